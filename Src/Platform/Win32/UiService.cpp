@@ -1,0 +1,97 @@
+#include "Platform/Win32/UiService.h"
+
+#include "Platform/Win32/UserInterface.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <unicode/unistr.h>
+
+namespace {
+RecordingUiService& ProcessRecordingService() {
+    static RecordingUiService service;
+    return service;
+}
+UiService* installed = nullptr;
+} // namespace
+
+UiService& GetUiService() { return installed ? *installed : ProcessRecordingService(); }
+
+UiService* SetUiService(UiService* service) {
+    UiService* previous = &GetUiService();
+    installed = service;
+    return previous;
+}
+
+RecordingUiService& ResetRecordingUiService() {
+    RecordingUiService& service = ProcessRecordingService();
+    service.Clear();
+    return service;
+}
+
+int DefaultMessageBoxButton(UINT type) {
+    static const int buttons[][3] = {
+        {IDOK, IDOK, IDOK},             // MB_OK
+        {IDOK, IDCANCEL, IDCANCEL},     // MB_OKCANCEL
+        {IDABORT, IDRETRY, IDIGNORE},   // MB_ABORTRETRYIGNORE
+        {IDYES, IDNO, IDCANCEL},        // MB_YESNOCANCEL
+        {IDYES, IDNO, IDNO},            // MB_YESNO
+        {IDRETRY, IDCANCEL, IDCANCEL},  // MB_RETRYCANCEL
+        {IDCANCEL, IDTRYAGAIN, IDCONTINUE}, // MB_CANCELTRYCONTINUE
+    };
+    unsigned kind = type & MB_TYPEMASK;
+    unsigned def = (type & MB_DEFMASK) >> 8;
+    if (kind > 6)
+        kind = 0;
+    if (def > 2)
+        def = 0;
+    return buttons[kind][def];
+}
+
+int RecordingUiService::MessageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type) {
+    messages.push_back({owner, std::u16string(text), std::u16string(caption), type});
+    if (!answers.empty()) {
+        int answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
+    return DefaultMessageBoxButton(type);
+}
+
+void RecordingUiService::Beep(UINT type) { beeps.push_back(type); }
+
+bool RecordingUiService::AskContinueOrRetry(std::u16string_view text) {
+    questions.emplace_back(text);
+    return retryAnswer;
+}
+
+void RecordingUiService::DebugOutput(std::u16string_view text) { debugOutput.emplace_back(text); }
+
+void RecordingUiService::FatalExit(std::u16string_view text) {
+    std::string utf8;
+    icu::UnicodeString(text.data(), static_cast<int32_t>(text.size())).toUTF8String(utf8);
+    std::fprintf(stderr, "fatal: %s\n", utf8.c_str());
+    std::fflush(stderr);
+    std::_Exit(3);
+}
+
+unsigned RecordingUiService::DisableMainWindows(HWND owner) {
+    unsigned mask = 0;
+    if (hasMainWindow && owner != MainHandle() && mainEnabled) {
+        mainEnabled = false;
+        mask |= 1;
+    }
+    if (hasInstrumentListWindow && owner != InstrumentListHandle() && instrumentListEnabled) {
+        instrumentListEnabled = false;
+        mask |= 0x10;
+    }
+    return mask;
+}
+
+void RecordingUiService::EnableMainWindows(unsigned mask) {
+    if (mask & 1)
+        mainEnabled = true;
+    if (mask & 0x10)
+        instrumentListEnabled = true;
+}
+
+void RecordingUiService::Clear() { *this = RecordingUiService(); }

@@ -1,0 +1,88 @@
+#pragma once
+// The one road by which the system talks to its user: message boxes, beeps, questions, debug output and
+// the few window states that a modal alert touches. The program installs its windowed implementation; tests
+// and headless runs use the recording one, which answers with the default button and keeps what was shown.
+
+#include "Platform/Win32/WinTypes.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class UiService {
+public:
+    virtual ~UiService() = default;
+
+    // A modal message box; returns the IDxxx code of the button chosen.
+    virtual int MessageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type) = 0;
+    virtual void Beep(UINT type) = 0;
+    // The continue-or-retry question: true when the user chose to retry.
+    virtual bool AskContinueOrRetry(std::u16string_view text) = 0;
+    virtual void DebugOutput(std::u16string_view text) = 0;
+    // Shows the text and ends the process; never returns.
+    [[noreturn]] virtual void FatalExit(std::u16string_view text) = 0;
+
+    // Window states around modal alerts.
+    virtual HWND GetFocusWindow() = 0;
+    virtual void SetFocusWindow(HWND window) = 0;
+    virtual HWND MainWindow() = 0;
+    // Disables the main window (bit 0 of the result) and the instrument-list window (bit 4), each unless it is
+    // the owner itself; returns the mask of the windows it disabled.
+    virtual unsigned DisableMainWindows(HWND owner) = 0;
+    virtual void EnableMainWindows(unsigned mask) = 0;
+    // Asks the main window to close through its normal close.
+    virtual void CloseMainWindow() = 0;
+};
+
+UiService& GetUiService();
+// Installs the service (null puts the process-wide recording service back); returns the previous one.
+UiService* SetUiService(UiService* service);
+
+// The button a message box of this type answers when the user just presses Enter.
+int DefaultMessageBoxButton(UINT type);
+
+class RecordingUiService : public UiService {
+public:
+    struct Shown {
+        HWND owner;
+        std::u16string text;
+        std::u16string caption;
+        UINT type;
+    };
+
+    std::vector<Shown> messages;
+    std::vector<UINT> beeps;
+    std::vector<std::u16string> questions;
+    std::vector<std::u16string> debugOutput;
+    // Answers given instead of the default button, first to last; empty means the default.
+    std::vector<int> answers;
+    bool retryAnswer = false;
+
+    // Simulated windows: the main window exists when hasMainWindow is set.
+    bool hasMainWindow = false;
+    bool hasInstrumentListWindow = false;
+    bool mainEnabled = true;
+    bool instrumentListEnabled = true;
+    HWND focus = nullptr;
+    int closeRequests = 0;
+
+    static HWND MainHandle() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x10)); }
+    static HWND InstrumentListHandle() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x20)); }
+
+    int MessageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type) override;
+    void Beep(UINT type) override;
+    bool AskContinueOrRetry(std::u16string_view text) override;
+    void DebugOutput(std::u16string_view text) override;
+    [[noreturn]] void FatalExit(std::u16string_view text) override;
+    HWND GetFocusWindow() override { return focus; }
+    void SetFocusWindow(HWND window) override { focus = window; }
+    HWND MainWindow() override { return hasMainWindow ? MainHandle() : nullptr; }
+    unsigned DisableMainWindows(HWND owner) override;
+    void EnableMainWindows(unsigned mask) override;
+    void CloseMainWindow() override { ++closeRequests; }
+
+    void Clear();
+};
+
+// The process-wide recording service, reset to its initial state.
+RecordingUiService& ResetRecordingUiService();

@@ -1,0 +1,43 @@
+# scv_library(NAME FOLDER [STATIC|OBJECT] DEPS ...): a library of every source file of FOLDER
+# (not of its sub-folders), so that new files need no edit here.
+function(scv_library name folder)
+    cmake_parse_arguments(ARG "OBJECT;SHARED" "" "DEPS" ${ARGN})
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    if(NOT srcs)
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/Src ${CMAKE_SOURCE_DIR})
+        target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+        return()
+    endif()
+    if(ARG_OBJECT)
+        add_library(${name} OBJECT ${srcs})
+    elseif(ARG_SHARED)
+        add_library(${name} SHARED ${srcs})
+    else()
+        add_library(${name} STATIC ${srcs})
+    endif()
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/Src ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# scv_test_folder(FOLDER DEPS ...): one GoogleTest binary of every .cpp in tests/FOLDER, registered with CTest.
+function(scv_test_folder folder)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+    if(NOT srcs)
+        return()
+    endif()
+    string(REPLACE "/" "_" name "test_${folder}")
+    add_executable(${name} ${srcs})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} scv_test_support GTest::gtest_main GTest::gmock)
+    add_test(NAME ${folder} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(${folder} PROPERTIES ENVIRONMENT
+        "LC_ALL=C.UTF-8;SCV_TEST_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")
+endfunction()
+
+# scv_bench(NAME SOURCE DEPS ...): one Google Benchmark program.
+function(scv_bench name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(bench_${name} ${ARG_SOURCES})
+    target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+endfunction()

@@ -1,0 +1,17 @@
+#pragma once
+// Every test starts from a clean state: the fixture below resets every global of the system that the
+// linked layers hold (user-interface service, latches, current folders, tables).
+
+#include "Platform/Win32/UiService.h"
+
+#include <gtest/gtest.h>
+
+// Resets every global to its start-up state and returns the recording user-interface service.
+RecordingUiService& ResetAllGlobals();
+
+class CleanStateTest : public ::testing::Test {
+protected:
+    void SetUp() override { ui = &ResetAllGlobals(); }
+    void TearDown() override { ResetAllGlobals(); }
+    RecordingUiService* ui = nullptr;
+};
