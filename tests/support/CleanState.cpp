@@ -1,9 +1,11 @@
 #include "support/CleanState.h"
 
+#include "Mensor/Util/Alerts.h"
 #include "Platform/Win32/Heap.h"
 
 RecordingUiService& ResetAllGlobals() {
     SetUiService(nullptr);
     HeapFailNextAllocations(0);
+    ResetBufferOverrunLatch();
     return ResetRecordingUiService();
 }
