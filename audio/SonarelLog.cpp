@@ -15,8 +15,9 @@ namespace {
 // Read from several threads (the timer thread's exports log too).
 std::atomic<int32_t> debugLevel{1};
 
+// Index 0 (code -11) names no result.
 const char* const kResultNames[] = {
-    "SONAREL_COMPRESSION_ERROR",      "SONAREL_UNKNOWN_EXTENSION",     "SONAREL_CANNOT_READ_MIDIFILE",
+    nullptr, "SONAREL_COMPRESSION_ERROR",      "SONAREL_UNKNOWN_EXTENSION",     "SONAREL_CANNOT_READ_MIDIFILE",
     "SONAREL_CANNOT_OPEN_STREAM",     "SONAREL_CANNOT_INIT_SOFTSYNTH", "SONAREL_CANNOT_SIZE_STREAM",
     "SONAREL_CANNOT_CREATE_OUTPUTFILE", "SONAREL_CANNOT_OPEN_SNDFONT", "SONAREL_CANNOT_OPEN_MIDIFILE",
     "SONAREL_INVALID_PARAMETER",      "SONAREL_CANCEL",                "SONAREL_SUCCESS",

@@ -2,10 +2,12 @@
 
 #include "Mensor/Util/Alerts.h"
 #include "Platform/Win32/Heap.h"
+#include "audio/SonarelLog.h"
 
 RecordingUiService& ResetAllGlobals() {
     SetUiService(nullptr);
     HeapFailNextAllocations(0);
     ResetBufferOverrunLatch();
+    ResetSonarelGlobals();
     return ResetRecordingUiService();
 }
