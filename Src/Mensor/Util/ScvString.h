@@ -54,8 +54,9 @@ public:
     void AssignChar(char c);
 
     // The only place that allocates: n < 1 returns to the shared empty buffer; otherwise the buffer becomes
-    // ((n + 65) / 64) * 64 bytes and the text is cut to at most n bytes.
-    void Resize(int n);
+    // ((n + 65) / 64) * 64 bytes and the text is cut to at most n bytes. When memory runs out the string is
+    // left empty and the result is false.
+    bool Resize(int n);
     // Grows the buffer when needed so that text byte i can be written; null for i < 0.
     char* WritableCharPtrAt(int i);
     // Never grows; null out of range.
@@ -121,7 +122,9 @@ public:
 private:
     void Release();
     void Become(ScvString& other) noexcept;
-    void AssignBytes(const char* text, int length);
+    bool Owns(const void* p) const;
+    // Resize (requested), then copy bytes of text.
+    void AssignBytes(const char* text, int copy, int requested);
     void AssignWide(const WCHAR* wide);
 
     int32_t capacity = 0;
