@@ -177,7 +177,7 @@ void CharString::Insert(const char* text, int32_t pos) {
     auto m = static_cast<int32_t>(added);
     if (pos < 0 || pos > length)
         pos = length;
-    if (!SetLength(length + m))
+    if (length + m == 0 || !SetLength(length + m))
         return;
     char* t = reinterpret_cast<char*>(buffer) + 1;
     std::memmove(t + pos + m, t + pos, static_cast<size_t>(length - pos));

@@ -242,7 +242,7 @@ void ScvString::Insert(const char* text, int pos) {
     if (pos < 0)
         pos = oldLength;
     int newLength = oldLength + m;
-    if (!Resize(newLength))
+    if (!Resize(newLength) || newLength == 0)
         return;
     if (pos > oldLength) {
         // Past the end the visible text stays as it is; nothing is written after the terminator.

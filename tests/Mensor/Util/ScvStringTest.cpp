@@ -209,6 +209,14 @@ TEST_F(ScvStringTest, EditingRules) {
         {"insert past the end", "xy", [](ScvString& s) { s.Insert("ab", 3); }, "xy"},
         {"insert null", "xy", [](ScvString& s) { s.Insert(static_cast<const char*>(nullptr), 0); }, "xy"},
         {"insert into empty", "", [](ScvString& s) { s.Insert("ab", 0); }, "ab"},
+        {"insert nothing into empty", "",
+         [](ScvString& s) {
+             s.Insert("", 0);
+             s += "";
+             s += '\0';
+             s.Pad(0, 'x');
+         },
+         ""},
         {"append a byte", "ab", [](ScvString& s) { s += 'c'; }, "abc"},
         {"truncate", "hello", [](ScvString& s) { s.Truncate(2); }, "he"},
         {"truncate longer", "hello", [](ScvString& s) { s.Truncate(9); }, "hello"},
