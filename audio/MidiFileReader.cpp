@@ -1,5 +1,6 @@
 #include "audio/MidiFileReader.h"
 
+#include "Tutorio/kvFile.h"
 #include "audio/kvChunkReader.h"
 
 #include <cmath>
@@ -228,4 +229,25 @@ bool ReadMidiBytes(const uint8_t* data, size_t size, OrbTrackList& tracks, int32
         tracks.push_back(std::move(track));
     }
     return true;
+}
+
+bool ReadMidiFile(kvLib::kvFile& file, OrbTrackList& tracks, int32_t resolution, uint32_t headerId, uint32_t trackId,
+                  MidiReadReport* report) {
+    if (!file.OpenRead(1)) {
+        if (report) {
+            *report = MidiReadReport();
+            report->firstProblem = MidiFileProblem::CannotOpen;
+        }
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    uint8_t piece[65536];
+    for (;;) {
+        int32_t got = file.Read(piece, sizeof piece);
+        if (got <= 0)
+            break;
+        bytes.insert(bytes.end(), piece, piece + got);
+    }
+    file.Close();
+    return ReadMidiBytes(bytes.data(), bytes.size(), tracks, resolution, headerId, trackId, report);
 }

@@ -1,5 +1,6 @@
 #include "audio/MidiRenderEvents.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -105,4 +106,18 @@ int SynthMessagesOf(const OrbEvent& event, int32_t port, SynthMessage messages[5
     default:
         return 0;
     }
+}
+
+void MergeTracks(const OrbTrackList& tracks, std::vector<std::pair<OrbEvent*, int32_t>>& merged,
+                 const std::function<bool(size_t)>& afterTrack) {
+    merged.clear();
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        for (OrbEvent* event : tracks[j]->events)
+            merged.emplace_back(event, tracks[j]->port);
+        if (!afterTrack(j))
+            return;
+    }
+    // The same order as inserting track after track by time: equal times keep track order, then file order.
+    std::stable_sort(merged.begin(), merged.end(),
+                     [](const auto& a, const auto& b) { return a.first->time < b.first->time; });
 }

@@ -5,7 +5,10 @@
 #include "audio/OrbTrack.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 struct SynthMessage {
     uint8_t status; // message kind: 0x80, 0x90, 0xB0, 0xC0, 0xD0, 0xE0
@@ -33,3 +36,8 @@ private:
 
 // The messages an event sends to the synthesizer on the port of its track; returns their count (at most 5).
 int SynthMessagesOf(const OrbEvent& event, int32_t port, SynthMessage messages[5]);
+
+// Every event of every track with its track's port, by time: equal times keep track order, then file order.
+// afterTrack(j) runs after track j was taken; when it answers false the merge stops there, unsorted.
+void MergeTracks(const OrbTrackList& tracks, std::vector<std::pair<OrbEvent*, int32_t>>& merged,
+                 const std::function<bool(size_t)>& afterTrack);
