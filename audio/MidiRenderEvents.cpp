@@ -121,3 +121,8 @@ void MergeTracks(const OrbTrackList& tracks, std::vector<std::pair<OrbEvent*, in
     std::stable_sort(merged.begin(), merged.end(),
                      [](const auto& a, const auto& b) { return a.first->time < b.first->time; });
 }
+
+SynthMessage SynthMessageOfWord(uint32_t word) {
+    return {static_cast<uint8_t>((word >> 16) & 0xF0), static_cast<uint8_t>((word >> 24) * 16 + ((word >> 16) & 0x0F)),
+            static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)};
+}

@@ -41,3 +41,7 @@ int SynthMessagesOf(const OrbEvent& event, int32_t port, SynthMessage messages[5
 // afterTrack(j) runs after track j was taken; when it answers false the merge stops there, unsorted.
 void MergeTracks(const OrbTrackList& tracks, std::vector<std::pair<OrbEvent*, int32_t>>& merged,
                  const std::function<bool(size_t)>& afterTrack);
+
+// The synthesizer message of an exported message word: second data byte in bits 0-7, first in 8-15, MIDI
+// channel in 16-19, kind (status high nibble) in 20-23, port in 24-31; channel = port x 16 + MIDI channel.
+SynthMessage SynthMessageOfWord(uint32_t word);

@@ -68,7 +68,7 @@ void SonarelLogEvent(int32_t level, const std::string& text) {
 }
 
 SonarelCallLog::SonarelCallLog(const char* name, int32_t headerLevel) : level(headerLevel) {
-    if (headerLevel > 0)
+    if (headerLevel > 0 && SonarelDebugLevel() >= headerLevel)
         SonarelLogEvent(headerLevel, std::string("--") + name + "--");
 }
 
