@@ -15,6 +15,7 @@ struct Slot {
     std::atomic<uint64_t> tag{0};
     std::atomic<void*> object{nullptr};
     uint32_t generation = 0;
+    uint32_t nextFree = 0; // 1-based index of the next free slot, 0 = none
 };
 
 struct Registry {
@@ -22,13 +23,16 @@ struct Registry {
     std::atomic<Slot*> segments[kSegments] = {};
     uint32_t used = 0;      // slots handed out at least once
     uint32_t freeHead = 0;  // 1-based index of the first free slot, 0 = none
-    uint32_t nextFree[kSegments * kSlotsPerSegment] = {};
     int live = 0;
+    ~Registry() {
+        for (auto& segment : segments)
+            delete[] segment.load();
+    }
 };
 
 Registry& TheRegistry() {
-    static Registry* registry = new Registry; // lives as long as the process: handles may be used at exit
-    return *registry;
+    static Registry registry;
+    return registry;
 }
 
 Slot* SlotAt(Registry& registry, uint32_t index) {
@@ -61,7 +65,7 @@ SonarelHandle RegisterSonarelObject(SonarelFamily family, void* object) {
     uint32_t index;
     if (registry.freeHead) {
         index = registry.freeHead - 1;
-        registry.freeHead = registry.nextFree[index];
+        registry.freeHead = SlotAt(registry, index)->nextFree;
     } else {
         if (registry.used == kSlotsPerSegment * kSegments)
             return nullptr;
@@ -108,7 +112,7 @@ void* UnregisterSonarelObject(SonarelFamily family, SonarelHandle handle) {
     void* object = slot->object.load();
     slot->tag.store(0, std::memory_order_release);
     slot->object.store(nullptr);
-    registry.nextFree[index] = registry.freeHead;
+    slot->nextFree = registry.freeHead;
     registry.freeHead = index + 1;
     --registry.live;
     return object;
