@@ -10,7 +10,10 @@ namespace {
 const char kDefaultOutput[] = "Default Output";
 }
 
-SoundOutDx::SoundOutDx(intptr_t ownerValue) : SoundOut(ownerValue) {}
+SoundOutDx::SoundOutDx(intptr_t ownerValue) : SoundOut(ownerValue) {
+    // Slow processors get a longer buffer.
+    latency = GetProcessorMHz() < 1200 ? 80 : 50;
+}
 
 SoundOutDx::~SoundOutDx() { CloseDevice(); }
 
