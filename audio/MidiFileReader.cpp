@@ -1,7 +1,7 @@
 #include "audio/MidiFileReader.h"
 
 #include "Tutorio/kvFile.h"
-#include "audio/kvChunkReader.h"
+#include "audio/MidiChunkReader.h"
 
 #include <cmath>
 #include <limits>
@@ -9,11 +9,10 @@
 
 namespace {
 
-using kvLib::kvChunkReader;
 
 class MidiTrackParser {
 public:
-    MidiTrackParser(kvChunkReader& chunkReader, int32_t targetResolution, int32_t fileDivision, MidiReadReport& log)
+    MidiTrackParser(MidiChunkReader& chunkReader, int32_t targetResolution, int32_t fileDivision, MidiReadReport& log)
         : reader(chunkReader), resolution(targetResolution), division(fileDivision), report(log) {}
 
     // Reads events into the track until its end-of-track event or a damage; false on damage.
@@ -35,7 +34,7 @@ private:
     }
     Step Truncated() { return Damage(reader.NumberTooLong() ? MidiFileProblem::NumberTooLong : MidiFileProblem::TruncatedEvent); }
 
-    kvChunkReader& reader;
+    MidiChunkReader& reader;
     int32_t resolution;
     int32_t division;
     MidiReadReport& report;
@@ -191,11 +190,11 @@ bool ReadMidiBytes(const uint8_t* data, size_t size, OrbTrackList& tracks, int32
     MidiReadReport local;
     MidiReadReport& log = report ? *report : local;
     log = MidiReadReport();
-    kvChunkReader reader(data, size);
+    MidiChunkReader reader(data, size);
 
     int32_t trackCount = 0;
     int32_t division = 0;
-    kvLib::kvChunkInfo header;
+    MidiChunkInfo header;
     if (reader.FindChunk(headerId, header) == 0) {
         if (header.size >= 6 && reader.Remaining() >= 6) {
             log.format = reader.ReadU16();
@@ -214,7 +213,7 @@ bool ReadMidiBytes(const uint8_t* data, size_t size, OrbTrackList& tracks, int32
     MidiTrackParser parser(reader, resolution, division, log);
     for (int32_t index = 0; index < trackCount; ++index) {
         auto track = std::make_unique<OrbTrack>(index, true);
-        kvLib::kvChunkInfo chunk;
+        MidiChunkInfo chunk;
         if (reader.FindChunk(trackId, chunk) == 0) {
             bool damaged = chunk.Truncated(reader.Size());
             if (damaged && log.firstProblem == MidiFileProblem::None)

@@ -11,7 +11,7 @@
 #include "audio/SoftSynthInstance.h"
 #include "audio/Sonarel.h"
 #include "audio/SonarelLog.h"
-#include "audio/kvChunkReader.h"
+#include "audio/MidiChunkReader.h"
 
 #include <algorithm>
 #include <functional>
@@ -153,8 +153,8 @@ SaveAsWaveOutcome SaveMidiFileAsAudio(const char* midiFilePath, const char* defa
     SonarelLogEvent(3, "Parsing MIDI file");
     OrbTrackList tracks;
     kvLib::kvFile midiFile(midiFilePath);
-    if (!ReadMidiFile(midiFile, tracks, kOrbResolution, kvLib::MakeChunkId('M', 'T', 'h', 'd'),
-                      kvLib::MakeChunkId('M', 'T', 'r', 'k')))
+    if (!ReadMidiFile(midiFile, tracks, kOrbResolution, MidiChunkId('M', 'T', 'h', 'd'),
+                      MidiChunkId('M', 'T', 'r', 'k')))
         return {SONAREL_CANNOT_READ_MIDIFILE, false};
     if (!progress.Show(15))
         return {SONAREL_CANCEL, false};

@@ -1,6 +1,6 @@
 #include "audio/MidiFileReader.h"
 #include "audio/MidiRenderEvents.h"
-#include "audio/kvChunkReader.h"
+#include "audio/MidiChunkReader.h"
 
 #include "SmfBuilder.h"
 #include "support/CleanState.h"
@@ -9,8 +9,8 @@
 
 namespace {
 
-const uint32_t kMThd = kvLib::MakeChunkId('M', 'T', 'h', 'd');
-const uint32_t kMTrk = kvLib::MakeChunkId('M', 'T', 'r', 'k');
+const uint32_t kMThd = MidiChunkId('M', 'T', 'h', 'd');
+const uint32_t kMTrk = MidiChunkId('M', 'T', 'r', 'k');
 
 class MidiFileReaderTest : public CleanStateTest {
 protected:

@@ -1,11 +1,9 @@
-#include "audio/kvChunkReader.h"
+#include "audio/MidiChunkReader.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace kvLib {
-
-bool kvChunkReader::Take(size_t count) {
+bool MidiChunkReader::Take(size_t count) {
     if (count > limit - position) {
         failed = true;
         return false;
@@ -13,12 +11,10 @@ bool kvChunkReader::Take(size_t count) {
     return true;
 }
 
-int kvChunkReader::FindChunk(uint32_t id, kvChunkInfo& chunk) {
+int MidiChunkReader::FindChunk(uint32_t id, MidiChunkInfo& chunk) {
     while (limit - position >= 8) {
         size_t start = position;
         uint32_t chunkId = ReadNumber(4);
-        if (flags & kChunkLittleEndian)
-            chunkId = __builtin_bswap32(chunkId);
         uint32_t chunkSize = ReadNumber(4);
         size_t dataOffset = start + 8;
         size_t chunkEnd = dataOffset + chunkSize;
@@ -28,7 +24,6 @@ int kvChunkReader::FindChunk(uint32_t id, kvChunkInfo& chunk) {
             chunk.dataOffset = dataOffset;
             chunk.end = chunkEnd;
             chunk.outerLimit = limit;
-            chunk.flags = flags;
             limit = std::min(chunkEnd, limit);
             return 0;
         }
@@ -41,12 +36,12 @@ int kvChunkReader::FindChunk(uint32_t id, kvChunkInfo& chunk) {
     return 1;
 }
 
-void kvChunkReader::Ascend(const kvChunkInfo& chunk) {
+void MidiChunkReader::Ascend(const MidiChunkInfo& chunk) {
     limit = std::min(chunk.outerLimit, size);
     position = std::min(chunk.end, limit);
 }
 
-bool kvChunkReader::ReadBytes(void* out, size_t count) {
+bool MidiChunkReader::ReadBytes(void* out, size_t count) {
     if (!Take(count))
         return false;
     if (count)
@@ -55,27 +50,22 @@ bool kvChunkReader::ReadBytes(void* out, size_t count) {
     return true;
 }
 
-uint32_t kvChunkReader::ReadNumber(size_t count) {
+uint32_t MidiChunkReader::ReadNumber(size_t count) {
     if (!Take(count))
         return 0;
     uint32_t value = 0;
-    if (flags & kChunkLittleEndian) {
-        for (size_t i = count; i-- > 0;)
-            value = value << 8 | data[position + i];
-    } else {
-        for (size_t i = 0; i < count; ++i)
-            value = value << 8 | data[position + i];
-    }
+    for (size_t i = 0; i < count; ++i)
+        value = value << 8 | data[position + i];
     position += count;
     return value;
 }
 
-uint8_t kvChunkReader::ReadU8() { return static_cast<uint8_t>(ReadNumber(1)); }
-uint16_t kvChunkReader::ReadU16() { return static_cast<uint16_t>(ReadNumber(2)); }
-uint32_t kvChunkReader::ReadU24() { return ReadNumber(3); }
-uint32_t kvChunkReader::ReadU32() { return ReadNumber(4); }
+uint8_t MidiChunkReader::ReadU8() { return static_cast<uint8_t>(ReadNumber(1)); }
+uint16_t MidiChunkReader::ReadU16() { return static_cast<uint16_t>(ReadNumber(2)); }
+uint32_t MidiChunkReader::ReadU24() { return ReadNumber(3); }
+uint32_t MidiChunkReader::ReadU32() { return ReadNumber(4); }
 
-uint32_t kvChunkReader::ReadVarLen() {
+uint32_t MidiChunkReader::ReadVarLen() {
     uint32_t value = 0;
     for (int i = 0; i < 4; ++i) {
         if (!Take(1))
@@ -90,7 +80,7 @@ uint32_t kvChunkReader::ReadVarLen() {
     return 0;
 }
 
-bool kvChunkReader::Skip(int64_t offset) {
+bool MidiChunkReader::Skip(int64_t offset) {
     if (offset < 0 ? static_cast<uint64_t>(-offset) > position : static_cast<uint64_t>(offset) > limit - position) {
         failed = true;
         position = limit;
@@ -99,5 +89,3 @@ bool kvChunkReader::Skip(int64_t offset) {
     position = static_cast<size_t>(static_cast<int64_t>(position) + offset);
     return true;
 }
-
-} // namespace kvLib

@@ -1,40 +1,35 @@
 #pragma once
-// Reader of chunked files (4-byte id, 32-bit size) over bytes held in memory. Every read is bounded by the
-// chunk that was entered and by the end of the bytes: a read that would pass either fails, reads nothing and
-// marks the reader failed, so that damaged files never lead to a read outside the buffer.
+// Reader of the chunks of a MIDI file (4-byte id, 32-bit big-endian size) over the file's bytes held in
+// memory. Every read is bounded by the chunk that was entered and by the end of the bytes: a read that would
+// pass either fails, reads nothing and marks the reader failed, so that a damaged file never leads to a read
+// outside the buffer.
 
 #include <cstddef>
 #include <cstdint>
 
-namespace kvLib {
-
-constexpr uint32_t kChunkLittleEndian = 0x20000000; // chunk flag: sizes and numbers are little-endian
-
-constexpr uint32_t MakeChunkId(char a, char b, char c, char d) {
+constexpr uint32_t MidiChunkId(char a, char b, char c, char d) {
     return static_cast<uint32_t>(static_cast<uint8_t>(a)) << 24 | static_cast<uint32_t>(static_cast<uint8_t>(b)) << 16 |
            static_cast<uint32_t>(static_cast<uint8_t>(c)) << 8 | static_cast<uint32_t>(static_cast<uint8_t>(d));
 }
 
-struct kvChunkInfo {
+struct MidiChunkInfo {
     uint32_t id = 0;
     uint32_t size = 0;
     size_t dataOffset = 0;
     size_t end = 0;       // data offset + size, as the chunk claims
     size_t outerLimit = 0; // the reading limit in force before the chunk was entered
-    uint32_t flags = 0;
     bool Truncated(size_t available) const { return end > available; }
 };
 
-class kvChunkReader {
+class MidiChunkReader {
 public:
-    kvChunkReader(const uint8_t* bytes, size_t count, uint32_t chunkFlags = 0)
-        : data(bytes), size(count), limit(count), flags(chunkFlags) {}
+    MidiChunkReader(const uint8_t* bytes, size_t count) : data(bytes), size(count), limit(count) {}
 
     // 0 when a chunk with that id is found from the current position within the reading limit, and enters it
     // (its data becomes the limit, cut at the end of the bytes); 1 when none is found.
-    int FindChunk(uint32_t id, kvChunkInfo& chunk);
+    int FindChunk(uint32_t id, MidiChunkInfo& chunk);
     // Leaves the chunk: moves past its end (at most to the end of the bytes) and restores the outer limit.
-    void Ascend(const kvChunkInfo& chunk);
+    void Ascend(const MidiChunkInfo& chunk);
 
     bool ReadBytes(void* out, size_t count);
     uint8_t ReadU8();
@@ -63,9 +58,6 @@ private:
     size_t size;
     size_t position = 0;
     size_t limit;
-    uint32_t flags;
     bool failed = false;
     bool numberTooLong = false;
 };
-
-} // namespace kvLib
