@@ -1,0 +1,34 @@
+#pragma once
+// Conversions between the three text forms (ScvString bytes in the ANSI code page, ScvStringUTF8 bytes and
+// ScvUString units) with ICU's UnicodeString as the pivot, splitting at a separator, and the small code-point
+// readers and writers of the text engine.
+
+#include "Platform/Win32/WinTypes.h"
+
+#include <cstdint>
+#include <unicode/unistr.h>
+#include <vector>
+
+class ScvUString;
+
+// The text up to its first 0 unit.
+icu::UnicodeString ToUnicodeStringFromScvUString(const ScvUString& text);
+// The zero-terminated form: the result ends at the first U+0000.
+ScvUString ToScvUString(const icu::UnicodeString& text);
+
+// Appends the pieces between occurrences of separator (empty pieces too; an empty separator is never found)
+// and returns the vector's size. An empty text appends nothing.
+int SplitUnicodeString(const icu::UnicodeString& text, const icu::UnicodeString& separator,
+                       std::vector<icu::UnicodeString>& pieces);
+
+// Reads the code point at units[index]: a high surrogate combines with the next unit, which is not checked for
+// being a low surrogate, but a 0 unit is never stepped over. Stores it through out when given; returns the
+// index after it.
+int NextCodePoint(const WCHAR* units, int index, uint32_t* out);
+// Writes one code point (two units above U+FFFF) when out is given and room holds it; count grows by 1 or 2
+// either way. Returns the position after what was written.
+WCHAR* EncodeUTF16(uint32_t codePoint, WCHAR* out, int room, int& count);
+// Reads a UTF-8 sequence at bytes[index]: 0xC0-0xF4 lead it; any other byte is its own value. Continuation
+// bytes are not validated, but a NUL ends the sequence early. Stores the value through out when given;
+// returns the index after the sequence.
+int DecodeUTF8(const unsigned char* bytes, int index, uint32_t* out);
