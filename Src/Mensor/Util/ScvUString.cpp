@@ -136,9 +136,7 @@ void ScvUString::Release() {
 
 bool ScvUString::UsesSharedBuffer() const { return buffer == Shared(); }
 
-bool ScvUString::Owns(const WCHAR* p) const {
-    return capacity > 0 && p >= buffer && p < buffer + capacity;
-}
+bool ScvUString::Owns(const WCHAR* p) const { return capacity > 0 && p >= buffer && p < buffer + capacity; }
 
 bool ScvUString::Resize(int n) {
     if (n < 1) {
@@ -320,8 +318,8 @@ ScvUString ScvUString::FormatV(const WCHAR* format, va_list args) {
     va_end(measure);
     if (length <= 0 || !result.Resize(length))
         return result;
-    if (_vsnwprintf_s(result.buffer + 1, static_cast<size_t>(length) + 1, static_cast<size_t>(length), format,
-                      args) < 0)
+    size_t room = static_cast<size_t>(length);
+    if (_vsnwprintf_s(result.buffer + 1, room + 1, room, format, args) < 0)
         result.Release();
     return result;
 }

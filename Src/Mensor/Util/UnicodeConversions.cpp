@@ -52,7 +52,6 @@ WCHAR* EncodeUTF16(uint32_t codePoint, WCHAR* out, int room, int& count) {
     return out;
 }
 
-
 int DecodeUTF8(const unsigned char* bytes, int index, uint32_t* out) {
     unsigned char lead = bytes[index];
     uint32_t value = lead;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -107,6 +108,86 @@ template <typename T> bool PutNumber(Output& out, const Spec& s, const char* len
     std::string big(static_cast<size_t>(n) + 1, '\0');
     std::snprintf(big.data(), big.size(), spec, value);
     out.PutBytes(big.data(), static_cast<size_t>(n));
+    return true;
+}
+
+// Sign or radix prefix, zeros and digits, padded to the width as the C runtime does.
+void PutPadded(Output& out, const Spec& s, const char* prefix, size_t prefixLength, size_t zeros, const char* digits,
+               size_t digitCount, bool zeroPad) {
+    size_t length = prefixLength + zeros + digitCount;
+    size_t pad = s.width > 0 && static_cast<size_t>(s.width) > length ? static_cast<size_t>(s.width) - length : 0;
+    if (!s.left && !zeroPad)
+        out.Fill(u' ', pad);
+    out.PutBytes(prefix, prefixLength);
+    if (!s.left && zeroPad)
+        out.Fill(u'0', pad);
+    out.Fill(u'0', zeros);
+    out.PutBytes(digits, digitCount);
+    if (s.left)
+        out.Fill(u' ', pad);
+}
+
+// d, i, u, o, x and X with every flag, width and precision.
+void PutInteger(Output& out, const Spec& s, char conversion, unsigned long long magnitude, bool negative) {
+    char digits[24];
+    int base = conversion == 'o' ? 8 : (conversion == 'x' || conversion == 'X') ? 16 : 10;
+    size_t count = 0;
+    if (!(magnitude == 0 && s.precision == 0)) {
+        char* end = std::to_chars(digits, digits + sizeof digits, magnitude, base).ptr;
+        count = static_cast<size_t>(end - digits);
+        if (conversion == 'X')
+            for (size_t i = 0; i < count; ++i)
+                if (digits[i] >= 'a')
+                    digits[i] = static_cast<char>(digits[i] - 'a' + 'A');
+    }
+    size_t zeros = s.precision > 0 && static_cast<size_t>(s.precision) > count ? s.precision - count : 0;
+    char prefix[2];
+    size_t prefixLength = 0;
+    if (conversion == 'd') {
+        if (negative)
+            prefix[prefixLength++] = '-';
+        else if (s.plus)
+            prefix[prefixLength++] = '+';
+        else if (s.space)
+            prefix[prefixLength++] = ' ';
+    } else if (s.alt && conversion == 'o') {
+        if (zeros == 0 && (count == 0 || digits[0] != '0'))
+            zeros = 1;
+    } else if (s.alt && base == 16 && magnitude != 0) {
+        prefix[prefixLength++] = '0';
+        prefix[prefixLength++] = conversion;
+    }
+    PutPadded(out, s, prefix, prefixLength, zeros, digits, count, s.zero && s.precision < 0);
+}
+
+// Finite doubles without '#' through to_chars, which writes what printf writes; false for the others.
+bool PutFloat(Output& out, const Spec& s, char conversion, double value) {
+    if (s.alt || !std::isfinite(value))
+        return false;
+    char lower = static_cast<char>(conversion | 0x20);
+    std::chars_format format = lower == 'f'   ? std::chars_format::fixed
+                               : lower == 'e' ? std::chars_format::scientific
+                                              : std::chars_format::general;
+    char text[128];
+    auto [end, error] = std::to_chars(text, text + sizeof text, value, format, s.precision < 0 ? 6 : s.precision);
+    if (error != std::errc())
+        return false;
+    const char* digits = text;
+    char sign[1];
+    size_t signLength = 0;
+    if (*digits == '-') {
+        sign[signLength++] = '-';
+        ++digits;
+    } else if (s.plus) {
+        sign[signLength++] = '+';
+    } else if (s.space) {
+        sign[signLength++] = ' ';
+    }
+    if (conversion != lower)
+        for (char* c = text; c < end; ++c)
+            if (*c == 'e')
+                *c = 'E';
+    PutPadded(out, s, sign, signLength, 0, digits, static_cast<size_t>(end - digits), s.zero);
     return true;
 }
 
@@ -303,14 +384,17 @@ int FormatCore(Output& out, const WCHAR* f, va_list* ap) {
         bool ok = true;
         switch (conversion) {
         case u'd':
-        case u'i':
-            ok = PutNumber(out, s, "ll", 'd', FetchSigned(s.length, ap));
+        case u'i': {
+            long long value = FetchSigned(s.length, ap);
+            auto magnitude = static_cast<unsigned long long>(value);
+            PutInteger(out, s, 'd', value < 0 ? 0 - magnitude : magnitude, value < 0);
             break;
+        }
         case u'u':
         case u'o':
         case u'x':
         case u'X':
-            ok = PutNumber(out, s, "ll", static_cast<char>(conversion), FetchUnsigned(s.length, ap));
+            PutInteger(out, s, static_cast<char>(conversion), FetchUnsigned(s.length, ap), false);
             break;
         case u'e':
         case u'E':
@@ -322,15 +406,18 @@ int FormatCore(Output& out, const WCHAR* f, va_list* ap) {
         case u'A':
             if (s.length == Length::L)
                 ok = PutNumber(out, s, "L", static_cast<char>(conversion), va_arg(*ap, long double));
-            else
-                ok = PutNumber(out, s, "", static_cast<char>(conversion), va_arg(*ap, double));
+            else {
+                double value = va_arg(*ap, double);
+                if (conversion == u'a' || conversion == u'A' || !PutFloat(out, s, static_cast<char>(conversion), value))
+                    ok = PutNumber(out, s, "", static_cast<char>(conversion), value);
+            }
             break;
         case u'p': {
             // Windows form: the address as upper-case hexadecimal digits, a pointer's width, no prefix.
             auto value = static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(va_arg(*ap, void*)));
             if (s.precision < 0)
                 s.precision = static_cast<int>(2 * sizeof(void*));
-            ok = PutNumber(out, s, "ll", 'X', value);
+            PutInteger(out, s, 'X', value, false);
             break;
         }
         case u'c':

@@ -149,9 +149,7 @@ TEST_F(ScvUStringTest, CaseMappingIsFullAndMayChangeTheLength) {
         bool upper;
         const char16_t* result;
     } cases[] = {
-        {u"stra\u00DFe", true, u"STRASSE"},
-        {u"\u0149", true, u"\u02BCN"},
-        {u"\u0130", false, u"i\u0307"},
+        {u"stra\u00DFe", true, u"STRASSE"},          {u"\u0149", true, u"\u02BCN"}, {u"\u0130", false, u"i\u0307"},
         {u"\U00010428x", true, u"\U00010400X"}, // a supplementary letter maps as one code point
         {u"\u00C9T\u00C9", false, u"\u00E9t\u00E9"},
     };

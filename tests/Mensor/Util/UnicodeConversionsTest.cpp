@@ -1,5 +1,5 @@
-#include "Mensor/Util/ScvUString.h"
 #include "Mensor/Util/UnicodeConversions.h"
+#include "Mensor/Util/ScvUString.h"
 #include "support/CleanState.h"
 
 #include <string>
@@ -73,10 +73,11 @@ TEST_F(UnicodeConversionsTest, CodePointReadersAndWriter) {
         uint32_t value;
         int next;
     } cases[] = {
-        {"\xE2\x82\xAC", 0, 0x20AC, 3}, {"\x80", 0, 0x80, 1},        {"a\xC3\xA9", 1, 0xE9, 3},
-        {"\xF0\x9F\x98\x80", 0, 0x1F600, 4}, {"\xF8\x88", 0, 0xF8, 1}, // not a lead byte
-        {"\xE2\x82", 0, 0x82, 2},                                      // a NUL ends the sequence early
-        {"\xC3(", 0, 0xE8, 2},                                         // continuation bytes are not validated
+        {"\xE2\x82\xAC", 0, 0x20AC, 3}, {"\x80", 0, 0x80, 1},
+        {"a\xC3\xA9", 1, 0xE9, 3},      {"\xF0\x9F\x98\x80", 0, 0x1F600, 4},
+        {"\xF8\x88", 0, 0xF8, 1}, // not a lead byte
+        {"\xE2\x82", 0, 0x82, 2}, // a NUL ends the sequence early
+        {"\xC3(", 0, 0xE8, 2},    // continuation bytes are not validated
     };
     for (const Case& c : cases) {
         uint32_t value = 0;

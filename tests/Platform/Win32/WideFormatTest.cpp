@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -119,4 +122,38 @@ TEST(WideFormat, FormatErrorsAnswerMinusOne) {
     }
     EXPECT_EQ(sink, 0);
     EXPECT_EQ(_scwprintf(nullptr), -1);
+}
+
+// Numeric conversions must print exactly what the C runtime prints, for every flag, width and precision.
+TEST(WideFormat, NumbersMatchTheRuntimeForEveryFlagCombination) {
+    const char* flags[] = {"", "-", "+", " ", "#", "0", "-+", "+0", " 0", "#0", "-#"};
+    const char* widths[] = {"", "1", "8"};
+    const char* precisions[] = {"", ".0", ".3", ".12"};
+    const long long integers[] = {0, 1, -1, 42, -77777, LLONG_MAX, LLONG_MIN};
+    const double doubles[] = {0.0, -0.0, 0.5, 2.5, -1.25, 123456.789, 1e-7, 1e22, -3e300, 0.1, INFINITY, -NAN};
+    for (const char* flag : flags)
+        for (const char* width : widths)
+            for (const char* precision : precisions) {
+                std::string base = std::string("%") + flag + width + precision;
+                for (char conversion : std::string("diuoxX")) {
+                    std::string narrow = base + "ll" + conversion;
+                    std::u16string wide(narrow.begin(), narrow.end());
+                    for (long long value : integers) {
+                        char expected[128];
+                        std::snprintf(expected, sizeof expected, narrow.c_str(), value);
+                        ASSERT_EQ(Format(wide.c_str(), value), std::u16string(expected, expected + strlen(expected)))
+                            << narrow << " " << value;
+                    }
+                }
+                for (char conversion : std::string("fFeEgGaA")) {
+                    std::string narrow = base + conversion;
+                    std::u16string wide(narrow.begin(), narrow.end());
+                    for (double value : doubles) {
+                        char expected[512];
+                        std::snprintf(expected, sizeof expected, narrow.c_str(), value);
+                        ASSERT_EQ(Format(wide.c_str(), value), std::u16string(expected, expected + strlen(expected)))
+                            << narrow << " " << value;
+                    }
+                }
+            }
 }

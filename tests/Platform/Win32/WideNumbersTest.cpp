@@ -20,11 +20,19 @@ TEST(WideNumbers, DecimalIntegersStopAtTheFirstNonDigit) {
         const WCHAR* text;
         int value;
     } cases[] = {
-        {u" 42abc", 42},       {u"abc", 0},           {u"", 0},
-        {u"\t\n\v\f\r -17", -17}, {u"+8", 8},           {u"- 5", 0},
-        {u"--5", 0},           {u"12.9", 12},         {u"\u00A012", 0}, // no-break space is not white space here
-        {u"\uFF11", 0},        // full-width digits are not digits
-        {u"2147483647", INT_MAX}, {u"2147483648", INT_MAX}, {u"-2147483648", INT_MIN},
+        {u" 42abc", 42},
+        {u"abc", 0},
+        {u"", 0},
+        {u"\t\n\v\f\r -17", -17},
+        {u"+8", 8},
+        {u"- 5", 0},
+        {u"--5", 0},
+        {u"12.9", 12},
+        {u"\u00A012", 0}, // no-break space is not white space here
+        {u"\uFF11", 0},   // full-width digits are not digits
+        {u"2147483647", INT_MAX},
+        {u"2147483648", INT_MAX},
+        {u"-2147483648", INT_MIN},
         {u"-99999999999999999999", INT_MIN},
     };
     for (const Case& c : cases)
@@ -40,7 +48,7 @@ TEST(WideNumbers, FloatsUseThePointWhateverTheLocale) {
         const WCHAR* text;
         double value;
     } cases[] = {
-        {u"3.25", 3.25}, {u" -1.5e2x", -150.0}, {u"1,5", 1.0}, {u".5", 0.5},
+        {u"3.25", 3.25}, {u" -1.5e2x", -150.0}, {u"1,5", 1.0},     {u".5", 0.5},
         {u"abc", 0.0},   {u"+2.", 2.0},         {u"7\u00E9", 7.0},
     };
     for (const Case& c : cases)
