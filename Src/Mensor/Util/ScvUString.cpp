@@ -25,25 +25,24 @@ namespace {
 // Texts longer than this are treated as empty when copied, as bit 30 of their length is tested.
 constexpr size_t kMaxUnits = 0x3FFFFFFF;
 
-// Never written: every write first replaces it by a private buffer. Kept in read-only memory.
-alignas(16) const WCHAR kSharedEmpty[2] = {0, 0};
-
-WCHAR* Shared() { return const_cast<WCHAR*>(kSharedEmpty); }
-
 int Capacity(int n) { return static_cast<int>((static_cast<int64_t>(n) + 65) / 64 * 64); }
 
 // Length of the text at unit 1 of a private buffer of capacity units (a multiple of 64 whose tail is zero).
 int ScanLength(const WCHAR* buffer, int capacity) {
 #if defined(__SSE2__)
-    // Whole aligned 16-byte blocks lie inside the buffer: it is 16-byte aligned and a multiple of 128 bytes.
+    // Whole aligned 64-byte chunks lie inside the buffer: it is 16-byte aligned and a multiple of 128 bytes.
     const __m128i zero = _mm_setzero_si128();
-    for (int block = 0; block < capacity; block += 8) {
-        __m128i units = _mm_load_si128(reinterpret_cast<const __m128i*>(buffer + block));
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, zero)));
-        if (block == 0)
-            mask &= ~3u; // unit 0 is the length unit
+    auto block = [&](int at) {
+        __m128i units = _mm_load_si128(reinterpret_cast<const __m128i*>(buffer + at));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, zero)));
+    };
+    for (int chunk = 0; chunk < capacity; chunk += 32) {
+        unsigned m0 = block(chunk), m1 = block(chunk + 8), m2 = block(chunk + 16), m3 = block(chunk + 24);
+        if (chunk == 0)
+            m0 &= ~3u; // unit 0 is the length unit
+        uint64_t mask = m0 | (m1 << 16) | (static_cast<uint64_t>(m2) << 32) | (static_cast<uint64_t>(m3) << 48);
         if (mask)
-            return block + __builtin_ctz(mask) / 2 - 1;
+            return chunk + __builtin_ctzll(mask) / 2 - 1;
     }
     return capacity - 2;
 #else
@@ -123,7 +122,10 @@ template <typename T> ScvUString FormatWideNumber(const WCHAR* format, T value) 
 
 // ---- storage
 
-ScvUString::ScvUString() : buffer(Shared()) {}
+// In read-only memory, so that a stray write faults.
+const WCHAR ScvUString::sharedEmpty[2] = {0, 0};
+
+ScvUString::ScvUString() = default;
 
 ScvUString::~ScvUString() { Release(); }
 
@@ -133,8 +135,6 @@ void ScvUString::Release() {
     buffer = Shared();
     capacity = 0;
 }
-
-bool ScvUString::UsesSharedBuffer() const { return buffer == Shared(); }
 
 bool ScvUString::Owns(const WCHAR* p) const { return capacity > 0 && p >= buffer && p < buffer + capacity; }
 
@@ -181,12 +181,8 @@ const WCHAR* ScvUString::CharPtrAt(int i) const {
     return buffer + 1 + i;
 }
 
-const WCHAR* ScvUString::GetText() const {
-    const WCHAR* text = CharPtrAt(0);
-    return text ? text : kSharedEmpty + 1;
-}
 
-int ScvUString::GetStrLength() const { return UsesSharedBuffer() || capacity < 2 ? 0 : ScanLength(buffer, capacity); }
+int ScvUString::GetStrLength() const { return capacity < 2 ? 0 : ScanLength(buffer, capacity); }
 
 bool ScvUString::IsEmpty() const { return buffer[1] == 0; }
 
@@ -224,13 +220,13 @@ void ScvUString::AssignAnsi(const char* text, int length, int keep) {
     buffer[units + 1] = 0;
 }
 
-ScvUString::ScvUString(const WCHAR* text) : buffer(Shared()) {
+ScvUString::ScvUString(const WCHAR* text) {
     size_t length = WideLength(text);
     if (length <= kMaxUnits)
         AssignUnits(text, static_cast<int>(length));
 }
 
-ScvUString::ScvUString(const WCHAR* text, int count) : buffer(Shared()) {
+ScvUString::ScvUString(const WCHAR* text, int count) {
     if (count <= 0 || !text || !Resize(count))
         return;
     int n = 0;
@@ -240,13 +236,13 @@ ScvUString::ScvUString(const WCHAR* text, int count) : buffer(Shared()) {
     buffer[n + 1] = 0;
 }
 
-ScvUString::ScvUString(const char* text) : buffer(Shared()) {
+ScvUString::ScvUString(const char* text) {
     size_t length = text ? std::strlen(text) : 0;
     if (length > 0 && length <= kMaxUnits)
         AssignAnsi(text, static_cast<int>(length), static_cast<int>(length));
 }
 
-ScvUString::ScvUString(const char* text, int count) : buffer(Shared()) {
+ScvUString::ScvUString(const char* text, int count) {
     if (count <= 0 || !text)
         return;
     size_t length = std::strlen(text);
@@ -254,13 +250,13 @@ ScvUString::ScvUString(const char* text, int count) : buffer(Shared()) {
         AssignAnsi(text, static_cast<int>(length), count);
 }
 
-ScvUString::ScvUString(const ScvUString& other) : buffer(Shared()) {
+ScvUString::ScvUString(const ScvUString& other) {
     AssignUnits(other.GetText(), other.GetStrLength());
 }
 
-ScvUString::ScvUString(ScvUString&& other) noexcept : buffer(Shared()) { Become(other); }
+ScvUString::ScvUString(ScvUString&& other) noexcept { Become(other); }
 
-ScvUString::ScvUString(const icu::UnicodeString& text) : buffer(Shared()) {
+ScvUString::ScvUString(const icu::UnicodeString& text) {
     int length = text.length();
     if (length <= 0 || !Resize(length))
         return;
@@ -268,7 +264,7 @@ ScvUString::ScvUString(const icu::UnicodeString& text) : buffer(Shared()) {
     buffer[length + 1] = 0;
 }
 
-ScvUString::ScvUString(char c) : buffer(Shared()) { AssignChar(c); }
+ScvUString::ScvUString(char c) { AssignChar(c); }
 
 void ScvUString::AssignChar(char c) {
     WCHAR unit = static_cast<unsigned char>(c);
@@ -388,7 +384,8 @@ void ScvUString::InsertUnits(const WCHAR* text, int count, int pos) {
     if (count == 0)
         return;
     WCHAR* t = buffer + 1;
-    std::memmove(t + pos + count, t + pos, static_cast<size_t>(old - pos) * sizeof(WCHAR));
+    if (pos < old)
+        std::memmove(t + pos + count, t + pos, static_cast<size_t>(old - pos) * sizeof(WCHAR));
     std::memcpy(t + pos, text, static_cast<size_t>(count) * sizeof(WCHAR));
     t[old + count] = 0;
 }
@@ -641,24 +638,8 @@ float ScvUString::ToFloat() const { return static_cast<float>(_wtof(GetText()));
 
 double ScvUString::ToDouble() const { return _wtof(GetText()); }
 
-int compare(const ScvUString& a, const ScvUString& b) {
-    const WCHAR* x = a.GetText();
-    const WCHAR* y = b.GetText();
-    while (*x && *x == *y) {
-        ++x;
-        ++y;
-    }
-    return *x == *y ? 0 : (*x < *y ? -1 : 1);
-}
-
 int icompare(const ScvUString& a, const ScvUString& b) { return _wcsicmp(a.GetText(), b.GetText()); }
 
-bool operator==(const ScvUString& a, const ScvUString& b) { return compare(a, b) == 0; }
-bool operator!=(const ScvUString& a, const ScvUString& b) { return compare(a, b) != 0; }
-bool operator<(const ScvUString& a, const ScvUString& b) { return compare(a, b) < 0; }
-bool operator<=(const ScvUString& a, const ScvUString& b) { return compare(a, b) <= 0; }
-bool operator>(const ScvUString& a, const ScvUString& b) { return compare(a, b) > 0; }
-bool operator>=(const ScvUString& a, const ScvUString& b) { return compare(a, b) >= 0; }
 
 ScvUString operator+(const ScvUString& a, const ScvUString& b) {
     icu::UnicodeString joined(a.GetText(), a.GetStrLength());

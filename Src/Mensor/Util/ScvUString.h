@@ -64,14 +64,14 @@ public:
     WCHAR* WritableCharPtrAt(int i);
     // Never grows; null out of range.
     const WCHAR* CharPtrAt(int i) const;
-    // The text; never null.
-    const WCHAR* GetText() const;
+    // The text; never null (the shared buffer and every private one hold at least the terminator).
+    const WCHAR* GetText() const { return buffer + 1; }
     int GetStrLength() const;
     int GetByteLength() const { return 2 * GetStrLength(); }
     bool IsEmpty() const;
     int GetCapacity() const { return capacity; }
     WCHAR GetLengthUnit() const { return buffer ? buffer[0] : 0; }
-    bool UsesSharedBuffer() const;
+    bool UsesSharedBuffer() const { return buffer == Shared(); }
 
     // Positions and counts are units; pos < 0 appends.
     void Insert(const WCHAR* text, int pos);
@@ -122,6 +122,10 @@ public:
     static ScvUString hex_to_String(uint32_t value);
 
 private:
+    // Never written: every write first replaces it by a private buffer.
+    static const WCHAR sharedEmpty[2];
+    static WCHAR* Shared() { return const_cast<WCHAR*>(sharedEmpty); }
+
     void Release();
     void Become(ScvUString& other) noexcept;
     void AssignUnits(const WCHAR* text, int length);
@@ -130,20 +134,28 @@ private:
     bool Owns(const WCHAR* p) const;
 
     int32_t capacity = 0;
-    WCHAR* buffer = nullptr;
+    WCHAR* buffer = Shared();
 };
 
 // The 16-bit units as unsigned numbers: -1, 0 or 1.
-int compare(const ScvUString& a, const ScvUString& b);
+inline int compare(const ScvUString& a, const ScvUString& b) {
+    const WCHAR* x = a.GetText();
+    const WCHAR* y = b.GetText();
+    while (*x && *x == *y) {
+        ++x;
+        ++y;
+    }
+    return *x == *y ? 0 : (*x < *y ? -1 : 1);
+}
 // Only A-Z and a-z are folded; the sign orders the texts.
 int icompare(const ScvUString& a, const ScvUString& b);
 
-bool operator==(const ScvUString& a, const ScvUString& b);
-bool operator!=(const ScvUString& a, const ScvUString& b);
-bool operator<(const ScvUString& a, const ScvUString& b);
-bool operator<=(const ScvUString& a, const ScvUString& b);
-bool operator>(const ScvUString& a, const ScvUString& b);
-bool operator>=(const ScvUString& a, const ScvUString& b);
+inline bool operator==(const ScvUString& a, const ScvUString& b) { return compare(a, b) == 0; }
+inline bool operator!=(const ScvUString& a, const ScvUString& b) { return compare(a, b) != 0; }
+inline bool operator<(const ScvUString& a, const ScvUString& b) { return compare(a, b) < 0; }
+inline bool operator<=(const ScvUString& a, const ScvUString& b) { return compare(a, b) <= 0; }
+inline bool operator>(const ScvUString& a, const ScvUString& b) { return compare(a, b) > 0; }
+inline bool operator>=(const ScvUString& a, const ScvUString& b) { return compare(a, b) >= 0; }
 
 ScvUString operator+(const ScvUString& a, const ScvUString& b);
 
