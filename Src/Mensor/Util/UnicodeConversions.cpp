@@ -1,15 +1,162 @@
 #include "Mensor/Util/UnicodeConversions.h"
 
+#include "Mensor/Util/ScvString.h"
+#include "Mensor/Util/ScvStringUTF8.h"
 #include "Mensor/Util/ScvUString.h"
+#include "Platform/Win32/CodePages.h"
+#include "Tutorio/CharString.h"
+
+#include <cstring>
+#include <string>
+#include <unicode/ustring.h>
+
+namespace {
+
+bool IsAsciiUnits(const UChar* units, int32_t length) {
+    for (int32_t i = 0; i < length; ++i)
+        if (units[i] >= 0x80)
+            return false;
+    return true;
+}
+
+bool IsAsciiBytes(const char* bytes) {
+    for (; *bytes; ++bytes)
+        if (static_cast<unsigned char>(*bytes) >= 0x80)
+            return false;
+    return true;
+}
+
+// UTF-16 units to UTF-8. A text ICU refuses (an unpaired surrogate) gives the empty string.
+ScvString Utf16ToUtf8(const UChar* units, int32_t length) {
+    if (length <= 0)
+        return ScvString();
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t size = 0;
+    // Short texts convert in one pass through a local buffer that holds any result (3 bytes per unit at most).
+    char local[3 * 256 + 1];
+    if (length <= 256) {
+        u_strToUTF8(local, sizeof local, &size, units, length, &status);
+        // An embedded U+0000 ends the byte text.
+        return U_FAILURE(status) ? ScvString() : ScvString(local, static_cast<int>(strnlen(local, size)));
+    }
+    u_strToUTF8(nullptr, 0, &size, units, length, &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR)
+        status = U_ZERO_ERROR;
+    ScvString result;
+    if (U_FAILURE(status) || size <= 0 || !result.Resize(size))
+        return ScvString();
+    char* bytes = result.WritableCharPtrAt(0);
+    u_strToUTF8(bytes, size + 1, nullptr, units, length, &status);
+    if (U_FAILURE(status))
+        return ScvString();
+    return std::memchr(bytes, 0, static_cast<size_t>(size)) ? ScvString(bytes) : result;
+}
+
+// The zero-terminated units in the ANSI code page.
+ScvString Utf16ToAnsi(const UChar* units, int32_t length) {
+    if (length <= 0)
+        return ScvString();
+    if (IsAsciiUnits(units, length)) // the code page keeps ASCII as it is
+        return ScvString(std::string(units, units + length).c_str());
+    int size = WideCharToMultiByte(CP_ACP, 0, units, length, nullptr, 0, nullptr, nullptr);
+    if (size <= 0)
+        return ScvString();
+    std::string bytes(static_cast<size_t>(size), '\0');
+    size = WideCharToMultiByte(CP_ACP, 0, units, length, bytes.data(), size, nullptr, nullptr);
+    bytes.resize(size > 0 ? static_cast<size_t>(size) : 0);
+    return ScvString(bytes.c_str());
+}
+
+// Bytes that are not valid UTF-8 give the empty string: ICU's error is kept and nothing unwritten is read.
+icu::UnicodeString Utf8ToUnicode(const char* bytes) {
+    if (!bytes || !*bytes)
+        return icu::UnicodeString();
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = 0;
+    u_strFromUTF8(nullptr, 0, &length, bytes, -1, &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR)
+        status = U_ZERO_ERROR;
+    if (U_FAILURE(status) || length <= 0)
+        return icu::UnicodeString();
+    icu::UnicodeString result;
+    UChar* units = result.getBuffer(length + 1);
+    if (!units)
+        return icu::UnicodeString();
+    u_strFromUTF8(units, length + 1, nullptr, bytes, -1, &status);
+    result.releaseBuffer(U_SUCCESS(status) ? length : 0);
+    return result;
+}
+
+icu::UnicodeString AnsiToUnicode(const char* bytes) {
+    if (!bytes || !*bytes)
+        return icu::UnicodeString();
+    if (IsAsciiBytes(bytes)) { // the code page keeps ASCII as it is
+        int32_t length = static_cast<int32_t>(std::strlen(bytes));
+        icu::UnicodeString result;
+        UChar* units = result.getBuffer(length);
+        if (!units)
+            return result;
+        for (int32_t i = 0; i < length; ++i)
+            units[i] = static_cast<UChar>(bytes[i]);
+        result.releaseBuffer(length);
+        return result;
+    }
+    int length = MultiByteToWideChar(CP_ACP, 0, bytes, -1, nullptr, 0);
+    if (length <= 0)
+        return icu::UnicodeString();
+    std::u16string units(static_cast<size_t>(length), u'\0');
+    length = MultiByteToWideChar(CP_ACP, 0, bytes, -1, units.data(), length);
+    return icu::UnicodeString(units.c_str()); // up to the converted terminator
+}
+
+int32_t ZeroTerminatedLength(const icu::UnicodeString& text) {
+    int32_t zero = text.indexOf(static_cast<char16_t>(0));
+    return zero < 0 ? text.length() : zero;
+}
+
+} // namespace
+
+ScvString ToScvString(const icu::UnicodeString& text, bool utf8) {
+    if (text.isEmpty())
+        return ScvString();
+    if (!utf8)
+        return TextToScvStringANSI(text);
+    return Utf16ToUtf8(text.getBuffer(), text.length());
+}
+
+ScvString TextToScvStringANSI(const icu::UnicodeString& text) {
+    return Utf16ToAnsi(text.getBuffer(), ZeroTerminatedLength(text));
+}
+
+icu::UnicodeString ToUnicodeString(const ScvString& text, bool utf8) {
+    return utf8 ? Utf8ToUnicode(text.GetText()) : ToUnicodeStringANSI(text);
+}
+
+icu::UnicodeString ToUnicodeStringANSI(const ScvString& text) { return AnsiToUnicode(text.GetText()); }
+
+icu::UnicodeString ToUnicodeStringFromCharString(const kvLib::CharString& text, bool utf8) {
+    return utf8 ? Utf8ToUnicode(text.GetText()) : AnsiToUnicode(text.GetText());
+}
+
+ScvStringUTF8::ScvStringUTF8(const ScvUString& text) {
+    ScvString::operator=(Utf16ToUtf8(text.GetText(), text.GetStrLength()));
+}
+
+ScvUString::ScvUString(const ScvStringUTF8& text) : ScvUString(Utf8ToUnicode(text.GetText())) {}
+
+ScvString::ScvString(const ScvUString& text) : ScvString(Utf16ToAnsi(text.GetText(), text.GetStrLength())) {}
+
+ScvString& ScvString::operator=(const ScvUString& text) {
+    return *this = Utf16ToAnsi(text.GetText(), text.GetStrLength());
+}
+
+ScvUString::ScvUString(const ScvString& text) : ScvUString(AnsiToUnicode(text.GetText())) {}
 
 icu::UnicodeString ToUnicodeStringFromScvUString(const ScvUString& text) {
     return icu::UnicodeString(text.GetText(), text.GetStrLength());
 }
 
-ScvUString ToScvUString(const icu::UnicodeString& text) {
-    int length = text.indexOf(static_cast<char16_t>(0));
-    return ScvUString(text.getBuffer(), length < 0 ? text.length() : length);
-}
+ScvUString ToScvUString(const icu::UnicodeString& text) { return ScvUString(text.getBuffer(), ZeroTerminatedLength(text)); }
 
 int SplitUnicodeString(const icu::UnicodeString& text, const icu::UnicodeString& separator,
                        std::vector<icu::UnicodeString>& pieces) {

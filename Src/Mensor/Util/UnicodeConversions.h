@@ -3,13 +3,34 @@
 // ScvUString units) with ICU's UnicodeString as the pivot, splitting at a separator, and the small code-point
 // readers and writers of the text engine.
 
+#include "Mensor/Util/ScvString.h"
+#include "Mensor/Util/ScvUString.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
 #include <unicode/unistr.h>
 #include <vector>
 
-class ScvUString;
+namespace kvLib {
+class CharString;
+}
+
+// A 16-bit id with its text.
+struct IdUnicodeStringPair {
+    uint16_t id = 0;
+    icu::UnicodeString text;
+};
+
+// UTF-8 when utf8 is set, else the ANSI code page (where a character it lacks becomes the default character).
+// An empty text gives the empty string; a text ICU cannot convert to UTF-8 gives the empty string too.
+ScvString ToScvString(const icu::UnicodeString& text, bool utf8);
+// The zero-terminated form of the text in the ANSI code page.
+ScvString TextToScvStringANSI(const icu::UnicodeString& text);
+// From UTF-8 when utf8 is set, else from the ANSI code page. Bytes that are not valid UTF-8 give the empty
+// string.
+icu::UnicodeString ToUnicodeString(const ScvString& text, bool utf8);
+icu::UnicodeString ToUnicodeStringANSI(const ScvString& text);
+icu::UnicodeString ToUnicodeStringFromCharString(const kvLib::CharString& text, bool utf8);
 
 // The text up to its first 0 unit.
 icu::UnicodeString ToUnicodeStringFromScvUString(const ScvUString& text);
