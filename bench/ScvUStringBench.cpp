@@ -1,10 +1,12 @@
 // ScvUString against std::u16string doing the same work.
 
+#include "Mensor/Util/ScvStringUTF8.h"
 #include "Mensor/Util/ScvUString.h"
 #include "RatioReporter.h"
 
 #include <cstdio>
 #include <string>
+#include <unicode/ustring.h>
 
 namespace {
 
@@ -118,6 +120,40 @@ void FormatMixed_Baseline(benchmark::State& state) {
 }
 BENCHMARK(FormatMixed_Ours)->Name("format_mixed/ours");
 BENCHMARK(FormatMixed_Baseline)->Name("format_mixed/baseline");
+
+// UTF-16 to UTF-8: ScvStringUTF8 from a ScvUString against ICU's converter writing into a std::string.
+std::u16string Utf8Sample(int64_t units) {
+    const std::u16string piece = u"Allegro \u00E0 la turca \u2013 \U0001D11E ";
+    std::u16string text;
+    while (static_cast<int64_t>(text.size()) < units)
+        text += piece;
+    text.resize(static_cast<size_t>(units));
+    if (text.back() >= 0xD800 && text.back() <= 0xDBFF)
+        text.back() = u'x';
+    return text;
+}
+
+void ToUtf8_Ours(benchmark::State& state) {
+    ScvUString text(Utf8Sample(state.range(0)).c_str());
+    for (auto _ : state) {
+        ScvStringUTF8 utf8(text);
+        benchmark::DoNotOptimize(utf8.GetText());
+    }
+}
+void ToUtf8_Baseline(benchmark::State& state) {
+    std::u16string text = Utf8Sample(state.range(0));
+    for (auto _ : state) {
+        std::string utf8(text.size() * 3, '\0');
+        int32_t length = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        u_strToUTF8(utf8.data(), static_cast<int32_t>(utf8.size()), &length, text.data(),
+                    static_cast<int32_t>(text.size()), &status);
+        utf8.resize(U_SUCCESS(status) ? static_cast<size_t>(length) : 0);
+        benchmark::DoNotOptimize(utf8.data());
+    }
+}
+BENCHMARK(ToUtf8_Ours)->Name("to_utf8/ours")->Arg(40)->Arg(2000);
+BENCHMARK(ToUtf8_Baseline)->Name("to_utf8/baseline")->Arg(40)->Arg(2000);
 
 } // namespace
 

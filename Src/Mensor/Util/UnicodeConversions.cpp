@@ -6,7 +6,10 @@
 #include "Platform/Win32/CodePages.h"
 #include "Tutorio/CharString.h"
 
+#include <climits>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <unicode/ustring.h>
 
@@ -26,30 +29,33 @@ bool IsAsciiBytes(const char* bytes) {
     return true;
 }
 
-// UTF-16 units to UTF-8. A text ICU refuses (an unpaired surrogate) gives the empty string.
-ScvString Utf16ToUtf8(const UChar* units, int32_t length) {
+// UTF-16 units to UTF-8 into out (empty on entry). A text ICU refuses (an unpaired surrogate) leaves it empty;
+// an embedded U+0000 ends the byte text.
+void Utf16ToUtf8(ScvString& out, const UChar* units, int32_t length, bool mayHoldZero) {
     if (length <= 0)
-        return ScvString();
+        return;
+    // One pass into a buffer that holds any result: 3 bytes per unit at most.
+    size_t room = 3 * static_cast<size_t>(length) + 1;
+    char local[3 * 256 + 1];
+    std::unique_ptr<char[]> heap;
+    char* bytes = local;
+    if (room > sizeof local) {
+        if (room > INT32_MAX)
+            return;
+        heap.reset(new (std::nothrow) char[room]);
+        if (!heap)
+            return;
+        bytes = heap.get();
+    }
     UErrorCode status = U_ZERO_ERROR;
     int32_t size = 0;
-    // Short texts convert in one pass through a local buffer that holds any result (3 bytes per unit at most).
-    char local[3 * 256 + 1];
-    if (length <= 256) {
-        u_strToUTF8(local, sizeof local, &size, units, length, &status);
-        // An embedded U+0000 ends the byte text.
-        return U_FAILURE(status) ? ScvString() : ScvString(local, static_cast<int>(strnlen(local, size)));
-    }
-    u_strToUTF8(nullptr, 0, &size, units, length, &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR)
-        status = U_ZERO_ERROR;
-    ScvString result;
-    if (U_FAILURE(status) || size <= 0 || !result.Resize(size))
-        return ScvString();
-    char* bytes = result.WritableCharPtrAt(0);
-    u_strToUTF8(bytes, size + 1, nullptr, units, length, &status);
+    u_strToUTF8(bytes, static_cast<int32_t>(room), &size, units, length, &status);
     if (U_FAILURE(status))
-        return ScvString();
-    return std::memchr(bytes, 0, static_cast<size_t>(size)) ? ScvString(bytes) : result;
+        return;
+    if (mayHoldZero)
+        size = static_cast<int32_t>(strnlen(bytes, static_cast<size_t>(size)));
+    if (size > 0 && out.Resize(size)) // zero-fills the rest of the buffer
+        std::memcpy(out.WritableCharPtrAt(0), bytes, static_cast<size_t>(size));
 }
 
 // The zero-terminated units in the ANSI code page.
@@ -121,7 +127,9 @@ ScvString ToScvString(const icu::UnicodeString& text, bool utf8) {
         return ScvString();
     if (!utf8)
         return TextToScvStringANSI(text);
-    return Utf16ToUtf8(text.getBuffer(), text.length());
+    ScvString result;
+    Utf16ToUtf8(result, text.getBuffer(), text.length(), true);
+    return result;
 }
 
 ScvString TextToScvStringANSI(const icu::UnicodeString& text) {
@@ -139,7 +147,7 @@ icu::UnicodeString ToUnicodeStringFromCharString(const kvLib::CharString& text, 
 }
 
 ScvStringUTF8::ScvStringUTF8(const ScvUString& text) {
-    ScvString::operator=(Utf16ToUtf8(text.GetText(), text.GetStrLength()));
+    Utf16ToUtf8(*this, text.GetText(), text.GetStrLength(), false);
 }
 
 ScvUString::ScvUString(const ScvStringUTF8& text) : ScvUString(Utf8ToUnicode(text.GetText())) {}
