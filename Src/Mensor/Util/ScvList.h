@@ -23,6 +23,7 @@ template <class T> struct ScvListRelocatable : std::true_type {};
 namespace ScvListDetail {
 // The standard library types whose objects hold pointers into themselves: strings (short-string buffer),
 // ordered and hashed containers (header node, single bucket) and doubly linked lists (sentinel node).
+// clang-format off
 template <class T>
 concept SelfReferencingStd = requires {
     typename T::traits_type;
@@ -37,9 +38,9 @@ concept SelfReferencingStd = requires {
     typename T::allocator_type;
     t.splice(t.begin(), t);
 };
+// clang-format on
 
-template <class T>
-constexpr bool Relocatable() {
+template <class T> constexpr bool Relocatable() {
     if constexpr (std::is_array_v<T>)
         return Relocatable<std::remove_extent_t<T>>();
     else
@@ -52,8 +53,7 @@ struct ScvListRelocatable<std::pair<A, B>>
     : std::bool_constant<ScvListDetail::Relocatable<A>() && ScvListDetail::Relocatable<B>()> {};
 template <class T, std::size_t N>
 struct ScvListRelocatable<std::array<T, N>> : std::bool_constant<ScvListDetail::Relocatable<T>()> {};
-template <class T>
-struct ScvListRelocatable<std::optional<T>> : std::bool_constant<ScvListDetail::Relocatable<T>()> {};
+template <class T> struct ScvListRelocatable<std::optional<T>> : std::bool_constant<ScvListDetail::Relocatable<T>()> {};
 
 template <class T>
 concept ScvListElement =
@@ -106,8 +106,8 @@ public:
     using CompareProc = int (*)(const void*, const void*);
 
     // Start capacity in bytes: the largest multiple of the element size not above 32, at least one element.
-    static constexpr int32_t StartCapacity =
-        sizeof(T) > 32 ? static_cast<int32_t>(sizeof(T)) : static_cast<int32_t>(32 / sizeof(T) * sizeof(T));
+    static constexpr int32_t StartCapacity = sizeof(T) > 32 ? static_cast<int32_t>(sizeof(T))
+                                                            : static_cast<int32_t>(32 / sizeof(T) * sizeof(T));
 
     SCVLIST() { static_assert(ScvListElement<T>, "list elements must be relocatable as raw bytes"); }
 
@@ -370,8 +370,7 @@ private:
     }
 
     T* NewCopyOf(const SCVLIST& other) {
-        auto* block =
-            static_cast<T*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size_t(other.count) * sizeof(T)));
+        auto* block = static_cast<T*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size_t(other.count) * sizeof(T)));
         if (block)
             CopyConstructRange(block, other.data, other.count);
         return block;
