@@ -21,7 +21,8 @@ SCV_TEST(passing, Frame) {
 
 SCV_TEST(failing, Frame) {
     CHECK(1 > 2);
-    LONGS_EQUAL(5, 6); failingCheckLine = __LINE__;
+    failingCheckLine = __LINE__ + 1;
+    LONGS_EQUAL(5, 6);
 }
 
 namespace {
