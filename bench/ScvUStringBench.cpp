@@ -81,7 +81,9 @@ BENCHMARK(CompareOrder_Ours)->Name("compare_order/ours");
 BENCHMARK(CompareOrder_Baseline)->Name("compare_order/baseline");
 
 // The baseline formats with the C runtime into a byte buffer and widens it into a std::u16string.
-std::u16string Widen(const char* text, int n) { return std::u16string(text, text + (n > 0 ? n : 0)); }
+std::u16string Widen(const char* text, int n) {
+    return std::u16string(text, text + (n > 0 ? n : 0));
+}
 
 void FormatInt_Ours(benchmark::State& state) {
     int i = 0;
@@ -157,4 +159,6 @@ BENCHMARK(ToUtf8_Baseline)->Name("to_utf8/baseline")->Arg(40)->Arg(2000);
 
 } // namespace
 
-int main(int argc, char** argv) { return RunWithRatios(argc, argv); }
+int main(int argc, char** argv) {
+    return RunWithRatios(argc, argv);
+}

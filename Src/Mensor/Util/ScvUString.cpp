@@ -25,7 +25,9 @@ namespace {
 // Texts longer than this are treated as empty when copied, as bit 30 of their length is tested.
 constexpr size_t kMaxUnits = 0x3FFFFFFF;
 
-int Capacity(int n) { return static_cast<int>((static_cast<int64_t>(n) + 65) / 64 * 64); }
+int Capacity(int n) {
+    return static_cast<int>((static_cast<int64_t>(n) + 65) / 64 * 64);
+}
 
 // Length of the text at unit 1 of a private buffer of capacity units (a multiple of 64 whose tail is zero).
 int ScanLength(const WCHAR* buffer, int capacity) {
@@ -54,7 +56,9 @@ int ScanLength(const WCHAR* buffer, int capacity) {
 }
 
 // ICU's white space; U+0085 is added as older ICU versions counted it, so that texts trim as they always did.
-bool IsWhite(UChar32 c) { return u_isWhitespace(c) || c == 0x85; }
+bool IsWhite(UChar32 c) {
+    return u_isWhitespace(c) || c == 0x85;
+}
 
 // Code point at units[i] for the trims: a high surrogate followed by a low one is one code point.
 UChar32 CodePointForward(const WCHAR* t, int i, int length, int& units) {
@@ -127,7 +131,9 @@ const WCHAR ScvUString::sharedEmpty[2] = {0, 0};
 
 ScvUString::ScvUString() = default;
 
-ScvUString::~ScvUString() { Release(); }
+ScvUString::~ScvUString() {
+    Release();
+}
 
 void ScvUString::Release() {
     if (buffer && buffer != Shared())
@@ -136,7 +142,9 @@ void ScvUString::Release() {
     capacity = 0;
 }
 
-bool ScvUString::Owns(const WCHAR* p) const { return capacity > 0 && p >= buffer && p < buffer + capacity; }
+bool ScvUString::Owns(const WCHAR* p) const {
+    return capacity > 0 && p >= buffer && p < buffer + capacity;
+}
 
 bool ScvUString::Resize(int n) {
     if (n < 1) {
@@ -181,10 +189,13 @@ const WCHAR* ScvUString::CharPtrAt(int i) const {
     return buffer + 1 + i;
 }
 
+int ScvUString::GetStrLength() const {
+    return capacity < 2 ? 0 : ScanLength(buffer, capacity);
+}
 
-int ScvUString::GetStrLength() const { return capacity < 2 ? 0 : ScanLength(buffer, capacity); }
-
-bool ScvUString::IsEmpty() const { return buffer[1] == 0; }
+bool ScvUString::IsEmpty() const {
+    return buffer[1] == 0;
+}
 
 // ---- construction and assignment
 
@@ -254,7 +265,9 @@ ScvUString::ScvUString(const ScvUString& other) {
     AssignUnits(other.GetText(), other.GetStrLength());
 }
 
-ScvUString::ScvUString(ScvUString&& other) noexcept { Become(other); }
+ScvUString::ScvUString(ScvUString&& other) noexcept {
+    Become(other);
+}
 
 ScvUString::ScvUString(const icu::UnicodeString& text) {
     int length = text.length();
@@ -264,7 +277,9 @@ ScvUString::ScvUString(const icu::UnicodeString& text) {
     buffer[length + 1] = 0;
 }
 
-ScvUString::ScvUString(char c) { AssignChar(c); }
+ScvUString::ScvUString(char c) {
+    AssignChar(c);
+}
 
 void ScvUString::AssignChar(char c) {
     WCHAR unit = static_cast<unsigned char>(c);
@@ -304,7 +319,9 @@ ScvUString& ScvUString::operator=(const WCHAR* text) {
     return *this;
 }
 
-void ScvUString::Clear() { Release(); }
+void ScvUString::Clear() {
+    Release();
+}
 
 ScvUString ScvUString::FormatV(const WCHAR* format, va_list args) {
     ScvUString result;
@@ -351,10 +368,18 @@ ScvUString ScvUString::FromUUID(const uint8_t bytes[16]) {
     return ScvUString(text);
 }
 
-ScvUString ScvUString::int_to_String(int value) { return FormatWideNumber(u"%d", value); }
-ScvUString ScvUString::long_to_String(int32_t value) { return FormatWideNumber(u"%ld", static_cast<long>(value)); }
-ScvUString ScvUString::float_to_String(float value) { return FormatWideNumber(u"%f", static_cast<double>(value)); }
-ScvUString ScvUString::double_to_String(double value) { return FormatWideNumber(u"%lf", value); }
+ScvUString ScvUString::int_to_String(int value) {
+    return FormatWideNumber(u"%d", value);
+}
+ScvUString ScvUString::long_to_String(int32_t value) {
+    return FormatWideNumber(u"%ld", static_cast<long>(value));
+}
+ScvUString ScvUString::float_to_String(float value) {
+    return FormatWideNumber(u"%f", static_cast<double>(value));
+}
+ScvUString ScvUString::double_to_String(double value) {
+    return FormatWideNumber(u"%lf", value);
+}
 ScvUString ScvUString::hex_to_String(uint32_t value) {
     return FormatWideNumber(u"%lX", static_cast<unsigned long>(value));
 }
@@ -401,7 +426,9 @@ void ScvUString::Insert(const WCHAR* text, int pos) {
     InsertUnits(text, static_cast<int>(length), pos);
 }
 
-void ScvUString::Insert(const ScvUString& text, int pos) { InsertUnits(text.GetText(), text.GetStrLength(), pos); }
+void ScvUString::Insert(const ScvUString& text, int pos) {
+    InsertUnits(text.GetText(), text.GetStrLength(), pos);
+}
 
 ScvUString& ScvUString::operator+=(const ScvUString& text) {
     InsertUnits(text.GetText(), text.GetStrLength(), -1);
@@ -528,7 +555,9 @@ int ScvUString::Find(const WCHAR* pattern, int start) const {
     return at == std::u16string_view::npos ? -1 : static_cast<int>(at);
 }
 
-int ScvUString::Find(const ScvUString& pattern, int start) const { return Find(pattern.GetText(), start); }
+int ScvUString::Find(const ScvUString& pattern, int start) const {
+    return Find(pattern.GetText(), start);
+}
 
 int ScvUString::FindOneOf(const WCHAR* set, int start) const {
     int length = GetStrLength();
@@ -627,19 +656,26 @@ void ScvUString::SwapUnitBytes() {
 
 // ---- numbers and comparison
 
-int ScvUString::ToInt() const { return _wtoi(GetText()); }
+int ScvUString::ToInt() const {
+    return _wtoi(GetText());
+}
 
 int32_t ScvUString::ToLong() const {
     long value = _wtol(GetText());
     return static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
 }
 
-float ScvUString::ToFloat() const { return static_cast<float>(_wtof(GetText())); }
+float ScvUString::ToFloat() const {
+    return static_cast<float>(_wtof(GetText()));
+}
 
-double ScvUString::ToDouble() const { return _wtof(GetText()); }
+double ScvUString::ToDouble() const {
+    return _wtof(GetText());
+}
 
-int icompare(const ScvUString& a, const ScvUString& b) { return _wcsicmp(a.GetText(), b.GetText()); }
-
+int icompare(const ScvUString& a, const ScvUString& b) {
+    return _wcsicmp(a.GetText(), b.GetText());
+}
 
 ScvUString operator+(const ScvUString& a, const ScvUString& b) {
     icu::UnicodeString joined(a.GetText(), a.GetStrLength());

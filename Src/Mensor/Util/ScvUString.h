@@ -150,12 +150,24 @@ inline int compare(const ScvUString& a, const ScvUString& b) {
 // Only A-Z and a-z are folded; the sign orders the texts.
 int icompare(const ScvUString& a, const ScvUString& b);
 
-inline bool operator==(const ScvUString& a, const ScvUString& b) { return compare(a, b) == 0; }
-inline bool operator!=(const ScvUString& a, const ScvUString& b) { return compare(a, b) != 0; }
-inline bool operator<(const ScvUString& a, const ScvUString& b) { return compare(a, b) < 0; }
-inline bool operator<=(const ScvUString& a, const ScvUString& b) { return compare(a, b) <= 0; }
-inline bool operator>(const ScvUString& a, const ScvUString& b) { return compare(a, b) > 0; }
-inline bool operator>=(const ScvUString& a, const ScvUString& b) { return compare(a, b) >= 0; }
+inline bool operator==(const ScvUString& a, const ScvUString& b) {
+    return compare(a, b) == 0;
+}
+inline bool operator!=(const ScvUString& a, const ScvUString& b) {
+    return compare(a, b) != 0;
+}
+inline bool operator<(const ScvUString& a, const ScvUString& b) {
+    return compare(a, b) < 0;
+}
+inline bool operator<=(const ScvUString& a, const ScvUString& b) {
+    return compare(a, b) <= 0;
+}
+inline bool operator>(const ScvUString& a, const ScvUString& b) {
+    return compare(a, b) > 0;
+}
+inline bool operator>=(const ScvUString& a, const ScvUString& b) {
+    return compare(a, b) >= 0;
+}
 
 ScvUString operator+(const ScvUString& a, const ScvUString& b);
 

@@ -58,8 +58,8 @@ SCV_TEST(ScvUStringExperiments, Scorvo) {
         ScvUString test2(u"ABCDEFG");
         ScvUString test3(u"ABCDAFG");
         ScvUString test4(test1);
-        CHECK(compare( test1, test2 ) != 0);
-        CHECK(icompare( test1, test2 ) == 0);
+        CHECK(compare(test1, test2) != 0);
+        CHECK(icompare(test1, test2) == 0);
         CHECK(test1 == test4);
         CHECK(test1 <= test4);
         CHECK(test1 >= test4);

@@ -140,7 +140,9 @@ icu::UnicodeString ToUnicodeString(const ScvString& text, bool utf8) {
     return utf8 ? Utf8ToUnicode(text.GetText()) : ToUnicodeStringANSI(text);
 }
 
-icu::UnicodeString ToUnicodeStringANSI(const ScvString& text) { return AnsiToUnicode(text.GetText()); }
+icu::UnicodeString ToUnicodeStringANSI(const ScvString& text) {
+    return AnsiToUnicode(text.GetText());
+}
 
 icu::UnicodeString ToUnicodeStringFromCharString(const kvLib::CharString& text, bool utf8) {
     return utf8 ? Utf8ToUnicode(text.GetText()) : AnsiToUnicode(text.GetText());
@@ -164,7 +166,9 @@ icu::UnicodeString ToUnicodeStringFromScvUString(const ScvUString& text) {
     return icu::UnicodeString(text.GetText(), text.GetStrLength());
 }
 
-ScvUString ToScvUString(const icu::UnicodeString& text) { return ScvUString(text.getBuffer(), ZeroTerminatedLength(text)); }
+ScvUString ToScvUString(const icu::UnicodeString& text) {
+    return ScvUString(text.getBuffer(), ZeroTerminatedLength(text));
+}
 
 int SplitUnicodeString(const icu::UnicodeString& text, const icu::UnicodeString& separator,
                        std::vector<icu::UnicodeString>& pieces) {

@@ -9,7 +9,9 @@
 
 namespace {
 
-bool IsSpace(WCHAR c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+bool IsSpace(WCHAR c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
 
 // Reads [white space][sign]digits, saturating at [minimum, maximum].
 long long ParseDecimal(const WCHAR* text, long long minimum, long long maximum) {
@@ -38,13 +40,19 @@ locale_t ClassicLocale() {
     return classic;
 }
 
-WCHAR Fold(WCHAR c) { return c >= u'A' && c <= u'Z' ? static_cast<WCHAR>(c + (u'a' - u'A')) : c; }
+WCHAR Fold(WCHAR c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<WCHAR>(c + (u'a' - u'A')) : c;
+}
 
 } // namespace
 
-int _wtoi(const WCHAR* text) { return static_cast<int>(ParseDecimal(text, INT_MIN, INT_MAX)); }
+int _wtoi(const WCHAR* text) {
+    return static_cast<int>(ParseDecimal(text, INT_MIN, INT_MAX));
+}
 
-long _wtol(const WCHAR* text) { return static_cast<long>(ParseDecimal(text, LONG_MIN, LONG_MAX)); }
+long _wtol(const WCHAR* text) {
+    return static_cast<long>(ParseDecimal(text, LONG_MIN, LONG_MAX));
+}
 
 double _wtof(const WCHAR* text) {
     if (!text)

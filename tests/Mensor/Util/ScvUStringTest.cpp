@@ -8,7 +8,9 @@
 #include <unicode/unistr.h>
 
 namespace {
-std::u16string Text(const ScvUString& s) { return s.GetText(); }
+std::u16string Text(const ScvUString& s) {
+    return s.GetText();
+}
 } // namespace
 
 class ScvUStringTest : public CleanStateTest {};

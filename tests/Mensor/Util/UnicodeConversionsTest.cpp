@@ -1,5 +1,5 @@
-#include "Mensor/Util/ScvStringUTF8.h"
 #include "Mensor/Util/UnicodeConversions.h"
+#include "Mensor/Util/ScvStringUTF8.h"
 #include "Tutorio/CharString.h"
 #include "support/CleanState.h"
 
@@ -7,8 +7,12 @@
 #include <vector>
 
 namespace {
-std::u16string Text(const ScvUString& s) { return s.GetText(); }
-std::u16string Units(const icu::UnicodeString& s) { return std::u16string(s.getBuffer(), s.length()); }
+std::u16string Text(const ScvUString& s) {
+    return s.GetText();
+}
+std::u16string Units(const icu::UnicodeString& s) {
+    return std::u16string(s.getBuffer(), s.length());
+}
 } // namespace
 
 class UnicodeConversionsTest : public CleanStateTest {};
@@ -88,7 +92,9 @@ TEST_F(UnicodeConversionsTest, CodePointReadersAndWriter) {
 }
 
 namespace {
-std::string Bytes(const ScvString& s) { return s.GetText(); }
+std::string Bytes(const ScvString& s) {
+    return s.GetText();
+}
 } // namespace
 
 TEST_F(UnicodeConversionsTest, Utf16ToUtf8AndBack) {
@@ -97,7 +103,8 @@ TEST_F(UnicodeConversionsTest, Utf16ToUtf8AndBack) {
         const char* utf8;
     } cases[] = {
         {u"\u00E9", "\xC3\xA9"},
-        {u"a\u20ACb", "a\xE2\x82\xAC" "b"},
+        {u"a\u20ACb", "a\xE2\x82\xAC"
+                      "b"},
         {u"\U0001F600!", "\xF0\x9F\x98\x80!"},
         {u"plain", "plain"},
     };
@@ -138,8 +145,8 @@ TEST_F(UnicodeConversionsTest, UnpairedSurrogatesGiveTheEmptyUtf8Text) {
 TEST_F(UnicodeConversionsTest, InvalidUtf8GivesTheEmptyText) {
     std::string longInvalid(500, 'a');
     longInvalid += "\xFF";
-    const char* texts[] = {"\xC3(", "ok\xFF", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82",
-                           longInvalid.c_str()};
+    const char* texts[] = {"\xC3(",    "ok\xFF",           "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                           "\xE2\x82", longInvalid.c_str()};
     for (const char* bytes : texts) {
         ScvStringUTF8 utf8(bytes);
         EXPECT_TRUE(ToUnicodeString(utf8, true).isEmpty()) << bytes;
@@ -157,8 +164,8 @@ TEST_F(UnicodeConversionsTest, AnsiCodePageRoundTripsAndDefaultCharacter) {
     } cases[] = {
         {u"caf\u00E9", "caf\xE9", u"caf\u00E9"},
         {u"\u20AC 5", "\x80 5", u"\u20AC 5"},
-        {u"a\u3042b", "a?b", u"a?b"},             // not in the code page: the default character
-        {u"\U0001F600", "?", u"?"},               // one default character for the pair
+        {u"a\u3042b", "a?b", u"a?b"},                 // not in the code page: the default character
+        {u"\U0001F600", "?", u"?"},                   // one default character for the pair
         {u"plain {|}~", "plain {|}~", u"plain {|}~"}, // ASCII as it is
     };
     for (const Case& c : cases) {
