@@ -340,7 +340,14 @@ ScvUString ScvUString::FormatV(const WCHAR* format, va_list args) {
 ScvUString ScvUString::FormatV(const char* format, va_list args) {
     if (!format)
         return ScvUString();
-    std::u16string wide = AnsiToWide(format, std::strlen(format));
+    size_t length = std::strlen(format);
+    WCHAR local[256];
+    if (length < 256 && IsAscii(format, length)) { // short ASCII formats widen in place
+        for (size_t i = 0; i <= length; ++i)
+            local[i] = static_cast<unsigned char>(format[i]);
+        return FormatV(local, args);
+    }
+    std::u16string wide = AnsiToWide(format, length);
     return FormatV(wide.c_str(), args);
 }
 
