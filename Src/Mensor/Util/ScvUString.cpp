@@ -29,7 +29,8 @@ int Capacity(int n) {
     return static_cast<int>((static_cast<int64_t>(n) + 65) / 64 * 64);
 }
 
-// Length of the text at unit 1 of a private buffer of capacity units (a multiple of 64 whose tail is zero).
+// Length of the text at unit 1 of a private buffer of capacity units (a multiple of 64). A caller that wrote
+// over the last terminator gets every unit after the length unit.
 int ScanLength(const WCHAR* buffer, int capacity) {
 #if defined(__SSE2__)
     // Whole aligned 64-byte chunks lie inside the buffer: it is 16-byte aligned and a multiple of 128 bytes.
@@ -46,7 +47,7 @@ int ScanLength(const WCHAR* buffer, int capacity) {
         if (mask)
             return chunk + __builtin_ctzll(mask) / 2 - 1;
     }
-    return capacity - 2;
+    return capacity - 1;
 #else
     int n = 0;
     while (n < capacity - 1 && buffer[n + 1])
