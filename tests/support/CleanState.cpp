@@ -1,5 +1,6 @@
 #include "support/CleanState.h"
 
+#include "CppUnitLiteFramework/UnitTestRunner.h"
 #include "Mensor/Util/Alerts.h"
 #include "Platform/Win32/Heap.h"
 #include "audio/SonarelLog.h"
@@ -9,5 +10,6 @@ RecordingUiService& ResetAllGlobals() {
     HeapFailNextAllocations(0);
     ResetBufferOverrunLatch();
     ResetSonarelGlobals();
+    ResetUnitTestState();
     return ResetRecordingUiService();
 }
