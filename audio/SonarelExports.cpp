@@ -27,6 +27,7 @@ namespace {
 struct SonarelSoftSynth {
     std::unique_ptr<kvLib::SoundOut> device;
     std::unique_ptr<SoftSynthInstance> synth;
+    bool deviceThread = false; // the device renders on a thread of its own while it runs
     ~SonarelSoftSynth() { synth.reset(); }
 };
 
@@ -133,6 +134,7 @@ SONAREL_HANDLE InitSoftSynth(const char* sndFontPath, int32_t sampleRate, kvLib:
         entry->device = std::make_unique<kvLib::SoundOut>();
     else
         entry->device = std::make_unique<kvLib::SoundOutDx>();
+    entry->deviceThread = dynamic_cast<kvLib::SoundOutDx*>(entry->device.get()) != nullptr;
     entry->synth = std::make_unique<SoftSynthInstance>(entry->device.get());
     if (!entry->synth->Init(static_cast<float>(sampleRate), sndFontPath)) {
         entry->synth.reset();
@@ -392,6 +394,9 @@ int32_t SONAREL_GetSoftSynthBuffer(SONAREL_HANDLE handle, uint32_t timeStamp, fl
     log.Arg("lNumFrames", frameCount);
     SonarelSoftSynth* entry = FindSoftSynth(handle);
     if (!entry || frameCount < 0 || channelCount < 0 || (channelCount > 0 && !channels))
+        return SONAREL_INVALID_PARAMETER;
+    // The message ring has one reader: a synthesizer that its running device renders is not pulled as well.
+    if (entry->deviceThread && entry->device->IsRunning())
         return SONAREL_INVALID_PARAMETER;
     float rate = entry->synth->SampleRate();
     kvLib::kvSampleBlock block(kPullFrames, 2, rate);

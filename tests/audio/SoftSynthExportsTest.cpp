@@ -243,6 +243,12 @@ TEST(SoftSynthInitTest, ADeviceOfTheLibraryPlaysAndIsTakenOver) {
     for (int wait = 0; wait < 2000 && device->FramesRendered() < 4410; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_GE(device->FramesRendered(), 4410);
+    // While its device renders it, the synthesizer is not pulled as well.
+    std::vector<float> left(100), right(100);
+    float* channels[] = {left.data(), right.data()};
+    EXPECT_EQ(SONAREL_GetSoftSynthBuffer(handle, 0, channels, 2, 100), SONAREL_INVALID_PARAMETER);
+    EXPECT_EQ(SONAREL_SetSoftSynthParameter(handle, SONAREL_SOFTSYNTH_ENABLE, 0), SONAREL_SUCCESS);
+    EXPECT_EQ(SONAREL_GetSoftSynthBuffer(handle, 0, channels, 2, 100), 100);
     EXPECT_EQ(SONAREL_FreeSoftSynth(handle), SONAREL_SUCCESS);
 }
 
