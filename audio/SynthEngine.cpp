@@ -515,7 +515,7 @@ void SynthEngine::RenderPiece(kvLib::kvSampleBlock& block, int offset, int count
             if (!v.IsActive())
                 continue;
             v.Render(scratch.data(), count, left.data(), right.data(), reverbBus.data());
-            any = true;
+            any = any || v.IsActive();
             loudest = std::max(loudest, -v.Amp().current);
             int st = v.VolumeEnvelope().GetStage();
             if (st < kvLib::SF_Envelope::StHold)
