@@ -1,10 +1,10 @@
 #include "audio/SoftSynthInstance.h"
 
 #include "Tutorio/kvClock.h"
+#include "Tutorio/kvFile.h"
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 namespace {
 
@@ -72,6 +72,11 @@ SoftSynthInstance::~SoftSynthInstance() {
 }
 
 bool SoftSynthInstance::Init(float rate, const std::string& bankPath) {
+    kvLib::kvFile file(bankPath.c_str());
+    return Init(rate, file);
+}
+
+bool SoftSynthInstance::Init(float rate, kvLib::kvFile& bankFile) {
     if (device) {
         device->CloseDevice();
         if (!device->OpenDevice(rate))
@@ -85,7 +90,7 @@ bool SoftSynthInstance::Init(float rate, const std::string& bankPath) {
     sampleRate = rate;
     int mhz = kvLib::GetProcessorMHz();
     engine->SetPolyphony(mhz <= 300 ? 24 : mhz > 800 ? 48 : 32);
-    if (engine->LoadBankSlot(0, bankPath))
+    if (engine->LoadBankSlot(0, bankFile))
         for (int ch = 0; ch < SynthEngine::kChannels; ++ch)
             engine->SelectProgram(ch, 0, 0, 255);
     return engine != nullptr;
@@ -177,12 +182,16 @@ void SoftSynthInstance::AdjustPolyphony(int delta) {
 // ---- banks
 
 int SoftSynthInstance::LoadBank(int slot, const std::string& path) {
+    kvLib::kvFile file(path.c_str());
+    return LoadBank(slot, file);
+}
+
+int SoftSynthInstance::LoadBank(int slot, kvLib::kvFile& file) {
     if (!engine || slot < 0 || slot >= SynthEngine::kBankSlots)
         return 2;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    if (!file.Exists())
         return 1;
-    return engine->LoadBankSlot(slot, path) ? 0 : 2;
+    return engine->LoadBankSlot(slot, file) ? 0 : 2;
 }
 
 bool SoftSynthInstance::UnloadBank(int slot) { return engine && engine->UnloadBankSlot(slot); }

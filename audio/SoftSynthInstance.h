@@ -16,6 +16,10 @@
 #include <memory>
 #include <string>
 
+namespace kvLib {
+class kvFile;
+}
+
 // Lock-free single-producer, single-consumer ring of 4097 entries: at most 4096 pending messages.
 class SynthMessageQueue {
 public:
@@ -60,6 +64,7 @@ public:
     // loads the bank into slot 0 and, when that worked, selects program 0 on every channel.
     // True when an engine exists.
     bool Init(float sampleRate, const std::string& bankPath);
+    bool Init(float sampleRate, kvLib::kvFile& bankFile);
     // Starts or stops the device; the queue is emptied and every note stopped on a change.
     bool Enable(bool on);
     // Queued for time + the device's latency; false when the queue is full.
@@ -75,6 +80,7 @@ public:
 
     // 0 loaded, 1 the file does not exist, 2 no engine, slot outside 0-128 or the load failed.
     int LoadBank(int slot, const std::string& path);
+    int LoadBank(int slot, kvLib::kvFile& file);
     bool UnloadBank(int slot);
     bool GetBankName(int slot, std::string& name) const;
     bool GetPresetName(int slot, int bankNumber, int presetNumber, std::string& name) const;

@@ -1,89 +1,22 @@
 #include "audio/SoundFontBank.h"
 
+#include "Tutorio/kvChunkFile.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
 namespace {
 
-constexpr uint32_t FourCC(char a, char b, char c, char d) {
-    return uint32_t(uint8_t(a)) << 24 | uint32_t(uint8_t(b)) << 16 | uint32_t(uint8_t(c)) << 8 | uint32_t(uint8_t(d));
-}
+constexpr uint32_t FourCC(char a, char b, char c, char d) { return kvLib::kvFourCC(a, b, c, d); }
 
-constexpr uint32_t kRIFF = FourCC('R', 'I', 'F', 'F');
 constexpr uint32_t kLIST = FourCC('L', 'I', 'S', 'T');
 
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint32_t Id(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
-struct Chunk {
-    uint32_t id = 0;
-    uint32_t size = 0;
-    uint32_t formType = 0;
-    uint32_t dataOffset = 0;
-};
-
-enum { kFindChunk = 0x10, kFindRiff = 0x20, kFindList = 0x40 };
-
-// Walks the RIFF chunks of a bank in memory. A chunk whose size reaches past its parent (or the end
-// of the bytes) is cut there, so that nothing is counted that is not in the file.
-class ChunkReader {
-public:
-    ChunkReader(const uint8_t* bytes, size_t count) : data(bytes), size(count) {}
-
-    // 0 when a chunk matching mode (and the wanted id or form type) lies before the parent's end.
-    int Descend(Chunk& c, const Chunk* parent, int mode, uint32_t wanted) {
-        size_t begin = 0, end = size;
-        if (parent) {
-            begin = size_t(parent->dataOffset) + ((parent->id == kRIFF || parent->id == kLIST) ? 4 : 0);
-            end = std::min(end, size_t(parent->dataOffset) + parent->size);
-        }
-        if (pos < begin)
-            pos = begin;
-        for (;;) {
-            if (pos + 8 > end)
-                return 265;
-            Chunk found;
-            found.id = Id(data + pos);
-            found.size = U32(data + pos + 4);
-            found.dataOffset = uint32_t(pos + 8);
-            bool isForm = found.id == kRIFF || found.id == kLIST;
-            if (isForm) {
-                if (pos + 12 > end)
-                    return 265;
-                found.formType = Id(data + pos + 8);
-            }
-            if (size_t(found.dataOffset) + found.size > end)
-                found.size = uint32_t(end - found.dataOffset);
-            bool match = (mode == kFindChunk && found.id == wanted) ||
-                         (mode == kFindRiff && found.id == kRIFF && found.formType == wanted) ||
-                         (mode == kFindList && found.id == kLIST && found.formType == wanted) || mode == 0;
-            if (match) {
-                c = found;
-                pos = size_t(found.dataOffset) + (isForm ? 4 : 0);
-                return 0;
-            }
-            Ascend(found);
-        }
-    }
-
-    void Ascend(const Chunk& c) { pos = size_t(c.dataOffset) + c.size + (c.size & 1); }
-
-    size_t ReadBytes(void* dst, size_t n) {
-        size_t avail = pos < size ? size - pos : 0;
-        n = std::min(n, avail);
-        if (n)
-            std::memcpy(dst, data + pos, n);
-        pos += n;
-        return n;
-    }
-
-private:
-    const uint8_t* data;
-    size_t size;
-    size_t pos = 0;
-};
+using kvLib::ChunkInfo;
+using ChunkReader = kvLib::kvChunkFile;
 
 std::string NameBytes(const uint8_t* p, size_t n) {
     size_t len = 0;
@@ -92,22 +25,29 @@ std::string NameBytes(const uint8_t* p, size_t n) {
     return std::string(reinterpret_cast<const char*>(p), len);
 }
 
-void ReadText(ChunkReader& r, const Chunk& c, std::string& out) {
+void ReadText(ChunkReader& r, const ChunkInfo& c, std::string& out) {
     if (c.size < 1)
         return;
     std::string buf(c.size - 1, '\0');
-    size_t got = r.ReadBytes(buf.data(), buf.size());
-    out = NameBytes(reinterpret_cast<const uint8_t*>(buf.data()), got);
+    int32_t got = r.ReadBytes(buf.data(), int32_t(buf.size()));
+    out = NameBytes(reinterpret_cast<const uint8_t*>(buf.data()), size_t(std::max(got, 0)));
 }
 
-void ReadInfo(ChunkReader& r, const Chunk& list, SFBankInfo& info) {
-    Chunk c;
-    while (r.Descend(c, &list, 0, 0) == 0) {
+// A chunk record for the next sub-chunk of any kind.
+ChunkInfo AnyChunk() {
+    ChunkInfo c;
+    c.flags = kvLib::kChunkLittleEndian;
+    return c;
+}
+
+void ReadInfo(ChunkReader& r, const ChunkInfo& list, SFBankInfo& info) {
+    ChunkInfo c = AnyChunk();
+    while (r.Descend(&c, &list, 0) == 0) {
         switch (c.id) {
         case FourCC('i', 'f', 'i', 'l'):
         case FourCC('i', 'v', 'e', 'r'): {
             uint8_t b[4] = {};
-            r.ReadBytes(b, std::min<uint32_t>(c.size, 4));
+            r.ReadBytes(b, int32_t(std::min<uint32_t>(c.size, 4)));
             if (c.id == FourCC('i', 'f', 'i', 'l')) {
                 info.versionMajor = U16(b);
                 info.versionMinor = U16(b + 2);
@@ -128,15 +68,17 @@ void ReadInfo(ChunkReader& r, const Chunk& list, SFBankInfo& info) {
         case FourCC('I', 'C', 'M', 'T'): ReadText(r, c, info.comment); break;
         default: break;
         }
-        r.Ascend(c);
+        r.Ascend(&c);
+        c = AnyChunk();
     }
     if (info.bankName.empty())
         info.bankName = "SoundFont Bank";
 }
 
-void ReadSamples(ChunkReader& r, const Chunk& list, std::vector<float>& samples) {
-    Chunk c;
-    if (r.Descend(c, &list, kFindChunk, FourCC('s', 'm', 'p', 'l')) != 0)
+void ReadSamples(ChunkReader& r, const ChunkInfo& list, std::vector<float>& samples) {
+    ChunkInfo c = AnyChunk();
+    c.id = FourCC('s', 'm', 'p', 'l');
+    if (r.Descend(&c, &list, kvLib::kFindChunk) != 0)
         return;
     size_t count = c.size / 2;
     if (count < 1)
@@ -146,7 +88,7 @@ void ReadSamples(ChunkReader& r, const Chunk& list, std::vector<float>& samples)
     size_t done = 0;
     while (done < count) {
         size_t want = std::min<size_t>(4096, count - done);
-        size_t got = r.ReadBytes(piece, want * 2) / 2;
+        size_t got = size_t(std::max(r.ReadBytes(piece, int32_t(want * 2)), 0)) / 2;
         for (size_t i = 0; i < got; ++i)
             samples[done + i] = float(int16_t(U16(piece + 2 * i))) / 32767.0f;
         done += got;
@@ -157,11 +99,11 @@ void ReadSamples(ChunkReader& r, const Chunk& list, std::vector<float>& samples)
 
 // Appends every whole record of the chunk, in file order.
 template <size_t RecordSize, class T, class Parse>
-void ReadRecords(ChunkReader& r, const Chunk& c, std::vector<T>& list, Parse parse) {
+void ReadRecords(ChunkReader& r, const ChunkInfo& c, std::vector<T>& list, Parse parse) {
     size_t count = c.size / RecordSize;
     uint8_t rec[RecordSize];
     for (size_t i = 0; i < count; ++i) {
-        if (r.ReadBytes(rec, RecordSize) < RecordSize)
+        if (r.ReadBytes(rec, int32_t(RecordSize)) < int32_t(RecordSize))
             break;
         list.push_back(parse(rec));
     }
@@ -180,9 +122,9 @@ SFGenerator ParseGen(const uint8_t* p) {
     return g;
 }
 
-void ReadHydra(ChunkReader& r, const Chunk& list, SoundFontBank& bank) {
-    Chunk c;
-    while (r.Descend(c, &list, 0, 0) == 0) {
+void ReadHydra(ChunkReader& r, const ChunkInfo& list, SoundFontBank& bank) {
+    ChunkInfo c = AnyChunk();
+    while (r.Descend(&c, &list, 0) == 0) {
         switch (c.id) {
         case FourCC('p', 'h', 'd', 'r'):
             ReadRecords<38>(r, c, bank.presets, [](const uint8_t* p) {
@@ -235,7 +177,8 @@ void ReadHydra(ChunkReader& r, const Chunk& list, SoundFontBank& bank) {
             break;
         default: break;
         }
-        r.Ascend(c);
+        r.Ascend(&c);
+        c = AnyChunk();
     }
 }
 
@@ -253,15 +196,17 @@ std::string UpperExtension(const std::string& fileName) {
 
 } // namespace
 
-bool SoundFontBank::LoadBytes(const uint8_t* bytes, size_t size, const std::string& fileName) {
-    uint32_t form = UpperExtension(fileName) == ".SFX" ? FourCC('s', 'f', 'x', 'b') : FourCC('s', 'f', 'b', 'k');
-    ChunkReader r(bytes, size);
-    Chunk riff;
-    if (r.Descend(riff, nullptr, kFindRiff, form) != 0)
+bool SoundFontBank::Load(kvLib::kvFile& file) {
+    uint32_t form = UpperExtension(file.GetPath().GetText()) == ".SFX" ? FourCC('s', 'f', 'x', 'b')
+                                                                       : FourCC('s', 'f', 'b', 'k');
+    ChunkReader r(file);
+    ChunkInfo riff = AnyChunk();
+    riff.formType = form;
+    if (r.Descend(&riff, nullptr, kvLib::kFindRiff) != 0)
         return false;
     bool found = false;
-    Chunk c;
-    while (r.Descend(c, &riff, 0, 0) == 0) {
+    ChunkInfo c = AnyChunk();
+    while (r.Descend(&c, &riff, 0) == 0) {
         if (c.id == kLIST) {
             if (c.formType == FourCC('I', 'N', 'F', 'O')) {
                 ReadInfo(r, c, info);
@@ -273,7 +218,8 @@ bool SoundFontBank::LoadBytes(const uint8_t* bytes, size_t size, const std::stri
                 found = true;
             }
         }
-        r.Ascend(c);
+        r.Ascend(&c);
+        c = AnyChunk();
     }
     return found;
 }

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace kvLib {
+class kvFile;
+}
+
 struct SFPresetHeader {
     std::string name; // up to 20 bytes
     uint16_t preset = 0;
@@ -69,9 +73,9 @@ struct SFBankInfo {
 
 class SoundFontBank {
 public:
-    // Reads a bank into this (reset) bank. True when a 'pdta' or an 'sdta' list was found. The
-    // expected RIFF form is 'sfxb' for a ".SFX" file name, else 'sfbk'.
-    bool LoadBytes(const uint8_t* bytes, size_t size, const std::string& fileName);
+    // Reads a bank from an open file into this (reset) bank. True when a 'pdta' or an 'sdta' list was
+    // found. The expected RIFF form is 'sfxb' for a ".SFX" file, else 'sfbk'.
+    bool Load(kvLib::kvFile& file);
     void Reset();
 
     // Index of the first preset header (the terminal record left out) with both numbers; -1 when none.

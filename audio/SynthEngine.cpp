@@ -1,8 +1,8 @@
 #include "audio/SynthEngine.h"
 
+#include "Tutorio/kvFile.h"
+
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -73,14 +73,6 @@ Group DrumGroup(int kit, int key) {
     }
 }
 
-bool ReadBankFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
 } // namespace
 
 SynthEngine::SynthEngine(float rate)
@@ -107,39 +99,29 @@ template <class F> void SynthEngine::ForChannelSlots(int channel, F f) {
 
 // ---- bank slots
 
-bool SynthEngine::InstallBank(int slot, std::unique_ptr<SoundFontBank> bank, bool loaded, const std::string& path) {
-    if (loaded)
+bool SynthEngine::LoadBankSlot(int slot, kvLib::kvFile& file) {
+    if (slot < 0 || slot >= kBankSlots)
+        return false;
+    std::string path = file.GetPath().GetText();
+    if (!banks[size_t(slot)]->path.empty() && banks[size_t(slot)]->path == path)
+        return true;
+    UnloadBankSlot(slot);
+    if (!file.OpenRead())
+        return false;
+    // Read into a bank of its own, then swapped in: rendering never sees a bank half read.
+    auto bank = std::make_unique<SoundFontBank>();
+    bool ok = bank->Load(file);
+    file.Close();
+    if (ok)
         bank->path = path;
-    {
-        std::lock_guard<std::mutex> hold(renderLock);
-        std::swap(banks[size_t(slot)], bank);
-    }
-    return loaded;
+    std::lock_guard<std::mutex> hold(renderLock);
+    std::swap(banks[size_t(slot)], bank);
+    return ok;
 }
 
 bool SynthEngine::LoadBankSlot(int slot, const std::string& path) {
-    if (slot < 0 || slot >= kBankSlots)
-        return false;
-    if (!banks[size_t(slot)]->path.empty() && banks[size_t(slot)]->path == path)
-        return true;
-    UnloadBankSlot(slot);
-    std::vector<uint8_t> bytes;
-    if (!ReadBankFile(path, bytes))
-        return false;
-    auto bank = std::make_unique<SoundFontBank>();
-    bool ok = bank->LoadBytes(bytes.data(), bytes.size(), path);
-    return InstallBank(slot, std::move(bank), ok, path);
-}
-
-bool SynthEngine::LoadBankSlotBytes(int slot, const uint8_t* bytes, size_t size, const std::string& path) {
-    if (slot < 0 || slot >= kBankSlots)
-        return false;
-    if (!banks[size_t(slot)]->path.empty() && banks[size_t(slot)]->path == path)
-        return true;
-    UnloadBankSlot(slot);
-    auto bank = std::make_unique<SoundFontBank>();
-    bool ok = bank->LoadBytes(bytes, size, path);
-    return InstallBank(slot, std::move(bank), ok, path);
+    kvLib::kvFile file(path.c_str());
+    return LoadBankSlot(slot, file);
 }
 
 bool SynthEngine::UnloadBankSlot(int slot) {

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace kvLib {
+class kvFile;
+}
+
 struct SynthChannel {
     SynthControllers ctl; // the controller block a note copies
     int32_t presetIndex = -1;
@@ -50,10 +54,9 @@ public:
     SynthEngine& operator=(const SynthEngine&) = delete;
 
     // Bank slots 0-128. Loading the file a slot already holds succeeds without reading.
+    // The file is opened for reading here and closed again.
+    bool LoadBankSlot(int slot, kvLib::kvFile& file);
     bool LoadBankSlot(int slot, const std::string& path);
-    // Loads a bank from bytes in memory; path is what the slot records (and its extension decides
-    // the RIFF form).
-    bool LoadBankSlotBytes(int slot, const uint8_t* bytes, size_t size, const std::string& path);
     bool UnloadBankSlot(int slot);
     bool GetBankName(int slot, std::string& name) const;
     bool GetPresetName(int slot, int bankNumber, int presetNumber, std::string& name) const;
@@ -121,7 +124,6 @@ private:
     void StopSlot(NoteSlot& s);
     void ReleaseSlot(NoteSlot& s);
     void RenderPiece(kvLib::kvSampleBlock& block, int offset, int count);
-    bool InstallBank(int slot, std::unique_ptr<SoundFontBank> bank, bool loaded, const std::string& path);
 
     float sampleRate;
     int polyphony = 48;

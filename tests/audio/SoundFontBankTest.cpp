@@ -1,4 +1,5 @@
 #include "SoundFontBuilder.h"
+#include "Tutorio/kvFile.h"
 #include "audio/SoundFontBank.h"
 #include "support/CleanState.h"
 
@@ -6,15 +7,18 @@ class SoundFontBankTest : public CleanStateTest {
 protected:
     bool Load(const SfBuilder& b, const std::string& name = "bank.sf2") {
         bank.Reset();
-        bytes = b.Build();
-        return bank.LoadBytes(bytes.data(), bytes.size(), name);
+        std::vector<uint8_t> bytes = b.Build();
+        kvLib::kvFile file(("mem://" + name).c_str());
+        file.Create();
+        file.Write(bytes.data(), int32_t(bytes.size()));
+        file.SeekAbsolute(0);
+        return bank.Load(file);
     }
     // The parameters of the first voice a note-on of key/velocity gets from preset 0 of bank 0.
     int Walk(int key, int velocity, VoiceParams* out, int max = 4) {
         return bank.WalkZones(bank.FindPreset(0, 0), key, velocity, out, max);
     }
     SoundFontBank bank;
-    std::vector<uint8_t> bytes;
 };
 
 TEST_F(SoundFontBankTest, KeepsRecordsInFileOrderWithTheirTerminalsAndConvertsSamples) {

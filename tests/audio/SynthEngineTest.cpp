@@ -210,7 +210,8 @@ TEST_F(SynthEngineTest, UnloadingTheSelectedSlotStopsEveryNote) {
     engine.NoteOn(1, 60, 100);
     EXPECT_EQ(ActiveSlots(), 2);
     // Reloading the same file is a success without reading and stops nothing.
-    EXPECT_TRUE(engine.LoadBankSlotBytes(5, nullptr, 0, "five.sf2"));
+    kvLib::kvFile same(engine.Bank(5).path.c_str()); // an empty file on the same path
+    EXPECT_TRUE(engine.LoadBankSlot(5, same));
     EXPECT_EQ(ActiveSlots(), 2);
     EXPECT_TRUE(engine.UnloadBankSlot(5));
     EXPECT_EQ(ActiveSlots(), 0) << "a channel selected slot 5: every note stops";

@@ -2,6 +2,7 @@
 // An engine at 44100 Hz with a bank built by the test in slot 0, and helpers to render and measure.
 
 #include "SoundFontBuilder.h"
+#include "Tutorio/kvFile.h"
 #include "audio/SynthEngine.h"
 #include "support/CleanState.h"
 
@@ -43,9 +44,17 @@ class SynthTest : public CleanStateTest {
 protected:
     static constexpr float kRate = 44100.0f;
 
-    void Load(const SfBuilder& b, int slot = 0, const std::string& path = "test.sf2") {
-        bytes = b.Build();
-        ASSERT_TRUE(engine.LoadBankSlotBytes(slot, bytes.data(), bytes.size(), path));
+    // Each load names a new memory file: loading the path a slot holds would read nothing.
+    void Load(const SfBuilder& b, int slot = 0, const std::string& name = "test.sf2") {
+        kvLib::kvFile file = MemoryBank(b.Build(), name);
+        ASSERT_TRUE(engine.LoadBankSlot(slot, file));
+    }
+    kvLib::kvFile MemoryBank(const std::vector<uint8_t>& bytes, const std::string& name) {
+        kvLib::kvFile file(("mem://" + std::to_string(++loads) + "/" + name).c_str());
+        file.Create();
+        file.Write(bytes.data(), int32_t(bytes.size()));
+        file.Close();
+        return file;
     }
     // Renders frames in blocks of blockFrames (control values change once per block).
     Rendered Render(int frames, int blockFrames = 441) {
@@ -74,5 +83,5 @@ protected:
     }
 
     SynthEngine engine{kRate};
-    std::vector<uint8_t> bytes;
+    int loads = 0;
 };
