@@ -243,3 +243,28 @@ TEST_F(SynthVoiceTest, SamplePlayerStaysInsideItsData) {
     EXPECT_EQ(out[9], 0.5f);
     EXPECT_EQ(out[10], 0.0f);
 }
+
+TEST_F(SynthVoiceTest, AmplifierRampsAChangedGainOverItsFirstSamples) {
+    VoiceAmp amp;
+    amp.Setup(44100);
+    EXPECT_EQ(amp.rampLength, 50);
+    amp.current = 0;
+    amp.initial = 200; // 200 cB: a tenth
+    amp.envelope = 0;
+    amp.leftGain = 1.0f;
+    amp.rightGain = 0.0f;
+    std::vector<float> ones(100, 1.0f), left(100, 0.0f), right(100, 0.0f), reverb(100, 0.0f);
+    amp.Mix(ones.data(), 100, left.data(), right.data(), reverb.data());
+    EXPECT_FLOAT_EQ(left[0], 1.0f + 1 * (0.1f - 1.0f) / 50);
+    EXPECT_FLOAT_EQ(left[24], 1.0f + 25 * (0.1f - 1.0f) / 50);
+    EXPECT_FLOAT_EQ(left[49], 0.1f);
+    EXPECT_FLOAT_EQ(left[99], 0.1f);
+    EXPECT_EQ(right[0], 0.0f) << "a gain of 0 mixes nothing";
+    EXPECT_EQ(reverb[0], 0.0f);
+    // Both blocks at 960 cB or more: nothing at all.
+    amp.initial = 2000;
+    amp.Mix(ones.data(), 100, left.data(), right.data(), reverb.data());
+    std::fill(left.begin(), left.end(), 0.0f);
+    amp.Mix(ones.data(), 100, left.data(), right.data(), reverb.data());
+    EXPECT_EQ(left[0], 0.0f);
+}
