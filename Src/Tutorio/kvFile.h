@@ -118,6 +118,11 @@ private:
     mutable bool deleteOnClose = false;
 };
 
+// Sets folder to a folder of the system: 0 and 1 the folder of the running program, 2 and 5 the
+// temporary folder, 3, 4 and 7 the user's documents, 6 the application-data folder. False for other
+// kinds or when the folder cannot be found.
+bool GetSpecialFolder(kvFile& folder, int32_t kind);
+
 // A file always held in memory; the name is only a label.
 class kvMemFile : public kvFile {
 public:

@@ -4,6 +4,7 @@
 #include "Tutorio/kvFile.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -377,6 +378,39 @@ int32_t HDiskFileImpl::Write(const void* bytes, int32_t n) {
     if (!IsOpen() || !bytes || n <= 0)
         return 0;
     return static_cast<int32_t>(std::fwrite(bytes, 1, static_cast<size_t>(n), stream));
+}
+
+bool GetSpecialFolder(kvFile& folder, int32_t kind) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const char* home = std::getenv("HOME");
+    fs::path found;
+    switch (kind) {
+    case 0:
+    case 1: found = fs::read_symlink("/proc/self/exe", error).parent_path(); break;
+    case 2:
+    case 5: found = fs::temp_directory_path(error); break;
+    case 3:
+    case 4:
+    case 7:
+        if (home) {
+            found = fs::path(home) / "Documents";
+            if (!fs::is_directory(found, error))
+                found = home;
+        }
+        break;
+    case 6:
+        if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+            found = data;
+        else if (home)
+            found = fs::path(home) / ".local" / "share";
+        break;
+    default: return false;
+    }
+    if (error || found.empty())
+        return false;
+    folder = kvFile(AnsiName(found), kvFileKindDisk);
+    return folder.HasPath();
 }
 
 kvFileImpl* MakeFileImpl(const kvFilePath& path) {

@@ -227,4 +227,15 @@ TEST_F(kvFileLayerTest, DeleteOnCloseDutyGoesWithTheCopy) {
     EXPECT_FALSE(std::filesystem::exists(folder.File("temp.bin")));
 }
 
+TEST_F(kvFileLayerTest, SpecialFolders) {
+    kvFile f("");
+    ASSERT_TRUE(kvLib::GetSpecialFolder(f, 0));
+    EXPECT_TRUE(f.FolderExists());
+    EXPECT_TRUE(std::filesystem::exists(std::string(f.GetPath().GetText()) + "/test_Tutorio"));
+    ASSERT_TRUE(kvLib::GetSpecialFolder(f, 2));
+    EXPECT_EQ(std::string(f.GetPath().GetText()), std::filesystem::temp_directory_path().string());
+    EXPECT_FALSE(kvLib::GetSpecialFolder(f, 8));
+    EXPECT_FALSE(kvLib::GetSpecialFolder(f, -1));
+}
+
 } // namespace
