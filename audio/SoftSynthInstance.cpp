@@ -9,7 +9,9 @@
 namespace {
 
 // Signed distance a - b between two millisecond times, correct across the wrap of 32 bits.
-int32_t TimeDiff(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
+int32_t TimeDiff(int32_t a, int32_t b) {
+    return int32_t(uint32_t(a) - uint32_t(b));
+}
 
 } // namespace
 
@@ -44,7 +46,9 @@ void SynthMessageQueue::Flush() {
     writePos.store(0, std::memory_order_release);
 }
 
-void SynthMessageQueue::Clear() { readPos.store(writePos.load(std::memory_order_acquire), std::memory_order_release); }
+void SynthMessageQueue::Clear() {
+    readPos.store(writePos.load(std::memory_order_acquire), std::memory_order_release);
+}
 
 uint32_t SynthMessageQueue::Count() const {
     uint32_t r = readPos.load(std::memory_order_acquire), w = writePos.load(std::memory_order_acquire);
@@ -194,7 +198,9 @@ int SoftSynthInstance::LoadBank(int slot, kvLib::kvFile& file) {
     return engine->LoadBankSlot(slot, file) ? 0 : 2;
 }
 
-bool SoftSynthInstance::UnloadBank(int slot) { return engine && engine->UnloadBankSlot(slot); }
+bool SoftSynthInstance::UnloadBank(int slot) {
+    return engine && engine->UnloadBankSlot(slot);
+}
 
 bool SoftSynthInstance::GetBankName(int slot, std::string& name) const {
     return engine && engine->GetBankName(slot, name);
@@ -226,13 +232,23 @@ void SoftSynthInstance::Dispatch(uint32_t message) {
         else
             e.NoteOff(ch, d1, 64);
         break;
-    case 0x80: e.NoteOff(ch, d1, d2); break;
-    case 0xC0: e.SelectProgram(ch, d1, slotSelect[c], bankSelect[c]); break;
-    case 0xD0: e.SetPressure(ch, d1); break;
-    case 0xE0: e.SetPitchBend(ch, ((d2 & 0x7F) * 128 + (d1 & 0x7F)) - 8192); break;
+    case 0x80:
+        e.NoteOff(ch, d1, d2);
+        break;
+    case 0xC0:
+        e.SelectProgram(ch, d1, slotSelect[c], bankSelect[c]);
+        break;
+    case 0xD0:
+        e.SetPressure(ch, d1);
+        break;
+    case 0xE0:
+        e.SetPitchBend(ch, ((d2 & 0x7F) * 128 + (d1 & 0x7F)) - 8192);
+        break;
     case 0xB0:
         switch (d1) {
-        case 0: pendingMsb = d2; break;
+        case 0:
+            pendingMsb = d2;
+            break;
         case 32:
             if (pendingMsb == 122)
                 slotSelect[c] = d2;
@@ -240,15 +256,33 @@ void SoftSynthInstance::Dispatch(uint32_t message) {
                 bankSelect[c] = pendingMsb == 120 ? 128 : d2;
             pendingMsb = 0;
             break;
-        case 1: e.SetModulation(ch, d2); break;
-        case 7: e.SetVolume(ch, d2); break;
-        case 10: e.SetPan(ch, d2); break;
-        case 11: e.SetExpression(ch, d2); break;
-        case 64: e.SetSustain(ch, d2); break;
-        case 91: e.SetReverbSend(ch, d2); break;
-        case 93: e.SetChorusSend(ch, d2); break;
-        case 12: e.ReverbSetting(0, d2); break;
-        case 14: e.ChorusSetting(3, float(d2) * 0.01f); break;
+        case 1:
+            e.SetModulation(ch, d2);
+            break;
+        case 7:
+            e.SetVolume(ch, d2);
+            break;
+        case 10:
+            e.SetPan(ch, d2);
+            break;
+        case 11:
+            e.SetExpression(ch, d2);
+            break;
+        case 64:
+            e.SetSustain(ch, d2);
+            break;
+        case 91:
+            e.SetReverbSend(ch, d2);
+            break;
+        case 93:
+            e.SetChorusSend(ch, d2);
+            break;
+        case 12:
+            e.ReverbSetting(0, d2);
+            break;
+        case 14:
+            e.ChorusSetting(3, float(d2) * 0.01f);
+            break;
         case 99:
             nrpn = d2 * 128;
             rpn = -1;
@@ -284,20 +318,31 @@ void SoftSynthInstance::Dispatch(uint32_t message) {
             e.ResetControllers(ch);
             rpn = nrpn = -1;
             break;
-        case 123: e.AllNotesOff(ch); break;
-        default: break;
+        case 123:
+            e.AllNotesOff(ch);
+            break;
+        default:
+            break;
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
 void SoftSynthInstance::ApplyRPN(int channel, int number, int value) {
     switch (number) {
-    case 0: engine->SetBendRange(channel, (value / 128) * 100 + value % 128); break;
-    case 1: engine->SetTuning(channel, (value * 100 - 815104) / 8192); break;
-    case 2: engine->SetTuning(channel, (value / 128) * 100 - 6400); break;
-    default: break;
+    case 0:
+        engine->SetBendRange(channel, (value / 128) * 100 + value % 128);
+        break;
+    case 1:
+        engine->SetTuning(channel, (value * 100 - 815104) / 8192);
+        break;
+    case 2:
+        engine->SetTuning(channel, (value / 128) * 100 - 6400);
+        break;
+    default:
+        break;
     }
 }
 
@@ -310,15 +355,34 @@ void SoftSynthInstance::ApplyNRPN(int channel, int number, int value) {
         std::fill(std::begin(slotSelect), std::end(slotSelect), 255);
         std::fill(std::begin(bankSelect), std::end(bankSelect), 255);
         break;
-    case 1: slotSelect[c] = value; break;
-    case 2: bankSelect[c] = value; break;
-    case 3: engine->SetAllTuning(value - 8192); break;
-    case 4: engine->ReverbSetting(1, value); break;
-    case 6: engine->ReverbSetting(0, value); break;
-    case 7: engine->ChorusSetting(0, float(value)); break;
-    case 8: engine->ChorusSetting(1, float(value) * 0.122f); break;
-    case 9: engine->ChorusSetting(2, float(value + 1) * 0.3125f); break;
-    case 10: engine->ChorusSetting(3, float(value) * 0.01f); break;
-    default: break;
+    case 1:
+        slotSelect[c] = value;
+        break;
+    case 2:
+        bankSelect[c] = value;
+        break;
+    case 3:
+        engine->SetAllTuning(value - 8192);
+        break;
+    case 4:
+        engine->ReverbSetting(1, value);
+        break;
+    case 6:
+        engine->ReverbSetting(0, value);
+        break;
+    case 7:
+        engine->ChorusSetting(0, float(value));
+        break;
+    case 8:
+        engine->ChorusSetting(1, float(value) * 0.122f);
+        break;
+    case 9:
+        engine->ChorusSetting(2, float(value + 1) * 0.3125f);
+        break;
+    case 10:
+        engine->ChorusSetting(3, float(value) * 0.01f);
+        break;
+    default:
+        break;
     }
 }

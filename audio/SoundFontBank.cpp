@@ -8,12 +8,18 @@
 
 namespace {
 
-constexpr uint32_t FourCC(char a, char b, char c, char d) { return kvLib::kvFourCC(a, b, c, d); }
+constexpr uint32_t FourCC(char a, char b, char c, char d) {
+    return kvLib::kvFourCC(a, b, c, d);
+}
 
 constexpr uint32_t kLIST = FourCC('L', 'I', 'S', 'T');
 
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint16_t U16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
+uint32_t U32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 using kvLib::ChunkInfo;
 using ChunkReader = kvLib::kvChunkFile;
@@ -57,16 +63,35 @@ void ReadInfo(ChunkReader& r, const ChunkInfo& list, SFBankInfo& info) {
             }
             break;
         }
-        case FourCC('i', 's', 'n', 'g'): ReadText(r, c, info.soundEngine); break;
-        case FourCC('i', 'r', 'o', 'm'): ReadText(r, c, info.romName); break;
-        case FourCC('I', 'N', 'A', 'M'): ReadText(r, c, info.bankName); break;
-        case FourCC('I', 'P', 'R', 'D'): ReadText(r, c, info.product); break;
-        case FourCC('I', 'C', 'R', 'D'): ReadText(r, c, info.creationDate); break;
-        case FourCC('I', 'E', 'N', 'G'): ReadText(r, c, info.engineers); break;
-        case FourCC('I', 'S', 'F', 'T'): ReadText(r, c, info.tool); break;
-        case FourCC('I', 'C', 'O', 'P'): ReadText(r, c, info.copyright); break;
-        case FourCC('I', 'C', 'M', 'T'): ReadText(r, c, info.comment); break;
-        default: break;
+        case FourCC('i', 's', 'n', 'g'):
+            ReadText(r, c, info.soundEngine);
+            break;
+        case FourCC('i', 'r', 'o', 'm'):
+            ReadText(r, c, info.romName);
+            break;
+        case FourCC('I', 'N', 'A', 'M'):
+            ReadText(r, c, info.bankName);
+            break;
+        case FourCC('I', 'P', 'R', 'D'):
+            ReadText(r, c, info.product);
+            break;
+        case FourCC('I', 'C', 'R', 'D'):
+            ReadText(r, c, info.creationDate);
+            break;
+        case FourCC('I', 'E', 'N', 'G'):
+            ReadText(r, c, info.engineers);
+            break;
+        case FourCC('I', 'S', 'F', 'T'):
+            ReadText(r, c, info.tool);
+            break;
+        case FourCC('I', 'C', 'O', 'P'):
+            ReadText(r, c, info.copyright);
+            break;
+        case FourCC('I', 'C', 'M', 'T'):
+            ReadText(r, c, info.comment);
+            break;
+        default:
+            break;
         }
         r.Ascend(&c);
         c = AnyChunk();
@@ -109,7 +134,9 @@ void ReadRecords(ChunkReader& r, const ChunkInfo& c, std::vector<T>& list, Parse
     }
 }
 
-SFBag ParseBag(const uint8_t* p) { return {U16(p), U16(p + 2)}; }
+SFBag ParseBag(const uint8_t* p) {
+    return {U16(p), U16(p + 2)};
+}
 
 SFModulator ParseMod(const uint8_t* p) {
     return {U16(p), U16(p + 2), int16_t(U16(p + 4)), U16(p + 6), U16(p + 8)};
@@ -139,12 +166,24 @@ void ReadHydra(ChunkReader& r, const ChunkInfo& list, SoundFontBank& bank) {
                 return h;
             });
             break;
-        case FourCC('p', 'b', 'a', 'g'): ReadRecords<4>(r, c, bank.presetBags, ParseBag); break;
-        case FourCC('i', 'b', 'a', 'g'): ReadRecords<4>(r, c, bank.instrumentBags, ParseBag); break;
-        case FourCC('p', 'm', 'o', 'd'): ReadRecords<10>(r, c, bank.presetMods, ParseMod); break;
-        case FourCC('i', 'm', 'o', 'd'): ReadRecords<10>(r, c, bank.instrumentMods, ParseMod); break;
-        case FourCC('p', 'g', 'e', 'n'): ReadRecords<4>(r, c, bank.presetGens, ParseGen); break;
-        case FourCC('i', 'g', 'e', 'n'): ReadRecords<4>(r, c, bank.instrumentGens, ParseGen); break;
+        case FourCC('p', 'b', 'a', 'g'):
+            ReadRecords<4>(r, c, bank.presetBags, ParseBag);
+            break;
+        case FourCC('i', 'b', 'a', 'g'):
+            ReadRecords<4>(r, c, bank.instrumentBags, ParseBag);
+            break;
+        case FourCC('p', 'm', 'o', 'd'):
+            ReadRecords<10>(r, c, bank.presetMods, ParseMod);
+            break;
+        case FourCC('i', 'm', 'o', 'd'):
+            ReadRecords<10>(r, c, bank.instrumentMods, ParseMod);
+            break;
+        case FourCC('p', 'g', 'e', 'n'):
+            ReadRecords<4>(r, c, bank.presetGens, ParseGen);
+            break;
+        case FourCC('i', 'g', 'e', 'n'):
+            ReadRecords<4>(r, c, bank.instrumentGens, ParseGen);
+            break;
         case FourCC('i', 'n', 's', 't'):
             ReadRecords<22>(r, c, bank.instruments, [](const uint8_t* p) {
                 return SFInstrument{NameBytes(p, 20), U16(p + 20)};
@@ -175,7 +214,8 @@ void ReadHydra(ChunkReader& r, const ChunkInfo& list, SoundFontBank& bank) {
                 return s;
             });
             break;
-        default: break;
+        default:
+            break;
         }
         r.Ascend(&c);
         c = AnyChunk();
@@ -197,8 +237,8 @@ std::string UpperExtension(const std::string& fileName) {
 } // namespace
 
 bool SoundFontBank::Load(kvLib::kvFile& file) {
-    uint32_t form = UpperExtension(file.GetPath().GetText()) == ".SFX" ? FourCC('s', 'f', 'x', 'b')
-                                                                       : FourCC('s', 'f', 'b', 'k');
+    uint32_t form =
+        UpperExtension(file.GetPath().GetText()) == ".SFX" ? FourCC('s', 'f', 'x', 'b') : FourCC('s', 'f', 'b', 'k');
     ChunkReader r(file);
     ChunkInfo riff = AnyChunk();
     riff.formType = form;
@@ -269,9 +309,9 @@ bool SoundFontBank::GetZoneName(int bankNumber, int presetNumber, int key, std::
 void VoiceParams::SetDefaults() {
     std::fill(std::begin(gen), std::end(gen), 0);
     gen[SFG_InitialFilterFc] = 13500;
-    for (int op : {SFG_DelayModLFO, SFG_DelayVibLFO, SFG_DelayModEnv, SFG_AttackModEnv, SFG_HoldModEnv,
-                   SFG_DecayModEnv, SFG_ReleaseModEnv, SFG_DelayVolEnv, SFG_AttackVolEnv, SFG_HoldVolEnv,
-                   SFG_DecayVolEnv, SFG_ReleaseVolEnv})
+    for (int op :
+         {SFG_DelayModLFO, SFG_DelayVibLFO, SFG_DelayModEnv, SFG_AttackModEnv, SFG_HoldModEnv, SFG_DecayModEnv,
+          SFG_ReleaseModEnv, SFG_DelayVolEnv, SFG_AttackVolEnv, SFG_HoldVolEnv, SFG_DecayVolEnv, SFG_ReleaseVolEnv})
         gen[op] = -12000;
     gen[SFG_ScaleTuning] = 100;
     gen[SFG_OverridingRootKey] = -1;
@@ -300,9 +340,9 @@ int SoundFontBank::WalkZones(int presetIndex, int key, int velocity, VoiceParams
     if (presetIndex < 0 || size_t(presetIndex) + 1 >= presets.size() || maxVoices < 1)
         return 0;
     size_t bagBegin, bagEnd;
-    if (presetBags.empty() || !BoundedRange(presets[size_t(presetIndex)].bagIndex,
-                                            presets[size_t(presetIndex) + 1].bagIndex, presetBags.size() - 1,
-                                            bagBegin, bagEnd))
+    if (presetBags.empty() ||
+        !BoundedRange(presets[size_t(presetIndex)].bagIndex, presets[size_t(presetIndex) + 1].bagIndex,
+                      presetBags.size() - 1, bagBegin, bagEnd))
         return 0;
     VoiceParams base;
     std::fill(std::begin(base.gen), std::end(base.gen), 0);
@@ -316,14 +356,21 @@ int SoundFontBank::WalkZones(int presetIndex, int key, int velocity, VoiceParams
             const SFGenerator& gen = presetGens[g];
             switch (gen.oper) {
             case SFG_Keynum:
-            case SFG_Velocity: break;
-            case SFG_KeyRange: ended = !InRange(gen.amount, key); break;
-            case SFG_VelRange: ended = !InRange(gen.amount, velocity); break;
+            case SFG_Velocity:
+                break;
+            case SFG_KeyRange:
+                ended = !InRange(gen.amount, key);
+                break;
+            case SFG_VelRange:
+                ended = !InRange(gen.amount, velocity);
+                break;
             case SFG_Instrument:
                 count = WalkInstrument(uint16_t(gen.amount), zone, key, velocity, out, count, maxVoices);
                 ended = true;
                 break;
-            default: zone.gen[gen.oper] = gen.amount; break;
+            default:
+                zone.gen[gen.oper] = gen.amount;
+                break;
             }
         }
         if (!ended)
@@ -357,10 +404,18 @@ int SoundFontBank::WalkInstrument(int instrumentIndex, const VoiceParams& preset
         for (size_t g = genBegin; g < genEnd && !ended; ++g) {
             const SFGenerator& gen = instrumentGens[g];
             switch (gen.oper) {
-            case SFG_Keynum: zoneKey = gen.amount; break;
-            case SFG_Velocity: zoneVel = gen.amount; break;
-            case SFG_KeyRange: ended = !InRange(gen.amount, zoneKey); break;
-            case SFG_VelRange: ended = !InRange(gen.amount, zoneVel); break;
+            case SFG_Keynum:
+                zoneKey = gen.amount;
+                break;
+            case SFG_Velocity:
+                zoneVel = gen.amount;
+                break;
+            case SFG_KeyRange:
+                ended = !InRange(gen.amount, zoneKey);
+                break;
+            case SFG_VelRange:
+                ended = !InRange(gen.amount, zoneVel);
+                break;
             case SFG_SampleID: {
                 ended = true;
                 size_t s = uint16_t(gen.amount);
@@ -374,8 +429,8 @@ int SoundFontBank::WalkInstrument(int instrumentIndex, const VoiceParams& preset
                 v.romSample = (sh.sampleType & kSFRomSample) != 0;
                 int32_t* f = v.gen;
                 const int32_t* pz = presetZone.gen;
-                v.start = int64_t(f[SFG_StartAddrsOffset]) + int64_t(f[SFG_StartAddrsCoarseOffset]) * 32768 +
-                          sh.start + pz[SFG_StartAddrsOffset];
+                v.start = int64_t(f[SFG_StartAddrsOffset]) + int64_t(f[SFG_StartAddrsCoarseOffset]) * 32768 + sh.start +
+                          pz[SFG_StartAddrsOffset];
                 v.end = int64_t(f[SFG_EndAddrsOffset]) + int64_t(f[SFG_EndAddrsCoarseOffset]) * 32768 + sh.end +
                         pz[SFG_EndAddrsOffset];
                 v.loopStart = int64_t(f[SFG_StartloopAddrsOffset]) +
@@ -399,7 +454,9 @@ int SoundFontBank::WalkInstrument(int instrumentIndex, const VoiceParams& preset
                 }
                 break;
             }
-            default: zone.gen[gen.oper] = gen.amount; break;
+            default:
+                zone.gen[gen.oper] = gen.amount;
+                break;
             }
         }
         if (!ended) {

@@ -14,21 +14,29 @@ struct Group {
 Group StandardGroup(int key) {
     switch (key) {
     case 29:
-    case 30: return {2, {29, 30}};
+    case 30:
+        return {2, {29, 30}};
     case 42:
     case 44:
-    case 46: return {3, {42, 44, 46}};
+    case 46:
+        return {3, {42, 44, 46}};
     case 71:
-    case 72: return {2, {71, 72}};
+    case 72:
+        return {2, {71, 72}};
     case 73:
-    case 74: return {2, {73, 74}};
+    case 74:
+        return {2, {73, 74}};
     case 78:
-    case 79: return {2, {78, 79}};
+    case 79:
+        return {2, {78, 79}};
     case 80:
-    case 81: return {2, {80, 81}};
+    case 81:
+        return {2, {80, 81}};
     case 86:
-    case 87: return {2, {86, 87}};
-    default: return {0, {}};
+    case 87:
+        return {2, {86, 87}};
+    default:
+        return {0, {}};
     }
 }
 
@@ -41,7 +49,8 @@ Group DrumGroup(int kit, int key) {
     case 24:
     case 25:
     case 32:
-    case 40: return StandardGroup(key);
+    case 40:
+        return StandardGroup(key);
     case 5:
         if (key >= 44 && key <= 46)
             return {3, {44, 45, 46}};
@@ -58,18 +67,29 @@ Group DrumGroup(int kit, int key) {
         return {0, {}};
     case 4:
         switch (key) {
-        case 37: return {2, {36, 37}};
-        case 41: return {2, {40, 41}};
-        case 45: return {2, {44, 45}};
-        case 55: return {3, {53, 54, 55}};
-        case 58: return {3, {56, 57, 58}};
-        case 60: return {2, {59, 60}};
-        case 61: return {2, {59, 61}};
-        case 68: return {2, {67, 68}};
-        case 69: return {2, {67, 69}};
-        default: return {0, {}};
+        case 37:
+            return {2, {36, 37}};
+        case 41:
+            return {2, {40, 41}};
+        case 45:
+            return {2, {44, 45}};
+        case 55:
+            return {3, {53, 54, 55}};
+        case 58:
+            return {3, {56, 57, 58}};
+        case 60:
+            return {2, {59, 60}};
+        case 61:
+            return {2, {59, 61}};
+        case 68:
+            return {2, {67, 68}};
+        case 69:
+            return {2, {67, 69}};
+        default:
+            return {0, {}};
         }
-    default: return {0, {}};
+    default:
+        return {0, {}};
     }
 }
 
@@ -128,9 +148,8 @@ bool SynthEngine::UnloadBankSlot(int slot) {
     if (slot < 0 || slot >= kBankSlots)
         return false;
     std::lock_guard<std::mutex> hold(renderLock);
-    bool selected = std::any_of(channels.begin(), channels.end(), [&](const SynthChannel& c) {
-        return c.bankSlot == slot;
-    });
+    bool selected =
+        std::any_of(channels.begin(), channels.end(), [&](const SynthChannel& c) { return c.bankSlot == slot; });
     if (selected)
         StopAll();
     // Voices of other channels may still read this bank's samples (a slot no channel selects any
@@ -172,9 +191,7 @@ bool SynthEngine::SelectProgram(int channel, int program, int slot, int bankNumb
         slot = 0;
     if (bankNumber == 255)
         bankNumber = Wrap(channel) % 16 == 9 ? 128 : 0;
-    auto find = [&](int s, int b, int p) {
-        return s >= 0 && s < kBankSlots ? banks[size_t(s)]->FindPreset(b, p) : -1;
-    };
+    auto find = [&](int s, int b, int p) { return s >= 0 && s < kBankSlots ? banks[size_t(s)]->FindPreset(b, p) : -1; };
     int found = find(slot, bankNumber, program);
     if (found < 0) {
         if (bankNumber == 128 && program != 0) {
@@ -401,9 +418,13 @@ void SynthEngine::ResetControllers(int channel) {
     SetPan(channel, 64);
 }
 
-void SynthEngine::SetTuning(int channel, int cents) { channels[size_t(Wrap(channel))].ctl.tuning = cents; }
+void SynthEngine::SetTuning(int channel, int cents) {
+    channels[size_t(Wrap(channel))].ctl.tuning = cents;
+}
 
-void SynthEngine::SetBendRange(int channel, int cents) { channels[size_t(Wrap(channel))].ctl.bendRange = cents; }
+void SynthEngine::SetBendRange(int channel, int cents) {
+    channels[size_t(Wrap(channel))].ctl.bendRange = cents;
+}
 
 void SynthEngine::SetAllTuning(int cents) {
     for (SynthChannel& c : channels)
@@ -450,8 +471,8 @@ void SynthEngine::MakeRoom(int needed) {
             NoteSlot& s = slots[size_t(order[k])];
             if (s.killed)
                 continue;
-            bool take = pass >= 4 || s.released || (pass >= 2 && s.held && s.noteOffReceived) ||
-                        (pass >= 3 && s.releasable);
+            bool take =
+                pass >= 4 || s.released || (pass >= 2 && s.held && s.noteOffReceived) || (pass >= 3 && s.releasable);
             if (!take)
                 continue;
             int voices = 0;

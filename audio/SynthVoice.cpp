@@ -21,9 +21,13 @@ double SynthCurve(int32_t x) {
 namespace {
 
 // Half away from zero, then truncated.
-int32_t RoundCents(double x) { return int32_t(x < 0 ? x - 0.5 : x + 0.5); }
+int32_t RoundCents(double x) {
+    return int32_t(x < 0 ? x - 0.5 : x + 0.5);
+}
 
-int32_t CurveTerm(int32_t x) { return int32_t(960.0 * SynthCurve(x)); }
+int32_t CurveTerm(int32_t x) {
+    return int32_t(960.0 * SynthCurve(x));
+}
 
 } // namespace
 
@@ -35,8 +39,7 @@ void SF_Envelope::Reset() {
     elapsed = 0;
 }
 
-void SF_Envelope::Setup(int32_t delay, int32_t attack, int32_t hold, int32_t decay, int32_t sustain,
-                        int32_t release) {
+void SF_Envelope::Setup(int32_t delay, int32_t attack, int32_t hold, int32_t decay, int32_t sustain, int32_t release) {
     delayTime = TimecentsToSeconds(delay);
     attackTime = TimecentsToSeconds(attack);
     holdTime = TimecentsToSeconds(hold);
@@ -100,7 +103,8 @@ void SF_Envelope::Advance(double dt) {
         level = sustainLevel;
         stage = StSustain;
         break;
-    case StSustain: break;
+    case StSustain:
+        break;
     case StRelease:
         if (elapsed < releaseTime) {
             level -= dt * invRelease;
@@ -113,7 +117,8 @@ void SF_Envelope::Advance(double dt) {
             stage = StOff;
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -352,8 +357,8 @@ void SynthVoice::Start(const VoiceParams& p, const SynthControllers& c, float ou
     amp.chorusSend = std::clamp(float((controls.chorusSend + g[SFG_ChorusEffectsSend]) * 0.001), 0.0f, 1.0f);
     amp.reverbSend = std::clamp(float((controls.reverbSend + g[SFG_ReverbEffectsSend]) * 0.001), 0.0f, 1.0f);
 
-    player.Setup(params.data, params.sampleRate, outputRate, params.start, params.end, params.loopStart,
-                 params.loopEnd, g[SFG_SampleModes]);
+    player.Setup(params.data, params.sampleRate, outputRate, params.start, params.end, params.loopStart, params.loopEnd,
+                 g[SFG_SampleModes]);
     player.SetPitch(PitchCents(0));
 
     modEnv.Start();
@@ -361,8 +366,8 @@ void SynthVoice::Start(const VoiceParams& p, const SynthControllers& c, float ou
     filter.Reset();
     modLfo.Start();
     vibLfo.Start();
-    amp.current = std::clamp(amp.initial + amp.velocity + amp.volume + amp.tremolo + amp.expression + amp.envelope, 0,
-                             960);
+    amp.current =
+        std::clamp(amp.initial + amp.velocity + amp.volume + amp.tremolo + amp.expression + amp.envelope, 0, 960);
     player.Start();
     active = true;
 }

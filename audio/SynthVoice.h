@@ -11,16 +11,16 @@
 
 // The per-channel controller values a note copies at note-on, in this order.
 struct SynthControllers {
-    int32_t tuning = 0;      // cents
-    int32_t volume = 127;    // controller 7
-    int32_t pan = 0;         // -500..+500
+    int32_t tuning = 0;       // cents
+    int32_t volume = 127;     // controller 7
+    int32_t pan = 0;          // -500..+500
     int32_t expression = 127; // controller 11
-    int32_t modulation = 0;  // cents of vibrato depth
-    int32_t pressure = 0;    // cents of vibrato depth
-    int32_t bend = 0;        // -8192..8191
-    int32_t bendRange = 200; // cents for a full bend
-    int32_t reverbSend = 0;  // per mille
-    int32_t chorusSend = 0;  // per mille
+    int32_t modulation = 0;   // cents of vibrato depth
+    int32_t pressure = 0;     // cents of vibrato depth
+    int32_t bend = 0;         // -8192..8191
+    int32_t bendRange = 200;  // cents for a full bend
+    int32_t reverbSend = 0;   // per mille
+    int32_t chorusSend = 0;   // per mille
 };
 static_assert(sizeof(SynthControllers) == 40, "ten 32-bit values");
 
@@ -36,8 +36,7 @@ public:
     virtual ~SF_Envelope() = default;
     virtual void Reset();
     // Times in timecents; sustain in per mille below full.
-    virtual void Setup(int32_t delay, int32_t attack, int32_t hold, int32_t decay, int32_t sustain,
-                       int32_t release);
+    virtual void Setup(int32_t delay, int32_t attack, int32_t hold, int32_t decay, int32_t sustain, int32_t release);
     virtual void Start();
     virtual void Release();
     virtual void Advance(double seconds);
@@ -59,8 +58,7 @@ protected:
 // linear in decibels.
 class SF_VolEnvelope : public SF_Envelope {
 public:
-    void Setup(int32_t delay, int32_t attack, int32_t hold, int32_t decay, int32_t sustain,
-               int32_t release) override;
+    void Setup(int32_t delay, int32_t attack, int32_t hold, int32_t decay, int32_t sustain, int32_t release) override;
 };
 
 class LowPassResonantFilter : public ButterworthFilter {

@@ -18,7 +18,9 @@ kvAudioFile::kvAudioFile(const char* path) : file(path) {}
 
 kvAudioFile::kvAudioFile(const kvLib::kvFile& f) : file(f) {}
 
-kvAudioFile::~kvAudioFile() { Close(); }
+kvAudioFile::~kvAudioFile() {
+    Close();
+}
 
 bool kvAudioFile::Create(int32_t kind, int32_t channels, float sampleRate, int32_t sampleFormat) {
     Close();

@@ -17,7 +17,9 @@ void SF_Filter::Set(float cutoffHz, float res) {
     active = cutoff < 19000.0f ? 1 : 0;
 }
 
-double SF_Filter::CentsToHz(int32_t cents) { return 440.0 * std::pow(1.0005778, double(cents) - 6900.0); }
+double SF_Filter::CentsToHz(int32_t cents) {
+    return 440.0 * std::pow(1.0005778, double(cents) - 6900.0);
+}
 
 void SF_Filter::SetFromCents(int32_t cutoffCents, int32_t qCentibels) {
     if (qCentibels < 1)
@@ -27,11 +29,15 @@ void SF_Filter::SetFromCents(int32_t cutoffCents, int32_t qCentibels) {
     Set(float(CentsToHz(cutoffCents)), float(std::pow(1.0115795, double(qCentibels))));
 }
 
-void SF_Filter::SetCutoffCents(int32_t cutoffCents) { Set(float(CentsToHz(cutoffCents)), resonance); }
+void SF_Filter::SetCutoffCents(int32_t cutoffCents) {
+    Set(float(CentsToHz(cutoffCents)), resonance);
+}
 
 void SF_Filter::ProcessBuffer(float*, int32_t) {}
 
-void ButterworthFilter::Reset() { x1 = x2 = y1 = y2 = 0.0f; }
+void ButterworthFilter::Reset() {
+    x1 = x2 = y1 = y2 = 0.0f;
+}
 
 float ButterworthFilter::Process(float x) {
     if (!active)

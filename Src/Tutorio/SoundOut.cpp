@@ -6,7 +6,9 @@ SoundOut::SoundOut(intptr_t ownerValue) : owner(ownerValue) {}
 
 SoundOut::~SoundOut() = default;
 
-bool SoundOut::IsRunning() const { return running; }
+bool SoundOut::IsRunning() const {
+    return running;
+}
 
 bool SoundOut::OpenDevice(float rate) {
     if (open && rate == sampleRate)
@@ -35,25 +37,35 @@ bool SoundOut::Stop() {
     return true;
 }
 
-float SoundOut::GetSampleRate() const { return sampleRate; }
+float SoundOut::GetSampleRate() const {
+    return sampleRate;
+}
 
-float SoundOut::GetVolume() const { return volume; }
+float SoundOut::GetVolume() const {
+    return volume;
+}
 
 bool SoundOut::SetVolume(float v) {
     volume = v;
     return true;
 }
 
-std::string SoundOut::GetSource() const { return deviceName; }
+std::string SoundOut::GetSource() const {
+    return deviceName;
+}
 
 bool SoundOut::SetSource(const std::string& name) {
     deviceName = name;
     return true;
 }
 
-int SoundOut::GetSources(std::vector<std::string>&) const { return 0; }
+int SoundOut::GetSources(std::vector<std::string>&) const {
+    return 0;
+}
 
-int32_t SoundOut::GetLatency() const { return latency; }
+int32_t SoundOut::GetLatency() const {
+    return latency;
+}
 
 bool SoundOut::SetLatency(int32_t ms) {
     bool wasRunning = IsRunning();

@@ -35,13 +35,23 @@ void Scatter(uint8_t* b, uint64_t v, int n, bool little) {
         b[little ? i : n - 1 - i] = uint8_t(v >> (8 * i));
 }
 
-uint16_t LE16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t LE32(const uint8_t* p) { return uint32_t(Gather(p, 4, true)); }
+uint16_t LE16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
+uint32_t LE32(const uint8_t* p) {
+    return uint32_t(Gather(p, 4, true));
+}
 
-void PutLE16(uint8_t* p, uint32_t v) { Scatter(p, v, 2, true); }
-void PutLE32(uint8_t* p, uint32_t v) { Scatter(p, v, 4, true); }
+void PutLE16(uint8_t* p, uint32_t v) {
+    Scatter(p, v, 2, true);
+}
+void PutLE32(uint8_t* p, uint32_t v) {
+    Scatter(p, v, 4, true);
+}
 
-constexpr uint32_t FourCC(const char* s) { return kvFourCC(s[0], s[1], s[2], s[3]); }
+constexpr uint32_t FourCC(const char* s) {
+    return kvFourCC(s[0], s[1], s[2], s[3]);
+}
 
 } // namespace
 
@@ -62,7 +72,8 @@ float kvAudioFileFormat::DecodeSample(const uint8_t* b, int32_t word) {
     int32_t bytes = word & 0xF;
     bool little = (word & kLittleEndian) != 0;
     switch (word & kTypeMask) {
-    case kTypeUnsigned: return float((int(b[0]) - 128) / 128.0);
+    case kTypeUnsigned:
+        return float((int(b[0]) - 128) / 128.0);
     case kTypeFloat:
         if (bytes == 4) {
             uint32_t bits = uint32_t(Gather(b, 4, little));
@@ -121,20 +132,28 @@ void kvAudioFileFormat::EncodeSample(float value, int32_t word, uint8_t* b) {
 
 kvAudioFileFormat::kvAudioFileFormat() = default;
 
-kvAudioFileFormat::~kvAudioFileFormat() { kvAudioFileFormat::Close(); }
+kvAudioFileFormat::~kvAudioFileFormat() {
+    kvAudioFileFormat::Close();
+}
 
-void kvAudioFileFormat::SetMpegFactory(kvAudioFileFormat* (*factory)()) { mpegFactory.store(factory); }
+void kvAudioFileFormat::SetMpegFactory(kvAudioFileFormat* (*factory)()) {
+    mpegFactory.store(factory);
+}
 
 kvAudioFileFormat* kvAudioFileFormat::CreateFormat(int32_t kind) {
     switch (kind) {
-    case kvAudioKindRaw: return new kvAudioFileFormat();
-    case kvAudioKindWave: return new kvAudioFileFormat_WAVE();
-    case kvAudioKindAiff: return new kvAudioFileFormat_AIFF();
+    case kvAudioKindRaw:
+        return new kvAudioFileFormat();
+    case kvAudioKindWave:
+        return new kvAudioFileFormat_WAVE();
+    case kvAudioKindAiff:
+        return new kvAudioFileFormat_AIFF();
     case kvAudioKindMpeg: {
         auto factory = mpegFactory.load();
         return factory ? factory() : nullptr;
     }
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -147,7 +166,9 @@ kvAudioFileFormat* kvAudioFileFormat::FormatForName(const char* path) {
     return nullptr;
 }
 
-bool kvAudioFileFormat::AcceptsName(const char* path) const { return UpperExtension(path) == ".RAW"; }
+bool kvAudioFileFormat::AcceptsName(const char* path) const {
+    return UpperExtension(path) == ".RAW";
+}
 
 bool kvAudioFileFormat::Bind(kvFile& f, int32_t channelCount, float rate, int32_t formatWord) {
     if (channelCount < 1 || channelCount > kMaxChannels || !(rate > 0.0f) || rate > 4294967295.0f ||
@@ -177,7 +198,9 @@ bool kvAudioFileFormat::Create(kvFile& f, int32_t channelCount, float rate, int3
     return true;
 }
 
-bool kvAudioFileFormat::Open(kvFile& f) { return OpenRaw(f, 2, 44100.0f, 0x1002); }
+bool kvAudioFileFormat::Open(kvFile& f) {
+    return OpenRaw(f, 2, 44100.0f, 0x1002);
+}
 
 bool kvAudioFileFormat::OpenRaw(kvFile& f, int32_t channelCount, float rate, int32_t formatWord) {
     Close();
@@ -302,7 +325,9 @@ bool kvAudioFileFormat::SetWriteBuffering(bool on, int32_t bufferBytes) {
 
 // ---- WAVE
 
-bool kvAudioFileFormat_WAVE::AcceptsName(const char* path) const { return UpperExtension(path) == ".WAV"; }
+bool kvAudioFileFormat_WAVE::AcceptsName(const char* path) const {
+    return UpperExtension(path) == ".WAV";
+}
 
 bool kvAudioFileFormat_WAVE::Create(kvFile& f, int32_t channelCount, float rate, int32_t formatWord) {
     Close();

@@ -11,7 +11,9 @@ namespace {
 constexpr uint32_t kRIFF = kvFourCC('R', 'I', 'F', 'F');
 constexpr uint32_t kLIST = kvFourCC('L', 'I', 'S', 'T');
 
-uint32_t IdOf(const uint8_t* b) { return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]; }
+uint32_t IdOf(const uint8_t* b) {
+    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+}
 
 void PutId(uint8_t* b, uint32_t id) {
     b[0] = uint8_t(id >> 24);
@@ -32,7 +34,9 @@ void PutNumber(uint8_t* b, uint32_t v, int n, bool little) {
         b[little ? i : n - 1 - i] = uint8_t(v >> (8 * i));
 }
 
-bool PadsToEven(uint32_t flags) { return (flags & 0xF) == 0; }
+bool PadsToEven(uint32_t flags) {
+    return (flags & 0xF) == 0;
+}
 
 } // namespace
 
@@ -55,7 +59,9 @@ bool kvChunkFile::SeekTo(int32_t pos) {
     return file.SeekAbsolute(pos);
 }
 
-bool kvChunkFile::SeekBy(int32_t delta) { return SeekTo(int32_t(int64_t(Tell()) + delta)); }
+bool kvChunkFile::SeekBy(int32_t delta) {
+    return SeekTo(int32_t(int64_t(Tell()) + delta));
+}
 
 int32_t kvChunkFile::ReadData(void* bytes, int32_t n) {
     if (n <= 0)
@@ -70,7 +76,9 @@ int32_t kvChunkFile::ReadData(void* bytes, int32_t n) {
     return piece;
 }
 
-int32_t kvChunkFile::WriteData(const void* bytes, int32_t n) { return file.Write(bytes, n); }
+int32_t kvChunkFile::WriteData(const void* bytes, int32_t n) {
+    return file.Write(bytes, n);
+}
 
 bool kvChunkFile::LoadChunkData(const ChunkInfo& chunk) {
     DropBuffer();
@@ -185,7 +193,9 @@ int32_t kvChunkFile::CreateChunk(ChunkInfo* chunk, uint32_t flags) {
     return kChunkOk;
 }
 
-bool kvChunkFile::ReadNumber(uint8_t* bytes, int n) { return ReadData(bytes, n) == n; }
+bool kvChunkFile::ReadNumber(uint8_t* bytes, int n) {
+    return ReadData(bytes, n) == n;
+}
 
 bool kvChunkFile::ReadU16(uint16_t& v) {
     uint8_t b[2];

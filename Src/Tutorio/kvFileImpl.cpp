@@ -49,8 +49,8 @@ CharString AnsiName(const std::filesystem::path& name) {
     return CharString(ansi.c_str());
 }
 
-constexpr auto kWriteBits = std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                            std::filesystem::perms::others_write;
+constexpr auto kWriteBits =
+    std::filesystem::perms::owner_write | std::filesystem::perms::group_write | std::filesystem::perms::others_write;
 
 bool Matches(const char* pattern, const char* name) {
     if (*pattern == '\0')
@@ -83,35 +83,87 @@ bool kvFileImpl::SetChunkCode(uint32_t code) {
     return true;
 }
 
-bool kvFileImpl::OpenRead(int32_t) { return false; }
-bool kvFileImpl::OpenReadWrite(int32_t) { return false; }
-bool kvFileImpl::Create(int32_t) { return false; }
-bool kvFileImpl::CreateFolder() { return false; }
-bool kvFileImpl::Delete() { return false; }
-bool kvFileImpl::Rename(const char*) { return false; }
-bool kvFileImpl::Move(const kvFilePath&) { return false; }
-bool kvFileImpl::SetHidden(bool) { return false; }
-bool kvFileImpl::SetReadOnly(bool) { return false; }
+bool kvFileImpl::OpenRead(int32_t) {
+    return false;
+}
+bool kvFileImpl::OpenReadWrite(int32_t) {
+    return false;
+}
+bool kvFileImpl::Create(int32_t) {
+    return false;
+}
+bool kvFileImpl::CreateFolder() {
+    return false;
+}
+bool kvFileImpl::Delete() {
+    return false;
+}
+bool kvFileImpl::Rename(const char*) {
+    return false;
+}
+bool kvFileImpl::Move(const kvFilePath&) {
+    return false;
+}
+bool kvFileImpl::SetHidden(bool) {
+    return false;
+}
+bool kvFileImpl::SetReadOnly(bool) {
+    return false;
+}
 bool kvFileImpl::CopyFrom(kvFileImpl& source, kvCopyProgress progress, void* user) {
     return GenericCopy(source, progress, user);
 }
-bool kvFileImpl::Find(std::vector<kvFile>&, bool) { return false; }
-bool kvFileImpl::Exists() const { return false; }
-bool kvFileImpl::FolderExists() const { return false; }
-bool kvFileImpl::VolumeExists() const { return false; }
-bool kvFileImpl::IsHidden() const { return false; }
-bool kvFileImpl::IsReadOnly() const { return false; }
-bool kvFileImpl::Close() { return true; }
-bool kvFileImpl::Flush() { return false; }
-int32_t kvFileImpl::Tell() { return 0; }
-bool kvFileImpl::SeekRelative(int32_t) { return false; }
-bool kvFileImpl::SeekAbsolute(int32_t) { return false; }
-bool kvFileImpl::SeekEnd() { return false; }
-bool kvFileImpl::AtEnd() { return true; }
-int32_t kvFileImpl::GetSize() { return 0; }
-bool kvFileImpl::SetSize(int32_t) { return false; }
-int32_t kvFileImpl::Read(void*, int32_t) { return 0; }
-int32_t kvFileImpl::Write(const void*, int32_t) { return 0; }
+bool kvFileImpl::Find(std::vector<kvFile>&, bool) {
+    return false;
+}
+bool kvFileImpl::Exists() const {
+    return false;
+}
+bool kvFileImpl::FolderExists() const {
+    return false;
+}
+bool kvFileImpl::VolumeExists() const {
+    return false;
+}
+bool kvFileImpl::IsHidden() const {
+    return false;
+}
+bool kvFileImpl::IsReadOnly() const {
+    return false;
+}
+bool kvFileImpl::Close() {
+    return true;
+}
+bool kvFileImpl::Flush() {
+    return false;
+}
+int32_t kvFileImpl::Tell() {
+    return 0;
+}
+bool kvFileImpl::SeekRelative(int32_t) {
+    return false;
+}
+bool kvFileImpl::SeekAbsolute(int32_t) {
+    return false;
+}
+bool kvFileImpl::SeekEnd() {
+    return false;
+}
+bool kvFileImpl::AtEnd() {
+    return true;
+}
+int32_t kvFileImpl::GetSize() {
+    return 0;
+}
+bool kvFileImpl::SetSize(int32_t) {
+    return false;
+}
+int32_t kvFileImpl::Read(void*, int32_t) {
+    return 0;
+}
+int32_t kvFileImpl::Write(const void*, int32_t) {
+    return 0;
+}
 
 bool kvFileImpl::GenericCopy(kvFileImpl& source, kvCopyProgress progress, void* user) {
     if (!Create(-1)) {
@@ -143,7 +195,9 @@ bool kvFileImpl::GenericCopy(kvFileImpl& source, kvCopyProgress progress, void* 
 
 // ---- disk
 
-HDiskFileImpl::~HDiskFileImpl() { Close(); }
+HDiskFileImpl::~HDiskFileImpl() {
+    Close();
+}
 
 kvFileImpl* HDiskFileImpl::Clone() const {
     auto* copy = new HDiskFileImpl(path);
@@ -285,7 +339,9 @@ bool HDiskFileImpl::VolumeExists() const {
     return !path.path.IsEmpty() && std::filesystem::is_directory("/", error);
 }
 
-bool HDiskFileImpl::IsHidden() const { return NamePart(path.path.GetText()).GetText()[0] == '.'; }
+bool HDiskFileImpl::IsHidden() const {
+    return NamePart(path.path.GetText()).GetText()[0] == '.';
+}
 
 bool HDiskFileImpl::IsReadOnly() const {
     if (path.path.IsEmpty())
@@ -317,7 +373,9 @@ bool HDiskFileImpl::Close() {
     return true;
 }
 
-bool HDiskFileImpl::Flush() { return IsOpen() && std::fflush(stream) == 0; }
+bool HDiskFileImpl::Flush() {
+    return IsOpen() && std::fflush(stream) == 0;
+}
 
 int32_t HDiskFileImpl::Tell() {
     if (!IsOpen())
@@ -342,9 +400,13 @@ bool HDiskFileImpl::SeekAbsolute(int32_t pos) {
     return std::fseek(stream, pos < 0 ? 0 : pos, SEEK_SET) == 0;
 }
 
-bool HDiskFileImpl::SeekEnd() { return IsOpen() && std::fseek(stream, 0, SEEK_END) == 0; }
+bool HDiskFileImpl::SeekEnd() {
+    return IsOpen() && std::fseek(stream, 0, SEEK_END) == 0;
+}
 
-bool HDiskFileImpl::AtEnd() { return !IsOpen() || std::feof(stream) != 0; }
+bool HDiskFileImpl::AtEnd() {
+    return !IsOpen() || std::feof(stream) != 0;
+}
 
 int32_t HDiskFileImpl::GetSize() {
     if (!IsOpen())
@@ -387,9 +449,13 @@ bool GetSpecialFolder(kvFile& folder, int32_t kind) {
     fs::path found;
     switch (kind) {
     case 0:
-    case 1: found = fs::read_symlink("/proc/self/exe", error).parent_path(); break;
+    case 1:
+        found = fs::read_symlink("/proc/self/exe", error).parent_path();
+        break;
     case 2:
-    case 5: found = fs::temp_directory_path(error); break;
+    case 5:
+        found = fs::temp_directory_path(error);
+        break;
     case 3:
     case 4:
     case 7:
@@ -405,7 +471,8 @@ bool GetSpecialFolder(kvFile& folder, int32_t kind) {
         else if (home)
             found = fs::path(home) / ".local" / "share";
         break;
-    default: return false;
+    default:
+        return false;
     }
     if (error || found.empty())
         return false;

@@ -6,7 +6,9 @@ namespace kvLib {
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == ':' || c == '/'; }
+bool IsSeparator(char c) {
+    return c == '\\' || c == ':' || c == '/';
+}
 
 // Index of the last separator, -1 when none.
 int32_t LastSeparator(const char* path) {
@@ -26,18 +28,24 @@ int32_t ExtensionDot(const char* path) {
     return int32_t(dot - path);
 }
 
-bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+bool StartsWith(const char* text, const char* prefix) {
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
 
 } // namespace
 
-char DriveLetter(const char* path) { return path && path[0] && path[1] == ':' ? path[0] : 0; }
+char DriveLetter(const char* path) {
+    return path && path[0] && path[1] == ':' ? path[0] : 0;
+}
 
 CharString FolderPart(const char* path) {
     int32_t sep = LastSeparator(path);
     return sep < 0 ? CharString() : CharString(path, sep);
 }
 
-CharString NamePart(const char* path) { return CharString(path + LastSeparator(path) + 1); }
+CharString NamePart(const char* path) {
+    return CharString(path + LastSeparator(path) + 1);
+}
 
 CharString ExtensionPart(const char* path) {
     int32_t dot = ExtensionDot(path);

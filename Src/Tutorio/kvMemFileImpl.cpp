@@ -61,7 +61,9 @@ int32_t kvMemBuffer::WriteAt(int32_t pos, const void* bytes, int32_t n) {
 kvMemFileImpl::kvMemFileImpl(const kvFilePath& p, std::shared_ptr<kvMemBuffer> shared)
     : kvFileImpl(p), buffer(shared ? std::move(shared) : std::make_shared<kvMemBuffer>()) {}
 
-kvMemFileImpl::~kvMemFileImpl() { Close(); }
+kvMemFileImpl::~kvMemFileImpl() {
+    Close();
+}
 
 kvFileImpl* kvMemFileImpl::Clone() const {
     auto* copy = new kvMemFileImpl(path, buffer);
@@ -80,9 +82,13 @@ bool kvMemFileImpl::OpenAt(bool append) {
     return true;
 }
 
-bool kvMemFileImpl::OpenRead(int32_t) { return OpenAt(false); }
+bool kvMemFileImpl::OpenRead(int32_t) {
+    return OpenAt(false);
+}
 
-bool kvMemFileImpl::OpenReadWrite(int32_t) { return OpenAt(true); }
+bool kvMemFileImpl::OpenReadWrite(int32_t) {
+    return OpenAt(true);
+}
 
 bool kvMemFileImpl::Create(int32_t) {
     if (!OpenAt(false))
@@ -142,7 +148,9 @@ bool kvMemFileImpl::CopyFrom(kvFileImpl& source, kvCopyProgress progress, void* 
     return true;
 }
 
-int32_t kvMemFileImpl::Tell() { return IsOpen() ? position : 0; }
+int32_t kvMemFileImpl::Tell() {
+    return IsOpen() ? position : 0;
+}
 
 bool kvMemFileImpl::SeekRelative(int32_t delta) {
     if (!IsOpen())
@@ -165,9 +173,13 @@ bool kvMemFileImpl::SeekEnd() {
     return true;
 }
 
-bool kvMemFileImpl::AtEnd() { return !IsOpen() || !buffer || position >= buffer->size; }
+bool kvMemFileImpl::AtEnd() {
+    return !IsOpen() || !buffer || position >= buffer->size;
+}
 
-int32_t kvMemFileImpl::GetSize() { return IsOpen() ? buffer->size : 0; }
+int32_t kvMemFileImpl::GetSize() {
+    return IsOpen() ? buffer->size : 0;
+}
 
 bool kvMemFileImpl::SetSize(int32_t size) {
     if (!IsOpen() || size < 0 || !buffer->Grow(size))

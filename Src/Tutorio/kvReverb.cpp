@@ -26,17 +26,29 @@ float kvReverb::DelayLine::Write(float x) {
     return buf[size_t(read)];
 }
 
-kvReverb::kvReverb(int32_t t, float sampleRate) { SetType(t, sampleRate); }
+kvReverb::kvReverb(int32_t t, float sampleRate) {
+    SetType(t, sampleRate);
+}
 
 void kvReverb::SetType(int32_t t, float sampleRate) {
     type = t;
     float f;
     switch (t) {
-    case 1: f = 0.01f; break;
-    case 2: f = 0.05f; break;
-    case 3: f = 0.08f; break;
-    case 5: f = 0.2f; break;
-    default: f = 0.1f; break;
+    case 1:
+        f = 0.01f;
+        break;
+    case 2:
+        f = 0.05f;
+        break;
+    case 3:
+        f = 0.08f;
+        break;
+    case 5:
+        f = 0.2f;
+        break;
+    default:
+        f = 0.1f;
+        break;
     }
     const float factors[4] = {0.164631f, 0.513434f, 1.0f, 0.830484f};
     for (int i = 0; i < 4; ++i) {

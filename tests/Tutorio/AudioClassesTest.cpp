@@ -57,9 +57,9 @@ TEST_F(AudioClassesTest, ButterworthProcessesWithItsHistoryOnlyWhenActive) {
     EXPECT_EQ(f.Process(1.0f), 1.0f) << "inactive: passes through";
     f.Set(1000, 0);
     ASSERT_TRUE(f.IsActive());
-    float y0 = f.Process(1.0f);                 // 0.5
-    float y1 = f.Process(0.0f);                 // 0.25 - 0.5 * 0.5
-    float y2 = f.Process(0.0f);                 // 0.125 - 0.5 * y1 + 0.25 * y0
+    float y0 = f.Process(1.0f); // 0.5
+    float y1 = f.Process(0.0f); // 0.25 - 0.5 * 0.5
+    float y2 = f.Process(0.0f); // 0.125 - 0.5 * y1 + 0.25 * y0
     EXPECT_FLOAT_EQ(y0, 0.5f);
     EXPECT_FLOAT_EQ(y1, 0.0f);
     EXPECT_FLOAT_EQ(y2, 0.25f);
@@ -103,7 +103,9 @@ TEST_F(AudioClassesTest, ReverbAddsItsEchoesToBothSides) {
     EXPECT_EQ(left[0], 0.0f);
 }
 
-void Append(kvSampleBlock& b, void* context) { static_cast<std::vector<int>*>(context)->push_back(b.frameCount); }
+void Append(kvSampleBlock& b, void* context) {
+    static_cast<std::vector<int>*>(context)->push_back(b.frameCount);
+}
 void AppendTwice(kvSampleBlock& b, void* context) {
     static_cast<std::vector<int>*>(context)->push_back(2 * b.frameCount);
 }
@@ -155,7 +157,9 @@ public:
     void Pull(kvSampleBlock& b) { NotifyListeners(b); }
 };
 
-void Fill(kvSampleBlock& b, void*) { b.Fill(0.25f); }
+void Fill(kvSampleBlock& b, void*) {
+    b.Fill(0.25f);
+}
 
 TEST_F(AudioClassesTest, OutputBaseKeepsSettingsAndRendersWhenAsked) {
     PullOut out;

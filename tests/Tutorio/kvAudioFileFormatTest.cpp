@@ -35,10 +35,14 @@ TEST_F(kvAudioFileFormatTest, SamplesDecodeAndEncodeByTheirFormatWord) {
         std::vector<uint8_t> bytes;
         float value;
     } decodes[] = {
-        {0x1002, {0x00, 0x80}, -1.0f},         {0x1002, {0xFF, 0x7F}, 32767.0f / 32768},
-        {0x0002, {0x7F, 0xFF}, 32767.0f / 32768}, {0x1101, {128}, 0.0f},
-        {0x1101, {0}, -1.0f},                  {0x1101, {255}, 127.0f / 128},
-        {0x0204, {0x3F, 0, 0, 0}, 0.5f},       {0x1004, {0, 0, 0, 0x40}, 0.5f},
+        {0x1002, {0x00, 0x80}, -1.0f},
+        {0x1002, {0xFF, 0x7F}, 32767.0f / 32768},
+        {0x0002, {0x7F, 0xFF}, 32767.0f / 32768},
+        {0x1101, {128}, 0.0f},
+        {0x1101, {0}, -1.0f},
+        {0x1101, {255}, 127.0f / 128},
+        {0x0204, {0x3F, 0, 0, 0}, 0.5f},
+        {0x1004, {0, 0, 0, 0x40}, 0.5f},
     };
     for (const Decode& d : decodes)
         EXPECT_EQ(kvAudioFileFormat::DecodeSample(d.bytes.data(), d.word), d.value) << std::hex << d.word;
@@ -47,9 +51,14 @@ TEST_F(kvAudioFileFormatTest, SamplesDecodeAndEncodeByTheirFormatWord) {
         float value;
         std::vector<uint8_t> bytes;
     } encodes[] = {
-        {0x1002, 1.0f, {0xFF, 0x7F}},   {0x1002, -1.5f, {0x00, 0x80}},   {0x1002, 0.99999f, {0xFF, 0x7F}},
-        {0x1002, std::numeric_limits<float>::quiet_NaN(), {0x00, 0x80}}, {0x1101, 0.0f, {128}},
-        {0x1101, -1.0f, {0}},           {0x0204, 0.5f, {0x3F, 0, 0, 0}}, {0x1204, 2.0f, {0, 0, 0, 0x40}},
+        {0x1002, 1.0f, {0xFF, 0x7F}},
+        {0x1002, -1.5f, {0x00, 0x80}},
+        {0x1002, 0.99999f, {0xFF, 0x7F}},
+        {0x1002, std::numeric_limits<float>::quiet_NaN(), {0x00, 0x80}},
+        {0x1101, 0.0f, {128}},
+        {0x1101, -1.0f, {0}},
+        {0x0204, 0.5f, {0x3F, 0, 0, 0}},
+        {0x1204, 2.0f, {0, 0, 0, 0x40}},
         {0x1004, 1.0f, {0xFF, 0xFF, 0xFF, 0x7F}},
         {0x1008, 1.0f, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},
     };
@@ -146,7 +155,9 @@ TEST_F(kvAudioFileFormatTest, AiffKeepsItsFrameCountInTheCommonChunk) {
     EXPECT_TRUE(a.Close());
     std::vector<uint8_t> bytes = Bytes(f);
     EXPECT_EQ(bytes.size(), 54u + 56u);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 16), std::string("FORM\0\0\0\x66" "AIFFCOMM", 16));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 16), std::string("FORM\0\0\0\x66"
+                                                                          "AIFFCOMM",
+                                                                          16));
     EXPECT_EQ(bytes[25], 7) << "frame count";
     EXPECT_EQ(bytes[27], 32) << "bits";
     f.SeekAbsolute(0);
@@ -166,9 +177,9 @@ namespace {
 
 // A WAVE file of 4 frames of 16-bit stereo, byte by byte.
 std::vector<uint8_t> Wave(std::function<void(std::vector<uint8_t>&)> damage = nullptr) {
-    std::vector<uint8_t> b = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-                              1,   0,   2,   0,   0x44, 0xAC, 0, 0, 0x10, 0xB1, 2, 0, 4, 0, 16, 0,
-                              'd', 'a', 't', 'a', 16, 0, 0, 0};
+    std::vector<uint8_t> b = {'R', 'I', 'F', 'F', 0,  0, 0,   0,   'W', 'A',  'V',  'E', 'f', 'm',  't',
+                              ' ', 16,  0,   0,   0,  1, 0,   2,   0,   0x44, 0xAC, 0,   0,   0x10, 0xB1,
+                              2,   0,   4,   0,   16, 0, 'd', 'a', 't', 'a',  16,   0,   0,   0};
     for (int i = 0; i < 16; ++i)
         b.push_back(uint8_t(i));
     if (damage)
@@ -232,10 +243,11 @@ TEST_F(kvAudioFileFormatTest, DamagedWaveHeaders) {
 }
 
 TEST_F(kvAudioFileFormatTest, ExtensibleFloatWaveOpensAsFloat) {
-    std::vector<uint8_t> b = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 40, 0, 0, 0,
-                              0xFE, 0xFF, 2, 0, 0x44, 0xAC, 0, 0, 0x20, 0x62, 5, 0, 8, 0, 32, 0, 22, 0, 32, 0,
-                              3, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71,
-                              'd', 'a', 't', 'a', 8, 0, 0, 0, 0, 0, 0, 0x3F, 0, 0, 0, 0xBF};
+    std::vector<uint8_t> b = {'R', 'I', 'F',  'F', 0,    0,    0,  0,    'W',  'A',  'V',  'E',  'f',  'm',  't', ' ',
+                              40,  0,   0,    0,   0xFE, 0xFF, 2,  0,    0x44, 0xAC, 0,    0,    0x20, 0x62, 5,   0,
+                              8,   0,   32,   0,   22,   0,    32, 0,    3,    0,    0,    0,    3,    0,    0,   0,
+                              0,   0,   0x10, 0,   0x80, 0,    0,  0xAA, 0,    0x38, 0x9B, 0x71, 'd',  'a',  't', 'a',
+                              8,   0,   0,    0,   0,    0,    0,  0x3F, 0,    0,    0,    0xBF};
     Set32(b, 4, uint32_t(b.size() - 8));
     kvFile f("mem://e.wav");
     Fill(f, b);
@@ -253,9 +265,10 @@ TEST_F(kvAudioFileFormatTest, ExtensibleFloatWaveOpensAsFloat) {
 
 TEST_F(kvAudioFileFormatTest, DamagedAiffHeaders) {
     auto aiff = [](std::function<void(std::vector<uint8_t>&)> damage) {
-        std::vector<uint8_t> b = {'F', 'O', 'R', 'M', 0, 0, 0, 54, 'A', 'I', 'F', 'F', 'C', 'O', 'M', 'M', 0, 0, 0, 18,
-                                  0,   1,   0,   0,   0, 4, 0, 16, 0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0,
-                                  'S', 'S', 'N', 'D', 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0xC0, 0, 0, 1, 0, 2};
+        std::vector<uint8_t> b = {'F', 'O', 'R', 'M', 0, 0, 0,    54,  'A',  'I', 'F', 'F', 'C',  'O',  'M',  'M',
+                                  0,   0,   0,   18,  0, 1, 0,    0,   0,    4,   0,   16,  0x40, 0x0E, 0xAC, 0x44,
+                                  0,   0,   0,   0,   0, 0, 'S',  'S', 'N',  'D', 0,   0,   0,    16,   0,    0,
+                                  0,   0,   0,   0,   0, 0, 0x40, 0,   0xC0, 0,   0,   1,   0,    2};
         if (damage)
             damage(b);
         return b;
@@ -300,8 +313,8 @@ TEST_F(kvAudioFileFormatTest, FormatsByKindAndByName) {
     struct Case {
         const char* name;
         int32_t kind;
-    } cases[] = {{"x.wav", 1}, {"X.WAV", 1}, {"x.aif", 2}, {"x.AIFF", 2}, {"x.raw", 0}, {"x.mp3", -1},
-                 {"x.wave", -1}, {"wav", -1}, {"dir.wav/x", -1}};
+    } cases[] = {{"x.wav", 1},  {"X.WAV", 1},   {"x.aif", 2}, {"x.AIFF", 2},    {"x.raw", 0},
+                 {"x.mp3", -1}, {"x.wave", -1}, {"wav", -1},  {"dir.wav/x", -1}};
     for (const Case& c : cases) {
         std::unique_ptr<kvAudioFileFormat> f(kvAudioFileFormat::FormatForName(c.name));
         EXPECT_EQ(f ? f->GetTypeId() : -1, c.kind) << c.name;

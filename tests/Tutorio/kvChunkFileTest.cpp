@@ -147,7 +147,10 @@ TEST_F(kvChunkFileTest, VariableLengthNumbers) {
     struct Case {
         uint32_t value;
         std::vector<uint8_t> bytes;
-    } cases[] = {{0, {0x00}}, {127, {0x7F}}, {128, {0x81, 0x00}}, {16384, {0x81, 0x80, 0x00}},
+    } cases[] = {{0, {0x00}},
+                 {127, {0x7F}},
+                 {128, {0x81, 0x00}},
+                 {16384, {0x81, 0x80, 0x00}},
                  {(1u << 28) - 1, {0xFF, 0xFF, 0xFF, 0x7F}}};
     for (const Case& c : cases) {
         file.Create();

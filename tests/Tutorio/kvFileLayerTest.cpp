@@ -17,7 +17,9 @@ protected:
     ScratchFolder folder;
 };
 
-int32_t Blocks(const kvFile& f) { return static_cast<kvLib::kvMemFileImpl*>(f.Impl())->BlockCount(); }
+int32_t Blocks(const kvFile& f) {
+    return static_cast<kvLib::kvMemFileImpl*>(f.Impl())->BlockCount();
+}
 
 TEST_F(kvFileLayerTest, SchemesChooseTheImplementation) {
     folder.Write("disk.txt", "on disk");

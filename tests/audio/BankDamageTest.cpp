@@ -6,8 +6,8 @@ namespace {
 
 struct Damage {
     const char* what;
-    std::function<void(SfBuilder&)> build;             // changes the description
-    std::function<void(std::vector<uint8_t>&)> bytes;  // changes the built file
+    std::function<void(SfBuilder&)> build;            // changes the description
+    std::function<void(std::vector<uint8_t>&)> bytes; // changes the built file
     bool loads;
     int voices; // of a note-on of key 69 on preset 0 of bank 0
 };
@@ -30,20 +30,19 @@ void SetU16(std::vector<uint8_t>& f, const char* id, size_t offset, uint16_t v) 
 
 std::vector<SfGen> Extreme(int16_t v) {
     std::vector<SfGen> g;
-    for (uint16_t op : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,
-                        31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 45, 48, 50, 51, 52, 56, 58})
+    for (uint16_t op : {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 15, 16, 17, 21, 22, 23, 24, 25,
+                        26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 45, 48, 50, 51, 52, 56, 58})
         g.push_back({op, v});
     return g;
 }
 
 const Damage kDamages[] = {
     {"intact", nullptr, nullptr, true, 1},
-    {"cut inside the sample headers", nullptr,
-     [](auto& f) { f.resize(size_t(SfBuilder::Find(f, "shdr")) + 20); }, true, 0},
-    {"cut inside the sample data", nullptr, [](auto& f) { f.resize(size_t(SfBuilder::Find(f, "smpl")) + 100); },
-     true, 0},
-    {"cut inside a chunk header", nullptr, [](auto& f) { f.resize(size_t(SfBuilder::Find(f, "pbag")) + 6); }, true,
+    {"cut inside the sample headers", nullptr, [](auto& f) { f.resize(size_t(SfBuilder::Find(f, "shdr")) + 20); }, true,
      0},
+    {"cut inside the sample data", nullptr, [](auto& f) { f.resize(size_t(SfBuilder::Find(f, "smpl")) + 100); }, true,
+     0},
+    {"cut inside a chunk header", nullptr, [](auto& f) { f.resize(size_t(SfBuilder::Find(f, "pbag")) + 6); }, true, 0},
     {"RIFF size past the end", nullptr, [](auto& f) { SfBuilder::SetU32(f, 4, 0x7FFFFFF0); }, true, 1},
     {"RIFF size of -1", nullptr, [](auto& f) { SfBuilder::SetU32(f, 4, 0xFFFFFFFF); }, false, 0},
     {"smpl size past its list", nullptr, [](auto& f) { SetRiffSize(f, "smpl", 0x7FFFFFF0); }, true, 1},
@@ -57,8 +56,10 @@ const Damage kDamages[] = {
     {"sample end past the data", [](SfBuilder& b) { b.samples[0].end = 5000; }, nullptr, true, 0},
     {"sample end one past the data", [](SfBuilder& b) { b.samples[0].end = 1047; }, nullptr, true, 0},
     {"sample start after its end", [](SfBuilder& b) { b.samples[0].start = 1001; }, nullptr, true, 0},
-    {"offsets move the start before the data", [](SfBuilder& b) { b.instruments[0].zones[0].gens.insert(
-                                                     b.instruments[0].zones[0].gens.begin(), SfGen{0, -5}); },
+    {"offsets move the start before the data",
+     [](SfBuilder& b) {
+         b.instruments[0].zones[0].gens.insert(b.instruments[0].zones[0].gens.begin(), SfGen{0, -5});
+     },
      nullptr, true, 0},
     {"loop end past the sample", [](SfBuilder& b) { b.samples[0].loopEnd = 1200; }, nullptr, true, 1},
     {"loop start after loop end", [](SfBuilder& b) { b.samples[0].loopStart = 950; }, nullptr, true, 1},
@@ -73,12 +74,14 @@ const Damage kDamages[] = {
     {"sample naming the terminal record", [](SfBuilder& b) { b.instruments[0].zones[0].gens.back().amount = 1; },
      nullptr, true, 0},
     {"preset bag index past the bags", nullptr, [](auto& f) { SetU16(f, "phdr", 24, 200); }, true, 0},
-    {"preset bags in reverse", nullptr, [](auto& f) { SetU16(f, "phdr", 38 + 24, 0), SetU16(f, "phdr", 24, 1); },
-     true, 0},
+    {"preset bags in reverse", nullptr, [](auto& f) { SetU16(f, "phdr", 38 + 24, 0), SetU16(f, "phdr", 24, 1); }, true,
+     0},
     {"generator index past the generators", nullptr, [](auto& f) { SetU16(f, "ibag", 0, 500); }, true, 0},
     {"instrument bag index past the bags", nullptr, [](auto& f) { SetU16(f, "inst", 20, 300); }, true, 0},
-    {"unknown generator operator", [](SfBuilder& b) { b.instruments[0].zones[0].gens.insert(
-                                       b.instruments[0].zones[0].gens.begin(), SfGen{99, 1234}); },
+    {"unknown generator operator",
+     [](SfBuilder& b) {
+         b.instruments[0].zones[0].gens.insert(b.instruments[0].zones[0].gens.begin(), SfGen{99, 1234});
+     },
      nullptr, true, 1},
     {"every generator at its largest", [](SfBuilder& b) { b = SfBuilder::Sine(Extreme(32767), Extreme(32767)); },
      nullptr, true, 0},
@@ -86,8 +89,19 @@ const Damage kDamages[] = {
      nullptr, true, 0},
     {"large but playable generators",
      [](SfBuilder& b) {
-         b = SfBuilder::Sine({{51, 120}, {17, 32767}, {48, -32768}, {8, -32768}, {9, 32767}, {22, 32767}, {5, 32767},
-                              {11, 32767}, {7, -32768}, {37, -32768}, {29, 32767}, {39, 32767}, {56, -32768}});
+         b = SfBuilder::Sine({{51, 120},
+                              {17, 32767},
+                              {48, -32768},
+                              {8, -32768},
+                              {9, 32767},
+                              {22, 32767},
+                              {5, 32767},
+                              {11, 32767},
+                              {7, -32768},
+                              {37, -32768},
+                              {29, 32767},
+                              {39, 32767},
+                              {56, -32768}});
      },
      nullptr, true, 1},
     {"version 1 bank", [](SfBuilder& b) { b.versionMajor = 1; }, nullptr, true, 0},

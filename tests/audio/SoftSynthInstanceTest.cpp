@@ -1,5 +1,5 @@
-#include "SynthHarness.h"
 #include "audio/SoftSynthInstance.h"
+#include "SynthHarness.h"
 
 namespace {
 
@@ -76,9 +76,9 @@ TEST_F(SoftSynthInstanceTest, TheQueueHoldsAtMost4096Messages) {
 
 TEST_F(SoftSynthInstanceTest, MessagesSoundAtTheirFrameOneLatencyLater) {
     ASSERT_EQ(out.GetLatency(), 50);
-    synth->QueueMessage(20, 0x90, 0, 69, 127);  // due at 70 ms
+    synth->QueueMessage(20, 0x90, 0, 69, 127); // due at 70 ms
     synth->QueueMessage(150, 0x80, 0, 69, 64); // due at 200 ms: after this block
-    Rendered r = Pull(0, 4410);                 // 0 to 100 ms
+    Rendered r = Pull(0, 4410);                // 0 to 100 ms
     EXPECT_EQ(r.PeakL(0, 3087), 0.0f);
     EXPECT_GT(r.PeakL(3087, 3200), 0.1f);
     EXPECT_EQ(synth->PendingMessages(), 1u);

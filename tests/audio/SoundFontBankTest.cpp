@@ -1,6 +1,6 @@
+#include "audio/SoundFontBank.h"
 #include "SoundFontBuilder.h"
 #include "Tutorio/kvFile.h"
-#include "audio/SoundFontBank.h"
 #include "support/CleanState.h"
 
 class SoundFontBankTest : public CleanStateTest {
@@ -50,8 +50,8 @@ TEST_F(SoundFontBankTest, TheExtensionChoosesTheExpectedForm) {
         const char* form;
         bool loads;
     } cases[] = {
-        {"bank.sf2", "sfbk", true},   {"bank.sfx", "sfbk", false}, {"BANK.SFX", "sfbk", false},
-        {"bank.Sfx ", "sfbk", false}, {"bank.sfx", "sfxb", true},  {"bank.sf2", "sfxb", false},
+        {"bank.sf2", "sfbk", true},     {"bank.sfx", "sfbk", false}, {"BANK.SFX", "sfbk", false},
+        {"bank.Sfx ", "sfbk", false},   {"bank.sfx", "sfxb", true},  {"bank.sf2", "sfxb", false},
         {"dir.sfx/bank", "sfbk", true},
     };
     for (const Case& c : cases) {
@@ -158,9 +158,9 @@ TEST_F(SoundFontBankTest, RangesOverridesAndTheFourVoiceLimit) {
     std::vector<SfZone> zones;
     for (int i = 0; i < 5; ++i)
         zones.push_back(z);
-    zones[1].gens.insert(zones[1].gens.begin(), SfRange(43, 0, 50));  // excludes key 60
+    zones[1].gens.insert(zones[1].gens.begin(), SfRange(43, 0, 50));             // excludes key 60
     zones[2].gens.insert(zones[2].gens.begin(), {{46, 40}, SfRange(43, 0, 50)}); // keynum 40 passes
-    zones[3].gens.insert(zones[3].gens.begin(), SfRange(44, 0, 99));  // excludes velocity 100
+    zones[3].gens.insert(zones[3].gens.begin(), SfRange(44, 0, 99));             // excludes velocity 100
     b.instruments[0].zones = zones;
     ASSERT_TRUE(Load(b));
     VoiceParams v[4];
@@ -178,8 +178,8 @@ TEST_F(SoundFontBankTest, RootKeyAndPitchFromTheSampleHeader) {
         int overriding;
         int rootKey, rootPitch;
     } cases[] = {
-        {69, 0, -1, 69, 6900}, {69, -12, -1, 69, 6912}, {255, 10, -1, 60, 5990},
-        {128, 0, -1, 60, 6000}, {69, 10, 50, 50, 5000}, {69, 0, 128, 69, 6900},
+        {69, 0, -1, 69, 6900},  {69, -12, -1, 69, 6912}, {255, 10, -1, 60, 5990},
+        {128, 0, -1, 60, 6000}, {69, 10, 50, 50, 5000},  {69, 0, 128, 69, 6900},
     };
     for (const Case& c : cases) {
         std::vector<SfGen> gens;

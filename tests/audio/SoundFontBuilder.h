@@ -16,7 +16,9 @@ struct SfGen {
     int16_t amount;
 };
 
-inline SfGen SfRange(uint16_t oper, int lo, int hi) { return {oper, int16_t(uint16_t(lo | hi << 8))}; }
+inline SfGen SfRange(uint16_t oper, int lo, int hi) {
+    return {oper, int16_t(uint16_t(lo | hi << 8))};
+}
 
 struct SfZone {
     std::vector<SfGen> gens;
@@ -161,9 +163,15 @@ public:
         for (const SfSampleDef& s : samples)
             sampleRecord(s);
         sampleRecord(SfSampleDef{"EOS", 0, 0, 0, 0, 0, 0, 0, 0, 0});
-        for (auto [id, bytes] : std::vector<std::pair<const char*, std::vector<uint8_t>*>>{
-                 {"phdr", &phdr}, {"pbag", &pbag}, {"pmod", &pmod}, {"pgen", &pgen}, {"inst", &inst},
-                 {"ibag", &ibag}, {"imod", &imod}, {"igen", &igen}, {"shdr", &shdr}})
+        for (auto [id, bytes] : std::vector<std::pair<const char*, std::vector<uint8_t>*>>{{"phdr", &phdr},
+                                                                                           {"pbag", &pbag},
+                                                                                           {"pmod", &pmod},
+                                                                                           {"pgen", &pgen},
+                                                                                           {"inst", &inst},
+                                                                                           {"ibag", &ibag},
+                                                                                           {"imod", &imod},
+                                                                                           {"igen", &igen},
+                                                                                           {"shdr", &shdr}})
             Append(pdta, Chunk(id, *bytes));
 
         std::vector<uint8_t> body;
@@ -201,7 +209,9 @@ private:
         Put16(b, uint16_t(v));
         Put16(b, uint16_t(v >> 16));
     }
-    static void Append(std::vector<uint8_t>& a, const std::vector<uint8_t>& b) { a.insert(a.end(), b.begin(), b.end()); }
+    static void Append(std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+    }
     static void Name(std::vector<uint8_t>& b, const std::string& n) {
         for (size_t i = 0; i < 20; ++i)
             b.push_back(i < n.size() ? uint8_t(n[i]) : 0);

@@ -180,7 +180,7 @@ TEST_F(SynthEngineTest, ProgramChangeFallsBackAsTheBankSlotsAllow) {
         bool ok;
         int presetIndex, usedSlot, usedBank, usedProgram;
     } cases[] = {
-        {9, 5, 255, 255, true, 1, 0, 128, 0},  // drum channel, bank 128 lacks 5: program 0 of 128
+        {9, 5, 255, 255, true, 1, 0, 128, 0}, // drum channel, bank 128 lacks 5: program 0 of 128
         {4, 7, 2, 3, true, 2, 0, 3, 7},       // slot 2 lacks bank 3: slot 0 has it
         {4, 8, 2, 3, false, -1, 0, 0, 0},     // neither has it: the channel keeps its preset
         {4, 0, 255, 255, true, 0, 0, 0, 0},   // melodic channel, bank 255 means 0

@@ -90,10 +90,10 @@ TEST_F(SynthPolyphonyTest, DrumKeysCutTheirGroupOnTheirChannel) {
         int kit, first, second;
         bool cut;
     } cases[] = {
-        {0, 46, 42, true},  {0, 42, 44, true},  {0, 44, 46, true},  {0, 42, 30, false}, {0, 29, 30, true},
-        {0, 86, 87, true},  {4, 36, 37, true},  {4, 37, 36, false}, {4, 59, 61, true},  {4, 60, 61, false},
+        {0, 46, 42, true},   {0, 42, 44, true},  {0, 44, 46, true},   {0, 42, 30, false}, {0, 29, 30, true},
+        {0, 86, 87, true},   {4, 36, 37, true},  {4, 37, 36, false},  {4, 59, 61, true},  {4, 60, 61, false},
         {48, 42, 46, false}, {48, 27, 29, true}, {48, 29, 30, false}, {56, 41, 42, true}, {56, 46, 42, false},
-        {5, 44, 45, true},  {5, 45, 42, false}, {5, 46, 42, true},  {8, 42, 46, true},  {7, 42, 46, false},
+        {5, 44, 45, true},   {5, 45, 42, false}, {5, 46, 42, true},   {8, 42, 46, true},  {7, 42, 46, false},
     };
     for (const Case& c : cases) {
         engine.StopAll();

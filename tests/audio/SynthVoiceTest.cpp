@@ -144,7 +144,7 @@ TEST_F(SynthVoiceTest, VelocityLowersTheCutoffOnlyBelow63AndAbove64) {
         int attack;
         int cutoff;
     } cases[] = {
-        {127, -4000, 13500}, {64, -4000, 13500}, {63, -4000, 13500},
+        {127, -4000, 13500},       {64, -4000, 13500},        {63, -4000, 13500},
         {62, -4000, 13500 - 1181}, {100, -4000, 13500 - 506}, {62, -4870, 13500},
     };
     for (const Case& c : cases) {

@@ -26,8 +26,9 @@ TEST_F(kvAudioFileTest, WaveAndAiffRoundTripsFrameByFrame) {
         int format;
         float tolerance;
     } cases[] = {
-        {"pcm16.wav", 1, 0x1002, 1.0f / 32768}, {"float.wav", 1, 0x0204, 0.0f}, {"pcm8.wav", 1, 0x0001, 1.0f / 128},
-        {"pcm32.wav", 1, 0x1004, 1e-7f},        {"pcm16.aif", 2, 0x0002, 1.0f / 32768}, {"pcm8.aiff", 2, 0x0001, 1.0f / 128},
+        {"pcm16.wav", 1, 0x1002, 1.0f / 32768},   {"float.wav", 1, 0x0204, 0.0f},
+        {"pcm8.wav", 1, 0x0001, 1.0f / 128},      {"pcm32.wav", 1, 0x1004, 1e-7f},
+        {"pcm16.aif", 2, 0x0002, 1.0f / 32768},   {"pcm8.aiff", 2, 0x0001, 1.0f / 128},
         {"samples.raw", 0, 0x1002, 1.0f / 32768},
     };
     for (const Case& c : cases) {
