@@ -59,12 +59,12 @@ public:
     // Frames read into the block's channels (count -1: the block's frame count), converted to the
     // block's sample rate by linear interpolation when the file's rate differs. Block channels beyond
     // the file's get channel 0.
-    int32_t ReadFrames(kvSampleBlock& block, int32_t count = -1);
+    virtual int32_t ReadFrames(kvSampleBlock& block, int32_t count = -1);
     // Frames of the block written (count -1: all), taken to be at the file's rate; file channels beyond
     // the block's get the block's channel 0.
-    int32_t WriteFrames(const kvSampleBlock& block, int32_t count = -1);
+    virtual int32_t WriteFrames(const kvSampleBlock& block, int32_t count = -1);
     // Collects written bytes in memory and writes them in pieces of bufferBytes.
-    bool SetWriteBuffering(bool on, int32_t bufferBytes);
+    virtual bool SetWriteBuffering(bool on, int32_t bufferBytes);
 
     // The names the audio library's callers use.
     bool CreateHeader(kvFile& f, int32_t channelCount, float rate, int32_t formatWord) {
