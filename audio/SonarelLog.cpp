@@ -1,15 +1,7 @@
 #include "audio/SonarelLog.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
-
-namespace kvLib {
-int64_t GetMilliseconds() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-} // namespace kvLib
 
 namespace {
 // Read from several threads (the timer thread's exports log too).

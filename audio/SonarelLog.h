@@ -2,14 +2,11 @@
 // The library's call log: every export writes its name, arguments and result name to the standard error
 // stream, each kind of line from its own threshold of the process-wide debug level.
 
+#include "Tutorio/kvClock.h"
+
 #include <cstdint>
 #include <sstream>
 #include <string>
-
-namespace kvLib {
-// The library time in milliseconds.
-int64_t GetMilliseconds();
-} // namespace kvLib
 
 // The process-wide debug level (initially 1; 0 or below writes nothing).
 int32_t SonarelDebugLevel();
