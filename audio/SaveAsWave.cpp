@@ -7,8 +7,9 @@
 #include "Tutorio/kvSampleBlock.h"
 #include "audio/MidiFileReader.h"
 #include "audio/MidiRenderEvents.h"
-#include "audio/RenderOutputFile.h"
 #include "audio/SoftSynthInstance.h"
+#include "audio/kvAudioFile.h"
+#include "audio/kvAudioFileFormatMpeg.h"
 #include "audio/Sonarel.h"
 #include "audio/SonarelLog.h"
 #include "audio/MidiChunkReader.h"
@@ -131,11 +132,11 @@ SaveAsWaveOutcome SaveMidiFileAsAudio(const char* midiFilePath, const char* defa
     question.initialFolder = Wide(folder);
     question.initialName = Wide(name);
     std::u16string chosen;
-    int kind = kAudioKindWave;
+    int kind = kvLib::kvAudioKindWave;
     if (!ui.ChooseAudioFile(owner, question, chosen, kind) || chosen.empty())
         return {SONAREL_CANCEL, true};
-    if (kind != kAudioKindMpeg)
-        kind = kAudioKindWave;
+    if (kind != kvLib::kvAudioKindMpeg)
+        kind = kvLib::kvAudioKindWave;
     std::string outputPath = Narrow(chosen);
 
     ProgressWindow progress(ui);
@@ -170,9 +171,12 @@ SaveAsWaveOutcome SaveMidiFileAsAudio(const char* midiFilePath, const char* defa
         return {SONAREL_CANCEL, false};
 
     SonarelLogEvent(3, "Creating Output file");
-    RenderOutputFile output(outputPath);
-    if (!output.Create(kind, 2, sampleRate, kSampleFormat16))
+    kvLib::RegisterMpegFormat();
+    kvAudioFile output(outputPath.c_str());
+    if (!output.Create(kind, 2, static_cast<float>(sampleRate), kSampleFormat16)) {
+        output.Close();
         return {SONAREL_CANNOT_CREATE_OUTPUTFILE, false};
+    }
 
     const int32_t blockMs = kBlockFrames * 1000 / sampleRate;
     kvLib::kvSampleBlock block(kBlockFrames, 2, static_cast<float>(sampleRate));
@@ -195,7 +199,7 @@ SaveAsWaveOutcome SaveMidiFileAsAudio(const char* midiFilePath, const char* defa
             block.timeStamp = rendered;
             block.frameCount = static_cast<int32_t>(int64_t{step} * sampleRate / 1000);
             synth->Render(block);
-            if (!output.Write(block, block.frameCount)) {
+            if (output.WriteFrames(block, block.frameCount) != block.frameCount) {
                 result = SONAREL_CANNOT_CREATE_OUTPUTFILE;
                 break;
             }
@@ -212,7 +216,7 @@ SaveAsWaveOutcome SaveMidiFileAsAudio(const char* midiFilePath, const char* defa
     if (!output.Close() && result == SONAREL_SUCCESS)
         result = SONAREL_CANNOT_CREATE_OUTPUTFILE;
     if (result != SONAREL_SUCCESS)
-        output.Delete();
+        output.CloseAndDelete();
     progress.Show(100);
     return {result, false};
 }

@@ -3,6 +3,7 @@
 
 #include "SmfBuilder.h"
 #include "SoundFontBuilder.h"
+#include "WaveReading.h"
 #include "support/CleanState.h"
 #include "support/ScratchFolder.h"
 
@@ -13,13 +14,8 @@
 
 namespace {
 
-uint32_t U32At(const std::string& bytes, size_t at) {
-    return static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8 |
-           static_cast<uint8_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
-}
-int16_t SampleAt(const std::string& bytes, size_t frame, int channel) {
-    size_t at = 44 + frame * 4 + static_cast<size_t>(channel) * 2;
-    return static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+int16_t SampleAt(const std::string& bytes, const WaveLayout& wave, size_t frame, int channel) {
+    return static_cast<int16_t>(WaveU16(bytes, wave.dataOffset + frame * 4 + static_cast<size_t>(channel) * 2));
 }
 
 // Scratch paths are plain ASCII.
@@ -58,24 +54,24 @@ TEST_F(SaveAsWaveTest, RendersTheFileToAWaveFileWithItsTailInBlocksOf23Milliseco
     // 0 to 1000 ms: 43 blocks of 1014 frames and one of 11 ms (485 frames); then the four seconds of tail,
     // 173 blocks and one of 21 ms (926 frames).
     const uint32_t frames = 43 * 1014 + 485 + 173 * 1014 + 926;
-    ASSERT_EQ(wav.size(), 44 + frames * 4);
-    EXPECT_EQ(wav.substr(0, 4), "RIFF");
-    EXPECT_EQ(U32At(wav, 4), 36 + frames * 4);
-    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
-    EXPECT_EQ(U32At(wav, 16), 16u);
-    EXPECT_EQ(U32At(wav, 20), 1u | 2u << 16); // PCM, 2 channels
-    EXPECT_EQ(U32At(wav, 24), 44100u);
-    EXPECT_EQ(U32At(wav, 28), 44100u * 4);
-    EXPECT_EQ(U32At(wav, 32), 4u | 16u << 16);
-    EXPECT_EQ(wav.substr(36, 4), "data");
-    EXPECT_EQ(U32At(wav, 40), frames * 4);
+    WaveLayout wave = ReadWaveLayout(wav);
+    ASSERT_TRUE(wave.ok);
+    EXPECT_EQ(wave.formatTag, 1); // PCM
+    EXPECT_EQ(wave.channels, 2);
+    EXPECT_EQ(wave.rate, 44100u);
+    EXPECT_EQ(wave.bytesPerSecond, 44100u * 4);
+    EXPECT_EQ(wave.blockAlign, 4);
+    EXPECT_EQ(wave.bits, 16);
+    EXPECT_EQ(wave.dataBytes, frames * 4);
+    EXPECT_EQ(wav.size(), wave.dataOffset + frames * 4);
+    EXPECT_EQ(wave.riffSize, wav.size() - 8);
 
     // The note sounds 50 ms (2205 frames) after its time, the latency of the private synthesizer.
     int silentPeak = 0, notePeak = 0;
     for (size_t f = 0; f < 2150; ++f)
-        silentPeak = std::max(silentPeak, std::abs(int{SampleAt(wav, f, 0)}));
+        silentPeak = std::max(silentPeak, std::abs(int{SampleAt(wav, wave, f, 0)}));
     for (size_t f = 2300; f < 40000; ++f)
-        notePeak = std::max(notePeak, std::abs(int{SampleAt(wav, f, 0)}));
+        notePeak = std::max(notePeak, std::abs(int{SampleAt(wav, wave, f, 0)}));
     EXPECT_EQ(silentPeak, 0);
     EXPECT_GT(notePeak, 1000);
 
@@ -140,9 +136,9 @@ TEST_F(SaveAsWaveTest, FailuresGiveTheirResultCodes) {
 TEST_F(SaveAsWaveTest, AFileWithoutTracksGivesAnEmptyWaveFile) {
     scratch.Write("empty.mid", "MThd");
     ASSERT_EQ(Save("empty.mid"), SONAREL_SUCCESS);
-    std::string wav = scratch.Read("song.wav");
-    ASSERT_EQ(wav.size(), 44u);
-    EXPECT_EQ(U32At(wav, 40), 0u);
+    WaveLayout wave = ReadWaveLayout(scratch.Read("song.wav"));
+    ASSERT_TRUE(wave.ok);
+    EXPECT_EQ(wave.dataBytes, 0u);
 }
 
 TEST(SaveAsWaveMessages, PortsFollowDeviceNamesInTrackOrder) {

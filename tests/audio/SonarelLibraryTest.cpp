@@ -6,6 +6,7 @@
 
 #include "SmfBuilder.h"
 #include "SoundFontBuilder.h"
+#include "WaveReading.h"
 #include "support/CleanState.h"
 #include "support/ScratchFolder.h"
 
@@ -112,14 +113,13 @@ TEST_F(SonarelLibraryTest, SaveAsWaveThroughTheLoadedLibraryWritesTheProposedFil
     ASSERT_EQ(saveAsWave(scratch.File("take.mid").c_str(), scratch.File("take.mus").c_str(),
                          scratch.File("bank.sf2").c_str(), 22050),
               SONAREL_SUCCESS);
-    std::string wav = scratch.Read("take.wav");
-    ASSERT_GT(wav.size(), 44u);
-    EXPECT_EQ(wav.substr(0, 4), "RIFF");
-    EXPECT_EQ(wav.substr(8, 4), "WAVE");
+    WaveLayout wave = ReadWaveLayout(scratch.Read("take.wav"));
+    ASSERT_TRUE(wave.ok);
+    EXPECT_EQ(wave.rate, 22050u);
     // Without a tempo a tick is a millisecond. At 22050 Hz blocks are 46 ms (1014 frames): 0 to 500 ms is 10
     // blocks and 40 ms (882 frames), the four seconds of tail 86 blocks and 44 ms (970 frames).
     const size_t frames = 10 * 1014 + 882 + 86 * 1014 + 970;
-    EXPECT_EQ(wav.size(), 44 + frames * 4);
+    EXPECT_EQ(wave.dataBytes, frames * 4);
 }
 
 } // namespace
