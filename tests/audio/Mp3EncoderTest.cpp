@@ -1,6 +1,9 @@
 #include "audio/Mp3Encoder.h"
+#include "audio/kvAudioFile.h"
+#include "audio/kvAudioFileFormatMpeg.h"
 
 #include "support/CleanState.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +61,34 @@ TEST_F(Mp3EncoderTest, RefusesWhatItCannotEncode) {
     EXPECT_FALSE(encoder.Init(1, 22050)); // once only
     EXPECT_TRUE(encoder.Encode(frame, 0, bytes));
     EXPECT_TRUE(bytes.empty());
+}
+
+TEST_F(Mp3EncoderTest, KindThreeOfTheAudioFileStreamWritesMp3AndReadsNothingBack) {
+    kvLib::RegisterMpegFormat();
+    ScratchFolder scratch;
+    std::string path = scratch.File("tone.mp3");
+    kvLib::kvSampleBlock block(4410, 2, 44100.0f);
+    for (int32_t f = 0; f < 4410; ++f)
+        block.Channel(0)[f] = block.Channel(1)[f] = 0.5f * static_cast<float>(std::sin(f * 0.0627));
+    {
+        kvAudioFile file(path.c_str());
+        ASSERT_TRUE(file.Create(kvLib::kvAudioKindMpeg, 2, 44100.0f, 0x1002));
+        EXPECT_EQ(file.Kind(), kvLib::kvAudioKindMpeg);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(file.WriteFrames(block), 4410);
+        EXPECT_TRUE(file.Close());
+    }
+    std::string bytes = scratch.Read("tone.mp3");
+    std::vector<uint8_t> mp3(bytes.begin(), bytes.end());
+    int frames = CountMp3Frames(mp3, Mp3Encoder::kBitRate, 44100);
+    EXPECT_GE(frames, 39); // one second
+    EXPECT_LE(frames, 42);
+
+    kvAudioFile reading(path.c_str());
+    EXPECT_FALSE(reading.OpenRead());
+    kvAudioFile mono(scratch.File("three.mp3").c_str());
+    EXPECT_FALSE(mono.Create(kvLib::kvAudioKindMpeg, 3, 44100.0f, 0x1002));
+    mono.Close();
 }
 
 } // namespace
