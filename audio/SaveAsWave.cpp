@@ -29,6 +29,8 @@ const char16_t kProgressTitle[] = u"Save As Audio File";
 const char16_t kProgressText[] = u"Saving Audio File...";
 
 constexpr int32_t kTailMs = 4000;
+// Rendered milliseconds between two looks at the progress window inside one stretch.
+constexpr int32_t kPollMs = 10000;
 constexpr int32_t kBlockFrames = 1024;
 constexpr int32_t kSampleFormat16 = 0x1002;
 // Rates the renderer serves; the block length divides by the rate.
@@ -194,6 +196,7 @@ SaveAsWaveOutcome SaveMidiFileAsAudio(const char* midiFilePath, const char* defa
             synth->QueueMessage(time, messages[m].status, messages[m].channel, messages[m].data1, messages[m].data2);
         if (k == count)
             time = static_cast<int32_t>(std::min<int64_t>(int64_t{time} + kTailMs, INT32_MAX));
+        int32_t sinceShown = 0;
         while (rendered < time) {
             int32_t step = std::min(blockMs, time - rendered);
             block.timeStamp = rendered;
@@ -204,6 +207,15 @@ SaveAsWaveOutcome SaveMidiFileAsAudio(const char* midiFilePath, const char* defa
                 break;
             }
             rendered += step;
+            // A long stretch without events (a file may ask for hours) still lets the window take a Cancel.
+            sinceShown += step;
+            if (sinceShown >= kPollMs) {
+                sinceShown = 0;
+                if (!progress.Show(shown)) {
+                    result = SONAREL_CANCEL;
+                    break;
+                }
+            }
         }
         int value = static_cast<int>(20 + 80 * k / count);
         if (value > shown) {

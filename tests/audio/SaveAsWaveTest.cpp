@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
@@ -113,6 +114,22 @@ TEST_F(SaveAsWaveTest, CancellingWhileRenderingReturnsCancelAndLeavesNoFile) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), ""); // a cancelled rendering is logged from level 3
     EXPECT_FALSE(Exists("song.wav"));
     EXPECT_EQ(ui->progressWindowsOpen, 0);
+}
+
+TEST_F(SaveAsWaveTest, ALongStretchWithoutEventsCanBeCancelled) {
+    // One note, then nothing for a minute: the window is looked at every ten seconds of rendering.
+    SmfBuilder::Track t;
+    t.Event(0, {0x90, 69, 100}).Event(60000, {0x80, 69, 0}).End();
+    auto midi = SmfBuilder::File(0, 480, {t});
+    scratch.Write("long.mid", std::string(midi.begin(), midi.end()));
+    ASSERT_EQ(Save("long.mid"), SONAREL_SUCCESS);
+    // Event 1 of 3 shows 46; while rendering up to event 2 the same value is shown again.
+    EXPECT_GE(std::count(ui->progressValues.begin(), ui->progressValues.end(), 46), 6);
+
+    ui->Clear();
+    ui->cancelProgressAt = 46;
+    EXPECT_EQ(Save("long.mid"), SONAREL_CANCEL);
+    EXPECT_FALSE(Exists("song.wav"));
 }
 
 TEST_F(SaveAsWaveTest, FailuresGiveTheirResultCodes) {
