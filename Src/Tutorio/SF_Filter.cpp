@@ -53,15 +53,23 @@ float ButterworthFilter::Process(float x) {
 void ButterworthFilter::ProcessBuffer(float* samples, int32_t count) {
     if (!active)
         return;
+    // The history lives in locals: stores through samples could otherwise alias the members and force
+    // every sample through memory. Same recurrence and order of operations as Process.
+    const float c0 = a0, c1 = a1, c2 = a2, d1 = b1, d2 = b2;
+    float px1 = x1, px2 = x2, py1 = y1, py2 = y2;
     for (int32_t i = 0; i < count; ++i) {
         float x = samples[i];
-        float y = a0 * x + a1 * x1 + a2 * x2 - b1 * y1 - b2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
+        float y = c0 * x + c1 * px1 + c2 * px2 - d1 * py1 - d2 * py2;
+        px2 = px1;
+        px1 = x;
+        py2 = py1;
+        py1 = y;
         samples[i] = y;
     }
+    x1 = px1;
+    x2 = px2;
+    y1 = py1;
+    y2 = py2;
 }
 
 } // namespace kvLib
