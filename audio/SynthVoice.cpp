@@ -250,14 +250,55 @@ float SamplePlayer::Fetch(bool wrap) const {
     return s;
 }
 
-void SamplePlayer::Render(float* out, int32_t count) {
+template <bool Interpolate> void SamplePlayer::RenderRun(float* out, int32_t count) {
+    const float* d = data;
+    int64_t p = position;
+    double f = fraction;
+    const int64_t whole = intStep;
+    const double part = fracStep;
     for (int32_t i = 0; i < count; ++i) {
+        float s = d[p];
+        if constexpr (Interpolate)
+            s += (d[p + 1] - s) * float(f);
+        out[i] = s;
+        f += part;
+        p += whole;
+        bool carry = f >= 1.0;
+        f -= carry ? 1.0 : 0.0;
+        p += carry ? 1 : 0;
+    }
+    position = p;
+    fraction = f;
+}
+
+void SamplePlayer::Render(float* out, int32_t count) {
+    int32_t i = 0;
+    while (i < count) {
+        // The position only moves back by a loop wrap, which keeps it below the end.
         if (mode == Stopped || position >= end) {
-            out[i] = 0.0f;
-            continue;
+            std::fill(out + i, out + count, 0.0f);
+            break;
+        }
+        if (mode != ToZeroCrossing) {
+            // A run of samples whose next sample lies inside the loop (or the sample) needs neither the
+            // wrap of the next index nor the end test: at most intStep + 1 samples are passed per output.
+            int64_t limit = mode == Looping ? loopEnd : end;
+            int64_t room = limit - 1 - position;
+            if (room > 0) {
+                int64_t stride = intStep + 1;
+                int32_t n = int32_t(std::min<int64_t>((room + stride - 1) / stride, count - i));
+                if (interpolate)
+                    RenderRun<true>(out + i, n);
+                else
+                    RenderRun<false>(out + i, n);
+                i += n;
+                if (mode == Looping && position >= loopEnd)
+                    position = loopStart + (position - loopStart) % loopLength;
+                continue;
+            }
         }
         float s = Fetch(mode == Looping);
-        out[i] = s;
+        out[i++] = s;
         fraction += fracStep;
         position += intStep;
         if (fraction >= 1.0) {

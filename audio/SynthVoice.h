@@ -111,6 +111,8 @@ public:
 
 private:
     float Fetch(bool wrap) const;
+    // count samples from a position whose next sample needs no wrap and no end test.
+    template <bool Interpolate> void RenderRun(float* out, int32_t count);
 
     const float* data = nullptr;
     float sampleRate = 0, outputRate = 44100;
