@@ -334,6 +334,17 @@ void VoiceAmp::SetPan(int32_t channelPan, int32_t panField) {
     rightGain = float((500 + a) * 0.001);
 }
 
+namespace {
+
+// bus[i] += samples[i] x gain x factor over [from, to), in the order of operations of the ramp.
+void MixInto(const float* __restrict samples, float* __restrict bus, int32_t from, int32_t to, float gain,
+             float factor) {
+    for (int32_t i = from; i < to; ++i)
+        bus[i] += (samples[i] * gain) * factor;
+}
+
+} // namespace
+
 void VoiceAmp::Mix(const float* samples, int32_t count, float* left, float* right, float* reverb) {
     int32_t total = TotalAttenuation();
     int32_t previous = current;
@@ -344,8 +355,8 @@ void VoiceAmp::Mix(const float* samples, int32_t count, float* left, float* righ
     float old = float(std::pow(10.0, -previous / 200.0));
     // A block shorter than the ramp gets the whole ramp within the block.
     int32_t ramp = total != previous ? std::min(rampLength, count) : 0;
-    for (int32_t i = 0; i < count; ++i) {
-        float g = i < ramp ? old + float(i + 1) * (gain - old) / float(ramp) : gain;
+    for (int32_t i = 0; i < ramp; ++i) {
+        float g = old + float(i + 1) * (gain - old) / float(ramp);
         float s = samples[i] * g;
         if (leftGain > 0)
             left[i] += s * leftGain;
@@ -354,6 +365,12 @@ void VoiceAmp::Mix(const float* samples, int32_t count, float* left, float* righ
         if (reverbSend > 0)
             reverb[i] += s * reverbSend;
     }
+    if (leftGain > 0)
+        MixInto(samples, left, ramp, count, gain, leftGain);
+    if (rightGain > 0)
+        MixInto(samples, right, ramp, count, gain, rightGain);
+    if (reverbSend > 0)
+        MixInto(samples, reverb, ramp, count, gain, reverbSend);
 }
 
 double SynthVoice::PitchCents(double modulationCents) const {
