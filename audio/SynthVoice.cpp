@@ -466,8 +466,12 @@ void SynthVoice::UpdateBlock(double seconds) {
 void SynthVoice::Render(float* scratch, int32_t count, float* left, float* right, float* reverb) {
     if (!active)
         return;
-    player.Render(scratch, count);
+    RenderSamples(scratch, count);
     filter.ProcessBuffer(scratch, count);
+    MixFiltered(scratch, count, left, right, reverb);
+}
+
+void SynthVoice::MixFiltered(const float* scratch, int32_t count, float* left, float* right, float* reverb) {
     amp.Mix(scratch, count, left, right, reverb);
     if (player.GetMode() == SamplePlayer::Stopped)
         active = false;

@@ -155,6 +155,11 @@ public:
     void UpdateBlock(double seconds);
     // Adds count samples into the buses; the scratch buffer holds at least count floats.
     void Render(float* scratch, int32_t count, float* left, float* right, float* reverb);
+    // Render in its three steps, for an engine that runs the filters of several voices side by side:
+    // the samples into scratch, the filter over them, then the amplifier into the buses.
+    void RenderSamples(float* scratch, int32_t count) { player.Render(scratch, count); }
+    kvLib::LowPassResonantFilter& FilterStage() { return filter; }
+    void MixFiltered(const float* scratch, int32_t count, float* left, float* right, float* reverb);
     void NoteOff();
     void Kill() { player.Kill(); }
     void Stop();
