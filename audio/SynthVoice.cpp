@@ -217,8 +217,10 @@ void SamplePlayer::SetPitch(double cents) {
         ratio = 1048576.0;
     stepRatio = ratio;
     intStep = int64_t(ratio);
-    fracStep = ratio - double(intStep);
-    interpolate = fracStep > 0.0;
+    // The fraction as a 64-bit fixed-point number: carries are exact and cost one addition.
+    double part = ratio - double(intStep);
+    fracStep = part > 0.0 ? uint64_t(std::ldexp(part, 64)) : 0;
+    interpolate = fracStep > 0;
 }
 
 void SamplePlayer::Start() {
@@ -245,7 +247,7 @@ float SamplePlayer::Fetch(bool wrap) const {
         if (wrap && next >= loopEnd)
             next -= loopLength;
         if (next < end)
-            s += (data[next] - s) * float(fraction);
+            s += (data[next] - s) * Weight(fraction);
     }
     return s;
 }
@@ -253,19 +255,17 @@ float SamplePlayer::Fetch(bool wrap) const {
 template <bool Interpolate> void SamplePlayer::RenderRun(float* out, int32_t count) {
     const float* d = data;
     int64_t p = position;
-    double f = fraction;
+    uint64_t f = fraction;
     const int64_t whole = intStep;
-    const double part = fracStep;
+    const uint64_t part = fracStep;
     for (int32_t i = 0; i < count; ++i) {
         float s = d[p];
         if constexpr (Interpolate)
-            s += (d[p + 1] - s) * float(f);
+            s += (d[p + 1] - s) * Weight(f);
         out[i] = s;
-        f += part;
-        p += whole;
-        bool carry = f >= 1.0;
-        f -= carry ? 1.0 : 0.0;
-        p += carry ? 1 : 0;
+        uint64_t next = f + part;
+        p += whole + (next < f ? 1 : 0);
+        f = next;
     }
     position = p;
     fraction = f;
@@ -299,12 +299,9 @@ void SamplePlayer::Render(float* out, int32_t count) {
         }
         float s = Fetch(mode == Looping);
         out[i++] = s;
-        fraction += fracStep;
-        position += intStep;
-        if (fraction >= 1.0) {
-            fraction -= 1.0;
-            position += 1;
-        }
+        uint64_t next = fraction + fracStep;
+        position += intStep + (next < fraction ? 1 : 0);
+        fraction = next;
         if (mode == Looping) {
             if (position >= loopEnd)
                 position = loopStart + (position - loopStart) % loopLength;

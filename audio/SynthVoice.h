@@ -104,6 +104,9 @@ public:
     // Writes count samples (0 where the sample has ended).
     void Render(float* out, int32_t count);
 
+    // The fraction of a sample past the position, as the interpolation weighs it.
+    static float Weight(uint64_t fraction) { return float(double(fraction >> 11) * 0x1p-53); }
+
     int GetMode() const { return mode; }
     int64_t Position() const { return position; }
     double Step() const { return stepRatio; }
@@ -119,9 +122,9 @@ private:
     int64_t start = 0, end = 0, loopStart = 0, loopEnd = 0, loopLength = 0;
     double stepRatio = 0;
     int64_t intStep = 0;
-    double fracStep = 0;
+    uint64_t fracStep = 0; // in units of 2^-64 of a sample
     int64_t position = 0;
-    double fraction = 0;
+    uint64_t fraction = 0; // in units of 2^-64 of a sample
     int mode = Stopped;
     bool loop = false;
     bool releaseEndsLoop = false;
