@@ -113,8 +113,7 @@ void ButterworthFilter::RunLanes(ButterworthFilter* const* filters, float* const
     }
 }
 
-void ButterworthFilter::ProcessBuffers(ButterworthFilter* const* filters, float* const* buffers, int n,
-                                       int32_t count) {
+void ButterworthFilter::ProcessBuffers(ButterworthFilter* const* filters, float* const* buffers, int n, int32_t count) {
     ButterworthFilter* f[4];
     float* b[4];
     int m = 0;

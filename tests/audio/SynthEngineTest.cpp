@@ -80,8 +80,8 @@ TEST_F(SynthEngineTest, AttenuationTermsAddUpInCentibels) {
         int velocity, volume, expression;
         int centibels;
     } cases[] = {
-        {0, 127, 127, 127, 0},      {200, 127, 127, 127, 100}, {960, 127, 127, 127, 480},
-        {200, 127, 127, 64, 219},   {100, 100, 100, 127, 132}, {1441, 127, 127, 127, 720},
+        {0, 127, 127, 127, 0},    {200, 127, 127, 127, 100}, {960, 127, 127, 127, 480},
+        {200, 127, 127, 64, 219}, {100, 100, 100, 127, 132}, {1441, 127, 127, 127, 720},
     };
     const float full = 0.5f * 16000.0f / 32767.0f; // centre pan: half to each side
     for (const Case& c : cases) {
