@@ -1,6 +1,7 @@
 #include "audio/SynthVoice.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -342,14 +343,24 @@ void MixInto(const float* __restrict samples, float* __restrict bus, int32_t fro
 
 } // namespace
 
+float VoiceAmp::GainOf(int32_t centibels) {
+    static const std::array<float, 1441> gains = [] {
+        std::array<float, 1441> g{};
+        for (size_t i = 0; i < g.size(); ++i)
+            g[i] = float(std::pow(10.0, -double(i) / 200.0));
+        return g;
+    }();
+    return gains[size_t(std::clamp(centibels, int32_t(0), int32_t(1440)))];
+}
+
 void VoiceAmp::Mix(const float* samples, int32_t count, float* left, float* right, float* reverb) {
     int32_t total = TotalAttenuation();
     int32_t previous = current;
     current = total;
     if (total >= 960 && previous >= 960)
         return;
-    float gain = float(std::pow(10.0, -total / 200.0));
-    float old = float(std::pow(10.0, -previous / 200.0));
+    float gain = GainOf(total);
+    float old = GainOf(previous);
     // A block shorter than the ramp gets the whole ramp within the block.
     int32_t ramp = total != previous ? std::min(rampLength, count) : 0;
     for (int32_t i = 0; i < ramp; ++i) {
@@ -393,6 +404,7 @@ void SynthVoice::Start(const VoiceParams& p, const SynthControllers& c, float ou
     }
     filter.Init(outputRate);
     filter.SetFromCents(initialCutoff, g[SFG_InitialFilterQ] - 30);
+    filterCents = initialCutoff;
 
     modEnv.Setup(g[SFG_DelayModEnv], g[SFG_AttackModEnv], g[SFG_HoldModEnv] + rel * g[SFG_KeynumToModEnvHold],
                  g[SFG_DecayModEnv] + rel * g[SFG_KeynumToModEnvDecay], g[SFG_SustainModEnv], g[SFG_ReleaseModEnv]);
@@ -454,7 +466,11 @@ void SynthVoice::UpdateBlock(double seconds) {
         amp.tremolo = RoundCents(modLfo.Value() * g[SFG_ModLfoToVolume]);
     amp.envelope = int32_t((1.0 - volEnv.Level()) * 960.0);
 
-    filter.SetCutoffCents(cutoff);
+    // The same cents give the same frequency, which the filter would take as no change.
+    if (cutoff != filterCents) {
+        filter.SetCutoffCents(cutoff);
+        filterCents = cutoff;
+    }
     player.SetPitch(PitchCents(mod));
     if (volEnv.GetStage() == kvLib::SF_Envelope::StOff)
         player.SwitchToZeroCrossing();

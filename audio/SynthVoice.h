@@ -138,6 +138,8 @@ public:
     // Gain, pan and sends applied to samples[0..count), mixed into the buses.
     void Mix(const float* samples, int32_t count, float* left, float* right, float* reverb);
     void SetPan(int32_t channelPan, int32_t panField);
+    // 10^(-cB/200) for 0..1440 cB, from a table.
+    static float GainOf(int32_t centibels);
 
     float rate = 44100;
     int32_t current = 960; // total attenuation of the last block, cB
@@ -196,5 +198,6 @@ private:
     kvLib::SF_VolEnvelope volEnv;
     VoiceAmp amp;
     int32_t initialCutoff = 13500;
+    int32_t filterCents = 13500; // the cutoff last passed to the filter
     bool active = false;
 };
