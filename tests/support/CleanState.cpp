@@ -1,5 +1,6 @@
 #include "support/CleanState.h"
 
+#include "CppUnitLiteFramework/UnitTestRunner.h"
 #include "Mensor/Util/Alerts.h"
 #include "Platform/Win32/Heap.h"
 
@@ -7,5 +8,6 @@ RecordingUiService& ResetAllGlobals() {
     SetUiService(nullptr);
     HeapFailNextAllocations(0);
     ResetBufferOverrunLatch();
+    ResetUnitTestState();
     return ResetRecordingUiService();
 }
