@@ -3,11 +3,13 @@
 #include "CppUnitLiteFramework/UnitTestRunner.h"
 #include "Mensor/Util/Alerts.h"
 #include "Platform/Win32/Heap.h"
+#include "audio/SonarelLog.h"
 
 RecordingUiService& ResetAllGlobals() {
     SetUiService(nullptr);
     HeapFailNextAllocations(0);
     ResetBufferOverrunLatch();
+    ResetSonarelGlobals();
     ResetUnitTestState();
     return ResetRecordingUiService();
 }
