@@ -11,4 +11,4 @@ struct FIELDLAYOUT {
 
 // The layout of incident `index` of a Details record of `tag` as a file of the given versions stored it.
 // Until the per-tag tables exist every Details incident is five 16-bit values.
-const FIELDLAYOUT *GetDetailFieldLayout(int16_t tag, int16_t index, int32_t version1, int32_t version2);
+const FIELDLAYOUT* GetDetailFieldLayout(int16_t tag, int16_t index, int32_t version1, int32_t version2);

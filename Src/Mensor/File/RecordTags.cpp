@@ -72,19 +72,19 @@ template <int N> struct TagTables {
 TagTables<kDetailCount> detailTables;
 TagTables<kOtherCount> otherTables;
 
-bool LessOld(const TAGPAIR &a, const TAGPAIR &b) {
+bool LessOld(const TAGPAIR& a, const TAGPAIR& b) {
     return a.oldTag < b.oldTag;
 }
-bool LessNew(const TAGPAIR &a, const TAGPAIR &b) {
+bool LessNew(const TAGPAIR& a, const TAGPAIR& b) {
     return a.newTag < b.newTag;
 }
 
-template <typename Less> void SortIfUnsorted(TAGPAIR *rows, int n, Less less) {
+template <typename Less> void SortIfUnsorted(TAGPAIR* rows, int n, Less less) {
     if (!std::is_sorted(rows, rows + n, less))
         std::sort(rows, rows + n, less);
 }
 
-template <int N> void Build(TagTables<N> &t) {
+template <int N> void Build(TagTables<N>& t) {
     std::memcpy(t.byNew, t.byOld, sizeof t.byOld);
     SortIfUnsorted(t.byOld, N, LessOld);
     SortIfUnsorted(t.byNew, N, LessNew);
@@ -92,13 +92,13 @@ template <int N> void Build(TagTables<N> &t) {
 }
 
 // The stored tables in their stored order: new-tag order, which is not old-tag order.
-void FillDetailRows(TAGPAIR *rows) {
+void FillDetailRows(TAGPAIR* rows) {
     for (int k = 0; k < kDetailCount; ++k)
         rows[k] = {kDetailOldTags[k], static_cast<int16_t>(kFirstDetailTag + k)};
     rows[kDetailCount] = {0, 0};
 }
 
-void FillOtherRows(TAGPAIR *rows) {
+void FillOtherRows(TAGPAIR* rows) {
     int k = 0;
     for (int i = 0; i < 14; ++i, ++k)
         rows[k] = {kOtherOldTagsLow[i], static_cast<int16_t>(k + 1)};
@@ -110,7 +110,7 @@ void FillOtherRows(TAGPAIR *rows) {
     rows[kOtherCount] = {0, 0};
 }
 
-TagTables<kDetailCount> &Details() {
+TagTables<kDetailCount>& Details() {
     if (!detailTables.built) {
         FillDetailRows(detailTables.byOld);
         Build(detailTables);
@@ -118,7 +118,7 @@ TagTables<kDetailCount> &Details() {
     return detailTables;
 }
 
-TagTables<kOtherCount> &Others() {
+TagTables<kOtherCount>& Others() {
     if (!otherTables.built) {
         FillOtherRows(otherTables.byOld);
         Build(otherTables);
@@ -127,7 +127,7 @@ TagTables<kOtherCount> &Others() {
 }
 
 // Binary search over rows in old-tag order: the row index when found, else the insertion index.
-int SearchOld(const TAGPAIR *rows, int count, int16_t oldTag, bool &found) {
+int SearchOld(const TAGPAIR* rows, int count, int16_t oldTag, bool& found) {
     int lo = 0, hi = count, mid = 0;
     bool greater = false;
     found = false;
@@ -150,30 +150,18 @@ struct SwapMemory {
     int16_t tag = 0, cmper1 = 0, cmper2 = 0, index = 0;
 } swapMemory;
 
-void Swap16(void *p) {
-    uint8_t *b = static_cast<uint8_t *>(p);
+void Swap16(void* p) {
+    uint8_t* b = static_cast<uint8_t*>(p);
     std::swap(b[0], b[1]);
 }
 
-void Swap32(void *p) {
-    uint8_t *b = static_cast<uint8_t *>(p);
+void Swap32(void* p) {
+    uint8_t* b = static_cast<uint8_t*>(p);
     std::swap(b[0], b[3]);
     std::swap(b[1], b[2]);
 }
 
 } // namespace
-
-bool IsScratchOtherTag(int tag) {
-    return (tag >= 1 && tag <= 14) || tag == 157 || tag == 287 || tag == 296 || tag == 320;
-}
-
-bool IsScratchDetailTag(int tag) {
-    return tag >= 1001 && tag <= 1006;
-}
-
-bool IsUnrecordedOtherTag(int tag) {
-    return IsScratchOtherTag(tag) && tag != 157;
-}
 
 bool BuildDetailTagTables() {
     Details();
@@ -189,14 +177,14 @@ int16_t OldDetailTagToNew(int16_t oldTag) {
     if (oldTag & 0x8000)
         return oldTag;
     bool found;
-    const auto &t = Details();
+    const auto& t = Details();
     int i = SearchOld(t.byOld, kDetailCount, oldTag, found);
     return found ? t.byOld[i].newTag : 0;
 }
 
 int16_t OldOtherTagToNew(int16_t oldTag) {
     bool found;
-    const auto &t = Others();
+    const auto& t = Others();
     int i = SearchOld(t.byOld, kOtherCount, oldTag, found);
     return found ? t.byOld[i].newTag : 0;
 }
@@ -239,7 +227,7 @@ int16_t FindOldOtherTagIndex(int16_t oldTag) {
     return static_cast<int16_t>(SearchOld(Others().byOld, kOtherCount, oldTag, found));
 }
 
-void ByteSwapDetailRec(OLDDETAILREC &record, int32_t version1, int32_t version2) {
+void ByteSwapDetailRec(OLDDETAILREC& record, int32_t version1, int32_t version2) {
     Swap16(&record.cmper1);
     Swap16(&record.cmper2);
     Swap16(&record.tag);
@@ -251,10 +239,10 @@ void ByteSwapDetailRec(OLDDETAILREC &record, int32_t version1, int32_t version2)
         ++swapMemory.index;
     else
         swapMemory = {tag, record.cmper1, record.cmper2, 0};
-    const FIELDLAYOUT *layout = GetDetailFieldLayout(tag, swapMemory.index, version1, version2);
+    const FIELDLAYOUT* layout = GetDetailFieldLayout(tag, swapMemory.index, version1, version2);
     if (!layout)
         return;
-    uint8_t *bytes = reinterpret_cast<uint8_t *>(record.inci);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(record.inci);
     int offset = 0;
     for (int k = 0; k < layout->count && k < 12; ++k) {
         int32_t kind = layout->kinds[k];

@@ -23,10 +23,16 @@ struct TAGPAIR {
 static_assert(sizeof(TAGPAIR) == 4);
 
 // Tags never written to score files. Their changes mark no document changed.
-bool IsScratchOtherTag(int tag);
-bool IsScratchDetailTag(int tag);
+inline bool IsScratchOtherTag(int tag) {
+    return (tag >= 1 && tag <= 14) || tag == 157 || tag == 287 || tag == 296 || tag == 320;
+}
+inline bool IsScratchDetailTag(int tag) {
+    return tag >= 1001 && tag <= 1006;
+}
 // The undo recorder skips the scratch tags, except Others tag 157 (the kept file header).
-bool IsUnrecordedOtherTag(int tag);
+inline bool IsUnrecordedOtherTag(int tag) {
+    return IsScratchOtherTag(tag) && tag != 157;
+}
 
 bool BuildDetailTagTables();
 bool BuildOtherTagTables();
@@ -53,7 +59,7 @@ static_assert(sizeof(OLDDETAILREC) == 16);
 
 // Brings a record of the other byte order into host order and translates its tag (0: unknown, left as is).
 // Consecutive records of one key are numbered as the incidents of one record.
-void ByteSwapDetailRec(OLDDETAILREC &record, int32_t version1, int32_t version2);
+void ByteSwapDetailRec(OLDDETAILREC& record, int32_t version1, int32_t version2);
 
 // Test hook: forgets the key of the last record that ByteSwapDetailRec saw.
 void ResetDetailSwapMemory();

@@ -15,10 +15,10 @@ TEST_F(RecordTagsTest, TranslatesBetweenOldAndNewTags) {
         int16_t newTag;
     };
     const Case cases[] = {
-        {true, MakeOldTag('I', 'M'), 1009},  {false, MakeOldTag('M', 'I'), 260}, {true, MakeOldTag('M', 'I'), 1055},
-        {true, MakeOldTag('L', 'S'), 1110},  {true, MakeOldTag('_', 'M'), 1001}, {false, MakeOldTag('_', 'M'), 287},
-        {false, MakeOldTag('0', '1'), 15},   {false, MakeOldTag('9', '9'), 113}, {false, MakeOldTag('s', 'P'), 324},
-        {false, MakeOldTag('_', 'g'), 1},    {false, MakeOldTag('A', 'n'), 114}, {false, MakeOldTag('D', 'O'), 235},
+        {true, MakeOldTag('I', 'M'), 1009}, {false, MakeOldTag('M', 'I'), 260}, {true, MakeOldTag('M', 'I'), 1055},
+        {true, MakeOldTag('L', 'S'), 1110}, {true, MakeOldTag('_', 'M'), 1001}, {false, MakeOldTag('_', 'M'), 287},
+        {false, MakeOldTag('0', '1'), 15},  {false, MakeOldTag('9', '9'), 113}, {false, MakeOldTag('s', 'P'), 324},
+        {false, MakeOldTag('_', 'g'), 1},   {false, MakeOldTag('A', 'n'), 114}, {false, MakeOldTag('D', 'O'), 235},
         {true, MakeOldTag('D', 'O'), 1075},
     };
     for (const Case& c : cases) {
