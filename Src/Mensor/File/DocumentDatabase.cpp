@@ -114,10 +114,9 @@ bool eDocList::EndUndoTransaction(bool keepEvenIfEmpty, bool discardRedoTail) {
 }
 
 namespace {
-void AfterStep(eDocRec& doc, uint32_t position) {
+void AfterStep(uint32_t position) {
     SetUndoPosition(static_cast<int32_t>(position));
     SetDocumentDirty(GetSavedStepNumber() == static_cast<int32_t>(position) ? 0 : 2);
-    (void)doc;
 }
 } // namespace
 
@@ -128,8 +127,9 @@ void eDocList::UndoCurrentStep() {
     if (!doc)
         return;
     uint32_t n = doc->undoList.UndoStep(*doc);
-    uint32_t b = n ? doc->undoList.PreviousStepNumber(n, true) : 0;
-    AfterStep(*doc, b);
+    // Nothing undone (a step is open, or none is left): the position stays.
+    if (n != 0)
+        AfterStep(doc->undoList.PreviousStepNumber(n, true));
 }
 
 void eDocList::RedoCurrentStep() {
@@ -139,7 +139,8 @@ void eDocList::RedoCurrentStep() {
     if (!doc)
         return;
     uint32_t n = doc->undoList.RedoStep(*doc);
-    AfterStep(*doc, n);
+    if (n != 0)
+        AfterStep(n);
 }
 
 uint32_t eDocList::NextStepNumber(uint32_t after, bool includeHidden) {

@@ -359,6 +359,22 @@ TEST_F(UndoTest, SpecialEditsAreKeptOncePerKind) {
     EXPECT_FALSE(full);
 }
 
+TEST_F(UndoTest, UndoAndRedoWaitWhileAStepIsOpen) {
+    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    PutOther(kShared, 1, 0, {1});
+    EndEditTransaction(false, true);
+    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    PutOther(kShared, 1, 0, {2});
+    UndoStep();
+    EXPECT_FALSE(UndoToStep(0));
+    EXPECT_EQ(GetUndoPosition(), 1);
+    EXPECT_EQ(Other(kShared, 1, 0)[0], 2);
+    EndEditTransaction(false, true);
+    EXPECT_EQ(GetUndoPosition(), 2);
+    RedoStep();
+    EXPECT_EQ(GetUndoPosition(), 2);
+}
+
 TEST_F(UndoTest, NoDocumentGivesNeutralAnswers) {
     SetCurrentDocument(0);
     EXPECT_EQ(OpenUndoTransaction(kCaption, 0, nullptr, nullptr), 0u);
