@@ -1,11 +1,13 @@
 #include "support/CleanState.h"
 
 #include "CppUnitLiteFramework/UnitTestRunner.h"
+#include "Mensor/File/DatabaseGlobals.h"
 #include "Mensor/Util/Alerts.h"
 #include "Platform/Win32/Heap.h"
 #include "audio/SonarelLog.h"
 
 RecordingUiService& ResetAllGlobals() {
+    ResetDatabaseGlobals();
     SetUiService(nullptr);
     HeapFailNextAllocations(0);
     ResetBufferOverrunLatch();
