@@ -56,7 +56,7 @@ public:
     // Bytes held by the trie itself, without what the units own.
     int32_t NodeBytes() const { return static_cast<int32_t>(nodeBytes + leaves * sizeof(Leaf) - count * sizeof(Unit)); }
 
-    Unit* Find(Key k) const {
+    [[gnu::always_inline]] Unit* Find(Key k) const {
         void* n = root;
         for (int d = 0; n && d < kLevels - 1; ++d)
             n = Children(static_cast<Node*>(n))[Digit(k, d)];
@@ -70,26 +70,12 @@ public:
 
     // The unit of k, made (default-constructed) when missing; null when memory runs out.
     Unit* FindOrCreate(Key k, bool* created = nullptr) {
-        if (created)
-            *created = false;
-        if (!root && !(root = NewNode(0)))
-            return nullptr;
-        Node* node = root;
-        for (int d = 0; d < kLevels - 1; ++d) {
-            unsigned digit = Digit(k, d);
-            void*& child = Children(node)[digit];
-            if (!child) {
-                child = d == kLevels - 2 ? static_cast<void*>(NewLeaf()) : static_cast<void*>(NewNode(d + 1));
-                if (!child)
-                    return nullptr;
-                node->mask |= uint64_t(1) << digit;
-            }
-            if (d < kLevels - 2)
-                node = static_cast<Node*>(child);
-            else
-                return Occupy(static_cast<Leaf*>(child), Digit(k, kLevels - 1), created);
+        if (Unit* unit = Find(k)) {
+            if (created)
+                *created = false;
+            return unit;
         }
-        return nullptr;
+        return Create(k, created);
     }
 
     bool Erase(Key k) {
@@ -112,6 +98,13 @@ public:
     template <typename F> void ForEach(F&& f) const {
         if (root)
             Walk(root, 0, 0, f);
+    }
+
+    // f(key, unit) for every key >= k in ascending order, for as long as f answers true. One descent from the
+    // root, then each further key costs a step to the next set bit.
+    template <typename F> void ForEachFrom(Key k, F&& f) const {
+        if (root)
+            WalkFrom(root, 0, k, true, 0, f);
     }
 
     void Clear() {
@@ -139,6 +132,29 @@ private:
         if (leaf)
             ++leaves;
         return leaf;
+    }
+
+    [[gnu::noinline]] Unit* Create(Key k, bool* created) {
+        if (created)
+            *created = false;
+        if (!root && !(root = NewNode(0)))
+            return nullptr;
+        Node* node = root;
+        for (int d = 0; d < kLevels - 1; ++d) {
+            unsigned digit = Digit(k, d);
+            void*& child = Children(node)[digit];
+            if (!child) {
+                child = d == kLevels - 2 ? static_cast<void*>(NewLeaf()) : static_cast<void*>(NewNode(d + 1));
+                if (!child)
+                    return nullptr;
+                node->mask |= uint64_t(1) << digit;
+            }
+            if (d < kLevels - 2)
+                node = static_cast<Node*>(child);
+            else
+                return Occupy(static_cast<Leaf*>(child), Digit(k, kLevels - 1), created);
+        }
+        return nullptr;
     }
 
     Unit* Occupy(Leaf* leaf, unsigned digit, bool* created) {
@@ -212,6 +228,26 @@ private:
             unsigned i = static_cast<unsigned>(std::countr_zero(bits));
             Walk(Children(node)[i], d + 1, prefix | (i << ShiftAt(d)), f);
         }
+    }
+
+    template <typename F> bool WalkFrom(const void* n, int d, Key k, bool tight, Key prefix, F& f) const {
+        unsigned start = tight ? Digit(k, d) : 0;
+        if (d == kLevels - 1) {
+            const Leaf* leaf = static_cast<const Leaf*>(n);
+            for (uint64_t bits = BitsFrom(leaf->mask, start); bits; bits &= bits - 1) {
+                unsigned i = static_cast<unsigned>(std::countr_zero(bits));
+                if (!f(prefix | i, *leaf->At(i)))
+                    return false;
+            }
+            return true;
+        }
+        const Node* node = static_cast<const Node*>(n);
+        for (uint64_t bits = BitsFrom(node->mask, start); bits; bits &= bits - 1) {
+            unsigned i = static_cast<unsigned>(std::countr_zero(bits));
+            if (!WalkFrom(Children(node)[i], d + 1, k, tight && i == start, prefix | (i << ShiftAt(d)), f))
+                return false;
+        }
+        return true;
     }
 
     // Answers whether node n became empty.

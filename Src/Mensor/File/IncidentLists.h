@@ -61,7 +61,7 @@ struct DetailInciTraits {
 // document is open. Writers then refuse the whole write, so that nothing changes without its undo record.
 int16_t UndoListDocument(const UndoTransactionList* undo);
 inline bool UndoRefusesChanges(const UndoTransactionList* undo, bool unrecordedTag) {
-    return undo && !unrecordedTag && UndoRecordingState == 1 && UndoOpenState::number != 0 &&
+    return UndoRecordingState == 1 && UndoOpenState::number != 0 && undo && !unrecordedTag &&
            UndoOpenState::document != UndoListDocument(undo);
 }
 
@@ -78,10 +78,10 @@ public:
         return *this;
     }
 
-    int CountIncis() const { return GetSize() / kSize; }
+    int CountIncis() const { return static_cast<int>(static_cast<uint32_t>(this->count) / kSize); }
     bool InciExists(int i) const { return i >= 0 && i < CountIncis(); }
-    const unsigned char* GetInciPointer(int i) const { return InciExists(i) ? GetPointer(i * kSize) : nullptr; }
-    unsigned char* GetInciPointer(int i) { return InciExists(i) ? GetPointer(i * kSize) : nullptr; }
+    const unsigned char* GetInciPointer(int i) const { return InciExists(i) ? this->data + i * kSize : nullptr; }
+    unsigned char* GetInciPointer(int i) { return InciExists(i) ? this->data + i * kSize : nullptr; }
     const unsigned char* Bytes() const { return GetPointer(0); }
 
     bool LoadInci(int i, void* out, int16_t* count) const {
@@ -100,7 +100,7 @@ public:
         if (i < 0 || i >= count || n <= 0)
             return 0;
         int k = n < count - i ? n : count - i;
-        std::memcpy(out, Bytes() + i * kSize, static_cast<size_t>(k) * kSize);
+        std::memcpy(out, this->data + i * kSize, static_cast<size_t>(k) * kSize);
         if (total)
             *total = static_cast<int16_t>(count);
         return k;
@@ -108,34 +108,21 @@ public:
 
     // Saves one incident at key.inci (null data: zeros), growing the list with zeroed incidents. False only
     // when memory runs out; an unchanged incident records and marks nothing.
-    bool SaveInci(const Key& key, uint8_t selector, const void* data, UndoTransactionList* undo) {
+    bool SaveInci(const Key& key, uint8_t selector, const void* bytes, UndoTransactionList* undo) {
         int i = key.inci;
         if (i < 0)
             return true;
-        int n = CountIncis();
-        bool grew = false;
-        if (i >= n) {
-            if (!Grow(i + 1))
-                return false;
-            grew = true;
-            if (undo)
-                for (int j = n; j < i; ++j)
-                    Tr::Record(undo, 1, At(key, j), selector, nullptr, nullptr);
-        }
-        unsigned char zero[kSize] = {};
-        const void* value = data ? data : zero;
-        unsigned char* p = GetInciPointer(i);
-        if (undo) {
-            bool accepted =
-                grew ? Tr::Record(undo, 1, key, selector, data, nullptr) : Tr::Record(undo, 3, key, selector, p, value);
-            if (!accepted)
-                return true;
-        }
+        if (i >= CountIncis())
+            return SaveBeyondEnd(key, selector, bytes, undo);
+        const void* value = bytes ? bytes : kZero;
+        unsigned char* p = this->data + i * kSize;
+        if (undo && !Tr::Record(undo, 3, key, selector, p, value))
+            return true;
         // Once the document is marked changed an unchanged incident needs no comparison: copying the same
         // bytes changes nothing.
-        if (Tr::IsScratch(key.tag) || (!grew && GetDocumentDirty() == 2)) {
+        if (Tr::IsScratch(key.tag) || GetDocumentDirty() == 2) {
             std::memcpy(p, value, kSize);
-        } else if (grew || std::memcmp(p, value, kSize) != 0) {
+        } else if (std::memcmp(p, value, kSize) != 0) {
             std::memcpy(p, value, kSize);
             SetDocumentDirty(2);
         }
@@ -144,45 +131,26 @@ public:
 
     // Inserts one incident at key.inci (negative: append; beyond the end: padded with zeroed incidents).
     // The position, or -1 when the list is full or memory runs out.
-    int InsertInci(const Key& key, uint8_t selector, const void* data, UndoTransactionList* undo) {
+    int InsertInci(const Key& key, uint8_t selector, const void* bytes, UndoTransactionList* undo) {
         int n = CountIncis();
         int i = key.inci < 0 ? n : key.inci;
-        if (n >= kMaxInsertIncidents || i > kMaxInsertIncidents)
-            return -1;
-        unsigned char zero[kSize] = {};
-        const void* value = data ? data : zero;
         if (i == n) {
-            if (!Grow(n + 1))
+            // Appending, the way records are built: the new bytes are written whole, so they need no zeroing.
+            int size = n * kSize;
+            if (n >= kMaxInsertIncidents)
+                return -1;
+            if (size + kSize <= this->capacity)
+                this->count = size + kSize;
+            else if (!ResizeStorage(size + kSize, false))
                 return -1;
             if (undo)
-                Tr::Record(undo, 1, key.inci == i ? key : At(key, i), selector, data, nullptr);
-            std::memcpy(GetPointer(i * kSize), value, kSize);
-        } else if (i < n) {
-            if (!Grow(n + 1))
-                return -1;
-            unsigned char* base = GetPointer(0);
-            std::memmove(base + (i + 1) * kSize, base + i * kSize, static_cast<size_t>(n - i) * kSize);
-            if (undo) {
-                Tr::Record(undo, 1, At(key, n), selector, base + n * kSize, nullptr);
-                for (int p = n - 1; p > i; --p)
-                    Tr::Record(undo, 3, At(key, p), selector, base + (p + 1) * kSize, base + p * kSize);
-                // Position i still holds its old content, now also at i + 1.
-                Tr::Record(undo, 3, At(key, i), selector, base + (i + 1) * kSize, value);
-            }
-            std::memcpy(base + i * kSize, value, kSize);
-        } else {
-            if (!Grow(i + 1))
-                return -1;
-            if (undo) {
-                for (int j = n; j < i; ++j)
-                    Tr::Record(undo, 1, At(key, j), selector, nullptr, nullptr);
-                Tr::Record(undo, 1, At(key, i), selector, data, nullptr);
-            }
-            std::memcpy(GetPointer(i * kSize), value, kSize);
+                Tr::Record(undo, 1, key.inci == i ? key : At(key, i), selector, bytes, nullptr);
+            std::memcpy(this->data + i * kSize, bytes ? bytes : kZero, kSize);
+            if (!Tr::IsScratch(key.tag))
+                SetDocumentDirty(2);
+            return i;
         }
-        if (!Tr::IsScratch(key.tag))
-            SetDocumentDirty(2);
-        return i;
+        return InsertInciAt(key, i, selector, bytes, undo);
     }
 
     // Deletes n incidents from key.inci (n clipped to the end); true when something was removed.
@@ -212,6 +180,62 @@ public:
     int32_t GetSlackBytes() const override { return GetCapacityBytes() - GetSize(); }
 
 private:
+    static constexpr unsigned char kZero[kSize] = {};
+
+    // A save at or beyond the end: the list grows with zeroed incidents, each recorded as added.
+    [[gnu::noinline]] bool SaveBeyondEnd(const Key& key, uint8_t selector, const void* bytes,
+                                         UndoTransactionList* undo) {
+        int i = key.inci;
+        int n = CountIncis();
+        if (!Grow(i + 1))
+            return false;
+        if (undo) {
+            for (int j = n; j < i; ++j)
+                Tr::Record(undo, 1, At(key, j), selector, nullptr, nullptr);
+            if (!Tr::Record(undo, 1, key, selector, bytes, nullptr))
+                return true;
+        }
+        std::memcpy(this->data + i * kSize, bytes ? bytes : kZero, kSize);
+        if (!Tr::IsScratch(key.tag))
+            SetDocumentDirty(2);
+        return true;
+    }
+
+    // Insert inside the list or beyond its end.
+    [[gnu::noinline]] int InsertInciAt(const Key& key, int i, uint8_t selector, const void* bytes,
+                                       UndoTransactionList* undo) {
+        int n = CountIncis();
+        if (n >= kMaxInsertIncidents || i > kMaxInsertIncidents)
+            return -1;
+        const void* value = bytes ? bytes : kZero;
+        if (i < n) {
+            if (!Grow(n + 1))
+                return -1;
+            unsigned char* base = this->data;
+            std::memmove(base + (i + 1) * kSize, base + i * kSize, static_cast<size_t>(n - i) * kSize);
+            if (undo) {
+                Tr::Record(undo, 1, At(key, n), selector, base + n * kSize, nullptr);
+                for (int p = n - 1; p > i; --p)
+                    Tr::Record(undo, 3, At(key, p), selector, base + (p + 1) * kSize, base + p * kSize);
+                // Position i still holds its old content, now also at i + 1.
+                Tr::Record(undo, 3, At(key, i), selector, base + (i + 1) * kSize, value);
+            }
+            std::memcpy(base + i * kSize, value, kSize);
+        } else {
+            if (!Grow(i + 1))
+                return -1;
+            if (undo) {
+                for (int j = n; j < i; ++j)
+                    Tr::Record(undo, 1, At(key, j), selector, nullptr, nullptr);
+                Tr::Record(undo, 1, At(key, i), selector, bytes, nullptr);
+            }
+            std::memcpy(this->data + i * kSize, value, kSize);
+        }
+        if (!Tr::IsScratch(key.tag))
+            SetDocumentDirty(2);
+        return i;
+    }
+
     static Key At(Key key, int inci) {
         key.inci = static_cast<int16_t>(inci);
         return key;
@@ -231,12 +255,12 @@ private:
 
     // Grows to n incidents; the new ones are zero.
     bool Grow(int n) {
-        int old = GetSize();
+        int old = this->count;
         if (n * kSize <= this->capacity)
             this->count = n * kSize;
         else if (!ResizeStorage(n * kSize, false))
             return false;
-        std::memset(GetPointer(old), 0, static_cast<size_t>(n * kSize - old));
+        std::memset(this->data + old, 0, static_cast<size_t>(n * kSize - old));
         return true;
     }
 };

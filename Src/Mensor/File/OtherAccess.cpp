@@ -11,6 +11,11 @@ int16_t Part() {
     return static_cast<int16_t>(GetCurrentPartId());
 }
 
+// The record functions below run once per incident: the manager lookup is kept in line.
+[[gnu::always_inline]] inline OtherRecClassicMgr* Classic(int16_t tag) {
+    return eDocList::GetOtherRecClassicMgr(tag);
+}
+
 eOtherKey KeyOf(int16_t tag, uint16_t cmper, int16_t inci) {
     return eOtherKey(tag, cmper, Part(), inci);
 }
@@ -21,14 +26,14 @@ OtherRecMgr* GetOtherRecMgr(int16_t tag) {
     return eDocList::GetOtherRecMgr(tag);
 }
 OtherRecClassicMgr* GetOtherRecClassicMgr(int16_t tag) {
-    return eDocList::GetOtherRecClassicMgr(tag);
+    return Classic(tag);
 }
 MeasSpecListMgr* GetMeasSpecListMgr() {
     return eDocList::GetMeasSpecListMgr();
 }
 
 bool LoadOtherInci(int16_t tag, uint16_t cmper, int16_t inci, void* buffer, int16_t* count) {
-    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    OtherRecClassicMgr* mgr = Classic(tag);
     if (!mgr) {
         std::memset(buffer, 0, 12);
         return false;
@@ -41,7 +46,7 @@ bool LoadOtherInciByKey(const eOtherKey& key, void* buffer, int16_t* count) {
 }
 
 int LoadOtherIncis(int16_t tag, uint16_t cmper, int16_t inci, int16_t n, void* buffer, int16_t* total) {
-    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    OtherRecClassicMgr* mgr = Classic(tag);
     if (!mgr) {
         if (n > 0)
             std::memset(buffer, 0, static_cast<size_t>(n) * 12);
@@ -51,7 +56,7 @@ int LoadOtherIncis(int16_t tag, uint16_t cmper, int16_t inci, int16_t n, void* b
 }
 
 void LoadOtherIncisToList(int16_t tag, uint16_t cmper, SCVLIST<OTHERINCI>& list) {
-    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    OtherRecClassicMgr* mgr = Classic(tag);
     if (!mgr)
         list.SetSize(0, false);
     else
@@ -59,7 +64,7 @@ void LoadOtherIncisToList(int16_t tag, uint16_t cmper, SCVLIST<OTHERINCI>& list)
 }
 
 void SnapshotOtherCmper(int16_t tag, uint16_t cmper, UndoBuffer& buffer) {
-    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    OtherRecClassicMgr* mgr = Classic(tag);
     if (!mgr)
         buffer.SetSize(0, false);
     else
@@ -67,32 +72,32 @@ void SnapshotOtherCmper(int16_t tag, uint16_t cmper, UndoBuffer& buffer) {
 }
 
 int AppendOtherInci(int16_t tag, uint16_t cmper, const void* buffer) {
-    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    OtherRecClassicMgr* mgr = Classic(tag);
     return mgr ? mgr->InsertOtherInci(KeyOf(tag, cmper, -1), buffer, mgr->GetUndoTarget()) : -1;
 }
 
 int AppendOtherIncis(int16_t tag, uint16_t cmper, int16_t n, const void* buffer) {
-    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    OtherRecClassicMgr* mgr = Classic(tag);
     return mgr ? mgr->InsertOtherIncis(KeyOf(tag, cmper, -1), n, buffer, mgr->GetUndoTarget()) : -1;
 }
 
 bool InsertOtherInci(int16_t tag, uint16_t cmper, int16_t inci, const void* buffer) {
-    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    OtherRecClassicMgr* mgr = Classic(tag);
     return mgr && mgr->InsertOtherInci(KeyOf(tag, cmper, inci), buffer, mgr->GetUndoTarget()) >= 0;
 }
 
 bool InsertOtherIncis(int16_t tag, uint16_t cmper, int16_t inci, int16_t n, const void* buffer) {
-    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    OtherRecClassicMgr* mgr = Classic(tag);
     return mgr && mgr->InsertOtherIncis(KeyOf(tag, cmper, inci), n, buffer, mgr->GetUndoTarget()) >= 0;
 }
 
 bool SaveOtherInci(int16_t tag, uint16_t cmper, int16_t inci, const void* buffer) {
-    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    OtherRecClassicMgr* mgr = Classic(tag);
     return mgr && mgr->SaveOtherInci(KeyOf(tag, cmper, inci), buffer, mgr->GetUndoTarget());
 }
 
 bool SaveOtherIncis(int16_t tag, uint16_t cmper, int16_t inci, int16_t n, const void* buffer) {
-    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    OtherRecClassicMgr* mgr = Classic(tag);
     return mgr && mgr->SaveOtherIncis(KeyOf(tag, cmper, inci), n, buffer, mgr->GetUndoTarget());
 }
 
@@ -101,57 +106,57 @@ bool DeleteOtherInci(int16_t tag, uint16_t cmper, int16_t inci) {
 }
 
 bool DeleteOtherIncis(int16_t tag, uint16_t cmper, int16_t inci, int16_t n) {
-    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    OtherRecClassicMgr* mgr = Classic(tag);
     return mgr && mgr->DeleteOtherIncis(KeyOf(tag, cmper, inci), n, mgr->GetUndoTarget());
 }
 
 bool OtherInciExists(int16_t tag, uint16_t cmper, int16_t inci) {
-    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    OtherRecClassicMgr* mgr = Classic(tag);
     return mgr && mgr->OtherInciExists(cmper, Part(), inci);
 }
 
 int CountOtherIncis(int16_t tag, uint16_t cmper) {
-    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    OtherRecClassicMgr* mgr = Classic(tag);
     return mgr ? mgr->CountOtherIncis(cmper, Part()) : 0;
 }
 
 int CountOtherCmpers(int16_t tag, uint16_t cmper, bool consecutive) {
-    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    OtherRecClassicMgr* mgr = Classic(tag);
     return mgr ? mgr->CountOtherCmpers(cmper, consecutive) : 0;
 }
 
 bool GetLastOtherCmper(int16_t tag, int16_t& out) {
-    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    OtherRecClassicMgr* mgr = Classic(tag);
     return mgr && mgr->GetLastOtherCmper(out);
 }
 
 bool ListOtherCmpers(int16_t tag, uint16_t from, uint16_t to, SCVLIST<short>& list) {
-    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    OtherRecClassicMgr* mgr = Classic(tag);
     return mgr && mgr->ListOtherCmpers(from, to, list);
 }
 
 uint16_t GetFreeOtherCmper(int16_t tag, uint16_t from, uint16_t to, bool gap) {
-    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    OtherRecClassicMgr* mgr = Classic(tag);
     return mgr ? mgr->GetFreeOtherCmper(from, to, gap) : from;
 }
 
 bool CopyOtherCmper(int16_t tag, uint16_t from, uint16_t to) {
-    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    OtherRecClassicMgr* mgr = Classic(tag);
     return mgr && mgr->CopyOtherCmper(tag, from, to, Part(), mgr->GetUndoTarget());
 }
 
 bool MoveOtherCmper(int16_t tag, uint16_t from, uint16_t to) {
-    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    OtherRecClassicMgr* mgr = Classic(tag);
     return mgr && mgr->MoveOtherCmper(tag, from, to, Part(), mgr->GetUndoTarget());
 }
 
 int CopyOtherInci(int16_t tag, uint16_t cmper, int16_t inci, uint16_t to) {
-    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    OtherRecClassicMgr* mgr = Classic(tag);
     return mgr ? mgr->CopyOtherInci(tag, cmper, inci, to, Part(), mgr->GetUndoTarget()) : -1;
 }
 
 int MoveOtherInci(int16_t tag, uint16_t cmper, int16_t inci, uint16_t to) {
-    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    OtherRecClassicMgr* mgr = Classic(tag);
     return mgr ? mgr->MoveOtherInci(tag, cmper, inci, to, Part(), mgr->GetUndoTarget()) : -1;
 }
 
@@ -162,7 +167,7 @@ void DeleteAllOthersOfTag(int16_t tag) {
 void DeleteOtherRecords(int16_t tag, uint16_t cmper) {
     eOtherKey key(0, 0, Part(), kInciToEnd);
     while (NextOtherInciOf(key, tag, cmper)) {
-        if (OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(key.tag))
+        if (OtherRecClassicMgr* mgr = Classic(key.tag))
             mgr->DeleteOtherIncis(eOtherKey(key.tag, static_cast<uint16_t>(key.cmper), key.part, 0), kInciToEnd,
                                   mgr->GetUndoTarget());
         key.inci = kInciToEnd;
@@ -280,41 +285,51 @@ bool PreviousOtherInciAllTags(eOtherKey& key) {
 OtherTagCursor::OtherTagCursor(int16_t tag, int16_t inci)
     : key(tag, 0, Part(), inci), part(Part()), manager(eDocList::GetOtherRecMgr(tag)) {}
 
-// Keeps the list of the cmper entered and finds the next one ahead, fetching its bytes early.
 void OtherTagCursor::Enter(const OtherInciList* entered) {
     list = entered;
+    listCount = list ? list->CountIncis() : 0;
     listCmper = key.cmper;
     stamp = manager->Changes();
-    next = list ? manager->NextPlainList(static_cast<uint16_t>(key.cmper), part, nextCmper) : nullptr;
-    if (next)
-        __builtin_prefetch(next->Bytes());
+    aheadAt = aheadCount = 0;
 }
 
-bool OtherTagCursor::Next() {
+// Starts fetching the bytes of a list ahead, so that they are at hand when the walk reaches it.
+void OtherTagCursor::Fetch(int at) const {
+    if (at >= aheadCount)
+        return;
+    const unsigned char* bytes = ahead[at].list->Bytes();
+    int size = ahead[at].list->GetSize();
+    for (int offset = 0; offset < size && offset < 256; offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
+bool OtherTagCursor::Step() {
     if (!manager)
         return false;
     if (Valid()) {
-        if (key.inci != kInciToEnd && key.inci + 1 < list->CountIncis()) {
-            ++key.inci;
-            return true;
+        // The rest of this cmper is done: the next cmper's list comes from the lists found ahead.
+        if (aheadAt == aheadCount) {
+            aheadCount = manager->NextPlainLists(static_cast<uint16_t>(listCmper), part, ahead, kAhead);
+            aheadAt = 0;
+            for (int i = 0; i < kFetchAhead; ++i)
+                Fetch(i);
         }
-        if (next) {
-            key.cmper = static_cast<int16_t>(nextCmper);
+        if (aheadAt < aheadCount) {
+            const OtherPlainList& next = ahead[aheadAt];
+            Fetch(aheadAt + kFetchAhead);
+            ++aheadAt;
+            list = next.list;
+            listCount = list->CountIncis();
+            key.cmper = static_cast<int16_t>(next.cmper);
+            listCmper = key.cmper;
             key.inci = 0;
-            Enter(next);
             return true;
         }
     }
     if (!manager->NextOtherInci(0, part, key)) {
-        list = next = nullptr;
+        list = nullptr;
         return false;
     }
     Enter(manager->PlainList(static_cast<uint16_t>(key.cmper), part));
     return true;
-}
-
-bool OtherTagCursor::Load(void* out) const {
-    if (Valid() && list->LoadInci(key.inci, out, nullptr))
-        return true;
-    return LoadOtherInciByKey(key, out);
 }

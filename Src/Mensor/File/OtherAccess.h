@@ -4,6 +4,8 @@
 #include "Mensor/File/OtherRecMgr.h"
 #include "Mensor/Util/ScvString.h"
 
+#include <cstring>
+
 OtherRecMgr* GetOtherRecMgr(int16_t tag);
 OtherRecClassicMgr* GetOtherRecClassicMgr(int16_t tag);
 MeasSpecListMgr* GetMeasSpecListMgr();
@@ -54,22 +56,42 @@ class OtherTagCursor {
 public:
     OtherTagCursor(int16_t tag, int16_t inci);
     explicit OtherTagCursor(int16_t tag) : OtherTagCursor(tag, 0) {}
-    bool Next();
+    bool Next() {
+        if (Valid() && key.inci != kInciToEnd && key.inci + 1 < listCount) {
+            ++key.inci;
+            return true;
+        }
+        return Step();
+    }
     // The incident the cursor stands on, as LoadOtherInciByKey reads it.
-    bool Load(void* out) const;
+    bool Load(void* out) const {
+        if (Valid() && key.inci >= 0 && key.inci < listCount) {
+            std::memcpy(out, list->Bytes() + key.inci * OtherInciList::kSize, OtherInciList::kSize);
+            return true;
+        }
+        return LoadOtherInciByKey(key, out);
+    }
 
     eOtherKey key;
     int16_t part;
     OtherRecMgr* manager;
 
 private:
-    void Enter(const OtherInciList* entered);
+    // Lists found ahead in one pass of the map, and how far ahead their bytes are fetched.
+    static constexpr int kAhead = 32;
+    static constexpr int kFetchAhead = 8;
 
-    // The list the cursor walks, and the next one, while its manager records no write.
+    bool Step();
+    void Enter(const OtherInciList* entered);
+    void Fetch(int at) const;
+
+    // The list the cursor walks and the lists of the cmpers after it, while its manager records no write.
     const OtherInciList* list = nullptr;
-    const OtherInciList* next = nullptr;
+    int listCount = 0;
     int16_t listCmper = 0;
-    uint16_t nextCmper = 0;
     uint32_t stamp = 0;
+    int aheadAt = 0;
+    int aheadCount = 0;
+    OtherPlainList ahead[kAhead];
     bool Valid() const { return list && manager->Changes() == stamp && key.cmper == listCmper; }
 };

@@ -170,22 +170,20 @@ template <int S> const OtherInciList* OtherCmperMapMgr<S>::PlainList(uint16_t cm
 }
 
 template <int S>
-const OtherInciList* OtherCmperMapMgr<S>::NextPlainList(uint16_t after, int16_t part, uint16_t& cmper) const {
+int OtherCmperMapMgr<S>::NextPlainLists(uint16_t after, int16_t part, OtherPlainList* out, int n) const {
     if constexpr (S == kSharingPartial) {
-        return nullptr;
+        return 0;
     } else {
-        uint32_t k = after;
-        while (k < 0xFFFF) {
-            const Unit* unit = map.LowerBound(k + 1, k);
-            if (!unit)
-                return nullptr;
-            const OtherInciList* list = ReadList(*unit, part);
-            if (list && list->CountIncis() > 0) {
-                cmper = static_cast<uint16_t>(k);
-                return list;
-            }
-        }
-        return nullptr;
+        int found = 0;
+        if (after == 0xFFFF || n <= 0)
+            return 0;
+        map.ForEachFrom(after + 1u, [&](uint32_t k, const Unit& unit) {
+            const OtherInciList* list = ReadList(unit, part);
+            if (list && list->GetSize() >= OtherInciList::kSize)
+                out[found++] = {list, static_cast<uint16_t>(k)};
+            return found < n;
+        });
+        return found;
     }
 }
 

@@ -18,6 +18,12 @@ struct OTHERINCI {
 };
 static_assert(sizeof(OTHERINCI) == 12);
 
+// A cmper and the list a read of one part takes its incidents from.
+struct OtherPlainList {
+    const OtherInciList* list;
+    uint16_t cmper;
+};
+
 class OtherRecMgr : public eDatabaseObject {
 public:
     explicit OtherRecMgr(UndoTransactionList* undo) : undoTarget(undo) {}
@@ -41,9 +47,9 @@ public:
     virtual int32_t CountCmpers() const = 0;
     // The list a read of part p takes its incidents from unchanged (none for merged reads).
     virtual const OtherInciList* PlainList(uint16_t cmper, int16_t part) const = 0;
-    // The next cmper above `after` whose plain list holds incidents for the part; null at the end and for
-    // merged reads.
-    virtual const OtherInciList* NextPlainList(uint16_t after, int16_t part, uint16_t& cmper) const = 0;
+    // The plain lists of up to n cmpers above `after` that hold incidents for the part, in ascending order;
+    // how many were found (none for merged reads).
+    virtual int NextPlainLists(uint16_t after, int16_t part, OtherPlainList* out, int n) const = 0;
     // Counts the writes, so that a walk may keep its place while nothing changed.
     uint32_t Changes() const { return changes; }
 
@@ -110,7 +116,7 @@ public:
     void CopyPartToDocument(int16_t source, int16_t target, int16_t tag, int16_t part) override;
     int32_t CountCmpers() const override { return map.Count(); }
     const OtherInciList* PlainList(uint16_t cmper, int16_t part) const override;
-    const OtherInciList* NextPlainList(uint16_t after, int16_t part, uint16_t& cmper) const override;
+    int NextPlainLists(uint16_t after, int16_t part, OtherPlainList* out, int n) const override;
 
     bool LoadOtherInci(uint16_t cmper, int16_t part, int16_t inci, void* out, int16_t* count) const override;
     int LoadOtherIncis(uint16_t cmper, int16_t part, int16_t inci, int n, void* out, int16_t* total) const override;
@@ -195,7 +201,7 @@ public:
     void CopyPartToDocument(int16_t, int16_t, int16_t, int16_t) override {}
     int32_t CountCmpers() const override { return CountMeasures(); }
     const OtherInciList* PlainList(uint16_t, int16_t) const override { return nullptr; }
-    const OtherInciList* NextPlainList(uint16_t, int16_t, uint16_t&) const override { return nullptr; }
+    int NextPlainLists(uint16_t, int16_t, OtherPlainList*, int) const override { return 0; }
 
     int32_t GetBytesInUse() const override { return static_cast<int32_t>(sizeof(*this)); }
     int32_t GetObjectCount() const override { return 1; }

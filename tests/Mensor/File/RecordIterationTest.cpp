@@ -102,6 +102,57 @@ TEST_F(RecordIterationTest, CursorVisitsEveryCmperOnce) {
     EXPECT_EQ(cmpers, (std::vector<int>{2, 5, 9}));
 }
 
+// The cursor finds the lists of the next cmpers ahead in one pass of the map; across leaves and inner nodes of
+// the map, and past more cmpers than one pass finds, it must still step exactly as the key walk does.
+TEST_F(RecordIterationTest, CursorWalksAcrossMapNodesLikeTheKeyWalk) {
+    std::vector<uint16_t> cmpers;
+    for (int c = 1; c < 5000; c += 37)
+        cmpers.push_back(static_cast<uint16_t>(c));
+    cmpers.insert(cmpers.end(), {0x7FFF, 0x8000, 0xFFFF});
+    for (uint16_t c : cmpers)
+        for (int16_t i = 0; i <= c % 3; ++i)
+            PutOther(300, c, i, {static_cast<int16_t>(c), i});
+    std::vector<Hit> expected = Walk(300, Fresh(), true, false);
+    ASSERT_GT(expected.size(), cmpers.size());
+
+    std::vector<Hit> seen;
+    OtherTagCursor cursor(300, -1);
+    while (cursor.Next()) {
+        Inci12 v{};
+        ASSERT_TRUE(cursor.Load(v.data()));
+        EXPECT_EQ(v[0], cursor.key.cmper);
+        EXPECT_EQ(v[1], cursor.key.inci);
+        seen.push_back({static_cast<uint16_t>(cursor.key.cmper), cursor.key.inci});
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(cursor.key.cmper, 0);
+    EXPECT_EQ(cursor.key.inci, -1);
+}
+
+// Writes between steps: the next step starts again from the key, as the key walk does.
+TEST_F(RecordIterationTest, CursorSeesWritesMadeDuringTheWalk) {
+    for (uint16_t c = 10; c <= 400; c += 10)
+        PutOther(300, c, 0, {1});
+    std::vector<int> cmpers;
+    OtherTagCursor cursor(300, -1);
+    while (cursor.Next()) {
+        uint16_t c = static_cast<uint16_t>(cursor.key.cmper);
+        cmpers.push_back(c);
+        if (c == 20) {
+            PutOther(300, 25, 0, {1});   // a new cmper just ahead
+            DeleteOtherInci(300, 30, 0); // and one that goes away
+            PutOther(300, 20, 1, {1});   // one more incident of the cmper the cursor stands on
+        }
+        if (c == 200)
+            DeleteOtherInci(300, 210, 0);
+    }
+    std::vector<int> expected{10, 20, 20, 25};
+    for (int c = 40; c <= 400; c += 10)
+        if (c != 210)
+            expected.push_back(c);
+    EXPECT_EQ(cmpers, expected);
+}
+
 TEST_F(RecordIterationTest, DetailWalksInPairOrderWithFilters) {
     PutDetail(1020, 1, 5, 0, {1});
     PutDetail(1020, 1, 7, 0, {1});
