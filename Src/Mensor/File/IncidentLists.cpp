@@ -2,11 +2,6 @@
 
 #include "Mensor/File/UndoTransactions.h"
 
-bool OtherInciTraits::RecordChange(UndoTransactionList* undo, int kind, const Key& key, uint8_t selector,
-                                   const void* first, const void* second) {
-    return undo->RecordOtherChange(kind, key, selector, kSize, first, second);
-}
-
 bool DetailInciTraits::RecordChange(UndoTransactionList* undo, int kind, const Key& key, uint8_t selector,
                                     const void* first, const void* second) {
     return undo->RecordDetailChange(kind, key, selector, first, second);

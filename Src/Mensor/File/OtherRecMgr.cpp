@@ -194,10 +194,6 @@ template <int S> int OtherCmperMapMgr<S>::WalkCount(const Unit& unit, int16_t pa
     return list ? list->CountIncis() : 0;
 }
 
-template <int S> bool OtherCmperMapMgr<S>::Refuses(int16_t tag, UndoTransactionList* undo) const {
-    return UndoRefusesChanges(undo, IsUnrecordedOtherTag(tag));
-}
-
 template <int S> bool OtherCmperMapMgr<S>::NextOtherInci(uint16_t filter, int16_t part, eOtherKey& key) const {
     // Within the key's own cmper the next incident needs no search.
     if (key.inci != kInciToEnd && (filter == 0 || filter == U(key.cmper))) {

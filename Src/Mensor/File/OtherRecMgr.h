@@ -147,7 +147,9 @@ protected:
     const OtherInciList* ReadList(const Unit& unit, int16_t part) const;
     // Incidents a walk of part p sees in the unit (partially shared: the score's).
     int WalkCount(const Unit& unit, int16_t part) const;
-    bool Refuses(int16_t tag, UndoTransactionList* undo) const;
+    bool Refuses(int16_t tag, UndoTransactionList* undo) const {
+        return UndoRefusesChanges(undo, IsUnrecordedOtherTag(tag));
+    }
 
     CmperMap<Unit, 16> map;
 };

@@ -4,6 +4,7 @@
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/IncidentLists.h"
 #include "Mensor/Util/Alerts.h"
 
 #include <algorithm>
@@ -86,6 +87,24 @@ int CompareOtherLookup(const OtherUndoRecord& a, const OtherUndoRecord& b) {
         return a.key.part < b.key.part ? -1 : 1;
     if (a.OverrideLayerFlag != b.OverrideLayerFlag)
         return a.OverrideLayerFlag < b.OverrideLayerFlag ? -1 : 1;
+    return 0;
+}
+
+// The lookup order of an Others key as one number (tag and inci and part signed, cmper unsigned); the layer
+// flag comes after it.
+uint64_t LookupKey(const eOtherKey& k) {
+    return (static_cast<uint64_t>(static_cast<uint16_t>(k.tag) ^ 0x8000u) << 48) |
+           (static_cast<uint64_t>(static_cast<uint16_t>(k.cmper)) << 32) |
+           (static_cast<uint64_t>(static_cast<uint16_t>(k.inci) ^ 0x8000u) << 16) |
+           (static_cast<uint16_t>(k.part) ^ 0x8000u);
+}
+
+int CompareLookup(const OtherUndoRecord& r, uint64_t key, uint8_t layer) {
+    uint64_t own = LookupKey(r.key);
+    if (own != key)
+        return own < key ? -1 : 1;
+    if (r.OverrideLayerFlag != layer)
+        return r.OverrideLayerFlag < layer ? -1 : 1;
     return 0;
 }
 
@@ -175,9 +194,7 @@ template <typename T, typename Cmp> void SortBy(SCVLIST<T>& list, Cmp cmp) {
         std::sort(begin, end, less);
 }
 
-void SetSummaryForOther(const OtherUndoRecord& r) {
-    int tag = r.key.tag;
-    int kind = r.kind;
+void SetSummaryForOther(int tag, uint16_t cmper, int kind) {
     int base = -1;
     switch (tag) {
     case 231:
@@ -205,7 +222,7 @@ void SetSummaryForOther(const OtherUndoRecord& r) {
     for (const auto& s : single)
         if (s[0] == tag)
             UndoChangeSummary::Set(s[1]);
-    if (U(r.key.cmper) == 0xFFFE) {
+    if (cmper == 0xFFFE) {
         if (tag == 34)
             UndoChangeSummary::Set(27);
         else if (tag == 27)
@@ -276,8 +293,8 @@ OtherUndoRecord::OtherUndoRecord(const OtherUndoRecord& other)
 }
 
 OtherUndoRecord::OtherUndoRecord(OtherUndoRecord&& other) noexcept
-    : key(other.key), kind(other.kind), OverrideLayerFlag(other.OverrideLayerFlag), length(other.length),
-      states(other.states) {
+    : key(other.key), kind(other.kind), OverrideLayerFlag(other.OverrideLayerFlag), length(other.length) {
+    std::memcpy(states, other.states, sizeof states);
     other.length = 0;
 }
 
@@ -292,12 +309,12 @@ OtherUndoRecord& OtherUndoRecord::operator=(const OtherUndoRecord& other) {
 OtherUndoRecord& OtherUndoRecord::operator=(OtherUndoRecord&& other) noexcept {
     if (this != &other) {
         if (length > kInline)
-            delete[] states.wide;
+            delete[] Wide();
         key = other.key;
         kind = other.kind;
         OverrideLayerFlag = other.OverrideLayerFlag;
         length = other.length;
-        states = other.states;
+        std::memcpy(states, other.states, sizeof states);
         other.length = 0;
     }
     return *this;
@@ -305,7 +322,7 @@ OtherUndoRecord& OtherUndoRecord::operator=(OtherUndoRecord&& other) noexcept {
 
 OtherUndoRecord::~OtherUndoRecord() {
     if (length > kInline)
-        delete[] states.wide;
+        delete[] Wide();
 }
 
 bool OtherUndoRecord::SetLength(int n) {
@@ -315,11 +332,21 @@ bool OtherUndoRecord::SetLength(int n) {
     if (n > kInline && !(wide = new (std::nothrow) uint8_t[2 * static_cast<size_t>(n)]()))
         return false;
     if (length > kInline)
-        delete[] states.wide;
+        delete[] Wide();
     length = static_cast<uint8_t>(n);
-    states = States{};
+    std::memset(states, 0, sizeof states);
     if (wide)
-        states.wide = wide;
+        SetWide(wide);
+    return true;
+}
+
+bool OtherUndoRecord::SetWideStates(int n, const void* first, const void* second) {
+    if (!SetLength(n))
+        return false;
+    if (first)
+        std::memcpy(First(), first, static_cast<size_t>(n));
+    if (second)
+        std::memcpy(Second(), second, static_cast<size_t>(n));
     return true;
 }
 
@@ -334,48 +361,56 @@ void OtherUndoRecordList::ToLookupOrder() {
 
 void OtherUndoRecordList::AddChange(int kind, const eOtherKey& key, uint8_t layer, int length, const void* first,
                                     const void* second) {
-    ToLookupOrder();
-    OtherUndoRecord probe;
-    probe.key = key;
-    probe.OverrideLayerFlag = layer;
-    bool found = false;
-    int n = GetSize();
+    if (replayOrder)
+        ToLookupOrder();
+    uint64_t probe = LookupKey(key);
+    int n = count;
+    int i = n;
     // Changes mostly come in key order: a key above the last one goes to the end without a search.
-    int i = n == 0 || CompareOtherLookup(*GetPointer(n - 1), probe) < 0
-                ? n
-                : Search(*this, probe, CompareOtherLookup, found);
-    if (found) {
-        Transition(*GetPointer(i), kind, first, second, OtherStateEquals, AssignOther);
-        return;
+    if (n > 0 && CompareLookup(data[n - 1], probe, layer) >= 0) {
+        int lo = 0, hi = n;
+        while (lo < hi) {
+            int mid = (lo + hi) / 2;
+            int c = CompareLookup(data[mid], probe, layer);
+            if (c == 0) {
+                Transition(data[mid], kind, first, second, OtherStateEquals, AssignOther);
+                return;
+            }
+            if (c < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        i = lo;
     }
     // A new record simply takes the change.
-    if (n == 0)
-        Reserve(kFirstRoom);
-    if (!InsertAt(i, 1, nullptr, false))
+    if ((n + 1) * static_cast<int64_t>(sizeof(OtherUndoRecord)) > capacity && !MakeRoom())
         return;
-    OtherUndoRecord& r = *GetPointer(i);
-    if (!r.SetLength(std::clamp(length, 0, OtherUndoRecord::kMaxLength))) {
+    count = n + 1;
+    if (i < n)
+        std::memmove(static_cast<void*>(data + i + 1), static_cast<const void*>(data + i),
+                     static_cast<size_t>(n - i) * sizeof(OtherUndoRecord));
+    OtherUndoRecord* r = new (data + i) OtherUndoRecord(key, layer, static_cast<int8_t>(kind));
+    if (!r->SetStates(std::clamp(length, 0, OtherUndoRecord::kMaxLength), first, second))
         RemoveAt(i, false);
-        return;
-    }
-    r.key = key;
-    r.OverrideLayerFlag = layer;
-    r.kind = static_cast<int8_t>(kind);
-    if (r.Length() == OtherUndoRecord::kInline) {
-        if (first)
-            std::memcpy(r.First(), first, OtherUndoRecord::kInline);
-        if (second)
-            std::memcpy(r.Second(), second, OtherUndoRecord::kInline);
-    } else {
-        AssignOther(r, true, first);
-        AssignOther(r, false, second);
-    }
 }
 
-// Room for the first records of a step in one allocation; the step is trimmed to its count when it ends.
-void OtherUndoRecordList::Reserve(int n) {
-    if (ResizeStorage(n, true))
-        count = 0;
+// Room for one more record. The first records of a step get room for several in one block; the step is
+// trimmed to its count when it ends.
+bool OtherUndoRecordList::MakeRoom() {
+    constexpr int32_t room = kFirstRoom * static_cast<int32_t>(sizeof(OtherUndoRecord));
+    if (!data) {
+        // Records are made before they are read, so the block need not be zeroed.
+        if (!(data = static_cast<OtherUndoRecord*>(HeapAlloc(GetProcessHeap(), 0, room))))
+            return false;
+        capacity = room;
+        return true;
+    }
+    int n = count;
+    if (!ResizeStorage(n + 1, false))
+        return false;
+    count = n;
+    return true;
 }
 
 void OtherUndoRecordList::AddRecord(const OtherUndoRecord& record) {
@@ -421,19 +456,19 @@ void ApplyOther(UndoReplay& replay, const OtherUndoRecord& r, bool undo) {
             mgr->ApplyInsertInci(r.key, layer, r.First());
     }
     if (r.kind != kUndoNone)
-        SetSummaryForOther(r);
+        SetSummaryForOther(r.key.tag, U(r.key.cmper), r.kind);
     ++replay.counter;
 }
 } // namespace
 
 void OtherUndoRecordList::Undo(UndoReplay& replay) const {
-    for (int i = GetSize() - 1; i >= 0; --i)
-        ApplyOther(replay, *GetPointer(i), true);
+    for (int i = count - 1; i >= 0; --i)
+        ApplyOther(replay, data[i], true);
 }
 
 void OtherUndoRecordList::Redo(UndoReplay& replay) const {
-    for (int i = 0; i < GetSize(); ++i)
-        ApplyOther(replay, *GetPointer(i), false);
+    for (int i = 0; i < count; ++i)
+        ApplyOther(replay, data[i], false);
 }
 
 int32_t OtherUndoRecordList::GetBytesInUse() const {
@@ -769,6 +804,27 @@ uint32_t UndoTransactionList::NextNumber() {
     return number;
 }
 
+// Appends a new step, made in place. The list grows by the list rule but without zeroing the room it gains: a
+// step is made before it is used, and room not yet used takes no memory from the system.
+bool UndoTransactionList::MakeStep() {
+    int n = count;
+    if (static_cast<int64_t>(n + 1) * static_cast<int64_t>(sizeof(UndoTransaction)) > capacity) {
+        int64_t wanted =
+            ScvListDetail::WantedBytes<sizeof(UndoTransaction), StartCapacity>(n + 1, false, n, capacity);
+        if (wanted < 0)
+            return false;
+        void* block = data ? HeapReAlloc(GetProcessHeap(), 0, data, static_cast<SIZE_T>(wanted))
+                           : HeapAlloc(GetProcessHeap(), 0, static_cast<SIZE_T>(wanted));
+        if (!block)
+            return false;
+        data = static_cast<UndoTransaction*>(block);
+        capacity = static_cast<int32_t>(wanted);
+    }
+    new (data + n) UndoTransaction();
+    count = n + 1;
+    return true;
+}
+
 uint32_t UndoTransactionList::Begin(int32_t type, int32_t userValue, const UndoContextObject* context,
                                     const WCHAR* caption) {
     if (UndoRecordingState != 1)
@@ -780,8 +836,7 @@ uint32_t UndoTransactionList::Begin(int32_t type, int32_t userValue, const UndoC
             CloseOpenUndoTransactionAnywhere();
     }
     uint32_t number = NextNumber();
-    UndoTransaction fresh;
-    if (Append(fresh, false) < 0)
+    if (!MakeStep())
         return 0;
     previous = current;
     current = GetSize() - 1;
@@ -791,8 +846,10 @@ uint32_t UndoTransactionList::Begin(int32_t type, int32_t userValue, const UndoC
     h.number = number;
     h.type = type;
     h.userValue = userValue;
-    h.name = caption ? ScvUString(caption) : ScvUString();
-    h.SetContext(context);
+    if (caption)
+        h.name = ScvUString(caption);
+    if (context)
+        h.SetContext(context);
     return number;
 }
 
@@ -985,6 +1042,11 @@ bool UndoTransactionList::RecordOtherChange(int kind, const eOtherKey& key, uint
         return true;
     if (kind == kUndoModify && first && second && SameBytes(first, second, length))
         return false;
+    // Within an edit the step is open: the change goes straight to it.
+    if (openNumber != 0 && openDocument == document) {
+        GetPointer(current)->others.AddChange(kind, key, layer, length, first, second);
+        return true;
+    }
     bool opened;
     if (!OpenAutomaticStep(opened))
         return false;
@@ -992,6 +1054,19 @@ bool UndoTransactionList::RecordOtherChange(int kind, const eOtherKey& key, uint
         step->others.AddChange(kind, key, layer, length, first, second);
     if (opened)
         End(false, true);
+    return true;
+}
+
+// The incident lists' record call. They have checked the recording state and the tag; within an edit the
+// step is open and the change goes straight to it.
+bool OtherInciTraits::RecordChange(UndoTransactionList* undo, int kind, const Key& key, uint8_t selector,
+                                   const void* first, const void* second) {
+    if (kind == kUndoModify && first && second && SameBytes(first, second, kSize))
+        return false;
+    if (openNumber == 0 || openDocument != undo->GetDocument())
+        return undo->RecordOtherChange(kind, key, selector, kSize, first, second);
+    if (UndoTransaction* step = undo->GetPointer(undo->current))
+        step->others.AddChange(kind, key, selector, kSize, first, second);
     return true;
 }
 

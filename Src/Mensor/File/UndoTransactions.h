@@ -11,6 +11,7 @@
 #include "Mensor/Util/ScvUString.h"
 
 #include <cstdint>
+#include <cstring>
 
 class eDocRec;
 
@@ -65,13 +66,15 @@ public:
 
 // One changed Others incident (or measure data of tag 176: 26 or 8 bytes). Absent states are zeros.
 // The layer flag names the list of a partially shared record: 0 the value list, 1 the mask list. States of up
-// to 12 bytes are held in the record itself, longer ones in a block of their own.
+// to 12 bytes are held in the record itself, longer ones in a block of their own whose address takes the place
+// of the inline states. A step holds one record per changed incident, so the record is kept to 38 bytes.
 class OtherUndoRecord {
 public:
     static constexpr int kInline = 12;
     static constexpr int kMaxLength = 28;
 
     OtherUndoRecord() = default;
+    OtherUndoRecord(const eOtherKey& k, uint8_t layer, int8_t change) : key(k), kind(change), OverrideLayerFlag(layer) {}
     OtherUndoRecord(const OtherUndoRecord& other);
     OtherUndoRecord(OtherUndoRecord&& other) noexcept;
     OtherUndoRecord& operator=(const OtherUndoRecord& other);
@@ -80,26 +83,44 @@ public:
 
     // Sets the state length (both states zero); false when memory runs out.
     bool SetLength(int n);
+    // Sets the state length and both states (null: zeros); false when memory runs out.
+    bool SetStates(int n, const void* first, const void* second) {
+        if (n != kInline || length > kInline)
+            return SetWideStates(n, first, second);
+        length = kInline;
+        if (first)
+            std::memcpy(states, first, kInline);
+        else
+            std::memset(states, 0, kInline);
+        if (second)
+            std::memcpy(states + kInline, second, kInline);
+        else
+            std::memset(states + kInline, 0, kInline);
+        return true;
+    }
     int Length() const { return length; }
-    uint8_t* First() { return length > kInline ? states.wide : states.small.first; }
-    uint8_t* Second() { return length > kInline ? states.wide + length : states.small.second; }
-    const uint8_t* First() const { return length > kInline ? states.wide : states.small.first; }
-    const uint8_t* Second() const { return length > kInline ? states.wide + length : states.small.second; }
+    uint8_t* First() { return length > kInline ? Wide() : states; }
+    uint8_t* Second() { return length > kInline ? Wide() + length : states + kInline; }
+    const uint8_t* First() const { return length > kInline ? Wide() : states; }
+    const uint8_t* Second() const { return length > kInline ? Wide() + length : states + kInline; }
 
     eOtherKey key{0, 0, 0, 0};
     int8_t kind = 0;
     uint8_t OverrideLayerFlag = 0;
 
 private:
+    uint8_t* Wide() const {
+        uint8_t* block;
+        std::memcpy(&block, states, sizeof block);
+        return block;
+    }
+    void SetWide(uint8_t* block) { std::memcpy(states, &block, sizeof block); }
+    bool SetWideStates(int n, const void* first, const void* second);
+
     uint8_t length = 0;
-    union States {
-        struct {
-            uint8_t first[kInline];
-            uint8_t second[kInline];
-        } small;
-        uint8_t* wide;
-    } states{};
+    uint8_t states[2 * kInline] = {};
 };
+static_assert(sizeof(OtherUndoRecord) == 38);
 
 struct DetailUndoRecord {
     int16_t first[5];
@@ -143,7 +164,7 @@ public:
 private:
     static constexpr int kFirstRoom = 16;
     void ToLookupOrder();
-    void Reserve(int n);
+    bool MakeRoom();
     bool replayOrder = false;
 };
 
@@ -268,6 +289,7 @@ public:
     int32_t GetSlackBytes() const override;
 
 private:
+    bool MakeStep();
     UndoTransaction* OpenStep();
     int32_t LowerIndex(uint32_t number) const;
     bool OpenAutomaticStep(bool& opened);
