@@ -7,10 +7,6 @@ bool DetailInciTraits::RecordChange(UndoTransactionList* undo, int kind, const K
     return undo->RecordDetailChange(kind, key, selector, first, second);
 }
 
-int16_t UndoListDocument(const UndoTransactionList* undo) {
-    return undo->GetDocument();
-}
-
 // Unshared lists.
 
 template <typename Tr> int32_t UnsharedList<Tr>::GetBytesInUse() const {

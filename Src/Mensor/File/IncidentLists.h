@@ -9,12 +9,11 @@
 #include "Mensor/File/RecordKeys.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/UndoState.h"
+#include "Mensor/File/UndoTransactions.h"
 #include "Mensor/Util/ScvList.h"
 
 #include <cstdint>
 #include <cstring>
-
-class UndoTransactionList;
 
 // Incident numbers run from 0 to 32766; an insert into a list of this many incidents is refused.
 constexpr int kMaxInsertIncidents = 32766;
@@ -33,11 +32,12 @@ struct OtherInciTraits {
     using Key = eOtherKey;
     static bool IsScratch(int tag) { return IsScratchOtherTag(tag); }
     static bool IsUnrecorded(int tag) { return IsUnrecordedOtherTag(tag); }
+    // Recording is off for most writes: that is settled here; the rest is the undo list's.
     static bool Record(UndoTransactionList* undo, int kind, const Key& key, uint8_t selector, const void* first,
                        const void* second) {
-        return UndoRecordingState != 1 || IsUnrecorded(key.tag) ||
-               RecordChange(undo, kind, key, selector, first, second);
+        return UndoRecordingState != 1 || RecordChange(undo, kind, key, selector, first, second);
     }
+    // Records one incident change of a recorded tag while recording is on.
     static bool RecordChange(UndoTransactionList* undo, int kind, const Key& key, uint8_t selector, const void* first,
                              const void* second);
 };
@@ -59,10 +59,9 @@ struct DetailInciTraits {
 
 // True when the undo list would refuse every change of this tag: recording is on and a step of another
 // document is open. Writers then refuse the whole write, so that nothing changes without its undo record.
-int16_t UndoListDocument(const UndoTransactionList* undo);
 inline bool UndoRefusesChanges(const UndoTransactionList* undo, bool unrecordedTag) {
     return UndoRecordingState == 1 && UndoOpenState::number != 0 && undo && !unrecordedTag &&
-           UndoOpenState::document != UndoListDocument(undo);
+           UndoOpenState::document != undo->GetDocument();
 }
 
 // One record: a byte list whose count is a multiple of the incident size.

@@ -8,6 +8,7 @@
 #include "Mensor/Util/Alerts.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -93,10 +94,15 @@ int CompareOtherLookup(const OtherUndoRecord& a, const OtherUndoRecord& b) {
 // The lookup order of an Others key as one number (tag and inci and part signed, cmper unsigned); the layer
 // flag comes after it.
 uint64_t LookupKey(const eOtherKey& k) {
-    return (static_cast<uint64_t>(static_cast<uint16_t>(k.tag) ^ 0x8000u) << 48) |
-           (static_cast<uint64_t>(static_cast<uint16_t>(k.cmper)) << 32) |
-           (static_cast<uint64_t>(static_cast<uint16_t>(k.inci) ^ 0x8000u) << 16) |
-           (static_cast<uint16_t>(k.part) ^ 0x8000u);
+    static_assert(offsetof(eOtherKey, cmper) == offsetof(eOtherKey, tag) + 2 &&
+                  offsetof(eOtherKey, inci) == offsetof(eOtherKey, tag) + 4 &&
+                  offsetof(eOtherKey, part) == offsetof(eOtherKey, tag) + 6);
+    // tag, cmper, inci and part lie in this order as little-endian words: reversed word by word they make one
+    // number, with the sign bits of tag, inci and part flipped so that unsigned order is their signed order.
+    uint64_t x;
+    std::memcpy(&x, &k.tag, 8);
+    x = __builtin_bswap64(x ^ 0x8000'8000'0000'8000u);
+    return ((x >> 8) & 0x00FF'00FF'00FF'00FFu) | ((x & 0x00FF'00FF'00FF'00FFu) << 8);
 }
 
 int CompareLookup(const OtherUndoRecord& r, uint64_t key, uint8_t layer) {
@@ -390,7 +396,7 @@ void OtherUndoRecordList::AddChange(int kind, const eOtherKey& key, uint8_t laye
     if (i < n)
         std::memmove(static_cast<void*>(data + i + 1), static_cast<const void*>(data + i),
                      static_cast<size_t>(n - i) * sizeof(OtherUndoRecord));
-    OtherUndoRecord* r = new (data + i) OtherUndoRecord(key, layer, static_cast<int8_t>(kind));
+    OtherUndoRecord* r = new (data + i) OtherUndoRecord(key, layer, kind);
     if (!r->SetStates(std::clamp(length, 0, OtherUndoRecord::kMaxLength), first, second))
         RemoveAt(i, false);
 }
@@ -809,8 +815,7 @@ uint32_t UndoTransactionList::NextNumber() {
 bool UndoTransactionList::MakeStep() {
     int n = count;
     if (static_cast<int64_t>(n + 1) * static_cast<int64_t>(sizeof(UndoTransaction)) > capacity) {
-        int64_t wanted =
-            ScvListDetail::WantedBytes<sizeof(UndoTransaction), StartCapacity>(n + 1, false, n, capacity);
+        int64_t wanted = ScvListDetail::WantedBytes<sizeof(UndoTransaction), StartCapacity>(n + 1, false, n, capacity);
         if (wanted < 0)
             return false;
         void* block = data ? HeapReAlloc(GetProcessHeap(), 0, data, static_cast<SIZE_T>(wanted))
@@ -1057,10 +1062,12 @@ bool UndoTransactionList::RecordOtherChange(int kind, const eOtherKey& key, uint
     return true;
 }
 
-// The incident lists' record call. They have checked the recording state and the tag; within an edit the
-// step is open and the change goes straight to it.
+// The incident lists' record call, made while recording is on. Within an edit the step is open and the change
+// goes straight to it.
 bool OtherInciTraits::RecordChange(UndoTransactionList* undo, int kind, const Key& key, uint8_t selector,
                                    const void* first, const void* second) {
+    if (IsUnrecorded(key.tag))
+        return true;
     if (kind == kUndoModify && first && second && SameBytes(first, second, kSize))
         return false;
     if (openNumber == 0 || openDocument != undo->GetDocument())

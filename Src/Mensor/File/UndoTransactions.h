@@ -67,14 +67,15 @@ public:
 // One changed Others incident (or measure data of tag 176: 26 or 8 bytes). Absent states are zeros.
 // The layer flag names the list of a partially shared record: 0 the value list, 1 the mask list. States of up
 // to 12 bytes are held in the record itself, longer ones in a block of their own whose address takes the place
-// of the inline states. A step holds one record per changed incident, so the record is kept to 38 bytes.
+// of the inline states. A step holds one record per changed incident, so the record is kept to 36 bytes.
 class OtherUndoRecord {
 public:
     static constexpr int kInline = 12;
     static constexpr int kMaxLength = 28;
 
     OtherUndoRecord() = default;
-    OtherUndoRecord(const eOtherKey& k, uint8_t layer, int8_t change) : key(k), kind(change), OverrideLayerFlag(layer) {}
+    OtherUndoRecord(const eOtherKey& k, uint8_t layer, int change)
+        : key(k), kind(static_cast<uint8_t>(change)), OverrideLayerFlag(layer) {}
     OtherUndoRecord(const OtherUndoRecord& other);
     OtherUndoRecord(OtherUndoRecord&& other) noexcept;
     OtherUndoRecord& operator=(const OtherUndoRecord& other);
@@ -105,8 +106,9 @@ public:
     const uint8_t* Second() const { return length > kInline ? Wide() + length : states + kInline; }
 
     eOtherKey key{0, 0, 0, 0};
-    int8_t kind = 0;
-    uint8_t OverrideLayerFlag = 0;
+    // Kinds are 0 to 3 and layer flags 0 or 1: both share one byte.
+    uint8_t kind : 4 = 0;
+    uint8_t OverrideLayerFlag : 4 = 0;
 
 private:
     uint8_t* Wide() const {
@@ -120,7 +122,7 @@ private:
     uint8_t length = 0;
     uint8_t states[2 * kInline] = {};
 };
-static_assert(sizeof(OtherUndoRecord) == 38);
+static_assert(sizeof(OtherUndoRecord) == 36);
 
 struct DetailUndoRecord {
     int16_t first[5];
