@@ -4,6 +4,7 @@
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/OtherBlocks.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Play/PlaybackNotify.h"
 
@@ -13,6 +14,7 @@ void ResetDatabaseGlobals() {
     eDocList::Global().SetSize(0, false);
     ResetDocumentRecordGlobals();
     ResetDetailSwapMemory();
+    ResetOtherSwapMemory();
     ClearCurrentRegion();
     PlaybackNotifyCounts::invalidations = 0;
     PlaybackNotifyCounts::modelResets = 0;
