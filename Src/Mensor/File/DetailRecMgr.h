@@ -75,6 +75,11 @@ public:
     virtual bool PreviousRecord(DetailRec& record) const = 0;
     virtual bool LoadRecord(DetailRec& record) const = 0;
     void CopyToDocument(int16_t from, int16_t to, int16_t tag, int16_t part);
+    // Runs of file records at once, as one call per record would do: the walk fills up to max records from the
+    // cursor's pair and index on (answers how many), the store takes the leading records of one key, sets how
+    // many it took and answers how many it stored.
+    virtual int NextFileRecords(OLDDETAILREC* out, int max, OLDDETAILREC& cursor, int& index) const;
+    virtual int StoreFileRecords(const OLDDETAILREC* records, int n, int32_t version, int& consumed);
 
 protected:
     UndoTransactionList* undoTarget;
@@ -125,6 +130,8 @@ public:
     bool NextRecordAfter(DetailRec& record) const override;
     bool PreviousRecord(DetailRec& record) const override;
     bool LoadRecord(DetailRec& record) const override;
+    int NextFileRecords(OLDDETAILREC* out, int max, OLDDETAILREC& cursor, int& index) const override;
+    int StoreFileRecords(const OLDDETAILREC* records, int n, int32_t version, int& consumed) override;
     const CmperMap<Unit, 32>& Map() const { return map; }
 
     int32_t GetBytesInUse() const override;

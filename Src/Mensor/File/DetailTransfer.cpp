@@ -4,6 +4,7 @@
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/FieldLayout.h"
+#include "Mensor/File/FileRecordRuns.h"
 
 #include <algorithm>
 #include <cstring>
@@ -272,7 +273,7 @@ template <int S> int DetailCmperMapMgr<S>::NextFileRecord(OLDDETAILREC& record, 
             return i + 1;
         }
         i = -1;
-        unit = k < 0xFFFFFFFFu ? map.LowerBound(k + 1, k) : nullptr;
+        unit = NextUnit(map, k, 0xFFFFFFFFu);
     }
     return -1;
 }
@@ -377,16 +378,148 @@ template <int S> bool DetailCmperMapMgr<S>::LoadRecord(DetailRec& record) const 
     }
 }
 
+template <int S>
+int DetailCmperMapMgr<S>::NextFileRecords(OLDDETAILREC* out, int max, OLDDETAILREC& cursor, int& index) const {
+    int filled = 0;
+    int i = std::max(index, -1);
+    uint32_t k = Packed(U(cursor.cmper1), U(cursor.cmper2));
+    const Unit* unit = map.Find(k);
+    if (!unit)
+        unit = map.LowerBound(k, k);
+    while (unit && filled < max) {
+        const DetailInciList* score = ValuesOf(*unit, 0);
+        // The next record's bytes are fetched while this one is copied.
+        uint32_t nextKey = k;
+        const Unit* next = NextUnit(map, nextKey, 0xFFFFFFFFu);
+        if (const DetailInciList* ahead = next ? ValuesOf(*next, 0) : nullptr)
+            PrefetchIncidents(*ahead);
+        int count = score ? score->CountIncis() : 0;
+        cursor.cmper1 = static_cast<int16_t>(k >> 16);
+        cursor.cmper2 = static_cast<int16_t>(k);
+        int take = std::min(count - (i + 1), max - filled);
+        if (take > 0) {
+            const unsigned char* source = score->Bytes() + 10 * (i + 1);
+            unsigned char* target = reinterpret_cast<unsigned char*>(out + filled);
+            int16_t head[3] = {cursor.cmper1, cursor.cmper2, cursor.tag};
+            for (int r = 0; r < take; ++r) {
+                std::memcpy(target + 16 * r, head, 6);
+                std::memcpy(target + 16 * r + 6, source + 10 * r, 10);
+            }
+            filled += take;
+            i += take;
+        }
+        if (filled == max)
+            break;
+        i = -1;
+        unit = next;
+        k = nextKey;
+    }
+    index = i;
+    return filled;
+}
+
+template <int S>
+int DetailCmperMapMgr<S>::StoreFileRecords(const OLDDETAILREC* records, int n, int32_t version, int& consumed) {
+    consumed = 0;
+    if (n <= 0)
+        return 0;
+    const OLDDETAILREC& first = records[0];
+    // The pair and tag side by side: one comparison per record.
+    uint64_t head, next;
+    std::memcpy(&head, records, 8);
+    head &= 0xFFFFFFFFFFFFull;
+    int run = 1;
+    while (run < n && (std::memcpy(&next, records + run, 8), (next & 0xFFFFFFFFFFFFull) == head))
+        ++run;
+    consumed = run;
+    dataVersion = version;
+    if (Refuses(first.tag, undoTarget))
+        return 0;
+    Unit* unit = map.FindOrCreate(Packed(U(first.cmper1), U(first.cmper2)));
+    DetailInciList* score = nullptr;
+    if constexpr (S == kSharingShared)
+        score = unit;
+    else if constexpr (S == kSharingUnshared)
+        score = unit ? unit->GrowToPart(0) : nullptr;
+    else
+        score = unit && unit->GrowToPart(0) ? &unit->PairOf(0)->values : nullptr;
+    if (!score)
+        return 0;
+    return AppendFileIncidents(*score, eDetailKey(first.tag, U(first.cmper1), U(first.cmper2), 0, 0),
+                               reinterpret_cast<const unsigned char*>(records), static_cast<int>(sizeof(OLDDETAILREC)),
+                               6, run, undoTarget);
+}
+
 #define SCV_DETAIL_TRANSFER_MEMBERS(S)                                                                                \
     template int DetailCmperMapMgr<S>::NextFileRecord(OLDDETAILREC&, int) const;                                     \
     template bool DetailCmperMapMgr<S>::NextRecord(DetailRec&) const;                                                \
     template bool DetailCmperMapMgr<S>::NextRecordAfter(DetailRec&) const;                                           \
     template bool DetailCmperMapMgr<S>::PreviousRecord(DetailRec&) const;                                            \
-    template bool DetailCmperMapMgr<S>::LoadRecord(DetailRec&) const;
+    template bool DetailCmperMapMgr<S>::LoadRecord(DetailRec&) const;                                                \
+    template int DetailCmperMapMgr<S>::NextFileRecords(OLDDETAILREC*, int, OLDDETAILREC&, int&) const;               \
+    template int DetailCmperMapMgr<S>::StoreFileRecords(const OLDDETAILREC*, int, int32_t, int&);
 SCV_DETAIL_TRANSFER_MEMBERS(kSharingShared)
 SCV_DETAIL_TRANSFER_MEMBERS(kSharingUnshared)
 SCV_DETAIL_TRANSFER_MEMBERS(kSharingPartial)
 #undef SCV_DETAIL_TRANSFER_MEMBERS
+
+int DetailRecMgr::NextFileRecords(OLDDETAILREC* out, int max, OLDDETAILREC& cursor, int& index) const {
+    int filled = 0;
+    for (int next; filled < max && (next = NextFileRecord(cursor, index)) >= 0; index = next)
+        out[filled++] = cursor;
+    return filled;
+}
+
+int DetailRecMgr::StoreFileRecords(const OLDDETAILREC* records, int n, int32_t version, int& consumed) {
+    int stored = 0;
+    for (consumed = 0; consumed < n && records[consumed].tag == records[0].tag; ++consumed) {
+        const OLDDETAILREC& r = records[consumed];
+        if (InsertInci(eDetailKey(r.tag, U(r.cmper1), U(r.cmper2), 0, -1), r.inci, undoTarget) >= 0)
+            ++stored;
+    }
+    dataVersion = version;
+    return stored;
+}
+
+int NextDetailFileRecordsAllTags(OLDDETAILREC* out, int max, OLDDETAILREC& cursor, int& index) {
+    eDocRec* doc = GetCurrentDocumentNumber() > 0 ? eDocList::GetCurrentDocRec(false) : nullptr;
+    if (!doc)
+        return 0;
+    if (cursor.tag - 1000 < 1) {
+        cursor.tag = 1001;
+        cursor.cmper1 = cursor.cmper2 = 0;
+        index = -1;
+    }
+    int filled = 0;
+    const DetailTagList& tags = doc->detailTags;
+    while (filled < max && cursor.tag - 1000 < tags.GetSize()) {
+        if (DetailRecMgr* manager = tags.GetPointer(cursor.tag - 1000)->manager)
+            filled += manager->NextFileRecords(out + filled, max - filled, cursor, index);
+        if (filled < max) {
+            ++cursor.tag;
+            cursor.cmper1 = cursor.cmper2 = 0;
+            index = -1;
+        }
+    }
+    return filled;
+}
+
+int StoreDetailFileRecords(const OLDDETAILREC* records, int n, int32_t version) {
+    int stored = 0;
+    int16_t tag = 0;
+    DetailRecMgr* manager = nullptr;
+    for (int i = 0; i < n;) {
+        if (records[i].tag != tag || !manager) {
+            tag = records[i].tag;
+            manager = IsDetailTag(tag) ? eDocList::GetDetailRecMgr(tag) : nullptr;
+        }
+        int consumed = 1;
+        if (manager)
+            stored += manager->StoreFileRecords(records + i, n - i, version, consumed);
+        i += consumed > 0 ? consumed : 1;
+    }
+    return stored;
+}
 
 // Records as part `part` of `from` sees them become score records of `to`; no undo steps there, and
 // incidents of `to` beyond the copied ones stay.
@@ -443,6 +576,8 @@ int DetailTagList::NextFileRecord(OLDDETAILREC& record, int index) const {
         index = -1;
         record.cmper1 = record.cmper2 = 0;
     }
+    // Past the last tag, so that a further call also finds the end.
+    record.tag = static_cast<int16_t>(1000 + GetSize());
     return -1;
 }
 
@@ -469,6 +604,7 @@ bool ForwardRecords(const DetailTagList& tags, DetailRec& record, RecordStep ste
         if (after)
             record.key.inci = -1;
     }
+    record.key.tag = static_cast<int16_t>(1000 + tags.GetSize());
     return false;
 }
 

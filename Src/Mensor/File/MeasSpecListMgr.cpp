@@ -589,3 +589,12 @@ void MeasSpecListMgr::ByteSwapOtherBlock(OtherRec& block, int32_t, int32_t, uint
         SetWord(block.data, 2, flags);
     }
 }
+
+int MeasSpecListMgr::StoreFileRecords(const OLDOTHERREC* records, int n, int32_t version, int& consumed) {
+    int stored = 0;
+    for (consumed = 0; consumed < n && records[consumed].tag == records[0].tag; ++consumed)
+        if (StoreFromFile(eOtherKey(records[consumed].tag, U(records[consumed].cmper), 0, 0), records[consumed].inci,
+                          12, version) >= 0)
+            ++stored;
+    return stored;
+}

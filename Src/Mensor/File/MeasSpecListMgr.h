@@ -89,6 +89,7 @@ public:
     bool PreviousBlock(OtherRec& block) const override;
     bool LoadBlock(OtherRec& block) const override;
     void ByteSwapOtherBlock(OtherRec& block, int32_t version1, int32_t version2, uint32_t flags) const override;
+    int StoreFileRecords(const OLDOTHERREC* records, int n, int32_t version, int& consumed) override;
 
     int32_t GetBytesInUse() const override { return 0; }
     int32_t GetObjectCount() const override { return 0; }

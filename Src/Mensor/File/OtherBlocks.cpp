@@ -2,6 +2,7 @@
 
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/FieldLayout.h"
+#include "Mensor/File/FileRecordRuns.h"
 #include "Mensor/File/MeasSpecListMgr.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/MeasNumbRegion.h"
@@ -265,7 +266,7 @@ template <int S> int OtherCmperMapMgr<S>::NextFileRecord(OLDOTHERREC& record, in
             return i + 1;
         }
         i = -1;
-        unit = k < 0xFFFF ? map.LowerBound(k + 1, k) : nullptr;
+        unit = NextUnit(map, k, 0xFFFF);
     }
     return -1;
 }
@@ -425,16 +426,104 @@ template <int S> bool OtherCmperMapMgr<S>::LoadBlock(OtherRec& block) const {
     }
 }
 
+template <int S> int OtherCmperMapMgr<S>::NextFileRecords(OLDOTHERREC* out, int max, OLDOTHERREC& cursor,
+                                                            int& inci) const {
+    auto scoreOf = [](const Unit* unit) -> const OtherInciList* {
+        if constexpr (S == kSharingShared)
+            return unit;
+        else if constexpr (S == kSharingUnshared)
+            return unit->Part(0);
+        else
+            return unit->Score();
+    };
+    int filled = 0;
+    int i = std::max(inci, -1);
+    uint32_t k = U(cursor.cmper);
+    const Unit* unit = map.Find(k);
+    if (!unit)
+        unit = map.LowerBound(k, k);
+    while (unit && filled < max) {
+        const OtherInciList* score = scoreOf(unit);
+        // The next record's bytes are fetched while this one is copied.
+        uint32_t nextKey = k;
+        const Unit* next = NextUnit(map, nextKey, 0xFFFF);
+        if (const OtherInciList* ahead = next ? scoreOf(next) : nullptr)
+            PrefetchIncidents(*ahead);
+        int count = score ? score->CountIncis() : 0;
+        cursor.cmper = static_cast<int16_t>(k);
+        int take = std::min(count - (i + 1), max - filled);
+        if (take > 0) {
+            const unsigned char* source = score->Bytes() + 12 * (i + 1);
+            unsigned char* target = reinterpret_cast<unsigned char*>(out + filled);
+            int16_t head[2] = {static_cast<int16_t>(k), cursor.tag};
+            for (int r = 0; r < take; ++r) {
+                std::memcpy(target + 16 * r, head, 4);
+                std::memcpy(target + 16 * r + 4, source + 12 * r, 12);
+            }
+            filled += take;
+            i += take;
+        }
+        if (filled == max)
+            break;
+        i = -1;
+        unit = next;
+        k = nextKey;
+    }
+    inci = i;
+    return filled;
+}
+
+template <int S>
+int OtherCmperMapMgr<S>::StoreFileRecords(const OLDOTHERREC* records, int n, int32_t version, int& consumed) {
+    consumed = 0;
+    if (n <= 0)
+        return 0;
+    int16_t tag = records[0].tag;
+    int16_t cmper = records[0].cmper;
+    // Cmper and tag side by side: one comparison per record.
+    uint32_t head, next;
+    std::memcpy(&head, records, 4);
+    int run = 1;
+    while (run < n && (std::memcpy(&next, records + run, 4), next == head))
+        ++run;
+    consumed = run;
+    Touch();
+    dataVersion = version;
+    if (Refuses(tag, undoTarget))
+        return 0;
+    Unit* unit = map.FindOrCreate(U(cmper));
+    OtherInciList* score = nullptr;
+    if constexpr (S == kSharingShared)
+        score = unit;
+    else if constexpr (S == kSharingUnshared)
+        score = unit ? unit->GrowToPart(0) : nullptr;
+    else
+        score = unit && unit->GrowToPart(0) ? &unit->PairOf(0)->values : nullptr;
+    if (!score)
+        return 0;
+    return AppendFileIncidents(*score, eOtherKey(tag, U(cmper), 0, 0), reinterpret_cast<const unsigned char*>(records),
+                               static_cast<int>(sizeof(OLDOTHERREC)), 4, run, undoTarget);
+}
+
 #define SCV_OTHER_BLOCK_MEMBERS(S)                                                                                    \
     template int OtherCmperMapMgr<S>::NextFileRecord(OLDOTHERREC&, int) const;                                       \
     template bool OtherCmperMapMgr<S>::NextBlock(OtherRec&) const;                                                   \
     template bool OtherCmperMapMgr<S>::NextBlockAfter(OtherRec&) const;                                              \
     template bool OtherCmperMapMgr<S>::PreviousBlock(OtherRec&) const;                                               \
-    template bool OtherCmperMapMgr<S>::LoadBlock(OtherRec&) const;
+    template bool OtherCmperMapMgr<S>::LoadBlock(OtherRec&) const;                                                   \
+    template int OtherCmperMapMgr<S>::NextFileRecords(OLDOTHERREC*, int, OLDOTHERREC&, int&) const;                  \
+    template int OtherCmperMapMgr<S>::StoreFileRecords(const OLDOTHERREC*, int, int32_t, int&);
 SCV_OTHER_BLOCK_MEMBERS(kSharingShared)
 SCV_OTHER_BLOCK_MEMBERS(kSharingUnshared)
 SCV_OTHER_BLOCK_MEMBERS(kSharingPartial)
 #undef SCV_OTHER_BLOCK_MEMBERS
+
+int OtherRecMgr::NextFileRecords(OLDOTHERREC* out, int max, OLDOTHERREC& cursor, int& inci) const {
+    int filled = 0;
+    for (int next; filled < max && (next = NextFileRecord(cursor, inci)) >= 0; inci = next)
+        out[filled++] = cursor;
+    return filled;
+}
 
 // One body for the map managers; the measure-spec list has its own.
 void OtherRecMgr::ByteSwapOtherBlock(OtherRec& block, int32_t version1, int32_t version2, uint32_t flags) const {
@@ -482,7 +571,31 @@ int NextOtherFileRecordAllTags(OLDOTHERREC& record, int inci) {
         record.cmper = 0;
         inci = -1;
     }
+    // Past the last tag, so that a further call also finds the end.
+    record.tag = static_cast<int16_t>(doc->otherTags.GetSize());
     return -1;
+}
+
+int NextOtherFileRecordsAllTags(OLDOTHERREC* out, int max, OLDOTHERREC& cursor, int& inci) {
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
+    if (!doc)
+        return 0;
+    if (cursor.tag <= 0) {
+        cursor.tag = 1;
+        cursor.cmper = 0;
+        inci = -1;
+    }
+    int filled = 0;
+    while (filled < max && cursor.tag < doc->otherTags.GetSize()) {
+        if (OtherRecMgr* manager = doc->otherTags.GetManager(cursor.tag))
+            filled += manager->NextFileRecords(out + filled, max - filled, cursor, inci);
+        if (filled < max) {
+            ++cursor.tag;
+            cursor.cmper = 0;
+            inci = -1;
+        }
+    }
+    return filled;
 }
 
 namespace {
@@ -510,6 +623,7 @@ bool ForwardAllTags(OtherRec& block, BlockStep step, bool after) {
         if (after)
             block.key.inci = -1;
     }
+    block.key.tag = static_cast<int16_t>(doc->otherTags.GetSize());
     return false;
 }
 
@@ -583,11 +697,29 @@ int StoreOtherFileRec(const OLDOTHERREC& record, int32_t version) {
     OtherRecMgr* manager = ManagerOf(record.tag);
     if (!manager)
         return -1;
-    if (auto* measures = dynamic_cast<MeasSpecListMgr*>(manager))
-        return measures->StoreFromFile(eOtherKey(record.tag, U(record.cmper), 0, 0), record.inci, 12, version);
+    if (manager->GetSharing() == kSharingMeasureSpec)
+        return static_cast<MeasSpecListMgr*>(manager)->StoreFromFile(eOtherKey(record.tag, U(record.cmper), 0, 0),
+                                                                     record.inci, 12, version);
     auto* classic = static_cast<OtherRecClassicMgr*>(manager);
     int inci = classic->InsertOtherInci(eOtherKey(record.tag, U(record.cmper), 0, -1), record.inci,
                                         classic->GetUndoTarget());
     classic->SetDataVersion(version);
     return inci;
+}
+
+int StoreOtherFileRecs(const OLDOTHERREC* records, int n, int32_t version) {
+    int stored = 0;
+    int16_t tag = 0;
+    OtherRecMgr* manager = nullptr;
+    for (int i = 0; i < n;) {
+        if (records[i].tag != tag || !manager) {
+            tag = records[i].tag;
+            manager = ManagerOf(tag);
+        }
+        int consumed = 1;
+        if (manager)
+            stored += manager->StoreFileRecords(records + i, n - i, version, consumed);
+        i += consumed > 0 ? consumed : 1;
+    }
+    return stored;
 }

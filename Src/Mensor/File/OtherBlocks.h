@@ -64,5 +64,10 @@ void ResetOtherSwapMemory();
 // Appends the incident of a read 16-byte record to its record of the score; the new inci, -1 without manager.
 int StoreOtherFileRec(const OLDOTHERREC& record, int32_t version);
 
+// The same for whole sections: up to max records of the walk from (cursor, inci) on, answering how many (fewer
+// than max only at the end); n records stored in order, answering how many were.
+int NextOtherFileRecordsAllTags(OLDOTHERREC* out, int max, OLDOTHERREC& cursor, int& inci);
+int StoreOtherFileRecs(const OLDOTHERREC* records, int n, int32_t version);
+
 // Swaps the four 16-bit values at p in place.
 void SwapFourInt16(void* p);

@@ -58,6 +58,11 @@ public:
     virtual bool PreviousBlock(OtherRec& block) const = 0;
     virtual bool LoadBlock(OtherRec& block) const = 0;
     virtual void ByteSwapOtherBlock(OtherRec& block, int32_t version1, int32_t version2, uint32_t flags) const;
+    // Runs of file records at once, as one call per record would do: the walk fills up to max records from the
+    // cursor's cmper and incident on (answers how many), the store takes the leading records of one key (of one
+    // tag for the measure-spec list), sets how many it took and answers how many it stored.
+    virtual int NextFileRecords(OLDOTHERREC* out, int max, OLDOTHERREC& cursor, int& inci) const;
+    virtual int StoreFileRecords(const OLDOTHERREC* records, int n, int32_t version, int& consumed) = 0;
 
 protected:
     void Touch() { ++changes; }
@@ -128,6 +133,8 @@ public:
     bool NextBlockAfter(OtherRec& block) const override;
     bool PreviousBlock(OtherRec& block) const override;
     bool LoadBlock(OtherRec& block) const override;
+    int NextFileRecords(OLDOTHERREC* out, int max, OLDOTHERREC& cursor, int& inci) const override;
+    int StoreFileRecords(const OLDOTHERREC* records, int n, int32_t version, int& consumed) override;
 
     bool LoadOtherInci(uint16_t cmper, int16_t part, int16_t inci, void* out, int16_t* count) const override;
     int LoadOtherIncis(uint16_t cmper, int16_t part, int16_t inci, int n, void* out, int16_t* total) const override;

@@ -120,6 +120,46 @@ void Read(Stream s, bool otherByteOrder) {
     UndoRecordingState = saved;
 }
 
+// The file records as whole sections of `chunk` records each.
+Stream WriteSections(int chunk) {
+    Stream s = Write();
+    s.others.clear();
+    s.details.clear();
+    std::vector<OLDOTHERREC> others(static_cast<size_t>(chunk));
+    OLDOTHERREC cursor{};
+    int inci = -1;
+    for (int n; (n = NextOtherFileRecordsAllTags(others.data(), chunk, cursor, inci)) > 0;)
+        for (int i = 0; i < n; ++i)
+            if (!IsScratchOtherTag(others[static_cast<size_t>(i)].tag))
+                s.others.push_back(others[static_cast<size_t>(i)]);
+    std::vector<OLDDETAILREC> details(static_cast<size_t>(chunk));
+    OLDDETAILREC at{};
+    int index = -1;
+    for (int n; (n = NextDetailFileRecordsAllTags(details.data(), chunk, at, index)) > 0;)
+        for (int i = 0; i < n; ++i)
+            if (!IsScratchDetailTag(details[static_cast<size_t>(i)].tag))
+                s.details.push_back(details[static_cast<size_t>(i)]);
+    return s;
+}
+
+void ReadSections(const Stream& s) {
+    int32_t saved = UndoRecordingState;
+    UndoRecordingState = -2;
+    EXPECT_EQ(StoreOtherFileRecs(s.others.data(), static_cast<int>(s.others.size()), kVersion),
+              static_cast<int>(s.others.size()));
+    EXPECT_EQ(StoreDetailFileRecords(s.details.data(), static_cast<int>(s.details.size()), kVersion),
+              static_cast<int>(s.details.size()));
+    for (const OtherRec& b : s.otherBlocks)
+        b.StoreInDocument(kVersion);
+    for (const DetailRec& d : s.detailRecords)
+        d.StoreInDocument(kVersion);
+    UndoRecordingState = saved;
+}
+
+template <typename T> bool SameRecords(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
 class FileTransferTest : public DatabaseTest {
 protected:
     // Records of every storage class, with parts, masks and measure specifications.
@@ -220,6 +260,47 @@ TEST_F(FileTransferTest, EveryRecordComesBackFromItsFileForm) {
         EXPECT_EQ(GetMeasSpecListMgr()->GetDataVersion(), kVersion);
         SetCurrentDocument(document);
     }
+    // Whole sections give the same records and the same store, whatever the section size.
+    for (int chunk : {1, 3, 1000}) {
+        SCOPED_TRACE(chunk);
+        Stream sections = WriteSections(chunk);
+        EXPECT_TRUE(SameRecords(sections.others, stream.others));
+        EXPECT_TRUE(SameRecords(sections.details, stream.details));
+        ASSERT_GT(CreateDocumentSlot(), 0);
+        ReadSections(sections);
+        EXPECT_EQ(Contents(), original);
+        SetCurrentDocument(document);
+    }
+}
+
+TEST_F(FileTransferTest, SectionsStoredWhileRecordingAreUndoneAndRedoneLikeSingleRecords) {
+    Populate();
+    Stream sections = WriteSections(4);
+    sections.otherBlocks.clear();
+    sections.detailRecords.clear();
+    // Measure specifications read from a file record no undo steps.
+    std::erase_if(sections.others, [](const OLDOTHERREC& r) { return r.tag == kMeasureSpecTag; });
+    std::string empty;
+    std::string single;
+    {
+        ASSERT_GT(CreateDocumentSlot(), 0);
+        empty = Contents();
+        for (const OLDOTHERREC& r : sections.others)
+            StoreOtherFileRec(r, kVersion);
+        for (const OLDDETAILREC& r : sections.details)
+            StoreDetailFileRecord(r, kVersion);
+        single = Contents();
+    }
+    ASSERT_GT(CreateDocumentSlot(), 0);
+    StartEditTransaction(4100, false, 0, nullptr, nullptr);
+    StoreOtherFileRecs(sections.others.data(), static_cast<int>(sections.others.size()), kVersion);
+    StoreDetailFileRecords(sections.details.data(), static_cast<int>(sections.details.size()), kVersion);
+    EndEditTransaction(false, true);
+    EXPECT_EQ(Contents(), single);
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_EQ(Contents(), empty);
+    ASSERT_TRUE(RedoToStep(0));
+    EXPECT_EQ(Contents(), single);
 }
 
 TEST_F(FileTransferTest, FileRecordsOfASharedTagComeInCmperAndIncidentOrder) {
