@@ -5,6 +5,7 @@
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/Play/PlaybackNotify.h"
 
 void ResetDatabaseGlobals() {
@@ -13,6 +14,7 @@ void ResetDatabaseGlobals() {
     eDocList::Global().SetSize(0, false);
     ResetDocumentRecordGlobals();
     ResetDetailSwapMemory();
+    ResetUpgradeDriverState();
     ClearCurrentRegion();
     PlaybackNotifyCounts::invalidations = 0;
     PlaybackNotifyCounts::modelResets = 0;

@@ -22,28 +22,30 @@ void eDocRec::Clear() {
 }
 
 int32_t eDocRec::GetBytesInUse() const {
-    return otherTags.GetBytesInUse() + detailTags.GetBytesInUse() + entries.GetBytesInUse() + undoList.GetBytesInUse() +
-           static_cast<int32_t>(sizeof(*this));
+    return otherTags.GetBytesInUse() + detailTags.GetBytesInUse() + entries.GetBytesInUse() + texts.GetBytesInUse() +
+           undoList.GetBytesInUse() + static_cast<int32_t>(sizeof(*this));
 }
 
 int32_t eDocRec::GetObjectCount() const {
     return otherTags.GetObjectCount() + detailTags.GetObjectCount() + entries.GetObjectCount() +
-           undoList.GetObjectCount() + 1;
+           texts.GetObjectCount() + undoList.GetObjectCount() + 1;
 }
 
 int32_t eDocRec::GetRecordCount() const {
     return otherTags.GetRecordCount() + detailTags.GetRecordCount() + entries.GetRecordCount() +
-           undoList.GetRecordCount();
+           texts.GetRecordCount() + undoList.GetRecordCount();
 }
 
 int32_t eDocRec::GetSlackBytes() const {
-    return otherTags.GetSlackBytes() + detailTags.GetSlackBytes() + entries.GetSlackBytes() + undoList.GetSlackBytes();
+    return otherTags.GetSlackBytes() + detailTags.GetSlackBytes() + entries.GetSlackBytes() + texts.GetSlackBytes() +
+           undoList.GetSlackBytes();
 }
 
 void ClearDocRec(eDocRec& doc) {
     doc.otherTags.Clear();
     doc.detailTags.Clear();
     doc.entries.ClearEntries();
+    doc.texts.Clear();
     doc.undoList.Clear();
 }
 
@@ -255,7 +257,8 @@ int32_t CountDocumentRecords() {
     eDocRec* doc = eDocList::GetCurrentDocRec(false);
     if (!doc)
         return 0;
-    return doc->otherTags.GetRecordCount() + doc->detailTags.GetRecordCount() + doc->entries.GetRecordCount();
+    return doc->otherTags.GetRecordCount() + doc->detailTags.GetRecordCount() + doc->entries.GetRecordCount() +
+           doc->texts.GetRecordCount();
 }
 
 int32_t GetDocumentListBytesInUse() {

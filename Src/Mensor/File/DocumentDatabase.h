@@ -5,6 +5,7 @@
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/EntryStore.h"
 #include "Mensor/File/TagLists.h"
+#include "Mensor/File/TextStore.h"
 #include "Mensor/File/UndoTransactions.h"
 
 class DocUndoInfo;
@@ -39,6 +40,7 @@ public:
     OtherTagList otherTags;
     DetailTagList detailTags;
     EntryRecordList entries;
+    TextTagList texts;
     UndoTransactionList undoList;
 
     virtual int GetOtherStorageClass(int16_t tag) const;

@@ -690,6 +690,7 @@ void UndoTransaction::Undo(eDocRec& document) const {
     others.Undo(replay);
     details.Undo(replay);
     entries.Undo(replay);
+    texts.Undo(document, replay.counter);
     specials.Undo(replay);
 }
 
@@ -698,6 +699,7 @@ void UndoTransaction::Redo(eDocRec& document) const {
     others.Redo(replay);
     details.Redo(replay);
     entries.Redo(replay);
+    texts.Redo(document, replay.counter);
     specials.Redo(replay);
 }
 
@@ -705,28 +707,31 @@ void UndoTransaction::Compact() {
     others.Compact();
     details.Compact();
     entries.Compact();
+    texts.Compact();
 }
 
 void UndoTransaction::MergeFrom(const UndoTransaction& other) {
     others.MergeList(other.others);
     details.MergeList(other.details);
     entries.MergeList(other.entries);
+    texts.MergeList(other.texts);
     specials.MergeList(other.specials);
 }
 
 int32_t UndoTransaction::GetBytesInUse() const {
     return static_cast<int32_t>(sizeof(*this)) + others.GetBytesInUse() + details.GetBytesInUse() +
-           entries.GetBytesInUse() + specials.GetBytesInUse();
+           entries.GetBytesInUse() + texts.GetBytesInUse() + specials.GetBytesInUse();
 }
 int32_t UndoTransaction::GetObjectCount() const {
-    return 1 + others.GetObjectCount() + details.GetObjectCount() + entries.GetObjectCount() +
+    return 1 + others.GetObjectCount() + details.GetObjectCount() + entries.GetObjectCount() + texts.GetObjectCount() +
            specials.GetObjectCount();
 }
 int32_t UndoTransaction::GetRecordCount() const {
-    return others.GetRecordCount() + details.GetRecordCount() + entries.GetRecordCount();
+    return others.GetRecordCount() + details.GetRecordCount() + entries.GetRecordCount() + texts.GetRecordCount();
 }
 int32_t UndoTransaction::GetSlackBytes() const {
-    return others.GetSlackBytes() + details.GetSlackBytes() + entries.GetSlackBytes() + specials.GetSlackBytes();
+    return others.GetSlackBytes() + details.GetSlackBytes() + entries.GetSlackBytes() + texts.GetSlackBytes() +
+           specials.GetSlackBytes();
 }
 
 // The list of steps.
