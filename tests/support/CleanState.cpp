@@ -1,11 +1,18 @@
 #include "support/CleanState.h"
 
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/Heap.h"
+#include "Scv/Win/Scv1/ProgramStrings.h"
 
 RecordingUiService& ResetAllGlobals() {
     SetUiService(nullptr);
     HeapFailNextAllocations(0);
     ResetBufferOverrunLatch();
+    SetCursor(nullptr);
+    // The running program's state: its own string table installed and the resource library loaded.
+    InstallProgramStrings();
+    LoadResourceLibrary();
     return ResetRecordingUiService();
 }
