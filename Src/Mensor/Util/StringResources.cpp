@@ -2,6 +2,7 @@
 
 #include "Mensor/Util/DollarMacros.h"
 #include "Mensor/Util/ResourceLibrary.h"
+#include "Mensor/Util/ScvString.h"
 #include "Platform/Win32/Modules.h"
 
 #include <cstring>
@@ -64,6 +65,18 @@ LPWSTR LoadStringResource(UINT id, LPWSTR buffer, int size) {
 int32_t LoadStringResourceLength(UINT id, icu::UnicodeString& text) {
     LoadStringResourceToUnicodeString(id, text, kStringResourceBufferLength);
     return text.length();
+}
+
+int32_t LoadStringResourceToScvString(UINT id, ScvString& text) {
+    char buffer[kStringResourceBufferLength];
+    text = LoadStringResourceA(id, buffer, kStringResourceBufferLength);
+    return text.GetLength();
+}
+
+ScvString ScvString::FromStringId(UINT id) {
+    ScvString text;
+    LoadStringResourceToScvString(id, text);
+    return text;
 }
 
 LPSTR LoadStringFromModuleA(HINSTANCE module, UINT id, LPSTR buffer, int size) {

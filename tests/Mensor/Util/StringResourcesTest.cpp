@@ -1,5 +1,6 @@
 #include "Mensor/Util/DollarMacros.h"
 #include "Mensor/Util/ResourceLibrary.h"
+#include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/Modules.h"
 #include "support/CleanState.h"
@@ -84,6 +85,14 @@ TEST_F(StringResourcesTest, LoadsKeepAtMostSizeMinusTwoCharacters) {
     EXPECT_EQ(std::u16string(LoadStringResource(3003, one, 1)), u"");
     char two[2] = {'#', '#'};
     EXPECT_STREQ(LoadStringResourceA(3003, two, 2), "");
+}
+
+TEST_F(StringResourcesTest, TheByteStringLoadsThroughA350ByteBuffer) {
+    ScvString text("old");
+    EXPECT_EQ(LoadStringResourceToScvString(3999, text), 17);
+    EXPECT_STREQ(text.GetText(), "program text 3999");
+    EXPECT_STREQ(ScvString::FromStringId(3001).GetText(), "");
+    EXPECT_STREQ(ScvString::FromStringId(3002).GetText(), "<0>abc");
 }
 
 TEST_F(StringResourcesTest, MissingTextsLoadAsEmpty) {
