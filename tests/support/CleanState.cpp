@@ -1,5 +1,6 @@
 #include "support/CleanState.h"
 
+#include "CppUnitLiteFramework/UnitTestRunner.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Win32/Cursors.h"
@@ -10,6 +11,7 @@ RecordingUiService& ResetAllGlobals() {
     SetUiService(nullptr);
     HeapFailNextAllocations(0);
     ResetBufferOverrunLatch();
+    ResetUnitTestState();
     SetCursor(nullptr);
     // The running program's state: its own string table installed and the resource library loaded.
     InstallProgramStrings();

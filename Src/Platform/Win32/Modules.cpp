@@ -157,7 +157,14 @@ HMODULE GetModuleHandleW(LPCWSTR name) {
     if (!name)
         return reinterpret_cast<HMODULE>(&programModule);
     std::string file = ModuleFileName(ToUtf8(name));
-    void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    void* library = nullptr;
+    if (file.find('/') == std::string::npos) {
+        std::string folder = ProgramFolder();
+        if (!folder.empty())
+            library = dlopen((folder + "/" + file).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    }
+    if (!library)
+        library = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
     if (!library)
         return nullptr;
     dlclose(library);
