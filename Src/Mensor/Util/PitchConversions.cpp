@@ -43,7 +43,9 @@ int FrequencyToSemitones(int a, double f1, double f2) {
     return TruncateToInt(a + std::log(static_cast<long double>(f1) / f2) * J);
 }
 
-int SemitonesBetween(double f1, double f2) { return TruncateToInt(std::log(static_cast<long double>(f1) / f2) * J); }
+int SemitonesBetween(double f1, double f2) {
+    return TruncateToInt(std::log(static_cast<long double>(f1) / f2) * J);
+}
 
 double CentsToFrequency(double cents, double frequency) {
     return static_cast<double>(std::exp2(cents / 1200.0L) * frequency);
@@ -53,7 +55,9 @@ double CentsOffsetToFrequency(double a, double frequency, double b) {
     return static_cast<double>(std::exp2((static_cast<long double>(a) - b) / 1200) * frequency);
 }
 
-double CentsBetween(double f1, double f2) { return static_cast<double>(std::log(static_cast<long double>(f1) / f2) * K); }
+double CentsBetween(double f1, double f2) {
+    return static_cast<double>(std::log(static_cast<long double>(f1) / f2) * K);
+}
 
 double FrequencyToCentsOffset(double f1, double f2, double cents) {
     return static_cast<double>(std::log(static_cast<long double>(f1) / f2) * K + cents);
@@ -65,4 +69,6 @@ double AmplitudeToLevel(double amplitude) {
     return -2000;
 }
 
-double LevelToAmplitude(double level) { return static_cast<double>(std::pow(10.0L, level * 0.005L)); }
+double LevelToAmplitude(double level) {
+    return static_cast<double>(std::pow(10.0L, level * 0.005L));
+}

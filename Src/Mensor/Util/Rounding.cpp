@@ -10,7 +10,9 @@ int TruncateToInt(long double value) {
     return static_cast<int>(t);
 }
 
-int RoundToInt(long double value) { return TruncateToInt(std::round(value)); }
+int RoundToInt(long double value) {
+    return TruncateToInt(std::round(value));
+}
 
 bool FloatsEqual(float a, float b) {
     if (a == b)
@@ -30,4 +32,6 @@ int MulDivRoundInt(int a, int b, int c) {
     return RoundToInt(static_cast<long double>(a) * b / c);
 }
 
-int PercentOf(int x, int16_t percent) { return RoundToInt(static_cast<long double>(x) * percent / 100); }
+int PercentOf(int x, int16_t percent) {
+    return RoundToInt(static_cast<long double>(x) * percent / 100);
+}

@@ -19,4 +19,6 @@ HCURSOR SetCursor(HCURSOR cursor) {
     return previous;
 }
 
-HCURSOR GetCursor() { return current; }
+HCURSOR GetCursor() {
+    return current;
+}

@@ -69,6 +69,10 @@ SIZE_T GlobalSize(HGLOBAL handle) {
     return block ? block->size : 0;
 }
 
-HLOCAL LocalAlloc(UINT flags, SIZE_T bytes) { return GlobalAlloc(flags & ~GMEM_MOVEABLE, bytes); }
+HLOCAL LocalAlloc(UINT flags, SIZE_T bytes) {
+    return GlobalAlloc(flags & ~GMEM_MOVEABLE, bytes);
+}
 
-HLOCAL LocalFree(HLOCAL handle) { return GlobalFree(handle); }
+HLOCAL LocalFree(HLOCAL handle) {
+    return GlobalFree(handle);
+}

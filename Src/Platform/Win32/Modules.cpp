@@ -120,7 +120,9 @@ std::string ModuleFileName(const std::string& name) {
     return "lib" + base + ".so";
 }
 
-HMODULE LoadLibraryW(LPCWSTR name) { return Load(ToUtf8(name)); }
+HMODULE LoadLibraryW(LPCWSTR name) {
+    return Load(ToUtf8(name));
+}
 
 HMODULE LoadLibraryA(LPCSTR name) {
     if (!name)
@@ -228,10 +230,14 @@ HGLOBAL LoadResource(HMODULE, HRSRC resource) {
     return const_cast<unsigned char*>(reinterpret_cast<const ScvDataResource*>(resource)->data);
 }
 
-LPVOID LockResource(HGLOBAL data) { return data; }
+LPVOID LockResource(HGLOBAL data) {
+    return data;
+}
 
 DWORD SizeofResource(HMODULE, HRSRC resource) {
     return resource ? reinterpret_cast<const ScvDataResource*>(resource)->size : 0;
 }
 
-BOOL FreeResource(HGLOBAL) { return FALSE; }
+BOOL FreeResource(HGLOBAL) {
+    return FALSE;
+}

@@ -27,8 +27,12 @@ void SetProgramResourceTables(const ScvStringResource* strings, uint32_t stringC
                               uint32_t dataCount);
 
 // Resource names and types are numbers in the low 16 bits of the pointer.
-inline LPCWSTR MAKEINTRESOURCEW(WORD id) { return reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(id)); }
-inline bool IS_INTRESOURCE(LPCWSTR name) { return (reinterpret_cast<uintptr_t>(name) >> 16) == 0; }
+inline LPCWSTR MAKEINTRESOURCEW(WORD id) {
+    return reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(id));
+}
+inline bool IS_INTRESOURCE(LPCWSTR name) {
+    return (reinterpret_cast<uintptr_t>(name) >> 16) == 0;
+}
 inline LPCWSTR const RT_RCDATA = MAKEINTRESOURCEW(10);
 
 // Win32 rules: copies at most size - 1 units and terminates; returns the units copied, 0 for a missing

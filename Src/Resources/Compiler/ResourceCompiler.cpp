@@ -4,9 +4,9 @@
 //          [--messages ID FILE] [--install FUNCTION]
 //
 // String tables: one entry a line, `id "text"`; adjacent literals are joined, also on the lines that follow
-// when they start with a literal; '#' starts a comment outside a literal. Literals are UTF-8 with the C escapes \n \r \t \\ \" \' \xHH \uHHHH \UHHHHHHHH (code points).
-// Message tables (--messages): `code "format"` lines; they become one RCDATA block of records
-// {int16 code, UTF-16 text, UTF-16 NUL}... ended by code 0, little-endian, in file order.
+// when they start with a literal; '#' starts a comment outside a literal. Literals are UTF-8 with the C escapes \n \r
+// \t \\ \" \' \xHH \uHHHH \UHHHHHHHH (code points). Message tables (--messages): `code "format"` lines; they become one
+// RCDATA block of records {int16 code, UTF-16 text, UTF-16 NUL}... ended by code 0, little-endian, in file order.
 // --install emits FUNCTION(), which hands the tables to the platform as the program's own.
 
 #include <algorithm>
@@ -75,8 +75,8 @@ uint32_t ParseHex(const std::string& line, size_t& i, size_t digits, bool exact,
     size_t n = 0;
     while (n < digits && i < line.size() && std::isxdigit(static_cast<unsigned char>(line[i]))) {
         char c = line[i++];
-        value = value * 16 + static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                                                                                                 : (c | 0x20) - 'a' + 10);
+        value = value * 16 +
+                static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c | 0x20) - 'a' + 10);
         ++n;
     }
     if (n == 0 || (exact && n != digits))
@@ -101,16 +101,35 @@ size_t ParseLiteral(const std::string& line, size_t i, std::u16string& out, cons
             Fail(where, "unterminated escape");
         char e = line[i++];
         switch (e) {
-        case 'n': out.push_back(u'\n'); break;
-        case 'r': out.push_back(u'\r'); break;
-        case 't': out.push_back(u'\t'); break;
-        case '\\': out.push_back(u'\\'); break;
-        case '"': out.push_back(u'"'); break;
-        case '\'': out.push_back(u'\''); break;
-        case 'x': AppendCodePoint(out, ParseHex(line, i, 2, false, where), where); break;
-        case 'u': AppendCodePoint(out, ParseHex(line, i, 4, true, where), where); break;
-        case 'U': AppendCodePoint(out, ParseHex(line, i, 8, true, where), where); break;
-        default: Fail(where, std::string("unknown escape \\") + e);
+        case 'n':
+            out.push_back(u'\n');
+            break;
+        case 'r':
+            out.push_back(u'\r');
+            break;
+        case 't':
+            out.push_back(u'\t');
+            break;
+        case '\\':
+            out.push_back(u'\\');
+            break;
+        case '"':
+            out.push_back(u'"');
+            break;
+        case '\'':
+            out.push_back(u'\'');
+            break;
+        case 'x':
+            AppendCodePoint(out, ParseHex(line, i, 2, false, where), where);
+            break;
+        case 'u':
+            AppendCodePoint(out, ParseHex(line, i, 4, true, where), where);
+            break;
+        case 'U':
+            AppendCodePoint(out, ParseHex(line, i, 8, true, where), where);
+            break;
+        default:
+            Fail(where, std::string("unknown escape \\") + e);
         }
     }
 }
@@ -296,8 +315,7 @@ int main(int argc, char** argv) {
     out << "} // namespace\n\n";
     out << "extern const ScvStringResource " << prefix << "Strings[] = {\n";
     for (const auto& [id, e] : strings)
-        out << "    {" << id << "u, " << e.text.size() << "u, kString" << id
-            << "},\n";
+        out << "    {" << id << "u, " << e.text.size() << "u, kString" << id << "},\n";
     out << "    {0u, 0u, nullptr}};\n";
     out << "extern const uint32_t " << prefix << "StringCount = " << strings.size() << "u;\n";
     out << "extern const ScvDataResource " << prefix << "Data[] = {\n";

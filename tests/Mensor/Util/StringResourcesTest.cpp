@@ -1,7 +1,7 @@
+#include "Mensor/Util/StringResources.h"
 #include "Mensor/Util/DollarMacros.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvString.h"
-#include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/Modules.h"
 #include "support/CleanState.h"
 

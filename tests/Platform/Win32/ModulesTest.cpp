@@ -1,6 +1,6 @@
+#include "Platform/Win32/Modules.h"
 #include "Platform/Win32/GlobalMemory.h"
 #include "Platform/Win32/Heap.h"
-#include "Platform/Win32/Modules.h"
 #include "Platform/Win32/SystemMessages.h"
 #include "support/CleanState.h"
 
@@ -17,9 +17,12 @@ TEST_F(ModulesTest, BareNamesStandForSharedLibraryFiles) {
         const char* name;
         const char* file;
     } cases[] = {
-        {"LYRETTERES", "libLYRETTERES.so"},       {"LYRETTERES.dll", "libLYRETTERES.so"},
-        {"LYRETTERES.DLL", "libLYRETTERES.so"},   {"libsonarel.so", "libsonarel.so"},
-        {"libz.so.1", "libz.so.1"},               {"/opt/x/plugin.dll", "/opt/x/plugin.dll"},
+        {"LYRETTERES", "libLYRETTERES.so"},
+        {"LYRETTERES.dll", "libLYRETTERES.so"},
+        {"LYRETTERES.DLL", "libLYRETTERES.so"},
+        {"libsonarel.so", "libsonarel.so"},
+        {"libz.so.1", "libz.so.1"},
+        {"/opt/x/plugin.dll", "/opt/x/plugin.dll"},
         {"plugins/libpiano.so", "plugins/libpiano.so"},
     };
     for (const auto& c : cases)
@@ -76,8 +79,8 @@ TEST_F(ModulesTest, LoadStringCopiesAtMostSizeMinusOneUnits) {
         const char16_t* text;
         int result;
     } cases[] = {
-        {10, 64, u"Scorvo", 6}, {10, 7, u"Scorvo", 6}, {10, 4, u"Sco", 3}, {10, 1, u"", 0},
-        {12, 64, u"", 0},       {99, 64, u"", 0},
+        {10, 64, u"Scorvo", 6}, {10, 7, u"Scorvo", 6}, {10, 4, u"Sco", 3},
+        {10, 1, u"", 0},        {12, 64, u"", 0},      {99, 64, u"", 0},
     };
     for (const auto& c : cases) {
         WCHAR buffer[64];
