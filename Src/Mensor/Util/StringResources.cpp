@@ -3,6 +3,7 @@
 #include "Mensor/Util/DollarMacros.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvString.h"
+#include "Mensor/Util/ScvUString.h"
 #include "Platform/Win32/Modules.h"
 
 #include <cstring>
@@ -76,6 +77,18 @@ int32_t LoadStringResourceToScvString(UINT id, ScvString& text) {
 ScvString ScvString::FromStringId(UINT id) {
     ScvString text;
     LoadStringResourceToScvString(id, text);
+    return text;
+}
+
+int32_t LoadStringResourceToScvUString(UINT id, ScvUString& text) {
+    WCHAR buffer[kStringResourceBufferLength];
+    text = LoadStringResource(id, buffer, kStringResourceBufferLength);
+    return text.GetStrLength();
+}
+
+ScvUString ScvUString::FromStringId(UINT id) {
+    ScvUString text;
+    LoadStringResourceToScvUString(id, text);
     return text;
 }
 

@@ -2,6 +2,7 @@
 #include "Mensor/Util/DollarMacros.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvString.h"
+#include "Mensor/Util/ScvUString.h"
 #include "Platform/Win32/Modules.h"
 #include "support/CleanState.h"
 
@@ -93,6 +94,14 @@ TEST_F(StringResourcesTest, TheByteStringLoadsThroughA350ByteBuffer) {
     EXPECT_STREQ(text.GetText(), "program text 3999");
     EXPECT_STREQ(ScvString::FromStringId(3001).GetText(), "");
     EXPECT_STREQ(ScvString::FromStringId(3002).GetText(), "<0>abc");
+}
+
+TEST_F(StringResourcesTest, TheWideStringLoadsThroughA350UnitBuffer) {
+    ScvUString text(u"old");
+    EXPECT_EQ(LoadStringResourceToScvUString(3999, text), 17);
+    EXPECT_EQ(std::u16string(text.GetText()), u"program text 3999");
+    EXPECT_EQ(std::u16string(ScvUString::FromStringId(3001).GetText()), u"");
+    EXPECT_EQ(std::u16string(ScvUString::FromStringId(4000).GetText()), Library(4000));
 }
 
 TEST_F(StringResourcesTest, MissingTextsLoadAsEmpty) {
