@@ -6,11 +6,13 @@
 #include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/Heap.h"
 #include "Scv/Win/Scv1/ProgramStrings.h"
+#include "audio/SonarelLog.h"
 
 RecordingUiService& ResetAllGlobals() {
     SetUiService(nullptr);
     HeapFailNextAllocations(0);
     ResetBufferOverrunLatch();
+    ResetSonarelGlobals();
     ResetUnitTestState();
     SetCursor(nullptr);
     // The running program's state: its own string table installed and the resource library loaded.
