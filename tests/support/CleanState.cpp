@@ -1,6 +1,7 @@
 #include "support/CleanState.h"
 
 #include "CppUnitLiteFramework/UnitTestRunner.h"
+#include "Mensor/File/DatabaseGlobals.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Win32/Cursors.h"
@@ -9,6 +10,7 @@
 #include "audio/SonarelLog.h"
 
 RecordingUiService& ResetAllGlobals() {
+    ResetDatabaseGlobals();
     SetUiService(nullptr);
     HeapFailNextAllocations(0);
     ResetBufferOverrunLatch();
