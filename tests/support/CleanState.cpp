@@ -1,11 +1,13 @@
 #include "support/CleanState.h"
 
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Win32/Heap.h"
 
 RecordingUiService& ResetAllGlobals() {
     SetUiService(nullptr);
     HeapFailNextAllocations(0);
     ResetBufferOverrunLatch();
+    ResetProgramFolders();
     return ResetRecordingUiService();
 }
