@@ -5,6 +5,7 @@
 
 #include "Platform/Win32/WinTypes.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,14 @@ public:
     virtual void EnableMainWindows(unsigned mask) = 0;
     // Asks the main window to close through its normal close.
     virtual void CloseMainWindow() = 0;
+
+    // The program's open or save dialog of a dialog kind, starting from a file; true with the chosen path, false
+    // when the user cancels. A service without dialogs cancels.
+    virtual bool ChooseFile(HWND owner, int dialogKind, bool save, std::u16string_view start, std::u16string& chosen);
+    // The folder browser with a title, selecting the initial folder; true with the chosen folder, false when the
+    // user cancels.
+    virtual bool ChooseFolder(HWND owner, std::u16string_view title, std::u16string_view initial,
+                              std::u16string& chosen);
 };
 
 UiService& GetUiService();
@@ -66,6 +75,23 @@ public:
     HWND focus = nullptr;
     int closeRequests = 0;
 
+    // File and folder questions: each is kept and answered with the set path, or cancelled when none is set.
+    struct FileQuestion {
+        HWND owner;
+        int dialogKind;
+        bool save;
+        std::u16string start;
+    };
+    struct FolderQuestion {
+        HWND owner;
+        std::u16string title;
+        std::u16string initial;
+    };
+    std::vector<FileQuestion> fileQuestions;
+    std::vector<FolderQuestion> folderQuestions;
+    std::optional<std::u16string> fileAnswer;
+    std::optional<std::u16string> folderAnswer;
+
     static HWND MainHandle() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x10)); }
     static HWND InstrumentListHandle() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x20)); }
 
@@ -80,6 +106,9 @@ public:
     unsigned DisableMainWindows(HWND owner) override;
     void EnableMainWindows(unsigned mask) override;
     void CloseMainWindow() override { ++closeRequests; }
+    bool ChooseFile(HWND owner, int dialogKind, bool save, std::u16string_view start, std::u16string& chosen) override;
+    bool ChooseFolder(HWND owner, std::u16string_view title, std::u16string_view initial,
+                      std::u16string& chosen) override;
 
     void Clear();
 };
