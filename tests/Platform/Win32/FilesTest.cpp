@@ -60,8 +60,9 @@ TEST_F(FilesTest, DispositionsAndFolders) {
             EXPECT_EQ(GetLastError(), c.error) << c.disposition;
         }
         EXPECT_EQ(temp.Has("f"), c.after != nullptr) << c.disposition;
-        if (c.after)
+        if (c.after) {
             EXPECT_EQ(temp.ReadBytes("f"), c.after) << c.disposition;
+        }
     }
     EXPECT_EQ(CreateFileW(Path("").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
               INVALID_HANDLE_VALUE);
