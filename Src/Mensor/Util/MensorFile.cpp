@@ -211,16 +211,20 @@ int MENSORFILE::ReadChunkHeader(CHUNKHEADER& head) {
     int result = Read(bytes, kChunkHeadSize);
     if (result != 0)
         return result;
-    std::memcpy(&head.id, bytes, 2);
-    std::memcpy(&head.length, bytes + 2, 4);
+    uint16_t id;
+    int32_t length;
+    std::memcpy(&id, bytes, 2);
+    std::memcpy(&length, bytes + 2, 4);
     if (byteSwap) {
-        SwapBytes16(head.id);
-        SwapBytes32(head.length);
+        SwapBytes16(id);
+        SwapBytes32(length);
     }
-    if (head.length == 0) { // a head alone is 6 bytes: a zero length can only be the end of the stream
-        head.id = kEndOfChunksId;
+    if (length == 0) { // a head alone is 6 bytes: a zero length can only be the end of the stream
+        id = kEndOfChunksId;
         ReportMensorError(-23, this);
     }
+    head.id = id;
+    head.length = length;
     return 0;
 }
 
