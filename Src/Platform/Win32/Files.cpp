@@ -91,7 +91,11 @@ BOOL CopyUtf8(const std::string& from, const std::string& to, bool failIfExists)
     if (in < 0)
         return Fail(errno);
     struct stat source;
-    int error = ::fstat(in, &source) != 0 ? errno : S_ISDIR(source.st_mode) ? EISDIR : !S_ISREG(source.st_mode) ? EINVAL : 0;
+    int error = 0;
+    if (::fstat(in, &source) != 0)
+        error = errno;
+    else if (!S_ISREG(source.st_mode))
+        error = S_ISDIR(source.st_mode) ? EISDIR : EINVAL;
     if (error) {
         ::close(in);
         return Fail(error);

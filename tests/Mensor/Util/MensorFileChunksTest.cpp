@@ -47,7 +47,9 @@ protected:
         return file;
     }
     // The head is packed: its fields are read through copies.
-    static std::pair<uint16_t, int32_t> Fields(const CHUNKHEADER& head) { return {uint16_t{head.id}, int32_t{head.length}}; }
+    static std::pair<uint16_t, int32_t> Fields(const CHUNKHEADER& head) {
+        return {uint16_t{head.id}, int32_t{head.length}};
+    }
 };
 
 TEST_F(MensorFileChunksTest, ChunkHeadsReadInTheFilesByteOrder) {
