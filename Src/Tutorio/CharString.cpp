@@ -1,0 +1,242 @@
+#include "Tutorio/CharString.h"
+
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace kvLib {
+
+namespace {
+const unsigned char kSharedEmpty[4] = {0, 0, 0, 0};
+
+unsigned char* SharedEmpty() { return const_cast<unsigned char*>(kSharedEmpty); }
+
+bool IsAsciiSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+unsigned char AsciiLower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+
+int32_t Measure(const char* text) {
+    if (!text)
+        return 0;
+    size_t n = std::strlen(text);
+    return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
+}
+} // namespace
+
+CharString::CharString() : capacity(0), buffer(SharedEmpty()) {}
+
+CharString::CharString(const char* text) : CharString() { Assign(text); }
+
+CharString::CharString(const char* text, int32_t n) : CharString() {
+    if (!text || n <= 0)
+        return;
+    std::string copy(text, strnlen(text, static_cast<size_t>(n)));
+    if (copy.empty() || !SetLength(static_cast<int32_t>(copy.size())))
+        return;
+    std::memcpy(buffer + 1, copy.data(), copy.size());
+}
+
+CharString::CharString(const CharString& other) : CharString() { Assign(other.GetText()); }
+
+CharString::CharString(CharString&& other) noexcept : capacity(other.capacity), buffer(other.buffer) {
+    other.capacity = 0;
+    other.buffer = SharedEmpty();
+}
+
+CharString::~CharString() { Release(); }
+
+CharString& CharString::operator=(const CharString& other) {
+    if (this != &other)
+        Assign(other.GetText());
+    return *this;
+}
+
+CharString& CharString::operator=(CharString&& other) noexcept {
+    if (this != &other) {
+        Release();
+        capacity = other.capacity;
+        buffer = other.buffer;
+        other.capacity = 0;
+        other.buffer = SharedEmpty();
+    }
+    return *this;
+}
+
+CharString CharString::Format(const char* format, ...) {
+    CharString result;
+    if (!format)
+        return result;
+    va_list args;
+    va_start(args, format);
+    va_list measure;
+    va_copy(measure, args);
+    int n = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (n > 0 && n < INT32_MAX && result.SetLength(n))
+        std::vsnprintf(reinterpret_cast<char*>(result.buffer) + 1, static_cast<size_t>(result.capacity - 1), format,
+                       args);
+    va_end(args);
+    return result;
+}
+
+bool CharString::SetLength(int32_t n) {
+    if (n <= 0) {
+        Release();
+        return true;
+    }
+    if (n > INT32_MAX - 128) {
+        Release();
+        return false;
+    }
+    int32_t newCapacity = ((n + 65) / 64) * 64;
+    bool wasShared = UsesSharedBuffer();
+    int32_t oldCapacity = wasShared ? 0 : capacity;
+    void* block = std::realloc(wasShared ? nullptr : buffer, static_cast<size_t>(newCapacity));
+    if (!block) {
+        Release();
+        return false;
+    }
+    buffer = static_cast<unsigned char*>(block);
+    capacity = newCapacity;
+    if (newCapacity > oldCapacity)
+        std::memset(buffer + oldCapacity, 0, static_cast<size_t>(newCapacity - oldCapacity));
+    buffer[0] = static_cast<unsigned char>(n < 255 ? n : 255);
+    std::memset(buffer + 1 + n, 0, static_cast<size_t>(newCapacity - 1 - n));
+    return true;
+}
+
+char* CharString::At(int32_t n) {
+    if (n < 0)
+        return nullptr;
+    // Also grown when byte n lies past a private buffer, so a write through the pointer stays inside it.
+    if (UsesSharedBuffer() || n >= capacity - 1) {
+        if (n > INT32_MAX - 2 || !SetLength(n + 2))
+            return nullptr;
+    }
+    return reinterpret_cast<char*>(buffer) + 1 + n;
+}
+
+const char* CharString::GetText() const { return reinterpret_cast<const char*>(buffer) + 1; }
+
+int32_t CharString::GetLength() const {
+    if (UsesSharedBuffer())
+        return 0;
+    return static_cast<int32_t>(strnlen(GetText(), static_cast<size_t>(capacity - 1)));
+}
+
+bool CharString::UsesSharedBuffer() const { return buffer == SharedEmpty(); }
+
+void CharString::Assign(const char* text) {
+    if (text == GetText())
+        return;
+    int32_t length = Measure(text);
+    if (length == 0) {
+        SetLength(0);
+        return;
+    }
+    if (Owns(text)) {
+        // A tail of the own text: moved to the front before the buffer may shrink.
+        std::memmove(buffer + 1, text, static_cast<size_t>(length));
+        SetLength(length);
+        return;
+    }
+    if (SetLength(length))
+        std::memcpy(buffer + 1, text, static_cast<size_t>(length));
+}
+
+void CharString::Assign(const CharString& text) {
+    if (this != &text)
+        Assign(text.GetText());
+}
+
+void CharString::Append(const char* text) { Insert(text, -1); }
+
+void CharString::Append(const CharString& text) { Insert(text.GetText(), -1); }
+
+void CharString::Append(char c) {
+    const char single[2] = {c, '\0'};
+    Insert(single, -1);
+}
+
+void CharString::Insert(const char* text, int32_t pos) {
+    if (!text)
+        return;
+    if (Owns(text)) {
+        std::string copy(text);
+        Insert(copy.c_str(), pos);
+        return;
+    }
+    int32_t length = GetLength();
+    size_t added = std::strlen(text);
+    if (added > static_cast<size_t>(INT32_MAX - 128 - length))
+        return;
+    auto m = static_cast<int32_t>(added);
+    if (pos < 0 || pos > length)
+        pos = length;
+    if (length + m == 0 || !SetLength(length + m))
+        return;
+    char* t = reinterpret_cast<char*>(buffer) + 1;
+    std::memmove(t + pos + m, t + pos, static_cast<size_t>(length - pos));
+    std::memcpy(t + pos, text, static_cast<size_t>(m));
+    t[length + m] = '\0';
+}
+
+void CharString::Delete(int32_t pos, int32_t count) {
+    int32_t length = GetLength();
+    if (count <= 0 || pos < 0 || pos >= length || count > length - pos)
+        return;
+    char* t = reinterpret_cast<char*>(buffer) + 1;
+    std::memmove(t + pos, t + pos + count, static_cast<size_t>(length - pos - count));
+    std::memset(t + length - count, 0, static_cast<size_t>(count));
+}
+
+void CharString::TrimLeft() {
+    int32_t count = 0;
+    while (IsAsciiSpace(static_cast<unsigned char>(GetText()[count])))
+        ++count;
+    Delete(0, count);
+}
+
+void CharString::TrimRight() {
+    int32_t length = GetLength();
+    int32_t end = length;
+    while (end > 0 && IsAsciiSpace(static_cast<unsigned char>(GetText()[end - 1])))
+        --end;
+    Delete(end, length - end);
+}
+
+void CharString::Trim() {
+    TrimLeft();
+    TrimRight();
+}
+
+void CharString::Release() {
+    if (!UsesSharedBuffer())
+        std::free(buffer);
+    buffer = SharedEmpty();
+    capacity = 0;
+}
+
+bool CharString::Owns(const void* p) const {
+    if (UsesSharedBuffer())
+        return false;
+    std::less<const void*> before;
+    return !before(p, buffer) && before(p, buffer + capacity);
+}
+
+bool EqualsNoCase(const CharString& a, const CharString& b) {
+    const char* x = a.GetText();
+    const char* y = b.GetText();
+    for (;; ++x, ++y) {
+        if (AsciiLower(static_cast<unsigned char>(*x)) != AsciiLower(static_cast<unsigned char>(*y)))
+            return false;
+        if (!*x)
+            return true;
+    }
+}
+
+} // namespace kvLib

@@ -1,0 +1,66 @@
+#pragma once
+// The byte string of the file and audio class library. Same storage as ScvString: byte 0 holds min(n, 255)
+// for the last SetLength (n), the text starts at byte 1 and ends at the first NUL, every empty string that
+// never owned a buffer points at one shared static buffer that is never written, and capacity grows in
+// 64-byte steps.
+
+#include <cstdint>
+
+namespace kvLib {
+
+class CharString {
+public:
+    CharString();
+    // Explicit, so that texts given to the overloads that take ScvString never meet two conversions.
+    explicit CharString(const char* text);
+    // Copies up to n bytes (fewer at a NUL); n <= 0 gives the empty string.
+    CharString(const char* text, int32_t n);
+    CharString(const CharString& other);
+    CharString(CharString&& other) noexcept;
+    ~CharString();
+    CharString& operator=(const CharString& other);
+    CharString& operator=(CharString&& other) noexcept;
+
+    // printf-style: measured first, then formatted into a buffer of that length plus one.
+    static CharString Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+    // The resize primitive: n <= 0 returns to the shared empty buffer; otherwise the buffer becomes
+    // ((n + 65) / 64) * 64 bytes and the text is cut to at most n bytes. False (and empty) when memory runs out.
+    bool SetLength(int32_t n);
+    // A writable pointer to text byte n; a string on the shared buffer, or one too small for byte n, is first
+    // given room through SetLength (n + 2). Null for n < 0.
+    char* At(int32_t n);
+    // The text; never null.
+    const char* GetText() const;
+    int32_t GetLength() const;
+    bool IsEmpty() const { return GetText()[0] == '\0'; }
+    int32_t GetCapacity() const { return capacity; }
+    unsigned char GetLengthByte() const { return buffer[0]; }
+    bool UsesSharedBuffer() const;
+
+    void Assign(const char* text);
+    void Assign(const CharString& text);
+    void Append(const char* text);
+    void Append(const CharString& text);
+    void Append(char c);
+    // pos < 0 (or past the end) inserts at the end.
+    void Insert(const char* text, int32_t pos);
+    // Nothing happens unless the whole range lies inside the text.
+    void Delete(int32_t pos, int32_t count);
+    // ASCII white space only.
+    void TrimLeft();
+    void TrimRight();
+    void Trim();
+
+private:
+    void Release();
+    bool Owns(const void* p) const;
+
+    int32_t capacity;
+    unsigned char* buffer;
+};
+
+// Equal texts, ASCII letters compared without case.
+bool EqualsNoCase(const CharString& a, const CharString& b);
+
+} // namespace kvLib

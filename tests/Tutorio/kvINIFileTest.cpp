@@ -1,0 +1,150 @@
+#include "Tutorio/kvINIFile.h"
+
+#include "support/CleanState.h"
+#include "support/ScratchFolder.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using kvLib::CharString;
+using kvLib::kvINIFile;
+
+class kvINIFileTest : public CleanStateTest {
+protected:
+    CharString Path(const char* name = "test.ini") const { return CharString(folder.File(name).c_str()); }
+    std::string Get(const kvINIFile& ini, const char* section, const char* key, const char* def = "<none>") const {
+        return ini.GetString(CharString(section), CharString(key), CharString(def)).GetText();
+    }
+    ScratchFolder folder;
+};
+
+TEST_F(kvINIFileTest, ReadsSectionsPairsAndComments) {
+    folder.Write("test.ini", "k=v\r\n"
+                             "[A]\r\n"
+                             "x = 1 \r\n"
+                             "!note\r\n"
+                             "\\note\n"
+                             "'note\n"
+                             "=note\n"
+                             "y\n"
+                             "  [C]\n"
+                             "\n"
+                             "[ B ]  trailing\n"
+                             "z=a=b\n"
+                             "[a]\n"
+                             "x=second\n");
+    kvINIFile ini(Path());
+    EXPECT_EQ(Get(ini, "A", "x"), "1");
+    EXPECT_EQ(Get(ini, "a", "X"), "1") << "names compare without case; the first section wins";
+    EXPECT_EQ(Get(ini, "A", "y"), "");
+    EXPECT_EQ(Get(ini, "A", "k"), "<none>") << "a pair before any section is ignored";
+    EXPECT_EQ(Get(ini, "A", "note"), "<none>");
+    EXPECT_EQ(Get(ini, "A", "[C]"), "") << "an indented section line is a key";
+    EXPECT_EQ(Get(ini, " B ", "z"), "a=b");
+    EXPECT_EQ(Get(ini, "B", "z"), "<none>");
+    EXPECT_EQ(ini.GetSections().size(), 3u);
+    EXPECT_FALSE(ini.IsChanged());
+}
+
+TEST_F(kvINIFileTest, WrittenBackWithLfLinesAndNoBlanksAroundTheEqualsSign) {
+    folder.Write("test.ini", "[A]\nx = 1 \n!note\ny\n");
+    {
+        kvINIFile ini(Path());
+        ini.SetString(CharString("A"), CharString("x"), CharString("1"));
+        EXPECT_TRUE(ini.IsChanged());
+    }
+    EXPECT_EQ(folder.Read("test.ini"), "[A]\nx=1\ny=\n");
+}
+
+TEST_F(kvINIFileTest, SetStringRules) {
+    folder.Write("test.ini", "[A]\nx=1\ny=2\n[Dup]\nk=1\n[dup]\nk=2\n");
+    kvINIFile ini(Path());
+    ini.SetString(CharString("D"), CharString("z"), CharString(""));
+    EXPECT_FALSE(ini.IsChanged()) << "an empty value adds nothing";
+    ini.SetString(CharString("A"), CharString("x"), CharString(""));
+    EXPECT_EQ(Get(ini, "A", "x"), "<none>");
+    EXPECT_TRUE(ini.IsChanged());
+    ini.SetString(CharString("A"), CharString("y"), CharString(" 2 "));
+    EXPECT_EQ(Get(ini, "A", "y"), " 2 ") << "a replaced value is stored as given";
+    ini.SetString(CharString("A"), CharString(" new "), CharString(" 2 "));
+    EXPECT_EQ(Get(ini, "A", "new"), "2") << "a new key and value are trimmed";
+    ini.SetString(CharString("DUP"), CharString("k"), CharString("3"));
+    ini.SetString(CharString("dup"), CharString("m"), CharString("4"));
+    ini.SetString(CharString("Other"), CharString("o"), CharString("5"));
+    ini.SetString(CharString("Other2"), CharString(""), CharString("5"));
+    ini.Save();
+    EXPECT_EQ(folder.Read("test.ini"), "[A]\ny= 2 \nnew=2\n[Dup]\nk=3\nm=4\n[dup]\nk=3\n[Other]\no=5\n");
+    EXPECT_TRUE(ini.DeleteSection(CharString("DUP")));
+    EXPECT_EQ(Get(ini, "dup", "k"), "3") << "the second section of that name is now the first";
+    EXPECT_FALSE(ini.DeleteSection(CharString("missing")));
+}
+
+TEST_F(kvINIFileTest, TypedValues) {
+    folder.Write("test.ini", "[N]\nhex=0x1F\noct=010\nmixed=12abc\nword=abc\nempty=\nhuge=99999999999\n"
+                             "neg=-7\nf=2.5\nb0=0\nb1=yes\n");
+    kvINIFile ini(Path());
+    const CharString n("N");
+    struct Case {
+        const char* key;
+        int32_t expected;
+    };
+    for (const Case& c : {Case{"hex", 31}, Case{"oct", 8}, Case{"mixed", 12}, Case{"word", 0}, Case{"empty", -5},
+                          Case{"missing", -5}, Case{"huge", INT32_MAX}, Case{"neg", -7}})
+        EXPECT_EQ(ini.GetInt(n, CharString(c.key), -5), c.expected) << c.key;
+    EXPECT_FLOAT_EQ(ini.GetFloat(n, CharString("f"), 1.0f), 2.5f);
+    EXPECT_FLOAT_EQ(ini.GetFloat(n, CharString("empty"), 1.0f), 1.0f);
+    EXPECT_FALSE(ini.GetBool(n, CharString("b0"), true));
+    EXPECT_FALSE(ini.GetBool(n, CharString("b1"), true)) << "no digits read as 0";
+    EXPECT_TRUE(ini.GetBool(n, CharString("missing"), true));
+    EXPECT_TRUE(ini.GetBool(n, CharString("hex"), false));
+}
+
+TEST_F(kvINIFileTest, RoundTripThroughANewFile) {
+    {
+        kvINIFile ini(Path("new.ini"));
+        EXPECT_TRUE(ini.GetSections().empty());
+        ini.SetInt(CharString("S"), CharString("int"), -12);
+        ini.SetFloat(CharString("S"), CharString("float"), 0.5f);
+        ini.SetBool(CharString("S"), CharString("on"), true);
+        ini.SetBool(CharString("T"), CharString("off"), false);
+        ini.SetString(CharString("T"), CharString("text"), CharString("a b"));
+    }
+    EXPECT_EQ(folder.Read("new.ini"), "[S]\nint=-12\nfloat=0.500000\non=1\n[T]\noff=0\ntext=a b\n");
+    kvINIFile again(Path("new.ini"));
+    EXPECT_EQ(again.GetInt(CharString("s"), CharString("INT"), 0), -12);
+    EXPECT_FLOAT_EQ(again.GetFloat(CharString("S"), CharString("float"), 0), 0.5f);
+    EXPECT_TRUE(again.GetBool(CharString("S"), CharString("on"), false));
+    EXPECT_FALSE(again.GetBool(CharString("T"), CharString("off"), true));
+    EXPECT_EQ(Get(again, "T", "text"), "a b");
+}
+
+TEST_F(kvINIFileTest, AReadOnlyFileIsWrittenAndStaysReadOnly) {
+    folder.Write("test.ini", "[A]\nx=1\n");
+    kvLib::kvFile(Path()).SetReadOnly(true);
+    {
+        kvINIFile ini(Path());
+        ini.SetInt(CharString("A"), CharString("x"), 2);
+    }
+    EXPECT_EQ(folder.Read("test.ini"), "[A]\nx=2\n");
+    EXPECT_TRUE(kvLib::kvFile(Path()).IsReadOnly());
+}
+
+TEST_F(kvINIFileTest, ASaveThatCannotCreateTheFileStaysChanged) {
+    std::filesystem::create_directory(folder.Path() / "dir.ini");
+    kvINIFile ini(Path("dir.ini"));
+    ini.SetInt(CharString("A"), CharString("x"), 2);
+    EXPECT_FALSE(ini.Save());
+    EXPECT_TRUE(ini.IsChanged());
+}
+
+TEST_F(kvINIFileTest, AnIniWithoutChangesIsNotWritten) {
+    {
+        kvINIFile ini(Path("untouched.ini"));
+        EXPECT_EQ(Get(ini, "A", "x", "d"), "d");
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "untouched.ini"));
+}
+
+} // namespace
