@@ -1,6 +1,6 @@
 #include "Mensor/Util/MensorFile.h"
 #include "support/CleanState.h"
-#include "support/TempFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <string>
 #include <utility>
@@ -39,10 +39,10 @@ std::string ChunkFile(bool big, const std::vector<Chunk>& chunks) {
 
 class MensorFileChunksTest : public CleanStateTest {
 protected:
-    TempFolder temp;
+    ScratchFolder temp;
     MENSORFILE Open(const std::string& bytes) {
-        temp.WriteBytes("chunks", bytes);
-        MENSORFILE file(temp.Path("chunks").c_str());
+        temp.Write("chunks", bytes);
+        MENSORFILE file(temp.WideFile("chunks").c_str());
         EXPECT_EQ(file.Open(0), 0);
         return file;
     }
@@ -125,16 +125,16 @@ TEST_F(MensorFileChunksTest, FindChunkStopsAtTheEndMarkerAndAtDamagedLengths) {
 }
 
 TEST_F(MensorFileChunksTest, ChunkHeadsAreWrittenInPlaceAndTheWriterComesBack) {
-    MENSORFILE file(temp.Path("out").c_str());
+    MENSORFILE file(temp.WideFile("out").c_str());
     ASSERT_EQ(file.Open(2), 0);
     EXPECT_EQ(file.WriteChunkHeaderAt(0, 0x1A, 0, false), 0);
     EXPECT_EQ(file.Write("payload", 7), 0);
     EXPECT_EQ(file.WriteChunkHeaderAt(0, 0x1A, 7, true), 0);
     EXPECT_EQ(file.TellOrMinusOne(), 13);
     file.Close();
-    EXPECT_EQ(temp.ReadBytes("out"), std::string("\x1A\x00\x0D\x00\x00\x00payload", 13));
+    EXPECT_EQ(temp.Read("out"), std::string("\x1A\x00\x0D\x00\x00\x00payload", 13));
 
-    MENSORFILE closed(temp.Path("out").c_str());
+    MENSORFILE closed(temp.WideFile("out").c_str());
     EXPECT_EQ(closed.WriteChunkHeaderAt(0, 1, 0, true), -7);
     EXPECT_EQ(closed.WriteChunkHeaderAt(0, 1, 0, false), -8);
 }

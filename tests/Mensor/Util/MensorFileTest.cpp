@@ -2,7 +2,7 @@
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Win32/Files.h"
 #include "support/CleanState.h"
-#include "support/TempFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -11,19 +11,19 @@
 
 class MensorFileTest : public CleanStateTest {
 protected:
-    TempFolder temp;
-    MENSORFILE At(std::string_view name) { return MENSORFILE(temp.Path(name).c_str()); }
+    ScratchFolder temp;
+    MENSORFILE At(const std::string& name) { return MENSORFILE(temp.WideFile(name).c_str()); }
     int32_t Position(MENSORFILE& file) { return file.TellOrMinusOne(); }
     size_t FilesInFolder() {
         size_t n = 0;
-        for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(temp.Folder()))
+        for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(temp.Path()))
             ++n;
         return n;
     }
 };
 
 TEST_F(MensorFileTest, ReadingPastTheEndGivesMinus4WithThePartialCount) {
-    temp.WriteBytes("four", "abcd");
+    temp.Write("four", "abcd");
     MENSORFILE file = At("four");
     ASSERT_EQ(file.Open(0), 0);
     char buffer[10] = {};
@@ -52,10 +52,10 @@ TEST_F(MensorFileTest, AFailingReadBeforeTheEndGivesMinus3) {
 }
 
 TEST_F(MensorFileTest, OpenModes) {
-    temp.WriteBytes("old", "old content");
+    temp.Write("old", "old content");
     MENSORFILE writer = At("old");
     ASSERT_EQ(writer.Open(1), 0);
-    EXPECT_EQ(temp.ReadBytes("old"), "");
+    EXPECT_EQ(temp.Read("old"), "");
     EXPECT_EQ(writer.Read(nullptr, 0), 0);
     writer.Close();
 
@@ -64,7 +64,7 @@ TEST_F(MensorFileTest, OpenModes) {
     EXPECT_EQ(missing.handle, INVALID_HANDLE_VALUE);
     EXPECT_EQ(missing.lastError, -2);
     EXPECT_EQ(missing.win32Error, static_cast<DWORD>(ENOENT));
-    EXPECT_FALSE(temp.Has("missing"));
+    EXPECT_FALSE(std::filesystem::exists(temp.Path() / "missing"));
 
     MENSORFILE both = At("both");
     ASSERT_EQ(both.Open(2), 0);
@@ -86,7 +86,7 @@ TEST_F(MensorFileTest, OpenModes) {
 }
 
 TEST_F(MensorFileTest, PositionLengthAndCutting) {
-    temp.WriteBytes("data", "0123456789");
+    temp.Write("data", "0123456789");
     MENSORFILE file = At("data");
     ASSERT_EQ(file.Open(0), 0);
     ASSERT_EQ(file.Seek(3), 0);
@@ -106,7 +106,7 @@ TEST_F(MensorFileTest, PositionLengthAndCutting) {
     file.Seek(2);
     EXPECT_EQ(file.SetEndOfFile(), 0);
     file.Close();
-    EXPECT_EQ(temp.ReadBytes("data"), "ab");
+    EXPECT_EQ(temp.Read("data"), "ab");
 
     MENSORFILE closed = At("data");
     EXPECT_EQ(closed.TellOrMinusOne(), -1);
@@ -126,7 +126,7 @@ TEST_F(MensorFileTest, CloseFailureKeepsTheFirstCause) {
 }
 
 TEST_F(MensorFileTest, CopiesNeverShareTheOpenHandle) {
-    temp.WriteBytes("data", "abc");
+    temp.Write("data", "abc");
     MENSORFILE original = At("data");
     original.fileType = 8;
     original.lastError = -4;
@@ -246,25 +246,25 @@ TEST_F(MensorFileTest, FindFileName) {
 }
 
 TEST_F(MensorFileTest, ExistenceAndAppending) {
-    temp.WriteBytes("file", "");
+    temp.Write("file", "");
     EXPECT_TRUE(At("file").Exists());
-    EXPECT_TRUE(FileExistsAtPath(temp.Path().c_str()));
+    EXPECT_TRUE(FileExistsAtPath(temp.Path().u16string().c_str()));
     EXPECT_FALSE(At("missing").Exists());
     EXPECT_FALSE(MENSORFILE().Exists());
     EXPECT_FALSE(FileExistsAtPath(u""));
 
-    MENSORFILE folder(temp.Path().c_str());
+    MENSORFILE folder(temp.Path().u16string().c_str());
     folder.AppendToPath(u"file");
-    EXPECT_EQ(std::u16string(folder.path), temp.Path("file"));
+    EXPECT_EQ(std::u16string(folder.path), temp.WideFile("file"));
     MENSORFILE missing = At("missing");
     missing.AppendToPath(u"x");
-    EXPECT_EQ(std::u16string(missing.path), temp.Path("missing"));
+    EXPECT_EQ(std::u16string(missing.path), temp.WideFile("missing"));
     MENSORFILE empty;
     empty.AppendToPath(u"x");
     EXPECT_EQ(empty.PathLength(), 0);
 
     std::u16string longName(300, u'z');
-    folder.SetPath(temp.Path().c_str());
+    folder.SetPath(temp.Path().u16string().c_str());
     folder.AppendToPath(longName.c_str());
     EXPECT_EQ(folder.PathLength(), 259);
 }
@@ -276,11 +276,11 @@ TEST_F(MensorFileTest, PathsCompareExactly) {
 }
 
 TEST_F(MensorFileTest, TemporaryNames) {
-    ASSERT_TRUE(SetProgramFolderPath(3, 0, temp.Path().c_str()));
+    ASSERT_TRUE(SetProgramFolderPath(3, 0, temp.Path().u16string().c_str()));
     MENSORFILE made;
     EXPECT_EQ(made.MakeTempName(), 0);
     std::filesystem::path madePath(std::u16string(made.path).c_str());
-    EXPECT_EQ(madePath.parent_path(), temp.Folder());
+    EXPECT_EQ(madePath.parent_path(), temp.Path());
     EXPECT_EQ(madePath.filename().string().substr(0, 3), "SCV");
     ASSERT_TRUE(std::filesystem::exists(madePath));
     EXPECT_EQ(std::filesystem::file_size(madePath), 0u);
@@ -297,7 +297,7 @@ TEST_F(MensorFileTest, TemporaryNames) {
     EXPECT_TRUE(picked.Exists());
 
     // A temporary name that cannot be made leaves no stale path behind to be written over.
-    ASSERT_TRUE(SetProgramFolderPath(3, 0, temp.Path("missing").c_str()));
+    ASSERT_TRUE(SetProgramFolderPath(3, 0, temp.WideFile("missing").c_str()));
     MENSORFILE failed(u"/some/document.mus");
     EXPECT_EQ(failed.MakeTempName(), -2);
     EXPECT_EQ(failed.PathLength(), 0);
@@ -306,21 +306,21 @@ TEST_F(MensorFileTest, TemporaryNames) {
 }
 
 TEST_F(MensorFileTest, DeleteMoveAndCopy) {
-    temp.WriteBytes("a", "A");
-    temp.WriteBytes("b", "B");
+    temp.Write("a", "A");
+    temp.Write("b", "B");
     MENSORFILE a = At("a"), b = At("b"), c = At("c"), gone = At("gone");
     EXPECT_EQ(a.MoveTo(b), -19);
     EXPECT_EQ(a.win32Error, static_cast<DWORD>(EEXIST));
     EXPECT_EQ(b.win32Error, static_cast<DWORD>(EEXIST));
     EXPECT_EQ(a.lastError, 0);
-    EXPECT_EQ(temp.ReadBytes("b"), "B");
+    EXPECT_EQ(temp.Read("b"), "B");
     EXPECT_EQ(a.CopyTo(b), 0);
-    EXPECT_EQ(temp.ReadBytes("b"), "A");
+    EXPECT_EQ(temp.Read("b"), "A");
     EXPECT_EQ(gone.CopyTo(c), -27);
     EXPECT_EQ(c.win32Error, static_cast<DWORD>(ENOENT));
     EXPECT_EQ(a.MoveTo(c), 0);
     EXPECT_FALSE(a.Exists());
-    EXPECT_EQ(temp.ReadBytes("c"), "A");
+    EXPECT_EQ(temp.Read("c"), "A");
     EXPECT_EQ(c.Delete(), 0);
     EXPECT_EQ(c.Delete(), -11);
     EXPECT_EQ(c.lastError, -11);
@@ -341,62 +341,62 @@ TEST_F(MensorFileTest, ReplaceFilePutsTheFileInPlaceOrLeavesTheTargetAlone) {
         {"new", "NEW", 0, "new", false}, // differs only in case: another file here
     };
     for (const Case& c : cases) {
-        TempFolder folder;
+        ScratchFolder folder;
         if (c.source)
-            folder.WriteBytes("new", c.source);
+            folder.Write("new", c.source);
         if (std::string(c.target) == "old")
-            folder.WriteBytes("old", "old");
-        MENSORFILE source(folder.Path("new").c_str()), target(folder.Path(c.target).c_str());
+            folder.Write("old", "old");
+        MENSORFILE source(folder.WideFile("new").c_str()), target(folder.WideFile(c.target).c_str());
         EXPECT_EQ(source.ReplaceFile(target), c.result) << c.target;
-        EXPECT_EQ(folder.Has(c.target), c.targetAfter != nullptr) << c.target;
+        EXPECT_EQ(std::filesystem::exists(folder.Path() / c.target), c.targetAfter != nullptr) << c.target;
         if (c.targetAfter) {
-            EXPECT_EQ(folder.ReadBytes(c.target), c.targetAfter) << c.target;
+            EXPECT_EQ(folder.Read(c.target), c.targetAfter) << c.target;
         }
-        EXPECT_EQ(folder.Has("new"), c.sourceKept) << c.target;
+        EXPECT_EQ(std::filesystem::exists(folder.Path() / "new"), c.sourceKept) << c.target;
         if (c.result) {
             EXPECT_NE(target.win32Error, 0u);
             EXPECT_EQ(source.win32Error, target.win32Error);
             EXPECT_EQ(source.lastError, 0);
         }
     }
-    temp.WriteBytes("same", "kept");
+    temp.Write("same", "kept");
     MENSORFILE same = At("same"), alias = At("same");
     EXPECT_EQ(same.ReplaceFile(alias), 0);
-    EXPECT_EQ(temp.ReadBytes("same"), "kept");
+    EXPECT_EQ(temp.Read("same"), "kept");
 }
 
 TEST_F(MensorFileTest, ReplaceFileAcrossFileSystemsGoesBesideTheTargetFirst) {
     std::error_code error;
     if (!std::filesystem::is_directory("/dev/shm", error))
         GTEST_SKIP() << "no second file system";
-    TempFolder other("/dev/shm");
-    other.WriteBytes("probe", "");
-    temp.WriteBytes("probe", "");
-    if (MoveFileExW(other.Path("probe").c_str(), temp.Path("probe").c_str(), MOVEFILE_REPLACE_EXISTING) ||
+    ScratchFolder other("/dev/shm");
+    other.Write("probe", "");
+    temp.Write("probe", "");
+    if (MoveFileExW(other.WideFile("probe").c_str(), temp.WideFile("probe").c_str(), MOVEFILE_REPLACE_EXISTING) ||
         GetLastError() != EXDEV)
         GTEST_SKIP() << "/dev/shm is on the same file system";
 
-    other.WriteBytes("new", "new");
-    temp.WriteBytes("old", "old");
-    std::filesystem::create_directory(temp.Folder() / "dir");
-    temp.WriteBytes("dir/inside", "x");
+    other.Write("new", "new");
+    temp.Write("old", "old");
+    std::filesystem::create_directory(temp.Path() / "dir");
+    temp.Write("dir/inside", "x");
     size_t before = FilesInFolder();
 
-    MENSORFILE source(other.Path("new").c_str()), ontoFolder = At("dir");
+    MENSORFILE source(other.WideFile("new").c_str()), ontoFolder = At("dir");
     EXPECT_EQ(source.ReplaceFile(ontoFolder), -25); // the last step fails: nothing is left beside the target
     EXPECT_EQ(FilesInFolder(), before);
-    EXPECT_EQ(temp.ReadBytes("dir/inside"), "x");
-    EXPECT_TRUE(other.Has("new"));
+    EXPECT_EQ(temp.Read("dir/inside"), "x");
+    EXPECT_TRUE(std::filesystem::exists(other.Path() / "new"));
 
     MENSORFILE target = At("old");
     EXPECT_EQ(source.ReplaceFile(target), 0);
-    EXPECT_EQ(temp.ReadBytes("old"), "new");
-    EXPECT_FALSE(other.Has("new"));
+    EXPECT_EQ(temp.Read("old"), "new");
+    EXPECT_FALSE(std::filesystem::exists(other.Path() / "new"));
     EXPECT_EQ(FilesInFolder(), before);
 }
 
 TEST_F(MensorFileTest, TypedReadersSwapWithTheFlag) {
-    temp.WriteBytes("n", std::string("\x12\x34\x12\x34\x12\x34\x56\x78\x12\x34\x56\x78", 12));
+    temp.Write("n", std::string("\x12\x34\x12\x34\x12\x34\x56\x78\x12\x34\x56\x78", 12));
     for (uint8_t swap : {0, 1}) {
         MENSORFILE file = At("n");
         file.byteSwap = swap;
@@ -428,7 +428,7 @@ TEST_F(MensorFileTest, TypedReadersSwapWithTheFlag) {
 }
 
 TEST_F(MensorFileTest, PickFileAsksTheDialogsAndBrowseForFolderTheBrowser) {
-    ui->fileAnswer = temp.Path("chosen.mus");
+    ui->fileAnswer = temp.WideFile("chosen.mus");
     struct Case {
         int kind;
         int dialogKind;
@@ -437,7 +437,7 @@ TEST_F(MensorFileTest, PickFileAsksTheDialogsAndBrowseForFolderTheBrowser) {
     for (const Case& c : cases) {
         MENSORFILE file;
         EXPECT_TRUE(file.PickFile(c.kind));
-        EXPECT_EQ(std::u16string(file.path), temp.Path("chosen.mus"));
+        EXPECT_EQ(std::u16string(file.path), temp.WideFile("chosen.mus"));
         ASSERT_FALSE(ui->fileQuestions.empty());
         EXPECT_EQ(ui->fileQuestions.back().dialogKind, c.dialogKind);
         EXPECT_EQ(ui->fileQuestions.back().save, c.save);

@@ -1,6 +1,6 @@
 #include "Mensor/Util/MensorFile.h"
 #include "support/CleanState.h"
-#include "support/TempFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <cstring>
 #include <memory>
@@ -20,20 +20,20 @@ std::vector<unsigned char> Descriptor(int16_t count, std::vector<int32_t> codes)
 
 class MensorFileTokensTest : public CleanStateTest {
 protected:
-    TempFolder temp;
+    ScratchFolder temp;
     MENSORFILE file;
 
     // Writes through the file context and returns what reached the file.
     template <typename Write> std::string Written(Write write, int expected = 0) {
-        file.SetPath(temp.Path("written").c_str());
+        file.SetPath(temp.WideFile("written").c_str());
         EXPECT_EQ(file.Open(1), 0);
         EXPECT_EQ(write(file), expected);
         file.Close();
-        return temp.ReadBytes("written");
+        return temp.Read("written");
     }
     void OpenText(const std::string& text) {
-        temp.WriteBytes("text", text);
-        file.SetPath(temp.Path("text").c_str());
+        temp.Write("text", text);
+        file.SetPath(temp.WideFile("text").c_str());
         ASSERT_EQ(file.Open(0), 0);
     }
     void TearDown() override {
@@ -175,7 +175,7 @@ TEST_F(MensorFileTokensTest, OverlongQuotedTokenIsCutAtTheBufferAndReadToItsEnd)
 }
 
 TEST_F(MensorFileTokensTest, ReadErrorsOtherThanTheEndAreReturned) {
-    file.SetPath(temp.Path("w").c_str());
+    file.SetPath(temp.WideFile("w").c_str());
     ASSERT_EQ(file.Open(1), 0);
     ASSERT_EQ(file.Write("abc", 3), 0);
     ASSERT_EQ(file.Seek(0), 0);

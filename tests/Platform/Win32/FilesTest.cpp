@@ -1,6 +1,6 @@
 #include "Platform/Win32/Files.h"
 #include "support/CleanState.h"
-#include "support/TempFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -8,12 +8,12 @@
 
 class FilesTest : public CleanStateTest {
 protected:
-    TempFolder temp;
-    std::u16string Path(std::string_view name) { return temp.Path(name); }
+    ScratchFolder temp;
+    std::u16string Path(const std::string& name) { return temp.WideFile(name); }
 };
 
 TEST_F(FilesTest, HandlesAreNeverZeroOrInvalidAndAClosedHandleIsRefused) {
-    temp.WriteBytes("a", "abc");
+    temp.Write("a", "abc");
     HANDLE first = CreateFileW(Path("a").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(first, INVALID_HANDLE_VALUE);
     EXPECT_NE(first, nullptr);
@@ -49,9 +49,9 @@ TEST_F(FilesTest, DispositionsAndFolders) {
         {TRUNCATE_EXISTING, true, true, 0, ""},
     };
     for (const Case& c : cases) {
-        std::filesystem::remove(temp.Folder() / "f");
+        std::filesystem::remove(temp.Path() / "f");
         if (c.exists)
-            temp.WriteBytes("f", "old");
+            temp.Write("f", "old");
         HANDLE h = CreateFileW(Path("f").c_str(), GENERIC_WRITE, 0, nullptr, c.disposition, 0, nullptr);
         EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens) << c.disposition;
         if (h != INVALID_HANDLE_VALUE) {
@@ -59,9 +59,9 @@ TEST_F(FilesTest, DispositionsAndFolders) {
         } else {
             EXPECT_EQ(GetLastError(), c.error) << c.disposition;
         }
-        EXPECT_EQ(temp.Has("f"), c.after != nullptr) << c.disposition;
+        EXPECT_EQ(std::filesystem::exists(temp.Path() / "f"), c.after != nullptr) << c.disposition;
         if (c.after) {
-            EXPECT_EQ(temp.ReadBytes("f"), c.after) << c.disposition;
+            EXPECT_EQ(temp.Read("f"), c.after) << c.disposition;
         }
     }
     EXPECT_EQ(CreateFileW(Path("").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
@@ -70,7 +70,7 @@ TEST_F(FilesTest, DispositionsAndFolders) {
 }
 
 TEST_F(FilesTest, FilePointerStaysWithinTheStartAndTwoGigabytes) {
-    temp.WriteBytes("p", "0123456789");
+    temp.Write("p", "0123456789");
     HANDLE h = CreateFileW(Path("p").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     EXPECT_EQ(SetFilePointer(h, -3, nullptr, FILE_END), 7u);
@@ -83,37 +83,37 @@ TEST_F(FilesTest, FilePointerStaysWithinTheStartAndTwoGigabytes) {
     EXPECT_EQ(SetFilePointer(h, 4, nullptr, FILE_BEGIN), 4u);
     EXPECT_TRUE(SetEndOfFile(h));
     CloseHandle(h);
-    EXPECT_EQ(temp.ReadBytes("p"), "0123");
+    EXPECT_EQ(temp.Read("p"), "0123");
 }
 
 TEST_F(FilesTest, MoveKeepsAnExistingTargetAndRenameOverReplacesIt) {
-    temp.WriteBytes("from", "new");
-    temp.WriteBytes("to", "old");
+    temp.Write("from", "new");
+    temp.Write("to", "old");
     EXPECT_FALSE(MoveFileW(Path("from").c_str(), Path("to").c_str()));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(EEXIST));
-    EXPECT_EQ(temp.ReadBytes("to"), "old");
+    EXPECT_EQ(temp.Read("to"), "old");
     EXPECT_TRUE(MoveFileExW(Path("from").c_str(), Path("to").c_str(), MOVEFILE_REPLACE_EXISTING));
-    EXPECT_EQ(temp.ReadBytes("to"), "new");
-    EXPECT_FALSE(temp.Has("from"));
+    EXPECT_EQ(temp.Read("to"), "new");
+    EXPECT_FALSE(std::filesystem::exists(temp.Path() / "from"));
     EXPECT_TRUE(MoveFileW(Path("to").c_str(), Path("moved").c_str()));
-    EXPECT_EQ(temp.ReadBytes("moved"), "new");
+    EXPECT_EQ(temp.Read("moved"), "new");
 }
 
 TEST_F(FilesTest, CopyOverwritesButNeverOntoItself) {
-    temp.WriteBytes("src", "content");
-    temp.WriteBytes("dst", "old and longer");
+    temp.Write("src", "content");
+    temp.Write("dst", "old and longer");
     EXPECT_FALSE(CopyFileW(Path("src").c_str(), Path("dst").c_str(), TRUE));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(EEXIST));
     EXPECT_TRUE(CopyFileW(Path("src").c_str(), Path("dst").c_str(), FALSE));
-    EXPECT_EQ(temp.ReadBytes("dst"), "content");
-    std::filesystem::create_hard_link(temp.Folder() / "src", temp.Folder() / "link");
+    EXPECT_EQ(temp.Read("dst"), "content");
+    std::filesystem::create_hard_link(temp.Path() / "src", temp.Path() / "link");
     EXPECT_FALSE(CopyFileW(Path("src").c_str(), Path("link").c_str(), FALSE));
     EXPECT_FALSE(CopyFileW(Path("src").c_str(), Path("src").c_str(), FALSE));
-    EXPECT_EQ(temp.ReadBytes("src"), "content");
+    EXPECT_EQ(temp.Read("src"), "content");
 }
 
 TEST_F(FilesTest, AttributesDeleteAndTemporaryNames) {
-    temp.WriteBytes("x", "");
+    temp.Write("x", "");
     EXPECT_EQ(GetFileAttributesW(Path("x").c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
     EXPECT_NE(GetFileAttributesW(Path("").c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
     EXPECT_TRUE(DeleteFileW(Path("x").c_str()));
@@ -125,7 +125,7 @@ TEST_F(FilesTest, AttributesDeleteAndTemporaryNames) {
     ASSERT_NE(GetTempFileNameW(Path("").c_str(), u"SCVX", 0, first), 0u);
     ASSERT_NE(GetTempFileNameW(Path("").c_str(), u"SCV", 0, second), 0u);
     std::filesystem::path made(std::u16string(first).c_str());
-    EXPECT_EQ(made.parent_path(), temp.Folder());
+    EXPECT_EQ(made.parent_path(), temp.Path());
     EXPECT_EQ(made.filename().string().substr(0, 3), "SCV");
     EXPECT_EQ(made.extension(), ".tmp");
     EXPECT_TRUE(std::filesystem::exists(made));
@@ -135,7 +135,7 @@ TEST_F(FilesTest, AttributesDeleteAndTemporaryNames) {
     WCHAR named[MAX_PATH];
     EXPECT_EQ(GetTempFileNameW(Path("").c_str(), u"ab", 0x1A2B, named), 0x1A2Bu);
     EXPECT_EQ(std::u16string(named), Path("ab1A2B.tmp"));
-    EXPECT_FALSE(temp.Has("ab1A2B.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(temp.Path() / "ab1A2B.tmp"));
     EXPECT_EQ(GetTempFileNameW(Path("missing").c_str(), u"SCV", 0, named), 0u);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ENOENT));
 }
