@@ -1,5 +1,7 @@
 #include "Mensor/Util/MensorFile.h"
 
+#include "Mensor/Util/ScvString.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -7,6 +9,17 @@ namespace {
 constexpr unsigned char kBlank = 0x20;
 
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= kBlank; }
+
+constexpr size_t kHeaderBuffer = 128;
+
+const char* MaskText(bool mask) { return mask ? "mask" : "data"; }
+
+// Room left for the type name in a header of kHeaderBuffer bytes: the name is cut so that the rest of the
+// line, which the reader needs, always fits.
+int TypeNameRoom(int fixedLength) {
+    int room = static_cast<int>(kHeaderBuffer) - 1 - fixedLength;
+    return room > 0 ? room : 0;
+}
 
 template <typename T> T Take(const unsigned char*& at) {
     T value;
@@ -105,6 +118,38 @@ int MENSORFILE::WriteEntryHeader(int32_t entryNumber) {
     char text[28];
     std::snprintf(text, sizeof text, "^eE(%d) ", entryNumber);
     return WriteLine(text, 0, false);
+}
+
+int MENSORFILE::WriteOtherTagHeader(uint16_t oldTag, int16_t newTag, const ScvString& typeName, uint16_t cmper,
+                                    int16_t part, int16_t inci, bool mask) {
+    static const char format[] = "^oldtag(%c%c) newtag(%d) type(%.*s) cmper(%u) part(%d) inci(%d) (%s) ";
+    char high = static_cast<char>(oldTag >> 8), low = static_cast<char>(oldTag & 0xFF);
+    int fixed = std::snprintf(nullptr, 0, format, high, low, newTag, 0, "", cmper, part, inci, MaskText(mask));
+    char line[kHeaderBuffer];
+    std::snprintf(line, sizeof line, format, high, low, newTag, TypeNameRoom(fixed), typeName.GetText(), cmper, part,
+                  inci, MaskText(mask));
+    return WriteLine(line, 0, false);
+}
+
+int MENSORFILE::WriteDetailTagHeader(uint16_t oldTag, int16_t newTag, const ScvString& typeName, uint16_t cmper1,
+                                     uint16_t cmper2, int16_t part, int16_t inci, bool mask) {
+    char line[kHeaderBuffer];
+    if (oldTag & 0x8000) {
+        // Kinds 3-7 have no letter of their own; their digit keeps them apart.
+        int kind = (oldTag >> 12) & 7;
+        char letter = kind < 3 ? "vcs"[kind] : static_cast<char>('0' + kind);
+        std::snprintf(line, sizeof line, "^oldtag(#%c%d) ", letter, oldTag & 0xFFF);
+    } else {
+        std::snprintf(line, sizeof line, "^oldtag(%c%c) ", static_cast<char>(oldTag >> 8),
+                      static_cast<char>(oldTag & 0xFF));
+    }
+    if (int result = WriteLine(line, 0, false))
+        return result;
+    static const char format[] = "newtag(%d) type(%.*s) cmp(%u,%u) part(%d) inci(%d) (%s) ";
+    int fixed = std::snprintf(nullptr, 0, format, newTag, 0, "", cmper1, cmper2, part, inci, MaskText(mask));
+    std::snprintf(line, sizeof line, format, newTag, TypeNameRoom(fixed), typeName.GetText(), cmper1, cmper2, part,
+                  inci, MaskText(mask));
+    return WriteLine(line, 0, false);
 }
 
 int MENSORFILE::ReadToken(char* buffer, int32_t maximum, bool wordMode, bool countOnly, int32_t* count) {

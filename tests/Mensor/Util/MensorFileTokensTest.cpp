@@ -1,4 +1,5 @@
 #include "Mensor/Util/MensorFile.h"
+#include "Mensor/Util/ScvString.h"
 #include "support/CleanState.h"
 #include "support/ScratchFolder.h"
 
@@ -94,6 +95,48 @@ TEST_F(MensorFileTokensTest, FieldsAreWrittenByTheirTypeCodes) {
     for (const Case& c : cases)
         EXPECT_EQ(Written([&](MENSORFILE& f) { return f.WriteFields(c.descriptor.data(), c.values.data()); }),
                   c.written);
+}
+
+TEST_F(MensorFileTokensTest, RecordHeaderLines) {
+    ScvString type("OtherRec");
+    EXPECT_EQ(Written([&](MENSORFILE& f) { return f.WriteOtherTagHeader(0x4958, 9, type, 65535, -1, 2, false); }),
+              "^oldtag(IX) newtag(9) type(OtherRec) cmper(65535) part(-1) inci(2) (data) ");
+    struct Case {
+        uint16_t oldTag;
+        const char* written;
+    } cases[] = {
+        {0x4E41, "^oldtag(NA) "},
+        {0x8005, "^oldtag(#v5) "},
+        {0x9005, "^oldtag(#c5) "},
+        {0xAFFF, "^oldtag(#s4095) "},
+        {0xB001, "^oldtag(#31) "},
+        {0xF00C, "^oldtag(#712) "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Written([&](MENSORFILE& f) {
+                      return f.WriteDetailTagHeader(c.oldTag, 1002, type, 7, 65535, 0, -3, true);
+                  }),
+                  std::string(c.written) + "newtag(1002) type(OtherRec) cmp(7,65535) part(0) inci(-3) (mask) ");
+}
+
+TEST_F(MensorFileTokensTest, AnOverlongTypeNameIsCutSoThatTheLineStaysWhole) {
+    ScvString type(std::string(200, 'T').c_str());
+    auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    std::string other = Written([&](MENSORFILE& f) {
+        return f.WriteOtherTagHeader(0x4142, -32768, type, 65535, -32768, -32768, true);
+    });
+    EXPECT_EQ(other.size(), 127u);
+    EXPECT_EQ(other.rfind("^oldtag(AB) newtag(-32768) type(TTTT", 0), 0u);
+    EXPECT_TRUE(endsWith(other, "TTT) cmper(65535) part(-32768) inci(-32768) (mask) ")) << other;
+
+    std::string head = "^oldtag(#c5) ";
+    std::string detail =
+        Written([&](MENSORFILE& f) { return f.WriteDetailTagHeader(0x9005, 1, type, 1, 2, 3, 4, false); });
+    EXPECT_EQ(detail.size(), head.size() + 127);
+    EXPECT_EQ(detail.rfind(head + "newtag(1) type(TTTT", 0), 0u);
+    EXPECT_TRUE(endsWith(detail, "TTT) cmp(1,2) part(3) inci(4) (data) ")) << detail;
 }
 
 TEST_F(MensorFileTokensTest, WordModeStopsAtACaretAndKeepsTheBlanksThatFollow) {
