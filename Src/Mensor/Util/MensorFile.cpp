@@ -9,7 +9,6 @@
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/UiService.h"
 
-#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -76,7 +75,7 @@ int MENSORFILE::Open(int mode) {
     handle = nullptr;
     if (mode < 0 || mode > 2) {
         handle = INVALID_HANDLE_VALUE;
-        SetLastError(EINVAL);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return StoreError(-2);
     }
     const Mode& m = modes[mode];
@@ -150,7 +149,7 @@ int MENSORFILE::Read(void* buffer, int32_t count, int32_t* bytesRead) {
     SetLastError(0);
     BOOL ok = count >= 0 ? ReadFile(handle, buffer, static_cast<DWORD>(count), &got, nullptr) : FALSE;
     if (count < 0)
-        SetLastError(EINVAL);
+        SetLastError(ERROR_INVALID_PARAMETER);
     if (ok && got == static_cast<DWORD>(count)) {
         if (bytesRead)
             *bytesRead = count;
@@ -170,7 +169,7 @@ int MENSORFILE::Write(const void* bytes, int32_t count) {
     DWORD written = 0;
     BOOL ok = count >= 0 ? WriteFile(handle, bytes, static_cast<DWORD>(count), &written, nullptr) : FALSE;
     if (count < 0)
-        SetLastError(EINVAL);
+        SetLastError(ERROR_INVALID_PARAMETER);
     return ok && written == static_cast<DWORD>(count) ? 0 : StoreError(-5);
 }
 
@@ -263,7 +262,7 @@ int MENSORFILE::FindChunk(uint16_t id, int32_t& payloadLength) {
         }
         int64_t next = static_cast<int64_t>(start) + chunk.length;
         if (next > INT32_MAX) {
-            SetLastError(EOVERFLOW);
+            SetLastError(ERROR_ARITHMETIC_OVERFLOW);
             result = StoreError(-8);
             break;
         }
@@ -397,7 +396,7 @@ int MENSORFILE::ReplaceFile(MENSORFILE& target) {
     if (MoveFileExW(path, target.path, MOVEFILE_REPLACE_EXISTING))
         return 0;
     DWORD error = GetLastError();
-    if (error == EXDEV) {
+    if (error == ERROR_NOT_SAME_DEVICE) {
         // Another file system: the content goes beside the target first and is then renamed over it.
         std::u16string folder(target.path, PathFolderLength(target.path));
         if (folder.empty())

@@ -4,6 +4,8 @@
 
 #include "Platform/Win32/WinTypes.h"
 
+#include <cerrno>
+
 constexpr DWORD GENERIC_READ = 0x80000000;
 constexpr DWORD GENERIC_WRITE = 0x40000000;
 
@@ -31,6 +33,16 @@ constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFF;
 
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x2;
+
+// The error values are errno values; the Win32 names of those the system tests for.
+constexpr DWORD NO_ERROR = 0;
+constexpr DWORD ERROR_FILE_NOT_FOUND = ENOENT;
+constexpr DWORD ERROR_ACCESS_DENIED = EACCES;
+constexpr DWORD ERROR_INVALID_HANDLE = EBADF;
+constexpr DWORD ERROR_INVALID_PARAMETER = EINVAL;
+constexpr DWORD ERROR_ALREADY_EXISTS = EEXIST;
+constexpr DWORD ERROR_NOT_SAME_DEVICE = EXDEV;
+constexpr DWORD ERROR_ARITHMETIC_OVERFLOW = EOVERFLOW;
 
 DWORD GetLastError();
 void SetLastError(DWORD error);
