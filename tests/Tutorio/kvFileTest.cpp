@@ -25,7 +25,7 @@ TEST_F(kvFileTest, ReadLineTakesCrLfAndLfCrAsOneLineEnd) {
     };
     const std::string longLine(600, 'q');
     const Case cases[] = {
-        {"mixed ends", std::string("a\r\nb\n\rc\rd"), {{"a", true}, {"b", true}, {"c", true}, {"d", true}, {"", false}}},
+        {"mixed ends", "a\r\nb\n\rc\rd", {{"a", true}, {"b", true}, {"c", true}, {"d", true}, {"", false}}},
         {"final line feed", "abc\n", {{"abc", true}, {"", false}}},
         {"no final line end", "abc", {{"abc", true}, {"", false}}},
         {"empty last line", "\n", {{"", false}}},

@@ -1,5 +1,6 @@
 #include "support/CleanState.h"
 
+#include "CppUnitLiteFramework/UnitTestRunner.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Win32/Heap.h"
@@ -9,5 +10,6 @@ RecordingUiService& ResetAllGlobals() {
     HeapFailNextAllocations(0);
     ResetBufferOverrunLatch();
     ResetProgramFolders();
+    ResetUnitTestState();
     return ResetRecordingUiService();
 }

@@ -5,13 +5,19 @@
 #include <new>
 
 namespace {
-int WordsFor(int bits) { return static_cast<int>((int64_t(bits) + 15) / 16); }
+int WordsFor(int bits) {
+    return static_cast<int>((int64_t(bits) + 15) / 16);
+}
 
 // Word arrays come from array new; a refused allocation gives null instead of an exception.
-uint16_t* NewWords(int n) { return new (std::nothrow) uint16_t[n](); }
+uint16_t* NewWords(int n) {
+    return new (std::nothrow) uint16_t[n]();
+}
 } // namespace
 
-BitVector::BitVector(int bits, bool value) { Init(bits, value); }
+BitVector::BitVector(int bits, bool value) {
+    Init(bits, value);
+}
 
 BitVector::BitVector(const BitVector& other) {
     if (other.wordCount == 0 || (words = NewWords(other.wordCount)) == nullptr)
@@ -37,7 +43,9 @@ BitVector& BitVector::operator=(const BitVector& other) {
     return *this;
 }
 
-BitVector::~BitVector() { Free(); }
+BitVector::~BitVector() {
+    Free();
+}
 
 void BitVector::Free() {
     delete[] words;
@@ -84,7 +92,9 @@ void BitVector::Resize(int bits, bool fill) {
     }
 }
 
-void BitVector::AppendBit(bool value) { Resize(bitCount + 1, value); }
+void BitVector::AppendBit(bool value) {
+    Resize(bitCount + 1, value);
+}
 
 void BitVector::SetBit(int i, bool grow, bool fill) {
     if (grow && i >= bitCount)
@@ -104,7 +114,9 @@ bool BitVector::GetBit(int i) const {
     return (words[i / 16] >> (i % 16)) & 1;
 }
 
-void BitVector::SetAll(bool value) { std::fill_n(words, wordCount, value ? 0xFFFF : 0x0000); }
+void BitVector::SetAll(bool value) {
+    std::fill_n(words, wordCount, value ? 0xFFFF : 0x0000);
+}
 
 void BitVector::Clamp(int& from, int& to) const {
     if (from > to)

@@ -1,12 +1,24 @@
 #include "Mensor/Util/CharList.h"
 
+#include "Mensor/Util/ScvString.h"
+
 #include <cstring>
 
-CHAR_LIST::~CHAR_LIST() { SetSize(0, false); }
+CHAR_LIST::~CHAR_LIST() {
+    SetSize(0, false);
+}
 
-void CHAR_LIST::AppendText(const char* text) { AppendN(static_cast<int>(std::strlen(text)), text, false); }
+void CHAR_LIST::AppendText(const char* text) {
+    AppendN(static_cast<int>(std::strlen(text)), text, false);
+}
 
-void CHAR_LIST::AppendChar(char c) { Append(c, false); }
+void CHAR_LIST::AppendText(const ScvString& text) {
+    AppendN(text.GetLength(), text.GetText(), false);
+}
+
+void CHAR_LIST::AppendChar(char c) {
+    Append(c, false);
+}
 
 CHAR_LIST& CHAR_LIST::operator<<(char c) {
     AppendChar(c);
@@ -18,7 +30,9 @@ CHAR_LIST& CHAR_LIST::operator<<(const char* text) {
     return *this;
 }
 
-bool CHAR_LIST::EndsWithNul() const { return count > 0 && data[count - 1] == 0; }
+bool CHAR_LIST::EndsWithNul() const {
+    return count > 0 && data[count - 1] == 0;
+}
 
 void CHAR_LIST::NulTerminate() {
     if (!EndsWithNul())

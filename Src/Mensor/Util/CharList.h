@@ -4,6 +4,8 @@
 
 #include "Mensor/Util/ScvList.h"
 
+class ScvString;
+
 class CHAR_LIST : public SCVLIST<char> {
 public:
     CHAR_LIST() = default;
@@ -12,6 +14,7 @@ public:
     ~CHAR_LIST() override;
 
     void AppendText(const char* text);
+    void AppendText(const ScvString& text);
     void AppendChar(char c);
     CHAR_LIST& operator<<(char c);
     CHAR_LIST& operator<<(const char* text);

@@ -23,6 +23,7 @@ template <class T> struct ScvListRelocatable : std::true_type {};
 namespace ScvListDetail {
 // The standard library types whose objects hold pointers into themselves: strings (short-string buffer),
 // ordered and hashed containers (header node, single bucket) and doubly linked lists (sentinel node).
+// clang-format off
 template <class T>
 concept SelfReferencingStd = requires {
     typename T::traits_type;
@@ -37,9 +38,9 @@ concept SelfReferencingStd = requires {
     typename T::allocator_type;
     t.splice(t.begin(), t);
 };
+// clang-format on
 
-template <class T>
-constexpr bool Relocatable() {
+template <class T> constexpr bool Relocatable() {
     if constexpr (std::is_array_v<T>)
         return Relocatable<std::remove_extent_t<T>>();
     else
@@ -52,8 +53,7 @@ struct ScvListRelocatable<std::pair<A, B>>
     : std::bool_constant<ScvListDetail::Relocatable<A>() && ScvListDetail::Relocatable<B>()> {};
 template <class T, std::size_t N>
 struct ScvListRelocatable<std::array<T, N>> : std::bool_constant<ScvListDetail::Relocatable<T>()> {};
-template <class T>
-struct ScvListRelocatable<std::optional<T>> : std::bool_constant<ScvListDetail::Relocatable<T>()> {};
+template <class T> struct ScvListRelocatable<std::optional<T>> : std::bool_constant<ScvListDetail::Relocatable<T>()> {};
 
 template <class T>
 concept ScvListElement =
@@ -62,23 +62,35 @@ concept ScvListElement =
 namespace ScvListDetail {
 // The block size for n elements: exact, or doubled from the present capacity when growing, or from the
 // start capacity when shrinking or starting. -1 when the size would not fit the 32-bit capacity.
-inline int64_t WantedBytes(int32_t n, bool exact, int32_t oldCount, int32_t capacity, int64_t size, int64_t start) {
-    int64_t need = n * size;
+template <int64_t Size, int64_t Start>
+inline int64_t WantedBytes(int32_t n, bool exact, int32_t oldCount, int32_t capacity) {
+    int64_t need = n * Size;
     if (!exact) {
         if (n == oldCount)
             return capacity;
         if (n == 0)
             return 0;
-        int64_t from = (capacity != 0 && n >= oldCount) ? capacity : start;
-        if (from >= need)
-            return from;
-        need = from * static_cast<int64_t>(std::bit_ceil(static_cast<uint64_t>((need + from - 1) / from)));
+        if (capacity != 0 && n >= oldCount) {
+            int64_t wanted = capacity;
+            while (wanted < need)
+                wanted *= 2;
+            need = wanted;
+        } else if (need > Start) {
+            need = Start * static_cast<int64_t>(std::bit_ceil(static_cast<uint64_t>((need + Start - 1) / Start)));
+        } else {
+            need = Start;
+        }
     }
     return need > INT32_MAX ? -1 : need;
 }
 
-// Gives the block the wanted size (0 frees it); false, with block and capacity unchanged, when the heap refuses.
-bool Reallocate(void*& block, int32_t& capacity, int64_t wanted);
+// Gives the block the wanted size (0 frees it and answers null); ok is false, and the block unchanged, when the
+// heap refuses.
+struct Reallocation {
+    void* block;
+    bool ok;
+};
+Reallocation Reallocate(void* block, int64_t wanted) noexcept;
 } // namespace ScvListDetail
 
 // The part of every list that code can use without knowing the element type.
@@ -94,8 +106,8 @@ public:
     using CompareProc = int (*)(const void*, const void*);
 
     // Start capacity in bytes: the largest multiple of the element size not above 32, at least one element.
-    static constexpr int32_t StartCapacity =
-        sizeof(T) > 32 ? static_cast<int32_t>(sizeof(T)) : static_cast<int32_t>(32 / sizeof(T) * sizeof(T));
+    static constexpr int32_t StartCapacity = sizeof(T) > 32 ? static_cast<int32_t>(sizeof(T))
+                                                            : static_cast<int32_t>(32 / sizeof(T) * sizeof(T));
 
     SCVLIST() { static_assert(ScvListElement<T>, "list elements must be relocatable as raw bytes"); }
 
@@ -182,12 +194,15 @@ public:
     bool ResizeStorage(int n, bool exact) {
         if (n < 0)
             return false;
-        int64_t wanted = ScvListDetail::WantedBytes(n, exact, count, capacity, sizeof(T), StartCapacity);
+        int64_t wanted = ScvListDetail::WantedBytes<sizeof(T), StartCapacity>(n, exact, count, capacity);
         if (wanted != capacity) {
-            void* block = data;
-            if (wanted < 0 || !ScvListDetail::Reallocate(block, capacity, wanted))
+            if (wanted < 0)
                 return false;
-            data = static_cast<T*>(block);
+            ScvListDetail::Reallocation r = ScvListDetail::Reallocate(data, wanted);
+            if (!r.ok)
+                return false;
+            data = static_cast<T*>(r.block);
+            capacity = static_cast<int32_t>(wanted);
         }
         count = n;
         return true;
@@ -195,6 +210,12 @@ public:
 
     int Append(const T& value, bool exact = false) {
         int old = count;
+        if (!exact && (int64_t(old) + 1) * int64_t(sizeof(T)) <= capacity) {
+            // Room in the block: what ResizeStorage would do, without its general rule.
+            CopyConstruct(data + old, value);
+            count = old + 1;
+            return old;
+        }
         if (old == INT32_MAX)
             return -1;
         int alias = IndexInList(std::addressof(value));
@@ -349,8 +370,7 @@ private:
     }
 
     T* NewCopyOf(const SCVLIST& other) {
-        auto* block =
-            static_cast<T*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size_t(other.count) * sizeof(T)));
+        auto* block = static_cast<T*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size_t(other.count) * sizeof(T)));
         if (block)
             CopyConstructRange(block, other.data, other.count);
         return block;

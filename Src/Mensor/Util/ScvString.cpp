@@ -507,7 +507,8 @@ void ScvString::EscapeHex(const char* chars, const char* prefix) {
     int i = 0;
     while (i < GetLength()) {
         auto byte = static_cast<unsigned char>(GetText()[i]);
-        bool escape = withSet ? InSet(set.c_str(), byte) : !(IsCAlnum(byte) || byte == '-' || byte == '.' || byte == '_');
+        bool kept = IsCAlnum(byte) || byte == '-' || byte == '.' || byte == '_';
+        bool escape = withSet ? InSet(set.c_str(), byte) : !kept;
         if (!escape) {
             ++i;
             continue;

@@ -30,7 +30,7 @@ TEST_F(BinarySearchTest, FindsTheMatchOrTheInsertionIndex) {
         bool found;
     };
     const Case cases[] = {
-        {5, 3, 2, false}, {4, 3, 1, true}, {2, 3, 0, true}, {6, 3, 2, true}, {1, 3, 0, false},
+        {5, 3, 2, false}, {4, 3, 1, true},  {2, 3, 0, true},  {6, 3, 2, true},   {1, 3, 0, false},
         {7, 3, 3, false}, {3, 3, 1, false}, {4, 0, 0, false}, {4, -2, 0, false}, {9, 1, 1, false},
     };
     for (const Case& c : cases) {

@@ -85,7 +85,7 @@ TEST_F(BitVectorTest, RangesAreSwappedAndClampedToTheVector) {
         std::string expected;
     };
     const Case cases[] = {
-        {7, 3, 1, "0001111100"}, {0, 3, 2, "0000111111"}, {-5, 2, 1, "1110000000"},
+        {7, 3, 1, "0001111100"},  {0, 3, 2, "0000111111"},   {-5, 2, 1, "1110000000"},
         {8, 99, 1, "0000000011"}, {50, 60, 1, "0000000000"},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,7 @@
 #include "Mensor/Util/CharList.h"
 
+#include "Mensor/Util/ScvString.h"
+
 #include "support/CleanState.h"
 
 #include <string>
@@ -28,8 +30,10 @@ TEST_F(CharListTest, NulTerminateAddsOneNulOnly) {
 
 TEST_F(CharListTest, TextAndBytesAppendWithoutTerminators) {
     CHAR_LIST list;
-    list << "key" << '=' << "" << "value";
+    list << "key" << '=' << ""
+         << "value";
     list.AppendChar('\n');
+    list.AppendText(ScvString());
     EXPECT_EQ(list.AppendN(2, "xy\0", false), 10);
     EXPECT_EQ(list.AppendN(3, nullptr, false), 12);
     EXPECT_EQ(Bytes(list), std::string("key=value\nxy\0\0\0", 15));
@@ -49,4 +53,12 @@ TEST_F(CharListTest, RefusedMemoryLeavesTheBytes) {
     list.AppendChar('a'); // fits the block: no heap call
     EXPECT_EQ(list.GetSize(), 32);
     EXPECT_EQ(list[31], 'a');
+}
+
+TEST_F(CharListTest, AByteStringAppendsItsCharactersWithoutItsNul) {
+    CHAR_LIST list;
+    list.AppendText(ScvString("name"));
+    list.AppendText(ScvString("s\xE9", 2));
+    EXPECT_EQ(Bytes(list), "names\xE9");
+    EXPECT_FALSE(list.EndsWithNul());
 }

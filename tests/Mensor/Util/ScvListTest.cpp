@@ -22,9 +22,7 @@ template <class T> struct Probe : SCVLIST<T> {
     }
 };
 
-template <int N> struct Bytes {
-    char b[N];
-};
+template <int N> struct Bytes { char b[N]; };
 
 // A record whose default constructor sets non-zero values: a measure range covering the whole piece.
 #pragma pack(push, 1)
@@ -263,12 +261,8 @@ TEST_F(ScvListTest, InsertAtMovesTheTailOrFillsTheGapBeyondTheEnd) {
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {0, 2, two, {8, 9, 1, 2, 3}},
-        {1, 2, two, {1, 8, 9, 2, 3}},
-        {3, 2, two, {1, 2, 3, 8, 9}},
-        {-1, 2, two, {1, 2, 3, 8, 9}},
-        {5, 1, two, {1, 2, 3, 0, 0, 8}},
-        {1, 0, two, {1, 2, 3}},
+        {0, 2, two, {8, 9, 1, 2, 3}},  {1, 2, two, {1, 8, 9, 2, 3}},    {3, 2, two, {1, 2, 3, 8, 9}},
+        {-1, 2, two, {1, 2, 3, 8, 9}}, {5, 1, two, {1, 2, 3, 0, 0, 8}}, {1, 0, two, {1, 2, 3}},
     };
     for (const Case& c : cases) {
         SCVLIST<int> list(ints);
@@ -289,9 +283,15 @@ TEST_F(ScvListTest, RemovingMovesTheTailDownAndCutsTheCountToTheEnd) {
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {1, -1, true, {0, 2, 3, 4}},  {4, -1, true, {0, 1, 2, 3}},   {5, -1, false, {0, 1, 2, 3, 4}},
-        {-1, -1, false, {0, 1, 2, 3, 4}}, {1, 2, true, {0, 3, 4}},   {3, 100, true, {0, 1, 2}},
-        {0, 5, true, {}},             {5, 1, false, {0, 1, 2, 3, 4}}, {-1, 1, false, {0, 1, 2, 3, 4}},
+        {1, -1, true, {0, 2, 3, 4}},
+        {4, -1, true, {0, 1, 2, 3}},
+        {5, -1, false, {0, 1, 2, 3, 4}},
+        {-1, -1, false, {0, 1, 2, 3, 4}},
+        {1, 2, true, {0, 3, 4}},
+        {3, 100, true, {0, 1, 2}},
+        {0, 5, true, {}},
+        {5, 1, false, {0, 1, 2, 3, 4}},
+        {-1, 1, false, {0, 1, 2, 3, 4}},
     };
     for (const Case& c : cases) {
         Probe<int> list;
