@@ -1,12 +1,10 @@
-// SCVLIST against std::vector doing the same work on the same element type. After the runs, one line per
-// operation gives the time ratio ours/baseline.
+// SCVLIST (ours) against std::vector (baseline) doing the same work on the same element type.
 
 #include "Mensor/Util/ScvList.h"
+#include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -27,7 +25,7 @@ template <class T> T Make(int i) {
 }
 
 template <class T> struct Ours {
-    static constexpr const char* name = "SCVLIST";
+    static constexpr const char* name = "ours";
     SCVLIST<T> list;
     void Append(const T& v) { list.Append(v, false); }
     void Insert(int at, const T& v) { list.InsertAt(at, 1, &v, false); }
@@ -37,7 +35,7 @@ template <class T> struct Ours {
 };
 
 template <class T> struct Baseline {
-    static constexpr const char* name = "std::vector";
+    static constexpr const char* name = "baseline";
     std::vector<T> v;
     void Append(const T& x) { v.push_back(x); }
     void Insert(int at, const T& x) { v.insert(v.begin() + at, x); }
@@ -113,50 +111,10 @@ template <class T> void RegisterFor(const std::string& element) {
     both("RemoveAt back", Remove<Ours<T>, T, Where::Back>, Remove<Baseline<T>, T, Where::Back>, 10000);
 }
 
-// Prints the usual table and keeps each run's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-
-    // One line per operation: ours/baseline, marked when above the 1.5 target.
-    void PrintRatios() const {
-        std::printf("\nratio ours/baseline (SCVLIST / std::vector, time per iteration):\n");
-        const std::string ours = std::string("/") + Ours<int>::name;
-        for (const auto& [name, time] : times) {
-            std::size_t at = name.find(ours);
-            if (at == std::string::npos)
-                continue;
-            std::string key = name.substr(0, at);
-            std::string rest = name.substr(at + ours.size()); // argument suffix such as "/2000"
-            auto baseline = times.find(key + "/" + Baseline<int>::name + rest);
-            if (baseline == times.end() || baseline->second <= 0)
-                continue;
-            double ratio = time / baseline->second;
-            std::printf("  %-32s %6.2f%s\n", (key + rest).c_str(), ratio, ratio > 1.5 ? "  above 1.5" : "");
-        }
-    }
-
-private:
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     RegisterFor<Rec4>("4-byte");
     RegisterFor<Rec12>("12-byte");
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return RunWithRatios(argc, argv);
 }

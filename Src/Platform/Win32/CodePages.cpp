@@ -1,5 +1,6 @@
 #include "Platform/Win32/CodePages.h"
 
+#include <map>
 #include <memory>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
@@ -26,15 +27,22 @@ const char* IcuName(UINT codePage) {
     }
 }
 
-ConverterPtr OpenConverter(UINT codePage) {
+// One converter per page and thread, reset before each use: opening one costs more than most conversions.
+UConverter* OpenConverter(UINT codePage) {
     const char* name = IcuName(codePage);
     if (!name)
         return nullptr;
-    UErrorCode status = U_ZERO_ERROR;
-    ConverterPtr conv(ucnv_open(name, &status));
-    if (U_FAILURE(status))
-        return nullptr;
-    return conv;
+    thread_local std::map<const char*, ConverterPtr> converters;
+    ConverterPtr& conv = converters[name];
+    if (!conv) {
+        UErrorCode status = U_ZERO_ERROR;
+        conv.reset(ucnv_open(name, &status));
+        if (U_FAILURE(status))
+            conv.reset();
+    }
+    if (conv)
+        ucnv_reset(conv.get());
+    return conv.get();
 }
 
 int MeasureBytes(LPCSTR src, int srcBytes) {
@@ -64,13 +72,13 @@ int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR src, int srcBytes, LPWSTR d
     int n = MeasureBytes(src, srcBytes);
     if (n == 0)
         return 0;
-    ConverterPtr conv = OpenConverter(codePage);
+    UConverter* conv = OpenConverter(codePage);
     if (!conv)
         return 0;
     // Invalid input becomes U+FFFD, as the system's own conversion does without MB_ERR_INVALID_CHARS.
     UErrorCode status = U_ZERO_ERROR;
     std::vector<UChar> out(static_cast<size_t>(n) * 2 + 2);
-    int32_t len = ucnv_toUChars(conv.get(), out.data(), static_cast<int32_t>(out.size()), src, n, &status);
+    int32_t len = ucnv_toUChars(conv, out.data(), static_cast<int32_t>(out.size()), src, n, &status);
     if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING)
         return 0;
     if (dstUnits == 0)
@@ -91,25 +99,25 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR src, int srcUnits, LPSTR d
     int n = MeasureUnits(src, srcUnits);
     if (n == 0)
         return 0;
-    ConverterPtr conv = OpenConverter(codePage);
+    UConverter* conv = OpenConverter(codePage);
     if (!conv)
         return 0;
     UErrorCode status = U_ZERO_ERROR;
     if (codePage != CP_UTF8) {
         const char* subst = (defaultChar && *defaultChar) ? defaultChar : "?";
-        ucnv_setSubstChars(conv.get(), subst, 1, &status);
+        ucnv_setSubstChars(conv, subst, 1, &status);
         status = U_ZERO_ERROR;
     }
     std::vector<char> out(static_cast<size_t>(n) * 4 + 4);
-    int32_t len = ucnv_fromUChars(conv.get(), out.data(), static_cast<int32_t>(out.size()), src, n, &status);
+    int32_t len = ucnv_fromUChars(conv, out.data(), static_cast<int32_t>(out.size()), src, n, &status);
     if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING)
         return 0;
     if (usedDefaultChar && codePage != CP_UTF8) {
         // Any unit that did not come back unchanged used the default character.
         std::vector<UChar> back(static_cast<size_t>(len) + 1);
         UErrorCode st = U_ZERO_ERROR;
-        ConverterPtr check = OpenConverter(codePage);
-        int32_t backLen = ucnv_toUChars(check.get(), back.data(), static_cast<int32_t>(back.size()), out.data(), len, &st);
+        ucnv_reset(conv);
+        int32_t backLen = ucnv_toUChars(conv, back.data(), static_cast<int32_t>(back.size()), out.data(), len, &st);
         bool same = backLen == n;
         for (int32_t i = 0; same && i < n; ++i)
             same = back[static_cast<size_t>(i)] == src[i];

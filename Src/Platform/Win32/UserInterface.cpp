@@ -3,6 +3,7 @@
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/UiService.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -38,7 +39,10 @@ void OutputDebugStringW(LPCWSTR text) { GetUiService().DebugOutput(View(text)); 
 
 void OutputDebugStringA(LPCSTR text) { GetUiService().DebugOutput(FromAnsi(text)); }
 
-void FatalAppExitW(UINT, LPCWSTR text) { GetUiService().FatalExit(View(text)); }
+void FatalAppExitW(UINT, LPCWSTR text) {
+    GetUiService().FatalExit(View(text));
+    std::abort(); // a service that returned anyway
+}
 
 HWND GetFocus() { return GetUiService().GetFocusWindow(); }
 

@@ -1,0 +1,227 @@
+#include "Mensor/Util/UnicodeConversions.h"
+
+#include "Mensor/Util/ScvString.h"
+#include "Mensor/Util/ScvStringUTF8.h"
+#include "Mensor/Util/ScvUString.h"
+#include "Platform/Win32/CodePages.h"
+#include "Tutorio/CharString.h"
+
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <unicode/ustring.h>
+
+namespace {
+
+bool IsAsciiUnits(const UChar* units, int32_t length) {
+    for (int32_t i = 0; i < length; ++i)
+        if (units[i] >= 0x80)
+            return false;
+    return true;
+}
+
+bool IsAsciiBytes(const char* bytes) {
+    for (; *bytes; ++bytes)
+        if (static_cast<unsigned char>(*bytes) >= 0x80)
+            return false;
+    return true;
+}
+
+// UTF-16 units to UTF-8 into out (empty on entry). A text ICU refuses (an unpaired surrogate) leaves it empty;
+// an embedded U+0000 ends the byte text.
+void Utf16ToUtf8(ScvString& out, const UChar* units, int32_t length, bool mayHoldZero) {
+    if (length <= 0)
+        return;
+    // One pass into a buffer that holds any result: 3 bytes per unit at most.
+    size_t room = 3 * static_cast<size_t>(length) + 1;
+    char local[3 * 256 + 1];
+    std::unique_ptr<char[]> heap;
+    char* bytes = local;
+    if (room > sizeof local) {
+        if (room > INT32_MAX)
+            return;
+        heap.reset(new (std::nothrow) char[room]);
+        if (!heap)
+            return;
+        bytes = heap.get();
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t size = 0;
+    u_strToUTF8(bytes, static_cast<int32_t>(room), &size, units, length, &status);
+    if (U_FAILURE(status))
+        return;
+    if (mayHoldZero)
+        size = static_cast<int32_t>(strnlen(bytes, static_cast<size_t>(size)));
+    if (size > 0 && out.Resize(size)) // zero-fills the rest of the buffer
+        std::memcpy(out.WritableCharPtrAt(0), bytes, static_cast<size_t>(size));
+}
+
+// The zero-terminated units in the ANSI code page.
+ScvString Utf16ToAnsi(const UChar* units, int32_t length) {
+    if (length <= 0)
+        return ScvString();
+    if (IsAsciiUnits(units, length)) // the code page keeps ASCII as it is
+        return ScvString(std::string(units, units + length).c_str());
+    int size = WideCharToMultiByte(CP_ACP, 0, units, length, nullptr, 0, nullptr, nullptr);
+    if (size <= 0)
+        return ScvString();
+    std::string bytes(static_cast<size_t>(size), '\0');
+    size = WideCharToMultiByte(CP_ACP, 0, units, length, bytes.data(), size, nullptr, nullptr);
+    bytes.resize(size > 0 ? static_cast<size_t>(size) : 0);
+    return ScvString(bytes.c_str());
+}
+
+// Bytes that are not valid UTF-8 give the empty string: ICU's error is kept and nothing unwritten is read.
+icu::UnicodeString Utf8ToUnicode(const char* bytes) {
+    if (!bytes || !*bytes)
+        return icu::UnicodeString();
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = 0;
+    u_strFromUTF8(nullptr, 0, &length, bytes, -1, &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR)
+        status = U_ZERO_ERROR;
+    if (U_FAILURE(status) || length <= 0)
+        return icu::UnicodeString();
+    icu::UnicodeString result;
+    UChar* units = result.getBuffer(length + 1);
+    if (!units)
+        return icu::UnicodeString();
+    u_strFromUTF8(units, length + 1, nullptr, bytes, -1, &status);
+    result.releaseBuffer(U_SUCCESS(status) ? length : 0);
+    return result;
+}
+
+icu::UnicodeString AnsiToUnicode(const char* bytes) {
+    if (!bytes || !*bytes)
+        return icu::UnicodeString();
+    if (IsAsciiBytes(bytes)) { // the code page keeps ASCII as it is
+        int32_t length = static_cast<int32_t>(std::strlen(bytes));
+        icu::UnicodeString result;
+        UChar* units = result.getBuffer(length);
+        if (!units)
+            return result;
+        for (int32_t i = 0; i < length; ++i)
+            units[i] = static_cast<UChar>(bytes[i]);
+        result.releaseBuffer(length);
+        return result;
+    }
+    int length = MultiByteToWideChar(CP_ACP, 0, bytes, -1, nullptr, 0);
+    if (length <= 0)
+        return icu::UnicodeString();
+    std::u16string units(static_cast<size_t>(length), u'\0');
+    length = MultiByteToWideChar(CP_ACP, 0, bytes, -1, units.data(), length);
+    return icu::UnicodeString(units.c_str()); // up to the converted terminator
+}
+
+int32_t ZeroTerminatedLength(const icu::UnicodeString& text) {
+    int32_t zero = text.indexOf(static_cast<char16_t>(0));
+    return zero < 0 ? text.length() : zero;
+}
+
+} // namespace
+
+ScvString ToScvString(const icu::UnicodeString& text, bool utf8) {
+    if (text.isEmpty())
+        return ScvString();
+    if (!utf8)
+        return TextToScvStringANSI(text);
+    ScvString result;
+    Utf16ToUtf8(result, text.getBuffer(), text.length(), true);
+    return result;
+}
+
+ScvString TextToScvStringANSI(const icu::UnicodeString& text) {
+    return Utf16ToAnsi(text.getBuffer(), ZeroTerminatedLength(text));
+}
+
+icu::UnicodeString ToUnicodeString(const ScvString& text, bool utf8) {
+    return utf8 ? Utf8ToUnicode(text.GetText()) : ToUnicodeStringANSI(text);
+}
+
+icu::UnicodeString ToUnicodeStringANSI(const ScvString& text) {
+    return AnsiToUnicode(text.GetText());
+}
+
+icu::UnicodeString ToUnicodeStringFromCharString(const kvLib::CharString& text, bool utf8) {
+    return utf8 ? Utf8ToUnicode(text.GetText()) : AnsiToUnicode(text.GetText());
+}
+
+ScvStringUTF8::ScvStringUTF8(const ScvUString& text) {
+    Utf16ToUtf8(*this, text.GetText(), text.GetStrLength(), false);
+}
+
+ScvUString::ScvUString(const ScvStringUTF8& text) : ScvUString(Utf8ToUnicode(text.GetText())) {}
+
+ScvString::ScvString(const ScvUString& text) : ScvString(Utf16ToAnsi(text.GetText(), text.GetStrLength())) {}
+
+ScvString& ScvString::operator=(const ScvUString& text) {
+    return *this = Utf16ToAnsi(text.GetText(), text.GetStrLength());
+}
+
+ScvUString::ScvUString(const ScvString& text) : ScvUString(AnsiToUnicode(text.GetText())) {}
+
+icu::UnicodeString ToUnicodeStringFromScvUString(const ScvUString& text) {
+    return icu::UnicodeString(text.GetText(), text.GetStrLength());
+}
+
+ScvUString ToScvUString(const icu::UnicodeString& text) {
+    return ScvUString(text.getBuffer(), ZeroTerminatedLength(text));
+}
+
+int SplitUnicodeString(const icu::UnicodeString& text, const icu::UnicodeString& separator,
+                       std::vector<icu::UnicodeString>& pieces) {
+    if (text.isEmpty())
+        return static_cast<int>(pieces.size());
+    int from = 0;
+    if (!separator.isEmpty()) {
+        for (int at = text.indexOf(separator, 0); at >= 0; at = text.indexOf(separator, from)) {
+            pieces.emplace_back(text, from, at - from);
+            from = at + separator.length();
+        }
+    }
+    pieces.emplace_back(text, from);
+    return static_cast<int>(pieces.size());
+}
+
+int NextCodePoint(const WCHAR* units, int index, uint32_t* out) {
+    uint32_t unit = units[index];
+    int next = index + 1;
+    if (unit >= 0xD800 && unit <= 0xDBFF && units[index + 1] != 0) {
+        unit = (unit << 10) + units[index + 1] - 0x35FDC00;
+        next = index + 2;
+    }
+    if (out)
+        *out = unit;
+    return next;
+}
+
+WCHAR* EncodeUTF16(uint32_t codePoint, WCHAR* out, int room, int& count) {
+    int units = codePoint > 0xFFFF ? 2 : 1;
+    count += units;
+    if (!out || room < units)
+        return out;
+    if (units == 2) {
+        *out++ = static_cast<WCHAR>((codePoint >> 10) + 0xD7C0);
+        *out++ = static_cast<WCHAR>(0xDC00 + (codePoint & 0x3FF));
+    } else {
+        *out++ = static_cast<WCHAR>(codePoint);
+    }
+    return out;
+}
+
+int DecodeUTF8(const unsigned char* bytes, int index, uint32_t* out) {
+    unsigned char lead = bytes[index];
+    uint32_t value = lead;
+    int next = index + 1;
+    if (lead >= 0xC0 && lead <= 0xF4) {
+        int count = lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+        value = lead & ((1u << (6 - count)) - 1);
+        for (int i = 0; i < count && bytes[next] != 0; ++i)
+            value = (value << 6) | (bytes[next++] & 0x3F);
+    }
+    if (out)
+        *out = value;
+    return next;
+}

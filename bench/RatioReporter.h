@@ -1,0 +1,69 @@
+#pragma once
+// Runs the registered benchmarks and prints, for every pair named "<case>/ours" and "<case>/baseline", the
+// ratio of their times (ours / baseline) measured in the same run. Each benchmark is repeated and the ratio
+// taken of the medians, so that a busy machine disturbs it less.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[name] = run.GetAdjustedCPUTime();
+            else if (run.run_type == Run::RT_Iteration && !medians.count(name))
+                singles[name] = run.GetAdjustedCPUTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatios() const {
+        std::printf("\nratio (ours / baseline)\n");
+        for (const auto& [name, ours] : Times()) {
+            size_t at = name.find("/ours");
+            if (at == std::string::npos)
+                continue;
+            std::string rest = name.substr(at + 5);
+            auto base = Times().find(name.substr(0, at) + "/baseline" + rest);
+            if (base != Times().end() && base->second > 0)
+                std::printf("  %-36s %6.2f\n", (name.substr(0, at) + rest).c_str(), ours / base->second);
+        }
+    }
+
+private:
+    const std::map<std::string, double>& Times() const { return medians.empty() ? singles : medians; }
+
+    std::map<std::string, double> medians, singles;
+};
+
+inline int RunWithRatios(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    bool repetitionsGiven = false;
+    for (int i = 1; i < argc; ++i)
+        repetitionsGiven |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+    static char repetitions[] = "--benchmark_repetitions=5";
+    static char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
+    if (!repetitionsGiven) {
+        args.push_back(repetitions);
+        args.push_back(aggregatesOnly);
+    }
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}
