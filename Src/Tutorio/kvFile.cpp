@@ -1,162 +1,187 @@
 #include "Tutorio/kvFile.h"
 
-#include "Platform/Win32/CodePages.h"
-
 #include <climits>
 #include <cstring>
-#include <filesystem>
-#include <string>
-#include <system_error>
-#include <vector>
 
 namespace kvLib {
 
 namespace {
-// The 8-bit path is in the ANSI code page; the host names files in UTF-8.
-std::filesystem::path HostPath(const CharString& path) {
-    int units = MultiByteToWideChar(CP_ACP, 0, path.GetText(), -1, nullptr, 0);
-    if (units <= 0)
-        return {};
-    std::vector<WCHAR> wide(static_cast<size_t>(units));
-    if (MultiByteToWideChar(CP_ACP, 0, path.GetText(), -1, wide.data(), units) != units)
-        return {};
-    int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0)
-        return {};
-    std::string utf8(static_cast<size_t>(bytes), '\0');
-    if (WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, utf8.data(), bytes, nullptr, nullptr) != bytes)
-        return {};
-    utf8.resize(static_cast<size_t>(bytes) - 1);
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-constexpr auto kWriteBits = std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                            std::filesystem::perms::others_write;
-
 // Line pieces are appended in runs of up to 255 bytes.
 constexpr size_t kLinePiece = 255;
 } // namespace
 
-kvFile::kvFile(const char* text, int32_t kindValue) : kind(kindValue), path(text) {}
+kvFile::kvFile(const char* text, int32_t kind) : impl(MakeFileImpl(kvFilePath(text, kind))) {}
 
-kvFile::kvFile(const CharString& text, int32_t kindValue) : kind(kindValue), path(text) {}
+kvFile::kvFile(const CharString& text, int32_t kind) : kvFile(text.GetText(), kind) {}
 
-kvFile::kvFile(const kvFile& other) : kind(other.kind), path(other.path), binary(other.binary) {}
+kvFile::kvFile(const kvFile& folder, const char* name)
+    : impl(MakeFileImpl(folder.impl ? kvFilePath(folder.impl->GetPath(), name) : kvFilePath(name, kvFileKindDisk))) {}
+
+kvFile::kvFile(const kvFile& folder, const CharString& name) : kvFile(folder, name.GetText()) {}
+
+kvFile::kvFile(const kvFile& other) : impl(other.impl ? other.impl->Clone() : nullptr) {
+    deleteOnClose = other.deleteOnClose;
+    other.deleteOnClose = false;
+}
 
 kvFile& kvFile::operator=(const kvFile& other) {
-    if (this != &other) {
-        Close();
-        kind = other.kind;
-        path = other.path;
-        binary = other.binary;
+    if (this == &other)
+        return *this;
+    if (Ready()) {
+        if (deleteOnClose)
+            impl->Delete();
+        else
+            impl->Close();
     }
+    impl.reset(other.impl ? other.impl->Clone() : nullptr);
+    deleteOnClose = other.deleteOnClose;
+    other.deleteOnClose = false;
     return *this;
 }
 
-kvFile::~kvFile() { Close(); }
-
-bool kvFile::Exists(bool) const {
-    if (!HasPath())
-        return false;
-    std::error_code error;
-    auto status = std::filesystem::status(HostPath(path), error);
-    return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
-}
-
-bool kvFile::IsReadOnly() const {
-    if (!HasPath())
-        return false;
-    std::error_code error;
-    auto status = std::filesystem::status(HostPath(path), error);
-    if (error || !std::filesystem::exists(status))
-        return false;
-    return (status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
-}
-
-bool kvFile::SetReadOnly(bool on) {
-    if (!HasPath())
-        return false;
-    std::error_code error;
-    if (on)
-        std::filesystem::permissions(HostPath(path), kWriteBits, std::filesystem::perm_options::remove, error);
+kvFile::~kvFile() {
+    if (!Ready())
+        return;
+    if (deleteOnClose)
+        impl->Delete();
     else
-        std::filesystem::permissions(HostPath(path), std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::add, error);
-    return !error;
+        impl->Close();
 }
 
-bool kvFile::Open(const char* mode) {
-    Close();
-    if (!HasPath())
-        return false;
-    std::filesystem::path host = HostPath(path);
-    if (host.empty())
-        return false;
-    stream = std::fopen(host.c_str(), mode);
-    return IsOpen();
+CharString kvFile::GetPath() const {
+    return Ready() ? impl->GetPath().path : CharString();
+}
+CharString kvFile::GetName() const {
+    return Ready() ? NamePart(impl->GetPath().path.GetText()) : CharString();
+}
+CharString kvFile::GetExtension() const {
+    return ExtensionPart(GetName().GetText());
+}
+int32_t kvFile::GetKind() const {
+    return Ready() ? impl->GetKind() : -2;
+}
+bool kvFile::HasPath() const {
+    return Ready();
+}
+bool kvFile::Exists(bool) const {
+    return Ready() && impl->Exists();
+}
+bool kvFile::FolderExists(bool) const {
+    return Ready() && impl->FolderExists();
+}
+bool kvFile::VolumeExists() const {
+    return Ready() && impl->VolumeExists();
+}
+bool kvFile::IsOpen() const {
+    return Ready() && impl->IsOpen();
+}
+bool kvFile::IsReadOnly() const {
+    return Ready() && impl->IsReadOnly();
+}
+bool kvFile::SetReadOnly(bool on) {
+    return Ready() && impl->SetReadOnly(on);
+}
+bool kvFile::IsHidden() const {
+    return Ready() && impl->IsHidden();
+}
+bool kvFile::SetHidden(bool on) {
+    return Ready() && impl->SetHidden(on);
+}
+bool kvFile::OpenRead(int32_t binary) {
+    return Ready() && impl->OpenRead(binary);
+}
+bool kvFile::OpenReadWrite(int32_t binary) {
+    return Ready() && impl->OpenReadWrite(binary);
+}
+bool kvFile::Create(int32_t binary) {
+    return Ready() && impl->Create(binary);
 }
 
-bool kvFile::OpenRead(int32_t binaryMode) {
-    if (binaryMode != -1)
-        binary = binaryMode;
-    return Open("rb");
+bool kvFile::OpenReadWrite(uint32_t formCode, uint32_t chunkCode, int32_t binary) {
+    return SetFormCode(formCode) && SetChunkCode(chunkCode) && OpenReadWrite(binary);
 }
 
-bool kvFile::OpenReadWrite(int32_t binaryMode) {
-    if (binaryMode != -1)
-        binary = binaryMode;
-    if (!Exists(true))
-        return Create(binaryMode);
-    if (!Open("r+b"))
-        return false;
-    if (std::fseek(stream, 0, SEEK_END) != 0) {
-        Close();
-        return false;
-    }
-    return true;
+bool kvFile::Create(uint32_t formCode, uint32_t chunkCode, int32_t binary) {
+    return SetFormCode(formCode) && SetChunkCode(chunkCode) && Create(binary);
 }
 
-bool kvFile::Create(int32_t binaryMode) {
-    if (binaryMode != -1)
-        binary = binaryMode;
-    return Open("w+b");
+bool kvFile::CreateFolder() {
+    return Ready() && impl->CreateFolder();
+}
+bool kvFile::Delete() {
+    return Ready() && impl->Delete();
+}
+bool kvFile::Rename(const CharString& newName) {
+    return Ready() && impl->Rename(newName.GetText());
+}
+bool kvFile::Move(const kvFile& target) {
+    return Ready() && target.Ready() && impl->Move(target.impl->GetPath());
+}
+
+bool kvFile::CopyFrom(kvFile& source, kvCopyProgress progress, void* user) {
+    return Ready() && source.Ready() && impl->CopyFrom(*source.impl, progress, user);
+}
+
+bool kvFile::Find(std::vector<kvFile>& list, bool includeFolders) {
+    return Ready() && impl->Find(list, includeFolders);
 }
 
 bool kvFile::Close() {
-    if (stream) {
-        std::fclose(stream);
-        stream = nullptr;
-    }
-    return !IsOpen();
+    return !Ready() || impl->Close();
 }
-
-bool kvFile::Flush() { return IsOpen() && std::fflush(stream) == 0; }
-
+bool kvFile::Flush() {
+    return Ready() && impl->Flush();
+}
+int32_t kvFile::Tell() const {
+    return Ready() ? impl->Tell() : -1;
+}
 bool kvFile::SeekRelative(int32_t delta) {
-    if (!IsOpen())
-        return false;
-    if (std::fseek(stream, delta, SEEK_CUR) == 0)
-        return true;
-    std::clearerr(stream);
-    std::rewind(stream);
-    return false;
+    return Ready() && impl->SeekRelative(delta);
+}
+bool kvFile::SeekAbsolute(int32_t pos) {
+    return Ready() && impl->SeekAbsolute(pos);
+}
+bool kvFile::SeekEnd() {
+    return Ready() && impl->SeekEnd();
+}
+bool kvFile::IsEOF() const {
+    return !Ready() || impl->AtEnd();
+}
+int32_t kvFile::GetSize() const {
+    return Ready() ? impl->GetSize() : -1;
+}
+bool kvFile::Truncate(int32_t size) {
+    return Ready() && impl->SetSize(size);
 }
 
 int32_t kvFile::Read(void* bytes, int32_t n) {
-    if (!IsOpen() || !bytes || n <= 0)
-        return 0;
-    return static_cast<int32_t>(std::fread(bytes, 1, static_cast<size_t>(n), stream));
+    return IsOpen() ? impl->Read(bytes, n) : 0;
 }
 
 int32_t kvFile::Write(const void* bytes, int32_t n) {
-    if (!IsOpen() || !bytes || n <= 0)
-        return 0;
-    return static_cast<int32_t>(std::fwrite(bytes, 1, static_cast<size_t>(n), stream));
+    return IsOpen() ? impl->Write(bytes, n) : 0;
 }
 
-bool kvFile::ReadChar(char& out) { return Read(&out, 1) == 1; }
+bool kvFile::SetFormCode(uint32_t code) {
+    return Ready() && impl->SetFormCode(code);
+}
+bool kvFile::SetChunkCode(uint32_t code) {
+    return Ready() && impl->SetChunkCode(code);
+}
+uint32_t kvFile::GetFormCode() const {
+    return Ready() ? impl->FormCode() : 0;
+}
+uint32_t kvFile::GetChunkCode() const {
+    return Ready() ? impl->ChunkCode() : 0;
+}
 
-bool kvFile::WriteChar(char c) { return Write(&c, 1) == 1; }
+bool kvFile::ReadChar(char& out) {
+    return Read(&out, 1) == 1;
+}
+
+bool kvFile::WriteChar(char c) {
+    return Write(&c, 1) == 1;
+}
 
 int32_t kvFile::ReadString(CharString& text, int32_t n) {
     if (!IsOpen() || n <= 0 || !text.SetLength(n))
@@ -168,7 +193,9 @@ int32_t kvFile::ReadString(CharString& text, int32_t n) {
     return read;
 }
 
-int32_t kvFile::WriteString(const CharString& text) { return WriteString(text.GetText()); }
+int32_t kvFile::WriteString(const CharString& text) {
+    return WriteString(text.GetText());
+}
 
 int32_t kvFile::WriteString(const char* text) {
     if (!IsOpen() || !text)
@@ -179,7 +206,9 @@ int32_t kvFile::WriteString(const char* text) {
     return Write(text, static_cast<int32_t>(length));
 }
 
-bool kvFile::WriteLine(const CharString& text) { return WriteLine(text.GetText()); }
+bool kvFile::WriteLine(const CharString& text) {
+    return WriteLine(text.GetText());
+}
 
 bool kvFile::WriteLine(const char* text) {
     if (!IsOpen())

@@ -1,11 +1,16 @@
 #pragma once
-// The file object of the class library: a disk file named by an 8-bit path in the ANSI code page, read and
-// written through standard I/O. A file object is closed after construction and after every copy.
+// The file object of the class library: a path and the implementation chosen for it, a disk file read
+// and written through standard I/O or a file held in memory. Paths are 8-bit text in the ANSI code page;
+// "mem://..." (and the network schemes) name memory files, "file://" followed by a path names that disk
+// file. A file object is closed after construction and after every copy.
 
 #include "Tutorio/CharString.h"
+#include "Tutorio/kvFileImpl.h"
+#include "Tutorio/kvFilePath.h"
 
 #include <cstdint>
-#include <cstdio>
+#include <memory>
+#include <vector>
 
 class ScvString;
 
@@ -13,33 +18,75 @@ namespace kvLib {
 
 class kvFile {
 public:
-    // kind is kept for the callers that pass it (-1 for the default); every kind here is a disk file.
+    // kind -1 detects the kind from the path's scheme; 1 makes a memory file; any other a disk file.
     explicit kvFile(const char* path, int32_t kind = -1);
     explicit kvFile(const CharString& path, int32_t kind = -1);
-    // A closed file object on the same path.
+    // The file name in folder, of the folder's kind.
+    kvFile(const kvFile& folder, const char* name);
+    kvFile(const kvFile& folder, const CharString& name);
+    // A closed file object on the same path (a memory file shares its data with the copy). The copy
+    // takes over the delete-on-close duty.
     kvFile(const kvFile& other);
     kvFile& operator=(const kvFile& other);
+    // Deletes the file when the delete-on-close flag is set, else closes it.
     virtual ~kvFile();
 
-    CharString GetPath() const { return path; }
-    bool HasPath() const { return !path.IsEmpty(); }
+    CharString GetPath() const;
+    CharString GetName() const;
+    CharString GetExtension() const;
+    // 0 disk, 1 memory, -2 without a path.
+    int32_t GetKind() const;
+    bool HasPath() const;
     // The flag is passed as true by every caller and not used.
     bool Exists(bool flag = true) const;
-    bool IsOpen() const { return stream != nullptr; }
+    bool FolderExists(bool flag = true) const;
+    bool VolumeExists() const;
+    bool IsOpen() const;
+    bool IsClosed() const { return !IsOpen(); }
     bool IsReadOnly() const;
     bool SetReadOnly(bool on);
+    bool IsHidden() const;
+    bool SetHidden(bool on);
 
-    // binary -1 keeps the stored mode; the disk files of this system make no difference between the two.
+    // binary -1 keeps the stored mode.
     bool OpenRead(int32_t binary = -1);
     // Opens an existing file for reading and writing at its end, or creates it.
     bool OpenReadWrite(int32_t binary = -1);
     // Creates the file anew, emptying an existing one.
     bool Create(int32_t binary = -1);
+    // Sets the form and chunk codes, then opens for appending or creates.
+    bool OpenReadWrite(uint32_t formCode, uint32_t chunkCode, int32_t binary = -1);
+    bool Create(uint32_t formCode, uint32_t chunkCode, int32_t binary = -1);
+    bool CreateFolder();
+    bool Delete();
+    // The new name is put in the file's folder.
+    bool Rename(const CharString& newName);
+    bool Move(const kvFile& target);
+    bool CopyFrom(kvFile& source, kvCopyProgress progress = nullptr, void* user = nullptr);
+    // Appends the files that match this path's name pattern ('*', '?').
+    bool Find(std::vector<kvFile>& list, bool includeFolders = false);
     bool Close();
     bool Flush();
+
+    // -1 without a path.
+    int32_t Tell() const;
     bool SeekRelative(int32_t delta);
+    bool SeekAbsolute(int32_t pos);
+    bool SeekEnd();
+    bool IsEOF() const;
+    // -1 without a path; 0 when closed.
+    int32_t GetSize() const;
+    // Sets the size and stands at the new end.
+    bool Truncate(int32_t size);
     int32_t Read(void* bytes, int32_t n);
     int32_t Write(const void* bytes, int32_t n);
+
+    bool SetFormCode(uint32_t code);
+    bool SetChunkCode(uint32_t code);
+    uint32_t GetFormCode() const;
+    uint32_t GetChunkCode() const;
+    void SetDeleteOnClose(bool on) { deleteOnClose = on; }
+    bool GetDeleteOnClose() const { return deleteOnClose; }
 
     bool ReadChar(char& out);
     bool WriteChar(char c);
@@ -61,13 +108,25 @@ public:
     int32_t ReadString(ScvString& text, int32_t n);
     bool ReadLine(ScvString& line);
 
-private:
-    bool Open(const char* mode);
+    kvFileImpl* Impl() const { return impl.get(); }
 
-    int32_t kind;
-    CharString path;
-    int32_t binary = 1;
-    std::FILE* stream = nullptr;
+private:
+    // An implementation with a path: every operation needs one.
+    bool Ready() const { return impl && !impl->GetPath().path.IsEmpty(); }
+
+    std::unique_ptr<kvFileImpl> impl;
+    mutable bool deleteOnClose = false;
+};
+
+// Sets folder to a folder of the system: 0 and 1 the folder of the running program, 2 and 5 the
+// temporary folder, 3, 4 and 7 the user's documents, 6 the application-data folder. False for other
+// kinds or when the folder cannot be found.
+bool GetSpecialFolder(kvFile& folder, int32_t kind);
+
+// A file always held in memory; the name is only a label.
+class kvMemFile : public kvFile {
+public:
+    explicit kvMemFile(const char* name) : kvFile(name, kvFileKindMemory) {}
 };
 
 } // namespace kvLib

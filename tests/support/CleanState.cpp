@@ -4,12 +4,14 @@
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Win32/Heap.h"
+#include "audio/SonarelLog.h"
 
 RecordingUiService& ResetAllGlobals() {
     SetUiService(nullptr);
     HeapFailNextAllocations(0);
     ResetBufferOverrunLatch();
     ResetProgramFolders();
+    ResetSonarelGlobals();
     ResetUnitTestState();
     return ResetRecordingUiService();
 }

@@ -116,4 +116,43 @@ bool RecordingUiService::ChooseFolder(HWND owner, std::u16string_view title, std
     return true;
 }
 
+bool UiService::ChooseAudioFile(HWND, const AudioFileQuestion&, std::u16string&, int&) { return false; }
+HWND UiService::OpenProgressWindow(HWND, std::u16string_view, std::u16string_view) { return nullptr; }
+bool UiService::SetProgress(HWND, int) { return true; }
+void UiService::CloseProgressWindow(HWND) {}
+
+bool RecordingUiService::ChooseAudioFile(HWND, const AudioFileQuestion& question, std::u16string& chosen, int& kind) {
+    audioFileQuestions.push_back(question);
+    if (cancelAudioFile)
+        return false;
+    if (!audioFileAnswer.empty()) {
+        chosen = audioFileAnswer;
+    } else {
+        chosen = question.initialFolder;
+        if (!chosen.empty() && chosen.back() != u'/')
+            chosen += u'/';
+        chosen += question.initialName;
+    }
+    kind = audioKindAnswer;
+    return true;
+}
+
+HWND RecordingUiService::OpenProgressWindow(HWND, std::u16string_view, std::u16string_view) {
+    ++progressWindowsOpened;
+    ++progressWindowsOpen;
+    return ProgressHandle();
+}
+
+bool RecordingUiService::SetProgress(HWND, int percent) {
+    progressValues.push_back(percent);
+    if (cancelProgressAt >= 0 && percent >= cancelProgressAt)
+        progressCancelled = true;
+    return !progressCancelled;
+}
+
+void RecordingUiService::CloseProgressWindow(HWND) {
+    if (progressWindowsOpen > 0)
+        --progressWindowsOpen;
+}
+
 void RecordingUiService::Clear() { *this = RecordingUiService(); }

@@ -41,6 +41,21 @@ public:
     // user cancels.
     virtual bool ChooseFolder(HWND owner, std::u16string_view title, std::u16string_view initial,
                               std::u16string& chosen);
+    // The save dialog of an audio file, with the choice between a standard audio file (kind 1) and a
+    // compressed MP3 file (kind 3), which starts on the standard one. True with the chosen path and kind;
+    // false when the user cancels. A service without dialogs cancels.
+    struct AudioFileQuestion {
+        std::u16string title;
+        std::u16string filter; // "text|pattern|text|pattern"
+        std::u16string initialFolder;
+        std::u16string initialName;
+    };
+    virtual bool ChooseAudioFile(HWND owner, const AudioFileQuestion& question, std::u16string& chosen, int& kind);
+    // A modeless progress window with a bar (0-100) and a Cancel button; null when none can be shown.
+    virtual HWND OpenProgressWindow(HWND owner, std::u16string_view title, std::u16string_view text);
+    // Sets the bar and lets the calling thread's pending input be handled; false once Cancel was pressed.
+    virtual bool SetProgress(HWND window, int percent);
+    virtual void CloseProgressWindow(HWND window);
 };
 
 UiService& GetUiService();
@@ -91,6 +106,18 @@ public:
     std::vector<FolderQuestion> folderQuestions;
     std::optional<std::u16string> fileAnswer;
     std::optional<std::u16string> folderAnswer;
+    // Audio save dialogs: each question is kept; the answer is the set path (else the proposed folder and
+    // name) and kind, unless cancelAudioFile is set.
+    std::vector<AudioFileQuestion> audioFileQuestions;
+    std::u16string audioFileAnswer;
+    int audioKindAnswer = 1;
+    bool cancelAudioFile = false;
+    // Progress windows: every value shown; Cancel is pressed once a value of at least cancelProgressAt is shown.
+    std::vector<int> progressValues;
+    int progressWindowsOpened = 0;
+    int progressWindowsOpen = 0;
+    int cancelProgressAt = -1;
+    bool progressCancelled = false;
 
     static HWND MainHandle() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x10)); }
     static HWND InstrumentListHandle() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x20)); }
@@ -109,6 +136,11 @@ public:
     bool ChooseFile(HWND owner, int dialogKind, bool save, std::u16string_view start, std::u16string& chosen) override;
     bool ChooseFolder(HWND owner, std::u16string_view title, std::u16string_view initial,
                       std::u16string& chosen) override;
+    bool ChooseAudioFile(HWND owner, const AudioFileQuestion& question, std::u16string& chosen, int& kind) override;
+    HWND OpenProgressWindow(HWND owner, std::u16string_view title, std::u16string_view text) override;
+    bool SetProgress(HWND window, int percent) override;
+    void CloseProgressWindow(HWND window) override;
+    static HWND ProgressHandle() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x30)); }
 
     void Clear();
 };

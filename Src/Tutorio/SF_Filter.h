@@ -1,0 +1,54 @@
+#pragma once
+// Filters of the in-house audio classes. The virtual operations keep the order of the class
+// library's table: destructor, cutoff, resonance, init, reset, set, set from cents, set cutoff
+// cents, process one sample, process buffer.
+
+#include <cstdint>
+
+namespace kvLib {
+
+class SF_Filter {
+public:
+    SF_Filter() = default;
+    virtual ~SF_Filter() = default;
+
+    virtual float Cutoff() const { return cutoff; }
+    virtual float Resonance() const { return resonance; }
+    // Inactive, cutoff and resonance 0.
+    virtual void Init(float rate);
+    virtual void Reset() {}
+    // Stores both (a negative resonance becomes 0); active exactly when the cutoff is below 19000 Hz.
+    virtual void Set(float cutoffHz, float res);
+    // Cutoff in absolute cents (440 Hz = 6900), Q in centibels clamped to 0..960.
+    virtual void SetFromCents(int32_t cutoffCents, int32_t qCentibels);
+    virtual void SetCutoffCents(int32_t cutoffCents);
+    virtual float Process(float x) { return x; }
+    virtual void ProcessBuffer(float* samples, int32_t count);
+
+    bool IsActive() const { return active != 0; }
+    float SampleRate() const { return sampleRate; }
+
+    // 440 x 1.0005778^(cents - 6900): the class library's own constant for 2^(1/1200).
+    static double CentsToHz(int32_t cents);
+
+protected:
+    float sampleRate = 44100.0f;
+    float cutoff = 0.0f;
+    float resonance = 0.0f;
+    uint8_t active = 0;
+};
+
+// Direct-form biquad: y = a0 x + a1 x1 + a2 x2 - b1 y1 - b2 y2. A subclass computes the
+// coefficients in Set.
+class ButterworthFilter : public SF_Filter {
+public:
+    void Reset() override;
+    float Process(float x) override;
+    void ProcessBuffer(float* samples, int32_t count) override;
+
+protected:
+    float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    float a0 = 0, a1 = 0, a2 = 0, b1 = 0, b2 = 0;
+};
+
+} // namespace kvLib

@@ -1,0 +1,577 @@
+#include "Tutorio/kvAudioFileFormat.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace kvLib {
+
+namespace {
+
+std::atomic<kvAudioFileFormat* (*)()> mpegFactory{nullptr};
+
+constexpr int32_t kTypeMask = 0xF00, kTypeSigned = 0x000, kTypeUnsigned = 0x100, kTypeFloat = 0x200;
+constexpr int32_t kLittleEndian = 0x1000;
+
+std::string UpperExtension(const char* path) {
+    std::string ext = ExtensionPart(path).GetText();
+    for (char& c : ext)
+        c = char(std::toupper(uint8_t(c)));
+    return ext;
+}
+
+uint64_t Gather(const uint8_t* b, int n, bool little) {
+    uint64_t v = 0;
+    for (int i = 0; i < n; ++i)
+        v = little ? v | uint64_t(b[i]) << (8 * i) : v << 8 | b[i];
+    return v;
+}
+
+void Scatter(uint8_t* b, uint64_t v, int n, bool little) {
+    for (int i = 0; i < n; ++i)
+        b[little ? i : n - 1 - i] = uint8_t(v >> (8 * i));
+}
+
+uint16_t LE16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
+uint32_t LE32(const uint8_t* p) {
+    return uint32_t(Gather(p, 4, true));
+}
+
+void PutLE16(uint8_t* p, uint32_t v) {
+    Scatter(p, v, 2, true);
+}
+void PutLE32(uint8_t* p, uint32_t v) {
+    Scatter(p, v, 4, true);
+}
+
+constexpr uint32_t FourCC(const char* s) {
+    return kvFourCC(s[0], s[1], s[2], s[3]);
+}
+
+} // namespace
+
+// ---- samples
+
+bool kvAudioFileFormat::Convertible(int32_t word) {
+    int32_t bytes = word & 0xF, type = word & kTypeMask;
+    if (type == kTypeSigned)
+        return bytes == 1 || bytes == 2 || bytes == 4 || bytes == 8;
+    if (type == kTypeUnsigned)
+        return bytes == 1;
+    if (type == kTypeFloat)
+        return bytes == 4 || bytes == 8;
+    return false;
+}
+
+float kvAudioFileFormat::DecodeSample(const uint8_t* b, int32_t word) {
+    int32_t bytes = word & 0xF;
+    bool little = (word & kLittleEndian) != 0;
+    switch (word & kTypeMask) {
+    case kTypeUnsigned:
+        return float((int(b[0]) - 128) / 128.0);
+    case kTypeFloat:
+        if (bytes == 4) {
+            uint32_t bits = uint32_t(Gather(b, 4, little));
+            float f;
+            std::memcpy(&f, &bits, 4);
+            return f;
+        } else {
+            uint64_t bits = Gather(b, 8, little);
+            double d;
+            std::memcpy(&d, &bits, 8);
+            return float(d);
+        }
+    default: {
+        uint64_t raw = Gather(b, bytes, little);
+        int shift = 64 - 8 * bytes;
+        int64_t v = int64_t(raw << shift) >> shift;
+        return float(double(v) / std::ldexp(1.0, 8 * bytes - 1));
+    }
+    }
+}
+
+void kvAudioFileFormat::EncodeSample(float value, int32_t word, uint8_t* b) {
+    int32_t bytes = word & 0xF;
+    bool little = (word & kLittleEndian) != 0;
+    int32_t type = word & kTypeMask;
+    if (type == kTypeFloat) {
+        if (bytes == 4) {
+            uint32_t bits;
+            std::memcpy(&bits, &value, 4);
+            Scatter(b, bits, 4, little);
+        } else {
+            double d = value;
+            uint64_t bits;
+            std::memcpy(&bits, &d, 8);
+            Scatter(b, bits, 8, little);
+        }
+        return;
+    }
+    int scaleBits = type == kTypeUnsigned ? 7 : 8 * bytes - 1;
+    double scale = std::ldexp(1.0, scaleBits);
+    // Clamped to -1 ... (scale - 1) / scale; not a number counts as -1. Truncated toward zero.
+    double v = value;
+    if (!(v > -1.0))
+        v = -1.0;
+    int64_t q;
+    if (v * scale >= scale - 1.0)
+        q = scaleBits == 63 ? INT64_MAX : int64_t(scale) - 1;
+    else
+        q = int64_t(v * scale);
+    if (type == kTypeUnsigned)
+        q = (q + 128) & 0xFF;
+    Scatter(b, uint64_t(q), bytes, little);
+}
+
+// ---- base (raw samples)
+
+kvAudioFileFormat::kvAudioFileFormat() = default;
+
+kvAudioFileFormat::~kvAudioFileFormat() {
+    kvAudioFileFormat::Close();
+}
+
+void kvAudioFileFormat::SetMpegFactory(kvAudioFileFormat* (*factory)()) {
+    mpegFactory.store(factory);
+}
+
+kvAudioFileFormat* kvAudioFileFormat::CreateFormat(int32_t kind) {
+    switch (kind) {
+    case kvAudioKindRaw:
+        return new kvAudioFileFormat();
+    case kvAudioKindWave:
+        return new kvAudioFileFormat_WAVE();
+    case kvAudioKindAiff:
+        return new kvAudioFileFormat_AIFF();
+    case kvAudioKindMpeg: {
+        auto factory = mpegFactory.load();
+        return factory ? factory() : nullptr;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+kvAudioFileFormat* kvAudioFileFormat::FormatForName(const char* path) {
+    for (int32_t kind : {kvAudioKindWave, kvAudioKindAiff, kvAudioKindMpeg, kvAudioKindRaw}) {
+        std::unique_ptr<kvAudioFileFormat> f(CreateFormat(kind));
+        if (f && f->AcceptsName(path))
+            return f.release();
+    }
+    return nullptr;
+}
+
+bool kvAudioFileFormat::AcceptsName(const char* path) const {
+    return UpperExtension(path) == ".RAW";
+}
+
+bool kvAudioFileFormat::Bind(kvFile& f, int32_t channelCount, float rate, int32_t formatWord) {
+    if (channelCount < 1 || channelCount > kMaxChannels || !(rate > 0.0f) || rate > 4294967295.0f ||
+        !Convertible(formatWord))
+        return false;
+    file = &f;
+    channels = channelCount;
+    sampleRate = rate;
+    format = formatWord;
+    frameSize = channelCount * (formatWord & 0xF);
+    frameCount = 0;
+    dataOffset = f.Tell();
+    chunk.assign(size_t(std::max(kChunkBytes, 2 * frameSize)), 0);
+    cache.clear();
+    cacheFirst = 0;
+    cacheCount = 0;
+    sourcePos = 0;
+    framesWritten = 0;
+    return true;
+}
+
+bool kvAudioFileFormat::Create(kvFile& f, int32_t channelCount, float rate, int32_t formatWord) {
+    Close();
+    if (!f.IsOpen() || !Bind(f, channelCount, rate, formatWord))
+        return false;
+    modified = true;
+    return true;
+}
+
+bool kvAudioFileFormat::Open(kvFile& f) {
+    return OpenRaw(f, 2, 44100.0f, 0x1002);
+}
+
+bool kvAudioFileFormat::OpenRaw(kvFile& f, int32_t channelCount, float rate, int32_t formatWord) {
+    Close();
+    if (!f.IsOpen() || !Bind(f, channelCount, rate, formatWord))
+        return false;
+    frameCount = std::max(f.GetSize() - dataOffset, 0) / frameSize;
+    return true;
+}
+
+bool kvAudioFileFormat::Close() {
+    FlushWrites();
+    buffering = false;
+    pending.clear();
+    file = nullptr;
+    modified = false;
+    return true;
+}
+
+bool kvAudioFileFormat::FillCache(int64_t first) {
+    int64_t n = std::min<int64_t>(int64_t(chunk.size()) / frameSize, frameCount - first);
+    cacheCount = 0;
+    if (n < 1 || !file->SeekAbsolute(int32_t(dataOffset + first * frameSize)))
+        return false;
+    int32_t got = std::max(file->Read(chunk.data(), int32_t(n * frameSize)), 0) / frameSize;
+    cache.resize(size_t(got) * size_t(channels));
+    int32_t bytes = format & 0xF;
+    for (int32_t i = 0; i < got; ++i)
+        for (int32_t c = 0; c < channels; ++c)
+            cache[size_t(i * channels + c)] = DecodeSample(chunk.data() + i * frameSize + c * bytes, format);
+    cacheFirst = first;
+    cacheCount = got;
+    return got > 0;
+}
+
+int32_t kvAudioFileFormat::ReadFrames(kvSampleBlock& block, int32_t count) {
+    if (!IsOpen() || block.ChannelCount() < 1)
+        return 0;
+    if (count < 0)
+        count = block.frameCount;
+    count = std::min(count, block.Capacity());
+    double ratio = block.sampleRate > 0.0f ? double(sampleRate) / double(block.sampleRate) : 1.0;
+    int32_t done = 0;
+    while (done < count) {
+        int64_t i0 = int64_t(sourcePos);
+        if (i0 >= frameCount)
+            break;
+        double frac = sourcePos - double(i0);
+        bool next = frac > 0.0 && i0 + 1 < frameCount;
+        if (i0 < cacheFirst || i0 >= cacheFirst + cacheCount || (next && i0 + 1 >= cacheFirst + cacheCount))
+            if (!FillCache(i0))
+                break;
+        const float* f0 = &cache[size_t((i0 - cacheFirst) * channels)];
+        const float* f1 = next && i0 + 1 < cacheFirst + cacheCount ? f0 + channels : nullptr;
+        for (int32_t c = 0; c < block.ChannelCount(); ++c) {
+            int32_t src = c < channels ? c : 0;
+            float v = f0[src];
+            if (f1)
+                v += (f1[src] - v) * float(frac);
+            block.Channel(c)[done] = v;
+        }
+        ++done;
+        sourcePos += ratio;
+    }
+    return done;
+}
+
+int32_t kvAudioFileFormat::WriteBytes(const uint8_t* bytes, int32_t n) {
+    if (!buffering)
+        return file->Write(bytes, n);
+    pending.insert(pending.end(), bytes, bytes + n);
+    if (int32_t(pending.size()) >= bufferLimit && !FlushWrites())
+        return 0;
+    return n;
+}
+
+bool kvAudioFileFormat::FlushWrites() {
+    if (pending.empty() || !file)
+        return true;
+    bool ok = file->Write(pending.data(), int32_t(pending.size())) == int32_t(pending.size());
+    pending.clear();
+    return ok;
+}
+
+int32_t kvAudioFileFormat::WriteFrames(const kvSampleBlock& block, int32_t count) {
+    if (!IsOpen() || block.ChannelCount() < 1)
+        return 0;
+    if (count < 0)
+        count = block.frameCount;
+    count = std::min(count, block.Capacity());
+    int32_t perPass = int32_t(chunk.size()) / frameSize;
+    int32_t bytes = format & 0xF;
+    int32_t done = 0;
+    while (done < count) {
+        int32_t n = std::min(perPass, count - done);
+        for (int32_t i = 0; i < n; ++i)
+            for (int32_t c = 0; c < channels; ++c) {
+                int32_t src = c < block.ChannelCount() ? c : 0;
+                EncodeSample(block.Channel(src)[done + i], format, chunk.data() + i * frameSize + c * bytes);
+            }
+        int32_t frames = std::max(WriteBytes(chunk.data(), n * frameSize), 0) / frameSize;
+        done += frames;
+        if (frames < n)
+            break;
+    }
+    framesWritten += done;
+    frameCount = framesWritten;
+    modified = true;
+    return done;
+}
+
+bool kvAudioFileFormat::SetWriteBuffering(bool on, int32_t bufferBytes) {
+    if (on && bufferBytes > 0 && IsOpen()) {
+        buffering = true;
+        bufferLimit = bufferBytes;
+        pending.reserve(size_t(bufferBytes) + chunk.size());
+        return true;
+    }
+    FlushWrites();
+    buffering = false;
+    return false;
+}
+
+// ---- WAVE
+
+bool kvAudioFileFormat_WAVE::AcceptsName(const char* path) const {
+    return UpperExtension(path) == ".WAV";
+}
+
+bool kvAudioFileFormat_WAVE::Create(kvFile& f, int32_t channelCount, float rate, int32_t formatWord) {
+    Close();
+    int32_t word = formatWord | kLittleEndian;
+    // Readers take 8-bit WAVE samples as unsigned: signed bytes would not come back.
+    if ((word & 0xF) == 1 && (word & kTypeMask) == kTypeSigned)
+        word |= kTypeUnsigned;
+    if (!kvAudioFileFormat::Create(f, channelCount, rate, word))
+        return false;
+    chunks = std::make_unique<kvChunkFile>(f);
+    riff = ChunkInfo{};
+    riff.formType = FourCC("WAVE");
+    riff.flags = kChunkLittleEndian;
+    fmt = ChunkInfo{};
+    fmt.id = FourCC("fmt ");
+    fmt.flags = kChunkLittleEndian;
+    data = ChunkInfo{};
+    data.id = FourCC("data");
+    data.flags = kChunkLittleEndian;
+    uint8_t rec[18] = {};
+    int32_t bytes = word & 0xF;
+    PutLE16(rec, (word & kTypeMask) == kTypeFloat ? 3 : 1);
+    PutLE16(rec + 2, uint32_t(channelCount));
+    PutLE32(rec + 4, uint32_t(std::llround(rate)));
+    PutLE32(rec + 8, uint32_t(std::min<double>(std::llround(double(frameSize) * rate), 4294967295.0)));
+    PutLE16(rec + 12, uint32_t(frameSize));
+    PutLE16(rec + 14, uint32_t(bytes * 8));
+    bool ok = chunks->CreateChunk(&riff, kCreateRiff) == kChunkOk && chunks->CreateChunk(&fmt, 0) == kChunkOk &&
+              chunks->WriteData(rec, 18) == 18 && chunks->Ascend(&fmt) == kChunkOk &&
+              chunks->CreateChunk(&data, 0) == kChunkOk;
+    if (!ok) {
+        Close();
+        return false;
+    }
+    dataOffset = f.Tell();
+    modified = true;
+    return true;
+}
+
+bool kvAudioFileFormat_WAVE::Open(kvFile& f) {
+    Close();
+    if (!f.IsOpen())
+        return false;
+    chunks = std::make_unique<kvChunkFile>(f);
+    riff = ChunkInfo{};
+    riff.formType = FourCC("WAVE");
+    riff.flags = kChunkLittleEndian;
+    fmt = ChunkInfo{};
+    fmt.id = FourCC("fmt ");
+    fmt.flags = kChunkLittleEndian;
+    data = ChunkInfo{};
+    data.id = FourCC("data");
+    data.flags = kChunkLittleEndian;
+    uint8_t rec[40] = {};
+    bool ok = chunks->Descend(&riff, nullptr, kFindRiff) == kChunkOk &&
+              chunks->Descend(&fmt, &riff, kFindChunk) == kChunkOk && fmt.size >= 16;
+    int32_t recBytes = ok ? int32_t(std::min<uint32_t>(fmt.size, 40)) : 0;
+    ok = ok && chunks->ReadData(rec, recBytes) == recBytes;
+    int32_t word = -1;
+    uint16_t channelCount = LE16(rec + 2), align = LE16(rec + 12), bits = LE16(rec + 14);
+    uint32_t rate = LE32(rec + 4);
+    if (ok) {
+        uint16_t tag = LE16(rec);
+        if (tag == 0xFFFE && recBytes >= 40) {
+            // The sub-format identifier {0000000X-0000-0010-8000-00AA00389B71}: X 0 or 1 PCM, 3 float.
+            static const uint8_t rest[15] = {0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+            const uint8_t* guid = rec + 24;
+            tag = 0;
+            if (std::memcmp(guid + 1, rest, sizeof rest) == 0)
+                tag = guid[0] == 3 ? 3 : guid[0] <= 1 ? 1 : 0;
+        }
+        if (tag == 1)
+            word = bits == 8 ? 0x1100 : 0x1000;
+        else if (tag == 3)
+            word = 0x1200;
+        if (bits % 8 != 0)
+            word = -1;
+        if (word >= 0)
+            word += bits / 8;
+        // The frame layout must be what the channels and sample size make.
+        ok = word >= 0 && align == channelCount * (bits / 8);
+    }
+    if (ok) {
+        chunks->Ascend(&fmt);
+        chunks->SeekTo(int32_t(riff.dataOffset) + 4);
+        ok = chunks->Descend(&data, &riff, kFindChunk) == kChunkOk;
+    }
+    if (ok) {
+        int32_t here = f.Tell();
+        ok = Bind(f, channelCount, float(rate), word);
+        dataOffset = here;
+        frameCount = ok ? int32_t(data.size / uint32_t(frameSize)) : 0;
+    }
+    if (!ok) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool kvAudioFileFormat_WAVE::Close() {
+    if (chunks) {
+        FlushWrites();
+        if (data.flags & kChunkWritten) {
+            chunks->Ascend(&data);
+            chunks->Ascend(&riff);
+            frameCount = frameSize > 0 ? int32_t(data.size / uint32_t(frameSize)) : 0;
+        }
+        chunks.reset();
+    }
+    return kvAudioFileFormat::Close();
+}
+
+// ---- AIFF
+
+bool kvAudioFileFormat_AIFF::AcceptsName(const char* path) const {
+    std::string ext = UpperExtension(path);
+    return ext == ".AIF" || ext == ".AIFF";
+}
+
+void kvAudioFileFormat_AIFF::WriteRate80(float rate, uint8_t out[10]) {
+    std::memset(out, 0, 10);
+    double r = rate;
+    uint32_t n = !(r > 1.0) ? 1 : r >= 4294967295.0 ? 0xFFFFFFFFu : uint32_t(r);
+    if (n <= 1) {
+        out[0] = 0x3F;
+        out[1] = 0xFF;
+        out[2] = 0x80;
+        return;
+    }
+    if (n > 0x3FFFFFFF) {
+        out[0] = 0x40;
+        out[1] = 0x1D;
+        out[2] = 0x80;
+        return;
+    }
+    int k = 31;
+    while (!(n & (1u << k)))
+        --k;
+    uint32_t exponent = 16383 + uint32_t(k);
+    uint32_t mantissa = n << (31 - k);
+    Scatter(out, exponent, 2, false);
+    Scatter(out + 2, mantissa, 4, false);
+}
+
+uint32_t kvAudioFileFormat_AIFF::ReadRate80(const uint8_t in[10]) {
+    if (in[0] & 0x80)
+        return 0;
+    if (in[0] == 0x40) {
+        if (in[1] < 29)
+            return (uint32_t(Gather(in + 2, 4, false)) >> 1) >> (29 - in[1]);
+        return 800000000;
+    }
+    if (in[0] >= 0x41)
+        return 67108864;
+    return 1;
+}
+
+bool kvAudioFileFormat_AIFF::Create(kvFile& f, int32_t channelCount, float rate, int32_t formatWord) {
+    Close();
+    int32_t bytes = formatWord & 0xF;
+    int32_t word = bytes == 1 ? 0x0101 : bytes;
+    if (!kvAudioFileFormat::Create(f, channelCount, rate, word))
+        return false;
+    chunks = std::make_unique<kvChunkFile>(f);
+    form = ChunkInfo{};
+    form.id = FourCC("FORM");
+    comm = ChunkInfo{};
+    comm.id = FourCC("COMM");
+    ssnd = ChunkInfo{};
+    ssnd.id = FourCC("SSND");
+    uint8_t rate80[10];
+    WriteRate80(rate, rate80);
+    bool ok = chunks->CreateChunk(&form, 0) == kChunkOk && chunks->WriteData("AIFF", 4) == 4 &&
+              chunks->CreateChunk(&comm, 0) == kChunkOk && chunks->WriteU16(uint16_t(channelCount));
+    frameCountPos = chunks->Tell();
+    ok = ok && chunks->WriteU32(0) && chunks->WriteU16(uint16_t(bytes * 8)) && chunks->WriteData(rate80, 10) == 10 &&
+         chunks->Ascend(&comm) == kChunkOk && chunks->CreateChunk(&ssnd, 0) == kChunkOk && chunks->WriteU32(0) &&
+         chunks->WriteU32(0);
+    if (!ok) {
+        Close();
+        return false;
+    }
+    dataOffset = f.Tell();
+    modified = true;
+    return true;
+}
+
+bool kvAudioFileFormat_AIFF::Open(kvFile& f) {
+    Close();
+    if (!f.IsOpen())
+        return false;
+    chunks = std::make_unique<kvChunkFile>(f);
+    form = ChunkInfo{};
+    form.id = FourCC("FORM");
+    comm = ChunkInfo{};
+    comm.id = FourCC("COMM");
+    ssnd = ChunkInfo{};
+    ssnd.id = FourCC("SSND");
+    uint8_t type[4] = {};
+    uint16_t channelCount = 0, bits = 0;
+    uint32_t frames = 0, skip = 0;
+    uint8_t rate80[10] = {};
+    bool ok = chunks->Descend(&form, nullptr, kFindChunk) == kChunkOk && chunks->ReadData(type, 4) == 4 &&
+              std::memcmp(type, "AIFF", 4) == 0 && chunks->Descend(&comm, &form, kFindChunk) == kChunkOk &&
+              comm.size >= 18 && chunks->ReadU16(channelCount);
+    frameCountPos = chunks->Tell();
+    ok = ok && chunks->ReadU32(frames) && chunks->ReadU16(bits) && chunks->ReadData(rate80, 10) == 10 && bits % 8 == 0;
+    if (ok) {
+        chunks->Ascend(&comm);
+        chunks->SeekTo(int32_t(form.dataOffset) + 4);
+        ok = chunks->Descend(&ssnd, &form, kFindChunk) == kChunkOk && ssnd.size >= 8 && chunks->ReadU32(skip) &&
+             chunks->ReadU32(skip);
+    }
+    if (ok) {
+        int32_t bytes = bits / 8;
+        int32_t here = f.Tell();
+        ok = Bind(f, channelCount, float(ReadRate80(rate80)), bytes == 1 ? 0x0101 : bytes);
+        dataOffset = here;
+        // Never more frames than the sound data holds.
+        frameCount = ok ? int32_t(std::min<uint32_t>(frames, (ssnd.size - 8) / uint32_t(frameSize))) : 0;
+    }
+    if (!ok) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool kvAudioFileFormat_AIFF::Close() {
+    if (chunks) {
+        FlushWrites();
+        if (ssnd.flags & kChunkWritten) {
+            chunks->Ascend(&ssnd);
+            chunks->Ascend(&form);
+            if (modified) {
+                frameCount = frameSize > 0 ? int32_t((ssnd.size - 8) / uint32_t(frameSize)) : 0;
+                chunks->SeekTo(frameCountPos);
+                chunks->WriteU32(uint32_t(frameCount));
+            }
+        }
+        chunks.reset();
+    }
+    return kvAudioFileFormat::Close();
+}
+
+} // namespace kvLib

@@ -1,0 +1,146 @@
+#pragma once
+// Audio file formats of the class library: the base class handles headerless raw samples; the WAVE and
+// AIFF classes add their headers. A format object reads and writes the sample data of one open kvFile
+// (it never opens or closes the file itself) and converts between the file's sample layout and the
+// float channels of a kvSampleBlock.
+//
+// Sample-format word: bits 0-3 bytes per sample (1, 2, 4, 8); bits 8-11 the type (0 signed integer,
+// 1 unsigned integer of 1 byte, 2 floating point); bit 12 little-endian. 0x1002 is 16-bit little-endian.
+
+#include "Tutorio/kvChunkFile.h"
+#include "Tutorio/kvFile.h"
+#include "Tutorio/kvSampleBlock.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kvLib {
+
+enum : int32_t { kvAudioKindRaw = 0, kvAudioKindWave = 1, kvAudioKindAiff = 2, kvAudioKindMpeg = 3 };
+
+class kvAudioFileFormat {
+public:
+    static constexpr int32_t kChunkBytes = 4096; // every frame read or written passes through this
+    static constexpr int32_t kMaxChannels = 256;
+
+    kvAudioFileFormat();
+    virtual ~kvAudioFileFormat();
+    kvAudioFileFormat(const kvAudioFileFormat&) = delete;
+    kvAudioFileFormat& operator=(const kvAudioFileFormat&) = delete;
+
+    // 0 raw, 1 WAVE, 2 AIFF, 3 MPEG (when an MPEG format is registered); null for any other kind.
+    static kvAudioFileFormat* CreateFormat(int32_t kind);
+    // The first of WAVE (".WAV"), AIFF (".AIF", ".AIFF"), MPEG (".MP3") and raw (".RAW") whose extension
+    // test accepts the file's name; null when none does.
+    static kvAudioFileFormat* FormatForName(const char* path);
+    // The MPEG format lives with its encoder; it registers how it is made.
+    static void SetMpegFactory(kvAudioFileFormat* (*factory)());
+
+    virtual int32_t GetTypeId() const { return kvAudioKindRaw; }
+    // Whether the name's extension is this format's.
+    virtual bool AcceptsName(const char* path) const;
+    bool IsOpen() const { return file != nullptr && file->IsOpen(); }
+    int32_t GetChannels() const { return channels; }
+    float GetSampleRate() const { return sampleRate; }
+    int32_t GetFormat() const { return format; }
+    int32_t GetFrameSize() const { return frameSize; }
+    int32_t GetFrameCount() const { return frameCount; }
+    int32_t GetDataOffset() const { return dataOffset; }
+
+    // Writes the header for the layout into the open file and stands at the first sample.
+    virtual bool Create(kvFile& f, int32_t channelCount, float rate, int32_t formatWord);
+    // Reads and checks the header of the open file (raw: 2 channels of 16-bit at 44100 Hz).
+    virtual bool Open(kvFile& f);
+    bool OpenRaw(kvFile& f, int32_t channelCount, float rate, int32_t formatWord);
+    // Completes a written header's sizes and lets the file go (it stays open).
+    virtual bool Close();
+
+    // Frames read into the block's channels (count -1: the block's frame count), converted to the
+    // block's sample rate by linear interpolation when the file's rate differs. Block channels beyond
+    // the file's get channel 0.
+    virtual int32_t ReadFrames(kvSampleBlock& block, int32_t count = -1);
+    // Frames of the block written (count -1: all), taken to be at the file's rate; file channels beyond
+    // the block's get the block's channel 0.
+    virtual int32_t WriteFrames(const kvSampleBlock& block, int32_t count = -1);
+    // Collects written bytes in memory and writes them in pieces of bufferBytes.
+    virtual bool SetWriteBuffering(bool on, int32_t bufferBytes);
+
+    // The names the audio library's callers use.
+    bool CreateHeader(kvFile& f, int32_t channelCount, float rate, int32_t formatWord) {
+        return Create(f, channelCount, rate, formatWord);
+    }
+    bool OpenHeader(kvFile& f) { return Open(f); }
+    bool Finish() { return Close(); }
+
+    // Whether samples of this format word can be converted.
+    static bool Convertible(int32_t formatWord);
+    static float DecodeSample(const uint8_t* bytes, int32_t formatWord);
+    static void EncodeSample(float value, int32_t formatWord, uint8_t* bytes);
+
+protected:
+    // Binds the file and the layout; false when the layout is not one this class can convert.
+    bool Bind(kvFile& f, int32_t channelCount, float rate, int32_t formatWord);
+    bool FlushWrites();
+    int32_t WriteBytes(const uint8_t* bytes, int32_t n);
+
+    kvFile* file = nullptr;
+    int32_t channels = 0;
+    int32_t format = 0;
+    int32_t frameSize = 0;
+    int32_t dataOffset = 0;
+    int32_t frameCount = 0;
+    float sampleRate = 0;
+    bool modified = false;
+
+private:
+    bool FillCache(int64_t first);
+
+    std::vector<uint8_t> chunk;
+    // Reading: decoded frames [cacheFirst, cacheFirst + cacheCount) and the source position of the next
+    // frame to deliver.
+    std::vector<float> cache;
+    int64_t cacheFirst = 0;
+    int32_t cacheCount = 0;
+    double sourcePos = 0;
+    // Writing.
+    int32_t framesWritten = 0;
+    bool buffering = false;
+    int32_t bufferLimit = 0;
+    std::vector<uint8_t> pending;
+};
+
+class kvAudioFileFormat_WAVE : public kvAudioFileFormat {
+public:
+    int32_t GetTypeId() const override { return kvAudioKindWave; }
+    bool AcceptsName(const char* path) const override;
+    // The format word is forced little-endian; floating point gives format tag 3, else tag 1.
+    bool Create(kvFile& f, int32_t channelCount, float rate, int32_t formatWord) override;
+    bool Open(kvFile& f) override;
+    bool Close() override;
+
+private:
+    std::unique_ptr<kvChunkFile> chunks;
+    ChunkInfo riff, fmt, data;
+};
+
+class kvAudioFileFormat_AIFF : public kvAudioFileFormat {
+public:
+    int32_t GetTypeId() const override { return kvAudioKindAiff; }
+    bool AcceptsName(const char* path) const override;
+    // 1-byte samples are stored unsigned; every other size as signed big-endian integers.
+    bool Create(kvFile& f, int32_t channelCount, float rate, int32_t formatWord) override;
+    bool Open(kvFile& f) override;
+    bool Close() override;
+
+    // The sample rate as an 80-bit extended number, and back to a whole number of Hz.
+    static void WriteRate80(float rate, uint8_t out[10]);
+    static uint32_t ReadRate80(const uint8_t in[10]);
+
+private:
+    std::unique_ptr<kvChunkFile> chunks;
+    ChunkInfo form, comm, ssnd;
+    int32_t frameCountPos = 0;
+};
+
+} // namespace kvLib

@@ -1,0 +1,52 @@
+#include "Tutorio/kvClock.h"
+
+#include <atomic>
+#include <chrono>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
+
+namespace kvLib {
+
+int64_t GetMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+namespace {
+
+int MeasureProcessorMHz() {
+#if defined(__x86_64__) || defined(__i386__)
+    using namespace std::chrono;
+    double best = 0.0;
+    for (int pass = 0; pass < 20; ++pass) {
+        auto t0 = steady_clock::now();
+        uint64_t c0 = __rdtsc();
+        auto t1 = t0;
+        while ((t1 = steady_clock::now()) - t0 < microseconds(500)) {
+        }
+        uint64_t c1 = __rdtsc();
+        double us = double(duration_cast<nanoseconds>(t1 - t0).count()) / 1000.0;
+        if (us > 0.0 && double(c1 - c0) / us > best)
+            best = double(c1 - c0) / us;
+    }
+    return best > 0.0 ? int(best + 0.5) : 1000;
+#else
+    return 1000; // no cycle counter to compare with: count as a fast processor
+#endif
+}
+
+} // namespace
+
+int GetProcessorMHz() {
+    static std::atomic<int> cached{0};
+    int mhz = cached.load(std::memory_order_relaxed);
+    if (mhz == 0) {
+        mhz = MeasureProcessorMHz();
+        cached.store(mhz, std::memory_order_relaxed);
+    }
+    return mhz;
+}
+
+} // namespace kvLib

@@ -1,0 +1,92 @@
+#include "Tutorio/kvReverb.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvLib {
+
+void kvReverb::DelayLine::Init(int32_t d) {
+    delay = std::max(d, 0);
+    buf.assign(size_t(delay) + 2, 0.0f);
+    write = delay;
+    read = 0;
+}
+
+void kvReverb::DelayLine::Clear() {
+    std::fill(buf.begin(), buf.end(), 0.0f);
+    write = delay;
+    read = 0;
+}
+
+float kvReverb::DelayLine::Write(float x) {
+    int32_t n = delay + 2;
+    write = (write + 1) % n;
+    read = (read + 1) % n;
+    buf[size_t(write)] = x;
+    return buf[size_t(read)];
+}
+
+kvReverb::kvReverb(int32_t t, float sampleRate) {
+    SetType(t, sampleRate);
+}
+
+void kvReverb::SetType(int32_t t, float sampleRate) {
+    type = t;
+    float f;
+    switch (t) {
+    case 1:
+        f = 0.01f;
+        break;
+    case 2:
+        f = 0.05f;
+        break;
+    case 3:
+        f = 0.08f;
+        break;
+    case 5:
+        f = 0.2f;
+        break;
+    default:
+        f = 0.1f;
+        break;
+    }
+    const float factors[4] = {0.164631f, 0.513434f, 1.0f, 0.830484f};
+    for (int i = 0; i < 4; ++i) {
+        float d = f * factors[i] * sampleRate;
+        // The lines are allocated from the rate: a rate that is not a number or absurdly large gets none.
+        if (!(d > 0.0f))
+            d = 0.0f;
+        else if (d > 1.0e6f)
+            d = 1.0e6f;
+        lines[i].Init(int32_t(std::lround(d)));
+    }
+    Reset();
+}
+
+void kvReverb::Reset() {
+    for (auto& l : lines)
+        l.Clear();
+    y1 = y2 = y3 = y4 = 0.0f;
+    enabled = type != 0;
+}
+
+void kvReverb::Process(float* left, float* right, const float* send, int32_t count) {
+    if (!enabled || !(level > 0.0f))
+        return;
+    for (int32_t i = 0; i < count; ++i) {
+        float x = send[i];
+        left[i] += (y3 - x) * level;
+        right[i] += (y4 - x) * level;
+        float h = x + g * y1;
+        float u = g * y2 + y1 - g * h;
+        float v = y2 - g * u;
+        float n3 = v + g2 * y3;
+        float n4 = v + g3 * y4;
+        y1 = lines[0].Write(h);
+        y2 = lines[1].Write(u);
+        y3 = lines[2].Write(n3);
+        y4 = lines[3].Write(n4);
+    }
+}
+
+} // namespace kvLib

@@ -1,0 +1,234 @@
+#include "audio/SaveAsWave.h"
+
+#include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/UiService.h"
+#include "Tutorio/SoundOut.h"
+#include "Tutorio/kvFile.h"
+#include "Tutorio/kvSampleBlock.h"
+#include "audio/MidiFileReader.h"
+#include "audio/MidiRenderEvents.h"
+#include "audio/SoftSynthInstance.h"
+#include "audio/kvAudioFile.h"
+#include "audio/kvAudioFileFormatMpeg.h"
+#include "audio/Sonarel.h"
+#include "audio/SonarelLog.h"
+#include "audio/MidiChunkReader.h"
+
+#include <algorithm>
+#include <functional>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The library's own strings (ids 1000-1002) and the progress window's texts (dialog 100).
+const char16_t kSaveTitle[] = u"Save As Audio File";
+const char16_t kAudioFilter[] = u"Audio files (*.wav, *.mp3)|*.WAV;*.MP3|All files (*.*)|*.*";
+const char16_t kProgressTitle[] = u"Save As Audio File";
+const char16_t kProgressText[] = u"Saving Audio File...";
+
+constexpr int32_t kTailMs = 4000;
+// Rendered milliseconds between two looks at the progress window inside one stretch.
+constexpr int32_t kPollMs = 10000;
+constexpr int32_t kBlockFrames = 1024;
+constexpr int32_t kSampleFormat16 = 0x1002;
+// Rates the renderer serves; the block length divides by the rate.
+constexpr int32_t kLowestRate = 8000;
+constexpr int32_t kHighestRate = 192000;
+
+std::u16string Wide(const std::string& text) {
+    if (text.empty())
+        return {};
+    int units = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::u16string wide(static_cast<size_t>(units), u'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), units);
+    return wide;
+}
+
+std::string Narrow(const std::u16string& text) {
+    if (text.empty())
+        return {};
+    int bytes = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                    nullptr);
+    std::string narrow(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), bytes, nullptr,
+                        nullptr);
+    return narrow;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == ':' || c == '/'; }
+
+// The dialog starts in the default path's folder with its name, the extension replaced by ".wav".
+void SplitDefaultPath(const std::string& path, std::string& folder, std::string& name) {
+    size_t cut = path.size();
+    while (cut > 0 && !IsSeparator(path[cut - 1]))
+        --cut;
+    folder = path.substr(0, cut > 0 ? cut - 1 : 0);
+    if (cut == 1)
+        folder = path.substr(0, 1);
+    name = path.substr(cut);
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    name += ".wav";
+}
+
+class ProgressWindow {
+public:
+    explicit ProgressWindow(UiService& service) : ui(service) {}
+    ~ProgressWindow() { Show(100); }
+
+    // 100 closes the window; any other value opens it when needed and sets the bar. False once cancelled.
+    bool Show(int value) {
+        if (value == 100) {
+            if (window) {
+                ui.SetProgress(window, 100);
+                ui.CloseProgressWindow(window);
+                window = nullptr;
+            }
+            return !cancelled;
+        }
+        if (!window && !opened) {
+            window = ui.OpenProgressWindow(ui.GetFocusWindow(), kProgressTitle, kProgressText);
+            opened = true;
+        }
+        if (window && !ui.SetProgress(window, value))
+            cancelled = true;
+        return !cancelled;
+    }
+
+private:
+    UiService& ui;
+    HWND window = nullptr;
+    bool opened = false;
+    bool cancelled = false;
+};
+
+bool FileExists(const char* path) {
+    if (!path || !*path)
+        return false;
+    return kvLib::kvFile(path).Exists(true);
+}
+
+} // namespace
+
+SaveAsWaveOutcome SaveMidiFileAsAudio(const char* midiFilePath, const char* defaultFile, const char* sndFontPath,
+                                      int32_t sampleRate) {
+    UiService& ui = GetUiService();
+    HWND owner = ui.GetFocusWindow();
+
+    if (!FileExists(midiFilePath))
+        return {SONAREL_CANNOT_OPEN_MIDIFILE, false};
+    if (!FileExists(sndFontPath))
+        return {SONAREL_CANNOT_OPEN_SNDFONT, false};
+    if (sampleRate < kLowestRate || sampleRate > kHighestRate)
+        return {SONAREL_INVALID_PARAMETER, false};
+
+    SonarelLogEvent(3, "Calling SONAREL_SaveAsDialog");
+    UiService::AudioFileQuestion question;
+    std::string folder, name;
+    SplitDefaultPath(defaultFile ? defaultFile : "", folder, name);
+    question.title = kSaveTitle;
+    question.filter = kAudioFilter;
+    question.initialFolder = Wide(folder);
+    question.initialName = Wide(name);
+    std::u16string chosen;
+    int kind = kvLib::kvAudioKindWave;
+    if (!ui.ChooseAudioFile(owner, question, chosen, kind) || chosen.empty())
+        return {SONAREL_CANCEL, true};
+    if (kind != kvLib::kvAudioKindMpeg)
+        kind = kvLib::kvAudioKindWave;
+    std::string outputPath = Narrow(chosen);
+
+    ProgressWindow progress(ui);
+    progress.Show(0);
+
+    SonarelLogEvent(3, "Creating SoftSynth Object");
+    kvLib::SoundOut device;
+    auto synth = std::make_unique<SoftSynthInstance>(&device);
+    SonarelLogEvent(3, "Initializing SoftSynth Object");
+    if (!synth->Init(static_cast<float>(sampleRate), sndFontPath))
+        return {SONAREL_CANNOT_INIT_SOFTSYNTH, false};
+    if (!progress.Show(10))
+        return {SONAREL_CANCEL, false};
+
+    SonarelLogEvent(3, "Parsing MIDI file");
+    OrbTrackList tracks;
+    kvLib::kvFile midiFile(midiFilePath);
+    if (!ReadMidiFile(midiFile, tracks, kOrbResolution, MidiChunkId('M', 'T', 'h', 'd'),
+                      MidiChunkId('M', 'T', 'r', 'k')))
+        return {SONAREL_CANNOT_READ_MIDIFILE, false};
+    if (!progress.Show(15))
+        return {SONAREL_CANCEL, false};
+
+    AssignPorts(tracks);
+    std::vector<std::pair<OrbEvent*, int32_t>> merged;
+    bool cancelled = false;
+    MergeTracks(tracks, merged, [&](size_t j) {
+        cancelled = !progress.Show(static_cast<int>(15 + 5 * j / tracks.size()));
+        return !cancelled;
+    });
+    if (cancelled || !progress.Show(20))
+        return {SONAREL_CANCEL, false};
+
+    SonarelLogEvent(3, "Creating Output file");
+    kvLib::RegisterMpegFormat();
+    kvAudioFile output(outputPath.c_str());
+    if (!output.Create(kind, 2, static_cast<float>(sampleRate), kSampleFormat16)) {
+        output.Close();
+        return {SONAREL_CANNOT_CREATE_OUTPUTFILE, false};
+    }
+
+    const int32_t blockMs = kBlockFrames * 1000 / sampleRate;
+    kvLib::kvSampleBlock block(kBlockFrames, 2, static_cast<float>(sampleRate));
+    int32_t rendered = 0;
+    int32_t result = SONAREL_SUCCESS;
+    int shown = 20;
+    OrbEventTimer timer;
+    const size_t count = merged.size();
+    for (size_t k = 1; k <= count && result == SONAREL_SUCCESS; ++k) {
+        const auto& [event, port] = merged[k - 1];
+        int32_t time = timer.Advance(*event);
+        SynthMessage messages[5];
+        int n = SynthMessagesOf(*event, port, messages);
+        for (int m = 0; m < n; ++m)
+            synth->QueueMessage(time, messages[m].status, messages[m].channel, messages[m].data1, messages[m].data2);
+        if (k == count)
+            time = static_cast<int32_t>(std::min<int64_t>(int64_t{time} + kTailMs, INT32_MAX));
+        int32_t sinceShown = 0;
+        while (rendered < time) {
+            int32_t step = std::min(blockMs, time - rendered);
+            block.timeStamp = rendered;
+            block.frameCount = static_cast<int32_t>(int64_t{step} * sampleRate / 1000);
+            synth->Render(block);
+            if (output.WriteFrames(block, block.frameCount) != block.frameCount) {
+                result = SONAREL_CANNOT_CREATE_OUTPUTFILE;
+                break;
+            }
+            rendered += step;
+            // A long stretch without events (a file may ask for hours) still lets the window take a Cancel.
+            sinceShown += step;
+            if (sinceShown >= kPollMs) {
+                sinceShown = 0;
+                if (!progress.Show(shown)) {
+                    result = SONAREL_CANCEL;
+                    break;
+                }
+            }
+        }
+        int value = static_cast<int>(20 + 80 * k / count);
+        if (value > shown) {
+            shown = value;
+            if (value < 100 && !progress.Show(value))
+                result = SONAREL_CANCEL;
+        }
+    }
+
+    if (!output.Close() && result == SONAREL_SUCCESS)
+        result = SONAREL_CANNOT_CREATE_OUTPUTFILE;
+    if (result != SONAREL_SUCCESS)
+        output.CloseAndDelete();
+    progress.Show(100);
+    return {result, false};
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The audio-output device that the library hands out: ALSA playback with its own render thread, which asks
+// the device's listeners to fill each block. "Default Output" is ALSA's default device.
+
+#include "Platform/Media/AlsaPcmOutput.h"
+#include "Tutorio/SoundOut.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kvLib {
+
+class SoundOutDx : public SoundOut {
+public:
+    explicit SoundOutDx(intptr_t owner = 0);
+    ~SoundOutDx() override;
+
+    bool IsRunning() const override;
+    bool OpenDevice(float rate) override;
+    void CloseDevice() override;
+    bool Start() override;
+    bool Stop() override;
+    bool SetVolume(float volume) override;
+    bool SetSource(const std::string& name) override;
+    int GetSources(std::vector<std::string>& names) const override;
+    bool SetLatency(int32_t milliseconds) override;
+
+private:
+    std::string AlsaName() const;
+    void Fill(float* const* channels, int channelCount, int frames, int64_t startFrame);
+
+    AlsaPcmOutput output;
+    kvSampleBlock block;
+    int64_t startMs = 0;
+    std::atomic<float> gain{1.0f};
+};
+
+} // namespace kvLib

@@ -1,0 +1,455 @@
+#include "audio/SynthVoice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+double TimecentsToSeconds(int32_t timecents) {
+    if (timecents < -11999)
+        return 0.0;
+    return std::pow(2.0, double(timecents) / 1200.0);
+}
+
+double SynthCurve(int32_t x) {
+    if (x <= 0)
+        return 1.0;
+    if (x >= 127)
+        return 0.0;
+    return -(20.0 / 96.0) * std::log10(double(x) * double(x) / 16129.0);
+}
+
+namespace {
+
+// Half away from zero, then truncated.
+int32_t RoundCents(double x) {
+    return int32_t(x < 0 ? x - 0.5 : x + 0.5);
+}
+
+int32_t CurveTerm(int32_t x) {
+    return int32_t(960.0 * SynthCurve(x));
+}
+
+} // namespace
+
+namespace kvLib {
+
+void SF_Envelope::Reset() {
+    stage = StOff;
+    level = 0;
+    elapsed = 0;
+}
+
+void SF_Envelope::Setup(int32_t delay, int32_t attack, int32_t hold, int32_t decay, int32_t sustain, int32_t release) {
+    delayTime = TimecentsToSeconds(delay);
+    attackTime = TimecentsToSeconds(attack);
+    holdTime = TimecentsToSeconds(hold);
+    decayTime = TimecentsToSeconds(decay);
+    releaseTime = TimecentsToSeconds(release);
+    sustainLevel = (1000 - std::min(sustain, int32_t(1000))) * 0.001;
+    stage = StOff;
+    level = 0;
+    elapsed = 0;
+}
+
+void SF_Envelope::Start() {
+    invAttack = attackTime != 0 ? 1.0 / attackTime : 0.0;
+    negInvDecay = decayTime != 0 ? -1.0 / decayTime : 0.0;
+    invRelease = releaseTime != 0 ? 1.0 / releaseTime : 1.0;
+    level = 0;
+    stage = StDelay;
+    elapsed = 0;
+    Advance(0);
+}
+
+void SF_Envelope::Release() {
+    elapsed = 0;
+    invRelease = releaseTime != 0 ? 1.0 / releaseTime : 1.0;
+    stage = StRelease;
+}
+
+void SF_Envelope::Advance(double dt) {
+    elapsed += dt;
+    switch (stage) {
+    case StDelay:
+        if (elapsed < delayTime)
+            break;
+        elapsed -= delayTime;
+        stage = StAttack;
+        [[fallthrough]];
+    case StAttack:
+        if (elapsed < attackTime) {
+            double ratio = elapsed * invAttack;
+            int32_t x = ratio <= 1e-10 ? -2000 : int32_t(200.0 * std::log10(ratio));
+            if (x > -960)
+                level = 1.0 + x / 960.0;
+        }
+        if (!(level >= 1.0 || elapsed >= attackTime))
+            break;
+        level = 1.0;
+        elapsed -= attackTime;
+        stage = StHold;
+        [[fallthrough]];
+    case StHold:
+        if (elapsed < holdTime)
+            break;
+        elapsed -= holdTime;
+        stage = StDecay;
+        [[fallthrough]];
+    case StDecay:
+        if (elapsed < decayTime)
+            level = 1.0 + elapsed * negInvDecay;
+        if (!(level <= sustainLevel || elapsed >= decayTime))
+            break;
+        level = sustainLevel;
+        stage = StSustain;
+        break;
+    case StSustain:
+        break;
+    case StRelease:
+        if (elapsed < releaseTime) {
+            level -= dt * invRelease;
+            if (level <= 0) {
+                level = 0;
+                stage = StOff;
+            }
+        } else {
+            level = 0;
+            stage = StOff;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void SF_VolEnvelope::Setup(int32_t delay, int32_t attack, int32_t hold, int32_t decay, int32_t sustain,
+                           int32_t release) {
+    SF_Envelope::Setup(delay, attack, hold, decay, sustain, release);
+}
+
+void LowPassResonantFilter::Set(float cutoffHz, float res) {
+    if (cutoffHz == cutoff && res == resonance)
+        return;
+    SF_Filter::Set(cutoffHz, res);
+    if (!active)
+        return;
+    // Kept between 1 Hz and just below half the rate: beyond either bound the coefficients stop
+    // being finite or the filter stops being stable.
+    double fc = std::clamp(double(cutoff), 1.0, 0.49 * double(sampleRate));
+    double k = 1.0 / std::tan(std::numbers::pi * fc / double(sampleRate));
+    double r = std::sqrt(2.0) * std::pow(10.0, -0.1 * double(resonance));
+    double n0 = 1.0 / (1.0 + r * k + k * k);
+    a0 = float(n0);
+    a1 = float(2.0 * n0);
+    a2 = float(n0);
+    b1 = float(2.0 * n0 * (1.0 - k * k));
+    b2 = float(n0 * (1.0 - r * k + k * k));
+}
+
+} // namespace kvLib
+
+void SynthLFO::Setup(int32_t delayTimecents, int32_t frequencyCents) {
+    delay = TimecentsToSeconds(delayTimecents);
+    frequency = 8.176 * std::pow(2.0, double(frequencyCents) / 1200.0);
+}
+
+void SynthLFO::Start() {
+    stage = 1;
+    value = 0;
+    elapsed = 0;
+    slope = 4.0 * frequency;
+}
+
+void SynthLFO::Advance(double dt) {
+    if (stage == 1) {
+        elapsed += dt;
+        if (elapsed < delay)
+            return;
+        dt = elapsed - delay;
+        stage = 2;
+    }
+    if (stage == 2) {
+        value += slope * dt;
+        if (value > 2.0)
+            value = std::fmod(value, 2.0);
+        if (value >= 1.0) {
+            value = 2.0 - value;
+            stage = 3;
+        }
+    } else {
+        value -= slope * dt;
+        if (value < -2.0)
+            value = std::fmod(value, 2.0);
+        if (value <= -1.0) {
+            value = -2.0 - value;
+            stage = 2;
+        }
+    }
+}
+
+void SamplePlayer::Setup(const float* d, float rate, float outRate, int64_t s, int64_t e, int64_t ls, int64_t le,
+                         int sampleModes) {
+    data = d;
+    sampleRate = rate;
+    outputRate = outRate;
+    start = s;
+    end = e;
+    loopStart = ls;
+    loopEnd = le;
+    int bits = sampleModes & 3;
+    loop = bits == 1 || bits == 3;
+    releaseEndsLoop = bits == 3;
+    // A loop that does not lie inside the sample plays as no loop.
+    if (loop && !(start <= loopStart && loopStart < loopEnd && loopEnd <= end))
+        loop = releaseEndsLoop = false;
+    loopLength = loopEnd - loopStart;
+    mode = Stopped;
+    position = start;
+    fraction = 0;
+}
+
+void SamplePlayer::SetPitch(double cents) {
+    double ratio = double(sampleRate) * std::pow(2.0, cents / 1200.0) / double(outputRate);
+    // Bounded so that the integer step stays representable; far beyond any audible pitch.
+    if (!(ratio > 0.0))
+        ratio = 0.0;
+    else if (ratio > 1048576.0)
+        ratio = 1048576.0;
+    stepRatio = ratio;
+    intStep = int64_t(ratio);
+    fracStep = ratio - double(intStep);
+    interpolate = fracStep > 0.0;
+}
+
+void SamplePlayer::Start() {
+    position = start;
+    fraction = 0;
+    mode = loop ? Looping : ToEnd;
+}
+
+void SamplePlayer::NoteOff() {
+    if (mode == Looping && releaseEndsLoop)
+        mode = ToEnd;
+}
+
+void SamplePlayer::Stop() {
+    position = start;
+    fraction = 0;
+    mode = Stopped;
+}
+
+float SamplePlayer::Fetch(bool wrap) const {
+    float s = data[position];
+    if (interpolate) {
+        int64_t next = position + 1;
+        if (wrap && next >= loopEnd)
+            next -= loopLength;
+        if (next < end)
+            s += (data[next] - s) * float(fraction);
+    }
+    return s;
+}
+
+void SamplePlayer::Render(float* out, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        if (mode == Stopped || position >= end) {
+            out[i] = 0.0f;
+            continue;
+        }
+        float s = Fetch(mode == Looping);
+        out[i] = s;
+        fraction += fracStep;
+        position += intStep;
+        if (fraction >= 1.0) {
+            fraction -= 1.0;
+            position += 1;
+        }
+        if (mode == Looping) {
+            if (position >= loopEnd)
+                position = loopStart + (position - loopStart) % loopLength;
+        } else if (mode == ToZeroCrossing) {
+            float next = position < end ? data[position] : 0.0f;
+            if (next * s <= 0.0f)
+                position = end;
+        }
+    }
+    if (position >= end)
+        mode = Stopped;
+}
+
+void VoiceAmp::Setup(float outputRate) {
+    rate = outputRate;
+    rampLength = std::max(int32_t(outputRate / 882.0f), int32_t(1));
+}
+
+int32_t VoiceAmp::TotalAttenuation() const {
+    int64_t sum = int64_t(initial) + velocity + volume + tremolo + expression + envelope;
+    return int32_t(std::clamp<int64_t>(sum, 0, 1440));
+}
+
+void VoiceAmp::SetPan(int32_t channelPan, int32_t panField) {
+    int32_t a = channelPan + panField;
+    leftGain = float((500 - a) * 0.001);
+    rightGain = float((500 + a) * 0.001);
+}
+
+void VoiceAmp::Mix(const float* samples, int32_t count, float* left, float* right, float* reverb) {
+    int32_t total = TotalAttenuation();
+    int32_t previous = current;
+    current = total;
+    if (total >= 960 && previous >= 960)
+        return;
+    float gain = float(std::pow(10.0, -total / 200.0));
+    float old = float(std::pow(10.0, -previous / 200.0));
+    // A block shorter than the ramp gets the whole ramp within the block.
+    int32_t ramp = total != previous ? std::min(rampLength, count) : 0;
+    for (int32_t i = 0; i < count; ++i) {
+        float g = i < ramp ? old + float(i + 1) * (gain - old) / float(ramp) : gain;
+        float s = samples[i] * g;
+        if (leftGain > 0)
+            left[i] += s * leftGain;
+        if (rightGain > 0)
+            right[i] += s * rightGain;
+        if (reverbSend > 0)
+            reverb[i] += s * reverbSend;
+    }
+}
+
+double SynthVoice::PitchCents(double modulationCents) const {
+    const int32_t* g = params.gen;
+    int64_t bend = (int64_t(controls.bend) * controls.bendRange + 4096) / 8192;
+    int64_t rel = params.key - params.rootKey;
+    int64_t cents = bend + (int64_t(g[SFG_CoarseTune]) + params.rootKey) * 100 + int64_t(g[SFG_ScaleTuning]) * rel +
+                    controls.tuning + g[SFG_FineTune] - params.rootPitch;
+    return double(cents) + modulationCents;
+}
+
+void SynthVoice::Start(const VoiceParams& p, const SynthControllers& c, float outputRate) {
+    params = p;
+    controls = c;
+    const int32_t* g = params.gen;
+    int32_t rel = params.key - params.rootKey;
+    int32_t v = params.velocity;
+
+    initialCutoff = g[SFG_InitialFilterFc];
+    if (g[SFG_AttackVolEnv] > -4870) {
+        double t = (v > 64 ? (127 - v) / 128.0 : 0.0) + (v < 63 ? 63.0 / 128.0 : 0.0);
+        initialCutoff += int32_t(-2400.0 * t);
+    }
+    filter.Init(outputRate);
+    filter.SetFromCents(initialCutoff, g[SFG_InitialFilterQ] - 30);
+
+    modEnv.Setup(g[SFG_DelayModEnv], g[SFG_AttackModEnv], g[SFG_HoldModEnv] + rel * g[SFG_KeynumToModEnvHold],
+                 g[SFG_DecayModEnv] + rel * g[SFG_KeynumToModEnvDecay], g[SFG_SustainModEnv], g[SFG_ReleaseModEnv]);
+    volEnv.Setup(g[SFG_DelayVolEnv], g[SFG_AttackVolEnv], g[SFG_HoldVolEnv] + rel * g[SFG_KeynumToVolEnvHold],
+                 g[SFG_DecayVolEnv] + rel * g[SFG_KeynumToVolEnvDecay], g[SFG_SustainVolEnv], g[SFG_ReleaseVolEnv]);
+    modLfo.Setup(g[SFG_DelayModLFO], g[SFG_FreqModLFO]);
+    vibLfo.Setup(g[SFG_DelayVibLFO], g[SFG_FreqVibLFO]);
+
+    amp.Setup(outputRate);
+    amp.initial = g[SFG_InitialAttenuation] / 2;
+    amp.velocity = CurveTerm(v);
+    amp.volume = CurveTerm(controls.volume);
+    amp.expression = CurveTerm(controls.expression);
+    amp.tremolo = 0;
+    amp.envelope = 960;
+    amp.SetPan(controls.pan, g[SFG_Pan]);
+    amp.chorusSend = std::clamp(float((controls.chorusSend + g[SFG_ChorusEffectsSend]) * 0.001), 0.0f, 1.0f);
+    amp.reverbSend = std::clamp(float((controls.reverbSend + g[SFG_ReverbEffectsSend]) * 0.001), 0.0f, 1.0f);
+
+    player.Setup(params.data, params.sampleRate, outputRate, params.start, params.end, params.loopStart, params.loopEnd,
+                 g[SFG_SampleModes]);
+    player.SetPitch(PitchCents(0));
+
+    modEnv.Start();
+    volEnv.Start();
+    filter.Reset();
+    modLfo.Start();
+    vibLfo.Start();
+    amp.current =
+        std::clamp(amp.initial + amp.velocity + amp.volume + amp.tremolo + amp.expression + amp.envelope, 0, 960);
+    player.Start();
+    active = true;
+}
+
+void SynthVoice::UpdateBlock(double seconds) {
+    if (!active)
+        return;
+    if (player.GetMode() == SamplePlayer::Stopped) {
+        active = false;
+        return;
+    }
+    volEnv.Advance(seconds);
+    modEnv.Advance(seconds);
+    vibLfo.Advance(seconds);
+    modLfo.Advance(seconds);
+    const int32_t* g = params.gen;
+
+    int32_t cutoff = initialCutoff;
+    if (g[SFG_ModEnvToFilterFc] != 0)
+        cutoff += RoundCents(modEnv.Level() * g[SFG_ModEnvToFilterFc]);
+    if (g[SFG_ModLfoToFilterFc] != 0)
+        cutoff += RoundCents(modLfo.Value() * g[SFG_ModLfoToFilterFc]);
+
+    double mod = RoundCents(modEnv.Level() * g[SFG_ModEnvToPitch]) +
+                 RoundCents(modLfo.Value() * (double(g[SFG_ModLfoToPitch]) + controls.modulation + controls.pressure)) +
+                 RoundCents(vibLfo.Value() * g[SFG_VibLfoToPitch]);
+
+    if (g[SFG_ModLfoToVolume] != 0)
+        amp.tremolo = RoundCents(modLfo.Value() * g[SFG_ModLfoToVolume]);
+    amp.envelope = int32_t((1.0 - volEnv.Level()) * 960.0);
+
+    filter.SetCutoffCents(cutoff);
+    player.SetPitch(PitchCents(mod));
+    if (volEnv.GetStage() == kvLib::SF_Envelope::StOff)
+        player.SwitchToZeroCrossing();
+}
+
+void SynthVoice::Render(float* scratch, int32_t count, float* left, float* right, float* reverb) {
+    if (!active)
+        return;
+    player.Render(scratch, count);
+    filter.ProcessBuffer(scratch, count);
+    amp.Mix(scratch, count, left, right, reverb);
+    if (player.GetMode() == SamplePlayer::Stopped)
+        active = false;
+}
+
+void SynthVoice::NoteOff() {
+    player.NoteOff();
+    modEnv.Release();
+    volEnv.Release();
+}
+
+void SynthVoice::Stop() {
+    player.Stop();
+    modEnv.Reset();
+    volEnv.Reset();
+    filter.Reset();
+    active = false;
+}
+
+void SynthVoice::SetVolume(int32_t v) {
+    controls.volume = v;
+    amp.volume = CurveTerm(v);
+}
+
+void SynthVoice::SetExpression(int32_t v) {
+    controls.expression = v;
+    amp.expression = CurveTerm(v);
+}
+
+void SynthVoice::SetPan(int32_t pan) {
+    controls.pan = pan;
+    amp.SetPan(pan, params.gen[SFG_Pan]);
+}
+
+void SynthVoice::SetReverbSend(int32_t v) {
+    controls.reverbSend = v;
+    amp.reverbSend = float(std::min(v + params.gen[SFG_ReverbEffectsSend], int32_t(1000)) * 0.001);
+}
+
+void SynthVoice::SetChorusSend(int32_t v) {
+    controls.chorusSend = v;
+    amp.chorusSend = float(std::min(v + params.gen[SFG_ChorusEffectsSend], int32_t(1000)) * 0.001);
+}

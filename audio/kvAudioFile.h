@@ -1,0 +1,55 @@
+#pragma once
+// One audio file of the audio library: a file of the file layer paired with the format object that
+// reads or writes it. Every recording, rendering and filtering of a file goes through it. Operations
+// without a format object are harmless and answer false or 0.
+//
+// Kinds: 0 raw samples, 1 WAVE, 2 AIFF, 3 MPEG (when an MPEG format is registered with
+// kvLib::kvAudioFileFormat::SetMpegFactory). Sample-format codes: low 4 bits bytes per sample, bits 8-11
+// the encoding (2 floating point, else integer), bit 12 little-endian; 0x1002 is 16-bit PCM.
+
+#include "Tutorio/kvAudioFileFormat.h"
+#include "Tutorio/kvFile.h"
+#include "Tutorio/kvSampleBlock.h"
+
+#include <cstdint>
+#include <memory>
+
+class kvAudioFile {
+public:
+    kvAudioFile();
+    explicit kvAudioFile(const char* path);
+    explicit kvAudioFile(const kvLib::kvFile& file);
+    ~kvAudioFile();
+    kvAudioFile(const kvAudioFile&) = delete;
+    kvAudioFile& operator=(const kvAudioFile&) = delete;
+
+    // Creates (or empties) the file and writes the header of the kind; false when the file cannot be
+    // created or the kind has no format object.
+    bool Create(int32_t kind, int32_t channels, float sampleRate, int32_t sampleFormat);
+    // Opens the existing file and reads its header; the format is chosen by the file name's extension.
+    bool OpenRead();
+    // Frames read into the block (-1: the block's frame count) at the block's sample rate.
+    int32_t ReadFrames(kvLib::kvSampleBlock& block, int32_t frames = -1);
+    // Frames of the block written (-1: all of them).
+    int32_t WriteFrames(const kvLib::kvSampleBlock& block, int32_t frames = -1);
+    bool EnableBuffering(bool on, int32_t bufferBytes);
+    // Finishes the header (a written file gets its final sizes), deletes the format object and closes
+    // the file. The format object's result; false without one.
+    bool Close();
+    // Close, then delete the file.
+    bool CloseAndDelete();
+    void SetPath(const char* path);
+
+    kvLib::kvFile& File() { return file; }
+    kvLib::kvAudioFileFormat* Format() { return format.get(); }
+    // Of the open file; 0 without a format object.
+    int32_t Kind() const { return format ? format->GetTypeId() : 0; }
+    int32_t Channels() const { return format ? format->GetChannels() : 0; }
+    float SampleRate() const { return format ? format->GetSampleRate() : 0.0f; }
+    int32_t SampleFormat() const { return format ? format->GetFormat() : 0; }
+    int32_t FrameCount() const { return format ? format->GetFrameCount() : 0; }
+
+private:
+    kvLib::kvFile file;
+    std::unique_ptr<kvLib::kvAudioFileFormat> format;
+};

@@ -1,0 +1,212 @@
+#include "Tutorio/SF_Filter.h"
+#include "Tutorio/SoundOut.h"
+#include "Tutorio/kvClock.h"
+#include "Tutorio/kvListenerList.h"
+#include "Tutorio/kvReverb.h"
+#include "Tutorio/kvSampleBlock.h"
+
+#include "support/CleanState.h"
+
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace kvLib;
+
+class AudioClassesTest : public CleanStateTest {};
+
+// A biquad whose coefficients the test sets.
+class FixedBiquad : public ButterworthFilter {
+public:
+    FixedBiquad() {
+        a0 = 0.5f;
+        a1 = 0.25f;
+        a2 = 0.125f;
+        b1 = 0.5f;
+        b2 = -0.25f;
+    }
+};
+
+TEST_F(AudioClassesTest, FilterBaseStoresItsSettings) {
+    SF_Filter f;
+    f.Init(48000);
+    EXPECT_FALSE(f.IsActive());
+    EXPECT_EQ(f.Cutoff(), 0.0f);
+    f.Set(1000, -3);
+    EXPECT_TRUE(f.IsActive());
+    EXPECT_EQ(f.Resonance(), 0.0f) << "a negative resonance becomes 0";
+    f.Set(19000, 1);
+    EXPECT_FALSE(f.IsActive()) << "active only below 19000 Hz";
+    f.SetFromCents(6900, 2000);
+    EXPECT_NEAR(f.Cutoff(), 440.0f, 0.01f);
+    EXPECT_NEAR(f.Resonance(), std::pow(1.0115795, 960.0), 1e-3) << "Q at most 960 cB";
+    f.SetFromCents(8100, -5);
+    EXPECT_NEAR(f.Cutoff(), 880.0f, 0.05f);
+    EXPECT_EQ(f.Resonance(), 1.0f) << "Q below 1 becomes 0";
+    f.SetCutoffCents(5700);
+    EXPECT_NEAR(f.Cutoff(), 220.0f, 0.01f);
+    EXPECT_EQ(f.Process(0.3f), 0.3f);
+}
+
+TEST_F(AudioClassesTest, ButterworthProcessesWithItsHistoryOnlyWhenActive) {
+    FixedBiquad f;
+    EXPECT_EQ(f.Process(1.0f), 1.0f) << "inactive: passes through";
+    f.Set(1000, 0);
+    ASSERT_TRUE(f.IsActive());
+    float y0 = f.Process(1.0f); // 0.5
+    float y1 = f.Process(0.0f); // 0.25 - 0.5 * 0.5
+    float y2 = f.Process(0.0f); // 0.125 - 0.5 * y1 + 0.25 * y0
+    EXPECT_FLOAT_EQ(y0, 0.5f);
+    EXPECT_FLOAT_EQ(y1, 0.0f);
+    EXPECT_FLOAT_EQ(y2, 0.25f);
+    f.Reset();
+    std::vector<float> buf = {1.0f, 0.0f, 0.0f};
+    f.ProcessBuffer(buf.data(), 3);
+    EXPECT_EQ(buf, (std::vector<float>{0.5f, 0.0f, 0.25f})) << "the buffer form gives the same samples";
+}
+
+TEST_F(AudioClassesTest, ReverbLinesFollowTypeAndRate) {
+    struct Case {
+        int type;
+        int d[4];
+    } cases[] = {{3, {581, 1811, 3528, 2930}}, {1, {73, 226, 441, 366}}, {9, {726, 2264, 4410, 3662}}};
+    for (const Case& c : cases) {
+        kvReverb r(c.type, 44100);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(r.Delay(i), c.d[i]) << c.type << " line " << i;
+    }
+    kvReverb off(0, 44100);
+    EXPECT_FALSE(off.IsEnabled());
+}
+
+TEST_F(AudioClassesTest, ReverbAddsItsEchoesToBothSides) {
+    kvReverb r(1, 44100);
+    r.level = 0.5f;
+    std::vector<float> send(2000, 0.0f), left(2000, 0.0f), right(2000, 0.0f);
+    send[0] = 1.0f;
+    r.Process(left.data(), right.data(), send.data(), 2000);
+    EXPECT_FLOAT_EQ(left[0], -0.5f) << "(y3 - x) x level with nothing in the lines yet";
+    EXPECT_FLOAT_EQ(right[0], -0.5f);
+    int echoes = 0;
+    for (int i = 1; i < 2000; ++i)
+        echoes += left[size_t(i)] != 0.0f ? 1 : 0;
+    EXPECT_GT(echoes, 0);
+    EXPECT_EQ(left[1], 0.0f) << "nothing before the shortest line's delay";
+    // Level 0 or type 0: untouched.
+    std::fill(left.begin(), left.end(), 0.0f);
+    r.level = 0.0f;
+    r.Process(left.data(), right.data(), send.data(), 2000);
+    EXPECT_EQ(left[0], 0.0f);
+}
+
+void Append(kvSampleBlock& b, void* context) {
+    static_cast<std::vector<int>*>(context)->push_back(b.frameCount);
+}
+void AppendTwice(kvSampleBlock& b, void* context) {
+    static_cast<std::vector<int>*>(context)->push_back(2 * b.frameCount);
+}
+
+// A listener that stays inside the list's lock until the test lets it go.
+struct Blocker {
+    static inline std::atomic<bool> entered{false};
+    static inline std::mutex release;
+    static void Call(kvSampleBlock&, void*) {
+        entered = true;
+        release.lock();
+        release.unlock();
+    }
+};
+
+TEST_F(AudioClassesTest, ListenersAreCalledInOrderUnlessTheListIsBusy) {
+    kvListenerList list;
+    std::vector<int> calls;
+    EXPECT_TRUE(list.AddListener(&Append, &calls));
+    EXPECT_FALSE(list.AddListener(&Append, &calls));
+    EXPECT_TRUE(list.AddListener(&AppendTwice, &calls));
+    kvSampleBlock b(7, 1, 44100);
+    list.Notify(b);
+    EXPECT_EQ(calls, (std::vector<int>{7, 14}));
+    EXPECT_TRUE(list.RemoveListener(&Append, &calls));
+    EXPECT_FALSE(list.RemoveListener(&Append, &calls));
+    calls.clear();
+    list.Notify(b);
+    EXPECT_EQ(calls, (std::vector<int>{14}));
+
+    // While the list is held by another thread, a block goes to nobody.
+    EXPECT_TRUE(list.AddListener(&Blocker::Call, nullptr));
+    Blocker::release.lock();
+    std::thread device([&] {
+        kvSampleBlock inner(1, 1, 44100);
+        list.Notify(inner); // waits inside the list's lock until the test lets go
+    });
+    while (!Blocker::entered.load())
+        std::this_thread::yield();
+    calls.clear();
+    list.Notify(b);
+    EXPECT_TRUE(calls.empty());
+    Blocker::release.unlock();
+    device.join();
+}
+
+class PullOut : public SoundOut {
+public:
+    void Pull(kvSampleBlock& b) { NotifyListeners(b); }
+};
+
+void Fill(kvSampleBlock& b, void*) {
+    b.Fill(0.25f);
+}
+
+TEST_F(AudioClassesTest, OutputBaseKeepsSettingsAndRendersWhenAsked) {
+    PullOut out;
+    EXPECT_EQ(out.GetSampleRate(), 44100.0f);
+    EXPECT_EQ(out.GetLatency(), 50);
+    EXPECT_EQ(out.GetVolume(), 1.0f);
+    EXPECT_EQ(out.GetSource(), "Default Output");
+    std::vector<std::string> names;
+    EXPECT_EQ(out.GetSources(names), 0);
+    EXPECT_FALSE(out.IsRunning());
+    EXPECT_TRUE(out.OpenDevice(48000));
+    EXPECT_EQ(out.GetSampleRate(), 48000.0f);
+    EXPECT_TRUE(out.Start());
+    EXPECT_TRUE(out.SetLatency(80));
+    EXPECT_TRUE(out.IsRunning()) << "restarted after the latency change";
+    EXPECT_EQ(out.GetLatency(), 80);
+    EXPECT_TRUE(out.AddListener(&Fill, nullptr));
+    kvSampleBlock b(64, 2, 48000);
+    out.Pull(b);
+    EXPECT_EQ(b.Channel(1)[63], 0.25f);
+    EXPECT_EQ(out.FramesRendered(), 64);
+    out.CloseDevice();
+    EXPECT_FALSE(out.IsRunning());
+    EXPECT_FALSE(out.IsOpen());
+}
+
+TEST_F(AudioClassesTest, SampleBlockGrowsAndFills) {
+    kvSampleBlock b(10, 2, 22050);
+    EXPECT_EQ(b.Capacity(), 10);
+    b.Fill(1.0f);
+    b.Resize(4, 3, 44100);
+    EXPECT_EQ(b.Capacity(), 10) << "never shrinks";
+    EXPECT_EQ(b.frameCount, 4);
+    EXPECT_EQ(b.ChannelCount(), 3);
+    EXPECT_EQ(b.Channel(2)[9], 0.0f);
+    EXPECT_EQ(b.Channel(0)[9], 1.0f);
+    b.Resize(-5, -1, 8000);
+    EXPECT_EQ(b.ChannelCount(), 0);
+    EXPECT_EQ(b.frameCount, 0);
+}
+
+TEST_F(AudioClassesTest, ClockRunsForwardAndTheProcessorHasAClock) {
+    int64_t t0 = GetMilliseconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(GetMilliseconds() - t0, 4);
+    EXPECT_GT(GetProcessorMHz(), 0);
+    EXPECT_EQ(GetProcessorMHz(), GetProcessorMHz()) << "measured once";
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+#include "audio/MidiRenderEvents.h"
+#include "audio/Sonarel.h"
+
+#include "SmfBuilder.h"
+#include "SoundFontBuilder.h"
+#include "WaveReading.h"
+#include "support/CleanState.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+namespace {
+
+int16_t SampleAt(const std::string& bytes, const WaveLayout& wave, size_t frame, int channel) {
+    return static_cast<int16_t>(WaveU16(bytes, wave.dataOffset + frame * 4 + static_cast<size_t>(channel) * 2));
+}
+
+// Scratch paths are plain ASCII.
+std::u16string Widen(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+class SaveAsWaveTest : public CleanStateTest {
+protected:
+    void SetUp() override {
+        CleanStateTest::SetUp();
+        auto bank = SfBuilder::Sine().Build();
+        scratch.Write("bank.sf2", std::string(bank.begin(), bank.end()));
+        // A note at A4 from 0 to 1000 ms (tempo 960 ticks per second at 480 per quarter).
+        SmfBuilder::Track t;
+        t.Tempo(0, 500000).Event(0, {0x90, 69, 127}).Event(960, {0x80, 69, 0}).End();
+        auto midi = SmfBuilder::File(0, 480, {t});
+        scratch.Write("song.mid", std::string(midi.begin(), midi.end()));
+    }
+    int32_t Save(const std::string& midi = "song.mid", int32_t rate = 44100) {
+        return SONAREL_SaveAsWave(scratch.File(midi).c_str(), scratch.File("song.mus").c_str(),
+                                  scratch.File("bank.sf2").c_str(), rate);
+    }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(scratch.Path() / name); }
+
+    ScratchFolder scratch;
+};
+
+TEST_F(SaveAsWaveTest, RendersTheFileToAWaveFileWithItsTailInBlocksOf23Milliseconds) {
+    ASSERT_EQ(Save(), SONAREL_SUCCESS);
+    ASSERT_EQ(ui->audioFileQuestions.size(), 1u);
+    const auto& question = ui->audioFileQuestions[0];
+    EXPECT_EQ(question.title, u"Save As Audio File");
+    EXPECT_EQ(question.initialName, u"song.wav");
+    EXPECT_EQ(question.filter, u"Audio files (*.wav, *.mp3)|*.WAV;*.MP3|All files (*.*)|*.*");
+
+    std::string wav = scratch.Read("song.wav");
+    // 0 to 1000 ms: 43 blocks of 1014 frames and one of 11 ms (485 frames); then the four seconds of tail,
+    // 173 blocks and one of 21 ms (926 frames).
+    const uint32_t frames = 43 * 1014 + 485 + 173 * 1014 + 926;
+    WaveLayout wave = ReadWaveLayout(wav);
+    ASSERT_TRUE(wave.ok);
+    EXPECT_EQ(wave.formatTag, 1); // PCM
+    EXPECT_EQ(wave.channels, 2);
+    EXPECT_EQ(wave.rate, 44100u);
+    EXPECT_EQ(wave.bytesPerSecond, 44100u * 4);
+    EXPECT_EQ(wave.blockAlign, 4);
+    EXPECT_EQ(wave.bits, 16);
+    EXPECT_EQ(wave.dataBytes, frames * 4);
+    EXPECT_EQ(wav.size(), wave.dataOffset + frames * 4);
+    EXPECT_EQ(wave.riffSize, wav.size() - 8);
+
+    // The note sounds 50 ms (2205 frames) after its time, the latency of the private synthesizer.
+    int silentPeak = 0, notePeak = 0;
+    for (size_t f = 0; f < 2150; ++f)
+        silentPeak = std::max(silentPeak, std::abs(int{SampleAt(wav, wave, f, 0)}));
+    for (size_t f = 2300; f < 40000; ++f)
+        notePeak = std::max(notePeak, std::abs(int{SampleAt(wav, wave, f, 0)}));
+    EXPECT_EQ(silentPeak, 0);
+    EXPECT_GT(notePeak, 1000);
+
+    // Progress: the window opens at 0, rises, and is closed at the end.
+    ASSERT_FALSE(ui->progressValues.empty());
+    EXPECT_EQ(ui->progressValues.front(), 0);
+    EXPECT_TRUE(std::is_sorted(ui->progressValues.begin(), ui->progressValues.end()));
+    EXPECT_EQ(ui->progressValues.back(), 100);
+    EXPECT_EQ(ui->progressWindowsOpened, 1);
+    EXPECT_EQ(ui->progressWindowsOpen, 0);
+}
+
+TEST_F(SaveAsWaveTest, TheCompressedChoiceWritesAnMp3StreamWhateverTheName) {
+    ui->audioKindAnswer = 3;
+    ASSERT_EQ(Save(), SONAREL_SUCCESS);
+    std::string mp3 = scratch.Read("song.wav");
+    ASSERT_GT(mp3.size(), 4u);
+    EXPECT_EQ(static_cast<uint8_t>(mp3[0]), 0xFF);
+    EXPECT_EQ(static_cast<uint8_t>(mp3[1]) & 0xFE, 0xFA); // MPEG-1 Layer III frame sync
+    // About five seconds at 192 kbit/s.
+    EXPECT_GT(mp3.size(), 5 * 24000 * 9 / 10);
+    EXPECT_LT(mp3.size(), 5 * 24000 * 11 / 10);
+}
+
+TEST_F(SaveAsWaveTest, CancellingTheDialogReturnsCancelAndWritesNothing) {
+    ui->cancelAudioFile = true;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Save(), SONAREL_CANCEL);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("\treturned SONAREL_CANCEL\n\n"), std::string::npos); // shown from level 1
+    EXPECT_FALSE(Exists("song.wav"));
+    EXPECT_EQ(ui->progressWindowsOpened, 0);
+}
+
+TEST_F(SaveAsWaveTest, CancellingWhileRenderingReturnsCancelAndLeavesNoFile) {
+    ui->cancelProgressAt = 50;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Save(), SONAREL_CANCEL);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), ""); // a cancelled rendering is logged from level 3
+    EXPECT_FALSE(Exists("song.wav"));
+    EXPECT_EQ(ui->progressWindowsOpen, 0);
+}
+
+TEST_F(SaveAsWaveTest, ALongStretchWithoutEventsCanBeCancelled) {
+    // One note, then nothing for a minute: the window is looked at every ten seconds of rendering.
+    SmfBuilder::Track t;
+    t.Event(0, {0x90, 69, 100}).Event(60000, {0x80, 69, 0}).End();
+    auto midi = SmfBuilder::File(0, 480, {t});
+    scratch.Write("long.mid", std::string(midi.begin(), midi.end()));
+    ASSERT_EQ(Save("long.mid"), SONAREL_SUCCESS);
+    // Event 1 of 3 shows 46; while rendering up to event 2 the same value is shown again.
+    EXPECT_GE(std::count(ui->progressValues.begin(), ui->progressValues.end(), 46), 6);
+
+    ui->Clear();
+    ui->cancelProgressAt = 46;
+    EXPECT_EQ(Save("long.mid"), SONAREL_CANCEL);
+    EXPECT_FALSE(Exists("song.wav"));
+}
+
+TEST_F(SaveAsWaveTest, FailuresGiveTheirResultCodes) {
+    scratch.Write("undivided.mid", [] {
+        SmfBuilder::Track t;
+        t.Event(0, {0x90, 60, 100}).End();
+        auto bytes = SmfBuilder::File(0, 0, {t});
+        return std::string(bytes.begin(), bytes.end());
+    }());
+    EXPECT_EQ(Save("missing.mid"), SONAREL_CANNOT_OPEN_MIDIFILE);
+    EXPECT_EQ(SONAREL_SaveAsWave(nullptr, nullptr, nullptr, 44100), SONAREL_CANNOT_OPEN_MIDIFILE);
+    EXPECT_EQ(SONAREL_SaveAsWave(scratch.File("song.mid").c_str(), "", scratch.File("none.sf2").c_str(), 44100),
+              SONAREL_CANNOT_OPEN_SNDFONT);
+    EXPECT_EQ(Save("undivided.mid"), SONAREL_CANNOT_READ_MIDIFILE);
+    EXPECT_EQ(Save("song.mid", 0), SONAREL_INVALID_PARAMETER);
+    ui->audioFileAnswer = Widen(scratch.File("no-such-folder/out.wav"));
+    EXPECT_EQ(Save(), SONAREL_CANNOT_CREATE_OUTPUTFILE);
+    EXPECT_EQ(ui->progressWindowsOpen, 0);
+}
+
+TEST_F(SaveAsWaveTest, AFileWithoutTracksGivesAnEmptyWaveFile) {
+    scratch.Write("empty.mid", "MThd");
+    ASSERT_EQ(Save("empty.mid"), SONAREL_SUCCESS);
+    WaveLayout wave = ReadWaveLayout(scratch.Read("song.wav"));
+    ASSERT_TRUE(wave.ok);
+    EXPECT_EQ(wave.dataBytes, 0u);
+}
+
+TEST(SaveAsWaveMessages, PortsFollowDeviceNamesInTrackOrder) {
+    OrbTrackList tracks;
+    const char* devices[] = {"A", "A", "B", nullptr, nullptr};
+    for (int i = 0; i < 5; ++i) {
+        tracks.push_back(std::make_unique<OrbTrack>(i, true));
+        if (devices[i])
+            tracks.back()->AddEvent(new TextEvent(0, kTextDeviceName, devices[i]));
+    }
+    AssignPorts(tracks);
+    EXPECT_EQ(tracks[0]->port, 0);
+    EXPECT_EQ(tracks[1]->port, 0);
+    EXPECT_EQ(tracks[2]->port, 1);
+    EXPECT_EQ(tracks[3]->port, 2);
+    EXPECT_EQ(tracks[4]->port, 2);
+
+    SynthMessage messages[5];
+    ASSERT_EQ(SynthMessagesOf(NoteEvent(0, 3, 60, 100, 0), tracks[2]->port, messages), 1);
+    EXPECT_EQ(messages[0].status, 0x90);
+    EXPECT_EQ(messages[0].channel, 19);
+}
+
+TEST(SaveAsWaveMessages, EachEventKindSendsItsMessages) {
+    struct Case {
+        std::unique_ptr<OrbEvent> event;
+        std::vector<std::array<int, 4>> expected;
+    };
+    std::vector<Case> cases;
+    cases.push_back({std::make_unique<ProgramChangeEvent>(0, 2, 40, 5), {{0xB0, 2, 0, 0}, {0xB0, 2, 32, 5}, {0xC0, 2, 40, 255}}});
+    cases.push_back({std::make_unique<ProgramChangeEvent>(0, 2, 40, kOrbNoBank, 3),
+                     {{0xB0, 2, 0, 122}, {0xB0, 2, 32, 3}, {0xC0, 2, 40, 255}}});
+    cases.push_back({std::make_unique<NoteEvent>(0, 1, 60, 0, 33), {{0x80, 1, 60, 33}}});
+    cases.push_back({std::make_unique<ControllerEvent>(0, 4, 7, 90), {{0xB0, 4, 7, 90}}});
+    cases.push_back({std::make_unique<StatusEvent>(kOrbChannelPressure, 0, 5, 70, kOrbNoData), {{0xD0, 5, 70, 255}}});
+    cases.push_back({std::make_unique<StatusEvent>(kOrbPitchBend, 0, 6, 0x81, 0xC0), {{0xE0, 6, 0x01, 0x40}}});
+    cases.push_back({std::make_unique<StatusEvent>(kOrbPolyPressure, 0, 6, 60, 10), {}});
+    cases.push_back({std::make_unique<TempoEvent>(0, 960.0f), {}});
+    for (const Case& c : cases) {
+        SynthMessage messages[5];
+        int count = SynthMessagesOf(*c.event, 0, messages);
+        ASSERT_EQ(count, static_cast<int>(c.expected.size())) << "event type " << c.event->type;
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ((std::array<int, 4>{messages[i].status, messages[i].channel, messages[i].data1, messages[i].data2}),
+                      c.expected[static_cast<size_t>(i)]);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+#include "audio/Sonarel.h"
+#include "audio/SonarelHandles.h"
+#include "audio/SonarelLog.h"
+
+#include "support/CleanState.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class SonarelFrameTest : public CleanStateTest {
+protected:
+    // The log lines that a call writes, without the leading time of event lines.
+    template <class Call> std::vector<std::string> LogOf(Call call) {
+        testing::internal::CaptureStderr();
+        call();
+        std::string text = testing::internal::GetCapturedStderr();
+        std::vector<std::string> lines;
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            std::string line = text.substr(start, end - start);
+            size_t tab = line.find('\t');
+            if (tab != std::string::npos && tab > 0)
+                line = line.substr(tab + 1);
+            lines.push_back(line);
+            start = end + 1;
+        }
+        return lines;
+    }
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(SonarelFrameTest, ResultNamesAreIndexedByCodePlusEleven) {
+    EXPECT_STREQ(SonarelResultName(SONAREL_SUCCESS), "SONAREL_SUCCESS");
+    EXPECT_STREQ(SonarelResultName(SONAREL_CANCEL), "SONAREL_CANCEL");
+    EXPECT_STREQ(SonarelResultName(SONAREL_CANNOT_READ_MIDIFILE), "SONAREL_CANNOT_READ_MIDIFILE");
+    EXPECT_STREQ(SonarelResultName(SONAREL_COMPRESSION_ERROR), "SONAREL_COMPRESSION_ERROR");
+    EXPECT_STREQ(SonarelResultName(2), "SONAREL_UNKNOWN");
+    EXPECT_STREQ(SonarelResultName(-11), "SONAREL_UNKNOWN");
+    EXPECT_STREQ(PRecParameterName(SONAREL_PREC_MICBUSY), "SONAREL_PREC_MICBUSY");
+    EXPECT_STREQ(SoftSynthParameterName(SONAREL_SOFTSYNTH_SOURCENAME), "SONAREL_SOFTSYNTH_SOURCENAME");
+    EXPECT_EQ(PRecParameterName(21), nullptr);
+    EXPECT_EQ(SoftSynthParameterName(-1), nullptr);
+}
+
+TEST_F(SonarelFrameTest, AtTheDefaultLevelOnlyFailuresAreLogged) {
+    EXPECT_EQ(LogOf([] { EXPECT_EQ(SONAREL_FreePitchRec(nullptr), SONAREL_INVALID_PARAMETER); }),
+              (Lines{"returned SONAREL_INVALID_PARAMETER", ""}));
+    EXPECT_EQ(LogOf([] { EXPECT_EQ(SONAREL_SetDebugLevel(7), SONAREL_SUCCESS); }), Lines{});
+    EXPECT_EQ(SonarelDebugLevel(), 7);
+}
+
+TEST_F(SonarelFrameTest, AtLevelThreeHeaderArgumentsAndResultAreLogged) {
+    SONAREL_SetDebugLevel(3);
+    auto lines = LogOf([] { SONAREL_SetPRecParameter(nullptr, SONAREL_PREC_AFREQUENCY, 442); });
+    EXPECT_EQ(lines, (Lines{"--SONAREL_SetPRecParameter--", "\t\tparam = SONAREL_PREC_AFREQUENCY", "\t\tvalue = 442",
+                            "returned SONAREL_INVALID_PARAMETER", ""}));
+    // An id outside the name table shows its number.
+    lines = LogOf([] { SONAREL_GetPRecParameter(nullptr, 99, nullptr); });
+    EXPECT_EQ(lines.at(1), "\t\tparam = 99");
+}
+
+TEST_F(SonarelFrameTest, LevelZeroSilencesEvenFailures) {
+    SONAREL_SetDebugLevel(0);
+    EXPECT_EQ(LogOf([] { SONAREL_FreeAEC(nullptr); }), Lines{});
+    SONAREL_SetDebugLevel(-5);
+    EXPECT_EQ(LogOf([] { SONAREL_InitAEC(3); }), Lines{});
+}
+
+TEST_F(SonarelFrameTest, InitOfAnUnavailableEngineReportsFailureAndReturnsNull) {
+    auto lines = LogOf([] {
+        EXPECT_EQ(SONAREL_InitPitchRec(44100), nullptr);
+        EXPECT_EQ(SONAREL_InitAEC(1), nullptr);
+    });
+    EXPECT_EQ(lines, (Lines{"Initialize failed", "", "Initialize failed", ""}));
+}
+
+TEST_F(SonarelFrameTest, TimeIsTheLibraryClock) {
+    int64_t before = kvLib::GetMilliseconds();
+    int64_t now = SONAREL_GetSystemTime();
+    EXPECT_LE(before, now);
+    EXPECT_LE(now, kvLib::GetMilliseconds());
+}
+
+int objectA = 1, objectB = 2;
+
+TEST_F(SonarelFrameTest, HandlesAreFoundOnlyWhileLiveAndUnderTheirFamily) {
+    SonarelHandle a = RegisterSonarelObject(SonarelFamily::SoftSynth, &objectA);
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(a, static_cast<void*>(&objectA)); // never the address
+    EXPECT_EQ(FindSonarelObject(SonarelFamily::SoftSynth, a), &objectA);
+    EXPECT_EQ(FindSonarelObject(SonarelFamily::PitchRec, a), nullptr);
+    EXPECT_EQ(FindSonarelObject(SonarelFamily::SoftSynth, nullptr), nullptr);
+    EXPECT_EQ(FindSonarelObject(SonarelFamily::SoftSynth, &objectA), nullptr);
+    EXPECT_EQ(FindSonarelObject(SonarelFamily::SoftSynth, reinterpret_cast<void*>(uintptr_t{0xFFFFFFFF00000001})),
+              nullptr);
+
+    EXPECT_EQ(UnregisterSonarelObject(SonarelFamily::SoftSynth, a), &objectA);
+    EXPECT_EQ(FindSonarelObject(SonarelFamily::SoftSynth, a), nullptr);
+    EXPECT_EQ(UnregisterSonarelObject(SonarelFamily::SoftSynth, a), nullptr);
+
+    // The slot is reused with a new generation: the stale handle stays refused.
+    SonarelHandle b = RegisterSonarelObject(SonarelFamily::SoftSynth, &objectB);
+    EXPECT_NE(b, a);
+    EXPECT_EQ(FindSonarelObject(SonarelFamily::SoftSynth, a), nullptr);
+    EXPECT_EQ(FindSonarelObject(SonarelFamily::SoftSynth, b), &objectB);
+    EXPECT_EQ(UnregisterSonarelObject(SonarelFamily::SoftSynth, b), &objectB);
+
+    EXPECT_FALSE(IsRegisteredSonarelDevice(&objectA));
+    ASSERT_NE(RegisterSonarelObject(SonarelFamily::OutputDevice, &objectA), nullptr);
+    EXPECT_TRUE(IsRegisteredSonarelDevice(&objectA));
+    EXPECT_TRUE(UnregisterSonarelDevice(&objectA));
+    EXPECT_FALSE(UnregisterSonarelDevice(&objectA));
+}
+
+// Every export that takes an engine handle refuses a null one, a made-up one and a live handle of another family.
+TEST_F(SonarelFrameTest, ExportsRefuseNullUnknownAndForeignHandles) {
+    SonarelHandle foreign = RegisterSonarelObject(SonarelFamily::SoftSynth, &objectA);
+    SonarelHandle madeUp = reinterpret_cast<SonarelHandle>(uintptr_t{0x0000000700000003});
+    for (SonarelHandle handle : {SonarelHandle{nullptr}, madeUp, foreign, SonarelHandle(&objectB)}) {
+        intptr_t value = 0;
+        int32_t count = 0;
+        SONAREL_BLOCK block = nullptr;
+        uint32_t message = 0;
+        float level = 0;
+        EXPECT_EQ(SONAREL_FreePitchRec(handle), SONAREL_INVALID_PARAMETER);
+        EXPECT_EQ(SONAREL_SetPRecParameter(handle, SONAREL_PREC_ENABLE, 1), SONAREL_INVALID_PARAMETER);
+        EXPECT_EQ(SONAREL_GetPRecParameter(handle, SONAREL_PREC_ENABLE, &value), SONAREL_INVALID_PARAMETER);
+        EXPECT_EQ(SONAREL_GetPRecSources(handle, &count, &block), SONAREL_INVALID_PARAMETER);
+        EXPECT_EQ(SONAREL_GetPRecMessage(handle, nullptr, &message), SONAREL_INVALID_PARAMETER);
+        EXPECT_EQ(SONAREL_FreeAEC(handle), SONAREL_INVALID_PARAMETER);
+        EXPECT_EQ(SONAREL_SetAECParameter(handle, -1, 4096.0f), SONAREL_INVALID_PARAMETER);
+        EXPECT_EQ(SONAREL_GetAECParameter(handle, -1, &level), SONAREL_INVALID_PARAMETER);
+        EXPECT_EQ(SONAREL_PerformAEC(handle, "a.wav", "b.wav"), SONAREL_INVALID_PARAMETER);
+        EXPECT_EQ(block, nullptr);
+    }
+    EXPECT_EQ(UnregisterSonarelObject(SonarelFamily::SoftSynth, foreign), &objectA);
+}
+
+} // namespace

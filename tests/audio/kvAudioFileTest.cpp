@@ -1,0 +1,153 @@
+#include "audio/kvAudioFile.h"
+
+#include "support/CleanState.h"
+#include "support/ScratchFolder.h"
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+
+class kvAudioFileTest : public CleanStateTest {
+protected:
+    static kvLib::kvSampleBlock Sine(int frames, int channels, float rate) {
+        kvLib::kvSampleBlock b(frames, channels, rate);
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < frames; ++i)
+                b.Channel(c)[i] = float(0.8 * std::sin(2 * std::numbers::pi * 441.0 * (i + 7 * c) / rate));
+        return b;
+    }
+    ScratchFolder folder;
+};
+
+TEST_F(kvAudioFileTest, WaveAndAiffRoundTripsFrameByFrame) {
+    struct Case {
+        const char* name;
+        int kind;
+        int format;
+        float tolerance;
+    } cases[] = {
+        {"pcm16.wav", 1, 0x1002, 1.0f / 32768},   {"float.wav", 1, 0x0204, 0.0f},
+        {"pcm8.wav", 1, 0x0001, 1.0f / 128},      {"pcm32.wav", 1, 0x1004, 1e-7f},
+        {"pcm16.aif", 2, 0x0002, 1.0f / 32768},   {"pcm8.aiff", 2, 0x0001, 1.0f / 128},
+        {"samples.raw", 0, 0x1002, 1.0f / 32768},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvLib::kvSampleBlock out = Sine(3000, 2, 44100);
+        {
+            kvAudioFile f(folder.File(c.name).c_str());
+            ASSERT_TRUE(f.Create(c.kind, 2, 44100, c.format));
+            // Frame by frame, in uneven pieces.
+            kvLib::kvSampleBlock piece(1000, 2, 44100);
+            int done = 0;
+            for (int n : {1, 999, 1000, 1000}) {
+                for (int ch = 0; ch < 2; ++ch)
+                    std::copy_n(out.Channel(ch) + done, n, piece.Channel(ch));
+                EXPECT_EQ(f.WriteFrames(piece, n), n);
+                done += n;
+            }
+            EXPECT_TRUE(f.Close());
+        }
+        kvAudioFile in(folder.File(c.name).c_str());
+        if (c.kind == 0) {
+            ASSERT_TRUE(in.OpenRead()); // raw files read as 16-bit stereo at 44100 Hz
+        } else {
+            ASSERT_TRUE(in.OpenRead());
+            EXPECT_EQ(in.Kind(), c.kind);
+        }
+        EXPECT_EQ(in.Channels(), 2);
+        EXPECT_EQ(in.FrameCount(), 3000);
+        kvLib::kvSampleBlock back(3000, 2, 44100);
+        EXPECT_EQ(in.ReadFrames(back, 1234), 1234);
+        EXPECT_EQ(in.ReadFrames(back, 3000) + 1234, 3000) << "a second read goes on where the first stopped";
+        // The second read put frames 1234.. at the block's start.
+        for (int i = 0; i < 3000 - 1234; i += 97)
+            for (int ch = 0; ch < 2; ++ch)
+                EXPECT_NEAR(back.Channel(ch)[i], out.Channel(ch)[i + 1234], c.tolerance) << i;
+        EXPECT_EQ(in.ReadFrames(back), 0) << "at the end";
+    }
+}
+
+TEST_F(kvAudioFileTest, ReadingConvertsToTheBlocksRate) {
+    kvAudioFile f("mem://ramp.wav");
+    ASSERT_TRUE(f.Create(1, 1, 22050, 0x0204));
+    kvLib::kvSampleBlock ramp(100, 1, 22050);
+    for (int i = 0; i < 100; ++i)
+        ramp.Channel(0)[i] = float(i) / 100.0f;
+    f.WriteFrames(ramp);
+    f.Close();
+    ASSERT_TRUE(f.OpenRead());
+    EXPECT_EQ(f.SampleRate(), 22050.0f);
+    kvLib::kvSampleBlock twice(400, 2, 44100);
+    EXPECT_EQ(f.ReadFrames(twice), 200) << "every source frame and the point after each";
+    EXPECT_FLOAT_EQ(twice.Channel(0)[10], 0.05f);
+    EXPECT_FLOAT_EQ(twice.Channel(0)[11], 0.055f);
+    EXPECT_FLOAT_EQ(twice.Channel(1)[11], 0.055f) << "extra block channels get channel 0";
+}
+
+TEST_F(kvAudioFileTest, CreateWithAnUnknownKindMakesTheFileButNoFormat) {
+    kvAudioFile f(folder.File("seven.dat").c_str());
+    EXPECT_FALSE(f.Create(7, 2, 44100, 0x1002));
+    EXPECT_EQ(f.Format(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(folder.File("seven.dat")));
+    EXPECT_EQ(f.File().GetChunkCode(), kvLib::kvFourCC('?', '?', '?', '?'));
+    kvLib::kvSampleBlock b(10, 2, 44100);
+    EXPECT_EQ(f.WriteFrames(b), 0);
+    EXPECT_FALSE(f.EnableBuffering(true, 4096));
+    EXPECT_FALSE(f.Close());
+
+    kvAudioFile w(folder.File("w.wav").c_str());
+    ASSERT_TRUE(w.Create(1, 2, 44100, 0x1002));
+    EXPECT_EQ(w.File().GetChunkCode(), kvLib::kvFourCC('W', 'A', 'V', 'E'));
+    EXPECT_EQ(w.File().GetFormCode(), kvLib::kvFourCC('?', '?', '?', '?'));
+}
+
+TEST_F(kvAudioFileTest, OpenReadChoosesTheFormatByExtension) {
+    {
+        kvAudioFile a(folder.File("x.aif").c_str());
+        ASSERT_TRUE(a.Create(2, 1, 44100, 0x0002));
+        kvLib::kvSampleBlock b(10, 1, 44100);
+        a.WriteFrames(b);
+    } // closed by the destructor
+    kvAudioFile a(folder.File("x.aif").c_str());
+    EXPECT_TRUE(a.OpenRead());
+    EXPECT_EQ(a.Kind(), 2);
+    EXPECT_EQ(a.FrameCount(), 10);
+
+    std::filesystem::copy_file(folder.File("x.aif"), folder.File("x.bin"));
+    kvAudioFile other(folder.File("x.bin").c_str());
+    EXPECT_FALSE(other.OpenRead());
+    EXPECT_TRUE(other.File().IsOpen()) << "left open without a format object";
+    EXPECT_FALSE(other.Close());
+    EXPECT_FALSE(other.File().IsOpen());
+    EXPECT_FALSE(other.Close()) << "the second close only closes the closed file";
+
+    kvAudioFile missing(folder.File("missing.wav").c_str());
+    EXPECT_FALSE(missing.OpenRead());
+    std::filesystem::copy_file(folder.File("x.aif"), folder.File("wrong.wav"));
+    kvAudioFile wrong(folder.File("wrong.wav").c_str());
+    EXPECT_FALSE(wrong.OpenRead()) << "an AIFF file named .wav is no WAVE file";
+    EXPECT_EQ(wrong.Format(), nullptr);
+}
+
+TEST_F(kvAudioFileTest, BufferedWritingWritesTheSameFile) {
+    kvLib::kvSampleBlock out = Sine(5000, 2, 44100);
+    for (bool buffered : {false, true}) {
+        kvAudioFile f(folder.File(buffered ? "b.wav" : "u.wav").c_str());
+        ASSERT_TRUE(f.Create(1, 2, 44100, 0x1002));
+        EXPECT_EQ(f.EnableBuffering(buffered, 65536), buffered);
+        EXPECT_EQ(f.WriteFrames(out), 5000);
+        f.Close();
+    }
+    EXPECT_EQ(folder.Read("b.wav"), folder.Read("u.wav"));
+    EXPECT_EQ(folder.Read("b.wav").size(), 46u + 20000u);
+}
+
+TEST_F(kvAudioFileTest, CloseAndDeleteRemovesTheFile) {
+    kvAudioFile f(folder.File("gone.wav").c_str());
+    ASSERT_TRUE(f.Create(1, 1, 8000, 0x1002));
+    EXPECT_TRUE(f.CloseAndDelete());
+    EXPECT_FALSE(std::filesystem::exists(folder.File("gone.wav")));
+    f.SetPath(folder.File("next.aiff").c_str());
+    EXPECT_TRUE(f.Create(2, 1, 8000, 0x1002));
+}
