@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 
 namespace {
 
@@ -109,13 +108,15 @@ void ReadSamples(ChunkReader& r, const ChunkInfo& list, std::vector<float>& samp
     if (count < 1)
         return;
     samples.assign(count, 0.0f);
-    uint8_t piece[4096 * 2];
+    // The file's words are little-endian like the host's, so they are read as they are stored.
+    int16_t words[4096];
     size_t done = 0;
     while (done < count) {
         size_t want = std::min<size_t>(4096, count - done);
-        size_t got = size_t(std::max(r.ReadBytes(piece, int32_t(want * 2)), 0)) / 2;
+        size_t got = size_t(std::max(r.ReadBytes(words, int32_t(want * 2)), 0)) / 2;
+        float* to = samples.data() + done;
         for (size_t i = 0; i < got; ++i)
-            samples[done + i] = float(int16_t(U16(piece + 2 * i))) / 32767.0f;
+            to[i] = float(words[i]) / 32767.0f;
         done += got;
         if (got < want)
             break;

@@ -99,8 +99,10 @@ SynthEngine::SynthEngine(float rate)
     : sampleRate(rate), busCapacity(std::max(int(rate * 0.1f) + 8, 8)), slots(kNoteSlots), reverb(3, rate) {
     for (auto& b : banks)
         b = std::make_unique<SoundFontBank>();
-    for (auto* bus : {&scratch, &left, &right, &reverbBus, &spare})
+    for (auto* bus : {&left, &right, &reverbBus, &spare})
         bus->assign(size_t(busCapacity), 0.0f);
+    scratch.assign(size_t(busCapacity) * kFilterLanes, 0.0f);
+    renderOrder.reserve(size_t(kNoteSlots) * kVoicesPerNote);
     reverb.level = 0.05f;
     reverb.Reset();
 }
@@ -505,19 +507,49 @@ void SynthEngine::RenderPiece(kvLib::kvSampleBlock& block, int offset, int count
     std::fill_n(right.begin(), count, 0.0f);
     std::fill_n(reverbBus.begin(), count, 0.0f);
     double seconds = double(count) / double(sampleRate);
-    for (NoteSlot& s : slots) {
+    // Control values of every sounding voice first; each voice's only depend on itself.
+    renderOrder.clear();
+    for (size_t n = 0; n < slots.size(); ++n) {
+        NoteSlot& s = slots[n];
+        renderedVoices[n] = 0;
         if (!s.active)
             continue;
         for (int i = 0; i < s.voiceCount; ++i)
             s.voices[i].UpdateBlock(seconds);
+        for (int i = 0; i < s.voiceCount; ++i) {
+            if (s.voices[i].IsActive()) {
+                renderedVoices[n] |= uint8_t(1u << i);
+                renderOrder.push_back(&s.voices[i]);
+            }
+        }
+    }
+    // Then the voices in slot order, a few at a time so that their filters run side by side; they are
+    // mixed into the buses in the same order as one by one.
+    for (size_t first = 0; first < renderOrder.size(); first += kFilterLanes) {
+        int lanes = int(std::min<size_t>(kFilterLanes, renderOrder.size() - first));
+        kvLib::ButterworthFilter* filters[kFilterLanes];
+        float* buffers[kFilterLanes];
+        for (int k = 0; k < lanes; ++k) {
+            SynthVoice& v = *renderOrder[first + size_t(k)];
+            buffers[k] = scratch.data() + size_t(k) * size_t(busCapacity);
+            filters[k] = &v.FilterStage();
+            v.RenderSamples(buffers[k], count);
+        }
+        kvLib::ButterworthFilter::ProcessBuffers(filters, buffers, lanes, count);
+        for (int k = 0; k < lanes; ++k)
+            renderOrder[first + size_t(k)]->MixFiltered(buffers[k], count, left.data(), right.data(), reverbBus.data());
+    }
+    for (size_t n = 0; n < slots.size(); ++n) {
+        NoteSlot& s = slots[n];
+        if (!s.active)
+            continue;
         bool any = false;
         bool pastAttack = true;
         int32_t loudest = -960;
         for (int i = 0; i < s.voiceCount; ++i) {
-            SynthVoice& v = s.voices[i];
-            if (!v.IsActive())
+            if (!(renderedVoices[n] & (1u << i)))
                 continue;
-            v.Render(scratch.data(), count, left.data(), right.data(), reverbBus.data());
+            const SynthVoice& v = s.voices[i];
             any = any || v.IsActive();
             loudest = std::max(loudest, -v.Amp().current);
             int st = v.VolumeEnvelope().GetStage();

@@ -131,7 +131,11 @@ private:
     std::array<SynthChannel, kChannels> channels;
     std::array<std::unique_ptr<SoundFontBank>, kBankSlots> banks;
     std::vector<NoteSlot> slots;
+    // The voice scratch holds kFilterLanes voices' samples side by side.
+    static constexpr int kFilterLanes = 4;
     std::vector<float> scratch, left, right, reverbBus, spare;
+    std::vector<SynthVoice*> renderOrder;             // the voices of one piece, in slot and voice order
+    std::array<uint8_t, kNoteSlots> renderedVoices{}; // per slot, a bit per voice rendered in the piece
     kvLib::kvReverb reverb;
     float chorus[4] = {0, 0, 0, 0};
     std::mutex renderLock;

@@ -1,6 +1,7 @@
 #include "audio/SynthVoice.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -217,8 +218,10 @@ void SamplePlayer::SetPitch(double cents) {
         ratio = 1048576.0;
     stepRatio = ratio;
     intStep = int64_t(ratio);
-    fracStep = ratio - double(intStep);
-    interpolate = fracStep > 0.0;
+    // The fraction as a 64-bit fixed-point number: carries are exact and cost one addition.
+    double part = ratio - double(intStep);
+    fracStep = part > 0.0 ? uint64_t(std::ldexp(part, 64)) : 0;
+    interpolate = fracStep > 0;
 }
 
 void SamplePlayer::Start() {
@@ -245,25 +248,61 @@ float SamplePlayer::Fetch(bool wrap) const {
         if (wrap && next >= loopEnd)
             next -= loopLength;
         if (next < end)
-            s += (data[next] - s) * float(fraction);
+            s += (data[next] - s) * Weight(fraction);
     }
     return s;
 }
 
-void SamplePlayer::Render(float* out, int32_t count) {
+template <bool Interpolate> void SamplePlayer::RenderRun(float* out, int32_t count) {
+    const float* d = data;
+    int64_t p = position;
+    uint64_t f = fraction;
+    const int64_t whole = intStep;
+    const uint64_t part = fracStep;
     for (int32_t i = 0; i < count; ++i) {
+        float s = d[p];
+        if constexpr (Interpolate)
+            s += (d[p + 1] - s) * Weight(f);
+        out[i] = s;
+        uint64_t next = f + part;
+        p += whole + (next < f ? 1 : 0);
+        f = next;
+    }
+    position = p;
+    fraction = f;
+}
+
+void SamplePlayer::Render(float* out, int32_t count) {
+    int32_t i = 0;
+    while (i < count) {
+        // The position only moves back by a loop wrap, which keeps it below the end.
         if (mode == Stopped || position >= end) {
-            out[i] = 0.0f;
-            continue;
+            std::fill(out + i, out + count, 0.0f);
+            break;
+        }
+        if (mode != ToZeroCrossing) {
+            // A run of samples whose next sample lies inside the loop (or the sample) needs neither the
+            // wrap of the next index nor the end test: at most intStep + 1 samples are passed per output.
+            int64_t limit = mode == Looping ? loopEnd : end;
+            int64_t room = limit - 1 - position;
+            if (room > 0) {
+                int64_t stride = intStep + 1;
+                int32_t n = int32_t(std::min<int64_t>((room + stride - 1) / stride, count - i));
+                if (interpolate)
+                    RenderRun<true>(out + i, n);
+                else
+                    RenderRun<false>(out + i, n);
+                i += n;
+                if (mode == Looping && position >= loopEnd)
+                    position = loopStart + (position - loopStart) % loopLength;
+                continue;
+            }
         }
         float s = Fetch(mode == Looping);
-        out[i] = s;
-        fraction += fracStep;
-        position += intStep;
-        if (fraction >= 1.0) {
-            fraction -= 1.0;
-            position += 1;
-        }
+        out[i++] = s;
+        uint64_t next = fraction + fracStep;
+        position += intStep + (next < fraction ? 1 : 0);
+        fraction = next;
         if (mode == Looping) {
             if (position >= loopEnd)
                 position = loopStart + (position - loopStart) % loopLength;
@@ -293,18 +332,39 @@ void VoiceAmp::SetPan(int32_t channelPan, int32_t panField) {
     rightGain = float((500 + a) * 0.001);
 }
 
+namespace {
+
+// bus[i] += samples[i] x gain x factor over [from, to), in the order of operations of the ramp.
+void MixInto(const float* __restrict samples, float* __restrict bus, int32_t from, int32_t to, float gain,
+             float factor) {
+    for (int32_t i = from; i < to; ++i)
+        bus[i] += (samples[i] * gain) * factor;
+}
+
+} // namespace
+
+float VoiceAmp::GainOf(int32_t centibels) {
+    static const std::array<float, 1441> gains = [] {
+        std::array<float, 1441> g{};
+        for (size_t i = 0; i < g.size(); ++i)
+            g[i] = float(std::pow(10.0, -double(i) / 200.0));
+        return g;
+    }();
+    return gains[size_t(std::clamp(centibels, int32_t(0), int32_t(1440)))];
+}
+
 void VoiceAmp::Mix(const float* samples, int32_t count, float* left, float* right, float* reverb) {
     int32_t total = TotalAttenuation();
     int32_t previous = current;
     current = total;
     if (total >= 960 && previous >= 960)
         return;
-    float gain = float(std::pow(10.0, -total / 200.0));
-    float old = float(std::pow(10.0, -previous / 200.0));
+    float gain = GainOf(total);
+    float old = GainOf(previous);
     // A block shorter than the ramp gets the whole ramp within the block.
     int32_t ramp = total != previous ? std::min(rampLength, count) : 0;
-    for (int32_t i = 0; i < count; ++i) {
-        float g = i < ramp ? old + float(i + 1) * (gain - old) / float(ramp) : gain;
+    for (int32_t i = 0; i < ramp; ++i) {
+        float g = old + float(i + 1) * (gain - old) / float(ramp);
         float s = samples[i] * g;
         if (leftGain > 0)
             left[i] += s * leftGain;
@@ -313,6 +373,12 @@ void VoiceAmp::Mix(const float* samples, int32_t count, float* left, float* righ
         if (reverbSend > 0)
             reverb[i] += s * reverbSend;
     }
+    if (leftGain > 0)
+        MixInto(samples, left, ramp, count, gain, leftGain);
+    if (rightGain > 0)
+        MixInto(samples, right, ramp, count, gain, rightGain);
+    if (reverbSend > 0)
+        MixInto(samples, reverb, ramp, count, gain, reverbSend);
 }
 
 double SynthVoice::PitchCents(double modulationCents) const {
@@ -338,6 +404,7 @@ void SynthVoice::Start(const VoiceParams& p, const SynthControllers& c, float ou
     }
     filter.Init(outputRate);
     filter.SetFromCents(initialCutoff, g[SFG_InitialFilterQ] - 30);
+    filterCents = initialCutoff;
 
     modEnv.Setup(g[SFG_DelayModEnv], g[SFG_AttackModEnv], g[SFG_HoldModEnv] + rel * g[SFG_KeynumToModEnvHold],
                  g[SFG_DecayModEnv] + rel * g[SFG_KeynumToModEnvDecay], g[SFG_SustainModEnv], g[SFG_ReleaseModEnv]);
@@ -399,7 +466,11 @@ void SynthVoice::UpdateBlock(double seconds) {
         amp.tremolo = RoundCents(modLfo.Value() * g[SFG_ModLfoToVolume]);
     amp.envelope = int32_t((1.0 - volEnv.Level()) * 960.0);
 
-    filter.SetCutoffCents(cutoff);
+    // The same cents give the same frequency, which the filter would take as no change.
+    if (cutoff != filterCents) {
+        filter.SetCutoffCents(cutoff);
+        filterCents = cutoff;
+    }
     player.SetPitch(PitchCents(mod));
     if (volEnv.GetStage() == kvLib::SF_Envelope::StOff)
         player.SwitchToZeroCrossing();
@@ -408,8 +479,12 @@ void SynthVoice::UpdateBlock(double seconds) {
 void SynthVoice::Render(float* scratch, int32_t count, float* left, float* right, float* reverb) {
     if (!active)
         return;
-    player.Render(scratch, count);
+    RenderSamples(scratch, count);
     filter.ProcessBuffer(scratch, count);
+    MixFiltered(scratch, count, left, right, reverb);
+}
+
+void SynthVoice::MixFiltered(const float* scratch, int32_t count, float* left, float* right, float* reverb) {
     amp.Mix(scratch, count, left, right, reverb);
     if (player.GetMode() == SamplePlayer::Stopped)
         active = false;

@@ -104,6 +104,9 @@ public:
     // Writes count samples (0 where the sample has ended).
     void Render(float* out, int32_t count);
 
+    // The fraction of a sample past the position, as the interpolation weighs it.
+    static float Weight(uint64_t fraction) { return float(double(fraction >> 11) * 0x1p-53); }
+
     int GetMode() const { return mode; }
     int64_t Position() const { return position; }
     double Step() const { return stepRatio; }
@@ -111,15 +114,17 @@ public:
 
 private:
     float Fetch(bool wrap) const;
+    // count samples from a position whose next sample needs no wrap and no end test.
+    template <bool Interpolate> void RenderRun(float* out, int32_t count);
 
     const float* data = nullptr;
     float sampleRate = 0, outputRate = 44100;
     int64_t start = 0, end = 0, loopStart = 0, loopEnd = 0, loopLength = 0;
     double stepRatio = 0;
     int64_t intStep = 0;
-    double fracStep = 0;
+    uint64_t fracStep = 0; // in units of 2^-64 of a sample
     int64_t position = 0;
-    double fraction = 0;
+    uint64_t fraction = 0; // in units of 2^-64 of a sample
     int mode = Stopped;
     bool loop = false;
     bool releaseEndsLoop = false;
@@ -133,6 +138,8 @@ public:
     // Gain, pan and sends applied to samples[0..count), mixed into the buses.
     void Mix(const float* samples, int32_t count, float* left, float* right, float* reverb);
     void SetPan(int32_t channelPan, int32_t panField);
+    // 10^(-cB/200) for 0..1440 cB, from a table.
+    static float GainOf(int32_t centibels);
 
     float rate = 44100;
     int32_t current = 960; // total attenuation of the last block, cB
@@ -153,6 +160,11 @@ public:
     void UpdateBlock(double seconds);
     // Adds count samples into the buses; the scratch buffer holds at least count floats.
     void Render(float* scratch, int32_t count, float* left, float* right, float* reverb);
+    // Render in its three steps, for an engine that runs the filters of several voices side by side:
+    // the samples into scratch, the filter over them, then the amplifier into the buses.
+    void RenderSamples(float* scratch, int32_t count) { player.Render(scratch, count); }
+    kvLib::LowPassResonantFilter& FilterStage() { return filter; }
+    void MixFiltered(const float* scratch, int32_t count, float* left, float* right, float* reverb);
     void NoteOff();
     void Kill() { player.Kill(); }
     void Stop();
@@ -186,5 +198,6 @@ private:
     kvLib::SF_VolEnvelope volEnv;
     VoiceAmp amp;
     int32_t initialCutoff = 13500;
+    int32_t filterCents = 13500; // the cutoff last passed to the filter
     bool active = false;
 };

@@ -53,14 +53,91 @@ float ButterworthFilter::Process(float x) {
 void ButterworthFilter::ProcessBuffer(float* samples, int32_t count) {
     if (!active)
         return;
+    // The history lives in locals: stores through samples could otherwise alias the members and force
+    // every sample through memory. Same recurrence and order of operations as Process.
+    const float c0 = a0, c1 = a1, c2 = a2, d1 = b1, d2 = b2;
+    float px1 = x1, px2 = x2, py1 = y1, py2 = y2;
     for (int32_t i = 0; i < count; ++i) {
         float x = samples[i];
-        float y = a0 * x + a1 * x1 + a2 * x2 - b1 * y1 - b2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
+        float y = c0 * x + c1 * px1 + c2 * px2 - d1 * py1 - d2 * py2;
+        px2 = px1;
+        px1 = x;
+        py2 = py1;
+        py1 = y;
         samples[i] = y;
+    }
+    x1 = px1;
+    x2 = px2;
+    y1 = py1;
+    y2 = py2;
+}
+
+namespace {
+typedef float Lanes __attribute__((vector_size(16)));
+} // namespace
+
+// Lanes at or past N repeat lane 0's input and their results are dropped.
+template <int N>
+void ButterworthFilter::RunLanes(ButterworthFilter* const* filters, float* const* buffers, int32_t count) {
+    Lanes c0, c1, c2, d1, d2, px1, px2, py1, py2;
+    float* b[4];
+    for (int k = 0; k < 4; ++k) {
+        const ButterworthFilter& f = *filters[k < N ? k : 0];
+        c0[k] = f.a0;
+        c1[k] = f.a1;
+        c2[k] = f.a2;
+        d1[k] = f.b1;
+        d2[k] = f.b2;
+        px1[k] = f.x1;
+        px2[k] = f.x2;
+        py1[k] = f.y1;
+        py2[k] = f.y2;
+        b[k] = buffers[k < N ? k : 0];
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        Lanes x = {b[0][i], b[1][i], b[2][i], b[3][i]};
+        Lanes y = c0 * x + c1 * px1 + c2 * px2 - d1 * py1 - d2 * py2;
+        px2 = px1;
+        px1 = x;
+        py2 = py1;
+        py1 = y;
+        for (int k = 0; k < N; ++k)
+            b[k][i] = y[k];
+    }
+    for (int k = 0; k < N; ++k) {
+        ButterworthFilter& f = *filters[k];
+        f.x1 = px1[k];
+        f.x2 = px2[k];
+        f.y1 = py1[k];
+        f.y2 = py2[k];
+    }
+}
+
+void ButterworthFilter::ProcessBuffers(ButterworthFilter* const* filters, float* const* buffers, int n, int32_t count) {
+    ButterworthFilter* f[4];
+    float* b[4];
+    int m = 0;
+    for (int k = 0; k < n && k < 4; ++k) {
+        if (filters[k]->active) {
+            f[m] = filters[k];
+            b[m++] = buffers[k];
+        }
+    }
+    switch (m) {
+    case 1:
+        f[0]->ButterworthFilter::ProcessBuffer(b[0], count);
+        break;
+    case 2:
+        RunLanes<2>(f, b, count);
+        break;
+    case 3:
+        RunLanes<3>(f, b, count);
+        break;
+    case 4:
+        RunLanes<4>(f, b, count);
+        break;
+    default:
+        break;
     }
 }
 

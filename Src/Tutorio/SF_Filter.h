@@ -45,10 +45,17 @@ public:
     void Reset() override;
     float Process(float x) override;
     void ProcessBuffer(float* samples, int32_t count) override;
+    // Up to four filters over their own buffers of count samples, side by side: for each the result of
+    // its ProcessBuffer (inactive filters leave their buffers alone), with independent recurrences
+    // advancing together.
+    static void ProcessBuffers(ButterworthFilter* const* filters, float* const* buffers, int n, int32_t count);
 
 protected:
     float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     float a0 = 0, a1 = 0, a2 = 0, b1 = 0, b2 = 0;
+
+private:
+    template <int N> static void RunLanes(ButterworthFilter* const* filters, float* const* buffers, int32_t count);
 };
 
 } // namespace kvLib

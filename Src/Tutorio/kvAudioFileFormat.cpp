@@ -113,7 +113,8 @@ void kvAudioFileFormat::EncodeSample(float value, int32_t word, uint8_t* b) {
         return;
     }
     int scaleBits = type == kTypeUnsigned ? 7 : 8 * bytes - 1;
-    double scale = std::ldexp(1.0, scaleBits);
+    // A power of two; the shift spares a library call per sample for every usual width.
+    double scale = scaleBits >= 0 && scaleBits < 64 ? double(uint64_t(1) << scaleBits) : std::ldexp(1.0, scaleBits);
     // Clamped to -1 ... (scale - 1) / scale; not a number counts as -1. Truncated toward zero.
     double v = value;
     if (!(v > -1.0))

@@ -18,14 +18,6 @@ void kvReverb::DelayLine::Clear() {
     read = 0;
 }
 
-float kvReverb::DelayLine::Write(float x) {
-    int32_t n = delay + 2;
-    write = (write + 1) % n;
-    read = (read + 1) % n;
-    buf[size_t(write)] = x;
-    return buf[size_t(read)];
-}
-
 kvReverb::kvReverb(int32_t t, float sampleRate) {
     SetType(t, sampleRate);
 }
@@ -73,20 +65,27 @@ void kvReverb::Reset() {
 void kvReverb::Process(float* left, float* right, const float* send, int32_t count) {
     if (!enabled || !(level > 0.0f))
         return;
+    // State and coefficients live in locals: stores to the buses could otherwise alias them.
+    float s1 = y1, s2 = y2, s3 = y3, s4 = y4;
+    const float gain = level, g1 = g, f2 = g2, f3 = g3;
     for (int32_t i = 0; i < count; ++i) {
         float x = send[i];
-        left[i] += (y3 - x) * level;
-        right[i] += (y4 - x) * level;
-        float h = x + g * y1;
-        float u = g * y2 + y1 - g * h;
-        float v = y2 - g * u;
-        float n3 = v + g2 * y3;
-        float n4 = v + g3 * y4;
-        y1 = lines[0].Write(h);
-        y2 = lines[1].Write(u);
-        y3 = lines[2].Write(n3);
-        y4 = lines[3].Write(n4);
+        left[i] += (s3 - x) * gain;
+        right[i] += (s4 - x) * gain;
+        float h = x + g1 * s1;
+        float u = g1 * s2 + s1 - g1 * h;
+        float v = s2 - g1 * u;
+        float n3 = v + f2 * s3;
+        float n4 = v + f3 * s4;
+        s1 = lines[0].Write(h);
+        s2 = lines[1].Write(u);
+        s3 = lines[2].Write(n3);
+        s4 = lines[3].Write(n4);
     }
+    y1 = s1;
+    y2 = s2;
+    y3 = s3;
+    y4 = s4;
 }
 
 } // namespace kvLib

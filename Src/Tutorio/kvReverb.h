@@ -1,6 +1,7 @@
 #pragma once
 // Stereo reverb of four delay lines fed from a send bus.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -32,7 +33,15 @@ private:
         void Init(int32_t d);
         void Clear();
         // Stores x and returns the value written delay samples earlier.
-        float Write(float x);
+        float Write(float x) {
+            int32_t n = delay + 2;
+            if (++write == n)
+                write = 0;
+            if (++read == n)
+                read = 0;
+            buf[std::size_t(write)] = x;
+            return buf[std::size_t(read)];
+        }
     };
 
     float g = 0.7f, g2 = 0.62f, g3 = -0.71f;

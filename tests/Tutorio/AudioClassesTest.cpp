@@ -69,6 +69,57 @@ TEST_F(AudioClassesTest, ButterworthProcessesWithItsHistoryOnlyWhenActive) {
     EXPECT_EQ(buf, (std::vector<float>{0.5f, 0.0f, 0.25f})) << "the buffer form gives the same samples";
 }
 
+// A biquad with coefficients of the test's choosing.
+class SetBiquad : public ButterworthFilter {
+public:
+    void Coefficients(float c0, float c1, float c2, float d1, float d2) {
+        a0 = c0;
+        a1 = c1;
+        a2 = c2;
+        b1 = d1;
+        b2 = d2;
+    }
+};
+
+TEST_F(AudioClassesTest, FiltersSideBySideGiveWhatEachGivesAlone) {
+    const float coefficients[4][5] = {{0.5f, 0.25f, 0.125f, 0.5f, -0.25f},
+                                      {0.02f, 0.04f, 0.02f, -1.6f, 0.7f},
+                                      {0.3f, 0.6f, 0.3f, -0.2f, 0.1f},
+                                      {0.9f, -0.1f, 0.05f, 0.3f, 0.2f}};
+    // Which of the four are active, for each count of filters side by side.
+    const std::vector<std::vector<bool>> layouts = {
+        {true}, {true, true}, {true, false, true}, {true, true, true, true}, {false, true, true, true}, {false, false}};
+    for (const std::vector<bool>& active : layouts) {
+        int n = int(active.size());
+        SetBiquad together[4], alone[4];
+        std::vector<float> a[4], b[4];
+        for (int k = 0; k < n; ++k) {
+            for (SetBiquad* f : {&together[k], &alone[k]}) {
+                f->Set(active[size_t(k)] ? 1000.0f : 20000.0f, 0);
+                f->Coefficients(coefficients[k][0], coefficients[k][1], coefficients[k][2], coefficients[k][3],
+                                coefficients[k][4]);
+            }
+        }
+        // Two calls, so that the histories carry over from one buffer to the next.
+        for (int call = 0; call < 2; ++call) {
+            ButterworthFilter* filters[4];
+            float* buffers[4];
+            for (int k = 0; k < n; ++k) {
+                a[k].resize(37);
+                for (size_t i = 0; i < a[k].size(); ++i)
+                    a[k][i] = float(std::sin(0.3 * double(i + 40 * size_t(call)) * (k + 1)));
+                b[k] = a[k];
+                filters[k] = &together[k];
+                buffers[k] = a[k].data();
+                alone[k].ProcessBuffer(b[k].data(), 37);
+            }
+            ButterworthFilter::ProcessBuffers(filters, buffers, n, 37);
+            for (int k = 0; k < n; ++k)
+                EXPECT_EQ(a[k], b[k]) << n << " filters, filter " << k << ", call " << call;
+        }
+    }
+}
+
 TEST_F(AudioClassesTest, ReverbLinesFollowTypeAndRate) {
     struct Case {
         int type;

@@ -72,6 +72,31 @@ TEST_F(SynthEngineTest, VelocityAndVolumeSetTheLevel) {
     EXPECT_EQ(peak(127, 0), 0.0f) << "volume 0 is 960 cB: silent";
 }
 
+TEST_F(SynthEngineTest, AttenuationTermsAddUpInCentibels) {
+    // Initial attenuation counts half; velocity, volume and expression each 960 x curve, truncated;
+    // no gain is put on top of them.
+    struct Case {
+        int16_t attenuation;
+        int velocity, volume, expression;
+        int centibels;
+    } cases[] = {
+        {0, 127, 127, 127, 0},    {200, 127, 127, 127, 100}, {960, 127, 127, 127, 480},
+        {200, 127, 127, 64, 219}, {100, 100, 100, 127, 132}, {1441, 127, 127, 127, 720},
+    };
+    const float full = 0.5f * 16000.0f / 32767.0f; // centre pan: half to each side
+    for (const Case& c : cases) {
+        Load(SfBuilder::Sine({{48, c.attenuation}}), 0, "att" + std::to_string(c.attenuation) + ".sf2");
+        ASSERT_TRUE(engine.SelectProgram(0, 0, 0, 0));
+        engine.StopAll();
+        engine.SetVolume(0, c.volume);
+        engine.SetExpression(0, c.expression);
+        engine.NoteOn(0, 69, c.velocity);
+        Rendered r = Render(8820);
+        EXPECT_NEAR(200.0 * std::log10(r.PeakL(4410, 8820) / full), -c.centibels, 1.0)
+            << c.attenuation << " " << c.velocity << " " << c.volume << " " << c.expression;
+    }
+}
+
 TEST_F(SynthEngineTest, PanPlacesTheSignal) {
     struct Case {
         int value;

@@ -244,6 +244,51 @@ TEST_F(SynthVoiceTest, SamplePlayerStaysInsideItsData) {
     EXPECT_EQ(out[10], 0.0f);
 }
 
+TEST_F(SynthVoiceTest, SamplePlayerInterpolatesAlongItsLoopWhateverTheBlocks) {
+    // A ramp, so that every output shows where the player read: sample i holds i / 64.
+    std::vector<float> data(64);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = float(i) / 64.0f;
+    const int64_t end = 40, loopStart = 20, loopEnd = 27;
+    // The output at position x (already inside the loop when looping): the sample there, moved towards
+    // the next one (back at the loop start past the loop end, left out at or past the sample end).
+    auto expected = [&](double x, bool looping) -> float {
+        if (x >= double(end))
+            return 0.0f;
+        int64_t i = int64_t(x);
+        int64_t next = i + 1;
+        if (looping && next >= loopEnd)
+            next = loopStart;
+        if (next >= end)
+            return data[size_t(i)];
+        return float(data[size_t(i)] + (data[size_t(next)] - data[size_t(i)]) * (x - double(i)));
+    };
+    const double steps[] = {1.0, 0.37, 1.37, 2.6, 7.3, 9.0};
+    const int blocks[] = {1, 7, 50, 113};
+    for (int modes : {1, 0}) {
+        bool looping = modes == 1;
+        for (double step : steps) {
+            SamplePlayer p;
+            p.Setup(data.data(), 44100, 44100, 0, end, loopStart, loopEnd, modes);
+            p.SetPitch(1200.0 * std::log2(step));
+            p.Start();
+            std::vector<float> out;
+            for (int b = 0; out.size() < 400; ++b) {
+                std::vector<float> block(size_t(blocks[b % 4]));
+                p.Render(block.data(), int32_t(block.size()));
+                out.insert(out.end(), block.begin(), block.end());
+            }
+            for (size_t j = 0; j < out.size(); ++j) {
+                double x = double(j) * p.Step();
+                if (looping && x >= double(loopEnd))
+                    x = double(loopStart) + std::fmod(x - double(loopStart), double(loopEnd - loopStart));
+                ASSERT_NEAR(out[j], expected(x, looping), 1e-5) << "modes " << modes << " step " << step << " at " << j;
+            }
+            EXPECT_EQ(p.GetMode(), looping ? SamplePlayer::Looping : SamplePlayer::Stopped) << step;
+        }
+    }
+}
+
 TEST_F(SynthVoiceTest, AmplifierRampsAChangedGainOverItsFirstSamples) {
     VoiceAmp amp;
     amp.Setup(44100);

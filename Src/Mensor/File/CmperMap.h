@@ -1,0 +1,269 @@
+#pragma once
+// Ordered map from an unsigned 16-bit or 32-bit key to a storage unit, as a trie: the key is cut into digits
+// (16-bit keys: 4, 6 and 6 bits; 32-bit keys: 4, 4, 6, 6, 6 and 6 bits), inner nodes hold a mask and child
+// pointers and the leaves hold the units. Lookups cost one step per digit, walks visit
+// keys in ascending order, and units never move once made (a pointer to a unit stays valid until that unit
+// is erased).
+
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+template <typename Unit, int KeyBits> class CmperMap {
+    static_assert(KeyBits == 16 || KeyBits == 32);
+    static constexpr int kLevels = KeyBits == 16 ? 3 : 6;
+    static constexpr int BitsAt(int d) { return d == 0 ? 4 : (KeyBits == 32 && d == 1 ? 4 : 6); }
+    static constexpr unsigned ShiftAt(int d) {
+        unsigned s = 0;
+        for (int i = d + 1; i < kLevels; ++i)
+            s += static_cast<unsigned>(BitsAt(i));
+        return s;
+    }
+    static constexpr int kLeafSlots = 64;
+
+    // An inner node: a mask of the children present, followed by as many child pointers as its level's fanout.
+    struct Node {
+        uint64_t mask;
+    };
+    static void** Children(const Node* n) {
+        return reinterpret_cast<void**>(reinterpret_cast<char*>(const_cast<Node*>(n)) + sizeof(Node));
+    }
+    struct alignas(64) Leaf {
+        alignas(Unit) unsigned char slot[kLeafSlots][sizeof(Unit)];
+        uint64_t mask = 0;
+        Unit* At(unsigned i) { return std::launder(reinterpret_cast<Unit*>(slot[i])); }
+        const Unit* At(unsigned i) const { return std::launder(reinterpret_cast<const Unit*>(slot[i])); }
+    };
+
+public:
+    using Key = uint32_t;
+
+    CmperMap() = default;
+    CmperMap(const CmperMap& other) { CopyFrom(other); }
+    CmperMap& operator=(const CmperMap& other) {
+        if (this != &other) {
+            Clear();
+            CopyFrom(other);
+        }
+        return *this;
+    }
+    ~CmperMap() { Clear(); }
+
+    int32_t Count() const { return count; }
+    bool Empty() const { return count == 0; }
+    // Bytes held by the trie itself, without what the units own.
+    int32_t NodeBytes() const { return static_cast<int32_t>(nodeBytes + leaves * sizeof(Leaf) - count * sizeof(Unit)); }
+
+    Unit* Find(Key k) const {
+        void* n = root;
+        for (int d = 0; n && d < kLevels - 1; ++d)
+            n = Children(static_cast<Node*>(n))[Digit(k, d)];
+        if (!n)
+            return nullptr;
+        Leaf* leaf = static_cast<Leaf*>(n);
+        unsigned digit = Digit(k, kLevels - 1);
+        __builtin_prefetch(leaf->slot[digit]);
+        return (leaf->mask >> digit) & 1 ? leaf->At(digit) : nullptr;
+    }
+
+    // The unit of k, made (default-constructed) when missing; null when memory runs out.
+    Unit* FindOrCreate(Key k, bool* created = nullptr) {
+        if (created)
+            *created = false;
+        if (!root && !(root = NewNode(0)))
+            return nullptr;
+        Node* node = root;
+        for (int d = 0; d < kLevels - 1; ++d) {
+            unsigned digit = Digit(k, d);
+            void*& child = Children(node)[digit];
+            if (!child) {
+                child = d == kLevels - 2 ? static_cast<void*>(NewLeaf()) : static_cast<void*>(NewNode(d + 1));
+                if (!child)
+                    return nullptr;
+                node->mask |= uint64_t(1) << digit;
+            }
+            if (d < kLevels - 2)
+                node = static_cast<Node*>(child);
+            else
+                return Occupy(static_cast<Leaf*>(child), Digit(k, kLevels - 1), created);
+        }
+        return nullptr;
+    }
+
+    bool Erase(Key k) {
+        bool erased = false;
+        if (root && EraseIn(root, 0, k, erased)) {
+            FreeNode(root, 0);
+            root = nullptr;
+        }
+        return erased;
+    }
+
+    // The unit of the smallest key >= k, with that key in out; null when there is none.
+    Unit* LowerBound(Key k, Key& out) const { return root ? Lower(root, 0, k, true, 0, out) : nullptr; }
+    // The unit of the largest key < k; null when there is none.
+    Unit* Before(Key k, Key& out) const { return root && k > 0 ? Upper(root, 0, k - 1, true, 0, out) : nullptr; }
+    Unit* First(Key& out) const { return LowerBound(0, out); }
+    Unit* Last(Key& out) const { return root ? Upper(root, 0, 0, false, 0, out) : nullptr; }
+
+    // f(key, unit) for every key in ascending order.
+    template <typename F> void ForEach(F&& f) const {
+        if (root)
+            Walk(root, 0, 0, f);
+    }
+
+    void Clear() {
+        if (root)
+            FreeNode(root, 0);
+        root = nullptr;
+        count = 0;
+        nodeBytes = 0;
+        leaves = 0;
+    }
+
+private:
+    static constexpr unsigned Digit(Key k, int d) { return (k >> ShiftAt(d)) & ((1u << BitsAt(d)) - 1u); }
+    static constexpr unsigned Fanout(int d) { return 1u << BitsAt(d); }
+
+    Node* NewNode(int d) {
+        size_t bytes = sizeof(Node) + sizeof(void*) * Fanout(d);
+        Node* node = static_cast<Node*>(std::calloc(1, bytes));
+        if (node)
+            nodeBytes += static_cast<int32_t>(bytes);
+        return node;
+    }
+    Leaf* NewLeaf() {
+        Leaf* leaf = new (std::nothrow) Leaf;
+        if (leaf)
+            ++leaves;
+        return leaf;
+    }
+
+    Unit* Occupy(Leaf* leaf, unsigned digit, bool* created) {
+        __builtin_prefetch(leaf->slot[digit]);
+        if (!((leaf->mask >> digit) & 1)) {
+            new (leaf->slot[digit]) Unit();
+            leaf->mask |= uint64_t(1) << digit;
+            ++count;
+            if (created)
+                *created = true;
+        }
+        return leaf->At(digit);
+    }
+
+    // Bits of mask at or above `from`, at or below `to`.
+    static uint64_t BitsFrom(uint64_t mask, unsigned from) { return from >= 64 ? 0 : (mask >> from) << from; }
+    static uint64_t BitsTo(uint64_t mask, unsigned to) { return to >= 63 ? mask : mask & ((uint64_t(2) << to) - 1); }
+
+    Unit* Lower(const void* n, int d, Key k, bool tight, Key prefix, Key& out) const {
+        unsigned start = tight ? Digit(k, d) : 0;
+        if (d == kLevels - 1) {
+            const Leaf* leaf = static_cast<const Leaf*>(n);
+            uint64_t bits = BitsFrom(leaf->mask, start);
+            if (!bits)
+                return nullptr;
+            unsigned i = static_cast<unsigned>(std::countr_zero(bits));
+            out = prefix | i;
+            return const_cast<Leaf*>(leaf)->At(i);
+        }
+        const Node* node = static_cast<const Node*>(n);
+        for (uint64_t bits = BitsFrom(node->mask, start); bits; bits &= bits - 1) {
+            unsigned i = static_cast<unsigned>(std::countr_zero(bits));
+            if (Unit* u = Lower(Children(node)[i], d + 1, k, tight && i == start, prefix | (i << ShiftAt(d)), out))
+                return u;
+        }
+        return nullptr;
+    }
+
+    Unit* Upper(const void* n, int d, Key k, bool tight, Key prefix, Key& out) const {
+        unsigned end = tight ? Digit(k, d) : Fanout(d) - 1;
+        if (d == kLevels - 1) {
+            const Leaf* leaf = static_cast<const Leaf*>(n);
+            uint64_t bits = BitsTo(leaf->mask, end);
+            if (!bits)
+                return nullptr;
+            unsigned i = 63u - static_cast<unsigned>(std::countl_zero(bits));
+            out = prefix | i;
+            return const_cast<Leaf*>(leaf)->At(i);
+        }
+        const Node* node = static_cast<const Node*>(n);
+        for (uint64_t bits = BitsTo(node->mask, end); bits;) {
+            unsigned i = 63u - static_cast<unsigned>(std::countl_zero(bits));
+            if (Unit* u = Upper(Children(node)[i], d + 1, k, tight && i == end, prefix | (i << ShiftAt(d)), out))
+                return u;
+            bits &= ~(uint64_t(1) << i);
+        }
+        return nullptr;
+    }
+
+    template <typename F> void Walk(const void* n, int d, Key prefix, F& f) const {
+        if (d == kLevels - 1) {
+            const Leaf* leaf = static_cast<const Leaf*>(n);
+            for (uint64_t bits = leaf->mask; bits; bits &= bits - 1) {
+                unsigned i = static_cast<unsigned>(std::countr_zero(bits));
+                f(prefix | i, *leaf->At(i));
+            }
+            return;
+        }
+        const Node* node = static_cast<const Node*>(n);
+        for (uint64_t bits = node->mask; bits; bits &= bits - 1) {
+            unsigned i = static_cast<unsigned>(std::countr_zero(bits));
+            Walk(Children(node)[i], d + 1, prefix | (i << ShiftAt(d)), f);
+        }
+    }
+
+    // Answers whether node n became empty.
+    bool EraseIn(void* n, int d, Key k, bool& erased) {
+        unsigned digit = Digit(k, d);
+        if (d == kLevels - 1) {
+            Leaf* leaf = static_cast<Leaf*>(n);
+            if ((leaf->mask >> digit) & 1) {
+                leaf->At(digit)->~Unit();
+                leaf->mask &= ~(uint64_t(1) << digit);
+                --count;
+                erased = true;
+            }
+            return leaf->mask == 0;
+        }
+        Node* node = static_cast<Node*>(n);
+        if (!((node->mask >> digit) & 1))
+            return false;
+        if (EraseIn(Children(node)[digit], d + 1, k, erased)) {
+            FreeNode(Children(node)[digit], d + 1);
+            Children(node)[digit] = nullptr;
+            node->mask &= ~(uint64_t(1) << digit);
+        }
+        return node->mask == 0;
+    }
+
+    void FreeNode(void* n, int d) {
+        if (d == kLevels - 1) {
+            Leaf* leaf = static_cast<Leaf*>(n);
+            for (uint64_t bits = leaf->mask; bits; bits &= bits - 1)
+                leaf->At(static_cast<unsigned>(std::countr_zero(bits)))->~Unit();
+            count -= std::popcount(leaf->mask);
+            --leaves;
+            delete leaf;
+            return;
+        }
+        Node* node = static_cast<Node*>(n);
+        for (uint64_t bits = node->mask; bits; bits &= bits - 1)
+            FreeNode(Children(node)[std::countr_zero(bits)], d + 1);
+        nodeBytes -= static_cast<int32_t>(sizeof(Node) + sizeof(void*) * Fanout(d));
+        std::free(node);
+    }
+
+    void CopyFrom(const CmperMap& other) {
+        other.ForEach([this](Key k, const Unit& u) {
+            if (Unit* mine = FindOrCreate(k))
+                *mine = u;
+        });
+    }
+
+    Node* root = nullptr;
+    int32_t count = 0;
+    int32_t nodeBytes = 0;
+    int32_t leaves = 0;
+};

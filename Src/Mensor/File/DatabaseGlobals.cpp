@@ -1,0 +1,19 @@
+#include "Mensor/File/DatabaseGlobals.h"
+
+#include "Mensor/Edit/Entr/ScvRegion.h"
+#include "Mensor/File/DocumentDatabase.h"
+#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/Play/PlaybackNotify.h"
+
+void ResetDatabaseGlobals() {
+    ResetUndoGlobals();
+    ResetEditTransactionGlobals();
+    eDocList::Global().SetSize(0, false);
+    ResetDocumentRecordGlobals();
+    ResetDetailSwapMemory();
+    ClearCurrentRegion();
+    PlaybackNotifyCounts::invalidations = 0;
+    PlaybackNotifyCounts::modelResets = 0;
+}

@@ -1,0 +1,5 @@
+#include "Mensor/File/DocumentOptions.h"
+
+void SaveDocumentOptions() {}
+void LoadDocumentOptions() {}
+void LoadPartViewSettings() {}

@@ -1,0 +1,390 @@
+#include "Mensor/File/EditTransactions.h"
+
+#include "Mensor/Edit/Entr/ScvRegion.h"
+#include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/DocumentDatabase.h"
+#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/Graf/Drvr/DrawingNotify.h"
+#include "Mensor/Play/PlaybackNotify.h"
+
+#include <cstring>
+
+namespace {
+
+#pragma pack(push, 1)
+struct NESTUNDO {
+    uint8_t opened;
+    int32_t saved;
+};
+#pragma pack(pop)
+static_assert(sizeof(NESTUNDO) == 5);
+
+// The nesting stack. A level is dropped without giving back the block, so that brackets do not allocate
+// once the stack has grown to the deepest nesting.
+class NestingStack : public SCVLIST<NESTUNDO> {
+public:
+    NESTUNDO Pop() {
+        NESTUNDO top = *GetPointer(count - 1);
+        --count;
+        return top;
+    }
+};
+
+NestingStack nesting;
+EditTransactionHooks hooks;
+
+void NotifyStep(const DocUndoInfo& info, bool redo) {
+    if (hooks.stepApplied)
+        hooks.stepApplied(info.header.userValue, info, redo);
+}
+
+void ShowAction(const DocUndoInfo& info) {
+    if (!hooks.showStatus)
+        return;
+    WCHAR caption[128];
+    info.GetCaption(caption, 128);
+    hooks.showStatus(caption);
+}
+
+void FinishUndoRedo() {
+    if (hooks.refreshFrame)
+        hooks.refreshFrame();
+    bool full = false;
+    if (UndoChangeSummary::AffectsPlayback(full))
+        InvalidatePlaybackData(full, false);
+    MarkMusicChanged(false);
+    if (UndoChangeSummary::AffectsInstrumentSetup())
+        RefreshPlaybackModelAndMixer(true);
+    ClearBeatChartCache();
+    UpdateDocumentFontList(GetCurrentDocumentNumber());
+    uint16_t part = GetCurrentPartId();
+    if (part != 0 && !PartDefinitionExists(part))
+        SetCurrentPart(0, true);
+    UpdatePartInstrumentUseFlag();
+    ResetDrawingCache();
+}
+
+// The caption of a step type: the text of that string id.
+ScvUString CaptionOfType(int32_t) {
+    return ScvUString();
+}
+
+eDocRec* CurrentDoc() {
+    return GetCurrentDocumentNumber() > 0 ? eDocList::GetCurrentDocRec(true) : nullptr;
+}
+
+} // namespace
+
+// Step descriptions.
+
+bool DocUndoInfo::LoadCurrentStep(bool exact) {
+    if (GetCurrentDocumentNumber() <= 0)
+        return false;
+    uint32_t n = static_cast<uint32_t>(GetUndoPosition());
+    if (!eDocList::GetStepInfo(n, *this))
+        return false;
+    if (!exact && IsMergeableStep()) {
+        uint32_t visible = FindUndoStepBefore(n, false);
+        return eDocList::GetStepInfo(visible, *this);
+    }
+    return true;
+}
+
+bool DocUndoInfo::LoadNextStep(bool exact) {
+    if (GetCurrentDocumentNumber() <= 0)
+        return false;
+    uint32_t n = FindUndoStepAfter(static_cast<uint32_t>(GetUndoPosition()), exact);
+    return n != 0 && eDocList::GetStepInfo(n, *this);
+}
+
+int DocUndoInfo::GetCaption(WCHAR* buffer, int length) const {
+    if (!buffer || length <= 0)
+        return 0;
+    ScvUString text = header.type != 0 ? CaptionOfType(header.type) : header.name;
+    int n = text.GetStrLength();
+    if (n > length - 1)
+        n = length - 1;
+    std::memcpy(buffer, text.GetText(), static_cast<size_t>(n) * sizeof(WCHAR));
+    buffer[n] = 0;
+    return n;
+}
+
+// Edit brackets.
+
+uint32_t StartEditTransaction(int32_t caption, bool force, int32_t userValue, const UndoContextObject* context,
+                              const WCHAR* text) {
+    if (EditRecordingState == -2)
+        return 0;
+    NESTUNDO level{0, EditRecordingState};
+    if (EditRecordingState == 1 || force) {
+        EditRecordingState = 1;
+        if (nesting.GetSize() == 0) {
+            OpenUndoTransaction(caption, userValue, context, text);
+            level.opened = 1;
+        }
+    }
+    nesting.Append(level, false);
+    return GetOpenUndoTransactionNumber();
+}
+
+bool EndEditTransaction(bool keep, bool cutRedo) {
+    if (EditRecordingState == -2)
+        return false;
+    int depth = nesting.GetSize();
+    if (depth == 0)
+        return true;
+    NESTUNDO level = nesting.Pop();
+    uint32_t n = GetOpenUndoTransactionNumber();
+    if (!level.opened) {
+        EditRecordingState = level.saved;
+        return true;
+    }
+    bool kept = CloseUndoTransaction(keep, cutRedo);
+    if (level.saved != 1)
+        DeleteUndoStep(GetCurrentDocumentNumber(), n);
+    uint32_t f = GetLastUndoStepNumber();
+    eDocRec* doc = CurrentDoc();
+    int count = doc ? doc->undoList.GetSize() : 0;
+    if (kept && f != 0 && IsMergeableUndoType(doc->undoList.GetPointer(count - 1)->header.type)) {
+        uint32_t g = FindUndoStepBefore(f, false);
+        DocUndoInfo target;
+        if (g != 0 && eDocList::GetStepInfo(g, target))
+            MergeUndoSteps(g, f, target.header.type);
+    }
+    EditRecordingState = level.saved;
+    return kept;
+}
+
+void CancelEditTransaction() {
+    int depth = nesting.GetSize();
+    if (EditRecordingState == -2 || depth == 0)
+        return;
+    NESTUNDO level = nesting.Pop();
+    uint32_t n = GetOpenUndoTransactionNumber();
+    if (level.opened) {
+        ClearUndoChangeFlags();
+        RollBackUndoTransaction();
+        if (level.saved != 1)
+            DeleteUndoStep(GetCurrentDocumentNumber(), n);
+        if (hooks.refreshFrame)
+            hooks.refreshFrame();
+        bool full = false;
+        if (UndoChangeSummary::AffectsPlayback(full))
+            InvalidatePlaybackData(full, false);
+        MarkMusicChanged(false);
+    }
+    EditRecordingState = level.saved;
+}
+
+int32_t GetEditTransactionDepth() {
+    return nesting.GetSize();
+}
+
+bool UndoToStep(uint32_t target) {
+    if (GetOpenUndoTransactionNumber() != 0)
+        return false;
+    uint32_t position = static_cast<uint32_t>(GetUndoPosition());
+    if (target == 0) {
+        target = position;
+        if (target == 0)
+            return false;
+    }
+    if (target > position)
+        return RedoToStep(target);
+    if (position == 0)
+        return false;
+    ClearUndoChangeFlags();
+    uint32_t prev = 0xFFFFFFFFu;
+    while (target <= position && position < prev) {
+        prev = position;
+        DocUndoInfo info;
+        info.LoadCurrentStep(true);
+        ShowAction(info);
+        UndoStep();
+        NotifyStep(info, false);
+        RefreshPlacedGraphics();
+        position = static_cast<uint32_t>(GetUndoPosition());
+    }
+    FinishUndoRedo();
+    return true;
+}
+
+bool RedoToStep(uint32_t target) {
+    if (GetOpenUndoTransactionNumber() != 0)
+        return false;
+    uint32_t position = static_cast<uint32_t>(GetUndoPosition());
+    if (target == 0) {
+        uint32_t next = FindUndoStepAfter(position, false);
+        if (next == 0 || next == 0xFFFFFFFFu)
+            return false;
+        target = next + 1;
+    }
+    if (target <= position)
+        return UndoToStep(target);
+    ClearUndoChangeFlags();
+    uint32_t end = FindUndoStepBefore(target, true);
+    uint32_t last = 0;
+    while (end > position && position + 1 > last) {
+        last = position + 1;
+        DocUndoInfo info;
+        info.LoadNextStep(true);
+        ShowAction(info);
+        RedoStep();
+        NotifyStep(info, true);
+        RefreshPlacedGraphics();
+        position = static_cast<uint32_t>(GetUndoPosition());
+    }
+    FinishUndoRedo();
+    return true;
+}
+
+void SetEditTransactionHooks(const EditTransactionHooks& h) {
+    hooks = h;
+}
+
+// Undo entry points.
+
+uint32_t OpenUndoTransaction(int32_t type, int32_t userValue, const UndoContextObject* context, const WCHAR* name) {
+    eDocRec* doc = eDocList::GetCurrentDocRec(true);
+    if (!doc || GetCurrentDocumentNumber() <= 0)
+        return 0;
+    return doc->undoList.Begin(type, userValue, context, name);
+}
+
+bool CloseUndoTransaction(bool keepEmpty, bool cutRedo) {
+    eDocRec* doc = eDocList::GetCurrentDocRec(true);
+    return doc && GetCurrentDocumentNumber() > 0 && doc->undoList.End(keepEmpty, cutRedo);
+}
+
+void CloseUndoTransactionIfAny(const void* pointer) {
+    if (pointer)
+        CloseUndoTransaction(false, true);
+}
+
+void RollBackUndoTransaction() {
+    if (eDocRec* doc = CurrentDoc())
+        doc->undoList.RollBack(*doc);
+}
+
+uint32_t EnsureUndoTransaction() {
+    if (EditRecordingState != 1 || GetOpenUndoTransactionNumber() != 0)
+        return 0;
+    return OpenUndoTransaction(kAutomaticUndoCaption, 0, nullptr, nullptr);
+}
+
+void UndoStep() {
+    eDocList::UndoCurrentStep();
+}
+void RedoStep() {
+    eDocList::RedoCurrentStep();
+}
+uint32_t FindUndoStepAfter(uint32_t n, bool allTypes) {
+    return eDocList::NextStepNumber(n, allTypes);
+}
+uint32_t FindUndoStepBefore(uint32_t n, bool allTypes) {
+    return eDocList::PreviousStepNumber(n, allTypes);
+}
+
+uint32_t GetLastUndoStepNumber() {
+    eDocRec* doc = CurrentDoc();
+    int n = doc ? doc->undoList.GetSize() : 0;
+    return n > 0 ? doc->undoList.GetPointer(n - 1)->header.number : 0;
+}
+
+int32_t GetUndoStepPosition(int16_t document, uint32_t n) {
+    eDocRec* doc = eDocList::GetDocRec(document);
+    int32_t count = 0;
+    for (int i = 0; doc && i < doc->undoList.GetSize(); ++i)
+        if (doc->undoList.GetPointer(i)->header.number <= n)
+            ++count;
+    return count;
+}
+
+void MergeUndoSteps(uint32_t first, uint32_t last, int32_t caption) {
+    eDocList::MergeSteps(first, last, caption);
+}
+
+void MoveUndoStepsInto(uint32_t target, uint32_t first, uint32_t last, int32_t caption) {
+    eDocRec* doc = CurrentDoc();
+    if (!doc)
+        return;
+    UndoTransactionList& list = doc->undoList;
+    int32_t t = list.FindStep(target);
+    if (t < 0)
+        return;
+    for (int i = 0; i < list.GetSize();) {
+        uint32_t number = list.GetPointer(i)->header.number;
+        if (number >= first && number <= last && number != target) {
+            list.GetPointer(t)->MergeFrom(*list.GetPointer(i));
+            list.DeleteStep(number);
+            t = list.FindStep(target);
+        } else {
+            ++i;
+        }
+    }
+    if (caption != 0)
+        list.GetPointer(t)->header.type = caption;
+}
+
+uint32_t DuplicateUndoStep(int32_t position) {
+    eDocRec* doc = CurrentDoc();
+    if (!doc || position < 1 || position >= doc->undoList.GetSize())
+        return 0;
+    UndoTransactionList& list = doc->undoList;
+    UndoTransaction copy(*list.GetPointer(position));
+    copy.header.number = list.NextNumber();
+    if (list.Append(copy, false) < 0)
+        return 0;
+    return copy.header.number;
+}
+
+bool EmptyUndoStep(uint32_t n) {
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
+    int32_t i = doc ? doc->undoList.FindStep(n) : -1;
+    if (i < 0)
+        return false;
+    UndoTransaction& step = *doc->undoList.GetPointer(i);
+    UndoHeader header = step.header;
+    step = UndoTransaction();
+    step.header = header;
+    return true;
+}
+
+int32_t CountCurrentStepChanges() {
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
+    if (!doc)
+        return 0;
+    uint32_t open = GetOpenUndoTransactionNumber();
+    int32_t i = doc->undoList.FindStep(open ? open : static_cast<uint32_t>(GetUndoPosition()));
+    return i < 0 ? 0 : doc->undoList.GetPointer(i)->GetRecordCount();
+}
+
+bool DeleteUndoStep(int16_t document, uint32_t n) {
+    return eDocList::DeleteStep(document, n);
+}
+bool DeleteUndoSteps(int16_t document, uint32_t from, uint32_t to) {
+    return eDocList::DeleteSteps(document, from, to);
+}
+bool IsUndoStepEmpty(uint32_t n) {
+    return eDocList::IsStepEmpty(n);
+}
+
+uint32_t RecordSpecialEdit(int32_t kind) {
+    eDocList::RecordSpecialEdit(kind);
+    return 0;
+}
+
+bool ClearAllUndo() {
+    return eDocList::ClearAllUndoLists();
+}
+
+bool GetUndoStepInfo(uint32_t n, DocUndoInfo& out) {
+    if (n == 0 || GetCurrentDocumentNumber() < 0)
+        return false;
+    return eDocList::GetStepInfo(n, out);
+}
+
+void ResetEditTransactionGlobals() {
+    nesting.SetSize(0, false);
+    hooks = EditTransactionHooks();
+}

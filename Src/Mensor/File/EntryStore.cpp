@@ -1,0 +1,545 @@
+#include "Mensor/File/EntryStore.h"
+
+#include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/DocumentDatabase.h"
+#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/Play/PlaybackNotify.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+// Entries.
+
+ScvEntry::ScvEntry(const ScvEntry& other)
+    : eDatabaseObject(), previous(other.previous), next(other.next), flags(other.flags), wordB(other.wordB),
+      wordA(other.wordA), wordC(other.wordC) {
+    if (SetNoteCount(other.count) && count > 0)
+        std::memcpy(notes, other.notes, static_cast<size_t>(count) * sizeof(ENTRYNOTE));
+}
+
+ScvEntry& ScvEntry::operator=(const ScvEntry& other) {
+    if (this == &other)
+        return *this;
+    if (!SetNoteCount(other.count))
+        return *this;
+    previous = other.previous;
+    next = other.next;
+    flags = other.flags;
+    wordB = other.wordB;
+    wordA = other.wordA;
+    wordC = other.wordC;
+    if (count > 0)
+        std::memcpy(notes, other.notes, static_cast<size_t>(count) * sizeof(ENTRYNOTE));
+    return *this;
+}
+
+ScvEntry::ScvEntry(const ENTRYREC& record) {
+    *this = record;
+}
+
+ScvEntry& ScvEntry::operator=(const ENTRYREC& record) {
+    int n = std::clamp<int>(record.count, 0, kMaxEntryNotes);
+    if (!SetNoteCount(n))
+        return *this;
+    previous = record.previous;
+    next = record.next;
+    flags = record.flags;
+    wordA = record.wordA;
+    wordB = record.wordB;
+    wordC = record.wordC;
+    if (n > 0)
+        std::memcpy(notes, record.notes, static_cast<size_t>(n) * sizeof(ENTRYNOTE));
+    return *this;
+}
+
+ScvEntry::~ScvEntry() {
+    delete[] notes;
+}
+
+bool ScvEntry::IsEmpty() const {
+    return previous == 0 && next == 0 && flags == 0 && wordA == 0 && wordB == 0 && wordC == 0 && count == 0;
+}
+
+void ScvEntry::Clear() {
+    delete[] notes;
+    notes = nullptr;
+    previous = next = 0;
+    flags = 0;
+    wordA = wordB = wordC = count = 0;
+}
+
+bool ScvEntry::SetNoteCount(int n) {
+    if (n < 0 || n > kMaxEntryNotes)
+        return false;
+    if (n == count)
+        return true;
+    ENTRYNOTE* fresh = nullptr;
+    if (n > 0) {
+        fresh = new (std::nothrow) ENTRYNOTE[n]();
+        if (!fresh)
+            return false;
+        if (notes)
+            std::memcpy(fresh, notes, static_cast<size_t>(std::min<int>(n, count)) * sizeof(ENTRYNOTE));
+    }
+    delete[] notes;
+    notes = fresh;
+    count = static_cast<int16_t>(n);
+    return true;
+}
+
+void ScvEntry::ToRecord(int32_t number, ENTRYREC& record) const {
+    std::memset(&record, 0, sizeof record);
+    record.number = number;
+    record.previous = previous;
+    record.next = next;
+    record.wordA = wordA;
+    record.wordB = wordB;
+    record.flags = flags;
+    record.wordC = wordC;
+    record.count = count;
+    if (count > 0)
+        std::memcpy(record.notes, notes, static_cast<size_t>(count) * sizeof(ENTRYNOTE));
+}
+
+bool operator==(const ScvEntry& a, const ScvEntry& b) {
+    if (a.previous != b.previous || a.next != b.next || a.wordA != b.wordA || a.wordB != b.wordB ||
+        a.flags != b.flags || a.wordC != b.wordC || a.count != b.count)
+        return false;
+    return a.count == 0 || std::memcmp(a.notes, b.notes, static_cast<size_t>(a.count) * sizeof(ENTRYNOTE)) == 0;
+}
+
+// The store.
+
+namespace {
+uint32_t Key(int32_t number) {
+    return static_cast<uint32_t>(number);
+}
+} // namespace
+
+EntryRecordList& EntryRecordList::operator=(const EntryRecordList& other) {
+    if (this != &other) {
+        entries = other.entries;
+        legacy = other.legacy;
+    }
+    return *this;
+}
+
+ScvEntry* EntryRecordList::Find(int32_t number) const {
+    return number > 0 ? entries.Find(Key(number)) : nullptr;
+}
+
+ScvEntry* EntryRecordList::FindOrCreate(int32_t number) {
+    return number > 0 ? entries.FindOrCreate(Key(number)) : nullptr;
+}
+
+bool EntryRecordList::Erase(int32_t number) {
+    return number > 0 && entries.Erase(Key(number));
+}
+
+int32_t EntryRecordList::NewNumber() const {
+    uint32_t last = 0;
+    return entries.Last(last) ? static_cast<int32_t>(last) + 1 : 1;
+}
+
+int32_t EntryRecordList::Next(int32_t number) const {
+    uint32_t k = 0;
+    uint32_t from = number < 0 ? 1u : Key(number) + 1;
+    return entries.LowerBound(from, k) ? static_cast<int32_t>(k) : 0;
+}
+
+int32_t EntryRecordList::Previous(int32_t number) const {
+    uint32_t k = 0;
+    if (number == 0x7FFFFFFF)
+        return entries.Last(k) ? static_cast<int32_t>(k) : 0;
+    uint32_t last = 0;
+    if (number <= 0 || !entries.Last(last) || Key(number) > last)
+        return 0;
+    return entries.Before(Key(number), k) ? static_cast<int32_t>(k) : 0;
+}
+
+void EntryRecordList::RestoreInsert(int32_t number, const ScvEntry& entry) {
+    if (ScvEntry* e = FindOrCreate(number))
+        *e = entry;
+}
+
+void EntryRecordList::RestoreReplace(int32_t number, const ScvEntry& entry) {
+    ScvEntry* e = FindOrCreate(number);
+    if (!e)
+        return;
+    if ((e->flags ^ entry.flags) & kEntryPlaybackFlag)
+        InvalidatePlaybackData(false, false);
+    *e = entry;
+}
+
+void EntryRecordList::RestoreDelete(int32_t number) {
+    Erase(number);
+}
+
+int32_t EntryRecordList::GetBytesInUse() const {
+    return static_cast<int32_t>(sizeof(*this)) + entries.Count() * static_cast<int32_t>(sizeof(ScvEntry));
+}
+
+// Operations on the current document.
+
+namespace {
+
+EntryRecordList* Store(bool growing) {
+    eDocRec* doc = eDocList::GetCurrentDocRec(growing);
+    return doc ? &doc->entries : nullptr;
+}
+
+UndoTransactionList* UndoOf() {
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
+    return doc ? &doc->undoList : nullptr;
+}
+
+int RecordCount(int notes) {
+    return notes <= 2 ? 1 : (notes <= 7 ? 2 : 3);
+}
+
+} // namespace
+
+bool EntryExists(int32_t number) {
+    EntryRecordList* store = Store(false);
+    return store && store->Find(number);
+}
+
+bool LoadEntry(int32_t number, ENTRYREC& record) {
+    EntryRecordList* store = Store(false);
+    const ScvEntry* e = store ? store->Find(number) : nullptr;
+    if (!e)
+        return false;
+    e->ToRecord(number, record);
+    return true;
+}
+
+int32_t GetNextEntryNumber(int32_t number) {
+    EntryRecordList* store = Store(false);
+    return store ? store->Next(number) : 0;
+}
+
+int32_t GetPreviousEntryNumber(int32_t number) {
+    EntryRecordList* store = Store(false);
+    return store ? store->Previous(number) : 0;
+}
+
+int32_t CreateEntry() {
+    EntryRecordList* store = Store(true);
+    if (!store)
+        return 0;
+    UndoTransactionList* undo = UndoOf();
+    if (undo && undo->RefusesChanges())
+        return 0;
+    int32_t number = store->NewNumber();
+    ScvEntry fresh;
+    fresh.flags = kEntryValidFlag;
+    if (undo)
+        undo->RecordEntryChange(kUndoCreate, number, &fresh, nullptr);
+    ScvEntry* e = store->FindOrCreate(number);
+    if (!e)
+        return 0;
+    *e = fresh;
+    SetDocumentDirty(2);
+    return number;
+}
+
+int32_t EnsureEntry(int32_t number) {
+    if (number != 0) {
+        EntryRecordList* store = Store(true);
+        if (store && store->Find(number))
+            return number;
+    }
+    return CreateEntry();
+}
+
+bool SaveEntry(const ENTRYREC& record) {
+    EntryRecordList* store = Store(true);
+    if (!store || record.number <= 0)
+        return false;
+    ScvEntry fresh(record);
+    ScvEntry* stored = store->Find(record.number);
+    ScvEntry empty;
+    const ScvEntry& old = stored ? *stored : empty;
+    if (old == fresh)
+        return true;
+    if ((old.flags ^ fresh.flags) & kEntryPlaybackFlag)
+        InvalidatePlaybackData(false, false);
+    UndoTransactionList* undo = UndoOf();
+    if (undo && !undo->RecordEntryChange(stored ? kUndoModify : kUndoCreate, record.number, stored ? &old : &fresh,
+                                         stored ? &fresh : nullptr))
+        return false;
+    ScvEntry* target = stored ? stored : store->FindOrCreate(record.number);
+    if (!target)
+        return false;
+    *target = fresh;
+    SetDocumentDirty(2);
+    return true;
+}
+
+int32_t SaveOrCreateEntry(ENTRYREC& record) {
+    EntryRecordList* store = Store(true);
+    if (!store)
+        return 0;
+    if (record.number == 0)
+        record.number = store->NewNumber();
+    if (record.number < 0)
+        return 0;
+    ScvEntry fresh(record);
+    UndoTransactionList* undo = UndoOf();
+    ScvEntry* stored = store->Find(record.number);
+    if (!stored) {
+        if (undo && undo->RefusesChanges())
+            return record.number;
+        if (undo)
+            undo->RecordEntryChange(kUndoCreate, record.number, &fresh, nullptr);
+        if (ScvEntry* e = store->FindOrCreate(record.number)) {
+            *e = fresh;
+            SetDocumentDirty(2);
+        }
+    } else if (!(*stored == fresh)) {
+        if (!undo || undo->RecordEntryChange(kUndoModify, record.number, stored, &fresh)) {
+            *stored = fresh;
+            SetDocumentDirty(2);
+        }
+    }
+    return record.number;
+}
+
+bool DeleteEntry(int32_t number) {
+    EntryRecordList* store = Store(false);
+    ScvEntry* e = store ? store->Find(number) : nullptr;
+    if (!e)
+        return false;
+    UndoTransactionList* undo = UndoOf();
+    if (undo && !undo->RecordEntryChange(kUndoDelete, number, e, nullptr))
+        return false;
+    store->Erase(number);
+    SetDocumentDirty(2);
+    return true;
+}
+
+int32_t CountEntries() {
+    EntryRecordList* store = Store(false);
+    return store ? store->GetRecordCount() : 0;
+}
+
+bool StoreEntryRaw(int32_t number, const ScvEntry& entry) {
+    EntryRecordList* store = Store(false);
+    ScvEntry* e = store ? store->FindOrCreate(number) : nullptr;
+    if (!e)
+        return false;
+    *e = entry;
+    return true;
+}
+
+bool StoreEntryRawChecked(int32_t number, const ScvEntry& entry) {
+    EntryRecordList* store = Store(false);
+    if (!store || number <= 0)
+        return false;
+    store->RestoreReplace(number, entry);
+    return true;
+}
+
+bool EraseEntryRaw(int32_t number) {
+    EntryRecordList* store = Store(false);
+    return store && store->Erase(number);
+}
+
+// File records.
+
+namespace {
+
+void FillFileRecord(int32_t number, int16_t part, const ScvEntry& e, ENTRYFILEREC& r) {
+    std::memset(&r, 0, sizeof r);
+    r.number = number;
+    r.part = part;
+    if (part == 0) {
+        r.head.previous = e.previous;
+        r.head.next = e.next;
+        r.head.wordA = e.wordA;
+        r.head.wordB = e.wordB;
+        r.head.flags = e.flags;
+        r.head.wordC = e.wordC;
+        r.head.count = e.count;
+        for (int i = 0; i < 2 && i < e.count; ++i)
+            r.head.notes[i] = e.notes[i];
+        return;
+    }
+    int first = part == 1 ? 2 : 7;
+    for (int i = 0; i < 5 && first + i < e.count; ++i)
+        r.more.notes[i] = e.notes[first + i];
+}
+
+} // namespace
+
+bool NextEntryRecordForFile(ENTRYFILEREC& cursor) {
+    EntryRecordList* store = Store(false);
+    if (!store)
+        return false;
+    int32_t number = cursor.number;
+    int16_t part = 0;
+    if (number == 0) {
+        number = store->Next(0);
+        if (number == 0)
+            return false;
+    } else {
+        const ScvEntry* e = store->Find(number);
+        if (!e)
+            return false;
+        part = static_cast<int16_t>(cursor.part + 1);
+        if (part >= RecordCount(e->count)) {
+            number = store->Next(number);
+            if (number == 0)
+                return false;
+            part = 0;
+        }
+    }
+    FillFileRecord(number, part, *store->Find(number), cursor);
+    return true;
+}
+
+int ReadEntryRecordFromFile(const ENTRYFILEREC& record) {
+    EntryRecordList* store = Store(true);
+    if (!store)
+        return -13;
+    if (record.number <= 0)
+        return -13;
+    ScvEntry* e = store->Find(record.number);
+    if (record.part == 1 || record.part == 2) {
+        if (!e)
+            return 0;
+        int first = record.part == 1 ? 2 : 7;
+        int last = std::min<int>(e->count, record.part == 1 ? 7 : 12);
+        for (int i = first; i < last; ++i)
+            e->notes[i] = record.more.notes[i - first];
+        return 0;
+    }
+    if (record.part != 0)
+        return -13;
+    if (e)
+        return 0;
+    // A count beyond the twelve note slots would be written past the entry: the record is refused.
+    if (record.head.count < 0 || record.head.count > kMaxEntryNotes)
+        return -13;
+    ScvEntry fresh;
+    if (!fresh.SetNoteCount(record.head.count))
+        return -13;
+    fresh.previous = record.head.previous;
+    fresh.next = record.head.next;
+    fresh.wordA = record.head.wordA;
+    fresh.wordB = record.head.wordB;
+    fresh.flags = record.head.flags;
+    fresh.wordC = record.head.wordC;
+    for (int i = 0; i < 2 && i < fresh.count; ++i)
+        fresh.notes[i] = record.head.notes[i];
+    ScvEntry* target = store->FindOrCreate(record.number);
+    if (!target)
+        return -13;
+    *target = fresh;
+    return 0;
+}
+
+// Legacy records of old files.
+
+void StoreLegacyEntryRecord(int32_t number, const int32_t record[8]) {
+    EntryRecordList* store = Store(true);
+    if (!store)
+        return;
+    if (number == 0)
+        store->legacy.clear();
+    EntryRecordList::LegacyRecord r;
+    std::memcpy(r.w, record, sizeof r.w);
+    store->legacy[number] = r;
+}
+
+namespace {
+
+ENTRYNOTE NoteFromWord(int32_t w) {
+    uint32_t u = static_cast<uint32_t>(w);
+    return ENTRYNOTE{{static_cast<uint16_t>(u & 0xFFFF), 0, static_cast<uint16_t>(u >> 16)}};
+}
+
+// Notes of a legacy entry in pitch order of C major: by the tone code's displacement, then its alteration.
+int PitchOf(const ENTRYNOTE& n) {
+    int16_t tone = static_cast<int16_t>(n.words[0]);
+    int displacement = tone >> 4;
+    int alteration = tone & 7;
+    if (tone & 8)
+        alteration = -alteration;
+    return displacement * 64 + alteration;
+}
+
+} // namespace
+
+void ConvertLegacyEntries() {
+    EntryRecordList* store = Store(true);
+    if (!store)
+        return;
+    auto& staging = store->legacy;
+    auto zero = staging.find(0);
+    if (zero != staging.end()) {
+        int32_t limit = zero->second.w[0];
+        int32_t next = zero->second.w[1];
+        staging.erase(zero);
+        while (next <= limit) {
+            auto it = staging.find(next);
+            if (it == staging.end())
+                break;
+            next = it->second.w[1];
+            staging.erase(it);
+        }
+    }
+    auto it = staging.begin();
+    while (it != staging.end()) {
+        if (it->second.w[2] != 0) {
+            ++it;
+            continue;
+        }
+        int32_t number = it->first;
+        EntryRecordList::LegacyRecord head = it->second;
+        it = staging.erase(it);
+        bool valid = (static_cast<uint32_t>(head.w[5]) & 0x80000000u) != 0;
+        std::vector<ENTRYNOTE> notes;
+        ScvEntry entry;
+        if (valid) {
+            entry.previous = head.w[0];
+            entry.next = head.w[1];
+            entry.wordA = static_cast<int16_t>(head.w[4] & 0xFFFF);
+            entry.wordB = static_cast<int16_t>(static_cast<uint32_t>(head.w[4]) >> 16);
+            entry.flags = static_cast<uint32_t>(head.w[5]) & ~0x10000u;
+            notes.push_back(NoteFromWord(head.w[6]));
+            notes.push_back(NoteFromWord(head.w[7]));
+        }
+        int32_t chain = head.w[3];
+        while (chain != 0 && notes.size() < kMaxEntryNotes) {
+            auto note = staging.find(chain);
+            if (note == staging.end())
+                break;
+            EntryRecordList::LegacyRecord r = note->second;
+            if (note == it)
+                ++it;
+            staging.erase(note);
+            for (int k = 6; k <= 7 && notes.size() < kMaxEntryNotes; ++k)
+                notes.push_back(NoteFromWord(r.w[k]));
+            chain = r.w[3];
+        }
+        if (!valid)
+            continue;
+        size_t used = 0;
+        while (used < notes.size() && (notes[used].words[2] & 0x8000))
+            ++used;
+        notes.resize(used);
+        if (notes.size() >= 2)
+            std::stable_sort(notes.begin(), notes.end(),
+                             [](const ENTRYNOTE& a, const ENTRYNOTE& b) { return PitchOf(a) < PitchOf(b); });
+        if (!entry.SetNoteCount(static_cast<int>(notes.size())))
+            continue;
+        for (size_t i = 0; i < notes.size(); ++i)
+            entry.notes[i] = notes[i];
+        if (ScvEntry* target = store->FindOrCreate(number))
+            *target = entry;
+    }
+    staging.clear();
+}

@@ -1,0 +1,152 @@
+#pragma once
+// The entry store of a document: notes, chords and rests as numbered entries chained into frames by their
+// previous and next entry numbers, loaded and saved through the fixed record ENTRYREC, with undo, and cut
+// into the 38-byte entry records of the score files.
+
+#include "Mensor/File/CmperMap.h"
+#include "Mensor/File/DatabaseObject.h"
+
+#include <cstdint>
+#include <map>
+
+constexpr int kMaxEntryNotes = 12;
+constexpr uint32_t kEntryValidFlag = 0x80000000;
+constexpr uint32_t kEntryPlaybackFlag = 0x80000;
+
+// One note: three 16-bit words copied as one unit; the high bit of the third word marks a note in use.
+struct ENTRYNOTE {
+    uint16_t words[3];
+};
+static_assert(sizeof(ENTRYNOTE) == 6);
+
+struct ENTRYREC {
+    int32_t number;
+    int32_t previous;
+    int32_t next;
+    int16_t wordA;
+    int16_t wordB;
+    uint32_t flags;
+    int16_t wordC;
+    int16_t count;
+    ENTRYNOTE notes[kMaxEntryNotes];
+};
+static_assert(sizeof(ENTRYREC) == 96);
+
+// Entry record of the score files: record part 0 carries the header and notes 0-1, parts 1 and 2 carry five
+// notes each (2-6 and 7-11). Bytes 36-37 of a part 1 or 2 record are not used.
+#pragma pack(push, 1)
+struct ENTRYFILEREC {
+    int32_t number;
+    int16_t part;
+    union {
+        struct {
+            int32_t previous;
+            int32_t next;
+            int16_t wordA;
+            int16_t wordB;
+            uint32_t flags;
+            int16_t wordC;
+            int16_t count;
+            ENTRYNOTE notes[2];
+        } head;
+        struct {
+            ENTRYNOTE notes[5];
+            uint16_t unused;
+        } more;
+    };
+};
+#pragma pack(pop)
+static_assert(sizeof(ENTRYFILEREC) == 38);
+
+class ScvEntry : public eDatabaseObject {
+public:
+    int32_t previous = 0;
+    int32_t next = 0;
+    ENTRYNOTE* notes = nullptr; // count notes; null when count is 0
+    uint32_t flags = 0;
+    int16_t wordB = 0;
+    int16_t wordA = 0;
+    int16_t count = 0;
+    int16_t wordC = 0;
+
+    ScvEntry() = default;
+    ScvEntry(const ScvEntry& other);
+    ScvEntry& operator=(const ScvEntry& other);
+    // From the record: count notes (at most the record's twelve slots).
+    explicit ScvEntry(const ENTRYREC& record);
+    ScvEntry& operator=(const ENTRYREC& record);
+    ~ScvEntry() override;
+
+    // Every field 0 and no notes.
+    bool IsEmpty() const;
+    void Clear();
+    // False when memory runs out; the note array then stays as it was.
+    bool SetNoteCount(int n);
+    void ToRecord(int32_t number, ENTRYREC& record) const;
+    friend bool operator==(const ScvEntry& a, const ScvEntry& b);
+
+    int32_t GetBytesInUse() const override { return static_cast<int32_t>(sizeof(*this)) + 6 * count; }
+    int32_t GetObjectCount() const override { return 1; }
+    int32_t GetRecordCount() const override { return 1; }
+    int32_t GetSlackBytes() const override { return 0; }
+};
+
+// Entries by entry number, and the staging map of the 32-byte legacy records of old files.
+class EntryRecordList : public eDatabaseObject {
+public:
+    struct LegacyRecord {
+        int32_t w[8];
+    };
+
+    EntryRecordList() = default;
+    EntryRecordList(const EntryRecordList& other) = default;
+    EntryRecordList& operator=(const EntryRecordList& other);
+
+    ScvEntry* Find(int32_t number) const;
+    ScvEntry* FindOrCreate(int32_t number);
+    bool Erase(int32_t number);
+    int32_t NewNumber() const;
+    int32_t Next(int32_t number) const;
+    int32_t Previous(int32_t number) const;
+    int32_t Count() const { return entries.Count(); }
+    void ClearEntries() { entries.Clear(); }
+
+    // Replays of undo and redo: no undo recording, no change mark.
+    void RestoreInsert(int32_t number, const ScvEntry& entry);
+    void RestoreReplace(int32_t number, const ScvEntry& entry);
+    void RestoreDelete(int32_t number);
+
+    std::map<int32_t, LegacyRecord> legacy;
+
+    int32_t GetBytesInUse() const override;
+    int32_t GetObjectCount() const override { return entries.Count() + 1; }
+    int32_t GetRecordCount() const override { return entries.Count(); }
+    int32_t GetSlackBytes() const override { return 0; }
+
+private:
+    CmperMap<ScvEntry, 32> entries;
+};
+
+// Entry-store operations on the current document.
+bool EntryExists(int32_t number);
+bool LoadEntry(int32_t number, ENTRYREC& record);
+int32_t GetNextEntryNumber(int32_t number);
+int32_t GetPreviousEntryNumber(int32_t number);
+int32_t CreateEntry();
+int32_t EnsureEntry(int32_t number);
+// False when the change is refused (a step of another document is open) or memory runs out.
+bool SaveEntry(const ENTRYREC& record);
+int32_t SaveOrCreateEntry(ENTRYREC& record);
+bool DeleteEntry(int32_t number);
+int32_t CountEntries();
+bool StoreEntryRaw(int32_t number, const ScvEntry& entry);
+bool StoreEntryRawChecked(int32_t number, const ScvEntry& entry);
+bool EraseEntryRaw(int32_t number);
+
+// The next file record after the cursor (number 0 starts); false at the end.
+bool NextEntryRecordForFile(ENTRYFILEREC& cursor);
+// Stores one file record; 0, or -13 (a record refused) when its note count or numbers cannot be taken.
+int ReadEntryRecordFromFile(const ENTRYFILEREC& record);
+
+void StoreLegacyEntryRecord(int32_t number, const int32_t record[8]);
+void ConvertLegacyEntries();

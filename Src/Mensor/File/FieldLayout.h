@@ -1,0 +1,14 @@
+#pragma once
+// Field layouts of one incident: which bytes form 16-bit and 32-bit values, for byte-order reversal and for
+// writing incidents field by field.
+
+#include <cstdint>
+
+struct FIELDLAYOUT {
+    int16_t count;
+    int32_t kinds[12]; // 0 end, 1 one byte, 2 a 16-bit value, 4 a 32-bit value, 6 two bytes, 7 ten bytes
+};
+
+// The layout of incident `index` of a Details record of `tag` as a file of the given versions stored it.
+// Until the per-tag tables exist every Details incident is five 16-bit values.
+const FIELDLAYOUT* GetDetailFieldLayout(int16_t tag, int16_t index, int32_t version1, int32_t version2);

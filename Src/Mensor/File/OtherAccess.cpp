@@ -1,0 +1,320 @@
+#include "Mensor/File/OtherAccess.h"
+
+#include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/DocumentDatabase.h"
+
+#include <cstring>
+
+namespace {
+
+int16_t Part() {
+    return static_cast<int16_t>(GetCurrentPartId());
+}
+
+eOtherKey KeyOf(int16_t tag, uint16_t cmper, int16_t inci) {
+    return eOtherKey(tag, cmper, Part(), inci);
+}
+
+} // namespace
+
+OtherRecMgr* GetOtherRecMgr(int16_t tag) {
+    return eDocList::GetOtherRecMgr(tag);
+}
+OtherRecClassicMgr* GetOtherRecClassicMgr(int16_t tag) {
+    return eDocList::GetOtherRecClassicMgr(tag);
+}
+MeasSpecListMgr* GetMeasSpecListMgr() {
+    return eDocList::GetMeasSpecListMgr();
+}
+
+bool LoadOtherInci(int16_t tag, uint16_t cmper, int16_t inci, void* buffer, int16_t* count) {
+    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    if (!mgr) {
+        std::memset(buffer, 0, 12);
+        return false;
+    }
+    return mgr->LoadOtherInci(cmper, Part(), inci, buffer, count);
+}
+
+bool LoadOtherInciByKey(const eOtherKey& key, void* buffer, int16_t* count) {
+    return LoadOtherInci(key.tag, static_cast<uint16_t>(key.cmper), key.inci, buffer, count);
+}
+
+int LoadOtherIncis(int16_t tag, uint16_t cmper, int16_t inci, int16_t n, void* buffer, int16_t* total) {
+    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    if (!mgr) {
+        if (n > 0)
+            std::memset(buffer, 0, static_cast<size_t>(n) * 12);
+        return 0;
+    }
+    return mgr->LoadOtherIncis(cmper, Part(), inci, n, buffer, total);
+}
+
+void LoadOtherIncisToList(int16_t tag, uint16_t cmper, SCVLIST<OTHERINCI>& list) {
+    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    if (!mgr)
+        list.SetSize(0, false);
+    else
+        mgr->LoadOtherIncisToList(cmper, Part(), list);
+}
+
+void SnapshotOtherCmper(int16_t tag, uint16_t cmper, UndoBuffer& buffer) {
+    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    if (!mgr)
+        buffer.SetSize(0, false);
+    else
+        mgr->SnapshotOtherCmper(cmper, Part(), buffer);
+}
+
+int AppendOtherInci(int16_t tag, uint16_t cmper, const void* buffer) {
+    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    return mgr ? mgr->InsertOtherInci(KeyOf(tag, cmper, -1), buffer, mgr->GetUndoTarget()) : -1;
+}
+
+int AppendOtherIncis(int16_t tag, uint16_t cmper, int16_t n, const void* buffer) {
+    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    return mgr ? mgr->InsertOtherIncis(KeyOf(tag, cmper, -1), n, buffer, mgr->GetUndoTarget()) : -1;
+}
+
+bool InsertOtherInci(int16_t tag, uint16_t cmper, int16_t inci, const void* buffer) {
+    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    return mgr && mgr->InsertOtherInci(KeyOf(tag, cmper, inci), buffer, mgr->GetUndoTarget()) >= 0;
+}
+
+bool InsertOtherIncis(int16_t tag, uint16_t cmper, int16_t inci, int16_t n, const void* buffer) {
+    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    return mgr && mgr->InsertOtherIncis(KeyOf(tag, cmper, inci), n, buffer, mgr->GetUndoTarget()) >= 0;
+}
+
+bool SaveOtherInci(int16_t tag, uint16_t cmper, int16_t inci, const void* buffer) {
+    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    return mgr && mgr->SaveOtherInci(KeyOf(tag, cmper, inci), buffer, mgr->GetUndoTarget());
+}
+
+bool SaveOtherIncis(int16_t tag, uint16_t cmper, int16_t inci, int16_t n, const void* buffer) {
+    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    return mgr && mgr->SaveOtherIncis(KeyOf(tag, cmper, inci), n, buffer, mgr->GetUndoTarget());
+}
+
+bool DeleteOtherInci(int16_t tag, uint16_t cmper, int16_t inci) {
+    return DeleteOtherIncis(tag, cmper, inci, 1);
+}
+
+bool DeleteOtherIncis(int16_t tag, uint16_t cmper, int16_t inci, int16_t n) {
+    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    return mgr && mgr->DeleteOtherIncis(KeyOf(tag, cmper, inci), n, mgr->GetUndoTarget());
+}
+
+bool OtherInciExists(int16_t tag, uint16_t cmper, int16_t inci) {
+    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    return mgr && mgr->OtherInciExists(cmper, Part(), inci);
+}
+
+int CountOtherIncis(int16_t tag, uint16_t cmper) {
+    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    return mgr ? mgr->CountOtherIncis(cmper, Part()) : 0;
+}
+
+int CountOtherCmpers(int16_t tag, uint16_t cmper, bool consecutive) {
+    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    return mgr ? mgr->CountOtherCmpers(cmper, consecutive) : 0;
+}
+
+bool GetLastOtherCmper(int16_t tag, int16_t& out) {
+    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    return mgr && mgr->GetLastOtherCmper(out);
+}
+
+bool ListOtherCmpers(int16_t tag, uint16_t from, uint16_t to, SCVLIST<short>& list) {
+    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    return mgr && mgr->ListOtherCmpers(from, to, list);
+}
+
+uint16_t GetFreeOtherCmper(int16_t tag, uint16_t from, uint16_t to, bool gap) {
+    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    return mgr ? mgr->GetFreeOtherCmper(from, to, gap) : from;
+}
+
+bool CopyOtherCmper(int16_t tag, uint16_t from, uint16_t to) {
+    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    return mgr && mgr->CopyOtherCmper(tag, from, to, Part(), mgr->GetUndoTarget());
+}
+
+bool MoveOtherCmper(int16_t tag, uint16_t from, uint16_t to) {
+    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    return mgr && mgr->MoveOtherCmper(tag, from, to, Part(), mgr->GetUndoTarget());
+}
+
+int CopyOtherInci(int16_t tag, uint16_t cmper, int16_t inci, uint16_t to) {
+    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    return mgr ? mgr->CopyOtherInci(tag, cmper, inci, to, Part(), mgr->GetUndoTarget()) : -1;
+}
+
+int MoveOtherInci(int16_t tag, uint16_t cmper, int16_t inci, uint16_t to) {
+    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(tag);
+    return mgr ? mgr->MoveOtherInci(tag, cmper, inci, to, Part(), mgr->GetUndoTarget()) : -1;
+}
+
+void DeleteAllOthersOfTag(int16_t tag) {
+    DeleteOtherRecords(tag, 0);
+}
+
+void DeleteOtherRecords(int16_t tag, uint16_t cmper) {
+    eOtherKey key(0, 0, Part(), kInciToEnd);
+    while (NextOtherInciOf(key, tag, cmper)) {
+        if (OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(key.tag))
+            mgr->DeleteOtherIncis(eOtherKey(key.tag, static_cast<uint16_t>(key.cmper), key.part, 0), kInciToEnd,
+                                  mgr->GetUndoTarget());
+        key.inci = kInciToEnd;
+    }
+}
+
+// Tags with records.
+
+int16_t GetNextOtherTagWithRecords(int16_t tag) {
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
+    if (!doc)
+        return 0;
+    for (int t = tag + 1; t < doc->otherTags.GetSize(); ++t) {
+        OtherRecMgr* mgr = doc->otherTags.GetManager(static_cast<int16_t>(t));
+        if (mgr && mgr->HasRecords())
+            return static_cast<int16_t>(t);
+    }
+    return 0;
+}
+
+int16_t GetPreviousOtherTagWithRecords(int16_t tag) {
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
+    if (!doc)
+        return 0;
+    int start = tag < doc->otherTags.GetSize() ? tag : doc->otherTags.GetSize();
+    for (int t = start - 1; t >= 1; --t) {
+        OtherRecMgr* mgr = doc->otherTags.GetManager(static_cast<int16_t>(t));
+        if (mgr && mgr->HasRecords())
+            return static_cast<int16_t>(t);
+    }
+    return 0;
+}
+
+ScvString GetOtherTagStoreName(int16_t tag) {
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
+    const OtherTagRecord* r = doc ? doc->otherTags.Find(tag) : nullptr;
+    return ScvString(r ? r->GetName() : "");
+}
+
+int GetOtherTagSharing(int16_t tag) {
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
+    return doc ? doc->GetOtherStorageClass(tag) : -1;
+}
+
+int32_t CountOtherRecordsOfDocument() {
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
+    return doc ? doc->otherTags.GetRecordCount() : 0;
+}
+
+// Key walks.
+
+namespace {
+
+bool Walk(eOtherKey& key, int16_t tag, uint16_t cmper, bool forward) {
+    OtherRecMgr* mgr = eDocList::GetOtherRecMgr(tag);
+    if (!mgr)
+        return false;
+    if (key.tag == 0 && key.cmper == 0) {
+        key.tag = tag;
+        key.cmper = static_cast<int16_t>(cmper);
+        key.inci = forward ? -1 : kInciToEnd;
+    }
+    return forward ? mgr->NextOtherInci(cmper, Part(), key) : mgr->PreviousOtherInci(cmper, Part(), key);
+}
+
+} // namespace
+
+bool NextOtherInci(eOtherKey& key, int16_t tag) {
+    return Walk(key, tag, 0, true);
+}
+bool PreviousOtherInci(eOtherKey& key, int16_t tag) {
+    return Walk(key, tag, 0, false);
+}
+bool NextOtherInciOf(eOtherKey& key, int16_t tag, uint16_t cmper) {
+    return Walk(key, tag, cmper, true);
+}
+bool PreviousOtherInciOf(eOtherKey& key, int16_t tag, uint16_t cmper) {
+    return Walk(key, tag, cmper, false);
+}
+
+bool NextOtherInciAllTags(eOtherKey& key) {
+    if (key.tag == 0) {
+        key.tag = GetNextOtherTagWithRecords(0);
+        key.cmper = 0;
+        key.inci = -1;
+    }
+    while (key.tag != 0) {
+        OtherRecMgr* mgr = eDocList::GetOtherRecMgr(key.tag);
+        if (mgr && mgr->NextOtherInci(0, Part(), key))
+            return true;
+        key.tag = GetNextOtherTagWithRecords(key.tag);
+        key.cmper = 0;
+        key.inci = -1;
+    }
+    return false;
+}
+
+bool PreviousOtherInciAllTags(eOtherKey& key) {
+    if (key.tag == 0) {
+        key.tag = GetPreviousOtherTagWithRecords(0x7FFF);
+        key.cmper = static_cast<int16_t>(0xFFFF);
+        key.inci = kInciToEnd;
+    }
+    while (key.tag != 0) {
+        OtherRecMgr* mgr = eDocList::GetOtherRecMgr(key.tag);
+        if (mgr && mgr->PreviousOtherInci(0, Part(), key))
+            return true;
+        key.tag = GetPreviousOtherTagWithRecords(key.tag);
+        key.cmper = static_cast<int16_t>(0xFFFF);
+        key.inci = kInciToEnd;
+    }
+    return false;
+}
+
+OtherTagCursor::OtherTagCursor(int16_t tag, int16_t inci)
+    : key(tag, 0, Part(), inci), part(Part()), manager(eDocList::GetOtherRecMgr(tag)) {}
+
+// Keeps the list of the cmper entered and finds the next one ahead, fetching its bytes early.
+void OtherTagCursor::Enter(const OtherInciList* entered) {
+    list = entered;
+    listCmper = key.cmper;
+    stamp = manager->Changes();
+    next = list ? manager->NextPlainList(static_cast<uint16_t>(key.cmper), part, nextCmper) : nullptr;
+    if (next)
+        __builtin_prefetch(next->Bytes());
+}
+
+bool OtherTagCursor::Next() {
+    if (!manager)
+        return false;
+    if (Valid()) {
+        if (key.inci != kInciToEnd && key.inci + 1 < list->CountIncis()) {
+            ++key.inci;
+            return true;
+        }
+        if (next) {
+            key.cmper = static_cast<int16_t>(nextCmper);
+            key.inci = 0;
+            Enter(next);
+            return true;
+        }
+    }
+    if (!manager->NextOtherInci(0, part, key)) {
+        list = next = nullptr;
+        return false;
+    }
+    Enter(manager->PlainList(static_cast<uint16_t>(key.cmper), part));
+    return true;
+}
+
+bool OtherTagCursor::Load(void* out) const {
+    if (Valid() && list->LoadInci(key.inci, out, nullptr))
+        return true;
+    return LoadOtherInciByKey(key, out);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// Others records by tag, cmper and incident for the current document and part.
+
+#include "Mensor/File/OtherRecMgr.h"
+#include "Mensor/Util/ScvString.h"
+
+OtherRecMgr* GetOtherRecMgr(int16_t tag);
+OtherRecClassicMgr* GetOtherRecClassicMgr(int16_t tag);
+MeasSpecListMgr* GetMeasSpecListMgr();
+
+bool LoadOtherInci(int16_t tag, uint16_t cmper, int16_t inci, void* buffer, int16_t* count = nullptr);
+bool LoadOtherInciByKey(const eOtherKey& key, void* buffer, int16_t* count = nullptr);
+int LoadOtherIncis(int16_t tag, uint16_t cmper, int16_t inci, int16_t n, void* buffer, int16_t* total = nullptr);
+void LoadOtherIncisToList(int16_t tag, uint16_t cmper, SCVLIST<OTHERINCI>& list);
+void SnapshotOtherCmper(int16_t tag, uint16_t cmper, UndoBuffer& buffer);
+int AppendOtherInci(int16_t tag, uint16_t cmper, const void* buffer);
+int AppendOtherIncis(int16_t tag, uint16_t cmper, int16_t n, const void* buffer);
+bool InsertOtherInci(int16_t tag, uint16_t cmper, int16_t inci, const void* buffer);
+bool InsertOtherIncis(int16_t tag, uint16_t cmper, int16_t inci, int16_t n, const void* buffer);
+// False when the write is refused (a step of another document is open) or there is no document.
+bool SaveOtherInci(int16_t tag, uint16_t cmper, int16_t inci, const void* buffer);
+bool SaveOtherIncis(int16_t tag, uint16_t cmper, int16_t inci, int16_t n, const void* buffer);
+bool DeleteOtherInci(int16_t tag, uint16_t cmper, int16_t inci);
+bool DeleteOtherIncis(int16_t tag, uint16_t cmper, int16_t inci, int16_t n);
+bool OtherInciExists(int16_t tag, uint16_t cmper, int16_t inci);
+int CountOtherIncis(int16_t tag, uint16_t cmper);
+int CountOtherCmpers(int16_t tag, uint16_t cmper, bool consecutive);
+bool GetLastOtherCmper(int16_t tag, int16_t& out);
+bool ListOtherCmpers(int16_t tag, uint16_t from, uint16_t to, SCVLIST<short>& list);
+uint16_t GetFreeOtherCmper(int16_t tag, uint16_t from, uint16_t to, bool gap);
+bool CopyOtherCmper(int16_t tag, uint16_t from, uint16_t to);
+bool MoveOtherCmper(int16_t tag, uint16_t from, uint16_t to);
+int CopyOtherInci(int16_t tag, uint16_t cmper, int16_t inci, uint16_t to);
+int MoveOtherInci(int16_t tag, uint16_t cmper, int16_t inci, uint16_t to);
+void DeleteAllOthersOfTag(int16_t tag);
+void DeleteOtherRecords(int16_t tag, uint16_t cmper);
+
+int16_t GetNextOtherTagWithRecords(int16_t tag);
+int16_t GetPreviousOtherTagWithRecords(int16_t tag);
+ScvString GetOtherTagStoreName(int16_t tag);
+int GetOtherTagSharing(int16_t tag);
+int32_t CountOtherRecordsOfDocument();
+
+// Key walks (a key with tag and cmper 0 starts the walk).
+bool NextOtherInci(eOtherKey& key, int16_t tag);
+bool PreviousOtherInci(eOtherKey& key, int16_t tag);
+bool NextOtherInciOf(eOtherKey& key, int16_t tag, uint16_t cmper);
+bool PreviousOtherInciOf(eOtherKey& key, int16_t tag, uint16_t cmper);
+bool NextOtherInciAllTags(eOtherKey& key);
+bool PreviousOtherInciAllTags(eOtherKey& key);
+
+// A walk over one tag: key.cmper and key.inci tell where it stands.
+class OtherTagCursor {
+public:
+    OtherTagCursor(int16_t tag, int16_t inci);
+    explicit OtherTagCursor(int16_t tag) : OtherTagCursor(tag, 0) {}
+    bool Next();
+    // The incident the cursor stands on, as LoadOtherInciByKey reads it.
+    bool Load(void* out) const;
+
+    eOtherKey key;
+    int16_t part;
+    OtherRecMgr* manager;
+
+private:
+    void Enter(const OtherInciList* entered);
+
+    // The list the cursor walks, and the next one, while its manager records no write.
+    const OtherInciList* list = nullptr;
+    const OtherInciList* next = nullptr;
+    int16_t listCmper = 0;
+    uint16_t nextCmper = 0;
+    uint32_t stamp = 0;
+    bool Valid() const { return list && manager->Changes() == stamp && key.cmper == listCmper; }
+};

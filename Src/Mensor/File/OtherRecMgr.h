@@ -1,0 +1,211 @@
+#pragma once
+// Record managers of the Others tags: one per tag and document, holding every record of the tag by cmper in
+// the storage class fixed for the tag (shared, unshared, partially shared; the measure-spec list of tag 176
+// has a manager of its own).
+
+#include "Mensor/File/CmperMap.h"
+#include "Mensor/File/IncidentLists.h"
+
+class UndoTransactionList;
+struct OtherUndoRecord;
+class UndoBuffer;
+
+// Data version of records in the current layout.
+constexpr int32_t kCurrentDataVersion = 0x11000292;
+
+struct OTHERINCI {
+    unsigned char bytes[12];
+};
+static_assert(sizeof(OTHERINCI) == 12);
+
+class OtherRecMgr : public eDatabaseObject {
+public:
+    explicit OtherRecMgr(UndoTransactionList* undo) : undoTarget(undo) {}
+
+    UndoTransactionList* GetUndoTarget() const { return undoTarget; }
+    int32_t GetDataVersion() const { return dataVersion; }
+    void SetDataVersion(int32_t v) { dataVersion = v; }
+
+    virtual bool HasRecords() const = 0;
+    virtual bool NextOtherInci(uint16_t filter, int16_t part, eOtherKey& key) const = 0;
+    virtual bool PreviousOtherInci(uint16_t filter, int16_t part, eOtherKey& key) const = 0;
+    // Replays of undo and redo: no undo steps; the selector names a partially shared record's list.
+    virtual int ApplyInsertInci(const eOtherKey& key, uint8_t selector, const void* data) = 0;
+    virtual void ApplySaveInci(const eOtherKey& key, uint8_t selector, const void* data) = 0;
+    virtual bool ApplyDeleteInci(const eOtherKey& key, uint8_t selector) = 0;
+    virtual const unsigned char* GetInciPointer(uint16_t cmper, int16_t part, int16_t inci) const = 0;
+    virtual int CompareUndoSteps(const OtherUndoRecord& a, const OtherUndoRecord& b) const;
+    virtual const char* GetName() const = 0;
+    virtual int GetSharing() const = 0;
+    virtual void CopyPartToDocument(int16_t source, int16_t target, int16_t tag, int16_t part) = 0;
+    virtual int32_t CountCmpers() const = 0;
+    // The list a read of part p takes its incidents from unchanged (none for merged reads).
+    virtual const OtherInciList* PlainList(uint16_t cmper, int16_t part) const = 0;
+    // The next cmper above `after` whose plain list holds incidents for the part; null at the end and for
+    // merged reads.
+    virtual const OtherInciList* NextPlainList(uint16_t after, int16_t part, uint16_t& cmper) const = 0;
+    // Counts the writes, so that a walk may keep its place while nothing changed.
+    uint32_t Changes() const { return changes; }
+
+protected:
+    void Touch() { ++changes; }
+
+    UndoTransactionList* undoTarget;
+    int32_t dataVersion = kCurrentDataVersion;
+    uint32_t changes = 0;
+};
+
+// The map-based managers (storage classes 1-3).
+class OtherRecClassicMgr : public OtherRecMgr {
+public:
+    using OtherRecMgr::OtherRecMgr;
+
+    virtual bool LoadOtherInci(uint16_t cmper, int16_t part, int16_t inci, void* out, int16_t* count) const = 0;
+    virtual int LoadOtherIncis(uint16_t cmper, int16_t part, int16_t inci, int n, void* out, int16_t* total) const = 0;
+    virtual void SnapshotOtherCmper(uint16_t cmper, int16_t part, SCVLIST<unsigned char>& out) const = 0;
+    void LoadOtherIncisToList(uint16_t cmper, int16_t part, SCVLIST<OTHERINCI>& out) const;
+    // Writes answer false when refused: a step of another document is open, so nothing is written.
+    virtual int InsertOtherInci(const eOtherKey& key, const void* data, UndoTransactionList* undo) = 0;
+    int InsertOtherIncis(const eOtherKey& key, int n, const void* data, UndoTransactionList* undo);
+    virtual bool SaveOtherInci(const eOtherKey& key, const void* data, UndoTransactionList* undo) = 0;
+    bool SaveOtherIncis(const eOtherKey& key, int n, const void* data, UndoTransactionList* undo);
+    bool SaveOtherIncisFromBuffer(const eOtherKey& key, const SCVLIST<unsigned char>& bytes, UndoTransactionList* undo);
+    bool SaveOtherIncisFromList(const eOtherKey& key, const SCVLIST<OTHERINCI>& list, UndoTransactionList* undo);
+    bool DeleteOtherInci(const eOtherKey& key, UndoTransactionList* undo) { return DeleteOtherIncis(key, 1, undo); }
+    virtual bool DeleteOtherIncis(const eOtherKey& key, int n, UndoTransactionList* undo) = 0;
+    virtual bool OtherInciExists(uint16_t cmper, int16_t part, int16_t inci) const = 0;
+    virtual int CountOtherIncis(uint16_t cmper, int16_t part) const = 0;
+    virtual int CountOtherCmpers(uint16_t cmper, bool consecutive) const = 0;
+    virtual bool GetLastOtherCmper(int16_t& out) const = 0;
+    virtual bool ListOtherCmpers(uint16_t from, uint16_t to, SCVLIST<short>& out) const = 0;
+    virtual uint16_t GetFreeOtherCmper(uint16_t from, uint16_t to, bool gap) const = 0;
+    virtual bool CopyOtherCmper(int16_t tag, uint16_t from, uint16_t to, int16_t part, UndoTransactionList* undo) = 0;
+    bool MoveOtherCmper(int16_t tag, uint16_t from, uint16_t to, int16_t part, UndoTransactionList* undo);
+    virtual int CopyOtherInci(int16_t tag, uint16_t cmper, int16_t inci, uint16_t to, int16_t part,
+                              UndoTransactionList* undo) = 0;
+    int MoveOtherInci(int16_t tag, uint16_t cmper, int16_t inci, uint16_t to, int16_t part, UndoTransactionList* undo);
+};
+
+template <int Sharing> struct OtherUnitOf;
+template <> struct OtherUnitOf<kSharingShared> { using Type = OtherInciList; };
+template <> struct OtherUnitOf<kSharingUnshared> { using Type = OtherUnsharedList; };
+template <> struct OtherUnitOf<kSharingPartial> { using Type = OtherPartialSharedList; };
+
+template <int Sharing> class OtherCmperMapMgr : public OtherRecClassicMgr {
+public:
+    using Unit = typename OtherUnitOf<Sharing>::Type;
+    using OtherRecClassicMgr::OtherRecClassicMgr;
+    OtherCmperMapMgr(const OtherCmperMapMgr& other) = default;
+    OtherCmperMapMgr& operator=(const OtherCmperMapMgr& other);
+
+    bool HasRecords() const override { return !map.Empty(); }
+    bool NextOtherInci(uint16_t filter, int16_t part, eOtherKey& key) const override;
+    bool PreviousOtherInci(uint16_t filter, int16_t part, eOtherKey& key) const override;
+    int ApplyInsertInci(const eOtherKey& key, uint8_t selector, const void* data) override;
+    void ApplySaveInci(const eOtherKey& key, uint8_t selector, const void* data) override;
+    bool ApplyDeleteInci(const eOtherKey& key, uint8_t selector) override;
+    const unsigned char* GetInciPointer(uint16_t cmper, int16_t part, int16_t inci) const override;
+    const char* GetName() const override;
+    int GetSharing() const override { return Sharing; }
+    void CopyPartToDocument(int16_t source, int16_t target, int16_t tag, int16_t part) override;
+    int32_t CountCmpers() const override { return map.Count(); }
+    const OtherInciList* PlainList(uint16_t cmper, int16_t part) const override;
+    const OtherInciList* NextPlainList(uint16_t after, int16_t part, uint16_t& cmper) const override;
+
+    bool LoadOtherInci(uint16_t cmper, int16_t part, int16_t inci, void* out, int16_t* count) const override;
+    int LoadOtherIncis(uint16_t cmper, int16_t part, int16_t inci, int n, void* out, int16_t* total) const override;
+    void SnapshotOtherCmper(uint16_t cmper, int16_t part, SCVLIST<unsigned char>& out) const override;
+    int InsertOtherInci(const eOtherKey& key, const void* data, UndoTransactionList* undo) override;
+    bool SaveOtherInci(const eOtherKey& key, const void* data, UndoTransactionList* undo) override;
+    bool DeleteOtherIncis(const eOtherKey& key, int n, UndoTransactionList* undo) override;
+    bool OtherInciExists(uint16_t cmper, int16_t part, int16_t inci) const override;
+    int CountOtherIncis(uint16_t cmper, int16_t part) const override;
+    int CountOtherCmpers(uint16_t cmper, bool consecutive) const override;
+    bool GetLastOtherCmper(int16_t& out) const override;
+    bool ListOtherCmpers(uint16_t from, uint16_t to, SCVLIST<short>& out) const override;
+    uint16_t GetFreeOtherCmper(uint16_t from, uint16_t to, bool gap) const override;
+    bool CopyOtherCmper(int16_t tag, uint16_t from, uint16_t to, int16_t part, UndoTransactionList* undo) override;
+    int CopyOtherInci(int16_t tag, uint16_t cmper, int16_t inci, uint16_t to, int16_t part,
+                      UndoTransactionList* undo) override;
+
+    int32_t GetBytesInUse() const override;
+    int32_t GetObjectCount() const override;
+    int32_t GetRecordCount() const override;
+    int32_t GetSlackBytes() const override;
+
+    // The storage unit of a cmper, null when missing.
+    const Unit* FindUnit(uint16_t cmper) const { return map.Find(cmper); }
+
+protected:
+    // The list a read of part p uses (shared: the one list; unshared: part p's), null when none.
+    const OtherInciList* ReadList(const Unit& unit, int16_t part) const;
+    // Incidents a walk of part p sees in the unit (partially shared: the score's).
+    int WalkCount(const Unit& unit, int16_t part) const;
+    bool Refuses(int16_t tag, UndoTransactionList* undo) const;
+
+    CmperMap<Unit, 16> map;
+};
+
+class OtherCmperMapSharedMgr final : public OtherCmperMapMgr<kSharingShared> {
+public:
+    using OtherCmperMapMgr::OtherCmperMapMgr;
+};
+
+class OtherCmperMapUnsharedMgr final : public OtherCmperMapMgr<kSharingUnshared> {
+public:
+    using OtherCmperMapMgr::OtherCmperMapMgr;
+};
+
+class OtherCmperMapPartialSharedMgr final : public OtherCmperMapMgr<kSharingPartial> {
+public:
+    using OtherCmperMapMgr::OtherCmperMapMgr;
+
+    bool LoadOtherInciMask(uint16_t cmper, int16_t part, int16_t inci, void* out, int16_t* count) const;
+    int LoadOtherIncisMask(uint16_t cmper, int16_t part, int16_t inci, int n, void* out, int16_t* total) const;
+    void LoadOtherMasksToList(uint16_t cmper, int16_t part, SCVLIST<OTHERINCI>& out) const;
+    bool SaveOtherInciMask(const eOtherKey& key, const void* mask, UndoTransactionList* undo);
+    bool SaveOtherIncisRaw(const eOtherKey& key, int n, const void* data, UndoTransactionList* undo);
+    bool SaveOtherIncisMaskRaw(const eOtherKey& key, int n, const void* data, UndoTransactionList* undo);
+    int InsertOtherInciMask(const eOtherKey& key, const void* data, UndoTransactionList* undo);
+    int InsertOtherIncisMask(const eOtherKey& key, int n, const void* data, UndoTransactionList* undo);
+    // Left without effect: the part keeps its masks.
+    void SetOtherLinkMask(const eOtherKey&, const void*, const void*, UndoTransactionList*) {}
+    void SetOtherLinkMasks(const eOtherKey&, int, const void*, const void*, UndoTransactionList*) {}
+    int GetOtherLinkState(uint16_t cmper, int16_t part, int16_t inci, const void* pattern, const void* selector) const;
+    int GetOtherLinkStates(uint16_t cmper, int16_t part, int16_t inci, int n, const void* pattern,
+                           const void* selector) const;
+};
+
+// The measure-spec list of tag 176. Its storage and operations are not built yet: it holds no measures.
+class MeasSpecListMgr final : public OtherRecMgr {
+public:
+    explicit MeasSpecListMgr(UndoTransactionList* undo) : OtherRecMgr(undo) {}
+
+    int CountMeasures() const { return 0; }
+    bool HasRecords() const override { return CountMeasures() > 0; }
+    bool NextOtherInci(uint16_t filter, int16_t part, eOtherKey& key) const override;
+    bool PreviousOtherInci(uint16_t filter, int16_t part, eOtherKey& key) const override;
+    int ApplyInsertInci(const eOtherKey&, uint8_t, const void*) override { return -1; }
+    void ApplySaveInci(const eOtherKey&, uint8_t, const void*) override {}
+    bool ApplyDeleteInci(const eOtherKey&, uint8_t) override { return false; }
+    const unsigned char* GetInciPointer(uint16_t, int16_t, int16_t) const override { return nullptr; }
+    int CompareUndoSteps(const OtherUndoRecord& a, const OtherUndoRecord& b) const override;
+    const char* GetName() const override { return "MSPEC Partial Shared"; }
+    int GetSharing() const override { return kSharingMeasureSpec; }
+    void CopyPartToDocument(int16_t, int16_t, int16_t, int16_t) override {}
+    int32_t CountCmpers() const override { return CountMeasures(); }
+    const OtherInciList* PlainList(uint16_t, int16_t) const override { return nullptr; }
+    const OtherInciList* NextPlainList(uint16_t, int16_t, uint16_t&) const override { return nullptr; }
+
+    int32_t GetBytesInUse() const override { return static_cast<int32_t>(sizeof(*this)); }
+    int32_t GetObjectCount() const override { return 1; }
+    int32_t GetRecordCount() const override { return 0; }
+    int32_t GetSlackBytes() const override { return 0; }
+};
+
+// Order of two Others undo records of one tag in a step's replay.
+int CompareOtherUndoReplay(const OtherUndoRecord& a, const OtherUndoRecord& b);
+
+extern template class OtherCmperMapMgr<kSharingShared>;
+extern template class OtherCmperMapMgr<kSharingUnshared>;
+extern template class OtherCmperMapMgr<kSharingPartial>;

@@ -1,0 +1,14 @@
+#pragma once
+// The recording switch and the open step, read by every record write.
+
+#include <cstdint>
+
+// 1 records changes; 0 and -1 edit without recording; -2 while a file is read (edit brackets do nothing).
+inline int32_t UndoRecordingState = 1;
+inline int32_t& EditRecordingState = UndoRecordingState;
+
+// The one open step of the program: its number (0 = none) and the document it belongs to.
+namespace UndoOpenState {
+inline uint32_t number = 0;
+inline int16_t document = 0;
+} // namespace UndoOpenState

@@ -1,0 +1,1146 @@
+#include "Mensor/File/UndoTransactions.h"
+
+#include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/DocumentDatabase.h"
+#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/Util/Alerts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace {
+
+uint32_t& openNumber = UndoOpenState::number;
+int16_t& openDocument = UndoOpenState::document;
+uint8_t changeSummary[37] = {};
+
+uint16_t U(int16_t v) {
+    return static_cast<uint16_t>(v);
+}
+
+bool SameBytes(const void* a, const void* b, int length) {
+    if (length == 12) {
+        uint64_t a8, b8;
+        uint32_t a4, b4;
+        std::memcpy(&a8, a, 8);
+        std::memcpy(&b8, b, 8);
+        std::memcpy(&a4, static_cast<const char*>(a) + 8, 4);
+        std::memcpy(&b4, static_cast<const char*>(b) + 8, 4);
+        return a8 == b8 && a4 == b4;
+    }
+    return std::memcmp(a, b, static_cast<size_t>(length)) == 0;
+}
+
+// Shared transition of a record by a later change of the same key.
+template <typename R, typename Equal, typename Assign>
+void Transition(R& r, int kind, const void* first, const void* second, Equal equal, Assign assign) {
+    switch (r.kind) {
+    case kUndoNone:
+        r.kind = kind;
+        assign(r, true, first);
+        assign(r, false, second);
+        break;
+    case kUndoCreate:
+        if (kind == kUndoDelete)
+            r.kind = kUndoNone;
+        else if (kind == kUndoModify)
+            assign(r, true, second);
+        break;
+    case kUndoDelete:
+        if (kind == kUndoCreate) {
+            if (equal(r, first)) {
+                r.kind = kUndoNone;
+            } else {
+                r.kind = kUndoModify;
+                assign(r, false, first);
+            }
+        }
+        break;
+    case kUndoModify:
+        if (kind == kUndoDelete) {
+            r.kind = kUndoDelete;
+            assign(r, false, nullptr);
+        } else if (kind == kUndoModify) {
+            if (equal(r, second))
+                r.kind = kUndoNone;
+            else
+                assign(r, false, second);
+        }
+        break;
+    }
+}
+
+// Others records.
+
+int CompareOtherLookup(const OtherUndoRecord& a, const OtherUndoRecord& b) {
+    if (a.key.tag != b.key.tag)
+        return a.key.tag < b.key.tag ? -1 : 1;
+    if (U(a.key.cmper) != U(b.key.cmper))
+        return U(a.key.cmper) < U(b.key.cmper) ? -1 : 1;
+    if (a.key.inci != b.key.inci)
+        return a.key.inci < b.key.inci ? -1 : 1;
+    if (a.key.part != b.key.part)
+        return a.key.part < b.key.part ? -1 : 1;
+    if (a.OverrideLayerFlag != b.OverrideLayerFlag)
+        return a.OverrideLayerFlag < b.OverrideLayerFlag ? -1 : 1;
+    return 0;
+}
+
+void AssignOther(OtherUndoRecord& r, bool toFirst, const void* bytes) {
+    uint8_t* dst = toFirst ? r.First() : r.Second();
+    if (bytes)
+        std::memcpy(dst, bytes, static_cast<size_t>(r.Length()));
+    else
+        std::memset(dst, 0, static_cast<size_t>(r.Length()));
+}
+
+bool OtherStateEquals(const OtherUndoRecord& r, const void* bytes) {
+    if (bytes)
+        return std::memcmp(r.First(), bytes, static_cast<size_t>(r.Length())) == 0;
+    for (int i = 0; i < r.Length(); ++i)
+        if (r.First()[i])
+            return false;
+    return true;
+}
+
+// Details records.
+
+int CompareDetailLookup(const DetailUndoRecord& a, const DetailUndoRecord& b) {
+    if (a.key.tag != b.key.tag)
+        return a.key.tag < b.key.tag ? -1 : 1;
+    if (U(a.key.cmper1) != U(b.key.cmper1))
+        return U(a.key.cmper1) < U(b.key.cmper1) ? -1 : 1;
+    if (U(a.key.cmper2) != U(b.key.cmper2))
+        return U(a.key.cmper2) < U(b.key.cmper2) ? -1 : 1;
+    if (a.key.inci != b.key.inci)
+        return a.key.inci < b.key.inci ? -1 : 1;
+    if (a.key.part != b.key.part)
+        return a.key.part < b.key.part ? -1 : 1;
+    if (a.OverrideLayerFlag != b.OverrideLayerFlag)
+        return a.OverrideLayerFlag < b.OverrideLayerFlag ? -1 : 1;
+    return 0;
+}
+
+void AssignDetail(DetailUndoRecord& r, bool toFirst, const void* bytes) {
+    int16_t* dst = toFirst ? r.first : r.second;
+    if (bytes)
+        std::memcpy(dst, bytes, 10);
+    else
+        std::memset(dst, 0, 10);
+}
+
+bool DetailStateEquals(const DetailUndoRecord& r, const void* bytes) {
+    int16_t probe[5] = {};
+    if (bytes)
+        std::memcpy(probe, bytes, 10);
+    return std::memcmp(r.first, probe, 10) == 0;
+}
+
+// Binary search in lookup order: the index of the equal element, or where it would go.
+template <typename T, typename Cmp> int Search(SCVLIST<T>& list, const T& probe, Cmp cmp, bool& found) {
+    int lo = 0, hi = list.GetSize();
+    found = false;
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        int c = cmp(*list.GetPointer(mid), probe);
+        if (c == 0) {
+            found = true;
+            return mid;
+        }
+        if (c < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+template <typename T> void RemoveCancelled(SCVLIST<T>& list) {
+    for (int i = list.GetSize() - 1; i >= 0; --i)
+        if (list.GetPointer(i)->kind == kUndoNone)
+            list.RemoveAt(i, false);
+    list.ResizeStorage(list.GetSize(), true);
+}
+
+template <typename T, typename Cmp> void SortBy(SCVLIST<T>& list, Cmp cmp) {
+    T* begin = list.GetPointer(0);
+    if (!begin)
+        return;
+    T* end = begin + list.GetSize();
+    auto less = [&](const T& a, const T& b) { return cmp(a, b) < 0; };
+    if (!std::is_sorted(begin, end, less))
+        std::sort(begin, end, less);
+}
+
+void SetSummaryForOther(const OtherUndoRecord& r) {
+    int tag = r.key.tag;
+    int kind = r.kind;
+    int base = -1;
+    switch (tag) {
+    case 231:
+        base = 0;
+        break;
+    case 230:
+        base = 3;
+        break;
+    case 324:
+        base = 6;
+        break;
+    case 124:
+        base = 9;
+        break;
+    case 159:
+        base = 12;
+        break;
+    }
+    if (base >= 0 && kind >= 1 && kind <= 3) {
+        UndoChangeSummary::Set(base + kind - 1);
+        return;
+    }
+    static const int16_t single[][2] = {{185, 15}, {186, 16}, {274, 17}, {203, 18}, {204, 19}, {243, 20}, {244, 21},
+                                        {241, 22}, {235, 23}, {177, 24}, {176, 25}, {240, 26}, {233, 33}};
+    for (const auto& s : single)
+        if (s[0] == tag)
+            UndoChangeSummary::Set(s[1]);
+    if (U(r.key.cmper) == 0xFFFE) {
+        if (tag == 34)
+            UndoChangeSummary::Set(27);
+        else if (tag == 27)
+            UndoChangeSummary::Set(28);
+        else if (tag == 53)
+            UndoChangeSummary::Set(29);
+    }
+}
+
+} // namespace
+
+struct UndoReplay {
+    eDocRec& doc;
+    int32_t counter;
+};
+
+bool IsHiddenUndoCaption(int32_t type) {
+    return type == 5280 || type == 5392 || type == 5707 || type == 5709 || type == 5714;
+}
+
+uint32_t GetOpenUndoTransactionNumber() {
+    return openDocument == GetCurrentDocumentNumber() ? openNumber : 0;
+}
+uint32_t GetOpenUndoTransactionNumberAnyDocument() {
+    return openNumber;
+}
+int16_t GetOpenUndoTransactionDocument() {
+    return openDocument;
+}
+
+// Header.
+
+UndoHeader::UndoHeader(const UndoHeader& other)
+    : name(other.name), number(other.number), type(other.type), userValue(other.userValue),
+      context(other.context ? other.context->Clone() : nullptr) {}
+
+UndoHeader& UndoHeader::operator=(const UndoHeader& other) {
+    if (this != &other) {
+        name = other.name;
+        number = other.number;
+        type = other.type;
+        userValue = other.userValue;
+        SetContext(other.context);
+    }
+    return *this;
+}
+
+UndoHeader::~UndoHeader() {
+    delete context;
+}
+
+void UndoHeader::SetContext(const UndoContextObject* object) {
+    delete context;
+    context = object ? object->Clone() : nullptr;
+}
+
+UndoBuffer::UndoBuffer(const void* bytes, int length) {
+    if (length > 0 && ResizeStorage(length, true))
+        std::memcpy(GetPointer(0), bytes, static_cast<size_t>(length));
+}
+
+// Others records.
+
+OtherUndoRecord::OtherUndoRecord(const OtherUndoRecord& other)
+    : key(other.key), kind(other.kind), OverrideLayerFlag(other.OverrideLayerFlag) {
+    if (SetLength(other.length))
+        std::memcpy(First(), other.First(), 2 * static_cast<size_t>(length));
+}
+
+OtherUndoRecord::OtherUndoRecord(OtherUndoRecord&& other) noexcept
+    : key(other.key), kind(other.kind), OverrideLayerFlag(other.OverrideLayerFlag), length(other.length),
+      states(other.states) {
+    other.length = 0;
+}
+
+OtherUndoRecord& OtherUndoRecord::operator=(const OtherUndoRecord& other) {
+    if (this != &other) {
+        OtherUndoRecord copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+OtherUndoRecord& OtherUndoRecord::operator=(OtherUndoRecord&& other) noexcept {
+    if (this != &other) {
+        if (length > kInline)
+            delete[] states.wide;
+        key = other.key;
+        kind = other.kind;
+        OverrideLayerFlag = other.OverrideLayerFlag;
+        length = other.length;
+        states = other.states;
+        other.length = 0;
+    }
+    return *this;
+}
+
+OtherUndoRecord::~OtherUndoRecord() {
+    if (length > kInline)
+        delete[] states.wide;
+}
+
+bool OtherUndoRecord::SetLength(int n) {
+    if (n > kMaxLength)
+        return false;
+    uint8_t* wide = nullptr;
+    if (n > kInline && !(wide = new (std::nothrow) uint8_t[2 * static_cast<size_t>(n)]()))
+        return false;
+    if (length > kInline)
+        delete[] states.wide;
+    length = static_cast<uint8_t>(n);
+    states = States{};
+    if (wide)
+        states.wide = wide;
+    return true;
+}
+
+// Others list.
+
+void OtherUndoRecordList::ToLookupOrder() {
+    if (replayOrder) {
+        SortBy(*this, CompareOtherLookup);
+        replayOrder = false;
+    }
+}
+
+void OtherUndoRecordList::AddChange(int kind, const eOtherKey& key, uint8_t layer, int length, const void* first,
+                                    const void* second) {
+    ToLookupOrder();
+    OtherUndoRecord probe;
+    probe.key = key;
+    probe.OverrideLayerFlag = layer;
+    bool found = false;
+    int n = GetSize();
+    // Changes mostly come in key order: a key above the last one goes to the end without a search.
+    int i = n == 0 || CompareOtherLookup(*GetPointer(n - 1), probe) < 0
+                ? n
+                : Search(*this, probe, CompareOtherLookup, found);
+    if (found) {
+        Transition(*GetPointer(i), kind, first, second, OtherStateEquals, AssignOther);
+        return;
+    }
+    // A new record simply takes the change.
+    if (n == 0)
+        Reserve(kFirstRoom);
+    if (!InsertAt(i, 1, nullptr, false))
+        return;
+    OtherUndoRecord& r = *GetPointer(i);
+    if (!r.SetLength(std::clamp(length, 0, OtherUndoRecord::kMaxLength))) {
+        RemoveAt(i, false);
+        return;
+    }
+    r.key = key;
+    r.OverrideLayerFlag = layer;
+    r.kind = static_cast<int8_t>(kind);
+    if (r.Length() == OtherUndoRecord::kInline) {
+        if (first)
+            std::memcpy(r.First(), first, OtherUndoRecord::kInline);
+        if (second)
+            std::memcpy(r.Second(), second, OtherUndoRecord::kInline);
+    } else {
+        AssignOther(r, true, first);
+        AssignOther(r, false, second);
+    }
+}
+
+// Room for the first records of a step in one allocation; the step is trimmed to its count when it ends.
+void OtherUndoRecordList::Reserve(int n) {
+    if (ResizeStorage(n, true))
+        count = 0;
+}
+
+void OtherUndoRecordList::AddRecord(const OtherUndoRecord& record) {
+    ToLookupOrder();
+    bool found;
+    int i = Search(*this, record, CompareOtherLookup, found);
+    if (!found) {
+        InsertAt(i, 1, &record, false);
+        return;
+    }
+    OtherUndoRecord& r = *GetPointer(i);
+    if (r.kind == kUndoNone)
+        r = record;
+    else if (record.kind != kUndoNone)
+        Transition(r, record.kind, record.First(), record.Second(), OtherStateEquals, AssignOther);
+}
+
+void OtherUndoRecordList::MergeList(const OtherUndoRecordList& other) {
+    if (other.GetSize() == 0)
+        return;
+    for (int i = 0; i < other.GetSize(); ++i)
+        AddRecord(*other.GetPointer(i));
+    Compact();
+}
+
+void OtherUndoRecordList::Compact() {
+    RemoveCancelled(*this);
+    SortBy(*this, CompareOtherUndoReplay);
+    replayOrder = true;
+}
+
+namespace {
+void ApplyOther(UndoReplay& replay, const OtherUndoRecord& r, bool undo) {
+    OtherRecMgr* mgr = replay.doc.otherTags.GetOrCreateManager(r.key.tag, &replay.doc.undoList);
+    if (mgr) {
+        uint8_t layer = r.OverrideLayerFlag;
+        int kind = r.kind;
+        if (kind == kUndoModify)
+            mgr->ApplySaveInci(r.key, layer, undo ? r.First() : r.Second());
+        else if ((kind == kUndoCreate) == undo)
+            mgr->ApplyDeleteInci(r.key, layer);
+        else if (kind != kUndoNone)
+            mgr->ApplyInsertInci(r.key, layer, r.First());
+    }
+    if (r.kind != kUndoNone)
+        SetSummaryForOther(r);
+    ++replay.counter;
+}
+} // namespace
+
+void OtherUndoRecordList::Undo(UndoReplay& replay) const {
+    for (int i = GetSize() - 1; i >= 0; --i)
+        ApplyOther(replay, *GetPointer(i), true);
+}
+
+void OtherUndoRecordList::Redo(UndoReplay& replay) const {
+    for (int i = 0; i < GetSize(); ++i)
+        ApplyOther(replay, *GetPointer(i), false);
+}
+
+int32_t OtherUndoRecordList::GetBytesInUse() const {
+    return static_cast<int32_t>(sizeof(*this)) + GetSize() * static_cast<int32_t>(sizeof(OtherUndoRecord));
+}
+int32_t OtherUndoRecordList::GetSlackBytes() const {
+    return this->capacity - GetSize() * static_cast<int32_t>(sizeof(OtherUndoRecord));
+}
+
+// Details list.
+
+void DetailUndoRecordList::ToLookupOrder() {
+    if (replayOrder) {
+        SortBy(*this, CompareDetailLookup);
+        replayOrder = false;
+    }
+}
+
+void DetailUndoRecordList::AddChange(int kind, const eDetailKey& key, uint8_t layer, const void* first,
+                                     const void* second) {
+    ToLookupOrder();
+    DetailUndoRecord probe{};
+    probe.key = key;
+    probe.OverrideLayerFlag = layer;
+    bool found;
+    int i = Search(*this, probe, CompareDetailLookup, found);
+    if (!found && !InsertAt(i, 1, &probe, false))
+        return;
+    Transition(*GetPointer(i), kind, first, second, DetailStateEquals, AssignDetail);
+}
+
+void DetailUndoRecordList::AddRecord(const DetailUndoRecord& record) {
+    ToLookupOrder();
+    bool found;
+    int i = Search(*this, record, CompareDetailLookup, found);
+    if (!found) {
+        InsertAt(i, 1, &record, false);
+        return;
+    }
+    DetailUndoRecord& r = *GetPointer(i);
+    if (r.kind == kUndoNone)
+        r = record;
+    else if (record.kind != kUndoNone)
+        Transition(r, record.kind, record.first, record.second, DetailStateEquals, AssignDetail);
+}
+
+void DetailUndoRecordList::MergeList(const DetailUndoRecordList& other) {
+    if (other.GetSize() == 0)
+        return;
+    for (int i = 0; i < other.GetSize(); ++i)
+        AddRecord(*other.GetPointer(i));
+    Compact();
+}
+
+void DetailUndoRecordList::Compact() {
+    RemoveCancelled(*this);
+    SortBy(*this, CompareDetailUndoReplay);
+    replayOrder = true;
+}
+
+namespace {
+void ApplyDetail(UndoReplay& replay, const DetailUndoRecord& r, bool undo) {
+    DetailRecMgr* mgr = replay.doc.detailTags.GetOrCreateManager(r.key.tag, &replay.doc.undoList);
+    if (mgr) {
+        uint8_t layer = r.OverrideLayerFlag;
+        int kind = r.kind;
+        if (kind == kUndoModify)
+            mgr->ApplySaveInci(r.key, layer, undo ? r.first : r.second);
+        else if ((kind == kUndoCreate) == undo)
+            mgr->ApplyDeleteInci(r.key, layer);
+        else if (kind != kUndoNone)
+            mgr->ApplyInsertInci(r.key, layer, r.first);
+    }
+    if (r.kind != kUndoNone) {
+        if (r.key.tag == 1100)
+            UndoChangeSummary::Set(30);
+        else if (r.key.tag == 1101)
+            UndoChangeSummary::Set(31);
+    }
+    ++replay.counter;
+}
+} // namespace
+
+void DetailUndoRecordList::Undo(UndoReplay& replay) const {
+    for (int i = GetSize() - 1; i >= 0; --i)
+        ApplyDetail(replay, *GetPointer(i), true);
+}
+
+void DetailUndoRecordList::Redo(UndoReplay& replay) const {
+    for (int i = 0; i < GetSize(); ++i)
+        ApplyDetail(replay, *GetPointer(i), false);
+}
+
+int32_t DetailUndoRecordList::GetBytesInUse() const {
+    return static_cast<int32_t>(sizeof(*this)) + GetSize() * static_cast<int32_t>(sizeof(DetailUndoRecord));
+}
+int32_t DetailUndoRecordList::GetSlackBytes() const {
+    return this->capacity - GetSize() * static_cast<int32_t>(sizeof(DetailUndoRecord));
+}
+
+// Entry list.
+
+namespace {
+
+int CompareEntry(const EntryUndoRecord& a, const EntryUndoRecord& b) {
+    return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+}
+
+void AssignEntry(EntryUndoRecord& r, bool toFirst, const void* state) {
+    ScvEntry& dst = toFirst ? r.first : r.second;
+    if (state)
+        dst = *static_cast<const ScvEntry*>(state);
+    else
+        dst.Clear();
+}
+
+bool EntryStateEquals(const EntryUndoRecord& r, const void* state) {
+    if (!state)
+        return r.first.IsEmpty();
+    return r.first == *static_cast<const ScvEntry*>(state);
+}
+
+} // namespace
+
+void EntryUndoRecordList::AddChange(int kind, int32_t number, const ScvEntry* first, const ScvEntry* second) {
+    EntryUndoRecord probe;
+    probe.number = number;
+    bool found;
+    int i = Search(*this, probe, CompareEntry, found);
+    if (!found && !InsertAt(i, 1, &probe, false))
+        return;
+    Transition(*GetPointer(i), kind, first, second, EntryStateEquals, AssignEntry);
+}
+
+void EntryUndoRecordList::AddRecord(const EntryUndoRecord& record) {
+    bool found;
+    int i = Search(*this, record, CompareEntry, found);
+    if (!found) {
+        InsertAt(i, 1, &record, false);
+        return;
+    }
+    EntryUndoRecord& r = *GetPointer(i);
+    if (r.kind == kUndoNone)
+        r = record;
+    else if (record.kind != kUndoNone)
+        Transition(r, record.kind, &record.first, &record.second, EntryStateEquals, AssignEntry);
+}
+
+void EntryUndoRecordList::MergeList(const EntryUndoRecordList& other) {
+    for (int i = 0; i < other.GetSize(); ++i)
+        AddRecord(*other.GetPointer(i));
+}
+
+void EntryUndoRecordList::Compact() {
+    RemoveCancelled(*this);
+}
+
+namespace {
+void ApplyEntry(UndoReplay& replay, const EntryUndoRecord& r, bool undo) {
+    EntryRecordList& store = replay.doc.entries;
+    if (r.kind == kUndoModify)
+        store.RestoreReplace(r.number, undo ? r.first : r.second);
+    else if (r.kind != kUndoNone && (r.kind == kUndoCreate) == undo)
+        store.RestoreDelete(r.number);
+    else if (r.kind != kUndoNone)
+        store.RestoreInsert(r.number, r.first);
+    ++replay.counter;
+}
+} // namespace
+
+void EntryUndoRecordList::Undo(UndoReplay& replay) const {
+    for (int i = GetSize() - 1; i >= 0; --i)
+        ApplyEntry(replay, *GetPointer(i), true);
+}
+
+void EntryUndoRecordList::Redo(UndoReplay& replay) const {
+    for (int i = 0; i < GetSize(); ++i)
+        ApplyEntry(replay, *GetPointer(i), false);
+}
+
+int32_t EntryUndoRecordList::GetBytesInUse() const {
+    int32_t sum = static_cast<int32_t>(sizeof(*this));
+    for (int i = 0; i < GetSize(); ++i) {
+        const EntryUndoRecord& r = *GetPointer(i);
+        sum += static_cast<int32_t>(sizeof r) + 6 * (r.first.count + r.second.count);
+    }
+    return sum;
+}
+int32_t EntryUndoRecordList::GetSlackBytes() const {
+    return this->capacity - GetSize() * static_cast<int32_t>(sizeof(EntryUndoRecord));
+}
+
+// Special edits.
+
+void SpecialEditUndoRecordList::Append(const SpecialEditUndoRecord& record) {
+    bool* once = record.kind == 3 ? &hasKind3 : record.kind == 4 ? &hasKind4 : record.kind == 5 ? &hasKind5 : nullptr;
+    if (once) {
+        if (*once)
+            return;
+        *once = true;
+    }
+    SCVLIST<SpecialEditUndoRecord>::Append(record, false);
+}
+
+void SpecialEditUndoRecordList::MergeList(const SpecialEditUndoRecordList& other) {
+    for (int i = 0; i < other.GetSize(); ++i)
+        Append(*other.GetPointer(i));
+}
+
+namespace {
+void ApplySpecial(UndoReplay& replay, const SpecialEditUndoRecord& r) {
+    switch (r.kind) {
+    case 1:
+        LoadDocumentOptions();
+        break;
+    case 3:
+        UndoChangeSummary::Set(34);
+        break;
+    case 4:
+        UndoChangeSummary::Set(34);
+        UndoChangeSummary::Set(35);
+        break;
+    case 5:
+        UndoChangeSummary::Set(36);
+        break;
+    default:
+        break;
+    }
+    ++replay.counter;
+}
+} // namespace
+
+void SpecialEditUndoRecordList::Undo(UndoReplay& replay) const {
+    for (int i = GetSize() - 1; i >= 0; --i)
+        ApplySpecial(replay, *GetPointer(i));
+}
+
+void SpecialEditUndoRecordList::Redo(UndoReplay& replay) const {
+    for (int i = 0; i < GetSize(); ++i)
+        ApplySpecial(replay, *GetPointer(i));
+}
+
+int32_t SpecialEditUndoRecordList::GetBytesInUse() const {
+    return static_cast<int32_t>(sizeof(*this)) + GetSize() * static_cast<int32_t>(sizeof(SpecialEditUndoRecord));
+}
+int32_t SpecialEditUndoRecordList::GetSlackBytes() const {
+    return this->capacity - GetSize() * static_cast<int32_t>(sizeof(SpecialEditUndoRecord));
+}
+
+// One step.
+
+void UndoTransaction::Undo(eDocRec& document) const {
+    UndoReplay replay{document, 0};
+    others.Undo(replay);
+    details.Undo(replay);
+    entries.Undo(replay);
+    specials.Undo(replay);
+}
+
+void UndoTransaction::Redo(eDocRec& document) const {
+    UndoReplay replay{document, 0};
+    others.Redo(replay);
+    details.Redo(replay);
+    entries.Redo(replay);
+    specials.Redo(replay);
+}
+
+void UndoTransaction::Compact() {
+    others.Compact();
+    details.Compact();
+    entries.Compact();
+}
+
+void UndoTransaction::MergeFrom(const UndoTransaction& other) {
+    others.MergeList(other.others);
+    details.MergeList(other.details);
+    entries.MergeList(other.entries);
+    specials.MergeList(other.specials);
+}
+
+int32_t UndoTransaction::GetBytesInUse() const {
+    return static_cast<int32_t>(sizeof(*this)) + others.GetBytesInUse() + details.GetBytesInUse() +
+           entries.GetBytesInUse() + specials.GetBytesInUse();
+}
+int32_t UndoTransaction::GetObjectCount() const {
+    return 1 + others.GetObjectCount() + details.GetObjectCount() + entries.GetObjectCount() +
+           specials.GetObjectCount();
+}
+int32_t UndoTransaction::GetRecordCount() const {
+    return others.GetRecordCount() + details.GetRecordCount() + entries.GetRecordCount();
+}
+int32_t UndoTransaction::GetSlackBytes() const {
+    return others.GetSlackBytes() + details.GetSlackBytes() + entries.GetSlackBytes() + specials.GetSlackBytes();
+}
+
+// The list of steps.
+
+UndoTransactionList::UndoTransactionList(const UndoTransactionList& other)
+    : eDatabaseObject(), SCVLIST<UndoTransaction>(other), current(other.current), previous(other.previous) {}
+
+UndoTransactionList& UndoTransactionList::operator=(const UndoTransactionList& other) {
+    if (this != &other) {
+        SCVLIST<UndoTransaction>::operator=(other);
+        current = other.current;
+        previous = other.previous;
+    }
+    return *this;
+}
+
+void UndoTransactionList::Clear() {
+    if (openNumber != 0 && openDocument == document) {
+        openNumber = 0;
+        openDocument = 0;
+    }
+    SetSize(0, false);
+    current = previous = 0;
+}
+
+UndoTransaction* UndoTransactionList::OpenStep() {
+    return openNumber != 0 && openDocument == document ? GetPointer(current) : nullptr;
+}
+
+uint32_t UndoTransactionList::NextNumber() {
+    uint32_t last = GetSize() > 0 ? GetPointer(GetSize() - 1)->header.number : 0;
+    uint32_t number = last + 1;
+    if (number == 0) {
+        ReportMensorError(-104, static_cast<const MENSORFILE*>(nullptr));
+        bool wasOpen = openNumber != 0 && openDocument == document;
+        Clear();
+        (void)wasOpen;
+        number = 1;
+    }
+    return number;
+}
+
+uint32_t UndoTransactionList::Begin(int32_t type, int32_t userValue, const UndoContextObject* context,
+                                    const WCHAR* caption) {
+    if (UndoRecordingState != 1)
+        return 0;
+    if (openNumber != 0) {
+        if (openDocument == document)
+            End(false, true);
+        else
+            CloseOpenUndoTransactionAnywhere();
+    }
+    uint32_t number = NextNumber();
+    UndoTransaction fresh;
+    if (Append(fresh, false) < 0)
+        return 0;
+    previous = current;
+    current = GetSize() - 1;
+    openNumber = number;
+    openDocument = document;
+    UndoHeader& h = GetPointer(current)->header;
+    h.number = number;
+    h.type = type;
+    h.userValue = userValue;
+    h.name = caption ? ScvUString(caption) : ScvUString();
+    h.SetContext(context);
+    return number;
+}
+
+bool UndoTransactionList::End(bool keepEvenIfEmpty, bool) {
+    if (openNumber == 0 || openDocument != document)
+        return false;
+    openNumber = 0;
+    openDocument = 0;
+    UndoTransaction& step = *GetPointer(current);
+    step.Compact();
+    if (!keepEvenIfEmpty && step.GetRecordCount() == 0) {
+        RemoveAt(current, false);
+        current = previous;
+        return false;
+    }
+    uint32_t number = step.header.number;
+    if (current > previous)
+        RemoveRange(previous, current - previous, false);
+    current = previous + 1;
+    SetUndoPositionOf(document, static_cast<int32_t>(number));
+    return true;
+}
+
+void UndoTransactionList::RollBack(eDocRec& doc) {
+    if (openNumber == 0 || openDocument != document)
+        return;
+    openNumber = 0;
+    openDocument = 0;
+    UndoTransaction& step = *GetPointer(current);
+    step.Compact();
+    int32_t savedPosition = GetUndoPositionOf(document);
+    SetUndoPositionOf(document, static_cast<int32_t>(step.header.number));
+    int32_t index = current;
+    current = index + 1;
+    UndoStep(doc);
+    RemoveAt(index, false);
+    current = previous;
+    SetUndoPositionOf(document, savedPosition);
+}
+
+uint32_t UndoTransactionList::UndoStep(eDocRec& doc) {
+    if (openNumber != 0 || current <= 0)
+        return 0;
+    --current;
+    const UndoTransaction& step = *GetPointer(current);
+    step.Undo(doc);
+    return step.header.number;
+}
+
+uint32_t UndoTransactionList::RedoStep(eDocRec& doc) {
+    if (openNumber != 0 || current >= GetSize())
+        return 0;
+    const UndoTransaction& step = *GetPointer(current);
+    step.Redo(doc);
+    ++current;
+    return step.header.number;
+}
+
+void UndoTransactionList::MergeSteps(uint32_t first, uint32_t last, int32_t type) {
+    if (first == last || NextStepNumber(first, true) == 0)
+        return;
+    int32_t f = FindStep(first);
+    if (f < 0)
+        return;
+    int merged = 0;
+    for (int i = f + 1; i < GetSize() && GetPointer(i)->header.number <= last; ++i, ++merged)
+        GetPointer(f)->MergeFrom(*GetPointer(i));
+    if (merged > 0)
+        RemoveRange(f + 1, merged, false);
+    uint32_t position = static_cast<uint32_t>(GetUndoPositionOf(document));
+    if (IsStepEmpty(first)) {
+        if (position >= first && position <= last) {
+            uint32_t p = PreviousStepNumber(first, true);
+            current = p ? FindStep(p) + 1 : 0;
+            SetUndoPositionOf(document, static_cast<int32_t>(p));
+        }
+        DeleteStep(first);
+    } else {
+        if (type != 0)
+            GetPointer(f)->header.type = type;
+        if (position > first && position <= last) {
+            current = f + 1;
+            SetUndoPositionOf(document, static_cast<int32_t>(first));
+        }
+    }
+    if (openNumber != 0) {
+        openNumber = first;
+        current = GetSize() - 1;
+        previous = std::min(previous, GetSize() - 1);
+    }
+}
+
+bool UndoTransactionList::DeleteStep(uint32_t number) {
+    int32_t i = FindStep(number);
+    if (i < 0)
+        return false;
+    RemoveAt(i, false);
+    if (i < current)
+        --current;
+    if (current > GetSize())
+        current = GetSize();
+    return true;
+}
+
+bool UndoTransactionList::DeleteSteps(uint32_t first, uint32_t last) {
+    int d = -1, h = -1;
+    for (int i = 0; i < GetSize(); ++i) {
+        uint32_t n = GetPointer(i)->header.number;
+        if (n >= first && n <= last) {
+            if (d < 0)
+                d = i;
+            h = i;
+        }
+    }
+    if (d < 0)
+        return false;
+    int n = h - d + 1;
+    RemoveRange(d, n, false);
+    if (h < current)
+        current -= n;
+    else if (d < current)
+        current = d;
+    if (current > GetSize())
+        current = GetSize();
+    return true;
+}
+
+// Step numbers strictly increase along the list, so the searches by number are binary.
+int32_t UndoTransactionList::LowerIndex(uint32_t number) const {
+    int lo = 0, hi = GetSize();
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        if (GetPointer(mid)->header.number < number)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+uint32_t UndoTransactionList::NextStepNumber(uint32_t after, bool includeHidden) const {
+    if (after == 0xFFFFFFFFu)
+        return 0;
+    for (int i = LowerIndex(after + 1); i < GetSize(); ++i) {
+        const UndoHeader& h = GetPointer(i)->header;
+        if (includeHidden || !IsHiddenUndoCaption(h.type))
+            return h.number;
+    }
+    return 0;
+}
+
+uint32_t UndoTransactionList::PreviousStepNumber(uint32_t before, bool includeHidden) const {
+    for (int i = LowerIndex(before) - 1; i >= 0; --i) {
+        const UndoHeader& h = GetPointer(i)->header;
+        if (includeHidden || !IsHiddenUndoCaption(h.type))
+            return h.number;
+    }
+    return 0;
+}
+
+int32_t UndoTransactionList::FindStep(uint32_t number) const {
+    int last = GetSize() - 1;
+    if (last >= 0 && GetPointer(last)->header.number == number)
+        return last;
+    int i = LowerIndex(number);
+    return i < GetSize() && GetPointer(i)->header.number == number ? i : -1;
+}
+
+bool UndoTransactionList::IsStepEmpty(uint32_t number) const {
+    int32_t i = FindStep(number);
+    return i < 0 || GetPointer(i)->GetRecordCount() == 0;
+}
+
+// Opens an automatic step for a change made while none is open. False when a step of another document is
+// open: the change is refused.
+bool UndoTransactionList::OpenAutomaticStep(bool& opened) {
+    opened = false;
+    if (openNumber != 0 && openDocument == document)
+        return true;
+    if (openNumber != 0)
+        return false;
+    Begin(kAutomaticUndoCaption, 0, nullptr, nullptr);
+    opened = openNumber != 0 && openDocument == document;
+    return true;
+}
+
+bool UndoTransactionList::RecordOtherChange(int kind, const eOtherKey& key, uint8_t layer, int32_t length,
+                                            const void* first, const void* second) {
+    if (UndoRecordingState != 1 || IsUnrecordedOtherTag(key.tag))
+        return true;
+    if (kind == kUndoModify && first && second && SameBytes(first, second, length))
+        return false;
+    bool opened;
+    if (!OpenAutomaticStep(opened))
+        return false;
+    if (UndoTransaction* step = OpenStep())
+        step->others.AddChange(kind, key, layer, length, first, second);
+    if (opened)
+        End(false, true);
+    return true;
+}
+
+bool UndoTransactionList::RecordOtherChange(int kind, int16_t tag, uint16_t cmper, int16_t inci, int16_t part,
+                                            uint8_t layer, int32_t length, const void* first, const void* second) {
+    return RecordOtherChange(kind, eOtherKey(tag, cmper, part, inci), layer, length, first, second);
+}
+
+bool UndoTransactionList::RecordDetailChange(int kind, const eDetailKey& key, uint8_t layer, const void* first,
+                                             const void* second) {
+    if (UndoRecordingState != 1 || IsScratchDetailTag(key.tag))
+        return true;
+    if (kind == kUndoModify && first && second && std::memcmp(first, second, 10) == 0)
+        return false;
+    bool opened;
+    if (!OpenAutomaticStep(opened))
+        return false;
+    if (UndoTransaction* step = OpenStep())
+        step->details.AddChange(kind, key, layer, first, second);
+    if (opened)
+        End(false, true);
+    return true;
+}
+
+bool UndoTransactionList::RecordDetailChange(int kind, int16_t tag, uint16_t cmper1, uint16_t cmper2, int16_t inci,
+                                             int16_t part, uint8_t layer, const void* first, const void* second) {
+    return RecordDetailChange(kind, eDetailKey(tag, cmper1, cmper2, part, inci), layer, first, second);
+}
+
+bool UndoTransactionList::RecordEntryChange(int kind, int32_t number, const ScvEntry* first, const ScvEntry* second) {
+    if (UndoRecordingState != 1)
+        return true;
+    if (kind == kUndoModify && first && second && *first == *second)
+        return false;
+    bool opened;
+    if (!OpenAutomaticStep(opened))
+        return false;
+    if (UndoTransaction* step = OpenStep())
+        step->entries.AddChange(kind, number, first, second);
+    if (opened)
+        End(false, true);
+    return true;
+}
+
+void UndoTransactionList::RecordSpecialEdit(const SpecialEditUndoRecord& record) {
+    if (UndoRecordingState != 1)
+        return;
+    bool opened;
+    if (!OpenAutomaticStep(opened))
+        return;
+    if (UndoTransaction* step = OpenStep())
+        step->specials.Append(record);
+    if (opened)
+        End(false, true);
+}
+
+int32_t UndoTransactionList::GetBytesInUse() const {
+    int32_t sum = static_cast<int32_t>(sizeof(*this));
+    for (int i = 0; i < GetSize(); ++i)
+        sum += GetPointer(i)->GetBytesInUse();
+    return sum;
+}
+
+int32_t UndoTransactionList::GetObjectCount() const {
+    int32_t sum = 1;
+    for (int i = 0; i < GetSize(); ++i)
+        sum += GetPointer(i)->GetObjectCount();
+    return sum;
+}
+
+int32_t UndoTransactionList::GetRecordCount() const {
+    int32_t sum = 0;
+    for (int i = 0; i < GetSize(); ++i)
+        sum += GetPointer(i)->GetRecordCount();
+    return sum;
+}
+
+int32_t UndoTransactionList::GetSlackBytes() const {
+    int32_t sum = this->capacity - GetSize() * static_cast<int32_t>(sizeof(UndoTransaction));
+    for (int i = 0; i < GetSize(); ++i)
+        sum += GetPointer(i)->GetSlackBytes();
+    return sum;
+}
+
+void CloseOpenUndoTransactionAnywhere() {
+    if (openNumber == 0)
+        return;
+    eDocRec* doc = eDocList::GetDocRec(openDocument);
+    if (doc && doc->undoList.GetDocument() == openDocument) {
+        doc->undoList.End(false, true);
+        return;
+    }
+    openNumber = 0;
+    openDocument = 0;
+}
+
+namespace UndoChangeSummary {
+
+void Clear() {
+    std::memset(changeSummary, 0, sizeof changeSummary);
+}
+void Set(int index) {
+    if (index >= 0 && index < 37)
+        changeSummary[index] = 1;
+}
+bool Get(int index) {
+    return index >= 0 && index < 37 && changeSummary[index] != 0;
+}
+
+bool AffectsInstrumentSetup() {
+    for (int i = 0; i <= 17; ++i)
+        if (changeSummary[i])
+            return true;
+    return changeSummary[32] || changeSummary[33];
+}
+
+bool AffectsPlayback(bool& full) {
+    if (changeSummary[35]) {
+        full = true;
+        return true;
+    }
+    if (changeSummary[34]) {
+        full = false;
+        return true;
+    }
+    for (int i : {18, 19, 20, 21, 25, 27})
+        if (changeSummary[i]) {
+            full = true;
+            return true;
+        }
+    full = false;
+    for (int i : {22, 23, 24, 26, 28, 29})
+        if (changeSummary[i])
+            return true;
+    return false;
+}
+
+bool AffectsStaffsOrDetails() {
+    for (int i : {36, 30, 31, 0, 1})
+        if (changeSummary[i])
+            return true;
+    return false;
+}
+
+} // namespace UndoChangeSummary
+
+void ResetUndoGlobals() {
+    UndoRecordingState = 1;
+    openNumber = 0;
+    openDocument = 0;
+    UndoChangeSummary::Clear();
+}

@@ -1,0 +1,177 @@
+#include "DatabaseFixture.h"
+
+#include "Mensor/Play/PlaybackNotify.h"
+
+namespace {
+
+class EntryStoreTest : public DatabaseTest {
+protected:
+    static ENTRYREC Record(int32_t number, int notes) {
+        ENTRYREC r{};
+        r.number = number;
+        r.previous = number - 1;
+        r.next = number + 1;
+        r.wordA = 1;
+        r.wordB = 2;
+        r.wordC = 3;
+        r.flags = kEntryValidFlag;
+        r.count = static_cast<int16_t>(notes);
+        for (int i = 0; i < notes; ++i)
+            r.notes[i] = ENTRYNOTE{{static_cast<uint16_t>(i + 1), static_cast<uint16_t>(10 * i), 0x8000}};
+        return r;
+    }
+};
+
+TEST_F(EntryStoreTest, NumbersAreOneAboveTheLargest) {
+    EXPECT_EQ(CreateEntry(), 1);
+    EXPECT_EQ(CreateEntry(), 2);
+    ENTRYREC seven = Record(7, 1);
+    ASSERT_TRUE(SaveEntry(seven));
+    EXPECT_EQ(CreateEntry(), 8);
+    ASSERT_TRUE(DeleteEntry(8));
+    EXPECT_EQ(CreateEntry(), 8);
+    EXPECT_EQ(EnsureEntry(0), 9);
+    EXPECT_EQ(EnsureEntry(100), 10);
+    EXPECT_EQ(EnsureEntry(7), 7);
+    ENTRYREC r;
+    ASSERT_TRUE(LoadEntry(1, r));
+    EXPECT_EQ(r.flags, kEntryValidFlag);
+}
+
+TEST_F(EntryStoreTest, NextAndPreviousNumbers) {
+    UndoRecordingState = 0;
+    for (int i = 1; i <= 10; ++i)
+        ASSERT_EQ(CreateEntry(), i);
+    EXPECT_EQ(GetPreviousEntryNumber(100), 0);
+    EXPECT_EQ(GetPreviousEntryNumber(0x7FFFFFFF), 10);
+    EXPECT_EQ(GetPreviousEntryNumber(5), 4);
+    EXPECT_EQ(GetNextEntryNumber(10), 0);
+    EXPECT_EQ(GetNextEntryNumber(0), 1);
+    EXPECT_EQ(CountEntries(), 10);
+}
+
+TEST_F(EntryStoreTest, LoadFillsUnusedNoteSlotsWithZeros) {
+    ENTRYREC r = Record(3, 3);
+    ASSERT_TRUE(SaveEntry(r));
+    ENTRYREC out;
+    std::memset(&out, 0x5A, sizeof out);
+    ASSERT_TRUE(LoadEntry(3, out));
+    EXPECT_EQ(out.count, 3);
+    EXPECT_EQ(out.notes[2].words[0], 3);
+    for (int i = 3; i < kMaxEntryNotes; ++i)
+        EXPECT_EQ(out.notes[i].words[0] | out.notes[i].words[1] | out.notes[i].words[2], 0) << i;
+    EXPECT_FALSE(LoadEntry(4, out));
+}
+
+TEST_F(EntryStoreTest, UnchangedSaveRecordsNothingAndPlaybackFlagInvalidates) {
+    ENTRYREC r = Record(1, 2);
+    ASSERT_TRUE(SaveEntry(r));
+    SetDocumentDirty(0);
+    int steps = eDocList::GetCurrentDocRec(false)->undoList.GetSize();
+    ASSERT_TRUE(SaveEntry(r));
+    EXPECT_EQ(GetDocumentDirty(), 0);
+    EXPECT_EQ(eDocList::GetCurrentDocRec(false)->undoList.GetSize(), steps);
+    int invalidations = PlaybackNotifyCounts::invalidations;
+    r.flags |= kEntryPlaybackFlag;
+    ASSERT_TRUE(SaveEntry(r));
+    EXPECT_EQ(PlaybackNotifyCounts::invalidations, invalidations + 1);
+    EXPECT_EQ(GetDocumentDirty(), 2);
+}
+
+TEST_F(EntryStoreTest, EntriesAreCutIntoFileRecordsAndReadBack) {
+    struct Case {
+        int notes;
+        int records;
+    };
+    for (Case c : {Case{0, 1}, Case{2, 1}, Case{3, 2}, Case{7, 2}, Case{8, 3}, Case{12, 3}}) {
+        ClearDocument(document);
+        ENTRYREC r = Record(5, c.notes);
+        ASSERT_TRUE(SaveEntry(r));
+        std::vector<ENTRYFILEREC> records;
+        ENTRYFILEREC cursor{};
+        while (NextEntryRecordForFile(cursor))
+            records.push_back(cursor);
+        ASSERT_EQ(static_cast<int>(records.size()), c.records) << c.notes;
+        for (int i = 0; i < c.records; ++i)
+            EXPECT_EQ(records[i].part, i);
+        if (c.notes == 8) {
+            EXPECT_EQ(records[2].more.notes[0].words[0], 8);
+            EXPECT_EQ(records[2].more.notes[1].words[2], 0);
+        }
+        ClearDocument(document);
+        for (const ENTRYFILEREC& f : records)
+            EXPECT_EQ(ReadEntryRecordFromFile(f), 0);
+        ENTRYREC back;
+        ASSERT_TRUE(LoadEntry(5, back));
+        EXPECT_EQ(std::memcmp(&back, &r, sizeof r), 0) << c.notes;
+    }
+}
+
+TEST_F(EntryStoreTest, AFileRecordWithMoreNotesThanTheSlotsIsRefused) {
+    ENTRYFILEREC f{};
+    f.number = 4;
+    f.part = 0;
+    for (int16_t count : {int16_t(13), int16_t(0x7FFF), int16_t(-1)}) {
+        f.head.count = count;
+        EXPECT_EQ(ReadEntryRecordFromFile(f), -13) << count;
+        EXPECT_FALSE(EntryExists(4));
+    }
+    f.head.count = 12;
+    EXPECT_EQ(ReadEntryRecordFromFile(f), 0);
+    EXPECT_TRUE(EntryExists(4));
+    f.number = 0;
+    EXPECT_EQ(ReadEntryRecordFromFile(f), -13);
+    ENTRYREC r = Record(9, 1);
+    r.count = 40;
+    ASSERT_TRUE(SaveEntry(r));
+    ENTRYREC back;
+    ASSERT_TRUE(LoadEntry(9, back));
+    EXPECT_EQ(back.count, 12);
+}
+
+TEST_F(EntryStoreTest, LegacyEntriesAreConverted) {
+    auto note = [](uint16_t tone, bool used) {
+        return static_cast<int32_t>((static_cast<uint32_t>(used ? 0x8000 : 0) << 16) | tone);
+    };
+    // A discard chain headed by record 0.
+    const int32_t zero[8] = {3, 2, 0, 0, 0, 0, 0, 0};
+    const int32_t discarded[8] = {0, 0, 1, 0, 0, 0, 0, 0};
+    // Entry head 10 with two notes of its own and a note record 11 with two more (the last unused).
+    const int32_t head[8] = {
+        9, 12, 0, 11, 0x00020001, static_cast<int32_t>(0x80010000u), note(5 << 4, true), note(1 << 4, true)};
+    const int32_t notes[8] = {0, 0, 1, 0, 0, 0, note(3 << 4, true), note(7 << 4, false)};
+    const int32_t invalid[8] = {0, 0, 0, 0, 0, 0, note(1, true), 0};
+    StoreLegacyEntryRecord(0, zero);
+    StoreLegacyEntryRecord(2, discarded);
+    StoreLegacyEntryRecord(10, head);
+    StoreLegacyEntryRecord(11, notes);
+    StoreLegacyEntryRecord(20, invalid);
+    ConvertLegacyEntries();
+    EXPECT_FALSE(EntryExists(2));
+    EXPECT_FALSE(EntryExists(20));
+    ENTRYREC r;
+    ASSERT_TRUE(LoadEntry(10, r));
+    EXPECT_EQ(r.previous, 9);
+    EXPECT_EQ(r.next, 12);
+    EXPECT_EQ(r.wordA, 1);
+    EXPECT_EQ(r.wordB, 2);
+    EXPECT_EQ(r.flags, 0x80000000u);
+    ASSERT_EQ(r.count, 3);
+    EXPECT_EQ(r.notes[0].words[0], 1 << 4);
+    EXPECT_EQ(r.notes[1].words[0], 3 << 4);
+    EXPECT_EQ(r.notes[2].words[0], 5 << 4);
+    EXPECT_TRUE(eDocList::GetCurrentDocRec(false)->entries.legacy.empty());
+}
+
+TEST_F(EntryStoreTest, WithoutADocumentEverythingIsNeutral) {
+    SetCurrentDocument(0);
+    ENTRYREC r = Record(1, 1);
+    EXPECT_FALSE(EntryExists(1));
+    EXPECT_FALSE(LoadEntry(1, r));
+    EXPECT_EQ(GetNextEntryNumber(0), 0);
+    EXPECT_FALSE(DeleteEntry(1));
+    EXPECT_EQ(CountEntries(), 0);
+    EXPECT_EQ(CreateEntry(), 0);
+}
+
+} // namespace

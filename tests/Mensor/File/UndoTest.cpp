@@ -1,0 +1,390 @@
+#include "DatabaseFixture.h"
+
+namespace {
+
+constexpr int16_t kShared = 300;
+constexpr int16_t kUnshared = 122;
+constexpr int16_t kPartial = 177;
+constexpr int16_t kDetailShared = 1020;
+constexpr int16_t kDetailPartial = 1009;
+constexpr int32_t kCaption = 4100;
+
+class UndoTest : public DatabaseTest {
+protected:
+    UndoTransactionList& List() { return eDocList::GetCurrentDocRec(true)->undoList; }
+
+    // A store holding records of every kind, made without recording.
+    void Populate() {
+        int32_t saved = UndoRecordingState;
+        UndoRecordingState = 0;
+        for (int16_t i = 0; i < 4; ++i) {
+            PutOther(kShared, 3, i, {i, 1, 2, 3, 4, 5});
+            PutOther(kUnshared, 3, i, {i, 9, 9, 9, 9, 9});
+            PutOther(kPartial, 3, i, {i, 7, 7, 7, 7, 7});
+            PutDetail(kDetailShared, 1, 2, i, {i, 5, 5, 5, 5});
+            PutDetail(kDetailPartial, 0, 8, i, {i, 6, 6, 6, 6});
+        }
+        SetCurrentPart(1, false);
+        PutOther(kUnshared, 3, 0, {100});
+        PutOther(kPartial, 3, 1, {101});
+        SetCurrentPart(0, false);
+        for (int i = 0; i < 3; ++i) {
+            ENTRYREC r{};
+            r.count = static_cast<int16_t>(i + 1);
+            r.flags = kEntryValidFlag;
+            r.notes[0].words[2] = 0x8000;
+            ASSERT_GT(SaveOrCreateEntry(r), 0);
+        }
+        UndoRecordingState = saved;
+    }
+
+    // One user action touching every kind of record, every list operation and every storage class.
+    void Edit() {
+        PutOther(kShared, 3, 1, {-1, -1, -1, -1, -1, -1});
+        ASSERT_TRUE(InsertOtherInci(kShared, 3, 0, Inci12{55}.data()));
+        ASSERT_TRUE(DeleteOtherInci(kShared, 3, 2));
+        ASSERT_EQ(AppendOtherInci(kShared, 8, Inci12{8}.data()), 0);
+        PutOther(kUnshared, 3, 2, {22});
+        SetCurrentPart(2, false);
+        PutOther(kUnshared, 3, 5, {25});
+        PutOther(kPartial, 3, 2, {202});
+        auto* partial = dynamic_cast<OtherCmperMapPartialSharedMgr*>(GetOtherRecMgr(kPartial));
+        ASSERT_TRUE(
+            partial->SaveOtherInciMask(eOtherKey(kPartial, 3, 2, 3), Inci12{0, -1}.data(), partial->GetUndoTarget()));
+        PutOther(kPartial, 3, 3, {303, 303});
+        PutDetail(kDetailPartial, 0, 8, 1, {-6});
+        SetCurrentPart(0, false);
+        ASSERT_TRUE(DeleteOtherInci(kPartial, 3, 0));
+        PutDetail(kDetailShared, 1, 2, 0, {42});
+        ASSERT_TRUE(InsertDetailInci(kDetailShared, 1, 2, 1, Inci10{43}.data()));
+        ASSERT_TRUE(DeleteDetailIncis(kDetailShared, 1, 2, 3, kInciToEnd));
+        ASSERT_GE(AppendEntryDetailInci(kDetailShared, 0x00020003, Inci10{7}.data()), 0);
+        ENTRYREC r;
+        ASSERT_TRUE(LoadEntry(2, r));
+        r.wordA = 77;
+        r.count = 3;
+        ASSERT_TRUE(SaveEntry(r));
+        ASSERT_TRUE(DeleteEntry(1));
+        ASSERT_GT(CreateEntry(), 0);
+    }
+};
+
+TEST_F(UndoTest, UndoRestoresTheStoreExactlyAndRedoReappliesTheEdit) {
+    Populate();
+    SetDocumentDirty(0);
+    std::string before = Dump();
+    ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
+    Edit();
+    ASSERT_TRUE(EndEditTransaction(false, true));
+    std::string after = Dump();
+    ASSERT_NE(before, after);
+    EXPECT_EQ(List().GetSize(), 1);
+    EXPECT_EQ(GetDocumentDirty(), 2);
+
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(GetUndoPosition(), 0);
+    EXPECT_EQ(GetDocumentDirty(), 0);
+
+    ASSERT_TRUE(RedoToStep(0));
+    EXPECT_EQ(Dump(), after);
+    EXPECT_EQ(GetUndoPosition(), 1);
+    EXPECT_EQ(GetDocumentDirty(), 2);
+
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_EQ(Dump(), before);
+}
+
+TEST_F(UndoTest, CancelRollsBackExactlyAndLeavesNoStep) {
+    Populate();
+    std::string before = Dump();
+    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    Edit();
+    CancelEditTransaction();
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(List().GetSize(), 0);
+    EXPECT_EQ(GetOpenUndoTransactionNumber(), 0u);
+    EXPECT_EQ(GetEditTransactionDepth(), 0);
+}
+
+TEST_F(UndoTest, NestedBracketsMakeOneStep) {
+    uint32_t outer = StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    PutOther(kShared, 1, 0, {1});
+    EXPECT_EQ(StartEditTransaction(kCaption + 1, true, 0, nullptr, nullptr), outer);
+    PutOther(kShared, 2, 0, {2});
+    EXPECT_TRUE(EndEditTransaction(false, true));
+    EXPECT_EQ(GetOpenUndoTransactionNumber(), outer);
+    PutOther(kShared, 3, 0, {3});
+    EXPECT_TRUE(EndEditTransaction(false, true));
+    EXPECT_EQ(GetOpenUndoTransactionNumber(), 0u);
+    ASSERT_EQ(List().GetSize(), 1);
+    EXPECT_EQ(List().GetPointer(0)->others.GetSize(), 3);
+    // An unbalanced end is harmless.
+    EXPECT_TRUE(EndEditTransaction(false, true));
+}
+
+TEST_F(UndoTest, IdenticalWriteInsideABracketLeavesNoStep) {
+    PutOther(kShared, 1, 0, {1});
+    SetDocumentDirty(0);
+    int steps = List().GetSize();
+    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    PutOther(kShared, 1, 0, {1});
+    EXPECT_FALSE(EndEditTransaction(false, true));
+    EXPECT_EQ(List().GetSize(), steps);
+    EXPECT_EQ(GetDocumentDirty(), 0);
+    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    EXPECT_TRUE(EndEditTransaction(true, true));
+    EXPECT_EQ(List().GetSize(), steps + 1);
+}
+
+TEST_F(UndoTest, ChangeAndChangeBackCancelsTheRecord) {
+    PutOther(kShared, 1, 0, {1});
+    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    PutOther(kShared, 1, 0, {2});
+    PutOther(kShared, 1, 0, {1});
+    ASSERT_EQ(AppendOtherInci(kShared, 1, Inci12{5}.data()), 1);
+    ASSERT_TRUE(DeleteOtherInci(kShared, 1, 1));
+    EXPECT_FALSE(EndEditTransaction(false, true));
+}
+
+TEST_F(UndoTest, WhileAFileIsReadBracketsDoNothing) {
+    EditRecordingState = -2;
+    EXPECT_EQ(StartEditTransaction(kCaption, true, 0, nullptr, nullptr), 0u);
+    EXPECT_EQ(GetEditTransactionDepth(), 0);
+    PutOther(kShared, 1, 0, {1});
+    EXPECT_FALSE(EndEditTransaction(false, true));
+    CancelEditTransaction();
+    EXPECT_EQ(EditRecordingState, -2);
+    EXPECT_EQ(List().GetSize(), 0);
+}
+
+TEST_F(UndoTest, ForcedBracketWhileRecordingIsOffCanBeCancelledButLeavesNoStep) {
+    PutOther(kShared, 1, 0, {1});
+    EditRecordingState = 0;
+    int steps = List().GetSize();
+    StartEditTransaction(kCaption, true, 0, nullptr, nullptr);
+    EXPECT_EQ(EditRecordingState, 1);
+    PutOther(kShared, 1, 0, {2});
+    EndEditTransaction(false, true);
+    EXPECT_EQ(EditRecordingState, 0);
+    EXPECT_EQ(List().GetSize(), steps);
+    EXPECT_EQ(Other(kShared, 1, 0)[0], 2);
+
+    StartEditTransaction(kCaption, true, 0, nullptr, nullptr);
+    PutOther(kShared, 1, 0, {3});
+    CancelEditTransaction();
+    EXPECT_EQ(Other(kShared, 1, 0)[0], 2);
+    EXPECT_EQ(EditRecordingState, 0);
+}
+
+TEST_F(UndoTest, ChangesOutsideABracketBecomeHiddenStepsOfTheirOwn) {
+    PutOther(kShared, 1, 0, {1});
+    PutOther(kShared, 2, 0, {1});
+    ASSERT_EQ(List().GetSize(), 2);
+    EXPECT_EQ(List().GetPointer(0)->header.type, kAutomaticUndoCaption);
+    EXPECT_EQ(FindUndoStepAfter(0, false), 0u);
+    EXPECT_EQ(FindUndoStepAfter(0, true), 1u);
+    EXPECT_EQ(GetUndoPosition(), 2);
+}
+
+TEST_F(UndoTest, StepNumbersCaptionsAndTheMergeOfHiddenSteps) {
+    const WCHAR name[] = u"Move notes";
+    StartEditTransaction(0, false, 17, nullptr, name);
+    PutOther(kShared, 1, 0, {1});
+    EndEditTransaction(false, true);
+    // A hidden step ended by a bracket is merged into the visible step before it.
+    StartEditTransaction(kAutomaticUndoCaption, false, 0, nullptr, nullptr);
+    PutOther(kShared, 2, 0, {2});
+    EXPECT_TRUE(EndEditTransaction(false, true));
+    ASSERT_EQ(List().GetSize(), 1);
+    EXPECT_EQ(List().GetPointer(0)->others.GetSize(), 2);
+    EXPECT_EQ(GetUndoPosition(), 1);
+
+    DocUndoInfo info;
+    ASSERT_TRUE(info.LoadCurrentStep(false));
+    EXPECT_EQ(info.header.number, 1u);
+    EXPECT_EQ(info.header.userValue, 17);
+    WCHAR caption[64];
+    EXPECT_EQ(info.GetCaption(caption, 64), 10);
+    EXPECT_EQ(std::u16string(caption), u"Move notes");
+    EXPECT_EQ(info.GetCaption(caption, 5), 4);
+    EXPECT_EQ(std::u16string(caption), u"Move");
+
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_EQ(Other(kShared, 2, 0), Inci12{});
+    EXPECT_FALSE(info.LoadCurrentStep(true));
+    ASSERT_TRUE(info.LoadNextStep(false));
+    EXPECT_EQ(info.header.number, 1u);
+}
+
+TEST_F(UndoTest, ANewEditCutsTheRedoTail) {
+    for (int16_t i = 1; i <= 5; ++i) {
+        StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+        PutOther(kShared, 1, 0, {i});
+        EndEditTransaction(false, true);
+    }
+    ASSERT_TRUE(UndoToStep(4));
+    EXPECT_EQ(GetUndoPosition(), 3);
+    EXPECT_EQ(List().current, 3);
+    EXPECT_EQ(Other(kShared, 1, 0)[0], 3);
+    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    PutOther(kShared, 1, 0, {9});
+    EndEditTransaction(false, true);
+    ASSERT_EQ(List().GetSize(), 4);
+    EXPECT_EQ(List().GetPointer(3)->header.number, 6u);
+    EXPECT_EQ(List().current, 4);
+    EXPECT_FALSE(RedoToStep(0));
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_EQ(Other(kShared, 1, 0)[0], 3);
+}
+
+TEST_F(UndoTest, DeletingStepsMovesThePosition) {
+    struct Case {
+        int32_t current;
+        int32_t expected;
+    };
+    for (Case c : {Case{5, 2}, Case{3, 1}}) {
+        ClearDocument(document);
+        for (int16_t i = 1; i <= 6; ++i) {
+            StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+            PutOther(kShared, 1, 0, {i});
+            EndEditTransaction(false, true);
+        }
+        List().current = c.current;
+        ASSERT_TRUE(DeleteUndoSteps(document, 2, 4));
+        ASSERT_EQ(List().GetSize(), 3);
+        EXPECT_EQ(List().GetPointer(1)->header.number, 5u);
+        EXPECT_EQ(List().current, c.expected);
+    }
+    EXPECT_FALSE(DeleteUndoStep(document, 99));
+    EXPECT_TRUE(DeleteUndoStep(document, 1));
+    EXPECT_EQ(List().current, 0);
+}
+
+TEST_F(UndoTest, MergingStepsKeepsTheFirstStepsNumber) {
+    for (int16_t i = 1; i <= 6; ++i) {
+        StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+        PutOther(kShared, static_cast<uint16_t>(i), 0, {i});
+        EndEditTransaction(false, true);
+    }
+    SetUndoPosition(4);
+    MergeUndoSteps(3, 5, kCaption + 9);
+    ASSERT_EQ(List().GetSize(), 4);
+    EXPECT_EQ(List().GetPointer(2)->header.number, 3u);
+    EXPECT_EQ(List().GetPointer(2)->header.type, kCaption + 9);
+    EXPECT_EQ(List().GetPointer(2)->others.GetSize(), 3);
+    EXPECT_EQ(GetUndoPosition(), 3);
+    EXPECT_EQ(List().current, 3);
+}
+
+TEST_F(UndoTest, NumberingOverflowEmptiesTheHistoryAndRestartsAtOne) {
+    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    PutOther(kShared, 1, 0, {1});
+    EndEditTransaction(false, true);
+    List().GetPointer(0)->header.number = 0xFFFFFFFFu;
+    EXPECT_EQ(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 1u);
+    PutOther(kShared, 1, 0, {2});
+    EndEditTransaction(false, true);
+    ASSERT_EQ(List().GetSize(), 1);
+    EXPECT_EQ(List().GetPointer(0)->header.number, 1u);
+}
+
+TEST_F(UndoTest, AWriteIntoAnotherDocumentWhileAStepIsOpenIsRefusedWhole) {
+    Populate();
+    int16_t second = CreateDocumentSlot();
+    ASSERT_GT(second, 0);
+    PutOther(kShared, 3, 0, {1});
+    std::string untouched = Dump();
+    ASSERT_EQ(SetCurrentDocument(document), second);
+    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    PutOther(kShared, 3, 0, {2});
+    SetCurrentDocument(second);
+    Inci12 twelve[3] = {{7}, {8}, {9}};
+    EXPECT_FALSE(SaveOtherIncis(kShared, 3, 0, 3, twelve));
+    EXPECT_FALSE(SaveOtherInci(kPartial, 3, 0, twelve));
+    EXPECT_FALSE(InsertOtherInci(kShared, 3, 0, twelve));
+    EXPECT_FALSE(DeleteOtherInci(kShared, 3, 0));
+    EXPECT_FALSE(SaveDetailInci(kDetailShared, 1, 1, 0, Inci10{1}.data()));
+    EXPECT_EQ(AppendDetailInci(kDetailShared, 1, 1, Inci10{1}.data()), -1);
+    EXPECT_EQ(CreateEntry(), 0);
+    EXPECT_EQ(Dump(), untouched);
+    // Scratch tags record nothing, so they are not refused.
+    EXPECT_TRUE(SaveOtherInci(8, 1, 0, twelve));
+    SetCurrentDocument(document);
+    EXPECT_TRUE(EndEditTransaction(false, true));
+}
+
+TEST_F(UndoTest, BeginningInAnotherDocumentClosesTheOpenStepAsDone) {
+    PutOther(kShared, 1, 0, {1});
+    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    PutOther(kShared, 1, 0, {2});
+    int16_t second = CreateDocumentSlot();
+    ASSERT_GT(second, 0);
+    uint32_t opened = OpenUndoTransaction(kCaption, 0, nullptr, nullptr);
+    EXPECT_NE(opened, 0u);
+    EXPECT_EQ(GetOpenUndoTransactionDocument(), second);
+    CloseUndoTransaction(false, true);
+
+    SetCurrentDocument(document);
+    UndoTransactionList& first = List();
+    ASSERT_EQ(first.GetSize(), 2);
+    // The applied change lies in a done step, not in a redo tail.
+    EXPECT_EQ(first.current, 2);
+    EXPECT_EQ(GetUndoPosition(), 2);
+    EXPECT_FALSE(RedoToStep(0));
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_EQ(Other(kShared, 1, 0)[0], 1);
+    // The bracket that lost its step ends harmlessly.
+    EndEditTransaction(false, true);
+}
+
+TEST_F(UndoTest, SpecialEditsAreKeptOncePerKind) {
+    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    RecordSpecialEdit(3);
+    RecordSpecialEdit(3);
+    RecordSpecialEdit(1);
+    RecordSpecialEdit(1);
+    EXPECT_FALSE(EndEditTransaction(false, true));
+    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    RecordSpecialEdit(3);
+    RecordSpecialEdit(3);
+    RecordSpecialEdit(1);
+    RecordSpecialEdit(1);
+    EXPECT_TRUE(EndEditTransaction(true, true));
+    EXPECT_EQ(List().GetPointer(0)->specials.GetSize(), 3);
+    ClearUndoChangeFlags();
+    UndoStep();
+    bool full = true;
+    EXPECT_TRUE(UndoChangeSummary::AffectsPlayback(full));
+    EXPECT_FALSE(full);
+}
+
+TEST_F(UndoTest, UndoAndRedoWaitWhileAStepIsOpen) {
+    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    PutOther(kShared, 1, 0, {1});
+    EndEditTransaction(false, true);
+    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    PutOther(kShared, 1, 0, {2});
+    UndoStep();
+    EXPECT_FALSE(UndoToStep(0));
+    EXPECT_EQ(GetUndoPosition(), 1);
+    EXPECT_EQ(Other(kShared, 1, 0)[0], 2);
+    EndEditTransaction(false, true);
+    EXPECT_EQ(GetUndoPosition(), 2);
+    RedoStep();
+    EXPECT_EQ(GetUndoPosition(), 2);
+}
+
+TEST_F(UndoTest, NoDocumentGivesNeutralAnswers) {
+    SetCurrentDocument(0);
+    EXPECT_EQ(OpenUndoTransaction(kCaption, 0, nullptr, nullptr), 0u);
+    EXPECT_FALSE(CloseUndoTransaction(true, true));
+    EXPECT_EQ(GetLastUndoStepNumber(), 0u);
+    EXPECT_TRUE(IsUndoStepEmpty(1));
+    EXPECT_EQ(FindUndoStepAfter(0, true), 0u);
+    DocUndoInfo info;
+    EXPECT_FALSE(GetUndoStepInfo(1, info));
+    EXPECT_EQ(EnsureUndoTransaction(), 0u);
+}
+
+} // namespace
