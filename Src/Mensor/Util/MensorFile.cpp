@@ -9,6 +9,7 @@
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/UiService.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -16,12 +17,13 @@ constexpr int kPathLimit = MAX_PATH - 1;
 constexpr int32_t kChunkHeadSize = 6;
 constexpr int32_t kHeaderLengthOffset = 96; // int16 header length, then the flag byte whose bit 0 marks byte order
 
+// The rest of the field is zeroed, so that equal paths have equal fields.
 void CopyPathCut(WCHAR* dst, const WCHAR* src) {
     int n = 0;
     if (src)
         for (; n < kPathLimit && src[n]; ++n)
             dst[n] = src[n];
-    dst[n] = 0;
+    std::fill(dst + n, dst + MAX_PATH, u'\0');
 }
 } // namespace
 

@@ -91,7 +91,7 @@ struct MENSORFILE {
     const WCHAR* GetPathPointer() const { return path; }
     int PathLength() const;
     static constexpr int PathCapacity() { return MAX_PATH; }
-    void ClearPath() { path[0] = 0; }
+    void ClearPath() { SetPath(u""); }
     bool GetFileName(WCHAR* buffer, size_t size) const;
     std::u16string GetFileName() const;
     // Only when the path names an existing file or folder: path, a separator and name, cut at 259 characters.

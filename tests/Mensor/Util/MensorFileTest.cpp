@@ -197,6 +197,10 @@ TEST_F(MensorFileTest, PathsKeepAtMost259Characters) {
         EXPECT_EQ(file->PathLength(), 259);
     EXPECT_EQ(std::u16string(set.path), wide.substr(0, 259));
     EXPECT_EQ(constructedAnsi.path[258], u'n');
+
+    set.SetPath(u"/short");
+    MENSORFILE same(u"/short");
+    EXPECT_EQ(std::memcmp(set.path, same.path, sizeof set.path), 0); // nothing of the longer path stays behind
     EXPECT_TRUE(ui->messages.empty());
 }
 
