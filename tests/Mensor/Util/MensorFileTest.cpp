@@ -397,6 +397,15 @@ TEST_F(MensorFileTest, ReplaceFileAcrossFileSystemsGoesBesideTheTargetFirst) {
     EXPECT_EQ(temp.Read("old"), "new");
     EXPECT_FALSE(std::filesystem::exists(other.Path() / "new"));
     EXPECT_EQ(FilesInFolder(), before);
+
+    // A move to the other file system is a copy and a delete, and still keeps an existing target.
+    other.Write("moving", "moved");
+    MENSORFILE moving(other.WideFile("moving").c_str()), existing = At("old"), fresh = At("fresh");
+    EXPECT_EQ(moving.MoveTo(existing), -19);
+    EXPECT_EQ(temp.Read("old"), "new");
+    EXPECT_EQ(moving.MoveTo(fresh), 0);
+    EXPECT_EQ(temp.Read("fresh"), "moved");
+    EXPECT_FALSE(std::filesystem::exists(other.Path() / "moving"));
 }
 
 TEST_F(MensorFileTest, TypedReadersSwapWithTheFlag) {
