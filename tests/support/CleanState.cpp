@@ -3,6 +3,7 @@
 #include "CppUnitLiteFramework/UnitTestRunner.h"
 #include "Mensor/File/DatabaseGlobals.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/ProgramFolders.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/Heap.h"
@@ -14,6 +15,7 @@ RecordingUiService& ResetAllGlobals() {
     SetUiService(nullptr);
     HeapFailNextAllocations(0);
     ResetBufferOverrunLatch();
+    ResetProgramFolders();
     ResetSonarelGlobals();
     ResetUnitTestState();
     SetCursor(nullptr);
