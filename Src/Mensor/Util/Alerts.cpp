@@ -24,7 +24,9 @@ void ReportBufferOverrun(intptr_t) {
         GetUiService().CloseMainWindow();
 }
 
-void ResetBufferOverrunLatch() { bufferOverrunShown = false; }
+void ResetBufferOverrunLatch() {
+    bufferOverrunShown = false;
+}
 
 // Placeholders until the engine error table exists.
 void ReportMensorError(int, const MENSORFILE*) {}
