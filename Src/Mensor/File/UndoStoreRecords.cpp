@@ -89,7 +89,29 @@ bool TextsEqualState(const ScvStringUTF8& a, const ScvStringUTF8& b) {
     return ScvStringsEqual(a, b);
 }
 
+int CompareFile(const FileUndoRecord& a, const FileUndoRecord& b) {
+    return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+}
+
+bool SameFile(const MENSORFILE& a, const MENSORFILE& b) {
+    if (a.fileType != b.fileType)
+        return false;
+    const WCHAR* p = a.GetPathPointer();
+    const WCHAR* q = b.GetPathPointer();
+    while (*p && *p == *q)
+        ++p, ++q;
+    return *p == *q;
+}
+
 } // namespace
+
+bool GraphicFilesEqual(const MENSORFILE& a, const MENSORFILE& b) {
+    return SameFile(a, b);
+}
+
+bool PresetFilesEqual(const MENSORFILE& a, const MENSORFILE& b) {
+    return SameFile(a, b);
+}
 
 // Texts.
 
@@ -163,6 +185,77 @@ int32_t TextUndoRecordList::GetSlackBytes() const {
     return this->capacity - GetSize() * static_cast<int32_t>(sizeof(TextUndoRecord));
 }
 
+// File references.
+
+void FileUndoRecordList::AddRecord(const FileUndoRecord& record) {
+    bool found;
+    int i = Search(*this, record, CompareFile, found);
+    if (found)
+        Merge(*GetPointer(i), record, SameFile);
+    else
+        InsertAt(i, 1, &record, false);
+}
+
+void FileUndoRecordList::MergeList(const FileUndoRecordList& other) {
+    for (int i = 0; i < other.GetSize(); ++i)
+        AddRecord(*other.GetPointer(i));
+}
+
+void FileUndoRecordList::Compact() {
+    RemoveCancelled(*this);
+}
+
+int32_t FileUndoRecordList::GetBytesInUse() const {
+    return static_cast<int32_t>(sizeof(*this)) + GetSize() * static_cast<int32_t>(sizeof(FileUndoRecord));
+}
+
+int32_t FileUndoRecordList::GetSlackBytes() const {
+    return this->capacity - GetSize() * static_cast<int32_t>(sizeof(FileUndoRecord));
+}
+
+namespace {
+// Replays one list through the store's add, remove and replace operations without undo.
+template <typename Add, typename Remove, typename Replace>
+void ReplayFiles(const FileUndoRecordList& list, int32_t& counter, bool undo, Add add, Remove remove, Replace replace) {
+    int n = list.GetSize();
+    for (int k = 0; k < n; ++k, ++counter) {
+        const FileUndoRecord& r = *list.GetPointer(undo ? n - 1 - k : k);
+        if (r.kind == kUndoModify)
+            replace(r.number, undo ? r.first : r.second);
+        else if (r.kind == kUndoCreate || r.kind == kUndoDelete)
+            (r.kind == kUndoCreate) == undo ? remove(r.number) : add(r.number, r.first);
+    }
+}
+} // namespace
+
+void GraphicUndoRecordList::Undo(eDocRec& doc, int32_t& counter) const {
+    ReplayFiles(
+        *this, counter, true, [&](uint16_t n, const MENSORFILE& f) { doc.AddGraphic(n, f, false); },
+        [&](uint16_t n) { doc.DeleteGraphic(n, false); },
+        [&](uint16_t n, const MENSORFILE& f) { doc.ReplaceGraphic(n, f, false); });
+}
+
+void GraphicUndoRecordList::Redo(eDocRec& doc, int32_t& counter) const {
+    ReplayFiles(
+        *this, counter, false, [&](uint16_t n, const MENSORFILE& f) { doc.AddGraphic(n, f, false); },
+        [&](uint16_t n) { doc.DeleteGraphic(n, false); },
+        [&](uint16_t n, const MENSORFILE& f) { doc.ReplaceGraphic(n, f, false); });
+}
+
+void PresetUndoRecordList::Undo(eDocRec& doc, int32_t& counter) const {
+    ReplayFiles(
+        *this, counter, true, [&](uint16_t n, const MENSORFILE& f) { doc.AddPreset(n, f, false); },
+        [&](uint16_t n) { doc.DeletePreset(n, false); },
+        [&](uint16_t n, const MENSORFILE& f) { doc.ReplacePreset(n, f, false); });
+}
+
+void PresetUndoRecordList::Redo(eDocRec& doc, int32_t& counter) const {
+    ReplayFiles(
+        *this, counter, false, [&](uint16_t n, const MENSORFILE& f) { doc.AddPreset(n, f, false); },
+        [&](uint16_t n) { doc.DeletePreset(n, false); },
+        [&](uint16_t n, const MENSORFILE& f) { doc.ReplacePreset(n, f, false); });
+}
+
 // Recording, on the document's undo list.
 
 bool UndoTransactionList::RecordTextChange(int kind, uint16_t tag, uint16_t number, const ScvStringUTF8* first,
@@ -179,4 +272,27 @@ bool UndoTransactionList::RecordTextChange(int kind, uint16_t tag, uint16_t numb
     if (opened)
         End(false, true);
     return true;
+}
+
+bool UndoTransactionList::RecordFileChange(bool preset, const FileUndoRecord& record) {
+    if (UndoRecordingState != 1)
+        return true;
+    if (record.kind == kUndoModify && SameFile(record.first, record.second))
+        return false;
+    bool opened;
+    if (!OpenAutomaticStep(opened))
+        return false;
+    if (UndoTransaction* step = OpenStep())
+        (preset ? static_cast<FileUndoRecordList&>(step->presets) : step->graphics).AddRecord(record);
+    if (opened)
+        End(false, true);
+    return true;
+}
+
+bool UndoTransactionList::RecordGraphicChange(const GraphicUndoRecord& record) {
+    return RecordFileChange(false, record);
+}
+
+bool UndoTransactionList::RecordPresetChange(const PresetUndoRecord& record) {
+    return RecordFileChange(true, record);
 }

@@ -205,6 +205,8 @@ public:
     OtherUndoRecordList others;
     DetailUndoRecordList details;
     EntryUndoRecordList entries;
+    GraphicUndoRecordList graphics;
+    PresetUndoRecordList presets;
     TextUndoRecordList texts;
     SpecialEditUndoRecordList specials;
 
@@ -261,6 +263,8 @@ public:
     bool RecordEntryChange(int kind, int32_t number, const ScvEntry* first, const ScvEntry* second);
     bool RecordTextChange(int kind, uint16_t tag, uint16_t number, const ScvStringUTF8* first,
                           const ScvStringUTF8* second);
+    bool RecordGraphicChange(const GraphicUndoRecord& record);
+    bool RecordPresetChange(const PresetUndoRecord& record);
     void RecordSpecialEdit(const SpecialEditUndoRecord& record);
 
     int32_t current = 0;
@@ -275,6 +279,7 @@ private:
     UndoTransaction* OpenStep();
     int32_t LowerIndex(uint32_t number) const;
     bool OpenAutomaticStep(bool& opened);
+    bool RecordFileChange(bool preset, const FileUndoRecord& record);
     int16_t document = 0;
 };
 
