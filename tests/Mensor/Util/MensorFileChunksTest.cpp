@@ -69,12 +69,14 @@ TEST_F(MensorFileChunksTest, ChunkHeadsReadInTheFilesByteOrder) {
     EXPECT_TRUE(ui->messages.empty());
 }
 
-TEST_F(MensorFileChunksTest, ZeroLengthHeadIsTheEndWithOneAlert) {
-    MENSORFILE file = Open(std::string("\x05\x00\x00\x00\x00\x00", 6));
+TEST_F(MensorFileChunksTest, ZeroLengthHeadIsTheEndAndReadingGoesOn) {
+    MENSORFILE file = Open(std::string("\x05\x00\x00\x00\x00\x00\x07\x00\x06\x00\x00\x00", 12));
     CHUNKHEADER head{};
     EXPECT_EQ(file.ReadChunkHeader(head), 0);
     EXPECT_EQ(Fields(head), std::make_pair(kEndOfChunksId, int32_t{0}));
-    EXPECT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(file.lastError, 0);
+    EXPECT_EQ(file.ReadChunkHeader(head), 0);
+    EXPECT_EQ(Fields(head), std::make_pair(uint16_t{7}, int32_t{6}));
     file.Close();
 }
 
