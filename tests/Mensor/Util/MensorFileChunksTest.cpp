@@ -69,12 +69,14 @@ TEST_F(MensorFileChunksTest, ChunkHeadsReadInTheFilesByteOrder) {
     EXPECT_TRUE(ui->messages.empty());
 }
 
-TEST_F(MensorFileChunksTest, ZeroLengthHeadIsTheEndAndReadingGoesOn) {
+TEST_F(MensorFileChunksTest, ZeroLengthHeadIsTheEndWithOneAlertAndReadingGoesOn) {
     MENSORFILE file = Open(std::string("\x05\x00\x00\x00\x00\x00\x07\x00\x06\x00\x00\x00", 12));
     CHUNKHEADER head{};
     EXPECT_EQ(file.ReadChunkHeader(head), 0);
     EXPECT_EQ(Fields(head), std::make_pair(kEndOfChunksId, int32_t{0}));
     EXPECT_EQ(file.lastError, 0);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_NE(ui->messages[0].text.find(u"damaged"), std::u16string::npos);
     EXPECT_EQ(file.ReadChunkHeader(head), 0);
     EXPECT_EQ(Fields(head), std::make_pair(uint16_t{7}, int32_t{6}));
     file.Close();
