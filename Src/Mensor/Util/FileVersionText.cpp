@@ -102,9 +102,13 @@ std::u16string Ascii(const char* text) {
 } // namespace
 
 int FormatGenericVersion(int major, int size, int letter, int minor, bool release, bool longForm, WCHAR* buffer) {
-    std::string text = std::to_string(major) + "." + std::to_string(minor);
-    if (!(release && !longForm && letter == 0))
-        text += "." + std::to_string(letter);
+    std::string text = std::to_string(major);
+    text += '.';
+    text += std::to_string(minor);
+    if (!(release && !longForm && letter == 0)) {
+        text += '.';
+        text += std::to_string(letter);
+    }
     if (!buffer || size <= 0)
         return 0;
     int n = static_cast<int>(text.size()) < size - 1 ? static_cast<int>(text.size()) : size - 1;
