@@ -201,4 +201,13 @@ TEST_F(UndoLogTest, AnEditWithoutAnyStepLeftIsLoggedWithoutAnId) {
     EXPECT_NE(log.find("Song.mus:    -- no undo ID --\n"), std::string::npos) << log;
 }
 
+TEST_F(UndoLogTest, AnActionWhoseCaptionDoesNotFitShowsTheActionWordAlone) {
+    std::u16string name(125, u'n');
+    Step(0, name.c_str(), 1);
+    SetUndoLogOn(true);
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_NE(Log().find("Song.mus:    " + Utf8(Loaded(5000)) + ", transID = 1\n"), std::string::npos) << Log();
+    EXPECT_EQ(ui->messages.size(), 1u);
+}
+
 } // namespace
