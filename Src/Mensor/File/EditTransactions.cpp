@@ -103,9 +103,8 @@ std::string ToUtf8(const WCHAR* text) {
     return bytes.GetText();
 }
 
-std::string UndoLogPath() {
-    return OpenLogFolderFile("scvundo.log").GetPath().GetText();
-}
+// The log lies in the current directory, where the debug build's other logs go.
+std::string UndoLogPath() { return "scvundo.log"; }
 
 void WriteUndoLogHeaderIfDue(const std::string& path) {
     if (!undoLogHeaderDue)

@@ -1,7 +1,6 @@
 #include "DatabaseFixture.h"
 
 #include "Mensor/Util/BoundedCopy.h"
-#include "Mensor/Util/ProgramFolders.h"
 #include "Mensor/Util/ScvStringUTF8.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Mensor/Util/StringResources.h"
@@ -132,16 +131,19 @@ protected:
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
-        ASSERT_TRUE(SafeWideStrCopy(LogFolderPath, MAX_PATH, folder.u16string().c_str()));
+        previousDirectory = fs::current_path();
+        fs::current_path(folder);
         EDOCREC record;
         ASSERT_TRUE(GetDocumentRecord(record, document));
         record.file.SetPath(u"/scores/Song.mus");
         record.StoreAt(document);
     }
     void TearDown() override {
+        fs::current_path(previousDirectory);
         fs::remove_all(folder);
         UndoCaptionTest::TearDown();
     }
+    fs::path previousDirectory;
     std::string Log() const {
         std::ifstream in(folder / "scvundo.log", std::ios::binary);
         std::ostringstream text;
