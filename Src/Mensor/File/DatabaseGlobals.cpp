@@ -4,6 +4,7 @@
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/OtherBlocks.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/Play/PlaybackNotify.h"
@@ -15,6 +16,7 @@ void ResetDatabaseGlobals() {
     ResetDocumentRecordGlobals();
     ResetDetailSwapMemory();
     ResetUpgradeDriverState();
+    ResetOtherSwapMemory();
     ClearCurrentRegion();
     PlaybackNotifyCounts::invalidations = 0;
     PlaybackNotifyCounts::modelResets = 0;

@@ -85,6 +85,11 @@ public:
     static MeasSpecListMgr* GetMeasSpecListMgr();
     static DetailRecMgr* GetDetailRecMgr(int16_t tag);
     static DetailRecMgr* FindDetailRecMgr(int16_t tag);
+    // Walks of the score-file writers over every Details tag of the current document (DetailTransfer.cpp).
+    static int NextDetailFileRecord(OLDDETAILREC& record, int index);
+    static bool NextDetailRecord(DetailRec& record);
+    static bool NextDetailRecordAfter(DetailRec& record);
+    static bool PreviousDetailRecord(DetailRec& record);
 
     // Undo steps of the current document.
     static uint32_t BeginUndoTransaction(int32_t type, int32_t userValue, const UndoContextObject* context,
