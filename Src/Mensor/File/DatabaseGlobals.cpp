@@ -6,6 +6,7 @@
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/OtherBlocks.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/Play/PlaybackNotify.h"
 
 void ResetDatabaseGlobals() {
@@ -14,6 +15,7 @@ void ResetDatabaseGlobals() {
     eDocList::Global().SetSize(0, false);
     ResetDocumentRecordGlobals();
     ResetDetailSwapMemory();
+    ResetUpgradeDriverState();
     ResetOtherSwapMemory();
     ClearCurrentRegion();
     PlaybackNotifyCounts::invalidations = 0;
