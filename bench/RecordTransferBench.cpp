@@ -92,7 +92,8 @@ bool Transfer(bool single) {
     }
     OLDDETAILREC d{};
     int index = -1;
-    for (int n; (n = Section(details, d, index, single, NextDetailFileRecordsAllTags, eDocList::NextDetailFileRecord)) > 0;
+    for (int n;
+         (n = Section(details, d, index, single, NextDetailFileRecordsAllTags, eDocList::NextDetailFileRecord)) > 0;
          total += n) {
         SetCurrentDocument(target);
         if (single)

@@ -16,8 +16,8 @@ int CompareDetailKeys(const eDetailKey& a, const eDetailKey& b) {
 }
 
 DetailCursor::DetailCursor(int16_t tag, int32_t v)
-    : key(tag, 0, 0, static_cast<int16_t>(GetCurrentPartId()), -1), value(v),
-      manager(eDocList::FindDetailRecMgr(tag)) {}
+    : key(tag, 0, 0, static_cast<int16_t>(GetCurrentPartId()), -1), value(v), manager(eDocList::FindDetailRecMgr(tag)) {
+}
 
 bool DetailCursor::Next() {
     return manager && manager->NextInci(0, 0, key.part, key);

@@ -39,8 +39,7 @@ void DetailCmperMapPartialSharedMgr::CopyMasksToByteList(uint16_t c1, uint16_t c
         std::memcpy(out.GetPointer(0), pair->masks.Bytes(), static_cast<size_t>(n));
 }
 
-int DetailCmperMapPartialSharedMgr::InsertMaskInci(const eDetailKey& key, const void* data,
-                                                   UndoTransactionList* undo) {
+int DetailCmperMapPartialSharedMgr::InsertMaskInci(const eDetailKey& key, const void* data, UndoTransactionList* undo) {
     if (Refuses(key.tag, undo))
         return -1;
     Unit* unit = map.FindOrCreate(Packed(U(key.cmper1), U(key.cmper2)));

@@ -450,13 +450,13 @@ int DetailCmperMapMgr<S>::StoreFileRecords(const OLDDETAILREC* records, int n, i
                                6, run, undoTarget);
 }
 
-#define SCV_DETAIL_TRANSFER_MEMBERS(S)                                                                                \
-    template int DetailCmperMapMgr<S>::NextFileRecord(OLDDETAILREC&, int) const;                                     \
-    template bool DetailCmperMapMgr<S>::NextRecord(DetailRec&) const;                                                \
-    template bool DetailCmperMapMgr<S>::NextRecordAfter(DetailRec&) const;                                           \
-    template bool DetailCmperMapMgr<S>::PreviousRecord(DetailRec&) const;                                            \
-    template bool DetailCmperMapMgr<S>::LoadRecord(DetailRec&) const;                                                \
-    template int DetailCmperMapMgr<S>::NextFileRecords(OLDDETAILREC*, int, OLDDETAILREC&, int&) const;               \
+#define SCV_DETAIL_TRANSFER_MEMBERS(S)                                                                                 \
+    template int DetailCmperMapMgr<S>::NextFileRecord(OLDDETAILREC&, int) const;                                       \
+    template bool DetailCmperMapMgr<S>::NextRecord(DetailRec&) const;                                                  \
+    template bool DetailCmperMapMgr<S>::NextRecordAfter(DetailRec&) const;                                             \
+    template bool DetailCmperMapMgr<S>::PreviousRecord(DetailRec&) const;                                              \
+    template bool DetailCmperMapMgr<S>::LoadRecord(DetailRec&) const;                                                  \
+    template int DetailCmperMapMgr<S>::NextFileRecords(OLDDETAILREC*, int, OLDDETAILREC&, int&) const;                 \
     template int DetailCmperMapMgr<S>::StoreFileRecords(const OLDDETAILREC*, int, int32_t, int&);
 SCV_DETAIL_TRANSFER_MEMBERS(kSharingShared)
 SCV_DETAIL_TRANSFER_MEMBERS(kSharingUnshared)

@@ -16,5 +16,4 @@ const FIELDLAYOUT* GetDetailFieldLayout(int16_t tag, int16_t index, int32_t vers
 
 // The layout of incident `index` of an Others record. Until the per-tag tables exist every Others incident
 // is six 16-bit values, except those of tag 164, whose records have their own swap routine.
-const FIELDLAYOUT* GetOtherFieldLayout(int16_t tag, uint16_t cmper, int16_t index, int32_t version1,
-                                       int32_t version2);
+const FIELDLAYOUT* GetOtherFieldLayout(int16_t tag, uint16_t cmper, int16_t index, int32_t version1, int32_t version2);

@@ -146,7 +146,8 @@ bool MeasSpecListMgr::Snapshot(int first, SCVLIST<MeasureInfo>& out) const {
 void MeasSpecListMgr::Record(int kind, int m, int part, const void* first, const void* second) {
     if (!undoTarget || UndoRecordingState != 1)
         return;
-    undoTarget->RecordOtherChange(kind, eOtherKey(kMeasureSpecTag, static_cast<uint16_t>(m), static_cast<int16_t>(part), 0),
+    undoTarget->RecordOtherChange(kind,
+                                  eOtherKey(kMeasureSpecTag, static_cast<uint16_t>(m), static_cast<int16_t>(part), 0),
                                   0, part == 0 ? kMeasureSpecSize : kMeasSpecPartSize, first, second);
 }
 

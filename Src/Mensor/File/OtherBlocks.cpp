@@ -426,8 +426,8 @@ template <int S> bool OtherCmperMapMgr<S>::LoadBlock(OtherRec& block) const {
     }
 }
 
-template <int S> int OtherCmperMapMgr<S>::NextFileRecords(OLDOTHERREC* out, int max, OLDOTHERREC& cursor,
-                                                            int& inci) const {
+template <int S>
+int OtherCmperMapMgr<S>::NextFileRecords(OLDOTHERREC* out, int max, OLDOTHERREC& cursor, int& inci) const {
     auto scoreOf = [](const Unit* unit) -> const OtherInciList* {
         if constexpr (S == kSharingShared)
             return unit;
@@ -505,13 +505,13 @@ int OtherCmperMapMgr<S>::StoreFileRecords(const OLDOTHERREC* records, int n, int
                                static_cast<int>(sizeof(OLDOTHERREC)), 4, run, undoTarget);
 }
 
-#define SCV_OTHER_BLOCK_MEMBERS(S)                                                                                    \
-    template int OtherCmperMapMgr<S>::NextFileRecord(OLDOTHERREC&, int) const;                                       \
-    template bool OtherCmperMapMgr<S>::NextBlock(OtherRec&) const;                                                   \
-    template bool OtherCmperMapMgr<S>::NextBlockAfter(OtherRec&) const;                                              \
-    template bool OtherCmperMapMgr<S>::PreviousBlock(OtherRec&) const;                                               \
-    template bool OtherCmperMapMgr<S>::LoadBlock(OtherRec&) const;                                                   \
-    template int OtherCmperMapMgr<S>::NextFileRecords(OLDOTHERREC*, int, OLDOTHERREC&, int&) const;                  \
+#define SCV_OTHER_BLOCK_MEMBERS(S)                                                                                     \
+    template int OtherCmperMapMgr<S>::NextFileRecord(OLDOTHERREC&, int) const;                                         \
+    template bool OtherCmperMapMgr<S>::NextBlock(OtherRec&) const;                                                     \
+    template bool OtherCmperMapMgr<S>::NextBlockAfter(OtherRec&) const;                                                \
+    template bool OtherCmperMapMgr<S>::PreviousBlock(OtherRec&) const;                                                 \
+    template bool OtherCmperMapMgr<S>::LoadBlock(OtherRec&) const;                                                     \
+    template int OtherCmperMapMgr<S>::NextFileRecords(OLDOTHERREC*, int, OLDOTHERREC&, int&) const;                    \
     template int OtherCmperMapMgr<S>::StoreFileRecords(const OLDOTHERREC*, int, int32_t, int&);
 SCV_OTHER_BLOCK_MEMBERS(kSharingShared)
 SCV_OTHER_BLOCK_MEMBERS(kSharingUnshared)
@@ -701,8 +701,8 @@ int StoreOtherFileRec(const OLDOTHERREC& record, int32_t version) {
         return static_cast<MeasSpecListMgr*>(manager)->StoreFromFile(eOtherKey(record.tag, U(record.cmper), 0, 0),
                                                                      record.inci, 12, version);
     auto* classic = static_cast<OtherRecClassicMgr*>(manager);
-    int inci = classic->InsertOtherInci(eOtherKey(record.tag, U(record.cmper), 0, -1), record.inci,
-                                        classic->GetUndoTarget());
+    int inci =
+        classic->InsertOtherInci(eOtherKey(record.tag, U(record.cmper), 0, -1), record.inci, classic->GetUndoTarget());
     classic->SetDataVersion(version);
     return inci;
 }

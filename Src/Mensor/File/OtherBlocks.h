@@ -58,6 +58,11 @@ void ByteSwapOtherRec(OLDOTHERREC& record, int32_t version1, int32_t version2, i
 // A block of the other byte order: the manager of its tag swaps it. Flags bit 15: every incident, else only
 // incident flags & 0xffff.
 void ByteSwapOtherRecBlock(OtherRec& block, int32_t version1, int32_t version2, uint32_t flags);
+// Whether records of the tag are written to score files: all but the scratch tags.
+inline bool IsOtherTagSaved(int tag) {
+    return !IsScratchOtherTag(tag);
+}
+
 // Test hook: forgets the key of the last record that ByteSwapOtherRec saw.
 void ResetOtherSwapMemory();
 

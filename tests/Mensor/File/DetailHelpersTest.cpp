@@ -14,10 +14,8 @@ TEST_F(DetailHelpersTest, KeysCompareByTagThenUnsignedPairThenIncident) {
     };
     auto key = [](int16_t tag, uint16_t c1, uint16_t c2, int16_t inci) { return eDetailKey(tag, c1, c2, 0, inci); };
     const Case cases[] = {
-        {key(1010, 0x8000, 1, 0), key(1010, 0x7FFF, 9, 0), 1},
-        {key(1010, 1, 0xFFFF, 0), key(1010, 1, 2, 0), 1},
-        {key(1009, 9, 9, 9), key(1010, 0, 0, 0), -1},
-        {key(1010, 3, 3, -1), key(1010, 3, 3, 0), -1},
+        {key(1010, 0x8000, 1, 0), key(1010, 0x7FFF, 9, 0), 1}, {key(1010, 1, 0xFFFF, 0), key(1010, 1, 2, 0), 1},
+        {key(1009, 9, 9, 9), key(1010, 0, 0, 0), -1},          {key(1010, 3, 3, -1), key(1010, 3, 3, 0), -1},
         {key(1010, 3, 3, 2), key(1010, 3, 3, 2), 0},
     };
     for (const Case& c : cases) {
@@ -64,8 +62,8 @@ TEST_F(DetailHelpersTest, TheGroupOfTags1095To1097IsWalkedInItsOwnOrder) {
         eDetailKey key;
         key.tag = key.cmper1 = key.cmper2 = 0;
         while (forward ? NextInciOfTags1095To1097(key, c1, c2) : PreviousInciOfTags1095To1097(key, c1, c2))
-            values.push_back(Detail(key.tag, static_cast<uint16_t>(key.cmper1), static_cast<uint16_t>(key.cmper2),
-                                    key.inci)[0]);
+            values.push_back(
+                Detail(key.tag, static_cast<uint16_t>(key.cmper1), static_cast<uint16_t>(key.cmper2), key.inci)[0]);
         return values;
     };
     EXPECT_EQ(walk(true, 1, 2), (std::vector<int>{5, 1, 2, 3}));
@@ -118,8 +116,8 @@ TEST_F(DetailHelpersTest, EntryItemsAreCountedOverTheThreeTags) {
         int16_t foundTag, index, mark;
     };
     const Case cases[] = {
-        {0, 0, 0, true, 1106, 0, 1}, {1, 0, 0, true, 1106, 1, 2},  {2, 0, 0, true, 1108, 0, 3},
-        {3, 0, 0, false, 0, 0, 0},   {0, 3, 0, true, 1106, 1, 2},  {0, 7, 0, true, 1106, 0, 1},
+        {0, 0, 0, true, 1106, 0, 1}, {1, 0, 0, true, 1106, 1, 2},    {2, 0, 0, true, 1108, 0, 3},
+        {3, 0, 0, false, 0, 0, 0},   {0, 3, 0, true, 1106, 1, 2},    {0, 7, 0, true, 1106, 0, 1},
         {1, 7, 0, false, 0, 0, 0},   {0, 0, 1108, true, 1108, 0, 3}, {1, 0, 1108, false, 0, 0, 0},
     };
     for (const Case& c : cases) {

@@ -43,11 +43,11 @@ TEST_F(DetailPartOverridesTest, LinkStatesTellWhichSelectedBitsAPartOverrides) {
         int state;
     };
     const Case cases[] = {
-        {1, {0, -1, -1, -1, -1}, 1},          // bits 0-3 differ from the zero pattern, bits 4-15 equal
+        {1, {0, -1, -1, -1, -1}, 1}, // bits 0-3 differ from the zero pattern, bits 4-15 equal
         {1, {static_cast<int16_t>(0xFFF0), -1, -1, -1, -1}, 0}, // only bits 0-3 compared: all overridden
-        {1, {-1, -1, -1, -1, -1}, 3},         // nothing compared
-        {1, {-1, 0, -1, -1, -1}, 2},          // word 1 is linked
-        {2, {0, 0, 0, 0, 0}, 2},              // part 2 has no mask incident
+        {1, {-1, -1, -1, -1, -1}, 3},                           // nothing compared
+        {1, {-1, 0, -1, -1, -1}, 2},                            // word 1 is linked
+        {2, {0, 0, 0, 0, 0}, 2},                                // part 2 has no mask incident
         {0, {static_cast<int16_t>(0xFFF0), -1, -1, -1, -1}, 1}, // part 1 overrides, parts 2 and 3 do not
     };
     for (const Case& c : cases) {

@@ -72,12 +72,12 @@ Stream Write() {
     Stream s;
     OLDOTHERREC r{};
     for (int inci = NextOtherFileRecordAllTags(r, -1); inci >= 0; inci = NextOtherFileRecordAllTags(r, inci))
-        if (!IsScratchOtherTag(r.tag))
+        if (IsOtherTagSaved(r.tag))
             s.others.push_back(r);
     OtherRec block;
     block.key.tag = 0;
     while (NextOtherBlockAllTags(block))
-        if (block.key.part > 0 && !IsScratchOtherTag(block.key.tag))
+        if (block.key.part > 0 && IsOtherTagSaved(block.key.tag))
             s.otherBlocks.push_back(block);
     OLDDETAILREC d{};
     for (int inci = eDocList::NextDetailFileRecord(d, -1); inci >= 0; inci = eDocList::NextDetailFileRecord(d, inci))
@@ -198,15 +198,14 @@ protected:
         PutDetail(kDetailUnshared, 1, 1, 0, {22});
         PutDetail(kDetailUnshared, 2, 2, 0, {23, 24});
         auto* detailPartial = dynamic_cast<DetailCmperMapPartialSharedMgr*>(GetDetailRecMgr(kDetailPartial));
-        ASSERT_TRUE(detailPartial->SaveMaskInci(eDetailKey(kDetailPartial, 0, 8, 2, 1), Inci10{-1, 0x0F0F}.data(),
-                                                nullptr));
+        ASSERT_TRUE(
+            detailPartial->SaveMaskInci(eDetailKey(kDetailPartial, 0, 8, 2, 1), Inci10{-1, 0x0F0F}.data(), nullptr));
         PutDetail(kDetailPartial, 0, 8, 1, {-62, -63});
         specs->StoreMeasure(2, spec);
         SetCurrentPart(1, false);
         PutOther(kPartial, 4, 0, {-40});
         ASSERT_TRUE(partial->SaveOtherInciMask(eOtherKey(kPartial, 4, 1, 0), Inci12{-1, -1}.data(), nullptr));
-        ASSERT_TRUE(detailPartial->SaveMaskInci(eDetailKey(kDetailPartial, 0, 8, 1, 0), Inci10{0, -1}.data(),
-                                                nullptr));
+        ASSERT_TRUE(detailPartial->SaveMaskInci(eDetailKey(kDetailPartial, 0, 8, 1, 0), Inci10{0, -1}.data(), nullptr));
         PutDetail(kDetailPartial, 0, 8, 0, {-60, -61});
         specs->StoreMeasure(3, spec);
         SetCurrentPart(0, false);
@@ -233,8 +232,7 @@ protected:
                    std::to_string(record.key.cmper2) + "@" + std::to_string(record.key.part) + "=";
             out.append(reinterpret_cast<const char*>(record.values), static_cast<size_t>(record.length));
             if (record.masks)
-                out.append("/").append(reinterpret_cast<const char*>(record.masks),
-                                       static_cast<size_t>(record.length));
+                out.append("/").append(reinterpret_cast<const char*>(record.masks), static_cast<size_t>(record.length));
             out += "\n";
         }
         return out + Dump();
@@ -481,8 +479,8 @@ TEST_F(FileTransferTest, DetailRecordWalksVisitPartsInOrderBothWays) {
     b.key.tag = 0;
     while (eDocList::PreviousDetailRecord(b))
         backward.push_back(label(b));
-    std::vector<std::string> expected = {"1009:4,4@0", "1009:4,4@2m", "1020:1,1@0", "1020:3,0@0", "1030:1,1@2",
-                                         "1030:5,5@0"};
+    std::vector<std::string> expected = {"1009:4,4@0", "1009:4,4@2m", "1020:1,1@0",
+                                         "1020:3,0@0", "1030:1,1@2",  "1030:5,5@0"};
     EXPECT_EQ(forward, expected);
     EXPECT_EQ(after, expected);
     EXPECT_EQ(backward, std::vector<std::string>(expected.rbegin(), expected.rend()));

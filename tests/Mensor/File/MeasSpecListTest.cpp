@@ -202,13 +202,13 @@ TEST_F(MeasSpecListTest, DeletingAMeasureRecordsChangedStepsForTheShiftAndRemova
     const OtherUndoRecordList& records = Undo().GetPointer(Undo().GetSize() - 1)->others;
     for (int i = 0; i < records.GetSize(); ++i) {
         const OtherUndoRecord& r = *records.GetPointer(i);
-        steps.push_back(std::to_string(r.key.cmper) + "/" + std::to_string(r.key.part) + ":" +
-                        std::to_string(r.kind) + ":" + std::to_string(r.Length()));
+        steps.push_back(std::to_string(r.key.cmper) + "/" + std::to_string(r.key.part) + ":" + std::to_string(r.kind) +
+                        ":" + std::to_string(r.Length()));
     }
     // Position 2 takes measure 3 (entries 1 and 2), position 3 takes measure 4 (entry 1 only), measure 4
     // goes with its entry.
-    std::vector<std::string> expected = {"2/0:3:26", "2/1:3:8", "2/2:1:8", "3/0:3:26", "3/1:3:8",
-                                         "3/2:2:8",  "4/0:2:26", "4/1:2:8"};
+    std::vector<std::string> expected = {"2/0:3:26", "2/1:3:8", "2/2:1:8",  "3/0:3:26",
+                                         "3/1:3:8",  "3/2:2:8", "4/0:2:26", "4/1:2:8"};
     EXPECT_EQ(steps, expected);
 }
 
