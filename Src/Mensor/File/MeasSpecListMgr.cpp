@@ -185,6 +185,8 @@ void MeasSpecListMgr::RecordDifferences(int first, const SCVLIST<MeasureInfo>& b
     }
 }
 
+// New part entries get the default part data (not the score's five fields), so that parts that did not write
+// the measure go on showing what they showed.
 bool MeasSpecListMgr::SaveMeasure(int m, const void* record, bool recordUndo) {
     if (!HasMeasure(m) || (recordUndo && Refuses()))
         return false;
