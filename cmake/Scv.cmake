@@ -30,6 +30,10 @@ function(scv_test_folder folder)
     string(REPLACE "/" "_" name "test_${folder}")
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} scv_test_support GTest::gtest_main GTest::gmock)
+    # The resource library is loaded by name from the folder of the test binary.
+    if(TARGET LYRETTERES)
+        add_dependencies(${name} LYRETTERES)
+    endif()
     add_test(NAME ${folder} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(${folder} PROPERTIES ENVIRONMENT
         "LC_ALL=C.UTF-8;SCV_TEST_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")

@@ -1,7 +1,7 @@
 // The library as its hosts meet it: loaded by name, every export bound by name, and the answers of the exports
 // to bad arguments. The library keeps its own copy of the platform layer, so its save dialog answers with the
 // proposed file name.
-#include "Platform/Win32/SharedLibraryShim.h"
+#include "Platform/Win32/Modules.h"
 #include "audio/Sonarel.h"
 
 #include "SmfBuilder.h"
@@ -31,26 +31,26 @@ class SonarelLibraryTest : public CleanStateTest {
 protected:
     void SetUp() override {
         CleanStateTest::SetUp();
-        module = ShimLoadLibrary("sonarel");
+        module = LoadLibraryA("sonarel");
         ASSERT_NE(module, nullptr);
     }
     void TearDown() override {
         if (module) {
-            EXPECT_TRUE(ShimFreeLibrary(module));
+            EXPECT_TRUE(FreeLibrary(module));
         }
         CleanStateTest::TearDown();
     }
-    template <class F> F Bind(const char* name) { return reinterpret_cast<F>(ShimGetProcAddress(module, name)); }
+    template <class F> F Bind(const char* name) { return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name))); }
 
-    void* module = nullptr;
+    HMODULE module = nullptr;
 };
 
 TEST_F(SonarelLibraryTest, EveryExportIsFoundByNameAndNothingElse) {
     for (const char* name : kExports)
-        EXPECT_NE(ShimGetProcAddress(module, name), nullptr) << name;
-    EXPECT_EQ(ShimGetProcAddress(module, "SonarelDebugLevel"), nullptr); // the library's insides stay hidden
-    EXPECT_EQ(ShimGetProcAddress(module, "GlobalAlloc"), nullptr);
-    EXPECT_EQ(ShimGetProcAddress(module, "_SONAREL_SaveAsWave@16"), nullptr);
+        EXPECT_NE(GetProcAddress(module, name), nullptr) << name;
+    EXPECT_EQ(GetProcAddress(module, "SonarelDebugLevel"), nullptr); // the library's insides stay hidden
+    EXPECT_EQ(GetProcAddress(module, "GlobalAlloc"), nullptr);
+    EXPECT_EQ(GetProcAddress(module, "_SONAREL_SaveAsWave@16"), nullptr);
 }
 
 TEST_F(SonarelLibraryTest, BadArgumentsGiveInvalidParameter) {

@@ -4,10 +4,12 @@
 #include <iterator>
 #include <random>
 
-ScratchFolder::ScratchFolder() {
+ScratchFolder::ScratchFolder() : ScratchFolder(std::filesystem::temp_directory_path()) {}
+
+ScratchFolder::ScratchFolder(const std::filesystem::path& parent) {
     std::random_device seed;
     for (;;) {
-        path = std::filesystem::temp_directory_path() / ("scv-test-" + std::to_string(seed()));
+        path = parent / ("scv-test-" + std::to_string(seed()));
         if (std::filesystem::create_directory(path))
             break;
     }
@@ -19,6 +21,8 @@ ScratchFolder::~ScratchFolder() {
 }
 
 std::string ScratchFolder::File(const std::string& name) const { return (path / name).string(); }
+
+std::u16string ScratchFolder::WideFile(const std::string& name) const { return (path / name).u16string(); }
 
 void ScratchFolder::Write(const std::string& name, const std::string& bytes) const {
     std::ofstream out(path / name, std::ios::binary);

@@ -4,7 +4,9 @@
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/OtherBlocks.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/Play/PlaybackNotify.h"
 
 void ResetDatabaseGlobals() {
@@ -13,6 +15,8 @@ void ResetDatabaseGlobals() {
     eDocList::Global().SetSize(0, false);
     ResetDocumentRecordGlobals();
     ResetDetailSwapMemory();
+    ResetUpgradeDriverState();
+    ResetOtherSwapMemory();
     ClearCurrentRegion();
     PlaybackNotifyCounts::invalidations = 0;
     PlaybackNotifyCounts::modelResets = 0;

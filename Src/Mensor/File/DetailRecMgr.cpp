@@ -477,7 +477,18 @@ bool DetailCmperMapMgr<S>::CopyReplace(int16_t tag, uint16_t fc1, uint16_t fc2, 
     if (!haveSource && !haveTarget)
         return false;
     eDetailKey at(tag, tc1, tc2, part, 0);
-    bool deleted = haveTarget && DeleteIncis(at, kInciToEnd, undo);
+    // The emptied destination stays in the map, also a shared one.
+    bool deleted = false;
+    if (Unit* old = haveTarget ? map.Find(Packed(tc1, tc2)) : nullptr) {
+        if constexpr (S == kSharingShared) {
+            deleted = old->DeleteIncis(At(at, 0, 0), 0, kInciToEnd, undo);
+        } else if constexpr (S == kSharingUnshared) {
+            DetailInciList* list = old->Part(part);
+            deleted = list && list->DeleteIncis(at, 0, kInciToEnd, undo);
+        } else {
+            deleted = old->DeleteIncis(at, kInciToEnd, undo);
+        }
+    }
     if (!haveSource)
         return deleted;
     Unit* target = map.FindOrCreate(Packed(tc1, tc2));

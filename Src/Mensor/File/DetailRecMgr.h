@@ -6,6 +6,8 @@
 #include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/OtherRecMgr.h"
 
+class DetailRec;
+
 struct DETAILBLOCK {
     unsigned char bytes[10];
 };
@@ -65,6 +67,20 @@ public:
     virtual int GetSharing() const = 0;
     virtual int32_t GetPairCount() const = 0;
 
+    // Transfer to and from file form (DetailTransfer.cpp): the next score incident for a 16-byte file record,
+    // whole-record walks in pair and part order, the load of one record, the copy into another document.
+    virtual int NextFileRecord(OLDDETAILREC& record, int index) const = 0;
+    virtual bool NextRecord(DetailRec& record) const = 0;
+    virtual bool NextRecordAfter(DetailRec& record) const = 0;
+    virtual bool PreviousRecord(DetailRec& record) const = 0;
+    virtual bool LoadRecord(DetailRec& record) const = 0;
+    void CopyToDocument(int16_t from, int16_t to, int16_t tag, int16_t part);
+    // Runs of file records at once, as one call per record would do: the walk fills up to max records from the
+    // cursor's pair and index on (answers how many), the store takes the leading records of one key, sets how
+    // many it took and answers how many it stored.
+    virtual int NextFileRecords(OLDDETAILREC* out, int max, OLDDETAILREC& cursor, int& index) const;
+    virtual int StoreFileRecords(const OLDDETAILREC* records, int n, int32_t version, int& consumed);
+
 protected:
     UndoTransactionList* undoTarget;
     int32_t dataVersion = kCurrentDataVersion;
@@ -109,6 +125,14 @@ public:
     const char* GetName() const override;
     int GetSharing() const override { return Sharing; }
     int32_t GetPairCount() const override { return map.Count(); }
+    int NextFileRecord(OLDDETAILREC& record, int index) const override;
+    bool NextRecord(DetailRec& record) const override;
+    bool NextRecordAfter(DetailRec& record) const override;
+    bool PreviousRecord(DetailRec& record) const override;
+    bool LoadRecord(DetailRec& record) const override;
+    int NextFileRecords(OLDDETAILREC* out, int max, OLDDETAILREC& cursor, int& index) const override;
+    int StoreFileRecords(const OLDDETAILREC* records, int n, int32_t version, int& consumed) override;
+    const CmperMap<Unit, 32>& Map() const { return map; }
 
     int32_t GetBytesInUse() const override;
     int32_t GetObjectCount() const override;
@@ -147,6 +171,14 @@ public:
                      const void* selector) const;
     int GetLinkStates(uint16_t c1, uint16_t c2, int16_t part, int16_t inci, int n, const void* pattern,
                       const void* selector) const;
+    // Part overrides (DetailPartOverrides.cpp).
+    void CopyMasksToBlockList(uint16_t c1, uint16_t c2, int16_t part, SCVLIST<DETAILBLOCK>& out) const;
+    void CopyMasksToByteList(uint16_t c1, uint16_t c2, int16_t part, SCVLIST<unsigned char>& out) const;
+    int InsertMaskInci(const eDetailKey& key, const void* data, UndoTransactionList* undo);
+    int InsertMaskIncis(const eDetailKey& key, int n, const void* data, UndoTransactionList* undo);
+    // Sets the mask words whose selector word is not 0xFFFF to (~selector & mask) | (selector & old mask) while
+    // the part keeps its value; part 0 does so for every part.
+    bool SetLinkMask(const eDetailKey& key, const void* mask, const void* selector, UndoTransactionList* undo);
 
 private:
     bool SaveRawIncis(const eDetailKey& key, uint8_t selector, int n, const void* data, UndoTransactionList* undo);

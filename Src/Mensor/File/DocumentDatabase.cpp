@@ -22,28 +22,34 @@ void eDocRec::Clear() {
 }
 
 int32_t eDocRec::GetBytesInUse() const {
-    return otherTags.GetBytesInUse() + detailTags.GetBytesInUse() + entries.GetBytesInUse() + undoList.GetBytesInUse() +
+    return otherTags.GetBytesInUse() + detailTags.GetBytesInUse() + entries.GetBytesInUse() + texts.GetBytesInUse() +
+           graphics.GetBytesInUse() + presets.GetBytesInUse() + undoList.GetBytesInUse() +
            static_cast<int32_t>(sizeof(*this));
 }
 
 int32_t eDocRec::GetObjectCount() const {
     return otherTags.GetObjectCount() + detailTags.GetObjectCount() + entries.GetObjectCount() +
-           undoList.GetObjectCount() + 1;
+           texts.GetObjectCount() + graphics.GetObjectCount() + presets.GetObjectCount() + undoList.GetObjectCount() +
+           1;
 }
 
 int32_t eDocRec::GetRecordCount() const {
     return otherTags.GetRecordCount() + detailTags.GetRecordCount() + entries.GetRecordCount() +
-           undoList.GetRecordCount();
+           texts.GetRecordCount() + graphics.GetRecordCount() + presets.GetRecordCount() + undoList.GetRecordCount();
 }
 
 int32_t eDocRec::GetSlackBytes() const {
-    return otherTags.GetSlackBytes() + detailTags.GetSlackBytes() + entries.GetSlackBytes() + undoList.GetSlackBytes();
+    return otherTags.GetSlackBytes() + detailTags.GetSlackBytes() + entries.GetSlackBytes() + texts.GetSlackBytes() +
+           graphics.GetSlackBytes() + presets.GetSlackBytes() + undoList.GetSlackBytes();
 }
 
 void ClearDocRec(eDocRec& doc) {
     doc.otherTags.Clear();
     doc.detailTags.Clear();
     doc.entries.ClearEntries();
+    doc.texts.Clear();
+    doc.graphics.ClearGraphics();
+    doc.presets.DeleteAll();
     doc.undoList.Clear();
 }
 
@@ -255,7 +261,8 @@ int32_t CountDocumentRecords() {
     eDocRec* doc = eDocList::GetCurrentDocRec(false);
     if (!doc)
         return 0;
-    return doc->otherTags.GetRecordCount() + doc->detailTags.GetRecordCount() + doc->entries.GetRecordCount();
+    return doc->otherTags.GetRecordCount() + doc->detailTags.GetRecordCount() + doc->entries.GetRecordCount() +
+           doc->texts.GetRecordCount() + doc->graphics.GetRecordCount() + doc->presets.GetRecordCount();
 }
 
 int32_t GetDocumentListBytesInUse() {
@@ -271,6 +278,15 @@ int32_t GetDocumentListSlackBytes() {
 void ResetDocumentList() {
     CloseOpenUndoTransactionAnywhere();
     eDocList::Global().SetSize(0, false);
+}
+
+void CopyDocumentStores(const eDocRec& from, eDocRec& to) {
+    if (&from == &to)
+        return;
+    to.texts = from.texts;
+    to.graphics = from.graphics;
+    to.presets = from.presets;
+    to.entries = from.entries;
 }
 
 int32_t CountDetailRecordsOfDocument() {

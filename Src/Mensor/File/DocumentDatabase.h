@@ -4,7 +4,10 @@
 
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/EntryStore.h"
+#include "Mensor/File/GraphicList.h"
+#include "Mensor/File/PresetList.h"
 #include "Mensor/File/TagLists.h"
+#include "Mensor/File/TextStore.h"
 #include "Mensor/File/UndoTransactions.h"
 
 class DocUndoInfo;
@@ -39,7 +42,19 @@ public:
     OtherTagList otherTags;
     DetailTagList detailTags;
     EntryRecordList entries;
+    TextTagList texts;
+    GraphicList graphics;
+    PresetList presets;
     UndoTransactionList undoList;
+
+    // Graphics and presets by number. With undo the change is recorded in this document's undo list; the undo
+    // replay stores without.
+    bool AddGraphic(uint16_t number, const MENSORFILE& file, bool withUndo);
+    bool DeleteGraphic(uint16_t number, bool withUndo);
+    bool ReplaceGraphic(uint16_t number, const MENSORFILE& file, bool withUndo);
+    bool AddPreset(uint16_t number, const MENSORFILE& file, bool withUndo);
+    bool DeletePreset(uint16_t number, bool withUndo);
+    bool ReplacePreset(uint16_t number, const MENSORFILE& file, bool withUndo);
 
     virtual int GetOtherStorageClass(int16_t tag) const;
     virtual int GetDetailStorageClass(int16_t tag) const;
@@ -70,6 +85,11 @@ public:
     static MeasSpecListMgr* GetMeasSpecListMgr();
     static DetailRecMgr* GetDetailRecMgr(int16_t tag);
     static DetailRecMgr* FindDetailRecMgr(int16_t tag);
+    // Walks of the score-file writers over every Details tag of the current document (DetailTransfer.cpp).
+    static int NextDetailFileRecord(OLDDETAILREC& record, int index);
+    static bool NextDetailRecord(DetailRec& record);
+    static bool NextDetailRecordAfter(DetailRec& record);
+    static bool PreviousDetailRecord(DetailRec& record);
 
     // Undo steps of the current document.
     static uint32_t BeginUndoTransaction(int32_t type, int32_t userValue, const UndoContextObject* context,
@@ -132,5 +152,9 @@ int32_t GetDocumentListBytesInUse();
 int32_t GetDocumentListObjectCount();
 int32_t GetDocumentListSlackBytes();
 void ResetDocumentList();
+// The part of a document copy that replaces the target's texts, graphics, presets and entries by copies of the
+// source's (nothing when both are one database). The target's graphic and preset files are deleted and it
+// gets copies of the source's files of its own.
+void CopyDocumentStores(const eDocRec& from, eDocRec& to);
 int32_t CountDetailRecordsOfDocument();
 int GetDocumentDetailStorageClass(int16_t tag);

@@ -6,8 +6,17 @@
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/Graf/Drvr/DrawingNotify.h"
 #include "Mensor/Play/PlaybackNotify.h"
+#include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/BoundedCopy.h"
+#include "Mensor/Util/DebugOutput.h"
+#include "Mensor/Util/ScvStringUTF8.h"
+#include "Mensor/Util/ScvUString.h"
+#include "Mensor/Util/StringResources.h"
+#include "Tutorio/kvFile.h"
 
 #include <cstring>
+#include <ctime>
+#include <string>
 
 namespace {
 
@@ -38,13 +47,6 @@ void NotifyStep(const DocUndoInfo& info, bool redo) {
         hooks.stepApplied(info.header.userValue, info, redo);
 }
 
-void ShowAction(const DocUndoInfo& info) {
-    if (!hooks.showStatus)
-        return;
-    WCHAR caption[128];
-    info.GetCaption(caption, 128);
-    hooks.showStatus(caption);
-}
 
 void FinishUndoRedo() {
     if (hooks.refreshFrame)
@@ -65,8 +67,137 @@ void FinishUndoRedo() {
 }
 
 // The caption of a step type: the text of that string id.
-ScvUString CaptionOfType(int32_t) {
-    return ScvUString();
+ScvUString CaptionOfType(int32_t type) {
+    ScvUString text;
+    LoadStringResourceToScvUString(static_cast<UINT>(type), text);
+    return text;
+}
+
+constexpr UINT kUndoActionString = 5000;
+constexpr UINT kRedoActionString = 5001;
+constexpr UINT kUndoItemString = 5002;
+constexpr UINT kRedoItemString = 5003;
+constexpr UINT kUndoDisabledString = 5004;
+constexpr UINT kRedoDisabledString = 5005;
+constexpr UINT kUndoShortcutString = 7792;
+constexpr UINT kRedoShortcutString = 7799;
+constexpr int kCaptionLength = 128;
+constexpr int kShortcutLength = 24;
+
+bool undoLogOn = false;
+bool undoLogHeaderDue = true;
+
+// Appends src to the text in dst of size units; a text that would not fit is not appended and is reported.
+void AppendWide(WCHAR* dst, int size, const WCHAR* src) {
+    size_t have = WideLength(dst);
+    size_t add = WideLength(src);
+    if (have + add >= static_cast<size_t>(size)) {
+        ReportBufferOverrun(0);
+        return;
+    }
+    std::memcpy(dst + have, src, (add + 1) * sizeof(WCHAR));
+}
+
+std::string ToUtf8(const WCHAR* text) {
+    ScvStringUTF8 bytes{ScvUString(text)};
+    return bytes.GetText();
+}
+
+// The log lies in the current directory, where the debug build's other logs go.
+std::string UndoLogPath() { return "scvundo.log"; }
+
+void WriteUndoLogHeaderIfDue(const std::string& path) {
+    if (!undoLogHeaderDue)
+        return;
+    undoLogHeaderDue = false;
+    char date[32] = {};
+    char time[32] = {};
+    std::time_t now = std::time(nullptr);
+    if (const std::tm* local = std::localtime(&now)) {
+        std::strftime(date, sizeof date, "%x", local);
+        std::strftime(time, sizeof time, "%H:%M", local);
+    }
+    AppendToLogFile(path.c_str(), "\nSession Log %s %s\n\n", date, time);
+}
+
+// The current document's file name and ":    ".
+std::string UndoLogPrefix() {
+    std::u16string name;
+    EDOCREC record;
+    if (GetDocumentRecord(record, GetCurrentDocumentNumber()))
+        name = record.file.GetFileName();
+    if (name.size() >= MAX_PATH)
+        name.resize(MAX_PATH - 1);
+    return ToUtf8(name.c_str()) + ":    ";
+}
+
+// The status text of an undo or redo: the action word and the caption, at most 127 characters; the word
+// alone when the caption does not fit.
+void MakeActionText(const DocUndoInfo& info, bool redo, WCHAR (&text)[kCaptionLength]) {
+    LoadStringResource(redo ? kRedoActionString : kUndoActionString, text, kCaptionLength);
+    WCHAR caption[kCaptionLength];
+    info.GetCaption(caption, kCaptionLength);
+    AppendWide(text, kCaptionLength, caption);
+}
+
+void ShowAction(const DocUndoInfo& info, bool redo) {
+    WCHAR text[kCaptionLength];
+    MakeActionText(info, redo, text);
+    if (hooks.showStatus)
+        hooks.showStatus(text);
+    if (!undoLogOn)
+        return;
+    std::string path = UndoLogPath();
+    WriteUndoLogHeaderIfDue(path);
+    AppendToLogFile(path.c_str(), "%s%s, transID = %u\n", UndoLogPrefix().c_str(), ToUtf8(text).c_str(),
+                    info.header.number);
+}
+
+// The entry of an ended or cancelled edit: the last step of the list, which the edit made or merged into.
+void LogTransactionEnd() {
+    if (!undoLogOn)
+        return;
+    std::string path = UndoLogPath();
+    WriteUndoLogHeaderIfDue(path);
+    std::string line = UndoLogPrefix();
+    DocUndoInfo last;
+    WCHAR caption[kCaptionLength] = {};
+    if (GetUndoStepInfo(GetLastUndoStepNumber(), last) && last.GetCaption(caption, kCaptionLength) > 0)
+        line += ToUtf8(caption) + ", transID = " + std::to_string(last.header.number);
+    else
+        line += "-- no undo ID --";
+    AppendToLogFile(path.c_str(), "%s\n", line.c_str());
+}
+
+void LogMerge(uint32_t first, uint32_t last, int32_t caption) {
+    if (!undoLogOn)
+        return;
+    WCHAR text[kCaptionLength] = {};
+    LoadStringResource(static_cast<UINT>(caption), text, kCaptionLength);
+    AppendToLogFile(UndoLogPath().c_str(), "%sMerging transactions %u - %u into %s\n", UndoLogPrefix().c_str(), first,
+                    last, ToUtf8(text).c_str());
+}
+
+bool MenuText(WCHAR* buffer, int length, bool disabled, bool redo) {
+    if (!buffer || length <= 0)
+        return false;
+    buffer[0] = 0;
+    DocUndoInfo step;
+    WCHAR caption[kCaptionLength] = {};
+    bool named = !disabled && (redo ? step.LoadNextStep(false) : step.LoadCurrentStep(false)) &&
+                 step.GetCaption(caption, kCaptionLength) > 0;
+    if (!named) {
+        LoadStringResource(redo ? kRedoDisabledString : kUndoDisabledString, buffer, length);
+        return false;
+    }
+    WCHAR word[kCaptionLength];
+    WCHAR shortcut[kShortcutLength];
+    LoadStringResource(redo ? kRedoItemString : kUndoItemString, word, kCaptionLength);
+    LoadStringResource(redo ? kRedoShortcutString : kUndoShortcutString, shortcut, kShortcutLength);
+    AppendWide(buffer, length, word);
+    AppendWide(buffer, length, caption);
+    AppendWide(buffer, length, shortcut);
+    return true;
 }
 
 eDocRec* CurrentDoc() {
@@ -151,6 +282,7 @@ bool EndEditTransaction(bool keep, bool cutRedo) {
         if (g != 0 && eDocList::GetStepInfo(g, target))
             MergeUndoSteps(g, f, target.header.type);
     }
+    LogTransactionEnd();
     EditRecordingState = level.saved;
     return kept;
 }
@@ -166,6 +298,7 @@ void CancelEditTransaction() {
         RollBackUndoTransaction();
         if (level.saved != 1)
             DeleteUndoStep(GetCurrentDocumentNumber(), n);
+        LogTransactionEnd();
         if (hooks.refreshFrame)
             hooks.refreshFrame();
         bool full = false;
@@ -199,7 +332,7 @@ bool UndoToStep(uint32_t target) {
         prev = position;
         DocUndoInfo info;
         info.LoadCurrentStep(true);
-        ShowAction(info);
+        ShowAction(info, false);
         UndoStep();
         NotifyStep(info, false);
         RefreshPlacedGraphics();
@@ -228,7 +361,7 @@ bool RedoToStep(uint32_t target) {
         last = position + 1;
         DocUndoInfo info;
         info.LoadNextStep(true);
-        ShowAction(info);
+        ShowAction(info, true);
         RedoStep();
         NotifyStep(info, true);
         RefreshPlacedGraphics();
@@ -236,6 +369,22 @@ bool RedoToStep(uint32_t target) {
     }
     FinishUndoRedo();
     return true;
+}
+
+bool GetUndoMenuText(WCHAR* buffer, int length, bool disabled) {
+    return MenuText(buffer, length, disabled, false);
+}
+
+bool GetRedoMenuText(WCHAR* buffer, int length, bool disabled) {
+    return MenuText(buffer, length, disabled, true);
+}
+
+bool IsUndoLogOn() {
+    return undoLogOn;
+}
+
+void SetUndoLogOn(bool on) {
+    undoLogOn = on;
 }
 
 void SetEditTransactionHooks(const EditTransactionHooks& h) {
@@ -301,7 +450,10 @@ int32_t GetUndoStepPosition(int16_t document, uint32_t n) {
 }
 
 void MergeUndoSteps(uint32_t first, uint32_t last, int32_t caption) {
+    if (GetCurrentDocumentNumber() <= 0)
+        return;
     eDocList::MergeSteps(first, last, caption);
+    LogMerge(first, last, caption);
 }
 
 void MoveUndoStepsInto(uint32_t target, uint32_t first, uint32_t last, int32_t caption) {
@@ -387,4 +539,6 @@ bool GetUndoStepInfo(uint32_t n, DocUndoInfo& out) {
 void ResetEditTransactionGlobals() {
     nesting.SetSize(0, false);
     hooks = EditTransactionHooks();
+    undoLogOn = false;
+    undoLogHeaderDue = true;
 }

@@ -33,6 +33,18 @@ int32_t GetEditTransactionDepth();
 bool UndoToStep(uint32_t step);
 bool RedoToStep(uint32_t step);
 
+// The Undo and Redo menu items: the step's caption between the item's word and its shortcut, or the item's
+// disabled text (false) when disabled is set or there is no step with a caption.
+bool GetUndoMenuText(WCHAR* buffer, int length, bool disabled);
+bool GetRedoMenuText(WCHAR* buffer, int length, bool disabled);
+
+// The debug switch that appends every ended, undone, redone and merged step to "scvundo.log" in the log
+// folder. Off at start, never stored.
+bool IsUndoLogOn();
+void SetUndoLogOn(bool on);
+inline bool GetUndoLogFlag() { return IsUndoLogOn(); }
+inline void SetUndoLogFlag(bool on) { SetUndoLogOn(on); }
+
 // Program-side reactions to undo and redo, installed by the program; none is installed in the engine alone.
 struct EditTransactionHooks {
     // Sent to the tool whose id a step recorded (its user value) after that step was undone or redone.
@@ -68,5 +80,5 @@ uint32_t RecordSpecialEdit(int32_t kind);
 bool ClearAllUndo();
 bool GetUndoStepInfo(uint32_t n, DocUndoInfo& out);
 
-// Test hook: depth 0, no hooks.
+// Test hook: depth 0, no hooks, undo log off with its session header due.
 void ResetEditTransactionGlobals();

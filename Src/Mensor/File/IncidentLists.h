@@ -83,6 +83,28 @@ public:
     unsigned char* GetInciPointer(int i) { return InciExists(i) ? this->data + i * kSize : nullptr; }
     const unsigned char* Bytes() const { return GetPointer(0); }
 
+    // Key steps within this list: a forward step from 0x7fff or past the end leaves inci -1, a backward step
+    // before the start leaves 0x7fff; an inci at or beyond the end steps back to the last incident.
+    bool StepNext(Key& key) const {
+        if (key.inci == kInciToEnd) {
+            key.inci = -1;
+            return false;
+        }
+        ++key.inci;
+        if (key.inci < CountIncis())
+            return true;
+        key.inci = -1;
+        return false;
+    }
+    bool StepPrevious(Key& key) const {
+        int n = CountIncis();
+        key.inci = static_cast<int16_t>(key.inci >= n ? n - 1 : key.inci - 1);
+        if (key.inci >= 0)
+            return true;
+        key.inci = kInciToEnd;
+        return false;
+    }
+
     bool LoadInci(int i, void* out, int16_t* count) const {
         const unsigned char* p = GetInciPointer(i);
         if (!p)

@@ -45,31 +45,6 @@ int OtherRecMgr::CompareUndoSteps(const OtherUndoRecord& a, const OtherUndoRecor
     return CompareOtherUndoReplay(a, b);
 }
 
-int MeasSpecListMgr::CompareUndoSteps(const OtherUndoRecord& a, const OtherUndoRecord& b) const {
-    if (U(a.key.cmper) != U(b.key.cmper))
-        return U(a.key.cmper) < U(b.key.cmper) ? -1 : 1;
-    if (a.key.part != b.key.part)
-        return a.key.part < b.key.part ? -1 : 1;
-    return 0;
-}
-
-bool MeasSpecListMgr::NextOtherInci(uint16_t filter, int16_t, eOtherKey& key) const {
-    int m = CountMeasures();
-    if (U(key.cmper) >= m || (filter != 0 && U(key.cmper) + 1 != filter))
-        return false;
-    key.cmper = static_cast<int16_t>(U(key.cmper) + 1);
-    key.inci = 0;
-    return true;
-}
-
-bool MeasSpecListMgr::PreviousOtherInci(uint16_t filter, int16_t, eOtherKey& key) const {
-    if (U(key.cmper) < 2 || (filter != 0 && U(key.cmper) != filter + 1))
-        return false;
-    key.cmper = static_cast<int16_t>(U(key.cmper) - 1);
-    key.inci = 0;
-    return true;
-}
-
 // Classic manager operations shared by the three classes.
 
 void OtherRecClassicMgr::LoadOtherIncisToList(uint16_t cmper, int16_t part, SCVLIST<OTHERINCI>& out) const {

@@ -9,6 +9,9 @@
 class UndoTransactionList;
 struct OtherUndoRecord;
 class UndoBuffer;
+class OtherRec;
+struct OLDOTHERREC;
+class MeasSpecListMgr;
 
 // Data version of records in the current layout.
 constexpr int32_t kCurrentDataVersion = 0x11000292;
@@ -52,6 +55,20 @@ public:
     virtual int NextPlainLists(uint16_t after, int16_t part, OtherPlainList* out, int n) const = 0;
     // Counts the writes, so that a walk may keep its place while nothing changed.
     uint32_t Changes() const { return changes; }
+
+    // Transfer to and from file form (OtherBlocks.cpp): the next score incident for a 16-byte file record,
+    // whole-record block walks, the load of one block and the byte-order swap of a block of this tag.
+    virtual int NextFileRecord(OLDOTHERREC& record, int inci) const = 0;
+    virtual bool NextBlock(OtherRec& block) const = 0;
+    virtual bool NextBlockAfter(OtherRec& block) const = 0;
+    virtual bool PreviousBlock(OtherRec& block) const = 0;
+    virtual bool LoadBlock(OtherRec& block) const = 0;
+    virtual void ByteSwapOtherBlock(OtherRec& block, int32_t version1, int32_t version2, uint32_t flags) const;
+    // Runs of file records at once, as one call per record would do: the walk fills up to max records from the
+    // cursor's cmper and incident on (answers how many), the store takes the leading records of one key (of one
+    // tag for the measure-spec list), sets how many it took and answers how many it stored.
+    virtual int NextFileRecords(OLDOTHERREC* out, int max, OLDOTHERREC& cursor, int& inci) const;
+    virtual int StoreFileRecords(const OLDOTHERREC* records, int n, int32_t version, int& consumed) = 0;
 
 protected:
     void Touch() { ++changes; }
@@ -117,6 +134,13 @@ public:
     int32_t CountCmpers() const override { return map.Count(); }
     const OtherInciList* PlainList(uint16_t cmper, int16_t part) const override;
     int NextPlainLists(uint16_t after, int16_t part, OtherPlainList* out, int n) const override;
+    int NextFileRecord(OLDOTHERREC& record, int inci) const override;
+    bool NextBlock(OtherRec& block) const override;
+    bool NextBlockAfter(OtherRec& block) const override;
+    bool PreviousBlock(OtherRec& block) const override;
+    bool LoadBlock(OtherRec& block) const override;
+    int NextFileRecords(OLDOTHERREC* out, int max, OLDOTHERREC& cursor, int& inci) const override;
+    int StoreFileRecords(const OLDOTHERREC* records, int n, int32_t version, int& consumed) override;
 
     bool LoadOtherInci(uint16_t cmper, int16_t part, int16_t inci, void* out, int16_t* count) const override;
     int LoadOtherIncis(uint16_t cmper, int16_t part, int16_t inci, int n, void* out, int16_t* total) const override;
@@ -141,6 +165,7 @@ public:
 
     // The storage unit of a cmper, null when missing.
     const Unit* FindUnit(uint16_t cmper) const { return map.Find(cmper); }
+    const CmperMap<Unit, 16>& Map() const { return map; }
 
 protected:
     // The list a read of part p uses (shared: the one list; unshared: part p's), null when none.
@@ -182,33 +207,6 @@ public:
     int GetOtherLinkState(uint16_t cmper, int16_t part, int16_t inci, const void* pattern, const void* selector) const;
     int GetOtherLinkStates(uint16_t cmper, int16_t part, int16_t inci, int n, const void* pattern,
                            const void* selector) const;
-};
-
-// The measure-spec list of tag 176. Its storage and operations are not built yet: it holds no measures.
-class MeasSpecListMgr final : public OtherRecMgr {
-public:
-    explicit MeasSpecListMgr(UndoTransactionList* undo) : OtherRecMgr(undo) {}
-
-    int CountMeasures() const { return 0; }
-    bool HasRecords() const override { return CountMeasures() > 0; }
-    bool NextOtherInci(uint16_t filter, int16_t part, eOtherKey& key) const override;
-    bool PreviousOtherInci(uint16_t filter, int16_t part, eOtherKey& key) const override;
-    int ApplyInsertInci(const eOtherKey&, uint8_t, const void*) override { return -1; }
-    void ApplySaveInci(const eOtherKey&, uint8_t, const void*) override {}
-    bool ApplyDeleteInci(const eOtherKey&, uint8_t) override { return false; }
-    const unsigned char* GetInciPointer(uint16_t, int16_t, int16_t) const override { return nullptr; }
-    int CompareUndoSteps(const OtherUndoRecord& a, const OtherUndoRecord& b) const override;
-    const char* GetName() const override { return "MSPEC Partial Shared"; }
-    int GetSharing() const override { return kSharingMeasureSpec; }
-    void CopyPartToDocument(int16_t, int16_t, int16_t, int16_t) override {}
-    int32_t CountCmpers() const override { return CountMeasures(); }
-    const OtherInciList* PlainList(uint16_t, int16_t) const override { return nullptr; }
-    int NextPlainLists(uint16_t, int16_t, OtherPlainList*, int) const override { return 0; }
-
-    int32_t GetBytesInUse() const override { return static_cast<int32_t>(sizeof(*this)); }
-    int32_t GetObjectCount() const override { return 1; }
-    int32_t GetRecordCount() const override { return 0; }
-    int32_t GetSlackBytes() const override { return 0; }
 };
 
 // Order of two Others undo records of one tag in a step's replay.

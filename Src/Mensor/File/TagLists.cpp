@@ -1,6 +1,7 @@
 #include "Mensor/File/TagLists.h"
 
 #include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/MeasSpecListMgr.h"
 
 #include <new>
 

@@ -92,6 +92,11 @@ public:
     int16_t NextUsedTag(int16_t tag) const;
     int16_t PreviousUsedTag(int16_t tag) const;
     bool Clear() { return SetSize(0, false); }
+    // Walks over every tag (DetailTransfer.cpp).
+    int NextFileRecord(OLDDETAILREC& record, int index) const;
+    bool NextRecord(DetailRec& record) const;
+    bool NextRecordAfter(DetailRec& record) const;
+    bool PreviousRecord(DetailRec& record) const;
 
     int32_t GetBytesInUse() const override;
     int32_t GetObjectCount() const override;

@@ -731,6 +731,9 @@ void UndoTransaction::Undo(eDocRec& document) const {
     others.Undo(replay);
     details.Undo(replay);
     entries.Undo(replay);
+    texts.Undo(document, replay.counter);
+    graphics.Undo(document, replay.counter);
+    presets.Undo(document, replay.counter);
     specials.Undo(replay);
 }
 
@@ -739,6 +742,9 @@ void UndoTransaction::Redo(eDocRec& document) const {
     others.Redo(replay);
     details.Redo(replay);
     entries.Redo(replay);
+    texts.Redo(document, replay.counter);
+    graphics.Redo(document, replay.counter);
+    presets.Redo(document, replay.counter);
     specials.Redo(replay);
 }
 
@@ -746,28 +752,39 @@ void UndoTransaction::Compact() {
     others.Compact();
     details.Compact();
     entries.Compact();
+    texts.Compact();
+    graphics.Compact();
+    presets.Compact();
 }
 
 void UndoTransaction::MergeFrom(const UndoTransaction& other) {
     others.MergeList(other.others);
     details.MergeList(other.details);
     entries.MergeList(other.entries);
+    texts.MergeList(other.texts);
+    graphics.MergeList(other.graphics);
+    presets.MergeList(other.presets);
     specials.MergeList(other.specials);
 }
 
 int32_t UndoTransaction::GetBytesInUse() const {
     return static_cast<int32_t>(sizeof(*this)) + others.GetBytesInUse() + details.GetBytesInUse() +
-           entries.GetBytesInUse() + specials.GetBytesInUse();
+           entries.GetBytesInUse() + texts.GetBytesInUse() + graphics.GetBytesInUse() + presets.GetBytesInUse() +
+           specials.GetBytesInUse();
 }
+// A graphic or preset record counts as one object more: it holds two file contexts.
 int32_t UndoTransaction::GetObjectCount() const {
-    return 1 + others.GetObjectCount() + details.GetObjectCount() + entries.GetObjectCount() +
+    return 1 + others.GetObjectCount() + details.GetObjectCount() + entries.GetObjectCount() + texts.GetObjectCount() +
+           graphics.GetObjectCount() + graphics.GetSize() + presets.GetObjectCount() + presets.GetSize() +
            specials.GetObjectCount();
 }
 int32_t UndoTransaction::GetRecordCount() const {
-    return others.GetRecordCount() + details.GetRecordCount() + entries.GetRecordCount();
+    return others.GetRecordCount() + details.GetRecordCount() + entries.GetRecordCount() + texts.GetRecordCount() +
+           graphics.GetRecordCount() + presets.GetRecordCount();
 }
 int32_t UndoTransaction::GetSlackBytes() const {
-    return others.GetSlackBytes() + details.GetSlackBytes() + entries.GetSlackBytes() + specials.GetSlackBytes();
+    return others.GetSlackBytes() + details.GetSlackBytes() + entries.GetSlackBytes() + texts.GetSlackBytes() +
+           graphics.GetSlackBytes() + presets.GetSlackBytes() + specials.GetSlackBytes();
 }
 
 // The list of steps.

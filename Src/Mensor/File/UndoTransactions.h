@@ -7,6 +7,7 @@
 #include "Mensor/File/EntryStore.h"
 #include "Mensor/File/RecordKeys.h"
 #include "Mensor/File/UndoState.h"
+#include "Mensor/File/UndoStoreRecords.h"
 #include "Mensor/Util/ScvList.h"
 #include "Mensor/Util/ScvUString.h"
 
@@ -227,6 +228,9 @@ public:
     OtherUndoRecordList others;
     DetailUndoRecordList details;
     EntryUndoRecordList entries;
+    GraphicUndoRecordList graphics;
+    PresetUndoRecordList presets;
+    TextUndoRecordList texts;
     SpecialEditUndoRecordList specials;
 
     void Undo(eDocRec& document) const;
@@ -280,6 +284,10 @@ public:
     bool RecordDetailChange(int kind, int16_t tag, uint16_t cmper1, uint16_t cmper2, int16_t inci, int16_t part,
                             uint8_t layer, const void* first, const void* second);
     bool RecordEntryChange(int kind, int32_t number, const ScvEntry* first, const ScvEntry* second);
+    bool RecordTextChange(int kind, uint16_t tag, uint16_t number, const ScvStringUTF8* first,
+                          const ScvStringUTF8* second);
+    bool RecordGraphicChange(const GraphicUndoRecord& record);
+    bool RecordPresetChange(const PresetUndoRecord& record);
     void RecordSpecialEdit(const SpecialEditUndoRecord& record);
 
     int32_t current = 0;
@@ -295,6 +303,7 @@ private:
     UndoTransaction* OpenStep();
     int32_t LowerIndex(uint32_t number) const;
     bool OpenAutomaticStep(bool& opened);
+    bool RecordFileChange(bool preset, const FileUndoRecord& record);
     int16_t document = 0;
 };
 

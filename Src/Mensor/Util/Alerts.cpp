@@ -1,18 +1,369 @@
 #include "Mensor/Util/Alerts.h"
 
+#include "Mensor/Util/FileVersionText.h"
+#include "Mensor/Util/MensorFile.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Win32/Cursors.h"
+#include "Platform/Win32/Files.h"
+#include "Platform/Win32/GlobalMemory.h"
+#include "Platform/Win32/Heap.h"
+#include "Platform/Win32/Modules.h"
+#include "Platform/Win32/SystemMessages.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/UserInterface.h"
+#include "Platform/Win32/WideFormat.h"
 
-#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
+
 bool bufferOverrunShown = false;
+
+constexpr UINT kCaptionId = 2132;
+constexpr int kAlertTextLength = 350;
+constexpr int kCaptionLength = 20;
+constexpr UINT kEngineErrorTableId = 1000;
+constexpr int kEngineErrorTextLength = 200;
+
+// Disables the main windows around a box and puts back, on every way out, exactly what it disabled and the
+// focus it found.
+class ModalAlertScope {
+public:
+    ModalAlertScope(HWND owner, HWND focus) : focus_(focus) { disabled_ = GetUiService().DisableMainWindows(owner); }
+    ~ModalAlertScope() {
+        GetUiService().EnableMainWindows(disabled_);
+        RestoreFocus(focus_);
+    }
+    static void RestoreFocus(HWND focus) {
+        if (GetFocus() != focus)
+            SetFocus(focus);
+    }
+    ModalAlertScope(const ModalAlertScope&) = delete;
+    ModalAlertScope& operator=(const ModalAlertScope&) = delete;
+
+private:
+    HWND focus_;
+    unsigned disabled_ = 0;
+};
+
+int ShowWide(HWND owner, UINT type, const WCHAR* format, va_list args) {
+    WCHAR caption[kCaptionLength];
+    LoadStringResource(kCaptionId, caption, kCaptionLength);
+    UINT boxType = LOWORD(type) | MB_SETFOREGROUND;
+
+    WCHAR text[kAlertTextLength];
+    va_list attempt;
+    va_copy(attempt, args);
+    int length = _vsnwprintf_s(text, kAlertTextLength, kAlertTextLength - 1, format, attempt);
+    va_end(attempt);
+    if (length >= 0)
+        return MessageBoxW(owner, text, caption, boxType);
+
+    // Too long for the buffer: measure, allocate exactly, format again.
+    va_list measure;
+    va_copy(measure, args);
+    int needed = _vscwprintf(format, measure);
+    va_end(measure);
+    if (needed < 0)
+        return 0;
+    auto* longText =
+        static_cast<WCHAR*>(HeapAlloc(GetProcessHeap(), 0, (static_cast<size_t>(needed) + 1) * sizeof(WCHAR)));
+    if (!longText)
+        return 0;
+    int result = 0;
+    va_list again;
+    va_copy(again, args);
+    if (_vsnwprintf_s(longText, static_cast<size_t>(needed) + 1, static_cast<size_t>(needed), format, again) >= 0)
+        result = MessageBoxW(owner, longText, caption, boxType);
+    va_end(again);
+    HeapFree(GetProcessHeap(), 0, longText);
+    return result;
 }
 
+int ShowNarrow(HWND owner, UINT type, const char* format, va_list args) {
+    char caption[kCaptionLength];
+    LoadStringResourceA(kCaptionId, caption, kCaptionLength);
+    UINT boxType = LOWORD(type) | MB_SETFOREGROUND;
+
+    char text[kAlertTextLength];
+    va_list attempt;
+    va_copy(attempt, args);
+    int needed = std::vsnprintf(text, kAlertTextLength, format, attempt);
+    va_end(attempt);
+    if (needed < 0)
+        return 0;
+    if (needed < kAlertTextLength)
+        return MessageBoxA(owner, text, caption, boxType);
+    auto* longText = static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, static_cast<size_t>(needed) + 1));
+    if (!longText)
+        return 0;
+    int result = 0;
+    va_list again;
+    va_copy(again, args);
+    if (std::vsnprintf(longText, static_cast<size_t>(needed) + 1, format, again) >= 0)
+        result = MessageBoxA(owner, longText, caption, boxType);
+    va_end(again);
+    HeapFree(GetProcessHeap(), 0, longText);
+    return result;
+}
+
+// The system's text for an error number, or empty when it has none.
+std::u16string SystemErrorText(DWORD error) {
+    WCHAR* text = nullptr;
+    DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+        MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::u16string result;
+    if (length && text)
+        result.assign(text, length);
+    if (text)
+        LocalFree(text);
+    return result;
+}
+
+// The message, a line feed and the system's text, used as a format: a '%' of the system's text is doubled
+// so that it is shown rather than taken as an argument.
+std::u16string WithSystemText(const WCHAR* message, const std::u16string& systemText) {
+    std::u16string combined(message);
+    combined.reserve(combined.size() + systemText.size() + 3);
+    combined += u'\n';
+    for (char16_t c : systemText) {
+        combined += c;
+        if (c == u'%')
+            combined += u'%';
+    }
+    return combined;
+}
+
+void ShowEngineError(int code, const MENSORFILE* file, const WCHAR* text, intptr_t number) {
+    if (code == -175) {
+        MessageBoxW(GetFocus(), u"Out of global memory", u"Scorvo", MB_ICONERROR);
+        return;
+    }
+    if (code == 0)
+        return;
+    WCHAR message[kEngineErrorTextLength + 1];
+    MensorErrorText(code, message, kEngineErrorTextLength + 1);
+    const WCHAR* path = file ? file->path : (text ? text : u"");
+    DWORD fileError = file ? file->win32Error : 0;
+
+    switch (code) {
+    case -1000:
+    case -1001:
+        AlertBox(nullptr, MB_ICONINFORMATION, 0, message);
+        return;
+    case -505:
+        AlertBox(nullptr, MB_ICONEXCLAMATION, 0, u"Cannot load Resource DLL %s", path);
+        return;
+    case -503:
+        AlertBox(nullptr, MB_ICONEXCLAMATION, 0, message, static_cast<int>(LOWORD(static_cast<uintptr_t>(number))));
+        return;
+    case -500:
+    case -501:
+    case -34:
+        AlertBox(nullptr, MB_ICONEXCLAMATION, 0, message, path);
+        return;
+    case -177:
+    case -178: {
+        DWORD error = GetLastError();
+        std::u16string systemText = SystemErrorText(error);
+        if (systemText.empty())
+            AlertBox(nullptr, MB_ICONEXCLAMATION, 0, message, static_cast<int>(error));
+        else
+            AlertBox(nullptr, MB_ICONEXCLAMATION, 0, WithSystemText(message, systemText).c_str(),
+                     static_cast<int>(error));
+        return;
+    }
+    case -150:
+        FatalAppExitW(0, message);
+    case -10:
+    case -33: {
+        WCHAR version[256 + 1] = {};
+        if (file)
+            FormatFileVersionText(*file, version, 256 + 1);
+        AlertBox(nullptr, MB_ICONEXCLAMATION, 0, message, path, version);
+        return;
+    }
+    case -1:
+    case -2:
+    case -3:
+    case -4:
+    case -5:
+    case -6:
+    case -7:
+    case -8:
+    case -9:
+    case -11:
+    case -12:
+    case -15:
+    case -16:
+    case -17:
+    case -18:
+    case -21:
+    case -22:
+    case -23:
+    case -26:
+    case -30:
+    case -31:
+    case -32:
+    case -24:
+    case -25:
+    case -27: {
+        bool withNumber = code == -24 || code == -25 || code == -27;
+        std::u16string systemText = fileError ? SystemErrorText(fileError) : std::u16string();
+        std::u16string format = systemText.empty() ? std::u16string(message) : WithSystemText(message, systemText);
+        if (withNumber)
+            AlertBox(nullptr, MB_ICONEXCLAMATION, 0, format.c_str(), static_cast<int>(fileError), path);
+        else
+            AlertBox(nullptr, MB_ICONEXCLAMATION, 0, format.c_str(), path);
+        return;
+    }
+    default:
+        AlertBox(nullptr, MB_ICONEXCLAMATION, 0, message);
+        return;
+    }
+}
+
+void ReportEngineError(int code, const MENSORFILE* file, const WCHAR* text, intptr_t number) {
+    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    ShowEngineError(code, file, text, number);
+    SetCursor(previous);
+}
+
+} // namespace
+
 int AlertBox(HWND owner, UINT type, UINT stringId, ...) {
-    // Placeholder until the string tables exist: shows the id.
-    (void)stringId;
-    return MessageBoxW(owner, u"", u"Scorvo", type | MB_SETFOREGROUND);
+    if ((type & 0xF) == kContinueRetryAlert)
+        return ShowContinueRetryBox(stringId);
+    HWND focus = GetFocus();
+    if (!owner)
+        owner = focus;
+    MessageBeep(type & MB_ICONMASK);
+
+    va_list args;
+    va_start(args, stringId);
+    WCHAR loaded[kAlertTextLength];
+    const WCHAR* format = loaded;
+    if (stringId)
+        LoadStringResource(stringId, loaded, kAlertTextLength);
+    else
+        format = va_arg(args, const WCHAR*);
+    if (!format) {
+        va_end(args);
+        ModalAlertScope::RestoreFocus(focus);
+        return 0;
+    }
+    int result;
+    {
+        ModalAlertScope scope(owner, focus);
+        result = ShowWide(owner, type, format, args);
+    }
+    va_end(args);
+    return result;
+}
+
+int AlertBoxA(HWND owner, UINT type, UINT stringId, ...) {
+    if ((type & 0xF) == kContinueRetryAlert)
+        return ShowContinueRetryBox(stringId);
+    HWND focus = GetFocus();
+    if (!owner)
+        owner = focus;
+    MessageBeep(type & MB_ICONMASK);
+
+    va_list args;
+    va_start(args, stringId);
+    char loaded[kAlertTextLength];
+    const char* format = loaded;
+    if (stringId)
+        LoadStringResourceA(stringId, loaded, kAlertTextLength);
+    else
+        format = va_arg(args, const char*);
+    if (!format) {
+        va_end(args);
+        ModalAlertScope::RestoreFocus(focus);
+        return 0;
+    }
+    int result;
+    {
+        ModalAlertScope scope(owner, focus);
+        result = ShowNarrow(owner, type, format, args);
+    }
+    va_end(args);
+    return result;
+}
+
+int ShowContinueRetryBox(UINT stringId) {
+    WCHAR text[kAlertTextLength];
+    LoadStringResource(stringId, text, kAlertTextLength);
+    return GetUiService().AskContinueOrRetry(text) ? IDRETRY : IDCONTINUE;
+}
+
+HGLOBAL AllocGlobalOrWarn(SIZE_T bytes) {
+    HGLOBAL block = GlobalAlloc(GHND, bytes);
+    if (!block)
+        MessageBoxW(GetFocus(), u"Out of global memory", u"Scorvo", MB_ICONERROR);
+    return block;
+}
+
+void MensorErrorText(int code, WCHAR* buffer, int size) {
+    if (!buffer || size <= 0)
+        return;
+    buffer[0] = 0;
+    const unsigned char* table = nullptr;
+    DWORD tableSize = 0;
+    if (ResourceLibraryHandle) {
+        HRSRC resource = FindResourceW(ResourceLibraryHandle, MAKEINTRESOURCEW(kEngineErrorTableId), RT_RCDATA);
+        if (resource) {
+            table = static_cast<const unsigned char*>(LockResource(LoadResource(ResourceLibraryHandle, resource)));
+            tableSize = SizeofResource(ResourceLibraryHandle, resource);
+        }
+    }
+    // Records {int16 code, UTF-16 text, NUL}, one after another, until code 0 or the end of the block.
+    size_t at = 0;
+    while (table && at + 2 <= tableSize) {
+        int16_t recordCode;
+        std::memcpy(&recordCode, table + at, 2);
+        if (recordCode == 0)
+            break;
+        size_t textStart = at + 2;
+        size_t end = textStart;
+        char16_t unit = 1;
+        while (end + 2 <= tableSize) {
+            std::memcpy(&unit, table + end, 2);
+            if (unit == 0)
+                break;
+            end += 2;
+        }
+        if (unit != 0)
+            break; // a text without its NUL: the block is damaged
+        if (recordCode == code) {
+            size_t units = (end - textStart) / 2;
+            size_t limit = static_cast<size_t>(size - 1) < kEngineErrorTextLength ? static_cast<size_t>(size - 1)
+                                                                                  : kEngineErrorTextLength;
+            if (units > limit)
+                units = limit;
+            std::memcpy(buffer, table + textStart, units * 2);
+            buffer[units] = 0;
+            return;
+        }
+        at = end + 2;
+    }
+    _snwprintf_s(buffer, static_cast<size_t>(size), _TRUNCATE, u"Mensor error %d", code);
+}
+
+void ReportMensorError(int code, const MENSORFILE* file) {
+    ReportEngineError(code, file, nullptr, 0);
+}
+
+void ReportMensorError(int code, const WCHAR* text) {
+    ReportEngineError(code, nullptr, text, 0);
+}
+
+void ReportMensorError(int code, intptr_t number) {
+    ReportEngineError(code, nullptr, nullptr, number);
 }
 
 void ReportBufferOverrun(intptr_t) {
@@ -24,9 +375,6 @@ void ReportBufferOverrun(intptr_t) {
         GetUiService().CloseMainWindow();
 }
 
-void ResetBufferOverrunLatch() { bufferOverrunShown = false; }
-
-// Placeholders until the engine error table exists.
-void ReportMensorError(int, const MENSORFILE*) {}
-void ReportMensorError(int, const WCHAR*) {}
-void ReportMensorError(int, intptr_t) {}
+void ResetBufferOverrunLatch() {
+    bufferOverrunShown = false;
+}

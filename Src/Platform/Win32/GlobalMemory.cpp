@@ -1,60 +1,78 @@
 #include "Platform/Win32/GlobalMemory.h"
 
-#include <cstdlib>
+#include "Platform/Win32/Heap.h"
+
+#include <cstring>
 #include <map>
-#include <mutex>
 
 namespace {
+
 struct Block {
-    void* data;
-    SIZE_T size;
-    unsigned locks;
+    void* data = nullptr;
+    SIZE_T size = 0;
+    unsigned locks = 0;
+    bool moveable = false;
 };
-std::mutex lock;
-std::map<void*, Block>& Blocks() {
-    static std::map<void*, Block> blocks;
+
+// Handle to block; a moveable block's handle is the address of its record, a fixed one's is its data.
+std::map<void*, Block*>& Blocks() {
+    static std::map<void*, Block*> blocks;
     return blocks;
 }
+
+Block* Find(void* handle) {
+    auto it = Blocks().find(handle);
+    return it == Blocks().end() ? nullptr : it->second;
+}
+
 } // namespace
 
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
-    void* data = (flags & GMEM_ZEROINIT) ? std::calloc(1, bytes ? bytes : 1) : std::malloc(bytes ? bytes : 1);
+    // Zero bytes still give a block, so that the handle is unique.
+    void* data = HeapAlloc(GetProcessHeap(), (flags & GMEM_ZEROINIT) ? HEAP_ZERO_MEMORY : 0, bytes ? bytes : 1);
     if (!data)
         return nullptr;
-    std::lock_guard<std::mutex> guard(lock);
-    Blocks()[data] = Block{data, bytes, 0};
-    return data;
+    auto* block = new Block{data, bytes, 0, (flags & GMEM_MOVEABLE) != 0};
+    void* handle = block->moveable ? static_cast<void*>(block) : data;
+    Blocks()[handle] = block;
+    return handle;
 }
 
 HGLOBAL GlobalFree(HGLOBAL handle) {
-    std::lock_guard<std::mutex> guard(lock);
-    auto found = Blocks().find(handle);
-    if (found == Blocks().end())
+    Block* block = Find(handle);
+    if (!block)
         return handle;
-    std::free(found->second.data);
-    Blocks().erase(found);
+    Blocks().erase(handle);
+    HeapFree(GetProcessHeap(), 0, block->data);
+    delete block;
     return nullptr;
 }
 
 LPVOID GlobalLock(HGLOBAL handle) {
-    std::lock_guard<std::mutex> guard(lock);
-    auto found = Blocks().find(handle);
-    if (found == Blocks().end())
+    Block* block = Find(handle);
+    if (!block)
         return nullptr;
-    ++found->second.locks;
-    return found->second.data;
+    if (block->moveable)
+        ++block->locks;
+    return block->data;
 }
 
 BOOL GlobalUnlock(HGLOBAL handle) {
-    std::lock_guard<std::mutex> guard(lock);
-    auto found = Blocks().find(handle);
-    if (found == Blocks().end() || found->second.locks == 0)
+    Block* block = Find(handle);
+    if (!block || block->locks == 0)
         return FALSE;
-    return --found->second.locks > 0 ? TRUE : FALSE;
+    return --block->locks != 0;
 }
 
 SIZE_T GlobalSize(HGLOBAL handle) {
-    std::lock_guard<std::mutex> guard(lock);
-    auto found = Blocks().find(handle);
-    return found == Blocks().end() ? 0 : found->second.size;
+    Block* block = Find(handle);
+    return block ? block->size : 0;
+}
+
+HLOCAL LocalAlloc(UINT flags, SIZE_T bytes) {
+    return GlobalAlloc(flags & ~GMEM_MOVEABLE, bytes);
+}
+
+HLOCAL LocalFree(HLOCAL handle) {
+    return GlobalFree(handle);
 }

@@ -28,6 +28,10 @@ RecordingUiService& ResetRecordingUiService() {
     return service;
 }
 
+bool UiService::ChooseFile(HWND, int, bool, std::u16string_view, std::u16string&) { return false; }
+
+bool UiService::ChooseFolder(HWND, std::u16string_view, std::u16string_view, std::u16string&) { return false; }
+
 int DefaultMessageBoxButton(UINT type) {
     static const int buttons[][3] = {
         {IDOK, IDOK, IDOK},             // MB_OK
@@ -92,6 +96,24 @@ void RecordingUiService::EnableMainWindows(unsigned mask) {
         mainEnabled = true;
     if (mask & 0x10)
         instrumentListEnabled = true;
+}
+
+bool RecordingUiService::ChooseFile(HWND owner, int dialogKind, bool save, std::u16string_view start,
+                                    std::u16string& chosen) {
+    fileQuestions.push_back({owner, dialogKind, save, std::u16string(start)});
+    if (!fileAnswer)
+        return false;
+    chosen = *fileAnswer;
+    return true;
+}
+
+bool RecordingUiService::ChooseFolder(HWND owner, std::u16string_view title, std::u16string_view initial,
+                                      std::u16string& chosen) {
+    folderQuestions.push_back({owner, std::u16string(title), std::u16string(initial)});
+    if (!folderAnswer)
+        return false;
+    chosen = *folderAnswer;
+    return true;
 }
 
 bool UiService::ChooseAudioFile(HWND, const AudioFileQuestion&, std::u16string&, int&) { return false; }

@@ -5,6 +5,7 @@
 
 #include "Platform/Win32/WinTypes.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,13 @@ public:
     // Asks the main window to close through its normal close.
     virtual void CloseMainWindow() = 0;
 
+    // The program's open or save dialog of a dialog kind, starting from a file; true with the chosen path, false
+    // when the user cancels. A service without dialogs cancels.
+    virtual bool ChooseFile(HWND owner, int dialogKind, bool save, std::u16string_view start, std::u16string& chosen);
+    // The folder browser with a title, selecting the initial folder; true with the chosen folder, false when the
+    // user cancels.
+    virtual bool ChooseFolder(HWND owner, std::u16string_view title, std::u16string_view initial,
+                              std::u16string& chosen);
     // The save dialog of an audio file, with the choice between a standard audio file (kind 1) and a
     // compressed MP3 file (kind 3), which starts on the standard one. True with the chosen path and kind;
     // false when the user cancels. A service without dialogs cancels.
@@ -82,6 +90,22 @@ public:
     HWND focus = nullptr;
     int closeRequests = 0;
 
+    // File and folder questions: each is kept and answered with the set path, or cancelled when none is set.
+    struct FileQuestion {
+        HWND owner;
+        int dialogKind;
+        bool save;
+        std::u16string start;
+    };
+    struct FolderQuestion {
+        HWND owner;
+        std::u16string title;
+        std::u16string initial;
+    };
+    std::vector<FileQuestion> fileQuestions;
+    std::vector<FolderQuestion> folderQuestions;
+    std::optional<std::u16string> fileAnswer;
+    std::optional<std::u16string> folderAnswer;
     // Audio save dialogs: each question is kept; the answer is the set path (else the proposed folder and
     // name) and kind, unless cancelAudioFile is set.
     std::vector<AudioFileQuestion> audioFileQuestions;
@@ -109,6 +133,9 @@ public:
     unsigned DisableMainWindows(HWND owner) override;
     void EnableMainWindows(unsigned mask) override;
     void CloseMainWindow() override { ++closeRequests; }
+    bool ChooseFile(HWND owner, int dialogKind, bool save, std::u16string_view start, std::u16string& chosen) override;
+    bool ChooseFolder(HWND owner, std::u16string_view title, std::u16string_view initial,
+                      std::u16string& chosen) override;
     bool ChooseAudioFile(HWND owner, const AudioFileQuestion& question, std::u16string& chosen, int& kind) override;
     HWND OpenProgressWindow(HWND owner, std::u16string_view title, std::u16string_view text) override;
     bool SetProgress(HWND window, int percent) override;

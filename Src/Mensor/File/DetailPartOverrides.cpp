@@ -1,0 +1,103 @@
+#include "Mensor/File/DetailRecMgr.h"
+
+#include "Mensor/File/DocumentRecords.h"
+
+#include <cstring>
+
+namespace {
+
+uint32_t Packed(uint16_t c1, uint16_t c2) {
+    return (static_cast<uint32_t>(c1) << 16) | c2;
+}
+uint16_t U(int16_t v) {
+    return static_cast<uint16_t>(v);
+}
+eDetailKey AtPart(eDetailKey key, int part) {
+    key.part = static_cast<int16_t>(part);
+    return key;
+}
+
+} // namespace
+
+void DetailCmperMapPartialSharedMgr::CopyMasksToBlockList(uint16_t c1, uint16_t c2, int16_t part,
+                                                          SCVLIST<DETAILBLOCK>& out) const {
+    out.SetSize(0, false);
+    const Unit* unit = map.Find(Packed(c1, c2));
+    const DetailPartialSharedPair* pair = unit ? unit->PairOf(part) : nullptr;
+    int n = pair ? pair->masks.CountIncis() : 0;
+    if (n > 0 && out.SetSize(n, true))
+        std::memcpy(out.GetPointer(0), pair->masks.Bytes(), static_cast<size_t>(n) * 10);
+}
+
+void DetailCmperMapPartialSharedMgr::CopyMasksToByteList(uint16_t c1, uint16_t c2, int16_t part,
+                                                         SCVLIST<unsigned char>& out) const {
+    out.SetSize(0, false);
+    const Unit* unit = map.Find(Packed(c1, c2));
+    const DetailPartialSharedPair* pair = unit ? unit->PairOf(part) : nullptr;
+    int n = pair ? pair->masks.GetSize() : 0;
+    if (n > 0 && out.ResizeStorage(n, false))
+        std::memcpy(out.GetPointer(0), pair->masks.Bytes(), static_cast<size_t>(n));
+}
+
+int DetailCmperMapPartialSharedMgr::InsertMaskInci(const eDetailKey& key, const void* data, UndoTransactionList* undo) {
+    if (Refuses(key.tag, undo))
+        return -1;
+    Unit* unit = map.FindOrCreate(Packed(U(key.cmper1), U(key.cmper2)));
+    if (!unit || key.part < 0)
+        return -1;
+    eDetailKey at = key;
+    if (at.inci < 0)
+        at.inci = static_cast<int16_t>(unit->ScoreCount());
+    return unit->InsertRaw(at, 1, data, undo);
+}
+
+int DetailCmperMapPartialSharedMgr::InsertMaskIncis(const eDetailKey& key, int n, const void* data,
+                                                    UndoTransactionList* undo) {
+    if (n <= 0)
+        return -1;
+    const unsigned char* src = static_cast<const unsigned char*>(data);
+    eDetailKey at = key;
+    int first = -1;
+    for (int k = 0; k < n; ++k) {
+        int pos = InsertMaskInci(at, src ? src + 10 * k : nullptr, undo);
+        if (pos < 0)
+            return -1;
+        if (k == 0)
+            first = pos;
+        at.inci = static_cast<int16_t>(pos + 1);
+    }
+    return first;
+}
+
+// The part keeps what it shows in the bits that become its own; the bits that become linked show the score.
+// The score itself does not change: the partially shared write of the part's value passes the value's linked
+// bits to the score, so the score's incident is saved back afterwards.
+bool DetailCmperMapPartialSharedMgr::SetLinkMask(const eDetailKey& key, const void* mask, const void* selector,
+                                                 UndoTransactionList* undo) {
+    if (Refuses(key.tag, undo) || key.part < 0 || key.inci < 0)
+        return false;
+    Unit* unit = map.Find(Packed(U(key.cmper1), U(key.cmper2)));
+    if (!unit || !unit->Score() || !unit->Score()->InciExists(key.inci))
+        return false;
+    int last = key.part > 0 ? key.part : GetHighestPartId();
+    if (!unit->GrowToPart(last))
+        return false;
+    uint16_t wanted[5], keep[5];
+    std::memcpy(wanted, mask, 10);
+    std::memcpy(keep, selector, 10);
+    bool ok = true;
+    for (int p = key.part > 0 ? key.part : 1; p <= last && p < unit->GetSize(); ++p) {
+        uint16_t value[5], masks[5], score[5];
+        unit->LoadInci(p, key.inci, value, nullptr);
+        if (!unit->LoadMaskInci(p, key.inci, masks, nullptr))
+            std::memset(masks, 0, sizeof masks);
+        std::memcpy(score, unit->Score()->GetInciPointer(key.inci), 10);
+        for (int w = 0; w < 5; ++w)
+            if (keep[w] != 0xFFFF)
+                masks[w] = static_cast<uint16_t>((~keep[w] & wanted[w]) | (keep[w] & masks[w]));
+        eDetailKey at = AtPart(key, p);
+        ok = unit->SaveRaw(at, 1, masks, undo) && unit->SaveInci(at, value, undo) &&
+             unit->SaveInci(AtPart(key, 0), score, undo) && ok;
+    }
+    return ok;
+}

@@ -1,0 +1,67 @@
+#include "Mensor/Util/DollarMacros.h"
+
+#include "Mensor/Util/BoundedCopy.h"
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Win32/CodePages.h"
+
+#include <string>
+
+namespace {
+
+constexpr UINT kAppNameId = 7936;
+constexpr UINT kVersionId = 7937;
+constexpr UINT kShortNameId = 7938;
+
+// Replaces every occurrence, going on after each replacement (a replacement is never searched again).
+void ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement) {
+    for (size_t at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at + replacement.size()))
+        text.replace(at, pattern.size(), replacement);
+}
+
+std::string LoadNarrow(UINT id) {
+    char buffer[kStringResourceBufferLength];
+    return LoadStringResourceA(id, buffer, kStringResourceBufferLength);
+}
+
+icu::UnicodeString LoadWide(UINT id) {
+    icu::UnicodeString text;
+    LoadStringResourceToUnicodeString(id, text, kStringResourceBufferLength);
+    return text;
+}
+
+} // namespace
+
+void ExpandDollarMacros(char* text, int size) {
+    if (!text || size <= 0)
+        return;
+    // Signed bytes: nothing happens for an empty text or one whose first byte is above 127.
+    if (static_cast<signed char>(text[0]) <= 0 || (text[0] != '$' && text[1] != '$'))
+        return;
+    std::string expanded(text + 1);
+    ReplaceAll(expanded, "$APP$", LoadNarrow(kAppNameId));
+    ReplaceAll(expanded, "$SHORTNAME$", LoadNarrow(kShortNameId));
+    ReplaceAll(expanded, "$VERSION$", LoadNarrow(kVersionId));
+    CheckedStrCopy(text, static_cast<size_t>(size), expanded.c_str());
+}
+
+void ExpandDollarMacrosW(icu::UnicodeString& text) {
+    if (text.isEmpty())
+        return;
+    if (text.charAt(0) != u'$' && !(text.length() > 1 && text.charAt(1) == u'$'))
+        return;
+    text.remove(0, 1);
+    if (text.indexOf(icu::UnicodeString(u"$APP$")) >= 0) {
+        // The program's name comes as 8-bit text in the system code page.
+        std::string name = LoadNarrow(kAppNameId);
+        int n = MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+        std::u16string wide(static_cast<size_t>(n > 0 ? n : 0), u'\0');
+        if (n > 0)
+            MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), wide.data(), n);
+        text.findAndReplace(icu::UnicodeString(u"$APP$"),
+                            icu::UnicodeString(wide.data(), static_cast<int32_t>(wide.size())));
+    }
+    if (text.indexOf(icu::UnicodeString(u"$SHORTNAME$")) >= 0)
+        text.findAndReplace(icu::UnicodeString(u"$SHORTNAME$"), LoadWide(kShortNameId));
+    if (text.indexOf(icu::UnicodeString(u"$VERSION$")) >= 0)
+        text.findAndReplace(icu::UnicodeString(u"$VERSION$"), LoadWide(kVersionId));
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Program-name macros in loaded texts: a text whose first or second character is '$' is marked; its first
+// character (the marker) is dropped and every "$APP$", "$SHORTNAME$" and "$VERSION$" becomes the text of
+// string 7936, 7938 and 7937. Unmarked texts are left as they are.
+
+#include <unicode/unistr.h>
+
+// Expands in place within size bytes; a result that does not fit is refused (ReportBufferOverrun) and the
+// text is left as it was. A text whose first byte is above 127 is never expanded.
+void ExpandDollarMacros(char* text, int size);
+void ExpandDollarMacrosW(icu::UnicodeString& text);

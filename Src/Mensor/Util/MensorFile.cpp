@@ -1,0 +1,446 @@
+#include "Mensor/Util/MensorFile.h"
+
+#include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/BoundedCopy.h"
+#include "Mensor/Util/FileChoosers.h"
+#include "Mensor/Util/ProgramFolders.h"
+#include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/Files.h"
+#include "Platform/Win32/PathHelper.h"
+#include "Platform/Win32/UiService.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr int kPathLimit = MAX_PATH - 1;
+constexpr int32_t kChunkHeadSize = 6;
+constexpr int32_t kHeaderLengthOffset = 96; // int16 header length, then the flag byte whose bit 0 marks byte order
+
+// The rest of the field is zeroed, so that equal paths have equal fields.
+void CopyPathCut(WCHAR* dst, const WCHAR* src) {
+    int n = 0;
+    if (src)
+        for (; n < kPathLimit && src[n]; ++n)
+            dst[n] = src[n];
+    std::fill(dst + n, dst + MAX_PATH, u'\0');
+}
+} // namespace
+
+MENSORFILE::MENSORFILE(const char* text) { SetPathAnsi(text); }
+
+MENSORFILE::MENSORFILE(const WCHAR* text) { SetPath(text); }
+
+MENSORFILE::MENSORFILE(const MENSORFILE& other) { *this = other; }
+
+MENSORFILE& MENSORFILE::operator=(const MENSORFILE& other) {
+    if (this == &other)
+        return *this;
+    fileType = other.fileType;
+    lastError = other.lastError;
+    fileVersion = other.fileVersion;
+    platform = other.platform;
+    product = other.product;
+    byteSwap = other.byteSwap;
+    ownedCopy = other.ownedCopy;
+    CopyPathCut(path, other.path);
+    handle = nullptr;
+    win32Error = other.win32Error;
+    return *this;
+}
+
+MENSORFILE::~MENSORFILE() { handle = nullptr; }
+
+MENSORFILE MENSORFILE::ForFolder(int folderKind) { return MENSORFILE(GetProgramFolderPath(folderKind)); }
+
+void MENSORFILE::Reset() { *this = MENSORFILE(); }
+
+void MENSORFILE::AssignPath(const WCHAR* text) { *this = MENSORFILE(text); }
+
+int MENSORFILE::StoreError(int code) {
+    win32Error = GetLastError();
+    lastError = code;
+    return code;
+}
+
+// ---- open file
+
+int MENSORFILE::Open(int mode) {
+    struct Mode {
+        DWORD access, share, disposition;
+    };
+    static const Mode modes[] = {
+        {GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING},
+        {GENERIC_WRITE, 0, CREATE_ALWAYS},
+        {GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS},
+    };
+    handle = nullptr;
+    if (mode < 0 || mode > 2) {
+        handle = INVALID_HANDLE_VALUE;
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return StoreError(-2);
+    }
+    const Mode& m = modes[mode];
+    handle = CreateFileW(path, m.access, m.share, nullptr, m.disposition,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    return handle == INVALID_HANDLE_VALUE ? StoreError(-2) : 0;
+}
+
+int MENSORFILE::Close() {
+    if (CloseHandle(handle)) {
+        handle = nullptr;
+        return 0;
+    }
+    if (win32Error == 0) // the first cause is kept
+        win32Error = GetLastError();
+    handle = nullptr;
+    lastError = -6;
+    return -6;
+}
+
+int MENSORFILE::Tell(int32_t& position) {
+    DWORD at = SetFilePointer(handle, 0, nullptr, FILE_CURRENT);
+    if (at == INVALID_SET_FILE_POINTER)
+        return StoreError(-7);
+    position = static_cast<int32_t>(at);
+    return 0;
+}
+
+int32_t MENSORFILE::TellOrMinusOne() {
+    int32_t position = -1;
+    return Tell(position) == 0 ? position : -1;
+}
+
+int MENSORFILE::Seek(int32_t position) {
+    return SetFilePointer(handle, position, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ? StoreError(-8) : 0;
+}
+
+int MENSORFILE::GetLength(int32_t& length) {
+    int32_t saved = TellOrMinusOne();
+    DWORD end = SetFilePointer(handle, 0, nullptr, FILE_END);
+    if (end == INVALID_SET_FILE_POINTER) {
+        win32Error = GetLastError();
+        if (SetFilePointer(handle, saved, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
+            win32Error = GetLastError();
+        lastError = -8;
+        return -8;
+    }
+    length = static_cast<int32_t>(end);
+    if (SetFilePointer(handle, saved, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
+        StoreError(-8);
+    return 0;
+}
+
+bool MENSORFILE::AtEnd() {
+    int32_t length = 0;
+    GetLength(length);
+    return TellOrMinusOne() >= length;
+}
+
+int MENSORFILE::SetEndOfFile() {
+    if (::SetEndOfFile(handle))
+        return 0;
+    win32Error = GetLastError();
+    return -4;
+}
+
+// ---- raw bytes
+
+int MENSORFILE::Read(void* buffer, int32_t count, int32_t* bytesRead) {
+    DWORD got = 0;
+    SetLastError(0);
+    BOOL ok = count >= 0 ? ReadFile(handle, buffer, static_cast<DWORD>(count), &got, nullptr) : FALSE;
+    if (count < 0)
+        SetLastError(ERROR_INVALID_PARAMETER);
+    if (ok && got == static_cast<DWORD>(count)) {
+        if (bytesRead)
+            *bytesRead = count;
+        return 0;
+    }
+    if (bytesRead)
+        *bytesRead = static_cast<int32_t>(got);
+    win32Error = GetLastError();
+    int32_t length = 0;
+    GetLength(length);
+    int32_t position = TellOrMinusOne();
+    lastError = position < length ? -3 : -4;
+    return lastError;
+}
+
+int MENSORFILE::Write(const void* bytes, int32_t count) {
+    DWORD written = 0;
+    BOOL ok = count >= 0 ? WriteFile(handle, bytes, static_cast<DWORD>(count), &written, nullptr) : FALSE;
+    if (count < 0)
+        SetLastError(ERROR_INVALID_PARAMETER);
+    return ok && written == static_cast<DWORD>(count) ? 0 : StoreError(-5);
+}
+
+int MENSORFILE::WriteByte(uint8_t byte) { return Write(&byte, 1); }
+
+int MENSORFILE::ReadInt16(int16_t& value) {
+    int result = Read(&value, sizeof value);
+    if (result == 0 && byteSwap)
+        SwapBytes16(value);
+    return result;
+}
+
+int MENSORFILE::ReadUInt16(uint16_t& value) {
+    int result = Read(&value, sizeof value);
+    if (result == 0 && byteSwap)
+        SwapBytes16(value);
+    return result;
+}
+
+int MENSORFILE::ReadInt32(int32_t& value) {
+    int result = Read(&value, sizeof value);
+    if (result == 0 && byteSwap)
+        SwapBytes32(value);
+    return result;
+}
+
+int MENSORFILE::ReadUInt32(uint32_t& value) {
+    int result = Read(&value, sizeof value);
+    if (result == 0 && byteSwap)
+        SwapBytes32(value);
+    return result;
+}
+
+// ---- chunks
+
+int MENSORFILE::ReadChunkHeader(CHUNKHEADER& head) {
+    unsigned char bytes[kChunkHeadSize];
+    int result = Read(bytes, kChunkHeadSize);
+    if (result != 0)
+        return result;
+    uint16_t id;
+    int32_t length;
+    std::memcpy(&id, bytes, 2);
+    std::memcpy(&length, bytes + 2, 4);
+    if (byteSwap) {
+        SwapBytes16(id);
+        SwapBytes32(length);
+    }
+    if (length == 0) { // a head alone is 6 bytes: a zero length can only be the end of the stream
+        id = kEndOfChunksId;
+        ReportMensorError(-23, this);
+    }
+    head.id = id;
+    head.length = length;
+    return 0;
+}
+
+int MENSORFILE::FindChunk(uint16_t id, int32_t& payloadLength) {
+    payloadLength = 0;
+    unsigned char head[3];
+    int result = Seek(kHeaderLengthOffset);
+    if (result == 0)
+        result = Read(head, sizeof head);
+    int16_t headerLength = 0;
+    if (result == 0) {
+        byteSwap = head[2] & 1;
+        std::memcpy(&headerLength, head, 2);
+        if (byteSwap)
+            SwapBytes16(headerLength);
+        result = Seek(headerLength);
+    }
+    while (result == 0) {
+        int32_t start = 0;
+        CHUNKHEADER chunk;
+        result = Tell(start);
+        if (result == 0)
+            result = ReadChunkHeader(chunk);
+        if (result != 0)
+            break;
+        if (chunk.id == kEndOfChunksId)
+            break;
+        if (chunk.id == id) {
+            payloadLength = chunk.length - kChunkHeadSize;
+            return 0;
+        }
+        if (chunk.length < kChunkHeadSize) { // would walk backwards or stand still
+            lastError = -23;
+            result = -23;
+            break;
+        }
+        int64_t next = static_cast<int64_t>(start) + chunk.length;
+        if (next > INT32_MAX) {
+            SetLastError(ERROR_ARITHMETIC_OVERFLOW);
+            result = StoreError(-8);
+            break;
+        }
+        result = Seek(static_cast<int32_t>(next));
+    }
+    Seek(0);
+    return result;
+}
+
+int MENSORFILE::WriteChunkHeaderAt(int32_t position, uint16_t id, int32_t payloadLength, bool comeBack) {
+    int32_t back = 0;
+    int result = comeBack ? Tell(back) : 0;
+    if (result == 0)
+        result = Seek(position);
+    if (result == 0) {
+        unsigned char bytes[kChunkHeadSize];
+        int32_t length = static_cast<int32_t>(static_cast<uint32_t>(payloadLength) + kChunkHeadSize);
+        std::memcpy(bytes, &id, 2);
+        std::memcpy(bytes + 2, &length, 4);
+        result = Write(bytes, kChunkHeadSize);
+    }
+    if (result == 0 && comeBack)
+        result = Seek(back);
+    return result;
+}
+
+// ---- path
+
+int MENSORFILE::SetPath(const WCHAR* text) {
+    CopyPathCut(path, text);
+    return 0;
+}
+
+int MENSORFILE::SetPathAnsi(const char* text) {
+    if (!text || !*text)
+        return SetPath(u"");
+    int units = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    std::u16string wide(static_cast<size_t>(units > 0 ? units : 1), u'\0');
+    if (units <= 0 || MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), units) == 0)
+        wide[0] = 0;
+    return SetPath(wide.c_str());
+}
+
+bool MENSORFILE::GetPath(WCHAR* buffer, size_t size) const { return SafeWideStrCopy(buffer, size, path); }
+
+int MENSORFILE::GetPathWide(WCHAR* buffer, size_t size) const {
+    GetPath(buffer, size);
+    return 0;
+}
+
+int MENSORFILE::GetPathAnsi(char* buffer, size_t size) const {
+    char converted[MAX_PATH * 4];
+    int bytes = WideCharToMultiByte(CP_ACP, 0, path, -1, converted, sizeof converted, nullptr, nullptr);
+    if (!buffer || bytes <= 0 || static_cast<size_t>(bytes) > size) {
+        ReportBufferOverrun(0);
+        return 0;
+    }
+    std::memcpy(buffer, converted, static_cast<size_t>(bytes));
+    return 0;
+}
+
+int MENSORFILE::PathLength() const { return static_cast<int>(WideLength(path)); }
+
+bool MENSORFILE::GetFileName(WCHAR* buffer, size_t size) const {
+    return SafeWideStrCopy(buffer, size, FindFileName(path));
+}
+
+std::u16string MENSORFILE::GetFileName() const { return FindFileName(path); }
+
+void MENSORFILE::AppendToPath(const WCHAR* name) {
+    if (!Exists())
+        return;
+    std::u16string joined = std::u16string(path) + kPathSeparator + (name ? name : u"");
+    SetPath(joined.c_str());
+}
+
+bool MENSORFILE::Exists() const { return FileExistsAtPath(path); }
+
+bool MENSORFILE::SamePath(const MENSORFILE& other) const { return PathTextEqual(path, other.path); }
+
+bool SamePath(const MENSORFILE& first, const MENSORFILE& second) { return first.SamePath(second); }
+
+const WCHAR* FindFileName(const WCHAR* text) { return FindPathFileName(text); }
+
+WCHAR* FindFileName(WCHAR* text) { return FindPathFileName(text); }
+
+bool FileExistsAtPath(const WCHAR* text) {
+    return text && text[0] && GetFileAttributesW(text) != INVALID_FILE_ATTRIBUTES;
+}
+
+// ---- temporary files
+
+int MENSORFILE::MakeTempName() {
+    WCHAR name[MAX_PATH];
+    if (GetTempFileNameW(TempFolderPath, u"SCV", 0, name) == 0) {
+        ClearPath();
+        return StoreError(-2);
+    }
+    return SetPath(name);
+}
+
+int MENSORFILE::DeleteTempName() {
+    int result = MakeTempName();
+    if (result == 0)
+        DeleteFileW(path);
+    return result;
+}
+
+// ---- whole files
+
+int MENSORFILE::Delete() { return DeleteFileW(path) ? 0 : StoreError(-11); }
+
+int MENSORFILE::MoveTo(MENSORFILE& target) {
+    if (MoveFileW(path, target.path))
+        return 0;
+    win32Error = target.win32Error = GetLastError();
+    return -19;
+}
+
+int MENSORFILE::CopyTo(MENSORFILE& target) {
+    if (CopyFileW(path, target.path, FALSE))
+        return 0;
+    win32Error = target.win32Error = GetLastError();
+    return -27;
+}
+
+int MENSORFILE::ReplaceFile(MENSORFILE& target) {
+    if (SamePath(target))
+        return 0;
+    // One rename puts the file in place or changes nothing; the target is never deleted first.
+    if (MoveFileExW(path, target.path, MOVEFILE_REPLACE_EXISTING))
+        return 0;
+    DWORD error = GetLastError();
+    if (error == ERROR_NOT_SAME_DEVICE) {
+        // Another file system: the content goes beside the target first and is then renamed over it.
+        std::u16string folder(target.path, PathFolderLength(target.path));
+        if (folder.empty())
+            folder = IsPathSeparator(target.path[0]) ? u"/" : u".";
+        WCHAR beside[MAX_PATH];
+        if (GetTempFileNameW(folder.c_str(), u"SCV", 0, beside) == 0) {
+            error = GetLastError();
+        } else if (CopyFileW(path, beside, FALSE) && MoveFileExW(beside, target.path, MOVEFILE_REPLACE_EXISTING)) {
+            DeleteFileW(path);
+            return 0;
+        } else {
+            error = GetLastError();
+            DeleteFileW(beside);
+        }
+    }
+    win32Error = target.win32Error = error;
+    return -25;
+}
+
+// ---- choosing
+
+bool MENSORFILE::PickFile(int kind) {
+    switch (kind) {
+    case 1:
+        return MakeTempName() == 0;
+    case 2:
+        return ChooseFileToOpen(nullptr, *this, 133, 0);
+    case 3:
+        return ChooseFileToOpen(nullptr, *this, 135, 0);
+    case 4:
+        return ChooseFileToSave(nullptr, *this, 112, 0);
+    default:
+        return false;
+    }
+}
+
+std::u16string BrowseForFolder(const WCHAR* initialFolder, int bufferSize, const WCHAR* title, HWND owner) {
+    std::u16string chosen;
+    if (bufferSize < MAX_PATH)
+        return chosen;
+    if (!GetUiService().ChooseFolder(owner, title ? title : u"", initialFolder ? initialFolder : u"", chosen) ||
+        chosen.size() + 1 > MAX_PATH)
+        chosen.clear();
+    return chosen;
+}

@@ -1,0 +1,22 @@
+#include "Mensor/Util/ResourceLibrary.h"
+
+#include "Mensor/Util/Alerts.h"
+#include "Platform/Win32/Modules.h"
+
+HINSTANCE ResourceLibraryHandle = nullptr;
+
+int LoadResourceLibrary(LPCWSTR name) {
+    if (ResourceLibraryHandle)
+        return 0;
+    ResourceLibraryHandle = LoadLibraryW(name);
+    if (ResourceLibraryHandle)
+        return 0;
+    ReportMensorError(-505, name);
+    return -505;
+}
+
+void FreeResourceLibrary() {
+    if (ResourceLibraryHandle)
+        FreeLibrary(ResourceLibraryHandle);
+    ResourceLibraryHandle = nullptr;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Integer scaling with rounding and the float comparison with tolerance. Products and quotients are taken in
+// extended precision; rounding is half away from zero.
+
+#include <cstdint>
+
+// True when a equals b or lies strictly within 2^-23 of it.
+bool FloatsEqual(float a, float b);
+// x * a / b rounded.
+int MulDivRound(double x, double a, double b);
+// a * b / c rounded; a itself when c is 0.
+int MulDivRoundInt(int a, int b, int c);
+// x * percent / 100 rounded.
+int PercentOf(int x, int16_t percent);
+
+// Conversions to int as the processor makes them: a value that int cannot hold (or NaN) gives INT_MIN.
+int RoundToInt(long double value);
+int TruncateToInt(long double value);

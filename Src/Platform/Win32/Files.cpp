@@ -1,0 +1,432 @@
+#include "Platform/Win32/Files.h"
+
+#include "Platform/Win32/PathHelper.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+thread_local DWORD lastError = 0;
+
+BOOL Fail(int error) {
+    lastError = static_cast<DWORD>(error);
+    return FALSE;
+}
+
+// Live handles: slot index + 1 in the low 32 bits and a generation count above, so that a value is never 0 or
+// all ones and a stale handle never reaches a reused descriptor.
+struct Slot {
+    int fd = -1;
+    uint32_t generation = 0;
+};
+std::mutex slotsMutex;
+std::vector<Slot> slots;
+
+HANDLE RegisterDescriptor(int fd) {
+    std::lock_guard<std::mutex> lock(slotsMutex);
+    size_t index = 0;
+    while (index < slots.size() && slots[index].fd >= 0)
+        ++index;
+    if (index == slots.size())
+        slots.emplace_back();
+    Slot& slot = slots[index];
+    slot.fd = fd;
+    slot.generation = (slot.generation % 0x7FFFFFFF) + 1;
+    uintptr_t value = (static_cast<uintptr_t>(slot.generation) << 32) | (index + 1);
+    return reinterpret_cast<HANDLE>(value);
+}
+
+// The descriptor of a live handle, or -1; with release set the slot is freed.
+int LookUpDescriptor(HANDLE handle, bool release = false) {
+    uintptr_t value = reinterpret_cast<uintptr_t>(handle);
+    size_t index = static_cast<size_t>(value & 0xFFFFFFFF);
+    uint32_t generation = static_cast<uint32_t>(value >> 32);
+    std::lock_guard<std::mutex> lock(slotsMutex);
+    if (index == 0 || index > slots.size())
+        return -1;
+    Slot& slot = slots[index - 1];
+    if (slot.fd < 0 || slot.generation != generation)
+        return -1;
+    int fd = slot.fd;
+    if (release)
+        slot.fd = -1;
+    return fd;
+}
+
+bool ToUtf8(LPCWSTR path, std::string& utf8) {
+    if (PathToUtf8(path, utf8))
+        return true;
+    lastError = EINVAL;
+    return false;
+}
+
+bool WriteAll(int fd, const char* bytes, size_t count, size_t* written) {
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::write(fd, bytes + done, count - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            lastError = n < 0 ? static_cast<DWORD>(errno) : ENOSPC;
+            *written = done;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    *written = done;
+    return true;
+}
+
+BOOL CopyUtf8(const std::string& from, const std::string& to, bool failIfExists) {
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return Fail(errno);
+    struct stat source;
+    int error = 0;
+    if (::fstat(in, &source) != 0)
+        error = errno;
+    else if (!S_ISREG(source.st_mode))
+        error = S_ISDIR(source.st_mode) ? EISDIR : EINVAL;
+    if (error) {
+        ::close(in);
+        return Fail(error);
+    }
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : 0);
+    int out = ::open(to.c_str(), flags, source.st_mode & 0777);
+    if (out < 0) {
+        error = errno;
+        ::close(in);
+        return Fail(error);
+    }
+    struct stat target;
+    if (::fstat(out, &target) != 0 || (target.st_dev == source.st_dev && target.st_ino == source.st_ino)) {
+        ::close(in);
+        ::close(out);
+        return Fail(EINVAL);
+    }
+    bool ok = ::ftruncate(out, 0) == 0;
+    if (!ok)
+        lastError = static_cast<DWORD>(errno);
+    char buffer[65536];
+    while (ok) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            lastError = static_cast<DWORD>(errno);
+            ok = false;
+        }
+        if (n <= 0)
+            break;
+        size_t written = 0;
+        ok = WriteAll(out, buffer, static_cast<size_t>(n), &written);
+    }
+    ::close(in);
+    if (::close(out) != 0 && ok) {
+        lastError = static_cast<DWORD>(errno);
+        ok = false;
+    }
+    return ok ? TRUE : FALSE;
+}
+
+// rename without replacing an existing target.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    struct stat existing;
+    if (::lstat(to.c_str(), &existing) == 0)
+        return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+uint32_t RandomValue() {
+    thread_local std::mt19937 generator{std::random_device{}()};
+    return static_cast<uint32_t>(generator());
+}
+} // namespace
+
+DWORD GetLastError() { return lastError; }
+void SetLastError(DWORD error) { lastError = error; }
+
+HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, void*, DWORD disposition, DWORD flags, HANDLE) {
+    std::string name;
+    if (!ToUtf8(path, name))
+        return INVALID_HANDLE_VALUE;
+    int openFlags = O_CLOEXEC;
+    bool read = access & GENERIC_READ, write = access & GENERIC_WRITE;
+    openFlags |= read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
+    switch (disposition) {
+    case CREATE_NEW:
+        openFlags |= O_CREAT | O_EXCL;
+        break;
+    case CREATE_ALWAYS:
+        openFlags |= O_CREAT | O_TRUNC;
+        break;
+    case OPEN_EXISTING:
+        break;
+    case OPEN_ALWAYS:
+        openFlags |= O_CREAT;
+        break;
+    case TRUNCATE_EXISTING:
+        openFlags |= O_TRUNC;
+        break;
+    default:
+        Fail(EINVAL);
+        return INVALID_HANDLE_VALUE;
+    }
+    int fd = ::open(name.c_str(), openFlags, 0666);
+    if (fd < 0) {
+        Fail(errno);
+        return INVALID_HANDLE_VALUE;
+    }
+    struct stat info;
+    int error = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+    if (error) {
+        ::close(fd);
+        Fail(error);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (flags & FILE_FLAG_SEQUENTIAL_SCAN)
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return RegisterDescriptor(fd);
+}
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, DWORD* bytesRead, void*) {
+    if (bytesRead)
+        *bytesRead = 0;
+    int fd = LookUpDescriptor(file);
+    if (fd < 0)
+        return Fail(EBADF);
+    char* bytes = static_cast<char*>(buffer);
+    DWORD done = 0;
+    while (done < count) {
+        ssize_t n = ::read(fd, bytes + done, count - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            if (bytesRead)
+                *bytesRead = done;
+            return Fail(errno);
+        }
+        if (n == 0)
+            break;
+        done += static_cast<DWORD>(n);
+    }
+    if (bytesRead)
+        *bytesRead = done;
+    return TRUE;
+}
+
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, DWORD* bytesWritten, void*) {
+    if (bytesWritten)
+        *bytesWritten = 0;
+    int fd = LookUpDescriptor(file);
+    if (fd < 0)
+        return Fail(EBADF);
+    size_t written = 0;
+    bool ok = WriteAll(fd, static_cast<const char*>(buffer), count, &written);
+    if (bytesWritten)
+        *bytesWritten = static_cast<DWORD>(written);
+    return ok ? TRUE : FALSE;
+}
+
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method) {
+    int fd = LookUpDescriptor(file);
+    if (fd < 0) {
+        Fail(EBADF);
+        return INVALID_SET_FILE_POINTER;
+    }
+    int64_t offset = distance;
+    if (distanceHigh)
+        offset = static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distanceHigh)) << 32) |
+                                      static_cast<uint32_t>(distance));
+    int64_t base = 0;
+    if (method == FILE_CURRENT) {
+        off_t current = ::lseek(fd, 0, SEEK_CUR);
+        if (current < 0) {
+            Fail(errno);
+            return INVALID_SET_FILE_POINTER;
+        }
+        base = current;
+    } else if (method == FILE_END) {
+        struct stat info;
+        if (::fstat(fd, &info) != 0) {
+            Fail(errno);
+            return INVALID_SET_FILE_POINTER;
+        }
+        base = info.st_size;
+    } else if (method != FILE_BEGIN) {
+        Fail(EINVAL);
+        return INVALID_SET_FILE_POINTER;
+    }
+    int64_t target = base + offset;
+    if (target < 0) {
+        Fail(EINVAL);
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (!distanceHigh && target > INT32_MAX) {
+        Fail(EOVERFLOW);
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (::lseek(fd, static_cast<off_t>(target), SEEK_SET) < 0) {
+        Fail(errno);
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (distanceHigh)
+        *distanceHigh = static_cast<LONG>(target >> 32);
+    return static_cast<DWORD>(target & 0xFFFFFFFF);
+}
+
+BOOL SetEndOfFile(HANDLE file) {
+    int fd = LookUpDescriptor(file);
+    if (fd < 0)
+        return Fail(EBADF);
+    off_t current = ::lseek(fd, 0, SEEK_CUR);
+    if (current < 0 || ::ftruncate(fd, current) != 0)
+        return Fail(errno);
+    return TRUE;
+}
+
+BOOL CloseHandle(HANDLE file) {
+    int fd = LookUpDescriptor(file, true);
+    if (fd < 0)
+        return Fail(EBADF);
+    if (::close(fd) != 0 && errno != EINTR)
+        return Fail(errno);
+    return TRUE;
+}
+
+BOOL DeleteFileW(LPCWSTR path) {
+    std::string name;
+    if (!ToUtf8(path, name))
+        return FALSE;
+    return ::unlink(name.c_str()) == 0 ? TRUE : Fail(errno);
+}
+
+BOOL MoveFileW(LPCWSTR from, LPCWSTR to) { return MoveFileExW(from, to, MOVEFILE_COPY_ALLOWED); }
+
+BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
+    std::string source, target;
+    if (!ToUtf8(from, source) || !ToUtf8(to, target))
+        return FALSE;
+    bool replace = flags & MOVEFILE_REPLACE_EXISTING;
+    int error = replace ? (::rename(source.c_str(), target.c_str()) == 0 ? 0 : errno) : RenameNoReplace(source, target);
+    if (error == 0)
+        return TRUE;
+    if (error != EXDEV || !(flags & MOVEFILE_COPY_ALLOWED))
+        return Fail(error);
+    if (!CopyUtf8(source, target, !replace))
+        return FALSE;
+    if (::unlink(source.c_str()) != 0) {
+        error = errno;
+        ::unlink(target.c_str());
+        return Fail(error);
+    }
+    return TRUE;
+}
+
+BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
+    std::string source, target;
+    if (!ToUtf8(from, source) || !ToUtf8(to, target))
+        return FALSE;
+    return CopyUtf8(source, target, failIfExists);
+}
+
+DWORD GetFileAttributesW(LPCWSTR path) {
+    std::string name;
+    if (!ToUtf8(path, name))
+        return INVALID_FILE_ATTRIBUTES;
+    struct stat info;
+    if (::stat(name.c_str(), &info) != 0) {
+        Fail(errno);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    DWORD attributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    if (!(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
+        attributes |= FILE_ATTRIBUTE_READONLY;
+    return attributes;
+}
+
+DWORD GetTempPathW(DWORD size, LPWSTR buffer) {
+    const char* folder = std::getenv("TMPDIR");
+    std::string text = folder && *folder ? folder : "/tmp";
+    if (text.back() != '/')
+        text += '/';
+    std::u16string wide = PathFromUtf8(text);
+    if (!buffer || wide.size() + 1 > size)
+        return static_cast<DWORD>(wide.size() + 1);
+    PathFromUtf8(text, buffer, size);
+    return static_cast<DWORD>(wide.size());
+}
+
+UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR tempFileName) {
+    if (!folder || !tempFileName) {
+        Fail(EINVAL);
+        return 0;
+    }
+    std::u16string base(folder);
+    if (!base.empty() && !IsPathSeparator(base.back()))
+        base += kPathSeparator;
+    for (int i = 0; prefix && prefix[i] && i < 3; ++i)
+        base += prefix[i];
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        UINT value = unique ? (unique & 0xFFFF) : RandomValue();
+        if (value == 0)
+            continue;
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%X.tmp", value);
+        std::u16string name = base + PathFromUtf8(hex);
+        if (name.size() + 1 > MAX_PATH) {
+            Fail(ENAMETOOLONG);
+            return 0;
+        }
+        if (!unique) {
+            std::string utf8;
+            if (!ToUtf8(name.c_str(), utf8))
+                return 0;
+            int fd = ::open(utf8.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                if (errno == EEXIST)
+                    continue;
+                Fail(errno);
+                return 0;
+            }
+            ::close(fd);
+        }
+        name.copy(tempFileName, name.size());
+        tempFileName[name.size()] = 0;
+        return value;
+    }
+    Fail(EEXIST);
+    return 0;
+}
+
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
+    if (module) {
+        Fail(EINVAL);
+        return 0;
+    }
+    char name[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", name, sizeof name - 1);
+    if (n < 0) {
+        Fail(errno);
+        return 0;
+    }
+    std::u16string wide = PathFromUtf8(std::string_view(name, static_cast<size_t>(n)));
+    if (!PathFromUtf8(std::string_view(name, static_cast<size_t>(n)), buffer, size)) {
+        Fail(ENAMETOOLONG);
+        return 0;
+    }
+    return static_cast<DWORD>(wide.size());
+}

@@ -1,0 +1,81 @@
+#pragma once
+// File services shaped as the Win32 calls the system makes, over POSIX. Paths are UTF-16 and go through the
+// path helper. GetLastError answers the errno of the last failing call of this thread.
+
+#include "Platform/Win32/WinTypes.h"
+
+#include <cerrno>
+
+constexpr DWORD GENERIC_READ = 0x80000000;
+constexpr DWORD GENERIC_WRITE = 0x40000000;
+
+// Sharing is accepted and not enforced: the file system has no mandatory sharing modes.
+constexpr DWORD FILE_SHARE_READ = 0x1;
+constexpr DWORD FILE_SHARE_WRITE = 0x2;
+constexpr DWORD FILE_SHARE_DELETE = 0x4;
+
+constexpr DWORD CREATE_NEW = 1;
+constexpr DWORD CREATE_ALWAYS = 2;
+constexpr DWORD OPEN_EXISTING = 3;
+constexpr DWORD OPEN_ALWAYS = 4;
+constexpr DWORD TRUNCATE_EXISTING = 5;
+
+constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x1;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+constexpr DWORD FILE_FLAG_SEQUENTIAL_SCAN = 0x08000000;
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+
+constexpr DWORD FILE_BEGIN = 0;
+constexpr DWORD FILE_CURRENT = 1;
+constexpr DWORD FILE_END = 2;
+constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFF;
+
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x2;
+
+// The error values are errno values; the Win32 names of those the system tests for.
+constexpr DWORD NO_ERROR = 0;
+constexpr DWORD ERROR_FILE_NOT_FOUND = ENOENT;
+constexpr DWORD ERROR_ACCESS_DENIED = EACCES;
+constexpr DWORD ERROR_INVALID_HANDLE = EBADF;
+constexpr DWORD ERROR_INVALID_PARAMETER = EINVAL;
+constexpr DWORD ERROR_ALREADY_EXISTS = EEXIST;
+constexpr DWORD ERROR_NOT_SAME_DEVICE = EXDEV;
+constexpr DWORD ERROR_ARITHMETIC_OVERFLOW = EOVERFLOW;
+
+DWORD GetLastError();
+void SetLastError(DWORD error);
+
+// Handles are never 0 and never INVALID_HANDLE_VALUE; a closed handle is refused (EBADF), also when its
+// descriptor number has been reused. A folder cannot be opened as a file.
+HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, void* security, DWORD disposition, DWORD flags,
+                   HANDLE templateFile);
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, DWORD* bytesRead, void* overlapped);
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, DWORD* bytesWritten, void* overlapped);
+// Without a high part the distance is a signed 32-bit offset and a resulting position beyond 0x7FFFFFFF fails
+// (files are limited to 2 GB); a position before the start fails. Returns the new position.
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method);
+BOOL SetEndOfFile(HANDLE file);
+BOOL CloseHandle(HANDLE file);
+
+BOOL DeleteFileW(LPCWSTR path);
+// Fails when the target exists; a file moves to another file system as a copy and a delete.
+BOOL MoveFileW(LPCWSTR from, LPCWSTR to);
+// With MOVEFILE_REPLACE_EXISTING and without MOVEFILE_COPY_ALLOWED the target is replaced in one atomic step,
+// or not at all (fails across file systems).
+BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags);
+// A file is never copied onto itself (that would empty it); fails instead.
+BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists);
+DWORD GetFileAttributesW(LPCWSTR path);
+
+// The system's temporary folder ($TMPDIR, else /tmp) with a trailing separator. Returns the length copied, or
+// the size needed (NUL included) when the buffer is too small.
+DWORD GetTempPathW(DWORD size, LPWSTR buffer);
+// folder/PRE<hex>.tmp with at most 3 prefix characters into a buffer of MAX_PATH units. With unique 0 a fresh
+// name is chosen and the file is created, empty; otherwise only the name is made. Returns the unique value
+// used (non-zero), or 0 on failure.
+UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR tempFileName);
+
+// The path of the running program (module null) into a buffer; returns its length, 0 on failure.
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);

@@ -1,0 +1,243 @@
+#include "Platform/Win32/Modules.h"
+
+#include "Platform/Win32/CodePages.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <set>
+#include <unicode/unistr.h>
+#include <vector>
+
+namespace {
+
+struct Module {
+    void* library = nullptr; // dlopen handle; null for the program's own module
+    int references = 0;
+    ScvFindStringResourceProc findString = nullptr;
+    ScvFindDataResourceProc findData = nullptr;
+};
+
+struct ProgramTables {
+    const ScvStringResource* strings = nullptr;
+    uint32_t stringCount = 0;
+    const ScvDataResource* data = nullptr;
+    uint32_t dataCount = 0;
+};
+
+Module programModule;
+ProgramTables programTables;
+
+// Every module handle given out; anything else is refused, never dereferenced.
+std::set<Module*>& LiveModules() {
+    static std::set<Module*> modules;
+    return modules;
+}
+
+Module* Lookup(HMODULE handle) {
+    auto* module = reinterpret_cast<Module*>(handle);
+    if (module == &programModule)
+        return module;
+    return LiveModules().count(module) ? module : nullptr;
+}
+
+std::string ToUtf8(LPCWSTR text) {
+    std::string out;
+    if (text)
+        icu::UnicodeString(text).toUTF8String(out);
+    return out;
+}
+
+std::string ProgramFolder() {
+    std::vector<char> path(4096);
+    ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (n <= 0)
+        return {};
+    std::string exe(path.data(), static_cast<size_t>(n));
+    size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+}
+
+bool EndsWithNoCase(const std::string& text, const char* tail) {
+    size_t n = std::strlen(tail);
+    if (text.size() < n)
+        return false;
+    return std::equal(text.end() - static_cast<std::ptrdiff_t>(n), text.end(), tail,
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+HMODULE Load(const std::string& name) {
+    if (name.empty())
+        return nullptr;
+    std::string file = ModuleFileName(name);
+    void* library = nullptr;
+    if (file.find('/') == std::string::npos) {
+        std::string folder = ProgramFolder();
+        if (!folder.empty())
+            library = dlopen((folder + "/" + file).c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
+    if (!library)
+        library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return nullptr;
+    // dlopen counts references per library; so do we, with one record per library.
+    for (Module* module : LiveModules())
+        if (module->library == library) {
+            ++module->references;
+            dlclose(library);
+            return reinterpret_cast<HMODULE>(module);
+        }
+    auto* module = new Module;
+    module->library = library;
+    module->references = 1;
+    module->findString = reinterpret_cast<ScvFindStringResourceProc>(dlsym(library, kScvFindStringResourceName));
+    module->findData = reinterpret_cast<ScvFindDataResourceProc>(dlsym(library, kScvFindDataResourceName));
+    LiveModules().insert(module);
+    return reinterpret_cast<HMODULE>(module);
+}
+
+const ScvStringResource* FindString(Module* module, UINT id) {
+    if (module == &programModule)
+        return programTables.strings ? ScvFindStringIn(programTables.strings, programTables.stringCount, id) : nullptr;
+    return module->findString ? module->findString(id) : nullptr;
+}
+
+const ScvDataResource* FindData(Module* module, uint32_t type, uint32_t id) {
+    if (module == &programModule)
+        return programTables.data ? ScvFindDataIn(programTables.data, programTables.dataCount, type, id) : nullptr;
+    return module->findData ? module->findData(type, id) : nullptr;
+}
+
+} // namespace
+
+std::string ModuleFileName(const std::string& name) {
+    if (name.find('/') != std::string::npos || EndsWithNoCase(name, ".so") || name.find(".so.") != std::string::npos)
+        return name;
+    std::string base = EndsWithNoCase(name, ".dll") ? name.substr(0, name.size() - 4) : name;
+    return "lib" + base + ".so";
+}
+
+HMODULE LoadLibraryW(LPCWSTR name) {
+    return Load(ToUtf8(name));
+}
+
+HMODULE LoadLibraryA(LPCSTR name) {
+    if (!name)
+        return nullptr;
+    int n = MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
+    if (n <= 0)
+        return nullptr;
+    std::u16string wide(static_cast<size_t>(n), u'\0');
+    MultiByteToWideChar(CP_ACP, 0, name, -1, wide.data(), n);
+    return LoadLibraryW(wide.c_str());
+}
+
+BOOL FreeLibrary(HMODULE handle) {
+    Module* module = Lookup(handle);
+    if (!module || module == &programModule)
+        return FALSE;
+    if (--module->references > 0)
+        return TRUE;
+    LiveModules().erase(module);
+    dlclose(module->library);
+    delete module;
+    return TRUE;
+}
+
+FARPROC GetProcAddress(HMODULE handle, LPCSTR name) {
+    Module* module = Lookup(handle);
+    if (!module || !name)
+        return nullptr;
+    void* symbol = dlsym(module == &programModule ? RTLD_DEFAULT : module->library, name);
+    return reinterpret_cast<FARPROC>(symbol);
+}
+
+HMODULE GetModuleHandleW(LPCWSTR name) {
+    if (!name)
+        return reinterpret_cast<HMODULE>(&programModule);
+    std::string file = ModuleFileName(ToUtf8(name));
+    void* library = nullptr;
+    if (file.find('/') == std::string::npos) {
+        std::string folder = ProgramFolder();
+        if (!folder.empty())
+            library = dlopen((folder + "/" + file).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    }
+    if (!library)
+        library = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!library)
+        return nullptr;
+    dlclose(library);
+    for (Module* module : LiveModules())
+        if (module->library == library)
+            return reinterpret_cast<HMODULE>(module);
+    return nullptr;
+}
+
+void SetProgramResourceTables(const ScvStringResource* strings, uint32_t stringCount, const ScvDataResource* data,
+                              uint32_t dataCount) {
+    programTables = {strings, strings ? stringCount : 0, data, data ? dataCount : 0};
+}
+
+int LoadStringW(HINSTANCE handle, UINT id, LPWSTR buffer, int size) {
+    if (!buffer || size <= 0)
+        return 0;
+    buffer[0] = 0;
+    Module* module = Lookup(handle);
+    const ScvStringResource* found = module ? FindString(module, id) : nullptr;
+    if (!found || !found->text)
+        return 0;
+    int n = static_cast<int>(std::min<uint32_t>(found->length, static_cast<uint32_t>(size - 1)));
+    std::memcpy(buffer, found->text, static_cast<size_t>(n) * sizeof(WCHAR));
+    buffer[n] = 0;
+    return n;
+}
+
+int LoadStringA(HINSTANCE handle, UINT id, LPSTR buffer, int size) {
+    if (!buffer || size <= 0)
+        return 0;
+    buffer[0] = 0;
+    Module* module = Lookup(handle);
+    const ScvStringResource* found = module ? FindString(module, id) : nullptr;
+    if (!found || !found->text || found->length == 0)
+        return 0;
+    int length = static_cast<int>(found->length);
+    int bytes = WideCharToMultiByte(CP_ACP, 0, found->text, length, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0)
+        return 0;
+    std::string converted(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_ACP, 0, found->text, length, converted.data(), bytes, nullptr, nullptr);
+    int n = std::min(bytes, size - 1);
+    std::memcpy(buffer, converted.data(), static_cast<size_t>(n));
+    buffer[n] = 0;
+    return n;
+}
+
+HRSRC FindResourceW(HMODULE handle, LPCWSTR name, LPCWSTR type) {
+    Module* module = Lookup(handle);
+    if (!module || !IS_INTRESOURCE(name) || !IS_INTRESOURCE(type))
+        return nullptr;
+    const ScvDataResource* found = FindData(module, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(type)),
+                                            static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name)));
+    return reinterpret_cast<HRSRC>(const_cast<ScvDataResource*>(found));
+}
+
+HGLOBAL LoadResource(HMODULE, HRSRC resource) {
+    if (!resource)
+        return nullptr;
+    return const_cast<unsigned char*>(reinterpret_cast<const ScvDataResource*>(resource)->data);
+}
+
+LPVOID LockResource(HGLOBAL data) {
+    return data;
+}
+
+DWORD SizeofResource(HMODULE, HRSRC resource) {
+    return resource ? reinterpret_cast<const ScvDataResource*>(resource)->size : 0;
+}
+
+BOOL FreeResource(HGLOBAL) {
+    return FALSE;
+}

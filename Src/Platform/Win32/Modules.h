@@ -1,0 +1,48 @@
+#pragma once
+// Modules loaded by name and their resources, shaped as the Windows calls. A bare name such as "LYRETTERES"
+// (or "LYRETTERES.dll") means libLYRETTERES.so, looked up first beside the running program, then along the
+// normal library search. The program's own module is GetModuleHandleW(nullptr); its string table is the one
+// installed with SetProgramResourceTables.
+
+#include "Platform/Win32/ResourceModule.h"
+#include "Platform/Win32/WinTypes.h"
+
+#include <string>
+
+using FARPROC = intptr_t (*)();
+
+HMODULE LoadLibraryW(LPCWSTR name);
+HMODULE LoadLibraryA(LPCSTR name);
+BOOL FreeLibrary(HMODULE module);
+FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+// Only the program's own module (null name) and modules loaded by LoadLibrary are known.
+HMODULE GetModuleHandleW(LPCWSTR name);
+
+// The file that a module name stands for: "X" and "X.dll" give "libX.so"; names with a folder or ending in
+// ".so" are kept as they are.
+std::string ModuleFileName(const std::string& name);
+
+// The program's own tables (sorted by id); null tables make the program's module empty.
+void SetProgramResourceTables(const ScvStringResource* strings, uint32_t stringCount, const ScvDataResource* data,
+                              uint32_t dataCount);
+
+// Resource names and types are numbers in the low 16 bits of the pointer.
+inline LPCWSTR MAKEINTRESOURCEW(WORD id) {
+    return reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(id));
+}
+inline bool IS_INTRESOURCE(LPCWSTR name) {
+    return (reinterpret_cast<uintptr_t>(name) >> 16) == 0;
+}
+inline LPCWSTR const RT_RCDATA = MAKEINTRESOURCEW(10);
+
+// Win32 rules: copies at most size - 1 units and terminates; returns the units copied, 0 for a missing
+// string (the buffer is then empty). The 8-bit form converts to the ANSI code page.
+int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int size);
+int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int size);
+
+// Data resources: only numeric names and types.
+HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
+HGLOBAL LoadResource(HMODULE module, HRSRC resource);
+LPVOID LockResource(HGLOBAL data);
+DWORD SizeofResource(HMODULE module, HRSRC resource);
+BOOL FreeResource(HGLOBAL data);

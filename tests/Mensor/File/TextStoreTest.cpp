@@ -1,0 +1,380 @@
+#include "DatabaseFixture.h"
+
+#include "Mensor/File/TextStore.h"
+#include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/Util/ScvUString.h"
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+constexpr int32_t kCaption = 4100;
+
+std::string Text(uint16_t tag, uint16_t number) {
+    ScvString out("untouched");
+    return LoadText(tag, number, out) ? out.GetText() : "<none>";
+}
+
+// Every text of the program's tags in the current document.
+std::string TextDump() {
+    std::string out;
+    for (uint16_t tag = 2001; tag <= 2009; ++tag)
+        for (uint16_t n = GetAdjacentTextNumber(tag, 0, true); n != 0; n = GetAdjacentTextNumber(tag, n, true))
+            out += std::to_string(tag) + "/" + std::to_string(n) + "=" + Text(tag, n) + "\n";
+    return out;
+}
+
+TextTagList& Texts() {
+    return eDocList::GetCurrentDocRec(false)->texts;
+}
+UndoTransactionList& Steps() {
+    return eDocList::GetCurrentDocRec(false)->undoList;
+}
+
+class TextStoreTest : public DatabaseTest {};
+
+class EveryTextTag : public DatabaseTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryTextTag, StoresLoadsDuplicatesDeletesAndNumbersItsTexts) {
+    const auto tag = static_cast<uint16_t>(GetParam());
+    EXPECT_EQ(GetNextFreeTextNumber(tag), 1);
+    EXPECT_EQ(AddText("one", tag), 1);
+    EXPECT_EQ(AddText("two", tag), 2);
+    EXPECT_TRUE(SaveTextZ(tag, 5, "five"));
+    EXPECT_EQ(AddText("six", tag), 6);
+    EXPECT_EQ(DuplicateText(tag, 2), 7);
+    EXPECT_TRUE(TextsEqual(tag, 2, 7));
+    EXPECT_EQ(Text(tag, 5), "five");
+    EXPECT_EQ(Text(tag, 3), "<none>");
+    EXPECT_STREQ(GetTextBytes(tag, 6), "six");
+
+    // Deleting the last text frees its number again; a gap below stays.
+    EXPECT_TRUE(DeleteText(tag, 7));
+    EXPECT_FALSE(DeleteText(tag, 7));
+    EXPECT_TRUE(DeleteText(tag, 2));
+    EXPECT_EQ(AddText("seven", tag), 7);
+    EXPECT_EQ(GetAdjacentTextNumber(tag, 0, true), 1);
+    EXPECT_EQ(GetAdjacentTextNumber(tag, 1, true), 5);
+    EXPECT_EQ(GetAdjacentTextNumber(tag, 5, false), 1);
+    EXPECT_EQ(GetAdjacentTextNumber(tag, 1, false), 0);
+    EXPECT_EQ(GetAdjacentTextNumber(tag, 7, true), 0);
+    EXPECT_EQ(CountTexts(), 4);
+
+    // Texts of one tag are not seen under another.
+    const uint16_t other = tag == 2009 ? 2001 : static_cast<uint16_t>(tag + 1);
+    EXPECT_FALSE(TextExists(other, 1));
+    EXPECT_EQ(GetNextFreeTextNumber(other), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tags2001To2009, EveryTextTag, ::testing::Range(2001, 2010));
+
+TEST_F(TextStoreTest, TagRecordsAreMadeOnlyByTheGrowingOperations) {
+    EXPECT_EQ(GetNextFreeTextNumber(2003), 1);
+    EXPECT_EQ(Texts().GetSize(), 0);
+    EXPECT_FALSE(DeleteText(2003, 1));
+    EXPECT_EQ(DuplicateText(2003, 1), 0);
+    EXPECT_EQ(Texts().GetSize(), 0);
+
+    EXPECT_EQ(AddText("la", 2003), 1);
+    ASSERT_EQ(Texts().GetSize(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Texts().GetPointer(i)->tag, 2000 + i);
+
+    // Tags outside the store are refused and create nothing.
+    for (uint16_t tag : {0, 2000, 34768, 0xFFFF}) {
+        EXPECT_EQ(AddText("x", tag), 0) << tag;
+        EXPECT_FALSE(SaveTextZ(tag, 1, "x")) << tag;
+        EXPECT_EQ(GetNextFreeTextNumber(tag), 0) << tag;
+    }
+    EXPECT_EQ(Texts().GetSize(), 4);
+    // The far end of the range is a tag like any other.
+    EXPECT_TRUE(SaveTextZ(34767, 3, "far"));
+    EXPECT_EQ(Text(34767, 3), "far");
+}
+
+TEST_F(TextStoreTest, NumbersStopAtTheLastNumberEvenWithGapsBelow) {
+    ASSERT_TRUE(SaveTextZ(2004, 0x7FFF, "last"));
+    EXPECT_EQ(GetNextFreeTextNumber(2004), 0);
+    EXPECT_EQ(AddText("more", 2004), 0);
+    EXPECT_EQ(DuplicateText(2004, 0x7FFF), 0);
+    EXPECT_EQ(CountTexts(), 1);
+    // Numbers outside 1..0x7FFF are never stored.
+    EXPECT_FALSE(SaveTextZ(2004, 0, "none"));
+    EXPECT_FALSE(SaveTextZ(2004, 0x8000, "beyond"));
+    EXPECT_EQ(CountTexts(), 1);
+}
+
+TEST_F(TextStoreTest, ComparingNumbersZeroAndMissingTexts) {
+    ASSERT_EQ(AddText("a", 2001), 1);
+    ASSERT_EQ(AddText("a", 2001), 2);
+    ASSERT_EQ(AddText("ab", 2001), 3);
+    struct Case {
+        uint16_t a, b;
+        bool equal;
+    };
+    for (Case c : {Case{0, 0, true}, Case{1, 0, false}, Case{0, 1, false}, Case{1, 2, true}, Case{1, 3, false},
+                   Case{1, 9, false}, Case{9, 9, false}})
+        EXPECT_EQ(TextsEqual(2001, c.a, c.b), c.equal) << c.a << "," << c.b;
+}
+
+// Lengths around the 768-byte passes of multi-incident strings, with a three-byte character placed across
+// each boundary.
+TEST_F(TextStoreTest, LongTextsAreKeptWhole) {
+    for (int length : {0, 1, 767, 768, 769, 1535, 1536, 1537, 2304, 5000}) {
+        std::string text;
+        while (static_cast<int>(text.size()) < length)
+            text += text.size() % 768 == 766 && static_cast<int>(text.size()) + 3 <= length ? "\xE2\x82\xAC" : "x";
+        SCOPED_TRACE(length);
+        ASSERT_TRUE(SaveText(2004, 1, text.data(), length));
+        ScvString out;
+        ASSERT_TRUE(LoadTextRaw(2004, 1, out));
+        EXPECT_EQ(std::string(out.GetText()), text);
+        uint16_t copy = DuplicateText(2004, 1);
+        ASSERT_NE(copy, 0);
+        EXPECT_TRUE(TextsEqual(2004, 1, copy));
+        ScvUString wide;
+        EXPECT_TRUE(LoadTextUString(2004, copy, wide));
+        EXPECT_EQ(std::string(ScvStringUTF8(wide).GetText()), text);
+        ASSERT_TRUE(DeleteText(2004, copy));
+    }
+    // Undo gives back the long text that an edit replaced.
+    std::string longText(3000, 'q');
+    ASSERT_TRUE(SaveTextZ(2004, 1, longText.c_str()));
+    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    ASSERT_TRUE(SaveTextZ(2004, 1, "short"));
+    ASSERT_TRUE(EndEditTransaction(false, true));
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_EQ(Text(2004, 1), longText);
+}
+
+TEST_F(TextStoreTest, WideTextsAreStoredAsUtf8) {
+    const WCHAR wide[] = u"Gr\u00FC\u00DFe \u266F \U0001D11E";
+    uint16_t n = AddTextW(ScvUString(wide), 2007);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(Text(2007, 1), "Gr\xC3\xBC\xC3\x9F"
+                             "e \xE2\x99\xAF \xF0\x9D\x84\x9E");
+    EXPECT_TRUE(SaveTextW(2007, 2, ScvUString(wide)));
+    EXPECT_TRUE(SaveTextZW(2007, 3, ScvUString()));
+    EXPECT_TRUE(TextsEqual(2007, 1, 2));
+    EXPECT_TRUE(TextExists(2007, 3));
+    EXPECT_EQ(Text(2007, 3), "");
+    ScvUString back;
+    ASSERT_TRUE(LoadTextUString(2007, 2, back));
+    EXPECT_EQ(std::u16string(back.GetText()), std::u16string(wide));
+    // SaveText takes a byte count; a NUL inside ends the text.
+    EXPECT_TRUE(SaveText(2007, 4, "abc\0def", 7));
+    EXPECT_EQ(Text(2007, 4), "abc");
+}
+
+TEST_F(TextStoreTest, DocumentsBeingConvertedReadOldTextsAs8BitText) {
+    ASSERT_TRUE(SaveTextZ(2008, 1, "caf\xE9"));
+    ASSERT_TRUE(SaveTextZ(2001, 1, "caf\xE9"));
+    ASSERT_TRUE(SaveTextZ(2009, 1, "caf\xE9"));
+    UpgradeDriverState::converting = true;
+    struct Case {
+        uint16_t tag;
+        uint32_t version;
+        bool converted;
+    };
+    for (Case c : {Case{2008, 0x1100003E, true}, Case{2008, 0x1100003F, false}, Case{2001, 0x1100021A, true},
+                   Case{2001, 0x1100021B, false}, Case{2009, 0x11000292, true}}) {
+        UpgradeDriverState::dataVersion = c.version;
+        EXPECT_EQ(Text(c.tag, 1), c.converted ? "caf\xC3\xA9" : "caf\xE9") << c.tag << " " << c.version;
+    }
+    // The conversion path answers whether the result is non-empty: a missing text reads as empty.
+    ScvString out("kept");
+    EXPECT_FALSE(LoadText(2009, 9, out));
+    EXPECT_STREQ(out.GetText(), "");
+    UpgradeDriverState::converting = false;
+    EXPECT_EQ(Text(2008, 1), "caf\xE9");
+}
+
+TEST_F(TextStoreTest, NoDocumentGivesNeutralAnswersAndCreatesNothing) {
+    SetCurrentDocument(0);
+    ScvString out("kept");
+    EXPECT_FALSE(LoadTextRaw(2001, 1, out));
+    EXPECT_STREQ(out.GetText(), "kept");
+    EXPECT_EQ(GetTextBytes(2001, 1), nullptr);
+    EXPECT_FALSE(TextExists(2001, 1));
+    EXPECT_EQ(GetAdjacentTextNumber(2001, 0, true), 0);
+    EXPECT_EQ(AddText("x", 2001), 0);
+    EXPECT_EQ(GetNextFreeTextNumber(2001), 0);
+    EXPECT_EQ(DuplicateText(2001, 1), 0);
+    EXPECT_FALSE(DeleteText(2001, 1));
+    EXPECT_EQ(CountTexts(), 0);
+}
+
+TEST_F(TextStoreTest, AppendingSyllablesSpacesThemAndDropsCaretCommands) {
+    struct Case {
+        const char* stored;
+        const char* added;
+        const char* result;
+        uint16_t first;
+    };
+    const Case cases[] = {
+        {"sing", "-ing", "sing -ing", 2}, {"to-", "day", "to-day", 2},
+        {"one ", "two", "one two", 2},    {"", "^font(Times,8192)la^size(12)", "la", 1},
+        {"a b", "^^c", "a b ^c", 3},      {"\xF0\x9D\x84\x9E", "x", "\xF0\x9D\x84\x9E x", 2},
+    };
+    uint16_t n = 1;
+    for (const Case& c : cases) {
+        if (*c.stored) {
+            ASSERT_TRUE(SaveTextZ(2001, n, c.stored));
+        }
+        EXPECT_EQ(AppendToText(2001, n, c.added, static_cast<int>(strlen(c.added))), c.first) << c.stored;
+        EXPECT_EQ(Text(2001, n), c.result);
+        ++n;
+    }
+    // Only length bytes of the added text are taken.
+    ASSERT_TRUE(SaveTextZ(2002, 1, "la"));
+    AppendToText(2002, 1, "lalala", 2);
+    EXPECT_EQ(Text(2002, 1), "la la");
+}
+
+TEST_F(TextStoreTest, UndoAndRedoOfTextEdits) {
+    ASSERT_EQ(AddText("verse one", 2001), 1);
+    ASSERT_EQ(AddText("block", 2004), 1);
+    ASSERT_EQ(AddText("block two", 2004), 2);
+    ASSERT_TRUE(SaveTextZ(2007, 1, "title"));
+    Steps().Clear();
+    SetDocumentDirty(0);
+    const std::string before = TextDump();
+
+    ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
+    ASSERT_TRUE(SaveTextZ(2001, 1, "verse one, changed"));
+    ASSERT_EQ(AppendToText(2001, 1, "more", 4), 4);
+    ASSERT_EQ(AddText("new verse", 2001), 2);
+    ASSERT_EQ(DuplicateText(2004, 1), 3);
+    ASSERT_TRUE(DeleteText(2004, 2));
+    ASSERT_TRUE(DeleteText(2007, 1));
+    ASSERT_EQ(AppendToText(2005, 4, "made", 4), 1);
+    ASSERT_TRUE(EndEditTransaction(false, true));
+    const std::string after = TextDump();
+    ASSERT_NE(before, after);
+    EXPECT_EQ(GetDocumentDirty(), 2);
+    ASSERT_EQ(Steps().GetSize(), 1);
+    // One record per text: the two changes of 2001/1 are one.
+    EXPECT_EQ(Steps().GetPointer(0)->texts.GetSize(), 6);
+
+    UndoChangeSummary::Clear();
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_EQ(TextDump(), before);
+    EXPECT_FALSE(TextExists(2005, 4));
+    EXPECT_TRUE(UndoChangeSummary::Get(32));
+    EXPECT_EQ(GetDocumentDirty(), 0);
+    ASSERT_TRUE(RedoToStep(0));
+    EXPECT_EQ(TextDump(), after);
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_EQ(TextDump(), before);
+
+    // Cancelling rolls the texts back and leaves no step.
+    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    ASSERT_TRUE(DeleteText(2001, 1));
+    ASSERT_EQ(AddText("gone", 2003), 1);
+    CancelEditTransaction();
+    EXPECT_EQ(TextDump(), before);
+}
+
+TEST_F(TextStoreTest, ChangesThatCancelOutLeaveNoStep) {
+    ASSERT_TRUE(SaveTextZ(2004, 1, "kept"));
+    Steps().Clear();
+    SetDocumentDirty(0);
+    // Each row is one step whose changes come back to where they started.
+    const std::vector<std::function<void()>> edits = {
+        [] {
+            AddText("x", 2004);
+            DeleteText(2004, 2);
+        },
+        [] {
+            SaveTextZ(2004, 1, "other");
+            SaveTextZ(2004, 1, "kept");
+        },
+        [] {
+            DeleteText(2004, 1);
+            SaveTextZ(2004, 1, "kept");
+        },
+        [] { SaveTextZ(2004, 1, "kept"); },
+    };
+    for (size_t i = 0; i < edits.size(); ++i) {
+        StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+        edits[i]();
+        EXPECT_FALSE(EndEditTransaction(false, true)) << i;
+    }
+    EXPECT_EQ(Steps().GetSize(), 0);
+    EXPECT_EQ(Text(2004, 1), "kept");
+
+    // Deleting and storing another text leaves one change from the old text to the new.
+    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    DeleteText(2004, 1);
+    SaveTextZ(2004, 1, "new");
+    ASSERT_TRUE(EndEditTransaction(false, true));
+    const TextUndoRecord& r = *Steps().GetPointer(0)->texts.GetPointer(0);
+    EXPECT_EQ(r.kind, kUndoModify);
+    EXPECT_STREQ(r.first.GetText(), "kept");
+    EXPECT_STREQ(r.second.GetText(), "new");
+}
+
+TEST_F(TextStoreTest, AChangeOutsideABracketIsAHiddenStepOfItsOwn) {
+    SetDocumentDirty(0);
+    ASSERT_EQ(AddText("alone", 2006), 1);
+    ASSERT_EQ(Steps().GetSize(), 1);
+    EXPECT_EQ(Steps().GetPointer(0)->header.type, kAutomaticUndoCaption);
+    EXPECT_EQ(GetDocumentDirty(), 2);
+    // Storing the same text again changes nothing and marks nothing.
+    SetDocumentDirty(0);
+    ASSERT_TRUE(SaveTextZ(2006, 1, "alone"));
+    EXPECT_EQ(Steps().GetSize(), 1);
+    EXPECT_EQ(GetDocumentDirty(), 0);
+}
+
+TEST_F(TextStoreTest, MergedStepsCombineTheirTextRecords) {
+    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    ASSERT_EQ(AddText("x", 2002), 1);
+    EndEditTransaction(false, true);
+    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    ASSERT_TRUE(SaveTextZ(2002, 1, "y"));
+    EndEditTransaction(false, true);
+    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    ASSERT_TRUE(SaveTextZ(2003, 1, "z"));
+    EndEditTransaction(false, true);
+    ASSERT_EQ(Steps().GetSize(), 3);
+    MergeUndoSteps(1, 3, 0);
+    ASSERT_EQ(Steps().GetSize(), 1);
+    const TextUndoRecordList& texts = Steps().GetPointer(0)->texts;
+    ASSERT_EQ(texts.GetSize(), 2);
+    EXPECT_EQ(texts.GetPointer(0)->kind, kUndoCreate);
+    EXPECT_STREQ(texts.GetPointer(0)->first.GetText(), "y");
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_EQ(TextDump(), "");
+}
+
+TEST_F(TextStoreTest, AnotherDocumentsOpenStepRefusesTextChanges) {
+    ASSERT_EQ(AddText("mine", 2004), 1);
+    int16_t second = CreateDocumentSlot();
+    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    SetCurrentDocument(document);
+    EXPECT_EQ(AddText("refused", 2004), 0);
+    EXPECT_FALSE(SaveTextZ(2004, 1, "refused"));
+    EXPECT_FALSE(DeleteText(2004, 1));
+    EXPECT_EQ(TextDump(), "2004/1=mine\n");
+    SetCurrentDocument(second);
+    EndEditTransaction(false, true);
+}
+
+TEST_F(TextStoreTest, ClearingTheDocumentEmptiesTheStoreAndCopiesAreDeep) {
+    ASSERT_EQ(AddText("a", 2001), 1);
+    ASSERT_EQ(AddText("b", 2009), 1);
+    EXPECT_EQ(CountDocumentRecords(), 2);
+    TextTagList copy;
+    copy = Texts();
+    ClearCurrentDocument();
+    EXPECT_EQ(Texts().GetSize(), 0);
+    EXPECT_EQ(CountDocumentRecords(), 0);
+    ScvString out;
+    ASSERT_TRUE(copy.GetText(2009, 1, out));
+    EXPECT_STREQ(out.GetText(), "b");
+    EXPECT_EQ(copy.GetRecordCount(), 2);
+}
+
+} // namespace

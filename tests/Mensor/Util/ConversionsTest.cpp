@@ -1,0 +1,111 @@
+#include "Mensor/Util/BoundedCopy.h"
+#include "Mensor/Util/CodeTable.h"
+#include "Mensor/Util/PitchConversions.h"
+#include "Mensor/Util/Rounding.h"
+#include "support/CleanState.h"
+
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+class ConversionsTest : public CleanStateTest {};
+
+struct NumberCase {
+    const char* what;
+    std::function<double()> actual;
+    double expected;
+};
+
+TEST_F(ConversionsTest, EdgeCasesOfRoundingPitchLevelsAndCodes) {
+    const NumberCase cases[] = {
+        {"MulDivRoundInt(7, 1, 2) rounds half up", [] { return MulDivRoundInt(7, 1, 2); }, 4},
+        {"MulDivRoundInt(-7, 1, 2) rounds half away from zero", [] { return MulDivRoundInt(-7, 1, 2); }, -4},
+        {"MulDivRoundInt(5, 3, 0) keeps a", [] { return MulDivRoundInt(5, 3, 0); }, 5},
+        {"MulDivRoundInt(1000000, 1000000, 1000000) has no overflow",
+         [] { return MulDivRoundInt(1000000, 1000000, 1000000); }, 1000000},
+        {"MulDivRound(2.5, 3, 3)", [] { return MulDivRound(2.5, 3, 3); }, 3},
+        {"MulDivRound(-2.5, 1, 1)", [] { return MulDivRound(-2.5, 1, 1); }, -3},
+        {"MulDivRound by zero gives the processor's indefinite value", [] { return MulDivRound(1, 1, 0); }, INT_MIN},
+        {"PercentOf(5, 50)", [] { return PercentOf(5, 50); }, 3},
+        {"PercentOf(-5, 50)", [] { return PercentOf(-5, 50); }, -3},
+        {"RatioToCents(0.001)", [] { return RatioToCents(0.001); }, -12000},
+        {"RatioToCents(0) has no logarithm", [] { return RatioToCents(0); }, -12000},
+        {"RatioToCents(2)", [] { return RatioToCents(2); }, 1200},
+        {"RatioToCents(0.5) truncates toward zero", [] { return RatioToCents(0.5); }, -1200},
+        {"CentsToRatio(-12000)", [] { return CentsToRatio(-12000); }, 0},
+        {"CentsToRatio(-11999) is still a ratio", [] { return CentsToRatio(-11999) > 0 ? 1 : 0; }, 1},
+        {"CentsToRatio(1200)", [] { return CentsToRatio(1200); }, 2},
+        {"CentsToRatio(0)", [] { return CentsToRatio(0); }, 1},
+        {"CentsToPermille(1200)", [] { return CentsToPermille(1200); }, 2000},
+        {"CentsToPermille(-12000)", [] { return CentsToPermille(-12000); }, 0},
+        {"CentsToPermille(-1200)", [] { return CentsToPermille(-1200); }, 500},
+        {"SemitonesToFrequency(81, 69, 440)", [] { return SemitonesToFrequency(81, 69, 440); }, 880},
+        {"TransposeFrequency(-12, 440)", [] { return TransposeFrequency(-12, 440); }, 220},
+        {"FrequencyToSemitones(69, 880, 440)", [] { return FrequencyToSemitones(69, 880, 440); }, 81},
+        {"SemitonesBetween(440, 880)", [] { return SemitonesBetween(440, 880); }, -12},
+        {"SemitonesBetween(450, 440) truncates", [] { return SemitonesBetween(450, 440); }, 0},
+        {"CentsToFrequency(1200, 440)", [] { return CentsToFrequency(1200, 440); }, 880},
+        {"CentsOffsetToFrequency(1300, 440, 100)", [] { return CentsOffsetToFrequency(1300, 440, 100); }, 880},
+        {"CentsBetween(880, 440)", [] { return CentsBetween(880, 440); }, 1200},
+        {"FrequencyToCentsOffset(880, 440, 5)", [] { return FrequencyToCentsOffset(880, 440, 5); }, 1205},
+        {"AmplitudeToLevel(1.0)", [] { return AmplitudeToLevel(1.0); }, 0},
+        {"AmplitudeToLevel(0)", [] { return AmplitudeToLevel(0); }, -2000},
+        {"AmplitudeToLevel(1e-10) is at the floor", [] { return AmplitudeToLevel(1e-10); }, -2000},
+        {"AmplitudeToLevel(10)", [] { return AmplitudeToLevel(10); }, 200},
+        {"LevelToAmplitude(200)", [] { return LevelToAmplitude(200); }, 10},
+        {"LevelToAmplitude(-2000)", [] { return LevelToAmplitude(-2000); }, 1e-10},
+        {"CodeOfIndex(1)", [] { return CodeOfIndex(1); }, 38},
+        {"CodeOfIndex(31)", [] { return CodeOfIndex(31); }, 52},
+        {"CodeOfIndex(32)", [] { return CodeOfIndex(32); }, 0},
+        {"CodeOfIndex(-1)", [] { return CodeOfIndex(-1); }, 0},
+        {"IndexOfCode(38)", [] { return IndexOfCode(38); }, 1},
+        {"IndexOfCode(52)", [] { return IndexOfCode(52); }, 31},
+        {"IndexOfCode(99)", [] { return IndexOfCode(99); }, 0},
+        {"FloatsEqual(1, 1 + 2^-24)", [] { return FloatsEqual(1.0f, 1.0f + 0x1p-24f); }, 1},
+        {"FloatsEqual(1, 1 + 2^-23) is outside the open range", [] { return FloatsEqual(1.0f, 1.0f + 0x1p-23f); }, 0},
+        {"FloatsEqual(0, 2^-24)", [] { return FloatsEqual(0.0f, 0x1p-24f); }, 1},
+        {"FloatsEqual(0, -2^-22)", [] { return FloatsEqual(0.0f, -0x1p-22f); }, 0},
+    };
+    for (const NumberCase& c : cases)
+        EXPECT_DOUBLE_EQ(c.actual(), c.expected) << c.what;
+}
+
+TEST_F(ConversionsTest, CodeTableLooksUpBothWays) {
+    for (int16_t i = 1; i < 32; ++i)
+        EXPECT_EQ(IndexOfCode(CodeOfIndex(i)), i) << "index " << i;
+}
+
+struct CopyCase {
+    size_t size;
+    size_t count;
+    const char* source;
+    const char* expected; // null: refused
+};
+
+TEST_F(ConversionsTest, BoundedCopyRefusesWhatDoesNotFit) {
+    const CopyCase cases[] = {
+        {4, 3, "abcdefgh", "abc"},
+        {4, 4, "abcde", nullptr},
+        {6, 10, "abcde", "abcde"},
+        {6, 5, "abcdefgh", "abcde"},
+    };
+    for (const CopyCase& c : cases) {
+        ResetAllGlobals();
+        char buffer[16];
+        std::memset(buffer, '#', sizeof buffer);
+        estrncpy(buffer, c.size, c.source, c.count);
+        std::string what = std::string("size ") + std::to_string(c.size) + ", count " + std::to_string(c.count);
+        if (c.expected) {
+            EXPECT_STREQ(buffer, c.expected) << what;
+            EXPECT_TRUE(ui->messages.empty()) << what;
+        } else {
+            EXPECT_EQ(buffer[0], '#') << what << ": nothing is copied";
+            EXPECT_EQ(ui->messages.size(), 1u) << what << ": the overrun is reported";
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+#include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/FileVersionText.h"
+#include "Mensor/Util/MensorFile.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Win32/Cursors.h"
+#include "Platform/Win32/Files.h"
+#include "Platform/Win32/UserInterface.h"
+#include "support/CleanState.h"
+
+#include <gmock/gmock.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CursorWatchingUi : public RecordingUiService {
+public:
+    std::vector<HCURSOR> cursors;
+    int MessageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type) override {
+        cursors.push_back(GetCursor());
+        return RecordingUiService::MessageBox(owner, text, caption, type);
+    }
+};
+
+class MensorErrorsTest : public CleanStateTest {
+protected:
+    void SetUp() override {
+        CleanStateTest::SetUp();
+        SetUiService(&watcher);
+        std::u16string path = u"/scores/Sonata.scv";
+        path.copy(file.path, path.size());
+    }
+
+    static std::u16string TableText(int code) {
+        WCHAR text[201];
+        MensorErrorText(code, text, 201);
+        return text;
+    }
+
+    // The format with its %s and %d filled in from left to right.
+    static std::u16string Fill(std::u16string format, const std::vector<std::u16string>& args) {
+        size_t at = 0;
+        for (const std::u16string& arg : args) {
+            size_t s = format.find(u"%s", at), d = format.find(u"%d", at);
+            size_t next = std::min(s, d);
+            if (next == std::u16string::npos)
+                break;
+            format.replace(next, 2, arg);
+            at = next + arg.size();
+        }
+        return format;
+    }
+
+    const RecordingUiService::Shown& Only() {
+        EXPECT_EQ(watcher.messages.size(), 1u);
+        static const RecordingUiService::Shown none{};
+        return watcher.messages.empty() ? none : watcher.messages.back();
+    }
+
+    CursorWatchingUi watcher;
+    MENSORFILE file;
+};
+
+TEST_F(MensorErrorsTest, EveryNamedCodeHasItsOwnMessage) {
+    const int codes[] = {-1,  -2,   -3,   -4,   -5,   -6,   -7,   -8,   -9,   -10,  -11,   -12,  -15, -16,
+                         -17, -18,  -19,  -21,  -22,  -23,  -24,  -25,  -26,  -27,  -30,   -31,  -32, -33,
+                         -34, -104, -150, -175, -177, -178, -500, -501, -503, -505, -1000, -1001};
+    for (int code : codes) {
+        std::u16string text = TableText(code);
+        EXPECT_FALSE(text.empty()) << code;
+        EXPECT_EQ(text.find(u"Mensor error"), std::u16string::npos) << code << " falls back";
+    }
+}
+
+TEST_F(MensorErrorsTest, ACodeMissingFromTheTableShowsTheFallback) {
+    ReportMensorError(-999, &file);
+    EXPECT_EQ(Only().text, u"Mensor error -999");
+    EXPECT_EQ(Only().type, MB_ICONEXCLAMATION | MB_SETFOREGROUND);
+    EXPECT_EQ(Only().caption, u"Scorvo");
+}
+
+TEST_F(MensorErrorsTest, AFileErrorWithoutASystemErrorShowsThePathOnly) {
+    ReportMensorError(-4, &file);
+    EXPECT_EQ(Only().text, Fill(TableText(-4), {file.path}));
+    EXPECT_NE(Only().text.find(file.path), std::u16string::npos);
+    EXPECT_EQ(Only().text.find(u'\n'), std::u16string::npos);
+}
+
+TEST_F(MensorErrorsTest, AFileErrorWithASystemErrorAddsTheSystemsText) {
+    file.win32Error = ENOENT;
+    ReportMensorError(-4, &file);
+    EXPECT_EQ(Only().text, Fill(TableText(-4), {file.path}) + u"\nNo such file or directory");
+}
+
+TEST_F(MensorErrorsTest, CopyErrorsShowTheSystemErrorNumberAndThePath) {
+    file.win32Error = EACCES;
+    ReportMensorError(-27, &file);
+    EXPECT_EQ(Only().text, Fill(TableText(-27), {u"13", file.path}) + u"\nPermission denied");
+}
+
+TEST_F(MensorErrorsTest, ANewerFileShowsItsSavedVersion) {
+    file.platform = 2;
+    file.product = 1;
+    file.fileVersion = 0xE004417;
+    WCHAR version[257];
+    FormatFileVersionText(file, version, 257);
+    ReportMensorError(-10, &file);
+    EXPECT_EQ(Only().text, Fill(TableText(-10), {file.path, version}));
+    EXPECT_NE(Only().text.find(u"2009"), std::u16string::npos);
+}
+
+TEST_F(MensorErrorsTest, TextAndNumberArguments) {
+    ReportMensorError(-501, u"/scores/missing");
+    EXPECT_EQ(watcher.messages.back().text, Fill(TableText(-501), {u"/scores/missing"}));
+    ReportMensorError(-503, static_cast<intptr_t>(0x10005));
+    EXPECT_EQ(watcher.messages.back().text, Fill(TableText(-503), {u"5"}));
+    ReportMensorError(-1000, &file);
+    EXPECT_EQ(watcher.messages.back().text, TableText(-1000));
+    EXPECT_EQ(watcher.messages.back().type, MB_ICONINFORMATION | MB_SETFOREGROUND);
+    ReportMensorError(-19, &file);
+    EXPECT_EQ(watcher.messages.back().text, TableText(-19));
+    ReportMensorError(0, &file);
+    EXPECT_EQ(watcher.messages.size(), 4u);
+}
+
+TEST_F(MensorErrorsTest, TimerErrorsAddTheThreadsSystemError) {
+    SetLastError(ENOENT);
+    ReportMensorError(-177, static_cast<intptr_t>(0));
+    EXPECT_EQ(Only().text, Fill(TableText(-177), {u"2"}) + u"\nNo such file or directory");
+}
+
+TEST_F(MensorErrorsTest, OutOfGlobalMemoryIsAFixedBoxOverTheFocusedWindow) {
+    watcher.focus = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x99));
+    ReportMensorError(-175, &file);
+    EXPECT_EQ(Only().text, u"Out of global memory");
+    EXPECT_EQ(Only().caption, u"Scorvo");
+    EXPECT_EQ(Only().type, MB_ICONERROR);
+    EXPECT_EQ(Only().owner, watcher.focus);
+    EXPECT_TRUE(watcher.beeps.empty());
+}
+
+TEST_F(MensorErrorsTest, AMissingResourceLibraryIsReportedByName) {
+    FreeResourceLibrary();
+    EXPECT_EQ(LoadResourceLibrary(u"NoSuchResourceLibrary"), -505);
+    EXPECT_EQ(ResourceLibraryHandle, nullptr);
+    EXPECT_EQ(Only().text, u"Cannot load Resource DLL NoSuchResourceLibrary");
+    EXPECT_EQ(Only().type, MB_ICONEXCLAMATION | MB_SETFOREGROUND);
+    EXPECT_EQ(LoadResourceLibrary(), 0);
+    EXPECT_NE(ResourceLibraryHandle, nullptr);
+}
+
+TEST_F(MensorErrorsTest, WithoutTheLibraryEveryCodeFallsBack) {
+    FreeResourceLibrary();
+    ReportMensorError(-4, &file);
+    EXPECT_EQ(Only().text, u"Mensor error -4");
+    EXPECT_EQ(TableText(-10), u"Mensor error -10");
+}
+
+TEST_F(MensorErrorsTest, TheTextIsCutToTheBuffer) {
+    WCHAR text[8];
+    MensorErrorText(-999, text, 8);
+    EXPECT_EQ(std::u16string(text), u"Mensor ");
+    MensorErrorText(-4, text, 8);
+    EXPECT_EQ(std::u16string(text), TableText(-4).substr(0, 7));
+}
+
+TEST_F(MensorErrorsTest, TheArrowIsShownDuringTheReportAndThePreviousCursorComesBack) {
+    HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
+    SetCursor(wait);
+    ReportMensorError(-4, &file);
+    ASSERT_EQ(watcher.cursors.size(), 1u);
+    EXPECT_EQ(watcher.cursors[0], LoadCursorW(nullptr, IDC_ARROW));
+    EXPECT_EQ(GetCursor(), wait);
+}
+
+TEST_F(MensorErrorsTest, AFatalErrorEndsTheProgramWithItsText) {
+    std::u16string text = TableText(-150);
+    std::string expected = "fatal: " + std::string(text.begin(), text.end());
+    EXPECT_EXIT(ReportMensorError(-150, static_cast<intptr_t>(0)), ::testing::ExitedWithCode(3),
+                ::testing::HasSubstr(expected));
+}
+
+} // namespace

@@ -1,0 +1,477 @@
+#include "Mensor/Util/MensorFile.h"
+#include "Mensor/Util/ProgramFolders.h"
+#include "Platform/Win32/Files.h"
+#include "support/CleanState.h"
+#include "support/ScratchFolder.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+class MensorFileTest : public CleanStateTest {
+protected:
+    ScratchFolder temp;
+    MENSORFILE At(const std::string& name) { return MENSORFILE(temp.WideFile(name).c_str()); }
+    int32_t Position(MENSORFILE& file) { return file.TellOrMinusOne(); }
+    size_t FilesInFolder() {
+        size_t n = 0;
+        for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(temp.Path()))
+            ++n;
+        return n;
+    }
+};
+
+TEST_F(MensorFileTest, ReadingPastTheEndGivesMinus4WithThePartialCount) {
+    temp.Write("four", "abcd");
+    MENSORFILE file = At("four");
+    ASSERT_EQ(file.Open(0), 0);
+    char buffer[10] = {};
+    int32_t got = -1;
+    EXPECT_EQ(file.Read(buffer, 10, &got), -4);
+    EXPECT_EQ(got, 4);
+    EXPECT_EQ(std::string(buffer, 4), "abcd");
+    EXPECT_EQ(file.lastError, -4);
+    EXPECT_TRUE(file.AtEnd());
+    EXPECT_EQ(file.Close(), 0);
+    EXPECT_EQ(file.handle, nullptr);
+}
+
+TEST_F(MensorFileTest, AFailingReadBeforeTheEndGivesMinus3) {
+    MENSORFILE file = At("w");
+    ASSERT_EQ(file.Open(1), 0); // write only: the read fails at the start
+    ASSERT_EQ(file.Write("12345678", 8), 0);
+    ASSERT_EQ(file.Seek(0), 0);
+    char buffer[10];
+    int32_t got = -1;
+    EXPECT_EQ(file.Read(buffer, 10, &got), -3);
+    EXPECT_EQ(got, 0);
+    EXPECT_EQ(file.win32Error, static_cast<DWORD>(EBADF));
+    EXPECT_FALSE(file.AtEnd());
+    file.Close();
+}
+
+TEST_F(MensorFileTest, OpenModes) {
+    temp.Write("old", "old content");
+    MENSORFILE writer = At("old");
+    ASSERT_EQ(writer.Open(1), 0);
+    EXPECT_EQ(temp.Read("old"), "");
+    EXPECT_EQ(writer.Read(nullptr, 0), 0);
+    writer.Close();
+
+    MENSORFILE missing = At("missing");
+    EXPECT_EQ(missing.Open(0), -2);
+    EXPECT_EQ(missing.handle, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(missing.lastError, -2);
+    EXPECT_EQ(missing.win32Error, static_cast<DWORD>(ENOENT));
+    EXPECT_FALSE(std::filesystem::exists(temp.Path() / "missing"));
+
+    MENSORFILE both = At("both");
+    ASSERT_EQ(both.Open(2), 0);
+    ASSERT_EQ(both.Write("xyz", 3), 0);
+    ASSERT_EQ(both.Seek(1), 0);
+    char two[2];
+    EXPECT_EQ(both.Read(two, 2), 0);
+    EXPECT_EQ(std::string(two, 2), "yz");
+    both.Close();
+
+    MENSORFILE readOnly = At("both");
+    ASSERT_EQ(readOnly.Open(0), 0);
+    EXPECT_EQ(readOnly.WriteByte('a'), -5);
+    EXPECT_EQ(readOnly.lastError, -5);
+    readOnly.Close();
+
+    for (int mode : {-1, 3})
+        EXPECT_EQ(At("both").Open(mode), -2) << mode;
+}
+
+TEST_F(MensorFileTest, PositionLengthAndCutting) {
+    temp.Write("data", "0123456789");
+    MENSORFILE file = At("data");
+    ASSERT_EQ(file.Open(0), 0);
+    ASSERT_EQ(file.Seek(3), 0);
+    int32_t length = 0;
+    EXPECT_EQ(file.GetLength(length), 0);
+    EXPECT_EQ(length, 10);
+    EXPECT_EQ(Position(file), 3);
+    EXPECT_FALSE(file.AtEnd());
+    EXPECT_EQ(file.Seek(-1), -8);
+    EXPECT_EQ(file.lastError, -8);
+    EXPECT_EQ(file.SetEndOfFile(), -4); // read-only handle
+    EXPECT_EQ(file.lastError, -8);      // unchanged by the cut
+    file.Close();
+
+    ASSERT_EQ(file.Open(2), 0);
+    file.Write("abcdef", 6);
+    file.Seek(2);
+    EXPECT_EQ(file.SetEndOfFile(), 0);
+    file.Close();
+    EXPECT_EQ(temp.Read("data"), "ab");
+
+    MENSORFILE closed = At("data");
+    EXPECT_EQ(closed.TellOrMinusOne(), -1);
+    EXPECT_EQ(closed.lastError, -7);
+    EXPECT_EQ(closed.GetLength(length), -8);
+}
+
+TEST_F(MensorFileTest, CloseFailureKeepsTheFirstCause) {
+    MENSORFILE file = At("none");
+    EXPECT_EQ(file.Close(), -6);
+    EXPECT_EQ(file.win32Error, static_cast<DWORD>(EBADF));
+    file.win32Error = 77;
+    file.handle = INVALID_HANDLE_VALUE;
+    EXPECT_EQ(file.Close(), -6);
+    EXPECT_EQ(file.win32Error, 77u);
+    EXPECT_EQ(file.handle, nullptr);
+}
+
+TEST_F(MensorFileTest, CopiesNeverShareTheOpenHandle) {
+    temp.Write("data", "abc");
+    MENSORFILE original = At("data");
+    original.fileType = 8;
+    original.lastError = -4;
+    original.fileVersion = 0x11000292;
+    original.platform = 1;
+    original.product = 4;
+    original.byteSwap = 1;
+    original.ownedCopy = 1;
+    original.win32Error = 2;
+    ASSERT_EQ(original.Open(0), 0);
+
+    MENSORFILE copied(original);
+    MENSORFILE assigned;
+    assigned = original;
+    for (MENSORFILE* copy : {&copied, &assigned}) {
+        EXPECT_EQ(copy->handle, nullptr);
+        EXPECT_EQ(copy->fileType, 8);
+        EXPECT_EQ(copy->lastError, -4);
+        EXPECT_EQ(copy->fileVersion, 0x11000292u);
+        EXPECT_EQ(copy->platform, 1);
+        EXPECT_EQ(copy->product, 4);
+        EXPECT_EQ(copy->byteSwap, 1);
+        EXPECT_EQ(copy->ownedCopy, 1);
+        EXPECT_EQ(copy->win32Error, 2u);
+        EXPECT_TRUE(copy->SamePath(original));
+        EXPECT_EQ(copy->Close(), -6);
+    }
+    assigned = assigned;
+    EXPECT_TRUE(assigned.SamePath(original));
+
+    char byte = 0;
+    EXPECT_EQ(original.Read(&byte, 1), 0);
+    EXPECT_EQ(byte, 'a');
+    HANDLE open = original.handle;
+    original.AssignPath(u"/elsewhere");
+    EXPECT_EQ(original.handle, nullptr); // forgotten, not closed
+    EXPECT_EQ(original.fileType, 0);
+    EXPECT_TRUE(CloseHandle(open));
+}
+
+TEST_F(MensorFileTest, DefaultStateResetAndFolders) {
+    MENSORFILE file(u"/x");
+    file.fileType = 3;
+    file.platform = 2;
+    file.Reset();
+    EXPECT_EQ(file.fileType, 0);
+    EXPECT_EQ(file.platform, -1);
+    EXPECT_EQ(file.product, -1);
+    EXPECT_EQ(file.PathLength(), 0);
+    EXPECT_EQ(MENSORFILE::PathCapacity(), 260);
+
+    SetDirectorySetting("LibDir", u"/lib/folder");
+    EXPECT_EQ(std::u16string(MENSORFILE::ForFolder(17).path), u"/lib/folder");
+    EXPECT_EQ(std::u16string(MENSORFILE::ForFolder(3).path), std::u16string(TempFolderPath));
+    EXPECT_EQ(MENSORFILE::ForFolder(2).PathLength(), 0);
+}
+
+TEST_F(MensorFileTest, PathsKeepAtMost259Characters) {
+    std::u16string wide(300, u'w');
+    std::string narrow(300, 'n');
+    MENSORFILE set;
+    set.SetPath(wide.c_str());
+    MENSORFILE constructedWide(wide.c_str());
+    MENSORFILE constructedAnsi(narrow.c_str());
+    MENSORFILE ansi;
+    ansi.SetPathAnsi(narrow.c_str());
+    for (MENSORFILE* file : {&set, &constructedWide, &constructedAnsi, &ansi})
+        EXPECT_EQ(file->PathLength(), 259);
+    EXPECT_EQ(std::u16string(set.path), wide.substr(0, 259));
+    EXPECT_EQ(constructedAnsi.path[258], u'n');
+
+    set.SetPath(u"/short");
+    MENSORFILE same(u"/short");
+    EXPECT_EQ(std::memcmp(set.path, same.path, sizeof set.path), 0); // nothing of the longer path stays behind
+    EXPECT_TRUE(ui->messages.empty());
+}
+
+TEST_F(MensorFileTest, AnsiPathsGoThroughTheAnsiCodePage) {
+    MENSORFILE file("/Caf\xE9.mus");
+    EXPECT_EQ(std::u16string(file.path), u"/Caf\u00E9.mus");
+    char back[MAX_PATH];
+    EXPECT_EQ(file.GetPathAnsi(back), 0);
+    EXPECT_STREQ(back, "/Caf\xE9.mus");
+
+    char small[4] = "abc";
+    file.GetPathAnsi(small, sizeof small);
+    EXPECT_STREQ(small, "abc");
+    EXPECT_EQ(ui->messages.size(), 1u);
+}
+
+TEST_F(MensorFileTest, CopiesOutThatDoNotFitAreRefusedAndReported) {
+    MENSORFILE file(u"/folder/name.mus");
+    WCHAR buffer[9] = u"unchange";
+    EXPECT_FALSE(file.GetPath(buffer, 9));
+    EXPECT_EQ(std::u16string(buffer), u"unchange");
+    EXPECT_TRUE(file.GetFileName(buffer, 9));
+    EXPECT_EQ(std::u16string(buffer), u"name.mus");
+    EXPECT_FALSE(file.GetFileName(buffer, 8));
+    EXPECT_EQ(file.GetFileName(), u"name.mus");
+    WCHAR full[MAX_PATH];
+    EXPECT_EQ(file.GetPathWide(full), 0);
+    EXPECT_EQ(std::u16string(full), u"/folder/name.mus");
+    EXPECT_EQ(ui->messages.size(), 1u); // the overrun report is shown once per run
+}
+
+TEST_F(MensorFileTest, FindFileName) {
+    struct Case {
+        const char16_t* text;
+        const char16_t* name;
+    } cases[] = {
+        {u"/home/user/Score.mus", u"Score.mus"},
+        {u"C:\\Music\\Score.mus", u"Score.mus"},
+        {u"C:Score.mus", u"Score.mus"},
+        {u"Score.mus", u"Score.mus"},
+        {u"", u""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::u16string(FindFileName(c.text)), c.name);
+    WCHAR text[] = u"/a/b";
+    EXPECT_EQ(FindFileName(text), text + 3);
+}
+
+TEST_F(MensorFileTest, ExistenceAndAppending) {
+    temp.Write("file", "");
+    EXPECT_TRUE(At("file").Exists());
+    EXPECT_TRUE(FileExistsAtPath(temp.Path().u16string().c_str()));
+    EXPECT_FALSE(At("missing").Exists());
+    EXPECT_FALSE(MENSORFILE().Exists());
+    EXPECT_FALSE(FileExistsAtPath(u""));
+
+    MENSORFILE folder(temp.Path().u16string().c_str());
+    folder.AppendToPath(u"file");
+    EXPECT_EQ(std::u16string(folder.path), temp.WideFile("file"));
+    MENSORFILE missing = At("missing");
+    missing.AppendToPath(u"x");
+    EXPECT_EQ(std::u16string(missing.path), temp.WideFile("missing"));
+    MENSORFILE empty;
+    empty.AppendToPath(u"x");
+    EXPECT_EQ(empty.PathLength(), 0);
+
+    std::u16string longName(300, u'z');
+    folder.SetPath(temp.Path().u16string().c_str());
+    folder.AppendToPath(longName.c_str());
+    EXPECT_EQ(folder.PathLength(), 259);
+}
+
+TEST_F(MensorFileTest, PathsCompareExactly) {
+    EXPECT_TRUE(SamePath(MENSORFILE(u"/a/Score.mus"), MENSORFILE(u"/a/Score.mus")));
+    EXPECT_TRUE(SamePath(MENSORFILE(u"/a\\Score.mus"), MENSORFILE(u"/a/Score.mus")));
+    EXPECT_FALSE(SamePath(MENSORFILE(u"/a/score.mus"), MENSORFILE(u"/a/Score.mus")));
+}
+
+TEST_F(MensorFileTest, TemporaryNames) {
+    ASSERT_TRUE(SetProgramFolderPath(3, 0, temp.Path().u16string().c_str()));
+    MENSORFILE made;
+    EXPECT_EQ(made.MakeTempName(), 0);
+    std::filesystem::path madePath(std::u16string(made.path).c_str());
+    EXPECT_EQ(madePath.parent_path(), temp.Path());
+    EXPECT_EQ(madePath.filename().string().substr(0, 3), "SCV");
+    ASSERT_TRUE(std::filesystem::exists(madePath));
+    EXPECT_EQ(std::filesystem::file_size(madePath), 0u);
+
+    MENSORFILE fresh;
+    EXPECT_EQ(fresh.DeleteTempName(), 0);
+    EXPECT_GT(fresh.PathLength(), 0);
+    EXPECT_FALSE(fresh.Exists());
+    EXPECT_FALSE(fresh.SamePath(made));
+    EXPECT_EQ(FilesInFolder(), 1u);
+
+    MENSORFILE picked(u"/some/document.mus");
+    EXPECT_TRUE(picked.PickFile(1));
+    EXPECT_TRUE(picked.Exists());
+
+    // A temporary name that cannot be made leaves no stale path behind to be written over.
+    ASSERT_TRUE(SetProgramFolderPath(3, 0, temp.WideFile("missing").c_str()));
+    MENSORFILE failed(u"/some/document.mus");
+    EXPECT_EQ(failed.MakeTempName(), -2);
+    EXPECT_EQ(failed.PathLength(), 0);
+    EXPECT_EQ(failed.win32Error, static_cast<DWORD>(ENOENT));
+    EXPECT_FALSE(failed.PickFile(1));
+}
+
+TEST_F(MensorFileTest, DeleteMoveAndCopy) {
+    temp.Write("a", "A");
+    temp.Write("b", "B");
+    MENSORFILE a = At("a"), b = At("b"), c = At("c"), gone = At("gone");
+    EXPECT_EQ(a.MoveTo(b), -19);
+    EXPECT_EQ(a.win32Error, static_cast<DWORD>(EEXIST));
+    EXPECT_EQ(b.win32Error, static_cast<DWORD>(EEXIST));
+    EXPECT_EQ(a.lastError, 0);
+    EXPECT_EQ(temp.Read("b"), "B");
+    EXPECT_EQ(a.CopyTo(b), 0);
+    EXPECT_EQ(temp.Read("b"), "A");
+    EXPECT_EQ(gone.CopyTo(c), -27);
+    EXPECT_EQ(c.win32Error, static_cast<DWORD>(ENOENT));
+    EXPECT_EQ(a.MoveTo(c), 0);
+    EXPECT_FALSE(a.Exists());
+    EXPECT_EQ(temp.Read("c"), "A");
+    EXPECT_EQ(c.Delete(), 0);
+    EXPECT_EQ(c.Delete(), -11);
+    EXPECT_EQ(c.lastError, -11);
+    EXPECT_EQ(c.win32Error, static_cast<DWORD>(ENOENT));
+}
+
+TEST_F(MensorFileTest, ReplaceFilePutsTheFileInPlaceOrLeavesTheTargetAlone) {
+    struct Case {
+        const char* source; // null: no source file
+        const char* target; // the target's name; "sub/..." lies in a missing folder
+        int result;
+        const char* targetAfter; // null: no target file afterwards
+        bool sourceKept;
+    } cases[] = {
+        {"new", "old", 0, "new", false},
+        {nullptr, "old", -25, "old", false},
+        {"new", "missing/old", -25, nullptr, true},
+        {"new", "NEW", 0, "new", false}, // differs only in case: another file here
+    };
+    for (const Case& c : cases) {
+        ScratchFolder folder;
+        if (c.source)
+            folder.Write("new", c.source);
+        if (std::string(c.target) == "old")
+            folder.Write("old", "old");
+        MENSORFILE source(folder.WideFile("new").c_str()), target(folder.WideFile(c.target).c_str());
+        EXPECT_EQ(source.ReplaceFile(target), c.result) << c.target;
+        EXPECT_EQ(std::filesystem::exists(folder.Path() / c.target), c.targetAfter != nullptr) << c.target;
+        if (c.targetAfter) {
+            EXPECT_EQ(folder.Read(c.target), c.targetAfter) << c.target;
+        }
+        EXPECT_EQ(std::filesystem::exists(folder.Path() / "new"), c.sourceKept) << c.target;
+        if (c.result) {
+            EXPECT_NE(target.win32Error, 0u);
+            EXPECT_EQ(source.win32Error, target.win32Error);
+            EXPECT_EQ(source.lastError, 0);
+        }
+    }
+    temp.Write("same", "kept");
+    MENSORFILE same = At("same"), alias = At("same");
+    EXPECT_EQ(same.ReplaceFile(alias), 0);
+    EXPECT_EQ(temp.Read("same"), "kept");
+}
+
+TEST_F(MensorFileTest, ReplaceFileAcrossFileSystemsGoesBesideTheTargetFirst) {
+    std::error_code error;
+    if (!std::filesystem::is_directory("/dev/shm", error))
+        GTEST_SKIP() << "no second file system";
+    ScratchFolder other("/dev/shm");
+    other.Write("probe", "");
+    temp.Write("probe", "");
+    if (MoveFileExW(other.WideFile("probe").c_str(), temp.WideFile("probe").c_str(), MOVEFILE_REPLACE_EXISTING) ||
+        GetLastError() != EXDEV)
+        GTEST_SKIP() << "/dev/shm is on the same file system";
+
+    other.Write("new", "new");
+    temp.Write("old", "old");
+    std::filesystem::create_directory(temp.Path() / "dir");
+    temp.Write("dir/inside", "x");
+    size_t before = FilesInFolder();
+
+    MENSORFILE source(other.WideFile("new").c_str()), ontoFolder = At("dir");
+    EXPECT_EQ(source.ReplaceFile(ontoFolder), -25); // the last step fails: nothing is left beside the target
+    EXPECT_EQ(FilesInFolder(), before);
+    EXPECT_EQ(temp.Read("dir/inside"), "x");
+    EXPECT_TRUE(std::filesystem::exists(other.Path() / "new"));
+
+    MENSORFILE target = At("old");
+    EXPECT_EQ(source.ReplaceFile(target), 0);
+    EXPECT_EQ(temp.Read("old"), "new");
+    EXPECT_FALSE(std::filesystem::exists(other.Path() / "new"));
+    EXPECT_EQ(FilesInFolder(), before);
+
+    // A move to the other file system is a copy and a delete, and still keeps an existing target.
+    other.Write("moving", "moved");
+    MENSORFILE moving(other.WideFile("moving").c_str()), existing = At("old"), fresh = At("fresh");
+    EXPECT_EQ(moving.MoveTo(existing), -19);
+    EXPECT_EQ(temp.Read("old"), "new");
+    EXPECT_EQ(moving.MoveTo(fresh), 0);
+    EXPECT_EQ(temp.Read("fresh"), "moved");
+    EXPECT_FALSE(std::filesystem::exists(other.Path() / "moving"));
+}
+
+TEST_F(MensorFileTest, TypedReadersSwapWithTheFlag) {
+    temp.Write("n", std::string("\x12\x34\x12\x34\x12\x34\x56\x78\x12\x34\x56\x78", 12));
+    for (uint8_t swap : {0, 1}) {
+        MENSORFILE file = At("n");
+        file.byteSwap = swap;
+        ASSERT_EQ(file.Open(0), 0);
+        int16_t s16 = 0;
+        uint16_t u16 = 0;
+        int32_t s32 = 0;
+        uint32_t u32 = 0;
+        EXPECT_EQ(file.ReadInt16(s16), 0);
+        EXPECT_EQ(file.ReadUInt16(u16), 0);
+        EXPECT_EQ(file.ReadInt32(s32), 0);
+        EXPECT_EQ(file.ReadUInt32(u32), 0);
+        EXPECT_EQ(s16, swap ? 0x1234 : 0x3412);
+        EXPECT_EQ(u16, swap ? 0x1234 : 0x3412);
+        EXPECT_EQ(s32, swap ? 0x12345678 : 0x78563412);
+        EXPECT_EQ(u32, swap ? 0x12345678u : 0x78563412u);
+        EXPECT_EQ(file.ReadInt16(s16), -4);
+        file.Close();
+    }
+    uint16_t a = 0x1234;
+    uint32_t b = 0x12345678;
+    int16_t c = -2;
+    SwapBytes16(a);
+    SwapBytes32(b);
+    SwapBytes16(c);
+    EXPECT_EQ(a, 0x3412);
+    EXPECT_EQ(b, 0x78563412u);
+    EXPECT_EQ(static_cast<uint16_t>(c), 0xFEFF);
+}
+
+TEST_F(MensorFileTest, PickFileAsksTheDialogsAndBrowseForFolderTheBrowser) {
+    ui->fileAnswer = temp.WideFile("chosen.mus");
+    struct Case {
+        int kind;
+        int dialogKind;
+        bool save;
+    } cases[] = {{2, 133, false}, {3, 135, false}, {4, 112, true}};
+    for (const Case& c : cases) {
+        MENSORFILE file;
+        EXPECT_TRUE(file.PickFile(c.kind));
+        EXPECT_EQ(std::u16string(file.path), temp.WideFile("chosen.mus"));
+        ASSERT_FALSE(ui->fileQuestions.empty());
+        EXPECT_EQ(ui->fileQuestions.back().dialogKind, c.dialogKind);
+        EXPECT_EQ(ui->fileQuestions.back().save, c.save);
+    }
+    ui->fileAnswer.reset();
+    MENSORFILE cancelled(u"/kept");
+    EXPECT_FALSE(cancelled.PickFile(2));
+    EXPECT_EQ(std::u16string(cancelled.path), u"/kept");
+    size_t asked = ui->fileQuestions.size();
+    EXPECT_FALSE(cancelled.PickFile(0));
+    EXPECT_FALSE(cancelled.PickFile(5));
+    EXPECT_EQ(ui->fileQuestions.size(), asked);
+
+    EXPECT_EQ(BrowseForFolder(u"/start", 259, u"Title", nullptr), u"");
+    EXPECT_TRUE(ui->folderQuestions.empty());
+    EXPECT_EQ(BrowseForFolder(u"/start", 260, u"Title", nullptr), u"");
+    ui->folderAnswer = u"/chosen/folder";
+    EXPECT_EQ(BrowseForFolder(u"/start", 260, u"Title", nullptr), u"/chosen/folder");
+    ASSERT_EQ(ui->folderQuestions.size(), 2u);
+    EXPECT_EQ(ui->folderQuestions[1].initial, u"/start");
+    EXPECT_EQ(ui->folderQuestions[1].title, u"Title");
+    ui->folderAnswer = std::u16string(260, u'f');
+    EXPECT_EQ(BrowseForFolder(u"/start", 260, u"Title", nullptr), u"");
+}

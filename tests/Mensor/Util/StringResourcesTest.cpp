@@ -1,0 +1,167 @@
+#include "Mensor/Util/StringResources.h"
+#include "Mensor/Util/DollarMacros.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Mensor/Util/ScvString.h"
+#include "Mensor/Util/ScvUString.h"
+#include "Platform/Win32/Modules.h"
+#include "support/CleanState.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// A program table of our own, so that both sides of the id rule hold texts for the same ids.
+constexpr ScvStringResource S(uint32_t id, const char16_t* text) {
+    return {id, static_cast<uint32_t>(std::char_traits<char16_t>::length(text)), text};
+}
+
+const ScvStringResource kProgramTable[] = {
+    S(2132, u"Scorvo"),
+    S(3001, u"<0>"),
+    S(3002, u"<0>abc"),
+    S(3003, u"abcdefghijklmnopqrstuvwxyz0123"),
+    S(3010, u"$$APP$ rocks"),
+    S(3011, u"$plain"),
+    S(3012, u"no $APP$ here"),
+    S(3013, u"x$VERSION$"),
+    S(3014, u"$$SHORTNAME$ $VERSION$ $APP$"),
+    S(3999, u"program text 3999"),
+    S(4000, u"program text 4000"),
+};
+
+class StringResourcesTest : public CleanStateTest {
+protected:
+    void SetUp() override {
+        CleanStateTest::SetUp();
+        SetProgramResourceTables(kProgramTable, sizeof kProgramTable / sizeof kProgramTable[0], nullptr, 0);
+    }
+    static std::u16string Library(UINT id) {
+        WCHAR text[350];
+        return LoadStringFromModuleW(ResourceLibraryHandle, id, text, 350);
+    }
+    static std::u16string Load(UINT id, int size = 350) {
+        WCHAR text[350];
+        return LoadStringResource(id, text, size);
+    }
+};
+
+TEST_F(StringResourcesTest, IdsBelow4000ComeFromTheProgramAndTheRestFromTheLibrary) {
+    ASSERT_NE(ResourceLibraryHandle, nullptr);
+    EXPECT_EQ(Load(3999), u"program text 3999");
+    std::u16string fromLibrary = Library(4000);
+    ASSERT_FALSE(fromLibrary.empty());
+    EXPECT_EQ(Load(4000), fromLibrary);
+
+    char narrow[350];
+    EXPECT_STREQ(LoadStringResourceA(3999, narrow, 350), "program text 3999");
+    EXPECT_NE(std::string(LoadStringResourceA(4000, narrow, 350)), "program text 4000");
+}
+
+TEST_F(StringResourcesTest, TheMarkerTextLoadsAsEmpty) {
+    EXPECT_EQ(Load(3001), u"");
+    EXPECT_EQ(Load(3002), u"<0>abc");
+    char narrow[32];
+    EXPECT_STREQ(LoadStringResourceA(3001, narrow, 32), "");
+    EXPECT_STREQ(LoadStringResourceA(3002, narrow, 32), "<0>abc");
+    icu::UnicodeString text(u"old");
+    EXPECT_EQ(LoadStringResourceLength(3001, text), 0);
+    EXPECT_TRUE(text.isEmpty());
+    // Loaded as it is from a module: no marker rule there.
+    WCHAR raw[8];
+    EXPECT_EQ(std::u16string(LoadStringFromModuleW(GetModuleHandleW(nullptr), 3001, raw, 8)), u"<0>");
+}
+
+TEST_F(StringResourcesTest, LoadsKeepAtMostSizeMinusTwoCharacters) {
+    EXPECT_EQ(Load(3003, 10), u"abcdefgh");
+    char narrow[32];
+    EXPECT_STREQ(LoadStringResourceA(3003, narrow, 10), "abcdefgh");
+    icu::UnicodeString text;
+    EXPECT_EQ(LoadStringResourceToUnicodeString(3003, text, 10), icu::UnicodeString(u"abcdefgh"));
+    // From a module without the rule: size - 1.
+    WCHAR raw[10];
+    EXPECT_EQ(std::u16string(LoadStringFromModuleW(GetModuleHandleW(nullptr), 3003, raw, 10)), u"abcdefghi");
+    // Buffers too small for any character stay empty and in bounds.
+    WCHAR one[1] = {u'#'};
+    EXPECT_EQ(std::u16string(LoadStringResource(3003, one, 1)), u"");
+    char two[2] = {'#', '#'};
+    EXPECT_STREQ(LoadStringResourceA(3003, two, 2), "");
+}
+
+TEST_F(StringResourcesTest, TheByteStringLoadsThroughA350ByteBuffer) {
+    ScvString text("old");
+    EXPECT_EQ(LoadStringResourceToScvString(3999, text), 17);
+    EXPECT_STREQ(text.GetText(), "program text 3999");
+    EXPECT_STREQ(ScvString::FromStringId(3001).GetText(), "");
+    EXPECT_STREQ(ScvString::FromStringId(3002).GetText(), "<0>abc");
+}
+
+TEST_F(StringResourcesTest, TheWideStringLoadsThroughA350UnitBuffer) {
+    ScvUString text(u"old");
+    EXPECT_EQ(LoadStringResourceToScvUString(3999, text), 17);
+    EXPECT_EQ(std::u16string(text.GetText()), u"program text 3999");
+    EXPECT_EQ(std::u16string(ScvUString::FromStringId(3001).GetText()), u"");
+    EXPECT_EQ(std::u16string(ScvUString::FromStringId(4000).GetText()), Library(4000));
+}
+
+TEST_F(StringResourcesTest, MissingTextsLoadAsEmpty) {
+    EXPECT_EQ(Load(3500), u"");
+    EXPECT_EQ(Load(65000), u"");
+    char narrow[8] = "xxxxxxx";
+    EXPECT_STREQ(LoadStringResourceA(3500, narrow, 8), "");
+}
+
+TEST_F(StringResourcesTest, WithoutTheLibraryIdsFrom4000AreEmpty) {
+    FreeResourceLibrary();
+    EXPECT_EQ(Load(4000), u"");
+    char narrow[32] = "xxxx";
+    EXPECT_STREQ(LoadStringResourceA(4000, narrow, 32), "");
+    EXPECT_EQ(Load(3999), u"program text 3999");
+    EXPECT_EQ(LoadResourceData(1000), nullptr);
+}
+
+TEST_F(StringResourcesTest, TheEngineErrorTableLoadsAsData) {
+    EXPECT_NE(LoadResourceData(1000), nullptr);
+    EXPECT_EQ(LoadResourceData(1001), nullptr);
+}
+
+TEST_F(StringResourcesTest, MarkedTextsGetTheProgramNameMacros) {
+    const std::u16string app = Library(7936), version = Library(7937), shortName = Library(7938);
+    ASSERT_FALSE(app.empty());
+    EXPECT_EQ(Load(3010), app + u" rocks");
+    EXPECT_EQ(Load(3011), u"plain");
+    EXPECT_EQ(Load(3012), u"no $APP$ here");
+    EXPECT_EQ(Load(3013), version);
+    EXPECT_EQ(Load(3014), shortName + u" " + version + u" " + app);
+
+    char narrow[350];
+    std::string app8(app.begin(), app.end());
+    EXPECT_EQ(std::string(LoadStringResourceA(3010, narrow, 350)), app8 + " rocks");
+    EXPECT_STREQ(LoadStringResourceA(3012, narrow, 350), "no $APP$ here");
+}
+
+TEST_F(StringResourcesTest, TheNarrowExpansionLeavesHighFirstBytesAndRefusesWhatDoesNotFit) {
+    char high[32] = "\xE9$APP$";
+    ExpandDollarMacros(high, 32);
+    EXPECT_STREQ(high, "\xE9$APP$");
+
+    std::u16string app = Library(7936);
+    ASSERT_GE(app.size(), 6u) << "two expansions must outgrow the text";
+    char small[32] = "$$APP$$APP$";
+    int size = static_cast<int>(std::strlen(small)) + 1;
+    ExpandDollarMacros(small, size);
+    EXPECT_STREQ(small, "$$APP$$APP$") << "the text stays as it was";
+    EXPECT_EQ(ui->messages.size(), 1u) << "the overrun is reported";
+}
+
+TEST_F(StringResourcesTest, TheWideExpansionMarksBySecondUnitToo) {
+    icu::UnicodeString text(u"\u00e9$APP$");
+    ExpandDollarMacrosW(text);
+    std::u16string app = Library(7936);
+    EXPECT_EQ(text, icu::UnicodeString(app.data(), static_cast<int32_t>(app.size())));
+    icu::UnicodeString empty;
+    ExpandDollarMacrosW(empty);
+    EXPECT_TRUE(empty.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+#include "Platform/Win32/Files.h"
+#include "support/CleanState.h"
+#include "support/ScratchFolder.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+class FilesTest : public CleanStateTest {
+protected:
+    ScratchFolder temp;
+    std::u16string Path(const std::string& name) { return temp.WideFile(name); }
+};
+
+TEST_F(FilesTest, HandlesAreNeverZeroOrInvalidAndAClosedHandleIsRefused) {
+    temp.Write("a", "abc");
+    HANDLE first = CreateFileW(Path("a").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    EXPECT_NE(first, nullptr);
+    ASSERT_TRUE(CloseHandle(first));
+    HANDLE second = CreateFileW(Path("a").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(second, INVALID_HANDLE_VALUE);
+    EXPECT_NE(second, first); // same slot, new generation
+
+    char byte = 0;
+    DWORD got = 1;
+    EXPECT_FALSE(ReadFile(first, &byte, 1, &got, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(EBADF));
+    EXPECT_EQ(got, 0u);
+    EXPECT_FALSE(CloseHandle(first));
+    EXPECT_FALSE(CloseHandle(nullptr));
+    EXPECT_FALSE(CloseHandle(INVALID_HANDLE_VALUE));
+    EXPECT_TRUE(ReadFile(second, &byte, 1, &got, nullptr));
+    EXPECT_EQ(byte, 'a');
+    EXPECT_TRUE(CloseHandle(second));
+}
+
+TEST_F(FilesTest, DispositionsAndFolders) {
+    struct Case {
+        DWORD disposition;
+        bool exists;
+        bool opens;
+        DWORD error;
+        const char* after;
+    } cases[] = {
+        {OPEN_EXISTING, false, false, ENOENT, nullptr}, {OPEN_EXISTING, true, true, 0, "old"},
+        {CREATE_NEW, true, false, EEXIST, "old"},       {CREATE_NEW, false, true, 0, ""},
+        {CREATE_ALWAYS, true, true, 0, ""},             {OPEN_ALWAYS, false, true, 0, ""},
+        {TRUNCATE_EXISTING, true, true, 0, ""},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(temp.Path() / "f");
+        if (c.exists)
+            temp.Write("f", "old");
+        HANDLE h = CreateFileW(Path("f").c_str(), GENERIC_WRITE, 0, nullptr, c.disposition, 0, nullptr);
+        EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens) << c.disposition;
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+        } else {
+            EXPECT_EQ(GetLastError(), c.error) << c.disposition;
+        }
+        EXPECT_EQ(std::filesystem::exists(temp.Path() / "f"), c.after != nullptr) << c.disposition;
+        if (c.after) {
+            EXPECT_EQ(temp.Read("f"), c.after) << c.disposition;
+        }
+    }
+    EXPECT_EQ(CreateFileW(Path("").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(EISDIR));
+}
+
+TEST_F(FilesTest, FilePointerStaysWithinTheStartAndTwoGigabytes) {
+    temp.Write("p", "0123456789");
+    HANDLE h = CreateFileW(Path("p").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(SetFilePointer(h, -3, nullptr, FILE_END), 7u);
+    EXPECT_EQ(SetFilePointer(h, 2, nullptr, FILE_CURRENT), 9u);
+    EXPECT_EQ(SetFilePointer(h, -10, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(EINVAL));
+    EXPECT_EQ(SetFilePointer(h, 0x7FFFFFFF, nullptr, FILE_END), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(EOVERFLOW));
+    EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), 9u); // a refused move leaves the position
+    EXPECT_EQ(SetFilePointer(h, 4, nullptr, FILE_BEGIN), 4u);
+    EXPECT_TRUE(SetEndOfFile(h));
+    CloseHandle(h);
+    EXPECT_EQ(temp.Read("p"), "0123");
+}
+
+TEST_F(FilesTest, MoveKeepsAnExistingTargetAndRenameOverReplacesIt) {
+    temp.Write("from", "new");
+    temp.Write("to", "old");
+    EXPECT_FALSE(MoveFileW(Path("from").c_str(), Path("to").c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(EEXIST));
+    EXPECT_EQ(temp.Read("to"), "old");
+    EXPECT_TRUE(MoveFileExW(Path("from").c_str(), Path("to").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(temp.Read("to"), "new");
+    EXPECT_FALSE(std::filesystem::exists(temp.Path() / "from"));
+    EXPECT_TRUE(MoveFileW(Path("to").c_str(), Path("moved").c_str()));
+    EXPECT_EQ(temp.Read("moved"), "new");
+}
+
+TEST_F(FilesTest, CopyOverwritesButNeverOntoItself) {
+    temp.Write("src", "content");
+    temp.Write("dst", "old and longer");
+    EXPECT_FALSE(CopyFileW(Path("src").c_str(), Path("dst").c_str(), TRUE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(EEXIST));
+    EXPECT_TRUE(CopyFileW(Path("src").c_str(), Path("dst").c_str(), FALSE));
+    EXPECT_EQ(temp.Read("dst"), "content");
+    std::filesystem::create_hard_link(temp.Path() / "src", temp.Path() / "link");
+    EXPECT_FALSE(CopyFileW(Path("src").c_str(), Path("link").c_str(), FALSE));
+    EXPECT_FALSE(CopyFileW(Path("src").c_str(), Path("src").c_str(), FALSE));
+    EXPECT_EQ(temp.Read("src"), "content");
+}
+
+TEST_F(FilesTest, AttributesDeleteAndTemporaryNames) {
+    temp.Write("x", "");
+    EXPECT_EQ(GetFileAttributesW(Path("x").c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_NE(GetFileAttributesW(Path("").c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_TRUE(DeleteFileW(Path("x").c_str()));
+    EXPECT_EQ(GetFileAttributesW(Path("x").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ENOENT));
+    EXPECT_FALSE(DeleteFileW(Path("x").c_str()));
+
+    WCHAR first[MAX_PATH], second[MAX_PATH];
+    ASSERT_NE(GetTempFileNameW(Path("").c_str(), u"SCVX", 0, first), 0u);
+    ASSERT_NE(GetTempFileNameW(Path("").c_str(), u"SCV", 0, second), 0u);
+    std::filesystem::path made(std::u16string(first).c_str());
+    EXPECT_EQ(made.parent_path(), temp.Path());
+    EXPECT_EQ(made.filename().string().substr(0, 3), "SCV");
+    EXPECT_EQ(made.extension(), ".tmp");
+    EXPECT_TRUE(std::filesystem::exists(made));
+    EXPECT_EQ(std::filesystem::file_size(made), 0u);
+    EXPECT_NE(std::u16string(first), std::u16string(second));
+
+    WCHAR named[MAX_PATH];
+    EXPECT_EQ(GetTempFileNameW(Path("").c_str(), u"ab", 0x1A2B, named), 0x1A2Bu);
+    EXPECT_EQ(std::u16string(named), Path("ab1A2B.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(temp.Path() / "ab1A2B.tmp"));
+    EXPECT_EQ(GetTempFileNameW(Path("missing").c_str(), u"SCV", 0, named), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ENOENT));
+}
+
+TEST_F(FilesTest, TempPathEndsWithASeparatorAndReportsTheSizeNeeded) {
+    WCHAR buffer[MAX_PATH];
+    DWORD length = GetTempPathW(MAX_PATH, buffer);
+    ASSERT_GT(length, 0u);
+    EXPECT_EQ(buffer[length - 1], u'/');
+    WCHAR tiny[1];
+    EXPECT_EQ(GetTempPathW(1, tiny), length + 1);
+}

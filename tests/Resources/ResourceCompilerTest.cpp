@@ -1,0 +1,111 @@
+// The resource table compiler as the build runs it: small tables in, generated tables or an error out.
+#include "support/CleanState.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ResourceCompilerTest : public CleanStateTest {
+protected:
+    void SetUp() override {
+        CleanStateTest::SetUp();
+        folder = fs::temp_directory_path() /
+                 ("scv-rc-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override {
+        fs::remove_all(folder);
+        CleanStateTest::TearDown();
+    }
+    fs::path Write(const std::string& name, const std::string& text) {
+        fs::path path = folder / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    // Runs the compiler beside this test program; returns its exit status and keeps the output.
+    int Run(const std::string& arguments) {
+        fs::path tool = fs::read_symlink("/proc/self/exe").parent_path() / "scv_rc";
+        fs::path out = folder / "out.cpp";
+        std::string command = tool.string() + " --out " + out.string() + " --prefix T " + arguments + " 2>" +
+                              (folder / "errors.txt").string();
+        int status = std::system(command.c_str());
+        std::ifstream in(out, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        generated = text.str();
+        std::ifstream err(folder / "errors.txt");
+        std::ostringstream errors;
+        errors << err.rdbuf();
+        messages = errors.str();
+        return status;
+    }
+    fs::path folder;
+    std::string generated, messages;
+};
+
+TEST_F(ResourceCompilerTest, EscapesAndUtf8BecomeUtf16Units) {
+    fs::path table = Write("s.txt", "# comment\n"
+                                    "5000 \"a\\tb\xC3\xA9\\U0001F600\"  # trailing comment\n"
+                                    "4001 \"x\\\"\" \"y\"\n"
+                                    "     \"z\\x41\"\n");
+    ASSERT_EQ(Run("--strings " + table.string() + " --min-id 4000"), 0) << messages;
+    EXPECT_NE(generated.find("0x0061, 0x0009, 0x0062, 0x00E9, 0xD83D, 0xDE00, 0}"), std::string::npos) << generated;
+    EXPECT_NE(generated.find("0x0078, 0x0022, 0x0079, 0x007A, 0x0041, 0}"), std::string::npos) << generated;
+    // Sorted by id, with the lengths in units.
+    size_t first = generated.find("{4001u, 5u,"), second = generated.find("{5000u, 6u,");
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_NE(second, std::string::npos);
+    EXPECT_LT(first, second);
+}
+
+TEST_F(ResourceCompilerTest, MessageTablesAreLittleEndianRecordsEndedByCodeZero) {
+    fs::path table = Write("m.txt", "-4 \"ab\"\n-505 \"c\"\n");
+    ASSERT_EQ(Run("--messages 1000 " + table.string()), 0) << messages;
+    std::string compact;
+    for (char c : generated)
+        if (c != ' ' && c != '\n')
+            compact += c;
+    EXPECT_NE(compact.find("{0xFC,0xFF,0x61,0x00,0x62,0x00,0x00,0x00,0x07,0xFE,0x63,0x00,0x00,0x00,0x00,0x00,0x00,"
+                           "0x00,}"),
+              std::string::npos)
+        << generated;
+    EXPECT_NE(generated.find("{10u, 1000u, 18u, 0u, kData10_1000}"), std::string::npos) << generated;
+}
+
+TEST_F(ResourceCompilerTest, BadTablesAreRefusedWithTheirLine) {
+    const struct {
+        const char* text;
+        const char* what;
+    } cases[] = {
+        {"4000 \"a\"\n4000 \"b\"\n", "already defined"},
+        {"3999 \"a\"\n", "outside"},
+        {"4000 \"a\n", "unterminated"},
+        {"4000 \"\\q\"\n", "unknown escape"},
+        {"4000 \"\\u12\"\n", "hexadecimal"},
+        {"4000 \"\\x00\"\n", "NUL"},
+        {"4000 \"\xC3\"\n", "UTF-8"},
+        {"abc \"a\"\n", "expected a number"},
+        {"4000 a\n", "quoted text"},
+        {"\"orphan\"\n", "continued"},
+    };
+    for (const auto& c : cases) {
+        fs::path table = Write("bad.txt", c.text);
+        fs::remove(folder / "out.cpp");
+        EXPECT_NE(Run("--strings " + table.string() + " --min-id 4000"), 0) << c.text;
+        EXPECT_NE(messages.find("bad.txt:"), std::string::npos) << messages;
+        EXPECT_NE(messages.find(c.what), std::string::npos) << messages;
+        EXPECT_FALSE(fs::exists(folder / "out.cpp")) << c.text;
+    }
+    fs::path messagesTable = Write("m.txt", "0 \"zero ends the table\"\n");
+    EXPECT_NE(Run("--messages 1000 " + messagesTable.string()), 0);
+    EXPECT_NE(messages.find("non-zero"), std::string::npos) << messages;
+}
+
+} // namespace
