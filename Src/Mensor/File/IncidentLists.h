@@ -182,7 +182,7 @@ public:
             return false;
         if (n > count - i)
             n = count - i;
-        if (undo) {
+        if (undo && UndoRecordingState == 1) {
             const unsigned char* base = Bytes();
             for (int p = i; p < count - n; ++p)
                 Tr::Record(undo, 3, At(key, p), selector, base + p * kSize, base + (p + n) * kSize);
@@ -266,9 +266,10 @@ private:
     // Removes n incidents from i. The block is kept until the list is empty or a quarter full, so that a
     // run of deletes does not reallocate at every step.
     void Remove(int i, int n) {
-        unsigned char* base = GetPointer(0);
-        int size = GetSize();
-        std::memmove(base + i * kSize, base + (i + n) * kSize, static_cast<size_t>(size - (i + n) * kSize));
+        unsigned char* base = this->data;
+        int size = this->count;
+        if ((i + n) * kSize < size)
+            std::memmove(base + i * kSize, base + (i + n) * kSize, static_cast<size_t>(size - (i + n) * kSize));
         int left = size - n * kSize;
         if (!(left == 0 || (this->capacity > 256 && left * 4 < this->capacity)) || !ResizeStorage(left, false))
             this->count = left;

@@ -294,8 +294,13 @@ UndoBuffer::UndoBuffer(const void* bytes, int length) {
 
 OtherUndoRecord::OtherUndoRecord(const OtherUndoRecord& other)
     : key(other.key), kind(other.kind), OverrideLayerFlag(other.OverrideLayerFlag) {
-    if (SetLength(other.length))
+    // Inline states lie 12 bytes apart whatever their length; a block of its own holds them back to back.
+    if (other.length <= kInline) {
+        length = other.length;
+        std::memcpy(states, other.states, sizeof states);
+    } else if (SetLength(other.length)) {
         std::memcpy(First(), other.First(), 2 * static_cast<size_t>(length));
+    }
 }
 
 OtherUndoRecord::OtherUndoRecord(OtherUndoRecord&& other) noexcept

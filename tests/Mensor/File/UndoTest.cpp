@@ -95,6 +95,94 @@ TEST_F(UndoTest, UndoRestoresTheStoreExactlyAndRedoReappliesTheEdit) {
     EXPECT_EQ(Dump(), before);
 }
 
+// Steps of many sizes, one after another: each step's records start in room that earlier steps gave back, and
+// some steps outgrow it or cancel records. Every step must undo and redo to exactly the store it recorded.
+TEST_F(UndoTest, StepsOfManySizesUndoAndRedoExactly) {
+    Populate();
+    std::vector<std::string> states{Dump()};
+    for (int t = 0; t < 40; ++t) {
+        ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
+        int changes = 1 + (t * 7) % 37;
+        for (int k = 0; k < changes; ++k) {
+            auto cmper = static_cast<uint16_t>(1 + (t * 13 + k * 5) % 60);
+            PutOther(kShared, cmper, static_cast<int16_t>((t + k) % 3),
+                     {static_cast<int16_t>(t), static_cast<int16_t>(k), 0, 0, 0, static_cast<int16_t>(cmper)});
+        }
+        if (t % 4 == 0) {
+            // A change made and taken back within the step leaves no record of it.
+            Inci12 old = Other(kShared, 3, 0);
+            PutOther(kShared, 3, 0, {-9, -9});
+            PutOther(kShared, 3, 0, old);
+        }
+        if (t % 6 == 0) {
+            ASSERT_EQ(AppendOtherInci(kShared, static_cast<uint16_t>(200 + t), Inci12{1}.data()), 0);
+        }
+        ASSERT_TRUE(EndEditTransaction(false, true));
+        states.push_back(Dump());
+    }
+    ASSERT_EQ(List().GetSize(), 40);
+    for (int t = 39; t >= 0; --t) {
+        UndoStep();
+        ASSERT_EQ(Dump(), states[static_cast<size_t>(t)]) << "after undoing step " << t + 1;
+    }
+    for (int t = 1; t <= 40; ++t) {
+        RedoStep();
+        ASSERT_EQ(Dump(), states[static_cast<size_t>(t)]) << "after redoing step " << t;
+    }
+}
+
+// Measure data is recorded in states of 26 and 8 bytes, longer and shorter than one incident. Such records keep
+// both states when the step's list grows and is moved, when the history is copied and when steps merge.
+TEST_F(UndoTest, LongAndShortRecordStatesSurviveGrowthCopiesAndMerges) {
+    auto state = [](int length, int seed) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(length));
+        for (int i = 0; i < length; ++i)
+            bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(seed * 7 + i);
+        return bytes;
+    };
+    auto record = [&](uint16_t cmper, int16_t part, int length, int from, int to) {
+        std::vector<uint8_t> a = state(length, from), b = state(length, to);
+        return List().RecordOtherChange(kUndoModify, eOtherKey(176, cmper, part, 0), 0, length, a.data(), b.data());
+    };
+    constexpr uint16_t kMeasures = 40;
+    ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
+    for (uint16_t c = 1; c <= kMeasures; ++c) {
+        ASSERT_TRUE(record(c, 0, 26, c, c + 100));
+        ASSERT_TRUE(record(c, 1, 8, c, c + 100));
+    }
+    ASSERT_TRUE(EndEditTransaction(false, true));
+    ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
+    for (uint16_t c = 1; c <= kMeasures; ++c) {
+        ASSERT_TRUE(record(c, 0, 26, c + 100, c + 200));
+        // Part 1 goes back to its state from before the first step.
+        ASSERT_TRUE(record(c, 1, 8, c + 100, c));
+    }
+    ASSERT_TRUE(EndEditTransaction(false, true));
+
+    auto check = [&](const UndoTransaction& step, int secondSeed, bool partsKept) {
+        const OtherUndoRecordList& records = step.others;
+        ASSERT_EQ(records.GetSize(), partsKept ? 2 * kMeasures : kMeasures);
+        for (int i = 0; i < records.GetSize(); ++i) {
+            const OtherUndoRecord& r = *records.GetPointer(i);
+            int c = static_cast<uint16_t>(r.key.cmper);
+            int length = r.key.part == 0 ? 26 : 8;
+            ASSERT_EQ(r.Length(), length);
+            EXPECT_EQ(std::vector<uint8_t>(r.First(), r.First() + length), state(length, c)) << c;
+            EXPECT_EQ(std::vector<uint8_t>(r.Second(), r.Second() + length),
+                      state(length, r.key.part == 0 ? c + secondSeed : c + 100))
+                << c;
+        }
+    };
+    UndoTransactionList copy(List());
+    ASSERT_EQ(copy.GetSize(), 2);
+    check(*copy.GetPointer(0), 100, true);
+
+    List().MergeSteps(List().GetPointer(0)->header.number, List().GetPointer(1)->header.number, 0);
+    ASSERT_EQ(List().GetSize(), 1);
+    check(*List().GetPointer(0), 200, false);
+    check(*copy.GetPointer(0), 100, true);
+}
+
 TEST_F(UndoTest, CancelRollsBackExactlyAndLeavesNoStep) {
     Populate();
     std::string before = Dump();
