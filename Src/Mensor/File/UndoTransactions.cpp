@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <utility>
 
@@ -223,11 +224,15 @@ void SetSummaryForOther(int tag, uint16_t cmper, int kind) {
         UndoChangeSummary::Set(base + kind - 1);
         return;
     }
-    static const int16_t single[][2] = {{185, 15}, {186, 16}, {274, 17}, {203, 18}, {204, 19}, {243, 20}, {244, 21},
-                                        {241, 22}, {235, 23}, {177, 24}, {176, 25}, {240, 26}, {233, 33}};
-    for (const auto& s : single)
-        if (s[0] == tag)
-            UndoChangeSummary::Set(s[1]);
+    // Tags with one flag each: 185 15, 186 16, 274 17, 203 18, 204 19, 243 20, 244 21, 241 22, 235 23, 177 24,
+    // 176 25, 240 26, 233 33.
+    static constexpr int16_t kSingleTags[] = {185, 186, 274, 203, 204, 243, 244, 241, 235, 177, 176, 240, 233};
+    static constexpr int kSingleFlags[] = {15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 33};
+    if (tag >= 176 && tag <= 274) {
+        for (size_t i = 0; i < std::size(kSingleTags); ++i)
+            if (kSingleTags[i] == tag)
+                UndoChangeSummary::Set(kSingleFlags[i]);
+    }
     if (cmper == 0xFFFE) {
         if (tag == 34)
             UndoChangeSummary::Set(27);
@@ -1006,6 +1011,10 @@ bool UndoTransactionList::DeleteSteps(uint32_t first, uint32_t last) {
 
 // Step numbers strictly increase along the list, so the searches by number are binary.
 int32_t UndoTransactionList::LowerIndex(uint32_t number) const {
+    // Undo and redo ask about the steps around the current position: those are looked at first.
+    for (int i : {current, current - 1})
+        if (i >= 0 && i < count && data[i].header.number == number)
+            return i;
     int lo = 0, hi = GetSize();
     while (lo < hi) {
         int mid = (lo + hi) / 2;
