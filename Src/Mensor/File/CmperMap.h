@@ -69,7 +69,7 @@ public:
     }
 
     // The unit of k, made (default-constructed) when missing; null when memory runs out.
-    Unit* FindOrCreate(Key k, bool* created = nullptr) {
+    [[gnu::always_inline]] Unit* FindOrCreate(Key k, bool* created = nullptr) {
         if (Unit* unit = Find(k)) {
             if (created)
                 *created = false;

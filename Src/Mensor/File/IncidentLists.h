@@ -154,24 +154,17 @@ public:
     // The position, or -1 when the list is full or memory runs out.
     int InsertInci(const Key& key, uint8_t selector, const void* bytes, UndoTransactionList* undo) {
         int n = CountIncis();
-        int i = key.inci < 0 ? n : key.inci;
-        if (i == n) {
-            // Appending, the way records are built: the new bytes are written whole, so they need no zeroing.
-            int size = n * kSize;
-            if (n >= kMaxInsertIncidents)
-                return -1;
-            if (size + kSize <= this->capacity)
-                this->count = size + kSize;
-            else if (!ResizeStorage(size + kSize, false))
-                return -1;
-            if (undo)
-                Tr::Record(undo, 1, key.inci == i ? key : At(key, i), selector, bytes, nullptr);
-            std::memcpy(this->data + i * kSize, bytes ? bytes : kZero, kSize);
+        // Appending into room the block has, the way records are built: the new bytes are written whole.
+        if ((key.inci < 0 || key.inci == n) && this->count + kSize <= this->capacity && n < kMaxInsertIncidents) {
+            this->count += kSize;
+            std::memcpy(this->data + n * kSize, bytes ? bytes : kZero, kSize);
+            if (undo && UndoRecordingState == 1)
+                Tr::Record(undo, 1, key.inci == n ? key : At(key, n), selector, bytes, nullptr);
             if (!Tr::IsScratch(key.tag))
                 SetDocumentDirty(2);
-            return i;
+            return n;
         }
-        return InsertInciAt(key, i, selector, bytes, undo);
+        return InsertInciAt(key, key.inci < 0 ? n : key.inci, selector, bytes, undo);
     }
 
     // Deletes n incidents from key.inci (n clipped to the end); true when something was removed.
@@ -222,14 +215,21 @@ private:
         return true;
     }
 
-    // Insert inside the list or beyond its end.
+    // Insert at the end into a block that must grow, inside the list, or beyond its end.
     [[gnu::noinline]] int InsertInciAt(const Key& key, int i, uint8_t selector, const void* bytes,
                                        UndoTransactionList* undo) {
         int n = CountIncis();
         if (n >= kMaxInsertIncidents || i > kMaxInsertIncidents)
             return -1;
         const void* value = bytes ? bytes : kZero;
-        if (i < n) {
+        if (i == n) {
+            // The new bytes are written whole, so the grown block needs no zeroing.
+            if (!ResizeStorage((n + 1) * kSize, false))
+                return -1;
+            if (undo)
+                Tr::Record(undo, 1, key.inci == i ? key : At(key, i), selector, bytes, nullptr);
+            std::memcpy(this->data + i * kSize, value, kSize);
+        } else if (i < n) {
             if (!Grow(n + 1))
                 return -1;
             unsigned char* base = this->data;
