@@ -120,6 +120,7 @@ int OtherRecClassicMgr::MoveOtherInci(int16_t tag, uint16_t cmper, int16_t inci,
 
 template <int S> OtherCmperMapMgr<S>& OtherCmperMapMgr<S>::operator=(const OtherCmperMapMgr& other) {
     if (this != &other) {
+        Touch();
         map = other.map;
         dataVersion = other.dataVersion;
     }
