@@ -1,5 +1,7 @@
 #include "audio/SonarelLog.h"
 
+#include "Platform/Win32/GlobalResets.h"
+
 #include <atomic>
 #include <cstdio>
 
@@ -38,6 +40,10 @@ template <size_t N> const char* Lookup(const char* const (&table)[N], int64_t in
 int32_t SonarelDebugLevel() { return debugLevel.load(std::memory_order_relaxed); }
 void SetSonarelDebugLevel(int32_t level) { debugLevel.store(level, std::memory_order_relaxed); }
 void ResetSonarelGlobals() { SetSonarelDebugLevel(1); }
+
+namespace {
+const GlobalReset sonarelReset(ResetSonarelGlobals);
+} // namespace
 
 const char* SonarelResultName(int32_t code) {
     const char* name = Lookup(kResultNames, static_cast<int64_t>(code) + 11);

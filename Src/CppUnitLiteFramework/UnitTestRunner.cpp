@@ -1,6 +1,7 @@
 #include "CppUnitLiteFramework/UnitTestRunner.h"
 
 #include "CppUnitLiteFramework/Test.h"
+#include "Platform/Win32/GlobalResets.h"
 
 namespace {
 bool runAtLaunch = false;
@@ -53,3 +54,7 @@ void ResetUnitTestState() {
     testsRunning = false;
     AssertText().SetLength(0);
 }
+
+namespace {
+const GlobalReset unitTestStateReset(ResetUnitTestState);
+} // namespace

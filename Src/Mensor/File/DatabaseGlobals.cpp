@@ -8,6 +8,7 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/Play/PlaybackNotify.h"
+#include "Platform/Win32/GlobalResets.h"
 
 void ResetDatabaseGlobals() {
     ResetUndoGlobals();
@@ -21,3 +22,7 @@ void ResetDatabaseGlobals() {
     PlaybackNotifyCounts::invalidations = 0;
     PlaybackNotifyCounts::modelResets = 0;
 }
+
+namespace {
+const GlobalReset databaseReset(ResetDatabaseGlobals);
+} // namespace

@@ -7,6 +7,7 @@
 #include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/Files.h"
 #include "Platform/Win32/GlobalMemory.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/Heap.h"
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/SystemMessages.h"
@@ -378,3 +379,7 @@ void ReportBufferOverrun(intptr_t) {
 void ResetBufferOverrunLatch() {
     bufferOverrunShown = false;
 }
+
+namespace {
+const GlobalReset overrunLatchReset(ResetBufferOverrunLatch);
+} // namespace

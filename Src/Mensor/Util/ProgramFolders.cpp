@@ -3,6 +3,7 @@
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/BoundedCopy.h"
 #include "Platform/Win32/Files.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/PathHelper.h"
 
 #include <cstring>
@@ -119,4 +120,5 @@ void ResetProgramFolders() {
 namespace {
 // The folders hold their defaults before start-up fills them.
 const bool foldersReady = (ResetProgramFolders(), true);
+const GlobalReset foldersReset(ResetProgramFolders);
 } // namespace

@@ -1,9 +1,15 @@
 #include "Mensor/Util/ResourceLibrary.h"
 
 #include "Mensor/Util/Alerts.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/Modules.h"
 
 HINSTANCE ResourceLibraryHandle = nullptr;
+
+namespace {
+// The running program has its resource library loaded.
+const GlobalReset resourceLibraryLoaded([] { LoadResourceLibrary(); });
+} // namespace
 
 int LoadResourceLibrary(LPCWSTR name) {
     if (ResourceLibraryHandle)

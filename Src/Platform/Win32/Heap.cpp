@@ -1,5 +1,7 @@
 #include "Platform/Win32/Heap.h"
 
+#include "Platform/Win32/GlobalResets.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +12,7 @@ struct alignas(16) BlockHead {
 };
 
 int failCountdown = 0;
+const GlobalReset failuresReset([] { failCountdown = 0; });
 
 bool ShouldFail() {
     if (failCountdown > 0) {

@@ -1,5 +1,6 @@
 #include "Platform/Win32/UiService.h"
 
+#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/UserInterface.h"
 
 #include <cstdio>
@@ -12,6 +13,7 @@ RecordingUiService& ProcessRecordingService() {
     return service;
 }
 UiService* installed = nullptr;
+const GlobalReset uiServiceReset([] { installed = nullptr; });
 } // namespace
 
 UiService& GetUiService() { return installed ? *installed : ProcessRecordingService(); }
