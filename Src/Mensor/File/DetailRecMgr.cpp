@@ -683,6 +683,7 @@ int DetailCmperMapPartialSharedMgr::LoadMaskIncis(uint16_t c1, uint16_t c2, int1
 
 bool DetailCmperMapPartialSharedMgr::SaveRawIncis(const eDetailKey& key, uint8_t selector, int n, const void* data,
                                                   UndoTransactionList* undo) {
+    AutomaticUndoStep oneStep;
     if (Refuses(key.tag, undo))
         return false;
     Unit* unit = map.FindOrCreate(Packed(U(key.cmper1), U(key.cmper2)));

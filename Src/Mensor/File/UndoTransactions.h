@@ -303,12 +303,30 @@ private:
     UndoTransaction* OpenStep();
     int32_t LowerIndex(uint32_t number) const;
     bool OpenAutomaticStep(bool& opened);
+    void EndAutomaticStep();
     bool RecordFileChange(bool preset, const FileUndoRecord& record);
     int16_t document = 0;
 };
 
 // Closes the open step of whatever document holds it, as done (kept when it recorded anything).
 void CloseOpenUndoTransactionAnywhere();
+
+// Marks a call that changes records, for as long as it runs. The automatic step that its first recorded change
+// opens (none is open) stays open for the rest of the call and is ended when the outermost such call returns,
+// so that one call made outside an edit is one undo step however many records it changes.
+class AutomaticUndoStep {
+public:
+    AutomaticUndoStep() { ++UndoOpenState::changeCalls; }
+    ~AutomaticUndoStep() {
+        if (--UndoOpenState::changeCalls == 0 && UndoOpenState::automaticNumber != 0)
+            EndPendingStep();
+    }
+    AutomaticUndoStep(const AutomaticUndoStep&) = delete;
+    AutomaticUndoStep& operator=(const AutomaticUndoStep&) = delete;
+
+private:
+    static void EndPendingStep();
+};
 
 // Change summary left by undo and redo: 37 flags set by the records replayed.
 namespace UndoChangeSummary {
