@@ -20,6 +20,11 @@ uint32_t& openNumber = UndoOpenState::number;
 int16_t& openDocument = UndoOpenState::document;
 uint8_t changeSummary[37] = {};
 
+constexpr bool kDefaultUndoPastSave = true;
+constexpr int kDefaultMaxUndoLevels = 0;
+bool undoPastSave = kDefaultUndoPastSave;
+int maxUndoLevels = kDefaultMaxUndoLevels;
+
 uint16_t U(int16_t v) {
     return static_cast<uint16_t>(v);
 }
@@ -902,6 +907,11 @@ bool UndoTransactionList::End(bool keepEvenIfEmpty, bool) {
     if (current > previous)
         RemoveRange(previous, current - previous, false);
     current = previous + 1;
+    if (int levels = GetMaxUndoLevels(); levels > 0 && GetSize() > levels) {
+        int oldest = GetSize() - levels;
+        RemoveRange(0, oldest, false);
+        current = std::max(current - oldest, 0);
+    }
     SetUndoPositionOf(document, static_cast<int32_t>(number));
     return true;
 }
@@ -1271,7 +1281,25 @@ bool AffectsStaffsOrDetails() {
 
 } // namespace UndoChangeSummary
 
+bool GetUndoPastSave() {
+    return undoPastSave;
+}
+
+bool SetUndoPastSave(bool allow) {
+    return std::exchange(undoPastSave, allow);
+}
+
+int GetMaxUndoLevels() {
+    return maxUndoLevels;
+}
+
+int SetMaxUndoLevels(int levels) {
+    return std::exchange(maxUndoLevels, levels);
+}
+
 void ResetUndoGlobals() {
+    undoPastSave = kDefaultUndoPastSave;
+    maxUndoLevels = kDefaultMaxUndoLevels;
     UndoRecordingState = 1;
     openNumber = 0;
     openDocument = 0;

@@ -463,6 +463,67 @@ TEST_F(UndoTest, UndoAndRedoWaitWhileAStepIsOpen) {
     EXPECT_EQ(GetUndoPosition(), 2);
 }
 
+TEST_F(UndoTest, UndoPreferencesHoldTheirDefaultsUntilSet) {
+    EXPECT_TRUE(GetUndoPastSave());
+    EXPECT_EQ(GetMaxUndoLevels(), 0);
+    EXPECT_TRUE(SetUndoPastSave(false));
+    EXPECT_FALSE(GetUndoPastSave());
+    EXPECT_FALSE(SetUndoPastSave(true));
+    EXPECT_EQ(SetMaxUndoLevels(5), 0);
+    EXPECT_EQ(GetMaxUndoLevels(), 5);
+    EXPECT_EQ(SetMaxUndoLevels(0), 5);
+}
+
+TEST_F(UndoTest, AMaximumNumberOfLevelsRemovesTheOldestSteps) {
+    SetMaxUndoLevels(3);
+    for (int16_t v = 1; v <= 5; ++v) {
+        StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+        PutOther(kShared, 1, 0, {v});
+        EndEditTransaction(false, true);
+    }
+    ASSERT_EQ(List().GetSize(), 3);
+    EXPECT_EQ(List().GetPointer(0)->header.number, 3u);
+    EXPECT_EQ(List().current, 3);
+    EXPECT_EQ(GetUndoPosition(), 5);
+    for (int16_t v = 4; v >= 2; --v) {
+        ASSERT_TRUE(UndoToStep(0));
+        EXPECT_EQ(Other(kShared, 1, 0)[0], v);
+    }
+    EXPECT_FALSE(UndoToStep(0));
+    EXPECT_EQ(Other(kShared, 1, 0)[0], 2);
+    ASSERT_TRUE(RedoToStep(6));
+    EXPECT_EQ(Other(kShared, 1, 0)[0], 5);
+}
+
+TEST_F(UndoTest, WithoutUndoPastSaveUndoStopsAtTheSavedStep) {
+    for (int16_t v = 1; v <= 3; ++v) {
+        StartEditTransaction(0, false, 0, nullptr, u"Edit");
+        PutOther(kShared, 1, 0, {v});
+        EndEditTransaction(false, true);
+    }
+    SetSavedStepNumber(2);
+    SetUndoPastSave(false);
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_EQ(Other(kShared, 1, 0)[0], 2);
+    EXPECT_EQ(GetDocumentDirty(), 0);
+    WCHAR text[64];
+    EXPECT_FALSE(GetUndoMenuText(text, 64, false));
+    EXPECT_FALSE(UndoToStep(0));
+    UndoStep();
+    EXPECT_EQ(Other(kShared, 1, 0)[0], 2);
+    EXPECT_EQ(GetUndoPosition(), 2);
+    // Redo goes on; undo from a later step stops at the saved one.
+    ASSERT_TRUE(RedoToStep(0));
+    EXPECT_EQ(Other(kShared, 1, 0)[0], 3);
+    ASSERT_TRUE(UndoToStep(1));
+    EXPECT_EQ(Other(kShared, 1, 0)[0], 2);
+    EXPECT_EQ(GetUndoPosition(), 2);
+    SetUndoPastSave(true);
+    EXPECT_TRUE(GetUndoMenuText(text, 64, false));
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_EQ(Other(kShared, 1, 0)[0], 1);
+}
+
 TEST_F(UndoTest, NoDocumentGivesNeutralAnswers) {
     SetCurrentDocument(0);
     EXPECT_EQ(OpenUndoTransaction(kCaption, 0, nullptr, nullptr), 0u);
