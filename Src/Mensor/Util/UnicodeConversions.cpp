@@ -32,9 +32,9 @@ void Utf16ToUtf8(ScvString& out, const UChar* units, int32_t length, bool mayHol
             return;
         bytes = heap.get();
     }
-    int size = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, units, length, bytes, static_cast<int>(room), nullptr,
-                                   nullptr);
-    if (mayHoldZero)
+    int size = WideToMultiByteText(CP_UTF8, WC_ERR_INVALID_CHARS,
+                                   std::u16string_view(units, static_cast<size_t>(length)), bytes, room);
+    if (mayHoldZero && size > 0)
         size = static_cast<int>(strnlen(bytes, static_cast<size_t>(size)));
     if (size > 0 && out.Resize(size)) // zero-fills the rest of the buffer
         std::memcpy(out.WritableCharPtrAt(0), bytes, static_cast<size_t>(size));

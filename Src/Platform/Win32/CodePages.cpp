@@ -1,13 +1,13 @@
 #include "Platform/Win32/CodePages.h"
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <memory>
 #include <type_traits>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
-#include <unicode/utf16.h>
-#include <unicode/utf8.h>
+#include <unicode/ustring.h>
 #include <vector>
 
 namespace {
@@ -72,7 +72,11 @@ int MeasureUnits(LPCWSTR src, int srcUnits) {
     return n + 1;
 }
 
-template <typename Unit> bool AllAscii(const Unit* text, int n) {
+// ASCII that a single-byte page keeps as it is, without its converter. UTF-8 goes straight to ICU's own functions,
+// which pass ASCII through quickly themselves.
+template <typename Unit> bool KeptAsItIs(UINT codePage, const Unit* text, int n) {
+    if (codePage == CP_UTF8)
+        return false;
     for (int i = 0; i < n; ++i)
         if (static_cast<uint32_t>(static_cast<std::make_unsigned_t<Unit>>(text[i])) >= 0x80)
             return false;
@@ -91,100 +95,95 @@ template <typename From, typename To> int CopyAscii(const From* src, int n, To* 
     return n;
 }
 
-// UTF-8 straight into dst (null only measures); an ill-formed sequence becomes U+FFFD, or fails when strict.
-// The length, or -1.
-int Utf8ToUnits(const char* src, int n, bool strict, UChar* dst, int room) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(src);
-    int32_t i = 0, length = 0;
-    while (i < n) {
-        UChar32 c;
-        U8_NEXT(bytes, i, n, c);
-        if (c < 0) {
-            if (strict)
-                return -1;
-            c = 0xFFFD;
+// Room for what ICU writes, which it may end with a NUL: on the stack for ordinary texts, on the heap for long ones.
+template <typename Unit> class Room {
+public:
+    explicit Room(size_t units) : data(local) {
+        if (units > kLocalUnits) {
+            heap = std::make_unique_for_overwrite<Unit[]>(units);
+            data = heap.get();
         }
-        if (!dst) {
-            length += U16_LENGTH(c);
-            continue;
-        }
-        if (length + U16_LENGTH(c) > room)
-            return -1;
-        U16_APPEND_UNSAFE(dst, length, c);
     }
-    return length;
-}
+    Room(const Room&) = delete;
+    Room& operator=(const Room&) = delete;
+    Unit* data;
 
-// UTF-16 straight into dst as UTF-8 (null only measures); an unpaired surrogate becomes U+FFFD, or fails when
-// strict. The length, or -1.
-int UnitsToUtf8(const UChar* src, int n, bool strict, char* dst, int room) {
-    int32_t i = 0, length = 0;
-    while (i < n) {
-        UChar32 c;
-        U16_NEXT(src, i, n, c);
-        if (U_IS_SURROGATE(c)) {
-            if (strict)
-                return -1;
-            c = 0xFFFD;
-        }
-        if (!dst) {
-            length += U8_LENGTH(c);
-            continue;
-        }
-        if (length + U8_LENGTH(c) > room)
-            return -1;
-        U8_APPEND_UNSAFE(dst, length, c);
-    }
-    return length;
-}
+private:
+    static constexpr size_t kLocalUnits = 1024;
+    Unit local[kLocalUnits];
+    std::unique_ptr<Unit[]> heap;
+};
 
-// The result of a single-byte page goes through a buffer of ours: ICU may end what it writes with a NUL.
-// Invalid input becomes U+FFFD, as the system's own conversion does without MB_ERR_INVALID_CHARS.
-int PageToUnits(UINT codePage, bool strict, const char* src, int n, std::vector<UChar>& out) {
-    UConverter* conv = OpenConverter(codePage);
-    if (!conv || n > (INT_MAX - 2) / 2)
-        return -1;
+// Converts n bytes into out (room units: 2 a byte and 2 more hold any result). Input that is not valid in the page
+// becomes U+FFFD, as the system's own conversion does, or fails when strict. The length, or -1.
+int BytesToUnits(UINT codePage, bool strict, const char* src, int n, UChar* out, int room) {
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_setToUCallBack(conv, strict ? UCNV_TO_U_CALLBACK_STOP : UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr,
-                        nullptr, &status);
-    out.resize(static_cast<size_t>(n) * 2 + 2);
-    int32_t len = ucnv_toUChars(conv, out.data(), static_cast<int32_t>(out.size()), src, n, &status);
+    int32_t len = 0;
+    if (codePage == CP_UTF8) {
+        if (strict)
+            u_strFromUTF8(out, room, &len, src, n, &status);
+        else
+            u_strFromUTF8WithSub(out, room, &len, src, n, 0xFFFD, nullptr, &status);
+    } else {
+        UConverter* conv = OpenConverter(codePage);
+        if (!conv)
+            return -1;
+        ucnv_setToUCallBack(conv, strict ? UCNV_TO_U_CALLBACK_STOP : UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr,
+                            nullptr, &status);
+        len = ucnv_toUChars(conv, out, room, src, n, &status);
+    }
     return U_FAILURE(status) ? -1 : len;
 }
 
-int UnitsToPage(UINT codePage, const UChar* src, int n, LPCSTR defaultChar, BOOL* usedDefaultChar,
-                std::vector<char>& out) {
-    UConverter* conv = OpenConverter(codePage);
-    if (!conv || n > (INT_MAX - 4) / 4)
-        return -1;
+// UTF-16 into UTF-8 through ICU's own function; see UnitsToBytes.
+inline int UnitsToUtf8(bool strict, const UChar* src, int n, char* out, int room) {
     UErrorCode status = U_ZERO_ERROR;
+    int32_t len = 0;
+    if (strict)
+        u_strToUTF8(out, room, &len, src, n, &status);
+    else
+        u_strToUTF8WithSub(out, room, &len, src, n, 0xFFFD, nullptr, &status);
+    return U_FAILURE(status) ? -1 : len;
+}
+
+// Converts n units into out (room bytes: 4 a unit and 4 more hold any result). An unpaired surrogate becomes
+// U+FFFD in UTF-8, or fails when strict; a character another page lacks becomes the default character. The
+// length, or -1.
+int UnitsToBytes(UINT codePage, bool strict, const UChar* src, int n, char* out, int room, LPCSTR defaultChar,
+                 BOOL* usedDefaultChar) {
+    if (codePage == CP_UTF8)
+        return UnitsToUtf8(strict, src, n, out, room);
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t len = 0;
+    UConverter* conv = OpenConverter(codePage);
+    if (!conv)
+        return -1;
     const char* subst = (defaultChar && *defaultChar) ? defaultChar : "?";
     ucnv_setSubstChars(conv, subst, 1, &status);
     status = U_ZERO_ERROR;
-    out.resize(static_cast<size_t>(n) * 4 + 4);
-    int32_t len = ucnv_fromUChars(conv, out.data(), static_cast<int32_t>(out.size()), src, n, &status);
+    len = ucnv_fromUChars(conv, out, room, src, n, &status);
     if (U_FAILURE(status))
         return -1;
     if (usedDefaultChar) {
         // Any unit that did not come back unchanged used the default character.
-        std::vector<UChar> back(static_cast<size_t>(len) + 1);
+        Room<UChar> back(static_cast<size_t>(len) + 1);
         UErrorCode st = U_ZERO_ERROR;
         ucnv_reset(conv);
-        int32_t backLen = ucnv_toUChars(conv, back.data(), static_cast<int32_t>(back.size()), out.data(), len, &st);
+        int32_t backLen = ucnv_toUChars(conv, back.data, len + 1, out, len, &st);
         bool same = backLen == n;
         for (int32_t i = 0; same && i < n; ++i)
-            same = back[static_cast<size_t>(i)] == src[i];
+            same = back.data[i] == src[i];
         *usedDefaultChar = same ? FALSE : TRUE;
     }
     return len;
 }
 
-// Copies a converted result into the caller's destination under the Win32 rules.
-template <typename Unit> int Deliver(const std::vector<Unit>& out, int len, Unit* dst, int room) {
+// Copies a converted result into the caller's destination (null only measures) under the Win32 rules.
+template <typename Unit> int Deliver(const Unit* out, int len, Unit* dst, int room) {
     if (len < 0 || (dst && len > room))
         return 0;
-    for (int i = 0; dst && i < len; ++i)
-        dst[i] = out[static_cast<size_t>(i)];
+    if (dst)
+        std::copy(out, out + len, dst);
     return len;
 }
 } // namespace
@@ -197,20 +196,15 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcBytes, LP
     if (!src || dstUnits < 0 || !Usable(codePage, 0))
         return 0;
     int n = MeasureBytes(src, srcBytes);
-    if (n == 0)
-        return 0;
-    bool strict = (flags & MB_ERR_INVALID_CHARS) != 0;
     LPWSTR into = dstUnits ? dst : nullptr;
-    int len;
-    if (AllAscii(src, n)) {
-        len = CopyAscii(src, n, into, dstUnits);
-    } else if (codePage == CP_UTF8) {
-        len = Utf8ToUnits(src, n, strict, into, dstUnits);
-    } else {
-        std::vector<UChar> out;
-        return Deliver(out, PageToUnits(codePage, strict, src, n, out), into, dstUnits);
-    }
-    return len < 0 ? 0 : len;
+    if (n == 0 || KeptAsItIs(codePage, src, n))
+        return std::max(CopyAscii(src, n, into, dstUnits), 0);
+    if (n > (INT_MAX - 2) / 2)
+        return 0;
+    int room = n * 2 + 2;
+    Room<UChar> out(static_cast<size_t>(room));
+    int len = BytesToUnits(codePage, (flags & MB_ERR_INVALID_CHARS) != 0, src, n, out.data, room);
+    return Deliver(out.data, len, into, dstUnits);
 }
 
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcUnits, LPSTR dst, int dstBytes,
@@ -219,59 +213,63 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcUnits, L
         *usedDefaultChar = FALSE;
     if (!src || dstBytes < 0 || !Usable(codePage, flags))
         return 0;
-    bool strict = (flags & WC_ERR_INVALID_CHARS) != 0;
     int n = MeasureUnits(src, srcUnits);
-    if (n == 0)
-        return 0;
     LPSTR into = dstBytes ? dst : nullptr;
-    int len;
-    if (AllAscii(src, n)) {
-        len = CopyAscii(src, n, into, dstBytes);
-    } else if (codePage == CP_UTF8) {
-        len = UnitsToUtf8(src, n, strict, into, dstBytes);
-    } else {
-        std::vector<char> out;
-        return Deliver(out, UnitsToPage(codePage, src, n, defaultChar, usedDefaultChar, out), into, dstBytes);
-    }
-    return len < 0 ? 0 : len;
+    if (n == 0 || KeptAsItIs(codePage, src, n))
+        return std::max(CopyAscii(src, n, into, dstBytes), 0);
+    if (n > (INT_MAX - 4) / 4)
+        return 0;
+    int room = n * 4 + 4;
+    Room<char> out(static_cast<size_t>(room));
+    int len = UnitsToBytes(codePage, (flags & WC_ERR_INVALID_CHARS) != 0, src, n, out.data, room, defaultChar,
+                           usedDefaultChar);
+    return Deliver(out.data, len, into, dstBytes);
 }
 
 bool MultiByteToWideText(UINT codePage, DWORD flags, std::string_view bytes, std::u16string& wide) {
     wide.clear();
-    if (!Usable(codePage, 0) || bytes.size() > INT_MAX)
+    if (!Usable(codePage, 0) || bytes.size() > (INT_MAX - 2) / 2)
         return false;
     int n = static_cast<int>(bytes.size());
-    if (AllAscii(bytes.data(), n)) {
+    if (KeptAsItIs(codePage, bytes.data(), n)) {
         wide.assign(bytes.begin(), bytes.end());
         return true;
     }
-    int units = MultiByteToWideChar(codePage, flags, bytes.data(), n, nullptr, 0);
-    if (units <= 0)
+    int room = n * 2 + 2;
+    Room<UChar> out(static_cast<size_t>(room));
+    int len = BytesToUnits(codePage, (flags & MB_ERR_INVALID_CHARS) != 0, bytes.data(), n, out.data, room);
+    if (len < 0)
         return false;
-    wide.resize(static_cast<size_t>(units));
-    if (MultiByteToWideChar(codePage, flags, bytes.data(), n, wide.data(), units) == units)
-        return true;
-    wide.clear();
-    return false;
+    wide.assign(out.data, static_cast<size_t>(len));
+    return true;
 }
 
 bool WideToMultiByteText(UINT codePage, DWORD flags, std::u16string_view wide, std::string& bytes) {
     bytes.clear();
-    if (!Usable(codePage, flags) || wide.size() > INT_MAX)
+    if (wide.size() > (INT_MAX - 4) / 4)
         return false;
-    int n = static_cast<int>(wide.size());
-    if (AllAscii(wide.data(), n)) {
-        bytes.assign(wide.begin(), wide.end());
-        return true;
-    }
-    int size = WideCharToMultiByte(codePage, flags, wide.data(), n, nullptr, 0, nullptr, nullptr);
-    if (size <= 0)
+    size_t room = wide.size() * 4 + 4;
+    Room<char> out(room);
+    int len = WideToMultiByteText(codePage, flags, wide, out.data, room);
+    if (len < 0)
         return false;
-    bytes.resize(static_cast<size_t>(size));
-    if (WideCharToMultiByte(codePage, flags, wide.data(), n, bytes.data(), size, nullptr, nullptr) == size)
-        return true;
-    bytes.clear();
-    return false;
+    bytes.assign(out.data, static_cast<size_t>(len));
+    return true;
+}
+
+int WideToMultiByteText(UINT codePage, DWORD flags, std::u16string_view wide, char* buffer, size_t size) {
+    if (!buffer || !Usable(codePage, flags) || wide.size() > INT_MAX || size > INT_MAX)
+        return -1;
+    int n = static_cast<int>(wide.size()), room = static_cast<int>(size);
+    bool strict = (flags & WC_ERR_INVALID_CHARS) != 0;
+    int len = codePage == CP_UTF8 ? UnitsToUtf8(strict, wide.data(), n, buffer, room)
+              : KeptAsItIs(codePage, wide.data(), n)
+                  ? CopyAscii(wide.data(), n, buffer, room - 1)
+                  : UnitsToBytes(codePage, strict, wide.data(), n, buffer, room, nullptr, nullptr);
+    if (len < 0 || len >= room)
+        return -1;
+    buffer[len] = 0; // ICU has ended its result already
+    return len;
 }
 
 std::u16string AnsiToWide(std::string_view bytes) {

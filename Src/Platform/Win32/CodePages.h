@@ -33,6 +33,9 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcUnits, L
 // the calls above would fail; an empty text converts to an empty text.
 bool MultiByteToWideText(UINT codePage, DWORD flags, std::string_view bytes, std::u16string& wide);
 bool WideToMultiByteText(UINT codePage, DWORD flags, std::u16string_view wide, std::string& bytes);
+// The same into a buffer of size bytes, ended with a NUL; the length, or -1 when the text does not convert or
+// does not fit with its NUL.
+int WideToMultiByteText(UINT codePage, DWORD flags, std::u16string_view wide, char* buffer, size_t size);
 
 // The ANSI code page's forms, which most of the system's 8-bit text is in.
 std::u16string AnsiToWide(std::string_view bytes);

@@ -2,6 +2,7 @@
 #include "support/CleanState.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -121,4 +122,29 @@ TEST_F(CodePagesTest, TheWin32CallsMeasureAndWriteNothingPastTheText) {
     }
     EXPECT_EQ(AnsiToWide(static_cast<const char*>(nullptr)), u"");
     EXPECT_EQ(AnsiToWide("\xE9t\xE9"), u"\u00E9t\u00E9");
+}
+
+TEST_F(CodePagesTest, ConversionIntoABufferEndsWithANulOrRefuses) {
+    const struct {
+        UINT page;
+        std::u16string text;
+        size_t size;
+        const char* expected; // null: refused
+    } cases[] = {
+        {CP_UTF8, u"\u00E9x", 8, "\xC3\xA9x"}, {CP_UTF8, u"\u00E9x", 4, "\xC3\xA9x"},
+        {CP_UTF8, u"\u00E9x", 3, nullptr},     {CP_ACP, u"\u00E9x", 3, "\xE9x"},
+        {CP_ACP, u"\u00E9x", 2, nullptr},      {CP_ACP, u"ab", 3, "ab"},
+        {CP_ACP, u"ab", 2, nullptr},           {CP_UTF8, u"", 1, ""},
+    };
+    for (const auto& c : cases) {
+        char buffer[8];
+        std::fill(std::begin(buffer), std::end(buffer), '#');
+        int n = WideToMultiByteText(c.page, 0, c.text, buffer, c.size);
+        if (!c.expected) {
+            EXPECT_EQ(n, -1) << c.page << " " << c.size;
+            continue;
+        }
+        EXPECT_EQ(n, static_cast<int>(std::strlen(c.expected))) << c.page << " " << c.size;
+        EXPECT_STREQ(buffer, c.expected) << c.page << " " << c.size;
+    }
 }
