@@ -8,7 +8,6 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/ustring.h>
-#include <vector>
 
 namespace {
 struct ConverterCloser {
@@ -262,10 +261,13 @@ int WideToMultiByteText(UINT codePage, DWORD flags, std::u16string_view wide, ch
         return -1;
     int n = static_cast<int>(wide.size()), room = static_cast<int>(size);
     bool strict = (flags & WC_ERR_INVALID_CHARS) != 0;
-    int len = codePage == CP_UTF8 ? UnitsToUtf8(strict, wide.data(), n, buffer, room)
-              : KeptAsItIs(codePage, wide.data(), n)
-                  ? CopyAscii(wide.data(), n, buffer, room - 1)
-                  : UnitsToBytes(codePage, strict, wide.data(), n, buffer, room, nullptr, nullptr);
+    int len;
+    if (codePage == CP_UTF8) // the engine's UTF-8 strings come this way: straight to ICU
+        len = UnitsToUtf8(strict, wide.data(), n, buffer, room);
+    else if (KeptAsItIs(codePage, wide.data(), n))
+        len = CopyAscii(wide.data(), n, buffer, room - 1);
+    else
+        len = UnitsToBytes(codePage, strict, wide.data(), n, buffer, room, nullptr, nullptr);
     if (len < 0 || len >= room)
         return -1;
     buffer[len] = 0; // ICU has ended its result already

@@ -47,7 +47,7 @@ std::u16string GetKnownFolderPath(KnownFolder folder) {
         return FromEnvironment("HOME");
     case KnownFolder::Documents: {
         std::u16string documents = BelowHome(u"Documents");
-        return documents.empty() || IsFolder(documents) ? documents : FromEnvironment("HOME");
+        return IsFolder(documents) ? documents : GetKnownFolderPath(KnownFolder::Home);
     }
     case KnownFolder::AppData: {
         std::u16string data = FromEnvironment("XDG_DATA_HOME");
