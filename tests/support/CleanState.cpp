@@ -5,10 +5,17 @@
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Win32/Checks.h"
 #include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/Heap.h"
 #include "Scv/Win/Scv1/ProgramStrings.h"
 #include "audio/SonarelLog.h"
+
+namespace {
+void FailRunningTest(const char* condition, const char* file, int line) {
+    ADD_FAILURE_AT(file, line) << "Check failed: " << condition;
+}
+} // namespace
 
 RecordingUiService& ResetAllGlobals() {
     ResetDatabaseGlobals();
@@ -19,6 +26,8 @@ RecordingUiService& ResetAllGlobals() {
     ResetSonarelGlobals();
     ResetUnitTestState();
     SetCursor(nullptr);
+    // A state that cannot happen fails the test that reaches it.
+    SetCheckFailureHandler(FailRunningTest);
     // The running program's state: its own string table installed and the resource library loaded.
     InstallProgramStrings();
     LoadResourceLibrary();
