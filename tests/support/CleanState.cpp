@@ -2,6 +2,10 @@
 
 #include "CppUnitLiteFramework/UnitTestRunner.h"
 #include "Mensor/File/DatabaseGlobals.h"
+#include "Mensor/Graf/Drvr/DrawingNotify.h"
+#include "Mensor/Graf/Drvr/MeasureSpec.h"
+#include "Mensor/Nutx/TextEngineRegistration.h"
+#include "Mensor/Play/PlaybackNotify.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -28,8 +32,13 @@ RecordingUiService& ResetAllGlobals() {
     SetCursor(nullptr);
     // A state that cannot happen fails the test that reaches it.
     SetCheckFailureHandler(FailRunningTest);
-    // The running program's state: its own string table installed and the resource library loaded.
+    // The running program's state: its own string table installed, the resource library loaded and the
+    // subsystems above the database registered with it.
     InstallProgramStrings();
     LoadResourceLibrary();
+    RegisterLayoutServices();
+    RegisterDrawingServices();
+    RegisterPlaybackServices();
+    RegisterTextEngineServices();
     return ResetRecordingUiService();
 }
