@@ -2,10 +2,9 @@
 
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentDatabase.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UndoTransactions.h"
 #include "Mensor/File/UpgradeDriver.h"
-#include "Mensor/Nutx/LyricSyllables.h"
-#include "Mensor/Nutx/StrippedTextStream.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Mensor/Util/UnicodeConversions.h"
 
@@ -55,15 +54,10 @@ uint16_t TextNumberRecord::AppendText(uint16_t tag, uint16_t n, const char* add,
         if (last > 0x20 && last != '-')
             text += ' ';
     }
-    uint16_t first = static_cast<uint16_t>(CountTextSyllables(tag, n) + 1);
-    if (add && length > 0) {
-        ScvUString wide{ScvStringUTF8(add, length)};
-        STRIPPED_TEXT_STREAM plain;
-        plain.SetTextW(wide.GetText());
-        ScvUString kept;
-        plain.GetTextU(kept);
-        text += ScvStringUTF8(kept);
-    }
+    TextEngineServices& engine = Subsystem<TextEngineServices>();
+    uint16_t first = static_cast<uint16_t>(engine.CountTextSyllables(tag, n) + 1);
+    if (add && length > 0)
+        text += ScvStringUTF8(engine.StripCaretCommands(ScvUString{ScvStringUTF8(add, length)}));
     // A text that the append created is recorded as created, so that undo removes it again.
     if (undo && (isNew ? undo->RecordTextChange(kUndoCreate, tag, n, &text, nullptr)
                        : undo->RecordTextChange(kUndoModify, tag, n, &before, &text)))
