@@ -1,5 +1,6 @@
 #include "audio/SonarelLog.h"
 
+#include "Platform/Win32/Checks.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <atomic>
@@ -46,8 +47,9 @@ const GlobalReset sonarelReset(ResetSonarelGlobals);
 } // namespace
 
 const char* SonarelResultName(int32_t code) {
+    // The library answers only codes of its own.
     const char* name = Lookup(kResultNames, static_cast<int64_t>(code) + 11);
-    return name ? name : "SONAREL_UNKNOWN";
+    return SCV_CHECK(name != nullptr) ? name : "SONAREL_UNKNOWN";
 }
 const char* PRecParameterName(int32_t id) { return Lookup(kPRecNames, id); }
 const char* SoftSynthParameterName(int32_t id) { return Lookup(kSoftSynthNames, id); }

@@ -3,8 +3,7 @@
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/DocumentOptions.h"
-#include "Mensor/Graf/Drvr/DrawingNotify.h"
-#include "Mensor/Play/PlaybackNotify.h"
+#include "Mensor/File/SubsystemServices.h"
 
 #include <cstring>
 
@@ -128,9 +127,9 @@ int16_t SetCurrentDocument(int16_t n) {
         currentDocument = n;
         SetCurrentRegion(slot->region, static_cast<uint16_t>(slot->regionPart));
         LoadDocumentOptions();
-        ResetInstrumentPlaybackModel();
+        Subsystem<PlaybackServices>().ResetInstrumentPlaybackModel();
     }
-    InvalidatePlaybackData(true, false);
+    Subsystem<PlaybackServices>().InvalidatePlaybackData(true, false);
     return r;
 }
 
@@ -160,7 +159,7 @@ int CloseDocumentRecord(int16_t n) {
     currentDocument = saved == n ? 0 : saved;
     if (saved == n)
         dirtyCache = 0;
-    UpdateDocumentFontList(n);
+    Subsystem<DrawingServices>().UpdateDocumentFontList(n);
     return 0;
 }
 

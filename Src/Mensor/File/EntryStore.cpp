@@ -3,7 +3,7 @@
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/DocumentRecords.h"
-#include "Mensor/Play/PlaybackNotify.h"
+#include "Mensor/File/SubsystemServices.h"
 
 #include <algorithm>
 #include <cstring>
@@ -169,7 +169,7 @@ void EntryRecordList::RestoreReplace(int32_t number, const ScvEntry& entry) {
     if (!e)
         return;
     if ((e->flags ^ entry.flags) & kEntryPlaybackFlag)
-        InvalidatePlaybackData(false, false);
+        Subsystem<PlaybackServices>().InvalidatePlaybackData(false, false);
     *e = entry;
 }
 
@@ -260,12 +260,13 @@ bool SaveEntry(const ENTRYREC& record) {
         return false;
     ScvEntry fresh(record);
     ScvEntry* stored = store->Find(record.number);
+    // A missing number is created even for a blank record.
+    if (stored && *stored == fresh)
+        return true;
     ScvEntry empty;
     const ScvEntry& old = stored ? *stored : empty;
-    if (old == fresh)
-        return true;
     if ((old.flags ^ fresh.flags) & kEntryPlaybackFlag)
-        InvalidatePlaybackData(false, false);
+        Subsystem<PlaybackServices>().InvalidatePlaybackData(false, false);
     UndoTransactionList* undo = UndoOf();
     if (undo && !undo->RecordEntryChange(stored ? kUndoModify : kUndoCreate, record.number, stored ? &old : &fresh,
                                          stored ? &fresh : nullptr))

@@ -3,8 +3,8 @@
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/OtherBlocks.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UndoTransactions.h"
-#include "Mensor/Graf/Drvr/MeasureSpec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -188,6 +188,7 @@ void MeasSpecListMgr::RecordDifferences(int first, const SCVLIST<MeasureInfo>& b
 // New part entries get the default part data (not the score's five fields), so that parts that did not write
 // the measure go on showing what they showed.
 bool MeasSpecListMgr::SaveMeasure(int m, const void* record, bool recordUndo) {
+    AutomaticUndoStep oneStep;
     if (!HasMeasure(m) || (recordUndo && Refuses()))
         return false;
     SCVLIST<MeasureInfo> before;
@@ -201,6 +202,7 @@ bool MeasSpecListMgr::SaveMeasure(int m, const void* record, bool recordUndo) {
 }
 
 int MeasSpecListMgr::AppendMeasure(const void* record, bool recordUndo) {
+    AutomaticUndoStep oneStep;
     if (recordUndo && Refuses())
         return -1;
     int b = AppendForPart(GetCurrentPartId(), static_cast<const unsigned char*>(record));
@@ -210,6 +212,7 @@ int MeasSpecListMgr::AppendMeasure(const void* record, bool recordUndo) {
 }
 
 bool MeasSpecListMgr::InsertMeasure(int m, const void* record, bool recordUndo) {
+    AutomaticUndoStep oneStep;
     if (m < 1 || (recordUndo && Refuses()))
         return false;
     int p = GetCurrentPartId();
@@ -241,6 +244,7 @@ bool MeasSpecListMgr::InsertMeasure(int m, const void* record, bool recordUndo) 
 }
 
 bool MeasSpecListMgr::DeleteMeasure(int m, bool recordUndo) {
+    AutomaticUndoStep oneStep;
     if (!HasMeasure(m) || (recordUndo && Refuses()))
         return false;
     SCVLIST<MeasureInfo> before;
@@ -254,6 +258,7 @@ bool MeasSpecListMgr::DeleteMeasure(int m, bool recordUndo) {
 }
 
 bool MeasSpecListMgr::CopyMeasure(int from, int to, bool recordUndo) {
+    AutomaticUndoStep oneStep;
     if (from <= 0 || to <= 0 || from == to || from > GetMeasureCount() || (recordUndo && Refuses()))
         return false;
     unsigned char record[kMeasureSpecSize];
@@ -264,25 +269,10 @@ bool MeasSpecListMgr::CopyMeasure(int from, int to, bool recordUndo) {
             return false;
     // Appended copies share the source's composite-meter records; only a measure that was there before
     // releases its own.
-    TimeSig sig, shown;
-    if (existed) {
-        MSPEC::GetTimeSig(list.GetPointer(to)->data, sig);
-        MSPEC::GetDisplayTimeSig(list.GetPointer(to)->data, shown);
-        if (sig.UsesCompositeRecords())
-            sig.ReleaseCompositeRecords();
-        if (shown.UsesCompositeRecords())
-            shown.ReleaseCompositeRecords();
-    }
-    MSPEC::GetTimeSig(record, sig);
-    MSPEC::GetDisplayTimeSig(record, shown);
-    if (sig.UsesCompositeRecords()) {
-        sig.DuplicateCompositeRecords();
-        MSPEC::SetTimeSig(record, sig);
-    }
-    if (shown.UsesCompositeRecords()) {
-        shown.DuplicateCompositeRecords();
-        MSPEC::SetDisplayTimeSig(record, shown);
-    }
+    LayoutServices& layout = Subsystem<LayoutServices>();
+    if (existed)
+        layout.ReleaseCompositeMeters(list.GetPointer(to)->data);
+    layout.DuplicateCompositeMeters(record);
     return SaveMeasure(to, record, recordUndo);
 }
 
@@ -581,7 +571,7 @@ void MeasSpecListMgr::ByteSwapOtherBlock(OtherRec& block, int32_t, int32_t, uint
     if (!block.data)
         return;
     if (block.length == kMeasureSpecSize) {
-        MSPEC::SwapBytes(block.data);
+        Subsystem<LayoutServices>().SwapMeasureSpec(block.data);
     } else if (block.length == kMeasSpecPartSize) {
         SwapFourInt16(block.data);
     } else if (block.length == 4) {

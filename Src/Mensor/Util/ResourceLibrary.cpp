@@ -8,7 +8,7 @@ HINSTANCE ResourceLibraryHandle = nullptr;
 
 namespace {
 // The running program has its resource library loaded.
-const GlobalReset resourceLibraryLoaded([] { LoadResourceLibrary(); });
+const GlobalReset resourceLibraryLoaded([] { LoadResourceLibrary(); }, ResetRound::StartUp);
 } // namespace
 
 int LoadResourceLibrary(LPCWSTR name) {

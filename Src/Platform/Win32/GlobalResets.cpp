@@ -4,24 +4,31 @@
 #include <vector>
 
 namespace {
+struct Registered {
+    GlobalResetFunction reset;
+    ResetRound round;
+};
+
 // Built on first use: registrations run while the program's static objects are being constructed.
-std::vector<GlobalResetFunction>& Resets() {
-    static std::vector<GlobalResetFunction> resets;
+std::vector<Registered>& Resets() {
+    static std::vector<Registered> resets;
     return resets;
 }
 } // namespace
 
-void RegisterGlobalReset(GlobalResetFunction reset) { Resets().push_back(reset); }
+void RegisterGlobalReset(GlobalResetFunction reset, ResetRound round) { Resets().push_back({reset, round}); }
 
 void UnregisterGlobalReset(GlobalResetFunction reset) {
-    std::vector<GlobalResetFunction>& resets = Resets();
-    auto found = std::find(resets.begin(), resets.end(), reset);
+    std::vector<Registered>& resets = Resets();
+    auto found = std::find_if(resets.begin(), resets.end(), [reset](const Registered& r) { return r.reset == reset; });
     if (found != resets.end())
         resets.erase(found);
 }
 
 void ResetRegisteredGlobals() {
     // By index: a reset may load or unload a library, and so change the list; a removed reset is never called.
-    for (size_t i = 0; i < Resets().size(); ++i)
-        Resets()[i]();
+    for (ResetRound round : {ResetRound::Clear, ResetRound::StartUp})
+        for (size_t i = 0; i < Resets().size(); ++i)
+            if (Resets()[i].round == round)
+                Resets()[i].reset();
 }

@@ -5,16 +5,21 @@
 
 using GlobalResetFunction = void (*)();
 
-// Resets run in the order they were registered. This library's own come first (a shared library is set up
-// before the program that loads it); the others do not depend on one another.
-void RegisterGlobalReset(GlobalResetFunction reset);
+// Resets run in two rounds: first every global is cleared, then what the running program sets up at start-up
+// is set up again (its string tables, its resource library, the subsystems it registers with the database).
+// Within a round the resets do not depend on one another.
+enum class ResetRound { Clear, StartUp };
+
+void RegisterGlobalReset(GlobalResetFunction reset, ResetRound round);
 void UnregisterGlobalReset(GlobalResetFunction reset);
 void ResetRegisteredGlobals();
 
 // A static object beside the globals it resets; a library unloaded at run time takes its resets with it.
 class GlobalReset {
 public:
-    explicit GlobalReset(GlobalResetFunction function) : reset(function) { RegisterGlobalReset(reset); }
+    explicit GlobalReset(GlobalResetFunction function, ResetRound round = ResetRound::Clear) : reset(function) {
+        RegisterGlobalReset(reset, round);
+    }
     ~GlobalReset() { UnregisterGlobalReset(reset); }
     GlobalReset(const GlobalReset&) = delete;
     GlobalReset& operator=(const GlobalReset&) = delete;

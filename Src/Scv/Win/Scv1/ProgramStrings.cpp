@@ -4,5 +4,5 @@
 
 namespace {
 // The running program has its own string table installed.
-const GlobalReset programStringsInstalled(InstallProgramStrings);
+const GlobalReset programStringsInstalled(InstallProgramStrings, ResetRound::StartUp);
 } // namespace
