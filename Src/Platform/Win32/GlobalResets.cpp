@@ -16,7 +16,9 @@ std::vector<Registered>& Resets() {
 }
 } // namespace
 
-void RegisterGlobalReset(GlobalResetFunction reset, ResetRound round) { Resets().push_back({reset, round}); }
+void RegisterGlobalReset(GlobalResetFunction reset, ResetRound round) {
+    Resets().push_back({reset, round});
+}
 
 void UnregisterGlobalReset(GlobalResetFunction reset) {
     std::vector<Registered>& resets = Resets();
