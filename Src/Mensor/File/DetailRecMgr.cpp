@@ -74,7 +74,7 @@ int DetailRecMgr::InsertIncis(const eDetailKey& key, int n, const void* data, Un
 bool DetailRecMgr::SaveIncis(const eDetailKey& key, int n, const void* data, UndoTransactionList* undo) {
     if (n < 1)
         return false;
-    if (UndoRefusesChanges(undo, IsScratchDetailTag(key.tag)))
+    if (UndoRefusesChanges(undo, IsUnrecordedDetailTag(key.tag)))
         return false;
     const unsigned char* src = static_cast<const unsigned char*>(data);
     bool ok = true;
@@ -182,7 +182,7 @@ template <int S> int DetailCmperMapMgr<S>::WalkCount(const Unit& unit, int16_t p
 }
 
 template <int S> bool DetailCmperMapMgr<S>::Refuses(int16_t tag, UndoTransactionList* undo) const {
-    return UndoRefusesChanges(undo, IsScratchDetailTag(tag));
+    return UndoRefusesChanges(undo, IsUnrecordedDetailTag(tag));
 }
 
 template <int S>

@@ -19,15 +19,8 @@
 constexpr int kMaxInsertIncidents = 32766;
 constexpr int16_t kInciToEnd = 0x7fff;
 
-enum RecordSharing : int32_t {
-    kSharingShared = 1,
-    kSharingUnshared = 2,
-    kSharingPartial = 3,
-    kSharingMeasureSpec = 4,
-};
-
 struct OtherInciTraits {
-    static constexpr int kSize = 12;
+    static constexpr int kSize = kOtherInciSize;
     using Word = uint32_t;
     using Key = eOtherKey;
     static bool IsScratch(int tag) { return IsScratchOtherTag(tag); }
@@ -43,11 +36,11 @@ struct OtherInciTraits {
 };
 
 struct DetailInciTraits {
-    static constexpr int kSize = 10;
+    static constexpr int kSize = kDetailInciSize;
     using Word = uint16_t;
     using Key = eDetailKey;
     static bool IsScratch(int tag) { return IsScratchDetailTag(tag); }
-    static bool IsUnrecorded(int tag) { return IsScratchDetailTag(tag); }
+    static bool IsUnrecorded(int tag) { return IsUnrecordedDetailTag(tag); }
     static bool Record(UndoTransactionList* undo, int kind, const Key& key, uint8_t selector, const void* first,
                        const void* second) {
         return UndoRecordingState != 1 || IsUnrecorded(key.tag) ||

@@ -2,6 +2,7 @@
 
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentDatabase.h"
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/File/UndoTransactions.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/Nutx/LyricSyllables.h"
@@ -395,11 +396,8 @@ eDocRec* Doc(bool growing) {
 } // namespace
 
 uint32_t TextConversionVersion(uint16_t tag) {
-    if (tag >= 2001 && tag <= 2007)
-        return 0x1100021B;
-    if (tag == 2008)
-        return 0x1100003F;
-    return 0xFFFFFFFF;
+    const TextTagRow* row = FindTextTagRow(tag);
+    return row ? row->conversionVersion : kAlwaysConvertedText;
 }
 
 bool LoadText(uint16_t tag, uint16_t number, ScvString& out) {

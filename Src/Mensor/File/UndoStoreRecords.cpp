@@ -162,8 +162,7 @@ void ApplyText(TextTagList& texts, const TextUndoRecord& r, bool undo) {
     default:
         return;
     }
-    if (r.tag == 2004)
-        UndoChangeSummary::Set(32);
+    UndoChangeSummary::SetForText(r.tag, r.kind);
 }
 } // namespace
 

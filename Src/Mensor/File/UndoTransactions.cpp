@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <new>
 #include <utility>
@@ -18,7 +19,7 @@ namespace {
 
 uint32_t& openNumber = UndoOpenState::number;
 int16_t& openDocument = UndoOpenState::document;
-uint8_t changeSummary[37] = {};
+uint8_t changeSummary[kSummaryFlagCount] = {};
 
 uint16_t U(int16_t v) {
     return static_cast<uint16_t>(v);
@@ -199,48 +200,6 @@ template <typename T, typename Cmp> void SortBy(SCVLIST<T>& list, Cmp cmp) {
     auto less = [&](const T& a, const T& b) { return cmp(a, b) < 0; };
     if (!std::is_sorted(begin, end, less))
         std::sort(begin, end, less);
-}
-
-void SetSummaryForOther(int tag, uint16_t cmper, int kind) {
-    int base = -1;
-    switch (tag) {
-    case 231:
-        base = 0;
-        break;
-    case 230:
-        base = 3;
-        break;
-    case 324:
-        base = 6;
-        break;
-    case 124:
-        base = 9;
-        break;
-    case 159:
-        base = 12;
-        break;
-    }
-    if (base >= 0 && kind >= 1 && kind <= 3) {
-        UndoChangeSummary::Set(base + kind - 1);
-        return;
-    }
-    // Tags with one flag each: 185 15, 186 16, 274 17, 203 18, 204 19, 243 20, 244 21, 241 22, 235 23, 177 24,
-    // 176 25, 240 26, 233 33.
-    static constexpr int16_t kSingleTags[] = {185, 186, 274, 203, 204, 243, 244, 241, 235, 177, 176, 240, 233};
-    static constexpr int kSingleFlags[] = {15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 33};
-    if (tag >= 176 && tag <= 274) {
-        for (size_t i = 0; i < std::size(kSingleTags); ++i)
-            if (kSingleTags[i] == tag)
-                UndoChangeSummary::Set(kSingleFlags[i]);
-    }
-    if (cmper == 0xFFFE) {
-        if (tag == 34)
-            UndoChangeSummary::Set(27);
-        else if (tag == 27)
-            UndoChangeSummary::Set(28);
-        else if (tag == 53)
-            UndoChangeSummary::Set(29);
-    }
 }
 
 } // namespace
@@ -472,7 +431,7 @@ void ApplyOther(UndoReplay& replay, const OtherUndoRecord& r, bool undo) {
             mgr->ApplyInsertInci(r.key, layer, r.First());
     }
     if (r.kind != kUndoNone)
-        SetSummaryForOther(r.key.tag, U(r.key.cmper), r.kind);
+        UndoChangeSummary::SetForOther(r.key.tag, U(r.key.cmper), r.kind);
     ++replay.counter;
 }
 } // namespace
@@ -558,12 +517,8 @@ void ApplyDetail(UndoReplay& replay, const DetailUndoRecord& r, bool undo) {
         else if (kind != kUndoNone)
             mgr->ApplyInsertInci(r.key, layer, r.first);
     }
-    if (r.kind != kUndoNone) {
-        if (r.key.tag == 1100)
-            UndoChangeSummary::Set(30);
-        else if (r.key.tag == 1101)
-            UndoChangeSummary::Set(31);
-    }
+    if (r.kind != kUndoNone)
+        UndoChangeSummary::SetForDetail(r.key.tag, r.kind);
     ++replay.counter;
 }
 } // namespace
@@ -701,14 +656,14 @@ void ApplySpecial(UndoReplay& replay, const SpecialEditUndoRecord& r) {
         LoadDocumentOptions();
         break;
     case 3:
-        UndoChangeSummary::Set(34);
+        UndoChangeSummary::Set(kSummaryPlaybackInvalidated);
         break;
     case 4:
-        UndoChangeSummary::Set(34);
-        UndoChangeSummary::Set(35);
+        UndoChangeSummary::Set(kSummaryPlaybackInvalidated);
+        UndoChangeSummary::Set(kSummaryPlaybackInvalidatedFully);
         break;
     case 5:
-        UndoChangeSummary::Set(36);
+        UndoChangeSummary::Set(kSummarySpecialEdit5);
         break;
     default:
         break;
@@ -1115,7 +1070,7 @@ bool UndoTransactionList::RecordOtherChange(int kind, int16_t tag, uint16_t cmpe
 
 bool UndoTransactionList::RecordDetailChange(int kind, const eDetailKey& key, uint8_t layer, const void* first,
                                              const void* second) {
-    if (UndoRecordingState != 1 || IsScratchDetailTag(key.tag))
+    if (UndoRecordingState != 1 || IsUnrecordedDetailTag(key.tag))
         return true;
     if (kind == kUndoModify && first && second && std::memcmp(first, second, 10) == 0)
         return false;
@@ -1207,46 +1162,82 @@ void Clear() {
     std::memset(changeSummary, 0, sizeof changeSummary);
 }
 void Set(int index) {
-    if (index >= 0 && index < 37)
+    if (index >= 0 && index < kSummaryFlagCount)
         changeSummary[index] = 1;
 }
 bool Get(int index) {
-    return index >= 0 && index < 37 && changeSummary[index] != 0;
+    return index >= 0 && index < kSummaryFlagCount && changeSummary[index] != 0;
+}
+
+namespace {
+// The flag that replaying a record of this tag, kind and cmper sets, as the tag's line of the table says.
+template <typename Row> void SetFor(const Row* row, uint16_t cmper, int kind) {
+    if (!row)
+        return;
+    switch (row->summary) {
+    case TagSummary::ByKind:
+        if (kind >= kUndoCreate && kind <= kUndoModify)
+            Set(row->flag + kind - kUndoCreate);
+        break;
+    case TagSummary::Always:
+        Set(row->flag);
+        break;
+    case TagSummary::AtOptionCmper:
+        if (cmper == kOptionBlockCmper)
+            Set(row->flag);
+        break;
+    case TagSummary::None:
+        break;
+    }
+}
+
+bool Any(std::initializer_list<UndoSummaryFlag> flags) {
+    for (UndoSummaryFlag f : flags)
+        if (changeSummary[f])
+            return true;
+    return false;
+}
+} // namespace
+
+void SetForOther(int tag, uint16_t cmper, int kind) {
+    SetFor(FindOtherTagRow(tag), cmper, kind);
+}
+void SetForDetail(int tag, int kind) {
+    SetFor(FindDetailTagRow(tag), 0, kind);
+}
+void SetForText(int tag, int kind) {
+    SetFor(FindTextTagRow(tag), 0, kind);
 }
 
 bool AffectsInstrumentSetup() {
-    for (int i = 0; i <= 17; ++i)
+    for (int i = kSummaryStaffSpecCreated; i <= kSummaryVirtualInstrumentPlayback; ++i)
         if (changeSummary[i])
             return true;
-    return changeSummary[32] || changeSummary[33];
+    return Any({kSummaryTextBlocks, kSummaryStaffStyleAssign});
 }
 
 bool AffectsPlayback(bool& full) {
-    if (changeSummary[35]) {
+    if (changeSummary[kSummaryPlaybackInvalidatedFully]) {
         full = true;
         return true;
     }
-    if (changeSummary[34]) {
+    if (changeSummary[kSummaryPlaybackInvalidated]) {
         full = false;
         return true;
     }
-    for (int i : {18, 19, 20, 21, 25, 27})
-        if (changeSummary[i]) {
-            full = true;
-            return true;
-        }
+    if (Any({kSummaryRepeatBack, kSummaryRepeatEndingStart, kSummaryTextRepeatAssign, kSummaryTextRepeatDef,
+             kSummaryMeasureSpec, kSummaryOptionBlock20})) {
+        full = true;
+        return true;
+    }
     full = false;
-    for (int i : {22, 23, 24, 26, 28, 29})
-        if (changeSummary[i])
-            return true;
-    return false;
+    return Any({kSummaryTextExprDef, kSummaryShapeExprDef, kSummaryMeasureExpression, kSummaryTempoChange,
+                kSummaryOptionBlock13, kSummaryOptionBlock39});
 }
 
 bool AffectsStaffsOrDetails() {
-    for (int i : {36, 30, 31, 0, 1})
-        if (changeSummary[i])
-            return true;
-    return false;
+    return Any({kSummarySpecialEdit5, kSummaryTranscriptionEntry, kSummaryTranscription, kSummaryStaffSpecCreated,
+                kSummaryStaffSpecDeleted});
 }
 
 } // namespace UndoChangeSummary

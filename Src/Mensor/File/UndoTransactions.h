@@ -8,6 +8,7 @@
 #include "Mensor/File/RecordKeys.h"
 #include "Mensor/File/UndoState.h"
 #include "Mensor/File/UndoStoreRecords.h"
+#include "Mensor/File/UndoSummaryFlags.h"
 #include "Mensor/Util/ScvList.h"
 #include "Mensor/Util/ScvUString.h"
 
@@ -310,11 +311,15 @@ private:
 // Closes the open step of whatever document holds it, as done (kept when it recorded anything).
 void CloseOpenUndoTransactionAnywhere();
 
-// Change summary left by undo and redo: 37 flags set by the records replayed.
+// Change summary left by undo and redo: the flags (UndoSummaryFlags.h) set by the records replayed.
 namespace UndoChangeSummary {
 void Clear();
 void Set(int index);
 bool Get(int index);
+// Sets what replaying a record of the tag (of this kind, at this cmper) sets, as the tag's table line says.
+void SetForOther(int tag, uint16_t cmper, int kind);
+void SetForDetail(int tag, int kind);
+void SetForText(int tag, int kind);
 bool AffectsInstrumentSetup();
 bool AffectsPlayback(bool& full);
 bool AffectsStaffsOrDetails();

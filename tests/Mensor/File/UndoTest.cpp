@@ -475,4 +475,51 @@ TEST_F(UndoTest, NoDocumentGivesNeutralAnswers) {
     EXPECT_EQ(EnsureUndoTransaction(), 0u);
 }
 
+TEST_F(UndoTest, ReplayedRecordsSetTheSummaryFlagsThatTheirTagsName) {
+    enum Change { Create, Modify, Remove };
+    struct Case {
+        bool details;
+        int16_t tag;
+        uint16_t cmper;
+        Change change;
+        int flag;
+    };
+    const Case cases[] = {
+        {false, OtherTag::StaffSpec, 1, Create, kSummaryStaffSpecCreated},
+        {false, OtherTag::StaffSpec, 1, Modify, kSummaryStaffSpecChanged},
+        {false, OtherTag::StaffSpec, 1, Remove, kSummaryStaffSpecDeleted},
+        {false, OtherTag::InstrumentUseList, 2, Modify, kSummaryInstrumentUseListChanged},
+        {false, OtherTag::Channel, 3, Create, kSummaryChannel},
+        {false, OtherTag::TempoChange, 3, Remove, kSummaryTempoChange},
+        {false, OtherTag::OptionBlock20, kOptionBlockCmper, Modify, kSummaryOptionBlock20},
+        {false, OtherTag::OptionBlock39, kOptionBlockCmper, Create, kSummaryOptionBlock39},
+        {false, OtherTag::OptionBlock20, 1, Modify, kSummaryNone},
+        {false, OtherTag::ExpressionOrder, 1, Create, kSummaryNone},
+        {true, DetailTag::TranscriptionEntry, 1, Modify, kSummaryTranscriptionEntry},
+        {true, DetailTag::Transcription, 1, Remove, kSummaryTranscription},
+        {true, DetailTag::AcciAlter, 1, Create, kSummaryNone},
+    };
+    for (const Case& c : cases) {
+        if (c.change != Create) {
+            UndoRecordingState = kUndoRecordingOff;
+            c.details ? PutDetail(c.tag, c.cmper, 1, 0, {1}) : PutOther(c.tag, c.cmper, 0, {1});
+            UndoRecordingState = kUndoRecordingOn;
+        }
+        StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+        if (c.change == Remove)
+            ASSERT_TRUE(c.details ? DeleteDetailInci(c.tag, c.cmper, 1, 0) : DeleteOtherInci(c.tag, c.cmper, 0));
+        else
+            c.details ? PutDetail(c.tag, c.cmper, 1, 0, {2}) : PutOther(c.tag, c.cmper, 0, {2});
+        ASSERT_TRUE(EndEditTransaction(false, true)) << c.tag;
+        ClearUndoChangeFlags();
+        UndoStep();
+        for (int flag = 0; flag < kSummaryFlagCount; ++flag)
+            EXPECT_EQ(UndoChangeSummary::Get(flag), flag == c.flag) << c.tag << " flag " << flag;
+        UndoRecordingState = kUndoRecordingOff;
+        c.details ? DeleteDetailIncis(c.tag, c.cmper, 1, 0, kInciToEnd)
+                  : DeleteOtherIncis(c.tag, c.cmper, 0, kInciToEnd);
+        UndoRecordingState = kUndoRecordingOn;
+    }
+}
+
 } // namespace

@@ -74,6 +74,42 @@ TEST_F(MensorErrorsTest, EveryNamedCodeHasItsOwnMessage) {
     }
 }
 
+// The printf conversions of a text in order: 's' and 'd'.
+std::string Conversions(const std::u16string& text) {
+    std::string out;
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == u'%') {
+            out += static_cast<char>(text[i + 1]);
+            ++i;
+        }
+    return out;
+}
+
+TEST_F(MensorErrorsTest, EveryCodeOfTheTableHasATextThatTakesOnlyTheArgumentsOfItsKind) {
+    using Kind = MensorError::ArgumentKind;
+    const struct {
+        Kind kind;
+        const char* arguments;
+    } kinds[] = {{Kind::None, ""},  {Kind::Path, "s"},        {Kind::PathVersion, "ss"}, {Kind::ErrorPath, "ds"},
+                 {Kind::Text, "s"}, {Kind::Number, "d"},      {Kind::SystemError, "d"},  {Kind::Notice, ""},
+                 {Kind::Fatal, ""}, {Kind::GlobalMemory, ""}, {Kind::LibraryName, "s"}};
+    for (const MensorError::Row& row : MensorError::kTable) {
+        std::u16string text = TableText(row.code);
+        EXPECT_FALSE(text.empty()) << row.name;
+        EXPECT_EQ(text.find(u"Mensor error"), std::u16string::npos) << row.name << " falls back";
+        EXPECT_EQ(FindMensorError(row.code), &row) << row.name;
+        const char* arguments = nullptr;
+        for (const auto& k : kinds)
+            if (k.kind == row.kind)
+                arguments = k.arguments;
+        ASSERT_NE(arguments, nullptr) << row.name << " has no argument kind";
+        // A text may leave out trailing arguments but never use one its code does not get.
+        EXPECT_EQ(std::string(arguments).rfind(Conversions(text), 0), 0u) << row.name;
+    }
+    EXPECT_EQ(FindMensorError(-999), nullptr);
+    EXPECT_EQ(FindMensorError(0), nullptr);
+}
+
 TEST_F(MensorErrorsTest, ACodeMissingFromTheTableShowsTheFallback) {
     ReportMensorError(-999, &file);
     EXPECT_EQ(Only().text, u"Mensor error -999");
