@@ -209,7 +209,7 @@ void ByteSwapDetailRec(OLDDETAILREC& record, int32_t version1, int32_t version2)
     Swap16(&record.tag);
     int16_t tag = OldDetailTagToNew(record.tag);
     record.tag = tag;
-    if (tag == 0)
+    if (tag == kNoTag)
         return;
     if (tag == swapMemory.tag && record.cmper1 == swapMemory.cmper1 && record.cmper2 == swapMemory.cmper2)
         ++swapMemory.index;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+// 0 means no tag everywhere.
+constexpr int16_t kNoTag = 0;
 constexpr int16_t kFirstOtherTag = 1;
 constexpr int16_t kLastOtherTag = 324;
 constexpr int16_t kFirstDetailTag = 1001;
@@ -22,6 +24,8 @@ constexpr int16_t kTextTagBase = kFirstTextTag - 1;
 // Bytes of one incident: six 16-bit words for Others records, five for Details records.
 constexpr int kOtherInciSize = 12;
 constexpr int kDetailInciSize = 10;
+constexpr int kOtherInciWords = kOtherInciSize / 2;
+constexpr int kDetailInciWords = kDetailInciSize / 2;
 // Bytes of one Others or Details record of older files: its key words and one incident.
 constexpr int kFileRecordSize = 16;
 
@@ -148,9 +152,11 @@ struct OLDDETAILREC {
     int16_t cmper1;
     int16_t cmper2;
     int16_t tag;
-    int16_t inci[kDetailInciSize / 2];
+    int16_t inci[kDetailInciWords];
 };
 static_assert(sizeof(OLDDETAILREC) == kFileRecordSize);
+// The bytes before the incident: cmper1, cmper2 and tag.
+constexpr int kDetailFileKeySize = kFileRecordSize - kDetailInciSize;
 
 // Brings a record of the other byte order into host order and translates its tag (0: unknown, left as is).
 // Consecutive records of one key are numbered as the incidents of one record.

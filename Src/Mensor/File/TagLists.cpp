@@ -41,7 +41,7 @@ OtherTagRecord::~OtherTagRecord() {
 }
 
 void OtherTagRecord::CreateManager(int16_t t, UndoTransactionList* undo) {
-    if (manager || t == 0)
+    if (manager || t == kNoTag)
         return;
     tag = t;
     switch (OtherTagSharing(t)) {
@@ -82,7 +82,7 @@ int32_t OtherTagRecord::GetSlackBytes() const {
 }
 
 OtherTagRecord* OtherTagList::Grow(int16_t tag, UndoTransactionList* undo) {
-    if (tag <= 0)
+    if (tag <= kNoTag)
         return nullptr;
     int old = GetSize();
     if (tag >= old) {
@@ -95,7 +95,7 @@ OtherTagRecord* OtherTagList::Grow(int16_t tag, UndoTransactionList* undo) {
 }
 
 const OtherTagRecord* OtherTagList::Find(int16_t tag) const {
-    return tag > 0 && tag < GetSize() ? GetPointer(tag) : nullptr;
+    return tag > kNoTag && tag < GetSize() ? GetPointer(tag) : nullptr;
 }
 
 int32_t OtherTagList::GetBytesInUse() const {
@@ -150,7 +150,7 @@ DetailTagRecord::~DetailTagRecord() {
 }
 
 void DetailTagRecord::CreateManager(int16_t t, UndoTransactionList* undo) {
-    if (manager || t == 0)
+    if (manager || t == kNoTag)
         return;
     tag = t;
     switch (DetailTagSharing(t)) {
@@ -184,7 +184,7 @@ int32_t DetailTagRecord::GetSlackBytes() const {
 }
 
 DetailRecMgr* DetailTagList::Grow(int16_t tag, UndoTransactionList* undo) {
-    int k = static_cast<int16_t>(tag - 1000);
+    int k = static_cast<int16_t>(tag - kDetailTagBase);
     if (k < 0)
         return nullptr;
     int old = GetSize();
@@ -192,13 +192,13 @@ DetailRecMgr* DetailTagList::Grow(int16_t tag, UndoTransactionList* undo) {
         if (!SetSize(k + 1, false))
             return nullptr;
         for (int i = old; i <= k; ++i)
-            GetPointer(i)->CreateManager(static_cast<int16_t>(1000 + i), undo);
+            GetPointer(i)->CreateManager(static_cast<int16_t>(kDetailTagBase + i), undo);
     }
     return GetPointer(k)->manager;
 }
 
 DetailRecMgr* DetailTagList::GetManager(int16_t tag) const {
-    int k = static_cast<int16_t>(tag - 1000);
+    int k = static_cast<int16_t>(tag - kDetailTagBase);
     if (k < 1 || k >= GetSize())
         return nullptr;
     return GetPointer(k)->manager;
@@ -215,23 +215,23 @@ int DetailTagList::GetStorageClass(int16_t tag) const {
 }
 
 int16_t DetailTagList::NextUsedTag(int16_t tag) const {
-    int start = tag < 1000 ? 1 : tag - 1000 + 1;
+    int start = tag < kDetailTagBase ? 1 : tag - kDetailTagBase + 1;
     for (int k = start; k < GetSize(); ++k) {
         DetailRecMgr* m = GetPointer(k)->manager;
         if (m && m->HasRecords())
-            return static_cast<int16_t>(1000 + k);
+            return static_cast<int16_t>(kDetailTagBase + k);
     }
     return 0;
 }
 
 int16_t DetailTagList::PreviousUsedTag(int16_t tag) const {
-    int start = tag - 1000 - 1;
+    int start = tag - kDetailTagBase - 1;
     if (start >= GetSize())
         start = GetSize() - 1;
     for (int k = start; k >= 1; --k) {
         DetailRecMgr* m = GetPointer(k)->manager;
         if (m && m->HasRecords())
-            return static_cast<int16_t>(1000 + k);
+            return static_cast<int16_t>(kDetailTagBase + k);
     }
     return 0;
 }

@@ -41,7 +41,7 @@ bool TextNumberRecord::SetText(uint16_t tag, uint16_t n, const ScvStringUTF8& fr
         bool recorded = isNew ? undo->RecordTextChange(kUndoCreate, tag, n, &fresh, nullptr)
                               : undo->RecordTextChange(kUndoModify, tag, n, &text, &fresh);
         if (recorded)
-            SetDocumentDirty(2);
+            SetDocumentDirty(kDocumentChanged);
     }
     text = fresh;
     return true;
@@ -69,7 +69,7 @@ uint16_t TextNumberRecord::AppendText(uint16_t tag, uint16_t n, const char* add,
     // A text that the append created is recorded as created, so that undo removes it again.
     if (undo && (isNew ? undo->RecordTextChange(kUndoCreate, tag, n, &text, nullptr)
                        : undo->RecordTextChange(kUndoModify, tag, n, &before, &text)))
-        SetDocumentDirty(2);
+        SetDocumentDirty(kDocumentChanged);
     return first;
 }
 
@@ -156,7 +156,7 @@ uint16_t TextNumberList::Append(const ScvStringUTF8& text, uint16_t tag, UndoTra
         return 0;
     if (undo) {
         undo->RecordTextChange(kUndoCreate, tag, n, &text, nullptr);
-        SetDocumentDirty(2);
+        SetDocumentDirty(kDocumentChanged);
     }
     return n;
 }
@@ -209,7 +209,7 @@ bool TextNumberList::Delete(uint16_t tag, uint16_t number, UndoTransactionList* 
         return false;
     if (undo) {
         undo->RecordTextChange(kUndoDelete, tag, number, &GetPointer(i)->text, nullptr);
-        SetDocumentDirty(2);
+        SetDocumentDirty(kDocumentChanged);
     }
     RemoveAt(i, false);
     return true;
@@ -263,24 +263,24 @@ int32_t TextNumberList::GetSlackBytes() const {
 TextNumberList* TextTagList::EnsureTag(uint16_t tag) {
     if (!IsStoredTextTag(tag))
         return nullptr;
-    int index = tag - 2000;
+    int index = tag - kTextTagBase;
     int old = GetSize();
     if (index >= old) {
         if (!SetSize(index + 1, false))
             return nullptr;
         for (int i = old; i <= index; ++i)
-            GetPointer(i)->tag = static_cast<int16_t>(2000 + i);
+            GetPointer(i)->tag = static_cast<int16_t>(kTextTagBase + i);
     }
     return &GetPointer(index)->numbers;
 }
 
 TextNumberList* TextTagList::Numbers(uint16_t tag) {
-    TextTagRecord* r = IsStoredTextTag(tag) ? GetPointer(tag - 2000) : nullptr;
+    TextTagRecord* r = IsStoredTextTag(tag) ? GetPointer(tag - kTextTagBase) : nullptr;
     return r ? &r->numbers : nullptr;
 }
 
 const TextNumberList* TextTagList::Numbers(uint16_t tag) const {
-    const TextTagRecord* r = IsStoredTextTag(tag) ? GetPointer(tag - 2000) : nullptr;
+    const TextTagRecord* r = IsStoredTextTag(tag) ? GetPointer(tag - kTextTagBase) : nullptr;
     return r ? &r->numbers : nullptr;
 }
 

@@ -41,10 +41,11 @@ enum UndoSummaryFlag : int8_t {
     kSummaryTranscription,
     kSummaryTextBlocks,
     kSummaryStaffStyleAssign,
-    // Set by special edits: playback data invalidated (kinds 3 and 4), wholly (kind 4), and kind 5.
+    // Set by special edits (SpecialEditKind): playback data invalidated (in part or wholly), wholly, and the
+    // summary flag.
     kSummaryPlaybackInvalidated,
     kSummaryPlaybackInvalidatedFully,
-    kSummarySpecialEdit5,
+    kSummarySpecialEdit,
     kSummaryFlagCount
 };
 static_assert(kSummaryStaffStyleAssign == 33 && kSummaryFlagCount == 37);

@@ -26,7 +26,7 @@ uint16_t U(int16_t v) {
 }
 
 bool SameBytes(const void* a, const void* b, int length) {
-    if (length == 12) {
+    if (length == kOtherInciSize) {
         uint64_t a8, b8;
         uint32_t a4, b4;
         std::memcpy(&a8, a, 8);
@@ -154,16 +154,16 @@ int CompareDetailLookup(const DetailUndoRecord& a, const DetailUndoRecord& b) {
 void AssignDetail(DetailUndoRecord& r, bool toFirst, const void* bytes) {
     int16_t* dst = toFirst ? r.first : r.second;
     if (bytes)
-        std::memcpy(dst, bytes, 10);
+        std::memcpy(dst, bytes, kDetailInciSize);
     else
-        std::memset(dst, 0, 10);
+        std::memset(dst, 0, kDetailInciSize);
 }
 
 bool DetailStateEquals(const DetailUndoRecord& r, const void* bytes) {
-    int16_t probe[5] = {};
+    int16_t probe[kDetailInciWords] = {};
     if (bytes)
-        std::memcpy(probe, bytes, 10);
-    return std::memcmp(r.first, probe, 10) == 0;
+        std::memcpy(probe, bytes, kDetailInciSize);
+    return std::memcmp(r.first, probe, kDetailInciSize) == 0;
 }
 
 // Binary search in lookup order: the index of the equal element, or where it would go.
@@ -635,7 +635,10 @@ int32_t EntryUndoRecordList::GetSlackBytes() const {
 // Special edits.
 
 void SpecialEditUndoRecordList::Append(const SpecialEditUndoRecord& record) {
-    bool* once = record.kind == 3 ? &hasKind3 : record.kind == 4 ? &hasKind4 : record.kind == 5 ? &hasKind5 : nullptr;
+    bool* once = record.kind == kSpecialEditPlayback        ? &hasKind3
+                 : record.kind == kSpecialEditPlaybackFully ? &hasKind4
+                 : record.kind == kSpecialEditSummary       ? &hasKind5
+                                                            : nullptr;
     if (once) {
         if (*once)
             return;
@@ -652,18 +655,18 @@ void SpecialEditUndoRecordList::MergeList(const SpecialEditUndoRecordList& other
 namespace {
 void ApplySpecial(UndoReplay& replay, const SpecialEditUndoRecord& r) {
     switch (r.kind) {
-    case 1:
+    case kSpecialEditOptions:
         LoadDocumentOptions();
         break;
-    case 3:
+    case kSpecialEditPlayback:
         UndoChangeSummary::Set(kSummaryPlaybackInvalidated);
         break;
-    case 4:
+    case kSpecialEditPlaybackFully:
         UndoChangeSummary::Set(kSummaryPlaybackInvalidated);
         UndoChangeSummary::Set(kSummaryPlaybackInvalidatedFully);
         break;
-    case 5:
-        UndoChangeSummary::Set(kSummarySpecialEdit5);
+    case kSpecialEditSummary:
+        UndoChangeSummary::Set(kSummarySpecialEdit);
         break;
     default:
         break;
@@ -783,7 +786,7 @@ uint32_t UndoTransactionList::NextNumber() {
     uint32_t last = GetSize() > 0 ? GetPointer(GetSize() - 1)->header.number : 0;
     uint32_t number = last + 1;
     if (number == 0) {
-        ReportMensorError(-104, static_cast<const MENSORFILE*>(nullptr));
+        ReportMensorError(MensorError::UndoNumbersExhausted, static_cast<const MENSORFILE*>(nullptr));
         bool wasOpen = openNumber != 0 && openDocument == document;
         Clear();
         (void)wasOpen;
@@ -814,7 +817,7 @@ bool UndoTransactionList::MakeStep() {
 
 uint32_t UndoTransactionList::Begin(int32_t type, int32_t userValue, const UndoContextObject* context,
                                     const WCHAR* caption) {
-    if (UndoRecordingState != 1)
+    if (UndoRecordingState != kUndoRecordingOn)
         return 0;
     if (openNumber != 0) {
         if (openDocument == document)
@@ -1029,7 +1032,7 @@ bool UndoTransactionList::OpenAutomaticStep(bool& opened) {
 
 bool UndoTransactionList::RecordOtherChange(int kind, const eOtherKey& key, uint8_t layer, int32_t length,
                                             const void* first, const void* second) {
-    if (UndoRecordingState != 1 || IsUnrecordedOtherTag(key.tag))
+    if (UndoRecordingState != kUndoRecordingOn || IsUnrecordedOtherTag(key.tag))
         return true;
     if (kind == kUndoModify && first && second && SameBytes(first, second, length))
         return false;
@@ -1070,9 +1073,9 @@ bool UndoTransactionList::RecordOtherChange(int kind, int16_t tag, uint16_t cmpe
 
 bool UndoTransactionList::RecordDetailChange(int kind, const eDetailKey& key, uint8_t layer, const void* first,
                                              const void* second) {
-    if (UndoRecordingState != 1 || IsUnrecordedDetailTag(key.tag))
+    if (UndoRecordingState != kUndoRecordingOn || IsUnrecordedDetailTag(key.tag))
         return true;
-    if (kind == kUndoModify && first && second && std::memcmp(first, second, 10) == 0)
+    if (kind == kUndoModify && first && second && std::memcmp(first, second, kDetailInciSize) == 0)
         return false;
     bool opened;
     if (!OpenAutomaticStep(opened))
@@ -1090,7 +1093,7 @@ bool UndoTransactionList::RecordDetailChange(int kind, int16_t tag, uint16_t cmp
 }
 
 bool UndoTransactionList::RecordEntryChange(int kind, int32_t number, const ScvEntry* first, const ScvEntry* second) {
-    if (UndoRecordingState != 1)
+    if (UndoRecordingState != kUndoRecordingOn)
         return true;
     if (kind == kUndoModify && first && second && *first == *second)
         return false;
@@ -1105,7 +1108,7 @@ bool UndoTransactionList::RecordEntryChange(int kind, int32_t number, const ScvE
 }
 
 void UndoTransactionList::RecordSpecialEdit(const SpecialEditUndoRecord& record) {
-    if (UndoRecordingState != 1)
+    if (UndoRecordingState != kUndoRecordingOn)
         return;
     bool opened;
     if (!OpenAutomaticStep(opened))
@@ -1236,14 +1239,14 @@ bool AffectsPlayback(bool& full) {
 }
 
 bool AffectsStaffsOrDetails() {
-    return Any({kSummarySpecialEdit5, kSummaryTranscriptionEntry, kSummaryTranscription, kSummaryStaffSpecCreated,
+    return Any({kSummarySpecialEdit, kSummaryTranscriptionEntry, kSummaryTranscription, kSummaryStaffSpecCreated,
                 kSummaryStaffSpecDeleted});
 }
 
 } // namespace UndoChangeSummary
 
 void ResetUndoGlobals() {
-    UndoRecordingState = 1;
+    UndoRecordingState = kUndoRecordingOn;
     openNumber = 0;
     openDocument = 0;
     UndoChangeSummary::Clear();
