@@ -1,5 +1,7 @@
 #include "audio/SonarelLog.h"
 
+#include "Platform/Win32/Checks.h"
+
 #include <atomic>
 #include <cstdio>
 
@@ -40,8 +42,9 @@ void SetSonarelDebugLevel(int32_t level) { debugLevel.store(level, std::memory_o
 void ResetSonarelGlobals() { SetSonarelDebugLevel(1); }
 
 const char* SonarelResultName(int32_t code) {
+    // The library answers only codes of its own.
     const char* name = Lookup(kResultNames, static_cast<int64_t>(code) + 11);
-    return name ? name : "SONAREL_UNKNOWN";
+    return SCV_CHECK(name != nullptr) ? name : "SONAREL_UNKNOWN";
 }
 const char* PRecParameterName(int32_t id) { return Lookup(kPRecNames, id); }
 const char* SoftSynthParameterName(int32_t id) { return Lookup(kSoftSynthNames, id); }

@@ -6,8 +6,8 @@
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/OtherBlocks.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UpgradeDriver.h"
-#include "Mensor/Play/PlaybackNotify.h"
 
 void ResetDatabaseGlobals() {
     ResetUndoGlobals();
@@ -18,6 +18,5 @@ void ResetDatabaseGlobals() {
     ResetUpgradeDriverState();
     ResetOtherSwapMemory();
     ClearCurrentRegion();
-    PlaybackNotifyCounts::invalidations = 0;
-    PlaybackNotifyCounts::modelResets = 0;
+    ResetSubsystemRegistrations();
 }

@@ -3,8 +3,7 @@
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/DocumentOptions.h"
-#include "Mensor/Graf/Drvr/DrawingNotify.h"
-#include "Mensor/Play/PlaybackNotify.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Util/MensorErrors.h"
 
 #include <cstring>
@@ -129,9 +128,9 @@ int16_t SetCurrentDocument(int16_t n) {
         currentDocument = n;
         SetCurrentRegion(slot->region, static_cast<uint16_t>(slot->regionPart));
         LoadDocumentOptions();
-        ResetInstrumentPlaybackModel();
+        Subsystem<PlaybackServices>().ResetInstrumentPlaybackModel();
     }
-    InvalidatePlaybackData(true, false);
+    Subsystem<PlaybackServices>().InvalidatePlaybackData(true, false);
     return r;
 }
 
@@ -161,7 +160,7 @@ int CloseDocumentRecord(int16_t n) {
     currentDocument = saved == n ? 0 : saved;
     if (saved == n)
         dirtyCache = kDocumentUnchanged;
-    UpdateDocumentFontList(n);
+    Subsystem<DrawingServices>().UpdateDocumentFontList(n);
     return 0;
 }
 

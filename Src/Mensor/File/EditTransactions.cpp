@@ -4,8 +4,7 @@
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/DocumentRecords.h"
-#include "Mensor/Graf/Drvr/DrawingNotify.h"
-#include "Mensor/Play/PlaybackNotify.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/BoundedCopy.h"
 #include "Mensor/Util/DebugOutput.h"
@@ -51,19 +50,20 @@ void NotifyStep(const DocUndoInfo& info, bool redo) {
 void FinishUndoRedo() {
     if (hooks.refreshFrame)
         hooks.refreshFrame();
+    PlaybackServices& playback = Subsystem<PlaybackServices>();
     bool full = false;
     if (UndoChangeSummary::AffectsPlayback(full))
-        InvalidatePlaybackData(full, false);
-    MarkMusicChanged(false);
+        playback.InvalidatePlaybackData(full, false);
+    playback.MarkMusicChanged(false);
     if (UndoChangeSummary::AffectsInstrumentSetup())
-        RefreshPlaybackModelAndMixer(true);
+        playback.RefreshPlaybackModelAndMixer(true);
     ClearBeatChartCache();
-    UpdateDocumentFontList(GetCurrentDocumentNumber());
+    Subsystem<DrawingServices>().UpdateDocumentFontList(GetCurrentDocumentNumber());
     uint16_t part = GetCurrentPartId();
     if (part != 0 && !PartDefinitionExists(part))
         SetCurrentPart(0, true);
     UpdatePartInstrumentUseFlag();
-    ResetDrawingCache();
+    Subsystem<DrawingServices>().ResetDrawingCache();
 }
 
 // The caption of a step type: the text of that string id.
@@ -301,10 +301,11 @@ void CancelEditTransaction() {
         LogTransactionEnd();
         if (hooks.refreshFrame)
             hooks.refreshFrame();
+        PlaybackServices& playback = Subsystem<PlaybackServices>();
         bool full = false;
         if (UndoChangeSummary::AffectsPlayback(full))
-            InvalidatePlaybackData(full, false);
-        MarkMusicChanged(false);
+            playback.InvalidatePlaybackData(full, false);
+        playback.MarkMusicChanged(false);
     }
     EditRecordingState = level.saved;
 }
@@ -335,7 +336,7 @@ bool UndoToStep(uint32_t target) {
         ShowAction(info, false);
         UndoStep();
         NotifyStep(info, false);
-        RefreshPlacedGraphics();
+        Subsystem<DrawingServices>().RefreshPlacedGraphics();
         position = static_cast<uint32_t>(GetUndoPosition());
     }
     FinishUndoRedo();
@@ -364,7 +365,7 @@ bool RedoToStep(uint32_t target) {
         ShowAction(info, true);
         RedoStep();
         NotifyStep(info, true);
-        RefreshPlacedGraphics();
+        Subsystem<DrawingServices>().RefreshPlacedGraphics();
         position = static_cast<uint32_t>(GetUndoPosition());
     }
     FinishUndoRedo();

@@ -3,7 +3,7 @@
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/DocumentRecords.h"
-#include "Mensor/Play/PlaybackNotify.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Util/MensorErrors.h"
 
 #include <algorithm>
@@ -170,7 +170,7 @@ void EntryRecordList::RestoreReplace(int32_t number, const ScvEntry& entry) {
     if (!e)
         return;
     if ((e->flags ^ entry.flags) & kEntryPlaybackFlag)
-        InvalidatePlaybackData(false, false);
+        Subsystem<PlaybackServices>().InvalidatePlaybackData(false, false);
     *e = entry;
 }
 
@@ -266,7 +266,7 @@ bool SaveEntry(const ENTRYREC& record) {
     if (old == fresh)
         return true;
     if ((old.flags ^ fresh.flags) & kEntryPlaybackFlag)
-        InvalidatePlaybackData(false, false);
+        Subsystem<PlaybackServices>().InvalidatePlaybackData(false, false);
     UndoTransactionList* undo = UndoOf();
     if (undo && !undo->RecordEntryChange(stored ? kUndoModify : kUndoCreate, record.number, stored ? &old : &fresh,
                                          stored ? &fresh : nullptr))

@@ -3,8 +3,8 @@
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/OtherBlocks.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UndoTransactions.h"
-#include "Mensor/Graf/Drvr/MeasureSpec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -264,25 +264,10 @@ bool MeasSpecListMgr::CopyMeasure(int from, int to, bool recordUndo) {
             return false;
     // Appended copies share the source's composite-meter records; only a measure that was there before
     // releases its own.
-    TimeSig sig, shown;
-    if (existed) {
-        MSPEC::GetTimeSig(list.GetPointer(to)->data, sig);
-        MSPEC::GetDisplayTimeSig(list.GetPointer(to)->data, shown);
-        if (sig.UsesCompositeRecords())
-            sig.ReleaseCompositeRecords();
-        if (shown.UsesCompositeRecords())
-            shown.ReleaseCompositeRecords();
-    }
-    MSPEC::GetTimeSig(record, sig);
-    MSPEC::GetDisplayTimeSig(record, shown);
-    if (sig.UsesCompositeRecords()) {
-        sig.DuplicateCompositeRecords();
-        MSPEC::SetTimeSig(record, sig);
-    }
-    if (shown.UsesCompositeRecords()) {
-        shown.DuplicateCompositeRecords();
-        MSPEC::SetDisplayTimeSig(record, shown);
-    }
+    LayoutServices& layout = Subsystem<LayoutServices>();
+    if (existed)
+        layout.ReleaseCompositeMeters(list.GetPointer(to)->data);
+    layout.DuplicateCompositeMeters(record);
     return SaveMeasure(to, record, recordUndo);
 }
 
@@ -581,7 +566,7 @@ void MeasSpecListMgr::ByteSwapOtherBlock(OtherRec& block, int32_t, int32_t, uint
     if (!block.data)
         return;
     if (block.length == kMeasureSpecSize) {
-        MSPEC::SwapBytes(block.data);
+        Subsystem<LayoutServices>().SwapMeasureSpec(block.data);
     } else if (block.length == kMeasSpecPartSize) {
         SwapFourInt16(block.data);
     } else if (block.length == 4) {

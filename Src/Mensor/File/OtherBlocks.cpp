@@ -5,7 +5,7 @@
 #include "Mensor/File/FileRecordRuns.h"
 #include "Mensor/File/MeasSpecListMgr.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/Graf/Drvr/MeasNumbRegion.h"
+#include "Mensor/File/SubsystemServices.h"
 
 #include <algorithm>
 #include <cstring>
@@ -552,7 +552,7 @@ void OtherRecMgr::ByteSwapOtherBlock(OtherRec& block, int32_t version1, int32_t 
             continue;
         if (block.key.tag == OtherTag::MeasNumbRegion) {
             if (static_cast<uint32_t>(version1) > 0x11000229u)
-                MeasNumbRegion::SwapBytes(block.data, block.length);
+                Subsystem<DrawingServices>().SwapMeasureNumberRegion(block.data, block.length);
             else
                 SwapOldMeasureNumberRegion(block.data, block.length);
         }

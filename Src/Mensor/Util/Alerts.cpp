@@ -126,9 +126,11 @@ std::u16string SystemErrorText(DWORD error) {
 }
 
 // The message, a line feed and the system's text, used as a format: a '%' of the system's text is doubled
-// so that it is shown rather than taken as an argument.
+// so that it is shown rather than taken as an argument. Without a system text, the message alone.
 std::u16string WithSystemText(const WCHAR* message, const std::u16string& systemText) {
     std::u16string combined(message);
+    if (systemText.empty())
+        return combined;
     combined.reserve(combined.size() + systemText.size() + 3);
     combined += u'\n';
     for (char16_t c : systemText) {
@@ -137,12 +139,6 @@ std::u16string WithSystemText(const WCHAR* message, const std::u16string& system
             combined += u'%';
     }
     return combined;
-}
-
-// The message, or with the system's text for the error on a line of its own when it has one.
-std::u16string WithSystemTextOf(const WCHAR* message, DWORD error) {
-    std::u16string systemText = error ? SystemErrorText(error) : std::u16string();
-    return systemText.empty() ? std::u16string(message) : WithSystemText(message, systemText);
 }
 
 void ShowEngineError(int code, const MENSORFILE* file, const WCHAR* text, intptr_t number) {
@@ -158,6 +154,7 @@ void ShowEngineError(int code, const MENSORFILE* file, const WCHAR* text, intptr
     MensorErrorText(code, message, kEngineErrorTextLength + 1);
     const WCHAR* path = file ? file->path : (text ? text : u"");
     DWORD fileError = file ? file->win32Error : 0;
+    std::u16string fileErrorText = fileError ? SystemErrorText(fileError) : std::u16string();
 
     switch (kind) {
     case MensorError::ArgumentKind::Notice:
@@ -174,7 +171,8 @@ void ShowEngineError(int code, const MENSORFILE* file, const WCHAR* text, intptr
         return;
     case MensorError::ArgumentKind::SystemError: {
         DWORD error = GetLastError();
-        AlertBox(nullptr, MB_ICONEXCLAMATION, 0, WithSystemTextOf(message, error).c_str(), static_cast<int>(error));
+        AlertBox(nullptr, MB_ICONEXCLAMATION, 0, WithSystemText(message, SystemErrorText(error)).c_str(),
+                 static_cast<int>(error));
         return;
     }
     case MensorError::ArgumentKind::Fatal:
@@ -187,10 +185,10 @@ void ShowEngineError(int code, const MENSORFILE* file, const WCHAR* text, intptr
         return;
     }
     case MensorError::ArgumentKind::Path:
-        AlertBox(nullptr, MB_ICONEXCLAMATION, 0, WithSystemTextOf(message, fileError).c_str(), path);
+        AlertBox(nullptr, MB_ICONEXCLAMATION, 0, WithSystemText(message, fileErrorText).c_str(), path);
         return;
     case MensorError::ArgumentKind::ErrorPath:
-        AlertBox(nullptr, MB_ICONEXCLAMATION, 0, WithSystemTextOf(message, fileError).c_str(),
+        AlertBox(nullptr, MB_ICONEXCLAMATION, 0, WithSystemText(message, fileErrorText).c_str(),
                  static_cast<int>(fileError), path);
         return;
     case MensorError::ArgumentKind::GlobalMemory:

@@ -1,6 +1,6 @@
 #include "DatabaseFixture.h"
 
-#include "Mensor/Play/PlaybackNotify.h"
+#include "RecordingSubsystems.h"
 
 namespace {
 
@@ -71,10 +71,10 @@ TEST_F(EntryStoreTest, UnchangedSaveRecordsNothingAndPlaybackFlagInvalidates) {
     ASSERT_TRUE(SaveEntry(r));
     EXPECT_EQ(GetDocumentDirty(), kDocumentUnchanged);
     EXPECT_EQ(eDocList::GetCurrentDocRec(false)->undoList.GetSize(), steps);
-    int invalidations = PlaybackNotifyCounts::invalidations;
+    RecordingSubsystems subsystems;
     r.flags |= kEntryPlaybackFlag;
     ASSERT_TRUE(SaveEntry(r));
-    EXPECT_EQ(PlaybackNotifyCounts::invalidations, invalidations + 1);
+    EXPECT_EQ(subsystems.Take(), std::vector<std::string>{"InvalidatePlaybackData(0,0)"});
     EXPECT_EQ(GetDocumentDirty(), kDocumentChanged);
 }
 
