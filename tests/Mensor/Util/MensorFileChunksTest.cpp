@@ -63,7 +63,7 @@ TEST_F(MensorFileChunksTest, ChunkHeadsReadInTheFilesByteOrder) {
         CHUNKHEADER head{};
         EXPECT_EQ(file.ReadChunkHeader(head), 0);
         EXPECT_EQ(Fields(head), std::make_pair(uint16_t{26}, int32_t{54}));
-        EXPECT_EQ(file.ReadChunkHeader(head), -4);
+        EXPECT_EQ(file.ReadChunkHeader(head), MensorError::EndOfFile);
         file.Close();
     }
     EXPECT_TRUE(ui->messages.empty());
@@ -98,7 +98,7 @@ TEST_F(MensorFileChunksTest, FindChunkWalksFromTheDeclaredHeaderLength) {
         EXPECT_EQ(payload, 0);
 
         // No end marker: an absent chunk runs into the end of the file.
-        EXPECT_EQ(file.FindChunk(3, payload), -4);
+        EXPECT_EQ(file.FindChunk(3, payload), MensorError::EndOfFile);
         EXPECT_EQ(payload, 0);
         EXPECT_EQ(file.TellOrMinusOne(), 0);
         file.Close();
@@ -112,8 +112,8 @@ TEST_F(MensorFileChunksTest, FindChunkStopsAtTheEndMarkerAndAtDamagedLengths) {
     } cases[] = {
         {{{5, 6, ""}, {0xFFFF, 6, ""}, {3, 6, ""}}, 0},
         {{{5, 6, ""}, {6, 0, ""}, {3, 6, ""}}, 0}, // a zero length ends the stream
-        {{{5, 3, ""}, {3, 6, ""}}, -23},
-        {{{5, -12, ""}, {3, 6, ""}}, -23},
+        {{{5, 3, ""}, {3, 6, ""}}, MensorError::Damaged},
+        {{{5, -12, ""}, {3, 6, ""}}, MensorError::Damaged},
     };
     for (const Case& c : cases) {
         MENSORFILE file = Open(ChunkFile(false, c.chunks));
@@ -139,6 +139,6 @@ TEST_F(MensorFileChunksTest, ChunkHeadsAreWrittenInPlaceAndTheWriterComesBack) {
     EXPECT_EQ(temp.Read("out"), std::string("\x1A\x00\x0D\x00\x00\x00payload", 13));
 
     MENSORFILE closed(temp.WideFile("out").c_str());
-    EXPECT_EQ(closed.WriteChunkHeaderAt(0, 1, 0, true), -7);
-    EXPECT_EQ(closed.WriteChunkHeaderAt(0, 1, 0, false), -8);
+    EXPECT_EQ(closed.WriteChunkHeaderAt(0, 1, 0, true), MensorError::CannotTell);
+    EXPECT_EQ(closed.WriteChunkHeaderAt(0, 1, 0, false), MensorError::CannotSeek);
 }
