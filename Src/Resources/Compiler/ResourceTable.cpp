@@ -1,0 +1,168 @@
+#include "Resources/Compiler/ResourceTable.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& where, const std::string& message) {
+    throw ResourceTableError(where, message);
+}
+
+void AppendCodePoint(std::u16string& out, uint32_t cp, const std::string& where) {
+    if (cp == 0)
+        Fail(where, "a NUL inside a text");
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        Fail(where, "not a Unicode scalar value");
+    if (cp >= 0x10000) {
+        cp -= 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+        out.push_back(static_cast<char16_t>(cp));
+    }
+}
+
+// Decodes one UTF-8 sequence at line[i]; advances i.
+uint32_t DecodeUtf8(const std::string& line, size_t& i, const std::string& where) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(line[k]); };
+    unsigned char b = byte(i);
+    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+    if (extra < 0)
+        Fail(where, "invalid UTF-8");
+    uint32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+    for (int k = 1; k <= extra; ++k) {
+        if (i + k >= line.size() || (byte(i + k) & 0xC0) != 0x80)
+            Fail(where, "invalid UTF-8");
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    static const uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < minimum[extra])
+        Fail(where, "overlong UTF-8");
+    i += extra + 1;
+    return cp;
+}
+
+uint32_t ParseHex(const std::string& line, size_t& i, size_t digits, bool exact, const std::string& where) {
+    uint32_t value = 0;
+    size_t n = 0;
+    while (n < digits && i < line.size() && std::isxdigit(static_cast<unsigned char>(line[i]))) {
+        char c = line[i++];
+        value = value * 16 +
+                static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c | 0x20) - 'a' + 10);
+        ++n;
+    }
+    if (n == 0 || (exact && n != digits))
+        Fail(where, "bad hexadecimal escape");
+    return value;
+}
+
+// Parses one literal starting at the opening quote; appends its text and returns the index after it.
+size_t ParseLiteral(const std::string& line, size_t i, std::u16string& out, const std::string& where) {
+    ++i; // opening quote
+    while (true) {
+        if (i >= line.size())
+            Fail(where, "unterminated text");
+        char c = line[i];
+        if (c == '"')
+            return i + 1;
+        if (c != '\\') {
+            AppendCodePoint(out, DecodeUtf8(line, i, where), where);
+            continue;
+        }
+        if (++i >= line.size())
+            Fail(where, "unterminated escape");
+        char e = line[i++];
+        switch (e) {
+        case 'n':
+            out.push_back(u'\n');
+            break;
+        case 'r':
+            out.push_back(u'\r');
+            break;
+        case 't':
+            out.push_back(u'\t');
+            break;
+        case '\\':
+            out.push_back(u'\\');
+            break;
+        case '"':
+            out.push_back(u'"');
+            break;
+        case '\'':
+            out.push_back(u'\'');
+            break;
+        case 'x':
+            AppendCodePoint(out, ParseHex(line, i, 2, false, where), where);
+            break;
+        case 'u':
+            AppendCodePoint(out, ParseHex(line, i, 4, true, where), where);
+            break;
+        case 'U':
+            AppendCodePoint(out, ParseHex(line, i, 8, true, where), where);
+            break;
+        default:
+            Fail(where, std::string("unknown escape \\") + e);
+        }
+    }
+}
+
+} // namespace
+
+std::vector<ResourceEntry> ReadResourceTable(std::istream& in, const std::string& path) {
+    std::vector<ResourceEntry> entries;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::string where = path + ":" + std::to_string(number);
+        size_t i = 0;
+        auto skipBlanks = [&] {
+            while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+                ++i;
+        };
+        skipBlanks();
+        if (i == line.size() || line[i] == '#')
+            continue;
+        if (line[i] == '"') {
+            // A line that starts with a literal continues the entry above.
+            if (entries.empty() || entries.back().where.rfind(path + ":", 0) != 0)
+                Fail(where, "a continued text without an entry above");
+            ResourceEntry& last = entries.back();
+            while (i < line.size() && line[i] == '"') {
+                i = ParseLiteral(line, i, last.text, where);
+                skipBlanks();
+            }
+            if (i < line.size() && line[i] != '#')
+                Fail(where, "unexpected text after the quoted text");
+            continue;
+        }
+        size_t start = i;
+        if (line[i] == '-' || line[i] == '+')
+            ++i;
+        while (i < line.size() && std::isalnum(static_cast<unsigned char>(line[i])))
+            ++i;
+        std::string idText = line.substr(start, i - start);
+        char* end = nullptr;
+        errno = 0;
+        long id = std::strtol(idText.c_str(), &end, 0);
+        if (idText.empty() || *end != '\0' || errno != 0)
+            Fail(where, "expected a number, found \"" + idText + "\"");
+        skipBlanks();
+        if (i >= line.size() || line[i] != '"')
+            Fail(where, "expected a quoted text after the number");
+        ResourceEntry entry{id, {}, where};
+        while (i < line.size() && line[i] == '"') {
+            i = ParseLiteral(line, i, entry.text, where);
+            skipBlanks();
+        }
+        if (i < line.size() && line[i] != '#')
+            Fail(where, "unexpected text after the quoted text");
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
