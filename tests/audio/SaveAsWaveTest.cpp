@@ -49,6 +49,7 @@ TEST_F(SaveAsWaveTest, RendersTheFileToAWaveFileWithItsTailInBlocksOf23Milliseco
     const auto& question = ui->audioFileQuestions[0];
     EXPECT_EQ(question.title, u"Save As Audio File");
     EXPECT_EQ(question.initialName, u"song.wav");
+    EXPECT_EQ(question.initialFolder, Widen(scratch.Path().string()));
     EXPECT_EQ(question.filter, u"Audio files (*.wav, *.mp3)|*.WAV;*.MP3|All files (*.*)|*.*");
 
     std::string wav = scratch.Read("song.wav");

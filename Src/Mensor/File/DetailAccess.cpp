@@ -63,32 +63,41 @@ void LoadDetailIncisToBlockList(int16_t tag, uint16_t c1, uint16_t c2, SCVLIST<D
         mgr->CopyToBlockList(c1, c2, Part(), list);
 }
 
+// Calls that change records mark themselves (AutomaticUndoStep): one such call made outside an edit is one undo
+// step.
+
 bool SaveDetailInci(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, const void* buffer) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     return mgr && mgr->SaveInci(KeyOf(tag, c1, c2, inci), buffer, mgr->GetUndoTarget());
 }
 
 bool SaveDetailIncis(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, int16_t n, const void* buffer) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     return mgr && mgr->SaveIncis(KeyOf(tag, c1, c2, inci), n, buffer, mgr->GetUndoTarget());
 }
 
 int AppendDetailInci(int16_t tag, uint16_t c1, uint16_t c2, const void* buffer) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     return mgr ? mgr->InsertInci(KeyOf(tag, c1, c2, -1), buffer, mgr->GetUndoTarget()) : -1;
 }
 
 int AppendDetailIncis(int16_t tag, uint16_t c1, uint16_t c2, int16_t n, const void* buffer) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     return mgr ? mgr->InsertIncis(KeyOf(tag, c1, c2, -1), n, buffer, mgr->GetUndoTarget()) : -1;
 }
 
 bool InsertDetailInci(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, const void* buffer) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     return mgr && mgr->InsertInci(KeyOf(tag, c1, c2, inci), buffer, mgr->GetUndoTarget()) >= 0;
 }
 
 bool InsertDetailIncis(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, int16_t n, const void* buffer) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     return mgr && mgr->InsertIncis(KeyOf(tag, c1, c2, inci), n, buffer, mgr->GetUndoTarget()) >= 0;
 }
@@ -98,6 +107,7 @@ bool DeleteDetailInci(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci) {
 }
 
 bool DeleteDetailIncis(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, int16_t n) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     return mgr && mgr->DeleteIncis(KeyOf(tag, c1, c2, inci), n, mgr->GetUndoTarget());
 }
@@ -123,31 +133,37 @@ uint16_t GetFreeDetailCmp2(int16_t tag, uint16_t c1, uint16_t start) {
 }
 
 bool MoveDetailAppend(int16_t tag, uint16_t c1, uint16_t c2, uint16_t toC1, uint16_t toC2) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     return mgr && mgr->MoveAppend(tag, c1, c2, toC1, toC2, Part(), mgr->GetUndoTarget());
 }
 
 bool MoveDetailReplace(int16_t tag, uint16_t c1, uint16_t c2, uint16_t toC1, uint16_t toC2) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     return mgr && mgr->MoveReplace(tag, c1, c2, toC1, toC2, Part(), mgr->GetUndoTarget());
 }
 
 bool CopyDetailAppend(int16_t tag, uint16_t c1, uint16_t c2, uint16_t toC1, uint16_t toC2) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     return mgr && mgr->CopyAppend(tag, c1, c2, toC1, toC2, Part(), mgr->GetUndoTarget());
 }
 
 bool CopyDetailReplace(int16_t tag, uint16_t c1, uint16_t c2, uint16_t toC1, uint16_t toC2) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     return mgr && mgr->CopyReplace(tag, c1, c2, toC1, toC2, Part(), mgr->GetUndoTarget());
 }
 
 int MoveDetailInci(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, uint16_t toC1, uint16_t toC2) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     return mgr ? mgr->MoveInci(tag, c1, c2, inci, toC1, toC2, Part(), mgr->GetUndoTarget()) : -1;
 }
 
 int CopyDetailInci(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, uint16_t toC1, uint16_t toC2) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     return mgr ? mgr->CopyInci(tag, c1, c2, inci, toC1, toC2, Part(), mgr->GetUndoTarget()) : -1;
 }
@@ -223,6 +239,7 @@ bool EntryDetailValueExists(int16_t tag, int32_t entry, int16_t value) {
 }
 
 int SaveEntryDetailByValue(int16_t tag, int32_t entry, int16_t value, const void* buffer) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = entry != 0 ? GetDetailRecMgr(tag) : nullptr;
     return mgr ? mgr->SaveInciByValue(KeyOf(tag, EntryHigh(entry), EntryLow(entry), 0), value, buffer,
                                       mgr->GetUndoTarget())
@@ -230,6 +247,7 @@ int SaveEntryDetailByValue(int16_t tag, int32_t entry, int16_t value, const void
 }
 
 bool DeleteEntryDetailByValue(int16_t tag, int32_t entry, int16_t value) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     return mgr && mgr->DeleteInciByValue(KeyOf(tag, EntryHigh(entry), EntryLow(entry), 0), value, mgr->GetUndoTarget());
 }
@@ -287,6 +305,7 @@ bool StepPreviousEntry(DetailRecMgr& m, eDetailKey& k, uint16_t c1, uint16_t c2)
 }
 
 void DeleteWalk(int16_t tag, uint16_t c1, uint16_t c2, StepFn step) {
+    AutomaticUndoStep oneStep;
     eDetailKey key;
     key.inci = kInciToEnd;
     while (WalkTag(key, tag, c1, c2, -1, step)) {

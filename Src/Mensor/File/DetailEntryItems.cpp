@@ -39,6 +39,7 @@ bool LoadDetailPair(void* buffer, int16_t tag, uint32_t cmpers, int16_t n, int16
 }
 
 int16_t SaveDetailPair(const void* buffer, int16_t tag, uint32_t cmpers, int16_t index, bool keepMask) {
+    AutomaticUndoStep oneStep;
     if (index & 0x8000) {
         int first = AppendDetailIncis(tag, High(cmpers), Low(cmpers), 2, buffer);
         return static_cast<int16_t>(first < 0 ? first : first / 2);

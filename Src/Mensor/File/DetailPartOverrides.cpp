@@ -40,6 +40,7 @@ void DetailCmperMapPartialSharedMgr::CopyMasksToByteList(uint16_t c1, uint16_t c
 }
 
 int DetailCmperMapPartialSharedMgr::InsertMaskInci(const eDetailKey& key, const void* data, UndoTransactionList* undo) {
+    AutomaticUndoStep oneStep;
     if (Refuses(key.tag, undo))
         return -1;
     Unit* unit = map.FindOrCreate(Packed(U(key.cmper1), U(key.cmper2)));
@@ -53,6 +54,7 @@ int DetailCmperMapPartialSharedMgr::InsertMaskInci(const eDetailKey& key, const 
 
 int DetailCmperMapPartialSharedMgr::InsertMaskIncis(const eDetailKey& key, int n, const void* data,
                                                     UndoTransactionList* undo) {
+    AutomaticUndoStep oneStep;
     if (n <= 0)
         return -1;
     const unsigned char* src = static_cast<const unsigned char*>(data);
@@ -74,6 +76,7 @@ int DetailCmperMapPartialSharedMgr::InsertMaskIncis(const eDetailKey& key, int n
 // bits to the score, so the score's incident is saved back afterwards.
 bool DetailCmperMapPartialSharedMgr::SetLinkMask(const eDetailKey& key, const void* mask, const void* selector,
                                                  UndoTransactionList* undo) {
+    AutomaticUndoStep oneStep;
     if (Refuses(key.tag, undo) || key.part < 0 || key.inci < 0)
         return false;
     Unit* unit = map.Find(Packed(U(key.cmper1), U(key.cmper2)));

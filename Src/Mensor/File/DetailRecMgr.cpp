@@ -446,10 +446,12 @@ bool DetailCmperMapMgr<S>::CopyAppend(int16_t tag, uint16_t fc1, uint16_t fc2, u
         bool any = false;
         if (source->GetSize() > 0 && !target->GrowToPart(source->GetSize() - 1))
             return false;
+        // Every list takes the copies from the destination's old score count on: a part's own values stand at
+        // the incidents they override, whatever the length of the part's list.
+        int base = target->ScoreCount();
         for (int q = 0; q < source->GetSize(); ++q) {
             const DetailPartialSharedPair* sp = source->PairOf(q);
             DetailPartialSharedPair* tp = target->PairOf(q);
-            int base = tp->values.CountIncis();
             if (q > 0) {
                 if (tp->masks.CountIncis() > base)
                     tp->masks.DeleteIncis(At(at, base, q), 1, kInciToEnd, undo);
@@ -683,6 +685,7 @@ int DetailCmperMapPartialSharedMgr::LoadMaskIncis(uint16_t c1, uint16_t c2, int1
 
 bool DetailCmperMapPartialSharedMgr::SaveRawIncis(const eDetailKey& key, uint8_t selector, int n, const void* data,
                                                   UndoTransactionList* undo) {
+    AutomaticUndoStep oneStep;
     if (Refuses(key.tag, undo))
         return false;
     Unit* unit = map.FindOrCreate(Packed(U(key.cmper1), U(key.cmper2)));

@@ -126,11 +126,20 @@ void AfterStep(uint32_t position) {
 }
 } // namespace
 
+bool eDocList::UndoStopsAtSave() {
+    eDocRec* doc = GetCurrentDocumentNumber() > 0 ? GetCurrentDocRec(false) : nullptr;
+    if (!doc || GetUndoPastSave())
+        return false;
+    auto saved = static_cast<uint32_t>(GetSavedStepNumber());
+    int32_t at = saved != 0 ? doc->undoList.FindStep(saved) : -1;
+    return at >= 0 && doc->undoList.current <= at + 1;
+}
+
 void eDocList::UndoCurrentStep() {
     if (GetCurrentDocumentNumber() <= 0)
         return;
     eDocRec* doc = GetCurrentDocRec(true);
-    if (!doc)
+    if (!doc || UndoStopsAtSave())
         return;
     uint32_t n = doc->undoList.UndoStep(*doc);
     // Nothing undone (a step is open, or none is left): the position stays.

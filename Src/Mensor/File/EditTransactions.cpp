@@ -184,7 +184,8 @@ bool MenuText(WCHAR* buffer, int length, bool disabled, bool redo) {
     buffer[0] = 0;
     DocUndoInfo step;
     WCHAR caption[kCaptionLength] = {};
-    bool named = !disabled && (redo ? step.LoadNextStep(false) : step.LoadCurrentStep(false)) &&
+    bool named = !disabled &&
+                 (redo ? step.LoadNextStep(false) : !eDocList::UndoStopsAtSave() && step.LoadCurrentStep(false)) &&
                  step.GetCaption(caption, kCaptionLength) > 0;
     if (!named) {
         LoadStringResource(redo ? kRedoDisabledString : kUndoDisabledString, buffer, length);
@@ -325,11 +326,11 @@ bool UndoToStep(uint32_t target) {
     }
     if (target > position)
         return RedoToStep(target);
-    if (position == 0)
+    if (position == 0 || eDocList::UndoStopsAtSave())
         return false;
     ClearUndoChangeFlags();
     uint32_t prev = 0xFFFFFFFFu;
-    while (target <= position && position < prev) {
+    while (target <= position && position < prev && !eDocList::UndoStopsAtSave()) {
         prev = position;
         DocUndoInfo info;
         info.LoadCurrentStep(true);

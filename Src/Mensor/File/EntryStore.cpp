@@ -260,10 +260,11 @@ bool SaveEntry(const ENTRYREC& record) {
         return false;
     ScvEntry fresh(record);
     ScvEntry* stored = store->Find(record.number);
+    // A missing number is created even for a blank record.
+    if (stored && *stored == fresh)
+        return true;
     ScvEntry empty;
     const ScvEntry& old = stored ? *stored : empty;
-    if (old == fresh)
-        return true;
     if ((old.flags ^ fresh.flags) & kEntryPlaybackFlag)
         Subsystem<PlaybackServices>().InvalidatePlaybackData(false, false);
     UndoTransactionList* undo = UndoOf();

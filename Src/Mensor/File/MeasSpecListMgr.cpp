@@ -188,6 +188,7 @@ void MeasSpecListMgr::RecordDifferences(int first, const SCVLIST<MeasureInfo>& b
 // New part entries get the default part data (not the score's five fields), so that parts that did not write
 // the measure go on showing what they showed.
 bool MeasSpecListMgr::SaveMeasure(int m, const void* record, bool recordUndo) {
+    AutomaticUndoStep oneStep;
     if (!HasMeasure(m) || (recordUndo && Refuses()))
         return false;
     SCVLIST<MeasureInfo> before;
@@ -201,6 +202,7 @@ bool MeasSpecListMgr::SaveMeasure(int m, const void* record, bool recordUndo) {
 }
 
 int MeasSpecListMgr::AppendMeasure(const void* record, bool recordUndo) {
+    AutomaticUndoStep oneStep;
     if (recordUndo && Refuses())
         return -1;
     int b = AppendForPart(GetCurrentPartId(), static_cast<const unsigned char*>(record));
@@ -210,6 +212,7 @@ int MeasSpecListMgr::AppendMeasure(const void* record, bool recordUndo) {
 }
 
 bool MeasSpecListMgr::InsertMeasure(int m, const void* record, bool recordUndo) {
+    AutomaticUndoStep oneStep;
     if (m < 1 || (recordUndo && Refuses()))
         return false;
     int p = GetCurrentPartId();
@@ -241,6 +244,7 @@ bool MeasSpecListMgr::InsertMeasure(int m, const void* record, bool recordUndo) 
 }
 
 bool MeasSpecListMgr::DeleteMeasure(int m, bool recordUndo) {
+    AutomaticUndoStep oneStep;
     if (!HasMeasure(m) || (recordUndo && Refuses()))
         return false;
     SCVLIST<MeasureInfo> before;
@@ -254,6 +258,7 @@ bool MeasSpecListMgr::DeleteMeasure(int m, bool recordUndo) {
 }
 
 bool MeasSpecListMgr::CopyMeasure(int from, int to, bool recordUndo) {
+    AutomaticUndoStep oneStep;
     if (from <= 0 || to <= 0 || from == to || from > GetMeasureCount() || (recordUndo && Refuses()))
         return false;
     unsigned char record[kMeasureSpecSize];

@@ -60,6 +60,7 @@ int LoadOtherMultiInci(int16_t tag, uint16_t cmper, int16_t first, void* buffer,
 }
 
 int16_t SaveOtherMultiInci(int16_t tag, uint16_t cmper, int16_t first, const void* source, int count) {
+    AutomaticUndoStep oneStep;
     int end = first;
     const unsigned char* src = static_cast<const unsigned char*>(source);
     if (src && first == 0 && count % 12 == 0) {

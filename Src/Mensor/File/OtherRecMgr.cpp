@@ -655,6 +655,7 @@ void OtherCmperMapPartialSharedMgr::LoadOtherMasksToList(uint16_t cmper, int16_t
 
 bool OtherCmperMapPartialSharedMgr::SaveOtherInciMask(const eOtherKey& key, const void* mask,
                                                       UndoTransactionList* undo) {
+    AutomaticUndoStep oneStep;
     Touch();
     if (Refuses(key.tag, undo))
         return false;
@@ -664,6 +665,7 @@ bool OtherCmperMapPartialSharedMgr::SaveOtherInciMask(const eOtherKey& key, cons
 
 bool OtherCmperMapPartialSharedMgr::SaveOtherIncisRaw(const eOtherKey& key, int n, const void* data,
                                                       UndoTransactionList* undo) {
+    AutomaticUndoStep oneStep;
     Touch();
     if (Refuses(key.tag, undo))
         return false;
@@ -677,6 +679,7 @@ bool OtherCmperMapPartialSharedMgr::SaveOtherIncisRaw(const eOtherKey& key, int 
 
 bool OtherCmperMapPartialSharedMgr::SaveOtherIncisMaskRaw(const eOtherKey& key, int n, const void* data,
                                                           UndoTransactionList* undo) {
+    AutomaticUndoStep oneStep;
     Touch();
     if (Refuses(key.tag, undo))
         return false;
@@ -690,6 +693,7 @@ bool OtherCmperMapPartialSharedMgr::SaveOtherIncisMaskRaw(const eOtherKey& key, 
 
 int OtherCmperMapPartialSharedMgr::InsertOtherInciMask(const eOtherKey& key, const void* data,
                                                        UndoTransactionList* undo) {
+    AutomaticUndoStep oneStep;
     Touch();
     if (Refuses(key.tag, undo))
         return -1;
@@ -704,6 +708,7 @@ int OtherCmperMapPartialSharedMgr::InsertOtherInciMask(const eOtherKey& key, con
 
 int OtherCmperMapPartialSharedMgr::InsertOtherIncisMask(const eOtherKey& key, int n, const void* data,
                                                         UndoTransactionList* undo) {
+    AutomaticUndoStep oneStep;
     const unsigned char* src = static_cast<const unsigned char*>(data);
     int first = -1;
     for (int k = 0; k < n; ++k) {

@@ -6,6 +6,9 @@
 #include "Mensor/File/UndoTransactions.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/Util/ScvUString.h"
+#include "Mensor/Util/UnicodeConversions.h"
+
+#include <unicode/utf8.h>
 
 namespace {
 
@@ -16,16 +19,12 @@ bool Refuses(const UndoTransactionList* undo) {
 // The last character of UTF-8 text, a character beyond U+FFFF (a surrogate pair in UTF-16) counting as one.
 uint32_t LastCharacter(const ScvString& text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.GetText());
-    int i = text.GetLength() - 1;
-    while (i > 0 && (p[i] & 0xC0) == 0x80)
-        --i;
-    if (i < 0)
+    int32_t i = text.GetLength();
+    if (i <= 0)
         return 0;
-    unsigned char lead = p[i];
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    uint32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra && p[i + k]; ++k)
-        c = (c << 6) | (p[i + k] & 0x3F);
+    U8_BACK_1(p, 0, i);
+    uint32_t c = 0;
+    DecodeUTF8(p, i, &c);
     return c;
 }
 

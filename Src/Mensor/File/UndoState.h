@@ -11,4 +11,9 @@ inline int32_t& EditRecordingState = UndoRecordingState;
 namespace UndoOpenState {
 inline uint32_t number = 0;
 inline int16_t document = 0;
+// Calls that change records and are running (AutomaticUndoStep), and the automatic step that one of them
+// opened and ends when the outermost returns (number 0 = none).
+inline int32_t changeCalls = 0;
+inline uint32_t automaticNumber = 0;
+inline int16_t automaticDocument = 0;
 } // namespace UndoOpenState

@@ -270,7 +270,7 @@ bool UndoTransactionList::RecordTextChange(int kind, uint16_t tag, uint16_t numb
     if (UndoTransaction* step = OpenStep())
         step->texts.AddChange(kind, tag, number, first, second);
     if (opened)
-        End(false, true);
+        EndAutomaticStep();
     return true;
 }
 
@@ -285,7 +285,7 @@ bool UndoTransactionList::RecordFileChange(bool preset, const FileUndoRecord& re
     if (UndoTransaction* step = OpenStep())
         (preset ? static_cast<FileUndoRecordList&>(step->presets) : step->graphics).AddRecord(record);
     if (opened)
-        End(false, true);
+        EndAutomaticStep();
     return true;
 }
 

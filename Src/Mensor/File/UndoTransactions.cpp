@@ -20,6 +20,11 @@ uint32_t& openNumber = UndoOpenState::number;
 int16_t& openDocument = UndoOpenState::document;
 uint8_t changeSummary[37] = {};
 
+constexpr bool kDefaultUndoPastSave = true;
+constexpr int kDefaultMaxUndoLevels = 0;
+bool undoPastSave = kDefaultUndoPastSave;
+int maxUndoLevels = kDefaultMaxUndoLevels;
+
 uint16_t U(int16_t v) {
     return static_cast<uint16_t>(v);
 }
@@ -867,6 +872,7 @@ uint32_t UndoTransactionList::Begin(int32_t type, int32_t userValue, const UndoC
         else
             CloseOpenUndoTransactionAnywhere();
     }
+    UndoOpenState::automaticNumber = 0;
     uint32_t number = NextNumber();
     if (!MakeStep())
         return 0;
@@ -901,6 +907,11 @@ bool UndoTransactionList::End(bool keepEvenIfEmpty, bool) {
     if (current > previous)
         RemoveRange(previous, current - previous, false);
     current = previous + 1;
+    if (int levels = GetMaxUndoLevels(); levels > 0 && GetSize() > levels) {
+        int oldest = GetSize() - levels;
+        RemoveRange(0, oldest, false);
+        current = std::max(current - oldest, 0);
+    }
     SetUndoPositionOf(document, static_cast<int32_t>(number));
     return true;
 }
@@ -1072,6 +1083,25 @@ bool UndoTransactionList::OpenAutomaticStep(bool& opened) {
     return true;
 }
 
+// Ends the automatic step that a change just opened, unless a change call is running: the step then takes the
+// rest of the call's changes, and the call ends it.
+void UndoTransactionList::EndAutomaticStep() {
+    if (UndoOpenState::changeCalls == 0) {
+        End(false, true);
+        return;
+    }
+    UndoOpenState::automaticNumber = openNumber;
+    UndoOpenState::automaticDocument = openDocument;
+}
+
+void AutomaticUndoStep::EndPendingStep() {
+    // A step begun within the call has ended the automatic step already.
+    if (openNumber == UndoOpenState::automaticNumber && openDocument == UndoOpenState::automaticDocument)
+        CloseOpenUndoTransactionAnywhere();
+    UndoOpenState::automaticNumber = 0;
+    UndoOpenState::automaticDocument = 0;
+}
+
 bool UndoTransactionList::RecordOtherChange(int kind, const eOtherKey& key, uint8_t layer, int32_t length,
                                             const void* first, const void* second) {
     if (UndoRecordingState != 1 || IsUnrecordedOtherTag(key.tag))
@@ -1089,7 +1119,7 @@ bool UndoTransactionList::RecordOtherChange(int kind, const eOtherKey& key, uint
     if (UndoTransaction* step = OpenStep())
         step->others.AddChange(kind, key, layer, length, first, second);
     if (opened)
-        End(false, true);
+        EndAutomaticStep();
     return true;
 }
 
@@ -1125,7 +1155,7 @@ bool UndoTransactionList::RecordDetailChange(int kind, const eDetailKey& key, ui
     if (UndoTransaction* step = OpenStep())
         step->details.AddChange(kind, key, layer, first, second);
     if (opened)
-        End(false, true);
+        EndAutomaticStep();
     return true;
 }
 
@@ -1145,7 +1175,7 @@ bool UndoTransactionList::RecordEntryChange(int kind, int32_t number, const ScvE
     if (UndoTransaction* step = OpenStep())
         step->entries.AddChange(kind, number, first, second);
     if (opened)
-        End(false, true);
+        EndAutomaticStep();
     return true;
 }
 
@@ -1158,7 +1188,7 @@ void UndoTransactionList::RecordSpecialEdit(const SpecialEditUndoRecord& record)
     if (UndoTransaction* step = OpenStep())
         step->specials.Append(record);
     if (opened)
-        End(false, true);
+        EndAutomaticStep();
 }
 
 int32_t UndoTransactionList::GetBytesInUse() const {
@@ -1251,9 +1281,30 @@ bool AffectsStaffsOrDetails() {
 
 } // namespace UndoChangeSummary
 
+bool GetUndoPastSave() {
+    return undoPastSave;
+}
+
+bool SetUndoPastSave(bool allow) {
+    return std::exchange(undoPastSave, allow);
+}
+
+int GetMaxUndoLevels() {
+    return maxUndoLevels;
+}
+
+int SetMaxUndoLevels(int levels) {
+    return std::exchange(maxUndoLevels, levels);
+}
+
 void ResetUndoGlobals() {
+    undoPastSave = kDefaultUndoPastSave;
+    maxUndoLevels = kDefaultMaxUndoLevels;
     UndoRecordingState = 1;
     openNumber = 0;
     openDocument = 0;
+    UndoOpenState::changeCalls = 0;
+    UndoOpenState::automaticNumber = 0;
+    UndoOpenState::automaticDocument = 0;
     UndoChangeSummary::Clear();
 }

@@ -303,12 +303,39 @@ private:
     UndoTransaction* OpenStep();
     int32_t LowerIndex(uint32_t number) const;
     bool OpenAutomaticStep(bool& opened);
+    void EndAutomaticStep();
     bool RecordFileChange(bool preset, const FileUndoRecord& record);
     int16_t document = 0;
 };
 
 // Closes the open step of whatever document holds it, as done (kept when it recorded anything).
 void CloseOpenUndoTransactionAnywhere();
+
+// The undo preferences of the Edit options, each setter answering the value before. Until the program's settings
+// keep them they hold their defaults: undo may go back past the step at which the document was saved (without
+// it, the steps the saved document holds cannot be undone), and a list keeps any number of steps (a number above
+// 0 is the most it keeps: ending a step beyond it removes the oldest).
+bool GetUndoPastSave();
+bool SetUndoPastSave(bool allow);
+int GetMaxUndoLevels();
+int SetMaxUndoLevels(int levels);
+
+// Marks a call that changes records, for as long as it runs. The automatic step that its first recorded change
+// opens (none is open) stays open for the rest of the call and is ended when the outermost such call returns,
+// so that one call made outside an edit is one undo step however many records it changes.
+class AutomaticUndoStep {
+public:
+    AutomaticUndoStep() { ++UndoOpenState::changeCalls; }
+    ~AutomaticUndoStep() {
+        if (--UndoOpenState::changeCalls == 0 && UndoOpenState::automaticNumber != 0)
+            EndPendingStep();
+    }
+    AutomaticUndoStep(const AutomaticUndoStep&) = delete;
+    AutomaticUndoStep& operator=(const AutomaticUndoStep&) = delete;
+
+private:
+    static void EndPendingStep();
+};
 
 // Change summary left by undo and redo: 37 flags set by the records replayed.
 namespace UndoChangeSummary {

@@ -297,13 +297,7 @@ int MENSORFILE::SetPath(const WCHAR* text) {
 }
 
 int MENSORFILE::SetPathAnsi(const char* text) {
-    if (!text || !*text)
-        return SetPath(u"");
-    int units = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    std::u16string wide(static_cast<size_t>(units > 0 ? units : 1), u'\0');
-    if (units <= 0 || MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), units) == 0)
-        wide[0] = 0;
-    return SetPath(wide.c_str());
+    return SetPath(AnsiToWide(text).c_str());
 }
 
 bool MENSORFILE::GetPath(WCHAR* buffer, size_t size) const { return SafeWideStrCopy(buffer, size, path); }
@@ -314,13 +308,12 @@ int MENSORFILE::GetPathWide(WCHAR* buffer, size_t size) const {
 }
 
 int MENSORFILE::GetPathAnsi(char* buffer, size_t size) const {
-    char converted[MAX_PATH * 4];
-    int bytes = WideCharToMultiByte(CP_ACP, 0, path, -1, converted, sizeof converted, nullptr, nullptr);
-    if (!buffer || bytes <= 0 || static_cast<size_t>(bytes) > size) {
+    std::string converted = WideToAnsi(path);
+    if (!buffer || converted.size() + 1 > size) {
         ReportBufferOverrun(0);
         return 0;
     }
-    std::memcpy(buffer, converted, static_cast<size_t>(bytes));
+    std::memcpy(buffer, converted.c_str(), converted.size() + 1);
     return 0;
 }
 

@@ -2,10 +2,10 @@
 
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/BoundedCopy.h"
-#include "Platform/Win32/Files.h"
-#include "Platform/Win32/PathHelper.h"
+#include "Platform/Win32/KnownFolders.h"
 
 #include <cstring>
+#include <string>
 
 WCHAR TempFolderPath[MAX_PATH];
 WCHAR LogFolderPath[MAX_PATH];
@@ -50,25 +50,13 @@ Folder* FindFolder(int kind, int variant) {
     return nullptr;
 }
 
-// The system's temporary folder without its trailing separator.
-void SystemTempFolder(WCHAR* buffer) {
-    buffer[0] = 0;
-    DWORD length = GetTempPathW(MAX_PATH, buffer);
-    if (length == 0 || length >= MAX_PATH) {
-        buffer[0] = 0;
-        return;
-    }
-    while (length > 1 && IsPathSeparator(buffer[length - 1]))
-        buffer[--length] = 0;
-}
-
-void ProgramFolder(WCHAR* buffer) {
-    buffer[0] = 0;
-    if (GetModuleFileNameW(nullptr, buffer, MAX_PATH) == 0) {
-        buffer[0] = 0;
-        return;
-    }
-    buffer[PathFolderLength(buffer)] = 0;
+// A folder of the host into a table entry; empty when it does not fit.
+void CopyKnownFolder(KnownFolder folder, WCHAR* buffer) {
+    std::u16string path = GetKnownFolderPath(folder);
+    if (path.size() >= MAX_PATH)
+        path.clear();
+    path.copy(buffer, path.size());
+    buffer[path.size()] = 0;
 }
 } // namespace
 
@@ -90,7 +78,7 @@ bool SetProgramFolderPath(int kind, int variant, const WCHAR* path) {
     if (kind == kTempKind) {
         if (path && *path)
             return SafeWideStrCopy(TempFolderPath, MAX_PATH, path);
-        SystemTempFolder(TempFolderPath);
+        CopyKnownFolder(KnownFolder::Temp, TempFolderPath);
         return true;
     }
     Folder* folder = FindFolder(kind, variant);
@@ -111,9 +99,9 @@ bool SetDirectorySetting(const char* key, const WCHAR* path) {
 void ResetProgramFolders() {
     for (Folder& folder : folders)
         folder.path[0] = 0;
-    ProgramFolder(FindFolder(-1, 0)->path);
-    SystemTempFolder(TempFolderPath);
-    SystemTempFolder(LogFolderPath);
+    CopyKnownFolder(KnownFolder::Program, FindFolder(-1, 0)->path);
+    CopyKnownFolder(KnownFolder::Temp, TempFolderPath);
+    CopyKnownFolder(KnownFolder::Temp, LogFolderPath);
 }
 
 namespace {

@@ -1,10 +1,10 @@
 #include "Platform/Win32/UiService.h"
 
+#include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/UserInterface.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <unicode/unistr.h>
 
 namespace {
 RecordingUiService& ProcessRecordingService() {
@@ -72,7 +72,7 @@ void RecordingUiService::DebugOutput(std::u16string_view text) { debugOutput.emp
 
 void RecordingUiService::FatalExit(std::u16string_view text) {
     std::string utf8;
-    icu::UnicodeString(text.data(), static_cast<int32_t>(text.size())).toUTF8String(utf8);
+    WideToMultiByteText(CP_UTF8, 0, text, utf8);
     std::fprintf(stderr, "fatal: %s\n", utf8.c_str());
     std::fflush(stderr);
     std::_Exit(3);

@@ -1,9 +1,13 @@
 #include "Resources/Compiler/ResourceTable.h"
 
+#include "Platform/Win32/CodePages.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
+#include <unicode/utf16.h>
 
 namespace {
 
@@ -14,35 +18,25 @@ namespace {
 void AppendCodePoint(std::u16string& out, uint32_t cp, const std::string& where) {
     if (cp == 0)
         Fail(where, "a NUL inside a text");
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    if (cp > 0x10FFFF || U_IS_SURROGATE(cp))
         Fail(where, "not a Unicode scalar value");
-    if (cp >= 0x10000) {
-        cp -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-        out.push_back(static_cast<char16_t>(cp));
-    }
+    char16_t units[U16_MAX_LENGTH];
+    int32_t n = 0;
+    U16_APPEND_UNSAFE(units, n, cp);
+    out.append(units, static_cast<size_t>(n));
 }
 
-// Decodes one UTF-8 sequence at line[i]; advances i.
-uint32_t DecodeUtf8(const std::string& line, size_t& i, const std::string& where) {
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(line[k]); };
-    unsigned char b = byte(i);
-    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-    if (extra < 0)
+// Appends the UTF-8 bytes of a literal from line[i] up to its next quote or escape; returns the index of that.
+size_t AppendUtf8Run(const std::string& line, size_t i, std::u16string& out, const std::string& where) {
+    size_t end = line.find_first_of("\"\\", i);
+    end = end == std::string::npos ? line.size() : end;
+    std::u16string run;
+    if (!MultiByteToWideText(CP_UTF8, MB_ERR_INVALID_CHARS, std::string_view(line).substr(i, end - i), run))
         Fail(where, "invalid UTF-8");
-    uint32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-    for (int k = 1; k <= extra; ++k) {
-        if (i + k >= line.size() || (byte(i + k) & 0xC0) != 0x80)
-            Fail(where, "invalid UTF-8");
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    static const uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < minimum[extra])
-        Fail(where, "overlong UTF-8");
-    i += extra + 1;
-    return cp;
+    if (run.find(u'\0') != std::u16string::npos)
+        Fail(where, "a NUL inside a text");
+    out += run;
+    return end;
 }
 
 uint32_t ParseHex(const std::string& line, size_t& i, size_t digits, bool exact, const std::string& where) {
@@ -69,7 +63,7 @@ size_t ParseLiteral(const std::string& line, size_t i, std::u16string& out, cons
         if (c == '"')
             return i + 1;
         if (c != '\\') {
-            AppendCodePoint(out, DecodeUtf8(line, i, where), where);
+            i = AppendUtf8Run(line, i, out, where);
             continue;
         }
         if (++i >= line.size())

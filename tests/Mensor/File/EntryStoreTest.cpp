@@ -174,4 +174,24 @@ TEST_F(EntryStoreTest, WithoutADocumentEverythingIsNeutral) {
     EXPECT_EQ(CreateEntry(), 0);
 }
 
+// A blank record for a missing number creates the number, and undo takes it back.
+TEST_F(EntryStoreTest, SavingABlankRecordCreatesAMissingNumber) {
+    ENTRYREC blank{};
+    blank.number = 5;
+    ASSERT_TRUE(SaveEntry(blank));
+    ENTRYREC out;
+    std::memset(&out, 0x5A, sizeof out);
+    ASSERT_TRUE(LoadEntry(5, out));
+    EXPECT_EQ(std::memcmp(&out, &blank, sizeof out), 0);
+    EXPECT_EQ(GetDocumentDirty(), 2);
+    UndoTransactionList& undo = eDocList::GetCurrentDocRec(true)->undoList;
+    ASSERT_EQ(undo.GetSize(), 1);
+    ASSERT_TRUE(SaveEntry(blank));
+    EXPECT_EQ(undo.GetSize(), 1);
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_FALSE(EntryExists(5));
+    ASSERT_TRUE(RedoToStep(undo.GetPointer(0)->header.number + 1));
+    EXPECT_TRUE(EntryExists(5));
+}
+
 } // namespace

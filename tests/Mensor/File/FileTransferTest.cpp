@@ -545,6 +545,49 @@ TEST_F(FileTransferTest, DetailCopiesWithinATag) {
     EXPECT_EQ(mgr->GetPairCount(), pairs + 1);
 }
 
+// Appended copies of a partially shared record keep each part's own value on the copy of the incident it
+// overrides, whatever the length of the destination's part list.
+TEST_F(FileTransferTest, PartialDetailCopyAppendKeepsPartValuesOnTheirIncidents) {
+    struct Case {
+        int16_t destination; // score incidents of the destination
+        int16_t overridden;  // the source incident that part 1 overrides
+        bool destinationOwn; // part 1 overrides the destination's last incident too
+    };
+    const Case cases[] = {{1, 1, false}, {1, 0, false}, {0, 1, false}, {3, 1, false}, {3, 0, true}, {2, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.destination) + "/" + std::to_string(c.overridden) + "/" +
+                     std::to_string(c.destinationOwn));
+        ResetAllGlobals();
+        ASSERT_GT(CreateDocumentSlot(), 0);
+        auto* partial = dynamic_cast<DetailCmperMapPartialSharedMgr*>(GetDetailRecMgr(kDetailPartial));
+        PutDetail(kDetailPartial, 0, 1, 0, {10});
+        PutDetail(kDetailPartial, 0, 1, 1, {11});
+        for (int16_t i = 0; i < c.destination; ++i)
+            PutDetail(kDetailPartial, 0, 2, i, {static_cast<int16_t>(20 + i)});
+        SetCurrentPart(1, false);
+        auto own = [&](uint16_t c2, int16_t inci, int16_t value) {
+            ASSERT_TRUE(partial->SaveMaskInci(eDetailKey(kDetailPartial, 0, c2, 1, inci), Inci10{-1}.data(),
+                                              partial->GetUndoTarget()));
+            PutDetail(kDetailPartial, 0, c2, inci, {value});
+        };
+        own(1, c.overridden, -1);
+        if (c.destinationOwn)
+            own(2, static_cast<int16_t>(c.destination - 1), -2);
+        SetCurrentPart(0, false);
+        ASSERT_TRUE(CopyDetailAppend(kDetailPartial, 0, 1, 0, 2));
+        ASSERT_EQ(CountDetailIncis(kDetailPartial, 0, 2), c.destination + 2);
+        for (int16_t i = 0; i < 2; ++i)
+            EXPECT_EQ(Detail(kDetailPartial, 0, 2, static_cast<int16_t>(c.destination + i))[0], 10 + i);
+        SetCurrentPart(1, false);
+        for (int16_t i = 0; i < c.destination; ++i)
+            EXPECT_EQ(Detail(kDetailPartial, 0, 2, i)[0], c.destinationOwn && i == c.destination - 1 ? -2 : 20 + i);
+        for (int16_t i = 0; i < 2; ++i)
+            EXPECT_EQ(Detail(kDetailPartial, 0, 2, static_cast<int16_t>(c.destination + i))[0],
+                      i == c.overridden ? -1 : 10 + i);
+        SetCurrentPart(0, false);
+    }
+}
+
 TEST_F(FileTransferTest, ADocumentsDetailsCopyIntoTheScoreOfAnother) {
     SetCurrentPart(1, false);
     auto* partial = dynamic_cast<DetailCmperMapPartialSharedMgr*>(GetDetailRecMgr(kDetailPartial));
