@@ -36,6 +36,16 @@ void FromBytes(const std::string& bytes) {
         auto exact = std::make_unique<char16_t[]>(size_t(units));
         MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), exact.get(), units);
     }
+    // Refusing invalid input, the code-page layer refuses exactly what ICU refuses.
+    std::u16string strict;
+    FUZZ_CHECK(MultiByteToWideText(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, strict) == (!wide.isEmpty() || bytes.empty()));
+    // Every byte has a character in the other platform's page, and comes back from it.
+    std::u16string mac;
+    std::string macBack;
+    FUZZ_CHECK(MultiByteToWideText(CP_MACCP, 0, bytes, mac) && WideToMultiByteText(CP_MACCP, 0, mac, macBack));
+    FUZZ_CHECK(macBack == bytes);
+    WideToAnsi(AnsiToWide(bytes));
+
     ScvUString fromUtf8{ScvStringUTF8(bytes.c_str())};
     ScvStringUTF8 back(fromUtf8);
     if (fromUtf8.GetStrLength() > 0)
@@ -70,6 +80,17 @@ void FromUnits(const std::u16string& units) {
         FUZZ_CHECK(bytes >= 0);
         auto exact = std::make_unique<char[]>(size_t(bytes));
         WideCharToMultiByte(CP_UTF8, 0, units.data(), int(units.size()), exact.get(), bytes, nullptr, nullptr);
+    }
+    std::string strict;
+    FUZZ_CHECK(WideToMultiByteText(CP_UTF8, WC_ERR_INVALID_CHARS, units, strict) ==
+               (utf8.GetLength() > 0 || units.empty()));
+    // Into a buffer: the text and its NUL fit exactly, one byte less does not.
+    if (!strict.empty()) {
+        auto buffer = std::make_unique<char[]>(strict.size() + 1);
+        FUZZ_CHECK(WideToMultiByteText(CP_UTF8, WC_ERR_INVALID_CHARS, units, buffer.get(), strict.size() + 1) ==
+                   int(strict.size()));
+        FUZZ_CHECK(strict == buffer.get());
+        FUZZ_CHECK(WideToMultiByteText(CP_UTF8, WC_ERR_INVALID_CHARS, units, buffer.get(), strict.size()) == -1);
     }
     ScvString ansi(text);
     ToScvString(ToUnicodeStringFromScvUString(text), false);
