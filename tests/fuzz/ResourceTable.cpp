@@ -6,10 +6,12 @@
 
 #include <sstream>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+namespace {
+
+void Read(const std::string& table, bool named) {
+    std::istringstream in(table);
     try {
-        for (const ResourceEntry& entry : ReadResourceTable(in, "table")) {
+        for (const ResourceEntry& entry : ReadResourceTable(in, "table", named)) {
             // A text holds whole UTF-16 code points and no NUL.
             for (size_t i = 0; i < entry.text.size(); ++i) {
                 char16_t unit = entry.text[i];
@@ -23,5 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const ResourceTableError& error) {
         FUZZ_CHECK(std::string(error.what()).rfind("table:", 0) == 0); // says where
     }
+}
+
+} // namespace
+
+// The same text as a string table and as a message table, whose lines may name their codes.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string table(reinterpret_cast<const char*>(data), size);
+    Read(table, false);
+    Read(table, true);
     return 0;
 }

@@ -15,7 +15,7 @@ eDetailKey KeyOf(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci) {
 }
 void Zero(void* buffer, int n) {
     if (buffer && n > 0)
-        std::memset(buffer, 0, static_cast<size_t>(n) * 10);
+        std::memset(buffer, 0, static_cast<size_t>(n) * kDetailInciSize);
 }
 
 } // namespace
@@ -234,7 +234,7 @@ int FindEntryDetailByValue(int16_t tag, int32_t entry, int16_t value, void* out,
 }
 
 bool EntryDetailValueExists(int16_t tag, int32_t entry, int16_t value) {
-    unsigned char scratch[10];
+    unsigned char scratch[kDetailInciSize];
     return FindEntryDetailByValue(tag, entry, value, scratch) >= 0;
 }
 
@@ -270,7 +270,7 @@ bool CopyEntryDetailReplace(int16_t tag, int32_t from, int32_t to) {
 namespace {
 
 bool IsFresh(const eDetailKey& key) {
-    return key.tag == 0 && key.cmper1 == 0 && key.cmper2 == 0;
+    return key.tag == kNoTag && key.cmper1 == 0 && key.cmper2 == 0;
 }
 
 void Start(eDetailKey& key, int16_t tag, uint16_t c1, uint16_t c2, int16_t inci) {
@@ -386,9 +386,9 @@ ScvString GetDetailTagManagerName(int16_t tag) {
 }
 
 bool NextDetailInciAllTags(eDetailKey& key) {
-    if (key.tag == 0)
-        Start(key, NextUsedDetailTag(0), 0, 0, -1);
-    while (key.tag != 0) {
+    if (key.tag == kNoTag)
+        Start(key, NextUsedDetailTag(kNoTag), 0, 0, -1);
+    while (key.tag != kNoTag) {
         DetailRecMgr* mgr = eDocList::FindDetailRecMgr(key.tag);
         if (mgr && mgr->NextInci(0, 0, Part(), key))
             return true;
@@ -398,9 +398,9 @@ bool NextDetailInciAllTags(eDetailKey& key) {
 }
 
 bool PreviousDetailInciAllTags(eDetailKey& key) {
-    if (key.tag == 0)
+    if (key.tag == kNoTag)
         Start(key, PreviousUsedDetailTag(0x7FFF), 0xFFFF, 0xFFFF, kInciToEnd);
-    while (key.tag != 0) {
+    while (key.tag != kNoTag) {
         DetailRecMgr* mgr = eDocList::FindDetailRecMgr(key.tag);
         if (mgr && mgr->PreviousInci(0, 0, Part(), key))
             return true;

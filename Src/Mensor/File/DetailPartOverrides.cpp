@@ -26,7 +26,7 @@ void DetailCmperMapPartialSharedMgr::CopyMasksToBlockList(uint16_t c1, uint16_t 
     const DetailPartialSharedPair* pair = unit ? unit->PairOf(part) : nullptr;
     int n = pair ? pair->masks.CountIncis() : 0;
     if (n > 0 && out.SetSize(n, true))
-        std::memcpy(out.GetPointer(0), pair->masks.Bytes(), static_cast<size_t>(n) * 10);
+        std::memcpy(out.GetPointer(0), pair->masks.Bytes(), static_cast<size_t>(n) * kDetailInciSize);
 }
 
 void DetailCmperMapPartialSharedMgr::CopyMasksToByteList(uint16_t c1, uint16_t c2, int16_t part,
@@ -61,7 +61,7 @@ int DetailCmperMapPartialSharedMgr::InsertMaskIncis(const eDetailKey& key, int n
     eDetailKey at = key;
     int first = -1;
     for (int k = 0; k < n; ++k) {
-        int pos = InsertMaskInci(at, src ? src + 10 * k : nullptr, undo);
+        int pos = InsertMaskInci(at, src ? src + kDetailInciSize * k : nullptr, undo);
         if (pos < 0)
             return -1;
         if (k == 0)
@@ -85,17 +85,17 @@ bool DetailCmperMapPartialSharedMgr::SetLinkMask(const eDetailKey& key, const vo
     int last = key.part > 0 ? key.part : GetHighestPartId();
     if (!unit->GrowToPart(last))
         return false;
-    uint16_t wanted[5], keep[5];
-    std::memcpy(wanted, mask, 10);
-    std::memcpy(keep, selector, 10);
+    uint16_t wanted[kDetailInciWords], keep[kDetailInciWords];
+    std::memcpy(wanted, mask, kDetailInciSize);
+    std::memcpy(keep, selector, kDetailInciSize);
     bool ok = true;
     for (int p = key.part > 0 ? key.part : 1; p <= last && p < unit->GetSize(); ++p) {
-        uint16_t value[5], masks[5], score[5];
+        uint16_t value[kDetailInciWords], masks[kDetailInciWords], score[kDetailInciWords];
         unit->LoadInci(p, key.inci, value, nullptr);
         if (!unit->LoadMaskInci(p, key.inci, masks, nullptr))
             std::memset(masks, 0, sizeof masks);
-        std::memcpy(score, unit->Score()->GetInciPointer(key.inci), 10);
-        for (int w = 0; w < 5; ++w)
+        std::memcpy(score, unit->Score()->GetInciPointer(key.inci), kDetailInciSize);
+        for (int w = 0; w < kDetailInciWords; ++w)
             if (keep[w] != 0xFFFF)
                 masks[w] = static_cast<uint16_t>((~keep[w] & wanted[w]) | (keep[w] & masks[w]));
         eDetailKey at = AtPart(key, p);

@@ -46,9 +46,9 @@ void DetailRecMgr::CopyToBlockList(uint16_t c1, uint16_t c2, int16_t part, SCVLI
     out.SetSize(0, false);
     SCVLIST<unsigned char> bytes;
     CopyToByteList(c1, c2, part, bytes);
-    int n = (bytes.GetSize() + 9) / 10;
+    int n = (bytes.GetSize() + kDetailInciSize - 1) / kDetailInciSize;
     if (n > 0 && out.SetSize(n, true)) {
-        std::memset(out.GetPointer(0), 0, static_cast<size_t>(n) * 10);
+        std::memset(out.GetPointer(0), 0, static_cast<size_t>(n) * kDetailInciSize);
         std::memcpy(out.GetPointer(0), bytes.GetPointer(0), static_cast<size_t>(bytes.GetSize()));
     }
 }
@@ -62,7 +62,7 @@ int DetailRecMgr::InsertIncis(const eDetailKey& key, int n, const void* data, Un
         at.inci = static_cast<int16_t>(CountIncis(U(key.cmper1), U(key.cmper2), key.part));
     int first = -1;
     for (int k = 0; k < n; ++k) {
-        int pos = InsertInci(At(at, at.inci + k, at.part), src ? src + 10 * k : nullptr, undo);
+        int pos = InsertInci(At(at, at.inci + k, at.part), src ? src + kDetailInciSize * k : nullptr, undo);
         if (pos < 0)
             return -1;
         if (k == 0)
@@ -74,18 +74,18 @@ int DetailRecMgr::InsertIncis(const eDetailKey& key, int n, const void* data, Un
 bool DetailRecMgr::SaveIncis(const eDetailKey& key, int n, const void* data, UndoTransactionList* undo) {
     if (n < 1)
         return false;
-    if (UndoRefusesChanges(undo, IsScratchDetailTag(key.tag)))
+    if (UndoRefusesChanges(undo, IsUnrecordedDetailTag(key.tag)))
         return false;
     const unsigned char* src = static_cast<const unsigned char*>(data);
     bool ok = true;
     for (int k = 0; k < n; ++k)
-        ok = SaveInci(At(key, key.inci + k, key.part), src ? src + 10 * k : nullptr, undo) && ok;
+        ok = SaveInci(At(key, key.inci + k, key.part), src ? src + kDetailInciSize * k : nullptr, undo) && ok;
     return ok;
 }
 
 bool DetailRecMgr::SaveFromByteList(const eDetailKey& key, const SCVLIST<unsigned char>& list,
                                     UndoTransactionList* undo) {
-    int n = list.GetSize() / 10;
+    int n = list.GetSize() / kDetailInciSize;
     return SaveIncis(key, n, n ? list.GetPointer(0) : nullptr, undo);
 }
 
@@ -141,16 +141,16 @@ int DetailRecMgr::FindInciByValue(uint16_t c1, uint16_t c2, int16_t part, int16_
     if (count)
         *count = n;
     if (found < 0)
-        std::memset(out, 0, 10);
+        std::memset(out, 0, kDetailInciSize);
     return found;
 }
 
 int DetailRecMgr::SaveInciByValue(const eDetailKey& key, int16_t value, const void* data, UndoTransactionList* undo) {
-    unsigned char scratch[10];
+    unsigned char scratch[kDetailInciSize];
     int inci = FindInciByValue(U(key.cmper1), U(key.cmper2), key.part, value, scratch, nullptr);
-    unsigned char copy[10] = {};
+    unsigned char copy[kDetailInciSize] = {};
     if (data)
-        std::memcpy(copy, data, 10);
+        std::memcpy(copy, data, kDetailInciSize);
     std::memcpy(copy, &value, 2);
     if (inci >= 0)
         return SaveInci(At(key, inci, key.part), copy, undo) ? inci : -1;
@@ -158,7 +158,7 @@ int DetailRecMgr::SaveInciByValue(const eDetailKey& key, int16_t value, const vo
 }
 
 bool DetailRecMgr::DeleteInciByValue(const eDetailKey& key, int16_t value, UndoTransactionList* undo) {
-    unsigned char scratch[10];
+    unsigned char scratch[kDetailInciSize];
     int inci = FindInciByValue(U(key.cmper1), U(key.cmper2), key.part, value, scratch, nullptr);
     return inci >= 0 && DeleteInci(At(key, inci, key.part), undo);
 }
@@ -182,7 +182,7 @@ template <int S> int DetailCmperMapMgr<S>::WalkCount(const Unit& unit, int16_t p
 }
 
 template <int S> bool DetailCmperMapMgr<S>::Refuses(int16_t tag, UndoTransactionList* undo) const {
-    return UndoRefusesChanges(undo, IsScratchDetailTag(tag));
+    return UndoRefusesChanges(undo, IsUnrecordedDetailTag(tag));
 }
 
 template <int S>
@@ -197,7 +197,7 @@ bool DetailCmperMapMgr<S>::LoadInci(uint16_t c1, uint16_t c2, int16_t part, int1
             found = list->LoadInci(inci, out, count);
     }
     if (!found)
-        std::memset(out, 0, 10);
+        std::memset(out, 0, kDetailInciSize);
     return found;
 }
 
@@ -213,7 +213,7 @@ int DetailCmperMapMgr<S>::LoadIncis(uint16_t c1, uint16_t c2, int16_t part, int1
             read = list->LoadIncis(inci, n, out, total);
     }
     if (read == 0 && n > 0)
-        std::memset(out, 0, static_cast<size_t>(n) * 10);
+        std::memset(out, 0, static_cast<size_t>(n) * kDetailInciSize);
     return read;
 }
 
@@ -531,7 +531,7 @@ int DetailCmperMapMgr<S>::CopyInci(int16_t tag, uint16_t fc1, uint16_t fc2, int1
     const Unit* source = map.Find(Packed(fc1, fc2));
     if (!target)
         return -1;
-    unsigned char inc[10];
+    unsigned char inc[kDetailInciSize];
     eDetailKey at(tag, tc1, tc2, part, -1);
     if constexpr (S == kSharingShared) {
         if (!source->LoadInci(inci, inc, nullptr))
@@ -670,7 +670,7 @@ bool DetailCmperMapPartialSharedMgr::LoadMaskInci(uint16_t c1, uint16_t c2, int1
     const Unit* unit = map.Find(Packed(c1, c2));
     bool found = unit && unit->LoadMaskInci(part, inci, out, count);
     if (!found)
-        std::memset(out, 0, 10);
+        std::memset(out, 0, kDetailInciSize);
     return found;
 }
 
@@ -679,7 +679,7 @@ int DetailCmperMapPartialSharedMgr::LoadMaskIncis(uint16_t c1, uint16_t c2, int1
     const Unit* unit = map.Find(Packed(c1, c2));
     int read = unit ? unit->LoadMaskIncis(part, inci, n, out, total) : 0;
     if (read == 0 && n > 0)
-        std::memset(out, 0, static_cast<size_t>(n) * 10);
+        std::memset(out, 0, static_cast<size_t>(n) * kDetailInciSize);
     return read;
 }
 
@@ -694,7 +694,7 @@ bool DetailCmperMapPartialSharedMgr::SaveRawIncis(const eDetailKey& key, uint8_t
     const unsigned char* src = static_cast<const unsigned char*>(data);
     bool ok = true;
     for (int k = 0; ok && k < n; ++k)
-        ok = unit->SaveRaw(At(key, key.inci + k, key.part), selector, src ? src + 10 * k : nullptr, undo);
+        ok = unit->SaveRaw(At(key, key.inci + k, key.part), selector, src ? src + kDetailInciSize * k : nullptr, undo);
     return ok && n >= 1;
 }
 

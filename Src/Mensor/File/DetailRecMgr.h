@@ -9,9 +9,9 @@
 class DetailRec;
 
 struct DETAILBLOCK {
-    unsigned char bytes[10];
+    unsigned char bytes[kDetailInciSize];
 };
-static_assert(sizeof(DETAILBLOCK) == 10);
+static_assert(sizeof(DETAILBLOCK) == kDetailInciSize);
 
 class DetailRecMgr : public eDatabaseObject {
 public:

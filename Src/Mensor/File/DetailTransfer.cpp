@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <type_traits>
 
@@ -203,7 +204,7 @@ int DetailRec::StoreInDocument(int32_t version) const {
         return 0;
     eDetailKey at = key;
     at.inci = 0;
-    int n = length / 10;
+    int n = length / kDetailInciSize;
     bool stored;
     if (masks) {
         auto* partial = dynamic_cast<DetailCmperMapPartialSharedMgr*>(manager);
@@ -235,21 +236,21 @@ void ByteSwapDetailRecBlock(DetailRec& record, int32_t version1, int32_t version
     Swap16(&record.key.part);
     if (!record.values)
         return;
-    for (int i = 0; i < record.length / 10; ++i) {
+    for (int i = 0; i < record.length / kDetailInciSize; ++i) {
         const FIELDLAYOUT* layout = GetDetailFieldLayout(record.key.tag, static_cast<int16_t>(i), version1, version2);
         if (!layout)
             continue;
         int offset = 0;
-        for (int k = 0; k < layout->count && k < 12; ++k) {
+        for (int k = 0; k < layout->count && k < static_cast<int>(std::size(layout->kinds)); ++k) {
             int32_t code = layout->kinds[k];
-            int size = code == 1 ? 1 : code == 2 ? 2 : code == 4 ? 4 : 0;
-            if (size == 0 || offset + size > 10)
+            int size = code == kFieldByte ? 1 : code == kFieldWord ? 2 : code == kFieldLong ? 4 : 0;
+            if (size == 0 || offset + size > kDetailInciSize)
                 break;
             if (size > 1) {
                 auto swap = size == 2 ? Swap16 : Swap32;
-                swap(record.values + 10 * i + offset);
+                swap(record.values + kDetailInciSize * i + offset);
                 if (record.masks)
-                    swap(record.masks + 10 * i + offset);
+                    swap(record.masks + kDetailInciSize * i + offset);
             }
             offset += size;
         }
@@ -269,7 +270,7 @@ template <int S> int DetailCmperMapMgr<S>::NextFileRecord(OLDDETAILREC& record, 
         record.cmper2 = static_cast<int16_t>(k);
         const DetailInciList* score = ValuesOf(*unit, 0);
         if (score && i + 1 < score->CountIncis()) {
-            std::memcpy(record.inci, score->GetInciPointer(i + 1), 10);
+            std::memcpy(record.inci, score->GetInciPointer(i + 1), kDetailInciSize);
             return i + 1;
         }
         i = -1;
@@ -398,12 +399,13 @@ int DetailCmperMapMgr<S>::NextFileRecords(OLDDETAILREC* out, int max, OLDDETAILR
         cursor.cmper2 = static_cast<int16_t>(k);
         int take = std::min(count - (i + 1), max - filled);
         if (take > 0) {
-            const unsigned char* source = score->Bytes() + 10 * (i + 1);
+            const unsigned char* source = score->Bytes() + kDetailInciSize * (i + 1);
             unsigned char* target = reinterpret_cast<unsigned char*>(out + filled);
             int16_t head[3] = {cursor.cmper1, cursor.cmper2, cursor.tag};
             for (int r = 0; r < take; ++r) {
-                std::memcpy(target + 16 * r, head, 6);
-                std::memcpy(target + 16 * r + 6, source + 10 * r, 10);
+                std::memcpy(target + kFileRecordSize * r, head, kDetailFileKeySize);
+                std::memcpy(target + kFileRecordSize * r + kDetailFileKeySize, source + kDetailInciSize * r,
+                            kDetailInciSize);
             }
             filled += take;
             i += take;
@@ -426,10 +428,10 @@ int DetailCmperMapMgr<S>::StoreFileRecords(const OLDDETAILREC* records, int n, i
     const OLDDETAILREC& first = records[0];
     // The pair and tag side by side: one comparison per record.
     uint64_t head, next;
-    std::memcpy(&head, records, 8);
+    std::memcpy(&head, records, sizeof head);
     head &= 0xFFFFFFFFFFFFull;
     int run = 1;
-    while (run < n && (std::memcpy(&next, records + run, 8), (next & 0xFFFFFFFFFFFFull) == head))
+    while (run < n && (std::memcpy(&next, records + run, sizeof next), (next & 0xFFFFFFFFFFFFull) == head))
         ++run;
     consumed = run;
     dataVersion = version;
@@ -447,7 +449,7 @@ int DetailCmperMapMgr<S>::StoreFileRecords(const OLDDETAILREC* records, int n, i
         return 0;
     return AppendFileIncidents(*score, eDetailKey(first.tag, U(first.cmper1), U(first.cmper2), 0, 0),
                                reinterpret_cast<const unsigned char*>(records), static_cast<int>(sizeof(OLDDETAILREC)),
-                               6, run, undoTarget);
+                               kDetailFileKeySize, run, undoTarget);
 }
 
 #define SCV_DETAIL_TRANSFER_MEMBERS(S)                                                                                 \
@@ -485,15 +487,15 @@ int NextDetailFileRecordsAllTags(OLDDETAILREC* out, int max, OLDDETAILREC& curso
     eDocRec* doc = GetCurrentDocumentNumber() > 0 ? eDocList::GetCurrentDocRec(false) : nullptr;
     if (!doc)
         return 0;
-    if (cursor.tag - 1000 < 1) {
-        cursor.tag = 1001;
+    if (cursor.tag - kDetailTagBase < 1) {
+        cursor.tag = kFirstDetailTag;
         cursor.cmper1 = cursor.cmper2 = 0;
         index = -1;
     }
     int filled = 0;
     const DetailTagList& tags = doc->detailTags;
-    while (filled < max && cursor.tag - 1000 < tags.GetSize()) {
-        if (DetailRecMgr* manager = tags.GetPointer(cursor.tag - 1000)->manager)
+    while (filled < max && cursor.tag - kDetailTagBase < tags.GetSize()) {
+        if (DetailRecMgr* manager = tags.GetPointer(cursor.tag - kDetailTagBase)->manager)
             filled += manager->NextFileRecords(out + filled, max - filled, cursor, index);
         if (filled < max) {
             ++cursor.tag;
@@ -551,7 +553,7 @@ void DetailRecMgr::CopyToDocument(int16_t from, int16_t to, int16_t tag, int16_t
 void CopyDetailTagsToDocument(int16_t from, int16_t to, int16_t part) {
     int16_t savedDocument = GetCurrentDocumentNumber();
     SetCurrentDocument(from);
-    for (int16_t tag = NextUsedDetailTag(0); tag != 0 && GetCurrentDocumentNumber() == from;
+    for (int16_t tag = NextUsedDetailTag(kNoTag); tag != kNoTag && GetCurrentDocumentNumber() == from;
          tag = NextUsedDetailTag(tag))
         if (DetailRecMgr* manager = eDocList::FindDetailRecMgr(tag))
             manager->CopyToDocument(from, to, tag, part);
@@ -561,13 +563,13 @@ void CopyDetailTagsToDocument(int16_t from, int16_t to, int16_t part) {
 // Walks over every tag of a document's list (element 0 is never visited).
 
 int DetailTagList::NextFileRecord(OLDDETAILREC& record, int index) const {
-    int k = record.tag - 1000;
-    if (record.tag == 0 || k < 1) {
+    int k = record.tag - kDetailTagBase;
+    if (record.tag == kNoTag || k < 1) {
         k = 1;
         index = -1;
     }
     for (; k < GetSize(); ++k) {
-        record.tag = static_cast<int16_t>(1000 + k);
+        record.tag = static_cast<int16_t>(kDetailTagBase + k);
         if (DetailRecMgr* manager = GetPointer(k)->manager) {
             int next = manager->NextFileRecord(record, index);
             if (next >= 0)
@@ -577,7 +579,7 @@ int DetailTagList::NextFileRecord(OLDDETAILREC& record, int index) const {
         record.cmper1 = record.cmper2 = 0;
     }
     // Past the last tag, so that a further call also finds the end.
-    record.tag = static_cast<int16_t>(1000 + GetSize());
+    record.tag = static_cast<int16_t>(kDetailTagBase + GetSize());
     return -1;
 }
 
@@ -586,8 +588,8 @@ namespace {
 using RecordStep = bool (DetailRecMgr::*)(DetailRec&) const;
 
 bool ForwardRecords(const DetailTagList& tags, DetailRec& record, RecordStep step, bool after) {
-    int k = record.key.tag - 1000;
-    if (record.key.tag == 0 || k < 1) {
+    int k = record.key.tag - kDetailTagBase;
+    if (record.key.tag == kNoTag || k < 1) {
         k = 1;
         record.key.cmper1 = record.key.cmper2 = 0;
         record.key.part = -1;
@@ -595,7 +597,7 @@ bool ForwardRecords(const DetailTagList& tags, DetailRec& record, RecordStep ste
             record.key.inci = -1;
     }
     for (; k < tags.GetSize(); ++k) {
-        record.key.tag = static_cast<int16_t>(1000 + k);
+        record.key.tag = static_cast<int16_t>(kDetailTagBase + k);
         DetailRecMgr* manager = tags.GetPointer(k)->manager;
         if (manager && (manager->*step)(record))
             return true;
@@ -604,7 +606,7 @@ bool ForwardRecords(const DetailTagList& tags, DetailRec& record, RecordStep ste
         if (after)
             record.key.inci = -1;
     }
-    record.key.tag = static_cast<int16_t>(1000 + tags.GetSize());
+    record.key.tag = static_cast<int16_t>(kDetailTagBase + tags.GetSize());
     return false;
 }
 
@@ -620,18 +622,18 @@ bool DetailTagList::NextRecordAfter(DetailRec& record) const {
 
 bool DetailTagList::PreviousRecord(DetailRec& record) const {
     auto enter = [&](int k) {
-        record.key.tag = static_cast<int16_t>(1000 + k);
+        record.key.tag = static_cast<int16_t>(kDetailTagBase + k);
         record.key.cmper1 = record.key.cmper2 = static_cast<int16_t>(0xFFFF);
         record.key.inci = kInciToEnd;
         record.key.part = kInciToEnd;
     };
-    int k = record.key.tag - 1000;
-    if (record.key.tag == 0 || k < 1 || k >= GetSize()) {
+    int k = record.key.tag - kDetailTagBase;
+    if (record.key.tag == kNoTag || k < 1 || k >= GetSize()) {
         k = GetSize() - 1;
         enter(k);
     }
     for (; k >= 1; --k) {
-        if (record.key.tag != 1000 + k)
+        if (record.key.tag != kDetailTagBase + k)
             enter(k);
         DetailRecMgr* manager = GetPointer(k)->manager;
         if (manager && manager->PreviousRecord(record))

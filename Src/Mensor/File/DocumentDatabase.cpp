@@ -5,14 +5,14 @@
 #include "Mensor/File/EditTransactions.h"
 
 int eDocRec::GetOtherStorageClass(int16_t tag) const {
-    if (tag <= 0)
+    if (tag <= kNoTag)
         return -1;
     const OtherTagRecord* r = otherTags.Find(tag);
     return r ? r->GetStorageClass() : -1;
 }
 
 int eDocRec::GetDetailStorageClass(int16_t tag) const {
-    if (static_cast<int16_t>(tag - 1000) <= 0)
+    if (static_cast<int16_t>(tag - kDetailTagBase) <= 0)
         return -1;
     return detailTags.GetStorageClass(tag);
 }
@@ -93,7 +93,7 @@ OtherRecMgr* eDocList::GetOtherRecMgr(int16_t tag) {
 
 MeasSpecListMgr* eDocList::GetMeasSpecListMgr() {
     eDocRec* doc = DocForManagers();
-    OtherTagRecord* r = doc ? doc->otherTags.GetOrCreate(176, &doc->undoList) : nullptr;
+    OtherTagRecord* r = doc ? doc->otherTags.GetOrCreate(OtherTag::MeasureSpec, &doc->undoList) : nullptr;
     return r ? r->measureSpecs : nullptr;
 }
 
@@ -122,7 +122,7 @@ bool eDocList::EndUndoTransaction(bool keepEvenIfEmpty, bool discardRedoTail) {
 namespace {
 void AfterStep(uint32_t position) {
     SetUndoPosition(static_cast<int32_t>(position));
-    SetDocumentDirty(GetSavedStepNumber() == static_cast<int32_t>(position) ? 0 : 2);
+    SetDocumentDirty(GetSavedStepNumber() == static_cast<int32_t>(position) ? kDocumentUnchanged : kDocumentChanged);
 }
 } // namespace
 
@@ -219,7 +219,7 @@ bool eDocList::ClearAllUndoLists() {
 }
 
 void eDocList::RecordSpecialEdit(int32_t kind) {
-    if (UndoRecordingState != 1 || GetCurrentDocumentNumber() <= 0)
+    if (UndoRecordingState != kUndoRecordingOn || GetCurrentDocumentNumber() <= 0)
         return;
     if (eDocRec* doc = GetCurrentDocRec(true))
         doc->undoList.RecordSpecialEdit(SpecialEditUndoRecord(kind));

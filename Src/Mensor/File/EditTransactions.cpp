@@ -245,11 +245,11 @@ int DocUndoInfo::GetCaption(WCHAR* buffer, int length) const {
 
 uint32_t StartEditTransaction(int32_t caption, bool force, int32_t userValue, const UndoContextObject* context,
                               const WCHAR* text) {
-    if (EditRecordingState == -2)
+    if (EditRecordingState == kUndoRecordingBulk)
         return 0;
     NESTUNDO level{0, EditRecordingState};
-    if (EditRecordingState == 1 || force) {
-        EditRecordingState = 1;
+    if (EditRecordingState == kUndoRecordingOn || force) {
+        EditRecordingState = kUndoRecordingOn;
         if (nesting.GetSize() == 0) {
             OpenUndoTransaction(caption, userValue, context, text);
             level.opened = 1;
@@ -260,7 +260,7 @@ uint32_t StartEditTransaction(int32_t caption, bool force, int32_t userValue, co
 }
 
 bool EndEditTransaction(bool keep, bool cutRedo) {
-    if (EditRecordingState == -2)
+    if (EditRecordingState == kUndoRecordingBulk)
         return false;
     int depth = nesting.GetSize();
     if (depth == 0)
@@ -290,7 +290,7 @@ bool EndEditTransaction(bool keep, bool cutRedo) {
 
 void CancelEditTransaction() {
     int depth = nesting.GetSize();
-    if (EditRecordingState == -2 || depth == 0)
+    if (EditRecordingState == kUndoRecordingBulk || depth == 0)
         return;
     NESTUNDO level = nesting.Pop();
     uint32_t n = GetOpenUndoTransactionNumber();
@@ -418,7 +418,7 @@ void RollBackUndoTransaction() {
 }
 
 uint32_t EnsureUndoTransaction() {
-    if (EditRecordingState != 1 || GetOpenUndoTransactionNumber() != 0)
+    if (EditRecordingState != kUndoRecordingOn || GetOpenUndoTransactionNumber() != 0)
         return 0;
     return OpenUndoTransaction(kAutomaticUndoCaption, 0, nullptr, nullptr);
 }

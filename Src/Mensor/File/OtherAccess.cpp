@@ -35,7 +35,7 @@ MeasSpecListMgr* GetMeasSpecListMgr() {
 bool LoadOtherInci(int16_t tag, uint16_t cmper, int16_t inci, void* buffer, int16_t* count) {
     OtherRecClassicMgr* mgr = Classic(tag);
     if (!mgr) {
-        std::memset(buffer, 0, 12);
+        std::memset(buffer, 0, kOtherInciSize);
         return false;
     }
     return mgr->LoadOtherInci(cmper, Part(), inci, buffer, count);
@@ -49,7 +49,7 @@ int LoadOtherIncis(int16_t tag, uint16_t cmper, int16_t inci, int16_t n, void* b
     OtherRecClassicMgr* mgr = Classic(tag);
     if (!mgr) {
         if (n > 0)
-            std::memset(buffer, 0, static_cast<size_t>(n) * 12);
+            std::memset(buffer, 0, static_cast<size_t>(n) * kOtherInciSize);
         return 0;
     }
     return mgr->LoadOtherIncis(cmper, Part(), inci, n, buffer, total);
@@ -240,7 +240,7 @@ bool Walk(eOtherKey& key, int16_t tag, uint16_t cmper, bool forward) {
     OtherRecMgr* mgr = eDocList::GetOtherRecMgr(tag);
     if (!mgr)
         return false;
-    if (key.tag == 0 && key.cmper == 0) {
+    if (key.tag == kNoTag && key.cmper == 0) {
         key.tag = tag;
         key.cmper = static_cast<int16_t>(cmper);
         key.inci = forward ? -1 : kInciToEnd;
@@ -264,12 +264,12 @@ bool PreviousOtherInciOf(eOtherKey& key, int16_t tag, uint16_t cmper) {
 }
 
 bool NextOtherInciAllTags(eOtherKey& key) {
-    if (key.tag == 0) {
-        key.tag = GetNextOtherTagWithRecords(0);
+    if (key.tag == kNoTag) {
+        key.tag = GetNextOtherTagWithRecords(kNoTag);
         key.cmper = 0;
         key.inci = -1;
     }
-    while (key.tag != 0) {
+    while (key.tag != kNoTag) {
         OtherRecMgr* mgr = eDocList::GetOtherRecMgr(key.tag);
         if (mgr && mgr->NextOtherInci(0, Part(), key))
             return true;
@@ -281,12 +281,12 @@ bool NextOtherInciAllTags(eOtherKey& key) {
 }
 
 bool PreviousOtherInciAllTags(eOtherKey& key) {
-    if (key.tag == 0) {
+    if (key.tag == kNoTag) {
         key.tag = GetPreviousOtherTagWithRecords(0x7FFF);
         key.cmper = static_cast<int16_t>(0xFFFF);
         key.inci = kInciToEnd;
     }
-    while (key.tag != 0) {
+    while (key.tag != kNoTag) {
         OtherRecMgr* mgr = eDocList::GetOtherRecMgr(key.tag);
         if (mgr && mgr->PreviousOtherInci(0, Part(), key))
             return true;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 namespace {
@@ -33,21 +34,26 @@ bool IsOtherTag(int tag) {
     return tag >= kFirstOtherTag && tag <= kLastOtherTag;
 }
 
-// Applies a field layout to one 12-byte incident (and its mask); false when the layout asks for the record's
-// own routine (code -1).
+// Applies a field layout to one incident (and its mask); false when the layout asks for the record's own
+// routine.
 bool SwapIncident(const FIELDLAYOUT* layout, unsigned char* bytes, unsigned char* mask) {
     if (!layout)
         return true;
     int offset = 0;
-    for (int k = 0; k < layout->count && k < 12; ++k) {
+    for (int k = 0; k < layout->count && k < static_cast<int>(std::size(layout->kinds)); ++k) {
         int32_t code = layout->kinds[k];
-        int size = code == 1 ? 1 : code == 2 ? 2 : code == 4 ? 4 : code == 6 ? 2 : code == 7 ? 10 : 0;
-        if (code == -1)
+        int size = code == kFieldByte       ? 1
+                   : code == kFieldWord     ? 2
+                   : code == kFieldLong     ? 4
+                   : code == kFieldTwoBytes ? 2
+                   : code == kFieldTenBytes ? 10
+                                            : 0;
+        if (code == kFieldOwnRoutine)
             return false;
-        if (size == 0 || offset + size > 12)
+        if (size == 0 || offset + size > kOtherInciSize)
             break;
-        if (code == 2 || code == 4) {
-            auto swap = code == 2 ? Swap16 : Swap32;
+        if (code == kFieldWord || code == kFieldLong) {
+            auto swap = code == kFieldWord ? Swap16 : Swap32;
             swap(bytes + offset);
             if (mask)
                 swap(mask + offset);
@@ -57,7 +63,7 @@ bool SwapIncident(const FIELDLAYOUT* layout, unsigned char* bytes, unsigned char
     return true;
 }
 
-// Words of tag 164 records of data versions up to 0x11000229: two halves of 33 words whose word 28 is
+// Words of OtherTag::MeasNumbRegion records of data versions up to 0x11000229: two halves of 33 words whose word 28 is
 // two characters, then words 66-70 and 95-97.
 void SwapOldMeasureNumberRegion(unsigned char* bytes, int32_t length) {
     auto word = [&](int w) {
@@ -222,7 +228,7 @@ int OtherRec::StoreInDocument(int32_t version) const {
         return 0;
     eOtherKey at = key;
     at.inci = 0;
-    int n = length / 12;
+    int n = length / kOtherInciSize;
     if (mask) {
         auto* partial = dynamic_cast<OtherCmperMapPartialSharedMgr*>(manager);
         if (!partial)
@@ -262,7 +268,7 @@ template <int S> int OtherCmperMapMgr<S>::NextFileRecord(OLDOTHERREC& record, in
         else
             score = unit->Score();
         if (score && i + 1 < score->CountIncis()) {
-            std::memcpy(record.inci, score->GetInciPointer(i + 1), 12);
+            std::memcpy(record.inci, score->GetInciPointer(i + 1), kOtherInciSize);
             return i + 1;
         }
         i = -1;
@@ -453,12 +459,13 @@ int OtherCmperMapMgr<S>::NextFileRecords(OLDOTHERREC* out, int max, OLDOTHERREC&
         cursor.cmper = static_cast<int16_t>(k);
         int take = std::min(count - (i + 1), max - filled);
         if (take > 0) {
-            const unsigned char* source = score->Bytes() + 12 * (i + 1);
+            const unsigned char* source = score->Bytes() + kOtherInciSize * (i + 1);
             unsigned char* target = reinterpret_cast<unsigned char*>(out + filled);
             int16_t head[2] = {static_cast<int16_t>(k), cursor.tag};
             for (int r = 0; r < take; ++r) {
-                std::memcpy(target + 16 * r, head, 4);
-                std::memcpy(target + 16 * r + 4, source + 12 * r, 12);
+                std::memcpy(target + kFileRecordSize * r, head, kOtherFileKeySize);
+                std::memcpy(target + kFileRecordSize * r + kOtherFileKeySize, source + kOtherInciSize * r,
+                            kOtherInciSize);
             }
             filled += take;
             i += take;
@@ -482,9 +489,10 @@ int OtherCmperMapMgr<S>::StoreFileRecords(const OLDOTHERREC* records, int n, int
     int16_t cmper = records[0].cmper;
     // Cmper and tag side by side: one comparison per record.
     uint32_t head, next;
-    std::memcpy(&head, records, 4);
+    static_assert(sizeof head == kOtherFileKeySize);
+    std::memcpy(&head, records, kOtherFileKeySize);
     int run = 1;
-    while (run < n && (std::memcpy(&next, records + run, 4), next == head))
+    while (run < n && (std::memcpy(&next, records + run, kOtherFileKeySize), next == head))
         ++run;
     consumed = run;
     Touch();
@@ -502,7 +510,7 @@ int OtherCmperMapMgr<S>::StoreFileRecords(const OLDOTHERREC* records, int n, int
     if (!score)
         return 0;
     return AppendFileIncidents(*score, eOtherKey(tag, U(cmper), 0, 0), reinterpret_cast<const unsigned char*>(records),
-                               static_cast<int>(sizeof(OLDOTHERREC)), 4, run, undoTarget);
+                               static_cast<int>(sizeof(OLDOTHERREC)), kOtherFileKeySize, run, undoTarget);
 }
 
 #define SCV_OTHER_BLOCK_MEMBERS(S)                                                                                     \
@@ -532,16 +540,17 @@ void OtherRecMgr::ByteSwapOtherBlock(OtherRec& block, int32_t version1, int32_t 
     Swap16(&block.key.part);
     if (!block.data)
         return;
-    int n = block.length / 12;
+    int n = block.length / kOtherInciSize;
     int first = 0, last = n - 1;
     if (!(flags & 0x8000))
         first = last = static_cast<int>(flags & 0xFFFF);
     for (int i = first; i <= last && i < n; ++i) {
         const FIELDLAYOUT* layout =
             GetOtherFieldLayout(block.key.tag, U(block.key.cmper), static_cast<int16_t>(i), version1, version2);
-        if (SwapIncident(layout, block.data + 12 * i, block.mask ? block.mask + 12 * i : nullptr))
+        if (SwapIncident(layout, block.data + kOtherInciSize * i,
+                         block.mask ? block.mask + kOtherInciSize * i : nullptr))
             continue;
-        if (block.key.tag == 164) {
+        if (block.key.tag == OtherTag::MeasNumbRegion) {
             if (static_cast<uint32_t>(version1) > 0x11000229u)
                 Subsystem<DrawingServices>().SwapMeasureNumberRegion(block.data, block.length);
             else
@@ -557,7 +566,7 @@ int NextOtherFileRecordAllTags(OLDOTHERREC& record, int inci) {
     eDocRec* doc = eDocList::GetCurrentDocRec(false);
     if (!doc)
         return -1;
-    if (record.tag <= 0) {
+    if (record.tag <= kNoTag) {
         record.tag = 1;
         inci = -1;
     }
@@ -580,7 +589,7 @@ int NextOtherFileRecordsAllTags(OLDOTHERREC* out, int max, OLDOTHERREC& cursor, 
     eDocRec* doc = eDocList::GetCurrentDocRec(false);
     if (!doc)
         return 0;
-    if (cursor.tag <= 0) {
+    if (cursor.tag <= kNoTag) {
         cursor.tag = 1;
         cursor.cmper = 0;
         inci = -1;
@@ -606,7 +615,7 @@ bool ForwardAllTags(OtherRec& block, BlockStep step, bool after) {
     eDocRec* doc = eDocList::GetCurrentDocRec(false);
     if (!doc)
         return false;
-    if (block.key.tag <= 0) {
+    if (block.key.tag <= kNoTag) {
         block.key.tag = 1;
         block.key.cmper = 0;
         block.key.part = -1;
@@ -647,7 +656,7 @@ bool PreviousOtherBlockAllTags(OtherRec& block) {
         block.key.inci = kInciToEnd;
         block.key.part = kInciToEnd;
     };
-    if (block.key.tag <= 0 || block.key.tag >= doc->otherTags.GetSize())
+    if (block.key.tag <= kNoTag || block.key.tag >= doc->otherTags.GetSize())
         enter(doc->otherTags.GetSize() - 1);
     for (int t = block.key.tag; t >= 1; --t) {
         if (t != block.key.tag)
@@ -668,7 +677,7 @@ void ByteSwapOtherRec(OLDOTHERREC& record, int32_t version1, int32_t version2, i
     Swap16(&record.tag);
     int16_t tag = OldOtherTagToNew(record.tag);
     record.tag = tag;
-    if (tag == 0)
+    if (tag == kNoTag)
         return;
     int index = inci;
     if (inci == 0xFFFF) {
@@ -699,7 +708,7 @@ int StoreOtherFileRec(const OLDOTHERREC& record, int32_t version) {
         return -1;
     if (manager->GetSharing() == kSharingMeasureSpec)
         return static_cast<MeasSpecListMgr*>(manager)->StoreFromFile(eOtherKey(record.tag, U(record.cmper), 0, 0),
-                                                                     record.inci, 12, version);
+                                                                     record.inci, kOtherInciSize, version);
     auto* classic = static_cast<OtherRecClassicMgr*>(manager);
     int inci =
         classic->InsertOtherInci(eOtherKey(record.tag, U(record.cmper), 0, -1), record.inci, classic->GetUndoTarget());

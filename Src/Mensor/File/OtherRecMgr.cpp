@@ -28,7 +28,7 @@ int CompareOtherUndoReplay(const OtherUndoRecord& a, const OtherUndoRecord& b) {
         return U(a.key.cmper) < U(b.key.cmper) ? -1 : 1;
     if (a.key.part != b.key.part)
         return a.key.part < b.key.part ? -1 : 1;
-    if (a.key.tag == 176)
+    if (a.key.tag == OtherTag::MeasureSpec)
         return 0;
     if (a.OverrideLayerFlag != b.OverrideLayerFlag)
         return a.OverrideLayerFlag < b.OverrideLayerFlag ? -1 : 1;
@@ -51,9 +51,9 @@ void OtherRecClassicMgr::LoadOtherIncisToList(uint16_t cmper, int16_t part, SCVL
     out.SetSize(0, false);
     SCVLIST<unsigned char> bytes;
     SnapshotOtherCmper(cmper, part, bytes);
-    int n = bytes.GetSize() / 12;
+    int n = bytes.GetSize() / kOtherInciSize;
     if (n > 0 && out.SetSize(n, true))
-        std::memcpy(out.GetPointer(0), bytes.GetPointer(0), static_cast<size_t>(n) * 12);
+        std::memcpy(out.GetPointer(0), bytes.GetPointer(0), static_cast<size_t>(n) * kOtherInciSize);
 }
 
 int OtherRecClassicMgr::InsertOtherIncis(const eOtherKey& key, int n, const void* data, UndoTransactionList* undo) {
@@ -65,7 +65,7 @@ int OtherRecClassicMgr::InsertOtherIncis(const eOtherKey& key, int n, const void
         eOtherKey at = key;
         if (key.inci >= 0)
             at.inci = static_cast<int16_t>(key.inci + k);
-        int pos = InsertOtherInci(at, src ? src + 12 * k : nullptr, undo);
+        int pos = InsertOtherInci(at, src ? src + kOtherInciSize * k : nullptr, undo);
         if (k == 0)
             first = pos;
     }
@@ -80,14 +80,14 @@ bool OtherRecClassicMgr::SaveOtherIncis(const eOtherKey& key, int n, const void*
     for (int k = 0; k < n; ++k) {
         eOtherKey at = key;
         at.inci = static_cast<int16_t>(key.inci + k);
-        ok = SaveOtherInci(at, src ? src + 12 * k : nullptr, undo) && ok;
+        ok = SaveOtherInci(at, src ? src + kOtherInciSize * k : nullptr, undo) && ok;
     }
     return ok;
 }
 
 bool OtherRecClassicMgr::SaveOtherIncisFromBuffer(const eOtherKey& key, const SCVLIST<unsigned char>& bytes,
                                                   UndoTransactionList* undo) {
-    int n = bytes.GetSize() / 12;
+    int n = bytes.GetSize() / kOtherInciSize;
     return SaveOtherIncis(key, n, n ? bytes.GetPointer(0) : nullptr, undo);
 }
 
@@ -246,7 +246,7 @@ bool OtherCmperMapMgr<S>::LoadOtherInci(uint16_t cmper, int16_t part, int16_t in
             found = list->LoadInci(inci, out, count);
     }
     if (!found)
-        std::memset(out, 0, 12);
+        std::memset(out, 0, kOtherInciSize);
     return found;
 }
 
@@ -262,7 +262,7 @@ int OtherCmperMapMgr<S>::LoadOtherIncis(uint16_t cmper, int16_t part, int16_t in
             read = list->LoadIncis(inci, n, out, total);
     }
     if (read == 0 && n > 0)
-        std::memset(out, 0, static_cast<size_t>(n) * 12);
+        std::memset(out, 0, static_cast<size_t>(n) * kOtherInciSize);
     return read;
 }
 
@@ -463,20 +463,20 @@ int OtherCmperMapMgr<S>::CopyOtherInci(int16_t tag, uint16_t cmper, int16_t inci
     Unit* target = map.Find(to);
     eOtherKey at(tag, to, part, -1);
     if constexpr (S == kSharingShared) {
-        unsigned char inc[12];
+        unsigned char inc[kOtherInciSize];
         if (!source->LoadInci(inci, inc, nullptr))
             return -1;
         return target->InsertInci(KeyAt(at, -1, 0), 0, inc, undo);
     } else if constexpr (S == kSharingUnshared) {
         const OtherInciList* src = source->Part(part);
-        unsigned char inc[12];
+        unsigned char inc[kOtherInciSize];
         if (!src || !src->LoadInci(inci, inc, nullptr))
             return -1;
         OtherInciList* dst = target->GrowToPart(part);
         return dst ? dst->InsertInci(at, 0, inc, undo) : -1;
     } else {
         const OtherInciList* score = source->Score();
-        unsigned char inc[12];
+        unsigned char inc[kOtherInciSize];
         if (!score || !score->LoadInci(inci, inc, nullptr))
             return -1;
         if (!target->GrowToPart(0))
@@ -631,7 +631,7 @@ bool OtherCmperMapPartialSharedMgr::LoadOtherInciMask(uint16_t cmper, int16_t pa
     const Unit* unit = map.Find(cmper);
     bool found = unit && unit->LoadMaskInci(part, inci, out, count);
     if (!found)
-        std::memset(out, 0, 12);
+        std::memset(out, 0, kOtherInciSize);
     return found;
 }
 
@@ -640,7 +640,7 @@ int OtherCmperMapPartialSharedMgr::LoadOtherIncisMask(uint16_t cmper, int16_t pa
     const Unit* unit = map.Find(cmper);
     int read = unit ? unit->LoadMaskIncis(part, inci, n, out, total) : 0;
     if (read == 0 && n > 0)
-        std::memset(out, 0, static_cast<size_t>(n) * 12);
+        std::memset(out, 0, static_cast<size_t>(n) * kOtherInciSize);
     return read;
 }
 
@@ -650,7 +650,7 @@ void OtherCmperMapPartialSharedMgr::LoadOtherMasksToList(uint16_t cmper, int16_t
     const OtherInciList* masks = unit ? unit->MaskListOf(part) : nullptr;
     int n = masks ? masks->CountIncis() : 0;
     if (n > 0 && out.SetSize(n, true))
-        std::memcpy(out.GetPointer(0), masks->Bytes(), static_cast<size_t>(n) * 12);
+        std::memcpy(out.GetPointer(0), masks->Bytes(), static_cast<size_t>(n) * kOtherInciSize);
 }
 
 bool OtherCmperMapPartialSharedMgr::SaveOtherInciMask(const eOtherKey& key, const void* mask,
@@ -673,7 +673,7 @@ bool OtherCmperMapPartialSharedMgr::SaveOtherIncisRaw(const eOtherKey& key, int 
     const unsigned char* src = static_cast<const unsigned char*>(data);
     bool ok = unit != nullptr;
     for (int k = 0; ok && k < n; ++k)
-        ok = unit->SaveRaw(KeyAt(key, key.inci + k, key.part), 0, src ? src + 12 * k : nullptr, undo);
+        ok = unit->SaveRaw(KeyAt(key, key.inci + k, key.part), 0, src ? src + kOtherInciSize * k : nullptr, undo);
     return ok;
 }
 
@@ -687,7 +687,7 @@ bool OtherCmperMapPartialSharedMgr::SaveOtherIncisMaskRaw(const eOtherKey& key, 
     const unsigned char* src = static_cast<const unsigned char*>(data);
     bool ok = unit != nullptr;
     for (int k = 0; ok && k < n; ++k)
-        ok = unit->SaveRaw(KeyAt(key, key.inci + k, key.part), 1, src ? src + 12 * k : nullptr, undo);
+        ok = unit->SaveRaw(KeyAt(key, key.inci + k, key.part), 1, src ? src + kOtherInciSize * k : nullptr, undo);
     return ok;
 }
 
@@ -715,7 +715,7 @@ int OtherCmperMapPartialSharedMgr::InsertOtherIncisMask(const eOtherKey& key, in
         eOtherKey at = key;
         if (key.inci >= 0)
             at.inci = static_cast<int16_t>(key.inci + k);
-        int pos = InsertOtherInciMask(at, src ? src + 12 * k : nullptr, undo);
+        int pos = InsertOtherInciMask(at, src ? src + kOtherInciSize * k : nullptr, undo);
         if (k == 0)
             first = pos;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Record managers of the Others tags: one per tag and document, holding every record of the tag by cmper in
-// the storage class fixed for the tag (shared, unshared, partially shared; the measure-spec list of tag 176
-// has a manager of its own).
+// the storage class fixed for the tag (shared, unshared, partially shared; the measure-spec list of
+// OtherTag::MeasureSpec has a manager of its own).
 
 #include "Mensor/File/CmperMap.h"
 #include "Mensor/File/IncidentLists.h"
@@ -17,9 +17,9 @@ class MeasSpecListMgr;
 constexpr int32_t kCurrentDataVersion = 0x11000292;
 
 struct OTHERINCI {
-    unsigned char bytes[12];
+    unsigned char bytes[kOtherInciSize];
 };
-static_assert(sizeof(OTHERINCI) == 12);
+static_assert(sizeof(OTHERINCI) == kOtherInciSize);
 
 // A cmper and the list a read of one part takes its incidents from.
 struct OtherPlainList {

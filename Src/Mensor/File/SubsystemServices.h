@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-// Page, system and staff layout: the fields of the measure records (Others tag 176) that the database keeps.
+// Page, system and staff layout: the fields of the measure records (OtherTag::MeasureSpec) that the database keeps.
 class LayoutServices {
 public:
     virtual ~LayoutServices() = default;
@@ -27,7 +27,7 @@ public:
     virtual void ResetDrawingCache() {}
     // After an undo or redo step: the placed graphics of the current document are drawn again.
     virtual void RefreshPlacedGraphics() {}
-    // Swaps the words of a measure-number region record (Others tag 164) in the current layout, in place.
+    // Swaps the words of a measure-number region record (OtherTag::MeasNumbRegion) in the current layout, in place.
     virtual void SwapMeasureNumberRegion(unsigned char* /*record*/, int32_t /*length*/) {}
 };
 

@@ -6,52 +6,13 @@
 #include <new>
 
 int OtherTagSharing(int tag) {
-    switch (tag) {
-    case 122:
-    case 147:
-    case 152:
-    case 159:
-    case 175:
-    case 187:
-    case 223:
-    case 233:
-    case 288:
-    case 289:
-    case 323:
-        return kSharingUnshared;
-    case 176:
-        return kSharingMeasureSpec;
-    case 177:
-    case 179:
-    case 180:
-    case 181:
-    case 182:
-    case 188:
-    case 189:
-    case 194:
-    case 203:
-    case 204:
-    case 207:
-    case 209:
-    case 210:
-    case 211:
-    case 212:
-    case 217:
-    case 243:
-        return kSharingPartial;
-    default:
-        return kSharingShared;
-    }
+    const RecordTagRow* row = FindOtherTagRow(tag);
+    return row ? row->sharing : kSharingShared;
 }
 
 int DetailTagSharing(int tag) {
-    if ((tag >= 1009 && tag <= 1018) || tag == 1031 || (tag >= 1048 && tag <= 1050) || tag == 1052 || tag == 1053 ||
-        tag == 1055 || tag == 1056 || tag == 1058 || tag == 1059 || tag == 1072 || tag == 1104 ||
-        (tag >= 1106 && tag <= 1108))
-        return kSharingPartial;
-    if (tag == 1030 || tag == 1040 || tag == 1057 || (tag >= 1091 && tag <= 1099))
-        return kSharingUnshared;
-    return kSharingShared;
+    const RecordTagRow* row = FindDetailTagRow(tag);
+    return row ? row->sharing : kSharingShared;
 }
 
 // Others tag records.
@@ -80,7 +41,7 @@ OtherTagRecord::~OtherTagRecord() {
 }
 
 void OtherTagRecord::CreateManager(int16_t t, UndoTransactionList* undo) {
-    if (manager || t == 0)
+    if (manager || t == kNoTag)
         return;
     tag = t;
     switch (OtherTagSharing(t)) {
@@ -121,7 +82,7 @@ int32_t OtherTagRecord::GetSlackBytes() const {
 }
 
 OtherTagRecord* OtherTagList::Grow(int16_t tag, UndoTransactionList* undo) {
-    if (tag <= 0)
+    if (tag <= kNoTag)
         return nullptr;
     int old = GetSize();
     if (tag >= old) {
@@ -134,7 +95,7 @@ OtherTagRecord* OtherTagList::Grow(int16_t tag, UndoTransactionList* undo) {
 }
 
 const OtherTagRecord* OtherTagList::Find(int16_t tag) const {
-    return tag > 0 && tag < GetSize() ? GetPointer(tag) : nullptr;
+    return tag > kNoTag && tag < GetSize() ? GetPointer(tag) : nullptr;
 }
 
 int32_t OtherTagList::GetBytesInUse() const {
@@ -189,7 +150,7 @@ DetailTagRecord::~DetailTagRecord() {
 }
 
 void DetailTagRecord::CreateManager(int16_t t, UndoTransactionList* undo) {
-    if (manager || t == 0)
+    if (manager || t == kNoTag)
         return;
     tag = t;
     switch (DetailTagSharing(t)) {
@@ -223,7 +184,7 @@ int32_t DetailTagRecord::GetSlackBytes() const {
 }
 
 DetailRecMgr* DetailTagList::Grow(int16_t tag, UndoTransactionList* undo) {
-    int k = static_cast<int16_t>(tag - 1000);
+    int k = static_cast<int16_t>(tag - kDetailTagBase);
     if (k < 0)
         return nullptr;
     int old = GetSize();
@@ -231,13 +192,13 @@ DetailRecMgr* DetailTagList::Grow(int16_t tag, UndoTransactionList* undo) {
         if (!SetSize(k + 1, false))
             return nullptr;
         for (int i = old; i <= k; ++i)
-            GetPointer(i)->CreateManager(static_cast<int16_t>(1000 + i), undo);
+            GetPointer(i)->CreateManager(static_cast<int16_t>(kDetailTagBase + i), undo);
     }
     return GetPointer(k)->manager;
 }
 
 DetailRecMgr* DetailTagList::GetManager(int16_t tag) const {
-    int k = static_cast<int16_t>(tag - 1000);
+    int k = static_cast<int16_t>(tag - kDetailTagBase);
     if (k < 1 || k >= GetSize())
         return nullptr;
     return GetPointer(k)->manager;
@@ -254,23 +215,23 @@ int DetailTagList::GetStorageClass(int16_t tag) const {
 }
 
 int16_t DetailTagList::NextUsedTag(int16_t tag) const {
-    int start = tag < 1000 ? 1 : tag - 1000 + 1;
+    int start = tag < kDetailTagBase ? 1 : tag - kDetailTagBase + 1;
     for (int k = start; k < GetSize(); ++k) {
         DetailRecMgr* m = GetPointer(k)->manager;
         if (m && m->HasRecords())
-            return static_cast<int16_t>(1000 + k);
+            return static_cast<int16_t>(kDetailTagBase + k);
     }
     return 0;
 }
 
 int16_t DetailTagList::PreviousUsedTag(int16_t tag) const {
-    int start = tag - 1000 - 1;
+    int start = tag - kDetailTagBase - 1;
     if (start >= GetSize())
         start = GetSize() - 1;
     for (int k = start; k >= 1; --k) {
         DetailRecMgr* m = GetPointer(k)->manager;
         if (m && m->HasRecords())
-            return static_cast<int16_t>(1000 + k);
+            return static_cast<int16_t>(kDetailTagBase + k);
     }
     return 0;
 }

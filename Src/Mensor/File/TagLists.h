@@ -37,7 +37,7 @@ class OtherTagList : public eDatabaseObject, public SCVLIST<OtherTagRecord> {
 public:
     // Grows the list to the tag, creating the managers of every new slot but slot 0; null for tag 0.
     OtherTagRecord* GetOrCreate(int16_t tag, UndoTransactionList* undo) {
-        return tag > 0 && tag < GetSize() ? GetPointer(tag) : Grow(tag, undo);
+        return tag > kNoTag && tag < GetSize() ? GetPointer(tag) : Grow(tag, undo);
     }
     OtherRecMgr* GetOrCreateManager(int16_t tag, UndoTransactionList* undo) {
         OtherTagRecord* r = GetOrCreate(tag, undo);
@@ -79,11 +79,11 @@ public:
     int16_t tag = 0;
 };
 
-// Index = tag - 1000; element 0 (tag 1000) is used by no record but gets a manager like any new element.
+// Index = tag - kDetailTagBase; element 0 is used by no record but gets a manager like any new element.
 class DetailTagList : public eDatabaseObject, public SCVLIST<DetailTagRecord> {
 public:
     DetailRecMgr* GetOrCreateManager(int16_t tag, UndoTransactionList* undo) {
-        int k = static_cast<int16_t>(tag - 1000);
+        int k = static_cast<int16_t>(tag - kDetailTagBase);
         return k >= 0 && k < GetSize() ? GetPointer(k)->manager : Grow(tag, undo);
     }
     DetailRecMgr* GetManager(int16_t tag) const;

@@ -2,6 +2,7 @@
 
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentDatabase.h"
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UndoTransactions.h"
 #include "Mensor/File/UpgradeDriver.h"
@@ -38,7 +39,7 @@ bool TextNumberRecord::SetText(uint16_t tag, uint16_t n, const ScvStringUTF8& fr
         bool recorded = isNew ? undo->RecordTextChange(kUndoCreate, tag, n, &fresh, nullptr)
                               : undo->RecordTextChange(kUndoModify, tag, n, &text, &fresh);
         if (recorded)
-            SetDocumentDirty(2);
+            SetDocumentDirty(kDocumentChanged);
     }
     text = fresh;
     return true;
@@ -61,7 +62,7 @@ uint16_t TextNumberRecord::AppendText(uint16_t tag, uint16_t n, const char* add,
     // A text that the append created is recorded as created, so that undo removes it again.
     if (undo && (isNew ? undo->RecordTextChange(kUndoCreate, tag, n, &text, nullptr)
                        : undo->RecordTextChange(kUndoModify, tag, n, &before, &text)))
-        SetDocumentDirty(2);
+        SetDocumentDirty(kDocumentChanged);
     return first;
 }
 
@@ -148,7 +149,7 @@ uint16_t TextNumberList::Append(const ScvStringUTF8& text, uint16_t tag, UndoTra
         return 0;
     if (undo) {
         undo->RecordTextChange(kUndoCreate, tag, n, &text, nullptr);
-        SetDocumentDirty(2);
+        SetDocumentDirty(kDocumentChanged);
     }
     return n;
 }
@@ -201,7 +202,7 @@ bool TextNumberList::Delete(uint16_t tag, uint16_t number, UndoTransactionList* 
         return false;
     if (undo) {
         undo->RecordTextChange(kUndoDelete, tag, number, &GetPointer(i)->text, nullptr);
-        SetDocumentDirty(2);
+        SetDocumentDirty(kDocumentChanged);
     }
     RemoveAt(i, false);
     return true;
@@ -255,24 +256,24 @@ int32_t TextNumberList::GetSlackBytes() const {
 TextNumberList* TextTagList::EnsureTag(uint16_t tag) {
     if (!IsStoredTextTag(tag))
         return nullptr;
-    int index = tag - 2000;
+    int index = tag - kTextTagBase;
     int old = GetSize();
     if (index >= old) {
         if (!SetSize(index + 1, false))
             return nullptr;
         for (int i = old; i <= index; ++i)
-            GetPointer(i)->tag = static_cast<int16_t>(2000 + i);
+            GetPointer(i)->tag = static_cast<int16_t>(kTextTagBase + i);
     }
     return &GetPointer(index)->numbers;
 }
 
 TextNumberList* TextTagList::Numbers(uint16_t tag) {
-    TextTagRecord* r = IsStoredTextTag(tag) ? GetPointer(tag - 2000) : nullptr;
+    TextTagRecord* r = IsStoredTextTag(tag) ? GetPointer(tag - kTextTagBase) : nullptr;
     return r ? &r->numbers : nullptr;
 }
 
 const TextNumberList* TextTagList::Numbers(uint16_t tag) const {
-    const TextTagRecord* r = IsStoredTextTag(tag) ? GetPointer(tag - 2000) : nullptr;
+    const TextTagRecord* r = IsStoredTextTag(tag) ? GetPointer(tag - kTextTagBase) : nullptr;
     return r ? &r->numbers : nullptr;
 }
 
@@ -388,11 +389,8 @@ eDocRec* Doc(bool growing) {
 } // namespace
 
 uint32_t TextConversionVersion(uint16_t tag) {
-    if (tag >= 2001 && tag <= 2007)
-        return 0x1100021B;
-    if (tag == 2008)
-        return 0x1100003F;
-    return 0xFFFFFFFF;
+    const TextTagRow* row = FindTextTagRow(tag);
+    return row ? row->conversionVersion : kAlwaysConvertedText;
 }
 
 bool LoadText(uint16_t tag, uint16_t number, ScvString& out) {

@@ -162,8 +162,7 @@ void ApplyText(TextTagList& texts, const TextUndoRecord& r, bool undo) {
     default:
         return;
     }
-    if (r.tag == 2004)
-        UndoChangeSummary::Set(32);
+    UndoChangeSummary::SetForText(r.tag, r.kind);
 }
 } // namespace
 
@@ -260,7 +259,7 @@ void PresetUndoRecordList::Redo(eDocRec& doc, int32_t& counter) const {
 
 bool UndoTransactionList::RecordTextChange(int kind, uint16_t tag, uint16_t number, const ScvStringUTF8* first,
                                            const ScvStringUTF8* second) {
-    if (UndoRecordingState != 1)
+    if (UndoRecordingState != kUndoRecordingOn)
         return true;
     if (kind == kUndoModify && first && second && ScvStringsEqual(*first, *second))
         return false;
@@ -275,7 +274,7 @@ bool UndoTransactionList::RecordTextChange(int kind, uint16_t tag, uint16_t numb
 }
 
 bool UndoTransactionList::RecordFileChange(bool preset, const FileUndoRecord& record) {
-    if (UndoRecordingState != 1)
+    if (UndoRecordingState != kUndoRecordingOn)
         return true;
     if (record.kind == kUndoModify && SameFile(record.first, record.second))
         return false;

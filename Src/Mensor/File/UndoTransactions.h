@@ -6,8 +6,10 @@
 #include "Mensor/File/DatabaseObject.h"
 #include "Mensor/File/EntryStore.h"
 #include "Mensor/File/RecordKeys.h"
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/File/UndoState.h"
 #include "Mensor/File/UndoStoreRecords.h"
+#include "Mensor/File/UndoSummaryFlags.h"
 #include "Mensor/Util/ScvList.h"
 #include "Mensor/Util/ScvUString.h"
 
@@ -65,13 +67,13 @@ public:
     UndoBuffer(const void* bytes, int length);
 };
 
-// One changed Others incident (or measure data of tag 176: 26 or 8 bytes). Absent states are zeros.
+// One changed Others incident (or measure data of OtherTag::MeasureSpec: 26 or 8 bytes). Absent states are zeros.
 // The layer flag names the list of a partially shared record: 0 the value list, 1 the mask list. States of up
 // to 12 bytes are held in the record itself, longer ones in a block of their own whose address takes the place
 // of the inline states. A step holds one record per changed incident, so the record is kept to 36 bytes.
 class OtherUndoRecord {
 public:
-    static constexpr int kInline = 12;
+    static constexpr int kInline = kOtherInciSize;
     static constexpr int kMaxLength = 28;
 
     OtherUndoRecord() = default;
@@ -126,8 +128,8 @@ private:
 static_assert(sizeof(OtherUndoRecord) == 36);
 
 struct DetailUndoRecord {
-    int16_t first[5];
-    int16_t second[5];
+    int16_t first[kDetailInciWords];
+    int16_t second[kDetailInciWords];
     eDetailKey key;
     int32_t kind;
     uint8_t OverrideLayerFlag;
@@ -138,6 +140,15 @@ struct EntryUndoRecord {
     ScvEntry second;
     int32_t number = 0;
     int32_t kind = 0;
+};
+
+// Kinds of special edits: the document options changed, playback data invalidated (in part or wholly), and a
+// flag of the change summary.
+enum SpecialEditKind : int32_t {
+    kSpecialEditOptions = 1,
+    kSpecialEditPlayback = 3,
+    kSpecialEditPlaybackFully = 4,
+    kSpecialEditSummary = 5,
 };
 
 class SpecialEditUndoRecord {
@@ -273,7 +284,8 @@ public:
     // True while recording is on and a step of another document is open: a change to a recorded tag would
     // then be refused.
     bool RefusesChanges() const {
-        return UndoRecordingState == 1 && UndoOpenState::number != 0 && UndoOpenState::document != document;
+        return UndoRecordingState == kUndoRecordingOn && UndoOpenState::number != 0 &&
+               UndoOpenState::document != document;
     }
 
     bool RecordOtherChange(int kind, const eOtherKey& key, uint8_t layer, int32_t length, const void* first,
@@ -337,11 +349,15 @@ private:
     static void EndPendingStep();
 };
 
-// Change summary left by undo and redo: 37 flags set by the records replayed.
+// Change summary left by undo and redo: the flags (UndoSummaryFlags.h) set by the records replayed.
 namespace UndoChangeSummary {
 void Clear();
 void Set(int index);
 bool Get(int index);
+// Sets what replaying a record of the tag (of this kind, at this cmper) sets, as the tag's table line says.
+void SetForOther(int tag, uint16_t cmper, int kind);
+void SetForDetail(int tag, int kind);
+void SetForText(int tag, int kind);
 bool AffectsInstrumentSetup();
 bool AffectsPlayback(bool& full);
 bool AffectsStaffsOrDetails();

@@ -14,7 +14,7 @@ kvLib::kvFile& OpenDataFile(kvLib::kvFile& file, const ScvString& name, int fold
     file = kvLib::kvFile(WideToAnsi(path).c_str());
     if (noDefault || createMissing) {
         bool missing = !file.Exists(true);
-        if (missing && createMissing && !noDefault && (folderKind == 20 || folderKind == 21))
+        if (missing && createMissing && !noDefault && (folderKind == kFolderConfigFiles || folderKind == kFolderKind21))
             CreateDataFileFromDefault(folderKind, file);
     }
     return file;

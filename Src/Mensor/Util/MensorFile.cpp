@@ -78,12 +78,12 @@ int MENSORFILE::Open(int mode) {
     if (mode < 0 || mode > 2) {
         handle = INVALID_HANDLE_VALUE;
         SetLastError(ERROR_INVALID_PARAMETER);
-        return StoreError(-2);
+        return StoreError(MensorError::CannotOpen);
     }
     const Mode& m = modes[mode];
     handle = CreateFileW(path, m.access, m.share, nullptr, m.disposition,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    return handle == INVALID_HANDLE_VALUE ? StoreError(-2) : 0;
+    return handle == INVALID_HANDLE_VALUE ? StoreError(MensorError::CannotOpen) : 0;
 }
 
 int MENSORFILE::Close() {
@@ -94,14 +94,14 @@ int MENSORFILE::Close() {
     if (win32Error == 0) // the first cause is kept
         win32Error = GetLastError();
     handle = nullptr;
-    lastError = -6;
-    return -6;
+    lastError = MensorError::CannotClose;
+    return MensorError::CannotClose;
 }
 
 int MENSORFILE::Tell(int32_t& position) {
     DWORD at = SetFilePointer(handle, 0, nullptr, FILE_CURRENT);
     if (at == INVALID_SET_FILE_POINTER)
-        return StoreError(-7);
+        return StoreError(MensorError::CannotTell);
     position = static_cast<int32_t>(at);
     return 0;
 }
@@ -112,7 +112,9 @@ int32_t MENSORFILE::TellOrMinusOne() {
 }
 
 int MENSORFILE::Seek(int32_t position) {
-    return SetFilePointer(handle, position, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ? StoreError(-8) : 0;
+    return SetFilePointer(handle, position, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER
+               ? StoreError(MensorError::CannotSeek)
+               : 0;
 }
 
 int MENSORFILE::GetLength(int32_t& length) {
@@ -122,12 +124,12 @@ int MENSORFILE::GetLength(int32_t& length) {
         win32Error = GetLastError();
         if (SetFilePointer(handle, saved, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
             win32Error = GetLastError();
-        lastError = -8;
-        return -8;
+        lastError = MensorError::CannotSeek;
+        return MensorError::CannotSeek;
     }
     length = static_cast<int32_t>(end);
     if (SetFilePointer(handle, saved, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
-        StoreError(-8);
+        StoreError(MensorError::CannotSeek);
     return 0;
 }
 
@@ -141,7 +143,7 @@ int MENSORFILE::SetEndOfFile() {
     if (::SetEndOfFile(handle))
         return 0;
     win32Error = GetLastError();
-    return -4;
+    return MensorError::EndOfFile;
 }
 
 // ---- raw bytes
@@ -163,7 +165,7 @@ int MENSORFILE::Read(void* buffer, int32_t count, int32_t* bytesRead) {
     int32_t length = 0;
     GetLength(length);
     int32_t position = TellOrMinusOne();
-    lastError = position < length ? -3 : -4;
+    lastError = position < length ? MensorError::CannotRead : MensorError::EndOfFile;
     return lastError;
 }
 
@@ -172,7 +174,7 @@ int MENSORFILE::Write(const void* bytes, int32_t count) {
     BOOL ok = count >= 0 ? WriteFile(handle, bytes, static_cast<DWORD>(count), &written, nullptr) : FALSE;
     if (count < 0)
         SetLastError(ERROR_INVALID_PARAMETER);
-    return ok && written == static_cast<DWORD>(count) ? 0 : StoreError(-5);
+    return ok && written == static_cast<DWORD>(count) ? 0 : StoreError(MensorError::CannotWrite);
 }
 
 int MENSORFILE::WriteByte(uint8_t byte) { return Write(&byte, 1); }
@@ -222,7 +224,7 @@ int MENSORFILE::ReadChunkHeader(CHUNKHEADER& head) {
     }
     if (length == 0) { // a head alone is 6 bytes: a zero length can only be the end of the stream
         id = kEndOfChunksId;
-        ReportMensorError(-23, this);
+        ReportMensorError(MensorError::Damaged, this);
     }
     head.id = id;
     head.length = length;
@@ -258,8 +260,8 @@ int MENSORFILE::FindChunk(uint16_t id, int32_t& payloadLength) {
             break;
         // A length shorter than its head would walk backwards or stand still; one past the file cannot be read.
         if (chunk.length < kChunkHeadSize || static_cast<int64_t>(start) + chunk.length > fileLength) {
-            lastError = -23;
-            result = -23;
+            lastError = MensorError::Damaged;
+            result = MensorError::Damaged;
             break;
         }
         if (chunk.id == id) {
@@ -352,7 +354,7 @@ int MENSORFILE::MakeTempName() {
     WCHAR name[MAX_PATH];
     if (GetTempFileNameW(TempFolderPath, u"SCV", 0, name) == 0) {
         ClearPath();
-        return StoreError(-2);
+        return StoreError(MensorError::CannotOpen);
     }
     return SetPath(name);
 }
@@ -366,20 +368,20 @@ int MENSORFILE::DeleteTempName() {
 
 // ---- whole files
 
-int MENSORFILE::Delete() { return DeleteFileW(path) ? 0 : StoreError(-11); }
+int MENSORFILE::Delete() { return DeleteFileW(path) ? 0 : StoreError(MensorError::CannotDelete); }
 
 int MENSORFILE::MoveTo(MENSORFILE& target) {
     if (MoveFileW(path, target.path))
         return 0;
     win32Error = target.win32Error = GetLastError();
-    return -19;
+    return MensorError::RenameFailed;
 }
 
 int MENSORFILE::CopyTo(MENSORFILE& target) {
     if (CopyFileW(path, target.path, FALSE))
         return 0;
     win32Error = target.win32Error = GetLastError();
-    return -27;
+    return MensorError::CopyFailed;
 }
 
 int MENSORFILE::ReplaceFile(MENSORFILE& target) {
@@ -406,7 +408,7 @@ int MENSORFILE::ReplaceFile(MENSORFILE& target) {
         }
     }
     win32Error = target.win32Error = error;
-    return -25;
+    return MensorError::CannotReplace;
 }
 
 // ---- choosing

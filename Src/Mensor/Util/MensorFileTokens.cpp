@@ -260,5 +260,5 @@ int MENSORFILE::ReadToken(char* buffer, int32_t maximum, bool wordMode, bool cou
         return Seek(start);
     if (stored < maximum)
         buffer[stored] = '\0';
-    return atEnd ? -4 : 0;
+    return atEnd ? MensorError::EndOfFile : 0;
 }

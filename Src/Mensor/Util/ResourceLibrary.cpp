@@ -11,8 +11,8 @@ int LoadResourceLibrary(LPCWSTR name) {
     ResourceLibraryHandle = LoadLibraryW(name);
     if (ResourceLibraryHandle)
         return 0;
-    ReportMensorError(-505, name);
-    return -505;
+    ReportMensorError(MensorError::ResourceLibraryMissing, name);
+    return MensorError::ResourceLibraryMissing;
 }
 
 void FreeResourceLibrary() {

@@ -105,7 +105,7 @@ size_t ParseLiteral(const std::string& line, size_t i, std::u16string& out, cons
 
 } // namespace
 
-std::vector<ResourceEntry> ReadResourceTable(std::istream& in, const std::string& path) {
+std::vector<ResourceEntry> ReadResourceTable(std::istream& in, const std::string& path, bool named) {
     std::vector<ResourceEntry> entries;
     std::string line;
     int number = 0;
@@ -147,9 +147,23 @@ std::vector<ResourceEntry> ReadResourceTable(std::istream& in, const std::string
         if (idText.empty() || *end != '\0' || errno != 0)
             Fail(where, "expected a number, found \"" + idText + "\"");
         skipBlanks();
+        auto word = [&] {
+            size_t begin = i;
+            while (i < line.size() && (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '_'))
+                ++i;
+            std::string w = line.substr(begin, i - begin);
+            if (w.empty() || std::isdigit(static_cast<unsigned char>(w[0])))
+                Fail(where, "expected a name, found \"" + line.substr(begin) + "\"");
+            skipBlanks();
+            return w;
+        };
+        ResourceEntry entry{id, {}, where, {}, {}};
+        if (named && i < line.size() && line[i] != '"') {
+            entry.name = word();
+            entry.kind = word();
+        }
         if (i >= line.size() || line[i] != '"')
             Fail(where, "expected a quoted text after the number");
-        ResourceEntry entry{id, {}, where};
         while (i < line.size() && line[i] == '"') {
             i = ParseLiteral(line, i, entry.text, where);
             skipBlanks();

@@ -12,6 +12,8 @@ struct ResourceEntry {
     long id;
     std::u16string text;
     std::string where; // "name:line"
+    std::string name;  // message tables: the code's name and argument kind, when given
+    std::string kind;
 };
 
 // A table that breaks the rules above, at where ("name:line").
@@ -24,5 +26,6 @@ public:
 };
 
 // The entries of the table read from in, in table order; name is the table's name in the places of entries
-// and errors.
-std::vector<ResourceEntry> ReadResourceTable(std::istream& in, const std::string& name);
+// and errors. With named (message tables), a line may give a name and a kind between its number and its text:
+// `code Name Kind "format"`.
+std::vector<ResourceEntry> ReadResourceTable(std::istream& in, const std::string& name, bool named);

@@ -9,12 +9,12 @@
 
 namespace {
 
-constexpr int16_t kShared = 300;
-constexpr int16_t kUnshared = 122;
-constexpr int16_t kPartial = 177;
-constexpr int16_t kDetailShared = 1020;
-constexpr int16_t kDetailUnshared = 1030;
-constexpr int16_t kDetailPartial = 1009;
+constexpr int16_t kShared = OtherTag::ExpressionOrder;
+constexpr int16_t kUnshared = OtherTag::BeatChart;
+constexpr int16_t kPartial = OtherTag::MeasureExpression;
+constexpr int16_t kDetailShared = DetailTag::BeamStartList;
+constexpr int16_t kDetailUnshared = DetailTag::SmartShapeCenter;
+constexpr int16_t kDetailPartial = DetailTag::ArticAssign;
 constexpr int32_t kVersion = kCurrentDataVersion;
 
 void SwapWords(void* bytes, int n) {
@@ -94,7 +94,7 @@ Stream Write() {
 // What a score-file reader does with the stream: recording off, the no-undo stores.
 void Read(Stream s, bool otherByteOrder) {
     int32_t saved = UndoRecordingState;
-    UndoRecordingState = -2;
+    UndoRecordingState = kUndoRecordingBulk;
     ResetOtherSwapMemory();
     ResetDetailSwapMemory();
     for (OLDOTHERREC& r : s.others) {
@@ -144,7 +144,7 @@ Stream WriteSections(int chunk) {
 
 void ReadSections(const Stream& s) {
     int32_t saved = UndoRecordingState;
-    UndoRecordingState = -2;
+    UndoRecordingState = kUndoRecordingBulk;
     EXPECT_EQ(StoreOtherFileRecs(s.others.data(), static_cast<int>(s.others.size()), kVersion),
               static_cast<int>(s.others.size()));
     EXPECT_EQ(StoreDetailFileRecords(s.details.data(), static_cast<int>(s.details.size()), kVersion),
@@ -165,7 +165,7 @@ protected:
     // Records of every storage class, with parts, masks and measure specifications.
     void Populate() {
         int32_t saved = UndoRecordingState;
-        UndoRecordingState = 0;
+        UndoRecordingState = kUndoRecordingOff;
         PutOther(kShared, 2, 0, {1, 2, 3, 4, 5, 6});
         PutOther(kShared, 2, 1, {7, 8});
         PutOther(kShared, 9, 0, {9});
@@ -277,7 +277,7 @@ TEST_F(FileTransferTest, SectionsStoredWhileRecordingAreUndoneAndRedoneLikeSingl
     sections.otherBlocks.clear();
     sections.detailRecords.clear();
     // Measure specifications read from a file record no undo steps.
-    std::erase_if(sections.others, [](const OLDOTHERREC& r) { return r.tag == kMeasureSpecTag; });
+    std::erase_if(sections.others, [](const OLDOTHERREC& r) { return r.tag == OtherTag::MeasureSpec; });
     std::string empty;
     std::string single;
     {
@@ -409,14 +409,14 @@ TEST_F(FileTransferTest, MeasureNumberRegionsAreSwappedByTheirOwnRule) {
     std::vector<int16_t> words(100);
     for (int i = 0; i < 100; ++i)
         words[static_cast<size_t>(i)] = static_cast<int16_t>(0x0100 + i);
-    block.key = eOtherKey(164, 1, 0, 0);
+    block.key = eOtherKey(OtherTag::MeasNumbRegion, 1, 0, 0);
     SwapWord(block.key.tag);
     SwapWord(block.key.cmper);
     ASSERT_TRUE(block.SetBlock(words.data(), nullptr, 200));
     OtherRec newer = block;
     ByteSwapOtherRecBlock(block, 0x11000229, 0, 0x8000);
     const int16_t* old = reinterpret_cast<const int16_t*>(block.data);
-    EXPECT_EQ(block.key.tag, 164);
+    EXPECT_EQ(block.key.tag, OtherTag::MeasNumbRegion);
     for (int w : {0, 27, 29, 32, 33, 60, 62, 65, 66, 70, 95, 97})
         EXPECT_EQ(old[w], static_cast<int16_t>((0x0100 + w) << 8 | 1)) << w;
     for (int w : {28, 61, 71, 94, 98, 99})
@@ -479,8 +479,10 @@ TEST_F(FileTransferTest, DetailRecordWalksVisitPartsInOrderBothWays) {
     b.key.tag = 0;
     while (eDocList::PreviousDetailRecord(b))
         backward.push_back(label(b));
-    std::vector<std::string> expected = {"1009:4,4@0", "1009:4,4@2m", "1020:1,1@0",
-                                         "1020:3,0@0", "1030:1,1@2",  "1030:5,5@0"};
+    auto at = [](int16_t tag, const char* rest) { return std::to_string(tag) + rest; };
+    std::vector<std::string> expected = {at(kDetailPartial, ":4,4@0"),  at(kDetailPartial, ":4,4@2m"),
+                                         at(kDetailShared, ":1,1@0"),   at(kDetailShared, ":3,0@0"),
+                                         at(kDetailUnshared, ":1,1@2"), at(kDetailUnshared, ":5,5@0")};
     EXPECT_EQ(forward, expected);
     EXPECT_EQ(after, expected);
     EXPECT_EQ(backward, std::vector<std::string>(expected.rbegin(), expected.rend()));
@@ -490,7 +492,8 @@ TEST_F(FileTransferTest, DetailRecordWalksVisitPartsInOrderBothWays) {
     std::vector<std::string> file;
     for (int i = eDocList::NextDetailFileRecord(f, -1); i >= 0; i = eDocList::NextDetailFileRecord(f, i))
         file.push_back(std::to_string(f.tag) + ":" + std::to_string(f.cmper1));
-    EXPECT_EQ(file, (std::vector<std::string>{"1009:4", "1020:1", "1020:3", "1030:5"}));
+    EXPECT_EQ(file, (std::vector<std::string>{at(kDetailPartial, ":4"), at(kDetailShared, ":1"),
+                                              at(kDetailShared, ":3"), at(kDetailUnshared, ":5")}));
 
     DetailRec one;
     one.key = eDetailKey(kDetailPartial, 4, 4, 2, 0);

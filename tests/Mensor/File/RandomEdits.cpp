@@ -21,11 +21,14 @@
 
 namespace {
 
-constexpr int16_t kOtherTags[] = {300, 122, 177};     // shared, unshared, partially shared
-constexpr int16_t kDetailTags[] = {1020, 1030, 1009}; // shared, unshared, partially shared
-constexpr int16_t kPartialOther = 177;
-constexpr int16_t kPartialDetail = 1009;
-constexpr uint16_t kTextTags[] = {2004, 2010};
+constexpr int16_t kOtherTags[] = {OtherTag::ExpressionOrder, OtherTag::BeatChart,
+                                  OtherTag::MeasureExpression}; // shared, unshared, partially shared
+constexpr int16_t kDetailTags[] = {DetailTag::BeamStartList, DetailTag::SmartShapeCenter,
+                                   DetailTag::ArticAssign}; // shared, unshared, partially shared
+constexpr int16_t kPartialOther = OtherTag::MeasureExpression;
+constexpr int16_t kPartialDetail = DetailTag::ArticAssign;
+// A program text tag and a stored tag beyond the program's.
+constexpr uint16_t kTextTags[] = {TextTag::Block, kLastTextTag + 1};
 constexpr int32_t kEditCaption = 4100;
 
 enum Family : uint8_t { kOthers, kDetails, kEntries, kTexts, kMeasures, kControl };
@@ -321,7 +324,7 @@ void DumpDocumentStores(std::string& out) {
             AddManager<OtherCmperMapMgr>(out, tag, r->manager);
     }
     for (int k = 0; k < doc->detailTags.GetSize(); ++k) {
-        auto tag = static_cast<int16_t>(1000 + k);
+        auto tag = static_cast<int16_t>(kDetailTagBase + k);
         AddManager<DetailCmperMapMgr>(out, tag, doc->detailTags.GetManager(tag));
     }
     for (int32_t n = doc->entries.Next(0); n != 0; n = doc->entries.Next(n)) {

@@ -14,11 +14,11 @@ namespace {
 using Calls = std::vector<std::string>;
 
 constexpr int32_t kCaption = 4100;
-constexpr int16_t kPlain = 300;      // a tag whose changes neither playback nor instruments follow
-constexpr int16_t kPlayback = 203;   // its changes invalidate the playback data
-constexpr int16_t kInstrument = 231; // its changes rebuild the instrument playback model
-constexpr int16_t kMeasureSpec = 176;
-constexpr int16_t kMeasureNumberRegion = 164;
+constexpr int16_t kPlain = OtherTag::ExpressionOrder; // a tag whose changes neither playback nor instruments follow
+constexpr int16_t kPlayback = OtherTag::RepeatBack;   // its changes invalidate the playback data
+constexpr int16_t kInstrument = OtherTag::StaffSpec;  // its changes rebuild the instrument playback model
+constexpr int16_t kMeasureSpec = OtherTag::MeasureSpec;
+constexpr int16_t kMeasureNumberRegion = OtherTag::MeasNumbRegion;
 
 class SubsystemServicesTest : public DatabaseTest {
 protected:
@@ -124,18 +124,19 @@ TEST_F(SubsystemServicesTest, RecordsOfTheOtherByteOrderAreSwappedByTheirOwners)
 }
 
 TEST_F(SubsystemServicesTest, AppendedLyricsAskTheTextEngine) {
-    ASSERT_TRUE(SaveTextZ(2001, 1, "one two"));
+    ASSERT_TRUE(SaveTextZ(TextTag::Verse, 1, "one two"));
     subsystems->syllables = 2;
-    EXPECT_EQ(AppendToText(2001, 1, "three", 5), 3);
-    EXPECT_EQ(subsystems->Take(), (Calls{"CountTextSyllables(2001,1)", "StripCaretCommands()"}));
+    EXPECT_EQ(AppendToText(TextTag::Verse, 1, "three", 5), 3);
+    EXPECT_EQ(subsystems->Take(),
+              (Calls{"CountTextSyllables(" + std::to_string(TextTag::Verse) + ",1)", "StripCaretCommands()"}));
 }
 
 TEST_F(SubsystemServicesTest, WithoutRegisteredSubsystemsTheDatabaseGoesOn) {
     ResetSubsystemRegistrations();
-    ASSERT_TRUE(SaveTextZ(2001, 1, "la"));
-    EXPECT_EQ(AppendToText(2001, 1, "^size(12)la", 11), 1);
+    ASSERT_TRUE(SaveTextZ(TextTag::Verse, 1, "la"));
+    EXPECT_EQ(AppendToText(TextTag::Verse, 1, "^size(12)la", 11), 1);
     ScvString text;
-    ASSERT_TRUE(LoadText(2001, 1, text));
+    ASSERT_TRUE(LoadText(TextTag::Verse, 1, text));
     EXPECT_STREQ(text.GetText(), "la ^size(12)la");
     Edit({kPlayback});
     EXPECT_TRUE(UndoToStep(0));

@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int16_t kTag = 300;
+constexpr int16_t kTag = OtherTag::ExpressionOrder;
 constexpr int32_t kCaptionId = 7460;
 
 std::u16string Loaded(UINT id) {

@@ -5,11 +5,11 @@
 
 namespace {
 
-constexpr int16_t kShared = 300;
-constexpr int16_t kUnshared = 122;
-constexpr int16_t kPartial = 177;
-constexpr int16_t kDetailShared = 1020;
-constexpr int16_t kDetailPartial = 1009;
+constexpr int16_t kShared = OtherTag::ExpressionOrder;
+constexpr int16_t kUnshared = OtherTag::BeatChart;
+constexpr int16_t kPartial = OtherTag::MeasureExpression;
+constexpr int16_t kDetailShared = DetailTag::BeamStartList;
+constexpr int16_t kDetailPartial = DetailTag::ArticAssign;
 constexpr int32_t kCaption = 4100;
 
 class UndoTest : public DatabaseTest {
@@ -19,7 +19,7 @@ protected:
     // A store holding records of every kind, made without recording.
     void Populate() {
         int32_t saved = UndoRecordingState;
-        UndoRecordingState = 0;
+        UndoRecordingState = kUndoRecordingOff;
         for (int16_t i = 0; i < 4; ++i) {
             PutOther(kShared, 3, i, {i, 1, 2, 3, 4, 5});
             PutOther(kUnshared, 3, i, {i, 9, 9, 9, 9, 9});
@@ -74,7 +74,7 @@ protected:
 
 TEST_F(UndoTest, UndoRestoresTheStoreExactlyAndRedoReappliesTheEdit) {
     Populate();
-    SetDocumentDirty(0);
+    SetDocumentDirty(kDocumentUnchanged);
     std::string before = Dump();
     ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
     Edit();
@@ -82,17 +82,17 @@ TEST_F(UndoTest, UndoRestoresTheStoreExactlyAndRedoReappliesTheEdit) {
     std::string after = Dump();
     ASSERT_NE(before, after);
     EXPECT_EQ(List().GetSize(), 1);
-    EXPECT_EQ(GetDocumentDirty(), 2);
+    EXPECT_EQ(GetDocumentDirty(), kDocumentChanged);
 
     ASSERT_TRUE(UndoToStep(0));
     EXPECT_EQ(Dump(), before);
     EXPECT_EQ(GetUndoPosition(), 0);
-    EXPECT_EQ(GetDocumentDirty(), 0);
+    EXPECT_EQ(GetDocumentDirty(), kDocumentUnchanged);
 
     ASSERT_TRUE(RedoToStep(0));
     EXPECT_EQ(Dump(), after);
     EXPECT_EQ(GetUndoPosition(), 1);
-    EXPECT_EQ(GetDocumentDirty(), 2);
+    EXPECT_EQ(GetDocumentDirty(), kDocumentChanged);
 
     ASSERT_TRUE(UndoToStep(0));
     EXPECT_EQ(Dump(), before);
@@ -145,7 +145,8 @@ TEST_F(UndoTest, LongAndShortRecordStatesSurviveGrowthCopiesAndMerges) {
     };
     auto record = [&](uint16_t cmper, int16_t part, int length, int from, int to) {
         std::vector<uint8_t> a = state(length, from), b = state(length, to);
-        return List().RecordOtherChange(kUndoModify, eOtherKey(176, cmper, part, 0), 0, length, a.data(), b.data());
+        return List().RecordOtherChange(kUndoModify, eOtherKey(OtherTag::MeasureSpec, cmper, part, 0), 0, length,
+                                        a.data(), b.data());
     };
     constexpr uint16_t kMeasures = 40;
     ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
@@ -216,13 +217,13 @@ TEST_F(UndoTest, NestedBracketsMakeOneStep) {
 
 TEST_F(UndoTest, IdenticalWriteInsideABracketLeavesNoStep) {
     PutOther(kShared, 1, 0, {1});
-    SetDocumentDirty(0);
+    SetDocumentDirty(kDocumentUnchanged);
     int steps = List().GetSize();
     StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
     PutOther(kShared, 1, 0, {1});
     EXPECT_FALSE(EndEditTransaction(false, true));
     EXPECT_EQ(List().GetSize(), steps);
-    EXPECT_EQ(GetDocumentDirty(), 0);
+    EXPECT_EQ(GetDocumentDirty(), kDocumentUnchanged);
     StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
     EXPECT_TRUE(EndEditTransaction(true, true));
     EXPECT_EQ(List().GetSize(), steps + 1);
@@ -239,25 +240,25 @@ TEST_F(UndoTest, ChangeAndChangeBackCancelsTheRecord) {
 }
 
 TEST_F(UndoTest, WhileAFileIsReadBracketsDoNothing) {
-    EditRecordingState = -2;
+    EditRecordingState = kUndoRecordingBulk;
     EXPECT_EQ(StartEditTransaction(kCaption, true, 0, nullptr, nullptr), 0u);
     EXPECT_EQ(GetEditTransactionDepth(), 0);
     PutOther(kShared, 1, 0, {1});
     EXPECT_FALSE(EndEditTransaction(false, true));
     CancelEditTransaction();
-    EXPECT_EQ(EditRecordingState, -2);
+    EXPECT_EQ(EditRecordingState, kUndoRecordingBulk);
     EXPECT_EQ(List().GetSize(), 0);
 }
 
 TEST_F(UndoTest, ForcedBracketWhileRecordingIsOffCanBeCancelledButLeavesNoStep) {
     PutOther(kShared, 1, 0, {1});
-    EditRecordingState = 0;
+    EditRecordingState = kUndoRecordingOff;
     int steps = List().GetSize();
     StartEditTransaction(kCaption, true, 0, nullptr, nullptr);
-    EXPECT_EQ(EditRecordingState, 1);
+    EXPECT_EQ(EditRecordingState, kUndoRecordingOn);
     PutOther(kShared, 1, 0, {2});
     EndEditTransaction(false, true);
-    EXPECT_EQ(EditRecordingState, 0);
+    EXPECT_EQ(EditRecordingState, kUndoRecordingOff);
     EXPECT_EQ(List().GetSize(), steps);
     EXPECT_EQ(Other(kShared, 1, 0)[0], 2);
 
@@ -265,7 +266,7 @@ TEST_F(UndoTest, ForcedBracketWhileRecordingIsOffCanBeCancelledButLeavesNoStep) 
     PutOther(kShared, 1, 0, {3});
     CancelEditTransaction();
     EXPECT_EQ(Other(kShared, 1, 0)[0], 2);
-    EXPECT_EQ(EditRecordingState, 0);
+    EXPECT_EQ(EditRecordingState, kUndoRecordingOff);
 }
 
 TEST_F(UndoTest, ChangesOutsideABracketBecomeHiddenStepsOfTheirOwn) {
@@ -400,7 +401,7 @@ TEST_F(UndoTest, AWriteIntoAnotherDocumentWhileAStepIsOpenIsRefusedWhole) {
     EXPECT_EQ(CreateEntry(), 0);
     EXPECT_EQ(Dump(), untouched);
     // Scratch tags record nothing, so they are not refused.
-    EXPECT_TRUE(SaveOtherInci(8, 1, 0, twelve));
+    EXPECT_TRUE(SaveOtherInci(OtherTag::RenumberScratch1, 1, 0, twelve));
     SetCurrentDocument(document);
     EXPECT_TRUE(EndEditTransaction(false, true));
 }
@@ -508,7 +509,7 @@ TEST_F(UndoTest, WithoutUndoPastSaveUndoStopsAtTheSavedStep) {
     SetUndoPastSave(false);
     ASSERT_TRUE(UndoToStep(0));
     EXPECT_EQ(Other(kShared, 1, 0)[0], 2);
-    EXPECT_EQ(GetDocumentDirty(), 0);
+    EXPECT_EQ(GetDocumentDirty(), kDocumentUnchanged);
     WCHAR text[64];
     EXPECT_FALSE(GetUndoMenuText(text, 64, false));
     EXPECT_FALSE(UndoToStep(0));
@@ -624,9 +625,9 @@ TEST_F(UndoTest, OneCallOutsideAnEditIsOneStepThatUndoesAndRedoesExactly) {
         SCOPED_TRACE(c.name);
         ResetAllGlobals();
         ASSERT_GT(CreateDocumentSlot(), 0);
-        UndoRecordingState = 0;
+        UndoRecordingState = kUndoRecordingOff;
         c.setUp();
-        UndoRecordingState = 1;
+        UndoRecordingState = kUndoRecordingOn;
         SetCurrentPart(0, false);
         std::string before = DumpDocumentStores();
         c.call();
@@ -645,10 +646,10 @@ TEST_F(UndoTest, OneCallOutsideAnEditIsOneStepThatUndoesAndRedoesExactly) {
 }
 
 TEST_F(UndoTest, UndoOfAWholeRecordDeletedOutsideAnEditPutsBackItsIncidents) {
-    UndoRecordingState = 0;
+    UndoRecordingState = kUndoRecordingOff;
     PutOther(kShared, 1, 0, {0x11});
     PutOther(kShared, 1, 1, {0x22});
-    UndoRecordingState = 1;
+    UndoRecordingState = kUndoRecordingOn;
     ASSERT_TRUE(DeleteOtherIncis(kShared, 1, 0, kInciToEnd));
     ASSERT_TRUE(UndoToStep(0));
     EXPECT_EQ(CountOtherIncis(kShared, 1), 2);
@@ -679,6 +680,53 @@ TEST_F(UndoTest, NestedCallsMakeOneStepAndUnchangedSavesNone) {
     PutOther(kShared, 1, 1, {5});
     EndEditTransaction(false, true);
     EXPECT_EQ(List().GetSize(), 3);
+}
+
+TEST_F(UndoTest, ReplayedRecordsSetTheSummaryFlagsThatTheirTagsName) {
+    enum Change { Create, Modify, Remove };
+    struct Case {
+        bool details;
+        int16_t tag;
+        uint16_t cmper;
+        Change change;
+        int flag;
+    };
+    const Case cases[] = {
+        {false, OtherTag::StaffSpec, 1, Create, kSummaryStaffSpecCreated},
+        {false, OtherTag::StaffSpec, 1, Modify, kSummaryStaffSpecChanged},
+        {false, OtherTag::StaffSpec, 1, Remove, kSummaryStaffSpecDeleted},
+        {false, OtherTag::InstrumentUseList, 2, Modify, kSummaryInstrumentUseListChanged},
+        {false, OtherTag::Channel, 3, Create, kSummaryChannel},
+        {false, OtherTag::TempoChange, 3, Remove, kSummaryTempoChange},
+        {false, OtherTag::OptionBlock20, kOptionBlockCmper, Modify, kSummaryOptionBlock20},
+        {false, OtherTag::OptionBlock39, kOptionBlockCmper, Create, kSummaryOptionBlock39},
+        {false, OtherTag::OptionBlock20, 1, Modify, kSummaryNone},
+        {false, OtherTag::ExpressionOrder, 1, Create, kSummaryNone},
+        {true, DetailTag::TranscriptionEntry, 1, Modify, kSummaryTranscriptionEntry},
+        {true, DetailTag::Transcription, 1, Remove, kSummaryTranscription},
+        {true, DetailTag::AcciAlter, 1, Create, kSummaryNone},
+    };
+    for (const Case& c : cases) {
+        if (c.change != Create) {
+            UndoRecordingState = kUndoRecordingOff;
+            c.details ? PutDetail(c.tag, c.cmper, 1, 0, {1}) : PutOther(c.tag, c.cmper, 0, {1});
+            UndoRecordingState = kUndoRecordingOn;
+        }
+        StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+        if (c.change == Remove)
+            ASSERT_TRUE(c.details ? DeleteDetailInci(c.tag, c.cmper, 1, 0) : DeleteOtherInci(c.tag, c.cmper, 0));
+        else
+            c.details ? PutDetail(c.tag, c.cmper, 1, 0, {2}) : PutOther(c.tag, c.cmper, 0, {2});
+        ASSERT_TRUE(EndEditTransaction(false, true)) << c.tag;
+        ClearUndoChangeFlags();
+        UndoStep();
+        for (int flag = 0; flag < kSummaryFlagCount; ++flag)
+            EXPECT_EQ(UndoChangeSummary::Get(flag), flag == c.flag) << c.tag << " flag " << flag;
+        UndoRecordingState = kUndoRecordingOff;
+        c.details ? DeleteDetailIncis(c.tag, c.cmper, 1, 0, kInciToEnd)
+                  : DeleteOtherIncis(c.tag, c.cmper, 0, kInciToEnd);
+        UndoRecordingState = kUndoRecordingOn;
+    }
 }
 
 } // namespace

@@ -55,9 +55,9 @@ TEST_F(MensorFileTokensTest, LinesTabsAndEntryHeaders) {
 
 TEST_F(MensorFileTokensTest, WritersStopAtTheFirstFailedWrite) {
     OpenText("");
-    EXPECT_EQ(file.WriteLine("abc", 1, true), -5);
-    EXPECT_EQ(file.WriteQuotedText("abc", 3), -5);
-    EXPECT_EQ(file.lastError, -5);
+    EXPECT_EQ(file.WriteLine("abc", 1, true), MensorError::CannotWrite);
+    EXPECT_EQ(file.WriteQuotedText("abc", 3), MensorError::CannotWrite);
+    EXPECT_EQ(file.lastError, MensorError::CannotWrite);
 }
 
 TEST_F(MensorFileTokensTest, QuotedTextEscapesAndReadsBackUnchanged) {
@@ -73,7 +73,7 @@ TEST_F(MensorFileTokensTest, QuotedTextEscapesAndReadsBackUnchanged) {
     EXPECT_EQ(file.ReadToken(buffer, sizeof buffer, false, false, &count), 0);
     EXPECT_EQ(count, 4);
     EXPECT_STREQ(buffer, "a\"b\\");
-    EXPECT_EQ(file.ReadToken(buffer, sizeof buffer, false, false, &count), -4);
+    EXPECT_EQ(file.ReadToken(buffer, sizeof buffer, false, false, &count), MensorError::EndOfFile);
     EXPECT_STREQ(buffer, "next token");
     EXPECT_EQ(count, 10);
 }
@@ -147,7 +147,7 @@ TEST_F(MensorFileTokensTest, WordModeStopsAtACaretAndKeepsTheBlanksThatFollow) {
     EXPECT_STREQ(buffer, "^eE(3)");
     EXPECT_EQ(count, 6);
     EXPECT_EQ(file.TellOrMinusOne(), 6);
-    EXPECT_EQ(file.ReadToken(buffer, sizeof buffer, true, false, &count), -4);
+    EXPECT_EQ(file.ReadToken(buffer, sizeof buffer, true, false, &count), MensorError::EndOfFile);
     EXPECT_STREQ(buffer, "^eE(4)");
     file.Close();
 
@@ -190,7 +190,7 @@ TEST_F(MensorFileTokensTest, TokenAtTheEndAndRewinding) {
     int32_t count = -1;
     EXPECT_EQ(file.ReadToken(buffer, sizeof buffer, false, false, &count), 0);
     EXPECT_STREQ(buffer, "one");
-    EXPECT_EQ(file.ReadToken(buffer, sizeof buffer, false, false, &count), -4);
+    EXPECT_EQ(file.ReadToken(buffer, sizeof buffer, false, false, &count), MensorError::EndOfFile);
     EXPECT_STREQ(buffer, "two");
     EXPECT_EQ(count, 3);
     EXPECT_EQ(file.ReadToken(nullptr, 0, false, false, &count), 0);
@@ -213,7 +213,7 @@ TEST_F(MensorFileTokensTest, OverlongQuotedTokenIsCutAtTheBufferAndReadToItsEnd)
     }
     char rest[8];
     int32_t count = -1;
-    EXPECT_EQ(file.ReadToken(rest, sizeof rest, false, false, &count), -4);
+    EXPECT_EQ(file.ReadToken(rest, sizeof rest, false, false, &count), MensorError::EndOfFile);
     EXPECT_STREQ(rest, "next");
 }
 
@@ -224,5 +224,5 @@ TEST_F(MensorFileTokensTest, ReadErrorsOtherThanTheEndAreReturned) {
     ASSERT_EQ(file.Seek(0), 0);
     char buffer[8];
     int32_t count = -1;
-    EXPECT_EQ(file.ReadToken(buffer, sizeof buffer, false, false, &count), -3);
+    EXPECT_EQ(file.ReadToken(buffer, sizeof buffer, false, false, &count), MensorError::CannotRead);
 }

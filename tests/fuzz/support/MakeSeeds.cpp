@@ -193,8 +193,10 @@ void ResourceTableSeeds() {
               "4003 \"Gr\xC3\xBC\xC3\x9F"
               "e\"\r\n"));
     Seed("ResourceTable", "messages.txt",
-         Text("-23 \"The file is damaged.\"\n"
-              "-4 \"Unexpected end of file %s.\"\n"));
+         Text("# code Name ArgumentKind \"format\"\n"
+              "-23 Damaged Path \"The file is damaged.\"\n"
+              "-4 EndOfFile Path \"Unexpected end of file %s.\"\n"
+              "-5 \"A code without a name.\"\n"));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Measure specifications (Others tag 176, 26 bytes per measure) and time signatures: the least the record
+// Measure specifications (OtherTag::MeasureSpec, 26 bytes per measure) and time signatures: the least the record
 // database needs until the layout code is built. Until then the record is read as thirteen 16-bit values and
 // no time signature refers to composite-meter records. Layout hands them to the database at start-up.
 
