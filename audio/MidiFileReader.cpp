@@ -211,20 +211,20 @@ bool ReadMidiBytes(const uint8_t* data, size_t size, OrbTrackList& tracks, int32
     }
 
     MidiTrackParser parser(reader, resolution, division, log);
-    for (int32_t index = 0; index < trackCount; ++index) {
+    // Once no track chunk is left, the tracks the header still announces would stay empty: they are not built,
+    // so that what a file costs follows what it holds, not what its header claims.
+    MidiChunkInfo chunk;
+    for (int32_t index = 0; index < trackCount && reader.FindChunk(trackId, chunk) == 0; ++index) {
         auto track = std::make_unique<OrbTrack>(index, true);
-        MidiChunkInfo chunk;
-        if (reader.FindChunk(trackId, chunk) == 0) {
-            bool damaged = chunk.Truncated(reader.Size());
-            if (damaged && log.firstProblem == MidiFileProblem::None)
-                log.firstProblem = MidiFileProblem::TrackPastEndOfFile;
-            if (!parser.ReadTrack(*track))
-                damaged = true;
-            if (damaged)
-                ++log.damagedTracks;
-            reader.ClearFailure();
-            reader.Ascend(chunk);
-        }
+        bool damaged = chunk.Truncated(reader.Size());
+        if (damaged && log.firstProblem == MidiFileProblem::None)
+            log.firstProblem = MidiFileProblem::TrackPastEndOfFile;
+        if (!parser.ReadTrack(*track))
+            damaged = true;
+        if (damaged)
+            ++log.damagedTracks;
+        reader.ClearFailure();
+        reader.Ascend(chunk);
         tracks.push_back(std::move(track));
     }
     return true;

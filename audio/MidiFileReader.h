@@ -6,7 +6,8 @@
 // bytes than the file holds is read up to the end of the file; a number longer than four bytes, an event cut
 // off by the end of its chunk, a meta event too short for its fields or a time past the 32-bit range ends the
 // track at that point (what was read before stays); a channel message whose data byte has bit 7 set is dropped.
-// A division of 0 or in time-code form cannot be converted, and the file is refused.
+// A division of 0 or in time-code form cannot be converted, and the file is refused. Tracks that the header
+// announces past the last track chunk are not built: they would be empty.
 
 #include "audio/OrbTrack.h"
 

@@ -169,10 +169,30 @@ TEST_F(MidiFileReaderTest, MissingHeaderOrTracksIsAnEmptySequence) {
     t.Event(0, {0x90, 60, 100}).End();
     SmfBuilder::AppendChunk(announced, "MTrk", t.bytes);
     EXPECT_TRUE(Read(announced));
-    ASSERT_EQ(tracks.size(), 3u); // the tracks without a chunk stay empty
+    EXPECT_EQ(report.trackCount, 3);
+    ASSERT_EQ(tracks.size(), 1u); // the announced tracks without a chunk would be empty: none is built
     EXPECT_EQ(tracks[0]->events.Count(), 2);
-    EXPECT_EQ(tracks[2]->events.Count(), 0);
-    EXPECT_EQ(tracks[2]->trackNumber, 2);
+}
+
+TEST_F(MidiFileReaderTest, AFileAnnouncingEveryTrackCostsOnlyWhatItHolds) {
+    EXPECT_TRUE(Read(SmfBuilder::Header(1, 65535, 480)));
+    EXPECT_EQ(report.trackCount, 65535);
+    EXPECT_TRUE(tracks.empty());
+
+    // 65,535 tracks that are really there, each naming its own device: each gets its own port, in track order,
+    // and tracks naming a device already seen share its port.
+    SmfBuilder::Bytes file = SmfBuilder::Header(1, 65535, 480);
+    for (int i = 0; i < 65535; ++i) {
+        SmfBuilder::Track t;
+        t.Text(0, kTextDeviceName, std::to_string(i % 65534)).End();
+        SmfBuilder::AppendChunk(file, "MTrk", t.bytes);
+    }
+    ASSERT_TRUE(Read(file));
+    ASSERT_EQ(tracks.size(), 65535u);
+    AssignPorts(tracks);
+    EXPECT_EQ(tracks[0]->port, 0);
+    EXPECT_EQ(tracks[65533]->port, 65533);
+    EXPECT_EQ(tracks[65534]->port, 0);
 }
 
 TEST_F(MidiFileReaderTest, UnknownChunksBetweenTracksAreSkipped) {

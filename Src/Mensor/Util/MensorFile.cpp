@@ -245,6 +245,9 @@ int MENSORFILE::FindChunk(uint16_t id, int32_t& payloadLength) {
             SwapBytes16(headerLength);
         result = Seek(headerLength);
     }
+    int32_t fileLength = 0;
+    if (result == 0)
+        result = GetLength(fileLength);
     while (result == 0) {
         int32_t start = 0;
         CHUNKHEADER chunk;
@@ -255,22 +258,17 @@ int MENSORFILE::FindChunk(uint16_t id, int32_t& payloadLength) {
             break;
         if (chunk.id == kEndOfChunksId)
             break;
-        if (chunk.id == id) {
-            payloadLength = chunk.length - kChunkHeadSize;
-            return 0;
-        }
-        if (chunk.length < kChunkHeadSize) { // would walk backwards or stand still
+        // A length shorter than its head would walk backwards or stand still; one past the file cannot be read.
+        if (chunk.length < kChunkHeadSize || static_cast<int64_t>(start) + chunk.length > fileLength) {
             lastError = MensorError::Damaged;
             result = MensorError::Damaged;
             break;
         }
-        int64_t next = static_cast<int64_t>(start) + chunk.length;
-        if (next > INT32_MAX) {
-            SetLastError(ERROR_ARITHMETIC_OVERFLOW);
-            result = StoreError(MensorError::CannotSeek);
-            break;
+        if (chunk.id == id) {
+            payloadLength = chunk.length - kChunkHeadSize;
+            return 0;
         }
-        result = Seek(static_cast<int32_t>(next));
+        result = Seek(start + chunk.length);
     }
     Seek(0);
     return result;

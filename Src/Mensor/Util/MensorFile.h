@@ -76,7 +76,8 @@ struct MENSORFILE {
     // Chunk primitives. A zero length reads as the end marker (id 0xFFFF) and shows the alert for MensorError::Damaged.
     int ReadChunkHeader(CHUNKHEADER& head);
     // Walks the chunks after the header; 0 with the file on the payload when found, 0 with length 0 at the end
-    // marker, else the read or seek error (MensorError::Damaged for a damaged length); the position is back at 0 unless found.
+    // marker, else the read or seek error, or MensorError::Damaged for a length below the head size or past the end
+    // of the file; the position is back at 0 unless found.
     int FindChunk(uint16_t id, int32_t& payloadLength);
     // Writes {id, payloadLength + 6} at position in this machine's byte order; comeBack returns to where it was.
     int WriteChunkHeaderAt(int32_t position, uint16_t id, int32_t payloadLength, bool comeBack);

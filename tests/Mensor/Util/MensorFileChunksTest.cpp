@@ -2,6 +2,7 @@
 #include "support/CleanState.h"
 #include "support/ScratchFolder.h"
 
+#include <climits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,6 +115,14 @@ TEST_F(MensorFileChunksTest, FindChunkStopsAtTheEndMarkerAndAtDamagedLengths) {
         {{{5, 6, ""}, {6, 0, ""}, {3, 6, ""}}, 0}, // a zero length ends the stream
         {{{5, 3, ""}, {3, 6, ""}}, MensorError::Damaged},
         {{{5, -12, ""}, {3, 6, ""}}, MensorError::Damaged},
+        {{{5, 100, "ab"}, {3, 6, ""}}, MensorError::Damaged}, // a chunk passed over reaches past the file
+        // The wanted chunk's own length must hold its head and stay inside the file.
+        {{{3, 1, ""}}, MensorError::Damaged},
+        {{{3, 5, ""}}, MensorError::Damaged},
+        {{{3, -100, ""}}, MensorError::Damaged},
+        {{{3, INT32_MIN, ""}}, MensorError::Damaged},
+        {{{3, INT32_MAX, "abc"}}, MensorError::Damaged},
+        {{{3, 10, "abc"}}, MensorError::Damaged},
     };
     for (const Case& c : cases) {
         MENSORFILE file = Open(ChunkFile(false, c.chunks));
