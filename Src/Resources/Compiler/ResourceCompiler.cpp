@@ -45,6 +45,35 @@ std::vector<ResourceEntry> ReadTable(const std::string& path, bool named) {
     }
 }
 
+void WriteUnits(std::ostream& out, const std::u16string& text) {
+    out << "{";
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i % 12 == 0)
+            out << "\n    ";
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%04X", static_cast<unsigned>(text[i]));
+        out << hex << ", ";
+    }
+    out << "0}";
+}
+
+void WriteBytes(std::ostream& out, const std::vector<unsigned char>& bytes) {
+    out << "{";
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (i % 16 == 0)
+            out << "\n    ";
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(bytes[i]));
+        out << hex << ",";
+    }
+    out << "}";
+}
+
+struct Messages {
+    long id;
+    std::string path;
+};
+
 struct MessageHeader {
     std::string path, space, kindsInclude;
 };
@@ -63,7 +92,8 @@ void WriteIfChanged(const std::string& path, const std::string& text) {
 }
 
 // The enumeration of the named codes of a message table and the table of codes, names and argument kinds.
-std::string MessageHeaderText(const MessageHeader& h, const std::string& table, const std::vector<ResourceEntry>& entries) {
+std::string MessageHeaderText(const MessageHeader& h, const std::string& table,
+                              const std::vector<ResourceEntry>& entries) {
     std::set<std::string> names;
     for (const ResourceEntry& e : entries) {
         if (e.name.empty())
