@@ -35,8 +35,8 @@ struct MidiReadReport {
     int32_t format = -1;
     int32_t trackCount = 0; // as the header announces
     int32_t division = 0;
-    int32_t droppedEvents = 0;   // damaged events left out
-    int32_t damagedTracks = 0;   // tracks that ended before their end-of-track event or past the file
+    int32_t droppedEvents = 0; // damaged events left out
+    int32_t damagedTracks = 0; // tracks that ended before their end-of-track event or past the file
     MidiFileProblem firstProblem = MidiFileProblem::None;
 };
 
@@ -47,5 +47,5 @@ bool ReadMidiBytes(const uint8_t* data, size_t size, OrbTrackList& tracks, int32
                    uint32_t trackId, MidiReadReport* report = nullptr);
 
 // Reads the file through the file layer; false when it cannot be opened for reading.
-bool ReadMidiFile(kvLib::kvFile& file, OrbTrackList& tracks, int32_t resolution, uint32_t headerId,
-                  uint32_t trackId, MidiReadReport* report = nullptr);
+bool ReadMidiFile(kvLib::kvFile& file, OrbTrackList& tracks, int32_t resolution, uint32_t headerId, uint32_t trackId,
+                  MidiReadReport* report = nullptr);

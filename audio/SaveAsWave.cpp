@@ -16,8 +16,8 @@
 #include "audio/kvAudioFileFormatMpeg.h"
 
 #include <algorithm>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 

@@ -38,7 +38,9 @@ constexpr int32_t kHighestRate = 192000;
 // Pulled buffers are rendered in pieces of this many frames, well inside the engine's buses.
 constexpr int32_t kPullFrames = 1024;
 
-bool FileExists(const char* path) { return path && *path && kvLib::kvFile(path).Exists(true); }
+bool FileExists(const char* path) {
+    return path && *path && kvLib::kvFile(path).Exists(true);
+}
 
 SonarelSoftSynth* FindSoftSynth(SONAREL_HANDLE handle) {
     auto* found = FindSonarel<SonarelSoftSynth>(SonarelFamily::SoftSynth, handle);
@@ -74,8 +76,8 @@ bool MakeNameList(const std::vector<std::string>& names, int32_t* count, SONAREL
     return true;
 }
 
-template <class Log> void LogNames(const Log& log, int32_t level, const char* label, int32_t* count,
-                                   const std::vector<std::string>& names) {
+template <class Log>
+void LogNames(const Log& log, int32_t level, const char* label, int32_t* count, const std::vector<std::string>& names) {
     log.Output(level, "pNumSrc = ", *count);
     for (size_t i = 0; i < names.size(); ++i)
         log.Output(level, std::string(label) + "[" + std::to_string(i) + "] = ", names[i]);
@@ -115,8 +117,7 @@ int32_t IndexOf(const std::vector<std::string>& names, const std::string& name, 
     return found == names.end() ? unchanged : static_cast<int32_t>(found - names.begin());
 }
 
-SONAREL_HANDLE InitSoftSynth(const char* sndFontPath, int32_t sampleRate, kvLib::SoundOut* callerDevice,
-                             bool custom) {
+SONAREL_HANDLE InitSoftSynth(const char* sndFontPath, int32_t sampleRate, kvLib::SoundOut* callerDevice, bool custom) {
     SonarelCallLog log("SONAREL_InitSoftSynth", 3);
     log.Arg("sndFontPath", sndFontPath ? sndFontPath : "");
     log.Arg("sampleRate", sampleRate);
@@ -226,9 +227,8 @@ int32_t SONAREL_SaveAsWave(const char* midiFilePath, const char* defaultFile, co
 }
 
 SONAREL_HANDLE SONAREL_InitSoftSynth(const char* sndFontPath, int32_t sampleRate) {
-    return GuardExport("SONAREL_InitSoftSynth", nullptr, [&]() -> SONAREL_HANDLE {
-        return InitSoftSynth(sndFontPath, sampleRate, nullptr, false);
-    });
+    return GuardExport("SONAREL_InitSoftSynth", nullptr,
+                       [&]() -> SONAREL_HANDLE { return InitSoftSynth(sndFontPath, sampleRate, nullptr, false); });
 }
 
 SONAREL_HANDLE SONAREL_InitSoftSynthCustom(const char* sndFontPath, int32_t sampleRate, void* soundOut) {
@@ -367,8 +367,8 @@ int32_t SONAREL_GetSoftSynthBankInfo(SONAREL_HANDLE handle, int32_t slot, int32_
     });
 }
 
-int32_t SONAREL_GetSoftSynthPatchInfo(SONAREL_HANDLE handle, int32_t slot, int32_t bank, int32_t preset,
-                                      int32_t* count, SONAREL_BLOCK* names) {
+int32_t SONAREL_GetSoftSynthPatchInfo(SONAREL_HANDLE handle, int32_t slot, int32_t bank, int32_t preset, int32_t* count,
+                                      SONAREL_BLOCK* names) {
     return GuardExport("SONAREL_GetSoftSynthPatchInfo", SONAREL_CANCEL, [&]() -> int32_t {
         SonarelCallLog log("SONAREL_GetSoftSynthPatchInfo", 2);
         log.Arg("lSlotNum", slot);
@@ -417,8 +417,8 @@ int32_t SONAREL_SendSoftSynthMessage(SONAREL_HANDLE handle, uint32_t timeStamp, 
     });
 }
 
-int32_t SONAREL_GetSoftSynthBuffer(SONAREL_HANDLE handle, uint32_t timeStamp, float** channels,
-                                   int32_t channelCount, int32_t frameCount) {
+int32_t SONAREL_GetSoftSynthBuffer(SONAREL_HANDLE handle, uint32_t timeStamp, float** channels, int32_t channelCount,
+                                   int32_t frameCount) {
     return GuardExport("SONAREL_GetSoftSynthBuffer", SONAREL_CANCEL, [&]() -> int32_t {
         SonarelCallLog log("SONAREL_GetSoftSynthBuffer", 2);
         log.Arg("ulTimeStamp", timeStamp);
@@ -435,9 +435,8 @@ int32_t SONAREL_GetSoftSynthBuffer(SONAREL_HANDLE handle, uint32_t timeStamp, fl
         for (int32_t done = 0; done < frameCount;) {
             int32_t piece = std::min(kPullFrames, frameCount - done);
             block.frameCount = piece;
-            block.timeStamp =
-                static_cast<int32_t>(timeStamp + static_cast<uint32_t>(static_cast<int64_t>(done) * 1000 /
-                                                                       static_cast<int64_t>(rate)));
+            block.timeStamp = static_cast<int32_t>(
+                timeStamp + static_cast<uint32_t>(static_cast<int64_t>(done) * 1000 / static_cast<int64_t>(rate)));
             entry->synth->Render(block);
             for (int32_t c = 0; c < channelCount; ++c) {
                 if (!channels[c])

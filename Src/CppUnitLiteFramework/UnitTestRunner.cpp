@@ -29,24 +29,38 @@ void RunRegisteredTests(TestResult& result) {
     result.WriteSummary();
 }
 
-bool AreUnitTestsRunning() { return testsRunning; }
+bool AreUnitTestsRunning() {
+    return testsRunning;
+}
 
-void SetUnitTestsRunning(bool running) { testsRunning = running; }
+void SetUnitTestsRunning(bool running) {
+    testsRunning = running;
+}
 
-const char* GetUnitTestAssertText() { return testsRunning ? AssertText().GetText() : nullptr; }
+const char* GetUnitTestAssertText() {
+    return testsRunning ? AssertText().GetText() : nullptr;
+}
 
 void SetUnitTestAssertText(const char* text) {
     if (testsRunning)
         AssertText().Assign(text);
 }
 
-bool GetRunUnitTestsAtLaunch() { return runAtLaunch; }
+bool GetRunUnitTestsAtLaunch() {
+    return runAtLaunch;
+}
 
-void SetRunUnitTestsAtLaunch(bool run) { runAtLaunch = run; }
+void SetRunUnitTestsAtLaunch(bool run) {
+    runAtLaunch = run;
+}
 
-bool GetExitAfterUnitTests() { return exitAfterRun; }
+bool GetExitAfterUnitTests() {
+    return exitAfterRun;
+}
 
-void SetExitAfterUnitTests(bool exit) { exitAfterRun = exit; }
+void SetExitAfterUnitTests(bool exit) {
+    exitAfterRun = exit;
+}
 
 void ResetUnitTestState() {
     runAtLaunch = false;

@@ -27,11 +27,17 @@ void CopyPathCut(WCHAR* dst, const WCHAR* src) {
 }
 } // namespace
 
-MENSORFILE::MENSORFILE(const char* text) { SetPathAnsi(text); }
+MENSORFILE::MENSORFILE(const char* text) {
+    SetPathAnsi(text);
+}
 
-MENSORFILE::MENSORFILE(const WCHAR* text) { SetPath(text); }
+MENSORFILE::MENSORFILE(const WCHAR* text) {
+    SetPath(text);
+}
 
-MENSORFILE::MENSORFILE(const MENSORFILE& other) { *this = other; }
+MENSORFILE::MENSORFILE(const MENSORFILE& other) {
+    *this = other;
+}
 
 MENSORFILE& MENSORFILE::operator=(const MENSORFILE& other) {
     if (this == &other)
@@ -49,13 +55,21 @@ MENSORFILE& MENSORFILE::operator=(const MENSORFILE& other) {
     return *this;
 }
 
-MENSORFILE::~MENSORFILE() { handle = nullptr; }
+MENSORFILE::~MENSORFILE() {
+    handle = nullptr;
+}
 
-MENSORFILE MENSORFILE::ForFolder(int folderKind) { return MENSORFILE(GetProgramFolderPath(folderKind)); }
+MENSORFILE MENSORFILE::ForFolder(int folderKind) {
+    return MENSORFILE(GetProgramFolderPath(folderKind));
+}
 
-void MENSORFILE::Reset() { *this = MENSORFILE(); }
+void MENSORFILE::Reset() {
+    *this = MENSORFILE();
+}
 
-void MENSORFILE::AssignPath(const WCHAR* text) { *this = MENSORFILE(text); }
+void MENSORFILE::AssignPath(const WCHAR* text) {
+    *this = MENSORFILE(text);
+}
 
 int MENSORFILE::StoreError(int code) {
     win32Error = GetLastError();
@@ -177,7 +191,9 @@ int MENSORFILE::Write(const void* bytes, int32_t count) {
     return ok && written == static_cast<DWORD>(count) ? 0 : StoreError(MensorError::CannotWrite);
 }
 
-int MENSORFILE::WriteByte(uint8_t byte) { return Write(&byte, 1); }
+int MENSORFILE::WriteByte(uint8_t byte) {
+    return Write(&byte, 1);
+}
 
 int MENSORFILE::ReadInt16(int16_t& value) {
     int result = Read(&value, sizeof value);
@@ -302,7 +318,9 @@ int MENSORFILE::SetPathAnsi(const char* text) {
     return SetPath(AnsiToWide(text).c_str());
 }
 
-bool MENSORFILE::GetPath(WCHAR* buffer, size_t size) const { return SafeWideStrCopy(buffer, size, path); }
+bool MENSORFILE::GetPath(WCHAR* buffer, size_t size) const {
+    return SafeWideStrCopy(buffer, size, path);
+}
 
 int MENSORFILE::GetPathWide(WCHAR* buffer, size_t size) const {
     GetPath(buffer, size);
@@ -319,13 +337,17 @@ int MENSORFILE::GetPathAnsi(char* buffer, size_t size) const {
     return 0;
 }
 
-int MENSORFILE::PathLength() const { return static_cast<int>(WideLength(path)); }
+int MENSORFILE::PathLength() const {
+    return static_cast<int>(WideLength(path));
+}
 
 bool MENSORFILE::GetFileName(WCHAR* buffer, size_t size) const {
     return SafeWideStrCopy(buffer, size, FindFileName(path));
 }
 
-std::u16string MENSORFILE::GetFileName() const { return FindFileName(path); }
+std::u16string MENSORFILE::GetFileName() const {
+    return FindFileName(path);
+}
 
 void MENSORFILE::AppendToPath(const WCHAR* name) {
     if (!Exists())
@@ -334,15 +356,25 @@ void MENSORFILE::AppendToPath(const WCHAR* name) {
     SetPath(joined.c_str());
 }
 
-bool MENSORFILE::Exists() const { return FileExistsAtPath(path); }
+bool MENSORFILE::Exists() const {
+    return FileExistsAtPath(path);
+}
 
-bool MENSORFILE::SamePath(const MENSORFILE& other) const { return PathTextEqual(path, other.path); }
+bool MENSORFILE::SamePath(const MENSORFILE& other) const {
+    return PathTextEqual(path, other.path);
+}
 
-bool SamePath(const MENSORFILE& first, const MENSORFILE& second) { return first.SamePath(second); }
+bool SamePath(const MENSORFILE& first, const MENSORFILE& second) {
+    return first.SamePath(second);
+}
 
-const WCHAR* FindFileName(const WCHAR* text) { return FindPathFileName(text); }
+const WCHAR* FindFileName(const WCHAR* text) {
+    return FindPathFileName(text);
+}
 
-WCHAR* FindFileName(WCHAR* text) { return FindPathFileName(text); }
+WCHAR* FindFileName(WCHAR* text) {
+    return FindPathFileName(text);
+}
 
 bool FileExistsAtPath(const WCHAR* text) {
     return text && text[0] && GetFileAttributesW(text) != INVALID_FILE_ATTRIBUTES;
@@ -368,7 +400,9 @@ int MENSORFILE::DeleteTempName() {
 
 // ---- whole files
 
-int MENSORFILE::Delete() { return DeleteFileW(path) ? 0 : StoreError(MensorError::CannotDelete); }
+int MENSORFILE::Delete() {
+    return DeleteFileW(path) ? 0 : StoreError(MensorError::CannotDelete);
+}
 
 int MENSORFILE::MoveTo(MENSORFILE& target) {
     if (MoveFileW(path, target.path))

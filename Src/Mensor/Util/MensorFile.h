@@ -150,7 +150,9 @@ bool FileExistsAtPath(const WCHAR* text);
 // The folder browser; empty when bufferSize is below 260, when the user cancels or the folder does not fit.
 std::u16string BrowseForFolder(const WCHAR* initialFolder, int bufferSize, const WCHAR* title, HWND owner);
 
-inline void SwapBytes16(uint16_t& value) { value = static_cast<uint16_t>((value >> 8) | (value << 8)); }
+inline void SwapBytes16(uint16_t& value) {
+    value = static_cast<uint16_t>((value >> 8) | (value << 8));
+}
 inline void SwapBytes16(int16_t& value) {
     uint16_t v = static_cast<uint16_t>(value);
     SwapBytes16(v);

@@ -22,13 +22,19 @@ bool ShouldFail() {
     return false;
 }
 
-BlockHead* HeadOf(LPCVOID block) { return reinterpret_cast<BlockHead*>(const_cast<void*>(block)) - 1; }
+BlockHead* HeadOf(LPCVOID block) {
+    return reinterpret_cast<BlockHead*>(const_cast<void*>(block)) - 1;
+}
 char processHeapTag;
 } // namespace
 
-HANDLE GetProcessHeap() { return &processHeapTag; }
+HANDLE GetProcessHeap() {
+    return &processHeapTag;
+}
 
-void HeapFailNextAllocations(int count) { failCountdown = count; }
+void HeapFailNextAllocations(int count) {
+    failCountdown = count;
+}
 
 LPVOID HeapAlloc(HANDLE, DWORD flags, SIZE_T bytes) {
     if (ShouldFail())
@@ -64,4 +70,6 @@ BOOL HeapFree(HANDLE, DWORD, LPVOID block) {
     return TRUE;
 }
 
-SIZE_T HeapSize(HANDLE, DWORD, LPCVOID block) { return block ? HeadOf(block)->size : static_cast<SIZE_T>(-1); }
+SIZE_T HeapSize(HANDLE, DWORD, LPCVOID block) {
+    return block ? HeadOf(block)->size : static_cast<SIZE_T>(-1);
+}

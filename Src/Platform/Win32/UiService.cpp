@@ -16,7 +16,9 @@ UiService* installed = nullptr;
 const GlobalReset uiServiceReset([] { installed = nullptr; });
 } // namespace
 
-UiService& GetUiService() { return installed ? *installed : ProcessRecordingService(); }
+UiService& GetUiService() {
+    return installed ? *installed : ProcessRecordingService();
+}
 
 UiService* SetUiService(UiService* service) {
     UiService* previous = &GetUiService();
@@ -30,18 +32,22 @@ RecordingUiService& ResetRecordingUiService() {
     return service;
 }
 
-bool UiService::ChooseFile(HWND, int, bool, std::u16string_view, std::u16string&) { return false; }
+bool UiService::ChooseFile(HWND, int, bool, std::u16string_view, std::u16string&) {
+    return false;
+}
 
-bool UiService::ChooseFolder(HWND, std::u16string_view, std::u16string_view, std::u16string&) { return false; }
+bool UiService::ChooseFolder(HWND, std::u16string_view, std::u16string_view, std::u16string&) {
+    return false;
+}
 
 int DefaultMessageBoxButton(UINT type) {
     static const int buttons[][3] = {
-        {IDOK, IDOK, IDOK},             // MB_OK
-        {IDOK, IDCANCEL, IDCANCEL},     // MB_OKCANCEL
-        {IDABORT, IDRETRY, IDIGNORE},   // MB_ABORTRETRYIGNORE
-        {IDYES, IDNO, IDCANCEL},        // MB_YESNOCANCEL
-        {IDYES, IDNO, IDNO},            // MB_YESNO
-        {IDRETRY, IDCANCEL, IDCANCEL},  // MB_RETRYCANCEL
+        {IDOK, IDOK, IDOK},                 // MB_OK
+        {IDOK, IDCANCEL, IDCANCEL},         // MB_OKCANCEL
+        {IDABORT, IDRETRY, IDIGNORE},       // MB_ABORTRETRYIGNORE
+        {IDYES, IDNO, IDCANCEL},            // MB_YESNOCANCEL
+        {IDYES, IDNO, IDNO},                // MB_YESNO
+        {IDRETRY, IDCANCEL, IDCANCEL},      // MB_RETRYCANCEL
         {IDCANCEL, IDTRYAGAIN, IDCONTINUE}, // MB_CANCELTRYCONTINUE
     };
     unsigned kind = type & MB_TYPEMASK;
@@ -63,14 +69,18 @@ int RecordingUiService::MessageBox(HWND owner, std::u16string_view text, std::u1
     return DefaultMessageBoxButton(type);
 }
 
-void RecordingUiService::Beep(UINT type) { beeps.push_back(type); }
+void RecordingUiService::Beep(UINT type) {
+    beeps.push_back(type);
+}
 
 bool RecordingUiService::AskContinueOrRetry(std::u16string_view text) {
     questions.emplace_back(text);
     return retryAnswer;
 }
 
-void RecordingUiService::DebugOutput(std::u16string_view text) { debugOutput.emplace_back(text); }
+void RecordingUiService::DebugOutput(std::u16string_view text) {
+    debugOutput.emplace_back(text);
+}
 
 void RecordingUiService::FatalExit(std::u16string_view text) {
     std::string utf8;
@@ -118,9 +128,15 @@ bool RecordingUiService::ChooseFolder(HWND owner, std::u16string_view title, std
     return true;
 }
 
-bool UiService::ChooseAudioFile(HWND, const AudioFileQuestion&, std::u16string&, int&) { return false; }
-HWND UiService::OpenProgressWindow(HWND, std::u16string_view, std::u16string_view) { return nullptr; }
-bool UiService::SetProgress(HWND, int) { return true; }
+bool UiService::ChooseAudioFile(HWND, const AudioFileQuestion&, std::u16string&, int&) {
+    return false;
+}
+HWND UiService::OpenProgressWindow(HWND, std::u16string_view, std::u16string_view) {
+    return nullptr;
+}
+bool UiService::SetProgress(HWND, int) {
+    return true;
+}
 void UiService::CloseProgressWindow(HWND) {}
 
 bool RecordingUiService::ChooseAudioFile(HWND, const AudioFileQuestion& question, std::u16string& chosen, int& kind) {
@@ -157,4 +173,6 @@ void RecordingUiService::CloseProgressWindow(HWND) {
         --progressWindowsOpen;
 }
 
-void RecordingUiService::Clear() { *this = RecordingUiService(); }
+void RecordingUiService::Clear() {
+    *this = RecordingUiService();
+}

@@ -25,7 +25,9 @@ BOOL MessageBeep(UINT type) {
     return TRUE;
 }
 
-void OutputDebugStringW(LPCWSTR text) { GetUiService().DebugOutput(View(text)); }
+void OutputDebugStringW(LPCWSTR text) {
+    GetUiService().DebugOutput(View(text));
+}
 
 void OutputDebugStringA(LPCSTR text) {
     GetUiService().DebugOutput(AnsiToWide(text));
@@ -36,7 +38,9 @@ void FatalAppExitW(UINT, LPCWSTR text) {
     std::abort(); // a service that returned anyway
 }
 
-HWND GetFocus() { return GetUiService().GetFocusWindow(); }
+HWND GetFocus() {
+    return GetUiService().GetFocusWindow();
+}
 
 HWND SetFocus(HWND window) {
     HWND previous = GetUiService().GetFocusWindow();

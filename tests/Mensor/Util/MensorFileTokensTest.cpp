@@ -105,18 +105,13 @@ TEST_F(MensorFileTokensTest, RecordHeaderLines) {
         uint16_t oldTag;
         const char* written;
     } cases[] = {
-        {0x4E41, "^oldtag(NA) "},
-        {0x8005, "^oldtag(#v5) "},
-        {0x9005, "^oldtag(#c5) "},
-        {0xAFFF, "^oldtag(#s4095) "},
-        {0xB001, "^oldtag(#31) "},
-        {0xF00C, "^oldtag(#712) "},
+        {0x4E41, "^oldtag(NA) "},     {0x8005, "^oldtag(#v5) "}, {0x9005, "^oldtag(#c5) "},
+        {0xAFFF, "^oldtag(#s4095) "}, {0xB001, "^oldtag(#31) "}, {0xF00C, "^oldtag(#712) "},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Written([&](MENSORFILE& f) {
-                      return f.WriteDetailTagHeader(c.oldTag, 1002, type, 7, 65535, 0, -3, true);
-                  }),
-                  std::string(c.written) + "newtag(1002) type(OtherRec) cmp(7,65535) part(0) inci(-3) (mask) ");
+        EXPECT_EQ(
+            Written([&](MENSORFILE& f) { return f.WriteDetailTagHeader(c.oldTag, 1002, type, 7, 65535, 0, -3, true); }),
+            std::string(c.written) + "newtag(1002) type(OtherRec) cmp(7,65535) part(0) inci(-3) (mask) ");
 }
 
 TEST_F(MensorFileTokensTest, AnOverlongTypeNameIsCutSoThatTheLineStaysWhole) {
@@ -124,9 +119,8 @@ TEST_F(MensorFileTokensTest, AnOverlongTypeNameIsCutSoThatTheLineStaysWhole) {
     auto endsWith = [](const std::string& text, const std::string& end) {
         return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
     };
-    std::string other = Written([&](MENSORFILE& f) {
-        return f.WriteOtherTagHeader(0x4142, -32768, type, 65535, -32768, -32768, true);
-    });
+    std::string other = Written(
+        [&](MENSORFILE& f) { return f.WriteOtherTagHeader(0x4142, -32768, type, 65535, -32768, -32768, true); });
     EXPECT_EQ(other.size(), 127u);
     EXPECT_EQ(other.rfind("^oldtag(AB) newtag(-32768) type(TTTT", 0), 0u);
     EXPECT_TRUE(endsWith(other, "TTT) cmper(65535) part(-32768) inci(-32768) (mask) ")) << other;
