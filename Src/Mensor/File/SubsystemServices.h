@@ -3,6 +3,7 @@
 // engine. Each of them registers its implementation at start-up; until one is registered the database goes on
 // without it: a notification does nothing and a question gets the neutral answer.
 
+#include "Mensor/Util/MensorFont.h"
 #include "Mensor/Util/ScvUString.h"
 
 #include <cstdint>
@@ -29,6 +30,38 @@ public:
     virtual void RefreshPlacedGraphics() {}
     // Swaps the words of a measure-number region record (OtherTag::MeasNumbRegion) in the current layout, in place.
     virtual void SwapMeasureNumberRegion(unsigned char* /*record*/, int32_t /*length*/) {}
+
+    // Fonts of the current drawing context; while no device is drawing they act on a screen context.
+    virtual bool GetCurrentFont(MENSORFONT& /*font*/) { return false; }
+    virtual void SetCurrentFont(const MENSORFONT& /*font*/) {}
+    // The context's default font when the size is 0.
+    virtual void SetCurrentFontOrDefault(const MENSORFONT& /*font*/) {}
+    // The device's character set of the current font as a font-name encoding (0x2000 | character set), and the
+    // device's pitch flag; false when no device answers.
+    virtual bool GetCurrentFontCharset(uint16_t& /*encoding*/, bool& /*pitchFlag*/) { return false; }
+    // Forgets the Windows fonts made for a font number, after its font-name record changed.
+    virtual void DropCachedWindowFont(int16_t /*font*/) {}
+    // The script name of a font of a non-western character set, at most length - 1 characters.
+    virtual bool GetFontScriptName(int16_t /*font*/, char* /*buffer*/, int /*length*/) { return false; }
+};
+
+// Application frame and preferences: the program's settings file.
+class ApplicationServices {
+public:
+    virtual ~ApplicationServices() = default;
+    // A text setting of the settings file, at most size - 1 bytes; the default when the key is missing.
+    virtual void ReadSettingString(const char* /*section*/, const char* /*key*/, const char* defaultText, char* buffer,
+                                   int size) {
+        if (buffer && size > 0) {
+            int n = 0;
+            for (; defaultText && defaultText[n] && n < size - 1; ++n)
+                buffer[n] = defaultText[n];
+            buffer[n] = 0;
+        }
+    }
+    virtual int32_t ReadSettingInt(const char* /*section*/, const char* /*key*/, int32_t defaultValue) {
+        return defaultValue;
+    }
 };
 
 // Playback engine.
@@ -79,4 +112,5 @@ inline void ResetSubsystemRegistrations() {
     RegisterSubsystem<DrawingServices>(nullptr);
     RegisterSubsystem<PlaybackServices>(nullptr);
     RegisterSubsystem<TextEngineServices>(nullptr);
+    RegisterSubsystem<ApplicationServices>(nullptr);
 }

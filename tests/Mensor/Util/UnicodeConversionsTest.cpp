@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace {
-std::u16string Text(const ScvUString& s) {
+std::u16string UnitsOf(const ScvUString& s) {
     return s.GetText();
 }
 std::u16string Units(const icu::UnicodeString& s) {
@@ -18,7 +18,7 @@ std::u16string Units(const icu::UnicodeString& s) {
 class UnicodeConversionsTest : public CleanStateTest {};
 
 TEST_F(UnicodeConversionsTest, UnicodeStringPivotStopsAtTheFirstZeroUnit) {
-    EXPECT_EQ(Text(ToScvUString(icu::UnicodeString(u"ab\0c", 4))), u"ab");
+    EXPECT_EQ(UnitsOf(ToScvUString(icu::UnicodeString(u"ab\0c", 4))), u"ab");
     EXPECT_TRUE(ToScvUString(icu::UnicodeString()).UsesSharedBuffer());
     EXPECT_EQ(Units(ToUnicodeStringFromScvUString(ScvUString(u"x\U0001F600"))), u"x\U0001F600");
     EXPECT_TRUE(ToUnicodeStringFromScvUString(ScvUString()).isEmpty());
@@ -111,7 +111,7 @@ TEST_F(UnicodeConversionsTest, Utf16ToUtf8AndBack) {
     for (const Case& c : cases) {
         ScvStringUTF8 utf8{ScvUString(c.units)};
         EXPECT_EQ(Bytes(utf8), c.utf8);
-        EXPECT_EQ(Text(ScvUString(utf8)), c.units);
+        EXPECT_EQ(UnitsOf(ScvUString(utf8)), c.units);
         EXPECT_EQ(Units(ToUnicodeString(utf8, true)), c.units);
         EXPECT_EQ(Bytes(ToScvString(icu::UnicodeString(c.units), true)), c.utf8);
     }
@@ -125,7 +125,7 @@ TEST_F(UnicodeConversionsTest, Utf16ToUtf8AndBack) {
         longText += u"\u00E9\U0001F600";
     ScvStringUTF8 longUtf8{ScvUString(longText.c_str())};
     EXPECT_EQ(longUtf8.GetLength(), 300 * 6);
-    EXPECT_EQ(Text(ScvUString(longUtf8)), longText);
+    EXPECT_EQ(UnitsOf(ScvUString(longUtf8)), longText);
 
     EXPECT_EQ(Bytes(ToScvString(icu::UnicodeString(u"ab\0c", 4), true)), "ab"); // U+0000 ends the bytes
     EXPECT_TRUE(ToScvString(icu::UnicodeString(), true).UsesSharedBuffer());
@@ -171,7 +171,7 @@ TEST_F(UnicodeConversionsTest, AnsiCodePageRoundTripsAndDefaultCharacter) {
     for (const Case& c : cases) {
         ScvString ansi{ScvUString(c.units)};
         EXPECT_EQ(Bytes(ansi), c.ansi);
-        EXPECT_EQ(Text(ScvUString(ansi)), c.back);
+        EXPECT_EQ(UnitsOf(ScvUString(ansi)), c.back);
         EXPECT_EQ(Bytes(TextToScvStringANSI(icu::UnicodeString(c.units))), c.ansi);
         EXPECT_EQ(Bytes(ToScvString(icu::UnicodeString(c.units), false)), c.ansi);
         EXPECT_EQ(Units(ToUnicodeStringANSI(ansi)), c.back);

@@ -1,0 +1,166 @@
+#include "Mensor/File/DefaultFontRecords.h"
+
+#include "Mensor/File/FontNames.h"
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/OtherMultiInci.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Gdi/Fonts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int16_t kTag = OtherTag::OptionBlock24;
+constexpr int kEntrySize = static_cast<int>(sizeof(MENSORFONT));
+
+constexpr const char* kSettingsSection = "Settings";
+constexpr int kMusicFontNameLength = 31;
+constexpr int16_t kDefaultMusicFontSize = 24;
+constexpr int16_t kDefaultFretboardSize = 36;
+constexpr int16_t kFirstTextFontNumber = 1;
+
+// A face-name setting and the program text that gives its default.
+struct FaceSetting {
+    const char* key;
+    unsigned defaultTextId;
+    int16_t pitchFamily;
+    int16_t FontGlobals::*number;
+};
+// The interface font's key is text id 198, which the program's table lacks: its read gives the default face.
+const FaceSetting kFaceSettings[] = {
+    {"SystemFont", 2100, FontFamily::Any, &FontGlobals::SystemFontNumber},
+    {"SerifFont", 2101, FontFamily::Serif, &FontGlobals::SerifFontNumber},
+    {"SansSerifFont", 2102, FontFamily::SansSerif, &FontGlobals::SansSerifFontNumber},
+    {"FretboardFont", 2103, FontFamily::Decorative, &FontGlobals::FretboardFontNumber},
+    {"", 2109, FontFamily::Any, &FontGlobals::UiFontNumber},
+};
+
+constexpr unsigned kMusicFontNameText = 2107;
+constexpr unsigned kBopfaceText = 2108;
+constexpr unsigned kBrodistoText = 2135;
+constexpr unsigned kCadenzoPercussionText = 2121;
+
+std::string ProgramText(unsigned id) {
+    char text[kStringResourceBufferLength] = {};
+    LoadStringResourceA(id, text, kStringResourceBufferLength);
+    return text;
+}
+
+std::string Setting(const char* key, const std::string& defaultText, int size) {
+    std::string value(static_cast<size_t>(size) + 1, '\\0');
+    Subsystem<ApplicationServices>().ReadSettingString(kSettingsSection, key, defaultText.c_str(), value.data(),
+                                                       size + 1);
+    value.resize(std::strlen(value.c_str()));
+    return value;
+}
+
+bool StartsWithNoCase(const std::string& text, const char* prefix) {
+    size_t n = std::strlen(prefix);
+    return text.size() >= n && std::equal(prefix, prefix + n, text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+void SetKinds(std::initializer_list<int> kinds, const MENSORFONT& font) {
+    for (int kind : kinds)
+        StoreDefaultFont(kind, font);
+}
+
+} // namespace
+
+bool SaveDefaultFonts() {
+    return SaveDefaultFontsFrom(CurrentDefaultFonts(), kFontKindCount);
+}
+
+bool SaveDefaultFontsFrom(const MENSORFONT* table, int count) {
+    if (!table || count <= 0)
+        return false;
+    return SaveOtherMultiInci(kTag, kDefaultFontsCmper, 0, table, count * kEntrySize) > 0;
+}
+
+bool LoadDefaultFonts() {
+    return LoadDefaultFontsInto(CurrentDefaultFonts(), kFontKindCount);
+}
+
+bool LoadDefaultFontsInto(MENSORFONT* table, int count) {
+    if (!table || count <= 0 || !OtherInciExists(kTag, kDefaultFontsCmper, 0))
+        return false;
+    LoadOtherMultiInci(kTag, kDefaultFontsCmper, 0, table, count * kEntrySize);
+    UpgradeDefaultFontTable(table, count);
+    return true;
+}
+
+int InitFontGlobals() {
+    FontGlobals& fonts = ProgramFonts();
+    fonts = FontGlobals{};
+    int before = FontNameRecordCount();
+    for (const FaceSetting& s : kFaceSettings) {
+        FontNameRecord record;
+        record.pitchFamily = s.pitchFamily;
+        std::string face = Setting(s.key, ProgramText(s.defaultTextId), kFontNameLength);
+        fonts.*s.number = CompatibleFontNameToNum(record, face.c_str(), kFirstTextFontNumber);
+    }
+    fonts.FretboardFontSize = static_cast<int16_t>(
+        Subsystem<ApplicationServices>().ReadSettingInt(kSettingsSection, "FretboardSize", kDefaultFretboardSize));
+
+    WCHAR face[LF_FACESIZE] = {};
+    LONG height = 0;
+    if (GetMessageFont(face, LF_FACESIZE, height)) {
+        std::string name;
+        for (const WCHAR* c = face; *c; ++c)
+            name += static_cast<char>(*c < 0x100 ? *c : '?');
+        fonts.MessageFontNumber = FontNameToNum(name.c_str(), kFirstTextFontNumber);
+        fonts.MessageFontSize = static_cast<int16_t>(-height * 72 / GetScreenPixelsPerInch());
+    }
+
+    char music[kFontNameBufferSize] = {};
+    FontNumToName(kMusicFontNumber, music, kFontNameBufferSize);
+    fonts.MusicFontTwinNumber = FindFontNumber(music, kFirstTextFontNumber);
+    return FontNameRecordCount() - before;
+}
+
+void InitDefaultFontsFromSettings() {
+    std::string music = Setting("MusicFontName", ProgramText(kMusicFontNameText), kMusicFontNameLength);
+    int16_t musicSize = static_cast<int16_t>(
+        Subsystem<ApplicationServices>().ReadSettingInt(kSettingsSection, "MusicFontSize", kDefaultMusicFontSize));
+    MENSORFONT musicKind = MENSORFONT::OfKind(FontKind::Music);
+    FontNameRecord record;
+    RewriteFontName(record, musicKind.font, music.c_str());
+
+    InitFontGlobals();
+    const FontGlobals& fonts = ProgramFonts();
+
+    const MENSORFONT musicFont{kMusicFontNumber, musicSize, 0};
+    SetKinds({0, 1, 2, 3, 5, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 29, 34, 35, 36, 37, 38, 43, 44}, musicFont);
+    const int16_t serif = fonts.SerifFontNumber;
+    SetKinds({4, 8, 9, 10, 11, 14, 15, 31, 32, 33, 39, 40, 41, 42}, {serif, 12, 0});
+    SetKinds({16}, {serif, 12, FontEffect::Italic});
+    SetKinds({6, 30}, {serif, 10, 0});
+    SetKinds({7}, {serif, 10, FontEffect::Bold | FontEffect::Italic});
+    SetKinds({12}, {serif, 14, 0});
+    SetKinds({17}, {fonts.FretboardFontNumber, fonts.FretboardFontSize, 0});
+
+    // The percussion and text companions of the music font.
+    constexpr int kPercussionKind = 28;
+    constexpr int kMusicTextKind = 13;
+    int16_t percussion, text;
+    int16_t textSize = static_cast<int16_t>(musicSize / 2);
+    if (music == ProgramText(kBopfaceText)) {
+        percussion = FontNameToNum("BopfacePerc", kFirstTextFontNumber);
+        text = FontNameToNum("BopfaceText", kFirstTextFontNumber);
+    } else if (music == ProgramText(kBrodistoText)) {
+        percussion = FontNameToNum("Brodisto Perc", kFirstTextFontNumber);
+        text = FontNameToNum("Brodisto Text", kFirstTextFontNumber);
+    } else {
+        percussion = FontNameToNum(ProgramText(kCadenzoPercussionText).c_str(), kFirstTextFontNumber);
+        text = serif;
+        --textSize;
+    }
+    MENSORFONT kind0 = MENSORFONT::OfKind(FontKind::Music);
+    StoreDefaultFont(kPercussionKind, {percussion, kind0.size, kind0.efx});
+    StoreDefaultFont(kMusicTextKind, {text, textSize, kind0.efx});
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The installed fonts as the system's code asks for them: whether a face is installed, the bytes of a face's
+// font file (what GetFontData gives for table 0), the message font and the screen's pixels per inch. Faces that
+// documents name but this system lacks resolve to metric-compatible faces through one table.
+
+#include "Platform/Win32/WinTypes.h"
+
+#include <string>
+
+inline constexpr DWORD GDI_ERROR = 0xFFFFFFFF;
+// The longest face name a font description carries, terminator included.
+inline constexpr int LF_FACESIZE = 32;
+// Logical pixels per inch of the screen at 100 % scaling.
+inline constexpr int kScreenPixelsPerInch = 96;
+
+// The face that stands for a face name, or the name itself when no other face stands for it.
+std::string SubstituteFaceName(const std::string& face);
+
+// Whether a font of that face (after substitution) is installed; letter case is ignored.
+bool IsFontInstalled(const WCHAR* face);
+
+// Table 0 only: the whole font file of the face from offset on, or, with a null buffer, its size. GDI_ERROR when
+// the face is not installed, the table is not 0, the file cannot be read or the offset lies past its end.
+DWORD GetFontDataByFace(const WCHAR* face, DWORD table, DWORD offset, void* buffer, DWORD size);
+
+// The face name of the system's message font, at most size - 1 units, and its height in logical units (negative:
+// a character height, as a font description gives it).
+bool GetMessageFont(WCHAR* face, int size, LONG& height);
+
+int GetScreenPixelsPerInch();
