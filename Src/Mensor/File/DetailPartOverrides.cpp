@@ -77,30 +77,8 @@ int DetailCmperMapPartialSharedMgr::InsertMaskIncis(const eDetailKey& key, int n
 bool DetailCmperMapPartialSharedMgr::SetLinkMask(const eDetailKey& key, const void* mask, const void* selector,
                                                  UndoTransactionList* undo) {
     AutomaticUndoStep oneStep;
-    if (Refuses(key.tag, undo) || key.part < 0 || key.inci < 0)
+    if (Refuses(key.tag, undo))
         return false;
     Unit* unit = map.Find(Packed(U(key.cmper1), U(key.cmper2)));
-    if (!unit || !unit->Score() || !unit->Score()->InciExists(key.inci))
-        return false;
-    int last = key.part > 0 ? key.part : GetHighestPartId();
-    if (!unit->GrowToPart(last))
-        return false;
-    uint16_t wanted[kDetailInciWords], keep[kDetailInciWords];
-    std::memcpy(wanted, mask, kDetailInciSize);
-    std::memcpy(keep, selector, kDetailInciSize);
-    bool ok = true;
-    for (int p = key.part > 0 ? key.part : 1; p <= last && p < unit->GetSize(); ++p) {
-        uint16_t value[kDetailInciWords], masks[kDetailInciWords], score[kDetailInciWords];
-        unit->LoadInci(p, key.inci, value, nullptr);
-        if (!unit->LoadMaskInci(p, key.inci, masks, nullptr))
-            std::memset(masks, 0, sizeof masks);
-        std::memcpy(score, unit->Score()->GetInciPointer(key.inci), kDetailInciSize);
-        for (int w = 0; w < kDetailInciWords; ++w)
-            if (keep[w] != 0xFFFF)
-                masks[w] = static_cast<uint16_t>((~keep[w] & wanted[w]) | (keep[w] & masks[w]));
-        eDetailKey at = AtPart(key, p);
-        ok = unit->SaveRaw(at, 1, masks, undo) && unit->SaveInci(at, value, undo) &&
-             unit->SaveInci(AtPart(key, 0), score, undo) && ok;
-    }
-    return ok;
+    return unit && unit->SetLinkMask(key, mask, selector, GetHighestPartId(), undo);
 }

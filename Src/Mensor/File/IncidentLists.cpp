@@ -195,6 +195,36 @@ template <typename Tr> bool PartialSharedList<Tr>::DeleteIncis(const Key& key, i
 }
 
 template <typename Tr>
+bool PartialSharedList<Tr>::SetLinkMask(const Key& key, const void* mask, const void* selector, int highestPart,
+                                        UndoTransactionList* undo) {
+    if (key.part < 0 || key.inci < 0 || !Score() || !Score()->InciExists(key.inci))
+        return false;
+    int last = key.part > 0 ? key.part : highestPart;
+    if (!GrowToPart(last))
+        return false;
+    using Word = uint16_t;
+    constexpr int kWords = Tr::kSize / static_cast<int>(sizeof(Word));
+    constexpr Word kKeepWord = 0xFFFF;
+    Word wanted[kWords], keep[kWords];
+    std::memcpy(wanted, mask, Tr::kSize);
+    std::memcpy(keep, selector, Tr::kSize);
+    bool ok = true;
+    for (int p = key.part > 0 ? key.part : 1; p <= last && p < this->GetSize(); ++p) {
+        Word value[kWords], masks[kWords], score[kWords];
+        LoadInci(p, key.inci, value, nullptr);
+        if (!LoadMaskInci(p, key.inci, masks, nullptr))
+            std::memset(masks, 0, sizeof masks);
+        std::memcpy(score, Score()->GetInciPointer(key.inci), Tr::kSize);
+        for (int w = 0; w < kWords; ++w)
+            if (keep[w] != kKeepWord)
+                masks[w] = static_cast<Word>((~keep[w] & wanted[w]) | (keep[w] & masks[w]));
+        Key at = AtPart(key, p);
+        ok = SaveRaw(at, 1, masks, undo) && SaveInci(at, value, undo) && SaveInci(AtPart(key, 0), score, undo) && ok;
+    }
+    return ok;
+}
+
+template <typename Tr>
 bool PartialSharedList<Tr>::SaveRaw(const Key& key, uint8_t selector, const void* data, UndoTransactionList* undo) {
     Pair* pair = GrowToPart(key.part);
     if (!pair)

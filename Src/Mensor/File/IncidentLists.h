@@ -349,6 +349,12 @@ public:
     int InsertRaw(const Key& key, uint8_t selector, const void* data, UndoTransactionList* undo);
     bool DeleteRaw(const Key& key, uint8_t selector, int n, UndoTransactionList* undo);
 
+    // Sets the mask words of incident key.inci whose selector word is not all ones to (~selector & mask) |
+    // (selector & old mask) while the part keeps the value it shows; part 0 does so for every part up to
+    // highestPart. False when the score has no such incident.
+    bool SetLinkMask(const Key& key, const void* mask, const void* selector, int highestPart,
+                     UndoTransactionList* undo);
+
     // 0 every compared bit differs from the pattern, 1 mixed, 2 all equal, 3 nothing compared.
     int GetLinkState(int p, int i, const void* pattern, const void* selector, int highestPart) const;
     int GetLinkStates(int p, int i, int n, const void* pattern, const void* selector, int highestPart) const;

@@ -722,6 +722,30 @@ int OtherCmperMapPartialSharedMgr::InsertOtherIncisMask(const eOtherKey& key, in
     return first;
 }
 
+bool OtherCmperMapPartialSharedMgr::SetOtherLinkMask(const eOtherKey& key, const void* mask, const void* selector,
+                                                     UndoTransactionList* undo) {
+    return SetOtherLinkMasks(key, 1, mask, selector, undo);
+}
+
+bool OtherCmperMapPartialSharedMgr::SetOtherLinkMasks(const eOtherKey& key, int n, const void* masks,
+                                                      const void* selectors, UndoTransactionList* undo) {
+    AutomaticUndoStep oneStep;
+    Touch();
+    if (Refuses(key.tag, undo))
+        return false;
+    Unit* unit = map.Find(U(key.cmper));
+    if (!unit)
+        return false;
+    const unsigned char* mask = static_cast<const unsigned char*>(masks);
+    const unsigned char* selector = static_cast<const unsigned char*>(selectors);
+    bool ok = n > 0;
+    for (int k = 0; k < n; ++k)
+        ok = unit->SetLinkMask(KeyAt(key, key.inci + k, key.part), mask + kOtherInciSize * k,
+                               selector + kOtherInciSize * k, GetHighestPartId(), undo) &&
+             ok;
+    return ok;
+}
+
 int OtherCmperMapPartialSharedMgr::GetOtherLinkState(uint16_t cmper, int16_t part, int16_t inci, const void* pattern,
                                                      const void* selector) const {
     const Unit* unit = map.Find(cmper);

@@ -201,9 +201,12 @@ public:
     bool SaveOtherIncisMaskRaw(const eOtherKey& key, int n, const void* data, UndoTransactionList* undo);
     int InsertOtherInciMask(const eOtherKey& key, const void* data, UndoTransactionList* undo);
     int InsertOtherIncisMask(const eOtherKey& key, int n, const void* data, UndoTransactionList* undo);
-    // Left without effect: the part keeps its masks.
-    void SetOtherLinkMask(const eOtherKey&, const void*, const void*, UndoTransactionList*) {}
-    void SetOtherLinkMasks(const eOtherKey&, int, const void*, const void*, UndoTransactionList*) {}
+    // Unlinks or relinks fields of a part while it keeps showing the same values: the mask words whose selector
+    // word is not all ones become (~selector & mask) | (selector & old mask); part 0 does so for every part. The
+    // plural form takes n consecutive incidents, the k-th mask and selector at the same offset.
+    bool SetOtherLinkMask(const eOtherKey& key, const void* mask, const void* selector, UndoTransactionList* undo);
+    bool SetOtherLinkMasks(const eOtherKey& key, int n, const void* masks, const void* selectors,
+                           UndoTransactionList* undo);
     int GetOtherLinkState(uint16_t cmper, int16_t part, int16_t inci, const void* pattern, const void* selector) const;
     int GetOtherLinkStates(uint16_t cmper, int16_t part, int16_t inci, int n, const void* pattern,
                            const void* selector) const;

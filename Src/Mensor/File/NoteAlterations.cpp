@@ -1,0 +1,494 @@
+#include "Mensor/File/NoteAlterations.h"
+
+#include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/DetailRecMgr.h"
+#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/IncidentLists.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/UndoTransactions.h"
+#include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/Util/BitVector.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int16_t kSlotIncis = 2;
+constexpr int kRecordWords = 10;
+// Documents older than this layout may hold other data in the high half of a notehead's symbol.
+constexpr uint32_t kNoteAlterCharLayout = 0x11000216;
+// The word of the flag in a notehead record, and the selector that compares only the part flag bit there.
+constexpr int kNoteAlterFlagWord = 4;
+constexpr int kLinkStateNoRecord = 3;
+
+int32_t EntryOf(const eDetailKey& key) {
+    return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(key.cmper1)) << 16) |
+                                static_cast<uint16_t>(key.cmper2));
+}
+int16_t Part() {
+    return static_cast<int16_t>(GetCurrentPartId());
+}
+
+struct AcciTraits {
+    using Record = ACCIALTER;
+    static constexpr int16_t kTag = DetailTag::AcciAlter;
+    static void AfterRead(Record&) {}
+    static int SaveAt(const Record& r, int32_t entry, int slot) { return SaveAcciAlterAt(r, entry, slot); }
+};
+
+struct NoteTraits {
+    using Record = NOTEALTER;
+    static constexpr int16_t kTag = DetailTag::NoteAlter;
+    static void AfterRead(Record& r) {
+        if (IsConvertingDocument() && GetDataVersion() < kNoteAlterCharLayout)
+            r.fontCharHigh = 0;
+    }
+    static int SaveAt(const Record& r, int32_t entry, int slot) { return SaveNoteAlterAt(r, entry, slot, false); }
+};
+
+template <class T> bool LoadAt(typename T::Record& out, int32_t entry, int slot) {
+    if (slot < 0 || slot >= 0x4000)
+        return false;
+    return LoadEntryDetailIncis(T::kTag, entry, static_cast<int16_t>(kSlotIncis * slot), kSlotIncis, &out) ==
+           kSlotIncis;
+}
+
+template <class T> int Find(typename T::Record& out, int32_t entry, int16_t note) {
+    for (int slot = 0; LoadAt<T>(out, entry, slot); ++slot) {
+        T::AfterRead(out);
+        if (out.noteID == note)
+            return slot;
+    }
+    out = typename T::Record(note);
+    return -1;
+}
+
+template <class T> bool DeleteNote(int32_t entry, int16_t note) {
+    typename T::Record r;
+    int slot = Find<T>(r, entry, note);
+    return slot >= 0 && DeleteEntryDetailIncis(T::kTag, entry, static_cast<int16_t>(kSlotIncis * slot), kSlotIncis);
+}
+
+template <class T> bool NextSlot(int32_t entry, int& slot) {
+    ++slot;
+    if (kSlotIncis * slot < CountEntryDetailIncis(T::kTag, entry))
+        return true;
+    slot = -1;
+    return false;
+}
+
+template <class T> bool StepRecord(int32_t& entry, int& slot, bool next) {
+    eDetailKey key(T::kTag, EntryHigh(entry), EntryLow(entry), Part(),
+                   static_cast<int16_t>(slot == kInciToEnd ? kInciToEnd : kSlotIncis * slot + (next ? 1 : 0)));
+    if (!(next ? NextEntryDetailInci(key, T::kTag) : PreviousEntryDetailInci(key, T::kTag)))
+        return false;
+    entry = EntryOf(key);
+    slot = key.inci / kSlotIncis;
+    return true;
+}
+
+// Walks every record of the tag with its own font, handing its font to visit; a record whose font visit changed is
+// saved in its slot. stopAtFirst ends the walk at the first record that visit accepts.
+template <class T, class Visit> bool VisitFonts(Visit visit, bool stopAtFirst = false) {
+    bool any = false;
+    eDetailKey key;
+    key.Clear();
+    while (NextEntryDetailInci(key, T::kTag)) {
+        if (key.inci % kSlotIncis != 0)
+            continue;
+        int32_t entry = EntryOf(key);
+        int slot = key.inci / kSlotIncis;
+        typename T::Record r;
+        if (!LoadAt<T>(r, entry, slot) || !(r.flag & kAlterOwnFont))
+            continue;
+        MENSORFONT font = r.GetFontAtWord5();
+        bool changed = false;
+        if (!visit(font, changed))
+            continue;
+        any = true;
+        if (changed) {
+            r.SetFontAtWord5(font);
+            T::SaveAt(r, entry, slot);
+        }
+        if (stopAtFirst)
+            return true;
+    }
+    return any;
+}
+
+template <class T> bool Renumber(int16_t from, int16_t to) {
+    if (from == to)
+        return false;
+    return VisitFonts<T>([&](MENSORFONT& f, bool& changed) {
+        changed = f.font == from;
+        if (changed)
+            f.font = to;
+        return changed;
+    });
+}
+
+template <class T> bool Uses(int16_t font) {
+    return VisitFonts<T>([&](MENSORFONT& f, bool&) { return f.font == font; }, true);
+}
+
+template <class T> bool Shift(int16_t from, int16_t delta) {
+    if (delta == 0)
+        return false;
+    return VisitFonts<T>([&](MENSORFONT& f, bool& changed) {
+        changed = f.font >= from;
+        if (changed)
+            f.font = static_cast<int16_t>(f.font + delta);
+        return changed;
+    });
+}
+
+template <class T> bool Clear(int16_t font) {
+    if (font == 0)
+        return false;
+    return VisitFonts<T>([&](MENSORFONT& f, bool& changed) {
+        changed = f.font == font;
+        if (changed)
+            f.font = 0;
+        return changed;
+    });
+}
+
+template <class T> bool Mark(BitVector& used) {
+    return VisitFonts<T>([&](MENSORFONT& f, bool&) {
+        if (f.font >= 0)
+            used.SetBit(f.font, true, false);
+        return true;
+    });
+}
+
+template <class T>
+bool Replace(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
+             const MENSORFONT& replaceFlags) {
+    return VisitFonts<T>([&](MENSORFONT& f, bool& changed) {
+        MENSORFONT before = f;
+        bool matched = f.ReplaceIfMatches(find, replace, findMask, replaceFlags);
+        changed = !(f == before);
+        return matched;
+    });
+}
+
+template <class T>
+bool ReplaceScaled(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
+                   const MENSORFONT& replaceFlags, int num, int den) {
+    return VisitFonts<T>([&](MENSORFONT& f, bool& changed) {
+        MENSORFONT before = f;
+        bool matched = f.ReplaceIfMatchesScaled(find, replace, findMask, replaceFlags, num, den);
+        changed = !(f == before);
+        return matched || changed;
+    });
+}
+
+DetailCmperMapPartialSharedMgr* NoteAlterManager() {
+    return dynamic_cast<DetailCmperMapPartialSharedMgr*>(GetDetailRecMgr(DetailTag::NoteAlter));
+}
+
+// Every linked part shows the score's record at the slot again.
+bool DropPartOverrides(DetailCmperMapPartialSharedMgr& manager, int32_t entry, int16_t inci) {
+    const uint16_t none[kRecordWords] = {};
+    bool ok = true;
+    for (int part = 1; part <= GetHighestPartId(); ++part) {
+        uint16_t mask[kRecordWords] = {};
+        if (manager.LoadMaskIncis(EntryHigh(entry), EntryLow(entry), static_cast<int16_t>(part), inci, kSlotIncis, mask,
+                                  nullptr) == 0 ||
+            std::memcmp(mask, none, sizeof mask) == 0)
+            continue;
+        ok = manager.SaveMaskIncis(
+                 eDetailKey(DetailTag::NoteAlter, EntryHigh(entry), EntryLow(entry), static_cast<int16_t>(part), inci),
+                 kSlotIncis, none, manager.GetUndoTarget()) &&
+             ok;
+    }
+    return ok;
+}
+
+} // namespace
+
+ACCIALTER::ACCIALTER(int32_t entry, int16_t note) : noteID(note) {
+    FindAcciAlter(*this, entry, note);
+}
+
+bool ACCIALTER::IsDefault() const {
+    ACCIALTER d(noteID);
+    return std::memcmp(this, &d, sizeof d) == 0;
+}
+
+NOTEALTER::NOTEALTER(int32_t entry, int16_t note) : noteID(note) {
+    FindNoteAlter(*this, entry, note);
+}
+
+bool NOTEALTER::IsDefault() const {
+    NOTEALTER d(noteID);
+    return std::memcmp(this, &d, sizeof d) == 0;
+}
+
+bool NOTEALTER::IsDefaultInAllParts(int32_t entry, int16_t note) const {
+    if (!IsDefault())
+        return false;
+    uint16_t current = GetCurrentPartId();
+    if (current == 0)
+        SaveNoteAlterOfNote(*this, entry, note, false);
+    bool all = true;
+    for (int part = 0; part <= GetHighestPartId() && all; ++part) {
+        if (part == current)
+            continue;
+        SetCurrentPart(static_cast<uint16_t>(part), false);
+        NOTEALTER other;
+        FindNoteAlter(other, entry, note);
+        all = other.IsDefault();
+    }
+    SetCurrentPart(current, false);
+    return all;
+}
+
+int FindAcciAlter(ACCIALTER& out, int32_t entry, int16_t note) {
+    return Find<AcciTraits>(out, entry, note);
+}
+
+int FindNoteAlter(NOTEALTER& out, int32_t entry, int16_t note) {
+    return Find<NoteTraits>(out, entry, note);
+}
+
+bool LoadAcciAlterAt(ACCIALTER& out, int32_t entry, int slot) {
+    if (LoadAt<AcciTraits>(out, entry, slot))
+        return true;
+    out = ACCIALTER(0);
+    return false;
+}
+
+bool LoadNoteAlterAt(NOTEALTER& out, int32_t entry, int slot) {
+    if (LoadAt<NoteTraits>(out, entry, slot))
+        return true;
+    out = NOTEALTER(0);
+    return false;
+}
+
+int SaveAcciAlterAt(const ACCIALTER& record, int32_t entry, int slot) {
+    if (slot & kAppendSlot) {
+        int first = AppendEntryDetailIncis(DetailTag::AcciAlter, entry, kSlotIncis, &record);
+        return first < 0 ? first : first / kSlotIncis;
+    }
+    return SaveEntryDetailIncis(DetailTag::AcciAlter, entry, static_cast<int16_t>(kSlotIncis * slot), kSlotIncis,
+                                &record)
+               ? slot
+               : -1;
+}
+
+int SaveNoteAlterAt(const NOTEALTER& record, int32_t entry, int slot, bool allParts) {
+    AutomaticUndoStep oneStep;
+    DetailCmperMapPartialSharedMgr* manager = NoteAlterManager();
+    if (!manager || entry == 0)
+        return -1;
+    UndoTransactionList* undo = manager->GetUndoTarget();
+    const int16_t part = Part();
+    const bool inPart = part != 0;
+    const uint16_t c1 = EntryHigh(entry), c2 = EntryLow(entry);
+    int16_t inci = static_cast<int16_t>(kSlotIncis * slot);
+    if (inci & kAppendSlot) {
+        if (inPart == allParts) {
+            int first =
+                manager->InsertIncis(eDetailKey(DetailTag::NoteAlter, c1, c2, part, -1), kSlotIncis, &record, undo);
+            return first / kSlotIncis;
+        }
+        // A part's new note gets a default slot in the score first, so that every part holds the slot.
+        NOTEALTER blank(record.noteID);
+        int first = manager->InsertIncis(eDetailKey(DetailTag::NoteAlter, c1, c2, 0, -1), kSlotIncis, &blank, undo);
+        if (first < 0)
+            return first / kSlotIncis;
+        inci = static_cast<int16_t>(first);
+        slot = first / kSlotIncis;
+    }
+    eDetailKey key(DetailTag::NoteAlter, c1, c2, part, inci);
+    if (inPart && !allParts) {
+        NOTEALTER visible;
+        manager->LoadIncis(c1, c2, part, inci, kSlotIncis, &visible, nullptr);
+        uint16_t mask[kRecordWords] = {};
+        manager->LoadMaskIncis(c1, c2, part, inci, kSlotIncis, mask, nullptr);
+        if ((record.flag ^ visible.flag) & kNoteAlterPartFlag)
+            mask[kNoteAlterFlagWord] |= kNoteAlterPartFlag;
+        manager->SaveMaskIncis(key, kSlotIncis, mask, undo);
+    } else if (!inPart && allParts) {
+        DropPartOverrides(*manager, entry, inci);
+    }
+    return manager->SaveIncis(key, kSlotIncis, &record, undo) ? slot : -1;
+}
+
+void SaveAcciAlter(const ACCIALTER& record, int32_t entry) {
+    ACCIALTER found;
+    int slot = FindAcciAlter(found, entry, record.noteID);
+    SaveAcciAlterAt(record, entry, slot < 0 ? kAppendSlot : slot);
+}
+
+int SaveNoteAlter(const NOTEALTER& record, int32_t entry, bool allParts) {
+    NOTEALTER found;
+    int slot = FindNoteAlter(found, entry, record.noteID);
+    return SaveNoteAlterAt(record, entry, slot < 0 ? -1 : slot, allParts);
+}
+
+void SaveAcciAlterOfNote(ACCIALTER record, int32_t entry, int16_t note) {
+    record.noteID = note;
+    SaveAcciAlter(record, entry);
+}
+
+void SaveNoteAlterOfNote(NOTEALTER record, int32_t entry, int16_t note, bool allParts) {
+    record.noteID = note;
+    SaveNoteAlter(record, entry, allParts);
+}
+
+bool AcciAlterExists(int32_t entry, int16_t note) {
+    ACCIALTER r;
+    return FindAcciAlter(r, entry, note) >= 0;
+}
+
+bool NoteAlterExists(int32_t entry, int16_t note) {
+    NOTEALTER r;
+    return FindNoteAlter(r, entry, note) >= 0;
+}
+
+bool NoteAlterAtExists(int32_t entry, int slot) {
+    NOTEALTER r;
+    return LoadAt<NoteTraits>(r, entry, slot);
+}
+
+bool HasAcciAlters(int32_t entry) {
+    return CountEntryDetailIncis(DetailTag::AcciAlter, entry) > 0;
+}
+
+bool HasNoteAlters(int32_t entry) {
+    return CountEntryDetailIncis(DetailTag::NoteAlter, entry) > 0;
+}
+
+bool DeleteAcciAlter(int32_t entry, int16_t note) {
+    return DeleteNote<AcciTraits>(entry, note);
+}
+
+bool DeleteNoteAlter(int32_t entry, int16_t note) {
+    return DeleteNote<NoteTraits>(entry, note);
+}
+
+bool DeleteAcciAlterAt(int32_t entry, int slot) {
+    return slot >= 0 &&
+           DeleteEntryDetailIncis(DetailTag::AcciAlter, entry, static_cast<int16_t>(kSlotIncis * slot), kSlotIncis);
+}
+
+bool DeleteNoteAlterAt(int32_t entry, int slot) {
+    return slot >= 0 &&
+           DeleteEntryDetailIncis(DetailTag::NoteAlter, entry, static_cast<int16_t>(kSlotIncis * slot), kSlotIncis);
+}
+
+bool DeleteAcciAlters(int32_t entry) {
+    return DeleteEntryDetailIncis(DetailTag::AcciAlter, entry, 0, kInciToEnd);
+}
+
+bool DeleteNoteAlters(int32_t entry) {
+    return DeleteEntryDetailIncis(DetailTag::NoteAlter, entry, 0, kInciToEnd);
+}
+
+bool NextAcciAlterSlot(int32_t entry, int& slot) {
+    return NextSlot<AcciTraits>(entry, slot);
+}
+
+bool NextNoteAlterSlot(int32_t entry, int& slot) {
+    return NextSlot<NoteTraits>(entry, slot);
+}
+
+bool CopyAcciAltersAppend(int32_t from, int32_t to) {
+    return CopyEntryDetailAppend(DetailTag::AcciAlter, from, to);
+}
+bool CopyAcciAltersReplace(int32_t from, int32_t to) {
+    return CopyEntryDetailReplace(DetailTag::AcciAlter, from, to);
+}
+bool MoveAcciAltersAppend(int32_t from, int32_t to) {
+    return MoveEntryDetailAppend(DetailTag::AcciAlter, from, to);
+}
+bool MoveAcciAltersReplace(int32_t from, int32_t to) {
+    return MoveEntryDetailReplace(DetailTag::AcciAlter, from, to);
+}
+bool CopyNoteAltersAppend(int32_t from, int32_t to) {
+    return CopyEntryDetailAppend(DetailTag::NoteAlter, from, to);
+}
+bool CopyNoteAltersReplace(int32_t from, int32_t to) {
+    return CopyEntryDetailReplace(DetailTag::NoteAlter, from, to);
+}
+bool MoveNoteAltersAppend(int32_t from, int32_t to) {
+    return MoveEntryDetailAppend(DetailTag::NoteAlter, from, to);
+}
+bool MoveNoteAltersReplace(int32_t from, int32_t to) {
+    return MoveEntryDetailReplace(DetailTag::NoteAlter, from, to);
+}
+
+bool NextAcciAlterRecord(int32_t& entry, int& slot) {
+    return StepRecord<AcciTraits>(entry, slot, true);
+}
+bool PreviousAcciAlterRecord(int32_t& entry, int& slot) {
+    return StepRecord<AcciTraits>(entry, slot, false);
+}
+bool NextNoteAlterRecord(int32_t& entry, int& slot) {
+    return StepRecord<NoteTraits>(entry, slot, true);
+}
+bool PreviousNoteAlterRecord(int32_t& entry, int& slot) {
+    return StepRecord<NoteTraits>(entry, slot, false);
+}
+
+int GetNoteAlterLinkState(int32_t entry, int slot) {
+    DetailCmperMapPartialSharedMgr* manager = NoteAlterManager();
+    if (!manager || !NoteAlterAtExists(entry, slot))
+        return kLinkStateNoRecord;
+    const uint16_t pattern[kRecordWords / kSlotIncis] = {};
+    uint16_t selector[kRecordWords / kSlotIncis];
+    std::memset(selector, 0xFF, sizeof selector);
+    selector[kNoteAlterFlagWord] = static_cast<uint16_t>(~kNoteAlterPartFlag);
+    return manager->GetLinkState(EntryHigh(entry), EntryLow(entry), Part(), static_cast<int16_t>(kSlotIncis * slot),
+                                 pattern, selector);
+}
+
+bool RenumberAcciAlterFonts(int16_t from, int16_t to) {
+    return Renumber<AcciTraits>(from, to);
+}
+bool AcciAlterUsesFont(int16_t font) {
+    return Uses<AcciTraits>(font);
+}
+bool ShiftAcciAlterFonts(int16_t from, int16_t delta) {
+    return Shift<AcciTraits>(from, delta);
+}
+bool ClearAcciAlterFont(int16_t font) {
+    return Clear<AcciTraits>(font);
+}
+bool MarkAcciAlterFonts(BitVector& used) {
+    return Mark<AcciTraits>(used);
+}
+bool ReplaceAcciAlterFonts(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
+                           const MENSORFONT& replaceFlags) {
+    return Replace<AcciTraits>(find, replace, findMask, replaceFlags);
+}
+bool ReplaceAcciAlterFontsScaled(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
+                                 const MENSORFONT& replaceFlags, int num, int den) {
+    return ReplaceScaled<AcciTraits>(find, replace, findMask, replaceFlags, num, den);
+}
+bool RenumberNoteAlterFonts(int16_t from, int16_t to) {
+    return Renumber<NoteTraits>(from, to);
+}
+bool NoteAlterUsesFont(int16_t font) {
+    return Uses<NoteTraits>(font);
+}
+bool ShiftNoteAlterFonts(int16_t from, int16_t delta) {
+    return Shift<NoteTraits>(from, delta);
+}
+bool ClearNoteAlterFont(int16_t font) {
+    return Clear<NoteTraits>(font);
+}
+bool MarkNoteAlterFonts(BitVector& used) {
+    return Mark<NoteTraits>(used);
+}
+bool ReplaceNoteAlterFonts(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
+                           const MENSORFONT& replaceFlags) {
+    return Replace<NoteTraits>(find, replace, findMask, replaceFlags);
+}
+bool ReplaceNoteAlterFontsScaled(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
+                                 const MENSORFONT& replaceFlags, int num, int den) {
+    return ReplaceScaled<NoteTraits>(find, replace, findMask, replaceFlags, num, den);
+}

@@ -1,0 +1,256 @@
+#include "Mensor/File/NoteAlterations.h"
+#include "DatabaseFixture.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/Util/BitVector.h"
+
+#include <vector>
+
+namespace {
+constexpr int32_t kEntry = 0x00012345;
+constexpr int32_t kOther = 0x00000007;
+
+ACCIALTER Acci(int16_t note, int16_t horiz, int16_t font = 0, uint16_t flag = 0) {
+    ACCIALTER a(note);
+    a.horizPos = horiz;
+    a.fontID = font;
+    a.flag = flag;
+    return a;
+}
+NOTEALTER Head(int16_t note, int16_t resize, uint16_t flag = 0, int16_t font = 0) {
+    NOTEALTER n(note);
+    n.resizePercent = resize;
+    n.flag = flag;
+    n.fontID = font;
+    return n;
+}
+std::vector<int16_t> Notes(int32_t entry) {
+    std::vector<int16_t> notes;
+    ACCIALTER a;
+    for (int slot = -1; NextAcciAlterSlot(entry, slot);) {
+        LoadAcciAlterAt(a, entry, slot);
+        notes.push_back(a.noteID);
+    }
+    return notes;
+}
+} // namespace
+
+class NoteAlterationsTest : public DatabaseTest {
+protected:
+    void AddParts(int count) {
+        for (uint16_t p = 1; p <= count; ++p)
+            PutOther(OtherTag::PartDefinition, p, 0, {1});
+    }
+    void TearDown() override {
+        ResetUpgradeDriverState();
+        DatabaseTest::TearDown();
+    }
+};
+
+TEST_F(NoteAlterationsTest, DefaultsAndLayout) {
+    ACCIALTER a(0);
+    uint32_t first;
+    std::memcpy(&first, &a, 4);
+    EXPECT_EQ(first, 0x00640000u);
+    EXPECT_TRUE(a.IsDefault());
+    a.noteID = 9;
+    EXPECT_TRUE(a.IsDefault());
+    a.vertPos = 1;
+    EXPECT_FALSE(a.IsDefault());
+    NOTEALTER n(3);
+    EXPECT_TRUE(n.IsDefault());
+    n.SetFontChar(0x1D158);
+    EXPECT_EQ(n.fontCharLow, 0xD158);
+    EXPECT_EQ(n.fontCharHigh, 1);
+    EXPECT_EQ(n.GetFontChar(), 0x1D158u);
+    EXPECT_EQ(offsetof(NOTEALTER, vertPos), 16u);
+    EXPECT_EQ(offsetof(ACCIALTER, flag), 16u);
+}
+
+TEST_F(NoteAlterationsTest, SlotsByNote) {
+    SaveAcciAlter(Acci(1, 10), kEntry);
+    SaveAcciAlter(Acci(2, 20), kEntry);
+    ACCIALTER a;
+    EXPECT_EQ(FindAcciAlter(a, kEntry, 3), -1);
+    EXPECT_EQ(a.noteID, 3);
+    EXPECT_TRUE(a.IsDefault());
+    SaveAcciAlterOfNote(Acci(0, 30), kEntry, 3); // appends slot 2
+    EXPECT_EQ(FindAcciAlter(a, kEntry, 3), 2);
+    EXPECT_EQ(a.horizPos, 30);
+    SaveAcciAlter(Acci(3, 31), kEntry); // overwrites slot 2
+    EXPECT_EQ(CountEntryDetailIncis(DetailTag::AcciAlter, kEntry), 6);
+    EXPECT_EQ(ACCIALTER(kEntry, 3).horizPos, 31);
+    EXPECT_EQ(Notes(kEntry), (std::vector<int16_t>{1, 2, 3}));
+
+    int slot = -1;
+    EXPECT_TRUE(NextAcciAlterSlot(kEntry, slot));
+    EXPECT_EQ(slot, 0);
+    EXPECT_FALSE(LoadAcciAlterAt(a, kEntry, 5));
+    EXPECT_EQ(a.noteID, 0);
+    EXPECT_TRUE(a.IsDefault());
+
+    std::string before = Dump();
+    EXPECT_FALSE(DeleteAcciAlter(kEntry, 9));
+    EXPECT_EQ(Dump(), before);
+    EXPECT_TRUE(DeleteAcciAlter(kEntry, 2));
+    EXPECT_EQ(Notes(kEntry), (std::vector<int16_t>{1, 3}));
+    EXPECT_TRUE(AcciAlterExists(kEntry, 3));
+    EXPECT_TRUE(DeleteAcciAlterAt(kEntry, 1));
+    EXPECT_FALSE(AcciAlterExists(kEntry, 3));
+    EXPECT_TRUE(HasAcciAlters(kEntry));
+    EXPECT_TRUE(DeleteAcciAlters(kEntry));
+    EXPECT_FALSE(HasAcciAlters(kEntry));
+}
+
+TEST_F(NoteAlterationsTest, SlotWalkEndsAtMinusOne) {
+    SaveAcciAlter(Acci(1, 10), kEntry);
+    SaveAcciAlter(Acci(2, 20), kEntry);
+    std::vector<int> slots;
+    int slot = -1;
+    while (NextAcciAlterSlot(kEntry, slot))
+        slots.push_back(slot);
+    EXPECT_EQ(slots, (std::vector<int>{0, 1}));
+    EXPECT_EQ(slot, -1);
+}
+
+TEST_F(NoteAlterationsTest, CopyMoveAndRecordWalks) {
+    SaveAcciAlter(Acci(1, 10), kOther);
+    SaveAcciAlter(Acci(1, 11), kEntry);
+    SaveAcciAlter(Acci(2, 12), kEntry);
+    ASSERT_TRUE(CopyAcciAltersAppend(kOther, kEntry));
+    EXPECT_EQ(Notes(kEntry), (std::vector<int16_t>{1, 2, 1}));
+    ASSERT_TRUE(CopyAcciAltersReplace(kOther, kEntry));
+    EXPECT_EQ(Notes(kEntry), (std::vector<int16_t>{1}));
+    ASSERT_TRUE(MoveAcciAltersAppend(kEntry, kOther));
+    EXPECT_FALSE(HasAcciAlters(kEntry));
+    EXPECT_EQ(Notes(kOther), (std::vector<int16_t>{1, 1}));
+
+    SaveAcciAlter(Acci(4, 40), kEntry);
+    std::vector<std::pair<int32_t, int>> walked;
+    int32_t entry = 0;
+    int slot = 0;
+    while (NextAcciAlterRecord(entry, slot))
+        walked.push_back({entry, slot});
+    EXPECT_EQ(walked, (std::vector<std::pair<int32_t, int>>{{kOther, 0}, {kOther, 1}, {kEntry, 0}}));
+    entry = kEntry;
+    slot = 0x7FFF;
+    ASSERT_TRUE(PreviousAcciAlterRecord(entry, slot));
+    EXPECT_EQ(entry, kEntry);
+    EXPECT_EQ(slot, 0);
+    ASSERT_TRUE(PreviousAcciAlterRecord(entry, slot));
+    EXPECT_EQ(entry, kOther);
+    EXPECT_EQ(slot, 1);
+}
+
+TEST_F(NoteAlterationsTest, OldNoteheadsLoseTheHighHalfWhileConverted) {
+    NOTEALTER n = Head(5, 90);
+    n.fontCharHigh = 0x7777;
+    ASSERT_GE(SaveNoteAlter(n, kEntry, false), 0);
+    NOTEALTER read;
+    UpgradeDriverState::converting = true;
+    UpgradeDriverState::dataVersion = 0x11000215;
+    ASSERT_EQ(FindNoteAlter(read, kEntry, 5), 0);
+    EXPECT_EQ(read.fontCharHigh, 0);
+    UpgradeDriverState::dataVersion = 0x11000216;
+    ASSERT_EQ(FindNoteAlter(read, kEntry, 5), 0);
+    EXPECT_EQ(read.fontCharHigh, 0x7777);
+}
+
+TEST_F(NoteAlterationsTest, PartSavesOnlyTakeThePartFlagForTheirOwn) {
+    AddParts(2);
+    ASSERT_EQ(SaveNoteAlter(Head(1, 100), kEntry, false), 0);
+    SetCurrentPart(1, false);
+    auto mask = [&](uint16_t part) {
+        uint16_t m[10] = {};
+        dynamic_cast<DetailCmperMapPartialSharedMgr*>(GetDetailRecMgr(DetailTag::NoteAlter))
+            ->LoadMaskIncis(0x0001, 0x2345, static_cast<int16_t>(part), 0, 2, m, nullptr);
+        return std::vector<uint16_t>(m, m + 10);
+    };
+    // Only resizePercent changes: the mask is stored with its old (zero) values.
+    ASSERT_EQ(SaveNoteAlter(Head(1, 80), kEntry, false), 0);
+    EXPECT_EQ(mask(1), std::vector<uint16_t>(10, 0));
+    EXPECT_EQ(GetNoteAlterLinkState(kEntry, 0), 2); // the flag bit follows the score
+    // The part flag bit changes: it becomes the part's own.
+    ASSERT_EQ(SaveNoteAlter(Head(1, 80, kNoteAlterPartFlag), kEntry, false), 0);
+    std::vector<uint16_t> flagOnly(10, 0);
+    flagOnly[4] = kNoteAlterPartFlag;
+    EXPECT_EQ(mask(1), flagOnly);
+    EXPECT_EQ(NOTEALTER(kEntry, 1).flag & kNoteAlterPartFlag, kNoteAlterPartFlag);
+    EXPECT_EQ(GetNoteAlterLinkState(kEntry, 0), 0); // the part's own
+    SetCurrentPart(0, false);
+    EXPECT_EQ(NOTEALTER(kEntry, 1).flag & kNoteAlterPartFlag, 0);
+    EXPECT_EQ(GetNoteAlterLinkState(kEntry, 5), 3);
+
+    // The score saving for all parts drops the part's override.
+    ASSERT_EQ(SaveNoteAlter(Head(1, 70), kEntry, true), 0);
+    EXPECT_EQ(mask(1), std::vector<uint16_t>(10, 0));
+    SetCurrentPart(1, false);
+    EXPECT_EQ(NOTEALTER(kEntry, 1).flag & kNoteAlterPartFlag, 0);
+    EXPECT_EQ(NOTEALTER(kEntry, 1).resizePercent, 70);
+}
+
+TEST_F(NoteAlterationsTest, APartsNewNoteGetsADefaultSlotEverywhere) {
+    AddParts(2);
+    SetCurrentPart(1, false);
+    int slot = SaveNoteAlter(Head(6, 100, kNoteAlterPartFlag), kEntry, false);
+    ASSERT_EQ(slot, 0);
+    EXPECT_EQ(NOTEALTER(kEntry, 6).flag, kNoteAlterPartFlag);
+    for (uint16_t part : {0, 2}) {
+        SetCurrentPart(part, false);
+        NOTEALTER n;
+        ASSERT_EQ(FindNoteAlter(n, kEntry, 6), 0) << part;
+        EXPECT_TRUE(n.IsDefault()) << part;
+    }
+}
+
+TEST_F(NoteAlterationsTest, DefaultInAllParts) {
+    AddParts(2);
+    NOTEALTER blank(4);
+    EXPECT_TRUE(blank.IsDefaultInAllParts(kEntry, 4));
+    EXPECT_TRUE(NoteAlterExists(kEntry, 4)); // the score saved it
+    SetCurrentPart(2, false);
+    ASSERT_GE(SaveNoteAlter(Head(4, 100, kNoteAlterPartFlag), kEntry, false), 0);
+    SetCurrentPart(0, false);
+    EXPECT_FALSE(blank.IsDefaultInAllParts(kEntry, 4));
+    EXPECT_EQ(GetCurrentPartId(), 0);
+    EXPECT_FALSE(Head(4, 50).IsDefaultInAllParts(kEntry, 4));
+}
+
+TEST_F(NoteAlterationsTest, FontVisitors) {
+    SaveNoteAlter(Head(1, 100, kAlterOwnFont, 2), kEntry, false);
+    SaveNoteAlter(Head(2, 100, kAlterOwnFont, 3), kEntry, false);
+    SaveNoteAlter(Head(3, 100, kAlterOwnFont, 5), kEntry, false);
+    SaveNoteAlter(Head(4, 100, 0, 3), kEntry, false); // no own font: never touched
+    EXPECT_TRUE(ShiftNoteAlterFonts(3, 2));
+    auto font = [](int16_t note) { return NOTEALTER(kEntry, note).fontID; };
+    EXPECT_EQ(font(1), 2);
+    EXPECT_EQ(font(2), 5);
+    EXPECT_EQ(font(3), 7);
+    EXPECT_EQ(font(4), 3);
+    EXPECT_FALSE(ShiftNoteAlterFonts(3, 0));
+
+    EXPECT_TRUE(NoteAlterUsesFont(7));
+    EXPECT_FALSE(NoteAlterUsesFont(3));
+    EXPECT_TRUE(RenumberNoteAlterFonts(7, 9));
+    EXPECT_EQ(font(3), 9);
+    EXPECT_FALSE(RenumberNoteAlterFonts(9, 9));
+    EXPECT_TRUE(ClearNoteAlterFont(9));
+    EXPECT_EQ(font(3), 0);
+    EXPECT_FALSE(ClearNoteAlterFont(0));
+
+    BitVector used(0, false);
+    EXPECT_TRUE(MarkNoteAlterFonts(used));
+    EXPECT_TRUE(used.GetBit(2));
+    EXPECT_TRUE(used.GetBit(5));
+    EXPECT_FALSE(used.GetBit(3));
+
+    EXPECT_TRUE(ReplaceNoteAlterFonts({5, 0, 0}, {6, 14, 1}, {1, 0, 0}, {1, 1, 1}));
+    EXPECT_EQ(NOTEALTER(kEntry, 2).GetFontAtWord5(), (MENSORFONT{6, 14, 1}));
+    EXPECT_TRUE(ReplaceNoteAlterFontsScaled({6, 0, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 2));
+    EXPECT_EQ(NOTEALTER(kEntry, 2).fontSize, 7);
+
+    SaveAcciAlter(Acci(1, 0, 4, kAlterOwnFont), kEntry);
+    EXPECT_TRUE(AcciAlterUsesFont(4));
+    EXPECT_TRUE(RenumberAcciAlterFonts(4, 8));
+    EXPECT_EQ(ACCIALTER(kEntry, 1).fontID, 8);
+}
