@@ -28,6 +28,24 @@ void estrncpy(char* dst, size_t size, const char* src, size_t count) {
     dst[length] = '\0';
 }
 
+void estrncpy(WCHAR* dst, size_t size, const WCHAR* src, size_t count) {
+    if (!dst || size == 0) {
+        ReportBufferOverrun(0);
+        return;
+    }
+    if (!src)
+        src = u"";
+    size_t length = 0;
+    while (length < count && src[length])
+        ++length;
+    if (count >= size && length + 1 > size) {
+        ReportBufferOverrun(0);
+        return;
+    }
+    std::memcpy(dst, src, length * sizeof(WCHAR));
+    dst[length] = 0;
+}
+
 void estrncat(char* dst, size_t size, const char* src, size_t count) {
     if (!dst || size == 0) {
         ReportBufferOverrun(0);

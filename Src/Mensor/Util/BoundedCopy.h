@@ -8,6 +8,8 @@
 
 // Copies at most count bytes of src (fewer at its NUL) into dst of size bytes.
 void estrncpy(char* dst, size_t size, const char* src, size_t count);
+// The same in UTF-16 units.
+void estrncpy(WCHAR* dst, size_t size, const WCHAR* src, size_t count);
 // Appends at most count bytes of src to the text in dst of size bytes.
 void estrncat(char* dst, size_t size, const char* src, size_t count);
 bool CheckedMemCopy(void* dst, size_t size, const void* src, size_t count);
