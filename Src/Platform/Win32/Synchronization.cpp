@@ -12,11 +12,21 @@
 
 namespace {
 
+// The count is taken and given back without a lock while nobody waits; a waiter sleeps on the condition.
 struct Semaphore {
+    std::atomic<LONG> count{0};
+    LONG maximum = 1;
+    std::atomic<int> waiters{0};
     std::mutex lock;
     std::condition_variable available;
-    LONG count;
-    LONG maximum;
+
+    bool TryTake() {
+        LONG n = count.load();
+        while (n > 0)
+            if (count.compare_exchange_weak(n, n - 1))
+                return true;
+        return false;
+    }
 };
 
 // A handle is a slot number plus one, so that a handle that was never made is refused without being followed.
@@ -55,7 +65,7 @@ HANDLE CreateSemaphoreW(void*, LONG initialCount, LONG maximumCount, LPCWSTR nam
     if (r.used == kMaxSemaphores)
         return nullptr;
     auto semaphore = std::make_unique<Semaphore>();
-    semaphore->count = initialCount;
+    semaphore->count.store(initialCount);
     semaphore->maximum = maximumCount;
     r.slots[r.used].store(semaphore.get(), std::memory_order_release);
     r.owned.push_back(std::move(semaphore));
@@ -69,28 +79,37 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
     Semaphore* s = Find(handle);
     if (!s)
         return WAIT_FAILED;
+    if (s->TryTake())
+        return WAIT_OBJECT_0;
+    if (milliseconds == 0)
+        return WAIT_TIMEOUT;
     std::unique_lock<std::mutex> guard(s->lock);
-    auto ready = [s] { return s->count > 0; };
+    ++s->waiters;
+    auto ready = [s] { return s->TryTake(); };
+    bool taken = true;
     if (milliseconds == INFINITE)
         s->available.wait(guard, ready);
-    else if (!s->available.wait_for(guard, std::chrono::milliseconds(milliseconds), ready))
-        return WAIT_TIMEOUT;
-    --s->count;
-    return WAIT_OBJECT_0;
+    else
+        taken = s->available.wait_for(guard, std::chrono::milliseconds(milliseconds), ready);
+    --s->waiters;
+    return taken ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 
 BOOL ReleaseSemaphore(HANDLE handle, LONG releaseCount, LONG* previousCount) {
     Semaphore* s = Find(handle);
     if (!s || releaseCount < 1)
         return FALSE;
-    {
-        std::lock_guard<std::mutex> guard(s->lock);
-        if (releaseCount > s->maximum - s->count)
+    LONG n = s->count.load();
+    do {
+        if (releaseCount > s->maximum - n)
             return FALSE;
-        if (previousCount)
-            *previousCount = s->count;
-        s->count += releaseCount;
+    } while (!s->count.compare_exchange_weak(n, n + releaseCount));
+    if (previousCount)
+        *previousCount = n;
+    if (s->waiters.load() > 0) {
+        // Taking the lock once makes sure that a waiter that found no count is asleep before it is woken.
+        { std::lock_guard<std::mutex> guard(s->lock); }
+        s->available.notify_all();
     }
-    s->available.notify_all();
     return TRUE;
 }
