@@ -1,0 +1,360 @@
+#include "Platform/Win32/IniProfile.h"
+
+#include "Platform/Win32/CharCase.h"
+#include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/Files.h"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Encoding { Ansi, Utf8, Utf8Bom, Utf16Bom };
+
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+constexpr char kUtf16Bom[] = "\xFF\xFE";
+constexpr const char16_t* kNewline = u"\r\n";
+
+// The lines of a profile file, as text, with the encoding to write them back in.
+struct Profile {
+    Encoding encoding = Encoding::Ansi;
+    std::vector<std::u16string> lines;
+};
+
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
+
+std::u16string_view Trim(std::u16string_view s) {
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool SameName(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (CharLowerChar(a[i]) != CharLowerChar(b[i]))
+            return false;
+    return true;
+}
+
+// The section name of a "[name]" line.
+bool SectionOf(std::u16string_view line, std::u16string_view& name) {
+    line = Trim(line);
+    if (line.empty() || line.front() != u'[')
+        return false;
+    size_t close = line.find(u']');
+    if (close == std::u16string_view::npos)
+        return false;
+    name = Trim(line.substr(1, close - 1));
+    return true;
+}
+
+// The key and value of a "key=value" line; comment lines have none.
+bool KeyOf(std::u16string_view line, std::u16string_view& key, std::u16string_view& value) {
+    std::u16string_view trimmed = Trim(line);
+    if (trimmed.empty() || trimmed.front() == u';')
+        return false;
+    size_t equals = line.find(u'=');
+    if (equals == std::u16string_view::npos)
+        return false;
+    key = Trim(line.substr(0, equals));
+    value = Trim(line.substr(equals + 1));
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return true;
+}
+
+void SplitLines(std::u16string_view text, Profile& profile) {
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n')
+            continue;
+        profile.lines.emplace_back(text.substr(start, i - start));
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        profile.lines.emplace_back(text.substr(start));
+}
+
+bool Decode(std::string_view bytes, Profile& profile) {
+    std::u16string text;
+    if (bytes.substr(0, 2) == std::string_view(kUtf16Bom, 2)) {
+        profile.encoding = Encoding::Utf16Bom;
+        bytes.remove_prefix(2);
+        text.resize(bytes.size() / 2);
+        std::memcpy(text.data(), bytes.data(), text.size() * 2);
+    } else if (bytes.substr(0, 3) == std::string_view(kUtf8Bom, 3)) {
+        profile.encoding = Encoding::Utf8Bom;
+        MultiByteToWideText(CP_UTF8, 0, bytes.substr(3), text);
+    } else if (MultiByteToWideText(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, text)) {
+        profile.encoding = Encoding::Utf8;
+    } else {
+        profile.encoding = Encoding::Ansi;
+        text = AnsiToWide(bytes);
+    }
+    // A NUL ends nothing in a profile: it is kept out of names and values.
+    for (char16_t& c : text)
+        if (c == 0)
+            c = u' ';
+    SplitLines(text, profile);
+    return true;
+}
+
+std::string Encode(Profile& profile) {
+    std::u16string text;
+    for (const std::u16string& line : profile.lines)
+        text += line + kNewline;
+    std::string bytes;
+    if (profile.encoding == Encoding::Utf16Bom) {
+        bytes.assign(kUtf16Bom, 2);
+        bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+        return bytes;
+    }
+    if (profile.encoding == Encoding::Ansi) {
+        if (WideToMultiByteText(kAnsiCodePage, 0, text, bytes) && AnsiToWide(bytes) == text)
+            return bytes;
+        // Text the ANSI page cannot hold is not lost: the file becomes UTF-8.
+        profile.encoding = Encoding::Utf8Bom;
+    }
+    WideToMultiByteText(CP_UTF8, 0, text, bytes);
+    return profile.encoding == Encoding::Utf8Bom ? kUtf8Bom + bytes : bytes;
+}
+
+enum class Load { Read, Missing, Failed };
+
+Load ReadFileBytes(LPCWSTR file, std::string& bytes) {
+    if (!file || !*file)
+        return Load::Failed;
+    if (GetFileAttributesW(file) == INVALID_FILE_ATTRIBUTES)
+        return Load::Missing;
+    HANDLE h = CreateFileW(file, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return Load::Failed;
+    DWORD length = SetFilePointer(h, 0, nullptr, FILE_END);
+    Load result = Load::Failed;
+    if (length != INVALID_SET_FILE_POINTER && length <= kLargestProfileFile &&
+        SetFilePointer(h, 0, nullptr, FILE_BEGIN) == 0) {
+        bytes.resize(length);
+        DWORD read = 0;
+        if (length == 0 || (ReadFile(h, bytes.data(), length, &read, nullptr) && read == length))
+            result = Load::Read;
+    }
+    CloseHandle(h);
+    return result;
+}
+
+bool WriteWhole(LPCWSTR file, const std::string& bytes) {
+    static std::atomic<unsigned> counter{0};
+    std::u16string temp = std::u16string(file) + u".~ini" + std::u16string(1, u'0' + counter++ % 10);
+    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    bool ok =
+        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
+    ok = CloseHandle(h) && ok;
+    if (ok && MoveFileExW(temp.c_str(), file, MOVEFILE_REPLACE_EXISTING))
+        return true;
+    DeleteFileW(temp.c_str());
+    return false;
+}
+
+// Writes are read-modify-write of a whole file: one at a time in the process.
+std::mutex& WriteLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+// The line range of a section: its header line and the line after its last line; false when missing.
+bool FindSection(const Profile& p, std::u16string_view section, size_t& header, size_t& end) {
+    for (size_t i = 0; i < p.lines.size(); ++i) {
+        std::u16string_view name;
+        if (!SectionOf(p.lines[i], name) || !SameName(name, section))
+            continue;
+        header = i;
+        end = i + 1;
+        std::u16string_view other;
+        while (end < p.lines.size() && !SectionOf(p.lines[end], other))
+            ++end;
+        return true;
+    }
+    return false;
+}
+
+bool FindKey(const Profile& p, size_t header, size_t end, std::u16string_view key, size_t& line,
+             std::u16string_view& value) {
+    for (size_t i = header + 1; i < end; ++i) {
+        std::u16string_view k;
+        if (KeyOf(p.lines[i], k, value) && SameName(k, key)) {
+            line = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LoadProfile(LPCWSTR file, Profile& profile, bool& missing) {
+    std::string bytes;
+    Load load = ReadFileBytes(file, bytes);
+    missing = load == Load::Missing;
+    if (load != Load::Read)
+        return false;
+    return Decode(bytes, profile);
+}
+
+DWORD CopyOut(std::u16string_view text, LPWSTR buffer, DWORD size) {
+    if (!buffer || size == 0)
+        return 0;
+    DWORD n = static_cast<DWORD>(std::min<size_t>(text.size(), size - 1));
+    std::memcpy(buffer, text.data(), n * sizeof(WCHAR));
+    buffer[n] = 0;
+    return n;
+}
+
+// Names each ended by a NUL, and a second NUL after the last; a list cut to fit ends with both NULs in the
+// buffer and answers size - 2.
+DWORD CopyList(const std::vector<std::u16string_view>& names, LPWSTR buffer, DWORD size) {
+    if (!buffer || size == 0)
+        return 0;
+    if (size == 1) {
+        buffer[0] = 0;
+        return 0;
+    }
+    DWORD used = 0;
+    for (std::u16string_view name : names) {
+        if (used + name.size() + 2 > size) {
+            DWORD room = used < size - 2 ? size - 2 - used : 0;
+            std::memcpy(buffer + used, name.data(), room * sizeof(WCHAR));
+            buffer[size - 2] = 0;
+            buffer[size - 1] = 0;
+            return size - 2;
+        }
+        std::memcpy(buffer + used, name.data(), name.size() * sizeof(WCHAR));
+        used += static_cast<DWORD>(name.size());
+        buffer[used++] = 0;
+    }
+    buffer[used] = 0;
+    if (used == 0)
+        buffer[1 < size ? 1 : 0] = 0;
+    return used;
+}
+
+} // namespace
+
+bool ReadProfileValue(std::string_view bytes, std::u16string_view section, std::u16string_view key,
+                      std::u16string& value) {
+    Profile p;
+    if (bytes.size() > kLargestProfileFile || !Decode(bytes, p))
+        return false;
+    size_t header, end, line;
+    std::u16string_view found;
+    if (!FindSection(p, section, header, end) || !FindKey(p, header, end, key, line, found))
+        return false;
+    value.assign(found);
+    return true;
+}
+
+DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size,
+                               LPCWSTR file) {
+    Profile p;
+    bool missing = false;
+    bool loaded = LoadProfile(file, p, missing);
+    if (!section) {
+        std::vector<std::u16string_view> names;
+        for (const std::u16string& line : p.lines) {
+            std::u16string_view name;
+            if (loaded && SectionOf(line, name))
+                names.push_back(name);
+        }
+        return CopyList(names, buffer, size);
+    }
+    size_t header = 0, end = 0, line = 0;
+    bool inSection = loaded && FindSection(p, section, header, end);
+    if (!key) {
+        std::vector<std::u16string_view> names;
+        for (size_t i = header + 1; inSection && i < end; ++i) {
+            std::u16string_view k, v;
+            if (KeyOf(p.lines[i], k, v))
+                names.push_back(k);
+        }
+        return CopyList(names, buffer, size);
+    }
+    std::u16string_view value;
+    if (inSection && FindKey(p, header, end, key, line, value))
+        return CopyOut(value, buffer, size);
+    std::u16string_view fallback = defaultValue ? std::u16string_view(defaultValue) : std::u16string_view();
+    while (!fallback.empty() && IsBlank(fallback.back()))
+        fallback.remove_suffix(1);
+    return CopyOut(fallback, buffer, size);
+}
+
+UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR file) {
+    constexpr DWORD kNumberLength = 64;
+    WCHAR text[kNumberLength];
+    // A marker no value can hold tells a missing key from an empty value.
+    const WCHAR missingMarker[] = {0xFFFF, 0};
+    GetPrivateProfileStringW(section, key, missingMarker, text, kNumberLength, file);
+    if (text[0] == 0xFFFF && text[1] == 0)
+        return static_cast<UINT>(defaultValue);
+    const WCHAR* c = text;
+    bool negative = *c == u'-';
+    if (*c == u'-' || *c == u'+')
+        ++c;
+    int64_t value = 0;
+    for (; *c >= u'0' && *c <= u'9' && value <= INT32_MAX; ++c)
+        value = value * 10 + (*c - u'0');
+    return static_cast<UINT>(static_cast<int32_t>(negative ? -value : value));
+}
+
+BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
+    if (!section || !file)
+        return FALSE;
+    std::lock_guard<std::mutex> guard(WriteLock());
+    Profile p;
+    bool missing = false;
+    if (!LoadProfile(file, p, missing) && !missing)
+        return FALSE;
+    size_t header = 0, end = 0, line = 0;
+    bool hasSection = FindSection(p, section, header, end);
+    if (!key) {
+        if (!hasSection)
+            return TRUE;
+        p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(header),
+                      p.lines.begin() + static_cast<std::ptrdiff_t>(end));
+    } else {
+        std::u16string_view old;
+        bool hasKey = hasSection && FindKey(p, header, end, key, line, old);
+        std::u16string entry = value ? std::u16string(key) + u"=" + value : std::u16string();
+        if (!value) {
+            if (!hasKey)
+                return TRUE;
+            p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(line));
+        } else if (hasKey) {
+            p.lines[line] = entry;
+        } else if (hasSection) {
+            size_t at = end;
+            while (at > header + 1 && Trim(p.lines[at - 1]).empty())
+                --at;
+            p.lines.insert(p.lines.begin() + static_cast<std::ptrdiff_t>(at), entry);
+        } else {
+            p.lines.push_back(u"[" + std::u16string(section) + u"]");
+            p.lines.push_back(entry);
+        }
+    }
+    // Line breaks inside a written value would make lines of their own: they are kept out.
+    for (std::u16string& l : p.lines)
+        for (char16_t& c : l)
+            if (c == u'\r' || c == u'\n')
+                c = u' ';
+    return WriteWhole(file, Encode(p)) ? TRUE : FALSE;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// INI files as the Win32 profile calls read and write them: "[section]" lines and "key=value" lines; section
+// and key names compare without letter case and the first match wins; a missing file reads as the defaults.
+// A write keeps every other line of the file as it was and replaces the file in one step; writes within the
+// process are serialised, so that two writers never lose each other's keys. Files are read in their own
+// encoding (UTF-16 or UTF-8 with a byte-order mark, UTF-8, else the ANSI code page) and written back in it.
+
+#include "Platform/Win32/WinTypes.h"
+
+#include <string_view>
+
+// Files larger than this are not read (the defaults answer) and never rewritten.
+inline constexpr size_t kLargestProfileFile = 16 * 1024 * 1024;
+
+// The value, trimmed of blanks and of one pair of enclosing quotes, into buffer (size units); the default (its
+// trailing blanks removed) when the file, section or key is missing. A null key lists the section's keys, a null
+// section the file's sections, each ended by a NUL and the list by a second one. Returns the units copied
+// without the final NUL; a value cut to fit gives size - 1, a cut list size - 2.
+DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size,
+                               LPCWSTR file);
+// The leading decimal number of the value (a sign allowed); the default when the key is missing, 0 when the
+// value does not start with a number.
+UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR file);
+// Sets the key's value, adding the key (at the end of its section) or the section (at the end of the file) when
+// missing. A null value removes the key, a null key the whole section. FALSE when the file cannot be read or
+// written; the file is then unchanged.
+BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file);
+
+// The parse of a file's bytes (for tests and fuzzing): the value of section.key as the reads above would give it,
+// or false when missing.
+bool ReadProfileValue(std::string_view bytes, std::u16string_view section, std::u16string_view key,
+                      std::u16string& value);

@@ -1,0 +1,131 @@
+#include "Platform/Win32/IniProfile.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+class IniProfileTest : public testing::Test {
+protected:
+    ScratchFolder temp;
+    std::u16string file = temp.WideFile("settings.ini");
+
+    std::u16string Get(const char16_t* section, const char16_t* key, const char16_t* fallback = u"none") {
+        WCHAR buffer[256];
+        GetPrivateProfileStringW(section, key, fallback, buffer, 256, file.c_str());
+        return buffer;
+    }
+};
+
+TEST_F(IniProfileTest, SectionsAndKeysIgnoreCaseCommentsStay) {
+    temp.Write("settings.ini", "; a comment\r\n[Settings]\r\nMusicFontName = Cadenzo \r\n; Size=99\r\n"
+                               "Size=24\r\nQuoted=\" padded \"\r\n\r\n[Other]\nSize=12\n");
+    EXPECT_EQ(Get(u"settings", u"MUSICFONTNAME"), u"Cadenzo");
+    EXPECT_EQ(Get(u"Settings", u"Size"), u"24");
+    EXPECT_EQ(Get(u"Settings", u"Quoted"), u" padded ");
+    EXPECT_EQ(Get(u"OTHER", u"size"), u"12");
+    EXPECT_EQ(Get(u"Settings", u"; Size"), u"none"); // a comment is no key
+    EXPECT_EQ(Get(u"Settings", u"Missing", u"fallback  "), u"fallback");
+    EXPECT_EQ(GetPrivateProfileIntW(u"Settings", u"Size", 7, file.c_str()), 24u);
+    EXPECT_EQ(GetPrivateProfileIntW(u"Settings", u"Missing", 7, file.c_str()), 7u);
+    EXPECT_EQ(static_cast<INT>(GetPrivateProfileIntW(u"Settings", u"MusicFontName", 7, file.c_str())), 0);
+
+    ASSERT_TRUE(WritePrivateProfileStringW(u"SETTINGS", u"size", u"36", file.c_str()));
+    EXPECT_EQ(Get(u"Settings", u"Size"), u"36");
+    std::string written = temp.Read("settings.ini");
+    EXPECT_NE(written.find("; a comment\r\n"), std::string::npos);
+    EXPECT_NE(written.find("; Size=99\r\n"), std::string::npos);
+    EXPECT_NE(written.find("size=36\r\n"), std::string::npos);
+    EXPECT_EQ(written.find("Size=24"), std::string::npos);
+}
+
+TEST_F(IniProfileTest, MissingFileReadsAsDefaultsAndWritesCreateIt) {
+    EXPECT_EQ(Get(u"S", u"K", u"d"), u"d");
+    EXPECT_EQ(GetPrivateProfileIntW(u"S", u"K", -3, file.c_str()), static_cast<UINT>(-3));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"K", u"1", file.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"L", u"-2", file.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"T", u"K", u"x", file.c_str()));
+    EXPECT_EQ(temp.Read("settings.ini"), "[S]\r\nK=1\r\nL=-2\r\n[T]\r\nK=x\r\n");
+    EXPECT_EQ(static_cast<INT>(GetPrivateProfileIntW(u"S", u"L", 0, file.c_str())), -2);
+
+    // Removing a key, then a section.
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"K", nullptr, file.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"T", nullptr, nullptr, file.c_str()));
+    EXPECT_EQ(temp.Read("settings.ini"), "[S]\r\nL=-2\r\n");
+    EXPECT_FALSE(WritePrivateProfileStringW(nullptr, u"K", u"v", file.c_str()));
+}
+
+TEST_F(IniProfileTest, ListsOfSectionsAndKeys) {
+    temp.Write("settings.ini", "[A]\nx=1\ny=2\n[B]\n");
+    WCHAR buffer[32];
+    DWORD n = GetPrivateProfileStringW(u"A", nullptr, u"", buffer, 32, file.c_str());
+    EXPECT_EQ(n, 4u);
+    EXPECT_EQ(std::u16string(buffer, 5), std::u16string(u"x\0y\0\0", 5));
+    n = GetPrivateProfileStringW(nullptr, nullptr, u"", buffer, 32, file.c_str());
+    EXPECT_EQ(std::u16string(buffer, n + 1), std::u16string(u"A\0B\0", 5));
+    n = GetPrivateProfileStringW(nullptr, nullptr, u"", buffer, 3, file.c_str());
+    EXPECT_EQ(n, 1u);
+    EXPECT_EQ(buffer[2], 0);
+}
+
+TEST_F(IniProfileTest, LongLinesAreCutToTheBufferNeverPastIt) {
+    std::string value(10000, 'v');
+    temp.Write("settings.ini", "[S]\nK=" + value + "\n" + std::string(10000, '[') + "\nL=2\n");
+    std::vector<WCHAR> buffer(100, 0x5555);
+    EXPECT_EQ(GetPrivateProfileStringW(u"S", u"K", u"", buffer.data(), 50, file.c_str()), 49u);
+    EXPECT_EQ(buffer[49], 0);
+    EXPECT_EQ(buffer[50], 0x5555);
+    std::vector<WCHAR> whole(20000);
+    EXPECT_EQ(GetPrivateProfileStringW(u"S", u"K", u"", whole.data(), 20000, file.c_str()), 10000u);
+    EXPECT_EQ(Get(u"S", u"L"), u"2");
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"M", u"3", file.c_str()));
+    EXPECT_EQ(GetPrivateProfileStringW(u"S", u"K", u"", whole.data(), 20000, file.c_str()), 10000u);
+}
+
+TEST_F(IniProfileTest, EncodingsAreKept) {
+    temp.Write("settings.ini", std::string("[S]\nK=Caf\xE9\n")); // ANSI
+    EXPECT_EQ(Get(u"S", u"K"), u"Caf\u00e9");
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"L", u"\u00fc", file.c_str()));
+    EXPECT_EQ(temp.Read("settings.ini"), std::string("[S]\r\nK=Caf\xE9\r\nL=\xFC\r\n"));
+    // A character the ANSI page lacks turns the file into UTF-8, nothing lost.
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"M", u"\u4e50", file.c_str()));
+    EXPECT_EQ(Get(u"S", u"M"), u"\u4e50");
+    EXPECT_EQ(Get(u"S", u"K"), u"Caf\u00e9");
+    EXPECT_EQ(temp.Read("settings.ini").substr(0, 3), "\xEF\xBB\xBF");
+
+    std::u16string utf16 = u"\uFEFF[S]\r\nK=\u4e50\r\n";
+    temp.Write("settings.ini", std::string(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2));
+    EXPECT_EQ(Get(u"S", u"K"), u"\u4e50");
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"L", u"2", file.c_str()));
+    EXPECT_EQ(temp.Read("settings.ini").substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(Get(u"S", u"L"), u"2");
+}
+
+TEST_F(IniProfileTest, WrittenValuesStayOnTheirLine) {
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"K", u"a\r\n[Evil]\r\nX=1", file.c_str()));
+    EXPECT_EQ(Get(u"Evil", u"X"), u"none");
+    EXPECT_EQ(Get(u"S", u"K"), u"a  [Evil]  X=1");
+}
+
+TEST_F(IniProfileTest, ConcurrentWritesOfTwoKeysAreBothKept) {
+    auto writer = [&](const char16_t* key) {
+        for (int i = 0; i < 50; ++i) {
+            std::u16string value = std::u16string(key) + static_cast<char16_t>(u'0' + i % 10);
+            ASSERT_TRUE(WritePrivateProfileStringW(u"S", key, value.c_str(), file.c_str()));
+        }
+    };
+    std::thread one(writer, u"A"), two(writer, u"B");
+    one.join();
+    two.join();
+    EXPECT_EQ(Get(u"S", u"A"), u"A9");
+    EXPECT_EQ(Get(u"S", u"B"), u"B9");
+}
+
+TEST_F(IniProfileTest, AFileTooLargeIsNeitherReadNorRewritten) {
+    temp.Write("settings.ini", "[S]\nK=1\n" + std::string(kLargestProfileFile, ';'));
+    EXPECT_EQ(Get(u"S", u"K"), u"none");
+    EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"K", u"2", file.c_str()));
+    EXPECT_EQ(temp.Read("settings.ini").size(), kLargestProfileFile + 8);
+}
