@@ -46,7 +46,7 @@ bool HasRoom(size_t size, size_t used, size_t room) {
     return false;
 }
 
-int HexDigit(char c) {
+int UpperHexDigit(char c) {
     WCHAR upper = CharUpperChar(static_cast<WCHAR>(static_cast<unsigned char>(c)));
     if (upper >= u'0' && upper <= u'9')
         return upper - u'0';
@@ -205,7 +205,7 @@ const char* ParseHexDigits(const char* text, uint8_t& value, HexParseStatus& sta
     unsigned result = 0;
     int read = 0;
     for (; text[column] && text[column] != ' ' && read < digits; ++column, ++read) {
-        int digit = HexDigit(text[column]);
+        int digit = UpperHexDigit(text[column]);
         if (digit < 0) {
             status.error = -1;
             status.lastColumn = column + 1;
