@@ -5,6 +5,7 @@
 #include "support/CleanState.h"
 #include "support/ScratchFolder.h"
 
+#include <cstring>
 #include <string>
 
 using FontsTest = CleanStateTest;

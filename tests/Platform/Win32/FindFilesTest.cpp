@@ -1,0 +1,51 @@
+#include "Platform/Win32/FindFiles.h"
+#include "Platform/Win32/Files.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+std::vector<std::u16string> Names(const std::u16string& pattern) {
+    std::vector<std::u16string> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(pattern.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.push_back(data.cFileName);
+    while (FindNextFileW(find, &data));
+    EXPECT_TRUE(FindClose(find));
+    return names;
+}
+} // namespace
+
+TEST(FindFiles, EntriesInByteOrderWithWildcards) {
+    ScratchFolder temp;
+    temp.Write("b.TXT", "12345");
+    temp.Write("a.txt", "");
+    temp.Write("B.mus", "");
+    std::filesystem::create_directories(temp.File("dir"));
+    std::u16string folder = temp.WideFile("");
+    EXPECT_EQ(Names(folder + u"/*"), (std::vector<std::u16string>{u".", u"..", u"B.mus", u"a.txt", u"b.TXT", u"dir"}));
+    EXPECT_EQ(Names(folder + u"/*.txt"), (std::vector<std::u16string>{u"a.txt", u"b.TXT"}));
+    EXPECT_EQ(Names(folder + u"\\?.MUS"), (std::vector<std::u16string>{u"B.mus"}));
+    EXPECT_TRUE(Names(folder + u"/*.none").empty());
+    EXPECT_TRUE(Names(folder + u"/missing/*").empty());
+
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + u"/d*").c_str(), &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_FALSE(FindNextFileW(find, &data));
+    EXPECT_TRUE(FindClose(find));
+    EXPECT_FALSE(FindClose(find)); // a closed search is refused
+    int local = 0;
+    EXPECT_FALSE(FindNextFileW(&local, &data));
+    find = FindFirstFileW((folder + u"/b.t*").c_str(), &data);
+    EXPECT_EQ(data.nFileSizeLow, 5u);
+    FindClose(find);
+}
