@@ -31,6 +31,12 @@ template <typename T> T Take(const unsigned char*& at) {
     at += sizeof value;
     return value;
 }
+// A zero byte would end the header line there and lose the rest of it: such a tag cannot be written as two
+// characters.
+bool WritableAsTwoCharacters(uint16_t oldTag) {
+    return (oldTag >> 8) != 0 && (oldTag & 0xFF) != 0;
+}
+
 } // namespace
 
 int MENSORFILE::WriteTabs(int count) {
@@ -128,6 +134,8 @@ int MENSORFILE::WriteEntryHeader(int32_t entryNumber) {
 
 int MENSORFILE::WriteOtherTagHeader(uint16_t oldTag, int16_t newTag, const ScvString& typeName, uint16_t cmper,
                                     int16_t part, int16_t inci, bool mask) {
+    if (!WritableAsTwoCharacters(oldTag))
+        return MensorError::SectionNotWritten;
     static const char format[] = "^oldtag(%c%c) newtag(%d) type(%.*s) cmper(%u) part(%d) inci(%d) (%s) ";
     char high = static_cast<char>(oldTag >> 8), low = static_cast<char>(oldTag & 0xFF);
     int fixed = std::snprintf(nullptr, 0, format, high, low, newTag, 0, "", cmper, part, inci, MaskText(mask));
@@ -146,6 +154,8 @@ int MENSORFILE::WriteDetailTagHeader(uint16_t oldTag, int16_t newTag, const ScvS
         char letter = kind < 3 ? "vcs"[kind] : static_cast<char>('0' + kind);
         std::snprintf(line, sizeof line, "^oldtag(#%c%d) ", letter, oldTag & 0xFFF);
     } else {
+        if (!WritableAsTwoCharacters(oldTag))
+            return MensorError::SectionNotWritten;
         std::snprintf(line, sizeof line, "^oldtag(%c%c) ", static_cast<char>(oldTag >> 8),
                       static_cast<char>(oldTag & 0xFF));
     }

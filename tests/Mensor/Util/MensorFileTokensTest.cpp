@@ -114,6 +114,25 @@ TEST_F(MensorFileTokensTest, RecordHeaderLines) {
             std::string(c.written) + "newtag(1002) type(OtherRec) cmp(7,65535) part(0) inci(-3) (mask) ");
 }
 
+// A header line is never cut at a zero byte of the old tag and reported as written: the tag is refused.
+TEST_F(MensorFileTokensTest, OldTagsWithAZeroByteAreRefused) {
+    for (uint16_t tag : {0x0000, 0x4100, 0x0041}) {
+        EXPECT_EQ(Written([&](MENSORFILE& f) { return f.WriteOtherTagHeader(tag, 9, ScvString("T"), 1, 0, 0, false); },
+                          MensorError::SectionNotWritten),
+                  "")
+            << tag;
+        EXPECT_EQ(
+            Written([&](MENSORFILE& f) { return f.WriteDetailTagHeader(tag, 1009, ScvString("T"), 1, 2, 0, 0, false); },
+                    MensorError::SectionNotWritten),
+            "")
+            << tag;
+    }
+    EXPECT_EQ(Written([](MENSORFILE& f) {
+                  return f.WriteDetailTagHeader(0x8000, 1009, ScvString("T"), 1, 2, 0, 0, false);
+              }).rfind("^oldtag(#v0) ", 0),
+              0u);
+}
+
 TEST_F(MensorFileTokensTest, AnOverlongTypeNameIsCutSoThatTheLineStaysWhole) {
     ScvString type(std::string(200, 'T').c_str());
     auto endsWith = [](const std::string& text, const std::string& end) {
