@@ -3,6 +3,7 @@
 // writing incidents field by field.
 
 #include <cstdint>
+#include <utility>
 
 struct FIELDLAYOUT {
     int16_t count;
@@ -17,3 +18,13 @@ const FIELDLAYOUT* GetDetailFieldLayout(int16_t tag, int16_t index, int32_t vers
 // The layout of incident `index` of an Others record. Until the per-tag tables exist every Others incident
 // is six 16-bit values, except those of tag 164, whose records have their own swap routine.
 const FIELDLAYOUT* GetOtherFieldLayout(int16_t tag, uint16_t cmper, int16_t index, int32_t version1, int32_t version2);
+
+// Reverses the byte order of the 16-bit and 32-bit values of one incident of `size` bytes by the layout (and
+// of its mask, when given, at the same offsets). False when the layout asks for the record's own routine.
+bool SwapIncidentFields(const FIELDLAYOUT* layout, int size, unsigned char* bytes, unsigned char* mask);
+
+// Reverses the byte order of the 16-bit value at p.
+inline void SwapInt16(void* p) {
+    auto* b = static_cast<unsigned char*>(p);
+    std::swap(b[0], b[1]);
+}

@@ -1,0 +1,653 @@
+#include "Mensor/File/CmperMapStore.h"
+
+#include "Mensor/File/DocumentRecords.h"
+
+#include <cstring>
+
+namespace {
+
+template <typename Key> Key At(Key key, int inci, int part) {
+    key.inci = static_cast<int16_t>(inci);
+    key.part = static_cast<int16_t>(part);
+    return key;
+}
+
+const unsigned char* Nth(const void* data, int k, int size) {
+    return data ? static_cast<const unsigned char*>(data) + k * size : nullptr;
+}
+
+// n inserts from key.inci, each through one(key, bytes). A family that stops at a refused incident answers -1
+// then and inserts each further incident after the one before; the other goes on and answers the first
+// position, appending each incident when key.inci < 0.
+template <typename Fam, typename One>
+int InsertRun(const typename Fam::Key& key, int n, const void* data, int size, One one) {
+    typename Fam::Key at = key;
+    int first = -1;
+    for (int k = 0; k < n; ++k) {
+        int pos = one(at, Nth(data, k, size));
+        if (k == 0)
+            first = pos;
+        if constexpr (Fam::kInsertsStopAtRefusal) {
+            if (pos < 0)
+                return -1;
+            at.inci = static_cast<int16_t>(pos + 1);
+        } else if (key.inci >= 0) {
+            at.inci = static_cast<int16_t>(key.inci + k + 1);
+        }
+    }
+    return first;
+}
+
+} // namespace
+
+template <typename F, int S> auto CmperMapStore<F, S>::ReadList(const Unit& unit, int16_t part) -> const List* {
+    if constexpr (S == kSharingShared)
+        return &unit;
+    else if constexpr (S == kSharingUnshared)
+        return unit.Part(part);
+    else
+        return unit.Score();
+}
+
+template <typename F, int S> auto CmperMapStore<F, S>::PlainList(uint32_t k, int16_t part) const -> const List* {
+    if constexpr (S == kSharingPartial) {
+        return nullptr;
+    } else {
+        const Unit* unit = map.Find(k);
+        return unit ? ReadList(*unit, part) : nullptr;
+    }
+}
+
+template <typename F, int S> int CmperMapStore<F, S>::WalkCount(const Unit& unit, int16_t part) {
+    if constexpr (S == kSharingPartial)
+        return unit.ScoreCount();
+    const List* list = ReadList(unit, part);
+    return list ? list->CountIncis() : 0;
+}
+
+// Reads.
+
+template <typename F, int S>
+bool CmperMapStore<F, S>::Load(uint32_t k, int16_t part, int16_t inci, void* out, int16_t* count) const {
+    const Unit* unit = map.Find(k);
+    bool found = false;
+    if (unit) {
+        if constexpr (S == kSharingPartial)
+            found = unit->LoadInci(part, inci, out, count);
+        else if (const List* list = ReadList(*unit, part))
+            found = list->LoadInci(inci, out, count);
+    }
+    if (!found)
+        std::memset(out, 0, kSize);
+    return found;
+}
+
+template <typename F, int S>
+int CmperMapStore<F, S>::LoadN(uint32_t k, int16_t part, int16_t inci, int n, void* out, int16_t* total) const {
+    const Unit* unit = map.Find(k);
+    int read = 0;
+    if (unit) {
+        if constexpr (S == kSharingPartial)
+            read = unit->LoadIncis(part, inci, n, out, total);
+        else if (const List* list = ReadList(*unit, part))
+            read = list->LoadIncis(inci, n, out, total);
+    }
+    if (read == 0 && n > 0)
+        std::memset(out, 0, static_cast<size_t>(n) * kSize);
+    return read;
+}
+
+template <typename F, int S>
+void CmperMapStore<F, S>::CopyToBytes(uint32_t k, int16_t part, SCVLIST<unsigned char>& out) const {
+    out.SetSize(0, false);
+    const Unit* unit = map.Find(k);
+    if (!unit)
+        return;
+    if constexpr (S == kSharingPartial) {
+        unit->CopyToBytes(part, out);
+    } else if (const List* list = ReadList(*unit, part)) {
+        if (list->GetSize() > 0 && out.ResizeStorage(list->GetSize(), false))
+            std::memcpy(out.GetPointer(0), list->Bytes(), static_cast<size_t>(list->GetSize()));
+    }
+}
+
+template <typename F, int S> bool CmperMapStore<F, S>::Exists(uint32_t k, int16_t part, int16_t inci) const {
+    const Unit* unit = map.Find(k);
+    const List* list = unit ? ReadList(*unit, part) : nullptr;
+    return list && list->InciExists(inci);
+}
+
+template <typename F, int S> int CmperMapStore<F, S>::Count(uint32_t k, int16_t part) const {
+    const Unit* unit = map.Find(k);
+    const List* list = unit ? ReadList(*unit, part) : nullptr;
+    return list ? list->CountIncis() : 0;
+}
+
+template <typename F, int S>
+const unsigned char* CmperMapStore<F, S>::GetInciPointer(uint32_t k, int16_t part, int16_t inci) const {
+    const Unit* unit = map.Find(k);
+    if (!unit)
+        return nullptr;
+    if constexpr (S == kSharingPartial) {
+        const auto* pair = unit->PairOf(part);
+        return pair ? pair->values.GetInciPointer(inci) : nullptr;
+    } else {
+        const List* list = ReadList(*unit, part);
+        return list ? list->GetInciPointer(inci) : nullptr;
+    }
+}
+
+// Writes.
+
+template <typename F, int S>
+int CmperMapStore<F, S>::Insert(const Key& key, const void* data, UndoTransactionList* undo) {
+    if (Refuses(key.tag, undo))
+        return -1;
+    Unit* unit = map.FindOrCreate(F::MapKey(key));
+    if (!unit)
+        return -1;
+    if constexpr (S == kSharingShared) {
+        return unit->InsertInci(At(key, key.inci, 0), 0, data, undo);
+    } else if constexpr (S == kSharingUnshared) {
+        List* list = unit->GrowToPart(key.part);
+        return list ? list->InsertInci(key, 0, data, undo) : -1;
+    } else {
+        if (F::kPartialInsertNeedsPart && key.part < 0)
+            return -1;
+        return unit->InsertInci(key, data, undo);
+    }
+}
+
+template <typename F, int S>
+int CmperMapStore<F, S>::InsertN(const Key& key, int n, const void* data, UndoTransactionList* undo) {
+    if (n <= 0 || Refuses(key.tag, undo))
+        return -1;
+    return InsertRun<F>(key, n, data, kSize, [&](const Key& at, const void* bytes) { return Insert(at, bytes, undo); });
+}
+
+template <typename F, int S>
+bool CmperMapStore<F, S>::Save(const Key& key, const void* data, UndoTransactionList* undo) {
+    if (Refuses(key.tag, undo))
+        return false;
+    Unit* unit = map.FindOrCreate(F::MapKey(key));
+    if (!unit)
+        return false;
+    if constexpr (S == kSharingShared) {
+        return unit->SaveInci(At(key, key.inci, 0), 0, data, undo);
+    } else if constexpr (S == kSharingUnshared) {
+        if (key.part < 0)
+            return true;
+        List* list = unit->GrowToPart(key.part);
+        return list && list->SaveInci(key, 0, data, undo);
+    } else {
+        return unit->SaveInci(key, data, undo);
+    }
+}
+
+template <typename F, int S>
+bool CmperMapStore<F, S>::SaveN(const Key& key, int n, const void* data, UndoTransactionList* undo) {
+    if ((F::kSavesNeedIncidents && n < 1) || Refuses(key.tag, undo))
+        return false;
+    bool ok = true;
+    for (int k = 0; k < n; ++k)
+        ok = Save(At(key, key.inci + k, key.part), Nth(data, k, kSize), undo) && ok;
+    return ok;
+}
+
+template <typename F, int S>
+bool CmperMapStore<F, S>::DeleteIn(Unit& unit, const Key& key, int n, UndoTransactionList* undo) {
+    if constexpr (S == kSharingShared) {
+        return unit.DeleteIncis(At(key, key.inci, 0), 0, n, undo);
+    } else if constexpr (S == kSharingUnshared) {
+        List* list = unit.Part(key.part);
+        return list && list->DeleteIncis(key, 0, n, undo);
+    } else {
+        return unit.DeleteIncis(key, n, undo);
+    }
+}
+
+// A shared record left empty leaves the map; the units of the other classes stay.
+template <typename F, int S> bool CmperMapStore<F, S>::Delete(const Key& key, int n, UndoTransactionList* undo) {
+    if (Refuses(key.tag, undo))
+        return false;
+    uint32_t k = F::MapKey(key);
+    Unit* unit = map.Find(k);
+    if (!unit)
+        return false;
+    bool removed = DeleteIn(*unit, key, n, undo);
+    if constexpr (S == kSharingShared) {
+        if (unit->GetSize() == 0)
+            map.Erase(k);
+    }
+    return removed;
+}
+
+// Part lists of partially shared records.
+
+template <typename F, int S>
+bool CmperMapStore<F, S>::SaveRawN(const Key& key, uint8_t selector, int n, const void* data,
+                                   UndoTransactionList* undo) {
+    if constexpr (S != kSharingPartial) {
+        return false;
+    } else {
+        if (Refuses(key.tag, undo))
+            return false;
+        Unit* unit = map.FindOrCreate(F::MapKey(key));
+        if (!unit || (F::kRawSaveNeedsPartAndIncidents && (key.part < 0 || n < 1)))
+            return false;
+        bool ok = true;
+        for (int k = 0; ok && k < n; ++k)
+            ok = unit->SaveRaw(At(key, key.inci + k, key.part), selector, Nth(data, k, kSize), undo);
+        return ok;
+    }
+}
+
+// A negative inci inserts at the score's incident count.
+template <typename F, int S>
+int CmperMapStore<F, S>::InsertMask(const Key& key, const void* data, UndoTransactionList* undo) {
+    if constexpr (S != kSharingPartial) {
+        return -1;
+    } else {
+        if (Refuses(key.tag, undo))
+            return -1;
+        Unit* unit = map.FindOrCreate(F::MapKey(key));
+        if (!unit)
+            return -1;
+        Key at = key;
+        if (at.inci < 0)
+            at.inci = static_cast<int16_t>(unit->ScoreCount());
+        return unit->InsertRaw(at, 1, data, undo);
+    }
+}
+
+template <typename F, int S>
+int CmperMapStore<F, S>::InsertMaskN(const Key& key, int n, const void* data, UndoTransactionList* undo) {
+    if (n <= 0 || Refuses(key.tag, undo))
+        return -1;
+    return InsertRun<F>(key, n, data, kSize,
+                        [&](const Key& at, const void* bytes) { return InsertMask(at, bytes, undo); });
+}
+
+template <typename F, int S>
+bool CmperMapStore<F, S>::LoadMask(uint32_t k, int16_t part, int16_t inci, void* out, int16_t* count) const {
+    bool found = false;
+    if constexpr (S == kSharingPartial) {
+        const Unit* unit = map.Find(k);
+        found = unit && unit->LoadMaskInci(part, inci, out, count);
+    }
+    if (!found)
+        std::memset(out, 0, kSize);
+    return found;
+}
+
+template <typename F, int S>
+int CmperMapStore<F, S>::LoadMaskN(uint32_t k, int16_t part, int16_t inci, int n, void* out, int16_t* total) const {
+    int read = 0;
+    if constexpr (S == kSharingPartial) {
+        const Unit* unit = map.Find(k);
+        read = unit ? unit->LoadMaskIncis(part, inci, n, out, total) : 0;
+    }
+    if (read == 0 && n > 0)
+        std::memset(out, 0, static_cast<size_t>(n) * kSize);
+    return read;
+}
+
+template <typename F, int S>
+int CmperMapStore<F, S>::GetLinkState(uint32_t k, int16_t part, int16_t inci, const void* pattern,
+                                      const void* selector) const {
+    if constexpr (S == kSharingPartial) {
+        const Unit* unit = map.Find(k);
+        return unit ? unit->GetLinkState(part, inci, pattern, selector, GetHighestPartId()) : 3;
+    }
+    return 3;
+}
+
+template <typename F, int S>
+int CmperMapStore<F, S>::GetLinkStates(uint32_t k, int16_t part, int16_t inci, int n, const void* pattern,
+                                       const void* selector) const {
+    if constexpr (S == kSharingPartial) {
+        const Unit* unit = map.Find(k);
+        return unit ? unit->GetLinkStates(part, inci, n, pattern, selector, GetHighestPartId()) : 3;
+    }
+    return 3;
+}
+
+// Replays.
+
+template <typename F, int S> int CmperMapStore<F, S>::ApplyInsert(const Key& key, uint8_t selector, const void* data) {
+    Unit* unit = map.FindOrCreate(F::MapKey(key));
+    if (!unit)
+        return -1;
+    if constexpr (S == kSharingShared) {
+        return unit->InsertInci(At(key, key.inci, 0), 0, data, nullptr);
+    } else if constexpr (S == kSharingUnshared) {
+        List* list = unit->GrowToPart(key.part);
+        return list ? list->InsertInci(key, 0, data, nullptr) : -1;
+    } else {
+        return unit->InsertRaw(key, selector, data, nullptr);
+    }
+}
+
+template <typename F, int S> void CmperMapStore<F, S>::ApplySave(const Key& key, uint8_t selector, const void* data) {
+    Unit* unit = map.FindOrCreate(F::MapKey(key));
+    if (!unit)
+        return;
+    if constexpr (S == kSharingShared) {
+        unit->SaveInci(At(key, key.inci, 0), 0, data, nullptr);
+    } else if constexpr (S == kSharingUnshared) {
+        if (List* list = unit->GrowToPart(key.part))
+            list->SaveInci(key, 0, data, nullptr);
+    } else {
+        unit->SaveRaw(key, selector, data, nullptr);
+    }
+}
+
+template <typename F, int S> bool CmperMapStore<F, S>::ApplyDelete(const Key& key, uint8_t selector) {
+    uint32_t k = F::MapKey(key);
+    Unit* unit = map.Find(k);
+    if (!unit)
+        return false;
+    if constexpr (S == kSharingShared) {
+        bool removed = unit->DeleteIncis(At(key, key.inci, 0), 0, 1, nullptr);
+        if (unit->GetSize() == 0)
+            map.Erase(k);
+        return removed;
+    } else if constexpr (S == kSharingUnshared) {
+        List* list = unit->Part(key.part);
+        return list && list->DeleteIncis(key, 0, 1, nullptr);
+    } else {
+        return unit->DeleteRaw(key, selector, 1, nullptr);
+    }
+}
+
+// Key steps. Entering another key sets the key's map key and starts before (forward) or after (backward) its
+// incidents; a step from inci 0x7fff passes over the rest of the key.
+
+template <typename F, int S> bool CmperMapStore<F, S>::Next(const KeyFilter& filter, int16_t part, Key& key) const {
+    uint32_t own = F::MapKey(key);
+    // Within the key's own record the next incident needs no search.
+    if (key.inci != kInciToEnd && filter.Matches(own)) {
+        if (const Unit* unit = map.Find(own)) {
+            int next = key.inci + 1;
+            if (next >= 0 && next < WalkCount(*unit, part)) {
+                key.inci = static_cast<int16_t>(next);
+                return true;
+            }
+        }
+    }
+    uint32_t k = 0;
+    const Unit* unit = map.LowerBound(own, k);
+    while (unit) {
+        if (k != F::MapKey(key)) {
+            F::SetMapKey(key, k);
+            key.inci = -1;
+        }
+        if (filter.Matches(k)) {
+            if (key.inci == kInciToEnd) {
+                key.inci = -1;
+            } else {
+                ++key.inci;
+                if (key.inci < WalkCount(*unit, part))
+                    return true;
+                key.inci = -1;
+            }
+        }
+        if (filter.PassedForward(k))
+            break;
+        unit = k < F::kLastKey ? map.LowerBound(k + 1, k) : nullptr;
+    }
+    F::SetMapKey(key, 0);
+    key.inci = -1;
+    return false;
+}
+
+template <typename F, int S> bool CmperMapStore<F, S>::Previous(const KeyFilter& filter, int16_t part, Key& key) const {
+    uint32_t own = F::MapKey(key);
+    uint32_t k = 0;
+    const Unit* unit = map.LowerBound(own, k);
+    if (!unit)
+        unit = map.Last(k);
+    else if (own < k)
+        unit = map.Before(k, k);
+    while (unit) {
+        if (k != F::MapKey(key)) {
+            F::SetMapKey(key, k);
+            key.inci = kInciToEnd;
+        }
+        if (filter.Matches(k)) {
+            int count = WalkCount(*unit, part);
+            key.inci = static_cast<int16_t>(key.inci < count ? key.inci - 1 : count - 1);
+            if (key.inci >= 0)
+                return true;
+            key.inci = kInciToEnd;
+        }
+        if (filter.PassedBackward(k))
+            break;
+        unit = map.Before(k, k);
+    }
+    F::SetMapKey(key, F::kLastKey);
+    key.inci = kInciToEnd;
+    return false;
+}
+
+// Copies.
+
+template <typename F, int S>
+bool CmperMapStore<F, S>::CopyReplace(int16_t tag, uint32_t from, uint32_t to, int16_t part,
+                                      UndoTransactionList* undo) {
+    if (from == to || Refuses(tag, undo))
+        return false;
+    const Unit* source = map.Find(from);
+    Unit* target = map.Find(to);
+    if (!target && (!source || !(target = map.FindOrCreate(to))))
+        return false;
+    Key at = F::MakeKey(tag, to, part, 0);
+    // The emptied target stays in the map, also a shared one.
+    bool deleted = DeleteIn(*target, at, kInciToEnd, undo);
+    if (!source)
+        return deleted;
+    bool copied = false;
+    if constexpr (S == kSharingShared) {
+        for (int i = 0; i < source->CountIncis(); ++i)
+            copied = target->SaveInci(At(at, i, 0), 0, source->GetInciPointer(i), undo) || copied;
+    } else if constexpr (S == kSharingUnshared) {
+        const List* src = source->Part(part);
+        bool wanted = src && (!F::kReplaceAnswersCopied || src->CountIncis() > 0);
+        List* dst = wanted ? target->GrowToPart(part) : nullptr;
+        for (int i = 0; dst && i < src->CountIncis(); ++i)
+            copied = dst->SaveInci(At(at, i, part), 0, src->GetInciPointer(i), undo) || copied;
+    } else {
+        if (source->GetSize() > 0 && !target->GrowToPart(source->GetSize() - 1))
+            return F::kReplaceAnswersCopied && deleted;
+        for (int q = 0; q < source->GetSize(); ++q) {
+            const auto* sp = source->PairOf(q);
+            auto* tp = target->PairOf(q);
+            for (int i = 0; i < sp->values.CountIncis(); ++i)
+                copied = tp->values.SaveInci(At(at, i, q), 0, sp->values.GetInciPointer(i), undo) || copied;
+            for (int i = 0; q > 0 && i < sp->masks.CountIncis(); ++i)
+                tp->masks.SaveInci(At(at, i, q), 1, sp->masks.GetInciPointer(i), undo);
+        }
+    }
+    return F::kReplaceAnswersCopied ? copied : true;
+}
+
+template <typename F, int S>
+bool CmperMapStore<F, S>::CopyAppend(int16_t tag, uint32_t from, uint32_t to, int16_t part, UndoTransactionList* undo) {
+    if (from == to || Refuses(tag, undo))
+        return false;
+    if (!map.Find(from) || !map.FindOrCreate(to))
+        return false;
+    const Unit* source = map.Find(from);
+    Unit* target = map.Find(to);
+    Key at = F::MakeKey(tag, to, part, 0);
+    if constexpr (S == kSharingShared) {
+        int base = target->CountIncis();
+        for (int i = 0; i < source->CountIncis(); ++i)
+            target->SaveInci(At(at, base + i, 0), 0, source->GetInciPointer(i), undo);
+        return true;
+    } else if constexpr (S == kSharingUnshared) {
+        const List* src = source->Part(part);
+        List* dst = src ? target->GrowToPart(part) : nullptr;
+        if (!dst)
+            return false;
+        int base = dst->CountIncis();
+        for (int i = 0; i < src->CountIncis(); ++i)
+            dst->SaveInci(At(at, base + i, part), 0, src->GetInciPointer(i), undo);
+        return true;
+    } else {
+        bool any = false;
+        if (source->GetSize() > 0 && !target->GrowToPart(source->GetSize() - 1))
+            return false;
+        for (int q = 0; q < source->GetSize(); ++q) {
+            const auto* sp = source->PairOf(q);
+            auto* tp = target->PairOf(q);
+            int base = tp->values.CountIncis();
+            if (q > 0) {
+                if (tp->masks.CountIncis() > base)
+                    tp->masks.DeleteIncis(At(at, base, q), 1, kInciToEnd, undo);
+                for (int i = tp->masks.CountIncis(); i < base; ++i)
+                    tp->masks.SaveInci(At(at, i, q), 1, nullptr, undo);
+            }
+            for (int i = 0; i < sp->values.CountIncis(); ++i) {
+                tp->values.SaveInci(At(at, base + i, q), 0, sp->values.GetInciPointer(i), undo);
+                any = true;
+            }
+            for (int i = 0; q > 0 && i < sp->masks.CountIncis(); ++i)
+                tp->masks.SaveInci(At(at, base + i, q), 1, sp->masks.GetInciPointer(i), undo);
+        }
+        return any;
+    }
+}
+
+// Appends the incident to the target (partially shared: the score's incident, then each part's own value and
+// mask at the new position).
+template <typename F, int S>
+int CmperMapStore<F, S>::CopyInci(int16_t tag, uint32_t from, int16_t inci, uint32_t to, int16_t part,
+                                  UndoTransactionList* undo) {
+    if (from == to)
+        return inci;
+    if (Refuses(tag, undo) || !map.Find(from))
+        return -1;
+    Unit* target = map.FindOrCreate(to);
+    const Unit* source = map.Find(from);
+    if (!target)
+        return -1;
+    unsigned char bytes[kSize];
+    Key at = F::MakeKey(tag, to, part, -1);
+    if constexpr (S == kSharingShared) {
+        if (!source->LoadInci(inci, bytes, nullptr))
+            return -1;
+        return target->InsertInci(At(at, -1, 0), 0, bytes, undo);
+    } else if constexpr (S == kSharingUnshared) {
+        const List* src = source->Part(part);
+        if (!src || !src->LoadInci(inci, bytes, nullptr))
+            return -1;
+        List* dst = target->GrowToPart(part);
+        return dst ? dst->InsertInci(at, 0, bytes, undo) : -1;
+    } else {
+        const List* score = source->Score();
+        if (!score || !score->LoadInci(inci, bytes, nullptr) || !target->GrowToPart(0))
+            return -1;
+        int f = target->PairOf(0)->values.InsertInci(At(at, -1, 0), 0, bytes, undo);
+        if (f < 0)
+            return f;
+        for (int q = 1; q < source->GetSize(); ++q) {
+            const auto* sp = source->PairOf(q);
+            if (!sp->values.InciExists(inci))
+                continue;
+            auto* tp = target->GrowToPart(q);
+            if (!tp)
+                break;
+            tp->values.SaveInci(At(at, f, q), 0, sp->values.GetInciPointer(inci), undo);
+            if (const unsigned char* m = sp->masks.GetInciPointer(inci))
+                tp->masks.SaveInci(At(at, f, q), 1, m, undo);
+        }
+        return f;
+    }
+}
+
+// Moves copy, then delete at the source; a failed copy deletes nothing.
+
+template <typename F, int S>
+bool CmperMapStore<F, S>::MoveReplace(int16_t tag, uint32_t from, uint32_t to, int16_t part,
+                                      UndoTransactionList* undo) {
+    return CopyReplace(tag, from, to, part, undo) && Delete(F::MakeKey(tag, from, part, 0), kInciToEnd, undo);
+}
+
+template <typename F, int S>
+bool CmperMapStore<F, S>::MoveAppend(int16_t tag, uint32_t from, uint32_t to, int16_t part, UndoTransactionList* undo) {
+    return CopyAppend(tag, from, to, part, undo) && Delete(F::MakeKey(tag, from, part, 0), kInciToEnd, undo);
+}
+
+template <typename F, int S>
+int CmperMapStore<F, S>::MoveInci(int16_t tag, uint32_t from, int16_t inci, uint32_t to, int16_t part,
+                                  UndoTransactionList* undo) {
+    if (from == to)
+        return inci;
+    int pos = CopyInci(tag, from, inci, to, part, undo);
+    if (pos >= 0)
+        Delete(F::MakeKey(tag, from, part, inci), 1, undo);
+    return pos;
+}
+
+// Incidents of the target beyond the copied ones stay.
+template <typename F, int S>
+void CmperMapStore<F, S>::CopyToDocument(const typename F::Manager* self, int16_t from, int16_t to, int16_t tag,
+                                         int16_t part) const {
+    int16_t savedDocument = GetCurrentDocumentNumber();
+    uint16_t savedPart = GetCurrentPartId();
+    auto enter = [](int16_t document, int16_t p) {
+        SetCurrentDocument(document);
+        SetCurrentPart(static_cast<uint16_t>(p), false);
+    };
+    enter(to, 0);
+    typename F::Manager* target = F::FindManager(tag);
+    if (target && target != self) {
+        enter(from, part);
+        Key key = F::MakeKey(tag, 0, part, -1);
+        SCVLIST<unsigned char> bytes;
+        while (Next(KeyFilter{}, part, key)) {
+            uint32_t k = F::MapKey(key);
+            CopyToBytes(k, part, bytes);
+            enter(to, 0);
+            F::SaveWhole(*target, F::MakeKey(tag, k, 0, 0), bytes);
+            enter(from, part);
+            key.inci = kInciToEnd;
+        }
+    }
+    SetCurrentDocument(savedDocument);
+    SetCurrentPart(savedPart, false);
+}
+
+// Statistics.
+
+template <typename F, int S> int32_t CmperMapStore<F, S>::GetBytesInUse() const {
+    int32_t sum = map.NodeBytes();
+    map.ForEach([&](uint32_t, const Unit& u) { sum += u.GetBytesInUse(); });
+    return sum;
+}
+
+template <typename F, int S> int32_t CmperMapStore<F, S>::GetObjectCount() const {
+    int32_t sum = 0;
+    map.ForEach([&](uint32_t, const Unit& u) { sum += u.GetObjectCount(); });
+    return sum;
+}
+
+template <typename F, int S> int32_t CmperMapStore<F, S>::GetRecordCount() const {
+    int32_t sum = 0;
+    map.ForEach([&](uint32_t, const Unit& u) { sum += u.GetRecordCount(); });
+    return sum;
+}
+
+template <typename F, int S> int32_t CmperMapStore<F, S>::GetSlackBytes() const {
+    int32_t sum = 0;
+    map.ForEach([&](uint32_t, const Unit& u) { sum += u.GetSlackBytes(); });
+    return sum;
+}
+
+template class CmperMapStore<OtherRecordFamily, kSharingShared>;
+template class CmperMapStore<OtherRecordFamily, kSharingUnshared>;
+template class CmperMapStore<OtherRecordFamily, kSharingPartial>;
+template class CmperMapStore<DetailRecordFamily, kSharingShared>;
+template class CmperMapStore<DetailRecordFamily, kSharingUnshared>;
+template class CmperMapStore<DetailRecordFamily, kSharingPartial>;
