@@ -139,6 +139,17 @@ const unsigned char* CmperMapStore<F, S>::GetInciPointer(uint32_t k, int16_t par
 
 // Writes.
 
+template <typename F, int S> auto CmperMapStore<F, S>::WriteList(Unit& unit, Key& key) -> List* {
+    if constexpr (S == kSharingShared) {
+        key.part = 0;
+        return &unit;
+    } else if constexpr (S == kSharingUnshared) {
+        return unit.GrowToPart(key.part);
+    } else {
+        return nullptr;
+    }
+}
+
 template <typename F, int S>
 int CmperMapStore<F, S>::Insert(const Key& key, const void* data, UndoTransactionList* undo) {
     if (Refuses(key.tag, undo))
@@ -146,15 +157,14 @@ int CmperMapStore<F, S>::Insert(const Key& key, const void* data, UndoTransactio
     Unit* unit = map.FindOrCreate(F::MapKey(key));
     if (!unit)
         return -1;
-    if constexpr (S == kSharingShared) {
-        return unit->InsertInci(At(key, key.inci, 0), 0, data, undo);
-    } else if constexpr (S == kSharingUnshared) {
-        List* list = unit->GrowToPart(key.part);
-        return list ? list->InsertInci(key, 0, data, undo) : -1;
-    } else {
+    if constexpr (S == kSharingPartial) {
         if (F::kPartialInsertNeedsPart && key.part < 0)
             return -1;
         return unit->InsertInci(key, data, undo);
+    } else {
+        Key at = key;
+        List* list = WriteList(*unit, at);
+        return list ? list->InsertInci(at, 0, data, undo) : -1;
     }
 }
 
@@ -172,15 +182,13 @@ bool CmperMapStore<F, S>::Save(const Key& key, const void* data, UndoTransaction
     Unit* unit = map.FindOrCreate(F::MapKey(key));
     if (!unit)
         return false;
-    if constexpr (S == kSharingShared) {
-        return unit->SaveInci(At(key, key.inci, 0), 0, data, undo);
-    } else if constexpr (S == kSharingUnshared) {
-        if (key.part < 0)
-            return true;
-        List* list = unit->GrowToPart(key.part);
-        return list && list->SaveInci(key, 0, data, undo);
-    } else {
+    if constexpr (S == kSharingPartial) {
         return unit->SaveInci(key, data, undo);
+    } else {
+        // An unshared write of a negative part writes nothing.
+        Key at = key;
+        List* list = WriteList(*unit, at);
+        return list ? list->SaveInci(at, 0, data, undo) : key.part < 0;
     }
 }
 
@@ -318,13 +326,12 @@ template <typename F, int S> int CmperMapStore<F, S>::ApplyInsert(const Key& key
     Unit* unit = map.FindOrCreate(F::MapKey(key));
     if (!unit)
         return -1;
-    if constexpr (S == kSharingShared) {
-        return unit->InsertInci(At(key, key.inci, 0), 0, data, nullptr);
-    } else if constexpr (S == kSharingUnshared) {
-        List* list = unit->GrowToPart(key.part);
-        return list ? list->InsertInci(key, 0, data, nullptr) : -1;
-    } else {
+    if constexpr (S == kSharingPartial) {
         return unit->InsertRaw(key, selector, data, nullptr);
+    } else {
+        Key at = key;
+        List* list = WriteList(*unit, at);
+        return list ? list->InsertInci(at, 0, data, nullptr) : -1;
     }
 }
 
@@ -332,13 +339,12 @@ template <typename F, int S> void CmperMapStore<F, S>::ApplySave(const Key& key,
     Unit* unit = map.FindOrCreate(F::MapKey(key));
     if (!unit)
         return;
-    if constexpr (S == kSharingShared) {
-        unit->SaveInci(At(key, key.inci, 0), 0, data, nullptr);
-    } else if constexpr (S == kSharingUnshared) {
-        if (List* list = unit->GrowToPart(key.part))
-            list->SaveInci(key, 0, data, nullptr);
-    } else {
+    if constexpr (S == kSharingPartial) {
         unit->SaveRaw(key, selector, data, nullptr);
+    } else {
+        Key at = key;
+        if (List* list = WriteList(*unit, at))
+            list->SaveInci(at, 0, data, nullptr);
     }
 }
 

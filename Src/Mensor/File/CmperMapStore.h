@@ -101,6 +101,9 @@ public:
 private:
     // Incidents a walk of part p sees in the unit (partially shared: the score's).
     static int WalkCount(const Unit& unit, int16_t part);
+    // Shared and unshared records: the list a write of the key goes to, made when missing (null for a negative
+    // part), and the key it is written with (shared: part 0).
+    static List* WriteList(Unit& unit, Key& key);
     // Removes n incidents from key.inci of the unit (partially shared: of every pair).
     static bool DeleteIn(Unit& unit, const Key& key, int n, UndoTransactionList* undo);
 

@@ -64,6 +64,12 @@ template <typename List> bool LoadLists(IncidentBuffer& block, const List& value
 template <int S, typename Unit> bool LoadPart(IncidentBuffer& block, const Unit& unit, int q) {
     return LoadLists(block, *ValuesOf<S>(unit, q), MasksOf<S>(unit, q));
 }
+// A walk's hit: the block takes key k and part q of the unit.
+template <typename F, int S, typename Unit> bool Take(typename F::Block& block, uint32_t k, const Unit& unit, int q) {
+    F::SetMapKey(block.key, k);
+    block.key.part = static_cast<int16_t>(q);
+    return LoadPart<S>(block, unit, q);
+}
 
 // The bytes before the incident in a 16-byte file record: the key and the tag.
 template <typename F> constexpr int kHeadBytes = 16 - F::Inci::kSize;
@@ -172,11 +178,8 @@ template <typename F, int S> bool CmperMapStore<F, S>::NextBlock(Block& block) c
         from = S == kSharingShared ? (block.key.part >= 0 ? 1 : 0) : std::max(block.key.part + 1, 0);
     for (; unit; unit = k < F::kLastKey ? map.LowerBound(k + 1, k) : nullptr, from = 0) {
         for (int q = from; q < Elements<S>(*unit); ++q) {
-            if (!HasIncidents<S>(*unit, q))
-                continue;
-            F::SetMapKey(block.key, k);
-            block.key.part = static_cast<int16_t>(q);
-            return LoadPart<S>(block, *unit, q);
+            if (HasIncidents<S>(*unit, q))
+                return Take<F, S>(block, k, *unit, q);
         }
     }
     block.key.part = -1;
@@ -203,10 +206,8 @@ template <typename F, int S> bool CmperMapStore<F, S>::NextBlockAfter(Block& blo
         for (int q = from; q < Elements<S>(*unit); ++q) {
             if (!HasIncidents<S>(*unit, q))
                 continue;
-            F::SetMapKey(block.key, k);
-            block.key.part = static_cast<int16_t>(q);
             block.key.inci = 0;
-            return LoadPart<S>(block, *unit, q);
+            return Take<F, S>(block, k, *unit, q);
         }
     }
     if constexpr (F::kAfterWalkRestoresKey)
@@ -235,10 +236,8 @@ template <typename F, int S> bool CmperMapStore<F, S>::PreviousBlock(Block& bloc
         for (; q >= 0; --q) {
             if (!HasIncidents<S>(*unit, q))
                 continue;
-            F::SetMapKey(block.key, k);
-            block.key.part = static_cast<int16_t>(q);
             block.key.inci = 0;
-            return LoadPart<S>(block, *unit, q);
+            return Take<F, S>(block, k, *unit, q);
         }
     }
     block.key.inci = kInciToEnd;

@@ -18,6 +18,10 @@ bool IsDetailTag(int tag) {
     return tag >= kFirstDetailTag && tag <= kLastDetailTag;
 }
 
+DetailRecMgr* ManagerOf(int16_t tag) {
+    return IsDetailTag(tag) ? eDocList::GetDetailRecMgr(tag) : nullptr;
+}
+
 } // namespace
 
 // The record in transit.
@@ -34,7 +38,7 @@ bool DetailRec::Load() {
 
 // A record is whole: it is stored from incident 0.
 int DetailRec::StoreInDocument(int32_t version) const {
-    DetailRecMgr* manager = IsDetailTag(key.tag) ? eDocList::GetDetailRecMgr(key.tag) : nullptr;
+    DetailRecMgr* manager = ManagerOf(key.tag);
     if (!manager)
         return 0;
     eDetailKey at = key;
@@ -55,7 +59,7 @@ int DetailRec::StoreInDocument(int32_t version) const {
 }
 
 int StoreDetailFileRecord(const OLDDETAILREC& record, int32_t version) {
-    DetailRecMgr* manager = IsDetailTag(record.tag) ? eDocList::GetDetailRecMgr(record.tag) : nullptr;
+    DetailRecMgr* manager = ManagerOf(record.tag);
     if (!manager)
         return -1;
     int inci = manager->InsertInci(eDetailKey(record.tag, U(record.cmper1), U(record.cmper2), 0, -1), record.inci,
@@ -80,43 +84,12 @@ void ByteSwapDetailRecBlock(DetailRec& record, int32_t version1, int32_t version
 }
 
 int NextDetailFileRecordsAllTags(OLDDETAILREC* out, int max, OLDDETAILREC& cursor, int& index) {
-    eDocRec* doc = GetCurrentDocumentNumber() > 0 ? eDocList::GetCurrentDocRec(false) : nullptr;
-    if (!doc)
-        return 0;
-    if (cursor.tag - 1000 < 1) {
-        cursor.tag = 1001;
-        cursor.cmper1 = cursor.cmper2 = 0;
-        index = -1;
-    }
-    int filled = 0;
-    const DetailTagList& tags = doc->detailTags;
-    while (filled < max && cursor.tag - 1000 < tags.GetSize()) {
-        if (DetailRecMgr* manager = tags.GetPointer(cursor.tag - 1000)->manager)
-            filled += manager->NextFileRecords(out + filled, max - filled, cursor, index);
-        if (filled < max) {
-            ++cursor.tag;
-            cursor.cmper1 = cursor.cmper2 = 0;
-            index = -1;
-        }
-    }
-    return filled;
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
+    return doc ? doc->detailTags.NextFileRecords(out, max, cursor, index) : 0;
 }
 
 int StoreDetailFileRecords(const OLDDETAILREC* records, int n, int32_t version) {
-    int stored = 0;
-    int16_t tag = 0;
-    DetailRecMgr* manager = nullptr;
-    for (int i = 0; i < n;) {
-        if (records[i].tag != tag || !manager) {
-            tag = records[i].tag;
-            manager = IsDetailTag(tag) ? eDocList::GetDetailRecMgr(tag) : nullptr;
-        }
-        int consumed = 1;
-        if (manager)
-            stored += manager->StoreFileRecords(records + i, n - i, version, consumed);
-        i += consumed > 0 ? consumed : 1;
-    }
-    return stored;
+    return StoreFileRecordRuns(records, n, version, ManagerOf);
 }
 
 void CopyDetailTagsToDocument(int16_t from, int16_t to, int16_t part) {
@@ -129,108 +102,24 @@ void CopyDetailTagsToDocument(int16_t from, int16_t to, int16_t part) {
     SetCurrentDocument(savedDocument);
 }
 
-// Walks over every tag of a document's list (element 0 is never visited).
-
-int DetailTagList::NextFileRecord(OLDDETAILREC& record, int index) const {
-    int k = record.tag - 1000;
-    if (record.tag == 0 || k < 1) {
-        k = 1;
-        index = -1;
-    }
-    for (; k < GetSize(); ++k) {
-        record.tag = static_cast<int16_t>(1000 + k);
-        if (DetailRecMgr* manager = GetPointer(k)->manager) {
-            int next = manager->NextFileRecord(record, index);
-            if (next >= 0)
-                return next;
-        }
-        index = -1;
-        record.cmper1 = record.cmper2 = 0;
-    }
-    // Past the last tag, so that a further call also finds the end.
-    record.tag = static_cast<int16_t>(1000 + GetSize());
-    return -1;
-}
-
-namespace {
-
-using RecordStep = bool (DetailRecMgr::*)(DetailRec&) const;
-
-bool ForwardRecords(const DetailTagList& tags, DetailRec& record, RecordStep step, bool after) {
-    int k = record.key.tag - 1000;
-    if (record.key.tag == 0 || k < 1) {
-        k = 1;
-        record.key.cmper1 = record.key.cmper2 = 0;
-        record.key.part = -1;
-        if (after)
-            record.key.inci = -1;
-    }
-    for (; k < tags.GetSize(); ++k) {
-        record.key.tag = static_cast<int16_t>(1000 + k);
-        DetailRecMgr* manager = tags.GetPointer(k)->manager;
-        if (manager && (manager->*step)(record))
-            return true;
-        record.key.cmper1 = record.key.cmper2 = 0;
-        record.key.part = -1;
-        if (after)
-            record.key.inci = -1;
-    }
-    record.key.tag = static_cast<int16_t>(1000 + tags.GetSize());
-    return false;
-}
-
-} // namespace
-
-bool DetailTagList::NextRecord(DetailRec& record) const {
-    return ForwardRecords(*this, record, &DetailRecMgr::NextRecord, false);
-}
-
-bool DetailTagList::NextRecordAfter(DetailRec& record) const {
-    return ForwardRecords(*this, record, &DetailRecMgr::NextRecordAfter, true);
-}
-
-bool DetailTagList::PreviousRecord(DetailRec& record) const {
-    auto enter = [&](int k) {
-        record.key.tag = static_cast<int16_t>(1000 + k);
-        record.key.cmper1 = record.key.cmper2 = static_cast<int16_t>(0xFFFF);
-        record.key.inci = kInciToEnd;
-        record.key.part = kInciToEnd;
-    };
-    int k = record.key.tag - 1000;
-    if (record.key.tag == 0 || k < 1 || k >= GetSize()) {
-        k = GetSize() - 1;
-        enter(k);
-    }
-    for (; k >= 1; --k) {
-        if (record.key.tag != 1000 + k)
-            enter(k);
-        DetailRecMgr* manager = GetPointer(k)->manager;
-        if (manager && manager->PreviousRecord(record))
-            return true;
-    }
-    record.key.inci = kInciToEnd;
-    record.key.part = kInciToEnd;
-    return false;
-}
-
 // Entry points of the current document.
 
 int eDocList::NextDetailFileRecord(OLDDETAILREC& record, int index) {
-    eDocRec* doc = GetCurrentDocumentNumber() > 0 ? GetCurrentDocRec(false) : nullptr;
+    eDocRec* doc = GetCurrentDocRec(false);
     return doc ? doc->detailTags.NextFileRecord(record, index) : -1;
 }
 
 bool eDocList::NextDetailRecord(DetailRec& record) {
-    eDocRec* doc = GetCurrentDocumentNumber() > 0 ? GetCurrentDocRec(false) : nullptr;
-    return doc && doc->detailTags.NextRecord(record);
+    eDocRec* doc = GetCurrentDocRec(false);
+    return doc && doc->detailTags.NextBlock(record, &DetailRecMgr::NextRecord, false);
 }
 
 bool eDocList::NextDetailRecordAfter(DetailRec& record) {
-    eDocRec* doc = GetCurrentDocumentNumber() > 0 ? GetCurrentDocRec(false) : nullptr;
-    return doc && doc->detailTags.NextRecordAfter(record);
+    eDocRec* doc = GetCurrentDocRec(false);
+    return doc && doc->detailTags.NextBlock(record, &DetailRecMgr::NextRecordAfter, true);
 }
 
 bool eDocList::PreviousDetailRecord(DetailRec& record) {
-    eDocRec* doc = GetCurrentDocumentNumber() > 0 ? GetCurrentDocRec(false) : nullptr;
-    return doc && doc->detailTags.PreviousRecord(record);
+    eDocRec* doc = GetCurrentDocRec(false);
+    return doc && doc->detailTags.PreviousBlock(record, &DetailRecMgr::PreviousRecord);
 }

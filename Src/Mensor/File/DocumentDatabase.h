@@ -134,7 +134,7 @@ inline OtherRecClassicMgr* eDocList::GetOtherRecClassicMgr(int16_t tag) {
         return nullptr;
     eDocRec* doc = GetCurrentDocRec(true);
     OtherTagRecord* r = doc ? doc->otherTags.GetOrCreate(tag, &doc->undoList) : nullptr;
-    return r ? r->classic : nullptr;
+    return r ? r->Classic() : nullptr;
 }
 
 inline DetailRecMgr* eDocList::GetDetailRecMgr(int16_t tag) {

@@ -134,110 +134,27 @@ void OtherRecMgr::ByteSwapOtherBlock(OtherRec& block, int32_t version1, int32_t 
 
 int NextOtherFileRecordAllTags(OLDOTHERREC& record, int inci) {
     eDocRec* doc = eDocList::GetCurrentDocRec(false);
-    if (!doc)
-        return -1;
-    if (record.tag <= 0) {
-        record.tag = 1;
-        inci = -1;
-    }
-    for (int t = record.tag; t < doc->otherTags.GetSize(); ++t) {
-        record.tag = static_cast<int16_t>(t);
-        if (OtherRecMgr* manager = doc->otherTags.GetManager(record.tag)) {
-            int next = manager->NextFileRecord(record, inci);
-            if (next >= 0)
-                return next;
-        }
-        record.cmper = 0;
-        inci = -1;
-    }
-    // Past the last tag, so that a further call also finds the end.
-    record.tag = static_cast<int16_t>(doc->otherTags.GetSize());
-    return -1;
+    return doc ? doc->otherTags.NextFileRecord(record, inci) : -1;
 }
 
 int NextOtherFileRecordsAllTags(OLDOTHERREC* out, int max, OLDOTHERREC& cursor, int& inci) {
     eDocRec* doc = eDocList::GetCurrentDocRec(false);
-    if (!doc)
-        return 0;
-    if (cursor.tag <= 0) {
-        cursor.tag = 1;
-        cursor.cmper = 0;
-        inci = -1;
-    }
-    int filled = 0;
-    while (filled < max && cursor.tag < doc->otherTags.GetSize()) {
-        if (OtherRecMgr* manager = doc->otherTags.GetManager(cursor.tag))
-            filled += manager->NextFileRecords(out + filled, max - filled, cursor, inci);
-        if (filled < max) {
-            ++cursor.tag;
-            cursor.cmper = 0;
-            inci = -1;
-        }
-    }
-    return filled;
+    return doc ? doc->otherTags.NextFileRecords(out, max, cursor, inci) : 0;
 }
-
-namespace {
-
-using BlockStep = bool (OtherRecMgr::*)(OtherRec&) const;
-
-bool ForwardAllTags(OtherRec& block, BlockStep step, bool after) {
-    eDocRec* doc = eDocList::GetCurrentDocRec(false);
-    if (!doc)
-        return false;
-    if (block.key.tag <= 0) {
-        block.key.tag = 1;
-        block.key.cmper = 0;
-        block.key.part = -1;
-        if (after)
-            block.key.inci = -1;
-    }
-    for (int t = block.key.tag; t < doc->otherTags.GetSize(); ++t) {
-        block.key.tag = static_cast<int16_t>(t);
-        OtherRecMgr* manager = doc->otherTags.GetManager(block.key.tag);
-        if (manager && (manager->*step)(block))
-            return true;
-        block.key.cmper = 0;
-        block.key.part = -1;
-        if (after)
-            block.key.inci = -1;
-    }
-    block.key.tag = static_cast<int16_t>(doc->otherTags.GetSize());
-    return false;
-}
-
-} // namespace
 
 bool NextOtherBlockAllTags(OtherRec& block) {
-    return ForwardAllTags(block, &OtherRecMgr::NextBlock, false);
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
+    return doc && doc->otherTags.NextBlock(block, &OtherRecMgr::NextBlock, false);
 }
 
 bool NextOtherBlockAfterAllTags(OtherRec& block) {
-    return ForwardAllTags(block, &OtherRecMgr::NextBlockAfter, true);
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
+    return doc && doc->otherTags.NextBlock(block, &OtherRecMgr::NextBlockAfter, true);
 }
 
 bool PreviousOtherBlockAllTags(OtherRec& block) {
     eDocRec* doc = eDocList::GetCurrentDocRec(false);
-    if (!doc)
-        return false;
-    auto enter = [&](int tag) {
-        block.key.tag = static_cast<int16_t>(tag);
-        block.key.cmper = static_cast<int16_t>(0xFFFF);
-        block.key.inci = kInciToEnd;
-        block.key.part = kInciToEnd;
-    };
-    if (block.key.tag <= 0 || block.key.tag >= doc->otherTags.GetSize())
-        enter(doc->otherTags.GetSize() - 1);
-    for (int t = block.key.tag; t >= 1; --t) {
-        if (t != block.key.tag)
-            enter(t);
-        OtherRecMgr* manager = doc->otherTags.GetManager(block.key.tag);
-        if (manager && manager->PreviousBlock(block))
-            return true;
-    }
-    block.key.inci = kInciToEnd;
-    block.key.part = kInciToEnd;
-    return false;
+    return doc && doc->otherTags.PreviousBlock(block, &OtherRecMgr::PreviousBlock);
 }
 
 // The other byte order.
@@ -288,18 +205,5 @@ int StoreOtherFileRec(const OLDOTHERREC& record, int32_t version) {
 }
 
 int StoreOtherFileRecs(const OLDOTHERREC* records, int n, int32_t version) {
-    int stored = 0;
-    int16_t tag = 0;
-    OtherRecMgr* manager = nullptr;
-    for (int i = 0; i < n;) {
-        if (records[i].tag != tag || !manager) {
-            tag = records[i].tag;
-            manager = ManagerOf(tag);
-        }
-        int consumed = 1;
-        if (manager)
-            stored += manager->StoreFileRecords(records + i, n - i, version, consumed);
-        i += consumed > 0 ? consumed : 1;
-    }
-    return stored;
+    return StoreFileRecordRuns(records, n, version, ManagerOf);
 }

@@ -35,6 +35,9 @@ struct OtherRecordFamily {
     using Manager = OtherRecClassicMgr;
     static constexpr int kKeyBits = 16;
     static constexpr uint32_t kLastKey = 0xFFFF;
+    // Tag lists: index = tag - kTagBase; tag 0 names no record.
+    static constexpr int16_t kTagBase = 0;
+    static constexpr int kFirstTagIndex = 1;
     static constexpr const char* kNames[3] = {"Other Shared", "Other Not Shared", "Other Partial Shared"};
 
     // A run of inserts goes on past a refused incident and answers the first position.
@@ -79,6 +82,9 @@ struct DetailRecordFamily {
     using Manager = DetailRecMgr;
     static constexpr int kKeyBits = 32;
     static constexpr uint32_t kLastKey = 0xFFFFFFFFu;
+    // Element 0 of a tag list stands for tag 1000, which no record uses but which gets a manager.
+    static constexpr int16_t kTagBase = 1000;
+    static constexpr int kFirstTagIndex = 0;
     static constexpr const char* kNames[3] = {"Detail Shared", "Detail Unshared", "Detail Partial Shared"};
 
     static constexpr bool kInsertsStopAtRefusal = true;
