@@ -17,24 +17,6 @@ uint16_t U(int16_t v) {
 
 } // namespace
 
-int CompareDetailUndoReplay(const DetailUndoRecord& a, const DetailUndoRecord& b) {
-    if (a.key.tag != b.key.tag)
-        return a.key.tag < b.key.tag ? -1 : 1;
-    uint32_t pa = DetailRecordFamily::MapKey(a.key), pb = DetailRecordFamily::MapKey(b.key);
-    if (pa != pb)
-        return pa < pb ? -1 : 1;
-    if (a.key.part != b.key.part)
-        return a.key.part < b.key.part ? -1 : 1;
-    if (a.OverrideLayerFlag != b.OverrideLayerFlag)
-        return a.OverrideLayerFlag < b.OverrideLayerFlag ? -1 : 1;
-    bool da = a.kind == kUndoDelete, db = b.kind == kUndoDelete;
-    if (da != db)
-        return da ? 1 : -1;
-    if (a.key.inci != b.key.inci)
-        return (a.key.inci < b.key.inci) != da ? -1 : 1;
-    return 0;
-}
-
 // Operations built from the primitive slots.
 
 void DetailRecMgr::CopyToBlockList(uint16_t c1, uint16_t c2, int16_t part, SCVLIST<DETAILBLOCK>& out) const {

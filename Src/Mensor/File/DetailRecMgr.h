@@ -260,10 +260,6 @@ public:
     bool SetLinkMask(const eDetailKey& key, const void* mask, const void* selector, UndoTransactionList* undo);
 };
 
-// Order of two Details undo records in a step's replay.
-struct DetailUndoRecord;
-int CompareDetailUndoReplay(const DetailUndoRecord& a, const DetailUndoRecord& b);
-
 extern template class DetailCmperMapMgr<kSharingShared>;
 extern template class DetailCmperMapMgr<kSharingUnshared>;
 extern template class DetailCmperMapMgr<kSharingPartial>;

@@ -47,7 +47,6 @@ void NotifyStep(const DocUndoInfo& info, bool redo) {
         hooks.stepApplied(info.header.userValue, info, redo);
 }
 
-
 void FinishUndoRedo() {
     if (hooks.refreshFrame)
         hooks.refreshFrame();
@@ -104,7 +103,9 @@ std::string ToUtf8(const WCHAR* text) {
 }
 
 // The log lies in the current directory, where the debug build's other logs go.
-std::string UndoLogPath() { return "scvundo.log"; }
+std::string UndoLogPath() {
+    return "scvundo.log";
+}
 
 void WriteUndoLogHeaderIfDue(const std::string& path) {
     if (!undoLogHeaderDue)
@@ -485,7 +486,7 @@ uint32_t DuplicateUndoStep(int32_t position) {
     UndoTransactionList& list = doc->undoList;
     UndoTransaction copy(*list.GetPointer(position));
     copy.header.number = list.NextNumber();
-    if (list.Append(copy, false) < 0)
+    if (!list.AppendStep(copy))
         return 0;
     return copy.header.number;
 }

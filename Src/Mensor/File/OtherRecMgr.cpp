@@ -4,34 +4,6 @@
 
 #include <cstring>
 
-namespace {
-
-uint16_t U(int16_t v) {
-    return static_cast<uint16_t>(v);
-}
-
-} // namespace
-
-int CompareOtherUndoReplay(const OtherUndoRecord& a, const OtherUndoRecord& b) {
-    if (a.key.tag != b.key.tag)
-        return a.key.tag < b.key.tag ? -1 : 1;
-    if (U(a.key.cmper) != U(b.key.cmper))
-        return U(a.key.cmper) < U(b.key.cmper) ? -1 : 1;
-    if (a.key.part != b.key.part)
-        return a.key.part < b.key.part ? -1 : 1;
-    if (a.key.tag == 176)
-        return 0;
-    if (a.OverrideLayerFlag != b.OverrideLayerFlag)
-        return a.OverrideLayerFlag < b.OverrideLayerFlag ? -1 : 1;
-    // Removals come last and in descending order: a step only ever removes the tail of a list.
-    bool da = a.kind == kUndoDelete, db = b.kind == kUndoDelete;
-    if (da != db)
-        return da ? 1 : -1;
-    if (a.key.inci != b.key.inci)
-        return (a.key.inci < b.key.inci) != da ? -1 : 1;
-    return 0;
-}
-
 int OtherRecMgr::CompareUndoSteps(const OtherUndoRecord& a, const OtherUndoRecord& b) const {
     return CompareOtherUndoReplay(a, b);
 }

@@ -295,9 +295,6 @@ public:
     }
 };
 
-// Order of two Others undo records of one tag in a step's replay.
-int CompareOtherUndoReplay(const OtherUndoRecord& a, const OtherUndoRecord& b);
-
 extern template class OtherCmperMapMgr<kSharingShared>;
 extern template class OtherCmperMapMgr<kSharingUnshared>;
 extern template class OtherCmperMapMgr<kSharingPartial>;
