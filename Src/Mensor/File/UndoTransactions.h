@@ -202,6 +202,13 @@ struct OtherUndoTraits : IncidentUndoTraits<OtherUndoRecord> {
         auto* r = new (slot) OtherUndoRecord(p.key, p.layer, kUndoNone);
         return r->SetLength(std::clamp(p.length, 0, OtherUndoRecord::kMaxLength));
     }
+    // Most states are one whole incident.
+    static void Assign(Record& r, bool toFirst, State state) {
+        if (state && r.Length() == OtherUndoRecord::kInline)
+            std::memcpy(toFirst ? r.First() : r.Second(), state, OtherUndoRecord::kInline);
+        else
+            IncidentUndoTraits::Assign(r, toFirst, state);
+    }
     static void Apply(UndoReplay& replay, const Record& r, bool undo);
 };
 
