@@ -73,14 +73,11 @@ void ByteSwapDetailRecBlock(DetailRec& record, int32_t version1, int32_t version
     SwapInt16(&record.key.cmper1);
     SwapInt16(&record.key.cmper2);
     SwapInt16(&record.key.part);
-    unsigned char* values = record.Values();
-    if (!values)
-        return;
-    unsigned char* masks = record.Masks();
     constexpr int kSize = static_cast<int>(sizeof(DETAILBLOCK));
-    for (int i = 0; i < record.Length() / kSize; ++i)
-        SwapIncidentFields(GetDetailFieldLayout(record.key.tag, static_cast<int16_t>(i), version1, version2), kSize,
-                           values + kSize * i, masks ? masks + kSize * i : nullptr);
+    if (record.Values())
+        SwapIncidentsFields(record.Values(), record.Masks(), kSize, 0, record.Length() / kSize - 1, [&](int i) {
+            return GetDetailFieldLayout(record.key.tag, static_cast<int16_t>(i), version1, version2);
+        });
 }
 
 int NextDetailFileRecordsAllTags(OLDDETAILREC* out, int max, OLDDETAILREC& cursor, int& index) {

@@ -23,6 +23,16 @@ const FIELDLAYOUT* GetOtherFieldLayout(int16_t tag, uint16_t cmper, int16_t inde
 // of its mask, when given, at the same offsets). False when the layout asks for the record's own routine.
 bool SwapIncidentFields(const FIELDLAYOUT* layout, int size, unsigned char* bytes, unsigned char* mask);
 
+// The same for incidents first to last of a record (layoutOf(i): incident i's layout). An incident whose layout asks
+// for the record's own routine ends the walk: its index, else -1.
+template <typename LayoutOf>
+int SwapIncidentsFields(unsigned char* bytes, unsigned char* masks, int size, int first, int last, LayoutOf layoutOf) {
+    for (int i = first; i <= last; ++i)
+        if (!SwapIncidentFields(layoutOf(i), size, bytes + size * i, masks ? masks + size * i : nullptr))
+            return i;
+    return -1;
+}
+
 // Reverses the byte order of the 16-bit value at p.
 inline void SwapInt16(void* p) {
     auto* b = static_cast<unsigned char*>(p);

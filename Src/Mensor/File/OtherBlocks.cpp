@@ -109,24 +109,20 @@ void OtherRecMgr::ByteSwapOtherBlock(OtherRec& block, int32_t version1, int32_t 
     unsigned char* data = block.Values();
     if (!data)
         return;
-    unsigned char* mask = block.Masks();
     constexpr int kSize = static_cast<int>(sizeof(OTHERINCI));
-    int n = block.Length() / kSize;
-    int first = 0, last = n - 1;
+    int last = block.Length() / kSize - 1;
+    int first = 0;
+    // Flags bit 15: every incident, else only incident flags & 0xffff.
     if (!(flags & 0x8000))
-        first = last = static_cast<int>(flags & 0xFFFF);
-    for (int i = first; i <= last && i < n; ++i) {
-        const FIELDLAYOUT* layout =
-            GetOtherFieldLayout(block.key.tag, U(block.key.cmper), static_cast<int16_t>(i), version1, version2);
-        if (SwapIncidentFields(layout, kSize, data + kSize * i, mask ? mask + kSize * i : nullptr))
-            continue;
-        if (block.key.tag == 164) {
-            if (static_cast<uint32_t>(version1) > 0x11000229u)
-                MeasNumbRegion::SwapBytes(data, block.Length());
-            else
-                SwapOldMeasureNumberRegion(data, block.Length());
-        }
-        return;
+        first = static_cast<int>(flags & 0xFFFF), last = std::min(first, last);
+    int own = SwapIncidentsFields(data, block.Masks(), kSize, first, last, [&](int i) {
+        return GetOtherFieldLayout(block.key.tag, U(block.key.cmper), static_cast<int16_t>(i), version1, version2);
+    });
+    if (own >= 0 && block.key.tag == 164) {
+        if (static_cast<uint32_t>(version1) > 0x11000229u)
+            MeasNumbRegion::SwapBytes(data, block.Length());
+        else
+            SwapOldMeasureNumberRegion(data, block.Length());
     }
 }
 

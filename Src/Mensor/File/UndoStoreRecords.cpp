@@ -17,13 +17,18 @@ bool SameFile(const MENSORFILE& a, const MENSORFILE& b) {
     return *p == *q;
 }
 
-// Replays one file record through the store's add, remove and replace operations without undo.
-template <typename Add, typename Remove, typename Replace>
-void ReplayFile(const FileUndoRecord& r, bool undo, Add add, Remove remove, Replace replace) {
+// Replays one file record through the store's add, remove and replace operations of the document, without undo.
+template <auto Add, auto Remove, auto Replace> void ReplayFile(UndoReplay& replay, const FileUndoRecord& r, bool undo) {
+    eDocRec& doc = replay.doc;
+    ++replay.counter;
     if (r.kind == kUndoModify)
-        replace(r.number, undo ? r.first : r.second);
-    else if (r.kind == kUndoCreate || r.kind == kUndoDelete)
-        (r.kind == kUndoCreate) == undo ? remove(r.number) : add(r.number, r.first);
+        (doc.*Replace)(r.number, undo ? r.first : r.second, false);
+    else if (r.kind != kUndoCreate && r.kind != kUndoDelete)
+        return;
+    else if ((r.kind == kUndoCreate) == undo)
+        (doc.*Remove)(r.number, false);
+    else
+        (doc.*Add)(r.number, r.first, false);
 }
 
 } // namespace
@@ -83,21 +88,11 @@ bool FileUndoTraits::FirstEquals(const Record& r, State state) {
 }
 
 void GraphicUndoTraits::Apply(UndoReplay& replay, const Record& r, bool undo) {
-    eDocRec& doc = replay.doc;
-    ++replay.counter;
-    ReplayFile(
-        r, undo, [&](uint16_t n, const MENSORFILE& f) { doc.AddGraphic(n, f, false); },
-        [&](uint16_t n) { doc.DeleteGraphic(n, false); },
-        [&](uint16_t n, const MENSORFILE& f) { doc.ReplaceGraphic(n, f, false); });
+    ReplayFile<&eDocRec::AddGraphic, &eDocRec::DeleteGraphic, &eDocRec::ReplaceGraphic>(replay, r, undo);
 }
 
 void PresetUndoTraits::Apply(UndoReplay& replay, const Record& r, bool undo) {
-    eDocRec& doc = replay.doc;
-    ++replay.counter;
-    ReplayFile(
-        r, undo, [&](uint16_t n, const MENSORFILE& f) { doc.AddPreset(n, f, false); },
-        [&](uint16_t n) { doc.DeletePreset(n, false); },
-        [&](uint16_t n, const MENSORFILE& f) { doc.ReplacePreset(n, f, false); });
+    ReplayFile<&eDocRec::AddPreset, &eDocRec::DeletePreset, &eDocRec::ReplacePreset>(replay, r, undo);
 }
 
 // Recording, on the document's undo list.
@@ -108,14 +103,7 @@ bool UndoTransactionList::RecordTextChange(int kind, uint16_t tag, uint16_t numb
         return true;
     if (kind == kUndoModify && first && second && ScvStringsEqual(*first, *second))
         return false;
-    bool opened;
-    if (!OpenAutomaticStep(opened))
-        return false;
-    if (UndoTransaction* step = OpenStep())
-        step->texts.AddChange(kind, {tag, number}, first, second);
-    if (opened)
-        End(false, true);
-    return true;
+    return AddToStep([&](UndoTransaction& step) { step.texts.AddChange(kind, {tag, number}, first, second); });
 }
 
 bool UndoTransactionList::RecordFileChange(bool preset, const FileUndoRecord& record) {
@@ -123,18 +111,12 @@ bool UndoTransactionList::RecordFileChange(bool preset, const FileUndoRecord& re
         return true;
     if (record.kind == kUndoModify && SameFile(record.first, record.second))
         return false;
-    bool opened;
-    if (!OpenAutomaticStep(opened))
-        return false;
-    if (UndoTransaction* step = OpenStep()) {
+    return AddToStep([&](UndoTransaction& step) {
         if (preset)
-            step->presets.AddRecord(record);
+            step.presets.AddRecord(record);
         else
-            step->graphics.AddRecord(record);
-    }
-    if (opened)
-        End(false, true);
-    return true;
+            step.graphics.AddRecord(record);
+    });
 }
 
 bool UndoTransactionList::RecordGraphicChange(const GraphicUndoRecord& record) {

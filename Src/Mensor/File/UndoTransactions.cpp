@@ -625,19 +625,9 @@ bool UndoTransactionList::RecordOtherChange(int kind, const eOtherKey& key, uint
         return true;
     if (kind == kUndoModify && first && second && SameBytes(first, second, length))
         return false;
-    // Within an edit the step is open: the change goes straight to it.
-    if (openNumber != 0 && openDocument == document) {
-        GetPointer(current)->others.AddChange(kind, OtherUndoTraits::ProbeFor(key, layer, length), first, second);
-        return true;
-    }
-    bool opened;
-    if (!OpenAutomaticStep(opened))
-        return false;
-    if (UndoTransaction* step = OpenStep())
-        step->others.AddChange(kind, OtherUndoTraits::ProbeFor(key, layer, length), first, second);
-    if (opened)
-        End(false, true);
-    return true;
+    return AddToStep([&](UndoTransaction& step) {
+        step.others.AddChange(kind, OtherUndoTraits::ProbeFor(key, layer, length), first, second);
+    });
 }
 
 // The incident lists' record call, made while recording is on. Within an edit the step is open and the change
@@ -664,16 +654,9 @@ bool UndoTransactionList::RecordDetailChange(int kind, const eDetailKey& key, ui
                                              const void* second) {
     if (UndoRecordingState != 1 || IsScratchDetailTag(key.tag))
         return true;
-    if (kind == kUndoModify && first && second && std::memcmp(first, second, 10) == 0)
+    if (kind == kUndoModify && first && second && std::memcmp(first, second, DetailUndoRecord::Length()) == 0)
         return false;
-    bool opened;
-    if (!OpenAutomaticStep(opened))
-        return false;
-    if (UndoTransaction* step = OpenStep())
-        step->details.AddChange(kind, {key, layer}, first, second);
-    if (opened)
-        End(false, true);
-    return true;
+    return AddToStep([&](UndoTransaction& step) { step.details.AddChange(kind, {key, layer}, first, second); });
 }
 
 bool UndoTransactionList::RecordDetailChange(int kind, int16_t tag, uint16_t cmper1, uint16_t cmper2, int16_t inci,
@@ -686,26 +669,12 @@ bool UndoTransactionList::RecordEntryChange(int kind, int32_t number, const ScvE
         return true;
     if (kind == kUndoModify && first && second && *first == *second)
         return false;
-    bool opened;
-    if (!OpenAutomaticStep(opened))
-        return false;
-    if (UndoTransaction* step = OpenStep())
-        step->entries.AddChange(kind, number, first, second);
-    if (opened)
-        End(false, true);
-    return true;
+    return AddToStep([&](UndoTransaction& step) { step.entries.AddChange(kind, number, first, second); });
 }
 
 void UndoTransactionList::RecordSpecialEdit(const SpecialEditUndoRecord& record) {
-    if (UndoRecordingState != 1)
-        return;
-    bool opened;
-    if (!OpenAutomaticStep(opened))
-        return;
-    if (UndoTransaction* step = OpenStep())
-        step->specials.Append(record);
-    if (opened)
-        End(false, true);
+    if (UndoRecordingState == 1)
+        AddToStep([&](UndoTransaction& step) { step.specials.Append(record); });
 }
 
 int32_t UndoTransactionList::GetBytesInUse() const {

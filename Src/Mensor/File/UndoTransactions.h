@@ -380,6 +380,18 @@ private:
     UndoTransaction* OpenStep();
     int32_t LowerIndex(uint32_t number) const;
     bool OpenAutomaticStep(bool& opened);
+    // Adds a change to the open step, or to an automatic step of its own when none is open; false when a step
+    // of another document is open: the change is refused.
+    template <typename Add> bool AddToStep(Add add) {
+        bool opened;
+        if (!OpenAutomaticStep(opened))
+            return false;
+        if (UndoTransaction* step = OpenStep())
+            add(*step);
+        if (opened)
+            End(false, true);
+        return true;
+    }
     bool RecordFileChange(bool preset, const FileUndoRecord& record);
 
     UndoStorage<UndoTransaction> steps;
