@@ -2,7 +2,7 @@
 // The records of one tag of a document by map key (Others: the cmper; Details: the cmper pair), each in the
 // storage unit of the tag's storage class (shared, unshared, partially shared). One implementation serves the
 // map managers of both families: the family traits (RecordFamilies.h) name the keys and the rules in which
-// the families differ.
+// the families differ. The member definitions are in CmperMapStoreImpl.h.
 
 #include "Mensor/File/CmperMap.h"
 #include "Mensor/File/RecordFamilies.h"
@@ -29,7 +29,7 @@ public:
     bool HasRecords() const { return !map.Empty(); }
     int32_t CountKeys() const { return map.Count(); }
     // True when recording would refuse every change of the tag (a step of another document is open).
-    static bool Refuses(int16_t tag, UndoTransactionList* undo) {
+    [[gnu::always_inline]] static bool Refuses(int16_t tag, UndoTransactionList* undo) {
         return UndoRefusesChanges(undo, Fam::IsUnrecorded(tag));
     }
 
@@ -83,7 +83,7 @@ public:
     // self is the manager that holds this store.
     void CopyToDocument(const typename Fam::Manager* self, int16_t from, int16_t to, int16_t tag, int16_t part) const;
 
-    // File form (CmperMapTransfer.cpp): 16-byte records of the score's incidents and whole-record blocks.
+    // File form: 16-byte records of the score's incidents and whole-record blocks.
     int NextFileRecord(FileRecord& record, int inci) const;
     int NextFileRecords(FileRecord* out, int max, FileRecord& cursor, int& inci) const;
     int StoreFileRecords(const FileRecord* records, int n, UndoTransactionList* undo, int& consumed);
@@ -99,6 +99,15 @@ public:
     int32_t GetSlackBytes() const;
 
 private:
+    static Key At(Key key, int inci, int part) {
+        key.inci = static_cast<int16_t>(inci);
+        key.part = static_cast<int16_t>(part);
+        return key;
+    }
+    // Incident k of data (null: zeros).
+    static const unsigned char* Nth(const void* data, int k) {
+        return data ? static_cast<const unsigned char*>(data) + k * kSize : nullptr;
+    }
     // Incidents a walk of part p sees in the unit (partially shared: the score's).
     static int WalkCount(const Unit& unit, int16_t part);
     // Shared and unshared records: the list a write of the key goes to, made when missing (null for a negative

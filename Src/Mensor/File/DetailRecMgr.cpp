@@ -1,5 +1,6 @@
 #include "Mensor/File/DetailRecMgr.h"
 
+#include "Mensor/File/CmperMapStoreImpl.h"
 #include "Mensor/File/UndoTransactions.h"
 
 #include <cstring>
@@ -109,6 +110,9 @@ template <int S> uint16_t DetailCmperMapMgr<S>::GetFreeCmper1(uint16_t start, ui
     return static_cast<uint16_t>(candidate);
 }
 
+template class CmperMapStore<DetailRecordFamily, kSharingShared>;
+template class CmperMapStore<DetailRecordFamily, kSharingUnshared>;
+template class CmperMapStore<DetailRecordFamily, kSharingPartial>;
 template class DetailCmperMapMgr<kSharingShared>;
 template class DetailCmperMapMgr<kSharingUnshared>;
 template class DetailCmperMapMgr<kSharingPartial>;

@@ -1,5 +1,6 @@
 #include "Mensor/File/OtherRecMgr.h"
 
+#include "Mensor/File/CmperMapStoreImpl.h"
 #include "Mensor/File/UndoTransactions.h"
 
 #include <cstring>
@@ -100,6 +101,9 @@ template <int S> uint16_t OtherCmperMapMgr<S>::GetFreeOtherCmper(uint16_t from, 
     return b < to ? static_cast<uint16_t>(b + 1) : 0;
 }
 
+template class CmperMapStore<OtherRecordFamily, kSharingShared>;
+template class CmperMapStore<OtherRecordFamily, kSharingUnshared>;
+template class CmperMapStore<OtherRecordFamily, kSharingPartial>;
 template class OtherCmperMapMgr<kSharingShared>;
 template class OtherCmperMapMgr<kSharingUnshared>;
 template class OtherCmperMapMgr<kSharingPartial>;

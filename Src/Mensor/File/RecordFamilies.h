@@ -5,7 +5,7 @@
 
 #include "Mensor/File/IncidentLists.h"
 
-#include <algorithm>
+#include <cstring>
 
 struct OLDOTHERREC;
 struct OLDDETAILREC;

@@ -1,30 +1,28 @@
+#pragma once
+// The member definitions of CmperMapStore, included only by the one file of each family that instantiates its
+// stores together with its managers, so that the managers' calls into the store are made in line (the calls made
+// once per incident are marked inline).
+
 #include "Mensor/File/CmperMapStore.h"
-
+#include "Mensor/File/DetailTransfer.h"
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/FileRecordRuns.h"
+#include "Mensor/File/OtherBlocks.h"
 
+#include <algorithm>
 #include <cstring>
 
-namespace {
-
-template <typename Key> Key At(Key key, int inci, int part) {
-    key.inci = static_cast<int16_t>(inci);
-    key.part = static_cast<int16_t>(part);
-    return key;
-}
-
-const unsigned char* Nth(const void* data, int k, int size) {
-    return data ? static_cast<const unsigned char*>(data) + k * size : nullptr;
-}
+namespace CmperMapParts {
 
 // n inserts from key.inci, each through one(key, bytes). A family that stops at a refused incident answers -1
 // then and inserts each further incident after the one before; the other goes on and answers the first
 // position, appending each incident when key.inci < 0.
-template <typename Fam, typename One>
-int InsertRun(const typename Fam::Key& key, int n, const void* data, int size, One one) {
+template <typename Fam, typename One> int InsertRun(const typename Fam::Key& key, int n, const void* data, One one) {
+    constexpr int kSize = Fam::Inci::kSize;
     typename Fam::Key at = key;
     int first = -1;
     for (int k = 0; k < n; ++k) {
-        int pos = one(at, Nth(data, k, size));
+        int pos = one(at, data ? static_cast<const unsigned char*>(data) + k * kSize : nullptr);
         if (k == 0)
             first = pos;
         if constexpr (Fam::kInsertsStopAtRefusal) {
@@ -38,7 +36,7 @@ int InsertRun(const typename Fam::Key& key, int n, const void* data, int size, O
     return first;
 }
 
-} // namespace
+} // namespace CmperMapParts
 
 template <typename F, int S> auto CmperMapStore<F, S>::ReadList(const Unit& unit, int16_t part) -> const List* {
     if constexpr (S == kSharingShared)
@@ -68,7 +66,7 @@ template <typename F, int S> int CmperMapStore<F, S>::WalkCount(const Unit& unit
 // Reads.
 
 template <typename F, int S>
-bool CmperMapStore<F, S>::Load(uint32_t k, int16_t part, int16_t inci, void* out, int16_t* count) const {
+inline bool CmperMapStore<F, S>::Load(uint32_t k, int16_t part, int16_t inci, void* out, int16_t* count) const {
     const Unit* unit = map.Find(k);
     bool found = false;
     if (unit) {
@@ -111,20 +109,20 @@ void CmperMapStore<F, S>::CopyToBytes(uint32_t k, int16_t part, SCVLIST<unsigned
     }
 }
 
-template <typename F, int S> bool CmperMapStore<F, S>::Exists(uint32_t k, int16_t part, int16_t inci) const {
+template <typename F, int S> inline bool CmperMapStore<F, S>::Exists(uint32_t k, int16_t part, int16_t inci) const {
     const Unit* unit = map.Find(k);
     const List* list = unit ? ReadList(*unit, part) : nullptr;
     return list && list->InciExists(inci);
 }
 
-template <typename F, int S> int CmperMapStore<F, S>::Count(uint32_t k, int16_t part) const {
+template <typename F, int S> inline int CmperMapStore<F, S>::Count(uint32_t k, int16_t part) const {
     const Unit* unit = map.Find(k);
     const List* list = unit ? ReadList(*unit, part) : nullptr;
     return list ? list->CountIncis() : 0;
 }
 
 template <typename F, int S>
-const unsigned char* CmperMapStore<F, S>::GetInciPointer(uint32_t k, int16_t part, int16_t inci) const {
+inline const unsigned char* CmperMapStore<F, S>::GetInciPointer(uint32_t k, int16_t part, int16_t inci) const {
     const Unit* unit = map.Find(k);
     if (!unit)
         return nullptr;
@@ -139,7 +137,7 @@ const unsigned char* CmperMapStore<F, S>::GetInciPointer(uint32_t k, int16_t par
 
 // Writes.
 
-template <typename F, int S> auto CmperMapStore<F, S>::WriteList(Unit& unit, Key& key) -> List* {
+template <typename F, int S> inline auto CmperMapStore<F, S>::WriteList(Unit& unit, Key& key) -> List* {
     if constexpr (S == kSharingShared) {
         key.part = 0;
         return &unit;
@@ -151,7 +149,7 @@ template <typename F, int S> auto CmperMapStore<F, S>::WriteList(Unit& unit, Key
 }
 
 template <typename F, int S>
-int CmperMapStore<F, S>::Insert(const Key& key, const void* data, UndoTransactionList* undo) {
+inline int CmperMapStore<F, S>::Insert(const Key& key, const void* data, UndoTransactionList* undo) {
     if (Refuses(key.tag, undo))
         return -1;
     Unit* unit = map.FindOrCreate(F::MapKey(key));
@@ -172,11 +170,12 @@ template <typename F, int S>
 int CmperMapStore<F, S>::InsertN(const Key& key, int n, const void* data, UndoTransactionList* undo) {
     if (n <= 0 || Refuses(key.tag, undo))
         return -1;
-    return InsertRun<F>(key, n, data, kSize, [&](const Key& at, const void* bytes) { return Insert(at, bytes, undo); });
+    return CmperMapParts::InsertRun<F>(key, n, data,
+                                       [&](const Key& at, const void* bytes) { return Insert(at, bytes, undo); });
 }
 
 template <typename F, int S>
-bool CmperMapStore<F, S>::Save(const Key& key, const void* data, UndoTransactionList* undo) {
+inline bool CmperMapStore<F, S>::Save(const Key& key, const void* data, UndoTransactionList* undo) {
     if (Refuses(key.tag, undo))
         return false;
     Unit* unit = map.FindOrCreate(F::MapKey(key));
@@ -198,12 +197,12 @@ bool CmperMapStore<F, S>::SaveN(const Key& key, int n, const void* data, UndoTra
         return false;
     bool ok = true;
     for (int k = 0; k < n; ++k)
-        ok = Save(At(key, key.inci + k, key.part), Nth(data, k, kSize), undo) && ok;
+        ok = Save(At(key, key.inci + k, key.part), Nth(data, k), undo) && ok;
     return ok;
 }
 
 template <typename F, int S>
-bool CmperMapStore<F, S>::DeleteIn(Unit& unit, const Key& key, int n, UndoTransactionList* undo) {
+inline bool CmperMapStore<F, S>::DeleteIn(Unit& unit, const Key& key, int n, UndoTransactionList* undo) {
     if constexpr (S == kSharingShared) {
         return unit.DeleteIncis(At(key, key.inci, 0), 0, n, undo);
     } else if constexpr (S == kSharingUnshared) {
@@ -215,7 +214,7 @@ bool CmperMapStore<F, S>::DeleteIn(Unit& unit, const Key& key, int n, UndoTransa
 }
 
 // A shared record left empty leaves the map; the units of the other classes stay.
-template <typename F, int S> bool CmperMapStore<F, S>::Delete(const Key& key, int n, UndoTransactionList* undo) {
+template <typename F, int S> inline bool CmperMapStore<F, S>::Delete(const Key& key, int n, UndoTransactionList* undo) {
     if (Refuses(key.tag, undo))
         return false;
     uint32_t k = F::MapKey(key);
@@ -245,7 +244,7 @@ bool CmperMapStore<F, S>::SaveRawN(const Key& key, uint8_t selector, int n, cons
             return false;
         bool ok = true;
         for (int k = 0; ok && k < n; ++k)
-            ok = unit->SaveRaw(At(key, key.inci + k, key.part), selector, Nth(data, k, kSize), undo);
+            ok = unit->SaveRaw(At(key, key.inci + k, key.part), selector, Nth(data, k), undo);
         return ok;
     }
 }
@@ -272,8 +271,8 @@ template <typename F, int S>
 int CmperMapStore<F, S>::InsertMaskN(const Key& key, int n, const void* data, UndoTransactionList* undo) {
     if (n <= 0 || Refuses(key.tag, undo))
         return -1;
-    return InsertRun<F>(key, n, data, kSize,
-                        [&](const Key& at, const void* bytes) { return InsertMask(at, bytes, undo); });
+    return CmperMapParts::InsertRun<F>(key, n, data,
+                                       [&](const Key& at, const void* bytes) { return InsertMask(at, bytes, undo); });
 }
 
 template <typename F, int S>
@@ -322,7 +321,8 @@ int CmperMapStore<F, S>::GetLinkStates(uint32_t k, int16_t part, int16_t inci, i
 
 // Replays.
 
-template <typename F, int S> int CmperMapStore<F, S>::ApplyInsert(const Key& key, uint8_t selector, const void* data) {
+template <typename F, int S>
+inline int CmperMapStore<F, S>::ApplyInsert(const Key& key, uint8_t selector, const void* data) {
     Unit* unit = map.FindOrCreate(F::MapKey(key));
     if (!unit)
         return -1;
@@ -335,7 +335,8 @@ template <typename F, int S> int CmperMapStore<F, S>::ApplyInsert(const Key& key
     }
 }
 
-template <typename F, int S> void CmperMapStore<F, S>::ApplySave(const Key& key, uint8_t selector, const void* data) {
+template <typename F, int S>
+inline void CmperMapStore<F, S>::ApplySave(const Key& key, uint8_t selector, const void* data) {
     Unit* unit = map.FindOrCreate(F::MapKey(key));
     if (!unit)
         return;
@@ -348,7 +349,7 @@ template <typename F, int S> void CmperMapStore<F, S>::ApplySave(const Key& key,
     }
 }
 
-template <typename F, int S> bool CmperMapStore<F, S>::ApplyDelete(const Key& key, uint8_t selector) {
+template <typename F, int S> inline bool CmperMapStore<F, S>::ApplyDelete(const Key& key, uint8_t selector) {
     uint32_t k = F::MapKey(key);
     Unit* unit = map.Find(k);
     if (!unit)
@@ -651,9 +652,264 @@ template <typename F, int S> int32_t CmperMapStore<F, S>::GetSlackBytes() const 
     return sum;
 }
 
-template class CmperMapStore<OtherRecordFamily, kSharingShared>;
-template class CmperMapStore<OtherRecordFamily, kSharingUnshared>;
-template class CmperMapStore<OtherRecordFamily, kSharingPartial>;
-template class CmperMapStore<DetailRecordFamily, kSharingShared>;
-template class CmperMapStore<DetailRecordFamily, kSharingUnshared>;
-template class CmperMapStore<DetailRecordFamily, kSharingPartial>;
+// File form: 16-byte file records of the score's incidents, in key and incident order, and whole-record blocks
+// of every part list, in key and part order (Others blocks, Details records).
+
+namespace CmperMapParts {
+
+// The part lists of a storage unit: element q's values and masks (the shared unit has one element, part 0;
+// only the parts of a partially shared record have masks).
+template <int S, typename Unit> int Elements(const Unit& unit) {
+    if constexpr (S == kSharingShared)
+        return 1;
+    else
+        return unit.GetSize();
+}
+template <int S, typename Unit> auto ValuesOf(const Unit& unit, int q) {
+    if constexpr (S == kSharingShared)
+        return q == 0 ? &unit : nullptr;
+    else if constexpr (S == kSharingUnshared)
+        return unit.Part(q);
+    else
+        return unit.PairOf(q) ? &unit.PairOf(q)->values : nullptr;
+}
+template <int S, typename Unit> auto MasksOf(const Unit& unit, int q) -> decltype(ValuesOf<S>(unit, q)) {
+    if constexpr (S == kSharingPartial)
+        return q > 0 && unit.PairOf(q) ? &unit.PairOf(q)->masks : nullptr;
+    else
+        return nullptr;
+}
+template <int S, typename Unit> bool HasIncidents(const Unit& unit, int q) {
+    auto values = ValuesOf<S>(unit, q);
+    return values && values->CountIncis() > 0;
+}
+// The score's list, made when missing.
+template <int S, typename Unit> auto GrowScore(Unit& unit) {
+    if constexpr (S == kSharingShared)
+        return &unit;
+    else if constexpr (S == kSharingUnshared)
+        return unit.GrowToPart(0);
+    else
+        return unit.GrowToPart(0) ? &unit.PairOf(0)->values : nullptr;
+}
+
+// A part's values with its masks; a mask list shorter than the values (written raw) reads as zeros beyond its
+// end.
+template <typename List> bool LoadLists(IncidentBuffer& block, const List& values, const List* masks) {
+    int n = values.GetSize();
+    if (!masks || masks->GetSize() >= n)
+        return block.SetData(values.Bytes(), masks ? masks->Bytes() : nullptr, n);
+    SCVLIST<unsigned char> padded;
+    if (!padded.SetSize(n, true))
+        return false;
+    std::memset(padded.GetPointer(0), 0, static_cast<size_t>(n));
+    if (masks->GetSize() > 0)
+        std::memcpy(padded.GetPointer(0), masks->Bytes(), static_cast<size_t>(masks->GetSize()));
+    return block.SetData(values.Bytes(), padded.GetPointer(0), n);
+}
+template <int S, typename Unit> bool LoadPart(IncidentBuffer& block, const Unit& unit, int q) {
+    return LoadLists(block, *ValuesOf<S>(unit, q), MasksOf<S>(unit, q));
+}
+// A walk's hit: the block takes key k and part q of the unit.
+template <typename F, int S, typename Unit> bool Take(typename F::Block& block, uint32_t k, const Unit& unit, int q) {
+    F::SetMapKey(block.key, k);
+    block.key.part = static_cast<int16_t>(q);
+    return LoadPart<S>(block, unit, q);
+}
+
+// The bytes before the incident in a 16-byte file record: the key and the tag.
+template <typename F> constexpr int kHeadBytes = 16 - F::Inci::kSize;
+
+} // namespace CmperMapParts
+
+// File records.
+
+template <typename F, int S> inline int CmperMapStore<F, S>::NextFileRecord(FileRecord& record, int inci) const {
+    int i = std::max(inci, -1);
+    uint32_t k = F::FileKey(record);
+    const Unit* unit = map.Find(k);
+    if (!unit)
+        unit = map.LowerBound(k, k);
+    while (unit) {
+        F::SetFileKey(record, k);
+        auto score = CmperMapParts::ValuesOf<S>(*unit, 0);
+        if (score && i + 1 < score->CountIncis()) {
+            std::memcpy(record.inci, score->GetInciPointer(i + 1), kSize);
+            return i + 1;
+        }
+        i = -1;
+        unit = NextUnit(map, k, F::kLastKey);
+    }
+    return -1;
+}
+
+template <typename F, int S>
+int CmperMapStore<F, S>::NextFileRecords(FileRecord* out, int max, FileRecord& cursor, int& inci) const {
+    constexpr int kHead = CmperMapParts::kHeadBytes<F>;
+    int filled = 0;
+    int i = std::max(inci, -1);
+    uint32_t k = F::FileKey(cursor);
+    const Unit* unit = map.Find(k);
+    if (!unit)
+        unit = map.LowerBound(k, k);
+    while (unit && filled < max) {
+        auto score = CmperMapParts::ValuesOf<S>(*unit, 0);
+        // The next record's bytes are fetched while this one is copied.
+        uint32_t nextKey = k;
+        const Unit* next = NextUnit(map, nextKey, F::kLastKey);
+        if (auto ahead = next ? CmperMapParts::ValuesOf<S>(*next, 0) : nullptr)
+            PrefetchIncidents(*ahead);
+        int count = score ? score->CountIncis() : 0;
+        F::SetFileKey(cursor, k);
+        int take = std::min(count - (i + 1), max - filled);
+        if (take > 0) {
+            const unsigned char* source = score->Bytes() + kSize * (i + 1);
+            unsigned char* target = reinterpret_cast<unsigned char*>(out + filled);
+            unsigned char head[kHead];
+            std::memcpy(head, &cursor, kHead);
+            for (int r = 0; r < take; ++r) {
+                std::memcpy(target + 16 * r, head, kHead);
+                std::memcpy(target + 16 * r + kHead, source + kSize * r, kSize);
+            }
+            filled += take;
+            i += take;
+        }
+        if (filled == max)
+            break;
+        i = -1;
+        unit = next;
+        k = nextKey;
+    }
+    inci = i;
+    return filled;
+}
+
+// Stores the leading records of one key (and tag) as appends to the score's list.
+template <typename F, int S>
+int CmperMapStore<F, S>::StoreFileRecords(const FileRecord* records, int n, UndoTransactionList* undo, int& consumed) {
+    constexpr int kHead = CmperMapParts::kHeadBytes<F>;
+    consumed = 0;
+    if (n <= 0)
+        return 0;
+    // The key and tag side by side: one comparison per record.
+    constexpr uint64_t kHeadMask = (uint64_t(1) << (8 * kHead)) - 1;
+    uint64_t head, next;
+    std::memcpy(&head, records, 8);
+    head &= kHeadMask;
+    int run = 1;
+    while (run < n && (std::memcpy(&next, records + run, 8), (next & kHeadMask) == head))
+        ++run;
+    consumed = run;
+    const FileRecord& first = records[0];
+    if (Refuses(first.tag, undo))
+        return 0;
+    uint32_t k = F::FileKey(first);
+    Unit* unit = map.FindOrCreate(k);
+    auto score = unit ? CmperMapParts::GrowScore<S>(*unit) : nullptr;
+    if (!score)
+        return 0;
+    return AppendFileIncidents(*score, F::MakeKey(first.tag, k, 0, 0), reinterpret_cast<const unsigned char*>(records),
+                               static_cast<int>(sizeof(FileRecord)), kHead, run, undo);
+}
+
+// Blocks. Within the block's own key the walk goes on after the block's part (shared: a positioned block, part
+// >= 0, has its key done); every other key is entered from part 0. A hit sets the key and the part.
+
+template <typename F, int S> bool CmperMapStore<F, S>::NextBlock(Block& block) const {
+    uint32_t own = F::MapKey(block.key);
+    uint32_t k = 0;
+    const Unit* unit = map.LowerBound(own, k);
+    int from = 0;
+    if (unit && k == own)
+        from = S == kSharingShared ? (block.key.part >= 0 ? 1 : 0) : std::max(block.key.part + 1, 0);
+    for (; unit; unit = k < F::kLastKey ? map.LowerBound(k + 1, k) : nullptr, from = 0) {
+        for (int q = from; q < CmperMapParts::Elements<S>(*unit); ++q) {
+            if (CmperMapParts::HasIncidents<S>(*unit, q))
+                return CmperMapParts::Take<F, S>(block, k, *unit, q);
+        }
+    }
+    block.key.part = -1;
+    return false;
+}
+
+// As NextBlock, but what marks the block's own key as done is its inci (>= 0 after a hit, which sets it to 0).
+template <typename F, int S> bool CmperMapStore<F, S>::NextBlockAfter(Block& block) const {
+    Key saved = block.key;
+    uint32_t own = F::MapKey(block.key);
+    bool positioned = block.key.inci >= 0;
+    uint32_t k = 0;
+    const Unit* unit = map.LowerBound(own, k);
+    int from = 0;
+    if (unit && k == own) {
+        if constexpr (S == kSharingShared)
+            from = positioned ? 1 : 0;
+        else if (positioned || !F::kAfterWalkPartsNeedPosition)
+            from = std::max(block.key.part + 1, 0);
+    }
+    for (; unit; unit = k < F::kLastKey ? map.LowerBound(k + 1, k) : nullptr, from = 0) {
+        if constexpr (!F::kAfterWalkRestoresKey)
+            F::SetMapKey(block.key, k);
+        for (int q = from; q < CmperMapParts::Elements<S>(*unit); ++q) {
+            if (!CmperMapParts::HasIncidents<S>(*unit, q))
+                continue;
+            block.key.inci = 0;
+            return CmperMapParts::Take<F, S>(block, k, *unit, q);
+        }
+    }
+    if constexpr (F::kAfterWalkRestoresKey)
+        block.key = saved;
+    return false;
+}
+
+// The mirror walk: parts in descending order from the one below the block's part (a part beyond the unit:
+// from the last); a shared block starts at its own key only with inci 0x7fff; earlier keys are entered from
+// their last part. A hit sets inci 0; the end leaves inci and part 0x7fff.
+template <typename F, int S> bool CmperMapStore<F, S>::PreviousBlock(Block& block) const {
+    uint32_t k = F::MapKey(block.key);
+    const Unit* unit = map.Find(k);
+    int below = block.key.part;
+    if (S == kSharingShared) {
+        if (!unit || block.key.inci != kInciToEnd)
+            unit = map.Before(k, k);
+        below = kInciToEnd;
+    } else if (!unit) {
+        unit = map.Before(k, k);
+        below = kInciToEnd;
+    }
+    for (; unit; unit = map.Before(k, k), below = kInciToEnd) {
+        int count = CmperMapParts::Elements<S>(*unit);
+        int q = below < 0 && F::kPreviousWalkNegativePartTakesAll ? count - 1 : std::min(below - 1, count - 1);
+        for (; q >= 0; --q) {
+            if (!CmperMapParts::HasIncidents<S>(*unit, q))
+                continue;
+            block.key.inci = 0;
+            return CmperMapParts::Take<F, S>(block, k, *unit, q);
+        }
+    }
+    block.key.inci = kInciToEnd;
+    block.key.part = kInciToEnd;
+    return false;
+}
+
+// Shared and unshared: the part's list, when it holds incidents. Partially shared: the part's pair (values,
+// and masks for a part), even when empty; pair 0 for part 0.
+template <typename F, int S> bool CmperMapStore<F, S>::LoadBlock(Block& block) const {
+    const Unit* unit = map.Find(F::MapKey(block.key));
+    if (!unit)
+        return false;
+    if constexpr (S == kSharingPartial) {
+        int p = block.key.part;
+        if (p >= 0 && p < unit->GetSize())
+            CmperMapParts::LoadPart<S>(block, *unit, p);
+        else if (!F::kLoadFallsBackToScore)
+            return false;
+        else if (const List* score = unit->Score())
+            CmperMapParts::LoadLists(block, *score, static_cast<const List*>(nullptr));
+        else
+            block.SetData(nullptr, nullptr, 0);
+        return true;
+    } else {
+        int p = S == kSharingShared ? 0 : block.key.part;
+        return CmperMapParts::HasIncidents<S>(*unit, p) && CmperMapParts::LoadPart<S>(block, *unit, p);
+    }
+}
