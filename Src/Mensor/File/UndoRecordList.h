@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 class eDocRec;
 
@@ -57,11 +58,21 @@ public:
     int32_t CapacityBytes() const { return this->capacity; }
 };
 
+// A new record takes its first change whole.
+template <typename Tr>
+bool TakeChange(typename Tr::Record& r, int kind, typename Tr::State first, typename Tr::State second) {
+    r.kind = kind;
+    Tr::Assign(r, true, first);
+    Tr::Assign(r, false, second);
+    return true;
+}
+
 // Traits Tr of a record list:
 //   Record, State (a pointer to one state, null: absent), Probe (what a lookup compares: the record's key);
 //   kReplaySorted (the list is re-sorted into replay order by Compact), kFirstRoom (records of the first block);
 //   Compare(record, probe), ProbeOf(record), CompareReplay(a, b) when replay-sorted;
-//   Make(slot, probe): a record of the key with no change in the slot, false when its states cannot be held;
+//   Make(slot, probe, kind, first, second): a record of the key that holds the change, made in the slot; false
+//   when its states cannot be held;
 //   FirstEquals(record, state), Assign(record, toFirst, state), First(record), Second(record);
 //   Apply(replay, record, undo): the record replayed into the document without recording.
 template <typename Tr> class UndoRecordList : public eDatabaseObject {
@@ -82,14 +93,10 @@ public:
             Transition(records.Elements()[i], kind, first, second);
             return;
         }
+        // A new record simply takes the change.
         void* slot = records.Place(i, Tr::kFirstRoom);
-        if (!slot)
-            return;
-        if (!Tr::Make(slot, probe)) {
+        if (slot && !Tr::Make(slot, probe, kind, first, second))
             records.RemoveAt(i, false);
-            return;
-        }
-        Transition(records.Elements()[i], kind, first, second);
     }
 
     // A record of a later change: it takes over a cancelled record of its key, else moves that record on.
@@ -155,7 +162,7 @@ public:
 
 private:
     // The index of the record of the probe's key, or where it would go.
-    int Find(const Probe& probe, bool& found) const {
+    [[gnu::always_inline]] int Find(const Probe& probe, bool& found) const {
         found = false;
         const Record* r = records.Elements();
         int n = records.GetSize();

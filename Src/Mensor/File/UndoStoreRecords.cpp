@@ -43,13 +43,6 @@ bool PresetFilesEqual(const MENSORFILE& a, const MENSORFILE& b) {
 
 // Texts.
 
-bool TextUndoTraits::Make(void* slot, const Probe& p) {
-    auto* r = new (slot) TextUndoRecord();
-    r->tag = p.tag;
-    r->number = p.number;
-    return true;
-}
-
 bool TextUndoTraits::FirstEquals(const Record& r, State state) {
     return ScvStringsEqual(r.first, state ? *state : ScvStringUTF8());
 }
@@ -76,12 +69,6 @@ void TextUndoTraits::Apply(UndoReplay& replay, const Record& r, bool undo) {
 }
 
 // File references.
-
-bool FileUndoTraits::Make(void* slot, Probe number) {
-    new (slot) FileUndoRecord();
-    static_cast<FileUndoRecord*>(slot)->number = number;
-    return true;
-}
 
 bool FileUndoTraits::FirstEquals(const Record& r, State state) {
     return SameFile(r.first, state ? *state : MENSORFILE());

@@ -43,7 +43,12 @@ struct TextUndoTraits : ValueUndoTraits<TextUndoRecord, ScvStringUTF8> {
             return r.tag < p.tag ? -1 : 1;
         return r.number < p.number ? -1 : (r.number > p.number ? 1 : 0);
     }
-    static bool Make(void* slot, const Probe& p);
+    static bool Make(void* slot, const Probe& p, int kind, State first, State second) {
+        auto* r = new (slot) TextUndoRecord();
+        r->tag = p.tag;
+        r->number = p.number;
+        return TakeChange<TextUndoTraits>(*r, kind, first, second);
+    }
     static bool FirstEquals(const Record& r, State state);
     static void Apply(UndoReplay& replay, const Record& r, bool undo);
 };
@@ -52,7 +57,11 @@ struct FileUndoTraits : ValueUndoTraits<FileUndoRecord, MENSORFILE> {
     using Probe = uint16_t;
     static Probe ProbeOf(const Record& r) { return r.number; }
     static int Compare(const Record& r, Probe number) { return r.number < number ? -1 : (r.number > number ? 1 : 0); }
-    static bool Make(void* slot, Probe number);
+    static bool Make(void* slot, Probe number, int kind, State first, State second) {
+        auto* r = new (slot) FileUndoRecord();
+        r->number = number;
+        return TakeChange<FileUndoTraits>(*r, kind, first, second);
+    }
     static bool FirstEquals(const Record& r, State state);
 };
 struct GraphicUndoTraits : FileUndoTraits {

@@ -187,18 +187,17 @@ bool OtherUndoRecord::SetLength(int n) {
 namespace {
 // An incident record replayed into the manager of its tag without recording: a change is written back, an
 // added incident is removed by undo and put back by redo, a removed one the other way round.
-template <typename Mgr, typename R>
-void ReplayIncident(Mgr* mgr, const R& r, bool undo, const void* first, const void* second) {
+template <typename Tr, typename Mgr> void ReplayIncident(Mgr* mgr, const typename Tr::Record& r, bool undo) {
     if (!mgr)
         return;
     uint8_t layer = r.OverrideLayerFlag;
     int kind = r.kind;
     if (kind == kUndoModify)
-        mgr->ApplySaveInci(r.key, layer, undo ? first : second);
+        mgr->ApplySaveInci(r.key, layer, undo ? Tr::First(r) : Tr::Second(r));
     else if ((kind == kUndoCreate) == undo)
         mgr->ApplyDeleteInci(r.key, layer);
     else if (kind != kUndoNone)
-        mgr->ApplyInsertInci(r.key, layer, first);
+        mgr->ApplyInsertInci(r.key, layer, Tr::First(r));
 }
 } // namespace
 
@@ -211,16 +210,15 @@ int CompareDetailUndoReplay(const DetailUndoRecord& a, const DetailUndoRecord& b
 }
 
 void OtherUndoTraits::Apply(UndoReplay& replay, const Record& r, bool undo) {
-    ReplayIncident(replay.doc.otherTags.GetOrCreateManager(r.key.tag, &replay.doc.undoList), r, undo, r.First(),
-                   r.Second());
+    ReplayIncident<OtherUndoTraits>(replay.doc.otherTags.GetOrCreateManager(r.key.tag, &replay.doc.undoList), r, undo);
     if (r.kind != kUndoNone)
         SetSummaryForOther(r.key.tag, U(r.key.cmper), r.kind);
     ++replay.counter;
 }
 
 void DetailUndoTraits::Apply(UndoReplay& replay, const Record& r, bool undo) {
-    ReplayIncident(replay.doc.detailTags.GetOrCreateManager(r.key.tag, &replay.doc.undoList), r, undo, r.first,
-                   r.second);
+    ReplayIncident<DetailUndoTraits>(replay.doc.detailTags.GetOrCreateManager(r.key.tag, &replay.doc.undoList), r,
+                                     undo);
     if (r.kind != kUndoNone) {
         if (r.key.tag == 1100)
             UndoChangeSummary::Set(30);

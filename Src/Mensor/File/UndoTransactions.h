@@ -86,6 +86,20 @@ public:
 
     // Sets the state length (both states zero); false when memory runs out.
     bool SetLength(int n);
+    // Sets the state length and both states (null: zeros); false when memory runs out.
+    bool SetStates(int n, const void* first, const void* second) {
+        if (n == kInline && length <= kInline) {
+            length = kInline;
+            PutState(states, first, kInline);
+            PutState(states + kInline, second, kInline);
+            return true;
+        }
+        if (!SetLength(n))
+            return false;
+        PutState(First(), first, n);
+        PutState(Second(), second, n);
+        return true;
+    }
     int Length() const { return length; }
     uint8_t* First() { return length > kInline ? Wide() : states; }
     uint8_t* Second() { return length > kInline ? Wide() + length : states + kInline; }
@@ -104,6 +118,12 @@ private:
         return block;
     }
     void SetWide(uint8_t* block) { std::memcpy(states, &block, sizeof block); }
+    static void PutState(uint8_t* to, const void* from, int n) {
+        if (from)
+            std::memcpy(to, from, static_cast<size_t>(n));
+        else
+            std::memset(to, 0, static_cast<size_t>(n));
+    }
 
     uint8_t length = 0;
     uint8_t states[2 * kInline] = {};
@@ -164,10 +184,10 @@ template <typename R> struct IncidentUndoTraits {
 // Others incident records: looked up by tag, cmper (unsigned), inci and part, then list selector.
 int CompareOtherUndoReplay(const OtherUndoRecord& a, const OtherUndoRecord& b);
 struct OtherUndoTraits : IncidentUndoTraits<OtherUndoRecord> {
-    // The key as one number in lookup order (LookupKey), the selector and the state length.
+    // The key as one number in lookup order (LookupKey), the key, the selector and the state length.
     struct Probe {
         uint64_t order;
-        eOtherKey key;
+        const eOtherKey* key;
         uint8_t layer;
         int length;
     };
@@ -186,7 +206,7 @@ struct OtherUndoTraits : IncidentUndoTraits<OtherUndoRecord> {
         return ((x >> 8) & 0x00FF'00FF'00FF'00FFu) | ((x & 0x00FF'00FF'00FF'00FFu) << 8);
     }
     static Probe ProbeFor(const eOtherKey& key, uint8_t layer, int length) {
-        return {LookupKey(key), key, layer, length};
+        return {LookupKey(key), &key, layer, length};
     }
     static Probe ProbeOf(const Record& r) { return ProbeFor(r.key, r.OverrideLayerFlag, r.Length()); }
     static int Compare(const Record& r, const Probe& p) {
@@ -198,9 +218,9 @@ struct OtherUndoTraits : IncidentUndoTraits<OtherUndoRecord> {
         return 0;
     }
     static int CompareReplay(const Record& a, const Record& b) { return CompareOtherUndoReplay(a, b); }
-    static bool Make(void* slot, const Probe& p) {
-        auto* r = new (slot) OtherUndoRecord(p.key, p.layer, kUndoNone);
-        return r->SetLength(std::clamp(p.length, 0, OtherUndoRecord::kMaxLength));
+    static bool Make(void* slot, const Probe& p, int kind, State first, State second) {
+        auto* r = new (slot) OtherUndoRecord(*p.key, p.layer, kind);
+        return r->SetStates(std::clamp(p.length, 0, OtherUndoRecord::kMaxLength), first, second);
     }
     // Most states are one whole incident.
     static void Assign(Record& r, bool toFirst, State state) {
@@ -241,11 +261,11 @@ struct DetailUndoTraits : IncidentUndoTraits<DetailUndoRecord> {
         return 0;
     }
     static int CompareReplay(const Record& a, const Record& b) { return CompareDetailUndoReplay(a, b); }
-    static bool Make(void* slot, const Probe& p) {
+    static bool Make(void* slot, const Probe& p, int kind, State first, State second) {
         auto* r = new (slot) DetailUndoRecord{};
         r->key = p.key;
         r->OverrideLayerFlag = p.layer;
-        return true;
+        return TakeChange<DetailUndoTraits>(*r, kind, first, second);
     }
     static void Apply(UndoReplay& replay, const Record& r, bool undo);
 };
@@ -255,10 +275,10 @@ struct EntryUndoTraits : ValueUndoTraits<EntryUndoRecord, ScvEntry> {
     using Probe = int32_t;
     static Probe ProbeOf(const Record& r) { return r.number; }
     static int Compare(const Record& r, Probe number) { return r.number < number ? -1 : (r.number > number ? 1 : 0); }
-    static bool Make(void* slot, Probe number) {
-        new (slot) EntryUndoRecord();
-        static_cast<EntryUndoRecord*>(slot)->number = number;
-        return true;
+    static bool Make(void* slot, Probe number, int kind, State first, State second) {
+        auto* r = new (slot) EntryUndoRecord();
+        r->number = number;
+        return TakeChange<EntryUndoTraits>(*r, kind, first, second);
     }
     static bool FirstEquals(const Record& r, State state) { return state ? r.first == *state : r.first.IsEmpty(); }
     // The notes of both states.
