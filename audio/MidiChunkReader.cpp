@@ -60,10 +60,18 @@ uint32_t MidiChunkReader::ReadNumber(size_t count) {
     return value;
 }
 
-uint8_t MidiChunkReader::ReadU8() { return static_cast<uint8_t>(ReadNumber(1)); }
-uint16_t MidiChunkReader::ReadU16() { return static_cast<uint16_t>(ReadNumber(2)); }
-uint32_t MidiChunkReader::ReadU24() { return ReadNumber(3); }
-uint32_t MidiChunkReader::ReadU32() { return ReadNumber(4); }
+uint8_t MidiChunkReader::ReadU8() {
+    return static_cast<uint8_t>(ReadNumber(1));
+}
+uint16_t MidiChunkReader::ReadU16() {
+    return static_cast<uint16_t>(ReadNumber(2));
+}
+uint32_t MidiChunkReader::ReadU24() {
+    return ReadNumber(3);
+}
+uint32_t MidiChunkReader::ReadU32() {
+    return ReadNumber(4);
+}
 
 uint32_t MidiChunkReader::ReadVarLen() {
     uint32_t value = 0;

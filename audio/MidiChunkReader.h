@@ -16,7 +16,7 @@ struct MidiChunkInfo {
     uint32_t id = 0;
     uint32_t size = 0;
     size_t dataOffset = 0;
-    size_t end = 0;       // data offset + size, as the chunk claims
+    size_t end = 0;        // data offset + size, as the chunk claims
     size_t outerLimit = 0; // the reading limit in force before the chunk was entered
     bool Truncated(size_t available) const { return end > available; }
 };

@@ -9,7 +9,6 @@
 
 namespace {
 
-
 class MidiTrackParser {
 public:
     MidiTrackParser(MidiChunkReader& chunkReader, int32_t targetResolution, int32_t fileDivision, MidiReadReport& log)
@@ -32,7 +31,9 @@ private:
         Note(problem);
         return Step::Stop;
     }
-    Step Truncated() { return Damage(reader.NumberTooLong() ? MidiFileProblem::NumberTooLong : MidiFileProblem::TruncatedEvent); }
+    Step Truncated() {
+        return Damage(reader.NumberTooLong() ? MidiFileProblem::NumberTooLong : MidiFileProblem::TruncatedEvent);
+    }
 
     MidiChunkReader& reader;
     int32_t resolution;
@@ -88,13 +89,27 @@ MidiTrackParser::Step MidiTrackParser::ReadEvent(OrbTrack& track) {
         }
         OrbEvent* event = nullptr;
         switch (kind) {
-        case 0x80: event = new NoteEvent(time, channel, data1, 0, data2); break;
-        case 0x90: event = new NoteEvent(time, channel, data1, data2, 0); break;
-        case 0xA0: event = new StatusEvent(kOrbPolyPressure, time, channel, data1, data2); break;
-        case 0xB0: event = new ControllerEvent(time, channel, data1, data2); break;
-        case 0xC0: event = new ProgramChangeEvent(time, channel, data1); break;
-        case 0xD0: event = new StatusEvent(kOrbChannelPressure, time, channel, data1, kOrbNoData); break;
-        default: event = new StatusEvent(kOrbPitchBend, time, channel, data1 & 0x7F, data2 & 0x7F); break;
+        case 0x80:
+            event = new NoteEvent(time, channel, data1, 0, data2);
+            break;
+        case 0x90:
+            event = new NoteEvent(time, channel, data1, data2, 0);
+            break;
+        case 0xA0:
+            event = new StatusEvent(kOrbPolyPressure, time, channel, data1, data2);
+            break;
+        case 0xB0:
+            event = new ControllerEvent(time, channel, data1, data2);
+            break;
+        case 0xC0:
+            event = new ProgramChangeEvent(time, channel, data1);
+            break;
+        case 0xD0:
+            event = new StatusEvent(kOrbChannelPressure, time, channel, data1, kOrbNoData);
+            break;
+        default:
+            event = new StatusEvent(kOrbPitchBend, time, channel, data1 & 0x7F, data2 & 0x7F);
+            break;
         }
         track.AddEvent(event);
         return Step::Next;
@@ -211,20 +226,20 @@ bool ReadMidiBytes(const uint8_t* data, size_t size, OrbTrackList& tracks, int32
     }
 
     MidiTrackParser parser(reader, resolution, division, log);
-    for (int32_t index = 0; index < trackCount; ++index) {
+    // Once no track chunk is left, the tracks the header still announces would stay empty: they are not built,
+    // so that what a file costs follows what it holds, not what its header claims.
+    MidiChunkInfo chunk;
+    for (int32_t index = 0; index < trackCount && reader.FindChunk(trackId, chunk) == 0; ++index) {
         auto track = std::make_unique<OrbTrack>(index, true);
-        MidiChunkInfo chunk;
-        if (reader.FindChunk(trackId, chunk) == 0) {
-            bool damaged = chunk.Truncated(reader.Size());
-            if (damaged && log.firstProblem == MidiFileProblem::None)
-                log.firstProblem = MidiFileProblem::TrackPastEndOfFile;
-            if (!parser.ReadTrack(*track))
-                damaged = true;
-            if (damaged)
-                ++log.damagedTracks;
-            reader.ClearFailure();
-            reader.Ascend(chunk);
-        }
+        bool damaged = chunk.Truncated(reader.Size());
+        if (damaged && log.firstProblem == MidiFileProblem::None)
+            log.firstProblem = MidiFileProblem::TrackPastEndOfFile;
+        if (!parser.ReadTrack(*track))
+            damaged = true;
+        if (damaged)
+            ++log.damagedTracks;
+        reader.ClearFailure();
+        reader.Ascend(chunk);
         tracks.push_back(std::move(track));
     }
     return true;

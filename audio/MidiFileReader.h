@@ -6,7 +6,8 @@
 // bytes than the file holds is read up to the end of the file; a number longer than four bytes, an event cut
 // off by the end of its chunk, a meta event too short for its fields or a time past the 32-bit range ends the
 // track at that point (what was read before stays); a channel message whose data byte has bit 7 set is dropped.
-// A division of 0 or in time-code form cannot be converted, and the file is refused.
+// A division of 0 or in time-code form cannot be converted, and the file is refused. Tracks that the header
+// announces past the last track chunk are not built: they would be empty.
 
 #include "audio/OrbTrack.h"
 
@@ -34,8 +35,8 @@ struct MidiReadReport {
     int32_t format = -1;
     int32_t trackCount = 0; // as the header announces
     int32_t division = 0;
-    int32_t droppedEvents = 0;   // damaged events left out
-    int32_t damagedTracks = 0;   // tracks that ended before their end-of-track event or past the file
+    int32_t droppedEvents = 0; // damaged events left out
+    int32_t damagedTracks = 0; // tracks that ended before their end-of-track event or past the file
     MidiFileProblem firstProblem = MidiFileProblem::None;
 };
 
@@ -46,5 +47,5 @@ bool ReadMidiBytes(const uint8_t* data, size_t size, OrbTrackList& tracks, int32
                    uint32_t trackId, MidiReadReport* report = nullptr);
 
 // Reads the file through the file layer; false when it cannot be opened for reading.
-bool ReadMidiFile(kvLib::kvFile& file, OrbTrackList& tracks, int32_t resolution, uint32_t headerId,
-                  uint32_t trackId, MidiReadReport* report = nullptr);
+bool ReadMidiFile(kvLib::kvFile& file, OrbTrackList& tracks, int32_t resolution, uint32_t headerId, uint32_t trackId,
+                  MidiReadReport* report = nullptr);

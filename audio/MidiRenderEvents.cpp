@@ -4,18 +4,13 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 void AssignPorts(OrbTrackList& tracks) {
-    std::vector<std::string> names;
-    for (auto& track : tracks) {
-        size_t position = 0;
-        while (position < names.size() && names[position] != track->deviceName)
-            ++position;
-        if (position == names.size())
-            names.push_back(track->deviceName);
-        track->port = static_cast<int32_t>(position);
-    }
+    std::unordered_map<std::string, int32_t> positions;
+    for (auto& track : tracks)
+        track->port = positions.try_emplace(track->deviceName, static_cast<int32_t>(positions.size())).first->second;
 }
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 struct SynthMessage {
-    uint8_t status; // message kind: 0x80, 0x90, 0xB0, 0xC0, 0xD0, 0xE0
+    uint8_t status;  // message kind: 0x80, 0x90, 0xB0, 0xC0, 0xD0, 0xE0
     uint8_t channel; // port x 16 + MIDI channel, low 8 bits
     uint8_t data1;
     uint8_t data2;

@@ -137,7 +137,8 @@ public:
 // From a MIDI file the data starts with the 0xF0 status byte.
 class SysExEvent : public OrbEvent {
 public:
-    SysExEvent(int32_t eventTime, std::vector<uint8_t> bytes) : OrbEvent(kOrbSysEx, eventTime), data(std::move(bytes)) {}
+    SysExEvent(int32_t eventTime, std::vector<uint8_t> bytes)
+        : OrbEvent(kOrbSysEx, eventTime), data(std::move(bytes)) {}
     OrbEvent* Clone() const override { return new SysExEvent(*this); }
 
     int32_t Length() const { return static_cast<int32_t>(data.size()); }

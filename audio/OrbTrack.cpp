@@ -62,9 +62,13 @@ bool OrbTrack::AddEvent(OrbEvent* event) {
     return true;
 }
 
-void OrbTrack::RemoveEvent(int index) { events.Remove(index); }
+void OrbTrack::RemoveEvent(int index) {
+    events.Remove(index);
+}
 
-OrbEvent* OrbTrack::DetachEvent(int index) { return events.Detach(index); }
+OrbEvent* OrbTrack::DetachEvent(int index) {
+    return events.Detach(index);
+}
 
 void OrbTrack::InsertEvent(int index, OrbEvent* event) {
     if (!event)

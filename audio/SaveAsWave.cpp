@@ -1,22 +1,23 @@
 #include "audio/SaveAsWave.h"
 
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/UiService.h"
 #include "Tutorio/SoundOut.h"
 #include "Tutorio/kvFile.h"
 #include "Tutorio/kvSampleBlock.h"
+#include "audio/MidiChunkReader.h"
 #include "audio/MidiFileReader.h"
 #include "audio/MidiRenderEvents.h"
 #include "audio/SoftSynthInstance.h"
-#include "audio/kvAudioFile.h"
-#include "audio/kvAudioFileFormatMpeg.h"
 #include "audio/Sonarel.h"
 #include "audio/SonarelLog.h"
-#include "audio/MidiChunkReader.h"
+#include "audio/kvAudioFile.h"
+#include "audio/kvAudioFileFormatMpeg.h"
 
 #include <algorithm>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,41 +38,12 @@ constexpr int32_t kSampleFormat16 = 0x1002;
 constexpr int32_t kLowestRate = 8000;
 constexpr int32_t kHighestRate = 192000;
 
-std::u16string Wide(const std::string& text) {
-    if (text.empty())
-        return {};
-    int units = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::u16string wide(static_cast<size_t>(units), u'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), units);
-    return wide;
-}
-
-std::string Narrow(const std::u16string& text) {
-    if (text.empty())
-        return {};
-    int bytes = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                    nullptr);
-    std::string narrow(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), bytes, nullptr,
-                        nullptr);
-    return narrow;
-}
-
-bool IsSeparator(char c) { return c == '\\' || c == ':' || c == '/'; }
-
-// The dialog starts in the default path's folder with its name, the extension replaced by ".wav".
+// The dialog starts in the default path's folder with its name, the extension replaced by ".wav"; a path in the
+// root keeps the root as its folder.
 void SplitDefaultPath(const std::string& path, std::string& folder, std::string& name) {
-    size_t cut = path.size();
-    while (cut > 0 && !IsSeparator(path[cut - 1]))
-        --cut;
-    folder = path.substr(0, cut > 0 ? cut - 1 : 0);
-    if (cut == 1)
-        folder = path.substr(0, 1);
-    name = path.substr(cut);
-    size_t dot = name.rfind('.');
-    if (dot != std::string::npos)
-        name.erase(dot);
-    name += ".wav";
+    size_t cut = LibraryPathNameOffset(path);
+    folder = path.substr(0, cut > 1 ? cut - 1 : cut);
+    name = path.substr(cut, LibraryPathExtensionOffset(path) - cut) + ".wav";
 }
 
 class ProgressWindow {
@@ -131,15 +103,15 @@ SaveAsWaveOutcome SaveMidiFileAsAudio(const char* midiFilePath, const char* defa
     SplitDefaultPath(defaultFile ? defaultFile : "", folder, name);
     question.title = kSaveTitle;
     question.filter = kAudioFilter;
-    question.initialFolder = Wide(folder);
-    question.initialName = Wide(name);
+    question.initialFolder = AnsiToWide(folder);
+    question.initialName = AnsiToWide(name);
     std::u16string chosen;
     int kind = kvLib::kvAudioKindWave;
     if (!ui.ChooseAudioFile(owner, question, chosen, kind) || chosen.empty())
         return {SONAREL_CANCEL, true};
     if (kind != kvLib::kvAudioKindMpeg)
         kind = kvLib::kvAudioKindWave;
-    std::string outputPath = Narrow(chosen);
+    std::string outputPath = WideToAnsi(chosen);
 
     ProgressWindow progress(ui);
     progress.Show(0);

@@ -3,6 +3,7 @@
 
 #include "audio/Sonarel.h"
 
+#include "Platform/Win32/ExportGuard.h"
 #include "Platform/Win32/GlobalMemory.h"
 #include "Tutorio/SoundOut.h"
 #include "Tutorio/kvFile.h"
@@ -37,7 +38,9 @@ constexpr int32_t kHighestRate = 192000;
 // Pulled buffers are rendered in pieces of this many frames, well inside the engine's buses.
 constexpr int32_t kPullFrames = 1024;
 
-bool FileExists(const char* path) { return path && *path && kvLib::kvFile(path).Exists(true); }
+bool FileExists(const char* path) {
+    return path && *path && kvLib::kvFile(path).Exists(true);
+}
 
 SonarelSoftSynth* FindSoftSynth(SONAREL_HANDLE handle) {
     auto* found = FindSonarel<SonarelSoftSynth>(SonarelFamily::SoftSynth, handle);
@@ -73,8 +76,8 @@ bool MakeNameList(const std::vector<std::string>& names, int32_t* count, SONAREL
     return true;
 }
 
-template <class Log> void LogNames(const Log& log, int32_t level, const char* label, int32_t* count,
-                                   const std::vector<std::string>& names) {
+template <class Log>
+void LogNames(const Log& log, int32_t level, const char* label, int32_t* count, const std::vector<std::string>& names) {
     log.Output(level, "pNumSrc = ", *count);
     for (size_t i = 0; i < names.size(); ++i)
         log.Output(level, std::string(label) + "[" + std::to_string(i) + "] = ", names[i]);
@@ -114,8 +117,7 @@ int32_t IndexOf(const std::vector<std::string>& names, const std::string& name, 
     return found == names.end() ? unchanged : static_cast<int32_t>(found - names.begin());
 }
 
-SONAREL_HANDLE InitSoftSynth(const char* sndFontPath, int32_t sampleRate, kvLib::SoundOut* callerDevice,
-                             bool custom) {
+SONAREL_HANDLE InitSoftSynth(const char* sndFontPath, int32_t sampleRate, kvLib::SoundOut* callerDevice, bool custom) {
     SonarelCallLog log("SONAREL_InitSoftSynth", 3);
     log.Arg("sndFontPath", sndFontPath ? sndFontPath : "");
     log.Arg("sampleRate", sampleRate);
@@ -127,31 +129,33 @@ SONAREL_HANDLE InitSoftSynth(const char* sndFontPath, int32_t sampleRate, kvLib:
     if (!FileExists(sndFontPath) || sampleRate < kLowestRate || sampleRate > kHighestRate ||
         (callerDevice && !IsRegisteredSonarelDevice(callerDevice)))
         return failed();
-    auto entry = std::make_unique<SonarelSoftSynth>();
+    // Until the engine is registered, a device of the caller stays the caller's, however the call ends (an
+    // exception included).
+    struct Pending {
+        std::unique_ptr<SonarelSoftSynth> entry = std::make_unique<SonarelSoftSynth>();
+        bool callerDevice;
+        ~Pending() {
+            if (entry && callerDevice)
+                (void)entry->device.release();
+        }
+    } pending{.callerDevice = callerDevice != nullptr};
+    SonarelSoftSynth& entry = *pending.entry;
     if (callerDevice)
-        entry->device.reset(callerDevice);
+        entry.device.reset(callerDevice);
     else if (custom)
-        entry->device = std::make_unique<kvLib::SoundOut>();
+        entry.device = std::make_unique<kvLib::SoundOut>();
     else
-        entry->device = std::make_unique<kvLib::SoundOutDx>();
-    entry->deviceThread = dynamic_cast<kvLib::SoundOutDx*>(entry->device.get()) != nullptr;
-    entry->synth = std::make_unique<SoftSynthInstance>(entry->device.get());
-    if (!entry->synth->Init(static_cast<float>(sampleRate), sndFontPath)) {
-        entry->synth.reset();
-        if (callerDevice)
-            (void)entry->device.release();
+        entry.device = std::make_unique<kvLib::SoundOutDx>();
+    entry.deviceThread = dynamic_cast<kvLib::SoundOutDx*>(entry.device.get()) != nullptr;
+    entry.synth = std::make_unique<SoftSynthInstance>(entry.device.get());
+    if (!entry.synth->Init(static_cast<float>(sampleRate), sndFontPath))
         return failed();
-    }
-    SONAREL_HANDLE handle = RegisterSonarelObject(SonarelFamily::SoftSynth, entry.get());
-    if (!handle) {
-        entry->synth.reset();
-        if (callerDevice)
-            (void)entry->device.release();
+    SONAREL_HANDLE handle = RegisterSonarelObject(SonarelFamily::SoftSynth, &entry);
+    if (!handle)
         return failed();
-    }
+    pending.entry.release();
     if (callerDevice)
         UnregisterSonarelDevice(callerDevice);
-    entry.release();
     SonarelLogEvent(3, "Initialize successful\n");
     return handle;
 }
@@ -168,388 +172,444 @@ template <class Log> void LogParam(const Log& log, const char* name, int32_t id)
 
 extern "C" {
 
-int64_t SONAREL_GetSystemTime() { return kvLib::GetMilliseconds(); }
+int64_t SONAREL_GetSystemTime() {
+    return GuardExport("SONAREL_GetSystemTime", 0, [] { return kvLib::GetMilliseconds(); });
+}
 
 int32_t SONAREL_SetDebugLevel(int32_t level) {
-    SetSonarelDebugLevel(level);
-    return SONAREL_SUCCESS;
+    return GuardExport("SONAREL_SetDebugLevel", SONAREL_CANCEL, [&]() -> int32_t {
+        SetSonarelDebugLevel(level);
+        return SONAREL_SUCCESS;
+    });
 }
 
 void* SONAREL_GetSoundOutInstance() {
-    auto* device = new (std::nothrow) kvLib::SoundOutDx();
-    if (device && !RegisterSonarelObject(SonarelFamily::OutputDevice, device)) {
-        delete device;
-        return nullptr;
-    }
-    return device;
+    return GuardExport("SONAREL_GetSoundOutInstance", nullptr, [&]() -> void* {
+        auto* device = new (std::nothrow) kvLib::SoundOutDx();
+        if (device && !RegisterSonarelObject(SonarelFamily::OutputDevice, device)) {
+            delete device;
+            return nullptr;
+        }
+        return device;
+    });
 }
 
 // No capture device is available in this build (microphone input and wave-file input come with pitch
 // recognition).
 void* SONAREL_GetSoundInInstance(const char* wavePath) {
-    (void)wavePath;
-    return nullptr;
+    return GuardExport("SONAREL_GetSoundInInstance", nullptr, [&]() -> void* {
+        (void)wavePath;
+        return nullptr;
+    });
 }
 
 int32_t SONAREL_SaveAsWave(const char* midiFilePath, const char* defaultFile, const char* sndFontPath,
                            int32_t sampleRate) {
-    SonarelCallLog log("SONAREL_SaveAsWave", 3);
-    log.Arg("midiFilePath", midiFilePath ? midiFilePath : "");
-    log.Arg("defaultFile", defaultFile ? defaultFile : "");
-    log.Arg("sndFontPath", sndFontPath ? sndFontPath : "");
-    log.Arg("sampleRate", sampleRate);
-    SaveAsWaveOutcome outcome = SaveMidiFileAsAudio(midiFilePath, defaultFile, sndFontPath, sampleRate);
-    int32_t result = outcome.result;
-    switch (result) {
-    case SONAREL_CANNOT_CREATE_OUTPUTFILE:
-    case SONAREL_CANNOT_INIT_SOFTSYNTH:
-    case SONAREL_CANNOT_READ_MIDIFILE:
-        return log.Result(result, 3, 3);
-    case SONAREL_CANCEL:
-        return log.Result(result, outcome.dialogCancelled ? 1 : 3);
-    default:
-        return log.Result(result);
-    }
+    return GuardExport("SONAREL_SaveAsWave", SONAREL_CANCEL, [&]() -> int32_t {
+        SonarelCallLog log("SONAREL_SaveAsWave", 3);
+        log.Arg("midiFilePath", midiFilePath ? midiFilePath : "");
+        log.Arg("defaultFile", defaultFile ? defaultFile : "");
+        log.Arg("sndFontPath", sndFontPath ? sndFontPath : "");
+        log.Arg("sampleRate", sampleRate);
+        SaveAsWaveOutcome outcome = SaveMidiFileAsAudio(midiFilePath, defaultFile, sndFontPath, sampleRate);
+        int32_t result = outcome.result;
+        switch (result) {
+        case SONAREL_CANNOT_CREATE_OUTPUTFILE:
+        case SONAREL_CANNOT_INIT_SOFTSYNTH:
+        case SONAREL_CANNOT_READ_MIDIFILE:
+            return log.Result(result, 3, 3);
+        case SONAREL_CANCEL:
+            return log.Result(result, outcome.dialogCancelled ? 1 : 3);
+        default:
+            return log.Result(result);
+        }
+    });
 }
 
 SONAREL_HANDLE SONAREL_InitSoftSynth(const char* sndFontPath, int32_t sampleRate) {
-    return InitSoftSynth(sndFontPath, sampleRate, nullptr, false);
+    return GuardExport("SONAREL_InitSoftSynth", nullptr,
+                       [&]() -> SONAREL_HANDLE { return InitSoftSynth(sndFontPath, sampleRate, nullptr, false); });
 }
 
 SONAREL_HANDLE SONAREL_InitSoftSynthCustom(const char* sndFontPath, int32_t sampleRate, void* soundOut) {
-    return InitSoftSynth(sndFontPath, sampleRate, static_cast<kvLib::SoundOut*>(soundOut), true);
+    return GuardExport("SONAREL_InitSoftSynthCustom", nullptr, [&]() -> SONAREL_HANDLE {
+        return InitSoftSynth(sndFontPath, sampleRate, static_cast<kvLib::SoundOut*>(soundOut), true);
+    });
 }
 
 int32_t SONAREL_FreeSoftSynth(SONAREL_HANDLE handle) {
-    SonarelCallLog log("SONAREL_FreeSoftSynth", 3);
-    auto* entry = static_cast<SonarelSoftSynth*>(UnregisterSonarelObject(SonarelFamily::SoftSynth, handle));
-    if (!entry)
-        return log.Result(SONAREL_INVALID_PARAMETER);
-    delete entry;
-    return log.Result(SONAREL_SUCCESS);
+    return GuardExport("SONAREL_FreeSoftSynth", SONAREL_CANCEL, [&]() -> int32_t {
+        SonarelCallLog log("SONAREL_FreeSoftSynth", 3);
+        auto* entry = static_cast<SonarelSoftSynth*>(UnregisterSonarelObject(SonarelFamily::SoftSynth, handle));
+        if (!entry)
+            return log.Result(SONAREL_INVALID_PARAMETER);
+        delete entry;
+        return log.Result(SONAREL_SUCCESS);
+    });
 }
 
 int32_t SONAREL_SetSoftSynthParameter(SONAREL_HANDLE handle, int32_t param, intptr_t value) {
-    SonarelCallLog log("SONAREL_SetSoftSynthParameter", 3);
-    LogParam(log, SoftSynthParameterName(param), param);
-    log.Arg("value", value);
-    SonarelSoftSynth* entry = FindSoftSynth(handle);
-    if (!entry || param < SONAREL_SOFTSYNTH_ENABLE || param > SONAREL_SOFTSYNTH_SOURCENAME)
-        return log.Result(SONAREL_INVALID_PARAMETER);
-    kvLib::SoundOut& device = *entry->device;
-    bool done = false;
-    switch (param) {
-    case SONAREL_SOFTSYNTH_ENABLE:
-        done = entry->synth->Enable(value != 0);
-        break;
-    case SONAREL_SOFTSYNTH_VOLUME:
-        done = device.SetVolume(static_cast<float>(value) * 0.00390625f);
-        break;
-    case SONAREL_SOFTSYNTH_MASTERVOLUME:
-        break;
-    case SONAREL_SOFTSYNTH_SOURCE: {
-        std::vector<std::string> names;
-        device.GetSources(names);
-        done = value >= 0 && value < static_cast<intptr_t>(names.size()) &&
-               device.SetSource(names[static_cast<size_t>(value)]);
-        break;
-    }
-    case SONAREL_SOFTSYNTH_LATENCY:
-        done = value >= INT32_MIN && value <= INT32_MAX && device.SetLatency(static_cast<int32_t>(value));
-        break;
-    case SONAREL_SOFTSYNTH_SOURCENAME: {
-        std::string name;
-        done = NameFromBlock(value, name) && device.SetSource(name);
-        break;
-    }
-    }
-    return log.Result(done ? SONAREL_SUCCESS : SONAREL_CANCEL);
+    return GuardExport("SONAREL_SetSoftSynthParameter", SONAREL_CANCEL, [&]() -> int32_t {
+        SonarelCallLog log("SONAREL_SetSoftSynthParameter", 3);
+        LogParam(log, SoftSynthParameterName(param), param);
+        log.Arg("value", value);
+        SonarelSoftSynth* entry = FindSoftSynth(handle);
+        if (!entry || param < SONAREL_SOFTSYNTH_ENABLE || param > SONAREL_SOFTSYNTH_SOURCENAME)
+            return log.Result(SONAREL_INVALID_PARAMETER);
+        kvLib::SoundOut& device = *entry->device;
+        bool done = false;
+        switch (param) {
+        case SONAREL_SOFTSYNTH_ENABLE:
+            done = entry->synth->Enable(value != 0);
+            break;
+        case SONAREL_SOFTSYNTH_VOLUME:
+            done = device.SetVolume(static_cast<float>(value) * 0.00390625f);
+            break;
+        case SONAREL_SOFTSYNTH_MASTERVOLUME:
+            break;
+        case SONAREL_SOFTSYNTH_SOURCE: {
+            std::vector<std::string> names;
+            device.GetSources(names);
+            done = value >= 0 && value < static_cast<intptr_t>(names.size()) &&
+                   device.SetSource(names[static_cast<size_t>(value)]);
+            break;
+        }
+        case SONAREL_SOFTSYNTH_LATENCY:
+            done = value >= INT32_MIN && value <= INT32_MAX && device.SetLatency(static_cast<int32_t>(value));
+            break;
+        case SONAREL_SOFTSYNTH_SOURCENAME: {
+            std::string name;
+            done = NameFromBlock(value, name) && device.SetSource(name);
+            break;
+        }
+        }
+        return log.Result(done ? SONAREL_SUCCESS : SONAREL_CANCEL);
+    });
 }
 
 int32_t SONAREL_GetSoftSynthParameter(SONAREL_HANDLE handle, int32_t param, intptr_t* value) {
-    SonarelCallLog log("SONAREL_GetSoftSynthParameter", 3);
-    LogParam(log, SoftSynthParameterName(param), param);
-    SonarelSoftSynth* entry = FindSoftSynth(handle);
-    if (!entry || !value || param < SONAREL_SOFTSYNTH_VOLUME || param > SONAREL_SOFTSYNTH_SOURCENAME)
-        return log.Result(SONAREL_INVALID_PARAMETER);
-    kvLib::SoundOut& device = *entry->device;
-    switch (param) {
-    case SONAREL_SOFTSYNTH_VOLUME:
-        *value = static_cast<intptr_t>(device.GetVolume() * 256.0f);
-        break;
-    case SONAREL_SOFTSYNTH_MASTERVOLUME:
-        *value = 0;
+    return GuardExport("SONAREL_GetSoftSynthParameter", SONAREL_CANCEL, [&]() -> int32_t {
+        SonarelCallLog log("SONAREL_GetSoftSynthParameter", 3);
+        LogParam(log, SoftSynthParameterName(param), param);
+        SonarelSoftSynth* entry = FindSoftSynth(handle);
+        if (!entry || !value || param < SONAREL_SOFTSYNTH_VOLUME || param > SONAREL_SOFTSYNTH_SOURCENAME)
+            return log.Result(SONAREL_INVALID_PARAMETER);
+        kvLib::SoundOut& device = *entry->device;
+        switch (param) {
+        case SONAREL_SOFTSYNTH_VOLUME:
+            *value = static_cast<intptr_t>(device.GetVolume() * 256.0f);
+            break;
+        case SONAREL_SOFTSYNTH_MASTERVOLUME:
+            *value = 0;
+            log.Output(3, "pValue = ", *value);
+            return log.Result(SONAREL_CANCEL, 2);
+        case SONAREL_SOFTSYNTH_SOURCE: {
+            std::vector<std::string> names;
+            device.GetSources(names);
+            *value = IndexOf(names, device.GetSource(), static_cast<int32_t>(*value));
+            break;
+        }
+        case SONAREL_SOFTSYNTH_LATENCY:
+            *value = device.GetLatency();
+            break;
+        case SONAREL_SOFTSYNTH_SOURCENAME:
+            if (!NameToBlock(device.GetSource(), value))
+                return log.Result(SONAREL_CANCEL);
+            break;
+        }
         log.Output(3, "pValue = ", *value);
-        return log.Result(SONAREL_CANCEL, 2);
-    case SONAREL_SOFTSYNTH_SOURCE: {
-        std::vector<std::string> names;
-        device.GetSources(names);
-        *value = IndexOf(names, device.GetSource(), static_cast<int32_t>(*value));
-        break;
-    }
-    case SONAREL_SOFTSYNTH_LATENCY:
-        *value = device.GetLatency();
-        break;
-    case SONAREL_SOFTSYNTH_SOURCENAME:
-        if (!NameToBlock(device.GetSource(), value))
-            return log.Result(SONAREL_CANCEL);
-        break;
-    }
-    log.Output(3, "pValue = ", *value);
-    return log.Result(SONAREL_SUCCESS);
+        return log.Result(SONAREL_SUCCESS);
+    });
 }
 
 int32_t SONAREL_GetSoftSynthSources(SONAREL_HANDLE handle, int32_t* count, SONAREL_BLOCK* names) {
-    SonarelCallLog log("SONAREL_GetSoftSynthSources", 2);
-    SonarelSoftSynth* entry = FindSoftSynth(handle);
-    if (!entry || !count || !names)
-        return log.Result(SONAREL_INVALID_PARAMETER);
-    std::vector<std::string> list;
-    entry->device->GetSources(list);
-    if (!MakeNameList(list, count, names))
-        return log.Result(SONAREL_CANCEL);
-    LogNames(log, 2, "Source", count, list);
-    return log.Result(SONAREL_SUCCESS);
+    return GuardExport("SONAREL_GetSoftSynthSources", SONAREL_CANCEL, [&]() -> int32_t {
+        SonarelCallLog log("SONAREL_GetSoftSynthSources", 2);
+        SonarelSoftSynth* entry = FindSoftSynth(handle);
+        if (!entry || !count || !names)
+            return log.Result(SONAREL_INVALID_PARAMETER);
+        std::vector<std::string> list;
+        entry->device->GetSources(list);
+        if (!MakeNameList(list, count, names))
+            return log.Result(SONAREL_CANCEL);
+        LogNames(log, 2, "Source", count, list);
+        return log.Result(SONAREL_SUCCESS);
+    });
 }
 
 int32_t SONAREL_GetSoftSynthBankInfo(SONAREL_HANDLE handle, int32_t slot, int32_t bank, int32_t* count,
                                      SONAREL_BLOCK* names) {
-    SonarelCallLog log("SONAREL_GetSoftSynthBankInfo", 2);
-    log.Arg("lSlotNum", slot);
-    log.Arg("lBankNum", bank);
-    SonarelSoftSynth* entry = FindSoftSynth(handle);
-    if (!entry || !count || !names)
-        return log.Result(SONAREL_INVALID_PARAMETER);
-    if (slot < 0 || slot > 128)
-        slot = 0;
-    if (bank < 0 || bank > 128)
-        bank = 0;
-    std::vector<std::string> list(1);
-    if (!entry->synth->GetBankName(slot, list[0]) || list[0].empty())
-        return log.Result(SONAREL_CANCEL, 1);
-    bool any = false;
-    for (int preset = 0; preset < 128; ++preset) {
-        std::string name;
-        bool found = entry->synth->GetPresetName(slot, bank, preset, name);
-        any = any || found;
-        list.push_back(found ? name : "N/A");
-    }
-    if (!any || !MakeNameList(list, count, names))
-        return log.Result(SONAREL_CANCEL, 1);
-    LogNames(log, 2, "BankInfo", count, list);
-    return log.Result(SONAREL_SUCCESS);
+    return GuardExport("SONAREL_GetSoftSynthBankInfo", SONAREL_CANCEL, [&]() -> int32_t {
+        SonarelCallLog log("SONAREL_GetSoftSynthBankInfo", 2);
+        log.Arg("lSlotNum", slot);
+        log.Arg("lBankNum", bank);
+        SonarelSoftSynth* entry = FindSoftSynth(handle);
+        if (!entry || !count || !names)
+            return log.Result(SONAREL_INVALID_PARAMETER);
+        if (slot < 0 || slot > 128)
+            slot = 0;
+        if (bank < 0 || bank > 128)
+            bank = 0;
+        std::vector<std::string> list(1);
+        if (!entry->synth->GetBankName(slot, list[0]) || list[0].empty())
+            return log.Result(SONAREL_CANCEL, 1);
+        bool any = false;
+        for (int preset = 0; preset < 128; ++preset) {
+            std::string name;
+            bool found = entry->synth->GetPresetName(slot, bank, preset, name);
+            any = any || found;
+            list.push_back(found ? name : "N/A");
+        }
+        if (!any || !MakeNameList(list, count, names))
+            return log.Result(SONAREL_CANCEL, 1);
+        LogNames(log, 2, "BankInfo", count, list);
+        return log.Result(SONAREL_SUCCESS);
+    });
 }
 
-int32_t SONAREL_GetSoftSynthPatchInfo(SONAREL_HANDLE handle, int32_t slot, int32_t bank, int32_t preset,
-                                      int32_t* count, SONAREL_BLOCK* names) {
-    SonarelCallLog log("SONAREL_GetSoftSynthPatchInfo", 2);
-    log.Arg("lSlotNum", slot);
-    log.Arg("lBankNum", bank);
-    log.Arg("lPresetNum", preset);
-    SonarelSoftSynth* entry = FindSoftSynth(handle);
-    if (!entry || !count || !names)
-        return log.Result(SONAREL_INVALID_PARAMETER);
-    if (slot < 0 || slot > 128)
-        slot = 0;
-    if (bank < 0 || bank > 128)
-        bank = 0;
-    if (preset < 0 || preset > 127)
-        preset = 0;
-    std::vector<std::string> list;
-    bool any = false;
-    for (int key = 0; key < 128; ++key) {
-        std::string name;
-        bool found = entry->synth->GetZoneName(slot, bank, preset, key, name) && !name.empty();
-        any = any || found;
-        list.push_back(found ? name : "N/A");
-    }
-    if (!any || !MakeNameList(list, count, names))
-        return log.Result(SONAREL_CANCEL, 1);
-    LogNames(log, 2, "PatchInfo", count, list);
-    return log.Result(SONAREL_SUCCESS);
+int32_t SONAREL_GetSoftSynthPatchInfo(SONAREL_HANDLE handle, int32_t slot, int32_t bank, int32_t preset, int32_t* count,
+                                      SONAREL_BLOCK* names) {
+    return GuardExport("SONAREL_GetSoftSynthPatchInfo", SONAREL_CANCEL, [&]() -> int32_t {
+        SonarelCallLog log("SONAREL_GetSoftSynthPatchInfo", 2);
+        log.Arg("lSlotNum", slot);
+        log.Arg("lBankNum", bank);
+        log.Arg("lPresetNum", preset);
+        SonarelSoftSynth* entry = FindSoftSynth(handle);
+        if (!entry || !count || !names)
+            return log.Result(SONAREL_INVALID_PARAMETER);
+        if (slot < 0 || slot > 128)
+            slot = 0;
+        if (bank < 0 || bank > 128)
+            bank = 0;
+        if (preset < 0 || preset > 127)
+            preset = 0;
+        std::vector<std::string> list;
+        bool any = false;
+        for (int key = 0; key < 128; ++key) {
+            std::string name;
+            bool found = entry->synth->GetZoneName(slot, bank, preset, key, name) && !name.empty();
+            any = any || found;
+            list.push_back(found ? name : "N/A");
+        }
+        if (!any || !MakeNameList(list, count, names))
+            return log.Result(SONAREL_CANCEL, 1);
+        LogNames(log, 2, "PatchInfo", count, list);
+        return log.Result(SONAREL_SUCCESS);
+    });
 }
 
 int32_t SONAREL_SendSoftSynthMessage(SONAREL_HANDLE handle, uint32_t timeStamp, uint32_t message) {
-    SonarelCallLog log("SONAREL_SendSoftSynthMessage", 2);
-    log.Arg("ulTimeStamp", timeStamp);
-    log.ArgHex("ulMsg", message);
-    SonarelSoftSynth* entry = FindSoftSynth(handle);
-    if (!entry)
-        return log.Result(SONAREL_INVALID_PARAMETER);
-    int32_t time = static_cast<int32_t>(timeStamp);
-    if (timeStamp == 0)
-        time = static_cast<int32_t>(static_cast<uint32_t>(entry->device->GetLatency()) +
-                                    static_cast<uint32_t>(kvLib::GetMilliseconds()));
-    SynthMessage queued = SynthMessageOfWord(message);
-    if (!entry->synth->QueueMessage(time, queued.status, queued.channel, queued.data1, queued.data2))
-        return log.Result(SONAREL_CANCEL, 1);
-    return log.Result(SONAREL_SUCCESS);
+    return GuardExport("SONAREL_SendSoftSynthMessage", SONAREL_CANCEL, [&]() -> int32_t {
+        SonarelCallLog log("SONAREL_SendSoftSynthMessage", 2);
+        log.Arg("ulTimeStamp", timeStamp);
+        log.ArgHex("ulMsg", message);
+        SonarelSoftSynth* entry = FindSoftSynth(handle);
+        if (!entry)
+            return log.Result(SONAREL_INVALID_PARAMETER);
+        int32_t time = static_cast<int32_t>(timeStamp);
+        if (timeStamp == 0)
+            time = static_cast<int32_t>(static_cast<uint32_t>(entry->device->GetLatency()) +
+                                        static_cast<uint32_t>(kvLib::GetMilliseconds()));
+        SynthMessage queued = SynthMessageOfWord(message);
+        if (!entry->synth->QueueMessage(time, queued.status, queued.channel, queued.data1, queued.data2))
+            return log.Result(SONAREL_CANCEL, 1);
+        return log.Result(SONAREL_SUCCESS);
+    });
 }
 
-int32_t SONAREL_GetSoftSynthBuffer(SONAREL_HANDLE handle, uint32_t timeStamp, float** channels,
-                                   int32_t channelCount, int32_t frameCount) {
-    SonarelCallLog log("SONAREL_GetSoftSynthBuffer", 2);
-    log.Arg("ulTimeStamp", timeStamp);
-    log.Arg("lNumChannels", channelCount);
-    log.Arg("lNumFrames", frameCount);
-    SonarelSoftSynth* entry = FindSoftSynth(handle);
-    if (!entry || frameCount < 0 || channelCount < 0 || (channelCount > 0 && !channels))
-        return SONAREL_INVALID_PARAMETER;
-    // The message ring has one reader: a synthesizer that its running device renders is not pulled as well.
-    if (entry->deviceThread && entry->device->IsRunning())
-        return SONAREL_INVALID_PARAMETER;
-    float rate = entry->synth->SampleRate();
-    kvLib::kvSampleBlock block(kPullFrames, 2, rate);
-    for (int32_t done = 0; done < frameCount;) {
-        int32_t piece = std::min(kPullFrames, frameCount - done);
-        block.frameCount = piece;
-        block.timeStamp =
-            static_cast<int32_t>(timeStamp + static_cast<uint32_t>(static_cast<int64_t>(done) * 1000 /
-                                                                   static_cast<int64_t>(rate)));
-        entry->synth->Render(block);
-        for (int32_t c = 0; c < channelCount; ++c) {
-            if (!channels[c])
-                continue;
-            if (c < block.ChannelCount())
-                std::copy_n(block.Channel(c), piece, channels[c] + done);
-            else
-                std::fill_n(channels[c] + done, piece, 0.0f);
+int32_t SONAREL_GetSoftSynthBuffer(SONAREL_HANDLE handle, uint32_t timeStamp, float** channels, int32_t channelCount,
+                                   int32_t frameCount) {
+    return GuardExport("SONAREL_GetSoftSynthBuffer", SONAREL_CANCEL, [&]() -> int32_t {
+        SonarelCallLog log("SONAREL_GetSoftSynthBuffer", 2);
+        log.Arg("ulTimeStamp", timeStamp);
+        log.Arg("lNumChannels", channelCount);
+        log.Arg("lNumFrames", frameCount);
+        SonarelSoftSynth* entry = FindSoftSynth(handle);
+        if (!entry || frameCount < 0 || channelCount < 0 || (channelCount > 0 && !channels))
+            return SONAREL_INVALID_PARAMETER;
+        // The message ring has one reader: a synthesizer that its running device renders is not pulled as well.
+        if (entry->deviceThread && entry->device->IsRunning())
+            return SONAREL_INVALID_PARAMETER;
+        float rate = entry->synth->SampleRate();
+        kvLib::kvSampleBlock block(kPullFrames, 2, rate);
+        for (int32_t done = 0; done < frameCount;) {
+            int32_t piece = std::min(kPullFrames, frameCount - done);
+            block.frameCount = piece;
+            block.timeStamp = static_cast<int32_t>(
+                timeStamp + static_cast<uint32_t>(static_cast<int64_t>(done) * 1000 / static_cast<int64_t>(rate)));
+            entry->synth->Render(block);
+            for (int32_t c = 0; c < channelCount; ++c) {
+                if (!channels[c])
+                    continue;
+                if (c < block.ChannelCount())
+                    std::copy_n(block.Channel(c), piece, channels[c] + done);
+                else
+                    std::fill_n(channels[c] + done, piece, 0.0f);
+            }
+            done += piece;
         }
-        done += piece;
-    }
-    return frameCount;
+        return frameCount;
+    });
 }
 
 int32_t SONAREL_LoadSoftSynthBank(SONAREL_HANDLE handle, int32_t slot, const char* sndFontPath) {
-    SonarelCallLog log("SONAREL_LoadSoftSynthBank", 3);
-    log.Arg("lSlotNum", slot);
-    if (slot >= 0)
-        log.Arg("sndFontPath", sndFontPath ? sndFontPath : "");
-    SonarelSoftSynth* entry = FindSoftSynth(handle);
-    if (!entry)
-        return log.Result(SONAREL_INVALID_PARAMETER);
-    if (slot == -255) {
-        log.Event("Unloading all SoundFont banks");
-        for (int s = 0; s < 128; ++s)
-            entry->synth->UnloadBank(s);
+    return GuardExport("SONAREL_LoadSoftSynthBank", SONAREL_CANCEL, [&]() -> int32_t {
+        SonarelCallLog log("SONAREL_LoadSoftSynthBank", 3);
+        log.Arg("lSlotNum", slot);
+        if (slot >= 0)
+            log.Arg("sndFontPath", sndFontPath ? sndFontPath : "");
+        SonarelSoftSynth* entry = FindSoftSynth(handle);
+        if (!entry)
+            return log.Result(SONAREL_INVALID_PARAMETER);
+        if (slot == -255) {
+            log.Event("Unloading all SoundFont banks");
+            for (int s = 0; s < 128; ++s)
+                entry->synth->UnloadBank(s);
+            return log.Result(SONAREL_SUCCESS);
+        }
+        if (slot < 0) {
+            log.Event("Unloading SoundFont bank");
+            return log.Result(entry->synth->UnloadBank(slot) ? SONAREL_SUCCESS : SONAREL_CANCEL, 1);
+        }
+        if (!FileExists(sndFontPath))
+            return log.Result(SONAREL_CANNOT_OPEN_SNDFONT);
+        log.Event("Loading SoundFont bank");
+        if (entry->synth->LoadBank(slot, sndFontPath) != 0)
+            return log.Result(SONAREL_CANNOT_OPEN_SNDFONT);
         return log.Result(SONAREL_SUCCESS);
-    }
-    if (slot < 0) {
-        log.Event("Unloading SoundFont bank");
-        return log.Result(entry->synth->UnloadBank(slot) ? SONAREL_SUCCESS : SONAREL_CANCEL, 1);
-    }
-    if (!FileExists(sndFontPath))
-        return log.Result(SONAREL_CANNOT_OPEN_SNDFONT);
-    log.Event("Loading SoundFont bank");
-    if (entry->synth->LoadBank(slot, sndFontPath) != 0)
-        return log.Result(SONAREL_CANNOT_OPEN_SNDFONT);
-    return log.Result(SONAREL_SUCCESS);
+    });
 }
 
 int32_t SONAREL_FlushSoftSynthMIDIQueue(SONAREL_HANDLE handle) {
-    SonarelCallLog log("SONAREL_FlushSoftSynthMIDIQueue", 0);
-    SonarelSoftSynth* entry = FindSoftSynth(handle);
-    if (!entry)
-        return log.Result(SONAREL_INVALID_PARAMETER);
-    entry->synth->FlushQueue();
-    return log.Result(SONAREL_SUCCESS);
+    return GuardExport("SONAREL_FlushSoftSynthMIDIQueue", SONAREL_CANCEL, [&]() -> int32_t {
+        SonarelCallLog log("SONAREL_FlushSoftSynthMIDIQueue", 0);
+        SonarelSoftSynth* entry = FindSoftSynth(handle);
+        if (!entry)
+            return log.Result(SONAREL_INVALID_PARAMETER);
+        entry->synth->FlushQueue();
+        return log.Result(SONAREL_SUCCESS);
+    });
 }
 
 // Pitch recognition and echo cancelling: no engine of either family is available in this build, so no Init
 // call makes one and every handle is unknown.
 
 SONAREL_HANDLE SONAREL_InitPitchRec(int32_t sampleRate) {
-    SonarelCallLog log("SONAREL_InitPitchRec", 3);
-    log.Arg("sampleRate", sampleRate);
-    SonarelLogEvent(1, "Initialize failed\n");
-    return nullptr;
+    return GuardExport("SONAREL_InitPitchRec", nullptr, [&]() -> SONAREL_HANDLE {
+        SonarelCallLog log("SONAREL_InitPitchRec", 3);
+        log.Arg("sampleRate", sampleRate);
+        SonarelLogEvent(1, "Initialize failed\n");
+        return nullptr;
+    });
 }
 
 SONAREL_HANDLE SONAREL_InitPitchRecCustom(int32_t sampleRate, void* soundIn) {
-    SonarelCallLog log("SONAREL_InitPitchRec", 3);
-    log.Arg("sampleRate", sampleRate);
-    (void)soundIn;
-    SonarelLogEvent(1, "Initialize failed\n");
-    return nullptr;
+    return GuardExport("SONAREL_InitPitchRecCustom", nullptr, [&]() -> SONAREL_HANDLE {
+        SonarelCallLog log("SONAREL_InitPitchRec", 3);
+        log.Arg("sampleRate", sampleRate);
+        (void)soundIn;
+        SonarelLogEvent(1, "Initialize failed\n");
+        return nullptr;
+    });
 }
 
 int32_t SONAREL_FreePitchRec(SONAREL_HANDLE handle) {
-    SonarelCallLog log("SONAREL_FreePitchRec", 3);
-    if (!UnregisterSonarelObject(SonarelFamily::PitchRec, handle))
-        return log.Result(SONAREL_INVALID_PARAMETER);
-    return log.Result(SONAREL_SUCCESS);
+    return GuardExport("SONAREL_FreePitchRec", SONAREL_CANCEL, [&]() -> int32_t {
+        SonarelCallLog log("SONAREL_FreePitchRec", 3);
+        if (!UnregisterSonarelObject(SonarelFamily::PitchRec, handle))
+            return log.Result(SONAREL_INVALID_PARAMETER);
+        return log.Result(SONAREL_SUCCESS);
+    });
 }
 
 int32_t SONAREL_SetPRecParameter(SONAREL_HANDLE handle, int32_t param, intptr_t value) {
-    SonarelCallLog log("SONAREL_SetPRecParameter", 3);
-    LogParam(log, PRecParameterName(param), param);
-    log.Arg("value", value);
-    if (!FindSonarelObject(SonarelFamily::PitchRec, handle))
+    return GuardExport("SONAREL_SetPRecParameter", SONAREL_CANCEL, [&]() -> int32_t {
+        SonarelCallLog log("SONAREL_SetPRecParameter", 3);
+        LogParam(log, PRecParameterName(param), param);
+        log.Arg("value", value);
+        if (!FindSonarelObject(SonarelFamily::PitchRec, handle))
+            return log.Result(SONAREL_INVALID_PARAMETER);
         return log.Result(SONAREL_INVALID_PARAMETER);
-    return log.Result(SONAREL_INVALID_PARAMETER);
+    });
 }
 
 int32_t SONAREL_GetPRecParameter(SONAREL_HANDLE handle, int32_t param, intptr_t* value) {
-    SonarelCallLog log("SONAREL_GetPRecParameter", 3);
-    LogParam(log, PRecParameterName(param), param);
-    if (!FindSonarelObject(SonarelFamily::PitchRec, handle) || !value)
+    return GuardExport("SONAREL_GetPRecParameter", SONAREL_CANCEL, [&]() -> int32_t {
+        SonarelCallLog log("SONAREL_GetPRecParameter", 3);
+        LogParam(log, PRecParameterName(param), param);
+        if (!FindSonarelObject(SonarelFamily::PitchRec, handle) || !value)
+            return log.Result(SONAREL_INVALID_PARAMETER);
         return log.Result(SONAREL_INVALID_PARAMETER);
-    return log.Result(SONAREL_INVALID_PARAMETER);
+    });
 }
 
 int32_t SONAREL_GetPRecSources(SONAREL_HANDLE handle, int32_t* count, SONAREL_BLOCK* names) {
-    SonarelCallLog log("SONAREL_GetPRecSources", 2);
-    if (!FindSonarelObject(SonarelFamily::PitchRec, handle) || !count || !names)
+    return GuardExport("SONAREL_GetPRecSources", SONAREL_CANCEL, [&]() -> int32_t {
+        SonarelCallLog log("SONAREL_GetPRecSources", 2);
+        if (!FindSonarelObject(SonarelFamily::PitchRec, handle) || !count || !names)
+            return log.Result(SONAREL_INVALID_PARAMETER);
         return log.Result(SONAREL_INVALID_PARAMETER);
-    return log.Result(SONAREL_INVALID_PARAMETER);
+    });
 }
 
 int32_t SONAREL_GetPRecMessage(SONAREL_HANDLE handle, int32_t* timeStamp, uint32_t* message) {
-    SonarelCallLog log("SONAREL_GetPRecMessage", 3);
-    (void)timeStamp;
-    if (!FindSonarelObject(SonarelFamily::PitchRec, handle) || !message)
+    return GuardExport("SONAREL_GetPRecMessage", SONAREL_CANCEL, [&]() -> int32_t {
+        SonarelCallLog log("SONAREL_GetPRecMessage", 3);
+        (void)timeStamp;
+        if (!FindSonarelObject(SonarelFamily::PitchRec, handle) || !message)
+            return log.Result(SONAREL_INVALID_PARAMETER);
         return log.Result(SONAREL_INVALID_PARAMETER);
-    return log.Result(SONAREL_INVALID_PARAMETER);
+    });
 }
 
 SONAREL_HANDLE SONAREL_InitAEC(int32_t instrument) {
-    SonarelCallLog log("SONAREL_InitAEC", 3);
-    log.Arg("Instrument", instrument);
-    SonarelLogEvent(1, "Initialize failed\n");
-    return nullptr;
+    return GuardExport("SONAREL_InitAEC", nullptr, [&]() -> SONAREL_HANDLE {
+        SonarelCallLog log("SONAREL_InitAEC", 3);
+        log.Arg("Instrument", instrument);
+        SonarelLogEvent(1, "Initialize failed\n");
+        return nullptr;
+    });
 }
 
 int32_t SONAREL_FreeAEC(SONAREL_HANDLE handle) {
-    SonarelCallLog log("SONAREL_FreeAEC", 3);
-    if (!UnregisterSonarelObject(SonarelFamily::EchoCanceller, handle))
-        return log.Result(SONAREL_INVALID_PARAMETER);
-    return log.Result(SONAREL_SUCCESS);
+    return GuardExport("SONAREL_FreeAEC", SONAREL_CANCEL, [&]() -> int32_t {
+        SonarelCallLog log("SONAREL_FreeAEC", 3);
+        if (!UnregisterSonarelObject(SonarelFamily::EchoCanceller, handle))
+            return log.Result(SONAREL_INVALID_PARAMETER);
+        return log.Result(SONAREL_SUCCESS);
+    });
 }
 
 int32_t SONAREL_SetAECParameter(SONAREL_HANDLE handle, int32_t param, float value) {
-    SonarelCallLog log("SONAREL_SetAECParameter", 3);
-    log.Arg("param", param);
-    log.Arg("value", value);
-    if (!FindSonarelObject(SonarelFamily::EchoCanceller, handle))
+    return GuardExport("SONAREL_SetAECParameter", SONAREL_CANCEL, [&]() -> int32_t {
+        SonarelCallLog log("SONAREL_SetAECParameter", 3);
+        log.Arg("param", param);
+        log.Arg("value", value);
+        if (!FindSonarelObject(SonarelFamily::EchoCanceller, handle))
+            return log.Result(SONAREL_INVALID_PARAMETER);
         return log.Result(SONAREL_INVALID_PARAMETER);
-    return log.Result(SONAREL_INVALID_PARAMETER);
+    });
 }
 
 int32_t SONAREL_GetAECParameter(SONAREL_HANDLE handle, int32_t param, float* value) {
-    SonarelCallLog log("SONAREL_GetAECParameter", 3);
-    log.Arg("param", param);
-    if (!FindSonarelObject(SonarelFamily::EchoCanceller, handle) || !value)
+    return GuardExport("SONAREL_GetAECParameter", SONAREL_CANCEL, [&]() -> int32_t {
+        SonarelCallLog log("SONAREL_GetAECParameter", 3);
+        log.Arg("param", param);
+        if (!FindSonarelObject(SonarelFamily::EchoCanceller, handle) || !value)
+            return log.Result(SONAREL_INVALID_PARAMETER);
         return log.Result(SONAREL_INVALID_PARAMETER);
-    return log.Result(SONAREL_INVALID_PARAMETER);
+    });
 }
 
 int32_t SONAREL_PerformAEC(SONAREL_HANDLE handle, const char* srcPath, const char* dstPath) {
-    SonarelCallLog log("SONAREL_PerformAEC", 3);
-    log.Arg("SrcPath", srcPath ? srcPath : "");
-    log.Arg("DstPath", dstPath ? dstPath : "");
-    if (!FindSonarelObject(SonarelFamily::EchoCanceller, handle) || !srcPath || !dstPath)
+    return GuardExport("SONAREL_PerformAEC", SONAREL_CANCEL, [&]() -> int32_t {
+        SonarelCallLog log("SONAREL_PerformAEC", 3);
+        log.Arg("SrcPath", srcPath ? srcPath : "");
+        log.Arg("DstPath", dstPath ? dstPath : "");
+        if (!FindSonarelObject(SonarelFamily::EchoCanceller, handle) || !srcPath || !dstPath)
+            return log.Result(SONAREL_INVALID_PARAMETER);
         return log.Result(SONAREL_INVALID_PARAMETER);
-    return log.Result(SONAREL_INVALID_PARAMETER);
+    });
 }
 
 } // extern "C"

@@ -21,8 +21,8 @@ struct Slot {
 struct Registry {
     std::mutex lock;
     std::atomic<Slot*> segments[kSegments] = {};
-    uint32_t used = 0;      // slots handed out at least once
-    uint32_t freeHead = 0;  // 1-based index of the first free slot, 0 = none
+    uint32_t used = 0;     // slots handed out at least once
+    uint32_t freeHead = 0; // 1-based index of the first free slot, 0 = none
     int live = 0;
     ~Registry() {
         for (auto& segment : segments)
@@ -132,7 +132,9 @@ SonarelHandle FindDevice(void* device) {
 }
 } // namespace
 
-bool IsRegisteredSonarelDevice(void* device) { return device && FindDevice(device); }
+bool IsRegisteredSonarelDevice(void* device) {
+    return device && FindDevice(device);
+}
 
 bool UnregisterSonarelDevice(void* device) {
     SonarelHandle handle = device ? FindDevice(device) : nullptr;

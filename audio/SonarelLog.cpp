@@ -1,5 +1,8 @@
 #include "audio/SonarelLog.h"
 
+#include "Platform/Win32/Checks.h"
+#include "Platform/Win32/GlobalResets.h"
+
 #include <atomic>
 #include <cstdio>
 
@@ -9,20 +12,33 @@ std::atomic<int32_t> debugLevel{1};
 
 // Index 0 (code -11) names no result.
 const char* const kResultNames[] = {
-    nullptr, "SONAREL_COMPRESSION_ERROR",      "SONAREL_UNKNOWN_EXTENSION",     "SONAREL_CANNOT_READ_MIDIFILE",
-    "SONAREL_CANNOT_OPEN_STREAM",     "SONAREL_CANNOT_INIT_SOFTSYNTH", "SONAREL_CANNOT_SIZE_STREAM",
-    "SONAREL_CANNOT_CREATE_OUTPUTFILE", "SONAREL_CANNOT_OPEN_SNDFONT", "SONAREL_CANNOT_OPEN_MIDIFILE",
-    "SONAREL_INVALID_PARAMETER",      "SONAREL_CANCEL",                "SONAREL_SUCCESS",
+    nullptr,
+    "SONAREL_COMPRESSION_ERROR",
+    "SONAREL_UNKNOWN_EXTENSION",
+    "SONAREL_CANNOT_READ_MIDIFILE",
+    "SONAREL_CANNOT_OPEN_STREAM",
+    "SONAREL_CANNOT_INIT_SOFTSYNTH",
+    "SONAREL_CANNOT_SIZE_STREAM",
+    "SONAREL_CANNOT_CREATE_OUTPUTFILE",
+    "SONAREL_CANNOT_OPEN_SNDFONT",
+    "SONAREL_CANNOT_OPEN_MIDIFILE",
+    "SONAREL_INVALID_PARAMETER",
+    "SONAREL_CANCEL",
+    "SONAREL_SUCCESS",
 };
 
 const char* const kPRecNames[] = {
-    "SONAREL_PREC_ENABLE",          "SONAREL_PREC_MICVOLUME",         "SONAREL_PREC_MICPLAYTHRU",
-    "SONAREL_PREC_MICSOURCE",       "SONAREL_PREC_AFREQUENCY",        "SONAREL_PREC_VOICEMODE",
-    "SONAREL_PREC_PITCHBEND",       "SONAREL_PREC_NOTEOFFTHRESHOLD",  "SONAREL_PREC_WAVETYPE",
-    "SONAREL_PREC_METERLEVEL",      "SONAREL_PREC_HASMICPLAYTHRU",    "SONAREL_PREC_INSTRUMENTTYPE",
-    "SONAREL_PREC_INSTRUMENTNAME",  "SONAREL_PREC_MICSOURCENAME",     "SONAREL_PREC_AUDIORECORDFILE",
-    "SONAREL_PREC_AUDIORECORDENABLE", "SONAREL_PREC_MIDIRECORDFILE",  "SONAREL_PREC_MIDIRECORDENABLE",
-    "SONAREL_PREC_PITCHBENDRANGE",  "SONAREL_PREC_BUSY",              "SONAREL_PREC_MICBUSY",
+    "SONAREL_PREC_ENABLE",          "SONAREL_PREC_MICVOLUME",
+    "SONAREL_PREC_MICPLAYTHRU",     "SONAREL_PREC_MICSOURCE",
+    "SONAREL_PREC_AFREQUENCY",      "SONAREL_PREC_VOICEMODE",
+    "SONAREL_PREC_PITCHBEND",       "SONAREL_PREC_NOTEOFFTHRESHOLD",
+    "SONAREL_PREC_WAVETYPE",        "SONAREL_PREC_METERLEVEL",
+    "SONAREL_PREC_HASMICPLAYTHRU",  "SONAREL_PREC_INSTRUMENTTYPE",
+    "SONAREL_PREC_INSTRUMENTNAME",  "SONAREL_PREC_MICSOURCENAME",
+    "SONAREL_PREC_AUDIORECORDFILE", "SONAREL_PREC_AUDIORECORDENABLE",
+    "SONAREL_PREC_MIDIRECORDFILE",  "SONAREL_PREC_MIDIRECORDENABLE",
+    "SONAREL_PREC_PITCHBENDRANGE",  "SONAREL_PREC_BUSY",
+    "SONAREL_PREC_MICBUSY",
 };
 
 const char* const kSoftSynthNames[] = {
@@ -35,16 +51,31 @@ template <size_t N> const char* Lookup(const char* const (&table)[N], int64_t in
 }
 } // namespace
 
-int32_t SonarelDebugLevel() { return debugLevel.load(std::memory_order_relaxed); }
-void SetSonarelDebugLevel(int32_t level) { debugLevel.store(level, std::memory_order_relaxed); }
-void ResetSonarelGlobals() { SetSonarelDebugLevel(1); }
+int32_t SonarelDebugLevel() {
+    return debugLevel.load(std::memory_order_relaxed);
+}
+void SetSonarelDebugLevel(int32_t level) {
+    debugLevel.store(level, std::memory_order_relaxed);
+}
+void ResetSonarelGlobals() {
+    SetSonarelDebugLevel(1);
+}
+
+namespace {
+const GlobalReset sonarelReset(ResetSonarelGlobals);
+} // namespace
 
 const char* SonarelResultName(int32_t code) {
+    // The library answers only codes of its own.
     const char* name = Lookup(kResultNames, static_cast<int64_t>(code) + 11);
-    return name ? name : "SONAREL_UNKNOWN";
+    return SCV_CHECK(name != nullptr) ? name : "SONAREL_UNKNOWN";
 }
-const char* PRecParameterName(int32_t id) { return Lookup(kPRecNames, id); }
-const char* SoftSynthParameterName(int32_t id) { return Lookup(kSoftSynthNames, id); }
+const char* PRecParameterName(int32_t id) {
+    return Lookup(kPRecNames, id);
+}
+const char* SoftSynthParameterName(int32_t id) {
+    return Lookup(kSoftSynthNames, id);
+}
 
 void SonarelWriteLine(const std::string& text) {
     std::string line = text + "\n";

@@ -15,11 +15,17 @@ SoundOutDx::SoundOutDx(intptr_t ownerValue) : SoundOut(ownerValue) {
     latency = GetProcessorMHz() < 1200 ? 80 : 50;
 }
 
-SoundOutDx::~SoundOutDx() { CloseDevice(); }
+SoundOutDx::~SoundOutDx() {
+    CloseDevice();
+}
 
-std::string SoundOutDx::AlsaName() const { return deviceName == kDefaultOutput ? "default" : deviceName; }
+std::string SoundOutDx::AlsaName() const {
+    return deviceName == kDefaultOutput ? "default" : deviceName;
+}
 
-bool SoundOutDx::IsRunning() const { return output.IsRunning(); }
+bool SoundOutDx::IsRunning() const {
+    return output.IsRunning();
+}
 
 bool SoundOutDx::OpenDevice(float rate) {
     if (open && rate == sampleRate)
@@ -49,7 +55,8 @@ bool SoundOutDx::Start() {
     framesRendered = 0;
     framesPlayed = 0;
     startMs = GetMilliseconds();
-    running = output.Start([this](float* const* ch, int count, int frames, int64_t start) { Fill(ch, count, frames, start); });
+    running = output.Start(
+        [this](float* const* ch, int count, int frames, int64_t start) { Fill(ch, count, frames, start); });
     return running;
 }
 

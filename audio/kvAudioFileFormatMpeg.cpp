@@ -10,7 +10,9 @@ namespace kvLib {
 namespace {
 constexpr int32_t kSixteenBit = 0x1002;
 
-kvAudioFileFormat* MakeMpegFormat() { return new kvAudioFileFormat_MPEG(); }
+kvAudioFileFormat* MakeMpegFormat() {
+    return new kvAudioFileFormat_MPEG();
+}
 } // namespace
 
 void RegisterMpegFormat() {
@@ -46,9 +48,13 @@ bool kvAudioFileFormat_MPEG::Create(kvFile& f, int32_t channelCount, float rate,
     return true;
 }
 
-bool kvAudioFileFormat_MPEG::Open(kvFile&) { return false; }
+bool kvAudioFileFormat_MPEG::Open(kvFile&) {
+    return false;
+}
 
-int32_t kvAudioFileFormat_MPEG::ReadFrames(kvSampleBlock&, int32_t) { return 0; }
+int32_t kvAudioFileFormat_MPEG::ReadFrames(kvSampleBlock&, int32_t) {
+    return 0;
+}
 
 int32_t kvAudioFileFormat_MPEG::WriteFrames(const kvSampleBlock& block, int32_t count) {
     if (!encoder || failed || !IsOpen() || block.ChannelCount() < 1)
@@ -60,7 +66,8 @@ int32_t kvAudioFileFormat_MPEG::WriteFrames(const kvSampleBlock& block, int32_t 
     samples.resize(frames * width);
     for (size_t c = 0; c < width; ++c) {
         // File channels beyond the block's take its channel 0.
-        const float* source = block.Channel(c < static_cast<size_t>(block.ChannelCount()) ? static_cast<int32_t>(c) : 0);
+        const float* source =
+            block.Channel(c < static_cast<size_t>(block.ChannelCount()) ? static_cast<int32_t>(c) : 0);
         for (size_t i = 0; i < frames; ++i) {
             uint8_t bytes[2];
             EncodeSample(source[i], kSixteenBit, bytes);

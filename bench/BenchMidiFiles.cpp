@@ -25,7 +25,8 @@ public:
         Add(tick + length, {static_cast<uint8_t>(0x80 | channel), static_cast<uint8_t>(key), 64}, 0);
     }
     void Control(uint32_t tick, int channel, int controller, int value) {
-        Add(tick, {static_cast<uint8_t>(0xB0 | channel), static_cast<uint8_t>(controller), static_cast<uint8_t>(value)});
+        Add(tick,
+            {static_cast<uint8_t>(0xB0 | channel), static_cast<uint8_t>(controller), static_cast<uint8_t>(value)});
     }
     void Program(int channel, int program) {
         Add(0, {static_cast<uint8_t>(0xC0 | channel), static_cast<uint8_t>(program)});
@@ -36,8 +37,10 @@ public:
         Add(0, bytes, -1);
     }
     void Tempo(uint32_t tick, uint32_t micros) {
-        Add(tick, {0xFF, 0x51, 3, static_cast<uint8_t>(micros >> 16), static_cast<uint8_t>(micros >> 8),
-                   static_cast<uint8_t>(micros)}, -1);
+        Add(tick,
+            {0xFF, 0x51, 3, static_cast<uint8_t>(micros >> 16), static_cast<uint8_t>(micros >> 8),
+             static_cast<uint8_t>(micros)},
+            -1);
     }
 
     // The chunk's bytes, with running status where the status repeats.
@@ -119,7 +122,9 @@ const int kMajor[] = {0, 4, 7};
 const int kMinor[] = {0, 3, 7};
 const int kScale[] = {0, 2, 4, 5, 7, 9, 11};
 
-const int* ChordOf(int bar) { return bar % 4 == 1 ? kMinor : kMajor; }
+const int* ChordOf(int bar) {
+    return bar % 4 == 1 ? kMinor : kMajor;
+}
 
 constexpr uint32_t kBeat = kDivision;
 constexpr uint32_t kBar = 4 * kBeat;
@@ -169,8 +174,8 @@ BenchMidiFile ChamberPiece() {
         int low; // lowest key
         int pan;
     };
-    const Part parts[] = {{"Flute", 73, 72, 40},   {"Clarinet", 71, 60, 88}, {"Violin I", 40, 67, 30},
-                          {"Violin II", 40, 62, 50}, {"Viola", 41, 55, 78},   {"Cello", 42, 36, 96}};
+    const Part parts[] = {{"Flute", 73, 72, 40},     {"Clarinet", 71, 60, 88}, {"Violin I", 40, 67, 30},
+                          {"Violin II", 40, 62, 50}, {"Viola", 41, 55, 78},    {"Cello", 42, 36, 96}};
     std::vector<TrackWriter> tracks(1 + std::size(parts));
     tracks[0].Name("Tempo");
     tracks[0].Tempo(0, 666667);
@@ -216,14 +221,14 @@ BenchMidiFile OrchestralPiece() {
         int rhythm; // 0 long notes, 1 quarters, 2 eighths, 3 drums
     };
     const Part parts[] = {
-        {"Piccolo", 0, 72, 79, 2},       {"Flutes", 0, 73, 72, 1},        {"Oboes", 1, 68, 67, 1},
-        {"Clarinets", 2, 71, 60, 2},     {"Bassoons", 3, 70, 41, 1},      {"Horns 1-2", 4, 60, 55, 0},
-        {"Horns 3-4", 4, 60, 50, 0},     {"Trumpets", 5, 56, 62, 1},      {"Trombones", 6, 57, 45, 0},
-        {"Tuba", 7, 58, 33, 0},          {"Timpani", 8, 47, 40, 1},       {"Percussion", 9, 0, 35, 3},
-        {"Harp", 10, 46, 48, 2},         {"Celesta", 11, 8, 72, 2},       {"Violins I", 12, 48, 67, 2},
-        {"Violins I div", 12, 48, 72, 1}, {"Violins II", 13, 48, 62, 2},  {"Violins II div", 13, 48, 67, 1},
-        {"Violas", 14, 48, 55, 1},       {"Violas div", 14, 48, 60, 0},   {"Cellos", 15, 48, 43, 1},
-        {"Cellos div", 15, 48, 48, 0},   {"Basses", 15, 48, 31, 0},       {"Tutti strings", 12, 48, 55, 0},
+        {"Piccolo", 0, 72, 79, 2},        {"Flutes", 0, 73, 72, 1},      {"Oboes", 1, 68, 67, 1},
+        {"Clarinets", 2, 71, 60, 2},      {"Bassoons", 3, 70, 41, 1},    {"Horns 1-2", 4, 60, 55, 0},
+        {"Horns 3-4", 4, 60, 50, 0},      {"Trumpets", 5, 56, 62, 1},    {"Trombones", 6, 57, 45, 0},
+        {"Tuba", 7, 58, 33, 0},           {"Timpani", 8, 47, 40, 1},     {"Percussion", 9, 0, 35, 3},
+        {"Harp", 10, 46, 48, 2},          {"Celesta", 11, 8, 72, 2},     {"Violins I", 12, 48, 67, 2},
+        {"Violins I div", 12, 48, 72, 1}, {"Violins II", 13, 48, 62, 2}, {"Violins II div", 13, 48, 67, 1},
+        {"Violas", 14, 48, 55, 1},        {"Violas div", 14, 48, 60, 0}, {"Cellos", 15, 48, 43, 1},
+        {"Cellos div", 15, 48, 48, 0},    {"Basses", 15, 48, 31, 0},     {"Tutti strings", 12, 48, 55, 0},
     };
     static_assert(std::size(parts) == 24);
     std::vector<TrackWriter> tracks(std::size(parts));
@@ -266,7 +271,9 @@ BenchMidiFile OrchestralPiece() {
 
 } // namespace
 
-std::vector<BenchMidiFile> MakeBenchMidiFiles() { return {PianoPiece(), ChamberPiece(), OrchestralPiece()}; }
+std::vector<BenchMidiFile> MakeBenchMidiFiles() {
+    return {PianoPiece(), ChamberPiece(), OrchestralPiece()};
+}
 
 bool WriteBenchMidiFiles(const std::string& folder) {
     for (const BenchMidiFile& file : MakeBenchMidiFiles()) {

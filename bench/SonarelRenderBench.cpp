@@ -20,7 +20,9 @@ namespace {
 const char* const kSoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
 constexpr int kPolyphony = 48; // the library's voice limit when it renders a file
 
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
+std::string Quote(const std::string& text) {
+    return "'" + text + "'";
+}
 
 struct Run {
     double seconds = 0;
@@ -72,7 +74,8 @@ Level Analyse(const std::string& path) {
             double sum = 0;
             long count = 0;
             for (size_t at = data; at + 1 < end; at += 2) {
-                auto sample = static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+                auto sample =
+                    static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
                 sum += static_cast<double>(sample) * sample;
                 if (sample >= 32767 || sample <= -32768)
                     ++level.clipped;
@@ -127,10 +130,9 @@ void RenderFile(benchmark::State& state, const BenchMidiFile& file, const std::s
     state.counters["peak_MB_ours"] = static_cast<double>(ourPeak) / 1024.0;
     state.counters["peak_MB_fluid"] = static_cast<double>(fluidPeak) / 1024.0;
     state.counters["clipped_ours"] = static_cast<double>(ourLevel.clipped);
-    state.counters["level_dB"] =
-        ourLevel.ok && fluidLevel.ok && fluidLevel.rms > 0 && ourLevel.rms > 0
-            ? 20.0 * std::log10(ourLevel.rms / fluidLevel.rms)
-            : -999.0;
+    state.counters["level_dB"] = ourLevel.ok && fluidLevel.ok && fluidLevel.rms > 0 && ourLevel.rms > 0
+                                     ? 20.0 * std::log10(ourLevel.rms / fluidLevel.rms)
+                                     : -999.0;
 }
 
 } // namespace
@@ -147,10 +149,9 @@ int main(int argc, char** argv) {
     std::string renderer = (fs::path(argv[0]).parent_path() / "sonarel_render").string();
     static std::vector<BenchMidiFile> files = MakeBenchMidiFiles();
     for (const BenchMidiFile& file : files) {
-        benchmark::RegisterBenchmark(("Render/" + file.name).c_str(),
-                                     [&file, folder, renderer](benchmark::State& state) {
-                                         RenderFile(state, file, folder.string(), renderer);
-                                     })
+        benchmark::RegisterBenchmark(
+            ("Render/" + file.name).c_str(),
+            [&file, folder, renderer](benchmark::State& state) { RenderFile(state, file, folder.string(), renderer); })
             ->UseManualTime()
             ->Unit(benchmark::kSecond)
             ->Iterations(4);

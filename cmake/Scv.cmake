@@ -1,11 +1,39 @@
-# scv_library(NAME FOLDER [STATIC|OBJECT] DEPS ...): a library of every source file of FOLDER
-# (not of its sub-folders), so that new files need no edit here.
+include(GoogleTest)
+
+# scv_publish(TARGET SCOPE FOLDER): TARGET publishes FOLDER (Src/Mensor/File, audio, tests/support) under the
+# spelling that includes use ("Mensor/File/X.h", "audio/X.h", "support/X.h") and nothing else: its include
+# root in the build tree holds a link to that one folder. A target sees its own folder and those of the targets
+# it links, so that an include of a higher layer does not compile.
+function(scv_publish target scope folder)
+    string(REGEX REPLACE "^(Src|tests)/" "" spelled ${folder})
+    set(root ${CMAKE_BINARY_DIR}/include/${target})
+    get_filename_component(parent ${root}/${spelled} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${spelled} SYMBOLIC)
+    target_include_directories(${target} ${scope} ${root})
+endfunction()
+
+# scv_batch(TARGET): the sources of TARGET are compiled in batches of several files (one compiler run reads the
+# common headers once), unless the build is made with SCV_UNITY_BUILD=OFF. Names in the anonymous namespaces
+# of the files must then differ.
+function(scv_batch target)
+    if(SCV_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+        # A class of a batched file that holds a type of that file's anonymous namespace is no fault.
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+endfunction()
+
+# scv_library(NAME FOLDER [STATIC|OBJECT|SHARED] [SEPARATE] DEPS ...): a library of every source file of FOLDER
+# (not of its sub-folders), so that new files need no edit here, compiled in batches unless SEPARATE (while
+# names in the files' anonymous namespaces clash). A folder of headers only is an interface library that
+# publishes them.
 function(scv_library name folder)
-    cmake_parse_arguments(ARG "OBJECT;SHARED" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "OBJECT;SHARED;SEPARATE" "" "DEPS" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
     if(NOT srcs)
         add_library(${name} INTERFACE)
-        target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/Src ${CMAKE_SOURCE_DIR})
+        scv_publish(${name} INTERFACE ${folder})
         target_link_libraries(${name} INTERFACE ${ARG_DEPS})
         return()
     endif()
@@ -16,13 +44,27 @@ function(scv_library name folder)
     else()
         add_library(${name} STATIC ${srcs})
     endif()
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/Src ${CMAKE_SOURCE_DIR})
+    scv_publish(${name} PUBLIC ${folder})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    if(NOT ARG_SEPARATE)
+        scv_batch(${name})
+    endif()
 endfunction()
 
-# scv_test_folder(FOLDER DEPS ...): one GoogleTest binary of every .cpp in tests/FOLDER, registered with CTest.
+# One precompiled header of GoogleTest that every test binary reuses; it is made by a program of its own, as
+# a header is precompiled for programs (-fPIE) and libraries (-fPIC) apart.
+function(scv_test_precompiled_header)
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/scv_test_pch.cpp CONTENT "int main() { return 0; }\n")
+    add_executable(scv_test_pch ${CMAKE_BINARY_DIR}/scv_test_pch.cpp)
+    target_link_libraries(scv_test_pch PRIVATE GTest::gtest)
+    target_precompile_headers(scv_test_pch PRIVATE <gtest/gtest.h>)
+endfunction()
+
+# scv_test_folder(FOLDER [SEPARATE] [THREADED] DEPS ...): one GoogleTest binary of every .cpp in tests/FOLDER,
+# each of its cases a test of CTest named FOLDER/Suite.Case, compiled in batches unless SEPARATE. THREADED: the
+# cases that the ThreadSanitizer build runs.
 function(scv_test_folder folder)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "SEPARATE;THREADED" "" "DEPS" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
     if(NOT srcs)
         return()
@@ -30,13 +72,33 @@ function(scv_test_folder folder)
     string(REPLACE "/" "_" name "test_${folder}")
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} scv_test_support GTest::gtest_main GTest::gmock)
+    target_precompile_headers(${name} REUSE_FROM scv_test_pch)
+    # Every case runs in a process of its own: a program that is not position independent starts without
+    # relocating the sanitizers' data first, in half the time.
+    target_link_options(${name} PRIVATE -no-pie)
+    if(NOT ARG_SEPARATE)
+        scv_batch(${name})
+    endif()
+    # One variable per property: a list would not pass through the discovery intact.
+    set(properties ENVIRONMENT LC_ALL=C.UTF-8
+                   ENVIRONMENT_MODIFICATION SCV_TEST_FIXTURES=set:${CMAKE_SOURCE_DIR}/tests/fixtures)
+    if(ARG_THREADED)
+        list(APPEND properties LABELS threaded)
+        if(NOT TARGET scv_threaded_tests)
+            add_custom_target(scv_threaded_tests)
+        endif()
+        add_dependencies(scv_threaded_tests ${name})
+    endif()
     # The resource library is loaded by name from the folder of the test binary.
     if(TARGET LYRETTERES)
         add_dependencies(${name} LYRETTERES)
     endif()
-    add_test(NAME ${folder} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-    set_tests_properties(${folder} PROPERTIES ENVIRONMENT
-        "LC_ALL=C.UTF-8;SCV_TEST_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")
+    # Listing the cases runs the binary, sanitizers and all, right after it is linked.
+    gtest_discover_tests(${name}
+        TEST_PREFIX "${folder}/"
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+        DISCOVERY_TIMEOUT 120
+        PROPERTIES ${properties})
 endfunction()
 
 # scv_bench(NAME SOURCE DEPS ...): one Google Benchmark program.

@@ -5,9 +5,13 @@ namespace {
 constinit TestRegistry registry{nullptr};
 } // namespace
 
-TestRegistry& GetTestRegistry() { return registry; }
+TestRegistry& GetTestRegistry() {
+    return registry;
+}
 
-Test::Test(const TestString& caseName) : name(caseName) { LinkIntoRegistry(); }
+Test::Test(const TestString& caseName) : name(caseName) {
+    LinkIntoRegistry();
+}
 
 Test::~Test() {
     for (Test** link = &registry.head; *link; link = &(*link)->next) {

@@ -12,7 +12,7 @@ TestFailure::TestFailure(const TestString& caseNameValue, const TestString& file
     : caseName(caseNameValue), fileName(fileNameValue), line(lineValue) {
     // "expected " and " but was: " take 19 bytes, the NUL the twentieth.
     std::vector<char> text(static_cast<size_t>(expected.GetLength()) + static_cast<size_t>(actual.GetLength()) + 20);
-    std::snprintf(text.data(), text.size(), "%s%s%s%s", "expected ", expected.GetText(), " but was: ",
-                  actual.GetText());
+    std::snprintf(text.data(), text.size(), "%s%s%s%s", "expected ", expected.GetText(),
+                  " but was: ", actual.GetText());
     message = TestString(text.data());
 }

@@ -18,15 +18,14 @@ void CheckCondition(TestResult& result, bool condition, const char* conditionTex
 void CheckIntegersEqual(TestResult& result, int32_t expected, int32_t actual, const TestString& caseName,
                         const char* file, int32_t line);
 
-#define SCV_TEST(testName, testGroup)                                                                            \
-    class testGroup##testName##Test : public Test {                                                              \
-    public:                                                                                                      \
-        testGroup##testName##Test() : Test(TestString(#testName "Test")) {}                                      \
-        void Run(TestResult& result_) override;                                                                  \
-    } testGroup##testName##Instance;                                                                             \
+#define SCV_TEST(testName, testGroup)                                                                                  \
+    class testGroup##testName##Test : public Test {                                                                    \
+    public:                                                                                                            \
+        testGroup##testName##Test() : Test(TestString(#testName "Test")) {}                                            \
+        void Run(TestResult& result_) override;                                                                        \
+    } testGroup##testName##Instance;                                                                                   \
     void testGroup##testName##Test::Run(TestResult& result_)
 
 #define CHECK(condition) CheckCondition(result_, (condition), #condition, name, __FILE__, __LINE__)
-#define LONGS_EQUAL(expected, actual)                                                                            \
-    CheckIntegersEqual(result_, static_cast<int32_t>(expected), static_cast<int32_t>(actual), name, __FILE__,    \
-                       __LINE__)
+#define LONGS_EQUAL(expected, actual)                                                                                  \
+    CheckIntegersEqual(result_, static_cast<int32_t>(expected), static_cast<int32_t>(actual), name, __FILE__, __LINE__)

@@ -11,7 +11,9 @@ TestResult::TestResult(const kvLib::CharString& resultsPath) : resultsFile(resul
 
 TestResult::~TestResult() = default;
 
-void TestResult::TestsStarted() { resultsFile.DeleteSection(ResultsSection()); }
+void TestResult::TestsStarted() {
+    resultsFile.DeleteSection(ResultsSection());
+}
 
 void TestResult::AddFailure(const TestFailure& failure) {
     kvLib::CharString text(" FAIL: ");
@@ -37,9 +39,13 @@ void TestResult::WriteLine(const TestString& text) {
     resultsFile.SetString(ResultsSection(), key, kvLib::CharString(text.GetText()));
 }
 
-int32_t TestResult::GetFailureCount() const { return failureCount; }
+int32_t TestResult::GetFailureCount() const {
+    return failureCount;
+}
 
-void TestResult::CountTest() { ++testCount; }
+void TestResult::CountTest() {
+    ++testCount;
+}
 
 void TestResult::WriteSummary() {
     kvLib::CharString summary;

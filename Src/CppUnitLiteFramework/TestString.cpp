@@ -33,9 +33,13 @@ TestString& TestString::operator=(const TestString& other) {
     return *this;
 }
 
-TestString::~TestString() { delete[] text; }
+TestString::~TestString() {
+    delete[] text;
+}
 
-int32_t TestString::GetLength() const { return static_cast<int32_t>(std::strlen(text)); }
+int32_t TestString::GetLength() const {
+    return static_cast<int32_t>(std::strlen(text));
+}
 
 TestString TestString::GetFileNamePart() const {
     const char* slash = std::strrchr(text, '/');

@@ -1,6 +1,7 @@
 #include "CppUnitLiteFramework/UnitTestRunner.h"
 
 #include "CppUnitLiteFramework/Test.h"
+#include "Platform/Win32/GlobalResets.h"
 
 namespace {
 bool runAtLaunch = false;
@@ -28,24 +29,38 @@ void RunRegisteredTests(TestResult& result) {
     result.WriteSummary();
 }
 
-bool AreUnitTestsRunning() { return testsRunning; }
+bool AreUnitTestsRunning() {
+    return testsRunning;
+}
 
-void SetUnitTestsRunning(bool running) { testsRunning = running; }
+void SetUnitTestsRunning(bool running) {
+    testsRunning = running;
+}
 
-const char* GetUnitTestAssertText() { return testsRunning ? AssertText().GetText() : nullptr; }
+const char* GetUnitTestAssertText() {
+    return testsRunning ? AssertText().GetText() : nullptr;
+}
 
 void SetUnitTestAssertText(const char* text) {
     if (testsRunning)
         AssertText().Assign(text);
 }
 
-bool GetRunUnitTestsAtLaunch() { return runAtLaunch; }
+bool GetRunUnitTestsAtLaunch() {
+    return runAtLaunch;
+}
 
-void SetRunUnitTestsAtLaunch(bool run) { runAtLaunch = run; }
+void SetRunUnitTestsAtLaunch(bool run) {
+    runAtLaunch = run;
+}
 
-bool GetExitAfterUnitTests() { return exitAfterRun; }
+bool GetExitAfterUnitTests() {
+    return exitAfterRun;
+}
 
-void SetExitAfterUnitTests(bool exit) { exitAfterRun = exit; }
+void SetExitAfterUnitTests(bool exit) {
+    exitAfterRun = exit;
+}
 
 void ResetUnitTestState() {
     runAtLaunch = false;
@@ -53,3 +68,7 @@ void ResetUnitTestState() {
     testsRunning = false;
     AssertText().SetLength(0);
 }
+
+namespace {
+const GlobalReset unitTestStateReset(ResetUnitTestState);
+} // namespace

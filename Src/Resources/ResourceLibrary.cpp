@@ -10,10 +10,11 @@ extern const uint32_t LyrDataCount;
 
 #define LYR_EXPORT extern "C" __attribute__((visibility("default")))
 
-LYR_EXPORT const ScvStringResource* ScvFindStringResource(uint32_t id) {
+// Searches of constant tables, which throw nothing; noexcept keeps it so.
+LYR_EXPORT const ScvStringResource* ScvFindStringResource(uint32_t id) noexcept {
     return ScvFindStringIn(LyrStrings, LyrStringCount, id);
 }
 
-LYR_EXPORT const ScvDataResource* ScvFindDataResource(uint32_t type, uint32_t id) {
+LYR_EXPORT const ScvDataResource* ScvFindDataResource(uint32_t type, uint32_t id) noexcept {
     return ScvFindDataIn(LyrData, LyrDataCount, type, id);
 }

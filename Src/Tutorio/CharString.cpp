@@ -13,11 +13,17 @@ namespace kvLib {
 namespace {
 const unsigned char kSharedEmpty[4] = {0, 0, 0, 0};
 
-unsigned char* SharedEmpty() { return const_cast<unsigned char*>(kSharedEmpty); }
+unsigned char* SharedEmpty() {
+    return const_cast<unsigned char*>(kSharedEmpty);
+}
 
-bool IsAsciiSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsAsciiSpace(unsigned char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
-unsigned char AsciiLower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+unsigned char AsciiLower(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
+}
 
 int32_t Measure(const char* text) {
     if (!text)
@@ -29,7 +35,9 @@ int32_t Measure(const char* text) {
 
 CharString::CharString() : capacity(0), buffer(SharedEmpty()) {}
 
-CharString::CharString(const char* text) : CharString() { Assign(text); }
+CharString::CharString(const char* text) : CharString() {
+    Assign(text);
+}
 
 CharString::CharString(const char* text, int32_t n) : CharString() {
     if (!text || n <= 0)
@@ -40,14 +48,18 @@ CharString::CharString(const char* text, int32_t n) : CharString() {
     std::memcpy(buffer + 1, copy.data(), copy.size());
 }
 
-CharString::CharString(const CharString& other) : CharString() { Assign(other.GetText()); }
+CharString::CharString(const CharString& other) : CharString() {
+    Assign(other.GetText());
+}
 
 CharString::CharString(CharString&& other) noexcept : capacity(other.capacity), buffer(other.buffer) {
     other.capacity = 0;
     other.buffer = SharedEmpty();
 }
 
-CharString::~CharString() { Release(); }
+CharString::~CharString() {
+    Release();
+}
 
 CharString& CharString::operator=(const CharString& other) {
     if (this != &other)
@@ -120,7 +132,9 @@ char* CharString::At(int32_t n) {
     return reinterpret_cast<char*>(buffer) + 1 + n;
 }
 
-const char* CharString::GetText() const { return reinterpret_cast<const char*>(buffer) + 1; }
+const char* CharString::GetText() const {
+    return reinterpret_cast<const char*>(buffer) + 1;
+}
 
 int32_t CharString::GetLength() const {
     if (UsesSharedBuffer())
@@ -128,7 +142,9 @@ int32_t CharString::GetLength() const {
     return static_cast<int32_t>(strnlen(GetText(), static_cast<size_t>(capacity - 1)));
 }
 
-bool CharString::UsesSharedBuffer() const { return buffer == SharedEmpty(); }
+bool CharString::UsesSharedBuffer() const {
+    return buffer == SharedEmpty();
+}
 
 void CharString::Assign(const char* text) {
     if (text == GetText())
@@ -153,9 +169,13 @@ void CharString::Assign(const CharString& text) {
         Assign(text.GetText());
 }
 
-void CharString::Append(const char* text) { Insert(text, -1); }
+void CharString::Append(const char* text) {
+    Insert(text, -1);
+}
 
-void CharString::Append(const CharString& text) { Insert(text.GetText(), -1); }
+void CharString::Append(const CharString& text) {
+    Insert(text.GetText(), -1);
+}
 
 void CharString::Append(char c) {
     const char single[2] = {c, '\0'};

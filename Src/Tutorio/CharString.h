@@ -1,8 +1,7 @@
 #pragma once
-// The byte string of the file and audio class library. Same storage as ScvString: byte 0 holds min(n, 255)
-// for the last SetLength (n), the text starts at byte 1 and ends at the first NUL, every empty string that
-// never owned a buffer points at one shared static buffer that is never written, and capacity grows in
-// 64-byte steps.
+// The byte string of the file and audio class library. Byte 0 holds min(n, 255) for the last SetLength (n), the
+// text starts at byte 1 and ends at the first NUL, every empty string that never owned a buffer points at one
+// shared static buffer that is never written, and capacity grows in 64-byte steps.
 
 #include <cstdint>
 
@@ -11,7 +10,7 @@ namespace kvLib {
 class CharString {
 public:
     CharString();
-    // Explicit, so that texts given to the overloads that take ScvString never meet two conversions.
+    // Explicit: a text becomes a library string only where the caller asks for one.
     explicit CharString(const char* text);
     // Copies up to n bytes (fewer at a NUL); n <= 0 gives the empty string.
     CharString(const char* text, int32_t n);

@@ -6,6 +6,7 @@
 #include "Tutorio/kvListenerList.h"
 #include "Tutorio/kvSampleBlock.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -59,7 +60,8 @@ protected:
     int32_t channels = 2;
     bool running = false;
     bool open = false;
-    int64_t framesRendered = 0;
+    // Counted on the device's thread, read on any.
+    std::atomic<int64_t> framesRendered{0};
     int64_t framesPlayed = 0;
     std::string deviceName = "Default Output";
     kvListenerList listeners;

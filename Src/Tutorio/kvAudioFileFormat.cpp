@@ -13,7 +13,7 @@ namespace {
 
 std::atomic<kvAudioFileFormat* (*)()> mpegFactory{nullptr};
 
-constexpr int32_t kTypeMask = 0xF00, kTypeSigned = 0x000, kTypeUnsigned = 0x100, kTypeFloat = 0x200;
+constexpr int32_t kSizeMask = 0xF, kTypeMask = 0xF00, kTypeSigned = 0x000, kTypeUnsigned = 0x100, kTypeFloat = 0x200;
 constexpr int32_t kLittleEndian = 0x1000;
 
 std::string UpperExtension(const char* path) {
@@ -51,6 +51,15 @@ void PutLE32(uint8_t* p, uint32_t v) {
 
 constexpr uint32_t FourCC(const char* s) {
     return kvFourCC(s[0], s[1], s[2], s[3]);
+}
+
+// The format word of a header's sample size: -1 unless the size is one the type converts, so that a damaged
+// size never spills into the type bits.
+int32_t SampleWord(int32_t typeBits, uint32_t bits) {
+    if (bits % 8 != 0 || bits / 8 > uint32_t(kSizeMask))
+        return -1;
+    int32_t word = typeBits | int32_t(bits / 8);
+    return kvAudioFileFormat::Convertible(word) ? word : -1;
 }
 
 } // namespace
@@ -401,13 +410,9 @@ bool kvAudioFileFormat_WAVE::Open(kvFile& f) {
                 tag = guid[0] == 3 ? 3 : guid[0] <= 1 ? 1 : 0;
         }
         if (tag == 1)
-            word = bits == 8 ? 0x1100 : 0x1000;
+            word = SampleWord(kLittleEndian | (bits == 8 ? kTypeUnsigned : kTypeSigned), bits);
         else if (tag == 3)
-            word = 0x1200;
-        if (bits % 8 != 0)
-            word = -1;
-        if (word >= 0)
-            word += bits / 8;
+            word = SampleWord(kLittleEndian | kTypeFloat, bits);
         // The frame layout must be what the channels and sample size make.
         ok = word >= 0 && align == channelCount * (bits / 8);
     }
@@ -536,7 +541,10 @@ bool kvAudioFileFormat_AIFF::Open(kvFile& f) {
               std::memcmp(type, "AIFF", 4) == 0 && chunks->Descend(&comm, &form, kFindChunk) == kChunkOk &&
               comm.size >= 18 && chunks->ReadU16(channelCount);
     frameCountPos = chunks->Tell();
-    ok = ok && chunks->ReadU32(frames) && chunks->ReadU16(bits) && chunks->ReadData(rate80, 10) == 10 && bits % 8 == 0;
+    ok = ok && chunks->ReadU32(frames) && chunks->ReadU16(bits) && chunks->ReadData(rate80, 10) == 10;
+    // 1-byte samples are unsigned, every other size signed.
+    int32_t word = SampleWord(bits == 8 ? kTypeUnsigned : kTypeSigned, bits);
+    ok = ok && word >= 0;
     if (ok) {
         chunks->Ascend(&comm);
         chunks->SeekTo(int32_t(form.dataOffset) + 4);
@@ -544,9 +552,8 @@ bool kvAudioFileFormat_AIFF::Open(kvFile& f) {
              chunks->ReadU32(skip);
     }
     if (ok) {
-        int32_t bytes = bits / 8;
         int32_t here = f.Tell();
-        ok = Bind(f, channelCount, float(ReadRate80(rate80)), bytes == 1 ? 0x0101 : bytes);
+        ok = Bind(f, channelCount, float(ReadRate80(rate80)), word);
         dataOffset = here;
         // Never more frames than the sound data holds.
         frameCount = ok ? int32_t(std::min<uint32_t>(frames, (ssnd.size - 8) / uint32_t(frameSize))) : 0;

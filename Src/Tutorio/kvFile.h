@@ -12,8 +12,6 @@
 #include <memory>
 #include <vector>
 
-class ScvString;
-
 namespace kvLib {
 
 class kvFile {
@@ -101,12 +99,6 @@ public:
     // Reads up to a CR or LF; CR LF and LF CR count as one line end. True when a line end was followed by
     // another byte, otherwise when some text was read.
     bool ReadLine(CharString& line);
-
-    // The same with ScvString; defined with ScvString in the engine's utilities.
-    int32_t WriteString(const ScvString& text);
-    bool WriteLine(const ScvString& text);
-    int32_t ReadString(ScvString& text, int32_t n);
-    bool ReadLine(ScvString& line);
 
     kvFileImpl* Impl() const { return impl.get(); }
 

@@ -1,10 +1,11 @@
 #include "Tutorio/kvFileImpl.h"
 
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/KnownFolders.h"
+#include "Platform/Win32/PathHelper.h"
 #include "Tutorio/kvFile.h"
 
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -14,39 +15,9 @@ namespace kvLib {
 
 namespace {
 
-// The 8-bit path is in the ANSI code page; the host names files in UTF-8.
+// The file system's name for a path of this library.
 std::filesystem::path HostPath(const CharString& path) {
-    int units = MultiByteToWideChar(CP_ACP, 0, path.GetText(), -1, nullptr, 0);
-    if (units <= 0)
-        return {};
-    std::vector<WCHAR> wide(static_cast<size_t>(units));
-    if (MultiByteToWideChar(CP_ACP, 0, path.GetText(), -1, wide.data(), units) != units)
-        return {};
-    int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0)
-        return {};
-    std::string utf8(static_cast<size_t>(bytes), '\0');
-    if (WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, utf8.data(), bytes, nullptr, nullptr) != bytes)
-        return {};
-    utf8.resize(static_cast<size_t>(bytes) - 1);
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-// The host's UTF-8 name back in the ANSI code page.
-CharString AnsiName(const std::filesystem::path& name) {
-    std::u8string u8 = name.u8string();
-    std::string utf8(u8.begin(), u8.end());
-    int units = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-    if (units <= 0)
-        return CharString();
-    std::vector<WCHAR> wide(static_cast<size_t>(units));
-    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(), units);
-    int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0)
-        return CharString();
-    std::string ansi(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, ansi.data(), bytes, nullptr, nullptr);
-    return CharString(ansi.c_str());
+    return HostPathFromAnsi(path.GetText());
 }
 
 constexpr auto kWriteBits =
@@ -305,7 +276,7 @@ bool HDiskFileImpl::Find(std::vector<kvFile>& list, bool includeFolders) {
     if (error)
         return false;
     for (const auto& entry : it) {
-        CharString name = AnsiName(entry.path().filename());
+        CharString name(AnsiFromHostPath(entry.path().filename()).c_str());
         bool isFolder = entry.is_directory(error);
         // Names beginning with '.' are the hidden entries of this system.
         if (name.GetText()[0] == '.' || (isFolder && !includeFolders))
@@ -443,40 +414,31 @@ int32_t HDiskFileImpl::Write(const void* bytes, int32_t n) {
 }
 
 bool GetSpecialFolder(kvFile& folder, int32_t kind) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const char* home = std::getenv("HOME");
-    fs::path found;
+    KnownFolder known;
     switch (kind) {
     case 0:
     case 1:
-        found = fs::read_symlink("/proc/self/exe", error).parent_path();
+        known = KnownFolder::Program;
         break;
     case 2:
     case 5:
-        found = fs::temp_directory_path(error);
+        known = KnownFolder::Temp;
         break;
     case 3:
     case 4:
     case 7:
-        if (home) {
-            found = fs::path(home) / "Documents";
-            if (!fs::is_directory(found, error))
-                found = home;
-        }
+        known = KnownFolder::Documents;
         break;
     case 6:
-        if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
-            found = data;
-        else if (home)
-            found = fs::path(home) / ".local" / "share";
+        known = KnownFolder::AppData;
         break;
     default:
         return false;
     }
-    if (error || found.empty())
+    std::u16string found = GetKnownFolderPath(known);
+    if (found.empty())
         return false;
-    folder = kvFile(AnsiName(found), kvFileKindDisk);
+    folder = kvFile(WideToAnsi(found).c_str(), kvFileKindDisk);
     return folder.HasPath();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Paths of the file classes: the path helpers (separators are backslash, colon and slash) and the path
-// object that detects the kind of a path from its scheme.
+// Paths of the file classes: the library's path helpers (the rules of 8-bit paths in the platform's path
+// helper: backslash, colon and slash separate) and the path object that detects the kind of a path from its
+// scheme.
 
 #include "Tutorio/CharString.h"
 

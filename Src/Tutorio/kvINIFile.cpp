@@ -13,14 +13,22 @@ CharString Trimmed(CharString text) {
 }
 
 // Comment lines; a line before the first section is ignored too.
-bool IsCommentByte(char c) { return c == '\\' || c == '!' || c == '\'' || c == '='; }
+bool IsCommentByte(char c) {
+    return c == '\\' || c == '!' || c == '\'' || c == '=';
+}
 } // namespace
 
-kvINIFile::kvINIFile(const kvFile& file) : kvFile(file) { Load(); }
+kvINIFile::kvINIFile(const kvFile& file) : kvFile(file) {
+    Load();
+}
 
-kvINIFile::kvINIFile(const CharString& path) : kvFile(path, -1) { Load(); }
+kvINIFile::kvINIFile(const CharString& path) : kvFile(path, -1) {
+    Load();
+}
 
-kvINIFile::~kvINIFile() { Save(); }
+kvINIFile::~kvINIFile() {
+    Save();
+}
 
 void kvINIFile::Load() {
     if (!OpenRead(-1))

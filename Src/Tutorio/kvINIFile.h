@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-class ScvString;
-
 namespace kvLib {
 
 struct TKeyValuePair {
@@ -51,20 +49,6 @@ public:
     bool Save();
     bool IsChanged() const { return changed != 0; }
     const std::vector<INISection>& GetSections() const { return sections; }
-
-    // The same with ScvString; defined with ScvString in the engine's utilities.
-    ScvString GetString(const ScvString& section, const ScvString& key, const ScvString& defaultValue) const;
-    ScvString GetString(const ScvString& section, const ScvString& key) const;
-    void GetString(const ScvString& section, const ScvString& key, const ScvString& defaultValue,
-                   ScvString& out) const;
-    void GetString(const ScvString& section, const ScvString& key, ScvString& out) const;
-    int32_t GetInt(const ScvString& section, const ScvString& key, int32_t defaultValue) const;
-    float GetFloat(const ScvString& section, const ScvString& key, float defaultValue) const;
-    bool GetBool(const ScvString& section, const ScvString& key, bool defaultValue) const;
-    void SetString(const ScvString& section, const ScvString& key, const ScvString& value);
-    void SetInt(const ScvString& section, const ScvString& key, int32_t value);
-    void SetFloat(const ScvString& section, const ScvString& key, float value);
-    void SetBool(const ScvString& section, const ScvString& key, bool value);
 
 private:
     void Load();

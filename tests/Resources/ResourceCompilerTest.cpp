@@ -79,6 +79,46 @@ TEST_F(ResourceCompilerTest, MessageTablesAreLittleEndianRecordsEndedByCodeZero)
     EXPECT_NE(generated.find("{10u, 1000u, 18u, 0u, kData10_1000}"), std::string::npos) << generated;
 }
 
+TEST_F(ResourceCompilerTest, NamedMessagesGiveAHeaderOfCodesAndArgumentKinds) {
+    fs::path table = Write("m.txt", "-4 EndOfFile Path \"ab\"\n-505   Missing  LibraryName \"c\"\n");
+    fs::path header = folder / "Errors.h";
+    ASSERT_EQ(Run("--messages 1000 " + table.string() + " --message-header " + header.string() + " Errors Kinds.h"), 0)
+        << messages;
+    // The message block is the same as without names.
+    EXPECT_NE(generated.find("{10u, 1000u, 18u, 0u, kData10_1000}"), std::string::npos) << generated;
+    std::ifstream in(header);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string h = text.str();
+    for (const char* piece :
+         {"#include \"Kinds.h\"", "namespace Errors {", "enum Code : int16_t {",
+          "    EndOfFile = -4,\n    Missing = -505,\n", "{EndOfFile, \"EndOfFile\", ArgumentKind::Path},",
+          "{Missing, \"Missing\", ArgumentKind::LibraryName},", "from m.txt;"})
+        EXPECT_NE(h.find(piece), std::string::npos) << piece << "\n" << h;
+}
+
+TEST_F(ResourceCompilerTest, AHeaderNeedsEveryMessageNamedOnce) {
+    const struct {
+        const char* text;
+        const char* what;
+    } cases[] = {
+        {"-4 EndOfFile Path \"a\"\n-5 \"b\"\n", "needs a name"},
+        {"-4 EndOfFile Path \"a\"\n-5 EndOfFile Path \"b\"\n", "already used"},
+        {"-4 EndOfFile \"a\"\n", "expected a name"},
+        {"-4 9Lives Path \"a\"\n", "expected a name"},
+    };
+    for (const auto& c : cases) {
+        fs::path table = Write("bad.txt", c.text);
+        fs::path header = folder / "Errors.h";
+        fs::remove(header);
+        EXPECT_NE(Run("--messages 1000 " + table.string() + " --message-header " + header.string() + " E K.h"), 0)
+            << c.text;
+        EXPECT_NE(messages.find("bad.txt:"), std::string::npos) << messages;
+        EXPECT_NE(messages.find(c.what), std::string::npos) << messages;
+        EXPECT_FALSE(fs::exists(header)) << c.text;
+    }
+}
+
 TEST_F(ResourceCompilerTest, BadTablesAreRefusedWithTheirLine) {
     const struct {
         const char* text;
@@ -91,6 +131,9 @@ TEST_F(ResourceCompilerTest, BadTablesAreRefusedWithTheirLine) {
         {"4000 \"\\u12\"\n", "hexadecimal"},
         {"4000 \"\\x00\"\n", "NUL"},
         {"4000 \"\xC3\"\n", "UTF-8"},
+        {"4000 \"\xC0\xAF\"\n", "UTF-8"},
+        {"4000 \"a\xED\xA0\x80\"\n", "UTF-8"},
+        {"4000 \"\\U00110000\"\n", "scalar"},
         {"abc \"a\"\n", "expected a number"},
         {"4000 a\n", "quoted text"},
         {"\"orphan\"\n", "continued"},

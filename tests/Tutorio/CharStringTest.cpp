@@ -49,8 +49,8 @@ TEST_F(CharStringTest, SetLengthStepsAndLengthByte) {
         int32_t capacity;
         int lengthByte;
     };
-    for (const Case& c : {Case{1, 64, 1}, Case{62, 64, 62}, Case{63, 128, 63}, Case{126, 128, 126},
-                          Case{127, 192, 127}, Case{300, 320, 255}}) {
+    for (const Case& c : {Case{1, 64, 1}, Case{62, 64, 62}, Case{63, 128, 63}, Case{126, 128, 126}, Case{127, 192, 127},
+                          Case{300, 320, 255}}) {
         CharString s("abcd");
         EXPECT_TRUE(s.SetLength(c.n));
         EXPECT_EQ(s.GetCapacity(), c.capacity) << c.n;

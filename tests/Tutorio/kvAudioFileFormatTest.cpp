@@ -216,6 +216,11 @@ TEST_F(kvAudioFileFormatTest, DamagedWaveHeaders) {
         {"block align not channels x sample size", [](auto& b) { Set16(b, 32, 3); }, false, 0},
         {"24-bit samples", [](auto& b) { Set16(b, 34, 24), Set16(b, 32, 6); }, false, 0},
         {"12-bit samples", [](auto& b) { Set16(b, 34, 12); }, false, 0},
+        // Sizes beyond the format's own must not spill into the sample type (2056 bits would read as 8-bit
+        // unsigned, 4128 bits as 32-bit float).
+        {"2056-bit samples", [](auto& b) { Set16(b, 34, 2056), Set16(b, 32, 514); }, false, 0},
+        {"4128-bit samples", [](auto& b) { Set16(b, 34, 4128), Set16(b, 32, 1032); }, false, 0},
+        {"4128-bit float samples", [](auto& b) { Set16(b, 20, 3), Set16(b, 34, 4128), Set16(b, 32, 1032); }, false, 0},
         {"compressed format tag", [](auto& b) { Set16(b, 20, 2); }, false, 0},
         {"rate 0", [](auto& b) { Set32(b, 24, 0); }, false, 0},
         {"format chunk too short", [](auto& b) { Set32(b, 16, 14); }, false, 0},
@@ -283,6 +288,8 @@ TEST_F(kvAudioFileFormatTest, DamagedAiffHeaders) {
         {"AIFC form", [](auto& b) { b[11] = 'C'; }, false, 0},
         {"zero channels", [](auto& b) { b[21] = 0; }, false, 0},
         {"24-bit samples", [](auto& b) { b[27] = 24; }, false, 0},
+        {"2056-bit samples", [](auto& b) { b[26] = 0x08, b[27] = 0x08; }, false, 0},
+        {"4128-bit samples", [](auto& b) { b[26] = 0x10, b[27] = 0x20; }, false, 0},
         {"common chunk too short", [](auto& b) { b[19] = 10; }, false, 0},
         {"negative rate", [](auto& b) { b[28] = 0xC0; }, false, 0},
         {"more frames than sound data", [](auto& b) { b[25] = 200; }, true, 4},

@@ -1,6 +1,7 @@
 #include "Tutorio/kvFile.h"
 
 #include "support/CleanState.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
 
 #include <filesystem>
@@ -238,6 +239,31 @@ TEST_F(kvFileLayerTest, SpecialFolders) {
     EXPECT_EQ(std::string(f.GetPath().GetText()), std::filesystem::temp_directory_path().string());
     EXPECT_FALSE(kvLib::GetSpecialFolder(f, 8));
     EXPECT_FALSE(kvLib::GetSpecialFolder(f, -1));
+}
+
+TEST_F(kvFileLayerTest, TheUsersSpecialFoldersFollowTheEnvironment) {
+    std::filesystem::create_directory(folder.Path() / "Documents");
+    ScopedEnvironment home("HOME", folder.Path().string().c_str());
+    ScopedEnvironment data("XDG_DATA_HOME", nullptr);
+    const struct {
+        int32_t kind;
+        std::string path;
+    } cases[] = {
+        {3, folder.File("Documents")},
+        {4, folder.File("Documents")},
+        {7, folder.File("Documents")},
+        {6, folder.File(".local/share")},
+    };
+    for (const auto& c : cases) {
+        kvFile f("");
+        ASSERT_TRUE(kvLib::GetSpecialFolder(f, c.kind)) << c.kind;
+        EXPECT_EQ(std::string(f.GetPath().GetText()), c.path) << c.kind;
+        EXPECT_EQ(f.GetKind(), kvLib::kvFileKindDisk);
+    }
+    ScopedEnvironment noHome("HOME", nullptr);
+    kvFile kept("kept.txt");
+    EXPECT_FALSE(kvLib::GetSpecialFolder(kept, 3));
+    EXPECT_STREQ(kept.GetPath().GetText(), "kept.txt") << "a folder not found leaves the file as it was";
 }
 
 } // namespace

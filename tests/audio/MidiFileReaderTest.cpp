@@ -1,6 +1,6 @@
 #include "audio/MidiFileReader.h"
-#include "audio/MidiRenderEvents.h"
 #include "audio/MidiChunkReader.h"
+#include "audio/MidiRenderEvents.h"
 
 #include "SmfBuilder.h"
 #include "support/CleanState.h"
@@ -30,11 +30,11 @@ protected:
 
 TEST_F(MidiFileReaderTest, FormatZeroWithRunningStatusBecomesNoteEventsAt480TicksPerQuarter) {
     SmfBuilder::Track t;
-    t.Event(0, {0xC0, 5})            // program 5
-        .Event(0, {0x90, 60, 100})   // note on
-        .Event(96, {62, 90})         // running status: note on 62
-        .Event(1, {60, 0})           // running status: velocity 0 ends the note
-        .Event(0, {0x80, 62, 33})    // note off with release velocity
+    t.Event(0, {0xC0, 5})             // program 5
+        .Event(0, {0x90, 60, 100})    // note on
+        .Event(96, {62, 90})          // running status: note on 62
+        .Event(1, {60, 0})            // running status: velocity 0 ends the note
+        .Event(0, {0x80, 62, 33})     // note off with release velocity
         .Event(0, {0xE0, 0x01, 0x40}) // pitch bend
         .Event(0, {0xD0, 9})
         .End(0);
@@ -80,13 +80,18 @@ TEST_F(MidiFileReaderTest, FormatZeroWithRunningStatusBecomesNoteEventsAt480Tick
 
 TEST_F(MidiFileReaderTest, FormatOneTracksWithTempoChangesGiveTimesInMilliseconds) {
     SmfBuilder::Track conductor;
-    conductor.Tempo(0, 500000)     // 960 ticks per second
-        .Tempo(480, 250000)        // at 500 ms: twice as fast
+    conductor
+        .Tempo(0, 500000)   // 960 ticks per second
+        .Tempo(480, 250000) // at 500 ms: twice as fast
         .Meta(0, 0x58, {6, 3, 36, 8})
         .End(960);
     SmfBuilder::Track melody;
-    melody.Text(0, 9, "Device A").Event(0, {0x90, 60, 100}).Event(480, {0x80, 60, 0}).Event(480, {0x90, 64, 90})
-        .Event(480, {0x80, 64, 0}).End();
+    melody.Text(0, 9, "Device A")
+        .Event(0, {0x90, 60, 100})
+        .Event(480, {0x80, 60, 0})
+        .Event(480, {0x90, 64, 90})
+        .Event(480, {0x80, 64, 0})
+        .End();
     ASSERT_TRUE(Read(SmfBuilder::File(1, 480, {conductor, melody})));
     ASSERT_EQ(tracks.size(), 2u);
 
@@ -169,10 +174,30 @@ TEST_F(MidiFileReaderTest, MissingHeaderOrTracksIsAnEmptySequence) {
     t.Event(0, {0x90, 60, 100}).End();
     SmfBuilder::AppendChunk(announced, "MTrk", t.bytes);
     EXPECT_TRUE(Read(announced));
-    ASSERT_EQ(tracks.size(), 3u); // the tracks without a chunk stay empty
+    EXPECT_EQ(report.trackCount, 3);
+    ASSERT_EQ(tracks.size(), 1u); // the announced tracks without a chunk would be empty: none is built
     EXPECT_EQ(tracks[0]->events.Count(), 2);
-    EXPECT_EQ(tracks[2]->events.Count(), 0);
-    EXPECT_EQ(tracks[2]->trackNumber, 2);
+}
+
+TEST_F(MidiFileReaderTest, AFileAnnouncingEveryTrackCostsOnlyWhatItHolds) {
+    EXPECT_TRUE(Read(SmfBuilder::Header(1, 65535, 480)));
+    EXPECT_EQ(report.trackCount, 65535);
+    EXPECT_TRUE(tracks.empty());
+
+    // 65,535 tracks that are really there, each naming its own device: each gets its own port, in track order,
+    // and tracks naming a device already seen share its port.
+    SmfBuilder::Bytes file = SmfBuilder::Header(1, 65535, 480);
+    for (int i = 0; i < 65535; ++i) {
+        SmfBuilder::Track t;
+        t.Text(0, kTextDeviceName, std::to_string(i % 65534)).End();
+        SmfBuilder::AppendChunk(file, "MTrk", t.bytes);
+    }
+    ASSERT_TRUE(Read(file));
+    ASSERT_EQ(tracks.size(), 65535u);
+    AssignPorts(tracks);
+    EXPECT_EQ(tracks[0]->port, 0);
+    EXPECT_EQ(tracks[65533]->port, 65533);
+    EXPECT_EQ(tracks[65534]->port, 0);
 }
 
 TEST_F(MidiFileReaderTest, UnknownChunksBetweenTracksAreSkipped) {
@@ -230,8 +255,8 @@ std::vector<DamageCase> DamageCases() {
         {"data byte with bit 7 set inside a note", WithTrack({0x00, 0x90, 0xC0, 100, 0x00, 0xFF, 0x2F, 0x00}), true,
          MidiFileProblem::DataByteOutOfRange, 1},
         {"no end-of-track event", WithTrack({0x00, 0x90, 60, 100}), true, MidiFileProblem::MissingEndOfTrack, 1},
-        {"time past the 32-bit range", WithTrack({0x00, 0x90, 60, 100, 0xFF, 0xFF, 0xFF, 0x7F, 0x80, 60, 0}, -1, 1), true,
-         MidiFileProblem::TimeOutOfRange, 1},
+        {"time past the 32-bit range", WithTrack({0x00, 0x90, 60, 100, 0xFF, 0xFF, 0xFF, 0x7F, 0x80, 60, 0}, -1, 1),
+         true, MidiFileProblem::TimeOutOfRange, 1},
         {"division 0", WithTrack(note.bytes, -1, 0), false, MidiFileProblem::UnsupportedDivision, -1},
         {"time-code division", WithTrack(note.bytes, -1, 0xE728), false, MidiFileProblem::UnsupportedDivision, -1},
         {"header cut inside its fields", headerOnly, true, MidiFileProblem::None, -1},
@@ -260,8 +285,15 @@ TEST_F(MidiFileReaderTest, DamagedFilesGiveTheirProblemAndKeepWhatWasReadBefore)
 
 TEST_F(MidiFileReaderTest, EveryPrefixOfAFileReadsWithoutFault) {
     SmfBuilder::Track t;
-    t.Text(0, 3, "Piano").Tempo(0, 600000).Meta(0, 0x58, {3, 2, 24, 8}).Event(0, {0xF0, 3, 0x7E, 0x7F, 0xF7})
-        .Event(0, {0xB0, 7, 100}).Event(0, {0x90, 60, 100}).Event(100, {64, 100}).Event(0x4000, {0x80, 60, 0}).End();
+    t.Text(0, 3, "Piano")
+        .Tempo(0, 600000)
+        .Meta(0, 0x58, {3, 2, 24, 8})
+        .Event(0, {0xF0, 3, 0x7E, 0x7F, 0xF7})
+        .Event(0, {0xB0, 7, 100})
+        .Event(0, {0x90, 60, 100})
+        .Event(100, {64, 100})
+        .Event(0x4000, {0x80, 60, 0})
+        .End();
     SmfBuilder::Bytes full = SmfBuilder::File(1, 96, {t, t});
     for (size_t length = 0; length <= full.size(); ++length) {
         auto copy = std::make_unique<uint8_t[]>(length + 1);

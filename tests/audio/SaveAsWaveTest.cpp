@@ -20,7 +20,9 @@ int16_t SampleAt(const std::string& bytes, const WaveLayout& wave, size_t frame,
 }
 
 // Scratch paths are plain ASCII.
-std::u16string Widen(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string Widen(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
 
 class SaveAsWaveTest : public CleanStateTest {
 protected:
@@ -49,6 +51,7 @@ TEST_F(SaveAsWaveTest, RendersTheFileToAWaveFileWithItsTailInBlocksOf23Milliseco
     const auto& question = ui->audioFileQuestions[0];
     EXPECT_EQ(question.title, u"Save As Audio File");
     EXPECT_EQ(question.initialName, u"song.wav");
+    EXPECT_EQ(question.initialFolder, Widen(scratch.Path().string()));
     EXPECT_EQ(question.filter, u"Audio files (*.wav, *.mp3)|*.WAV;*.MP3|All files (*.*)|*.*");
 
     std::string wav = scratch.Read("song.wav");
@@ -185,7 +188,8 @@ TEST(SaveAsWaveMessages, EachEventKindSendsItsMessages) {
         std::vector<std::array<int, 4>> expected;
     };
     std::vector<Case> cases;
-    cases.push_back({std::make_unique<ProgramChangeEvent>(0, 2, 40, 5), {{0xB0, 2, 0, 0}, {0xB0, 2, 32, 5}, {0xC0, 2, 40, 255}}});
+    cases.push_back(
+        {std::make_unique<ProgramChangeEvent>(0, 2, 40, 5), {{0xB0, 2, 0, 0}, {0xB0, 2, 32, 5}, {0xC0, 2, 40, 255}}});
     cases.push_back({std::make_unique<ProgramChangeEvent>(0, 2, 40, kOrbNoBank, 3),
                      {{0xB0, 2, 0, 122}, {0xB0, 2, 32, 3}, {0xC0, 2, 40, 255}}});
     cases.push_back({std::make_unique<NoteEvent>(0, 1, 60, 0, 33), {{0x80, 1, 60, 33}}});
@@ -199,8 +203,9 @@ TEST(SaveAsWaveMessages, EachEventKindSendsItsMessages) {
         int count = SynthMessagesOf(*c.event, 0, messages);
         ASSERT_EQ(count, static_cast<int>(c.expected.size())) << "event type " << c.event->type;
         for (int i = 0; i < count; ++i) {
-            EXPECT_EQ((std::array<int, 4>{messages[i].status, messages[i].channel, messages[i].data1, messages[i].data2}),
-                      c.expected[static_cast<size_t>(i)]);
+            EXPECT_EQ(
+                (std::array<int, 4>{messages[i].status, messages[i].channel, messages[i].data1, messages[i].data2}),
+                c.expected[static_cast<size_t>(i)]);
         }
     }
 }

@@ -51,8 +51,9 @@ public:
             return Meta(delta, kind, Bytes(text.begin(), text.end()));
         }
         Track& Tempo(uint32_t delta, uint32_t microsPerQuarter) {
-            return Meta(delta, 0x51, {static_cast<uint8_t>(microsPerQuarter >> 16),
-                                      static_cast<uint8_t>(microsPerQuarter >> 8), static_cast<uint8_t>(microsPerQuarter)});
+            return Meta(delta, 0x51,
+                        {static_cast<uint8_t>(microsPerQuarter >> 16), static_cast<uint8_t>(microsPerQuarter >> 8),
+                         static_cast<uint8_t>(microsPerQuarter)});
         }
         Track& End(uint32_t delta = 0) { return Meta(delta, 0x2F, {}); }
     };

@@ -252,4 +252,21 @@ TEST(SoftSynthInitTest, ADeviceOfTheLibraryPlaysAndIsTakenOver) {
     EXPECT_EQ(SONAREL_FreeSoftSynth(handle), SONAREL_SUCCESS);
 }
 
+// A synthesizer that cannot be made leaves the caller's device with the caller, who may hand it over again.
+TEST(SoftSynthInitTest, ADeviceOfAFailedSynthesizerStaysTheCallers) {
+    ResetAllGlobals();
+    ScratchFolder scratch;
+    auto bank = SfBuilder::Sine().Build();
+    scratch.Write("bank.sf2", std::string(bank.begin(), bank.end()));
+    std::string path = scratch.File("bank.sf2");
+    auto* device = static_cast<kvLib::SoundOutDx*>(SONAREL_GetSoundOutInstance());
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->SetSource("no such device"));
+    EXPECT_EQ(SONAREL_InitSoftSynthCustom(path.c_str(), 44100, device), nullptr);
+    ASSERT_TRUE(device->SetSource("null"));
+    SONAREL_HANDLE handle = SONAREL_InitSoftSynthCustom(path.c_str(), 44100, device);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(SONAREL_FreeSoftSynth(handle), SONAREL_SUCCESS);
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "support/CleanState.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,8 +41,9 @@ TEST_F(SonarelFrameTest, ResultNamesAreIndexedByCodePlusEleven) {
     EXPECT_STREQ(SonarelResultName(SONAREL_CANCEL), "SONAREL_CANCEL");
     EXPECT_STREQ(SonarelResultName(SONAREL_CANNOT_READ_MIDIFILE), "SONAREL_CANNOT_READ_MIDIFILE");
     EXPECT_STREQ(SonarelResultName(SONAREL_COMPRESSION_ERROR), "SONAREL_COMPRESSION_ERROR");
-    EXPECT_STREQ(SonarelResultName(2), "SONAREL_UNKNOWN");
-    EXPECT_STREQ(SonarelResultName(-11), "SONAREL_UNKNOWN");
+    // A code of no result of the library is a fault of the library, reported and named "SONAREL_UNKNOWN".
+    EXPECT_NONFATAL_FAILURE(EXPECT_STREQ(SonarelResultName(2), "SONAREL_UNKNOWN"), "Check failed: name != nullptr");
+    EXPECT_NONFATAL_FAILURE(EXPECT_STREQ(SonarelResultName(-11), "SONAREL_UNKNOWN"), "Check failed");
     EXPECT_STREQ(PRecParameterName(SONAREL_PREC_MICBUSY), "SONAREL_PREC_MICBUSY");
     EXPECT_STREQ(SoftSynthParameterName(SONAREL_SOFTSYNTH_SOURCENAME), "SONAREL_SOFTSYNTH_SOURCENAME");
     EXPECT_EQ(PRecParameterName(21), nullptr);

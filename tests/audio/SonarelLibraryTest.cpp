@@ -15,16 +15,35 @@
 namespace {
 
 const char* const kExports[] = {
-    "SONAREL_GetSystemTime",         "SONAREL_SetDebugLevel",         "SONAREL_GetSoundOutInstance",
-    "SONAREL_GetSoundInInstance",    "SONAREL_SaveAsWave",            "SONAREL_InitSoftSynth",
-    "SONAREL_InitSoftSynthCustom",   "SONAREL_FreeSoftSynth",         "SONAREL_SetSoftSynthParameter",
-    "SONAREL_GetSoftSynthParameter", "SONAREL_GetSoftSynthSources",   "SONAREL_GetSoftSynthBankInfo",
-    "SONAREL_GetSoftSynthPatchInfo", "SONAREL_SendSoftSynthMessage",  "SONAREL_GetSoftSynthBuffer",
-    "SONAREL_LoadSoftSynthBank",     "SONAREL_FlushSoftSynthMIDIQueue", "SONAREL_InitPitchRec",
-    "SONAREL_InitPitchRecCustom",    "SONAREL_FreePitchRec",          "SONAREL_SetPRecParameter",
-    "SONAREL_GetPRecParameter",      "SONAREL_GetPRecSources",        "SONAREL_GetPRecMessage",
-    "SONAREL_InitAEC",               "SONAREL_FreeAEC",               "SONAREL_SetAECParameter",
-    "SONAREL_GetAECParameter",       "SONAREL_PerformAEC",
+    "SONAREL_GetSystemTime",
+    "SONAREL_SetDebugLevel",
+    "SONAREL_GetSoundOutInstance",
+    "SONAREL_GetSoundInInstance",
+    "SONAREL_SaveAsWave",
+    "SONAREL_InitSoftSynth",
+    "SONAREL_InitSoftSynthCustom",
+    "SONAREL_FreeSoftSynth",
+    "SONAREL_SetSoftSynthParameter",
+    "SONAREL_GetSoftSynthParameter",
+    "SONAREL_GetSoftSynthSources",
+    "SONAREL_GetSoftSynthBankInfo",
+    "SONAREL_GetSoftSynthPatchInfo",
+    "SONAREL_SendSoftSynthMessage",
+    "SONAREL_GetSoftSynthBuffer",
+    "SONAREL_LoadSoftSynthBank",
+    "SONAREL_FlushSoftSynthMIDIQueue",
+    "SONAREL_InitPitchRec",
+    "SONAREL_InitPitchRecCustom",
+    "SONAREL_FreePitchRec",
+    "SONAREL_SetPRecParameter",
+    "SONAREL_GetPRecParameter",
+    "SONAREL_GetPRecSources",
+    "SONAREL_GetPRecMessage",
+    "SONAREL_InitAEC",
+    "SONAREL_FreeAEC",
+    "SONAREL_SetAECParameter",
+    "SONAREL_GetAECParameter",
+    "SONAREL_PerformAEC",
 };
 
 class SonarelLibraryTest : public CleanStateTest {
@@ -40,7 +59,9 @@ protected:
         }
         CleanStateTest::TearDown();
     }
-    template <class F> F Bind(const char* name) { return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name))); }
+    template <class F> F Bind(const char* name) {
+        return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    }
 
     HMODULE module = nullptr;
 };

@@ -1,26 +1,17 @@
 #include "support/CleanState.h"
 
-#include "CppUnitLiteFramework/UnitTestRunner.h"
-#include "Mensor/File/DatabaseGlobals.h"
-#include "Mensor/Util/Alerts.h"
-#include "Mensor/Util/ProgramFolders.h"
-#include "Mensor/Util/ResourceLibrary.h"
-#include "Platform/Win32/Cursors.h"
-#include "Platform/Win32/Heap.h"
-#include "Scv/Win/Scv1/ProgramStrings.h"
-#include "audio/SonarelLog.h"
+#include "Platform/Win32/Checks.h"
+#include "Platform/Win32/GlobalResets.h"
+
+namespace {
+void FailRunningTest(const char* condition, const char* file, int line) {
+    ADD_FAILURE_AT(file, line) << "Check failed: " << condition;
+}
+} // namespace
 
 RecordingUiService& ResetAllGlobals() {
-    ResetDatabaseGlobals();
-    SetUiService(nullptr);
-    HeapFailNextAllocations(0);
-    ResetBufferOverrunLatch();
-    ResetProgramFolders();
-    ResetSonarelGlobals();
-    ResetUnitTestState();
-    SetCursor(nullptr);
-    // The running program's state: its own string table installed and the resource library loaded.
-    InstallProgramStrings();
-    LoadResourceLibrary();
+    ResetRegisteredGlobals();
+    // A state that cannot happen fails the test that reaches it.
+    SetCheckFailureHandler(FailRunningTest);
     return ResetRecordingUiService();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Every test starts from a clean state: the fixture below resets every global of the system that the
-// linked layers hold (user-interface service, latches, current folders, tables).
+// linked layers hold (user-interface service, latches, current folders, tables), through the resets that
+// each layer registers (Platform/Win32/GlobalResets.h).
 
 #include "Platform/Win32/UiService.h"
 

@@ -20,9 +20,13 @@ ScratchFolder::~ScratchFolder() {
     std::filesystem::remove_all(path, ignored);
 }
 
-std::string ScratchFolder::File(const std::string& name) const { return (path / name).string(); }
+std::string ScratchFolder::File(const std::string& name) const {
+    return (path / name).string();
+}
 
-std::u16string ScratchFolder::WideFile(const std::string& name) const { return (path / name).u16string(); }
+std::u16string ScratchFolder::WideFile(const std::string& name) const {
+    return (path / name).u16string();
+}
 
 void ScratchFolder::Write(const std::string& name, const std::string& bytes) const {
     std::ofstream out(path / name, std::ios::binary);

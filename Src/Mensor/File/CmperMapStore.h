@@ -30,7 +30,7 @@ public:
     int32_t CountKeys() const { return map.Count(); }
     // True when recording would refuse every change of the tag (a step of another document is open).
     [[gnu::always_inline]] static bool Refuses(int16_t tag, UndoTransactionList* undo) {
-        return UndoRefusesChanges(undo, Fam::IsUnrecorded(tag));
+        return UndoRefusesChanges(undo, Inci::IsUnrecorded(tag));
     }
 
     // The list a read of part p uses (shared: the one list; unshared: part p's; partially shared: the score's).

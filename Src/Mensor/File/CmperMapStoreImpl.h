@@ -237,6 +237,7 @@ bool CmperMapStore<F, S>::SaveRawN(const Key& key, uint8_t selector, int n, cons
     if constexpr (S != kSharingPartial) {
         return false;
     } else {
+        AutomaticUndoStep oneStep;
         if (Refuses(key.tag, undo))
             return false;
         Unit* unit = map.FindOrCreate(F::MapKey(key));
@@ -255,6 +256,7 @@ int CmperMapStore<F, S>::InsertMask(const Key& key, const void* data, UndoTransa
     if constexpr (S != kSharingPartial) {
         return -1;
     } else {
+        AutomaticUndoStep oneStep;
         if (Refuses(key.tag, undo))
             return -1;
         Unit* unit = map.FindOrCreate(F::MapKey(key));
@@ -269,6 +271,7 @@ int CmperMapStore<F, S>::InsertMask(const Key& key, const void* data, UndoTransa
 
 template <typename F, int S>
 int CmperMapStore<F, S>::InsertMaskN(const Key& key, int n, const void* data, UndoTransactionList* undo) {
+    AutomaticUndoStep oneStep;
     if (n <= 0 || Refuses(key.tag, undo))
         return -1;
     return CmperMapParts::InsertRun<F>(key, n, data,
@@ -505,10 +508,12 @@ bool CmperMapStore<F, S>::CopyAppend(int16_t tag, uint32_t from, uint32_t to, in
         bool any = false;
         if (source->GetSize() > 0 && !target->GrowToPart(source->GetSize() - 1))
             return false;
+        // Every list takes the copies from the destination's old score count on: a part's own values stand at
+        // the incidents they override, whatever the length of the part's list.
+        int base = target->ScoreCount();
         for (int q = 0; q < source->GetSize(); ++q) {
             const auto* sp = source->PairOf(q);
             auto* tp = target->PairOf(q);
-            int base = tp->values.CountIncis();
             if (q > 0) {
                 if (tp->masks.CountIncis() > base)
                     tp->masks.DeleteIncis(At(at, base, q), 1, kInciToEnd, undo);
@@ -717,8 +722,8 @@ template <typename F, int S, typename Unit> bool Take(typename F::Block& block, 
     return LoadPart<S>(block, unit, q);
 }
 
-// The bytes before the incident in a 16-byte file record: the key and the tag.
-template <typename F> constexpr int kHeadBytes = 16 - F::Inci::kSize;
+// The bytes before the incident in a file record: the key and the tag.
+template <typename F> constexpr int kHeadBytes = kFileRecordSize - F::Inci::kSize;
 
 } // namespace CmperMapParts
 
@@ -768,8 +773,8 @@ int CmperMapStore<F, S>::NextFileRecords(FileRecord* out, int max, FileRecord& c
             unsigned char head[kHead];
             std::memcpy(head, &cursor, kHead);
             for (int r = 0; r < take; ++r) {
-                std::memcpy(target + 16 * r, head, kHead);
-                std::memcpy(target + 16 * r + kHead, source + kSize * r, kSize);
+                std::memcpy(target + kFileRecordSize * r, head, kHead);
+                std::memcpy(target + kFileRecordSize * r + kHead, source + kSize * r, kSize);
             }
             filled += take;
             i += take;

@@ -6,6 +6,12 @@
 
 #include <cstdint>
 
+// Dirty values of a document.
+enum DocumentDirty : int32_t {
+    kDocumentUnchanged = 0,
+    kDocumentChanged = 2,
+};
+
 namespace CurrentDocumentState {
 inline int16_t document = 0;
 inline uint16_t part = 0;
@@ -18,7 +24,7 @@ inline int16_t GetCurrentDocumentNumber() {
 inline uint16_t GetCurrentPartId() {
     return CurrentDocumentState::part;
 }
-// The current document's dirty value: 0 unchanged, 2 after a change.
+// The current document's dirty value: kDocumentUnchanged, or kDocumentChanged after a change.
 inline int32_t GetDocumentDirty() {
     return CurrentDocumentState::dirty;
 }

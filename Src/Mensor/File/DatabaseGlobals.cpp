@@ -6,8 +6,9 @@
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/OtherBlocks.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UpgradeDriver.h"
-#include "Mensor/Play/PlaybackNotify.h"
+#include "Platform/Win32/GlobalResets.h"
 
 void ResetDatabaseGlobals() {
     ResetUndoGlobals();
@@ -18,6 +19,9 @@ void ResetDatabaseGlobals() {
     ResetUpgradeDriverState();
     ResetOtherSwapMemory();
     ClearCurrentRegion();
-    PlaybackNotifyCounts::invalidations = 0;
-    PlaybackNotifyCounts::modelResets = 0;
+    ResetSubsystemRegistrations();
 }
+
+namespace {
+const GlobalReset databaseReset(ResetDatabaseGlobals);
+} // namespace

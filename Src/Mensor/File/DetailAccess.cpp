@@ -15,7 +15,7 @@ eDetailKey KeyOf(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci) {
 }
 void Zero(void* buffer, int n) {
     if (buffer && n > 0)
-        std::memset(buffer, 0, static_cast<size_t>(n) * 10);
+        std::memset(buffer, 0, static_cast<size_t>(n) * kDetailInciSize);
 }
 
 } // namespace
@@ -63,32 +63,41 @@ void LoadDetailIncisToBlockList(int16_t tag, uint16_t c1, uint16_t c2, SCVLIST<D
         mgr->CopyToBlockList(c1, c2, Part(), list);
 }
 
+// Calls that change records mark themselves (AutomaticUndoStep): one such call made outside an edit is one undo
+// step.
+
 bool SaveDetailInci(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, const void* buffer) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     return mgr && mgr->SaveInci(KeyOf(tag, c1, c2, inci), buffer, mgr->GetUndoTarget());
 }
 
 bool SaveDetailIncis(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, int16_t n, const void* buffer) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     return mgr && mgr->SaveIncis(KeyOf(tag, c1, c2, inci), n, buffer, mgr->GetUndoTarget());
 }
 
 int AppendDetailInci(int16_t tag, uint16_t c1, uint16_t c2, const void* buffer) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     return mgr ? mgr->InsertInci(KeyOf(tag, c1, c2, -1), buffer, mgr->GetUndoTarget()) : -1;
 }
 
 int AppendDetailIncis(int16_t tag, uint16_t c1, uint16_t c2, int16_t n, const void* buffer) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     return mgr ? mgr->InsertIncis(KeyOf(tag, c1, c2, -1), n, buffer, mgr->GetUndoTarget()) : -1;
 }
 
 bool InsertDetailInci(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, const void* buffer) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     return mgr && mgr->InsertInci(KeyOf(tag, c1, c2, inci), buffer, mgr->GetUndoTarget()) >= 0;
 }
 
 bool InsertDetailIncis(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, int16_t n, const void* buffer) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     return mgr && mgr->InsertIncis(KeyOf(tag, c1, c2, inci), n, buffer, mgr->GetUndoTarget()) >= 0;
 }
@@ -98,6 +107,7 @@ bool DeleteDetailInci(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci) {
 }
 
 bool DeleteDetailIncis(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, int16_t n) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     return mgr && mgr->DeleteIncis(KeyOf(tag, c1, c2, inci), n, mgr->GetUndoTarget());
 }
@@ -123,31 +133,37 @@ uint16_t GetFreeDetailCmp2(int16_t tag, uint16_t c1, uint16_t start) {
 }
 
 bool MoveDetailAppend(int16_t tag, uint16_t c1, uint16_t c2, uint16_t toC1, uint16_t toC2) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     return mgr && mgr->MoveAppend(tag, c1, c2, toC1, toC2, Part(), mgr->GetUndoTarget());
 }
 
 bool MoveDetailReplace(int16_t tag, uint16_t c1, uint16_t c2, uint16_t toC1, uint16_t toC2) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     return mgr && mgr->MoveReplace(tag, c1, c2, toC1, toC2, Part(), mgr->GetUndoTarget());
 }
 
 bool CopyDetailAppend(int16_t tag, uint16_t c1, uint16_t c2, uint16_t toC1, uint16_t toC2) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     return mgr && mgr->CopyAppend(tag, c1, c2, toC1, toC2, Part(), mgr->GetUndoTarget());
 }
 
 bool CopyDetailReplace(int16_t tag, uint16_t c1, uint16_t c2, uint16_t toC1, uint16_t toC2) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     return mgr && mgr->CopyReplace(tag, c1, c2, toC1, toC2, Part(), mgr->GetUndoTarget());
 }
 
 int MoveDetailInci(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, uint16_t toC1, uint16_t toC2) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     return mgr ? mgr->MoveInci(tag, c1, c2, inci, toC1, toC2, Part(), mgr->GetUndoTarget()) : -1;
 }
 
 int CopyDetailInci(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, uint16_t toC1, uint16_t toC2) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     return mgr ? mgr->CopyInci(tag, c1, c2, inci, toC1, toC2, Part(), mgr->GetUndoTarget()) : -1;
 }
@@ -218,11 +234,12 @@ int FindEntryDetailByValue(int16_t tag, int32_t entry, int16_t value, void* out,
 }
 
 bool EntryDetailValueExists(int16_t tag, int32_t entry, int16_t value) {
-    unsigned char scratch[10];
+    unsigned char scratch[kDetailInciSize];
     return FindEntryDetailByValue(tag, entry, value, scratch) >= 0;
 }
 
 int SaveEntryDetailByValue(int16_t tag, int32_t entry, int16_t value, const void* buffer) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = entry != 0 ? GetDetailRecMgr(tag) : nullptr;
     return mgr ? mgr->SaveInciByValue(KeyOf(tag, EntryHigh(entry), EntryLow(entry), 0), value, buffer,
                                       mgr->GetUndoTarget())
@@ -230,6 +247,7 @@ int SaveEntryDetailByValue(int16_t tag, int32_t entry, int16_t value, const void
 }
 
 bool DeleteEntryDetailByValue(int16_t tag, int32_t entry, int16_t value) {
+    AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     return mgr && mgr->DeleteInciByValue(KeyOf(tag, EntryHigh(entry), EntryLow(entry), 0), value, mgr->GetUndoTarget());
 }
@@ -252,7 +270,7 @@ bool CopyEntryDetailReplace(int16_t tag, int32_t from, int32_t to) {
 namespace {
 
 bool IsFresh(const eDetailKey& key) {
-    return key.tag == 0 && key.cmper1 == 0 && key.cmper2 == 0;
+    return key.tag == kNoTag && key.cmper1 == 0 && key.cmper2 == 0;
 }
 
 void Start(eDetailKey& key, int16_t tag, uint16_t c1, uint16_t c2, int16_t inci) {
@@ -287,6 +305,7 @@ bool StepPreviousEntry(DetailRecMgr& m, eDetailKey& k, uint16_t c1, uint16_t c2)
 }
 
 void DeleteWalk(int16_t tag, uint16_t c1, uint16_t c2, StepFn step) {
+    AutomaticUndoStep oneStep;
     eDetailKey key;
     key.inci = kInciToEnd;
     while (WalkTag(key, tag, c1, c2, -1, step)) {
@@ -367,9 +386,9 @@ ScvString GetDetailTagManagerName(int16_t tag) {
 }
 
 bool NextDetailInciAllTags(eDetailKey& key) {
-    if (key.tag == 0)
-        Start(key, NextUsedDetailTag(0), 0, 0, -1);
-    while (key.tag != 0) {
+    if (key.tag == kNoTag)
+        Start(key, NextUsedDetailTag(kNoTag), 0, 0, -1);
+    while (key.tag != kNoTag) {
         DetailRecMgr* mgr = eDocList::FindDetailRecMgr(key.tag);
         if (mgr && mgr->NextInci(0, 0, Part(), key))
             return true;
@@ -379,9 +398,9 @@ bool NextDetailInciAllTags(eDetailKey& key) {
 }
 
 bool PreviousDetailInciAllTags(eDetailKey& key) {
-    if (key.tag == 0)
+    if (key.tag == kNoTag)
         Start(key, PreviousUsedDetailTag(0x7FFF), 0xFFFF, 0xFFFF, kInciToEnd);
-    while (key.tag != 0) {
+    while (key.tag != kNoTag) {
         DetailRecMgr* mgr = eDocList::FindDetailRecMgr(key.tag);
         if (mgr && mgr->PreviousInci(0, 0, Part(), key))
             return true;

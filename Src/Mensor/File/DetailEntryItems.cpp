@@ -39,6 +39,7 @@ bool LoadDetailPair(void* buffer, int16_t tag, uint32_t cmpers, int16_t n, int16
 }
 
 int16_t SaveDetailPair(const void* buffer, int16_t tag, uint32_t cmpers, int16_t index, bool keepMask) {
+    AutomaticUndoStep oneStep;
     if (index & 0x8000) {
         int first = AppendDetailIncis(tag, High(cmpers), Low(cmpers), 2, buffer);
         return static_cast<int16_t>(first < 0 ? first : first / 2);
@@ -49,12 +50,12 @@ int16_t SaveDetailPair(const void* buffer, int16_t tag, uint32_t cmpers, int16_t
         return -1;
     auto* partial = dynamic_cast<DetailCmperMapPartialSharedMgr*>(manager);
     if (Part() > 0 && !keepMask && partial) {
-        uint16_t now[10], mask[10], wanted[10];
-        std::memcpy(wanted, buffer, 20);
+        uint16_t now[kDetailPairSize / 2], mask[kDetailPairSize / 2], wanted[kDetailPairSize / 2];
+        std::memcpy(wanted, buffer, sizeof wanted);
         LoadDetailIncis(tag, High(cmpers), Low(cmpers), inci, 2, now);
         partial->LoadMaskIncis(High(cmpers), Low(cmpers), Part(), inci, 2, mask, nullptr);
-        uint16_t before[10];
-        std::memcpy(before, mask, 20);
+        uint16_t before[kDetailPairSize / 2];
+        std::memcpy(before, mask, sizeof before);
         if (wanted[kWordA] != now[kWordA] || wanted[kWordB] != now[kWordB]) {
             // Words A and C go together unless exactly one of them is the part's own already.
             if (static_cast<int16_t>(mask[kWordA]) + static_cast<int16_t>(mask[kWordC]) != -1) {
@@ -65,7 +66,7 @@ int16_t SaveDetailPair(const void* buffer, int16_t tag, uint32_t cmpers, int16_t
         }
         if (wanted[kWordC] != now[kWordC])
             mask[kWordC] = 0xFFFF;
-        if (std::memcmp(before, mask, 20) != 0 &&
+        if (std::memcmp(before, mask, sizeof before) != 0 &&
             !partial->SaveMaskIncis(eDetailKey(tag, High(cmpers), Low(cmpers), Part(), inci), 2, mask,
                                     partial->GetUndoTarget()))
             return -1;
@@ -76,14 +77,14 @@ int16_t SaveDetailPair(const void* buffer, int16_t tag, uint32_t cmpers, int16_t
 }
 
 bool EntryHasDetailsIn1106To1108(int32_t entry) {
-    for (int16_t tag : {1108, 1106, 1107})
+    for (int16_t tag : {DetailTag::VerseLyricAssign, DetailTag::ChorusLyricAssign, DetailTag::SectionLyricAssign})
         if (EntryDetailInciExists(tag, entry, 0))
             return true;
     return false;
 }
 
 bool AnyDetailInTags1106To1108() {
-    for (int16_t tag : {1108, 1106, 1107}) {
+    for (int16_t tag : {DetailTag::VerseLyricAssign, DetailTag::ChorusLyricAssign, DetailTag::SectionLyricAssign}) {
         DetailRecMgr* manager = eDocList::FindDetailRecMgr(tag);
         eDetailKey key(tag, 0, 0, Part(), -1);
         if (manager && manager->NextEntryInci(0, Part(), key))
@@ -97,8 +98,8 @@ bool FindEntryItem(ENTRYITEM& out, int32_t entry, int n, int kind, int16_t tag) 
     if (n < 0)
         return false;
     int16_t found = 0;
-    for (int16_t t : {1106, 1107, 1108}) {
-        if (tag != 0 && t != tag)
+    for (int16_t t : {DetailTag::ChorusLyricAssign, DetailTag::SectionLyricAssign, DetailTag::VerseLyricAssign}) {
+        if (tag != kNoTag && t != tag)
             continue;
         int items = CountEntryDetailIncis(t, entry) / 2;
         if (n < items) {
@@ -107,17 +108,17 @@ bool FindEntryItem(ENTRYITEM& out, int32_t entry, int n, int kind, int16_t tag) 
         }
         n -= items;
     }
-    if (found == 0)
+    if (found == kNoTag)
         return false;
     uint32_t cmpers = static_cast<uint32_t>(entry);
-    unsigned char item[20];
+    unsigned char item[kDetailPairSize];
     for (int i = n; LoadDetailPair(item, found, cmpers, static_cast<int16_t>(i), nullptr); ++i) {
         uint32_t first;
         std::memcpy(&first, item, 4);
         if (kind == 0 || static_cast<int>(first & 0xFFF) == kind) {
             out.tag = found;
             out.index = static_cast<int16_t>(i);
-            std::memcpy(out.item, item, 20);
+            std::memcpy(out.item, item, kDetailPairSize);
             return true;
         }
     }

@@ -1,15 +1,18 @@
 #pragma once
-// Items kept as pairs of incidents in Details records (item n = incidents 2n and 2n + 1, 20 bytes), such as
-// the entry-attached items of tags 1106-1108, and the rule by which a linked part that writes an item takes
-// words of it for its own.
+// Items kept as pairs of incidents in Details records (item n = incidents 2n and 2n + 1), such as the
+// entry-attached lyric assignments (DetailTag::ChorusLyricAssign, SectionLyricAssign and VerseLyricAssign), and
+// the rule by which a linked part that writes an item takes words of it for its own.
 
 #include "Mensor/File/DetailRecMgr.h"
 
-// One item found for an entry: its tag, its index in that tag's record and its 20 bytes.
+// The bytes of one item: two incidents.
+constexpr int kDetailPairSize = 2 * kDetailInciSize;
+
+// One item found for an entry: its tag, its index in that tag's record and its bytes.
 struct ENTRYITEM {
     int16_t tag;
     int16_t index;
-    unsigned char item[20];
+    unsigned char item[kDetailPairSize];
 };
 static_assert(sizeof(ENTRYITEM) == 24);
 
@@ -21,11 +24,11 @@ bool LoadDetailPair(void* buffer, int16_t tag, uint32_t cmpers, int16_t n, int16
 // part reads become the part's own.
 int16_t SaveDetailPair(const void* buffer, int16_t tag, uint32_t cmpers, int16_t index, bool keepMask);
 
-// Whether the entry has incident 0 in tag 1108, 1106 or 1107.
+// Whether the entry has incident 0 in the verse, chorus or section lyric assignments (asked in that order).
 bool EntryHasDetailsIn1106To1108(int32_t entry);
-// Whether any entry of the current part has an item in tag 1108, 1106 or 1107.
+// Whether any entry of the current part has an item in the verse, chorus or section lyric assignments.
 bool AnyDetailInTags1106To1108();
-// Item n of the entry counted over the tags 1106, 1107, 1108 (only `tag` when not 0); with a kind, the first
-// item from there whose first 32-bit word has that kind in its low 12 bits. False with the record cleared when
-// there is none.
+// Item n of the entry counted over the chorus, section and verse lyric assignments (only `tag` when not 0); with a
+// kind, the first item from there whose first 32-bit word has that kind in its low 12 bits. False with the record
+// cleared when there is none.
 bool FindEntryItem(ENTRYITEM& out, int32_t entry, int n, int kind, int16_t tag);

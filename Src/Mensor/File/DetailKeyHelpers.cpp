@@ -41,7 +41,7 @@ bool WalkGroup(eDetailKey& key, uint16_t c1, uint16_t c2, const int16_t (&order)
     int16_t inci = forward ? -1 : kInciToEnd;
     uint16_t s1 = forward || c1 ? c1 : 0xFFFF;
     uint16_t s2 = forward || c2 ? c2 : 0xFFFF;
-    if (key.tag == 0)
+    if (key.tag == kNoTag)
         Enter(key, order[0], s1, s2, inci);
     for (int i = 0; i < 3; ++i) {
         if (key.tag != order[i])
@@ -63,11 +63,13 @@ bool WalkGroup(eDetailKey& key, uint16_t c1, uint16_t c2, const int16_t (&order)
 } // namespace
 
 bool NextInciOfTags1095To1097(eDetailKey& key, uint16_t c1, uint16_t c2) {
-    static constexpr int16_t order[3] = {1097, 1095, 1096};
+    static constexpr int16_t order[3] = {DetailTag::SystemVerseBaseline, DetailTag::SystemChorusBaseline,
+                                         DetailTag::SystemSectionBaseline};
     return WalkGroup(key, c1, c2, order, true);
 }
 
 bool PreviousInciOfTags1095To1097(eDetailKey& key, uint16_t c1, uint16_t c2) {
-    static constexpr int16_t order[3] = {1096, 1095, 1097};
+    static constexpr int16_t order[3] = {DetailTag::SystemSectionBaseline, DetailTag::SystemChorusBaseline,
+                                         DetailTag::SystemVerseBaseline};
     return WalkGroup(key, c1, c2, order, false);
 }

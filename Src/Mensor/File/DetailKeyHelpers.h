@@ -1,6 +1,6 @@
 #pragma once
 // Helpers over Details keys: their order, a cursor over the records of one tag, and the walks over the
-// fixed group of tags 1095-1097.
+// fixed group of the system baselines of verses, choruses and sections.
 
 #include "Mensor/File/DetailRecMgr.h"
 
@@ -19,7 +19,7 @@ public:
     DetailRecMgr* manager;
 };
 
-// Forward over 1097, 1095, 1096 and backward over 1096, 1095, 1097, with a cmper1/cmper2 filter (0 = any); a
-// key with tag 0 starts the walk.
+// Forward over the verse, chorus and section system baselines and backward in the other order, with a cmper1/cmper2
+// filter (0 = any); a key with tag 0 starts the walk.
 bool NextInciOfTags1095To1097(eDetailKey& key, uint16_t c1, uint16_t c2);
 bool PreviousInciOfTags1095To1097(eDetailKey& key, uint16_t c1, uint16_t c2);

@@ -36,6 +36,7 @@ void DetailCmperMapPartialSharedMgr::CopyMasksToByteList(uint16_t c1, uint16_t c
 // bits to the score, so the score's incident is saved back afterwards.
 bool DetailCmperMapPartialSharedMgr::SetLinkMask(const eDetailKey& key, const void* mask, const void* selector,
                                                  UndoTransactionList* undo) {
+    AutomaticUndoStep oneStep;
     if (Store::Refuses(key.tag, undo) || key.part < 0 || key.inci < 0)
         return false;
     Unit* unit = store.GetMap().Find(DetailRecordFamily::MapKey(key));
@@ -44,17 +45,17 @@ bool DetailCmperMapPartialSharedMgr::SetLinkMask(const eDetailKey& key, const vo
     int last = key.part > 0 ? key.part : GetHighestPartId();
     if (!unit->GrowToPart(last))
         return false;
-    uint16_t wanted[5], keep[5];
-    std::memcpy(wanted, mask, 10);
-    std::memcpy(keep, selector, 10);
+    uint16_t wanted[kDetailInciWords], keep[kDetailInciWords];
+    std::memcpy(wanted, mask, kDetailInciSize);
+    std::memcpy(keep, selector, kDetailInciSize);
     bool ok = true;
     for (int p = key.part > 0 ? key.part : 1; p <= last && p < unit->GetSize(); ++p) {
-        uint16_t value[5], masks[5], score[5];
+        uint16_t value[kDetailInciWords], masks[kDetailInciWords], score[kDetailInciWords];
         unit->LoadInci(p, key.inci, value, nullptr);
         if (!unit->LoadMaskInci(p, key.inci, masks, nullptr))
             std::memset(masks, 0, sizeof masks);
-        std::memcpy(score, unit->Score()->GetInciPointer(key.inci), 10);
-        for (int w = 0; w < 5; ++w)
+        std::memcpy(score, unit->Score()->GetInciPointer(key.inci), kDetailInciSize);
+        for (int w = 0; w < kDetailInciWords; ++w)
             if (keep[w] != 0xFFFF)
                 masks[w] = static_cast<uint16_t>((~keep[w] & wanted[w]) | (keep[w] & masks[w]));
         eDetailKey at = AtPart(key, p);

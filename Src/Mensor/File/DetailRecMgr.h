@@ -7,9 +7,9 @@
 class DetailRec;
 
 struct DETAILBLOCK {
-    unsigned char bytes[10];
+    unsigned char bytes[kDetailInciSize];
 };
-static_assert(sizeof(DETAILBLOCK) == 10);
+static_assert(sizeof(DETAILBLOCK) == kDetailInciSize);
 
 class DetailRecMgr : public eDatabaseObject {
 public:
@@ -190,6 +190,8 @@ public:
             dataVersion = version;
         return store.StoreFileRecords(records, n, undoTarget, consumed);
     }
+    // The map of every cmper pair's storage unit.
+    const typename Store::Map& Map() const { return store.GetMap(); }
 
     int32_t GetBytesInUse() const override { return static_cast<int32_t>(sizeof(*this)) + store.GetBytesInUse(); }
     int32_t GetObjectCount() const override { return 1 + store.GetObjectCount(); }

@@ -43,7 +43,7 @@ int DetailRec::StoreInDocument(int32_t version) const {
         return 0;
     eDetailKey at = key;
     at.inci = 0;
-    int n = Length() / static_cast<int>(sizeof(DETAILBLOCK));
+    int n = Length() / kDetailInciSize;
     bool stored;
     if (Masks()) {
         auto* partial = dynamic_cast<DetailCmperMapPartialSharedMgr*>(manager);
@@ -73,7 +73,7 @@ void ByteSwapDetailRecBlock(DetailRec& record, int32_t version1, int32_t version
     SwapInt16(&record.key.cmper1);
     SwapInt16(&record.key.cmper2);
     SwapInt16(&record.key.part);
-    constexpr int kSize = static_cast<int>(sizeof(DETAILBLOCK));
+    constexpr int kSize = kDetailInciSize;
     if (record.Values())
         SwapIncidentsFields(record.Values(), record.Masks(), kSize, 0, record.Length() / kSize - 1, [&](int i) {
             return GetDetailFieldLayout(record.key.tag, static_cast<int16_t>(i), version1, version2);
@@ -92,7 +92,7 @@ int StoreDetailFileRecords(const OLDDETAILREC* records, int n, int32_t version) 
 void CopyDetailTagsToDocument(int16_t from, int16_t to, int16_t part) {
     int16_t savedDocument = GetCurrentDocumentNumber();
     SetCurrentDocument(from);
-    for (int16_t tag = NextUsedDetailTag(0); tag != 0 && GetCurrentDocumentNumber() == from;
+    for (int16_t tag = NextUsedDetailTag(kNoTag); tag != kNoTag && GetCurrentDocumentNumber() == from;
          tag = NextUsedDetailTag(tag))
         if (DetailRecMgr* manager = eDocList::FindDetailRecMgr(tag))
             manager->CopyToDocument(from, to, tag, part);

@@ -7,7 +7,7 @@
 #include "Mensor/File/IncidentBuffer.h"
 
 // 32767 incidents.
-constexpr int32_t kMaxDetailRecordBytes = 327670;
+constexpr int32_t kMaxDetailRecordBytes = 32767 * kDetailInciSize;
 
 class DetailRec : public IncidentBuffer {
 public:

@@ -5,13 +5,13 @@
 #include "Mensor/File/EditTransactions.h"
 
 int eDocRec::GetOtherStorageClass(int16_t tag) const {
-    if (tag <= 0)
+    if (tag <= kNoTag)
         return -1;
     return otherTags.GetStorageClass(tag);
 }
 
 int eDocRec::GetDetailStorageClass(int16_t tag) const {
-    if (static_cast<int16_t>(tag - 1000) <= 0)
+    if (static_cast<int16_t>(tag - kDetailTagBase) <= 0)
         return -1;
     return detailTags.GetStorageClass(tag);
 }
@@ -92,7 +92,7 @@ OtherRecMgr* eDocList::GetOtherRecMgr(int16_t tag) {
 
 MeasSpecListMgr* eDocList::GetMeasSpecListMgr() {
     eDocRec* doc = DocForManagers();
-    OtherTagRecord* r = doc ? doc->otherTags.GetOrCreate(176, &doc->undoList) : nullptr;
+    OtherTagRecord* r = doc ? doc->otherTags.GetOrCreate(OtherTag::MeasureSpec, &doc->undoList) : nullptr;
     return r ? r->MeasureSpecs() : nullptr;
 }
 
@@ -121,15 +121,24 @@ bool eDocList::EndUndoTransaction(bool keepEvenIfEmpty, bool discardRedoTail) {
 namespace {
 void AfterStep(uint32_t position) {
     SetUndoPosition(static_cast<int32_t>(position));
-    SetDocumentDirty(GetSavedStepNumber() == static_cast<int32_t>(position) ? 0 : 2);
+    SetDocumentDirty(GetSavedStepNumber() == static_cast<int32_t>(position) ? kDocumentUnchanged : kDocumentChanged);
 }
 } // namespace
+
+bool eDocList::UndoStopsAtSave() {
+    eDocRec* doc = GetCurrentDocumentNumber() > 0 ? GetCurrentDocRec(false) : nullptr;
+    if (!doc || GetUndoPastSave())
+        return false;
+    auto saved = static_cast<uint32_t>(GetSavedStepNumber());
+    int32_t at = saved != 0 ? doc->undoList.FindStep(saved) : -1;
+    return at >= 0 && doc->undoList.current <= at + 1;
+}
 
 void eDocList::UndoCurrentStep() {
     if (GetCurrentDocumentNumber() <= 0)
         return;
     eDocRec* doc = GetCurrentDocRec(true);
-    if (!doc)
+    if (!doc || UndoStopsAtSave())
         return;
     uint32_t n = doc->undoList.UndoStep(*doc);
     // Nothing undone (a step is open, or none is left): the position stays.
@@ -209,7 +218,7 @@ bool eDocList::ClearAllUndoLists() {
 }
 
 void eDocList::RecordSpecialEdit(int32_t kind) {
-    if (UndoRecordingState != 1 || GetCurrentDocumentNumber() <= 0)
+    if (UndoRecordingState != kUndoRecordingOn || GetCurrentDocumentNumber() <= 0)
         return;
     if (eDocRec* doc = GetCurrentDocRec(true))
         doc->undoList.RecordSpecialEdit(SpecialEditUndoRecord(kind));

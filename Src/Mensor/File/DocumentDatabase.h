@@ -96,6 +96,8 @@ public:
                                          const WCHAR* caption);
     static bool EndUndoTransaction(bool keepEvenIfEmpty, bool discardRedoTail);
     static void UndoCurrentStep();
+    // True when undo may not go back past the step at which the current document was saved and stands there.
+    static bool UndoStopsAtSave();
     static void RedoCurrentStep();
     static uint32_t NextStepNumber(uint32_t after, bool includeHidden);
     static uint32_t PreviousStepNumber(uint32_t before, bool includeHidden);

@@ -3,8 +3,8 @@
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/DocumentOptions.h"
-#include "Mensor/Graf/Drvr/DrawingNotify.h"
-#include "Mensor/Play/PlaybackNotify.h"
+#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Util/MensorErrors.h"
 
 #include <cstring>
 
@@ -95,7 +95,7 @@ int16_t LeaveCurrentDocument() {
             SaveDocumentOptions();
     }
     currentDocument = 0;
-    dirtyCache = 0;
+    dirtyCache = kDocumentUnchanged;
     ClearCurrentRegion();
     return left;
 }
@@ -123,14 +123,14 @@ int16_t SetCurrentDocument(int16_t n) {
     if (n != 0) {
         EDOCREC* slot = Slot(n);
         if (!slot)
-            return -101;
+            return MensorError::DocumentUnreadable;
         dirtyCache = slot->dirty;
         currentDocument = n;
         SetCurrentRegion(slot->region, static_cast<uint16_t>(slot->regionPart));
         LoadDocumentOptions();
-        ResetInstrumentPlaybackModel();
+        Subsystem<PlaybackServices>().ResetInstrumentPlaybackModel();
     }
-    InvalidatePlaybackData(true, false);
+    Subsystem<PlaybackServices>().InvalidatePlaybackData(true, false);
     return r;
 }
 
@@ -159,8 +159,8 @@ int CloseDocumentRecord(int16_t n) {
     ResetDocumentRecord(n);
     currentDocument = saved == n ? 0 : saved;
     if (saved == n)
-        dirtyCache = 0;
-    UpdateDocumentFontList(n);
+        dirtyCache = kDocumentUnchanged;
+    Subsystem<DrawingServices>().UpdateDocumentFontList(n);
     return 0;
 }
 
@@ -177,7 +177,7 @@ int32_t GetDocumentDirtyValue(int16_t n) {
     if (n == currentDocument && n > 0)
         return dirtyCache;
     const EDOCREC* slot = Slot(n);
-    return slot ? slot->dirty : 0;
+    return slot ? slot->dirty : kDocumentUnchanged;
 }
 
 int32_t GetUndoPosition() {
@@ -260,7 +260,7 @@ int16_t FindDocumentSlotByState(uint8_t inUse) {
 int CountModifiedDocuments() {
     int n = 0;
     for (int i = 1; i < records.GetSize(); ++i)
-        if (records.GetPointer(i)->inUse && GetDocumentDirtyValue(static_cast<int16_t>(i)) != 0)
+        if (records.GetPointer(i)->inUse && GetDocumentDirtyValue(static_cast<int16_t>(i)) != kDocumentUnchanged)
             ++n;
     return n;
 }
@@ -268,14 +268,15 @@ int CountModifiedDocuments() {
 int CountOtherUnmodifiedDocuments(bool) {
     int n = 0;
     for (int i = 1; i < records.GetSize(); ++i)
-        if (i != currentDocument && records.GetPointer(i)->inUse && GetDocumentDirtyValue(static_cast<int16_t>(i)) == 0)
+        if (i != currentDocument && records.GetPointer(i)->inUse &&
+            GetDocumentDirtyValue(static_cast<int16_t>(i)) == kDocumentUnchanged)
             ++n;
     return n;
 }
 
 int GetHighestPartId() {
     eDocRec* doc = eDocList::GetCurrentDocRec(false);
-    const OtherTagRecord* r = doc ? doc->otherTags.Find(282) : nullptr;
+    const OtherTagRecord* r = doc ? doc->otherTags.Find(OtherTag::PartDefinition) : nullptr;
     int16_t last = 0;
     if (!r || !r->Classic() || !r->Classic()->GetLastOtherCmper(last))
         return 0;
@@ -284,14 +285,14 @@ int GetHighestPartId() {
 
 bool PartDefinitionExists(uint16_t part) {
     eDocRec* doc = eDocList::GetCurrentDocRec(false);
-    const OtherTagRecord* r = doc ? doc->otherTags.Find(282) : nullptr;
+    const OtherTagRecord* r = doc ? doc->otherTags.Find(OtherTag::PartDefinition) : nullptr;
     return r && r->Classic() && r->Classic()->CountOtherIncis(part, 0) > 0;
 }
 
 void ResetDocumentRecordGlobals() {
     currentDocument = 0;
     currentPart = 0;
-    dirtyCache = 0;
+    dirtyCache = kDocumentUnchanged;
     slotsOnReset = 1;
     records.SetSize(0, false);
     records.SetSize(1, false);

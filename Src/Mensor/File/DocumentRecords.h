@@ -58,8 +58,8 @@ void ShutDownDocumentRecordList();
 int16_t AddDocumentRecord();
 int16_t CreateDocumentSlot();
 int16_t LeaveCurrentDocument();
-// The document current before, n when n already is current, -101 when record n cannot be read, -1 when
-// the outgoing record cannot be read.
+// The document current before, n when n already is current, MensorError::DocumentUnreadable when record n
+// cannot be read, -1 when the outgoing record cannot be read.
 int16_t SetCurrentDocument(int16_t n);
 void SetCurrentPart(uint16_t part, bool updateView);
 bool GetDocumentRecord(EDOCREC& out, int16_t n);
@@ -83,7 +83,8 @@ int16_t FindDocumentSlotByState(uint8_t inUse);
 int CountModifiedDocuments();
 int CountOtherUnmodifiedDocuments(bool notify);
 
-// Highest part id of the current document: the largest cmper of the part definitions (Others tag 282).
+// Highest part id of the current document: the largest cmper of the part definitions
+// (OtherTag::PartDefinition).
 int GetHighestPartId();
 bool PartDefinitionExists(uint16_t part);
 

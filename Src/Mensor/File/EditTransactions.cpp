@@ -4,8 +4,7 @@
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/DocumentRecords.h"
-#include "Mensor/Graf/Drvr/DrawingNotify.h"
-#include "Mensor/Play/PlaybackNotify.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/BoundedCopy.h"
 #include "Mensor/Util/DebugOutput.h"
@@ -50,19 +49,20 @@ void NotifyStep(const DocUndoInfo& info, bool redo) {
 void FinishUndoRedo() {
     if (hooks.refreshFrame)
         hooks.refreshFrame();
+    PlaybackServices& playback = Subsystem<PlaybackServices>();
     bool full = false;
     if (UndoChangeSummary::AffectsPlayback(full))
-        InvalidatePlaybackData(full, false);
-    MarkMusicChanged(false);
+        playback.InvalidatePlaybackData(full, false);
+    playback.MarkMusicChanged(false);
     if (UndoChangeSummary::AffectsInstrumentSetup())
-        RefreshPlaybackModelAndMixer(true);
+        playback.RefreshPlaybackModelAndMixer(true);
     ClearBeatChartCache();
-    UpdateDocumentFontList(GetCurrentDocumentNumber());
+    Subsystem<DrawingServices>().UpdateDocumentFontList(GetCurrentDocumentNumber());
     uint16_t part = GetCurrentPartId();
     if (part != 0 && !PartDefinitionExists(part))
         SetCurrentPart(0, true);
     UpdatePartInstrumentUseFlag();
-    ResetDrawingCache();
+    Subsystem<DrawingServices>().ResetDrawingCache();
 }
 
 // The caption of a step type: the text of that string id.
@@ -185,7 +185,8 @@ bool MenuText(WCHAR* buffer, int length, bool disabled, bool redo) {
     buffer[0] = 0;
     DocUndoInfo step;
     WCHAR caption[kCaptionLength] = {};
-    bool named = !disabled && (redo ? step.LoadNextStep(false) : step.LoadCurrentStep(false)) &&
+    bool named = !disabled &&
+                 (redo ? step.LoadNextStep(false) : !eDocList::UndoStopsAtSave() && step.LoadCurrentStep(false)) &&
                  step.GetCaption(caption, kCaptionLength) > 0;
     if (!named) {
         LoadStringResource(redo ? kRedoDisabledString : kUndoDisabledString, buffer, length);
@@ -245,11 +246,11 @@ int DocUndoInfo::GetCaption(WCHAR* buffer, int length) const {
 
 uint32_t StartEditTransaction(int32_t caption, bool force, int32_t userValue, const UndoContextObject* context,
                               const WCHAR* text) {
-    if (EditRecordingState == -2)
+    if (EditRecordingState == kUndoRecordingBulk)
         return 0;
     NESTUNDO level{0, EditRecordingState};
-    if (EditRecordingState == 1 || force) {
-        EditRecordingState = 1;
+    if (EditRecordingState == kUndoRecordingOn || force) {
+        EditRecordingState = kUndoRecordingOn;
         if (nesting.GetSize() == 0) {
             OpenUndoTransaction(caption, userValue, context, text);
             level.opened = 1;
@@ -260,7 +261,7 @@ uint32_t StartEditTransaction(int32_t caption, bool force, int32_t userValue, co
 }
 
 bool EndEditTransaction(bool keep, bool cutRedo) {
-    if (EditRecordingState == -2)
+    if (EditRecordingState == kUndoRecordingBulk)
         return false;
     int depth = nesting.GetSize();
     if (depth == 0)
@@ -290,7 +291,7 @@ bool EndEditTransaction(bool keep, bool cutRedo) {
 
 void CancelEditTransaction() {
     int depth = nesting.GetSize();
-    if (EditRecordingState == -2 || depth == 0)
+    if (EditRecordingState == kUndoRecordingBulk || depth == 0)
         return;
     NESTUNDO level = nesting.Pop();
     uint32_t n = GetOpenUndoTransactionNumber();
@@ -302,10 +303,11 @@ void CancelEditTransaction() {
         LogTransactionEnd();
         if (hooks.refreshFrame)
             hooks.refreshFrame();
+        PlaybackServices& playback = Subsystem<PlaybackServices>();
         bool full = false;
         if (UndoChangeSummary::AffectsPlayback(full))
-            InvalidatePlaybackData(full, false);
-        MarkMusicChanged(false);
+            playback.InvalidatePlaybackData(full, false);
+        playback.MarkMusicChanged(false);
     }
     EditRecordingState = level.saved;
 }
@@ -325,18 +327,18 @@ bool UndoToStep(uint32_t target) {
     }
     if (target > position)
         return RedoToStep(target);
-    if (position == 0)
+    if (position == 0 || eDocList::UndoStopsAtSave())
         return false;
     ClearUndoChangeFlags();
     uint32_t prev = 0xFFFFFFFFu;
-    while (target <= position && position < prev) {
+    while (target <= position && position < prev && !eDocList::UndoStopsAtSave()) {
         prev = position;
         DocUndoInfo info;
         info.LoadCurrentStep(true);
         ShowAction(info, false);
         UndoStep();
         NotifyStep(info, false);
-        RefreshPlacedGraphics();
+        Subsystem<DrawingServices>().RefreshPlacedGraphics();
         position = static_cast<uint32_t>(GetUndoPosition());
     }
     FinishUndoRedo();
@@ -365,7 +367,7 @@ bool RedoToStep(uint32_t target) {
         ShowAction(info, true);
         RedoStep();
         NotifyStep(info, true);
-        RefreshPlacedGraphics();
+        Subsystem<DrawingServices>().RefreshPlacedGraphics();
         position = static_cast<uint32_t>(GetUndoPosition());
     }
     FinishUndoRedo();
@@ -417,7 +419,7 @@ void RollBackUndoTransaction() {
 }
 
 uint32_t EnsureUndoTransaction() {
-    if (EditRecordingState != 1 || GetOpenUndoTransactionNumber() != 0)
+    if (EditRecordingState != kUndoRecordingOn || GetOpenUndoTransactionNumber() != 0)
         return 0;
     return OpenUndoTransaction(kAutomaticUndoCaption, 0, nullptr, nullptr);
 }

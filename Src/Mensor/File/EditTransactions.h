@@ -42,8 +42,12 @@ bool GetRedoMenuText(WCHAR* buffer, int length, bool disabled);
 // folder. Off at start, never stored.
 bool IsUndoLogOn();
 void SetUndoLogOn(bool on);
-inline bool GetUndoLogFlag() { return IsUndoLogOn(); }
-inline void SetUndoLogFlag(bool on) { SetUndoLogOn(on); }
+inline bool GetUndoLogFlag() {
+    return IsUndoLogOn();
+}
+inline void SetUndoLogFlag(bool on) {
+    SetUndoLogOn(on);
+}
 
 // Program-side reactions to undo and redo, installed by the program; none is installed in the engine alone.
 struct EditTransactionHooks {

@@ -3,7 +3,8 @@
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/DocumentRecords.h"
-#include "Mensor/Play/PlaybackNotify.h"
+#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Util/MensorErrors.h"
 
 #include <algorithm>
 #include <cstring>
@@ -164,7 +165,7 @@ void EntryRecordList::RestoreReplace(int32_t number, const ScvEntry& entry) {
     if (!e)
         return;
     if ((e->flags ^ entry.flags) & kEntryPlaybackFlag)
-        InvalidatePlaybackData(false, false);
+        Subsystem<PlaybackServices>().InvalidatePlaybackData(false, false);
     *e = entry;
 }
 
@@ -191,7 +192,7 @@ UndoTransactionList* UndoOf() {
 }
 
 int RecordCount(int notes) {
-    return notes <= 2 ? 1 : (notes <= 7 ? 2 : 3);
+    return notes <= kEntryHeadNotes ? 1 : (notes <= kEntryHeadNotes + kEntryMoreNotes ? 2 : 3);
 }
 
 } // namespace
@@ -236,7 +237,7 @@ int32_t CreateEntry() {
     if (!e)
         return 0;
     *e = fresh;
-    SetDocumentDirty(2);
+    SetDocumentDirty(kDocumentChanged);
     return number;
 }
 
@@ -255,12 +256,13 @@ bool SaveEntry(const ENTRYREC& record) {
         return false;
     ScvEntry fresh(record);
     ScvEntry* stored = store->Find(record.number);
+    // A missing number is created even for a blank record.
+    if (stored && *stored == fresh)
+        return true;
     ScvEntry empty;
     const ScvEntry& old = stored ? *stored : empty;
-    if (old == fresh)
-        return true;
     if ((old.flags ^ fresh.flags) & kEntryPlaybackFlag)
-        InvalidatePlaybackData(false, false);
+        Subsystem<PlaybackServices>().InvalidatePlaybackData(false, false);
     UndoTransactionList* undo = UndoOf();
     if (undo && !undo->RecordEntryChange(stored ? kUndoModify : kUndoCreate, record.number, stored ? &old : &fresh,
                                          stored ? &fresh : nullptr))
@@ -269,7 +271,7 @@ bool SaveEntry(const ENTRYREC& record) {
     if (!target)
         return false;
     *target = fresh;
-    SetDocumentDirty(2);
+    SetDocumentDirty(kDocumentChanged);
     return true;
 }
 
@@ -291,12 +293,12 @@ int32_t SaveOrCreateEntry(ENTRYREC& record) {
             undo->RecordEntryChange(kUndoCreate, record.number, &fresh, nullptr);
         if (ScvEntry* e = store->FindOrCreate(record.number)) {
             *e = fresh;
-            SetDocumentDirty(2);
+            SetDocumentDirty(kDocumentChanged);
         }
     } else if (!(*stored == fresh)) {
         if (!undo || undo->RecordEntryChange(kUndoModify, record.number, stored, &fresh)) {
             *stored = fresh;
-            SetDocumentDirty(2);
+            SetDocumentDirty(kDocumentChanged);
         }
     }
     return record.number;
@@ -311,7 +313,7 @@ bool DeleteEntry(int32_t number) {
     if (undo && !undo->RecordEntryChange(kUndoDelete, number, e, nullptr))
         return false;
     store->Erase(number);
-    SetDocumentDirty(2);
+    SetDocumentDirty(kDocumentChanged);
     return true;
 }
 
@@ -358,12 +360,12 @@ void FillFileRecord(int32_t number, int16_t part, const ScvEntry& e, ENTRYFILERE
         r.head.flags = e.flags;
         r.head.wordC = e.wordC;
         r.head.count = e.count;
-        for (int i = 0; i < 2 && i < e.count; ++i)
+        for (int i = 0; i < kEntryHeadNotes && i < e.count; ++i)
             r.head.notes[i] = e.notes[i];
         return;
     }
-    int first = part == 1 ? 2 : 7;
-    for (int i = 0; i < 5 && first + i < e.count; ++i)
+    int first = kEntryHeadNotes + (part - 1) * kEntryMoreNotes;
+    for (int i = 0; i < kEntryMoreNotes && first + i < e.count; ++i)
         r.more.notes[i] = e.notes[first + i];
 }
 
@@ -398,40 +400,40 @@ bool NextEntryRecordForFile(ENTRYFILEREC& cursor) {
 int ReadEntryRecordFromFile(const ENTRYFILEREC& record) {
     EntryRecordList* store = Store(true);
     if (!store)
-        return -13;
+        return MensorError::RecordRefused;
     if (record.number <= 0)
-        return -13;
+        return MensorError::RecordRefused;
     ScvEntry* e = store->Find(record.number);
     if (record.part == 1 || record.part == 2) {
         if (!e)
             return 0;
-        int first = record.part == 1 ? 2 : 7;
-        int last = std::min<int>(e->count, record.part == 1 ? 7 : 12);
+        int first = kEntryHeadNotes + (record.part - 1) * kEntryMoreNotes;
+        int last = std::min<int>(e->count, first + kEntryMoreNotes);
         for (int i = first; i < last; ++i)
             e->notes[i] = record.more.notes[i - first];
         return 0;
     }
     if (record.part != 0)
-        return -13;
+        return MensorError::RecordRefused;
     if (e)
         return 0;
     // A count beyond the twelve note slots would be written past the entry: the record is refused.
     if (record.head.count < 0 || record.head.count > kMaxEntryNotes)
-        return -13;
+        return MensorError::RecordRefused;
     ScvEntry fresh;
     if (!fresh.SetNoteCount(record.head.count))
-        return -13;
+        return MensorError::RecordRefused;
     fresh.previous = record.head.previous;
     fresh.next = record.head.next;
     fresh.wordA = record.head.wordA;
     fresh.wordB = record.head.wordB;
     fresh.flags = record.head.flags;
     fresh.wordC = record.head.wordC;
-    for (int i = 0; i < 2 && i < fresh.count; ++i)
+    for (int i = 0; i < kEntryHeadNotes && i < fresh.count; ++i)
         fresh.notes[i] = record.head.notes[i];
     ScvEntry* target = store->FindOrCreate(record.number);
     if (!target)
-        return -13;
+        return MensorError::RecordRefused;
     *target = fresh;
     return 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The entry store of a document: notes, chords and rests as numbered entries chained into frames by their
 // previous and next entry numbers, loaded and saved through the fixed record ENTRYREC, with undo, and cut
-// into the 38-byte entry records of the score files.
+// into the entry records of the score files.
 
 #include "Mensor/File/CmperMap.h"
 #include "Mensor/File/DatabaseObject.h"
@@ -35,6 +35,9 @@ static_assert(sizeof(ENTRYREC) == 96);
 
 // Entry record of the score files: record part 0 carries the header and notes 0-1, parts 1 and 2 carry five
 // notes each (2-6 and 7-11). Bytes 36-37 of a part 1 or 2 record are not used.
+constexpr int kEntryFileRecordSize = 38;
+constexpr int kEntryHeadNotes = 2;
+constexpr int kEntryMoreNotes = 5;
 #pragma pack(push, 1)
 struct ENTRYFILEREC {
     int32_t number;
@@ -48,16 +51,16 @@ struct ENTRYFILEREC {
             uint32_t flags;
             int16_t wordC;
             int16_t count;
-            ENTRYNOTE notes[2];
+            ENTRYNOTE notes[kEntryHeadNotes];
         } head;
         struct {
-            ENTRYNOTE notes[5];
+            ENTRYNOTE notes[kEntryMoreNotes];
             uint16_t unused;
         } more;
     };
 };
 #pragma pack(pop)
-static_assert(sizeof(ENTRYFILEREC) == 38);
+static_assert(sizeof(ENTRYFILEREC) == kEntryFileRecordSize);
 
 class ScvEntry : public eDatabaseObject {
 public:

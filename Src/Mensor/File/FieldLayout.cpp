@@ -1,14 +1,19 @@
 #include "Mensor/File/FieldLayout.h"
 
+#include "Mensor/File/RecordTags.h"
+
+#include <iterator>
+
 const FIELDLAYOUT* GetDetailFieldLayout(int16_t, int16_t, int32_t, int32_t) {
-    static const FIELDLAYOUT fiveWords = {5, {2, 2, 2, 2, 2}};
+    static const FIELDLAYOUT fiveWords = {5, {kFieldWord, kFieldWord, kFieldWord, kFieldWord, kFieldWord}};
     return &fiveWords;
 }
 
 const FIELDLAYOUT* GetOtherFieldLayout(int16_t tag, uint16_t, int16_t, int32_t, int32_t) {
-    static const FIELDLAYOUT sixWords = {6, {2, 2, 2, 2, 2, 2}};
-    static const FIELDLAYOUT ownRoutine = {1, {-1}};
-    return tag == 164 ? &ownRoutine : &sixWords;
+    static const FIELDLAYOUT sixWords = {6, {kFieldWord, kFieldWord, kFieldWord, kFieldWord, kFieldWord, kFieldWord}};
+    static const FIELDLAYOUT ownRoutine = {1, {kFieldOwnRoutine}};
+    const RecordTagRow* row = FindOtherTagRow(tag);
+    return row && row->layout == FieldLayoutKind::OwnRoutine ? &ownRoutine : &sixWords;
 }
 
 namespace {
@@ -23,15 +28,20 @@ bool SwapIncidentFields(const FIELDLAYOUT* layout, int size, unsigned char* byte
     if (!layout)
         return true;
     int offset = 0;
-    for (int k = 0; k < layout->count && k < 12; ++k) {
+    for (int k = 0; k < layout->count && k < static_cast<int>(std::size(layout->kinds)); ++k) {
         int32_t code = layout->kinds[k];
-        if (code == -1)
+        if (code == kFieldOwnRoutine)
             return false;
-        int width = code == 1 ? 1 : code == 2 ? 2 : code == 4 ? 4 : code == 6 ? 2 : code == 7 ? 10 : 0;
+        int width = code == kFieldByte       ? 1
+                    : code == kFieldWord     ? 2
+                    : code == kFieldLong     ? 4
+                    : code == kFieldTwoBytes ? 2
+                    : code == kFieldTenBytes ? 10
+                                             : 0;
         if (width == 0 || offset + width > size)
             break;
-        if (code == 2 || code == 4) {
-            auto swap = code == 2 ? SwapInt16 : SwapInt32;
+        if (code == kFieldWord || code == kFieldLong) {
+            auto swap = code == kFieldWord ? SwapInt16 : SwapInt32;
             swap(bytes + offset);
             if (mask)
                 swap(mask + offset);

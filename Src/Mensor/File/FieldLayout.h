@@ -5,10 +5,20 @@
 #include <cstdint>
 #include <utility>
 
+// The codes of a layout, read in order over the incident's bytes.
+enum FieldCode : int32_t {
+    kFieldOwnRoutine = -1, // the record has a swap routine of its own
+    kFieldEnd = 0,
+    kFieldByte = 1,
+    kFieldWord = 2,
+    kFieldLong = 4,
+    kFieldTwoBytes = 6,
+    kFieldTenBytes = 7,
+};
+
 struct FIELDLAYOUT {
     int16_t count;
-    int32_t kinds[12]; // 0 end, 1 one byte, 2 a 16-bit value, 4 a 32-bit value, 6 two bytes, 7 ten bytes,
-                       // -1 the record has a swap routine of its own
+    int32_t kinds[12]; // FieldCode values
 };
 
 // The layout of incident `index` of a Details record of `tag` as a file of the given versions stored it.
@@ -16,7 +26,7 @@ struct FIELDLAYOUT {
 const FIELDLAYOUT* GetDetailFieldLayout(int16_t tag, int16_t index, int32_t version1, int32_t version2);
 
 // The layout of incident `index` of an Others record. Until the per-tag tables exist every Others incident
-// is six 16-bit values, except those of tag 164, whose records have their own swap routine.
+// is six 16-bit values, except those of the tags whose records have their own swap routine (RecordTagTable.def).
 const FIELDLAYOUT* GetOtherFieldLayout(int16_t tag, uint16_t cmper, int16_t index, int32_t version1, int32_t version2);
 
 // Reverses the byte order of the 16-bit and 32-bit values of one incident of `size` bytes by the layout (and

@@ -34,7 +34,7 @@ FileNumberList& FileNumberList::operator=(const FileNumberList& other) {
         if (!MakeOwnedFileCopy(e.file, copy)) {
             copy = e.file;
             copy.ClearPath();
-            copy.lastError = -27;
+            copy.lastError = MensorError::CopyFailed;
             copy.ownedCopy = 0;
         }
         Set(e.number, copy);
@@ -144,7 +144,7 @@ bool FileNumberList::Change(uint16_t number, const MENSORFILE* file, UndoTransac
             return false;
     }
     if (!undo || Record(*undo, record))
-        SetDocumentDirty(2);
+        SetDocumentDirty(kDocumentChanged);
     return true;
 }
 

@@ -40,15 +40,15 @@ int AppendFileIncidents(InciList<Tr>& list, const typename Tr::Key& key, const u
     unsigned char* base = list.GetPointer(have * kSize);
     for (int r = 0; r < k; ++r)
         std::memcpy(base + r * kSize, records + r * stride + offset, kSize);
-    if (undo && UndoRecordingState == 1 && !Tr::IsUnrecorded(key.tag)) {
+    if (undo && UndoRecordingState == kUndoRecordingOn && !Tr::IsUnrecorded(key.tag)) {
         typename Tr::Key at = key;
         for (int r = 0; r < k; ++r) {
             at.inci = static_cast<int16_t>(have + r);
-            Tr::RecordChange(undo, 1, at, 0, base + r * kSize, nullptr);
+            Tr::RecordChange(undo, kUndoCreate, at, 0, base + r * kSize, nullptr);
         }
     }
     if (!Tr::IsScratch(key.tag))
-        SetDocumentDirty(2);
+        SetDocumentDirty(kDocumentChanged);
     return k;
 }
 

@@ -12,7 +12,7 @@ bool eDocRec::AddGraphic(uint16_t number, const MENSORFILE& file, bool withUndo)
         return graphics.AddWithUndo(number, file, &undoList);
     if (!graphics.Set(number, file))
         return false;
-    SetDocumentDirty(2);
+    SetDocumentDirty(kDocumentChanged);
     return true;
 }
 

@@ -19,15 +19,8 @@
 constexpr int kMaxInsertIncidents = 32766;
 constexpr int16_t kInciToEnd = 0x7fff;
 
-enum RecordSharing : int32_t {
-    kSharingShared = 1,
-    kSharingUnshared = 2,
-    kSharingPartial = 3,
-    kSharingMeasureSpec = 4,
-};
-
 struct OtherInciTraits {
-    static constexpr int kSize = 12;
+    static constexpr int kSize = kOtherInciSize;
     using Word = uint32_t;
     using Key = eOtherKey;
     static bool IsScratch(int tag) { return IsScratchOtherTag(tag); }
@@ -35,7 +28,7 @@ struct OtherInciTraits {
     // Recording is off for most writes: that is settled here; the rest is the undo list's.
     static bool Record(UndoTransactionList* undo, int kind, const Key& key, uint8_t selector, const void* first,
                        const void* second) {
-        return UndoRecordingState != 1 || RecordChange(undo, kind, key, selector, first, second);
+        return UndoRecordingState != kUndoRecordingOn || RecordChange(undo, kind, key, selector, first, second);
     }
     // Records one incident change of a recorded tag while recording is on.
     static bool RecordChange(UndoTransactionList* undo, int kind, const Key& key, uint8_t selector, const void* first,
@@ -43,14 +36,14 @@ struct OtherInciTraits {
 };
 
 struct DetailInciTraits {
-    static constexpr int kSize = 10;
+    static constexpr int kSize = kDetailInciSize;
     using Word = uint16_t;
     using Key = eDetailKey;
     static bool IsScratch(int tag) { return IsScratchDetailTag(tag); }
-    static bool IsUnrecorded(int tag) { return IsScratchDetailTag(tag); }
+    static bool IsUnrecorded(int tag) { return IsUnrecordedDetailTag(tag); }
     static bool Record(UndoTransactionList* undo, int kind, const Key& key, uint8_t selector, const void* first,
                        const void* second) {
-        return UndoRecordingState != 1 || IsUnrecorded(key.tag) ||
+        return UndoRecordingState != kUndoRecordingOn || IsUnrecorded(key.tag) ||
                RecordChange(undo, kind, key, selector, first, second);
     }
     static bool RecordChange(UndoTransactionList* undo, int kind, const Key& key, uint8_t selector, const void* first,
@@ -60,7 +53,7 @@ struct DetailInciTraits {
 // True when the undo list would refuse every change of this tag: recording is on and a step of another
 // document is open. Writers then refuse the whole write, so that nothing changes without its undo record.
 inline bool UndoRefusesChanges(const UndoTransactionList* undo, bool unrecordedTag) {
-    return UndoRecordingState == 1 && UndoOpenState::number != 0 && undo && !unrecordedTag &&
+    return UndoRecordingState == kUndoRecordingOn && UndoOpenState::number != 0 && undo && !unrecordedTag &&
            UndoOpenState::document != undo->GetDocument();
 }
 
@@ -137,15 +130,15 @@ public:
             return SaveBeyondEnd(key, selector, bytes, undo);
         const void* value = bytes ? bytes : kZero;
         unsigned char* p = this->data + i * kSize;
-        if (undo && !Tr::Record(undo, 3, key, selector, p, value))
+        if (undo && !Tr::Record(undo, kUndoModify, key, selector, p, value))
             return true;
         // Once the document is marked changed an unchanged incident needs no comparison: copying the same
         // bytes changes nothing.
-        if (Tr::IsScratch(key.tag) || GetDocumentDirty() == 2) {
+        if (Tr::IsScratch(key.tag) || GetDocumentDirty() == kDocumentChanged) {
             std::memcpy(p, value, kSize);
         } else if (std::memcmp(p, value, kSize) != 0) {
             std::memcpy(p, value, kSize);
-            SetDocumentDirty(2);
+            SetDocumentDirty(kDocumentChanged);
         }
         return true;
     }
@@ -158,10 +151,10 @@ public:
         if ((key.inci < 0 || key.inci == n) && this->count + kSize <= this->capacity && n < kMaxInsertIncidents) {
             this->count += kSize;
             std::memcpy(this->data + n * kSize, bytes ? bytes : kZero, kSize);
-            if (undo && UndoRecordingState == 1)
-                Tr::Record(undo, 1, key.inci == n ? key : At(key, n), selector, bytes, nullptr);
+            if (undo && UndoRecordingState == kUndoRecordingOn)
+                Tr::Record(undo, kUndoCreate, key.inci == n ? key : At(key, n), selector, bytes, nullptr);
             if (!Tr::IsScratch(key.tag))
-                SetDocumentDirty(2);
+                SetDocumentDirty(kDocumentChanged);
             return n;
         }
         return InsertInciAt(key, key.inci < 0 ? n : key.inci, selector, bytes, undo);
@@ -175,16 +168,16 @@ public:
             return false;
         if (n > count - i)
             n = count - i;
-        if (undo && UndoRecordingState == 1) {
+        if (undo && UndoRecordingState == kUndoRecordingOn) {
             const unsigned char* base = Bytes();
             for (int p = i; p < count - n; ++p)
-                Tr::Record(undo, 3, At(key, p), selector, base + p * kSize, base + (p + n) * kSize);
+                Tr::Record(undo, kUndoModify, At(key, p), selector, base + p * kSize, base + (p + n) * kSize);
             for (int p = count - n; p < count; ++p)
-                Tr::Record(undo, 2, At(key, p), selector, base + p * kSize, nullptr);
+                Tr::Record(undo, kUndoDelete, At(key, p), selector, base + p * kSize, nullptr);
         }
         Remove(i, n);
         if (!Tr::IsScratch(key.tag))
-            SetDocumentDirty(2);
+            SetDocumentDirty(kDocumentChanged);
         return true;
     }
 
@@ -205,13 +198,13 @@ private:
             return false;
         if (undo) {
             for (int j = n; j < i; ++j)
-                Tr::Record(undo, 1, At(key, j), selector, nullptr, nullptr);
-            if (!Tr::Record(undo, 1, key, selector, bytes, nullptr))
+                Tr::Record(undo, kUndoCreate, At(key, j), selector, nullptr, nullptr);
+            if (!Tr::Record(undo, kUndoCreate, key, selector, bytes, nullptr))
                 return true;
         }
         std::memcpy(this->data + i * kSize, bytes ? bytes : kZero, kSize);
         if (!Tr::IsScratch(key.tag))
-            SetDocumentDirty(2);
+            SetDocumentDirty(kDocumentChanged);
         return true;
     }
 
@@ -227,7 +220,7 @@ private:
             if (!ResizeStorage((n + 1) * kSize, false))
                 return -1;
             if (undo)
-                Tr::Record(undo, 1, key.inci == i ? key : At(key, i), selector, bytes, nullptr);
+                Tr::Record(undo, kUndoCreate, key.inci == i ? key : At(key, i), selector, bytes, nullptr);
             std::memcpy(this->data + i * kSize, value, kSize);
         } else if (i < n) {
             if (!Grow(n + 1))
@@ -235,11 +228,11 @@ private:
             unsigned char* base = this->data;
             std::memmove(base + (i + 1) * kSize, base + i * kSize, static_cast<size_t>(n - i) * kSize);
             if (undo) {
-                Tr::Record(undo, 1, At(key, n), selector, base + n * kSize, nullptr);
+                Tr::Record(undo, kUndoCreate, At(key, n), selector, base + n * kSize, nullptr);
                 for (int p = n - 1; p > i; --p)
-                    Tr::Record(undo, 3, At(key, p), selector, base + (p + 1) * kSize, base + p * kSize);
+                    Tr::Record(undo, kUndoModify, At(key, p), selector, base + (p + 1) * kSize, base + p * kSize);
                 // Position i still holds its old content, now also at i + 1.
-                Tr::Record(undo, 3, At(key, i), selector, base + (i + 1) * kSize, value);
+                Tr::Record(undo, kUndoModify, At(key, i), selector, base + (i + 1) * kSize, value);
             }
             std::memcpy(base + i * kSize, value, kSize);
         } else {
@@ -247,13 +240,13 @@ private:
                 return -1;
             if (undo) {
                 for (int j = n; j < i; ++j)
-                    Tr::Record(undo, 1, At(key, j), selector, nullptr, nullptr);
-                Tr::Record(undo, 1, At(key, i), selector, bytes, nullptr);
+                    Tr::Record(undo, kUndoCreate, At(key, j), selector, nullptr, nullptr);
+                Tr::Record(undo, kUndoCreate, At(key, i), selector, bytes, nullptr);
             }
             std::memcpy(this->data + i * kSize, value, kSize);
         }
         if (!Tr::IsScratch(key.tag))
-            SetDocumentDirty(2);
+            SetDocumentDirty(kDocumentChanged);
         return i;
     }
 

@@ -3,8 +3,8 @@
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/OtherBlocks.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UndoTransactions.h"
-#include "Mensor/Graf/Drvr/MeasureSpec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -93,7 +93,7 @@ bool MeasSpecListMgr::Refuses() const {
 
 void MeasSpecListMgr::Changed() {
     Touch();
-    SetDocumentDirty(2);
+    SetDocumentDirty(kDocumentChanged);
 }
 
 bool MeasSpecListMgr::GrowTo(int m) {
@@ -144,11 +144,11 @@ bool MeasSpecListMgr::Snapshot(int first, SCVLIST<MeasureInfo>& out) const {
 }
 
 void MeasSpecListMgr::Record(int kind, int m, int part, const void* first, const void* second) {
-    if (!undoTarget || UndoRecordingState != 1)
+    if (!undoTarget || UndoRecordingState != kUndoRecordingOn)
         return;
-    undoTarget->RecordOtherChange(kind,
-                                  eOtherKey(kMeasureSpecTag, static_cast<uint16_t>(m), static_cast<int16_t>(part), 0),
-                                  0, part == 0 ? kMeasureSpecSize : kMeasSpecPartSize, first, second);
+    undoTarget->RecordOtherChange(
+        kind, eOtherKey(OtherTag::MeasureSpec, static_cast<uint16_t>(m), static_cast<int16_t>(part), 0), 0,
+        part == 0 ? kMeasureSpecSize : kMeasSpecPartSize, first, second);
 }
 
 // Every change is recorded from what really changed, so that undo and redo put back exactly what the edit
@@ -188,6 +188,7 @@ void MeasSpecListMgr::RecordDifferences(int first, const SCVLIST<MeasureInfo>& b
 // New part entries get the default part data (not the score's five fields), so that parts that did not write
 // the measure go on showing what they showed.
 bool MeasSpecListMgr::SaveMeasure(int m, const void* record, bool recordUndo) {
+    AutomaticUndoStep oneStep;
     if (!HasMeasure(m) || (recordUndo && Refuses()))
         return false;
     SCVLIST<MeasureInfo> before;
@@ -201,6 +202,7 @@ bool MeasSpecListMgr::SaveMeasure(int m, const void* record, bool recordUndo) {
 }
 
 int MeasSpecListMgr::AppendMeasure(const void* record, bool recordUndo) {
+    AutomaticUndoStep oneStep;
     if (recordUndo && Refuses())
         return -1;
     int b = AppendForPart(GetCurrentPartId(), static_cast<const unsigned char*>(record));
@@ -210,6 +212,7 @@ int MeasSpecListMgr::AppendMeasure(const void* record, bool recordUndo) {
 }
 
 bool MeasSpecListMgr::InsertMeasure(int m, const void* record, bool recordUndo) {
+    AutomaticUndoStep oneStep;
     if (m < 1 || (recordUndo && Refuses()))
         return false;
     int p = GetCurrentPartId();
@@ -241,6 +244,7 @@ bool MeasSpecListMgr::InsertMeasure(int m, const void* record, bool recordUndo) 
 }
 
 bool MeasSpecListMgr::DeleteMeasure(int m, bool recordUndo) {
+    AutomaticUndoStep oneStep;
     if (!HasMeasure(m) || (recordUndo && Refuses()))
         return false;
     SCVLIST<MeasureInfo> before;
@@ -254,6 +258,7 @@ bool MeasSpecListMgr::DeleteMeasure(int m, bool recordUndo) {
 }
 
 bool MeasSpecListMgr::CopyMeasure(int from, int to, bool recordUndo) {
+    AutomaticUndoStep oneStep;
     if (from <= 0 || to <= 0 || from == to || from > GetMeasureCount() || (recordUndo && Refuses()))
         return false;
     unsigned char record[kMeasureSpecSize];
@@ -264,25 +269,10 @@ bool MeasSpecListMgr::CopyMeasure(int from, int to, bool recordUndo) {
             return false;
     // Appended copies share the source's composite-meter records; only a measure that was there before
     // releases its own.
-    TimeSig sig, shown;
-    if (existed) {
-        MSPEC::GetTimeSig(list.GetPointer(to)->data, sig);
-        MSPEC::GetDisplayTimeSig(list.GetPointer(to)->data, shown);
-        if (sig.UsesCompositeRecords())
-            sig.ReleaseCompositeRecords();
-        if (shown.UsesCompositeRecords())
-            shown.ReleaseCompositeRecords();
-    }
-    MSPEC::GetTimeSig(record, sig);
-    MSPEC::GetDisplayTimeSig(record, shown);
-    if (sig.UsesCompositeRecords()) {
-        sig.DuplicateCompositeRecords();
-        MSPEC::SetTimeSig(record, sig);
-    }
-    if (shown.UsesCompositeRecords()) {
-        shown.DuplicateCompositeRecords();
-        MSPEC::SetDisplayTimeSig(record, shown);
-    }
+    LayoutServices& layout = Subsystem<LayoutServices>();
+    if (existed)
+        layout.ReleaseCompositeMeters(list.GetPointer(to)->data);
+    layout.DuplicateCompositeMeters(record);
     return SaveMeasure(to, record, recordUndo);
 }
 
@@ -295,19 +285,19 @@ int MeasSpecListMgr::StoreFromFile(const eOtherKey& key, const void* data, int t
     if (static_cast<uint32_t>(version) <= kLastOneIncidentVersion) {
         if (!GrowTo(m))
             return -1;
-        std::memcpy(list.GetPointer(m)->data, bytes, static_cast<size_t>(std::min(type, 12)));
+        std::memcpy(list.GetPointer(m)->data, bytes, static_cast<size_t>(std::min(type, kOtherInciSize)));
         Changed();
         return 0;
     }
-    if (type == 12) {
+    if (type == kOtherInciSize) {
         if (HasMeasure(m)) {
             MeasureInfo& info = *list.GetPointer(m);
             if (info.readCount < 0x7fff)
                 ++info.readCount;
             if (info.readCount == 1)
-                std::memcpy(info.data + 12, bytes, 12);
+                std::memcpy(info.data + kOtherInciSize, bytes, kOtherInciSize);
             else if (info.readCount == 2)
-                std::memcpy(info.data + 24, bytes, 2);
+                std::memcpy(info.data + 2 * kOtherInciSize, bytes, kMeasureSpecSize - 2 * kOtherInciSize);
             Changed();
             return info.readCount;
         }
@@ -315,7 +305,7 @@ int MeasSpecListMgr::StoreFromFile(const eOtherKey& key, const void* data, int t
             return -1;
         MeasureInfo& info = *list.GetPointer(m);
         info.readCount = 0;
-        std::memcpy(info.data, bytes, 12);
+        std::memcpy(info.data, bytes, kOtherInciSize);
         Changed();
         return 0;
     }
@@ -354,10 +344,10 @@ int MeasSpecListMgr::StoreFromFile(const eOtherKey& key, const void* data, int t
 
 bool MeasSpecListMgr::LoadFirstIncident(int m, void* out) const {
     if (!HasMeasure(m)) {
-        std::memset(out, 0, 12);
+        std::memset(out, 0, kOtherInciSize);
         return false;
     }
-    std::memcpy(out, list.GetPointer(m)->data, 12);
+    std::memcpy(out, list.GetPointer(m)->data, kOtherInciSize);
     return true;
 }
 
@@ -365,8 +355,8 @@ bool MeasSpecListMgr::StoreFirstIncident(int m, const void* data) {
     if (!HasMeasure(m))
         return false;
     unsigned char* at = list.GetPointer(m)->data;
-    if (std::memcmp(at, data, 12) != 0) {
-        std::memcpy(at, data, 12);
+    if (std::memcmp(at, data, kOtherInciSize) != 0) {
+        std::memcpy(at, data, kOtherInciSize);
         Changed();
     }
     return true;
@@ -477,9 +467,9 @@ int MeasSpecListMgr::NextFileRecord(OLDOTHERREC& record, int inci) const {
         return -1;
     record.cmper = static_cast<int16_t>(m);
     const unsigned char* data = list.GetPointer(m)->data;
-    unsigned char bytes[12] = {};
-    std::memcpy(bytes, data + 12 * next, next < 2 ? 12 : 2);
-    std::memcpy(record.inci, bytes, 12);
+    unsigned char bytes[kOtherInciSize] = {};
+    std::memcpy(bytes, data + kOtherInciSize * next, next < 2 ? kOtherInciSize : kMeasureSpecSize - 2 * kOtherInciSize);
+    std::memcpy(record.inci, bytes, kOtherInciSize);
     return next;
 }
 
@@ -582,7 +572,7 @@ void MeasSpecListMgr::ByteSwapOtherBlock(OtherRec& block, int32_t, int32_t, uint
     if (!data)
         return;
     if (block.Length() == kMeasureSpecSize) {
-        MSPEC::SwapBytes(data);
+        Subsystem<LayoutServices>().SwapMeasureSpec(data);
     } else if (block.Length() == kMeasSpecPartSize) {
         SwapFourInt16(data);
     } else if (block.Length() == 4) {
@@ -598,7 +588,7 @@ int MeasSpecListMgr::StoreFileRecords(const OLDOTHERREC* records, int n, int32_t
     int stored = 0;
     for (consumed = 0; consumed < n && records[consumed].tag == records[0].tag; ++consumed)
         if (StoreFromFile(eOtherKey(records[consumed].tag, U(records[consumed].cmper), 0, 0), records[consumed].inci,
-                          12, version) >= 0)
+                          kOtherInciSize, version) >= 0)
             ++stored;
     return stored;
 }

@@ -1,11 +1,10 @@
 #pragma once
-// The measure specifications (Others tag 176) of a document: one list element per measure (element 0 holds
+// The measure specifications (OtherTag::MeasureSpec) of a document: one list element per measure (element 0 holds
 // no measure), each with the 26-byte record as the score has it and the five fields that each linked part
 // keeps for itself. A part sees the score's record with its own five fields put in.
 
 #include "Mensor/File/OtherRecMgr.h"
 
-constexpr int16_t kMeasureSpecTag = 176;
 constexpr int kMeasureSpecSize = 26;
 constexpr int kMeasSpecPartSize = 8;
 

@@ -35,7 +35,7 @@ MeasSpecListMgr* GetMeasSpecListMgr() {
 bool LoadOtherInci(int16_t tag, uint16_t cmper, int16_t inci, void* buffer, int16_t* count) {
     OtherRecClassicMgr* mgr = Classic(tag);
     if (!mgr) {
-        std::memset(buffer, 0, 12);
+        std::memset(buffer, 0, kOtherInciSize);
         return false;
     }
     return mgr->LoadOtherInci(cmper, Part(), inci, buffer, count);
@@ -49,7 +49,7 @@ int LoadOtherIncis(int16_t tag, uint16_t cmper, int16_t inci, int16_t n, void* b
     OtherRecClassicMgr* mgr = Classic(tag);
     if (!mgr) {
         if (n > 0)
-            std::memset(buffer, 0, static_cast<size_t>(n) * 12);
+            std::memset(buffer, 0, static_cast<size_t>(n) * kOtherInciSize);
         return 0;
     }
     return mgr->LoadOtherIncis(cmper, Part(), inci, n, buffer, total);
@@ -71,32 +71,41 @@ void SnapshotOtherCmper(int16_t tag, uint16_t cmper, UndoBuffer& buffer) {
         mgr->SnapshotOtherCmper(cmper, Part(), buffer);
 }
 
+// Calls that change records mark themselves (AutomaticUndoStep): one such call made outside an edit is one undo
+// step.
+
 int AppendOtherInci(int16_t tag, uint16_t cmper, const void* buffer) {
+    AutomaticUndoStep oneStep;
     OtherRecClassicMgr* mgr = Classic(tag);
     return mgr ? mgr->InsertOtherInci(KeyOf(tag, cmper, -1), buffer, mgr->GetUndoTarget()) : -1;
 }
 
 int AppendOtherIncis(int16_t tag, uint16_t cmper, int16_t n, const void* buffer) {
+    AutomaticUndoStep oneStep;
     OtherRecClassicMgr* mgr = Classic(tag);
     return mgr ? mgr->InsertOtherIncis(KeyOf(tag, cmper, -1), n, buffer, mgr->GetUndoTarget()) : -1;
 }
 
 bool InsertOtherInci(int16_t tag, uint16_t cmper, int16_t inci, const void* buffer) {
+    AutomaticUndoStep oneStep;
     OtherRecClassicMgr* mgr = Classic(tag);
     return mgr && mgr->InsertOtherInci(KeyOf(tag, cmper, inci), buffer, mgr->GetUndoTarget()) >= 0;
 }
 
 bool InsertOtherIncis(int16_t tag, uint16_t cmper, int16_t inci, int16_t n, const void* buffer) {
+    AutomaticUndoStep oneStep;
     OtherRecClassicMgr* mgr = Classic(tag);
     return mgr && mgr->InsertOtherIncis(KeyOf(tag, cmper, inci), n, buffer, mgr->GetUndoTarget()) >= 0;
 }
 
 bool SaveOtherInci(int16_t tag, uint16_t cmper, int16_t inci, const void* buffer) {
+    AutomaticUndoStep oneStep;
     OtherRecClassicMgr* mgr = Classic(tag);
     return mgr && mgr->SaveOtherInci(KeyOf(tag, cmper, inci), buffer, mgr->GetUndoTarget());
 }
 
 bool SaveOtherIncis(int16_t tag, uint16_t cmper, int16_t inci, int16_t n, const void* buffer) {
+    AutomaticUndoStep oneStep;
     OtherRecClassicMgr* mgr = Classic(tag);
     return mgr && mgr->SaveOtherIncis(KeyOf(tag, cmper, inci), n, buffer, mgr->GetUndoTarget());
 }
@@ -106,6 +115,7 @@ bool DeleteOtherInci(int16_t tag, uint16_t cmper, int16_t inci) {
 }
 
 bool DeleteOtherIncis(int16_t tag, uint16_t cmper, int16_t inci, int16_t n) {
+    AutomaticUndoStep oneStep;
     OtherRecClassicMgr* mgr = Classic(tag);
     return mgr && mgr->DeleteOtherIncis(KeyOf(tag, cmper, inci), n, mgr->GetUndoTarget());
 }
@@ -141,21 +151,25 @@ uint16_t GetFreeOtherCmper(int16_t tag, uint16_t from, uint16_t to, bool gap) {
 }
 
 bool CopyOtherCmper(int16_t tag, uint16_t from, uint16_t to) {
+    AutomaticUndoStep oneStep;
     OtherRecClassicMgr* mgr = Classic(tag);
     return mgr && mgr->CopyOtherCmper(tag, from, to, Part(), mgr->GetUndoTarget());
 }
 
 bool MoveOtherCmper(int16_t tag, uint16_t from, uint16_t to) {
+    AutomaticUndoStep oneStep;
     OtherRecClassicMgr* mgr = Classic(tag);
     return mgr && mgr->MoveOtherCmper(tag, from, to, Part(), mgr->GetUndoTarget());
 }
 
 int CopyOtherInci(int16_t tag, uint16_t cmper, int16_t inci, uint16_t to) {
+    AutomaticUndoStep oneStep;
     OtherRecClassicMgr* mgr = Classic(tag);
     return mgr ? mgr->CopyOtherInci(tag, cmper, inci, to, Part(), mgr->GetUndoTarget()) : -1;
 }
 
 int MoveOtherInci(int16_t tag, uint16_t cmper, int16_t inci, uint16_t to) {
+    AutomaticUndoStep oneStep;
     OtherRecClassicMgr* mgr = Classic(tag);
     return mgr ? mgr->MoveOtherInci(tag, cmper, inci, to, Part(), mgr->GetUndoTarget()) : -1;
 }
@@ -165,6 +179,7 @@ void DeleteAllOthersOfTag(int16_t tag) {
 }
 
 void DeleteOtherRecords(int16_t tag, uint16_t cmper) {
+    AutomaticUndoStep oneStep;
     eOtherKey key(0, 0, Part(), kInciToEnd);
     while (NextOtherInciOf(key, tag, cmper)) {
         if (OtherRecClassicMgr* mgr = Classic(key.tag))
@@ -209,7 +224,7 @@ bool Walk(eOtherKey& key, int16_t tag, uint16_t cmper, bool forward) {
     OtherRecMgr* mgr = eDocList::GetOtherRecMgr(tag);
     if (!mgr)
         return false;
-    if (key.tag == 0 && key.cmper == 0) {
+    if (key.tag == kNoTag && key.cmper == 0) {
         key.tag = tag;
         key.cmper = static_cast<int16_t>(cmper);
         key.inci = forward ? -1 : kInciToEnd;
@@ -233,12 +248,12 @@ bool PreviousOtherInciOf(eOtherKey& key, int16_t tag, uint16_t cmper) {
 }
 
 bool NextOtherInciAllTags(eOtherKey& key) {
-    if (key.tag == 0) {
-        key.tag = GetNextOtherTagWithRecords(0);
+    if (key.tag == kNoTag) {
+        key.tag = GetNextOtherTagWithRecords(kNoTag);
         key.cmper = 0;
         key.inci = -1;
     }
-    while (key.tag != 0) {
+    while (key.tag != kNoTag) {
         OtherRecMgr* mgr = eDocList::GetOtherRecMgr(key.tag);
         if (mgr && mgr->NextOtherInci(0, Part(), key))
             return true;
@@ -250,12 +265,12 @@ bool NextOtherInciAllTags(eOtherKey& key) {
 }
 
 bool PreviousOtherInciAllTags(eOtherKey& key) {
-    if (key.tag == 0) {
+    if (key.tag == kNoTag) {
         key.tag = GetPreviousOtherTagWithRecords(0x7FFF);
         key.cmper = static_cast<int16_t>(0xFFFF);
         key.inci = kInciToEnd;
     }
-    while (key.tag != 0) {
+    while (key.tag != kNoTag) {
         OtherRecMgr* mgr = eDocList::GetOtherRecMgr(key.tag);
         if (mgr && mgr->PreviousOtherInci(0, Part(), key))
             return true;

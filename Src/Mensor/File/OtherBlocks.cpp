@@ -5,10 +5,11 @@
 #include "Mensor/File/FileRecordRuns.h"
 #include "Mensor/File/MeasSpecListMgr.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/Graf/Drvr/MeasNumbRegion.h"
+#include "Mensor/File/SubsystemServices.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 namespace {
@@ -21,7 +22,7 @@ bool IsOtherTag(int tag) {
     return tag >= kFirstOtherTag && tag <= kLastOtherTag;
 }
 
-// Words of tag 164 records of data versions up to 0x11000229: two halves of 33 words whose word 28 is
+// Words of OtherTag::MeasNumbRegion records of data versions up to 0x11000229: two halves of 33 words whose word 28 is
 // two characters, then words 66-70 and 95-97.
 void SwapOldMeasureNumberRegion(unsigned char* bytes, int32_t length) {
     auto word = [&](int w) {
@@ -72,7 +73,7 @@ int OtherRec::StoreInDocument(int32_t version) const {
         return 0;
     eOtherKey at = key;
     at.inci = 0;
-    int n = Length() / static_cast<int>(sizeof(OTHERINCI));
+    int n = Length() / kOtherInciSize;
     if (Masks()) {
         auto* partial = dynamic_cast<OtherCmperMapPartialSharedMgr*>(manager);
         if (!partial)
@@ -109,7 +110,7 @@ void OtherRecMgr::ByteSwapOtherBlock(OtherRec& block, int32_t version1, int32_t 
     unsigned char* data = block.Values();
     if (!data)
         return;
-    constexpr int kSize = static_cast<int>(sizeof(OTHERINCI));
+    constexpr int kSize = kOtherInciSize;
     int last = block.Length() / kSize - 1;
     int first = 0;
     // Flags bit 15: every incident, else only incident flags & 0xffff.
@@ -118,9 +119,9 @@ void OtherRecMgr::ByteSwapOtherBlock(OtherRec& block, int32_t version1, int32_t 
     int own = SwapIncidentsFields(data, block.Masks(), kSize, first, last, [&](int i) {
         return GetOtherFieldLayout(block.key.tag, U(block.key.cmper), static_cast<int16_t>(i), version1, version2);
     });
-    if (own >= 0 && block.key.tag == 164) {
+    if (own >= 0 && block.key.tag == OtherTag::MeasNumbRegion) {
         if (static_cast<uint32_t>(version1) > 0x11000229u)
-            MeasNumbRegion::SwapBytes(data, block.Length());
+            Subsystem<DrawingServices>().SwapMeasureNumberRegion(data, block.Length());
         else
             SwapOldMeasureNumberRegion(data, block.Length());
     }
@@ -160,7 +161,7 @@ void ByteSwapOtherRec(OLDOTHERREC& record, int32_t version1, int32_t version2, i
     SwapInt16(&record.tag);
     int16_t tag = OldOtherTagToNew(record.tag);
     record.tag = tag;
-    if (tag == 0)
+    if (tag == kNoTag)
         return;
     int index = inci;
     if (inci == 0xFFFF) {
@@ -192,7 +193,7 @@ int StoreOtherFileRec(const OLDOTHERREC& record, int32_t version) {
         return -1;
     if (manager->GetSharing() == kSharingMeasureSpec)
         return static_cast<MeasSpecListMgr*>(manager)->StoreFromFile(eOtherKey(record.tag, U(record.cmper), 0, 0),
-                                                                     record.inci, 12, version);
+                                                                     record.inci, kOtherInciSize, version);
     auto* classic = static_cast<OtherRecClassicMgr*>(manager);
     int inci =
         classic->InsertOtherInci(eOtherKey(record.tag, U(record.cmper), 0, -1), record.inci, classic->GetUndoTarget());

@@ -11,12 +11,14 @@
 struct OLDOTHERREC {
     int16_t cmper;
     int16_t tag;
-    int16_t inci[6];
+    int16_t inci[kOtherInciWords];
 };
-static_assert(sizeof(OLDOTHERREC) == 16);
+static_assert(sizeof(OLDOTHERREC) == kFileRecordSize);
+// The bytes before the incident: cmper and tag.
+constexpr int kOtherFileKeySize = kFileRecordSize - kOtherInciSize;
 
 // 32767 incidents.
-constexpr int32_t kMaxOtherBlockBytes = 393204;
+constexpr int32_t kMaxOtherBlockBytes = 32767 * kOtherInciSize;
 
 class OtherRec : public IncidentBuffer {
 public:

@@ -41,10 +41,10 @@ int LoadOtherMultiInci(int16_t tag, uint16_t cmper, int16_t first, void* buffer,
     int remaining = count, position = first, offset = 0;
     while (remaining > 0) {
         int chunk = std::min(remaining, kChunk);
-        int asked = (chunk + 11) / 12;
+        int asked = (chunk + kOtherInciSize - 1) / kOtherInciSize;
         int read = mgr->LoadOtherIncis(cmper, Part(), static_cast<int16_t>(position), asked, local, nullptr);
         if (read > 0) {
-            int bytes = std::min(chunk, 12 * read);
+            int bytes = std::min(chunk, kOtherInciSize * read);
             if (offset + bytes > count)
                 ReportBufferOverrun(count);
             else
@@ -56,22 +56,23 @@ int LoadOtherMultiInci(int16_t tag, uint16_t cmper, int16_t first, void* buffer,
         if (read < asked)
             break;
     }
-    return std::min((position - first) * 12, count);
+    return std::min((position - first) * kOtherInciSize, count);
 }
 
 int16_t SaveOtherMultiInci(int16_t tag, uint16_t cmper, int16_t first, const void* source, int count) {
+    AutomaticUndoStep oneStep;
     int end = first;
     const unsigned char* src = static_cast<const unsigned char*>(source);
-    if (src && first == 0 && count % 12 == 0) {
-        end = count / 12;
+    if (src && first == 0 && count % kOtherInciSize == 0) {
+        end = count / kOtherInciSize;
         if (end > 0)
             SaveOtherIncis(tag, cmper, 0, static_cast<int16_t>(end), src);
     } else {
-        for (int left = count; left > 0; left -= 12, ++end) {
-            unsigned char inci[12] = {};
+        for (int left = count; left > 0; left -= kOtherInciSize, ++end) {
+            unsigned char inci[kOtherInciSize] = {};
             if (src) {
-                std::memcpy(inci, src, static_cast<size_t>(std::min(left, 12)));
-                src += 12;
+                std::memcpy(inci, src, static_cast<size_t>(std::min(left, kOtherInciSize)));
+                src += kOtherInciSize;
             }
             SaveOtherInci(tag, cmper, static_cast<int16_t>(end), src ? inci : nullptr);
         }
@@ -114,7 +115,7 @@ int LoadOtherString(int16_t tag, uint16_t cmper, int16_t first, char* buffer, in
         if (read <= 0)
             break;
         local[read] = 0;
-        position += read / 12;
+        position += read / kOtherInciSize;
         int length = static_cast<int>(std::strlen(local));
         if (buffer) {
             int space = size - total;
@@ -155,7 +156,7 @@ int LoadOtherWString(int16_t tag, uint16_t cmper, int16_t first, WCHAR* buffer, 
             break;
         int units = read / 2;
         local[units] = 0;
-        position += read / 12;
+        position += read / kOtherInciSize;
         int length = WideLength(local);
         if (buffer) {
             int space = size - total;
@@ -182,7 +183,7 @@ int LoadOtherScvString(int16_t tag, uint16_t cmper, int16_t first, ScvString& te
     int count = mgr->CountOtherIncis(cmper, Part());
     if (first >= count)
         return 0;
-    int size = (count - first) * 12 + 1;
+    int size = (count - first) * kOtherInciSize + 1;
     text.Resize(size);
     if (text.UsesSharedBuffer() || text.GetCapacity() <= 1)
         text.Resize(2);
@@ -197,7 +198,7 @@ int LoadOtherScvUString(int16_t tag, uint16_t cmper, int16_t first, ScvUString& 
     int count = mgr->CountOtherIncis(cmper, Part());
     if (first >= count)
         return 0;
-    int size = (count - first) * 12 / 2 + 1;
+    int size = (count - first) * kOtherInciWords + 1;
     text.Resize(size);
     WCHAR* out = text.WritableCharPtrAt(0);
     return out ? LoadOtherWString(tag, cmper, first, out, size, mgr) : 0;
@@ -205,9 +206,9 @@ int LoadOtherScvUString(int16_t tag, uint16_t cmper, int16_t first, ScvUString& 
 
 int LoadOtherNullTermArray(int16_t tag, uint16_t cmper, int16_t first, int16_t* out, int max) {
     int count = 0;
-    int16_t values[6];
+    int16_t values[kOtherInciWords];
     for (int inci = first; count < max && LoadOtherInci(tag, cmper, static_cast<int16_t>(inci), values); ++inci) {
-        for (int k = 0; k < 6; ++k) {
+        for (int k = 0; k < kOtherInciWords; ++k) {
             if (count >= max)
                 return count;
             out[count++] = values[k];

@@ -19,7 +19,7 @@ void OtherRecClassicMgr::LoadOtherIncisToList(uint16_t cmper, int16_t part, SCVL
 
 bool OtherRecClassicMgr::SaveOtherIncisFromBuffer(const eOtherKey& key, const SCVLIST<unsigned char>& bytes,
                                                   UndoTransactionList* undo) {
-    int n = bytes.GetSize() / static_cast<int>(sizeof(OTHERINCI));
+    int n = bytes.GetSize() / kOtherInciSize;
     return SaveOtherIncis(key, n, n ? bytes.GetPointer(0) : nullptr, undo);
 }
 

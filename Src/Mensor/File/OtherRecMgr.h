@@ -1,7 +1,7 @@
 #pragma once
 // Record managers of the Others tags: one per tag and document, holding every record of the tag by cmper in
-// the storage class fixed for the tag (shared, unshared, partially shared; the measure-spec list of tag 176
-// has a manager of its own).
+// the storage class fixed for the tag (shared, unshared, partially shared; the measure-spec list of
+// OtherTag::MeasureSpec has a manager of its own).
 
 #include "Mensor/File/CmperMapStore.h"
 
@@ -16,9 +16,9 @@ class MeasSpecListMgr;
 constexpr int32_t kCurrentDataVersion = 0x11000292;
 
 struct OTHERINCI {
-    unsigned char bytes[12];
+    unsigned char bytes[kOtherInciSize];
 };
-static_assert(sizeof(OTHERINCI) == 12);
+static_assert(sizeof(OTHERINCI) == kOtherInciSize);
 
 // A cmper and the list a read of one part takes its incidents from.
 struct OtherPlainList {
@@ -233,8 +233,9 @@ public:
     int32_t GetRecordCount() const override { return store.GetRecordCount(); }
     int32_t GetSlackBytes() const override { return store.GetSlackBytes(); }
 
-    // The storage unit of a cmper, null when missing.
+    // The storage unit of a cmper, null when missing, and the map of every one.
     const Unit* FindUnit(uint16_t cmper) const { return store.GetMap().Find(cmper); }
+    const typename Store::Map& Map() const { return store.GetMap(); }
 
 protected:
     // Filter 0 takes every cmper; another filter one cmper, and the walk ends once past it.

@@ -35,8 +35,8 @@ struct OtherRecordFamily {
     using Manager = OtherRecClassicMgr;
     static constexpr int kKeyBits = 16;
     static constexpr uint32_t kLastKey = 0xFFFF;
-    // Tag lists: index = tag - kTagBase; tag 0 names no record.
-    static constexpr int16_t kTagBase = 0;
+    // Tag lists: index = tag - kTagBase; element 0 (kNoTag) names no record.
+    static constexpr int16_t kTagBase = kFirstOtherTag - 1;
     static constexpr int kFirstTagIndex = 1;
     static constexpr const char* kNames[3] = {"Other Shared", "Other Not Shared", "Other Partial Shared"};
 
@@ -66,7 +66,6 @@ struct OtherRecordFamily {
     }
     template <typename R> static uint32_t FileKey(const R& r) { return static_cast<uint16_t>(r.cmper); }
     template <typename R> static void SetFileKey(R& r, uint32_t m) { r.cmper = static_cast<int16_t>(m); }
-    static bool IsUnrecorded(int tag) { return IsUnrecordedOtherTag(tag); }
 
     // The map manager of the tag in the current document (CopyToDocument).
     static Manager* FindManager(int16_t tag);
@@ -82,8 +81,8 @@ struct DetailRecordFamily {
     using Manager = DetailRecMgr;
     static constexpr int kKeyBits = 32;
     static constexpr uint32_t kLastKey = 0xFFFFFFFFu;
-    // Element 0 of a tag list stands for tag 1000, which no record uses but which gets a manager.
-    static constexpr int16_t kTagBase = 1000;
+    // Element 0 of a tag list stands for tag kDetailTagBase, which no record uses but which gets a manager.
+    static constexpr int16_t kTagBase = kDetailTagBase;
     static constexpr int kFirstTagIndex = 0;
     static constexpr const char* kNames[3] = {"Detail Shared", "Detail Unshared", "Detail Partial Shared"};
 
@@ -115,7 +114,6 @@ struct DetailRecordFamily {
         r.cmper1 = static_cast<int16_t>(m >> 16);
         r.cmper2 = static_cast<int16_t>(m);
     }
-    static bool IsUnrecorded(int tag) { return IsScratchDetailTag(tag); }
 
     static Manager* FindManager(int16_t tag);
     static void SaveWhole(Manager& target, const Key& key, const SCVLIST<unsigned char>& bytes);

@@ -8,52 +8,13 @@
 #include <new>
 
 int OtherTagSharing(int tag) {
-    switch (tag) {
-    case 122:
-    case 147:
-    case 152:
-    case 159:
-    case 175:
-    case 187:
-    case 223:
-    case 233:
-    case 288:
-    case 289:
-    case 323:
-        return kSharingUnshared;
-    case 176:
-        return kSharingMeasureSpec;
-    case 177:
-    case 179:
-    case 180:
-    case 181:
-    case 182:
-    case 188:
-    case 189:
-    case 194:
-    case 203:
-    case 204:
-    case 207:
-    case 209:
-    case 210:
-    case 211:
-    case 212:
-    case 217:
-    case 243:
-        return kSharingPartial;
-    default:
-        return kSharingShared;
-    }
+    const RecordTagRow* row = FindOtherTagRow(tag);
+    return row ? row->sharing : kSharingShared;
 }
 
 int DetailTagSharing(int tag) {
-    if ((tag >= 1009 && tag <= 1018) || tag == 1031 || (tag >= 1048 && tag <= 1050) || tag == 1052 || tag == 1053 ||
-        tag == 1055 || tag == 1056 || tag == 1058 || tag == 1059 || tag == 1072 || tag == 1104 ||
-        (tag >= 1106 && tag <= 1108))
-        return kSharingPartial;
-    if (tag == 1030 || tag == 1040 || tag == 1057 || (tag >= 1091 && tag <= 1099))
-        return kSharingUnshared;
-    return kSharingShared;
+    const RecordTagRow* row = FindDetailTagRow(tag);
+    return row ? row->sharing : kSharingShared;
 }
 
 std::unique_ptr<OtherRecMgr> MakeOtherRecMgr(int16_t tag, UndoTransactionList* undo) {
@@ -111,7 +72,7 @@ template <typename F, typename R> int16_t TagList<F, R>::NextUsedTag(int16_t tag
         if (m && m->HasRecords())
             return TagAt(k);
     }
-    return 0;
+    return kNoTag;
 }
 
 template <typename F, typename R> int16_t TagList<F, R>::PreviousUsedTag(int16_t tag) const {
@@ -120,7 +81,7 @@ template <typename F, typename R> int16_t TagList<F, R>::PreviousUsedTag(int16_t
         if (m && m->HasRecords())
             return TagAt(k);
     }
-    return 0;
+    return kNoTag;
 }
 
 template <typename F, typename R> int TagList<F, R>::NextFileRecord(FileRecord& record, int inci) const {

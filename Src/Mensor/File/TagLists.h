@@ -33,9 +33,9 @@ public:
         return *this;
     }
 
-    // A record that has a manager keeps it; tag 0 gets none.
+    // A record that has a manager keeps it; kNoTag gets none.
     void CreateManager(int16_t t, UndoTransactionList* undo) {
-        if (manager || t == 0)
+        if (manager || t == kNoTag)
             return;
         tag = t;
         manager = Make(t, undo);
@@ -68,10 +68,10 @@ class OtherTagRecord : public TagRecord<OtherRecMgr, MakeOtherRecMgr> {
 public:
     // The manager as map manager (none for the measure-spec list) and as measure-spec list (tag 176 only).
     OtherRecClassicMgr* Classic() const {
-        return tag != kMeasureSpecTag ? static_cast<OtherRecClassicMgr*>(Manager()) : nullptr;
+        return tag != OtherTag::MeasureSpec ? static_cast<OtherRecClassicMgr*>(Manager()) : nullptr;
     }
     MeasSpecListMgr* MeasureSpecs() const {
-        return tag == kMeasureSpecTag ? static_cast<MeasSpecListMgr*>(Manager()) : nullptr;
+        return tag == OtherTag::MeasureSpec ? static_cast<MeasSpecListMgr*>(Manager()) : nullptr;
     }
     const unsigned char* GetInciPointer(uint16_t cmper, int16_t inci) const;
 };

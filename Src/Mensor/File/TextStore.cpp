@@ -2,11 +2,14 @@
 
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentDatabase.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UndoTransactions.h"
 #include "Mensor/File/UpgradeDriver.h"
-#include "Mensor/Nutx/LyricSyllables.h"
-#include "Mensor/Nutx/StrippedTextStream.h"
 #include "Mensor/Util/ScvUString.h"
+#include "Mensor/Util/UnicodeConversions.h"
+
+#include <unicode/utf8.h>
 
 namespace {
 
@@ -17,16 +20,12 @@ bool Refuses(const UndoTransactionList* undo) {
 // The last character of UTF-8 text, a character beyond U+FFFF (a surrogate pair in UTF-16) counting as one.
 uint32_t LastCharacter(const ScvString& text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.GetText());
-    int i = text.GetLength() - 1;
-    while (i > 0 && (p[i] & 0xC0) == 0x80)
-        --i;
-    if (i < 0)
+    int32_t i = text.GetLength();
+    if (i <= 0)
         return 0;
-    unsigned char lead = p[i];
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    uint32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra && p[i + k]; ++k)
-        c = (c << 6) | (p[i + k] & 0x3F);
+    U8_BACK_1(p, 0, i);
+    uint32_t c = 0;
+    DecodeUTF8(p, i, &c);
     return c;
 }
 
@@ -40,7 +39,7 @@ bool TextNumberRecord::SetText(uint16_t tag, uint16_t n, const ScvStringUTF8& fr
         bool recorded = isNew ? undo->RecordTextChange(kUndoCreate, tag, n, &fresh, nullptr)
                               : undo->RecordTextChange(kUndoModify, tag, n, &text, &fresh);
         if (recorded)
-            SetDocumentDirty(2);
+            SetDocumentDirty(kDocumentChanged);
     }
     text = fresh;
     return true;
@@ -56,19 +55,14 @@ uint16_t TextNumberRecord::AppendText(uint16_t tag, uint16_t n, const char* add,
         if (last > 0x20 && last != '-')
             text += ' ';
     }
-    uint16_t first = static_cast<uint16_t>(CountTextSyllables(tag, n) + 1);
-    if (add && length > 0) {
-        ScvUString wide{ScvStringUTF8(add, length)};
-        STRIPPED_TEXT_STREAM plain;
-        plain.SetTextW(wide.GetText());
-        ScvUString kept;
-        plain.GetTextU(kept);
-        text += ScvStringUTF8(kept);
-    }
+    TextEngineServices& engine = Subsystem<TextEngineServices>();
+    uint16_t first = static_cast<uint16_t>(engine.CountTextSyllables(tag, n) + 1);
+    if (add && length > 0)
+        text += ScvStringUTF8(engine.StripCaretCommands(ScvUString{ScvStringUTF8(add, length)}));
     // A text that the append created is recorded as created, so that undo removes it again.
     if (undo && (isNew ? undo->RecordTextChange(kUndoCreate, tag, n, &text, nullptr)
                        : undo->RecordTextChange(kUndoModify, tag, n, &before, &text)))
-        SetDocumentDirty(2);
+        SetDocumentDirty(kDocumentChanged);
     return first;
 }
 
@@ -155,7 +149,7 @@ uint16_t TextNumberList::Append(const ScvStringUTF8& text, uint16_t tag, UndoTra
         return 0;
     if (undo) {
         undo->RecordTextChange(kUndoCreate, tag, n, &text, nullptr);
-        SetDocumentDirty(2);
+        SetDocumentDirty(kDocumentChanged);
     }
     return n;
 }
@@ -208,7 +202,7 @@ bool TextNumberList::Delete(uint16_t tag, uint16_t number, UndoTransactionList* 
         return false;
     if (undo) {
         undo->RecordTextChange(kUndoDelete, tag, number, &GetPointer(i)->text, nullptr);
-        SetDocumentDirty(2);
+        SetDocumentDirty(kDocumentChanged);
     }
     RemoveAt(i, false);
     return true;
@@ -262,24 +256,24 @@ int32_t TextNumberList::GetSlackBytes() const {
 TextNumberList* TextTagList::EnsureTag(uint16_t tag) {
     if (!IsStoredTextTag(tag))
         return nullptr;
-    int index = tag - 2000;
+    int index = tag - kTextTagBase;
     int old = GetSize();
     if (index >= old) {
         if (!SetSize(index + 1, false))
             return nullptr;
         for (int i = old; i <= index; ++i)
-            GetPointer(i)->tag = static_cast<int16_t>(2000 + i);
+            GetPointer(i)->tag = static_cast<int16_t>(kTextTagBase + i);
     }
     return &GetPointer(index)->numbers;
 }
 
 TextNumberList* TextTagList::Numbers(uint16_t tag) {
-    TextTagRecord* r = IsStoredTextTag(tag) ? GetPointer(tag - 2000) : nullptr;
+    TextTagRecord* r = IsStoredTextTag(tag) ? GetPointer(tag - kTextTagBase) : nullptr;
     return r ? &r->numbers : nullptr;
 }
 
 const TextNumberList* TextTagList::Numbers(uint16_t tag) const {
-    const TextTagRecord* r = IsStoredTextTag(tag) ? GetPointer(tag - 2000) : nullptr;
+    const TextTagRecord* r = IsStoredTextTag(tag) ? GetPointer(tag - kTextTagBase) : nullptr;
     return r ? &r->numbers : nullptr;
 }
 
@@ -395,11 +389,8 @@ eDocRec* Doc(bool growing) {
 } // namespace
 
 uint32_t TextConversionVersion(uint16_t tag) {
-    if (tag >= 2001 && tag <= 2007)
-        return 0x1100021B;
-    if (tag == 2008)
-        return 0x1100003F;
-    return 0xFFFFFFFF;
+    const TextTagRow* row = FindTextTagRow(tag);
+    return row ? row->conversionVersion : kAlwaysConvertedText;
 }
 
 bool LoadText(uint16_t tag, uint16_t number, ScvString& out) {

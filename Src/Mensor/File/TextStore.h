@@ -4,6 +4,7 @@
 // to the undo list given (none for restores), which decides whether the document is marked changed.
 
 #include "Mensor/File/DatabaseObject.h"
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/Util/ScvList.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvStringUTF8.h"
@@ -15,9 +16,10 @@ class UndoTransactionList;
 
 constexpr uint16_t kLastTextNumber = 0x7FFF;
 
-// Every tag from 2001 to 34767 is stored; the two-letter tags of older files fall in that range.
+// Every tag from the first text tag to this one is stored; the two-letter tags of older files fall in that range.
+constexpr uint16_t kLastStoredTextTag = 34767;
 inline bool IsStoredTextTag(uint16_t tag) {
-    return tag >= 2001 && tag <= 34767;
+    return tag >= kFirstTextTag && tag <= kLastStoredTextTag;
 }
 // Numbers 1 to 0x7FFF; 0 means none.
 inline bool IsTextNumber(uint16_t number) {
@@ -91,7 +93,7 @@ public:
     int16_t tag = 0;
 };
 
-// Element i holds tag 2000 + i; the list only grows (element 0 is never used).
+// Element i holds tag kTextTagBase + i; the list only grows (element 0 is never used).
 class TextTagList : public eDatabaseObject, public SCVLIST<TextTagRecord> {
 public:
     // Appends an empty record, with its own tag, for every tag up to this one; null for a tag that is not

@@ -64,8 +64,7 @@ void TextUndoTraits::Apply(UndoReplay& replay, const Record& r, bool undo) {
     default:
         return;
     }
-    if (r.tag == 2004)
-        UndoChangeSummary::Set(32);
+    UndoChangeSummary::SetForText(r.tag, r.kind);
 }
 
 // File references.
@@ -86,7 +85,7 @@ void PresetUndoTraits::Apply(UndoReplay& replay, const Record& r, bool undo) {
 
 bool UndoTransactionList::RecordTextChange(int kind, uint16_t tag, uint16_t number, const ScvStringUTF8* first,
                                            const ScvStringUTF8* second) {
-    if (UndoRecordingState != 1)
+    if (UndoRecordingState != kUndoRecordingOn)
         return true;
     if (kind == kUndoModify && first && second && ScvStringsEqual(*first, *second))
         return false;
@@ -94,7 +93,7 @@ bool UndoTransactionList::RecordTextChange(int kind, uint16_t tag, uint16_t numb
 }
 
 bool UndoTransactionList::RecordFileChange(bool preset, const FileUndoRecord& record) {
-    if (UndoRecordingState != 1)
+    if (UndoRecordingState != kUndoRecordingOn)
         return true;
     if (record.kind == kUndoModify && SameFile(record.first, record.second))
         return false;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <new>
 #include <utility>
@@ -18,14 +19,19 @@ namespace {
 
 uint32_t& openNumber = UndoOpenState::number;
 int16_t& openDocument = UndoOpenState::document;
-uint8_t changeSummary[37] = {};
+uint8_t changeSummary[kSummaryFlagCount] = {};
+
+constexpr bool kDefaultUndoPastSave = true;
+constexpr int kDefaultMaxUndoLevels = 0;
+bool undoPastSave = kDefaultUndoPastSave;
+int maxUndoLevels = kDefaultMaxUndoLevels;
 
 uint16_t U(int16_t v) {
     return static_cast<uint16_t>(v);
 }
 
 bool SameBytes(const void* a, const void* b, int length) {
-    if (length == 12) {
+    if (length == kOtherInciSize) {
         uint64_t a8, b8;
         uint32_t a4, b4;
         std::memcpy(&a8, a, 8);
@@ -35,48 +41,6 @@ bool SameBytes(const void* a, const void* b, int length) {
         return a8 == b8 && a4 == b4;
     }
     return std::memcmp(a, b, static_cast<size_t>(length)) == 0;
-}
-
-void SetSummaryForOther(int tag, uint16_t cmper, int kind) {
-    int base = -1;
-    switch (tag) {
-    case 231:
-        base = 0;
-        break;
-    case 230:
-        base = 3;
-        break;
-    case 324:
-        base = 6;
-        break;
-    case 124:
-        base = 9;
-        break;
-    case 159:
-        base = 12;
-        break;
-    }
-    if (base >= 0 && kind >= 1 && kind <= 3) {
-        UndoChangeSummary::Set(base + kind - 1);
-        return;
-    }
-    // Tags with one flag each: 185 15, 186 16, 274 17, 203 18, 204 19, 243 20, 244 21, 241 22, 235 23, 177 24,
-    // 176 25, 240 26, 233 33.
-    static constexpr int16_t kSingleTags[] = {185, 186, 274, 203, 204, 243, 244, 241, 235, 177, 176, 240, 233};
-    static constexpr int kSingleFlags[] = {15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 33};
-    if (tag >= 176 && tag <= 274) {
-        for (size_t i = 0; i < std::size(kSingleTags); ++i)
-            if (kSingleTags[i] == tag)
-                UndoChangeSummary::Set(kSingleFlags[i]);
-    }
-    if (cmper == 0xFFFE) {
-        if (tag == 34)
-            UndoChangeSummary::Set(27);
-        else if (tag == 27)
-            UndoChangeSummary::Set(28);
-        else if (tag == 53)
-            UndoChangeSummary::Set(29);
-    }
 }
 
 } // namespace
@@ -202,7 +166,7 @@ template <typename Tr, typename Mgr> void ReplayIncident(Mgr* mgr, const typenam
 } // namespace
 
 int CompareOtherUndoReplay(const OtherUndoRecord& a, const OtherUndoRecord& b) {
-    return CompareIncidentReplay<OtherRecordFamily>(a, b, a.key.tag == kMeasureSpecTag);
+    return CompareIncidentReplay<OtherRecordFamily>(a, b, a.key.tag == OtherTag::MeasureSpec);
 }
 
 int CompareDetailUndoReplay(const DetailUndoRecord& a, const DetailUndoRecord& b) {
@@ -212,19 +176,15 @@ int CompareDetailUndoReplay(const DetailUndoRecord& a, const DetailUndoRecord& b
 void OtherUndoTraits::Apply(UndoReplay& replay, const Record& r, bool undo) {
     ReplayIncident<OtherUndoTraits>(replay.doc.otherTags.GetOrCreateManager(r.key.tag, &replay.doc.undoList), r, undo);
     if (r.kind != kUndoNone)
-        SetSummaryForOther(r.key.tag, U(r.key.cmper), r.kind);
+        UndoChangeSummary::SetForOther(r.key.tag, U(r.key.cmper), r.kind);
     ++replay.counter;
 }
 
 void DetailUndoTraits::Apply(UndoReplay& replay, const Record& r, bool undo) {
     ReplayIncident<DetailUndoTraits>(replay.doc.detailTags.GetOrCreateManager(r.key.tag, &replay.doc.undoList), r,
                                      undo);
-    if (r.kind != kUndoNone) {
-        if (r.key.tag == 1100)
-            UndoChangeSummary::Set(30);
-        else if (r.key.tag == 1101)
-            UndoChangeSummary::Set(31);
-    }
+    if (r.kind != kUndoNone)
+        UndoChangeSummary::SetForDetail(r.key.tag, r.kind);
     ++replay.counter;
 }
 
@@ -242,7 +202,10 @@ void EntryUndoTraits::Apply(UndoReplay& replay, const Record& r, bool undo) {
 // Special edits.
 
 void SpecialEditUndoRecordList::Append(const SpecialEditUndoRecord& record) {
-    bool* once = record.kind == 3 ? &hasKind3 : record.kind == 4 ? &hasKind4 : record.kind == 5 ? &hasKind5 : nullptr;
+    bool* once = record.kind == kSpecialEditPlayback        ? &hasKind3
+                 : record.kind == kSpecialEditPlaybackFully ? &hasKind4
+                 : record.kind == kSpecialEditSummary       ? &hasKind5
+                                                            : nullptr;
     if (once) {
         if (*once)
             return;
@@ -259,18 +222,18 @@ void SpecialEditUndoRecordList::MergeList(const SpecialEditUndoRecordList& other
 namespace {
 void ApplySpecial(UndoReplay& replay, const SpecialEditUndoRecord& r) {
     switch (r.kind) {
-    case 1:
+    case kSpecialEditOptions:
         LoadDocumentOptions();
         break;
-    case 3:
-        UndoChangeSummary::Set(34);
+    case kSpecialEditPlayback:
+        UndoChangeSummary::Set(kSummaryPlaybackInvalidated);
         break;
-    case 4:
-        UndoChangeSummary::Set(34);
-        UndoChangeSummary::Set(35);
+    case kSpecialEditPlaybackFully:
+        UndoChangeSummary::Set(kSummaryPlaybackInvalidated);
+        UndoChangeSummary::Set(kSummaryPlaybackInvalidatedFully);
         break;
-    case 5:
-        UndoChangeSummary::Set(36);
+    case kSpecialEditSummary:
+        UndoChangeSummary::Set(kSummarySpecialEdit);
         break;
     default:
         break;
@@ -390,7 +353,7 @@ uint32_t UndoTransactionList::NextNumber() {
     uint32_t last = GetSize() > 0 ? GetPointer(GetSize() - 1)->header.number : 0;
     uint32_t number = last + 1;
     if (number == 0) {
-        ReportMensorError(-104, static_cast<const MENSORFILE*>(nullptr));
+        ReportMensorError(MensorError::UndoNumbersExhausted, static_cast<const MENSORFILE*>(nullptr));
         bool wasOpen = openNumber != 0 && openDocument == document;
         Clear();
         (void)wasOpen;
@@ -401,7 +364,7 @@ uint32_t UndoTransactionList::NextNumber() {
 
 uint32_t UndoTransactionList::Begin(int32_t type, int32_t userValue, const UndoContextObject* context,
                                     const WCHAR* caption) {
-    if (UndoRecordingState != 1)
+    if (UndoRecordingState != kUndoRecordingOn)
         return 0;
     if (openNumber != 0) {
         if (openDocument == document)
@@ -409,6 +372,7 @@ uint32_t UndoTransactionList::Begin(int32_t type, int32_t userValue, const UndoC
         else
             CloseOpenUndoTransactionAnywhere();
     }
+    UndoOpenState::automaticNumber = 0;
     uint32_t number = NextNumber();
     // The new step is made in place: room not yet used takes no memory from the system.
     void* room = steps.Place(steps.GetSize(), 0);
@@ -446,6 +410,11 @@ bool UndoTransactionList::End(bool keepEvenIfEmpty, bool) {
     if (current > previous)
         steps.RemoveRange(previous, current - previous, false);
     current = previous + 1;
+    if (int levels = GetMaxUndoLevels(); levels > 0 && GetSize() > levels) {
+        int oldest = GetSize() - levels;
+        steps.RemoveRange(0, oldest, false);
+        current = std::max(current - oldest, 0);
+    }
     SetUndoPositionOf(document, static_cast<int32_t>(number));
     return true;
 }
@@ -617,9 +586,28 @@ bool UndoTransactionList::OpenAutomaticStep(bool& opened) {
     return true;
 }
 
+// Ends the automatic step that a change just opened, unless a change call is running: the step then takes the
+// rest of the call's changes, and the call ends it.
+void UndoTransactionList::EndAutomaticStep() {
+    if (UndoOpenState::changeCalls == 0) {
+        End(false, true);
+        return;
+    }
+    UndoOpenState::automaticNumber = openNumber;
+    UndoOpenState::automaticDocument = openDocument;
+}
+
+void AutomaticUndoStep::EndPendingStep() {
+    // A step begun within the call has ended the automatic step already.
+    if (openNumber == UndoOpenState::automaticNumber && openDocument == UndoOpenState::automaticDocument)
+        CloseOpenUndoTransactionAnywhere();
+    UndoOpenState::automaticNumber = 0;
+    UndoOpenState::automaticDocument = 0;
+}
+
 bool UndoTransactionList::RecordOtherChange(int kind, const eOtherKey& key, uint8_t layer, int32_t length,
                                             const void* first, const void* second) {
-    if (UndoRecordingState != 1 || IsUnrecordedOtherTag(key.tag))
+    if (UndoRecordingState != kUndoRecordingOn || IsUnrecordedOtherTag(key.tag))
         return true;
     if (kind == kUndoModify && first && second && SameBytes(first, second, length))
         return false;
@@ -650,9 +638,9 @@ bool UndoTransactionList::RecordOtherChange(int kind, int16_t tag, uint16_t cmpe
 
 bool UndoTransactionList::RecordDetailChange(int kind, const eDetailKey& key, uint8_t layer, const void* first,
                                              const void* second) {
-    if (UndoRecordingState != 1 || IsScratchDetailTag(key.tag))
+    if (UndoRecordingState != kUndoRecordingOn || IsUnrecordedDetailTag(key.tag))
         return true;
-    if (kind == kUndoModify && first && second && std::memcmp(first, second, DetailUndoRecord::Length()) == 0)
+    if (kind == kUndoModify && first && second && std::memcmp(first, second, kDetailInciSize) == 0)
         return false;
     return AddToStep([&](UndoTransaction& step) { step.details.AddChange(kind, {key, layer}, first, second); });
 }
@@ -663,7 +651,7 @@ bool UndoTransactionList::RecordDetailChange(int kind, int16_t tag, uint16_t cmp
 }
 
 bool UndoTransactionList::RecordEntryChange(int kind, int32_t number, const ScvEntry* first, const ScvEntry* second) {
-    if (UndoRecordingState != 1)
+    if (UndoRecordingState != kUndoRecordingOn)
         return true;
     if (kind == kUndoModify && first && second && *first == *second)
         return false;
@@ -671,7 +659,7 @@ bool UndoTransactionList::RecordEntryChange(int kind, int32_t number, const ScvE
 }
 
 void UndoTransactionList::RecordSpecialEdit(const SpecialEditUndoRecord& record) {
-    if (UndoRecordingState == 1)
+    if (UndoRecordingState == kUndoRecordingOn)
         AddToStep([&](UndoTransaction& step) { step.specials.Append(record); });
 }
 
@@ -721,53 +709,110 @@ void Clear() {
     std::memset(changeSummary, 0, sizeof changeSummary);
 }
 void Set(int index) {
-    if (index >= 0 && index < 37)
+    if (index >= 0 && index < kSummaryFlagCount)
         changeSummary[index] = 1;
 }
 bool Get(int index) {
-    return index >= 0 && index < 37 && changeSummary[index] != 0;
+    return index >= 0 && index < kSummaryFlagCount && changeSummary[index] != 0;
+}
+
+namespace {
+// The flag that replaying a record of this tag, kind and cmper sets, as the tag's line of the table says.
+template <typename Row> void SetFor(const Row* row, uint16_t cmper, int kind) {
+    if (!row)
+        return;
+    switch (row->summary) {
+    case TagSummary::ByKind:
+        if (kind >= kUndoCreate && kind <= kUndoModify)
+            Set(row->flag + kind - kUndoCreate);
+        break;
+    case TagSummary::Always:
+        Set(row->flag);
+        break;
+    case TagSummary::AtOptionCmper:
+        if (cmper == kOptionBlockCmper)
+            Set(row->flag);
+        break;
+    case TagSummary::None:
+        break;
+    }
+}
+
+bool Any(std::initializer_list<UndoSummaryFlag> flags) {
+    for (UndoSummaryFlag f : flags)
+        if (changeSummary[f])
+            return true;
+    return false;
+}
+} // namespace
+
+void SetForOther(int tag, uint16_t cmper, int kind) {
+    SetFor(FindOtherTagRow(tag), cmper, kind);
+}
+void SetForDetail(int tag, int kind) {
+    SetFor(FindDetailTagRow(tag), 0, kind);
+}
+void SetForText(int tag, int kind) {
+    SetFor(FindTextTagRow(tag), 0, kind);
 }
 
 bool AffectsInstrumentSetup() {
-    for (int i = 0; i <= 17; ++i)
+    for (int i = kSummaryStaffSpecCreated; i <= kSummaryVirtualInstrumentPlayback; ++i)
         if (changeSummary[i])
             return true;
-    return changeSummary[32] || changeSummary[33];
+    return Any({kSummaryTextBlocks, kSummaryStaffStyleAssign});
 }
 
 bool AffectsPlayback(bool& full) {
-    if (changeSummary[35]) {
+    if (changeSummary[kSummaryPlaybackInvalidatedFully]) {
         full = true;
         return true;
     }
-    if (changeSummary[34]) {
+    if (changeSummary[kSummaryPlaybackInvalidated]) {
         full = false;
         return true;
     }
-    for (int i : {18, 19, 20, 21, 25, 27})
-        if (changeSummary[i]) {
-            full = true;
-            return true;
-        }
+    if (Any({kSummaryRepeatBack, kSummaryRepeatEndingStart, kSummaryTextRepeatAssign, kSummaryTextRepeatDef,
+             kSummaryMeasureSpec, kSummaryOptionBlock20})) {
+        full = true;
+        return true;
+    }
     full = false;
-    for (int i : {22, 23, 24, 26, 28, 29})
-        if (changeSummary[i])
-            return true;
-    return false;
+    return Any({kSummaryTextExprDef, kSummaryShapeExprDef, kSummaryMeasureExpression, kSummaryTempoChange,
+                kSummaryOptionBlock13, kSummaryOptionBlock39});
 }
 
 bool AffectsStaffsOrDetails() {
-    for (int i : {36, 30, 31, 0, 1})
-        if (changeSummary[i])
-            return true;
-    return false;
+    return Any({kSummarySpecialEdit, kSummaryTranscriptionEntry, kSummaryTranscription, kSummaryStaffSpecCreated,
+                kSummaryStaffSpecDeleted});
 }
 
 } // namespace UndoChangeSummary
 
+bool GetUndoPastSave() {
+    return undoPastSave;
+}
+
+bool SetUndoPastSave(bool allow) {
+    return std::exchange(undoPastSave, allow);
+}
+
+int GetMaxUndoLevels() {
+    return maxUndoLevels;
+}
+
+int SetMaxUndoLevels(int levels) {
+    return std::exchange(maxUndoLevels, levels);
+}
+
 void ResetUndoGlobals() {
-    UndoRecordingState = 1;
+    undoPastSave = kDefaultUndoPastSave;
+    maxUndoLevels = kDefaultMaxUndoLevels;
+    UndoRecordingState = kUndoRecordingOn;
     openNumber = 0;
     openDocument = 0;
+    UndoOpenState::changeCalls = 0;
+    UndoOpenState::automaticNumber = 0;
+    UndoOpenState::automaticDocument = 0;
     UndoChangeSummary::Clear();
 }

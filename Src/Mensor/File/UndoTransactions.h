@@ -6,8 +6,10 @@
 #include "Mensor/File/DatabaseObject.h"
 #include "Mensor/File/EntryStore.h"
 #include "Mensor/File/RecordKeys.h"
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/File/UndoState.h"
 #include "Mensor/File/UndoStoreRecords.h"
+#include "Mensor/File/UndoSummaryFlags.h"
 #include "Mensor/Util/ScvList.h"
 #include "Mensor/Util/ScvUString.h"
 
@@ -66,13 +68,13 @@ public:
     UndoBuffer(const void* bytes, int length);
 };
 
-// One changed Others incident (or measure data of tag 176: 26 or 8 bytes). Absent states are zeros.
+// One changed Others incident (or measure data of OtherTag::MeasureSpec: 26 or 8 bytes). Absent states are zeros.
 // The layer flag names the list of a partially shared record: 0 the value list, 1 the mask list. States of up
 // to 12 bytes are held in the record itself, longer ones in a block of their own whose address takes the place
 // of the inline states. A step holds one record per changed incident, so the record is kept to 36 bytes.
 class OtherUndoRecord {
 public:
-    static constexpr int kInline = 12;
+    static constexpr int kInline = kOtherInciSize;
     static constexpr int kMaxLength = 28;
 
     OtherUndoRecord() = default;
@@ -131,8 +133,8 @@ private:
 static_assert(sizeof(OtherUndoRecord) == 36);
 
 struct DetailUndoRecord {
-    int16_t first[5];
-    int16_t second[5];
+    int16_t first[kDetailInciWords];
+    int16_t second[kDetailInciWords];
     eDetailKey key;
     int32_t kind;
     uint8_t OverrideLayerFlag;
@@ -149,6 +151,15 @@ struct EntryUndoRecord {
     ScvEntry second;
     int32_t number = 0;
     int32_t kind = 0;
+};
+
+// Kinds of special edits: the document options changed, playback data invalidated (in part or wholly), and a
+// flag of the change summary.
+enum SpecialEditKind : int32_t {
+    kSpecialEditOptions = 1,
+    kSpecialEditPlayback = 3,
+    kSpecialEditPlaybackFully = 4,
+    kSpecialEditSummary = 5,
 };
 
 class SpecialEditUndoRecord {
@@ -371,7 +382,8 @@ public:
     // True while recording is on and a step of another document is open: a change to a recorded tag would
     // then be refused.
     bool RefusesChanges() const {
-        return UndoRecordingState == 1 && UndoOpenState::number != 0 && UndoOpenState::document != document;
+        return UndoRecordingState == kUndoRecordingOn && UndoOpenState::number != 0 &&
+               UndoOpenState::document != document;
     }
 
     bool RecordOtherChange(int kind, const eOtherKey& key, uint8_t layer, int32_t length, const void* first,
@@ -400,8 +412,9 @@ private:
     UndoTransaction* OpenStep();
     int32_t LowerIndex(uint32_t number) const;
     bool OpenAutomaticStep(bool& opened);
-    // Adds a change to the open step, or to an automatic step of its own when none is open; false when a step
-    // of another document is open: the change is refused.
+    void EndAutomaticStep();
+    // Adds a change to the open step, or to an automatic step when none is open; false when a step of another
+    // document is open: the change is refused.
     template <typename Add> bool AddToStep(Add add) {
         bool opened;
         if (!OpenAutomaticStep(opened))
@@ -409,7 +422,7 @@ private:
         if (UndoTransaction* step = OpenStep())
             add(*step);
         if (opened)
-            End(false, true);
+            EndAutomaticStep();
         return true;
     }
     bool RecordFileChange(bool preset, const FileUndoRecord& record);
@@ -421,11 +434,41 @@ private:
 // Closes the open step of whatever document holds it, as done (kept when it recorded anything).
 void CloseOpenUndoTransactionAnywhere();
 
-// Change summary left by undo and redo: 37 flags set by the records replayed.
+// The undo preferences of the Edit options, each setter answering the value before. Until the program's settings
+// keep them they hold their defaults: undo may go back past the step at which the document was saved (without
+// it, the steps the saved document holds cannot be undone), and a list keeps any number of steps (a number above
+// 0 is the most it keeps: ending a step beyond it removes the oldest).
+bool GetUndoPastSave();
+bool SetUndoPastSave(bool allow);
+int GetMaxUndoLevels();
+int SetMaxUndoLevels(int levels);
+
+// Marks a call that changes records, for as long as it runs. The automatic step that its first recorded change
+// opens (none is open) stays open for the rest of the call and is ended when the outermost such call returns,
+// so that one call made outside an edit is one undo step however many records it changes.
+class AutomaticUndoStep {
+public:
+    AutomaticUndoStep() { ++UndoOpenState::changeCalls; }
+    ~AutomaticUndoStep() {
+        if (--UndoOpenState::changeCalls == 0 && UndoOpenState::automaticNumber != 0)
+            EndPendingStep();
+    }
+    AutomaticUndoStep(const AutomaticUndoStep&) = delete;
+    AutomaticUndoStep& operator=(const AutomaticUndoStep&) = delete;
+
+private:
+    static void EndPendingStep();
+};
+
+// Change summary left by undo and redo: the flags (UndoSummaryFlags.h) set by the records replayed.
 namespace UndoChangeSummary {
 void Clear();
 void Set(int index);
 bool Get(int index);
+// Sets what replaying a record of the tag (of this kind, at this cmper) sets, as the tag's table line says.
+void SetForOther(int tag, uint16_t cmper, int kind);
+void SetForDetail(int tag, int kind);
+void SetForText(int tag, int kind);
 bool AffectsInstrumentSetup();
 bool AffectsPlayback(bool& full);
 bool AffectsStaffsOrDetails();

@@ -1,19 +1,21 @@
 #pragma once
-// Notifications to playback: the least the record database needs until playback is built. Each call is
-// counted so that the callers' rules can be checked.
+// Notifications to playback: the least the record database needs until playback is built. Playback hands
+// them to the database at start-up.
 
-#include <cstdint>
+#include "Mensor/File/SubsystemServices.h"
 
-namespace PlaybackNotifyCounts {
-inline int32_t invalidations = 0;
-inline int32_t modelResets = 0;
-} // namespace PlaybackNotifyCounts
-
-inline void InvalidatePlaybackData(bool, bool) {
-    ++PlaybackNotifyCounts::invalidations;
-}
-inline void ResetInstrumentPlaybackModel() {
-    ++PlaybackNotifyCounts::modelResets;
-}
+inline void InvalidatePlaybackData(bool, bool) {}
+inline void ResetInstrumentPlaybackModel() {}
 inline void MarkMusicChanged(bool) {}
 inline void RefreshPlaybackModelAndMixer(bool) {}
+
+inline void RegisterPlaybackServices() {
+    struct Playback : PlaybackServices {
+        void InvalidatePlaybackData(bool flag, bool second) override { ::InvalidatePlaybackData(flag, second); }
+        void MarkMusicChanged(bool flag) override { ::MarkMusicChanged(flag); }
+        void RefreshPlaybackModelAndMixer(bool flag) override { ::RefreshPlaybackModelAndMixer(flag); }
+        void ResetInstrumentPlaybackModel() override { ::ResetInstrumentPlaybackModel(); }
+    };
+    static Playback playback;
+    RegisterSubsystem<PlaybackServices>(&playback);
+}

@@ -7,6 +7,7 @@
 #include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/Files.h"
 #include "Platform/Win32/GlobalMemory.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/Heap.h"
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/SystemMessages.h"
@@ -27,6 +28,7 @@ constexpr int kAlertTextLength = 350;
 constexpr int kCaptionLength = 20;
 constexpr UINT kEngineErrorTableId = 1000;
 constexpr int kEngineErrorTextLength = 200;
+constexpr int kVersionTextLength = 256;
 
 // Disables the main windows around a box and puts back, on every way out, exactly what it disabled and the
 // focus it found.
@@ -125,9 +127,11 @@ std::u16string SystemErrorText(DWORD error) {
 }
 
 // The message, a line feed and the system's text, used as a format: a '%' of the system's text is doubled
-// so that it is shown rather than taken as an argument.
+// so that it is shown rather than taken as an argument. Without a system text, the message alone.
 std::u16string WithSystemText(const WCHAR* message, const std::u16string& systemText) {
     std::u16string combined(message);
+    if (systemText.empty())
+        return combined;
     combined.reserve(combined.size() + systemText.size() + 3);
     combined += u'\n';
     for (char16_t c : systemText) {
@@ -139,92 +143,60 @@ std::u16string WithSystemText(const WCHAR* message, const std::u16string& system
 }
 
 void ShowEngineError(int code, const MENSORFILE* file, const WCHAR* text, intptr_t number) {
-    if (code == -175) {
+    if (code == 0)
+        return;
+    const MensorError::Row* row = FindMensorError(code);
+    MensorError::ArgumentKind kind = row ? row->kind : MensorError::ArgumentKind::None;
+    if (kind == MensorError::ArgumentKind::GlobalMemory) {
         MessageBoxW(GetFocus(), u"Out of global memory", u"Scorvo", MB_ICONERROR);
         return;
     }
-    if (code == 0)
-        return;
     WCHAR message[kEngineErrorTextLength + 1];
     MensorErrorText(code, message, kEngineErrorTextLength + 1);
     const WCHAR* path = file ? file->path : (text ? text : u"");
     DWORD fileError = file ? file->win32Error : 0;
+    std::u16string fileErrorText = fileError ? SystemErrorText(fileError) : std::u16string();
 
-    switch (code) {
-    case -1000:
-    case -1001:
+    switch (kind) {
+    case MensorError::ArgumentKind::Notice:
         AlertBox(nullptr, MB_ICONINFORMATION, 0, message);
         return;
-    case -505:
+    case MensorError::ArgumentKind::LibraryName:
         AlertBox(nullptr, MB_ICONEXCLAMATION, 0, u"Cannot load Resource DLL %s", path);
         return;
-    case -503:
+    case MensorError::ArgumentKind::Number:
         AlertBox(nullptr, MB_ICONEXCLAMATION, 0, message, static_cast<int>(LOWORD(static_cast<uintptr_t>(number))));
         return;
-    case -500:
-    case -501:
-    case -34:
+    case MensorError::ArgumentKind::Text:
         AlertBox(nullptr, MB_ICONEXCLAMATION, 0, message, path);
         return;
-    case -177:
-    case -178: {
+    case MensorError::ArgumentKind::SystemError: {
         DWORD error = GetLastError();
-        std::u16string systemText = SystemErrorText(error);
-        if (systemText.empty())
-            AlertBox(nullptr, MB_ICONEXCLAMATION, 0, message, static_cast<int>(error));
-        else
-            AlertBox(nullptr, MB_ICONEXCLAMATION, 0, WithSystemText(message, systemText).c_str(),
-                     static_cast<int>(error));
+        AlertBox(nullptr, MB_ICONEXCLAMATION, 0, WithSystemText(message, SystemErrorText(error)).c_str(),
+                 static_cast<int>(error));
         return;
     }
-    case -150:
+    case MensorError::ArgumentKind::Fatal:
         FatalAppExitW(0, message);
-    case -10:
-    case -33: {
-        WCHAR version[256 + 1] = {};
+    case MensorError::ArgumentKind::PathVersion: {
+        WCHAR version[kVersionTextLength + 1] = {};
         if (file)
-            FormatFileVersionText(*file, version, 256 + 1);
+            FormatFileVersionText(*file, version, kVersionTextLength + 1);
         AlertBox(nullptr, MB_ICONEXCLAMATION, 0, message, path, version);
         return;
     }
-    case -1:
-    case -2:
-    case -3:
-    case -4:
-    case -5:
-    case -6:
-    case -7:
-    case -8:
-    case -9:
-    case -11:
-    case -12:
-    case -15:
-    case -16:
-    case -17:
-    case -18:
-    case -21:
-    case -22:
-    case -23:
-    case -26:
-    case -30:
-    case -31:
-    case -32:
-    case -24:
-    case -25:
-    case -27: {
-        bool withNumber = code == -24 || code == -25 || code == -27;
-        std::u16string systemText = fileError ? SystemErrorText(fileError) : std::u16string();
-        std::u16string format = systemText.empty() ? std::u16string(message) : WithSystemText(message, systemText);
-        if (withNumber)
-            AlertBox(nullptr, MB_ICONEXCLAMATION, 0, format.c_str(), static_cast<int>(fileError), path);
-        else
-            AlertBox(nullptr, MB_ICONEXCLAMATION, 0, format.c_str(), path);
+    case MensorError::ArgumentKind::Path:
+        AlertBox(nullptr, MB_ICONEXCLAMATION, 0, WithSystemText(message, fileErrorText).c_str(), path);
         return;
-    }
-    default:
-        AlertBox(nullptr, MB_ICONEXCLAMATION, 0, message);
+    case MensorError::ArgumentKind::ErrorPath:
+        AlertBox(nullptr, MB_ICONEXCLAMATION, 0, WithSystemText(message, fileErrorText).c_str(),
+                 static_cast<int>(fileError), path);
         return;
+    case MensorError::ArgumentKind::GlobalMemory:
+    case MensorError::ArgumentKind::None:
+        break;
     }
+    AlertBox(nullptr, MB_ICONEXCLAMATION, 0, message);
 }
 
 void ReportEngineError(int code, const MENSORFILE* file, const WCHAR* text, intptr_t number) {
@@ -354,6 +326,13 @@ void MensorErrorText(int code, WCHAR* buffer, int size) {
     _snwprintf_s(buffer, static_cast<size_t>(size), _TRUNCATE, u"Mensor error %d", code);
 }
 
+const MensorError::Row* FindMensorError(int code) {
+    for (const MensorError::Row& row : MensorError::kTable)
+        if (row.code == code)
+            return &row;
+    return nullptr;
+}
+
 void ReportMensorError(int code, const MENSORFILE* file) {
     ReportEngineError(code, file, nullptr, 0);
 }
@@ -378,3 +357,7 @@ void ReportBufferOverrun(intptr_t) {
 void ResetBufferOverrunLatch() {
     bufferOverrunShown = false;
 }
+
+namespace {
+const GlobalReset overrunLatchReset(ResetBufferOverrunLatch);
+} // namespace

@@ -2,6 +2,7 @@
 // Alerts, the engine error reporter and the buffer-overrun report. Alerts carry the program's name (string
 // 2132) as their caption; while one is up, the main and instrument-list windows are disabled.
 
+#include "Mensor/Util/MensorErrors.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdarg>
@@ -28,9 +29,12 @@ struct MENSORFILE;
 // "Mensor error <code>" when the library, the table or the code is missing.
 void MensorErrorText(int code, WCHAR* buffer, int size);
 
-// Shows the message of an engine error code. For file errors the file context supplies the path, the
-// version and the stored system error; a few codes take a text (-34, -500, -501, -505) or a number (-503) in
-// its place. -150 ends the program.
+// The line of the engine error table for a code; null for a code the table lacks.
+const MensorError::Row* FindMensorError(int code);
+
+// Shows the message of an engine error code as its argument kind in the table says. For file errors the file
+// context supplies the path, the version and the stored system error; the codes of kind Text, LibraryName and
+// Number take a text or a number in its place. A code of kind Fatal ends the program.
 void ReportMensorError(int code, const MENSORFILE* file);
 void ReportMensorError(int code, const WCHAR* text);
 void ReportMensorError(int code, intptr_t number);

@@ -12,30 +12,6 @@
 #include <cstdio>
 #include <string>
 
-namespace {
-
-std::u16string FromAnsi(const char* text) {
-    int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    std::u16string wide(static_cast<size_t>(n > 0 ? n : 0), u'\0');
-    if (n > 0)
-        MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), n);
-    if (!wide.empty())
-        wide.pop_back();
-    return wide;
-}
-
-std::string ToAnsi(const std::u16string& wide) {
-    int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, text.data(), n, nullptr, nullptr);
-    if (!text.empty())
-        text.pop_back();
-    return text;
-}
-
-} // namespace
-
 void DebugPrintf(const char* format, ...) {
     if (!format)
         return;
@@ -80,25 +56,23 @@ void DebugPrintfW(const WCHAR* format, ...) {
 void AppendToLogFile(const char* fileName, const char* format, ...) {
     if (!fileName || !format)
         return;
-    std::u16string path = FromAnsi(fileName);
-    std::string utf8;
-    if (!PathToUtf8(path.c_str(), utf8))
-        return;
-    std::FILE* file = std::fopen(utf8.c_str(), "a+");
-    if (!file)
+    kvLib::kvFile file(fileName, kvLib::kvFileKindDisk);
+    if (!file.OpenReadWrite())
         return;
     va_list args;
     va_start(args, format);
-    std::vfprintf(file, format, args);
+    va_list measure;
+    va_copy(measure, args);
+    int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length > 0) {
+        std::string text(static_cast<size_t>(length) + 1, '\0');
+        std::vsnprintf(text.data(), text.size(), format, args);
+        file.Write(text.data(), length);
+    }
     va_end(args);
-    std::fclose(file);
 }
 
 kvLib::kvFile OpenLogFolderFile(const char* fileName) {
-    std::u16string path = LogFolderPath;
-    if (!path.empty() && !IsPathSeparator(path.back()))
-        path += kPathSeparator;
-    if (fileName)
-        path += FromAnsi(fileName);
-    return kvLib::kvFile(ToAnsi(path).c_str());
+    return kvLib::kvFile(WideToAnsi(JoinPath(LogFolderPath, AnsiToWide(fileName))).c_str());
 }

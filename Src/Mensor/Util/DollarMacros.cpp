@@ -52,11 +52,7 @@ void ExpandDollarMacrosW(icu::UnicodeString& text) {
     text.remove(0, 1);
     if (text.indexOf(icu::UnicodeString(u"$APP$")) >= 0) {
         // The program's name comes as 8-bit text in the system code page.
-        std::string name = LoadNarrow(kAppNameId);
-        int n = MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
-        std::u16string wide(static_cast<size_t>(n > 0 ? n : 0), u'\0');
-        if (n > 0)
-            MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), wide.data(), n);
+        std::u16string wide = AnsiToWide(LoadNarrow(kAppNameId));
         text.findAndReplace(icu::UnicodeString(u"$APP$"),
                             icu::UnicodeString(wide.data(), static_cast<int32_t>(wide.size())));
     }

@@ -27,11 +27,17 @@ void CopyPathCut(WCHAR* dst, const WCHAR* src) {
 }
 } // namespace
 
-MENSORFILE::MENSORFILE(const char* text) { SetPathAnsi(text); }
+MENSORFILE::MENSORFILE(const char* text) {
+    SetPathAnsi(text);
+}
 
-MENSORFILE::MENSORFILE(const WCHAR* text) { SetPath(text); }
+MENSORFILE::MENSORFILE(const WCHAR* text) {
+    SetPath(text);
+}
 
-MENSORFILE::MENSORFILE(const MENSORFILE& other) { *this = other; }
+MENSORFILE::MENSORFILE(const MENSORFILE& other) {
+    *this = other;
+}
 
 MENSORFILE& MENSORFILE::operator=(const MENSORFILE& other) {
     if (this == &other)
@@ -49,13 +55,21 @@ MENSORFILE& MENSORFILE::operator=(const MENSORFILE& other) {
     return *this;
 }
 
-MENSORFILE::~MENSORFILE() { handle = nullptr; }
+MENSORFILE::~MENSORFILE() {
+    handle = nullptr;
+}
 
-MENSORFILE MENSORFILE::ForFolder(int folderKind) { return MENSORFILE(GetProgramFolderPath(folderKind)); }
+MENSORFILE MENSORFILE::ForFolder(int folderKind) {
+    return MENSORFILE(GetProgramFolderPath(folderKind));
+}
 
-void MENSORFILE::Reset() { *this = MENSORFILE(); }
+void MENSORFILE::Reset() {
+    *this = MENSORFILE();
+}
 
-void MENSORFILE::AssignPath(const WCHAR* text) { *this = MENSORFILE(text); }
+void MENSORFILE::AssignPath(const WCHAR* text) {
+    *this = MENSORFILE(text);
+}
 
 int MENSORFILE::StoreError(int code) {
     win32Error = GetLastError();
@@ -78,12 +92,12 @@ int MENSORFILE::Open(int mode) {
     if (mode < 0 || mode > 2) {
         handle = INVALID_HANDLE_VALUE;
         SetLastError(ERROR_INVALID_PARAMETER);
-        return StoreError(-2);
+        return StoreError(MensorError::CannotOpen);
     }
     const Mode& m = modes[mode];
     handle = CreateFileW(path, m.access, m.share, nullptr, m.disposition,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    return handle == INVALID_HANDLE_VALUE ? StoreError(-2) : 0;
+    return handle == INVALID_HANDLE_VALUE ? StoreError(MensorError::CannotOpen) : 0;
 }
 
 int MENSORFILE::Close() {
@@ -94,14 +108,14 @@ int MENSORFILE::Close() {
     if (win32Error == 0) // the first cause is kept
         win32Error = GetLastError();
     handle = nullptr;
-    lastError = -6;
-    return -6;
+    lastError = MensorError::CannotClose;
+    return MensorError::CannotClose;
 }
 
 int MENSORFILE::Tell(int32_t& position) {
     DWORD at = SetFilePointer(handle, 0, nullptr, FILE_CURRENT);
     if (at == INVALID_SET_FILE_POINTER)
-        return StoreError(-7);
+        return StoreError(MensorError::CannotTell);
     position = static_cast<int32_t>(at);
     return 0;
 }
@@ -112,7 +126,9 @@ int32_t MENSORFILE::TellOrMinusOne() {
 }
 
 int MENSORFILE::Seek(int32_t position) {
-    return SetFilePointer(handle, position, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ? StoreError(-8) : 0;
+    return SetFilePointer(handle, position, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER
+               ? StoreError(MensorError::CannotSeek)
+               : 0;
 }
 
 int MENSORFILE::GetLength(int32_t& length) {
@@ -122,12 +138,12 @@ int MENSORFILE::GetLength(int32_t& length) {
         win32Error = GetLastError();
         if (SetFilePointer(handle, saved, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
             win32Error = GetLastError();
-        lastError = -8;
-        return -8;
+        lastError = MensorError::CannotSeek;
+        return MensorError::CannotSeek;
     }
     length = static_cast<int32_t>(end);
     if (SetFilePointer(handle, saved, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
-        StoreError(-8);
+        StoreError(MensorError::CannotSeek);
     return 0;
 }
 
@@ -141,7 +157,7 @@ int MENSORFILE::SetEndOfFile() {
     if (::SetEndOfFile(handle))
         return 0;
     win32Error = GetLastError();
-    return -4;
+    return MensorError::EndOfFile;
 }
 
 // ---- raw bytes
@@ -163,7 +179,7 @@ int MENSORFILE::Read(void* buffer, int32_t count, int32_t* bytesRead) {
     int32_t length = 0;
     GetLength(length);
     int32_t position = TellOrMinusOne();
-    lastError = position < length ? -3 : -4;
+    lastError = position < length ? MensorError::CannotRead : MensorError::EndOfFile;
     return lastError;
 }
 
@@ -172,10 +188,12 @@ int MENSORFILE::Write(const void* bytes, int32_t count) {
     BOOL ok = count >= 0 ? WriteFile(handle, bytes, static_cast<DWORD>(count), &written, nullptr) : FALSE;
     if (count < 0)
         SetLastError(ERROR_INVALID_PARAMETER);
-    return ok && written == static_cast<DWORD>(count) ? 0 : StoreError(-5);
+    return ok && written == static_cast<DWORD>(count) ? 0 : StoreError(MensorError::CannotWrite);
 }
 
-int MENSORFILE::WriteByte(uint8_t byte) { return Write(&byte, 1); }
+int MENSORFILE::WriteByte(uint8_t byte) {
+    return Write(&byte, 1);
+}
 
 int MENSORFILE::ReadInt16(int16_t& value) {
     int result = Read(&value, sizeof value);
@@ -222,7 +240,7 @@ int MENSORFILE::ReadChunkHeader(CHUNKHEADER& head) {
     }
     if (length == 0) { // a head alone is 6 bytes: a zero length can only be the end of the stream
         id = kEndOfChunksId;
-        ReportMensorError(-23, this);
+        ReportMensorError(MensorError::Damaged, this);
     }
     head.id = id;
     head.length = length;
@@ -243,6 +261,9 @@ int MENSORFILE::FindChunk(uint16_t id, int32_t& payloadLength) {
             SwapBytes16(headerLength);
         result = Seek(headerLength);
     }
+    int32_t fileLength = 0;
+    if (result == 0)
+        result = GetLength(fileLength);
     while (result == 0) {
         int32_t start = 0;
         CHUNKHEADER chunk;
@@ -253,22 +274,17 @@ int MENSORFILE::FindChunk(uint16_t id, int32_t& payloadLength) {
             break;
         if (chunk.id == kEndOfChunksId)
             break;
+        // A length shorter than its head would walk backwards or stand still; one past the file cannot be read.
+        if (chunk.length < kChunkHeadSize || static_cast<int64_t>(start) + chunk.length > fileLength) {
+            lastError = MensorError::Damaged;
+            result = MensorError::Damaged;
+            break;
+        }
         if (chunk.id == id) {
             payloadLength = chunk.length - kChunkHeadSize;
             return 0;
         }
-        if (chunk.length < kChunkHeadSize) { // would walk backwards or stand still
-            lastError = -23;
-            result = -23;
-            break;
-        }
-        int64_t next = static_cast<int64_t>(start) + chunk.length;
-        if (next > INT32_MAX) {
-            SetLastError(ERROR_ARITHMETIC_OVERFLOW);
-            result = StoreError(-8);
-            break;
-        }
-        result = Seek(static_cast<int32_t>(next));
+        result = Seek(start + chunk.length);
     }
     Seek(0);
     return result;
@@ -299,16 +315,12 @@ int MENSORFILE::SetPath(const WCHAR* text) {
 }
 
 int MENSORFILE::SetPathAnsi(const char* text) {
-    if (!text || !*text)
-        return SetPath(u"");
-    int units = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    std::u16string wide(static_cast<size_t>(units > 0 ? units : 1), u'\0');
-    if (units <= 0 || MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), units) == 0)
-        wide[0] = 0;
-    return SetPath(wide.c_str());
+    return SetPath(AnsiToWide(text).c_str());
 }
 
-bool MENSORFILE::GetPath(WCHAR* buffer, size_t size) const { return SafeWideStrCopy(buffer, size, path); }
+bool MENSORFILE::GetPath(WCHAR* buffer, size_t size) const {
+    return SafeWideStrCopy(buffer, size, path);
+}
 
 int MENSORFILE::GetPathWide(WCHAR* buffer, size_t size) const {
     GetPath(buffer, size);
@@ -316,23 +328,26 @@ int MENSORFILE::GetPathWide(WCHAR* buffer, size_t size) const {
 }
 
 int MENSORFILE::GetPathAnsi(char* buffer, size_t size) const {
-    char converted[MAX_PATH * 4];
-    int bytes = WideCharToMultiByte(CP_ACP, 0, path, -1, converted, sizeof converted, nullptr, nullptr);
-    if (!buffer || bytes <= 0 || static_cast<size_t>(bytes) > size) {
+    std::string converted = WideToAnsi(path);
+    if (!buffer || converted.size() + 1 > size) {
         ReportBufferOverrun(0);
         return 0;
     }
-    std::memcpy(buffer, converted, static_cast<size_t>(bytes));
+    std::memcpy(buffer, converted.c_str(), converted.size() + 1);
     return 0;
 }
 
-int MENSORFILE::PathLength() const { return static_cast<int>(WideLength(path)); }
+int MENSORFILE::PathLength() const {
+    return static_cast<int>(WideLength(path));
+}
 
 bool MENSORFILE::GetFileName(WCHAR* buffer, size_t size) const {
     return SafeWideStrCopy(buffer, size, FindFileName(path));
 }
 
-std::u16string MENSORFILE::GetFileName() const { return FindFileName(path); }
+std::u16string MENSORFILE::GetFileName() const {
+    return FindFileName(path);
+}
 
 void MENSORFILE::AppendToPath(const WCHAR* name) {
     if (!Exists())
@@ -341,15 +356,25 @@ void MENSORFILE::AppendToPath(const WCHAR* name) {
     SetPath(joined.c_str());
 }
 
-bool MENSORFILE::Exists() const { return FileExistsAtPath(path); }
+bool MENSORFILE::Exists() const {
+    return FileExistsAtPath(path);
+}
 
-bool MENSORFILE::SamePath(const MENSORFILE& other) const { return PathTextEqual(path, other.path); }
+bool MENSORFILE::SamePath(const MENSORFILE& other) const {
+    return PathTextEqual(path, other.path);
+}
 
-bool SamePath(const MENSORFILE& first, const MENSORFILE& second) { return first.SamePath(second); }
+bool SamePath(const MENSORFILE& first, const MENSORFILE& second) {
+    return first.SamePath(second);
+}
 
-const WCHAR* FindFileName(const WCHAR* text) { return FindPathFileName(text); }
+const WCHAR* FindFileName(const WCHAR* text) {
+    return FindPathFileName(text);
+}
 
-WCHAR* FindFileName(WCHAR* text) { return FindPathFileName(text); }
+WCHAR* FindFileName(WCHAR* text) {
+    return FindPathFileName(text);
+}
 
 bool FileExistsAtPath(const WCHAR* text) {
     return text && text[0] && GetFileAttributesW(text) != INVALID_FILE_ATTRIBUTES;
@@ -361,7 +386,7 @@ int MENSORFILE::MakeTempName() {
     WCHAR name[MAX_PATH];
     if (GetTempFileNameW(TempFolderPath, u"SCV", 0, name) == 0) {
         ClearPath();
-        return StoreError(-2);
+        return StoreError(MensorError::CannotOpen);
     }
     return SetPath(name);
 }
@@ -375,20 +400,22 @@ int MENSORFILE::DeleteTempName() {
 
 // ---- whole files
 
-int MENSORFILE::Delete() { return DeleteFileW(path) ? 0 : StoreError(-11); }
+int MENSORFILE::Delete() {
+    return DeleteFileW(path) ? 0 : StoreError(MensorError::CannotDelete);
+}
 
 int MENSORFILE::MoveTo(MENSORFILE& target) {
     if (MoveFileW(path, target.path))
         return 0;
     win32Error = target.win32Error = GetLastError();
-    return -19;
+    return MensorError::RenameFailed;
 }
 
 int MENSORFILE::CopyTo(MENSORFILE& target) {
     if (CopyFileW(path, target.path, FALSE))
         return 0;
     win32Error = target.win32Error = GetLastError();
-    return -27;
+    return MensorError::CopyFailed;
 }
 
 int MENSORFILE::ReplaceFile(MENSORFILE& target) {
@@ -415,7 +442,7 @@ int MENSORFILE::ReplaceFile(MENSORFILE& target) {
         }
     }
     win32Error = target.win32Error = error;
-    return -25;
+    return MensorError::CannotReplace;
 }
 
 // ---- choosing

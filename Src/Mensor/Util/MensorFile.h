@@ -2,6 +2,7 @@
 // The engine's handle on one file: a path, an open handle and the status of the last operation.
 // Kept by value; a copy never shares the open handle, and destroying it only forgets the handle.
 
+#include "Mensor/Util/MensorErrors.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <string>
@@ -60,7 +61,8 @@ struct MENSORFILE {
     bool AtEnd();
     int SetEndOfFile();
 
-    // -3 when fewer bytes came before the end of the file, -4 at the end; bytesRead gets the partial count.
+    // MensorError::CannotRead when fewer bytes came before the end of the file, EndOfFile at the end; bytesRead
+    // gets the partial count.
     int Read(void* buffer, int32_t count, int32_t* bytesRead = nullptr);
     int Write(const void* bytes, int32_t count);
     int WriteByte(uint8_t byte);
@@ -71,10 +73,11 @@ struct MENSORFILE {
     int ReadInt32(int32_t& value);
     int ReadUInt32(uint32_t& value);
 
-    // Chunk primitives. A zero length reads as the end marker (id 0xFFFF) and shows the alert for -23.
+    // Chunk primitives. A zero length reads as the end marker (id 0xFFFF) and shows the alert for MensorError::Damaged.
     int ReadChunkHeader(CHUNKHEADER& head);
     // Walks the chunks after the header; 0 with the file on the payload when found, 0 with length 0 at the end
-    // marker, else the read or seek error (-23 for a damaged length); the position is back at 0 unless found.
+    // marker, else the read or seek error, or MensorError::Damaged for a length below the head size or past the end
+    // of the file; the position is back at 0 unless found.
     int FindChunk(uint16_t id, int32_t& payloadLength);
     // Writes {id, payloadLength + 6} at position in this machine's byte order; comeBack returns to where it was.
     int WriteChunkHeaderAt(int32_t position, uint16_t id, int32_t payloadLength, bool comeBack);
@@ -101,7 +104,7 @@ struct MENSORFILE {
     bool SamePath(const MENSORFILE& other) const;
 
     // A fresh name in the program's temporary folder, created empty on disk. On failure the path is emptied
-    // (so that nothing writes to a stale name) and -2 is returned.
+    // (so that nothing writes to a stale name) and MensorError::CannotOpen is returned.
     int MakeTempName();
     // The same, without leaving a file of that name.
     int DeleteTempName();
@@ -132,7 +135,7 @@ struct MENSORFILE {
     // Reads one token. A null buffer without countOnly rewinds the file. countOnly measures the next token and
     // keeps the position. Never stores more than maximum characters; a NUL follows when fewer were stored. In
     // text mode a longer token is read to its end and counted in full, so count > maximum tells that it was cut.
-    // 0, or -4 when the token ended at the end of the file.
+    // 0, or MensorError::EndOfFile when the token ended at the end of the file.
     int ReadToken(char* buffer, int32_t maximum, bool wordMode, bool countOnly, int32_t* count);
 
 private:
@@ -147,7 +150,9 @@ bool FileExistsAtPath(const WCHAR* text);
 // The folder browser; empty when bufferSize is below 260, when the user cancels or the folder does not fit.
 std::u16string BrowseForFolder(const WCHAR* initialFolder, int bufferSize, const WCHAR* title, HWND owner);
 
-inline void SwapBytes16(uint16_t& value) { value = static_cast<uint16_t>((value >> 8) | (value << 8)); }
+inline void SwapBytes16(uint16_t& value) {
+    value = static_cast<uint16_t>((value >> 8) | (value << 8));
+}
 inline void SwapBytes16(int16_t& value) {
     uint16_t v = static_cast<uint16_t>(value);
     SwapBytes16(v);

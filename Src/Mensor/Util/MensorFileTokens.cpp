@@ -8,11 +8,15 @@
 namespace {
 constexpr unsigned char kBlank = 0x20;
 
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= kBlank; }
+bool IsBlankOrControl(char c) {
+    return static_cast<unsigned char>(c) <= kBlank;
+}
 
 constexpr size_t kHeaderBuffer = 128;
 
-const char* MaskText(bool mask) { return mask ? "mask" : "data"; }
+const char* MaskText(bool mask) {
+    return mask ? "mask" : "data";
+}
 
 // Room left for the type name in a header of kHeaderBuffer bytes: the name is cut so that the rest of the
 // line, which the reader needs, always fits.
@@ -46,7 +50,9 @@ int MENSORFILE::WriteLine(const char* text, int indent, bool newline) {
     return newline ? WriteNewline() : 0;
 }
 
-int MENSORFILE::WriteNewline() { return Write("\r\n", 2); }
+int MENSORFILE::WriteNewline() {
+    return Write("\r\n", 2);
+}
 
 int MENSORFILE::WriteQuotedText(const char* text, int32_t count) {
     if (int result = WriteByte('"'))
@@ -260,5 +266,5 @@ int MENSORFILE::ReadToken(char* buffer, int32_t maximum, bool wordMode, bool cou
         return Seek(start);
     if (stored < maximum)
         buffer[stored] = '\0';
-    return atEnd ? -4 : 0;
+    return atEnd ? MensorError::EndOfFile : 0;
 }

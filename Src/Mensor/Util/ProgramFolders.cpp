@@ -2,10 +2,11 @@
 
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/BoundedCopy.h"
-#include "Platform/Win32/Files.h"
-#include "Platform/Win32/PathHelper.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/KnownFolders.h"
 
 #include <cstring>
+#include <string>
 
 WCHAR TempFolderPath[MAX_PATH];
 WCHAR LogFolderPath[MAX_PATH];
@@ -18,31 +19,29 @@ struct Folder {
     WCHAR path[MAX_PATH];
 };
 
-constexpr int kTempKind = 3;
-
 Folder folders[] = {
-    {{-2, -1}, 0, nullptr, {}},
-    {{0, 0}, 0, "MusicDir", {}},
-    {{1, 16}, 0, "ExtensionDir", {}},
-    {{5, 5}, 0, "BackupDir", {}},
-    {{6, 6}, 0, "AutoSaveDir", {}},
-    {{14, 14}, 0, "DocStyles", {}},
-    {{17, 17}, 0, "LibDir", {}},
-    {{18, 18}, 0, "FontAnnotationDir", {}},
-    {{19, 19}, 0, "DefaultFilesDir", {}},
-    {{20, 20}, 0, "ConfigFilesDir", {}},
-    {{20, 20}, 1, nullptr, {}},
-    {{8, 8}, 0, nullptr, {}},
-    {{9, 9}, 0, nullptr, {}},
-    {{10, 10}, 0, nullptr, {}},
-    {{11, 11}, 0, nullptr, {}},
-    {{12, 12}, 0, nullptr, {}},
-    {{15, 15}, 0, nullptr, {}},
-    {{21, 21}, 0, nullptr, {}},
+    {{kFolderProgramAlias, kFolderProgram}, 0, nullptr, {}},
+    {{kFolderMusic, kFolderMusic}, 0, "MusicDir", {}},
+    {{kFolderExtensions, kFolderExtensionsAlias}, 0, "ExtensionDir", {}},
+    {{kFolderBackup, kFolderBackup}, 0, "BackupDir", {}},
+    {{kFolderAutoSave, kFolderAutoSave}, 0, "AutoSaveDir", {}},
+    {{kFolderDocStyles, kFolderDocStyles}, 0, "DocStyles", {}},
+    {{kFolderLibraries, kFolderLibraries}, 0, "LibDir", {}},
+    {{kFolderFontAnnotation, kFolderFontAnnotation}, 0, "FontAnnotationDir", {}},
+    {{kFolderDefaultFiles, kFolderDefaultFiles}, 0, "DefaultFilesDir", {}},
+    {{kFolderConfigFiles, kFolderConfigFiles}, 0, "ConfigFilesDir", {}},
+    {{kFolderConfigFiles, kFolderConfigFiles}, 1, nullptr, {}},
+    {{kFolderData, kFolderData}, 0, nullptr, {}},
+    {{kFolderKind9, kFolderKind9}, 0, nullptr, {}},
+    {{kFolderKind10, kFolderKind10}, 0, nullptr, {}},
+    {{kFolderComponents, kFolderComponents}, 0, nullptr, {}},
+    {{kFolderKind12, kFolderKind12}, 0, nullptr, {}},
+    {{kFolderPercussionMaps, kFolderPercussionMaps}, 0, nullptr, {}},
+    {{kFolderKind21, kFolderKind21}, 0, nullptr, {}},
 };
 
 Folder* FindFolder(int kind, int variant) {
-    int wanted = kind == 20 && variant ? 1 : 0;
+    int wanted = kind == kFolderConfigFiles && variant ? 1 : 0;
     for (Folder& folder : folders)
         for (int k : folder.kinds)
             if (k == kind && folder.variant == wanted)
@@ -50,47 +49,35 @@ Folder* FindFolder(int kind, int variant) {
     return nullptr;
 }
 
-// The system's temporary folder without its trailing separator.
-void SystemTempFolder(WCHAR* buffer) {
-    buffer[0] = 0;
-    DWORD length = GetTempPathW(MAX_PATH, buffer);
-    if (length == 0 || length >= MAX_PATH) {
-        buffer[0] = 0;
-        return;
-    }
-    while (length > 1 && IsPathSeparator(buffer[length - 1]))
-        buffer[--length] = 0;
-}
-
-void ProgramFolder(WCHAR* buffer) {
-    buffer[0] = 0;
-    if (GetModuleFileNameW(nullptr, buffer, MAX_PATH) == 0) {
-        buffer[0] = 0;
-        return;
-    }
-    buffer[PathFolderLength(buffer)] = 0;
+// A folder of the host into a table entry; empty when it does not fit.
+void CopyKnownFolder(KnownFolder folder, WCHAR* buffer) {
+    std::u16string path = GetKnownFolderPath(folder);
+    if (path.size() >= MAX_PATH)
+        path.clear();
+    path.copy(buffer, path.size());
+    buffer[path.size()] = 0;
 }
 } // namespace
 
 const WCHAR* GetProgramFolderPath(int kind, int variant) {
-    if (kind == kTempKind)
+    if (kind == kFolderTemp)
         return TempFolderPath;
     Folder* folder = FindFolder(kind, variant);
     return folder ? folder->path : u"";
 }
 
 const char* GetProgramFolderKey(int kind) {
-    if (kind == kTempKind)
+    if (kind == kFolderTemp)
         return "TempFileDir";
     Folder* folder = FindFolder(kind, 0);
     return folder ? folder->key : nullptr;
 }
 
 bool SetProgramFolderPath(int kind, int variant, const WCHAR* path) {
-    if (kind == kTempKind) {
+    if (kind == kFolderTemp) {
         if (path && *path)
             return SafeWideStrCopy(TempFolderPath, MAX_PATH, path);
-        SystemTempFolder(TempFolderPath);
+        CopyKnownFolder(KnownFolder::Temp, TempFolderPath);
         return true;
     }
     Folder* folder = FindFolder(kind, variant);
@@ -101,7 +88,7 @@ bool SetDirectorySetting(const char* key, const WCHAR* path) {
     if (!key)
         return false;
     if (std::strcmp(key, "TempFileDir") == 0)
-        return SetProgramFolderPath(kTempKind, 0, path);
+        return SetProgramFolderPath(kFolderTemp, 0, path);
     for (Folder& folder : folders)
         if (folder.key && std::strcmp(folder.key, key) == 0)
             return SafeWideStrCopy(folder.path, MAX_PATH, path ? path : u"");
@@ -111,12 +98,13 @@ bool SetDirectorySetting(const char* key, const WCHAR* path) {
 void ResetProgramFolders() {
     for (Folder& folder : folders)
         folder.path[0] = 0;
-    ProgramFolder(FindFolder(-1, 0)->path);
-    SystemTempFolder(TempFolderPath);
-    SystemTempFolder(LogFolderPath);
+    CopyKnownFolder(KnownFolder::Program, FindFolder(kFolderProgram, 0)->path);
+    CopyKnownFolder(KnownFolder::Temp, TempFolderPath);
+    CopyKnownFolder(KnownFolder::Temp, LogFolderPath);
 }
 
 namespace {
 // The folders hold their defaults before start-up fills them.
 const bool foldersReady = (ResetProgramFolders(), true);
+const GlobalReset foldersReset(ResetProgramFolders);
 } // namespace

@@ -8,10 +8,33 @@
 extern WCHAR TempFolderPath[MAX_PATH];
 extern WCHAR LogFolderPath[MAX_PATH];
 
-// The full path of a folder kind (-2 and -1 the program's own folder, 0 "MusicDir", 1 and 16 "ExtensionDir",
-// 3 the temporary folder, 5 "BackupDir", 6 "AutoSaveDir", 14 "DocStyles", 17 "LibDir", 18 "FontAnnotationDir",
-// 19 "DefaultFilesDir", 20 "ConfigFilesDir", 8-12, 15 and 21 one further folder each); an empty text for any
-// other kind. Only kind 20 has a variant (any non-zero value).
+// The folder kinds of the program. Kinds 9, 10, 12 and 21 are folders of their own that no "Directories" key
+// moves.
+enum ProgramFolderKind : int {
+    kFolderProgramAlias = -2, // the program's own folder, as kFolderProgram
+    kFolderProgram = -1,
+    kFolderMusic = 0,      // "MusicDir"
+    kFolderExtensions = 1, // "ExtensionDir"
+    kFolderTemp = 3,       // the temporary folder, "TempFileDir"
+    kFolderBackup = 5,     // "BackupDir"
+    kFolderAutoSave = 6,   // "AutoSaveDir"
+    kFolderData = 8,       // the data folder under the user's root
+    kFolderKind9 = 9,
+    kFolderKind10 = 10,
+    kFolderComponents = 11, // the program's component files
+    kFolderKind12 = 12,
+    kFolderDocStyles = 14, // "DocStyles"
+    kFolderPercussionMaps = 15,
+    kFolderExtensionsAlias = 16, // "ExtensionDir", as kFolderExtensions
+    kFolderLibraries = 17,       // "LibDir"
+    kFolderFontAnnotation = 18,  // "FontAnnotationDir"
+    kFolderDefaultFiles = 19,    // "DefaultFilesDir"
+    kFolderConfigFiles = 20,     // "ConfigFilesDir"; its variant is the common configuration folder
+    kFolderKind21 = 21,
+};
+
+// The full path of a folder kind; an empty text for any other kind. Only kFolderConfigFiles has a variant (any
+// non-zero value).
 const WCHAR* GetProgramFolderPath(int kind, int variant = 0);
 
 // The "Directories" key that moves a folder kind, or null when none does.
@@ -24,5 +47,5 @@ bool SetProgramFolderPath(int kind, int variant, const WCHAR* path);
 bool SetDirectorySetting(const char* key, const WCHAR* path);
 
 // Puts every folder back to its start-up default: the system's temporary folder for the temporary and log
-// folders, the program's folder for kinds -2 and -1, empty for the rest.
+// folders, the program's folder for kFolderProgram and kFolderProgramAlias, empty for the rest.
 void ResetProgramFolders();

@@ -10,7 +10,7 @@ extern HINSTANCE ResourceLibraryHandle;
 inline constexpr WCHAR kResourceLibraryName[] = u"LYRETTERES";
 
 // Start-up: loads the library by name into ResourceLibraryHandle (nothing when it is loaded already).
-// Returns 0, or -505 after reporting "Cannot load Resource DLL" with the name.
+// Returns 0, or MensorError::ResourceLibraryMissing after reporting "Cannot load Resource DLL" with the name.
 int LoadResourceLibrary(LPCWSTR name = kResourceLibraryName);
 // Frees the library and clears the handle.
 void FreeResourceLibrary();

@@ -3,6 +3,7 @@
 // zero-filled where the heap provides new bytes; the block's capacity is counted in bytes. Elements are
 // relocated only as raw bytes (heap reallocation, block moves), never through their copy constructors.
 
+#include "Platform/Win32/Checks.h"
 #include "Platform/Win32/Heap.h"
 
 #include <array>
@@ -146,17 +147,19 @@ public:
 
     int GetSize() const { return count; }
 
-    // Out-of-range indices yield the element type's spare, reset to the default: writes never reach the list.
+    // Out-of-range indices are a caller's fault: they are reported and yield the element type's spare, reset
+    // to the default, so that writes never reach the list.
     T& operator[](int index) {
-        if (data && static_cast<uint32_t>(index) < static_cast<uint32_t>(count))
+        if (SCV_CHECK(Holds(index)))
             return data[index];
         return Spare();
     }
     const T& operator[](int index) const {
-        if (data && static_cast<uint32_t>(index) < static_cast<uint32_t>(count))
+        if (SCV_CHECK(Holds(index)))
             return data[index];
         return Spare();
     }
+    bool Holds(int index) const { return data && static_cast<uint32_t>(index) < static_cast<uint32_t>(count); }
 
     T* GetPointer(int index) {
         return data && static_cast<uint32_t>(index) < static_cast<uint32_t>(count) ? data + index : nullptr;

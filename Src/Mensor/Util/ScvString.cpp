@@ -17,13 +17,21 @@ namespace {
 // faults at once.
 const unsigned char kSharedEmpty[4] = {0, 0, 0, 0};
 
-unsigned char* SharedEmpty() { return const_cast<unsigned char*>(kSharedEmpty); }
+unsigned char* SharedEmpty() {
+    return const_cast<unsigned char*>(kSharedEmpty);
+}
 
-bool InSet(const char* set, unsigned char c) { return c != 0 && set && std::strchr(set, c) != nullptr; }
+bool InSet(const char* set, unsigned char c) {
+    return c != 0 && set && std::strchr(set, c) != nullptr;
+}
 
 // isspace and isalnum of the runtime's default ("C") locale.
-bool IsCSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsCAlnum(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsCSpace(unsigned char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool IsCAlnum(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9')
@@ -70,21 +78,27 @@ ScvString::ScvString(const char* text, int count) : ScvString() {
     AssignBytes(text, static_cast<int>(strnlen(text, static_cast<size_t>(count))), count);
 }
 
-ScvString::ScvString(const unsigned char* pascal) : ScvString() { AssignPascal(pascal); }
+ScvString::ScvString(const unsigned char* pascal) : ScvString() {
+    AssignPascal(pascal);
+}
 
 ScvString::ScvString(const ScvString& other) : ScvString() {
     int length = other.GetLength();
     AssignBytes(other.GetText(), length, length);
 }
 
-ScvString::ScvString(ScvString&& other) noexcept : ScvString() { Become(other); }
+ScvString::ScvString(ScvString&& other) noexcept : ScvString() {
+    Become(other);
+}
 
 ScvString::ScvString(const kvLib::CharString& text) : ScvString() {
     int length = text.GetLength();
     AssignBytes(text.GetText(), length, length);
 }
 
-ScvString::ScvString(const WCHAR* wide) : ScvString() { AssignWide(wide); }
+ScvString::ScvString(const WCHAR* wide) : ScvString() {
+    AssignWide(wide);
+}
 
 ScvString::ScvString(char c) : ScvString() {
     ScvString single;
@@ -92,7 +106,9 @@ ScvString::ScvString(char c) : ScvString() {
     *this = single;
 }
 
-ScvString::~ScvString() { Release(); }
+ScvString::~ScvString() {
+    Release();
+}
 
 ScvString ScvString::Format(const char* format, ...) {
     va_list args;
@@ -222,9 +238,13 @@ int ScvString::GetLength() const {
     return static_cast<int>(strnlen(GetText(), static_cast<size_t>(capacity - 1)));
 }
 
-bool ScvString::IsEmpty() const { return GetText()[0] == '\0'; }
+bool ScvString::IsEmpty() const {
+    return GetText()[0] == '\0';
+}
 
-bool ScvString::UsesSharedBuffer() const { return buffer == SharedEmpty(); }
+bool ScvString::UsesSharedBuffer() const {
+    return buffer == SharedEmpty();
+}
 
 void ScvString::Insert(const char* text, int pos) {
     if (!text)
@@ -257,7 +277,9 @@ void ScvString::Insert(const char* text, int pos) {
     t[newLength] = '\0';
 }
 
-void ScvString::Insert(const ScvString& text, int pos) { Insert(text.GetText(), pos); }
+void ScvString::Insert(const ScvString& text, int pos) {
+    Insert(text.GetText(), pos);
+}
 
 ScvString& ScvString::operator+=(const ScvString& text) {
     Insert(text.GetText(), GetLength());
@@ -366,7 +388,9 @@ int ScvString::Find(const char* pattern, int start) const {
     return hit ? static_cast<int>(hit - text) : -1;
 }
 
-int ScvString::Find(const ScvString& pattern, int start) const { return Find(pattern.GetText(), start); }
+int ScvString::Find(const ScvString& pattern, int start) const {
+    return Find(pattern.GetText(), start);
+}
 
 int ScvString::FindOneOf(const char* set, int start) const {
     int length = GetLength();
@@ -494,11 +518,21 @@ void ScvString::StripBlanks() {
     std::memset(text + kept, 0, static_cast<size_t>(length - kept));
 }
 
-ScvString ScvString::int_to_String(int value) { return FormatNumber("%d", value); }
-ScvString ScvString::long_to_String(int32_t value) { return FormatNumber("%ld", static_cast<long>(value)); }
-ScvString ScvString::float_to_String(float value) { return FormatNumber("%f", static_cast<double>(value)); }
-ScvString ScvString::double_to_String(double value) { return FormatNumber("%lf", value); }
-ScvString ScvString::hex_to_String(uint32_t value) { return FormatNumber("%lX", static_cast<unsigned long>(value)); }
+ScvString ScvString::int_to_String(int value) {
+    return FormatNumber("%d", value);
+}
+ScvString ScvString::long_to_String(int32_t value) {
+    return FormatNumber("%ld", static_cast<long>(value));
+}
+ScvString ScvString::float_to_String(float value) {
+    return FormatNumber("%f", static_cast<double>(value));
+}
+ScvString ScvString::double_to_String(double value) {
+    return FormatNumber("%lf", value);
+}
+ScvString ScvString::hex_to_String(uint32_t value) {
+    return FormatNumber("%lX", static_cast<unsigned long>(value));
+}
 
 void ScvString::EscapeHex(const char* chars, const char* prefix) {
     const bool withSet = chars != nullptr;
@@ -608,7 +642,9 @@ void ScvString::AssignWide(const WCHAR* wide) {
     }
 }
 
-ScvString operator+(const ScvString& left, const ScvString& right) { return left + right.GetText(); }
+ScvString operator+(const ScvString& left, const ScvString& right) {
+    return left + right.GetText();
+}
 
 ScvString operator+(const ScvString& left, const char* right) {
     const char* tail = right ? right : "";

@@ -2,6 +2,7 @@
 
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/BoundedCopy.h"
+#include "Mensor/Util/UnicodeConversions.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/WideFormat.h"
 #include "Platform/Win32/WideNumbers.h"
@@ -88,30 +89,12 @@ bool InSet(const WCHAR* set, WCHAR c) {
     return false;
 }
 
-// Bytes below 0x80 are the same in the ANSI code page; only the others need its converter.
+// Bytes below 0x80 are the same in the ANSI code page: a short format of them widens without the converter.
 bool IsAscii(const char* text, size_t length) {
     for (size_t i = 0; i < length; ++i)
         if (static_cast<unsigned char>(text[i]) >= 0x80)
             return false;
     return true;
-}
-
-// The byte text through the ANSI code page.
-std::u16string AnsiToWide(const char* text, size_t length) {
-    std::u16string out;
-    if (!length)
-        return out;
-    if (IsAscii(text, length)) {
-        out.assign(text, text + length);
-        return out;
-    }
-    int n = MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), nullptr, 0);
-    if (n <= 0)
-        return out;
-    out.resize(static_cast<size_t>(n));
-    n = MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), out.data(), n);
-    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return out;
 }
 
 // A number text into 64 units; a text that would not fit is formatted whole instead of being cut.
@@ -224,7 +207,7 @@ void ScvUString::AssignUnits(const WCHAR* text, int length) {
 }
 
 void ScvUString::AssignAnsi(const char* text, int length, int keep) {
-    std::u16string wide = AnsiToWide(text, static_cast<size_t>(length));
+    std::u16string wide = AnsiToWide(std::string_view(text, static_cast<size_t>(length)));
     int units = static_cast<int>(std::min(wide.size(), static_cast<size_t>(keep)));
     if (!Resize(keep))
         return;
@@ -285,7 +268,7 @@ ScvUString::ScvUString(char c) {
 void ScvUString::AssignChar(char c) {
     WCHAR unit = static_cast<unsigned char>(c);
     if (unit >= 0x80) {
-        std::u16string wide = AnsiToWide(&c, 1);
+        std::u16string wide = AnsiToWide(std::string_view(&c, 1));
         unit = wide.empty() ? 0 : wide[0];
     }
     void* block = std::realloc(UsesSharedBuffer() ? nullptr : buffer, 64 * sizeof(WCHAR));
@@ -348,7 +331,7 @@ ScvUString ScvUString::FormatV(const char* format, va_list args) {
             local[i] = static_cast<unsigned char>(format[i]);
         return FormatV(local, args);
     }
-    std::u16string wide = AnsiToWide(format, length);
+    std::u16string wide = AnsiToWide(std::string_view(format, length));
     return FormatV(wide.c_str(), args);
 }
 
@@ -455,14 +438,8 @@ ScvUString& ScvUString::operator+=(WCHAR unit) {
 
 void ScvUString::AppendCodePoint(uint32_t codePoint) {
     WCHAR units[2];
-    int count = 1;
-    if (codePoint > 0xFFFF) {
-        units[0] = static_cast<WCHAR>((codePoint >> 10) + 0xD7C0);
-        units[1] = static_cast<WCHAR>(0xDC00 + (codePoint & 0x3FF));
-        count = 2;
-    } else {
-        units[0] = static_cast<WCHAR>(codePoint);
-    }
+    int count = 0;
+    EncodeUTF16(codePoint, units, 2, count);
     InsertUnits(units, units[0] ? count : 0, -1);
 }
 

@@ -11,26 +11,11 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <unicode/ustring.h>
 
 namespace {
 
-bool IsAsciiUnits(const UChar* units, int32_t length) {
-    for (int32_t i = 0; i < length; ++i)
-        if (units[i] >= 0x80)
-            return false;
-    return true;
-}
-
-bool IsAsciiBytes(const char* bytes) {
-    for (; *bytes; ++bytes)
-        if (static_cast<unsigned char>(*bytes) >= 0x80)
-            return false;
-    return true;
-}
-
-// UTF-16 units to UTF-8 into out (empty on entry). A text ICU refuses (an unpaired surrogate) leaves it empty;
-// an embedded U+0000 ends the byte text.
+// UTF-16 units to UTF-8 into out (empty on entry). A text that is not valid UTF-16 (an unpaired surrogate) leaves
+// it empty; an embedded U+0000 ends the byte text.
 void Utf16ToUtf8(ScvString& out, const UChar* units, int32_t length, bool mayHoldZero) {
     if (length <= 0)
         return;
@@ -47,13 +32,10 @@ void Utf16ToUtf8(ScvString& out, const UChar* units, int32_t length, bool mayHol
             return;
         bytes = heap.get();
     }
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t size = 0;
-    u_strToUTF8(bytes, static_cast<int32_t>(room), &size, units, length, &status);
-    if (U_FAILURE(status))
-        return;
-    if (mayHoldZero)
-        size = static_cast<int32_t>(strnlen(bytes, static_cast<size_t>(size)));
+    int size = WideToMultiByteText(CP_UTF8, WC_ERR_INVALID_CHARS,
+                                   std::u16string_view(units, static_cast<size_t>(length)), bytes, room);
+    if (mayHoldZero && size > 0)
+        size = static_cast<int>(strnlen(bytes, static_cast<size_t>(size)));
     if (size > 0 && out.Resize(size)) // zero-fills the rest of the buffer
         std::memcpy(out.WritableCharPtrAt(0), bytes, static_cast<size_t>(size));
 }
@@ -62,57 +44,28 @@ void Utf16ToUtf8(ScvString& out, const UChar* units, int32_t length, bool mayHol
 ScvString Utf16ToAnsi(const UChar* units, int32_t length) {
     if (length <= 0)
         return ScvString();
-    if (IsAsciiUnits(units, length)) // the code page keeps ASCII as it is
-        return ScvString(std::string(units, units + length).c_str());
-    int size = WideCharToMultiByte(CP_ACP, 0, units, length, nullptr, 0, nullptr, nullptr);
-    if (size <= 0)
-        return ScvString();
-    std::string bytes(static_cast<size_t>(size), '\0');
-    size = WideCharToMultiByte(CP_ACP, 0, units, length, bytes.data(), size, nullptr, nullptr);
-    bytes.resize(size > 0 ? static_cast<size_t>(size) : 0);
-    return ScvString(bytes.c_str());
+    return ScvString(WideToAnsi(std::u16string_view(units, static_cast<size_t>(length))).c_str());
 }
 
-// Bytes that are not valid UTF-8 give the empty string: ICU's error is kept and nothing unwritten is read.
+// Bytes that are not valid UTF-8 give the empty string, and nothing unwritten is read.
 icu::UnicodeString Utf8ToUnicode(const char* bytes) {
     if (!bytes || !*bytes)
         return icu::UnicodeString();
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t length = 0;
-    u_strFromUTF8(nullptr, 0, &length, bytes, -1, &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR)
-        status = U_ZERO_ERROR;
-    if (U_FAILURE(status) || length <= 0)
+    int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, -1, nullptr, 0);
+    if (length <= 0)
         return icu::UnicodeString();
     icu::UnicodeString result;
-    UChar* units = result.getBuffer(length + 1);
+    UChar* units = result.getBuffer(length);
     if (!units)
         return icu::UnicodeString();
-    u_strFromUTF8(units, length + 1, nullptr, bytes, -1, &status);
-    result.releaseBuffer(U_SUCCESS(status) ? length : 0);
+    bool done = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, -1, units, length) == length;
+    result.releaseBuffer(done ? length - 1 : 0); // without the converted NUL
     return result;
 }
 
 icu::UnicodeString AnsiToUnicode(const char* bytes) {
-    if (!bytes || !*bytes)
-        return icu::UnicodeString();
-    if (IsAsciiBytes(bytes)) { // the code page keeps ASCII as it is
-        int32_t length = static_cast<int32_t>(std::strlen(bytes));
-        icu::UnicodeString result;
-        UChar* units = result.getBuffer(length);
-        if (!units)
-            return result;
-        for (int32_t i = 0; i < length; ++i)
-            units[i] = static_cast<UChar>(bytes[i]);
-        result.releaseBuffer(length);
-        return result;
-    }
-    int length = MultiByteToWideChar(CP_ACP, 0, bytes, -1, nullptr, 0);
-    if (length <= 0)
-        return icu::UnicodeString();
-    std::u16string units(static_cast<size_t>(length), u'\0');
-    length = MultiByteToWideChar(CP_ACP, 0, bytes, -1, units.data(), length);
-    return icu::UnicodeString(units.c_str()); // up to the converted terminator
+    std::u16string wide = AnsiToWide(bytes);
+    return icu::UnicodeString(wide.data(), static_cast<int32_t>(wide.size()));
 }
 
 int32_t ZeroTerminatedLength(const icu::UnicodeString& text) {

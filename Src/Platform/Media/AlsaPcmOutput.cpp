@@ -23,7 +23,9 @@ struct AlsaPcmOutput::Impl {
 
 AlsaPcmOutput::AlsaPcmOutput() : impl(std::make_unique<Impl>()) {}
 
-AlsaPcmOutput::~AlsaPcmOutput() { Close(); }
+AlsaPcmOutput::~AlsaPcmOutput() {
+    Close();
+}
 
 bool AlsaPcmOutput::Open(const std::string& device, int sampleRate, int channels, int latencyMs) {
     Close();
@@ -57,7 +59,9 @@ void AlsaPcmOutput::Close() {
     }
 }
 
-bool AlsaPcmOutput::IsOpen() const { return impl->pcm != nullptr; }
+bool AlsaPcmOutput::IsOpen() const {
+    return impl->pcm != nullptr;
+}
 
 bool AlsaPcmOutput::Start(RenderFunction render) {
     if (!impl->pcm || impl->running || !render)
@@ -85,12 +89,24 @@ bool AlsaPcmOutput::Stop() {
     return true;
 }
 
-bool AlsaPcmOutput::IsRunning() const { return impl->running; }
-int AlsaPcmOutput::SampleRate() const { return impl->rate; }
-int AlsaPcmOutput::Channels() const { return impl->channels; }
-int AlsaPcmOutput::PeriodFrames() const { return static_cast<int>(impl->period); }
-const std::string& AlsaPcmOutput::DeviceName() const { return impl->device; }
-int64_t AlsaPcmOutput::FramesRendered() const { return impl->frames; }
+bool AlsaPcmOutput::IsRunning() const {
+    return impl->running;
+}
+int AlsaPcmOutput::SampleRate() const {
+    return impl->rate;
+}
+int AlsaPcmOutput::Channels() const {
+    return impl->channels;
+}
+int AlsaPcmOutput::PeriodFrames() const {
+    return static_cast<int>(impl->period);
+}
+const std::string& AlsaPcmOutput::DeviceName() const {
+    return impl->device;
+}
+int64_t AlsaPcmOutput::FramesRendered() const {
+    return impl->frames;
+}
 
 void AlsaPcmOutput::Impl::Run() {
     const int count = static_cast<int>(period);

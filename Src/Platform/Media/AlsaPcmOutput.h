@@ -11,7 +11,8 @@
 class AlsaPcmOutput {
 public:
     // Fills channels[c][0..frames) for every channel; startFrame counts the frames rendered since Start.
-    using RenderFunction = std::function<void(float* const* channels, int channelCount, int frames, int64_t startFrame)>;
+    using RenderFunction =
+        std::function<void(float* const* channels, int channelCount, int frames, int64_t startFrame)>;
 
     AlsaPcmOutput();
     ~AlsaPcmOutput();

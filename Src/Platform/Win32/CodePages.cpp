@@ -1,10 +1,13 @@
 #include "Platform/Win32/CodePages.h"
 
+#include <algorithm>
+#include <climits>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
-#include <vector>
+#include <unicode/ustring.h>
 
 namespace {
 struct ConverterCloser {
@@ -45,6 +48,11 @@ UConverter* OpenConverter(UINT codePage) {
     return conv.get();
 }
 
+// A known page, and WC_ERR_INVALID_CHARS only with UTF-8.
+bool Usable(UINT codePage, DWORD flags) {
+    return IcuName(codePage) && (codePage == CP_UTF8 || !(flags & WC_ERR_INVALID_CHARS));
+}
+
 int MeasureBytes(LPCSTR src, int srcBytes) {
     if (srcBytes >= 0)
         return srcBytes;
@@ -62,72 +70,222 @@ int MeasureUnits(LPCWSTR src, int srcUnits) {
         ++n;
     return n + 1;
 }
-} // namespace
 
-UINT GetACP() { return kAnsiCodePage; }
+// ASCII that a single-byte page keeps as it is, without its converter. UTF-8 goes straight to ICU's own functions,
+// which pass ASCII through quickly themselves.
+template <typename Unit> bool KeptAsItIs(UINT codePage, const Unit* text, int n) {
+    if (codePage == CP_UTF8)
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (static_cast<uint32_t>(static_cast<std::make_unsigned_t<Unit>>(text[i])) >= 0x80)
+            return false;
+    return true;
+}
 
-int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR src, int srcBytes, LPWSTR dst, int dstUnits) {
-    if (!src || dstUnits < 0)
-        return 0;
-    int n = MeasureBytes(src, srcBytes);
-    if (n == 0)
-        return 0;
+// Copies n units of one width into the other (ASCII, which every page keeps); dst null only measures. The
+// length, or -1 when dst holds fewer than n.
+template <typename From, typename To> int CopyAscii(const From* src, int n, To* dst, int room) {
+    if (!dst)
+        return n;
+    if (n > room)
+        return -1;
+    for (int i = 0; i < n; ++i)
+        dst[i] = static_cast<To>(src[i]);
+    return n;
+}
+
+// Room for what ICU writes, which it may end with a NUL: on the stack for ordinary texts, on the heap for long ones.
+template <typename Unit> class Room {
+public:
+    explicit Room(size_t units) : data(local) {
+        if (units > kLocalUnits) {
+            heap = std::make_unique_for_overwrite<Unit[]>(units);
+            data = heap.get();
+        }
+    }
+    Room(const Room&) = delete;
+    Room& operator=(const Room&) = delete;
+    Unit* data;
+
+private:
+    static constexpr size_t kLocalUnits = 1024;
+    Unit local[kLocalUnits];
+    std::unique_ptr<Unit[]> heap;
+};
+
+// Converts n bytes into out (room units: 2 a byte and 2 more hold any result). Input that is not valid in the page
+// becomes U+FFFD, as the system's own conversion does, or fails when strict. The length, or -1.
+int BytesToUnits(UINT codePage, bool strict, const char* src, int n, UChar* out, int room) {
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t len = 0;
+    if (codePage == CP_UTF8) {
+        if (strict)
+            u_strFromUTF8(out, room, &len, src, n, &status);
+        else
+            u_strFromUTF8WithSub(out, room, &len, src, n, 0xFFFD, nullptr, &status);
+    } else {
+        UConverter* conv = OpenConverter(codePage);
+        if (!conv)
+            return -1;
+        ucnv_setToUCallBack(conv, strict ? UCNV_TO_U_CALLBACK_STOP : UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr,
+                            nullptr, &status);
+        len = ucnv_toUChars(conv, out, room, src, n, &status);
+    }
+    return U_FAILURE(status) ? -1 : len;
+}
+
+// UTF-16 into UTF-8 through ICU's own function; see UnitsToBytes.
+inline int UnitsToUtf8(bool strict, const UChar* src, int n, char* out, int room) {
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t len = 0;
+    if (strict)
+        u_strToUTF8(out, room, &len, src, n, &status);
+    else
+        u_strToUTF8WithSub(out, room, &len, src, n, 0xFFFD, nullptr, &status);
+    return U_FAILURE(status) ? -1 : len;
+}
+
+// Converts n units into out (room bytes: 4 a unit and 4 more hold any result). An unpaired surrogate becomes
+// U+FFFD in UTF-8, or fails when strict; a character another page lacks becomes the default character. The
+// length, or -1.
+int UnitsToBytes(UINT codePage, bool strict, const UChar* src, int n, char* out, int room, LPCSTR defaultChar,
+                 BOOL* usedDefaultChar) {
+    if (codePage == CP_UTF8)
+        return UnitsToUtf8(strict, src, n, out, room);
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t len = 0;
     UConverter* conv = OpenConverter(codePage);
     if (!conv)
-        return 0;
-    // Invalid input becomes U+FFFD, as the system's own conversion does without MB_ERR_INVALID_CHARS.
-    UErrorCode status = U_ZERO_ERROR;
-    std::vector<UChar> out(static_cast<size_t>(n) * 2 + 2);
-    int32_t len = ucnv_toUChars(conv, out.data(), static_cast<int32_t>(out.size()), src, n, &status);
-    if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING)
-        return 0;
-    if (dstUnits == 0)
-        return len;
-    if (len > dstUnits)
-        return 0;
-    for (int32_t i = 0; i < len; ++i)
-        dst[i] = out[static_cast<size_t>(i)];
+        return -1;
+    const char* subst = (defaultChar && *defaultChar) ? defaultChar : "?";
+    ucnv_setSubstChars(conv, subst, 1, &status);
+    status = U_ZERO_ERROR;
+    len = ucnv_fromUChars(conv, out, room, src, n, &status);
+    if (U_FAILURE(status))
+        return -1;
+    if (usedDefaultChar) {
+        // Any unit that did not come back unchanged used the default character.
+        Room<UChar> back(static_cast<size_t>(len) + 1);
+        UErrorCode st = U_ZERO_ERROR;
+        ucnv_reset(conv);
+        int32_t backLen = ucnv_toUChars(conv, back.data, len + 1, out, len, &st);
+        bool same = backLen == n;
+        for (int32_t i = 0; same && i < n; ++i)
+            same = back.data[i] == src[i];
+        *usedDefaultChar = same ? FALSE : TRUE;
+    }
     return len;
 }
 
-int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR src, int srcUnits, LPSTR dst, int dstBytes,
+// Copies a converted result into the caller's destination (null only measures) under the Win32 rules.
+template <typename Unit> int Deliver(const Unit* out, int len, Unit* dst, int room) {
+    if (len < 0 || (dst && len > room))
+        return 0;
+    if (dst)
+        std::copy(out, out + len, dst);
+    return len;
+}
+} // namespace
+
+UINT GetACP() {
+    return kAnsiCodePage;
+}
+
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcBytes, LPWSTR dst, int dstUnits) {
+    if (!src || dstUnits < 0 || !Usable(codePage, 0))
+        return 0;
+    int n = MeasureBytes(src, srcBytes);
+    LPWSTR into = dstUnits ? dst : nullptr;
+    if (n == 0 || KeptAsItIs(codePage, src, n))
+        return std::max(CopyAscii(src, n, into, dstUnits), 0);
+    if (n > (INT_MAX - 2) / 2)
+        return 0;
+    int room = n * 2 + 2;
+    Room<UChar> out(static_cast<size_t>(room));
+    int len = BytesToUnits(codePage, (flags & MB_ERR_INVALID_CHARS) != 0, src, n, out.data, room);
+    return Deliver(out.data, len, into, dstUnits);
+}
+
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcUnits, LPSTR dst, int dstBytes,
                         LPCSTR defaultChar, BOOL* usedDefaultChar) {
     if (usedDefaultChar)
         *usedDefaultChar = FALSE;
-    if (!src || dstBytes < 0)
+    if (!src || dstBytes < 0 || !Usable(codePage, flags))
         return 0;
     int n = MeasureUnits(src, srcUnits);
-    if (n == 0)
+    LPSTR into = dstBytes ? dst : nullptr;
+    if (n == 0 || KeptAsItIs(codePage, src, n))
+        return std::max(CopyAscii(src, n, into, dstBytes), 0);
+    if (n > (INT_MAX - 4) / 4)
         return 0;
-    UConverter* conv = OpenConverter(codePage);
-    if (!conv)
-        return 0;
-    UErrorCode status = U_ZERO_ERROR;
-    if (codePage != CP_UTF8) {
-        const char* subst = (defaultChar && *defaultChar) ? defaultChar : "?";
-        ucnv_setSubstChars(conv, subst, 1, &status);
-        status = U_ZERO_ERROR;
+    int room = n * 4 + 4;
+    Room<char> out(static_cast<size_t>(room));
+    int len = UnitsToBytes(codePage, (flags & WC_ERR_INVALID_CHARS) != 0, src, n, out.data, room, defaultChar,
+                           usedDefaultChar);
+    return Deliver(out.data, len, into, dstBytes);
+}
+
+bool MultiByteToWideText(UINT codePage, DWORD flags, std::string_view bytes, std::u16string& wide) {
+    wide.clear();
+    if (!Usable(codePage, 0) || bytes.size() > (INT_MAX - 2) / 2)
+        return false;
+    int n = static_cast<int>(bytes.size());
+    if (KeptAsItIs(codePage, bytes.data(), n)) {
+        wide.assign(bytes.begin(), bytes.end());
+        return true;
     }
-    std::vector<char> out(static_cast<size_t>(n) * 4 + 4);
-    int32_t len = ucnv_fromUChars(conv, out.data(), static_cast<int32_t>(out.size()), src, n, &status);
-    if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING)
-        return 0;
-    if (usedDefaultChar && codePage != CP_UTF8) {
-        // Any unit that did not come back unchanged used the default character.
-        std::vector<UChar> back(static_cast<size_t>(len) + 1);
-        UErrorCode st = U_ZERO_ERROR;
-        ucnv_reset(conv);
-        int32_t backLen = ucnv_toUChars(conv, back.data(), static_cast<int32_t>(back.size()), out.data(), len, &st);
-        bool same = backLen == n;
-        for (int32_t i = 0; same && i < n; ++i)
-            same = back[static_cast<size_t>(i)] == src[i];
-        *usedDefaultChar = same ? FALSE : TRUE;
-    }
-    if (dstBytes == 0)
-        return len;
-    if (len > dstBytes)
-        return 0;
-    for (int32_t i = 0; i < len; ++i)
-        dst[i] = out[static_cast<size_t>(i)];
+    int room = n * 2 + 2;
+    Room<UChar> out(static_cast<size_t>(room));
+    int len = BytesToUnits(codePage, (flags & MB_ERR_INVALID_CHARS) != 0, bytes.data(), n, out.data, room);
+    if (len < 0)
+        return false;
+    wide.assign(out.data, static_cast<size_t>(len));
+    return true;
+}
+
+bool WideToMultiByteText(UINT codePage, DWORD flags, std::u16string_view wide, std::string& bytes) {
+    bytes.clear();
+    if (wide.size() > (INT_MAX - 4) / 4)
+        return false;
+    size_t room = wide.size() * 4 + 4;
+    Room<char> out(room);
+    int len = WideToMultiByteText(codePage, flags, wide, out.data, room);
+    if (len < 0)
+        return false;
+    bytes.assign(out.data, static_cast<size_t>(len));
+    return true;
+}
+
+int WideToMultiByteText(UINT codePage, DWORD flags, std::u16string_view wide, char* buffer, size_t size) {
+    if (!buffer || !Usable(codePage, flags) || wide.size() > INT_MAX || size > INT_MAX)
+        return -1;
+    int n = static_cast<int>(wide.size()), room = static_cast<int>(size);
+    bool strict = (flags & WC_ERR_INVALID_CHARS) != 0;
+    int len;
+    if (codePage == CP_UTF8) // the engine's UTF-8 strings come this way: straight to ICU
+        len = UnitsToUtf8(strict, wide.data(), n, buffer, room);
+    else if (KeptAsItIs(codePage, wide.data(), n))
+        len = CopyAscii(wide.data(), n, buffer, room - 1);
+    else
+        len = UnitsToBytes(codePage, strict, wide.data(), n, buffer, room, nullptr, nullptr);
+    if (len < 0 || len >= room)
+        return -1;
+    buffer[len] = 0; // ICU has ended its result already
     return len;
+}
+
+std::u16string AnsiToWide(std::string_view bytes) {
+    std::u16string wide;
+    MultiByteToWideText(CP_ACP, 0, bytes, wide);
+    return wide;
+}
+
+std::u16string AnsiToWide(const char* bytes) {
+    return bytes ? AnsiToWide(std::string_view(bytes)) : std::u16string();
+}
+
+std::string WideToAnsi(std::u16string_view wide) {
+    std::string bytes;
+    WideToMultiByteText(CP_ACP, 0, wide, bytes);
+    return bytes;
 }

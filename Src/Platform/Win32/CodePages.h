@@ -1,8 +1,12 @@
 #pragma once
-// Code-page conversions shaped as the Windows calls. The "ANSI code page" is windows-1252 and the
-// "other platform" page is 10000 (Mac Roman); both are chosen here and nowhere else.
+// Code-page conversions shaped as the Windows calls, and the one place where text changes its encoding. The
+// "ANSI code page" is windows-1252 and the "other platform" page is 10000 (Mac Roman); both are chosen here and
+// nowhere else. Every page here keeps ASCII as it is.
 
 #include "Platform/Win32/WinTypes.h"
+
+#include <string>
+#include <string_view>
 
 constexpr UINT CP_ACP = 0;
 constexpr UINT CP_MACCP = 2;
@@ -10,11 +14,31 @@ constexpr UINT CP_UTF8 = 65001;
 constexpr UINT kAnsiCodePage = 1252;
 constexpr UINT kOtherPlatformCodePage = 10000;
 
+// Input that is not valid in its page fails (0) instead of becoming U+FFFD.
+constexpr DWORD MB_ERR_INVALID_CHARS = 0x08;
+// UTF-8 only, as in Win32: an unpaired surrogate fails (0) instead of becoming U+FFFD; other pages refuse it.
+constexpr DWORD WC_ERR_INVALID_CHARS = 0x80;
+
 UINT GetACP();
 
 // Win32 rules: a source count of -1 converts up to and including the NUL; a destination of size 0 asks
-// for the size needed; 0 is returned when the destination is too small or the page is unknown.
-// Characters the page cannot hold become the default character ('?' unless given).
+// for the size needed; 0 is returned when the destination is too small or the page is unknown. Nothing is
+// written past the converted text. Characters the page cannot hold become the default character ('?' unless
+// given).
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcBytes, LPWSTR dst, int dstUnits);
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcUnits, LPSTR dst, int dstBytes,
                         LPCSTR defaultChar, BOOL* usedDefaultChar);
+
+// Whole texts under the same rules, for callers that hold them in strings. False (and an empty result) when
+// the calls above would fail; an empty text converts to an empty text.
+bool MultiByteToWideText(UINT codePage, DWORD flags, std::string_view bytes, std::u16string& wide);
+bool WideToMultiByteText(UINT codePage, DWORD flags, std::u16string_view wide, std::string& bytes);
+// The same into a buffer of size bytes, ended with a NUL; the length, or -1 when the text does not convert or
+// does not fit with its NUL.
+int WideToMultiByteText(UINT codePage, DWORD flags, std::u16string_view wide, char* buffer, size_t size);
+
+// The ANSI code page's forms, which most of the system's 8-bit text is in.
+std::u16string AnsiToWide(std::string_view bytes);
+// A null text converts as an empty one.
+std::u16string AnsiToWide(const char* bytes);
+std::string WideToAnsi(std::u16string_view wide);

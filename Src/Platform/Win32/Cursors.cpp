@@ -1,8 +1,11 @@
 #include "Platform/Win32/Cursors.h"
 
+#include "Platform/Win32/GlobalResets.h"
+
 namespace {
 HCURSOR current = nullptr;
-}
+const GlobalReset cursorReset([] { current = nullptr; });
+} // namespace
 
 HCURSOR LoadCursorW(HINSTANCE module, LPCWSTR name) {
     if (module || !IS_INTRESOURCE(name))

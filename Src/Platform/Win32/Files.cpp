@@ -1,11 +1,10 @@
 #include "Platform/Win32/Files.h"
 
+#include "Platform/Win32/KnownFolders.h"
 #include "Platform/Win32/PathHelper.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
 #include <random>
@@ -67,6 +66,15 @@ bool ToUtf8(LPCWSTR path, std::string& utf8) {
         return true;
     lastError = EINVAL;
     return false;
+}
+
+// Copies the text and its NUL when the buffer holds them.
+bool CopyOut(const std::u16string& text, LPWSTR buffer, DWORD size) {
+    if (!buffer || text.size() + 1 > size)
+        return false;
+    text.copy(buffer, text.size());
+    buffer[text.size()] = 0;
+    return true;
 }
 
 bool WriteAll(int fd, const char* bytes, size_t count, size_t* written) {
@@ -156,8 +164,12 @@ uint32_t RandomValue() {
 }
 } // namespace
 
-DWORD GetLastError() { return lastError; }
-void SetLastError(DWORD error) { lastError = error; }
+DWORD GetLastError() {
+    return lastError;
+}
+void SetLastError(DWORD error) {
+    lastError = error;
+}
 
 HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, void*, DWORD disposition, DWORD flags, HANDLE) {
     std::string name;
@@ -314,7 +326,9 @@ BOOL DeleteFileW(LPCWSTR path) {
     return ::unlink(name.c_str()) == 0 ? TRUE : Fail(errno);
 }
 
-BOOL MoveFileW(LPCWSTR from, LPCWSTR to) { return MoveFileExW(from, to, MOVEFILE_COPY_ALLOWED); }
+BOOL MoveFileW(LPCWSTR from, LPCWSTR to) {
+    return MoveFileExW(from, to, MOVEFILE_COPY_ALLOWED);
+}
 
 BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
     std::string source, target;
@@ -359,14 +373,9 @@ DWORD GetFileAttributesW(LPCWSTR path) {
 }
 
 DWORD GetTempPathW(DWORD size, LPWSTR buffer) {
-    const char* folder = std::getenv("TMPDIR");
-    std::string text = folder && *folder ? folder : "/tmp";
-    if (text.back() != '/')
-        text += '/';
-    std::u16string wide = PathFromUtf8(text);
-    if (!buffer || wide.size() + 1 > size)
+    std::u16string wide = JoinPath(GetKnownFolderPath(KnownFolder::Temp), u"");
+    if (!CopyOut(wide, buffer, size))
         return static_cast<DWORD>(wide.size() + 1);
-    PathFromUtf8(text, buffer, size);
     return static_cast<DWORD>(wide.size());
 }
 
@@ -375,9 +384,7 @@ UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR tempFi
         Fail(EINVAL);
         return 0;
     }
-    std::u16string base(folder);
-    if (!base.empty() && !IsPathSeparator(base.back()))
-        base += kPathSeparator;
+    std::u16string base = JoinPath(folder, u"");
     for (int i = 0; prefix && prefix[i] && i < 3; ++i)
         base += prefix[i];
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -417,14 +424,12 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
         Fail(EINVAL);
         return 0;
     }
-    char name[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", name, sizeof name - 1);
-    if (n < 0) {
-        Fail(errno);
+    std::u16string wide = GetProgramFilePath();
+    if (wide.empty()) {
+        Fail(ENOENT);
         return 0;
     }
-    std::u16string wide = PathFromUtf8(std::string_view(name, static_cast<size_t>(n)));
-    if (!PathFromUtf8(std::string_view(name, static_cast<size_t>(n)), buffer, size)) {
+    if (!CopyOut(wide, buffer, size)) {
         Fail(ENAMETOOLONG);
         return 0;
     }

@@ -69,7 +69,7 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags);
 BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists);
 DWORD GetFileAttributesW(LPCWSTR path);
 
-// The system's temporary folder ($TMPDIR, else /tmp) with a trailing separator. Returns the length copied, or
+// The system's temporary folder (KnownFolder::Temp) with a trailing separator. Returns the length copied, or
 // the size needed (NUL included) when the buffer is too small.
 DWORD GetTempPathW(DWORD size, LPWSTR buffer);
 // folder/PRE<hex>.tmp with at most 3 prefix characters into a buffer of MAX_PATH units. With unique 0 a fresh

@@ -1,5 +1,7 @@
 #include "Platform/Win32/Heap.h"
 
+#include "Platform/Win32/GlobalResets.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +12,7 @@ struct alignas(16) BlockHead {
 };
 
 int failCountdown = 0;
+const GlobalReset failuresReset([] { failCountdown = 0; });
 
 bool ShouldFail() {
     if (failCountdown > 0) {
@@ -19,13 +22,19 @@ bool ShouldFail() {
     return false;
 }
 
-BlockHead* HeadOf(LPCVOID block) { return reinterpret_cast<BlockHead*>(const_cast<void*>(block)) - 1; }
+BlockHead* HeadOf(LPCVOID block) {
+    return reinterpret_cast<BlockHead*>(const_cast<void*>(block)) - 1;
+}
 char processHeapTag;
 } // namespace
 
-HANDLE GetProcessHeap() { return &processHeapTag; }
+HANDLE GetProcessHeap() {
+    return &processHeapTag;
+}
 
-void HeapFailNextAllocations(int count) { failCountdown = count; }
+void HeapFailNextAllocations(int count) {
+    failCountdown = count;
+}
 
 LPVOID HeapAlloc(HANDLE, DWORD flags, SIZE_T bytes) {
     if (ShouldFail())
@@ -61,4 +70,6 @@ BOOL HeapFree(HANDLE, DWORD, LPVOID block) {
     return TRUE;
 }
 
-SIZE_T HeapSize(HANDLE, DWORD, LPCVOID block) { return block ? HeadOf(block)->size : static_cast<SIZE_T>(-1); }
+SIZE_T HeapSize(HANDLE, DWORD, LPCVOID block) {
+    return block ? HeadOf(block)->size : static_cast<SIZE_T>(-1);
+}

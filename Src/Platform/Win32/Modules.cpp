@@ -1,15 +1,15 @@
 #include "Platform/Win32/Modules.h"
 
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/KnownFolders.h"
+#include "Platform/Win32/PathHelper.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <set>
-#include <unicode/unistr.h>
 #include <vector>
 
 namespace {
@@ -44,21 +44,15 @@ Module* Lookup(HMODULE handle) {
     return LiveModules().count(module) ? module : nullptr;
 }
 
-std::string ToUtf8(LPCWSTR text) {
-    std::string out;
-    if (text)
-        icu::UnicodeString(text).toUTF8String(out);
-    return out;
-}
-
-std::string ProgramFolder() {
-    std::vector<char> path(4096);
-    ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (n <= 0)
-        return {};
-    std::string exe(path.data(), static_cast<size_t>(n));
-    size_t slash = exe.rfind('/');
-    return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+// A library file without a folder is looked for beside the running program first, then along the normal search.
+void* OpenLibrary(const std::string& file, int mode) {
+    void* library = nullptr;
+    std::u16string folder = GetKnownFolderPath(KnownFolder::Program);
+    std::string beside;
+    if (file.find('/') == std::string::npos && !folder.empty() &&
+        PathToUtf8(JoinPath(folder, PathFromUtf8(file)).c_str(), beside))
+        library = dlopen(beside.c_str(), mode);
+    return library ? library : dlopen(file.c_str(), mode);
 }
 
 bool EndsWithNoCase(const std::string& text, const char* tail) {
@@ -72,15 +66,7 @@ bool EndsWithNoCase(const std::string& text, const char* tail) {
 HMODULE Load(const std::string& name) {
     if (name.empty())
         return nullptr;
-    std::string file = ModuleFileName(name);
-    void* library = nullptr;
-    if (file.find('/') == std::string::npos) {
-        std::string folder = ProgramFolder();
-        if (!folder.empty())
-            library = dlopen((folder + "/" + file).c_str(), RTLD_NOW | RTLD_LOCAL);
-    }
-    if (!library)
-        library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* library = OpenLibrary(ModuleFileName(name), RTLD_NOW | RTLD_LOCAL);
     if (!library)
         return nullptr;
     // dlopen counts references per library; so do we, with one record per library.
@@ -121,18 +107,12 @@ std::string ModuleFileName(const std::string& name) {
 }
 
 HMODULE LoadLibraryW(LPCWSTR name) {
-    return Load(ToUtf8(name));
+    std::string utf8;
+    return PathToUtf8(name, utf8) ? Load(utf8) : nullptr;
 }
 
 HMODULE LoadLibraryA(LPCSTR name) {
-    if (!name)
-        return nullptr;
-    int n = MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
-    if (n <= 0)
-        return nullptr;
-    std::u16string wide(static_cast<size_t>(n), u'\0');
-    MultiByteToWideChar(CP_ACP, 0, name, -1, wide.data(), n);
-    return LoadLibraryW(wide.c_str());
+    return name ? LoadLibraryW(AnsiToWide(name).c_str()) : nullptr;
 }
 
 BOOL FreeLibrary(HMODULE handle) {
@@ -158,15 +138,10 @@ FARPROC GetProcAddress(HMODULE handle, LPCSTR name) {
 HMODULE GetModuleHandleW(LPCWSTR name) {
     if (!name)
         return reinterpret_cast<HMODULE>(&programModule);
-    std::string file = ModuleFileName(ToUtf8(name));
-    void* library = nullptr;
-    if (file.find('/') == std::string::npos) {
-        std::string folder = ProgramFolder();
-        if (!folder.empty())
-            library = dlopen((folder + "/" + file).c_str(), RTLD_NOW | RTLD_NOLOAD);
-    }
-    if (!library)
-        library = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    std::string utf8;
+    if (!PathToUtf8(name, utf8))
+        return nullptr;
+    void* library = OpenLibrary(ModuleFileName(utf8), RTLD_NOW | RTLD_NOLOAD);
     if (!library)
         return nullptr;
     dlclose(library);
@@ -203,13 +178,8 @@ int LoadStringA(HINSTANCE handle, UINT id, LPSTR buffer, int size) {
     const ScvStringResource* found = module ? FindString(module, id) : nullptr;
     if (!found || !found->text || found->length == 0)
         return 0;
-    int length = static_cast<int>(found->length);
-    int bytes = WideCharToMultiByte(CP_ACP, 0, found->text, length, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0)
-        return 0;
-    std::string converted(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_ACP, 0, found->text, length, converted.data(), bytes, nullptr, nullptr);
-    int n = std::min(bytes, size - 1);
+    std::string converted = WideToAnsi(std::u16string_view(found->text, found->length));
+    int n = static_cast<int>(std::min<size_t>(converted.size(), static_cast<size_t>(size - 1)));
     std::memcpy(buffer, converted.data(), static_cast<size_t>(n));
     buffer[n] = 0;
     return n;

@@ -1,50 +1,61 @@
 #include "Platform/Win32/PathHelper.h"
 
-#include <unicode/ustring.h>
-#include <unicode/utf16.h>
+#include "Platform/Win32/CodePages.h"
+
+#include <algorithm>
+
+namespace {
+
+// A separator of either rule set: '/' and '\', and a colon too when colonSeparates.
+template <typename Char> bool IsSeparator(Char c, bool colonSeparates) {
+    return IsPathSeparator(static_cast<WCHAR>(c)) || (colonSeparates && c == Char(':'));
+}
+
+// Where the file-name part of a path starts. With colonSeparates a colon is one more separator; without, a
+// colon counts only when the path has no separator.
+template <typename Char> size_t NameOffset(std::basic_string_view<Char> path, bool colonSeparates) {
+    size_t afterSeparator = 0, afterColon = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (IsSeparator(path[i], false))
+            afterSeparator = i + 1;
+        else if (path[i] == Char(':'))
+            afterColon = i + 1;
+    }
+    if (colonSeparates)
+        return std::max(afterSeparator, afterColon);
+    return afterSeparator ? afterSeparator : afterColon;
+}
+
+// The last dot at or after the start of the file name; the path's length when there is none.
+template <typename Char> size_t ExtensionOffset(std::basic_string_view<Char> path, size_t nameOffset) {
+    size_t dot = path.rfind(Char('.'));
+    return dot == path.npos || dot < nameOffset ? path.size() : dot;
+}
+
+template <typename Char>
+std::basic_string<Char> Join(std::basic_string_view<Char> folder, std::basic_string_view<Char> name,
+                             bool colonSeparates) {
+    std::basic_string<Char> path(folder);
+    if (!folder.empty() && !IsSeparator(folder.back(), colonSeparates))
+        path += Char('/');
+    path += name;
+    return path;
+}
+
+} // namespace
 
 bool PathToUtf8(const WCHAR* path, std::string& utf8) {
     utf8.clear();
     if (!path)
         return false;
     std::u16string text(path);
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\\')
-            text[i] = u'/';
-        else if (U16_IS_LEAD(text[i]) && i + 1 < text.size() && U16_IS_TRAIL(text[i + 1]))
-            ++i;
-        else if (U16_IS_SURROGATE(text[i]))
-            return false;
-    }
-    int32_t needed = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strToUTF8(nullptr, 0, &needed, text.data(), static_cast<int32_t>(text.size()), &status);
-    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
-        return false;
-    utf8.resize(static_cast<size_t>(needed));
-    status = U_ZERO_ERROR;
-    u_strToUTF8(utf8.data(), needed, &needed, text.data(), static_cast<int32_t>(text.size()), &status);
-    if (U_FAILURE(status)) {
-        utf8.clear();
-        return false;
-    }
-    return true;
+    std::replace(text.begin(), text.end(), u'\\', u'/');
+    return WideToMultiByteText(CP_UTF8, WC_ERR_INVALID_CHARS, text, utf8);
 }
 
 std::u16string PathFromUtf8(std::string_view utf8) {
     std::u16string text;
-    int32_t needed = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(nullptr, 0, &needed, utf8.data(), static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr,
-                         &status);
-    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
-        return text;
-    text.resize(static_cast<size_t>(needed));
-    status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(text.data(), needed, &needed, utf8.data(), static_cast<int32_t>(utf8.size()), 0xFFFD,
-                         nullptr, &status);
-    if (U_FAILURE(status))
-        text.clear();
+    MultiByteToWideText(CP_UTF8, 0, utf8, text);
     return text;
 }
 
@@ -58,17 +69,7 @@ bool PathFromUtf8(std::string_view utf8, WCHAR* buffer, size_t size) {
 }
 
 const WCHAR* FindPathFileName(const WCHAR* path) {
-    const WCHAR* afterSeparator = nullptr;
-    const WCHAR* afterColon = nullptr;
-    for (const WCHAR* p = path; *p; ++p) {
-        if (IsPathSeparator(*p))
-            afterSeparator = p + 1;
-        else if (*p == u':')
-            afterColon = p + 1;
-    }
-    if (afterSeparator)
-        return afterSeparator;
-    return afterColon ? afterColon : path;
+    return path + NameOffset(std::u16string_view(path), false);
 }
 
 WCHAR* FindPathFileName(WCHAR* path) {
@@ -76,12 +77,8 @@ WCHAR* FindPathFileName(WCHAR* path) {
 }
 
 const WCHAR* FindPathExtension(const WCHAR* path) {
-    const WCHAR* dot = nullptr;
-    const WCHAR* p = FindPathFileName(path);
-    for (; *p; ++p)
-        if (*p == u'.')
-            dot = p;
-    return dot ? dot : p;
+    std::u16string_view text(path);
+    return path + ExtensionOffset(text, NameOffset(text, false));
 }
 
 size_t PathFolderLength(const WCHAR* path) {
@@ -92,6 +89,10 @@ size_t PathFolderLength(const WCHAR* path) {
     return length;
 }
 
+std::u16string JoinPath(std::u16string_view folder, std::u16string_view name) {
+    return Join(folder, name, false);
+}
+
 bool PathTextEqual(const WCHAR* first, const WCHAR* second) {
     for (;; ++first, ++second) {
         WCHAR a = *first, b = *second;
@@ -100,4 +101,39 @@ bool PathTextEqual(const WCHAR* first, const WCHAR* second) {
         if (!a)
             return true;
     }
+}
+
+size_t LibraryPathNameOffset(std::string_view path) {
+    return NameOffset(path, true);
+}
+
+size_t LibraryPathExtensionOffset(std::string_view path) {
+    return ExtensionOffset(path, NameOffset(path, true));
+}
+
+char LibraryPathDrive(std::string_view path) {
+    return path.size() >= 2 && path[1] == ':' ? path[0] : 0;
+}
+
+std::string JoinLibraryPath(std::string_view folder, std::string_view name) {
+    return Join(folder, name, true);
+}
+
+size_t LibraryPathLengthWithoutTrailingBackslashes(std::string_view path) {
+    size_t n = path.size();
+    while (n > 0 && path[n - 1] == '\\')
+        --n;
+    return n;
+}
+
+std::filesystem::path HostPathFromAnsi(std::string_view path) {
+    std::string utf8;
+    if (!PathToUtf8(AnsiToWide(path).c_str(), utf8))
+        return {};
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string AnsiFromHostPath(const std::filesystem::path& path) {
+    std::u8string utf8 = path.u8string();
+    return WideToAnsi(PathFromUtf8(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size())));
 }

@@ -1,12 +1,13 @@
 #include "Platform/Win32/SystemMessages.h"
 
+#include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/GlobalMemory.h"
 
 #include <string.h>
 
 #include <climits>
 #include <cstring>
-#include <unicode/unistr.h>
+#include <string>
 
 DWORD FormatMessageW(DWORD flags, LPCVOID, DWORD messageId, DWORD, LPWSTR buffer, DWORD size, void*) {
     if (!(flags & FORMAT_MESSAGE_FROM_SYSTEM) || !buffer || messageId > static_cast<DWORD>(INT_MAX))
@@ -17,8 +18,9 @@ DWORD FormatMessageW(DWORD flags, LPCVOID, DWORD messageId, DWORD, LPWSTR buffer
         return 0;
     char text[256];
     const char* message = strerror_r(code, text, sizeof text);
-    icu::UnicodeString wide = icu::UnicodeString::fromUTF8(message ? message : "");
-    DWORD length = static_cast<DWORD>(wide.length());
+    std::u16string wide;
+    MultiByteToWideText(CP_UTF8, 0, message ? message : "", wide);
+    DWORD length = static_cast<DWORD>(wide.size());
     if (length == 0)
         return 0;
     if (flags & FORMAT_MESSAGE_ALLOCATE_BUFFER) {
@@ -26,14 +28,14 @@ DWORD FormatMessageW(DWORD flags, LPCVOID, DWORD messageId, DWORD, LPWSTR buffer
         auto* block = static_cast<LPWSTR>(LocalAlloc(LMEM_ZEROINIT, units * sizeof(WCHAR)));
         if (!block)
             return 0;
-        wide.extract(0, static_cast<int32_t>(length), block);
+        wide.copy(block, length);
         block[length] = 0;
         *reinterpret_cast<LPWSTR*>(buffer) = block;
         return length;
     }
     if (length + 1 > size)
         return 0;
-    wide.extract(0, static_cast<int32_t>(length), buffer);
+    wide.copy(buffer, length);
     buffer[length] = 0;
     return length;
 }

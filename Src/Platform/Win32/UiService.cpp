@@ -1,10 +1,11 @@
 #include "Platform/Win32/UiService.h"
 
+#include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/UserInterface.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <unicode/unistr.h>
 
 namespace {
 RecordingUiService& ProcessRecordingService() {
@@ -12,9 +13,12 @@ RecordingUiService& ProcessRecordingService() {
     return service;
 }
 UiService* installed = nullptr;
+const GlobalReset uiServiceReset([] { installed = nullptr; });
 } // namespace
 
-UiService& GetUiService() { return installed ? *installed : ProcessRecordingService(); }
+UiService& GetUiService() {
+    return installed ? *installed : ProcessRecordingService();
+}
 
 UiService* SetUiService(UiService* service) {
     UiService* previous = &GetUiService();
@@ -28,18 +32,22 @@ RecordingUiService& ResetRecordingUiService() {
     return service;
 }
 
-bool UiService::ChooseFile(HWND, int, bool, std::u16string_view, std::u16string&) { return false; }
+bool UiService::ChooseFile(HWND, int, bool, std::u16string_view, std::u16string&) {
+    return false;
+}
 
-bool UiService::ChooseFolder(HWND, std::u16string_view, std::u16string_view, std::u16string&) { return false; }
+bool UiService::ChooseFolder(HWND, std::u16string_view, std::u16string_view, std::u16string&) {
+    return false;
+}
 
 int DefaultMessageBoxButton(UINT type) {
     static const int buttons[][3] = {
-        {IDOK, IDOK, IDOK},             // MB_OK
-        {IDOK, IDCANCEL, IDCANCEL},     // MB_OKCANCEL
-        {IDABORT, IDRETRY, IDIGNORE},   // MB_ABORTRETRYIGNORE
-        {IDYES, IDNO, IDCANCEL},        // MB_YESNOCANCEL
-        {IDYES, IDNO, IDNO},            // MB_YESNO
-        {IDRETRY, IDCANCEL, IDCANCEL},  // MB_RETRYCANCEL
+        {IDOK, IDOK, IDOK},                 // MB_OK
+        {IDOK, IDCANCEL, IDCANCEL},         // MB_OKCANCEL
+        {IDABORT, IDRETRY, IDIGNORE},       // MB_ABORTRETRYIGNORE
+        {IDYES, IDNO, IDCANCEL},            // MB_YESNOCANCEL
+        {IDYES, IDNO, IDNO},                // MB_YESNO
+        {IDRETRY, IDCANCEL, IDCANCEL},      // MB_RETRYCANCEL
         {IDCANCEL, IDTRYAGAIN, IDCONTINUE}, // MB_CANCELTRYCONTINUE
     };
     unsigned kind = type & MB_TYPEMASK;
@@ -61,18 +69,22 @@ int RecordingUiService::MessageBox(HWND owner, std::u16string_view text, std::u1
     return DefaultMessageBoxButton(type);
 }
 
-void RecordingUiService::Beep(UINT type) { beeps.push_back(type); }
+void RecordingUiService::Beep(UINT type) {
+    beeps.push_back(type);
+}
 
 bool RecordingUiService::AskContinueOrRetry(std::u16string_view text) {
     questions.emplace_back(text);
     return retryAnswer;
 }
 
-void RecordingUiService::DebugOutput(std::u16string_view text) { debugOutput.emplace_back(text); }
+void RecordingUiService::DebugOutput(std::u16string_view text) {
+    debugOutput.emplace_back(text);
+}
 
 void RecordingUiService::FatalExit(std::u16string_view text) {
     std::string utf8;
-    icu::UnicodeString(text.data(), static_cast<int32_t>(text.size())).toUTF8String(utf8);
+    WideToMultiByteText(CP_UTF8, 0, text, utf8);
     std::fprintf(stderr, "fatal: %s\n", utf8.c_str());
     std::fflush(stderr);
     std::_Exit(3);
@@ -116,9 +128,15 @@ bool RecordingUiService::ChooseFolder(HWND owner, std::u16string_view title, std
     return true;
 }
 
-bool UiService::ChooseAudioFile(HWND, const AudioFileQuestion&, std::u16string&, int&) { return false; }
-HWND UiService::OpenProgressWindow(HWND, std::u16string_view, std::u16string_view) { return nullptr; }
-bool UiService::SetProgress(HWND, int) { return true; }
+bool UiService::ChooseAudioFile(HWND, const AudioFileQuestion&, std::u16string&, int&) {
+    return false;
+}
+HWND UiService::OpenProgressWindow(HWND, std::u16string_view, std::u16string_view) {
+    return nullptr;
+}
+bool UiService::SetProgress(HWND, int) {
+    return true;
+}
 void UiService::CloseProgressWindow(HWND) {}
 
 bool RecordingUiService::ChooseAudioFile(HWND, const AudioFileQuestion& question, std::u16string& chosen, int& kind) {
@@ -155,4 +173,6 @@ void RecordingUiService::CloseProgressWindow(HWND) {
         --progressWindowsOpen;
 }
 
-void RecordingUiService::Clear() { *this = RecordingUiService(); }
+void RecordingUiService::Clear() {
+    *this = RecordingUiService();
+}

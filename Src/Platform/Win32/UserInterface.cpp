@@ -7,18 +7,8 @@
 #include <string>
 
 namespace {
-std::u16string_view View(LPCWSTR text) { return text ? std::u16string_view(text) : std::u16string_view(); }
-
-std::u16string FromAnsi(LPCSTR text) {
-    if (!text || !*text)
-        return {};
-    int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    std::u16string out(static_cast<size_t>(n > 0 ? n : 0), u'\0');
-    if (n > 0)
-        MultiByteToWideChar(CP_ACP, 0, text, -1, out.data(), n);
-    if (!out.empty())
-        out.pop_back(); // the converted NUL
-    return out;
+std::u16string_view View(LPCWSTR text) {
+    return text ? std::u16string_view(text) : std::u16string_view();
 }
 } // namespace
 
@@ -27,7 +17,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
 }
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    return GetUiService().MessageBox(owner, FromAnsi(text), FromAnsi(caption), type);
+    return GetUiService().MessageBox(owner, AnsiToWide(text), AnsiToWide(caption), type);
 }
 
 BOOL MessageBeep(UINT type) {
@@ -35,16 +25,22 @@ BOOL MessageBeep(UINT type) {
     return TRUE;
 }
 
-void OutputDebugStringW(LPCWSTR text) { GetUiService().DebugOutput(View(text)); }
+void OutputDebugStringW(LPCWSTR text) {
+    GetUiService().DebugOutput(View(text));
+}
 
-void OutputDebugStringA(LPCSTR text) { GetUiService().DebugOutput(FromAnsi(text)); }
+void OutputDebugStringA(LPCSTR text) {
+    GetUiService().DebugOutput(AnsiToWide(text));
+}
 
 void FatalAppExitW(UINT, LPCWSTR text) {
     GetUiService().FatalExit(View(text));
     std::abort(); // a service that returned anyway
 }
 
-HWND GetFocus() { return GetUiService().GetFocusWindow(); }
+HWND GetFocus() {
+    return GetUiService().GetFocusWindow();
+}
 
 HWND SetFocus(HWND window) {
     HWND previous = GetUiService().GetFocusWindow();

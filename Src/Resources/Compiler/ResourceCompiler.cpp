@@ -2,16 +2,18 @@
 //
 //   scv_rc --out FILE.cpp --prefix NAME [--strings FILE]... [--min-id N] [--max-id N]
 //          [--messages ID FILE] [--install FUNCTION]
+//          [--message-header FILE.h NAMESPACE KINDS-HEADER]
 //
-// String tables: one entry a line, `id "text"`; adjacent literals are joined, also on the lines that follow
-// when they start with a literal; '#' starts a comment outside a literal. Literals are UTF-8 with the C escapes \n \r
-// \t \\ \" \' \xHH \uHHHH \UHHHHHHHH (code points). Message tables (--messages): `code "format"` lines; they become one
-// RCDATA block of records {int16 code, UTF-16 text, UTF-16 NUL}... ended by code 0, little-endian, in file order.
-// --install emits FUNCTION(), which hands the tables to the platform as the program's own.
+// String tables: as ResourceTable.h reads them. Message tables (--messages): `code Name Kind "format"` lines (name
+// and kind may be left out); they become one RCDATA block of records {int16 code, UTF-16 text, UTF-16 NUL}... ended
+// by code 0, little-endian, in file order. --message-header also writes, for the last message table, a header
+// declaring in NAMESPACE the enumeration `Code` of the named codes and `kTable`, the code, name and argument kind
+// (an enumerator of `ArgumentKind`, which KINDS-HEADER declares in NAMESPACE) of every line; then every line must
+// have a name and a kind. --install emits FUNCTION(), which hands the tables to the platform as the program's own.
+
+#include "Resources/Compiler/ResourceTable.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,178 +21,28 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Entry {
-    long id;
-    std::u16string text;
-    std::string where;
-};
-
 [[noreturn]] void Fail(const std::string& where, const std::string& message) {
     std::cerr << where << ": error: " << message << "\n";
     std::exit(1);
 }
 
-void AppendCodePoint(std::u16string& out, uint32_t cp, const std::string& where) {
-    if (cp == 0)
-        Fail(where, "a NUL inside a text");
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        Fail(where, "not a Unicode scalar value");
-    if (cp >= 0x10000) {
-        cp -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-        out.push_back(static_cast<char16_t>(cp));
-    }
-}
-
-// Decodes one UTF-8 sequence at line[i]; advances i.
-uint32_t DecodeUtf8(const std::string& line, size_t& i, const std::string& where) {
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(line[k]); };
-    unsigned char b = byte(i);
-    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-    if (extra < 0)
-        Fail(where, "invalid UTF-8");
-    uint32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-    for (int k = 1; k <= extra; ++k) {
-        if (i + k >= line.size() || (byte(i + k) & 0xC0) != 0x80)
-            Fail(where, "invalid UTF-8");
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    static const uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < minimum[extra])
-        Fail(where, "overlong UTF-8");
-    i += extra + 1;
-    return cp;
-}
-
-uint32_t ParseHex(const std::string& line, size_t& i, size_t digits, bool exact, const std::string& where) {
-    uint32_t value = 0;
-    size_t n = 0;
-    while (n < digits && i < line.size() && std::isxdigit(static_cast<unsigned char>(line[i]))) {
-        char c = line[i++];
-        value = value * 16 +
-                static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c | 0x20) - 'a' + 10);
-        ++n;
-    }
-    if (n == 0 || (exact && n != digits))
-        Fail(where, "bad hexadecimal escape");
-    return value;
-}
-
-// Parses one literal starting at the opening quote; appends its text and returns the index after it.
-size_t ParseLiteral(const std::string& line, size_t i, std::u16string& out, const std::string& where) {
-    ++i; // opening quote
-    while (true) {
-        if (i >= line.size())
-            Fail(where, "unterminated text");
-        char c = line[i];
-        if (c == '"')
-            return i + 1;
-        if (c != '\\') {
-            AppendCodePoint(out, DecodeUtf8(line, i, where), where);
-            continue;
-        }
-        if (++i >= line.size())
-            Fail(where, "unterminated escape");
-        char e = line[i++];
-        switch (e) {
-        case 'n':
-            out.push_back(u'\n');
-            break;
-        case 'r':
-            out.push_back(u'\r');
-            break;
-        case 't':
-            out.push_back(u'\t');
-            break;
-        case '\\':
-            out.push_back(u'\\');
-            break;
-        case '"':
-            out.push_back(u'"');
-            break;
-        case '\'':
-            out.push_back(u'\'');
-            break;
-        case 'x':
-            AppendCodePoint(out, ParseHex(line, i, 2, false, where), where);
-            break;
-        case 'u':
-            AppendCodePoint(out, ParseHex(line, i, 4, true, where), where);
-            break;
-        case 'U':
-            AppendCodePoint(out, ParseHex(line, i, 8, true, where), where);
-            break;
-        default:
-            Fail(where, std::string("unknown escape \\") + e);
-        }
-    }
-}
-
-std::vector<Entry> ReadTable(const std::string& path) {
+// `named`: a line may give a name and a kind between its number and its text (message tables).
+std::vector<ResourceEntry> ReadTable(const std::string& path, bool named) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         Fail(path, "cannot open");
-    std::vector<Entry> entries;
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        std::string where = path + ":" + std::to_string(number);
-        size_t i = 0;
-        auto skipBlanks = [&] {
-            while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-                ++i;
-        };
-        skipBlanks();
-        if (i == line.size() || line[i] == '#')
-            continue;
-        if (line[i] == '"') {
-            // A line that starts with a literal continues the entry above.
-            if (entries.empty() || entries.back().where.rfind(path + ":", 0) != 0)
-                Fail(where, "a continued text without an entry above");
-            Entry& last = entries.back();
-            while (i < line.size() && line[i] == '"') {
-                i = ParseLiteral(line, i, last.text, where);
-                skipBlanks();
-            }
-            if (i < line.size() && line[i] != '#')
-                Fail(where, "unexpected text after the quoted text");
-            continue;
-        }
-        size_t start = i;
-        if (line[i] == '-' || line[i] == '+')
-            ++i;
-        while (i < line.size() && std::isalnum(static_cast<unsigned char>(line[i])))
-            ++i;
-        std::string idText = line.substr(start, i - start);
-        char* end = nullptr;
-        errno = 0;
-        long id = std::strtol(idText.c_str(), &end, 0);
-        if (idText.empty() || *end != '\0' || errno != 0)
-            Fail(where, "expected a number, found \"" + idText + "\"");
-        skipBlanks();
-        if (i >= line.size() || line[i] != '"')
-            Fail(where, "expected a quoted text after the number");
-        Entry entry{id, {}, where};
-        while (i < line.size() && line[i] == '"') {
-            i = ParseLiteral(line, i, entry.text, where);
-            skipBlanks();
-        }
-        if (i < line.size() && line[i] != '#')
-            Fail(where, "unexpected text after the quoted text");
-        entries.push_back(std::move(entry));
+    try {
+        return ReadResourceTable(in, path, named);
+    } catch (const ResourceTableError& error) {
+        Fail(error.where, error.message);
     }
-    return entries;
 }
 
 void WriteUnits(std::ostream& out, const std::u16string& text) {
@@ -222,12 +74,54 @@ struct Messages {
     std::string path;
 };
 
+struct MessageHeader {
+    std::string path, space, kindsInclude;
+};
+
+// Writes only on change, so that an unchanged table does not rebuild its users.
+void WriteIfChanged(const std::string& path, const std::string& text) {
+    {
+        std::ifstream old(path, std::ios::binary);
+        std::string previous((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+        if (old && previous == text)
+            return;
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!(file << text))
+        Fail(path, "cannot write");
+}
+
+// The enumeration of the named codes of a message table and the table of codes, names and argument kinds.
+std::string MessageHeaderText(const MessageHeader& h, const std::string& table,
+                              const std::vector<ResourceEntry>& entries) {
+    std::set<std::string> names;
+    for (const ResourceEntry& e : entries) {
+        if (e.name.empty())
+            Fail(e.where, "a message of the header's table needs a name and an argument kind");
+        if (!names.insert(e.name).second)
+            Fail(e.where, "name " + e.name + " already used");
+    }
+    std::ostringstream out;
+    out << "// Generated by scv_rc from " << table.substr(table.find_last_of('/') + 1) << "; do not edit.\n";
+    out << "#pragma once\n\n#include \"" << h.kindsInclude << "\"\n\n#include <cstdint>\n\n";
+    out << "namespace " << h.space << " {\n\nenum Code : int16_t {\n";
+    for (const ResourceEntry& e : entries)
+        out << "    " << e.name << " = " << e.id << ",\n";
+    out << "};\n\nstruct Row {\n    Code code;\n    const char* name;\n    ArgumentKind kind;\n};\n\n";
+    out << "inline constexpr Row kTable[] = {\n";
+    for (const ResourceEntry& e : entries)
+        out << "    {" << e.name << ", \"" << e.name << "\", ArgumentKind::" << e.kind << "},\n";
+    out << "};\n\n} // namespace " << h.space << "\n";
+    return out.str();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::string outPath, prefix, install;
     std::vector<std::string> stringFiles;
     std::vector<Messages> messageFiles;
+    MessageHeader header;
     long minId = 1, maxId = 0xFFFF;
     for (int a = 1; a < argc; ++a) {
         std::string arg = argv[a];
@@ -251,15 +145,23 @@ int main(int argc, char** argv) {
         else if (arg == "--messages") {
             long id = std::strtol(value().c_str(), nullptr, 0);
             messageFiles.push_back({id, value()});
+        } else if (arg == "--message-header") {
+            header.path = value();
+            header.space = value();
+            header.kindsInclude = value();
         } else
             Fail("scv_rc", "unknown argument " + arg);
     }
-    if (outPath.empty() || prefix.empty())
-        Fail("scv_rc", "--out and --prefix are required");
+    if (outPath.empty() && header.path.empty())
+        Fail("scv_rc", "--out or --message-header is required");
+    if (!outPath.empty() && prefix.empty())
+        Fail("scv_rc", "--out needs --prefix");
+    if (!header.path.empty() && messageFiles.empty())
+        Fail("scv_rc", "--message-header needs a message table");
 
-    std::map<long, Entry> strings;
+    std::map<long, ResourceEntry> strings;
     for (const std::string& file : stringFiles)
-        for (Entry& e : ReadTable(file)) {
+        for (ResourceEntry& e : ReadTable(file, false)) {
             if (e.id < minId || e.id > maxId)
                 Fail(e.where, "string id " + std::to_string(e.id) + " outside " + std::to_string(minId) + "-" +
                                   std::to_string(maxId));
@@ -273,6 +175,7 @@ int main(int argc, char** argv) {
         std::vector<unsigned char> bytes;
     };
     std::vector<Block> blocks;
+    std::vector<ResourceEntry> lastMessages;
     for (const Messages& m : messageFiles) {
         Block block{m.id, {}};
         std::map<long, std::string> seen;
@@ -280,7 +183,8 @@ int main(int argc, char** argv) {
             block.bytes.push_back(static_cast<unsigned char>(v & 0xFF));
             block.bytes.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
         };
-        for (const Entry& e : ReadTable(m.path)) {
+        lastMessages = ReadTable(m.path, true);
+        for (const ResourceEntry& e : lastMessages) {
             if (e.id == 0 || e.id < -32768 || e.id > 32767)
                 Fail(e.where, "a message code must be a non-zero 16-bit number");
             if (seen.count(e.id))
@@ -295,6 +199,11 @@ int main(int argc, char** argv) {
         put16(0);
         blocks.push_back(std::move(block));
     }
+
+    if (!header.path.empty())
+        WriteIfChanged(header.path, MessageHeaderText(header, messageFiles.back().path, lastMessages));
+    if (outPath.empty())
+        return 0;
 
     std::ostringstream out;
     out << "// Generated by scv_rc; do not edit.\n";
@@ -328,16 +237,6 @@ int main(int argc, char** argv) {
             << "StringCount, " << prefix << "Data, " << prefix << "DataCount); }\n";
     }
 
-    // Rewrite only on change, so that an unchanged table does not rebuild its users.
-    std::string text = out.str();
-    {
-        std::ifstream old(outPath, std::ios::binary);
-        std::string previous((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
-        if (old && previous == text)
-            return 0;
-    }
-    std::ofstream file(outPath, std::ios::binary | std::ios::trunc);
-    if (!(file << text))
-        Fail(outPath, "cannot write");
+    WriteIfChanged(outPath, out.str());
     return 0;
 }

@@ -14,9 +14,11 @@ TEST_F(DetailHelpersTest, KeysCompareByTagThenUnsignedPairThenIncident) {
     };
     auto key = [](int16_t tag, uint16_t c1, uint16_t c2, int16_t inci) { return eDetailKey(tag, c1, c2, 0, inci); };
     const Case cases[] = {
-        {key(1010, 0x8000, 1, 0), key(1010, 0x7FFF, 9, 0), 1}, {key(1010, 1, 0xFFFF, 0), key(1010, 1, 2, 0), 1},
-        {key(1009, 9, 9, 9), key(1010, 0, 0, 0), -1},          {key(1010, 3, 3, -1), key(1010, 3, 3, 0), -1},
-        {key(1010, 3, 3, 2), key(1010, 3, 3, 2), 0},
+        {key(DetailTag::ChordBaseline, 0x8000, 1, 0), key(DetailTag::ChordBaseline, 0x7FFF, 9, 0), 1},
+        {key(DetailTag::ChordBaseline, 1, 0xFFFF, 0), key(DetailTag::ChordBaseline, 1, 2, 0), 1},
+        {key(DetailTag::ArticAssign, 9, 9, 9), key(DetailTag::ChordBaseline, 0, 0, 0), -1},
+        {key(DetailTag::ChordBaseline, 3, 3, -1), key(DetailTag::ChordBaseline, 3, 3, 0), -1},
+        {key(DetailTag::ChordBaseline, 3, 3, 2), key(DetailTag::ChordBaseline, 3, 3, 2), 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CompareDetailKeys(c.a, c.b), c.order);
@@ -26,7 +28,7 @@ TEST_F(DetailHelpersTest, KeysCompareByTagThenUnsignedPairThenIncident) {
 
 TEST_F(DetailHelpersTest, IncidentListStepsStopAtBothEnds) {
     DetailInciList list;
-    eDetailKey key(1020, 1, 1, 0, 0);
+    eDetailKey key(DetailTag::BeamStartList, 1, 1, 0, 0);
     for (int16_t i = 0; i < 3; ++i) {
         key.inci = i;
         ASSERT_TRUE(list.SaveInci(key, 0, Inci10{i}.data(), nullptr));
@@ -51,12 +53,12 @@ TEST_F(DetailHelpersTest, IncidentListStepsStopAtBothEnds) {
 }
 
 TEST_F(DetailHelpersTest, TheGroupOfTags1095To1097IsWalkedInItsOwnOrder) {
-    PutDetail(1095, 1, 2, 0, {1});
-    PutDetail(1096, 1, 2, 0, {2});
-    PutDetail(1096, 1, 2, 1, {3});
-    PutDetail(1096, 4, 2, 0, {4});
-    PutDetail(1097, 1, 2, 0, {5});
-    PutDetail(1097, 1, 7, 0, {6});
+    PutDetail(DetailTag::SystemChorusBaseline, 1, 2, 0, {1});
+    PutDetail(DetailTag::SystemSectionBaseline, 1, 2, 0, {2});
+    PutDetail(DetailTag::SystemSectionBaseline, 1, 2, 1, {3});
+    PutDetail(DetailTag::SystemSectionBaseline, 4, 2, 0, {4});
+    PutDetail(DetailTag::SystemVerseBaseline, 1, 2, 0, {5});
+    PutDetail(DetailTag::SystemVerseBaseline, 1, 7, 0, {6});
     auto walk = [&](bool forward, uint16_t c1, uint16_t c2) {
         std::vector<int> values;
         eDetailKey key;
@@ -76,13 +78,13 @@ TEST_F(DetailHelpersTest, TheGroupOfTags1095To1097IsWalkedInItsOwnOrder) {
 }
 
 TEST_F(DetailHelpersTest, ACursorWalksEveryIncidentOfItsTag) {
-    DetailCursor none(1021);
+    DetailCursor none(DetailTag::BeamExtensionDown);
     EXPECT_FALSE(none.Next());
-    PutDetail(1021, 1, 5, 0, {1});
-    PutDetail(1021, 1, 7, 0, {2});
-    PutDetail(1021, 0xFFFF, 0, 0, {3});
-    PutDetail(1021, 0xFFFF, 0, 1, {4});
-    DetailCursor cursor(1021, 42);
+    PutDetail(DetailTag::BeamExtensionDown, 1, 5, 0, {1});
+    PutDetail(DetailTag::BeamExtensionDown, 1, 7, 0, {2});
+    PutDetail(DetailTag::BeamExtensionDown, 0xFFFF, 0, 0, {3});
+    PutDetail(DetailTag::BeamExtensionDown, 0xFFFF, 0, 1, {4});
+    DetailCursor cursor(DetailTag::BeamExtensionDown, 42);
     EXPECT_EQ(cursor.value, 42);
     std::vector<std::string> seen;
     while (cursor.Next())
@@ -92,19 +94,21 @@ TEST_F(DetailHelpersTest, ACursorWalksEveryIncidentOfItsTag) {
 }
 
 TEST_F(DetailHelpersTest, EntryItemsAreCountedOverTheThreeTags) {
+    constexpr int16_t kChorus = DetailTag::ChorusLyricAssign;
+    constexpr int16_t kVerse = DetailTag::VerseLyricAssign;
     const int32_t entry = 0x00010002;
     EXPECT_FALSE(EntryHasDetailsIn1106To1108(entry));
     EXPECT_FALSE(AnyDetailInTags1106To1108());
-    // Items of kinds 7, 3 in tag 1106 and kind 3 in tag 1108.
+    // Items of kinds 7, 3 among the chorus assignments and kind 3 among the verse assignments.
     auto item = [](uint32_t kind, int16_t mark) {
         std::array<int16_t, 10> v{};
         std::memcpy(v.data(), &kind, 4);
         v[9] = mark;
         return v;
     };
-    ASSERT_EQ(SaveDetailPair(item(0x1007, 1).data(), 1106, entry, static_cast<int16_t>(0x8000), false), 0);
-    ASSERT_EQ(SaveDetailPair(item(3, 2).data(), 1106, entry, static_cast<int16_t>(0x8000), false), 1);
-    ASSERT_EQ(SaveDetailPair(item(3, 3).data(), 1108, entry, static_cast<int16_t>(0x8000), false), 0);
+    ASSERT_EQ(SaveDetailPair(item(0x1007, 1).data(), kChorus, entry, static_cast<int16_t>(0x8000), false), 0);
+    ASSERT_EQ(SaveDetailPair(item(3, 2).data(), kChorus, entry, static_cast<int16_t>(0x8000), false), 1);
+    ASSERT_EQ(SaveDetailPair(item(3, 3).data(), kVerse, entry, static_cast<int16_t>(0x8000), false), 0);
     EXPECT_TRUE(EntryHasDetailsIn1106To1108(entry));
     EXPECT_FALSE(EntryHasDetailsIn1106To1108(entry + 1));
     EXPECT_TRUE(AnyDetailInTags1106To1108());
@@ -116,9 +120,9 @@ TEST_F(DetailHelpersTest, EntryItemsAreCountedOverTheThreeTags) {
         int16_t foundTag, index, mark;
     };
     const Case cases[] = {
-        {0, 0, 0, true, 1106, 0, 1}, {1, 0, 0, true, 1106, 1, 2},    {2, 0, 0, true, 1108, 0, 3},
-        {3, 0, 0, false, 0, 0, 0},   {0, 3, 0, true, 1106, 1, 2},    {0, 7, 0, true, 1106, 0, 1},
-        {1, 7, 0, false, 0, 0, 0},   {0, 0, 1108, true, 1108, 0, 3}, {1, 0, 1108, false, 0, 0, 0},
+        {0, 0, 0, true, kChorus, 0, 1}, {1, 0, 0, true, kChorus, 1, 2},     {2, 0, 0, true, kVerse, 0, 3},
+        {3, 0, 0, false, 0, 0, 0},      {0, 3, 0, true, kChorus, 1, 2},     {0, 7, 0, true, kChorus, 0, 1},
+        {1, 7, 0, false, 0, 0, 0},      {0, 0, kVerse, true, kVerse, 0, 3}, {1, 0, kVerse, false, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.n) + "/" + std::to_string(c.kind) + "/" + std::to_string(c.tag));

@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr int16_t kTag = 1009;
-constexpr int16_t kItems = 1106;
+constexpr int16_t kTag = DetailTag::ArticAssign;
+constexpr int16_t kItems = DetailTag::ChorusLyricAssign;
 constexpr uint16_t kAll = 0xFFFF;
 
 class DetailPartOverridesTest : public DatabaseTest {
@@ -14,7 +14,7 @@ protected:
         DatabaseTest::SetUp();
         // Linked parts 1 to 3.
         for (uint16_t p = 1; p <= 3; ++p)
-            PutOther(282, p, 0, {1});
+            PutOther(OtherTag::PartDefinition, p, 0, {1});
     }
     DetailCmperMapPartialSharedMgr& Mgr(int16_t tag = kTag) {
         return *dynamic_cast<DetailCmperMapPartialSharedMgr*>(GetDetailRecMgr(tag));

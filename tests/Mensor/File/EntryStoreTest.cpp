@@ -1,6 +1,6 @@
 #include "DatabaseFixture.h"
 
-#include "Mensor/Play/PlaybackNotify.h"
+#include "RecordingSubsystems.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST_F(EntryStoreTest, NumbersAreOneAboveTheLargest) {
 }
 
 TEST_F(EntryStoreTest, NextAndPreviousNumbers) {
-    UndoRecordingState = 0;
+    UndoRecordingState = kUndoRecordingOff;
     for (int i = 1; i <= 10; ++i)
         ASSERT_EQ(CreateEntry(), i);
     EXPECT_EQ(GetPreviousEntryNumber(100), 0);
@@ -66,16 +66,16 @@ TEST_F(EntryStoreTest, LoadFillsUnusedNoteSlotsWithZeros) {
 TEST_F(EntryStoreTest, UnchangedSaveRecordsNothingAndPlaybackFlagInvalidates) {
     ENTRYREC r = Record(1, 2);
     ASSERT_TRUE(SaveEntry(r));
-    SetDocumentDirty(0);
+    SetDocumentDirty(kDocumentUnchanged);
     int steps = eDocList::GetCurrentDocRec(false)->undoList.GetSize();
     ASSERT_TRUE(SaveEntry(r));
-    EXPECT_EQ(GetDocumentDirty(), 0);
+    EXPECT_EQ(GetDocumentDirty(), kDocumentUnchanged);
     EXPECT_EQ(eDocList::GetCurrentDocRec(false)->undoList.GetSize(), steps);
-    int invalidations = PlaybackNotifyCounts::invalidations;
+    RecordingSubsystems subsystems;
     r.flags |= kEntryPlaybackFlag;
     ASSERT_TRUE(SaveEntry(r));
-    EXPECT_EQ(PlaybackNotifyCounts::invalidations, invalidations + 1);
-    EXPECT_EQ(GetDocumentDirty(), 2);
+    EXPECT_EQ(subsystems.Take(), std::vector<std::string>{"InvalidatePlaybackData(0,0)"});
+    EXPECT_EQ(GetDocumentDirty(), kDocumentChanged);
 }
 
 TEST_F(EntryStoreTest, EntriesAreCutIntoFileRecordsAndReadBack) {
@@ -113,14 +113,14 @@ TEST_F(EntryStoreTest, AFileRecordWithMoreNotesThanTheSlotsIsRefused) {
     f.part = 0;
     for (int16_t count : {int16_t(13), int16_t(0x7FFF), int16_t(-1)}) {
         f.head.count = count;
-        EXPECT_EQ(ReadEntryRecordFromFile(f), -13) << count;
+        EXPECT_EQ(ReadEntryRecordFromFile(f), MensorError::RecordRefused) << count;
         EXPECT_FALSE(EntryExists(4));
     }
     f.head.count = 12;
     EXPECT_EQ(ReadEntryRecordFromFile(f), 0);
     EXPECT_TRUE(EntryExists(4));
     f.number = 0;
-    EXPECT_EQ(ReadEntryRecordFromFile(f), -13);
+    EXPECT_EQ(ReadEntryRecordFromFile(f), MensorError::RecordRefused);
     ENTRYREC r = Record(9, 1);
     r.count = 40;
     ASSERT_TRUE(SaveEntry(r));
@@ -172,6 +172,26 @@ TEST_F(EntryStoreTest, WithoutADocumentEverythingIsNeutral) {
     EXPECT_FALSE(DeleteEntry(1));
     EXPECT_EQ(CountEntries(), 0);
     EXPECT_EQ(CreateEntry(), 0);
+}
+
+// A blank record for a missing number creates the number, and undo takes it back.
+TEST_F(EntryStoreTest, SavingABlankRecordCreatesAMissingNumber) {
+    ENTRYREC blank{};
+    blank.number = 5;
+    ASSERT_TRUE(SaveEntry(blank));
+    ENTRYREC out;
+    std::memset(&out, 0x5A, sizeof out);
+    ASSERT_TRUE(LoadEntry(5, out));
+    EXPECT_EQ(std::memcmp(&out, &blank, sizeof out), 0);
+    EXPECT_EQ(GetDocumentDirty(), kDocumentChanged);
+    UndoTransactionList& undo = eDocList::GetCurrentDocRec(true)->undoList;
+    ASSERT_EQ(undo.GetSize(), 1);
+    ASSERT_TRUE(SaveEntry(blank));
+    EXPECT_EQ(undo.GetSize(), 1);
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_FALSE(EntryExists(5));
+    ASSERT_TRUE(RedoToStep(undo.GetPointer(0)->header.number + 1));
+    EXPECT_TRUE(EntryExists(5));
 }
 
 } // namespace

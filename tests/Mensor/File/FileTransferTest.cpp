@@ -9,12 +9,12 @@
 
 namespace {
 
-constexpr int16_t kShared = 300;
-constexpr int16_t kUnshared = 122;
-constexpr int16_t kPartial = 177;
-constexpr int16_t kDetailShared = 1020;
-constexpr int16_t kDetailUnshared = 1030;
-constexpr int16_t kDetailPartial = 1009;
+constexpr int16_t kShared = OtherTag::ExpressionOrder;
+constexpr int16_t kUnshared = OtherTag::BeatChart;
+constexpr int16_t kPartial = OtherTag::MeasureExpression;
+constexpr int16_t kDetailShared = DetailTag::BeamStartList;
+constexpr int16_t kDetailUnshared = DetailTag::SmartShapeCenter;
+constexpr int16_t kDetailPartial = DetailTag::ArticAssign;
 constexpr int32_t kVersion = kCurrentDataVersion;
 
 void SwapWords(void* bytes, int n) {
@@ -94,7 +94,7 @@ Stream Write() {
 // What a score-file reader does with the stream: recording off, the no-undo stores.
 void Read(Stream s, bool otherByteOrder) {
     int32_t saved = UndoRecordingState;
-    UndoRecordingState = -2;
+    UndoRecordingState = kUndoRecordingBulk;
     ResetOtherSwapMemory();
     ResetDetailSwapMemory();
     for (OLDOTHERREC& r : s.others) {
@@ -144,7 +144,7 @@ Stream WriteSections(int chunk) {
 
 void ReadSections(const Stream& s) {
     int32_t saved = UndoRecordingState;
-    UndoRecordingState = -2;
+    UndoRecordingState = kUndoRecordingBulk;
     EXPECT_EQ(StoreOtherFileRecs(s.others.data(), static_cast<int>(s.others.size()), kVersion),
               static_cast<int>(s.others.size()));
     EXPECT_EQ(StoreDetailFileRecords(s.details.data(), static_cast<int>(s.details.size()), kVersion),
@@ -165,7 +165,7 @@ protected:
     // Records of every storage class, with parts, masks and measure specifications.
     void Populate() {
         int32_t saved = UndoRecordingState;
-        UndoRecordingState = 0;
+        UndoRecordingState = kUndoRecordingOff;
         PutOther(kShared, 2, 0, {1, 2, 3, 4, 5, 6});
         PutOther(kShared, 2, 1, {7, 8});
         PutOther(kShared, 9, 0, {9});
@@ -279,7 +279,7 @@ TEST_F(FileTransferTest, SectionsStoredWhileRecordingAreUndoneAndRedoneLikeSingl
     sections.otherBlocks.clear();
     sections.detailRecords.clear();
     // Measure specifications read from a file record no undo steps.
-    std::erase_if(sections.others, [](const OLDOTHERREC& r) { return r.tag == kMeasureSpecTag; });
+    std::erase_if(sections.others, [](const OLDOTHERREC& r) { return r.tag == OtherTag::MeasureSpec; });
     std::string empty;
     std::string single;
     {
@@ -411,14 +411,14 @@ TEST_F(FileTransferTest, MeasureNumberRegionsAreSwappedByTheirOwnRule) {
     std::vector<int16_t> words(100);
     for (int i = 0; i < 100; ++i)
         words[static_cast<size_t>(i)] = static_cast<int16_t>(0x0100 + i);
-    block.key = eOtherKey(164, 1, 0, 0);
+    block.key = eOtherKey(OtherTag::MeasNumbRegion, 1, 0, 0);
     SwapWord(block.key.tag);
     SwapWord(block.key.cmper);
     ASSERT_TRUE(block.SetBlock(words.data(), nullptr, 200));
     OtherRec newer = block;
     ByteSwapOtherRecBlock(block, 0x11000229, 0, 0x8000);
     const int16_t* old = reinterpret_cast<const int16_t*>(block.Values());
-    EXPECT_EQ(block.key.tag, 164);
+    EXPECT_EQ(block.key.tag, OtherTag::MeasNumbRegion);
     for (int w : {0, 27, 29, 32, 33, 60, 62, 65, 66, 70, 95, 97})
         EXPECT_EQ(old[w], static_cast<int16_t>((0x0100 + w) << 8 | 1)) << w;
     for (int w : {28, 61, 71, 94, 98, 99})
@@ -481,8 +481,10 @@ TEST_F(FileTransferTest, DetailRecordWalksVisitPartsInOrderBothWays) {
     b.key.tag = 0;
     while (eDocList::PreviousDetailRecord(b))
         backward.push_back(label(b));
-    std::vector<std::string> expected = {"1009:4,4@0", "1009:4,4@2m", "1020:1,1@0",
-                                         "1020:3,0@0", "1030:1,1@2",  "1030:5,5@0"};
+    auto at = [](int16_t tag, const char* rest) { return std::to_string(tag) + rest; };
+    std::vector<std::string> expected = {at(kDetailPartial, ":4,4@0"),  at(kDetailPartial, ":4,4@2m"),
+                                         at(kDetailShared, ":1,1@0"),   at(kDetailShared, ":3,0@0"),
+                                         at(kDetailUnshared, ":1,1@2"), at(kDetailUnshared, ":5,5@0")};
     EXPECT_EQ(forward, expected);
     EXPECT_EQ(after, expected);
     EXPECT_EQ(backward, std::vector<std::string>(expected.rbegin(), expected.rend()));
@@ -492,7 +494,8 @@ TEST_F(FileTransferTest, DetailRecordWalksVisitPartsInOrderBothWays) {
     std::vector<std::string> file;
     for (int i = eDocList::NextDetailFileRecord(f, -1); i >= 0; i = eDocList::NextDetailFileRecord(f, i))
         file.push_back(std::to_string(f.tag) + ":" + std::to_string(f.cmper1));
-    EXPECT_EQ(file, (std::vector<std::string>{"1009:4", "1020:1", "1020:3", "1030:5"}));
+    EXPECT_EQ(file, (std::vector<std::string>{at(kDetailPartial, ":4"), at(kDetailShared, ":1"),
+                                              at(kDetailShared, ":3"), at(kDetailUnshared, ":5")}));
 
     DetailRec one;
     one.key = eDetailKey(kDetailPartial, 4, 4, 2, 0);
@@ -545,6 +548,49 @@ TEST_F(FileTransferTest, DetailCopiesWithinATag) {
 
     EXPECT_EQ(mgr->CopyInci(kDetailShared, 1, 1, 4, 9, 9, 0, nullptr), -1);
     EXPECT_EQ(mgr->GetPairCount(), pairs + 1);
+}
+
+// Appended copies of a partially shared record keep each part's own value on the copy of the incident it
+// overrides, whatever the length of the destination's part list.
+TEST_F(FileTransferTest, PartialDetailCopyAppendKeepsPartValuesOnTheirIncidents) {
+    struct Case {
+        int16_t destination; // score incidents of the destination
+        int16_t overridden;  // the source incident that part 1 overrides
+        bool destinationOwn; // part 1 overrides the destination's last incident too
+    };
+    const Case cases[] = {{1, 1, false}, {1, 0, false}, {0, 1, false}, {3, 1, false}, {3, 0, true}, {2, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.destination) + "/" + std::to_string(c.overridden) + "/" +
+                     std::to_string(c.destinationOwn));
+        ResetAllGlobals();
+        ASSERT_GT(CreateDocumentSlot(), 0);
+        auto* partial = dynamic_cast<DetailCmperMapPartialSharedMgr*>(GetDetailRecMgr(kDetailPartial));
+        PutDetail(kDetailPartial, 0, 1, 0, {10});
+        PutDetail(kDetailPartial, 0, 1, 1, {11});
+        for (int16_t i = 0; i < c.destination; ++i)
+            PutDetail(kDetailPartial, 0, 2, i, {static_cast<int16_t>(20 + i)});
+        SetCurrentPart(1, false);
+        auto own = [&](uint16_t c2, int16_t inci, int16_t value) {
+            ASSERT_TRUE(partial->SaveMaskInci(eDetailKey(kDetailPartial, 0, c2, 1, inci), Inci10{-1}.data(),
+                                              partial->GetUndoTarget()));
+            PutDetail(kDetailPartial, 0, c2, inci, {value});
+        };
+        own(1, c.overridden, -1);
+        if (c.destinationOwn)
+            own(2, static_cast<int16_t>(c.destination - 1), -2);
+        SetCurrentPart(0, false);
+        ASSERT_TRUE(CopyDetailAppend(kDetailPartial, 0, 1, 0, 2));
+        ASSERT_EQ(CountDetailIncis(kDetailPartial, 0, 2), c.destination + 2);
+        for (int16_t i = 0; i < 2; ++i)
+            EXPECT_EQ(Detail(kDetailPartial, 0, 2, static_cast<int16_t>(c.destination + i))[0], 10 + i);
+        SetCurrentPart(1, false);
+        for (int16_t i = 0; i < c.destination; ++i)
+            EXPECT_EQ(Detail(kDetailPartial, 0, 2, i)[0], c.destinationOwn && i == c.destination - 1 ? -2 : 20 + i);
+        for (int16_t i = 0; i < 2; ++i)
+            EXPECT_EQ(Detail(kDetailPartial, 0, 2, static_cast<int16_t>(c.destination + i))[0],
+                      i == c.overridden ? -1 : 10 + i);
+        SetCurrentPart(0, false);
+    }
 }
 
 TEST_F(FileTransferTest, ADocumentsDetailsCopyIntoTheScoreOfAnother) {

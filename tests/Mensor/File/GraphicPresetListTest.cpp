@@ -27,7 +27,7 @@ protected:
         DatabaseTest::SetUp();
         ASSERT_NE(eDocList::GetCurrentDocRec(true), nullptr);
         std::filesystem::create_directory(scratch.Path() / "temp");
-        ASSERT_TRUE(SetProgramFolderPath(3, 0, (scratch.Path() / "temp").u16string().c_str()));
+        ASSERT_TRUE(SetProgramFolderPath(kFolderTemp, 0, (scratch.Path() / "temp").u16string().c_str()));
     }
 
     // A file outside the document's temporary folder.
@@ -128,7 +128,7 @@ TEST_F(GraphicPresetListTest, GraphicEditsAreUndoneAndRedone) {
     uint16_t kept = AddGraphic(Outside("kept", "k"));
     uint16_t gone = AddGraphic(Outside("gone", "g"));
     Doc().undoList.Clear();
-    SetDocumentDirty(0);
+    SetDocumentDirty(kDocumentUnchanged);
     const std::string before = ListDump();
 
     StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
@@ -136,7 +136,7 @@ TEST_F(GraphicPresetListTest, GraphicEditsAreUndoneAndRedone) {
     SetGraphic(kept, Outside("replacement", "r"));
     ASSERT_TRUE(DeleteGraphic(gone));
     ASSERT_TRUE(EndEditTransaction(false, true));
-    EXPECT_EQ(GetDocumentDirty(), 2);
+    EXPECT_EQ(GetDocumentDirty(), kDocumentChanged);
     const std::string after = ListDump();
     ASSERT_NE(before, after);
     const GraphicUndoRecordList& records = Doc().undoList.GetPointer(0)->graphics;
@@ -147,7 +147,7 @@ TEST_F(GraphicPresetListTest, GraphicEditsAreUndoneAndRedone) {
     ASSERT_TRUE(UndoToStep(0));
     EXPECT_EQ(ListDump(), before);
     EXPECT_FALSE(GraphicExists(added));
-    EXPECT_EQ(GetDocumentDirty(), 0);
+    EXPECT_EQ(GetDocumentDirty(), kDocumentUnchanged);
     ASSERT_TRUE(RedoToStep(0));
     EXPECT_EQ(ListDump(), after);
     // Deleting or replacing an entry never deletes its file.
@@ -292,7 +292,7 @@ TEST_F(GraphicPresetListTest, ACopiedDocumentOwnsItsOwnFiles) {
     ASSERT_NE(ImportGraphicFile(picture, false), 0);
     MENSORFILE preset = PresetFile("vi", 3, "state");
     ASSERT_EQ(ImportPresetFile(preset, false), 3);
-    ASSERT_EQ(AddText("title", 2007), 1);
+    ASSERT_EQ(AddText("title", TextTag::FileInfo), 1);
     // A graphic whose file has gone cannot be copied.
     SetGraphic(9, MENSORFILE(scratch.WideFile("vanished").c_str()));
     const std::set<std::string> firstFiles = TempFiles();
@@ -302,7 +302,7 @@ TEST_F(GraphicPresetListTest, ACopiedDocumentOwnsItsOwnFiles) {
     ASSERT_EQ(GetCurrentDocumentNumber(), second);
     CopyDocumentStores(*eDocList::GetDocRec(document), *eDocList::GetCurrentDocRec(true));
     EXPECT_EQ(TempFiles().size(), 4u);
-    EXPECT_TRUE(TextExists(2007, 1));
+    EXPECT_TRUE(TextExists(TextTag::FileInfo, 1));
     MENSORFILE copied;
     ASSERT_TRUE(LoadGraphic(1, copied));
     EXPECT_EQ(Contents(copied), "image");
@@ -364,7 +364,7 @@ TEST_F(GraphicPresetListTest, RecordCountsIncludeGraphicsAndPresets) {
     SetGraphic(1, Outside("g", "g"));
     SetPreset(1, Outside("p", "p"));
     SetPreset(2, Outside("q", "q"));
-    ASSERT_EQ(AddText("t", 2001), 1);
+    ASSERT_EQ(AddText("t", TextTag::Verse), 1);
     EXPECT_EQ(CountDocumentRecords(), 4);
 }
 

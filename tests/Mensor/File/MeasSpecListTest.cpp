@@ -48,7 +48,7 @@ protected:
     // Four measures; part 1 has its own values in measures 2 and 3, part 2 in measure 3.
     void Populate() {
         int32_t saved = UndoRecordingState;
-        UndoRecordingState = 0;
+        UndoRecordingState = kUndoRecordingOff;
         for (int m = 1; m <= 4; ++m)
             ASSERT_EQ(Mgr().AppendMeasure(Numbered(m).data(), false), m);
         SetCurrentPart(1, false);
@@ -270,12 +270,16 @@ TEST_F(MeasSpecListTest, FileRecordsCarryThreeIncidentsPerMeasureAndRebuildTheRe
     for (int k = 0; k < 3; ++k) {
         uint8_t incident[12] = {};
         std::memcpy(incident, want.data() + 12 * k, k < 2 ? 12 : 2);
-        EXPECT_EQ(Mgr().StoreFromFile(eOtherKey(176, 5, 0, 0), incident, 12, kCurrentDataVersion), k);
+        EXPECT_EQ(Mgr().StoreFromFile(eOtherKey(OtherTag::MeasureSpec, 5, 0, 0), incident, kOtherInciSize,
+                                      kCurrentDataVersion),
+                  k);
     }
     EXPECT_EQ(Mgr().GetMeasureCount(), 5);
     EXPECT_EQ(View(5, 0), want);
     EXPECT_EQ(WordAt(View(4, 0), 16), 240);
-    EXPECT_EQ(Mgr().StoreFromFile(eOtherKey(176, 0, 0, 0), want.data(), 12, kCurrentDataVersion), -1);
+    EXPECT_EQ(Mgr().StoreFromFile(eOtherKey(OtherTag::MeasureSpec, 0, 0, 0), want.data(), kOtherInciSize,
+                                  kCurrentDataVersion),
+              -1);
 }
 
 TEST_F(MeasSpecListTest, BlockWalksVisitRecordsThenVisibleEntriesBothWays) {
@@ -284,7 +288,7 @@ TEST_F(MeasSpecListTest, BlockWalksVisitRecordsThenVisibleEntriesBothWays) {
     auto walk = [&](bool forward) {
         std::vector<std::string> seen;
         OtherRec block;
-        block.key.tag = 176;
+        block.key.tag = OtherTag::MeasureSpec;
         block.key.cmper = static_cast<int16_t>(forward ? 0 : 0xFFFF);
         block.key.part = kInciToEnd;
         while (forward ? Mgr().NextBlock(block) : Mgr().PreviousBlock(block))
@@ -298,7 +302,7 @@ TEST_F(MeasSpecListTest, BlockWalksVisitRecordsThenVisibleEntriesBothWays) {
     EXPECT_EQ(walk(false), backward);
 
     OtherRec block;
-    block.key.tag = 176;
+    block.key.tag = OtherTag::MeasureSpec;
     block.key.cmper = 3;
     block.key.part = 1;
     EXPECT_FALSE(Mgr().LoadBlock(block));

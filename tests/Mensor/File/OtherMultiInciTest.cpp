@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int16_t kTag = 300;
+constexpr int16_t kTag = OtherTag::ExpressionOrder;
 
 class OtherMultiInciTest : public DatabaseTest {};
 

@@ -10,12 +10,12 @@
 
 namespace {
 
-constexpr int16_t kOtherShared = 300;
-constexpr int16_t kOtherUnshared = 122;
-constexpr int16_t kOtherPartial = 177;
-constexpr int16_t kDetailShared = 1020;
-constexpr int16_t kDetailUnshared = 1030;
-constexpr int16_t kDetailPartial = 1009;
+constexpr int16_t kOtherShared = OtherTag::ExpressionOrder;
+constexpr int16_t kOtherUnshared = OtherTag::BeatChart;
+constexpr int16_t kOtherPartial = OtherTag::MeasureExpression;
+constexpr int16_t kDetailShared = DetailTag::BeamStartList;
+constexpr int16_t kDetailUnshared = DetailTag::SmartShapeCenter;
+constexpr int16_t kDetailPartial = DetailTag::ArticAssign;
 
 struct Rule {
     const char* name;
@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(RecordFamilyRulesTest, EachFamilyAnswersByItsOwnRule) {
-    UndoRecordingState = 0;
+    UndoRecordingState = kUndoRecordingOff;
     const Inci12 o{7};
     const Inci10 d{7};
     std::vector<Inci12> otherRun(kMaxInsertIncidents - 1);

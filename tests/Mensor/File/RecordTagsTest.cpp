@@ -1,4 +1,6 @@
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/TagLists.h"
+#include "Mensor/File/TextStore.h"
 
 #include "support/CleanState.h"
 
@@ -116,6 +118,116 @@ TEST_F(RecordTagsTest, ByteSwapOfOldDetailRecordsTranslatesTagAndSwapsIncident) 
     ByteSwapDetailRec(unknown, 0, 0);
     EXPECT_EQ(unknown.tag, 0);
     EXPECT_EQ(unknown.inci[0], raw);
+}
+
+TEST_F(RecordTagsTest, LookupsBothWaysAgreeWithTheTagTable) {
+    for (const RecordTagRow& row : kOtherTagRows) {
+        EXPECT_EQ(OldOtherTagToNew(row.oldTag), row.tag) << row.name;
+        EXPECT_EQ(NewOtherTagToOld(row.tag), row.oldTag) << row.name;
+        EXPECT_EQ(FindOtherTagRow(row.tag), &row) << row.name;
+    }
+    for (const RecordTagRow& row : kDetailTagRows) {
+        EXPECT_EQ(OldDetailTagToNew(row.oldTag), row.tag) << row.name;
+        EXPECT_EQ(NewDetailTagToOld(row.tag), row.oldTag) << row.name;
+        EXPECT_EQ(FindDetailTagRow(row.tag), &row) << row.name;
+    }
+    for (const TextTagRow& row : kTextTagRows)
+        EXPECT_EQ(FindTextTagRow(row.tag), &row) << row.name;
+    for (int tag : {0, 325, 1000, 1111, 2000, 2010})
+        EXPECT_TRUE(!FindOtherTagRow(tag) && !FindDetailTagRow(tag) && !FindTextTagRow(tag)) << tag;
+}
+
+TEST_F(RecordTagsTest, StorageClassNameAndFileRuleOfKnownTags) {
+    struct Case {
+        int tag;
+        const char* name;
+        int sharing;
+        bool scratch;
+    };
+    const Case cases[] = {
+        {1, "GraphicPaths", kSharingShared, true},
+        {15, "OptionBlock01", kSharingShared, false},
+        {113, "OptionBlock99", kSharingShared, false},
+        {122, "BeatChart", kSharingUnshared, false},
+        {147, "FrozenMeasures", kSharingUnshared, false},
+        {152, "FrozenSplit", kSharingUnshared, false},
+        {157, "FileHeader", kSharingShared, true},
+        {159, "InstrumentUseList", kSharingUnshared, false},
+        {175, "MultimeasureRest", kSharingUnshared, false},
+        {176, "MeasureSpec", kSharingMeasureSpec, false},
+        {177, "MeasureExpression", kSharingPartial, false},
+        {179, "StaffAbbrvNamePos", kSharingPartial, false},
+        {182, "StyleFullNamePos", kSharingPartial, false},
+        {187, "PageSpec", kSharingUnshared, false},
+        {188, "PageGraphic", kSharingPartial, false},
+        {189, "PageOssiaAssign", kSharingPartial, false},
+        {194, "PageTextAssign", kSharingPartial, false},
+        {203, "RepeatBack", kSharingPartial, false},
+        {204, "RepeatEndingStart", kSharingPartial, false},
+        {207, "SeparatesDynamic", kSharingPartial, false},
+        {212, "SeparatesTextRepeat", kSharingPartial, false},
+        {217, "SmartShape", kSharingPartial, false},
+        {223, "StaffSystemSpec", kSharingUnshared, false},
+        {233, "StaffStyleAssign", kSharingUnshared, false},
+        {243, "TextRepeatAssign", kSharingPartial, false},
+        {282, "PartDefinition", kSharingShared, false},
+        {287, "Tag_M", kSharingShared, true},
+        {288, "ViewRecord", kSharingUnshared, false},
+        {289, "PartVoicing", kSharingUnshared, false},
+        {297, "WorksheetText", kSharingShared, false},
+        {300, "ExpressionOrder", kSharingShared, false},
+        {323, "MultiStaffGroupId", kSharingUnshared, false},
+        {324, "StylePlaySpec", kSharingShared, false},
+        {1001, "Tag_M", kSharingShared, true},
+        {1006, "Tag_5", kSharingShared, true},
+        {1007, "AcciAlter", kSharingShared, false},
+        {1009, "ArticAssign", kSharingPartial, false},
+        {1018, "TagTB", kSharingPartial, false},
+        {1030, "SmartShapeCenter", kSharingUnshared, false},
+        {1031, "EntryChord", kSharingPartial, false},
+        {1040, "StaffSize", kSharingUnshared, false},
+        {1048, "OldChorusLyricAssign", kSharingPartial, false},
+        {1057, "StaffGroup", kSharingUnshared, false},
+        {1059, "NoteExpression", kSharingPartial, false},
+        {1072, "TupletDef", kSharingPartial, false},
+        {1084, "TagPlusF", kSharingShared, false},
+        {1091, "SystemChordBaseline", kSharingUnshared, false},
+        {1099, "TagTb", kSharingUnshared, false},
+        {1100, "TranscriptionEntry", kSharingShared, false},
+        {1104, "ChordAssign", kSharingPartial, false},
+        {1108, "VerseLyricAssign", kSharingPartial, false},
+        {1110, "TagLS", kSharingShared, false},
+    };
+    for (const Case& c : cases) {
+        bool details = c.tag >= 1000;
+        const RecordTagRow* row = details ? FindDetailTagRow(c.tag) : FindOtherTagRow(c.tag);
+        ASSERT_NE(row, nullptr) << c.tag;
+        EXPECT_STREQ(row->name, c.name) << c.tag;
+        EXPECT_EQ(details ? DetailTagSharing(c.tag) : OtherTagSharing(c.tag), c.sharing) << c.tag;
+        EXPECT_EQ(details ? IsScratchDetailTag(c.tag) : IsScratchOtherTag(c.tag), c.scratch) << c.tag;
+    }
+    // Tags outside the table are shared.
+    EXPECT_EQ(OtherTagSharing(0), kSharingShared);
+    EXPECT_EQ(OtherTagSharing(400), kSharingShared);
+    EXPECT_EQ(DetailTagSharing(1000), kSharingShared);
+}
+
+TEST_F(RecordTagsTest, NamedTagsAreTheirNumbers) {
+    static_assert(OtherTag::MeasureSpec == 176 && OtherTag::PartDefinition == 282 && OtherTag::StaffSpec == 231);
+    static_assert(OtherTag::OptionBlock20 == 34 && OtherTag::TagAmph == 171 && DetailTag::ArticAssign == 1009);
+    static_assert(TextTag::Verse == 2001 && TextTag::Block == 2004 && TextTag::Repeat == 2009);
+    EXPECT_EQ(NewOtherTagToOld(OtherTag::MeasureSpec), MakeOldTag('M', 'S'));
+    EXPECT_EQ(NewDetailTagToOld(DetailTag::TagPlusF), MakeOldTag('+', 'F'));
+}
+
+TEST_F(RecordTagsTest, TextTagsKeepTheirConversionVersions) {
+    const struct {
+        uint16_t tag;
+        uint32_t version;
+    } cases[] = {{2001, 0x1100021B}, {2007, 0x1100021B}, {2008, 0x1100003F},
+                 {2009, 0xFFFFFFFF}, {2000, 0xFFFFFFFF}, {34767, 0xFFFFFFFF}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TextConversionVersion(c.tag), c.version) << c.tag;
 }
 
 } // namespace

@@ -7,9 +7,9 @@ namespace {
 
 using Words = std::array<uint32_t, 3>;
 
-constexpr int16_t kShared = 300;
-constexpr int16_t kUnshared = 122;
-constexpr int16_t kPartial = 177;
+constexpr int16_t kShared = OtherTag::ExpressionOrder;
+constexpr int16_t kUnshared = OtherTag::BeatChart;
+constexpr int16_t kPartial = OtherTag::MeasureExpression;
 constexpr uint16_t kCmper = 5;
 
 struct Op {
@@ -113,21 +113,24 @@ TEST_F(StorageModelTest, StorageClassesByTag) {
         int sharing;
         const char* name;
     };
-    const Row rows[] = {{300, 1, "Other Shared"},         {122, 2, "Other Not Shared"},
-                        {323, 2, "Other Not Shared"},     {177, 3, "Other Partial Shared"},
-                        {243, 3, "Other Partial Shared"}, {176, 4, "MSPEC Partial Shared"}};
+    const Row rows[] = {{kShared, kSharingShared, "Other Shared"},
+                        {kUnshared, kSharingUnshared, "Other Not Shared"},
+                        {OtherTag::MultiStaffGroupId, kSharingUnshared, "Other Not Shared"},
+                        {kPartial, kSharingPartial, "Other Partial Shared"},
+                        {OtherTag::TextRepeatAssign, kSharingPartial, "Other Partial Shared"},
+                        {OtherTag::MeasureSpec, kSharingMeasureSpec, "MSPEC Partial Shared"}};
     for (const Row& r : rows) {
         ASSERT_NE(GetOtherRecMgr(r.tag), nullptr);
         EXPECT_EQ(GetOtherTagSharing(r.tag), r.sharing) << r.tag;
         EXPECT_STREQ(GetOtherTagStoreName(r.tag).GetText(), r.name);
     }
-    EXPECT_EQ(GetOtherRecClassicMgr(176), nullptr);
+    EXPECT_EQ(GetOtherRecClassicMgr(OtherTag::MeasureSpec), nullptr);
     EXPECT_NE(GetMeasSpecListMgr(), nullptr);
     // The first access to a tag creates the managers of every tag up to it.
-    EXPECT_EQ(GetOtherTagSharing(200), 1);
-    EXPECT_EQ(DetailTagSharing(1009), 3);
-    EXPECT_EQ(DetailTagSharing(1030), 2);
-    EXPECT_EQ(DetailTagSharing(1001), 1);
+    EXPECT_EQ(GetOtherTagSharing(OtherTag::TagrO), kSharingShared);
+    EXPECT_EQ(DetailTagSharing(DetailTag::ArticAssign), kSharingPartial);
+    EXPECT_EQ(DetailTagSharing(DetailTag::SmartShapeCenter), kSharingUnshared);
+    EXPECT_EQ(DetailTagSharing(DetailTag::Tag_M), kSharingShared);
 }
 
 TEST_F(StorageModelTest, SavingBeyondTheEndGrowsWithZeroIncidentsAndRecordsThem) {
@@ -147,32 +150,32 @@ TEST_F(StorageModelTest, SavingBeyondTheEndGrowsWithZeroIncidentsAndRecordsThem)
 TEST_F(StorageModelTest, UnchangedWriteNeitherMarksNorRecords) {
     Inci12 v = {7, 7, 7, 7, 7, 7};
     PutOther(kShared, 1, 0, v);
-    SetDocumentDirty(0);
+    SetDocumentDirty(kDocumentUnchanged);
     eDocRec* doc = eDocList::GetCurrentDocRec(false);
     int steps = doc->undoList.GetSize();
     PutOther(kShared, 1, 0, v);
-    EXPECT_EQ(GetDocumentDirty(), 0);
+    EXPECT_EQ(GetDocumentDirty(), kDocumentUnchanged);
     EXPECT_EQ(doc->undoList.GetSize(), steps);
     v[5] = 8;
     PutOther(kShared, 1, 0, v);
-    EXPECT_EQ(GetDocumentDirty(), 2);
+    EXPECT_EQ(GetDocumentDirty(), kDocumentChanged);
     EXPECT_EQ(doc->undoList.GetSize(), steps + 1);
 }
 
 TEST_F(StorageModelTest, ScratchTagsRecordNothingAndNeverMarkChanged) {
     eDocRec* doc = eDocList::GetCurrentDocRec(true);
-    for (int16_t tag : {int16_t(8), int16_t(287), int16_t(320)}) {
+    for (int16_t tag : {OtherTag::RenumberScratch1, OtherTag::Tag_M, OtherTag::Tag_x}) {
         PutOther(tag, 1, 3, {1, 1, 1, 1, 1, 1});
         AppendOtherInci(tag, 1, Inci12{2}.data());
         DeleteOtherInci(tag, 1, 0);
-        EXPECT_EQ(GetDocumentDirty(), 0) << tag;
+        EXPECT_EQ(GetDocumentDirty(), kDocumentUnchanged) << tag;
     }
-    PutDetail(1002, 1, 1, 0, {1, 2, 3, 4, 5});
-    EXPECT_EQ(GetDocumentDirty(), 0);
+    PutDetail(DetailTag::RenumberScratch, 1, 1, 0, {1, 2, 3, 4, 5});
+    EXPECT_EQ(GetDocumentDirty(), kDocumentUnchanged);
     EXPECT_EQ(doc->undoList.GetSize(), 0);
-    // The kept file header (tag 157) is never marked changed but is recorded.
-    PutOther(157, 0, 0, {1, 0, 0, 0, 0, 0});
-    EXPECT_EQ(GetDocumentDirty(), 0);
+    // The kept file header is never marked changed but is recorded.
+    PutOther(OtherTag::FileHeader, 0, 0, {1, 0, 0, 0, 0, 0});
+    EXPECT_EQ(GetDocumentDirty(), kDocumentUnchanged);
     EXPECT_EQ(doc->undoList.GetSize(), 1);
 }
 
@@ -190,7 +193,7 @@ TEST_F(StorageModelTest, InsertPadsAppendsAndRefusesAFullRecord) {
     EXPECT_FALSE(OtherInciExists(kShared, 2, 0));
     EXPECT_EQ(CountOtherCmpers(kShared, 0, false), 0);
 
-    UndoRecordingState = 0;
+    UndoRecordingState = kUndoRecordingOff;
     std::vector<Inci12> many(kMaxInsertIncidents - 1);
     ASSERT_EQ(AppendOtherIncis(kShared, 3, static_cast<int16_t>(many.size()), many.data()), 0);
     EXPECT_EQ(AppendOtherInci(kShared, 3, Inci12{}.data()), kMaxInsertIncidents - 1);
@@ -268,7 +271,7 @@ TEST_F(StorageModelTest, StatisticsCountIncidents) {
     EXPECT_EQ(CountDocumentRecords(), 0);
     PutOther(kShared, 1, 0, {1});
     PutOther(kShared, 1, 1, {1});
-    PutDetail(1020, 1, 1, 0, {1});
+    PutDetail(DetailTag::BeamStartList, 1, 1, 0, {1});
     EXPECT_EQ(CountOtherRecordsOfDocument(), 2);
     EXPECT_EQ(CountDetailRecordsOfDocument(), 1);
     EXPECT_EQ(CountDocumentRecords(), 3);

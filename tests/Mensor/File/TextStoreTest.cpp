@@ -19,7 +19,7 @@ std::string Text(uint16_t tag, uint16_t number) {
 // Every text of the program's tags in the current document.
 std::string TextDump() {
     std::string out;
-    for (uint16_t tag = 2001; tag <= 2009; ++tag)
+    for (uint16_t tag = kFirstTextTag; tag <= kLastTextTag; ++tag)
         for (uint16_t n = GetAdjacentTextNumber(tag, 0, true); n != 0; n = GetAdjacentTextNumber(tag, n, true))
             out += std::to_string(tag) + "/" + std::to_string(n) + "=" + Text(tag, n) + "\n";
     return out;
@@ -62,60 +62,60 @@ TEST_P(EveryTextTag, StoresLoadsDuplicatesDeletesAndNumbersItsTexts) {
     EXPECT_EQ(CountTexts(), 4);
 
     // Texts of one tag are not seen under another.
-    const uint16_t other = tag == 2009 ? 2001 : static_cast<uint16_t>(tag + 1);
+    const uint16_t other = tag == kLastTextTag ? kFirstTextTag : static_cast<uint16_t>(tag + 1);
     EXPECT_FALSE(TextExists(other, 1));
     EXPECT_EQ(GetNextFreeTextNumber(other), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tags2001To2009, EveryTextTag, ::testing::Range(2001, 2010));
+INSTANTIATE_TEST_SUITE_P(ProgramTextTags, EveryTextTag, ::testing::Range<int>(kFirstTextTag, kLastTextTag + 1));
 
 TEST_F(TextStoreTest, TagRecordsAreMadeOnlyByTheGrowingOperations) {
-    EXPECT_EQ(GetNextFreeTextNumber(2003), 1);
+    EXPECT_EQ(GetNextFreeTextNumber(TextTag::Section), 1);
     EXPECT_EQ(Texts().GetSize(), 0);
-    EXPECT_FALSE(DeleteText(2003, 1));
-    EXPECT_EQ(DuplicateText(2003, 1), 0);
+    EXPECT_FALSE(DeleteText(TextTag::Section, 1));
+    EXPECT_EQ(DuplicateText(TextTag::Section, 1), 0);
     EXPECT_EQ(Texts().GetSize(), 0);
 
-    EXPECT_EQ(AddText("la", 2003), 1);
+    EXPECT_EQ(AddText("la", TextTag::Section), 1);
     ASSERT_EQ(Texts().GetSize(), 4);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(Texts().GetPointer(i)->tag, 2000 + i);
+        EXPECT_EQ(Texts().GetPointer(i)->tag, kTextTagBase + i);
 
     // Tags outside the store are refused and create nothing.
-    for (uint16_t tag : {0, 2000, 34768, 0xFFFF}) {
+    for (uint16_t tag : std::initializer_list<uint16_t>{kNoTag, kTextTagBase, kLastStoredTextTag + 1, 0xFFFF}) {
         EXPECT_EQ(AddText("x", tag), 0) << tag;
         EXPECT_FALSE(SaveTextZ(tag, 1, "x")) << tag;
         EXPECT_EQ(GetNextFreeTextNumber(tag), 0) << tag;
     }
     EXPECT_EQ(Texts().GetSize(), 4);
     // The far end of the range is a tag like any other.
-    EXPECT_TRUE(SaveTextZ(34767, 3, "far"));
-    EXPECT_EQ(Text(34767, 3), "far");
+    EXPECT_TRUE(SaveTextZ(kLastStoredTextTag, 3, "far"));
+    EXPECT_EQ(Text(kLastStoredTextTag, 3), "far");
 }
 
 TEST_F(TextStoreTest, NumbersStopAtTheLastNumberEvenWithGapsBelow) {
-    ASSERT_TRUE(SaveTextZ(2004, 0x7FFF, "last"));
-    EXPECT_EQ(GetNextFreeTextNumber(2004), 0);
-    EXPECT_EQ(AddText("more", 2004), 0);
-    EXPECT_EQ(DuplicateText(2004, 0x7FFF), 0);
+    ASSERT_TRUE(SaveTextZ(TextTag::Block, 0x7FFF, "last"));
+    EXPECT_EQ(GetNextFreeTextNumber(TextTag::Block), 0);
+    EXPECT_EQ(AddText("more", TextTag::Block), 0);
+    EXPECT_EQ(DuplicateText(TextTag::Block, 0x7FFF), 0);
     EXPECT_EQ(CountTexts(), 1);
     // Numbers outside 1..0x7FFF are never stored.
-    EXPECT_FALSE(SaveTextZ(2004, 0, "none"));
-    EXPECT_FALSE(SaveTextZ(2004, 0x8000, "beyond"));
+    EXPECT_FALSE(SaveTextZ(TextTag::Block, 0, "none"));
+    EXPECT_FALSE(SaveTextZ(TextTag::Block, 0x8000, "beyond"));
     EXPECT_EQ(CountTexts(), 1);
 }
 
 TEST_F(TextStoreTest, ComparingNumbersZeroAndMissingTexts) {
-    ASSERT_EQ(AddText("a", 2001), 1);
-    ASSERT_EQ(AddText("a", 2001), 2);
-    ASSERT_EQ(AddText("ab", 2001), 3);
+    ASSERT_EQ(AddText("a", TextTag::Verse), 1);
+    ASSERT_EQ(AddText("a", TextTag::Verse), 2);
+    ASSERT_EQ(AddText("ab", TextTag::Verse), 3);
     struct Case {
         uint16_t a, b;
         bool equal;
     };
     for (Case c : {Case{0, 0, true}, Case{1, 0, false}, Case{0, 1, false}, Case{1, 2, true}, Case{1, 3, false},
                    Case{1, 9, false}, Case{9, 9, false}})
-        EXPECT_EQ(TextsEqual(2001, c.a, c.b), c.equal) << c.a << "," << c.b;
+        EXPECT_EQ(TextsEqual(TextTag::Verse, c.a, c.b), c.equal) << c.a << "," << c.b;
 }
 
 // Lengths around the 768-byte passes of multi-incident strings, with a three-byte character placed across
@@ -126,82 +126,83 @@ TEST_F(TextStoreTest, LongTextsAreKeptWhole) {
         while (static_cast<int>(text.size()) < length)
             text += text.size() % 768 == 766 && static_cast<int>(text.size()) + 3 <= length ? "\xE2\x82\xAC" : "x";
         SCOPED_TRACE(length);
-        ASSERT_TRUE(SaveText(2004, 1, text.data(), length));
+        ASSERT_TRUE(SaveText(TextTag::Block, 1, text.data(), length));
         ScvString out;
-        ASSERT_TRUE(LoadTextRaw(2004, 1, out));
+        ASSERT_TRUE(LoadTextRaw(TextTag::Block, 1, out));
         EXPECT_EQ(std::string(out.GetText()), text);
-        uint16_t copy = DuplicateText(2004, 1);
+        uint16_t copy = DuplicateText(TextTag::Block, 1);
         ASSERT_NE(copy, 0);
-        EXPECT_TRUE(TextsEqual(2004, 1, copy));
+        EXPECT_TRUE(TextsEqual(TextTag::Block, 1, copy));
         ScvUString wide;
-        EXPECT_TRUE(LoadTextUString(2004, copy, wide));
+        EXPECT_TRUE(LoadTextUString(TextTag::Block, copy, wide));
         EXPECT_EQ(std::string(ScvStringUTF8(wide).GetText()), text);
-        ASSERT_TRUE(DeleteText(2004, copy));
+        ASSERT_TRUE(DeleteText(TextTag::Block, copy));
     }
     // Undo gives back the long text that an edit replaced.
     std::string longText(3000, 'q');
-    ASSERT_TRUE(SaveTextZ(2004, 1, longText.c_str()));
+    ASSERT_TRUE(SaveTextZ(TextTag::Block, 1, longText.c_str()));
     StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
-    ASSERT_TRUE(SaveTextZ(2004, 1, "short"));
+    ASSERT_TRUE(SaveTextZ(TextTag::Block, 1, "short"));
     ASSERT_TRUE(EndEditTransaction(false, true));
     ASSERT_TRUE(UndoToStep(0));
-    EXPECT_EQ(Text(2004, 1), longText);
+    EXPECT_EQ(Text(TextTag::Block, 1), longText);
 }
 
 TEST_F(TextStoreTest, WideTextsAreStoredAsUtf8) {
     const WCHAR wide[] = u"Gr\u00FC\u00DFe \u266F \U0001D11E";
-    uint16_t n = AddTextW(ScvUString(wide), 2007);
+    uint16_t n = AddTextW(ScvUString(wide), TextTag::FileInfo);
     ASSERT_EQ(n, 1);
-    EXPECT_EQ(Text(2007, 1), "Gr\xC3\xBC\xC3\x9F"
-                             "e \xE2\x99\xAF \xF0\x9D\x84\x9E");
-    EXPECT_TRUE(SaveTextW(2007, 2, ScvUString(wide)));
-    EXPECT_TRUE(SaveTextZW(2007, 3, ScvUString()));
-    EXPECT_TRUE(TextsEqual(2007, 1, 2));
-    EXPECT_TRUE(TextExists(2007, 3));
-    EXPECT_EQ(Text(2007, 3), "");
+    EXPECT_EQ(Text(TextTag::FileInfo, 1), "Gr\xC3\xBC\xC3\x9F"
+                                          "e \xE2\x99\xAF \xF0\x9D\x84\x9E");
+    EXPECT_TRUE(SaveTextW(TextTag::FileInfo, 2, ScvUString(wide)));
+    EXPECT_TRUE(SaveTextZW(TextTag::FileInfo, 3, ScvUString()));
+    EXPECT_TRUE(TextsEqual(TextTag::FileInfo, 1, 2));
+    EXPECT_TRUE(TextExists(TextTag::FileInfo, 3));
+    EXPECT_EQ(Text(TextTag::FileInfo, 3), "");
     ScvUString back;
-    ASSERT_TRUE(LoadTextUString(2007, 2, back));
+    ASSERT_TRUE(LoadTextUString(TextTag::FileInfo, 2, back));
     EXPECT_EQ(std::u16string(back.GetText()), std::u16string(wide));
     // SaveText takes a byte count; a NUL inside ends the text.
-    EXPECT_TRUE(SaveText(2007, 4, "abc\0def", 7));
-    EXPECT_EQ(Text(2007, 4), "abc");
+    EXPECT_TRUE(SaveText(TextTag::FileInfo, 4, "abc\0def", 7));
+    EXPECT_EQ(Text(TextTag::FileInfo, 4), "abc");
 }
 
 TEST_F(TextStoreTest, DocumentsBeingConvertedReadOldTextsAs8BitText) {
-    ASSERT_TRUE(SaveTextZ(2008, 1, "caf\xE9"));
-    ASSERT_TRUE(SaveTextZ(2001, 1, "caf\xE9"));
-    ASSERT_TRUE(SaveTextZ(2009, 1, "caf\xE9"));
+    ASSERT_TRUE(SaveTextZ(TextTag::Bookmark, 1, "caf\xE9"));
+    ASSERT_TRUE(SaveTextZ(TextTag::Verse, 1, "caf\xE9"));
+    ASSERT_TRUE(SaveTextZ(TextTag::Repeat, 1, "caf\xE9"));
     UpgradeDriverState::converting = true;
     struct Case {
         uint16_t tag;
         uint32_t version;
         bool converted;
     };
-    for (Case c : {Case{2008, 0x1100003E, true}, Case{2008, 0x1100003F, false}, Case{2001, 0x1100021A, true},
-                   Case{2001, 0x1100021B, false}, Case{2009, 0x11000292, true}}) {
+    for (Case c : {Case{TextTag::Bookmark, 0x1100003E, true}, Case{TextTag::Bookmark, 0x1100003F, false},
+                   Case{TextTag::Verse, 0x1100021A, true}, Case{TextTag::Verse, 0x1100021B, false},
+                   Case{TextTag::Repeat, 0x11000292, true}}) {
         UpgradeDriverState::dataVersion = c.version;
         EXPECT_EQ(Text(c.tag, 1), c.converted ? "caf\xC3\xA9" : "caf\xE9") << c.tag << " " << c.version;
     }
     // The conversion path answers whether the result is non-empty: a missing text reads as empty.
     ScvString out("kept");
-    EXPECT_FALSE(LoadText(2009, 9, out));
+    EXPECT_FALSE(LoadText(TextTag::Repeat, 9, out));
     EXPECT_STREQ(out.GetText(), "");
     UpgradeDriverState::converting = false;
-    EXPECT_EQ(Text(2008, 1), "caf\xE9");
+    EXPECT_EQ(Text(TextTag::Bookmark, 1), "caf\xE9");
 }
 
 TEST_F(TextStoreTest, NoDocumentGivesNeutralAnswersAndCreatesNothing) {
     SetCurrentDocument(0);
     ScvString out("kept");
-    EXPECT_FALSE(LoadTextRaw(2001, 1, out));
+    EXPECT_FALSE(LoadTextRaw(TextTag::Verse, 1, out));
     EXPECT_STREQ(out.GetText(), "kept");
-    EXPECT_EQ(GetTextBytes(2001, 1), nullptr);
-    EXPECT_FALSE(TextExists(2001, 1));
-    EXPECT_EQ(GetAdjacentTextNumber(2001, 0, true), 0);
-    EXPECT_EQ(AddText("x", 2001), 0);
-    EXPECT_EQ(GetNextFreeTextNumber(2001), 0);
-    EXPECT_EQ(DuplicateText(2001, 1), 0);
-    EXPECT_FALSE(DeleteText(2001, 1));
+    EXPECT_EQ(GetTextBytes(TextTag::Verse, 1), nullptr);
+    EXPECT_FALSE(TextExists(TextTag::Verse, 1));
+    EXPECT_EQ(GetAdjacentTextNumber(TextTag::Verse, 0, true), 0);
+    EXPECT_EQ(AddText("x", TextTag::Verse), 0);
+    EXPECT_EQ(GetNextFreeTextNumber(TextTag::Verse), 0);
+    EXPECT_EQ(DuplicateText(TextTag::Verse, 1), 0);
+    EXPECT_FALSE(DeleteText(TextTag::Verse, 1));
     EXPECT_EQ(CountTexts(), 0);
 }
 
@@ -220,49 +221,49 @@ TEST_F(TextStoreTest, AppendingSyllablesSpacesThemAndDropsCaretCommands) {
     uint16_t n = 1;
     for (const Case& c : cases) {
         if (*c.stored) {
-            ASSERT_TRUE(SaveTextZ(2001, n, c.stored));
+            ASSERT_TRUE(SaveTextZ(TextTag::Verse, n, c.stored));
         }
-        EXPECT_EQ(AppendToText(2001, n, c.added, static_cast<int>(strlen(c.added))), c.first) << c.stored;
-        EXPECT_EQ(Text(2001, n), c.result);
+        EXPECT_EQ(AppendToText(TextTag::Verse, n, c.added, static_cast<int>(strlen(c.added))), c.first) << c.stored;
+        EXPECT_EQ(Text(TextTag::Verse, n), c.result);
         ++n;
     }
     // Only length bytes of the added text are taken.
-    ASSERT_TRUE(SaveTextZ(2002, 1, "la"));
-    AppendToText(2002, 1, "lalala", 2);
-    EXPECT_EQ(Text(2002, 1), "la la");
+    ASSERT_TRUE(SaveTextZ(TextTag::Chorus, 1, "la"));
+    AppendToText(TextTag::Chorus, 1, "lalala", 2);
+    EXPECT_EQ(Text(TextTag::Chorus, 1), "la la");
 }
 
 TEST_F(TextStoreTest, UndoAndRedoOfTextEdits) {
-    ASSERT_EQ(AddText("verse one", 2001), 1);
-    ASSERT_EQ(AddText("block", 2004), 1);
-    ASSERT_EQ(AddText("block two", 2004), 2);
-    ASSERT_TRUE(SaveTextZ(2007, 1, "title"));
+    ASSERT_EQ(AddText("verse one", TextTag::Verse), 1);
+    ASSERT_EQ(AddText("block", TextTag::Block), 1);
+    ASSERT_EQ(AddText("block two", TextTag::Block), 2);
+    ASSERT_TRUE(SaveTextZ(TextTag::FileInfo, 1, "title"));
     Steps().Clear();
-    SetDocumentDirty(0);
+    SetDocumentDirty(kDocumentUnchanged);
     const std::string before = TextDump();
 
     ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
-    ASSERT_TRUE(SaveTextZ(2001, 1, "verse one, changed"));
-    ASSERT_EQ(AppendToText(2001, 1, "more", 4), 4);
-    ASSERT_EQ(AddText("new verse", 2001), 2);
-    ASSERT_EQ(DuplicateText(2004, 1), 3);
-    ASSERT_TRUE(DeleteText(2004, 2));
-    ASSERT_TRUE(DeleteText(2007, 1));
-    ASSERT_EQ(AppendToText(2005, 4, "made", 4), 1);
+    ASSERT_TRUE(SaveTextZ(TextTag::Verse, 1, "verse one, changed"));
+    ASSERT_EQ(AppendToText(TextTag::Verse, 1, "more", 4), 4);
+    ASSERT_EQ(AddText("new verse", TextTag::Verse), 2);
+    ASSERT_EQ(DuplicateText(TextTag::Block, 1), 3);
+    ASSERT_TRUE(DeleteText(TextTag::Block, 2));
+    ASSERT_TRUE(DeleteText(TextTag::FileInfo, 1));
+    ASSERT_EQ(AppendToText(TextTag::SmartShape, 4, "made", 4), 1);
     ASSERT_TRUE(EndEditTransaction(false, true));
     const std::string after = TextDump();
     ASSERT_NE(before, after);
-    EXPECT_EQ(GetDocumentDirty(), 2);
+    EXPECT_EQ(GetDocumentDirty(), kDocumentChanged);
     ASSERT_EQ(Steps().GetSize(), 1);
-    // One record per text: the two changes of 2001/1 are one.
+    // One record per text: the two changes of verse 1 are one.
     EXPECT_EQ(Steps().GetPointer(0)->texts.GetSize(), 6);
 
     UndoChangeSummary::Clear();
     ASSERT_TRUE(UndoToStep(0));
     EXPECT_EQ(TextDump(), before);
-    EXPECT_FALSE(TextExists(2005, 4));
-    EXPECT_TRUE(UndoChangeSummary::Get(32));
-    EXPECT_EQ(GetDocumentDirty(), 0);
+    EXPECT_FALSE(TextExists(TextTag::SmartShape, 4));
+    EXPECT_TRUE(UndoChangeSummary::Get(kSummaryTextBlocks));
+    EXPECT_EQ(GetDocumentDirty(), kDocumentUnchanged);
     ASSERT_TRUE(RedoToStep(0));
     EXPECT_EQ(TextDump(), after);
     ASSERT_TRUE(UndoToStep(0));
@@ -270,31 +271,31 @@ TEST_F(TextStoreTest, UndoAndRedoOfTextEdits) {
 
     // Cancelling rolls the texts back and leaves no step.
     StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
-    ASSERT_TRUE(DeleteText(2001, 1));
-    ASSERT_EQ(AddText("gone", 2003), 1);
+    ASSERT_TRUE(DeleteText(TextTag::Verse, 1));
+    ASSERT_EQ(AddText("gone", TextTag::Section), 1);
     CancelEditTransaction();
     EXPECT_EQ(TextDump(), before);
 }
 
 TEST_F(TextStoreTest, ChangesThatCancelOutLeaveNoStep) {
-    ASSERT_TRUE(SaveTextZ(2004, 1, "kept"));
+    ASSERT_TRUE(SaveTextZ(TextTag::Block, 1, "kept"));
     Steps().Clear();
-    SetDocumentDirty(0);
+    SetDocumentDirty(kDocumentUnchanged);
     // Each row is one step whose changes come back to where they started.
     const std::vector<std::function<void()>> edits = {
         [] {
-            AddText("x", 2004);
-            DeleteText(2004, 2);
+            AddText("x", TextTag::Block);
+            DeleteText(TextTag::Block, 2);
         },
         [] {
-            SaveTextZ(2004, 1, "other");
-            SaveTextZ(2004, 1, "kept");
+            SaveTextZ(TextTag::Block, 1, "other");
+            SaveTextZ(TextTag::Block, 1, "kept");
         },
         [] {
-            DeleteText(2004, 1);
-            SaveTextZ(2004, 1, "kept");
+            DeleteText(TextTag::Block, 1);
+            SaveTextZ(TextTag::Block, 1, "kept");
         },
-        [] { SaveTextZ(2004, 1, "kept"); },
+        [] { SaveTextZ(TextTag::Block, 1, "kept"); },
     };
     for (size_t i = 0; i < edits.size(); ++i) {
         StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
@@ -302,12 +303,12 @@ TEST_F(TextStoreTest, ChangesThatCancelOutLeaveNoStep) {
         EXPECT_FALSE(EndEditTransaction(false, true)) << i;
     }
     EXPECT_EQ(Steps().GetSize(), 0);
-    EXPECT_EQ(Text(2004, 1), "kept");
+    EXPECT_EQ(Text(TextTag::Block, 1), "kept");
 
     // Deleting and storing another text leaves one change from the old text to the new.
     StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
-    DeleteText(2004, 1);
-    SaveTextZ(2004, 1, "new");
+    DeleteText(TextTag::Block, 1);
+    SaveTextZ(TextTag::Block, 1, "new");
     ASSERT_TRUE(EndEditTransaction(false, true));
     const TextUndoRecord& r = *Steps().GetPointer(0)->texts.GetPointer(0);
     EXPECT_EQ(r.kind, kUndoModify);
@@ -316,27 +317,27 @@ TEST_F(TextStoreTest, ChangesThatCancelOutLeaveNoStep) {
 }
 
 TEST_F(TextStoreTest, AChangeOutsideABracketIsAHiddenStepOfItsOwn) {
-    SetDocumentDirty(0);
-    ASSERT_EQ(AddText("alone", 2006), 1);
+    SetDocumentDirty(kDocumentUnchanged);
+    ASSERT_EQ(AddText("alone", TextTag::Expression), 1);
     ASSERT_EQ(Steps().GetSize(), 1);
     EXPECT_EQ(Steps().GetPointer(0)->header.type, kAutomaticUndoCaption);
-    EXPECT_EQ(GetDocumentDirty(), 2);
+    EXPECT_EQ(GetDocumentDirty(), kDocumentChanged);
     // Storing the same text again changes nothing and marks nothing.
-    SetDocumentDirty(0);
-    ASSERT_TRUE(SaveTextZ(2006, 1, "alone"));
+    SetDocumentDirty(kDocumentUnchanged);
+    ASSERT_TRUE(SaveTextZ(TextTag::Expression, 1, "alone"));
     EXPECT_EQ(Steps().GetSize(), 1);
-    EXPECT_EQ(GetDocumentDirty(), 0);
+    EXPECT_EQ(GetDocumentDirty(), kDocumentUnchanged);
 }
 
 TEST_F(TextStoreTest, MergedStepsCombineTheirTextRecords) {
     StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
-    ASSERT_EQ(AddText("x", 2002), 1);
+    ASSERT_EQ(AddText("x", TextTag::Chorus), 1);
     EndEditTransaction(false, true);
     StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
-    ASSERT_TRUE(SaveTextZ(2002, 1, "y"));
+    ASSERT_TRUE(SaveTextZ(TextTag::Chorus, 1, "y"));
     EndEditTransaction(false, true);
     StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
-    ASSERT_TRUE(SaveTextZ(2003, 1, "z"));
+    ASSERT_TRUE(SaveTextZ(TextTag::Section, 1, "z"));
     EndEditTransaction(false, true);
     ASSERT_EQ(Steps().GetSize(), 3);
     MergeUndoSteps(1, 3, 0);
@@ -350,21 +351,21 @@ TEST_F(TextStoreTest, MergedStepsCombineTheirTextRecords) {
 }
 
 TEST_F(TextStoreTest, AnotherDocumentsOpenStepRefusesTextChanges) {
-    ASSERT_EQ(AddText("mine", 2004), 1);
+    ASSERT_EQ(AddText("mine", TextTag::Block), 1);
     int16_t second = CreateDocumentSlot();
     StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
     SetCurrentDocument(document);
-    EXPECT_EQ(AddText("refused", 2004), 0);
-    EXPECT_FALSE(SaveTextZ(2004, 1, "refused"));
-    EXPECT_FALSE(DeleteText(2004, 1));
-    EXPECT_EQ(TextDump(), "2004/1=mine\n");
+    EXPECT_EQ(AddText("refused", TextTag::Block), 0);
+    EXPECT_FALSE(SaveTextZ(TextTag::Block, 1, "refused"));
+    EXPECT_FALSE(DeleteText(TextTag::Block, 1));
+    EXPECT_EQ(TextDump(), std::to_string(TextTag::Block) + "/1=mine\n");
     SetCurrentDocument(second);
     EndEditTransaction(false, true);
 }
 
 TEST_F(TextStoreTest, ClearingTheDocumentEmptiesTheStoreAndCopiesAreDeep) {
-    ASSERT_EQ(AddText("a", 2001), 1);
-    ASSERT_EQ(AddText("b", 2009), 1);
+    ASSERT_EQ(AddText("a", TextTag::Verse), 1);
+    ASSERT_EQ(AddText("b", TextTag::Repeat), 1);
     EXPECT_EQ(CountDocumentRecords(), 2);
     TextTagList copy;
     copy = Texts();
@@ -372,7 +373,7 @@ TEST_F(TextStoreTest, ClearingTheDocumentEmptiesTheStoreAndCopiesAreDeep) {
     EXPECT_EQ(Texts().GetSize(), 0);
     EXPECT_EQ(CountDocumentRecords(), 0);
     ScvString out;
-    ASSERT_TRUE(copy.GetText(2009, 1, out));
+    ASSERT_TRUE(copy.GetText(TextTag::Repeat, 1, out));
     EXPECT_STREQ(out.GetText(), "b");
     EXPECT_EQ(copy.GetRecordCount(), 2);
 }

@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int16_t kTag = 300;
+constexpr int16_t kTag = OtherTag::ExpressionOrder;
 constexpr int32_t kCaptionId = 7460;
 
 std::u16string Loaded(UINT id) {
@@ -174,10 +174,10 @@ TEST_F(UndoLogTest, EveryEndedEditMergeAndUndoIsLoggedOnceTheLogIsOn) {
     ASSERT_NE(body, std::string::npos);
     const std::string prefix = "Song.mus:    ";
     const std::string first = Utf8(Loaded(kCaptionId));
-    EXPECT_EQ(log.substr(body + 2), prefix + first + ", transID = 1\n" +    // first step
-                                        prefix + "Move notes, transID = 2\n" + // second step
+    EXPECT_EQ(log.substr(body + 2), prefix + first + ", transID = 1\n" +                // first step
+                                        prefix + "Move notes, transID = 2\n" +          // second step
                                         prefix + "Merging transactions 2 - 3 into \n" + // step 2 has no caption id
-                                        prefix + "Move notes, transID = 2\n" + // the hidden step's end
+                                        prefix + "Move notes, transID = 2\n" +          // the hidden step's end
                                         prefix + "Move notes, transID = 2\n" + // the empty edit names the last step
                                         prefix + Utf8(Loaded(5000)) + "Move notes, transID = 2\n");
     // The session header is written once per run.

@@ -1,12 +1,15 @@
 #include "DatabaseFixture.h"
+#include "RandomEdits.h"
+
+#include "Mensor/File/MeasSpecListMgr.h"
 
 namespace {
 
-constexpr int16_t kShared = 300;
-constexpr int16_t kUnshared = 122;
-constexpr int16_t kPartial = 177;
-constexpr int16_t kDetailShared = 1020;
-constexpr int16_t kDetailPartial = 1009;
+constexpr int16_t kShared = OtherTag::ExpressionOrder;
+constexpr int16_t kUnshared = OtherTag::BeatChart;
+constexpr int16_t kPartial = OtherTag::MeasureExpression;
+constexpr int16_t kDetailShared = DetailTag::BeamStartList;
+constexpr int16_t kDetailPartial = DetailTag::ArticAssign;
 constexpr int32_t kCaption = 4100;
 
 class UndoTest : public DatabaseTest {
@@ -16,7 +19,7 @@ protected:
     // A store holding records of every kind, made without recording.
     void Populate() {
         int32_t saved = UndoRecordingState;
-        UndoRecordingState = 0;
+        UndoRecordingState = kUndoRecordingOff;
         for (int16_t i = 0; i < 4; ++i) {
             PutOther(kShared, 3, i, {i, 1, 2, 3, 4, 5});
             PutOther(kUnshared, 3, i, {i, 9, 9, 9, 9, 9});
@@ -71,7 +74,7 @@ protected:
 
 TEST_F(UndoTest, UndoRestoresTheStoreExactlyAndRedoReappliesTheEdit) {
     Populate();
-    SetDocumentDirty(0);
+    SetDocumentDirty(kDocumentUnchanged);
     std::string before = Dump();
     ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
     Edit();
@@ -79,17 +82,17 @@ TEST_F(UndoTest, UndoRestoresTheStoreExactlyAndRedoReappliesTheEdit) {
     std::string after = Dump();
     ASSERT_NE(before, after);
     EXPECT_EQ(List().GetSize(), 1);
-    EXPECT_EQ(GetDocumentDirty(), 2);
+    EXPECT_EQ(GetDocumentDirty(), kDocumentChanged);
 
     ASSERT_TRUE(UndoToStep(0));
     EXPECT_EQ(Dump(), before);
     EXPECT_EQ(GetUndoPosition(), 0);
-    EXPECT_EQ(GetDocumentDirty(), 0);
+    EXPECT_EQ(GetDocumentDirty(), kDocumentUnchanged);
 
     ASSERT_TRUE(RedoToStep(0));
     EXPECT_EQ(Dump(), after);
     EXPECT_EQ(GetUndoPosition(), 1);
-    EXPECT_EQ(GetDocumentDirty(), 2);
+    EXPECT_EQ(GetDocumentDirty(), kDocumentChanged);
 
     ASSERT_TRUE(UndoToStep(0));
     EXPECT_EQ(Dump(), before);
@@ -142,7 +145,8 @@ TEST_F(UndoTest, LongAndShortRecordStatesSurviveGrowthCopiesAndMerges) {
     };
     auto record = [&](uint16_t cmper, int16_t part, int length, int from, int to) {
         std::vector<uint8_t> a = state(length, from), b = state(length, to);
-        return List().RecordOtherChange(kUndoModify, eOtherKey(176, cmper, part, 0), 0, length, a.data(), b.data());
+        return List().RecordOtherChange(kUndoModify, eOtherKey(OtherTag::MeasureSpec, cmper, part, 0), 0, length,
+                                        a.data(), b.data());
     };
     constexpr uint16_t kMeasures = 40;
     ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
@@ -213,13 +217,13 @@ TEST_F(UndoTest, NestedBracketsMakeOneStep) {
 
 TEST_F(UndoTest, IdenticalWriteInsideABracketLeavesNoStep) {
     PutOther(kShared, 1, 0, {1});
-    SetDocumentDirty(0);
+    SetDocumentDirty(kDocumentUnchanged);
     int steps = List().GetSize();
     StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
     PutOther(kShared, 1, 0, {1});
     EXPECT_FALSE(EndEditTransaction(false, true));
     EXPECT_EQ(List().GetSize(), steps);
-    EXPECT_EQ(GetDocumentDirty(), 0);
+    EXPECT_EQ(GetDocumentDirty(), kDocumentUnchanged);
     StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
     EXPECT_TRUE(EndEditTransaction(true, true));
     EXPECT_EQ(List().GetSize(), steps + 1);
@@ -236,25 +240,25 @@ TEST_F(UndoTest, ChangeAndChangeBackCancelsTheRecord) {
 }
 
 TEST_F(UndoTest, WhileAFileIsReadBracketsDoNothing) {
-    EditRecordingState = -2;
+    EditRecordingState = kUndoRecordingBulk;
     EXPECT_EQ(StartEditTransaction(kCaption, true, 0, nullptr, nullptr), 0u);
     EXPECT_EQ(GetEditTransactionDepth(), 0);
     PutOther(kShared, 1, 0, {1});
     EXPECT_FALSE(EndEditTransaction(false, true));
     CancelEditTransaction();
-    EXPECT_EQ(EditRecordingState, -2);
+    EXPECT_EQ(EditRecordingState, kUndoRecordingBulk);
     EXPECT_EQ(List().GetSize(), 0);
 }
 
 TEST_F(UndoTest, ForcedBracketWhileRecordingIsOffCanBeCancelledButLeavesNoStep) {
     PutOther(kShared, 1, 0, {1});
-    EditRecordingState = 0;
+    EditRecordingState = kUndoRecordingOff;
     int steps = List().GetSize();
     StartEditTransaction(kCaption, true, 0, nullptr, nullptr);
-    EXPECT_EQ(EditRecordingState, 1);
+    EXPECT_EQ(EditRecordingState, kUndoRecordingOn);
     PutOther(kShared, 1, 0, {2});
     EndEditTransaction(false, true);
-    EXPECT_EQ(EditRecordingState, 0);
+    EXPECT_EQ(EditRecordingState, kUndoRecordingOff);
     EXPECT_EQ(List().GetSize(), steps);
     EXPECT_EQ(Other(kShared, 1, 0)[0], 2);
 
@@ -262,7 +266,7 @@ TEST_F(UndoTest, ForcedBracketWhileRecordingIsOffCanBeCancelledButLeavesNoStep) 
     PutOther(kShared, 1, 0, {3});
     CancelEditTransaction();
     EXPECT_EQ(Other(kShared, 1, 0)[0], 2);
-    EXPECT_EQ(EditRecordingState, 0);
+    EXPECT_EQ(EditRecordingState, kUndoRecordingOff);
 }
 
 TEST_F(UndoTest, ChangesOutsideABracketBecomeHiddenStepsOfTheirOwn) {
@@ -397,7 +401,7 @@ TEST_F(UndoTest, AWriteIntoAnotherDocumentWhileAStepIsOpenIsRefusedWhole) {
     EXPECT_EQ(CreateEntry(), 0);
     EXPECT_EQ(Dump(), untouched);
     // Scratch tags record nothing, so they are not refused.
-    EXPECT_TRUE(SaveOtherInci(8, 1, 0, twelve));
+    EXPECT_TRUE(SaveOtherInci(OtherTag::RenumberScratch1, 1, 0, twelve));
     SetCurrentDocument(document);
     EXPECT_TRUE(EndEditTransaction(false, true));
 }
@@ -463,6 +467,67 @@ TEST_F(UndoTest, UndoAndRedoWaitWhileAStepIsOpen) {
     EXPECT_EQ(GetUndoPosition(), 2);
 }
 
+TEST_F(UndoTest, UndoPreferencesHoldTheirDefaultsUntilSet) {
+    EXPECT_TRUE(GetUndoPastSave());
+    EXPECT_EQ(GetMaxUndoLevels(), 0);
+    EXPECT_TRUE(SetUndoPastSave(false));
+    EXPECT_FALSE(GetUndoPastSave());
+    EXPECT_FALSE(SetUndoPastSave(true));
+    EXPECT_EQ(SetMaxUndoLevels(5), 0);
+    EXPECT_EQ(GetMaxUndoLevels(), 5);
+    EXPECT_EQ(SetMaxUndoLevels(0), 5);
+}
+
+TEST_F(UndoTest, AMaximumNumberOfLevelsRemovesTheOldestSteps) {
+    SetMaxUndoLevels(3);
+    for (int16_t v = 1; v <= 5; ++v) {
+        StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+        PutOther(kShared, 1, 0, {v});
+        EndEditTransaction(false, true);
+    }
+    ASSERT_EQ(List().GetSize(), 3);
+    EXPECT_EQ(List().GetPointer(0)->header.number, 3u);
+    EXPECT_EQ(List().current, 3);
+    EXPECT_EQ(GetUndoPosition(), 5);
+    for (int16_t v = 4; v >= 2; --v) {
+        ASSERT_TRUE(UndoToStep(0));
+        EXPECT_EQ(Other(kShared, 1, 0)[0], v);
+    }
+    EXPECT_FALSE(UndoToStep(0));
+    EXPECT_EQ(Other(kShared, 1, 0)[0], 2);
+    ASSERT_TRUE(RedoToStep(6));
+    EXPECT_EQ(Other(kShared, 1, 0)[0], 5);
+}
+
+TEST_F(UndoTest, WithoutUndoPastSaveUndoStopsAtTheSavedStep) {
+    for (int16_t v = 1; v <= 3; ++v) {
+        StartEditTransaction(0, false, 0, nullptr, u"Edit");
+        PutOther(kShared, 1, 0, {v});
+        EndEditTransaction(false, true);
+    }
+    SetSavedStepNumber(2);
+    SetUndoPastSave(false);
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_EQ(Other(kShared, 1, 0)[0], 2);
+    EXPECT_EQ(GetDocumentDirty(), kDocumentUnchanged);
+    WCHAR text[64];
+    EXPECT_FALSE(GetUndoMenuText(text, 64, false));
+    EXPECT_FALSE(UndoToStep(0));
+    UndoStep();
+    EXPECT_EQ(Other(kShared, 1, 0)[0], 2);
+    EXPECT_EQ(GetUndoPosition(), 2);
+    // Redo goes on; undo from a later step stops at the saved one.
+    ASSERT_TRUE(RedoToStep(0));
+    EXPECT_EQ(Other(kShared, 1, 0)[0], 3);
+    ASSERT_TRUE(UndoToStep(1));
+    EXPECT_EQ(Other(kShared, 1, 0)[0], 2);
+    EXPECT_EQ(GetUndoPosition(), 2);
+    SetUndoPastSave(true);
+    EXPECT_TRUE(GetUndoMenuText(text, 64, false));
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_EQ(Other(kShared, 1, 0)[0], 1);
+}
+
 TEST_F(UndoTest, NoDocumentGivesNeutralAnswers) {
     SetCurrentDocument(0);
     EXPECT_EQ(OpenUndoTransaction(kCaption, 0, nullptr, nullptr), 0u);
@@ -473,6 +538,195 @@ TEST_F(UndoTest, NoDocumentGivesNeutralAnswers) {
     DocUndoInfo info;
     EXPECT_FALSE(GetUndoStepInfo(1, info));
     EXPECT_EQ(EnsureUndoTransaction(), 0u);
+}
+
+// One call made while no edit is open, whatever number of incidents, records or parts it changes.
+struct OneCall {
+    const char* name;
+    void (*setUp)();
+    void (*call)();
+};
+
+const OneCall kCalls[] = {
+    {"DeleteOtherIncis of a whole record",
+     [] {
+         SaveOtherInci(kShared, 1, 0, Inci12{0x11}.data());
+         SaveOtherInci(kShared, 1, 1, Inci12{0x22}.data());
+     },
+     [] { DeleteOtherIncis(kShared, 1, 0, kInciToEnd); }},
+    {"DeleteOtherIncis from the middle",
+     [] {
+         for (int16_t i = 0; i < 5; ++i)
+             SaveOtherInci(kShared, 1, i, Inci12{i, 1}.data());
+     },
+     [] { DeleteOtherIncis(kShared, 1, 1, 2); }},
+    {"CopyOtherCmper onto a longer record",
+     [] {
+         SaveOtherInci(kShared, 1, 1, Inci12{1}.data());
+         SaveOtherInci(kShared, 2, 2, Inci12{2}.data());
+     },
+     [] { CopyOtherCmper(kShared, 1, 2); }},
+    {"MoveOtherCmper of an unshared part record",
+     [] {
+         SetCurrentPart(2, false);
+         SaveOtherInci(kUnshared, 1, 1, Inci12{1}.data());
+         SaveOtherInci(kUnshared, 3, 0, Inci12{3}.data());
+     },
+     [] {
+         SetCurrentPart(2, false);
+         MoveOtherCmper(kUnshared, 1, 3);
+     }},
+    {"DeleteOtherRecords of every cmper",
+     [] {
+         for (uint16_t c = 1; c <= 3; ++c)
+             SaveOtherInci(kShared, c, 1, Inci12{static_cast<int16_t>(c)}.data());
+     },
+     [] { DeleteOtherRecords(kShared, 0); }},
+    {"SaveOtherInci of a part past the end of a partially shared record",
+     [] { SaveOtherInci(kPartial, 1, 0, Inci12{5}.data()); },
+     [] {
+         SetCurrentPart(2, false);
+         SaveOtherInci(kPartial, 1, 3, Inci12{7}.data());
+     }},
+    {"CopyDetailReplace onto a longer record",
+     [] {
+         SaveDetailInci(kDetailShared, 1, 1, 1, Inci10{1}.data());
+         SaveDetailInci(kDetailShared, 1, 2, 2, Inci10{2}.data());
+     },
+     [] { CopyDetailReplace(kDetailShared, 1, 1, 1, 2); }},
+    {"MoveDetailAppend",
+     [] {
+         SaveDetailInci(kDetailShared, 1, 1, 1, Inci10{1}.data());
+         SaveDetailInci(kDetailShared, 1, 2, 0, Inci10{2}.data());
+     },
+     [] { MoveDetailAppend(kDetailShared, 1, 1, 1, 2); }},
+    {"InsertDetailInci into a partially shared record with a part's own value",
+     [] {
+         SaveDetailInci(kDetailPartial, 0, 1, 1, Inci10{1}.data());
+         SetCurrentPart(1, false);
+         SaveDetailInci(kDetailPartial, 0, 1, 1, Inci10{-1}.data());
+     },
+     [] { InsertDetailInci(kDetailPartial, 0, 1, 0, Inci10{9}.data()); }},
+    {"DeleteMeasure of a measure with part data",
+     [] {
+         for (int m = 1; m <= 3; ++m) {
+             unsigned char record[kMeasureSpecSize] = {static_cast<unsigned char>(m)};
+             GetMeasSpecListMgr()->AppendMeasure(record, false);
+         }
+         SetCurrentPart(1, false);
+         unsigned char own[kMeasureSpecSize] = {0x40, 0, 0, 0, 0, 0, 0, 0, 3};
+         GetMeasSpecListMgr()->SaveMeasure(2, own, false);
+     },
+     [] { GetMeasSpecListMgr()->DeleteMeasure(2, true); }},
+};
+
+TEST_F(UndoTest, OneCallOutsideAnEditIsOneStepThatUndoesAndRedoesExactly) {
+    for (const OneCall& c : kCalls) {
+        SCOPED_TRACE(c.name);
+        ResetAllGlobals();
+        ASSERT_GT(CreateDocumentSlot(), 0);
+        UndoRecordingState = kUndoRecordingOff;
+        c.setUp();
+        UndoRecordingState = kUndoRecordingOn;
+        SetCurrentPart(0, false);
+        std::string before = DumpDocumentStores();
+        c.call();
+        SetCurrentPart(0, false);
+        std::string after = DumpDocumentStores();
+        ASSERT_NE(after, before);
+        EXPECT_EQ(GetOpenUndoTransactionNumberAnyDocument(), 0u);
+        ASSERT_EQ(List().GetSize(), 1);
+        ASSERT_TRUE(UndoToStep(0));
+        EXPECT_EQ(DumpDocumentStores(), before);
+        ASSERT_TRUE(RedoToStep(List().GetPointer(0)->header.number + 1));
+        EXPECT_EQ(DumpDocumentStores(), after);
+        ASSERT_TRUE(UndoToStep(0));
+        EXPECT_EQ(DumpDocumentStores(), before);
+    }
+}
+
+TEST_F(UndoTest, UndoOfAWholeRecordDeletedOutsideAnEditPutsBackItsIncidents) {
+    UndoRecordingState = kUndoRecordingOff;
+    PutOther(kShared, 1, 0, {0x11});
+    PutOther(kShared, 1, 1, {0x22});
+    UndoRecordingState = kUndoRecordingOn;
+    ASSERT_TRUE(DeleteOtherIncis(kShared, 1, 0, kInciToEnd));
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_EQ(CountOtherIncis(kShared, 1), 2);
+    EXPECT_EQ(Other(kShared, 1, 0)[0], 0x11);
+    EXPECT_EQ(Other(kShared, 1, 1)[0], 0x22);
+    EXPECT_FALSE(UndoToStep(0));
+}
+
+// Calls within one call end the automatic step only when the outermost returns; a change that records nothing
+// opens none.
+TEST_F(UndoTest, NestedCallsMakeOneStepAndUnchangedSavesNone) {
+    PutOther(kShared, 1, 0, {1});
+    ASSERT_EQ(List().GetSize(), 1);
+    {
+        AutomaticUndoStep oneStep;
+        PutOther(kShared, 1, 1, {2});
+        EXPECT_NE(GetOpenUndoTransactionNumber(), 0u);
+        PutDetail(kDetailShared, 1, 1, 0, {3});
+    }
+    EXPECT_EQ(GetOpenUndoTransactionNumber(), 0u);
+    EXPECT_EQ(List().GetSize(), 2);
+    EXPECT_EQ(List().GetPointer(1)->GetRecordCount(), 2);
+    PutOther(kShared, 1, 0, {1});
+    EXPECT_EQ(List().GetSize(), 2);
+    // Within an edit the edit's step takes every change.
+    StartEditTransaction(4100, false, 0, nullptr, nullptr);
+    PutOther(kShared, 1, 0, {4});
+    PutOther(kShared, 1, 1, {5});
+    EndEditTransaction(false, true);
+    EXPECT_EQ(List().GetSize(), 3);
+}
+
+TEST_F(UndoTest, ReplayedRecordsSetTheSummaryFlagsThatTheirTagsName) {
+    enum Change { Create, Modify, Remove };
+    struct Case {
+        bool details;
+        int16_t tag;
+        uint16_t cmper;
+        Change change;
+        int flag;
+    };
+    const Case cases[] = {
+        {false, OtherTag::StaffSpec, 1, Create, kSummaryStaffSpecCreated},
+        {false, OtherTag::StaffSpec, 1, Modify, kSummaryStaffSpecChanged},
+        {false, OtherTag::StaffSpec, 1, Remove, kSummaryStaffSpecDeleted},
+        {false, OtherTag::InstrumentUseList, 2, Modify, kSummaryInstrumentUseListChanged},
+        {false, OtherTag::Channel, 3, Create, kSummaryChannel},
+        {false, OtherTag::TempoChange, 3, Remove, kSummaryTempoChange},
+        {false, OtherTag::OptionBlock20, kOptionBlockCmper, Modify, kSummaryOptionBlock20},
+        {false, OtherTag::OptionBlock39, kOptionBlockCmper, Create, kSummaryOptionBlock39},
+        {false, OtherTag::OptionBlock20, 1, Modify, kSummaryNone},
+        {false, OtherTag::ExpressionOrder, 1, Create, kSummaryNone},
+        {true, DetailTag::TranscriptionEntry, 1, Modify, kSummaryTranscriptionEntry},
+        {true, DetailTag::Transcription, 1, Remove, kSummaryTranscription},
+        {true, DetailTag::AcciAlter, 1, Create, kSummaryNone},
+    };
+    for (const Case& c : cases) {
+        if (c.change != Create) {
+            UndoRecordingState = kUndoRecordingOff;
+            c.details ? PutDetail(c.tag, c.cmper, 1, 0, {1}) : PutOther(c.tag, c.cmper, 0, {1});
+            UndoRecordingState = kUndoRecordingOn;
+        }
+        StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+        if (c.change == Remove)
+            ASSERT_TRUE(c.details ? DeleteDetailInci(c.tag, c.cmper, 1, 0) : DeleteOtherInci(c.tag, c.cmper, 0));
+        else
+            c.details ? PutDetail(c.tag, c.cmper, 1, 0, {2}) : PutOther(c.tag, c.cmper, 0, {2});
+        ASSERT_TRUE(EndEditTransaction(false, true)) << c.tag;
+        ClearUndoChangeFlags();
+        UndoStep();
+        for (int flag = 0; flag < kSummaryFlagCount; ++flag)
+            EXPECT_EQ(UndoChangeSummary::Get(flag), flag == c.flag) << c.tag << " flag " << flag;
+        UndoRecordingState = kUndoRecordingOff;
+        c.details ? DeleteDetailIncis(c.tag, c.cmper, 1, 0, kInciToEnd)
+                  : DeleteOtherIncis(c.tag, c.cmper, 0, kInciToEnd);
+        UndoRecordingState = kUndoRecordingOn;
+    }
 }
 
 } // namespace

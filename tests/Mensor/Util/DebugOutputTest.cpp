@@ -78,18 +78,18 @@ TEST_F(DebugOutputTest, LogFolderFilesLieInTheLogFolder) {
 }
 
 TEST_F(DebugOutputTest, MissingConfigurationFilesAreCreatedFromTheirDefault) {
-    ASSERT_TRUE(SetProgramFolderPath(20, 0, Folder16().c_str()));
-    ASSERT_TRUE(SetProgramFolderPath(8, 0, Folder16().c_str()));
+    ASSERT_TRUE(SetProgramFolderPath(kFolderConfigFiles, 0, Folder16().c_str()));
+    ASSERT_TRUE(SetProgramFolderPath(kFolderData, 0, Folder16().c_str()));
     const struct {
         int kind;
         bool noDefault, createMissing;
         const char* name;
         bool created;
     } cases[] = {
-        {20, false, true, "made.ini", true},
-        {20, true, true, "not-with-nodefault.ini", false},
-        {20, false, false, "not-asked.ini", false},
-        {8, false, true, "not-a-configuration-kind.txt", false},
+        {kFolderConfigFiles, false, true, "made.ini", true},
+        {kFolderConfigFiles, true, true, "not-with-nodefault.ini", false},
+        {kFolderConfigFiles, false, false, "not-asked.ini", false},
+        {kFolderData, false, true, "not-a-configuration-kind.txt", false},
     };
     for (const auto& c : cases) {
         kvLib::kvFile file("");
@@ -100,10 +100,10 @@ TEST_F(DebugOutputTest, MissingConfigurationFilesAreCreatedFromTheirDefault) {
 }
 
 TEST_F(DebugOutputTest, AnExistingDataFileIsLeftAsItIs) {
-    ASSERT_TRUE(SetProgramFolderPath(20, 0, Folder16().c_str()));
+    ASSERT_TRUE(SetProgramFolderPath(kFolderConfigFiles, 0, Folder16().c_str()));
     std::ofstream(folder / "kept.ini") << "[Settings]\n";
     kvLib::kvFile file("");
-    OpenDataFile(file, ScvString("kept.ini"), 20, false, true, 0, false);
+    OpenDataFile(file, ScvString("kept.ini"), kFolderConfigFiles, false, true, 0, false);
     EXPECT_EQ(Contents(folder / "kept.ini"), "[Settings]\n");
 }
 

@@ -74,6 +74,42 @@ TEST_F(MensorErrorsTest, EveryNamedCodeHasItsOwnMessage) {
     }
 }
 
+// The printf conversions of a text in order: 's' and 'd'.
+std::string Conversions(const std::u16string& text) {
+    std::string out;
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == u'%') {
+            out += static_cast<char>(text[i + 1]);
+            ++i;
+        }
+    return out;
+}
+
+TEST_F(MensorErrorsTest, EveryCodeOfTheTableHasATextThatTakesOnlyTheArgumentsOfItsKind) {
+    using Kind = MensorError::ArgumentKind;
+    const struct {
+        Kind kind;
+        const char* arguments;
+    } kinds[] = {{Kind::None, ""},  {Kind::Path, "s"},        {Kind::PathVersion, "ss"}, {Kind::ErrorPath, "ds"},
+                 {Kind::Text, "s"}, {Kind::Number, "d"},      {Kind::SystemError, "d"},  {Kind::Notice, ""},
+                 {Kind::Fatal, ""}, {Kind::GlobalMemory, ""}, {Kind::LibraryName, "s"}};
+    for (const MensorError::Row& row : MensorError::kTable) {
+        std::u16string text = TableText(row.code);
+        EXPECT_FALSE(text.empty()) << row.name;
+        EXPECT_EQ(text.find(u"Mensor error"), std::u16string::npos) << row.name << " falls back";
+        EXPECT_EQ(FindMensorError(row.code), &row) << row.name;
+        const char* arguments = nullptr;
+        for (const auto& k : kinds)
+            if (k.kind == row.kind)
+                arguments = k.arguments;
+        ASSERT_NE(arguments, nullptr) << row.name << " has no argument kind";
+        // A text may leave out trailing arguments but never use one its code does not get.
+        EXPECT_EQ(std::string(arguments).rfind(Conversions(text), 0), 0u) << row.name;
+    }
+    EXPECT_EQ(FindMensorError(-999), nullptr);
+    EXPECT_EQ(FindMensorError(0), nullptr);
+}
+
 TEST_F(MensorErrorsTest, ACodeMissingFromTheTableShowsTheFallback) {
     ReportMensorError(-999, &file);
     EXPECT_EQ(Only().text, u"Mensor error -999");
@@ -82,22 +118,22 @@ TEST_F(MensorErrorsTest, ACodeMissingFromTheTableShowsTheFallback) {
 }
 
 TEST_F(MensorErrorsTest, AFileErrorWithoutASystemErrorShowsThePathOnly) {
-    ReportMensorError(-4, &file);
-    EXPECT_EQ(Only().text, Fill(TableText(-4), {file.path}));
+    ReportMensorError(MensorError::EndOfFile, &file);
+    EXPECT_EQ(Only().text, Fill(TableText(MensorError::EndOfFile), {file.path}));
     EXPECT_NE(Only().text.find(file.path), std::u16string::npos);
     EXPECT_EQ(Only().text.find(u'\n'), std::u16string::npos);
 }
 
 TEST_F(MensorErrorsTest, AFileErrorWithASystemErrorAddsTheSystemsText) {
     file.win32Error = ENOENT;
-    ReportMensorError(-4, &file);
-    EXPECT_EQ(Only().text, Fill(TableText(-4), {file.path}) + u"\nNo such file or directory");
+    ReportMensorError(MensorError::EndOfFile, &file);
+    EXPECT_EQ(Only().text, Fill(TableText(MensorError::EndOfFile), {file.path}) + u"\nNo such file or directory");
 }
 
 TEST_F(MensorErrorsTest, CopyErrorsShowTheSystemErrorNumberAndThePath) {
     file.win32Error = EACCES;
-    ReportMensorError(-27, &file);
-    EXPECT_EQ(Only().text, Fill(TableText(-27), {u"13", file.path}) + u"\nPermission denied");
+    ReportMensorError(MensorError::CopyFailed, &file);
+    EXPECT_EQ(Only().text, Fill(TableText(MensorError::CopyFailed), {u"13", file.path}) + u"\nPermission denied");
 }
 
 TEST_F(MensorErrorsTest, ANewerFileShowsItsSavedVersion) {
@@ -106,34 +142,34 @@ TEST_F(MensorErrorsTest, ANewerFileShowsItsSavedVersion) {
     file.fileVersion = 0xE004417;
     WCHAR version[257];
     FormatFileVersionText(file, version, 257);
-    ReportMensorError(-10, &file);
-    EXPECT_EQ(Only().text, Fill(TableText(-10), {file.path, version}));
+    ReportMensorError(MensorError::NewerVersion, &file);
+    EXPECT_EQ(Only().text, Fill(TableText(MensorError::NewerVersion), {file.path, version}));
     EXPECT_NE(Only().text.find(u"2009"), std::u16string::npos);
 }
 
 TEST_F(MensorErrorsTest, TextAndNumberArguments) {
-    ReportMensorError(-501, u"/scores/missing");
-    EXPECT_EQ(watcher.messages.back().text, Fill(TableText(-501), {u"/scores/missing"}));
-    ReportMensorError(-503, static_cast<intptr_t>(0x10005));
-    EXPECT_EQ(watcher.messages.back().text, Fill(TableText(-503), {u"5"}));
-    ReportMensorError(-1000, &file);
-    EXPECT_EQ(watcher.messages.back().text, TableText(-1000));
+    ReportMensorError(MensorError::FolderNotFound, u"/scores/missing");
+    EXPECT_EQ(watcher.messages.back().text, Fill(TableText(MensorError::FolderNotFound), {u"/scores/missing"}));
+    ReportMensorError(MensorError::ShellOpenFailed, static_cast<intptr_t>(0x10005));
+    EXPECT_EQ(watcher.messages.back().text, Fill(TableText(MensorError::ShellOpenFailed), {u"5"}));
+    ReportMensorError(MensorError::OldRecordsWarning, &file);
+    EXPECT_EQ(watcher.messages.back().text, TableText(MensorError::OldRecordsWarning));
     EXPECT_EQ(watcher.messages.back().type, MB_ICONINFORMATION | MB_SETFOREGROUND);
-    ReportMensorError(-19, &file);
-    EXPECT_EQ(watcher.messages.back().text, TableText(-19));
+    ReportMensorError(MensorError::RenameFailed, &file);
+    EXPECT_EQ(watcher.messages.back().text, TableText(MensorError::RenameFailed));
     ReportMensorError(0, &file);
     EXPECT_EQ(watcher.messages.size(), 4u);
 }
 
 TEST_F(MensorErrorsTest, TimerErrorsAddTheThreadsSystemError) {
     SetLastError(ENOENT);
-    ReportMensorError(-177, static_cast<intptr_t>(0));
-    EXPECT_EQ(Only().text, Fill(TableText(-177), {u"2"}) + u"\nNo such file or directory");
+    ReportMensorError(MensorError::TimerFailed, static_cast<intptr_t>(0));
+    EXPECT_EQ(Only().text, Fill(TableText(MensorError::TimerFailed), {u"2"}) + u"\nNo such file or directory");
 }
 
 TEST_F(MensorErrorsTest, OutOfGlobalMemoryIsAFixedBoxOverTheFocusedWindow) {
     watcher.focus = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x99));
-    ReportMensorError(-175, &file);
+    ReportMensorError(MensorError::OutOfGlobalMemory, &file);
     EXPECT_EQ(Only().text, u"Out of global memory");
     EXPECT_EQ(Only().caption, u"Scorvo");
     EXPECT_EQ(Only().type, MB_ICONERROR);
@@ -143,7 +179,7 @@ TEST_F(MensorErrorsTest, OutOfGlobalMemoryIsAFixedBoxOverTheFocusedWindow) {
 
 TEST_F(MensorErrorsTest, AMissingResourceLibraryIsReportedByName) {
     FreeResourceLibrary();
-    EXPECT_EQ(LoadResourceLibrary(u"NoSuchResourceLibrary"), -505);
+    EXPECT_EQ(LoadResourceLibrary(u"NoSuchResourceLibrary"), MensorError::ResourceLibraryMissing);
     EXPECT_EQ(ResourceLibraryHandle, nullptr);
     EXPECT_EQ(Only().text, u"Cannot load Resource DLL NoSuchResourceLibrary");
     EXPECT_EQ(Only().type, MB_ICONEXCLAMATION | MB_SETFOREGROUND);
@@ -153,32 +189,32 @@ TEST_F(MensorErrorsTest, AMissingResourceLibraryIsReportedByName) {
 
 TEST_F(MensorErrorsTest, WithoutTheLibraryEveryCodeFallsBack) {
     FreeResourceLibrary();
-    ReportMensorError(-4, &file);
+    ReportMensorError(MensorError::EndOfFile, &file);
     EXPECT_EQ(Only().text, u"Mensor error -4");
-    EXPECT_EQ(TableText(-10), u"Mensor error -10");
+    EXPECT_EQ(TableText(MensorError::NewerVersion), u"Mensor error -10");
 }
 
 TEST_F(MensorErrorsTest, TheTextIsCutToTheBuffer) {
     WCHAR text[8];
     MensorErrorText(-999, text, 8);
     EXPECT_EQ(std::u16string(text), u"Mensor ");
-    MensorErrorText(-4, text, 8);
-    EXPECT_EQ(std::u16string(text), TableText(-4).substr(0, 7));
+    MensorErrorText(MensorError::EndOfFile, text, 8);
+    EXPECT_EQ(std::u16string(text), TableText(MensorError::EndOfFile).substr(0, 7));
 }
 
 TEST_F(MensorErrorsTest, TheArrowIsShownDuringTheReportAndThePreviousCursorComesBack) {
     HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
     SetCursor(wait);
-    ReportMensorError(-4, &file);
+    ReportMensorError(MensorError::EndOfFile, &file);
     ASSERT_EQ(watcher.cursors.size(), 1u);
     EXPECT_EQ(watcher.cursors[0], LoadCursorW(nullptr, IDC_ARROW));
     EXPECT_EQ(GetCursor(), wait);
 }
 
 TEST_F(MensorErrorsTest, AFatalErrorEndsTheProgramWithItsText) {
-    std::u16string text = TableText(-150);
+    std::u16string text = TableText(MensorError::Fatal);
     std::string expected = "fatal: " + std::string(text.begin(), text.end());
-    EXPECT_EXIT(ReportMensorError(-150, static_cast<intptr_t>(0)), ::testing::ExitedWithCode(3),
+    EXPECT_EXIT(ReportMensorError(MensorError::Fatal, static_cast<intptr_t>(0)), ::testing::ExitedWithCode(3),
                 ::testing::HasSubstr(expected));
 }
 

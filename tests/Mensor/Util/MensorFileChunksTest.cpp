@@ -2,6 +2,7 @@
 #include "support/CleanState.h"
 #include "support/ScratchFolder.h"
 
+#include <climits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,7 +64,7 @@ TEST_F(MensorFileChunksTest, ChunkHeadsReadInTheFilesByteOrder) {
         CHUNKHEADER head{};
         EXPECT_EQ(file.ReadChunkHeader(head), 0);
         EXPECT_EQ(Fields(head), std::make_pair(uint16_t{26}, int32_t{54}));
-        EXPECT_EQ(file.ReadChunkHeader(head), -4);
+        EXPECT_EQ(file.ReadChunkHeader(head), MensorError::EndOfFile);
         file.Close();
     }
     EXPECT_TRUE(ui->messages.empty());
@@ -98,7 +99,7 @@ TEST_F(MensorFileChunksTest, FindChunkWalksFromTheDeclaredHeaderLength) {
         EXPECT_EQ(payload, 0);
 
         // No end marker: an absent chunk runs into the end of the file.
-        EXPECT_EQ(file.FindChunk(3, payload), -4);
+        EXPECT_EQ(file.FindChunk(3, payload), MensorError::EndOfFile);
         EXPECT_EQ(payload, 0);
         EXPECT_EQ(file.TellOrMinusOne(), 0);
         file.Close();
@@ -112,8 +113,16 @@ TEST_F(MensorFileChunksTest, FindChunkStopsAtTheEndMarkerAndAtDamagedLengths) {
     } cases[] = {
         {{{5, 6, ""}, {0xFFFF, 6, ""}, {3, 6, ""}}, 0},
         {{{5, 6, ""}, {6, 0, ""}, {3, 6, ""}}, 0}, // a zero length ends the stream
-        {{{5, 3, ""}, {3, 6, ""}}, -23},
-        {{{5, -12, ""}, {3, 6, ""}}, -23},
+        {{{5, 3, ""}, {3, 6, ""}}, MensorError::Damaged},
+        {{{5, -12, ""}, {3, 6, ""}}, MensorError::Damaged},
+        {{{5, 100, "ab"}, {3, 6, ""}}, MensorError::Damaged}, // a chunk passed over reaches past the file
+        // The wanted chunk's own length must hold its head and stay inside the file.
+        {{{3, 1, ""}}, MensorError::Damaged},
+        {{{3, 5, ""}}, MensorError::Damaged},
+        {{{3, -100, ""}}, MensorError::Damaged},
+        {{{3, INT32_MIN, ""}}, MensorError::Damaged},
+        {{{3, INT32_MAX, "abc"}}, MensorError::Damaged},
+        {{{3, 10, "abc"}}, MensorError::Damaged},
     };
     for (const Case& c : cases) {
         MENSORFILE file = Open(ChunkFile(false, c.chunks));
@@ -139,6 +148,6 @@ TEST_F(MensorFileChunksTest, ChunkHeadsAreWrittenInPlaceAndTheWriterComesBack) {
     EXPECT_EQ(temp.Read("out"), std::string("\x1A\x00\x0D\x00\x00\x00payload", 13));
 
     MENSORFILE closed(temp.WideFile("out").c_str());
-    EXPECT_EQ(closed.WriteChunkHeaderAt(0, 1, 0, true), -7);
-    EXPECT_EQ(closed.WriteChunkHeaderAt(0, 1, 0, false), -8);
+    EXPECT_EQ(closed.WriteChunkHeaderAt(0, 1, 0, true), MensorError::CannotTell);
+    EXPECT_EQ(closed.WriteChunkHeaderAt(0, 1, 0, false), MensorError::CannotSeek);
 }

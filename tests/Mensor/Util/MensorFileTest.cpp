@@ -28,10 +28,10 @@ TEST_F(MensorFileTest, ReadingPastTheEndGivesMinus4WithThePartialCount) {
     ASSERT_EQ(file.Open(0), 0);
     char buffer[10] = {};
     int32_t got = -1;
-    EXPECT_EQ(file.Read(buffer, 10, &got), -4);
+    EXPECT_EQ(file.Read(buffer, 10, &got), MensorError::EndOfFile);
     EXPECT_EQ(got, 4);
     EXPECT_EQ(std::string(buffer, 4), "abcd");
-    EXPECT_EQ(file.lastError, -4);
+    EXPECT_EQ(file.lastError, MensorError::EndOfFile);
     EXPECT_TRUE(file.AtEnd());
     EXPECT_EQ(file.Close(), 0);
     EXPECT_EQ(file.handle, nullptr);
@@ -44,7 +44,7 @@ TEST_F(MensorFileTest, AFailingReadBeforeTheEndGivesMinus3) {
     ASSERT_EQ(file.Seek(0), 0);
     char buffer[10];
     int32_t got = -1;
-    EXPECT_EQ(file.Read(buffer, 10, &got), -3);
+    EXPECT_EQ(file.Read(buffer, 10, &got), MensorError::CannotRead);
     EXPECT_EQ(got, 0);
     EXPECT_EQ(file.win32Error, static_cast<DWORD>(EBADF));
     EXPECT_FALSE(file.AtEnd());
@@ -60,9 +60,9 @@ TEST_F(MensorFileTest, OpenModes) {
     writer.Close();
 
     MENSORFILE missing = At("missing");
-    EXPECT_EQ(missing.Open(0), -2);
+    EXPECT_EQ(missing.Open(0), MensorError::CannotOpen);
     EXPECT_EQ(missing.handle, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(missing.lastError, -2);
+    EXPECT_EQ(missing.lastError, MensorError::CannotOpen);
     EXPECT_EQ(missing.win32Error, static_cast<DWORD>(ENOENT));
     EXPECT_FALSE(std::filesystem::exists(temp.Path() / "missing"));
 
@@ -77,12 +77,12 @@ TEST_F(MensorFileTest, OpenModes) {
 
     MENSORFILE readOnly = At("both");
     ASSERT_EQ(readOnly.Open(0), 0);
-    EXPECT_EQ(readOnly.WriteByte('a'), -5);
-    EXPECT_EQ(readOnly.lastError, -5);
+    EXPECT_EQ(readOnly.WriteByte('a'), MensorError::CannotWrite);
+    EXPECT_EQ(readOnly.lastError, MensorError::CannotWrite);
     readOnly.Close();
 
     for (int mode : {-1, 3})
-        EXPECT_EQ(At("both").Open(mode), -2) << mode;
+        EXPECT_EQ(At("both").Open(mode), MensorError::CannotOpen) << mode;
 }
 
 TEST_F(MensorFileTest, PositionLengthAndCutting) {
@@ -95,10 +95,10 @@ TEST_F(MensorFileTest, PositionLengthAndCutting) {
     EXPECT_EQ(length, 10);
     EXPECT_EQ(Position(file), 3);
     EXPECT_FALSE(file.AtEnd());
-    EXPECT_EQ(file.Seek(-1), -8);
-    EXPECT_EQ(file.lastError, -8);
-    EXPECT_EQ(file.SetEndOfFile(), -4); // read-only handle
-    EXPECT_EQ(file.lastError, -8);      // unchanged by the cut
+    EXPECT_EQ(file.Seek(-1), MensorError::CannotSeek);
+    EXPECT_EQ(file.lastError, MensorError::CannotSeek);
+    EXPECT_EQ(file.SetEndOfFile(), MensorError::EndOfFile); // read-only handle
+    EXPECT_EQ(file.lastError, MensorError::CannotSeek);     // unchanged by the cut
     file.Close();
 
     ASSERT_EQ(file.Open(2), 0);
@@ -110,17 +110,17 @@ TEST_F(MensorFileTest, PositionLengthAndCutting) {
 
     MENSORFILE closed = At("data");
     EXPECT_EQ(closed.TellOrMinusOne(), -1);
-    EXPECT_EQ(closed.lastError, -7);
-    EXPECT_EQ(closed.GetLength(length), -8);
+    EXPECT_EQ(closed.lastError, MensorError::CannotTell);
+    EXPECT_EQ(closed.GetLength(length), MensorError::CannotSeek);
 }
 
 TEST_F(MensorFileTest, CloseFailureKeepsTheFirstCause) {
     MENSORFILE file = At("none");
-    EXPECT_EQ(file.Close(), -6);
+    EXPECT_EQ(file.Close(), MensorError::CannotClose);
     EXPECT_EQ(file.win32Error, static_cast<DWORD>(EBADF));
     file.win32Error = 77;
     file.handle = INVALID_HANDLE_VALUE;
-    EXPECT_EQ(file.Close(), -6);
+    EXPECT_EQ(file.Close(), MensorError::CannotClose);
     EXPECT_EQ(file.win32Error, 77u);
     EXPECT_EQ(file.handle, nullptr);
 }
@@ -129,7 +129,7 @@ TEST_F(MensorFileTest, CopiesNeverShareTheOpenHandle) {
     temp.Write("data", "abc");
     MENSORFILE original = At("data");
     original.fileType = 8;
-    original.lastError = -4;
+    original.lastError = MensorError::EndOfFile;
     original.fileVersion = 0x11000292;
     original.platform = 1;
     original.product = 4;
@@ -144,7 +144,7 @@ TEST_F(MensorFileTest, CopiesNeverShareTheOpenHandle) {
     for (MENSORFILE* copy : {&copied, &assigned}) {
         EXPECT_EQ(copy->handle, nullptr);
         EXPECT_EQ(copy->fileType, 8);
-        EXPECT_EQ(copy->lastError, -4);
+        EXPECT_EQ(copy->lastError, MensorError::EndOfFile);
         EXPECT_EQ(copy->fileVersion, 0x11000292u);
         EXPECT_EQ(copy->platform, 1);
         EXPECT_EQ(copy->product, 4);
@@ -152,7 +152,7 @@ TEST_F(MensorFileTest, CopiesNeverShareTheOpenHandle) {
         EXPECT_EQ(copy->ownedCopy, 1);
         EXPECT_EQ(copy->win32Error, 2u);
         EXPECT_TRUE(copy->SamePath(original));
-        EXPECT_EQ(copy->Close(), -6);
+        EXPECT_EQ(copy->Close(), MensorError::CannotClose);
     }
     assigned = assigned;
     EXPECT_TRUE(assigned.SamePath(original));
@@ -179,8 +179,8 @@ TEST_F(MensorFileTest, DefaultStateResetAndFolders) {
     EXPECT_EQ(MENSORFILE::PathCapacity(), 260);
 
     SetDirectorySetting("LibDir", u"/lib/folder");
-    EXPECT_EQ(std::u16string(MENSORFILE::ForFolder(17).path), u"/lib/folder");
-    EXPECT_EQ(std::u16string(MENSORFILE::ForFolder(3).path), std::u16string(TempFolderPath));
+    EXPECT_EQ(std::u16string(MENSORFILE::ForFolder(kFolderLibraries).path), u"/lib/folder");
+    EXPECT_EQ(std::u16string(MENSORFILE::ForFolder(kFolderTemp).path), std::u16string(TempFolderPath));
     EXPECT_EQ(MENSORFILE::ForFolder(2).PathLength(), 0);
 }
 
@@ -280,7 +280,7 @@ TEST_F(MensorFileTest, PathsCompareExactly) {
 }
 
 TEST_F(MensorFileTest, TemporaryNames) {
-    ASSERT_TRUE(SetProgramFolderPath(3, 0, temp.Path().u16string().c_str()));
+    ASSERT_TRUE(SetProgramFolderPath(kFolderTemp, 0, temp.Path().u16string().c_str()));
     MENSORFILE made;
     EXPECT_EQ(made.MakeTempName(), 0);
     std::filesystem::path madePath(std::u16string(made.path).c_str());
@@ -301,9 +301,9 @@ TEST_F(MensorFileTest, TemporaryNames) {
     EXPECT_TRUE(picked.Exists());
 
     // A temporary name that cannot be made leaves no stale path behind to be written over.
-    ASSERT_TRUE(SetProgramFolderPath(3, 0, temp.WideFile("missing").c_str()));
+    ASSERT_TRUE(SetProgramFolderPath(kFolderTemp, 0, temp.WideFile("missing").c_str()));
     MENSORFILE failed(u"/some/document.mus");
-    EXPECT_EQ(failed.MakeTempName(), -2);
+    EXPECT_EQ(failed.MakeTempName(), MensorError::CannotOpen);
     EXPECT_EQ(failed.PathLength(), 0);
     EXPECT_EQ(failed.win32Error, static_cast<DWORD>(ENOENT));
     EXPECT_FALSE(failed.PickFile(1));
@@ -313,21 +313,21 @@ TEST_F(MensorFileTest, DeleteMoveAndCopy) {
     temp.Write("a", "A");
     temp.Write("b", "B");
     MENSORFILE a = At("a"), b = At("b"), c = At("c"), gone = At("gone");
-    EXPECT_EQ(a.MoveTo(b), -19);
+    EXPECT_EQ(a.MoveTo(b), MensorError::RenameFailed);
     EXPECT_EQ(a.win32Error, static_cast<DWORD>(EEXIST));
     EXPECT_EQ(b.win32Error, static_cast<DWORD>(EEXIST));
     EXPECT_EQ(a.lastError, 0);
     EXPECT_EQ(temp.Read("b"), "B");
     EXPECT_EQ(a.CopyTo(b), 0);
     EXPECT_EQ(temp.Read("b"), "A");
-    EXPECT_EQ(gone.CopyTo(c), -27);
+    EXPECT_EQ(gone.CopyTo(c), MensorError::CopyFailed);
     EXPECT_EQ(c.win32Error, static_cast<DWORD>(ENOENT));
     EXPECT_EQ(a.MoveTo(c), 0);
     EXPECT_FALSE(a.Exists());
     EXPECT_EQ(temp.Read("c"), "A");
     EXPECT_EQ(c.Delete(), 0);
-    EXPECT_EQ(c.Delete(), -11);
-    EXPECT_EQ(c.lastError, -11);
+    EXPECT_EQ(c.Delete(), MensorError::CannotDelete);
+    EXPECT_EQ(c.lastError, MensorError::CannotDelete);
     EXPECT_EQ(c.win32Error, static_cast<DWORD>(ENOENT));
 }
 
@@ -340,8 +340,8 @@ TEST_F(MensorFileTest, ReplaceFilePutsTheFileInPlaceOrLeavesTheTargetAlone) {
         bool sourceKept;
     } cases[] = {
         {"new", "old", 0, "new", false},
-        {nullptr, "old", -25, "old", false},
-        {"new", "missing/old", -25, nullptr, true},
+        {nullptr, "old", MensorError::CannotReplace, "old", false},
+        {"new", "missing/old", MensorError::CannotReplace, nullptr, true},
         {"new", "NEW", 0, "new", false}, // differs only in case: another file here
     };
     for (const Case& c : cases) {
@@ -387,7 +387,8 @@ TEST_F(MensorFileTest, ReplaceFileAcrossFileSystemsGoesBesideTheTargetFirst) {
     size_t before = FilesInFolder();
 
     MENSORFILE source(other.WideFile("new").c_str()), ontoFolder = At("dir");
-    EXPECT_EQ(source.ReplaceFile(ontoFolder), -25); // the last step fails: nothing is left beside the target
+    EXPECT_EQ(source.ReplaceFile(ontoFolder),
+              MensorError::CannotReplace); // the last step fails: nothing is left beside the target
     EXPECT_EQ(FilesInFolder(), before);
     EXPECT_EQ(temp.Read("dir/inside"), "x");
     EXPECT_TRUE(std::filesystem::exists(other.Path() / "new"));
@@ -401,7 +402,7 @@ TEST_F(MensorFileTest, ReplaceFileAcrossFileSystemsGoesBesideTheTargetFirst) {
     // A move to the other file system is a copy and a delete, and still keeps an existing target.
     other.Write("moving", "moved");
     MENSORFILE moving(other.WideFile("moving").c_str()), existing = At("old"), fresh = At("fresh");
-    EXPECT_EQ(moving.MoveTo(existing), -19);
+    EXPECT_EQ(moving.MoveTo(existing), MensorError::RenameFailed);
     EXPECT_EQ(temp.Read("old"), "new");
     EXPECT_EQ(moving.MoveTo(fresh), 0);
     EXPECT_EQ(temp.Read("fresh"), "moved");
@@ -426,7 +427,7 @@ TEST_F(MensorFileTest, TypedReadersSwapWithTheFlag) {
         EXPECT_EQ(u16, swap ? 0x1234 : 0x3412);
         EXPECT_EQ(s32, swap ? 0x12345678 : 0x78563412);
         EXPECT_EQ(u32, swap ? 0x12345678u : 0x78563412u);
-        EXPECT_EQ(file.ReadInt16(s16), -4);
+        EXPECT_EQ(file.ReadInt16(s16), MensorError::EndOfFile);
         file.Close();
     }
     uint16_t a = 0x1234;

@@ -55,9 +55,9 @@ TEST_F(MensorFileTokensTest, LinesTabsAndEntryHeaders) {
 
 TEST_F(MensorFileTokensTest, WritersStopAtTheFirstFailedWrite) {
     OpenText("");
-    EXPECT_EQ(file.WriteLine("abc", 1, true), -5);
-    EXPECT_EQ(file.WriteQuotedText("abc", 3), -5);
-    EXPECT_EQ(file.lastError, -5);
+    EXPECT_EQ(file.WriteLine("abc", 1, true), MensorError::CannotWrite);
+    EXPECT_EQ(file.WriteQuotedText("abc", 3), MensorError::CannotWrite);
+    EXPECT_EQ(file.lastError, MensorError::CannotWrite);
 }
 
 TEST_F(MensorFileTokensTest, QuotedTextEscapesAndReadsBackUnchanged) {
@@ -73,7 +73,7 @@ TEST_F(MensorFileTokensTest, QuotedTextEscapesAndReadsBackUnchanged) {
     EXPECT_EQ(file.ReadToken(buffer, sizeof buffer, false, false, &count), 0);
     EXPECT_EQ(count, 4);
     EXPECT_STREQ(buffer, "a\"b\\");
-    EXPECT_EQ(file.ReadToken(buffer, sizeof buffer, false, false, &count), -4);
+    EXPECT_EQ(file.ReadToken(buffer, sizeof buffer, false, false, &count), MensorError::EndOfFile);
     EXPECT_STREQ(buffer, "next token");
     EXPECT_EQ(count, 10);
 }
@@ -105,18 +105,13 @@ TEST_F(MensorFileTokensTest, RecordHeaderLines) {
         uint16_t oldTag;
         const char* written;
     } cases[] = {
-        {0x4E41, "^oldtag(NA) "},
-        {0x8005, "^oldtag(#v5) "},
-        {0x9005, "^oldtag(#c5) "},
-        {0xAFFF, "^oldtag(#s4095) "},
-        {0xB001, "^oldtag(#31) "},
-        {0xF00C, "^oldtag(#712) "},
+        {0x4E41, "^oldtag(NA) "},     {0x8005, "^oldtag(#v5) "}, {0x9005, "^oldtag(#c5) "},
+        {0xAFFF, "^oldtag(#s4095) "}, {0xB001, "^oldtag(#31) "}, {0xF00C, "^oldtag(#712) "},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Written([&](MENSORFILE& f) {
-                      return f.WriteDetailTagHeader(c.oldTag, 1002, type, 7, 65535, 0, -3, true);
-                  }),
-                  std::string(c.written) + "newtag(1002) type(OtherRec) cmp(7,65535) part(0) inci(-3) (mask) ");
+        EXPECT_EQ(
+            Written([&](MENSORFILE& f) { return f.WriteDetailTagHeader(c.oldTag, 1002, type, 7, 65535, 0, -3, true); }),
+            std::string(c.written) + "newtag(1002) type(OtherRec) cmp(7,65535) part(0) inci(-3) (mask) ");
 }
 
 TEST_F(MensorFileTokensTest, AnOverlongTypeNameIsCutSoThatTheLineStaysWhole) {
@@ -124,9 +119,8 @@ TEST_F(MensorFileTokensTest, AnOverlongTypeNameIsCutSoThatTheLineStaysWhole) {
     auto endsWith = [](const std::string& text, const std::string& end) {
         return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
     };
-    std::string other = Written([&](MENSORFILE& f) {
-        return f.WriteOtherTagHeader(0x4142, -32768, type, 65535, -32768, -32768, true);
-    });
+    std::string other = Written(
+        [&](MENSORFILE& f) { return f.WriteOtherTagHeader(0x4142, -32768, type, 65535, -32768, -32768, true); });
     EXPECT_EQ(other.size(), 127u);
     EXPECT_EQ(other.rfind("^oldtag(AB) newtag(-32768) type(TTTT", 0), 0u);
     EXPECT_TRUE(endsWith(other, "TTT) cmper(65535) part(-32768) inci(-32768) (mask) ")) << other;
@@ -147,7 +141,7 @@ TEST_F(MensorFileTokensTest, WordModeStopsAtACaretAndKeepsTheBlanksThatFollow) {
     EXPECT_STREQ(buffer, "^eE(3)");
     EXPECT_EQ(count, 6);
     EXPECT_EQ(file.TellOrMinusOne(), 6);
-    EXPECT_EQ(file.ReadToken(buffer, sizeof buffer, true, false, &count), -4);
+    EXPECT_EQ(file.ReadToken(buffer, sizeof buffer, true, false, &count), MensorError::EndOfFile);
     EXPECT_STREQ(buffer, "^eE(4)");
     file.Close();
 
@@ -190,7 +184,7 @@ TEST_F(MensorFileTokensTest, TokenAtTheEndAndRewinding) {
     int32_t count = -1;
     EXPECT_EQ(file.ReadToken(buffer, sizeof buffer, false, false, &count), 0);
     EXPECT_STREQ(buffer, "one");
-    EXPECT_EQ(file.ReadToken(buffer, sizeof buffer, false, false, &count), -4);
+    EXPECT_EQ(file.ReadToken(buffer, sizeof buffer, false, false, &count), MensorError::EndOfFile);
     EXPECT_STREQ(buffer, "two");
     EXPECT_EQ(count, 3);
     EXPECT_EQ(file.ReadToken(nullptr, 0, false, false, &count), 0);
@@ -213,7 +207,7 @@ TEST_F(MensorFileTokensTest, OverlongQuotedTokenIsCutAtTheBufferAndReadToItsEnd)
     }
     char rest[8];
     int32_t count = -1;
-    EXPECT_EQ(file.ReadToken(rest, sizeof rest, false, false, &count), -4);
+    EXPECT_EQ(file.ReadToken(rest, sizeof rest, false, false, &count), MensorError::EndOfFile);
     EXPECT_STREQ(rest, "next");
 }
 
@@ -224,5 +218,5 @@ TEST_F(MensorFileTokensTest, ReadErrorsOtherThanTheEndAreReturned) {
     ASSERT_EQ(file.Seek(0), 0);
     char buffer[8];
     int32_t count = -1;
-    EXPECT_EQ(file.ReadToken(buffer, sizeof buffer, false, false, &count), -3);
+    EXPECT_EQ(file.ReadToken(buffer, sizeof buffer, false, false, &count), MensorError::CannotRead);
 }

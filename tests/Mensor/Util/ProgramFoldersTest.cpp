@@ -28,9 +28,15 @@ TEST_F(ProgramFoldersTest, KeysAndKindsNameTheSameFolders) {
     struct Case {
         const char* key;
         int kinds[2];
-    } cases[] = {{"MusicDir", {0, 0}},        {"ExtensionDir", {1, 16}},     {"BackupDir", {5, 5}},
-                 {"AutoSaveDir", {6, 6}},     {"DocStyles", {14, 14}},       {"LibDir", {17, 17}},
-                 {"FontAnnotationDir", {18, 18}}, {"DefaultFilesDir", {19, 19}}, {"ConfigFilesDir", {20, 20}}};
+    } cases[] = {{"MusicDir", {0, 0}},
+                 {"ExtensionDir", {1, 16}},
+                 {"BackupDir", {5, 5}},
+                 {"AutoSaveDir", {6, 6}},
+                 {"DocStyles", {14, 14}},
+                 {"LibDir", {17, 17}},
+                 {"FontAnnotationDir", {18, 18}},
+                 {"DefaultFilesDir", {19, 19}},
+                 {"ConfigFilesDir", {20, 20}}};
     for (const Case& c : cases) {
         std::string key(c.key);
         std::u16string folder = u"/f/" + std::u16string(key.begin(), key.end());

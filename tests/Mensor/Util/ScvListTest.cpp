@@ -2,6 +2,8 @@
 
 #include "support/CleanState.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <list>
 #include <map>
 #include <string>
@@ -211,7 +213,11 @@ TEST_F(ScvListTest, ElementsBackInUseShowOldBytesUnlessTheConstructorSetsThem) {
     EXPECT_EQ(ranges[19].lastMeasure, 0);
 }
 
-TEST_F(ScvListTest, OutOfRangeIndexGivesTheSpareElementAtItsDefault) {
+TEST_F(ScvListTest, OutOfRangeIndexGivesTheSpareElementAtItsDefaultAndIsReported) {
+    // Every out-of-range index is a failed check; counted here instead of failing the test.
+    static int reported;
+    reported = 0;
+    CheckFailureHandler handler = SetCheckFailureHandler([](const char*, const char*, int) { ++reported; });
     Probe<int32_t> ints;
     EXPECT_EQ(ints[0], 0); // no block
     int values[] = {10, 20, 30};
@@ -234,6 +240,18 @@ TEST_F(ScvListTest, OutOfRangeIndexGivesTheSpareElementAtItsDefault) {
     ranges[1].firstMeasure = 9;
     EXPECT_TRUE(IsDefault(ranges[-1]));
     EXPECT_TRUE(IsDefault(std::as_const(ranges)[5]));
+    SetCheckFailureHandler(handler);
+    EXPECT_EQ(reported, 1 + 3 * 2 + 3);
+    EXPECT_EQ(ui->debugOutput.size(), static_cast<size_t>(reported));
+}
+
+TEST_F(ScvListTest, OutOfRangeIndexFailsTheRunningTest) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            SCVLIST<int32_t> ints;
+            ints[0] = 1;
+        },
+        "Check failed: Holds(index)");
 }
 
 TEST_F(ScvListTest, InsertAtMovesTheTailOrFillsTheGapBeyondTheEnd) {

@@ -13,7 +13,9 @@ namespace {
 
 class ScvStringTest : public CleanStateTest {};
 
-std::string Text(const ScvString& s) { return s.GetText(); }
+std::string Text(const ScvString& s) {
+    return s.GetText();
+}
 
 // Every byte after the text, up to the end of the buffer, is zero.
 bool TailIsZero(const ScvString& s) {
@@ -62,7 +64,7 @@ TEST_F(ScvStringTest, ResizeRoundsNPlusTwoUpToSixtyFourByteStepsAndCapsTheLength
         int capacity;
         int lengthByte;
     };
-    const Case cases[] = {{1, 64, 1}, {62, 64, 62}, {63, 128, 63}, {126, 128, 126},
+    const Case cases[] = {{1, 64, 1},      {62, 64, 62},    {63, 128, 63},   {126, 128, 126},
                           {127, 192, 127}, {254, 256, 254}, {255, 320, 255}, {300, 320, 255}};
     for (const Case& c : cases) {
         ScvString s("abc");
@@ -118,8 +120,9 @@ TEST_F(ScvStringTest, ConstructorsRequestTheirStatedSize) {
         {"printf-style", ScvString::Format("%d", 5), "5", 2, 64},
         {"printf-style, 62 bytes", ScvString::Format("%s", std::string(62, 'y').c_str()), std::string(62, 'y'), 63,
          128},
-        {"wide", ScvString(u"\u00e9a"), "\xE9"
-                                        "a",
+        {"wide", ScvString(u"\u00e9a"),
+         "\xE9"
+         "a",
          4, 64},
         {"wide above U+00FF", ScvString(u"ab\u20ac"), "", 6, 64},
         {"class library string", ScvString(kvLib::CharString("kv")), "kv", 2, 64},
@@ -285,9 +288,8 @@ TEST_F(ScvStringTest, Searches) {
         int dot;
         const char* extension;
     };
-    const Case cases[] = {{"song.midi", 4, "midi"}, {"a.b", -1, ""},       {"a.abcdef", -1, ""},
-                          {"x.tar.gz", 5, "gz"},    {"name.", -1, ""},     {"none", -1, ""},
-                          {"a.abcde", 1, "abcde"}};
+    const Case cases[] = {{"song.midi", 4, "midi"}, {"a.b", -1, ""},  {"a.abcdef", -1, ""},   {"x.tar.gz", 5, "gz"},
+                          {"name.", -1, ""},        {"none", -1, ""}, {"a.abcde", 1, "abcde"}};
     for (const Case& c : cases) {
         EXPECT_EQ(ScvString(c.name).FindExtensionDot(), c.dot) << c.name;
         EXPECT_EQ(Text(ScvString(c.name).GetExtension()), c.extension) << c.name;
@@ -381,17 +383,10 @@ TEST_F(ScvStringTest, UnescapeHex) {
         const char* expected;
     };
     const Case cases[] = {
-        {"%41%42", nullptr, "%", "AB"},
-        {"a%2fb", nullptr, "%", "a/b"},
-        {"%41%42", "A", "%", "A%42"},
-        {"%zz%4", nullptr, "%", "%zz\x04"},
-        {"%4z", nullptr, "%", "\x04z"},
-        {"%00x", nullptr, "%", "x"},
-        {"%2541", nullptr, "%", "%41"},
-        {"x=41=42", nullptr, "=", "xAB"},
-        {"%41", nullptr, nullptr, "%41"},
-        {"%41", nullptr, "", "%41"},
-        {"% 41", nullptr, "%", "% 41"},
+        {"%41%42", nullptr, "%", "AB"},     {"a%2fb", nullptr, "%", "a/b"},   {"%41%42", "A", "%", "A%42"},
+        {"%zz%4", nullptr, "%", "%zz\x04"}, {"%4z", nullptr, "%", "\x04z"},   {"%00x", nullptr, "%", "x"},
+        {"%2541", nullptr, "%", "%41"},     {"x=41=42", nullptr, "=", "xAB"}, {"%41", nullptr, nullptr, "%41"},
+        {"%41", nullptr, "", "%41"},        {"% 41", nullptr, "%", "% 41"},
     };
     for (const Case& c : cases) {
         ScvString s(c.text);

@@ -43,9 +43,12 @@ TEST_F(FilesTest, DispositionsAndFolders) {
         DWORD error;
         const char* after;
     } cases[] = {
-        {OPEN_EXISTING, false, false, ENOENT, nullptr}, {OPEN_EXISTING, true, true, 0, "old"},
-        {CREATE_NEW, true, false, EEXIST, "old"},       {CREATE_NEW, false, true, 0, ""},
-        {CREATE_ALWAYS, true, true, 0, ""},             {OPEN_ALWAYS, false, true, 0, ""},
+        {OPEN_EXISTING, false, false, ENOENT, nullptr},
+        {OPEN_EXISTING, true, true, 0, "old"},
+        {CREATE_NEW, true, false, EEXIST, "old"},
+        {CREATE_NEW, false, true, 0, ""},
+        {CREATE_ALWAYS, true, true, 0, ""},
+        {OPEN_ALWAYS, false, true, 0, ""},
         {TRUNCATE_EXISTING, true, true, 0, ""},
     };
     for (const Case& c : cases) {
@@ -64,8 +67,7 @@ TEST_F(FilesTest, DispositionsAndFolders) {
             EXPECT_EQ(temp.Read("f"), c.after) << c.disposition;
         }
     }
-    EXPECT_EQ(CreateFileW(Path("").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
-              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileW(Path("").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(EISDIR));
 }
 

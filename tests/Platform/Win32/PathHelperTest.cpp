@@ -1,7 +1,10 @@
 #include "Platform/Win32/PathHelper.h"
 #include "support/CleanState.h"
 
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 class PathHelperTest : public CleanStateTest {};
 
@@ -59,4 +62,60 @@ TEST_F(PathHelperTest, NamesCompareExactlyAndEitherSeparatorMatches) {
     EXPECT_FALSE(PathTextEqual(u"/a/B.mus", u"/a/b.mus"));
     EXPECT_FALSE(PathTextEqual(u"/a/b.mus", u"/a/b.mu"));
     EXPECT_FALSE(PathTextEqual(u"", u"/"));
+}
+
+TEST_F(PathHelperTest, ColonSeparatesOnlyInTheLibrarysPaths) {
+    struct Case {
+        const char* path;
+        const char* name;
+        const char* extension;
+        char drive;
+        const char16_t* engineName; // the engine's rule on the same path
+    } cases[] = {
+        {"C:\\a\\b.txt", "b.txt", ".txt", 'C', u"b.txt"},
+        {"C:b.txt", "b.txt", ".txt", 'C', u"b.txt"},
+        {"a/b:c.d", "c.d", ".d", 0, u"b:c.d"},
+        {"/x.y/b", "b", "", 0, u"b"},
+        {"/x/y/b.TXT", "b.TXT", ".TXT", 0, u"b.TXT"},
+        {"Disk:Folder:Tune", "Tune", "", 0, u"Tune"},
+        {".hidden", ".hidden", ".hidden", 0, u".hidden"},
+        {"", "", "", 0, u""},
+    };
+    for (const Case& c : cases) {
+        std::string_view path(c.path);
+        EXPECT_EQ(path.substr(LibraryPathNameOffset(path)), c.name) << c.path;
+        EXPECT_EQ(path.substr(LibraryPathExtensionOffset(path)), c.extension) << c.path;
+        EXPECT_EQ(LibraryPathDrive(path), c.drive) << c.path;
+        std::u16string wide(path.begin(), path.end());
+        EXPECT_EQ(std::u16string(FindPathFileName(wide.c_str())), c.engineName) << c.path;
+    }
+}
+
+TEST_F(PathHelperTest, JoinsAddOneSeparatorWhereNoneEndsTheFolder) {
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* engine;
+        const char* library;
+    } cases[] = {
+        {"/x", "a", "/x/a", "/x/a"}, {"/x/", "a", "/x/a", "/x/a"}, {"x\\", "a", "x\\a", "x\\a"},   {"", "a", "a", "a"},
+        {"C:", "a", "C:/a", "C:a"},  {"/", "", "/", "/"},          {"/tmp", "", "/tmp/", "/tmp/"},
+    };
+    for (const Case& c : cases) {
+        std::u16string folder(c.folder, c.folder + std::strlen(c.folder));
+        std::u16string name(c.name, c.name + std::strlen(c.name));
+        std::u16string engine(c.engine, c.engine + std::strlen(c.engine));
+        EXPECT_EQ(JoinPath(folder, name), engine) << c.folder;
+        EXPECT_EQ(JoinLibraryPath(c.folder, c.name), c.library) << c.folder;
+    }
+    EXPECT_EQ(LibraryPathLengthWithoutTrailingBackslashes("dir\\sub\\\\\\"), 7u);
+    EXPECT_EQ(LibraryPathLengthWithoutTrailingBackslashes("\\\\"), 0u);
+    EXPECT_EQ(LibraryPathLengthWithoutTrailingBackslashes("dir/"), 4u) << "only backslashes go";
+}
+
+TEST_F(PathHelperTest, LibraryPathsReachTheFileSystemThroughTheAnsiCodePage) {
+    EXPECT_EQ(HostPathFromAnsi("caf\xE9\\x\x80.txt"), std::filesystem::path(u8"caf\u00E9/x\u20AC.txt"));
+    EXPECT_EQ(HostPathFromAnsi(""), std::filesystem::path());
+    EXPECT_EQ(AnsiFromHostPath(std::filesystem::path(u8"/d/caf\u00E9 \u20AC.txt")), "/d/caf\xE9 \x80.txt");
+    EXPECT_EQ(AnsiFromHostPath(std::filesystem::path(u8"\u65E5\u672C")), "??") << "outside the page";
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Measure-number regions (Others tag 164): the least the record database needs until the drawing code is
+// Measure-number regions (OtherTag::MeasNumbRegion): the least the record database needs until the drawing code is
 // built. The byte-order swap of the current layout takes every 16-bit word of the record.
 
 #include <cstdint>

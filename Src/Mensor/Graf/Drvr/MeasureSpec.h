@@ -1,7 +1,9 @@
 #pragma once
-// Measure specifications (Others tag 176, 26 bytes per measure) and time signatures: the least the record
+// Measure specifications (OtherTag::MeasureSpec, 26 bytes per measure) and time signatures: the least the record
 // database needs until the layout code is built. Until then the record is read as thirteen 16-bit values and
-// no time signature refers to composite-meter records.
+// no time signature refers to composite-meter records. Layout hands them to the database at start-up.
+
+#include "Mensor/File/SubsystemServices.h"
 
 #include <cstdint>
 #include <cstring>
@@ -34,3 +36,33 @@ struct MSPEC {
     static void SetDisplayTimeSig(void*, const TimeSig&) {}
 };
 static_assert(sizeof(MSPEC) == 26);
+
+inline void RegisterLayoutServices() {
+    struct Layout : LayoutServices {
+        void SwapMeasureSpec(unsigned char* record) override { MSPEC::SwapBytes(record); }
+        void ReleaseCompositeMeters(const unsigned char* record) override {
+            TimeSig sig, shown;
+            MSPEC::GetTimeSig(record, sig);
+            MSPEC::GetDisplayTimeSig(record, shown);
+            if (sig.UsesCompositeRecords())
+                sig.ReleaseCompositeRecords();
+            if (shown.UsesCompositeRecords())
+                shown.ReleaseCompositeRecords();
+        }
+        void DuplicateCompositeMeters(unsigned char* record) override {
+            TimeSig sig, shown;
+            MSPEC::GetTimeSig(record, sig);
+            MSPEC::GetDisplayTimeSig(record, shown);
+            if (sig.UsesCompositeRecords()) {
+                sig.DuplicateCompositeRecords();
+                MSPEC::SetTimeSig(record, sig);
+            }
+            if (shown.UsesCompositeRecords()) {
+                shown.DuplicateCompositeRecords();
+                MSPEC::SetDisplayTimeSig(record, shown);
+            }
+        }
+    };
+    static Layout layout;
+    RegisterSubsystem<LayoutServices>(&layout);
+}

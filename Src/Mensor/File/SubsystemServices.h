@@ -1,0 +1,82 @@
+#pragma once
+// What the record database tells or asks of the subsystems above it: layout, drawing, playback and the text
+// engine. Each of them registers its implementation at start-up; until one is registered the database goes on
+// without it: a notification does nothing and a question gets the neutral answer.
+
+#include "Mensor/Util/ScvUString.h"
+
+#include <cstdint>
+
+// Page, system and staff layout: the fields of the measure records (OtherTag::MeasureSpec) that the database keeps.
+class LayoutServices {
+public:
+    virtual ~LayoutServices() = default;
+    // Swaps the fields of a 26-byte measure record of the other byte order, in place.
+    virtual void SwapMeasureSpec(unsigned char* /*record*/) {}
+    // Releases the composite-meter records that the time signatures of a measure record refer to.
+    virtual void ReleaseCompositeMeters(const unsigned char* /*record*/) {}
+    // Gives a copied measure record composite-meter records of its own under new ids.
+    virtual void DuplicateCompositeMeters(unsigned char* /*record*/) {}
+};
+
+// Graphics output and notation drawing.
+class DrawingServices {
+public:
+    virtual ~DrawingServices() = default;
+    virtual void UpdateDocumentFontList(int16_t /*document*/) {}
+    virtual void ResetDrawingCache() {}
+    // After an undo or redo step: the placed graphics of the current document are drawn again.
+    virtual void RefreshPlacedGraphics() {}
+    // Swaps the words of a measure-number region record (OtherTag::MeasNumbRegion) in the current layout, in place.
+    virtual void SwapMeasureNumberRegion(unsigned char* /*record*/, int32_t /*length*/) {}
+};
+
+// Playback engine.
+class PlaybackServices {
+public:
+    virtual ~PlaybackServices() = default;
+    // Drops the cached playback data.
+    virtual void InvalidatePlaybackData(bool /*flag*/, bool /*second*/) {}
+    // Once per change cycle.
+    virtual void MarkMusicChanged(bool) {}
+    virtual void RefreshPlaybackModelAndMixer(bool) {}
+    // Another document became current.
+    virtual void ResetInstrumentPlaybackModel() {}
+};
+
+// Text engine: syllables and caret commands of stored texts.
+class TextEngineServices {
+public:
+    virtual ~TextEngineServices() = default;
+    // The syllables of a stored lyric text; 0 when the text cannot be loaded.
+    virtual uint16_t CountTextSyllables(uint16_t /*tag*/, uint16_t /*number*/) { return 0; }
+    // The text without its caret commands.
+    virtual ScvUString StripCaretCommands(const ScvUString& text) { return text; }
+};
+
+namespace SubsystemRegistry {
+template <class Services> inline Services* registered = nullptr;
+} // namespace SubsystemRegistry
+
+// The implementation that the subsystem registered, or one that does nothing.
+template <class Services> Services& Subsystem() {
+    static Services none;
+    Services* services = SubsystemRegistry::registered<Services>;
+    return services ? *services : none;
+}
+
+// Registers a subsystem's implementation (null: none), which must live until it is replaced; returns the
+// implementation registered before.
+template <class Services> Services* RegisterSubsystem(Services* services) {
+    Services* previous = SubsystemRegistry::registered<Services>;
+    SubsystemRegistry::registered<Services> = services;
+    return previous;
+}
+
+// Forgets every registration.
+inline void ResetSubsystemRegistrations() {
+    RegisterSubsystem<LayoutServices>(nullptr);
+    RegisterSubsystem<DrawingServices>(nullptr);
+    RegisterSubsystem<PlaybackServices>(nullptr);
+    RegisterSubsystem<TextEngineServices>(nullptr);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The text engine's answers to the text store: syllable counts and caret-free texts. The text engine hands
+// them to the database at start-up.
+
+#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Nutx/LyricSyllables.h"
+#include "Mensor/Nutx/StrippedTextStream.h"
+
+inline void RegisterTextEngineServices() {
+    struct TextEngine : TextEngineServices {
+        uint16_t CountTextSyllables(uint16_t tag, uint16_t number) override {
+            return ::CountTextSyllables(tag, number);
+        }
+        ScvUString StripCaretCommands(const ScvUString& text) override {
+            STRIPPED_TEXT_STREAM plain;
+            plain.SetTextW(text.GetText());
+            ScvUString kept;
+            plain.GetTextU(kept);
+            return kept;
+        }
+    };
+    static TextEngine engine;
+    RegisterSubsystem<TextEngineServices>(&engine);
+}

@@ -1,0 +1,147 @@
+// What the database tells and asks the subsystems above it, seen through their registered implementations.
+#include "DatabaseFixture.h"
+#include "RecordingSubsystems.h"
+
+#include "Mensor/File/MeasSpecListMgr.h"
+#include "Mensor/File/OtherBlocks.h"
+#include "Mensor/File/TextStore.h"
+
+#include <initializer_list>
+#include <optional>
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+constexpr int32_t kCaption = 4100;
+constexpr int16_t kPlain = OtherTag::ExpressionOrder; // a tag whose changes neither playback nor instruments follow
+constexpr int16_t kPlayback = OtherTag::RepeatBack;   // its changes invalidate the playback data
+constexpr int16_t kInstrument = OtherTag::StaffSpec;  // its changes rebuild the instrument playback model
+constexpr int16_t kMeasureSpec = OtherTag::MeasureSpec;
+constexpr int16_t kMeasureNumberRegion = OtherTag::MeasNumbRegion;
+
+class SubsystemServicesTest : public DatabaseTest {
+protected:
+    // Registered after the clean state, which registers the program's own.
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        subsystems.emplace();
+    }
+    void TearDown() override {
+        subsystems.reset();
+        DatabaseTest::TearDown();
+    }
+    void Edit(std::initializer_list<int16_t> tags) {
+        ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
+        for (int16_t tag : tags)
+            PutOther(tag, 1, 0, {1});
+        ASSERT_TRUE(EndEditTransaction(false, true));
+    }
+
+    std::optional<RecordingSubsystems> subsystems;
+};
+
+TEST_F(SubsystemServicesTest, UndoAndRedoTellPlaybackAndDrawingWhatTheStepsTouched) {
+    const std::string font = "UpdateDocumentFontList(" + std::to_string(document) + ")";
+    struct Case {
+        std::initializer_list<int16_t> tags;
+        Calls calls;
+    };
+    const Case cases[] = {
+        {{kPlain}, {"RefreshPlacedGraphics()", "MarkMusicChanged(0)", font, "ResetDrawingCache()"}},
+        {{kPlayback},
+         {"RefreshPlacedGraphics()", "InvalidatePlaybackData(1,0)", "MarkMusicChanged(0)", font,
+          "ResetDrawingCache()"}},
+        {{kPlain, kInstrument},
+         {"RefreshPlacedGraphics()", "MarkMusicChanged(0)", "RefreshPlaybackModelAndMixer(1)", font,
+          "ResetDrawingCache()"}},
+    };
+    for (const Case& c : cases) {
+        Edit(c.tags);
+        EXPECT_EQ(subsystems->Take(), Calls{}) << "an edit tells nobody";
+        ASSERT_TRUE(UndoToStep(0));
+        EXPECT_EQ(subsystems->Take(), c.calls) << "undo of " << *c.tags.begin();
+        ASSERT_TRUE(RedoToStep(0));
+        EXPECT_EQ(subsystems->Take(), c.calls) << "redo of " << *c.tags.begin();
+    }
+}
+
+TEST_F(SubsystemServicesTest, ACancelledEditTellsPlayback) {
+    ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
+    PutOther(kPlayback, 1, 0, {1});
+    CancelEditTransaction();
+    EXPECT_EQ(subsystems->Take(), (Calls{"InvalidatePlaybackData(1,0)", "MarkMusicChanged(0)"}));
+}
+
+TEST_F(SubsystemServicesTest, SwitchingAndClosingDocumentsTellPlaybackAndDrawing) {
+    int16_t second = CreateDocumentSlot();
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(subsystems->Take(), Calls{});
+    ASSERT_EQ(SetCurrentDocument(document), second);
+    EXPECT_EQ(subsystems->Take(), (Calls{"ResetInstrumentPlaybackModel()", "InvalidatePlaybackData(1,0)"}));
+    ASSERT_EQ(SetCurrentDocument(0), document);
+    EXPECT_EQ(subsystems->Take(), Calls{"InvalidatePlaybackData(1,0)"});
+    CloseDocumentRecord(second);
+    EXPECT_EQ(subsystems->Take(), Calls{"UpdateDocumentFontList(" + std::to_string(second) + ")"});
+}
+
+TEST_F(SubsystemServicesTest, CopiedMeasuresGetCompositeMetersOfTheirOwn) {
+    MeasSpecListMgr& measures = *GetMeasSpecListMgr();
+    uint8_t record[kMeasureSpecSize] = {};
+    for (int m = 1; m <= 3; ++m)
+        ASSERT_EQ(measures.AppendMeasure(record, false), m);
+    subsystems->Take();
+    ASSERT_TRUE(measures.CopyMeasure(1, 2, false));
+    EXPECT_EQ(subsystems->Take(), (Calls{"ReleaseCompositeMeters()", "DuplicateCompositeMeters()"}));
+    // A measure that the copy appends had none to release.
+    ASSERT_TRUE(measures.CopyMeasure(1, 5, false));
+    EXPECT_EQ(subsystems->Take(), Calls{"DuplicateCompositeMeters()"});
+}
+
+TEST_F(SubsystemServicesTest, RecordsOfTheOtherByteOrderAreSwappedByTheirOwners) {
+    auto swapped = [](int16_t v) { return static_cast<int16_t>(__builtin_bswap16(static_cast<uint16_t>(v))); };
+    struct Case {
+        int16_t tag;
+        int length;
+        int32_t version;
+        Calls calls;
+    };
+    const Case cases[] = {
+        {kMeasureSpec, kMeasureSpecSize, 0x1100022A, {"SwapMeasureSpec()"}},
+        {kMeasureNumberRegion, 360, 0x1100022A, {"SwapMeasureNumberRegion(360)"}},
+        // Older regions are swapped by the database's own rule.
+        {kMeasureNumberRegion, 360, 0x11000229, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(c.length));
+        OtherRec block;
+        block.key = eOtherKey(swapped(c.tag), swapped(1), 0, 0);
+        ASSERT_TRUE(block.SetBlock(bytes.data(), nullptr, c.length));
+        ByteSwapOtherRecBlock(block, c.version, 0, 0x8000);
+        EXPECT_EQ(block.key.tag, c.tag);
+        EXPECT_EQ(subsystems->Take(), c.calls) << c.tag << " " << c.version;
+    }
+}
+
+TEST_F(SubsystemServicesTest, AppendedLyricsAskTheTextEngine) {
+    ASSERT_TRUE(SaveTextZ(TextTag::Verse, 1, "one two"));
+    subsystems->syllables = 2;
+    EXPECT_EQ(AppendToText(TextTag::Verse, 1, "three", 5), 3);
+    EXPECT_EQ(subsystems->Take(),
+              (Calls{"CountTextSyllables(" + std::to_string(TextTag::Verse) + ",1)", "StripCaretCommands()"}));
+}
+
+TEST_F(SubsystemServicesTest, WithoutRegisteredSubsystemsTheDatabaseGoesOn) {
+    ResetSubsystemRegistrations();
+    ASSERT_TRUE(SaveTextZ(TextTag::Verse, 1, "la"));
+    EXPECT_EQ(AppendToText(TextTag::Verse, 1, "^size(12)la", 11), 1);
+    ScvString text;
+    ASSERT_TRUE(LoadText(TextTag::Verse, 1, text));
+    EXPECT_STREQ(text.GetText(), "la ^size(12)la");
+    Edit({kPlayback});
+    EXPECT_TRUE(UndoToStep(0));
+    EXPECT_FALSE(OtherInciExists(kPlayback, 1, 0));
+    EXPECT_EQ(subsystems->Take(), Calls{});
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+#include "Platform/Win32/KnownFolders.h"
+#include "Platform/Win32/Files.h"
+#include "support/CleanState.h"
+#include "support/ScopedEnvironment.h"
+#include "support/ScratchFolder.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace {
+
+class KnownFoldersTest : public CleanStateTest {
+protected:
+    ScratchFolder scratch;
+};
+
+std::u16string Wide(const std::string& utf8) {
+    return std::filesystem::path(utf8).u16string();
+}
+
+TEST_F(KnownFoldersTest, HomeDocumentsAndDataFollowTheEnvironment) {
+    std::filesystem::create_directories(scratch.Path() / "with" / "Documents");
+    std::filesystem::create_directories(scratch.Path() / "bare");
+    const std::string with = scratch.File("with"), bare = scratch.File("bare");
+    const std::u16string w = Wide(with), b = Wide(bare);
+    const struct {
+        std::optional<std::string> home, data; // unset when empty
+        std::u16string expectHome, expectDocuments, expectData;
+    } cases[] = {
+        {with, {}, w, w + u"/Documents", w + u"/.local/share"},
+        {with + "//", {}, w, w + u"/Documents", w + u"/.local/share"},
+        {bare, "/srv/data/", b, b, u"/srv/data"},
+        {"/nowhere/caf\xC3\xA9", {}, u"/nowhere/caf\u00E9", u"/nowhere/caf\u00E9", u"/nowhere/caf\u00E9/.local/share"},
+        {{}, {}, u"", u"", u""},
+        {"", "", u"", u"", u""},
+        {{}, "/srv/data", u"", u"", u"/srv/data"},
+    };
+    for (const auto& c : cases) {
+        ScopedEnvironment home("HOME", c.home ? c.home->c_str() : nullptr);
+        ScopedEnvironment data("XDG_DATA_HOME", c.data ? c.data->c_str() : nullptr);
+        const std::string shown = c.home.value_or("(unset)") + " " + c.data.value_or("(unset)");
+        EXPECT_EQ(GetKnownFolderPath(KnownFolder::Home), c.expectHome) << shown;
+        EXPECT_EQ(GetKnownFolderPath(KnownFolder::Documents), c.expectDocuments) << shown;
+        EXPECT_EQ(GetKnownFolderPath(KnownFolder::AppData), c.expectData) << shown;
+    }
+}
+
+TEST_F(KnownFoldersTest, TemporaryFolderIsTmpdirOrTmp) {
+    const struct {
+        const char* tmpdir;
+        std::u16string folder, tempPath;
+    } cases[] = {
+        {"/var/scratch/", u"/var/scratch", u"/var/scratch/"},
+        {"/var/scratch", u"/var/scratch", u"/var/scratch/"},
+        {"/", u"/", u"/"},
+        {"", u"/tmp", u"/tmp/"},
+        {nullptr, u"/tmp", u"/tmp/"},
+    };
+    for (const auto& c : cases) {
+        ScopedEnvironment tmpdir("TMPDIR", c.tmpdir);
+        const char* shown = c.tmpdir ? c.tmpdir : "(unset)";
+        EXPECT_EQ(GetKnownFolderPath(KnownFolder::Temp), c.folder) << shown;
+        WCHAR buffer[MAX_PATH];
+        DWORD length = GetTempPathW(MAX_PATH, buffer);
+        EXPECT_EQ(std::u16string(buffer, length), c.tempPath) << shown;
+    }
+}
+
+TEST_F(KnownFoldersTest, ProgramFolderHoldsTheRunningProgram) {
+    std::u16string file = GetProgramFilePath();
+    std::u16string folder = GetKnownFolderPath(KnownFolder::Program);
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(file, folder + u"/test_Platform_Win32");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(file)));
+    WCHAR buffer[MAX_PATH];
+    DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
+    EXPECT_EQ(std::u16string(buffer, length), file);
+}
+
+} // namespace

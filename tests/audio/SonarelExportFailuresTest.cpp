@@ -1,0 +1,72 @@
+// An export whose work throws answers its failure code to the host and the host goes on.
+#include "audio/Sonarel.h"
+
+#include "SmfBuilder.h"
+#include "SoundFontBuilder.h"
+#include "support/CleanState.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <new>
+
+namespace {
+
+// A user interface that fails the first thing the save asks of it: the window that has the focus.
+class FailingUiService : public RecordingUiService {
+public:
+    HWND GetFocusWindow() override {
+        fail();
+        return nullptr;
+    }
+    std::function<void()> fail;
+};
+
+class SonarelExportFailuresTest : public CleanStateTest {
+protected:
+    void SetUp() override {
+        CleanStateTest::SetUp();
+        auto bank = SfBuilder::Sine().Build();
+        scratch.Write("bank.sf2", std::string(bank.begin(), bank.end()));
+        SmfBuilder::Track t;
+        t.Tempo(0, 500000).Event(0, {0x90, 69, 127}).Event(960, {0x80, 69, 0}).End();
+        auto midi = SmfBuilder::File(0, 480, {t});
+        scratch.Write("song.mid", std::string(midi.begin(), midi.end()));
+        SetUiService(&failing);
+    }
+    void TearDown() override {
+        SetUiService(nullptr);
+        CleanStateTest::TearDown();
+    }
+
+    ScratchFolder scratch;
+    FailingUiService failing;
+};
+
+TEST_F(SonarelExportFailuresTest, ASaveWhoseWorkThrowsAnswersCancelAndTellsTheDebugOutput) {
+    struct Case {
+        std::function<void()> fail;
+        const char16_t* output;
+    };
+    const Case cases[] = {
+        {[] { throw std::bad_alloc(); }, u"SONAREL_SaveAsWave: std::bad_alloc\n"},
+        {[] { throw 42; }, u"SONAREL_SaveAsWave: unknown exception\n"},
+    };
+    for (const Case& c : cases) {
+        failing.fail = c.fail;
+        failing.debugOutput.clear();
+        EXPECT_EQ(SONAREL_SaveAsWave(scratch.File("song.mid").c_str(), scratch.File("song.mus").c_str(),
+                                     scratch.File("bank.sf2").c_str(), 44100),
+                  SONAREL_CANCEL);
+        EXPECT_EQ(failing.debugOutput, std::vector<std::u16string>{c.output});
+        EXPECT_TRUE(failing.audioFileQuestions.empty());
+    }
+    // The next call works as ever.
+    failing.fail = [] {};
+    EXPECT_EQ(SONAREL_SaveAsWave(scratch.File("song.mid").c_str(), scratch.File("song.mus").c_str(),
+                                 scratch.File("bank.sf2").c_str(), 44100),
+              SONAREL_SUCCESS);
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+// SoundFont bank loading into a slot of the synthesizer, then what a bank's records steer: preset lookup, the zone
+// walk and the names, and a few notes of the first presets rendered, so that sample indices and generator amounts
+// from the file reach the voices.
+
+#include "FuzzSupport.h"
+
+#include "Tutorio/kvSampleBlock.h"
+#include "audio/SynthEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr float kRate = 22050.0f;
+constexpr int32_t kFrames = 256;
+constexpr size_t kPresetsPlayed = 4;
+constexpr int kReverbType = 3; // the engine's own
+
+bool AllFinite(const kvLib::kvSampleBlock& block) {
+    for (int32_t c = 0; c < block.ChannelCount(); ++c)
+        for (int32_t i = 0; i < block.frameCount; ++i)
+            if (!std::isfinite(block.Channel(c)[i]))
+                return false;
+    return true;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // One engine for every input (a new one costs more than the input): each starts silent, with its reverb
+    // emptied and slot 0 unloaded.
+    static SynthEngine engine(kRate);
+    engine.StopAll();
+    engine.ReverbSetting(1, kReverbType);
+    engine.UnloadBankSlot(0);
+    kvLib::kvFile file = MemoryFileOf(data, size, "bank.sf2");
+    bool loaded = engine.LoadBankSlot(0, file);
+    const SoundFontBank& bank = engine.Bank(0);
+    // Whatever a bank holds was read from the bytes: never more records than they have room for.
+    FUZZ_CHECK(bank.SampleCount() <= size / 2);
+    FUZZ_CHECK(bank.presets.size() <= size / 38 && bank.instruments.size() <= size / 22);
+    FUZZ_CHECK(bank.presetBags.size() + bank.instrumentBags.size() <= size / 4);
+    FUZZ_CHECK(bank.presetGens.size() + bank.instrumentGens.size() <= size / 4);
+    FUZZ_CHECK(bank.sampleHeaders.size() <= size / 46);
+    if (!loaded)
+        return 0;
+
+    std::string name;
+    engine.GetBankName(0, name);
+    size_t presets = std::min(bank.presets.size(), kPresetsPlayed + 1);
+    for (size_t p = 0; p + 1 < presets; ++p) {
+        const SFPresetHeader& preset = bank.presets[p];
+        engine.GetPresetName(0, preset.bank, preset.preset, name);
+        int channel = int(p);
+        if (!engine.SelectProgram(channel, preset.preset, 0, preset.bank))
+            continue;
+        for (int key : {0, 60, 127}) {
+            engine.GetZoneName(0, preset.bank, preset.preset, key, name);
+            engine.NoteOn(channel, key, 100);
+        }
+    }
+    kvLib::kvSampleBlock block(kFrames, 2, kRate);
+    engine.RenderBlock(block, 0, kFrames);
+    FUZZ_CHECK(AllFinite(block));
+    for (size_t p = 0; p + 1 < presets; ++p)
+        engine.AllNotesOff(int(p));
+    engine.RenderBlock(block, 0, kFrames);
+    FUZZ_CHECK(AllFinite(block));
+    return 0;
+}

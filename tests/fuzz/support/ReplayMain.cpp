@@ -1,0 +1,37 @@
+// Replays every file of the folders given on the command line through the harness it is linked with, as the
+// fuzzer feeds it, so that the ordinary sanitized build catches a reader that breaks again on a kept input.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+int main(int argc, char** argv) {
+    std::vector<std::filesystem::path> inputs;
+    for (int a = 1; a < argc; ++a)
+        for (const auto& entry : std::filesystem::directory_iterator(argv[a]))
+            if (entry.is_regular_file())
+                inputs.push_back(entry.path());
+    std::sort(inputs.begin(), inputs.end());
+    if (inputs.empty()) {
+        std::fprintf(stderr, "no inputs to replay\n");
+        return 1;
+    }
+    for (const auto& path : inputs) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // An exact-size copy, so that a read past the end is caught by the address checker.
+        auto copy = std::make_unique<uint8_t[]>(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), copy.get());
+        std::fprintf(stderr, "%s\n", path.filename().c_str());
+        LLVMFuzzerTestOneInput(copy.get(), bytes.size());
+    }
+    std::printf("%zu inputs replayed\n", inputs.size());
+    return 0;
+}
