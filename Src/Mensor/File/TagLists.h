@@ -16,9 +16,12 @@ int DetailTagSharing(int tag);
 std::unique_ptr<OtherRecMgr> MakeOtherRecMgr(int16_t tag, UndoTransactionList* undo);
 std::unique_ptr<DetailRecMgr> MakeDetailRecMgr(int16_t tag, UndoTransactionList* undo);
 
-// A tag and its manager, owned (a unique_ptr is a plain pointer when the list moves its elements as raw bytes).
+// A tag and its manager, owned. The tag lists move their elements as raw bytes, which the owner allows: it is
+// one plain pointer.
 template <typename Mgr, std::unique_ptr<Mgr> (*Make)(int16_t, UndoTransactionList*)>
 class TagRecord : public eDatabaseObject {
+    static_assert(sizeof(std::unique_ptr<Mgr>) == sizeof(Mgr*));
+
 public:
     using ManagerType = Mgr;
 
