@@ -69,7 +69,7 @@ private:
 
 class OtherTagRecord : public TagRecord<OtherRecMgr, MakeOtherRecMgr> {
 public:
-    // The manager as map manager (none for the measure-spec list) and as measure-spec list (tag 176 only).
+    // The manager as map manager (none for the measure-spec list) and as measure-spec list.
     OtherRecClassicMgr* Classic() const {
         return tag != OtherTag::MeasureSpec ? static_cast<OtherRecClassicMgr*>(Manager()) : nullptr;
     }
