@@ -115,6 +115,12 @@ private:
     static List* WriteList(Unit& unit, Key& key);
     // Removes n incidents from key.inci of the unit (partially shared: of every pair).
     static bool DeleteIn(Unit& unit, const Key& key, int n, UndoTransactionList* undo);
+    // A statistic of every unit, summed.
+    template <typename Stat> int32_t Sum(Stat stat) const {
+        int32_t sum = 0;
+        map.ForEach([&](uint32_t, const Unit& u) { sum += (u.*stat)(); });
+        return sum;
+    }
 
     Map map;
 };

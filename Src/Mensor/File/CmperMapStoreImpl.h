@@ -634,27 +634,19 @@ void CmperMapStore<F, S>::CopyToDocument(const typename F::Manager* self, int16_
 // Statistics.
 
 template <typename F, int S> int32_t CmperMapStore<F, S>::GetBytesInUse() const {
-    int32_t sum = map.NodeBytes();
-    map.ForEach([&](uint32_t, const Unit& u) { sum += u.GetBytesInUse(); });
-    return sum;
+    return map.NodeBytes() + Sum(&Unit::GetBytesInUse);
 }
 
 template <typename F, int S> int32_t CmperMapStore<F, S>::GetObjectCount() const {
-    int32_t sum = 0;
-    map.ForEach([&](uint32_t, const Unit& u) { sum += u.GetObjectCount(); });
-    return sum;
+    return Sum(&Unit::GetObjectCount);
 }
 
 template <typename F, int S> int32_t CmperMapStore<F, S>::GetRecordCount() const {
-    int32_t sum = 0;
-    map.ForEach([&](uint32_t, const Unit& u) { sum += u.GetRecordCount(); });
-    return sum;
+    return Sum(&Unit::GetRecordCount);
 }
 
 template <typename F, int S> int32_t CmperMapStore<F, S>::GetSlackBytes() const {
-    int32_t sum = 0;
-    map.ForEach([&](uint32_t, const Unit& u) { sum += u.GetSlackBytes(); });
-    return sum;
+    return Sum(&Unit::GetSlackBytes);
 }
 
 // File form: 16-byte file records of the score's incidents, in key and incident order, and whole-record blocks

@@ -256,6 +256,18 @@ template <typename R, typename S> struct ValueUndoTraits {
     static State Second(const Record& r) { return &r.second; }
 };
 
+// Value records looked up by a number of theirs.
+template <typename R, typename S, typename Number> struct NumberedValueUndoTraits : ValueUndoTraits<R, S> {
+    using Probe = Number;
+    static Probe ProbeOf(const R& r) { return r.number; }
+    static int Compare(const R& r, Probe number) { return r.number < number ? -1 : (r.number > number ? 1 : 0); }
+    static bool Make(void* slot, Probe number, int kind, const S* first, const S* second) {
+        auto* r = new (slot) R();
+        r->number = number;
+        return TakeChange<ValueUndoTraits<R, S>>(*r, kind, first, second);
+    }
+};
+
 // The replay order of two records of incident changes of one family: by tag, key (unsigned) and part, then by
 // list selector with the removals last and in descending incident order (a step only ever removes the tail of a
 // list). Records of a key and part whose order is theirs alone (keyOrderOnly) compare equal there.

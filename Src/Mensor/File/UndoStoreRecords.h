@@ -53,15 +53,7 @@ struct TextUndoTraits : ValueUndoTraits<TextUndoRecord, ScvStringUTF8> {
     static void Apply(UndoReplay& replay, const Record& r, bool undo);
 };
 
-struct FileUndoTraits : ValueUndoTraits<FileUndoRecord, MENSORFILE> {
-    using Probe = uint16_t;
-    static Probe ProbeOf(const Record& r) { return r.number; }
-    static int Compare(const Record& r, Probe number) { return r.number < number ? -1 : (r.number > number ? 1 : 0); }
-    static bool Make(void* slot, Probe number, int kind, State first, State second) {
-        auto* r = new (slot) FileUndoRecord();
-        r->number = number;
-        return TakeChange<FileUndoTraits>(*r, kind, first, second);
-    }
+struct FileUndoTraits : NumberedValueUndoTraits<FileUndoRecord, MENSORFILE, uint16_t> {
     static bool FirstEquals(const Record& r, State state);
 };
 struct GraphicUndoTraits : FileUndoTraits {

@@ -282,15 +282,7 @@ struct DetailUndoTraits : IncidentUndoTraits<DetailUndoRecord> {
 };
 
 // Entry records: looked up by entry number. An absent state is the empty entry.
-struct EntryUndoTraits : ValueUndoTraits<EntryUndoRecord, ScvEntry> {
-    using Probe = int32_t;
-    static Probe ProbeOf(const Record& r) { return r.number; }
-    static int Compare(const Record& r, Probe number) { return r.number < number ? -1 : (r.number > number ? 1 : 0); }
-    static bool Make(void* slot, Probe number, int kind, State first, State second) {
-        auto* r = new (slot) EntryUndoRecord();
-        r->number = number;
-        return TakeChange<EntryUndoTraits>(*r, kind, first, second);
-    }
+struct EntryUndoTraits : NumberedValueUndoTraits<EntryUndoRecord, ScvEntry, int32_t> {
     static bool FirstEquals(const Record& r, State state) { return state ? r.first == *state : r.first.IsEmpty(); }
     // The notes of both states.
     static int32_t ExtraBytes(const Record& r) { return 6 * (r.first.count + r.second.count); }
