@@ -194,6 +194,9 @@ template <typename Tr> bool PartialSharedList<Tr>::DeleteIncis(const Key& key, i
     return any;
 }
 
+// The part keeps what it shows in the bits that become its own; the bits that become linked show the score.
+// The score itself does not change: the partially shared write of the part's value passes the value's linked
+// bits to the score, so the score's incident is saved back afterwards.
 template <typename Tr>
 bool PartialSharedList<Tr>::SetLinkMask(const Key& key, const void* mask, const void* selector, int highestPart,
                                         UndoTransactionList* undo) {
