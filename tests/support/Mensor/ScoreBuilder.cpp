@@ -1,11 +1,15 @@
 #include "support/Mensor/ScoreBuilder.h"
 
+#include "Mensor/Edit/Entr/EntryOptions.h"
 #include "Mensor/Edit/Entr/FrameRecord.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/InstrumentUseList.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +28,74 @@ EntrySpec Rest(int16_t dura, uint32_t flags) {
     spec.dura = dura;
     spec.flags = flags;
     return spec;
+}
+
+namespace {
+
+TENTRY EntryOf(const EntrySpec& spec) {
+    TENTRY entry;
+    entry.dura = spec.dura;
+    entry.ef = EntryFlag::Valid | (spec.notes.empty() ? 0 : EntryFlag::Note) | spec.flags;
+    entry.xef = spec.xflags;
+    entry.numNotes = static_cast<int16_t>(std::min<size_t>(spec.notes.size(), kMaxEntryNotes));
+    for (int i = 0; i < entry.numNotes; ++i) {
+        entry.notes[i].tcd = spec.notes[static_cast<size_t>(i)];
+        entry.notes[i].flags = NoteFlag::Present;
+    }
+    return entry;
+}
+
+} // namespace
+
+TGRAF MakeGraph(const std::vector<EntrySpec>& entries) {
+    TGRAF graph;
+    for (const EntrySpec& spec : entries) {
+        TENTRY entry = EntryOf(spec);
+        entry.SortNotes();
+        graph.AppendEntryCopy(entry);
+    }
+    graph.CalcElapsedDurations(0);
+    return graph;
+}
+
+TGRAF LoadedLayer(int16_t staff, int16_t measure, int layer) {
+    TGRAF graph;
+    graph.LoadFrame(staff, measure, layer, true, nullptr, false, true, nullptr);
+    return graph;
+}
+
+ScoreBuilder& ScoreBuilder::Measures(int n, int16_t beats, int16_t beatDuration) {
+    for (int i = 0; i < n; ++i) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        TimeSig ts;
+        ts.beats = beats;
+        ts.beatDuration = beatDuration;
+        spec.SetTimeSig(ts);
+        spec.SetDisplayTimeSig(ts);
+        EXPECT_TRUE(spec.Append());
+    }
+    return *this;
+}
+
+ScoreBuilder& ScoreBuilder::Staff(int16_t staff) {
+    IULIST list(kScoreIUList);
+    INSTUSED entry;
+    entry.inst = staff;
+    entry.separ = list.GetSize() == 0 ? 0 : list.GetDistance(list.GetSize()) + GetDefaultStaffSeparation();
+    EXPECT_TRUE(list.AppendStaff(entry));
+    return *this;
+}
+
+ScoreBuilder& ScoreBuilder::Pickup(int32_t value) {
+    SetPickupValueRaw(value);
+    return *this;
+}
+
+ScoreBuilder& ScoreBuilder::Layer(int16_t staff, int16_t measure, int layer, const std::vector<EntrySpec>& entries) {
+    TGRAF graph = MakeGraph(entries);
+    graph.SaveFrame(staff, measure, layer, nullptr, 0, false, false, 0);
+    return *this;
 }
 
 void ScoreTest::SetUp() {

@@ -21,6 +21,24 @@ struct EntrySpec {
 EntrySpec Note(int16_t dura, std::initializer_list<int16_t> tones = {0}, uint32_t flags = 0);
 EntrySpec Rest(int16_t dura, uint32_t flags = 0);
 
+// A score in the current document, one call per staff, measure and layer: measures appended through the
+// measure-spec store, staves in instrument-use list 0, entries written through a frame graph and saved.
+class ScoreBuilder {
+public:
+    // Appends n measures of the time signature.
+    ScoreBuilder& Measures(int n, int16_t beats = 4, int16_t beatDuration = QUARTER);
+    // Adds a staff to the score's instrument-use list.
+    ScoreBuilder& Staff(int16_t staff);
+    ScoreBuilder& Pickup(int32_t value);
+    // Saves the entries as the layer (0-3) of the staff and measure through a frame graph.
+    ScoreBuilder& Layer(int16_t staff, int16_t measure, int layer, const std::vector<EntrySpec>& entries);
+};
+
+// A frame graph of the entries, not yet stored.
+TGRAF MakeGraph(const std::vector<EntrySpec>& entries);
+// The layer loaded as the tools load it.
+TGRAF LoadedLayer(int16_t staff, int16_t measure, int layer);
+
 // A test with a fresh current document.
 class ScoreTest : public CleanStateTest {
 protected:

@@ -53,18 +53,39 @@ bool RequestsRespelling(int32_t entry, int noteId) {
     return false;
 }
 
-// The note tags whose records name their note by id in the first word, with the entry flags their kinds set.
+// The note tags whose records name their note by id in the first word, the incidents of one note's record and
+// the kind they belong to.
 struct NoteTag {
     int16_t tag;
+    int16_t incis;
     int row;
 };
 constexpr NoteTag kNoteTags[] = {
-    {DetailTag::NoteAlter, kKindNoteDetails},      {DetailTag::AcciAlter, kKindNoteDetails},
-    {DetailTag::StringAssign, kKindNoteDetails},   {DetailTag::NoteCode, kKindNoteDetails},
-    {DetailTag::CrossStaff, kKindCrossStaff},      {DetailTag::NotePerformance, kKindPerformance},
-    {DetailTag::DotOffset, kKindDotOffsets},       {DetailTag::TieAlterStart, kKindTieAlterations},
-    {DetailTag::TieAlterEnd, kKindTieAlterations},
+    {DetailTag::NoteAlter, 2, kKindNoteDetails},      {DetailTag::AcciAlter, 2, kKindNoteDetails},
+    {DetailTag::StringAssign, 1, kKindNoteDetails},   {DetailTag::NoteCode, 1, kKindNoteDetails},
+    {DetailTag::CrossStaff, 1, kKindCrossStaff},      {DetailTag::NotePerformance, 1, kKindPerformance},
+    {DetailTag::DotOffset, 1, kKindDotOffsets},       {DetailTag::TieAlterStart, 3, kKindTieAlterations},
+    {DetailTag::TieAlterEnd, 3, kKindTieAlterations},
 };
+
+// Deletes every record of the note under the tag (its incidents); true when one was deleted.
+bool DeleteNoteRecords(int32_t entry, const NoteTag& t, int noteId) {
+    bool any = false;
+    int count = CountEntryDetailIncis(t.tag, entry);
+    for (int16_t inci = 0; inci + t.incis <= count;) {
+        int16_t first[5] = {};
+        if (!LoadEntryDetailInci(t.tag, entry, inci, first))
+            break;
+        if (first[0] == noteId) {
+            DeleteEntryDetailIncis(t.tag, entry, inci, t.incis);
+            count -= t.incis;
+            any = true;
+        } else {
+            inci = static_cast<int16_t>(inci + t.incis);
+        }
+    }
+    return any;
+}
 
 } // namespace
 
@@ -197,12 +218,8 @@ void TENTRY::DeleteNote(int index, bool deleteDetails, bool updateSelection) {
     bool touched[kEntryDetailKindRows] = {};
     if (deleteDetails && entnum != 0) {
         int id = notes[index].GetNoteID();
-        for (const NoteTag& t : kNoteTags) {
-            bool any = false;
-            while (DeleteEntryDetailByValue(t.tag, entnum, static_cast<int16_t>(id)))
-                any = true;
-            touched[t.row] = touched[t.row] || any;
-        }
+        for (const NoteTag& t : kNoteTags)
+            touched[t.row] = DeleteNoteRecords(entnum, t, id) || touched[t.row];
     }
     for (int i = index; i + 1 < kMaxEntryNotes; ++i) {
         notes[i] = notes[i + 1];

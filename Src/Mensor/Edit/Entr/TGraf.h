@@ -238,6 +238,10 @@ public:
     // Orders the notes by pitch (only when out of order), their stored copies, masks, origins and selection with
     // them; true when the order changed.
     bool SortNotes();
+    // Cycles normal, grace and slashed grace (plain grace and normal for rests and long values).
+    void ToggleGrace();
+    // A note entry becomes a rest: a voice-2 launch keeps one position slot, any other rest floats.
+    void MakeRest();
     bool NotesSortedByPitch() const;
 
     bool IsNoteRespelled(int index, bool fromDetail) const;
@@ -279,6 +283,17 @@ public:
     uint16_t noteMarks = 0;
     uint8_t layoutBytes[2] = {};
 };
+
+// Sets (or clears) tied-to-next on the notes of first and tied-from-previous on those of second; note entries only.
+void SetTieFlags(TENTRY* first, bool tie, TENTRY* second);
+
+// The entry run of a layer's frame in a measure: false when the holder is missing or a mirror, the layer has no
+// frame, or the frame has no run.
+bool FindFrameRunAt(int16_t staff, int16_t measure, int layer, int32_t* first, int32_t* last);
+// The nearest earlier frame's last entry and the nearest later frame's first entry of the layer (and each again
+// when the frame is in the measure next to it); 0 where none.
+void FindChainNeighbours(int32_t* nextFirst, int32_t* previousLastAdjacent, int16_t staff, int16_t measure, int layer,
+                         int32_t* previousLast, int32_t* nextFirstAdjacent);
 
 // Pitch order of two notes: by diatonic step, then by alteration.
 int CompareNotePitch(const NoteRec& a, const NoteRec& b);
@@ -363,6 +378,30 @@ public:
     void CalcElapsedDurations(int32_t start);
     void CalcElapsedFromFrameRec(const struct FRAMEREC& first);
     void CalcElapsedForFrame(int16_t frame);
+
+    // Editing the entry list; none of these changes the document unless said.
+    TENTRY* InsertEntry(int index);
+    TENTRY* InsertEntryCopy(int index, const TENTRY& entry);
+    // Before the end marker; the index, -1 when the list cannot grow.
+    int AppendEntryCopy(const TENTRY& entry);
+    void RemoveEntries(int index, int n);
+    // Removes an entry; with deleteRecord its record leaves the chain and the store (with its details when asked);
+    // with repairVoice2 the voice-2 run it launched becomes voice 1. The entry now at the index.
+    TENTRY* DeleteEntry(int index, bool deleteRecord, bool deleteDetails, bool repairVoice2);
+    // A floating filler rest.
+    bool InsertRest(int index, int32_t position, int32_t length, bool voice2);
+    void CopyEntriesFrom(const TGRAF& source, int sourceIndex, int targetIndex, int n);
+    void ClearEntryNumbers();
+    void ClearNoteIds();
+
+    // Writes the graph into the staff's entry chain for layer 0-3 and names it in the frame record and the holder
+    // (see FrameSave.cpp). The graph keeps its entries, numbered.
+    void SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* holder, int16_t tieCheck, bool dropBeyondPickup,
+                   bool updateLyrics, int beatStaffMode);
+    // Writes every valid entry in order between the given neighbours; false when an entry could not be created.
+    bool WriteEntryChain(int32_t previous, int32_t next);
+    // Cuts the run from the first to the last entry out of the chain; false for an empty graph.
+    bool DetachFromChain();
 
     // Note ids of every valid entry; true when any changed.
     bool AssignNoteIds(bool store);
