@@ -8,6 +8,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/PartDefinition.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -89,6 +90,18 @@ ScoreBuilder& ScoreBuilder::Staff(int16_t staff) {
 
 ScoreBuilder& ScoreBuilder::Pickup(int32_t value) {
     SetPickupValueRaw(value);
+    return *this;
+}
+
+ScoreBuilder& ScoreBuilder::Parts(int linked) {
+    SVPartDefinition score;
+    score.record.order = 0;
+    EXPECT_TRUE(score.SavePartDefinition(SCORE_PART_ID));
+    for (int i = 1; i <= linked; ++i) {
+        SVPartDefinition part;
+        part.record.order = static_cast<int16_t>(i);
+        EXPECT_TRUE(part.CreateNewPart());
+    }
     return *this;
 }
 

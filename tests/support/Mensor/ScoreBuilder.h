@@ -30,6 +30,8 @@ public:
     // Adds a staff to the score's instrument-use list.
     ScoreBuilder& Staff(int16_t staff);
     ScoreBuilder& Pickup(int32_t value);
+    // The score's part definition and n linked parts after it.
+    ScoreBuilder& Parts(int linked);
     // Saves the entries as the layer (0-3) of the staff and measure through a frame graph.
     ScoreBuilder& Layer(int16_t staff, int16_t measure, int layer, const std::vector<EntrySpec>& entries);
 };

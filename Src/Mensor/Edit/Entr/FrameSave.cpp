@@ -30,34 +30,37 @@ int16_t ClefBefore(int16_t staff, int16_t measure) {
 }
 
 // Writes one entry between the given neighbours: creates its record when it has no number, takes it out of
-// where it stood before, and links the neighbours to it. Writes nothing that is already so. 0 on failure.
-int32_t WriteEntry(TENTRY& entry, int32_t previous, int32_t next) {
+// where it stood before, and (when asked) links the neighbours to it. Writes nothing that is already so. 0 on
+// failure.
+int32_t WriteEntry(const TENTRY& entry, int32_t previous, int32_t next, bool linkPrevious, bool linkNext) {
     int32_t number = entry.entnum;
     ENTRYREC old;
-    bool existed = number != 0 && LoadEntry(number, old);
-    if (!existed) {
+    if (number == 0 || !LoadEntry(number, old)) {
         number = number != 0 ? EnsureEntry(number) : CreateEntry();
-        if (number == 0)
+        if (number == 0 || !LoadEntry(number, old))
             return 0;
-        LoadEntry(number, old);
     }
-    if ((old.previous != 0 && old.previous != previous) || (old.next != 0 && old.next != next)) {
-        UnlinkEntryRecord(old);
+    // A former neighbour that is not a neighbour any more is joined to the entry's other former neighbour.
+    ENTRYREC former;
+    if (old.previous != 0 && old.previous != previous && LoadEntry(old.previous, former) && former.next == number) {
+        former.next = old.next;
+        SaveEntry(former);
     }
-    TENTRY numbered = entry;
-    numbered.entnum = number;
+    if (old.next != 0 && old.next != next && LoadEntry(old.next, former) && former.previous == number) {
+        former.previous = old.previous;
+        SaveEntry(former);
+    }
     ENTRYREC record;
-    numbered.ToRecord(record, previous, next);
-    ENTRYREC current;
-    LoadEntry(number, current);
-    if (!EntryRecordsEqual(current, record) && !SaveEntry(record))
+    entry.ToRecord(record, previous, next);
+    record.number = number;
+    if (!EntryRecordsEqual(old, record) && !SaveEntry(record))
         return 0;
     ENTRYREC neighbour;
-    if (previous != 0 && LoadEntry(previous, neighbour) && neighbour.next != number) {
+    if (linkPrevious && previous != 0 && LoadEntry(previous, neighbour) && neighbour.next != number) {
         neighbour.next = number;
         SaveEntry(neighbour);
     }
-    if (next != 0 && LoadEntry(next, neighbour) && neighbour.previous != number) {
+    if (linkNext && next != 0 && LoadEntry(next, neighbour) && neighbour.previous != number) {
         neighbour.previous = number;
         SaveEntry(neighbour);
     }
@@ -136,18 +139,21 @@ void FindChainNeighbours(int32_t* nextFirst, int32_t* previousLastAdjacent, int1
 bool TGRAF::WriteEntryChain(int32_t previous, int32_t next) {
     if (GetEntryCount() == 0 || !entries[0].IsValid())
         return false;
+    // The entry written before names this one as its successor when this one already had its number.
+    bool previousLinksHere = false;
     for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i) {
         bool lastValid = i + 1 >= GetEntryCount() || !entries[i + 1].IsValid();
         int32_t successor = lastValid ? next : entries[i + 1].entnum;
         int32_t oldNumber = entries[i].entnum;
-        int32_t number = WriteEntry(entries[i], previous, successor);
+        int32_t number = WriteEntry(entries[i], previous, successor, !previousLinksHere, lastValid);
         if (number == 0)
             return false;
         NoteSelection& selection = GetNoteSelection();
-        if (oldNumber != number && selection.entry == oldNumber && oldNumber == 0)
+        if (oldNumber != 0 && oldNumber != number && selection.entry == oldNumber)
             selection.entry = number;
         entries[i].entnum = number;
         previous = number;
+        previousLinksHere = successor != 0;
     }
     return true;
 }

@@ -212,6 +212,9 @@ public:
     // The stored form of the entry with its current notes, numbered and linked as given.
     void ToRecord(ENTRYREC& record, int32_t previous, int32_t next) const;
     void SetElapsedDur(int32_t position) { elldur = position; }
+    // The two-bit layout code of a note.
+    int GetNoteCode(int index) const;
+    void SetNoteCode(int index, int code);
 
     bool IsValid() const { return (ef & EntryFlag::Valid) != 0; }
     bool IsNote() const { return (ef & EntryFlag::Note) != 0; }
@@ -402,6 +405,35 @@ public:
     bool WriteEntryChain(int32_t previous, int32_t next);
     // Cuts the run from the first to the last entry out of the chain; false for an empty graph.
     bool DetachFromChain();
+
+    // Navigation: indexes of valid entries, -1 for none.
+    int16_t NextValidIndex(int index) const;
+    int16_t PrevValidIndex(int index) const;
+    int16_t NextInSameVoice(int index) const;
+    int16_t PrevInSameVoice(int index) const;
+    int16_t NextInTime(int index) const;
+    int16_t PrevInTime(int index) const;
+    int16_t LastInTime() const;
+    // The entry nearest the position, within 1 MDUR.
+    TENTRY* FindEntryNearPosition(int32_t position, bool includeGrace);
+    // The groupIndex-th entry within 1 MDUR of the position with those voice-2 and grace flags.
+    TENTRY* FindEntryByGroupIndex(int32_t position, bool voice2, bool grace, int groupIndex);
+    TENTRY* FindEntryByNumber(int32_t number);
+    TENTRY* GetLastEntry();
+    TENTRY* FindSelectedEntry(int16_t* index);
+
+    // Values over the entries whose positions lie in [from, to].
+    void SetClefInRange(int16_t clef, int32_t from, int32_t to);
+    void AssignClefsFromClefList(int16_t list, int32_t from, int32_t to);
+    void SetFontInRange(const MENSORFONT& font, int32_t from, int32_t to);
+    void SetDisplayBitsInRange(uint16_t bits, int32_t from, int32_t to);
+    void ClearDisplayBitsInRange(uint16_t bits, int32_t from, int32_t to);
+    void ShowEntriesInRange(int32_t from, int32_t to) { SetDisplayBitsInRange(EntryDisplay::New, from, to); }
+    void HideEntriesInRange(int32_t from, int32_t to) { ClearDisplayBitsInRange(EntryDisplay::New, from, to); }
+    void MarkEntriesOutside(int32_t from, int32_t to, bool inclusiveEnd);
+    bool AnyVisibleEntryInRange(int32_t from, int32_t to) const;
+    // Every valid entry's notated duration is legal, dots allowed.
+    bool AllDurationsLegal() const;
 
     // Note ids of every valid entry; true when any changed.
     bool AssignNoteIds(bool store);

@@ -149,6 +149,15 @@ bool DeleteIUList(uint16_t list) {
     return ok;
 }
 
+void CopyIUList(uint16_t to, uint16_t from, bool deleteSource) {
+    IULIST source(from);
+    DeleteIUList(to);
+    for (int i = 0; i < source.GetSize(); ++i)
+        source[i].Save(to, i, true);
+    if (deleteSource)
+        DeleteIUList(from);
+}
+
 int16_t SlotToInst(uint16_t list, int slot, int kindFilter, INSTUSED* entry) {
     INSTUSED e;
     if (slot > 0)

@@ -61,6 +61,8 @@ bool DeleteIUEntry(uint16_t list, int index, bool mirror);
 bool IUListExists(uint16_t list);
 // Deleting list 0 deletes 65400 too, and the reverse.
 bool DeleteIUList(uint16_t list);
+// Replaces list to (with its 0/65400 partner) by the entries of from, mirrored; with deleteSource, from goes.
+void CopyIUList(uint16_t to, uint16_t from, bool deleteSource);
 // The staff in a 1-based slot (0 when absent); kindFilter -1 takes any kind, 0 or 1 only that special-ness.
 int16_t SlotToInst(uint16_t list, int slot, int kindFilter, INSTUSED* entry = nullptr);
 int InstToSlot(uint16_t list, int16_t staff, int kindFilter, INSTUSED* entry = nullptr);

@@ -220,3 +220,55 @@ TEST_F(FrameLoadTest, ScratchEntriesVanishWithTheGraph) {
 }
 
 } // namespace
+
+namespace {
+
+class FrameNavigationTest : public ScoreTest {};
+
+TEST_F(FrameNavigationTest, VoicesAndTimeOrderOfAGraph) {
+    TGRAF graph = MakeGraph({Note(HALF, {0}, EntryFlag::Voice2Launch), Note(QUARTER, {1}, EntryFlag::Voice2),
+                             Note(QUARTER, {2}, EntryFlag::Voice2), Note(HALF, {3})});
+    EXPECT_EQ(graph.NextInSameVoice(0), 3);
+    EXPECT_EQ(graph.NextInSameVoice(1), 2);
+    EXPECT_EQ(graph.NextInSameVoice(2), -1);
+    EXPECT_EQ(graph.PrevInSameVoice(3), 0);
+    EXPECT_EQ(graph.PrevInSameVoice(1), -1);
+    EXPECT_EQ(graph.NextInTime(0), 1);
+    EXPECT_EQ(graph.NextInTime(2), 3);
+    EXPECT_EQ(graph.PrevInTime(3), 2);
+    EXPECT_EQ(graph.LastInTime(), 3);
+    EXPECT_EQ(graph.FindEntryNearPosition(QUARTER + 1, false), graph.GetEntry(2));
+    EXPECT_EQ(graph.FindEntryNearPosition(QUARTER + 2, false), nullptr);
+    EXPECT_TRUE(graph.AllDurationsLegal());
+    graph.GetEntry(3)->dura = QUARTER + SIXTEENTH;
+    EXPECT_FALSE(graph.AllDurationsLegal());
+}
+
+TEST_F(FrameNavigationTest, GraceNotesAtOnePositionAreCountedInGroups) {
+    TGRAF graph = MakeGraph({Note(EIGHTH, {0}, EntryFlag::Grace), Note(EIGHTH, {1}, EntryFlag::Grace),
+                             Note(EIGHTH, {2}, EntryFlag::Grace), Note(WHOLE, {3})});
+    EXPECT_EQ(graph.FindEntryByGroupIndex(0, false, true, 2), graph.GetEntry(2));
+    EXPECT_EQ(graph.FindEntryByGroupIndex(0, false, false, 0), graph.GetEntry(3));
+    EXPECT_EQ(graph.FindEntryByGroupIndex(0, false, true, 3), nullptr);
+}
+
+TEST_F(FrameNavigationTest, RangesSetClefsAndMarkWhatLiesOutside) {
+    TGRAF graph = MakeGraph({Note(QUARTER), Note(QUARTER), Note(QUARTER), Note(QUARTER)});
+    CLEFLIST changes;
+    changes.Append(CLEFENUM{3, 0, 0, 0, 0, 0});
+    changes.Append(CLEFENUM{5, HALF, 0, 0, 0, 0});
+    changes.Save(1);
+    graph.AssignClefsFromClefList(1, 0, WHOLE);
+    EXPECT_EQ(graph.GetEntry(1)->layout.clef, 3);
+    EXPECT_EQ(graph.GetEntry(2)->layout.clef, 5);
+    graph.MarkEntriesOutside(QUARTER, 3 * QUARTER, false);
+    EXPECT_TRUE(graph.GetEntry(0)->display & EntryDisplay::OutsideRange);
+    EXPECT_FALSE(graph.GetEntry(1)->display & EntryDisplay::OutsideRange);
+    EXPECT_TRUE(graph.GetEntry(3)->display & EntryDisplay::OutsideRange);
+    graph.GetEntry(1)->ef |= EntryFlag::Hidden;
+    EXPECT_FALSE(graph.AnyVisibleEntryInRange(QUARTER, QUARTER));
+    graph.GetEntry(0)->SetNoteCode(5, 2);
+    EXPECT_EQ(graph.GetEntry(0)->GetNoteCode(5), 2);
+}
+
+} // namespace

@@ -2,7 +2,10 @@
 #include "support/Mensor/ScoreBuilder.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/PageViewLists.h"
 
 namespace {
 
@@ -138,6 +141,128 @@ TEST_F(ScoreSkeletonTest, DistancesNormaliseAndClamp) {
     EXPECT_EQ(list.GetDistance(2), -600);
     IULIST empty;
     EXPECT_EQ(empty.NormalizeDistances(), INT_MIN);
+}
+
+TEST_F(ScoreSkeletonTest, TheViewRecordChoosesThePageViewList) {
+    int16_t words[6] = {0, 0, 0, -8, 0, 0};
+    ASSERT_TRUE(SaveOtherInci(OtherTag::ViewRecord, 0xFFFE, 0, words));
+    UpdatePageDrawOptions();
+    EXPECT_EQ(GetPageDrawOptions(), 1);
+    EXPECT_EQ(GetPageViewListID(), kPageViewSecondList);
+    SetCurrentPart(1, false);
+    SaveOtherInci(OtherTag::ViewRecord, 0xFFFE, 0, words);
+    UpdatePageDrawOptions();
+    EXPECT_EQ(GetPageDrawOptions(), 0);
+    EXPECT_EQ(GetPageViewListID(), 0);
+}
+
+} // namespace
+
+#include "Mensor/Graf/Drvr/PageSpecs.h"
+#include "Mensor/Graf/Drvr/PartDefinition.h"
+
+namespace {
+
+class PageSpecTest : public ScoreTest {
+protected:
+    static void System(int16_t n, int16_t first, int16_t end) {
+        StaffSystemSpec spec;
+        spec.mestart = first;
+        spec.mend = end;
+        ASSERT_TRUE(spec.Save(n));
+    }
+    static void Page(int16_t n, int16_t firstSystem) {
+        PageSpec page;
+        page.stavestr = firstSystem;
+        ASSERT_TRUE(page.Save(n));
+    }
+};
+
+TEST_F(PageSpecTest, SystemsAreFoundByMeasureUpToTheFirstGap) {
+    ScoreBuilder().Staff(1).Staff(2);
+    System(1, 1, 5);
+    System(2, 5, 13);
+    EXPECT_EQ(StaffSystemSpec::FindSystemOfMeasure(9), 2);
+    EXPECT_EQ(StaffSystemSpec::FindSystemOfMeasure(5), 2);
+    EXPECT_EQ(StaffSystemSpec::FindSystemOfMeasure(13), 0);
+    System(4, 13, 20);
+    EXPECT_EQ(StaffSystemSpec::FindSystemOfMeasure(15), 0);
+    StaffSystemSpec spec;
+    EXPECT_TRUE(spec.LoadSystemOfMeasure(15));
+    EXPECT_EQ(spec.number, 4);
+    int16_t n = 2;
+    EXPECT_TRUE(StaffSystemSpec::StepNext(n));
+    EXPECT_EQ(n, 4);
+    EXPECT_TRUE(StaffSystemSpec::StepPrevious(n));
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(StaffSystemSpec::GetFreeNumber(1), 3);
+    // Every saved system has an instrument-use list, copied from the one before or the score's.
+    EXPECT_EQ(IULIST(2).Count(-1), 2);
+    EXPECT_TRUE(StaffSystemSpec::Delete(2));
+    EXPECT_FALSE(IUListExists(2));
+    EXPECT_FALSE(spec.Load(2));
+    EXPECT_EQ(spec.staffHeight, kStandardStaffHeight);
+    EXPECT_EQ(spec.number, 0);
+}
+
+TEST_F(PageSpecTest, PagesOfSystemsAndLayoutSpace) {
+    System(1, 1, 2);
+    System(2, 2, 3);
+    System(3, 3, 4);
+    System(4, 4, 5);
+    System(5, 5, 6);
+    Page(1, -1);
+    Page(2, 1);
+    Page(3, 4);
+    for (int16_t s = 1; s <= 3; ++s)
+        EXPECT_EQ(PageSpec::FindPageOfSystem(s), 2) << s;
+    EXPECT_EQ(PageSpec::FindPageOfSystem(5), 3);
+    EXPECT_EQ(PageSpec::FindPageOfMeasure(4), 3);
+    EXPECT_EQ(PageSpec::CountPages(), 3);
+    EXPECT_TRUE(PageSpec::IsBlankPage(1));
+    EXPECT_FALSE(PageSpec::HasPageWithoutSystems());
+    PageSpec page;
+    page.height = 200;
+    page.margTop = -25;
+    page.margBottom = 25;
+    EXPECT_EQ(page.GetLayoutSpace(), 150);
+    page.percent = 50;
+    EXPECT_EQ(page.GetLayoutSpace(), 300);
+}
+
+TEST_F(PageSpecTest, PageNumbersAcrossPartsWithLeadingBlankPages) {
+    ScoreBuilder().Parts(1);
+    Page(1, -1);
+    Page(2, -1);
+    Page(3, 1);
+    SetCurrentPart(1, false);
+    Page(1, 1);
+    int16_t largest = 0, own = 0;
+    CountLeadingBlankPages(&largest, &own);
+    EXPECT_EQ(largest, 2);
+    EXPECT_EQ(own, 0);
+    EXPECT_EQ(GetCurrentPartId(), 1);
+    EXPECT_EQ(AdjustPageNumberForBlankPages(3, true, false), 1);
+    EXPECT_EQ(AdjustPageNumberForBlankPages(1, false, false), 3);
+    EXPECT_EQ(AdjustPageNumberForBlankPages(1, true, false), -1);
+}
+
+TEST_F(PageSpecTest, StaffPercentsAndHeights) {
+    StaffSystemSpec spec;
+    spec.number = 1;
+    EXPECT_EQ(spec.GetStaffPercent(3), 100);
+    spec.SetStaffPercent(3, 80);
+    EXPECT_TRUE(spec.staveflag & SystemFlag::StaffPercents);
+    EXPECT_EQ(spec.GetStaffPercent(3), 80);
+    spec.SetStaffPercent(3, 100);
+    EXPECT_FALSE(spec.staveflag & SystemFlag::StaffPercents);
+    spec.staffHeight = 0;
+    EXPECT_EQ(spec.GetStaffHeightMVPU(), 96.0f);
+    spec.staffHeight = kStandardStaffHeight;
+    spec.ssysPercent = 75;
+    EXPECT_FLOAT_EQ(spec.GetStaffScale(), 75.0f);
+    spec.SetStaffHeight64(6146);
+    EXPECT_EQ(spec.staffHeight, 1537);
 }
 
 } // namespace
