@@ -397,6 +397,25 @@ public:
     void ClearEntryNumbers();
     void ClearNoteIds();
 
+    // Voice 2 taken out into its own graph (voice-1 flags) and put back.
+    int16_t ExtractVoice2(TGRAF& voice2, int32_t start);
+    void FillGapsWithRests();
+    void RemoveFillerRests();
+    void MergeVoiceEntries(int index, int32_t position, const TGRAF& source, int from, int to, bool asVoice2,
+                           bool noFill);
+    void MergeVoice2After(int index, const TGRAF& source, int from, int to, bool noFill);
+    void PadVoices(TGRAF& voice2, int32_t position, bool noFill);
+    void MergeVoice2(TGRAF& voice2, int32_t position, bool noFill);
+
+    // Splits an entry after firstLength: the second part is written at once as a new, unlinked entry record and
+    // inserted after it; its entry number, 0 when nothing was split.
+    int32_t SplitEntry(int index, int16_t firstLength, bool tie, bool tupletStartOnSecond);
+    // Splits the entries of one voice that cross the position; the second parts are new entries that take their
+    // details from the entry they were split from.
+    void SplitEntriesAt(int32_t position, int32_t start, bool tie, bool scratch, bool breakTies);
+    // Both voices split at the position; the index of the first entry at or after it, -1 when none.
+    int16_t SplitAtPosition(int32_t position, bool tie, bool scratch, int32_t start, bool breakTies, bool noFill);
+
     // Writes the graph into the staff's entry chain for layer 0-3 and names it in the frame record and the holder
     // (see FrameSave.cpp). The graph keeps its entries, numbered.
     void SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* holder, int16_t tieCheck, bool dropBeyondPickup,

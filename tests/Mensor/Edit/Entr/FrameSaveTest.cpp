@@ -197,3 +197,57 @@ TEST_F(FrameSaveTest, ResettingEntryFlagsKeepsStemHiddenAndFloatingBits) {
 }
 
 } // namespace
+
+namespace {
+
+class FrameEditTest : public ScoreTest {};
+
+TEST_F(FrameEditTest, VoiceTwoComesOutAndGoesBackUnchanged) {
+    TGRAF graph = MakeGraph({Note(HALF, {0}, EntryFlag::Voice2Launch), Note(QUARTER, {1}, EntryFlag::Voice2),
+                             Note(QUARTER, {2}, EntryFlag::Voice2), Note(HALF, {3})});
+    std::string before = DumpFrame(graph);
+    TGRAF voice2;
+    EXPECT_EQ(graph.ExtractVoice2(voice2, 0), 2);
+    EXPECT_EQ(graph.GetEntryCount(), 2);
+    EXPECT_FALSE(voice2.GetEntry(0)->IsVoice2());
+    graph.MergeVoice2(voice2, 0, true);
+    graph.CalcElapsedDurations(0);
+    EXPECT_EQ(DumpFrame(graph), before);
+}
+
+TEST_F(FrameEditTest, SplittingAtAPositionTiesBothHalves) {
+    TGRAF graph = MakeGraph({Note(HALF + QUARTER, {4}), Note(QUARTER, {5})});
+    EXPECT_EQ(graph.SplitAtPosition(HALF, true, false, 0, false, false), 1);
+    ASSERT_EQ(graph.GetEntryCount(), 3);
+    EXPECT_EQ(graph.GetEntry(0)->dura, HALF);
+    EXPECT_EQ(graph.GetEntry(1)->dura, QUARTER);
+    EXPECT_EQ(graph.GetEntry(1)->elldur, HALF);
+    EXPECT_TRUE(graph.GetEntry(0)->notes[0].flags & NoteFlag::TiedNext);
+    EXPECT_TRUE(graph.GetEntry(1)->notes[0].flags & NoteFlag::TiedPrevious);
+    EXPECT_EQ(graph.SplitAtPosition(0, true, false, 0, false, false), 0);
+}
+
+TEST_F(FrameEditTest, GapsFillWithMarkedRestsThatGoAgain) {
+    TGRAF graph = MakeGraph({Note(QUARTER), Note(QUARTER)});
+    graph.GetEntry(1)->elldur = HALF + QUARTER;
+    graph.FillGapsWithRests();
+    ASSERT_EQ(graph.GetEntryCount(), 3);
+    EXPECT_EQ(graph.GetEntry(1)->dura, HALF);
+    EXPECT_TRUE(graph.GetEntry(1)->ef & EntryFlag::FloatingRest);
+    graph.RemoveFillerRests();
+    EXPECT_EQ(graph.GetEntryCount(), 2);
+}
+
+TEST_F(FrameEditTest, ASplitEntryIsWrittenAtOnceUnlinked) {
+    TGRAF graph = MakeGraph({Note(HALF, {2})});
+    int32_t second = graph.SplitEntry(0, QUARTER, true, false);
+    ASSERT_NE(second, 0);
+    ENTRYREC record;
+    ASSERT_TRUE(LoadEntry(second, record));
+    EXPECT_EQ(record.previous, 0);
+    EXPECT_EQ(record.wordA, QUARTER);
+    EXPECT_EQ(graph.GetEntryCount(), 2);
+    EXPECT_EQ(graph.SplitEntry(0, QUARTER, true, false), 0);
+}
+
+} // namespace
