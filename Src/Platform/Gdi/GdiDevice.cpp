@@ -241,8 +241,7 @@ void GdiDC::BitBlt(int x, int y, int w, int h, GdiDC& source, int sourceX, int s
     cairo_restore(c);
 }
 
-void GdiDC::StretchBlt(int x, int y, int w, int h, GdiDC& source, int sourceX, int sourceY, int sourceW,
-                       int sourceH) {
+void GdiDC::StretchBlt(int x, int y, int w, int h, GdiDC& source, int sourceX, int sourceY, int sourceW, int sourceH) {
     if (source.vector || w <= 0 || h <= 0 || sourceW <= 0 || sourceH <= 0)
         return;
     cairo_t* c = Cr(cr);

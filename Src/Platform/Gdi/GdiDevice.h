@@ -12,8 +12,8 @@
 
 struct GdiPen {
     COLORREF color = 0;
-    double width = 1;     // device units; 0 strokes nothing
-    double dashOn = 0;    // device units; both 0: solid
+    double width = 1;  // device units; 0 strokes nothing
+    double dashOn = 0; // device units; both 0: solid
     double dashOff = 0;
     bool defaultDash = false; // the standard dash pattern (three widths on, one off)
     bool flatCaps = false;

@@ -34,8 +34,8 @@ public:
     const std::string& FilePath() const { return path; }
     std::string PostScriptName() const;
     int UnitsPerEm() const;
-    int Ascent() const;    // above the baseline, positive
-    int Descent() const;   // below the baseline, positive
+    int Ascent() const;  // above the baseline, positive
+    int Descent() const; // below the baseline, positive
     int LineGap() const;
     bool IsSymbol() const { return symbol; }
     int CodePage() const { return symbol ? SymbolCodePage : 1252; }

@@ -1,5 +1,5 @@
-#include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Gdi/GdiFonts.h"
+#include "Platform/Gdi/GdiDevice.h"
 
 #include <gtest/gtest.h>
 

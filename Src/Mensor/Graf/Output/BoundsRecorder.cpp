@@ -134,8 +134,7 @@ void AddBounds(float top, float left, float bottom, float right) {
 }
 
 void AddIntBounds(int32_t top, int32_t left, int32_t bottom, int32_t right) {
-    AddBounds(static_cast<float>(top), static_cast<float>(left), static_cast<float>(bottom),
-              static_cast<float>(right));
+    AddBounds(static_cast<float>(top), static_cast<float>(left), static_cast<float>(bottom), static_cast<float>(right));
 }
 
 void AddHiResBounds(int32_t top, int32_t left, int32_t bottom, int32_t right) {

@@ -435,7 +435,7 @@ uint8_t DISPLIST::MoveObjectInto(uint32_t id, int16_t staff, int16_t measure, in
     Compact();
     if (measure == 0 || items.GetSize() == 0)
         return 0;
-    int32_t targetStart = staff == 0 ? FindMeasureObject(measure)
+    int32_t targetStart = staff == 0  ? FindMeasureObject(measure)
                           : layer < 0 ? FindStaffMeasureObject(staff, measure)
                                       : FindLayerObject(staff, measure, layer);
     if (targetStart < 0)

@@ -25,13 +25,13 @@ std::string Format(const char* format, ...) {
 }
 
 const char* KindName(int32_t kind) {
-    static const char* names[] = {"ARTICULATION", "AUDIOCLIP",  "BARLINE",      "BRACKET",        "CHORD",
-                                  "CLEF",         "ENTRY",      "FRETBOARD",    "GRAPHIC",        "GROUPNAME",
-                                  "GUIDE",        nullptr,      nullptr,        "KEYSIG",         "LYRIC",
-                                  nullptr,        "MEASNUMB",   "MEAS_EXPR",    "MEAS_OSSIA",     "MEAS_TEXT",
-                                  "PAGE",         "PAGE_OSSIA", "PAGE_TEXT",    "REPEAT_BARLINE", "REPEAT_BRACKET",
-                                  "SMART_SHAPE",  "STAFFLINES", "STAFFNAME",    "SYSTEM",         "TEMP",
-                                  "TEXT_REPEAT",  "TIE",        "TIMESIG",      "TUPLET"};
+    static const char* names[] = {"ARTICULATION", "AUDIOCLIP",  "BARLINE",   "BRACKET",        "CHORD",
+                                  "CLEF",         "ENTRY",      "FRETBOARD", "GRAPHIC",        "GROUPNAME",
+                                  "GUIDE",        nullptr,      nullptr,     "KEYSIG",         "LYRIC",
+                                  nullptr,        "MEASNUMB",   "MEAS_EXPR", "MEAS_OSSIA",     "MEAS_TEXT",
+                                  "PAGE",         "PAGE_OSSIA", "PAGE_TEXT", "REPEAT_BARLINE", "REPEAT_BRACKET",
+                                  "SMART_SHAPE",  "STAFFLINES", "STAFFNAME", "SYSTEM",         "TEMP",
+                                  "TEXT_REPEAT",  "TIE",        "TIMESIG",   "TUPLET"};
     return kind >= 28 && kind <= 61 ? names[kind - 28] : nullptr;
 }
 
@@ -81,8 +81,8 @@ std::string DumpItemText(const DLDATA& item) {
     }
     case DLType::DrawChar: {
         const auto& d = Data<CharPayload>(item);
-        return Format("DLDATA_DRAWCHAR: #%d ('%c') at %.2f, %.2f\n", d.character, static_cast<char>(d.character),
-                      d.x, d.y);
+        return Format("DLDATA_DRAWCHAR: #%d ('%c') at %.2f, %.2f\n", d.character, static_cast<char>(d.character), d.x,
+                      d.y);
     }
     case DLType::Polyline:
     case DLType::Polygon: {
@@ -301,8 +301,7 @@ struct DISPLIST::Playback {
         case DLType::Polygon: {
             const auto& d = Data<PointsPayload>(item);
             ApplyPen(d.pen);
-            context.DevicePolygon(d.points, d.flags & PointFlag::Fill, d.shade, (d.flags & PointFlag::Winding) != 0,
-                                  0);
+            context.DevicePolygon(d.points, d.flags & PointFlag::Fill, d.shade, (d.flags & PointFlag::Winding) != 0, 0);
             break;
         }
         case DLType::Ellipse: {
@@ -513,8 +512,8 @@ int32_t DISPLIST::PlayObject(float playZoom, uint32_t id, bool colorOverride, CO
     return items.GetSize();
 }
 
-int32_t DISPLIST::OffsetRange(int32_t start, float dx, float dy, int32_t deviceDx, int32_t deviceDy,
-                              bool onlySelected, bool enclosingSelected, const COLORREF* color) {
+int32_t DISPLIST::OffsetRange(int32_t start, float dx, float dy, int32_t deviceDx, int32_t deviceDy, bool onlySelected,
+                              bool enclosingSelected, const COLORREF* color) {
     bool colored = false;
     int32_t i = start + 1;
     for (; i < items.GetSize(); ++i) {

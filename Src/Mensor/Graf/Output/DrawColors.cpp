@@ -1,20 +1,20 @@
 #include "DrawColors.h"
 
 #include "Mensor/Graf/Output/EGraphicsContext.h"
-#include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Graf/Output/EGraphicsContextHardGDIplus.h"
+#include "Mensor/Graf/Output/GState.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 constexpr COLORREF defaultTable[DisplayColorCount] = {
-    RGBColor(0, 0, 0),       RGBColor(171, 31, 55),   RGBColor(52, 112, 92),   RGBColor(46, 85, 139),
-    RGBColor(0, 0, 0),       RGBColor(255, 0, 0),     RGBColor(52, 112, 92),   RGBColor(0, 0, 0),
-    RGBColor(171, 31, 55),   RGBColor(0, 0, 0),       RGBColor(46, 85, 139),   RGBColor(0, 0, 0),
-    RGBColor(171, 31, 55),   RGBColor(0, 0, 0),       RGBColor(52, 112, 92),   RGBColor(52, 112, 92),
-    RGBColor(0, 0, 0),       RGBColor(46, 85, 139),   RGBColor(192, 0, 192),   RGBColor(161, 197, 77),
-    RGBColor(214, 214, 214), RGBColor(192, 0, 192),   RGBColor(46, 85, 139),   RGBColor(46, 85, 139),
+    RGBColor(0, 0, 0),       RGBColor(171, 31, 55), RGBColor(52, 112, 92), RGBColor(46, 85, 139),
+    RGBColor(0, 0, 0),       RGBColor(255, 0, 0),   RGBColor(52, 112, 92), RGBColor(0, 0, 0),
+    RGBColor(171, 31, 55),   RGBColor(0, 0, 0),     RGBColor(46, 85, 139), RGBColor(0, 0, 0),
+    RGBColor(171, 31, 55),   RGBColor(0, 0, 0),     RGBColor(52, 112, 92), RGBColor(52, 112, 92),
+    RGBColor(0, 0, 0),       RGBColor(46, 85, 139), RGBColor(192, 0, 192), RGBColor(161, 197, 77),
+    RGBColor(214, 214, 214), RGBColor(192, 0, 192), RGBColor(46, 85, 139), RGBColor(46, 85, 139),
     RGBColor(214, 162, 39),  RGBColor(0, 0, 255)};
 constexpr int32_t LayerColorCategory = 6;
 constexpr float inverse255 = 1.0f / 255.0f;

@@ -127,8 +127,8 @@ void EGraphicsContext::VerticalLineAltWithBounds(float x, float y1, float y2, in
     AddBox({x - half, std::max(y1, y2), x + half, std::min(y1, y2)}, half);
 }
 
-void EGraphicsContext::EllipseWithBounds(float cx, float cy, float width, float height, float lineWidth,
-                                         int32_t fill, int32_t shade) {
+void EGraphicsContext::EllipseWithBounds(float cx, float cy, float width, float height, float lineWidth, int32_t fill,
+                                         int32_t shade) {
     if (width == 0 || height == 0)
         return;
     if (!BoundsOnly())

@@ -32,11 +32,11 @@ using DPointList = SCVLIST<DPOINT>;
 // The layout values of a text run after its draw flag.
 struct TextRunArgs {
     bool draw = true;
-    int32_t encoding = 0;        // 8-bit text: 2 = UTF-8, else the font's code page; UTF-16: 1 = Unicode output
-    float* widthOut = nullptr;   // receives the run's width in MVPU
-    float letterSpacing = 0;     // MVPU after every character but the last
-    float wordSpacing = 0;       // MVPU added to every space that is neither leading nor trailing
-    bool fit = false;            // find the character under fitX instead of drawing
+    int32_t encoding = 0;      // 8-bit text: 2 = UTF-8, else the font's code page; UTF-16: 1 = Unicode output
+    float* widthOut = nullptr; // receives the run's width in MVPU
+    float letterSpacing = 0;   // MVPU after every character but the last
+    float wordSpacing = 0;     // MVPU added to every space that is neither leading nor trailing
+    bool fit = false;          // find the character under fitX instead of drawing
     float fitX = 0;
     int32_t* fitIndex = nullptr; // first character whose middle lies right of fitX; length when none; -1 left of x
     bool collectBounds = false;  // report the characters' boxes even when not drawing
@@ -93,8 +93,7 @@ public:
     virtual float DrawChar(int32_t character, float x, float y, bool draw, int32_t alignment, float offset,
                            int32_t wide) = 0;
     virtual float CharWidth(int32_t character, int32_t wide) = 0;
-    virtual FPOINT DrawCharAtAngle(int32_t character, FPOINT start, const Angle* angle, bool draw,
-                                   int32_t wide) = 0;
+    virtual FPOINT DrawCharAtAngle(int32_t character, FPOINT start, const Angle* angle, bool draw, int32_t wide) = 0;
     virtual float DrawText8(const unsigned char* text, int32_t length, float x, float y, const Angle* angle,
                             const TextRunArgs& run) = 0;
     virtual float DrawScvString(const ScvString& text, float x, float y, const Angle* angle,
@@ -124,8 +123,7 @@ public:
     void LineWithBounds(float x1, float y1, float x2, float y2);
     void VerticalLineWithBounds(float x, float y1, float y2, int32_t alignment);
     void VerticalLineAltWithBounds(float x, float y1, float y2, int32_t alignment);
-    void EllipseWithBounds(float cx, float cy, float width, float height, float lineWidth, int32_t fill,
-                           int32_t shade);
+    void EllipseWithBounds(float cx, float cy, float width, float height, float lineWidth, int32_t fill, int32_t shade);
     void RectangleWithBounds(const FRECT& rect, float lineWidth, int32_t fill, int32_t shade);
     void BeamWithBounds(float x1, float y1, float x2, float y2, float thickness, float stemWidth, int32_t leftMode,
                         int32_t rightMode);

@@ -117,8 +117,7 @@ bool EGraphicsContextHard::Polygon(DPointList& points, int32_t fill, int32_t sha
     return DevicePolygon(points, fill, shade, winding, reportBounds);
 }
 
-void EGraphicsContextHard::Ellipse(float cx, float cy, float w, float h, float lineWidth, int32_t fill,
-                                   int32_t shade) {
+void EGraphicsContextHard::Ellipse(float cx, float cy, float w, float h, float lineWidth, int32_t fill, int32_t shade) {
     if (w == 0 || h == 0)
         return;
     PenWidthScope scope(pen, lineWidth, false);
@@ -132,15 +131,14 @@ void EGraphicsContextHard::Rectangle(const FRECT& r, float lineWidth, int32_t fi
     if (IsZeroRect(r))
         return;
     PenWidthScope scope(pen, lineWidth, false);
-    AppendDisplayItem(DLDATA_RECTANGLE(DLType::Rectangle, {r.left, r.top, r.right, r.bottom, pen,
-                                                           static_cast<uint8_t>(fill ? 1 : 0),
-                                                           static_cast<int16_t>(shade)}),
-                      nullptr);
+    AppendDisplayItem(
+        DLDATA_RECTANGLE(DLType::Rectangle, {r.left, r.top, r.right, r.bottom, pen, static_cast<uint8_t>(fill ? 1 : 0),
+                                             static_cast<int16_t>(shade)}),
+        nullptr);
     DeviceRectangle(r, fill ? 1 : 0, static_cast<int16_t>(shade));
 }
 
-bool EGraphicsContextHard::PolyCurve(const ePolyCurve& curve, int32_t closed, int32_t fill, int32_t shade,
-                                     DRECT* box) {
+bool EGraphicsContextHard::PolyCurve(const ePolyCurve& curve, int32_t closed, int32_t fill, int32_t shade, DRECT* box) {
     PolyCurvePayload p;
     p.curve = curve;
     p.shade = static_cast<int16_t>(shade);
@@ -274,8 +272,8 @@ FPOINT EGraphicsContextHard::DrawCharAtAngle(int32_t character, FPOINT start, co
     return end;
 }
 
-float EGraphicsContextHard::DrawText8(const unsigned char* text, int32_t length, float x, float y,
-                                      const Angle* angle, const TextRunArgs& run) {
+float EGraphicsContextHard::DrawText8(const unsigned char* text, int32_t length, float x, float y, const Angle* angle,
+                                      const TextRunArgs& run) {
     BoundsRecorder local;
     float end = DeviceText8(text, length, {x, y, angle, run}, &local);
     if (run.draw && !BoundsOnly()) {
@@ -294,8 +292,7 @@ float EGraphicsContextHard::DrawText8(const unsigned char* text, int32_t length,
 
 float EGraphicsContextHard::DrawScvString(const ScvString& text, float x, float y, const Angle* angle,
                                           const TextRunArgs& run) {
-    return DrawText8(reinterpret_cast<const unsigned char*>(text.GetText()), text.GetLength(), x, y,
-                     angle, run);
+    return DrawText8(reinterpret_cast<const unsigned char*>(text.GetText()), text.GetLength(), x, y, angle, run);
 }
 
 float EGraphicsContextHard::DrawTextW(const char16_t* text, int32_t length, float x, float y, const Angle* angle,

@@ -22,8 +22,7 @@ public:
     void EllipsePolygon(float cx, float cy, float width, float height, int32_t count, float lineWidth, int32_t fill,
                         int32_t shade) override;
     bool Polygon(DPointList& points, int32_t fill, int32_t shade, int32_t winding, int32_t reportBounds) override;
-    void Ellipse(float cx, float cy, float width, float height, float lineWidth, int32_t fill,
-                 int32_t shade) override;
+    void Ellipse(float cx, float cy, float width, float height, float lineWidth, int32_t fill, int32_t shade) override;
     void Rectangle(const FRECT& rect, float lineWidth, int32_t fill, int32_t shade) override;
     bool PolyCurve(const ePolyCurve& curve, int32_t closed, int32_t fill, int32_t shade, DRECT* box) override;
     int32_t FlattenBezier(const FBezier& curve, DPointList& points) override;
@@ -43,8 +42,7 @@ public:
     float DrawScvString(const ScvString& text, float x, float y, const Angle* angle, const TextRunArgs& run) override;
     float DrawTextW(const char16_t* text, int32_t length, float x, float y, const Angle* angle,
                     const TextRunArgs& run) override;
-    float DrawScvUString(const ScvUString& text, float x, float y, const Angle* angle,
-                         const TextRunArgs& run) override;
+    float DrawScvUString(const ScvUString& text, float x, float y, const Angle* angle, const TextRunArgs& run) override;
     FPOINT DrawText8Advance(const unsigned char* text, int32_t length, FPOINT start, const Angle* angle,
                             const TextRunArgs& run) override;
     FPOINT DrawScvStringAdvance(const ScvString& text, FPOINT start, const Angle* angle,
@@ -74,8 +72,7 @@ public:
                             float thickness, float stemWidth) = 0;
     virtual void DeviceLine(float x1, float y1, float x2, float y2, int32_t kind) = 0;
     virtual bool DevicePolyline(const DPointList& points, bool reportBounds) = 0;
-    virtual bool DevicePolyCurve(const ePolyCurve& curve, int32_t closed, int32_t fill, int32_t shade,
-                                 DRECT* box) = 0;
+    virtual bool DevicePolyCurve(const ePolyCurve& curve, int32_t closed, int32_t fill, int32_t shade, DRECT* box) = 0;
     virtual void DeviceSlur(const FSlur& slur) = 0;
     virtual void DeviceCurveTo(const DPOINT points[4]) = 0;
     virtual void DeviceBezier(const DPOINT points[4]) = 0;

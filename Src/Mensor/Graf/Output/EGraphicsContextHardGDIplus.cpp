@@ -351,8 +351,8 @@ void EGraphicsContextHardGDIplus::DeviceRectangle(const FRECT& rect, uint8_t fil
     dc->StrokePath(p);
 }
 
-bool EGraphicsContextHardGDIplus::DevicePolygon(const DPointList& points, int32_t fill, int32_t shade,
-                                                int32_t winding, int32_t reportBounds) {
+bool EGraphicsContextHardGDIplus::DevicePolygon(const DPointList& points, int32_t fill, int32_t shade, int32_t winding,
+                                                int32_t reportBounds) {
     GdiDC* dc = GetDC();
     if (points.GetSize() == 0 || !dc)
         return false;
@@ -440,8 +440,8 @@ bool EGraphicsContextHardGDIplus::DevicePolyline(const DPointList& points, bool 
     return reportBounds;
 }
 
-bool EGraphicsContextHardGDIplus::DevicePolyCurve(const ePolyCurve& curve, int32_t closed, int32_t fill,
-                                                  int32_t shade, DRECT* box) {
+bool EGraphicsContextHardGDIplus::DevicePolyCurve(const ePolyCurve& curve, int32_t closed, int32_t fill, int32_t shade,
+                                                  DRECT* box) {
     GdiDC* dc = GetDC();
     if (curve.GetCount() == 0 || !dc)
         return true;
@@ -515,8 +515,8 @@ void EGraphicsContextHardGDIplus::DeviceBezier(const DPOINT points[4]) {
     dc->StrokePath(p);
 }
 
-float EGraphicsContextHardGDIplus::RenderCharAt(int32_t character, double deviceX, double deviceY,
-                                                const Angle* angle, bool draw, bool wide) {
+float EGraphicsContextHardGDIplus::RenderCharAt(int32_t character, double deviceX, double deviceY, const Angle* angle,
+                                                bool draw, bool wide) {
     if (character == 0)
         return 0;
     fontState.rotation = angle ? angle->Raw() : 0;
@@ -561,8 +561,7 @@ FPOINT EGraphicsContextHardGDIplus::DeviceCharAtAngle(int32_t character, FPOINT 
 int32_t EGraphicsContextHardGDIplus::MeasureText(int32_t character, int32_t x, int32_t y, bool draw, bool wide) {
     if (character == 0)
         return x;
-    float advance =
-        RenderCharAt(character, G().originX + x, G().originY + G().pageHeight - y, nullptr, draw, wide);
+    float advance = RenderCharAt(character, G().originX + x, G().originY + G().pageHeight - y, nullptr, draw, wide);
     return x + RoundToInt(advance);
 }
 
@@ -639,7 +638,8 @@ float EGraphicsContextHardGDIplus::RunText(const uint32_t* codes, const int32_t*
             GetFontAnnotations().GetCharAnnotation(fontState.font.font, annotationCodes[i], v,
                                                    GetAnnotationIndex(fontState));
             ScaleCharAnnotation(v, fontState.scaledSize, g.uniformZoom);
-            float left = penX + v[CharAnnotation::Left] / 64.0f, right = penX + advance + v[CharAnnotation::Right] / 64.0f;
+            float left = penX + v[CharAnnotation::Left] / 64.0f,
+                  right = penX + advance + v[CharAnnotation::Right] / 64.0f;
             float bottom = r.y - metrics[FontMetric::Descent] + v[CharAnnotation::Bottom] / 64.0f;
             if (underline) {
                 left = penX, right = penX + advance;

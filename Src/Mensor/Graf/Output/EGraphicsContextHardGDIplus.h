@@ -11,8 +11,8 @@
 #include <vector>
 
 struct ScvGDIPlusState {
-    GdiDC* dc = nullptr;                 // the device context drawn on
-    std::unique_ptr<GdiDC> owned;        // a device context this state made and deletes
+    GdiDC* dc = nullptr;          // the device context drawn on
+    std::unique_ptr<GdiDC> owned; // a device context this state made and deletes
     ContextFontState savedFont;
     float savedUniformZoom = 0;
     float savedFontScaling = 0;

@@ -15,7 +15,8 @@ bool RectContainsPointInclusive(const RECT& r, POINT p) {
 }
 
 bool RectsOverlap(const RECT& a, const RECT& b) {
-    return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+    return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+           std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
 
 bool IsRectEmpty(const RECT& r) {

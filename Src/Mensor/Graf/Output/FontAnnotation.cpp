@@ -4,7 +4,6 @@
 #include "Mensor/Util/Rounding.h"
 
 #include <cstring>
-#include <strings.h>
 
 namespace {
 struct BuiltInAnnotation {
@@ -51,7 +50,7 @@ bool FontAnnotation::IsCharEmpty(const int32_t record[6]) {
 
 int32_t FontAnnotationList::Find(const FontAnnotation& record, FontAnnotation* out) const {
     for (int i = 0; i < list.GetSize(); ++i)
-        if (strcasecmp(list[i].name, record.name) == 0) {
+        if (SameFaceName(list[i].name, record.name)) {
             if (out)
                 *out = list[i];
             return i;

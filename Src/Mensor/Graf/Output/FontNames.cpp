@@ -1,16 +1,17 @@
 #include "FontNames.h"
 
+#include <cctype>
 #include <cstring>
-#include <strings.h>
 
 namespace {
 struct BuiltInFont {
     const char* name;
     int16_t charset;
 };
-constexpr BuiltInFont builtIn[] = {
-    {DefaultMusicFontName, SymbolCharset}, {"Times New Roman", AnsiCharset}, {"Arial", AnsiCharset},
-    {"Courier New", AnsiCharset}};
+constexpr BuiltInFont builtIn[] = {{DefaultMusicFontName, SymbolCharset},
+                                   {"Times New Roman", AnsiCharset},
+                                   {"Arial", AnsiCharset},
+                                   {"Courier New", AnsiCharset}};
 constexpr int16_t builtInCount = sizeof builtIn / sizeof builtIn[0];
 
 bool BuiltInLookup(int16_t font, FontNameRecord* out) {
@@ -38,7 +39,7 @@ bool LookupFontName(int16_t font, FontNameRecord* out) {
 int16_t LookupFontNumber(const char* name) {
     FontNameRecord record;
     for (int16_t font = 0; font < INT16_MAX && LookupFontName(font, &record); ++font)
-        if (strcasecmp(record.name, name) == 0)
+        if (SameFaceName(record.name, name))
             return font;
     return -1;
 }
@@ -76,4 +77,11 @@ int32_t CodePageOfCharset(int16_t charset) {
     default:
         return 1252;
     }
+}
+
+bool SameFaceName(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
 }

@@ -194,16 +194,15 @@ template <class Draw> auto WithHiddenText(EGraphicsContext& context, bool& skip,
 }
 } // namespace
 
-float DrawCharacter(EGraphicsContext& context, int32_t character, float x, float y, bool draw, int32_t mode,
-                    float size, int32_t extra) {
+float DrawCharacter(EGraphicsContext& context, int32_t character, float x, float y, bool draw, int32_t mode, float size,
+                    int32_t extra) {
     if (character == 0)
         return x;
     if (!draw)
         return x + GetCharWidth(context, character, extra);
     bool skip;
-    float end = WithHiddenText(context, skip, [&] {
-        return context.DrawChar(character, x, y, !GetGState().boundsOnly, mode, size, extra);
-    });
+    float end = WithHiddenText(
+        context, skip, [&] { return context.DrawChar(character, x, y, !GetGState().boundsOnly, mode, size, extra); });
     return skip ? x : end;
 }
 
@@ -215,8 +214,8 @@ int32_t DrawCharGetX(EGraphicsContext& context, int32_t character, int32_t x, in
     return RoundToInt(DrawCharacterAt(context, character, static_cast<float>(x), static_cast<float>(y), draw, extra));
 }
 
-FPOINT DrawCharacterAtAngle(EGraphicsContext& context, int32_t character, FPOINT start, const Angle* angle,
-                            bool draw, int32_t extra) {
+FPOINT DrawCharacterAtAngle(EGraphicsContext& context, int32_t character, FPOINT start, const Angle* angle, bool draw,
+                            int32_t extra) {
     if (character == 0)
         return start;
     bool skip;
@@ -244,8 +243,7 @@ float DrawCharactersW(EGraphicsContext& context, const char16_t* text, int32_t l
     TextRunArgs unicode = run;
     unicode.encoding = 1;
     bool skip;
-    float end =
-        WithHiddenText(context, skip, [&] { return context.DrawTextW(text, length, x, y, angle, unicode); });
+    float end = WithHiddenText(context, skip, [&] { return context.DrawTextW(text, length, x, y, angle, unicode); });
     return skip ? x : end;
 }
 
@@ -318,8 +316,8 @@ FRECT GetCharBounds(EGraphicsContext& context, int32_t character, float x, float
     BoundsRecorder recorder;
     recorder.Start(BoundsKind::Character);
     context.SelectFont();
-    float w = character == 0 || (IsHiddenFont(context.fontState) && !OnScreen()) ? 0
-                                                                                 : context.CharWidth(character, extra);
+    float w =
+        character == 0 || (IsHiddenFont(context.fontState) && !OnScreen()) ? 0 : context.CharWidth(character, extra);
     AddCharacterBox(context, character, x, x + w, y);
     recorder.Stop(true);
     FRECT r = recorder.GetBoundsF();

@@ -37,12 +37,12 @@ float GetReferenceGlyphWidth(EGraphicsContext& context);
 bool IsHiddenFont(const ContextFontState& state);
 
 float GetCharWidth(EGraphicsContext& context, int32_t character, int32_t wide);
-float DrawCharacter(EGraphicsContext& context, int32_t character, float x, float y, bool draw, int32_t mode,
-                    float size, int32_t extra);
+float DrawCharacter(EGraphicsContext& context, int32_t character, float x, float y, bool draw, int32_t mode, float size,
+                    int32_t extra);
 float DrawCharacterAt(EGraphicsContext& context, int32_t character, float x, float y, bool draw, int32_t extra);
 int32_t DrawCharGetX(EGraphicsContext& context, int32_t character, int32_t x, int32_t y, bool draw, int32_t extra);
-FPOINT DrawCharacterAtAngle(EGraphicsContext& context, int32_t character, FPOINT start, const Angle* angle,
-                            bool draw, int32_t extra);
+FPOINT DrawCharacterAtAngle(EGraphicsContext& context, int32_t character, FPOINT start, const Angle* angle, bool draw,
+                            int32_t extra);
 float DrawCharacters(EGraphicsContext& context, const unsigned char* text, int32_t length, float x, float y,
                      const Angle* angle, const TextRunArgs& run);
 float DrawCharactersW(EGraphicsContext& context, const char16_t* text, int32_t length, float x, float y,

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <strings.h>
 
 namespace {
 uint32_t ByteToCodePoint(int32_t codePage, unsigned char byte) {
@@ -62,7 +61,7 @@ int32_t WinFontList::Realize(int16_t font, uint16_t efx, int16_t dpiX, int16_t d
     efx &= RealizedEffectBits;
     for (size_t i = 0; i < faces.size(); ++i)
         if (faces[i].dpiX == dpiX && faces[i].dpiY == dpiY && faces[i].efx == efx &&
-            strcasecmp(faces[i].faceName.c_str(), record.name) == 0)
+            SameFaceName(faces[i].faceName.c_str(), record.name))
             return static_cast<int32_t>(i);
     bool bold = efx & FontEffect::Bold, italic = efx & FontEffect::Italic;
     std::shared_ptr<GdiFace> face = GdiFace::Find(record.name, bold, italic);
