@@ -150,6 +150,15 @@ void GdiDC::FillPath(COLORREF color, bool winding, bool keep) {
     keep ? cairo_fill_preserve(c) : cairo_fill(c);
 }
 
+POINT GdiDC::SetViewportOrigin(int x, int y) {
+    POINT before = viewport;
+    if (vector)
+        return before;
+    cairo_translate(Cr(cr), x - viewport.x, y - viewport.y);
+    viewport = {x, y};
+    return before;
+}
+
 void GdiDC::SetAntialias(bool on) {
     cairo_set_antialias(Cr(cr), on ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
 }

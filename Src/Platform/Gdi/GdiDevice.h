@@ -53,6 +53,8 @@ public:
     void StrokePath(const GdiPen& pen, bool keep = false);
     void FillPath(COLORREF color, bool winding, bool keep = false);
     void SetAntialias(bool on);
+    // Device coordinates (x, y) land at the bitmap's (x + originX, y + originY); returns the origin before.
+    POINT SetViewportOrigin(int x, int y);
 
     // Clipping: intersects with a rectangle and saves the clip before; RestoreClip goes back one level.
     void ClipRect(double left, double top, double right, double bottom);
@@ -93,4 +95,5 @@ private:
     int dpiX = 96, dpiY = 96;
     bool vector = false;
     int clipDepth = 0;
+    POINT viewport = {0, 0};
 };

@@ -572,3 +572,54 @@ void AppendScaleItem(float horizontal, float vertical, float uniform) {
 void AppendFontScalingItem(float scaling) {
     AppendDisplayItem(DLDATA_FONT_SCALING(DLType::FontScaling, {scaling}), nullptr);
 }
+
+size_t DISPLIST::MemoryBytes() const {
+    size_t bytes = sizeof(*this) + items.GetSize() * sizeof(DLDATA*) + objects.GetSize() * sizeof(ObjInfo) +
+                   idIndex.GetSize() * sizeof(ObjectIdx) + measureIndex.GetSize() * sizeof(MeasMarkerIdx) +
+                   staffMeasureIndex.GetSize() * sizeof(InstMeasMarkerIdx) +
+                   layerIndex.GetSize() * sizeof(InstMeasLayerMarkerIdx);
+    for (int i = 0; i < items.GetSize(); ++i) {
+        const DLDATA* item = items[i];
+        switch (item->type) {
+        case DLType::Line:
+            bytes += sizeof(DLDATA_LINE);
+            break;
+        case DLType::DrawChar:
+            bytes += sizeof(DLDATA_DRAWCHAR);
+            break;
+        case DLType::Polyline:
+        case DLType::Polygon:
+            bytes += sizeof(DLDATA_POLYGON) +
+                     static_cast<const DLDATA_POLYGON*>(item)->data.points.GetSize() * sizeof(DPOINT);
+            break;
+        case DLType::Ellipse:
+        case DLType::Rectangle:
+            bytes += sizeof(DLDATA_RECTANGLE);
+            break;
+        case DLType::Beam:
+            bytes += sizeof(DLDATA_BEAM);
+            break;
+        case DLType::CurveTo:
+        case DLType::Bezier:
+            bytes += sizeof(DLDATA_BEZIER);
+            break;
+        case DLType::DrawString:
+        case DLType::DrawUString: {
+            const TextPayload& t = static_cast<const DLDATA_DRAWSTRING*>(item)->data;
+            bytes += sizeof(DLDATA_DRAWSTRING) + t.bytes.capacity() + 2 * t.units.capacity();
+            break;
+        }
+        case DLType::Slur:
+            bytes += sizeof(DLDATA_SLUR);
+            break;
+        case DLType::PolyCurve:
+            bytes += sizeof(DLDATA_POLYCURVE) +
+                     static_cast<const DLDATA_POLYCURVE*>(item)->data.curve.GetCount() * sizeof(DRAW_OP);
+            break;
+        default:
+            bytes += IsMarkerItem(item->type) ? sizeof(DLDATA_MARKER_OBJECT) : sizeof(DLDATA_SCALE_XY);
+            break;
+        }
+    }
+    return bytes;
+}

@@ -283,6 +283,8 @@ public:
     int32_t FindObjectById(uint32_t id) const;
     float RecordingZoom() const { return zoom; }
     bool Changed() const { return changed; }
+    // The bytes the list holds: items with their point lists, curves and texts, and the object tables.
+    size_t MemoryBytes() const;
 
 private:
     struct Playback;

@@ -15,6 +15,12 @@
 #include <cstring>
 
 namespace {
+void ForgetRealisedFontOf(ContextFontState& state) {
+    state.realizedFont = -1;
+    state.face = -1;
+    state.annotationIndex = -1;
+}
+
 uint32_t ByteToCodePoint(int32_t codePage, unsigned char byte) {
     if (codePage == SymbolCodePage || byte < 0x80)
         return byte;
@@ -208,5 +214,28 @@ bool GetPostScriptFontName(char* buffer, int32_t size) {
     if (static_cast<int32_t>(name.size()) >= size)
         return false;
     std::memcpy(buffer, name.c_str(), name.size() + 1);
+    return true;
+}
+
+void ForgetDocumentFonts(int16_t) {
+    EGraphicsContextHardGDIplus& screen = ScreenPrinterContext();
+    ForgetRealisedFontOf(screen.fontState);
+    screen.referenceGlyphWidth = 0;
+    if (EGraphicsContext* current = CurrentContext())
+        ForgetRealisedFontOf(current->fontState);
+}
+
+bool GetCurrentFontCharset(uint16_t* encoding, bool* pitchFlag) {
+    EGraphicsContext* context = CurrentContext();
+    if (!context)
+        return false;
+    context->SelectFont();
+    const WINFONTHEAD* head = FaceOf(context->fontState);
+    if (!head)
+        return false;
+    constexpr uint16_t EncodingCharsetWord = 0x2000;
+    int16_t charset = head->codePage == SymbolCodePage ? SymbolCharset : head->charset;
+    *encoding = static_cast<uint16_t>(EncodingCharsetWord | (charset & 0xFFF));
+    *pitchFlag = false;
     return true;
 }

@@ -77,3 +77,7 @@ int32_t ScaleFontMetric(int32_t value, int32_t emHeight);
 int32_t CodePageOfFont(int16_t font);
 bool IsDoubleByteFont(int16_t font);
 bool GetPostScriptFontName(char* buffer, int32_t size);
+// A document's font numbers may name other faces now (-1: any document): every context realises its font again.
+void ForgetDocumentFonts(int16_t document);
+// The font-name encoding (0x2000 | character set) of the current context's font; false when nothing is realised.
+bool GetCurrentFontCharset(uint16_t* encoding, bool* pitchFlag);
