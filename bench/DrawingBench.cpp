@@ -73,7 +73,7 @@ void DrawThroughContext(EGraphicsContextHardGDIplus& c, const PageModel& m, int 
     for (const auto& b : m.beams)
         c.Beam(b[0], b[1], b[2], b[3], 12, 2, 0, 0);
     for (const auto& s : m.slurs)
-        c.Slur(FSlur(s, BezierMode::Absolute, 0, 8, 0, 8, 1));
+        c.Slur(FSlur(s.data(), BezierMode::Absolute, 0, 8, 0, 8, 1));
     SetCurrentFont({1, 12, 0});
     TextRunArgs run;
     run.encoding = 1;
@@ -241,7 +241,35 @@ BENCHMARK(Direct_baseline)->Name("page/baseline/replay")->Unit(benchmark::kMilli
 BENCHMARK(Pdf_ours)->Name("pdf/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(Pdf_baseline)->Name("pdf/baseline")->Unit(benchmark::kMillisecond);
 
+int Ink(GdiDC& dc) {
+    int n = 0;
+    for (int y = 0; y < PageHeight; ++y)
+        for (int x = 0; x < PageWidth; ++x)
+            n += dc.GetPixel(x, y) != 0xFFFFFFu;
+    return n;
+}
+
+// Both paths draw the same page: their inked pixels are printed side by side.
+void PrintInk() {
+    std::unique_ptr<GdiDC> ours;
+    BeginPage(ours);
+    DISPLIST list;
+    list.BeginRecording(100);
+    DrawThroughContext(ScreenPrinterContext(), Model()[0], 0);
+    list.EndRecording();
+    GetGState().EndDrawing();
+    std::unique_ptr<GdiDC> replayed;
+    BeginPage(replayed);
+    list.PlayDisplayList(100, PlayMode::All, false, 0, false);
+    GetGState().EndDrawing();
+    std::unique_ptr<GdiDC> direct = GdiDC::CreateBitmap(PageWidth, PageHeight);
+    Direct().Draw(*direct, Model()[0]);
+    std::printf("inked pixels of page 1: recorded %d, replayed %d, direct %d\n", Ink(*ours), Ink(*replayed),
+                Ink(*direct));
+}
+
 void PrintSizes() {
+    PrintInk();
     size_t bytes = 0, items = 0;
     for (const DISPLIST& list : Recorded()) {
         bytes += list.MemoryBytes();
