@@ -88,7 +88,7 @@ TEST(PdfKitTest, RenderedPagesShowTheirShapesWhereTheCoordinatesSay) {
     ASSERT_TRUE(file) << "pdftoppm made no picture";
     std::fclose(file);
     std::string pixel = RunCommand("pdftoppm -r 72 -f 1 -l 1 -x 120 -y " + std::to_string(595 - 120) + " -W 1 -H 1 " +
-                            path + " | tail -c 3 | od -An -tu1");
+                                   path + " | tail -c 3 | od -An -tu1");
     EXPECT_NE(pixel.find("255   0   0"), std::string::npos) << pixel;
     std::string white =
         RunCommand("pdftoppm -r 72 -f 1 -l 1 -x 200 -y 300 -W 1 -H 1 " + path + " | tail -c 3 | od -An -tu1");
