@@ -15,6 +15,7 @@ from fontTools.ttLib import TTFont, newTable
 from fontTools.ttLib.tables._c_m_a_p import cmap_format_0, cmap_format_4
 
 FAMILY = "Cadenzo"
+FIXED_DATE = 3786825600  # 2024-01-01, seconds since 1904
 SYMBOL_BASE = 0xF000
 # 24 pt is one em; a point is 4 page units (288 per inch). Annotation values are in 1/64 page unit at the
 # reference size, divided by the reference scale 100 * 100 / (100 * 96) * 24 / 100 = 0.25 (see GetCharBounds).
@@ -88,7 +89,6 @@ def main(source, table, out_font, out_annotations):
     fb.setupOS2(sTypoAscender=ascent, sTypoDescender=descent, usWinAscent=ascent, usWinDescent=-descent,
                 ulCodePageRange1=1 << 31, usFirstCharIndex=SYMBOL_BASE + 32, usLastCharIndex=SYMBOL_BASE + 255)
     fb.setupPost()
-    fb.setupDummyDSIG() if hasattr(fb, "setupDummyDSIG") else None
 
     # The symbol encoding: {3,0} format 4 over U+F020-F0FF and {1,0} format 0 over the bytes.
     windows = cmap_format_4(4)
@@ -101,6 +101,8 @@ def main(source, table, out_font, out_annotations):
     table_cmap.tableVersion = 0
     table_cmap.tables = [mac, windows]
     fb.font["cmap"] = table_cmap
+    # A fixed date: the same sources build the same bytes.
+    fb.font["head"].created = fb.font["head"].modified = FIXED_DATE
     fb.save(out_font)
 
     with open(out_annotations, "w", encoding="ascii") as out:
