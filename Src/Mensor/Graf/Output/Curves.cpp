@@ -224,6 +224,52 @@ double ArcLength(const DPOINT pts[4], double tolerance) {
     return ArcLength(a, tolerance) + ArcLength(b, tolerance);
 }
 
+namespace {
+struct LengthSearch {
+    double remaining; // set to 0 once reached
+    double tolerance;
+    double parameter = 0, consumed = 0;
+    int depth = 0;
+
+    void Walk(const DPOINT pts[4]) {
+        if (remaining == 0)
+            return;
+        double polygon = Distance(pts[0], pts[1]) + Distance(pts[1], pts[2]) + Distance(pts[2], pts[3]);
+        double chord = Distance(pts[0], pts[3]);
+        if (polygon - chord <= tolerance && remaining + tolerance >= consumed + polygon) {
+            consumed += polygon;
+            parameter += std::ldexp(1.0, -depth);
+            if (std::fabs(consumed - remaining) <= tolerance)
+                remaining = 0;
+            return;
+        }
+        // A piece flat enough but longer than what is left is split further, down to the tolerance.
+        if (depth > 40)
+            return;
+        DPOINT a[4], b[4];
+        SplitHalf(pts, a, b);
+        ++depth;
+        Walk(a);
+        if (remaining != 0)
+            Walk(b);
+        --depth;
+    }
+};
+} // namespace
+
+double ParameterAtLength(const DPOINT points[4], int32_t& length, double tolerance) {
+    if (length <= 0 || tolerance <= 0)
+        return 0;
+    // Short lengths are measured against the chord as it lies after rounding the start to whole units.
+    double exact = Distance(points[0], points[3]);
+    DPOINT rounded{std::round(points[0].x), std::round(points[0].y)};
+    double difference = length < 3 ? exact - Distance(rounded, points[3]) : 0;
+    LengthSearch search{length + difference, tolerance};
+    search.Walk(points);
+    length -= static_cast<int32_t>(std::lround(search.consumed - difference));
+    return search.parameter;
+}
+
 FSlur::FSlur(const DPOINT points[4], int32_t m, int16_t sx, int16_t sy, int16_t ex, int16_t ey, double tip)
     : FBezier(points, m), startThickness{sx, sy}, endThickness{ex, ey}, tipWidth(tip) {
     Recompute();

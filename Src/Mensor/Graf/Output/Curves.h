@@ -51,6 +51,9 @@ void SplitHalf(const DPOINT in[4], DPOINT first[4], DPOINT second[4]);
 // The first part goes to first; the second part replaces points.
 void SplitAt(DPOINT points[4], double t, DPOINT first[4]);
 double ArcLength(const DPOINT points[4], double tolerance);
+// The parameter t at which the curve's arc length from its start reaches length (whole units); the length the
+// curve does not cover is left in length (0 when reached).
+double ParameterAtLength(const DPOINT points[4], int32_t& length, double tolerance = 0.5);
 
 class FSlur : public FBezier {
 public:

@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Output/WinFontList.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Win32/CodePages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -721,6 +722,17 @@ float EGraphicsContextHardGDIplus::DeviceText8(const unsigned char* text, int32_
             spaces[i] = cp;
             i += j - 1;
             continue;
+        }
+        if (fontState.doubleByte && b >= 0x81 && i + 1 < length) {
+            // A lead and a trail byte of a double-byte code page: one character, its second entry stays 0.
+            char pair[2] = {static_cast<char>(b), static_cast<char>(text[i + 1])};
+            char16_t unit = 0;
+            if (MultiByteToWideChar(static_cast<UINT>(fontState.codePage), 0, pair, 2, &unit, 1) == 1 &&
+                unit != 0xFFFD) {
+                measure[i] = codes[i] = spaces[i] = unit;
+                ++i;
+                continue;
+            }
         }
         measure[i] = b;
         codes[i] = CharToCodePoint(fontState, b, utf8);

@@ -165,3 +165,22 @@ TEST(CurveTest, LengthsModesAndPaths) {
     only.TrimTrailingMoves();
     EXPECT_EQ(only.GetCount(), 0);
 }
+
+TEST(CurveTest, SplittingAndTheParameterAtALength) {
+    DPOINT straight[4] = {{0, 0}, {10, 0}, {20, 0}, {30, 0}};
+    int32_t half = 15;
+    double t = ParameterAtLength(straight, half);
+    EXPECT_NEAR(t, 0.5, 1e-9);
+    EXPECT_EQ(half, 0);
+    int32_t beyond = 40;
+    EXPECT_NEAR(ParameterAtLength(straight, beyond), 1, 1e-9);
+    EXPECT_EQ(beyond, 10); // the curve covers 30 of 40
+    DPOINT curve[4] = {{0, 0}, {10, 30}, {40, 30}, {50, 0}};
+    DPOINT first[4];
+    DPOINT rest[4] = {curve[0], curve[1], curve[2], curve[3]};
+    SplitAt(rest, 0.25, first);
+    EXPECT_EQ(first[0], curve[0]);
+    EXPECT_EQ(first[3], rest[0]);
+    EXPECT_EQ(rest[3], curve[3]);
+    EXPECT_NEAR(ArcLength(first, 1e-6) + ArcLength(rest, 1e-6), ArcLength(curve, 1e-6), 1e-3);
+}

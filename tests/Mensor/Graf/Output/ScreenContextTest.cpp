@@ -345,3 +345,25 @@ TEST_F(ScreenContextTest, AMissingFontFallsBackWithoutACrash) {
     EXPECT_FLOAT_EQ(GetCharWidth(*context, 'W', 1), 0);
     DrawCharacterAt(*context, 'W', 10, 10, true, 1);
 }
+
+TEST_F(ScreenContextTest, EightBitRunsOfTheSymbolFontMeasureAsTheirCharacters) {
+    Begin(200, 100);
+    SetCurrentFont({0, 24, 0});
+    const unsigned char notes[] = {207, 207, 38};
+    TextRunArgs measure;
+    measure.draw = false;
+    float end = DrawCharacters(*context, notes, 3, 10, 0, nullptr, measure);
+    float expected = 2 * GetCharWidth(*context, 207, 0) + GetCharWidth(*context, 38, 0);
+    // A single character's width is rounded to whole device units (3 MVPU at 96 dpi); a run's is not.
+    EXPECT_NEAR(end - 10, expected, 3 * 1.5f);
+    int32_t index = 0;
+    TextRunArgs fit = measure;
+    fit.fit = true;
+    fit.fitX = 10 + GetCharWidth(*context, 207, 0) * 1.6f;
+    fit.fitIndex = &index;
+    DrawCharacters(*context, notes, 3, 10, 0, nullptr, fit);
+    EXPECT_EQ(index, 2); // the second notehead's middle lies left of the point
+    fit.fitX = 5;
+    DrawCharacters(*context, notes, 3, 10, 0, nullptr, fit);
+    EXPECT_EQ(index, -1);
+}
