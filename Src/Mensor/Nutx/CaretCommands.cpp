@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kCaret = '^';
 constexpr uint32_t kMaxDigitUnit = 16;
 constexpr int kDecodedUnits = 7; // the caret and the six units the decoder may look at
 

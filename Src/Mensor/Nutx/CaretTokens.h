@@ -75,6 +75,9 @@ constexpr CaretToken ttr_gr = CaretLetters('g', 'r');
 constexpr CaretToken ttr_gp = CaretLetters('g', 'p');
 constexpr CaretToken ttr_sp = CaretLetters('s', 'p');
 
+// The unit that starts every command; doubled it is a literal caret.
+constexpr uint32_t kCaret = '^';
+
 // Binary commands: the caret, one code unit in this range, then the digit units of its argument.
 constexpr uint16_t kFirstBinaryCaretCode = 0x81;
 constexpr uint16_t kLastBinaryCaretCode = 0xA8;
