@@ -54,8 +54,10 @@ template <class Unit> const Unit* SkipSeparators(const Unit* p) {
 template <class Unit>
 const Unit* ApplyBinary(const Unit* caret, CaretToken code, CaretInsert* insert, TextStyle* style) {
     const CaretToken token = BinaryCodeToToken(code);
+    constexpr int kComponentDigits = 4;
+    const int digits = token == tts_color ? kComponentDigits : BinaryCaretDigits(code);
     uint32_t value = 0;
-    const Unit* end = ReadCaretDigits(caret + 2, BinaryCaretDigits(code), value);
+    const Unit* end = ReadCaretDigits(caret + 2, digits, value);
     switch (token) {
     case tts_baseline:
         style->baselineShiftMVPU = static_cast<int32_t>(value);
@@ -67,12 +69,11 @@ const Unit* ApplyBinary(const Unit* caret, CaretToken code, CaretInsert* insert,
         style->tracking = static_cast<int32_t>(value);
         break;
     case tts_color: {
-        constexpr int kComponentDigits = 4;
+        // Three components read one after the other, each stopping at the end of the text.
         uint32_t green = 0, blue = 0;
-        ReadCaretDigits(caret + 2, kComponentDigits, value);
-        const Unit* g = ReadCaretDigits(caret + 2 + kComponentDigits, kComponentDigits, green);
-        ReadCaretDigits(g, kComponentDigits, blue);
-        if (end == caret + 2 + 3 * kComponentDigits)
+        end = ReadCaretDigits(end, kComponentDigits, green);
+        end = ReadCaretDigits(end, kComponentDigits, blue);
+        if (end == caret + 2 + BinaryCaretDigits(code))
             style->color = {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(green >> 8),
                             static_cast<uint8_t>(blue >> 8), 0};
         break;

@@ -7,6 +7,7 @@
 #include "Mensor/Nutx/TextFontNames.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -143,11 +144,17 @@ TYPED_TEST(CaretProcessorTest, BinaryCommandsCarryTheirValues) {
 }
 
 TYPED_TEST(CaretProcessorTest, TruncatedBinaryCommandStopsAtTheEnd) {
-    for (const char* cut : {"^\x81\x02\x03", "^\x82\x02", "^\x86", "^\x98", "^\x95\x01\x01\x01\x01\x01\x01\x01"}) {
-        std::basic_string<TypeParam> text = Units<TypeParam>(cut);
-        const TypeParam* end = ApplyCaretCommand(text.c_str(), true, &this->insert, &this->style);
-        EXPECT_GT(end, text.c_str()) << cut;
-        EXPECT_EQ(end, text.c_str() + text.size()) << cut;
+    for (const char* cut : {"^\x81\x02\x03", "^\x82\x02", "^\x82\x02\x02\x02\x02\x03", "^\x86", "^\x98",
+                            "^\x95\x01\x01\x01\x01\x01\x01\x01"}) {
+        // An exactly sized copy: a read past its NUL is caught.
+        const std::basic_string<TypeParam> units = Units<TypeParam>(cut);
+        auto text = std::make_unique<TypeParam[]>(units.size() + 1);
+        std::copy(units.begin(), units.end(), text.get());
+        const TextColor before = this->style.color;
+        const TypeParam* end = ApplyCaretCommand(text.get(), true, &this->insert, &this->style);
+        EXPECT_GT(end, text.get()) << cut;
+        EXPECT_EQ(end, text.get() + units.size()) << cut;
+        EXPECT_EQ(TextColor{this->style.color}, before) << cut;
     }
 }
 
