@@ -14,5 +14,11 @@ struct DOCOPTIONBLOCK {
     int16_t dateFormat = 0;       // 0 to 2
     bool timeFlag = false;        // the time insert's default flag
     int16_t decimals = 0;         // decimals of fractional numbers
+    // What new text blocks take.
+    int16_t textBlockLineSpacing = 100;
+    bool textBlockPercentSpacing = true;
+    bool textBlockWordWrap = true;
+    bool textBlockJustifyOption = true;
+    uint16_t textBlockJustification = 0; // 0 to 7
 };
 DOCOPTIONBLOCK& GetDocOptions();
