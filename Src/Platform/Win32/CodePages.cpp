@@ -289,3 +289,27 @@ std::string WideToAnsi(std::u16string_view wide) {
     WideToMultiByteText(CP_ACP, 0, wide, bytes);
     return bytes;
 }
+
+BOOL IsValidCodePage(UINT codePage) {
+    return IcuName(codePage) != nullptr;
+}
+
+bool CharsetToCodePage(UINT charset, UINT& codePage) {
+    static constexpr struct {
+        UINT charset, codePage;
+    } kCharsets[] = {
+        {0, 1252},   {2, CP_SYMBOL}, {77, 10000}, {128, 932},  {129, 949},  {130, 1361},
+        {134, 936},  {136, 950},     {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255},
+        {178, 1256}, {186, 1257},    {204, 1251}, {222, 874},  {238, 1250}, {255, 437},
+    };
+    for (const auto& entry : kCharsets)
+        if (entry.charset == charset) {
+            codePage = entry.codePage;
+            return true;
+        }
+    return false;
+}
+
+BOOL IsDBCSLeadByteEx(UINT, BYTE) {
+    return FALSE;
+}
