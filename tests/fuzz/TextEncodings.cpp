@@ -8,6 +8,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/UndoState.h"
 #include "Mensor/Nutx/TextEncoding.h"
 
 #include <array>
@@ -31,7 +32,8 @@ int16_t PrepareFont(uint8_t choice) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const int16_t document = CreateDocumentSlot();
+    // One document for every input, keeping no undo of its font records.
+    static const int16_t document = (UndoRecordingState = kUndoRecordingOff, CreateDocumentSlot());
     (void)document;
     if (size < 1)
         return 0;
@@ -47,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         const bool converted = ConvertTextForFont(font, text.get(), out, source, target);
         FUZZ_CHECK(converted || bytes.empty() || out.GetText() == bytes);
-        // Single-byte pages keep the length of the text.
+        // Single-byte pages keep the length of the text: a character a page lacks becomes '?'.
         FUZZ_CHECK(static_cast<size_t>(out.GetLength()) == bytes.size());
     } catch (const CharEncodeException&) {
     }
