@@ -3,8 +3,8 @@
 // them to the database at start-up.
 
 #include "Mensor/File/SubsystemServices.h"
-#include "Mensor/Nutx/StrippedTextStream.h"
 #include "Mensor/Nutx/SyllableScan.h"
+#include "Mensor/Nutx/TextStreams.h"
 
 inline void RegisterTextEngineServices() {
     struct TextEngine : TextEngineServices {

@@ -22,8 +22,19 @@ enum TextFontCategory : int32_t {
     FontCategoryNumber = 3,
 };
 
+// The font triple of MENSORFONT, packed to sit inside the packed records of styled text.
+struct TextFont {
+    int16_t font = 0;
+    int16_t size = 0;
+    uint16_t efx = 0;
+
+    TextFont() = default;
+    TextFont(const MENSORFONT& f) : font(f.font), size(f.size), efx(f.efx) {}
+    operator MENSORFONT() const { return MENSORFONT{font, size, efx}; }
+};
+
 struct TextStyle {
-    MENSORFONT font;
+    TextFont font;
     TextColor color;
     int32_t tracking = 0;
     int32_t baselineShiftMVPU = 0;

@@ -195,6 +195,17 @@ TYPED_TEST(CaretCommandsTest, FontArgumentKeepsNameAndEncoding) {
     EXPECT_FALSE(font.hasEncoding);
 }
 
+TEST(CaretTokens, BinaryCodesCarryTheirDigits) {
+    const struct {
+        uint16_t code;
+        int digits;
+    } cases[] = {{0x81, 8}, {0x82, 12}, {0x83, 0}, {0x84, 4}, {0x85, 4}, {0x86, 4}, {0x87, 8}, {0x88, 8},
+                 {0x89, 0}, {0x8C, 4},  {0x8D, 4}, {0x94, 0}, {0x95, 8}, {0x96, 0}, {0x98, 1}, {0x99, 0},
+                 {0x9B, 4}, {0xA3, 0},  {0xA4, 4}, {0xA5, 4}, {0xA6, 4}, {0xA7, 0}, {0xA8, 4}, {0xA9, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(BinaryCaretDigits(c.code), c.digits) << std::hex << c.code;
+}
+
 TEST(CaretTokens, CategoriesAndDocumentTextInserts) {
     EXPECT_EQ(FontCategoryOfToken(tts_fontTxt), 1);
     EXPECT_EQ(FontCategoryOfToken(0xA5), 2);
