@@ -1,5 +1,5 @@
 #include "Mensor/Nutx/CaretBuilders.h"
-#include "../File/DatabaseFixture.h"
+#include "DatabaseFixture.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/Nutx/TextFontNames.h"
 

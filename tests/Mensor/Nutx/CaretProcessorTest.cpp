@@ -1,6 +1,6 @@
 #include "CaretTestText.h"
 
-#include "../File/DatabaseFixture.h"
+#include "DatabaseFixture.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/Nutx/CaretCommands.h"
 #include "Mensor/Nutx/CaretProcessor.h"

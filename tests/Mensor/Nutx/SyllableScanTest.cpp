@@ -1,5 +1,5 @@
-#include "../File/DatabaseFixture.h"
 #include "CaretTestText.h"
+#include "DatabaseFixture.h"
 
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/TextStore.h"

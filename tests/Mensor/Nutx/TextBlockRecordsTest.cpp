@@ -1,4 +1,4 @@
-#include "../File/DatabaseFixture.h"
+#include "DatabaseFixture.h"
 
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/TextStore.h"

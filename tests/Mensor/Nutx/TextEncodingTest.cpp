@@ -1,4 +1,4 @@
-#include "../File/DatabaseFixture.h"
+#include "DatabaseFixture.h"
 
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/Nutx/TextEncoding.h"
