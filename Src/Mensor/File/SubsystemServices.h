@@ -93,7 +93,7 @@ public:
     virtual ~TextEngineServices() = default;
     // The syllables of a stored lyric text; 0 when the text cannot be loaded.
     virtual uint16_t CountTextSyllables(uint16_t /*tag*/, uint16_t /*number*/) { return 0; }
-    // The text without its caret commands.
+    // The text without its caret commands, as caret text: a literal caret stays doubled.
     virtual ScvUString StripCaretCommands(const ScvUString& text) { return text; }
 };
 

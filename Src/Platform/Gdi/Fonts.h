@@ -1,7 +1,7 @@
 #pragma once
 // The installed fonts as the system's code asks for them: whether a face is installed, the bytes of a face's
 // font file (what GetFontData gives for table 0), the message font and the screen's pixels per inch. Faces that
-// documents name but this system lacks resolve to metric-compatible faces through one table.
+// documents name but this system lacks resolve to metric-compatible faces through GdiFace's one table.
 
 #include "Platform/Win32/WinTypes.h"
 
@@ -12,9 +12,6 @@ inline constexpr DWORD GDI_ERROR = 0xFFFFFFFF;
 inline constexpr int LF_FACESIZE = 32;
 // Logical pixels per inch of the screen at 100 % scaling.
 inline constexpr int kScreenPixelsPerInch = 96;
-
-// The face that stands for a face name, or the name itself when no other face stands for it.
-std::string SubstituteFaceName(const std::string& face);
 
 // Whether a font of that face (after substitution) is installed; letter case is ignored.
 bool IsFontInstalled(const WCHAR* face);

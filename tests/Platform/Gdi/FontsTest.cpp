@@ -1,4 +1,5 @@
 #include "Platform/Gdi/Fonts.h"
+#include "Platform/Gdi/GdiFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ TEST(Fonts, FacesThatDocumentsNameResolveToInstalledFaces) {
                  {"Liberation Sans", "Liberation Sans"},
                  {"Cadenzo", "Cadenzo"}};
     for (const Case& c : cases)
-        EXPECT_EQ(SubstituteFaceName(c.face), c.resolved) << c.face;
+        EXPECT_EQ(GdiFace::StandInFamily(c.face), c.resolved) << c.face;
 }
 
 TEST(Fonts, InstalledFaceIsFoundAndMissingFaceIsNot) {
