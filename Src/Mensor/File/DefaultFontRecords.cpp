@@ -51,18 +51,11 @@ std::string ProgramText(unsigned id) {
 }
 
 std::string Setting(const char* key, const std::string& defaultText, int size) {
-    std::string value(static_cast<size_t>(size) + 1, '\\0');
+    std::string value(static_cast<size_t>(size) + 1, '\0');
     Subsystem<ApplicationServices>().ReadSettingString(kSettingsSection, key, defaultText.c_str(), value.data(),
                                                        size + 1);
     value.resize(std::strlen(value.c_str()));
     return value;
-}
-
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-    size_t n = std::strlen(prefix);
-    return text.size() >= n && std::equal(prefix, prefix + n, text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
 }
 
 void SetKinds(std::initializer_list<int> kinds, const MENSORFONT& font) {
