@@ -2,7 +2,7 @@
 // piano-like patches, 80 notes each): the share of notes recognised with the right note number and an onset
 // within 50 ms, and the real-time factor of the analysis (seconds of audio per second of analysis, one core).
 
-#include "../tests/audio/MelodyRendering.h"
+#include "MelodyRendering.h"
 #include "Tutorio/SoundIn.h"
 #include "audio/PitchRecController.h"
 
