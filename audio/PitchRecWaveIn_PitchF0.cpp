@@ -14,13 +14,7 @@ namespace {
 constexpr float kSemitone = 1.0594631f;
 constexpr float kLowestF0 = 22.05f;
 constexpr float kHighestF0 = 4410.0f;
-constexpr int32_t kWakeSignal = 1;
-constexpr int32_t kWaitMs = 100;
 constexpr int32_t kFinishFlag = 1;
-
-int32_t Velocity(float amplitude) {
-    return std::min(127, static_cast<int32_t>(std::lround(amplitude * 64.0f)));
-}
 } // namespace
 
 float F0LowerLimit(int32_t lowestNote) {
@@ -38,46 +32,22 @@ int32_t F0WindowSize(float rate, float lowest) {
 }
 
 PitchRecWaveIn_PitchF0::PitchRecWaveIn_PitchF0(PitchRecController* ownerController)
-    : PitchRecAnalyze(ownerController) {}
+    : PitchRecWorkerAnalyze(ownerController) {}
 
 PitchRecWaveIn_PitchF0::PitchRecWaveIn_PitchF0(PitchRecController* ownerController,
                                                const std::vector<std::string>& libraryNames)
-    : PitchRecAnalyze(ownerController), library(libraryNames) {}
+    : PitchRecWorkerAnalyze(ownerController, libraryNames) {}
 
 PitchRecWaveIn_PitchF0::~PitchRecWaveIn_PitchF0() {
     // The worker reads this object: it ends before any member goes.
     PitchRecWaveIn_PitchF0::Reset();
-    keepRunning = false;
-    worker.Stop();
-}
-
-bool PitchRecWaveIn_PitchF0::IsBusy() const {
-    return worker.IsRunning();
-}
-
-void PitchRecWaveIn_PitchF0::AddSamples(const kvSampleBlock& block) {
-    if (!IsRunning())
-        return;
-    PitchRecAnalyze::AddSamples(block);
-    worker.Signal(kWakeSignal);
-}
-
-bool PitchRecWaveIn_PitchF0::WaitUntil(int32_t timeMs) {
-    while (worker.IsRunning()) {
-        int32_t analysed = analysisTime;
-        if (analysed < 0 || analysed >= timeMs)
-            return true;
-        worker.WaitStop(kWaitMs);
-    }
-    return false;
+    HaltWorker();
 }
 
 bool PitchRecWaveIn_PitchF0::SetInstrument(const PitchRecInstrument* instrument) {
     if (!instrument || instrument->typeId == instrumentType)
         return false;
-    keepRunning = false;
-    worker.Signal(kWakeSignal);
-    worker.Stop();
+    HaltWorker();
     instrumentType = instrument->typeId;
     oversamp = 4.0f;
     accompanimentCancelling = 0;
@@ -139,34 +109,15 @@ bool PitchRecWaveIn_PitchF0::Start() {
     if (!library.InitF0Estimate(windowSize, fftOver, static_cast<int32_t>(sampleRate), oversamp, type, values))
         return false;
     consumedFrames = 0;
-    // The base start comes first so that no block is lost between the worker's start and the running flag.
-    PitchRecAnalyze::Start();
-    keepRunning = true;
-    if (!worker.Start(&PitchRecWaveIn_PitchF0::WorkerBody, this, 0)) {
-        keepRunning = false;
-        PitchRecAnalyze::Stop();
+    if (!StartWorker())
         library.Deinit();
-    }
     return IsRunning();
 }
 
 bool PitchRecWaveIn_PitchF0::Stop() {
-    worker.SetPriority(0);
-    PitchRecAnalyze::Stop();
-    keepRunning = false;
-    worker.Signal(kWakeSignal);
-    worker.Stop();
+    bool stopped = StopWorker();
     library.Deinit();
-    return !worker.IsRunning();
-}
-
-bool PitchRecWaveIn_PitchF0::SetPriority(int32_t level) {
-    return worker.SetPriority(level);
-}
-
-int32_t PitchRecWaveIn_PitchF0::WorkerBody(void* self) {
-    static_cast<PitchRecWaveIn_PitchF0*>(self)->Run();
-    return 0;
+    return stopped;
 }
 
 void PitchRecWaveIn_PitchF0::EmitAll(int32_t count) {
@@ -194,11 +145,8 @@ void PitchRecWaveIn_PitchF0::AnalyseQueued() {
 }
 
 void PitchRecWaveIn_PitchF0::Run() {
-    while (keepRunning) {
-        worker.WaitSignal(kWaitMs, kWakeSignal);
-        Poll();
+    while (NextPass())
         AnalyseQueued();
-    }
     // What was captured before the stop is analysed too, then the estimator is drained.
     AnalyseQueued();
     for (int32_t k = library.Finish(kFinishFlag); k > 0; k = library.Finish(kFinishFlag))
@@ -206,10 +154,7 @@ void PitchRecWaveIn_PitchF0::Run() {
     if (currentNote != kNoNote) {
         auto t = static_cast<int32_t>(GetMilliseconds());
         analysisTime = t;
-        if (owner)
-            owner->PushMessage(t, kPitchRecNotes, kPitchRecNoteOff, static_cast<uint8_t>(currentNote),
-                               kPitchRecOffVelocity);
-        currentNote = kNoNote;
+        EndNote(t);
     }
 }
 
@@ -219,27 +164,12 @@ void PitchRecWaveIn_PitchF0::Emit(const F0Info& r) {
     if (r.invalid != 0)
         return;
     int32_t cents = CentsFrom(6900, r.f0, OwnerReferenceA());
-    int32_t velocity = Velocity(r.amplitude);
-    auto post = [&](uint8_t status, int32_t d1, int32_t d2) {
-        if (owner)
-            owner->PushMessage(t, kPitchRecNotes, status, static_cast<uint8_t>(d1), static_cast<uint8_t>(d2));
-    };
     bool voiced =
         r.f0 > 0.0f && r.confidence >= Confidence && r.coefficient >= CoefConfidence && r.amplitude >= AmplConfidence;
-    if (voiced) {
-        bool sounding = currentNote != kNoNote;
-        int32_t note = sounding ? currentNote : (cents + 50) / 100;
-        int32_t bend = std::clamp(cents - 100 * note + kBendCentre, 0, kBendMax);
-        post(kPitchRecControl, kPitchRecVolumeControl, velocity);
-        post(kPitchRecPitchBend, bend & 0x7F, (bend >> 7) & 0x7F);
-        if (!sounding) {
-            currentNote = note;
-            post(kPitchRecNoteOn, note, velocity);
-        }
-    } else if ((r.coefficient < CoefOffConfidence || r.amplitude < AmplOffConfidence) && currentNote != kNoNote) {
-        post(kPitchRecNoteOff, currentNote, kPitchRecOffVelocity);
-        currentNote = kNoNote;
-    }
+    if (voiced)
+        PostPitch(t, cents, VelocityOf(r.amplitude));
+    else if (r.coefficient < CoefOffConfidence || r.amplitude < AmplOffConfidence)
+        EndNote(t);
 }
 
 } // namespace kvLib

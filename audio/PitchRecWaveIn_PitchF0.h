@@ -3,9 +3,7 @@
 // one monophonic stream of note-on, volume, pitch-bend and note-off messages. The note is chosen at the onset;
 // later changes of pitch travel as pitch bend.
 
-#include "Tutorio/kvWorkerThread.h"
-#include "audio/PitchRecAnalyze.h"
-#include "audio/SvpLibrary.h"
+#include "audio/PitchRecWorkerAnalyze.h"
 
 #include <atomic>
 #include <cstdint>
@@ -19,21 +17,17 @@ float F0UpperLimit(int32_t highestNote);
 // 3.5 periods of the lowest fundamental, rounded.
 int32_t F0WindowSize(float sampleRate, float minF0);
 
-class PitchRecWaveIn_PitchF0 : public PitchRecAnalyze {
+class PitchRecWaveIn_PitchF0 : public PitchRecWorkerAnalyze {
 public:
     explicit PitchRecWaveIn_PitchF0(PitchRecController* owner);
     // Binds the given analysis library instead of the one found by name.
     PitchRecWaveIn_PitchF0(PitchRecController* owner, const std::vector<std::string>& libraryNames);
     ~PitchRecWaveIn_PitchF0() override;
 
-    bool IsBusy() const override;
-    void AddSamples(const kvSampleBlock& block) override;
-    bool WaitUntil(int32_t timeMs) override;
     bool SetInstrument(const PitchRecInstrument* instrument) override;
     bool Reset() override;
     bool Start() override;
     bool Stop() override;
-    bool SetPriority(int32_t level) override;
     void Run() override;
 
     // The emission rule for one estimator record (worker thread; public for the tests).
@@ -56,17 +50,12 @@ public:
     float CoefConfidence = 0.7f;
     float AmplOffConfidence = 0.1f;
     float CoefOffConfidence = 0.4f;
-    int32_t currentNote = 255;
     int32_t ShowMoreData = 0;
 
 private:
-    static int32_t WorkerBody(void* self);
     void EmitAll(int32_t count);
     void AnalyseQueued();
 
-    SvpLibrary library;
-    kvWorkerThread worker;
-    std::atomic<bool> keepRunning{false};
     int64_t consumedFrames = 0;
     std::vector<float> work;
     std::vector<F0Info> records;

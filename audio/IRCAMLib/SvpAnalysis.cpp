@@ -40,6 +40,23 @@ uint_t PowerOfTwoAtLeast(double n) {
     return p;
 }
 
+// Normalised autocorrelation of samples[0..n) at the period of f0: 1 for a steady periodic signal, near 0 for
+// noise.
+float Periodicity(const float* samples, size_t n, float f0, uint_t rate) {
+    if (f0 <= 0.0f)
+        return 0.0f;
+    auto lag = size_t(std::lround(double(rate) / f0));
+    if (lag == 0 || lag >= n / 2)
+        return 0.0f;
+    double cross = 0.0, a = 0.0, b = 0.0;
+    for (size_t i = 0; i + lag < n; ++i) {
+        cross += double(samples[i]) * samples[i + lag];
+        a += double(samples[i]) * samples[i];
+        b += double(samples[i + lag]) * samples[i + lag];
+    }
+    return a > 0.0 && b > 0.0 ? float(std::max(0.0, cross / std::sqrt(a * b))) : 0.0f;
+}
+
 struct Analysis {
     Kind kind = Kind::F0;
     uint_t buffer = 2048;
@@ -96,22 +113,6 @@ struct Analysis {
         return true;
     }
 
-    // Normalised autocorrelation of the window at the period of f0.
-    float Periodicity(float f0) const {
-        if (f0 <= 0.0f)
-            return 0.0f;
-        auto lag = size_t(std::lround(double(rate) / f0));
-        if (lag == 0 || lag >= window.size() / 2)
-            return 0.0f;
-        double cross = 0.0, a = 0.0, b = 0.0;
-        for (size_t i = 0; i + lag < window.size(); ++i) {
-            cross += double(window[i]) * window[i + lag];
-            a += double(window[i]) * window[i];
-            b += double(window[i + lag]) * window[i + lag];
-        }
-        return a > 0.0 && b > 0.0 ? float(std::max(0.0, cross / std::sqrt(a * b))) : 0.0f;
-    }
-
     void Hop(const float* samples) {
         std::copy_n(samples, hop, input->data);
         window.erase(window.begin(), window.begin() + hop);
@@ -127,7 +128,7 @@ struct Analysis {
         float f0 = pitchOut->data[0] * tune;
         if (f0 < minF0 || f0 > maxF0)
             f0 = 0.0f;
-        float confidence = Periodicity(f0 / tune);
+        float confidence = Periodicity(window.data(), window.size(), f0 / tune, rate);
         bool attack = false;
         if (onset) {
             aubio_onset_do(onset, input, onsetOut);
@@ -306,29 +307,48 @@ float MMF02(const float* samples, int32_t windowSize, int32_t, int32_t, float sa
         *confidence = 0.0f;
     if (!samples || windowSize < 4 || !(sampleRate > 0.0f))
         return 0.0f;
-    // One window alone: plain YIN over the whole window, no state kept between calls.
+    // One window alone: YIN-FFT over the whole window (the detector of the last window size and rate is kept for
+    // the calling thread), the confidence its periodicity.
+    struct Detector {
+        uint_t size = 0, rate = 0;
+        aubio_pitch_t* pitch = nullptr;
+        fvec_t* input = nullptr;
+        fvec_t* out = nullptr;
+        void Release() {
+            if (pitch)
+                del_aubio_pitch(pitch);
+            if (input)
+                del_fvec(input);
+            if (out)
+                del_fvec(out);
+            pitch = nullptr, input = out = nullptr;
+        }
+        ~Detector() { Release(); }
+    };
+    thread_local Detector detector;
     auto size = uint_t(windowSize);
-    aubio_pitch_t* pitch = new_aubio_pitch("yin", size, size, uint_t(sampleRate));
-    fvec_t* input = new_fvec(size);
-    fvec_t* out = new_fvec(1);
-    float f0 = 0.0f;
-    if (pitch && input && out) {
-        aubio_pitch_set_unit(pitch, "Hz");
-        aubio_pitch_set_silence(pitch, kSilenceDb);
-        std::copy_n(samples, size, input->data);
-        aubio_pitch_do(pitch, input, out);
-        f0 = out->data[0];
-        if (confidence)
-            *confidence = aubio_pitch_get_confidence(pitch);
-        if (f0 < minF0 || f0 > maxF0)
-            f0 = 0.0f;
+    auto rate = uint_t(sampleRate);
+    if (!detector.pitch || detector.size != size || detector.rate != rate) {
+        detector.Release();
+        detector.size = size;
+        detector.rate = rate;
+        detector.pitch = new_aubio_pitch("yinfft", size, size, rate);
+        detector.input = new_fvec(size);
+        detector.out = new_fvec(1);
+        if (!detector.pitch || !detector.input || !detector.out) {
+            detector.Release();
+            return 0.0f;
+        }
+        aubio_pitch_set_unit(detector.pitch, "Hz");
+        aubio_pitch_set_silence(detector.pitch, kSilenceDb);
     }
-    if (pitch)
-        del_aubio_pitch(pitch);
-    if (input)
-        del_fvec(input);
-    if (out)
-        del_fvec(out);
+    std::copy_n(samples, size, detector.input->data);
+    aubio_pitch_do(detector.pitch, detector.input, detector.out);
+    float f0 = detector.out->data[0];
+    if (f0 < minF0 || f0 > maxF0)
+        f0 = 0.0f;
+    if (confidence)
+        *confidence = Periodicity(samples, size, f0, rate);
     return f0;
 }
 
