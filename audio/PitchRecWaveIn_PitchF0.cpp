@@ -14,7 +14,6 @@ namespace {
 constexpr float kSemitone = 1.0594631f;
 constexpr float kLowestF0 = 22.05f;
 constexpr float kHighestF0 = 4410.0f;
-constexpr int32_t kFinishFlag = 1;
 } // namespace
 
 float F0LowerLimit(int32_t lowestNote) {

@@ -25,6 +25,9 @@ public:
     int32_t currentNote = 255;
 
 protected:
+    // The flag of the library's drain call.
+    static constexpr int32_t kFinishFlag = 1;
+
     explicit PitchRecWorkerAnalyze(PitchRecController* owner);
     PitchRecWorkerAnalyze(PitchRecController* owner, const std::vector<std::string>& libraryNames);
 

@@ -30,8 +30,8 @@ constexpr float kSilenceDb = -60.0f;
 constexpr float kPitchChangeCents = 50.0f;
 // How long a pitch must have been steady before an attack counts as a new note of the same pitch.
 constexpr double kSteadyBeforeAttack = 0.1;
-// Hops after an attack at which a percussive event's pitch is measured.
-constexpr int kPercussiveSettleHops = 2;
+// A percussive event's pitch is measured once the new stroke fills this share of the window.
+constexpr double kPercussiveSettleShare = 0.75;
 
 uint_t PowerOfTwoAtLeast(double n) {
     uint_t p = kMinBuffer;
@@ -57,6 +57,23 @@ float Periodicity(const float* samples, size_t n, float f0, uint_t rate) {
     return a > 0.0 && b > 0.0 ? float(std::max(0.0, cross / std::sqrt(a * b))) : 0.0f;
 }
 
+// An estimate an octave too low repeats at half its period as well: the higher octave is taken while it
+// explains the window about as well.
+float OctaveChecked(const float* samples, size_t n, float f0, float maxF0, uint_t rate) {
+    constexpr float kNearlyAsPeriodic = 0.9f;
+    if (f0 <= 0.0f)
+        return f0;
+    float here = Periodicity(samples, n, f0, rate);
+    while (2.0f * f0 <= maxF0) {
+        float above = Periodicity(samples, n, 2.0f * f0, rate);
+        if (above < kNearlyAsPeriodic * here)
+            break;
+        f0 *= 2.0f;
+        here = above;
+    }
+    return f0;
+}
+
 struct Analysis {
     Kind kind = Kind::F0;
     uint_t buffer = 2048;
@@ -64,7 +81,6 @@ struct Analysis {
     uint_t rate = 44100;
     float minF0 = 0.0f;
     float maxF0 = 0.0f;
-    float tune = 1.0f;
     float minLevel = 0.0f;
     aubio_pitch_t* pitch = nullptr;
     aubio_onset_t* onset = nullptr;
@@ -125,10 +141,11 @@ struct Analysis {
         }
         float amplitude = kAmplitudeScale * float(std::sqrt(sum / hop));
         aubio_pitch_do(pitch, input, pitchOut);
-        float f0 = pitchOut->data[0] * tune;
+        float f0 = pitchOut->data[0];
         if (f0 < minF0 || f0 > maxF0)
             f0 = 0.0f;
-        float confidence = Periodicity(window.data(), window.size(), f0 / tune, rate);
+        f0 = OctaveChecked(window.data(), window.size(), f0, maxF0, rate);
+        float confidence = Periodicity(window.data(), window.size(), f0, rate);
         bool attack = false;
         if (onset) {
             aubio_onset_do(onset, input, onsetOut);
@@ -154,7 +171,7 @@ struct Analysis {
         }
         case Kind::Percussive:
             if (attack && peak >= minLevel) {
-                settle = kPercussiveSettleHops;
+                settle = int(kPercussiveSettleShare * buffer / hop);
                 eventTime = aubio_onset_get_last_s(onset);
                 eventStrength = amplitude;
             }
@@ -248,10 +265,10 @@ void* SVP_INIT_PITCHPERC(int32_t channels, int32_t, int32_t, int32_t sampleRate,
                          double tuneFac, double minLevel) {
     // The detector's own window: about 46 ms at 44.1 kHz, hops of 5.8 ms.
     Analysis* a = Make(Kind::Percussive, channels, 2048, sampleRate, 8.0, minF0, maxF0, "complex");
-    if (a) {
-        a->tune = tuneFac > 0.0 ? float(tuneFac) : 1.0f;
+    // The frequency factor is the caller's to apply.
+    (void)tuneFac;
+    if (a)
         a->minLevel = float(minLevel);
-    }
     return a;
 }
 
@@ -347,6 +364,7 @@ float MMF02(const float* samples, int32_t windowSize, int32_t, int32_t, float sa
     float f0 = detector.out->data[0];
     if (f0 < minF0 || f0 > maxF0)
         f0 = 0.0f;
+    f0 = OctaveChecked(samples, size, f0, maxF0, rate);
     if (confidence)
         *confidence = Periodicity(samples, size, f0, rate);
     return f0;
