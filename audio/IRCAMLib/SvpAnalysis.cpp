@@ -32,6 +32,7 @@ constexpr float kPitchChangeCents = 50.0f;
 constexpr double kSteadyBeforeAttack = 0.1;
 // A percussive event's pitch is measured once the new stroke fills this share of the window.
 constexpr double kPercussiveSettleShare = 0.75;
+constexpr size_t kContrastHops = 6;
 
 uint_t PowerOfTwoAtLeast(double n) {
     uint_t p = kMinBuffer;
@@ -94,8 +95,9 @@ struct Analysis {
     uint64_t hops = 0;
     float previousF0 = 0.0f;
     uint64_t steadyHops = 0;
-    int settle = -1;        // hops until a pending percussive event is measured; -1 = none
-    double eventTime = 0.0; // of that event
+    std::vector<float> recentRms; // of the last few hops, for the contrast of an attack
+    int settle = -1;              // hops until a pending percussive event is measured; -1 = none
+    double eventTime = 0.0;       // of that event
     float eventStrength = 0.0f;
 
     ~Analysis() {
@@ -188,14 +190,19 @@ struct Analysis {
             break;
         case Kind::Transients:
             if (attack && peak >= minLevel) {
+                // Confidence: how far the attack rises above the quietest of the hops before it (1 after silence).
+                float before = recentRms.empty() ? 0.0f : *std::min_element(recentRms.begin(), recentRms.end());
                 TransientInfo r;
                 r.time = aubio_onset_get_last_s(onset);
-                r.confidence = aubio_onset_get_descriptor(onset);
+                r.confidence = std::clamp(1.0f - before / peak, 0.0f, 1.0f);
                 r.strength = peak;
                 transientOut.push_back(r);
             }
             break;
         }
+        recentRms.push_back(amplitude / kAmplitudeScale);
+        if (recentRms.size() > kContrastHops)
+            recentRms.erase(recentRms.begin());
         ++hops;
     }
 
