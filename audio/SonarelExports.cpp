@@ -8,6 +8,7 @@
 #include "Tutorio/SoundOut.h"
 #include "Tutorio/kvFile.h"
 #include "Tutorio/kvSampleBlock.h"
+#include "audio/EchoFilter.h"
 #include "audio/MidiRenderEvents.h"
 #include "audio/PitchRecController.h"
 #include "audio/PitchRecInstrument.h"
@@ -17,6 +18,7 @@
 #include "audio/SonarelLog.h"
 #include "audio/SoundInFile.h"
 #include "audio/SoundOutDx.h"
+#include "audio/kvAudioFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -219,6 +221,70 @@ uint32_t PRecMessageWord(const PitchRecMessage& m) {
     uint32_t channel = m.channel == kPitchRecNotes ? 0u : m.channel == kPitchRecRaw ? 1u : m.channel;
     uint32_t status = (m.status & 0xF0u) | channel;
     return (status & 0xFFu) << 16 | uint32_t(m.data1) << 8 | m.data2;
+}
+
+// A file object for a path: the child of its folder's file object when the path has a folder part.
+kvLib::kvFile FileOfPath(const char* path) {
+    std::string text(path);
+    size_t slash = text.rfind('/');
+    if (slash == std::string::npos || slash + 1 == text.size())
+        return kvLib::kvFile(path);
+    kvLib::kvFile folder(text.substr(0, slash == 0 ? 1 : slash).c_str());
+    return kvLib::kvFile(folder, text.substr(slash + 1).c_str());
+}
+
+// Runs a whole two-channel file through the filter into a file of the same layout. The file's second channel
+// is the filter's first input (the microphone), its first channel the second (the played reference).
+int32_t FilterAudioFile(kvLib::EchoFilter& filter, const char* srcPath, const char* dstPath, int64_t& frames) {
+    constexpr int32_t kSmallestBlock = 256;
+    constexpr int32_t kLargestBlock = 262144;
+    auto blockSize = static_cast<int32_t>(filter.GetParameter(kvLib::kEchoBlockSizeParameter));
+    if (blockSize < kSmallestBlock || blockSize > kLargestBlock)
+        return SONAREL_INVALID_PARAMETER;
+    kvAudioFile source(FileOfPath(srcPath));
+    if (!source.OpenRead())
+        return SONAREL_CANNOT_OPEN_STREAM;
+    kvLib::kvFile destinationFile = FileOfPath(dstPath);
+    if (destinationFile.Exists(true))
+        destinationFile.Delete();
+    kvAudioFile destination(destinationFile);
+    if (!destination.Create(source.Kind(), source.Channels(), source.SampleRate(), source.SampleFormat())) {
+        source.Close();
+        return SONAREL_CANNOT_CREATE_OUTPUTFILE;
+    }
+    filter.SetSampleRate(source.SampleRate());
+    filter.Enable(true);
+    kvLib::kvSampleBlock input(blockSize, 2, source.SampleRate());
+    kvLib::kvSampleBlock output(blockSize, 2, source.SampleRate());
+    frames = 0;
+    for (;;) {
+        bool priming = filter.IsPriming();
+        int32_t want = priming ? filter.GetLatency() : blockSize;
+        input.Resize(want, 2, source.SampleRate());
+        input.Fill(0.0f);
+        int32_t read = source.ReadFrames(input, want);
+        if (read <= 0)
+            break;
+        // A mono file gives the same signal on both inputs.
+        const float* second = input.Channel(1);
+        if (source.Channels() < 2)
+            second = input.Channel(0);
+        frames += read;
+        if (priming) {
+            filter.Prime(second, input.Channel(0), read);
+            continue;
+        }
+        int32_t n = filter.Process(second, input.Channel(0), read);
+        if (n >= 1) {
+            output.Resize(n, 2, source.SampleRate());
+            filter.ReadOutputBlock(output);
+            destination.WriteFrames(output, n);
+        }
+    }
+    filter.Enable(false);
+    source.Close();
+    destination.Close();
+    return SONAREL_SUCCESS;
 }
 
 } // namespace
@@ -745,16 +811,28 @@ SONAREL_HANDLE SONAREL_InitAEC(int32_t instrument) {
     return GuardExport("SONAREL_InitAEC", nullptr, [&]() -> SONAREL_HANDLE {
         SonarelCallLog log("SONAREL_InitAEC", 3);
         log.Arg("Instrument", instrument);
-        SonarelLogEvent(1, "Initialize failed\n");
-        return nullptr;
+        std::unique_ptr<kvLib::EchoFilter_IZotopeVST> filter = kvLib::CreateEchoFilter();
+        SONAREL_HANDLE handle = nullptr;
+        if (filter && filter->Init(instrument))
+            handle = RegisterSonarelObject(SonarelFamily::EchoCanceller, filter.get());
+        if (!handle) {
+            SonarelLogEvent(1, "Initialize failed\n");
+            return nullptr;
+        }
+        filter.release();
+        SonarelLogEvent(3, "Initialize successful\n");
+        return handle;
     });
 }
 
 int32_t SONAREL_FreeAEC(SONAREL_HANDLE handle) {
     return GuardExport("SONAREL_FreeAEC", SONAREL_CANCEL, [&]() -> int32_t {
         SonarelCallLog log("SONAREL_FreeAEC", 3);
-        if (!UnregisterSonarelObject(SonarelFamily::EchoCanceller, handle))
+        auto* filter = static_cast<kvLib::EchoFilter*>(UnregisterSonarelObject(SonarelFamily::EchoCanceller, handle));
+        if (!filter)
             return log.Result(SONAREL_INVALID_PARAMETER);
+        filter->Shutdown();
+        delete filter;
         return log.Result(SONAREL_SUCCESS);
     });
 }
@@ -764,9 +842,11 @@ int32_t SONAREL_SetAECParameter(SONAREL_HANDLE handle, int32_t param, float valu
         SonarelCallLog log("SONAREL_SetAECParameter", 3);
         log.Arg("param", param);
         log.Arg("value", value);
-        if (!FindSonarelObject(SonarelFamily::EchoCanceller, handle))
+        auto* filter = FindSonarel<kvLib::EchoFilter>(SonarelFamily::EchoCanceller, handle);
+        if (!filter)
             return log.Result(SONAREL_INVALID_PARAMETER);
-        return log.Result(SONAREL_INVALID_PARAMETER);
+        filter->SetParameter(param, value);
+        return log.Result(SONAREL_SUCCESS);
     });
 }
 
@@ -774,9 +854,12 @@ int32_t SONAREL_GetAECParameter(SONAREL_HANDLE handle, int32_t param, float* val
     return GuardExport("SONAREL_GetAECParameter", SONAREL_CANCEL, [&]() -> int32_t {
         SonarelCallLog log("SONAREL_GetAECParameter", 3);
         log.Arg("param", param);
-        if (!FindSonarelObject(SonarelFamily::EchoCanceller, handle) || !value)
+        auto* filter = FindSonarel<kvLib::EchoFilter>(SonarelFamily::EchoCanceller, handle);
+        if (!filter || !value)
             return log.Result(SONAREL_INVALID_PARAMETER);
-        return log.Result(SONAREL_INVALID_PARAMETER);
+        *value = filter->GetParameter(param);
+        log.Output(3, "\t\tpValue = ", *value);
+        return log.Result(SONAREL_SUCCESS);
     });
 }
 
@@ -785,9 +868,14 @@ int32_t SONAREL_PerformAEC(SONAREL_HANDLE handle, const char* srcPath, const cha
         SonarelCallLog log("SONAREL_PerformAEC", 3);
         log.Arg("SrcPath", srcPath ? srcPath : "");
         log.Arg("DstPath", dstPath ? dstPath : "");
-        if (!FindSonarelObject(SonarelFamily::EchoCanceller, handle) || !srcPath || !dstPath)
+        auto* filter = FindSonarel<kvLib::EchoFilter>(SonarelFamily::EchoCanceller, handle);
+        if (!filter || !srcPath || !dstPath)
             return log.Result(SONAREL_INVALID_PARAMETER);
-        return log.Result(SONAREL_INVALID_PARAMETER);
+        int64_t frames = 0;
+        int32_t result = FilterAudioFile(*filter, srcPath, dstPath, frames);
+        if (result == SONAREL_SUCCESS)
+            log.Output(3, "\t\tProcessed ", std::to_string(frames) + " frames\n");
+        return log.Result(result);
     });
 }
 
