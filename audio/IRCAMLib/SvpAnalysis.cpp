@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -74,6 +75,23 @@ float OctaveChecked(const float* samples, size_t n, float f0, float maxF0, uint_
     }
     return f0;
 }
+
+struct WindowDetector {
+    uint_t size = 0, rate = 0;
+    aubio_pitch_t* pitch = nullptr;
+    fvec_t* input = nullptr;
+    fvec_t* out = nullptr;
+    void Release() {
+        if (pitch)
+            del_aubio_pitch(pitch);
+        if (input)
+            del_fvec(input);
+        if (out)
+            del_fvec(out);
+        pitch = nullptr, input = out = nullptr;
+    }
+    ~WindowDetector() { Release(); }
+};
 
 struct Analysis {
     Kind kind = Kind::F0;
@@ -331,25 +349,11 @@ float MMF02(const float* samples, int32_t windowSize, int32_t, int32_t, float sa
         *confidence = 0.0f;
     if (!samples || windowSize < 4 || !(sampleRate > 0.0f))
         return 0.0f;
-    // One window alone: YIN-FFT over the whole window (the detector of the last window size and rate is kept for
-    // the calling thread), the confidence its periodicity.
-    struct Detector {
-        uint_t size = 0, rate = 0;
-        aubio_pitch_t* pitch = nullptr;
-        fvec_t* input = nullptr;
-        fvec_t* out = nullptr;
-        void Release() {
-            if (pitch)
-                del_aubio_pitch(pitch);
-            if (input)
-                del_fvec(input);
-            if (out)
-                del_fvec(out);
-            pitch = nullptr, input = out = nullptr;
-        }
-        ~Detector() { Release(); }
-    };
-    thread_local Detector detector;
+    // One window alone: YIN-FFT over the whole window, the confidence its periodicity. The detector of the last
+    // window size and rate is kept for the next call (one for the library, released when it is unloaded).
+    static std::mutex detectorLock;
+    static WindowDetector detector;
+    std::lock_guard<std::mutex> hold(detectorLock);
     auto size = uint_t(windowSize);
     auto rate = uint_t(sampleRate);
     if (!detector.pitch || detector.size != size || detector.rate != rate) {

@@ -112,7 +112,6 @@ TEST_F(PitchRecF0Test, FrequencyLimitsAndWindowFollowTheNoteRange) {
 
 TEST_F(PitchRecF0Test, EmissionRule) {
     kvLib::PitchRecWaveIn_PitchF0 tracker(&controller);
-    tracker.Start();
     auto frame = [](float f0, float amplitude, float coefficient, float confidence = 0.9f) {
         F0Info r;
         r.time = 0.25;
@@ -146,7 +145,6 @@ TEST_F(PitchRecF0Test, EmissionRule) {
     EXPECT_EQ(m[0].status, kPitchRecNoteOff);
     EXPECT_EQ(m[0].data1, 69);
     EXPECT_EQ(m[0].data2, 64);
-    tracker.Stop();
 }
 
 TEST_F(PitchRecF0Test, SettingsSectionsOverrideKeyByKey) {

@@ -63,7 +63,6 @@ TEST_F(PitchRecWindowedF0Test, WindowDecisions) {
     kvLib::PitchRecWaveInf0 analyzer(&controller);
     PitchRecInstrument instrument = RangeInstrument(90, 55, 100);
     analyzer.SetInstrument(&instrument);
-    ASSERT_TRUE(analyzer.Start());
     // A full-scale window: velocity 64 (the cap of 127 needs samples beyond full scale).
     std::vector<float> loud = Sine(440.0f, 0.1f, 1.0f);
     analyzer.AnalyseWindow(loud.data(), 0);
@@ -81,7 +80,6 @@ TEST_F(PitchRecWindowedF0Test, WindowDecisions) {
     m = Drain(controller);
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0].status, kPitchRecNoteOff);
-    analyzer.Stop();
 }
 
 TEST_F(PitchRecWindowedF0Test, NoteSequenceThroughTheControllerWhenTheSettingsChooseIt) {
