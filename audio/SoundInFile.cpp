@@ -33,11 +33,11 @@ bool SoundInFile::Start() {
         framesPerBlock = realTime ? kRealTimeFrames : kNonRealTimeFrames;
         float rate = sampleRate > 0.0f ? sampleRate.load() : 44100.0f;
         block.Resize(framesPerBlock, channels, rate);
-        SetRunning(true);
+        // The running flag goes up before the worker starts: a file that fails at once clears it from the
+        // worker, and nothing may set it again after that.
+        SoundIn::Start();
         if (!worker.Start(&SoundInFile::WorkerBody, this, 0))
             SetRunning(false);
-        else
-            SoundIn::Start();
     }
     return IsRunning();
 }
