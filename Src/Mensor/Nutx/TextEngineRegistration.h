@@ -3,13 +3,13 @@
 // them to the database at start-up.
 
 #include "Mensor/File/SubsystemServices.h"
-#include "Mensor/Nutx/LyricSyllables.h"
-#include "Mensor/Nutx/StrippedTextStream.h"
+#include "Mensor/Nutx/SyllableScan.h"
+#include "Mensor/Nutx/TextStreams.h"
 
 inline void RegisterTextEngineServices() {
     struct TextEngine : TextEngineServices {
         uint16_t CountTextSyllables(uint16_t tag, uint16_t number) override {
-            return ::CountTextSyllables(tag, number);
+            return CountSyllables(static_cast<int16_t>(tag), static_cast<int16_t>(number));
         }
         ScvUString StripCaretCommands(const ScvUString& text) override {
             STRIPPED_TEXT_STREAM plain;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <type_traits>
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/ustring.h>
 
@@ -145,6 +146,16 @@ inline int UnitsToUtf8(bool strict, const UChar* src, int n, char* out, int room
     return U_FAILURE(status) ? -1 : len;
 }
 
+// A character the page lacks becomes the substitution bytes, default-ignorable ones (a soft hyphen) too, which
+// ICU's own substitution would drop.
+void SubstituteEveryUnmapped(const void*, UConverterFromUnicodeArgs* args, const UChar*, int32_t, UChar32,
+                             UConverterCallbackReason reason, UErrorCode* status) {
+    if (reason > UCNV_IRREGULAR)
+        return;
+    *status = U_ZERO_ERROR;
+    ucnv_cbFromUWriteSub(args, 0, status);
+}
+
 // Converts n units into out (room bytes: 4 a unit and 4 more hold any result). An unpaired surrogate becomes
 // U+FFFD in UTF-8, or fails when strict; a character another page lacks becomes the default character. The
 // length, or -1.
@@ -159,6 +170,8 @@ int UnitsToBytes(UINT codePage, bool strict, const UChar* src, int n, char* out,
         return -1;
     const char* subst = (defaultChar && *defaultChar) ? defaultChar : "?";
     ucnv_setSubstChars(conv, subst, 1, &status);
+    status = U_ZERO_ERROR;
+    ucnv_setFromUCallBack(conv, SubstituteEveryUnmapped, nullptr, nullptr, nullptr, &status);
     status = U_ZERO_ERROR;
     len = ucnv_fromUChars(conv, out, room, src, n, &status);
     if (U_FAILURE(status))
@@ -288,4 +301,28 @@ std::string WideToAnsi(std::u16string_view wide) {
     std::string bytes;
     WideToMultiByteText(CP_ACP, 0, wide, bytes);
     return bytes;
+}
+
+BOOL IsValidCodePage(UINT codePage) {
+    return IcuName(codePage) != nullptr;
+}
+
+bool CharsetToCodePage(UINT charset, UINT& codePage) {
+    static constexpr struct {
+        UINT charset, codePage;
+    } kCharsets[] = {
+        {0, 1252},   {2, CP_SYMBOL}, {77, 10000}, {128, 932},  {129, 949},  {130, 1361},
+        {134, 936},  {136, 950},     {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255},
+        {178, 1256}, {186, 1257},    {204, 1251}, {222, 874},  {238, 1250}, {255, 437},
+    };
+    for (const auto& entry : kCharsets)
+        if (entry.charset == charset) {
+            codePage = entry.codePage;
+            return true;
+        }
+    return false;
+}
+
+BOOL IsDBCSLeadByteEx(UINT, BYTE) {
+    return FALSE;
 }

@@ -21,6 +21,20 @@ constexpr DWORD WC_ERR_INVALID_CHARS = 0x80;
 
 UINT GetACP();
 
+constexpr UINT CP_SYMBOL = 42;
+constexpr UINT CP_UTF16 = 1200;
+constexpr UINT ANSI_CHARSET = 0;
+constexpr UINT DEFAULT_CHARSET = 1;
+constexpr UINT SYMBOL_CHARSET = 2;
+
+// Whether the conversions below accept the page.
+BOOL IsValidCodePage(UINT codePage);
+// The ANSI code page of a font character set, as TranslateCharsetInfo with TCI_SRCCHARSET answers it; false for
+// a character set it does not know.
+bool CharsetToCodePage(UINT charset, UINT& codePage);
+// Every page converted here is single-byte or UTF-8: no byte leads a double-byte character.
+BOOL IsDBCSLeadByteEx(UINT codePage, BYTE byte);
+
 // Win32 rules: a source count of -1 converts up to and including the NUL; a destination of size 0 asks
 // for the size needed; 0 is returned when the destination is too small or the page is unknown. Nothing is
 // written past the converted text. Characters the page cannot hold become the default character ('?' unless

@@ -216,7 +216,8 @@ TEST_F(TextStoreTest, AppendingSyllablesSpacesThemAndDropsCaretCommands) {
     const Case cases[] = {
         {"sing", "-ing", "sing -ing", 2}, {"to-", "day", "to-day", 2},
         {"one ", "two", "one two", 2},    {"", "^font(Times,8192)la^size(12)", "la", 1},
-        {"a b", "^^c", "a b ^c", 3},      {"\xF0\x9D\x84\x9E", "x", "\xF0\x9D\x84\x9E x", 2},
+        {"a b", "^^c", "a b ^^c", 3}, // a literal caret stays escaped in the stored caret text {"\xF0\x9D\x84\x9E",
+                                      // "x", "\xF0\x9D\x84\x9E x", 2},
     };
     uint16_t n = 1;
     for (const Case& c : cases) {

@@ -71,6 +71,10 @@ TEST_F(CodePagesTest, CharactersAPageLacksBecomeTheDefaultCharacter) {
         EXPECT_TRUE(usedDefault) << c.page;
     }
     EXPECT_EQ(WideToAnsi(text), "a?b?");
+    // A soft hyphen, which the other platform's page lacks, is replaced rather than dropped.
+    std::string mac;
+    ASSERT_TRUE(WideToMultiByteText(CP_MACCP, 0, u"a\u00ADb", mac));
+    EXPECT_EQ(mac, "a?b");
 }
 
 TEST_F(CodePagesTest, InvalidTextIsReplacedOrRefused) {

@@ -1,0 +1,215 @@
+#include "Mensor/Nutx/CaretBuilders.h"
+
+#include "Mensor/Nutx/CaretCommands.h"
+#include "Mensor/Nutx/TextFontNames.h"
+#include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/BoundedCopy.h"
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Win32/CharCase.h"
+#include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/WideFormat.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kTemplateBuffer = kCaretTemplateLength + 1;
+constexpr int kCommandRoom = 6; // the units a template's arguments may add beyond its own length
+constexpr int kLongestCommand = kTemplateBuffer + kCaretNameBuffer + 16;
+
+struct CaretTemplate {
+    explicit CaretTemplate(CaretToken token) {
+        const CaretWord* word = FindCaretWord(token);
+        LoadStringResource(word ? word->templateId : 0, text, kTemplateBuffer);
+        length = static_cast<int>(WideLength(text));
+    }
+    WCHAR text[kTemplateBuffer] = {};
+    int length = 0;
+};
+
+CaretToken FontToken(int32_t category) {
+    switch (category) {
+    case 1:
+        return tts_fontTxt;
+    case 2:
+        return tts_fontMus;
+    case 3:
+        return tts_fontNum;
+    default:
+        return tts_font;
+    }
+}
+
+// Formats a template into buffer when its length plus the room for its arguments stays below size; else 0.
+template <class... Args> int FormatCommand(const CaretTemplate& tmpl, int room, WCHAR* buffer, int size, Args... args) {
+    if (!buffer || size <= 0)
+        return 0;
+    buffer[0] = 0;
+    if (tmpl.length + room >= size)
+        return 0;
+    int written = _snwprintf_s(buffer, static_cast<size_t>(size), _TRUNCATE, tmpl.text, args...);
+    if (written < 0) {
+        buffer[0] = 0;
+        return 0;
+    }
+    return written;
+}
+
+// The 8-bit form of a command built in UTF-16: in the system code page when it fits with its NUL, else 0.
+int Narrow(const WCHAR* wide, int units, char* buffer, int size) {
+    if (!buffer || size <= 0)
+        return 0;
+    buffer[0] = 0;
+    if (units <= 0)
+        return 0;
+    std::string bytes = WideToAnsi(wide);
+    if (bytes.size() >= static_cast<size_t>(size))
+        return 0;
+    std::memcpy(buffer, bytes.c_str(), bytes.size() + 1);
+    return static_cast<int>(bytes.size());
+}
+
+template <class Unit> int FindPlaceholder(Unit* text, int& length) {
+    for (int i = 0; i < length && CaretUnit(text[i]) != 0; ++i) {
+        if (sizeof(Unit) == 2 && CaretUnit(text[i]) >= 0xD800 && CaretUnit(text[i]) <= 0xDBFF &&
+            CaretUnit(text[i + 1]) >= 0xDC00 && CaretUnit(text[i + 1]) <= 0xDFFF) {
+            ++i;
+            continue;
+        }
+        if (text[i] != '#')
+            continue;
+        if (text[i + 1] != '#')
+            return i + 1;
+        std::memmove(text + i + 1, text + i + 2, sizeof(Unit) * static_cast<size_t>(length - i - 1));
+        --length;
+    }
+    return 0;
+}
+
+template <class Unit> int WriteDecimal(int16_t value, Unit* buffer) {
+    int32_t rest = value < 0 ? -static_cast<int32_t>(value) : value;
+    int n = 0;
+    do {
+        buffer[n++] = static_cast<Unit>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (value < 0)
+        buffer[n++] = '-';
+    for (int i = 0, j = n - 1; i < j; ++i, --j) {
+        Unit c = buffer[i];
+        buffer[i] = buffer[j];
+        buffer[j] = c;
+    }
+    buffer[n] = 0;
+    return n;
+}
+
+} // namespace
+
+int FormatFontCaret(int16_t font, WCHAR* buffer, int size, int32_t category) {
+    if (!buffer || size <= 0)
+        return 0;
+    buffer[0] = 0;
+    char name[kCaretNameBuffer] = {};
+    uint16_t encoding = 0;
+    if (font == 0)
+        std::memcpy(name, kFontZeroName, sizeof kFontZeroName);
+    else if (!TextFontNames::LoadFontName(font, encoding, name, kCaretNameBuffer))
+        return 0;
+    const std::u16string wideName = AnsiToWide(name);
+    return FormatCommand(CaretTemplate(FontToken(category)), static_cast<int>(std::strlen(name)) + kCommandRoom, buffer,
+                         size, wideName.c_str(), static_cast<unsigned>(encoding));
+}
+
+int FormatFontCaret(int16_t font, char* buffer, int size, int32_t category) {
+    WCHAR wide[kLongestCommand];
+    return Narrow(wide, FormatFontCaret(font, wide, kLongestCommand, category), buffer, size);
+}
+
+int FormatSizeCaret(int16_t points, WCHAR* buffer, int size) {
+    return FormatCommand(CaretTemplate(tts_size), kCommandRoom, buffer, size, static_cast<int>(points));
+}
+
+int FormatSizeCaret(int16_t points, char* buffer, int size) {
+    WCHAR wide[kLongestCommand];
+    return Narrow(wide, FormatSizeCaret(points, wide, kLongestCommand), buffer, size);
+}
+
+int FormatBaselineCaret(int32_t shift, WCHAR* buffer, int size) {
+    return FormatCommand(CaretTemplate(tts_baseline), kCommandRoom, buffer, size, static_cast<long>(shift));
+}
+
+int FormatBaselineCaret(int32_t shift, char* buffer, int size) {
+    WCHAR wide[kLongestCommand];
+    return Narrow(wide, FormatBaselineCaret(shift, wide, kLongestCommand), buffer, size);
+}
+
+int FormatEfxCaret(uint16_t effects, WCHAR* buffer, int size) {
+    if (!buffer || size <= 0)
+        return 0;
+    CaretTemplate tmpl(tts_nfx);
+    return _snwprintf_s(buffer, static_cast<size_t>(size), _TRUNCATE, tmpl.text, static_cast<unsigned>(effects));
+}
+
+int FormatEfxCaret(uint16_t effects, char* buffer, int size) {
+    WCHAR wide[kLongestCommand];
+    int units = FormatEfxCaret(effects, wide, kLongestCommand);
+    int written = Narrow(wide, units, buffer, size);
+    if (units > 0 && written == 0)
+        ReportBufferOverrun(units);
+    return written;
+}
+
+int FormatEffectNamesCaret(uint16_t effects, char* buffer, int size) {
+    if (!buffer || size <= 0)
+        return 0;
+    buffer[0] = 0;
+    CaretTemplate tmpl(tts_efx);
+    int length = 0;
+    constexpr int kPlainIndex = 1, kFirstBitIndex = 2;
+    for (int index = kPlainIndex; index <= kEffectNameCount; ++index) {
+        const char* name = EffectName(index);
+        if (!name || (index >= kFirstBitIndex && !(effects & 1u << (index - kFirstBitIndex))))
+            continue;
+        if (tmpl.length + static_cast<int>(std::strlen(name)) + length >= size)
+            break;
+        WCHAR wide[kLongestCommand];
+        const std::u16string wideName = AnsiToWide(name);
+        if (_snwprintf_s(wide, kLongestCommand, _TRUNCATE, tmpl.text, wideName.c_str()) < 0)
+            break;
+        std::string piece = WideToAnsi(wide);
+        if (length + static_cast<int>(piece.size()) >= size)
+            break;
+        std::memcpy(buffer + length, piece.c_str(), piece.size() + 1);
+        length += static_cast<int>(piece.size());
+    }
+    return length;
+}
+
+int FindNumberPlaceholder(WCHAR* text, int& length) {
+    return text ? FindPlaceholder(text, length) : 0;
+}
+
+int FindNumberPlaceholder(char* text, int& length) {
+    return text ? FindPlaceholder(text, length) : 0;
+}
+
+int WriteDecimal16(int16_t value, WCHAR* buffer) {
+    return WriteDecimal(value, buffer);
+}
+
+int WriteDecimal16(int16_t value, char* buffer) {
+    return WriteDecimal(value, buffer);
+}
+
+bool EqualNoCaseN(const char* a, const char* b, int n) {
+    for (int i = 0; i < n; ++i) {
+        const auto ca = static_cast<uint8_t>(a[i]), cb = static_cast<uint8_t>(b[i]);
+        if (ca == 0 || cb == 0)
+            return ca == cb;
+        if (CharUpperChar(ca) != CharUpperChar(cb))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,398 @@
+#include "Mensor/Nutx/CaretCommands.h"
+
+#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/Nutx/CaretBuilders.h"
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr uint32_t kMaxDigitUnit = 16;
+constexpr int kDecodedUnits = 7; // the caret and the six units the decoder may look at
+
+// Ends a word that has no argument rule: control characters and space, '-', '_' when underscores separate
+// syllables, and a further caret.
+bool EndsCaretWord(uint32_t unit) {
+    return unit <= ' ' || unit == '-' || unit == kCaret || (unit == '_' && GetDocOptions().lyricUnderscores);
+}
+
+CaretToken DecodeUnits(const uint32_t p[kDecodedUnits]) {
+    const uint32_t p2 = p[2], p3 = p[3], p5 = p[5], p6 = p[6];
+    switch (p[1]) {
+    case 'a':
+        return p2 == 'b' ? tti_abrvstaffname : p2 == 'r' ? tti_arranger : 0;
+    case 'b':
+        return p2 == 'a' ? tts_baseline : p2 == 'l' ? ttp_block : p2 == 'o' ? ttp_bookmark : 0;
+    case 'c':
+        if (p2 == 'h')
+            return ttp_chorus;
+        if (p2 == 'o')
+            return p3 == 'l'   ? tts_color
+                   : p3 == 'm' ? tti_composer
+                   : p3 == 'n' ? tti_control
+                   : p3 == 'p' ? tti_copyright
+                               : 0;
+        return p2 == 'p' ? tti_cprsym : 0;
+    case 'd':
+        if (p2 == 'b')
+            return p3 == 'f' ? tti_dbflat : p3 == 's' ? tti_dbsharp : 0;
+        return p2 == 'a' ? tti_date : p2 == 'e' ? tti_description : 0;
+    case 'e':
+        if (p2 == 'x')
+            return p3 == 'p' ? ttp_expression : p3 == 't' ? ttx_ext : 0;
+        return p2 == 'f' ? tts_efx : p2 == 'n' ? ttx_end : 0;
+    case 'f':
+        if (p2 == 'i')
+            return p5 == 'I' ? ttp_fileInfo : p5 == 'n' ? tti_filename : 0;
+        if (p2 == 'o')
+            return p5 == 'M' ? tts_fontMus : p5 == 'N' ? tts_fontNum : p5 == 'T' ? tts_fontTxt : tts_font;
+        return p2 == 'd' ? tti_fdate : p2 == 'l' ? tti_flat : 0;
+    case 'g':
+        return ttr_gr;
+    case 'i':
+        return p2 == 'g' ? ttr_gp : p2 == 's' ? ttr_sp : 0;
+    case 'l':
+        return p6 == 'i' ? tti_lyricist : p6 == 's' ? ttx_lyrics : 0;
+    case 'n':
+        return p2 == 'a' ? tti_natural : p2 == 'f' ? tts_nfx : 0;
+    case 'p':
+        if (p2 == 'a')
+            return p3 == 'g' ? tti_page : p3 == 'r' ? tti_partname : p3 == 's' ? tti_pass : 0;
+        return p2 == 'e' ? tti_perftime : 0;
+    case 'r':
+        return p2 == 'e' ? tti_exprRehearsalMark : p2 == 'p' ? ttp_repeat : 0;
+    case 's':
+        switch (p2) {
+        case 'e':
+            return ttp_section;
+        case 'h':
+            return tti_sharp;
+        case 'i':
+            return tts_size;
+        case 'm':
+            return ttp_smartshape;
+        case 't':
+            return tti_staffname;
+        case 'u':
+            return p3 == 'b' ? tti_subTitle : p3 == 'p' ? tts_superscript : 0;
+        default:
+            return 0;
+        }
+    case 't':
+        if (p2 == 'i')
+            return p3 == 'm' ? tti_time : p3 == 't' ? tti_title : 0;
+        return p2 == 'e' ? ttx_text : p2 == 'o' ? tti_totpages : p2 == 'r' ? tts_tracking : 0;
+    case 'u':
+        return tts_url;
+    case 'v':
+        return p2 == 'a' ? tti_value : p2 == 'e' ? ttp_verse : 0;
+    default:
+        return IsBinaryCaretCode(p[1]) ? static_cast<CaretToken>(p[1]) : 0;
+    }
+}
+
+// The start of the argument list after '(' and its white space, or null when the command has none.
+template <class Unit> const Unit* OpenArgumentList(const Unit* caret) {
+    bool seenSpace = false;
+    for (const Unit* p = caret + 1; CaretUnit(*p) != 0; ++p) {
+        uint32_t unit = CaretUnit(*p);
+        if (unit == '(')
+            return SkipSpace(p + 1);
+        if (IsCaretSpace(unit))
+            seenSpace = true;
+        else if (seenSpace)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+enum class NumberRead { NoList, NoDigits, Read };
+
+// A decimal number saturated to [minimum, maximum]: digits accumulate without sign and stop growing past the
+// limit, so an overlong number gives the limit rather than a wrapped value.
+template <class Unit>
+NumberRead ReadNumber(const Unit*& p, bool allowSign, int64_t minimum, int64_t maximum, int64_t& value) {
+    bool negative = false;
+    if (allowSign && CaretUnit(*p) == '-') {
+        negative = true;
+        ++p;
+    }
+    if (CaretUnit(*p) < '0' || CaretUnit(*p) > '9')
+        return NumberRead::NoDigits;
+    const uint64_t limit = static_cast<uint64_t>(negative ? -minimum : maximum);
+    uint64_t magnitude = 0;
+    for (; CaretUnit(*p) >= '0' && CaretUnit(*p) <= '9'; ++p)
+        if (magnitude <= limit)
+            magnitude = magnitude * 10 + (CaretUnit(*p) - '0');
+    if (magnitude > limit)
+        magnitude = limit;
+    value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+    return NumberRead::Read;
+}
+
+template <class Unit>
+NumberRead ReadArgument(const Unit* caret, bool allowSign, int64_t minimum, int64_t maximum, int64_t& value) {
+    const Unit* p = OpenArgumentList(caret);
+    if (!p)
+        return NumberRead::NoList;
+    return ReadNumber(p, allowSign, minimum, maximum, value);
+}
+
+// A name up to one of the stop characters or the end, at most kCaretNameLength units, trailing white space
+// removed; UTF-16 units keep their low byte.
+template <class Unit> const Unit* ReadName(const Unit* p, char (&name)[kCaretNameBuffer], bool stopAtComma) {
+    int length = 0;
+    for (; CaretUnit(*p) != 0 && CaretUnit(*p) != ')' && !(stopAtComma && CaretUnit(*p) == ','); ++p)
+        if (length < kCaretNameLength)
+            name[length++] = static_cast<char>(CaretUnit(*p) & 0xFF);
+    while (length > 0 && IsCaretSpace(static_cast<uint8_t>(name[length - 1])))
+        --length;
+    name[length] = '\0';
+    return p;
+}
+
+constexpr const char* kEffectNames[kEffectNameCount + 1] = {
+    nullptr, "plain", "bold", "italic", "underline", nullptr, nullptr, "strikeout", "absolute", "hidden",
+};
+
+} // namespace
+
+const char* EffectName(int index) {
+    return index >= 1 && index <= kEffectNameCount ? kEffectNames[index] : nullptr;
+}
+
+template <class Unit> CaretToken DecodeCaret(const Unit* caret) {
+    uint32_t p[kDecodedUnits] = {};
+    for (int i = 1; i < kDecodedUnits; ++i) {
+        p[i] = CaretUnit(caret[i]);
+        if (p[i] == 0)
+            break; // the positions after the end read as NUL
+    }
+    return DecodeUnits(p);
+}
+
+template <class Unit> const Unit* SkipPastCloseParen(const Unit* text) {
+    while (CaretUnit(*text) != 0) {
+        if (CaretUnit(*text++) == ')')
+            return text;
+    }
+    return text;
+}
+
+template <class Unit> const Unit* SkipSpace(const Unit* text) {
+    while (CaretUnit(*text) != 0 && IsCaretSpace(CaretUnit(*text)))
+        ++text;
+    return text;
+}
+
+template <class Unit> bool ExpectChar(const Unit*& text, uint32_t character) {
+    bool seenSpace = false;
+    for (const Unit* p = text; CaretUnit(*p) != 0; ++p) {
+        uint32_t unit = CaretUnit(*p);
+        if (unit == character) {
+            text = p + 1;
+            return true;
+        }
+        if (IsCaretSpace(unit))
+            seenSpace = true;
+        else if (seenSpace)
+            return false;
+    }
+    return false;
+}
+
+template <class Unit> const Unit* proc_caret(const Unit* caret) {
+    const CaretToken token = DecodeCaret(caret);
+    if (token == 0)
+        return caret + 1;
+    if (IsBinaryCaretCode(token)) {
+        const int digits = BinaryCaretDigits(token);
+        if (token == kBinaryTimeCode) // its one digit is read as it stands, but never past the end
+            return CaretUnit(caret[2]) != 0 ? caret + 3 : caret + 2;
+        if (digits == 0)
+            return caret + 2;
+        return AreCaretDigits(caret + 2, digits) ? caret + 2 + digits : caret;
+    }
+    if (IsCaretWordToken(token))
+        return SkipPastCloseParen(caret + 1);
+    const Unit* p = caret + 1;
+    for (; CaretUnit(*p) != 0 && !EndsCaretWord(CaretUnit(*p)); ++p)
+        if (CaretUnit(*p) == '(')
+            return SkipPastCloseParen(p + 1);
+    return p;
+}
+
+template <class Unit> Unit* WriteCaretDigits16(uint16_t value, Unit* out) {
+    for (int shift = 12; shift >= 0; shift -= 4)
+        *out++ = static_cast<Unit>(((value >> shift) & 0xF) + 1);
+    return out;
+}
+
+template <class Unit> Unit* WriteCaretDigits32(uint32_t value, Unit* out) {
+    for (int shift = 28; shift >= 0; shift -= 4)
+        *out++ = static_cast<Unit>(((value >> shift) & 0xF) + 1);
+    return out;
+}
+
+template <class Unit> bool AreCaretDigits(const Unit* digits, int count) {
+    for (int i = 0; i < count; ++i) {
+        uint32_t unit = CaretUnit(digits[i]);
+        if (unit == 0 || unit > kMaxDigitUnit)
+            return false;
+    }
+    return true;
+}
+
+template <class Unit> const Unit* ReadCaretDigits(const Unit* digits, int count, uint32_t& value) {
+    value = 0;
+    for (int i = 0; i < count && CaretUnit(*digits) != 0; ++i, ++digits)
+        value = value << 4 | ((CaretUnit(*digits) - 1) & 0xF);
+    return digits;
+}
+
+template <class Unit> int16_t ParseSizeArgument(const Unit* caret, int16_t current) {
+    constexpr int64_t kLargestSize = 255;
+    int64_t value = 0;
+    if (ReadArgument(caret, false, 0, std::numeric_limits<uint16_t>::max(), value) != NumberRead::Read)
+        return current;
+    return value >= 1 && value <= kLargestSize ? static_cast<int16_t>(value) : current;
+}
+
+template <class Unit> uint16_t ParseUnsignedArgument(const Unit* caret) {
+    int64_t value = 0;
+    if (ReadArgument(caret, false, 0, std::numeric_limits<uint16_t>::max(), value) != NumberRead::Read)
+        return 0;
+    return static_cast<uint16_t>(value);
+}
+
+template <class Unit> uint16_t ParseEffectArgument(const Unit* caret, uint16_t current) {
+    const Unit* p = OpenArgumentList(caret);
+    if (!p)
+        return current;
+    char name[kCaretNameBuffer];
+    ReadName(p, name, false);
+    for (int index = 1; index <= kEffectNameCount; ++index) {
+        const char* effect = kEffectNames[index];
+        if (effect && EqualNoCaseN(name, effect, kCaretNameBuffer))
+            return index == 1 ? 0 : static_cast<uint16_t>(current | 1u << (index - 2));
+    }
+    return current;
+}
+
+template <class Unit> void ParseFontArgument(const Unit* caret, CaretFontArgument& font) {
+    font = CaretFontArgument{};
+    const Unit* p = OpenArgumentList(caret);
+    if (!p)
+        return;
+    font.hasList = true;
+    p = ReadName(p, font.name, true);
+    if (CaretUnit(*p) != ',')
+        return;
+    font.hasEncoding = true;
+    p = SkipSpace(p + 1);
+    int64_t value = 0;
+    if (ReadNumber(p, false, 0, std::numeric_limits<uint16_t>::max(), value) == NumberRead::Read)
+        font.encoding = static_cast<uint16_t>(value);
+}
+
+template <class Unit> bool ParseColorArgument(const Unit* caret, uint8_t rgb[3]) {
+    const Unit* p = OpenArgumentList(caret);
+    if (!p)
+        return false;
+    uint8_t read[3];
+    for (uint8_t& component : read) {
+        p = SkipSpace(p);
+        int64_t value = 0;
+        if (ReadNumber(p, false, 0, std::numeric_limits<uint16_t>::max(), value) != NumberRead::Read)
+            return false;
+        component = static_cast<uint8_t>(value >> 8);
+    }
+    std::memcpy(rgb, read, sizeof read);
+    return true;
+}
+
+template <class Unit> int32_t ParseSigned32Argument(const Unit* caret, int32_t current) {
+    int64_t value = 0;
+    switch (
+        ReadArgument(caret, true, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), value)) {
+    case NumberRead::NoList:
+        return current;
+    case NumberRead::NoDigits:
+        return 0;
+    default:
+        return static_cast<int32_t>(value);
+    }
+}
+
+template <class Unit> int16_t ParseSigned16Argument(const Unit* caret, int16_t current) {
+    int64_t value = 0;
+    switch (
+        ReadArgument(caret, true, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max(), value)) {
+    case NumberRead::NoList:
+        return current;
+    case NumberRead::NoDigits:
+        return 0;
+    default:
+        return static_cast<int16_t>(value);
+    }
+}
+
+template <class Unit> int16_t ParsePageArgument(const Unit* caret) {
+    return ParseSigned16Argument(caret, 0);
+}
+
+template <class Unit> int32_t ParseDateFormatArgument(const Unit* caret, int32_t documentDefault) {
+    int64_t value = 0;
+    switch (ReadArgument(caret, false, 0, std::numeric_limits<uint16_t>::max(), value)) {
+    case NumberRead::NoList:
+        return documentDefault;
+    case NumberRead::NoDigits:
+        return 0;
+    default:
+        return value <= kLastDateFormat ? static_cast<int32_t>(value) : documentDefault;
+    }
+}
+
+template <class Unit> bool ParseTimeFlagArgument(const Unit* caret, bool documentDefault) {
+    int64_t value = 0;
+    switch (ReadArgument(caret, false, 0, std::numeric_limits<uint16_t>::max(), value)) {
+    case NumberRead::NoList:
+        return documentDefault;
+    case NumberRead::NoDigits:
+        return false;
+    default:
+        return value != 0;
+    }
+}
+
+template <class Unit> int32_t ParseTimeFormatArgument(const Unit* caret) {
+    int64_t value = 0;
+    if (ReadArgument(caret, false, 0, std::numeric_limits<uint16_t>::max(), value) != NumberRead::Read)
+        return kDefaultTimeFormat;
+    return static_cast<int32_t>(value);
+}
+
+#define SCV_CARET_TWINS(Unit)                                                                                          \
+    template CaretToken DecodeCaret(const Unit*);                                                                      \
+    template const Unit* proc_caret(const Unit*);                                                                      \
+    template const Unit* SkipPastCloseParen(const Unit*);                                                              \
+    template const Unit* SkipSpace(const Unit*);                                                                       \
+    template bool ExpectChar(const Unit*&, uint32_t);                                                                  \
+    template Unit* WriteCaretDigits16(uint16_t, Unit*);                                                                \
+    template Unit* WriteCaretDigits32(uint32_t, Unit*);                                                                \
+    template bool AreCaretDigits(const Unit*, int);                                                                    \
+    template const Unit* ReadCaretDigits(const Unit*, int, uint32_t&);                                                 \
+    template int16_t ParseSizeArgument(const Unit*, int16_t);                                                          \
+    template uint16_t ParseUnsignedArgument(const Unit*);                                                              \
+    template uint16_t ParseEffectArgument(const Unit*, uint16_t);                                                      \
+    template void ParseFontArgument(const Unit*, CaretFontArgument&);                                                  \
+    template bool ParseColorArgument(const Unit*, uint8_t*);                                                           \
+    template int32_t ParseSigned32Argument(const Unit*, int32_t);                                                      \
+    template int16_t ParseSigned16Argument(const Unit*, int16_t);                                                      \
+    template int16_t ParsePageArgument(const Unit*);                                                                   \
+    template int32_t ParseDateFormatArgument(const Unit*, int32_t);                                                    \
+    template bool ParseTimeFlagArgument(const Unit*, bool);                                                            \
+    template int32_t ParseTimeFormatArgument(const Unit*);
+SCV_CARET_TWINS(char)
+SCV_CARET_TWINS(WCHAR)

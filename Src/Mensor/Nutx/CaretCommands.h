@@ -1,0 +1,109 @@
+#pragma once
+// Reading caret commands: the token of a command, its extent, the digit units of binary commands and the
+// argument lists of command words. Every function exists for 8-bit text (Unit = char, each byte compared as
+// unsigned) and UTF-16 text (Unit = WCHAR); every scan stops at the terminating NUL.
+//
+// Numbers in argument lists saturate instead of wrapping: each is read without sign into a wide accumulator
+// that stops growing at the field's limit, so "^size(65548)" is not taken for 12 nor "^nfx(65537)" for 1.
+
+#include "Mensor/Nutx/CaretTokens.h"
+#include "Platform/Win32/WinTypes.h"
+
+#include <cstdint>
+
+constexpr int kCaretNameLength = 96; // font and effect names
+constexpr int kCaretNameBuffer = kCaretNameLength + 1;
+// The name of font number 0 in font commands, in any letter case.
+constexpr char kFontZeroName[] = "Font0";
+
+template <class Unit> constexpr uint32_t CaretUnit(Unit unit) {
+    if constexpr (sizeof(Unit) == 1)
+        return static_cast<uint8_t>(unit);
+    else
+        return static_cast<uint16_t>(unit);
+}
+
+// White space as the C library's isspace says of the unit's low byte (C locale).
+inline bool IsCaretSpace(uint32_t unit) {
+    uint32_t low = unit & 0xFF;
+    return low == ' ' || (low >= '\t' && low <= '\r');
+}
+
+// The token of the command at the caret; 0 when it is none ("^^" too).
+template <class Unit> CaretToken DecodeCaret(const Unit* caret);
+// The position just past the command at the caret; the caret itself when the digits of a binary command are
+// not valid.
+template <class Unit> const Unit* proc_caret(const Unit* caret);
+
+// The unit after the first ')' at or after the position, or the terminating NUL.
+template <class Unit> const Unit* SkipPastCloseParen(const Unit* text);
+template <class Unit> const Unit* SkipSpace(const Unit* text);
+// From a command word: passes over units until white space, then over white space; true with the position after
+// the character when it comes next, false at any other unit or at the end.
+template <class Unit> bool ExpectChar(const Unit*& text, uint32_t character);
+
+// Digit units of binary commands: each carries a nibble as nibble + 1, most significant first.
+template <class Unit> Unit* WriteCaretDigits16(uint16_t value, Unit* out);
+template <class Unit> Unit* WriteCaretDigits32(uint32_t value, Unit* out);
+// True when the next count units are all digits (1 to 16).
+template <class Unit> bool AreCaretDigits(const Unit* digits, int count);
+// Reads up to count digits as they stand; a NUL ends them early (the value then holds the digits read).
+// Answers the position after what was read.
+template <class Unit> const Unit* ReadCaretDigits(const Unit* digits, int count, uint32_t& value);
+
+// A font argument: the name narrowed to bytes (UTF-16 units keep their low byte) and the encoding value after
+// a ','.
+struct CaretFontArgument {
+    bool hasList = false;
+    bool hasEncoding = false;
+    uint16_t encoding = 0;
+    char name[kCaretNameBuffer] = {};
+};
+
+// The argument parsers, each given the text at the caret and the value to keep when the command has no usable
+// argument.
+template <class Unit> int16_t ParseSizeArgument(const Unit* caret, int16_t current);
+template <class Unit> uint16_t ParseUnsignedArgument(const Unit* caret);
+template <class Unit> uint16_t ParseEffectArgument(const Unit* caret, uint16_t current);
+template <class Unit> void ParseFontArgument(const Unit* caret, CaretFontArgument& font);
+// False (rgb unchanged) unless three numbers are given.
+template <class Unit> bool ParseColorArgument(const Unit* caret, uint8_t rgb[3]);
+template <class Unit> int32_t ParseSigned32Argument(const Unit* caret, int32_t current);
+template <class Unit> int16_t ParseSigned16Argument(const Unit* caret, int16_t current);
+// Page offset and staff number: 0 without a list.
+template <class Unit> int16_t ParsePageArgument(const Unit* caret);
+template <class Unit> int32_t ParseDateFormatArgument(const Unit* caret, int32_t documentDefault);
+template <class Unit> bool ParseTimeFlagArgument(const Unit* caret, bool documentDefault);
+template <class Unit> int32_t ParseTimeFormatArgument(const Unit* caret);
+
+// Effect names, indexed 1 to 9: index k (from 2) stands for effect bit k - 2; slots 5 and 6 have no name.
+constexpr int kEffectNameCount = 9;
+const char* EffectName(int index);
+constexpr int32_t kDefaultTimeFormat = 4;
+constexpr int32_t kLastTimeFormat = 5;
+constexpr int32_t kLastDateFormat = 2;
+
+#define SCV_CARET_TWINS(Unit)                                                                                          \
+    extern template CaretToken DecodeCaret(const Unit*);                                                               \
+    extern template const Unit* proc_caret(const Unit*);                                                               \
+    extern template const Unit* SkipPastCloseParen(const Unit*);                                                       \
+    extern template const Unit* SkipSpace(const Unit*);                                                                \
+    extern template bool ExpectChar(const Unit*&, uint32_t);                                                           \
+    extern template Unit* WriteCaretDigits16(uint16_t, Unit*);                                                         \
+    extern template Unit* WriteCaretDigits32(uint32_t, Unit*);                                                         \
+    extern template bool AreCaretDigits(const Unit*, int);                                                             \
+    extern template const Unit* ReadCaretDigits(const Unit*, int, uint32_t&);                                          \
+    extern template int16_t ParseSizeArgument(const Unit*, int16_t);                                                   \
+    extern template uint16_t ParseUnsignedArgument(const Unit*);                                                       \
+    extern template uint16_t ParseEffectArgument(const Unit*, uint16_t);                                               \
+    extern template void ParseFontArgument(const Unit*, CaretFontArgument&);                                           \
+    extern template bool ParseColorArgument(const Unit*, uint8_t*);                                                    \
+    extern template int32_t ParseSigned32Argument(const Unit*, int32_t);                                               \
+    extern template int16_t ParseSigned16Argument(const Unit*, int16_t);                                               \
+    extern template int16_t ParsePageArgument(const Unit*);                                                            \
+    extern template int32_t ParseDateFormatArgument(const Unit*, int32_t);                                             \
+    extern template bool ParseTimeFlagArgument(const Unit*, bool);                                                     \
+    extern template int32_t ParseTimeFormatArgument(const Unit*);
+SCV_CARET_TWINS(char)
+SCV_CARET_TWINS(WCHAR)
+#undef SCV_CARET_TWINS

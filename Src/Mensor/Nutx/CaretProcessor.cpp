@@ -1,0 +1,251 @@
+#include "Mensor/Nutx/CaretProcessor.h"
+
+#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/Nutx/CaretBuilders.h"
+#include "Mensor/Nutx/CaretCommands.h"
+#include "Mensor/Nutx/TextFontNames.h"
+
+#include <cstring>
+
+namespace {
+
+// Font kinds of the default-font table that texts use.
+enum FontKind : int16_t {
+    DefaultTextFontKind = 0,
+    VerseFontKind = 1,
+    ChorusFontKind = 2,
+    SectionFontKind = 3,
+    ExpressionFontKind = 7,
+    RepeatFontKind = 8,
+};
+
+// The built-in entries of those kinds: the least the text engine needs until the document's default-font table
+// is built.
+MENSORFONT DefaultFontOfKind(int16_t kind) {
+    switch (kind) {
+    case ExpressionFontKind:
+        return {2, 10, 0};
+    case RepeatFontKind:
+        return {1, 10, 0};
+    default:
+        return {0, 24, 0};
+    }
+}
+
+constexpr char kTimesName[] = "Times";
+
+void SetFont(TextStyle* style, int16_t font, CaretToken token) {
+    if (font != style->font.font) {
+        style->font.font = font;
+        RefreshStyleEncoding(style);
+    }
+    style->fontCategory = FontCategoryOfToken(token);
+}
+
+template <class Unit> const Unit* SkipSeparators(const Unit* p) {
+    for (;; ++p) {
+        uint32_t unit = CaretUnit(*p);
+        if (unit == 0 || !(unit <= ' ' || unit == '-' || (unit == '_' && GetDocOptions().lyricUnderscores)))
+            return p;
+    }
+}
+
+// A binary command: its digits are read as they stand, but never past the end of the text.
+template <class Unit>
+const Unit* ApplyBinary(const Unit* caret, CaretToken code, CaretInsert* insert, TextStyle* style) {
+    const CaretToken token = BinaryCodeToToken(code);
+    constexpr int kComponentDigits = 4;
+    const int digits = token == tts_color ? kComponentDigits : BinaryCaretDigits(code);
+    uint32_t value = 0;
+    const Unit* end = ReadCaretDigits(caret + 2, digits, value);
+    switch (token) {
+    case tts_baseline:
+        style->baselineShiftMVPU = static_cast<int32_t>(value);
+        break;
+    case tts_superscript:
+        style->superscript = static_cast<int32_t>(value);
+        break;
+    case tts_tracking:
+        style->tracking = static_cast<int32_t>(value);
+        break;
+    case tts_color: {
+        // Three components read one after the other, each stopping at the end of the text.
+        uint32_t green = 0, blue = 0;
+        end = ReadCaretDigits(end, kComponentDigits, green);
+        end = ReadCaretDigits(end, kComponentDigits, blue);
+        if (end == caret + 2 + BinaryCaretDigits(code))
+            style->color = {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(green >> 8),
+                            static_cast<uint8_t>(blue >> 8), 0};
+        break;
+    }
+    case tts_nfx:
+        style->font.efx = static_cast<uint16_t>(value);
+        break;
+    case tts_size:
+        style->font.size = static_cast<int16_t>(value);
+        break;
+    case tts_url:
+        style->urlId = static_cast<int16_t>(value);
+        break;
+    case tts_font:
+    case tts_fontTxt:
+    case tts_fontMus:
+    case tts_fontNum:
+        SetFont(style, static_cast<int16_t>(value), code);
+        break;
+    default:
+        if (insert) {
+            insert->token = static_cast<int16_t>(token);
+            if (token == tti_date || token == tti_fdate)
+                insert->dateFormat =
+                    value <= kLastDateFormat ? static_cast<int32_t>(value) : GetDocOptions().dateFormat;
+            else if (token == tti_page)
+                insert->pageOffset = static_cast<int16_t>(value);
+            else if (token == tti_time)
+                insert->timeFlag = value != kBinaryTimeFlagOff - 1u ? 1 : 0;
+            else if (token == tti_perftime)
+                insert->timeFormat = value <= kLastTimeFormat ? static_cast<int32_t>(value) : kDefaultTimeFormat;
+        }
+        break;
+    }
+    return end;
+}
+
+template <class Unit> void ApplyInsertWord(const Unit* caret, CaretToken token, CaretInsert* insert) {
+    if (!insert)
+        return;
+    insert->token = static_cast<int16_t>(token);
+    switch (token) {
+    case tti_date:
+    case tti_fdate:
+        insert->dateFormat = ParseDateFormatArgument(caret, GetDocOptions().dateFormat);
+        break;
+    case tti_time:
+        insert->timeFlag = ParseTimeFlagArgument(caret, GetDocOptions().timeFlag) ? 1 : 0;
+        break;
+    case tti_page:
+        insert->pageOffset = ParsePageArgument(caret);
+        break;
+    case tti_staffname:
+    case tti_abrvstaffname:
+        insert->staffNumber = ParsePageArgument(caret);
+        break;
+    case tti_perftime:
+        insert->timeFormat = ParseTimeFormatArgument(caret);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+MENSORFONT DefaultFontForTextKind(int16_t textTag) {
+    switch (textTag) {
+    case ttp_verse:
+        return DefaultFontOfKind(VerseFontKind);
+    case ttp_chorus:
+        return DefaultFontOfKind(ChorusFontKind);
+    case ttp_section:
+        return DefaultFontOfKind(SectionFontKind);
+    case ttp_expression:
+        return DefaultFontOfKind(ExpressionFontKind);
+    case ttp_repeat:
+        return DefaultFontOfKind(RepeatFontKind);
+    default:
+        return DefaultFontOfKind(DefaultTextFontKind);
+    }
+}
+
+void RefreshStyleEncoding(TextStyle* style) {
+    // Every font here is read single-byte: the system code page has no lead bytes.
+    style->encodingCache = 0;
+}
+
+bool UseDoubleByteText() {
+    return false;
+}
+
+template <class Unit> int16_t ResolveFontArgument(const Unit* caret, int16_t current) {
+    CaretFontArgument font;
+    ParseFontArgument(caret, font);
+    if (!font.hasList || font.name[0] == '\0')
+        return current;
+    if (EqualNoCaseN(font.name, kFontZeroName, sizeof kFontZeroName))
+        return 0;
+    uint16_t encoding = TextFontNames::kDefaultEncoding;
+    if (font.hasEncoding) {
+        encoding = font.encoding;
+        const uint16_t platform = encoding & TextFontNames::kEncodingPlatformMask;
+        const size_t nameLength = std::strlen(font.name);
+        if (sizeof(Unit) == 1 && nameLength <= std::strlen(kTimesName) &&
+            std::strncmp(font.name, kTimesName, nameLength) == 0 &&
+            (platform == TextFontNames::kWindowsEncoding || platform == TextFontNames::kMacEncoding))
+            encoding = platform;
+    } else if (!TextFontNames::IsFontInstalled(font.name)) {
+        int16_t last = 0;
+        if (TextFontNames::CountFontsNamed(font.name, last) > 0)
+            return last;
+    }
+    const int16_t number = TextFontNames::FindOrAddFontName(encoding, font.name, 1);
+    return number < 0 ? current : number;
+}
+
+template <class Unit>
+const Unit* ApplyCaretCommand(const Unit* caret, bool skipSeparators, CaretInsert* insert, TextStyle* style) {
+    const CaretToken token = DecodeCaret(caret);
+    const Unit* end;
+    if (token == 0) {
+        end = caret + 1;
+    } else if (IsBinaryCaretCode(token)) {
+        end = ApplyBinary(caret, token, insert, style);
+    } else if (!IsCaretWordToken(token)) {
+        end = proc_caret(caret);
+    } else {
+        end = SkipPastCloseParen(caret + 1);
+        switch (token) {
+        case tts_font:
+        case tts_fontTxt:
+        case tts_fontMus:
+        case tts_fontNum:
+            SetFont(style, ResolveFontArgument(caret, style->font.font), token);
+            break;
+        case tts_size:
+            style->font.size = ParseSizeArgument(caret, style->font.size);
+            break;
+        case tts_efx:
+            style->font.efx = ParseEffectArgument(caret, style->font.efx);
+            break;
+        case tts_nfx:
+            style->font.efx = ParseUnsignedArgument(caret);
+            break;
+        case tts_color: {
+            uint8_t rgb[3] = {style->color.red, style->color.green, style->color.blue};
+            if (ParseColorArgument(caret, rgb))
+                style->color = {rgb[0], rgb[1], rgb[2], 0};
+            break;
+        }
+        case tts_tracking:
+            style->tracking = ParseSigned32Argument(caret, style->tracking);
+            break;
+        case tts_baseline:
+            style->baselineShiftMVPU = ParseSigned32Argument(caret, style->baselineShiftMVPU);
+            break;
+        case tts_superscript:
+            style->superscript = ParseSigned32Argument(caret, style->superscript);
+            break;
+        case tts_url:
+            style->urlId = ParseSigned16Argument(caret, style->urlId);
+            break;
+        default:
+            ApplyInsertWord(caret, token, insert);
+            break;
+        }
+    }
+    return skipSeparators ? SkipSeparators(end) : end;
+}
+
+template const char* ApplyCaretCommand(const char*, bool, CaretInsert*, TextStyle*);
+template const WCHAR* ApplyCaretCommand(const WCHAR*, bool, CaretInsert*, TextStyle*);
+template int16_t ResolveFontArgument(const char*, int16_t);
+template int16_t ResolveFontArgument(const WCHAR*, int16_t);

@@ -1,0 +1,131 @@
+#include "Mensor/Nutx/CaretTokens.h"
+
+#include <iterator>
+
+namespace {
+
+using A = CaretArgument;
+
+// Template ids are the program strings of the builders (0: the word is not written by them).
+constexpr CaretWord kWords[] = {
+    {"font", tts_font, 0x85, 2053, A::Font},
+    {"fontTxt", tts_fontTxt, 0xA4, 2084, A::Font},
+    {"fontMus", tts_fontMus, 0xA5, 2085, A::Font},
+    {"fontNum", tts_fontNum, 0xA6, 2086, A::Font},
+    {"size", tts_size, 0x86, 2054, A::Size},
+    {"nfx", tts_nfx, 0x84, 2076, A::Unsigned},
+    {"efx", tts_efx, 0, 2055, A::EffectName},
+    {"color", tts_color, 0x82, 0, A::Color},
+    {"tracking", tts_tracking, 0x88, 0, A::Signed32},
+    {"baseline", tts_baseline, 0x81, 2056, A::Signed32},
+    {"superscript", tts_superscript, 0x87, 0, A::Signed32},
+    {"url", tts_url, 0xA8, 0, A::Signed16},
+    {"date", tti_date, 0x8C, 0, A::DateFormat},
+    {"fdate", tti_fdate, 0x8D, 0, A::DateFormat},
+    {"time", tti_time, 0x98, 0, A::TimeFlag},
+    {"page", tti_page, 0x95, 0, A::PageOrStaff},
+    {"totpages", tti_totpages, 0x9A, 0, A::None},
+    {"perftime", tti_perftime, 0x9B, 0, A::TimeFormat},
+    {"filename", tti_filename, 0x91, 0, A::None},
+    {"title", tti_title, 0x99, 0, A::None},
+    {"subtitle", tti_subTitle, 0xA3, 0, A::None},
+    {"composer", tti_composer, 0x8A, 0, A::None},
+    {"arranger", tti_arranger, 0xA2, 0, A::None},
+    {"lyricist", tti_lyricist, 0xA1, 0, A::None},
+    {"copyright", tti_copyright, 0x8B, 0, A::None},
+    {"description", tti_description, 0x90, 0, A::None},
+    {"staffname", tti_staffname, 0x97, 0, A::PageOrStaff},
+    {"abrvstaffname", tti_abrvstaffname, 0x89, 0, A::PageOrStaff},
+    {"partname", tti_partname, 0xA0, 0, A::None},
+    {"sharp", tti_sharp, 0x96, 0, A::None},
+    {"flat", tti_flat, 0x92, 0, A::None},
+    {"natural", tti_natural, 0x94, 0, A::None},
+    {"dbsharp", tti_dbsharp, 0x8F, 0, A::None},
+    {"dbflat", tti_dbflat, 0x8E, 0, A::None},
+    {"cprsym", tti_cprsym, 0x9C, 0, A::None},
+    {"value", tti_value, 0x9D, 0, A::None},
+    {"control", tti_control, 0x9E, 0, A::None},
+    {"pass", tti_pass, 0x9F, 0, A::None},
+    {"rehearsal", tti_exprRehearsalMark, 0xA7, 0, A::None},
+};
+static_assert(std::size(kWords) == 39);
+
+// Digit units after each binary code, 0x81 first.
+constexpr uint8_t kDigits[kLastBinaryCaretCode - kFirstBinaryCaretCode + 1] = {
+    8, 12, 0, 4, 4, 4, 8, 8,                         // 0x81-0x88
+    0, 0,  0, 4, 4, 0, 0, 0, 0, 0, 0, 0, 8, 0, 0, 0, // 0x89-0x98 (0x98: one digit, below)
+    0, 0,  4, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4, 4, 0, 4, // 0x99-0xA8
+};
+
+} // namespace
+
+const CaretWord* CaretWords(int& count) {
+    count = static_cast<int>(std::size(kWords));
+    return kWords;
+}
+
+const CaretWord* FindCaretWord(CaretToken token) {
+    for (const CaretWord& word : kWords)
+        if (word.token == token)
+            return &word;
+    return nullptr;
+}
+
+bool IsCaretWordToken(CaretToken token) {
+    return FindCaretWord(token) != nullptr;
+}
+
+CaretToken BinaryCodeToToken(uint16_t code) {
+    if (code == 0x93)
+        return ttr_gp;
+    for (const CaretWord& word : kWords)
+        if (word.binaryCode != 0 && word.binaryCode == code)
+            return word.token;
+    return code;
+}
+
+uint16_t TokenToBinaryCode(CaretToken token) {
+    if (token == ttr_gp)
+        return 0x93;
+    const CaretWord* word = FindCaretWord(token);
+    return word && word->binaryCode != 0 ? word->binaryCode : token;
+}
+
+int BinaryCaretDigits(uint16_t code) {
+    if (!IsBinaryCaretCode(code))
+        return 0;
+    if (code == kBinaryTimeCode)
+        return 1;
+    return kDigits[code - kFirstBinaryCaretCode];
+}
+
+int32_t FontCategoryOfToken(CaretToken token) {
+    switch (BinaryCodeToToken(token)) {
+    case tts_fontTxt:
+        return 1;
+    case tts_fontMus:
+        return 2;
+    case tts_fontNum:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+bool IsDocumentTextInsert(CaretToken token) {
+    switch (BinaryCodeToToken(token)) {
+    case tti_title:
+    case tti_subTitle:
+    case tti_composer:
+    case tti_arranger:
+    case tti_lyricist:
+    case tti_copyright:
+    case tti_description:
+    case tti_staffname:
+    case tti_abrvstaffname:
+    case tti_partname:
+        return true;
+    default:
+        return false;
+    }
+}

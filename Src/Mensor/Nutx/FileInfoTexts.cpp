@@ -1,0 +1,172 @@
+#include "Mensor/Nutx/FileInfoTexts.h"
+
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/Nutx/TextStreams.h"
+#include "Mensor/Util/ScvStringUTF8.h"
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Win32/GlobalResets.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr struct {
+    CaretToken token;
+    int16_t number;
+    uint16_t defaultText;
+} kFileInfo[] = {
+    {tti_title, 1, 7760},    {tti_composer, 2, 7761}, {tti_copyright, 3, 7762}, {tti_description, 4, 7764},
+    {tti_lyricist, 5, 7772}, {tti_arranger, 6, 7773}, {tti_subTitle, 7, 7774},
+};
+constexpr int kDefaultTextLength = 64;
+
+bool defaultCopyrightMode = false;
+const GlobalReset modeReset([] { defaultCopyrightMode = false; });
+
+bool OldDocumentConverting() {
+    return IsConvertingDocument() && GetDataVersion() < kUtf8TextVersion;
+}
+
+// The stored characters as UTF-8, carets unescaped.
+std::string StoredUtf8(CaretToken token) {
+    RAW_TEXT_STREAM stream;
+    ScvString text;
+    if (stream.LoadText(TextTag::FileInfo, GetFileInfoTextID(token)) > 0)
+        stream.GetTextAs(text, TextFormUTF8);
+    std::string bytes = text.GetText();
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        out += bytes[i];
+        if (bytes[i] == '^' && i + 1 < bytes.size() && bytes[i + 1] == '^')
+            ++i;
+    }
+    return out;
+}
+
+// Every caret doubled, so that three carets come back as three (the pairs are read back one by one).
+template <class Unit> std::basic_string<Unit> Escaped(const Unit* text) {
+    std::basic_string<Unit> out;
+    for (const Unit* p = text; p && *p; ++p) {
+        out += *p;
+        if (*p == '^')
+            out += *p;
+    }
+    return out;
+}
+
+bool SaveStream(RAW_TEXT_STREAM& stream, int16_t tag, int16_t number) {
+    if (number == 0)
+        return true;
+    bool changed = false;
+    return stream.SaveText(tag, number, &changed);
+}
+
+} // namespace
+
+bool& FileInfoDefaultCopyrightMode() {
+    return defaultCopyrightMode;
+}
+
+int16_t GetFileInfoTextID(CaretToken token) {
+    for (const auto& info : kFileInfo)
+        if (info.token == token)
+            return info.number;
+    return -1;
+}
+
+uint16_t GetDefaultFileInfoTextID(CaretToken token) {
+    for (const auto& info : kFileInfo)
+        if (info.token == token)
+            return info.defaultText;
+    return 0;
+}
+
+ScvUString& GetFileInfoStringU(ScvUString& out, CaretToken token) {
+    out = ScvUString(ScvStringUTF8(StoredUtf8(token).c_str()));
+    return out;
+}
+
+ScvString& GetFileInfoString(ScvString& out, CaretToken token) {
+    ScvUString wide;
+    out = ScvString(GetFileInfoStringU(wide, token));
+    return out;
+}
+
+ScvString& GetFileInfoStringCut(ScvString& out, CaretToken token, int maxBytes) {
+    GetFileInfoString(out, token);
+    if (maxBytes >= 0 && out.GetLength() > maxBytes)
+        out = ScvString(out.GetText(), maxBytes);
+    return out;
+}
+
+ScvUString GetFileInfoStringStrippedW(CaretToken token, int maxUnits) {
+    ScvUString out;
+    GetFileInfoStringU(out, token);
+    if (maxUnits >= 0 && out.GetStrLength() > maxUnits)
+        out.Truncate(maxUnits);
+    return out;
+}
+
+std::unique_ptr<char[]> GetFileInfoText(int& length, CaretToken token, char* buffer, int size) {
+    ScvString text;
+    GetFileInfoString(text, token);
+    if (text.GetLength() == 0 && !(token == tti_copyright && !defaultCopyrightMode && !OldDocumentConverting())) {
+        char fallback[kDefaultTextLength + 1] = {};
+        LoadStringResourceA(GetDefaultFileInfoTextID(token), fallback, sizeof fallback);
+        text = ScvString(fallback);
+    }
+    const int n = text.GetLength();
+    if (!buffer || size < n + 1) {
+        std::unique_ptr<char[]> whole(new char[static_cast<size_t>(n) + 1]());
+        std::memcpy(whole.get(), text.GetText(), static_cast<size_t>(n));
+        length = n;
+        return whole;
+    }
+    std::memcpy(buffer, text.GetText(), static_cast<size_t>(n) + 1);
+    length = n;
+    return nullptr;
+}
+
+bool SetTextRecord(const ScvUString& text, int16_t tag, int16_t number, bool skipEmpty) {
+    if (skipEmpty && text.GetStrLength() == 0)
+        return true;
+    RAW_TEXT_STREAM stream;
+    stream.SetTextW(Escaped(text.GetText()).c_str());
+    return SaveStream(stream, tag, number);
+}
+
+bool SetTextRecord(const ScvString& text, int16_t tag, int16_t number, bool skipEmpty) {
+    if (skipEmpty && text.GetLength() == 0)
+        return true;
+    RAW_TEXT_STREAM stream;
+    stream.SetTextMode(TextMode8Bit);
+    stream.SetText8(Escaped(text.GetText()).c_str());
+    return SaveStream(stream, tag, number);
+}
+
+bool SetFileInfoString(const ScvUString& text, CaretToken token, bool skipEmpty) {
+    const int16_t number = GetFileInfoTextID(token);
+    return number > 0 && SetTextRecord(text, TextTag::FileInfo, number, skipEmpty);
+}
+
+bool SetFileInfoString(const ScvString& text, CaretToken token, bool skipEmpty) {
+    return SetFileInfoString(ScvUString(text), token, skipEmpty);
+}
+
+void SetFileInfoStrings(const ScvUString& title, const ScvUString& composer, const ScvUString& copyright,
+                        const ScvUString& subtitle, const ScvUString& lyricist, const ScvUString& arranger,
+                        const ScvUString& description) {
+    SetFileInfoString(title, tti_title, true);
+    SetFileInfoString(composer, tti_composer, true);
+    SetFileInfoString(subtitle, tti_subTitle, true);
+    SetFileInfoString(lyricist, tti_lyricist, true);
+    SetFileInfoString(arranger, tti_arranger, true);
+    SetFileInfoString(description, tti_description, true);
+    // The default copyright text counts as no copyright.
+    ScvUString fixed;
+    LoadStringResourceToScvUString(GetDefaultFileInfoTextID(tti_copyright), fixed);
+    if (!(copyright == fixed))
+        SetFileInfoString(copyright, tti_copyright, true);
+}

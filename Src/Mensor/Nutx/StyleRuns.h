@@ -1,0 +1,85 @@
+#pragma once
+// The looks of a styled text kept apart from its characters: each distinct style element once in a
+// TEXT_STYLE_LIST under a 16-bit id, and a STYLE_RUN_LIST saying from which position on which id applies.
+
+#include "Mensor/Nutx/TextStyle.h"
+#include "Mensor/Util/ScvList.h"
+
+#include <cstdint>
+
+enum TextStyleKind : int32_t {
+    StyleKindPlain = 0,
+    StyleKindInsert = 1,      // stands for one insert command
+    StyleKindInsertRange = 2, // an insert whose run has an explicit end
+};
+
+#pragma pack(push, 1)
+struct TEXTSTYLE_LISTELEM {
+    int16_t styleId = 0;
+    int32_t kind = StyleKindPlain;
+    TextStyle style;
+    CaretInsert insert;
+
+    // Kind, style, insert token and the value that token uses; the id is not compared.
+    bool operator==(const TEXTSTYLE_LISTELEM& other) const;
+};
+
+struct STYLERUN {
+    int32_t start = 0;
+    int32_t end = -1; // -1, or where a kind-2 run ends
+    uint8_t insertGroup = 0;
+    int32_t marker = 0; // 0 for every run that names a style
+    int16_t styleId = 0;
+    int32_t kind = StyleKindPlain;
+
+    bool operator==(const STYLERUN&) const = default;
+    // Same marker, kind and style id.
+    bool SameStyle(const STYLERUN& other) const {
+        return marker == other.marker && kind == other.kind && styleId == other.styleId;
+    }
+};
+#pragma pack(pop)
+static_assert(sizeof(STYLERUN) == 19, "a run is its six packed fields");
+
+class TEXT_STYLE_LIST : public SCVLIST<TEXTSTYLE_LISTELEM> {
+public:
+    static constexpr int16_t kLastStyleId = 0x7FFF;
+
+    int FindId(int16_t id) const;
+    const TEXTSTYLE_LISTELEM* GetElement(int16_t id) const;
+    bool CopyElement(int16_t id, TEXTSTYLE_LISTELEM& out) const;
+    // A default element for an index out of range.
+    TEXTSTYLE_LISTELEM ElementAt(int index) const;
+    // The id of an equal element, or of the element added under a new id; 0 when memory runs out.
+    int16_t FindOrAdd(const TEXTSTYLE_LISTELEM& element);
+    bool DeleteId(int16_t id);
+    int16_t NewId() const;
+    bool operator==(const TEXT_STYLE_LIST& other) const;
+};
+
+class STYLE_RUN_LIST : public SCVLIST<STYLERUN> {
+public:
+    void Bind(TEXT_STYLE_LIST* list) { styles = list; }
+    TEXT_STYLE_LIST* Styles() const { return styles; }
+
+    // The run in effect at the position, -1 when none; stepping back passes over insert-group runs.
+    int FindRun(int32_t position, bool stepBack, STYLERUN* run = nullptr) const;
+    bool GetRunStyle(int32_t position, STYLERUN* run, TEXTSTYLE_LISTELEM* element) const;
+    int AddRun(int32_t start, int32_t marker, int16_t styleId, int32_t kind, bool insertGroup, int32_t end = -1);
+    void DeleteRun(int index);
+    void SplitAt(int32_t position);
+    void ShiftRuns(int32_t position, int32_t delta);
+    void DeleteRunRange(int32_t from, int32_t to, bool keepTail, bool merge);
+    void MergeRuns(int first, int last);
+    void NormalizeRange(int32_t from, int32_t to);
+    int CountStyleUsers(int16_t styleId) const;
+    int FindEqualRun(const STYLERUN& run) const;
+    // Same runs, field by field.
+    bool operator==(const STYLE_RUN_LIST& other) const;
+
+private:
+    // The index of the run (start, end) or, when absent, the index before where it would go (-1 before all);
+    // found tells which.
+    int Search(int32_t start, int32_t end, bool& found) const;
+    TEXT_STYLE_LIST* styles = nullptr;
+};

@@ -1,0 +1,168 @@
+#include "Mensor/Nutx/SyllableScan.h"
+
+#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/Nutx/CaretCommands.h"
+#include "Mensor/Nutx/CaretProcessor.h"
+#include "Mensor/Nutx/TextScratch.h"
+
+namespace {
+
+constexpr uint32_t kNoBreakSpace = 160;
+
+bool IsUnderscoreSeparator(uint32_t unit) {
+    return unit == '_' && GetDocOptions().lyricUnderscores;
+}
+
+bool IsSeparator(uint32_t unit) {
+    return unit <= ' ' || unit == '-' || IsUnderscoreSeparator(unit);
+}
+
+// The units of the character at the text: a surrogate pair is one character of UTF-16 text.
+template <class Unit> int CharacterUnits(const Unit* text) {
+    if constexpr (sizeof(Unit) == 2) {
+        if (text[0] >= 0xD800 && text[0] <= 0xDBFF && text[1] >= 0xDC00 && text[1] <= 0xDFFF)
+            return 2;
+    }
+    return 1;
+}
+
+} // namespace
+
+template <class Unit>
+const Unit* SkipToSyllable(const Unit* text, TextStyle* style, bool stopAtCommand, int32_t& counter) {
+    for (const Unit* p = text;;) {
+        const uint32_t unit = CaretUnit(*p);
+        if (unit == 0)
+            return p;
+        if (IsSeparator(unit)) {
+            ++p;
+            ++counter;
+            continue;
+        }
+        if (unit != kCaret || CaretUnit(p[1]) == kCaret || stopAtCommand)
+            return p;
+        p = ApplyCaretCommand(p, false, nullptr, style);
+        ++counter;
+    }
+}
+
+template <class Unit>
+const Unit* NextSyllable(const Unit* text, TextStyle* style, bool stopAtCommand, int32_t& counter, SyllableEnd* end) {
+    SyllableEnd ended;
+    ended.startsWithNoBreakSpace = sizeof(Unit) == 1 && CaretUnit(*text) == kNoBreakSpace;
+    bool seenText = false;
+    const Unit* p = text;
+    for (;;) {
+        const uint32_t unit = CaretUnit(*p);
+        if (unit == 0)
+            break;
+        if (unit == '-') {
+            ended.hyphen = true;
+            break;
+        }
+        if (IsUnderscoreSeparator(unit)) {
+            ended.underscore = true;
+            break;
+        }
+        if (unit <= ' ') {
+            if (seenText)
+                break;
+            ++p;
+            ++counter;
+            continue;
+        }
+        if (unit == kCaret && CaretUnit(p[1]) == kCaret) {
+            p += 2;
+            counter += 2;
+            seenText = true;
+        } else if (unit == kCaret && !stopAtCommand) {
+            p = ApplyCaretCommand(p, false, nullptr, style);
+            ++counter;
+        } else {
+            const int units = CharacterUnits(p);
+            p += units;
+            counter += units;
+            seenText = true;
+        }
+    }
+    if (end)
+        *end = ended;
+    return SkipToSyllable(p, style, stopAtCommand, counter);
+}
+
+const WCHAR* ApplyNextCommand(const WCHAR* text, TextStyle* style) {
+    for (const WCHAR* p = text; *p;) {
+        if (*p != kCaret) {
+            ++p;
+        } else if (p[1] == kCaret) {
+            p += 2;
+        } else {
+            return ApplyCaretCommand(p, false, nullptr, style);
+        }
+    }
+    const WCHAR* p = text;
+    while (*p)
+        ++p;
+    return p;
+}
+
+bool StartsWithHyphen(const WCHAR* text, TextStyle* style) {
+    for (const WCHAR* p = text; *p;) {
+        if (*p == '-')
+            return true;
+        if (*p <= ' ') {
+            ++p;
+        } else if (*p == kCaret && p[1] != kCaret) {
+            p = ApplyCaretCommand(p, false, nullptr, style);
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+int32_t SyllableAtPosition(const WCHAR* text, int32_t position) {
+    TextStyle style;
+    int32_t counter = 0;
+    int32_t count = 0;
+    for (const WCHAR* p = SkipToSyllable(text, &style, true, counter); *p && position >= counter; ++count)
+        p = NextSyllable(p, &style, true, counter);
+    return count > 0 ? count : 1;
+}
+
+void CurrentSyllableRange(const WCHAR* text, int32_t current, int32_t& first, int32_t& last) {
+    first = last = 0;
+    if (current <= 0)
+        return;
+    TextStyle style;
+    int32_t counter = 0;
+    const WCHAR* p = SkipToSyllable(text, &style, true, counter);
+    for (int32_t n = 1; n < current && *p; ++n)
+        p = NextSyllable(p, &style, true, counter);
+    first = counter;
+    if (*p) {
+        NextSyllable(p, &style, true, counter);
+        last = counter;
+    } else {
+        last = counter;
+        --first;
+    }
+}
+
+uint16_t CountSyllables(int16_t tag, int16_t number) {
+    TextScratch* slot = GetLyricSyllable(tag, number, 1);
+    if (!slot)
+        return 0;
+    TextStyle style = slot->style;
+    int32_t counter = 0;
+    uint16_t count = 0;
+    for (const WCHAR* p = slot->syllable; *p; ++count)
+        p = NextSyllable(p, &style, false, counter);
+    ReleaseTextScratch(slot);
+    return count;
+}
+
+template const char* SkipToSyllable(const char*, TextStyle*, bool, int32_t&);
+template const WCHAR* SkipToSyllable(const WCHAR*, TextStyle*, bool, int32_t&);
+template const char* NextSyllable(const char*, TextStyle*, bool, int32_t&, SyllableEnd*);
+template const WCHAR* NextSyllable(const WCHAR*, TextStyle*, bool, int32_t&, SyllableEnd*);

@@ -1,0 +1,442 @@
+#include "Mensor/Nutx/TextEncoding.h"
+
+#include "Mensor/Nutx/CaretCommands.h"
+#include "Mensor/Nutx/CaretProcessor.h"
+#include "Mensor/Nutx/TextFontNames.h"
+#include "Mensor/Util/DataFiles.h"
+#include "Mensor/Util/ProgramFolders.h"
+#include "Mensor/Util/ScvStringUTF8.h"
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Win32/CharCase.h"
+#include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/Files.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Tutorio/CharString.h"
+#include "Tutorio/kvFile.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kListFileName = 8400;
+constexpr UINT kNewListFileName = 8401;
+constexpr UINT kDefaultListParts[] = {8402, 8403, 8404, 8405, 8406, 8413};
+constexpr char kListSeparator = ';';
+constexpr char kSkippedListLine[] = "Times";
+constexpr char kMarbeloName[] = "Marbelo";
+constexpr int kFontNameBuffer = 129;
+constexpr uint8_t kUnmappedChar = '?';
+constexpr uint32_t kNoCodePoint = 0xFFFF;
+constexpr int kMarbeloCodes = 4;
+constexpr uint8_t kMarbeloMac[kMarbeloCodes] = {17, 18, 19, 20};
+constexpr uint8_t kMarbeloWindows[kMarbeloCodes] = {252, 253, 254, 255};
+
+std::vector<std::string> symbolFonts;
+bool symbolFontsLoaded = false;
+const GlobalReset symbolFontsReset([] {
+    symbolFonts.clear();
+    symbolFontsLoaded = false;
+});
+
+uint16_t FontEncodingWord(int16_t font, char* name = nullptr, int size = 0) {
+    uint16_t encoding = 0;
+    TextFontNames::LoadFontName(font, encoding, name, size);
+    return encoding;
+}
+
+std::string Folded(const char* text) {
+    std::string name;
+    for (const char* p = text; *p; ++p)
+        name.push_back(static_cast<char>(CharLowerChar(static_cast<uint8_t>(*p)) & 0xFF));
+    const auto first = name.find_first_not_of(" \t\r\n\f\v");
+    if (first == std::string::npos)
+        return std::string();
+    return name.substr(first, name.find_last_not_of(" \t\r\n\f\v") - first + 1);
+}
+
+std::string DefaultSymbolFontList() {
+    std::string list;
+    for (UINT id : kDefaultListParts) {
+        ScvString part;
+        LoadStringResourceToScvString(id, part);
+        list += part.GetText();
+    }
+    return list;
+}
+
+ScvString StringOf(UINT id) {
+    ScvString text;
+    LoadStringResourceToScvString(id, text);
+    return text;
+}
+
+kvLib::kvFile ListFile(UINT nameId) {
+    kvLib::kvFile file("");
+    OpenDataFile(file, StringOf(nameId), kFolderConfigFiles, true, false, 0, false);
+    return file;
+}
+
+// Our conversions know no symbol page: its bytes convert as the system page's, one for one.
+UINT Convertible(UINT codePage) {
+    return codePage == CP_SYMBOL ? CP_ACP : codePage;
+}
+
+} // namespace
+
+UINT GetUnknownCodePage() {
+    static const UINT unknown = [] {
+        constexpr UINT kFallback = 21027;
+        for (UINT page = 0xFFFFFFFF; page != 0; --page)
+            if (!IsValidCodePage(page))
+                return page;
+        return kFallback;
+    }();
+    return unknown;
+}
+
+bool IsMacRomanAvailable() {
+    return IsValidCodePage(kMacRomanCodePage) == TRUE;
+}
+
+UINT CodePageFromCharset(UINT charset) {
+    UINT codePage = 0;
+    return CharsetToCodePage(charset == SYMBOL_CHARSET ? ANSI_CHARSET : charset, codePage) ? codePage : CP_UTF16;
+}
+
+UINT CodePageForKind(int32_t kind) {
+    switch (kind) {
+    case TextKindWindows:
+        return CP_ACP;
+    case TextKindMac:
+        return kMacRomanCodePage;
+    default:
+        return GetUnknownCodePage();
+    }
+}
+
+UINT GetFontStorageCodePage(int16_t font, bool& needsConversion) {
+    needsConversion = true;
+    const uint16_t encoding = FontEncodingWord(font);
+    const uint16_t value = encoding & FontEncoding::ValueMask;
+    switch (encoding & FontEncoding::PlatformMask) {
+    case FontEncoding::Mac:
+        if (value == FontEncoding::smRoman && GetFontDrawCodePage(font) != CP_SYMBOL)
+            return kMacRomanCodePage;
+        break;
+    case FontEncoding::Windows:
+        if (value == ANSI_CHARSET)
+            return kMacRomanCodePage;
+        break;
+    default:
+        break;
+    }
+    needsConversion = false;
+    return CP_ACP;
+}
+
+UINT GetFontTextCodePage(int32_t& kind, bool& ok, int16_t font, int32_t requested) {
+    ok = true;
+    if (IsSymbolFont(font)) {
+        kind = TextKindSymbol;
+        return GetUnknownCodePage();
+    }
+    if (kind != TextKindFromFont)
+        return GetUnknownCodePage();
+    const uint16_t encoding = FontEncodingWord(font);
+    const uint16_t value = encoding & FontEncoding::ValueMask;
+    switch (encoding & FontEncoding::PlatformMask) {
+    case FontEncoding::Windows:
+        if (requested != TextKindMac)
+            return GetUnknownCodePage();
+        if (value == ANSI_CHARSET || value == DEFAULT_CHARSET)
+            return kMacRomanCodePage;
+        return value == SYMBOL_CHARSET ? CP_SYMBOL : GetUnknownCodePage();
+    case FontEncoding::Mac:
+        if (value == FontEncoding::smRoman || value == FontEncoding::smUninterp ||
+            value == FontEncoding::smUninterpMensor)
+            return requested == TextKindWindows ? CP_ACP : kMacRomanCodePage;
+        return GetUnknownCodePage();
+    default:
+        ok = false;
+        return GetUnknownCodePage();
+    }
+}
+
+UINT GetFontDrawCodePage(int16_t font) {
+    const uint16_t encoding = font < 0 ? 0 : FontEncodingWord(font);
+    if ((encoding & FontEncoding::PlatformMask) != FontEncoding::Windows)
+        return CP_ACP;
+    const UINT charset = encoding & FontEncoding::ValueMask;
+    if (charset == SYMBOL_CHARSET)
+        return CP_SYMBOL;
+    UINT codePage = CP_ACP;
+    return charset == DEFAULT_CHARSET || !CharsetToCodePage(charset, codePage) ? CP_ACP : codePage;
+}
+
+void ConvertCodePage(const char* text, UINT from, UINT to, ScvString& out) {
+    const int length = text ? static_cast<int>(std::strlen(text)) : 0;
+    const UINT source = Convertible(from), target = Convertible(to);
+    int units = length > 0 ? MultiByteToWideChar(source, 0, text, length, nullptr, 0) : 0;
+    if (units == 0)
+        throw CharEncodeException(static_cast<int32_t>(GetLastError()));
+    if (units < 0)
+        throw CharEncodeException(0);
+    std::u16string wide(static_cast<size_t>(units), u'\0');
+    if (MultiByteToWideChar(source, 0, text, length, wide.data(), units) < 1)
+        throw CharEncodeException(static_cast<int32_t>(GetLastError()));
+    const int bytes = WideCharToMultiByte(target, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (bytes == 0)
+        throw CharEncodeException(static_cast<int32_t>(GetLastError()));
+    if (bytes < 0)
+        throw CharEncodeException(0);
+    std::string converted(static_cast<size_t>(bytes), '\0');
+    if (WideCharToMultiByte(target, 0, wide.c_str(), -1, converted.data(), bytes, nullptr, nullptr) != bytes)
+        throw CharEncodeException(static_cast<int32_t>(GetLastError()));
+    out = ScvString(converted.c_str(), bytes - 1);
+}
+
+void ConvertCodePageOrCopy(UINT from, UINT to, const char* text, ScvString& out) {
+    try {
+        ConvertCodePage(text, from, to, out);
+    } catch (const CharEncodeException&) {
+        out = ScvString(text ? text : "");
+    }
+}
+
+void RemapMarbeloChars(bool fromWindows, bool toWindows, const char* text, ScvString& out) {
+    std::string bytes = text ? text : "";
+    if (fromWindows != toWindows) {
+        const uint8_t* from = fromWindows ? kMarbeloWindows : kMarbeloMac;
+        const uint8_t* to = fromWindows ? kMarbeloMac : kMarbeloWindows;
+        for (char& c : bytes)
+            for (int i = 0; i < kMarbeloCodes; ++i)
+                if (static_cast<uint8_t>(c) == from[i]) {
+                    c = static_cast<char>(to[i]);
+                    break;
+                }
+    }
+    out = ScvString(bytes.c_str(), static_cast<int>(bytes.size()));
+}
+
+bool ConvertTextForFont(int16_t font, const char* text, ScvString& out, int32_t source, int32_t target) {
+    out = ScvString();
+    if (!text || !*text)
+        return false;
+    if (font >= 0) {
+        char name[kFontNameBuffer] = {};
+        const uint16_t encoding = FontEncodingWord(font, name, sizeof name);
+        if (std::strcmp(name, kMarbeloName) == 0) {
+            // A missing record reads as a Windows font.
+            const bool fromMac =
+                (source == TextKindFromFont && (encoding & FontEncoding::PlatformMask) == FontEncoding::Mac) ||
+                source == TextKindMac;
+            RemapMarbeloChars(!fromMac, true, text, out);
+            return true;
+        }
+    }
+    const UINT to = target == TextKindMac ? kMacRomanCodePage : CP_ACP;
+    UINT from = CP_ACP;
+    bool needs = false;
+    if (font < 0) {
+        from = source == TextKindWindows ? CP_ACP : kMacRomanCodePage;
+        needs = source == TextKindMac;
+    } else {
+        from = GetFontStorageCodePage(font, needs);
+    }
+    if (((source != TextKindFromFont && source != target) || needs) && from != to) {
+        ConvertCodePage(text, from, to, out);
+        return true;
+    }
+    out = ScvString(text);
+    return false;
+}
+
+void SymbolBytesToUnicode(const char* text, ScvUString& out) {
+    std::u16string units;
+    for (const char* p = text; p && *p; ++p)
+        units.push_back(static_cast<char16_t>(static_cast<uint8_t>(*p)));
+    out = ScvUString(units.c_str(), static_cast<int>(units.size()));
+}
+
+bool FontTextToUnicode(const char* text, int16_t font, int32_t kind, ScvUString& out, bool useKind) {
+    UINT codePage = GetUnknownCodePage();
+    if (useKind) {
+        if (font < 0) {
+            codePage = kind == TextKindWindows ? CP_ACP : kind == TextKindMac ? kMacRomanCodePage : codePage;
+        } else {
+            int32_t found = TextKindFromFont;
+            bool ok = true;
+            codePage = GetFontTextCodePage(found, ok, font, kind);
+            if (found == TextKindSymbol) {
+                SymbolBytesToUnicode(text, out);
+                return true;
+            }
+        }
+    }
+    if (codePage == GetUnknownCodePage())
+        codePage = GetFontDrawCodePage(font);
+    ScvString utf8;
+    ConvertCodePageOrCopy(codePage, CP_UTF8, text, utf8);
+    out = ScvUString(ScvStringUTF8(utf8));
+    return true;
+}
+
+bool FontCaretTextToUnicode(const char* text, int16_t font, int32_t kind, ScvUString& out, bool useKind) {
+    std::u16string units;
+    auto convert = [&](const char* piece) {
+        ScvUString part;
+        FontTextToUnicode(piece, font, kind, part, useKind);
+        units += part.GetText();
+    };
+    for (const char* p = text; p && *p;) {
+        if (*p == '^' && p[1] != '^') {
+            TextStyle ignored;
+            const char* end = ApplyCaretCommand(p, false, nullptr, &ignored);
+            for (; p < end; ++p)
+                units.push_back(static_cast<char16_t>(static_cast<uint8_t>(*p)));
+        } else if (*p == '^') {
+            convert("^^");
+            p += 2;
+        } else {
+            const char single[2] = {*p++, '\0'};
+            convert(single);
+        }
+    }
+    out = ScvUString(units.c_str(), static_cast<int>(units.size()));
+    return true;
+}
+
+uint32_t FontCharToUnicode(uint8_t character, int16_t font) {
+    if (character == 0)
+        return 0;
+    const char single[2] = {static_cast<char>(character), '\0'};
+    ScvUString wide;
+    FontTextToUnicode(single, font, TextKindFromFont, wide, true);
+    if (wide.GetStrLength() == 0)
+        return kNoCodePoint;
+    const WCHAR* units = wide.GetText();
+    if (units[0] >= 0xD800 && units[0] <= 0xDBFF && units[1] >= 0xDC00 && units[1] <= 0xDFFF)
+        return 0x10000u + ((units[0] - 0xD800u) << 10) + (units[1] - 0xDC00u);
+    return units[0];
+}
+
+uint8_t UnicodeToFontChar(uint32_t codePoint, int16_t font) {
+    constexpr uint32_t kByteLimit = 256;
+    if (codePoint == 0)
+        return 0;
+    if (IsSymbolFont(font) && codePoint < kByteLimit)
+        return static_cast<uint8_t>(codePoint);
+    ScvUString wide;
+    wide.AppendCodePoint(codePoint);
+    ScvString bytes;
+    if (!UnicodeToFontText(wide, font, bytes) || bytes.GetLength() != 1)
+        return kUnmappedChar;
+    return static_cast<uint8_t>(bytes.GetText()[0]);
+}
+
+bool UTF8ToFontText(const char* text, int16_t font, ScvString& out) {
+    const UINT codePage = GetFontDrawCodePage(font);
+    if (codePage == GetUnknownCodePage())
+        return false;
+    ConvertCodePageOrCopy(CP_UTF8, codePage, text, out);
+    return true;
+}
+
+bool UnicodeToFontText(const ScvUString& text, int16_t font, ScvString& out) {
+    return UTF8ToFontText(ScvStringUTF8(text).GetText(), font, out);
+}
+
+std::unique_ptr<uint16_t[]> SplitTextCharCodes(const char* text, int n, int16_t font, int& count, int doubleByte) {
+    count = 0;
+    if (!text || n < 0)
+        return nullptr;
+    std::unique_ptr<uint16_t[]> codes(new (std::nothrow) uint16_t[static_cast<size_t>(n) + 1]);
+    if (!codes)
+        return nullptr;
+    const UINT codePage = GetFontDrawCodePage(font);
+    const bool pairs = doubleByte > 0 || (doubleByte < 0 && UseDoubleByteText());
+    for (int i = 0; i < n && text[i] != 0;) {
+        const auto lead = static_cast<uint8_t>(text[i]);
+        if (pairs && i + 1 < n && text[i + 1] != 0 && IsDBCSLeadByteEx(codePage, lead)) {
+            codes[count++] = static_cast<uint16_t>(lead | static_cast<uint8_t>(text[i + 1]) << 8);
+            i += 2;
+        } else {
+            codes[count++] = lead;
+            ++i;
+        }
+    }
+    codes[count] = 0;
+    return codes;
+}
+
+int16_t GetMidiTextFont() {
+    return -1;
+}
+
+void LoadSymbolFontList() {
+    symbolFontsLoaded = true;
+    kvLib::kvFile file = ListFile(kListFileName);
+    if (!file.OpenRead())
+        return;
+    kvLib::CharString line;
+    while (file.ReadLine(line)) {
+        if (std::strcmp(line.GetText(), kSkippedListLine) == 0)
+            continue;
+        symbolFonts.push_back(Folded(line.GetText()));
+    }
+    file.Close();
+}
+
+void ClearSymbolFontCache() {
+    symbolFonts.clear();
+    symbolFontsLoaded = false;
+}
+
+bool IsSymbolFontName(const char* name) {
+    if (!symbolFontsLoaded)
+        LoadSymbolFontList();
+    const std::string folded = Folded(name ? name : "");
+    for (const std::string& symbol : symbolFonts)
+        if (symbol == folded)
+            return true;
+    return false;
+}
+
+bool IsSymbolFont(int16_t font) {
+    char name[kFontNameBuffer] = {};
+    uint16_t encoding = 0;
+    if (font < 0 || !TextFontNames::LoadFontName(font, encoding, name, sizeof name))
+        return false;
+    return IsSymbolFontName(name);
+}
+
+bool CreateDefaultSymbolFontFile() {
+    kvLib::kvFile file = ListFile(kNewListFileName);
+    if (!file.Create())
+        return false;
+    const std::string list = DefaultSymbolFontList();
+    size_t start = 0;
+    while (start < list.size()) {
+        size_t end = list.find(kListSeparator, start);
+        if (end == std::string::npos)
+            end = list.size();
+        const std::string line = list.substr(start, end - start) + "\n";
+        if (end > start)
+            file.Write(line.data(), static_cast<int32_t>(line.size()));
+        start = end + 1;
+    }
+    file.Close();
+    return true;
+}
+
+void ResetSymbolFontList() {
+    if (!CreateDefaultSymbolFontFile())
+        return;
+    kvLib::kvFile list = ListFile(kListFileName);
+    list.Delete();
+    kvLib::kvFile fresh = ListFile(kNewListFileName);
+    fresh.Move(list);
+    ClearSymbolFontCache();
+}

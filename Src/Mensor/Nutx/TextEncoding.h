@@ -1,0 +1,76 @@
+#pragma once
+// In which code page the 8-bit texts of each font of a document are stored, and their conversion between code
+// pages, UTF-8 and UTF-16. A text in a symbol font is a run of glyph numbers and is never translated; the
+// user-kept list of symbol font names decides which fonts those are.
+
+#include "Mensor/Util/ScvString.h"
+#include "Mensor/Util/ScvUString.h"
+#include "Platform/Win32/WinTypes.h"
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+
+// A failed code-page conversion: the error the failing call reported, 0 when none.
+class CharEncodeException : public std::exception {
+public:
+    explicit CharEncodeException(int32_t errorCode) : error(errorCode) {}
+    int32_t error;
+};
+
+// Text kinds: as the font's record says, the Windows code page, the Mac code page; 2 a symbol font.
+enum TextSourceKind : int32_t {
+    TextKindFromFont = -1,
+    TextKindWindows = 0,
+    TextKindMac = 1,
+    TextKindSymbol = 2,
+};
+
+// Font encoding words: platform in bits 12-15, Mac script or Windows character set in bits 0-11.
+namespace FontEncoding {
+inline constexpr uint16_t PlatformMask = 0xF000;
+inline constexpr uint16_t ValueMask = 0x0FFF;
+inline constexpr uint16_t Mac = 0x1000;
+inline constexpr uint16_t Windows = 0x2000;
+inline constexpr uint16_t smRoman = 0;
+inline constexpr uint16_t smUninterp = 32;
+inline constexpr uint16_t smUninterpMensor = 0x0FFF;
+} // namespace FontEncoding
+
+constexpr UINT kMacRomanCodePage = 10000;
+
+UINT GetUnknownCodePage();
+bool IsMacRomanAvailable();
+UINT CodePageFromCharset(UINT charset);
+UINT CodePageForKind(int32_t kind);
+// The page a font's stored 8-bit text is in, and whether it is converted when stored texts are.
+UINT GetFontStorageCodePage(int16_t font, bool& needsConversion);
+UINT GetFontTextCodePage(int32_t& kind, bool& ok, int16_t font, int32_t requested);
+// The page of the face that draws the font (the drawing layer's font cache answers it once it is built).
+UINT GetFontDrawCodePage(int16_t font);
+
+// Throws CharEncodeException when any step fails; an empty text fails.
+void ConvertCodePage(const char* text, UINT from, UINT to, ScvString& out);
+// The bytes unchanged when the conversion fails.
+void ConvertCodePageOrCopy(UINT from, UINT to, const char* text, ScvString& out);
+void RemapMarbeloChars(bool fromWindows, bool toWindows, const char* text, ScvString& out);
+// True when the text was converted; CharEncodeException passes through.
+bool ConvertTextForFont(int16_t font, const char* text, ScvString& out, int32_t source, int32_t target);
+bool FontTextToUnicode(const char* text, int16_t font, int32_t kind, ScvUString& out, bool useKind);
+// Caret commands are copied unit per byte, unconverted.
+bool FontCaretTextToUnicode(const char* text, int16_t font, int32_t kind, ScvUString& out, bool useKind);
+void SymbolBytesToUnicode(const char* text, ScvUString& out);
+uint32_t FontCharToUnicode(uint8_t character, int16_t font);
+uint8_t UnicodeToFontChar(uint32_t codePoint, int16_t font);
+bool UTF8ToFontText(const char* text, int16_t font, ScvString& out);
+bool UnicodeToFontText(const ScvUString& text, int16_t font, ScvString& out);
+// The characters of the first n bytes as 16-bit codes, NUL-terminated; null (count 0) when memory runs out.
+std::unique_ptr<uint16_t[]> SplitTextCharCodes(const char* text, int n, int16_t font, int& count, int doubleByte);
+int16_t GetMidiTextFont();
+
+bool IsSymbolFontName(const char* name);
+bool IsSymbolFont(int16_t font);
+void LoadSymbolFontList();
+void ClearSymbolFontCache();
+bool CreateDefaultSymbolFontFile();
+void ResetSymbolFontList();

@@ -1,0 +1,36 @@
+#pragma once
+// A small pool of decoded copies of stored texts. Each slot keeps the UTF-16 copy of one text record, the style
+// in force at the syllable reached and that syllable's position, so that a request for a later syllable of the
+// same text continues from there. A caller borrows a slot and gives it back with ReleaseTextScratch.
+
+#include "Mensor/Nutx/TextStyle.h"
+#include "Mensor/Util/ScvUString.h"
+
+#include <cstdint>
+
+struct TextScratch {
+    const WCHAR* textStart = nullptr; // non-null while borrowed
+    const WCHAR* syllable = nullptr;
+    TextStyle style;
+    ScvUString text;
+    int16_t kind = 0;
+    int16_t number = 0;
+    int32_t syllableIndex = 0; // 1-based; 0 nothing decoded yet; -1 the text or syllable does not exist
+    int32_t syllableOffset = 0;
+    int16_t useCount = 0;
+
+    bool IsFree() const { return textStart == nullptr; }
+};
+
+constexpr int kTextScratchSlots = 8;
+
+// A free slot for the text, prepared but not yet borrowed; null when all are borrowed.
+TextScratch* AcquireTextScratch(int16_t kind, int16_t number, int32_t syllable);
+// A borrowed slot whose syllable points at syllable k (k = 0: the text start), with the style in force there;
+// null when the text or syllable does not exist or every slot is borrowed.
+TextScratch* GetLyricSyllable(int16_t kind, int16_t number, int32_t syllable);
+TextScratch* GetLyricText(int16_t kind, int16_t number, const WCHAR** text);
+void ReleaseTextScratch(TextScratch* slot);
+void ResetTextScratch();
+// Called when a lyric text changes.
+void ForgetTextScratch(int16_t kind, int16_t number);

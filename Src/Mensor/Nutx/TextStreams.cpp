@@ -1,0 +1,941 @@
+#include "Mensor/Nutx/TextStreams.h"
+
+#include "Mensor/File/TextStore.h"
+#include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/Nutx/CaretBuilders.h"
+#include "Mensor/Nutx/CaretCommands.h"
+#include "Mensor/Nutx/CaretProcessor.h"
+#include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Nutx/TextScratch.h"
+#include "Mensor/Util/ScvStringUTF8.h"
+#include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/GlobalResets.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kReplacement = 0xFFFD;
+constexpr int kCommandScratch = 256;
+constexpr uint16_t kTimeFlagOn = 2, kTimeFlagOff = 1;
+
+bool typographicQuotes = false;
+const GlobalReset quotesReset([] { typographicQuotes = false; });
+
+bool InByteRange(uint16_t unit) {
+    return unit < 0x100 || unit >= 0xFF00;
+}
+bool IsHighSurrogate(uint32_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsLowSurrogate(uint32_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+int Utf8Length(uint32_t codePoint) {
+    return codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
+}
+
+void AppendUtf8(uint32_t codePoint, std::string& out) {
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        out += static_cast<char>(0xC0 | codePoint >> 6);
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        out += static_cast<char>(0xE0 | codePoint >> 12);
+        out += static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | codePoint >> 18);
+        out += static_cast<char>(0x80 | (codePoint >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
+
+// The character at index within [index, end): a surrogate pair is one code point, any other surrogate U+FFFD.
+uint32_t CharacterAt(const uint16_t* units, int index, int end, int& next) {
+    const uint32_t unit = units[index];
+    next = index + 1;
+    if (IsHighSurrogate(unit) && next < end && IsLowSurrogate(units[next])) {
+        ++next;
+        return 0x10000 + ((unit - 0xD800) << 10) + (units[index + 1] - 0xDC00u);
+    }
+    return IsHighSurrogate(unit) || IsLowSurrogate(unit) ? kReplacement : unit;
+}
+
+// The bytes of one unit of an 8-bit stream.
+void AppendByteUnit(uint16_t unit, std::string& out) {
+    out += static_cast<char>(unit & 0xFF);
+    if (!InByteRange(unit))
+        out += static_cast<char>(unit >> 8);
+}
+
+// The clipped range [start, end); false when nothing is in it.
+bool Clip(int length, int start, int count, int& end) {
+    if (start < 0 || start >= length || count < 1)
+        return false;
+    end = start + std::min(count, length - start);
+    return true;
+}
+
+// The bytes of a range, an LF after every CR: UTF-8 in mode 1, the 8-bit units in mode 0; doubleCarets adds a
+// second caret after each caret.
+std::string RangeBytes(const RAW_TEXT_STREAM& stream, int start, int end, bool doubleCarets) {
+    std::string out;
+    const uint16_t* units = stream.GetPointer(0);
+    for (int i = start; i < end;) {
+        int next = i + 1;
+        if (stream.GetTextMode() == TextModeUTF16)
+            AppendUtf8(CharacterAt(units, i, end, next), out);
+        else
+            AppendByteUnit(units[i], out);
+        if (units[i] == kCaret && doubleCarets)
+            out += '^';
+        if (units[i] == kCR)
+            out += static_cast<char>(kLF);
+        i = next;
+    }
+    return out;
+}
+
+// UTF-8 of UTF-16 units, a lone surrogate as U+FFFD.
+std::string Utf8Of(const std::u16string& text) {
+    std::string out;
+    const auto* units = reinterpret_cast<const uint16_t*>(text.data());
+    const int n = static_cast<int>(text.size());
+    for (int i = 0; i < n;) {
+        int next = i + 1;
+        AppendUtf8(CharacterAt(units, i, n, next), out);
+        i = next;
+    }
+    return out;
+}
+
+void AppendBytes(SCVLIST<unsigned char>& out, const std::string& bytes) {
+    if (!bytes.empty())
+        out.AppendN(static_cast<int>(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.data()));
+}
+
+} // namespace
+
+bool& TypographicQuotes() {
+    return typographicQuotes;
+}
+
+// Plain streams.
+
+int RAW_TEXT_STREAM::GetRange(int start, int count, ScvString& out, int) {
+    int end = 0;
+    if (GetSize() == 0) {
+        out = ScvString();
+        return 0;
+    }
+    if (!Clip(GetSize(), start, count, end))
+        return 0;
+    const std::string bytes = RangeBytes(*this, start, end, false);
+    if (textMode == TextModeUTF16) {
+        out = ScvString(bytes.c_str(), static_cast<int>(bytes.size()));
+        return out.GetLength();
+    }
+    out += ScvString(bytes.c_str(), static_cast<int>(bytes.size()));
+    return static_cast<int>(bytes.size());
+}
+
+int RAW_TEXT_STREAM::GetRange8(int start, int count, char* buffer, int size, int) {
+    int end = 0;
+    if (GetSize() == 0) {
+        if (buffer && size > 0)
+            buffer[0] = 0;
+        return 0;
+    }
+    if (!Clip(GetSize(), start, count, end))
+        return 0;
+    const uint16_t* units = GetPointer(0);
+    int written = 0;
+    const bool limited = buffer != nullptr;
+    for (int i = start; i < end;) {
+        std::string character;
+        int next = i + 1;
+        if (textMode == TextModeUTF16)
+            AppendUtf8(CharacterAt(units, i, end, next), character);
+        else
+            AppendByteUnit(units[i], character);
+        if (limited && written + static_cast<int>(character.size()) > size)
+            break;
+        if (limited)
+            std::memcpy(buffer + written, character.data(), character.size());
+        written += static_cast<int>(character.size());
+        if (units[i] == kCR && (!limited || written < size)) {
+            if (limited)
+                buffer[written] = static_cast<char>(kLF);
+            ++written;
+        }
+        i = next;
+    }
+    return written;
+}
+
+int RAW_TEXT_STREAM::GetRangeW(int start, int count, WCHAR* buffer, int size, int) {
+    int end = 0;
+    if (!Clip(GetSize(), start, count, end))
+        return 0;
+    const uint16_t* units = GetPointer(0);
+    int written = 0;
+    const bool limited = buffer != nullptr;
+    for (int i = start; i < end;) {
+        int next = i + 1;
+        uint32_t codePoint = textMode == TextModeUTF16 ? CharacterAt(units, i, end, next) : units[i];
+        const int needed = codePoint > 0xFFFF ? 2 : 1;
+        if (limited && written + needed > size)
+            break;
+        if (limited) {
+            if (needed == 2) {
+                buffer[written] = static_cast<WCHAR>(0xD800 + ((codePoint - 0x10000) >> 10));
+                buffer[written + 1] = static_cast<WCHAR>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+            } else {
+                buffer[written] = static_cast<WCHAR>(codePoint);
+            }
+        }
+        written += needed;
+        if (units[i] == kCR && (!limited || written < size)) {
+            if (limited)
+                buffer[written] = static_cast<WCHAR>(kLF);
+            ++written;
+        }
+        i = next;
+    }
+    return written;
+}
+
+int RAW_TEXT_STREAM::InsertPlain(int position, const char* text8, const WCHAR* textW, bool wide) {
+    std::vector<uint16_t> units;
+    if (wide) {
+        for (const WCHAR* p = textW; p && *p; ++p)
+            if (*p != kLF)
+                units.push_back(*p);
+    } else {
+        for (const char* p = text8; p && *p; ++p)
+            if (*p != kLF)
+                units.push_back(static_cast<uint8_t>(*p));
+    }
+    if (units.empty() || !InsertAt(position, static_cast<int>(units.size()), units.data()))
+        return 0;
+    return static_cast<int>(units.size());
+}
+
+int RAW_TEXT_STREAM::SetTextW(const WCHAR* text) {
+    return InsertPlain(0, nullptr, text, true);
+}
+
+int RAW_TEXT_STREAM::SetText8(const char* text) {
+    return InsertPlain(0, text, nullptr, false);
+}
+
+int RAW_TEXT_STREAM::LoadText(int16_t tag, int16_t number) {
+    const auto t = static_cast<uint16_t>(tag), n = static_cast<uint16_t>(number);
+    if (IsConvertingDocument() && GetDataVersion() < kUtf8TextVersion) {
+        const char* bytes = GetTextBytes(t, n);
+        return bytes ? SetText8(bytes) : 0;
+    }
+    const WCHAR* text = nullptr;
+    TextScratch* slot = GetLyricText(tag, number, &text);
+    if (!slot)
+        return 0;
+    int stored = 0;
+    if (textMode == TextModeUTF16) {
+        stored = SetTextW(text);
+    } else {
+        const std::string bytes = WideToAnsi(text);
+        stored = SetText8(bytes.c_str());
+    }
+    ReleaseTextScratch(slot);
+    return stored;
+}
+
+int RAW_TEXT_STREAM::LoadTextVersioned(int16_t tag, int16_t number, uint32_t version) {
+    const auto t = static_cast<uint16_t>(tag), n = static_cast<uint16_t>(number);
+    if (version >= kUtf8TextVersion) {
+        const WCHAR* text = nullptr;
+        TextScratch* slot = GetLyricText(tag, number, &text);
+        if (!slot)
+            return 0;
+        const int stored = RAW_TEXT_STREAM::SetTextW(text);
+        ReleaseTextScratch(slot);
+        return stored;
+    }
+    const char* bytes = GetTextBytes(t, n);
+    return bytes ? RAW_TEXT_STREAM::SetText8(bytes) : 0;
+}
+
+int RAW_TEXT_STREAM::LoadBlockText(uint16_t definition) {
+    TextBlockDef block;
+    if (!block.Load(definition))
+        return 0;
+    return LoadText(block.GetTextTag(), block.textID);
+}
+
+bool RAW_TEXT_STREAM::SaveText(int16_t tag, int16_t number, bool* changed) {
+    if (changed)
+        *changed = false;
+    if (number == 0)
+        return false;
+    const auto t = static_cast<uint16_t>(tag), n = static_cast<uint16_t>(number);
+    const int measure = GetText8(nullptr, 0);
+    const char* stored = GetTextBytes(t, n);
+    if (!stored && measure == 0)
+        return true;
+    std::vector<char> bytes(static_cast<size_t>(measure) + 1, '\0');
+    GetText8(bytes.data(), measure);
+    bytes[static_cast<size_t>(measure)] = '\0';
+    if (stored && std::strcmp(stored, bytes.data()) == 0)
+        return true;
+    const bool written = ::SaveTextZ(t, n, bytes.data());
+    if (changed)
+        *changed = written;
+    return written;
+}
+
+bool RAW_TEXT_STREAM::SaveBlockText(uint16_t definition) {
+    TextBlockDef block;
+    block.Load(definition);
+    const int16_t tag = block.GetTextTag();
+    if (block.textID == 0) {
+        if (GetSize() == 0)
+            return true;
+        block.textID = static_cast<int16_t>(GetNextFreeTextNumber(static_cast<uint16_t>(tag)));
+        if (block.textID == 0 || block.Save(definition) == 0)
+            return false;
+    } else if (GetSize() == 0) {
+        DeleteText(static_cast<uint16_t>(tag), static_cast<uint16_t>(block.textID));
+        block.textID = 0;
+        return block.Save(definition) != 0;
+    }
+    bool changed = false;
+    return SaveText(tag, block.textID, &changed);
+}
+
+int RAW_TEXT_STREAM::GetTextAs(ScvString& out, int form) {
+    out = ScvString();
+    const int length = GetText(out);
+    if ((form == TextFormUTF8 && textMode == TextModeUTF16) || (form == TextFormSystem && textMode == TextMode8Bit))
+        return length + 1;
+    if (form == TextFormSystem && textMode == TextModeUTF16) {
+        out = ScvString(ScvUString(ScvStringUTF8(out)));
+        return out.GetLength() + 1;
+    }
+    out = ScvString();
+    return 1;
+}
+
+int RAW_TEXT_STREAM::GetTextZ(char* buffer) {
+    const int needed = GetRange8(0, GetSize(), nullptr, 0, 0);
+    if (buffer) {
+        GetRange8(0, GetSize(), buffer, needed, 0);
+        buffer[needed] = '\0';
+    }
+    return needed + 1;
+}
+
+int RAW_TEXT_STREAM::CopyToScvUString(ScvUString& out) {
+    ScvString utf8;
+    GetTextAs(utf8, TextFormUTF8);
+    out = ScvUString(ScvStringUTF8(utf8));
+    return out.GetStrLength();
+}
+
+bool RAW_TEXT_STREAM::operator==(const RAW_TEXT_STREAM& other) const {
+    if (textMode != other.textMode || GetSize() != other.GetSize())
+        return false;
+    return GetSize() == 0 || std::memcmp(GetPointer(0), other.GetPointer(0), sizeof(uint16_t) * GetSize()) == 0;
+}
+
+// Stripped streams.
+
+std::u16string STRIPPED_TEXT_STREAM::Escaped(int start, int count) const {
+    std::u16string out;
+    int end = 0;
+    if (!Clip(GetSize(), start, count, end))
+        return out;
+    for (int i = start; i < end; ++i) {
+        const uint16_t unit = (*this)[i];
+        out += static_cast<char16_t>(unit);
+        if (unit == kCaret && !keepCaretText)
+            out += u'^';
+        if (unit == kCR)
+            out += static_cast<char16_t>(kLF);
+    }
+    return out;
+}
+
+int STRIPPED_TEXT_STREAM::GetRange(int start, int count, ScvString& out, int) {
+    int end = 0;
+    if (!Clip(GetSize(), start, count, end)) {
+        if (GetSize() == 0)
+            out = ScvString();
+        return 0;
+    }
+    if (textMode == TextModeUTF16) {
+        const std::string bytes = Utf8Of(Escaped(start, count));
+        out = ScvString(bytes.c_str(), static_cast<int>(bytes.size()));
+        return out.GetLength();
+    }
+    const std::string bytes = RangeBytes(*this, start, end, true);
+    out += ScvString(bytes.c_str(), static_cast<int>(bytes.size()));
+    return static_cast<int>(bytes.size());
+}
+
+int STRIPPED_TEXT_STREAM::GetRange8(int start, int count, char* buffer, int size, int) {
+    int end = 0;
+    if (!Clip(GetSize(), start, count, end))
+        return 0;
+    if (textMode == TextModeUTF16) {
+        const std::string bytes = Utf8Of(Escaped(start, count));
+        if (buffer && size > 0) {
+            const size_t copied = std::min(bytes.size(), static_cast<size_t>(size - 1));
+            std::memcpy(buffer, bytes.data(), copied);
+            buffer[copied] = '\0';
+        }
+        return static_cast<int>(bytes.size());
+    }
+    const std::string bytes = RangeBytes(*this, start, end, true);
+    const int n = buffer ? std::min(static_cast<int>(bytes.size()), size) : static_cast<int>(bytes.size());
+    if (buffer && n > 0)
+        std::memcpy(buffer, bytes.data(), static_cast<size_t>(n));
+    return n;
+}
+
+int STRIPPED_TEXT_STREAM::GetRangeW(int start, int count, WCHAR* buffer, int size, int) {
+    if (textMode != TextModeUTF16)
+        return 0;
+    const std::u16string escaped = Escaped(start, count);
+    const int n = buffer ? std::min(static_cast<int>(escaped.size()), size) : static_cast<int>(escaped.size());
+    if (buffer && n > 0)
+        std::memcpy(buffer, escaped.data(), sizeof(WCHAR) * static_cast<size_t>(n));
+    return n;
+}
+
+int STRIPPED_TEXT_STREAM::GetRangeU(int start, int count, ScvUString& out, int) {
+    if (textMode != TextModeUTF16)
+        return 0;
+    const std::u16string escaped = Escaped(start, count);
+    out += ScvUString(escaped.c_str(), static_cast<int>(escaped.size()));
+    return out.GetStrLength();
+}
+
+namespace {
+
+// The characters of caret text: commands dropped (inserts kept as text with keep set; the two accidental
+// inserts leave their sign), "^^" one caret, LF dropped unless kept.
+template <class Unit> std::vector<uint16_t> StripCaretText(const Unit* text, bool keep) {
+    std::vector<uint16_t> units;
+    TextStyle style;
+    for (const Unit* p = text; p && CaretUnit(*p) != 0;) {
+        const uint32_t unit = CaretUnit(*p);
+        if (unit == kCaret && CaretUnit(p[1]) == kCaret) {
+            units.push_back(static_cast<uint16_t>(kCaret));
+            if (keep)
+                units.push_back(static_cast<uint16_t>(kCaret));
+            p += 2;
+        } else if (unit == kCaret) {
+            CaretInsert insert;
+            const Unit* end = ApplyCaretCommand(p, false, &insert, &style);
+            const auto token = BinaryCodeToToken(static_cast<CaretToken>(insert.token));
+            if (keep && insert.token != 0) {
+                for (; p < end; ++p)
+                    units.push_back(static_cast<uint16_t>(CaretUnit(*p)));
+            } else if (token == tti_flat) {
+                units.push_back('b');
+            } else if (token == tti_sharp) {
+                units.push_back('#');
+            }
+            p = end;
+        } else {
+            if (unit != kLF || keep)
+                units.push_back(static_cast<uint16_t>(unit));
+            ++p;
+        }
+    }
+    return units;
+}
+
+} // namespace
+
+int STRIPPED_TEXT_STREAM::SetTextStripped(const char* text8, const WCHAR* textW, bool wide) {
+    const std::vector<uint16_t> units =
+        wide ? StripCaretText(textW, keepCaretText) : StripCaretText(text8, keepCaretText);
+    if (units.empty() || !InsertAt(0, static_cast<int>(units.size()), units.data()))
+        return 0;
+    return static_cast<int>(units.size());
+}
+
+// Styled streams.
+
+STYLED_TEXT_STREAM::STYLED_TEXT_STREAM(const STYLED_TEXT_STREAM& other)
+    : RAW_TEXT_STREAM(other), styles(other.styles), runs(other.runs), blockSettings(other.blockSettings),
+      defaultStyle(other.defaultStyle), insertFlag(other.insertFlag) {
+    runs.Bind(&styles);
+}
+
+STYLED_TEXT_STREAM& STYLED_TEXT_STREAM::operator=(const STYLED_TEXT_STREAM& other) {
+    if (this != &other) {
+        RAW_TEXT_STREAM::operator=(other);
+        styles = other.styles;
+        runs = other.runs;
+        runs.Bind(&styles);
+        blockSettings = other.blockSettings;
+        defaultStyle = other.defaultStyle;
+        insertFlag = other.insertFlag;
+    }
+    return *this;
+}
+
+bool STYLED_TEXT_STREAM::operator==(const STYLED_TEXT_STREAM& other) const {
+    return RAW_TEXT_STREAM::operator==(other) && styles == other.styles && runs == other.runs &&
+           blockSettings == other.blockSettings && defaultStyle == other.defaultStyle && insertFlag == other.insertFlag;
+}
+
+int STYLED_TEXT_STREAM::AddRunAt(int position, const TEXTSTYLE_LISTELEM& element) {
+    const int16_t id = styles.FindOrAdd(element);
+    return id == 0 ? -1 : runs.AddRun(position, 0, id, element.kind, false);
+}
+
+template <class Unit>
+void STYLED_TEXT_STREAM::AppendPlainRun(const Unit* text, int count, const TEXTSTYLE_LISTELEM& element) {
+    if (count <= 0)
+        return;
+    std::vector<uint16_t> units;
+    for (int i = 0; i < count; ++i)
+        if (CaretUnit(text[i]) != kLF)
+            units.push_back(static_cast<uint16_t>(CaretUnit(text[i])));
+    if (units.empty())
+        return;
+    const int position = GetSize();
+    if (AddRunAt(position, element) < 0)
+        return;
+    if (!InsertAt(position, static_cast<int>(units.size()), units.data()))
+        runs.DeleteRun(runs.FindRun(position, false));
+}
+
+// The least the insert evaluation needs until it is built: the insert keeps its own run over one placeholder
+// unit, which the encoders write back as the insert's command.
+void STYLED_TEXT_STREAM::AddInsert(TEXTSTYLE_LISTELEM& element) {
+    const int position = GetSize();
+    const uint16_t placeholder = kInsertPlaceholder;
+    if (AddRunAt(position, element) >= 0 && !InsertAt(position, 1, &placeholder))
+        runs.DeleteRun(runs.FindRun(position, false));
+    element.insert = CaretInsert{};
+    element.kind = StyleKindPlain;
+}
+
+template <class Unit> void STYLED_TEXT_STREAM::ParseCaretText(const Unit* text, TEXTSTYLE_LISTELEM& element) {
+    const Unit* pending = text;
+    const Unit* p = text;
+    for (; CaretUnit(*p) != 0; ++p) {
+        if (CaretUnit(*p) != kCaret)
+            continue;
+        AppendPlainRun(pending, static_cast<int>(p - pending), element);
+        if (CaretUnit(p[1]) == kCaret) {
+            pending = p + 1; // the second caret starts the next segment
+            ++p;
+            continue;
+        }
+        const Unit* end = ApplyCaretCommand(p, false, &element.insert, &element.style);
+        element.kind = element.insert.token != 0 ? StyleKindInsert : StyleKindPlain;
+        if (element.kind != StyleKindPlain)
+            AddInsert(element);
+        pending = end;
+        p = end - 1;
+    }
+    AppendPlainRun(pending, static_cast<int>(p - pending), element);
+}
+
+int STYLED_TEXT_STREAM::SetStyledText(const char* text8, const WCHAR* textW, bool wide, const TEXTSTYLE_LISTELEM* start,
+                                      bool parse) {
+    SetSize(0);
+    styles.SetSize(0);
+    runs.SetSize(0);
+    TEXTSTYLE_LISTELEM element;
+    if (start) {
+        element = *start;
+    } else {
+        element.style = defaultStyle;
+    }
+    const bool hasText = wide ? (textW && *textW) : (text8 && *text8);
+    if (hasText) {
+        if (!parse) {
+            if (wide)
+                AppendPlainRun(textW, static_cast<int>(std::char_traits<char16_t>::length(textW)), element);
+            else
+                AppendPlainRun(text8, static_cast<int>(std::strlen(text8)), element);
+        } else if (wide) {
+            ParseCaretText(textW, element);
+        } else {
+            ParseCaretText(text8, element);
+        }
+    }
+    const int stored = GetSize();
+    if (stored == 0)
+        AddRunAt(0, element);
+    ConvertQuotes();
+    return stored;
+}
+
+namespace {
+
+// Bytes of one command: a text command in mode 1 goes out as UTF-8 of the byte values, binary too.
+void AppendCommand(const std::string& command, bool utf8, std::string& out) {
+    if (!utf8) {
+        out += command;
+        return;
+    }
+    for (char c : command)
+        AppendUtf8(static_cast<uint8_t>(c), out);
+}
+
+std::string BinaryCommand(uint16_t code, const TEXTSTYLE_LISTELEM& element) {
+    std::string command{'^', static_cast<char>(code)};
+    char digits[12];
+    auto put16 = [&](uint32_t value) {
+        WriteCaretDigits16<char>(static_cast<uint16_t>(value), digits);
+        command.append(digits, 4);
+    };
+    auto put32 = [&](uint32_t value) {
+        WriteCaretDigits32<char>(value, digits);
+        command.append(digits, 8);
+    };
+    const TextStyle& style = element.style;
+    switch (BinaryCodeToToken(code)) {
+    case tts_baseline:
+        put32(static_cast<uint32_t>(style.baselineShiftMVPU));
+        break;
+    case tts_superscript:
+        put32(static_cast<uint32_t>(style.superscript));
+        break;
+    case tts_tracking:
+        put32(static_cast<uint32_t>(style.tracking));
+        break;
+    case tts_color:
+        put16(style.color.red * 256u);
+        put16(style.color.green * 256u);
+        put16(style.color.blue * 256u);
+        break;
+    case tts_nfx:
+        put16(style.font.efx);
+        break;
+    case tts_font:
+    case tts_fontTxt:
+    case tts_fontMus:
+    case tts_fontNum:
+        put16(static_cast<uint16_t>(style.font.font));
+        break;
+    case tts_size:
+        put16(static_cast<uint16_t>(style.font.size));
+        break;
+    case tts_url:
+        put16(static_cast<uint16_t>(style.urlId));
+        break;
+    case tti_date:
+    case tti_fdate:
+        put16(static_cast<uint32_t>(element.insert.dateFormat));
+        break;
+    case tti_page:
+        put32(static_cast<uint32_t>(static_cast<int32_t>(element.insert.pageOffset)));
+        break;
+    case tti_time:
+        command += static_cast<char>(element.insert.timeFlag ? kTimeFlagOn : kTimeFlagOff);
+        break;
+    case tti_perftime:
+        put16(static_cast<uint32_t>(element.insert.timeFormat));
+        break;
+    default:
+        break;
+    }
+    return command;
+}
+
+std::string Narrowed(const WCHAR* wide, int units) {
+    std::string out;
+    for (int i = 0; i < units; ++i)
+        out += static_cast<char>(wide[i] & 0xFF);
+    return out;
+}
+
+// The text form of a command: the builders' commands, or the word of the token with its value.
+std::string TextCommand(CaretToken token, const TEXTSTYLE_LISTELEM& element) {
+    WCHAR wide[kCommandScratch];
+    const TextStyle& style = element.style;
+    switch (token) {
+    case tts_font:
+    case tts_fontTxt:
+    case tts_fontMus:
+    case tts_fontNum:
+        return Narrowed(wide, FormatFontCaret(style.font.font, wide, kCommandScratch, style.fontCategory));
+    case tts_size:
+        return Narrowed(wide, FormatSizeCaret(style.font.size, wide, kCommandScratch));
+    case tts_nfx:
+        return Narrowed(wide, std::max(FormatEfxCaret(style.font.efx, wide, kCommandScratch), 0));
+    case tts_baseline:
+        return Narrowed(wide, FormatBaselineCaret(style.baselineShiftMVPU, wide, kCommandScratch));
+    default:
+        break;
+    }
+    const CaretWord* word = FindCaretWord(token);
+    if (!word)
+        return std::string();
+    std::string command = std::string("^") + word->word + "(";
+    switch (token) {
+    case tts_color:
+        command += std::to_string(style.color.red * 256) + " " + std::to_string(style.color.green * 256) + " " +
+                   std::to_string(style.color.blue * 256);
+        break;
+    case tts_tracking:
+        command += std::to_string(style.tracking);
+        break;
+    case tts_superscript:
+        command += std::to_string(style.superscript);
+        break;
+    case tts_url:
+        command += std::to_string(style.urlId);
+        break;
+    case tti_date:
+    case tti_fdate:
+        command += std::to_string(element.insert.dateFormat);
+        break;
+    case tti_time:
+        command += std::to_string(element.insert.timeFlag);
+        break;
+    case tti_page:
+        command += std::to_string(element.insert.pageOffset);
+        break;
+    case tti_perftime:
+        command += std::to_string(element.insert.timeFormat);
+        break;
+    default:
+        break;
+    }
+    return command + ")";
+}
+
+void WriteCaretCommand(CaretToken token, const TEXTSTYLE_LISTELEM& element, bool textCommands, bool utf8,
+                       std::string& out) {
+    const CaretToken word = BinaryCodeToToken(token);
+    // The font command's word follows the style's font category.
+    if (word == tts_font || word == tts_fontTxt || word == tts_fontMus || word == tts_fontNum) {
+        static constexpr CaretToken kByCategory[] = {tts_font, tts_fontTxt, tts_fontMus, tts_fontNum};
+        const int32_t category = element.style.fontCategory;
+        token = kByCategory[category >= 0 && category <= 3 ? category : 0];
+    }
+    const std::string command = textCommands ? TextCommand(BinaryCodeToToken(token), element)
+                                             : BinaryCommand(TokenToBinaryCode(token), element);
+    AppendCommand(command, utf8, out);
+}
+
+void WriteStyle(const TEXTSTYLE_LISTELEM& element, const TEXTSTYLE_LISTELEM* previous, bool textCommands, bool utf8,
+                std::string& out) {
+    const TextStyle& s = element.style;
+    const TextStyle* p = previous ? &previous->style : nullptr;
+    auto write = [&](CaretToken token) { WriteCaretCommand(token, element, textCommands, utf8, out); };
+    if (!p || s.font.font != p->font.font || s.fontCategory != p->fontCategory)
+        write(tts_font);
+    if (!p || s.font.size != p->font.size)
+        write(tts_size);
+    if (!p || s.font.efx != p->font.efx)
+        write(tts_nfx);
+    if (p ? s.tracking != p->tracking : s.tracking != 0)
+        write(tts_tracking);
+    if (p ? s.baselineShiftMVPU != p->baselineShiftMVPU : s.baselineShiftMVPU != 0)
+        write(tts_baseline);
+    if (p ? s.superscript != p->superscript : s.superscript != 0)
+        write(tts_superscript);
+    if (p ? s.urlId != p->urlId : s.urlId != 0)
+        write(tts_url);
+}
+
+} // namespace
+
+int STYLED_TEXT_STREAM::EncodeRange(int start, int count, SCVLIST<unsigned char>& out, bool textCommands) {
+    const int length = GetSize();
+    const int rangeEnd = static_cast<int>(std::min<int64_t>(int64_t{start} + count, length));
+    if (start < 0 || start >= rangeEnd)
+        return 0;
+    out.SetSize(0);
+    const bool utf8 = textMode == TextModeUTF16;
+    std::string bytes;
+    TEXTSTYLE_LISTELEM previous;
+    bool hasPrevious = false;
+    int index = runs.FindRun(start, true);
+    if (index < 0)
+        index = 0;
+    for (int guard = 0; index >= 0 && index < runs.GetSize() && guard <= runs.GetSize(); ++guard) {
+        const STYLERUN run = runs[index];
+        const int segmentStart = std::max(int32_t{run.start}, start);
+        int next = index + 1;
+        int segmentEnd = next < runs.GetSize() ? int32_t{runs[next].start} : length;
+        if (run.kind == StyleKindInsertRange && run.end >= 0) {
+            segmentEnd = run.end;
+            next = runs.FindRun(run.end, false);
+            if (next == index)
+                next = -1;
+        }
+        segmentEnd = std::min(segmentEnd, rangeEnd);
+        TEXTSTYLE_LISTELEM element;
+        if (run.marker == 0 && styles.CopyElement(run.styleId, element)) {
+            WriteStyle(element, hasPrevious ? &previous : nullptr, textCommands, utf8, bytes);
+            if (element.kind != StyleKindPlain)
+                WriteCaretCommand(static_cast<CaretToken>(element.insert.token), element, textCommands, utf8, bytes);
+            else if (segmentEnd > segmentStart)
+                bytes += RangeBytes(*this, segmentStart, segmentEnd, true);
+            previous = element;
+            hasPrevious = true;
+        }
+        if (segmentEnd >= rangeEnd || next < 0)
+            break;
+        index = next;
+    }
+    if (bytes.empty())
+        return 0;
+    AppendBytes(out, bytes);
+    const unsigned char nul = 0;
+    out.Append(nul);
+    return static_cast<int>(bytes.size());
+}
+
+int STYLED_TEXT_STREAM::GetRange(int start, int count, ScvString& out, int option) {
+    SCVLIST<unsigned char> bytes;
+    const int n = EncodeRange(start, count, bytes, option != 0);
+    out = n > 0 ? ScvString(reinterpret_cast<const char*>(bytes.GetPointer(0)), n) : ScvString();
+    return n > 0 ? n + 1 : 0;
+}
+
+int STYLED_TEXT_STREAM::GetRange8(int start, int count, char* buffer, int size, int option) {
+    SCVLIST<unsigned char> bytes;
+    const int n = EncodeRange(start, count, bytes, option != 0);
+    if (!buffer)
+        return n + 1;
+    const int copied = std::min(n, size);
+    if (copied > 0)
+        std::memcpy(buffer, bytes.GetPointer(0), static_cast<size_t>(copied));
+    if (copied < size)
+        buffer[copied] = '\0';
+    return copied + 1;
+}
+
+int STYLED_TEXT_STREAM::GetRangeU(int start, int count, ScvUString& out, bool textCommands) {
+    ScvString utf8;
+    GetRange(start, count, utf8, textCommands ? 1 : 0);
+    out = ScvUString(ScvStringUTF8(utf8));
+    return out.GetStrLength() + 1;
+}
+
+int STYLED_TEXT_STREAM::GetRangeW(int start, int count, WCHAR* buffer, int size, int option) {
+    ScvUString wide;
+    const int full = GetRangeU(start, count, wide, option != 0) - 1;
+    if (!buffer)
+        return full + 1;
+    if (size <= 0)
+        return 0;
+    const int copied = std::min(full, size - 1);
+    if (copied > 0)
+        std::memcpy(buffer, wide.GetText(), sizeof(WCHAR) * static_cast<size_t>(copied));
+    buffer[copied] = 0;
+    return copied + 1;
+}
+
+int STYLED_TEXT_STREAM::InsertText(int from, int to, const TEXTSTYLE_LISTELEM* style, const char* text8,
+                                   const WCHAR* textW, int wide, int parse) {
+    TEXTSTYLE_LISTELEM element;
+    if (style) {
+        element = *style;
+    } else if (!runs.GetRunStyle(from, nullptr, &element)) {
+        element = TEXTSTYLE_LISTELEM{};
+        element.style = defaultStyle;
+    }
+    STYLED_TEXT_STREAM temporary;
+    temporary.blockSettings = blockSettings;
+    temporary.defaultStyle = defaultStyle;
+    temporary.insertFlag = insertFlag;
+    temporary.SetStyledText(text8, textW, wide != 0, &element, parse != 0);
+    return ReplaceRange(from, to, temporary);
+}
+
+int STYLED_TEXT_STREAM::ReplaceRange(int from, int to, const STYLED_TEXT_STREAM& source) {
+    const int n = source.GetSize();
+    from = std::clamp(from, 0, GetSize());
+    to = std::clamp(to, from, GetSize());
+    const int d = to - from;
+    if (n == 0 && d == 0)
+        return 0;
+    runs.SplitAt(from);
+    if (d != 0) {
+        runs.SplitAt(to);
+        runs.DeleteRunRange(from, to, false, false);
+    }
+    runs.ShiftRuns(to, n - d);
+    if (d > 0)
+        RemoveRange(from, d);
+    if (n > 0 && !InsertAt(from, n, source.GetPointer(0)))
+        return 0;
+    if (n != 0)
+        CopyRunsFrom(from, source);
+    runs.MergeRuns(runs.FindRun(from, true) - 1, runs.FindRun(from + n, false));
+    return n;
+}
+
+void STYLED_TEXT_STREAM::CopyRunsFrom(int offset, const STYLED_TEXT_STREAM& source) {
+    constexpr int32_t kEndOfRuns = 0x7FFFFFFF;
+    for (int i = 0; i < source.runs.GetSize(); ++i) {
+        const STYLERUN& run = source.runs[i];
+        if (run.marker != 0)
+            continue;
+        if (run.start == kEndOfRuns)
+            break;
+        TEXTSTYLE_LISTELEM element;
+        if (!source.styles.CopyElement(run.styleId, element))
+            continue;
+        const int16_t id = styles.FindOrAdd(element);
+        if (id == 0)
+            continue;
+        const int32_t start = std::max(int32_t{run.start}, 0) + offset;
+        runs.AddRun(start, 0, id, run.kind, run.insertGroup != 0, run.end == -1 ? -1 : run.end + offset);
+    }
+}
+
+void STYLED_TEXT_STREAM::ConvertQuotes() {
+    if (!typographicQuotes)
+        return;
+    constexpr uint16_t kOpenSingle = 0xFF91, kCloseSingle = 0xFF92, kOpenDouble = 0xFF93, kCloseDouble = 0xFF94;
+    std::vector<uint8_t> open;
+    for (int r = 0; r < runs.GetSize(); ++r) {
+        const STYLERUN& run = runs[r];
+        if (run.marker == 1 || !styles.GetElement(run.styleId))
+            continue;
+        int end = r + 1 < runs.GetSize() ? runs[r + 1].start : GetSize();
+        if (run.kind == StyleKindInsertRange && run.end >= 0)
+            end = run.end;
+        for (int i = std::max(int32_t{run.start}, 0); i < std::min(end, GetSize()); ++i) {
+            const uint16_t unit = (*this)[i];
+            if (!InByteRange(unit))
+                continue;
+            uint8_t quote = static_cast<uint8_t>(unit & 0xFF);
+            if (quote == 0x91 || quote == 0x92)
+                quote = '\'';
+            else if (quote == 0x93 || quote == 0x94)
+                quote = '"';
+            else if (quote != '\'' && quote != '"')
+                continue;
+            const bool single = quote == '\'';
+            if (!open.empty() && open.back() == quote) {
+                open.pop_back();
+                (*this)[i] = single ? kCloseSingle : kCloseDouble;
+            } else {
+                open.push_back(quote);
+                (*this)[i] = single ? kOpenSingle : kOpenDouble;
+            }
+        }
+    }
+}

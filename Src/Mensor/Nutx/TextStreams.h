@@ -1,0 +1,149 @@
+#pragma once
+// Texts in memory: a list of 16-bit units with a text mode (1: UTF-16 code units; 0: one 8-bit character per
+// unit, a double-byte one with its lead byte low). CR is stored as the line break, LF never: setters drop it and
+// getters write one after every CR. RAW_TEXT_STREAM holds plain characters; STRIPPED_TEXT_STREAM reads caret text
+// and keeps its characters; STYLED_TEXT_STREAM keeps the characters and their style runs and writes them back as
+// caret text.
+
+#include "Mensor/Nutx/StyleRuns.h"
+#include "Mensor/Util/ScvList.h"
+#include "Mensor/Util/ScvString.h"
+#include "Mensor/Util/ScvUString.h"
+#include "Platform/Win32/WinTypes.h"
+
+#include <cstdint>
+
+enum TextStreamMode : int32_t {
+    TextMode8Bit = 0,
+    TextModeUTF16 = 1,
+};
+constexpr int32_t kDefaultTextMode = TextModeUTF16;
+// The first layout version whose texts are stored as UTF-8.
+constexpr uint32_t kUtf8TextVersion = 0x1100021B;
+constexpr uint16_t kCR = 13;
+constexpr uint16_t kLF = 10;
+
+// Forms of GetTextAs.
+enum TextForm : int {
+    TextFormSystem = 0,
+    TextFormUTF8 = 2,
+};
+
+class RAW_TEXT_STREAM : public SCVLIST<uint16_t> {
+public:
+    RAW_TEXT_STREAM() = default;
+    RAW_TEXT_STREAM(const RAW_TEXT_STREAM&) = default;
+    RAW_TEXT_STREAM& operator=(const RAW_TEXT_STREAM&) = default;
+
+    virtual int GetText(ScvString& out) { return GetRange(0, GetSize(), out, 0); }
+    virtual int GetTextW(WCHAR* buffer, int size) { return GetRangeW(0, GetSize(), buffer, size, 0); }
+    virtual int GetText8(char* buffer, int size) { return GetRange8(0, GetSize(), buffer, size, 0); }
+    // Mode 1: the range as UTF-8 replaces out; mode 0: its bytes are appended. The bytes in out (appended).
+    virtual int GetRange(int start, int count, ScvString& out, int option);
+    // At most size units (a null buffer only counts); no NUL. Units written or needed.
+    virtual int GetRangeW(int start, int count, WCHAR* buffer, int size, int option);
+    // At most size bytes of whole characters (a null buffer only counts); no NUL but for an empty stream.
+    virtual int GetRange8(int start, int count, char* buffer, int size, int option);
+    virtual int SetTextW(const WCHAR* text);
+    virtual int SetText8(const char* text);
+
+    int32_t GetTextMode() const { return textMode; }
+    void SetTextMode(int32_t mode) { textMode = mode; }
+
+    // The stored text of a record: units stored, 0 when it is absent (the stream is then left alone).
+    int LoadText(int16_t tag, int16_t number);
+    int LoadTextVersioned(int16_t tag, int16_t number, uint32_t version);
+    int LoadBlockText(uint16_t definition);
+    // Writes only when the bytes differ from the stored ones.
+    bool SaveText(int16_t tag, int16_t number, bool* changed);
+    bool SaveBlockText(uint16_t definition);
+    int GetTextAs(ScvString& out, int form);
+    int GetTextZ(char* buffer);
+    int CopyToScvUString(ScvUString& out);
+    bool operator==(const RAW_TEXT_STREAM& other) const;
+
+protected:
+    // Inserts the units of a text at position, LF dropped; the units inserted.
+    int InsertPlain(int position, const char* text8, const WCHAR* textW, bool wide);
+    int32_t textMode = kDefaultTextMode;
+};
+
+class STRIPPED_TEXT_STREAM : public RAW_TEXT_STREAM {
+public:
+    int GetRange(int start, int count, ScvString& out, int option) override;
+    int GetRangeW(int start, int count, WCHAR* buffer, int size, int option) override;
+    int GetRange8(int start, int count, char* buffer, int size, int option) override;
+    int SetTextW(const WCHAR* text) override { return SetTextStripped(nullptr, text, true); }
+    int SetText8(const char* text) override { return SetTextStripped(text, nullptr, false); }
+    int SetTextStripped(const char* text8, const WCHAR* textW, bool wide);
+    int GetTextU(ScvUString& out) { return GetRangeU(0, GetSize(), out, 0); }
+    int GetRangeU(int start, int count, ScvUString& out, int option);
+
+    uint8_t keepCaretText = 0; // keeps doubled carets, insert commands and LF as they stand
+
+private:
+    // The range with every caret doubled (unless kept) and an LF after every CR.
+    std::u16string Escaped(int start, int count) const;
+};
+
+#pragma pack(push, 1)
+// Context values that inserts show.
+struct TextBlockSettings {
+    int32_t value = 0;
+    int16_t controller = 0;
+    int16_t pass = 0;
+    int16_t page = 0; // 0: none
+    int16_t rehearsalFirst = 0;
+    uint8_t rehearsalFlag = 0;
+    int16_t rehearsalSecond = 0;
+    int16_t rehearsalThird = 0;
+    int16_t rehearsalFourth = 0;
+    int16_t rehearsalFifth = 0;
+    bool operator==(const TextBlockSettings&) const = default;
+};
+#pragma pack(pop)
+
+// The unit an insert stands on until its value is evaluated into the text.
+constexpr uint16_t kInsertPlaceholder = 0xFFFC;
+
+class STYLED_TEXT_STREAM : public RAW_TEXT_STREAM {
+public:
+    STYLED_TEXT_STREAM() { runs.Bind(&styles); }
+    STYLED_TEXT_STREAM(const STYLED_TEXT_STREAM& other);
+    STYLED_TEXT_STREAM& operator=(const STYLED_TEXT_STREAM& other);
+
+    // The encoded range in out; its length + 1, 0 when nothing was encoded.
+    int GetRange(int start, int count, ScvString& out, int option) override;
+    int GetRangeW(int start, int count, WCHAR* buffer, int size, int option) override;
+    int GetRange8(int start, int count, char* buffer, int size, int option) override;
+    int SetTextW(const WCHAR* text) override { return SetStyledText(nullptr, text, true, nullptr, true); }
+    int SetText8(const char* text) override { return SetStyledText(text, nullptr, false, nullptr, true); }
+    virtual int InsertText(int from, int to, const TEXTSTYLE_LISTELEM* style, const char* text8, const WCHAR* textW,
+                           int wide, int parse);
+    // The range as caret text: binary commands, or text commands with textCommands; bytes in out.
+    int EncodeRange(int start, int count, SCVLIST<unsigned char>& out, bool textCommands);
+    int GetTextU(ScvUString& out) { return GetRangeU(0, GetSize(), out, false); }
+    int GetRangeU(int start, int count, ScvUString& out, bool textCommands);
+
+    int SetStyledText(const char* text8, const WCHAR* textW, bool wide, const TEXTSTYLE_LISTELEM* start, bool parse);
+    int ReplaceRange(int from, int to, const STYLED_TEXT_STREAM& source);
+    void CopyRunsFrom(int offset, const STYLED_TEXT_STREAM& source);
+    void ConvertQuotes();
+    bool operator==(const STYLED_TEXT_STREAM& other) const;
+    bool operator!=(const STYLED_TEXT_STREAM& other) const { return !(*this == other); }
+
+    TEXT_STYLE_LIST styles;
+    STYLE_RUN_LIST runs;
+    TextBlockSettings blockSettings;
+    TextStyle defaultStyle;
+    uint8_t insertFlag = 1;
+
+private:
+    template <class Unit> void ParseCaretText(const Unit* text, TEXTSTYLE_LISTELEM& element);
+    template <class Unit> void AppendPlainRun(const Unit* text, int count, const TEXTSTYLE_LISTELEM& element);
+    void AddInsert(TEXTSTYLE_LISTELEM& element);
+    int AddRunAt(int position, const TEXTSTYLE_LISTELEM& element);
+};
+
+// Whether the typographic-quotes option turns straight quotes into curly ones when text is set (off at start).
+bool& TypographicQuotes();

@@ -1,0 +1,64 @@
+#pragma once
+// The looks of a run of styled text and the insert part of a parsed caret command.
+
+#include "Mensor/Nutx/CaretTokens.h"
+#include "Mensor/Util/MensorFont.h"
+
+#include <cstdint>
+
+#pragma pack(push, 1)
+struct TextColor {
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+    uint8_t unused = 0;
+    bool operator==(const TextColor&) const = default;
+};
+
+enum TextFontCategory : int32_t {
+    FontCategoryNamed = 0,
+    FontCategoryText = 1,
+    FontCategoryMusic = 2,
+    FontCategoryNumber = 3,
+};
+
+// The font triple of MENSORFONT, packed to sit inside the packed records of styled text.
+struct TextFont {
+    int16_t font = 0;
+    int16_t size = 0;
+    uint16_t efx = 0;
+
+    TextFont() = default;
+    TextFont(const MENSORFONT& f) : font(f.font), size(f.size), efx(f.efx) {}
+    operator MENSORFONT() const { return MENSORFONT{font, size, efx}; }
+};
+
+struct TextStyle {
+    TextFont font;
+    TextColor color;
+    int32_t tracking = 0;
+    int32_t baselineShiftMVPU = 0;
+    int32_t superscript = 0;
+    int32_t fontCategory = FontCategoryNamed;
+    int16_t urlId = 0;
+    int16_t encodingCache = kEncodingUnknown; // the font's encoding class as last computed
+
+    static constexpr int16_t kEncodingUnknown = -1;
+
+    void Assign(const TextStyle& other) { *this = other; }
+    // Every field but the encoding cache.
+    bool operator==(const TextStyle& other) const;
+};
+static_assert(sizeof(TextStyle) == 30, "TextStyle is packed");
+
+// What an insert command stands for; the processor writes the token and the one field that token uses.
+struct CaretInsert {
+    int16_t token = 0;
+    int32_t dateFormat = 0;
+    uint8_t timeFlag = 0;
+    int16_t pageOffset = 0;
+    int16_t staffNumber = 0;
+    int32_t timeFormat = 0;
+};
+static_assert(sizeof(CaretInsert) == 15, "CaretInsert is packed");
+#pragma pack(pop)

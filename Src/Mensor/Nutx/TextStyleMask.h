@@ -1,0 +1,42 @@
+#pragma once
+// Which attributes of a TextStyle a style operation concerns: the ones a change applies, or the ones that are
+// the same over a selection.
+
+#include "Mensor/Nutx/TextStyle.h"
+#include "Mensor/Util/BitVector.h"
+
+namespace TextStyleBit {
+inline constexpr int Font = 0; // applying it also makes the font's encoding be computed again
+inline constexpr int Size = 1;
+inline constexpr int FirstEffect = 2; // bits 2-9: effect bits 0x01 to 0x80
+inline constexpr int Bold = 2;
+inline constexpr int Italic = 3;
+inline constexpr int Underline = 4;
+inline constexpr int Strikeout = 7;
+inline constexpr int Absolute = 8;
+inline constexpr int Hidden = 9;
+inline constexpr int Color = 10;
+inline constexpr int Tracking = 11;
+inline constexpr int Baseline = 12;
+inline constexpr int Superscript = 13;
+inline constexpr int FontCategory = 14;
+inline constexpr int UrlId = 15;
+inline constexpr int Count = 16;
+} // namespace TextStyleBit
+
+class TEXT_STYLE_MASK : public BitVector {
+public:
+    TEXT_STYLE_MASK() : BitVector(TextStyleBit::Count, false) {}
+};
+
+// The style group: bold, italic, underline and strikeout.
+void SetStyleGroup(TEXT_STYLE_MASK& mask, bool value);
+// The font group: font, size, fixed size, hidden and the style group.
+void SetFontGroup(TEXT_STYLE_MASK& mask, bool value);
+bool IsStyleGroupSet(const TEXT_STYLE_MASK& mask);
+
+enum CopyStyleMode {
+    CopyMaskedAttributes = 0,
+    AddRelativeSize = 1, // the source size is added to the target's, at least 1
+};
+void CopyMaskedStyle(TextStyle& target, const TextStyle& source, const TEXT_STYLE_MASK& mask, int mode);

@@ -1,0 +1,175 @@
+#include "CaretTestText.h"
+
+#include "DatabaseFixture.h"
+#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/Nutx/CaretCommands.h"
+#include "Mensor/Nutx/CaretProcessor.h"
+#include "Mensor/Nutx/TextFontNames.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+template <class Unit> class CaretProcessorTest : public DatabaseTest {
+protected:
+    // Applies every command of the text in turn; answers the characters between them.
+    std::string Apply(const std::string& text, bool skip = false) {
+        std::basic_string<Unit> units = Units<Unit>(text);
+        std::string plain;
+        for (const Unit* p = units.c_str(); *p;) {
+            if (*p != '^') {
+                plain.push_back(static_cast<char>(*p++));
+                continue;
+            }
+            const Unit* next = ApplyCaretCommand(p, skip, &insert, &style);
+            EXPECT_GT(next, p);
+            EXPECT_LE(next, units.c_str() + units.size());
+            p = next;
+        }
+        return plain;
+    }
+    TextStyle style;
+    CaretInsert insert;
+};
+TYPED_TEST_SUITE(CaretProcessorTest, CaretWidths);
+
+TYPED_TEST(CaretProcessorTest, StyleCommandsChangeTheirFields) {
+    EXPECT_EQ(this->Apply("^size(12)^nfx(6)^color(65535 0 32768)^tracking(-4)^baseline(9)^superscript(3)^url(7)x"),
+              "x");
+    EXPECT_EQ(int64_t{this->style.font.size}, 12);
+    EXPECT_EQ(int64_t{this->style.font.efx}, 6);
+    EXPECT_EQ(TextColor{this->style.color}, (TextColor{255, 0, 128, 0}));
+    EXPECT_EQ(int64_t{this->style.tracking}, -4);
+    EXPECT_EQ(int64_t{this->style.baselineShiftMVPU}, 9);
+    EXPECT_EQ(int64_t{this->style.superscript}, 3);
+    EXPECT_EQ(int64_t{this->style.urlId}, 7);
+    this->Apply("^size(0)^size(256)^size(abc)^size ^color(1 2)^baseline");
+    EXPECT_EQ(int64_t{this->style.font.size}, 12);
+    EXPECT_EQ(TextColor{this->style.color}, (TextColor{255, 0, 128, 0}));
+    EXPECT_EQ(int64_t{this->style.baselineShiftMVPU}, 9);
+    this->Apply("^nfx()^efx(bold)^efx(italic)^baseline()");
+    EXPECT_EQ(int64_t{this->style.font.efx}, 3);
+    EXPECT_EQ(int64_t{this->style.baselineShiftMVPU}, 0);
+    this->Apply("^efx(plain)");
+    EXPECT_EQ(int64_t{this->style.font.efx}, 0);
+}
+
+TYPED_TEST(CaretProcessorTest, FontCommandsResolveNamesAndKeepTheirCategory) {
+    EXPECT_EQ(this->Apply("^font(Times New Roman,8192)^size(12)a^^b"), "ab");
+    const int16_t times = this->style.font.font;
+    EXPECT_GE(times, 1);
+    EXPECT_EQ(int64_t{this->style.fontCategory}, FontCategoryNamed);
+    this->Apply("^fontTxt(Times New Roman,8192)");
+    EXPECT_EQ(int64_t{this->style.font.font}, times);
+    EXPECT_EQ(int64_t{this->style.fontCategory}, FontCategoryText);
+    this->Apply("^size(10)");
+    EXPECT_EQ(int64_t{this->style.fontCategory}, FontCategoryText);
+    this->Apply("^font(Font0)");
+    EXPECT_EQ(int64_t{this->style.font.font}, 0);
+    this->Apply("^fontMus()^font");
+    EXPECT_EQ(int64_t{this->style.font.font}, 0);
+    EXPECT_EQ(int64_t{this->style.fontCategory}, FontCategoryNamed);
+}
+
+TYPED_TEST(CaretProcessorTest, TimesEncodingLosesItsCharacterSetOnlyIn8BitText) {
+    const bool bytes = sizeof(TypeParam) == 1;
+    const struct {
+        const char* command;
+        const char* name;
+        uint16_t encoding;
+    } cases[] = {
+        {"^font(Times,8193)", "Times", static_cast<uint16_t>(bytes ? 0x2000 : 0x2001)},
+        {"^font(Tim,8193)", "Tim", static_cast<uint16_t>(bytes ? 0x2000 : 0x2001)},
+        {"^font(Times,4100)", "Times", static_cast<uint16_t>(bytes ? 0x1000 : 0x1004)},
+        {"^font(Times)", "Times", 0x2001},
+    };
+    for (const auto& c : cases) {
+        this->Apply(c.command);
+        uint16_t encoding = 0;
+        char name[97];
+        ASSERT_TRUE(TextFontNames::LoadFontName(this->style.font.font, encoding, name, 97)) << c.command;
+        EXPECT_STREQ(name, c.name);
+        EXPECT_EQ(encoding, c.encoding) << c.command;
+    }
+}
+
+TYPED_TEST(CaretProcessorTest, InsertsFillOnlyTheirField) {
+    GetDocOptions().dateFormat = 1;
+    this->Apply("^date(5)");
+    EXPECT_EQ(int64_t{this->insert.token}, tti_date);
+    EXPECT_EQ(int64_t{this->insert.dateFormat}, 1);
+    this->Apply("^date()");
+    EXPECT_EQ(int64_t{this->insert.dateFormat}, 0);
+    this->Apply("^perftime()");
+    EXPECT_EQ(int64_t{this->insert.timeFormat}, 4);
+    this->Apply("^perftime(9)");
+    EXPECT_EQ(int64_t{this->insert.timeFormat}, 9);
+    this->Apply("^page(-2)");
+    EXPECT_EQ(int64_t{this->insert.token}, tti_page);
+    EXPECT_EQ(int64_t{this->insert.pageOffset}, -2);
+    this->Apply("^staffname(3)");
+    EXPECT_EQ(int64_t{this->insert.staffNumber}, 3);
+    this->Apply("^title()");
+    EXPECT_EQ(int64_t{this->insert.token}, tti_title);
+    EXPECT_EQ(int64_t{this->insert.staffNumber}, 3);
+}
+
+TYPED_TEST(CaretProcessorTest, BinaryCommandsCarryTheirValues) {
+    using Text = std::basic_string<TypeParam>;
+    TypeParam digits[16];
+    auto binary = [&](uint16_t code, int count, uint32_t value) {
+        Text text{TypeParam('^'), static_cast<TypeParam>(code)};
+        if (count == 4)
+            WriteCaretDigits16<TypeParam>(static_cast<uint16_t>(value), digits);
+        else
+            WriteCaretDigits32<TypeParam>(value, digits);
+        text.append(digits, static_cast<size_t>(count));
+        return text;
+    };
+    Text text = binary(0x81, 8, static_cast<uint32_t>(-12)) + binary(0x86, 4, 14) + binary(0xA5, 4, 3) +
+                binary(0x9B, 4, 9) + Units<TypeParam>("z");
+    const TypeParam* p = text.c_str();
+    p = ApplyCaretCommand(p, false, &this->insert, &this->style);
+    EXPECT_EQ(int64_t{this->style.baselineShiftMVPU}, -12);
+    p = ApplyCaretCommand(p, false, &this->insert, &this->style);
+    EXPECT_EQ(int64_t{this->style.font.size}, 14);
+    p = ApplyCaretCommand(p, false, &this->insert, &this->style);
+    EXPECT_EQ(int64_t{this->style.font.font}, 3);
+    EXPECT_EQ(int64_t{this->style.fontCategory}, FontCategoryMusic);
+    p = ApplyCaretCommand(p, false, &this->insert, &this->style);
+    EXPECT_EQ(int64_t{this->insert.token}, tti_perftime);
+    EXPECT_EQ(int64_t{this->insert.timeFormat}, 4);
+    EXPECT_EQ(*p, 'z');
+}
+
+TYPED_TEST(CaretProcessorTest, TruncatedBinaryCommandStopsAtTheEnd) {
+    for (const char* cut : {"^\x81\x02\x03", "^\x82\x02", "^\x82\x02\x02\x02\x02\x03", "^\x86", "^\x98",
+                            "^\x95\x01\x01\x01\x01\x01\x01\x01"}) {
+        // An exactly sized copy: a read past its NUL is caught.
+        const std::basic_string<TypeParam> units = Units<TypeParam>(cut);
+        auto text = std::make_unique<TypeParam[]>(units.size() + 1);
+        std::copy(units.begin(), units.end(), text.get());
+        const TextColor before = this->style.color;
+        const TypeParam* end = ApplyCaretCommand(text.get(), true, &this->insert, &this->style);
+        EXPECT_GT(end, text.get()) << cut;
+        EXPECT_EQ(end, text.get() + units.size()) << cut;
+        EXPECT_EQ(TextColor{this->style.color}, before) << cut;
+    }
+}
+
+TYPED_TEST(CaretProcessorTest, SkipFlagStepsToTheNextSyllable) {
+    std::basic_string<TypeParam> text = Units<TypeParam>("^size(12)- -  next");
+    EXPECT_EQ(ApplyCaretCommand(text.c_str(), true, nullptr, &this->style), text.c_str() + 14);
+    EXPECT_EQ(ApplyCaretCommand(text.c_str(), false, nullptr, &this->style), text.c_str() + 9);
+}
+
+TEST(DefaultFontForTextKind, KindsOfTextTakeTheirDefaultFonts) {
+    EXPECT_EQ(DefaultFontForTextKind(ttp_expression).font, 2);
+    EXPECT_EQ(DefaultFontForTextKind(ttp_expression).size, 10);
+    EXPECT_EQ(DefaultFontForTextKind(ttp_repeat).font, 1);
+    EXPECT_EQ(DefaultFontForTextKind(ttp_verse).size, 24);
+    EXPECT_EQ(DefaultFontForTextKind(ttp_block).size, 24);
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#include "DatabaseFixture.h"
+
+#include "Mensor/File/TextStore.h"
+#include "Mensor/Nutx/FileInfoTexts.h"
+#include "Mensor/Nutx/TextStreams.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+class FileInfoTextsTest : public DatabaseTest {};
+
+TEST_F(FileInfoTextsTest, TokensNameTheirTextNumbersAndDefaults) {
+    const struct {
+        CaretToken token;
+        int16_t number;
+        uint16_t defaultText;
+    } cases[] = {{tti_title, 1, 7760},       {tti_subTitle, 7, 7774},  {tti_composer, 2, 7761},
+                 {tti_description, 4, 7764}, {tti_copyright, 3, 7762}, {tti_lyricist, 5, 7772},
+                 {tti_arranger, 6, 7773},    {tti_page, -1, 0},        {tti_partname, -1, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetFileInfoTextID(c.token), c.number) << c.token;
+        EXPECT_EQ(GetDefaultFileInfoTextID(c.token), c.defaultText) << c.token;
+    }
+}
+
+TEST_F(FileInfoTextsTest, TextsAreCutToTheirLimits) {
+    RAW_TEXT_STREAM empty;
+    EXPECT_EQ(empty.LoadText(TextTag::FileInfo, GetFileInfoTextID(tti_composer)), 0);
+    ASSERT_TRUE(SetFileInfoString(ScvUString(u"Short Composer"), tti_composer, true));
+    EXPECT_EQ(std::u16string(GetFileInfoStringStrippedW(tti_composer, 32).GetText()), u"Short Composer");
+    ASSERT_TRUE(SetFileInfoString(ScvUString(u"Let's try a composer longer than 32 characters."), tti_composer, true));
+    EXPECT_EQ(std::u16string(GetFileInfoStringStrippedW(tti_composer, 32).GetText()),
+              u"Let's try a composer longer than");
+    ScvString cut;
+    EXPECT_STREQ(GetFileInfoStringCut(cut, tti_composer, 5).GetText(), "Let's");
+}
+
+TEST_F(FileInfoTextsTest, CaretsComeBackAsManyAsWereStored) {
+    for (const char16_t* text : {u"a^b", u"a^^b", u"^^^", u"x^"}) {
+        ASSERT_TRUE(SetFileInfoString(ScvUString(text), tti_title, false));
+        ScvUString back;
+        EXPECT_EQ(std::u16string(GetFileInfoStringU(back, tti_title).GetText()), text);
+    }
+    EXPECT_STREQ(GetTextBytes(TextTag::FileInfo, 1), "x^^");
+}
+
+TEST_F(FileInfoTextsTest, EmptyTextsShowTheirDefaultsButTheCopyright) {
+    char buffer[32];
+    int length = 0;
+    EXPECT_EQ(GetFileInfoText(length, tti_title, buffer, sizeof buffer), nullptr);
+    EXPECT_STREQ(buffer, "Title");
+    EXPECT_EQ(GetFileInfoText(length, tti_copyright, buffer, sizeof buffer), nullptr);
+    EXPECT_STREQ(buffer, "");
+    FileInfoDefaultCopyrightMode() = true;
+    GetFileInfoText(length, tti_copyright, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "Copyright");
+    ASSERT_TRUE(SetFileInfoString(ScvString("A much longer title than the buffer"), tti_title, true));
+    auto whole = GetFileInfoText(length, tti_title, buffer, 8);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_STREQ(whole.get(), "A much longer title than the buffer");
+    EXPECT_EQ(length, 35);
+}
+
+TEST_F(FileInfoTextsTest, AnUnchangedTextWritesNothingAndTheDefaultCopyrightIsSkipped) {
+    ASSERT_TRUE(SetFileInfoString(ScvUString(u"Op. 9"), tti_subTitle, true));
+    SetDocumentDirty(kDocumentUnchanged);
+    ASSERT_TRUE(SetFileInfoString(ScvUString(u"Op. 9"), tti_subTitle, true));
+    EXPECT_EQ(GetDocumentDirty(), kDocumentUnchanged);
+    SetFileInfoStrings(ScvUString(u"T"), ScvUString(u"C"), ScvUString(u"Copyright"), ScvUString(u""), ScvUString(u"L"),
+                       ScvUString(u"A"), ScvUString(u"D"));
+    EXPECT_FALSE(TextExists(TextTag::FileInfo, 3));
+    EXPECT_TRUE(TextExists(TextTag::FileInfo, 7)); // the empty subtitle left the stored one alone
+    EXPECT_STREQ(GetTextBytes(TextTag::FileInfo, 6), "A");
+}
+
+} // namespace

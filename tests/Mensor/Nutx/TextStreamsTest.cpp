@@ -1,0 +1,257 @@
+#include "DatabaseFixture.h"
+
+#include "Mensor/File/TextStore.h"
+#include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/Nutx/CaretCommands.h"
+#include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Nutx/TextStreams.h"
+#include "Mensor/Util/ScvStringUTF8.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+std::u16string Units(const RAW_TEXT_STREAM& stream) {
+    return stream.GetSize() ? std::u16string(reinterpret_cast<const char16_t*>(stream.GetPointer(0)),
+                                             static_cast<size_t>(stream.GetSize()))
+                            : std::u16string();
+}
+
+std::string Encoded(STYLED_TEXT_STREAM& stream, bool textCommands) {
+    ScvString out;
+    stream.GetRange(0, stream.GetSize(), out, textCommands ? 1 : 0);
+    return out.GetText();
+}
+
+std::u16string Wide(const std::string& bytes) {
+    std::u16string out;
+    for (char c : bytes)
+        out.push_back(static_cast<char16_t>(static_cast<uint8_t>(c)));
+    return out;
+}
+
+class TextStreamsTest : public DatabaseTest {};
+
+TEST_F(TextStreamsTest, PlainStreamsDropLfAndWriteItAfterCr) {
+    RAW_TEXT_STREAM stream;
+    EXPECT_EQ(stream.SetText8("a\r\nb"), 3);
+    EXPECT_EQ(Units(stream), u"a\rb");
+    char bytes[8] = {};
+    EXPECT_EQ(stream.GetRange8(0, 3, bytes, 8, 0), 4);
+    EXPECT_EQ(std::string(bytes, 4), "a\r\nb");
+    EXPECT_EQ(stream.GetRange8(0, 3, nullptr, 0, 0), 4);
+    RAW_TEXT_STREAM front;
+    front.SetTextW(u"xy");
+    front.SetTextW(u"ab");
+    EXPECT_EQ(Units(front), u"abxy");
+}
+
+TEST_F(TextStreamsTest, CopiesKeepWholeCharactersAndReplaceLoneSurrogates) {
+    RAW_TEXT_STREAM stream;
+    stream.SetTextW(u"a\u00E9b");
+    char bytes[4] = {};
+    EXPECT_EQ(stream.GetRange8(0, 3, bytes, 3, 0), 3);
+    EXPECT_EQ(std::string(bytes, 3), "a\xC3\xA9");
+    EXPECT_EQ(stream.GetRange8(0, 3, bytes, 2, 0), 1);
+    RAW_TEXT_STREAM pair;
+    pair.SetTextW(u"\U0001D11E");
+    ScvString utf8;
+    EXPECT_EQ(pair.GetRange(0, 2, utf8, 0), 4);
+    EXPECT_STREQ(utf8.GetText(), "\xF0\x9D\x84\x9E");
+    WCHAR wide[4];
+    EXPECT_EQ(pair.GetRangeW(0, 2, wide, 4, 0), 2);
+    EXPECT_EQ(pair.GetRange8(0, 1, nullptr, 0, 0), 3); // a high surrogate alone is U+FFFD
+    RAW_TEXT_STREAM lone;
+    lone.SetTextW(u"\xDC00");
+    EXPECT_EQ(lone.GetRange(0, 1, utf8, 0), 3);
+    EXPECT_STREQ(utf8.GetText(), "\xEF\xBF\xBD");
+}
+
+TEST_F(TextStreamsTest, StrippingKeepsCharactersAndEscapesThemBack) {
+    const std::string text = "^^x^font(Times,0)y\n^flat()";
+    STRIPPED_TEXT_STREAM stream;
+    stream.SetText8(text.c_str());
+    EXPECT_EQ(Units(stream), u"^xyb");
+    STRIPPED_TEXT_STREAM kept;
+    kept.keepCaretText = 1;
+    kept.SetTextW(Wide(text).c_str());
+    EXPECT_EQ(Units(kept), u"^^xy\n^flat()");
+    STRIPPED_TEXT_STREAM caret;
+    caret.SetTextW(u"^^\r");
+    char bytes[8] = {};
+    EXPECT_EQ(caret.GetRange8(0, 2, bytes, 8, 0), 4);
+    EXPECT_STREQ(bytes, "^^\r\n");
+    ScvUString out;
+    caret.GetTextU(out);
+    EXPECT_EQ(std::u16string(out.GetText()), u"^^\r\n");
+}
+
+TEST_F(TextStreamsTest, AnEmptyStyledTextHasOneRunAndEncodesToNothing) {
+    STYLED_TEXT_STREAM stream;
+    EXPECT_EQ(stream.SetTextW(u""), 0);
+    EXPECT_EQ(stream.styles.GetSize(), 1);
+    ASSERT_EQ(stream.runs.GetSize(), 1);
+    EXPECT_EQ(int32_t{stream.runs[0].start}, 0);
+    EXPECT_EQ(Encoded(stream, true), "");
+    EXPECT_EQ(stream.GetRange8(0, 0, nullptr, 0, 0), 1);
+}
+
+TEST_F(TextStreamsTest, CaretTextBecomesRunsAndComesBackInItsCanonicalForm) {
+    STYLED_TEXT_STREAM stream;
+    stream.SetTextW(u"^font(Times New Roman,8192)^size(12)a^^b");
+    EXPECT_EQ(Units(stream), u"a^b");
+    ASSERT_EQ(stream.runs.GetSize(), 1);
+    const std::string canonical = Encoded(stream, true);
+    EXPECT_EQ(canonical, "^font(Times New Roman,8192)^size(12)^nfx(0)a^^b");
+    STYLED_TEXT_STREAM again;
+    again.SetText8(canonical.c_str());
+    EXPECT_TRUE(again == stream);
+    EXPECT_EQ(Encoded(again, true), canonical);
+}
+
+TEST_F(TextStreamsTest, EveryCommandMakesTheRoundTripInBothForms) {
+    int count = 0;
+    const CaretWord* words = CaretWords(count);
+    const char* arguments[] = {"(Times New Roman,8192)",
+                               "(14)",
+                               "(5)",
+                               "(bold)",
+                               "(65280 512 256)",
+                               "(-7)",
+                               "(2)",
+                               "(-3)",
+                               "(1)",
+                               "(9)",
+                               "()",
+                               "(3)"};
+    for (int i = 0; i < count; ++i)
+        for (const char* argument : arguments) {
+            SCOPED_TRACE(words[i].word);
+            const std::string text = std::string("x^") + words[i].word + argument + "y^^z";
+            STYLED_TEXT_STREAM first;
+            first.SetText8(text.c_str());
+            const std::string textForm = Encoded(first, true);
+            const std::string binaryForm = Encoded(first, false);
+            STYLED_TEXT_STREAM fromText, fromBinary;
+            fromText.SetText8(textForm.c_str());
+            fromBinary.SetTextW(ScvUString(ScvStringUTF8(binaryForm.c_str())).GetText()); // stored as UTF-8
+            // Colour is not written back, so a coloured text comes back black; staff-name inserts are written
+            // without their staff number.
+            const bool staff = words[i].token == tti_staffname || words[i].token == tti_abrvstaffname;
+            if (words[i].token != tts_color && !staff)
+                EXPECT_TRUE(fromText == first) << text << " -> " << textForm;
+            EXPECT_EQ(Encoded(fromText, true), textForm) << text;
+            // The binary forms keep no staff number and no time format above 5.
+            if (words[i].token != tti_perftime && !staff)
+                EXPECT_EQ(Encoded(fromBinary, true), textForm) << text;
+        }
+}
+
+TEST_F(TextStreamsTest, RunsThatDifferOnlyInSizeWriteOnlyTheSize) {
+    STYLED_TEXT_STREAM stream;
+    stream.SetText8("^size(10)ab^size(12)cd^color(65535 0 0)ef^tracking(3)g");
+    EXPECT_EQ(Encoded(stream, true), "^font(Font0,0)^size(10)^nfx(0)ab^size(12)cdef^tracking(3)g");
+}
+
+TEST_F(TextStreamsTest, InsertsKeepTheirPlaceAndTheirCommands) {
+    STYLED_TEXT_STREAM stream;
+    stream.SetText8("Page ^page(1) of ^totpages()^title()^date(2)!");
+    const std::string canonical = Encoded(stream, true);
+    EXPECT_EQ(canonical, "^font(Font0,0)^size(0)^nfx(0)Page ^page(1) of ^totpages()^title()^date(2)!");
+    STYLED_TEXT_STREAM again;
+    again.SetTextW(ScvUString(ScvStringUTF8(Encoded(stream, false).c_str())).GetText());
+    EXPECT_EQ(Encoded(again, true), canonical);
+}
+
+TEST_F(TextStreamsTest, ReplacingARangeMovesTheRunsBehindIt) {
+    STYLED_TEXT_STREAM stream, source, empty;
+    stream.SetText8("ab^size(9)cd");
+    source.SetText8("xy");
+    EXPECT_EQ(stream.ReplaceRange(2, 2, source), 2);
+    EXPECT_EQ(Units(stream), u"abxycd");
+    EXPECT_EQ(int32_t{stream.runs[stream.runs.FindRun(4, false)].start}, 4);
+    EXPECT_EQ(stream.runs.GetSize(), 2); // xy has the style of ab
+    EXPECT_EQ(stream.ReplaceRange(1, 5, empty), 0);
+    EXPECT_EQ(Units(stream), u"ad");
+    EXPECT_EQ(stream.styles.GetSize(), 2);
+    stream.InsertText(1, 1, nullptr, nullptr, u"Q", 1, 1);
+    EXPECT_EQ(Units(stream), u"aQd");
+}
+
+TEST_F(TextStreamsTest, TypographicQuotesOpenAndClose) {
+    TypographicQuotes() = true;
+    STYLED_TEXT_STREAM stream;
+    stream.SetTextW(u"'a' \"b\"\x0122");
+    EXPECT_EQ(Units(stream), u"\xFF91"
+                             u"a\xFF92 \xFF93"
+                             u"b\xFF94\x0122");
+}
+
+TEST_F(TextStreamsTest, StoredTextsAreUtf8AndSaveOnlyWhenChanged) {
+    RAW_TEXT_STREAM stream;
+    stream.SetTextW(u"^\x0085(0)hello\u266Dworld");
+    bool changed = false;
+    ASSERT_TRUE(stream.SaveText(TextTag::Block, 3, &changed));
+    EXPECT_TRUE(changed);
+    EXPECT_STREQ(GetTextBytes(TextTag::Block, 3), "\x5E\xC2\x85\x28\x30\x29hello\xE2\x99\xADworld");
+    ASSERT_TRUE(stream.SaveText(TextTag::Block, 3, &changed));
+    EXPECT_FALSE(changed);
+    RAW_TEXT_STREAM back;
+    EXPECT_EQ(back.LoadText(TextTag::Block, 3), stream.GetSize());
+    EXPECT_TRUE(back == stream);
+    EXPECT_FALSE(stream.SaveText(TextTag::Block, 0, &changed));
+    RAW_TEXT_STREAM empty;
+    ASSERT_TRUE(empty.SaveText(TextTag::Block, 4, &changed));
+    EXPECT_FALSE(changed);
+    STYLED_TEXT_STREAM styledEmpty;
+    styledEmpty.SetTextW(u"");
+    ASSERT_TRUE(styledEmpty.SaveText(TextTag::Block, 4, &changed));
+    EXPECT_TRUE(changed);
+    EXPECT_TRUE(TextExists(TextTag::Block, 4));
+}
+
+TEST_F(TextStreamsTest, StyledTextsAreStoredWithBinaryCommandsAndReadBack) {
+    STYLED_TEXT_STREAM stream;
+    stream.SetTextW(u"^fontMus(Font0)^size(24)^baseline(-5)\u00E9^^^sharp()");
+    bool changed = false;
+    ASSERT_TRUE(stream.SaveText(TextTag::Expression, 1, &changed));
+    const std::string stored = GetTextBytes(TextTag::Expression, 1);
+    EXPECT_EQ(stored.find("^fontMus"), std::string::npos);
+    STYLED_TEXT_STREAM back;
+    back.LoadText(TextTag::Expression, 1);
+    EXPECT_TRUE(back == stream);
+    ASSERT_TRUE(back.SaveText(TextTag::Expression, 1, &changed));
+    EXPECT_FALSE(changed);
+}
+
+TEST_F(TextStreamsTest, OldDocumentsBeingConvertedAreReadAs8BitText) {
+    ASSERT_TRUE(SaveTextZ(TextTag::Block, 1, "caf\xE9"));
+    UpgradeDriverState::converting = true;
+    UpgradeDriverState::dataVersion = 0x11000200;
+    RAW_TEXT_STREAM stream;
+    EXPECT_EQ(stream.LoadText(TextTag::Block, 1), 4);
+    EXPECT_EQ(Units(stream), u"caf\u00E9");
+    ResetUpgradeDriverState();
+    RAW_TEXT_STREAM versioned;
+    EXPECT_EQ(versioned.LoadTextVersioned(TextTag::Block, 1, 0x11000200), 4);
+    EXPECT_EQ(versioned.LoadTextVersioned(TextTag::Block, 9, 0x11000292), 0);
+}
+
+TEST_F(TextStreamsTest, BlockTextsFollowTheirDefinitions) {
+    TextBlockDef definition;
+    const uint16_t id = definition.Save(0);
+    STYLED_TEXT_STREAM stream;
+    stream.SetTextW(u"hi");
+    ASSERT_TRUE(stream.SaveBlockText(id));
+    TextBlockDef saved(id);
+    ASSERT_NE(saved.textID, 0);
+    STYLED_TEXT_STREAM back;
+    EXPECT_EQ(back.LoadBlockText(id), 2);
+    STYLED_TEXT_STREAM empty;
+    ASSERT_TRUE(empty.SaveBlockText(id));
+    EXPECT_EQ(TextBlockDef(id).textID, 0);
+    EXPECT_FALSE(TextExists(TextTag::Block, static_cast<uint16_t>(saved.textID)));
+}
+
+} // namespace
