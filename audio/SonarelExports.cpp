@@ -8,12 +8,17 @@
 #include "Tutorio/SoundOut.h"
 #include "Tutorio/kvFile.h"
 #include "Tutorio/kvSampleBlock.h"
+#include "audio/EchoFilter.h"
 #include "audio/MidiRenderEvents.h"
+#include "audio/PitchRecController.h"
+#include "audio/PitchRecInstrument.h"
 #include "audio/SaveAsWave.h"
 #include "audio/SoftSynthInstance.h"
 #include "audio/SonarelHandles.h"
 #include "audio/SonarelLog.h"
+#include "audio/SoundInFile.h"
 #include "audio/SoundOutDx.h"
+#include "audio/kvAudioFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -168,6 +173,120 @@ template <class Log> void LogParam(const Log& log, const char* name, int32_t id)
         log.Arg("param", id);
 }
 
+// The microphone. The capture side of the platform's audio is not built yet: the device has the settings of
+// a capture device and delivers no blocks.
+std::unique_ptr<kvLib::SoundIn> MakeMicrophone() {
+    return std::unique_ptr<kvLib::SoundIn>(new (std::nothrow) kvLib::SoundIn());
+}
+
+// A pitch-recognition engine: the controller and, when the library made it, its capture device, which goes
+// after the controller has let go of it.
+struct SonarelPitchRec {
+    std::unique_ptr<kvLib::SoundIn> ownedDevice;
+    std::unique_ptr<PitchRecController> controller;
+    ~SonarelPitchRec() { controller.reset(); }
+};
+
+PitchRecController* FindPitchRec(SONAREL_HANDLE handle) {
+    auto* found = FindSonarel<SonarelPitchRec>(SonarelFamily::PitchRec, handle);
+    return found && found->controller && found->controller->Device() ? found->controller.get() : nullptr;
+}
+
+SONAREL_HANDLE InitPitchRec(int32_t sampleRate, kvLib::SoundIn* callerDevice) {
+    auto failed = [] {
+        SonarelLogEvent(1, "Initialize failed\n");
+        return nullptr;
+    };
+    auto entry = std::make_unique<SonarelPitchRec>();
+    kvLib::SoundIn* device = callerDevice;
+    if (!device) {
+        entry->ownedDevice = MakeMicrophone();
+        device = entry->ownedDevice.get();
+    }
+    entry->controller = std::make_unique<PitchRecController>(device);
+    if (!entry->controller->Prepare(static_cast<float>(sampleRate)))
+        return failed();
+    entry->controller->SetMethod(kMethodEnvelopeZeroCrossing);
+    SONAREL_HANDLE handle = RegisterSonarelObject(SonarelFamily::PitchRec, entry.get());
+    if (!handle)
+        return failed();
+    entry.release();
+    SonarelLogEvent(3, "Initialize successful\n");
+    return handle;
+}
+
+// The word of a result: status high nibble, the channel code as channel 0 (notes) or 1 (raw stream), any
+// other code or'ed in unchanged.
+uint32_t PRecMessageWord(const PitchRecMessage& m) {
+    uint32_t channel = m.channel == kPitchRecNotes ? 0u : m.channel == kPitchRecRaw ? 1u : m.channel;
+    uint32_t status = (m.status & 0xF0u) | channel;
+    return (status & 0xFFu) << 16 | uint32_t(m.data1) << 8 | m.data2;
+}
+
+// A file object for a path: the child of its folder's file object when the path has a folder part.
+kvLib::kvFile FileOfPath(const char* path) {
+    std::string text(path);
+    size_t slash = text.rfind('/');
+    if (slash == std::string::npos || slash + 1 == text.size())
+        return kvLib::kvFile(path);
+    kvLib::kvFile folder(text.substr(0, slash == 0 ? 1 : slash).c_str());
+    return kvLib::kvFile(folder, text.substr(slash + 1).c_str());
+}
+
+// Runs a whole two-channel file through the filter into a file of the same layout. The file's second channel
+// is the filter's first input (the microphone), its first channel the second (the played reference).
+int32_t FilterAudioFile(kvLib::EchoFilter& filter, const char* srcPath, const char* dstPath, int64_t& frames) {
+    constexpr int32_t kSmallestBlock = 256;
+    constexpr int32_t kLargestBlock = 262144;
+    auto blockSize = static_cast<int32_t>(filter.GetParameter(kvLib::kEchoBlockSizeParameter));
+    if (blockSize < kSmallestBlock || blockSize > kLargestBlock)
+        return SONAREL_INVALID_PARAMETER;
+    kvAudioFile source(FileOfPath(srcPath));
+    if (!source.OpenRead())
+        return SONAREL_CANNOT_OPEN_STREAM;
+    kvLib::kvFile destinationFile = FileOfPath(dstPath);
+    if (destinationFile.Exists(true))
+        destinationFile.Delete();
+    kvAudioFile destination(destinationFile);
+    if (!destination.Create(source.Kind(), source.Channels(), source.SampleRate(), source.SampleFormat())) {
+        source.Close();
+        return SONAREL_CANNOT_CREATE_OUTPUTFILE;
+    }
+    filter.SetSampleRate(source.SampleRate());
+    filter.Enable(true);
+    kvLib::kvSampleBlock input(blockSize, 2, source.SampleRate());
+    kvLib::kvSampleBlock output(blockSize, 2, source.SampleRate());
+    frames = 0;
+    for (;;) {
+        bool priming = filter.IsPriming();
+        int32_t want = priming ? filter.GetLatency() : blockSize;
+        input.Resize(want, 2, source.SampleRate());
+        input.Fill(0.0f);
+        int32_t read = source.ReadFrames(input, want);
+        if (read <= 0)
+            break;
+        // A mono file gives the same signal on both inputs.
+        const float* second = input.Channel(1);
+        if (source.Channels() < 2)
+            second = input.Channel(0);
+        frames += read;
+        if (priming) {
+            filter.Prime(second, input.Channel(0), read);
+            continue;
+        }
+        int32_t n = filter.Process(second, input.Channel(0), read);
+        if (n >= 1) {
+            output.Resize(n, 2, source.SampleRate());
+            filter.ReadOutputBlock(output);
+            destination.WriteFrames(output, n);
+        }
+    }
+    filter.Enable(false);
+    source.Close();
+    destination.Close();
+    return SONAREL_SUCCESS;
+}
+
 } // namespace
 
 extern "C" {
@@ -194,12 +313,13 @@ void* SONAREL_GetSoundOutInstance() {
     });
 }
 
-// No capture device is available in this build (microphone input and wave-file input come with pitch
-// recognition).
 void* SONAREL_GetSoundInInstance(const char* wavePath) {
     return GuardExport("SONAREL_GetSoundInInstance", nullptr, [&]() -> void* {
-        (void)wavePath;
-        return nullptr;
+        if (!wavePath)
+            return MakeMicrophone().release();
+        if (!FileExists(wavePath))
+            return nullptr;
+        return new (std::nothrow) kvLib::SoundInFile(0, wavePath);
     });
 }
 
@@ -491,15 +611,11 @@ int32_t SONAREL_FlushSoftSynthMIDIQueue(SONAREL_HANDLE handle) {
     });
 }
 
-// Pitch recognition and echo cancelling: no engine of either family is available in this build, so no Init
-// call makes one and every handle is unknown.
-
 SONAREL_HANDLE SONAREL_InitPitchRec(int32_t sampleRate) {
     return GuardExport("SONAREL_InitPitchRec", nullptr, [&]() -> SONAREL_HANDLE {
         SonarelCallLog log("SONAREL_InitPitchRec", 3);
         log.Arg("sampleRate", sampleRate);
-        SonarelLogEvent(1, "Initialize failed\n");
-        return nullptr;
+        return InitPitchRec(sampleRate, nullptr);
     });
 }
 
@@ -507,17 +623,21 @@ SONAREL_HANDLE SONAREL_InitPitchRecCustom(int32_t sampleRate, void* soundIn) {
     return GuardExport("SONAREL_InitPitchRecCustom", nullptr, [&]() -> SONAREL_HANDLE {
         SonarelCallLog log("SONAREL_InitPitchRec", 3);
         log.Arg("sampleRate", sampleRate);
-        (void)soundIn;
-        SonarelLogEvent(1, "Initialize failed\n");
-        return nullptr;
+        if (!soundIn) {
+            SonarelLogEvent(1, "Initialize failed\n");
+            return nullptr;
+        }
+        return InitPitchRec(sampleRate, static_cast<kvLib::SoundIn*>(soundIn));
     });
 }
 
 int32_t SONAREL_FreePitchRec(SONAREL_HANDLE handle) {
     return GuardExport("SONAREL_FreePitchRec", SONAREL_CANCEL, [&]() -> int32_t {
         SonarelCallLog log("SONAREL_FreePitchRec", 3);
-        if (!UnregisterSonarelObject(SonarelFamily::PitchRec, handle))
+        auto* entry = static_cast<SonarelPitchRec*>(UnregisterSonarelObject(SonarelFamily::PitchRec, handle));
+        if (!entry)
             return log.Result(SONAREL_INVALID_PARAMETER);
+        delete entry;
         return log.Result(SONAREL_SUCCESS);
     });
 }
@@ -527,9 +647,82 @@ int32_t SONAREL_SetPRecParameter(SONAREL_HANDLE handle, int32_t param, intptr_t 
         SonarelCallLog log("SONAREL_SetPRecParameter", 3);
         LogParam(log, PRecParameterName(param), param);
         log.Arg("value", value);
-        if (!FindSonarelObject(SonarelFamily::PitchRec, handle))
+        PitchRecController* controller = FindPitchRec(handle);
+        if (!controller)
             return log.Result(SONAREL_INVALID_PARAMETER);
-        return log.Result(SONAREL_INVALID_PARAMETER);
+        kvLib::SoundIn& device = *controller->Device();
+        bool done = true;
+        switch (param) {
+        case SONAREL_PREC_ENABLE:
+            done = controller->Enable(value != 0);
+            if (value != 0)
+                device.Start();
+            else
+                device.Stop();
+            break;
+        case SONAREL_PREC_MICVOLUME:
+            done = device.SetLevel(static_cast<float>(value) / 256.0f);
+            break;
+        case SONAREL_PREC_MICPLAYTHRU:
+            done = device.SetPlayThrough(value != 0);
+            break;
+        case SONAREL_PREC_MICSOURCE: {
+            std::vector<std::string> names;
+            device.GetSources(names);
+            done = value >= 0 && value < static_cast<intptr_t>(names.size()) &&
+                   device.SetSource(names[static_cast<size_t>(value)]);
+            break;
+        }
+        case SONAREL_PREC_AFREQUENCY:
+            controller->SetReferenceA(static_cast<float>(value));
+            break;
+        case SONAREL_PREC_VOICEMODE:
+            controller->SetVoiceMode(value != 0);
+            break;
+        case SONAREL_PREC_PITCHBEND:
+            controller->SetPitchBendOutput(value != 0);
+            break;
+        case SONAREL_PREC_NOTEOFFTHRESHOLD:
+        case SONAREL_PREC_WAVETYPE:
+            break;
+        case SONAREL_PREC_INSTRUMENTTYPE: {
+            PitchRecInstrument instrument;
+            if (value >= INT32_MIN && value <= INT32_MAX &&
+                BuildPitchRecInstrument(static_cast<int32_t>(value), instrument))
+                controller->ApplyInstrument(&instrument, kUseAccompaniment, -1);
+            break;
+        }
+        case SONAREL_PREC_INSTRUMENTNAME:
+            done = false;
+            break;
+        case SONAREL_PREC_MICSOURCENAME: {
+            std::string name;
+            done = NameFromBlock(value, name) && device.SetSource(name);
+            break;
+        }
+        case SONAREL_PREC_AUDIORECORDFILE:
+        case SONAREL_PREC_MIDIRECORDFILE: {
+            std::string path;
+            bool hasPath = value != 0 && NameFromBlock(value, path);
+            const char* given = hasPath ? path.c_str() : nullptr;
+            done = param == SONAREL_PREC_AUDIORECORDFILE ? controller->SetAudioRecordFile(given)
+                                                         : controller->SetMidiRecordFile(given);
+            break;
+        }
+        case SONAREL_PREC_AUDIORECORDENABLE:
+            done = controller->EnableAudioRecord(value != 0);
+            break;
+        case SONAREL_PREC_MIDIRECORDENABLE:
+            done = controller->EnableMidiRecord(value != 0);
+            break;
+        case SONAREL_PREC_PITCHBENDRANGE:
+            done =
+                controller->SetPitchBendRange(static_cast<int32_t>(std::clamp<intptr_t>(value, INT32_MIN, INT32_MAX)));
+            break;
+        default:
+            return log.Result(SONAREL_INVALID_PARAMETER);
+        }
+        return log.Result(done ? SONAREL_SUCCESS : SONAREL_CANCEL);
     });
 }
 
@@ -537,28 +730,80 @@ int32_t SONAREL_GetPRecParameter(SONAREL_HANDLE handle, int32_t param, intptr_t*
     return GuardExport("SONAREL_GetPRecParameter", SONAREL_CANCEL, [&]() -> int32_t {
         SonarelCallLog log("SONAREL_GetPRecParameter", 3);
         LogParam(log, PRecParameterName(param), param);
-        if (!FindSonarelObject(SonarelFamily::PitchRec, handle) || !value)
+        PitchRecController* controller = FindPitchRec(handle);
+        if (!controller || !value)
             return log.Result(SONAREL_INVALID_PARAMETER);
-        return log.Result(SONAREL_INVALID_PARAMETER);
+        kvLib::SoundIn& device = *controller->Device();
+        switch (param) {
+        case SONAREL_PREC_ENABLE:
+            *value = controller->IsActive() ? 1 : 0;
+            break;
+        case SONAREL_PREC_MICVOLUME:
+            *value = static_cast<intptr_t>(device.GetLevel() * 256.0f);
+            break;
+        case SONAREL_PREC_MICPLAYTHRU:
+            *value = device.GetPlayThrough();
+            break;
+        case SONAREL_PREC_MICSOURCE: {
+            std::vector<std::string> names;
+            device.GetSources(names);
+            *value = IndexOf(names, device.GetSource(), static_cast<int32_t>(*value));
+            break;
+        }
+        case SONAREL_PREC_METERLEVEL:
+            *value = device.GetMeterLevel();
+            break;
+        case SONAREL_PREC_HASMICPLAYTHRU:
+            *value = device.HasPlayThrough() ? 1 : 0;
+            break;
+        case SONAREL_PREC_MICSOURCENAME:
+            if (!NameToBlock(device.GetSource(), value))
+                return log.Result(SONAREL_CANCEL);
+            break;
+        case SONAREL_PREC_BUSY:
+            *value = controller->IsBusy() ? 1 : 0;
+            break;
+        case SONAREL_PREC_MICBUSY:
+            *value = device.IsRunning() ? 1 : 0;
+            break;
+        default:
+            return log.Result(SONAREL_INVALID_PARAMETER);
+        }
+        log.Output(3, "pValue = ", *value);
+        return log.Result(SONAREL_SUCCESS);
     });
 }
 
 int32_t SONAREL_GetPRecSources(SONAREL_HANDLE handle, int32_t* count, SONAREL_BLOCK* names) {
     return GuardExport("SONAREL_GetPRecSources", SONAREL_CANCEL, [&]() -> int32_t {
         SonarelCallLog log("SONAREL_GetPRecSources", 2);
-        if (!FindSonarelObject(SonarelFamily::PitchRec, handle) || !count || !names)
+        PitchRecController* controller = FindPitchRec(handle);
+        if (!controller || !count || !names)
             return log.Result(SONAREL_INVALID_PARAMETER);
-        return log.Result(SONAREL_INVALID_PARAMETER);
+        std::vector<std::string> list;
+        controller->Device()->GetSources(list);
+        if (!MakeNameList(list, count, names))
+            return log.Result(SONAREL_CANCEL);
+        LogNames(log, 2, "Source", count, list);
+        return log.Result(SONAREL_SUCCESS);
     });
 }
 
 int32_t SONAREL_GetPRecMessage(SONAREL_HANDLE handle, int32_t* timeStamp, uint32_t* message) {
     return GuardExport("SONAREL_GetPRecMessage", SONAREL_CANCEL, [&]() -> int32_t {
         SonarelCallLog log("SONAREL_GetPRecMessage", 3);
-        (void)timeStamp;
-        if (!FindSonarelObject(SonarelFamily::PitchRec, handle) || !message)
+        PitchRecController* controller = FindPitchRec(handle);
+        if (!controller || !message)
             return log.Result(SONAREL_INVALID_PARAMETER);
-        return log.Result(SONAREL_INVALID_PARAMETER);
+        PitchRecMessage popped;
+        if (!controller->PopMessage(popped))
+            return log.Result(SONAREL_CANCEL);
+        *message = PRecMessageWord(popped);
+        if (timeStamp)
+            *timeStamp = popped.time;
+        log.Output(2, "pTimeStamp = ", popped.time);
+        log.OutputHex(2, "pMsg = ", *message);
+        return log.Result(SONAREL_SUCCESS);
     });
 }
 
@@ -566,16 +811,28 @@ SONAREL_HANDLE SONAREL_InitAEC(int32_t instrument) {
     return GuardExport("SONAREL_InitAEC", nullptr, [&]() -> SONAREL_HANDLE {
         SonarelCallLog log("SONAREL_InitAEC", 3);
         log.Arg("Instrument", instrument);
-        SonarelLogEvent(1, "Initialize failed\n");
-        return nullptr;
+        std::unique_ptr<kvLib::EchoFilter_IZotopeVST> filter = kvLib::CreateEchoFilter();
+        SONAREL_HANDLE handle = nullptr;
+        if (filter && filter->Init(instrument))
+            handle = RegisterSonarelObject(SonarelFamily::EchoCanceller, filter.get());
+        if (!handle) {
+            SonarelLogEvent(1, "Initialize failed\n");
+            return nullptr;
+        }
+        filter.release();
+        SonarelLogEvent(3, "Initialize successful\n");
+        return handle;
     });
 }
 
 int32_t SONAREL_FreeAEC(SONAREL_HANDLE handle) {
     return GuardExport("SONAREL_FreeAEC", SONAREL_CANCEL, [&]() -> int32_t {
         SonarelCallLog log("SONAREL_FreeAEC", 3);
-        if (!UnregisterSonarelObject(SonarelFamily::EchoCanceller, handle))
+        auto* filter = static_cast<kvLib::EchoFilter*>(UnregisterSonarelObject(SonarelFamily::EchoCanceller, handle));
+        if (!filter)
             return log.Result(SONAREL_INVALID_PARAMETER);
+        filter->Shutdown();
+        delete filter;
         return log.Result(SONAREL_SUCCESS);
     });
 }
@@ -585,9 +842,11 @@ int32_t SONAREL_SetAECParameter(SONAREL_HANDLE handle, int32_t param, float valu
         SonarelCallLog log("SONAREL_SetAECParameter", 3);
         log.Arg("param", param);
         log.Arg("value", value);
-        if (!FindSonarelObject(SonarelFamily::EchoCanceller, handle))
+        auto* filter = FindSonarel<kvLib::EchoFilter>(SonarelFamily::EchoCanceller, handle);
+        if (!filter)
             return log.Result(SONAREL_INVALID_PARAMETER);
-        return log.Result(SONAREL_INVALID_PARAMETER);
+        filter->SetParameter(param, value);
+        return log.Result(SONAREL_SUCCESS);
     });
 }
 
@@ -595,9 +854,12 @@ int32_t SONAREL_GetAECParameter(SONAREL_HANDLE handle, int32_t param, float* val
     return GuardExport("SONAREL_GetAECParameter", SONAREL_CANCEL, [&]() -> int32_t {
         SonarelCallLog log("SONAREL_GetAECParameter", 3);
         log.Arg("param", param);
-        if (!FindSonarelObject(SonarelFamily::EchoCanceller, handle) || !value)
+        auto* filter = FindSonarel<kvLib::EchoFilter>(SonarelFamily::EchoCanceller, handle);
+        if (!filter || !value)
             return log.Result(SONAREL_INVALID_PARAMETER);
-        return log.Result(SONAREL_INVALID_PARAMETER);
+        *value = filter->GetParameter(param);
+        log.Output(3, "\t\tpValue = ", *value);
+        return log.Result(SONAREL_SUCCESS);
     });
 }
 
@@ -606,9 +868,14 @@ int32_t SONAREL_PerformAEC(SONAREL_HANDLE handle, const char* srcPath, const cha
         SonarelCallLog log("SONAREL_PerformAEC", 3);
         log.Arg("SrcPath", srcPath ? srcPath : "");
         log.Arg("DstPath", dstPath ? dstPath : "");
-        if (!FindSonarelObject(SonarelFamily::EchoCanceller, handle) || !srcPath || !dstPath)
+        auto* filter = FindSonarel<kvLib::EchoFilter>(SonarelFamily::EchoCanceller, handle);
+        if (!filter || !srcPath || !dstPath)
             return log.Result(SONAREL_INVALID_PARAMETER);
-        return log.Result(SONAREL_INVALID_PARAMETER);
+        int64_t frames = 0;
+        int32_t result = FilterAudioFile(*filter, srcPath, dstPath, frames);
+        if (result == SONAREL_SUCCESS)
+            log.Output(3, "\t\tProcessed ", std::to_string(frames) + " frames\n");
+        return log.Result(result);
     });
 }
 

@@ -103,6 +103,14 @@ void SonarelCallLog::ArgHex(const char* name, uint32_t value) const {
     SonarelWriteLine(text.str());
 }
 
+void SonarelCallLog::OutputHex(int32_t fromLevel, const std::string& prefix, uint32_t value) const {
+    if (!Shows(fromLevel))
+        return;
+    std::ostringstream text;
+    text << prefix << "0x" << std::hex << value << std::dec;
+    SonarelWriteLine(text.str());
+}
+
 int32_t SonarelCallLog::Result(int32_t code, int32_t zeroLevel, int32_t failureLevel) const {
     int32_t threshold = code > 0 ? 3 : code == 0 ? zeroLevel : failureLevel;
     if (SonarelDebugLevel() >= threshold) {

@@ -38,6 +38,8 @@ public:
             Line(std::string("\t\t") + name + " = ", value);
     }
     void ArgHex(const char* name, uint32_t value) const;
+    // An output line: prefix, "0x" and the value in hexadecimal, from the given level.
+    void OutputHex(int32_t fromLevel, const std::string& prefix, uint32_t value) const;
     // An output line: prefix then value, from the given level.
     template <class T> void Output(int32_t fromLevel, const std::string& prefix, const T& value) const {
         if (Shows(fromLevel))

@@ -1,6 +1,7 @@
 #include "audio/SynthEngine.h"
 
 #include "Tutorio/kvFile.h"
+#include "audio/DenormalGuard.h"
 
 #include <algorithm>
 
@@ -491,6 +492,7 @@ void SynthEngine::MakeRoom(int needed) {
 // ---- rendering
 
 void SynthEngine::RenderBlock(kvLib::kvSampleBlock& block, int offset, int count) {
+    DenormalGuard flushSubnormals;
     if (offset < 0 || block.ChannelCount() < 1)
         return;
     count = std::min(count, block.Capacity() - offset);

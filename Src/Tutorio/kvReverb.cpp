@@ -62,6 +62,26 @@ void kvReverb::Reset() {
     enabled = type != 0;
 }
 
+namespace {
+// Far below anything audible (about -360 dB): a decaying tail stops here at exactly 0 instead of running on
+// into subnormal numbers.
+constexpr float kSettledLevel = 1e-18f;
+float Settled(float x) {
+    return x > -kSettledLevel && x < kSettledLevel ? 0.0f : x;
+}
+} // namespace
+
+bool kvReverb::HasSubnormalState() const {
+    auto subnormal = [](float x) { return std::fpclassify(x) == FP_SUBNORMAL; };
+    if (subnormal(y1) || subnormal(y2) || subnormal(y3) || subnormal(y4))
+        return true;
+    for (const DelayLine& line : lines)
+        for (float x : line.buf)
+            if (subnormal(x))
+                return true;
+    return false;
+}
+
 void kvReverb::Process(float* left, float* right, const float* send, int32_t count) {
     if (!enabled || !(level > 0.0f))
         return;
@@ -72,11 +92,11 @@ void kvReverb::Process(float* left, float* right, const float* send, int32_t cou
         float x = send[i];
         left[i] += (s3 - x) * gain;
         right[i] += (s4 - x) * gain;
-        float h = x + g1 * s1;
-        float u = g1 * s2 + s1 - g1 * h;
+        float h = Settled(x + g1 * s1);
+        float u = Settled(g1 * s2 + s1 - g1 * h);
         float v = s2 - g1 * u;
-        float n3 = v + f2 * s3;
-        float n4 = v + f3 * s4;
+        float n3 = Settled(v + f2 * s3);
+        float n4 = Settled(v + f3 * s4);
         s1 = lines[0].Write(h);
         s2 = lines[1].Write(u);
         s3 = lines[2].Write(n3);

@@ -21,6 +21,8 @@ public:
     int32_t Type() const { return type; }
     bool IsEnabled() const { return enabled; }
     int32_t Delay(int line) const { return lines[line].delay; }
+    // True when a feedback value or a delayed sample is a subnormal number.
+    bool HasSubnormalState() const;
 
     float level = 0.1f; // written by the owner
 

@@ -261,3 +261,29 @@ TEST_F(AudioClassesTest, ClockRunsForwardAndTheProcessorHasAClock) {
 }
 
 } // namespace
+
+// After an impulse the tail decays to exactly zero: no state value passes through the subnormal numbers,
+// which cost many times a normal operation, and the output after the tail is exactly 0.
+TEST(kvReverbTailTest, ImpulseDecaysToExactZeroWithoutSubnormals) {
+    for (int32_t type : {1, 2, 3, 4, 5}) {
+        kvLib::kvReverb reverb(type, 44100.0f);
+        reverb.level = 0.5f;
+        constexpr int32_t kBlock = 441;
+        std::vector<float> left(kBlock), right(kBlock), send(kBlock, 0.0f);
+        send[0] = 1.0f;
+        bool subnormalSeen = false;
+        float lastBlockPeak = 1.0f;
+        for (int block = 0; block < 100 * 30; ++block) { // 30 s
+            std::fill(left.begin(), left.end(), 0.0f);
+            std::fill(right.begin(), right.end(), 0.0f);
+            reverb.Process(left.data(), right.data(), send.data(), kBlock);
+            send[0] = 0.0f;
+            subnormalSeen = subnormalSeen || reverb.HasSubnormalState();
+            lastBlockPeak = 0.0f;
+            for (int32_t i = 0; i < kBlock; ++i)
+                lastBlockPeak = std::max({lastBlockPeak, std::fabs(left[size_t(i)]), std::fabs(right[size_t(i)])});
+        }
+        EXPECT_FALSE(subnormalSeen) << type;
+        EXPECT_EQ(lastBlockPeak, 0.0f) << type;
+    }
+}

@@ -71,15 +71,21 @@ TEST_F(SonarelFrameTest, LevelZeroSilencesEvenFailures) {
     SONAREL_SetDebugLevel(0);
     EXPECT_EQ(LogOf([] { SONAREL_FreeAEC(nullptr); }), Lines{});
     SONAREL_SetDebugLevel(-5);
-    EXPECT_EQ(LogOf([] { SONAREL_InitAEC(3); }), Lines{});
+    EXPECT_EQ(LogOf([] { SONAREL_FreeAEC(SONAREL_InitAEC(3)); }), Lines{});
 }
 
 TEST_F(SonarelFrameTest, InitOfAnUnavailableEngineReportsFailureAndReturnsNull) {
-    auto lines = LogOf([] {
-        EXPECT_EQ(SONAREL_InitPitchRec(44100), nullptr);
-        EXPECT_EQ(SONAREL_InitAEC(1), nullptr);
-    });
-    EXPECT_EQ(lines, (Lines{"Initialize failed", "", "Initialize failed", ""}));
+    auto lines = LogOf([] { EXPECT_EQ(SONAREL_InitPitchRecCustom(44100, nullptr), nullptr); });
+    EXPECT_EQ(lines, (Lines{"Initialize failed", ""}));
+}
+
+TEST_F(SonarelFrameTest, PitchRecognitionInitAndFreeAreLogged) {
+    SONAREL_SetDebugLevel(3);
+    SONAREL_HANDLE handle = nullptr;
+    auto lines = LogOf([&] { handle = SONAREL_InitPitchRec(44100); });
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(lines, (Lines{"--SONAREL_InitPitchRec--", "\t\tsampleRate = 44100", "Initialize successful", ""}));
+    EXPECT_EQ(SONAREL_FreePitchRec(handle), SONAREL_SUCCESS);
 }
 
 TEST_F(SonarelFrameTest, TimeIsTheLibraryClock) {

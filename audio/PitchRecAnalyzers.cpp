@@ -1,0 +1,23 @@
+#include "audio/PitchRecController.h"
+#include "audio/PitchRecWaveIn_Clap.h"
+#include "audio/PitchRecWaveIn_PitchF0.h"
+#include "audio/PitchRecWaveIn_PitchPerc2.h"
+#include "audio/PitchRecWaveIn_TransDetect.h"
+#include "audio/PitchRecWaveInf0.h"
+
+std::unique_ptr<kvLib::PitchRecAnalyze> CreatePitchRecAnalyzer(int32_t method, PitchRecController* owner) {
+    switch (method) {
+    case kMethodF0Tracker:
+        return std::make_unique<kvLib::PitchRecWaveIn_PitchF0>(owner);
+    case kMethodPercussive:
+        return std::make_unique<kvLib::PitchRecWaveIn_PitchPerc2>(owner);
+    case kMethodTransients:
+        return std::make_unique<kvLib::PitchRecWaveIn_TransDetect>(owner);
+    case kMethodClap:
+        return std::make_unique<kvLib::PitchRecWaveIn_Clap>(owner);
+    case kMethodWindowedF0:
+        return std::make_unique<kvLib::PitchRecWaveInf0>(owner);
+    default:
+        return nullptr;
+    }
+}

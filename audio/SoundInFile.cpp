@@ -1,0 +1,95 @@
+#include "audio/SoundInFile.h"
+
+#include "Tutorio/kvClock.h"
+#include "audio/PitchRecAnalyze.h"
+
+namespace kvLib {
+
+SoundInFile::SoundInFile(intptr_t ownerValue, const char* path)
+    : SoundIn(ownerValue), file(path), block(0, 2, 44100.0f) {}
+
+SoundInFile::~SoundInFile() {
+    Stop();
+    file.Close();
+}
+
+bool SoundInFile::SetSampleRate(float rate) {
+    sampleRate = rate;
+    return true;
+}
+
+bool SoundInFile::Close() {
+    return Stop();
+}
+
+bool SoundInFile::Start() {
+    std::string name = GetSource();
+    if (name.empty())
+        return false;
+    if (!IsRunning()) {
+        // The worker of a file that ended on its own may still be finishing.
+        worker.Stop();
+        realTime = name != kNonRealTime;
+        framesPerBlock = realTime ? kRealTimeFrames : kNonRealTimeFrames;
+        float rate = sampleRate > 0.0f ? sampleRate.load() : 44100.0f;
+        block.Resize(framesPerBlock, channels, rate);
+        // The running flag goes up before the worker starts: a file that fails at once clears it from the
+        // worker, and nothing may set it again after that.
+        SoundIn::Start();
+        if (!worker.Start(&SoundInFile::WorkerBody, this, 0))
+            SetRunning(false);
+    }
+    return IsRunning();
+}
+
+bool SoundInFile::Stop() {
+    SoundIn::Stop();
+    worker.Stop();
+    return !IsRunning();
+}
+
+int SoundInFile::GetSources(std::vector<std::string>& names) {
+    names.clear();
+    names.emplace_back(kNonRealTime);
+    names.emplace_back(kRealTime);
+    return 2;
+}
+
+int32_t SoundInFile::WorkerBody(void* self) {
+    static_cast<SoundInFile*>(self)->Run();
+    return 0;
+}
+
+void SoundInFile::Run() {
+    if (!file.OpenRead()) {
+        file.Close();
+        SetRunning(false);
+        return;
+    }
+    int64_t t = GetMilliseconds();
+    int64_t wait = 0;
+    for (;;) {
+        if (worker.WaitStop(static_cast<int32_t>(wait)))
+            break;
+        if (!IsRunning())
+            continue;
+        int32_t read = file.ReadFrames(block, framesPerBlock);
+        if (read > 0) {
+            block.timeStamp = static_cast<int32_t>(t);
+            block.frameCount = read;
+            NotifyListeners(block);
+            t += FramesToMs(read, block.sampleRate);
+            wait = realTime ? std::max<int64_t>(0, t - GetMilliseconds()) : 0;
+            continue;
+        }
+        block.timeStamp = static_cast<int32_t>(t);
+        block.frameCount = framesPerBlock;
+        block.Fill(0.0f);
+        NotifyListeners(block);
+        break;
+    }
+    file.Close();
+    SetRunning(false);
+}
+
+} // namespace kvLib
