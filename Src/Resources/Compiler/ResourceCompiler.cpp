@@ -1,7 +1,7 @@
 // scv_rc: turns the plain text resource tables into a C++ source of sorted tables.
 //
 //   scv_rc --out FILE.cpp --prefix NAME [--strings FILE]... [--min-id N] [--max-id N]
-//          [--messages ID FILE] [--install FUNCTION]
+//          [--messages ID FILE] [--dialogs FILE]... [--install FUNCTION]
 //          [--message-header FILE.h NAMESPACE KINDS-HEADER]
 //
 // String tables: as ResourceTable.h reads them. Message tables (--messages): `code Name Kind "format"` lines (name
@@ -9,9 +9,13 @@
 // by code 0, little-endian, in file order. --message-header also writes, for the last message table, a header
 // declaring in NAMESPACE the enumeration `Code` of the named codes and `kTable`, the code, name and argument kind
 // (an enumerator of `ArgumentKind`, which KINDS-HEADER declares in NAMESPACE) of every line; then every line must
-// have a name and a kind. --install emits FUNCTION(), which hands the tables to the platform as the program's own.
+// have a name and a kind. Dialog templates (--dialogs): as Platform/Win32/DialogTemplate.h reads them; each becomes
+// a resource of type RT_DIALOG under its id, in the same text format. --install emits FUNCTION(), which hands the
+// tables to the platform as the program's own.
 
 #include "Resources/Compiler/ResourceTable.h"
+
+#include "Platform/Win32/DialogTemplate.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -119,7 +123,7 @@ std::string MessageHeaderText(const MessageHeader& h, const std::string& table,
 
 int main(int argc, char** argv) {
     std::string outPath, prefix, install;
-    std::vector<std::string> stringFiles;
+    std::vector<std::string> stringFiles, dialogFiles;
     std::vector<Messages> messageFiles;
     MessageHeader header;
     long minId = 1, maxId = 0xFFFF;
@@ -140,6 +144,8 @@ int main(int argc, char** argv) {
             minId = std::max(1L, std::strtol(value().c_str(), nullptr, 0));
         else if (arg == "--max-id")
             maxId = std::strtol(value().c_str(), nullptr, 0);
+        else if (arg == "--dialogs")
+            dialogFiles.push_back(value());
         else if (arg == "--install")
             install = value();
         else if (arg == "--messages") {
@@ -173,6 +179,7 @@ int main(int argc, char** argv) {
     struct Block {
         long id;
         std::vector<unsigned char> bytes;
+        unsigned type = 10; // RCDATA
     };
     std::vector<Block> blocks;
     std::vector<ResourceEntry> lastMessages;
@@ -200,6 +207,25 @@ int main(int argc, char** argv) {
         blocks.push_back(std::move(block));
     }
 
+    std::set<long> dialogIds;
+    for (const std::string& file : dialogFiles) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in)
+            Fail(file, "cannot open");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<DialogTemplate> dialogs;
+        std::string error;
+        if (!ParseDialogTemplates(text, dialogs, error))
+            Fail(file, error);
+        for (const DialogTemplate& d : dialogs) {
+            if (!dialogIds.insert(d.dialog.id).second)
+                Fail(file, "dialog " + std::to_string(d.dialog.id) + " defined twice");
+            std::string formatted = FormatDialogTemplate(d);
+            blocks.push_back(Block{d.dialog.id, std::vector<unsigned char>(formatted.begin(), formatted.end()),
+                                   kResourceTypeDialog});
+        }
+    }
+
     if (!header.path.empty())
         WriteIfChanged(header.path, MessageHeaderText(header, messageFiles.back().path, lastMessages));
     if (outPath.empty())
@@ -217,7 +243,7 @@ int main(int argc, char** argv) {
         out << ";\n";
     }
     for (const Block& b : blocks) {
-        out << "const unsigned char kData10_" << b.id << "[] = ";
+        out << "const unsigned char kData" << b.type << "_" << b.id << "[] = ";
         WriteBytes(out, b.bytes);
         out << ";\n";
     }
@@ -229,7 +255,8 @@ int main(int argc, char** argv) {
     out << "extern const uint32_t " << prefix << "StringCount = " << strings.size() << "u;\n";
     out << "extern const ScvDataResource " << prefix << "Data[] = {\n";
     for (const Block& b : blocks)
-        out << "    {10u, " << b.id << "u, " << b.bytes.size() << "u, 0u, kData10_" << b.id << "},\n";
+        out << "    {" << b.type << "u, " << b.id << "u, " << b.bytes.size() << "u, 0u, kData" << b.type << "_" << b.id
+            << "},\n";
     out << "    {0u, 0u, 0u, 0u, nullptr}};\n";
     out << "extern const uint32_t " << prefix << "DataCount = " << blocks.size() << "u;\n";
     if (!install.empty()) {
