@@ -134,6 +134,15 @@ void SetDialogRobot(DialogRobot robot) {
     Robot() = std::move(robot);
 }
 
+bool HasDialogRobot() {
+    return static_cast<bool>(Robot());
+}
+
+void RunDialogRobot(HWND dialog, int templateId) {
+    if (Robot() && IsWindow(dialog))
+        Robot()(dialog, templateId);
+}
+
 int DialogTemplateId(HWND dialog) {
     Window* w = Find(dialog);
     return w ? w->templateId : 0;

@@ -35,6 +35,9 @@ namespace WindowCore {
 // function removes it.
 using DialogRobot = std::function<void(HWND dialog, int templateId)>;
 void SetDialogRobot(DialogRobot robot);
+bool HasDialogRobot();
+// Runs the robot (when there is one) on a dialog made otherwise, such as a property sheet.
+void RunDialogRobot(HWND dialog, int templateId);
 // The template id a dialog was made from; 0 for any other window.
 int DialogTemplateId(HWND dialog);
 // Dialog units to pixels: a horizontal unit is a quarter of the base width, a vertical one an eighth of the base
