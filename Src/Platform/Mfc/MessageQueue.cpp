@@ -448,3 +448,15 @@ BOOL CallMsgFilterW(MSG* msg, int code) {
 DWORD GetCurrentThreadId() {
     return 1;
 }
+
+BOOL GetCursorPos(POINT* point) {
+    if (!point)
+        return FALSE;
+    *point = Q().lastPos;
+    return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+    Q().lastPos = POINT{x, y};
+    return TRUE;
+}
