@@ -631,8 +631,6 @@ BOOL EnableWindow(HWND window, BOOL enable) {
     else
         w->style |= WS_DISABLED;
     SyncEnabled(*w);
-    if (!enable && (S().focus == window || IsChild(window, S().focus)))
-        S().focus = nullptr;
     SendMessageW(window, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return wasDisabled;
 }
