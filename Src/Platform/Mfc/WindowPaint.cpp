@@ -87,7 +87,7 @@ void FillBackground(Window& w, HDC dc) {
 
 } // namespace
 
-_cairo* CairoOf(HDC dc) {
+cairo_t* CairoOf(HDC dc) {
     auto it = Contexts().find(dc);
     return it == Contexts().end() ? nullptr : it->second.cr;
 }
@@ -103,6 +103,66 @@ DWORD BackingPixel(HWND window, int x, int y) {
     auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
                                                   static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(s));
     return row[x] & 0xFFFFFF;
+}
+
+namespace {
+void SetColour(cairo_t* cr, COLORREF c) {
+    cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
+}
+} // namespace
+
+void FillSolid(HDC dc, const RECT& r, COLORREF colour) {
+    if (cairo_t* cr = CairoOf(dc)) {
+        SetColour(cr, colour);
+        cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        cairo_fill(cr);
+    }
+}
+
+void InvertArea(HDC dc, const RECT& r) {
+    if (cairo_t* cr = CairoOf(dc)) {
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+}
+
+void DottedFrame(HDC dc, const RECT& r) {
+    if (cairo_t* cr = CairoOf(dc)) {
+        cairo_save(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_set_line_width(cr, 1);
+        double dash = 1;
+        cairo_set_dash(cr, &dash, 1, 0);
+        cairo_rectangle(cr, r.left + 0.5, r.top + 0.5, r.right - r.left - 1, r.bottom - r.top - 1);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    }
+}
+
+SIZE MeasureText(HDC dc, const char* utf8, const char* face, double height) {
+    cairo_t* cr = CairoOf(dc);
+    if (!cr || !utf8)
+        return SIZE{0, 0};
+    cairo_select_font_face(cr, face, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, height);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, utf8, &e);
+    return SIZE{static_cast<LONG>(e.x_advance + 0.5), static_cast<LONG>(-e.y_bearing + 0.5)};
+}
+
+void DrawText(HDC dc, int x, int y, const char* utf8, const char* face, double height, COLORREF colour) {
+    cairo_t* cr = CairoOf(dc);
+    if (!cr || !utf8)
+        return;
+    cairo_select_font_face(cr, face, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, height);
+    SetColour(cr, colour);
+    cairo_move_to(cr, x, y);
+    cairo_show_text(cr, utf8);
 }
 
 void FlushWindow(HWND window) {

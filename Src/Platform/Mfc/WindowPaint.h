@@ -21,4 +21,15 @@ _cairo* CairoOf(HDC dc);
 DWORD BackingPixel(HWND window, int x, int y);
 // Copies a changed backing image to the screen now.
 void FlushWindow(HWND window);
+
+// The few drawing operations that the window core's own self-drawn controls need, until the device contexts
+// of the drawing layer serve these windows. Colours are 0x00BBGGRR.
+void FillSolid(HDC dc, const RECT& rect, COLORREF colour);
+// Inverts every pixel of the area (the pressed look of a button).
+void InvertArea(HDC dc, const RECT& rect);
+// A dotted rectangle one pixel wide (the focus frame).
+void DottedFrame(HDC dc, const RECT& rect);
+// Text in a face at a pixel height: its advance width and height (ascent) measured, or drawn with its baseline at y.
+SIZE MeasureText(HDC dc, const char* utf8, const char* face, double height);
+void DrawText(HDC dc, int x, int y, const char* utf8, const char* face, double height, COLORREF colour);
 } // namespace WindowCore

@@ -47,12 +47,6 @@ void ResetLayer() {
 
 const GlobalReset kReset(ResetLayer);
 
-std::u16string ProgramString(UINT id) {
-    WCHAR buffer[64];
-    LoadStringResource(id, buffer, 64);
-    return buffer;
-}
-
 void Push(DialogRecord* record) {
     record->next = dialogStack;
     dialogStack = record;
@@ -110,7 +104,7 @@ void CentreOverAncestor(HWND dialog) {
 }
 
 void ShowCouldNotCreate(HWND owner, const std::u16string& text) {
-    std::u16string caption = ProgramString(kMessageModuleStringId);
+    std::u16string caption = LoadWideString(kMessageModuleStringId);
     unsigned disabled = DisableOwnerWindows(owner, kOwnerWindows);
     MessageBoxW(owner, text.c_str(), caption.c_str(), MB_ICONEXCLAMATION);
     RestoreOwnerWindows(disabled);
@@ -122,6 +116,12 @@ bool IsChildStyle(HWND window) {
 }
 
 } // namespace
+
+std::u16string LoadWideString(UINT id) {
+    WCHAR buffer[kStringResourceBufferLength];
+    LoadStringResource(id, buffer, kStringResourceBufferLength);
+    return buffer;
+}
 
 DialogLayerServices& GetDialogLayerServices() {
     static DialogLayerServices services;
@@ -481,7 +481,7 @@ HWND ReplaceDlgItemWithDispWindow(HWND* dialog, int controlId, DialogCallback ca
             style |= WS_BORDER;
     }
     DispCreateData data{callback, userData};
-    std::u16string className = ProgramString(kDispClassStringId);
+    std::u16string className = LoadWideString(kDispClassStringId);
     return CreateWindowExW(0, className.c_str(), u"", style, rect.left, rect.top, rect.right - rect.left,
                            rect.bottom - rect.top, *dialog, reinterpret_cast<HMENU>(static_cast<intptr_t>(controlId)),
                            GetModuleHandleW(nullptr), &data);
@@ -518,7 +518,7 @@ LRESULT DispWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 bool RegisterDispWindowClass(HINSTANCE instance) {
-    std::u16string name = ProgramString(kDispClassStringId);
+    std::u16string name = LoadWideString(kDispClassStringId);
     WNDCLASSW wc{};
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = DispWindowProc;
@@ -530,7 +530,7 @@ bool RegisterDispWindowClass(HINSTANCE instance) {
 }
 
 void UnregisterDispWindowClass(HINSTANCE instance) {
-    UnregisterClassW(ProgramString(kDispClassStringId).c_str(), instance);
+    UnregisterClassW(LoadWideString(kDispClassStringId).c_str(), instance);
 }
 
 unsigned DisableOwnerWindows(HWND spare, unsigned set) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 using DialogCallback = int (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* userData);
 
@@ -103,6 +104,9 @@ void UnregisterDispWindowClass(HINSTANCE instance);
 // The extra words of a display window: its callback and its user data (8 bytes each here).
 inline constexpr int kDispCallbackWord = 0;
 inline constexpr int kDispUserDataWord = 8;
+
+// The text of a string id (a window-class name, a caption) as a wide string.
+std::u16string LoadWideString(UINT id);
 
 // What the layer asks of subsystems built later (the application frame, the tools, playback): each is empty until
 // its owner installs it, and the layer then does the least its callers need.
