@@ -2,6 +2,8 @@
 
 #include "Mensor/Util/TextHelpers.h"
 
+#include "Platform/Win32/UserInterface.h"
+
 #include "support/CleanState.h"
 
 #include <cstdlib>
