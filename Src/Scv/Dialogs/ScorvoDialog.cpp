@@ -102,186 +102,186 @@ void SVWinDialog::SetItemTextA(int id, const char* text) {
     SetDlgItemTextA(m_hWnd, id, text);
 }
 
-HWND SVScorvoDialog::GetItem(int id) {
-    return GetDlgItem(m_hWnd, id);
+HWND SVItemOperations::GetItem(int id) {
+    return GetDlgItem(ItemsWindow(), id);
 }
-void SVScorvoDialog::ClearItemText(int id) {
-    ClearDlgItemText(m_hWnd, id);
+void SVItemOperations::ClearItemText(int id) {
+    ClearDlgItemText(ItemsWindow(), id);
 }
-bool SVScorvoDialog::IsItemTextEmpty(int id) {
-    return IsDlgItemEmpty(m_hWnd, id);
+bool SVItemOperations::IsItemTextEmpty(int id) {
+    return IsDlgItemEmpty(ItemsWindow(), id);
 }
-int SVScorvoDialog::GetCheckedRadio(int firstId, int lastId) {
-    return GetCheckedRadioButton(m_hWnd, firstId, lastId);
+int SVItemOperations::GetCheckedRadio(int firstId, int lastId) {
+    return GetCheckedRadioButton(ItemsWindow(), firstId, lastId);
 }
-void SVScorvoDialog::FocusItem(int id) {
-    FocusDlgItem(m_hWnd, id);
+void SVItemOperations::FocusItem(int id) {
+    FocusDlgItem(ItemsWindow(), id);
 }
-void SVScorvoDialog::UncheckItem(int id) {
-    UncheckDlgItem(m_hWnd, id);
+void SVItemOperations::UncheckItem(int id) {
+    UncheckDlgItem(ItemsWindow(), id);
 }
-void SVScorvoDialog::CheckItem(int id) {
-    CheckDlgItem(m_hWnd, id);
+void SVItemOperations::CheckItem(int id) {
+    CheckDlgItem(ItemsWindow(), id);
 }
-int16_t SVScorvoDialog::GetItemInt16(int id) {
-    return GetDlgItemShort(m_hWnd, id);
+int16_t SVItemOperations::GetItemInt16(int id) {
+    return GetDlgItemShort(ItemsWindow(), id);
 }
-void SVScorvoDialog::SetItemInt16(int id, int16_t value) {
-    SetDlgItemShort(m_hWnd, id, value);
+void SVItemOperations::SetItemInt16(int id, int16_t value) {
+    SetDlgItemShort(ItemsWindow(), id, value);
 }
-uint16_t SVScorvoDialog::GetItemUInt16(int id) {
-    return GetDlgItemUnsigned(m_hWnd, id);
+uint16_t SVItemOperations::GetItemUInt16(int id) {
+    return GetDlgItemUnsigned(ItemsWindow(), id);
 }
-void SVScorvoDialog::SetItemUInt16(int id, uint16_t value) {
-    SetDlgItemUnsigned(m_hWnd, id, value);
+void SVItemOperations::SetItemUInt16(int id, uint16_t value) {
+    SetDlgItemUnsigned(ItemsWindow(), id, value);
 }
-int32_t SVScorvoDialog::GetItemInt(int id) {
-    return GetDlgItemLong(m_hWnd, id);
+int32_t SVItemOperations::GetItemInt(int id) {
+    return GetDlgItemLong(ItemsWindow(), id);
 }
-void SVScorvoDialog::SetItemInt(int id, int32_t value) {
-    SetDlgItemLong(m_hWnd, id, value);
+void SVItemOperations::SetItemInt(int id, int32_t value) {
+    SetDlgItemLong(ItemsWindow(), id, value);
 }
-uint32_t SVScorvoDialog::GetItemUInt(int id) {
-    return GetDlgItemULong(m_hWnd, id);
+uint32_t SVItemOperations::GetItemUInt(int id) {
+    return GetDlgItemULong(ItemsWindow(), id);
 }
-void SVScorvoDialog::SetItemUInt(int id, uint32_t value) {
-    SetDlgItemULong(m_hWnd, id, value);
+void SVItemOperations::SetItemUInt(int id, uint32_t value) {
+    SetDlgItemULong(ItemsWindow(), id, value);
 }
-float SVScorvoDialog::GetItemFloat(int id) {
-    return GetDlgItemFloat(m_hWnd, id);
+float SVItemOperations::GetItemFloat(int id) {
+    return GetDlgItemFloat(ItemsWindow(), id);
 }
-void SVScorvoDialog::SetItemFloat(int id, float value, int decimals) {
-    SetDlgItemFloat(m_hWnd, id, value, decimals);
+void SVItemOperations::SetItemFloat(int id, float value, int decimals) {
+    SetDlgItemFloat(ItemsWindow(), id, value, decimals);
 }
-double SVScorvoDialog::GetItemDouble(int id) {
-    return GetDlgItemDouble(m_hWnd, id);
+double SVItemOperations::GetItemDouble(int id) {
+    return GetDlgItemDouble(ItemsWindow(), id);
 }
-void SVScorvoDialog::SetItemDouble(int id, double value, int decimals) {
-    SetDlgItemDouble(m_hWnd, id, value, decimals);
+void SVItemOperations::SetItemDouble(int id, double value, int decimals) {
+    SetDlgItemDouble(ItemsWindow(), id, value, decimals);
 }
-void SVScorvoDialog::SetItemUnicodeString(int id, const icu::UnicodeString& text) {
+void SVItemOperations::SetItemUnicodeString(int id, const icu::UnicodeString& text) {
     icu::UnicodeString copy(text);
-    SetDlgItemTextW(m_hWnd, id, reinterpret_cast<const WCHAR*>(copy.getTerminatedBuffer()));
+    SetDlgItemTextW(ItemsWindow(), id, reinterpret_cast<const WCHAR*>(copy.getTerminatedBuffer()));
 }
-void SVScorvoDialog::SetItemStringId(int id, UINT stringId) {
-    SetDlgItemStringId(m_hWnd, id, stringId);
+void SVItemOperations::SetItemStringId(int id, UINT stringId) {
+    SetDlgItemStringId(ItemsWindow(), id, stringId);
 }
-void SVScorvoDialog::SetItemScvUString(int id, const ScvUString& text) {
-    SetDlgItemUString(m_hWnd, id, text);
+void SVItemOperations::SetItemScvUString(int id, const ScvUString& text) {
+    SetDlgItemUString(ItemsWindow(), id, text);
 }
-void SVScorvoDialog::SetItemScvString(int id, const ScvString& text) {
-    SetDlgItemScvString(m_hWnd, id, text);
+void SVItemOperations::SetItemScvString(int id, const ScvString& text) {
+    SetDlgItemScvString(ItemsWindow(), id, text);
 }
-int SVScorvoDialog::SetItemTextWLen(int id, const WCHAR* text, int count) {
-    SetDlgItemTextCounted(m_hWnd, id, text, count);
+int SVItemOperations::SetItemTextWLen(int id, const WCHAR* text, int count) {
+    SetDlgItemTextCounted(ItemsWindow(), id, text, count);
     return count;
 }
-int SVScorvoDialog::SetItemTextWLen(UINT id, const WCHAR* text, int count) {
+int SVItemOperations::SetItemTextWLen(UINT id, const WCHAR* text, int count) {
     return SetItemTextWLen(static_cast<int>(id), text, count);
 }
-int SVScorvoDialog::SetItemText8Len(int id, const char* text, int count) {
-    SetDlgItemTextCountedA(m_hWnd, id, text, count);
+int SVItemOperations::SetItemText8Len(int id, const char* text, int count) {
+    SetDlgItemTextCountedA(ItemsWindow(), id, text, count);
     return count;
 }
-void SVScorvoDialog::SetItemTextWDirect(int id, const WCHAR* text) {
-    SetDlgItemTextW(m_hWnd, id, text);
+void SVItemOperations::SetItemTextWDirect(int id, const WCHAR* text) {
+    SetDlgItemTextW(ItemsWindow(), id, text);
 }
-void SVScorvoDialog::SetItemTextWDirect(UINT id, const WCHAR* text) {
+void SVItemOperations::SetItemTextWDirect(UINT id, const WCHAR* text) {
     SetItemTextWDirect(static_cast<int>(id), text);
 }
-void SVScorvoDialog::SetItemTextADirect(int id, const char* text) {
-    SetDlgItemTextA(m_hWnd, id, text);
+void SVItemOperations::SetItemTextADirect(int id, const char* text) {
+    SetDlgItemTextA(ItemsWindow(), id, text);
 }
-int SVScorvoDialog::GetItemTextW(int id, WCHAR* buffer, int max) {
-    return SVWinDialog::GetItemTextW(id, buffer, max);
+int SVItemOperations::GetItemTextW(int id, WCHAR* buffer, int max) {
+    return static_cast<int>(GetDlgItemTextW(ItemsWindow(), id, buffer, max));
 }
-int SVScorvoDialog::GetItemUnicodeString(int id, icu::UnicodeString& text, int max) {
+int SVItemOperations::GetItemUnicodeString(int id, icu::UnicodeString& text, int max) {
     if (max <= 0)
         max = GetItemTextLength(id) + 1;
     std::u16string buffer(static_cast<size_t>(max), u'\0');
-    int n = static_cast<int>(GetDlgItemTextW(m_hWnd, id, buffer.data(), max));
+    int n = static_cast<int>(GetDlgItemTextW(ItemsWindow(), id, buffer.data(), max));
     text.setTo(buffer.data(), n);
     return n;
 }
-int SVScorvoDialog::GetItemScvUString(int id, ScvUString& text, int max) {
-    GetDlgItemUString(m_hWnd, id, text, max);
+int SVItemOperations::GetItemScvUString(int id, ScvUString& text, int max) {
+    GetDlgItemUString(ItemsWindow(), id, text, max);
     return text.GetStrLength();
 }
-int SVScorvoDialog::GetItemScvString(int id, ScvString& text, int max) {
-    GetDlgItemScvString(m_hWnd, id, text, max);
+int SVItemOperations::GetItemScvString(int id, ScvString& text, int max) {
+    GetDlgItemScvString(ItemsWindow(), id, text, max);
     return text.GetLength();
 }
-int SVScorvoDialog::GetItemTextLength(int id) {
+int SVItemOperations::GetItemTextLength(int id) {
     return GetWindowTextLengthW(GetItem(id));
 }
-void SVScorvoDialog::LimitItemText(int id, int max) {
-    LimitDlgItemText(m_hWnd, id, max);
+void SVItemOperations::LimitItemText(int id, int max) {
+    LimitDlgItemText(ItemsWindow(), id, max);
 }
-double SVScorvoDialog::GetItemUnitsDouble(int id, int unit) {
-    return GetDlgItemUnitsDouble(m_hWnd, id, unit);
+double SVItemOperations::GetItemUnitsDouble(int id, int unit) {
+    return GetDlgItemUnitsDouble(ItemsWindow(), id, unit);
 }
-int32_t SVScorvoDialog::GetItemUnits(int id, int unit) {
-    return GetDlgItemUnits(m_hWnd, id, unit);
+int32_t SVItemOperations::GetItemUnits(int id, int unit) {
+    return GetDlgItemUnits(ItemsWindow(), id, unit);
 }
-int16_t SVScorvoDialog::GetItemUnits16(int id, int unit) {
-    return GetDlgItemUnits16(m_hWnd, id, unit);
+int16_t SVItemOperations::GetItemUnits16(int id, int unit) {
+    return GetDlgItemUnits16(ItemsWindow(), id, unit);
 }
-int32_t SVScorvoDialog::GetItemHiResUnits(int id, int unit) {
-    return GetDlgItemHiResUnits(m_hWnd, id, unit);
+int32_t SVItemOperations::GetItemHiResUnits(int id, int unit) {
+    return GetDlgItemHiResUnits(ItemsWindow(), id, unit);
 }
-int16_t SVScorvoDialog::GetItemHiResUnits16(int id, int unit) {
-    return GetDlgItemHiResUnits16(m_hWnd, id, unit);
+int16_t SVItemOperations::GetItemHiResUnits16(int id, int unit) {
+    return GetDlgItemHiResUnits16(ItemsWindow(), id, unit);
 }
-void SVScorvoDialog::SetItemUnitsDouble(int id, double value, int unit) {
-    SetDlgItemUnitsDouble(m_hWnd, id, value, unit);
+void SVItemOperations::SetItemUnitsDouble(int id, double value, int unit) {
+    SetDlgItemUnitsDouble(ItemsWindow(), id, value, unit);
 }
-void SVScorvoDialog::SetItemUnits(int id, int32_t value, int unit) {
-    SetDlgItemUnits(m_hWnd, id, value, unit);
+void SVItemOperations::SetItemUnits(int id, int32_t value, int unit) {
+    SetDlgItemUnits(ItemsWindow(), id, value, unit);
 }
-void SVScorvoDialog::SetItemUnits16(int id, int16_t value, int unit) {
-    SetDlgItemUnits16(m_hWnd, id, value, unit);
+void SVItemOperations::SetItemUnits16(int id, int16_t value, int unit) {
+    SetDlgItemUnits16(ItemsWindow(), id, value, unit);
 }
-void SVScorvoDialog::SetItemHiResUnits(int id, int32_t value, int unit) {
-    SetDlgItemHiResUnits(m_hWnd, id, value, unit);
+void SVItemOperations::SetItemHiResUnits(int id, int32_t value, int unit) {
+    SetDlgItemHiResUnits(ItemsWindow(), id, value, unit);
 }
-void SVScorvoDialog::SetItemHiResUnits16(int id, int16_t value, int unit) {
-    SetDlgItemHiResUnits16(m_hWnd, id, value, unit);
+void SVItemOperations::SetItemHiResUnits16(int id, int16_t value, int unit) {
+    SetDlgItemHiResUnits16(ItemsWindow(), id, value, unit);
 }
-uint32_t SVScorvoDialog::GetItemChar(int id) {
-    return GetDlgItemChar(m_hWnd, id);
+uint32_t SVItemOperations::GetItemChar(int id) {
+    return GetDlgItemChar(ItemsWindow(), id);
 }
-void SVScorvoDialog::SetItemChar(int id, uint32_t codePoint) {
-    SetDlgItemChar(m_hWnd, id, codePoint);
+void SVItemOperations::SetItemChar(int id, uint32_t codePoint) {
+    SetDlgItemChar(ItemsWindow(), id, codePoint);
 }
-int SVScorvoDialog::ShowAndEnableItem(int id) {
+int SVItemOperations::ShowAndEnableItem(int id) {
     if (!GetItem(id))
         return 0;
-    ShowDlgItem(m_hWnd, id);
+    ShowDlgItem(ItemsWindow(), id);
     return 1;
 }
-int SVScorvoDialog::HideAndDisableItem(int id) {
+int SVItemOperations::HideAndDisableItem(int id) {
     if (!GetItem(id))
         return 0;
-    HideDlgItem(m_hWnd, id);
+    HideDlgItem(ItemsWindow(), id);
     return 1;
 }
-int SVScorvoDialog::ShowItem(int id, bool show) {
+int SVItemOperations::ShowItem(int id, bool show) {
     return show ? ShowAndEnableItem(id) : HideAndDisableItem(id);
 }
-int SVScorvoDialog::RedrawItem(int id, bool erase, bool updateNow) {
+int SVItemOperations::RedrawItem(int id, bool erase, bool updateNow) {
     if (!GetItem(id))
         return 0;
-    InvalidateDlgItem(m_hWnd, id, erase, updateNow);
+    InvalidateDlgItem(ItemsWindow(), id, erase, updateNow);
     return 1;
 }
-bool SVScorvoDialog::DisableItem(int id) {
-    return DisableDlgItem(m_hWnd, id);
+bool SVItemOperations::DisableItem(int id) {
+    return DisableDlgItem(ItemsWindow(), id);
 }
-bool SVScorvoDialog::EnableItemOnly(int id) {
-    return EnableDlgItem(m_hWnd, id);
+bool SVItemOperations::EnableItemOnly(int id) {
+    return EnableDlgItem(ItemsWindow(), id);
 }
-void SVScorvoDialog::DestroyItem(int id) {
-    DestroyDlgItem(m_hWnd, id);
+void SVItemOperations::DestroyItem(int id) {
+    DestroyDlgItem(ItemsWindow(), id);
 }
 
 int32_t GetDlgItemLongOf(HWND dialog, int id) {

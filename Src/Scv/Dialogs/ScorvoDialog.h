@@ -51,12 +51,12 @@ private:
     int32_t ctrlResult_ = 0;
 };
 
-class SVScorvoDialog : public SVWinDialog {
+// The typed item operations by control id, shared by the dialogs and the property pages: each works on the
+// window of its owner (none: readers give 0, writers do nothing).
+class SVItemOperations {
 public:
-    SVScorvoDialog(UINT templateId, CWnd* parent, bool notifyParent) : SVWinDialog(templateId, parent, notifyParent) {}
-
-    void OnOK() override { SVWinDialog::OnOK(); }
-    void OnCancel() override { SVWinDialog::OnCancel(); }
+    virtual ~SVItemOperations() = default;
+    virtual HWND ItemsWindow() const = 0;
 
     virtual HWND GetItem(int id);
     virtual void ClearItemText(int id);
@@ -87,7 +87,7 @@ public:
     virtual void SetItemTextWDirect(int id, const WCHAR* text);
     virtual void SetItemTextWDirect(UINT id, const WCHAR* text);
     virtual void SetItemTextADirect(int id, const char* text);
-    virtual int GetItemTextW(int id, WCHAR* buffer, int max) override;
+    virtual int GetItemTextW(int id, WCHAR* buffer, int max);
     virtual int GetItemUnicodeString(int id, icu::UnicodeString& text, int max);
     virtual int GetItemScvUString(int id, ScvUString& text, int max);
     virtual int GetItemScvString(int id, ScvString& text, int max);
@@ -112,6 +112,18 @@ public:
     virtual bool DisableItem(int id);
     virtual bool EnableItemOnly(int id);
     virtual void DestroyItem(int id);
+};
+
+class SVScorvoDialog : public SVWinDialog, public SVItemOperations {
+public:
+    SVScorvoDialog(UINT templateId, CWnd* parent, bool notifyParent) : SVWinDialog(templateId, parent, notifyParent) {}
+
+    void OnOK() override { SVWinDialog::OnOK(); }
+    void OnCancel() override { SVWinDialog::OnCancel(); }
+    HWND ItemsWindow() const override { return m_hWnd; }
+    int GetItemTextW(int id, WCHAR* buffer, int max) override {
+        return SVItemOperations::GetItemTextW(id, buffer, max);
+    }
 };
 
 // Forwarders for code that holds only a window handle.
