@@ -26,6 +26,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace WindowCore {
@@ -405,7 +406,11 @@ void SyncGeometry(Window& w) {
     if (!w.widget)
         return;
     w.syncing = true;
-    w.widget->setGeometry(w.rect.left, w.rect.top, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top);
+    int height = w.rect.bottom - w.rect.top;
+    // A combo box's height in a template counts its drop-down list; the box itself is one line high.
+    if (auto* combo = qobject_cast<QComboBox*>(w.widget.data()))
+        height = std::min(height, combo->sizeHint().height());
+    w.widget->setGeometry(w.rect.left, w.rect.top, w.rect.right - w.rect.left, height);
     w.syncing = false;
 }
 
