@@ -33,12 +33,18 @@ const GlobalReset kReset(ResetUnits);
 // The names appended when asked (none for picas and eighths).
 UINT UnitNameId(int unit) {
     switch (unit) {
-    case Mvpu: return 7190;
-    case Inches: return 7306;
-    case Centimetres: return 7307;
-    case Points: return 7193;
-    case Spaces: return 7195;
-    default: return 0;
+    case Mvpu:
+        return 7190;
+    case Inches:
+        return 7306;
+    case Centimetres:
+        return 7307;
+    case Points:
+        return 7193;
+    case Spaces:
+        return 7195;
+    default:
+        return 0;
     }
 }
 
@@ -96,12 +102,23 @@ void MvpuDoubleToUserUnitString(int unit, ScvString& out, double mvpu, int decim
     } else {
         double v = mvpu;
         switch (unit) {
-        case Inches: v = mvpu / 288.0; break;
-        case Centimetres: v = mvpu * 0.008819444444444444; break;
-        case Points: v = mvpu * 0.25; break;
-        case Spaces: v = mvpu / 24.0; break;
-        case EighthsOfAnInch: v = mvpu / 36.0; break;
-        default: break;
+        case Inches:
+            v = mvpu / 288.0;
+            break;
+        case Centimetres:
+            v = mvpu * 0.008819444444444444;
+            break;
+        case Points:
+            v = mvpu * 0.25;
+            break;
+        case Spaces:
+            v = mvpu / 24.0;
+            break;
+        case EighthsOfAnInch:
+            v = mvpu / 36.0;
+            break;
+        default:
+            break;
         }
         v = std::floor(v / 0.00001 + 0.5) * 0.00001;
         FormatFixed(buffer, sizeof buffer, v, decimals);
@@ -128,32 +145,49 @@ double UserUnitStringToMvpuDouble(const ScvString& input, int unit) {
     if (letter) {
         switch (std::tolower(static_cast<unsigned char>(*letter))) {
         case '"':
-        case 'i': unit = Inches; break;
-        case 'c': unit = Centimetres; break;
-        case 'e': unit = Mvpu; break;
+        case 'i':
+            unit = Inches;
+            break;
+        case 'c':
+            unit = Centimetres;
+            break;
+        case 'e':
+            unit = Mvpu;
+            break;
         case 'm':
             unit = Centimetres;
             millimetres = true;
             break;
-        case 's': unit = Spaces; break;
-        case 'p': unit = std::strpbrk(letter, "tT") ? Points : Picas; break;
-        default: break;
+        case 's':
+            unit = Spaces;
+            break;
+        case 'p':
+            unit = std::strpbrk(letter, "tT") ? Points : Picas;
+            break;
+        default:
+            break;
         }
     }
     double number = std::atof(text.c_str());
     switch (unit) {
-    case Inches: return number * 288.0;
-    case Centimetres: return millimetres ? number * 113.38582677165354 / 10.0 : number * 113.38582677165354;
-    case Points: return number * 4.0;
-    case Spaces: return number * 24.0;
-    case EighthsOfAnInch: return number * 36.0;
+    case Inches:
+        return number * 288.0;
+    case Centimetres:
+        return millimetres ? number * 113.38582677165354 / 10.0 : number * 113.38582677165354;
+    case Points:
+        return number * 4.0;
+    case Spaces:
+        return number * 24.0;
+    case EighthsOfAnInch:
+        return number * 36.0;
     case Picas: {
         double result = std::fabs(number * 48.0);
         if (letter)
             result += std::fabs(std::atof(letter + 1) * 4.0);
         return text.find('-') != std::string::npos ? -result : result;
     }
-    default: return number;
+    default:
+        return number;
     }
 }
 
@@ -181,9 +215,10 @@ void SetDlgItemUnits(HWND dialog, int id, int32_t mvpu, int unit) {
 }
 
 int32_t GetDlgItemUnits(HWND dialog, int id, int unit) {
-    double x = std::clamp(GetDlgItemUnitsDouble(dialog, id, unit), static_cast<double>(INT_MIN),
-                          static_cast<double>(INT_MAX));
-    return static_cast<int32_t>(std::clamp(std::floor(x + 0.5), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+    double x =
+        std::clamp(GetDlgItemUnitsDouble(dialog, id, unit), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX));
+    return static_cast<int32_t>(
+        std::clamp(std::floor(x + 0.5), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
 void SetDlgItemUnits16(HWND dialog, int id, int16_t mvpu, int unit) {

@@ -13,8 +13,9 @@ protected:
     void SetUp() override {
         CleanStateTest::SetUp();
         InstallTestDialogs();
-        dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(200), nullptr,
-                                    [](HWND, UINT m, WPARAM, LPARAM) -> intptr_t { return m == WM_INITDIALOG; }, 0);
+        dialog = CreateDialogParamW(
+            GetModuleHandleW(nullptr), MAKEINTRESOURCEW(200), nullptr,
+            [](HWND, UINT m, WPARAM, LPARAM) -> intptr_t { return m == WM_INITDIALOG; }, 0);
         ASSERT_TRUE(dialog);
     }
     HWND dialog = nullptr;

@@ -33,9 +33,9 @@ TEST_F(MeasurementUnitsTest, PicasSignsAndTheFirstLetterDecide) {
         double mvpu;
     };
     const Case cases[] = {
-        {"6p3", 1, 300},  {"6p3", 3, 300},   {"-1p6", 0, -72},  {"0p-6", 0, -24},     {"6", 5, 288},
-        {"-6", 5, -288},  {"2.54 cm 5 i", 1, 288}, {"1p", 0, 48}, {"", 2, 0},        {"abc", 2, 0},
-        {"3", 7, 108},    {"1", 0, 288},     {"0.5", 6, 12},
+        {"6p3", 1, 300}, {"6p3", 3, 300},         {"-1p6", 0, -72}, {"0p-6", 0, -24}, {"6", 5, 288},
+        {"-6", 5, -288}, {"2.54 cm 5 i", 1, 288}, {"1p", 0, 48},    {"", 2, 0},       {"abc", 2, 0},
+        {"3", 7, 108},   {"1", 0, 288},           {"0.5", 6, 12},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(UserUnitStringToMvpuDouble(ScvString(c.text), c.unit), c.mvpu) << c.text;

@@ -23,7 +23,10 @@ std::string Text(HWND dialog, int id) {
 void Report(HWND dialog) {
     std::printf("edit=\"%s\" check=%u radio=%d combo=%ld list=%ld\n", Text(dialog, 101).c_str(),
                 IsDlgButtonChecked(dialog, 103),
-                IsDlgButtonChecked(dialog, 110) ? 110 : IsDlgButtonChecked(dialog, 111) ? 111 : IsDlgButtonChecked(dialog, 112) ? 112 : 0,
+                IsDlgButtonChecked(dialog, 110)   ? 110
+                : IsDlgButtonChecked(dialog, 111) ? 111
+                : IsDlgButtonChecked(dialog, 112) ? 112
+                                                  : 0,
                 static_cast<long>(SendDlgItemMessageW(dialog, 120, CB_GETCURSEL, 0, 0)),
                 static_cast<long>(SendDlgItemMessageW(dialog, 121, LB_GETCURSEL, 0, 0)));
     std::fflush(stdout);
@@ -55,7 +58,8 @@ intptr_t SmokeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
             EndDialog(dialog, LOWORD(wParam));
         }
         return TRUE;
-    default: return FALSE;
+    default:
+        return FALSE;
     }
 }
 
