@@ -317,3 +317,32 @@ TEST_F(WindowCoreTest, SelfDrawnWindowsPaintIntoAPersistentBackingImage) {
     EXPECT_EQ(Of(WM_PAINT).size(), 1u);
     EXPECT_EQ(WindowCore::BackingPixel(w, 22, 22), 0x0000FFu) << "painting again keeps the image";
 }
+
+TEST_F(WindowCoreTest, DestroyWindowInsideANestedLoopLeavesTheOuterHandlerSafe) {
+    HWND w = MakeWindow(0, 0, 100, 100);
+    HWND child = MakeWindow(5, 5, 20, 20, w, 3);
+    bool outerReturned = false;
+    handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (h == w && m == WM_USER) {
+            // A modal loop inside the handler: the message it dispatches destroys the window.
+            PostMessageW(w, WM_USER + 1, 0, 0);
+            MSG msg;
+            while (IsWindow(w) && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&msg);
+            EXPECT_FALSE(IsWindow(w));
+            EXPECT_FALSE(IsWindow(child));
+            EXPECT_EQ(GetWindowLongPtrW(w, GWLP_USERDATA), 0) << "a gone window answers nothing";
+            outerReturned = true;
+            return true;
+        }
+        if (h == w && m == WM_USER + 1) {
+            DestroyWindow(w);
+            return true;
+        }
+        return false;
+    };
+    SendMessageW(w, WM_USER, 0, 0);
+    EXPECT_TRUE(outerReturned);
+    WindowCore::ProcessPlatformEvents(); // the widgets are deleted now, after every handler returned
+    EXPECT_EQ(WindowCore::WindowCount(), 0);
+}

@@ -1,6 +1,7 @@
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include "Mensor/Util/StringResources.h"
+#include "Platform/Mfc/Accelerators.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/Modules.h"
@@ -603,7 +604,10 @@ LRESULT MessageFilterHookProc(int code, WPARAM wParam, LPARAM lParam) {
         PostMessageW(main, kHelpRequestMessage, where, help);
         return 1;
     }
-    // Other keys of a modal dialog would go through the dialog's accelerator table, which it gives for message
-    // 32000; the window core has no accelerator tables yet, so they pass on.
-    return 0;
+    if (code != MSGF_DIALOGBOX || ModalDepth == 0)
+        return 0;
+    // Other keys of a modal dialog go through the accelerator table that the dialog gives for message 32000.
+    HWND target = msg->hwnd && IsChildStyle(msg->hwnd) ? GetParent(msg->hwnd) : msg->hwnd;
+    auto table = reinterpret_cast<HACCEL>(SendMessageW(target, kHelpRequestMessage, 0, 0));
+    return table ? TranslateAcceleratorW(target, table, msg) : 0;
 }

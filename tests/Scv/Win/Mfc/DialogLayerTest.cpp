@@ -3,6 +3,8 @@
 
 #include "Scv/Win/Mfc/DialogLayer.h"
 
+#include "Platform/Mfc/Accelerators.h"
+
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/UiService.h"
 
@@ -310,4 +312,33 @@ TEST_F(DialogLayerTest, LimitDlgItemTextLimitsEditsAndComboBoxesOnly) {
     EXPECT_EQ(std::u16string(text), u"abc");
     LimitDlgItemText(dialog, IDOK, 1); // a button: nothing happens
     CloseModelessWindow(dialog);
+}
+
+TEST_F(DialogLayerTest, KeysOfAModalDialogGoThroughTheAcceleratorTableItGives) {
+    static HACCEL table = nullptr;
+    ACCEL keys[] = {{FVIRTKEY | FCONTROL, 'K', 777}};
+    table = CreateAcceleratorTableW(keys, 1);
+    static std::vector<WORD> commands;
+    commands.clear();
+    auto callback = [](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void*) -> int {
+        if (message == kHelpRequestMessage)
+            return static_cast<int>(reinterpret_cast<intptr_t>(table));
+        if (message == WM_COMMAND)
+            commands.push_back(LOWORD(wParam));
+        return DefaultDialogCallback(dialog, message, wParam, lParam, nullptr);
+    };
+    InstallMessageFilterHook();
+    WindowCore::SetDialogRobot([](HWND dialog, int) {
+        MSG key{GetDlgItem(dialog, 401), WM_KEYDOWN, 'K', 1, 0, {0, 0}, 0};
+        EXPECT_EQ(MessageFilterHookProc(MSGF_DIALOGBOX, 0, reinterpret_cast<LPARAM>(&key)), 0) << "K alone";
+        EXPECT_TRUE(commands.empty());
+        WindowCore::SetKeyDown(VK_CONTROL, true);
+        EXPECT_EQ(MessageFilterHookProc(MSGF_DIALOGBOX, 0, reinterpret_cast<LPARAM>(&key)), 1);
+        WindowCore::SetKeyDown(VK_CONTROL, false);
+    });
+    RunModalDialog(210, callback, nullptr, nullptr, Program());
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.front(), 777) << "Ctrl+K became its command";
+    EXPECT_TRUE(DestroyAcceleratorTable(table));
+    RemoveMessageFilterHook();
 }
