@@ -17,7 +17,7 @@ Tables& T() {
     return tables;
 }
 
-const GlobalReset kReset([] { T().tables.clear(); });
+const GlobalReset kAcceleratorsReset([] { T().tables.clear(); });
 
 bool Down(int key) {
     return GetKeyState(key) < 0;

@@ -42,7 +42,7 @@ void ResetMenus() {
     M().robot = nullptr;
 }
 
-const GlobalReset kReset(ResetMenus);
+const GlobalReset kMenusReset(ResetMenus);
 
 Menu* Get(HMENU menu) {
     auto it = M().menus.find(menu);

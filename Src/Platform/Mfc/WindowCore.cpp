@@ -97,7 +97,7 @@ void ResetAll() {
     Reset();
 }
 
-const GlobalReset kReset(ResetAll);
+const GlobalReset kWindowCoreReset(ResetAll);
 
 void DestroyTree(HWND handle) {
     WindowPtr hold = Hold(handle);

@@ -28,7 +28,7 @@ void ResetUnits() {
     separator = 0;
 }
 
-const GlobalReset kReset(ResetUnits);
+const GlobalReset kUnitsReset(ResetUnits);
 
 // The names appended when asked (none for picas and eighths).
 UINT UnitNameId(int unit) {

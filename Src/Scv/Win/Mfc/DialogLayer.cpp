@@ -46,7 +46,7 @@ void ResetLayer() {
     GetDialogLayerServices() = DialogLayerServices();
 }
 
-const GlobalReset kReset(ResetLayer);
+const GlobalReset kDialogLayerReset(ResetLayer);
 
 void Push(DialogRecord* record) {
     record->next = dialogStack;
