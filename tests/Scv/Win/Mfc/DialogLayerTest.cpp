@@ -321,8 +321,11 @@ TEST_F(DialogLayerTest, KeysOfAModalDialogGoThroughTheAcceleratorTableItGives) {
     static std::vector<WORD> commands;
     commands.clear();
     auto callback = [](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void*) -> int {
-        if (message == kHelpRequestMessage)
-            return static_cast<int>(reinterpret_cast<intptr_t>(table));
+        if (message == kHelpRequestMessage) {
+            // A dialog procedure answers with its result word, as for any message of its own.
+            SetWindowLongPtrW(dialog, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(table));
+            return 1;
+        }
         if (message == WM_COMMAND)
             commands.push_back(LOWORD(wParam));
         return DefaultDialogCallback(dialog, message, wParam, lParam, nullptr);
