@@ -152,3 +152,43 @@ TEST_F(ResourceCompilerTest, BadTablesAreRefusedWithTheirLine) {
 }
 
 } // namespace
+
+TEST_F(ResourceCompilerTest, FormatsMustMatchTheArgumentsTheirCallersPass) {
+    fs::path strings = Write("s.txt", "4000 \"%s %s for %s\"\n4001 \"100%% plain\"\n4002 \"%d of %5.2f\"\n");
+    struct Case {
+        const char* formats;
+        bool accepted;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"4000 sss\n4002 df\n", true, ""},
+        {"4000 sss\n", false, "string 4002 is a format"},
+        {"4000 ss\n4002 df\n", false, "its callers pass \"ss\""},
+        {"4000 sss\n4002 df\n4999 s\n", false, "no string 4999"},
+    };
+    for (const Case& c : cases) {
+        fs::path formats = Write("f.txt", c.formats);
+        int status = Run("--strings " + strings.string() + " --min-id 4000 --formats " + formats.string());
+        EXPECT_EQ(status == 0, c.accepted) << c.formats << messages;
+        EXPECT_NE(messages.find(c.says), std::string::npos) << messages;
+    }
+}
+
+TEST_F(ResourceCompilerTest, AMessageUsesOnlyTheArgumentsOfItsKind) {
+    struct Case {
+        const char* line;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"-1 A Path \"file %s\"\n", true},
+        {"-1 A PathVersion \"file %s\"\n", true}, // fewer than given
+        {"-1 A Path \"file %s of %s\"\n", false},
+        {"-1 A Number \"%s\"\n", false},
+        {"-1 A None \"%d\"\n", false},
+        {"-1 A ErrorPath \"error %d in %s\"\n", true},
+    };
+    for (const Case& c : cases) {
+        fs::path table = Write("m.txt", c.line);
+        EXPECT_EQ(Run("--messages 1000 " + table.string()) == 0, c.accepted) << c.line << messages;
+    }
+}

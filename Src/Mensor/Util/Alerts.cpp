@@ -349,9 +349,8 @@ void ReportBufferOverrun(intptr_t) {
     if (bufferOverrunShown)
         return;
     bufferOverrunShown = true;
+    // Reported only: the text was cut to fit, and closing the program here would lose the user's work.
     AlertBox(nullptr, MB_ICONEXCLAMATION, 7268);
-    if (GetUiService().MainWindow())
-        GetUiService().CloseMainWindow();
 }
 
 void ResetBufferOverrunLatch() {

@@ -40,7 +40,7 @@ void ReportMensorError(int code, const WCHAR* text);
 void ReportMensorError(int code, intptr_t number);
 
 // Raised wherever a bounded copy would not fit its destination. Only the first call of a run does anything:
-// it shows string 7268 and closes the main window.
+// it shows string 7268. It never closes the program.
 void ReportBufferOverrun(intptr_t value);
 
 // Test hook: forgets that the overrun report was shown.

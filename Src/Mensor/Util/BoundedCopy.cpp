@@ -21,8 +21,9 @@ void estrncpy(char* dst, size_t size, const char* src, size_t count) {
         src = "";
     size_t length = strnlen(src, count);
     if (count >= size && length + 1 > size) {
+        // A text too long for its buffer is cut to fit (a title or a name is still usable) and reported.
+        length = size - 1;
         ReportBufferOverrun(0);
-        return;
     }
     std::memcpy(dst, src, length);
     dst[length] = '\0';

@@ -1,12 +1,13 @@
 #pragma once
-// Copies into fixed-size buffers that refuse to overflow: a copy that would not fit copies nothing and
-// raises ReportBufferOverrun instead. Every copy that is made is terminated.
+// Copies into fixed-size buffers that refuse to overflow. A text (estrncpy, estrncat) that would not fit is cut
+// to the buffer and reported with ReportBufferOverrun; the other copies (blocks, paths, where a cut would change
+// what the bytes mean) copy nothing and report. Every copy that is made is terminated.
 
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstddef>
 
-// Copies at most count bytes of src (fewer at its NUL) into dst of size bytes.
+// Copies at most count bytes of src (fewer at its NUL) into dst of size bytes, cut to size - 1 bytes.
 void estrncpy(char* dst, size_t size, const char* src, size_t count);
 // The same in UTF-16 units.
 void estrncpy(WCHAR* dst, size_t size, const WCHAR* src, size_t count);

@@ -38,11 +38,21 @@ void FatalAppExitW(UINT, LPCWSTR text) {
     std::abort(); // a service that returned anyway
 }
 
+namespace {
+FocusKeeper* focusKeeper = nullptr;
+}
+
+void SetFocusKeeper(FocusKeeper* keeper) {
+    focusKeeper = keeper;
+}
+
 HWND GetFocus() {
-    return GetUiService().GetFocusWindow();
+    return focusKeeper ? focusKeeper->Get() : GetUiService().GetFocusWindow();
 }
 
 HWND SetFocus(HWND window) {
+    if (focusKeeper)
+        return focusKeeper->Set(window);
     HWND previous = GetUiService().GetFocusWindow();
     GetUiService().SetFocusWindow(window);
     return previous;

@@ -48,3 +48,12 @@ void OutputDebugStringA(LPCSTR text);
 
 HWND GetFocus();
 HWND SetFocus(HWND window);
+
+// The keeper of the keyboard focus: the window core, once it exists; until then the user-interface service.
+class FocusKeeper {
+public:
+    virtual ~FocusKeeper() = default;
+    virtual HWND Get() = 0;
+    virtual HWND Set(HWND window) = 0; // returns the window that had the focus
+};
+void SetFocusKeeper(FocusKeeper* keeper);

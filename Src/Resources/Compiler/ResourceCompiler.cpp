@@ -1,7 +1,7 @@
 // scv_rc: turns the plain text resource tables into a C++ source of sorted tables.
 //
 //   scv_rc --out FILE.cpp --prefix NAME [--strings FILE]... [--min-id N] [--max-id N]
-//          [--messages ID FILE] [--install FUNCTION]
+//          [--messages ID FILE] [--dialogs FILE]... [--formats FILE] [--install FUNCTION]
 //          [--message-header FILE.h NAMESPACE KINDS-HEADER]
 //
 // String tables: as ResourceTable.h reads them. Message tables (--messages): `code Name Kind "format"` lines (name
@@ -9,9 +9,16 @@
 // by code 0, little-endian, in file order. --message-header also writes, for the last message table, a header
 // declaring in NAMESPACE the enumeration `Code` of the named codes and `kTable`, the code, name and argument kind
 // (an enumerator of `ArgumentKind`, which KINDS-HEADER declares in NAMESPACE) of every line; then every line must
-// have a name and a kind. --install emits FUNCTION(), which hands the tables to the platform as the program's own.
+// have a name and a kind. Dialog templates (--dialogs): as Platform/Win32/DialogTemplate.h reads them; each becomes
+// a resource of type RT_DIALOG under its id, in the same text format. Formats are checked: a message may use only the
+// arguments its kind gets (in order), and a string with conversions must be listed in the --formats table
+// (`id conversions`, see FormatConversions.h) with exactly the conversions its callers pass. --install emits
+// FUNCTION(), which hands the tables to the platform as the program's own.
 
+#include "Resources/Compiler/FormatConversions.h"
 #include "Resources/Compiler/ResourceTable.h"
+
+#include "Platform/Win32/DialogTemplate.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -115,11 +122,74 @@ std::string MessageHeaderText(const MessageHeader& h, const std::string& table,
     return out.str();
 }
 
+// The conversions that the reporter passes for each argument kind (Mensor/Util/MensorErrorKinds.h).
+std::string KindConversions(const std::string& kind) {
+    if (kind == "Path" || kind == "Text" || kind == "LibraryName")
+        return "s";
+    if (kind == "PathVersion")
+        return "ss";
+    if (kind == "ErrorPath")
+        return "ds";
+    if (kind == "Number" || kind == "SystemError")
+        return "d";
+    return "";
+}
+
+// A message uses at most the arguments its kind gets, in their order.
+void CheckMessageFormat(const ResourceEntry& e) {
+    std::string used = FormatConversions(e.text);
+    std::string given = KindConversions(e.kind);
+    if (used.size() > given.size() || given.compare(0, used.size(), used) != 0)
+        Fail(e.where, "the text's conversions \"" + used + "\" do not match the arguments of kind " +
+                          (e.kind.empty() ? std::string("(none)") : e.kind) + " (\"" + given + "\")");
+}
+
+// With a formats table, every string with conversions is listed with exactly those conversions.
+void CheckStringFormats(const std::map<long, ResourceEntry>& strings, const std::string& path) {
+    if (path.empty())
+        return; // a table compiled without a formats table is not checked
+    std::map<long, std::string> declared;
+    {
+        std::ifstream in(path);
+        if (!in)
+            Fail(path, "cannot open");
+        std::string line;
+        int number = 0;
+        while (std::getline(in, line)) {
+            ++number;
+            std::istringstream words(line);
+            std::string first, conversions;
+            if (!(words >> first) || first[0] == '#')
+                continue;
+            char* end = nullptr;
+            long id = std::strtol(first.c_str(), &end, 10);
+            if (*end || !(words >> conversions) || conversions.find_first_not_of("sdf") != std::string::npos)
+                Fail(path + ":" + std::to_string(number), "expected: id conversions (letters s, d, f)");
+            if (!strings.count(id))
+                Fail(path + ":" + std::to_string(number), "no string " + std::to_string(id));
+            declared[id] = conversions;
+        }
+    }
+    for (const auto& [id, e] : strings) {
+        std::string used = FormatConversions(e.text);
+        if (used.empty())
+            continue;
+        auto it = declared.find(id);
+        if (it == declared.end())
+            Fail(e.where, "string " + std::to_string(id) + " is a format (\"" + used +
+                              "\"); list its callers' arguments in the formats table");
+        if (it->second != used)
+            Fail(e.where, "string " + std::to_string(id) + " has the conversions \"" + used +
+                              "\", its callers pass \"" + it->second + "\"");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::string outPath, prefix, install;
-    std::vector<std::string> stringFiles;
+    std::vector<std::string> stringFiles, dialogFiles;
+    std::string formatsFile;
     std::vector<Messages> messageFiles;
     MessageHeader header;
     long minId = 1, maxId = 0xFFFF;
@@ -140,6 +210,10 @@ int main(int argc, char** argv) {
             minId = std::max(1L, std::strtol(value().c_str(), nullptr, 0));
         else if (arg == "--max-id")
             maxId = std::strtol(value().c_str(), nullptr, 0);
+        else if (arg == "--formats")
+            formatsFile = value();
+        else if (arg == "--dialogs")
+            dialogFiles.push_back(value());
         else if (arg == "--install")
             install = value();
         else if (arg == "--messages") {
@@ -170,9 +244,12 @@ int main(int argc, char** argv) {
             strings.emplace(e.id, std::move(e));
         }
 
+    CheckStringFormats(strings, formatsFile);
+
     struct Block {
         long id;
         std::vector<unsigned char> bytes;
+        unsigned type = 10; // RCDATA
     };
     std::vector<Block> blocks;
     std::vector<ResourceEntry> lastMessages;
@@ -185,6 +262,7 @@ int main(int argc, char** argv) {
         };
         lastMessages = ReadTable(m.path, true);
         for (const ResourceEntry& e : lastMessages) {
+            CheckMessageFormat(e);
             if (e.id == 0 || e.id < -32768 || e.id > 32767)
                 Fail(e.where, "a message code must be a non-zero 16-bit number");
             if (seen.count(e.id))
@@ -198,6 +276,25 @@ int main(int argc, char** argv) {
         put16(0); // the ending record: code 0 with an empty text
         put16(0);
         blocks.push_back(std::move(block));
+    }
+
+    std::set<long> dialogIds;
+    for (const std::string& file : dialogFiles) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in)
+            Fail(file, "cannot open");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<DialogTemplate> dialogs;
+        std::string error;
+        if (!ParseDialogTemplates(text, dialogs, error))
+            Fail(file, error);
+        for (const DialogTemplate& d : dialogs) {
+            if (!dialogIds.insert(d.dialog.id).second)
+                Fail(file, "dialog " + std::to_string(d.dialog.id) + " defined twice");
+            std::string formatted = FormatDialogTemplate(d);
+            blocks.push_back(Block{d.dialog.id, std::vector<unsigned char>(formatted.begin(), formatted.end()),
+                                   kResourceTypeDialog});
+        }
     }
 
     if (!header.path.empty())
@@ -217,7 +314,7 @@ int main(int argc, char** argv) {
         out << ";\n";
     }
     for (const Block& b : blocks) {
-        out << "const unsigned char kData10_" << b.id << "[] = ";
+        out << "const unsigned char kData" << b.type << "_" << b.id << "[] = ";
         WriteBytes(out, b.bytes);
         out << ";\n";
     }
@@ -229,7 +326,8 @@ int main(int argc, char** argv) {
     out << "extern const uint32_t " << prefix << "StringCount = " << strings.size() << "u;\n";
     out << "extern const ScvDataResource " << prefix << "Data[] = {\n";
     for (const Block& b : blocks)
-        out << "    {10u, " << b.id << "u, " << b.bytes.size() << "u, 0u, kData10_" << b.id << "},\n";
+        out << "    {" << b.type << "u, " << b.id << "u, " << b.bytes.size() << "u, 0u, kData" << b.type << "_" << b.id
+            << "},\n";
     out << "    {0u, 0u, 0u, 0u, nullptr}};\n";
     out << "extern const uint32_t " << prefix << "DataCount = " << blocks.size() << "u;\n";
     if (!install.empty()) {

@@ -151,11 +151,11 @@ TEST_F(AlertsTest, OnlyTheFirstBufferOverrunIsReported) {
     EXPECT_EQ(watcher.messages[0].text, Text(7268));
     EXPECT_FALSE(watcher.messages[0].text.empty());
     EXPECT_EQ(watcher.messages[0].type, MB_ICONEXCLAMATION | MB_SETFOREGROUND);
-    EXPECT_EQ(watcher.closeRequests, 1);
+    EXPECT_EQ(watcher.closeRequests, 0) << "the report never closes the main window";
 
     ReportBufferOverrun(20);
     EXPECT_EQ(watcher.messages.size(), 1u);
-    EXPECT_EQ(watcher.closeRequests, 1);
+    EXPECT_EQ(watcher.closeRequests, 0);
 }
 
 TEST_F(AlertsTest, GlobalBlocksWarnWhenMemoryRunsOut) {

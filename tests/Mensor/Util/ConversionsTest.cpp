@@ -82,15 +82,17 @@ struct CopyCase {
     size_t size;
     size_t count;
     const char* source;
-    const char* expected; // null: refused
+    const char* expected;
+    bool reported;
 };
 
-TEST_F(ConversionsTest, BoundedCopyRefusesWhatDoesNotFit) {
+TEST_F(ConversionsTest, BoundedCopyCutsAndReportsWhatDoesNotFit) {
     const CopyCase cases[] = {
-        {4, 3, "abcdefgh", "abc"},
-        {4, 4, "abcde", nullptr},
-        {6, 10, "abcde", "abcde"},
-        {6, 5, "abcdefgh", "abcde"},
+        {4, 3, "abcdefgh", "abc", false},
+        {4, 4, "abcde", "abc", true},
+        {6, 10, "abcde", "abcde", false},
+        {6, 5, "abcdefgh", "abcde", false},
+        {3, 100, "a much longer title", "a ", true},
     };
     for (const CopyCase& c : cases) {
         ResetAllGlobals();
@@ -98,13 +100,10 @@ TEST_F(ConversionsTest, BoundedCopyRefusesWhatDoesNotFit) {
         std::memset(buffer, '#', sizeof buffer);
         estrncpy(buffer, c.size, c.source, c.count);
         std::string what = std::string("size ") + std::to_string(c.size) + ", count " + std::to_string(c.count);
-        if (c.expected) {
-            EXPECT_STREQ(buffer, c.expected) << what;
-            EXPECT_TRUE(ui->messages.empty()) << what;
-        } else {
-            EXPECT_EQ(buffer[0], '#') << what << ": nothing is copied";
-            EXPECT_EQ(ui->messages.size(), 1u) << what << ": the overrun is reported";
-        }
+        EXPECT_STREQ(buffer, c.expected) << what;
+        EXPECT_EQ(buffer[c.size], '#') << what << ": nothing is written past the buffer";
+        EXPECT_EQ(ui->messages.size(), c.reported ? 1u : 0u) << what;
+        EXPECT_EQ(ui->closeRequests, 0) << what;
     }
 }
 

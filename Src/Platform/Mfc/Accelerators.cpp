@@ -1,0 +1,61 @@
+#include "Platform/Mfc/Accelerators.h"
+
+#include "Platform/Win32/GlobalResets.h"
+
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+struct Tables {
+    std::unordered_map<HACCEL, std::vector<ACCEL>> tables;
+    uintptr_t next = 0x30000;
+};
+
+Tables& T() {
+    static Tables tables;
+    return tables;
+}
+
+const GlobalReset kAcceleratorsReset([] { T().tables.clear(); });
+
+bool Down(int key) {
+    return GetKeyState(key) < 0;
+}
+
+} // namespace
+
+HACCEL CreateAcceleratorTableW(const ACCEL* entries, int count) {
+    if (!entries || count <= 0)
+        return nullptr;
+    HACCEL handle = reinterpret_cast<HACCEL>(T().next);
+    T().next += 0x10;
+    T().tables.emplace(handle, std::vector<ACCEL>(entries, entries + count));
+    return handle;
+}
+
+BOOL DestroyAcceleratorTable(HACCEL table) {
+    return T().tables.erase(table) != 0;
+}
+
+int TranslateAcceleratorW(HWND window, HACCEL table, MSG* msg) {
+    auto it = T().tables.find(table);
+    if (!msg || !IsWindow(window) || it == T().tables.end())
+        return 0;
+    bool key = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;
+    bool character = msg->message == WM_CHAR;
+    if (!key && !character)
+        return 0;
+    for (const ACCEL& a : it->second) {
+        bool virtualKey = a.fVirt & FVIRTKEY;
+        if (virtualKey != key || a.key != static_cast<WORD>(msg->wParam))
+            continue;
+        if (virtualKey && (static_cast<bool>(a.fVirt & FSHIFT) != Down(VK_SHIFT) ||
+                           static_cast<bool>(a.fVirt & FCONTROL) != Down(VK_CONTROL) ||
+                           static_cast<bool>(a.fVirt & FALT) != Down(VK_MENU)))
+            continue;
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(a.cmd, 1), 0);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,70 @@
+// The default handling of window messages.
+
+#include "Platform/Mfc/WindowInternals.h"
+#include "Platform/Mfc/WindowPaint.h"
+
+#include <algorithm>
+
+using namespace WindowCore;
+
+LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = Find(window);
+    if (!w)
+        return 0;
+    switch (message) {
+    case WM_NCCREATE:
+        return TRUE;
+    case WM_SETTEXT:
+        w->text = TextOf(reinterpret_cast<LPCWSTR>(lParam));
+        SyncText(*w);
+        return TRUE;
+    case WM_GETTEXT: {
+        auto* buffer = reinterpret_cast<LPWSTR>(lParam);
+        int size = static_cast<int>(wParam);
+        if (!buffer || size <= 0)
+            return 0;
+        int n = std::min<int>(static_cast<int>(w->text.size()), size - 1);
+        std::copy_n(w->text.data(), n, buffer);
+        buffer[n] = 0;
+        return n;
+    }
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(w->text.size());
+    case WM_CLOSE:
+        DestroyWindow(window);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(window, &ps);
+        EndPaint(window, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        EraseWithClassBackground(window, reinterpret_cast<HDC>(wParam));
+        return 1;
+    case WM_SETCURSOR:
+        if (w->cls->cursor) {
+            SetCursor(w->cls->cursor);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_SETFONT:
+        w->font = reinterpret_cast<HFONT>(wParam);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(w->font);
+    case WM_MOUSEWHEEL:
+    case WM_CONTEXTMENU:
+        // Unhandled, they go on to the parent.
+        if ((w->style & WS_CHILD) && w->parent)
+            return SendMessageW(w->parent, message, wParam, lParam);
+        return 0;
+    case WM_SETREDRAW:
+        w->control.redraw = wParam != 0;
+        if (wParam)
+            SyncControl(*w);
+        return 0;
+    default:
+        return 0;
+    }
+}

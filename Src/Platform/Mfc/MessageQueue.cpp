@@ -1,0 +1,462 @@
+// Our own message queue. Posted messages come first, then input that Qt delivered (each input event becomes a
+// queued message before anything sees it, so that it can be peeked), then paint requests, then timers. Qt's
+// own events are pumped only when no posted message is waiting.
+
+#include "Platform/Mfc/WindowInternals.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <map>
+#include <thread>
+#include <unordered_map>
+
+namespace WindowCore {
+namespace {
+
+struct TimerEntry {
+    HWND window;
+    UINT_PTR id;
+    UINT interval;
+    TIMERPROC proc;
+    std::chrono::steady_clock::time_point due;
+    bool queued = false;
+};
+
+struct HookEntry {
+    HHOOK handle;
+    HOOKPROC proc;
+};
+
+struct Queue {
+    std::deque<MSG> posted;
+    std::deque<MSG> input;
+    std::unordered_map<DWORD, std::unique_ptr<QEvent>> events;
+    DWORD nextEvent = 1;
+    // The event of the input message retrieved last: its default handling may need it at dispatch.
+    DWORD currentEvent = 0;
+    std::unique_ptr<QEvent> current;
+    std::vector<TimerEntry> timers;
+    std::vector<HookEntry> hooks;
+    uintptr_t nextHook = 1;
+    bool quit = false;
+    int quitCode = 0;
+    DWORD lastTime = 0;
+    POINT lastPos{0, 0};
+    std::map<std::u16string, UINT> registered;
+    QWidget* passThrough = nullptr;
+    DWORD dispatching = 0; // the input event of the message being dispatched
+};
+
+Queue& Q() {
+    static Queue queue;
+    return queue;
+}
+
+DWORD Now() {
+    using namespace std::chrono;
+    return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+bool Matches(const MSG& m, HWND window, UINT first, UINT last) {
+    if (window && m.hwnd != window && !IsChild(window, m.hwnd))
+        return false;
+    if (first == 0 && last == 0)
+        return true;
+    return m.message >= first && m.message <= last;
+}
+
+bool TakeFrom(std::deque<MSG>& queue, MSG* msg, HWND window, UINT first, UINT last, bool remove) {
+    for (auto it = queue.begin(); it != queue.end(); ++it) {
+        if (!Matches(*it, window, first, last))
+            continue;
+        *msg = *it;
+        if (remove) {
+            Queue& q = Q();
+            if (it->lPrivate) {
+                auto e = q.events.find(it->lPrivate);
+                q.current = e == q.events.end() ? nullptr : std::move(e->second);
+                q.currentEvent = it->lPrivate;
+                if (e != q.events.end())
+                    q.events.erase(e);
+            }
+            queue.erase(it);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool TakeTimer(MSG* msg, HWND window, UINT first, UINT last, bool remove) {
+    if (!(first == 0 && last == 0) && (WM_TIMER < first || WM_TIMER > last))
+        return false;
+    auto now = std::chrono::steady_clock::now();
+    for (TimerEntry& t : Q().timers) {
+        if (t.due > now || (window && t.window != window && !IsChild(window, t.window)))
+            continue;
+        *msg = MSG{t.window, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), Now(), Q().lastPos, 0};
+        if (remove)
+            t.due = now + std::chrono::milliseconds(t.interval);
+        return true;
+    }
+    return false;
+}
+
+// Paint requests are kept on the windows; the oldest waiting window comes first.
+std::vector<HWND> paintWaiting;
+
+bool TakePaint(MSG* msg, HWND window, UINT first, UINT last) {
+    if (!(first == 0 && last == 0) && (WM_PAINT < first || WM_PAINT > last))
+        return false;
+    for (auto it = paintWaiting.begin(); it != paintWaiting.end();) {
+        Window* w = Find(*it);
+        if (!w || !w->invalid) {
+            it = paintWaiting.erase(it);
+            continue;
+        }
+        if (!window || *it == window || IsChild(window, *it)) {
+            *msg = MSG{*it, WM_PAINT, 0, 0, Now(), Q().lastPos, 0};
+            return true;
+        }
+        ++it;
+    }
+    return false;
+}
+
+bool Retrieve(MSG* msg, HWND window, UINT first, UINT last, UINT remove, bool pumped) {
+    Queue& q = Q();
+    bool take = (remove & PM_REMOVE) != 0;
+    if (TakeFrom(q.posted, msg, window, first, last, take))
+        return true;
+    if (!pumped)
+        ProcessPlatformEvents();
+    if (TakeFrom(q.input, msg, window, first, last, take))
+        return true;
+    if (TakeFrom(q.posted, msg, window, first, last, take))
+        return true;
+    if (q.quit && (first == 0 && last == 0 || (WM_QUIT >= first && WM_QUIT <= last))) {
+        *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, Now(), q.lastPos, 0};
+        if (take)
+            q.quit = false;
+        return true;
+    }
+    if (TakePaint(msg, window, first, last))
+        return true;
+    return TakeTimer(msg, window, first, last, take);
+}
+
+void WaitForInput() {
+    Queue& q = Q();
+    auto next = std::chrono::steady_clock::time_point::max();
+    for (const TimerEntry& t : q.timers)
+        next = std::min(next, t.due);
+    auto now = std::chrono::steady_clock::now();
+    if (next <= now)
+        return;
+    if (!qApp) {
+        if (next == std::chrono::steady_clock::time_point::max())
+            return; // nothing can ever arrive; the caller's loop decides
+        std::this_thread::sleep_until(next);
+        return;
+    }
+    static QTimer* wake = nullptr;
+    if (!wake) {
+        wake = new QTimer(qApp);
+        wake->setSingleShot(true);
+    }
+    if (next != std::chrono::steady_clock::time_point::max()) {
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1;
+        wake->start(static_cast<int>(std::min<long long>(ms, 1 << 30)));
+    }
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+} // namespace
+
+void ProcessPlatformEvents() {
+    if (qApp)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void ResetQueue() {
+    Queue& q = Q();
+    q.posted.clear();
+    q.input.clear();
+    q.events.clear();
+    q.current.reset();
+    q.currentEvent = 0;
+    q.timers.clear();
+    q.hooks.clear();
+    q.quit = false;
+    paintWaiting.clear();
+}
+
+void RemoveMessagesOf(HWND window) {
+    Queue& q = Q();
+    std::erase_if(q.posted, [&](const MSG& m) { return m.hwnd == window; });
+    std::erase_if(q.input, [&](const MSG& m) {
+        if (m.hwnd != window)
+            return false;
+        q.events.erase(m.lPrivate);
+        return true;
+    });
+    std::erase(paintWaiting, window);
+}
+
+void KillTimersOf(HWND window) {
+    std::erase_if(Q().timers, [&](const TimerEntry& t) { return t.window == window; });
+}
+
+void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, QEvent* event) {
+    Queue& q = Q();
+    MSG m{window, message, wParam, lParam, Now(), q.lastPos, 0};
+    if (event) {
+        m.lPrivate = q.nextEvent++;
+        if (q.nextEvent == 0)
+            q.nextEvent = 1;
+        q.events.emplace(m.lPrivate, std::unique_ptr<QEvent>(event));
+    }
+    q.input.push_back(m);
+}
+
+QEvent* CurrentInputEvent(const MSG* msg) {
+    Queue& q = Q();
+    DWORD id = msg ? msg->lPrivate : q.dispatching;
+    return (id && id == q.currentEvent) ? q.current.get() : nullptr;
+}
+
+void DeliverToWidget(QWidget* widget, QEvent* event) {
+    if (!widget || !event)
+        return;
+    Queue& q = Q();
+    QWidget* before = q.passThrough;
+    q.passThrough = widget;
+    QCoreApplication::sendEvent(widget, event);
+    q.passThrough = before;
+}
+
+bool PassesThrough(QObject* object) {
+    return Q().passThrough && object == Q().passThrough;
+}
+
+void SetLastCursor(POINT p) {
+    Q().lastPos = p;
+}
+
+void RequestPaint(HWND window) {
+    if (std::find(paintWaiting.begin(), paintWaiting.end(), window) == paintWaiting.end())
+        paintWaiting.push_back(window);
+}
+
+} // namespace WindowCore
+
+using namespace WindowCore;
+
+LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowPtr hold = Hold(window);
+    if (!hold || hold->destroyed || !hold->proc)
+        return 0;
+    return hold->proc(window, message, wParam, lParam);
+}
+
+BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (window && !Find(window))
+        return FALSE;
+    Queue& q = Q();
+    q.posted.push_back(MSG{window, message, wParam, lParam, Now(), q.lastPos, 0});
+    return TRUE;
+}
+
+void PostQuitMessage(int exitCode) {
+    Q().quit = true;
+    Q().quitCode = exitCode;
+}
+
+BOOL PeekMessageW(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
+    if (!msg)
+        return FALSE;
+    if (Retrieve(msg, window, first, last, remove, false)) {
+        Q().lastTime = msg->time;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL GetMessageW(MSG* msg, HWND window, UINT first, UINT last) {
+    if (!msg)
+        return -1;
+    for (;;) {
+        if (Retrieve(msg, window, first, last, PM_REMOVE, false))
+            break;
+        if (!qApp && Q().timers.empty()) {
+            // Nothing can arrive without a window system or a timer: give up instead of hanging.
+            *msg = MSG{nullptr, WM_QUIT, 0, 0, Now(), Q().lastPos, 0};
+            return FALSE;
+        }
+        WaitForInput();
+    }
+    Q().lastTime = msg->time;
+    return msg->message != WM_QUIT;
+}
+
+BOOL WaitMessage() {
+    WaitForInput();
+    return TRUE;
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
+        return FALSE;
+    UINT charMessage = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    std::u16string chars;
+    if (QEvent* e = CurrentInputEvent(msg); e && e->type() == QEvent::KeyPress) {
+        QString text = static_cast<QKeyEvent*>(e)->text();
+        chars.assign(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
+    } else {
+        int vk = static_cast<int>(msg->wParam);
+        bool shift = GetKeyState(VK_SHIFT) < 0;
+        bool ctrl = GetKeyState(VK_CONTROL) < 0;
+        if (vk >= 'A' && vk <= 'Z')
+            chars = ctrl ? std::u16string(1, static_cast<char16_t>(vk - 'A' + 1))
+                         : std::u16string(1, static_cast<char16_t>(shift ? vk : vk - 'A' + 'a'));
+        else if ((vk >= '0' && vk <= '9') || vk == VK_SPACE)
+            chars = std::u16string(1, static_cast<char16_t>(vk));
+        else if (vk == VK_RETURN)
+            chars = u"\r";
+        else if (vk == VK_TAB)
+            chars = u"\t";
+        else if (vk == VK_ESCAPE)
+            chars = u"\x1b";
+        else if (vk == VK_BACK)
+            chars = u"\b";
+    }
+    if (chars.empty())
+        return FALSE;
+    Queue& q = Q();
+    // The characters come before anything else posted, as the key that made them came first.
+    for (auto it = chars.rbegin(); it != chars.rend(); ++it)
+        q.posted.push_front(MSG{msg->hwnd, charMessage, *it, msg->lParam, msg->time, msg->pt, 0});
+    return TRUE;
+}
+
+LRESULT DispatchMessageW(const MSG* msg) {
+    if (!msg)
+        return 0;
+    if (msg->message == WM_TIMER && msg->lParam) {
+        reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+        return 0;
+    }
+    if (!msg->hwnd)
+        return 0;
+    Queue& q = Q();
+    DWORD outer = q.dispatching;
+    q.dispatching = msg->lPrivate;
+    LRESULT result = SendMessageW(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    q.dispatching = outer;
+    if (msg->message == WM_PAINT)
+        if (Window* w = Find(msg->hwnd); w && w->invalid)
+            ValidateRect(msg->hwnd, nullptr); // a procedure that did not paint must not be asked again and again
+    return result;
+}
+
+DWORD GetMessageTime() {
+    return Q().lastTime;
+}
+
+DWORD GetMessagePos() {
+    return MAKELONG(static_cast<WORD>(Q().lastPos.x), static_cast<WORD>(Q().lastPos.y));
+}
+
+DWORD GetTickCount() {
+    return Now();
+}
+
+UINT RegisterWindowMessageW(LPCWSTR name) {
+    if (!name || !*name)
+        return 0;
+    auto& registered = Q().registered;
+    auto [it, added] = registered.emplace(name, static_cast<UINT>(0xC000 + registered.size()));
+    return it->second;
+}
+
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC proc) {
+    if (window && !Find(window))
+        return 0;
+    Queue& q = Q();
+    if (!window) {
+        static UINT_PTR nextId = 1;
+        id = nextId++;
+    }
+    milliseconds = std::max<UINT>(milliseconds, 10);
+    auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (TimerEntry& t : q.timers)
+        if (t.window == window && t.id == id) {
+            t.interval = milliseconds;
+            t.proc = proc;
+            t.due = due;
+            return window ? 1 : id;
+        }
+    q.timers.push_back(TimerEntry{window, id, milliseconds, proc, due});
+    return window ? 1 : id;
+}
+
+BOOL KillTimer(HWND window, UINT_PTR id) {
+    Queue& q = Q();
+    auto before = q.timers.size();
+    std::erase_if(q.timers, [&](const TimerEntry& t) { return t.window == window && t.id == id; });
+    std::erase_if(q.posted, [&](const MSG& m) { return m.message == WM_TIMER && m.hwnd == window && m.wParam == id; });
+    return q.timers.size() != before;
+}
+
+HHOOK SetWindowsHookExW(int kind, HOOKPROC proc, HINSTANCE, DWORD) {
+    if (kind != WH_MSGFILTER || !proc)
+        return nullptr;
+    Queue& q = Q();
+    HHOOK handle = reinterpret_cast<HHOOK>(q.nextHook++);
+    q.hooks.insert(q.hooks.begin(), HookEntry{handle, proc});
+    return handle;
+}
+
+BOOL UnhookWindowsHookEx(HHOOK hook) {
+    auto& hooks = Q().hooks;
+    auto before = hooks.size();
+    std::erase_if(hooks, [&](const HookEntry& h) { return h.handle == hook; });
+    return hooks.size() != before;
+}
+
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
+    auto& hooks = Q().hooks;
+    auto it = std::find_if(hooks.begin(), hooks.end(), [&](const HookEntry& h) { return h.handle == hook; });
+    if (it == hooks.end() || ++it == hooks.end())
+        return 0;
+    return it->proc(code, wParam, lParam);
+}
+
+BOOL CallMsgFilterW(MSG* msg, int code) {
+    auto& hooks = Q().hooks;
+    if (hooks.empty())
+        return FALSE;
+    return hooks.front().proc(code, 0, reinterpret_cast<LPARAM>(msg)) != 0;
+}
+
+DWORD GetCurrentThreadId() {
+    return 1;
+}
+
+BOOL GetCursorPos(POINT* point) {
+    if (!point)
+        return FALSE;
+    *point = Q().lastPos;
+    return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+    Q().lastPos = POINT{x, y};
+    return TRUE;
+}

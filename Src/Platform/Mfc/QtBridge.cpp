@@ -1,0 +1,523 @@
+// The Qt side of the window core: one widget per window, kept in step with the window's state, and an input
+// filter that turns every mouse and key event into a queued message before any widget sees it.
+
+#include "Platform/Mfc/WindowInternals.h"
+
+#include "Platform/Mfc/WindowPaint.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QWheelEvent>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace WindowCore {
+namespace {
+
+const char kHandleProperty[] = "scvWindow";
+
+HWND HandleOf(QObject* object) {
+    for (QObject* o = object; o; o = o->parent()) {
+        QVariant v = o->property(kHandleProperty);
+        if (v.isValid())
+            return reinterpret_cast<HWND>(v.value<quintptr>());
+    }
+    return nullptr;
+}
+
+QString ToQ(const std::u16string& text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+int VirtualKey(const QKeyEvent* e) {
+    int k = e->key();
+    if (k >= Qt::Key_A && k <= Qt::Key_Z)
+        return 'A' + (k - Qt::Key_A);
+    if (k >= Qt::Key_0 && k <= Qt::Key_9)
+        return '0' + (k - Qt::Key_0);
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
+        return VK_F1 + (k - Qt::Key_F1);
+    switch (k) {
+    case Qt::Key_Backspace:
+        return VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Shift:
+        return VK_SHIFT;
+    case Qt::Key_Control:
+        return VK_CONTROL;
+    case Qt::Key_Alt:
+        return VK_MENU;
+    case Qt::Key_CapsLock:
+        return VK_CAPITAL;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Insert:
+        return VK_INSERT;
+    case Qt::Key_Delete:
+        return VK_DELETE;
+    default:
+        return 0;
+    }
+}
+
+WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+    WPARAM w = 0;
+    if (buttons & Qt::LeftButton)
+        w |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        w |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        w |= MK_MBUTTON;
+    if (mods & Qt::ShiftModifier)
+        w |= MK_SHIFT;
+    if (mods & Qt::ControlModifier)
+        w |= MK_CONTROL;
+    return w;
+}
+
+// Whether a control's default handling wants the original Qt event (it lets the widget do the work).
+bool WantsOriginal(Kind kind) {
+    return kind == Kind::ComboBox || kind == Kind::ScrollBar || kind == Kind::Trackbar;
+}
+
+class InputFilter : public QObject {
+public:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            break;
+        case QEvent::Close: {
+            HWND h = HandleOf(object);
+            if (h && Find(h) && object->isWidgetType() && static_cast<QWidget*>(object)->isWindow()) {
+                PostMessageW(h, WM_CLOSE, 0, 0);
+                event->ignore();
+                return true;
+            }
+            return false;
+        }
+        default:
+            return false;
+        }
+        if (PassesThrough(object))
+            return false;
+        HWND h = HandleOf(object);
+        if (!h || !Find(h))
+            return false;
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+            return Key(h, static_cast<QKeyEvent*>(event));
+        return Mouse(h, object, event);
+    }
+
+private:
+    static bool Key(HWND h, QKeyEvent* e) {
+        int vk = VirtualKey(e);
+        bool down = e->type() == QEvent::KeyPress;
+        if (vk)
+            SetKeyDown(vk, down);
+        SetKeyDown(VK_SHIFT, e->modifiers() & Qt::ShiftModifier);
+        SetKeyDown(VK_CONTROL, e->modifiers() & Qt::ControlModifier);
+        SetKeyDown(VK_MENU, e->modifiers() & Qt::AltModifier);
+        HWND target = GetFocus() ? GetFocus() : h;
+        bool alt = e->modifiers() & Qt::AltModifier;
+        UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+        LPARAM lParam = 1 | (down ? 0 : (static_cast<LPARAM>(3) << 30)) | (e->isAutoRepeat() ? (1 << 30) : 0);
+        PostInput(target, message, static_cast<WPARAM>(vk), lParam, e->clone());
+        return true;
+    }
+
+    static bool Mouse(HWND h, QObject* object, QEvent* event) {
+        QPointF local;
+        QPointF global;
+        WPARAM keys = 0;
+        UINT message = 0;
+        if (event->type() == QEvent::Wheel) {
+            auto* e = static_cast<QWheelEvent*>(event);
+            global = e->globalPosition();
+            keys = MouseKeys(e->buttons(), e->modifiers()) |
+                   (static_cast<WPARAM>(static_cast<WORD>(e->angleDelta().y())) << 16);
+            message = WM_MOUSEWHEEL;
+        } else {
+            auto* e = static_cast<QMouseEvent*>(event);
+            global = e->globalPosition();
+            keys = MouseKeys(e->buttons(), e->modifiers());
+            bool left = e->button() == Qt::LeftButton, right = e->button() == Qt::RightButton;
+            switch (event->type()) {
+            case QEvent::MouseButtonPress:
+                message = left ? WM_LBUTTONDOWN : right ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
+                break;
+            case QEvent::MouseButtonRelease:
+                message = left ? WM_LBUTTONUP : right ? WM_RBUTTONUP : WM_MBUTTONUP;
+                break;
+            case QEvent::MouseButtonDblClick:
+                message = left ? WM_LBUTTONDBLCLK : right ? WM_RBUTTONDBLCLK : WM_MBUTTONDBLCLK;
+                break;
+            default:
+                message = WM_MOUSEMOVE;
+            }
+            SetKeyDown(VK_LBUTTON, e->buttons() & Qt::LeftButton);
+            SetKeyDown(VK_RBUTTON, e->buttons() & Qt::RightButton);
+            SetKeyDown(VK_SHIFT, e->modifiers() & Qt::ShiftModifier);
+            SetKeyDown(VK_CONTROL, e->modifiers() & Qt::ControlModifier);
+            // A window class without double clicks gets a second press instead.
+            if (message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK) {
+                Window* w = Find(h);
+                if (w && !(w->cls->style & CS_DBLCLKS))
+                    message -= 2;
+            }
+        }
+        (void)object;
+        POINT screen{static_cast<LONG>(global.x()), static_cast<LONG>(global.y())};
+        SetLastCursor(screen);
+        HWND target = GetCapture() ? GetCapture() : h;
+        POINT client = screen;
+        if (message == WM_MOUSEWHEEL) {
+            target = GetFocus() ? GetFocus() : h;
+        } else {
+            ScreenToClient(target, &client);
+        }
+        LPARAM lParam = message == WM_MOUSEWHEEL ? MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y))
+                                                 : MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y));
+        QEvent* original = WantsOriginal(KindOf(target)) && target == h ? event->clone() : nullptr;
+        PostInput(target, message, keys, lParam, original);
+        return true;
+    }
+};
+
+InputFilter& Filter() {
+    static InputFilter* filter = new InputFilter;
+    return *filter;
+}
+
+// The widget of a window that the program draws: its paint event only copies the backing image.
+class SelfDrawnWidget : public QWidget {
+public:
+    explicit SelfDrawnWidget(QWidget* parent, HWND handle) : QWidget(parent), handle_(handle) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::ClickFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        Window* w = Find(handle_);
+        QPainter painter(this);
+        if (!w || !w->backing) {
+            painter.fillRect(rect(), palette().window());
+            return;
+        }
+        cairo_surface_flush(reinterpret_cast<cairo_surface_t*>(w->backing));
+        auto* s = reinterpret_cast<cairo_surface_t*>(w->backing);
+        QImage image(cairo_image_surface_get_data(s), cairo_image_surface_get_width(s),
+                     cairo_image_surface_get_height(s), cairo_image_surface_get_stride(s),
+                     QImage::Format_ARGB32_Premultiplied);
+        painter.drawImage(0, 0, image);
+    }
+    void resizeEvent(QResizeEvent*) override {
+        Window* w = Find(handle_);
+        if (!w || w->syncing || !isWindow())
+            return;
+        QRect g = geometry();
+        w->rect = RECT{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
+        PostMessageW(handle_, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(g.width()), static_cast<WORD>(g.height())));
+        InvalidateRect(handle_, nullptr, TRUE);
+    }
+
+private:
+    HWND handle_;
+};
+
+QWidget* MakeControlWidget(Window& w, QWidget* parent) {
+    DWORD type = w.style & BS_TYPEMASK;
+    switch (w.cls->kind) {
+    case Kind::Button:
+        if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE) {
+            auto* box = new QCheckBox(parent);
+            box->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
+            return box;
+        }
+        if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
+            auto* radio = new QRadioButton(parent);
+            radio->setAutoExclusive(false); // the dialog's group rules decide
+            return radio;
+        }
+        if (type == BS_GROUPBOX)
+            return new QGroupBox(parent);
+        return new QPushButton(parent);
+    case Kind::Edit:
+        return new QLineEdit(parent);
+    case Kind::Static:
+        return new QLabel(parent);
+    case Kind::ComboBox: {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable((w.style & 0x3) == CBS_DROPDOWN || (w.style & 0x3) == CBS_SIMPLE);
+        HWND h = w.handle;
+        QObject::connect(combo, qOverload<int>(&QComboBox::activated), combo, [h](int index) {
+            Window* cw = Find(h);
+            if (!cw || cw->syncing)
+                return;
+            SendMessageW(h, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+            NotifyParent(h, CBN_SELCHANGE);
+        });
+        return combo;
+    }
+    case Kind::ListBox:
+        return new QListWidget(parent);
+    case Kind::ScrollBar:
+    case Kind::Trackbar: {
+        bool vertical = w.cls->kind == Kind::ScrollBar ? (w.style & SBS_VERT) : (w.style & TBS_VERT);
+        QAbstractSlider* slider = nullptr;
+        if (w.cls->kind == Kind::ScrollBar)
+            slider = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal, parent);
+        else
+            slider = new QSlider(vertical ? Qt::Vertical : Qt::Horizontal, parent);
+        HWND h = w.handle;
+        QObject::connect(slider, &QAbstractSlider::actionTriggered, slider, [h, slider, vertical](int action) {
+            Window* sw = Find(h);
+            if (!sw || sw->syncing)
+                return;
+            WORD code = SB_ENDSCROLL;
+            switch (action) {
+            case QAbstractSlider::SliderSingleStepAdd:
+                code = SB_LINEDOWN;
+                break;
+            case QAbstractSlider::SliderSingleStepSub:
+                code = SB_LINEUP;
+                break;
+            case QAbstractSlider::SliderPageStepAdd:
+                code = SB_PAGEDOWN;
+                break;
+            case QAbstractSlider::SliderPageStepSub:
+                code = SB_PAGEUP;
+                break;
+            case QAbstractSlider::SliderMove:
+                code = SB_THUMBTRACK;
+                break;
+            default:
+                code = SB_THUMBPOSITION;
+            }
+            sw->control.position = slider->sliderPosition();
+            if (sw->parent)
+                SendMessageW(sw->parent, vertical ? WM_VSCROLL : WM_HSCROLL,
+                             MAKEWPARAM(code, static_cast<WORD>(sw->control.position)), reinterpret_cast<LPARAM>(h));
+        });
+        return slider;
+    }
+    case Kind::Progress:
+        return new QProgressBar(parent);
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void EnsureApplication() {
+    if (qApp)
+        return;
+    // Headless runs without a display get the offscreen platform instead of failing.
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "scorvo";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void CreateWidget(Window& w) {
+    EnsureApplication();
+    QWidget* parent = nullptr;
+    if ((w.style & WS_CHILD) && w.parent)
+        if (Window* p = Find(w.parent))
+            parent = p->widget;
+    QWidget* widget = MakeControlWidget(w, parent);
+    if (!widget) {
+        widget = new SelfDrawnWidget(parent, w.handle);
+        if (w.cls->kind == Kind::Dialog)
+            widget->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    }
+    if (!parent) {
+        widget->setWindowFlag(Qt::Window, true);
+        if (w.cls->kind == Kind::Dialog)
+            widget->setWindowFlag(Qt::Dialog, true);
+        if (!w.text.empty())
+            widget->setWindowTitle(ToQ(w.text));
+    }
+    widget->setProperty(kHandleProperty, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(w.handle)));
+    widget->installEventFilter(&Filter());
+    for (QWidget* child : widget->findChildren<QWidget*>())
+        child->installEventFilter(&Filter());
+    widget->setFocusPolicy(Qt::ClickFocus);
+    w.widget = widget;
+    SyncGeometry(w);
+    SyncEnabled(w);
+    SyncText(w);
+    widget->setVisible(false);
+}
+
+void SyncGeometry(Window& w) {
+    if (!w.widget)
+        return;
+    w.syncing = true;
+    int height = w.rect.bottom - w.rect.top;
+    // A combo box's height in a template counts its drop-down list; the box itself is one line high.
+    if (auto* combo = qobject_cast<QComboBox*>(w.widget.data()))
+        height = std::min(height, combo->sizeHint().height());
+    w.widget->setGeometry(w.rect.left, w.rect.top, w.rect.right - w.rect.left, height);
+    w.syncing = false;
+}
+
+void SyncVisible(Window& w) {
+    if (!w.widget)
+        return;
+    w.syncing = true;
+    w.widget->setVisible((w.style & WS_VISIBLE) != 0);
+    w.syncing = false;
+}
+
+void SyncEnabled(Window& w) {
+    if (w.widget)
+        w.widget->setEnabled(!(w.style & WS_DISABLED));
+}
+
+void SyncText(Window& w) {
+    QWidget* widget = w.widget;
+    if (!widget)
+        return;
+    w.syncing = true;
+    QString text = ToQ(w.text);
+    if (widget->isWindow())
+        widget->setWindowTitle(text);
+    else if (auto* b = qobject_cast<QAbstractButton*>(widget))
+        b->setText(text);
+    else if (auto* g = qobject_cast<QGroupBox*>(widget))
+        g->setTitle(text);
+    else if (auto* l = qobject_cast<QLabel*>(widget))
+        l->setText(text);
+    else if (auto* e = qobject_cast<QLineEdit*>(widget)) {
+        if (e->text() != text)
+            e->setText(text);
+        e->setSelection(w.control.selStart, w.control.selEnd - w.control.selStart);
+    } else if (auto* c = qobject_cast<QComboBox*>(widget); c && c->isEditable())
+        c->setEditText(text);
+    w.syncing = false;
+}
+
+void SyncControl(Window& w) {
+    QWidget* widget = w.widget;
+    if (!widget)
+        return;
+    w.syncing = true;
+    const ControlState& c = w.control;
+    if (auto* box = qobject_cast<QCheckBox*>(widget))
+        box->setCheckState(c.check == BST_CHECKED         ? Qt::Checked
+                           : c.check == BST_INDETERMINATE ? Qt::PartiallyChecked
+                                                          : Qt::Unchecked);
+    else if (auto* radio = qobject_cast<QRadioButton*>(widget))
+        radio->setChecked(c.check == BST_CHECKED);
+    else if (auto* push = qobject_cast<QPushButton*>(widget)) {
+        push->setDown(c.pushed);
+        push->setDefault(w.cls->kind == Kind::Button && (w.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        if (c.redraw) {
+            combo->clear();
+            for (const ListEntry& e : c.entries)
+                combo->addItem(ToQ(e.text));
+            combo->setCurrentIndex(c.current);
+            if (combo->isEditable())
+                combo->setEditText(ToQ(w.text));
+        }
+    } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        if (c.redraw) {
+            list->clear();
+            for (const ListEntry& e : c.entries) {
+                list->addItem(ToQ(e.text));
+                list->item(list->count() - 1)->setSelected(e.selected);
+            }
+            if (c.current >= 0 && c.current < list->count())
+                list->setCurrentRow(c.current);
+            if (c.top >= 0 && c.top < list->count())
+                list->scrollToItem(list->item(c.top), QAbstractItemView::PositionAtTop);
+        }
+    } else if (auto* slider = qobject_cast<QAbstractSlider*>(widget)) {
+        slider->setRange(c.minimum, c.maximum);
+        slider->setValue(c.position);
+    } else if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
+        bar->setRange(c.minimum, c.maximum);
+        bar->setValue(c.position);
+    }
+    w.syncing = false;
+}
+
+void ReleaseWidget(Window& w) {
+    if (w.backing) {
+        cairo_surface_destroy(reinterpret_cast<cairo_surface_t*>(w.backing));
+        w.backing = nullptr;
+    }
+    if (QWidget* widget = w.widget) {
+        widget->setProperty(kHandleProperty, QVariant());
+        widget->hide();
+        // Deleted later: the widget may be the one whose event is being handled right now.
+        widget->deleteLater();
+    }
+    w.widget = nullptr;
+}
+
+void FocusWidget(Window& w) {
+    if (w.widget)
+        w.widget->setFocus(Qt::OtherFocusReason);
+}
+
+void RepaintWidget(Window& w) {
+    if (w.widget)
+        w.widget->update();
+}
+
+} // namespace WindowCore

@@ -1,0 +1,886 @@
+// Window handles, classes, creation and destruction, window words, geometry, text, focus, capture and key
+// state. Handles are numbers of our own: a destroyed window's handle is never a window again.
+
+#include "Platform/Mfc/WindowInternals.h"
+
+#include "Platform/Win32/CharCase.h"
+#include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/UserInterface.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <unordered_map>
+
+namespace WindowCore {
+namespace {
+
+struct State {
+    std::unordered_map<HWND, WindowPtr> windows;
+    std::vector<std::shared_ptr<ClassInfo>> classes;
+    uintptr_t nextHandle = 0x10000;
+    HWND focus = nullptr;
+    HWND capture = nullptr;
+    HWND active = nullptr;
+    std::array<BYTE, 256> keys{};
+    bool systemClassesRegistered = false;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+bool SameName(const std::u16string& a, std::u16string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char16_t x = a[i], y = b[i];
+        if (x < 128)
+            x = static_cast<char16_t>(std::tolower(x));
+        if (y < 128)
+            y = static_cast<char16_t>(std::tolower(y));
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+std::shared_ptr<ClassInfo> FindClass(std::u16string_view name) {
+    RegisterSystemClasses();
+    for (auto& c : S().classes)
+        if (SameName(c->name, name))
+            return c;
+    return nullptr;
+}
+
+// Focus as the window core keeps it, behind the platform's GetFocus and SetFocus.
+class CoreFocusKeeper : public FocusKeeper {
+public:
+    HWND Get() override { return S().focus; }
+    HWND Set(HWND window) override;
+};
+
+CoreFocusKeeper& Keeper() {
+    static CoreFocusKeeper keeper;
+    return keeper;
+}
+
+void InstallKeeper() {
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
+        SetFocusKeeper(&Keeper());
+    }
+}
+
+HWND CoreFocusKeeper::Set(HWND window) {
+    State& s = S();
+    HWND previous = s.focus;
+    if (window && !Find(window))
+        return nullptr;
+    if (window == previous)
+        return previous;
+    s.focus = window;
+    if (previous && Find(previous))
+        SendMessageW(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+    if (window && s.focus == window) {
+        if (Window* w = Find(window))
+            FocusWidget(*w);
+        SendMessageW(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    }
+    return previous;
+}
+
+void ResetAll() {
+    Reset();
+}
+
+const GlobalReset kWindowCoreReset(ResetAll);
+
+void DestroyTree(HWND handle) {
+    WindowPtr hold = Hold(handle);
+    if (!hold || hold->destroying)
+        return;
+    Window& w = *hold;
+    w.destroying = true;
+    State& s = S();
+    if (s.capture == handle)
+        ReleaseCapture();
+    SendMessageW(handle, WM_DESTROY, 0, 0);
+    std::vector<HWND> children = w.children;
+    for (HWND child : children)
+        DestroyTree(child);
+    // Owned top-level windows go with their owner.
+    std::vector<HWND> owned;
+    for (auto& [h, other] : s.windows)
+        if (other->owner == handle && !other->destroying)
+            owned.push_back(h);
+    for (HWND h : owned)
+        DestroyTree(h);
+    SendMessageW(handle, WM_NCDESTROY, 0, 0);
+    if (s.focus == handle || (s.focus && !Find(s.focus)))
+        s.focus = nullptr;
+    if (s.active == handle)
+        s.active = nullptr;
+    if (Window* parent = Find(w.parent))
+        std::erase(parent->children, handle);
+    KillTimersOf(handle);
+    RemoveMessagesOf(handle);
+    ReleaseWidget(w);
+    w.destroyed = true;
+    s.windows.erase(handle);
+}
+
+} // namespace
+
+Window* Find(HWND window) {
+    if (!window)
+        return nullptr;
+    auto& windows = S().windows;
+    auto it = windows.find(window);
+    return it == windows.end() || it->second->destroyed ? nullptr : it->second.get();
+}
+
+WindowPtr Hold(HWND window) {
+    auto& windows = S().windows;
+    auto it = window ? windows.find(window) : windows.end();
+    return it == windows.end() ? nullptr : it->second;
+}
+
+Kind KindOf(HWND window) {
+    Window* w = Find(window);
+    return w ? w->cls->kind : Kind::Custom;
+}
+
+std::u16string TextOf(LPCWSTR text) {
+    return text ? std::u16string(text) : std::u16string();
+}
+
+void NotifyParent(HWND control, WORD code) {
+    Window* w = Find(control);
+    if (!w || !w->parent)
+        return;
+    SendMessageW(w->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(w->id), code), reinterpret_cast<LPARAM>(control));
+}
+
+void RegisterSystemClass(std::u16string_view name, WNDPROC proc, Kind kind, int extra) {
+    auto c = std::make_shared<ClassInfo>();
+    c->name = name;
+    c->proc = proc;
+    c->kind = kind;
+    c->windowExtra = extra;
+    c->style = CS_GLOBALCLASS | CS_DBLCLKS;
+    c->system = true;
+    S().classes.push_back(std::move(c));
+}
+
+void RegisterSystemClasses() {
+    State& s = S();
+    if (s.systemClassesRegistered)
+        return;
+    s.systemClassesRegistered = true;
+    InstallKeeper();
+    RegisterSystemClass(WC_BUTTON, ButtonProc, Kind::Button, 0);
+    RegisterSystemClass(WC_EDIT, EditProc, Kind::Edit, 0);
+    RegisterSystemClass(WC_STATIC, StaticProc, Kind::Static, 0);
+    RegisterSystemClass(WC_COMBOBOX, ComboBoxProc, Kind::ComboBox, 0);
+    RegisterSystemClass(WC_LISTBOX, ListBoxProc, Kind::ListBox, 0);
+    RegisterSystemClass(WC_SCROLLBAR, ScrollBarProc, Kind::ScrollBar, 0);
+    RegisterSystemClass(UPDOWN_CLASS, UpDownProc, Kind::UpDown, 0);
+    RegisterSystemClass(PROGRESS_CLASS, ProgressProc, Kind::Progress, 0);
+    RegisterSystemClass(TRACKBAR_CLASS, TrackbarProc, Kind::Trackbar, 0);
+    RegisterSystemClass(WC_DIALOG, DialogClassProc, Kind::Dialog, DLGWINDOWEXTRA);
+}
+
+void SetKeyDown(int key, bool down) {
+    BYTE& k = S().keys[key & 0xFF];
+    if (down && !(k & 0x80))
+        k ^= 0x01; // the toggle bit flips on each press
+    k = static_cast<BYTE>(down ? (k | 0x80) : (k & ~0x80));
+}
+
+void ResetKeyState() {
+    S().keys.fill(0);
+}
+
+int WindowCount() {
+    return static_cast<int>(S().windows.size());
+}
+
+void Reset() {
+    State& s = S();
+    std::vector<HWND> tops;
+    for (auto& [h, w] : s.windows)
+        if (!w->parent)
+            tops.push_back(h);
+    for (HWND h : tops)
+        DestroyTree(h);
+    s.windows.clear();
+    std::erase_if(s.classes, [](const auto& c) { return !c->system; });
+    s.focus = s.capture = s.active = nullptr;
+    s.keys.fill(0);
+    ResetQueue();
+}
+
+} // namespace WindowCore
+
+using namespace WindowCore;
+
+ATOM RegisterClassW(const WNDCLASSW* wc) {
+    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || wc->cbWndExtra < 0 || wc->cbWndExtra > 4096)
+        return 0;
+    RegisterSystemClasses();
+    for (auto& c : S().classes)
+        if (!c->system && SameName(c->name, wc->lpszClassName) && c->instance == wc->hInstance)
+            return 0; // already registered
+    auto c = std::make_shared<ClassInfo>();
+    c->name = wc->lpszClassName;
+    c->style = wc->style;
+    c->proc = wc->lpfnWndProc;
+    c->classExtra = wc->cbClsExtra;
+    c->windowExtra = wc->cbWndExtra;
+    c->instance = wc->hInstance;
+    c->cursor = wc->hCursor;
+    c->background = wc->hbrBackground;
+    // A class cloned from a system control keeps its kind, so that the control's procedure can serve it.
+    for (auto& other : S().classes)
+        if (other->system && other->proc == wc->lpfnWndProc)
+            c->kind = other->kind;
+    // Newer registrations hide the system class of the same name.
+    S().classes.insert(S().classes.begin(), c);
+    return static_cast<ATOM>(0xC000 + S().classes.size());
+}
+
+BOOL UnregisterClassW(LPCWSTR name, HINSTANCE) {
+    if (!name)
+        return FALSE;
+    auto& classes = S().classes;
+    for (auto it = classes.begin(); it != classes.end(); ++it)
+        if (!(*it)->system && SameName((*it)->name, name)) {
+            classes.erase(it);
+            return TRUE;
+        }
+    return FALSE;
+}
+
+BOOL GetClassInfoW(HINSTANCE, LPCWSTR name, WNDCLASSW* wc) {
+    if (!name || !wc)
+        return FALSE;
+    auto c = FindClass(name);
+    if (!c)
+        return FALSE;
+    *wc = WNDCLASSW{};
+    wc->style = c->style;
+    wc->lpfnWndProc = c->proc;
+    wc->cbClsExtra = c->classExtra;
+    wc->cbWndExtra = c->windowExtra;
+    wc->hInstance = c->instance;
+    wc->hCursor = c->cursor;
+    wc->hbrBackground = c->background;
+    wc->lpszClassName = c->name.c_str();
+    return TRUE;
+}
+
+int GetClassNameW(HWND window, LPWSTR buffer, int size) {
+    Window* w = Find(window);
+    if (!w || !buffer || size <= 0)
+        return 0;
+    int n = std::min<int>(static_cast<int>(w->cls->name.size()), size - 1);
+    std::copy_n(w->cls->name.data(), n, buffer);
+    buffer[n] = 0;
+    return n;
+}
+
+int GetClassNameA(HWND window, LPSTR buffer, int size) {
+    Window* w = Find(window);
+    if (!w || !buffer || size <= 0)
+        return 0;
+    int n = 0;
+    for (char16_t c : w->cls->name) {
+        if (n >= size - 1)
+            break;
+        buffer[n++] = static_cast<char>(c);
+    }
+    buffer[n] = 0;
+    return n;
+}
+
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y, int width, int height,
+                     HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param) {
+    auto cls = className ? FindClass(className) : nullptr;
+    if (!cls)
+        return nullptr;
+    if (parent && !Find(parent))
+        return nullptr;
+    if ((style & WS_CHILD) && !parent)
+        return nullptr;
+    State& s = S();
+    auto w = std::make_shared<Window>();
+    w->handle = reinterpret_cast<HWND>(s.nextHandle);
+    s.nextHandle += 0x10;
+    w->cls = cls;
+    w->proc = cls->proc;
+    w->style = style;
+    w->exStyle = exStyle;
+    w->instance = instance;
+    w->text = TextOf(title);
+    w->extra.assign(static_cast<size_t>(cls->windowExtra), 0);
+    if (style & WS_CHILD) {
+        w->parent = parent;
+        w->id = reinterpret_cast<LONG_PTR>(menuOrId);
+    } else {
+        w->owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
+        w->menu = menuOrId;
+    }
+    if (x == CW_USEDEFAULT)
+        x = y = 0;
+    if (width == CW_USEDEFAULT)
+        width = height = 0;
+    w->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    HWND handle = w->handle;
+    s.windows.emplace(handle, w);
+    if (Window* p = Find(parent); p && (style & WS_CHILD))
+        p->children.push_back(handle);
+    CreateWidget(*w);
+
+    CREATESTRUCTW cs{param, instance,  menuOrId, parent, height, width, y, x, static_cast<LONG>(style),
+                     title, className, exStyle};
+    LPARAM csParam = reinterpret_cast<LPARAM>(&cs);
+    if (!SendMessageW(handle, WM_NCCREATE, 0, csParam) || SendMessageW(handle, WM_CREATE, 0, csParam) == -1) {
+        DestroyWindow(handle);
+        return nullptr;
+    }
+    if (!Find(handle))
+        return nullptr;
+    SendMessageW(handle, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
+    if (style & WS_VISIBLE)
+        SyncVisible(*w);
+    InvalidateRect(handle, nullptr, TRUE);
+    return handle;
+}
+
+BOOL DestroyWindow(HWND window) {
+    if (!Find(window))
+        return FALSE;
+    DestroyTree(window);
+    return TRUE;
+}
+
+BOOL IsWindow(HWND window) {
+    return Find(window) != nullptr;
+}
+
+BOOL IsChild(HWND parent, HWND window) {
+    Window* w = Find(window);
+    while (w && (w->style & WS_CHILD)) {
+        if (w->parent == parent)
+            return TRUE;
+        w = Find(w->parent);
+    }
+    return FALSE;
+}
+
+HWND GetParent(HWND window) {
+    Window* w = Find(window);
+    if (!w)
+        return nullptr;
+    return (w->style & WS_CHILD) ? w->parent : w->owner;
+}
+
+HWND SetParent(HWND window, HWND parent) {
+    Window* w = Find(window);
+    if (!w || (parent && !Find(parent)))
+        return nullptr;
+    HWND old = w->parent;
+    if (Window* p = Find(old))
+        std::erase(p->children, window);
+    w->parent = parent;
+    if (Window* p = Find(parent))
+        p->children.push_back(window);
+    ReleaseWidget(*w);
+    CreateWidget(*w);
+    SyncVisible(*w);
+    return old;
+}
+
+HWND GetWindow(HWND window, UINT relation) {
+    Window* w = Find(window);
+    if (!w)
+        return nullptr;
+    if (relation == GW_CHILD)
+        return w->children.empty() ? nullptr : w->children.front();
+    if (relation == GW_OWNER)
+        return w->owner;
+    Window* p = Find(w->parent);
+    if (!p)
+        return nullptr; // top-level siblings are not kept in an order
+    auto& list = p->children;
+    auto it = std::find(list.begin(), list.end(), window);
+    switch (relation) {
+    case GW_HWNDFIRST:
+        return list.front();
+    case GW_HWNDLAST:
+        return list.back();
+    case GW_HWNDNEXT:
+        return (it == list.end() || it + 1 == list.end()) ? nullptr : *(it + 1);
+    case GW_HWNDPREV:
+        return (it == list.begin() || it == list.end()) ? nullptr : *(it - 1);
+    default:
+        return nullptr;
+    }
+}
+
+HWND GetAncestor(HWND window, UINT flags) {
+    Window* w = Find(window);
+    if (!w)
+        return nullptr;
+    if (flags == GA_PARENT)
+        return w->parent;
+    while ((w->style & WS_CHILD) && Find(w->parent))
+        w = Find(w->parent);
+    return w->handle;
+}
+
+HWND GetDesktopWindow() {
+    return nullptr;
+}
+
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
+    Window* w = Find(parent);
+    if (!w || !proc)
+        return FALSE;
+    std::vector<HWND> children = w->children;
+    for (HWND child : children) {
+        if (!Find(child))
+            continue;
+        if (!proc(child, lParam))
+            return FALSE;
+        if (!EnumChildWindows(child, proc, lParam) && Find(child) && !Find(child)->children.empty())
+            return FALSE;
+    }
+    return TRUE;
+}
+
+LONG_PTR GetWindowLongPtrW(HWND window, int index) {
+    Window* w = Find(window);
+    if (!w)
+        return 0;
+    switch (index) {
+    case GWLP_WNDPROC:
+        return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWLP_HINSTANCE:
+        return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWLP_HWNDPARENT:
+        return reinterpret_cast<LONG_PTR>(GetParent(window));
+    case GWLP_ID:
+        return w->id;
+    case GWL_STYLE:
+        return static_cast<LONG>(w->style);
+    case GWL_EXSTYLE:
+        return static_cast<LONG>(w->exStyle);
+    case GWLP_USERDATA:
+        return w->userData;
+    default:
+        if (index < 0 || static_cast<size_t>(index) + sizeof(LONG_PTR) > w->extra.size())
+            return 0;
+        LONG_PTR value;
+        std::memcpy(&value, w->extra.data() + index, sizeof value);
+        return value;
+    }
+}
+
+LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
+    Window* w = Find(window);
+    if (!w)
+        return 0;
+    LONG_PTR old = GetWindowLongPtrW(window, index);
+    switch (index) {
+    case GWLP_WNDPROC:
+        w->proc = reinterpret_cast<WNDPROC>(value);
+        break;
+    case GWLP_HINSTANCE:
+        w->instance = reinterpret_cast<HINSTANCE>(value);
+        break;
+    case GWLP_ID:
+        w->id = value;
+        break;
+    case GWL_STYLE: {
+        DWORD before = w->style;
+        w->style = static_cast<DWORD>(value);
+        if ((before ^ w->style) & WS_VISIBLE)
+            SyncVisible(*w);
+        if ((before ^ w->style) & WS_DISABLED)
+            SyncEnabled(*w);
+        break;
+    }
+    case GWL_EXSTYLE:
+        w->exStyle = static_cast<DWORD>(value);
+        break;
+    case GWLP_USERDATA:
+        w->userData = value;
+        break;
+    default:
+        if (index < 0 || static_cast<size_t>(index) + sizeof(LONG_PTR) > w->extra.size())
+            return 0;
+        std::memcpy(w->extra.data() + index, &value, sizeof value);
+    }
+    return old;
+}
+
+LONG GetWindowLongW(HWND window, int index) {
+    Window* w = Find(window);
+    if (!w)
+        return 0;
+    if (index >= 0) {
+        if (static_cast<size_t>(index) + sizeof(LONG) > w->extra.size())
+            return 0;
+        LONG value;
+        std::memcpy(&value, w->extra.data() + index, sizeof value);
+        return value;
+    }
+    return static_cast<LONG>(GetWindowLongPtrW(window, index));
+}
+
+LONG SetWindowLongW(HWND window, int index, LONG value) {
+    Window* w = Find(window);
+    if (!w)
+        return 0;
+    if (index >= 0) {
+        if (static_cast<size_t>(index) + sizeof(LONG) > w->extra.size())
+            return 0;
+        LONG old;
+        std::memcpy(&old, w->extra.data() + index, sizeof old);
+        std::memcpy(w->extra.data() + index, &value, sizeof value);
+        return old;
+    }
+    return static_cast<LONG>(SetWindowLongPtrW(window, index, value));
+}
+
+WORD GetWindowWord(HWND window, int index) {
+    Window* w = Find(window);
+    if (!w || index < 0 || static_cast<size_t>(index) + sizeof(WORD) > w->extra.size())
+        return 0;
+    WORD value;
+    std::memcpy(&value, w->extra.data() + index, sizeof value);
+    return value;
+}
+
+WORD SetWindowWord(HWND window, int index, WORD value) {
+    Window* w = Find(window);
+    if (!w || index < 0 || static_cast<size_t>(index) + sizeof(WORD) > w->extra.size())
+        return 0;
+    WORD old = GetWindowWord(window, index);
+    std::memcpy(w->extra.data() + index, &value, sizeof value);
+    return old;
+}
+
+LRESULT CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return proc ? proc(window, message, wParam, lParam) : 0;
+}
+
+BOOL SetWindowTextW(HWND window, LPCWSTR text) {
+    return Find(window) ? static_cast<BOOL>(SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)))
+                        : FALSE;
+}
+
+BOOL SetWindowTextA(HWND window, LPCSTR text) {
+    std::u16string wide = text ? AnsiToWide(text) : std::u16string();
+    return SetWindowTextW(window, wide.c_str());
+}
+
+int GetWindowTextW(HWND window, LPWSTR buffer, int size) {
+    if (!buffer || size <= 0)
+        return 0;
+    buffer[0] = 0;
+    if (!Find(window))
+        return 0;
+    return static_cast<int>(
+        SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+}
+
+int GetWindowTextA(HWND window, LPSTR buffer, int size) {
+    if (!buffer || size <= 0)
+        return 0;
+    buffer[0] = 0;
+    int length = GetWindowTextLengthW(window);
+    std::u16string wide(static_cast<size_t>(length) + 1, u'\0');
+    GetWindowTextW(window, wide.data(), length + 1);
+    wide.resize(static_cast<size_t>(length));
+    std::string ansi = WideToAnsi(wide);
+    int n = std::min<int>(static_cast<int>(ansi.size()), size - 1);
+    std::memcpy(buffer, ansi.data(), static_cast<size_t>(n));
+    buffer[n] = 0;
+    return n;
+}
+
+int GetWindowTextLengthW(HWND window) {
+    return Find(window) ? static_cast<int>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0)) : 0;
+}
+
+BOOL EnableWindow(HWND window, BOOL enable) {
+    Window* w = Find(window);
+    if (!w)
+        return FALSE;
+    BOOL wasDisabled = (w->style & WS_DISABLED) ? TRUE : FALSE;
+    if (static_cast<bool>(enable) == !wasDisabled)
+        return wasDisabled;
+    if (enable)
+        w->style &= ~WS_DISABLED;
+    else
+        w->style |= WS_DISABLED;
+    SyncEnabled(*w);
+    SendMessageW(window, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND window) {
+    Window* w = Find(window);
+    return w && !(w->style & WS_DISABLED);
+}
+
+BOOL ShowWindow(HWND window, int command) {
+    Window* w = Find(window);
+    if (!w)
+        return FALSE;
+    BOOL wasVisible = (w->style & WS_VISIBLE) ? TRUE : FALSE;
+    bool show = command != SW_HIDE;
+    if (show == static_cast<bool>(wasVisible))
+        return wasVisible;
+    SendMessageW(window, WM_SHOWWINDOW, show, 0);
+    if ((w = Find(window)) == nullptr)
+        return wasVisible;
+    if (show)
+        w->style |= WS_VISIBLE;
+    else
+        w->style &= ~WS_VISIBLE;
+    SyncVisible(*w);
+    if (show && !(w->style & WS_CHILD) && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE)
+        S().active = window;
+    return wasVisible;
+}
+
+BOOL IsWindowVisible(HWND window) {
+    for (Window* w = Find(window); w; w = (w->style & WS_CHILD) ? Find(w->parent) : nullptr)
+        if (!(w->style & WS_VISIBLE))
+            return FALSE;
+    return Find(window) != nullptr;
+}
+
+BOOL GetWindowRect(HWND window, RECT* rect) {
+    Window* w = Find(window);
+    if (!w || !rect)
+        return FALSE;
+    POINT origin{0, 0};
+    if ((w->style & WS_CHILD) && w->parent)
+        ClientToScreen(w->parent, &origin);
+    *rect = RECT{w->rect.left + origin.x, w->rect.top + origin.y, w->rect.right + origin.x, w->rect.bottom + origin.y};
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND window, RECT* rect) {
+    Window* w = Find(window);
+    if (!w || !rect)
+        return FALSE;
+    *rect = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+    return TRUE;
+}
+
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
+    Window* w = Find(window);
+    if (!w)
+        return FALSE;
+    RECT r = w->rect;
+    if (!(flags & SWP_NOMOVE)) {
+        r.right += x - r.left;
+        r.bottom += y - r.top;
+        r.left = x;
+        r.top = y;
+    }
+    if (!(flags & SWP_NOSIZE)) {
+        r.right = r.left + std::max(width, 0);
+        r.bottom = r.top + std::max(height, 0);
+    }
+    if (!(flags & SWP_NOZORDER) && w->parent) {
+        Window* p = Find(w->parent);
+        auto& list = p->children;
+        std::erase(list, window);
+        auto it = std::find(list.begin(), list.end(), insertAfter);
+        list.insert(it == list.end() ? list.begin() : it + 1, window);
+    }
+    bool moved = r.left != w->rect.left || r.top != w->rect.top;
+    bool sized =
+        (r.right - r.left) != (w->rect.right - w->rect.left) || (r.bottom - r.top) != (w->rect.bottom - w->rect.top);
+    w->rect = r;
+    SyncGeometry(*w);
+    if (flags & SWP_SHOWWINDOW)
+        ShowWindow(window, SW_SHOWNA);
+    if (flags & SWP_HIDEWINDOW)
+        ShowWindow(window, SW_HIDE);
+    if (moved)
+        SendMessageW(window, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(r.left), static_cast<WORD>(r.top)));
+    if (sized && Find(window))
+        SendMessageW(window, WM_SIZE, 0,
+                     MAKELPARAM(static_cast<WORD>(r.right - r.left), static_cast<WORD>(r.bottom - r.top)));
+    if (!(flags & SWP_NOREDRAW) && Find(window))
+        InvalidateRect(window, nullptr, TRUE);
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
+    return SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+BOOL ClientToScreen(HWND window, POINT* point) {
+    Window* w = Find(window);
+    if (!w || !point)
+        return FALSE;
+    for (; w; w = (w->style & WS_CHILD) ? Find(w->parent) : nullptr) {
+        point->x += w->rect.left;
+        point->y += w->rect.top;
+    }
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND window, POINT* point) {
+    if (!Find(window) || !point)
+        return FALSE;
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    point->x -= origin.x;
+    point->y -= origin.y;
+    return TRUE;
+}
+
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
+    POINT a{0, 0}, b{0, 0};
+    if (from)
+        ClientToScreen(from, &a);
+    if (to)
+        ClientToScreen(to, &b);
+    for (UINT i = 0; i < count; ++i) {
+        points[i].x += a.x - b.x;
+        points[i].y += a.y - b.y;
+    }
+    return MAKELONG(static_cast<WORD>(a.x - b.x), static_cast<WORD>(a.y - b.y));
+}
+
+HWND WindowFromPoint(POINT point) {
+    // The deepest visible window under the point, newest top-level window first.
+    HWND best = nullptr;
+    for (auto& [h, w] : S().windows) {
+        if ((w->style & WS_CHILD) || !IsWindowVisible(h))
+            continue;
+        RECT r;
+        GetWindowRect(h, &r);
+        if (point.x < r.left || point.x >= r.right || point.y < r.top || point.y >= r.bottom)
+            continue;
+        if (!best || reinterpret_cast<uintptr_t>(h) > reinterpret_cast<uintptr_t>(best))
+            best = h;
+    }
+    for (HWND current = best; current;) {
+        HWND next = nullptr;
+        for (HWND child : Find(current)->children) {
+            RECT r;
+            GetWindowRect(child, &r);
+            if (IsWindowVisible(child) && point.x >= r.left && point.x < r.right && point.y >= r.top &&
+                point.y < r.bottom) {
+                next = child;
+                break;
+            }
+        }
+        if (!next)
+            return current;
+        current = next;
+    }
+    return nullptr;
+}
+
+SHORT GetKeyState(int key) {
+    BYTE k = S().keys[key & 0xFF];
+    return static_cast<SHORT>(((k & 0x80) ? 0x8000 : 0) | (k & 0x01));
+}
+
+SHORT GetAsyncKeyState(int key) {
+    return static_cast<SHORT>((S().keys[key & 0xFF] & 0x80) ? 0x8000 : 0);
+}
+
+HWND SetCapture(HWND window) {
+    State& s = S();
+    HWND previous = s.capture;
+    if (!Find(window))
+        return previous;
+    s.capture = window;
+    if (previous && previous != window)
+        SendMessageW(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
+    return previous;
+}
+
+BOOL ReleaseCapture() {
+    State& s = S();
+    HWND previous = s.capture;
+    s.capture = nullptr;
+    if (previous && Find(previous))
+        SendMessageW(previous, WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
+HWND GetCapture() {
+    return S().capture;
+}
+
+HWND GetActiveWindow() {
+    return Find(S().active) ? S().active : nullptr;
+}
+
+HWND SetActiveWindow(HWND window) {
+    HWND previous = GetActiveWindow();
+    if (Find(window))
+        S().active = GetAncestor(window, GA_ROOT);
+    return previous;
+}
+
+HWND GetForegroundWindow() {
+    return GetActiveWindow();
+}
+
+int GetSystemMetrics(int index) {
+    switch (index) {
+    case SM_CXSCREEN:
+        return 1920;
+    case SM_CYSCREEN:
+        return 1080;
+    case SM_CXBORDER:
+    case SM_CYBORDER:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+DWORD GetSysColor(int index) {
+    switch (index) {
+    case COLOR_WINDOW:
+        return 0xFFFFFF;
+    case COLOR_WINDOWTEXT:
+    case COLOR_BTNTEXT:
+    case COLOR_3DDKSHADOW:
+        return 0x000000;
+    case COLOR_HIGHLIGHT:
+        return 0xD77800;
+    case COLOR_HIGHLIGHTTEXT:
+    case COLOR_BTNHIGHLIGHT:
+        return 0xFFFFFF;
+    case COLOR_BTNFACE:
+        return 0xF0F0F0;
+    case COLOR_3DLIGHT:
+        return 0xE3E3E3;
+    case COLOR_BTNSHADOW:
+        return 0xA0A0A0;
+    case COLOR_GRAYTEXT:
+        return 0x6D6D6D;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,151 @@
+#pragma once
+// The window core's own records: windows, classes and the control state the control procedures keep. Only the
+// files of this folder include it.
+
+#include "Platform/Mfc/WinUser.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct _cairo_surface;
+
+namespace WindowCore {
+
+enum class Kind { Custom, Dialog, Button, Edit, Static, ComboBox, ListBox, ScrollBar, UpDown, Progress, Trackbar };
+
+struct ClassInfo {
+    std::u16string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    int classExtra = 0;
+    int windowExtra = 0;
+    HINSTANCE instance = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+    Kind kind = Kind::Custom;
+    bool system = false;
+};
+
+struct ListEntry {
+    std::u16string text;
+    LPARAM data = 0;
+    bool selected = false;
+};
+
+struct ControlState {
+    // Buttons.
+    UINT check = BST_UNCHECKED;
+    bool pushed = false;
+    bool tracking = false;
+    // Edits (and the edit field of a combo box): selection as [start, end) in UTF-16 units.
+    int selStart = 0, selEnd = 0;
+    int limit = 30000;
+    // Lists and combo boxes.
+    std::vector<ListEntry> entries;
+    int current = -1;
+    int top = 0;
+    int itemHeight = 16;
+    bool redraw = true;
+    // Ranges: scroll bars, up-down controls, progress bars and trackbars.
+    int minimum = 0, maximum = 100, position = 0;
+    HWND buddy = nullptr;
+};
+
+struct Window {
+    HWND handle = nullptr;
+    std::shared_ptr<ClassInfo> cls;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    LONG_PTR id = 0;
+    HWND parent = nullptr;
+    HWND owner = nullptr;
+    std::vector<HWND> children; // z-order, top first
+    std::u16string text;
+    RECT rect{}; // in the parent's client coordinates; on the screen for top-level windows
+    std::vector<uint8_t> extra;
+    LONG_PTR userData = 0;
+    HINSTANCE instance = nullptr;
+    HMENU menu = nullptr;
+    HFONT font = nullptr;
+    bool destroying = false;
+    bool destroyed = false;
+    // Painting: an invalid area waits for WM_PAINT; self-drawn windows paint into their backing image.
+    bool invalid = false;
+    bool erase = false;
+    RECT invalidRect{};
+    _cairo_surface* backing = nullptr;
+    // Dialogs.
+    int templateId = 0;
+    int defaultId = 0;
+    bool dialogEnded = false;
+    intptr_t dialogResult = 0;
+    ControlState control;
+    QPointer<QWidget> widget;
+    bool syncing = false; // true while the core itself changes the Qt widget
+};
+
+using WindowPtr = std::shared_ptr<Window>;
+
+// The live window of a handle; null for a handle that is not (or no longer) a window.
+Window* Find(HWND window);
+WindowPtr Hold(HWND window);
+Kind KindOf(HWND window);
+
+// The Qt side: the QApplication (made on first use), a window's widget and its updates.
+void EnsureApplication();
+void CreateWidget(Window& w);
+void SyncGeometry(Window& w);
+void SyncVisible(Window& w);
+void SyncEnabled(Window& w);
+void SyncText(Window& w);
+void SyncControl(Window& w);
+void ReleaseWidget(Window& w);
+void FocusWidget(Window& w);
+void RepaintWidget(Window& w);
+
+// The queue side.
+void ResetQueue();
+void RemoveMessagesOf(HWND window);
+void KillTimersOf(HWND window);
+// Posts an input message made from a Qt event, keeping the event for the control's default handling.
+void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, QEvent* event);
+// The Qt event behind a retrieved input message (null: behind the message now dispatched), or null.
+QEvent* CurrentInputEvent(const MSG* msg);
+// Sends a Qt event to a widget past the input filter.
+void DeliverToWidget(QWidget* widget, QEvent* event);
+bool PassesThrough(QObject* object);
+void SetLastCursor(POINT screenPoint);
+// Puts a window whose area became invalid in line for WM_PAINT.
+void RequestPaint(HWND window);
+
+// The control procedures.
+LRESULT ButtonProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT EditProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT StaticProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ComboBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ListBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ScrollBarProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT UpDownProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ProgressProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT TrackbarProc(HWND, UINT, WPARAM, LPARAM);
+void RegisterSystemClasses();
+LRESULT DialogClassProc(HWND, UINT, WPARAM, LPARAM);
+
+// The members of a dialog control's group (WS_GROUP), itself included, in z-order.
+std::vector<HWND> DialogGroup(HWND control);
+
+// Sends WM_COMMAND with a notification to a control's parent.
+void NotifyParent(HWND control, WORD code);
+
+// Fills a device context with the window class's background brush.
+void EraseWithClassBackground(HWND window, HDC dc);
+
+// Text helpers.
+std::u16string TextOf(LPCWSTR text);
+
+} // namespace WindowCore

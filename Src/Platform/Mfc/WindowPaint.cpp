@@ -1,0 +1,273 @@
+// Invalid areas, WM_PAINT and device contexts on the backing images of self-drawn windows.
+
+#include "Platform/Mfc/WindowPaint.h"
+
+#include "Platform/Mfc/WindowInternals.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace WindowCore {
+namespace {
+
+struct DeviceContext {
+    HWND window;
+    cairo_t* cr;
+};
+
+std::unordered_map<HDC, DeviceContext>& Contexts() {
+    static std::unordered_map<HDC, DeviceContext> contexts;
+    return contexts;
+}
+
+bool SelfDrawn(const Window& w) {
+    Kind k = w.cls->kind;
+    return k == Kind::Custom || k == Kind::Dialog || k == Kind::UpDown;
+}
+
+RECT Union(const RECT& a, const RECT& b) {
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+// The backing image at the client size; a new size keeps what was drawn, top-left.
+cairo_surface_t* Backing(Window& w) {
+    int width = std::max<int>(1, w.rect.right - w.rect.left);
+    int height = std::max<int>(1, w.rect.bottom - w.rect.top);
+    auto* s = reinterpret_cast<cairo_surface_t*>(w.backing);
+    if (s && cairo_image_surface_get_width(s) == width && cairo_image_surface_get_height(s) == height)
+        return s;
+    cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(fresh);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    if (s) {
+        cairo_set_source_surface(cr, s, 0, 0);
+        cairo_paint(cr);
+        cairo_surface_destroy(s);
+    }
+    cairo_destroy(cr);
+    w.backing = reinterpret_cast<_cairo_surface*>(fresh);
+    return fresh;
+}
+
+HDC NewContext(Window& w, const RECT* clip) {
+    static uintptr_t next = 0x1000;
+    cairo_t* cr = cairo_create(Backing(w));
+    if (clip) {
+        cairo_rectangle(cr, clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
+        cairo_clip(cr);
+    }
+    HDC dc = reinterpret_cast<HDC>(next);
+    next += 0x10;
+    Contexts().emplace(dc, DeviceContext{w.handle, cr});
+    return dc;
+}
+
+void FreeContext(HDC dc) {
+    auto it = Contexts().find(dc);
+    if (it == Contexts().end())
+        return;
+    cairo_destroy(it->second.cr);
+    HWND window = it->second.window;
+    Contexts().erase(it);
+    if (Window* w = Find(window))
+        RepaintWidget(*w);
+}
+
+void FillBackground(Window& w, HDC dc) {
+    cairo_t* cr = Contexts()[dc].cr;
+    uintptr_t brush = reinterpret_cast<uintptr_t>(w.cls->background);
+    DWORD colour = (brush > 0 && brush <= 32) ? GetSysColor(static_cast<int>(brush - 1)) : GetSysColor(COLOR_BTNFACE);
+    cairo_set_source_rgb(cr, (colour & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, ((colour >> 16) & 0xFF) / 255.0);
+    cairo_paint(cr);
+}
+
+} // namespace
+
+cairo_t* CairoOf(HDC dc) {
+    auto it = Contexts().find(dc);
+    return it == Contexts().end() ? nullptr : it->second.cr;
+}
+
+DWORD BackingPixel(HWND window, int x, int y) {
+    Window* w = Find(window);
+    if (!w || !w->backing)
+        return 0;
+    auto* s = reinterpret_cast<cairo_surface_t*>(w->backing);
+    cairo_surface_flush(s);
+    if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(s) || y >= cairo_image_surface_get_height(s))
+        return 0;
+    auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                  static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(s));
+    return row[x] & 0xFFFFFF;
+}
+
+namespace {
+void SetColour(cairo_t* cr, COLORREF c) {
+    cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
+}
+} // namespace
+
+void FillSolid(HDC dc, const RECT& r, COLORREF colour) {
+    if (cairo_t* cr = CairoOf(dc)) {
+        SetColour(cr, colour);
+        cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        cairo_fill(cr);
+    }
+}
+
+void InvertArea(HDC dc, const RECT& r) {
+    if (cairo_t* cr = CairoOf(dc)) {
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+}
+
+void DottedFrame(HDC dc, const RECT& r) {
+    if (cairo_t* cr = CairoOf(dc)) {
+        cairo_save(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_set_line_width(cr, 1);
+        double dash = 1;
+        cairo_set_dash(cr, &dash, 1, 0);
+        cairo_rectangle(cr, r.left + 0.5, r.top + 0.5, r.right - r.left - 1, r.bottom - r.top - 1);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    }
+}
+
+SIZE MeasureText(HDC dc, const char* utf8, const char* face, double height) {
+    cairo_t* cr = CairoOf(dc);
+    if (!cr || !utf8)
+        return SIZE{0, 0};
+    cairo_select_font_face(cr, face, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, height);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, utf8, &e);
+    return SIZE{static_cast<LONG>(e.x_advance + 0.5), static_cast<LONG>(-e.y_bearing + 0.5)};
+}
+
+void DrawText(HDC dc, int x, int y, const char* utf8, const char* face, double height, COLORREF colour) {
+    cairo_t* cr = CairoOf(dc);
+    if (!cr || !utf8)
+        return;
+    cairo_select_font_face(cr, face, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, height);
+    SetColour(cr, colour);
+    cairo_move_to(cr, x, y);
+    cairo_show_text(cr, utf8);
+}
+
+void FlushWindow(HWND window) {
+    if (Window* w = Find(window); w && w->widget)
+        w->widget->repaint();
+}
+
+} // namespace WindowCore
+
+using namespace WindowCore;
+
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
+    Window* w = Find(window);
+    if (!w)
+        return FALSE;
+    if (!SelfDrawn(*w)) {
+        RepaintWidget(*w);
+        return TRUE;
+    }
+    RECT client;
+    GetClientRect(window, &client);
+    RECT r = rect ? *rect : client;
+    w->invalidRect = w->invalid ? Union(w->invalidRect, r) : r;
+    w->invalid = true;
+    w->erase = w->erase || erase;
+    RequestPaint(window);
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND window, const RECT*) {
+    Window* w = Find(window);
+    if (!w)
+        return FALSE;
+    w->invalid = false;
+    w->erase = false;
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND window, RECT* rect, BOOL) {
+    Window* w = Find(window);
+    if (!w)
+        return FALSE;
+    if (rect)
+        *rect = w->invalid ? w->invalidRect : RECT{0, 0, 0, 0};
+    return w->invalid;
+}
+
+BOOL UpdateWindow(HWND window) {
+    Window* w = Find(window);
+    if (!w)
+        return FALSE;
+    if (w->invalid)
+        SendMessageW(window, WM_PAINT, 0, 0);
+    if ((w = Find(window)) != nullptr && w->invalid)
+        ValidateRect(window, nullptr);
+    std::vector<HWND> children = w ? w->children : std::vector<HWND>();
+    for (HWND child : children)
+        UpdateWindow(child);
+    return TRUE;
+}
+
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
+    Window* w = Find(window);
+    if (!w || !paint)
+        return nullptr;
+    RECT client;
+    GetClientRect(window, &client);
+    paint->rcPaint = w->invalid ? w->invalidRect : client;
+    paint->fErase = w->erase;
+    w->invalid = false;
+    paint->hdc = NewContext(*w, &paint->rcPaint);
+    if (w->erase) {
+        w->erase = false;
+        if (!SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0))
+            paint->fErase = TRUE;
+        else
+            paint->fErase = FALSE;
+    }
+    return paint->hdc;
+}
+
+BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
+    if (paint)
+        FreeContext(paint->hdc);
+    return TRUE;
+}
+
+HDC GetDC(HWND window) {
+    Window* w = Find(window);
+    return w ? NewContext(*w, nullptr) : nullptr;
+}
+
+int ReleaseDC(HWND, HDC dc) {
+    FreeContext(dc);
+    return 1;
+}
+
+HWND WindowFromDC(HDC dc) {
+    auto it = Contexts().find(dc);
+    return it == Contexts().end() ? nullptr : it->second.window;
+}
+
+namespace WindowCore {
+void EraseWithClassBackground(HWND window, HDC dc) {
+    if (Window* w = Find(window); w && Contexts().count(dc))
+        FillBackground(*w, dc);
+}
+} // namespace WindowCore

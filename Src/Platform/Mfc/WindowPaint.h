@@ -1,0 +1,35 @@
+#pragma once
+// Painting of self-drawn windows. Each such window keeps a persistent backing image (cairo, 32-bit premultiplied
+// ARGB) of its client size: everything drawn into it through a window's device context stays there, inside
+// WM_PAINT or outside it, and the window on the screen only ever copies it.
+
+#include "Platform/Mfc/WinUser.h"
+
+struct _cairo;
+
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+HDC GetDC(HWND window);
+int ReleaseDC(HWND window, HDC dc);
+HWND WindowFromDC(HDC dc);
+
+namespace WindowCore {
+// The cairo context of a window's device context, drawing into the window's backing image (clipped to the
+// invalid area while painting); null for an unknown context.
+_cairo* CairoOf(HDC dc);
+// The colour of the backing image at a client point as 0x00RRGGBB; 0 outside it or without an image.
+DWORD BackingPixel(HWND window, int x, int y);
+// Copies a changed backing image to the screen now.
+void FlushWindow(HWND window);
+
+// The few drawing operations that the window core's own self-drawn controls need, until the device contexts
+// of the drawing layer serve these windows. Colours are 0x00BBGGRR.
+void FillSolid(HDC dc, const RECT& rect, COLORREF colour);
+// Inverts every pixel of the area (the pressed look of a button).
+void InvertArea(HDC dc, const RECT& rect);
+// A dotted rectangle one pixel wide (the focus frame).
+void DottedFrame(HDC dc, const RECT& rect);
+// Text in a face at a pixel height: its advance width and height (ascent) measured, or drawn with its baseline at y.
+SIZE MeasureText(HDC dc, const char* utf8, const char* face, double height);
+void DrawText(HDC dc, int x, int y, const char* utf8, const char* face, double height, COLORREF colour);
+} // namespace WindowCore

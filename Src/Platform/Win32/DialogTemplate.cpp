@@ -1,0 +1,374 @@
+#include "Platform/Win32/DialogTemplate.h"
+
+#include "Platform/Win32/WinMessages.h"
+#include "Platform/Win32/WindowStyles.h"
+
+#include <unicode/unistr.h>
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+struct NamedStyle {
+    std::string_view name;
+    DWORD style;
+};
+
+constexpr NamedStyle kStyles[] = {
+    {"WS_POPUP", WS_POPUP},
+    {"WS_CHILD", WS_CHILD},
+    {"WS_VISIBLE", WS_VISIBLE},
+    {"WS_DISABLED", WS_DISABLED},
+    {"WS_CLIPSIBLINGS", WS_CLIPSIBLINGS},
+    {"WS_CLIPCHILDREN", WS_CLIPCHILDREN},
+    {"WS_CAPTION", WS_CAPTION},
+    {"WS_BORDER", WS_BORDER},
+    {"WS_DLGFRAME", WS_DLGFRAME},
+    {"WS_VSCROLL", WS_VSCROLL},
+    {"WS_HSCROLL", WS_HSCROLL},
+    {"WS_SYSMENU", WS_SYSMENU},
+    {"WS_THICKFRAME", WS_THICKFRAME},
+    {"WS_GROUP", WS_GROUP},
+    {"WS_TABSTOP", WS_TABSTOP},
+    {"DS_SETFONT", DS_SETFONT},
+    {"DS_MODALFRAME", DS_MODALFRAME},
+    {"DS_CONTROL", DS_CONTROL},
+    {"DS_CENTER", DS_CENTER},
+    {"BS_PUSHBUTTON", BS_PUSHBUTTON},
+    {"BS_DEFPUSHBUTTON", BS_DEFPUSHBUTTON},
+    {"BS_CHECKBOX", BS_CHECKBOX},
+    {"BS_AUTOCHECKBOX", BS_AUTOCHECKBOX},
+    {"BS_RADIOBUTTON", BS_RADIOBUTTON},
+    {"BS_3STATE", BS_3STATE},
+    {"BS_AUTO3STATE", BS_AUTO3STATE},
+    {"BS_GROUPBOX", BS_GROUPBOX},
+    {"BS_AUTORADIOBUTTON", BS_AUTORADIOBUTTON},
+    {"BS_OWNERDRAW", BS_OWNERDRAW},
+    {"BS_NOTIFY", BS_NOTIFY},
+    {"ES_CENTER", ES_CENTER},
+    {"ES_RIGHT", ES_RIGHT},
+    {"ES_MULTILINE", ES_MULTILINE},
+    {"ES_PASSWORD", ES_PASSWORD},
+    {"ES_AUTOHSCROLL", ES_AUTOHSCROLL},
+    {"ES_READONLY", ES_READONLY},
+    {"ES_WANTRETURN", ES_WANTRETURN},
+    {"ES_NUMBER", ES_NUMBER},
+    {"SS_LEFT", SS_LEFT},
+    {"SS_CENTER", SS_CENTER},
+    {"SS_RIGHT", SS_RIGHT},
+    {"SS_BLACKRECT", SS_BLACKRECT},
+    {"SS_BLACKFRAME", SS_BLACKFRAME},
+    {"SS_GRAYFRAME", SS_GRAYFRAME},
+    {"SS_WHITEFRAME", SS_WHITEFRAME},
+    {"SS_ETCHEDHORZ", SS_ETCHEDHORZ},
+    {"SS_NOTIFY", SS_NOTIFY},
+    {"CBS_SIMPLE", CBS_SIMPLE},
+    {"CBS_DROPDOWN", CBS_DROPDOWN},
+    {"CBS_DROPDOWNLIST", CBS_DROPDOWNLIST},
+    {"CBS_SORT", CBS_SORT},
+    {"CBS_HASSTRINGS", CBS_HASSTRINGS},
+    {"LBS_NOTIFY", LBS_NOTIFY},
+    {"LBS_SORT", LBS_SORT},
+    {"LBS_MULTIPLESEL", LBS_MULTIPLESEL},
+    {"LBS_HASSTRINGS", LBS_HASSTRINGS},
+    {"LBS_USETABSTOPS", LBS_USETABSTOPS},
+    {"LBS_WANTKEYBOARDINPUT", LBS_WANTKEYBOARDINPUT},
+    {"LBS_EXTENDEDSEL", LBS_EXTENDEDSEL},
+    {"SBS_HORZ", SBS_HORZ},
+    {"SBS_VERT", SBS_VERT},
+    {"UDS_HORZ", UDS_HORZ},
+    {"TBS_VERT", TBS_VERT},
+};
+
+// Reads the words of one line: bare words and quoted literals (kept with their quotes, escapes undone).
+class LineReader {
+public:
+    explicit LineReader(std::string_view line) : line_(line) {}
+
+    // False at the end of the line; a quoted word comes back as '"' followed by its UTF-8 bytes.
+    bool Next(std::string& word, std::string& error) {
+        while (pos_ < line_.size() && (line_[pos_] == ' ' || line_[pos_] == '\t' || line_[pos_] == '\r'))
+            ++pos_;
+        if (pos_ >= line_.size())
+            return false;
+        word.clear();
+        if (line_[pos_] != '"') {
+            while (pos_ < line_.size() && line_[pos_] != ' ' && line_[pos_] != '\t' && line_[pos_] != '\r')
+                word += line_[pos_++];
+            return true;
+        }
+        word += '"';
+        ++pos_;
+        while (pos_ < line_.size() && line_[pos_] != '"') {
+            char c = line_[pos_++];
+            if (c != '\\') {
+                word += c;
+                continue;
+            }
+            if (pos_ >= line_.size())
+                break;
+            char e = line_[pos_++];
+            switch (e) {
+            case 'n':
+                word += '\n';
+                break;
+            case 't':
+                word += '\t';
+                break;
+            case 'r':
+                word += '\r';
+                break;
+            case '"':
+                word += '"';
+                break;
+            case '\\':
+                word += '\\';
+                break;
+            default:
+                error = std::string("unknown escape \\") + e;
+                return false;
+            }
+        }
+        if (pos_ >= line_.size()) {
+            error = "unterminated text";
+            return false;
+        }
+        ++pos_;
+        return true;
+    }
+
+private:
+    std::string_view line_;
+    size_t pos_ = 0;
+};
+
+bool ReadInt(const std::string& word, int& value) {
+    const char* end = word.data() + word.size();
+    auto [p, ec] = std::from_chars(word.data(), end, value);
+    return ec == std::errc() && p == end;
+}
+
+bool ReadStyles(const std::string& word, DWORD& style) {
+    size_t start = 0;
+    while (start <= word.size()) {
+        size_t bar = word.find('|', start);
+        std::string_view part(word.data() + start, (bar == std::string::npos ? word.size() : bar) - start);
+        bool remove = !part.empty() && part[0] == '~';
+        if (remove)
+            part.remove_prefix(1);
+        DWORD bits = 0;
+        if (!DialogStyleByName(part, bits))
+            return false;
+        style = remove ? (style & ~bits) : (style | bits);
+        if (bar == std::string::npos)
+            break;
+        start = bar + 1;
+    }
+    return true;
+}
+
+bool ReadText(const std::string& word, DialogTemplateItem& item) {
+    if (!word.empty() && word[0] == '"') {
+        icu::UnicodeString u = icu::UnicodeString::fromUTF8(std::string_view(word).substr(1));
+        item.text.assign(reinterpret_cast<const char16_t*>(u.getBuffer()), u.length());
+        return true;
+    }
+    int id = 0;
+    if (word.size() < 2 || word[0] != '#' || !ReadInt(word.substr(1), id) || id <= 0 || id > 0xFFFF)
+        return false;
+    item.textStringId = static_cast<UINT>(id);
+    return true;
+}
+
+// ID [CLASS] X Y CX CY STYLES TEXT
+bool ReadItem(LineReader& reader, bool withClass, DialogTemplateItem& item, std::string& error) {
+    std::string words[8];
+    int count = withClass ? 8 : 7;
+    for (int i = 0; i < count; ++i)
+        if (!reader.Next(words[i], error)) {
+            if (error.empty())
+                error = "too few fields";
+            return false;
+        }
+    std::string extra;
+    if (reader.Next(extra, error) || !error.empty()) {
+        if (error.empty())
+            error = "too many fields";
+        return false;
+    }
+    int k = 0;
+    if (!ReadInt(words[k++], item.id) || item.id < -1 || item.id > 0xFFFF) {
+        error = "bad id";
+        return false;
+    }
+    if (withClass) {
+        icu::UnicodeString u = icu::UnicodeString::fromUTF8(words[k++]);
+        item.className.assign(reinterpret_cast<const char16_t*>(u.getBuffer()), u.length());
+        item.style = WS_CHILD | WS_VISIBLE;
+    }
+    int* fields[] = {&item.x, &item.y, &item.cx, &item.cy};
+    for (int* f : fields)
+        if (!ReadInt(words[k++], *f) || *f < -32768 || *f > 32767) {
+            error = "bad position or size";
+            return false;
+        }
+    if (!ReadStyles(words[k++], item.style)) {
+        error = "unknown style in " + words[k - 1];
+        return false;
+    }
+    if (!ReadText(words[k], item)) {
+        error = "bad text " + words[k];
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool DialogStyleByName(std::string_view name, DWORD& style) {
+    for (const NamedStyle& s : kStyles)
+        if (s.name == name) {
+            style = s.style;
+            return true;
+        }
+    if (name.empty())
+        return false;
+    int base = 10;
+    if (name.size() > 2 && name[0] == '0' && (name[1] == 'x' || name[1] == 'X')) {
+        base = 16;
+        name.remove_prefix(2);
+    }
+    uint32_t value = 0;
+    auto [p, ec] = std::from_chars(name.data(), name.data() + name.size(), value, base);
+    if (ec != std::errc() || p != name.data() + name.size())
+        return false;
+    style = value;
+    return true;
+}
+
+namespace {
+
+void FormatItem(std::string& out, const DialogTemplateItem& item, bool control) {
+    char numbers[96];
+    // A control is visible unless its style says otherwise.
+    const char* hidden = control && !(item.style & WS_VISIBLE) ? "|~WS_VISIBLE" : "";
+    std::snprintf(numbers, sizeof numbers, "%d %d %d %d 0x%X%s ", item.x, item.y, item.cx, item.cy,
+                  static_cast<unsigned>(item.style), hidden);
+    if (control) {
+        icu::UnicodeString name(item.className.data(), static_cast<int32_t>(item.className.size()));
+        std::string utf8;
+        name.toUTF8String(utf8);
+        out += "    " + std::to_string(item.id) + " " + utf8 + " ";
+    } else {
+        out += "dialog " + std::to_string(item.id) + " ";
+    }
+    out += numbers;
+    if (item.textStringId) {
+        out += "#" + std::to_string(item.textStringId) + "\n";
+        return;
+    }
+    icu::UnicodeString text(item.text.data(), static_cast<int32_t>(item.text.size()));
+    std::string utf8;
+    text.toUTF8String(utf8);
+    out += '"';
+    for (char c : utf8) {
+        switch (c) {
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        default:
+            out += c;
+        }
+    }
+    out += "\"\n";
+}
+
+} // namespace
+
+std::string FormatDialogTemplate(const DialogTemplate& dialog) {
+    std::string out;
+    FormatItem(out, dialog.dialog, false);
+    for (const DialogTemplateItem& c : dialog.controls)
+        FormatItem(out, c, true);
+    out += "end\n";
+    return out;
+}
+
+bool ParseDialogTemplates(std::string_view text, std::vector<DialogTemplate>& out, std::string& error) {
+    size_t pos = 0;
+    int lineNumber = 0;
+    bool inDialog = false;
+    DialogTemplate current;
+    while (pos < text.size()) {
+        size_t nl = text.find('\n', pos);
+        std::string_view line = text.substr(pos, nl == std::string_view::npos ? text.size() - pos : nl - pos);
+        pos = nl == std::string_view::npos ? text.size() : nl + 1;
+        ++lineNumber;
+        LineReader reader(line);
+        std::string word, fault;
+        if (!reader.Next(word, fault)) {
+            if (!fault.empty()) {
+                error = "line " + std::to_string(lineNumber) + ": " + fault;
+                return false;
+            }
+            continue;
+        }
+        if (word[0] == '#')
+            continue;
+        if (word == "dialog") {
+            if (inDialog) {
+                error = "line " + std::to_string(lineNumber) + ": dialog inside a dialog";
+                return false;
+            }
+            current = DialogTemplate();
+            if (!ReadItem(reader, false, current.dialog, fault) || current.dialog.id <= 0) {
+                error = "line " + std::to_string(lineNumber) + ": " + (fault.empty() ? "bad dialog id" : fault);
+                return false;
+            }
+            inDialog = true;
+        } else if (word == "end") {
+            if (!inDialog) {
+                error = "line " + std::to_string(lineNumber) + ": end without dialog";
+                return false;
+            }
+            out.push_back(std::move(current));
+            inDialog = false;
+        } else {
+            if (!inDialog) {
+                error = "line " + std::to_string(lineNumber) + ": control outside a dialog";
+                return false;
+            }
+            if (current.controls.size() >= kMaxDialogControls) {
+                error = "line " + std::to_string(lineNumber) + ": too many controls";
+                return false;
+            }
+            LineReader again(line);
+            DialogTemplateItem item;
+            if (!ReadItem(again, true, item, fault)) {
+                error = "line " + std::to_string(lineNumber) + ": " + fault;
+                return false;
+            }
+            current.controls.push_back(std::move(item));
+        }
+    }
+    if (inDialog) {
+        error = "dialog without end";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,348 @@
+// The window core: handles, classes, the message queue, timers, key state, capture, focus and destruction.
+
+#include "WindowTestSupport.h"
+
+#include "Platform/Mfc/WindowInternals.h"
+#include "Platform/Mfc/WindowPaint.h"
+
+#include "Platform/Win32/UserInterface.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <cairo.h>
+
+#include <thread>
+
+using WindowCoreTest = WindowTest;
+
+namespace {
+
+// Sends a Qt mouse press to the widget of a window, as the window system would.
+void QtClick(HWND window, int x, int y, QEvent::Type type = QEvent::MouseButtonPress) {
+    QWidget* widget = WindowCore::Find(window)->widget;
+    QPointF local(x, y);
+    QPointF global = widget->mapToGlobal(local);
+    QMouseEvent event(type, local, global, Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+void QtKey(HWND window, Qt::Key key, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* widget = WindowCore::Find(window)->widget;
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QCoreApplication::sendEvent(widget, &press);
+}
+
+} // namespace
+
+TEST_F(WindowCoreTest, ClassesKeepTheirExtraBytesAndNamesCompareWithoutCase) {
+    HWND w = MakeWindow(0, 0, 50, 50);
+    ASSERT_TRUE(IsWindow(w));
+    EXPECT_EQ(SetWindowLongPtrW(w, 8, 1234), 0);
+    EXPECT_EQ(GetWindowLongPtrW(w, 8), 1234);
+    EXPECT_EQ(GetWindowLongPtrW(w, 9), 0) << "past the 16 extra bytes";
+    EXPECT_EQ(SetWindowLongPtrW(w, 12, 5), 0);
+    WNDCLASSW wc{};
+    EXPECT_TRUE(GetClassInfoW(nullptr, u"scvtestrecorder", &wc));
+    EXPECT_EQ(wc.cbWndExtra, 16);
+    WCHAR name[32];
+    EXPECT_EQ(GetClassNameW(w, name, 32), 15);
+    EXPECT_EQ(std::u16string(name), u"ScvTestRecorder");
+    EXPECT_EQ(RegisterClassW(&wc), 0) << "a second registration of the same class fails";
+}
+
+TEST_F(WindowCoreTest, AClassClonedFromStaticKeepsTheStaticBehaviourBehindItsOwnProcedure) {
+    static WNDPROC staticProc = nullptr;
+    WNDCLASSW wc{};
+    ASSERT_TRUE(GetClassInfoW(nullptr, u"static", &wc));
+    staticProc = wc.lpfnWndProc;
+    wc.style &= ~CS_GLOBALCLASS;
+    wc.cbWndExtra += 4;
+    wc.lpszClassName = u"ScvStaticClone";
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_GETDLGCODE)
+            return 0x77;
+        return CallWindowProcW(staticProc, h, m, w, l);
+    };
+    ASSERT_NE(RegisterClassW(&wc), 0);
+    HWND parent = MakeWindow(0, 0, 100, 100);
+    HWND clone = CreateWindowExW(0, u"ScvStaticClone", u"label", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, parent, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_TRUE(clone);
+    EXPECT_EQ(SendMessageW(clone, WM_GETDLGCODE, 0, 0), 0x77);
+    WCHAR text[16];
+    EXPECT_EQ(GetWindowTextW(clone, text, 16), 5);
+    EXPECT_EQ(SetWindowLongW(clone, 0, 9), 0) << "the clone's own extra word";
+    EXPECT_EQ(GetWindowLongW(clone, 0), 9);
+    EXPECT_TRUE(UnregisterClassW(u"ScvStaticClone", nullptr));
+}
+
+TEST_F(WindowCoreTest, SentMessagesRunAtOncePostedOnesWaitInTheQueue) {
+    HWND w = MakeWindow(0, 0, 50, 50);
+    received.clear();
+    SendMessageW(w, WM_USER + 1, 1, 2);
+    ASSERT_EQ(Of(WM_USER + 1).size(), 1u);
+    PostMessageW(w, WM_USER + 2, 3, 4);
+    EXPECT_TRUE(Of(WM_USER + 2).empty());
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, WM_USER + 2u);
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_USER + 2, WM_USER + 2, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 3u);
+    EXPECT_EQ(msg.lParam, 4);
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_USER + 2, WM_USER + 2, PM_REMOVE));
+    DispatchMessageW(&msg);
+    ASSERT_EQ(Of(WM_USER + 2).size(), 1u);
+    EXPECT_FALSE(PostMessageW(reinterpret_cast<HWND>(0x999990), WM_USER, 0, 0)) << "no such window";
+}
+
+TEST_F(WindowCoreTest, AQueuedClickCanBePeekedBeforeItIsDispatched) {
+    HWND w = MakeWindow(100, 100, 200, 150);
+    received.clear();
+    QtClick(w, 30, 40);
+    EXPECT_TRUE(Of(WM_LBUTTONDOWN).empty()) << "input reaches the procedure only at dispatch";
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, w, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE));
+    EXPECT_EQ(msg.hwnd, w);
+    EXPECT_EQ(GET_X_LPARAM(msg.lParam), 30);
+    EXPECT_EQ(GET_Y_LPARAM(msg.lParam), 40);
+    EXPECT_TRUE(msg.wParam & MK_LBUTTON);
+    EXPECT_TRUE(Of(WM_LBUTTONDOWN).empty());
+    ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.message, WM_LBUTTONDOWN);
+    DispatchMessageW(&msg);
+    ASSERT_EQ(Of(WM_LBUTTONDOWN).size(), 1u);
+    EXPECT_EQ(GetKeyState(VK_LBUTTON) < 0, true);
+}
+
+TEST_F(WindowCoreTest, PostedMessagesComeBeforeInput) {
+    HWND w = MakeWindow(0, 0, 100, 100);
+    QtClick(w, 5, 5);
+    PostMessageW(w, WM_USER, 0, 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_USER);
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_LBUTTONDOWN);
+}
+
+TEST_F(WindowCoreTest, KeysAreTranslatedAndTheNextCharacterCanBeSwallowed) {
+    HWND w = MakeWindow(0, 0, 100, 100);
+    SetFocus(w);
+    Pump();
+    received.clear();
+    QtKey(w, Qt::Key_A, "a");
+    MSG msg;
+    ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
+    ASSERT_EQ(msg.message, WM_KEYDOWN);
+    EXPECT_EQ(msg.wParam, static_cast<WPARAM>('A'));
+    EXPECT_TRUE(TranslateMessage(&msg));
+    // Pre-processing took the key: the character it made is removed unseen.
+    MSG ch;
+    ASSERT_TRUE(PeekMessageW(&ch, nullptr, WM_CHAR, WM_CHAR, PM_REMOVE));
+    EXPECT_EQ(ch.wParam, static_cast<WPARAM>(u'a'));
+    EXPECT_EQ(Pump(), 0);
+    EXPECT_TRUE(Of(WM_CHAR).empty());
+
+    // Without pre-processing the character reaches the window after the key.
+    QtKey(w, Qt::Key_B, "B", Qt::ShiftModifier);
+    Pump();
+    ASSERT_EQ(Of(WM_KEYDOWN).size(), 1u);
+    ASSERT_EQ(Of(WM_CHAR).size(), 1u);
+    EXPECT_EQ(Of(WM_CHAR)[0].wParam, static_cast<WPARAM>(u'B'));
+}
+
+TEST_F(WindowCoreTest, KeyStateIsOurOwnAndTestsCanSetIt) {
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+    WindowCore::SetKeyDown(VK_CONTROL, true);
+    EXPECT_LT(GetKeyState(VK_CONTROL), 0);
+    EXPECT_LT(GetAsyncKeyState(VK_CONTROL), 0);
+    WindowCore::SetKeyDown(VK_CONTROL, false);
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+    WindowCore::SetKeyDown(VK_CAPITAL, true);
+    WindowCore::SetKeyDown(VK_CAPITAL, false);
+    EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 1) << "Caps Lock toggled on";
+}
+
+TEST_F(WindowCoreTest, TimersArriveOnceWhileWaitingAndStopWhenKilled) {
+    HWND w = MakeWindow(0, 0, 10, 10);
+    EXPECT_NE(SetTimer(w, 7, 15, nullptr), 0u);
+    MSG msg;
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(GetMessageW(&msg, w, WM_TIMER, WM_TIMER));
+    EXPECT_EQ(msg.wParam, 7u);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(14));
+    EXPECT_FALSE(PeekMessageW(&msg, w, WM_TIMER, WM_TIMER, PM_REMOVE)) << "the next is not due yet";
+    EXPECT_TRUE(KillTimer(w, 7));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(PeekMessageW(&msg, w, WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_FALSE(KillTimer(w, 7));
+}
+
+TEST_F(WindowCoreTest, CaptureAndFocusTellTheWindowsThatLoseThem) {
+    HWND a = MakeWindow(0, 0, 10, 10);
+    HWND b = MakeWindow(20, 0, 10, 10);
+    EXPECT_EQ(SetCapture(a), nullptr);
+    EXPECT_EQ(SetCapture(b), a);
+    ASSERT_EQ(Of(WM_CAPTURECHANGED).size(), 1u);
+    EXPECT_EQ(Of(WM_CAPTURECHANGED)[0].window, a);
+    EXPECT_EQ(GetCapture(), b);
+    ReleaseCapture();
+    EXPECT_EQ(GetCapture(), nullptr);
+
+    SetFocus(a);
+    received.clear();
+    EXPECT_EQ(SetFocus(b), a);
+    ASSERT_EQ(Of(WM_KILLFOCUS).size(), 1u);
+    EXPECT_EQ(Of(WM_KILLFOCUS)[0].window, a);
+    EXPECT_EQ(Of(WM_KILLFOCUS)[0].wParam, reinterpret_cast<WPARAM>(b));
+    ASSERT_EQ(Of(WM_SETFOCUS).size(), 1u);
+    EXPECT_EQ(Of(WM_SETFOCUS)[0].wParam, reinterpret_cast<WPARAM>(a));
+    EXPECT_EQ(GetFocus(), b);
+    DestroyWindow(b);
+    EXPECT_EQ(GetFocus(), nullptr);
+}
+
+TEST_F(WindowCoreTest, DestroyWindowInsideItsOwnHandlerDetachesAtOnce) {
+    HWND w = MakeWindow(0, 0, 100, 100);
+    HWND child = MakeWindow(0, 0, 10, 10, w, 5);
+    bool stillWindowInside = true;
+    handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (h == w && m == WM_USER) {
+            DestroyWindow(h);
+            stillWindowInside = IsWindow(h) || IsWindow(child);
+            // The procedure goes on running with its window gone: nothing it calls may crash.
+            SetWindowTextW(h, u"gone");
+            PostMessageW(h, WM_USER + 1, 0, 0);
+            return true;
+        }
+        return false;
+    };
+    PostMessageW(w, WM_USER + 2, 0, 0);
+    SendMessageW(w, WM_USER, 0, 0);
+    EXPECT_FALSE(stillWindowInside);
+    EXPECT_FALSE(IsWindow(w));
+    ASSERT_EQ(Of(WM_DESTROY).size(), 2u);
+    EXPECT_EQ(Of(WM_DESTROY)[0].window, w) << "the parent hears of it first";
+    EXPECT_EQ(Of(WM_DESTROY)[1].window, child);
+    EXPECT_EQ(Of(WM_NCDESTROY).back().window, w) << "and is the last to go";
+    EXPECT_EQ(Pump(), 0) << "its queued messages went with it";
+    WindowCore::ProcessPlatformEvents(); // the deferred deletion of its widgets runs clean
+}
+
+TEST_F(WindowCoreTest, ChildCoordinatesAddUpToTheScreen) {
+    HWND top = MakeWindow(100, 50, 300, 200);
+    HWND child = MakeWindow(10, 20, 50, 50, top, 1);
+    HWND inner = MakeWindow(3, 4, 10, 10, child, 2);
+    POINT p{1, 1};
+    ClientToScreen(inner, &p);
+    EXPECT_EQ(p.x, 114);
+    EXPECT_EQ(p.y, 75);
+    RECT r;
+    GetWindowRect(child, &r);
+    EXPECT_EQ(r.left, 110);
+    EXPECT_EQ(r.bottom, 120);
+    ScreenToClient(top, &p);
+    EXPECT_EQ(p.x, 14);
+    EXPECT_EQ(GetParent(inner), child);
+    EXPECT_TRUE(IsChild(top, inner));
+    EXPECT_EQ(GetAncestor(inner, GA_ROOT), top);
+    EXPECT_EQ(WindowFromPoint(POINT{115, 76}), inner);
+}
+
+TEST_F(WindowCoreTest, TheMessageFilterHookSeesMessagesAndChains) {
+    static std::vector<int> calls;
+    static HHOOK first = nullptr;
+    calls.clear();
+    HHOOK inner = SetWindowsHookExW(
+        WH_MSGFILTER,
+        [](int code, WPARAM w, LPARAM l) -> LRESULT {
+            calls.push_back(1);
+            return CallNextHookEx(nullptr, code, w, l);
+        },
+        nullptr, GetCurrentThreadId());
+    first = SetWindowsHookExW(
+        WH_MSGFILTER,
+        [](int code, WPARAM w, LPARAM l) -> LRESULT {
+            calls.push_back(2);
+            auto* msg = reinterpret_cast<MSG*>(l);
+            if (msg->message == WM_KEYDOWN)
+                return 1;
+            return CallNextHookEx(first, code, w, l);
+        },
+        nullptr, GetCurrentThreadId());
+    MSG key{nullptr, WM_KEYDOWN, VK_F1, 0, 0, {0, 0}, 0};
+    MSG other{nullptr, WM_CHAR, 'x', 0, 0, {0, 0}, 0};
+    EXPECT_TRUE(CallMsgFilterW(&key, MSGF_DIALOGBOX));
+    EXPECT_FALSE(CallMsgFilterW(&other, MSGF_DIALOGBOX));
+    EXPECT_EQ(calls, (std::vector<int>{2, 2, 1}));
+    EXPECT_TRUE(UnhookWindowsHookEx(first));
+    EXPECT_TRUE(UnhookWindowsHookEx(inner));
+    EXPECT_FALSE(CallMsgFilterW(&key, MSGF_DIALOGBOX));
+}
+
+TEST_F(WindowCoreTest, SelfDrawnWindowsPaintIntoAPersistentBackingImage) {
+    HWND w = MakeWindow(0, 0, 40, 30);
+    handler = [](HWND h, UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (m != WM_PAINT)
+            return false;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        auto* cr = reinterpret_cast<cairo_t*>(WindowCore::CairoOf(dc));
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_rectangle(cr, 0, 0, 10, 10);
+        cairo_fill(cr);
+        EndPaint(h, &ps);
+        return true;
+    };
+    Pump();
+    ASSERT_FALSE(Of(WM_PAINT).empty());
+    EXPECT_EQ(WindowCore::BackingPixel(w, 5, 5), 0xFF0000u);
+    // Drawing outside WM_PAINT lands in the same image and stays there.
+    HDC dc = GetDC(w);
+    auto* cr = reinterpret_cast<cairo_t*>(WindowCore::CairoOf(dc));
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_rectangle(cr, 20, 20, 5, 5);
+    cairo_fill(cr);
+    ReleaseDC(w, dc);
+    received.clear();
+    EXPECT_EQ(Pump(), 0) << "drawing asks for no WM_PAINT";
+    EXPECT_EQ(WindowCore::BackingPixel(w, 22, 22), 0x0000FFu);
+    EXPECT_EQ(WindowCore::BackingPixel(w, 5, 5), 0xFF0000u);
+    InvalidateRect(w, nullptr, FALSE);
+    EXPECT_TRUE(Of(WM_PAINT).empty());
+    UpdateWindow(w);
+    EXPECT_EQ(Of(WM_PAINT).size(), 1u);
+    EXPECT_EQ(WindowCore::BackingPixel(w, 22, 22), 0x0000FFu) << "painting again keeps the image";
+}
+
+TEST_F(WindowCoreTest, DestroyWindowInsideANestedLoopLeavesTheOuterHandlerSafe) {
+    HWND w = MakeWindow(0, 0, 100, 100);
+    HWND child = MakeWindow(5, 5, 20, 20, w, 3);
+    bool outerReturned = false;
+    handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (h == w && m == WM_USER) {
+            // A modal loop inside the handler: the message it dispatches destroys the window.
+            PostMessageW(w, WM_USER + 1, 0, 0);
+            MSG msg;
+            while (IsWindow(w) && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&msg);
+            EXPECT_FALSE(IsWindow(w));
+            EXPECT_FALSE(IsWindow(child));
+            EXPECT_EQ(GetWindowLongPtrW(w, GWLP_USERDATA), 0) << "a gone window answers nothing";
+            outerReturned = true;
+            return true;
+        }
+        if (h == w && m == WM_USER + 1) {
+            DestroyWindow(w);
+            return true;
+        }
+        return false;
+    };
+    SendMessageW(w, WM_USER, 0, 0);
+    EXPECT_TRUE(outerReturned);
+    WindowCore::ProcessPlatformEvents(); // the widgets are deleted now, after every handler returned
+    EXPECT_EQ(WindowCore::WindowCount(), 0);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// A dialog of the test templates (template 200: every kind of control) for the dialog framework's tests.
+
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/Modules.h"
+
+#include "support/CleanState.h"
+
+void InstallTestDialogs();
+
+class DialogFrameworkTest : public CleanStateTest {
+protected:
+    void SetUp() override {
+        CleanStateTest::SetUp();
+        InstallTestDialogs();
+        dialog = CreateDialogParamW(
+            GetModuleHandleW(nullptr), MAKEINTRESOURCEW(200), nullptr,
+            [](HWND, UINT m, WPARAM, LPARAM) -> intptr_t { return m == WM_INITDIALOG; }, 0);
+        ASSERT_TRUE(dialog);
+    }
+    HWND dialog = nullptr;
+    // The edit, combo box and list box of template 200.
+    static constexpr int kEdit = 101;
+    static constexpr int kCombo = 120;
+    static constexpr int kList = 121;
+    static constexpr int kUpDown = 123;
+};
