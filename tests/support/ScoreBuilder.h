@@ -8,6 +8,7 @@
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/EntryStore.h"
+#include "Mensor/File/FieldLayout.h"
 #include "Mensor/File/GraphicList.h"
 #include "Mensor/File/MeasSpecListMgr.h"
 #include "Mensor/File/OtherAccess.h"
@@ -17,8 +18,10 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/TextStore.h"
 #include "Mensor/File/UndoState.h"
+#include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/Util/MensorFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdio>
@@ -223,6 +226,43 @@ public:
         file.GetPathAnsi(path);
         std::ifstream in(path, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    // Reverses the incidents of a record as a machine of the other byte order holds them, by their tag's field
+    // layouts (incident by incident, the mask alike); records with a routine of their own are reversed word by word.
+    static void ReverseIncidents(bool detail, int16_t tag, uint16_t cmper, unsigned char* bytes, unsigned char* mask,
+                                 int length) {
+        const int size = detail ? kDetailInciSize : kOtherInciSize;
+        for (int i = 0; i * size < length; ++i) {
+            const FIELDLAYOUT* layout =
+                detail ? GetDetailFieldLayout(tag, static_cast<int16_t>(i), kCurrentLayoutVersion, 0x11000403)
+                       : GetOtherFieldLayout(tag, cmper, static_cast<int16_t>(i), kCurrentLayoutVersion, 0x11000403);
+            for (unsigned char* p : {bytes, mask}) {
+                if (!p)
+                    continue;
+                unsigned char* at = p + i * size;
+                if (layout->kinds[0] == kFieldOwnRoutine) {
+                    for (int w = 0; w + 1 < size; w += 2)
+                        std::swap(at[w], at[w + 1]);
+                    continue;
+                }
+                int offset = 0;
+                for (int k = 0; k < layout->count && layout->kinds[0] != kFieldEnd; ++k) {
+                    int32_t code = layout->kinds[k];
+                    int width = code == kFieldByte                                  ? 1
+                                : code == kFieldWord || code == kFieldWordHighFirst ? 2
+                                : code == kFieldLong                                ? 4
+                                : code == kFieldTwoBytes                            ? 2
+                                : code == kFieldTenBytes                            ? 10
+                                                                                    : 0;
+                    if (width == 0 || offset + width > size)
+                        break;
+                    if (code == kFieldWord || code == kFieldLong)
+                        std::reverse(at + offset, at + offset + width);
+                    offset += width;
+                }
+            }
+        }
     }
 
     bool ok = true;

@@ -3,6 +3,7 @@
 // documents already open.
 
 #include "Mensor/File/ScoreFile.h"
+#include "Mensor/File/FieldLayout.h"
 #include "Mensor/File/FileKinds.h"
 #include "Mensor/File/ScoreFileBody.h"
 #include "Mensor/File/ScoreFileHeader.h"
@@ -347,19 +348,14 @@ Bytes ToOtherByteOrder(const Bytes& file) {
                         size_t data = at + 2 * keys + 4;
                         int32_t m = Get<int32_t>(content, data + n);
                         Reverse(swapped, data + n, 4);
-                        for (size_t part : {data, data + n + 4}) {
-                            if (part != data && m == 0)
-                                continue;
-                            if (tag == OtherTag::MeasureSpec && id == ChunkId::Others && n == kMeasureSpecSize)
-                                Subsystem<LayoutServices>().SwapMeasureSpec(
-                                    reinterpret_cast<unsigned char*>(swapped.data() + part));
-                            else if (tag == OtherTag::MeasureSpec && id == ChunkId::Others)
-                                for (int w = 0; w < n; w += 2)
-                                    Reverse(swapped, part + w, 2);
-                            else
-                                for (int w = 0; w < n; w += 2)
-                                    Reverse(swapped, part + w, 2);
-                        }
+                        if (tag == OtherTag::MeasureSpec && id == ChunkId::Others && n == kMeasureSpecSize)
+                            Subsystem<LayoutServices>().SwapMeasureSpec(
+                                reinterpret_cast<unsigned char*>(swapped.data() + data));
+                        else
+                            ScoreBuilder::ReverseIncidents(
+                                id == ChunkId::Details, tag, Get<uint16_t>(content, at + 2),
+                                reinterpret_cast<unsigned char*>(swapped.data() + data),
+                                m ? reinterpret_cast<unsigned char*>(swapped.data() + data + n + 4) : nullptr, n);
                         at = data + n + 4 + m;
                     } else if (id == ChunkId::Entries) {
                         int16_t index = Get<int16_t>(content, at + 4);
@@ -574,6 +570,54 @@ TEST_F(ScoreFileTest, UnusedGraphicFilesMoveBehindTheUsedOnes) {
     EXPECT_EQ(words[5], 1);
     LoadOtherInci(OtherTag::PageGraphic, 1, 2, words);
     EXPECT_EQ(words[5], 2);
+}
+
+} // namespace
+
+namespace {
+
+// An incident of the other byte order reversed by its tag's layout, as the readers do.
+std::string Reversed(int16_t tag, int16_t inci, const std::string& bytes, uint32_t version = kCurrentDataVersion32) {
+    const FIELDLAYOUT* layout = GetOtherFieldLayout(tag, 1, inci, static_cast<int32_t>(version), 0x11000403);
+    std::string out = bytes;
+    int at = 0;
+    for (int k = 0; k < layout->count && layout->kinds[0] != kFieldEnd; ++k) {
+        int32_t code = layout->kinds[k];
+        int width = code == kFieldByte                                  ? 1
+                    : code == kFieldWord || code == kFieldWordHighFirst ? 2
+                    : code == kFieldLong                                ? 4
+                    : code == kFieldTwoBytes                            ? 2
+                    : code == kFieldTenBytes                            ? 10
+                                                                        : 0;
+        if (code == kFieldWord || code == kFieldLong)
+            std::reverse(out.begin() + at, out.begin() + at + width);
+        at += width;
+    }
+    return out;
+}
+
+TEST(FieldLayoutTest, IncidentsAreReversedByTheLayoutOfTheirTagIndexAndVersion) {
+    const std::string in("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c", 12);
+    struct Case {
+        int16_t tag;
+        int16_t inci;
+        uint32_t version;
+        const char* out;
+    } cases[] = {
+        {91, 0, kCurrentDataVersion32, "\x04\x03\x02\x01\x08\x07\x06\x05\x0a\x09\x0c\x0b"},
+        {91, 1, kCurrentDataVersion32, "\x02\x01\x04\x03\x06\x05\x08\x07\x0a\x09\x0c\x0b"},
+        {139, 0, kCurrentDataVersion32, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
+        {186, 0, 0x3000305, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
+        {186, 0, 0x3000306, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
+        {186, 0, kCurrentDataVersion32, "\x02\x01\x04\x03\x06\x05\x08\x07\x0a\x09\x0c\x0b"},
+        {137, 0, kCurrentDataVersion32, "\x02\x01\x04\x03\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
+        {233, 1, kCurrentDataVersion32, "\x02\x01\x06\x05\x04\x03\x08\x07\x0c\x0b\x0a\x09"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Reversed(c.tag, c.inci, in, c.version), std::string(c.out, 12)) << c.tag << " " << c.inci;
+    EXPECT_EQ(GetDetailFieldLayout(1101, 0, kCurrentDataVersion32, 0)->kinds[0], kFieldLong);
+    EXPECT_EQ(GetDetailFieldLayout(static_cast<int16_t>(1058 | 0x8000), 0, 0, 0)->kinds[0], kFieldLong);
+    EXPECT_EQ(GetDetailFieldLayout(1058, 0, 0, 0)->kinds[0], kFieldWord);
 }
 
 } // namespace
