@@ -1,6 +1,7 @@
 // The engine's open over outside bytes: the kind test with its chunk census, the header in both byte orders and
-// every section of the binary score file. Each input is opened into a fresh document slot, which is discarded
-// again; the document open beside it must never change.
+// every section of the binary score file. Each input is opened into a scratch document slot, emptied again after
+// it (the slot is kept: the document list never reuses a closed slot); the document open beside it must never
+// change.
 
 #include "FuzzSupport.h"
 
@@ -29,15 +30,15 @@ int16_t OpenWitnessDocument() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static DiskInputFile disk("score");
     static int16_t witness = OpenWitnessDocument();
+    static int16_t scratch = CreateDocumentSlot();
+    FUZZ_CHECK(scratch > 0 && scratch != witness);
     ResetRecordingUiService();
     disk.Write(data, size);
-    int16_t slot = CreateDocumentSlot();
-    FUZZ_CHECK(slot > 0 && slot != witness);
+    SetCurrentDocument(scratch);
     MENSORFILE file(disk.WidePath());
     int32_t kind = 0;
     OpenScoreFile(nullptr, file, &kind, false, false, true);
-    CloseDocumentRecord(slot);
-    ClearDocument(slot);
+    ClearDocument(scratch);
     SetCurrentDocument(witness);
     std::array<int16_t, 6> words{};
     FUZZ_CHECK(LoadOtherInci(OtherTag::BeatChart, 7, 0, words.data()) && words == kWitness);
