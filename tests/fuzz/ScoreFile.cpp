@@ -1,5 +1,5 @@
 // The engine's open over outside bytes: the kind test with its chunk census, the header in both byte orders and
-// every section of the binary score file. Each input is opened into a scratch document slot, emptied again after
+// every section of the binary score file, and the text transport reader. Each input is opened into a scratch document slot, emptied again after
 // it (the slot is kept: the document list never reuses a closed slot); the document open beside it must never
 // change.
 
@@ -10,6 +10,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/ScoreFile.h"
+#include "Mensor/File/TransportFile.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Platform/Win32/UiService.h"
 
@@ -38,6 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MENSORFILE file(disk.WidePath());
     int32_t kind = 0;
     OpenScoreFile(nullptr, file, &kind, false, false, true);
+    ClearDocument(scratch);
+    if (file.Open(0) == 0) {
+        ReadTransportFile(file);
+        file.Close();
+    }
     ClearDocument(scratch);
     SetCurrentDocument(witness);
     std::array<int16_t, 6> words{};

@@ -3,6 +3,7 @@
 // chunk files). Run once when a seed changes: fuzz_seeds tests/fuzz/corpus
 
 #include "Mensor/File/ScoreFile.h"
+#include "Mensor/File/TransportFile.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Mensor/Util/ScvString.h"
 #include "Tutorio/kvAudioFileFormat.h"
@@ -230,6 +231,11 @@ void ScoreFileSeeds(const fs::path& folder) {
     Seed("ScoreFile", "empty-big.scv", big);
     ScoreBuilder::BuildFullScore(folder.string());
     Seed("ScoreFile", "full.scv", save("full.scv"));
+    MENSORFILE text((folder / "full.txt").string().c_str());
+    text.Open(1);
+    WriteTransportFile(text);
+    text.Close();
+    Seed("ScoreFile", "full.txt", ReadAll(folder / "full.txt"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/ScoreFile.h"
 #include "Mensor/File/ScoreFileHeader.h"
+#include "Mensor/File/TransportFile.h"
 #include "Mensor/File/UndoState.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/MensorFile.h"
@@ -41,10 +42,10 @@ bool IsImportedKind(int32_t kind) {
     return kind == FileKind::Transport || kind == FileKind::MidiFile || kind == FileKind::TransportLower;
 }
 
-// Kinds this program writes: the binary score file and the formats built on it.
+// Kinds this program writes: the binary score file and the formats built on it, and the text transport file.
 bool IsWritableKind(int32_t kind) {
-    return kind == FileKind::Score || kind == FileKind::Worksheet || kind == FileKind::Assessment ||
-           kind == FileKind::Practice || kind == FileKind::PracticeWithAssessment;
+    return kind == FileKind::Score || kind == FileKind::Transport || kind == FileKind::Worksheet ||
+           kind == FileKind::Assessment || kind == FileKind::Practice || kind == FileKind::PracticeWithAssessment;
 }
 
 bool IsPracticeKind(int32_t kind) {
@@ -189,7 +190,7 @@ bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool sav
     int status = temp.Open(1);
     if (status == 0) {
         SaveDocumentOptions();
-        status = SaveScoreFile(temp, target.path);
+        status = kind == FileKind::Transport ? WriteTransportFile(temp) : SaveScoreFile(temp, target.path);
         int closed = temp.Close();
         if (status == 0)
             status = closed;

@@ -104,7 +104,7 @@ TEST_F(ScoreFileWorkersTest, AFailedSaveLeavesThePreviousFileAndNoTemporaryFile)
 
 TEST_F(ScoreFileWorkersTest, KindsItCannotWriteAndReadOnlyTargetsAreRefusedUntouched) {
     folder.Write("song.scv", "previous");
-    for (int32_t kind : {FileKind::Transport, FileKind::MidiFile, 42, FileKind::Unknown}) {
+    for (int32_t kind : {FileKind::TransportLower, FileKind::MidiFile, 42, FileKind::Unknown}) {
         ui->messages.clear();
         EXPECT_FALSE(SaveTo("song.scv", true, kind)) << kind;
         EXPECT_EQ(folder.Read("song.scv"), "previous");
@@ -118,6 +118,11 @@ TEST_F(ScoreFileWorkersTest, KindsItCannotWriteAndReadOnlyTargetsAreRefusedUntou
     EXPECT_EQ(folder.Read("song.scv"), "previous");
     EXPECT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(Names(), (std::vector<std::string>{"picture.bmp", "slot.preset", "song.scv"}));
+}
+
+TEST_F(ScoreFileWorkersTest, ATransportSaveWritesTheTextForm) {
+    ASSERT_TRUE(SaveTo("song.txt", false, FileKind::Transport));
+    EXPECT_EQ(folder.Read("song.txt").substr(0, 38), "MENSOR TRANSPORTABLE FILE\r\n\r\n^header\r\n");
 }
 
 TEST_F(ScoreFileWorkersTest, AnAutoSaveOfAnAssessmentDoesNothing) {
