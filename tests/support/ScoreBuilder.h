@@ -16,6 +16,7 @@
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/PresetList.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/File/TextStore.h"
 #include "Mensor/File/UndoState.h"
 #include "Mensor/File/UpgradeDriver.h"
@@ -234,9 +235,10 @@ public:
                                  int length) {
         const int size = detail ? kDetailInciSize : kOtherInciSize;
         for (int i = 0; i * size < length; ++i) {
-            const FIELDLAYOUT* layout =
-                detail ? GetDetailFieldLayout(tag, static_cast<int16_t>(i), kCurrentLayoutVersion, 0x11000403)
-                       : GetOtherFieldLayout(tag, cmper, static_cast<int16_t>(i), kCurrentLayoutVersion, 0x11000403);
+            const FIELDLAYOUT* layout = detail ? GetDetailFieldLayout(tag, static_cast<int16_t>(i),
+                                                                      kCurrentLayoutVersion, kProgramReleaseVersion)
+                                               : GetOtherFieldLayout(tag, cmper, static_cast<int16_t>(i),
+                                                                     kCurrentLayoutVersion, kProgramReleaseVersion);
             for (unsigned char* p : {bytes, mask}) {
                 if (!p)
                     continue;

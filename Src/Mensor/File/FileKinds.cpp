@@ -96,7 +96,7 @@ int ClassifyChunkFile(MENSORFILE& file, int32_t& kind) {
     int status = header.Read(file);
     if (status != 0)
         return status;
-    if (header.fields.blocks[kSavedBlock].dataVersion > kCurrentDataVersion32)
+    if (header.fields.blocks[kSavedBlock].dataVersion > kCurrentLayoutVersion)
         return MensorError::NewerVersion;
     int32_t fileLength = 0;
     if ((status = file.GetLength(fileLength)) != 0)

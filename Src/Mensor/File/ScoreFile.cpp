@@ -24,18 +24,6 @@ bool IsBinaryScoreKind(int32_t kind) {
     }
 }
 
-// Puts the recording switch back on every way out.
-class RecordingStateScope {
-public:
-    explicit RecordingStateScope(int32_t state) : saved(UndoRecordingState) { UndoRecordingState = state; }
-    ~RecordingStateScope() { UndoRecordingState = saved; }
-    RecordingStateScope(const RecordingStateScope&) = delete;
-    RecordingStateScope& operator=(const RecordingStateScope&) = delete;
-
-private:
-    int32_t saved;
-};
-
 } // namespace
 
 int ReadFileByKind(HWND, MENSORFILE& file, int32_t* kindOut, bool, bool) {
@@ -49,14 +37,14 @@ int ReadFileByKind(HWND, MENSORFILE& file, int32_t* kindOut, bool, bool) {
         return MensorError::LessonFile;
     if (status != 0 || kind == FileKind::MidiFile)
         return status;
-    RecordingStateScope reading(kUndoRecordingBulk);
+    UndoRecordingScope reading(kUndoRecordingBulk);
     if ((status = file.Seek(0)) != 0)
         return status;
     if (IsBinaryScoreKind(kind)) {
         SCOREFILEHEADER header;
         if ((status = header.Read(file)) != 0)
             return status;
-        if (header.fields.blocks[kSavedBlock].dataVersion > kCurrentDataVersion32)
+        if (header.fields.blocks[kSavedBlock].dataVersion > kCurrentLayoutVersion)
             return MensorError::NewerVersion;
         if ((status = ReadScoreFileBody(file, header)) == 0)
             header.StoreInDocument();
@@ -106,7 +94,7 @@ int SaveScoreFile(MENSORFILE& file, const WCHAR*) {
     if ((status = header.Write(file)) != 0)
         return status;
     {
-        RecordingStateScope storing(kUndoRecordingOff);
+        UndoRecordingScope storing(kUndoRecordingOff);
         header.StoreInDocument();
     }
     return WriteScoreFileBody(file);

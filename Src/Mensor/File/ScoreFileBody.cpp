@@ -341,7 +341,7 @@ int FeedPlain(PayloadReader& payload, SectionConsumer& consumer, int32_t piece) 
     return consumer.Finish();
 }
 
-int ReadCompressedSection(MENSORFILE& file, PayloadReader& payload, SectionConsumer& consumer) {
+int ReadCompressedSection(PayloadReader& payload, SectionConsumer& consumer) {
     if (payload.Left() == 0)
         return 0;
     if (payload.Left() <= kSectionCheckSize)
@@ -364,7 +364,6 @@ int ReadCompressedSection(MENSORFILE& file, PayloadReader& payload, SectionConsu
             consumerError = consumer.Take(bytes, count);
             return consumerError;
         });
-    (void)file;
     if (readError != 0)
         return readError;
     if (consumerError != 0)
@@ -469,26 +468,26 @@ int ReadChunk(MENSORFILE& file, uint16_t id, int32_t length, uint32_t version) {
     case ChunkId::OthersPlain: {
         OtherRecordConsumer records(swap, version);
         records.file = &file;
-        return id == ChunkId::Others ? ReadCompressedSection(file, payload, records)
+        return id == ChunkId::Others ? ReadCompressedSection(payload, records)
                                      : FeedPlain(payload, records, kSectionBufferSize);
     }
     case ChunkId::Details:
     case ChunkId::DetailsPlain: {
         DetailRecordConsumer records(swap, version);
         records.file = &file;
-        return id == ChunkId::Details ? ReadCompressedSection(file, payload, records)
+        return id == ChunkId::Details ? ReadCompressedSection(payload, records)
                                       : FeedPlain(payload, records, kSectionBufferSize);
     }
     case ChunkId::Entries:
     case ChunkId::EntriesPlain: {
         EntryConsumer entries(swap);
-        return id == ChunkId::Entries ? ReadCompressedSection(file, payload, entries)
+        return id == ChunkId::Entries ? ReadCompressedSection(payload, entries)
                                       : FeedPlain(payload, entries, kPlainEntryPiece);
     }
     case ChunkId::Texts:
     case ChunkId::TextsPlain: {
         TextConsumer texts(version);
-        return id == ChunkId::Texts ? ReadCompressedSection(file, payload, texts)
+        return id == ChunkId::Texts ? ReadCompressedSection(payload, texts)
                                     : FeedPlain(payload, texts, kSectionBufferSize);
     }
     case ChunkId::GraphicFiles:

@@ -138,9 +138,9 @@ void SCOREFILEHEADER::Prepare(bool created, int32_t kind) {
         block.month = static_cast<uint8_t>(local.tm_mon + 1);
         block.day = static_cast<uint8_t>(local.tm_mday);
     }
-    block.buildVersion = kCurrentDataVersion32;
+    block.buildVersion = kCurrentLayoutVersion;
     block.releaseVersion = kProgramReleaseVersion;
-    block.dataVersion = kCurrentDataVersion32;
+    block.dataVersion = kCurrentLayoutVersion;
     std::memcpy(block.productCode, kProductCodes[0], sizeof block.productCode);
     std::memcpy(block.platformCode, kPlatformCodes[1], sizeof block.platformCode);
     block.languageCode = GetLanguageCode();

@@ -4,6 +4,7 @@
 // the chunk stream begins. A document keeps a copy of the header of the file it came from (Others FileHeader), so
 // that the created block survives the next save.
 
+#include "Mensor/File/UpgradeDriver.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
@@ -11,8 +12,7 @@
 
 struct MENSORFILE;
 
-// The record layout that the program writes, and the release that writes it.
-constexpr uint32_t kCurrentDataVersion32 = 0x11000292;
+// The release of the program that writes the files (the record layout it writes is kCurrentLayoutVersion).
 constexpr uint32_t kProgramReleaseVersion = 0x11000403;
 
 #pragma pack(push, 1)

@@ -27,7 +27,6 @@ namespace {
 // Readers' bounds: a word of at most 31 bytes, a value token of at most 64.
 constexpr int kWordSize = 31;
 constexpr int kTokenSize = 64;
-constexpr uint32_t kWrittenRelease = 0x11000403;
 constexpr int kEntryHeadBytes = 20;
 
 constexpr FIELDLAYOUT kString64 = {64, {kFieldEnd}};
@@ -204,7 +203,7 @@ int WriteOthersSection(MENSORFILE& file) {
                 file, r.data, r.mask, r.length, kOtherInciSize,
                 [&](int j) {
                     return GetOtherFieldLayout(tag, cmper, static_cast<int16_t>(j),
-                                               static_cast<int32_t>(kCurrentDataVersion32), kWrittenRelease);
+                                               static_cast<int32_t>(kCurrentLayoutVersion), kProgramReleaseVersion);
                 },
                 [&](int j, bool mask) {
                     return file.WriteOtherTagHeader(old, tag, type, cmper, r.key.part, static_cast<int16_t>(j), mask);
@@ -234,7 +233,7 @@ int WriteDetailsSection(MENSORFILE& file) {
                 file, r.values, r.masks, r.length, kDetailInciSize,
                 [&](int j) {
                     return GetDetailFieldLayout(tag, static_cast<int16_t>(j),
-                                                static_cast<int32_t>(kCurrentDataVersion32), kWrittenRelease);
+                                                static_cast<int32_t>(kCurrentLayoutVersion), kProgramReleaseVersion);
                 },
                 [&](int j, bool mask) {
                     return file.WriteDetailTagHeader(old, tag, type, static_cast<uint16_t>(r.key.cmper1),
@@ -309,8 +308,8 @@ private:
     char word[kWordSize + 1] = {};
     bool atEnd = false;
     SCOREFILEHEADER header;
-    uint32_t version = kCurrentDataVersion32;
-    uint32_t release = kWrittenRelease;
+    uint32_t version = kCurrentLayoutVersion;
+    uint32_t release = kProgramReleaseVersion;
 
     // The record being gathered from incident lines of the writer's form.
     bool pendingDetails = false;
@@ -465,7 +464,7 @@ int TransportReader::ReadHeaderSection(int& index) {
     file.product = static_cast<int16_t>(header.GetProduct(kSavedBlock));
     file.platform = static_cast<int16_t>(header.GetPlatform(kSavedBlock));
     file.fileVersion = release;
-    if (version > kCurrentDataVersion32)
+    if (version > kCurrentLayoutVersion)
         return MensorError::NewerVersion;
     header.StoreInDocument();
     return 0;
@@ -474,6 +473,9 @@ int TransportReader::ReadHeaderSection(int& index) {
 int TransportReader::FlushRecord() {
     if (data.empty())
         return 0;
+    // Incidents after the last mask line have an empty mask.
+    if (hasMask)
+        mask.resize(data.size());
     int stored;
     if (pendingDetails) {
         DetailRec record;
@@ -678,7 +680,7 @@ int TransportReader::Run() {
     ClearCurrentDocument();
     header.Prepare(false, 1);
     std::memset(header.fields.blocks, 0, 2 * sizeof(SCOREVERSIONBLOCK));
-    header.fields.blocks[kSavedBlock].dataVersion = kCurrentDataVersion32;
+    header.fields.blocks[kSavedBlock].dataVersion = kCurrentLayoutVersion;
     header.StoreInDocument();
     int index = 0;
     if (int status = NextHeading(index))
@@ -801,10 +803,7 @@ int WriteTransportFile(MENSORFILE& file) {
 }
 
 int ReadTransportFile(MENSORFILE& file) {
-    int32_t saved = UndoRecordingState;
-    UndoRecordingState = kUndoRecordingBulk;
+    UndoRecordingScope reading(kUndoRecordingBulk);
     TransportReader reader(file);
-    int status = reader.Run();
-    UndoRecordingState = saved;
-    return status;
+    return reader.Run();
 }

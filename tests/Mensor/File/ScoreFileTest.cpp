@@ -60,7 +60,7 @@ struct Chunk {
 };
 
 // A score file made byte by byte: a header of the given data version, then the chunks.
-Bytes MakeFile(const std::vector<Chunk>& chunks, uint32_t version = kCurrentDataVersion32, bool big = false) {
+Bytes MakeFile(const std::vector<Chunk>& chunks, uint32_t version = kCurrentLayoutVersion, bool big = false) {
     Bytes f(512, '\0');
     std::memcpy(f.data(), "MENSOR BINARY FILE", 18);
     f[big ? 96 : 97] = 2; // header length 512
@@ -184,17 +184,17 @@ TEST_F(ScoreFileTest, TheChunkCensusRefinesBinaryFiles) {
         int32_t kind;
         int status;
     } cases[] = {
-        {{26, 27, 23, 22}, kCurrentDataVersion32, FileKind::Score, 0},
-        {{24, 25, 4, 3}, kCurrentDataVersion32, FileKind::Score, 0},
-        {{26, 27, 23}, kCurrentDataVersion32, FileKind::ScoreWithoutEntries, 0},
-        {{6, 7, 8}, kCurrentDataVersion32, FileKind::PlaybackList, 0},
-        {{9, 10}, kCurrentDataVersion32, FileKind::Chunks9And10, 0},
-        {{11}, kCurrentDataVersion32, FileKind::Clip, 0},
-        {{12}, kCurrentDataVersion32, FileKind::MidiSettings, 0},
-        {{13}, kCurrentDataVersion32, FileKind::Library, 0},
-        {{14}, kCurrentDataVersion32, FileKind::Chunk14, 0},
-        {{5}, kCurrentDataVersion32, FileKind::Unknown, 0},
-        {{26, 27, 23, 22}, kCurrentDataVersion32 + 1, FileKind::Unknown, MensorError::NewerVersion},
+        {{26, 27, 23, 22}, kCurrentLayoutVersion, FileKind::Score, 0},
+        {{24, 25, 4, 3}, kCurrentLayoutVersion, FileKind::Score, 0},
+        {{26, 27, 23}, kCurrentLayoutVersion, FileKind::ScoreWithoutEntries, 0},
+        {{6, 7, 8}, kCurrentLayoutVersion, FileKind::PlaybackList, 0},
+        {{9, 10}, kCurrentLayoutVersion, FileKind::Chunks9And10, 0},
+        {{11}, kCurrentLayoutVersion, FileKind::Clip, 0},
+        {{12}, kCurrentLayoutVersion, FileKind::MidiSettings, 0},
+        {{13}, kCurrentLayoutVersion, FileKind::Library, 0},
+        {{14}, kCurrentLayoutVersion, FileKind::Chunk14, 0},
+        {{5}, kCurrentLayoutVersion, FileKind::Unknown, 0},
+        {{26, 27, 23, 22}, kCurrentLayoutVersion + 1, FileKind::Unknown, MensorError::NewerVersion},
     };
     for (const Case& c : cases) {
         std::vector<Chunk> chunks;
@@ -277,7 +277,7 @@ TEST_F(ScoreFileTest, TheHeaderLengthFollowsTheDescription) {
         EXPECT_TRUE(ScoreFileHeadersEqual(h, back)) << length;
         EXPECT_EQ(file.platform, 2);
         EXPECT_EQ(file.product, 1);
-        EXPECT_EQ(file.fileVersion, kCurrentDataVersion32);
+        EXPECT_EQ(file.fileVersion, kCurrentLayoutVersion);
         file.Close();
     }
 }
@@ -532,14 +532,14 @@ TEST_F(ScoreFileTest, TextBlocksSplitIntoTexts) {
     for (const Case& c : cases) {
         eDocRec* doc = eDocList::GetCurrentDocRec(true);
         doc->texts.Clear();
-        doc->texts.ImportTexts(c.block, std::strlen(c.block), nullptr, kCurrentDataVersion32);
+        doc->texts.ImportTexts(c.block, std::strlen(c.block), nullptr, kCurrentLayoutVersion);
         std::vector<std::pair<uint16_t, std::string>> found;
         for (uint16_t n = GetAdjacentTextNumber(2001, 0, true); n; n = GetAdjacentTextNumber(2001, n, true))
             found.emplace_back(n, GetTextBytes(2001, n));
         EXPECT_EQ(found, c.verses) << c.block;
     }
     eDocRec* doc = eDocList::GetCurrentDocRec(true);
-    EXPECT_FALSE(doc->texts.ImportTexts("^verse(1)\xff", 11, nullptr, kCurrentDataVersion32));
+    EXPECT_FALSE(doc->texts.ImportTexts("^verse(1)\xff", 11, nullptr, kCurrentLayoutVersion));
     EXPECT_TRUE(doc->texts.ImportTexts("^verse(1)\xff", 11, nullptr, kLastEightBitTextVersion));
 }
 
@@ -577,7 +577,7 @@ TEST_F(ScoreFileTest, UnusedGraphicFilesMoveBehindTheUsedOnes) {
 namespace {
 
 // An incident of the other byte order reversed by its tag's layout, as the readers do.
-std::string Reversed(int16_t tag, int16_t inci, const std::string& bytes, uint32_t version = kCurrentDataVersion32) {
+std::string Reversed(int16_t tag, int16_t inci, const std::string& bytes, uint32_t version = kCurrentLayoutVersion) {
     const FIELDLAYOUT* layout = GetOtherFieldLayout(tag, 1, inci, static_cast<int32_t>(version), 0x11000403);
     std::string out = bytes;
     int at = 0;
@@ -604,18 +604,18 @@ TEST(FieldLayoutTest, IncidentsAreReversedByTheLayoutOfTheirTagIndexAndVersion) 
         uint32_t version;
         const char* out;
     } cases[] = {
-        {91, 0, kCurrentDataVersion32, "\x04\x03\x02\x01\x08\x07\x06\x05\x0a\x09\x0c\x0b"},
-        {91, 1, kCurrentDataVersion32, "\x02\x01\x04\x03\x06\x05\x08\x07\x0a\x09\x0c\x0b"},
-        {139, 0, kCurrentDataVersion32, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
+        {91, 0, kCurrentLayoutVersion, "\x04\x03\x02\x01\x08\x07\x06\x05\x0a\x09\x0c\x0b"},
+        {91, 1, kCurrentLayoutVersion, "\x02\x01\x04\x03\x06\x05\x08\x07\x0a\x09\x0c\x0b"},
+        {139, 0, kCurrentLayoutVersion, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
         {186, 0, 0x3000305, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
         {186, 0, 0x3000306, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
-        {186, 0, kCurrentDataVersion32, "\x02\x01\x04\x03\x06\x05\x08\x07\x0a\x09\x0c\x0b"},
-        {137, 0, kCurrentDataVersion32, "\x02\x01\x04\x03\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
-        {233, 1, kCurrentDataVersion32, "\x02\x01\x06\x05\x04\x03\x08\x07\x0c\x0b\x0a\x09"},
+        {186, 0, kCurrentLayoutVersion, "\x02\x01\x04\x03\x06\x05\x08\x07\x0a\x09\x0c\x0b"},
+        {137, 0, kCurrentLayoutVersion, "\x02\x01\x04\x03\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
+        {233, 1, kCurrentLayoutVersion, "\x02\x01\x06\x05\x04\x03\x08\x07\x0c\x0b\x0a\x09"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Reversed(c.tag, c.inci, in, c.version), std::string(c.out, 12)) << c.tag << " " << c.inci;
-    EXPECT_EQ(GetDetailFieldLayout(1101, 0, kCurrentDataVersion32, 0)->kinds[0], kFieldLong);
+    EXPECT_EQ(GetDetailFieldLayout(1101, 0, kCurrentLayoutVersion, 0)->kinds[0], kFieldLong);
     EXPECT_EQ(GetDetailFieldLayout(static_cast<int16_t>(1058 | 0x8000), 0, 0, 0)->kinds[0], kFieldLong);
     EXPECT_EQ(GetDetailFieldLayout(1058, 0, 0, 0)->kinds[0], kFieldWord);
 }

@@ -111,6 +111,16 @@ TEST_F(TransportFileTest, TheCompactSyntaxIsReadToo) {
     EXPECT_EQ(Detail(DetailTag::BeamStartList, 1, 5, 0)[0], 1);
 }
 
+TEST_F(TransportFileTest, IncidentsAfterTheLastMaskLineGetAnEmptyMask) {
+    const std::string head = "^oldtag(Me) newtag(177) type(Other Partial Shared) cmper(4) part(1) ";
+    ASSERT_EQ(Read("MENSOR TRANSPORTABLE FILE\r\n^others\r\n" + head + "inci(0) (data) 1 2 3 4 5 6\r\n" + head +
+                   "inci(0) (mask) -1 0 0 0 0 0\r\n" + head + "inci(1) (data) 7 8 9 10 11 12\r\n"),
+              0);
+    SetCurrentPart(1, false);
+    EXPECT_EQ(Other(177, 4, 0)[0], 1);
+    SetCurrentPart(0, false);
+}
+
 TEST_F(TransportFileTest, DamagedFilesAreRefused) {
     struct Case {
         const char* what;

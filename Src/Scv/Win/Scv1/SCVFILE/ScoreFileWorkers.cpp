@@ -22,21 +22,8 @@
 namespace {
 
 constexpr UINT kUntitledTitleString = 7270;
-constexpr uint32_t kOldestCurrentVersion = 0x11000292;
 
 int16_t untitledCounter = 0;
-
-// Puts the edit-recording switch back on every way out.
-class RecordingStateScope {
-public:
-    explicit RecordingStateScope(int32_t state) : saved(UndoRecordingState) { UndoRecordingState = state; }
-    ~RecordingStateScope() { UndoRecordingState = saved; }
-    RecordingStateScope(const RecordingStateScope&) = delete;
-    RecordingStateScope& operator=(const RecordingStateScope&) = delete;
-
-private:
-    int32_t saved;
-};
 
 bool IsImportedKind(int32_t kind) {
     return kind == FileKind::Transport || kind == FileKind::MidiFile || kind == FileKind::TransportLower;
@@ -91,7 +78,7 @@ int OpenDocumentWorker(HWND owner, MENSORFILE& file, int16_t& documentOut, bool 
             return 0;
         file.AssignPath(chosen.c_str());
     }
-    RecordingStateScope loading(kUndoRecordingBulk);
+    UndoRecordingScope loading(kUndoRecordingBulk);
     int16_t previous = GetCurrentDocumentNumber();
     int16_t slot = CreateDocumentSlot();
     if (slot <= 0) {
@@ -113,7 +100,7 @@ int OpenDocumentWorker(HWND owner, MENSORFILE& file, int16_t& documentOut, bool 
         DeleteScoreFileHeaderFromDocument();
     SCOREFILEHEADER header;
     bool old = !isTemplate && header.LoadFromDocument() >= 0 &&
-               header.fields.blocks[kSavedBlock].dataVersion < kOldestCurrentVersion;
+               header.fields.blocks[kSavedBlock].dataVersion < kCurrentLayoutVersion;
     EDOCREC record;
     GetDocumentRecord(record, slot);
     record.file = file;
