@@ -116,9 +116,11 @@ TEST_F(TransportFileTest, IncidentsAfterTheLastMaskLineGetAnEmptyMask) {
     ASSERT_EQ(Read("MENSOR TRANSPORTABLE FILE\r\n^others\r\n" + head + "inci(0) (data) 1 2 3 4 5 6\r\n" + head +
                    "inci(0) (mask) -1 0 0 0 0 0\r\n" + head + "inci(1) (data) 7 8 9 10 11 12\r\n"),
               0);
-    SetCurrentPart(1, false);
-    EXPECT_EQ(Other(177, 4, 0)[0], 1);
-    SetCurrentPart(0, false);
+    std::string dump = ScoreBuilder::Dump();
+    EXPECT_NE(dump.find("O 177 4 part 1: 0100020003000400050006000700080009000a000b000c00 mask "
+                        "ffff00000000000000000000000000000000000000000000\n"),
+              std::string::npos)
+        << dump;
 }
 
 TEST_F(TransportFileTest, DamagedFilesAreRefused) {
