@@ -181,8 +181,11 @@ uint64_t InflateAll(const Score& score) {
 template <typename Work> void Run(benchmark::State& state, const Score& score, int repeat, Work work) {
     for (auto _ : state)
         for (int i = 0; i < repeat; ++i)
-            if (work(score) != 0)
-                state.SkipWithError("the file was not saved or opened");
+            if (int status = work(score)) {
+                static std::string message;
+                message = "the file was not saved or opened: " + std::to_string(status);
+                state.SkipWithError(message.c_str());
+            }
 }
 
 template <typename Baseline> void RunBaseline(benchmark::State& state, const Score& score, Baseline baseline) {

@@ -179,7 +179,7 @@ protected:
             return 0;
         }
         int16_t tag = Get<int16_t>(p, swap);
-        bool measures = tag > 0 && tag <= kLastOtherTag && GetOtherTagSharing(tag) == kSharingMeasureSpec;
+        bool measures = IsMeasureSpecTag(tag);
         int32_t length = 0, maskLength = 0;
         int status =
             Lengths(p, n, kOtherRecordHead, kOtherInciSize, kMaxOtherBlockBytes, measures, length, maskLength, used);

@@ -489,7 +489,7 @@ int TransportReader::FlushRecord() {
         block.key = otherKey;
         block.key.inci = 0;
         int32_t length = static_cast<int32_t>(data.size());
-        bool measures = GetOtherTagSharing(otherKey.tag) == kSharingMeasureSpec;
+        bool measures = IsMeasureSpecTag(otherKey.tag);
         // The measure list's records are not whole incidents: the last line was padded.
         if (measures)
             length = std::min<int32_t>(length, otherKey.part == 0 ? kMeasureSpecSize : kMeasSpecPartSize);

@@ -414,6 +414,18 @@ TEST_F(ScoreFileTest, AScoreComesBackByteForByteInBothByteOrders) {
     }
 }
 
+TEST_F(ScoreFileTest, MeasureSpecsReadIntoADocumentWithoutOtherRecords) {
+    {
+        ScoreBuilder b;
+        b.Measure(1).Measure(2).Measure(3);
+        ASSERT_TRUE(b.ok);
+    }
+    std::string before = ScoreBuilder::Dump();
+    ASSERT_EQ(Save("measures.scv"), 0);
+    ASSERT_EQ(Open("measures.scv"), 0);
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+}
+
 TEST_F(ScoreFileTest, SectionsHoldTheirCrcAndAnEmptyStoreIsABareHead) {
     ASSERT_EQ(Save("empty.scv"), 0);
     Bytes f = folder.Read("empty.scv");
