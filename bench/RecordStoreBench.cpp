@@ -6,6 +6,8 @@
 #include "Mensor/File/DatabaseGlobals.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/UndoState.h"
 #include "Mensor/File/UndoTransactions.h"
 
 #include <benchmark/benchmark.h>
@@ -25,7 +27,7 @@ namespace {
 
 constexpr int kCmpers = 50000;
 constexpr int kIncidents = 10;
-constexpr int16_t kTags[2] = {300, 301};
+constexpr int16_t kTags[2] = {OtherTag::ExpressionOrder, OtherTag::MarkingCategory};
 
 struct Key {
     int16_t tag;
@@ -66,7 +68,7 @@ struct Ours {
     static constexpr const char* name = "store";
     Ours() {
         ResetDatabaseGlobals();
-        UndoRecordingState = 0;
+        UndoRecordingState = kUndoRecordingOff;
         CreateDocumentSlot();
     }
     ~Ours() { ResetDatabaseGlobals(); }

@@ -14,6 +14,8 @@
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherBlocks.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/UndoState.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,9 +26,36 @@ namespace {
 
 // Others: sixteen shared, two unshared and two partially shared tags; Details: eight shared and two partially
 // shared tags. Every cmper (pair) holds ten incidents.
-constexpr int16_t kOtherTags[20] = {250, 251, 252, 253, 254, 255, 256, 257, 258, 259,
-                                    260, 261, 262, 263, 264, 265, 122, 147, 177, 179};
-constexpr int16_t kDetailTags[10] = {1020, 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1009, 1010};
+constexpr int16_t kOtherTags[20] = {OtherTag::OldSystemResize,
+                                    OtherTag::TagGP,
+                                    OtherTag::OldStaffGroup,
+                                    OtherTag::OldHeaderFooter,
+                                    OtherTag::OldHeaderFooterText,
+                                    OtherTag::TagHe,
+                                    OtherTag::OldStaffAttributes,
+                                    OtherTag::OldStaffFullName,
+                                    OtherTag::TagIP,
+                                    OtherTag::TagKL,
+                                    OtherTag::OldMeasNumbPosition,
+                                    OtherTag::OldMeasNumbRegionRest,
+                                    OtherTag::OldPageMargins,
+                                    OtherTag::OldPagePercent,
+                                    OtherTag::OldShapeData,
+                                    OtherTag::OldShapeInstructions,
+                                    OtherTag::BeatChart,
+                                    OtherTag::FrozenMeasures,
+                                    OtherTag::MeasureExpression,
+                                    OtherTag::StaffAbbrvNamePos};
+constexpr int16_t kDetailTags[10] = {DetailTag::BeamStartList,
+                                     DetailTag::BeamExtensionDown,
+                                     DetailTag::BeamExtensionUp,
+                                     DetailTag::StemEndOffsets,
+                                     DetailTag::Tagub,
+                                     DetailTag::PrimaryBeamAlterDown,
+                                     DetailTag::PrimaryBeamAlterUp,
+                                     DetailTag::SecondaryBeamAlterDown,
+                                     DetailTag::ArticAssign,
+                                     DetailTag::ChordBaseline};
 constexpr int kIncidents = 10;
 constexpr int kOtherCmpers = 5000;
 constexpr int kDetailPairs = 5000;
@@ -41,7 +70,7 @@ size_t storeBytes = 0;
 
 void Build() {
     ResetDatabaseGlobals();
-    UndoRecordingState = 0;
+    UndoRecordingState = kUndoRecordingOff;
     source = CreateDocumentSlot();
     int16_t others[6 * kIncidents];
     for (int16_t tag : kOtherTags)
@@ -58,7 +87,7 @@ void Build() {
             SaveDetailIncis(tag, static_cast<uint16_t>(p / 100), static_cast<uint16_t>(p), 0, kIncidents, details);
         }
     target = CreateDocumentSlot();
-    UndoRecordingState = -2;
+    UndoRecordingState = kUndoRecordingBulk;
 }
 
 // Walks out one section of file records from the source document; `single` takes one record per call.
@@ -112,7 +141,8 @@ void Ours(benchmark::State& state, bool single) {
             state.SkipWithError("the walks did not produce every incident");
         state.PauseTiming();
         storeBytes = static_cast<size_t>(eDocList::GetDocRec(target)->GetBytesInUse());
-        if (CountOtherIncis(250, 1) != kIncidents || CountDetailIncis(1009, 0, 1) != kIncidents)
+        if (CountOtherIncis(kOtherTags[0], 1) != kIncidents ||
+            CountDetailIncis(DetailTag::ArticAssign, 0, 1) != kIncidents)
             state.SkipWithError("the stored records differ from the source");
         ClearDocument(target);
         state.ResumeTiming();

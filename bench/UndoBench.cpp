@@ -7,6 +7,8 @@
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/UndoState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +22,9 @@ namespace {
 
 constexpr int kTransactions = 100000;
 constexpr int kChanges = 10;
-constexpr int16_t kTag = 300;
+constexpr int16_t kTag = OtherTag::ExpressionOrder;
+// Caption of the edit steps.
+constexpr int32_t kCaption = 4100;
 constexpr uint16_t kCmpers = 1000;
 
 using Clock = std::chrono::steady_clock;
@@ -37,7 +41,7 @@ size_t undoBytes = 0;
 void Prepare(int32_t state) {
     ResetDatabaseGlobals();
     CreateDocumentSlot();
-    UndoRecordingState = 0;
+    UndoRecordingState = kUndoRecordingOff;
     std::array<int16_t, 6> v{};
     for (uint16_t c = 1; c <= kCmpers; ++c)
         for (int16_t i = 0; i < 2; ++i)
@@ -49,7 +53,7 @@ void Prepare(int32_t state) {
 void Writes() {
     std::array<int16_t, 6> v{};
     for (int t = 0; t < kTransactions; ++t) {
-        StartEditTransaction(4100, false, 0, nullptr, nullptr);
+        StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
         for (int k = 0; k < kChanges; ++k) {
             uint16_t cmper = static_cast<uint16_t>(1 + (t * 7 + k * 101) % kCmpers);
             v[0] = static_cast<int16_t>(t);
@@ -67,7 +71,7 @@ double Seconds(Clock::time_point from) {
 void Recorded(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        Prepare(1);
+        Prepare(kUndoRecordingOn);
         size_t before = mallinfo2().uordblks;
         state.ResumeTiming();
         auto t0 = Clock::now();
@@ -99,7 +103,7 @@ void Recorded(benchmark::State& state) {
 void Unrecorded(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        Prepare(0);
+        Prepare(kUndoRecordingOff);
         state.ResumeTiming();
         auto t0 = Clock::now();
         Writes();

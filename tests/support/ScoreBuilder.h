@@ -177,30 +177,30 @@ public:
         OtherRec block;
         block.key.tag = kNoTag;
         while (NextOtherBlockAllTags(block)) {
-            if (!IsOtherTagSaved(block.key.tag) || block.length == 0)
+            if (!IsOtherTagSaved(block.key.tag) || block.Length() == 0)
                 continue;
             std::snprintf(line, sizeof line, "O %d %u part %d: ", block.key.tag, uint16_t(block.key.cmper),
                           block.key.part);
             out += line;
-            hex(block.data, block.length);
-            if (block.mask) {
+            hex(block.Values(), block.Length());
+            if (block.Masks()) {
                 out += " mask ";
-                hex(block.mask, block.length);
+                hex(block.Masks(), block.Length());
             }
             out += "\n";
         }
         DetailRec record;
         record.key.tag = kNoTag;
         while (eDocList::NextDetailRecord(record)) {
-            if (IsScratchDetailTag(record.key.tag) || record.length == 0)
+            if (IsScratchDetailTag(record.key.tag) || record.Length() == 0)
                 continue;
             std::snprintf(line, sizeof line, "D %d %u %u part %d: ", record.key.tag, uint16_t(record.key.cmper1),
                           uint16_t(record.key.cmper2), record.key.part);
             out += line;
-            hex(record.values, record.length);
-            if (record.masks) {
+            hex(record.Values(), record.Length());
+            if (record.Masks()) {
                 out += " mask ";
-                hex(record.masks, record.length);
+                hex(record.Masks(), record.Length());
             }
             out += "\n";
         }

@@ -2,8 +2,6 @@
 // Record managers of the Details tags: one per tag and document, holding every record of the tag by
 // cmper pair in the storage class fixed for the tag.
 
-#include "Mensor/File/CmperMap.h"
-#include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/OtherRecMgr.h"
 
 class DetailRec;
@@ -28,9 +26,9 @@ public:
     void CopyToBlockList(uint16_t c1, uint16_t c2, int16_t part, SCVLIST<DETAILBLOCK>& out) const;
     // Writes answer false (-1) when refused: a step of another document is open, so nothing is written.
     virtual int InsertInci(const eDetailKey& key, const void* data, UndoTransactionList* undo) = 0;
-    int InsertIncis(const eDetailKey& key, int n, const void* data, UndoTransactionList* undo);
+    virtual int InsertIncis(const eDetailKey& key, int n, const void* data, UndoTransactionList* undo) = 0;
     virtual bool SaveInci(const eDetailKey& key, const void* data, UndoTransactionList* undo) = 0;
-    bool SaveIncis(const eDetailKey& key, int n, const void* data, UndoTransactionList* undo);
+    virtual bool SaveIncis(const eDetailKey& key, int n, const void* data, UndoTransactionList* undo) = 0;
     bool SaveFromByteList(const eDetailKey& key, const SCVLIST<unsigned char>& list, UndoTransactionList* undo);
     bool SaveFromBlockList(const eDetailKey& key, const SCVLIST<DETAILBLOCK>& list, UndoTransactionList* undo);
     bool DeleteInci(const eDetailKey& key, UndoTransactionList* undo) { return DeleteIncis(key, 1, undo); }
@@ -44,16 +42,16 @@ public:
     virtual int CountIncis(uint16_t c1, uint16_t c2, int16_t part) const = 0;
     virtual uint16_t GetFreeCmper1(uint16_t start, uint16_t c2) const = 0;
     virtual uint16_t GetFreeCmper2(uint16_t c1, uint16_t start) const = 0;
-    bool MoveAppend(int16_t tag, uint16_t fc1, uint16_t fc2, uint16_t tc1, uint16_t tc2, int16_t part,
-                    UndoTransactionList* undo);
-    bool MoveReplace(int16_t tag, uint16_t fc1, uint16_t fc2, uint16_t tc1, uint16_t tc2, int16_t part,
-                     UndoTransactionList* undo);
+    virtual bool MoveAppend(int16_t tag, uint16_t fc1, uint16_t fc2, uint16_t tc1, uint16_t tc2, int16_t part,
+                            UndoTransactionList* undo) = 0;
+    virtual bool MoveReplace(int16_t tag, uint16_t fc1, uint16_t fc2, uint16_t tc1, uint16_t tc2, int16_t part,
+                             UndoTransactionList* undo) = 0;
     virtual bool CopyAppend(int16_t tag, uint16_t fc1, uint16_t fc2, uint16_t tc1, uint16_t tc2, int16_t part,
                             UndoTransactionList* undo) = 0;
     virtual bool CopyReplace(int16_t tag, uint16_t fc1, uint16_t fc2, uint16_t tc1, uint16_t tc2, int16_t part,
                              UndoTransactionList* undo) = 0;
-    int MoveInci(int16_t tag, uint16_t fc1, uint16_t fc2, int16_t inci, uint16_t tc1, uint16_t tc2, int16_t part,
-                 UndoTransactionList* undo);
+    virtual int MoveInci(int16_t tag, uint16_t fc1, uint16_t fc2, int16_t inci, uint16_t tc1, uint16_t tc2,
+                         int16_t part, UndoTransactionList* undo) = 0;
     virtual int CopyInci(int16_t tag, uint16_t fc1, uint16_t fc2, int16_t inci, uint16_t tc1, uint16_t tc2,
                          int16_t part, UndoTransactionList* undo) = 0;
     int FindInciByValue(uint16_t c1, uint16_t c2, int16_t part, int16_t value, void* out, int16_t* count) const;
@@ -67,85 +65,150 @@ public:
     virtual int GetSharing() const = 0;
     virtual int32_t GetPairCount() const = 0;
 
-    // Transfer to and from file form (DetailTransfer.cpp): the next score incident for a 16-byte file record,
-    // whole-record walks in pair and part order, the load of one record, the copy into another document.
+    // Transfer to and from file form: the next score incident for a 16-byte file record, whole-record walks in
+    // pair and part order, the load of one record, the copy into another document.
     virtual int NextFileRecord(OLDDETAILREC& record, int index) const = 0;
     virtual bool NextRecord(DetailRec& record) const = 0;
     virtual bool NextRecordAfter(DetailRec& record) const = 0;
     virtual bool PreviousRecord(DetailRec& record) const = 0;
     virtual bool LoadRecord(DetailRec& record) const = 0;
-    void CopyToDocument(int16_t from, int16_t to, int16_t tag, int16_t part);
+    // Records as part `part` of `from` sees them become score records of `to`; no undo steps there, and
+    // incidents of `to` beyond the copied ones stay.
+    virtual void CopyToDocument(int16_t from, int16_t to, int16_t tag, int16_t part) = 0;
     // Runs of file records at once, as one call per record would do: the walk fills up to max records from the
     // cursor's pair and index on (answers how many), the store takes the leading records of one key, sets how
     // many it took and answers how many it stored.
-    virtual int NextFileRecords(OLDDETAILREC* out, int max, OLDDETAILREC& cursor, int& index) const;
-    virtual int StoreFileRecords(const OLDDETAILREC* records, int n, int32_t version, int& consumed);
+    virtual int NextFileRecords(OLDDETAILREC* out, int max, OLDDETAILREC& cursor, int& index) const = 0;
+    virtual int StoreFileRecords(const OLDDETAILREC* records, int n, int32_t version, int& consumed) = 0;
 
 protected:
     UndoTransactionList* undoTarget;
     int32_t dataVersion = kCurrentDataVersion;
 };
 
-template <int Sharing> struct DetailUnitOf;
-template <> struct DetailUnitOf<kSharingShared> { using Type = DetailInciList; };
-template <> struct DetailUnitOf<kSharingUnshared> { using Type = DetailUnsharedList; };
-template <> struct DetailUnitOf<kSharingPartial> { using Type = DetailPartialSharedList; };
-
+// The three map managers: the record store of the tag behind the Details interface.
 template <int Sharing> class DetailCmperMapMgr : public DetailRecMgr {
 public:
-    using Unit = typename DetailUnitOf<Sharing>::Type;
+    using Store = CmperMapStore<DetailRecordFamily, Sharing>;
+    using Unit = typename Store::Unit;
     using DetailRecMgr::DetailRecMgr;
 
-    bool LoadInci(uint16_t c1, uint16_t c2, int16_t part, int16_t inci, void* out, int16_t* count) const override;
+    bool LoadInci(uint16_t c1, uint16_t c2, int16_t part, int16_t inci, void* out, int16_t* count) const override {
+        return store.Load(Pair(c1, c2), part, inci, out, count);
+    }
     int LoadIncis(uint16_t c1, uint16_t c2, int16_t part, int16_t inci, int n, void* out,
-                  int16_t* total) const override;
-    void CopyToByteList(uint16_t c1, uint16_t c2, int16_t part, SCVLIST<unsigned char>& out) const override;
-    int InsertInci(const eDetailKey& key, const void* data, UndoTransactionList* undo) override;
-    bool SaveInci(const eDetailKey& key, const void* data, UndoTransactionList* undo) override;
-    bool DeleteIncis(const eDetailKey& key, int n, UndoTransactionList* undo) override;
-    bool InciExists(uint16_t c1, uint16_t c2, int16_t part, int16_t inci) const override;
-    bool HasRecords() const override { return !map.Empty(); }
-    bool NextInci(uint16_t f1, uint16_t f2, int16_t part, eDetailKey& key) const override;
-    bool PreviousInci(uint16_t f1, uint16_t f2, int16_t part, eDetailKey& key) const override;
-    bool NextEntryInci(int32_t entry, int16_t part, eDetailKey& key) const override;
-    bool PreviousEntryInci(int32_t entry, int16_t part, eDetailKey& key) const override;
-    int CountIncis(uint16_t c1, uint16_t c2, int16_t part) const override;
+                  int16_t* total) const override {
+        return store.LoadN(Pair(c1, c2), part, inci, n, out, total);
+    }
+    void CopyToByteList(uint16_t c1, uint16_t c2, int16_t part, SCVLIST<unsigned char>& out) const override {
+        store.CopyToBytes(Pair(c1, c2), part, out);
+    }
+    int InsertInci(const eDetailKey& key, const void* data, UndoTransactionList* undo) override {
+        return store.Insert(key, data, undo);
+    }
+    int InsertIncis(const eDetailKey& key, int n, const void* data, UndoTransactionList* undo) override {
+        return store.InsertN(key, n, data, undo);
+    }
+    bool SaveInci(const eDetailKey& key, const void* data, UndoTransactionList* undo) override {
+        return store.Save(key, data, undo);
+    }
+    bool SaveIncis(const eDetailKey& key, int n, const void* data, UndoTransactionList* undo) override {
+        return store.SaveN(key, n, data, undo);
+    }
+    bool DeleteIncis(const eDetailKey& key, int n, UndoTransactionList* undo) override {
+        return store.Delete(key, n, undo);
+    }
+    bool InciExists(uint16_t c1, uint16_t c2, int16_t part, int16_t inci) const override {
+        return store.Exists(Pair(c1, c2), part, inci);
+    }
+    bool HasRecords() const override { return store.HasRecords(); }
+    bool NextInci(uint16_t f1, uint16_t f2, int16_t part, eDetailKey& key) const override {
+        return store.Next(PairFilter(f1, f2), part, key);
+    }
+    bool PreviousInci(uint16_t f1, uint16_t f2, int16_t part, eDetailKey& key) const override {
+        return store.Previous(PairFilter(f1, f2), part, key);
+    }
+    bool NextEntryInci(int32_t entry, int16_t part, eDetailKey& key) const override {
+        return store.Next(EntryFilter(entry), part, key);
+    }
+    bool PreviousEntryInci(int32_t entry, int16_t part, eDetailKey& key) const override {
+        return store.Previous(EntryFilter(entry), part, key);
+    }
+    int CountIncis(uint16_t c1, uint16_t c2, int16_t part) const override { return store.Count(Pair(c1, c2), part); }
     uint16_t GetFreeCmper1(uint16_t start, uint16_t c2) const override;
     uint16_t GetFreeCmper2(uint16_t c1, uint16_t start) const override;
+    bool MoveAppend(int16_t tag, uint16_t fc1, uint16_t fc2, uint16_t tc1, uint16_t tc2, int16_t part,
+                    UndoTransactionList* undo) override {
+        return store.MoveAppend(tag, Pair(fc1, fc2), Pair(tc1, tc2), part, undo);
+    }
+    bool MoveReplace(int16_t tag, uint16_t fc1, uint16_t fc2, uint16_t tc1, uint16_t tc2, int16_t part,
+                     UndoTransactionList* undo) override {
+        return store.MoveReplace(tag, Pair(fc1, fc2), Pair(tc1, tc2), part, undo);
+    }
     bool CopyAppend(int16_t tag, uint16_t fc1, uint16_t fc2, uint16_t tc1, uint16_t tc2, int16_t part,
-                    UndoTransactionList* undo) override;
+                    UndoTransactionList* undo) override {
+        return store.CopyAppend(tag, Pair(fc1, fc2), Pair(tc1, tc2), part, undo);
+    }
     bool CopyReplace(int16_t tag, uint16_t fc1, uint16_t fc2, uint16_t tc1, uint16_t tc2, int16_t part,
-                     UndoTransactionList* undo) override;
+                     UndoTransactionList* undo) override {
+        return store.CopyReplace(tag, Pair(fc1, fc2), Pair(tc1, tc2), part, undo);
+    }
+    int MoveInci(int16_t tag, uint16_t fc1, uint16_t fc2, int16_t inci, uint16_t tc1, uint16_t tc2, int16_t part,
+                 UndoTransactionList* undo) override {
+        return store.MoveInci(tag, Pair(fc1, fc2), inci, Pair(tc1, tc2), part, undo);
+    }
     int CopyInci(int16_t tag, uint16_t fc1, uint16_t fc2, int16_t inci, uint16_t tc1, uint16_t tc2, int16_t part,
-                 UndoTransactionList* undo) override;
-    int ApplyInsertInci(const eDetailKey& key, uint8_t selector, const void* data) override;
-    void ApplySaveInci(const eDetailKey& key, uint8_t selector, const void* data) override;
-    bool ApplyDeleteInci(const eDetailKey& key, uint8_t selector) override;
-    const unsigned char* GetInciPointer(uint16_t c1, uint16_t c2, int16_t part, int16_t inci) const override;
-    const char* GetName() const override;
+                 UndoTransactionList* undo) override {
+        return store.CopyInci(tag, Pair(fc1, fc2), inci, Pair(tc1, tc2), part, undo);
+    }
+    int ApplyInsertInci(const eDetailKey& key, uint8_t selector, const void* data) override {
+        return store.ApplyInsert(key, selector, data);
+    }
+    void ApplySaveInci(const eDetailKey& key, uint8_t selector, const void* data) override {
+        store.ApplySave(key, selector, data);
+    }
+    bool ApplyDeleteInci(const eDetailKey& key, uint8_t selector) override { return store.ApplyDelete(key, selector); }
+    const unsigned char* GetInciPointer(uint16_t c1, uint16_t c2, int16_t part, int16_t inci) const override {
+        return store.GetInciPointer(Pair(c1, c2), part, inci);
+    }
+    const char* GetName() const override { return Store::Name(); }
     int GetSharing() const override { return Sharing; }
-    int32_t GetPairCount() const override { return map.Count(); }
-    int NextFileRecord(OLDDETAILREC& record, int index) const override;
-    bool NextRecord(DetailRec& record) const override;
-    bool NextRecordAfter(DetailRec& record) const override;
-    bool PreviousRecord(DetailRec& record) const override;
-    bool LoadRecord(DetailRec& record) const override;
-    int NextFileRecords(OLDDETAILREC* out, int max, OLDDETAILREC& cursor, int& index) const override;
-    int StoreFileRecords(const OLDDETAILREC* records, int n, int32_t version, int& consumed) override;
-    const CmperMap<Unit, 32>& Map() const { return map; }
+    int32_t GetPairCount() const override { return store.CountKeys(); }
+    int NextFileRecord(OLDDETAILREC& record, int index) const override { return store.NextFileRecord(record, index); }
+    bool NextRecord(DetailRec& record) const override { return store.NextBlock(record); }
+    bool NextRecordAfter(DetailRec& record) const override { return store.NextBlockAfter(record); }
+    bool PreviousRecord(DetailRec& record) const override { return store.PreviousBlock(record); }
+    bool LoadRecord(DetailRec& record) const override { return store.LoadBlock(record); }
+    void CopyToDocument(int16_t from, int16_t to, int16_t tag, int16_t part) override {
+        store.CopyToDocument(this, from, to, tag, part);
+    }
+    int NextFileRecords(OLDDETAILREC* out, int max, OLDDETAILREC& cursor, int& index) const override {
+        return store.NextFileRecords(out, max, cursor, index);
+    }
+    int StoreFileRecords(const OLDDETAILREC* records, int n, int32_t version, int& consumed) override {
+        if (n > 0)
+            dataVersion = version;
+        return store.StoreFileRecords(records, n, undoTarget, consumed);
+    }
+    // The map of every cmper pair's storage unit.
+    const typename Store::Map& Map() const { return store.GetMap(); }
 
-    int32_t GetBytesInUse() const override;
-    int32_t GetObjectCount() const override;
-    int32_t GetRecordCount() const override;
-    int32_t GetSlackBytes() const override;
+    int32_t GetBytesInUse() const override { return static_cast<int32_t>(sizeof(*this)) + store.GetBytesInUse(); }
+    int32_t GetObjectCount() const override { return 1 + store.GetObjectCount(); }
+    int32_t GetRecordCount() const override { return store.GetRecordCount(); }
+    int32_t GetSlackBytes() const override { return store.GetSlackBytes(); }
 
 protected:
-    const DetailInciList* ReadList(const Unit& unit, int16_t part) const;
-    int WalkCount(const Unit& unit, int16_t part) const;
-    bool Refuses(int16_t tag, UndoTransactionList* undo) const;
-    bool Step(bool forward, bool entryFilter, uint16_t f1, uint16_t f2, int16_t part, eDetailKey& key) const;
+    static uint32_t Pair(uint16_t c1, uint16_t c2) { return DetailRecordFamily::Packed(c1, c2); }
+    // A filter of 0 takes every cmper1 (cmper2); an entry filter of 0 every pair, another one pair.
+    static KeyFilter PairFilter(uint16_t f1, uint16_t f2) {
+        return {Pair(f1, f2), (f1 ? 0xFFFF0000u : 0u) | (f2 ? 0xFFFFu : 0u), false};
+    }
+    static KeyFilter EntryFilter(int32_t entry) {
+        return {static_cast<uint32_t>(entry), entry ? 0xFFFFFFFFu : 0u, false};
+    }
 
-    CmperMap<Unit, 32> map;
+    Store store;
 };
 
 class DetailCmperMapSharedMgr final : public DetailCmperMapMgr<kSharingShared> {
@@ -162,31 +225,42 @@ class DetailCmperMapPartialSharedMgr final : public DetailCmperMapMgr<kSharingPa
 public:
     using DetailCmperMapMgr::DetailCmperMapMgr;
 
-    bool LoadMaskInci(uint16_t c1, uint16_t c2, int16_t part, int16_t inci, void* out, int16_t* count) const;
-    int LoadMaskIncis(uint16_t c1, uint16_t c2, int16_t part, int16_t inci, int n, void* out, int16_t* total) const;
-    bool SaveMaskInci(const eDetailKey& key, const void* data, UndoTransactionList* undo);
-    bool SaveMaskIncis(const eDetailKey& key, int n, const void* data, UndoTransactionList* undo);
-    bool SavePartValueIncis(const eDetailKey& key, int n, const void* data, UndoTransactionList* undo);
+    bool LoadMaskInci(uint16_t c1, uint16_t c2, int16_t part, int16_t inci, void* out, int16_t* count) const {
+        return store.LoadMask(Pair(c1, c2), part, inci, out, count);
+    }
+    int LoadMaskIncis(uint16_t c1, uint16_t c2, int16_t part, int16_t inci, int n, void* out, int16_t* total) const {
+        return store.LoadMaskN(Pair(c1, c2), part, inci, n, out, total);
+    }
+    bool SaveMaskInci(const eDetailKey& key, const void* data, UndoTransactionList* undo) {
+        return store.SaveRawN(key, 1, 1, data, undo);
+    }
+    bool SaveMaskIncis(const eDetailKey& key, int n, const void* data, UndoTransactionList* undo) {
+        return store.SaveRawN(key, 1, n, data, undo);
+    }
+    bool SavePartValueIncis(const eDetailKey& key, int n, const void* data, UndoTransactionList* undo) {
+        return store.SaveRawN(key, 0, n, data, undo);
+    }
     int GetLinkState(uint16_t c1, uint16_t c2, int16_t part, int16_t inci, const void* pattern,
-                     const void* selector) const;
+                     const void* selector) const {
+        return store.GetLinkState(Pair(c1, c2), part, inci, pattern, selector);
+    }
     int GetLinkStates(uint16_t c1, uint16_t c2, int16_t part, int16_t inci, int n, const void* pattern,
-                      const void* selector) const;
+                      const void* selector) const {
+        return store.GetLinkStates(Pair(c1, c2), part, inci, n, pattern, selector);
+    }
     // Part overrides (DetailPartOverrides.cpp).
     void CopyMasksToBlockList(uint16_t c1, uint16_t c2, int16_t part, SCVLIST<DETAILBLOCK>& out) const;
     void CopyMasksToByteList(uint16_t c1, uint16_t c2, int16_t part, SCVLIST<unsigned char>& out) const;
-    int InsertMaskInci(const eDetailKey& key, const void* data, UndoTransactionList* undo);
-    int InsertMaskIncis(const eDetailKey& key, int n, const void* data, UndoTransactionList* undo);
+    int InsertMaskInci(const eDetailKey& key, const void* data, UndoTransactionList* undo) {
+        return store.InsertMask(key, data, undo);
+    }
+    int InsertMaskIncis(const eDetailKey& key, int n, const void* data, UndoTransactionList* undo) {
+        return store.InsertMaskN(key, n, data, undo);
+    }
     // Sets the mask words whose selector word is not 0xFFFF to (~selector & mask) | (selector & old mask) while
     // the part keeps its value; part 0 does so for every part.
     bool SetLinkMask(const eDetailKey& key, const void* mask, const void* selector, UndoTransactionList* undo);
-
-private:
-    bool SaveRawIncis(const eDetailKey& key, uint8_t selector, int n, const void* data, UndoTransactionList* undo);
 };
-
-// Order of two Details undo records in a step's replay.
-struct DetailUndoRecord;
-int CompareDetailUndoReplay(const DetailUndoRecord& a, const DetailUndoRecord& b);
 
 extern template class DetailCmperMapMgr<kSharingShared>;
 extern template class DetailCmperMapMgr<kSharingUnshared>;

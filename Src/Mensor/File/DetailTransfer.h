@@ -4,20 +4,15 @@
 // order), the stores of records read from a file, and the copy of a document's records into another one.
 
 #include "Mensor/File/DetailRecMgr.h"
+#include "Mensor/File/IncidentBuffer.h"
 
 // 32767 incidents.
 constexpr int32_t kMaxDetailRecordBytes = 32767 * kDetailInciSize;
 
-class DetailRec {
+class DetailRec : public IncidentBuffer {
 public:
-    DetailRec() = default;
-    DetailRec(const DetailRec& other);
-    DetailRec& operator=(const DetailRec& other);
-    virtual ~DetailRec();
+    DetailRec() : IncidentBuffer(kMaxDetailRecordBytes) {}
 
-    // Takes count bytes of values (and masks, or none); count 0 frees both. False when memory runs out: the
-    // record is then empty.
-    bool SetData(const void* valueBytes, const void* maskBytes, int32_t count);
     // The record of the key's pair and part from the tag's manager; false without manager or record.
     bool Load();
     // Stores the record into the current document as read from a file of data version `version`.
@@ -26,14 +21,6 @@ public:
     static bool Equals(const DetailRec& a, const DetailRec& b);
 
     eDetailKey key;
-    int32_t length = 0;
-    int32_t capacity = 0;
-    unsigned char* values = nullptr;
-    unsigned char* masks = nullptr;
-
-private:
-    bool CopyFrom(const DetailRec& other);
-    void Free();
 };
 
 // Appends the incident of a read 16-byte record to its record of the score; the new inci, -1 without manager.

@@ -7,8 +7,7 @@
 int eDocRec::GetOtherStorageClass(int16_t tag) const {
     if (tag <= kNoTag)
         return -1;
-    const OtherTagRecord* r = otherTags.Find(tag);
-    return r ? r->GetStorageClass() : -1;
+    return otherTags.GetStorageClass(tag);
 }
 
 int eDocRec::GetDetailStorageClass(int16_t tag) const {
@@ -94,7 +93,7 @@ OtherRecMgr* eDocList::GetOtherRecMgr(int16_t tag) {
 MeasSpecListMgr* eDocList::GetMeasSpecListMgr() {
     eDocRec* doc = DocForManagers();
     OtherTagRecord* r = doc ? doc->otherTags.GetOrCreate(OtherTag::MeasureSpec, &doc->undoList) : nullptr;
-    return r ? r->measureSpecs : nullptr;
+    return r ? r->MeasureSpecs() : nullptr;
 }
 
 DetailRecMgr* eDocList::FindDetailRecMgr(int16_t tag) {

@@ -10,6 +10,9 @@
 #include "Mensor/File/TextStore.h"
 #include "Mensor/File/UndoTransactions.h"
 
+#include <memory>
+#include <new>
+
 class DocUndoInfo;
 
 // Owning pointer of one database; never shared. Default construction makes a new empty database (none
@@ -18,19 +21,16 @@ template <typename T> class ScvSmartPtr {
 public:
     ScvSmartPtr() = default;
     explicit ScvSmartPtr(T* p) : object(p) {}
-    ScvSmartPtr(const ScvSmartPtr&) = delete;
-    ScvSmartPtr& operator=(const ScvSmartPtr&) = delete;
-    T* Get() const { return object; }
-    T* operator->() const { return object; }
+    T* Get() const { return object.get(); }
+    T* operator->() const { return object.get(); }
 
-protected:
-    T* object = nullptr;
+private:
+    std::unique_ptr<T> object;
 };
 
 template <typename T> class ScvStrictSmartPtr : public ScvSmartPtr<T> {
 public:
     ScvStrictSmartPtr() : ScvSmartPtr<T>(new (std::nothrow) T) {}
-    ~ScvStrictSmartPtr() { delete this->object; }
 };
 
 class eDocRec : public eDatabaseObject {
@@ -136,7 +136,7 @@ inline OtherRecClassicMgr* eDocList::GetOtherRecClassicMgr(int16_t tag) {
         return nullptr;
     eDocRec* doc = GetCurrentDocRec(true);
     OtherTagRecord* r = doc ? doc->otherTags.GetOrCreate(tag, &doc->undoList) : nullptr;
-    return r ? r->classic : nullptr;
+    return r ? r->Classic() : nullptr;
 }
 
 inline DetailRecMgr* eDocList::GetDetailRecMgr(int16_t tag) {

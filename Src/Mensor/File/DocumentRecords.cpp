@@ -278,7 +278,7 @@ int GetHighestPartId() {
     eDocRec* doc = eDocList::GetCurrentDocRec(false);
     const OtherTagRecord* r = doc ? doc->otherTags.Find(OtherTag::PartDefinition) : nullptr;
     int16_t last = 0;
-    if (!r || !r->classic || !r->classic->GetLastOtherCmper(last))
+    if (!r || !r->Classic() || !r->Classic()->GetLastOtherCmper(last))
         return 0;
     return static_cast<uint16_t>(last);
 }
@@ -286,7 +286,7 @@ int GetHighestPartId() {
 bool PartDefinitionExists(uint16_t part) {
     eDocRec* doc = eDocList::GetCurrentDocRec(false);
     const OtherTagRecord* r = doc ? doc->otherTags.Find(OtherTag::PartDefinition) : nullptr;
-    return r && r->classic && r->classic->CountOtherIncis(part, 0) > 0;
+    return r && r->Classic() && r->Classic()->CountOtherIncis(part, 0) > 0;
 }
 
 void ResetDocumentRecordGlobals() {

@@ -488,7 +488,7 @@ uint32_t DuplicateUndoStep(int32_t position) {
     UndoTransactionList& list = doc->undoList;
     UndoTransaction copy(*list.GetPointer(position));
     copy.header.number = list.NextNumber();
-    if (list.Append(copy, false) < 0)
+    if (!list.AppendStep(copy))
         return 0;
     return copy.header.number;
 }

@@ -17,7 +17,7 @@ ScvEntry::ScvEntry(const ScvEntry& other)
     : eDatabaseObject(), previous(other.previous), next(other.next), flags(other.flags), wordB(other.wordB),
       wordA(other.wordA), wordC(other.wordC) {
     if (SetNoteCount(other.count) && count > 0)
-        std::memcpy(notes, other.notes, static_cast<size_t>(count) * sizeof(ENTRYNOTE));
+        std::memcpy(notes.get(), other.notes.get(), static_cast<size_t>(count) * sizeof(ENTRYNOTE));
 }
 
 ScvEntry& ScvEntry::operator=(const ScvEntry& other) {
@@ -32,7 +32,7 @@ ScvEntry& ScvEntry::operator=(const ScvEntry& other) {
     wordA = other.wordA;
     wordC = other.wordC;
     if (count > 0)
-        std::memcpy(notes, other.notes, static_cast<size_t>(count) * sizeof(ENTRYNOTE));
+        std::memcpy(notes.get(), other.notes.get(), static_cast<size_t>(count) * sizeof(ENTRYNOTE));
     return *this;
 }
 
@@ -51,12 +51,8 @@ ScvEntry& ScvEntry::operator=(const ENTRYREC& record) {
     wordB = record.wordB;
     wordC = record.wordC;
     if (n > 0)
-        std::memcpy(notes, record.notes, static_cast<size_t>(n) * sizeof(ENTRYNOTE));
+        std::memcpy(notes.get(), record.notes, static_cast<size_t>(n) * sizeof(ENTRYNOTE));
     return *this;
-}
-
-ScvEntry::~ScvEntry() {
-    delete[] notes;
 }
 
 bool ScvEntry::IsEmpty() const {
@@ -64,8 +60,7 @@ bool ScvEntry::IsEmpty() const {
 }
 
 void ScvEntry::Clear() {
-    delete[] notes;
-    notes = nullptr;
+    notes.reset();
     previous = next = 0;
     flags = 0;
     wordA = wordB = wordC = count = 0;
@@ -76,16 +71,15 @@ bool ScvEntry::SetNoteCount(int n) {
         return false;
     if (n == count)
         return true;
-    ENTRYNOTE* fresh = nullptr;
+    std::unique_ptr<ENTRYNOTE[]> fresh;
     if (n > 0) {
-        fresh = new (std::nothrow) ENTRYNOTE[n]();
+        fresh.reset(new (std::nothrow) ENTRYNOTE[n]());
         if (!fresh)
             return false;
         if (notes)
-            std::memcpy(fresh, notes, static_cast<size_t>(std::min<int>(n, count)) * sizeof(ENTRYNOTE));
+            std::memcpy(fresh.get(), notes.get(), static_cast<size_t>(std::min<int>(n, count)) * sizeof(ENTRYNOTE));
     }
-    delete[] notes;
-    notes = fresh;
+    notes = std::move(fresh);
     count = static_cast<int16_t>(n);
     return true;
 }
@@ -101,14 +95,15 @@ void ScvEntry::ToRecord(int32_t number, ENTRYREC& record) const {
     record.wordC = wordC;
     record.count = count;
     if (count > 0)
-        std::memcpy(record.notes, notes, static_cast<size_t>(count) * sizeof(ENTRYNOTE));
+        std::memcpy(record.notes, notes.get(), static_cast<size_t>(count) * sizeof(ENTRYNOTE));
 }
 
 bool operator==(const ScvEntry& a, const ScvEntry& b) {
     if (a.previous != b.previous || a.next != b.next || a.wordA != b.wordA || a.wordB != b.wordB ||
         a.flags != b.flags || a.wordC != b.wordC || a.count != b.count)
         return false;
-    return a.count == 0 || std::memcmp(a.notes, b.notes, static_cast<size_t>(a.count) * sizeof(ENTRYNOTE)) == 0;
+    return a.count == 0 ||
+           std::memcmp(a.notes.get(), b.notes.get(), static_cast<size_t>(a.count) * sizeof(ENTRYNOTE)) == 0;
 }
 
 // The store.

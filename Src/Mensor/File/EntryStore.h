@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 constexpr int kMaxEntryNotes = 12;
 constexpr uint32_t kEntryValidFlag = 0x80000000;
@@ -65,7 +66,7 @@ class ScvEntry : public eDatabaseObject {
 public:
     int32_t previous = 0;
     int32_t next = 0;
-    ENTRYNOTE* notes = nullptr; // count notes; null when count is 0
+    std::unique_ptr<ENTRYNOTE[]> notes; // count notes; null when count is 0
     uint32_t flags = 0;
     int16_t wordB = 0;
     int16_t wordA = 0;
@@ -78,7 +79,6 @@ public:
     // From the record: count notes (at most the record's twelve slots).
     explicit ScvEntry(const ENTRYREC& record);
     ScvEntry& operator=(const ENTRYREC& record);
-    ~ScvEntry() override;
 
     // Every field 0 and no notes.
     bool IsEmpty() const;

@@ -3,6 +3,7 @@
 // writing incidents field by field.
 
 #include <cstdint>
+#include <utility>
 
 // The codes of a layout, read in order over the incident's bytes.
 enum FieldCode : int32_t {
@@ -29,3 +30,23 @@ const FIELDLAYOUT* GetDetailFieldLayout(int16_t tag, int16_t index, int32_t vers
 // The layout of incident `index` of an Others record as a file of data version version1 and release version2 stored
 // it; the tags whose records have their own swap routine (RecordTagTable.def) answer kFieldOwnRoutine.
 const FIELDLAYOUT* GetOtherFieldLayout(int16_t tag, uint16_t cmper, int16_t index, int32_t version1, int32_t version2);
+
+// Reverses the byte order of the 16-bit and 32-bit values of one incident of `size` bytes by the layout (and
+// of its mask, when given, at the same offsets). False when the layout asks for the record's own routine.
+bool SwapIncidentFields(const FIELDLAYOUT* layout, int size, unsigned char* bytes, unsigned char* mask);
+
+// The same for incidents first to last of a record (layoutOf(i): incident i's layout). An incident whose layout asks
+// for the record's own routine ends the walk: its index, else -1.
+template <typename LayoutOf>
+int SwapIncidentsFields(unsigned char* bytes, unsigned char* masks, int size, int first, int last, LayoutOf layoutOf) {
+    for (int i = first; i <= last; ++i)
+        if (!SwapIncidentFields(layoutOf(i), size, bytes + size * i, masks ? masks + size * i : nullptr))
+            return i;
+    return -1;
+}
+
+// Reverses the byte order of the 16-bit value at p.
+inline void SwapInt16(void* p) {
+    auto* b = static_cast<unsigned char*>(p);
+    std::swap(b[0], b[1]);
+}

@@ -6,9 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-// Appends n incidents, taken from `offset` bytes into each `stride`-byte record, to the end of the list as n
-// single appends would: an added step for each (when recording), the 32766-incident limit, the change mark. The
-// number appended.
 // The unit after key k, k set to its key: the neighbour k + 1 (keys are mostly dense) without a search.
 template <typename Map> auto NextUnit(const Map& map, uint32_t& k, uint32_t last) -> decltype(map.Find(0)) {
     if (k >= last)
@@ -28,6 +25,9 @@ template <typename Tr> void PrefetchIncidents(const InciList<Tr>& list) {
     }
 }
 
+// Appends n incidents, taken from `offset` bytes into each `stride`-byte record, to the end of the list as n
+// single appends would: an added step for each (when recording), the 32766-incident limit, the change mark. The
+// number appended.
 template <typename Tr>
 int AppendFileIncidents(InciList<Tr>& list, const typename Tr::Key& key, const unsigned char* records, int stride,
                         int offset, int n, UndoTransactionList* undo) {
@@ -50,4 +50,24 @@ int AppendFileIncidents(InciList<Tr>& list, const typename Tr::Key& key, const u
     if (!Tr::IsScratch(key.tag))
         SetDocumentDirty(kDocumentChanged);
     return k;
+}
+
+// Stores n file records in order, each run of records of one tag through the manager of the tag (managerOf: null
+// when there is none, and the record is passed over); the number stored.
+template <typename Record, typename ManagerOf>
+int StoreFileRecordRuns(const Record* records, int n, int32_t version, ManagerOf managerOf) {
+    int stored = 0;
+    int16_t tag = 0;
+    decltype(managerOf(tag)) manager = nullptr;
+    for (int i = 0; i < n;) {
+        if (records[i].tag != tag || !manager) {
+            tag = records[i].tag;
+            manager = managerOf(tag);
+        }
+        int consumed = 1;
+        if (manager)
+            stored += manager->StoreFileRecords(records + i, n - i, version, consumed);
+        i += consumed > 0 ? consumed : 1;
+    }
+    return stored;
 }

@@ -280,21 +280,26 @@ private:
     }
 };
 
-// Unshared record: element p is part p's own copy, element 0 the score's.
-template <typename Tr> class UnsharedList : public eDatabaseObject, public SCVLIST<InciList<Tr>> {
+// A record held per part: element p is part p's, element 0 the score's.
+template <typename Element> class PartList : public eDatabaseObject, public SCVLIST<Element> {
 public:
-    using List = InciList<Tr>;
-    // Part p's list, null for a part outside the list.
-    List* Part(int p) { return p >= 0 && p < this->GetSize() ? this->GetPointer(p) : nullptr; }
-    const List* Part(int p) const { return p >= 0 && p < this->GetSize() ? this->GetPointer(p) : nullptr; }
-    // Part p's list, the list grown to p + 1 elements when needed; null for p < 0 or when memory runs out.
-    List* GrowToPart(int p) {
+    // Element p, the list grown to p + 1 elements when needed; null for p < 0 or when memory runs out.
+    Element* GrowToPart(int p) {
         if (p < 0)
             return nullptr;
         if (p >= this->GetSize() && !this->SetSize(p + 1, false))
             return nullptr;
         return this->GetPointer(p);
     }
+};
+
+// Unshared record: element p is part p's own copy.
+template <typename Tr> class UnsharedList : public PartList<InciList<Tr>> {
+public:
+    using List = InciList<Tr>;
+    // Part p's list, null for a part outside the list.
+    List* Part(int p) { return this->GetPointer(p); }
+    const List* Part(int p) const { return this->GetPointer(p); }
 
     int32_t GetBytesInUse() const override;
     int32_t GetObjectCount() const override;
@@ -316,7 +321,7 @@ public:
 };
 
 // Partially shared record: pair 0's value list is the score's record.
-template <typename Tr> class PartialSharedList : public eDatabaseObject, public SCVLIST<PartialSharedPair<Tr>> {
+template <typename Tr> class PartialSharedList : public PartList<PartialSharedPair<Tr>> {
 public:
     using List = InciList<Tr>;
     using Pair = PartialSharedPair<Tr>;
@@ -327,8 +332,9 @@ public:
 
     List* Score() { return this->GetSize() > 0 ? &this->GetPointer(0)->values : nullptr; }
     const List* Score() const { return this->GetSize() > 0 ? &this->GetPointer(0)->values : nullptr; }
-    Pair* PairOf(int p) { return p >= 0 && p < this->GetSize() ? this->GetPointer(p) : nullptr; }
-    const Pair* PairOf(int p) const { return p >= 0 && p < this->GetSize() ? this->GetPointer(p) : nullptr; }
+    Pair* PairOf(int p) { return this->GetPointer(p); }
+    const Pair* PairOf(int p) const { return this->GetPointer(p); }
+    using PartList<Pair>::GrowToPart;
     int ScoreCount() const { return Score() ? Score()->CountIncis() : 0; }
 
     // Merged read of incident i for part p; the count reported is the score's.
@@ -352,14 +358,6 @@ public:
     // 0 every compared bit differs from the pattern, 1 mixed, 2 all equal, 3 nothing compared.
     int GetLinkState(int p, int i, const void* pattern, const void* selector, int highestPart) const;
     int GetLinkStates(int p, int i, int n, const void* pattern, const void* selector, int highestPart) const;
-
-    Pair* GrowToPart(int p) {
-        if (p < 0)
-            return nullptr;
-        if (p >= this->GetSize() && !this->SetSize(p + 1, false))
-            return nullptr;
-        return this->GetPointer(p);
-    }
 
     int32_t GetBytesInUse() const override;
     int32_t GetObjectCount() const override;

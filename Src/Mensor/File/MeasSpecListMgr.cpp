@@ -568,18 +568,19 @@ void MeasSpecListMgr::ByteSwapOtherBlock(OtherRec& block, int32_t, int32_t, uint
     swap(block.key.tag);
     swap(block.key.cmper);
     swap(block.key.part);
-    if (!block.data)
+    unsigned char* data = block.Values();
+    if (!data)
         return;
-    if (block.length == kMeasureSpecSize) {
-        Subsystem<LayoutServices>().SwapMeasureSpec(block.data);
-    } else if (block.length == kMeasSpecPartSize) {
-        SwapFourInt16(block.data);
-    } else if (block.length == 4) {
+    if (block.Length() == kMeasureSpecSize) {
+        Subsystem<LayoutServices>().SwapMeasureSpec(data);
+    } else if (block.Length() == kMeasSpecPartSize) {
+        SwapFourInt16(data);
+    } else if (block.Length() == 4) {
         // Part data of old files: A and flags only.
-        Swap16(block.data);
-        Swap16(block.data + 2);
-        uint16_t flags = Word(block.data, 2) & (MeasSpecPartData::kLowBits | MeasSpecPartData::kWideBit);
-        SetWord(block.data, 2, flags);
+        Swap16(data);
+        Swap16(data + 2);
+        uint16_t flags = Word(data, 2) & (MeasSpecPartData::kLowBits | MeasSpecPartData::kWideBit);
+        SetWord(data, 2, flags);
     }
 }
 

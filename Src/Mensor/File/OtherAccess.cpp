@@ -193,33 +193,17 @@ void DeleteOtherRecords(int16_t tag, uint16_t cmper) {
 
 int16_t GetNextOtherTagWithRecords(int16_t tag) {
     eDocRec* doc = eDocList::GetCurrentDocRec(false);
-    if (!doc)
-        return 0;
-    for (int t = tag + 1; t < doc->otherTags.GetSize(); ++t) {
-        OtherRecMgr* mgr = doc->otherTags.GetManager(static_cast<int16_t>(t));
-        if (mgr && mgr->HasRecords())
-            return static_cast<int16_t>(t);
-    }
-    return 0;
+    return doc ? doc->otherTags.NextUsedTag(tag) : 0;
 }
 
 int16_t GetPreviousOtherTagWithRecords(int16_t tag) {
     eDocRec* doc = eDocList::GetCurrentDocRec(false);
-    if (!doc)
-        return 0;
-    int start = tag < doc->otherTags.GetSize() ? tag : doc->otherTags.GetSize();
-    for (int t = start - 1; t >= 1; --t) {
-        OtherRecMgr* mgr = doc->otherTags.GetManager(static_cast<int16_t>(t));
-        if (mgr && mgr->HasRecords())
-            return static_cast<int16_t>(t);
-    }
-    return 0;
+    return doc ? doc->otherTags.PreviousUsedTag(tag) : 0;
 }
 
 ScvString GetOtherTagStoreName(int16_t tag) {
     eDocRec* doc = eDocList::GetCurrentDocRec(false);
-    const OtherTagRecord* r = doc ? doc->otherTags.Find(tag) : nullptr;
-    return ScvString(r ? r->GetName() : "");
+    return ScvString(doc ? doc->otherTags.GetManagerName(tag) : "");
 }
 
 int GetOtherTagSharing(int16_t tag) {

@@ -4,6 +4,7 @@
 // produce them over every tag of the current document, the swap of records of the other byte order, and
 // the stores that put read records back into the current document.
 
+#include "Mensor/File/IncidentBuffer.h"
 #include "Mensor/File/OtherRecMgr.h"
 
 // 16-byte file record: cmper, tag (two-character form in files of the other byte order), one incident.
@@ -19,30 +20,19 @@ constexpr int kOtherFileKeySize = kFileRecordSize - kOtherInciSize;
 // 32767 incidents.
 constexpr int32_t kMaxOtherBlockBytes = 32767 * kOtherInciSize;
 
-class OtherRec {
+class OtherRec : public IncidentBuffer {
 public:
-    OtherRec() = default;
-    OtherRec(const OtherRec& other);
-    OtherRec& operator=(const OtherRec& other);
-    virtual ~OtherRec();
+    OtherRec() : IncidentBuffer(kMaxOtherBlockBytes) {}
 
     // Takes n bytes of data (and mask, or none); n = 0 frees both. False when memory runs out: the block is
     // then empty.
-    bool SetBlock(const void* bytes, const void* maskBytes, int32_t n);
+    bool SetBlock(const void* bytes, const void* maskBytes, int32_t n) { return SetData(bytes, maskBytes, n); }
     // Stores the block into the current document as a record read from a file of data version `version`.
     int StoreInDocument(int32_t version) const;
 
     friend bool operator==(const OtherRec& a, const OtherRec& b);
 
     eOtherKey key;
-    int32_t length = 0;
-    int32_t capacity = 0;
-    unsigned char* data = nullptr;
-    unsigned char* mask = nullptr;
-
-private:
-    bool CopyFrom(const OtherRec& other);
-    void Free();
 };
 
 // The manager of the block's tag in the current document loads the block; false without manager.

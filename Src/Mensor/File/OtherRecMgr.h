@@ -3,8 +3,7 @@
 // the storage class fixed for the tag (shared, unshared, partially shared; the measure-spec list of
 // OtherTag::MeasureSpec has a manager of its own).
 
-#include "Mensor/File/CmperMap.h"
-#include "Mensor/File/IncidentLists.h"
+#include "Mensor/File/CmperMapStore.h"
 
 class UndoTransactionList;
 struct OtherUndoRecord;
@@ -89,9 +88,9 @@ public:
     void LoadOtherIncisToList(uint16_t cmper, int16_t part, SCVLIST<OTHERINCI>& out) const;
     // Writes answer false when refused: a step of another document is open, so nothing is written.
     virtual int InsertOtherInci(const eOtherKey& key, const void* data, UndoTransactionList* undo) = 0;
-    int InsertOtherIncis(const eOtherKey& key, int n, const void* data, UndoTransactionList* undo);
+    virtual int InsertOtherIncis(const eOtherKey& key, int n, const void* data, UndoTransactionList* undo) = 0;
     virtual bool SaveOtherInci(const eOtherKey& key, const void* data, UndoTransactionList* undo) = 0;
-    bool SaveOtherIncis(const eOtherKey& key, int n, const void* data, UndoTransactionList* undo);
+    virtual bool SaveOtherIncis(const eOtherKey& key, int n, const void* data, UndoTransactionList* undo) = 0;
     bool SaveOtherIncisFromBuffer(const eOtherKey& key, const SCVLIST<unsigned char>& bytes, UndoTransactionList* undo);
     bool SaveOtherIncisFromList(const eOtherKey& key, const SCVLIST<OTHERINCI>& list, UndoTransactionList* undo);
     bool DeleteOtherInci(const eOtherKey& key, UndoTransactionList* undo) { return DeleteOtherIncis(key, 1, undo); }
@@ -103,80 +102,146 @@ public:
     virtual bool ListOtherCmpers(uint16_t from, uint16_t to, SCVLIST<short>& out) const = 0;
     virtual uint16_t GetFreeOtherCmper(uint16_t from, uint16_t to, bool gap) const = 0;
     virtual bool CopyOtherCmper(int16_t tag, uint16_t from, uint16_t to, int16_t part, UndoTransactionList* undo) = 0;
-    bool MoveOtherCmper(int16_t tag, uint16_t from, uint16_t to, int16_t part, UndoTransactionList* undo);
+    virtual bool MoveOtherCmper(int16_t tag, uint16_t from, uint16_t to, int16_t part, UndoTransactionList* undo) = 0;
     virtual int CopyOtherInci(int16_t tag, uint16_t cmper, int16_t inci, uint16_t to, int16_t part,
                               UndoTransactionList* undo) = 0;
-    int MoveOtherInci(int16_t tag, uint16_t cmper, int16_t inci, uint16_t to, int16_t part, UndoTransactionList* undo);
+    virtual int MoveOtherInci(int16_t tag, uint16_t cmper, int16_t inci, uint16_t to, int16_t part,
+                              UndoTransactionList* undo) = 0;
 };
 
-template <int Sharing> struct OtherUnitOf;
-template <> struct OtherUnitOf<kSharingShared> { using Type = OtherInciList; };
-template <> struct OtherUnitOf<kSharingUnshared> { using Type = OtherUnsharedList; };
-template <> struct OtherUnitOf<kSharingPartial> { using Type = OtherPartialSharedList; };
-
+// The three map managers: the record store of the tag behind the Others interface. Every write counts as a
+// change for the cursors (Touch).
 template <int Sharing> class OtherCmperMapMgr : public OtherRecClassicMgr {
 public:
-    using Unit = typename OtherUnitOf<Sharing>::Type;
+    using Store = CmperMapStore<OtherRecordFamily, Sharing>;
+    using Unit = typename Store::Unit;
     using OtherRecClassicMgr::OtherRecClassicMgr;
     OtherCmperMapMgr(const OtherCmperMapMgr& other) = default;
-    OtherCmperMapMgr& operator=(const OtherCmperMapMgr& other);
+    OtherCmperMapMgr& operator=(const OtherCmperMapMgr& other) {
+        if (this != &other) {
+            Touch();
+            store = other.store;
+            dataVersion = other.dataVersion;
+        }
+        return *this;
+    }
 
-    bool HasRecords() const override { return !map.Empty(); }
-    bool NextOtherInci(uint16_t filter, int16_t part, eOtherKey& key) const override;
-    bool PreviousOtherInci(uint16_t filter, int16_t part, eOtherKey& key) const override;
-    int ApplyInsertInci(const eOtherKey& key, uint8_t selector, const void* data) override;
-    void ApplySaveInci(const eOtherKey& key, uint8_t selector, const void* data) override;
-    bool ApplyDeleteInci(const eOtherKey& key, uint8_t selector) override;
-    const unsigned char* GetInciPointer(uint16_t cmper, int16_t part, int16_t inci) const override;
-    const char* GetName() const override;
+    bool HasRecords() const override { return store.HasRecords(); }
+    bool NextOtherInci(uint16_t filter, int16_t part, eOtherKey& key) const override {
+        return store.Next(Filter(filter), part, key);
+    }
+    bool PreviousOtherInci(uint16_t filter, int16_t part, eOtherKey& key) const override {
+        return store.Previous(Filter(filter), part, key);
+    }
+    int ApplyInsertInci(const eOtherKey& key, uint8_t selector, const void* data) override {
+        Touch();
+        return store.ApplyInsert(key, selector, data);
+    }
+    void ApplySaveInci(const eOtherKey& key, uint8_t selector, const void* data) override {
+        Touch();
+        store.ApplySave(key, selector, data);
+    }
+    bool ApplyDeleteInci(const eOtherKey& key, uint8_t selector) override {
+        Touch();
+        return store.ApplyDelete(key, selector);
+    }
+    const unsigned char* GetInciPointer(uint16_t cmper, int16_t part, int16_t inci) const override {
+        return store.GetInciPointer(cmper, part, inci);
+    }
+    const char* GetName() const override { return Store::Name(); }
     int GetSharing() const override { return Sharing; }
-    void CopyPartToDocument(int16_t source, int16_t target, int16_t tag, int16_t part) override;
-    int32_t CountCmpers() const override { return map.Count(); }
-    const OtherInciList* PlainList(uint16_t cmper, int16_t part) const override;
+    void CopyPartToDocument(int16_t source, int16_t target, int16_t tag, int16_t part) override {
+        store.CopyToDocument(this, source, target, tag, part);
+    }
+    int32_t CountCmpers() const override { return store.CountKeys(); }
+    const OtherInciList* PlainList(uint16_t cmper, int16_t part) const override { return store.PlainList(cmper, part); }
     int NextPlainLists(uint16_t after, int16_t part, OtherPlainList* out, int n) const override;
-    int NextFileRecord(OLDOTHERREC& record, int inci) const override;
-    bool NextBlock(OtherRec& block) const override;
-    bool NextBlockAfter(OtherRec& block) const override;
-    bool PreviousBlock(OtherRec& block) const override;
-    bool LoadBlock(OtherRec& block) const override;
-    int NextFileRecords(OLDOTHERREC* out, int max, OLDOTHERREC& cursor, int& inci) const override;
-    int StoreFileRecords(const OLDOTHERREC* records, int n, int32_t version, int& consumed) override;
+    int NextFileRecord(OLDOTHERREC& record, int inci) const override { return store.NextFileRecord(record, inci); }
+    bool NextBlock(OtherRec& block) const override { return store.NextBlock(block); }
+    bool NextBlockAfter(OtherRec& block) const override { return store.NextBlockAfter(block); }
+    bool PreviousBlock(OtherRec& block) const override { return store.PreviousBlock(block); }
+    bool LoadBlock(OtherRec& block) const override { return store.LoadBlock(block); }
+    int NextFileRecords(OLDOTHERREC* out, int max, OLDOTHERREC& cursor, int& inci) const override {
+        return store.NextFileRecords(out, max, cursor, inci);
+    }
+    int StoreFileRecords(const OLDOTHERREC* records, int n, int32_t version, int& consumed) override {
+        if (n > 0) {
+            Touch();
+            dataVersion = version;
+        }
+        return store.StoreFileRecords(records, n, undoTarget, consumed);
+    }
 
-    bool LoadOtherInci(uint16_t cmper, int16_t part, int16_t inci, void* out, int16_t* count) const override;
-    int LoadOtherIncis(uint16_t cmper, int16_t part, int16_t inci, int n, void* out, int16_t* total) const override;
-    void SnapshotOtherCmper(uint16_t cmper, int16_t part, SCVLIST<unsigned char>& out) const override;
-    int InsertOtherInci(const eOtherKey& key, const void* data, UndoTransactionList* undo) override;
-    bool SaveOtherInci(const eOtherKey& key, const void* data, UndoTransactionList* undo) override;
-    bool DeleteOtherIncis(const eOtherKey& key, int n, UndoTransactionList* undo) override;
-    bool OtherInciExists(uint16_t cmper, int16_t part, int16_t inci) const override;
-    int CountOtherIncis(uint16_t cmper, int16_t part) const override;
+    bool LoadOtherInci(uint16_t cmper, int16_t part, int16_t inci, void* out, int16_t* count) const override {
+        return store.Load(cmper, part, inci, out, count);
+    }
+    int LoadOtherIncis(uint16_t cmper, int16_t part, int16_t inci, int n, void* out, int16_t* total) const override {
+        return store.LoadN(cmper, part, inci, n, out, total);
+    }
+    void SnapshotOtherCmper(uint16_t cmper, int16_t part, SCVLIST<unsigned char>& out) const override {
+        store.CopyToBytes(cmper, part, out);
+    }
+    int InsertOtherInci(const eOtherKey& key, const void* data, UndoTransactionList* undo) override {
+        Touch();
+        return store.Insert(key, data, undo);
+    }
+    int InsertOtherIncis(const eOtherKey& key, int n, const void* data, UndoTransactionList* undo) override {
+        Touch();
+        return store.InsertN(key, n, data, undo);
+    }
+    bool SaveOtherInci(const eOtherKey& key, const void* data, UndoTransactionList* undo) override {
+        Touch();
+        return store.Save(key, data, undo);
+    }
+    bool SaveOtherIncis(const eOtherKey& key, int n, const void* data, UndoTransactionList* undo) override {
+        Touch();
+        return store.SaveN(key, n, data, undo);
+    }
+    bool DeleteOtherIncis(const eOtherKey& key, int n, UndoTransactionList* undo) override {
+        Touch();
+        return store.Delete(key, n, undo);
+    }
+    bool OtherInciExists(uint16_t cmper, int16_t part, int16_t inci) const override {
+        return store.Exists(cmper, part, inci);
+    }
+    int CountOtherIncis(uint16_t cmper, int16_t part) const override { return store.Count(cmper, part); }
     int CountOtherCmpers(uint16_t cmper, bool consecutive) const override;
     bool GetLastOtherCmper(int16_t& out) const override;
     bool ListOtherCmpers(uint16_t from, uint16_t to, SCVLIST<short>& out) const override;
     uint16_t GetFreeOtherCmper(uint16_t from, uint16_t to, bool gap) const override;
-    bool CopyOtherCmper(int16_t tag, uint16_t from, uint16_t to, int16_t part, UndoTransactionList* undo) override;
+    bool CopyOtherCmper(int16_t tag, uint16_t from, uint16_t to, int16_t part, UndoTransactionList* undo) override {
+        Touch();
+        return store.CopyReplace(tag, from, to, part, undo);
+    }
+    bool MoveOtherCmper(int16_t tag, uint16_t from, uint16_t to, int16_t part, UndoTransactionList* undo) override {
+        Touch();
+        return store.MoveReplace(tag, from, to, part, undo);
+    }
     int CopyOtherInci(int16_t tag, uint16_t cmper, int16_t inci, uint16_t to, int16_t part,
-                      UndoTransactionList* undo) override;
-
-    int32_t GetBytesInUse() const override;
-    int32_t GetObjectCount() const override;
-    int32_t GetRecordCount() const override;
-    int32_t GetSlackBytes() const override;
-
-    // The storage unit of a cmper, null when missing.
-    const Unit* FindUnit(uint16_t cmper) const { return map.Find(cmper); }
-    const CmperMap<Unit, 16>& Map() const { return map; }
-
-protected:
-    // The list a read of part p uses (shared: the one list; unshared: part p's), null when none.
-    const OtherInciList* ReadList(const Unit& unit, int16_t part) const;
-    // Incidents a walk of part p sees in the unit (partially shared: the score's).
-    int WalkCount(const Unit& unit, int16_t part) const;
-    bool Refuses(int16_t tag, UndoTransactionList* undo) const {
-        return UndoRefusesChanges(undo, IsUnrecordedOtherTag(tag));
+                      UndoTransactionList* undo) override {
+        Touch();
+        return store.CopyInci(tag, cmper, inci, to, part, undo);
+    }
+    int MoveOtherInci(int16_t tag, uint16_t cmper, int16_t inci, uint16_t to, int16_t part,
+                      UndoTransactionList* undo) override {
+        Touch();
+        return store.MoveInci(tag, cmper, inci, to, part, undo);
     }
 
-    CmperMap<Unit, 16> map;
+    int32_t GetBytesInUse() const override { return static_cast<int32_t>(sizeof(*this)) + store.GetBytesInUse(); }
+    int32_t GetObjectCount() const override { return 1 + store.GetObjectCount(); }
+    int32_t GetRecordCount() const override { return store.GetRecordCount(); }
+    int32_t GetSlackBytes() const override { return store.GetSlackBytes(); }
+
+    // The storage unit of a cmper, null when missing, and the map of every one.
+    const Unit* FindUnit(uint16_t cmper) const { return store.GetMap().Find(cmper); }
+    const typename Store::Map& Map() const { return store.GetMap(); }
+
+protected:
+    // Filter 0 takes every cmper; another filter one cmper, and the walk ends once past it.
+    static KeyFilter Filter(uint16_t cmper) { return {cmper, cmper ? 0xFFFFu : 0u, true}; }
+
+    Store store;
 };
 
 class OtherCmperMapSharedMgr final : public OtherCmperMapMgr<kSharingShared> {
@@ -193,24 +258,43 @@ class OtherCmperMapPartialSharedMgr final : public OtherCmperMapMgr<kSharingPart
 public:
     using OtherCmperMapMgr::OtherCmperMapMgr;
 
-    bool LoadOtherInciMask(uint16_t cmper, int16_t part, int16_t inci, void* out, int16_t* count) const;
-    int LoadOtherIncisMask(uint16_t cmper, int16_t part, int16_t inci, int n, void* out, int16_t* total) const;
+    bool LoadOtherInciMask(uint16_t cmper, int16_t part, int16_t inci, void* out, int16_t* count) const {
+        return store.LoadMask(cmper, part, inci, out, count);
+    }
+    int LoadOtherIncisMask(uint16_t cmper, int16_t part, int16_t inci, int n, void* out, int16_t* total) const {
+        return store.LoadMaskN(cmper, part, inci, n, out, total);
+    }
     void LoadOtherMasksToList(uint16_t cmper, int16_t part, SCVLIST<OTHERINCI>& out) const;
-    bool SaveOtherInciMask(const eOtherKey& key, const void* mask, UndoTransactionList* undo);
-    bool SaveOtherIncisRaw(const eOtherKey& key, int n, const void* data, UndoTransactionList* undo);
-    bool SaveOtherIncisMaskRaw(const eOtherKey& key, int n, const void* data, UndoTransactionList* undo);
-    int InsertOtherInciMask(const eOtherKey& key, const void* data, UndoTransactionList* undo);
-    int InsertOtherIncisMask(const eOtherKey& key, int n, const void* data, UndoTransactionList* undo);
+    bool SaveOtherInciMask(const eOtherKey& key, const void* mask, UndoTransactionList* undo) {
+        return SaveOtherIncisMaskRaw(key, 1, mask, undo);
+    }
+    bool SaveOtherIncisRaw(const eOtherKey& key, int n, const void* data, UndoTransactionList* undo) {
+        Touch();
+        return store.SaveRawN(key, 0, n, data, undo);
+    }
+    bool SaveOtherIncisMaskRaw(const eOtherKey& key, int n, const void* data, UndoTransactionList* undo) {
+        Touch();
+        return store.SaveRawN(key, 1, n, data, undo);
+    }
+    int InsertOtherInciMask(const eOtherKey& key, const void* data, UndoTransactionList* undo) {
+        Touch();
+        return store.InsertMask(key, data, undo);
+    }
+    int InsertOtherIncisMask(const eOtherKey& key, int n, const void* data, UndoTransactionList* undo) {
+        Touch();
+        return store.InsertMaskN(key, n, data, undo);
+    }
     // Left without effect: the part keeps its masks.
     void SetOtherLinkMask(const eOtherKey&, const void*, const void*, UndoTransactionList*) {}
     void SetOtherLinkMasks(const eOtherKey&, int, const void*, const void*, UndoTransactionList*) {}
-    int GetOtherLinkState(uint16_t cmper, int16_t part, int16_t inci, const void* pattern, const void* selector) const;
+    int GetOtherLinkState(uint16_t cmper, int16_t part, int16_t inci, const void* pattern, const void* selector) const {
+        return store.GetLinkState(cmper, part, inci, pattern, selector);
+    }
     int GetOtherLinkStates(uint16_t cmper, int16_t part, int16_t inci, int n, const void* pattern,
-                           const void* selector) const;
+                           const void* selector) const {
+        return store.GetLinkStates(cmper, part, inci, n, pattern, selector);
+    }
 };
-
-// Order of two Others undo records of one tag in a step's replay.
-int CompareOtherUndoReplay(const OtherUndoRecord& a, const OtherUndoRecord& b);
 
 extern template class OtherCmperMapMgr<kSharingShared>;
 extern template class OtherCmperMapMgr<kSharingUnshared>;

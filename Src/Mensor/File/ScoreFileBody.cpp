@@ -556,17 +556,17 @@ public:
     OtherProducer() { block.key.tag = kNoTag; }
     bool Next(Bytes& out) override {
         while (NextOtherBlockAllTags(block)) {
-            if (!IsOtherTagSaved(block.key.tag) || block.length <= 0 || !block.data)
+            if (!IsOtherTagSaved(block.key.tag) || block.Length() <= 0 || !block.Values())
                 continue;
             Put(out, block.key.tag);
             Put(out, block.key.cmper);
             Put(out, block.key.part);
-            Put(out, block.length);
-            out.insert(out.end(), block.data, block.data + block.length);
-            int32_t maskLength = block.mask ? block.length : 0;
+            Put(out, block.Length());
+            out.insert(out.end(), block.Values(), block.Values() + block.Length());
+            int32_t maskLength = block.Masks() ? block.Length() : 0;
             Put(out, maskLength);
-            if (block.mask)
-                out.insert(out.end(), block.mask, block.mask + block.length);
+            if (block.Masks())
+                out.insert(out.end(), block.Masks(), block.Masks() + block.Length());
             return true;
         }
         return false;
@@ -581,18 +581,18 @@ public:
     DetailProducer() { record.key.tag = kNoTag; }
     bool Next(Bytes& out) override {
         while (eDocList::NextDetailRecord(record)) {
-            if (IsScratchDetailTag(record.key.tag) || record.length <= 0 || !record.values)
+            if (IsScratchDetailTag(record.key.tag) || record.Length() <= 0 || !record.Values())
                 continue;
             Put(out, record.key.tag);
             Put(out, record.key.cmper1);
             Put(out, record.key.cmper2);
             Put(out, record.key.part);
-            Put(out, record.length);
-            out.insert(out.end(), record.values, record.values + record.length);
-            int32_t maskLength = record.masks ? record.length : 0;
+            Put(out, record.Length());
+            out.insert(out.end(), record.Values(), record.Values() + record.Length());
+            int32_t maskLength = record.Masks() ? record.Length() : 0;
             Put(out, maskLength);
-            if (record.masks)
-                out.insert(out.end(), record.masks, record.masks + record.length);
+            if (record.Masks())
+                out.insert(out.end(), record.Masks(), record.Masks() + record.Length());
             return true;
         }
         return false;

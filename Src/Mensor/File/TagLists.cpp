@@ -1,8 +1,10 @@
 #include "Mensor/File/TagLists.h"
 
 #include "Mensor/File/CurrentDocument.h"
-#include "Mensor/File/MeasSpecListMgr.h"
+#include "Mensor/File/DetailTransfer.h"
+#include "Mensor/File/OtherBlocks.h"
 
+#include <algorithm>
 #include <new>
 
 int OtherTagSharing(int tag) {
@@ -15,251 +17,186 @@ int DetailTagSharing(int tag) {
     return row ? row->sharing : kSharingShared;
 }
 
-// Others tag records.
-
-OtherTagRecord::OtherTagRecord(const OtherTagRecord& other) : eDatabaseObject() {
-    if (other.manager)
-        CreateManager(other.tag, other.manager->GetUndoTarget());
-    tag = other.tag;
-}
-
-OtherTagRecord& OtherTagRecord::operator=(const OtherTagRecord& other) {
-    if (this != &other) {
-        delete manager;
-        manager = nullptr;
-        classic = nullptr;
-        measureSpecs = nullptr;
-        if (other.manager)
-            CreateManager(other.tag, other.manager->GetUndoTarget());
-        tag = other.tag;
-    }
-    return *this;
-}
-
-OtherTagRecord::~OtherTagRecord() {
-    delete manager;
-}
-
-void OtherTagRecord::CreateManager(int16_t t, UndoTransactionList* undo) {
-    if (manager || t == kNoTag)
-        return;
-    tag = t;
-    switch (OtherTagSharing(t)) {
+std::unique_ptr<OtherRecMgr> MakeOtherRecMgr(int16_t tag, UndoTransactionList* undo) {
+    switch (OtherTagSharing(tag)) {
     case kSharingUnshared:
-        classic = new (std::nothrow) OtherCmperMapUnsharedMgr(undo);
-        manager = classic;
-        break;
+        return std::unique_ptr<OtherRecMgr>(new (std::nothrow) OtherCmperMapUnsharedMgr(undo));
     case kSharingPartial:
-        classic = new (std::nothrow) OtherCmperMapPartialSharedMgr(undo);
-        manager = classic;
-        break;
+        return std::unique_ptr<OtherRecMgr>(new (std::nothrow) OtherCmperMapPartialSharedMgr(undo));
     case kSharingMeasureSpec:
-        measureSpecs = new (std::nothrow) MeasSpecListMgr(undo);
-        manager = measureSpecs;
-        break;
+        return std::unique_ptr<OtherRecMgr>(new (std::nothrow) MeasSpecListMgr(undo));
     default:
-        classic = new (std::nothrow) OtherCmperMapSharedMgr(undo);
-        manager = classic;
-        break;
+        return std::unique_ptr<OtherRecMgr>(new (std::nothrow) OtherCmperMapSharedMgr(undo));
+    }
+}
+
+std::unique_ptr<DetailRecMgr> MakeDetailRecMgr(int16_t tag, UndoTransactionList* undo) {
+    switch (DetailTagSharing(tag)) {
+    case kSharingUnshared:
+        return std::unique_ptr<DetailRecMgr>(new (std::nothrow) DetailCmperMapUnsharedMgr(undo));
+    case kSharingPartial:
+        return std::unique_ptr<DetailRecMgr>(new (std::nothrow) DetailCmperMapPartialSharedMgr(undo));
+    default:
+        return std::unique_ptr<DetailRecMgr>(new (std::nothrow) DetailCmperMapSharedMgr(undo));
     }
 }
 
 const unsigned char* OtherTagRecord::GetInciPointer(uint16_t cmper, int16_t inci) const {
+    OtherRecMgr* manager = Manager();
     return manager ? manager->GetInciPointer(cmper, static_cast<int16_t>(GetCurrentPartId()), inci) : nullptr;
 }
 
-int32_t OtherTagRecord::GetBytesInUse() const {
-    return manager ? manager->GetBytesInUse() + static_cast<int32_t>(sizeof(*this)) : 0;
-}
-int32_t OtherTagRecord::GetObjectCount() const {
-    return manager ? manager->GetObjectCount() + 1 : 0;
-}
-int32_t OtherTagRecord::GetRecordCount() const {
-    return manager ? manager->GetRecordCount() : 0;
-}
-int32_t OtherTagRecord::GetSlackBytes() const {
-    return manager ? manager->GetSlackBytes() : 0;
-}
-
-OtherTagRecord* OtherTagList::Grow(int16_t tag, UndoTransactionList* undo) {
-    if (tag <= kNoTag)
-        return nullptr;
-    int old = GetSize();
-    if (tag >= old) {
-        if (!SetSize(tag + 1, false))
-            return nullptr;
-        for (int i = old > 1 ? old : 1; i <= tag; ++i)
-            GetPointer(i)->CreateManager(static_cast<int16_t>(i), undo);
-    }
-    return GetPointer(tag);
-}
-
-const OtherTagRecord* OtherTagList::Find(int16_t tag) const {
-    return tag > kNoTag && tag < GetSize() ? GetPointer(tag) : nullptr;
-}
-
-int32_t OtherTagList::GetBytesInUse() const {
-    int32_t sum = static_cast<int32_t>(sizeof(*this));
-    for (int i = 1; i < GetSize(); ++i)
-        sum += Find(static_cast<int16_t>(i))->GetBytesInUse();
-    return sum;
-}
-
-int32_t OtherTagList::GetObjectCount() const {
-    int32_t sum = 1;
-    for (int i = 1; i < GetSize(); ++i)
-        sum += Find(static_cast<int16_t>(i))->GetObjectCount();
-    return sum;
-}
-
-int32_t OtherTagList::GetRecordCount() const {
-    int32_t sum = 0;
-    for (int i = 1; i < GetSize(); ++i)
-        sum += Find(static_cast<int16_t>(i))->GetRecordCount();
-    return sum;
-}
-
-int32_t OtherTagList::GetSlackBytes() const {
-    int32_t sum = this->capacity - GetSize() * static_cast<int32_t>(sizeof(OtherTagRecord));
-    for (int i = 1; i < GetSize(); ++i)
-        sum += Find(static_cast<int16_t>(i))->GetSlackBytes();
-    return sum;
-}
-
-// Details tag records.
-
-DetailTagRecord::DetailTagRecord(const DetailTagRecord& other) : eDatabaseObject() {
-    if (other.manager)
-        CreateManager(other.tag, other.manager->GetUndoTarget());
-    tag = other.tag;
-}
-
-DetailTagRecord& DetailTagRecord::operator=(const DetailTagRecord& other) {
-    if (this != &other) {
-        delete manager;
-        manager = nullptr;
-        if (other.manager)
-            CreateManager(other.tag, other.manager->GetUndoTarget());
-        tag = other.tag;
-    }
-    return *this;
-}
-
-DetailTagRecord::~DetailTagRecord() {
-    delete manager;
-}
-
-void DetailTagRecord::CreateManager(int16_t t, UndoTransactionList* undo) {
-    if (manager || t == kNoTag)
-        return;
-    tag = t;
-    switch (DetailTagSharing(t)) {
-    case kSharingUnshared:
-        manager = new (std::nothrow) DetailCmperMapUnsharedMgr(undo);
-        break;
-    case kSharingPartial:
-        manager = new (std::nothrow) DetailCmperMapPartialSharedMgr(undo);
-        break;
-    default:
-        manager = new (std::nothrow) DetailCmperMapSharedMgr(undo);
-        break;
-    }
-}
-
 const unsigned char* DetailTagRecord::GetInciPointer(uint16_t c1, uint16_t c2, int16_t inci) const {
+    DetailRecMgr* manager = Manager();
     return manager ? manager->GetInciPointer(c1, c2, static_cast<int16_t>(GetCurrentPartId()), inci) : nullptr;
 }
 
-int32_t DetailTagRecord::GetBytesInUse() const {
-    return manager ? manager->GetBytesInUse() + static_cast<int32_t>(sizeof(*this)) : 0;
-}
-int32_t DetailTagRecord::GetObjectCount() const {
-    return manager ? manager->GetObjectCount() + 1 : 0;
-}
-int32_t DetailTagRecord::GetRecordCount() const {
-    return manager ? manager->GetRecordCount() : 0;
-}
-int32_t DetailTagRecord::GetSlackBytes() const {
-    return manager ? manager->GetSlackBytes() : 0;
-}
+// The lists.
 
-DetailRecMgr* DetailTagList::Grow(int16_t tag, UndoTransactionList* undo) {
-    int k = static_cast<int16_t>(tag - kDetailTagBase);
-    if (k < 0)
+template <typename F, typename R> R* TagList<F, R>::Grow(int k, UndoTransactionList* undo) {
+    if (k < F::kFirstTagIndex)
         return nullptr;
-    int old = GetSize();
+    int old = this->GetSize();
     if (k >= old) {
-        if (!SetSize(k + 1, false))
+        if (!this->SetSize(k + 1, false))
             return nullptr;
         for (int i = old; i <= k; ++i)
-            GetPointer(i)->CreateManager(static_cast<int16_t>(kDetailTagBase + i), undo);
+            this->GetPointer(i)->CreateManager(TagAt(i), undo);
     }
-    return GetPointer(k)->manager;
+    return this->GetPointer(k);
 }
 
-DetailRecMgr* DetailTagList::GetManager(int16_t tag) const {
-    int k = static_cast<int16_t>(tag - kDetailTagBase);
-    if (k < 1 || k >= GetSize())
-        return nullptr;
-    return GetPointer(k)->manager;
-}
-
-const char* DetailTagList::GetManagerName(int16_t tag) const {
-    DetailRecMgr* m = GetManager(tag);
-    return m ? m->GetName() : "";
-}
-
-int DetailTagList::GetStorageClass(int16_t tag) const {
-    DetailRecMgr* m = GetManager(tag);
-    return m ? m->GetSharing() : -1;
-}
-
-int16_t DetailTagList::NextUsedTag(int16_t tag) const {
-    int start = tag < kDetailTagBase ? 1 : tag - kDetailTagBase + 1;
-    for (int k = start; k < GetSize(); ++k) {
-        DetailRecMgr* m = GetPointer(k)->manager;
+template <typename F, typename R> int16_t TagList<F, R>::NextUsedTag(int16_t tag) const {
+    for (int k = std::max(tag - F::kTagBase + 1, 1); k < this->GetSize(); ++k) {
+        Mgr* m = this->GetPointer(k)->Manager();
         if (m && m->HasRecords())
-            return static_cast<int16_t>(kDetailTagBase + k);
+            return TagAt(k);
     }
-    return 0;
+    return kNoTag;
 }
 
-int16_t DetailTagList::PreviousUsedTag(int16_t tag) const {
-    int start = tag - kDetailTagBase - 1;
-    if (start >= GetSize())
-        start = GetSize() - 1;
-    for (int k = start; k >= 1; --k) {
-        DetailRecMgr* m = GetPointer(k)->manager;
+template <typename F, typename R> int16_t TagList<F, R>::PreviousUsedTag(int16_t tag) const {
+    for (int k = std::min(tag - F::kTagBase, this->GetSize()) - 1; k >= 1; --k) {
+        Mgr* m = this->GetPointer(k)->Manager();
         if (m && m->HasRecords())
-            return static_cast<int16_t>(kDetailTagBase + k);
+            return TagAt(k);
     }
-    return 0;
+    return kNoTag;
 }
 
-int32_t DetailTagList::GetBytesInUse() const {
+template <typename F, typename R> int TagList<F, R>::NextFileRecord(FileRecord& record, int inci) const {
+    int k = record.tag - F::kTagBase;
+    if (k < 1) {
+        k = 1;
+        inci = -1;
+    }
+    for (; k < this->GetSize(); ++k) {
+        record.tag = TagAt(k);
+        if (Mgr* manager = this->GetPointer(k)->Manager()) {
+            int next = manager->NextFileRecord(record, inci);
+            if (next >= 0)
+                return next;
+        }
+        F::SetFileKey(record, 0);
+        inci = -1;
+    }
+    // Past the last tag, so that a further call also finds the end.
+    record.tag = TagAt(this->GetSize());
+    return -1;
+}
+
+template <typename F, typename R>
+int TagList<F, R>::NextFileRecords(FileRecord* out, int max, FileRecord& cursor, int& inci) const {
+    if (cursor.tag - F::kTagBase < 1) {
+        cursor.tag = TagAt(1);
+        F::SetFileKey(cursor, 0);
+        inci = -1;
+    }
+    int filled = 0;
+    while (filled < max && cursor.tag - F::kTagBase < this->GetSize()) {
+        if (Mgr* manager = this->GetPointer(cursor.tag - F::kTagBase)->Manager())
+            filled += manager->NextFileRecords(out + filled, max - filled, cursor, inci);
+        if (filled < max) {
+            ++cursor.tag;
+            F::SetFileKey(cursor, 0);
+            inci = -1;
+        }
+    }
+    return filled;
+}
+
+template <typename F, typename R> bool TagList<F, R>::NextBlock(Block& block, BlockStep step, bool after) const {
+    auto enter = [&](int k) {
+        block.key.tag = TagAt(k);
+        F::SetMapKey(block.key, 0);
+        block.key.part = -1;
+        if (after)
+            block.key.inci = -1;
+    };
+    int k = block.key.tag - F::kTagBase;
+    if (k < 1)
+        enter(k = 1);
+    for (; k < this->GetSize(); enter(++k)) {
+        block.key.tag = TagAt(k);
+        Mgr* manager = this->GetPointer(k)->Manager();
+        if (manager && (manager->*step)(block))
+            return true;
+    }
+    block.key.tag = TagAt(this->GetSize());
+    return false;
+}
+
+template <typename F, typename R> bool TagList<F, R>::PreviousBlock(Block& block, BlockStep step) const {
+    auto enter = [&](int k) {
+        block.key.tag = TagAt(k);
+        F::SetMapKey(block.key, F::kLastKey);
+        block.key.inci = kInciToEnd;
+        block.key.part = kInciToEnd;
+    };
+    int k = block.key.tag - F::kTagBase;
+    if (k < 1 || k >= this->GetSize())
+        enter(k = this->GetSize() - 1);
+    for (; k >= 1; --k) {
+        if (block.key.tag != TagAt(k))
+            enter(k);
+        Mgr* manager = this->GetPointer(k)->Manager();
+        if (manager && (manager->*step)(block))
+            return true;
+    }
+    block.key.inci = kInciToEnd;
+    block.key.part = kInciToEnd;
+    return false;
+}
+
+// Statistics: the list and its records 1 ... count - 1.
+
+template <typename F, typename R> int32_t TagList<F, R>::GetBytesInUse() const {
     int32_t sum = static_cast<int32_t>(sizeof(*this));
-    for (int i = 1; i < GetSize(); ++i)
-        sum += GetPointer(i)->GetBytesInUse();
+    for (int i = 1; i < this->GetSize(); ++i)
+        sum += this->GetPointer(i)->GetBytesInUse();
     return sum;
 }
 
-int32_t DetailTagList::GetObjectCount() const {
+template <typename F, typename R> int32_t TagList<F, R>::GetObjectCount() const {
     int32_t sum = 1;
-    for (int i = 1; i < GetSize(); ++i)
-        sum += GetPointer(i)->GetObjectCount();
+    for (int i = 1; i < this->GetSize(); ++i)
+        sum += this->GetPointer(i)->GetObjectCount();
     return sum;
 }
 
-int32_t DetailTagList::GetRecordCount() const {
+template <typename F, typename R> int32_t TagList<F, R>::GetRecordCount() const {
     int32_t sum = 0;
-    for (int i = 1; i < GetSize(); ++i)
-        sum += GetPointer(i)->GetRecordCount();
+    for (int i = 1; i < this->GetSize(); ++i)
+        sum += this->GetPointer(i)->GetRecordCount();
     return sum;
 }
 
-int32_t DetailTagList::GetSlackBytes() const {
-    int32_t sum = this->capacity - GetSize() * static_cast<int32_t>(sizeof(DetailTagRecord));
-    for (int i = 1; i < GetSize() && GetSize() > 1; ++i)
-        sum += GetPointer(i)->GetSlackBytes();
+template <typename F, typename R> int32_t TagList<F, R>::GetSlackBytes() const {
+    int32_t sum = this->capacity - this->GetSize() * static_cast<int32_t>(sizeof(R));
+    for (int i = 1; i < this->GetSize(); ++i)
+        sum += this->GetPointer(i)->GetSlackBytes();
     return sum;
 }
+
+template class TagList<OtherRecordFamily, OtherTagRecord>;
+template class TagList<DetailRecordFamily, DetailTagRecord>;

@@ -190,7 +190,7 @@ int WriteOthersSection(MENSORFILE& file) {
     OtherRec block;
     block.key.tag = kNoTag;
     while (NextOtherBlockAllTags(block))
-        if (IsOtherTagSaved(block.key.tag) && block.length > 0 && block.key.tag <= kLastOtherTag)
+        if (IsOtherTagSaved(block.key.tag) && block.Length() > 0 && block.key.tag <= kLastOtherTag)
             byTag[static_cast<size_t>(block.key.tag)].push_back(block);
     for (int16_t tag : TagsByOldTag(kFirstOtherTag, kLastOtherTag, NewOtherTagToOld)) {
         if (byTag[static_cast<size_t>(tag)].empty())
@@ -200,7 +200,7 @@ int WriteOthersSection(MENSORFILE& file) {
         for (const OtherRec& r : byTag[static_cast<size_t>(tag)]) {
             uint16_t cmper = static_cast<uint16_t>(r.key.cmper);
             int status = WriteIncidentLines(
-                file, r.data, r.mask, r.length, kOtherInciSize,
+                file, r.Values(), r.Masks(), r.Length(), kOtherInciSize,
                 [&](int j) {
                     return GetOtherFieldLayout(tag, cmper, static_cast<int16_t>(j),
                                                static_cast<int32_t>(kCurrentLayoutVersion), kProgramReleaseVersion);
@@ -220,7 +220,7 @@ int WriteDetailsSection(MENSORFILE& file) {
     DetailRec record;
     record.key.tag = kNoTag;
     while (eDocList::NextDetailRecord(record))
-        if (!IsScratchDetailTag(record.key.tag) && record.length > 0)
+        if (!IsScratchDetailTag(record.key.tag) && record.Length() > 0)
             byTag[static_cast<size_t>(record.key.tag - kDetailTagBase)].push_back(record);
     for (int16_t tag : TagsByOldTag(kFirstDetailTag, kLastDetailTag, NewDetailTagToOld)) {
         auto& records = byTag[static_cast<size_t>(tag - kDetailTagBase)];
@@ -230,7 +230,7 @@ int WriteDetailsSection(MENSORFILE& file) {
         uint16_t old = static_cast<uint16_t>(NewDetailTagToOld(tag));
         for (const DetailRec& r : records) {
             int status = WriteIncidentLines(
-                file, r.values, r.masks, r.length, kDetailInciSize,
+                file, r.Values(), r.Masks(), r.Length(), kDetailInciSize,
                 [&](int j) {
                     return GetDetailFieldLayout(tag, static_cast<int16_t>(j),
                                                 static_cast<int32_t>(kCurrentLayoutVersion), kProgramReleaseVersion);

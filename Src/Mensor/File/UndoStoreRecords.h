@@ -3,14 +3,11 @@
 // references of placed graphics and presets. A step holds one record per key, kept in key order, which is
 // also the order of replay.
 
-#include "Mensor/File/DatabaseObject.h"
+#include "Mensor/File/UndoRecordList.h"
 #include "Mensor/Util/MensorFile.h"
-#include "Mensor/Util/ScvList.h"
 #include "Mensor/Util/ScvStringUTF8.h"
 
 #include <cstdint>
-
-class eDocRec;
 
 // An absent state is the empty text.
 struct TextUndoRecord {
@@ -35,42 +32,37 @@ using PresetUndoRecord = FileUndoRecord;
 bool GraphicFilesEqual(const MENSORFILE& a, const MENSORFILE& b);
 bool PresetFilesEqual(const MENSORFILE& a, const MENSORFILE& b);
 
-class TextUndoRecordList : public eDatabaseObject, public SCVLIST<TextUndoRecord> {
-public:
-    void AddChange(int kind, uint16_t tag, uint16_t number, const ScvStringUTF8* first, const ScvStringUTF8* second);
-    void AddRecord(const TextUndoRecord& record);
-    void MergeList(const TextUndoRecordList& other);
-    void Compact();
-    // Restores into the document without recording; counter counts the records replayed.
-    void Undo(eDocRec& doc, int32_t& counter) const;
-    void Redo(eDocRec& doc, int32_t& counter) const;
-
-    int32_t GetBytesInUse() const override;
-    int32_t GetObjectCount() const override { return GetSize() + 1; }
-    int32_t GetRecordCount() const override { return GetSize(); }
-    int32_t GetSlackBytes() const override;
+struct TextUndoTraits : ValueUndoTraits<TextUndoRecord, ScvStringUTF8> {
+    struct Probe {
+        uint16_t tag;
+        uint16_t number;
+    };
+    static Probe ProbeOf(const Record& r) { return {r.tag, r.number}; }
+    static int Compare(const Record& r, const Probe& p) {
+        if (r.tag != p.tag)
+            return r.tag < p.tag ? -1 : 1;
+        return r.number < p.number ? -1 : (r.number > p.number ? 1 : 0);
+    }
+    static bool Make(void* slot, const Probe& p, int kind, State first, State second) {
+        auto* r = new (slot) TextUndoRecord();
+        r->tag = p.tag;
+        r->number = p.number;
+        return TakeChange<TextUndoTraits>(*r, kind, first, second);
+    }
+    static bool FirstEquals(const Record& r, State state);
+    static void Apply(UndoReplay& replay, const Record& r, bool undo);
 };
 
-class FileUndoRecordList : public eDatabaseObject, public SCVLIST<FileUndoRecord> {
-public:
-    void AddRecord(const FileUndoRecord& record);
-    void MergeList(const FileUndoRecordList& other);
-    void Compact();
-
-    int32_t GetBytesInUse() const override;
-    int32_t GetObjectCount() const override { return GetSize() + 1; }
-    int32_t GetRecordCount() const override { return GetSize(); }
-    int32_t GetSlackBytes() const override;
+struct FileUndoTraits : NumberedValueUndoTraits<FileUndoRecord, MENSORFILE, uint16_t> {
+    static bool FirstEquals(const Record& r, State state);
+};
+struct GraphicUndoTraits : FileUndoTraits {
+    static void Apply(UndoReplay& replay, const Record& r, bool undo);
+};
+struct PresetUndoTraits : FileUndoTraits {
+    static void Apply(UndoReplay& replay, const Record& r, bool undo);
 };
 
-class GraphicUndoRecordList : public FileUndoRecordList {
-public:
-    void Undo(eDocRec& doc, int32_t& counter) const;
-    void Redo(eDocRec& doc, int32_t& counter) const;
-};
-
-class PresetUndoRecordList : public FileUndoRecordList {
-public:
-    void Undo(eDocRec& doc, int32_t& counter) const;
-    void Redo(eDocRec& doc, int32_t& counter) const;
-};
+using TextUndoRecordList = UndoRecordList<TextUndoTraits>;
+using GraphicUndoRecordList = UndoRecordList<GraphicUndoTraits>;
+using PresetUndoRecordList = UndoRecordList<PresetUndoTraits>;

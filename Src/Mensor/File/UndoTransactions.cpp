@@ -43,176 +43,7 @@ bool SameBytes(const void* a, const void* b, int length) {
     return std::memcmp(a, b, static_cast<size_t>(length)) == 0;
 }
 
-// Shared transition of a record by a later change of the same key.
-template <typename R, typename Equal, typename Assign>
-void Transition(R& r, int kind, const void* first, const void* second, Equal equal, Assign assign) {
-    switch (r.kind) {
-    case kUndoNone:
-        r.kind = kind;
-        assign(r, true, first);
-        assign(r, false, second);
-        break;
-    case kUndoCreate:
-        if (kind == kUndoDelete)
-            r.kind = kUndoNone;
-        else if (kind == kUndoModify)
-            assign(r, true, second);
-        break;
-    case kUndoDelete:
-        if (kind == kUndoCreate) {
-            if (equal(r, first)) {
-                r.kind = kUndoNone;
-            } else {
-                r.kind = kUndoModify;
-                assign(r, false, first);
-            }
-        }
-        break;
-    case kUndoModify:
-        if (kind == kUndoDelete) {
-            r.kind = kUndoDelete;
-            assign(r, false, nullptr);
-        } else if (kind == kUndoModify) {
-            if (equal(r, second))
-                r.kind = kUndoNone;
-            else
-                assign(r, false, second);
-        }
-        break;
-    }
-}
-
-// Others records.
-
-int CompareOtherLookup(const OtherUndoRecord& a, const OtherUndoRecord& b) {
-    if (a.key.tag != b.key.tag)
-        return a.key.tag < b.key.tag ? -1 : 1;
-    if (U(a.key.cmper) != U(b.key.cmper))
-        return U(a.key.cmper) < U(b.key.cmper) ? -1 : 1;
-    if (a.key.inci != b.key.inci)
-        return a.key.inci < b.key.inci ? -1 : 1;
-    if (a.key.part != b.key.part)
-        return a.key.part < b.key.part ? -1 : 1;
-    if (a.OverrideLayerFlag != b.OverrideLayerFlag)
-        return a.OverrideLayerFlag < b.OverrideLayerFlag ? -1 : 1;
-    return 0;
-}
-
-// The lookup order of an Others key as one number (tag and inci and part signed, cmper unsigned); the layer
-// flag comes after it.
-uint64_t LookupKey(const eOtherKey& k) {
-    static_assert(offsetof(eOtherKey, cmper) == offsetof(eOtherKey, tag) + 2 &&
-                  offsetof(eOtherKey, inci) == offsetof(eOtherKey, tag) + 4 &&
-                  offsetof(eOtherKey, part) == offsetof(eOtherKey, tag) + 6);
-    // tag, cmper, inci and part lie in this order as little-endian words: reversed word by word they make one
-    // number, with the sign bits of tag, inci and part flipped so that unsigned order is their signed order.
-    uint64_t x;
-    std::memcpy(&x, &k.tag, 8);
-    x = __builtin_bswap64(x ^ 0x8000'8000'0000'8000u);
-    return ((x >> 8) & 0x00FF'00FF'00FF'00FFu) | ((x & 0x00FF'00FF'00FF'00FFu) << 8);
-}
-
-int CompareLookup(const OtherUndoRecord& r, uint64_t key, uint8_t layer) {
-    uint64_t own = LookupKey(r.key);
-    if (own != key)
-        return own < key ? -1 : 1;
-    if (r.OverrideLayerFlag != layer)
-        return r.OverrideLayerFlag < layer ? -1 : 1;
-    return 0;
-}
-
-void AssignOther(OtherUndoRecord& r, bool toFirst, const void* bytes) {
-    uint8_t* dst = toFirst ? r.First() : r.Second();
-    if (bytes)
-        std::memcpy(dst, bytes, static_cast<size_t>(r.Length()));
-    else
-        std::memset(dst, 0, static_cast<size_t>(r.Length()));
-}
-
-bool OtherStateEquals(const OtherUndoRecord& r, const void* bytes) {
-    if (bytes)
-        return std::memcmp(r.First(), bytes, static_cast<size_t>(r.Length())) == 0;
-    for (int i = 0; i < r.Length(); ++i)
-        if (r.First()[i])
-            return false;
-    return true;
-}
-
-// Details records.
-
-int CompareDetailLookup(const DetailUndoRecord& a, const DetailUndoRecord& b) {
-    if (a.key.tag != b.key.tag)
-        return a.key.tag < b.key.tag ? -1 : 1;
-    if (U(a.key.cmper1) != U(b.key.cmper1))
-        return U(a.key.cmper1) < U(b.key.cmper1) ? -1 : 1;
-    if (U(a.key.cmper2) != U(b.key.cmper2))
-        return U(a.key.cmper2) < U(b.key.cmper2) ? -1 : 1;
-    if (a.key.inci != b.key.inci)
-        return a.key.inci < b.key.inci ? -1 : 1;
-    if (a.key.part != b.key.part)
-        return a.key.part < b.key.part ? -1 : 1;
-    if (a.OverrideLayerFlag != b.OverrideLayerFlag)
-        return a.OverrideLayerFlag < b.OverrideLayerFlag ? -1 : 1;
-    return 0;
-}
-
-void AssignDetail(DetailUndoRecord& r, bool toFirst, const void* bytes) {
-    int16_t* dst = toFirst ? r.first : r.second;
-    if (bytes)
-        std::memcpy(dst, bytes, kDetailInciSize);
-    else
-        std::memset(dst, 0, kDetailInciSize);
-}
-
-bool DetailStateEquals(const DetailUndoRecord& r, const void* bytes) {
-    int16_t probe[kDetailInciWords] = {};
-    if (bytes)
-        std::memcpy(probe, bytes, kDetailInciSize);
-    return std::memcmp(r.first, probe, kDetailInciSize) == 0;
-}
-
-// Binary search in lookup order: the index of the equal element, or where it would go.
-template <typename T, typename Cmp> int Search(SCVLIST<T>& list, const T& probe, Cmp cmp, bool& found) {
-    int lo = 0, hi = list.GetSize();
-    found = false;
-    while (lo < hi) {
-        int mid = (lo + hi) / 2;
-        int c = cmp(*list.GetPointer(mid), probe);
-        if (c == 0) {
-            found = true;
-            return mid;
-        }
-        if (c < 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
-}
-
-template <typename T> void RemoveCancelled(SCVLIST<T>& list) {
-    for (int i = list.GetSize() - 1; i >= 0; --i)
-        if (list.GetPointer(i)->kind == kUndoNone)
-            list.RemoveAt(i, false);
-    list.ResizeStorage(list.GetSize(), true);
-}
-
-template <typename T, typename Cmp> void SortBy(SCVLIST<T>& list, Cmp cmp) {
-    T* begin = list.GetPointer(0);
-    if (!begin)
-        return;
-    T* end = begin + list.GetSize();
-    auto less = [&](const T& a, const T& b) { return cmp(a, b) < 0; };
-    if (!std::is_sorted(begin, end, less))
-        std::sort(begin, end, less);
-}
-
 } // namespace
-
-struct UndoReplay {
-    eDocRec& doc;
-    int32_t counter;
-};
 
 bool IsHiddenUndoCaption(int32_t type) {
     return type == 5280 || type == 5392 || type == 5707 || type == 5709 || type == 5714;
@@ -240,18 +71,13 @@ UndoHeader& UndoHeader::operator=(const UndoHeader& other) {
         number = other.number;
         type = other.type;
         userValue = other.userValue;
-        SetContext(other.context);
+        SetContext(other.context.get());
     }
     return *this;
 }
 
-UndoHeader::~UndoHeader() {
-    delete context;
-}
-
 void UndoHeader::SetContext(const UndoContextObject* object) {
-    delete context;
-    context = object ? object->Clone() : nullptr;
+    context.reset(object ? object->Clone() : nullptr);
 }
 
 UndoBuffer::UndoBuffer(const void* bytes, int length) {
@@ -320,290 +146,49 @@ bool OtherUndoRecord::SetLength(int n) {
     return true;
 }
 
-bool OtherUndoRecord::SetWideStates(int n, const void* first, const void* second) {
-    if (!SetLength(n))
-        return false;
-    if (first)
-        std::memcpy(First(), first, static_cast<size_t>(n));
-    if (second)
-        std::memcpy(Second(), second, static_cast<size_t>(n));
-    return true;
-}
-
-// Others list.
-
-void OtherUndoRecordList::ToLookupOrder() {
-    if (replayOrder) {
-        SortBy(*this, CompareOtherLookup);
-        replayOrder = false;
-    }
-}
-
-void OtherUndoRecordList::AddChange(int kind, const eOtherKey& key, uint8_t layer, int length, const void* first,
-                                    const void* second) {
-    if (replayOrder)
-        ToLookupOrder();
-    uint64_t probe = LookupKey(key);
-    int n = count;
-    int i = n;
-    // Changes mostly come in key order: a key above the last one goes to the end without a search.
-    if (n > 0 && CompareLookup(data[n - 1], probe, layer) >= 0) {
-        int lo = 0, hi = n;
-        while (lo < hi) {
-            int mid = (lo + hi) / 2;
-            int c = CompareLookup(data[mid], probe, layer);
-            if (c == 0) {
-                Transition(data[mid], kind, first, second, OtherStateEquals, AssignOther);
-                return;
-            }
-            if (c < 0)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        i = lo;
-    }
-    // A new record simply takes the change.
-    if ((n + 1) * static_cast<int64_t>(sizeof(OtherUndoRecord)) > capacity && !MakeRoom())
-        return;
-    count = n + 1;
-    if (i < n)
-        std::memmove(static_cast<void*>(data + i + 1), static_cast<const void*>(data + i),
-                     static_cast<size_t>(n - i) * sizeof(OtherUndoRecord));
-    OtherUndoRecord* r = new (data + i) OtherUndoRecord(key, layer, kind);
-    if (!r->SetStates(std::clamp(length, 0, OtherUndoRecord::kMaxLength), first, second))
-        RemoveAt(i, false);
-}
-
-// Room for one more record. The first records of a step get room for several in one block; the step is
-// trimmed to its count when it ends.
-bool OtherUndoRecordList::MakeRoom() {
-    constexpr int32_t room = kFirstRoom * static_cast<int32_t>(sizeof(OtherUndoRecord));
-    if (!data) {
-        // Records are made before they are read, so the block need not be zeroed.
-        if (!(data = static_cast<OtherUndoRecord*>(HeapAlloc(GetProcessHeap(), 0, room))))
-            return false;
-        capacity = room;
-        return true;
-    }
-    int n = count;
-    if (!ResizeStorage(n + 1, false))
-        return false;
-    count = n;
-    return true;
-}
-
-void OtherUndoRecordList::AddRecord(const OtherUndoRecord& record) {
-    ToLookupOrder();
-    bool found;
-    int i = Search(*this, record, CompareOtherLookup, found);
-    if (!found) {
-        InsertAt(i, 1, &record, false);
-        return;
-    }
-    OtherUndoRecord& r = *GetPointer(i);
-    if (r.kind == kUndoNone)
-        r = record;
-    else if (record.kind != kUndoNone)
-        Transition(r, record.kind, record.First(), record.Second(), OtherStateEquals, AssignOther);
-}
-
-void OtherUndoRecordList::MergeList(const OtherUndoRecordList& other) {
-    if (other.GetSize() == 0)
-        return;
-    for (int i = 0; i < other.GetSize(); ++i)
-        AddRecord(*other.GetPointer(i));
-    Compact();
-}
-
-void OtherUndoRecordList::Compact() {
-    RemoveCancelled(*this);
-    SortBy(*this, CompareOtherUndoReplay);
-    replayOrder = true;
-}
+// Replays.
 
 namespace {
-void ApplyOther(UndoReplay& replay, const OtherUndoRecord& r, bool undo) {
-    OtherRecMgr* mgr = replay.doc.otherTags.GetOrCreateManager(r.key.tag, &replay.doc.undoList);
-    if (mgr) {
-        uint8_t layer = r.OverrideLayerFlag;
-        int kind = r.kind;
-        if (kind == kUndoModify)
-            mgr->ApplySaveInci(r.key, layer, undo ? r.First() : r.Second());
-        else if ((kind == kUndoCreate) == undo)
-            mgr->ApplyDeleteInci(r.key, layer);
-        else if (kind != kUndoNone)
-            mgr->ApplyInsertInci(r.key, layer, r.First());
-    }
+// An incident record replayed into the manager of its tag without recording: a change is written back, an
+// added incident is removed by undo and put back by redo, a removed one the other way round.
+template <typename Tr, typename Mgr> void ReplayIncident(Mgr* mgr, const typename Tr::Record& r, bool undo) {
+    if (!mgr)
+        return;
+    uint8_t layer = r.OverrideLayerFlag;
+    int kind = r.kind;
+    if (kind == kUndoModify)
+        mgr->ApplySaveInci(r.key, layer, undo ? Tr::First(r) : Tr::Second(r));
+    else if ((kind == kUndoCreate) == undo)
+        mgr->ApplyDeleteInci(r.key, layer);
+    else if (kind != kUndoNone)
+        mgr->ApplyInsertInci(r.key, layer, Tr::First(r));
+}
+} // namespace
+
+int CompareOtherUndoReplay(const OtherUndoRecord& a, const OtherUndoRecord& b) {
+    return CompareIncidentReplay<OtherRecordFamily>(a, b, a.key.tag == OtherTag::MeasureSpec);
+}
+
+int CompareDetailUndoReplay(const DetailUndoRecord& a, const DetailUndoRecord& b) {
+    return CompareIncidentReplay<DetailRecordFamily>(a, b, false);
+}
+
+void OtherUndoTraits::Apply(UndoReplay& replay, const Record& r, bool undo) {
+    ReplayIncident<OtherUndoTraits>(replay.doc.otherTags.GetOrCreateManager(r.key.tag, &replay.doc.undoList), r, undo);
     if (r.kind != kUndoNone)
         UndoChangeSummary::SetForOther(r.key.tag, U(r.key.cmper), r.kind);
     ++replay.counter;
 }
-} // namespace
 
-void OtherUndoRecordList::Undo(UndoReplay& replay) const {
-    for (int i = count - 1; i >= 0; --i)
-        ApplyOther(replay, data[i], true);
-}
-
-void OtherUndoRecordList::Redo(UndoReplay& replay) const {
-    for (int i = 0; i < count; ++i)
-        ApplyOther(replay, data[i], false);
-}
-
-int32_t OtherUndoRecordList::GetBytesInUse() const {
-    return static_cast<int32_t>(sizeof(*this)) + GetSize() * static_cast<int32_t>(sizeof(OtherUndoRecord));
-}
-int32_t OtherUndoRecordList::GetSlackBytes() const {
-    return this->capacity - GetSize() * static_cast<int32_t>(sizeof(OtherUndoRecord));
-}
-
-// Details list.
-
-void DetailUndoRecordList::ToLookupOrder() {
-    if (replayOrder) {
-        SortBy(*this, CompareDetailLookup);
-        replayOrder = false;
-    }
-}
-
-void DetailUndoRecordList::AddChange(int kind, const eDetailKey& key, uint8_t layer, const void* first,
-                                     const void* second) {
-    ToLookupOrder();
-    DetailUndoRecord probe{};
-    probe.key = key;
-    probe.OverrideLayerFlag = layer;
-    bool found;
-    int i = Search(*this, probe, CompareDetailLookup, found);
-    if (!found && !InsertAt(i, 1, &probe, false))
-        return;
-    Transition(*GetPointer(i), kind, first, second, DetailStateEquals, AssignDetail);
-}
-
-void DetailUndoRecordList::AddRecord(const DetailUndoRecord& record) {
-    ToLookupOrder();
-    bool found;
-    int i = Search(*this, record, CompareDetailLookup, found);
-    if (!found) {
-        InsertAt(i, 1, &record, false);
-        return;
-    }
-    DetailUndoRecord& r = *GetPointer(i);
-    if (r.kind == kUndoNone)
-        r = record;
-    else if (record.kind != kUndoNone)
-        Transition(r, record.kind, record.first, record.second, DetailStateEquals, AssignDetail);
-}
-
-void DetailUndoRecordList::MergeList(const DetailUndoRecordList& other) {
-    if (other.GetSize() == 0)
-        return;
-    for (int i = 0; i < other.GetSize(); ++i)
-        AddRecord(*other.GetPointer(i));
-    Compact();
-}
-
-void DetailUndoRecordList::Compact() {
-    RemoveCancelled(*this);
-    SortBy(*this, CompareDetailUndoReplay);
-    replayOrder = true;
-}
-
-namespace {
-void ApplyDetail(UndoReplay& replay, const DetailUndoRecord& r, bool undo) {
-    DetailRecMgr* mgr = replay.doc.detailTags.GetOrCreateManager(r.key.tag, &replay.doc.undoList);
-    if (mgr) {
-        uint8_t layer = r.OverrideLayerFlag;
-        int kind = r.kind;
-        if (kind == kUndoModify)
-            mgr->ApplySaveInci(r.key, layer, undo ? r.first : r.second);
-        else if ((kind == kUndoCreate) == undo)
-            mgr->ApplyDeleteInci(r.key, layer);
-        else if (kind != kUndoNone)
-            mgr->ApplyInsertInci(r.key, layer, r.first);
-    }
+void DetailUndoTraits::Apply(UndoReplay& replay, const Record& r, bool undo) {
+    ReplayIncident<DetailUndoTraits>(replay.doc.detailTags.GetOrCreateManager(r.key.tag, &replay.doc.undoList), r,
+                                     undo);
     if (r.kind != kUndoNone)
         UndoChangeSummary::SetForDetail(r.key.tag, r.kind);
     ++replay.counter;
 }
-} // namespace
 
-void DetailUndoRecordList::Undo(UndoReplay& replay) const {
-    for (int i = GetSize() - 1; i >= 0; --i)
-        ApplyDetail(replay, *GetPointer(i), true);
-}
-
-void DetailUndoRecordList::Redo(UndoReplay& replay) const {
-    for (int i = 0; i < GetSize(); ++i)
-        ApplyDetail(replay, *GetPointer(i), false);
-}
-
-int32_t DetailUndoRecordList::GetBytesInUse() const {
-    return static_cast<int32_t>(sizeof(*this)) + GetSize() * static_cast<int32_t>(sizeof(DetailUndoRecord));
-}
-int32_t DetailUndoRecordList::GetSlackBytes() const {
-    return this->capacity - GetSize() * static_cast<int32_t>(sizeof(DetailUndoRecord));
-}
-
-// Entry list.
-
-namespace {
-
-int CompareEntry(const EntryUndoRecord& a, const EntryUndoRecord& b) {
-    return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
-}
-
-void AssignEntry(EntryUndoRecord& r, bool toFirst, const void* state) {
-    ScvEntry& dst = toFirst ? r.first : r.second;
-    if (state)
-        dst = *static_cast<const ScvEntry*>(state);
-    else
-        dst.Clear();
-}
-
-bool EntryStateEquals(const EntryUndoRecord& r, const void* state) {
-    if (!state)
-        return r.first.IsEmpty();
-    return r.first == *static_cast<const ScvEntry*>(state);
-}
-
-} // namespace
-
-void EntryUndoRecordList::AddChange(int kind, int32_t number, const ScvEntry* first, const ScvEntry* second) {
-    EntryUndoRecord probe;
-    probe.number = number;
-    bool found;
-    int i = Search(*this, probe, CompareEntry, found);
-    if (!found && !InsertAt(i, 1, &probe, false))
-        return;
-    Transition(*GetPointer(i), kind, first, second, EntryStateEquals, AssignEntry);
-}
-
-void EntryUndoRecordList::AddRecord(const EntryUndoRecord& record) {
-    bool found;
-    int i = Search(*this, record, CompareEntry, found);
-    if (!found) {
-        InsertAt(i, 1, &record, false);
-        return;
-    }
-    EntryUndoRecord& r = *GetPointer(i);
-    if (r.kind == kUndoNone)
-        r = record;
-    else if (record.kind != kUndoNone)
-        Transition(r, record.kind, &record.first, &record.second, EntryStateEquals, AssignEntry);
-}
-
-void EntryUndoRecordList::MergeList(const EntryUndoRecordList& other) {
-    for (int i = 0; i < other.GetSize(); ++i)
-        AddRecord(*other.GetPointer(i));
-}
-
-void EntryUndoRecordList::Compact() {
-    RemoveCancelled(*this);
-}
-
-namespace {
-void ApplyEntry(UndoReplay& replay, const EntryUndoRecord& r, bool undo) {
+void EntryUndoTraits::Apply(UndoReplay& replay, const Record& r, bool undo) {
     EntryRecordList& store = replay.doc.entries;
     if (r.kind == kUndoModify)
         store.RestoreReplace(r.number, undo ? r.first : r.second);
@@ -612,29 +197,6 @@ void ApplyEntry(UndoReplay& replay, const EntryUndoRecord& r, bool undo) {
     else if (r.kind != kUndoNone)
         store.RestoreInsert(r.number, r.first);
     ++replay.counter;
-}
-} // namespace
-
-void EntryUndoRecordList::Undo(UndoReplay& replay) const {
-    for (int i = GetSize() - 1; i >= 0; --i)
-        ApplyEntry(replay, *GetPointer(i), true);
-}
-
-void EntryUndoRecordList::Redo(UndoReplay& replay) const {
-    for (int i = 0; i < GetSize(); ++i)
-        ApplyEntry(replay, *GetPointer(i), false);
-}
-
-int32_t EntryUndoRecordList::GetBytesInUse() const {
-    int32_t sum = static_cast<int32_t>(sizeof(*this));
-    for (int i = 0; i < GetSize(); ++i) {
-        const EntryUndoRecord& r = *GetPointer(i);
-        sum += static_cast<int32_t>(sizeof r) + 6 * (r.first.count + r.second.count);
-    }
-    return sum;
-}
-int32_t EntryUndoRecordList::GetSlackBytes() const {
-    return this->capacity - GetSize() * static_cast<int32_t>(sizeof(EntryUndoRecord));
 }
 
 // Special edits.
@@ -649,7 +211,7 @@ void SpecialEditUndoRecordList::Append(const SpecialEditUndoRecord& record) {
             return;
         *once = true;
     }
-    SCVLIST<SpecialEditUndoRecord>::Append(record, false);
+    records.Append(record, false);
 }
 
 void SpecialEditUndoRecordList::MergeList(const SpecialEditUndoRecordList& other) {
@@ -694,7 +256,7 @@ int32_t SpecialEditUndoRecordList::GetBytesInUse() const {
     return static_cast<int32_t>(sizeof(*this)) + GetSize() * static_cast<int32_t>(sizeof(SpecialEditUndoRecord));
 }
 int32_t SpecialEditUndoRecordList::GetSlackBytes() const {
-    return this->capacity - GetSize() * static_cast<int32_t>(sizeof(SpecialEditUndoRecord));
+    return records.CapacityBytes() - GetSize() * static_cast<int32_t>(sizeof(SpecialEditUndoRecord));
 }
 
 // One step.
@@ -704,9 +266,9 @@ void UndoTransaction::Undo(eDocRec& document) const {
     others.Undo(replay);
     details.Undo(replay);
     entries.Undo(replay);
-    texts.Undo(document, replay.counter);
-    graphics.Undo(document, replay.counter);
-    presets.Undo(document, replay.counter);
+    texts.Undo(replay);
+    graphics.Undo(replay);
+    presets.Undo(replay);
     specials.Undo(replay);
 }
 
@@ -715,9 +277,9 @@ void UndoTransaction::Redo(eDocRec& document) const {
     others.Redo(replay);
     details.Redo(replay);
     entries.Redo(replay);
-    texts.Redo(document, replay.counter);
-    graphics.Redo(document, replay.counter);
-    presets.Redo(document, replay.counter);
+    texts.Redo(replay);
+    graphics.Redo(replay);
+    presets.Redo(replay);
     specials.Redo(replay);
 }
 
@@ -763,11 +325,11 @@ int32_t UndoTransaction::GetSlackBytes() const {
 // The list of steps.
 
 UndoTransactionList::UndoTransactionList(const UndoTransactionList& other)
-    : eDatabaseObject(), SCVLIST<UndoTransaction>(other), current(other.current), previous(other.previous) {}
+    : eDatabaseObject(), current(other.current), previous(other.previous), steps(other.steps) {}
 
 UndoTransactionList& UndoTransactionList::operator=(const UndoTransactionList& other) {
     if (this != &other) {
-        SCVLIST<UndoTransaction>::operator=(other);
+        steps = other.steps;
         current = other.current;
         previous = other.previous;
     }
@@ -779,7 +341,7 @@ void UndoTransactionList::Clear() {
         openNumber = 0;
         openDocument = 0;
     }
-    SetSize(0, false);
+    steps.SetSize(0, false);
     current = previous = 0;
 }
 
@@ -800,26 +362,6 @@ uint32_t UndoTransactionList::NextNumber() {
     return number;
 }
 
-// Appends a new step, made in place. The list grows by the list rule but without zeroing the room it gains: a
-// step is made before it is used, and room not yet used takes no memory from the system.
-bool UndoTransactionList::MakeStep() {
-    int n = count;
-    if (static_cast<int64_t>(n + 1) * static_cast<int64_t>(sizeof(UndoTransaction)) > capacity) {
-        int64_t wanted = ScvListDetail::WantedBytes<sizeof(UndoTransaction), StartCapacity>(n + 1, false, n, capacity);
-        if (wanted < 0)
-            return false;
-        void* block = data ? HeapReAlloc(GetProcessHeap(), 0, data, static_cast<SIZE_T>(wanted))
-                           : HeapAlloc(GetProcessHeap(), 0, static_cast<SIZE_T>(wanted));
-        if (!block)
-            return false;
-        data = static_cast<UndoTransaction*>(block);
-        capacity = static_cast<int32_t>(wanted);
-    }
-    new (data + n) UndoTransaction();
-    count = n + 1;
-    return true;
-}
-
 uint32_t UndoTransactionList::Begin(int32_t type, int32_t userValue, const UndoContextObject* context,
                                     const WCHAR* caption) {
     if (UndoRecordingState != kUndoRecordingOn)
@@ -832,8 +374,11 @@ uint32_t UndoTransactionList::Begin(int32_t type, int32_t userValue, const UndoC
     }
     UndoOpenState::automaticNumber = 0;
     uint32_t number = NextNumber();
-    if (!MakeStep())
+    // The new step is made in place: room not yet used takes no memory from the system.
+    void* room = steps.Place(steps.GetSize(), 0);
+    if (!room)
         return 0;
+    new (room) UndoTransaction();
     previous = current;
     current = GetSize() - 1;
     openNumber = number;
@@ -857,17 +402,17 @@ bool UndoTransactionList::End(bool keepEvenIfEmpty, bool) {
     UndoTransaction& step = *GetPointer(current);
     step.Compact();
     if (!keepEvenIfEmpty && step.GetRecordCount() == 0) {
-        RemoveAt(current, false);
+        steps.RemoveAt(current, false);
         current = previous;
         return false;
     }
     uint32_t number = step.header.number;
     if (current > previous)
-        RemoveRange(previous, current - previous, false);
+        steps.RemoveRange(previous, current - previous, false);
     current = previous + 1;
     if (int levels = GetMaxUndoLevels(); levels > 0 && GetSize() > levels) {
         int oldest = GetSize() - levels;
-        RemoveRange(0, oldest, false);
+        steps.RemoveRange(0, oldest, false);
         current = std::max(current - oldest, 0);
     }
     SetUndoPositionOf(document, static_cast<int32_t>(number));
@@ -886,7 +431,7 @@ void UndoTransactionList::RollBack(eDocRec& doc) {
     int32_t index = current;
     current = index + 1;
     UndoStep(doc);
-    RemoveAt(index, false);
+    steps.RemoveAt(index, false);
     current = previous;
     SetUndoPositionOf(document, savedPosition);
 }
@@ -919,7 +464,7 @@ void UndoTransactionList::MergeSteps(uint32_t first, uint32_t last, int32_t type
     for (int i = f + 1; i < GetSize() && GetPointer(i)->header.number <= last; ++i, ++merged)
         GetPointer(f)->MergeFrom(*GetPointer(i));
     if (merged > 0)
-        RemoveRange(f + 1, merged, false);
+        steps.RemoveRange(f + 1, merged, false);
     uint32_t position = static_cast<uint32_t>(GetUndoPositionOf(document));
     if (IsStepEmpty(first)) {
         if (position >= first && position <= last) {
@@ -947,7 +492,7 @@ bool UndoTransactionList::DeleteStep(uint32_t number) {
     int32_t i = FindStep(number);
     if (i < 0)
         return false;
-    RemoveAt(i, false);
+    steps.RemoveAt(i, false);
     if (i < current)
         --current;
     if (current > GetSize())
@@ -968,7 +513,7 @@ bool UndoTransactionList::DeleteSteps(uint32_t first, uint32_t last) {
     if (d < 0)
         return false;
     int n = h - d + 1;
-    RemoveRange(d, n, false);
+    steps.RemoveRange(d, n, false);
     if (h < current)
         current -= n;
     else if (d < current)
@@ -982,7 +527,7 @@ bool UndoTransactionList::DeleteSteps(uint32_t first, uint32_t last) {
 int32_t UndoTransactionList::LowerIndex(uint32_t number) const {
     // Undo and redo ask about the steps around the current position: those are looked at first.
     for (int i : {current, current - 1})
-        if (i >= 0 && i < count && data[i].header.number == number)
+        if (i >= 0 && i < GetSize() && steps.Elements()[i].header.number == number)
             return i;
     int lo = 0, hi = GetSize();
     while (lo < hi) {
@@ -1066,19 +611,9 @@ bool UndoTransactionList::RecordOtherChange(int kind, const eOtherKey& key, uint
         return true;
     if (kind == kUndoModify && first && second && SameBytes(first, second, length))
         return false;
-    // Within an edit the step is open: the change goes straight to it.
-    if (openNumber != 0 && openDocument == document) {
-        GetPointer(current)->others.AddChange(kind, key, layer, length, first, second);
-        return true;
-    }
-    bool opened;
-    if (!OpenAutomaticStep(opened))
-        return false;
-    if (UndoTransaction* step = OpenStep())
-        step->others.AddChange(kind, key, layer, length, first, second);
-    if (opened)
-        EndAutomaticStep();
-    return true;
+    return AddToStep([&](UndoTransaction& step) {
+        step.others.AddChange(kind, OtherUndoTraits::ProbeFor(key, layer, length), first, second);
+    });
 }
 
 // The incident lists' record call, made while recording is on. Within an edit the step is open and the change
@@ -1092,7 +627,7 @@ bool OtherInciTraits::RecordChange(UndoTransactionList* undo, int kind, const Ke
     if (openNumber == 0 || openDocument != undo->GetDocument())
         return undo->RecordOtherChange(kind, key, selector, kSize, first, second);
     if (UndoTransaction* step = undo->GetPointer(undo->current))
-        step->others.AddChange(kind, key, selector, kSize, first, second);
+        step->others.AddChange(kind, OtherUndoTraits::ProbeFor(key, selector, kSize), first, second);
     return true;
 }
 
@@ -1107,14 +642,7 @@ bool UndoTransactionList::RecordDetailChange(int kind, const eDetailKey& key, ui
         return true;
     if (kind == kUndoModify && first && second && std::memcmp(first, second, kDetailInciSize) == 0)
         return false;
-    bool opened;
-    if (!OpenAutomaticStep(opened))
-        return false;
-    if (UndoTransaction* step = OpenStep())
-        step->details.AddChange(kind, key, layer, first, second);
-    if (opened)
-        EndAutomaticStep();
-    return true;
+    return AddToStep([&](UndoTransaction& step) { step.details.AddChange(kind, {key, layer}, first, second); });
 }
 
 bool UndoTransactionList::RecordDetailChange(int kind, int16_t tag, uint16_t cmper1, uint16_t cmper2, int16_t inci,
@@ -1127,26 +655,12 @@ bool UndoTransactionList::RecordEntryChange(int kind, int32_t number, const ScvE
         return true;
     if (kind == kUndoModify && first && second && *first == *second)
         return false;
-    bool opened;
-    if (!OpenAutomaticStep(opened))
-        return false;
-    if (UndoTransaction* step = OpenStep())
-        step->entries.AddChange(kind, number, first, second);
-    if (opened)
-        EndAutomaticStep();
-    return true;
+    return AddToStep([&](UndoTransaction& step) { step.entries.AddChange(kind, number, first, second); });
 }
 
 void UndoTransactionList::RecordSpecialEdit(const SpecialEditUndoRecord& record) {
-    if (UndoRecordingState != kUndoRecordingOn)
-        return;
-    bool opened;
-    if (!OpenAutomaticStep(opened))
-        return;
-    if (UndoTransaction* step = OpenStep())
-        step->specials.Append(record);
-    if (opened)
-        EndAutomaticStep();
+    if (UndoRecordingState == kUndoRecordingOn)
+        AddToStep([&](UndoTransaction& step) { step.specials.Append(record); });
 }
 
 int32_t UndoTransactionList::GetBytesInUse() const {
@@ -1171,7 +685,7 @@ int32_t UndoTransactionList::GetRecordCount() const {
 }
 
 int32_t UndoTransactionList::GetSlackBytes() const {
-    int32_t sum = this->capacity - GetSize() * static_cast<int32_t>(sizeof(UndoTransaction));
+    int32_t sum = steps.CapacityBytes() - GetSize() * static_cast<int32_t>(sizeof(UndoTransaction));
     for (int i = 0; i < GetSize(); ++i)
         sum += GetPointer(i)->GetSlackBytes();
     return sum;

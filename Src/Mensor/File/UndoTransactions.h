@@ -13,17 +13,14 @@
 #include "Mensor/Util/ScvList.h"
 #include "Mensor/Util/ScvUString.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 
 class eDocRec;
-
-enum UndoRecordKind : int32_t {
-    kUndoNone = 0,
-    kUndoCreate = 1,
-    kUndoDelete = 2,
-    kUndoModify = 3,
-};
 
 // Caption of the steps that the database opens by itself around a change made while none is open.
 constexpr int32_t kAutomaticUndoCaption = 5707;
@@ -47,17 +44,21 @@ public:
 class UndoHeader {
 public:
     UndoHeader() = default;
+    // Copies hold clones of the context object.
     UndoHeader(const UndoHeader& other);
     UndoHeader& operator=(const UndoHeader& other);
-    virtual ~UndoHeader();
+    virtual ~UndoHeader() = default;
 
     void SetContext(const UndoContextObject* object);
+    const UndoContextObject* GetContext() const { return context.get(); }
 
     ScvUString name;
     uint32_t number = 0;
     int32_t type = 0;
     int32_t userValue = 0;
-    UndoContextObject* context = nullptr;
+
+private:
+    std::unique_ptr<UndoContextObject> context;
 };
 
 // Bytes snapshotted for a caller (a whole record of one cmper).
@@ -89,17 +90,16 @@ public:
     bool SetLength(int n);
     // Sets the state length and both states (null: zeros); false when memory runs out.
     bool SetStates(int n, const void* first, const void* second) {
-        if (n != kInline || length > kInline)
-            return SetWideStates(n, first, second);
-        length = kInline;
-        if (first)
-            std::memcpy(states, first, kInline);
-        else
-            std::memset(states, 0, kInline);
-        if (second)
-            std::memcpy(states + kInline, second, kInline);
-        else
-            std::memset(states + kInline, 0, kInline);
+        if (n == kInline && length <= kInline) {
+            length = kInline;
+            PutState(states, first, kInline);
+            PutState(states + kInline, second, kInline);
+            return true;
+        }
+        if (!SetLength(n))
+            return false;
+        PutState(First(), first, n);
+        PutState(Second(), second, n);
         return true;
     }
     int Length() const { return length; }
@@ -120,7 +120,12 @@ private:
         return block;
     }
     void SetWide(uint8_t* block) { std::memcpy(states, &block, sizeof block); }
-    bool SetWideStates(int n, const void* first, const void* second);
+    static void PutState(uint8_t* to, const void* from, int n) {
+        if (from)
+            std::memcpy(to, from, static_cast<size_t>(n));
+        else
+            std::memset(to, 0, static_cast<size_t>(n));
+    }
 
     uint8_t length = 0;
     uint8_t states[2 * kInline] = {};
@@ -133,6 +138,12 @@ struct DetailUndoRecord {
     eDetailKey key;
     int32_t kind;
     uint8_t OverrideLayerFlag;
+
+    static int Length() { return sizeof first; }
+    uint8_t* First() { return reinterpret_cast<uint8_t*>(first); }
+    uint8_t* Second() { return reinterpret_cast<uint8_t*>(second); }
+    const uint8_t* First() const { return reinterpret_cast<const uint8_t*>(first); }
+    const uint8_t* Second() const { return reinterpret_cast<const uint8_t*>(second); }
 };
 
 struct EntryUndoRecord {
@@ -159,65 +170,134 @@ public:
     int32_t kind = 0;
 };
 
-struct UndoReplay;
+// Records of incident changes: two states of Length() bytes, absent as zeros.
+template <typename R> struct IncidentUndoTraits {
+    using Record = R;
+    using State = const void*;
+    static constexpr bool kReplaySorted = true;
 
-class OtherUndoRecordList : public eDatabaseObject, public SCVLIST<OtherUndoRecord> {
-public:
-    void AddChange(int kind, const eOtherKey& key, uint8_t layer, int length, const void* first, const void* second);
-    void AddRecord(const OtherUndoRecord& record);
-    void MergeList(const OtherUndoRecordList& other);
-    void Compact();
-    void Undo(UndoReplay& replay) const;
-    void Redo(UndoReplay& replay) const;
+    static bool FirstEquals(const Record& r, State state) {
+        if (state)
+            return std::memcmp(r.First(), state, static_cast<size_t>(r.Length())) == 0;
+        return std::all_of(r.First(), r.First() + r.Length(), [](uint8_t b) { return b == 0; });
+    }
+    static void Assign(Record& r, bool toFirst, State state) {
+        uint8_t* dst = toFirst ? r.First() : r.Second();
+        if (state)
+            std::memcpy(dst, state, static_cast<size_t>(r.Length()));
+        else
+            std::memset(dst, 0, static_cast<size_t>(r.Length()));
+    }
+    static State First(const Record& r) { return r.First(); }
+    static State Second(const Record& r) { return r.Second(); }
+};
 
-    int32_t GetBytesInUse() const override;
-    int32_t GetObjectCount() const override { return GetSize() + 1; }
-    int32_t GetRecordCount() const override { return GetSize(); }
-    int32_t GetSlackBytes() const override;
-
-private:
+// Others incident records: looked up by tag, cmper (unsigned), inci and part, then list selector.
+int CompareOtherUndoReplay(const OtherUndoRecord& a, const OtherUndoRecord& b);
+struct OtherUndoTraits : IncidentUndoTraits<OtherUndoRecord> {
+    // The key as one number in lookup order (LookupKey), the key, the selector and the state length.
+    struct Probe {
+        uint64_t order;
+        const eOtherKey* key;
+        uint8_t layer;
+        int length;
+    };
+    // The first records of a step get room for several in one block; the step is trimmed when it ends.
     static constexpr int kFirstRoom = 16;
-    void ToLookupOrder();
-    bool MakeRoom();
-    bool replayOrder = false;
+
+    // tag, cmper, inci and part lie in this order as little-endian words: reversed word by word they make one
+    // number, with the sign bits of tag, inci and part flipped so that unsigned order is their signed order.
+    static uint64_t LookupKey(const eOtherKey& k) {
+        static_assert(offsetof(eOtherKey, cmper) == offsetof(eOtherKey, tag) + 2 &&
+                      offsetof(eOtherKey, inci) == offsetof(eOtherKey, tag) + 4 &&
+                      offsetof(eOtherKey, part) == offsetof(eOtherKey, tag) + 6);
+        uint64_t x;
+        std::memcpy(&x, &k.tag, 8);
+        x = __builtin_bswap64(x ^ 0x8000'8000'0000'8000u);
+        return ((x >> 8) & 0x00FF'00FF'00FF'00FFu) | ((x & 0x00FF'00FF'00FF'00FFu) << 8);
+    }
+    static Probe ProbeFor(const eOtherKey& key, uint8_t layer, int length) {
+        return {LookupKey(key), &key, layer, length};
+    }
+    static Probe ProbeOf(const Record& r) { return ProbeFor(r.key, r.OverrideLayerFlag, r.Length()); }
+    static int Compare(const Record& r, const Probe& p) {
+        uint64_t own = LookupKey(r.key);
+        if (own != p.order)
+            return own < p.order ? -1 : 1;
+        if (r.OverrideLayerFlag != p.layer)
+            return r.OverrideLayerFlag < p.layer ? -1 : 1;
+        return 0;
+    }
+    static int CompareReplay(const Record& a, const Record& b) { return CompareOtherUndoReplay(a, b); }
+    static bool Make(void* slot, const Probe& p, int kind, State first, State second) {
+        auto* r = new (slot) OtherUndoRecord(*p.key, p.layer, kind);
+        return r->SetStates(std::clamp(p.length, 0, OtherUndoRecord::kMaxLength), first, second);
+    }
+    // Most states are one whole incident.
+    static void Assign(Record& r, bool toFirst, State state) {
+        if (state && r.Length() == OtherUndoRecord::kInline)
+            std::memcpy(toFirst ? r.First() : r.Second(), state, OtherUndoRecord::kInline);
+        else
+            IncidentUndoTraits::Assign(r, toFirst, state);
+    }
+    static void Apply(UndoReplay& replay, const Record& r, bool undo);
 };
 
-class DetailUndoRecordList : public eDatabaseObject, public SCVLIST<DetailUndoRecord> {
-public:
-    void AddChange(int kind, const eDetailKey& key, uint8_t layer, const void* first, const void* second);
-    void AddRecord(const DetailUndoRecord& record);
-    void MergeList(const DetailUndoRecordList& other);
-    void Compact();
-    void Undo(UndoReplay& replay) const;
-    void Redo(UndoReplay& replay) const;
+// Details incident records: looked up by tag, cmper1, cmper2 (unsigned), inci and part, then list selector.
+int CompareDetailUndoReplay(const DetailUndoRecord& a, const DetailUndoRecord& b);
+struct DetailUndoTraits : IncidentUndoTraits<DetailUndoRecord> {
+    struct Probe {
+        eDetailKey key;
+        uint8_t layer;
+    };
+    static constexpr int kFirstRoom = 0;
 
-    int32_t GetBytesInUse() const override;
-    int32_t GetObjectCount() const override { return GetSize() + 1; }
-    int32_t GetRecordCount() const override { return GetSize(); }
-    int32_t GetSlackBytes() const override;
-
-private:
-    void ToLookupOrder();
-    bool replayOrder = false;
+    static Probe ProbeOf(const Record& r) { return {r.key, r.OverrideLayerFlag}; }
+    static int Compare(const Record& r, const Probe& p) {
+        auto u = [](int16_t v) { return static_cast<uint16_t>(v); };
+        const eDetailKey& a = r.key;
+        const eDetailKey& b = p.key;
+        if (a.tag != b.tag)
+            return a.tag < b.tag ? -1 : 1;
+        if (u(a.cmper1) != u(b.cmper1))
+            return u(a.cmper1) < u(b.cmper1) ? -1 : 1;
+        if (u(a.cmper2) != u(b.cmper2))
+            return u(a.cmper2) < u(b.cmper2) ? -1 : 1;
+        if (a.inci != b.inci)
+            return a.inci < b.inci ? -1 : 1;
+        if (a.part != b.part)
+            return a.part < b.part ? -1 : 1;
+        if (r.OverrideLayerFlag != p.layer)
+            return r.OverrideLayerFlag < p.layer ? -1 : 1;
+        return 0;
+    }
+    static int CompareReplay(const Record& a, const Record& b) { return CompareDetailUndoReplay(a, b); }
+    static bool Make(void* slot, const Probe& p, int kind, State first, State second) {
+        auto* r = new (slot) DetailUndoRecord{};
+        r->key = p.key;
+        r->OverrideLayerFlag = p.layer;
+        return TakeChange<DetailUndoTraits>(*r, kind, first, second);
+    }
+    static void Apply(UndoReplay& replay, const Record& r, bool undo);
 };
 
-class EntryUndoRecordList : public eDatabaseObject, public SCVLIST<EntryUndoRecord> {
-public:
-    void AddChange(int kind, int32_t number, const ScvEntry* first, const ScvEntry* second);
-    void AddRecord(const EntryUndoRecord& record);
-    void MergeList(const EntryUndoRecordList& other);
-    void Compact();
-    void Undo(UndoReplay& replay) const;
-    void Redo(UndoReplay& replay) const;
-
-    int32_t GetBytesInUse() const override;
-    int32_t GetObjectCount() const override { return GetSize() + 1; }
-    int32_t GetRecordCount() const override { return GetSize(); }
-    int32_t GetSlackBytes() const override;
+// Entry records: looked up by entry number. An absent state is the empty entry.
+struct EntryUndoTraits : NumberedValueUndoTraits<EntryUndoRecord, ScvEntry, int32_t> {
+    static bool FirstEquals(const Record& r, State state) { return state ? r.first == *state : r.first.IsEmpty(); }
+    // The notes of both states.
+    static int32_t ExtraBytes(const Record& r) { return 6 * (r.first.count + r.second.count); }
+    static void Apply(UndoReplay& replay, const Record& r, bool undo);
 };
 
-class SpecialEditUndoRecordList : public eDatabaseObject, public SCVLIST<SpecialEditUndoRecord> {
+using OtherUndoRecordList = UndoRecordList<OtherUndoTraits>;
+using DetailUndoRecordList = UndoRecordList<DetailUndoTraits>;
+using EntryUndoRecordList = UndoRecordList<EntryUndoTraits>;
+
+// Special edits in the order made; kinds 3, 4 and 5 are kept once per step.
+class SpecialEditUndoRecordList : public eDatabaseObject {
 public:
+    int GetSize() const { return records.GetSize(); }
+    const SpecialEditUndoRecord* GetPointer(int i) const { return records.GetPointer(i); }
     void Append(const SpecialEditUndoRecord& record);
     void MergeList(const SpecialEditUndoRecordList& other);
     void Undo(UndoReplay& replay) const;
@@ -231,6 +311,9 @@ public:
     bool hasKind3 = false;
     bool hasKind4 = false;
     bool hasKind5 = false;
+
+private:
+    UndoStorage<SpecialEditUndoRecord> records;
 };
 
 class UndoTransaction : public eDatabaseObject {
@@ -255,11 +338,18 @@ public:
     int32_t GetSlackBytes() const override;
 };
 
-class UndoTransactionList : public eDatabaseObject, public SCVLIST<UndoTransaction> {
+class UndoTransactionList : public eDatabaseObject {
 public:
     UndoTransactionList() = default;
+    // A copy of the steps and positions; the document number is not copied.
     UndoTransactionList(const UndoTransactionList& other);
     UndoTransactionList& operator=(const UndoTransactionList& other);
+
+    int GetSize() const { return steps.GetSize(); }
+    const UndoTransaction* GetPointer(int i) const { return steps.GetPointer(i); }
+    UndoTransaction* GetPointer(int i) { return steps.GetPointer(i); }
+    // Appends a copy of a step; false when memory runs out.
+    bool AppendStep(const UndoTransaction& step) { return steps.Append(step, false) >= 0; }
 
     // The document number whose stores this list belongs to.
     int16_t GetDocument() const { return document; }
@@ -311,12 +401,25 @@ public:
     int32_t GetSlackBytes() const override;
 
 private:
-    bool MakeStep();
     UndoTransaction* OpenStep();
     int32_t LowerIndex(uint32_t number) const;
     bool OpenAutomaticStep(bool& opened);
     void EndAutomaticStep();
+    // Adds a change to the open step, or to an automatic step when none is open; false when a step of another
+    // document is open: the change is refused.
+    template <typename Add> bool AddToStep(Add add) {
+        bool opened;
+        if (!OpenAutomaticStep(opened))
+            return false;
+        if (UndoTransaction* step = OpenStep())
+            add(*step);
+        if (opened)
+            EndAutomaticStep();
+        return true;
+    }
     bool RecordFileChange(bool preset, const FileUndoRecord& record);
+
+    UndoStorage<UndoTransaction> steps;
     int16_t document = 0;
 };
 

@@ -47,8 +47,8 @@ struct Stream {
             SwapWord(r.cmper);
         }
         for (OtherRec& b : otherBlocks) {
-            ScoreBuilder::ReverseIncidents(false, b.key.tag, static_cast<uint16_t>(b.key.cmper), b.data, b.mask,
-                                           b.length);
+            ScoreBuilder::ReverseIncidents(false, b.key.tag, static_cast<uint16_t>(b.key.cmper), b.Values(), b.Masks(),
+                                           b.Length());
             SwapWord(b.key.tag);
             SwapWord(b.key.cmper);
             SwapWord(b.key.part);
@@ -62,7 +62,7 @@ struct Stream {
             SwapWord(r.cmper2);
         }
         for (DetailRec& d : detailRecords) {
-            ScoreBuilder::ReverseIncidents(true, d.key.tag, 0, d.values, d.masks, d.length);
+            ScoreBuilder::ReverseIncidents(true, d.key.tag, 0, d.Values(), d.Masks(), d.Length());
             for (int16_t* w : {&d.key.tag, &d.key.cmper1, &d.key.cmper2, &d.key.part})
                 SwapWord(*w);
         }
@@ -221,9 +221,10 @@ protected:
         while (NextOtherBlockAllTags(block)) {
             out += "O" + std::to_string(block.key.tag) + ":" + std::to_string(block.key.cmper) + "@" +
                    std::to_string(block.key.part) + "=";
-            out.append(reinterpret_cast<const char*>(block.data), static_cast<size_t>(block.length));
-            if (block.mask)
-                out.append("/").append(reinterpret_cast<const char*>(block.mask), static_cast<size_t>(block.length));
+            out.append(reinterpret_cast<const char*>(block.Values()), static_cast<size_t>(block.Length()));
+            if (block.Masks())
+                out.append("/").append(reinterpret_cast<const char*>(block.Masks()),
+                                       static_cast<size_t>(block.Length()));
             out += "\n";
         }
         DetailRec record;
@@ -231,9 +232,10 @@ protected:
         while (eDocList::NextDetailRecord(record)) {
             out += "D" + std::to_string(record.key.tag) + ":" + std::to_string(record.key.cmper1) + "," +
                    std::to_string(record.key.cmper2) + "@" + std::to_string(record.key.part) + "=";
-            out.append(reinterpret_cast<const char*>(record.values), static_cast<size_t>(record.length));
-            if (record.masks)
-                out.append("/").append(reinterpret_cast<const char*>(record.masks), static_cast<size_t>(record.length));
+            out.append(reinterpret_cast<const char*>(record.Values()), static_cast<size_t>(record.Length()));
+            if (record.Masks())
+                out.append("/").append(reinterpret_cast<const char*>(record.Masks()),
+                                       static_cast<size_t>(record.Length()));
             out += "\n";
         }
         return out + Dump();
@@ -332,7 +334,7 @@ TEST_F(FileTransferTest, BlockWalksVisitEveryPartListAndOnlyTheScoreGoesToFileRe
         std::vector<std::string> forward;
         while (mgr->NextBlock(block))
             forward.push_back(std::to_string(block.key.cmper) + "@" + std::to_string(block.key.part) +
-                              (block.mask ? "m" : ""));
+                              (block.Masks() ? "m" : ""));
         std::vector<std::string> expected = tag == kUnshared ? std::vector<std::string>{"3@0", "3@3", "8@0"}
                                                              : std::vector<std::string>{"6@0", "6@2m", "6@3m"};
         EXPECT_EQ(forward, expected);
@@ -341,7 +343,7 @@ TEST_F(FileTransferTest, BlockWalksVisitEveryPartListAndOnlyTheScoreGoesToFileRe
         block.key.inci = block.key.part = kInciToEnd;
         while (mgr->PreviousBlock(block))
             backward.push_back(std::to_string(block.key.cmper) + "@" + std::to_string(block.key.part) +
-                               (block.mask ? "m" : ""));
+                               (block.Masks() ? "m" : ""));
         EXPECT_EQ(backward, std::vector<std::string>(expected.rbegin(), expected.rend()));
         OLDOTHERREC r{};
         std::vector<int> cmpers;
@@ -370,8 +372,8 @@ TEST_F(FileTransferTest, BlocksAfterAndLoadKeepTheirPlace) {
     OtherRec loaded;
     loaded.key = eOtherKey(kShared, 5, 0, 0);
     ASSERT_TRUE(LoadOtherBlock(loaded));
-    EXPECT_EQ(loaded.length, 12);
-    EXPECT_EQ(reinterpret_cast<int16_t*>(loaded.data)[0], 2);
+    EXPECT_EQ(loaded.Length(), 12);
+    EXPECT_EQ(reinterpret_cast<int16_t*>(loaded.Values())[0], 2);
     loaded.key.cmper = 4;
     EXPECT_FALSE(LoadOtherBlock(loaded));
 }
@@ -416,14 +418,14 @@ TEST_F(FileTransferTest, MeasureNumberRegionsAreSwappedByTheirOwnRule) {
     ASSERT_TRUE(block.SetBlock(words.data(), nullptr, 200));
     OtherRec newer = block;
     ByteSwapOtherRecBlock(block, 0x11000229, 0, 0x8000);
-    const int16_t* old = reinterpret_cast<const int16_t*>(block.data);
+    const int16_t* old = reinterpret_cast<const int16_t*>(block.Values());
     EXPECT_EQ(block.key.tag, OtherTag::MeasNumbRegion);
     for (int w : {0, 27, 29, 32, 33, 60, 62, 65, 66, 70, 95, 97})
         EXPECT_EQ(old[w], static_cast<int16_t>((0x0100 + w) << 8 | 1)) << w;
     for (int w : {28, 61, 71, 94, 98, 99})
         EXPECT_EQ(old[w], 0x0100 + w) << w;
     ByteSwapOtherRecBlock(newer, 0x1100022A, 0, 0x8000);
-    const int16_t* now = reinterpret_cast<const int16_t*>(newer.data);
+    const int16_t* now = reinterpret_cast<const int16_t*>(newer.Values());
     for (int w : {28, 61, 99})
         EXPECT_EQ(now[w], static_cast<int16_t>((0x0100 + w) << 8 | 1)) << w;
 }
@@ -432,25 +434,25 @@ TEST_F(FileTransferTest, OtherRecBlocksAreCappedCopiedDeeplyAndCompared) {
     OtherRec a;
     std::vector<uint8_t> big(400000, 7);
     ASSERT_TRUE(a.SetBlock(big.data(), nullptr, 400000));
-    EXPECT_EQ(a.length, kMaxOtherBlockBytes);
+    EXPECT_EQ(a.Length(), kMaxOtherBlockBytes);
     uint8_t bytes[24] = {1, 2, 3}, mask[24] = {0xFF};
     ASSERT_TRUE(a.SetBlock(bytes, mask, 24));
     OtherRec b = a;
     EXPECT_TRUE(a == b);
-    EXPECT_NE(a.data, b.data);
-    b.data[0] = 9;
+    EXPECT_NE(a.Values(), b.Values());
+    b.Values()[0] = 9;
     EXPECT_FALSE(a == b);
     b = a;
-    ASSERT_TRUE(b.SetBlock(b.data, nullptr, 24));
-    EXPECT_EQ(b.mask, nullptr);
+    ASSERT_TRUE(b.SetBlock(b.Values(), nullptr, 24));
+    EXPECT_EQ(b.Masks(), nullptr);
     EXPECT_FALSE(a == b);
     // Growing the block grows the mask with it.
     std::vector<uint8_t> longer(48, 1), longerMask(48, 2);
     ASSERT_TRUE(a.SetBlock(longer.data(), longerMask.data(), 48));
-    EXPECT_EQ(std::count(a.mask, a.mask + 48, 2), 48);
+    EXPECT_EQ(std::count(a.Masks(), a.Masks() + 48, 2), 48);
     ASSERT_TRUE(a.SetBlock(nullptr, nullptr, 0));
-    EXPECT_EQ(a.capacity, 0);
-    EXPECT_EQ(a.data, nullptr);
+    EXPECT_EQ(a.Capacity(), 0);
+    EXPECT_EQ(a.Values(), nullptr);
 }
 
 TEST_F(FileTransferTest, DetailRecordWalksVisitPartsInOrderBothWays) {
@@ -463,7 +465,7 @@ TEST_F(FileTransferTest, DetailRecordWalksVisitPartsInOrderBothWays) {
     PutDetail(kDetailUnshared, 5, 5, 0, {5});
     auto label = [](const DetailRec& r) {
         return std::to_string(r.key.tag) + ":" + std::to_string(r.key.cmper1) + "," + std::to_string(r.key.cmper2) +
-               "@" + std::to_string(r.key.part) + (r.masks ? "m" : "");
+               "@" + std::to_string(r.key.part) + (r.Masks() ? "m" : "");
     };
     std::vector<std::string> forward, after, backward;
     DetailRec r;
@@ -499,10 +501,10 @@ TEST_F(FileTransferTest, DetailRecordWalksVisitPartsInOrderBothWays) {
     DetailRec one;
     one.key = eDetailKey(kDetailPartial, 4, 4, 2, 0);
     ASSERT_TRUE(one.Load());
-    EXPECT_NE(one.masks, nullptr);
+    EXPECT_NE(one.Masks(), nullptr);
     one.key.part = 0;
     ASSERT_TRUE(one.Load());
-    EXPECT_EQ(one.masks, nullptr);
+    EXPECT_EQ(one.Masks(), nullptr);
     one.key = eDetailKey(kDetailUnshared, 1, 1, 0, 0);
     EXPECT_FALSE(one.Load());
 }
@@ -511,7 +513,7 @@ TEST_F(FileTransferTest, DetailRecCapsItsDataAndComparesMasks) {
     DetailRec a;
     std::vector<uint8_t> big(400000, 3);
     ASSERT_TRUE(a.SetData(big.data(), nullptr, 400000));
-    EXPECT_EQ(a.length, kMaxDetailRecordBytes);
+    EXPECT_EQ(a.Length(), kMaxDetailRecordBytes);
     uint8_t values[20] = {1}, masks[20] = {2};
     ASSERT_TRUE(a.SetData(values, masks, 20));
     DetailRec b = a;

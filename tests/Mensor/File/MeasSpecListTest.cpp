@@ -293,7 +293,7 @@ TEST_F(MeasSpecListTest, BlockWalksVisitRecordsThenVisibleEntriesBothWays) {
         block.key.part = kInciToEnd;
         while (forward ? Mgr().NextBlock(block) : Mgr().PreviousBlock(block))
             seen.push_back(std::to_string(block.key.cmper) + "/" + std::to_string(block.key.part) + ":" +
-                           std::to_string(block.length));
+                           std::to_string(block.Length()));
         return seen;
     };
     std::vector<std::string> forward = {"1/0:26", "2/0:26", "2/1:8", "3/0:26", "3/2:8", "4/0:26"};
@@ -306,11 +306,11 @@ TEST_F(MeasSpecListTest, BlockWalksVisitRecordsThenVisibleEntriesBothWays) {
     block.key.cmper = 3;
     block.key.part = 1;
     EXPECT_FALSE(Mgr().LoadBlock(block));
-    EXPECT_EQ(block.length, 0);
+    EXPECT_EQ(block.Length(), 0);
     block.key.part = 2;
     ASSERT_TRUE(Mgr().LoadBlock(block));
     MeasSpecPartData entry;
-    std::memcpy(static_cast<void*>(&entry), block.data, 8);
+    std::memcpy(static_cast<void*>(&entry), block.Values(), 8);
     EXPECT_EQ(entry.A, 1032);
 }
 

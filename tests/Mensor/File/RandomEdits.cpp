@@ -318,10 +318,10 @@ void DumpDocumentStores(std::string& out) {
         return;
     for (int tag = 1; tag < doc->otherTags.GetSize(); ++tag) {
         const OtherTagRecord* r = doc->otherTags.Find(static_cast<int16_t>(tag));
-        if (r && r->measureSpecs)
-            AddMeasures(out, *r->measureSpecs);
+        if (r && r->MeasureSpecs())
+            AddMeasures(out, *r->MeasureSpecs());
         else if (r)
-            AddManager<OtherCmperMapMgr>(out, tag, r->manager);
+            AddManager<OtherCmperMapMgr>(out, tag, r->Manager());
     }
     for (int k = 0; k < doc->detailTags.GetSize(); ++k) {
         auto tag = static_cast<int16_t>(kDetailTagBase + k);

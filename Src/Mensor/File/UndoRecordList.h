@@ -1,0 +1,292 @@
+#pragma once
+// The record lists of one undo step: one record per changed key, kept in key order for the lookups of further
+// changes of the step (the incident lists are re-sorted into replay order when the step is compacted). One
+// list serves every kind of record; the traits of a record name its key order, its states and its replay.
+
+#include "Mensor/File/DatabaseObject.h"
+#include "Mensor/Util/ScvList.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
+class eDocRec;
+
+enum UndoRecordKind : int32_t {
+    kUndoNone = 0,
+    kUndoCreate = 1,
+    kUndoDelete = 2,
+    kUndoModify = 3,
+};
+
+// A replay of one step into the document's stores; counter counts the records replayed.
+struct UndoReplay {
+    eDocRec& doc;
+    int32_t counter;
+};
+
+// The block of a list of the undo history. An element is made in place where it belongs: the block grows by the
+// list rule (the first block of a list by firstRoom elements) without zeroing, since every element is made
+// before it is read.
+template <class T> class UndoStorage : public SCVLIST<T> {
+public:
+    // Room for one element at index i, the elements from i on moved up as raw bytes; the room itself is not
+    // constructed. Null when memory runs out (nothing changed then).
+    void* Place(int i, int firstRoom) {
+        int n = this->count;
+        if (static_cast<int64_t>(n + 1) * static_cast<int64_t>(sizeof(T)) > this->capacity) {
+            int64_t wanted =
+                ScvListDetail::WantedBytes<sizeof(T), SCVLIST<T>::StartCapacity>(n + 1, false, n, this->capacity);
+            if (!this->data)
+                wanted = std::max<int64_t>(wanted, static_cast<int64_t>(firstRoom) * static_cast<int64_t>(sizeof(T)));
+            if (wanted < 0)
+                return nullptr;
+            void* block = this->data ? HeapReAlloc(GetProcessHeap(), 0, this->data, static_cast<SIZE_T>(wanted))
+                                     : HeapAlloc(GetProcessHeap(), 0, static_cast<SIZE_T>(wanted));
+            if (!block)
+                return nullptr;
+            this->data = static_cast<T*>(block);
+            this->capacity = static_cast<int32_t>(wanted);
+        }
+        if (i < n)
+            std::memmove(static_cast<void*>(this->data + i + 1), static_cast<const void*>(this->data + i),
+                         static_cast<size_t>(n - i) * sizeof(T));
+        this->count = n + 1;
+        return this->data + i;
+    }
+    T* Elements() const { return this->data; }
+    int32_t CapacityBytes() const { return this->capacity; }
+};
+
+// A new record takes its first change whole.
+template <typename Tr>
+bool TakeChange(typename Tr::Record& r, int kind, typename Tr::State first, typename Tr::State second) {
+    r.kind = kind;
+    Tr::Assign(r, true, first);
+    Tr::Assign(r, false, second);
+    return true;
+}
+
+// Traits Tr of a record list:
+//   Record, State (a pointer to one state, null: absent), Probe (what a lookup compares: the record's key);
+//   kReplaySorted (the list is re-sorted into replay order by Compact), kFirstRoom (records of the first block);
+//   Compare(record, probe), ProbeOf(record), CompareReplay(a, b) when replay-sorted;
+//   Make(slot, probe, kind, first, second): a record of the key that holds the change, made in the slot; false
+//   when its states cannot be held;
+//   FirstEquals(record, state), Assign(record, toFirst, state), First(record), Second(record);
+//   Apply(replay, record, undo): the record replayed into the document without recording.
+template <typename Tr> class UndoRecordList : public eDatabaseObject {
+public:
+    using Record = typename Tr::Record;
+    using State = typename Tr::State;
+    using Probe = typename Tr::Probe;
+
+    int GetSize() const { return records.GetSize(); }
+    const Record* GetPointer(int i) const { return records.GetPointer(i); }
+
+    // A change of the probe's key: a new record takes it, a record of the key moves to the next kind.
+    void AddChange(int kind, const Probe& probe, State first, State second) {
+        ToLookupOrder();
+        bool found;
+        int i = Find(probe, found);
+        if (found) {
+            Transition(records.Elements()[i], kind, first, second);
+            return;
+        }
+        // A new record simply takes the change.
+        void* slot = records.Place(i, Tr::kFirstRoom);
+        if (slot && !Tr::Make(slot, probe, kind, first, second))
+            records.RemoveAt(i, false);
+    }
+
+    // A record of a later change: it takes over a cancelled record of its key, else moves that record on.
+    void AddRecord(const Record& record) {
+        ToLookupOrder();
+        bool found;
+        int i = Find(Tr::ProbeOf(record), found);
+        if (!found) {
+            records.InsertAt(i, 1, &record, false);
+            return;
+        }
+        Record& r = records.Elements()[i];
+        if (r.kind == kUndoNone)
+            r = record;
+        else if (record.kind != kUndoNone)
+            Transition(r, record.kind, Tr::First(record), Tr::Second(record));
+    }
+
+    void MergeList(const UndoRecordList& other) {
+        if (other.GetSize() == 0)
+            return;
+        for (int i = 0; i < other.GetSize(); ++i)
+            AddRecord(*other.GetPointer(i));
+        if constexpr (Tr::kReplaySorted)
+            Compact();
+    }
+
+    // Drops the cancelled records and trims the block (replay-sorted lists: into replay order).
+    void Compact() {
+        for (int i = records.GetSize() - 1; i >= 0; --i)
+            if (records.GetPointer(i)->kind == kUndoNone)
+                records.RemoveAt(i, false);
+        records.ResizeStorage(records.GetSize(), true);
+        if constexpr (Tr::kReplaySorted) {
+            SortBy([](const Record& a, const Record& b) { return Tr::CompareReplay(a, b) < 0; });
+            replayOrder = true;
+        }
+    }
+
+    // Undo replays the records backwards, redo forwards.
+    void Undo(UndoReplay& replay) const {
+        for (int i = records.GetSize() - 1; i >= 0; --i)
+            Tr::Apply(replay, records.Elements()[i], true);
+    }
+    void Redo(UndoReplay& replay) const {
+        for (int i = 0; i < records.GetSize(); ++i)
+            Tr::Apply(replay, records.Elements()[i], false);
+    }
+
+    int32_t GetBytesInUse() const override {
+        int32_t sum = static_cast<int32_t>(sizeof(*this)) + GetSize() * static_cast<int32_t>(sizeof(Record));
+        if constexpr (requires(const Record& r) { Tr::ExtraBytes(r); }) {
+            for (int i = 0; i < GetSize(); ++i)
+                sum += Tr::ExtraBytes(*GetPointer(i));
+        }
+        return sum;
+    }
+    int32_t GetObjectCount() const override { return GetSize() + 1; }
+    int32_t GetRecordCount() const override { return GetSize(); }
+    int32_t GetSlackBytes() const override {
+        return records.CapacityBytes() - GetSize() * static_cast<int32_t>(sizeof(Record));
+    }
+
+private:
+    // The index of the record of the probe's key, or where it would go.
+    [[gnu::always_inline]] int Find(const Probe& probe, bool& found) const {
+        found = false;
+        const Record* r = records.Elements();
+        int n = records.GetSize();
+        // Changes mostly come in key order: a key above the last one goes to the end without a search.
+        if (n == 0 || Tr::Compare(r[n - 1], probe) < 0)
+            return n;
+        int lo = 0, hi = n;
+        while (lo < hi) {
+            int mid = (lo + hi) / 2;
+            int c = Tr::Compare(r[mid], probe);
+            if (c == 0) {
+                found = true;
+                return mid;
+            }
+            if (c < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    }
+
+    // A later change of the same key moves the record from its kind to the next (kind 0: cancelled).
+    static void Transition(Record& r, int kind, State first, State second) {
+        switch (r.kind) {
+        case kUndoNone:
+            r.kind = kind;
+            Tr::Assign(r, true, first);
+            Tr::Assign(r, false, second);
+            break;
+        case kUndoCreate:
+            if (kind == kUndoDelete)
+                r.kind = kUndoNone;
+            else if (kind == kUndoModify)
+                Tr::Assign(r, true, second);
+            break;
+        case kUndoDelete:
+            if (kind == kUndoCreate) {
+                if (Tr::FirstEquals(r, first)) {
+                    r.kind = kUndoNone;
+                } else {
+                    r.kind = kUndoModify;
+                    Tr::Assign(r, false, first);
+                }
+            }
+            break;
+        case kUndoModify:
+            if (kind == kUndoDelete) {
+                r.kind = kUndoDelete;
+                Tr::Assign(r, false, nullptr);
+            } else if (kind == kUndoModify) {
+                if (Tr::FirstEquals(r, second))
+                    r.kind = kUndoNone;
+                else
+                    Tr::Assign(r, false, second);
+            }
+            break;
+        }
+    }
+
+    void ToLookupOrder() {
+        if constexpr (Tr::kReplaySorted) {
+            if (replayOrder) {
+                SortBy([](const Record& a, const Record& b) { return Tr::Compare(a, Tr::ProbeOf(b)) < 0; });
+                replayOrder = false;
+            }
+        }
+    }
+
+    template <typename Less> void SortBy(Less less) {
+        Record* begin = records.Elements();
+        if (!begin)
+            return;
+        Record* end = begin + records.GetSize();
+        if (!std::is_sorted(begin, end, less))
+            std::sort(begin, end, less);
+    }
+
+    UndoStorage<Record> records;
+    bool replayOrder = false;
+};
+
+// Records whose states are values of State: copied in and out, absent as State's default.
+template <typename R, typename S> struct ValueUndoTraits {
+    using Record = R;
+    using State = const S*;
+    static constexpr bool kReplaySorted = false;
+    static constexpr int kFirstRoom = 0;
+    static void Assign(Record& r, bool toFirst, State state) { (toFirst ? r.first : r.second) = state ? *state : S(); }
+    static State First(const Record& r) { return &r.first; }
+    static State Second(const Record& r) { return &r.second; }
+};
+
+// Value records looked up by a number of theirs.
+template <typename R, typename S, typename Number> struct NumberedValueUndoTraits : ValueUndoTraits<R, S> {
+    using Probe = Number;
+    static Probe ProbeOf(const R& r) { return r.number; }
+    static int Compare(const R& r, Probe number) { return r.number < number ? -1 : (r.number > number ? 1 : 0); }
+    static bool Make(void* slot, Probe number, int kind, const S* first, const S* second) {
+        auto* r = new (slot) R();
+        r->number = number;
+        return TakeChange<ValueUndoTraits<R, S>>(*r, kind, first, second);
+    }
+};
+
+// The replay order of two records of incident changes of one family: by tag, key (unsigned) and part, then by
+// list selector with the removals last and in descending incident order (a step only ever removes the tail of a
+// list). Records of a key and part whose order is theirs alone (keyOrderOnly) compare equal there.
+template <typename Fam, typename R> int CompareIncidentReplay(const R& a, const R& b, bool keyOrderOnly) {
+    if (a.key.tag != b.key.tag)
+        return a.key.tag < b.key.tag ? -1 : 1;
+    uint32_t ka = Fam::MapKey(a.key), kb = Fam::MapKey(b.key);
+    if (ka != kb)
+        return ka < kb ? -1 : 1;
+    if (a.key.part != b.key.part)
+        return a.key.part < b.key.part ? -1 : 1;
+    if (keyOrderOnly)
+        return 0;
+    if (a.OverrideLayerFlag != b.OverrideLayerFlag)
+        return a.OverrideLayerFlag < b.OverrideLayerFlag ? -1 : 1;
+    bool da = a.kind == kUndoDelete, db = b.kind == kUndoDelete;
+    if (da != db)
+        return da ? 1 : -1;
+    if (a.key.inci != b.key.inci)
+        return (a.key.inci < b.key.inci) != da ? -1 : 1;
+    return 0;
+}
