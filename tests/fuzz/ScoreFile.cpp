@@ -1,7 +1,7 @@
 // The engine's open over outside bytes: the kind test with its chunk census, the header in both byte orders and
-// every section of the binary score file, and the text transport reader. Each input is opened into a scratch document slot, emptied again after
-// it (the slot is kept: the document list never reuses a closed slot); the document open beside it must never
-// change.
+// every section of the binary score file, and the text transport reader. Each input is opened into a scratch
+// document slot, emptied again after it (the slot is kept: the document list never reuses a closed slot); the
+// document open beside it must never change.
 
 #include "FuzzSupport.h"
 
