@@ -1,14 +1,20 @@
 #pragma once
-// Drawing-side refreshes after undo and redo and the measure-number region swap: the least the record
-// database needs until drawing is built. Drawing hands them to the database at start-up.
+// What the record database asks of drawing: fonts forgotten when a document's font list changes or after undo
+// and redo, placed graphics refreshed (nothing until placed graphics exist), and the measure-number region swap.
+// Drawing hands them to the database at start-up.
 
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/MeasNumbRegion.h"
+#include "Mensor/Graf/Output/WinFontList.h"
 
 #include <cstdint>
 
-inline void UpdateDocumentFontList(int16_t) {}
-inline void ResetDrawingCache() {}
+inline void UpdateDocumentFontList(int16_t document) {
+    ForgetDocumentFonts(document);
+}
+inline void ResetDrawingCache() {
+    ForgetDocumentFonts(-1);
+}
 inline void RefreshPlacedGraphics() {}
 
 inline void RegisterDrawingServices() {

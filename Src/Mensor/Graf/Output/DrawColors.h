@@ -1,0 +1,60 @@
+#pragma once
+// The current drawing colour, the display colours by category and the colour arithmetic. Colours are RGB with
+// red in the low byte.
+
+#include "Platform/Win32/WinTypes.h"
+
+#include <cstdint>
+
+inline constexpr COLORREF RGBColor(int r, int g, int b) {
+    return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
+inline constexpr int RedOf(COLORREF c) {
+    return c & 0xFF;
+}
+inline constexpr int GreenOf(COLORREF c) {
+    return (c >> 8) & 0xFF;
+}
+inline constexpr int BlueOf(COLORREF c) {
+    return (c >> 16) & 0xFF;
+}
+
+inline constexpr COLORREF BlackColor = RGBColor(0, 0, 0);
+inline constexpr COLORREF WhiteColor = RGBColor(255, 255, 255);
+inline constexpr COLORREF LightGrayColor = RGBColor(192, 192, 192);
+
+inline constexpr int32_t DisplayColorCount = 26;
+inline constexpr int32_t AlternateColorCategory = 24;
+inline constexpr int32_t NoColorCategory = 9999;
+inline constexpr int16_t DefaultHiddenTextShade = 75;
+
+COLORREF GetDrawColor();
+void SetDrawColor(COLORREF color);
+COLORREF GetDisplayColor(int32_t category, bool lighten, bool useAlternate, int16_t layer);
+void SetDisplayColor(int32_t category, bool lighten, bool useAlternate, int16_t layer);
+COLORREF GetDisplayColorAlways(int32_t category, bool lighten, bool useAlternate, int16_t layer);
+void SetColorDisplay(bool on);
+bool GetColorDisplay();
+void SetDisplayColorTable(const COLORREF* colors, int32_t count);
+void GetDisplayColorTable(COLORREF* colors, int32_t count);
+void SetDisplayColorEntry(int32_t index, COLORREF color);
+bool GetLayerColors();
+void SetLayerColors(bool on);
+void SetUseAlternateColor(bool on);
+COLORREF LightenColor(COLORREF color, int16_t percent);
+COLORREF BlendColor(int16_t percent, COLORREF from, COLORREF to);
+COLORREF FadeTowardWhite(int16_t percent);
+COLORREF ContrastColor(COLORREF color);
+COLORREF GetKindColor(int32_t kind);
+COLORREF GetHighlightColor();
+COLORREF GetWindowTextColor();
+COLORREF GetWindowColor();
+int16_t GetHiddenTextShade();
+// The shade read from the settings on first use ("HiddenTextShade" of "Settings"); tests set it.
+void SetHiddenTextShade(int16_t shade);
+// The layer the notation drawing is drawing (0-3).
+void SetCurrentDrawingLayer(int16_t layer);
+// Puts colours, table and flags back as at start.
+void ResetDrawColors();
+// The screen/printer context notes a colour it set on the device itself.
+void StoreDrawColor(COLORREF color);

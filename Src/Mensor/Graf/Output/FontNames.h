@@ -1,0 +1,29 @@
+#pragma once
+// The face name of a document's font number. The font-name records belong to the document (the string and list
+// layer); until it registers its lookup here, the built-in names of a new document answer: 0 the music font,
+// 1 the serif, 2 the sans-serif and 3 the fixed-pitch text font.
+
+#include <cstdint>
+
+inline constexpr const char* DefaultMusicFontName = "Cadenzo";
+inline constexpr int16_t AnsiCharset = 0;
+inline constexpr int16_t DefaultCharset = 1;
+inline constexpr int16_t SymbolCharset = 2;
+
+struct FontNameRecord {
+    char name[33] = {};
+    int16_t charset = AnsiCharset;
+    int16_t pitchFamily = 0;
+};
+
+// Answers the record of a font number; false when the document has no such font.
+using FontNameLookup = bool (*)(int16_t font, FontNameRecord* out);
+// Installs the lookup (null: the built-in names); returns the one installed before.
+FontNameLookup SetFontNameLookup(FontNameLookup lookup);
+bool LookupFontName(int16_t font, FontNameRecord* out);
+// The font number of a face name (case-insensitive); -1 when none.
+int16_t LookupFontNumber(const char* name);
+// Face names compare without regard to ASCII letter case.
+bool SameFaceName(const char* a, const char* b);
+// The code page of a character set (42 for the symbol set).
+int32_t CodePageOfCharset(int16_t charset);

@@ -1,0 +1,83 @@
+#pragma once
+// Realised faces: each document font (face name, effects) is realised once at its design size, its widths and
+// kerning pairs taken there in design units and scaled linearly to any size.
+
+#include "Mensor/Graf/Output/ContextFontState.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GdiFace;
+class EGraphicsContext;
+
+struct KERNINGPAIR {
+    uint16_t first;
+    uint16_t second;
+    int32_t amount;
+};
+
+class KerningTable {
+public:
+    void Load(const GdiFace& face);
+    void Clear() { pairs.clear(); }
+    int32_t Lookup(uint32_t first, uint32_t second) const;
+    int32_t Count() const { return static_cast<int32_t>(pairs.size()); }
+
+private:
+    std::vector<KERNINGPAIR> pairs;
+    std::vector<bool> firsts = std::vector<bool>(65536), seconds = std::vector<bool>(65536);
+};
+
+struct WidthCache {
+    int32_t widths8[256] = {};
+    int32_t widthsW[256] = {};
+};
+
+struct WINFONTHEAD {
+    int16_t dpiX = 0, dpiY = 0;
+    std::string faceName; // as asked
+    uint16_t efx = 0;
+    int16_t charset = 0;
+    std::shared_ptr<GdiFace> face;
+    int32_t designHeight = 0; // units per em: one device pixel per design unit
+    int32_t emHeight = 0;     // 1/100 point at the vertical resolution
+    int32_t ascent = 0, descent = 0, lineGap = 0;
+    WidthCache widths;
+    KerningTable kerning;
+    int32_t codePage = 0;
+    bool doubleByte = false;
+    bool listedFont = false;
+    int32_t annotationIndex = -1;
+};
+
+class WinFontList {
+public:
+    // The face entry for a font, realised when needed; -1 when no face can be had.
+    int32_t Realize(int16_t font, uint16_t efx, int16_t dpiX, int16_t dpiY);
+    const WINFONTHEAD* Get(int32_t index) const;
+    void Clear() { faces.clear(); }
+
+private:
+    std::vector<WINFONTHEAD> faces;
+};
+
+WinFontList& GetWinFontList();
+
+// Realises the state's font on the screen/printer context and stores metrics, face and code page in it.
+void RealizeCurrentFont(ContextFontState& state, EGraphicsContext& context);
+bool IsFontRealized(const ContextFontState& state);
+// The advance of a character in device units of the face at its design size.
+int32_t FaceCharWidth(const ContextFontState& state, int32_t character, bool wide);
+// The glyph and the face for drawing a character of the state's font.
+const WINFONTHEAD* FaceOf(const ContextFontState& state);
+uint32_t CharToCodePoint(const ContextFontState& state, int32_t character, bool wide);
+int32_t ScaleFontMetric(int32_t value, int32_t emHeight);
+int32_t CodePageOfFont(int16_t font);
+bool IsDoubleByteFont(int16_t font);
+bool GetPostScriptFontName(char* buffer, int32_t size);
+// A document's font numbers may name other faces now (-1: any document): every context realises its font again.
+void ForgetDocumentFonts(int16_t document);
+// The font-name encoding (0x2000 | character set) of the current context's font; false when nothing is realised.
+bool GetCurrentFontCharset(uint16_t* encoding, bool* pitchFlag);

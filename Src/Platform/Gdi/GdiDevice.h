@@ -1,0 +1,99 @@
+#pragma once
+// A device context: a cairo surface (a memory bitmap, or the pages of a PDF file) with its drawing state. Every
+// coordinate is in device units with y growing downwards; for a PDF surface a device unit is 1/resolution inch.
+// Drawing is headless and deterministic: the same calls give the same pixels on every machine.
+
+#include "Platform/Gdi/GdiFonts.h"
+#include "Platform/Win32/WinTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct GdiPen {
+    COLORREF color = 0;
+    double width = 1;  // device units; 0 strokes nothing
+    double dashOn = 0; // device units; both 0: solid
+    double dashOff = 0;
+    bool defaultDash = false; // the standard dash pattern (three widths on, one off)
+    bool flatCaps = false;
+};
+
+struct GdiDocumentInfo {
+    std::string title, author, subject, creator;
+};
+
+class GdiDC {
+public:
+    // A bitmap of width x height pixels at the resolution, all white. Null when the surface cannot be made.
+    static std::unique_ptr<GdiDC> CreateBitmap(int width, int height, int dpiX = 96, int dpiY = 96);
+    // A 1-bit bitmap (monochrome), all white.
+    static std::unique_ptr<GdiDC> CreateMonochrome(int width, int height, int dpiX = 96, int dpiY = 96);
+    // A PDF file whose pages are drawn at the resolution; the first page has the size in points.
+    static std::unique_ptr<GdiDC> CreatePdf(const std::string& path, double widthPoints, double heightPoints,
+                                            int dpi = 72);
+    ~GdiDC();
+    GdiDC(const GdiDC&) = delete;
+    GdiDC& operator=(const GdiDC&) = delete;
+
+    int LogPixelsX() const { return dpiX; }
+    int LogPixelsY() const { return dpiY; }
+    bool IsVector() const { return vector; }
+
+    // Paths (device units).
+    void NewPath();
+    void MoveTo(double x, double y);
+    void LineTo(double x, double y);
+    void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3);
+    void ClosePath();
+    void RectanglePath(double left, double top, double right, double bottom);
+    void EllipsePath(double left, double top, double right, double bottom);
+    // The extent of the current path {left, top, right, bottom}, stroked with the pen when given.
+    void PathExtents(double box[4], const GdiPen* pen) const;
+    void StrokePath(const GdiPen& pen, bool keep = false);
+    void FillPath(COLORREF color, bool winding, bool keep = false);
+    void SetAntialias(bool on);
+    // Device coordinates (x, y) land at the bitmap's (x + originX, y + originY); returns the origin before.
+    POINT SetViewportOrigin(int x, int y);
+
+    // Clipping: intersects with a rectangle and saves the clip before; RestoreClip goes back one level.
+    void ClipRect(double left, double top, double right, double bottom);
+    void RestoreClip();
+    int ClipDepth() const { return clipDepth; }
+
+    // Glyphs of a face at a size in device units, the baseline of each at (x[i], y), rotated by the angle
+    // (radians, counter-clockwise) about the first glyph's origin.
+    void DrawGlyphs(const GdiFace& face, double size, const uint32_t* glyphs, const double* x, int count, double y,
+                    COLORREF color, double angle = 0);
+    void FillRect(int left, int top, int right, int bottom, COLORREF color);
+
+    // A bitmap's pixels: 32-bit words 0x00RRGGBB row by row, Stride() bytes apart (a PDF has none).
+    const uint32_t* Pixels();
+    int Width() const { return width; }
+    int Height() const { return height; }
+    int Stride() const;
+    COLORREF GetPixel(int x, int y);
+    // Copies a block of another bitmap to (x, y).
+    void BitBlt(int x, int y, int w, int h, GdiDC& source, int sourceX, int sourceY);
+    void StretchBlt(int x, int y, int w, int h, GdiDC& source, int sourceX, int sourceY, int sourceW, int sourceH);
+    bool WritePng(const std::string& path);
+
+    // PDF pages: ends the current page; the next one gets the size in points. Finish writes the file.
+    void ShowPage();
+    void SetPageSize(double widthPoints, double heightPoints);
+    void SetDocumentInfo(const GdiDocumentInfo& info);
+    bool Finish();
+    bool Failed() const;
+
+    void* CairoContext() const { return cr; }
+
+private:
+    GdiDC() = default;
+    void* surface = nullptr;
+    void* cr = nullptr;
+    int width = 0, height = 0;
+    int dpiX = 96, dpiY = 96;
+    bool vector = false;
+    int clipDepth = 0;
+    POINT viewport = {0, 0};
+};

@@ -1,0 +1,222 @@
+#include "GdiFonts.h"
+
+#include <algorithm>
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <cstdlib>
+#include <cstring>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include <map>
+#include <mutex>
+#include <strings.h>
+#include <unistd.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+namespace {
+
+// The faces the documents name, and the metric-compatible faces that stand in for them.
+struct FaceAlias {
+    const char* documentFace;
+    const char* standIn;
+};
+constexpr FaceAlias faceTable[] = {
+    {"Times New Roman", "Liberation Serif"}, {"Times", "Liberation Serif"},      {"Arial", "Liberation Sans"},
+    {"Helvetica", "Liberation Sans"},        {"Courier New", "Liberation Mono"}, {"Courier", "Liberation Mono"},
+};
+
+struct FontSystem {
+    FT_Library library = nullptr;
+    FcConfig* config = nullptr;
+    std::map<std::string, std::weak_ptr<GdiFace>> faces;
+};
+
+FontSystem& Fonts() {
+    static FontSystem* system = [] {
+        auto* s = new FontSystem;
+        if (FT_Init_FreeType(&s->library) != 0)
+            s->library = nullptr;
+        s->config = FcConfigCreate();
+        std::string file = GdiFontConfigFile();
+        if (!FcConfigParseAndLoad(s->config, reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue) ||
+            !FcConfigBuildFonts(s->config)) {
+            FcConfigDestroy(s->config);
+            s->config = nullptr;
+        }
+        return s;
+    }();
+    return *system;
+}
+
+std::mutex fontMutex;
+
+} // namespace
+
+std::string GdiFontConfigFile() {
+    if (const char* file = std::getenv("SCV_FONTCONFIG_FILE"); file && *file)
+        return file;
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0)
+        return "fonts/fonts.conf";
+    exe[n] = 0;
+    std::string folder(exe);
+    folder.erase(folder.rfind('/') + 1);
+    return folder + "fonts/fonts.conf";
+}
+
+struct GdiFace::Impl {
+    FT_Face face = nullptr;
+    cairo_font_face_t* cairo = nullptr;
+    std::vector<unsigned char> data;
+};
+
+GdiFace::~GdiFace() {
+    std::lock_guard lock(fontMutex);
+    if (impl->cairo)
+        cairo_font_face_destroy(impl->cairo);
+    if (impl->face)
+        FT_Done_Face(impl->face);
+}
+
+std::string GdiFace::StandInFamily(const std::string& family) {
+    for (const FaceAlias& alias : faceTable)
+        if (strcasecmp(alias.documentFace, family.c_str()) == 0)
+            return alias.standIn;
+    return family;
+}
+
+std::shared_ptr<GdiFace> GdiFace::Find(const std::string& family, bool bold, bool italic) {
+    std::lock_guard lock(fontMutex);
+    FontSystem& fonts = Fonts();
+    if (!fonts.library || !fonts.config || family.empty())
+        return nullptr;
+    std::string wanted = StandInFamily(family);
+    std::string key = wanted + (bold ? "/b" : "/") + (italic ? "i" : "");
+    if (auto found = fonts.faces[key].lock())
+        return found;
+
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(wanted.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(fonts.config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(fonts.config, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match)
+        return nullptr;
+    FcChar8* file = nullptr;
+    FcChar8* matchedFamily = nullptr;
+    int index = 0;
+    std::shared_ptr<GdiFace> face;
+    // Only the family asked for: a document's face is never silently drawn with an unrelated one.
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+        FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
+        strcasecmp(reinterpret_cast<const char*>(matchedFamily), wanted.c_str()) == 0) {
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        face.reset(new GdiFace);
+        face->impl = std::make_unique<Impl>();
+        face->family = reinterpret_cast<const char*>(matchedFamily);
+        face->path = reinterpret_cast<const char*>(file);
+        if (FT_New_Face(fonts.library, face->path.c_str(), index, &face->impl->face) != 0 ||
+            !FT_IS_SCALABLE(face->impl->face)) {
+            if (face->impl->face)
+                FT_Done_Face(face->impl->face);
+            face->impl->face = nullptr;
+            face.reset();
+        } else {
+            FT_Face ft = face->impl->face;
+            face->symbol = FT_Select_Charmap(ft, FT_ENCODING_MS_SYMBOL) == 0;
+            if (!face->symbol)
+                FT_Select_Charmap(ft, FT_ENCODING_UNICODE);
+            FT_Set_Char_Size(ft, 0, ft->units_per_EM * 64, 72, 72);
+            face->impl->cairo = cairo_ft_font_face_create_for_ft_face(ft, FT_LOAD_NO_HINTING);
+        }
+    }
+    FcPatternDestroy(match);
+    if (face)
+        fonts.faces[key] = face;
+    return face;
+}
+
+std::string GdiFace::PostScriptName() const {
+    const char* name = FT_Get_Postscript_Name(impl->face);
+    return name ? name : "";
+}
+
+int GdiFace::UnitsPerEm() const {
+    return impl->face->units_per_EM;
+}
+
+int GdiFace::Ascent() const {
+    const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(impl->face, FT_SFNT_OS2));
+    return os2 && os2->usWinAscent ? os2->usWinAscent : impl->face->ascender;
+}
+
+int GdiFace::Descent() const {
+    const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(impl->face, FT_SFNT_OS2));
+    return os2 && os2->usWinDescent ? os2->usWinDescent : -impl->face->descender;
+}
+
+int GdiFace::LineGap() const {
+    const TT_HoriHeader* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(impl->face, FT_SFNT_HHEA));
+    return hhea ? hhea->Line_Gap : 0;
+}
+
+uint32_t GdiFace::GlyphIndex(uint32_t codePoint) const {
+    std::lock_guard lock(fontMutex);
+    if (symbol && codePoint >= 32 && codePoint <= 255)
+        codePoint += SymbolFontBase;
+    return FT_Get_Char_Index(impl->face, codePoint);
+}
+
+int GdiFace::Advance(uint32_t codePoint) const {
+    uint32_t glyph = GlyphIndex(codePoint);
+    std::lock_guard lock(fontMutex);
+    if (FT_Load_Glyph(impl->face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0)
+        return 0;
+    return static_cast<int>(impl->face->glyph->advance.x);
+}
+
+void GdiFace::GlyphBox(uint32_t codePoint, int box[4]) const {
+    uint32_t glyph = GlyphIndex(codePoint);
+    std::lock_guard lock(fontMutex);
+    box[0] = box[1] = box[2] = box[3] = 0;
+    if (glyph == 0 || FT_Load_Glyph(impl->face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0)
+        return;
+    const FT_Glyph_Metrics& m = impl->face->glyph->metrics;
+    if (m.width == 0 && m.height == 0)
+        return;
+    box[0] = static_cast<int>(m.horiBearingX);
+    box[3] = static_cast<int>(m.horiBearingY);
+    box[2] = static_cast<int>(m.horiBearingX + m.width);
+    box[1] = static_cast<int>(m.horiBearingY - m.height);
+}
+
+std::vector<GdiKerningPair> GdiFace::KerningPairs() const {
+    std::vector<GdiKerningPair> pairs;
+    if (!FT_HAS_KERNING(impl->face))
+        return pairs;
+    uint32_t glyphs[256] = {};
+    for (uint32_t c = 32; c < 256; ++c)
+        glyphs[c] = GlyphIndex(c);
+    std::lock_guard lock(fontMutex);
+    for (uint32_t a = 32; a < 256; ++a) {
+        if (!glyphs[a])
+            continue;
+        for (uint32_t b = 32; b < 256; ++b) {
+            FT_Vector delta;
+            if (glyphs[b] && FT_Get_Kerning(impl->face, glyphs[a], glyphs[b], FT_KERNING_UNSCALED, &delta) == 0 &&
+                delta.x != 0)
+                pairs.push_back({static_cast<uint16_t>(a), static_cast<uint16_t>(b), static_cast<int32_t>(delta.x)});
+        }
+    }
+    return pairs;
+}
+
+void* GdiFace::CairoFace() const {
+    return impl->cairo;
+}

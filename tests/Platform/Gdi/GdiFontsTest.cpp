@@ -1,0 +1,91 @@
+#include "Platform/Gdi/GdiFonts.h"
+#include "Platform/Gdi/GdiDevice.h"
+
+#include <gtest/gtest.h>
+
+TEST(GdiFontsTest, DocumentFacesResolveToTheirStandIns) {
+    struct Case {
+        const char* asked;
+        const char* found;
+    } cases[] = {{"Times New Roman", "Liberation Serif"},
+                 {"Arial", "Liberation Sans"},
+                 {"Courier New", "Liberation Mono"},
+                 {"Cadenzo", "Cadenzo"}};
+    for (const Case& c : cases) {
+        auto face = GdiFace::Find(c.asked, false, false);
+        ASSERT_TRUE(face) << c.asked;
+        EXPECT_EQ(face->FamilyName(), c.found);
+    }
+}
+
+TEST(GdiFontsTest, AnUnknownFamilyIsNotReplacedSilently) {
+    EXPECT_FALSE(GdiFace::Find("No Such Family 12345", false, false));
+}
+
+TEST(GdiFontsTest, TheMusicFontIsASymbolFontWithOneEmPerFourStaffSpaces) {
+    auto face = GdiFace::Find("Cadenzo", false, false);
+    ASSERT_TRUE(face);
+    EXPECT_TRUE(face->IsSymbol());
+    EXPECT_EQ(face->CodePage(), SymbolCodePage);
+    EXPECT_EQ(face->UnitsPerEm(), 1000);
+    EXPECT_EQ(face->PostScriptName(), "Cadenzo");
+    // The treble clef and the quarter notehead exist at their 8-bit codes and in the private-use range.
+    for (uint32_t code : {38u, 207u, 0xF026u, 0xF0CFu})
+        EXPECT_TRUE(face->GlyphExists(code)) << code;
+    EXPECT_FALSE(face->GlyphExists(33));
+    // A quarter notehead is a little wider than one staff space (250 units).
+    int advance = face->Advance(207);
+    EXPECT_GT(advance, 250);
+    EXPECT_LT(advance, 320);
+    int box[4];
+    face->GlyphBox(207, box);
+    EXPECT_LT(box[1], 0);
+    EXPECT_GT(box[3], 0);
+}
+
+TEST(GdiFontsTest, TextFacesHaveKerningPairsSortedByCodes) {
+    auto face = GdiFace::Find("Times New Roman", false, false);
+    ASSERT_TRUE(face);
+    auto pairs = face->KerningPairs();
+    for (size_t i = 1; i < pairs.size(); ++i)
+        EXPECT_TRUE(pairs[i - 1].first < pairs[i].first ||
+                    (pairs[i - 1].first == pairs[i].first && pairs[i - 1].second < pairs[i].second));
+    EXPECT_EQ(face->CodePage(), 1252);
+    EXPECT_EQ(face->Advance('A'), face->Advance('A'));
+    EXPECT_GT(face->Advance('W'), face->Advance('i'));
+}
+
+TEST(GdiDeviceTest, ANewBitmapIsWhiteAndFillsLandOnTheirPixels) {
+    auto dc = GdiDC::CreateBitmap(20, 10);
+    ASSERT_TRUE(dc);
+    EXPECT_EQ(dc->GetPixel(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(dc->GetPixel(19, 9), 0xFFFFFFu);
+    dc->FillRect(2, 3, 5, 6, 0x0000FF); // red
+    EXPECT_EQ(dc->GetPixel(2, 3), 0x0000FFu);
+    EXPECT_EQ(dc->GetPixel(4, 5), 0x0000FFu);
+    EXPECT_EQ(dc->GetPixel(5, 5), 0xFFFFFFu);
+    EXPECT_EQ(dc->GetPixel(-1, 0), 0xFFFFFFFFu);
+}
+
+TEST(GdiDeviceTest, ImpossibleSurfacesAreRefused) {
+    EXPECT_FALSE(GdiDC::CreateBitmap(0, 10));
+    EXPECT_FALSE(GdiDC::CreateBitmap(10, -1));
+    EXPECT_FALSE(GdiDC::CreatePdf("/nonexistent-folder/x.pdf", 0, 100));
+}
+
+TEST(GdiDeviceTest, ClipsNestAndRestore) {
+    auto dc = GdiDC::CreateBitmap(10, 10);
+    dc->ClipRect(0, 0, 5, 5);
+    dc->ClipRect(2, 2, 8, 8);
+    EXPECT_EQ(dc->ClipDepth(), 2);
+    dc->FillRect(0, 0, 10, 10, 0);
+    EXPECT_EQ(dc->GetPixel(3, 3), 0u);
+    EXPECT_EQ(dc->GetPixel(1, 1), 0xFFFFFFu);
+    EXPECT_EQ(dc->GetPixel(6, 6), 0xFFFFFFu);
+    dc->RestoreClip();
+    dc->RestoreClip();
+    dc->RestoreClip(); // nothing saved: no change
+    EXPECT_EQ(dc->ClipDepth(), 0);
+    dc->FillRect(9, 9, 10, 10, 0);
+    EXPECT_EQ(dc->GetPixel(9, 9), 0u);
+}

@@ -1,0 +1,133 @@
+#include "Platform/Gdi/PdfKit.h"
+#include "Platform/Gdi/GdiPrinter.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+std::string RunCommand(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+std::string TempPath(const char* name) {
+    return std::string(::testing::TempDir()) + std::to_string(getpid()) + "-" + name;
+}
+
+// Two A5 pages: a staff with a clef and noteheads, a red filled rectangle, text, and document information.
+void WriteSample(const std::string& path) {
+    PdfDocument pdf;
+    PdfDocumentInfo info;
+    info.title = "Sonatina";
+    info.author = "Test";
+    pdf.SetDocumentInfo(info);
+    int32_t music = pdf.AddFont("Cadenzo", false, false);
+    int32_t text = pdf.AddFont("Times New Roman", false, false);
+    ASSERT_GE(music, 0);
+    ASSERT_GE(text, 0);
+    ASSERT_TRUE(pdf.AddPage(420, 595));
+    pdf.SetLineWidth(0.5);
+    for (int i = 0; i < 5; ++i) {
+        pdf.MoveTo(36, 400 + 6 * i);
+        pdf.LineTo(384, 400 + 6 * i);
+        pdf.StrokePath();
+    }
+    pdf.SetCurrentFont(music, 24);
+    pdf.TextOut(40, 406, u"&\xCF\xCF");
+    pdf.SetFillColor(0x0000FF);
+    pdf.Rect(100, 100, 50, 40);
+    pdf.FillPath();
+    pdf.SetFillGray(0);
+    pdf.SetCurrentFont(text, 14);
+    pdf.TextOut(36, 500, u"Allegro moderato");
+    ASSERT_TRUE(pdf.AddPage(420, 595));
+    pdf.SaveState();
+    pdf.Rect(0, 0, 100, 100);
+    pdf.ClipPath();
+    pdf.Ellipse(50, 50, 150, 150);
+    pdf.FillPath();
+    pdf.RestoreState();
+    EXPECT_EQ(pdf.PageCount(), 2);
+    std::string message;
+    ASSERT_TRUE(pdf.Write(path, &message)) << message;
+}
+} // namespace
+
+TEST(PdfKitTest, PagesFontsTextAndInformationReachTheFile) {
+    std::string path = TempPath("sample.pdf");
+    WriteSample(path);
+    std::string info = RunCommand("pdfinfo " + path);
+    EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+    EXPECT_NE(info.find("420 x 595 pts"), std::string::npos) << info;
+    EXPECT_NE(info.find("Title:           Sonatina"), std::string::npos) << info;
+    std::string fonts = RunCommand("pdffonts " + path);
+    EXPECT_NE(fonts.find("Cadenzo"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("LiberationSerif"), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find(" no  "), std::string::npos) << "every font is embedded:\n" << fonts;
+    std::string text = RunCommand("pdftotext -f 1 -l 1 " + path + " -");
+    EXPECT_NE(text.find("Allegro moderato"), std::string::npos) << text;
+    std::remove(path.c_str());
+}
+
+TEST(PdfKitTest, RenderedPagesShowTheirShapesWhereTheCoordinatesSay) {
+    std::string path = TempPath("render.pdf");
+    WriteSample(path);
+    std::string png = TempPath("render");
+    RunCommand("pdftoppm -r 72 -f 1 -l 1 -png -singlefile " + path + " " + png);
+    // The red rectangle at (100..150, 100..140) from the lower-left corner of a 595-point page.
+    FILE* file = std::fopen((png + ".png").c_str(), "rb");
+    ASSERT_TRUE(file) << "pdftoppm made no picture";
+    std::fclose(file);
+    std::string pixel = RunCommand("pdftoppm -r 72 -f 1 -l 1 -x 120 -y " + std::to_string(595 - 120) + " -W 1 -H 1 " +
+                                   path + " | tail -c 3 | od -An -tu1");
+    EXPECT_NE(pixel.find("255   0   0"), std::string::npos) << pixel;
+    std::string white =
+        RunCommand("pdftoppm -r 72 -f 1 -l 1 -x 200 -y 300 -W 1 -H 1 " + path + " | tail -c 3 | od -An -tu1");
+    EXPECT_NE(white.find("255 255 255"), std::string::npos) << white;
+    std::remove(path.c_str());
+    std::remove((png + ".png").c_str());
+}
+
+TEST(PdfKitTest, RefusedSizesFontsAndUnwritableFilesAreReported) {
+    PdfDocument pdf;
+    EXPECT_FALSE(pdf.AddPage(0, 100));
+    EXPECT_FALSE(pdf.AddPage(100, -5));
+    EXPECT_EQ(pdf.AddFont("No Such Face 987", false, false), -1);
+    EXPECT_FALSE(pdf.SetCurrentFont(3, 12));
+    EXPECT_EQ(pdf.AddImage("/nonexistent.png"), -1);
+    pdf.PlaceImage(7, 0, 0, 10, 10); // no such image: nothing
+    ASSERT_TRUE(pdf.AddPage(100, 100));
+    std::string message;
+    EXPECT_FALSE(pdf.Write("/nonexistent-folder/out.pdf", &message));
+    EXPECT_FALSE(message.empty());
+}
+
+TEST(GdiPrintJobTest, TheFileBackEndWritesTheJobsPagesAsPdf) {
+    std::string path = TempPath("job.pdf");
+    {
+        auto job = GdiPrintJob::Start("file:" + path, "Quartet", 595, 842, 300);
+        ASSERT_TRUE(job);
+        GdiDC* dc = job->DC();
+        EXPECT_EQ(dc->LogPixelsX(), 300);
+        dc->FillRect(300, 300, 600, 600, 0);
+        dc->ShowPage();
+        dc->FillRect(100, 100, 200, 200, 0);
+        EXPECT_TRUE(job->End());
+        EXPECT_FALSE(job->End()); // once only
+    }
+    std::string info = RunCommand("pdfinfo " + path);
+    EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+    EXPECT_NE(info.find("Title:           Quartet"), std::string::npos) << info;
+    EXPECT_NE(info.find("595 x 842 pts"), std::string::npos) << info;
+    std::remove(path.c_str());
+    EXPECT_FALSE(GdiPrintJob::Start("file:/nonexistent-folder/job.pdf", "x"));
+}
