@@ -11,7 +11,9 @@ enum FieldCode : int32_t {
     kFieldEnd = 0,
     kFieldByte = 1,
     kFieldWord = 2,
+    kFieldWordHighFirst = 3, // a 16-bit value stored high byte first: left as it is
     kFieldLong = 4,
+    kFieldHexLong = 5, // a 32-bit value written in hexadecimal (entry layouts only)
     kFieldTwoBytes = 6,
     kFieldTenBytes = 7,
 };
@@ -21,12 +23,12 @@ struct FIELDLAYOUT {
     int32_t kinds[12]; // FieldCode values
 };
 
-// The layout of incident `index` of a Details record of `tag` as a file of the given versions stored it.
-// Until the per-tag tables exist every Details incident is five 16-bit values.
+// The layout of incident `index` of a Details record of `tag` as a file of data version version1 (and release
+// version2) stored it.
 const FIELDLAYOUT* GetDetailFieldLayout(int16_t tag, int16_t index, int32_t version1, int32_t version2);
 
-// The layout of incident `index` of an Others record. Until the per-tag tables exist every Others incident
-// is six 16-bit values, except those of the tags whose records have their own swap routine (RecordTagTable.def).
+// The layout of incident `index` of an Others record as a file of data version version1 and release version2 stored
+// it; the tags whose records have their own swap routine (RecordTagTable.def) answer kFieldOwnRoutine.
 const FIELDLAYOUT* GetOtherFieldLayout(int16_t tag, uint16_t cmper, int16_t index, int32_t version1, int32_t version2);
 
 // Reverses the byte order of the 16-bit and 32-bit values of one incident of `size` bytes by the layout (and

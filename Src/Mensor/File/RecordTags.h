@@ -96,6 +96,12 @@ extern const TextTagRow kTextTagRows[kTextTagCount];
 inline const RecordTagRow* FindOtherTagRow(int tag) {
     return tag >= kFirstOtherTag && tag <= kLastOtherTag ? &kOtherTagRows[tag - kFirstOtherTag] : nullptr;
 }
+// Whether the tag's records are kept in the measure-spec list (records of their own sizes, not whole incidents);
+// from the table, so that it holds before the document has a store for the tag.
+inline bool IsMeasureSpecTag(int tag) {
+    const RecordTagRow* row = FindOtherTagRow(tag);
+    return row && row->sharing == kSharingMeasureSpec;
+}
 inline const RecordTagRow* FindDetailTagRow(int tag) {
     return tag >= kFirstDetailTag && tag <= kLastDetailTag ? &kDetailTagRows[tag - kFirstDetailTag] : nullptr;
 }

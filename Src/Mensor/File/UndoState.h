@@ -14,6 +14,18 @@ enum UndoRecording : int32_t {
 inline int32_t UndoRecordingState = kUndoRecordingOn;
 inline int32_t& EditRecordingState = UndoRecordingState;
 
+// Sets the recording switch for a scope and puts the previous value back on every way out.
+class UndoRecordingScope {
+public:
+    explicit UndoRecordingScope(int32_t state) : saved(UndoRecordingState) { UndoRecordingState = state; }
+    ~UndoRecordingScope() { UndoRecordingState = saved; }
+    UndoRecordingScope(const UndoRecordingScope&) = delete;
+    UndoRecordingScope& operator=(const UndoRecordingScope&) = delete;
+
+private:
+    int32_t saved;
+};
+
 // The one open step of the program: its number (0 = none) and the document it belongs to.
 namespace UndoOpenState {
 inline uint32_t number = 0;

@@ -2,6 +2,8 @@
 // The upgrade driver's state as the record stores ask for it: the least they need until the driver is built.
 // Outside an upgrade the data version is the current layout.
 
+#include "Platform/Win32/WinTypes.h"
+
 #include <cstdint>
 
 constexpr uint32_t kCurrentLayoutVersion = 0x11000292;
@@ -23,3 +25,11 @@ inline void ResetUpgradeDriverState() {
     UpgradeDriverState::converting = false;
     UpgradeDriverState::dataVersion = kCurrentLayoutVersion;
 }
+
+struct MENSORFILE;
+class SCOREFILEHEADER;
+
+// Brings the records of a document just read to the current layout. 0, or MensorError::NewerVersion for a file
+// whose layout is not the current one: until the upgrade steps are built, only files of the current layout open.
+int16_t UpgradeDocument(HWND parent, MENSORFILE& file, const SCOREFILEHEADER* header, int16_t platform,
+                        int oldFileFlags, const char* savedBy, bool transport, bool showStatus, bool wait);

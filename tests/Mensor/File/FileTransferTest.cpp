@@ -1,5 +1,7 @@
 #include "DatabaseFixture.h"
 
+#include "support/ScoreBuilder.h"
+
 #include "Mensor/File/DetailTransfer.h"
 #include "Mensor/File/MeasSpecListMgr.h"
 #include "Mensor/File/OtherBlocks.h"
@@ -34,36 +36,35 @@ struct Stream {
     std::vector<OLDDETAILREC> details;
     std::vector<DetailRec> detailRecords;
 
-    // The same stream as a file of the other byte order has it: every 16-bit field reversed, the 16-byte
-    // records with the two-character tags.
+    // The same stream as a file of the other byte order has it: every number reversed by its tag's field layout,
+    // the 16-byte records with the two-character tags.
     void ToOtherByteOrder() {
         for (OLDOTHERREC& r : others) {
+            ScoreBuilder::ReverseIncidents(false, r.tag, static_cast<uint16_t>(r.cmper),
+                                           reinterpret_cast<unsigned char*>(r.inci), nullptr, kOtherInciSize);
             r.tag = NewOtherTagToOld(r.tag);
             SwapWord(r.tag);
             SwapWord(r.cmper);
-            SwapWords(r.inci, 12);
         }
         for (OtherRec& b : otherBlocks) {
+            ScoreBuilder::ReverseIncidents(false, b.key.tag, static_cast<uint16_t>(b.key.cmper), b.Values(), b.Masks(),
+                                           b.Length());
             SwapWord(b.key.tag);
             SwapWord(b.key.cmper);
             SwapWord(b.key.part);
-            SwapWords(b.Values(), b.Length());
-            if (b.Masks())
-                SwapWords(b.Masks(), b.Length());
         }
         for (OLDDETAILREC& r : details) {
+            ScoreBuilder::ReverseIncidents(true, r.tag, 0, reinterpret_cast<unsigned char*>(r.inci), nullptr,
+                                           kDetailInciSize);
             r.tag = NewDetailTagToOld(r.tag);
             SwapWord(r.tag);
             SwapWord(r.cmper1);
             SwapWord(r.cmper2);
-            SwapWords(r.inci, 10);
         }
         for (DetailRec& d : detailRecords) {
+            ScoreBuilder::ReverseIncidents(true, d.key.tag, 0, d.Values(), d.Masks(), d.Length());
             for (int16_t* w : {&d.key.tag, &d.key.cmper1, &d.key.cmper2, &d.key.part})
                 SwapWord(*w);
-            SwapWords(d.Values(), d.Length());
-            if (d.Masks())
-                SwapWords(d.Masks(), d.Length());
         }
     }
 };

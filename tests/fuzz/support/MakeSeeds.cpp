@@ -2,12 +2,16 @@
 // formats, the engine file's token writers) and files built byte by byte from the layouts (MIDI files, SoundFonts,
 // chunk files). Run once when a seed changes: fuzz_seeds tests/fuzz/corpus
 
+#include "Mensor/File/ScoreFile.h"
+#include "Mensor/File/TransportFile.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Mensor/Util/ScvString.h"
 #include "Tutorio/kvAudioFileFormat.h"
 #include "audio/SmfBuilder.h"
 #include "audio/SoundFontBuilder.h"
+#include "support/ScoreBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -199,6 +203,41 @@ void ResourceTableSeeds() {
               "-5 \"A code without a name.\"\n"));
 }
 
+// Score files saved by the engine's own writer: a full score, an empty one, and the empty one as a machine of the
+// other byte order writes it (header words and chunk heads reversed; its sections are bare heads).
+void ScoreFileSeeds(const fs::path& folder) {
+    fs::create_directories(folder);
+    auto save = [&](const std::string& name) {
+        MENSORFILE file((folder / name).string().c_str());
+        file.Open(1);
+        SaveScoreFile(file, nullptr);
+        file.Close();
+        return ReadAll(folder / name);
+    };
+    CreateDocumentSlot();
+    Bytes empty = save("empty.scv");
+    Seed("ScoreFile", "empty.scv", empty);
+    Bytes big = empty;
+    big[98] |= 1;
+    std::swap(big[96], big[97]);
+    for (int block = 0; block < 3; ++block)
+        for (int at : {6, 18, 22})
+            std::reverse(big.begin() + 102 + 38 * block + at, big.begin() + 102 + 38 * block + at + 4);
+    for (size_t at = 512; at + 6 <= big.size(); at += 6) {
+        std::swap(big[at], big[at + 1]);
+        std::reverse(big.begin() + static_cast<std::ptrdiff_t>(at + 2),
+                     big.begin() + static_cast<std::ptrdiff_t>(at + 6));
+    }
+    Seed("ScoreFile", "empty-big.scv", big);
+    ScoreBuilder::BuildFullScore(folder.string());
+    Seed("ScoreFile", "full.scv", save("full.scv"));
+    MENSORFILE text((folder / "full.txt").string().c_str());
+    text.Open(1);
+    WriteTransportFile(text);
+    text.Close();
+    Seed("ScoreFile", "full.txt", ReadAll(folder / "full.txt"));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -214,6 +253,8 @@ int main(int argc, char** argv) {
     UnicodeSeeds();
     ChunkSeeds();
     ResourceTableSeeds();
+    ScoreFileSeeds(fs::temp_directory_path() / "scv-fuzz-seed-scores");
     fs::remove(fs::temp_directory_path() / "scv-fuzz-seed-tokens");
+    fs::remove_all(fs::temp_directory_path() / "scv-fuzz-seed-scores");
     return 0;
 }

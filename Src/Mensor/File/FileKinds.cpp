@@ -1,0 +1,195 @@
+#include "Mensor/File/FileKinds.h"
+
+#include "Mensor/File/ScoreFileHeader.h"
+#include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/MensorFile.h"
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Win32/CharCase.h"
+#include "Platform/Win32/PathHelper.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kKindTestBytes = 32;
+
+bool StartsWith(const uint8_t* bytes, int32_t count, const char* text, int32_t length) {
+    return count >= length && std::memcmp(bytes, text, static_cast<size_t>(length)) == 0;
+}
+
+// What the graphic sniffer of the graphics output answers until it is built: no graphic kind.
+int32_t SniffGraphicKind(MENSORFILE&, const uint8_t*, int32_t) {
+    return FileKind::Unknown;
+}
+
+struct ExtensionKind {
+    UINT stringId;
+    int32_t kind;
+};
+// In the order they are tried.
+constexpr ExtensionKind kExtensionKinds[] = {{424, 33}, {432, 41}, {436, 45}, {435, 44}, {434, 43}, {425, 34},
+                                             {429, 38}, {433, 42}, {428, 37}, {426, 35}, {427, 36}, {461, 32}};
+
+} // namespace
+
+bool IsMediaFileKind(int32_t kind) {
+    return (kind >= 33 && kind <= 41) || (kind >= 43 && kind <= 62);
+}
+
+int IdentifyFileKind(const uint8_t* bytes, int32_t count, int32_t& kind) {
+    kind = FileKind::Unknown;
+    if (StartsWith(bytes, count, "MENSOR ", 7)) {
+        uint8_t letter = count > 7 ? bytes[7] : 0;
+        kind = letter == 'B'   ? FileKind::Score
+               : letter == 'T' ? FileKind::Transport
+               : letter == 't' ? FileKind::TransportLower
+                               : FileKind::Unknown;
+    } else if (StartsWith(bytes, count, "Scorvo", 6)) {
+        kind = FileKind::OldBlockFormat;
+    } else if (StartsWith(bytes, count, "MThd", 4)) {
+        kind = FileKind::MidiFile;
+    } else if (StartsWith(bytes, count, "[Lesson ", 8)) {
+        kind = FileKind::Lesson;
+    } else if (StartsWith(bytes, count, "SCORVO WORKSHEET FIL", 20)) {
+        kind = FileKind::Worksheet;
+    } else if (StartsWith(bytes, count, "SCORVO PERFORMANCE ASSESSMENT", 29)) {
+        kind = FileKind::Assessment;
+    } else if (StartsWith(bytes, count, "SCORVO TKP", 10)) {
+        kind = FileKind::Practice;
+    } else if (StartsWith(bytes, count, "BM", 2)) {
+        kind = FileKind::Bitmap;
+    }
+    return kind == FileKind::Unknown ? MensorError::UnknownKind : 0;
+}
+
+int DetermineFileType(MENSORFILE& file, int32_t& kind) {
+    if (IsMediaFileKind(kind))
+        return 0;
+    kind = FileKind::Unknown;
+    uint8_t bytes[kKindTestBytes];
+    int status = file.Seek(0);
+    if (status == 0)
+        status = file.Read(bytes, kKindTestBytes);
+    if (status != 0)
+        return status;
+    status = IdentifyFileKind(bytes, kKindTestBytes, kind);
+    if (kind == FileKind::Score) {
+        status = ClassifyChunkFile(file, kind);
+    } else if (kind == FileKind::Unknown) {
+        kind = SniffGraphicKind(file, bytes, kKindTestBytes);
+        if (kind == FileKind::Unknown && StartsWith(bytes, kKindTestBytes, "<?xm", 4))
+            kind = FileKind::XmlBridge;
+        if (kind == FileKind::Unknown)
+            KindFromExtension(file, kind);
+        if (status == MensorError::UnknownKind && kind != FileKind::Unknown)
+            status = 0;
+    }
+    file.Seek(0);
+    file.fileType = kind;
+    file.lastError = status;
+    return status;
+}
+
+int ClassifyChunkFile(MENSORFILE& file, int32_t& kind) {
+    kind = FileKind::Unknown;
+    SCOREFILEHEADER header;
+    int status = header.Read(file);
+    if (status != 0)
+        return status;
+    if (header.fields.blocks[kSavedBlock].dataVersion > kCurrentLayoutVersion)
+        return MensorError::NewerVersion;
+    int32_t fileLength = 0;
+    if ((status = file.GetLength(fileLength)) != 0)
+        return status;
+    bool seen[ChunkId::CensusLimit] = {};
+    int32_t position = header.declaredLength;
+    for (;;) {
+        CHUNKHEADER head;
+        status = file.ReadChunkHeader(head);
+        if (status == MensorError::EndOfFile || status == MensorError::CannotRead) // the stream simply ends
+            break;
+        if (status != 0)
+            return status;
+        if (head.id == kEndOfChunksId)
+            break;
+        if (head.length < static_cast<int32_t>(sizeof(CHUNKHEADER)) || head.length > fileLength - position) {
+            file.lastError = MensorError::Damaged;
+            return MensorError::Damaged;
+        }
+        if (head.id < ChunkId::CensusLimit)
+            seen[head.id] = true;
+        position += head.length;
+        if ((status = file.Seek(position)) != 0)
+            return status;
+    }
+    auto any = [&](std::initializer_list<int> ids) {
+        for (int id : ids)
+            if (seen[id])
+                return true;
+        return false;
+    };
+    if (any({1, 15, 20, 24, 26}) && any({2, 16, 21, 25, 27}) && any({4, 18, 23}))
+        kind = any({3, 17, 22}) ? FileKind::Score : FileKind::ScoreWithoutEntries;
+    else if (seen[6] && seen[7] && seen[8])
+        kind = FileKind::PlaybackList;
+    else if (seen[9] && seen[10])
+        kind = FileKind::Chunks9And10;
+    else if (seen[11])
+        kind = FileKind::Clip;
+    else if (seen[12])
+        kind = FileKind::MidiSettings;
+    else if (seen[13])
+        kind = FileKind::Library;
+    else if (seen[14])
+        kind = FileKind::Chunk14;
+    return file.Seek(0);
+}
+
+void KindFromExtension(const MENSORFILE& file, int32_t& kind) {
+    const WCHAR* extension = FindPathExtension(file.path);
+    if (*extension == u'.')
+        ++extension;
+    WCHAR upper[MAX_PATH];
+    int n = 0;
+    for (; extension[n] && n < MAX_PATH - 1; ++n)
+        upper[n] = CharUpperChar(extension[n]);
+    upper[n] = 0;
+    if (n == 0)
+        return;
+    for (const ExtensionKind& entry : kExtensionKinds) {
+        WCHAR text[16];
+        LoadStringResource(entry.stringId, text, 16);
+        if (text[0] && std::u16string_view(text) == std::u16string_view(upper)) {
+            kind = entry.kind;
+            return;
+        }
+    }
+}
+
+const char* GetFileKindText(int32_t kind) {
+    switch (kind) {
+    case FileKind::Transport:
+        return "MENSOR TRANSPORTABLE FILE";
+    case FileKind::Worksheet:
+        return "SCORVO WORKSHEET FILE";
+    case FileKind::Assessment:
+        return "SCORVO PERFORMANCE ASSESSMENT";
+    case FileKind::Practice:
+        return "SCORVO TKP";
+    case FileKind::PracticeWithAssessment:
+        return "SCORVO TKP WITH ASSESSMENT";
+    default:
+        return "MENSOR BINARY FILE";
+    }
+}
+
+int CheckFileKind(MENSORFILE& file, bool useExpected, int32_t expectedKind) {
+    int status = file.Open(0);
+    if (status != 0)
+        return status;
+    int32_t kind = useExpected && IsMediaFileKind(expectedKind) ? expectedKind : FileKind::Unknown;
+    int test = DetermineFileType(file, kind);
+    int result = test != 0 || (useExpected && kind != expectedKind) ? MensorError::WrongKind : 0;
+    int closed = file.Close();
+    return result == 0 ? closed : result;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The music-character table of a document: which character draws each basic music symbol. Kept in the option
+// records twice: a 16-bit copy in the older option words and the whole table with 32-bit entries in Others
+// OptionBlock75 incidents 1-22.
+
+#include <cstdint>
+
+enum MusicCharacterIndex : int {
+    symQuartHead,
+    symHalfHead,
+    symWholeHead,
+    symDwholeHead,
+    symNatural,
+    symFlat,
+    symSharp,
+    symDblFlat,
+    symDblSharp,
+    symPNatural,
+    symPFlat,
+    symPSharp,
+    symPDblFlat,
+    symPDblSharp,
+    symChordNatural,
+    symChordFlat,
+    symChordSharp,
+    symChordDflat,
+    symChordDsharp,
+    symKeysigNatural,
+    symKeysigFlat,
+    symKeysigSharp,
+    symKeysigDblFlat,
+    symKeysigDblSharp,
+    symRestLonga,
+    symDwRest,
+    symWRest,
+    symHRest,
+    symQRest,
+    symERest,
+    symSRest,
+    symTRest,
+    symSxRest,
+    symOteRest,
+    symDefMeasRest,
+    symOneBarRepeat,
+    symTwoBarRepeat,
+    symSlashBar,
+    symQuartSlash,
+    symHalfSlash,
+    symWholeSlash,
+    symDwholeSlash,
+    symPlusForTimeSig,
+    symTimeSigPlusParts,
+    symTimeSigAbrvCommon,
+    symTimeSigAbrvCut,
+    symTimeSigAbrvCommonParts,
+    symTimeSigAbrvCutParts,
+    symDot,
+    symForRepDot,
+    symBackRepeatDot,
+    symEightVaUp,
+    symEightVbDown,
+    symFifteenMaUp,
+    symFifteenMbDown,
+    symTrillChar,
+    symWiggleChar,
+    symFlgUp,
+    symFlgDn,
+    symFlg16Up,
+    symFlg16Dn,
+    symFlg2Up,
+    symFlg2Dn,
+    symFlgStUp,
+    symFlgStDn,
+    kMusicCharacterCount
+};
+
+struct MusicCharacters {
+    int32_t entries[kMusicCharacterCount];
+    void SetDefaults();
+    int32_t& operator[](int index) { return entries[index]; }
+    int32_t operator[](int index) const { return entries[index]; }
+};
+
+// The table of the current document: a program-wide option variable, like the other document options.
+MusicCharacters& GetMusicCharacters();
+void ResetMusicCharacters(MusicCharacters& destination);
+// The full copy: OptionBlock75 incidents 1-22 at the option cmper.
+void SaveMusicCharacters();
+// The 16-bit slots that exist (with their rules for a stored 0), then every full-copy incident that exists.
+void LoadMusicCharacters();
+// The 16-bit slots, each written into its option word with the other words of the incident kept.
+void SaveMusicCharacterSlots();

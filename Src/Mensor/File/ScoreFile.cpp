@@ -1,0 +1,101 @@
+#include "Mensor/File/ScoreFile.h"
+
+#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/FileKinds.h"
+#include "Mensor/File/ScoreFileBody.h"
+#include "Mensor/File/ScoreFileHeader.h"
+#include "Mensor/File/UndoState.h"
+#include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/MensorFile.h"
+
+namespace {
+
+bool IsBinaryScoreKind(int32_t kind) {
+    switch (kind) {
+    case FileKind::Score:
+    case FileKind::ScoreWithoutEntries:
+    case FileKind::Worksheet:
+    case FileKind::Assessment:
+    case FileKind::Practice:
+    case FileKind::PracticeWithAssessment:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+int ReadFileByKind(HWND, MENSORFILE& file, int32_t* kindOut, bool, bool) {
+    int32_t kind = FileKind::Unknown;
+    int status = DetermineFileType(file, kind);
+    if (kindOut)
+        *kindOut = kind;
+    if (kind == FileKind::Transport || kind == FileKind::TransportLower)
+        return MensorError::TransportFile;
+    if (kind == FileKind::Lesson)
+        return MensorError::LessonFile;
+    if (status != 0 || kind == FileKind::MidiFile)
+        return status;
+    UndoRecordingScope reading(kUndoRecordingBulk);
+    if ((status = file.Seek(0)) != 0)
+        return status;
+    if (IsBinaryScoreKind(kind)) {
+        SCOREFILEHEADER header;
+        if ((status = header.Read(file)) != 0)
+            return status;
+        if (header.fields.blocks[kSavedBlock].dataVersion > kCurrentLayoutVersion)
+            return MensorError::NewerVersion;
+        if ((status = ReadScoreFileBody(file, header)) == 0)
+            header.StoreInDocument();
+        return status;
+    }
+    if (kind == FileKind::OldBlockFormat) // older layouts open once their upgrade steps exist
+        return MensorError::NewerVersion;
+    return 0;
+}
+
+int OpenScoreFile(HWND owner, MENSORFILE& file, int32_t* kindOut, bool showStatus, bool wait, bool quiet) {
+    (void)quiet;
+    int status = file.Open(0);
+    if (status != 0) {
+        ReportMensorError(status, &file);
+        return status;
+    }
+    int32_t kind = FileKind::Unknown;
+    status = ReadFileByKind(owner, file, &kind, showStatus, wait);
+    file.Close();
+    if (status == 0 && kind == FileKind::MidiFile)
+        status = MensorError::CannotRead; // Standard MIDI Files are imported once the MIDI-file reader exists
+    else if (status == 0 && kind != FileKind::Score && kind != FileKind::OldBlockFormat &&
+             kind != FileKind::Worksheet && kind != FileKind::Assessment && kind != FileKind::Practice)
+        status = MensorError::UnknownKind;
+    if (kind != FileKind::MidiFile) {
+        if (status != 0) {
+            ReportMensorError(status, &file);
+        } else {
+            LoadDocumentOptions();
+            SaveDocumentOptions();
+        }
+    }
+    if (kindOut)
+        *kindOut = kind;
+    return status;
+}
+
+int SaveScoreFile(MENSORFILE& file, const WCHAR*) {
+    PackGraphicFiles();
+    int status = file.Seek(0);
+    if (status != 0)
+        return status;
+    SCOREFILEHEADER header;
+    header.LoadFromDocument();
+    header.Prepare(false, file.fileType ? file.fileType : FileKind::Score);
+    if ((status = header.Write(file)) != 0)
+        return status;
+    {
+        UndoRecordingScope storing(kUndoRecordingOff);
+        header.StoreInDocument();
+    }
+    return WriteScoreFileBody(file);
+}

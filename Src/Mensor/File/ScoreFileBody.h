@@ -1,0 +1,40 @@
+#pragma once
+// The chunk stream after the header of a binary score file: Others and Details records, entries and texts as
+// zlib-compressed sections with the CRC-32 of their uncompressed bytes, embedded graphic files, preset files and
+// the worksheet text.
+
+#include <cstdint>
+#include <string>
+
+struct MENSORFILE;
+class SCOREFILEHEADER;
+
+// Bytes of a compressed section's payload before the stream: the CRC-32 of the uncompressed content.
+constexpr int32_t kSectionCheckSize = 4;
+// The most bytes of a text section that a reader collects.
+constexpr int32_t kMaxTextSectionBytes = 256 << 20;
+// Bytes read from the file per call while a section is decompressed.
+constexpr int32_t kInflateReadSize = 12596;
+
+// Reads the chunk stream of an open score file into the current document, which it empties first, then brings
+// the records to the current layout. 0 or an engine error.
+int ReadScoreFileBody(MENSORFILE& file, const SCOREFILEHEADER& header);
+// The sections in their order, each stopping the save at its first error.
+int WriteScoreFileBody(MENSORFILE& file);
+
+int WriteWorksheetChunk(MENSORFILE& file);
+int WriteOthersSection(MENSORFILE& file);
+int WriteDetailsSection(MENSORFILE& file);
+int WriteEntriesSection(MENSORFILE& file);
+int WriteTextsSection(MENSORFILE& file);
+int WriteGraphicFilesChunk(MENSORFILE& file);
+int WritePresetFilesChunk(MENSORFILE& file);
+
+// Whether a page graphic, a measure graphic or a shape graphic names the graphic file.
+bool IsGraphicFileUsed(uint16_t id);
+// Moves the graphic files that nothing names behind the used ones, so that the used ones keep their numbers when
+// only they are written; whether a placed graphic was changed.
+bool PackGraphicFiles();
+
+// The text section's content: every text as its heading with the number, the text and "^end".
+std::string FormatTextSection();

@@ -1,0 +1,24 @@
+#pragma once
+// The zlib pumps of the compressed sections of score files: a producer hands out uncompressed bytes, a sink takes
+// what comes out; a source hands in compressed bytes. Buffers of 0x20000 bytes on both sides.
+
+#include <cstdint>
+#include <functional>
+
+constexpr int32_t kSectionBufferSize = 0x20000;
+// zlib's default compression level.
+constexpr int kSectionDeflateLevel = -1;
+
+// Bytes written into out (at most room); 0 once the producer is exhausted.
+using SectionProducer = std::function<int32_t(uint8_t* out, int32_t room)>;
+// 0, or an engine error that stops the pump and is its result.
+using SectionSink = std::function<int(const uint8_t* bytes, int32_t count)>;
+// Bytes read into out (at most room), 0 at the end of the input, or a negative engine error.
+using SectionSource = std::function<int32_t(uint8_t* out, int32_t room)>;
+
+// 0 (nothing is written when the very first answer of the producer is 0 bytes), a sink error, or
+// MensorError::CannotWrite when zlib fails.
+int DeflateSection(int level, const SectionProducer& produce, const SectionSink& sink);
+// 0 at the end of the stream; a source or sink error; zlib's error for bad data or memory; MensorError::CannotRead
+// for a stream that needs a dictionary or ends early.
+int InflateSection(const SectionSource& source, const SectionSink& sink);

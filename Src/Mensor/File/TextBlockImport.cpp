@@ -1,0 +1,238 @@
+#include "Mensor/File/TextBlockImport.h"
+
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/TextStore.h"
+#include "Mensor/Util/ScvStringUTF8.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr uint16_t kNoTextNumber = 0xFFFF;
+
+struct CaretWord {
+    const char* word;
+    int16_t token;
+};
+// Text-kind commands open a text; the end commands close one.
+constexpr int16_t kEndToken = -1;
+constexpr CaretWord kCaretWords[] = {
+    {"verse", TextTag::Verse},
+    {"chorus", TextTag::Chorus},
+    {"section", TextTag::Section},
+    {"block", TextTag::Block},
+    {"smartshape", TextTag::SmartShape},
+    {"expression", TextTag::Expression},
+    {"fileInfo", TextTag::FileInfo},
+    {"bookmark", TextTag::Bookmark},
+    {"repeat", TextTag::Repeat},
+    {"end", kEndToken},
+    {"lyrics", kEndToken},
+    {"text", kEndToken},
+};
+
+bool IsSpace(char c) {
+    return (c >= 9 && c <= 13) || c == ' ';
+}
+
+size_t SkipSpaces(const char* s, size_t n, size_t at) {
+    while (at < n && IsSpace(s[at]))
+        ++at;
+    return at;
+}
+
+// Just after the wanted character, skipping whitespace before it; false at anything else or at the end.
+bool SkipToCharacter(const char* s, size_t n, size_t& at, char wanted) {
+    size_t i = SkipSpaces(s, n, at);
+    if (i < n && s[i] == wanted) {
+        at = i + 1;
+        return true;
+    }
+    return false;
+}
+
+size_t SkipPastParenthesis(const char* s, size_t n, size_t at) {
+    const void* close = at < n ? std::memchr(s + at, ')', n - at) : nullptr;
+    return close ? static_cast<size_t>(static_cast<const char*>(close) - s) + 1 : n;
+}
+
+// The word of a caret command: up to NUL, whitespace, '(', ')', ',' or '^', at most the command limit.
+std::string_view CopyCaretWord(const char* s, size_t n, size_t at) {
+    size_t end = at;
+    while (end < n && end - at < kMaxCaretCommand) {
+        char c = s[end];
+        if (c == 0 || IsSpace(c) || c == '(' || c == ')' || c == ',' || c == '^')
+            break;
+        ++end;
+    }
+    return std::string_view(s + at, end - at);
+}
+
+int16_t DecodeCaretWord(std::string_view word) {
+    for (const CaretWord& w : kCaretWords)
+        if (word == w.word)
+            return w.token;
+    return 0;
+}
+
+} // namespace
+
+const char* GetTextHeading(int16_t tag) {
+    switch (tag) {
+    case TextTag::Verse:
+        return "^verse";
+    case TextTag::Chorus:
+        return "^chorus";
+    case TextTag::Section:
+        return "^section";
+    case TextTag::Block:
+        return "^block";
+    case TextTag::SmartShape:
+        return "^smartshape";
+    case TextTag::Expression:
+        return "^expression";
+    case TextTag::FileInfo:
+        return "^fileInfo";
+    case TextTag::Bookmark:
+        return "^bookmark";
+    case TextTag::Repeat:
+        return "^repeat";
+    default:
+        return "";
+    }
+}
+
+uint16_t ParseTextNumber(const char* s, size_t n, size_t& at) {
+    if (!SkipToCharacter(s, n, at, '('))
+        return kNoTextNumber;
+    at = SkipSpaces(s, n, at);
+    uint32_t value = 0;
+    for (; at < n && s[at] >= '0' && s[at] <= '9'; ++at)
+        if (value <= 0xFFFF)
+            value = value * 10 + static_cast<uint32_t>(s[at] - '0');
+    // A number too large for 16 bits names no text rather than another one.
+    return value > 0xFFFF ? kNoTextNumber : static_cast<uint16_t>(value);
+}
+
+ParsedText ParseNextText(const char* s, size_t n, size_t offset) {
+    ParsedText r;
+    bool pendingReturn = false;
+    auto lineEnds = [&](char c) {
+        if (pendingReturn || c == '\n')
+            r.text += '\r';
+        if (pendingReturn && c != '\n')
+            r.text += '\n';
+        pendingReturn = false;
+    };
+    size_t at = offset;
+    while (at < n) {
+        char c = s[at];
+        bool inside = r.tag != 0;
+        if (inside)
+            lineEnds(c);
+        if (c != '^') {
+            if (c == '\r' && inside)
+                pendingReturn = true;
+            else if (inside)
+                r.text += c;
+            ++at;
+            continue;
+        }
+        if (at + 1 < n && s[at + 1] == '^') {
+            if (inside)
+                r.text += "^^";
+            at += 2;
+            continue;
+        }
+        if (at + 1 >= n) { // a caret at the very end is no command
+            if (inside)
+                r.text += '^';
+            ++at;
+            continue;
+        }
+        std::string_view word = CopyCaretWord(s, n, at + 1);
+        size_t end = at + 1 + word.size();
+        int16_t token = DecodeCaretWord(word);
+        if (token >= kFirstTextTag && token <= kLastTextTag) {
+            if (inside) {
+                r.next = at;
+                return r;
+            }
+            r.tag = token;
+            r.text.clear();
+            size_t numberAt = end;
+            r.number = ParseTextNumber(s, n, numberAt);
+            if (r.number != kNoTextNumber)
+                end = SkipPastParenthesis(s, n, numberAt);
+            if (r.number == 0)
+                r.tag = 0;
+            at = SkipSpaces(s, n, end);
+            continue;
+        }
+        if (token == kEndToken) {
+            if (inside) {
+                r.next = at;
+                return r;
+            }
+            at = end;
+            continue;
+        }
+        if (word.substr(0, 3) == "ext") {
+            size_t skip = end;
+            at = SkipToCharacter(s, n, skip, '(') ? SkipPastParenthesis(s, n, skip) : end;
+            continue;
+        }
+        if (end < n && s[end] == '(')
+            end = SkipPastParenthesis(s, n, end + 1);
+        if (inside)
+            r.text.append(s + at, end - at);
+        at = end;
+    }
+    if (r.tag != 0 && pendingReturn)
+        r.text += "\r\n";
+    r.done = true;
+    r.next = r.tag != 0 ? n : 0;
+    return r;
+}
+
+bool IsValidUtf8(const char* bytes, size_t size) {
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes);
+    for (size_t i = 0; i < size;) {
+        unsigned char c = s[i];
+        int follow = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        if (follow < 0 || size - i <= static_cast<size_t>(follow))
+            return false;
+        uint32_t cp = follow == 0 ? c : c & (0x3F >> follow);
+        for (int k = 1; k <= follow; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        static constexpr uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kLeast[follow] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += static_cast<size_t>(follow) + 1;
+    }
+    return true;
+}
+
+// The block is split byte by byte: every character of the syntax is ASCII, which no UTF-8 sequence contains, so
+// UTF-8 blocks give the same texts as when parsed as UTF-16 and are stored as they stand.
+bool TextTagList::ImportTexts(const char* block, size_t size, UndoTransactionList* undo, uint32_t fileVersion) {
+    if (fileVersion > kLastEightBitTextVersion && !IsValidUtf8(block, size))
+        return false;
+    bool found = false;
+    for (size_t at = 0;;) {
+        ParsedText t = ParseNextText(block, size, at);
+        if (!t.text.empty() && IsStoredTextTag(static_cast<uint16_t>(t.tag))) {
+            found = true;
+            SetText(static_cast<uint16_t>(t.tag), t.number,
+                    ScvStringUTF8(t.text.c_str(), static_cast<int>(t.text.size())), undo);
+        }
+        if (t.done)
+            break;
+        at = t.next;
+    }
+    return found;
+}

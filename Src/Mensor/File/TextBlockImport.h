@@ -1,0 +1,31 @@
+#pragma once
+// Texts as the score files carry them: caret-delimited blocks in which each text is opened by the command of its
+// text kind with its number in parentheses, and ended by the next such command or "^end".
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Files of this data version and below hold their texts as 8-bit text, newer ones as UTF-8.
+constexpr uint32_t kLastEightBitTextVersion = 0x1100021A;
+// The text tags in the order of the text section.
+inline constexpr int16_t kTextSectionOrder[] = {2004, 2001, 2002, 2003, 2005, 2006, 2007, 2008, 2009};
+// The longest caret command that is decoded.
+constexpr int kMaxCaretCommand = 160;
+
+// The heading of a text tag ("^verse" for 2001 ...); empty for another tag.
+const char* GetTextHeading(int16_t tag);
+
+struct ParsedText {
+    int16_t tag = 0;
+    uint16_t number = 0;
+    std::string text;
+    size_t next = 0; // where the following call continues
+    bool done = false;
+};
+// The next text of a block from offset on.
+ParsedText ParseNextText(const char* block, size_t size, size_t offset);
+// The number in parentheses after a text-kind command: 0xFFFF without parentheses or when it does not fit 16 bits.
+uint16_t ParseTextNumber(const char* block, size_t size, size_t& at);
+
+bool IsValidUtf8(const char* bytes, size_t size);

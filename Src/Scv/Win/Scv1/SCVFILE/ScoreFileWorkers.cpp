@@ -1,0 +1,257 @@
+#include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
+
+#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/FileKinds.h"
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/ScoreFile.h"
+#include "Mensor/File/ScoreFileHeader.h"
+#include "Mensor/File/TransportFile.h"
+#include "Mensor/File/UndoState.h"
+#include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/MensorFile.h"
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Win32/CharCase.h"
+#include "Platform/Win32/Files.h"
+#include "Platform/Win32/PathHelper.h"
+#include "Platform/Win32/UiService.h"
+
+#include <string>
+
+namespace {
+
+constexpr UINT kUntitledTitleString = 7270;
+
+int16_t untitledCounter = 0;
+
+bool IsImportedKind(int32_t kind) {
+    return kind == FileKind::Transport || kind == FileKind::MidiFile || kind == FileKind::TransportLower;
+}
+
+// Kinds this program writes: the binary score file and the formats built on it, and the text transport file.
+bool IsWritableKind(int32_t kind) {
+    return kind == FileKind::Score || kind == FileKind::Transport || kind == FileKind::Worksheet ||
+           kind == FileKind::Assessment || kind == FileKind::Practice || kind == FileKind::PracticeWithAssessment;
+}
+
+bool IsPracticeKind(int32_t kind) {
+    return kind == FileKind::Assessment || kind == FileKind::Practice || kind == FileKind::PracticeWithAssessment;
+}
+
+void SetUntitledTitle(EDOCREC& record) {
+    WCHAR base[MAX_PATH] = {};
+    LoadStringResource(kUntitledTitleString, base, MAX_PATH);
+    record.untitledNumber = ++untitledCounter;
+    std::u16string title(base);
+    std::string number = std::to_string(record.untitledNumber);
+    title.append(number.begin(), number.end());
+    size_t n = std::min<size_t>(title.size(), MAX_PATH - 1);
+    title.copy(record.title, n);
+    record.title[n] = 0;
+}
+
+bool IsReadOnly(const MENSORFILE& file) {
+    DWORD attributes = GetFileAttributesW(file.path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+} // namespace
+
+void ResetUntitledCounter() {
+    untitledCounter = 0;
+}
+
+int GetFileSaveType(bool saveAs) {
+    bool worksheet = CountOtherIncis(OtherTag::WorksheetText, 1) > 0;
+    if (worksheet)
+        return saveAs ? SAVEAS_WANT_QM : SAVE_WANT_QM;
+    return saveAs ? SAVEAS_WANT_MUS : SAVE_WANT_MUS_MID;
+}
+
+int OpenDocumentWorker(HWND owner, MENSORFILE& file, int16_t& documentOut, bool asTemplate, int upgradeOption1,
+                       int upgradeOption2, bool untitledIfOld, bool untitledIfTemplate, int32_t* kindOut, bool quiet) {
+    documentOut = 0;
+    if (file.path[0] == 0) {
+        std::u16string chosen;
+        if (!GetUiService().ChooseFile(owner, kOpenDialogKind, false, u"", chosen))
+            return 0;
+        file.AssignPath(chosen.c_str());
+    }
+    UndoRecordingScope loading(kUndoRecordingBulk);
+    int16_t previous = GetCurrentDocumentNumber();
+    int16_t slot = CreateDocumentSlot();
+    if (slot <= 0) {
+        SetCurrentDocument(previous);
+        return 0;
+    }
+    int32_t kind = FileKind::Unknown;
+    int status = OpenScoreFile(owner, file, &kind, upgradeOption1 != 0, upgradeOption2 != 0, quiet);
+    if (status != 0) {
+        CloseDocumentRecord(slot);
+        SetCurrentDocument(previous);
+        if (kindOut)
+            *kindOut = kind;
+        return status;
+    }
+    bool imported = IsImportedKind(kind);
+    bool isTemplate = asTemplate;
+    if (isTemplate)
+        DeleteScoreFileHeaderFromDocument();
+    SCOREFILEHEADER header;
+    bool old = !isTemplate && header.LoadFromDocument() >= 0 &&
+               header.fields.blocks[kSavedBlock].dataVersion < kCurrentLayoutVersion;
+    EDOCREC record;
+    GetDocumentRecord(record, slot);
+    record.file = file;
+    record.file.fileType = kind;
+    bool untitled = imported || (isTemplate && untitledIfTemplate) || (old && untitledIfOld);
+    if (untitled) {
+        SetUntitledTitle(record);
+        if (imported || isTemplate)
+            record.file.ClearPath();
+    } else {
+        record.untitledNumber = 0;
+        std::u16string name = file.GetFileName();
+        size_t n = std::min<size_t>(name.size(), MAX_PATH - 1);
+        name.copy(record.title, n);
+        record.title[n] = 0;
+    }
+    record.dirty = isTemplate ? kDocumentUnchanged : (imported || old) ? kDocumentChanged : kDocumentUnchanged;
+    record.inUse = 1;
+    record.StoreAt(slot);
+    SetDocumentDirtyValue(slot, record.dirty);
+    documentOut = slot;
+    if (kindOut)
+        *kindOut = kind;
+    return 0;
+}
+
+bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool saveAs, bool backup, bool autoSave,
+                        int32_t kind) {
+    if (autoSave && (kind == FileKind::Assessment || kind == FileKind::PracticeWithAssessment ||
+                     file.fileType == FileKind::Assessment || file.fileType == FileKind::PracticeWithAssessment))
+        return false;
+    int16_t previous = GetCurrentDocumentNumber();
+    if (document != previous)
+        SetCurrentDocument(document);
+    auto done = [&](int status, const MENSORFILE* about) {
+        if (status != 0)
+            ReportMensorError(status, about);
+        if (document != previous)
+            SetCurrentDocument(previous);
+        return status == 0;
+    };
+    // Stops without a message of this worker.
+    auto stop = [&] {
+        if (document != previous)
+            SetCurrentDocument(previous);
+        return false;
+    };
+    bool hadPath = file.path[0] != 0;
+    MENSORFILE target = file;
+    if (saveAs || !hadPath) {
+        std::u16string chosen;
+        if (!GetUiService().ChooseFile(owner, GetFileSaveType(saveAs), true, target.path, chosen) || chosen.empty())
+            return stop();
+        target.SetPath(chosen.c_str());
+    }
+    // A kind this program cannot write is refused before anything is touched.
+    if (!IsWritableKind(kind))
+        return done(MensorError::UnknownKind, &target);
+    if (IsReadOnly(target)) {
+        ReportMensorError(MensorError::ReadOnlyTarget, target.path);
+        return stop();
+    }
+    // The practice formats are written by a built-in plug-in, which is not part of this program yet.
+    if (IsPracticeKind(kind))
+        return stop();
+    MENSORFILE temp = target;
+    WCHAR* name = FindPathFileName(temp.path);
+    if (*name == 0)
+        return done(MensorError::NoFileName, &target);
+    std::u16string folder(temp.path, static_cast<size_t>(name - temp.path));
+    temp.SetPath((folder + kSaveTempName).c_str());
+    temp.fileType = kind;
+
+    int status = temp.Open(1);
+    if (status == 0) {
+        SaveDocumentOptions();
+        status = kind == FileKind::Transport ? WriteTransportFile(temp) : SaveScoreFile(temp, target.path);
+        int closed = temp.Close();
+        if (status == 0)
+            status = closed;
+    }
+    if (status != 0) {
+        temp.Delete();
+        return done(status, &target);
+    }
+    // The previous file is copied to its backup, so that the target stays whole until it is replaced.
+    if (backup && hadPath && !saveAs && target.Exists()) {
+        MENSORFILE backupFile;
+        MakeBackupName(target, backupFile, nullptr, u".bak");
+        if (!backupFile.SamePath(target) && target.CopyTo(backupFile) != 0) {
+            target.win32Error = backupFile.win32Error;
+            ReportMensorError(MensorError::NoBackupCopy, &target);
+        }
+    }
+    if (temp.ReplaceFile(target) != 0) {
+        temp.Delete();
+        return done(MensorError::RenameFailed, &target);
+    }
+    EDOCREC record;
+    GetDocumentRecord(record, document);
+    record.file = target;
+    record.file.fileType = kind;
+    record.inUse = 1;
+    record.untitledNumber = 0;
+    record.dirty = autoSave ? 1 : kDocumentUnchanged;
+    record.StoreAt(document);
+    SetDocumentDirtyValue(document, record.dirty);
+    file = target;
+    return done(0, nullptr);
+}
+
+void MakeBackupName(const MENSORFILE& file, MENSORFILE& backup, const WCHAR* backupFolder, const WCHAR* pattern) {
+    backup = file;
+    if (backupFolder && backupFolder[0]) {
+        std::u16string_view folder(backupFolder);
+        std::u16string_view path(file.path);
+        if (path.substr(0, folder.size()) != folder)
+            backup.SetPath(JoinPath(folder, FindPathFileName(file.path)).c_str());
+    }
+    ApplyExtensionPattern(pattern, backup.path, MAX_PATH);
+}
+
+bool ApplyExtensionPattern(const WCHAR* pattern, WCHAR* path, int size) {
+    if (!pattern || !path)
+        return false;
+    std::u16string text(path);
+    size_t nameAt = static_cast<size_t>(FindPathFileName(path) - path);
+    size_t dot = text.find_last_of(u'.');
+    if (dot == std::u16string::npos || dot < nameAt)
+        dot = text.size();
+    std::u16string old = dot < text.size() ? text.substr(dot) : std::u16string(u".");
+    std::u16string rebuilt;
+    for (size_t i = 0; pattern[i]; ++i) {
+        if (pattern[i] == u'*')
+            return true;
+        if (pattern[i] == u'?') {
+            if (i < old.size())
+                rebuilt += old[i];
+        } else {
+            rebuilt += pattern[i];
+        }
+    }
+    std::u16string result = text.substr(0, dot) + rebuilt;
+    if (result.size() >= static_cast<size_t>(size))
+        return false;
+    result.copy(path, result.size());
+    path[result.size()] = 0;
+    if (rebuilt.size() != old.size())
+        return false;
+    for (size_t i = 0; i < old.size(); ++i)
+        if (CharUpperChar(rebuilt[i]) != CharUpperChar(old[i]))
+            return false;
+    return true;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Between the user interface and the engine's file code: opening a file into a new document slot, with its title
+// and saved state, and saving a document through a temporary file beside the target that replaces the target in
+// one step only after a complete write.
+
+#include "Platform/Win32/WinTypes.h"
+
+#include <cstdint>
+
+struct MENSORFILE;
+
+// The temporary file of a save, in the target's folder.
+inline constexpr char16_t kSaveTempName[] = u"~scvsave.tmp";
+// Dialog kind of the open dialog.
+constexpr int kOpenDialogKind = 110;
+// Save kinds of the save dialogs: worksheet documents and the others, Save As and Save of an unnamed document.
+constexpr int SAVEAS_WANT_QM = 154;
+constexpr int SAVE_WANT_QM = 155;
+constexpr int SAVEAS_WANT_MUS = 120;
+constexpr int SAVE_WANT_MUS_MID = 131;
+
+// 0 or an engine error; the new document's index goes to documentOut (0 on failure). On failure no slot is left
+// behind and the document that was current is current again.
+int OpenDocumentWorker(HWND owner, MENSORFILE& file, int16_t& documentOut, bool asTemplate, int upgradeOption1,
+                       int upgradeOption2, bool untitledIfOld, bool untitledIfTemplate, int32_t* kindOut, bool quiet);
+// True when saved. Errors are shown with the file they concern; the target stays as it was on every failure.
+bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool saveAs, bool backup, bool autoSave,
+                        int32_t kind);
+// The dialog kind that a save of the current document asks for.
+int GetFileSaveType(bool saveAs);
+
+// The backup name of a file: in the backup folder (when one is set and the file is not already in it), with the
+// extension rewritten by the pattern.
+void MakeBackupName(const MENSORFILE& file, MENSORFILE& backup, const WCHAR* backupFolder, const WCHAR* pattern);
+// Rewrites the extension of the path by the pattern: '?' keeps the old character, any other character replaces
+// it, '*' leaves the path as it is. True when the new extension equals the old one (without regard to case).
+bool ApplyExtensionPattern(const WCHAR* pattern, WCHAR* path, int size);
+
+// Test hook: the untitled-document counter back to 0.
+void ResetUntitledCounter();

@@ -1,0 +1,635 @@
+// The binary score file: kinds recognised from the first bytes and the chunk census, the header, the sections
+// written and read back in both byte orders, and damaged files refused with their codes without touching the
+// documents already open.
+
+#include "Mensor/File/ScoreFile.h"
+#include "Mensor/File/FieldLayout.h"
+#include "Mensor/File/FileKinds.h"
+#include "Mensor/File/ScoreFileBody.h"
+#include "Mensor/File/ScoreFileHeader.h"
+#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/TextBlockImport.h"
+#include "support/CleanState.h"
+#include "support/ScoreBuilder.h"
+#include "support/ScratchFolder.h"
+
+#include <cstring>
+#include <zlib.h>
+
+namespace {
+
+using Bytes = std::string;
+
+template <typename T> void Put(Bytes& out, T v, bool big = false) {
+    for (size_t i = 0; i < sizeof v; ++i) {
+        size_t k = big ? sizeof v - 1 - i : i;
+        out += static_cast<char>((static_cast<uint64_t>(v) >> (8 * k)) & 0xFF);
+    }
+}
+template <typename T> T Get(const Bytes& s, size_t at) {
+    T v;
+    std::memcpy(&v, s.data() + at, sizeof v);
+    return v;
+}
+void Reverse(Bytes& s, size_t at, size_t n) {
+    std::reverse(s.begin() + static_cast<std::ptrdiff_t>(at), s.begin() + static_cast<std::ptrdiff_t>(at + n));
+}
+
+Bytes Deflate(const Bytes& in) {
+    uLongf n = compressBound(in.size());
+    Bytes out(n, '\0');
+    compress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(in.data()), in.size());
+    out.resize(n);
+    return out;
+}
+Bytes Inflate(const Bytes& in) {
+    Bytes out(1 << 20, '\0');
+    uLongf n = out.size();
+    uncompress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(in.data()), in.size());
+    out.resize(n);
+    return out;
+}
+uint32_t Crc(const Bytes& s) {
+    return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
+}
+
+struct Chunk {
+    uint16_t id;
+    Bytes content; // uncompressed
+    bool compressed;
+};
+
+// A score file made byte by byte: a header of the given data version, then the chunks.
+Bytes MakeFile(const std::vector<Chunk>& chunks, uint32_t version = kCurrentLayoutVersion, bool big = false) {
+    Bytes f(512, '\0');
+    std::memcpy(f.data(), "MENSOR BINARY FILE", 18);
+    f[big ? 96 : 97] = 2; // header length 512
+    f[98] = static_cast<char>(kHeaderEncodingRecorded | (big ? kHeaderOtherByteOrder : 0));
+    for (int block = 0; block < 2; ++block) {
+        Bytes v;
+        Put(v, version, big);
+        f.replace(102 + 38 * block + 22, 4, v);
+        std::memcpy(f.data() + 102 + 38 * block + 10, "ZTQ", 3);
+        std::memcpy(f.data() + 102 + 38 * block + 14, "WIN", 3);
+    }
+    for (const Chunk& c : chunks) {
+        Bytes payload = c.content;
+        if (c.compressed && !c.content.empty()) {
+            payload.clear();
+            Put(payload, Crc(c.content), big);
+            payload += Deflate(c.content);
+        }
+        Put(f, c.id, big);
+        Put(f, static_cast<int32_t>(payload.size() + 6), big);
+        f += payload;
+    }
+    return f;
+}
+
+// Others and Details records as the sections hold them.
+Bytes OtherRecord(int16_t tag, int16_t cmper, int16_t part, const Bytes& data, const Bytes& mask = "") {
+    Bytes r;
+    Put(r, tag), Put(r, cmper), Put(r, part), Put(r, static_cast<int32_t>(data.size()));
+    r += data;
+    Put(r, static_cast<int32_t>(mask.size()));
+    return r + mask;
+}
+Bytes DetailRecord(int16_t tag, int16_t c1, int16_t c2, int16_t part, const Bytes& data, const Bytes& mask = "") {
+    Bytes r;
+    Put(r, tag), Put(r, c1), Put(r, c2), Put(r, part), Put(r, static_cast<int32_t>(data.size()));
+    r += data;
+    Put(r, static_cast<int32_t>(mask.size()));
+    return r + mask;
+}
+
+// The sections every score needs to count as a score by the census.
+std::vector<Chunk> MinimalChunks(const Bytes& others) {
+    return {{ChunkId::Others, others, true},
+            {ChunkId::Details, DetailRecord(DetailTag::BeamStartList, 1, 1, 0, Bytes(10, '\1')), true},
+            {ChunkId::Entries, "", true},
+            {ChunkId::Texts, "^block(1)Hello^end", true}};
+}
+
+class ScoreFileTest : public CleanStateTest {
+protected:
+    void SetUp() override {
+        CleanStateTest::SetUp();
+        document = CreateDocumentSlot();
+        ASSERT_GT(document, 0);
+    }
+
+    // Saves the current document into the file.
+    int Save(const std::string& name) {
+        MENSORFILE file(folder.File(name).c_str());
+        EXPECT_EQ(file.Open(1), 0);
+        int status = SaveScoreFile(file, nullptr);
+        file.Close();
+        return status;
+    }
+    // Opens the file into a fresh document slot, which stays current; the slot is closed again on failure, as the
+    // open worker does.
+    int Open(const std::string& name, int32_t* kind = nullptr) {
+        int16_t previous = GetCurrentDocumentNumber();
+        int16_t slot = CreateDocumentSlot();
+        EXPECT_GT(slot, 0);
+        MENSORFILE file(folder.File(name).c_str());
+        int32_t found = 0;
+        int status = OpenScoreFile(nullptr, file, &found, false, false, true);
+        if (kind)
+            *kind = found;
+        if (status != 0) {
+            CloseDocumentRecord(slot);
+            ClearDocument(slot);
+            SetCurrentDocument(previous);
+        }
+        return status;
+    }
+
+    ScratchFolder folder;
+    int16_t document = 0;
+};
+
+TEST_F(ScoreFileTest, KindsAreRecognisedFromTheFirstBytes) {
+    struct Case {
+        const char* bytes;
+        int32_t kind;
+    } cases[] = {
+        {"MENSOR B", FileKind::Score},
+        {"MENSOR T", FileKind::Transport},
+        {"MENSOR t", FileKind::TransportLower},
+        {"MENSOR X Scorvo", FileKind::Unknown},
+        {"Scorvo", FileKind::OldBlockFormat},
+        {"MThd", FileKind::MidiFile},
+        {"[Lesson 1]", FileKind::Lesson},
+        {"SCORVO WORKSHEET FILx", FileKind::Worksheet},
+        {"SCORVO PERFORMANCE ASSESSMENT", FileKind::Assessment},
+        {"SCORVO TKP WITH ASSESSMENT", FileKind::Practice},
+        {"BM", FileKind::Bitmap},
+        {"<?xml", FileKind::Unknown},
+    };
+    for (const Case& c : cases) {
+        uint8_t bytes[32] = {};
+        std::memcpy(bytes, c.bytes, std::strlen(c.bytes));
+        int32_t kind = 0;
+        int status = IdentifyFileKind(bytes, 32, kind);
+        EXPECT_EQ(kind, c.kind) << c.bytes;
+        EXPECT_EQ(status, c.kind == FileKind::Unknown ? MensorError::UnknownKind : 0) << c.bytes;
+    }
+}
+
+TEST_F(ScoreFileTest, TheChunkCensusRefinesBinaryFiles) {
+    struct Case {
+        std::vector<uint16_t> ids;
+        uint32_t version;
+        int32_t kind;
+        int status;
+    } cases[] = {
+        {{26, 27, 23, 22}, kCurrentLayoutVersion, FileKind::Score, 0},
+        {{24, 25, 4, 3}, kCurrentLayoutVersion, FileKind::Score, 0},
+        {{26, 27, 23}, kCurrentLayoutVersion, FileKind::ScoreWithoutEntries, 0},
+        {{6, 7, 8}, kCurrentLayoutVersion, FileKind::PlaybackList, 0},
+        {{9, 10}, kCurrentLayoutVersion, FileKind::Chunks9And10, 0},
+        {{11}, kCurrentLayoutVersion, FileKind::Clip, 0},
+        {{12}, kCurrentLayoutVersion, FileKind::MidiSettings, 0},
+        {{13}, kCurrentLayoutVersion, FileKind::Library, 0},
+        {{14}, kCurrentLayoutVersion, FileKind::Chunk14, 0},
+        {{5}, kCurrentLayoutVersion, FileKind::Unknown, 0},
+        {{26, 27, 23, 22}, kCurrentLayoutVersion + 1, FileKind::Unknown, MensorError::NewerVersion},
+    };
+    for (const Case& c : cases) {
+        std::vector<Chunk> chunks;
+        for (uint16_t id : c.ids)
+            chunks.push_back({id, "x", false});
+        for (bool big : {false, true}) {
+            folder.Write("census", MakeFile(chunks, c.version, big));
+            MENSORFILE file(folder.File("census").c_str());
+            ASSERT_EQ(file.Open(0), 0);
+            int32_t kind = FileKind::Unknown;
+            EXPECT_EQ(DetermineFileType(file, kind), c.status);
+            EXPECT_EQ(kind, c.kind) << c.ids.size() << " big " << big;
+            EXPECT_EQ(file.TellOrMinusOne(), c.status == 0 ? 0 : file.TellOrMinusOne());
+            file.Close();
+        }
+    }
+    // A chunk reaching past the end of the file is damage.
+    Bytes cut = MakeFile({{26, "abcdef", false}});
+    folder.Write("cut", cut.substr(0, cut.size() - 2));
+    MENSORFILE file(folder.File("cut").c_str());
+    ASSERT_EQ(file.Open(0), 0);
+    int32_t kind = FileKind::Unknown;
+    EXPECT_EQ(DetermineFileType(file, kind), MensorError::Damaged);
+    file.Close();
+}
+
+TEST_F(ScoreFileTest, OtherKindsComeFromSnifferAndExtension) {
+    struct Case {
+        const char* name;
+        const char* bytes;
+        int32_t kind;
+        int status;
+    } cases[] = {
+        {"a.xml", "<?xml version", FileKind::XmlBridge, 0},
+        {"song.wav", "RIFF....WAVE", 33, 0},
+        {"song.Mp3", "ID3", 43, 0},
+        {"x.mxl", "PK", FileKind::XmlBridge, 0},
+        {"plain.txt", "hello", FileKind::Unknown, MensorError::UnknownKind},
+        {"odd.aiff", "MENSOR X", 45, 0},
+    };
+    for (const Case& c : cases) {
+        folder.Write(c.name, Bytes(c.bytes) + Bytes(40, ' '));
+        MENSORFILE file(folder.File(c.name).c_str());
+        ASSERT_EQ(file.Open(0), 0);
+        int32_t kind = FileKind::Unknown;
+        EXPECT_EQ(DetermineFileType(file, kind), c.status) << c.name;
+        EXPECT_EQ(kind, c.kind) << c.name;
+        EXPECT_EQ(file.fileType, c.kind);
+        file.Close();
+    }
+    // Media kinds are kept unread; 42 is not one of them.
+    folder.Write("short", "MThd");
+    MENSORFILE file(folder.File("short").c_str());
+    ASSERT_EQ(file.Open(0), 0);
+    int32_t kind = 43;
+    EXPECT_EQ(DetermineFileType(file, kind), 0);
+    EXPECT_EQ(kind, 43);
+    kind = 42;
+    EXPECT_NE(DetermineFileType(file, kind), 0); // fewer than 32 bytes
+    file.Close();
+    MENSORFILE wav(folder.File("song.wav").c_str());
+    EXPECT_EQ(CheckFileKind(wav, true, 33), 0);
+    EXPECT_EQ(CheckFileKind(wav, true, 34), 0); // a media kind is taken as it is
+    EXPECT_EQ(CheckFileKind(wav, true, FileKind::Score), MensorError::WrongKind);
+}
+
+TEST_F(ScoreFileTest, TheHeaderLengthFollowsTheDescription) {
+    for (auto [length, header] : {std::pair{0, 512}, {135, 512}, {136, 513}, {1000, 1377}}) {
+        SCOREFILEHEADER h;
+        h.description.assign(static_cast<size_t>(length), 'd');
+        h.Prepare(true, FileKind::Score);
+        h.Prepare(false, FileKind::Score);
+        MENSORFILE file(folder.File("header").c_str());
+        ASSERT_EQ(file.Open(2), 0);
+        ASSERT_EQ(h.Write(file), 0);
+        SCOREFILEHEADER back;
+        ASSERT_EQ(back.Read(file), 0);
+        EXPECT_EQ(file.TellOrMinusOne(), header);
+        EXPECT_EQ(back.declaredLength, header);
+        EXPECT_TRUE(ScoreFileHeadersEqual(h, back)) << length;
+        EXPECT_EQ(file.platform, 2);
+        EXPECT_EQ(file.product, 1);
+        EXPECT_EQ(file.fileVersion, kCurrentLayoutVersion);
+        file.Close();
+    }
+}
+
+TEST_F(ScoreFileTest, AHeaderOfTheOtherByteOrderReadsItsWordsReversed) {
+    Bytes f = MakeFile({}, 0x11000292, true);
+    f.replace(376, 136, Bytes(136, 'z')); // a description without NUL keeps every byte
+    folder.Write("big", f);
+    MENSORFILE file(folder.File("big").c_str());
+    ASSERT_EQ(file.Open(0), 0);
+    SCOREFILEHEADER h;
+    ASSERT_EQ(h.Read(file), 0);
+    EXPECT_EQ(file.byteSwap, 1);
+    EXPECT_EQ(h.fields.blocks[kSavedBlock].dataVersion, 0x11000292u);
+    EXPECT_EQ(h.description, Bytes(136, 'z'));
+    file.Close();
+}
+
+TEST_F(ScoreFileTest, SavingKeepsTheCreatedBlockAndStampsTheSavedOne) {
+    ASSERT_TRUE(ScoreBuilder::BuildFullScore(folder.Path().string()));
+    ASSERT_EQ(Save("a.scv"), 0);
+    SCOREFILEHEADER first;
+    first.LoadFromDocument();
+    first.fields.blocks[kCreatedBlock].year = 112; // 2012, as an older save would have it
+    first.fields.blocks[kCreatedBlock].month = 1;
+    first.fields.blocks[kCreatedBlock].day = 1;
+    first.SetBlockText(kCreatedBlock, "abc");
+    first.StoreInDocument();
+    ASSERT_EQ(Save("a.scv"), 0);
+    ASSERT_EQ(Open("a.scv"), 0);
+    SCOREFILEHEADER back;
+    back.LoadFromDocument();
+    EXPECT_EQ(back.fields.blocks[kCreatedBlock].year, 112);
+    EXPECT_EQ(back.GetBlockText(kCreatedBlock), "abc");
+    EXPECT_EQ(back.fields.blocks[kSavedBlock].releaseVersion, kProgramReleaseVersion);
+    EXPECT_EQ(back.fields.flags[0] & kHeaderDataCheckSettled, kHeaderDataCheckSettled);
+}
+
+// A saved file rewritten as a machine of the other byte order writes it: every number reversed field by field.
+Bytes ToOtherByteOrder(const Bytes& file) {
+    Bytes out = file;
+    out[98] = static_cast<char>(out[98] | kHeaderOtherByteOrder);
+    Reverse(out, 96, 2);
+    for (int block = 0; block < 3; ++block)
+        for (int at : {6, 18, 22})
+            Reverse(out, 102 + 38 * block + at, 4);
+    size_t pos = Get<int16_t>(file, 96);
+    Bytes result = out.substr(0, pos);
+    while (pos + 6 <= file.size()) {
+        uint16_t id = Get<uint16_t>(file, pos);
+        int32_t length = Get<int32_t>(file, pos + 2);
+        Bytes payload = file.substr(pos + 6, static_cast<size_t>(length - 6));
+        pos += static_cast<size_t>(length);
+        Bytes converted;
+        if (id == ChunkId::Others || id == ChunkId::Details || id == ChunkId::Entries || id == ChunkId::Texts) {
+            if (!payload.empty()) {
+                Bytes content = Inflate(payload.substr(4));
+                Bytes swapped = content;
+                size_t at = 0;
+                while (at < content.size()) {
+                    if (id == ChunkId::Others || id == ChunkId::Details) {
+                        int keys = id == ChunkId::Others ? 3 : 4;
+                        int16_t tag = Get<int16_t>(content, at);
+                        for (int k = 0; k < keys; ++k)
+                            Reverse(swapped, at + 2 * k, 2);
+                        int32_t n = Get<int32_t>(content, at + 2 * keys);
+                        Reverse(swapped, at + 2 * keys, 4);
+                        size_t data = at + 2 * keys + 4;
+                        int32_t m = Get<int32_t>(content, data + n);
+                        Reverse(swapped, data + n, 4);
+                        if (tag == OtherTag::MeasureSpec && id == ChunkId::Others && n == kMeasureSpecSize)
+                            Subsystem<LayoutServices>().SwapMeasureSpec(
+                                reinterpret_cast<unsigned char*>(swapped.data() + data));
+                        else
+                            ScoreBuilder::ReverseIncidents(
+                                id == ChunkId::Details, tag, Get<uint16_t>(content, at + 2),
+                                reinterpret_cast<unsigned char*>(swapped.data() + data),
+                                m ? reinterpret_cast<unsigned char*>(swapped.data() + data + n + 4) : nullptr, n);
+                        at = data + n + 4 + m;
+                    } else if (id == ChunkId::Entries) {
+                        int16_t index = Get<int16_t>(content, at + 4);
+                        Reverse(swapped, at, 4);
+                        Reverse(swapped, at + 4, 2);
+                        size_t f = at + 6;
+                        if (index == 0) {
+                            for (int w : {4, 4, 2, 2, 4, 2, 2})
+                                Reverse(swapped, f, w), f += w;
+                        }
+                        for (int note = 0; note < (index == 0 ? 2 : 5); ++note, f += 6)
+                            Reverse(swapped, f, 2), Reverse(swapped, f + 2, 4);
+                        at += 38;
+                    } else {
+                        at = content.size();
+                    }
+                }
+                Put(converted, Crc(swapped), true);
+                converted += Deflate(swapped);
+            }
+        } else if (id == ChunkId::GraphicFiles || id == ChunkId::PresetFiles) {
+            size_t at = 0;
+            converted = payload;
+            while (at < payload.size()) {
+                Reverse(converted, at, 2);
+                int32_t n = Get<int32_t>(payload, at + 2);
+                Reverse(converted, at + 2, 4);
+                at += 6 + static_cast<size_t>(n);
+                if (id == ChunkId::GraphicFiles)
+                    Reverse(converted, at, 4), at += 5;
+            }
+        } else {
+            converted = payload;
+        }
+        Put(result, id, true);
+        Put(result, static_cast<int32_t>(converted.size() + 6), true);
+        result += converted;
+    }
+    return result;
+}
+
+TEST_F(ScoreFileTest, AScoreComesBackByteForByteInBothByteOrders) {
+    ASSERT_TRUE(ScoreBuilder::BuildFullScore(folder.Path().string()));
+    std::string before = ScoreBuilder::Dump();
+    ASSERT_NE(before.find("mask"), std::string::npos);
+    ASSERT_EQ(Save("score.scv"), 0);
+    folder.Write("reversed.scv", ToOtherByteOrder(folder.Read("score.scv")));
+    for (const char* name : {"score.scv", "reversed.scv"}) {
+        int32_t kind = 0;
+        ASSERT_EQ(Open(name, &kind), 0) << name;
+        EXPECT_EQ(kind, FileKind::Score);
+        EXPECT_EQ(ScoreBuilder::Dump(), before) << name;
+        Bytes worksheet(64, '\0');
+        LoadOtherString(OtherTag::WorksheetText, 1, 0, worksheet.data(), 64);
+        EXPECT_STREQ(worksheet.c_str(), "Worksheet text");
+    }
+}
+
+TEST_F(ScoreFileTest, MeasureSpecsReadIntoADocumentWithoutOtherRecords) {
+    {
+        ScoreBuilder b;
+        b.Measure(1).Measure(2).Measure(3);
+        ASSERT_TRUE(b.ok);
+    }
+    std::string before = ScoreBuilder::Dump();
+    ASSERT_EQ(Save("measures.scv"), 0);
+    ASSERT_EQ(Open("measures.scv"), 0);
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+}
+
+TEST_F(ScoreFileTest, SectionsHoldTheirCrcAndAnEmptyStoreIsABareHead) {
+    ASSERT_EQ(Save("empty.scv"), 0);
+    Bytes f = folder.Read("empty.scv");
+    size_t at = 512;
+    std::vector<uint16_t> ids;
+    while (at + 6 <= f.size()) {
+        ids.push_back(Get<uint16_t>(f, at));
+        EXPECT_EQ(Get<int32_t>(f, at + 2), 6);
+        at += 6;
+    }
+    EXPECT_EQ(ids, (std::vector<uint16_t>{26, 27, 22, 23, 19, 29}));
+
+    ASSERT_TRUE(ScoreBuilder::BuildFullScore(folder.Path().string()));
+    ASSERT_EQ(Save("full.scv"), 0);
+    f = folder.Read("full.scv");
+    at = static_cast<size_t>(Get<int16_t>(f, 96));
+    EXPECT_EQ(Get<uint16_t>(f, at), ChunkId::WorksheetText);
+    for (; at + 6 <= f.size(); at += static_cast<size_t>(Get<int32_t>(f, at + 2))) {
+        uint16_t id = Get<uint16_t>(f, at);
+        if (id != ChunkId::Others && id != ChunkId::Texts)
+            continue;
+        Bytes payload = f.substr(at + 6, static_cast<size_t>(Get<int32_t>(f, at + 2) - 6));
+        Bytes content = Inflate(payload.substr(4));
+        EXPECT_EQ(Get<uint32_t>(payload, 0), Crc(content));
+        if (id == ChunkId::Texts)
+            EXPECT_EQ(content.substr(0, 22), "^block(1)Text \xC3\xA9 of 20");
+    }
+}
+
+TEST_F(ScoreFileTest, DamagedFilesGiveTheirCodeAndLeaveOpenDocumentsAlone) {
+    ASSERT_TRUE(ScoreBuilder::BuildFullScore(folder.Path().string()));
+    std::string before = ScoreBuilder::Dump();
+    Bytes good = MakeFile(MinimalChunks(OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, '\2'))));
+    Bytes badCrc = good;
+    badCrc[512 + 6] ^= 1;
+    Bytes longerHead = good;
+    longerHead[512 + 2] = 100;
+    auto others = [](const Bytes& content) { return MakeFile(MinimalChunks(content)); };
+    Bytes shortPayload = good.substr(0, 512) + Bytes("\x1a\x00\x09\x00\x00\x00\x01\x02\x03", 9) + good.substr(512);
+    Bytes transport = "MENSOR TRANSPORTABLE FILE" + Bytes(40, ' ');
+    Bytes clip = MakeFile({{11, "clip", false}});
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        int code;
+    } cases[] = {
+        {"crc", badCrc, MensorError::Damaged},
+        {"chunk past the end", longerHead, MensorError::Damaged},
+        {"payload of 3 bytes", shortPayload, MensorError::Damaged},
+        {"data not whole incidents", others(OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(11, '\2'))),
+         MensorError::Damaged},
+        {"mask longer than data", others(OtherRecord(OtherTag::MeasureExpression, 1, 0, Bytes(12, '\2'), Bytes(24, 1))),
+         MensorError::Damaged},
+        {"length past the section", others(OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, '\2')).substr(0, 20)),
+         MensorError::Damaged},
+        {"negative length", others(Bytes("\x05\x00\x01\x00\x00\x00\xff\xff\xff\xff", 10)), MensorError::Damaged},
+        {"tag beyond the table", others(OtherRecord(400, 1, 0, Bytes(12, '\2'))), MensorError::Damaged},
+        {"mask on a shared record", others(OtherRecord(OtherTag::ExpressionOrder, 1, 0, Bytes(12, 2), Bytes(12, 1))),
+         MensorError::RecordRefused},
+        {"texts not UTF-8",
+         MakeFile({{26, OtherRecord(5, 1, 0, Bytes(12, 0)), true},
+                   {27, DetailRecord(1010, 1, 1, 0, Bytes(10, 1)), true},
+                   {22, "", true},
+                   {23, "^block(1)\xC3", true}}),
+         MensorError::Damaged},
+        {"older layout", MakeFile(MinimalChunks(""), 0x11000291), MensorError::NewerVersion},
+        {"newer layout", MakeFile(MinimalChunks(""), 0x11000293), MensorError::NewerVersion},
+        {"transport file", transport, MensorError::TransportFile},
+        {"lesson file", "[Lesson 1]" + Bytes(40, ' '), MensorError::LessonFile},
+        {"clip file", clip, MensorError::UnknownKind},
+        {"score without entries", MakeFile({{26, "", true}, {27, "", true}, {23, "", true}}), MensorError::UnknownKind},
+        {"short file", "MENSOR", MensorError::EndOfFile},
+    };
+    for (const Case& c : cases) {
+        folder.Write("damaged", c.bytes);
+        int16_t slots = static_cast<int16_t>(CountDocumentSlots(true));
+        ui->Clear();
+        EXPECT_EQ(Open("damaged"), c.code) << c.what;
+        EXPECT_EQ(CountDocumentSlots(true), slots) << c.what;
+        ASSERT_EQ(GetCurrentDocumentNumber(), document);
+        EXPECT_EQ(ScoreBuilder::Dump(), before) << c.what;
+        EXPECT_FALSE(ui->messages.empty()) << c.what; // every failure is shown with the file
+    }
+    EXPECT_EQ(Open("no such file"), MensorError::CannotOpen);
+    folder.Write("good", good);
+    EXPECT_EQ(Open("good"), 0);
+}
+
+TEST_F(ScoreFileTest, RecordsWithoutTagAndScratchTagsAreSkipped) {
+    Bytes content = OtherRecord(0, 1, 0, Bytes(12, 1)) + OtherRecord(OtherTag::FileHeader, 1, 0, Bytes(12, 1)) +
+                    OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, 2));
+    folder.Write("skips", MakeFile(MinimalChunks(content)));
+    ui->Clear();
+    ASSERT_EQ(Open("skips"), 0);
+    EXPECT_EQ(ui->messages.size(), 1u); // the record without tag, once
+    EXPECT_TRUE(OtherInciExists(OtherTag::BeatChart, 1, 0));
+    // The header kept in the document is the file's, not the skipped record.
+    unsigned char copy[12];
+    LoadOtherInci(OtherTag::FileHeader, 1, 0, copy);
+    EXPECT_EQ(std::memcmp(copy, "MENSOR BINAR", 12), 0);
+}
+
+TEST_F(ScoreFileTest, TextBlocksSplitIntoTexts) {
+    struct Case {
+        const char* block;
+        std::vector<std::pair<uint16_t, std::string>> verses;
+    } cases[] = {
+        {"^verse(1)Hello^verse(2)World", {{1, "Hello"}, {2, "World"}}},
+        {"^verse(0)lost^verse(3) kept", {{3, "kept"}}},
+        {"^verse(4)a\nb\rc\r\nd\r", {{4, "a\r\nb\r\nc\r\nd\r\n"}}},
+        {"^verse(5)x^^y^end between ^verse(6)z", {{5, "x^^y"}, {6, "z"}}},
+        {"^verse(7)f^font(Arial,12)g^ext(skip)h", {{7, "f^font(Arial,12)gh"}}},
+        {"^verse(99999999999)wrapped^verse(8)ok", {{8, "ok"}}},
+        {"^verse(9)end^", {{9, "end^"}}},
+    };
+    for (const Case& c : cases) {
+        eDocRec* doc = eDocList::GetCurrentDocRec(true);
+        doc->texts.Clear();
+        doc->texts.ImportTexts(c.block, std::strlen(c.block), nullptr, kCurrentLayoutVersion);
+        std::vector<std::pair<uint16_t, std::string>> found;
+        for (uint16_t n = GetAdjacentTextNumber(2001, 0, true); n; n = GetAdjacentTextNumber(2001, n, true))
+            found.emplace_back(n, GetTextBytes(2001, n));
+        EXPECT_EQ(found, c.verses) << c.block;
+    }
+    eDocRec* doc = eDocList::GetCurrentDocRec(true);
+    EXPECT_FALSE(doc->texts.ImportTexts("^verse(1)\xff", 11, nullptr, kCurrentLayoutVersion));
+    EXPECT_TRUE(doc->texts.ImportTexts("^verse(1)\xff", 11, nullptr, kLastEightBitTextVersion));
+}
+
+TEST_F(ScoreFileTest, UnusedGraphicFilesMoveBehindTheUsedOnes) {
+    {
+        ScoreBuilder b;
+        b.Graphic(folder.File("one"), "one", 64)
+            .Graphic(folder.File("two"), "two", 64)
+            .Graphic(folder.File("three"), "three", 64)
+            .PageGraphic(1, 2);
+        // A shape graphic after a missing cmper still counts.
+        b.Other(OtherTag::ShapeGraphic, 3, 0, {}).Other(OtherTag::ShapeGraphic, 3, 1, {});
+        b.Other(OtherTag::ShapeGraphic, 3, 2, {0, 0, 0, 0, 0, 3});
+        ASSERT_TRUE(b.ok);
+    }
+    EXPECT_FALSE(IsGraphicFileUsed(1));
+    EXPECT_TRUE(IsGraphicFileUsed(2));
+    EXPECT_TRUE(IsGraphicFileUsed(3));
+    ASSERT_EQ(Save("graphics.scv"), 0);
+    ASSERT_EQ(Open("graphics.scv"), 0);
+    MENSORFILE g;
+    std::vector<std::string> files;
+    for (uint16_t n = 0; LoadNextGraphic(g, n);)
+        files.push_back(std::to_string(n) + ScoreBuilder::Contents(g));
+    EXPECT_EQ(files, (std::vector<std::string>{"1three", "2two"}));
+    int16_t words[6];
+    LoadOtherInci(OtherTag::ShapeGraphic, 3, 2, words);
+    EXPECT_EQ(words[5], 1);
+    LoadOtherInci(OtherTag::PageGraphic, 1, 2, words);
+    EXPECT_EQ(words[5], 2);
+}
+
+} // namespace
+
+namespace {
+
+// An incident of the other byte order reversed by its tag's layout, as the readers do.
+std::string Reversed(int16_t tag, int16_t inci, const std::string& bytes, uint32_t version = kCurrentLayoutVersion) {
+    const FIELDLAYOUT* layout = GetOtherFieldLayout(tag, 1, inci, static_cast<int32_t>(version), 0x11000403);
+    std::string out = bytes;
+    int at = 0;
+    for (int k = 0; k < layout->count && layout->kinds[0] != kFieldEnd; ++k) {
+        int32_t code = layout->kinds[k];
+        int width = code == kFieldByte                                  ? 1
+                    : code == kFieldWord || code == kFieldWordHighFirst ? 2
+                    : code == kFieldLong                                ? 4
+                    : code == kFieldTwoBytes                            ? 2
+                    : code == kFieldTenBytes                            ? 10
+                                                                        : 0;
+        if (code == kFieldWord || code == kFieldLong)
+            std::reverse(out.begin() + at, out.begin() + at + width);
+        at += width;
+    }
+    return out;
+}
+
+TEST(FieldLayoutTest, IncidentsAreReversedByTheLayoutOfTheirTagIndexAndVersion) {
+    const std::string in("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c", 12);
+    struct Case {
+        int16_t tag;
+        int16_t inci;
+        uint32_t version;
+        const char* out;
+    } cases[] = {
+        {91, 0, kCurrentLayoutVersion, "\x04\x03\x02\x01\x08\x07\x06\x05\x0a\x09\x0c\x0b"},
+        {91, 1, kCurrentLayoutVersion, "\x02\x01\x04\x03\x06\x05\x08\x07\x0a\x09\x0c\x0b"},
+        {139, 0, kCurrentLayoutVersion, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
+        {186, 0, 0x3000305, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
+        {186, 0, 0x3000306, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
+        {186, 0, kCurrentLayoutVersion, "\x02\x01\x04\x03\x06\x05\x08\x07\x0a\x09\x0c\x0b"},
+        {137, 0, kCurrentLayoutVersion, "\x02\x01\x04\x03\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
+        {233, 1, kCurrentLayoutVersion, "\x02\x01\x06\x05\x04\x03\x08\x07\x0c\x0b\x0a\x09"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Reversed(c.tag, c.inci, in, c.version), std::string(c.out, 12)) << c.tag << " " << c.inci;
+    EXPECT_EQ(GetDetailFieldLayout(1101, 0, kCurrentLayoutVersion, 0)->kinds[0], kFieldLong);
+    EXPECT_EQ(GetDetailFieldLayout(static_cast<int16_t>(1058 | 0x8000), 0, 0, 0)->kinds[0], kFieldLong);
+    EXPECT_EQ(GetDetailFieldLayout(1058, 0, 0, 0)->kinds[0], kFieldWord);
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+// The open and save workers: a save replaces the target only after a complete write, keeps a backup when asked,
+// refuses what it cannot write before touching anything; an open that fails leaves no slot behind.
+
+#include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
+
+#include "Mensor/File/FileKinds.h"
+#include "support/CleanState.h"
+#include "support/ScoreBuilder.h"
+#include "support/ScratchFolder.h"
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScoreFileWorkersTest : public CleanStateTest {
+protected:
+    void SetUp() override {
+        CleanStateTest::SetUp();
+        ResetUntitledCounter();
+        document = CreateDocumentSlot();
+        ASSERT_GT(document, 0);
+        ASSERT_TRUE(ScoreBuilder::BuildFullScore(folder.Path().string()));
+    }
+    bool SaveTo(const std::string& name, bool backup = false, int32_t kind = FileKind::Score) {
+        MENSORFILE file(folder.File(name).c_str());
+        return SaveDocumentWorker(nullptr, document, file, false, backup, false, kind);
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.Path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    ScratchFolder folder;
+    int16_t document = 0;
+};
+
+TEST_F(ScoreFileWorkersTest, ASavedScoreOpensIntoANewDocumentWithItsName) {
+    std::string before = ScoreBuilder::Dump();
+    ASSERT_TRUE(SaveTo("song.scv"));
+    EXPECT_EQ(GetDocumentDirtyValue(document), kDocumentUnchanged);
+    MENSORFILE file(folder.File("song.scv").c_str());
+    int16_t opened = 0;
+    int32_t kind = 0;
+    ASSERT_EQ(OpenDocumentWorker(nullptr, file, opened, false, 0, 0, true, true, &kind, true), 0);
+    EXPECT_GT(opened, document);
+    EXPECT_EQ(GetCurrentDocumentNumber(), opened);
+    EXPECT_EQ(kind, FileKind::Score);
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+    EDOCREC record;
+    ASSERT_TRUE(GetDocumentRecord(record, opened));
+    EXPECT_EQ(std::u16string(record.title), u"song.scv");
+    EXPECT_EQ(record.dirty, kDocumentUnchanged);
+    EXPECT_EQ(record.untitledNumber, 0);
+}
+
+TEST_F(ScoreFileWorkersTest, ATemplateOpensUntitledWithoutPathOrHeader) {
+    ASSERT_TRUE(SaveTo("form.scv"));
+    MENSORFILE file(folder.File("form.scv").c_str());
+    int16_t opened = 0;
+    ASSERT_EQ(OpenDocumentWorker(nullptr, file, opened, true, 0, 0, true, true, nullptr, true), 0);
+    EDOCREC record;
+    ASSERT_TRUE(GetDocumentRecord(record, opened));
+    EXPECT_EQ(record.untitledNumber, 1);
+    EXPECT_EQ(record.file.path[0], 0);
+    EXPECT_EQ(record.dirty, kDocumentUnchanged);
+    EXPECT_FALSE(OtherInciExists(OtherTag::FileHeader, 1, 0));
+}
+
+TEST_F(ScoreFileWorkersTest, AFailedOpenLeavesNoSlotAndTheCurrentDocument) {
+    folder.Write("bad.scv", "MENSOR BINARY FILE" + std::string(600, '\0'));
+    int slots = CountDocumentSlots(true);
+    MENSORFILE file(folder.File("bad.scv").c_str());
+    int16_t opened = 7;
+    EXPECT_NE(OpenDocumentWorker(nullptr, file, opened, false, 0, 0, true, true, nullptr, true), 0);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(CountDocumentSlots(true), slots);
+    EXPECT_EQ(GetCurrentDocumentNumber(), document);
+}
+
+TEST_F(ScoreFileWorkersTest, SavingReplacesTheTargetAndKeepsABackupOfThePreviousFile) {
+    folder.Write("song.scv", "previous");
+    ASSERT_TRUE(SaveTo("song.scv", true));
+    EXPECT_EQ(folder.Read("song.bak"), "previous");
+    EXPECT_EQ(folder.Read("song.scv").substr(0, 18), "MENSOR BINARY FILE");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"picture.bmp", "slot.preset", "song.bak", "song.scv"}));
+}
+
+TEST_F(ScoreFileWorkersTest, AFailedSaveLeavesThePreviousFileAndNoTemporaryFile) {
+    folder.Write("song.scv", "previous");
+    // The temporary file's name is taken by a folder: the write fails.
+    fs::create_directory(folder.Path() / "~scvsave.tmp");
+    ui->messages.clear();
+    EXPECT_FALSE(SaveTo("song.scv", true));
+    EXPECT_EQ(folder.Read("song.scv"), "previous");
+    EXPECT_FALSE(ui->messages.empty());
+    fs::remove(folder.Path() / "~scvsave.tmp");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"picture.bmp", "slot.preset", "song.scv"}));
+}
+
+TEST_F(ScoreFileWorkersTest, KindsItCannotWriteAndReadOnlyTargetsAreRefusedUntouched) {
+    folder.Write("song.scv", "previous");
+    for (int32_t kind : {FileKind::TransportLower, FileKind::MidiFile, 42, FileKind::Unknown}) {
+        ui->messages.clear();
+        EXPECT_FALSE(SaveTo("song.scv", true, kind)) << kind;
+        EXPECT_EQ(folder.Read("song.scv"), "previous");
+        EXPECT_EQ(ui->messages.size(), 1u);
+    }
+    fs::permissions(folder.Path() / "song.scv",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    ui->messages.clear();
+    EXPECT_FALSE(SaveTo("song.scv"));
+    EXPECT_EQ(folder.Read("song.scv"), "previous");
+    EXPECT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"picture.bmp", "slot.preset", "song.scv"}));
+}
+
+TEST_F(ScoreFileWorkersTest, ATransportSaveWritesTheTextForm) {
+    ASSERT_TRUE(SaveTo("song.txt", false, FileKind::Transport));
+    EXPECT_EQ(folder.Read("song.txt").substr(0, 38), "MENSOR TRANSPORTABLE FILE\r\n\r\n^header\r\n");
+}
+
+TEST_F(ScoreFileWorkersTest, AnAutoSaveOfAnAssessmentDoesNothing) {
+    MENSORFILE file(folder.File("a.scv").c_str());
+    EXPECT_FALSE(SaveDocumentWorker(nullptr, document, file, false, false, true, FileKind::Assessment));
+    EXPECT_FALSE(fs::exists(folder.Path() / "a.scv"));
+}
+
+TEST_F(ScoreFileWorkersTest, TheSaveKindFollowsTheWorksheetText) {
+    EXPECT_EQ(GetFileSaveType(false), SAVE_WANT_QM); // the full score has a worksheet text
+    EXPECT_EQ(GetFileSaveType(true), SAVEAS_WANT_QM);
+    DeleteOtherRecords(OtherTag::WorksheetText, 1);
+    EXPECT_EQ(GetFileSaveType(false), SAVE_WANT_MUS_MID);
+    EXPECT_EQ(GetFileSaveType(true), SAVEAS_WANT_MUS);
+}
+
+TEST_F(ScoreFileWorkersTest, ExtensionPatternsRewriteTheExtension) {
+    struct Case {
+        const char16_t* pattern;
+        const char16_t* path;
+        const char16_t* result;
+        bool same;
+    } cases[] = {
+        {u".bak", u"/m/song.mus", u"/m/song.bak", false}, {u".?ak", u"/m/song.mus", u"/m/song.mak", false},
+        {u".b*", u"/m/song.mus", u"/m/song.mus", true},   {u".MUS", u"/m/song.mus", u"/m/song.MUS", true},
+        {u".bak", u"/m.d/song", u"/m.d/song.bak", false},
+    };
+    for (const Case& c : cases) {
+        WCHAR path[MAX_PATH];
+        std::u16string(c.path).copy(path, MAX_PATH);
+        path[std::u16string(c.path).size()] = 0;
+        EXPECT_EQ(ApplyExtensionPattern(c.pattern, path, MAX_PATH), c.same);
+        EXPECT_EQ(std::u16string(path), c.result);
+    }
+    MENSORFILE file(u"/scores/song.mus"), backup;
+    MakeBackupName(file, backup, u"/backups", u".bak");
+    EXPECT_EQ(std::u16string(backup.path), u"/backups/song.bak");
+}
+
+} // namespace
