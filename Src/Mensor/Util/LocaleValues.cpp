@@ -80,6 +80,10 @@ char LocaleDecimalSeparator() {
     return decimalSeparator;
 }
 
+void SetLocaleDecimalSeparator(char separator) {
+    decimalSeparator = separator;
+}
+
 char* PointToLocaleDecimal(char* text) {
     return Replace(text, '.', LocaleDecimalSeparator());
 }

@@ -12,6 +12,8 @@ uint8_t LocaleRegionCodeChanged(bool refresh, bool& changed);
 void RefreshDecimalSeparator(bool force);
 bool RefreshDecimalSeparatorChanged(bool force);
 char LocaleDecimalSeparator();
+// Sets the cached separator (tests, or a user override); 0 reads the locale again on next use.
+void SetLocaleDecimalSeparator(char separator);
 
 // In place: every '.' becomes the locale's separator, or back.
 char* PointToLocaleDecimal(char* text);

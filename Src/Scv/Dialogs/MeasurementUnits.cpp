@@ -1,12 +1,11 @@
 #include "Scv/Dialogs/MeasurementUnits.h"
 
+#include "Mensor/Util/LocaleValues.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/StringResources.h"
 #include "Mensor/Util/UiTextHelpers.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/GlobalResets.h"
-
-#include <unicode/dcfmtsym.h>
 
 #include <algorithm>
 #include <climits>
@@ -21,11 +20,9 @@ namespace {
 
 using namespace MeasurementUnit;
 
-char separator = 0;
-
 void ResetUnits() {
     CurrentMeasurementUnit = Inches;
-    separator = 0;
+    SetLocaleDecimalSeparator(0);
 }
 
 const GlobalReset kUnitsReset(ResetUnits);
@@ -64,20 +61,6 @@ std::string ItemText(HWND dialog, int id) {
 }
 
 } // namespace
-
-char LocaleDecimalSeparator() {
-    if (!separator) {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::DecimalFormatSymbols symbols(icu::Locale::getDefault(), status);
-        icu::UnicodeString s = symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol);
-        separator = U_SUCCESS(status) && s.length() > 0 && s.charAt(0) < 128 ? static_cast<char>(s.charAt(0)) : '.';
-    }
-    return separator;
-}
-
-void SetLocaleDecimalSeparator(char value) {
-    separator = value;
-}
 
 void MvpuDoubleToUserUnitString(int unit, ScvString& out, double mvpu, int decimals, bool withName) {
     if (unit == Current)

@@ -3,6 +3,7 @@
 // measurement unit of his choice. Formatting and reading of distances, the dialog-item helpers of distance fields
 // and the program-wide current measurement unit.
 
+#include "Mensor/Util/LocaleValues.h"
 #include "Platform/Mfc/WinUser.h"
 
 #include <cstdint>
@@ -23,10 +24,6 @@ inline constexpr int EighthsOfAnInch = 7;
 // The unit that code 0 stands for: inches until the program options are read.
 extern int CurrentMeasurementUnit;
 
-// The user's decimal separator, read once from the user's locale.
-char LocaleDecimalSeparator();
-// Test hook: the separator to use instead (0: read the locale again).
-void SetLocaleDecimalSeparator(char separator);
 
 void MvpuDoubleToUserUnitString(int unit, ScvString& out, double mvpu, int decimals, bool withName);
 // An explicit unit letter in the text overrides the unit.
