@@ -342,3 +342,24 @@ TEST_F(StyledTextOperationsTest, AppendedTextTakesTheLastStyleAndKeepsCarets) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StyledTextOperationsTest, PageInsertsAreSetAndTheTextEvaluatedAgain) {
+    STYLED_TEXT_STREAM stream;
+    stream.blockSettings.page = 4;
+    stream.SetTextW(u"p^page(0) of ^page(1)");
+    const int before = stream.GetSize();
+    EXPECT_EQ(stream.GetPageInsertValue(0, before), 0);
+    EXPECT_TRUE(stream.SetPageInserts(0, before, 2));
+    EXPECT_EQ(stream.GetPageInsertValue(0, stream.GetSize()), 2);
+    ScvUString text;
+    stream.GetRangeU(0, stream.GetSize(), text, true);
+    const std::u16string written(text.GetText());
+    const std::u16string inserts = u"p^page(2) of ^page(2)";
+    ASSERT_GE(written.size(), inserts.size());
+    EXPECT_EQ(written.substr(written.size() - inserts.size()), inserts) << "after the opening font";
+    EXPECT_FALSE(stream.SetPageInserts(0, 1, 3));
+}
+
+} // namespace
