@@ -387,9 +387,9 @@ int STYLED_TEXT_STREAM::SnapPosition(int position, int direction, bool* movedToE
     STYLERUN run;
     const int index = runs.FindRun(position, true, &run);
     if (index >= 0 && IsInsertKind(run.kind)) {
-        const int end = run.kind == StyleKindInsertRange  ? run.end
-                        : index + 1 < runs.GetSize() ? runs[index + 1].start
-                                                     : GetSize();
+        const int end = run.kind == StyleKindInsertRange ? run.end
+                        : index + 1 < runs.GetSize()     ? runs[index + 1].start
+                                                         : GetSize();
         // Only a position strictly inside the insert is moved.
         if (end - run.start > 1 && position > run.start && position < end) {
             const bool toEnd = direction > 0 || (direction == 0 && end - position <= position - run.start);

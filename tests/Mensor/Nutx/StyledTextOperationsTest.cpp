@@ -110,15 +110,72 @@ TEST_F(StyledTextOperationsTest, FontsAreReplacedAndScaledWhereTheyMatch) {
         {"scale rounds away from zero", StyleOfSize(9), any, any, 3, 2, none, none, 0, {1, 14, 0}, true},
         {"scale by zero keeps", StyleOfSize(9), any, any, 3, 0, none, none, 0, {1, 9, 0}, true},
         {"scale other font", StyleOfSize(9, 2), {1, 0, 0}, {1, 0, 0}, 3, 2, none, none, 0, {2, 9, 0}, false},
-        {"scale effect mismatch", StyleOfSize(9, 1, 0x01), {1, 0, 0}, {0, 0, 0x01}, 2, 1, none, none, 0, {1, 9, 1}, false},
-        {"replace font and bold", StyleOfSize(10, 4, 0x02), {4, 0, 0}, {1, 0, 0}, 0, 0, {7, 0, 0x01}, {1, 0, 0x03}, -1,
-         {7, 10, 0x01}, true},
-        {"replace size only", StyleOfSize(10, 4, 0x02), {4, 10, 0}, {1, 1, 0}, 0, 0, {7, 14, 0}, {0, 1, 0}, -1,
-         {4, 14, 0x02}, true},
-        {"replace other size", StyleOfSize(10, 4), {4, 11, 0}, {1, 1, 0}, 0, 0, {7, 14, 0}, {1, 1, 0}, -1, {4, 10, 0}, false},
-        {"replace other category", StyleOfSize(10, 4), {4, 0, 0}, {1, 0, 0}, 0, 0, {7, 0, 0}, {1, 0, 0}, 2, {4, 10, 0},
+        {"scale effect mismatch",
+         StyleOfSize(9, 1, 0x01),
+         {1, 0, 0},
+         {0, 0, 0x01},
+         2,
+         1,
+         none,
+         none,
+         0,
+         {1, 9, 1},
          false},
-        {"replace with same", StyleOfSize(10, 4), {4, 0, 0}, {1, 0, 0}, 0, 0, {4, 0, 0}, {1, 0, 0}, 0, {4, 10, 0}, false},
+        {"replace font and bold",
+         StyleOfSize(10, 4, 0x02),
+         {4, 0, 0},
+         {1, 0, 0},
+         0,
+         0,
+         {7, 0, 0x01},
+         {1, 0, 0x03},
+         -1,
+         {7, 10, 0x01},
+         true},
+        {"replace size only",
+         StyleOfSize(10, 4, 0x02),
+         {4, 10, 0},
+         {1, 1, 0},
+         0,
+         0,
+         {7, 14, 0},
+         {0, 1, 0},
+         -1,
+         {4, 14, 0x02},
+         true},
+        {"replace other size",
+         StyleOfSize(10, 4),
+         {4, 11, 0},
+         {1, 1, 0},
+         0,
+         0,
+         {7, 14, 0},
+         {1, 1, 0},
+         -1,
+         {4, 10, 0},
+         false},
+        {"replace other category",
+         StyleOfSize(10, 4),
+         {4, 0, 0},
+         {1, 0, 0},
+         0,
+         0,
+         {7, 0, 0},
+         {1, 0, 0},
+         2,
+         {4, 10, 0},
+         false},
+        {"replace with same",
+         StyleOfSize(10, 4),
+         {4, 0, 0},
+         {1, 0, 0},
+         0,
+         0,
+         {4, 0, 0},
+         {1, 0, 0},
+         0,
+         {4, 10, 0},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,10 +183,9 @@ TEST_F(StyledTextOperationsTest, FontsAreReplacedAndScaledWhereTheyMatch) {
         TEXTSTYLE_LISTELEM element = c.element;
         element.style.encodingCache = 5;
         BuildStream(stream, {{u"ab", element}});
-        const bool changed =
-            c.numerator == 0 && c.denominator == 0
-                ? stream.ReplaceFont(c.find, c.match, c.replacement, c.flags, c.category)
-                : stream.ScaleFontSize(c.find, c.match, c.numerator, c.denominator);
+        const bool changed = c.numerator == 0 && c.denominator == 0
+                                 ? stream.ReplaceFont(c.find, c.match, c.replacement, c.flags, c.category)
+                                 : stream.ScaleFontSize(c.find, c.match, c.numerator, c.denominator);
         EXPECT_EQ(changed, c.changed);
         const TextStyle& style = stream.styles[0].style;
         EXPECT_EQ(int(style.font.font), c.expected.font);
@@ -146,14 +202,22 @@ TEST_F(StyledTextOperationsTest, InsertsAreClassifiedByTokenInEitherForm) {
         InsertClass expected;
     };
     const Case cases[] = {
-        {StyleKindPlain, tti_sharp, InsertClassText},     {StyleKindInsert, tti_sharp, InsertClassAccidental},
-        {StyleKindInsertRange, 0x8E, InsertClassAccidental}, {StyleKindInsert, 0x96, InsertClassAccidental},
-        {StyleKindInsert, tti_dbflat, InsertClassAccidental}, {StyleKindInsert, tti_title, InsertClassText},
-        {StyleKindInsert, tti_page, InsertClassText},     {StyleKindInsert, ttr_gp, InsertClassText},
-        {StyleKindInsert, 0x89, InsertClassText},         {StyleKindInsert, 0xA7, InsertClassText},
-        {StyleKindInsert, 0xA4, InsertClassInvisible},    {StyleKindInsert, 0xA6, InsertClassInvisible},
-        {StyleKindInsert, 0x88, InsertClassInvisible},    {StyleKindInsert, 0xA8, InsertClassInvisible},
-        {StyleKindInsert, tts_font, InsertClassInvisible}, {StyleKindInsert, ttr_sp, InsertClassInvisible},
+        {StyleKindPlain, tti_sharp, InsertClassText},
+        {StyleKindInsert, tti_sharp, InsertClassAccidental},
+        {StyleKindInsertRange, 0x8E, InsertClassAccidental},
+        {StyleKindInsert, 0x96, InsertClassAccidental},
+        {StyleKindInsert, tti_dbflat, InsertClassAccidental},
+        {StyleKindInsert, tti_title, InsertClassText},
+        {StyleKindInsert, tti_page, InsertClassText},
+        {StyleKindInsert, ttr_gp, InsertClassText},
+        {StyleKindInsert, 0x89, InsertClassText},
+        {StyleKindInsert, 0xA7, InsertClassText},
+        {StyleKindInsert, 0xA4, InsertClassInvisible},
+        {StyleKindInsert, 0xA6, InsertClassInvisible},
+        {StyleKindInsert, 0x88, InsertClassInvisible},
+        {StyleKindInsert, 0xA8, InsertClassInvisible},
+        {StyleKindInsert, tts_font, InsertClassInvisible},
+        {StyleKindInsert, ttr_sp, InsertClassInvisible},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " token " << c.token);
@@ -274,10 +338,10 @@ TEST_F(StyledTextOperationsTest, PageInsertValuesAreCommonOrZero) {
 TEST_F(StyledTextOperationsTest, InsertValuesChangeOnlyInsertsOfTheirTokenInTheRange) {
     STYLED_TEXT_STREAM stream;
     BuildStream(stream, {{u"a", StyleOfSize(12)},
-                   {u"1", InsertOf(tti_page, StyleKindInsert, 1)},
-                   {u"b", StyleOfSize(12)},
-                   {u"1", InsertOf(tti_page, StyleKindInsert, 1)},
-                   {u"T", InsertOf(tti_title)}});
+                         {u"1", InsertOf(tti_page, StyleKindInsert, 1)},
+                         {u"b", StyleOfSize(12)},
+                         {u"1", InsertOf(tti_page, StyleKindInsert, 1)},
+                         {u"T", InsertOf(tti_title)}});
     CaretInsert values;
     values.token = static_cast<int16_t>(tti_page);
     values.pageOffset = 5;
@@ -303,20 +367,20 @@ TEST_F(StyledTextOperationsTest, InsertValuesChangeOnlyInsertsOfTheirTokenInTheR
 TEST_F(StyledTextOperationsTest, PositionsSnapOutOfInsertsAndSurrogatePairs) {
     STYLED_TEXT_STREAM stream;
     BuildStream(stream, {{u"ab", StyleOfSize(12)},
-                   {u"123", InsertOf(tti_page)},
-                   {u"cd", StyleOfSize(12)},
-                   {u"xy", InsertOf(tti_title, StyleKindInsertRange)},
-                   {u"e\U0001D11Ef", StyleOfSize(12)}});
+                         {u"123", InsertOf(tti_page)},
+                         {u"cd", StyleOfSize(12)},
+                         {u"xy", InsertOf(tti_title, StyleKindInsertRange)},
+                         {u"e\U0001D11Ef", StyleOfSize(12)}});
     // "ab" 0-2, page 2-5, "cd" 5-7, title 7-9, "e" 9, pair 10-11, "f" 12; 13 units.
     struct Case {
         int position, direction, expected;
         bool movedToEnd;
     };
     const Case cases[] = {
-        {3, 1, 5, true},   {4, 1, 5, true},   {3, -1, 2, false}, {4, -1, 2, false}, {3, 0, 2, false},
-        {4, 0, 5, true},   {2, 1, 2, false},  {5, -1, 5, false}, {8, 0, 9, true},   {8, -1, 7, false},
-        {11, -1, 10, false}, {11, 1, 12, false}, {11, 0, 11, false}, {10, 1, 10, false}, {-4, 1, 0, false},
-        {99, -1, 13, false},
+        {3, 1, 5, true},    {4, 1, 5, true},    {3, -1, 2, false},   {4, -1, 2, false},
+        {3, 0, 2, false},   {4, 0, 5, true},    {2, 1, 2, false},    {5, -1, 5, false},
+        {8, 0, 9, true},    {8, -1, 7, false},  {11, -1, 10, false}, {11, 1, 12, false},
+        {11, 0, 11, false}, {10, 1, 10, false}, {-4, 1, 0, false},   {99, -1, 13, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.position << " " << c.direction);
