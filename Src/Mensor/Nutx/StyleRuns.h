@@ -24,6 +24,14 @@ struct TEXTSTYLE_LISTELEM {
     bool operator==(const TEXTSTYLE_LISTELEM& other) const;
 };
 
+// How layout treats an element.
+enum InsertClass : int {
+    InsertClassText = 0,       // plain text, or an insert evaluated into text
+    InsertClassAccidental = 1, // drawn in the accidental's own music font
+    InsertClassInvisible = 2,  // takes no width and draws nothing
+};
+InsertClass ClassifyInsert(const TEXTSTYLE_LISTELEM& element);
+
 struct STYLERUN {
     int32_t start = 0;
     int32_t end = -1; // -1, or where a kind-2 run ends

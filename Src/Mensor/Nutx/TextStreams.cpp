@@ -28,12 +28,6 @@ const GlobalReset quotesReset([] { typographicQuotes = false; });
 bool InByteRange(uint16_t unit) {
     return unit < 0x100 || unit >= 0xFF00;
 }
-bool IsHighSurrogate(uint32_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool IsLowSurrogate(uint32_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
 
 int Utf8Length(uint32_t codePoint) {
     return codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;

@@ -5,7 +5,9 @@
 // and keeps its characters; STYLED_TEXT_STREAM keeps the characters and their style runs and writes them back as
 // caret text.
 
+#include "Mensor/Nutx/MarkingCategoryFonts.h"
 #include "Mensor/Nutx/StyleRuns.h"
+#include "Mensor/Nutx/TextStyleMask.h"
 #include "Mensor/Util/ScvList.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
@@ -22,6 +24,13 @@ constexpr int32_t kDefaultTextMode = TextModeUTF16;
 constexpr uint32_t kUtf8TextVersion = 0x1100021B;
 constexpr uint16_t kCR = 13;
 constexpr uint16_t kLF = 10;
+
+inline bool IsHighSurrogate(uint32_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+inline bool IsLowSurrogate(uint32_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 // Forms of GetTextAs.
 enum TextForm : int {
@@ -132,6 +141,40 @@ public:
     bool operator==(const STYLED_TEXT_STREAM& other) const;
     bool operator!=(const STYLED_TEXT_STREAM& other) const { return !(*this == other); }
 
+    // Operations on a stream already set. Positions are unit indexes; the runs of [from, to) are those met from
+    // the run in effect at from (stepping back) while they start before to.
+
+    // wide 0: text points at 8-bit characters. Carets are kept as characters. The units appended.
+    int AppendText(const WCHAR* text, int wide);
+    bool GetStyleAt(int position, TextStyle* out) const;
+    // The mask keeps the bits of the attributes that are the same over every run with a style; the whole text
+    // is 0 to kWholeText.
+    bool GetCommonStyle(int from, int to, TextStyle* out, TEXT_STYLE_MASK& mask) const;
+    // The start of the first run whose style differs from the first one's in a masked attribute, 0 when none.
+    int FindStyleChange(int from, int to, const TEXT_STYLE_MASK& mask, TextStyle* first) const;
+    void ApplyStyleToRange(int from, int to, const TextStyle& style, const TEXT_STYLE_MASK& mask, int mode);
+    // match and flags use the font triple as flags (see FontMatches); category -1 matches any.
+    bool ReplaceFont(const MENSORFONT& find, const MENSORFONT& match, const MENSORFONT& replacement,
+                     const MENSORFONT& flags, int category);
+    // numerator and denominator both kFillMissingSize fill the sizes that are 0.
+    bool ScaleFontSize(const MENSORFONT& find, const MENSORFONT& match, int numerator, int denominator);
+    bool HasInsertStyles() const;
+    int16_t GetUrlId() const;
+    void ApplyParentStyle(const TextStyle& parent);
+    // The element an insert takes under parent: a default element put in the list and given the parent style.
+    TEXTSTYLE_LISTELEM& ModifyTextStyleForInsert(TEXTSTYLE_LISTELEM& out, const TextStyle& parent);
+    void ApplyCategoryFonts(const MarkingCategoryFonts& category);
+    bool SetInsertValues(int from, int to, const CaretInsert& values);
+    bool SetPageInserts(int from, int to, int page);
+    // The common ^page offset: -1 without one, 0 when they differ.
+    int GetPageInsertValue(int from, int to) const;
+    bool FindInsertRun(CaretToken token, int from, int to, STYLERUN* out) const;
+    // Keeps a caret position out of inserts and, in UTF-16 mode, surrogate pairs.
+    int SnapPosition(int position, int direction, bool* movedToEnd) const;
+
+    static constexpr int kWholeText = 0x7FFFFFFF;
+    static constexpr int kFillMissingSize = -1;
+
     TEXT_STYLE_LIST styles;
     STYLE_RUN_LIST runs;
     TextBlockSettings blockSettings;
@@ -143,6 +186,13 @@ private:
     template <class Unit> void AppendPlainRun(const Unit* text, int count, const TEXTSTYLE_LISTELEM& element);
     void AddInsert(TEXTSTYLE_LISTELEM& element);
     int AddRunAt(int position, const TEXTSTYLE_LISTELEM& element);
+    // The index of the first run of [from, to): the run in effect at from, else the first run.
+    int FirstRunOf(int from) const;
+    // The element of a run with a style, null for any other run.
+    const TEXTSTYLE_LISTELEM* StyledElement(int index) const;
+    // Gives run index the element (a changed copy of its own): the old element leaves the list when no other
+    // run names it.
+    void RestyleRun(int index, const TEXTSTYLE_LISTELEM& element);
 };
 
 // Whether the typographic-quotes option turns straight quotes into curly ones when text is set (off at start).
