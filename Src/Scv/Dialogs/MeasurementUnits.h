@@ -24,7 +24,6 @@ inline constexpr int EighthsOfAnInch = 7;
 // The unit that code 0 stands for: inches until the program options are read.
 extern int CurrentMeasurementUnit;
 
-
 void MvpuDoubleToUserUnitString(int unit, ScvString& out, double mvpu, int decimals, bool withName);
 // An explicit unit letter in the text overrides the unit.
 double UserUnitStringToMvpuDouble(const ScvString& text, int unit);
