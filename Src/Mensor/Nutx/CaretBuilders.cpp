@@ -169,7 +169,7 @@ int FormatEffectNamesCaret(uint16_t effects, char* buffer, int size) {
     int length = 0;
     constexpr int kPlainIndex = 1, kFirstBitIndex = 2;
     for (int index = kPlainIndex; index <= kEffectNameCount; ++index) {
-        const char* name = EffectName(index);
+        const char* name = CaretEffectName(index);
         if (!name || (index >= kFirstBitIndex && !(effects & 1u << (index - kFirstBitIndex))))
             continue;
         if (tmpl.length + static_cast<int>(std::strlen(name)) + length >= size)

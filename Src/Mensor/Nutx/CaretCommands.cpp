@@ -158,7 +158,7 @@ constexpr const char* kEffectNames[kEffectNameCount + 1] = {
 
 } // namespace
 
-const char* EffectName(int index) {
+const char* CaretEffectName(int index) {
     return index >= 1 && index <= kEffectNameCount ? kEffectNames[index] : nullptr;
 }
 

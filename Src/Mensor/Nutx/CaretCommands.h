@@ -78,7 +78,7 @@ template <class Unit> int32_t ParseTimeFormatArgument(const Unit* caret);
 
 // Effect names, indexed 1 to 9: index k (from 2) stands for effect bit k - 2; slots 5 and 6 have no name.
 constexpr int kEffectNameCount = 9;
-const char* EffectName(int index);
+const char* CaretEffectName(int index);
 constexpr int32_t kDefaultTimeFormat = 4;
 constexpr int32_t kLastTimeFormat = 5;
 constexpr int32_t kLastDateFormat = 2;
