@@ -55,10 +55,6 @@ inline void RegisterDrawingServices() {
             StDrawContext context;
             ::SetCurrentFontOrDefault(font);
         }
-        bool GetCurrentFontCharset(uint16_t& encoding, bool& pitchFlag) override {
-            StDrawContext context;
-            return ::GetCurrentFontCharset(&encoding, &pitchFlag);
-        }
         void DropCachedWindowFont(int16_t) override { ForgetDocumentFonts(-1); }
     };
     static Drawing drawing;

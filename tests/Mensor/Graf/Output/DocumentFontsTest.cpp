@@ -1,5 +1,4 @@
-// The drawing layer reads the document's font names, and a new font name learns its character set from the
-// face that draws it.
+// The drawing layer reads the document's font names; numbers the document does not name keep the built-in names.
 #include "Mensor/File/FontNames.h"
 #include "Mensor/Graf/Output/FontNames.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -10,17 +9,13 @@
 
 using DocumentFontsTest = ScoreTest;
 
-TEST_F(DocumentFontsTest, NewFontNamesTakeTheCharsetOfTheirFace) {
+TEST_F(DocumentFontsTest, DrawingFindsTheDocumentsFontNames) {
     struct Case {
         int16_t font;
         const char* name;
-        uint16_t encoding;
-    } cases[] = {{10, "Cadenzo", 0x2000 | SymbolCharset}, {11, "Times New Roman", 0x2000 | AnsiCharset}};
+    } cases[] = {{10, "Cadenzo"}, {11, "Times New Roman"}};
     for (const Case& c : cases) {
         ASSERT_TRUE(CreateFontName(c.font, c.name)) << c.name;
-        FontNameRecord record;
-        ASSERT_TRUE(LoadFontNameRecord(record, c.font));
-        EXPECT_EQ(record.encoding, c.encoding) << c.name;
         DocumentFontFace face;
         ASSERT_TRUE(LookupFontName(c.font, &face));
         EXPECT_STREQ(face.name, c.name);
