@@ -153,7 +153,7 @@ void PitchRecWaveIn_PitchPerc2::Run() {
     library.SetTdThresholds(minLevel, minAttStrength);
     consumed = 0;
     work.resize(static_cast<size_t>(windowSize));
-    while (NextPass()) {
+    auto analyseQueued = [&] {
         while (TakeSamples(work.data(), work.size())) {
             consumed += windowSize;
             int32_t k = library.Process(work.data(), windowSize);
@@ -168,7 +168,11 @@ void PitchRecWaveIn_PitchPerc2::Run() {
                 noteOnTime = 0;
             }
         }
-    }
+    };
+    while (NextPass())
+        analyseQueued();
+    // What was captured before the stop is analysed too.
+    analyseQueued();
     for (int32_t k = library.Finish(kFinishFlag); k > 0; k = library.Finish(kFinishFlag))
         EventsOf(k);
     library.Deinit();

@@ -93,7 +93,7 @@ void PitchRecWaveIn_TransDetect::Run() {
         return;
     consumed = 0;
     work.resize(static_cast<size_t>(windowSize));
-    while (NextPass()) {
+    auto analyseQueued = [&] {
         while (TakeSamples(work.data(), work.size())) {
             consumed += windowSize;
             int32_t k = library.Process(work.data(), windowSize);
@@ -102,7 +102,11 @@ void PitchRecWaveIn_TransDetect::Run() {
             else
                 analysisTime = startTime + FramesToMs(consumed, sampleRate);
         }
-    }
+    };
+    while (NextPass())
+        analyseQueued();
+    // What was captured before the stop is analysed too.
+    analyseQueued();
     for (int32_t k = library.Finish(kFinishFlag); k > 0; k = library.Finish(kFinishFlag))
         TransientsOf(k);
     library.Deinit();
