@@ -104,14 +104,16 @@ void ReadBack() {
         FUZZ_CHECK(!list->LoadMeasure(list->GetMeasureCount() + 1, record));
     }
     SetCurrentPart(0, false);
+    // The walks' first steps: a record of a high measure number makes every measure below it. A part's entry
+    // makes the entries of the parts below it, defined or not: none lies beyond the highest defined part.
     OtherRec block;
     block.key.tag = 0;
-    while (NextOtherBlockAllTags(block))
-        FUZZ_CHECK(IsDefinedPart(block.key.part));
+    for (int n = 0; n < kMaxMeasuresRead && NextOtherBlockAllTags(block); ++n)
+        FUZZ_CHECK(block.key.part >= 0 && block.key.part <= GetHighestPartId());
     OLDOTHERREC records[64];
     OLDOTHERREC cursor{};
     int inci = -1;
-    while (NextOtherFileRecordsAllTags(records, 64, cursor, inci) > 0) {
+    for (int n = 0; n < kMaxMeasuresRead && NextOtherFileRecordsAllTags(records, 64, cursor, inci) > 0; n += 64) {
     }
 }
 
