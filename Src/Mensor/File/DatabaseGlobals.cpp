@@ -1,11 +1,11 @@
 #include "Mensor/File/DatabaseGlobals.h"
 
-#include "Mensor/Edit/Entr/ScvRegion.h"
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/OtherBlocks.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/SelectionRegion.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -18,7 +18,7 @@ void ResetDatabaseGlobals() {
     ResetDetailSwapMemory();
     ResetUpgradeDriverState();
     ResetOtherSwapMemory();
-    ClearCurrentRegion();
+    ClearStoredCurrentRegion();
     ResetSubsystemRegistrations();
 }
 

@@ -89,14 +89,14 @@ int16_t LeaveCurrentDocument() {
         if (!slot)
             return -1;
         slot->dirty = dirtyCache;
-        slot->region = GetCurrentRegion();
-        slot->regionPart = static_cast<int16_t>(GetCurrentRegionPart());
+        slot->region = GetStoredCurrentRegion();
+        slot->regionPart = GetCurrentRegionPart();
         if (slot->title[0] != 0)
             SaveDocumentOptions();
     }
     currentDocument = 0;
     dirtyCache = kDocumentUnchanged;
-    ClearCurrentRegion();
+    ClearStoredCurrentRegion();
     return left;
 }
 
@@ -126,7 +126,7 @@ int16_t SetCurrentDocument(int16_t n) {
             return MensorError::DocumentUnreadable;
         dirtyCache = slot->dirty;
         currentDocument = n;
-        SetCurrentRegion(slot->region, static_cast<uint16_t>(slot->regionPart));
+        StoreCurrentRegion(slot->region, slot->regionPart);
         LoadDocumentOptions();
         Subsystem<PlaybackServices>().ResetInstrumentPlaybackModel();
     }

@@ -2,8 +2,8 @@
 // The program-side record of each open document (EDOCREC): dirty value, file, undo position and saved step,
 // title, saved selection region, bookmarks; the switches of the current document and current part.
 
-#include "Mensor/Edit/Entr/ScvRegion.h"
 #include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/SelectionRegion.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Mensor/Util/ScvList.h"
 #include "Platform/Win32/WinTypes.h"

@@ -1,6 +1,5 @@
 #include "Mensor/File/EditTransactions.h"
 
-#include "Mensor/Edit/Entr/ScvRegion.h"
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/DocumentRecords.h"
@@ -56,12 +55,12 @@ void FinishUndoRedo() {
     playback.MarkMusicChanged(false);
     if (UndoChangeSummary::AffectsInstrumentSetup())
         playback.RefreshPlaybackModelAndMixer(true);
-    ClearBeatChartCache();
+    Subsystem<EntryServices>().ClearBeatChartCache();
     Subsystem<DrawingServices>().UpdateDocumentFontList(GetCurrentDocumentNumber());
     uint16_t part = GetCurrentPartId();
     if (part != 0 && !PartDefinitionExists(part))
         SetCurrentPart(0, true);
-    UpdatePartInstrumentUseFlag();
+    Subsystem<EntryServices>().UpdatePartInstrumentUseFlag();
     Subsystem<DrawingServices>().ResetDrawingCache();
 }
 

@@ -19,6 +19,16 @@ public:
     virtual void DuplicateCompositeMeters(unsigned char* /*record*/) {}
 };
 
+// Entries, frames, regions and parts: the caches they keep of the records.
+class EntryServices {
+public:
+    virtual ~EntryServices() = default;
+    // After an undo or redo step: the beat charts cached for spacing are read again.
+    virtual void ClearBeatChartCache() {}
+    // After an undo or redo step: the current part's instrument-use flag follows its definition again.
+    virtual void UpdatePartInstrumentUseFlag() {}
+};
+
 // Graphics output and notation drawing.
 class DrawingServices {
 public:
@@ -76,6 +86,7 @@ template <class Services> Services* RegisterSubsystem(Services* services) {
 // Forgets every registration.
 inline void ResetSubsystemRegistrations() {
     RegisterSubsystem<LayoutServices>(nullptr);
+    RegisterSubsystem<EntryServices>(nullptr);
     RegisterSubsystem<DrawingServices>(nullptr);
     RegisterSubsystem<PlaybackServices>(nullptr);
     RegisterSubsystem<TextEngineServices>(nullptr);

@@ -1,7 +1,5 @@
 #include "DatabaseFixture.h"
 
-#include "Mensor/Edit/Entr/ScvRegion.h"
-
 namespace {
 
 constexpr int16_t kShared = OtherTag::ExpressionOrder;
@@ -37,19 +35,19 @@ TEST_F(DocumentSwitchTest, EachDocumentAndPartSeesItsOwnRecords) {
 
 TEST_F(DocumentSwitchTest, LeavingADocumentKeepsItsDirtyValueAndRegion) {
     SCVREGION region;
-    region.startMeas = 3;
-    region.endMeas = 5;
-    SetCurrentRegion(region, 2);
+    region.start.meas = 3;
+    region.end.meas = 5;
+    StoreCurrentRegion(region, 2);
     SetDocumentDirty(kDocumentChanged);
     EXPECT_EQ(GetDocumentDirtyValue(document), kDocumentChanged);
     EXPECT_EQ(SetCurrentDocument(document), document);
     EXPECT_EQ(SetCurrentDocument(0), document);
     EXPECT_EQ(GetCurrentDocumentNumber(), 0);
-    EXPECT_TRUE(IsCurrentRegionEmpty());
+    EXPECT_TRUE(GetStoredCurrentRegion().IsEmpty());
     EXPECT_EQ(GetDocumentDirtyValue(document), kDocumentChanged);
     EXPECT_EQ(SetCurrentDocument(document), 0);
     EXPECT_EQ(GetDocumentDirty(), kDocumentChanged);
-    EXPECT_EQ(GetCurrentRegion().endMeas, 5);
+    EXPECT_EQ(GetStoredCurrentRegion().end.meas, 5);
     EXPECT_EQ(GetCurrentRegionPart(), 2);
     EXPECT_EQ(SetCurrentDocument(99), MensorError::DocumentUnreadable);
     EXPECT_EQ(GetCurrentDocumentNumber(), 0);

@@ -1,0 +1,28 @@
+#pragma once
+// Durations in MDUR, 1024 to the quarter note, and the rule of legal notated durations.
+
+#include <cstdint>
+
+using MDUR = int32_t;
+
+constexpr MDUR BREVE = 16384;
+constexpr MDUR DWHOLE = 8192;
+constexpr MDUR WHOLE = 4096;
+constexpr MDUR HALF = 2048;
+constexpr MDUR QUARTER = 1024;
+constexpr MDUR EIGHTH = 512;
+constexpr MDUR SIXTEENTH = 256;
+constexpr MDUR THIRTYSECOND = 128;
+constexpr MDUR SIXTYFOURTH = 64;
+constexpr MDUR ONETWENTYEIGHTH = 32;
+constexpr MDUR TWOFIFTYSIXTH = 16;
+constexpr MDUR FIVETWELFTH = 8;
+constexpr MDUR TENTWENTYFOURTH = 4;
+constexpr MDUR TWENTYFORTYEIGHTH = 2;
+constexpr MDUR FORTYNINETYSIXTH = 1;
+// A breve with fourteen dots: every bit from 0x4000 down.
+constexpr MDUR MAX_LEGAL_DUR = 0x7FFF;
+
+// True when the duration is a plain value or, with dots allowed, a dotted one (a run of set bits); shouldBe (when
+// given) receives the legal duration the input should be.
+bool legaldur(MDUR duration, MDUR* shouldBe, bool dotsAllowed);

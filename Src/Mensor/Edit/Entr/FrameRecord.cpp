@@ -1,0 +1,33 @@
+#include "Mensor/Edit/Entr/FrameRecord.h"
+
+#include "Mensor/File/IncidentLists.h"
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
+
+namespace {
+constexpr int16_t kFrameTag = OtherTag::Frame;
+} // namespace
+
+bool FRAMEREC::Load(int16_t frame, int16_t inci, int16_t* count) {
+    if (frame <= 0 || !LoadOtherInci(kFrameTag, static_cast<uint16_t>(frame), inci, this, count)) {
+        *this = FRAMEREC();
+        return false;
+    }
+    return true;
+}
+
+bool FRAMEREC::Save(int16_t frame, int16_t inci) const {
+    return frame > 0 && SaveOtherInci(kFrameTag, static_cast<uint16_t>(frame), inci, this);
+}
+
+bool FRAMEREC::Exists(int16_t frame) {
+    return frame > 0 && OtherInciExists(kFrameTag, static_cast<uint16_t>(frame), 0);
+}
+
+bool FRAMEREC::DeleteAll(int16_t frame) {
+    return frame > 0 && Exists(frame) && DeleteOtherIncis(kFrameTag, static_cast<uint16_t>(frame), 0, kInciToEnd);
+}
+
+int16_t FRAMEREC::GetFree() {
+    return static_cast<int16_t>(GetFreeOtherCmper(kFrameTag, 1, kMaxFrameNumber, true));
+}

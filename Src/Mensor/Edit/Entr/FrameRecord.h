@@ -1,0 +1,28 @@
+#pragma once
+// The frame record (Others Frame, cmper = frame number): runs of the staff's entry chain that belong to one
+// measure and layer, optionally after a start incident that places the frame's music later in the measure.
+
+#include <cstdint>
+
+constexpr uint16_t kMaxFrameNumber = 0x7FFF;
+
+struct FRAMEREC {
+    static constexpr uint16_t kStartIncident = 0x0800;
+
+    // In a start incident: the start position in MDUR.
+    int32_t first = 0;
+    int32_t last = 0;
+    int16_t zero = 0;
+    uint16_t flags = 0;
+
+    bool IsStart() const { return (flags & kStartIncident) != 0; }
+    bool IsRun() const { return !IsStart() && first != 0 && last != 0; }
+
+    bool Load(int16_t frame, int16_t inci, int16_t* count = nullptr);
+    bool Save(int16_t frame, int16_t inci) const;
+    static bool Exists(int16_t frame);
+    static bool DeleteAll(int16_t frame);
+    // The lowest frame number without a frame record; 0 when none is free.
+    static int16_t GetFree();
+};
+static_assert(sizeof(FRAMEREC) == 12);

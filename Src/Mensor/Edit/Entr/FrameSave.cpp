@@ -1,0 +1,253 @@
+#include "Mensor/Edit/Entr/EntryDetailKinds.h"
+#include "Mensor/Edit/Entr/FrameDelete.h"
+#include "Mensor/Edit/Entr/FrameRecord.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/TGraf.h"
+
+#include "Mensor/File/DetailAccess.h"
+
+#include <cstring>
+
+namespace {
+
+// Writes an incident of the frame record only when it differs from what is stored.
+void PutFrameIncident(int16_t frame, int16_t inci, const FRAMEREC& rec) {
+    FRAMEREC stored;
+    if (stored.Load(frame, inci) && std::memcmp(&stored, &rec, sizeof rec) == 0)
+        return;
+    rec.Save(frame, inci);
+}
+
+// The clef in effect at the start of a measure: that of the nearest earlier holder of the staff with a clef number.
+int16_t ClefBefore(int16_t staff, int16_t measure) {
+    int16_t m = measure;
+    while (GFHOLD::FindPreviousInStaff(staff, m)) {
+        GFHOLD holder(staff, m);
+        if (!(holder.data.flag & HolderFlag::ClefList))
+            return holder.data.clef;
+    }
+    return 0;
+}
+
+// Writes one entry between the given neighbours: creates its record when it has no number, takes it out of
+// where it stood before, and (when asked) links the neighbours to it. Writes nothing that is already so. 0 on
+// failure.
+int32_t WriteEntry(const TENTRY& entry, int32_t previous, int32_t next, bool linkPrevious, bool linkNext) {
+    int32_t number = entry.entnum;
+    ENTRYREC old;
+    if (number == 0 || !LoadEntry(number, old)) {
+        number = number != 0 ? EnsureEntry(number) : CreateEntry();
+        if (number == 0 || !LoadEntry(number, old))
+            return 0;
+    }
+    // A former neighbour that is not a neighbour any more is joined to the entry's other former neighbour.
+    ENTRYREC former;
+    if (old.previous != 0 && old.previous != previous && LoadEntry(old.previous, former) && former.next == number) {
+        former.next = old.next;
+        SaveEntry(former);
+    }
+    if (old.next != 0 && old.next != next && LoadEntry(old.next, former) && former.previous == number) {
+        former.previous = old.previous;
+        SaveEntry(former);
+    }
+    ENTRYREC record;
+    entry.ToRecord(record, previous, next);
+    record.number = number;
+    if (!EntryRecordsEqual(old, record) && !SaveEntry(record))
+        return 0;
+    ENTRYREC neighbour;
+    if (linkPrevious && previous != 0 && LoadEntry(previous, neighbour) && neighbour.next != number) {
+        neighbour.next = number;
+        SaveEntry(neighbour);
+    }
+    if (linkNext && next != 0 && LoadEntry(next, neighbour) && neighbour.previous != number) {
+        neighbour.previous = number;
+        SaveEntry(neighbour);
+    }
+    return number;
+}
+
+// The details that entries copied from another entry take from it.
+void CopyOriginDetails(TGRAF& graph) {
+    for (int i = 0; i < graph.GetEntryCount() && graph.entries[i].IsValid(); ++i) {
+        const TENTRY& entry = graph.entries[i];
+        if (entry.origin == 0 || entry.entnum == 0 || entry.origin == entry.entnum)
+            continue;
+        for (int row = 0; row < kEntryDetailKindRows; ++row)
+            for (int16_t tag : EntryDetailKinds[row].tags) {
+                if (tag == 0)
+                    break;
+                if (EntryDetailInciExists(tag, entry.origin, 0))
+                    CopyEntryDetailReplace(tag, entry.origin, entry.entnum);
+            }
+    }
+}
+
+} // namespace
+
+bool FindFrameRunAt(int16_t staff, int16_t measure, int layer, int32_t* first, int32_t* last) {
+    GFHOLD holder;
+    if (!holder.Load(staff, measure) || holder.IsMirror())
+        return false;
+    int16_t frame = holder.GetFrame(layer);
+    int16_t count = 0;
+    FRAMEREC rec;
+    if (frame == 0 || !rec.Load(frame, 0, &count))
+        return false;
+    for (int16_t inci = 0; inci < count; ++inci) {
+        if (!rec.Load(frame, inci) || rec.IsStart() || rec.first == 0 || rec.last == 0)
+            continue;
+        if (first)
+            *first = rec.first;
+        if (last)
+            *last = rec.last;
+        return true;
+    }
+    return false;
+}
+
+void FindChainNeighbours(int32_t* nextFirst, int32_t* previousLastAdjacent, int16_t staff, int16_t measure, int layer,
+                         int32_t* previousLast, int32_t* nextFirstAdjacent) {
+    for (int32_t* out : {nextFirst, previousLastAdjacent, previousLast, nextFirstAdjacent})
+        if (out)
+            *out = 0;
+    int16_t m = measure;
+    while (GFHOLD::FindPreviousInStaff(staff, m)) {
+        int32_t last = 0;
+        if (FindFrameRunAt(staff, m, layer, nullptr, &last)) {
+            if (previousLast)
+                *previousLast = last;
+            if (previousLastAdjacent && m == measure - 1)
+                *previousLastAdjacent = last;
+            break;
+        }
+    }
+    int count = MSPEC::CountMeasures();
+    m = measure;
+    while (GFHOLD::FindNextInStaff(staff, m) && m <= count) {
+        int32_t first = 0;
+        if (FindFrameRunAt(staff, m, layer, &first, nullptr)) {
+            if (nextFirst)
+                *nextFirst = first;
+            if (nextFirstAdjacent && m == measure + 1)
+                *nextFirstAdjacent = first;
+            break;
+        }
+    }
+}
+
+bool TGRAF::WriteEntryChain(int32_t previous, int32_t next) {
+    if (GetEntryCount() == 0 || !entries[0].IsValid())
+        return false;
+    // The entry written before names this one as its successor when this one already had its number.
+    bool previousLinksHere = false;
+    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i) {
+        bool lastValid = i + 1 >= GetEntryCount() || !entries[i + 1].IsValid();
+        int32_t successor = lastValid ? next : entries[i + 1].entnum;
+        int32_t oldNumber = entries[i].entnum;
+        int32_t number = WriteEntry(entries[i], previous, successor, !previousLinksHere, lastValid);
+        if (number == 0)
+            return false;
+        NoteSelection& selection = GetNoteSelection();
+        if (oldNumber != 0 && oldNumber != number && selection.entry == oldNumber)
+            selection.entry = number;
+        entries[i].entnum = number;
+        previous = number;
+        previousLinksHere = successor != 0;
+    }
+    return true;
+}
+
+bool TGRAF::DetachFromChain() {
+    if (GetEntryCount() < 1 || entries[0].entnum == 0)
+        return false;
+    int last = 0;
+    while (last + 1 < GetEntryCount() && entries[last + 1].IsValid() && entries[last + 1].entnum != 0)
+        ++last;
+    DetachEntryRun(entries[0].entnum, entries[last].entnum);
+    return true;
+}
+
+void TGRAF::SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* given, int16_t, bool dropBeyondPickup, bool,
+                      int) {
+    if (scratch || layer < 0 || layer >= kLayerCount)
+        return;
+    UndoKeyRespelling(staff, measure);
+    GFHOLD local;
+    GFHOLD& holder = given ? *given : local;
+    if (!given && !local.Load(staff, measure)) {
+        local.Clear();
+        local.data.clef = ClefBefore(staff, measure);
+    }
+    int32_t previousLast = 0, nextFirst = 0;
+    FindChainNeighbours(&nextFirst, nullptr, staff, measure, layer, &previousLast, nullptr);
+    AssignNoteIds(false);
+    WriteEntryChain(previousLast, nextFirst);
+
+    int32_t start = 0;
+    int32_t pickup = GetPickupValue(measure);
+    if (pickup > 0) {
+        CalcElapsedDurations(0);
+        while (dropBeyondPickup && GetEntryCount() > 0 && GetDuration() > pickup) {
+            DeleteEntry(0, true, true, true);
+            CalcElapsedDurations(0);
+        }
+        int32_t duration = MSPEC(measure).GetMeasureDuration(false);
+        if (GetDuration() < duration)
+            start = duration - pickup;
+    }
+
+    int32_t first = GetEntryCount() > 0 ? entries[0].entnum : 0;
+    int16_t frame = holder.GetFrame(layer);
+    if (first == 0) {
+        if (frame != 0) {
+            RemoveFrameFromHolder(staff, measure, frame);
+            holder.SetFrame(layer, 0);
+        }
+    } else {
+        int32_t last = first;
+        for (int i = 1; i < GetEntryCount() && entries[i].IsValid() && entries[i].entnum != 0; ++i)
+            last = entries[i].entnum;
+        FRAMEREC run;
+        run.first = first;
+        run.last = last;
+        FRAMEREC head;
+        bool reuse = frame != 0 && head.Load(frame, 0);
+        if (reuse && start != 0 && !head.IsStart()) {
+            FRAMEREC::DeleteAll(frame);
+            reuse = false;
+        } else if (!reuse) {
+            frame = FRAMEREC::GetFree();
+            holder.SetFrame(layer, frame);
+        }
+        if (frame != 0 && reuse) {
+            if (start != 0 && head.IsStart() && head.first != start) {
+                head.first = start;
+                PutFrameIncident(frame, 0, head);
+            }
+            int16_t at = 0;
+            if (head.IsStart()) {
+                FRAMEREC probe;
+                for (at = 1; probe.Load(frame, at) && probe.IsStart(); ++at) {
+                }
+            }
+            PutFrameIncident(frame, at, run);
+        } else if (frame != 0) {
+            int16_t at = 0;
+            if (start != 0) {
+                FRAMEREC startIncident;
+                startIncident.first = start;
+                startIncident.flags = FRAMEREC::kStartIncident;
+                PutFrameIncident(frame, at++, startIncident);
+            }
+            PutFrameIncident(frame, at, run);
+        }
+        if (holder.GetFrame(layer) != 0)
+            holder.SaveIfChanged(staff, measure);
+    }
+    ApplyKeyRespelling(nullptr);
+    if (hasOrigins) {
+        CopyOriginDetails(*this);
+        hasOrigins = 0;
+    }
+}

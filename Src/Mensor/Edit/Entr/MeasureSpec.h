@@ -1,0 +1,136 @@
+#pragma once
+// The measure specification (Others MeasureSpec, 26 bytes per measure, kept by the measure-spec store): width,
+// key, time signature and displayed time signature, flag words, custom barlines and extra space; the time
+// signature as a value; the pickup and the first music position of a measure.
+
+#include <cstdint>
+
+constexpr int kMeasureSpecBytes = 26;
+constexpr int16_t kDefaultMeasureWidth = 600;
+
+namespace MeasureAuxFlag {
+inline constexpr uint16_t PositioningMode = 0x0007;
+inline constexpr uint16_t CompositeDivBeat = 0x0040;
+inline constexpr uint16_t CompositeBeats = 0x0080;
+inline constexpr uint16_t Splittable = 0x0100;
+inline constexpr uint16_t KeepNoChangeWidths = 0x4000;
+inline constexpr uint16_t BackwardRepeat = 0x8000;
+} // namespace MeasureAuxFlag
+
+namespace MeasureFlag {
+inline constexpr uint16_t Flag2 = 0x0002;
+inline constexpr uint16_t BackwardRepeat = 0x0004;
+inline constexpr uint16_t SecondRepeatBar = 0x0008;
+inline constexpr uint16_t NewSystem = 0x8000;
+} // namespace MeasureFlag
+
+namespace MeasureNewFlag {
+inline constexpr uint16_t Abbreviated = 0x0002;
+inline constexpr uint16_t NewMeasure = 0x00F0;
+inline constexpr uint16_t CompositeDispBeats = 0x0100;
+inline constexpr uint16_t CompositeDispDivBeat = 0x0200;
+inline constexpr uint16_t NewPage = 0x0800;
+inline constexpr uint16_t DisplayStyle = 0x3000;
+inline constexpr int DisplayStyleShift = 12;
+} // namespace MeasureNewFlag
+
+// A time signature as a value: beats of a beat duration, or composite-meter ids.
+struct TimeSig {
+    static constexpr uint16_t kCompositeBeats = 0x80;
+    static constexpr uint16_t kCompositeBeat = 0x40;
+    static constexpr uint16_t kAbbreviated = 0x02;
+    static constexpr uint16_t kStyleMask = 0x0300;
+    static constexpr int kStyleShift = 8;
+
+    int16_t beats = 4;
+    int16_t beatDuration = 1024;
+    uint16_t flags = 0;
+
+    bool UsesCompositeRecords() const { return (flags & (kCompositeBeats | kCompositeBeat)) != 0; }
+    // The measure length in MDUR; a composite meter counts as 4/4 until composite meters are read.
+    int32_t GetDuration() const;
+    friend bool operator==(const TimeSig& a, const TimeSig& b) {
+        return a.beats == b.beats && a.beatDuration == b.beatDuration && a.flags == b.flags;
+    }
+};
+
+#pragma pack(push, 1)
+struct MSPECDATA {
+    int16_t measpace = 0;
+    int16_t key = 0;
+    int16_t beats = 0;
+    int16_t divBeat = 0;
+    uint16_t auxflag = 0;
+    uint16_t meflag = 0;
+    int16_t dispBeats = 0;
+    int16_t dispDivBeat = 0;
+    uint16_t newflag = MeasureNewFlag::NewMeasure;
+    int16_t customBarShape = 0;
+    int16_t customLeftBarShape = 0;
+    int16_t frontSpaceExtra = 0;
+    int16_t backSpaceExtra = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(MSPECDATA) == kMeasureSpecBytes);
+
+class MSPEC : public MSPECDATA {
+public:
+    MSPEC() = default;
+    explicit MSPEC(int measure) { Load(measure); }
+
+    // The measure's record with the current part's own values; the defaults and number 0 on failure.
+    bool Load(int measure);
+    // Writes the record back (with an undo step) when the number is a stored measure.
+    bool Save() const;
+    bool Save(int measure) const;
+    // A new last measure; the number becomes its number (0 without a store).
+    bool Append();
+    // Inserted at the measure; later measures move up.
+    bool Insert(int measure);
+
+    static int CountMeasures();
+    static bool MeasureExists(int measure);
+
+    TimeSig GetTimeSig() const;
+    TimeSig MakeTimeSig() const { return GetTimeSig(); }
+    TimeSig GetDisplayTimeSig() const;
+    void SetTimeSig(const TimeSig& ts);
+    void SetDisplayTimeSig(const TimeSig& ts);
+    // With honourPickup, the pickup value of a measure that has one; otherwise the time signature's duration.
+    int32_t GetMeasureDuration(bool honourPickup) const;
+
+    void SetBackwardRepeat(bool on);
+    void SetMeasureFlag8(bool on);
+    void ResetToDefaults();
+    void CopyFrom(const MSPEC& other);
+    void CopyTimeSigFrom(const MSPEC& other);
+    void CopyDisplayTimeSigFrom(const MSPEC& other);
+    void ReleaseTimeSigComposites();
+    void ReleaseDisplayComposites();
+
+    int16_t number = 0;
+};
+
+bool DeleteMeasureSpec(int measure);
+// Appends copies of from until to exists, then copies from over to; the result is always false.
+bool CopyMeasureSpec(int from, int to);
+bool HasBackwardRepeatAndFlag2(int measure);
+
+bool ReplaceBarShape(int16_t oldShape, int16_t newShape);
+bool IsBarShapeUsed(int16_t shape);
+void ShiftBarShapes(int16_t from, int16_t delta);
+void ClearBarShape(int16_t shape);
+
+int16_t GetDefaultMeasureFrontSpace();
+void SetDefaultMeasureFrontSpace(int16_t space);
+int16_t GetDefaultMeasureBackSpace();
+void SetDefaultMeasureBackSpace(int16_t space);
+int32_t GetMeasureFrontSpace(const MSPEC& spec);
+int32_t GetMeasureBackSpace(const MSPEC& spec);
+int32_t GetMeasureFrontSpace(int measure);
+int32_t GetMeasureBackSpace(int measure);
+
+// The pickup value for measure 1, 0 for every other measure.
+int32_t GetPickupValue(int measure);
+// The first music position of a measure: measure 1's duration less a pickup, else 0.
+int32_t GetMeasureStartPos(int measure);

@@ -1,0 +1,486 @@
+#pragma once
+// The frame graph: the entries of one layer of one staff and measure, loaded from the entry chain that the
+// layer's frame record names, with elapsed positions, actual durations and tuplets worked out; what tools,
+// drawing, the clipboard and plug-ins read and edit, and what saving writes back.
+
+#include "Mensor/Edit/Entr/Durations.h"
+#include "Mensor/Edit/Entr/FrameHolder.h"
+#include "Mensor/Edit/Entr/TupletDef.h"
+#include "Mensor/File/EntryStore.h"
+#include "Mensor/Util/MensorFont.h"
+#include "Mensor/Util/ScvList.h"
+
+#include <climits>
+#include <cstdint>
+#include <new>
+
+// Entry flags (ef), the same word as the stored entry's flags.
+namespace EntryFlag {
+inline constexpr uint32_t Valid = 0x80000000;
+inline constexpr uint32_t Note = 0x40000000;
+inline constexpr uint32_t Voice2Launch = 0x20000000;
+inline constexpr uint32_t Voice2 = 0x10000000;
+inline constexpr uint32_t FloatingRest = 0x01000000;
+inline constexpr uint32_t Grace = 0x00800000;
+inline constexpr uint32_t NoteDetails = 0x00400000;
+inline constexpr uint32_t Articulations = 0x00200000;
+inline constexpr uint32_t Lyrics = 0x00100000;
+inline constexpr uint32_t TupletStart = 0x00080000;
+inline constexpr uint32_t Details1060 = 0x00020000;
+inline constexpr uint32_t Hidden = 0x00008000;
+inline constexpr uint32_t Details1021 = 0x00004000;
+inline constexpr uint32_t LayerStem = 0x00002000;
+inline constexpr uint32_t DotsOrTies = 0x00001000;
+inline constexpr uint32_t Details1061 = 0x00000400;
+inline constexpr uint32_t StemFixed = 0x00000100;
+inline constexpr uint32_t StemAlterations = 0x00000080;
+inline constexpr uint32_t CrossStaff = 0x00000040;
+inline constexpr uint32_t StemUp = 0x00000001;
+} // namespace EntryFlag
+
+// The second flag word (xef).
+namespace ExtraFlag {
+inline constexpr uint16_t Details1059 = 0x0001;
+inline constexpr uint16_t FillerA = 0x0002;
+inline constexpr uint16_t RecomputeAccidentals = 0x0004;
+inline constexpr uint16_t InTuplet = 0x0008;
+inline constexpr uint16_t FillerB = 0x0010;
+inline constexpr uint16_t SmartShapes = 0x0020;
+inline constexpr uint16_t PlainOrder = 0x0080;
+inline constexpr uint16_t SlashedGrace = 0x0100;
+} // namespace ExtraFlag
+
+// Note flags.
+namespace NoteFlag {
+inline constexpr uint32_t Present = 0x80000000;
+inline constexpr uint32_t TiedNext = 0x40000000;
+inline constexpr uint32_t TiedPrevious = 0x20000000;
+inline constexpr uint32_t CrossStaff = 0x10000000;
+inline constexpr uint32_t AccidentalShown = 0x01000000;
+inline constexpr uint32_t AccidentalFrozen = 0x00000002;
+inline constexpr int IdShift = 16;
+inline constexpr uint32_t IdMask = 0x1Fu << IdShift;
+} // namespace NoteFlag
+
+// Note ids: 1-12 in a note entry; a slot that takes no id (a rest's position slot); none yet.
+constexpr int kNoNoteId = 0;
+constexpr int kSlotWithoutId = 31;
+
+// Display bits of a frame-graph entry.
+namespace EntryDisplay {
+inline constexpr uint16_t New = 0x001D;
+inline constexpr uint16_t Dimmed = 0x0020;
+inline constexpr uint16_t OutsideRange = 0x4000;
+} // namespace EntryDisplay
+
+#pragma pack(push, 1)
+struct NoteRec {
+    int16_t tcd = 0;
+    uint32_t flags = 0;
+
+    bool IsPresent() const { return (flags & NoteFlag::Present) != 0; }
+    int GetNoteID() const { return static_cast<int>((flags & NoteFlag::IdMask) >> NoteFlag::IdShift); }
+    void SetNoteID(int id) {
+        flags = (flags & ~NoteFlag::IdMask) | ((static_cast<uint32_t>(id) << NoteFlag::IdShift) & NoteFlag::IdMask);
+    }
+};
+#pragma pack(pop)
+static_assert(sizeof(NoteRec) == sizeof(ENTRYNOTE));
+
+// An array of per-note values owned by one entry, created on demand; copied deep, moved as raw bytes.
+template <class T> class NoteSideArray {
+public:
+    NoteSideArray() = default;
+    NoteSideArray(const NoteSideArray& other) { CopyFrom(other); }
+    NoteSideArray& operator=(const NoteSideArray& other) {
+        if (this != &other) {
+            Free();
+            CopyFrom(other);
+        }
+        return *this;
+    }
+    ~NoteSideArray() { Free(); }
+
+    T* Get() const { return items; }
+    int Count() const { return count; }
+    // The array sized for n elements (at least one), default values; null when memory runs out.
+    T* Ensure(int n) {
+        if (n < 1)
+            n = 1;
+        if (items && count >= n)
+            return items;
+        T* grown = new (std::nothrow) T[static_cast<size_t>(n)]();
+        if (!grown)
+            return nullptr;
+        for (int i = 0; i < count; ++i)
+            grown[i] = items[i];
+        Free();
+        items = grown;
+        count = n;
+        return items;
+    }
+    void Free() {
+        delete[] items;
+        items = nullptr;
+        count = 0;
+    }
+
+private:
+    void CopyFrom(const NoteSideArray& other) {
+        if (other.items && Ensure(other.count))
+            for (int i = 0; i < other.count; ++i)
+                items[i] = other.items[i];
+    }
+    T* items = nullptr;
+    int count = 0;
+};
+
+// The alteration record of a note (two incidents of its note details).
+struct NoteAlteration {
+    int16_t kind = 0;
+    int16_t percent = 100;
+    int16_t words[8] = {};
+};
+
+struct TablatureNoteData {
+    int16_t a = 0;
+    int16_t b = 0;
+    int32_t c = 0;
+    int32_t d = 0;
+    int16_t e = 0;
+    NoteAlteration shape;
+    int16_t f = 0;
+    NoteAlteration alteration;
+    int16_t words[8] = {};
+    uint8_t g = 0;
+};
+
+struct TablaturePosition {
+    int16_t string = 0;
+    int16_t fret = 0;
+    int16_t value = 0;
+    uint8_t slide = 0;
+};
+
+// The note of another entry each note was copied from: 12 note ids, then 12 entry numbers.
+struct NoteOrigins {
+    int16_t noteIds[kMaxEntryNotes] = {};
+    int32_t entries[kMaxEntryNotes] = {};
+};
+
+struct NoteDetailCache {
+    uint8_t hasNoteCode = 0;
+    int16_t noteCode = 0;
+    int16_t second = static_cast<int16_t>(0x8000);
+    NoteAlteration alteration;
+};
+
+// Drawing values of an entry, computed by the layout passes; the defaults of a new entry.
+struct TENTRYLAYOUT {
+    static constexpr uint32_t kDefaultFlags = 0x101F;
+    static constexpr uint32_t kRespelledForKey = 0x2000;
+    static constexpr int32_t kDefaultWidthUnit = 1536;
+
+    int32_t verticalBase = 0;
+    int32_t notePositions[kMaxEntryNotes] = {};
+    int16_t noteValues[kMaxEntryNotes] = {};
+    int16_t clef = 0;
+    int32_t words[4] = {};
+    int16_t shortWords[2] = {};
+    uint32_t noteCodes = 0;
+    int32_t mode = 0;
+    int32_t word = 0;
+    uint8_t noteStyle[2] = {};
+    MENSORFONT musicFont;
+    int16_t fontWord = 0;
+    int32_t topLine = 0;
+    int16_t clefOffset = 0;
+    int32_t bounds[4] = {INT_MAX, INT_MIN, INT_MIN, INT_MAX};
+    int32_t widthUnit = kDefaultWidthUnit;
+    int32_t more[8] = {};
+    uint32_t flags = kDefaultFlags;
+};
+
+class TENTRY {
+public:
+    TENTRY() = default;
+    explicit TENTRY(const ENTRYREC& record) { LoadFromRecord(record); }
+
+    // Back to a new entry, side arrays freed.
+    void Clear() { *this = TENTRY(); }
+    void LoadFromRecord(const ENTRYREC& record);
+    // The stored form of the entry with its current notes, numbered and linked as given.
+    void ToRecord(ENTRYREC& record, int32_t previous, int32_t next) const;
+    void SetElapsedDur(int32_t position) { elldur = position; }
+    // The two-bit layout code of a note.
+    int GetNoteCode(int index) const;
+    void SetNoteCode(int index, int code);
+
+    bool IsValid() const { return (ef & EntryFlag::Valid) != 0; }
+    bool IsNote() const { return (ef & EntryFlag::Note) != 0; }
+    bool IsRest() const { return !IsNote(); }
+    bool IsGrace() const { return (ef & EntryFlag::Grace) != 0; }
+    bool IsVoice2() const { return (ef & EntryFlag::Voice2) != 0; }
+    bool IsVoice2Launch() const { return (ef & EntryFlag::Voice2Launch) != 0; }
+    bool HasTuplets() const { return (ef & EntryFlag::TupletStart) != 0; }
+
+    // Notes: lookups answer -1 (or false) for a rest and for what is not found; indexes out of range are ignored.
+    int FindNoteIndexById(int id) const;
+    bool AllNotesHaveIds() const;
+    // Gives every note without an id the lowest free id (a rest's slots take 31); with store set, the ids also go
+    // into the stored entry record. True when an id changed.
+    bool AssignNoteIds(bool store);
+    // Makes n the note count: new slots are present notes with tone code 0, slots from n on are cleared.
+    int16_t ReserveNotes(int n);
+    // The leading current notes with the note-present bit.
+    int NoteCount() const;
+    void CopyNoteFrom(int target, const TENTRY& source, int sourceIndex);
+    void CopyNote(int target, int source) { CopyNoteFrom(target, *this, source); }
+    // Removes a note, with its note details when asked (clearing the presence bits of kinds left empty).
+    void DeleteNote(int index, bool deleteDetails, bool updateSelection);
+    // Orders the notes by pitch (only when out of order), their stored copies, masks, origins and selection with
+    // them; true when the order changed.
+    bool SortNotes();
+    // Cycles normal, grace and slashed grace (plain grace and normal for rests and long values).
+    void ToggleGrace();
+    // A note entry becomes a rest: a voice-2 launch keeps one position slot, any other rest floats.
+    void MakeRest();
+    bool NotesSortedByPitch() const;
+
+    bool IsNoteRespelled(int index, bool fromDetail) const;
+    void SetRespelled(int index, bool on);
+    void SetNoteMark(int index, bool on);
+    bool HasNoteMark(int index) const { return index >= 0 && index < kMaxEntryNotes && (noteMarks >> index) & 1; }
+    void SetNoteOrigin(int index, int16_t noteId, int32_t entry);
+    bool GetNoteOrigin(int index, int16_t& noteId, int32_t& entry) const;
+
+    // The one-entry note selection.
+    bool IsNoteSelected(int index) const;
+    void SelectNote(int index, bool on);
+    bool IsEntrySelected() const;
+    void SelectEntry(bool on);
+    bool AreAllNotesSelected() const;
+    void SelectAllNotes(bool on);
+    int CountSelectedNotes() const;
+    bool AnyNoteSelected() const;
+
+    int32_t entnum = 0;
+    int32_t origin = 0;
+    int32_t elldur = 0;
+    int32_t actdur = 0;
+    int16_t orgposi = 0;
+    uint16_t display = EntryDisplay::New;
+    int16_t dura = 0;
+    int16_t xpos = 0;
+    uint32_t ef = 0;
+    uint16_t xef = 0;
+    int16_t numNotes = 0;
+    NoteRec storedNotes[kMaxEntryNotes];
+    NoteRec notes[kMaxEntryNotes];
+    TENTRYLAYOUT layout;
+    NoteSideArray<TablatureNoteData> tablature;
+    NoteSideArray<NoteOrigins> noteOrigins;
+    NoteSideArray<TablaturePosition> tablaturePositions;
+    NoteSideArray<NoteDetailCache> noteDetails;
+    uint16_t respelled = 0;
+    uint16_t noteMarks = 0;
+    uint8_t layoutBytes[2] = {};
+};
+
+// Sets (or clears) tied-to-next on the notes of first and tied-from-previous on those of second; note entries only.
+void SetTieFlags(TENTRY* first, bool tie, TENTRY* second);
+
+// The entry run of a layer's frame in a measure: false when the holder is missing or a mirror, the layer has no
+// frame, or the frame has no run.
+bool FindFrameRunAt(int16_t staff, int16_t measure, int layer, int32_t* first, int32_t* last);
+// The nearest earlier frame's last entry and the nearest later frame's first entry of the layer (and each again
+// when the frame is in the measure next to it); 0 where none.
+void FindChainNeighbours(int32_t* nextFirst, int32_t* previousLastAdjacent, int16_t staff, int16_t measure, int layer,
+                         int32_t* previousLast, int32_t* nextFirstAdjacent);
+
+// Pitch order of two notes: by diatonic step, then by alteration.
+int CompareNotePitch(const NoteRec& a, const NoteRec& b);
+
+// The selected entry and its note mask (bit n: note n, bit 31: the whole entry), and the caret position the
+// setters leave (the entry's end).
+struct NoteSelection {
+    static constexpr uint32_t kWholeEntry = 0x80000000;
+    int32_t entry = 0;
+    uint32_t mask = 0;
+    int32_t caretPosition = 0;
+};
+NoteSelection& GetNoteSelection();
+
+// Where tuplet drawing places a tuplet's number and bracket.
+struct TupletPlacement {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+struct TupletRec {
+    int16_t stoff = 0;
+    int16_t enoff = 0;
+    int16_t logInci = 0;
+    int32_t tupPeriod = 0;
+    TupletDef tpDef;
+    TupletPlacement numberPlacement[2];
+    TupletPlacement bracketPlacement[2];
+};
+
+// The key in effect, owned by notation drawing; frames only pass it on.
+class KeySigInfo;
+
+class LTGRAF {
+public:
+    LTGRAF();
+    LTGRAF(const LTGRAF& other) = default;
+    LTGRAF& operator=(const LTGRAF& other) = default;
+    virtual ~LTGRAF();
+
+    // The entries, the last always the end marker (a default entry).
+    SCVLIST<TENTRY> entries;
+    SCVLIST<TupletRec> tuplets;
+    // Entries created in the document for a scratch graph; they are deleted with the graph.
+    SCVLIST<int32_t> temporaryEntries;
+    uint8_t scratch = 0;
+    uint8_t hasOrigins = 0;
+};
+
+class TGRAF : public LTGRAF {
+public:
+    TGRAF() = default;
+    TGRAF(const TGRAF& other) = default;
+    TGRAF& operator=(const TGRAF& other) = default;
+    ~TGRAF() override = default;
+
+    int16_t GetEntryCount() const;
+    // Resizes to n entries plus the end marker; false when memory runs out.
+    bool SetEntryCount(int n);
+    // The index of the first of n new entries (the former end-marker slot); -2 when the list cannot grow.
+    int16_t AppendEntries(int n);
+    TENTRY* GetEntry(int index) { return index >= 0 && index < GetEntryCount() ? entries.GetPointer(index) : nullptr; }
+    const TENTRY* GetEntry(int index) const {
+        return index >= 0 && index < GetEntryCount() ? entries.GetPointer(index) : nullptr;
+    }
+    // The largest elldur + actdur of the valid entries; 0 for none.
+    int32_t GetDuration() const;
+
+    // Loads a layer (0-3) through the frame holder of the staff and measure; the frame number, 0 when the layer has
+    // no frame, the holder is a mirror not asked for, or the frame could not be loaded.
+    int16_t LoadFrame(int16_t staff, int16_t measure, int layer, bool loadMirrors, GFHOLD* holder, bool percussion,
+                      bool reapplyKey, const KeySigInfo* key);
+    bool LoadFrameNumber(int16_t staff, int16_t measure, int16_t frame, bool percussion, bool reapplyKey,
+                         const KeySigInfo* key);
+    // Appends the frame's entries to the graph.
+    bool LoadFrameEntries(int16_t staff, int16_t measure, int16_t frame, bool raw, bool percussion, bool reapplyKey,
+                          const KeySigInfo* key);
+    bool LoadLayer(int16_t staff, int16_t measure, int layer);
+    bool LoadLayerRaw(int16_t staff, int16_t measure, int layer);
+
+    // Elapsed positions, actual durations, the in-tuplet flag and the tuplet list, from a start position.
+    void CalcElapsedDurations(int32_t start);
+    void CalcElapsedFromFrameRec(const struct FRAMEREC& first);
+    void CalcElapsedForFrame(int16_t frame);
+
+    // Editing the entry list; none of these changes the document unless said.
+    TENTRY* InsertEntry(int index);
+    TENTRY* InsertEntryCopy(int index, const TENTRY& entry);
+    // Before the end marker; the index, -1 when the list cannot grow.
+    int AppendEntryCopy(const TENTRY& entry);
+    void RemoveEntries(int index, int n);
+    // Removes an entry; with deleteRecord its record leaves the chain and the store (with its details when asked);
+    // with repairVoice2 the voice-2 run it launched becomes voice 1. The entry now at the index.
+    TENTRY* DeleteEntry(int index, bool deleteRecord, bool deleteDetails, bool repairVoice2);
+    // A floating filler rest.
+    bool InsertRest(int index, int32_t position, int32_t length, bool voice2);
+    void CopyEntriesFrom(const TGRAF& source, int sourceIndex, int targetIndex, int n);
+    void ClearEntryNumbers();
+    void ClearNoteIds();
+
+    // Voice 2 taken out into its own graph (voice-1 flags) and put back.
+    int16_t ExtractVoice2(TGRAF& voice2, int32_t start);
+    void FillGapsWithRests();
+    void RemoveFillerRests();
+    void MergeVoiceEntries(int index, int32_t position, const TGRAF& source, int from, int to, bool asVoice2,
+                           bool noFill);
+    void MergeVoice2After(int index, const TGRAF& source, int from, int to, bool noFill);
+    void PadVoices(TGRAF& voice2, int32_t position, bool noFill);
+    void MergeVoice2(TGRAF& voice2, int32_t position, bool noFill);
+
+    // Splits an entry after firstLength: the second part is written at once as a new, unlinked entry record and
+    // inserted after it; its entry number, 0 when nothing was split.
+    int32_t SplitEntry(int index, int16_t firstLength, bool tie, bool tupletStartOnSecond);
+    // Splits the entries of one voice that cross the position; the second parts are new entries that take their
+    // details from the entry they were split from.
+    void SplitEntriesAt(int32_t position, int32_t start, bool tie, bool scratch, bool breakTies);
+    // Both voices split at the position; the index of the first entry at or after it, -1 when none.
+    int16_t SplitAtPosition(int32_t position, bool tie, bool scratch, int32_t start, bool breakTies, bool noFill);
+
+    // Writes the graph into the staff's entry chain for layer 0-3 and names it in the frame record and the holder
+    // (see FrameSave.cpp). The graph keeps its entries, numbered.
+    void SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* holder, int16_t tieCheck, bool dropBeyondPickup,
+                   bool updateLyrics, int beatStaffMode);
+    // Writes every valid entry in order between the given neighbours; false when an entry could not be created.
+    bool WriteEntryChain(int32_t previous, int32_t next);
+    // Cuts the run from the first to the last entry out of the chain; false for an empty graph.
+    bool DetachFromChain();
+
+    // Navigation: indexes of valid entries, -1 for none.
+    int16_t NextValidIndex(int index) const;
+    int16_t PrevValidIndex(int index) const;
+    int16_t NextInSameVoice(int index) const;
+    int16_t PrevInSameVoice(int index) const;
+    int16_t NextInTime(int index) const;
+    int16_t PrevInTime(int index) const;
+    int16_t LastInTime() const;
+    // The entry nearest the position, within 1 MDUR.
+    TENTRY* FindEntryNearPosition(int32_t position, bool includeGrace);
+    // The groupIndex-th entry within 1 MDUR of the position with those voice-2 and grace flags.
+    TENTRY* FindEntryByGroupIndex(int32_t position, bool voice2, bool grace, int groupIndex);
+    TENTRY* FindEntryByNumber(int32_t number);
+    TENTRY* GetLastEntry();
+    TENTRY* FindSelectedEntry(int16_t* index);
+
+    // Values over the entries whose positions lie in [from, to].
+    void SetClefInRange(int16_t clef, int32_t from, int32_t to);
+    void AssignClefsFromClefList(int16_t list, int32_t from, int32_t to);
+    void SetFontInRange(const MENSORFONT& font, int32_t from, int32_t to);
+    void SetDisplayBitsInRange(uint16_t bits, int32_t from, int32_t to);
+    void ClearDisplayBitsInRange(uint16_t bits, int32_t from, int32_t to);
+    void ShowEntriesInRange(int32_t from, int32_t to) { SetDisplayBitsInRange(EntryDisplay::New, from, to); }
+    void HideEntriesInRange(int32_t from, int32_t to) { ClearDisplayBitsInRange(EntryDisplay::New, from, to); }
+    void MarkEntriesOutside(int32_t from, int32_t to, bool inclusiveEnd);
+    bool AnyVisibleEntryInRange(int32_t from, int32_t to) const;
+    // Every valid entry's notated duration is legal, dots allowed.
+    bool AllDurationsLegal() const;
+
+    // Note ids of every valid entry; true when any changed.
+    bool AssignNoteIds(bool store);
+    // Notes whose alteration record asks for it are marked respelled (spelled in the key by the key's owner);
+    // every entry is flagged as respelled for the key.
+    void ApplyKeyRespelling(const KeySigInfo* key);
+    // Respelled notes take back their stored spelling; the flag is cleared on every entry.
+    void UndoKeyRespelling(int16_t staff, int16_t measure);
+
+    int GetTupletCount() const { return tuplets.GetSize(); }
+    bool GetTuplet(int index, TupletRec& out) const;
+    bool FindTupletCovering(int entryIndex, int& first) const;
+    void SortTuplets();
+
+private:
+    // The layer's frame number of the holder of (staff, measure); 0 when there is none.
+    static int16_t LayerFrame(int16_t staff, int16_t measure, int layer);
+};
+
+// Empties the target and copies the tuplets that start at the entry index; their count.
+int CopyTupletsStartingAt(const SCVLIST<TupletRec>& from, SCVLIST<TupletRec>& to, int entryIndex);
+
+// The four frame graphs of one staff and measure.
+class LAYERGRAFS {
+public:
+    int16_t staff = 0;
+    int16_t measure = 0;
+    int16_t words[2] = {};
+    int32_t values[2] = {};
+    TGRAF layers[kLayerCount];
+};

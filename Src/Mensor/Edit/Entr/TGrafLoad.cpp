@@ -1,0 +1,359 @@
+#include "Mensor/Edit/Entr/FrameRecord.h"
+#include "Mensor/Edit/Entr/TGraf.h"
+
+#include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/UndoState.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMaxTupletLevels = 8;
+constexpr int64_t kSubUnits = 64;
+
+// A value in 1/64 MDUR rounded half away from zero to MDUR.
+int32_t RoundSub(int64_t x) {
+    return static_cast<int32_t>((x + (x < 0 ? -kSubUnits / 2 : kSubUnits / 2)) / kSubUnits);
+}
+
+// a x b / c rounded half away from zero; c is never 0 here.
+int64_t MulDivNearest(int64_t a, int64_t b, int64_t c) {
+    int64_t product = a * b;
+    int64_t half = (c < 0 ? -c : c) / 2;
+    bool negative = (product < 0) != (c < 0);
+    int64_t magnitude = ((product < 0 ? -product : product) + half) / (c < 0 ? -c : c);
+    return negative ? -magnitude : magnitude;
+}
+
+struct TupletLevel {
+    TupletDef def;
+    int32_t symbolic = 0;
+    int32_t reference = 0;
+    int64_t real = 0;
+    int64_t notated = 0;
+    int64_t elapsed = 0;
+    int64_t start = 0;
+    int32_t entry = 0;
+    int16_t defIndex = 0;
+    int16_t entryIndex = 0;
+};
+
+struct VoiceState {
+    int64_t position = 0;
+    TupletLevel stack[kMaxTupletLevels];
+    int depth = 0;
+};
+
+TupletRec RecordOf(const TupletLevel& level, int endIndex) {
+    TupletRec rec;
+    rec.stoff = level.entryIndex;
+    rec.enoff = static_cast<int16_t>(endIndex);
+    rec.logInci = level.defIndex;
+    rec.tupPeriod = RoundSub(level.real);
+    rec.tpDef = level.def;
+    return rec;
+}
+
+// Outer tuplets before inner ones: larger reference length, then larger symbolic length.
+bool Outer(const TupletDef& a, const TupletDef& b) {
+    if (a.SymbolicLength() != b.SymbolicLength())
+        return a.SymbolicLength() > b.SymbolicLength();
+    return a.ReferenceLength() > b.ReferenceLength();
+}
+
+// The entry's tuplet definitions, outer first; a tuplet number of 0 is corrected to 1 and saved back, without
+// an undo step when no edit is open. A definition without length is skipped: it cannot scale time.
+int LoadEntryTuplets(int32_t entry, TupletDef* defs, int16_t* indexes, int room) {
+    int n = 0;
+    int16_t count = 0;
+    for (int i = 0; n < room; ++i) {
+        TupletDef def;
+        if (!def.Load(entry, i, &count))
+            break;
+        if (def.tupNum == 0) {
+            def.tupNum = 1;
+            int32_t saved = UndoRecordingState;
+            if (GetEditTransactionDepth() == 0)
+                UndoRecordingState = kUndoRecordingOff;
+            def.Save(entry, i);
+            UndoRecordingState = saved;
+        }
+        if (def.SymbolicLength() <= 0 || def.ReferenceLength() <= 0)
+            continue;
+        defs[n] = def;
+        indexes[n] = static_cast<int16_t>(i);
+        ++n;
+    }
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && Outer(defs[j], defs[j - 1]); --j) {
+            std::swap(defs[j], defs[j - 1]);
+            std::swap(indexes[j], indexes[j - 1]);
+        }
+    return n;
+}
+
+int CompareTuplets(const void* pa, const void* pb) {
+    const TupletRec& a = *static_cast<const TupletRec*>(pa);
+    const TupletRec& b = *static_cast<const TupletRec*>(pb);
+    if (a.stoff != b.stoff)
+        return a.stoff < b.stoff ? -1 : 1;
+    if (a.tpDef.ReferenceLength() != b.tpDef.ReferenceLength())
+        return a.tpDef.ReferenceLength() > b.tpDef.ReferenceLength() ? -1 : 1;
+    if (a.tpDef.SymbolicLength() != b.tpDef.SymbolicLength())
+        return a.tpDef.SymbolicLength() > b.tpDef.SymbolicLength() ? -1 : 1;
+    return 0;
+}
+
+} // namespace
+
+LTGRAF::LTGRAF() {
+    entries.SetSize(1, false);
+}
+
+LTGRAF::~LTGRAF() {
+    for (int i = 0; i < temporaryEntries.GetSize(); ++i) {
+        int32_t number = temporaryEntries[i];
+        TupletDef::DeleteAll(number);
+        ::DeleteEntry(number);
+    }
+}
+
+int16_t TGRAF::GetEntryCount() const {
+    return static_cast<int16_t>(entries.GetSize() > 0 ? entries.GetSize() - 1 : 0);
+}
+
+bool TGRAF::SetEntryCount(int n) {
+    if (n < 0 || n >= INT16_MAX)
+        return false;
+    int old = entries.GetSize();
+    if (!entries.SetSize(n + 1, false))
+        return false;
+    if (n + 1 <= old)
+        entries[n].Clear();
+    return true;
+}
+
+int16_t TGRAF::AppendEntries(int n) {
+    int16_t first = GetEntryCount();
+    if (n < 0 || !SetEntryCount(first + n))
+        return -2;
+    return first;
+}
+
+int32_t TGRAF::GetDuration() const {
+    int32_t duration = 0;
+    for (int i = 0; i < entries.GetSize() && entries[i].IsValid(); ++i)
+        duration = std::max(duration, entries[i].elldur + entries[i].actdur);
+    return duration;
+}
+
+int16_t TGRAF::LayerFrame(int16_t staff, int16_t measure, int layer) {
+    GFHOLD holder;
+    return holder.Load(staff, measure) ? holder.GetFrame(layer) : 0;
+}
+
+int16_t TGRAF::LoadFrame(int16_t staff, int16_t measure, int layer, bool loadMirrors, GFHOLD* holder, bool percussion,
+                         bool reapplyKey, const KeySigInfo* key) {
+    SetEntryCount(0);
+    tuplets.SetSize(0, false);
+    GFHOLD stored;
+    bool exists = stored.Load(staff, measure);
+    if (holder)
+        *holder = stored;
+    if (!exists || (stored.IsMirror() && !loadMirrors))
+        return 0;
+    int16_t frame = stored.GetFrame(layer);
+    SetEntryCount(0);
+    if (frame == 0)
+        return 0;
+    return LoadFrameEntries(staff, measure, frame, false, percussion, reapplyKey, key) ? frame : 0;
+}
+
+bool TGRAF::LoadFrameNumber(int16_t staff, int16_t measure, int16_t frame, bool percussion, bool reapplyKey,
+                            const KeySigInfo* key) {
+    SetEntryCount(0);
+    tuplets.SetSize(0, false);
+    return frame != 0 && LoadFrameEntries(staff, measure, frame, false, percussion, reapplyKey, key);
+}
+
+bool TGRAF::LoadLayer(int16_t staff, int16_t measure, int layer) {
+    SetEntryCount(0);
+    tuplets.SetSize(0, false);
+    int16_t frame = LayerFrame(staff, measure, layer);
+    return frame != 0 && LoadFrameEntries(staff, measure, frame, false, false, true, nullptr);
+}
+
+bool TGRAF::LoadLayerRaw(int16_t staff, int16_t measure, int layer) {
+    SetEntryCount(0);
+    tuplets.SetSize(0, false);
+    int16_t frame = LayerFrame(staff, measure, layer);
+    return frame != 0 && LoadFrameEntries(staff, measure, frame, true, false, true, nullptr);
+}
+
+bool TGRAF::LoadFrameEntries(int16_t, int16_t, int16_t frame, bool raw, bool percussion, bool reapplyKey,
+                             const KeySigInfo* key) {
+    FRAMEREC first;
+    int16_t count = 0;
+    if (!first.Load(frame, 0, &count))
+        return false;
+    int16_t inci = 0;
+    if (first.IsStart()) {
+        if (count < 2)
+            return false;
+        inci = 1;
+    }
+    // A damaged chain may loop: no walk takes more steps than the store holds entries.
+    int32_t budget = CountEntries();
+    FRAMEREC run = first;
+    for (; inci < count; ++inci) {
+        if (!run.Load(frame, inci) || run.IsStart())
+            continue;
+        ENTRYREC record;
+        if (run.last == 0 || !EntryExists(run.last) || !LoadEntry(run.first, record))
+            continue;
+        for (;;) {
+            if (budget-- <= 0)
+                break;
+            int16_t index = AppendEntries(1);
+            if (index < 0) {
+                SetEntryCount(0);
+                return false;
+            }
+            TENTRY& entry = entries[index];
+            entry.LoadFromRecord(record);
+            entry.xef &= static_cast<uint16_t>(~ExtraFlag::RecomputeAccidentals);
+            // Percussion notes keep the order of their map; plain notes are put in pitch order once.
+            if (!percussion && !(entry.xef & ExtraFlag::PlainOrder))
+                entry.SortNotes();
+            entry.AssignNoteIds(false);
+            if (record.number == run.last || record.next == 0 || !LoadEntry(record.next, record))
+                break;
+        }
+    }
+    if (!raw) {
+        CalcElapsedFromFrameRec(first);
+        if (reapplyKey)
+            ApplyKeyRespelling(key);
+    }
+    return true;
+}
+
+void TGRAF::CalcElapsedFromFrameRec(const FRAMEREC& first) {
+    CalcElapsedDurations(first.IsStart() ? first.first : 0);
+}
+
+void TGRAF::CalcElapsedForFrame(int16_t frame) {
+    FRAMEREC first;
+    first.Load(frame, 0);
+    CalcElapsedFromFrameRec(first);
+}
+
+void TGRAF::CalcElapsedDurations(int32_t start) {
+    VoiceState voices[2];
+    voices[0].position = voices[1].position = int64_t(start) * kSubUnits;
+    tuplets.SetSize(0, false);
+    int last = -1;
+    for (int i = 0; i < entries.GetSize() && entries[i].IsValid(); ++i) {
+        last = i;
+        TENTRY& entry = entries[i];
+        bool voice2 = entry.IsVoice2();
+        if (!voice2 && entry.IsVoice2Launch()) {
+            voices[1].position = voices[0].position;
+            voices[1].depth = 0;
+        }
+        VoiceState& voice = voices[voice2 ? 1 : 0];
+        entry.elldur = RoundSub(voice.position);
+
+        TupletDef defs[kMaxTupletLevels];
+        int16_t indexes[kMaxTupletLevels];
+        int n = entry.HasTuplets() && entry.entnum != 0
+                    ? LoadEntryTuplets(entry.entnum, defs, indexes,
+                                       entry.IsGrace() ? kMaxTupletLevels : kMaxTupletLevels - voice.depth)
+                    : 0;
+        if (entry.IsGrace()) {
+            entry.actdur = 0;
+            for (int k = 0; k < n; ++k) {
+                TupletLevel level;
+                level.def = defs[k];
+                level.real = int64_t(defs[k].ReferenceLength()) * kSubUnits;
+                level.defIndex = indexes[k];
+                level.entryIndex = static_cast<int16_t>(i);
+                tuplets.Append(RecordOf(level, 0));
+            }
+            continue;
+        }
+        for (int k = 0; k < n; ++k) {
+            TupletLevel& level = voice.stack[voice.depth];
+            level = TupletLevel();
+            level.def = defs[k];
+            level.symbolic = defs[k].SymbolicLength();
+            level.reference = defs[k].ReferenceLength();
+            if (voice.depth == 0) {
+                level.real = int64_t(level.reference) * kSubUnits;
+            } else {
+                const TupletLevel& outer = voice.stack[voice.depth - 1];
+                level.real = MulDivNearest(outer.real, level.reference, outer.symbolic);
+            }
+            level.start = voice.position;
+            level.entry = entry.entnum;
+            level.defIndex = indexes[k];
+            level.entryIndex = static_cast<int16_t>(i);
+            ++voice.depth;
+        }
+        if (voice.depth == 0) {
+            voice.position += int64_t(entry.dura) * kSubUnits;
+            entry.actdur = entry.dura;
+            entry.xef &= static_cast<uint16_t>(~ExtraFlag::InTuplet);
+            continue;
+        }
+        TupletLevel& inner = voice.stack[voice.depth - 1];
+        inner.notated += entry.dura;
+        int64_t scaled = MulDivNearest(entry.dura, inner.real, inner.symbolic);
+        for (int k = 0; k < voice.depth; ++k)
+            voice.stack[k].elapsed += scaled;
+        int64_t before = voice.position;
+        voice.position += scaled;
+        entry.xef |= ExtraFlag::InTuplet;
+        entry.actdur = RoundSub(voice.position) - RoundSub(before);
+        while (voice.depth > 0) {
+            TupletLevel& level = voice.stack[voice.depth - 1];
+            if (level.notated < level.symbolic && level.elapsed < level.real - 2)
+                break;
+            voice.position = level.start + level.real;
+            entry.actdur = RoundSub(voice.position) - entry.elldur;
+            if (voice.depth > 1)
+                voice.stack[voice.depth - 2].notated += level.reference;
+            tuplets.Append(RecordOf(level, i));
+            --voice.depth;
+        }
+    }
+    for (VoiceState& voice : voices)
+        for (int k = voice.depth - 1; k >= 0; --k)
+            tuplets.Append(RecordOf(voice.stack[k], last < 0 ? 0 : last));
+    SortTuplets();
+}
+
+bool TGRAF::GetTuplet(int index, TupletRec& out) const {
+    return tuplets.GetCopy(index, &out);
+}
+
+bool TGRAF::FindTupletCovering(int entryIndex, int& first) const {
+    for (int i = 0; i < tuplets.GetSize(); ++i)
+        if (tuplets[i].stoff <= entryIndex && entryIndex <= tuplets[i].enoff) {
+            first = i;
+            return true;
+        }
+    return false;
+}
+
+void TGRAF::SortTuplets() {
+    tuplets.Sort(CompareTuplets);
+}
+
+int CopyTupletsStartingAt(const SCVLIST<TupletRec>& from, SCVLIST<TupletRec>& to, int entryIndex) {
+    to.SetSize(0, false);
+    for (int i = 0; i < from.GetSize(); ++i)
+        if (from[i].stoff == entryIndex)
+            to.Append(from[i]);
+    return to.GetSize();
+}

@@ -1,0 +1,214 @@
+#include "Mensor/Edit/Entr/TGraf.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr int32_t kNearby = 1;
+constexpr uint16_t kOutsideKeep = 0xFFC2;
+
+bool InRange(const TENTRY& e, int32_t from, int32_t to) {
+    return e.elldur >= from && e.elldur <= to;
+}
+
+} // namespace
+
+int16_t TGRAF::NextValidIndex(int index) const {
+    const TENTRY* e = GetEntry(index + 1);
+    return index >= -1 && e && e->IsValid() ? static_cast<int16_t>(index + 1) : -1;
+}
+
+int16_t TGRAF::PrevValidIndex(int index) const {
+    const TENTRY* e = GetEntry(index - 1);
+    return e && e->IsValid() ? static_cast<int16_t>(index - 1) : -1;
+}
+
+int16_t TGRAF::NextInSameVoice(int index) const {
+    const TENTRY* e = GetEntry(index);
+    if (!e)
+        return -1;
+    int next = index + 1;
+    if (e->IsVoice2()) {
+        const TENTRY* n = GetEntry(next);
+        return n && n->IsValid() && n->IsVoice2() ? static_cast<int16_t>(next) : -1;
+    }
+    while (GetEntry(next) && GetEntry(next)->IsValid() && GetEntry(next)->IsVoice2())
+        ++next;
+    return GetEntry(next) && GetEntry(next)->IsValid() ? static_cast<int16_t>(next) : -1;
+}
+
+int16_t TGRAF::PrevInSameVoice(int index) const {
+    const TENTRY* e = GetEntry(index);
+    if (!e)
+        return -1;
+    int prev = index - 1;
+    if (e->IsVoice2()) {
+        const TENTRY* p = GetEntry(prev);
+        return p && p->IsVoice2() ? static_cast<int16_t>(prev) : -1;
+    }
+    while (GetEntry(prev) && GetEntry(prev)->IsVoice2())
+        --prev;
+    return GetEntry(prev) ? static_cast<int16_t>(prev) : -1;
+}
+
+int16_t TGRAF::NextInTime(int index) const {
+    const TENTRY* e = GetEntry(index);
+    if (!e)
+        return -1;
+    int best = -1;
+    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i) {
+        if (i == index)
+            continue;
+        const TENTRY& c = entries[i];
+        if (c.elldur == e->elldur && c.IsVoice2() && i > index)
+            return static_cast<int16_t>(i);
+        if (c.elldur <= e->elldur)
+            continue;
+        if (best < 0 || c.elldur < entries[best].elldur ||
+            (c.elldur == entries[best].elldur && !c.IsVoice2() && entries[best].IsVoice2()))
+            best = i;
+    }
+    return static_cast<int16_t>(best);
+}
+
+int16_t TGRAF::PrevInTime(int index) const {
+    const TENTRY* e = GetEntry(index);
+    if (!e)
+        return -1;
+    int best = -1;
+    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i) {
+        if (i == index)
+            continue;
+        const TENTRY& c = entries[i];
+        if (c.elldur == e->elldur && !c.IsVoice2() && i < index)
+            return static_cast<int16_t>(i);
+        if (c.elldur >= e->elldur)
+            continue;
+        if (best < 0 || c.elldur > entries[best].elldur ||
+            (c.elldur == entries[best].elldur && c.IsVoice2() && !entries[best].IsVoice2()))
+            best = i;
+    }
+    return static_cast<int16_t>(best);
+}
+
+int16_t TGRAF::LastInTime() const {
+    int best = -1;
+    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i)
+        if (best < 0 || entries[i].elldur > entries[best].elldur ||
+            (entries[i].elldur == entries[best].elldur && entries[i].IsVoice2()))
+            best = i;
+    return static_cast<int16_t>(best);
+}
+
+TENTRY* TGRAF::FindEntryNearPosition(int32_t position, bool includeGrace) {
+    TENTRY* best = nullptr;
+    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i) {
+        TENTRY& c = entries[i];
+        if (c.IsGrace() && !includeGrace)
+            continue;
+        if (c.elldur == position)
+            return &c;
+        if (!best || std::abs(c.elldur - position) < std::abs(best->elldur - position))
+            best = &c;
+    }
+    return best && std::abs(best->elldur - position) <= kNearby ? best : nullptr;
+}
+
+TENTRY* TGRAF::FindEntryByGroupIndex(int32_t position, bool voice2, bool grace, int groupIndex) {
+    int count = 0;
+    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i) {
+        TENTRY& c = entries[i];
+        if (std::abs(c.elldur - position) > kNearby || c.IsVoice2() != voice2 || c.IsGrace() != grace)
+            continue;
+        if (count++ == groupIndex)
+            return &c;
+    }
+    return nullptr;
+}
+
+TENTRY* TGRAF::FindEntryByNumber(int32_t number) {
+    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i)
+        if (entries[i].entnum == number)
+            return &entries[i];
+    return nullptr;
+}
+
+TENTRY* TGRAF::GetLastEntry() {
+    return GetEntry(GetEntryCount() - 1);
+}
+
+TENTRY* TGRAF::FindSelectedEntry(int16_t* index) {
+    const NoteSelection& selection = GetNoteSelection();
+    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i)
+        if (selection.entry != 0 && entries[i].entnum == selection.entry) {
+            if (index)
+                *index = static_cast<int16_t>(i);
+            return &entries[i];
+        }
+    return nullptr;
+}
+
+void TGRAF::SetClefInRange(int16_t clef, int32_t from, int32_t to) {
+    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i)
+        if (InRange(entries[i], from, to))
+            entries[i].layout.clef = clef;
+}
+
+void TGRAF::AssignClefsFromClefList(int16_t list, int32_t from, int32_t to) {
+    CLEFLIST changes(list);
+    for (int k = 0; k < changes.GetSize(); ++k)
+        SetClefInRange(changes[k].clef, std::max<int32_t>(from, changes[k].clefMdur), to);
+}
+
+void TGRAF::SetFontInRange(const MENSORFONT& font, int32_t from, int32_t to) {
+    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i)
+        if (InRange(entries[i], from, to))
+            entries[i].layout.musicFont = font;
+}
+
+void TGRAF::SetDisplayBitsInRange(uint16_t bits, int32_t from, int32_t to) {
+    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i)
+        if (InRange(entries[i], from, to))
+            entries[i].display |= bits;
+}
+
+void TGRAF::ClearDisplayBitsInRange(uint16_t bits, int32_t from, int32_t to) {
+    if (bits == 0)
+        return;
+    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i)
+        if (InRange(entries[i], from, to))
+            entries[i].display = static_cast<uint16_t>(entries[i].display & ~bits);
+}
+
+void TGRAF::MarkEntriesOutside(int32_t from, int32_t to, bool inclusiveEnd) {
+    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i) {
+        TENTRY& e = entries[i];
+        if (e.elldur < from || (!inclusiveEnd && e.elldur >= to))
+            e.display = static_cast<uint16_t>((e.display & kOutsideKeep) | EntryDisplay::OutsideRange);
+    }
+}
+
+bool TGRAF::AnyVisibleEntryInRange(int32_t from, int32_t to) const {
+    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i)
+        if (InRange(entries[i], from, to) && !(entries[i].ef & EntryFlag::Hidden))
+            return true;
+    return false;
+}
+
+bool TGRAF::AllDurationsLegal() const {
+    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i)
+        if (!legaldur(entries[i].dura, nullptr, true))
+            return false;
+    return true;
+}
+
+int TENTRY::GetNoteCode(int index) const {
+    return index >= 0 && index < kMaxEntryNotes ? static_cast<int>((layout.noteCodes >> (2 * index)) & 3) : 0;
+}
+
+void TENTRY::SetNoteCode(int index, int code) {
+    if (index < 0 || index >= kMaxEntryNotes)
+        return;
+    layout.noteCodes = (layout.noteCodes & ~(3u << (2 * index))) | ((static_cast<uint32_t>(code) & 3) << (2 * index));
+}

@@ -1,0 +1,106 @@
+#pragma once
+// Instrument-use lists (Others InstrumentUseList, cmper = list id): the staves a view or a staff system shows, top
+// to bottom, with each staff's distance from the top in MVPU. List 0 is the score's; the special lists
+// 65400-65408 hold a placeholder line and the special staves and are partnered with list 0 and 65500-65507.
+
+#include "Mensor/Util/ScvList.h"
+
+#include <climits>
+#include <cstdint>
+
+constexpr uint16_t kScoreIUList = 0;
+constexpr uint16_t kFirstSpecialIUList = 65400;
+constexpr uint16_t kLastSpecialIUList = 65408;
+constexpr uint16_t kFirstExtraIUList = 65500;
+constexpr uint16_t kLastExtraIUList = 65507;
+constexpr int16_t kPlaceholderStaff = 0x7FFF;
+constexpr int kIUEntryIncis = 2;
+// Appends instead of writing at an index.
+constexpr int kIUAppend = 0x8000;
+
+enum IUKind : int16_t { kIUPlainStaff = 0, kIUSpecialStaff = 1 };
+
+#pragma pack(push, 1)
+struct INSTUSED {
+    int16_t inst = 0;
+    int16_t kind = kIUPlainStaff;
+    int16_t word4 = 0;
+    int16_t word6 = 0;
+    int32_t separ = 0;
+    int16_t startMeas = 1;
+    int32_t startMdur = 0;
+    int16_t endMeas = 0x7FFF;
+    int32_t endMdur = 0x7FFFFFFF;
+
+    INSTUSED() = default;
+    INSTUSED(uint16_t list, int index) { Load(list, index); }
+
+    // Entry index of the list; the new-entry value and false when it is not stored whole.
+    bool Load(uint16_t list, int index, int* count = nullptr);
+    // Writes entry index (or appends, index | kIUAppend), normalised in a special list; with mirror, list 0 and
+    // 65400 follow each other.
+    bool Save(uint16_t list, int index, bool mirror) const;
+    bool IsSpecialStaff() const { return kind == kIUSpecialStaff; }
+    // Only plain and special kinds are changed.
+    void SetKind(int16_t k) {
+        if (kind == kIUPlainStaff || kind == kIUSpecialStaff)
+            kind = k;
+    }
+    friend bool operator==(const INSTUSED& a, const INSTUSED& b);
+};
+#pragma pack(pop)
+static_assert(sizeof(INSTUSED) == 24);
+
+bool IsSpecialIUList(uint16_t list);
+// The list paired with a list: 0 <-> 65400, 65500 + n <-> 65401 + n; every other list is its own partner.
+uint16_t GetIUListPartner(uint16_t list);
+// The distance of entry index in a special list.
+int32_t SpecialListDistance(int index);
+
+bool DeleteIUEntry(uint16_t list, int index, bool mirror);
+bool IUListExists(uint16_t list);
+// Deleting list 0 deletes 65400 too, and the reverse.
+bool DeleteIUList(uint16_t list);
+// Replaces list to (with its 0/65400 partner) by the entries of from, mirrored; with deleteSource, from goes.
+void CopyIUList(uint16_t to, uint16_t from, bool deleteSource);
+// The staff in a 1-based slot (0 when absent); kindFilter -1 takes any kind, 0 or 1 only that special-ness.
+int16_t SlotToInst(uint16_t list, int slot, int kindFilter, INSTUSED* entry = nullptr);
+int InstToSlot(uint16_t list, int16_t staff, int kindFilter, INSTUSED* entry = nullptr);
+int CountInstruments(uint16_t list, int kindFilter);
+int MapSlotToList(int slot, uint16_t fromList, uint16_t toList);
+int GetFirstStaffSlot(uint16_t list);
+
+// The distance a new staff gets below the one above it.
+int32_t GetDefaultStaffSeparation();
+void SetDefaultStaffSeparation(int32_t separation);
+
+class IULIST : public SCVLIST<INSTUSED> {
+public:
+    IULIST() = default;
+    explicit IULIST(uint16_t list) { Load(list); }
+
+    int Load(uint16_t list);
+    bool Save() { return SaveAll(id, true); }
+    bool SaveAll(uint16_t list, bool mirror);
+
+    int16_t GetEntry(int slot, int kindFilter, INSTUSED* entry = nullptr) const;
+    bool SetEntry(int slot, const INSTUSED& entry);
+    int FindStaff(int16_t staff, int kindFilter, INSTUSED* entry = nullptr) const;
+    int Count(int kindFilter) const;
+    bool AppendStaff(const INSTUSED& entry);
+
+    int32_t GetDistance(int slot) const;
+    int32_t GetSeparation(int slot) const;
+    void SetSeparation(int slot, int32_t separation);
+    int32_t GetSeparationBelow(int slot) const;
+    void SetDistanceClamped(int slot, int32_t distance);
+    void ShiftDistances(int32_t delta, int first, int last);
+    int32_t GetTopDistance() const;
+    int32_t NormalizeDistances();
+    bool SortByDistance();
+    int16_t GetBottomStaff() const;
+
+    friend bool operator==(const IULIST& a, const IULIST& b);
+
+    uint16_t id = 0;
+};

@@ -1,0 +1,100 @@
+#pragma once
+// Page specifications (Others PageSpec, cmper = page number) and staff-system specifications (Others
+// StaffSystemSpec, cmper = system number), kept per linked part: finding pages, systems and measures in them,
+// keeping a system's instrument-use list present, and page numbers across parts with leading blank pages.
+
+#include <cstdint>
+
+constexpr int16_t kStandardStaffHeight = 1536;
+
+#pragma pack(push, 1)
+struct PageSpecData {
+    int32_t height = 0;
+    int32_t width = 0;
+    int16_t stavestr = 0;
+    int16_t pageflag = 0;
+    int16_t margTop = 0;
+    int16_t margLeft = 0;
+    int16_t margBottom = 0;
+    int16_t margRight = 0;
+    int16_t percent = 0;
+    int16_t unused = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(PageSpecData) == 24);
+
+class PageSpec : public PageSpecData {
+public:
+    bool Load(int16_t page);
+    bool Save(int16_t page) const;
+    // The height available to systems in unreduced units.
+    int32_t GetLayoutSpace() const;
+
+    static int CountPages();
+    static bool StepNext(int16_t& page);
+    static bool IsBlankPage(int16_t page);
+    static bool HasPageWithoutSystems();
+    static int16_t FindPageOfSystem(int16_t system);
+    static int16_t FindPageOfMeasure(int16_t measure);
+};
+
+// The largest number of leading blank pages of any part, and that of the current part.
+void CountLeadingBlankPages(int16_t* largest, int16_t* current);
+int16_t AdjustPageNumberForBlankPages(int16_t page, bool toOwnNumbering, bool shiftBelowOne);
+
+namespace SystemFlag {
+inline constexpr int16_t FromFormat = 0x0001;
+inline constexpr int16_t ScalesWithStaff = 0x0002;
+inline constexpr int16_t StaffPercents = 0x0400;
+} // namespace SystemFlag
+
+#pragma pack(push, 1)
+struct StaffSystemSpecData {
+    int16_t top = 0;
+    int16_t left = 0;
+    int16_t right = 0;
+    int16_t bottom = 0;
+    int16_t mestart = 0;
+    int16_t staveflag = SystemFlag::FromFormat;
+    int16_t mend = 0;
+    int32_t horzPercent = 0;
+    int16_t ssysPercent = 0;
+    int16_t betweenSystems = 0;
+    int16_t staffHeight = kStandardStaffHeight;
+    int16_t extraStartSystemSpace = 0;
+    int16_t extraEndSystemSpace = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(StaffSystemSpecData) == 28);
+
+class StaffSystemSpec : public StaffSystemSpecData {
+public:
+    StaffSystemSpec() = default;
+    explicit StaffSystemSpec(int16_t n) { Load(n); }
+
+    bool Load(int16_t n);
+    // Keeps the system's instrument-use list present, then writes the record.
+    bool Save(int16_t n);
+    bool Save() { return number != 0 && Save(number); }
+    static bool Delete(int16_t n);
+    static bool Exists(int16_t n);
+    static bool StepNext(int16_t& n);
+    static bool StepPrevious(int16_t& n);
+    static int16_t FindSystemOfMeasure(int16_t measure);
+    static int16_t GetFreeNumber(int16_t from);
+    bool LoadSystemOfMeasure(int16_t measure);
+    bool ContainsMeasure(int16_t measure) const { return mestart <= measure && measure < mend; }
+
+    bool HasIUList() const;
+    uint16_t GetIUListId() const;
+    void EnsureIUList() const;
+
+    int16_t GetStaffPercent(int16_t staff) const;
+    void SetStaffPercent(int16_t staff, int16_t percent);
+    int32_t GetStaffHeight64() const { return staffHeight == 0 ? 4 * kStandardStaffHeight : 4 * staffHeight; }
+    float GetStaffHeightMVPU() const { return staffHeight == 0 ? 96.0f : staffHeight / 16.0f; }
+    void SetStaffHeight64(int32_t h);
+    float GetStaffScale() const { return GetStaffHeightMVPU() * 100.0f / 96.0f * ssysPercent / 100.0f; }
+
+    int16_t number = 0;
+};

@@ -1,0 +1,96 @@
+#pragma once
+// Part definitions (Others PartDefinition, cmper = part id, the score is part 0): the part's name, its place in
+// the list of parts and the flags the parts machinery shares; the walk over the parts of a document; the
+// per-staff part voicing (Others PartVoicing) and the voiced-part flag.
+
+#include <cstdint>
+
+constexpr uint16_t SCORE_PART_ID = 0;
+
+namespace PartFlag {
+inline constexpr uint16_t CreatedScore = 0x0001;
+inline constexpr uint16_t Default = 0x0102;
+inline constexpr uint16_t NeedsLayout = 0x0008;
+inline constexpr uint16_t NewPart = 0x0020;
+inline constexpr uint16_t Modified = 0x0040;
+inline constexpr uint16_t GeneratedName = 0x0080;
+inline constexpr uint16_t OwnStaffStyles = 0x0200;
+} // namespace PartFlag
+
+#pragma pack(push, 1)
+struct PartDefinitionRecord {
+    int16_t nameId = 0;
+    int16_t order = 0;
+    int16_t one = 1;
+    uint16_t flags = PartFlag::Default;
+    int16_t minusOne = -1;
+    int16_t nameSource = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(PartDefinitionRecord) == 12);
+
+class SVPartDefinition {
+public:
+    bool LoadPartDefinition(uint16_t partId);
+    bool SavePartDefinition(uint16_t partId);
+    bool SavePartDefinition() { return SavePartDefinition(partId); }
+    static bool PartExists(uint16_t partId);
+
+    int16_t GetNameSourceStaff() const { return record.nameSource > 0 ? record.nameSource : 0; }
+    int16_t GetNameSourceGroup() const { return record.nameSource < 0 ? static_cast<int16_t>(-record.nameSource) : 0; }
+    bool GetNeedsUpdateLayout() const { return (record.flags & PartFlag::NeedsLayout) != 0; }
+    bool GetIsNewPart() const { return (record.flags & PartFlag::NewPart) != 0; }
+    bool GetPartIsModified() const { return (record.flags & PartFlag::Modified) != 0; }
+    bool GetStaffStylesUnlinked() const { return partId != SCORE_PART_ID && (record.flags & PartFlag::OwnStaffStyles); }
+    void SetLayoutUpdateFlag(bool on);
+    // The name's text-block id; without one of its own, derived from the name source when asked (staff and group
+    // names are not read yet: 0).
+    int16_t GetPartNameID(bool derive) const;
+
+    // A new part at the first free id, flagged new.
+    bool CreateNewPart();
+    // Deletes the part's definition and closes the gap in the order of the others; the score stays.
+    static void DeletePart(uint16_t partId);
+    // Leaves only the score's definition.
+    void DeleteAll();
+    // Updates the layout of a part whose definition asks for it; false when it does not or there is none.
+    static bool UpdateLayoutForPart(uint16_t partId);
+
+    uint16_t partId = SCORE_PART_ID;
+    PartDefinitionRecord record;
+};
+
+// Steps to the next part id with a definition; a negative id starts before the score. False after the last.
+bool GetNextPartID(int32_t& id);
+// Parts other than the score.
+int CountParts();
+int GetMaxPartID();
+
+#pragma pack(push, 1)
+struct PartVoicingRecord {
+    static constexpr uint16_t kDefined = 0x0004;
+    uint16_t flags = 0;
+    int16_t first = 0;
+    int16_t second = 0;
+    int16_t zero[3] = {};
+};
+#pragma pack(pop)
+static_assert(sizeof(PartVoicingRecord) == 12);
+
+class PartVoicing {
+public:
+    PartVoicing() = default;
+    explicit PartVoicing(int16_t staff) { Load(staff); }
+    bool Load(int16_t staff);
+    bool Save(int16_t staff);
+    bool IsVoicingDefined() const { return (record.flags & PartVoicingRecord::kDefined) != 0; }
+    void Clear() { *this = PartVoicing(); }
+
+    PartVoicingRecord record;
+    int16_t staff = 0;
+};
+
+// Recomputes the voiced-part flag: the current part is not the score and a staff of its list 0 has a defined
+// voicing. Tools consult it.
+void RefreshVoicedPartFlag();
+bool IsCurrentPartVoiced();

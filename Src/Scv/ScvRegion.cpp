@@ -1,0 +1,361 @@
+#include "Scv/ScvRegion.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/Graf/Drvr/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/PageViewLists.h"
+#include "Platform/Win32/GlobalResets.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr int16_t kLastMeasure = 0x7FFF;
+
+SCVREGION savedRegion;
+int16_t savedPart = 0;
+
+void ResetSavedRegion() {
+    savedRegion = SCVREGION();
+    savedPart = 0;
+}
+const GlobalReset savedRegionReset(ResetSavedRegion);
+
+uint16_t ListId(int16_t list) {
+    return static_cast<uint16_t>(list);
+}
+
+int16_t Swap16(int16_t v) {
+    uint16_t u = static_cast<uint16_t>(v);
+    return static_cast<int16_t>((u >> 8) | (u << 8));
+}
+
+int32_t MeasureLength(int16_t measure) {
+    return MSPEC(measure).GetMeasureDuration(false);
+}
+
+} // namespace
+
+bool IsConsistent(const SCVMUSICPOINT& p) {
+    return p.IsEmpty() || (p.meas != 0 && p.iuSlot != 0);
+}
+
+int CompareMusicPoints(const SCVMUSICPOINT& a, const SCVMUSICPOINT& b) {
+    if (a.meas != b.meas)
+        return a.meas < b.meas ? -1 : 1;
+    if (a.duraPos != b.duraPos)
+        return a.duraPos < b.duraPos ? -1 : 1;
+    return 0;
+}
+
+void SwapBytes(SCVMUSICPOINT& p) {
+    p.iuList = Swap16(p.iuList);
+    p.iuSlot = Swap16(p.iuSlot);
+    p.meas = Swap16(p.meas);
+    p.duraPos = static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(p.duraPos)));
+}
+
+void MeasPointRange::SetFromRegion(const SCVREGION& r) {
+    startMeas = r.start.meas;
+    startPos = r.start.duraPos;
+    endMeas = r.end.meas;
+    endPos = r.end.duraPos;
+}
+
+int32_t MeasPointRange::GetDuration() const {
+    int64_t total = 0;
+    for (int16_t m = startMeas; m > 0 && m <= endMeas; ++m) {
+        int32_t length = MeasureLength(m);
+        int32_t from = m == startMeas ? std::min(startPos, length) : 0;
+        int32_t to = m == endMeas && endPos != kEndOfMeasure ? std::min(endPos + 1, length) : length;
+        total += std::max(0, to - from);
+    }
+    return static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
+}
+
+ScvRegion::ScvRegion(int16_t list, int16_t startStaff, int16_t startMeas, int32_t startPos, int16_t endStaff,
+                     int16_t endMeas, int32_t endPos) {
+    SetRegion(list, startStaff, startMeas, startPos, endStaff, endMeas, endPos);
+}
+
+void ScvRegion::SetRegion(int16_t list, int16_t startStaff, int16_t startMeas, int32_t startPos, int16_t endStaff,
+                          int16_t endMeas, int32_t endPos) {
+    IULIST staves(ListId(list));
+    region = SCVREGION();
+    SetIUList(list);
+    SetStart(static_cast<int16_t>(staves.FindStaff(startStaff, -1)), startMeas, startPos);
+    SetEnd(static_cast<int16_t>(staves.FindStaff(endStaff, -1)), endMeas, endPos);
+}
+
+void ScvRegion::SetStart(int16_t slot, int16_t meas, int32_t pos) {
+    region.start.iuSlot = slot;
+    region.start.meas = meas;
+    region.start.duraPos = pos;
+}
+
+void ScvRegion::SetEnd(int16_t slot, int16_t meas, int32_t pos) {
+    region.end.iuSlot = slot;
+    region.end.meas = meas;
+    region.end.duraPos = pos;
+}
+
+void ScvRegion::SetFullDocument(int16_t list, bool keepPlaceholder) {
+    region = SCVREGION();
+    SetIUList(list);
+    int16_t first = IsSpecialIUList(ListId(list)) && !keepPlaceholder ? 2 : 1;
+    SetStart(first, 1, GetMeasureStartPos(1));
+    int16_t last = static_cast<int16_t>(std::max(MSPEC::CountMeasures(), 1));
+    SetEnd(static_cast<int16_t>(CountInstruments(ListId(list), -1)), last, kEndOfMeasure);
+}
+
+bool ScvRegion::ExtendToWholeMeasures() {
+    if (IsEmpty() || IsWholeMeasures())
+        return false;
+    region.start.duraPos = GetMeasureStartPos(region.start.meas);
+    region.end.duraPos = kEndOfMeasure;
+    return true;
+}
+
+void ScvRegion::Normalize() {
+    if (region.start.meas == 0)
+        return;
+    region.end.iuList = region.start.iuList;
+    if (CompareMusicPoints(region.end, region.start) < 0)
+        std::swap(region.start, region.end);
+    if (region.end.iuSlot < region.start.iuSlot)
+        std::swap(region.start.iuSlot, region.end.iuSlot);
+}
+
+void ScvRegion::MapToIUList(int16_t list) {
+    if (region.start.iuList == 0 || region.start.iuList == list)
+        return;
+    uint16_t from = ListId(region.start.iuList);
+    auto map = [&](int16_t slot) {
+        int16_t staff = SlotToInst(from, slot, -1);
+        return static_cast<int16_t>(staff ? InstToSlot(ListId(list), staff, 0) : 0);
+    };
+    region.start.iuSlot = map(region.start.iuSlot);
+    region.end.iuSlot = map(region.end.iuSlot);
+    SetIUList(list);
+}
+
+void ScvRegion::DropSpecialSlots(bool toList0) {
+    if (IsEmpty() || ListId(region.start.iuList) != kFirstSpecialIUList)
+        return;
+    INSTUSED second(kFirstSpecialIUList, 1);
+    bool special = second.inst != 0 && second.IsSpecialStaff();
+    int16_t firstOrdinary = special ? 3 : 2;
+    if (!IsFullStaffWholeMeasures()) {
+        auto inSpecialArea = [&](int16_t slot) { return slot == 1 || (slot == 2 && special); };
+        bool startIn = inSpecialArea(region.start.iuSlot), endIn = inSpecialArea(region.end.iuSlot);
+        if (startIn && endIn) {
+            region.Clear();
+            return;
+        }
+        if (startIn)
+            region.start.iuSlot = firstOrdinary;
+        if (endIn)
+            region.end.iuSlot = firstOrdinary;
+    }
+    if (toList0) {
+        int16_t drop = special ? 2 : 1;
+        SetIUList(0);
+        region.start.iuSlot = static_cast<int16_t>(region.start.iuSlot - drop);
+        region.end.iuSlot = static_cast<int16_t>(region.end.iuSlot - drop);
+    }
+}
+
+void ScvRegion::SetFromPointAndDuration(const SCVMUSICPOINT& point, int32_t duration) {
+    region.start = region.end = point;
+    region.end.duraPos = point.duraPos + duration;
+    int32_t length = MeasureLength(static_cast<int16_t>(std::max(MSPEC::CountMeasures(), 1)));
+    for (;;) {
+        if (MSPEC::MeasureExists(region.end.meas))
+            length = MeasureLength(region.end.meas);
+        if (length == 0 || region.end.duraPos < length)
+            break;
+        if (region.end.duraPos == length) {
+            region.end.duraPos = kEndOfMeasure;
+            break;
+        }
+        region.end.duraPos -= length;
+        if (region.end.meas >= kLastMeasure)
+            break;
+        ++region.end.meas;
+    }
+    if (region.end.duraPos != kEndOfMeasure)
+        --region.end.duraPos;
+}
+
+bool ScvRegion::IsValid() const {
+    if (IsEmpty())
+        return true;
+    auto whole = [](const SCVMUSICPOINT& p) { return p.IsEmpty() || (p.meas != 0 && p.iuSlot != 0); };
+    return whole(region.start) && whole(region.end) && region.start.iuList == region.end.iuList &&
+           !(region.start == region.end);
+}
+
+bool ScvRegion::IsWholeMeasures() const {
+    return region.start.duraPos <= GetMeasureStartPos(region.start.meas) && region.end.duraPos == kEndOfMeasure;
+}
+
+bool ScvRegion::IsFullStaffWholeMeasures() const {
+    return IsWholeMeasures() && region.start.iuSlot == GetFirstOrdinarySlot() &&
+           region.end.iuSlot == CountInstruments(ListId(region.start.iuList), -1);
+}
+
+bool ScvRegion::GetSlotRange(int16_t& first, int16_t& last) const {
+    int16_t a = region.start.iuSlot, b = region.end.iuSlot;
+    if (a == 0 && b == 0)
+        return false;
+    if (a == 0)
+        a = b;
+    if (b == 0)
+        b = a;
+    first = std::min(a, b);
+    last = std::max(a, b);
+    return true;
+}
+
+int16_t ScvRegion::GetFirstOrdinarySlot() const {
+    uint16_t list = ListId(region.start.iuList);
+    int16_t from = IsSpecialIUList(list) ? 2 : 1;
+    IULIST staves(list);
+    for (int16_t slot = from; slot <= staves.GetSize(); ++slot)
+        if (!staves[slot - 1].IsSpecialStaff())
+            return slot;
+    return from;
+}
+
+int16_t ScvRegion::GetStartInst() const {
+    INSTUSED entry;
+    int16_t staff = SlotToInst(ListId(region.start.iuList), region.start.iuSlot, -1, &entry);
+    return entry.IsSpecialStaff() ? 0 : staff;
+}
+
+bool ScvRegion::ContainsSlotAndMeasure(int16_t slot, int16_t measure) const {
+    if (region.start.meas == 0)
+        return false;
+    if (measure != 0 && (measure < region.start.meas || measure > region.end.meas))
+        return false;
+    if (slot == 0)
+        return true;
+    int16_t first, last;
+    return region.start.iuSlot != 0 && region.end.iuSlot != 0 && GetSlotRange(first, last) && slot >= first &&
+           slot <= last;
+}
+
+bool ScvRegion::ContainsPoint(const SCVMUSICPOINT& p) const {
+    if (region.start.meas == 0 || p.meas < region.start.meas || p.meas > region.end.meas)
+        return false;
+    if (p.meas == region.start.meas && p.duraPos < region.start.duraPos)
+        return false;
+    if (p.meas == region.end.meas && p.duraPos > region.end.duraPos)
+        return false;
+    int16_t slot = p.iuList == region.start.iuList
+                       ? p.iuSlot
+                       : static_cast<int16_t>(MapSlotToList(p.iuSlot, ListId(p.iuList), ListId(region.start.iuList)));
+    return slot != 0 && ContainsSlotAndMeasure(slot, 0);
+}
+
+bool ScvRegion::OverlapsMeasureRange(int16_t first, int16_t last) const {
+    return region.start.meas != 0 && first <= region.end.meas && last >= region.start.meas;
+}
+
+bool ScvRegion::ClipToMeasure(ScvRegion& out, int16_t measure) const {
+    if (measure < region.start.meas || measure > region.end.meas)
+        return false;
+    out = *this;
+    out.region.start.meas = out.region.end.meas = measure;
+    out.region.start.duraPos = measure == region.start.meas ? region.start.duraPos : 0;
+    out.region.end.duraPos = measure == region.end.meas ? region.end.duraPos : kEndOfMeasure;
+    return true;
+}
+
+int32_t ScvRegion::CalcSpanDuration() const {
+    MeasPointRange range;
+    range.SetFromRegion(region);
+    return range.GetDuration();
+}
+
+bool StepMeasureForCopy(int16_t sourceFirst, int16_t sourceLast, int16_t destinationFirst, int16_t& current,
+                        int16_t& destination) {
+    bool ascending = destinationFirst <= sourceFirst;
+    if (sourceLast < sourceFirst) {
+        current = destination = 0;
+        return false;
+    }
+    if (current == 0) {
+        current = ascending ? sourceFirst : sourceLast;
+        destination =
+            ascending ? destinationFirst : static_cast<int16_t>(destinationFirst + (sourceLast - sourceFirst));
+        return true;
+    }
+    current = static_cast<int16_t>(current + (ascending ? 1 : -1));
+    destination = static_cast<int16_t>(destination + (ascending ? 1 : -1));
+    if (current < sourceFirst || current > sourceLast) {
+        current = destination = 0;
+        return false;
+    }
+    return true;
+}
+
+SCVREGION ConvertRegionToCurrentPart(const SCVREGION& region, int16_t part) {
+    uint16_t current = GetCurrentPartId();
+    if (part == static_cast<int16_t>(current) || region.IsEmpty() || current != 0)
+        return region;
+    // The page view's list; the scroll views' lists come with the views.
+    uint16_t targetList = GetPageViewListID();
+    IULIST target(targetList);
+    SetCurrentPart(static_cast<uint16_t>(part), false);
+    IULIST source(ListId(region.start.iuList));
+    SetCurrentPart(0, false);
+    int16_t first = 0, last = 0;
+    int16_t low = std::min(region.start.iuSlot, region.end.iuSlot),
+            high = std::max(region.start.iuSlot, region.end.iuSlot);
+    for (int16_t slot = low; slot >= 1 && slot <= high && slot <= source.GetSize(); ++slot) {
+        int16_t staff = source[slot - 1].inst;
+        for (int16_t t = 1; t <= target.GetSize(); ++t)
+            if (target[t - 1].inst == staff) {
+                first = first == 0 ? t : std::min(first, t);
+                last = std::max(last, t);
+            }
+    }
+    SCVREGION out;
+    if (first == 0)
+        return out;
+    out = region;
+    out.start.iuList = out.end.iuList = static_cast<int16_t>(targetList);
+    out.start.iuSlot = first;
+    out.end.iuSlot = last;
+    return out;
+}
+
+SCVREGION GetCurrentRegion(bool raw) {
+    return raw ? GetStoredCurrentRegion()
+               : ConvertRegionToCurrentPart(GetStoredCurrentRegion(), GetCurrentRegionPart());
+}
+
+void SetCurrentRegion(const SCVREGION& region, int32_t part) {
+    StoreCurrentRegion(region, part < 0 ? static_cast<int16_t>(GetCurrentPartId()) : static_cast<int16_t>(part));
+}
+
+bool ClearCurrentRegion() {
+    ClearStoredCurrentRegion();
+    return true;
+}
+
+bool IsCurrentRegionEmpty() {
+    return GetStoredCurrentRegion().IsEmpty() || GetCurrentRegion(false).IsEmpty();
+}
+
+void SaveCurrentRegion() {
+    savedRegion = GetStoredCurrentRegion();
+    savedPart = GetCurrentRegionPart();
+}
+
+void RestoreCurrentRegion() {
+    StoreCurrentRegion(savedRegion, savedPart);
+}

@@ -1,0 +1,86 @@
+#pragma once
+// Selection regions: a range of staff slots of an instrument-use list and a range of measures with a start and an
+// (inclusive) end position, the operations on them, and the program's current region, kept per document by the
+// database with the part it was made in and converted to the current part when read.
+
+#include "Mensor/File/SelectionRegion.h"
+
+#include <cstdint>
+
+bool IsConsistent(const SCVMUSICPOINT& point);
+// By measure, then position: -1, 0, 1.
+int CompareMusicPoints(const SCVMUSICPOINT& a, const SCVMUSICPOINT& b);
+void SwapBytes(SCVMUSICPOINT& point);
+
+// The measure-and-position part of a region, both ends inclusive.
+struct MeasPointRange {
+    int16_t startMeas = 0;
+    int32_t startPos = 0;
+    int16_t endMeas = 0;
+    int32_t endPos = 0;
+
+    void SetFromRegion(const SCVREGION& region);
+    // The measure durations from the start to the end measure, less the start position, the end measure cut after
+    // the end position unless it runs to the end.
+    int32_t GetDuration() const;
+};
+
+class ScvRegion {
+public:
+    ScvRegion() = default;
+    explicit ScvRegion(const SCVREGION& r) : region(r) {}
+    // In the list, from staff/measure/position to staff/measure/position; staves become their slots.
+    ScvRegion(int16_t list, int16_t startStaff, int16_t startMeas, int32_t startPos, int16_t endStaff, int16_t endMeas,
+              int32_t endPos);
+
+    void SetRegion(int16_t list, int16_t startStaff, int16_t startMeas, int32_t startPos, int16_t endStaff,
+                   int16_t endMeas, int32_t endPos);
+    void SetIUList(int16_t list) { region.start.iuList = region.end.iuList = list; }
+    void SetStart(int16_t slot, int16_t meas, int32_t pos);
+    void SetEnd(int16_t slot, int16_t meas, int32_t pos);
+    // From measure 1's first music position to the end of the last measure over every slot of the list; a special
+    // list starts at slot 2 unless its placeholder is kept.
+    void SetFullDocument(int16_t list, bool keepPlaceholder);
+    bool ExtendToWholeMeasures();
+    void Normalize();
+    // Re-expresses the slots in another list through their staves.
+    void MapToIUList(int16_t list);
+    void DropSpecialSlots(bool toList0);
+    // The region from a point over a duration, across measures.
+    void SetFromPointAndDuration(const SCVMUSICPOINT& point, int32_t duration);
+
+    bool IsEmpty() const { return region.IsEmpty(); }
+    bool IsValid() const;
+    bool IsWholeMeasures() const;
+    bool IsFullStaffWholeMeasures() const;
+    bool GetSlotRange(int16_t& first, int16_t& last) const;
+    int16_t GetFirstOrdinarySlot() const;
+    int16_t GetStartInst() const;
+    bool ContainsSlotAndMeasure(int16_t slot, int16_t measure) const;
+    bool ContainsPoint(const SCVMUSICPOINT& point) const;
+    bool OverlapsMeasureRange(int16_t first, int16_t last) const;
+    bool ClipToMeasure(ScvRegion& out, int16_t measure) const;
+    int32_t CalcSpanDuration() const;
+
+    friend bool operator==(const ScvRegion& a, const ScvRegion& b) {
+        return a.region.start == b.region.start && a.region.end == b.region.end;
+    }
+
+    SCVREGION region;
+};
+
+// Steps source and destination measures of a copy in an order that never overwrites a source measure before it is
+// read; false (both 0) when the range is exhausted.
+bool StepMeasureForCopy(int16_t sourceFirst, int16_t sourceLast, int16_t destinationFirst, int16_t& current,
+                        int16_t& destination);
+
+// The current region: raw as stored, or converted to the current part.
+SCVREGION GetCurrentRegion(bool raw);
+// Part -1 records the current part.
+void SetCurrentRegion(const SCVREGION& region, int32_t part);
+bool ClearCurrentRegion();
+bool IsCurrentRegionEmpty();
+void SaveCurrentRegion();
+void RestoreCurrentRegion();
+// A region made in another part, seen in the current one.
+SCVREGION ConvertRegionToCurrentPart(const SCVREGION& region, int16_t part);

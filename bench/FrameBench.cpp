@@ -1,0 +1,150 @@
+// Frame graphs: every layer of a 24-staff score of dense entries (four layers on half of the staves) loaded and
+// saved back unchanged, against copying the same entry and note bytes out of and into std::vectors. Printed
+// after the runs: the ratio at 200 measures and the cost per measure at 2,000 measures against that at 200.
+// Frame numbers end at 0x7FFF, so 24 staves of 2,000 measures (120,000 frames) cannot be stored: the cost per
+// measure is compared on 3 staves (one with four layers), 200 and 2,000 measures.
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/DatabaseGlobals.h"
+#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/UndoState.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kStaves = 24;
+constexpr int kFewStaves = 3;
+constexpr int kEntriesPerLayer = 8;
+constexpr int kNotesPerEntry = 3;
+
+using Clock = std::chrono::steady_clock;
+
+int staves = kStaves;
+
+int LayersOf(int staff) {
+    return staff <= staves / 2 ? kLayerCount : 1;
+}
+
+// The stored entries of every frame, in load order, as the baseline copies them.
+std::vector<std::vector<ENTRYREC>> stored;
+
+void BuildScore(int measures, int staffCount) {
+    staves = staffCount;
+    ResetDatabaseGlobals();
+    CreateDocumentSlot();
+    UndoRecordingState = kUndoRecordingOff;
+    for (int m = 0; m < measures; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        spec.Append();
+    }
+    stored.clear();
+    for (int16_t staff = 1; staff <= staves; ++staff)
+        for (int16_t m = 1; m <= measures; ++m)
+            for (int layer = 0; layer < LayersOf(staff); ++layer) {
+                TGRAF graph;
+                for (int e = 0; e < kEntriesPerLayer; ++e) {
+                    TENTRY entry;
+                    entry.ef = EntryFlag::Valid | EntryFlag::Note;
+                    entry.dura = EIGHTH;
+                    entry.ReserveNotes(kNotesPerEntry);
+                    for (int n = 0; n < kNotesPerEntry; ++n)
+                        entry.notes[n].tcd = static_cast<int16_t>((e + 2 * n) << 4);
+                    graph.AppendEntryCopy(entry);
+                }
+                graph.SaveFrame(staff, m, layer, nullptr, 0, false, false, 0);
+                // Once more as loaded, so that what the runs save is unchanged.
+                TGRAF loaded;
+                loaded.LoadFrame(staff, m, layer, false, nullptr, false, true, nullptr);
+                loaded.SaveFrame(staff, m, layer, nullptr, 0, false, false, 0);
+                std::vector<ENTRYREC> records(static_cast<size_t>(loaded.GetEntryCount()));
+                for (int e = 0; e < loaded.GetEntryCount(); ++e)
+                    LoadEntry(loaded.GetEntry(e)->entnum, records[static_cast<size_t>(e)]);
+                stored.push_back(std::move(records));
+            }
+    UndoRecordingState = kUndoRecordingOn;
+}
+
+// The fastest run in seconds, by (measures, staves): the machine's other load disturbs it least.
+std::map<std::pair<int, int>, double> oursPerRun, baselinePerRun;
+
+void Keep(std::map<std::pair<int, int>, double>& times, std::pair<int, int> key, Clock::time_point from) {
+    double seconds = std::chrono::duration<double>(Clock::now() - from).count();
+    auto it = times.find(key);
+    if (it == times.end() || seconds < it->second)
+        times[key] = seconds;
+}
+
+void Ours(benchmark::State& state) {
+    int measures = static_cast<int>(state.range(0));
+    BuildScore(measures, static_cast<int>(state.range(1)));
+    int64_t entries = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (int16_t staff = 1; staff <= staves; ++staff)
+            for (int16_t m = 1; m <= measures; ++m)
+                for (int layer = 0; layer < LayersOf(staff); ++layer) {
+                    TGRAF graph;
+                    graph.LoadFrame(staff, m, layer, false, nullptr, false, true, nullptr);
+                    entries += graph.GetEntryCount();
+                    graph.SaveFrame(staff, m, layer, nullptr, 0, false, false, 0);
+                }
+        Keep(oursPerRun, {measures, staves}, t0);
+    }
+    if (entries == 0)
+        state.SkipWithError("nothing was loaded");
+    benchmark::DoNotOptimize(entries);
+}
+
+// The same entry and note bytes copied out of one vector into the working entries and back.
+void Baseline(benchmark::State& state) {
+    int measures = static_cast<int>(state.range(0));
+    BuildScore(measures, static_cast<int>(state.range(1)));
+    std::vector<ENTRYREC> working;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (std::vector<ENTRYREC>& frame : stored) {
+            working.assign(frame.begin(), frame.end());
+            benchmark::DoNotOptimize(working.data());
+            std::copy(working.begin(), working.end(), frame.begin());
+            benchmark::ClobberMemory();
+        }
+        Keep(baselinePerRun, {measures, staves}, t0);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    for (auto [measures, count] : {std::pair{200, kStaves}, {200, kFewStaves}, {2000, kFewStaves}}) {
+        benchmark::RegisterBenchmark("Frames/ours", Ours)->Args({measures, count})->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("Frames/baseline", Baseline)
+            ->Args({measures, count})
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    std::pair<int, int> full{200, kStaves}, few{200, kFewStaves}, many{2000, kFewStaves};
+    if (oursPerRun.count(full) && baselinePerRun.count(full)) {
+        double ratio = oursPerRun[full] / baselinePerRun[full];
+        std::printf("\nload and save unchanged / vector copies, 24 staves x 200 measures (target 3): %.2f%s\n", ratio,
+                    ratio > 3 ? "  above 3" : "");
+    }
+    if (oursPerRun.count(few) && oursPerRun.count(many)) {
+        double linear = (oursPerRun[many] / 2000) / (oursPerRun[few] / 200);
+        std::printf("cost per measure at 2,000 / at 200, 3 staves (target 1.2): %.2f%s\n", linear,
+                    linear > 1.2 ? "  above 1.2" : "");
+    }
+    benchmark::Shutdown();
+    return 0;
+}

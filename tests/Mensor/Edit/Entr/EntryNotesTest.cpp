@@ -1,0 +1,170 @@
+// Note ids, note order, note deletion with its details, and the kinds of details an entry carries.
+#include "support/Mensor/ScoreBuilder.h"
+
+#include "Mensor/Edit/Entr/EntryDetailKinds.h"
+#include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/RecordTags.h"
+
+#include <array>
+
+namespace {
+
+class EntryNotesTest : public ScoreTest {};
+
+TENTRY Chord(std::initializer_list<int16_t> tones) {
+    TENTRY entry;
+    entry.ef = EntryFlag::Valid | EntryFlag::Note;
+    entry.ReserveNotes(static_cast<int>(tones.size()));
+    int i = 0;
+    for (int16_t tone : tones)
+        entry.notes[i++].tcd = tone;
+    return entry;
+}
+
+TEST_F(EntryNotesTest, NotesWithoutIdsTakeTheLowestFreeOnesAndRestSlotsTake31) {
+    TENTRY chord = Chord({0, 32, 64});
+    chord.notes[1].SetNoteID(2);
+    EXPECT_TRUE(chord.AssignNoteIds(false));
+    EXPECT_EQ(chord.notes[0].GetNoteID(), 1);
+    EXPECT_EQ(chord.notes[1].GetNoteID(), 2);
+    EXPECT_EQ(chord.notes[2].GetNoteID(), 3);
+    EXPECT_FALSE(chord.AssignNoteIds(false));
+    EXPECT_EQ(chord.FindNoteIndexById(3), 2);
+    EXPECT_EQ(chord.FindNoteIndexById(4), -1);
+
+    TENTRY full = Chord({0, 16, 32, 48, 64, 80, 96, 112, 128, 144, 160, 176});
+    full.AssignNoteIds(false);
+    uint32_t ids = 0;
+    for (int i = 0; i < kMaxEntryNotes; ++i)
+        ids |= 1u << full.notes[i].GetNoteID();
+    EXPECT_EQ(ids, 0x1FFEu);
+
+    TENTRY rest = Chord({0});
+    rest.ef = EntryFlag::Valid;
+    rest.AssignNoteIds(false);
+    EXPECT_EQ(rest.notes[0].GetNoteID(), kSlotWithoutId);
+}
+
+TEST_F(EntryNotesTest, StoringIdsWritesThemIntoTheStoredEntry) {
+    ScoreBuilder().Measures(1).Staff(1);
+    std::vector<int32_t> run = StoreEntryRun({Note(QUARTER, {5, 7})});
+    ENTRYREC record;
+    LoadEntry(run[0], record);
+    for (ENTRYNOTE& note : record.notes)
+        note.words[1] = 0;
+    SaveEntry(record);
+    TENTRY entry(record);
+    entry.AssignNoteIds(true);
+    LoadEntry(run[0], record);
+    NoteRec stored;
+    std::memcpy(static_cast<void*>(&stored), &record.notes[1], sizeof stored);
+    EXPECT_EQ(stored.GetNoteID(), 2);
+}
+
+TEST_F(EntryNotesTest, SortingAChordMovesItsStoredNotesMasksAndOriginsAlong) {
+    TENTRY chord = Chord({64, 0, 32});
+    chord.AssignNoteIds(false);
+    for (int i = 0; i < 3; ++i)
+        chord.storedNotes[i] = chord.notes[i];
+    chord.SetRespelled(0, true);
+    chord.SetNoteOrigin(0, 9, 77);
+    EXPECT_TRUE(chord.SortNotes());
+    EXPECT_EQ(chord.notes[0].tcd, 0);
+    EXPECT_EQ(chord.notes[2].tcd, 64);
+    EXPECT_EQ(chord.storedNotes[2].tcd, 64);
+    EXPECT_EQ(chord.notes[2].GetNoteID(), 1);
+    EXPECT_TRUE(chord.IsNoteRespelled(2, false));
+    EXPECT_FALSE(chord.IsNoteRespelled(0, false));
+    int16_t id = 0;
+    int32_t entry = 0;
+    ASSERT_TRUE(chord.GetNoteOrigin(2, id, entry));
+    EXPECT_EQ(entry, 77);
+    EXPECT_FALSE(chord.SortNotes());
+    // Alterations order notes on one step: a flat below the natural below the sharp.
+    TENTRY seconds = Chord({0x11, 0x10, 0x19});
+    seconds.SortNotes();
+    EXPECT_EQ(seconds.notes[0].tcd, 0x19);
+    EXPECT_EQ(seconds.notes[2].tcd, 0x11);
+}
+
+TEST_F(EntryNotesTest, DeletingANoteTakesItsDetailsAndClearsKindsLeftEmpty) {
+    ScoreBuilder().Measures(1).Staff(1);
+    std::vector<int32_t> run = StoreEntryRun({Note(QUARTER, {0, 32, 64}, EntryFlag::NoteDetails)});
+    ENTRYREC record;
+    LoadEntry(run[0], record);
+    TENTRY chord(record);
+    chord.AssignNoteIds(false);
+    chord.SetRespelled(2, true);
+    std::array<int16_t, 10> alteration{2, 100};
+    ASSERT_TRUE(SaveEntryDetailIncis(DetailTag::NoteAlter, run[0], 0, 2, alteration.data()));
+    EXPECT_TRUE(EntryHasDetailOfKind(kKindNoteDetails, run[0]));
+    chord.SelectNote(2, true);
+    chord.DeleteNote(1, true, true);
+    EXPECT_EQ(chord.numNotes, 2);
+    EXPECT_EQ(chord.notes[1].tcd, 64);
+    EXPECT_TRUE(chord.IsNoteRespelled(1, false));
+    EXPECT_TRUE(chord.IsNoteSelected(1));
+    EXPECT_FALSE(chord.IsNoteSelected(2));
+    EXPECT_FALSE(EntryHasDetailOfKind(kKindNoteDetails, run[0]));
+    EXPECT_EQ(chord.ef & EntryFlag::NoteDetails, 0u);
+    EXPECT_FALSE(chord.notes[2].IsPresent());
+}
+
+TEST_F(EntryNotesTest, SelectingAnotherEntryDropsTheFormerSelection) {
+    TENTRY a = Chord({0, 16}), b = Chord({32});
+    a.entnum = 1;
+    b.entnum = 2;
+    a.elldur = 0;
+    a.actdur = QUARTER;
+    a.SelectAllNotes(true);
+    EXPECT_TRUE(a.AreAllNotesSelected());
+    EXPECT_EQ(GetNoteSelection().caretPosition, QUARTER);
+    b.SelectNote(0, true);
+    EXPECT_EQ(a.CountSelectedNotes(), 0);
+    EXPECT_EQ(b.CountSelectedNotes(), 1);
+    b.SelectEntry(true);
+    EXPECT_TRUE(b.IsEntrySelected());
+    EXPECT_FALSE(a.IsEntrySelected());
+}
+
+TEST_F(EntryNotesTest, RowsSharingAnEntryBitAreTestedApart) {
+    ScoreBuilder().Measures(1).Staff(1);
+    int32_t entry = CreateEntry();
+    ASSERT_TRUE(SaveEntryDetailInci(DetailTag::DotOffset, entry, 0, std::array<int16_t, 5>{1}.data()));
+    EXPECT_TRUE(EntryHasDetailOfKind(kKindDotOffsets, entry));
+    EXPECT_FALSE(EntryHasDetailOfKind(kKindTieAlterations, entry));
+    uint32_t dots = EntryDetailKinds[kKindDotOffsets].entryMask;
+    uint32_t ties = EntryDetailKinds[kKindTieAlterations].entryMask;
+    EXPECT_EQ(dots, ties);
+    uint8_t selected[kEntryDetailKindRows + 1] = {};
+    selected[kKindTuplets] = 1;
+    EXPECT_TRUE(IsDetailTagSelected(selected, DetailTag::TupletDef));
+    EXPECT_FALSE(IsDetailTagSelected(selected, DetailTag::DotOffset));
+    EXPECT_TRUE(IsDetailTagSelected(selected, DetailTag::FrameHolder));
+}
+
+TEST_F(EntryNotesTest, KindChangesOfEntries) {
+    TENTRY eighth = Chord({0});
+    eighth.dura = EIGHTH;
+    eighth.orgposi = 5;
+    eighth.ToggleGrace();
+    EXPECT_TRUE(eighth.IsGrace());
+    EXPECT_TRUE(eighth.ef & EntryFlag::StemUp);
+    eighth.ToggleGrace();
+    EXPECT_TRUE(eighth.xef & ExtraFlag::SlashedGrace);
+    eighth.ToggleGrace();
+    EXPECT_FALSE(eighth.IsGrace());
+    EXPECT_EQ(eighth.orgposi, 0);
+
+    TENTRY launch = Chord({0, 16});
+    launch.ef |= EntryFlag::Voice2Launch;
+    launch.MakeRest();
+    EXPECT_EQ(launch.numNotes, 1);
+    EXPECT_EQ(launch.notes[0].GetNoteID(), kSlotWithoutId);
+    TENTRY plain = Chord({0});
+    plain.MakeRest();
+    EXPECT_EQ(plain.numNotes, 0);
+    EXPECT_TRUE(plain.ef & EntryFlag::FloatingRest);
+}
+
+} // namespace

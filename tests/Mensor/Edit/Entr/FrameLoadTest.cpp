@@ -1,0 +1,274 @@
+// Loading the entries of a layer into a frame graph: through the frame holder and frame record, with elapsed
+// positions, actual durations and tuplets.
+#include "support/Mensor/ScoreBuilder.h"
+
+#include "Mensor/Edit/Entr/FrameRecord.h"
+#include "Mensor/File/EditTransactions.h"
+
+namespace {
+
+constexpr int16_t kStaff = 1;
+constexpr int16_t kMeasure = 1;
+
+TupletDef Triplet(int16_t symbol = EIGHTH) {
+    TupletDef def;
+    def.tupNum = 3;
+    def.tupSymDur = symbol;
+    def.refNum = 2;
+    def.refDur = symbol;
+    return def;
+}
+
+class FrameLoadTest : public ScoreTest {};
+
+TEST_F(FrameLoadTest, ALayerWithoutAFrameLoadsEmpty) {
+    StoreLayer(kStaff, kMeasure, 0, {Note(QUARTER)});
+    TGRAF graph;
+    GFHOLD holder;
+    EXPECT_EQ(graph.LoadFrame(kStaff, kMeasure, 1, false, &holder, false, false, nullptr), 0);
+    EXPECT_EQ(graph.GetEntryCount(), 0);
+    EXPECT_EQ(graph.entries.GetSize(), 1);
+    EXPECT_FALSE(graph.entries[0].IsValid());
+    EXPECT_EQ(holder.GetFrame(0), 1);
+    EXPECT_EQ(graph.LoadFrame(kStaff, 2, 0, false, &holder, false, false, nullptr), 0);
+    EXPECT_EQ(holder.CountFrames(), 0);
+}
+
+TEST_F(FrameLoadTest, AMirrorLoadsOnlyWhenAskedForButAlwaysAsALayer) {
+    int16_t frame = StoreLayer(kStaff, kMeasure, 0, {Note(HALF), Rest(HALF)});
+    GFHOLD holder(kStaff, kMeasure);
+    holder.data.flag |= HolderFlag::Mirror;
+    holder.Save(kStaff, kMeasure);
+    TGRAF graph;
+    EXPECT_EQ(graph.LoadFrame(kStaff, kMeasure, 0, false, nullptr, false, false, nullptr), 0);
+    EXPECT_EQ(graph.GetEntryCount(), 0);
+    EXPECT_EQ(graph.LoadFrame(kStaff, kMeasure, 0, true, nullptr, false, false, nullptr), frame);
+    EXPECT_EQ(graph.GetEntryCount(), 2);
+    TGRAF layer;
+    EXPECT_TRUE(layer.LoadLayer(kStaff, kMeasure, 0));
+    EXPECT_EQ(layer.GetEntryCount(), 2);
+}
+
+TEST_F(FrameLoadTest, AStartIncidentPlacesTheMusicLaterInTheMeasure) {
+    StoreLayer(kStaff, kMeasure, 0, {Note(QUARTER), Note(QUARTER)}, HALF);
+    TGRAF graph;
+    ASSERT_TRUE(graph.LoadLayer(kStaff, kMeasure, 0));
+    EXPECT_EQ(graph.GetEntry(0)->elldur, HALF);
+    EXPECT_EQ(graph.GetEntry(1)->elldur, HALF + QUARTER);
+    EXPECT_EQ(graph.GetDuration(), WHOLE);
+}
+
+TEST_F(FrameLoadTest, ARecordSplitOverTwoIncidentsLoadsBothRunsInOrder) {
+    std::vector<int32_t> first = StoreEntryRun({Note(QUARTER, {1}), Note(QUARTER, {2})});
+    std::vector<int32_t> second = StoreEntryRun({Note(HALF, {3})});
+    int16_t frame = StoreFrame(kStaff, kMeasure, 0, first);
+    FRAMEREC more;
+    more.first = more.last = second[0];
+    ASSERT_TRUE(more.Save(frame, 1));
+    TGRAF graph;
+    ASSERT_TRUE(graph.LoadLayer(kStaff, kMeasure, 0));
+    ASSERT_EQ(graph.GetEntryCount(), 3);
+    EXPECT_EQ(graph.GetEntry(2)->notes[0].tcd, 3);
+    EXPECT_EQ(graph.GetEntry(2)->elldur, HALF);
+}
+
+TEST_F(FrameLoadTest, TripletsGraceNotesAndVoiceTwoGetTheirPositions) {
+    std::vector<int32_t> run = StoreEntryRun({
+        Note(QUARTER, {0}, EntryFlag::Voice2Launch),
+        Note(EIGHTH, {5}, EntryFlag::Voice2 | EntryFlag::TupletStart),
+        Note(EIGHTH, {6}, EntryFlag::Voice2),
+        Note(EIGHTH, {7}, EntryFlag::Voice2),
+        Note(EIGHTH, {1}, EntryFlag::Grace | EntryFlag::StemUp),
+        Note(QUARTER, {2}),
+        Note(HALF, {3}),
+    });
+    ASSERT_TRUE(Triplet().Save(run[1], 0));
+    StoreFrame(kStaff, kMeasure, 0, run);
+    TGRAF graph;
+    ASSERT_TRUE(graph.LoadLayer(kStaff, kMeasure, 0));
+    ExpectMatchesFile(DumpFrame(graph), "Mensor/Edit/Entr/expected/TripletGraceVoice2.txt");
+}
+
+TEST_F(FrameLoadTest, ATripletOfEighthsTakesOneQuarterExactly) {
+    std::vector<int32_t> run = StoreEntryRun({Note(EIGHTH, {0}, EntryFlag::TupletStart), Note(EIGHTH), Note(EIGHTH)});
+    ASSERT_TRUE(Triplet().Save(run[0], 0));
+    StoreFrame(kStaff, kMeasure, 0, run);
+    TGRAF graph;
+    ASSERT_TRUE(graph.LoadLayer(kStaff, kMeasure, 0));
+    const int32_t positions[] = {0, 341, 683}, actual[] = {341, 342, 341};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(graph.GetEntry(i)->elldur, positions[i]) << i;
+        EXPECT_EQ(graph.GetEntry(i)->actdur, actual[i]) << i;
+        EXPECT_TRUE(graph.GetEntry(i)->xef & ExtraFlag::InTuplet);
+    }
+    ASSERT_EQ(graph.GetTupletCount(), 1);
+    TupletRec t;
+    ASSERT_TRUE(graph.GetTuplet(0, t));
+    EXPECT_EQ(t.stoff, 0);
+    EXPECT_EQ(t.enoff, 2);
+    EXPECT_EQ(t.tupPeriod, QUARTER);
+    EXPECT_FALSE(graph.GetTuplet(1, t));
+    int first = -1;
+    EXPECT_TRUE(graph.FindTupletCovering(2, first));
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(graph.GetDuration(), QUARTER);
+}
+
+TEST_F(FrameLoadTest, NestedTupletsCloseInnerFirst) {
+    // Three quarters in the time of two, the first of them a triplet of eighths.
+    std::vector<int32_t> run = StoreEntryRun(
+        {Note(EIGHTH, {0}, EntryFlag::TupletStart), Note(EIGHTH), Note(EIGHTH), Note(QUARTER), Note(QUARTER)});
+    ASSERT_TRUE(Triplet(QUARTER).Save(run[0], 0));
+    ASSERT_TRUE(Triplet(EIGHTH).Save(run[0], 1));
+    StoreFrame(kStaff, kMeasure, 0, run);
+    TGRAF graph;
+    ASSERT_TRUE(graph.LoadLayer(kStaff, kMeasure, 0));
+    ExpectMatchesFile(DumpFrame(graph), "Mensor/Edit/Entr/expected/NestedTuplets.txt");
+    EXPECT_EQ(graph.GetDuration(), HALF);
+}
+
+TEST_F(FrameLoadTest, ATupletNumberOfZeroIsCorrectedWithoutAnUndoStep) {
+    std::vector<int32_t> run = StoreEntryRun({Note(EIGHTH, {0}, EntryFlag::TupletStart), Note(EIGHTH)});
+    TupletDef def = Triplet();
+    def.tupNum = 0;
+    def.refNum = 1;
+    ASSERT_TRUE(def.Save(run[0], 0));
+    StoreFrame(kStaff, kMeasure, 0, run);
+    uint32_t lastStep = GetLastUndoStepNumber();
+    TGRAF graph;
+    ASSERT_TRUE(graph.LoadLayer(kStaff, kMeasure, 0));
+    TupletDef stored;
+    ASSERT_TRUE(stored.Load(run[0], 0));
+    EXPECT_EQ(stored.tupNum, 1);
+    EXPECT_EQ(GetLastUndoStepNumber(), lastStep);
+    EXPECT_EQ(graph.GetEntry(1)->elldur, EIGHTH);
+}
+
+TEST_F(FrameLoadTest, APendingAccidentalRecomputationIsClearedOnLoad) {
+    EntrySpec pending = Note(WHOLE, {4});
+    pending.xflags = ExtraFlag::RecomputeAccidentals | ExtraFlag::PlainOrder;
+    StoreLayer(kStaff, kMeasure, 0, {pending});
+    TGRAF graph;
+    ASSERT_TRUE(graph.LoadLayer(kStaff, kMeasure, 0));
+    EXPECT_EQ(graph.GetEntry(0)->xef, ExtraFlag::PlainOrder);
+}
+
+// Damaged records end the load with what could be read, never with a read past the data or an endless walk.
+TEST_F(FrameLoadTest, DamagedChainsAndRecordsEndTheLoadSafely) {
+    // A chain whose last entry links back to its first and whose run names an entry outside it.
+    std::vector<int32_t> loop = StoreEntryRun({Note(QUARTER), Note(QUARTER)});
+    ENTRYREC last;
+    LoadEntry(loop[1], last);
+    last.next = loop[0];
+    SaveEntry(last);
+    FRAMEREC run;
+    run.first = loop[0];
+    run.last = CreateEntry();
+    run.Save(1, 0);
+    GFHOLD holder;
+    holder.SetFrame(0, 1);
+    holder.Save(kStaff, kMeasure);
+    TGRAF graph;
+    EXPECT_TRUE(graph.LoadLayer(kStaff, kMeasure, 0));
+    EXPECT_LE(graph.GetEntryCount(), CountEntries());
+
+    // A start incident with nothing after it.
+    FRAMEREC start;
+    start.first = HALF;
+    start.flags = FRAMEREC::kStartIncident;
+    start.Save(2, 0);
+    holder.SetFrame(1, 2);
+    holder.Save(kStaff, kMeasure);
+    EXPECT_FALSE(graph.LoadLayer(kStaff, kMeasure, 1));
+    EXPECT_EQ(graph.GetEntryCount(), 0);
+
+    // A tuplet definition without length scales nothing.
+    std::vector<int32_t> odd = StoreEntryRun({Note(EIGHTH, {0}, EntryFlag::TupletStart), Note(EIGHTH)});
+    TupletDef empty = Triplet();
+    empty.tupSymDur = 0;
+    empty.Save(odd[0], 0);
+    StoreFrame(2, kMeasure, 0, odd);
+    ASSERT_TRUE(graph.LoadLayer(2, kMeasure, 0));
+    EXPECT_EQ(graph.GetEntry(1)->elldur, EIGHTH);
+    EXPECT_EQ(graph.GetTupletCount(), 0);
+}
+
+TEST_F(FrameLoadTest, EntryCountsAndCopiesKeepTheEndMarker) {
+    TGRAF graph;
+    EXPECT_EQ(graph.AppendEntries(3), 0);
+    EXPECT_EQ(graph.GetEntryCount(), 3);
+    graph.entries[2].ef = EntryFlag::Valid;
+    graph.entries[2].noteOrigins.Ensure(1)->entries[0] = 7;
+    TGRAF copy(graph);
+    EXPECT_EQ(copy.GetEntry(2)->noteOrigins.Get()->entries[0], 7);
+    EXPECT_NE(copy.GetEntry(2)->noteOrigins.Get(), graph.GetEntry(2)->noteOrigins.Get());
+    ASSERT_TRUE(graph.SetEntryCount(2));
+    EXPECT_FALSE(graph.entries[2].IsValid());
+    EXPECT_EQ(graph.entries[2].noteOrigins.Get(), nullptr);
+}
+
+TEST_F(FrameLoadTest, ScratchEntriesVanishWithTheGraph) {
+    int32_t temporary = CreateEntry();
+    ASSERT_TRUE(Triplet().Save(temporary, 0));
+    {
+        TGRAF graph;
+        graph.temporaryEntries.Append(temporary);
+        graph.scratch = 1;
+    }
+    EXPECT_FALSE(EntryExists(temporary));
+    EXPECT_FALSE(TupletDef::Exists(temporary, 0));
+}
+
+} // namespace
+
+namespace {
+
+class FrameNavigationTest : public ScoreTest {};
+
+TEST_F(FrameNavigationTest, VoicesAndTimeOrderOfAGraph) {
+    TGRAF graph = MakeGraph({Note(HALF, {0}, EntryFlag::Voice2Launch), Note(QUARTER, {1}, EntryFlag::Voice2),
+                             Note(QUARTER, {2}, EntryFlag::Voice2), Note(HALF, {3})});
+    EXPECT_EQ(graph.NextInSameVoice(0), 3);
+    EXPECT_EQ(graph.NextInSameVoice(1), 2);
+    EXPECT_EQ(graph.NextInSameVoice(2), -1);
+    EXPECT_EQ(graph.PrevInSameVoice(3), 0);
+    EXPECT_EQ(graph.PrevInSameVoice(1), -1);
+    EXPECT_EQ(graph.NextInTime(0), 1);
+    EXPECT_EQ(graph.NextInTime(2), 3);
+    EXPECT_EQ(graph.PrevInTime(3), 2);
+    EXPECT_EQ(graph.LastInTime(), 3);
+    EXPECT_EQ(graph.FindEntryNearPosition(QUARTER + 1, false), graph.GetEntry(2));
+    EXPECT_EQ(graph.FindEntryNearPosition(QUARTER + 2, false), nullptr);
+    EXPECT_TRUE(graph.AllDurationsLegal());
+    graph.GetEntry(3)->dura = QUARTER + SIXTEENTH;
+    EXPECT_FALSE(graph.AllDurationsLegal());
+}
+
+TEST_F(FrameNavigationTest, GraceNotesAtOnePositionAreCountedInGroups) {
+    TGRAF graph = MakeGraph({Note(EIGHTH, {0}, EntryFlag::Grace), Note(EIGHTH, {1}, EntryFlag::Grace),
+                             Note(EIGHTH, {2}, EntryFlag::Grace), Note(WHOLE, {3})});
+    EXPECT_EQ(graph.FindEntryByGroupIndex(0, false, true, 2), graph.GetEntry(2));
+    EXPECT_EQ(graph.FindEntryByGroupIndex(0, false, false, 0), graph.GetEntry(3));
+    EXPECT_EQ(graph.FindEntryByGroupIndex(0, false, true, 3), nullptr);
+}
+
+TEST_F(FrameNavigationTest, RangesSetClefsAndMarkWhatLiesOutside) {
+    TGRAF graph = MakeGraph({Note(QUARTER), Note(QUARTER), Note(QUARTER), Note(QUARTER)});
+    CLEFLIST changes;
+    changes.Append(CLEFENUM{3, 0, 0, 0, 0, 0});
+    changes.Append(CLEFENUM{5, HALF, 0, 0, 0, 0});
+    changes.Save(1);
+    graph.AssignClefsFromClefList(1, 0, WHOLE);
+    EXPECT_EQ(graph.GetEntry(1)->layout.clef, 3);
+    EXPECT_EQ(graph.GetEntry(2)->layout.clef, 5);
+    graph.MarkEntriesOutside(QUARTER, 3 * QUARTER, false);
+    EXPECT_TRUE(graph.GetEntry(0)->display & EntryDisplay::OutsideRange);
+    EXPECT_FALSE(graph.GetEntry(1)->display & EntryDisplay::OutsideRange);
+    EXPECT_TRUE(graph.GetEntry(3)->display & EntryDisplay::OutsideRange);
+    graph.GetEntry(1)->ef |= EntryFlag::Hidden;
+    EXPECT_FALSE(graph.AnyVisibleEntryInRange(QUARTER, QUARTER));
+    graph.GetEntry(0)->SetNoteCode(5, 2);
+    EXPECT_EQ(graph.GetEntry(0)->GetNoteCode(5), 2);
+}
+
+} // namespace

@@ -1,0 +1,253 @@
+// Writing frame graphs back into the entry chain, the frame record and the frame holder; undo of frame edits.
+#include "support/Mensor/ScoreBuilder.h"
+
+#include "Mensor/Edit/Entr/FrameDelete.h"
+#include "Mensor/Edit/Entr/FrameRecord.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/RecordTags.h"
+
+#include <array>
+
+namespace {
+
+constexpr int32_t kCaption = 4100;
+
+class FrameSaveTest : public ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        score.Measures(3).Staff(1).Staff(2);
+    }
+    ScoreBuilder score;
+};
+
+TEST_F(FrameSaveTest, LayersOfStavesAndMeasuresFormOneChainPerStaffAndLayer) {
+    score.Layer(1, 1, 0, {Note(HALF, {0}), Note(HALF, {2, -3})})
+        .Layer(1, 3, 0, {Rest(WHOLE)})
+        .Layer(1, 2, 0, {Note(QUARTER, {4}), Rest(QUARTER), Note(HALF, {1})})
+        .Layer(1, 2, 1, {Note(WHOLE, {7})})
+        .Layer(2, 1, 0, {Note(WHOLE, {-2})});
+    ExpectMatchesFile(DumpEntryRecords(), "Mensor/Edit/Entr/expected/ChainsOfTwoStaves.txt");
+    TGRAF middle = LoadedLayer(1, 2, 0);
+    ExpectMatchesFile(DumpFrame(middle), "Mensor/Edit/Entr/expected/MiddleFrame.txt");
+}
+
+TEST_F(FrameSaveTest, SavingAnUnchangedFrameWritesNothing) {
+    score.Layer(1, 1, 0, {Note(QUARTER, {0}, EntryFlag::TupletStart), Note(QUARTER), Note(HALF)});
+    TupletDef def;
+    def.tupNum = 3;
+    def.tupSymDur = QUARTER;
+    def.refNum = 2;
+    def.refDur = QUARTER;
+    ASSERT_TRUE(def.Save(LoadedLayer(1, 1, 0).GetEntry(0)->entnum, 0));
+    // The first save after the tuplet came stores the in-tuplet flags that loading worked out.
+    LoadedLayer(1, 1, 0).SaveFrame(1, 1, 0, nullptr, 0, false, false, 0);
+    std::string before = DumpEntryRecords();
+    ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
+    SetDocumentDirty(kDocumentUnchanged);
+    TGRAF graph = LoadedLayer(1, 1, 0);
+    graph.SaveFrame(1, 1, 0, nullptr, 0, false, false, 0);
+    EXPECT_EQ(CountCurrentStepChanges(), 0);
+    EXPECT_EQ(GetDocumentDirty(), kDocumentUnchanged);
+    EndEditTransaction(false, true);
+    EXPECT_EQ(DumpEntryRecords(), before);
+}
+
+TEST_F(FrameSaveTest, AFrameEditUndoesAndRedoesByteExactly) {
+    score.Layer(1, 1, 0, {Note(HALF, {0}), Note(HALF, {2})}).Layer(1, 2, 0, {Note(WHOLE, {5})});
+    int32_t first = LoadedLayer(1, 1, 0).GetEntry(0)->entnum;
+    ASSERT_TRUE(SaveEntryDetailInci(DetailTag::ArticAssign, first, 0, std::array<int16_t, 5>{1, 2, 3, 4, 5}.data()));
+    std::string before = DumpEntryRecords();
+
+    ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
+    TGRAF graph = LoadedLayer(1, 1, 0);
+    graph.GetEntry(1)->dura = QUARTER;
+    graph.InsertEntryCopy(2, *graph.GetEntry(1));
+    graph.GetEntry(2)->entnum = 0;
+    graph.GetEntry(2)->notes[0].tcd = 9;
+    graph.SaveFrame(1, 1, 0, nullptr, 0, false, false, 0);
+    ASSERT_TRUE(EndEditTransaction(false, true));
+    std::string after = DumpEntryRecords();
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(EntryDetailInciExists(DetailTag::ArticAssign, first, 0));
+
+    UndoStep();
+    EXPECT_EQ(DumpEntryRecords(), before);
+    RedoStep();
+    EXPECT_EQ(DumpEntryRecords(), after);
+    TGRAF reloaded = LoadedLayer(1, 1, 0);
+    ASSERT_EQ(reloaded.GetEntryCount(), 3);
+    EXPECT_EQ(reloaded.GetEntry(2)->elldur, HALF + QUARTER);
+    // The new entry sits in the chain before the next measure's first entry.
+    ENTRYREC next;
+    LoadEntry(LoadedLayer(1, 2, 0).GetEntry(0)->entnum, next);
+    EXPECT_EQ(next.previous, reloaded.GetEntry(2)->entnum);
+}
+
+TEST_F(FrameSaveTest, ANewFrameBetweenTwoFramesJoinsTheChain) {
+    score.Layer(1, 1, 0, {Note(WHOLE, {1})}).Layer(1, 3, 0, {Note(WHOLE, {3})});
+    score.Layer(1, 2, 0, {Note(HALF, {2}), Note(HALF, {2})});
+    int32_t a = LoadedLayer(1, 1, 0).GetEntry(0)->entnum;
+    TGRAF middle = LoadedLayer(1, 2, 0);
+    int32_t c = LoadedLayer(1, 3, 0).GetEntry(0)->entnum;
+    ENTRYREC r;
+    LoadEntry(a, r);
+    EXPECT_EQ(r.next, middle.GetEntry(0)->entnum);
+    LoadEntry(middle.GetEntry(1)->entnum, r);
+    EXPECT_EQ(r.next, c);
+    LoadEntry(c, r);
+    EXPECT_EQ(r.previous, middle.GetEntry(1)->entnum);
+}
+
+TEST_F(FrameSaveTest, AnEmptiedLayerLeavesItsHolderAndTheLastDeletesIt) {
+    score.Layer(1, 1, 0, {Note(WHOLE)}).Layer(1, 1, 1, {Note(WHOLE)});
+    TGRAF graph = LoadedLayer(1, 1, 0);
+    graph.DeleteEntry(0, true, true, true);
+    graph.SaveFrame(1, 1, 0, nullptr, 0, false, false, 0);
+    GFHOLD holder(1, 1);
+    EXPECT_EQ(holder.GetFrame(0), 0);
+    EXPECT_NE(holder.GetFrame(1), 0);
+    EXPECT_FALSE(FRAMEREC::Exists(1));
+    TGRAF second = LoadedLayer(1, 1, 1);
+    second.DeleteEntry(0, true, true, true);
+    second.SaveFrame(1, 1, 1, nullptr, 0, false, false, 0);
+    EXPECT_FALSE(GFHOLD::Exists(1, 1));
+    EXPECT_EQ(CountEntries(), 0);
+}
+
+TEST_F(FrameSaveTest, APickupDropsWhatDoesNotFitAndStartsTheFrameLate) {
+    score.Pickup(QUARTER);
+    EXPECT_EQ(GetMeasureStartPos(1), 3 * QUARTER);
+    EXPECT_EQ(GetMeasureStartPos(2), 0);
+    TGRAF graph = MakeGraph({Note(QUARTER, {1}), Note(QUARTER, {2}), Note(QUARTER, {3})});
+    graph.SaveFrame(1, 1, 0, nullptr, 0, true, false, 0);
+    EXPECT_EQ(CountEntries(), 1);
+    FRAMEREC head;
+    ASSERT_TRUE(head.Load(GFHOLD(1, 1).GetFrame(0), 0));
+    EXPECT_TRUE(head.IsStart());
+    EXPECT_EQ(head.first, 3 * QUARTER);
+    TGRAF loaded = LoadedLayer(1, 1, 0);
+    ASSERT_EQ(loaded.GetEntryCount(), 1);
+    EXPECT_EQ(loaded.GetEntry(0)->elldur, 3 * QUARTER);
+    EXPECT_EQ(loaded.GetEntry(0)->notes[0].tcd, 3);
+    // Saved again without a pickup, the start incident stays.
+    score.Pickup(0);
+    loaded.SaveFrame(1, 1, 0, nullptr, 0, false, false, 0);
+    EXPECT_EQ(LoadedLayer(1, 1, 0).GetEntry(0)->elldur, 3 * QUARTER);
+}
+
+// A pickup as long as the measure or longer would start the music at or before the barline.
+TEST_F(FrameSaveTest, APickupIsKeptShorterThanItsMeasure) {
+    struct Case {
+        int32_t stored;
+        int32_t pickup;
+        int32_t start;
+    } cases[] = {{0, 0, 0}, {1024, 1024, 3072}, {4095, 4095, 1}, {4096, 4095, 1}, {40000, 4095, 1}, {-5, 0, 0}};
+    for (const Case& c : cases) {
+        SetPickupValueRaw(c.stored);
+        EXPECT_EQ(GetPickupValue(1), c.pickup) << c.stored;
+        EXPECT_EQ(GetMeasureStartPos(1), c.start) << c.stored;
+        EXPECT_EQ(GetPickupValue(2), 0);
+        EXPECT_EQ(MSPEC(1).GetMeasureDuration(true), c.pickup ? c.pickup : WHOLE) << c.stored;
+    }
+    SetPickupValueRaw(40000);
+    EXPECT_EQ(GetPickupValueRaw(), 0x7FFF);
+}
+
+TEST_F(FrameSaveTest, AFrameEditedInALinkedPartIsTheScoresFrame) {
+    score.Layer(1, 1, 0, {Note(WHOLE, {1})});
+    SetCurrentPart(1, false);
+    TGRAF graph = LoadedLayer(1, 1, 0);
+    ASSERT_EQ(graph.GetEntryCount(), 1);
+    graph.GetEntry(0)->notes[0].tcd = 6;
+    graph.SaveFrame(1, 1, 0, nullptr, 0, false, false, 0);
+    SetCurrentPart(0, false);
+    EXPECT_EQ(LoadedLayer(1, 1, 0).GetEntry(0)->notes[0].tcd, 6);
+}
+
+TEST_F(FrameSaveTest, DeletingALayerFrameTakesItsEntriesAndDetails) {
+    score.Layer(1, 1, 0, {Note(HALF, {1}), Note(HALF, {2})}).Layer(1, 2, 0, {Note(WHOLE, {3})});
+    int32_t first = LoadedLayer(1, 1, 0).GetEntry(0)->entnum;
+    SaveEntryDetailInci(DetailTag::ArticAssign, first, 0, std::array<int16_t, 5>{7}.data());
+    EXPECT_TRUE(DeleteLayerFrame(1, 1, 0));
+    EXPECT_FALSE(EntryExists(first));
+    EXPECT_FALSE(EntryDetailInciExists(DetailTag::ArticAssign, first, 0));
+    EXPECT_FALSE(GFHOLD::Exists(1, 1));
+    ENTRYREC next;
+    LoadEntry(LoadedLayer(1, 2, 0).GetEntry(0)->entnum, next);
+    EXPECT_EQ(next.previous, 0);
+    EXPECT_FALSE(DeleteLayerFrame(1, 1, 0));
+}
+
+TEST_F(FrameSaveTest, ResettingEntryFlagsKeepsStemHiddenAndFloatingBits) {
+    TENTRY target, source;
+    target.ef = EntryFlag::Valid | EntryFlag::Voice2 | EntryFlag::Grace | EntryFlag::StemUp;
+    ResetEntryFlags(target, source);
+    EXPECT_EQ(target.ef, EntryFlag::Valid | EntryFlag::Voice2 | EntryFlag::StemUp);
+    TENTRY down;
+    down.ef = EntryFlag::Valid | EntryFlag::Note;
+    source.ef = EntryFlag::Valid | EntryFlag::Note | EntryFlag::Grace | EntryFlag::StemUp;
+    source.entnum = 12;
+    ResetEntryFlags(down, source);
+    EXPECT_EQ(down.ef, EntryFlag::Valid | EntryFlag::Note | EntryFlag::Grace);
+    EXPECT_EQ(down.entnum, 12);
+}
+
+} // namespace
+
+namespace {
+
+class FrameEditTest : public ScoreTest {};
+
+TEST_F(FrameEditTest, VoiceTwoComesOutAndGoesBackUnchanged) {
+    TGRAF graph = MakeGraph({Note(HALF, {0}, EntryFlag::Voice2Launch), Note(QUARTER, {1}, EntryFlag::Voice2),
+                             Note(QUARTER, {2}, EntryFlag::Voice2), Note(HALF, {3})});
+    std::string before = DumpFrame(graph);
+    TGRAF voice2;
+    EXPECT_EQ(graph.ExtractVoice2(voice2, 0), 2);
+    EXPECT_EQ(graph.GetEntryCount(), 2);
+    EXPECT_FALSE(voice2.GetEntry(0)->IsVoice2());
+    graph.MergeVoice2(voice2, 0, true);
+    graph.CalcElapsedDurations(0);
+    EXPECT_EQ(DumpFrame(graph), before);
+}
+
+TEST_F(FrameEditTest, SplittingAtAPositionTiesBothHalves) {
+    TGRAF graph = MakeGraph({Note(HALF + QUARTER, {4}), Note(QUARTER, {5})});
+    EXPECT_EQ(graph.SplitAtPosition(HALF, true, false, 0, false, false), 1);
+    ASSERT_EQ(graph.GetEntryCount(), 3);
+    EXPECT_EQ(graph.GetEntry(0)->dura, HALF);
+    EXPECT_EQ(graph.GetEntry(1)->dura, QUARTER);
+    EXPECT_EQ(graph.GetEntry(1)->elldur, HALF);
+    EXPECT_TRUE(graph.GetEntry(0)->notes[0].flags & NoteFlag::TiedNext);
+    EXPECT_TRUE(graph.GetEntry(1)->notes[0].flags & NoteFlag::TiedPrevious);
+    EXPECT_EQ(graph.SplitAtPosition(0, true, false, 0, false, false), 0);
+}
+
+TEST_F(FrameEditTest, GapsFillWithMarkedRestsThatGoAgain) {
+    TGRAF graph = MakeGraph({Note(QUARTER), Note(QUARTER)});
+    graph.GetEntry(1)->elldur = HALF + QUARTER;
+    graph.FillGapsWithRests();
+    ASSERT_EQ(graph.GetEntryCount(), 3);
+    EXPECT_EQ(graph.GetEntry(1)->dura, HALF);
+    EXPECT_TRUE(graph.GetEntry(1)->ef & EntryFlag::FloatingRest);
+    graph.RemoveFillerRests();
+    EXPECT_EQ(graph.GetEntryCount(), 2);
+}
+
+TEST_F(FrameEditTest, ASplitEntryIsWrittenAtOnceUnlinked) {
+    TGRAF graph = MakeGraph({Note(HALF, {2})});
+    int32_t second = graph.SplitEntry(0, QUARTER, true, false);
+    ASSERT_NE(second, 0);
+    ENTRYREC record;
+    ASSERT_TRUE(LoadEntry(second, record));
+    EXPECT_EQ(record.previous, 0);
+    EXPECT_EQ(record.wordA, QUARTER);
+    EXPECT_EQ(graph.GetEntryCount(), 2);
+    EXPECT_EQ(graph.SplitEntry(0, QUARTER, true, false), 0);
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+// Selection regions: validity, whole measures, slots, measure stepping, and the current region of each part.
+#include "support/Mensor/ScoreBuilder.h"
+
+#include "Mensor/Edit/Entr/EntryOptions.h"
+#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/Graf/Drvr/InstrumentUseList.h"
+#include "Scv/ScvRegion.h"
+
+#include <string>
+
+namespace {
+
+class ScvRegionTest : public ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        ScoreBuilder().Measures(10).Staff(1).Staff(2).Staff(3).Staff(4);
+    }
+};
+
+TEST_F(ScvRegionTest, ARegionOfStavesAndMeasuresIsNotEmpty) {
+    ScvRegion region(0, 1, 1, 0, 2, 4, kEndOfMeasure);
+    EXPECT_FALSE(region.IsEmpty());
+    EXPECT_TRUE(region.IsValid());
+    EXPECT_EQ(+region.region.end.iuSlot, 2);
+    EXPECT_TRUE(region.IsWholeMeasures());
+    EXPECT_FALSE(region.IsFullStaffWholeMeasures());
+    region.SetEnd(4, 4, kEndOfMeasure);
+    EXPECT_TRUE(region.IsFullStaffWholeMeasures());
+    EXPECT_EQ(+region.CalcSpanDuration(), 4 * WHOLE);
+}
+
+TEST_F(ScvRegionTest, ValidityOfPoints) {
+    ScvRegion empty;
+    EXPECT_TRUE(empty.IsEmpty());
+    EXPECT_TRUE(empty.IsValid());
+    ScvRegion same;
+    same.SetIUList(0);
+    same.SetStart(1, 2, 0);
+    same.SetEnd(1, 2, 0);
+    EXPECT_FALSE(same.IsValid());
+    ScvRegion noSlot = same;
+    noSlot.SetEnd(0, 3, 0);
+    EXPECT_FALSE(noSlot.IsValid());
+    SCVMUSICPOINT p{0, 2, 3, 512};
+    SwapBytes(p);
+    EXPECT_EQ(+p.meas, 0x0300);
+    SwapBytes(p);
+    EXPECT_EQ(+p.duraPos, 512);
+}
+
+TEST_F(ScvRegionTest, WholeMeasuresHonourThePickup) {
+    SetPickupValueRaw(QUARTER);
+    ScvRegion region;
+    region.SetFullDocument(0, false);
+    EXPECT_EQ(+region.region.start.duraPos, 3 * QUARTER);
+    EXPECT_EQ(+region.region.end.meas, 10);
+    EXPECT_EQ(+region.region.end.iuSlot, 4);
+    region.region.start.duraPos = 0;
+    EXPECT_TRUE(region.IsWholeMeasures());
+    ScvRegion part(0, 2, 1, QUARTER, 3, 2, HALF);
+    EXPECT_TRUE(part.ExtendToWholeMeasures());
+    EXPECT_EQ(+part.region.start.duraPos, 3 * QUARTER);
+    EXPECT_FALSE(part.ExtendToWholeMeasures());
+}
+
+TEST_F(ScvRegionTest, NormalisingOrdersPointsAndSlots) {
+    ScvRegion region;
+    region.SetIUList(0);
+    region.SetStart(3, 5, 0);
+    region.SetEnd(1, 2, 100);
+    region.Normalize();
+    EXPECT_EQ(+region.region.start.meas, 2);
+    EXPECT_EQ(+region.region.start.iuSlot, 1);
+    EXPECT_EQ(+region.region.end.iuSlot, 3);
+    int16_t first = 0, last = 0;
+    ASSERT_TRUE(region.GetSlotRange(first, last));
+    EXPECT_EQ(last, 3);
+    EXPECT_TRUE(region.ContainsSlotAndMeasure(2, 4));
+    EXPECT_FALSE(region.ContainsSlotAndMeasure(4, 4));
+    EXPECT_TRUE(region.OverlapsMeasureRange(5, 9));
+    ScvRegion clip;
+    ASSERT_TRUE(region.ClipToMeasure(clip, 3));
+    EXPECT_EQ(+clip.region.start.duraPos, 0);
+    EXPECT_EQ(+clip.region.end.duraPos, kEndOfMeasure);
+    EXPECT_FALSE(region.ClipToMeasure(clip, 6));
+}
+
+TEST_F(ScvRegionTest, CopyingStepsMeasuresSafelyOverOverlaps) {
+    struct Case {
+        int16_t destination;
+        const char* steps;
+    } cases[] = {{4, "5>6 4>5 3>4 "}, {2, "3>2 4>3 5>4 "}};
+    for (const Case& c : cases) {
+        std::string steps;
+        int16_t current = 0, to = 0;
+        while (StepMeasureForCopy(3, 5, c.destination, current, to))
+            steps += std::to_string(current) + ">" + std::to_string(to) + " ";
+        EXPECT_EQ(steps, c.steps);
+    }
+}
+
+TEST_F(ScvRegionTest, APointAndADurationRunIntoTheNextMeasure) {
+    SCVMUSICPOINT start{0, 1, 2, 0};
+    ScvRegion region;
+    region.SetFromPointAndDuration(start, WHOLE);
+    EXPECT_EQ(+region.region.end.meas, 2);
+    EXPECT_EQ(+region.region.end.duraPos, kEndOfMeasure);
+    region.SetFromPointAndDuration(start, WHOLE + 1);
+    EXPECT_EQ(+region.region.end.meas, 3);
+    EXPECT_EQ(+region.region.end.duraPos, 0);
+}
+
+TEST_F(ScvRegionTest, SpecialSlotsAreDroppedOrTheRegionEmptied) {
+    INSTUSED special;
+    special.inst = 9;
+    special.kind = kIUSpecialStaff;
+    special.Save(kFirstSpecialIUList, 1, false);
+    ScvRegion region;
+    region.SetIUList(static_cast<int16_t>(kFirstSpecialIUList));
+    region.SetStart(1, 1, 0);
+    region.SetEnd(2, 1, 100);
+    region.DropSpecialSlots(false);
+    EXPECT_TRUE(region.IsEmpty());
+}
+
+TEST_F(ScvRegionTest, TheCurrentRegionOfAPartIsSeenInTheScoreThroughItsStaves) {
+    SetCurrentPart(1, false);
+    INSTUSED entry;
+    entry.inst = 3;
+    ASSERT_TRUE(entry.Save(kScoreIUList, kIUAppend, false));
+    ScvRegion mine(0, 3, 1, 0, 3, 2, kEndOfMeasure);
+    SetCurrentRegion(mine.region, -1);
+    EXPECT_EQ(GetCurrentRegionPart(), 1);
+    SetCurrentPart(0, false);
+    SCVREGION seen = GetCurrentRegion(false);
+    EXPECT_EQ(+seen.start.iuSlot, 3);
+    EXPECT_EQ(+seen.end.iuSlot, 3);
+    EXPECT_EQ(+GetCurrentRegion(true).start.iuSlot, 1);
+    SaveCurrentRegion();
+    ClearCurrentRegion();
+    EXPECT_TRUE(IsCurrentRegionEmpty());
+    RestoreCurrentRegion();
+    EXPECT_FALSE(IsCurrentRegionEmpty());
+}
+
+} // namespace

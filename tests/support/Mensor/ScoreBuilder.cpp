@@ -1,0 +1,253 @@
+#include "support/Mensor/ScoreBuilder.h"
+
+#include "Mensor/Edit/Entr/EntryOptions.h"
+#include "Mensor/Edit/Entr/FrameRecord.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/PartDefinition.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+EntrySpec Note(int16_t dura, std::initializer_list<int16_t> tones, uint32_t flags) {
+    EntrySpec spec;
+    spec.dura = dura;
+    spec.notes = tones;
+    spec.flags = flags;
+    return spec;
+}
+
+EntrySpec Rest(int16_t dura, uint32_t flags) {
+    EntrySpec spec;
+    spec.dura = dura;
+    spec.flags = flags;
+    return spec;
+}
+
+namespace {
+
+TENTRY EntryOf(const EntrySpec& spec) {
+    TENTRY entry;
+    entry.dura = spec.dura;
+    entry.ef = EntryFlag::Valid | (spec.notes.empty() ? 0 : EntryFlag::Note) | spec.flags;
+    entry.xef = spec.xflags;
+    entry.numNotes = static_cast<int16_t>(std::min<size_t>(spec.notes.size(), kMaxEntryNotes));
+    for (int i = 0; i < entry.numNotes; ++i) {
+        entry.notes[i].tcd = spec.notes[static_cast<size_t>(i)];
+        entry.notes[i].flags = NoteFlag::Present;
+    }
+    return entry;
+}
+
+} // namespace
+
+TGRAF MakeGraph(const std::vector<EntrySpec>& entries) {
+    TGRAF graph;
+    for (const EntrySpec& spec : entries) {
+        TENTRY entry = EntryOf(spec);
+        entry.SortNotes();
+        graph.AppendEntryCopy(entry);
+    }
+    graph.CalcElapsedDurations(0);
+    return graph;
+}
+
+TGRAF LoadedLayer(int16_t staff, int16_t measure, int layer) {
+    TGRAF graph;
+    graph.LoadFrame(staff, measure, layer, true, nullptr, false, true, nullptr);
+    return graph;
+}
+
+ScoreBuilder& ScoreBuilder::Measures(int n, int16_t beats, int16_t beatDuration) {
+    for (int i = 0; i < n; ++i) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        TimeSig ts;
+        ts.beats = beats;
+        ts.beatDuration = beatDuration;
+        spec.SetTimeSig(ts);
+        spec.SetDisplayTimeSig(ts);
+        EXPECT_TRUE(spec.Append());
+    }
+    return *this;
+}
+
+ScoreBuilder& ScoreBuilder::Staff(int16_t staff) {
+    IULIST list(kScoreIUList);
+    INSTUSED entry;
+    entry.inst = staff;
+    entry.separ = list.GetSize() == 0 ? 0 : list.GetDistance(list.GetSize()) + GetDefaultStaffSeparation();
+    EXPECT_TRUE(list.AppendStaff(entry));
+    return *this;
+}
+
+ScoreBuilder& ScoreBuilder::Pickup(int32_t value) {
+    SetPickupValueRaw(value);
+    return *this;
+}
+
+ScoreBuilder& ScoreBuilder::Parts(int linked) {
+    SVPartDefinition score;
+    score.record.order = 0;
+    EXPECT_TRUE(score.SavePartDefinition(SCORE_PART_ID));
+    for (int i = 1; i <= linked; ++i) {
+        SVPartDefinition part;
+        part.record.order = static_cast<int16_t>(i);
+        EXPECT_TRUE(part.CreateNewPart());
+    }
+    return *this;
+}
+
+ScoreBuilder& ScoreBuilder::Layer(int16_t staff, int16_t measure, int layer, const std::vector<EntrySpec>& entries) {
+    TGRAF graph = MakeGraph(entries);
+    graph.SaveFrame(staff, measure, layer, nullptr, 0, false, false, 0);
+    return *this;
+}
+
+void ScoreTest::SetUp() {
+    CleanStateTest::SetUp();
+    document = CreateDocumentSlot();
+    ASSERT_GT(document, 0);
+}
+
+std::vector<int32_t> StoreEntryRun(const std::vector<EntrySpec>& entries) {
+    std::vector<int32_t> numbers;
+    for (const EntrySpec& spec : entries) {
+        ENTRYREC record{};
+        record.wordA = spec.dura;
+        record.flags = EntryFlag::Valid | (spec.notes.empty() ? 0 : EntryFlag::Note) | spec.flags;
+        record.wordC = static_cast<int16_t>(spec.xflags);
+        record.count = static_cast<int16_t>(spec.notes.size());
+        for (size_t i = 0; i < spec.notes.size() && i < kMaxEntryNotes; ++i) {
+            NoteRec note;
+            note.tcd = spec.notes[i];
+            note.flags = NoteFlag::Present;
+            note.SetNoteID(static_cast<int>(i) + 1);
+            std::memcpy(&record.notes[i], &note, sizeof note);
+        }
+        record.previous = numbers.empty() ? 0 : numbers.back();
+        int32_t number = SaveOrCreateEntry(record);
+        EXPECT_GT(number, 0);
+        if (!numbers.empty()) {
+            ENTRYREC before;
+            LoadEntry(numbers.back(), before);
+            before.next = number;
+            SaveEntry(before);
+        }
+        numbers.push_back(number);
+    }
+    return numbers;
+}
+
+int16_t StoreFrame(int16_t staff, int16_t measure, int layer, const std::vector<int32_t>& run, int32_t start) {
+    int16_t frame = FRAMEREC::GetFree();
+    int16_t inci = 0;
+    if (start > 0) {
+        FRAMEREC head;
+        head.first = start;
+        head.flags = FRAMEREC::kStartIncident;
+        head.Save(frame, inci++);
+    }
+    FRAMEREC body;
+    body.first = run.empty() ? 0 : run.front();
+    body.last = run.empty() ? 0 : run.back();
+    body.Save(frame, inci);
+    GFHOLD holder;
+    holder.Load(staff, measure);
+    holder.SetFrame(layer, frame);
+    holder.Save(staff, measure);
+    return frame;
+}
+
+int16_t StoreLayer(int16_t staff, int16_t measure, int layer, const std::vector<EntrySpec>& entries, int32_t start) {
+    return StoreFrame(staff, measure, layer, StoreEntryRun(entries), start);
+}
+
+namespace {
+
+std::string Hex(uint32_t value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*X", digits, value);
+    return text;
+}
+
+std::string Notes(const NoteRec* notes, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += " " + std::to_string(notes[i].tcd) + "#" + std::to_string(notes[i].GetNoteID()) + ":" +
+               Hex(notes[i].flags & ~NoteFlag::IdMask, 8);
+    return out;
+}
+
+} // namespace
+
+std::string DumpFrame(const TGRAF& graph) {
+    std::ostringstream out;
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        const TENTRY& e = *graph.GetEntry(i);
+        out << i << ": entry " << e.entnum << " at " << e.elldur << " dura " << e.dura << " act " << e.actdur << " ef "
+            << Hex(e.ef, 8) << " xef " << Hex(e.xef, 4) << " notes" << Notes(e.notes, e.numNotes) << "\n";
+    }
+    for (int i = 0; i < graph.GetTupletCount(); ++i) {
+        TupletRec t;
+        graph.GetTuplet(i, t);
+        out << "tuplet " << t.stoff << "-" << t.enoff << " def " << t.logInci << " period " << t.tupPeriod << " "
+            << t.tpDef.tupNum << "x" << t.tpDef.tupSymDur << ":" << t.tpDef.refNum << "x" << t.tpDef.refDur << "\n";
+    }
+    return out.str();
+}
+
+std::string DumpEntryRecords() {
+    std::ostringstream out;
+    for (int32_t n = GetNextEntryNumber(0); n != 0; n = GetNextEntryNumber(n)) {
+        ENTRYREC r;
+        LoadEntry(n, r);
+        NoteRec notes[kMaxEntryNotes];
+        std::memcpy(static_cast<void*>(notes), r.notes, sizeof notes);
+        out << "entry " << n << " prev " << r.previous << " next " << r.next << " dura " << r.wordA << " pos "
+            << r.wordB << " ef " << Hex(r.flags, 8) << " xef " << Hex(static_cast<uint16_t>(r.wordC), 4) << " notes"
+            << Notes(notes, r.count) << "\n";
+    }
+    eOtherKey ok;
+    while (NextOtherInci(ok, OtherTag::Frame)) {
+        FRAMEREC f;
+        f.Load(static_cast<int16_t>(ok.cmper), ok.inci);
+        out << "frame " << ok.cmper << "." << ok.inci << " " << f.first << " " << f.last << " flags " << Hex(f.flags, 4)
+            << "\n";
+    }
+    int16_t staff = 0, measure = 0;
+    while (GFHOLD::FindNext(staff, measure)) {
+        GFHOLD h(staff, measure);
+        out << "holder " << staff << "/" << measure << " clef " << h.data.clef << " flag " << Hex(h.data.flag, 4)
+            << " percent " << h.data.clefPercent << " frames";
+        for (int16_t f : h.data.frames)
+            out << " " << f;
+        out << "\n";
+    }
+    return out.str();
+}
+
+void ExpectMatchesFile(const std::string& text, const std::string& path) {
+    const char* fixtures = std::getenv("SCV_TEST_FIXTURES");
+    ASSERT_NE(fixtures, nullptr) << "SCV_TEST_FIXTURES names tests/fixtures";
+    // The tests folder is the parent of the fixtures folder, which need not exist.
+    std::string root = fixtures;
+    root = root.substr(0, root.find_last_of('/'));
+    std::string full = root + "/" + path;
+    if (std::getenv("SCV_WRITE_EXPECTED")) {
+        std::ofstream(full, std::ios::binary) << text;
+        return;
+    }
+    std::ifstream in(full, std::ios::binary);
+    ASSERT_TRUE(in.good()) << "missing expected file " << full;
+    std::stringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(text, expected.str()) << "differs from " << full;
+}

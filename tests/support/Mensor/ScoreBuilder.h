@@ -1,0 +1,65 @@
+#pragma once
+// The shared way tests build a score in memory: a fresh document, entries as short descriptions, frames stored
+// as records (to test reading, damaged records included), and text dumps of frame graphs and records to compare
+// with expected files kept beside the tests.
+
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "support/CleanState.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+// One entry: a duration, its notes as tone codes (none: a rest), and flags added to the valid (and note) flags.
+struct EntrySpec {
+    int16_t dura = QUARTER;
+    std::vector<int16_t> notes;
+    uint32_t flags = 0;
+    uint16_t xflags = 0;
+};
+EntrySpec Note(int16_t dura, std::initializer_list<int16_t> tones = {0}, uint32_t flags = 0);
+EntrySpec Rest(int16_t dura, uint32_t flags = 0);
+
+// A score in the current document, one call per staff, measure and layer: measures appended through the
+// measure-spec store, staves in instrument-use list 0, entries written through a frame graph and saved.
+class ScoreBuilder {
+public:
+    // Appends n measures of the time signature.
+    ScoreBuilder& Measures(int n, int16_t beats = 4, int16_t beatDuration = QUARTER);
+    // Adds a staff to the score's instrument-use list.
+    ScoreBuilder& Staff(int16_t staff);
+    ScoreBuilder& Pickup(int32_t value);
+    // The score's part definition and n linked parts after it.
+    ScoreBuilder& Parts(int linked);
+    // Saves the entries as the layer (0-3) of the staff and measure through a frame graph.
+    ScoreBuilder& Layer(int16_t staff, int16_t measure, int layer, const std::vector<EntrySpec>& entries);
+};
+
+// A frame graph of the entries, not yet stored.
+TGRAF MakeGraph(const std::vector<EntrySpec>& entries);
+// The layer loaded as the tools load it.
+TGRAF LoadedLayer(int16_t staff, int16_t measure, int layer);
+
+// A test with a fresh current document.
+class ScoreTest : public CleanStateTest {
+protected:
+    void SetUp() override;
+    int16_t document = 0;
+};
+
+// Writes the entries as a linked run of new entry records; their numbers.
+std::vector<int32_t> StoreEntryRun(const std::vector<EntrySpec>& entries);
+// Stores a frame record naming the run (after a start incident when start > 0) and the layer's slot of the holder
+// of (staff, measure); the frame number.
+int16_t StoreFrame(int16_t staff, int16_t measure, int layer, const std::vector<int32_t>& run, int32_t start = 0);
+// Both at once.
+int16_t StoreLayer(int16_t staff, int16_t measure, int layer, const std::vector<EntrySpec>& entries, int32_t start = 0);
+
+// One line per entry and per tuplet of a frame graph.
+std::string DumpFrame(const TGRAF& graph);
+// Every entry of the store with its links and notes, every frame record and frame holder of the document.
+std::string DumpEntryRecords();
+
+// Compares text with the expected file (a path below tests/); with SCV_WRITE_EXPECTED set, writes it instead.
+void ExpectMatchesFile(const std::string& text, const std::string& path);
