@@ -67,7 +67,8 @@ void ReadStream(InputBytes& in, bool swapped, int32_t version) {
             const uint8_t* bytes = in.TakeBytes(static_cast<size_t>(n));
             if (!bytes)
                 return;
-            block.key = eOtherKey(InFileOrder(OtherTag::MeasureSpec, swapped), static_cast<uint16_t>(key[0]), key[1], 0);
+            block.key =
+                eOtherKey(InFileOrder(OtherTag::MeasureSpec, swapped), static_cast<uint16_t>(key[0]), key[1], 0);
             block.SetBlock(bytes, nullptr, n);
             if (swapped)
                 ByteSwapOtherRecBlock(block, version, version, 0x8000);

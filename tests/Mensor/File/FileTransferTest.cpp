@@ -333,12 +333,11 @@ TEST_F(FileTransferTest, RecordsOfPartsTheDocumentDoesNotDefineAreRefused) {
         bool masked;
         int32_t length;
     };
-    for (const OtherCase& c : {OtherCase{kUnshared, 3, false, kOtherInciSize},
-                               OtherCase{kUnshared, 32767, false, kOtherInciSize},
-                               OtherCase{kPartial, 32767, true, kOtherInciSize},
-                               OtherCase{kShared, -2, false, kOtherInciSize},
-                               OtherCase{OtherTag::MeasureSpec, 32767, false, kMeasSpecPartSize},
-                               OtherCase{OtherTag::MeasureSpec, 3, false, 4}}) {
+    for (const OtherCase& c :
+         {OtherCase{kUnshared, 3, false, kOtherInciSize}, OtherCase{kUnshared, 32767, false, kOtherInciSize},
+          OtherCase{kPartial, 32767, true, kOtherInciSize}, OtherCase{kShared, -2, false, kOtherInciSize},
+          OtherCase{OtherTag::MeasureSpec, 32767, false, kMeasSpecPartSize},
+          OtherCase{OtherTag::MeasureSpec, 3, false, 4}}) {
         SCOPED_TRACE(testing::Message() << c.tag << "@" << c.part);
         OtherRec block;
         block.key = eOtherKey(c.tag, c.tag == OtherTag::MeasureSpec ? 2 : 4, c.part, 0);

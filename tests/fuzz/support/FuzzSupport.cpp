@@ -2,13 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <cstring>
 #include <string>
 #include <system_error>
-
-#include <unistd.h>
 
 void FuzzCheckFailed(const char* condition, const char* file, int line) {
     std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, condition);
@@ -50,7 +48,7 @@ void RemoveLeftInputFiles(const std::filesystem::path& folder) {
 DiskInputFile::DiskInputFile(const char* name) {
     std::filesystem::path folder = std::filesystem::temp_directory_path();
     RemoveLeftInputFiles(folder);
-    path = (folder / (kDiskInputPrefix + std::to_string(getpid()) + "-" + name)).string();
+    path = (folder / (kDiskInputPrefix + std::filesystem::read_symlink("/proc/self").string() + "-" + name)).string();
     widePath.assign(path.begin(), path.end());
 }
 
