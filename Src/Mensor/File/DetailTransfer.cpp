@@ -5,6 +5,7 @@
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/FieldLayout.h"
 #include "Mensor/File/FileRecordRuns.h"
+#include "Mensor/Util/MensorErrors.h"
 
 #include <cstring>
 
@@ -36,11 +37,14 @@ bool DetailRec::Load() {
     return manager && manager->LoadRecord(*this);
 }
 
-// A record is whole: it is stored from incident 0.
+// A record is whole: it is stored from incident 0. A record of a part the document does not define is refused
+// before anything is stored.
 int DetailRec::StoreInDocument(int32_t version) const {
     DetailRecMgr* manager = ManagerOf(key.tag);
     if (!manager)
         return 0;
+    if (!IsDefinedPart(key.part))
+        return MensorError::RecordRefused;
     eDetailKey at = key;
     at.inci = 0;
     int n = Length() / kDetailInciSize;

@@ -289,6 +289,10 @@ bool PartDefinitionExists(uint16_t part) {
     return r && r->Classic() && r->Classic()->CountOtherIncis(part, 0) > 0;
 }
 
+bool IsDefinedPart(int16_t part) {
+    return part == 0 || (part > 0 && PartDefinitionExists(static_cast<uint16_t>(part)));
+}
+
 void ResetDocumentRecordGlobals() {
     currentDocument = 0;
     currentPart = 0;

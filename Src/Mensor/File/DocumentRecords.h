@@ -87,6 +87,9 @@ int CountOtherUnmodifiedDocuments(bool notify);
 // (OtherTag::PartDefinition).
 int GetHighestPartId();
 bool PartDefinitionExists(uint16_t part);
+// Whether records of the part may be stored: the score, or a linked part that the current document defines. A
+// part id read from a file is checked before any storage grows for it: the per-part lists are dense.
+bool IsDefinedPart(int16_t part);
 
 // Test hook: no current document, score current, the record list back to one default slot.
 void ResetDocumentRecordGlobals();

@@ -316,7 +316,7 @@ int MeasSpecListMgr::StoreFromFile(const eOtherKey& key, const void* data, int t
         std::memcpy(record.data, bytes, static_cast<size_t>(std::min(type, kMeasureSpecSize)));
         return AppendForPart(0, record.data) > 0 ? 0 : -1;
     }
-    if (p < 0 || !HasMeasure(m) || (type != 4 && type != kMeasSpecPartSize))
+    if (!IsDefinedPart(static_cast<int16_t>(p)) || !HasMeasure(m) || (type != 4 && type != kMeasSpecPartSize))
         return -1;
     MeasureInfo& info = *list.GetPointer(m);
     int old = info.parts.GetSize();

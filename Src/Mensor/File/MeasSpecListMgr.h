@@ -63,7 +63,8 @@ public:
     bool InsertMeasure(int m, const void* record, bool recordUndo);
     bool DeleteMeasure(int m, bool recordUndo);
     bool CopyMeasure(int from, int to, bool recordUndo);
-    // The file reader's entry: `type` is 12 for an incident of a 16-byte file record, else the block length.
+    // The file reader's entry: `type` is 12 for an incident of a 16-byte file record, else the block length. A
+    // part the document does not define is refused (-1).
     int StoreFromFile(const eOtherKey& key, const void* data, int type, int32_t version);
     bool LoadFirstIncident(int m, void* out) const;
     bool StoreFirstIncident(int m, const void* data);

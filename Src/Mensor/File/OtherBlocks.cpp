@@ -1,11 +1,13 @@
 #include "Mensor/File/OtherBlocks.h"
 
 #include "Mensor/File/DocumentDatabase.h"
+#include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/FieldLayout.h"
 #include "Mensor/File/FileRecordRuns.h"
 #include "Mensor/File/MeasSpecListMgr.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Util/MensorErrors.h"
 
 #include <algorithm>
 #include <cstring>
@@ -66,11 +68,14 @@ bool operator==(const OtherRec& a, const OtherRec& b) {
            a.key.part == b.key.part && a.key.inci == b.key.inci && IncidentBuffer::SameBytes(a, b);
 }
 
-// A block is a whole record: it is stored from incident 0.
+// A block is a whole record: it is stored from incident 0. A block of a part the document does not define is
+// refused before anything is stored.
 int OtherRec::StoreInDocument(int32_t version) const {
     OtherRecMgr* manager = ManagerOf(key.tag);
     if (!manager)
         return 0;
+    if (!IsDefinedPart(key.part))
+        return MensorError::RecordRefused;
     eOtherKey at = key;
     at.inci = 0;
     int n = Length() / kOtherInciSize;

@@ -3,9 +3,11 @@
 #include "support/ScoreBuilder.h"
 
 #include "Mensor/File/DetailTransfer.h"
+#include "Mensor/File/HeldPartRecords.h"
 #include "Mensor/File/MeasSpecListMgr.h"
 #include "Mensor/File/OtherBlocks.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/Util/MensorErrors.h"
 
 #include <algorithm>
 
@@ -167,6 +169,8 @@ protected:
     void Populate() {
         int32_t saved = UndoRecordingState;
         UndoRecordingState = kUndoRecordingOff;
+        for (uint16_t part = 0; part <= 2; ++part)
+            PutOther(OtherTag::PartDefinition, part, 0, {0, static_cast<int16_t>(part)});
         PutOther(kShared, 2, 0, {1, 2, 3, 4, 5, 6});
         PutOther(kShared, 2, 1, {7, 8});
         PutOther(kShared, 9, 0, {9});
@@ -272,6 +276,94 @@ TEST_F(FileTransferTest, EveryRecordComesBackFromItsFileForm) {
         EXPECT_EQ(Contents(), original);
         SetCurrentDocument(document);
     }
+}
+
+// Whole records of every part in the writers' order (by tag: the part definitions come after the records of lower
+// tags), read back through the holding of records of parts not yet defined.
+TEST_F(FileTransferTest, WholeRecordsComeBackWhenTheirPartIsDefinedLaterInTheStream) {
+    Populate();
+    std::string original = Contents();
+    std::vector<OtherRec> blocks;
+    OtherRec block;
+    block.key.tag = 0;
+    while (NextOtherBlockAllTags(block))
+        if (IsOtherTagSaved(block.key.tag))
+            blocks.push_back(block);
+    std::vector<DetailRec> records;
+    DetailRec record;
+    record.key.tag = 0;
+    while (eDocList::NextDetailRecord(record))
+        if (!IsScratchDetailTag(record.key.tag))
+            records.push_back(record);
+    ASSERT_LT(std::find_if(blocks.begin(), blocks.end(), [](const OtherRec& b) { return b.key.part > 0; }),
+              std::find_if(blocks.begin(), blocks.end(),
+                           [](const OtherRec& b) { return b.key.tag == OtherTag::PartDefinition; }));
+    for (bool strayPart : {false, true}) {
+        SCOPED_TRACE(strayPart);
+        ASSERT_GT(CreateDocumentSlot(), 0);
+        UndoRecordingState = kUndoRecordingBulk;
+        HeldPartRecords held;
+        for (const OtherRec& b : blocks)
+            EXPECT_GE(held.Store(b, kVersion), 0);
+        if (strayPart) {
+            OtherRec stray = blocks.back();
+            stray.key.part = 7;
+            EXPECT_EQ(held.Store(stray, kVersion), 0);
+        }
+        for (const DetailRec& r : records)
+            EXPECT_GE(held.Store(r, kVersion), 0);
+        EXPECT_EQ(held.Finish(), strayPart ? MensorError::RecordRefused : 0);
+        EXPECT_TRUE(held.Empty());
+        UndoRecordingState = kUndoRecordingOn;
+        EXPECT_EQ(Contents(), original);
+    }
+}
+
+// A part id that the document does not define is refused before any storage grows for it: a few bytes naming
+// part 32767 would otherwise make dense part lists of 32768 entries.
+TEST_F(FileTransferTest, RecordsOfPartsTheDocumentDoesNotDefineAreRefused) {
+    Populate();
+    std::string before = Contents();
+    const eDocRec* doc = eDocList::GetCurrentDocRec(false);
+    int32_t bytes = doc->otherTags.GetBytesInUse() + doc->detailTags.GetBytesInUse();
+    const int16_t values[kOtherInciWords] = {1, 2, 3, 4, 5, 6};
+    const int16_t masks[kOtherInciWords] = {-1, -1, -1, -1, -1, -1};
+    struct OtherCase {
+        int16_t tag;
+        int16_t part;
+        bool masked;
+        int32_t length;
+    };
+    for (const OtherCase& c :
+         {OtherCase{kUnshared, 3, false, kOtherInciSize}, OtherCase{kUnshared, 32767, false, kOtherInciSize},
+          OtherCase{kPartial, 32767, true, kOtherInciSize}, OtherCase{kShared, -2, false, kOtherInciSize},
+          OtherCase{OtherTag::MeasureSpec, 32767, false, kMeasSpecPartSize},
+          OtherCase{OtherTag::MeasureSpec, 3, false, 4}}) {
+        SCOPED_TRACE(testing::Message() << c.tag << "@" << c.part);
+        OtherRec block;
+        block.key = eOtherKey(c.tag, c.tag == OtherTag::MeasureSpec ? 2 : 4, c.part, 0);
+        ASSERT_TRUE(block.SetBlock(values, c.masked ? masks : nullptr, c.length));
+        EXPECT_EQ(block.StoreInDocument(kVersion), MensorError::RecordRefused);
+        if (c.tag == OtherTag::MeasureSpec)
+            EXPECT_EQ(GetMeasSpecListMgr()->StoreFromFile(block.key, values, c.length, kVersion), -1);
+    }
+    for (int16_t part : {int16_t{3}, int16_t{32767}, int16_t{-1}}) {
+        SCOPED_TRACE(part);
+        DetailRec record;
+        record.key = eDetailKey(kDetailUnshared, 1, 1, part, 0);
+        ASSERT_TRUE(record.SetData(values, nullptr, kDetailInciSize));
+        EXPECT_EQ(record.StoreInDocument(kVersion), MensorError::RecordRefused);
+        record.key.tag = kDetailPartial;
+        ASSERT_TRUE(record.SetData(values, masks, kDetailInciSize));
+        EXPECT_EQ(record.StoreInDocument(kVersion), MensorError::RecordRefused);
+    }
+    EXPECT_EQ(Contents(), before);
+    EXPECT_EQ(doc->otherTags.GetBytesInUse() + doc->detailTags.GetBytesInUse(), bytes);
+    // A defined part takes its record.
+    OtherRec block;
+    block.key = eOtherKey(kUnshared, 4, 2, 0);
+    ASSERT_TRUE(block.SetBlock(values, nullptr, kOtherInciSize));
+    EXPECT_EQ(block.StoreInDocument(kVersion), 1);
 }
 
 TEST_F(FileTransferTest, SectionsStoredWhileRecordingAreUndoneAndRedoneLikeSingleRecords) {

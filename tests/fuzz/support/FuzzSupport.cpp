@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <random>
+#include <fstream>
+#include <string>
+#include <system_error>
 
 void FuzzCheckFailed(const char* condition, const char* file, int line) {
     std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, condition);
@@ -18,11 +21,36 @@ kvLib::kvFile MemoryFileOf(const uint8_t* data, size_t size, const char* name) {
     return file;
 }
 
-DiskInputFile::DiskInputFile(const char* name)
-    : path(
-          (std::filesystem::temp_directory_path() / ("scv-fuzz-" + std::to_string(std::random_device{}()) + "-" + name))
-              .string()),
-      widePath(path.begin(), path.end()) {}
+namespace {
+
+constexpr const char* kDiskInputPrefix = "scv-fuzz-";
+
+// A process that ends on a crash, a timeout or a memory limit leaves its input file behind: the files of
+// processes that no longer run are removed when the next harness starts.
+void RemoveLeftInputFiles(const std::filesystem::path& folder) {
+    // Only names that hold a process id: other numbers are not this scheme's.
+    long maxPid = 0;
+    std::ifstream("/proc/sys/kernel/pid_max") >> maxPid;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind(kDiskInputPrefix, 0) != 0)
+            continue;
+        char* end = nullptr;
+        long pid = std::strtol(name.c_str() + std::strlen(kDiskInputPrefix), &end, 10);
+        if (pid > 0 && pid <= maxPid && *end == '-' && !std::filesystem::exists("/proc/" + std::to_string(pid), error))
+            std::filesystem::remove(entry.path(), error);
+    }
+}
+
+} // namespace
+
+DiskInputFile::DiskInputFile(const char* name) {
+    std::filesystem::path folder = std::filesystem::temp_directory_path();
+    RemoveLeftInputFiles(folder);
+    path = (folder / (kDiskInputPrefix + std::filesystem::read_symlink("/proc/self").string() + "-" + name)).string();
+    widePath.assign(path.begin(), path.end());
+}
 
 DiskInputFile::~DiskInputFile() {
     std::remove(path.c_str());

@@ -15,7 +15,8 @@
 // The bytes as a closed memory file of the class library; its name's extension is the one a reader looks at.
 kvLib::kvFile MemoryFileOf(const uint8_t* data, size_t size, const char* name);
 
-// A file on disk of this process alone, rewritten with each input and removed at exit.
+// A file on disk of this process alone (named by its process id), rewritten with each input and removed at exit,
+// or by the next harness when the process ended without its exit.
 class DiskInputFile {
 public:
     explicit DiskInputFile(const char* name);

@@ -1,0 +1,63 @@
+#pragma once
+// What the harnesses of the database readers share: the input read field by field as a reader reads a stream,
+// and a fresh database state with new documents for each input, reset again when the input is done.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+// The input read field by field; a field that runs past the end takes nothing and ends the input.
+class InputBytes {
+public:
+    InputBytes(const uint8_t* data, size_t size) : at(data), left(size) {}
+
+    template <typename T> bool Take(T& out) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        const uint8_t* bytes = TakeBytes(sizeof(T));
+        if (bytes)
+            std::memcpy(&out, bytes, sizeof(T));
+        return bytes != nullptr;
+    }
+    // The next n bytes, null (and the input ended) when fewer are left.
+    const uint8_t* TakeBytes(size_t n) {
+        if (n > left) {
+            left = 0;
+            return nullptr;
+        }
+        const uint8_t* bytes = at;
+        at += n;
+        left -= n;
+        return bytes;
+    }
+    size_t Left() const { return left; }
+
+private:
+    const uint8_t* at;
+    size_t left;
+};
+
+// The globals of every layer reset, a check that cannot fail stopping the run, then `count` new documents,
+// the last one current; the globals are reset again at the end, so that no input sees what another left.
+class FreshDocuments {
+public:
+    explicit FreshDocuments(int count);
+    ~FreshDocuments();
+    FreshDocuments(const FreshDocuments&) = delete;
+    FreshDocuments& operator=(const FreshDocuments&) = delete;
+
+    // Document i (from 0) of those made.
+    int16_t operator[](int i) const { return numbers[i]; }
+
+private:
+    static constexpr int kMaxDocuments = 4;
+    int16_t numbers[kMaxDocuments] = {};
+};
+
+// The 16-bit value with its bytes reversed: a field of a file of the other byte order.
+inline int16_t Reversed(int16_t v) {
+    return static_cast<int16_t>(__builtin_bswap16(static_cast<uint16_t>(v)));
+}
+inline int32_t Reversed(int32_t v) {
+    return static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(v)));
+}
