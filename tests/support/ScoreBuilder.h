@@ -146,7 +146,8 @@ public:
             .Worksheet("Worksheet text")
             .Graphic(folder + "/picture.bmp", "BM picture bytes", FileKind_Bitmap)
             .PageGraphic(1, 1)
-            .Preset(folder + "/slot.preset", std::string("\x05\x00preset state", 14));
+            .Preset(folder + "/slot.preset", std::string("\x05\x00preset state", 14))
+            .Other(OtherTag::PartDefinition, 2, 0, {0, 2, 1, 0x0102, -1, 0});
         static const int16_t kTextTags[] = {2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008, 2009};
         for (int16_t tag : kTextTags) {
             std::string text = "Text \xC3\xA9 of " + std::to_string(tag) + "^^ line\r\nnext ^font(Arial,12)";

@@ -21,7 +21,7 @@ template <typename Record, typename List> int StoreOrHold(const Record& record, 
         held.pop_back();
         return MensorError::RecordRefused;
     }
-    return 0;
+    return HeldPartRecords::kHeld;
 }
 
 template <typename List> bool StoreHeld(List& held) {

@@ -12,8 +12,10 @@
 
 class HeldPartRecords {
 public:
+    // The answer of Store for a held record: accepted, as a stored record is.
+    static constexpr int kHeld = 1;
     // Stores the record into the current document as read from a file of data version `version`, or holds it;
-    // the store's answer, 0 when held (RecordRefused when memory for the held copy runs out).
+    // the store's answer, kHeld when held (RecordRefused when memory for the held copy runs out).
     int Store(const OtherRec& block, int32_t version);
     int Store(const DetailRec& record, int32_t version);
     // Stores the held records, Others first, each family in the order read; MensorError::RecordRefused when a

@@ -7,6 +7,7 @@
 #include "Mensor/File/EntryStore.h"
 #include "Mensor/File/FileKinds.h"
 #include "Mensor/File/GraphicList.h"
+#include "Mensor/File/HeldPartRecords.h"
 #include "Mensor/File/MeasSpecListMgr.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherBlocks.h"
@@ -109,7 +110,7 @@ public:
 // Gathers bytes and takes every complete record; the tail waits for the next bytes.
 class RecordConsumer : public SectionConsumer {
 public:
-    RecordConsumer(bool swap, uint32_t version) : swap(swap), version(version) {}
+    RecordConsumer(bool swap, uint32_t version, HeldPartRecords& held) : swap(swap), version(version), held(held) {}
     int Take(const uint8_t* bytes, int32_t count) override {
         pending.insert(pending.end(), bytes, bytes + count);
         size_t at = 0;
@@ -159,6 +160,7 @@ protected:
 
     bool swap;
     uint32_t version;
+    HeldPartRecords& held;
     bool untaggedShown = false;
 
 public:
@@ -208,8 +210,8 @@ protected:
             ByteSwapOtherRecBlock(block, static_cast<int32_t>(version), static_cast<int32_t>(version), 0x8000);
         if (block.key.part < 0)
             return MensorError::Damaged;
-        // The measure list answers the stored measure's index, the other stores 1 for a stored record.
-        int stored = block.StoreInDocument(static_cast<int32_t>(version));
+        // The measure list answers the stored measure's index, the other stores 1 for a stored or held record.
+        int stored = held.Store(block, static_cast<int32_t>(version));
         return stored > 0 || (measures && stored == 0) ? 0 : MensorError::RecordRefused;
     }
 };
@@ -247,7 +249,7 @@ protected:
             ByteSwapDetailRecBlock(record, static_cast<int32_t>(version), static_cast<int32_t>(version));
         if (record.key.part < 0)
             return MensorError::Damaged;
-        return record.StoreInDocument(static_cast<int32_t>(version)) == 1 ? 0 : MensorError::RecordRefused;
+        return held.Store(record, static_cast<int32_t>(version)) == 1 ? 0 : MensorError::RecordRefused;
     }
 };
 
@@ -460,20 +462,20 @@ int ReadWorksheet(PayloadReader& payload) {
     return 0;
 }
 
-int ReadChunk(MENSORFILE& file, uint16_t id, int32_t length, uint32_t version) {
+int ReadChunk(MENSORFILE& file, uint16_t id, int32_t length, uint32_t version, HeldPartRecords& held) {
     PayloadReader payload(file, length);
     bool swap = file.byteSwap != 0;
     switch (id) {
     case ChunkId::Others:
     case ChunkId::OthersPlain: {
-        OtherRecordConsumer records(swap, version);
+        OtherRecordConsumer records(swap, version, held);
         records.file = &file;
         return id == ChunkId::Others ? ReadCompressedSection(payload, records)
                                      : FeedPlain(payload, records, kSectionBufferSize);
     }
     case ChunkId::Details:
     case ChunkId::DetailsPlain: {
-        DetailRecordConsumer records(swap, version);
+        DetailRecordConsumer records(swap, version, held);
         records.file = &file;
         return id == ChunkId::Details ? ReadCompressedSection(payload, records)
                                       : FeedPlain(payload, records, kSectionBufferSize);
@@ -762,6 +764,7 @@ int ReadScoreFileBody(MENSORFILE& file, const SCOREFILEHEADER& header) {
     ClearCurrentDocument();
     uint32_t version = header.fields.blocks[kSavedBlock].dataVersion;
     int32_t position = header.declaredLength;
+    HeldPartRecords held;
     for (;;) {
         CHUNKHEADER head;
         if (file.ReadChunkHeader(head) != 0 || head.id == kEndOfChunksId)
@@ -769,12 +772,15 @@ int ReadScoreFileBody(MENSORFILE& file, const SCOREFILEHEADER& header) {
         if (head.length < static_cast<int32_t>(sizeof(CHUNKHEADER)) || head.length > fileLength - position)
             return MensorError::Damaged;
         int32_t next = position + head.length;
-        if ((status = ReadChunk(file, head.id, head.length - static_cast<int32_t>(sizeof(CHUNKHEADER)), version)))
+        if ((status = ReadChunk(file, head.id, head.length - static_cast<int32_t>(sizeof(CHUNKHEADER)), version, held)))
             return status;
         if ((status = file.Seek(next)) != 0)
             return status;
         position = next;
     }
+    // The records of parts whose definitions came later in the file.
+    if ((status = held.Finish()) != 0)
+        return status;
     return UpgradeDocument(nullptr, file, &header, static_cast<int16_t>(header.GetPlatform(kSavedBlock)), 0, "", false,
                            false, false);
 }

@@ -4,6 +4,7 @@
 #include "Mensor/File/DetailTransfer.h"
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/EntryStore.h"
+#include "Mensor/File/HeldPartRecords.h"
 #include "Mensor/File/MeasSpecListMgr.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherBlocks.h"
@@ -298,6 +299,7 @@ private:
     int ReadWord();
     int ReadValueToken(char* token, int size);
     int ReadFields(const FIELDLAYOUT& layout, void* destination, int size);
+    HeldPartRecords held;
     int ReadHeaderSection(int& index);
     int ReadRecordSection(bool details, int& index);
     int ReadEntriesSection(int& index);
@@ -483,7 +485,7 @@ int TransportReader::FlushRecord() {
         record.key.inci = 0;
         if (!record.SetData(data.data(), hasMask ? mask.data() : nullptr, static_cast<int32_t>(data.size())))
             return MensorError::RecordRefused;
-        stored = record.StoreInDocument(static_cast<int32_t>(version)) == 1 ? 0 : MensorError::RecordRefused;
+        stored = held.Store(record, static_cast<int32_t>(version)) == 1 ? 0 : MensorError::RecordRefused;
     } else {
         OtherRec block;
         block.key = otherKey;
@@ -495,7 +497,7 @@ int TransportReader::FlushRecord() {
             length = std::min<int32_t>(length, otherKey.part == 0 ? kMeasureSpecSize : kMeasSpecPartSize);
         if (!block.SetBlock(data.data(), hasMask ? mask.data() : nullptr, length))
             return MensorError::RecordRefused;
-        int result = block.StoreInDocument(static_cast<int32_t>(version));
+        int result = held.Store(block, static_cast<int32_t>(version));
         stored = result > 0 || (measures && result == 0) ? 0 : MensorError::RecordRefused;
     }
     data.clear();
@@ -711,7 +713,8 @@ int TransportReader::Run() {
         if (status != 0)
             return status;
     }
-    return 0;
+    // The records of parts whose definitions came later in the file.
+    return held.Finish();
 }
 
 } // namespace

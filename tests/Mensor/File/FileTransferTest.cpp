@@ -308,7 +308,7 @@ TEST_F(FileTransferTest, WholeRecordsComeBackWhenTheirPartIsDefinedLaterInTheStr
         if (strayPart) {
             OtherRec stray = blocks.back();
             stray.key.part = 7;
-            EXPECT_EQ(held.Store(stray, kVersion), 0);
+            EXPECT_EQ(held.Store(stray, kVersion), HeldPartRecords::kHeld);
         }
         for (const DetailRec& r : records)
             EXPECT_GE(held.Store(r, kVersion), 0);

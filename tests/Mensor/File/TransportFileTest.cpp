@@ -113,8 +113,10 @@ TEST_F(TransportFileTest, TheCompactSyntaxIsReadToo) {
 
 TEST_F(TransportFileTest, IncidentsAfterTheLastMaskLineGetAnEmptyMask) {
     const std::string head = "^oldtag(Me) newtag(177) type(Other Partial Shared) cmper(4) part(1) ";
+    // Part 1 is defined after its records, as a file lists its records by tag.
     ASSERT_EQ(Read("MENSOR TRANSPORTABLE FILE\r\n^others\r\n" + head + "inci(0) (data) 1 2 3 4 5 6\r\n" + head +
-                   "inci(0) (mask) -1 0 0 0 0 0\r\n" + head + "inci(1) (data) 7 8 9 10 11 12\r\n"),
+                   "inci(0) (mask) -1 0 0 0 0 0\r\n" + head + "inci(1) (data) 7 8 9 10 11 12\r\n" +
+                   "^pD(1) 0 1 1 258 -1 0\r\n"),
               0);
     std::string dump = ScoreBuilder::Dump();
     EXPECT_NE(dump.find("O 177 4 part 1: 0100020003000400050006000700080009000a000b000c00 mask "
