@@ -1,9 +1,11 @@
 // The resource table compiler as the build runs it: small tables in, generated tables or an error out.
 #include "support/CleanState.h"
+#include "support/ScratchFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -15,13 +17,12 @@ class ResourceCompilerTest : public CleanStateTest {
 protected:
     void SetUp() override {
         CleanStateTest::SetUp();
-        folder = fs::temp_directory_path() /
-                 ("scv-rc-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        // A folder of this run's own: several checkouts may run the same test at once.
+        scratch = std::make_unique<ScratchFolder>();
+        folder = scratch->Path();
     }
     void TearDown() override {
-        fs::remove_all(folder);
+        scratch.reset();
         CleanStateTest::TearDown();
     }
     fs::path Write(const std::string& name, const std::string& text) {
@@ -46,6 +47,7 @@ protected:
         messages = errors.str();
         return status;
     }
+    std::unique_ptr<ScratchFolder> scratch;
     fs::path folder;
     std::string generated, messages;
 };
