@@ -86,6 +86,8 @@ SONAREL_API int32_t SONAREL_GetSoftSynthPatchInfo(SONAREL_HANDLE handle, int32_t
 SONAREL_API int32_t SONAREL_SendSoftSynthMessage(SONAREL_HANDLE handle, uint32_t timeStamp, uint32_t message);
 SONAREL_API int32_t SONAREL_GetSoftSynthBuffer(SONAREL_HANDLE handle, uint32_t timeStamp, float** channels,
                                                int32_t channelCount, int32_t frameCount);
+// The slot that SONAREL_LoadSoftSynthBank takes to unload every bank.
+#define SONAREL_ALL_SLOTS (-255)
 SONAREL_API int32_t SONAREL_LoadSoftSynthBank(SONAREL_HANDLE handle, int32_t slot, const char* sndFontPath);
 SONAREL_API int32_t SONAREL_FlushSoftSynthMIDIQueue(SONAREL_HANDLE handle);
 

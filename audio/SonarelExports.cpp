@@ -581,7 +581,7 @@ int32_t SONAREL_LoadSoftSynthBank(SONAREL_HANDLE handle, int32_t slot, const cha
         SonarelSoftSynth* entry = FindSoftSynth(handle);
         if (!entry)
             return log.Result(SONAREL_INVALID_PARAMETER);
-        if (slot == -255) {
+        if (slot == SONAREL_ALL_SLOTS) {
             log.Event("Unloading all SoundFont banks");
             for (int s = 0; s < 128; ++s)
                 entry->synth->UnloadBank(s);

@@ -1,5 +1,5 @@
 #pragma once
-// The measure specifications (OtherTag::MeasureSpec) of a document: one list element per measure (element 0 holds
+// The measure records (OtherTag::MeasureSpec) of a document: one list element per measure (element 0 holds
 // no measure), each with the 26-byte record as the score has it and the five fields that each linked part
 // keeps for itself. A part sees the score's record with its own five fields put in.
 

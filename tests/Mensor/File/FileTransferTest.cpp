@@ -165,7 +165,7 @@ template <typename T> bool SameRecords(const std::vector<T>& a, const std::vecto
 
 class FileTransferTest : public DatabaseTest {
 protected:
-    // Records of every storage class, with parts, masks and measure specifications.
+    // Records of every storage class, with parts, masks and measure records.
     void Populate() {
         int32_t saved = UndoRecordingState;
         UndoRecordingState = kUndoRecordingOff;
@@ -371,7 +371,7 @@ TEST_F(FileTransferTest, SectionsStoredWhileRecordingAreUndoneAndRedoneLikeSingl
     Stream sections = WriteSections(4);
     sections.otherBlocks.clear();
     sections.detailRecords.clear();
-    // Measure specifications read from a file record no undo steps.
+    // Measure records read from a file record no undo steps.
     std::erase_if(sections.others, [](const OLDOTHERREC& r) { return r.tag == OtherTag::MeasureSpec; });
     std::string empty;
     std::string single;

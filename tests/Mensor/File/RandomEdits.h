@@ -1,7 +1,7 @@
 #pragma once
 // Random edit sequences for the undo tests. A sequence mixes changes of every store of one document (Others and
 // Details incidents of the three sharing classes in several parts, part masks, copies and moves, entries, texts,
-// measure specifications) with edit brackets, cancels, undo and redo. The runner keeps the byte dump of every
+// measure records) with edit brackets, cancels, undo and redo. The runner keeps the byte dump of every
 // store at every undo position and checks that each undo and redo comes back to exactly that dump; a failing
 // sequence is cut down to its shortest failing form and printed as readable steps.
 
@@ -37,7 +37,7 @@ struct EditStep {
         kCopyDetailInci,
         kMoveDetailInci,
         kDeleteDetailsOfCmper1,
-        // Entries, texts, measure specifications.
+        // Entries, texts, measure records.
         kSaveEntry,
         kCreateEntry,
         kDeleteEntry,

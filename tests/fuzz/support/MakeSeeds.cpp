@@ -248,7 +248,7 @@ void ScoreFileSeeds(const fs::path& folder) {
     text.Close();
     Seed("ScoreFile", "full.txt", ReadAll(folder / "full.txt"));
     // A small score with two linked parts: records of every storage class of both families, parts' own values,
-    // measure specifications with parts' own values, entries and texts.
+    // measure records with parts' own values, entries and texts.
     void BuildScore() {
         UndoRecordingState = kUndoRecordingOff;
         auto other = [](int16_t tag, uint16_t cmper, int16_t inci, std::initializer_list<int16_t> words) {

@@ -1,5 +1,5 @@
 #pragma once
-// The measure specification (Others MeasureSpec, 26 bytes per measure, kept by the measure-spec store): width,
+// The measure record (Others MeasureSpec, 26 bytes per measure, kept by the measure-spec store): width,
 // key, time signature and displayed time signature, flag words, custom barlines and extra space; the time
 // signature as a value; the pickup and the first music position of a measure.
 

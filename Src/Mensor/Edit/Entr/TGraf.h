@@ -356,7 +356,9 @@ public:
     int16_t GetEntryCount() const;
     // Resizes to n entries plus the end marker; false when memory runs out.
     bool SetEntryCount(int n);
-    // The index of the first of n new entries (the former end-marker slot); -2 when the list cannot grow.
+    // AppendEntries' answer when the list cannot grow.
+    static constexpr int16_t kCannotGrow = -2;
+    // The index of the first of n new entries (the former end-marker slot); kCannotGrow when the list cannot grow.
     int16_t AppendEntries(int n);
     TENTRY* GetEntry(int index) { return index >= 0 && index < GetEntryCount() ? entries.GetPointer(index) : nullptr; }
     const TENTRY* GetEntry(int index) const {

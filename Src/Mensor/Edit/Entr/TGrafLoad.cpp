@@ -136,7 +136,7 @@ bool TGRAF::SetEntryCount(int n) {
 int16_t TGRAF::AppendEntries(int n) {
     int16_t first = GetEntryCount();
     if (n < 0 || !SetEntryCount(first + n))
-        return -2;
+        return kCannotGrow;
     return first;
 }
 

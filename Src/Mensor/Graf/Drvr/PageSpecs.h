@@ -1,5 +1,5 @@
 #pragma once
-// Page specifications (Others PageSpec, cmper = page number) and staff-system specifications (Others
+// Page records (Others PageSpec, cmper = page number) and staff-system records (Others
 // StaffSystemSpec, cmper = system number), kept per linked part: finding pages, systems and measures in them,
 // keeping a system's instrument-use list present, and page numbers across parts with leading blank pages.
 

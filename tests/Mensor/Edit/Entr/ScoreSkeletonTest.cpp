@@ -1,4 +1,4 @@
-// Measure specifications and instrument-use lists of a score.
+// Measure records and instrument-use lists of a score.
 #include "support/Mensor/ScoreBuilder.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
