@@ -20,5 +20,8 @@ struct DOCOPTIONBLOCK {
     bool textBlockWordWrap = true;
     bool textBlockJustifyOption = true;
     uint16_t textBlockJustification = 0; // 0 to 7
+    // A plain 4/4 is shown as common time, a plain 2/2 as cut time (the normalisation of time signatures).
+    bool abbreviateCommonTime = true;
+    bool abbreviateCutTime = true;
 };
 DOCOPTIONBLOCK& GetDocOptions();
