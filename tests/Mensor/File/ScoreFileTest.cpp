@@ -420,10 +420,22 @@ TEST_F(ScoreFileTest, MeasureSpecsReadIntoADocumentWithoutOtherRecords) {
         b.Measure(1).Measure(2).Measure(3);
         ASSERT_TRUE(b.ok);
     }
-    std::string before = ScoreBuilder::Dump();
+    // Opening writes the document options too: only the measure specs are compared.
+    auto measures = [] {
+        std::string dump = ScoreBuilder::Dump(), out;
+        const std::string prefix = "O " + std::to_string(OtherTag::MeasureSpec) + " ";
+        for (size_t at = 0, end; at < dump.size(); at = end + 1) {
+            end = dump.find('\n', at);
+            if (dump.compare(at, prefix.size(), prefix) == 0)
+                out += dump.substr(at, end - at + 1);
+        }
+        return out;
+    };
+    std::string before = measures();
+    ASSERT_EQ(std::count(before.begin(), before.end(), '\n'), 3) << before;
     ASSERT_EQ(Save("measures.scv"), 0);
     ASSERT_EQ(Open("measures.scv"), 0);
-    EXPECT_EQ(ScoreBuilder::Dump(), before);
+    EXPECT_EQ(measures(), before);
 }
 
 TEST_F(ScoreFileTest, SectionsHoldTheirCrcAndAnEmptyStoreIsABareHead) {

@@ -1,9 +1,9 @@
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
 
+#include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
-#include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,16 +12,8 @@ namespace {
 
 constexpr int16_t kIUTag = OtherTag::InstrumentUseList;
 constexpr int kMaxSlots = 32767;
-constexpr int32_t kInitialSeparation = -320;
 constexpr int32_t kSpecialTop = 104;
 constexpr int32_t kSpecialStep = 420;
-
-int32_t defaultSeparation = kInitialSeparation;
-
-void ResetIUOptions() {
-    defaultSeparation = kInitialSeparation;
-}
-const GlobalReset iuOptionsReset(ResetIUOptions);
 
 bool PassesFilter(const INSTUSED& e, int kindFilter) {
     return kindFilter == -1 || (e.IsSpecialStaff() ? 1 : 0) == kindFilter;
@@ -208,11 +200,11 @@ int GetFirstStaffSlot(uint16_t list) {
 }
 
 int32_t GetDefaultStaffSeparation() {
-    return defaultSeparation;
+    return GetDocOptions().defaultStaffSeparation;
 }
 
 void SetDefaultStaffSeparation(int32_t separation) {
-    defaultSeparation = separation;
+    GetDocOptions().defaultStaffSeparation = separation;
 }
 
 int IULIST::Load(uint16_t list) {
