@@ -4,6 +4,7 @@
 #include "Mensor/File/DefaultFontRecords.h"
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/MeasSpecListMgr.h"
+#include "Mensor/File/MusicCharacters.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
@@ -31,7 +32,16 @@ enum class Coding : uint8_t {
     PlusOne,
     Constant
 };
-enum class Rule : uint8_t { Plain, ZeroReads, NonZeroOnly, NotRead, Clamp16To128, Tristate, NonNegative, ZeroReadsWord };
+enum class Rule : uint8_t {
+    Plain,
+    ZeroReads,
+    NonZeroOnly,
+    NotRead,
+    Clamp16To128,
+    Tristate,
+    NonNegative,
+    ZeroReadsWord
+};
 
 using OptionPlace = std::variant<bool*, uint8_t*, int16_t*, uint16_t*, int32_t*, double*>;
 
@@ -78,7 +88,7 @@ struct OptionBlock {
     int bytes;
     void* (*place)(DOCOPTIONBLOCK& o);
 };
-#define SCV_DOC_OPTION_BLOCK_ROW(type, name, count, tag, version)                                                  \
+#define SCV_DOC_OPTION_BLOCK_ROW(type, name, count, tag, version)                                                      \
     {tag, version, static_cast<int>(sizeof(type) * (count)), [](DOCOPTIONBLOCK& o) -> void* { return o.name; }},
 const OptionBlock kOptionBlocks[] = {SCV_DOC_OPTION_BLOCKS(SCV_DOC_OPTION_BLOCK_ROW)};
 #undef SCV_DOC_OPTION_BLOCK_ROW
@@ -108,7 +118,8 @@ const std::vector<IncidentKey>& OptionIncidents() {
 }
 
 int32_t Join(int16_t high, int16_t low) {
-    return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16) | static_cast<uint16_t>(low));
+    return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16) |
+                                static_cast<uint16_t>(low));
 }
 void Split(int32_t value, int16_t& high, int16_t& low) {
     high = static_cast<int16_t>(static_cast<uint32_t>(value) >> 16);
@@ -441,7 +452,8 @@ void SaveBlocks() {
             continue;
         SaveOptionBlock(block.tag, block.place(o), block.bytes);
     }
-    o.multimeasureRest[kMultimeasureRestStartWord] = std::max<int16_t>(o.multimeasureRest[kMultimeasureRestStartWord], 1);
+    o.multimeasureRest[kMultimeasureRestStartWord] =
+        std::max<int16_t>(o.multimeasureRest[kMultimeasureRestStartWord], 1);
 }
 
 void ApplyPlaybackTableReads() {
@@ -595,8 +607,7 @@ void SaveViewState() {
     if (GetCurrentPartId() != 0)
         return;
     const ScoreViewState& view = GetDocOptions().viewState;
-    int16_t words[kOtherInciWords] = {static_cast<int16_t>(view.flag ? 1 : 0), view.firstPosition,
-                                      view.secondPosition,
+    int16_t words[kOtherInciWords] = {static_cast<int16_t>(view.flag ? 1 : 0), view.firstPosition, view.secondPosition,
                                       view.scrollView ? ScoreViewState::kScrollViewMark : int16_t{0}};
     if (OtherInciExists(OtherTag::ViewRecord, kOptionBlockCmper, 0)) {
         SaveViewStateRecord(words);

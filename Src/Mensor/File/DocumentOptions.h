@@ -3,7 +3,6 @@
 // document's option records (Others tags 15-113 at the option cmper, with the tool values, guides, playback
 // settings and view state beside them). Which word of which record holds each option is DocumentOptionTable.def.
 
-#include "Mensor/File/MusicCharacters.h"
 #include "Mensor/Util/ScvUString.h"
 
 #include <cstdint>
@@ -15,8 +14,8 @@ struct ScorePageFormat {
     static constexpr int kFirstShortWord = 4;
     int32_t height = 3168;
     int32_t width = 2448;
-    int16_t words[kWords - kFirstShortWord] = {100, -144, 144,  144, -144, -144, 144, 144, -144, -80, 0,    -200,
-                                               0,   -80,  0,    1,   0,    -144, -463, 144, 0,   100, 1536, 0};
+    int16_t words[kWords - kFirstShortWord] = {100, -144, 144, 144, -144, -144, 144,  144, -144, -80, 0,    -200,
+                                               0,   -80,  0,   1,   0,    -144, -463, 144, 0,    100, 1536, 0};
     // Word n (4-27).
     int16_t& Word(int n) { return words[n - kFirstShortWord]; }
 };
@@ -91,27 +90,27 @@ struct PlaybackSettingValues {
 
 // Option records that hold whole blocks, in their file form: (element type, name, elements, tag, data version
 // from which the block is read and written, 0 for always).
-#define SCV_DOC_OPTION_BLOCKS(X)                                                                                   \
-    X(int16_t, fullNamePosition, 6, 18, 0)                                                                         \
-    X(int16_t, multimeasureRest, 12, 39, 0)                                                                        \
-    X(uint8_t, slurContour, 174, 40, 0)                                                                            \
-    X(uint8_t, stemConnections, 1792, 54, kStemConnectionVersion)                                                  \
-    X(int16_t, smartShapeBlock, 12, 66, 0)                                                                         \
-    X(uint8_t, wordExtension, 54, 69, 0)                                                                           \
-    X(int16_t, defaultTuplet, 15, 70, 0)                                                                           \
-    X(int16_t, abbreviatedNamePosition, 6, 80, 0)                                                                  \
-    X(uint8_t, textAccidentals, 100, 92, kStemConnectionVersion)                                                   \
-    X(uint8_t, groupNamePosition, 6, 93, 0)                                                                        \
-    X(uint8_t, groupAbbreviatedNamePosition, 6, 94, 0)                                                             \
-    X(uint8_t, tieSettings1, 48, 98, 0)                                                                            \
-    X(uint8_t, tieSettings2, 48, 99, 0)                                                                            \
-    X(uint8_t, tieSettings3, 56, 100, 0)                                                                           \
-    X(uint8_t, caretCommands, 24, 101, 0)                                                                          \
-    X(int16_t, gridAndGuides, 58, 102, 0)                                                                          \
-    X(uint8_t, tabSlide, 108, 104, 0)                                                                              \
-    X(uint8_t, glissando, 12, 105, 0)                                                                              \
-    X(uint8_t, notationStyles, 360, 109, kNotationStyleVersion)                                                    \
-    X(uint8_t, bendCurve, 48, 112, 0)                                                                              \
+#define SCV_DOC_OPTION_BLOCKS(X)                                                                                       \
+    X(int16_t, fullNamePosition, 6, 18, 0)                                                                             \
+    X(int16_t, multimeasureRest, 12, 39, 0)                                                                            \
+    X(uint8_t, slurContour, 174, 40, 0)                                                                                \
+    X(uint8_t, stemConnections, 1792, 54, kStemConnectionVersion)                                                      \
+    X(int16_t, smartShapeBlock, 12, 66, 0)                                                                             \
+    X(uint8_t, wordExtension, 54, 69, 0)                                                                               \
+    X(int16_t, defaultTuplet, 15, 70, 0)                                                                               \
+    X(int16_t, abbreviatedNamePosition, 6, 80, 0)                                                                      \
+    X(uint8_t, textAccidentals, 100, 92, kStemConnectionVersion)                                                       \
+    X(uint8_t, groupNamePosition, 6, 93, 0)                                                                            \
+    X(uint8_t, groupAbbreviatedNamePosition, 6, 94, 0)                                                                 \
+    X(uint8_t, tieSettings1, 48, 98, 0)                                                                                \
+    X(uint8_t, tieSettings2, 48, 99, 0)                                                                                \
+    X(uint8_t, tieSettings3, 56, 100, 0)                                                                               \
+    X(uint8_t, caretCommands, 24, 101, 0)                                                                              \
+    X(int16_t, gridAndGuides, 58, 102, 0)                                                                              \
+    X(uint8_t, tabSlide, 108, 104, 0)                                                                                  \
+    X(uint8_t, glissando, 12, 105, 0)                                                                                  \
+    X(uint8_t, notationStyles, 360, 109, kNotationStyleVersion)                                                        \
+    X(uint8_t, bendCurve, 48, 112, 0)                                                                                  \
     X(uint8_t, measureNumbers, 74, 113, 0)
 
 // The data versions from which the stem-connection table and text accidentals (0x11000220) and the notation

@@ -6,6 +6,7 @@
 
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/MeasSpecListMgr.h"
+#include "Mensor/File/MusicCharacters.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/UndoState.h"
@@ -68,65 +69,110 @@ TEST_F(DocumentOptionsTest, OptionWordsReadByTheirEncodingsAndRules) {
         std::function<void()> check;
     };
     const Case cases[] = {
-        {"long, high word first", OtherTag::OptionBlock14, 0, {1, 0, 85, -12, 12, 0},
+        {"long, high word first",
+         OtherTag::OptionBlock14,
+         0,
+         {1, 0, 85, -12, 12, 0},
          [] { EXPECT_EQ(O().pageFormat.height, 65536); }},
-        {"decimal, high word first", OtherTag::OptionBlock62, 0, {0, 15000, 0, 5000, 0, 768},
+        {"decimal, high word first",
+         OtherTag::OptionBlock62,
+         0,
+         {0, 15000, 0, 5000, 0, 768},
          [] { EXPECT_DOUBLE_EQ(O().drawingT76W0, 1.5); }},
-        {"one-two flag 0 and plus-one 0", OtherTag::OptionBlock50, 0, {0, 6, 0, 6, 0, 0},
+        {"one-two flag 0 and plus-one 0",
+         OtherTag::OptionBlock50,
+         0,
+         {0, 6, 0, 6, 0, 0},
          [] {
              EXPECT_TRUE(O().smartShapeT64W4);
              EXPECT_EQ(O().smartShapeT64W5, 8);
          }},
-        {"one-two flag 1 and plus-one 9", OtherTag::OptionBlock50, 0, {0, 6, 0, 6, 1, 9},
+        {"one-two flag 1 and plus-one 9",
+         OtherTag::OptionBlock50,
+         0,
+         {0, 6, 0, 6, 1, 9},
          [] {
              EXPECT_FALSE(O().smartShapeT64W4);
              EXPECT_EQ(O().smartShapeT64W5, 8);
          }},
-        {"one-two flag 2 and plus-one 1", OtherTag::OptionBlock50, 0, {0, 6, 0, 6, 2, 1},
+        {"one-two flag 2 and plus-one 1",
+         OtherTag::OptionBlock50,
+         0,
+         {0, 6, 0, 6, 2, 1},
          [] {
              EXPECT_TRUE(O().smartShapeT64W4);
              EXPECT_EQ(O().smartShapeT64W5, 0);
          }},
-        {"curve resolution below 1", OtherTag::OptionBlock15, 0, {0, 144, 0, 2448, 0, 6},
+        {"curve resolution below 1",
+         OtherTag::OptionBlock15,
+         0,
+         {0, 144, 0, 2448, 0, 6},
          [] { EXPECT_EQ(O().curveResolution, 16); }},
-        {"curve resolution above 128", OtherTag::OptionBlock15, 0, {0, 144, 0, 2448, 200, 6},
+        {"curve resolution above 128",
+         OtherTag::OptionBlock15,
+         0,
+         {0, 144, 0, 2448, 200, 6},
          [] { EXPECT_EQ(O().curveResolution, 128); }},
-        {"curve resolution kept", OtherTag::OptionBlock15, 0, {0, 144, 0, 2448, 50, 6},
+        {"curve resolution kept",
+         OtherTag::OptionBlock15,
+         0,
+         {0, 144, 0, 2448, 50, 6},
          [] { EXPECT_EQ(O().curveResolution, 50); }},
-        {"start choice is not read", OtherTag::OptionBlock37, 0, {0, 1, 32767, 12, 12, 12},
+        {"start choice is not read",
+         OtherTag::OptionBlock37,
+         0,
+         {0, 1, 32767, 12, 12, 12},
          [] {
              EXPECT_EQ(O().playbackRange.startChoice, 2);
              EXPECT_EQ(O().playbackRange.start.measure, 1);
          }},
-        {"slur value outside -1..1", OtherTag::OptionBlock10, 0, {7, 0, 0, 0, 0, 0},
+        {"slur value outside -1..1",
+         OtherTag::OptionBlock10,
+         0,
+         {7, 0, 0, 0, 0, 0},
          [] { EXPECT_EQ(O().slurTieT24W0, 0); }},
-        {"slur value -1", OtherTag::OptionBlock10, 0, {-1, 0, 0, 0, 0, 0},
-         [] { EXPECT_EQ(O().slurTieT24W0, -1); }},
-        {"negative pickup", OtherTag::OptionBlock17, 0, {0, 0, 0, 0, 6, -5},
-         [] { EXPECT_EQ(O().pickupValue, 0); }},
-        {"inverted flag", OtherTag::OptionBlock57, 0, {1, 0, 38, 1, 1, 0},
-         [] { EXPECT_FALSE(O().lyricsT71W4); }},
-        {"bits of one word", OtherTag::OptionBlock44, 0, {0, 0, 0, 0x5, 1, 2},
+        {"slur value -1", OtherTag::OptionBlock10, 0, {-1, 0, 0, 0, 0, 0}, [] { EXPECT_EQ(O().slurTieT24W0, -1); }},
+        {"negative pickup", OtherTag::OptionBlock17, 0, {0, 0, 0, 0, 6, -5}, [] { EXPECT_EQ(O().pickupValue, 0); }},
+        {"inverted flag", OtherTag::OptionBlock57, 0, {1, 0, 38, 1, 1, 0}, [] { EXPECT_FALSE(O().lyricsT71W4); }},
+        {"bits of one word",
+         OtherTag::OptionBlock44,
+         0,
+         {0, 0, 0, 0x5, 1, 2},
          [] {
              EXPECT_TRUE(O().keySigT58W3Bit0);
              EXPECT_FALSE(O().timeSigT58W3Bit1);
              EXPECT_TRUE(O().clefT58W3Bit2);
          }},
-        {"zero reads as its default", OtherTag::OptionBlock36, 0, {0, 0, 0, 1, 1, 0},
+        {"zero reads as its default",
+         OtherTag::OptionBlock36,
+         0,
+         {0, 0, 0, 1, 1, 0},
          [] { EXPECT_EQ(O().playbackT50W5, 64); }},
-        {"read only when non-zero", OtherTag::OptionBlock39, 0, {36, 0, 0, 0, 0, 0},
+        {"read only when non-zero",
+         OtherTag::OptionBlock39,
+         0,
+         {36, 0, 0, 0, 0, 0},
          [] {
              EXPECT_EQ(O().pageFormat.Word(4), 100);
              EXPECT_EQ(O().playbackT53W3, 96);
          }},
-        {"a 16-bit value widened to a long, read from its low word", OtherTag::OptionBlock64, 0, {-1, -300, 0, 0, 0, 7},
+        {"a 16-bit value widened to a long, read from its low word",
+         OtherTag::OptionBlock64,
+         0,
+         {-1, -300, 0, 0, 0, 7},
          [] {
              EXPECT_EQ(O().graceT78W0, -300);
              EXPECT_EQ(O().stemLineWidth, 7);
          }},
-        {"a stored 0 reads as its decimal default", OtherTag::OptionBlock41, 2, {1, 1, 24, -12, 0, 0},
+        {"a stored 0 reads as its decimal default",
+         OtherTag::OptionBlock41,
+         2,
+         {1, 1, 24, -12, 0, 0},
          [] { EXPECT_DOUBLE_EQ(O().chordT55I2W4, 100.0); }},
-        {"the octave-below character 0 reads as its own default", OtherTag::OptionBlock11, 0, {110, 98, 35, 186, 220, 0},
+        {"the octave-below character 0 reads as its own default",
+         OtherTag::OptionBlock11,
+         0,
+         {110, 98, 35, 186, 220, 0},
          [] { EXPECT_EQ(GetMusicCharacters()[symEightVbDown], 215); }},
     };
     for (const Case& c : cases) {
@@ -319,8 +365,19 @@ TEST_F(DocumentOptionsTest, TheOlderSpacingFormIsReadRepairedAndDeletedOnTheNext
     };
     for (const Case c : {Case{0, 4, 4}, Case{0, 0, 1024}, Case{512, 0, 512}, Case{0x4001, 0, 1024}}) {
         // Words 0-12: ratio 1.2 and width 100 are valid; the duration is as the case gives it.
-        int16_t old[13] = {1, 300, 1500, 10, 40, 0x4863, 1, static_cast<int16_t>(c.durationLow),
-                           static_cast<int16_t>(c.durationHigh), 100, 0, 12000, 0};
+        int16_t old[13] = {1,
+                           300,
+                           1500,
+                           10,
+                           40,
+                           0x4863,
+                           1,
+                           static_cast<int16_t>(c.durationLow),
+                           static_cast<int16_t>(c.durationHigh),
+                           100,
+                           0,
+                           12000,
+                           0};
         SaveOtherMultiInci(OtherTag::OptionBlock89, kOptionBlockCmper, 0, old, 26);
         LoadDocumentOptions();
         EXPECT_EQ(O().musicSpacing.referenceDuration, c.duration);

@@ -664,7 +664,10 @@ TEST_F(ScoreFileTest, DocumentOptionsSurviveASaveAndReopenByteForByte) {
                 b.Other(tag, cmper, static_cast<int16_t>(inci), {next(), next(), next(), next(), next(), next()});
         };
         for (int16_t tag = OtherTag::OptionBlock01; tag <= OtherTag::OptionBlock99; ++tag)
-            fill(tag, kOptionBlockCmper, tag == OtherTag::OptionBlock40 ? 150 : tag == OtherTag::OptionBlock95 ? 30 : 23);
+            fill(tag, kOptionBlockCmper,
+                 tag == OtherTag::OptionBlock40   ? 150
+                 : tag == OtherTag::OptionBlock95 ? 30
+                                                  : 23);
         fill(OtherTag::Guides, 1, 3);
         fill(OtherTag::Guides, 2, 3);
         fill(OtherTag::ToolSettings, 9, 4);
