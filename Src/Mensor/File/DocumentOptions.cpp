@@ -726,4 +726,6 @@ void LoadDocumentOptions() {
     ApplyPlaybackEnd(options.playbackRange.stored);
 }
 
-void LoadPartViewSettings() {}
+void LoadPartViewSettings() {
+    LoadViewState();
+}

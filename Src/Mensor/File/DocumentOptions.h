@@ -91,27 +91,27 @@ struct PlaybackSettingValues {
 // Option records that hold whole blocks, in their file form: (element type, name, elements, tag, data version
 // from which the block is read and written, 0 for always).
 #define SCV_DOC_OPTION_BLOCKS(X)                                                                                       \
-    X(int16_t, fullNamePosition, 6, 18, 0)                                                                             \
-    X(int16_t, multimeasureRest, 12, 39, 0)                                                                            \
-    X(uint8_t, slurContour, 174, 40, 0)                                                                                \
-    X(uint8_t, stemConnections, 1792, 54, kStemConnectionVersion)                                                      \
-    X(int16_t, smartShapeBlock, 12, 66, 0)                                                                             \
-    X(uint8_t, wordExtension, 54, 69, 0)                                                                               \
-    X(int16_t, defaultTuplet, 15, 70, 0)                                                                               \
-    X(int16_t, abbreviatedNamePosition, 6, 80, 0)                                                                      \
-    X(uint8_t, textAccidentals, 100, 92, kStemConnectionVersion)                                                       \
-    X(uint8_t, groupNamePosition, 6, 93, 0)                                                                            \
-    X(uint8_t, groupAbbreviatedNamePosition, 6, 94, 0)                                                                 \
-    X(uint8_t, tieSettings1, 48, 98, 0)                                                                                \
-    X(uint8_t, tieSettings2, 48, 99, 0)                                                                                \
-    X(uint8_t, tieSettings3, 56, 100, 0)                                                                               \
-    X(uint8_t, caretCommands, 24, 101, 0)                                                                              \
-    X(int16_t, gridAndGuides, 58, 102, 0)                                                                              \
-    X(uint8_t, tabSlide, 108, 104, 0)                                                                                  \
-    X(uint8_t, glissando, 12, 105, 0)                                                                                  \
-    X(uint8_t, notationStyles, 360, 109, kNotationStyleVersion)                                                        \
-    X(uint8_t, bendCurve, 48, 112, 0)                                                                                  \
-    X(uint8_t, measureNumbers, 74, 113, 0)
+    X(int16_t, fullNamePosition, 6, OtherTag::OptionBlock04, 0)                                                        \
+    X(int16_t, multimeasureRest, 12, OtherTag::OptionBlock25, 0)                                                       \
+    X(uint8_t, slurContour, 174, OtherTag::OptionBlock26, 0)                                                           \
+    X(uint8_t, stemConnections, 1792, OtherTag::OptionBlock40, kStemConnectionVersion)                                 \
+    X(int16_t, smartShapeBlock, 12, OtherTag::OptionBlock52, 0)                                                        \
+    X(uint8_t, wordExtension, 54, OtherTag::OptionBlock55, 0)                                                          \
+    X(int16_t, defaultTuplet, 15, OtherTag::OptionBlock56, 0)                                                          \
+    X(int16_t, abbreviatedNamePosition, 6, OtherTag::OptionBlock66, 0)                                                 \
+    X(uint8_t, textAccidentals, 100, OtherTag::OptionBlock78, kStemConnectionVersion)                                  \
+    X(uint8_t, groupNamePosition, 6, OtherTag::OptionBlock79, 0)                                                       \
+    X(uint8_t, groupAbbreviatedNamePosition, 6, OtherTag::OptionBlock80, 0)                                            \
+    X(uint8_t, tieSettings1, 48, OtherTag::OptionBlock84, 0)                                                           \
+    X(uint8_t, tieSettings2, 48, OtherTag::OptionBlock85, 0)                                                           \
+    X(uint8_t, tieSettings3, 56, OtherTag::OptionBlock86, 0)                                                           \
+    X(uint8_t, caretCommands, 24, OtherTag::OptionBlock87, 0)                                                          \
+    X(int16_t, gridAndGuides, 58, OtherTag::OptionBlock88, 0)                                                          \
+    X(uint8_t, tabSlide, 108, OtherTag::OptionBlock90, 0)                                                              \
+    X(uint8_t, glissando, 12, OtherTag::OptionBlock91, 0)                                                              \
+    X(uint8_t, notationStyles, 360, OtherTag::OptionBlock95, kNotationStyleVersion)                                    \
+    X(uint8_t, bendCurve, 48, OtherTag::OptionBlock98, 0)                                                              \
+    X(uint8_t, measureNumbers, 74, OtherTag::OptionBlock99, 0)
 
 // The data versions from which the stem-connection table and text accidentals (0x11000220) and the notation
 // styles (0x11000222) are stored.
@@ -164,6 +164,7 @@ bool SaveDocumentOptions();
 void LoadDocumentOptions();
 // Gives every option variable its reset value (a new document before any record is read).
 void ResetDocumentOptions();
+// The view state of the current part (ViewRecord), the reset one when the part has none.
 void LoadPartViewSettings();
 
 // Option record numbers: tags 15-113 are the document option blocks, numbered 1-99 by their older tags.
