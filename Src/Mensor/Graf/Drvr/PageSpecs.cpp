@@ -141,6 +141,19 @@ int32_t PageSpec::GetTotalSystemHeight(const PageSpec* nextPage, bool stopAtNext
     return total;
 }
 
+int16_t GetSystemStaffPercent(int16_t system, int16_t staff) {
+    StaffSystemSpec spec;
+    return spec.Load(system) ? spec.GetStaffPercent(staff) : 100;
+}
+
+int16_t GetMeasureStaffPercent(int16_t measure, int16_t staff) {
+    return GetSystemStaffPercent(StaffSystemSpec::FindSystemOfMeasure(measure), staff);
+}
+
+int32_t ScaleByStaffPercent(int32_t value, int16_t measure, int16_t staff) {
+    return Rounded(double(value) * GetMeasureStaffPercent(measure, staff) / 100.0);
+}
+
 bool GetStaffGroupPassFlag() {
     return staffGroupPass;
 }

@@ -41,6 +41,12 @@ public:
     int32_t GetTotalSystemHeight(const PageSpec* nextPage, bool stopAtNextPage, bool withTop) const;
 };
 
+// The size percentage the system gives the staff (100 without sizes of its own), by system or by a measure of it.
+int16_t GetSystemStaffPercent(int16_t system, int16_t staff);
+int16_t GetMeasureStaffPercent(int16_t measure, int16_t staff);
+// A distance scaled to the staff's size in the system of the measure.
+int32_t ScaleByStaffPercent(int32_t value, int16_t measure, int16_t staff);
+
 // Whether the staff-group pass runs over a document after it was read (set by an upgrade step).
 bool GetStaffGroupPassFlag();
 void SetStaffGroupPassFlag(bool on);

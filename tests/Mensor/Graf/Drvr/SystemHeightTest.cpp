@@ -71,6 +71,23 @@ TEST_F(SystemHeightTest, FullStaffNamesOnTheFirstSystemAndOnNewPages) {
     EXPECT_FALSE(StaffSystemSpec::UsesFullStaffNames(4));
 }
 
+TEST_F(SystemHeightTest, DistancesScaleWithTheStaffsSizeInTheSystemOfTheMeasure) {
+    ScoreBuilder().Measures(3).Staff(1).Staff(2);
+    SaveSystem(1, 0);
+    SaveSystem(2, 0);
+    StaffSystemSpec second(2);
+    second.SetStaffPercent(2, 75);
+    second.Save(2);
+    EXPECT_EQ(GetSystemStaffPercent(2, 2), 75);
+    EXPECT_EQ(GetSystemStaffPercent(2, 1), 100);
+    EXPECT_EQ(GetSystemStaffPercent(9, 2), 100);
+    EXPECT_EQ(GetMeasureStaffPercent(2, 2), 75);
+    EXPECT_EQ(GetMeasureStaffPercent(1, 2), 100);
+    EXPECT_EQ(ScaleByStaffPercent(-30, 2, 2), -23);
+    EXPECT_EQ(ScaleByStaffPercent(30, 2, 2), 23);
+    EXPECT_EQ(ScaleByStaffPercent(30, 1, 2), 30);
+}
+
 TEST_F(SystemHeightTest, TheStaffGroupPassFlag) {
     EXPECT_FALSE(GetStaffGroupPassFlag());
     SetStaffGroupPassFlag(true);
