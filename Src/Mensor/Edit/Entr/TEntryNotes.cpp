@@ -1,7 +1,10 @@
 #include "Mensor/Edit/Entr/EntryDetailKinds.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 
+#include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/NoteAlterations.h"
 #include "Mensor/File/RecordTags.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -287,6 +290,51 @@ bool TENTRY::IsNoteRespelled(int index, bool fromDetail) const {
         return (respelled >> index) & 1;
     return IsNote() && (ef & EntryFlag::NoteDetails) && entnum != 0 &&
            RequestsRespelling(entnum, notes[index].GetNoteID());
+}
+
+int TENTRY::ToggleNoteRespell(int noteId, bool inDetail) {
+    int index = FindNoteIndexById(noteId);
+    if (index < 0)
+        return -1;
+    if (!inDetail) {
+        SetRespelled(index, !((respelled >> index) & 1));
+        return index;
+    }
+    NOTEALTER record;
+    FindNoteAlter(record, entnum, static_cast<int16_t>(noteId));
+    record.flag ^= kRespellRequest;
+    if (record.IsDefault()) {
+        DeleteNoteAlter(entnum, static_cast<int16_t>(noteId));
+        if (!EntryHasDetailOfKind(kKindNoteDetails, entnum))
+            ef &= ~EntryFlag::NoteDetails;
+    } else {
+        SaveNoteAlterOfNote(record, entnum, static_cast<int16_t>(noteId), false);
+        ef |= EntryFlag::NoteDetails;
+    }
+    bool requested = (record.flag & kRespellRequest) != 0;
+    SetRespelled(index, requested);
+    if (requested)
+        SetNoteMark(index, true);
+    return index;
+}
+
+void TENTRY::ClearRespellAllParts(int index) {
+    if (index < 0 || index >= numNotes || entnum == 0)
+        return;
+    int noteId = notes[index].GetNoteID();
+    uint16_t entered = GetCurrentPartId();
+    for (int part = 0; part <= GetHighestPartId(); ++part) {
+        SetCurrentPart(static_cast<uint16_t>(part), false);
+        if (RequestsRespelling(entnum, noteId))
+            ToggleNoteRespell(noteId, true);
+    }
+    SetCurrentPart(entered, false);
+}
+
+void TENTRY::ClearRespellAllNotes() {
+    for (int i = 0; i < numNotes; ++i)
+        ClearRespellAllParts(i);
+    ef &= ~EntryFlag::Note;
 }
 
 void TENTRY::SetRespelled(int index, bool on) {

@@ -248,6 +248,12 @@ public:
     bool NotesSortedByPitch() const;
 
     bool IsNoteRespelled(int index, bool fromDetail) const;
+    // With inDetail, toggles the note's stored respelling request and sets the masks to match; otherwise only
+    // the respelled bit. The note's index, or -1 when the entry has no such note.
+    int ToggleNoteRespell(int noteId, bool inDetail);
+    // Takes the respelling request of the note (of every note) back in the score and every part.
+    void ClearRespellAllParts(int index);
+    void ClearRespellAllNotes();
     void SetRespelled(int index, bool on);
     void SetNoteMark(int index, bool on);
     bool HasNoteMark(int index) const { return index >= 0 && index < kMaxEntryNotes && (noteMarks >> index) & 1; }
