@@ -92,6 +92,42 @@ bool DeleteNoteRecords(int32_t entry, const NoteTag& t, int noteId) {
 
 } // namespace
 
+void RemapEntryNoteIds(int32_t entry, const int16_t* from, const int16_t* to, int count) {
+    if (entry == 0 || count <= 0)
+        return;
+    for (const NoteTag& t : kNoteTags) {
+        int total = CountEntryDetailIncis(t.tag, entry);
+        for (int16_t inci = 0; inci + t.incis <= total; inci = static_cast<int16_t>(inci + t.incis)) {
+            int16_t first[5] = {};
+            if (!LoadEntryDetailInci(t.tag, entry, inci, first))
+                break;
+            for (int k = 0; k < count; ++k)
+                if (first[0] == from[k]) {
+                    if (from[k] != to[k]) {
+                        first[0] = to[k];
+                        SaveEntryDetailInci(t.tag, entry, inci, first);
+                    }
+                    break;
+                }
+        }
+    }
+}
+
+int TGRAF::FindEarlierAlteration(int index, int step, const KeySigInfo*) const {
+    if (index == 0)
+        return 0;
+    int from = index < 0 ? GetEntryCount() - 1 : index - 1;
+    for (int i = std::min(from, GetEntryCount() - 1); i >= 0; --i) {
+        const TENTRY& e = *GetEntry(i);
+        if (!e.IsValid() || !e.IsNote())
+            continue;
+        for (int n = 0; n < e.numNotes; ++n)
+            if (StepOf(e.notes[n].tcd) == step)
+                return AlterationOf(e.notes[n].tcd);
+    }
+    return 0;
+}
+
 NoteSelection& GetNoteSelection() {
     return selection;
 }
