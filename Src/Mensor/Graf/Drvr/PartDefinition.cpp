@@ -182,17 +182,6 @@ bool IsCurrentPartStaffStylesUnlinked() {
 
 namespace {
 
-// Each part after the score, current in turn; the part current before is current again afterwards.
-template <class Work> void InEveryLinkedPart(Work work) {
-    uint16_t entered = GetCurrentPartId();
-    int32_t part = SCORE_PART_ID;
-    while (GetNextPartID(part)) {
-        SetCurrentPart(static_cast<uint16_t>(part), false);
-        work(static_cast<uint16_t>(part));
-    }
-    SetCurrentPart(entered, false);
-}
-
 StaffStyleAssignList AssignmentsIn(uint16_t part, int16_t staff) {
     uint16_t entered = GetCurrentPartId();
     SetCurrentPart(part, false);
@@ -205,35 +194,41 @@ StaffStyleAssignList AssignmentsIn(uint16_t part, int16_t staff) {
 } // namespace
 
 void MarkPartsWithOwnStaffStyles() {
-    InEveryLinkedPart([](uint16_t part) {
-        IULIST staves(kScoreIUList);
-        for (int i = 0; i < staves.GetSize() && staves[i].inst != 0; ++i) {
-            int16_t staff = staves[i].inst;
-            if (staff <= 0 || AssignmentsIn(part, staff) == AssignmentsIn(SCORE_PART_ID, staff))
-                continue;
-            SVPartDefinition def;
-            if (!def.LoadPartDefinition(part))
-                return;
-            def.record.flags |= PartFlag::OwnStaffStyles;
-            UnlinkPartStaffStyles(0);
-            def.SavePartDefinition();
-            return;
-        }
-    });
+    ForEachPart(
+        [](uint16_t part) {
+            IULIST staves(kScoreIUList);
+            for (int i = 0; i < staves.GetSize() && staves[i].inst != 0; ++i) {
+                int16_t staff = staves[i].inst;
+                if (staff <= 0 || AssignmentsIn(part, staff) == AssignmentsIn(SCORE_PART_ID, staff))
+                    continue;
+                SVPartDefinition def;
+                if (def.LoadPartDefinition(part)) {
+                    def.record.flags |= PartFlag::OwnStaffStyles;
+                    UnlinkPartStaffStyles(0);
+                    def.SavePartDefinition();
+                }
+                break;
+            }
+            return true;
+        },
+        true);
 }
 
 void ClearStaffStylesFlagForStaves(const int16_t* staves, int count) {
-    InEveryLinkedPart([staves, count](uint16_t part) {
-        bool held = false;
-        for (int i = 0; i < count && !held; ++i)
-            held = InstToSlot(kScoreIUList, staves[i], -1) != 0;
-        SVPartDefinition def;
-        if (!held || !def.LoadPartDefinition(part) || !(def.record.flags & PartFlag::OwnStaffStyles))
-            return;
-        def.record.flags &= static_cast<uint16_t>(~PartFlag::OwnStaffStyles);
-        RelinkPartStaffStyles();
-        def.SavePartDefinition();
-    });
+    ForEachPart(
+        [staves, count](uint16_t part) {
+            bool held = false;
+            for (int i = 0; i < count && !held; ++i)
+                held = InstToSlot(kScoreIUList, staves[i], -1) != 0;
+            SVPartDefinition def;
+            if (held && def.LoadPartDefinition(part) && (def.record.flags & PartFlag::OwnStaffStyles)) {
+                def.record.flags &= static_cast<uint16_t>(~PartFlag::OwnStaffStyles);
+                RelinkPartStaffStyles();
+                def.SavePartDefinition();
+            }
+            return true;
+        },
+        true);
 }
 
 void ClearPartData(uint16_t partId) {

@@ -3,6 +3,9 @@
 // the list of parts and the flags the parts machinery shares; the walk over the parts of a document; the
 // per-staff part voicing (Others PartVoicing) and the voiced-part flag.
 
+#include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/DocumentRecords.h"
+
 #include <cstdint>
 
 constexpr uint16_t SCORE_PART_ID = 0;
@@ -74,6 +77,24 @@ void ClearPartData(uint16_t partId);
 
 // Steps to the next part id with a definition; a negative id starts before the score. False after the last.
 bool GetNextPartID(int32_t& id);
+// Runs work(part id) with the score and then every linked part current in turn (linkedOnly: the linked parts
+// only) until it answers false; the part current before is current again afterwards. A document without part
+// definitions runs it once in the current part, unless linkedOnly.
+template <class Work> void ForEachPart(Work work, bool linkedOnly = false) {
+    uint16_t entered = GetCurrentPartId();
+    int32_t part = linkedOnly ? SCORE_PART_ID : -1;
+    bool any = false;
+    while (GetNextPartID(part)) {
+        any = true;
+        SetCurrentPart(static_cast<uint16_t>(part), false);
+        if (!work(static_cast<uint16_t>(part)))
+            break;
+    }
+    SetCurrentPart(entered, false);
+    if (!any && !linkedOnly)
+        work(entered);
+}
+
 // Parts other than the score.
 int CountParts();
 int GetMaxPartID();

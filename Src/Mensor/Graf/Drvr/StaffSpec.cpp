@@ -56,20 +56,11 @@ void RestoreStaffInSystems(int16_t staff) {
 }
 
 void RestoreInParts(int16_t staff, bool score, bool linkedParts) {
-    uint16_t entered = GetCurrentPartId();
-    int32_t part = -1;
-    bool any = false;
-    while (GetNextPartID(part)) {
-        any = true;
-        bool isScore = part == SCORE_PART_ID;
-        if (isScore ? !score : !linkedParts)
-            continue;
-        SetCurrentPart(static_cast<uint16_t>(part), false);
-        RestoreStaffInSystems(staff);
-    }
-    SetCurrentPart(entered, false);
-    if (!any && score && entered == SCORE_PART_ID)
-        RestoreStaffInSystems(staff);
+    ForEachPart([&](uint16_t part) {
+        if (part == SCORE_PART_ID ? score : linkedParts)
+            RestoreStaffInSystems(staff);
+        return true;
+    });
 }
 
 MENSORFONT FontOfKind(int kind) {

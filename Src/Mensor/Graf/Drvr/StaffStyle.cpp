@@ -373,18 +373,7 @@ bool StepStyleId(int16_t& id, bool forward) {
 }
 
 template <class Work> void InEveryPart(Work work) {
-    uint16_t entered = GetCurrentPartId();
-    int32_t part = -1;
-    bool any = false;
-    while (GetNextPartID(part)) {
-        any = true;
-        SetCurrentPart(static_cast<uint16_t>(part), false);
-        if (!work())
-            break;
-    }
-    SetCurrentPart(entered, false);
-    if (!any)
-        work();
+    ForEachPart([&](uint16_t) { return work(); });
 }
 
 } // namespace
