@@ -57,16 +57,19 @@ bool MidiFile::Fill() {
         return false;
     blockStart = position;
     blockLength = got;
+    UpdateFastEnd();
     return true;
 }
 
-bool MidiFile::ReadByte(uint8_t& value) {
+bool MidiFile::ReadByteSlow(uint8_t& value) {
+    UpdateFastEnd();
     if (position >= readLimit)
         return false;
     if (position < blockStart || position >= blockStart + blockLength) {
         if (!Fill())
             return false;
     }
+    UpdateFastEnd();
     value = block[static_cast<size_t>(position - blockStart)];
     ++position;
     return true;
@@ -134,6 +137,7 @@ bool MidiFile::ReadHeader() {
     readLimit = std::max(length, 0);
     position = 0;
     blockStart = blockLength = 0;
+    UpdateFastEnd();
 
     uint32_t magic = 0, headerLength = 0, format = 0, count = 0, timing = 0;
     bool magicOk = ReadBigEndian(magic, 4) && magic == kHeaderMagic;
@@ -182,9 +186,11 @@ bool MidiFile::EnterTrack(int track) {
     if (!ValidTrack(track) || tracks[track].tick < 0 || tracks[track].position < 0)
         return false;
     readLimit = std::max(fileLength, 0);
+    UpdateFastEnd();
     if (Seek(tracks[track].position, kMidiSeekSet) < 0)
         return false;
     readLimit = trackEnds[track];
+    UpdateFastEnd();
     return true;
 }
 
@@ -306,6 +312,7 @@ void MidiFile::AdvanceTracks(int32_t target) {
         }
     }
     readLimit = std::max(fileLength, 0);
+    UpdateFastEnd();
 }
 
 bool MidiFile::AllTracksEnded() const {

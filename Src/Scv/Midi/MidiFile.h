@@ -9,6 +9,7 @@
 
 #include "Mensor/Util/MensorFile.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <vector>
@@ -112,6 +113,10 @@ public:
     int32_t TrackTick(int track) const { return ValidTrack(track) ? tracks[track].tick : 0; }
     uint8_t TrackRunningStatus(int track) const { return ValidTrack(track) ? tracks[track].runningStatus : 0; }
     bool AllTracksEnded() const;
+    // The bytes of a track's chunk from its saved position on (0 for a track that was not found).
+    int32_t TrackBytesLeft(int track) const {
+        return ValidTrack(track) && tracks[track].position >= 0 ? trackEnds[track] - tracks[track].position : 0;
+    }
     // The time-code offset met by an advance in a new document, in milliseconds, and its rate code.
     int32_t TimeCodeStart() const { return timeCodeStart; }
     int TimeCodeRate() const { return timeCodeRate; }
@@ -126,7 +131,16 @@ protected:
 
 private:
     bool ValidTrack(int track) const { return track >= 0 && track < kMidiMaxTracks; }
-    bool ReadByte(uint8_t& value);
+    // The byte at the position when the block holds it and the scan may read it; else the slow path.
+    bool ReadByte(uint8_t& value) {
+        if (position >= blockStart && position < fastEnd) {
+            value = block[static_cast<size_t>(position++ - blockStart)];
+            return true;
+        }
+        return ReadByteSlow(value);
+    }
+    bool ReadByteSlow(uint8_t& value);
+    void UpdateFastEnd() { fastEnd = std::min(readLimit, blockStart + blockLength); }
     bool ReadBytes(uint8_t* out, uint32_t count);
     bool SkipBytes(uint32_t count);
     bool Fill();
@@ -152,6 +166,7 @@ private:
     int32_t position = 0;
     int32_t fileLength = -1;
     int32_t readLimit = 0;
+    int32_t fastEnd = 0; // the end of what the block holds within the read limit
 };
 
 // Reads one track from its saved state up to an end tick (INT_MAX: none) without changing that state, and hands
