@@ -4,6 +4,7 @@
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/MidiCallbacks.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Media/MmTimer.h"
 
 #include <algorithm>
@@ -124,7 +125,8 @@ int main() {
     SetDriverSlotOperations(kSynthSlot, &quiet);
 
     const std::u16string wide = folder.u16string();
-    if (MIDISysInit(false, true, true, true, wide.c_str()) != DriverResult::kSuccess)
+    SetProgramFolderPath(kFolderData, 0, wide.c_str());
+    if (OpenMIDIDriver(false) != DriverResult::kSuccess)
         return 1;
     ScvAllocMIDI(1, 64);
     // The driver's clock starts at its restart: the due instant of time t is then start + t ms.
@@ -139,7 +141,7 @@ int main() {
     while (received < size_t(lastDue))
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ScvStopMIDI();
-    MIDISysTerm();
+    CloseMIDIDriver();
     lateness.resize(std::min(received.load(), lateness.size()));
     Summarise("driver", lateness);
 
