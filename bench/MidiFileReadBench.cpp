@@ -86,7 +86,9 @@ public:
         stopOnNotes = stopOnChannel = stopOnSysex = true;
         metaList = MidiMeta::kAdvanceList;
     }
-    void OnEvent(const uint8_t* event, int32_t tick) override { list.push_back({tick, {event[0], event[1], event[2]}}); }
+    void OnEvent(const uint8_t* event, int32_t tick) override {
+        list.push_back({tick, {event[0], event[1], event[2]}});
+    }
 
 private:
     std::vector<Event>& list;

@@ -14,9 +14,10 @@
 namespace {
 
 // The host programs' modules, in the order they are looked for; the names match without letter case.
-constexpr const char* kHostModules[] = {"scorvo", "scorvodemo", "scorvocompact", "scorvocompactdemo",
-                                        "scorvobasic", "scorvobasicdemo", "scorvosongbook", "scorvosongbookdemo",
-                                        "scorvoreader", "mensor", "mensorutil", "mensorplay", "scorvonotepad"};
+constexpr const char* kHostModules[] = {"scorvo",       "scorvodemo",      "scorvocompact",  "scorvocompactdemo",
+                                        "scorvobasic",  "scorvobasicdemo", "scorvosongbook", "scorvosongbookdemo",
+                                        "scorvoreader", "mensor",          "mensorutil",     "mensorplay",
+                                        "scorvonotepad"};
 constexpr UINT kTaskModal = 0x2000;
 constexpr UINT kTopmost = 0x40000;
 constexpr UINT kSetForeground = 0x10000;

@@ -180,7 +180,8 @@ void ReadMidiDriverSettings(const DriverText* folderText) {
     AppendPiece(path, kSettingsExtension);
     std::copy(path.begin(), path.end(), settingsPath);
     settingsPath[path.size()] = 0;
-    const int speed = static_cast<int>(GetPrivateProfileIntW(kSettingsSection, u"MMESpeed", kDefaultMMESpeed, settingsPath));
+    const int speed =
+        static_cast<int>(GetPrivateProfileIntW(kSettingsSection, u"MMESpeed", kDefaultMMESpeed, settingsPath));
     mmeSpeed = static_cast<int16_t>(std::clamp(speed, 1, INT16_MAX));
 }
 

@@ -331,7 +331,7 @@ bool HandleTap(const MIDIPACKET& p) {
     const int32_t now = Now();
     if (state.syncState == kSyncRunning) {
         const int64_t d = int64_t(now) - state.lastTap;
-        const int64_t bpm = d == 0                ? kInstantBpm
+        const int64_t bpm = d == 0               ? kInstantBpm
                             : state.curBeat == 0 ? kUnknownBeatBpm
                                                  : int64_t(60000) * state.curBeat / (d * kTicksPerQuarter);
         // After a long pause the tempo rounds to 0 bpm: the slowest tempo its three bytes carry, never a division
@@ -771,8 +771,7 @@ int32_t ScvEtimeMIDI(int16_t queue, int16_t* markMeasure, int32_t* markEtime, in
     if (markAux)
         *markAux = q.markAux;
     if (etimeNow)
-        *etimeNow = external ? now
-                             : RoundHalfAway((double(now) - q.baseTime) * q.rate / 65536.0) + q.baseEtime;
+        *etimeNow = external ? now : RoundHalfAway((double(now) - q.baseTime) * q.rate / 65536.0) + q.baseEtime;
     return external ? now : q.lastEtime;
 }
 

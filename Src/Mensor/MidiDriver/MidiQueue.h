@@ -4,8 +4,8 @@
 
 #include "Mensor/MidiDriver/MidiPacket.h"
 
-#include <cstdint>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 
 class MIDIQUE {

@@ -246,13 +246,15 @@ int ChooseHandSplit(HandChordNote* notes, int n, int32_t attack, int32_t timeOff
 }
 
 void SplitAtKey(ScrbList& source, ScrbList& target, int key) {
-    MoveWhere(source, target, [key](const SCRBRECORD& r) { return r.notationKey < key; },
-              [](const SCRBRECORD&) { return false; });
+    MoveWhere(
+        source, target, [key](const SCRBRECORD& r) { return r.notationKey < key; },
+        [](const SCRBRECORD&) { return false; });
 }
 
 void SplitByChannel(ScrbList& source, ScrbList& target, int channel, bool copyChannel) {
-    MoveWhere(source, target, [channel](const SCRBRECORD& r) { return r.channel != channel; },
-              [copyChannel](const SCRBRECORD&) { return copyChannel; });
+    MoveWhere(
+        source, target, [channel](const SCRBRECORD& r) { return r.channel != channel; },
+        [copyChannel](const SCRBRECORD&) { return copyChannel; });
 }
 
 void SplitByHands(ScrbList& source, ScrbList& target, int32_t timeOffset) {
@@ -265,8 +267,7 @@ void SplitByHands(ScrbList& source, ScrbList& target, int32_t timeOffset) {
         const int32_t attack = source[i].attack;
         int n = 0;
         HandChordNote chord[kChordLimit];
-        for (int j = i; j < source.EndIndex() && n < kChordLimit && source[j].attack == attack &&
-                        !source[j].IsMarker();
+        for (int j = i; j < source.EndIndex() && n < kChordLimit && source[j].attack == attack && !source[j].IsMarker();
              ++j, ++n)
             chord[n] = {source[j].notationKey, source[j].flags, source[j].release};
         std::sort(chord, chord + n, [](const HandChordNote& a, const HandChordNote& b) { return a.key < b.key; });

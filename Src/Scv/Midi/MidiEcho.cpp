@@ -138,7 +138,8 @@ void BuildEchoPercussionMaps(EchoPercussionSource* source) {
                 keys = &tables->typeKeys.back().second;
             }
             for (int32_t type : *Find(tables->keyTypes, h)) {
-                if (type == 0 || std::any_of(keys->begin(), keys->end(), [&](const auto& e) { return e.first == type; }))
+                if (type == 0 ||
+                    std::any_of(keys->begin(), keys->end(), [&](const auto& e) { return e.first == type; }))
                     continue;
                 keys->emplace_back(type, source->KeyOfNoteType(b, type));
             }

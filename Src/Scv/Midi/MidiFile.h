@@ -51,8 +51,9 @@ inline constexpr uint8_t kTimeSignature = 0x58;
 inline constexpr uint8_t kKeySignature = 0x59;
 inline constexpr uint8_t kSequencerSpecific = 0x7F;
 // The meta types that stop a scan, as lists ended by 0 (type 0, the sequence number, never stops one).
-inline constexpr uint8_t kAdvanceList[] = {kText,     kEndOfTrack, kTempo, kTimeCodeOffset, kTimeSignature,
-                                           kKeySignature, kSequencerSpecific, kLyric, kMarker, kTrackName, 0};
+inline constexpr uint8_t kAdvanceList[] = {
+    kText,   kEndOfTrack, kTempo, kTimeCodeOffset, kTimeSignature, kKeySignature, kSequencerSpecific, kLyric,
+    kMarker, kTrackName,  0};
 inline constexpr uint8_t kTempoList[] = {kTempo, 0};
 inline constexpr uint8_t kTimeSignatureList[] = {kTimeSignature, 0};
 inline constexpr uint8_t kKeySignatureList[] = {kKeySignature, 0};
@@ -62,8 +63,8 @@ inline constexpr uint8_t kTrackNameList[] = {kTrackName, 0};
 } // namespace MidiMeta
 
 struct MidiTrackState {
-    int32_t position = 0;     // just after the last event consumed; -1 for a track not found
-    int32_t tick = 0;         // of the last event consumed; -1 once the track has ended or was not found
+    int32_t position = 0; // just after the last event consumed; -1 for a track not found
+    int32_t tick = 0;     // of the last event consumed; -1 once the track has ended or was not found
     uint8_t runningStatus = 0;
     uint8_t hasInitialPatch = 0;
     uint8_t initialPatch[4] = {};

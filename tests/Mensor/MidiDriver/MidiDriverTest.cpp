@@ -273,7 +273,7 @@ TEST_F(MidiDriverTest, TheTimerAndInputOnlyTryTheDriverLock) {
     inside.get_future().wait();
     MIDIPACKET due = Note(0x90, 64, 1, 0);
     ASSERT_TRUE(ScvXmit(1, &due));
-    clock.Advance(3); // ticks are postponed, not blocked
+    clock.Advance(3);                                    // ticks are postponed, not blocked
     ProcessMIDIInput(Note(0x90, 65, 1), kInputFromMidi); // dropped
     int16_t capacity = 0, count = 0;
     ScvReportMQ(kInputQueue, &capacity, &count);

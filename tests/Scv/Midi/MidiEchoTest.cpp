@@ -41,7 +41,8 @@ TEST_F(MidiNamesTest, TextsBackToKeys) {
     };
     for (Case c : {Case{u"C4", 60}, Case{u"C-1", 0}, Case{u"Cb4", 59}, Case{u"B#3", 60}, Case{u"  d#3", 51},
                    Case{u"db3", 49}, Case{u"DB3", 14}, Case{u"60", 60}, Case{u"x", 0}})
-        EXPECT_EQ(TextToMidiNote(c.text), c.key) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
+        EXPECT_EQ(TextToMidiNote(c.text), c.key)
+            << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
 }
 
 TEST_F(MidiNamesTest, GeneralMidiNameIds) {
@@ -51,8 +52,8 @@ TEST_F(MidiNamesTest, GeneralMidiNameIds) {
         int program;
         UINT id;
     };
-    for (Case c : {Case{0, 8200}, Case{8, 8200}, Case{9, 8201}, Case{25, 8203}, Case{26, 8204}, Case{63, 8208},
-                   Case{64, 0}})
+    for (Case c :
+         {Case{0, 8200}, Case{8, 8200}, Case{9, 8201}, Case{25, 8203}, Case{26, 8204}, Case{63, 8208}, Case{64, 0}})
         EXPECT_EQ(GMDrumKitNameId(c.program), c.id) << c.program;
 }
 

@@ -109,8 +109,8 @@ TEST_F(MidiFileTest, RefusedFilesShowTheAlertAndChangeNothing) {
     divisionZero[12] = divisionZero[13] = 0;
     Bytes cut = TwoNotes();
     cut.resize(11);
-    const Case cases[] = {{"magic", wrongMagic}, {"format 2", format2}, {"time code", timeCode},
-                          {"division 0", divisionZero}, {"cut header", cut}, {"empty", {}}};
+    const Case cases[] = {{"magic", wrongMagic},        {"format 2", format2}, {"time code", timeCode},
+                          {"division 0", divisionZero}, {"cut header", cut},   {"empty", {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui->messages.clear();
@@ -155,7 +155,7 @@ TEST_F(MidiFileTest, ForeignChunksAndExtraHeaderBytesAreSkipped) {
 TEST_F(MidiFileTest, RunningStatusSurvivesMetaAndSysexEvents) {
     Track t;
     t.Event(0, {0x92, 60, 100}).Text(5, MidiMeta::kMarker, "A").Raw({10, 64, 90}); // data bytes after a meta
-    t.Event(5, {0xF0, 2, 0x7E, 0xF7}).Raw({10, 67, 80});                            // and after a sysex
+    t.Event(5, {0xF0, 2, 0x7E, 0xF7}).Raw({10, 67, 80});                           // and after a sysex
     t.Event(0, {0xB2, 7, 100}).Raw({1, 11, 50}).End();
     MidiFile& f = Open(SmfBuilder::File(0, 96, {t}));
     ASSERT_TRUE(f.ReadHeader());
@@ -164,8 +164,9 @@ TEST_F(MidiFileTest, RunningStatusSurvivesMetaAndSysexEvents) {
     all.metaList = MidiMeta::kMarkerList;
     ASSERT_TRUE(all.Sweep(f, 0));
     const std::vector<std::pair<int32_t, std::vector<uint8_t>>> expected = {
-        {0, {0x92, 60, 100}}, {5, {0xFF, MidiMeta::kMarker, 1, 'A'}}, {15, {0x92, 64, 90}},
-        {30, {0x92, 67, 80}}, {30, {0xB2, 7, 100}},                  {31, {0xB2, 11, 50}}};
+        {0, {0x92, 60, 100}}, {5, {0xFF, MidiMeta::kMarker, 1, 'A'}},
+        {15, {0x92, 64, 90}}, {30, {0x92, 67, 80}},
+        {30, {0xB2, 7, 100}}, {31, {0xB2, 11, 50}}};
     ASSERT_EQ(all.events.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(all.events[i].tick, expected[i].first) << i;
