@@ -12,7 +12,10 @@ std::atomic<int32_t> echoMode{EchoMode::kFollowStaff};
 std::atomic<uint8_t> echoTable[kVirtualChannelCount];
 std::atomic<uint8_t> followTable[kVirtualChannelCount];
 std::atomic<uint8_t> fixedChannel{0};
-std::atomic<std::shared_ptr<const EchoPercussionTables>> percussion;
+// Published tables stay alive until the globals are reset: a thread that loaded one never sees it freed. Tables are
+// rebuilt on user actions only, so the retired ones stay few.
+std::atomic<const EchoPercussionTables*> percussion{nullptr};
+std::vector<std::unique_ptr<const EchoPercussionTables>> published;
 
 void ResetEcho() {
     echoMode = EchoMode::kFollowStaff;
@@ -22,6 +25,7 @@ void ResetEcho() {
     }
     fixedChannel = 0;
     percussion.store(nullptr);
+    published.clear();
 }
 
 [[maybe_unused]] const bool echoResetRegistered = [] {
@@ -105,7 +109,7 @@ bool ScvEchoMIDI(bool on) {
 }
 
 void BuildEchoPercussionMaps(EchoPercussionSource* source) {
-    auto tables = std::make_shared<EchoPercussionTables>();
+    auto tables = std::make_unique<EchoPercussionTables>();
     tables->outputMap.fill(kNoPercussionMap);
     tables->inputMap.fill(kNoPercussionMap);
     if (source) {
@@ -145,11 +149,12 @@ void BuildEchoPercussionMaps(EchoPercussionSource* source) {
             }
         }
     }
-    percussion.store(std::move(tables));
+    percussion.store(tables.get(), std::memory_order_release);
+    published.push_back(std::move(tables));
 }
 
-std::shared_ptr<const EchoPercussionTables> CurrentEchoPercussionTables() {
-    return percussion.load();
+const EchoPercussionTables* CurrentEchoPercussionTables() {
+    return percussion.load(std::memory_order_acquire);
 }
 
 extern "C" [[gnu::visibility("default")]] int16_t QMCB_GetEchoPacket(MIDIPACKET* packet) {
@@ -162,7 +167,7 @@ extern "C" [[gnu::visibility("default")]] int16_t QMCB_GetEchoPacket(MIDIPACKET*
     const uint8_t kind = status & 0xF0;
     if (kind != 0x80 && kind != 0x90)
         return 0;
-    const std::shared_ptr<const EchoPercussionTables> tables = percussion.load();
+    const EchoPercussionTables* tables = percussion.load(std::memory_order_acquire);
     if (!tables || input >= kVirtualChannelCount || output < 0 || output >= kVirtualChannelCount)
         return 0;
     const int32_t h = tables->inputMap[input], b = tables->outputMap[output];

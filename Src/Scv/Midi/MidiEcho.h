@@ -60,7 +60,7 @@ struct EchoPercussionTables {
 
 // Rebuilds the tables from the source and publishes them (a null source publishes empty tables).
 void BuildEchoPercussionMaps(EchoPercussionSource* source);
-std::shared_ptr<const EchoPercussionTables> CurrentEchoPercussionTables();
+const EchoPercussionTables* CurrentEchoPercussionTables();
 
 // The program's echo switch: the driver's echo with the table of GetEchoChannel.
 bool ScvEchoMIDI(bool on);
