@@ -202,8 +202,9 @@ void CharString::Reserve(int32_t n) {
 char* CharString::At(int32_t i) {
     if (i < 0)
         return nullptr;
+    // Room for character i and a terminator after it.
     if (UsesSharedBuffer())
-        Adopt(NewBuffer(i, 0), i);
+        Adopt(NewBuffer(i + 1, 0), i + 1);
     return reinterpret_cast<char*>(buffer + 1 + i);
 }
 

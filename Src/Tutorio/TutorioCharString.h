@@ -48,7 +48,7 @@ public:
     int32_t GetRoom() const { return room; }
     unsigned char GetLengthByte() const { return buffer[0]; }
     bool UsesSharedBuffer() const;
-    // A writable pointer to character i; an empty string first gets a private buffer of i + 2 bytes.
+    // A writable pointer to character i; an empty string first gets a private zero-filled buffer with room for it.
     char* At(int32_t i);
 
     // count 0 means the text's length; a position past the end appends, a negative one does nothing.
