@@ -22,8 +22,8 @@ enum LineEnd : int32_t {
 class File {
 public:
     File() = default;
-    File(const char* path, int32_t drive = 0, int32_t tag = 0);
-    File(const CharString& path, int32_t drive = 0, int32_t tag = 0);
+    explicit File(const char* path, int32_t drive = 0, int32_t tag = 0);
+    explicit File(const CharString& path, int32_t drive = 0, int32_t tag = 0);
     // folder path, separator, name; drive and tag from the folder.
     File(const File& folder, const char* name);
     File(const File& other);

@@ -19,7 +19,8 @@ struct INISection {
 
 class INIFile {
 public:
-    INIFile(const char* path, int32_t drive = 0, int32_t tag = 0);
+    explicit INIFile(const char* path) : INIFile(path, 0, 0) {}
+    INIFile(const char* path, int32_t drive, int32_t tag);
     // Never written: no path.
     INIFile(const char* buffer, int32_t length);
     INIFile(const File& file, bool load);
