@@ -190,8 +190,7 @@ int32_t PitchRecWaveIn2::WindowAnalysis(int32_t t, PitchEstimate& e) {
         } else if (NotePosted() && std::fabs(c.mean - posted[kSteadied].period) <= tol * posted[kSteadied].period) {
             best = m;
             break;
-        } else if (difference == 2 ? c.count > clusters[best].count
-                                   : difference <= 1 && c.hits > clusters[best].hits) {
+        } else if (difference == 2 ? c.count > clusters[best].count : difference <= 1 && c.hits > clusters[best].hits) {
             best = m;
         }
     }

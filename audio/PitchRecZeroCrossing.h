@@ -10,15 +10,15 @@
 namespace kvLib {
 
 struct PitchEstimate {
-    int32_t time;      // ms
-    float period;      // samples
-    float frequency;   // Hz
-    float interval;    // octaves to the estimate before
-    float amplitude;   // peak absolute sample value
-    int32_t rawNote;   // kNoNote = none
+    int32_t time;    // ms
+    float period;    // samples
+    float frequency; // Hz
+    float interval;  // octaves to the estimate before
+    float amplitude; // peak absolute sample value
+    int32_t rawNote; // kNoNote = none
     int32_t stableNote;
-    int32_t bend;      // cents
-    int32_t count;     // agreements
+    int32_t bend;  // cents
+    int32_t count; // agreements
 
     void Reset();
 };
@@ -61,8 +61,8 @@ template <typename T> struct DistanceCluster {
 // scratch entry at index kMaxClusters that is never chosen), each gaining a hit for every later run of distances
 // that adds up to it; then clusters that lie close are merged. lastStart is the last start a group may have.
 template <typename T, typename Fits, typename Supports, typename Merges>
-int32_t ClusterDistances(const T* d, int32_t J, int32_t lastStartFromEnd, Fits fits, Supports supports,
-                         Merges merges, DistanceCluster<T> (&clusters)[kMaxClusters + 1]) {
+int32_t ClusterDistances(const T* d, int32_t J, int32_t lastStartFromEnd, Fits fits, Supports supports, Merges merges,
+                         DistanceCluster<T> (&clusters)[kMaxClusters + 1]) {
     for (DistanceCluster<T>& c : clusters)
         c = DistanceCluster<T>{};
     int32_t used = 0;

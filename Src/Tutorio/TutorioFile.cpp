@@ -56,7 +56,7 @@ File& File::operator=(const File& other) {
     tag = other.tag;
     lastError = 0;
     deleteOnClose = other.deleteOnClose;
-    const_cast<File&>(other).deleteOnClose = 0;
+    other.deleteOnClose = 0;
     return *this;
 }
 
@@ -416,8 +416,7 @@ int32_t File::CopyFrom(File& source) {
     if (source.IsOpen() && OpenWrite())
         Close();
     std::error_code error;
-    std::filesystem::copy_file(Host(source.path), Host(path), std::filesystem::copy_options::overwrite_existing,
-                               error);
+    std::filesystem::copy_file(Host(source.path), Host(path), std::filesystem::copy_options::overwrite_existing, error);
     if (error) {
         lastError = error.value();
         return 0;

@@ -101,7 +101,8 @@ private:
     int32_t tag = 0;
     CharString path;
     int32_t lastError = 0;
-    uint8_t deleteOnClose = 0;
+    // An assignment takes the duty over from its source.
+    mutable uint8_t deleteOnClose = 0;
 };
 
 // Fetches the URL into the target. False, and no target file, when the URL is empty, the server does not

@@ -46,7 +46,10 @@ TEST_F(RiffFileTest, CreatedChunksGetTheirSizesAndPadBytes) {
     EXPECT_EQ(unpadded, std::string("RIFF\x0F\0\0\0WAVEfmt \x03\0\0\0abc\0", 24))
         << "no pad byte for the sub-chunk; the form pads its own odd end";
     std::string big = WriteForm(0, 0);
-    EXPECT_EQ(big, std::string("RIFF\0\0\0\x10WAVEfmt \0\0\0\x03" "abc\0", 24)) << "big-endian sizes, same ids";
+    EXPECT_EQ(big, std::string("RIFF\0\0\0\x10WAVEfmt \0\0\0\x03"
+                               "abc\0",
+                               24))
+        << "big-endian sizes, same ids";
 }
 
 TEST_F(RiffFileTest, DescendFindsChunksByIdFormAndList) {
@@ -89,7 +92,9 @@ TEST_F(RiffFileTest, DescendFindsChunksByIdFormAndList) {
 }
 
 TEST_F(RiffFileTest, HeldChunksServeReadsUntilUsedUp) {
-    folder.Write("held.riff", std::string("blob\x0A\0\0\0" "0123456789", 18));
+    folder.Write("held.riff", std::string("blob\x0A\0\0\0"
+                                          "0123456789",
+                                          18));
     Tutorio::File file(folder.File("held.riff").c_str());
     ASSERT_TRUE(file.OpenRead());
     RiffFile riff(&file);

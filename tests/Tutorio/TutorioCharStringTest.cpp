@@ -168,8 +168,12 @@ TEST_F(TutorioCharStringTest, UrlAndHtmlEscaping) {
         bool plus;
         const char* encoded;
     };
-    for (const Case& c : {Case{"a b&c", false, "a%20b%26c"}, {"a b&c", true, "a+b%26c"}, {"a-b.c", false, "a-b.c"},
-                          {"a-b.c", true, "a%2Db%2Ec"}, {"\xE9", false, "%E9"}, {"*@_~", false, "*@_%7E"}}) {
+    for (const Case& c : {Case{"a b&c", false, "a%20b%26c"},
+                          {"a b&c", true, "a+b%26c"},
+                          {"a-b.c", false, "a-b.c"},
+                          {"a-b.c", true, "a%2Db%2Ec"},
+                          {"\xE9", false, "%E9"},
+                          {"*@_~", false, "*@_%7E"}}) {
         TString out;
         TString::URLEncode(out, c.source, c.plus);
         EXPECT_STREQ(out.GetText(), c.encoded) << c.source << " " << c.plus;
@@ -188,9 +192,13 @@ TEST_F(TutorioCharStringTest, UrlAndHtmlEscaping) {
         bool named;
         const char* html;
     };
-    for (const Html& c : {Html{"a<b", true, "a&lt;b"}, {"a<b", false, "a&#60;b"}, {"x\n", true, "x<br>"},
-                          {"x\n", false, "x&#10;"}, {"\xE9\xAD\xF0\x99\x81", true, "&eacute;&#173;&#240;&trade;&#129;"},
-                          {"\"&>", true, "&quot;&amp;&gt;"}, {"plain", true, "plain"}}) {
+    for (const Html& c : {Html{"a<b", true, "a&lt;b"},
+                          {"a<b", false, "a&#60;b"},
+                          {"x\n", true, "x<br>"},
+                          {"x\n", false, "x&#10;"},
+                          {"\xE9\xAD\xF0\x99\x81", true, "&eacute;&#173;&#240;&trade;&#129;"},
+                          {"\"&>", true, "&quot;&amp;&gt;"},
+                          {"plain", true, "plain"}}) {
         TString out;
         TString::HTMLEncode(out, c.source, c.named);
         EXPECT_STREQ(out.GetText(), c.html) << c.source;

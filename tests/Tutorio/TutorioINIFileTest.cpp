@@ -58,8 +58,8 @@ TEST_F(TutorioINIFileTest, NumbersAndFlags) {
 
 TEST_F(TutorioINIFileTest, LongLinesAreCutOrRefusedAndNeverOverflow) {
     std::string longValue(10000, 'v'), longKey(10000, 'k'), longName(10000, 'n');
-    std::string text = "[S]\nvalue=" + longValue + "\n" + longKey + "=x\nshort=" + longValue.substr(0, 100) +
-                       "\n[" + longName + "]\nk=1\n";
+    std::string text = "[S]\nvalue=" + longValue + "\n" + longKey + "=x\nshort=" + longValue.substr(0, 100) + "\n[" +
+                       longName + "]\nk=1\n";
     folder.Write("long.ini", text);
     Tutorio::INIFile file(folder.File("long.ini").c_str());
     EXPECT_EQ(Get(file, "S", "value"), longValue.substr(0, 1023)) << "a value is cut to its buffer";
@@ -114,9 +114,7 @@ TEST_F(TutorioINIFileTest, SetStringRules) {
 TEST_F(TutorioINIFileTest, SaveWritesOnlyChangedFilesWithPaths) {
     std::string path = folder.File("s.ini");
     folder.Write("s.ini", "[A]\nk=v\n");
-    {
-        Tutorio::INIFile untouched(path.c_str());
-    }
+    { Tutorio::INIFile untouched(path.c_str()); }
     EXPECT_EQ(folder.Read("s.ini"), "[A]\nk=v\n");
     {
         Tutorio::INIFile ini(path.c_str());

@@ -51,10 +51,10 @@ TEST_F(ZeroCrossingTest, BlockLengthsFollowTheLowestNote) {
                           {kMethodEnvelopeZeroCrossing, 60, 84, 2048},
                           {kMethodEnvelopeZeroCrossing, 36, 84, 4096}}) {
         controller.Prepare(kSignalRate);
-        kvLib::PitchRecAnalyze* analyzer = c.method == kMethodZeroCrossing
-                                               ? static_cast<kvLib::PitchRecAnalyze*>(
-                                                     Start<kvLib::PitchRecWaveIn>(c.method, c.lowest, c.highest))
-                                               : Start<kvLib::PitchRecWaveIn2>(c.method, c.lowest, c.highest);
+        kvLib::PitchRecAnalyze* analyzer =
+            c.method == kMethodZeroCrossing
+                ? static_cast<kvLib::PitchRecAnalyze*>(Start<kvLib::PitchRecWaveIn>(c.method, c.lowest, c.highest))
+                : Start<kvLib::PitchRecWaveIn2>(c.method, c.lowest, c.highest);
         ASSERT_NE(analyzer, nullptr);
         if (auto* zero = dynamic_cast<kvLib::PitchRecWaveIn*>(analyzer)) {
             EXPECT_EQ(zero->hop, 512);
@@ -212,8 +212,7 @@ protected:
         EXPECT_NE(handle, nullptr);
         EXPECT_EQ(SONAREL_SetPRecParameter(handle, SONAREL_PREC_MICSOURCE, 0), SONAREL_SUCCESS);
         if (instrumentType) {
-            EXPECT_EQ(SONAREL_SetPRecParameter(handle, SONAREL_PREC_INSTRUMENTTYPE, instrumentType),
-                      SONAREL_SUCCESS);
+            EXPECT_EQ(SONAREL_SetPRecParameter(handle, SONAREL_PREC_INSTRUMENTTYPE, instrumentType), SONAREL_SUCCESS);
         }
         EXPECT_EQ(SONAREL_SetPRecParameter(handle, SONAREL_PREC_ENABLE, 1), SONAREL_SUCCESS);
         intptr_t busy = 1;
