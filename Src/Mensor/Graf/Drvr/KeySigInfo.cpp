@@ -78,20 +78,55 @@ void BuildCountMap(int32_t* working, int divisions, const KeyAcciEntry* entries,
             map[i] = working[i];
 }
 
-// The maps of counts -7 .. +7, built once from the C-major map.
+// The cells of every request and division of a step map.
+void FillSpelling(const int32_t* map, int divisions, KeySpellingCell* out) {
+    auto cell = [&](int d, int carry, uint8_t moved) {
+        KeySpellingCell c;
+        uint32_t word = static_cast<uint32_t>(map[d]);
+        if (!(word & KeyMapWord::Step))
+            return c;
+        int value = static_cast<int>(word & KeyMapWord::Letter) + kBuiltInSteps * carry;
+        if (word & KeyMapWord::OctaveBelow)
+            value -= kBuiltInSteps;
+        else if (word & KeyMapWord::OctaveAbove)
+            value += kBuiltInSteps;
+        c.diatonic = static_cast<int16_t>(value);
+        c.moved = moved;
+        c.onStep = 1;
+        return c;
+    };
+    for (int d = 0; d < divisions; ++d) {
+        out[d] = out[divisions + d] = cell(d, 0, 0);
+        // A request always moves at least one division; a damaged key without steps moves nowhere.
+        for (int dir = -1; dir <= 1; dir += 2) {
+            KeySpellingCell found;
+            for (int n = 1; n <= divisions && !found.onStep; ++n) {
+                int e = d + dir * n;
+                int carry = e < 0 ? -1 : e >= divisions ? 1 : 0;
+                found = cell(e - carry * divisions, carry, static_cast<uint8_t>(n));
+            }
+            out[(dir < 0 ? 2 : 3) * divisions + d] = found;
+        }
+    }
+}
+
+// The maps of counts -7 .. +7, built once from the C-major map, with their spelling cells.
 struct BuiltInMaps {
     int32_t maps[2 * kMaxBuiltInCount + 1][kBuiltInDivisions];
+    KeySpellingCell spelling[2 * kMaxBuiltInCount + 1][kSpellingRequests * kBuiltInDivisions];
     BuiltInMaps() {
         for (int count = -kMaxBuiltInCount; count <= kMaxBuiltInCount; ++count) {
             std::array<int32_t, kBuiltInDivisions> working = kCMajorMap;
             const KeyAcciEntry* order = count < 0 ? KeySigFlatOrder : KeySigSharpOrder;
-            BuildCountMap(working.data(), kBuiltInDivisions, order, std::abs(count), 1, maps[count + kMaxBuiltInCount]);
+            int i = count + kMaxBuiltInCount;
+            BuildCountMap(working.data(), kBuiltInDivisions, order, std::abs(count), 1, maps[i]);
+            FillSpelling(maps[i], kBuiltInDivisions, spelling[i]);
         }
     }
 };
-const int32_t* BuiltInMap(int count) {
+const BuiltInMaps& BuiltInTables() {
     static const BuiltInMaps tables;
-    return tables.maps[count + kMaxBuiltInCount];
+    return tables;
 }
 
 // Values of a record of six 16-bit words per incident, element by element; false when the record is absent.
@@ -157,8 +192,10 @@ void KeySigInfo::CopyTablesFrom(const KeySigInfo& other) {
     attributes = other.attributes;
     ownedMap.reset();
     ownedEntries.reset();
+    ownedSpelling.reset();
     stepMap = other.stepMap;
     entries = other.entries;
+    spelling = other.spelling;
     if (builtIn)
         return;
     if (other.stepMap) {
@@ -166,6 +203,7 @@ void KeySigInfo::CopyTablesFrom(const KeySigInfo& other) {
         if (ownedMap)
             std::copy(other.stepMap, other.stepMap + divisions, ownedMap.get());
         stepMap = ownedMap.get();
+        BuildSpelling();
     }
     if (other.entries) {
         ownedEntries.reset(new (std::nothrow) KeyAcciEntry[static_cast<size_t>(entryCount)]);
@@ -198,8 +236,10 @@ uint16_t KeySigInfo::SetKey(uint16_t word, bool force) {
         return previous;
     ownedMap.reset();
     ownedEntries.reset();
+    ownedSpelling.reset();
     stepMap = nullptr;
     entries = nullptr;
+    spelling = nullptr;
     accidentalCount = 0;
     entryCount = 0;
     keyWord = word;
@@ -219,7 +259,8 @@ void KeySigInfo::EvaluateBuiltIn(int count, uint16_t formatId) {
     scaleSteps = kBuiltInSteps;
     divisions = kBuiltInDivisions;
     tonalCentre = BuiltInTonic(count, formatId);
-    stepMap = BuiltInMap(count);
+    stepMap = BuiltInTables().maps[count + kMaxBuiltInCount];
+    spelling = BuiltInTables().spelling[count + kMaxBuiltInCount];
     entries = count >= 0 ? KeySigSharpOrder : KeySigFlatOrder;
     entryCount = kKeySigOrderEntries;
     accidentalCount = static_cast<int16_t>(std::abs(count));
@@ -315,42 +356,40 @@ void KeySigInfo::EvaluateFromRecords(bool carriesCount, int count, uint16_t form
             std::copy(working.begin(), working.begin() + divisions, ownedMap.get());
     }
     stepMap = ownedMap.get();
+    BuildSpelling();
     ownedEntries = std::move(built);
     entries = ownedEntries.get();
     entryCount = static_cast<int16_t>(count16);
 }
 
-int16_t KeySigInfo::DiatonicFromChromatic(const NoteRec& note) const {
-    if (!stepMap || divisions <= 0)
+void KeySigInfo::BuildSpelling() {
+    ownedSpelling.reset();
+    spelling = nullptr;
+    if (!stepMap)
+        return;
+    ownedSpelling.reset(new (std::nothrow) KeySpellingCell[kSpellingRequests * static_cast<size_t>(divisions)]);
+    if (ownedSpelling)
+        FillSpelling(stepMap, divisions, ownedSpelling.get());
+    spelling = ownedSpelling.get();
+}
+
+int16_t KeySigInfo::DiatonicFromChromatic(const NoteRec& note, int* moved) const {
+    if (moved)
+        *moved = 0;
+    if (!spelling || divisions <= 0)
         return 0;
     int offset = note.tcd - attributes.middleCKey;
-    int octave = FloorDiv(offset, divisions);
+    // Twelve divisions, the common case, divide by a constant.
+    int octave = divisions == kBuiltInDivisions ? offset / kBuiltInDivisions : offset / divisions;
     int d = offset - octave * divisions;
-    if (note.flags & ChromaticNoteFlag::SpellToNeighbour) {
-        int step = (note.flags & ChromaticNoteFlag::NeighbourAbove) ? 1 : -1;
-        // A damaged key without any scale step ends the search after one octave.
-        for (int moved = 0; moved < divisions; ++moved) {
-            d += step;
-            if (d >= divisions) {
-                d -= divisions;
-                ++octave;
-            } else if (d < 0) {
-                d += divisions;
-                --octave;
-            }
-            if (IsScaleStep(d))
-                break;
-        }
-    }
-    if (!IsScaleStep(d))
-        return 0;
-    uint32_t word = static_cast<uint32_t>(stepMap[d]);
-    int value = static_cast<int>(word & KeyMapWord::Letter) + kBuiltInSteps * octave;
-    if (word & KeyMapWord::OctaveBelow)
-        value -= kBuiltInSteps;
-    else if (word & KeyMapWord::OctaveAbove)
-        value += kBuiltInSteps;
-    return static_cast<int16_t>(value);
+    int below = d < 0;
+    d += below * divisions;
+    octave -= below;
+    constexpr int kRequestShift = 22;
+    const KeySpellingCell& cell = spelling[((note.flags >> kRequestShift) & 3) * divisions + d];
+    if (moved)
+        *moved = cell.moved;
+    return static_cast<int16_t>(cell.onStep ? cell.diatonic + kBuiltInSteps * octave : 0);
 }
 
 const KeySigInfo& GetCMajorKeySigInfo() {

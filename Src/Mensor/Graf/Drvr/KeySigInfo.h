@@ -60,6 +60,16 @@ KeySigAttrib LoadKeySigAttrib(uint16_t formatId);
 // The format id of a key word: the word itself from 0x4000 on, else its high byte.
 uint16_t GetKeyFormatId(uint16_t keyWord);
 
+// What a note on one division spells as under one request: the diatonic value within the octave of the key
+// number (the step's octave and the move into the next octave included), and how many divisions it moved.
+struct KeySpellingCell {
+    int16_t diatonic = 0;
+    uint8_t moved = 0;
+    uint8_t onStep = 0;
+};
+// Rows of the cells: flag bits 22-23 of the note (none, bit 22 alone = none, down, up).
+inline constexpr int kSpellingRequests = 4;
+
 class KeySigInfo {
 public:
     explicit KeySigInfo(uint16_t keyWord = 0);
@@ -74,8 +84,9 @@ public:
     bool Differs(const KeySigInfo& other) const { return !Equals(other); }
 
     // The diatonic value of a note in chromatic form (key number, spelling request in flag bits 22-23): the
-    // letter of its division plus 7 per octave from the chromatic origin; 0 when it lands on no scale step.
-    int16_t DiatonicFromChromatic(const NoteRec& note) const;
+    // letter of its division plus 7 per octave from the chromatic origin; 0 when it lands on no scale step. With
+    // moved: the divisions the request moved the note (0 without a request or when no step was found).
+    int16_t DiatonicFromChromatic(const NoteRec& note, int* moved = nullptr) const;
 
     uint16_t GetKeyWord() const { return keyWord; }
     const int32_t* GetStepMap() const { return stepMap; }
@@ -96,6 +107,7 @@ private:
     void EvaluateBuiltIn(int count, uint16_t formatId);
     void EvaluateFromRecords(bool carriesCount, int count, uint16_t formatId);
     void CopyTablesFrom(const KeySigInfo& other);
+    void BuildSpelling();
 
     uint16_t keyWord = 0;
     bool builtIn = true;
@@ -110,6 +122,9 @@ private:
     const KeyAcciEntry* entries = nullptr;
     std::unique_ptr<int32_t[]> ownedMap;
     std::unique_ptr<KeyAcciEntry[]> ownedEntries;
+    // The step map read for each spelling request (flag bits 22-23) and division; derived from the step map.
+    const KeySpellingCell* spelling = nullptr;
+    std::unique_ptr<KeySpellingCell[]> ownedSpelling;
 };
 
 // The process-wide C-major key (key word 0).

@@ -74,32 +74,18 @@ NoteRec* NoteRec::SpellChromatic(const KeySigInfo& key, NoteRec* result) const {
     out &= ~kRequestBits;
 
     bool mode = SetPercussionMapMode(false);
-    int diatonic = key.DiatonicFromChromatic(*this);
+    int moved = 0;
+    int diatonic = key.DiatonicFromChromatic(*this, &moved);
     SetPercussionMapMode(mode);
     const KeySigAttrib& attributes = key.GetAttributes();
     auto displacement = static_cast<int16_t>(diatonic - attributes.harmRefer - key.GetTonalCentre());
     auto tone = static_cast<int16_t>(static_cast<uint16_t>(displacement) << kDisplacementShift);
-
-    int divisions = key.GetChromaticDivisions();
-    if ((flags & SpellToNeighbour) && divisions > 0 && key.GetStepMap()) {
-        bool up = (flags & NeighbourAbove) != 0;
-        int d = (tcd - attributes.middleCKey) % divisions;
-        if (d < 0)
-            d += divisions;
-        int sum = 0;
-        bool found = false;
-        // The search takes at least one step; a damaged key without scale steps gives no alteration.
-        for (int moved = 0; moved < divisions && !found; ++moved) {
-            sum += attributes.aGoToKey;
-            d = up ? (d + 1) % divisions : (d == 0 ? divisions - 1 : d - 1);
-            found = key.IsScaleStep(d);
-        }
-        if (found) {
-            if (up)
-                tone = static_cast<int16_t>(tone | kAlterationNegative);
-            tone = static_cast<int16_t>(tone | (sum & kAlterationSize));
-        }
-    }
+    // The alteration counts the divisions the request moved the note to its neighbouring step (always at least
+    // one); a damaged key without scale steps moves it nowhere and gives none.
+    constexpr int kAboveToNegative = 19; // flag bit 22 to tone-code bit 3
+    int bits = static_cast<int>((flags >> kAboveToNegative) & kAlterationNegative) |
+               ((moved * attributes.aGoToKey) & kAlterationSize);
+    tone = static_cast<int16_t>(tone | (moved > 0 ? bits : 0));
     result->tcd = tone;
     result->flags = out;
     return result;
