@@ -3,6 +3,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/SubsystemServices.h"
 
 #include <algorithm>
 #include <utility>
@@ -172,5 +173,30 @@ void ConvertInsertSymbolInfoList18() {
         table[i].font = older[i].font;
         table[i].character = older[i].character;
     }
+    SaveInsertSymbolInfoList(table, kInsertSymbolEntries);
+}
+
+namespace {
+uint32_t CodePointOf(uint32_t character, int16_t font) {
+    return character == 0 ? 0
+                          : Subsystem<TextEngineServices>().FontCharToUnicode(static_cast<uint8_t>(character), font);
+}
+} // namespace
+
+void ConvertStemConnectChars() {
+    StemConnectList table;
+    if (LoadStemConnectList(table) == 0)
+        return;
+    for (StemConnectEntry& e : table.entries)
+        e.character = CodePointOf(e.character, e.font);
+    SaveStemConnectList(table);
+}
+
+void ConvertInsertSymbolChars() {
+    InsertSymbolEntry table[kInsertSymbolEntries];
+    if (LoadInsertSymbolInfoList(table, kInsertSymbolEntries) == 0)
+        return;
+    for (InsertSymbolEntry& e : table)
+        e.character = CodePointOf(e.character, e.font.font);
     SaveInsertSymbolInfoList(table, kInsertSymbolEntries);
 }

@@ -83,3 +83,6 @@ void SaveInsertSymbolInfoList18(const InsertSymbolEntry18* table, int count);
 // that the options keep their defaults.
 void ConvertStemConnectList12();
 void ConvertInsertSymbolInfoList18();
+// Characters stored as 8-bit codes of their fonts become code points.
+void ConvertStemConnectChars();
+void ConvertInsertSymbolChars();

@@ -3,6 +3,7 @@
 
 #include "DatabaseFixture.h"
 
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/SymbolOptionTables.h"
 
 namespace {
@@ -143,6 +144,8 @@ TEST_F(SymbolOptionTablesTest, OlderTablesAreWidenedToCodePoints) {
 TEST_F(SymbolOptionTablesTest, ConvertingADocumentWithoutTheRecordsKeepsTheDefaults) {
     ConvertStemConnectList12();
     ConvertInsertSymbolInfoList18();
+    ConvertStemConnectChars();
+    ConvertInsertSymbolChars();
     EXPECT_FALSE(StemConnectListExists());
     EXPECT_FALSE(InsertSymbolInfoListExists());
     InsertSymbolInfoList symbols;
@@ -153,6 +156,34 @@ TEST_F(SymbolOptionTablesTest, ConvertingADocumentWithoutTheRecordsKeepsTheDefau
     stems.SetDefaults();
     EXPECT_EQ(LoadStemConnectList(stems), 0);
     EXPECT_EQ(stems.Count(), 1);
+}
+
+// The text engine turns each font's 8-bit codes into code points; here a stand-in marks what it converted.
+TEST_F(SymbolOptionTablesTest, CharactersOfTheirFontsBecomeCodePoints) {
+    struct Marking : TextEngineServices {
+        uint32_t FontCharToUnicode(uint8_t character, int16_t font) override {
+            return 0x10000u * (font + 1) + character;
+        }
+    } marking;
+    TextEngineServices* previous = RegisterSubsystem<TextEngineServices>(&marking);
+    StemConnectList stems;
+    stems.SetDefaults();
+    stems.SetEntry(1, StemConnectEntry{2, 0x41, {}});
+    SaveStemConnectList(stems);
+    InsertSymbolInfoList symbols;
+    symbols.SetDefaults();
+    symbols.entries[1].font.font = 3;
+    SaveInsertSymbolInfoList(symbols.entries, kInsertSymbolEntries);
+    ConvertStemConnectChars();
+    ConvertInsertSymbolChars();
+    RegisterSubsystem<TextEngineServices>(previous);
+    ASSERT_EQ(LoadStemConnectList(stems), kStemConnectBytes);
+    EXPECT_EQ(stems.GetEntry(0).character + 0u, 0x100C0u);
+    EXPECT_EQ(stems.GetEntry(1).character + 0u, 0x30041u);
+    EXPECT_EQ(stems.GetEntry(2).character + 0u, 0u); // free entries stay free
+    ASSERT_EQ(LoadInsertSymbolInfoList(symbols.entries, kInsertSymbolEntries), kInsertSymbolBytes);
+    EXPECT_EQ(symbols.entries[0].character + 0u, 0x10000u + 35);
+    EXPECT_EQ(symbols.entries[1].character + 0u, 0x40000u + 98);
 }
 
 } // namespace
