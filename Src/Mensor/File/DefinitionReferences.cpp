@@ -2,6 +2,7 @@
 
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Util/ScvList.h"
@@ -57,6 +58,15 @@ bool ForEachField(const ReferenceField* fields, int n, const std::function<bool(
 }
 
 } // namespace
+
+bool StepDefinitionNumber(int16_t tag, uint16_t& number, bool forward) {
+    // Forward from the last incident of the number, backward from its first.
+    eOtherKey key(tag, number, static_cast<int16_t>(GetCurrentPartId()), forward ? kInciToEnd : int16_t{0});
+    if (!(forward ? NextOtherInci(key, tag) : PreviousOtherInci(key, tag)))
+        return false;
+    number = static_cast<uint16_t>(key.cmper);
+    return true;
+}
 
 bool RewriteOtherIncidentsInEveryPart(int16_t tag, int16_t inci, const std::function<bool(int16_t*)>& change) {
     uint16_t savedPart = GetCurrentPartId();

@@ -16,6 +16,9 @@ struct ReferenceField {
     uint16_t flagBit = 0;
 };
 
+// Steps a definition number to the next (previous) number that holds a record of the tag in the current part.
+bool StepDefinitionNumber(int16_t tag, uint16_t& number, bool forward);
+
 // Rewrites the incident of every record of the tag in the score and every linked part; change answers whether
 // it changed the six words. True when any record changed.
 bool RewriteOtherIncidentsInEveryPart(int16_t tag, int16_t inci, const std::function<bool(int16_t* words)>& change);

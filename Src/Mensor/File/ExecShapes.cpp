@@ -72,11 +72,7 @@ uint16_t GetFreeExecShapeNumber() {
 }
 
 bool NextExecShapeNumber(uint16_t& number) {
-    eOtherKey key(kTag, number, static_cast<int16_t>(GetCurrentPartId()), kInciToEnd);
-    if (!NextOtherInci(key, kTag))
-        return false;
-    number = static_cast<uint16_t>(key.cmper);
-    return true;
+    return StepDefinitionNumber(kTag, number, true);
 }
 
 bool CopyExecShape(uint16_t from, uint16_t to) {

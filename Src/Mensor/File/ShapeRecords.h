@@ -4,6 +4,33 @@
 
 #include <cstdint>
 
+#pragma pack(push, 1)
+// A path instruction of a shape and one datum of its operands, as shape paths hold them in lists.
+struct PATHINST {
+    int16_t tag = 0;
+    uint8_t revNum = 2;
+    uint8_t numData = 0;
+    int16_t dataOff = 0;
+    int16_t flag = 0;
+};
+struct PATHDATA {
+    float f = 0.0f;
+    int32_t l = 0;
+    uint8_t b = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(PATHINST) == 8, "a path instruction is 8 bytes");
+static_assert(sizeof(PATHDATA) == 9, "a path datum is 9 bytes");
+
+// A bounding box that holds nothing yet: any point widens it.
+struct HiResRect {
+    int32_t left = INT32_MAX;
+    int32_t top = INT32_MIN;
+    int32_t right = INT32_MIN;
+    int32_t bottom = INT32_MAX;
+};
+static_assert(sizeof(HiResRect) == 16);
+
 bool ShapeExists(uint16_t number);
 // Copies the header and both lists to new numbers (the header to `to`, the first free number when 0); the new
 // shape number, 0 when the shape is missing.

@@ -1,6 +1,7 @@
 #include "Mensor/File/SmartLineStyle.h"
 
 #include "Mensor/File/DefinitionReferences.h"
+#include "Mensor/File/FontVisitors.h"
 #include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
@@ -109,6 +110,29 @@ SmartLineStyle68 ToLineStyle68(const SmartLineStyle& style) {
     std::memcpy(reinterpret_cast<unsigned char*>(&older) + kTailOffset68,
                 reinterpret_cast<const unsigned char*>(&style) + kTailOffset70, kTailBytes);
     return older;
+}
+
+// The fonts of the character lines.
+bool WalkLineStyleFonts(const FontVisit& visit, bool stopAtFirst) {
+    bool any = false;
+    uint16_t number = 0;
+    while (NextLineStyleNumber(number)) {
+        SmartLineStyle style;
+        if (!LoadLineStyle(style, number) || style.lineType != kLineCharacter)
+            continue;
+        LineStyleCharLine line = style.GetCharLine();
+        bool changed = false;
+        if (!visit(line.font, changed))
+            continue;
+        any = true;
+        if (changed) {
+            style.SetCharLine(line);
+            SaveLineStyle(style, number);
+        }
+        if (stopAtFirst)
+            break;
+    }
+    return any;
 }
 
 void Save(const SmartLineStyle& style, uint16_t number, uint32_t layoutVersion) {
@@ -237,19 +261,11 @@ uint16_t GetFreeLineStyleNumber() {
 }
 
 bool NextLineStyleNumber(uint16_t& number) {
-    eOtherKey key(kTag, number, static_cast<int16_t>(GetCurrentPartId()), kInciToEnd);
-    if (!NextOtherInci(key, kTag))
-        return false;
-    number = static_cast<uint16_t>(key.cmper);
-    return true;
+    return StepDefinitionNumber(kTag, number, true);
 }
 
 bool PreviousLineStyleNumber(uint16_t& number) {
-    eOtherKey key(kTag, number, static_cast<int16_t>(GetCurrentPartId()), 0);
-    if (!PreviousOtherInci(key, kTag))
-        return false;
-    number = static_cast<uint16_t>(key.cmper);
-    return true;
+    return StepDefinitionNumber(kTag, number, false);
 }
 
 MENSORFONT GetFontAtWord2(const int16_t* words) {
@@ -445,4 +461,34 @@ void CreateDefaultArrowLineStyle(uint32_t layoutVersion) {
     style.SetEndPoint(false, kLineEndArrowhead, kDefaultArrowhead);
     Save(style, number, layoutVersion);
     defaultNumbers.words[DefaultLineStyleNumbers::kArrow] = static_cast<int16_t>(number);
+}
+
+bool RenumberLineStyleFonts(int16_t from, int16_t to) {
+    return RenumberFonts(WalkLineStyleFonts, from, to);
+}
+
+bool LineStyleUsesFont(int16_t font) {
+    return FontIsUsed(WalkLineStyleFonts, font);
+}
+
+bool MarkLineStyleFonts(BitVector& used) {
+    return MarkFonts(WalkLineStyleFonts, used);
+}
+
+bool ShiftLineStyleFonts(int16_t from, int16_t delta) {
+    return ShiftFonts(WalkLineStyleFonts, from, delta);
+}
+
+bool ClearLineStyleFont(int16_t font) {
+    return ClearFont(WalkLineStyleFonts, font);
+}
+
+bool ReplaceLineStyleFonts(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
+                           const MENSORFONT& replaceFlags) {
+    return ReplaceFonts(WalkLineStyleFonts, find, replace, findMask, replaceFlags);
+}
+
+bool ReplaceLineStyleFontsScaled(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
+                                 const MENSORFONT& replaceFlags, int num, int den) {
+    return ReplaceFontsScaled(WalkLineStyleFonts, find, replace, findMask, replaceFlags, num, den);
 }

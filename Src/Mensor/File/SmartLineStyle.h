@@ -4,6 +4,7 @@
 // adjustments; the numbered-definition maintenance with the references smart shapes hold; the defaults of a
 // new document and the conversion of the older 68-byte layout.
 
+#include "Mensor/Util/BitVector.h"
 #include "Mensor/Util/MensorFont.h"
 
 #include <cstdint>
@@ -118,6 +119,17 @@ bool ReplaceShapeRefsInLineStyles(int from, int to);
 bool IsShapeUsedByLineStyles(int number);
 bool ShiftShapeRefsInLineStyles(int from, int delta);
 bool ClearShapeRefsInLineStyles(int number);
+
+// Font maintenance over the character lines of the current part.
+bool RenumberLineStyleFonts(int16_t from, int16_t to);
+bool LineStyleUsesFont(int16_t font);
+bool MarkLineStyleFonts(BitVector& used);
+bool ShiftLineStyleFonts(int16_t from, int16_t delta);
+bool ClearLineStyleFont(int16_t font);
+bool ReplaceLineStyleFonts(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
+                           const MENSORFONT& replaceFlags);
+bool ReplaceLineStyleFontsScaled(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
+                                 const MENSORFONT& replaceFlags, int num, int den);
 
 // Defaults of a document: styles 1 (character line) and 2 (solid), and an arrow line; their numbers.
 struct DefaultLineStyleNumbers {

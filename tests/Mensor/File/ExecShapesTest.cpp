@@ -180,4 +180,23 @@ TEST_F(ExecShapesTest, CopyMoveAndByteSwap) {
     EXPECT_EQ(CountOtherIncis(OtherTag::SampleList, 1), 1);
 }
 
+TEST_F(ExecShapesTest, ShapeListsStartFromTheirDefaultElements) {
+    SCVLIST<PATHINST> instructions;
+    ASSERT_TRUE(instructions.SetSize(2));
+    EXPECT_EQ(instructions[1].revNum, 2);
+    EXPECT_EQ(instructions[1].tag, 0);
+    SCVLIST<PATHDATA> data;
+    ASSERT_TRUE(data.SetSize(1));
+    EXPECT_EQ(data[0].l, 0);
+    EXPECT_EQ(SCVLIST<PATHDATA>::StartCapacity, 27) << "three 9-byte elements";
+    SCVLIST<EXECLIST> samples;
+    ASSERT_TRUE(samples.SetSize(1));
+    EXPECT_EQ(samples[0].values[5], 0);
+    HiResRect box;
+    EXPECT_EQ(box.left, INT32_MAX);
+    EXPECT_EQ(box.top, INT32_MIN);
+    EXPECT_EQ(box.right, INT32_MIN);
+    EXPECT_EQ(box.bottom, INT32_MAX);
+}
+
 } // namespace

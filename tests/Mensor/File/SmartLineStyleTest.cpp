@@ -8,6 +8,7 @@
 #include "Mensor/File/SmartLineCharOption.h"
 #include "Mensor/File/SmartLineStyle.h"
 #include "Mensor/File/TextStore.h"
+#include "Mensor/Util/BitVector.h"
 
 #include <map>
 
@@ -287,6 +288,33 @@ TEST_F(SmartLineStyleTest, OlderStylesConvertToTheWideLayout) {
     EXPECT_EQ(older.lineTypeInfo, '~');
     EXPECT_EQ(older.baselineAdjustLo, -88);
     EXPECT_EQ(ConvertLineStyle68(older).GetCharLine().baselineShiftEms, -88);
+}
+
+TEST_F(SmartLineStyleTest, FontMaintenanceLooksOnlyAtCharacterLines) {
+    SmartLineStyle charLine;
+    charLine.SetCharLine({'~', MENSORFONT{4, 24, 0}, 0});
+    SaveLineStyle(charLine, 1);
+    SmartLineStyle dashed;
+    dashed.SetDashed({4, 4, 4}); // words that would read as font 4 in a character line
+    SaveLineStyle(dashed, 2);
+    EXPECT_TRUE(LineStyleUsesFont(4));
+    EXPECT_FALSE(LineStyleUsesFont(5));
+    EXPECT_TRUE(ShiftLineStyleFonts(3, 2));
+    EXPECT_EQ(SmartLineStyle(1).GetCharLine().font.font, 6);
+    EXPECT_EQ(SmartLineStyle(2).GetDashed().width, 4);
+    EXPECT_FALSE(RenumberLineStyleFonts(6, 6));
+    EXPECT_TRUE(RenumberLineStyleFonts(6, 7));
+    BitVector used(0, false);
+    EXPECT_TRUE(MarkLineStyleFonts(used));
+    EXPECT_TRUE(used.GetBit(7));
+    EXPECT_FALSE(used.GetBit(4));
+    EXPECT_TRUE(ReplaceLineStyleFontsScaled(MENSORFONT{7, 0, 0}, MENSORFONT{7, 0, 0}, MENSORFONT{7, 0, 0},
+                                            MENSORFONT{0, 1, 0}, 3, 2));
+    EXPECT_EQ(SmartLineStyle(1).GetCharLine().font.size, 36);
+    EXPECT_FALSE(ClearLineStyleFont(0));
+    EXPECT_TRUE(ClearLineStyleFont(7));
+    EXPECT_EQ(SmartLineStyle(1).GetCharLine().font.font, 0);
+    EXPECT_EQ(SmartLineStyle(1).GetCharLine().lineChar, static_cast<uint32_t>('~'));
 }
 
 TEST_F(SmartLineStyleTest, ByteSwapSwapsEveryWord) {

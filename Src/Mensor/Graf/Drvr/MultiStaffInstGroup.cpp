@@ -2,6 +2,7 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/DefinitionReferences.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/OtherAccess.h"
@@ -184,11 +185,7 @@ void DeleteMultiStaffInstGroup(uint16_t number) {
 }
 
 bool NextMultiStaffInstGroupNumber(uint16_t& number) {
-    eOtherKey key(kInstGroupTag, number, static_cast<int16_t>(GetCurrentPartId()), kInciToEnd);
-    if (!NextOtherInci(key, kInstGroupTag))
-        return false;
-    number = static_cast<uint16_t>(key.cmper);
-    return true;
+    return StepDefinitionNumber(kInstGroupTag, number, true);
 }
 
 uint16_t FindMultiStaffInstGroupOfStaff(int16_t staff) {
