@@ -107,8 +107,10 @@ TEST_F(SymbolOptionTablesTest, TheInsertSymbolTableRoundTrips) {
 
 TEST_F(SymbolOptionTablesTest, OlderTablesAreWidenedToCodePoints) {
     for (int16_t i = 0; i < kStemConnectEntries; ++i) {
-        StemConnectEntry12 older{
-            static_cast<int16_t>(i % 3), static_cast<uint8_t>(i == 0 ? 0xC0 : i), 0xFF, {i, -i, 7, 8}};
+        StemConnectEntry12 older{static_cast<int16_t>(i % 3),
+                                 static_cast<uint8_t>(i == 0 ? 0xC0 : i),
+                                 0xFF,
+                                 {i, static_cast<int16_t>(-i), 7, 8}};
         ASSERT_TRUE(SaveOtherInci(kStemTag, kOptionBlockCmper, i, &older));
     }
     ConvertStemConnectList12();

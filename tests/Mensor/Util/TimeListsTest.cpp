@@ -48,8 +48,9 @@ TEST_F(TimeListsTest, FindModesOfTheBeatList) {
     for (const Case& c : cases) {
         int32_t key = c.key;
         EXPECT_EQ(beats.FindBeat(key, c.mode), c.found) << c.key << " mode " << c.mode;
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(key, c.result) << c.key << " mode " << c.mode;
+        }
     }
     beats.SetBeat({480, 7});
     ScvBeatEntry entry;
