@@ -21,7 +21,7 @@ constexpr uint16_t kLastInstGroup = 0x7FFF;
 constexpr int kNoInstSlot = 0x7FFF;
 
 // Runs the action in the score and then in every linked part, and restores the current part.
-template <typename Action> void InEveryPart(Action action) {
+template <typename Action> void InScoreAndEveryPart(Action action) {
     uint16_t saved = GetCurrentPartId();
     int32_t part = 0;
     do {
@@ -176,7 +176,7 @@ uint16_t GetFreeMultiStaffInstGroupNumber() {
 }
 
 void DeleteMultiStaffInstGroupIDs(uint16_t number) {
-    InEveryPart([&] { DeleteOtherRecords(kInstGroupIdTag, number); });
+    InScoreAndEveryPart([&] { DeleteOtherRecords(kInstGroupIdTag, number); });
 }
 
 void DeleteMultiStaffInstGroup(uint16_t number) {
@@ -214,7 +214,7 @@ void UpdateMultiStaffInstGroupOfStaff(int16_t staff) {
     uint16_t number = FindMultiStaffInstGroupOfStaff(staff);
     if (number == 0)
         return;
-    InEveryPart([&] {
+    InScoreAndEveryPart([&] {
         MultiStaffInstGroup group;
         group.Load(number);
         if (group.UpdateGroupID(false))
