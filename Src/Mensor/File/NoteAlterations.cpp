@@ -1,5 +1,7 @@
 #include "Mensor/File/NoteAlterations.h"
 
+#include "Mensor/File/FontVisitors.h"
+
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DetailRecMgr.h"
@@ -117,71 +119,11 @@ template <class T, class Visit> bool VisitFonts(Visit visit, bool stopAtFirst = 
     return any;
 }
 
-template <class T> bool Renumber(int16_t from, int16_t to) {
-    if (from == to)
-        return false;
-    return VisitFonts<T>([&](MENSORFONT& f, bool& changed) {
-        changed = f.font == from;
-        if (changed)
-            f.font = to;
-        return changed;
-    });
+bool WalkAcciFonts(const FontVisit& visit, bool stopAtFirst) {
+    return VisitFonts<AcciTraits>(visit, stopAtFirst);
 }
-
-template <class T> bool Uses(int16_t font) {
-    return VisitFonts<T>([&](MENSORFONT& f, bool&) { return f.font == font; }, true);
-}
-
-template <class T> bool Shift(int16_t from, int16_t delta) {
-    if (delta == 0)
-        return false;
-    return VisitFonts<T>([&](MENSORFONT& f, bool& changed) {
-        changed = f.font >= from;
-        if (changed)
-            f.font = static_cast<int16_t>(f.font + delta);
-        return changed;
-    });
-}
-
-template <class T> bool Clear(int16_t font) {
-    if (font == 0)
-        return false;
-    return VisitFonts<T>([&](MENSORFONT& f, bool& changed) {
-        changed = f.font == font;
-        if (changed)
-            f.font = 0;
-        return changed;
-    });
-}
-
-template <class T> bool Mark(BitVector& used) {
-    return VisitFonts<T>([&](MENSORFONT& f, bool&) {
-        if (f.font >= 0)
-            used.SetBit(f.font, true, false);
-        return true;
-    });
-}
-
-template <class T>
-bool Replace(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
-             const MENSORFONT& replaceFlags) {
-    return VisitFonts<T>([&](MENSORFONT& f, bool& changed) {
-        MENSORFONT before = f;
-        bool matched = f.ReplaceIfMatches(find, replace, findMask, replaceFlags);
-        changed = !(f == before);
-        return matched;
-    });
-}
-
-template <class T>
-bool ReplaceScaled(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
-                   const MENSORFONT& replaceFlags, int num, int den) {
-    return VisitFonts<T>([&](MENSORFONT& f, bool& changed) {
-        MENSORFONT before = f;
-        bool matched = f.ReplaceIfMatchesScaled(find, replace, findMask, replaceFlags, num, den);
-        changed = !(f == before);
-        return matched || changed;
-    });
+bool WalkNoteFonts(const FontVisit& visit, bool stopAtFirst) {
+    return VisitFonts<NoteTraits>(visit, stopAtFirst);
 }
 
 DetailCmperMapPartialSharedMgr* NoteAlterManager() {
@@ -447,48 +389,48 @@ int GetNoteAlterLinkState(int32_t entry, int slot) {
 }
 
 bool RenumberAcciAlterFonts(int16_t from, int16_t to) {
-    return Renumber<AcciTraits>(from, to);
+    return RenumberFonts(WalkAcciFonts, from, to);
 }
 bool AcciAlterUsesFont(int16_t font) {
-    return Uses<AcciTraits>(font);
+    return FontIsUsed(WalkAcciFonts, font);
 }
 bool ShiftAcciAlterFonts(int16_t from, int16_t delta) {
-    return Shift<AcciTraits>(from, delta);
+    return ShiftFonts(WalkAcciFonts, from, delta);
 }
 bool ClearAcciAlterFont(int16_t font) {
-    return Clear<AcciTraits>(font);
+    return ClearFont(WalkAcciFonts, font);
 }
 bool MarkAcciAlterFonts(BitVector& used) {
-    return Mark<AcciTraits>(used);
+    return MarkFonts(WalkAcciFonts, used);
 }
 bool ReplaceAcciAlterFonts(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
                            const MENSORFONT& replaceFlags) {
-    return Replace<AcciTraits>(find, replace, findMask, replaceFlags);
+    return ReplaceFonts(WalkAcciFonts, find, replace, findMask, replaceFlags);
 }
 bool ReplaceAcciAlterFontsScaled(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
                                  const MENSORFONT& replaceFlags, int num, int den) {
-    return ReplaceScaled<AcciTraits>(find, replace, findMask, replaceFlags, num, den);
+    return ReplaceFontsScaled(WalkAcciFonts, find, replace, findMask, replaceFlags, num, den);
 }
 bool RenumberNoteAlterFonts(int16_t from, int16_t to) {
-    return Renumber<NoteTraits>(from, to);
+    return RenumberFonts(WalkNoteFonts, from, to);
 }
 bool NoteAlterUsesFont(int16_t font) {
-    return Uses<NoteTraits>(font);
+    return FontIsUsed(WalkNoteFonts, font);
 }
 bool ShiftNoteAlterFonts(int16_t from, int16_t delta) {
-    return Shift<NoteTraits>(from, delta);
+    return ShiftFonts(WalkNoteFonts, from, delta);
 }
 bool ClearNoteAlterFont(int16_t font) {
-    return Clear<NoteTraits>(font);
+    return ClearFont(WalkNoteFonts, font);
 }
 bool MarkNoteAlterFonts(BitVector& used) {
-    return Mark<NoteTraits>(used);
+    return MarkFonts(WalkNoteFonts, used);
 }
 bool ReplaceNoteAlterFonts(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
                            const MENSORFONT& replaceFlags) {
-    return Replace<NoteTraits>(find, replace, findMask, replaceFlags);
+    return ReplaceFonts(WalkNoteFonts, find, replace, findMask, replaceFlags);
 }
 bool ReplaceNoteAlterFontsScaled(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
                                  const MENSORFONT& replaceFlags, int num, int den) {
-    return ReplaceScaled<NoteTraits>(find, replace, findMask, replaceFlags, num, den);
+    return ReplaceFontsScaled(WalkNoteFonts, find, replace, findMask, replaceFlags, num, den);
 }

@@ -97,6 +97,8 @@ public:
     virtual uint16_t CountTextSyllables(uint16_t /*tag*/, uint16_t /*number*/) { return 0; }
     // The text without its caret commands, as caret text: a literal caret stays doubled.
     virtual ScvUString StripCaretCommands(const ScvUString& text) { return text; }
+    // The code point of an 8-bit character of a font (inside a scoped drawing context).
+    virtual uint32_t FontCharToUnicode(uint8_t character, int16_t /*font*/) { return character; }
 };
 
 namespace SubsystemRegistry {

@@ -1,9 +1,10 @@
 #pragma once
-// The text engine's answers to the text store: syllable counts and caret-free texts. The text engine hands
-// them to the database at start-up.
+// The text engine's answers to the text store: syllable counts, caret-free texts and the code points of font
+// characters. The text engine hands them to the database at start-up.
 
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Nutx/SyllableScan.h"
+#include "Mensor/Nutx/TextEncoding.h"
 #include "Mensor/Nutx/TextStreams.h"
 
 inline void RegisterTextEngineServices() {
@@ -17,6 +18,9 @@ inline void RegisterTextEngineServices() {
             ScvUString kept;
             plain.GetTextU(kept);
             return kept;
+        }
+        uint32_t FontCharToUnicode(uint8_t character, int16_t font) override {
+            return ::FontCharToUnicode(character, font);
         }
     };
     static TextEngine engine;

@@ -56,6 +56,22 @@ public:
     // Sets the bar and lets the calling thread's pending input be handled; false once Cancel was pressed.
     virtual bool SetProgress(HWND window, int percent);
     virtual void CloseProgressWindow(HWND window);
+
+    // The main frame's status bar: the progress range and position of a long edit and its text (the idle message
+    // when idle is set). A service without windows keeps it here.
+    struct StatusBarState {
+        int32_t progressRange = 0;
+        int32_t progressPosition = 0;
+        std::u16string text;
+        bool idle = true;
+    };
+    virtual StatusBarState GetStatusBar() { return statusBar; }
+    virtual void SetStatusBar(const StatusBarState& state) { statusBar = state; }
+    // The score window the user clicks in to stop a long edit; null when none is open.
+    virtual HWND ScoreWindow() { return scoreWindow; }
+
+    StatusBarState statusBar;
+    HWND scoreWindow = nullptr;
 };
 
 UiService& GetUiService();

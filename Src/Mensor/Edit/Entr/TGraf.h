@@ -59,6 +59,9 @@ inline constexpr uint32_t TiedNext = 0x40000000;
 inline constexpr uint32_t TiedPrevious = 0x20000000;
 inline constexpr uint32_t CrossStaff = 0x10000000;
 inline constexpr uint32_t AccidentalShown = 0x01000000;
+// Notes a step apart: the notehead moves to the other side of the stem.
+inline constexpr uint32_t SecondFirst = 0x04000000;
+inline constexpr uint32_t SecondSecond = 0x08000000;
 inline constexpr uint32_t AccidentalFrozen = 0x00000002;
 inline constexpr int IdShift = 16;
 inline constexpr uint32_t IdMask = 0x1Fu << IdShift;
@@ -75,6 +78,9 @@ inline constexpr uint16_t Dimmed = 0x0020;
 inline constexpr uint16_t OutsideRange = 0x4000;
 } // namespace EntryDisplay
 
+// The key in effect, owned by notation drawing.
+class KeySigInfo;
+
 #pragma pack(push, 1)
 struct NoteRec {
     int16_t tcd = 0;
@@ -85,6 +91,9 @@ struct NoteRec {
     void SetNoteID(int id) {
         flags = (flags & ~NoteFlag::IdMask) | ((static_cast<uint32_t>(id) << NoteFlag::IdShift) & NoteFlag::IdMask);
     }
+    // This note in chromatic form (key number, spelling request in flag bits 21-23) spelled as a tone code of the
+    // key, written into result; result.
+    NoteRec* SpellChromatic(const KeySigInfo& key, NoteRec* result) const;
 };
 #pragma pack(pop)
 static_assert(sizeof(NoteRec) == sizeof(ENTRYNOTE));
@@ -335,9 +344,6 @@ struct TupletRec {
     TupletPlacement bracketPlacement[2];
 };
 
-// The key in effect, owned by notation drawing; frames only pass it on.
-class KeySigInfo;
-
 class LTGRAF {
 public:
     LTGRAF();
@@ -488,6 +494,10 @@ public:
     void ApplyKeyRespelling(const KeySigInfo* key);
     // Respelled notes take back their stored spelling; the flag is cleared on every entry.
     void UndoKeyRespelling(int16_t staff, int16_t measure);
+    // The notes of the valid entries, held in chromatic form, spelled in the key; then every entry finished.
+    void SpellChromaticNotes(const KeySigInfo& key);
+    // Every entry but the end marker: notes sorted by pitch, unique note ids, adjacent-step marks.
+    void FinishRespelledEntries(const KeySigInfo& key);
 
     int GetTupletCount() const { return tuplets.GetSize(); }
     bool GetTuplet(int index, TupletRec& out) const;

@@ -1,0 +1,398 @@
+#include "Mensor/Graf/Drvr/KeySigInfo.h"
+
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr int kBuiltInDivisions = 12;
+constexpr int kBuiltInSteps = 7;
+constexpr int kMaxBuiltInCount = 7;
+constexpr int kClefTypes = kKeySigClefSlots;
+constexpr int kWordsPerOtherInci = 6;
+constexpr int kStepWordsPerOtherInci = 3;
+constexpr int kWordsPerDetailInci = 5;
+
+constexpr int32_t StepWord(int letter) {
+    return static_cast<int32_t>(KeyMapWord::Step | static_cast<uint32_t>(letter));
+}
+constexpr std::array<int32_t, kBuiltInDivisions> kCMajorMap = {
+    StepWord(0), 0, StepWord(1), 0, StepWord(2), StepWord(3), 0, StepWord(4), 0, StepWord(5), 0, StepWord(6)};
+
+// Tonic steps by accidental count modulo the steps.
+constexpr int16_t kMajorSharpTonics[kBuiltInSteps] = {0, 4, 1, 5, 2, 6, 3};
+constexpr int16_t kMajorFlatTonics[kBuiltInSteps] = {0, 3, 6, 2, 5, 1, 4};
+constexpr int16_t kMinorSharpTonics[kBuiltInSteps] = {5, 2, 6, 3, 0, 4, 1};
+constexpr int16_t kMinorFlatTonics[kBuiltInSteps] = {5, 1, 4, 0, 3, 6, 2};
+
+int16_t BuiltInTonic(int count, uint16_t formatId) {
+    bool minor = formatId == kMinorKeyFormat;
+    const int16_t* table =
+        count < 0 ? (minor ? kMinorFlatTonics : kMajorFlatTonics) : (minor ? kMinorSharpTonics : kMajorSharpTonics);
+    return table[std::abs(count) % kBuiltInSteps];
+}
+
+bool HoldsStep(int32_t word) {
+    return (static_cast<uint32_t>(word) & KeyMapWord::Step) != 0;
+}
+
+int FloorDiv(int a, int b) {
+    int q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+// The step map of a count-carrying key: each accidental moves its step from the working map to the division its
+// amount reaches, leaving a vacated mark behind; the steps no accidental moved stay where they were.
+void BuildCountMap(int32_t* working, int divisions, const KeyAcciEntry* entries, int count, int goToKey, int32_t* map) {
+    std::fill(map, map + divisions, 0);
+    if (goToKey == 0)
+        goToKey = 1;
+    for (int v = 1; v <= count; ++v) {
+        int32_t wanted = StepWord(entries[v].step);
+        int j = static_cast<int>(std::find(working, working + divisions, wanted) - working);
+        if (j == divisions)
+            continue;
+        working[j] = 0;
+        int e = j + entries[v].alteration / goToKey;
+        uint32_t wrap = 0;
+        if (e < 0)
+            wrap = KeyMapWord::OctaveAbove;
+        else if (e >= divisions)
+            wrap = KeyMapWord::OctaveBelow;
+        e -= FloorDiv(e, divisions) * divisions;
+        map[e] = static_cast<int32_t>(static_cast<uint32_t>(wanted) | wrap);
+        if (!HoldsStep(map[j]))
+            map[j] = static_cast<int32_t>(entries[v].alteration >= 0 ? KeyMapWord::VacatedByRaised
+                                                                     : KeyMapWord::VacatedByLowered);
+    }
+    for (int i = 0; i < divisions; ++i)
+        if (HoldsStep(working[i]) && !HoldsStep(map[i]))
+            map[i] = working[i];
+}
+
+// The cells of every request and division of a step map.
+void FillSpelling(const int32_t* map, int divisions, KeySpellingCell* out) {
+    auto cell = [&](int d, int carry, uint8_t moved) {
+        KeySpellingCell c;
+        uint32_t word = static_cast<uint32_t>(map[d]);
+        if (!(word & KeyMapWord::Step))
+            return c;
+        int value = static_cast<int>(word & KeyMapWord::Letter) + kBuiltInSteps * carry;
+        if (word & KeyMapWord::OctaveBelow)
+            value -= kBuiltInSteps;
+        else if (word & KeyMapWord::OctaveAbove)
+            value += kBuiltInSteps;
+        c.diatonic = static_cast<int16_t>(value);
+        c.moved = moved;
+        c.onStep = 1;
+        return c;
+    };
+    for (int d = 0; d < divisions; ++d) {
+        out[d] = out[divisions + d] = cell(d, 0, 0);
+        // A request always moves at least one division; a damaged key without steps moves nowhere.
+        for (int dir = -1; dir <= 1; dir += 2) {
+            KeySpellingCell found;
+            for (int n = 1; n <= divisions && !found.onStep; ++n) {
+                int e = d + dir * n;
+                int carry = e < 0 ? -1 : e >= divisions ? 1 : 0;
+                found = cell(e - carry * divisions, carry, static_cast<uint8_t>(n));
+            }
+            out[(dir < 0 ? 2 : 3) * divisions + d] = found;
+        }
+    }
+}
+
+// The maps of counts -7 .. +7, built once from the C-major map, with their spelling cells.
+struct BuiltInMaps {
+    int32_t maps[2 * kMaxBuiltInCount + 1][kBuiltInDivisions];
+    KeySpellingCell spelling[2 * kMaxBuiltInCount + 1][kSpellingRequests * kBuiltInDivisions];
+    BuiltInMaps() {
+        for (int count = -kMaxBuiltInCount; count <= kMaxBuiltInCount; ++count) {
+            std::array<int32_t, kBuiltInDivisions> working = kCMajorMap;
+            const KeyAcciEntry* order = count < 0 ? KeySigFlatOrder : KeySigSharpOrder;
+            int i = count + kMaxBuiltInCount;
+            BuildCountMap(working.data(), kBuiltInDivisions, order, std::abs(count), 1, maps[i]);
+            FillSpelling(maps[i], kBuiltInDivisions, spelling[i]);
+        }
+    }
+};
+const BuiltInMaps& BuiltInTables() {
+    static const BuiltInMaps tables;
+    return tables;
+}
+
+// Values of a record of six 16-bit words per incident, element by element; false when the record is absent.
+bool LoadOtherWords(int16_t tag, uint16_t cmper, int16_t* out, int n) {
+    std::fill(out, out + n, int16_t{0});
+    int incis = (n + kWordsPerOtherInci - 1) / kWordsPerOtherInci;
+    if (incis <= 0 || CountOtherIncis(tag, cmper) <= 0)
+        return false;
+    auto words = std::make_unique<int16_t[]>(static_cast<size_t>(incis) * kWordsPerOtherInci);
+    LoadOtherIncis(tag, cmper, 0, static_cast<int16_t>(incis), words.get());
+    std::copy(words.get(), words.get() + n, out);
+    return true;
+}
+
+int SignOf(int count) {
+    return count < 0 ? -1 : 1;
+}
+
+} // namespace
+
+uint16_t GetKeyFormatId(uint16_t keyWord) {
+    return keyWord >= kKeyWordWithoutCount ? keyWord : static_cast<uint16_t>(keyWord >> 8);
+}
+
+KeySigAttrib LoadKeySigAttrib(uint16_t formatId) {
+    KeySigAttrib stored{0, 0, 0, 0, 0, 0};
+    LoadOtherInci(OtherTag::KeySigAttrib, formatId, 0, &stored);
+    KeySigAttrib attrib = stored;
+    KeySigAttrib defaults;
+    if (attrib.harmRefer == 0)
+        attrib.harmRefer = defaults.harmRefer;
+    if (attrib.middleCKey == 0)
+        attrib.middleCKey = defaults.middleCKey;
+    if (attrib.aFontSym == 0)
+        attrib.aFontSym = defaults.aFontSym;
+    if (attrib.aGoToKey == 0)
+        attrib.aGoToKey = defaults.aGoToKey;
+    return attrib;
+}
+
+KeySigInfo::KeySigInfo(uint16_t word) {
+    SetKey(word, true);
+}
+
+KeySigInfo::KeySigInfo(const KeySigInfo& other) {
+    CopyTablesFrom(other);
+}
+
+KeySigInfo& KeySigInfo::operator=(const KeySigInfo& other) {
+    if (this != &other)
+        CopyTablesFrom(other);
+    return *this;
+}
+
+void KeySigInfo::CopyTablesFrom(const KeySigInfo& other) {
+    keyWord = other.keyWord;
+    builtIn = other.builtIn;
+    scaleSteps = other.scaleSteps;
+    divisions = other.divisions;
+    tonalCentre = other.tonalCentre;
+    accidentalCount = other.accidentalCount;
+    entryCount = other.entryCount;
+    attributes = other.attributes;
+    ownedMap.reset();
+    ownedEntries.reset();
+    ownedSpelling.reset();
+    stepMap = other.stepMap;
+    entries = other.entries;
+    spelling = other.spelling;
+    if (builtIn)
+        return;
+    if (other.stepMap) {
+        ownedMap.reset(new (std::nothrow) int32_t[static_cast<size_t>(divisions)]);
+        if (ownedMap)
+            std::copy(other.stepMap, other.stepMap + divisions, ownedMap.get());
+        stepMap = ownedMap.get();
+        BuildSpelling();
+    }
+    if (other.entries) {
+        ownedEntries.reset(new (std::nothrow) KeyAcciEntry[static_cast<size_t>(entryCount)]);
+        if (ownedEntries)
+            std::copy(other.entries, other.entries + entryCount, ownedEntries.get());
+        else
+            entryCount = 0;
+        entries = ownedEntries.get();
+    }
+}
+
+bool KeySigInfo::Equals(const KeySigInfo& other) const {
+    if (keyWord != other.keyWord || scaleSteps != other.scaleSteps || divisions != other.divisions ||
+        tonalCentre != other.tonalCentre || accidentalCount != other.accidentalCount || builtIn != other.builtIn ||
+        std::memcmp(&attributes, &other.attributes, sizeof attributes) != 0 || entryCount != other.entryCount)
+        return false;
+    if ((stepMap == nullptr) != (other.stepMap == nullptr) || (entries == nullptr) != (other.entries == nullptr))
+        return false;
+    if (stepMap && !std::equal(stepMap, stepMap + divisions, other.stepMap))
+        return false;
+    for (int i = 0; entries && i < entryCount; ++i)
+        if (std::memcmp(&entries[i], &other.entries[i], sizeof(KeyAcciEntry)) != 0)
+            return false;
+    return true;
+}
+
+uint16_t KeySigInfo::SetKey(uint16_t word, bool force) {
+    uint16_t previous = keyWord;
+    if (word == keyWord && !force && stepMap)
+        return previous;
+    ownedMap.reset();
+    ownedEntries.reset();
+    ownedSpelling.reset();
+    stepMap = nullptr;
+    entries = nullptr;
+    spelling = nullptr;
+    accidentalCount = 0;
+    entryCount = 0;
+    keyWord = word;
+    bool carriesCount = word < kKeyWordWithoutCount;
+    int count = carriesCount ? static_cast<int8_t>(word & 0xFF) : 0;
+    uint16_t formatId = GetKeyFormatId(word);
+    attributes = LoadKeySigAttrib(formatId);
+    if (carriesCount && formatId <= kMinorKeyFormat && std::abs(count) <= kMaxBuiltInCount)
+        EvaluateBuiltIn(count, formatId);
+    else
+        EvaluateFromRecords(carriesCount, count, formatId);
+    return previous;
+}
+
+void KeySigInfo::EvaluateBuiltIn(int count, uint16_t formatId) {
+    builtIn = true;
+    scaleSteps = kBuiltInSteps;
+    divisions = kBuiltInDivisions;
+    tonalCentre = BuiltInTonic(count, formatId);
+    stepMap = BuiltInTables().maps[count + kMaxBuiltInCount];
+    spelling = BuiltInTables().spelling[count + kMaxBuiltInCount];
+    entries = count >= 0 ? KeySigSharpOrder : KeySigFlatOrder;
+    entryCount = kKeySigOrderEntries;
+    accidentalCount = static_cast<int16_t>(std::abs(count));
+}
+
+void KeySigInfo::EvaluateFromRecords(bool carriesCount, int count, uint16_t formatId) {
+    builtIn = false;
+    bool custom = formatId > kMinorKeyFormat;
+    int16_t sizes[2] = {};
+    if (custom)
+        LoadOtherWords(OtherTag::KeyFormat, formatId, sizes, 2);
+    // A zero, negative or oversized field takes the default: the working map is a fixed buffer.
+    divisions = sizes[0] > 0 && sizes[0] <= kMaxChromaticDivisions ? sizes[0] : kBuiltInDivisions;
+    scaleSteps = sizes[1] > 0 && sizes[1] <= kMaxChromaticDivisions ? sizes[1] : kBuiltInSteps;
+    int sign = SignOf(count);
+    int magnitude = std::abs(count);
+
+    tonalCentre = BuiltInTonic(count, formatId);
+    if (custom) {
+        std::array<int16_t, kMaxChromaticDivisions + 1> tonics{};
+        int index = magnitude % scaleSteps;
+        int16_t tag = sign < 0 ? OtherTag::ToneCenterFlat : OtherTag::ToneCenterSharp;
+        if (LoadOtherWords(tag, formatId, tonics.data(), index + 1))
+            tonalCentre = tonics[static_cast<size_t>(index)];
+    }
+
+    std::array<int32_t, kMaxChromaticDivisions> working{};
+    int32_t mapWords[kMaxChromaticDivisions + kStepWordsPerOtherInci] = {};
+    if (custom && CountOtherIncis(OtherTag::KeyMap, formatId) > 0) {
+        int incis = (divisions + kStepWordsPerOtherInci - 1) / kStepWordsPerOtherInci;
+        LoadOtherIncis(OtherTag::KeyMap, formatId, 0, static_cast<int16_t>(incis), mapWords);
+        std::copy(mapWords, mapWords + divisions, working.begin());
+    } else {
+        std::copy(kCMajorMap.begin(), kCMajorMap.begin() + std::min(divisions, int16_t{kBuiltInDivisions}),
+                  working.begin());
+    }
+
+    // Entries 1 .. steps carry the order; entry 0 repeats the last, the one after the last has amount 0.
+    int count16 = std::max<int>(divisions, scaleSteps + 3);
+    auto built = std::unique_ptr<KeyAcciEntry[]>(new (std::nothrow) KeyAcciEntry[static_cast<size_t>(count16)]());
+    if (!built)
+        return;
+    const KeyAcciEntry* defaults = sign < 0 ? KeySigFlatOrder : KeySigSharpOrder;
+    std::array<int16_t, kMaxChromaticDivisions> order{}, amounts{};
+    bool hasOrder = custom && LoadOtherWords(sign < 0 ? OtherTag::AcciOrderFlat : OtherTag::AcciOrderSharp, formatId,
+                                             order.data(), scaleSteps);
+    bool hasAmounts = custom && LoadOtherWords(sign < 0 ? OtherTag::AcciAmountFlat : OtherTag::AcciAmountSharp,
+                                               formatId, amounts.data(), scaleSteps);
+    bool ownOctaves = (attributes.flags & KeySigAttrib::kClefOctaveTables) != 0;
+    int q = magnitude / scaleSteps, r = magnitude % scaleSteps;
+    for (int i = 1; i <= scaleSteps; ++i) {
+        KeyAcciEntry& e = built[static_cast<size_t>(i)];
+        bool builtInSlot = i < kKeySigOrderEntries;
+        e.step = hasOrder ? order[static_cast<size_t>(i - 1)] : builtInSlot ? defaults[i].step : int16_t{0};
+        if (!ownOctaves && builtInSlot)
+            std::copy(defaults[i].displacement, defaults[i].displacement + kClefTypes, e.displacement);
+        int amount;
+        if (!carriesCount)
+            amount = hasAmounts ? amounts[static_cast<size_t>(i - 1)] : 1;
+        else if (hasAmounts)
+            amount = amounts[static_cast<size_t>(i - 1)] * (i <= r ? q + 1 : q);
+        else
+            amount = sign * q + (i <= r ? sign : 0);
+        e.alteration = static_cast<int16_t>(amount);
+    }
+    if (ownOctaves) {
+        int16_t tag = sign < 0 ? DetailTag::KeyClefOctavesFlat : DetailTag::KeyClefOctavesSharp;
+        int incis = (scaleSteps + kWordsPerDetailInci - 1) / kWordsPerDetailInci;
+        std::array<int16_t, kMaxChromaticDivisions + kWordsPerDetailInci> octaves{};
+        for (int clef = 0; clef < kClefTypes; ++clef) {
+            octaves.fill(0);
+            LoadDetailIncis(tag, formatId, static_cast<uint16_t>(clef), 0, static_cast<int16_t>(incis), octaves.data());
+            for (int i = 1; i <= scaleSteps; ++i)
+                built[static_cast<size_t>(i)].displacement[clef] = octaves[static_cast<size_t>(i - 1)];
+        }
+    }
+    built[0] = built[static_cast<size_t>(scaleSteps)];
+
+    if (carriesCount) {
+        accidentalCount = static_cast<int16_t>(std::min(magnitude, static_cast<int>(scaleSteps)));
+    } else {
+        int n = 0;
+        while (n + 1 <= scaleSteps && built[static_cast<size_t>(n + 1)].alteration != 0)
+            ++n;
+        accidentalCount = static_cast<int16_t>(n);
+    }
+
+    ownedMap.reset(new (std::nothrow) int32_t[static_cast<size_t>(divisions)]);
+    if (ownedMap) {
+        if (carriesCount)
+            BuildCountMap(working.data(), divisions, built.get(), accidentalCount, attributes.aGoToKey, ownedMap.get());
+        else
+            std::copy(working.begin(), working.begin() + divisions, ownedMap.get());
+    }
+    stepMap = ownedMap.get();
+    BuildSpelling();
+    ownedEntries = std::move(built);
+    entries = ownedEntries.get();
+    entryCount = static_cast<int16_t>(count16);
+}
+
+void KeySigInfo::BuildSpelling() {
+    ownedSpelling.reset();
+    spelling = nullptr;
+    if (!stepMap)
+        return;
+    ownedSpelling.reset(new (std::nothrow) KeySpellingCell[kSpellingRequests * static_cast<size_t>(divisions)]);
+    if (ownedSpelling)
+        FillSpelling(stepMap, divisions, ownedSpelling.get());
+    spelling = ownedSpelling.get();
+}
+
+int16_t KeySigInfo::DiatonicFromChromatic(const NoteRec& note, int* moved) const {
+    if (moved)
+        *moved = 0;
+    if (!spelling || divisions <= 0)
+        return 0;
+    int offset = note.tcd - attributes.middleCKey;
+    // Twelve divisions, the common case, divide by a constant.
+    int octave = divisions == kBuiltInDivisions ? offset / kBuiltInDivisions : offset / divisions;
+    int d = offset - octave * divisions;
+    int below = d < 0;
+    d += below * divisions;
+    octave -= below;
+    constexpr int kRequestShift = 22;
+    const KeySpellingCell& cell = spelling[((note.flags >> kRequestShift) & 3) * divisions + d];
+    if (moved)
+        *moved = cell.moved;
+    return static_cast<int16_t>(cell.onStep ? cell.diatonic + kBuiltInSteps * octave : 0);
+}
+
+const KeySigInfo& GetCMajorKeySigInfo() {
+    static const KeySigInfo cMajor(0);
+    return cMajor;
+}

@@ -1,0 +1,131 @@
+#pragma once
+// The evaluated form of one key: how many scale steps and chromatic divisions its octave has, where each scale
+// step lies in the chromatic octave, which steps the signature alters and by how much. Major and minor keys of up
+// to seven accidentals point into built-in tables; every other key is read from the key records of the current
+// document (KeyFormat, KeyMap, KeySigAttrib, ToneCenter, AcciAmount, AcciOrder, KeyClefOctaves).
+
+#include "Mensor/File/BuiltInTables.h"
+
+#include <cstdint>
+#include <memory>
+
+struct NoteRec;
+
+// One accidental of a signature: its octave on each clef type, the step it alters and its amount.
+using KeyAcciEntry = KeySigOrderEntry;
+
+// A word of the step map, one per chromatic division counted from the key's chromatic origin.
+namespace KeyMapWord {
+inline constexpr uint32_t Step = 0x80000000;
+// With Step: the step belongs to the octave below (B sharp stored on C) or above (C flat stored on B).
+inline constexpr uint32_t OctaveBelow = 0x40000000;
+inline constexpr uint32_t OctaveAbove = 0x20000000;
+// Without Step: the division was vacated by a raised or by a lowered step.
+inline constexpr uint32_t VacatedByRaised = 0x04000000;
+inline constexpr uint32_t VacatedByLowered = 0x08000000;
+inline constexpr uint32_t Letter = 0x00000FFF;
+} // namespace KeyMapWord
+
+// The spelling requests of a note in chromatic form (its tone code holding a key number).
+namespace ChromaticNoteFlag {
+inline constexpr uint32_t ShowAccidental = 0x00200000;
+// With SpellToNeighbour: the scale step above (the note becomes a lowered step), else the one below.
+inline constexpr uint32_t NeighbourAbove = 0x00400000;
+inline constexpr uint32_t SpellToNeighbour = 0x00800000;
+} // namespace ChromaticNoteFlag
+
+// The key word: below 0x4000 a format id in the high byte and a signed accidental count in the low byte; from
+// 0x4000 on the whole word names a custom format without a count.
+inline constexpr uint16_t kKeyWordWithoutCount = 0x4000;
+inline constexpr uint16_t kMajorKeyFormat = 0;
+inline constexpr uint16_t kMinorKeyFormat = 1;
+inline constexpr int kMaxChromaticDivisions = 96;
+
+#pragma pack(push, 2)
+// The 12 bytes of a KeySigAttrib record.
+struct KeySigAttrib {
+    int16_t harmRefer = 0;
+    int16_t middleCKey = 60;
+    int16_t aFontSym = 0;
+    int16_t aGoToKey = 1;
+    int16_t aSymbolList = 0;
+    int16_t flags = 0;
+    static constexpr int16_t kClefOctaveTables = 0x0001;
+};
+#pragma pack(pop)
+static_assert(sizeof(KeySigAttrib) == 12, "a key attribute record is one 12-byte incident");
+
+// The key attributes of a format id; zero fields take their defaults.
+KeySigAttrib LoadKeySigAttrib(uint16_t formatId);
+// The format id of a key word: the word itself from 0x4000 on, else its high byte.
+uint16_t GetKeyFormatId(uint16_t keyWord);
+
+// What a note on one division spells as under one request: the diatonic value within the octave of the key
+// number (the step's octave and the move into the next octave included), and how many divisions it moved.
+struct KeySpellingCell {
+    int16_t diatonic = 0;
+    uint8_t moved = 0;
+    uint8_t onStep = 0;
+};
+// Rows of the cells: flag bits 22-23 of the note (none, bit 22 alone = none, down, up).
+inline constexpr int kSpellingRequests = 4;
+
+class KeySigInfo {
+public:
+    explicit KeySigInfo(uint16_t keyWord = 0);
+    KeySigInfo(const KeySigInfo& other);
+    KeySigInfo& operator=(const KeySigInfo& other);
+    ~KeySigInfo() = default;
+
+    // Re-evaluates the key (at once when the word is unchanged, force is off and a map exists); the previous word.
+    uint16_t SetKey(uint16_t keyWord, bool force);
+    void Refresh() { SetKey(keyWord, true); }
+    bool Equals(const KeySigInfo& other) const;
+    bool Differs(const KeySigInfo& other) const { return !Equals(other); }
+
+    // The diatonic value of a note in chromatic form (key number, spelling request in flag bits 22-23): the
+    // letter of its division plus 7 per octave from the chromatic origin; 0 when it lands on no scale step. With
+    // moved: the divisions the request moved the note (0 without a request or when no step was found).
+    int16_t DiatonicFromChromatic(const NoteRec& note, int* moved = nullptr) const;
+
+    uint16_t GetKeyWord() const { return keyWord; }
+    const int32_t* GetStepMap() const { return stepMap; }
+    int16_t GetScaleSteps() const { return scaleSteps; }
+    int16_t GetChromaticDivisions() const { return divisions; }
+    int16_t GetTonalCentre() const { return tonalCentre; }
+    const KeySigAttrib& GetAttributes() const { return attributes; }
+    int16_t GetAccidentalCount() const { return accidentalCount; }
+    // Entry 0 repeats the last accidental; an index past the entries answers null.
+    const KeyAcciEntry* GetAccidental(int index) const {
+        return index >= 0 && index < entryCount ? &entries[index] : nullptr;
+    }
+    bool IsBuiltIn() const { return builtIn; }
+    // Whether division d (0 .. divisions - 1) holds a scale step.
+    bool IsScaleStep(int d) const { return stepMap && (static_cast<uint32_t>(stepMap[d]) & KeyMapWord::Step); }
+
+private:
+    void EvaluateBuiltIn(int count, uint16_t formatId);
+    void EvaluateFromRecords(bool carriesCount, int count, uint16_t formatId);
+    void CopyTablesFrom(const KeySigInfo& other);
+    void BuildSpelling();
+
+    uint16_t keyWord = 0;
+    bool builtIn = true;
+    int16_t scaleSteps = 0;
+    int16_t divisions = 0;
+    int16_t tonalCentre = 0;
+    int16_t accidentalCount = 0;
+    int16_t entryCount = 0;
+    KeySigAttrib attributes;
+    // Point into the built-in tables or into the owned ones.
+    const int32_t* stepMap = nullptr;
+    const KeyAcciEntry* entries = nullptr;
+    std::unique_ptr<int32_t[]> ownedMap;
+    std::unique_ptr<KeyAcciEntry[]> ownedEntries;
+    // The step map read for each spelling request (flag bits 22-23) and division; derived from the step map.
+    const KeySpellingCell* spelling = nullptr;
+    std::unique_ptr<KeySpellingCell[]> ownedSpelling;
+};
+
+// The process-wide C-major key (key word 0).
+const KeySigInfo& GetCMajorKeySigInfo();
