@@ -372,6 +372,37 @@ DWORD GetFileAttributesW(LPCWSTR path) {
     return attributes;
 }
 
+BOOL CreateDirectoryW(LPCWSTR path, void*) {
+    std::string name;
+    if (!ToUtf8(path, name))
+        return FALSE;
+    if (::mkdir(name.c_str(), 0777) != 0) {
+        Fail(errno);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+int SHCreateDirectoryExW(HWND, LPCWSTR path, void*) {
+    std::string name;
+    if (!ToUtf8(path, name) || name.empty())
+        return ERROR_INVALID_PARAMETER;
+    struct stat info;
+    if (::stat(name.c_str(), &info) == 0)
+        return ERROR_ALREADY_EXISTS;
+    // Each folder from the top down; one that exists already is passed.
+    for (size_t at = name.find('/', 1); ; at = name.find('/', at + 1)) {
+        std::string part = name.substr(0, at);
+        if (!part.empty() && ::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+            Fail(errno);
+            return static_cast<int>(errno);
+        }
+        if (at == std::string::npos)
+            break;
+    }
+    return NO_ERROR;
+}
+
 DWORD GetTempPathW(DWORD size, LPWSTR buffer) {
     std::u16string wide = JoinPath(GetKnownFolderPath(KnownFolder::Temp), u"");
     if (!CopyOut(wide, buffer, size))
