@@ -70,6 +70,10 @@ bool IsFontInstalledWithCharset(const WCHAR* face, UINT charset) {
     return false;
 }
 
+BOOL RemoveFontResourceW(LPCWSTR) {
+    return FALSE;
+}
+
 DWORD GetFontDataByFace(const WCHAR* face, DWORD table, DWORD offset, void* buffer, DWORD size) {
     std::shared_ptr<GdiFace> found = table == 0 ? FindFace(face) : nullptr;
     if (!found)

@@ -20,6 +20,10 @@ bool IsFontInstalled(const WCHAR* face);
 // DEFAULT_CHARSET takes any installed face.
 bool IsFontInstalledWithCharset(const WCHAR* face, UINT charset);
 
+// Fonts come from the system's font configuration and are never added as resources at run time: there is no
+// font resource to remove (FALSE).
+BOOL RemoveFontResourceW(LPCWSTR file);
+
 // Table 0 only: the whole font file of the face from offset on, or, with a null buffer, its size. GDI_ERROR when
 // the face is not installed, the table is not 0, the file cannot be read or the offset lies past its end.
 DWORD GetFontDataByFace(const WCHAR* face, DWORD table, DWORD offset, void* buffer, DWORD size);

@@ -481,3 +481,26 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
     ForgetCachedProfile(file);
     return written ? TRUE : FALSE;
 }
+
+namespace {
+std::u16string& WinIniPath() {
+    static std::u16string path;
+    return path;
+}
+} // namespace
+
+void SetWinIniPath(LPCWSTR path) {
+    WinIniPath() = path ? path : u"";
+}
+
+DWORD GetProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size) {
+    return GetPrivateProfileStringW(section, key, defaultValue, buffer, size, WinIniPath().c_str());
+}
+
+UINT GetProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue) {
+    return GetPrivateProfileIntW(section, key, defaultValue, WinIniPath().c_str());
+}
+
+BOOL WriteProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value) {
+    return WinIniPath().empty() ? FALSE : WritePrivateProfileStringW(section, key, value, WinIniPath().c_str());
+}

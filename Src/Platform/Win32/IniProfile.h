@@ -28,6 +28,13 @@ UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWS
 // written; the file is then unchanged. All three null: the kept parse of the file is dropped (FALSE).
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file);
 
+// WIN.INI: the profile calls without a file act on the file start-up names here (until then reads give the
+// defaults and writes fail).
+void SetWinIniPath(LPCWSTR path);
+DWORD GetProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size);
+UINT GetProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue);
+BOOL WriteProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value);
+
 // The parse of a file's bytes (for tests and fuzzing): the value of section.key as the reads above would give it,
 // or false when missing.
 bool ReadProfileValue(std::string_view bytes, std::u16string_view section, std::u16string_view key,
