@@ -3,6 +3,7 @@
 #include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/Files.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/PathHelper.h"
 
 #include <sys/stat.h>
@@ -487,6 +488,10 @@ std::u16string& WinIniPath() {
     static std::u16string path;
     return path;
 }
+void ResetWinIniPath() {
+    WinIniPath().clear();
+}
+const GlobalReset winIniReset(ResetWinIniPath);
 } // namespace
 
 void SetWinIniPath(LPCWSTR path) {

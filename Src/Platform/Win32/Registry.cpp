@@ -3,6 +3,7 @@
 #include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/Files.h"
+#include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
 #include <atomic>
@@ -416,6 +417,13 @@ bool HasSubKeys(const Hive& hive, const std::u16string& path) {
     auto next = hive.lower_bound(below);
     return next != hive.end() && next->first.compare(0, below.size(), below) == 0;
 }
+
+void ResetRegistry() {
+    std::lock_guard<std::mutex> guard(Lock());
+    RegistryFile().clear();
+    OpenKeys().clear();
+}
+const GlobalReset registryReset(ResetRegistry);
 
 } // namespace
 

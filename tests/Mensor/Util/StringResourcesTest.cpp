@@ -1,5 +1,5 @@
 #include "Mensor/Util/StringResources.h"
-#include "Mensor/Util/DollarMacros.h"
+#include "Mensor/Util/TextMacros.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
@@ -142,25 +142,25 @@ TEST_F(StringResourcesTest, MarkedTextsGetTheProgramNameMacros) {
 
 TEST_F(StringResourcesTest, TheNarrowExpansionLeavesHighFirstBytesAndRefusesWhatDoesNotFit) {
     char high[32] = "\xE9$APP$";
-    ExpandDollarMacros(high, 32);
+    ExpandTextMacros(high, 32);
     EXPECT_STREQ(high, "\xE9$APP$");
 
     std::u16string app = Library(7936);
     ASSERT_GE(app.size(), 6u) << "two expansions must outgrow the text";
     char small[32] = "$$APP$$APP$";
     int size = static_cast<int>(std::strlen(small)) + 1;
-    ExpandDollarMacros(small, size);
+    ExpandTextMacros(small, size);
     EXPECT_STREQ(small, "$$APP$$APP$") << "the text stays as it was";
     EXPECT_EQ(ui->messages.size(), 1u) << "the overrun is reported";
 }
 
 TEST_F(StringResourcesTest, TheWideExpansionMarksBySecondUnitToo) {
     icu::UnicodeString text(u"\u00e9$APP$");
-    ExpandDollarMacrosW(text);
+    ExpandTextMacrosW(text);
     std::u16string app = Library(7936);
     EXPECT_EQ(text, icu::UnicodeString(app.data(), static_cast<int32_t>(app.size())));
     icu::UnicodeString empty;
-    ExpandDollarMacrosW(empty);
+    ExpandTextMacrosW(empty);
     EXPECT_TRUE(empty.isEmpty());
 }
 
