@@ -52,7 +52,8 @@ void SVCommandLineInfo::ParseParam(const WCHAR* param, BOOL isSwitch, BOOL) {
         switch (CharLowerChar(word[i])) {
         case u'i':
             iniPathGiven = true;
-            estrncpy(iniPath, MAX_PATH, param + i + 1, word.size() - i - 1);
+            // The rest of the word, cut to the buffer.
+            estrncpy(iniPath, MAX_PATH, param + i + 1, std::min<size_t>(word.size() - i - 1, MAX_PATH - 1));
             return;
         case u'n':
             startMidiDriver = false;

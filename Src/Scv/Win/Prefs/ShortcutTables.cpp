@@ -86,18 +86,30 @@ constexpr int32_t Down(int32_t virtualKey) {
 }
 constexpr int32_t kKeypad1 = 0x61, kDigit1 = 0x31, kLetterA = 0x41;
 
+bool HasKey(const SVCommandTable& table, int kind, const SVCommandShortcut& key) {
+    SVCommandShortcut entry;
+    for (int i = 0; table.GetShortcut(entry, i, kind); ++i)
+        if (entry.SameKey(key))
+            return true;
+    return false;
+}
+
 // Fills a list to its size from the given rows, then binds the catalogue's next unbound commands to keys not
-// yet used: letters and digits with one modifier set after another.
+// yet used in the list: letters, digits and function keys with one modifier set after another.
 void FillList(SVCommandTable& table, int kind, const std::vector<SVCommandShortcut>& rows, int size) {
     for (const SVCommandShortcut& row : rows)
         table.AddShortcut(row, kind);
     const bool modifierSets[][3] = {{false, false, true}, {true, false, false}, {true, false, true},
-                                    {false, true, false}, {false, true, true},  {true, true, false}};
+                                    {false, true, false}, {false, true, true},  {true, true, false},
+                                    {true, true, true}};
+    constexpr int32_t kF2 = 0x71, kF9 = 0x78;
     std::vector<int32_t> keys;
     for (int k = 0; k < 26; ++k)
         keys.push_back(Down(kLetterA + k));
     for (int k = 0; k < 9; ++k)
         keys.push_back(Down(kDigit1 + k));
+    for (int32_t k = kF2; k <= kF9; ++k)
+        keys.push_back(Down(k));
     const std::vector<ShortcutCommandInfo>& catalogue = Catalogue(kind);
     size_t next = 0;
     for (const auto& mods : modifierSets)
@@ -105,8 +117,7 @@ void FillList(SVCommandTable& table, int kind, const std::vector<SVCommandShortc
             if (table.CountShortcuts(kind) >= size)
                 return;
             SVCommandShortcut s{0, key, mods[0], mods[1], mods[2]};
-            SVCommandShortcut probe = s;
-            if (table.FindCommandForKey(probe, kind))
+            if (HasKey(table, kind, s))
                 continue;
             for (; next < catalogue.size(); ++next) {
                 SVCommandShortcut bound{catalogue[next].command, 0, false, false, false};
@@ -151,8 +162,11 @@ bool ParseBinding(const char* text, int64_t (&numbers)[kBindingNumbers]) {
     return true;
 }
 
+// The file is made, with its folder, when it is missing.
 std::unique_ptr<kvINIFile> OpenKeymaps() {
-    const std::string path = WideToAnsi(GetKeymapsPath());
+    const std::u16string wide = GetKeymapsPath();
+    CreateFolderWithParents(wide.substr(0, PathFolderLength(wide.c_str())).c_str());
+    const std::string path = WideToAnsi(wide);
     return std::make_unique<kvINIFile>(CharString(path.c_str()));
 }
 
