@@ -165,3 +165,27 @@ TEST_F(StringResourcesTest, TheWideExpansionMarksBySecondUnitToo) {
 }
 
 } // namespace
+
+namespace {
+
+// A replacement that holds its own pattern is not searched again: the text always ends.
+TEST(TextMacros, ReplaceAllGoesOnAfterEachReplacement) {
+    struct Case {
+        const char* text;
+        const char* pattern;
+        const char* replacement;
+        const char* expected;
+    } cases[] = {{"$APP$ and $APP$", "$APP$", "[$APP$]", "[$APP$] and [$APP$]"},
+                 {"aaa", "a", "aa", "aaaaaa"},
+                 {"abcabc", "bc", "", "aa"},
+                 {"abc", "", "x", "abc"},
+                 {"abc", "abcd", "x", "abc"},
+                 {"xyx", "x", nullptr, "y"}};
+    for (const Case& c : cases) {
+        ScvString text(c.text);
+        ReplaceAll(text, c.pattern, c.replacement);
+        EXPECT_STREQ(text.GetText(), c.expected) << c.text << " / " << c.pattern;
+    }
+}
+
+} // namespace
