@@ -1,11 +1,11 @@
 #include "Mensor/Nutx/CaretProcessor.h"
 
 #include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Nutx/CaretBuilders.h"
 #include "Mensor/Nutx/CaretCommands.h"
 #include "Mensor/Nutx/TextEncoding.h"
 #include "Mensor/Nutx/TextFontNames.h"
-#include "Mensor/File/SubsystemServices.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/GlobalResets.h"
 

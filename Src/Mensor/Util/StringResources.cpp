@@ -1,9 +1,9 @@
 #include "Mensor/Util/StringResources.h"
 
-#include "Mensor/Util/TextMacros.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
+#include "Mensor/Util/TextMacros.h"
 #include "Platform/Win32/Modules.h"
 
 #include <cstring>

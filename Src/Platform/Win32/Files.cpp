@@ -391,7 +391,7 @@ int SHCreateDirectoryExW(HWND, LPCWSTR path, void*) {
     if (::stat(name.c_str(), &info) == 0)
         return ERROR_ALREADY_EXISTS;
     // Each folder from the top down; one that exists already is passed.
-    for (size_t at = name.find('/', 1); ; at = name.find('/', at + 1)) {
+    for (size_t at = name.find('/', 1);; at = name.find('/', at + 1)) {
         std::string part = name.substr(0, at);
         if (!part.empty() && ::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
             Fail(errno);

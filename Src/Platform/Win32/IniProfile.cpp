@@ -315,9 +315,9 @@ std::shared_ptr<const CachedProfile> ReadProfile(LPCWSTR file, bool& missing) {
         return nullptr;
     loaded->IndexSections();
     FileStamp after;
-    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     std::lock_guard<std::mutex> guard(CacheLock());
     if (stamped && StampOf(file, after) && after == stamp && now - stamp.modified > kTrustedAge &&
         now - stamp.changed > kTrustedAge) {

@@ -32,7 +32,7 @@ struct Value {
 };
 
 struct Key {
-    std::u16string path;                   // as first written
+    std::u16string path;                    // as first written
     std::map<std::u16string, Value> values; // by folded name
 };
 
@@ -61,12 +61,23 @@ std::string Quote(std::u16string_view text) {
     std::string out = "\"";
     for (char c : utf8) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += c;
         }
     }
     return out + "\"";
@@ -90,12 +101,23 @@ bool Unquote(std::string_view line, std::u16string& text, std::string_view& rest
         if (++i == line.size())
             return false;
         switch (line[i]) {
-        case '\\': utf8 += '\\'; break;
-        case '"': utf8 += '"'; break;
-        case 'r': utf8 += '\r'; break;
-        case 'n': utf8 += '\n'; break;
-        case 't': utf8 += '\t'; break;
-        default: return false;
+        case '\\':
+            utf8 += '\\';
+            break;
+        case '"':
+            utf8 += '"';
+            break;
+        case 'r':
+            utf8 += '\r';
+            break;
+        case 'n':
+            utf8 += '\n';
+            break;
+        case 't':
+            utf8 += '\t';
+            break;
+        default:
+            return false;
         }
     }
     return false;
@@ -354,8 +376,8 @@ LONG SaveHive(const Hive& hive) {
         return ERROR_CANTWRITE;
     std::string bytes = Write(hive);
     DWORD written = 0;
-    bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-              written == bytes.size();
+    bool ok =
+        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
     ok = CloseHandle(h) && ok;
     if (ok && MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING))
         return ERROR_SUCCESS;
@@ -445,8 +467,7 @@ bool ParseRegistryText(std::string_view bytes, size_t& count, std::string& rewri
     return true;
 }
 
-LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, void*, HKEY* result,
-                     DWORD* disposition) {
+LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, void*, HKEY* result, DWORD* disposition) {
     std::lock_guard<std::mutex> guard(Lock());
     std::u16string path;
     if (!result)

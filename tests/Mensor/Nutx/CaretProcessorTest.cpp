@@ -1,12 +1,12 @@
 #include "CaretTestText.h"
 
 #include "DatabaseFixture.h"
-#include "support/CleanState.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Nutx/CaretCommands.h"
 #include "Mensor/Nutx/CaretProcessor.h"
 #include "Mensor/Nutx/TextFontNames.h"
+#include "support/CleanState.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "Mensor/Util/StringResources.h"
-#include "Mensor/Util/TextMacros.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
+#include "Mensor/Util/TextMacros.h"
 #include "Platform/Win32/Modules.h"
 #include "support/CleanState.h"
 

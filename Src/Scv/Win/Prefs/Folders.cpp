@@ -56,9 +56,15 @@ struct KindFolder {
     int kind;
     UINT name;
 };
-constexpr KindFolder kKindFolders[] = {{14, kDocStylesName},     {15, kUserDataSubName},    {16, kTemplatesName},
-                                       {17, kLibrariesName},     {18, kFontAnnotationName}, {19, kDefaultFilesName},
-                                       {20, kConfigFilesName},   {21, 60636},               {22, 55122}};
+constexpr KindFolder kKindFolders[] = {{14, kDocStylesName},
+                                       {15, kUserDataSubName},
+                                       {16, kTemplatesName},
+                                       {17, kLibrariesName},
+                                       {18, kFontAnnotationName},
+                                       {19, kDefaultFilesName},
+                                       {20, kConfigFilesName},
+                                       {21, 60636},
+                                       {22, 55122}};
 
 void ResetFolders() {
     std::memset(&ProgramFolders, 0, sizeof ProgramFolders);
@@ -101,8 +107,7 @@ void PublishFolders() {
 
 } // namespace
 
-bool GetFolderSetting(SettingID id, WCHAR* buffer, DWORD size, UINT subFolderId, const WCHAR* base,
-                      bool skipSettings) {
+bool GetFolderSetting(SettingID id, WCHAR* buffer, DWORD size, UINT subFolderId, const WCHAR* base, bool skipSettings) {
     if (!buffer || size == 0)
         return false;
     if (id != Setting::NoSetting && !skipSettings &&
@@ -156,8 +161,7 @@ bool CreateFolderWithParents(const WCHAR* folder) {
 
 std::u16string GetUserAppDataFolder(bool common) {
     const std::u16string base = GetKnownFolderPath(common ? KnownFolder::CommonAppData : KnownFolder::AppData);
-    std::u16string folder =
-        JoinPath(JoinPath(base, Text(kMakerName)), Text(kProgramName) + u" " + Text(kVersionName));
+    std::u16string folder = JoinPath(JoinPath(base, Text(kMakerName)), Text(kProgramName) + u" " + Text(kVersionName));
     if (!common && !IsFolder(folder))
         CreateFolderWithParents(folder.c_str());
     return folder;
@@ -223,8 +227,8 @@ void InitUserDataFolders() {
     GetFolderSetting(Setting::DefaultFilesDir, f.defaultFiles, kFolderLength, kDefaultFilesName, userData.c_str(),
                      false);
     GetFolderSetting(Setting::DocStyles, f.docStyles, kFolderLength, kDocStylesName, userData.c_str(), false);
-    GetFolderSetting(Setting::FontAnnotationDir, f.fontAnnotation, kFolderLength, kFontAnnotationName,
-                     userData.c_str(), false);
+    GetFolderSetting(Setting::FontAnnotationDir, f.fontAnnotation, kFolderLength, kFontAnnotationName, userData.c_str(),
+                     false);
     GetFolderSetting(Setting::LibDir, f.libraries, kFolderLength, kLibrariesName, userData.c_str(), false);
     GetFolderSetting(Setting::TemplateDir, f.templates, kFolderLength, kTemplatesName, userData.c_str(), false);
     PublishFolders();

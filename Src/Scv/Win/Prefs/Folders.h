@@ -63,8 +63,7 @@ extern WCHAR CurrentMusicFolder[MAX_PATH];
 // true when the setting gave the folder; false when the default was built: base (the program folder when null)
 // and the name of string subFolderId (none for 0), with trailing separators and blanks removed. A base that does
 // not fit is reported as an overrun and the buffer is left as it was.
-bool GetFolderSetting(SettingID id, WCHAR* buffer, DWORD size, UINT subFolderId, const WCHAR* base,
-                      bool skipSettings);
+bool GetFolderSetting(SettingID id, WCHAR* buffer, DWORD size, UINT subFolderId, const WCHAR* base, bool skipSettings);
 // Reads the setting (defaultText when missing) and turns the empty-folder marker into the empty text.
 void ReadFolderSetting(SettingID id, WCHAR* buffer, const WCHAR* defaultText);
 // An empty folder is written as the empty-folder marker.

@@ -89,8 +89,8 @@ int32_t ReadVariable(const Binding& b) {
     case OptionEncoding::Int32:
         return *static_cast<int32_t*>(b.variable);
     case OptionEncoding::Scaled10k:
-        return static_cast<int32_t>(std::trunc(std::clamp(*static_cast<double*>(b.variable) * kScale,
-                                                          double{INT32_MIN}, double{INT32_MAX})));
+        return static_cast<int32_t>(
+            std::trunc(std::clamp(*static_cast<double*>(b.variable) * kScale, double{INT32_MIN}, double{INT32_MAX})));
     }
     return 0;
 }

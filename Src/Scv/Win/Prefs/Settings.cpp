@@ -276,8 +276,7 @@ bool AskRemembered(SettingID setting, UINT messageId, const WCHAR* first, const 
         }
     }
     Question question{setting, messageId, {first, second, third}};
-    return RunModalDialogBool(kQuestionDialog, RememberedQuestionDialogProc, nullptr, &question,
-                              ResourceLibraryHandle);
+    return RunModalDialogBool(kQuestionDialog, RememberedQuestionDialogProc, nullptr, &question, ResourceLibraryHandle);
 }
 
 int RememberedQuestionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {

@@ -173,9 +173,9 @@ std::unique_ptr<kvINIFile> OpenKeymaps() {
 const kvLib::INISection* FindSection(const kvINIFile& ini, const std::string& name) {
     for (const kvLib::INISection& section : ini.GetSections())
         if (section.name.GetLength() == static_cast<int32_t>(name.size()) &&
-            std::equal(name.begin(), name.end(), section.name.GetText(),
-                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                   std::tolower(static_cast<unsigned char>(b)); }))
+            std::equal(name.begin(), name.end(), section.name.GetText(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            }))
             return &section;
     return nullptr;
 }
@@ -243,7 +243,7 @@ void AppendKeyName(ScvString& text, int32_t key) {
     static constexpr struct {
         int virtualKey;
         char cap;
-    } kPunctuation[] = {{0xBA, ';'}, {0xBB, '='}, {0xBC, ','}, {0xBD, '-'}, {0xBE, '.'}, {0xBF, '/'},
+    } kPunctuation[] = {{0xBA, ';'}, {0xBB, '='}, {0xBC, ','},  {0xBD, '-'}, {0xBE, '.'}, {0xBF, '/'},
                         {0xC0, '`'}, {0xDB, '['}, {0xDC, '\\'}, {0xDD, ']'}, {0xDE, '\''}};
     if ((vk >= 0x30 && vk <= 0x39) || (vk >= 0x41 && vk <= 0x5A)) {
         text += static_cast<char>(vk);
@@ -438,8 +438,8 @@ bool LoadTable(SVCommandTable& table, int n, bool createDefault, bool& created) 
     if (table.IsLoaded())
         return true;
     std::unique_ptr<kvINIFile> ini = OpenKeymaps();
-    const CharString name = ini->GetString(CharString(kNamesSection), CharString(TableNameKey(n).c_str()),
-                                           CharString(""));
+    const CharString name =
+        ini->GetString(CharString(kNamesSection), CharString(TableNameKey(n).c_str()), CharString(""));
     bool ok = false;
     if (name.GetLength() > 0) {
         table.Clear();
@@ -453,9 +453,9 @@ bool LoadTable(SVCommandTable& table, int n, bool createDefault, bool& created) 
                 }
                 if (!ValidKind(static_cast<int>(v[0])) || v[0] != static_cast<int>(v[0]))
                     continue;
-                table.AddShortcut({static_cast<int32_t>(v[1]), static_cast<int32_t>(v[2]), v[3] != 0, v[4] != 0,
-                                   v[5] != 0},
-                                  static_cast<int>(v[0]));
+                table.AddShortcut(
+                    {static_cast<int32_t>(v[1]), static_cast<int32_t>(v[2]), v[3] != 0, v[4] != 0, v[5] != 0},
+                    static_cast<int>(v[0]));
             }
         }
     }

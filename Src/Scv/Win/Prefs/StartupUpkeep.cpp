@@ -29,12 +29,12 @@ WCHAR DefaultTemplateFile[MAX_PATH];
 namespace {
 
 constexpr const char16_t* kBuiltInExtensions[kFileKindCount] = {
-    u".mus", u".mtf", u".mid", u".ply", u".not", u".ps ", u".lib", u".clp", u".bak", u".eps", u".trk",
-    u".asv", u".stm", u".tif", u".wmf", u".sxt", u".fan", u".htm", u".lsn", u".tkp", u".swm", u".bmp",
-    u".qpa", u".xml", u".wav", u".mov", u".wmv", u".wma", u".avi", u".mpg", u".m4v", u".qt",  u".aif",
-    u".mpeg", u".mp3", u".aifc", u".aiff", u".asf", u".wax", u".wm", u".wmd", u".wmp", u".wmx", u".wpl",
-    u".wvx", u".m1v", u".mp2", u".mpa", u".mpe", u".mpv2", u".au", u".snd", u".m3u", u".swf", u".exe",
-    u".bmp", u".gif", u".jpg", u".png", u".txt", u".xml", u".mxl", u".pdf"};
+    u".mus",  u".mtf", u".mid",  u".ply",  u".not", u".ps ",  u".lib", u".clp", u".bak", u".eps", u".trk",
+    u".asv",  u".stm", u".tif",  u".wmf",  u".sxt", u".fan",  u".htm", u".lsn", u".tkp", u".swm", u".bmp",
+    u".qpa",  u".xml", u".wav",  u".mov",  u".wmv", u".wma",  u".avi", u".mpg", u".m4v", u".qt",  u".aif",
+    u".mpeg", u".mp3", u".aifc", u".aiff", u".asf", u".wax",  u".wm",  u".wmd", u".wmp", u".wmx", u".wpl",
+    u".wvx",  u".m1v", u".mp2",  u".mpa",  u".mpe", u".mpv2", u".au",  u".snd", u".m3u", u".swf", u".exe",
+    u".bmp",  u".gif", u".jpg",  u".png",  u".txt", u".xml",  u".mxl", u".pdf"};
 constexpr uint16_t kFirstExtensionKey = 400;
 constexpr DWORD kExtensionSettingLength = 259;
 
@@ -47,7 +47,7 @@ constexpr UINT kFirstOldFont = 2110, kLastOldFont = 2120;
 constexpr DWORD kWinIniValueLength = 63;
 constexpr DWORD kFontEntryLength = 64;
 constexpr const char16_t* kOldDriverSections[] = {u"MIDIDRVR", u"MPUDRVR", u"C1DRVR",
-                                                 u"MMEDRVR",  u"IMFDRVR", u"SBLDRVR"};
+                                                  u"MMEDRVR",  u"IMFDRVR", u"SBLDRVR"};
 
 constexpr UINT kOpenCommandKey = 2205, kPrintCommandKey = 2206, kCommandKey = 2204, kIconKey = 2210;
 constexpr UINT kOpenArguments = 2208, kPrintArguments = 2209;
@@ -67,12 +67,16 @@ struct DocumentType {
     int extension;
 };
 // In the order the registration writes them.
-constexpr DocumentType kDocumentTypes[] = {
-    {2200, 7850, 5, true, true, FileKindEntry::Score},      {2201, 7851, 4, true, true, FileKindEntry::Transfer},
-    {2202, 7852, 3, true, true, FileKindEntry::Template},   {2203, 7853, 2, false, false, FileKindEntry::PlugIn},
-    {2211, 7855, 6, true, false, FileKindEntry::Lesson},    {2217, 8226, 12, true, false, FileKindEntry::Assessment},
-    {2212, 7857, 9, true, false, FileKindEntry::AutoSave},  {2213, 7858, 7, false, false, FileKindEntry::FontAnnotation},
-    {2214, 7859, 10, false, false, FileKindEntry::Playback}, {2215, 7864, 8, false, false, FileKindEntry::Library}};
+constexpr DocumentType kDocumentTypes[] = {{2200, 7850, 5, true, true, FileKindEntry::Score},
+                                           {2201, 7851, 4, true, true, FileKindEntry::Transfer},
+                                           {2202, 7852, 3, true, true, FileKindEntry::Template},
+                                           {2203, 7853, 2, false, false, FileKindEntry::PlugIn},
+                                           {2211, 7855, 6, true, false, FileKindEntry::Lesson},
+                                           {2217, 8226, 12, true, false, FileKindEntry::Assessment},
+                                           {2212, 7857, 9, true, false, FileKindEntry::AutoSave},
+                                           {2213, 7858, 7, false, false, FileKindEntry::FontAnnotation},
+                                           {2214, 7859, 10, false, false, FileKindEntry::Playback},
+                                           {2215, 7864, 8, false, false, FileKindEntry::Library}};
 constexpr UINT kBinaryProgramId = 2200;
 
 // The extensions offered to another program's files at every start, with the setting that remembers the answer.
@@ -81,12 +85,10 @@ struct ExtensionBinding {
     UINT programId;
     uint16_t settingKey;
 };
-constexpr ExtensionBinding kExtensionBindings[] = {{FileKindEntry::Score, 2200, 290},
-                                                   {FileKindEntry::Template, 2202, 291},
-                                                   {FileKindEntry::AutoSave, 2212, 292},
-                                                   {FileKindEntry::FontAnnotation, 2213, 293},
-                                                   {FileKindEntry::Playback, 2214, 294},
-                                                   {FileKindEntry::Library, 2215, 295}};
+constexpr ExtensionBinding kExtensionBindings[] = {
+    {FileKindEntry::Score, 2200, 290},    {FileKindEntry::Template, 2202, 291},
+    {FileKindEntry::AutoSave, 2212, 292}, {FileKindEntry::FontAnnotation, 2213, 293},
+    {FileKindEntry::Playback, 2214, 294}, {FileKindEntry::Library, 2215, 295}};
 
 void ResetUpkeep() {
     for (int i = 0; i < kFileKindCount; ++i)
@@ -112,10 +114,12 @@ public:
         if (key)
             RegCloseKey(key);
     }
-    bool Open(HKEY root, const std::u16string& path) { return RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) == 0; }
+    bool Open(HKEY root, const std::u16string& path) {
+        return RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) == 0;
+    }
     bool Create(HKEY root, const std::u16string& path) {
-        return RegCreateKeyExW(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                               &key, nullptr) == 0;
+        return RegCreateKeyExW(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
+                               nullptr) == 0;
     }
     bool SetText(const std::u16string& text) {
         return RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
@@ -167,11 +171,20 @@ std::string XmlEscaped(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -425,8 +438,8 @@ void AssociateExtension(const WCHAR* extension, const WCHAR* programId, int comp
             std::u16string current;
             if (!key.GetText(kExtensionValueBytes, current))
                 return;
-            const size_t compared = std::min<size_t>(static_cast<size_t>(std::max(comparedLength, 0)),
-                                                     kExtensionValueBytes);
+            const size_t compared =
+                std::min<size_t>(static_cast<size_t>(std::max(comparedLength, 0)), kExtensionValueBytes);
             if (!current.empty() && current.substr(0, compared) == wanted.substr(0, compared))
                 return;
             if (ReadSettingInt(setting, 0) != 0)

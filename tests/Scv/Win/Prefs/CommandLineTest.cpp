@@ -104,9 +104,9 @@ TEST_F(CommandLineTest, FileArgumentsExpandTheirWildcards) {
     const std::string folder = scratch.File("scores");
     SVCommandLineInfo info;
     Parse(info, {folder + "/*.xyz", "\"" + folder + "/c.mus\"", folder + "/none.mus", folder + "/?.mus"});
-    EXPECT_EQ(Files(info), (std::vector<std::u16string>{scratch.WideFile("scores/a.xyz"), scratch.WideFile("scores/b.xyz"),
-                                                        scratch.WideFile("scores/c.mus"),
-                                                        scratch.WideFile("scores/c.mus")}));
+    EXPECT_EQ(Files(info),
+              (std::vector<std::u16string>{scratch.WideFile("scores/a.xyz"), scratch.WideFile("scores/b.xyz"),
+                                           scratch.WideFile("scores/c.mus"), scratch.WideFile("scores/c.mus")}));
     EXPECT_EQ(info.ExpandFileSpec(scratch.WideFile("scores/*.none").c_str()), 0);
     EXPECT_TRUE(ui->messages.empty()) << "a name that matches nothing raises no message";
 }

@@ -75,9 +75,15 @@ TEST_F(ProgramOptionsTest, SettersWithRangeRulesCorrectWhatIsRead) {
     struct Case {
         int slot;
         int32_t expected;
-    } cases[] = {{OptionSlot::AutoSaveInterval, 60}, {OptionSlot::TranscriptionMode, 2}, {OptionSlot::NoteNameMode, 0},
-                 {OptionSlot::OctaveOffset, 0},      {OptionSlot::EditTransactions, 1}, {OptionSlot::SaveOptionsPending, 0},
-                 {OptionSlot::AutoSave, 1},          {340, 1},                           {100, 0}};
+    } cases[] = {{OptionSlot::AutoSaveInterval, 60},
+                 {OptionSlot::TranscriptionMode, 2},
+                 {OptionSlot::NoteNameMode, 0},
+                 {OptionSlot::OctaveOffset, 0},
+                 {OptionSlot::EditTransactions, 1},
+                 {OptionSlot::SaveOptionsPending, 0},
+                 {OptionSlot::AutoSave, 1},
+                 {340, 1},
+                 {100, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(GetProgramOptionSlot(c.slot), c.expected) << "slot " << c.slot;
 
@@ -118,8 +124,10 @@ TEST_F(ProgramOptionsTest, SavingFollowsSavePrefsUnlessAlways) {
     EXPECT_EQ(Settings(), "[Program Options]\nSavePrefs=0\n") << "closing writes none of the keys";
     EXPECT_TRUE(SaveProgramOptions(true));
     const std::string saved = Settings();
-    for (const char* key : {"g0=", "g460=", "MaxProgOpts=465", "MIDIEcho0=", "MIDIEcho120=120 121 122 123 124 125 "
-                            "126 127 0 0", "MIDIFixedEchoChannel=0", "ChromCount=36", "g30=", "c26=", "cc16="})
+    for (const char* key : {"g0=", "g460=", "MaxProgOpts=465", "MIDIEcho0=",
+                            "MIDIEcho120=120 121 122 123 124 125 "
+                            "126 127 0 0",
+                            "MIDIFixedEchoChannel=0", "ChromCount=36", "g30=", "c26=", "cc16="})
         EXPECT_NE(saved.find(key), std::string::npos) << key;
 }
 

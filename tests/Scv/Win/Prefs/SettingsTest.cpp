@@ -4,9 +4,9 @@
 #include "PrefsTest.h"
 
 #include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Util/ScvUString.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
-#include "Mensor/Util/ScvUString.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,11 @@ TEST_F(SettingsTest, FlagsAreAnyNonZeroNumber) {
         const char* stored;
         int defaultValue;
         bool expected;
-    } cases[] = {{"2", 0, true}, {"0", 1, false}, {"1", 0, true}, {nullptr, 1, true}, {nullptr, 0, false},
+    } cases[] = {{"2", 0, true},
+                 {"0", 1, false},
+                 {"1", 0, true},
+                 {nullptr, 1, true},
+                 {nullptr, 0, false},
                  // The default is passed as its low byte.
                  {nullptr, 0x100, false}};
     for (const Case& c : cases) {
@@ -179,7 +183,9 @@ TEST_F(RememberedQuestionTest, StoredAnswersAreGivenWithoutAsking) {
         UINT message;
         const char* stored;
         bool expected;
-    } cases[] = {{kExtensionQuestion, "1", false}, {kOpenCommandQuestion, "1", true}, {kOpenCommandQuestion, "0", false},
+    } cases[] = {{kExtensionQuestion, "1", false},
+                 {kOpenCommandQuestion, "1", true},
+                 {kOpenCommandQuestion, "0", false},
                  {7999, "1", true}};
     for (const Case& c : cases) {
         WriteSettings(std::string("[Settings]\nDontAskApp=") + c.stored + "\n");
@@ -196,7 +202,7 @@ TEST_F(RememberedQuestionTest, AnAnswerIsRememberedOnlyWhenTheBoxIsTicked) {
         bool result;
         const char16_t* stored;
     } cases[] = {
-        {kOpenCommandQuestion, 6, true, true, u"1"},   {kOpenCommandQuestion, 7, true, false, u"0"},
+        {kOpenCommandQuestion, 6, true, true, u"1"},          {kOpenCommandQuestion, 7, true, false, u"0"},
         {kOpenCommandQuestion, 6, false, true, u"<missing>"}, {kExtensionQuestion, 7, true, false, u"1"},
         {kExtensionQuestion, 6, true, true, u"<missing>"},    {kOpenCommandQuestion, 2, true, false, u"<missing>"},
     };

@@ -3,9 +3,9 @@
 #include "PrefsTest.h"
 
 #include "Mensor/Util/ScvString.h"
+#include "Platform/Win32/PathHelper.h"
 #include "Scv/Win/Prefs/Folders.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
-#include "Platform/Win32/PathHelper.h"
 #include "Scv/Win/Prefs/ShortcutTables.h"
 
 #include <gtest/gtest.h>
@@ -188,9 +188,14 @@ TEST_F(ShortcutTablesTest, KeyNames) {
     struct Case {
         SVCommandShortcut key;
         const char* text;
-    } cases[] = {{Key(0x10070), ""},          {Key(0x79), ""},           {Key(0x71), "F2"},
-                 {Key(0x68, true), "Ctrl+Num 8"}, {Key(0x41, true, true, true), "Ctrl+Alt+Shift+A"},
-                 {Key(0xBD), "-"},            {Key(0x2E), "Delete"},     {Key(0x10020, false, false, true), "Shift+Space"}};
+    } cases[] = {{Key(0x10070), ""},
+                 {Key(0x79), ""},
+                 {Key(0x71), "F2"},
+                 {Key(0x68, true), "Ctrl+Num 8"},
+                 {Key(0x41, true, true, true), "Ctrl+Alt+Shift+A"},
+                 {Key(0xBD), "-"},
+                 {Key(0x2E), "Delete"},
+                 {Key(0x10020, false, false, true), "Shift+Space"}};
     for (const Case& c : cases) {
         ScvString text("old");
         c.key.GetText(text);

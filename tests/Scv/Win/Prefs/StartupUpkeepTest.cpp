@@ -33,9 +33,9 @@ protected:
     }
     static void SetValue(const std::u16string& path, const std::u16string& text) {
         HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                  nullptr),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(
+            RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
         RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                        static_cast<DWORD>((text.size() + 1) * 2));
         RegCloseKey(key);
@@ -54,8 +54,8 @@ TEST_F(StartupUpkeepTest, ExtensionsComeFromTheSettingsAfterTheirLastDot) {
     struct Case {
         const char* stored;
         const char16_t* entry;
-    } cases[] = {{"mus", u".mus"}, {"x.mus", u".mus"}, {"", u".mus"}, {"abc.", u""}, {"sco", u".sco"},
-                 {"averyveryverylongextension", u".mus"}};
+    } cases[] = {{"mus", u".mus"}, {"x.mus", u".mus"}, {"", u".mus"},
+                 {"abc.", u""},    {"sco", u".sco"},   {"averyveryverylongextension", u".mus"}};
     for (const Case& c : cases) {
         ResetAllGlobals();
         UseSettingsFile("scorvo.INI");
