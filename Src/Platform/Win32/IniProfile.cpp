@@ -160,22 +160,6 @@ Load ReadFileBytes(LPCWSTR file, std::string& bytes) {
     return result;
 }
 
-bool WriteWhole(LPCWSTR file, const std::string& bytes) {
-    static std::atomic<unsigned> counter{0};
-    std::u16string temp = std::u16string(file) + u".~ini" + std::u16string(1, u'0' + counter++ % 10);
-    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    bool ok =
-        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
-    ok = CloseHandle(h) && ok;
-    if (ok && MoveFileExW(temp.c_str(), file, MOVEFILE_REPLACE_EXISTING))
-        return true;
-    DeleteFileW(temp.c_str());
-    return false;
-}
-
 // Writes are read-modify-write of a whole file: one at a time in the process.
 std::mutex& WriteLock() {
     static std::mutex lock;
@@ -478,7 +462,8 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
         for (char16_t& c : l)
             if (c == u'\r' || c == u'\n')
                 c = u' ';
-    const bool written = WriteWhole(file, Encode(p));
+    const std::string bytes = Encode(p);
+    const bool written = WriteWholeFile(file, bytes.data(), bytes.size());
     ForgetCachedProfile(file);
     return written ? TRUE : FALSE;
 }

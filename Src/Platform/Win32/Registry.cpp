@@ -369,20 +369,8 @@ LONG SaveHive(const Hive& hive) {
     const std::u16string& file = RegistryFile();
     if (file.empty())
         return ERROR_CANTWRITE;
-    static std::atomic<unsigned> counter{0};
-    std::u16string temp = file + u".~reg" + std::u16string(1, u'0' + counter++ % 10);
-    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return ERROR_CANTWRITE;
-    std::string bytes = Write(hive);
-    DWORD written = 0;
-    bool ok =
-        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
-    ok = CloseHandle(h) && ok;
-    if (ok && MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING))
-        return ERROR_SUCCESS;
-    DeleteFileW(temp.c_str());
-    return ERROR_CANTWRITE;
+    const std::string bytes = Write(hive);
+    return WriteWholeFile(file.c_str(), bytes.data(), bytes.size()) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
 // ---- handles: an open key is a number that names its full path.

@@ -9,6 +9,7 @@
 #include "Platform/Win32/WideFormat.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
+#include "Scv/Win/Prefs/NumberScan.h"
 
 #include <algorithm>
 #include <climits>
@@ -56,28 +57,6 @@ void WriteNumber(SettingID id, int value) {
     WCHAR text[kIntTextLength];
     _snwprintf_s(text, kIntTextLength, _TRUNCATE, u"%d", value);
     WriteSettingString(id, text);
-}
-
-// The numbers of a list line as the number-list format scans them: up to ten, stopping at the first text that is
-// not a number. Each is kept within 32 bits.
-int ScanListLine(const WCHAR* line, int32_t (&numbers)[kListGroup]) {
-    int count = 0;
-    const WCHAR* c = line;
-    while (count < kListGroup) {
-        while (*c == u' ' || *c == u'\t')
-            ++c;
-        bool negative = *c == u'-';
-        if (*c == u'-' || *c == u'+')
-            ++c;
-        if (*c < u'0' || *c > u'9')
-            break;
-        int64_t value = 0;
-        for (; *c >= u'0' && *c <= u'9'; ++c)
-            value = std::min<int64_t>(value * 10 + (*c - u'0'), int64_t{INT32_MAX} + 1);
-        value = negative ? -value : value;
-        numbers[count++] = static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-    }
-    return count;
 }
 
 void FormatListKey(const WCHAR* keyFormat, int first, WCHAR* key) {
@@ -184,7 +163,7 @@ bool ReadSettingList(int32_t* values, int count, uint16_t section, const WCHAR* 
             continue;
         found = true;
         int32_t numbers[kListGroup];
-        const int scanned = ScanListLine(line, numbers);
+        const int scanned = ScanDecimalNumbers(line, numbers, kListGroup);
         for (int i = 0; i < scanned && first + i < last; ++i)
             values[first + i] = numbers[i];
     }

@@ -10,6 +10,7 @@
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/WideFormat.h"
 #include "Scv/Win/Prefs/Folders.h"
+#include "Scv/Win/Prefs/NumberScan.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 #include "Tutorio/kvINIFile.h"
 
@@ -141,25 +142,6 @@ std::string TableNameKey(int n) {
     char key[sizeof kTableNameKey + 12];
     std::snprintf(key, sizeof key, kTableNameKey, n);
     return key;
-}
-
-// Six decimal numbers separated by blanks; false when fewer are there.
-bool ParseBinding(const char* text, int64_t (&numbers)[kBindingNumbers]) {
-    const char* c = text;
-    for (int i = 0; i < kBindingNumbers; ++i) {
-        while (*c == ' ' || *c == '\t')
-            ++c;
-        bool negative = *c == '-';
-        if (*c == '-' || *c == '+')
-            ++c;
-        if (*c < '0' || *c > '9')
-            return false;
-        int64_t value = 0;
-        for (; *c >= '0' && *c <= '9'; ++c)
-            value = std::min<int64_t>(value * 10 + (*c - '0'), int64_t{INT32_MAX} + 1);
-        numbers[i] = std::clamp<int64_t>(negative ? -value : value, INT32_MIN, INT32_MAX);
-    }
-    return true;
 }
 
 // The file is made, with its folder, when it is missing.
@@ -446,8 +428,8 @@ bool LoadTable(SVCommandTable& table, int n, bool createDefault, bool& created) 
         ok = true;
         if (const kvLib::INISection* section = FindSection(*ini, kTableSectionPrefix + std::string(name.GetText()))) {
             for (const kvLib::TKeyValuePair& pair : section->pairs) {
-                int64_t v[kBindingNumbers];
-                if (!ParseBinding(pair.key.GetText(), v)) {
+                int32_t v[kBindingNumbers];
+                if (ScanDecimalNumbers(pair.key.GetText(), v, kBindingNumbers) < kBindingNumbers) {
                     ok = false;
                     break;
                 }

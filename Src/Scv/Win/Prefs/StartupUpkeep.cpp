@@ -211,17 +211,7 @@ bool WriteTextFile(const std::u16string& path, const std::string& text) {
     if (SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr) != NO_ERROR && !folder.empty() &&
         !(GetFileAttributesW(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY))
         return false;
-    const std::u16string temp = path + u".~new";
-    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    bool ok = WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
-    ok = CloseHandle(h) && ok;
-    if (ok && MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
-        return true;
-    DeleteFileW(temp.c_str());
-    return false;
+    return WriteWholeFile(path.c_str(), text.data(), text.size());
 }
 
 void WriteDesktopFiles(const std::u16string& program) {

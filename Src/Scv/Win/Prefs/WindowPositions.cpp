@@ -6,6 +6,7 @@
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/WideFormat.h"
 #include "Scv/Win/Prefs/Folders.h"
+#include "Scv/Win/Prefs/NumberScan.h"
 
 #include <algorithm>
 #include <string>
@@ -19,26 +20,6 @@ constexpr SettingID kNewWindowViewMode = Setting::NewWinScroll;
 constexpr int kPageView = 0;
 constexpr int kScrollView = 1;
 constexpr int kThirdView = 3;
-
-// The leading numbers of a position text, at most four.
-int ScanPosition(const WCHAR* text, LONG (&numbers)[kPositionNumbers]) {
-    int count = 0;
-    const WCHAR* c = text;
-    while (count < kPositionNumbers) {
-        while (*c == u' ' || *c == u'\t')
-            ++c;
-        bool negative = *c == u'-';
-        if (*c == u'-' || *c == u'+')
-            ++c;
-        if (*c < u'0' || *c > u'9')
-            break;
-        int64_t value = 0;
-        for (; *c >= u'0' && *c <= u'9'; ++c)
-            value = std::min<int64_t>(value * 10 + (*c - u'0'), INT32_MAX);
-        numbers[count++] = static_cast<LONG>(negative ? -value : value);
-    }
-    return count;
-}
 
 std::u16string Upper(const WCHAR* text) {
     std::u16string upper(text ? text : u"");
@@ -61,8 +42,8 @@ void SaveWindowPosition(HWND window, SettingID id) {
 bool ReadWindowPosition(SettingID id, const RECT& current, const RECT& desktop, bool allowOversize, RECT& placed) {
     WCHAR text[kPositionLength];
     ReadSettingString(id, u"", text, kPositionLength);
-    LONG n[kPositionNumbers] = {};
-    const int count = ScanPosition(text, n);
+    int32_t n[kPositionNumbers] = {};
+    const int count = ScanDecimalNumbers(text, n, kPositionNumbers);
     if (count < 2)
         return false;
     RECT r{n[0], n[1], count > 2 && n[2] ? n[2] : n[0] + (current.right - current.left),
