@@ -221,3 +221,31 @@ TEST_F(ShortcutTablesTest, TheCatalogueHasItsSizesAndRows) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ShortcutTablesTest, MenusShowTheBoundKeysAfterATab) {
+    SVCommandTable& table = CurrentShortcutTable();
+    table.AddShortcut(Key(kLetterN, true, false, false, 10001), 2);
+    table.AddShortcut(Key(0x10061, false, false, false, 10033), 3);
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 27098, u"First\tOld keys");
+    AppendMenuW(menu, MF_STRING, 27082, u"Second");
+    AppendMenuW(menu, MF_STRING, 15202, u"Alternative");
+    auto text = [menu](UINT id) {
+        WCHAR buffer[128] = {};
+        GetMenuStringW(menu, id, buffer, 128, MF_BYCOMMAND);
+        return std::u16string(buffer);
+    };
+    ShowShortcutsInMenu(menu, 2, false);
+    EXPECT_EQ(text(27098), u"First\tCtrl+N");
+    EXPECT_EQ(text(27082), u"Second\t") << "the kind's own catalogue comes last: kind 2 has no key for it";
+    ShowShortcutsInMenu(menu, 3, false);
+    EXPECT_EQ(text(27082), u"Second\tNum 1");
+    ShowShortcutsInMenu(menu, 3, true);
+    EXPECT_EQ(text(15202), u"Alternative\tNum 1") << "the alternative menu item";
+    EXPECT_EQ(text(27098), u"First\tCtrl+N");
+    DestroyMenu(menu);
+}
+
+} // namespace
