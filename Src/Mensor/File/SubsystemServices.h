@@ -72,6 +72,9 @@ public:
     virtual int32_t ReadSettingInt(const char* /*section*/, const char* /*key*/, int32_t defaultValue) {
         return defaultValue;
     }
+    // Whether a face (8-bit, the ANSI code page) is installed with the character set of a font encoding word;
+    // until the application registers its test every face counts as installed.
+    virtual bool IsFontInstalled(const char* /*face*/, uint16_t /*encoding*/) { return true; }
     // The view mode of the current document window: 0 page view (also without a window).
     virtual int32_t GetCurrentViewMode() { return 0; }
 };

@@ -1,9 +1,13 @@
 #include "Mensor/Nutx/CaretProcessor.h"
 
 #include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Nutx/CaretBuilders.h"
 #include "Mensor/Nutx/CaretCommands.h"
+#include "Mensor/Nutx/TextEncoding.h"
 #include "Mensor/Nutx/TextFontNames.h"
+#include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/GlobalResets.h"
 
 #include <cstring>
 
@@ -33,6 +37,21 @@ MENSORFONT DefaultFontOfKind(int16_t kind) {
 }
 
 constexpr char kTimesName[] = "Times";
+
+// The font test of a face named without an encoding: plain text in the ANSI character set.
+constexpr uint16_t kPlainTextEncoding = TextFontNames::kWindowsEncoding;
+
+// "Settings"/"DBCS": 1 reads 8-bit text as double-byte, 2 (the default) when the system's code page is one,
+// anything else never. Read once a run.
+constexpr const char* kSettingsSection = "Settings";
+constexpr const char* kDoubleByteKey = "DBCS";
+constexpr int32_t kDoubleByteOn = 1;
+constexpr int32_t kDoubleByteIfSystem = 2;
+int doubleByteText = -1;
+void ResetDoubleByteText() {
+    doubleByteText = -1;
+}
+const GlobalReset doubleByteReset(ResetDoubleByteText);
 
 void SetFont(TextStyle* style, int16_t font, CaretToken token) {
     if (font != style->font.font) {
@@ -158,12 +177,18 @@ MENSORFONT DefaultFontForTextKind(int16_t textTag) {
 }
 
 void RefreshStyleEncoding(TextStyle* style) {
-    // Every font here is read single-byte: the system code page has no lead bytes.
-    style->encodingCache = 0;
+    style->encodingCache = UseDoubleByteText() && IsDoubleByteCodePage(GetFontDrawCodePage(style->font.font))
+                               ? TextStyle::kEncodingDoubleByte
+                               : TextStyle::kEncodingSingleByte;
 }
 
 bool UseDoubleByteText() {
-    return false;
+    if (doubleByteText < 0) {
+        const int32_t setting =
+            Subsystem<ApplicationServices>().ReadSettingInt(kSettingsSection, kDoubleByteKey, kDoubleByteIfSystem);
+        doubleByteText = setting == kDoubleByteOn || (setting == kDoubleByteIfSystem && IsDoubleByteCodePage(GetACP()));
+    }
+    return doubleByteText > 0;
 }
 
 template <class Unit> int16_t ResolveFontArgument(const Unit* caret, int16_t current) {
@@ -182,7 +207,7 @@ template <class Unit> int16_t ResolveFontArgument(const Unit* caret, int16_t cur
             std::strncmp(font.name, kTimesName, nameLength) == 0 &&
             (platform == TextFontNames::kWindowsEncoding || platform == TextFontNames::kMacEncoding))
             encoding = platform;
-    } else if (!TextFontNames::IsFontInstalled(font.name)) {
+    } else if (!Subsystem<ApplicationServices>().IsFontInstalled(font.name, kPlainTextEncoding)) {
         int16_t last = 0;
         if (TextFontNames::CountFontsNamed(font.name, last) > 0)
             return last;

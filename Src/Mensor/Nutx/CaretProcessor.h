@@ -24,6 +24,6 @@ template <class Unit> int16_t ResolveFontArgument(const Unit* caret, int16_t cur
 extern template int16_t ResolveFontArgument(const char*, int16_t);
 extern template int16_t ResolveFontArgument(const WCHAR*, int16_t);
 
-// Whether 8-bit text is read as double-byte characters (settings "DBCS": 1 yes, 2 when the system supports
-// them, else no). The system code page here is single-byte.
+// Whether 8-bit text is read as double-byte characters (settings "DBCS": 1 yes, 2 when the system's code page
+// is a double-byte one, else no); read once a run.
 bool UseDoubleByteText();

@@ -66,8 +66,4 @@ int16_t FindOrAddFontName(uint16_t encoding, const char* name, int16_t start) {
     return -1;
 }
 
-bool IsFontInstalled(const char*) {
-    return true;
-}
-
 } // namespace TextFontNames

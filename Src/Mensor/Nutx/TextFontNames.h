@@ -24,7 +24,5 @@ int CountFontsNamed(const char* name, int16_t& last);
 // The number of the font with that name (without regard to case) and encoding word, or a new record at the
 // first free number from start up to 255, added inside an undoable edit; -1 when none is free.
 int16_t FindOrAddFontName(uint16_t encoding, const char* name, int16_t start);
-// Whether a face is installed for plain text: the least form answers yes.
-bool IsFontInstalled(const char* name);
 
 } // namespace TextFontNames

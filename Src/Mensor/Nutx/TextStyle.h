@@ -44,6 +44,8 @@ struct TextStyle {
     int16_t encodingCache = kEncodingUnknown; // the font's encoding class as last computed
 
     static constexpr int16_t kEncodingUnknown = -1;
+    static constexpr int16_t kEncodingSingleByte = 0;
+    static constexpr int16_t kEncodingDoubleByte = 1;
 
     void Assign(const TextStyle& other) { *this = other; }
     // Every field but the encoding cache.

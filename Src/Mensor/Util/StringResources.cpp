@@ -1,9 +1,9 @@
 #include "Mensor/Util/StringResources.h"
 
-#include "Mensor/Util/DollarMacros.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
+#include "Mensor/Util/TextMacros.h"
 #include "Platform/Win32/Modules.h"
 
 #include <cstring>
@@ -30,7 +30,7 @@ LPSTR LoadStringResourceA(UINT id, LPSTR buffer, int size) {
         LoadStringA(module, id, buffer, size - 1);
     if (std::strcmp(buffer, "<0>") == 0)
         buffer[0] = '\0';
-    ExpandDollarMacros(buffer, size);
+    ExpandTextMacros(buffer, size);
     return buffer;
 }
 
@@ -48,7 +48,7 @@ icu::UnicodeString LoadStringResourceToUnicodeString(UINT id, icu::UnicodeString
     }
     if (text == icu::UnicodeString(kEmptyMarker))
         text.remove();
-    ExpandDollarMacrosW(text);
+    ExpandTextMacrosW(text);
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "Platform/Gdi/Fonts.h"
 
 #include "Platform/Gdi/GdiFonts.h"
+#include "Platform/Win32/CodePages.h"
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -22,10 +23,55 @@ std::shared_ptr<GdiFace> FindFace(const WCHAR* face) {
     return GdiFace::Find(name, false, false);
 }
 
+// A letter of each character set's script: a face realises the set when it has that letter, as the system's
+// font signatures tell it.
+struct CharsetLetter {
+    UINT charset;
+    uint32_t letter;
+};
+constexpr CharsetLetter kCharsetLetters[] = {
+    {77, 'A'},     // Mac
+    {128, 0x3042}, // Shift-JIS: hiragana a
+    {129, 0xAC00}, // Hangul
+    {130, 0xAC00}, // Johab
+    {134, 0x4E2D}, // GB 2312
+    {136, 0x4E2D}, // Big5
+    {161, 0x03A9}, // Greek: omega
+    {162, 0x011F}, // Turkish: g breve
+    {163, 0x01B0}, // Vietnamese: u horn
+    {177, 0x05D0}, // Hebrew: alef
+    {178, 0x0627}, // Arabic: alef
+    {186, 0x0101}, // Baltic: a macron
+    {204, 0x0416}, // Russian: zhe
+    {222, 0x0E01}, // Thai: ko kai
+    {238, 0x0150}, // Eastern Europe: O double acute
+    {255, 0x2592}, // OEM: shade
+};
+
 } // namespace
 
 bool IsFontInstalled(const WCHAR* face) {
     return FindFace(face) != nullptr;
+}
+
+bool IsFontInstalledWithCharset(const WCHAR* face, UINT charset) {
+    std::shared_ptr<GdiFace> found = FindFace(face);
+    if (!found)
+        return false;
+    if (charset == DEFAULT_CHARSET)
+        return true;
+    if (found->IsSymbol())
+        return charset == SYMBOL_CHARSET;
+    if (charset == ANSI_CHARSET)
+        return true;
+    for (const CharsetLetter& c : kCharsetLetters)
+        if (c.charset == charset)
+            return found->GlyphExists(c.letter);
+    return false;
+}
+
+BOOL RemoveFontResourceW(LPCWSTR) {
+    return FALSE;
 }
 
 DWORD GetFontDataByFace(const WCHAR* face, DWORD table, DWORD offset, void* buffer, DWORD size) {

@@ -15,6 +15,14 @@ inline constexpr int kScreenPixelsPerInch = 96;
 
 // Whether a font of that face (after substitution) is installed; letter case is ignored.
 bool IsFontInstalled(const WCHAR* face);
+// Whether the face, asked for with that font character set, is realised with it: a symbol face only with
+// SYMBOL_CHARSET, any other face with ANSI_CHARSET and with each character set whose script it covers.
+// DEFAULT_CHARSET takes any installed face.
+bool IsFontInstalledWithCharset(const WCHAR* face, UINT charset);
+
+// Fonts come from the system's font configuration and are never added as resources at run time: there is no
+// font resource to remove (FALSE).
+BOOL RemoveFontResourceW(LPCWSTR file);
 
 // Table 0 only: the whole font file of the face from offset on, or, with a null buffer, its size. GDI_ERROR when
 // the face is not installed, the table is not 0, the file cannot be read or the offset lies past its end.

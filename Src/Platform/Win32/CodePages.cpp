@@ -326,3 +326,9 @@ bool CharsetToCodePage(UINT charset, UINT& codePage) {
 BOOL IsDBCSLeadByteEx(UINT, BYTE) {
     return FALSE;
 }
+
+bool IsDoubleByteCodePage(UINT codePage) {
+    constexpr UINT kJapanese = 932, kSimplifiedChinese = 936, kKorean = 949, kTraditionalChinese = 950;
+    return codePage == kJapanese || codePage == kSimplifiedChinese || codePage == kKorean ||
+           codePage == kTraditionalChinese;
+}

@@ -34,6 +34,9 @@ BOOL IsValidCodePage(UINT codePage);
 bool CharsetToCodePage(UINT charset, UINT& codePage);
 // Every page converted here is single-byte or UTF-8: no byte leads a double-byte character.
 BOOL IsDBCSLeadByteEx(UINT codePage, BYTE byte);
+// The East Asian pages whose characters take one or two bytes (Japanese, Simplified Chinese, Korean,
+// Traditional Chinese).
+bool IsDoubleByteCodePage(UINT codePage);
 
 // Win32 rules: a source count of -1 converts up to and including the NUL; a destination of size 0 asks
 // for the size needed; 0 is returned when the destination is too small or the page is unknown. Nothing is

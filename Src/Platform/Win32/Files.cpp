@@ -3,6 +3,7 @@
 #include "Platform/Win32/KnownFolders.h"
 #include "Platform/Win32/PathHelper.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -370,6 +371,56 @@ DWORD GetFileAttributesW(LPCWSTR path) {
     if (!(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
         attributes |= FILE_ATTRIBUTE_READONLY;
     return attributes;
+}
+
+bool WriteWholeFile(LPCWSTR path, const void* bytes, size_t size) {
+    if (!path || size > UINT32_MAX)
+        return false;
+    // A name of its own for each writer, so that two writers never share the new file.
+    static std::atomic<unsigned> counter{0};
+    const std::u16string temp =
+        std::u16string(path) + u".~" + PathFromUtf8(std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    bool ok = WriteFile(h, bytes, static_cast<DWORD>(size), &written, nullptr) && written == size;
+    ok = CloseHandle(h) && ok;
+    if (ok && MoveFileExW(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING))
+        return true;
+    DeleteFileW(temp.c_str());
+    return false;
+}
+
+BOOL CreateDirectoryW(LPCWSTR path, void*) {
+    std::string name;
+    if (!ToUtf8(path, name))
+        return FALSE;
+    if (::mkdir(name.c_str(), 0777) != 0) {
+        Fail(errno);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+int SHCreateDirectoryExW(HWND, LPCWSTR path, void*) {
+    std::string name;
+    if (!ToUtf8(path, name) || name.empty())
+        return ERROR_INVALID_PARAMETER;
+    struct stat info;
+    if (::stat(name.c_str(), &info) == 0)
+        return ERROR_ALREADY_EXISTS;
+    // Each folder from the top down; one that exists already is passed.
+    for (size_t at = name.find('/', 1);; at = name.find('/', at + 1)) {
+        std::string part = name.substr(0, at);
+        if (!part.empty() && ::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+            Fail(errno);
+            return static_cast<int>(errno);
+        }
+        if (at == std::string::npos)
+            break;
+    }
+    return NO_ERROR;
 }
 
 DWORD GetTempPathW(DWORD size, LPWSTR buffer) {

@@ -68,6 +68,14 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags);
 // A file is never copied onto itself (that would empty it); fails instead.
 BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists);
 DWORD GetFileAttributesW(LPCWSTR path);
+// Replaces the file's whole content in one step: the bytes go to a new file beside it, which is then renamed
+// over it. False (the file as it was) when that cannot be done.
+bool WriteWholeFile(LPCWSTR path, const void* bytes, size_t size);
+// One folder; fails (ERROR_ALREADY_EXISTS) when it exists, and when the folder above it is missing.
+BOOL CreateDirectoryW(LPCWSTR path, void* security);
+// The folder with every missing folder above it: NO_ERROR, ERROR_ALREADY_EXISTS when something of that name
+// was there, or the error of the first folder that could not be made.
+int SHCreateDirectoryExW(HWND owner, LPCWSTR path, void* security);
 
 // The system's temporary folder (KnownFolder::Temp) with a trailing separator. Returns the length copied, or
 // the size needed (NUL included) when the buffer is too small.

@@ -3,11 +3,18 @@
 #include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/Files.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/PathHelper.h"
+
+#include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -153,22 +160,6 @@ Load ReadFileBytes(LPCWSTR file, std::string& bytes) {
     return result;
 }
 
-bool WriteWhole(LPCWSTR file, const std::string& bytes) {
-    static std::atomic<unsigned> counter{0};
-    std::u16string temp = std::u16string(file) + u".~ini" + std::u16string(1, u'0' + counter++ % 10);
-    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    bool ok =
-        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
-    ok = CloseHandle(h) && ok;
-    if (ok && MoveFileExW(temp.c_str(), file, MOVEFILE_REPLACE_EXISTING))
-        return true;
-    DeleteFileW(temp.c_str());
-    return false;
-}
-
 // Writes are read-modify-write of a whole file: one at a time in the process.
 std::mutex& WriteLock() {
     static std::mutex lock;
@@ -210,6 +201,116 @@ bool LoadProfile(LPCWSTR file, Profile& profile, bool& missing) {
     if (load != Load::Read)
         return false;
     return Decode(bytes, profile);
+}
+
+// What tells one state of a file from another without reading it.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modified = 0; // nanoseconds
+    int64_t changed = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+int64_t Nanoseconds(const timespec& t) {
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+bool StampOf(LPCWSTR file, FileStamp& stamp) {
+    std::string name;
+    struct stat info;
+    if (!file || !PathToUtf8(file, name) || ::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    stamp = {info.st_dev, info.st_ino, info.st_size, Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};
+    return true;
+}
+
+// The file system's clock moves in coarse steps: a file changed this recently may change again without its
+// stamp changing, so its parse is not kept.
+constexpr int64_t kTrustedAge = 200 * 1000000LL;
+
+// The last parse of each file read, kept while the file's stamp stays the same, as the system keeps its
+// profile files in memory. Reads of a large settings file at start-up then parse it once.
+struct CachedProfile {
+    struct Span {
+        std::u16string_view name;
+        size_t header;
+        size_t end;
+    };
+    FileStamp stamp;
+    Profile profile;
+    std::vector<Span> sections; // in file order
+
+    void IndexSections() {
+        for (size_t i = 0; i < profile.lines.size(); ++i) {
+            std::u16string_view name;
+            if (!SectionOf(profile.lines[i], name))
+                continue;
+            if (!sections.empty())
+                sections.back().end = i;
+            sections.push_back({name, i, profile.lines.size()});
+        }
+    }
+    // As FindSection over the lines: the first section of that name.
+    bool Find(std::u16string_view section, size_t& header, size_t& end) const {
+        for (const Span& span : sections)
+            if (SameName(span.name, section)) {
+                header = span.header;
+                end = span.end;
+                return true;
+            }
+        return false;
+    }
+};
+
+std::mutex& CacheLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::unordered_map<std::u16string, std::shared_ptr<const CachedProfile>>& Cache() {
+    static std::unordered_map<std::u16string, std::shared_ptr<const CachedProfile>> cache;
+    return cache;
+}
+
+void ForgetCachedProfile(LPCWSTR file) {
+    std::lock_guard<std::mutex> guard(CacheLock());
+    if (file)
+        Cache().erase(file);
+    else
+        Cache().clear();
+}
+
+// The parse of a file for reading: from the cache while the file is unchanged. Null when the file cannot be
+// read; missing tells a file that does not exist.
+std::shared_ptr<const CachedProfile> ReadProfile(LPCWSTR file, bool& missing) {
+    missing = false;
+    FileStamp stamp;
+    bool stamped = StampOf(file, stamp);
+    if (stamped) {
+        std::lock_guard<std::mutex> guard(CacheLock());
+        auto found = Cache().find(file);
+        if (found != Cache().end() && found->second->stamp == stamp)
+            return found->second;
+    }
+    auto loaded = std::make_shared<CachedProfile>();
+    if (!LoadProfile(file, loaded->profile, missing))
+        return nullptr;
+    loaded->IndexSections();
+    FileStamp after;
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    std::lock_guard<std::mutex> guard(CacheLock());
+    if (stamped && StampOf(file, after) && after == stamp && now - stamp.modified > kTrustedAge &&
+        now - stamp.changed > kTrustedAge) {
+        loaded->stamp = stamp;
+        Cache()[file] = loaded;
+    } else if (file) {
+        Cache().erase(file);
+    }
+    return loaded;
 }
 
 DWORD CopyOut(std::u16string_view text, LPWSTR buffer, DWORD size) {
@@ -266,20 +367,19 @@ bool ReadProfileValue(std::string_view bytes, std::u16string_view section, std::
 
 DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size,
                                LPCWSTR file) {
-    Profile p;
     bool missing = false;
-    bool loaded = LoadProfile(file, p, missing);
+    std::shared_ptr<const CachedProfile> cached = ReadProfile(file, missing);
+    const bool loaded = cached != nullptr;
+    static const Profile empty;
+    const Profile& p = loaded ? cached->profile : empty;
     if (!section) {
         std::vector<std::u16string_view> names;
-        for (const std::u16string& line : p.lines) {
-            std::u16string_view name;
-            if (loaded && SectionOf(line, name))
-                names.push_back(name);
-        }
+        for (size_t i = 0; loaded && i < cached->sections.size(); ++i)
+            names.push_back(cached->sections[i].name);
         return CopyList(names, buffer, size);
     }
     size_t header = 0, end = 0, line = 0;
-    bool inSection = loaded && FindSection(p, section, header, end);
+    bool inSection = loaded && cached->Find(section, header, end);
     if (!key) {
         std::vector<std::u16string_view> names;
         for (size_t i = header + 1; inSection && i < end; ++i) {
@@ -317,9 +417,15 @@ UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWS
 }
 
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
+    // All three null: the system's way of saying that the kept copy of a file must be read again.
+    if (!section && !key && !value) {
+        ForgetCachedProfile(file);
+        return FALSE;
+    }
     if (!section || !file)
         return FALSE;
     std::lock_guard<std::mutex> guard(WriteLock());
+    ForgetCachedProfile(file);
     Profile p;
     bool missing = false;
     if (!LoadProfile(file, p, missing) && !missing)
@@ -356,5 +462,35 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
         for (char16_t& c : l)
             if (c == u'\r' || c == u'\n')
                 c = u' ';
-    return WriteWhole(file, Encode(p)) ? TRUE : FALSE;
+    const std::string bytes = Encode(p);
+    const bool written = WriteWholeFile(file, bytes.data(), bytes.size());
+    ForgetCachedProfile(file);
+    return written ? TRUE : FALSE;
+}
+
+namespace {
+std::u16string& WinIniPath() {
+    static std::u16string path;
+    return path;
+}
+void ResetWinIniPath() {
+    WinIniPath().clear();
+}
+const GlobalReset winIniReset(ResetWinIniPath);
+} // namespace
+
+void SetWinIniPath(LPCWSTR path) {
+    WinIniPath() = path ? path : u"";
+}
+
+DWORD GetProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size) {
+    return GetPrivateProfileStringW(section, key, defaultValue, buffer, size, WinIniPath().c_str());
+}
+
+UINT GetProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue) {
+    return GetPrivateProfileIntW(section, key, defaultValue, WinIniPath().c_str());
+}
+
+BOOL WriteProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value) {
+    return WinIniPath().empty() ? FALSE : WritePrivateProfileStringW(section, key, value, WinIniPath().c_str());
 }

@@ -4,6 +4,8 @@
 // A write keeps every other line of the file as it was and replaces the file in one step; writes within the
 // process are serialised, so that two writers never lose each other's keys. Files are read in their own
 // encoding (UTF-16 or UTF-8 with a byte-order mark, UTF-8, else the ANSI code page) and written back in it.
+// The parse of a file is kept between reads while the file stays unchanged (same identity, size and times, and
+// not changed in the last moments), so that many reads of one file parse it once.
 
 #include "Platform/Win32/WinTypes.h"
 
@@ -23,8 +25,15 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValu
 UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR file);
 // Sets the key's value, adding the key (at the end of its section) or the section (at the end of the file) when
 // missing. A null value removes the key, a null key the whole section. FALSE when the file cannot be read or
-// written; the file is then unchanged.
+// written; the file is then unchanged. All three null: the kept parse of the file is dropped (FALSE).
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file);
+
+// WIN.INI: the profile calls without a file act on the file start-up names here (until then reads give the
+// defaults and writes fail).
+void SetWinIniPath(LPCWSTR path);
+DWORD GetProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size);
+UINT GetProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue);
+BOOL WriteProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value);
 
 // The parse of a file's bytes (for tests and fuzzing): the value of section.key as the reads above would give it,
 // or false when missing.

@@ -53,6 +53,19 @@ std::u16string GetKnownFolderPath(KnownFolder folder) {
         std::u16string data = FromEnvironment("XDG_DATA_HOME");
         return data.empty() ? BelowHome(u".local/share") : data;
     }
+    case KnownFolder::CommonAppData: {
+        std::u16string list = FromEnvironment("XDG_DATA_DIRS");
+        std::u16string first = WithoutTrailingSeparators(list.substr(0, list.find(u':')));
+        return first.empty() ? u"/usr/local/share" : first;
+    }
+    case KnownFolder::Config: {
+        std::u16string config = FromEnvironment("XDG_CONFIG_HOME");
+        return config.empty() ? BelowHome(u".config") : config;
+    }
+    case KnownFolder::Music: {
+        std::u16string music = BelowHome(u"Music");
+        return IsFolder(music) ? music : GetKnownFolderPath(KnownFolder::Documents);
+    }
     }
     return {};
 }

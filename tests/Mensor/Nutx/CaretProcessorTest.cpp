@@ -2,12 +2,16 @@
 
 #include "DatabaseFixture.h"
 #include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Nutx/CaretCommands.h"
 #include "Mensor/Nutx/CaretProcessor.h"
 #include "Mensor/Nutx/TextFontNames.h"
+#include "support/CleanState.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -92,6 +96,57 @@ TYPED_TEST(CaretProcessorTest, TimesEncodingLosesItsCharacterSetOnlyIn8BitText) 
         EXPECT_STREQ(name, c.name);
         EXPECT_EQ(encoding, c.encoding) << c.command;
     }
+}
+
+// What the application answers: a settings file and the installed faces.
+struct ApplicationAnswers : ApplicationServices {
+    int32_t doubleByte = 2;
+    std::vector<std::string> asked;
+    int32_t ReadSettingInt(const char* section, const char* key, int32_t defaultValue) override {
+        return std::string(section) == "Settings" && std::string(key) == "DBCS" ? doubleByte : defaultValue;
+    }
+    bool IsFontInstalled(const char* face, uint16_t encoding) override {
+        asked.push_back(std::string(face) + "/" + std::to_string(encoding));
+        return std::string(face) != "Missing Face";
+    }
+};
+
+// A face named without an encoding and not installed is found among the document's fonts by name.
+TYPED_TEST(CaretProcessorTest, AFontNamedWithoutEncodingIsTestedForInstallation) {
+    ApplicationAnswers app;
+    RegisterSubsystem<ApplicationServices>(&app);
+    this->Apply("^font(Missing Face,4096)");
+    const int16_t mac = this->style.font.font;
+    this->Apply("^font(Missing Face)");
+    EXPECT_EQ(int64_t{this->style.font.font}, mac) << "the document's font of that name";
+    this->Apply("^font(Liberation Sans)");
+    EXPECT_NE(int64_t{this->style.font.font}, mac);
+    EXPECT_EQ(app.asked, (std::vector<std::string>{"Missing Face/8192", "Liberation Sans/8192"}));
+    RegisterSubsystem<ApplicationServices>(nullptr);
+}
+
+class DoubleByteTextTest : public CleanStateTest {};
+
+TEST_F(DoubleByteTextTest, DoubleByteTextFollowsTheSettingReadOnce) {
+    ApplicationAnswers app;
+    struct Case {
+        int32_t setting;
+        bool doubleByte;
+    } cases[] = {{2, false}, {1, true}, {0, false}, {7, false}};
+    for (const Case& c : cases) {
+        ResetAllGlobals();
+        RegisterSubsystem<ApplicationServices>(&app);
+        app.doubleByte = c.setting;
+        EXPECT_EQ(UseDoubleByteText(), c.doubleByte) << c.setting;
+        app.doubleByte = c.setting == 1 ? 0 : 1;
+        EXPECT_EQ(UseDoubleByteText(), c.doubleByte) << "read once a run";
+        TextStyle style;
+        style.font.font = 0;
+        RefreshStyleEncoding(&style);
+        EXPECT_EQ(int64_t{style.encodingCache}, int64_t{TextStyle::kEncodingSingleByte})
+            << "the font is single-byte whatever the setting";
+    }
+    RegisterSubsystem<ApplicationServices>(nullptr);
 }
 
 TYPED_TEST(CaretProcessorTest, InsertsFillOnlyTheirField) {

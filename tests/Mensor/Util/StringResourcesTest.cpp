@@ -1,8 +1,8 @@
 #include "Mensor/Util/StringResources.h"
-#include "Mensor/Util/DollarMacros.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
+#include "Mensor/Util/TextMacros.h"
 #include "Platform/Win32/Modules.h"
 #include "support/CleanState.h"
 
@@ -142,26 +142,50 @@ TEST_F(StringResourcesTest, MarkedTextsGetTheProgramNameMacros) {
 
 TEST_F(StringResourcesTest, TheNarrowExpansionLeavesHighFirstBytesAndRefusesWhatDoesNotFit) {
     char high[32] = "\xE9$APP$";
-    ExpandDollarMacros(high, 32);
+    ExpandTextMacros(high, 32);
     EXPECT_STREQ(high, "\xE9$APP$");
 
     std::u16string app = Library(7936);
     ASSERT_GE(app.size(), 6u) << "two expansions must outgrow the text";
     char small[32] = "$$APP$$APP$";
     int size = static_cast<int>(std::strlen(small)) + 1;
-    ExpandDollarMacros(small, size);
+    ExpandTextMacros(small, size);
     EXPECT_STREQ(small, "$$APP$$APP$") << "the text stays as it was";
     EXPECT_EQ(ui->messages.size(), 1u) << "the overrun is reported";
 }
 
 TEST_F(StringResourcesTest, TheWideExpansionMarksBySecondUnitToo) {
     icu::UnicodeString text(u"\u00e9$APP$");
-    ExpandDollarMacrosW(text);
+    ExpandTextMacrosW(text);
     std::u16string app = Library(7936);
     EXPECT_EQ(text, icu::UnicodeString(app.data(), static_cast<int32_t>(app.size())));
     icu::UnicodeString empty;
-    ExpandDollarMacrosW(empty);
+    ExpandTextMacrosW(empty);
     EXPECT_TRUE(empty.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A replacement that holds its own pattern is not searched again: the text always ends.
+TEST(TextMacros, ReplaceAllGoesOnAfterEachReplacement) {
+    struct Case {
+        const char* text;
+        const char* pattern;
+        const char* replacement;
+        const char* expected;
+    } cases[] = {{"$APP$ and $APP$", "$APP$", "[$APP$]", "[$APP$] and [$APP$]"},
+                 {"aaa", "a", "aa", "aaaaaa"},
+                 {"abcabc", "bc", "", "aa"},
+                 {"abc", "", "x", "abc"},
+                 {"abc", "abcd", "x", "abc"},
+                 {"xyx", "x", nullptr, "y"}};
+    for (const Case& c : cases) {
+        ScvString text(c.text);
+        ReplaceAll(text, c.pattern, c.replacement);
+        EXPECT_STREQ(text.GetText(), c.expected) << c.text << " / " << c.pattern;
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -128,4 +130,39 @@ TEST_F(IniProfileTest, AFileTooLargeIsNeitherReadNorRewritten) {
     EXPECT_EQ(Get(u"S", u"K"), u"none");
     EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"K", u"2", file.c_str()));
     EXPECT_EQ(temp.Read("settings.ini").size(), kLargestProfileFile + 8);
+}
+
+// The kept parse of a file never hides a change of the file: a rewrite in the same moment, of the same size, is
+// read as it now stands.
+TEST_F(IniProfileTest, AFileChangedByAnotherWriterIsReadAgain) {
+    temp.Write("settings.ini", "[S]\nk=1\n");
+    EXPECT_EQ(Get(u"S", u"k"), u"1");
+    temp.Write("settings.ini", "[S]\nk=2\n");
+    EXPECT_EQ(Get(u"S", u"k"), u"2");
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"3", file.c_str()));
+    EXPECT_EQ(Get(u"S", u"k"), u"3");
+
+    // A file old enough to be kept: its replacement by another is still seen.
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(temp.Path() / "settings.ini", old);
+    EXPECT_EQ(Get(u"S", u"k"), u"3");
+    EXPECT_EQ(Get(u"S", u"k"), u"3");
+    temp.Write("other.ini", "[S]\nk=4\n");
+    std::filesystem::last_write_time(temp.Path() / "other.ini", old);
+    std::filesystem::rename(temp.Path() / "other.ini", temp.Path() / "settings.ini");
+    EXPECT_EQ(Get(u"S", u"k"), u"4");
+    std::filesystem::remove(temp.Path() / "settings.ini");
+    EXPECT_EQ(Get(u"S", u"k"), u"none");
+    EXPECT_FALSE(WritePrivateProfileStringW(nullptr, nullptr, nullptr, file.c_str())) << "the flush call";
+}
+
+TEST_F(IniProfileTest, WinIniIsTheFileStartUpNames) {
+    WCHAR value[16];
+    EXPECT_EQ(GetProfileStringW(u"fonts", u"a", u"none", value, 16), 4u);
+    EXPECT_FALSE(WriteProfileStringW(u"fonts", u"a", u"1")) << "no WIN.INI yet";
+    SetWinIniPath(temp.WideFile("win.ini").c_str());
+    EXPECT_TRUE(WriteProfileStringW(u"fonts", u"a", u"12"));
+    EXPECT_EQ(GetProfileIntW(u"fonts", u"a", 0), 12u);
+    EXPECT_EQ(temp.Read("win.ini"), "[fonts]\r\na=12\r\n");
+    SetWinIniPath(nullptr);
 }

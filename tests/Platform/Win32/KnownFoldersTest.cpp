@@ -79,3 +79,40 @@ TEST_F(KnownFoldersTest, ProgramFolderHoldsTheRunningProgram) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KnownFoldersTest, ConfigurationMusicAndSharedDataFolders) {
+    std::filesystem::create_directories(scratch.Path() / "with" / "Music");
+    std::filesystem::create_directories(scratch.Path() / "bare" / "Documents");
+    const std::u16string with = Wide(scratch.File("with")), bare = Wide(scratch.File("bare"));
+    {
+        ScopedEnvironment home("HOME", scratch.File("with").c_str());
+        ScopedEnvironment config("XDG_CONFIG_HOME", nullptr);
+        ScopedEnvironment dirs("XDG_DATA_DIRS", "/usr/share/extra/:/usr/share");
+        EXPECT_EQ(GetKnownFolderPath(KnownFolder::Config), with + u"/.config");
+        EXPECT_EQ(GetKnownFolderPath(KnownFolder::Music), with + u"/Music");
+        EXPECT_EQ(GetKnownFolderPath(KnownFolder::CommonAppData), u"/usr/share/extra");
+    }
+    ScopedEnvironment home("HOME", scratch.File("bare").c_str());
+    ScopedEnvironment config("XDG_CONFIG_HOME", "/etc/user-config/");
+    ScopedEnvironment dirs("XDG_DATA_DIRS", nullptr);
+    EXPECT_EQ(GetKnownFolderPath(KnownFolder::Config), u"/etc/user-config");
+    EXPECT_EQ(GetKnownFolderPath(KnownFolder::Music), bare + u"/Documents") << "no Music folder: the documents";
+    EXPECT_EQ(GetKnownFolderPath(KnownFolder::CommonAppData), u"/usr/local/share");
+}
+
+TEST_F(KnownFoldersTest, FoldersAreMadeWithTheFoldersAboveThem) {
+    const std::u16string deep = Wide(scratch.File("a/b/c"));
+    EXPECT_FALSE(CreateDirectoryW(deep.c_str(), nullptr)) << "its parent is missing";
+    EXPECT_EQ(SHCreateDirectoryExW(nullptr, deep.c_str(), nullptr), static_cast<int>(NO_ERROR));
+    EXPECT_TRUE(std::filesystem::is_directory(scratch.Path() / "a" / "b" / "c"));
+    EXPECT_EQ(SHCreateDirectoryExW(nullptr, deep.c_str(), nullptr), static_cast<int>(ERROR_ALREADY_EXISTS));
+    EXPECT_FALSE(CreateDirectoryW(deep.c_str(), nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    scratch.Write("file", "x");
+    EXPECT_NE(SHCreateDirectoryExW(nullptr, Wide(scratch.File("file/below")).c_str(), nullptr),
+              static_cast<int>(NO_ERROR));
+}
+
+} // namespace

@@ -199,8 +199,7 @@ int32_t CodePageOfFont(int16_t font) {
 }
 
 bool IsDoubleByteFont(int16_t font) {
-    int32_t cp = CodePageOfFont(font);
-    return cp == 932 || cp == 936 || cp == 949 || cp == 950;
+    return IsDoubleByteCodePage(static_cast<UINT>(CodePageOfFont(font)));
 }
 
 bool GetPostScriptFontName(char* buffer, int32_t size) {

@@ -1,9 +1,11 @@
-#include "Mensor/Util/DollarMacros.h"
+#include "Mensor/Util/TextMacros.h"
 
 #include "Mensor/Util/BoundedCopy.h"
+#include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/CodePages.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -11,12 +13,6 @@ namespace {
 constexpr UINT kAppNameId = 7936;
 constexpr UINT kVersionId = 7937;
 constexpr UINT kShortNameId = 7938;
-
-// Replaces every occurrence, going on after each replacement (a replacement is never searched again).
-void ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement) {
-    for (size_t at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at + replacement.size()))
-        text.replace(at, pattern.size(), replacement);
-}
 
 std::string LoadNarrow(UINT id) {
     char buffer[kStringResourceBufferLength];
@@ -31,20 +27,20 @@ icu::UnicodeString LoadWide(UINT id) {
 
 } // namespace
 
-void ExpandDollarMacros(char* text, int size) {
+void ExpandTextMacros(char* text, int size) {
     if (!text || size <= 0)
         return;
     // Signed bytes: nothing happens for an empty text or one whose first byte is above 127.
     if (static_cast<signed char>(text[0]) <= 0 || (text[0] != '$' && text[1] != '$'))
         return;
-    std::string expanded(text + 1);
-    ReplaceAll(expanded, "$APP$", LoadNarrow(kAppNameId));
-    ReplaceAll(expanded, "$SHORTNAME$", LoadNarrow(kShortNameId));
-    ReplaceAll(expanded, "$VERSION$", LoadNarrow(kVersionId));
-    CheckedStrCopy(text, static_cast<size_t>(size), expanded.c_str());
+    ScvString expanded(text + 1);
+    ReplaceAll(expanded, "$APP$", LoadNarrow(kAppNameId).c_str());
+    ReplaceAll(expanded, "$SHORTNAME$", LoadNarrow(kShortNameId).c_str());
+    ReplaceAll(expanded, "$VERSION$", LoadNarrow(kVersionId).c_str());
+    CheckedStrCopy(text, static_cast<size_t>(size), expanded.GetText());
 }
 
-void ExpandDollarMacrosW(icu::UnicodeString& text) {
+void ExpandTextMacrosW(icu::UnicodeString& text) {
     if (text.isEmpty())
         return;
     if (text.charAt(0) != u'$' && !(text.length() > 1 && text.charAt(1) == u'$'))
@@ -60,4 +56,15 @@ void ExpandDollarMacrosW(icu::UnicodeString& text) {
         text.findAndReplace(icu::UnicodeString(u"$SHORTNAME$"), LoadWide(kShortNameId));
     if (text.indexOf(icu::UnicodeString(u"$VERSION$")) >= 0)
         text.findAndReplace(icu::UnicodeString(u"$VERSION$"), LoadWide(kVersionId));
+}
+
+void ReplaceAll(ScvString& text, const char* pattern, const char* replacement) {
+    if (!pattern || !*pattern)
+        return;
+    const ScvString with(replacement ? replacement : "");
+    const int patternLength = static_cast<int>(std::strlen(pattern));
+    for (int at = text.Find(pattern, 0); at >= 0; at = text.Find(pattern, at + with.GetLength())) {
+        text.Delete(at, patternLength);
+        text.Insert(with.GetText(), at);
+    }
 }

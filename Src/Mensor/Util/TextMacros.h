@@ -5,7 +5,13 @@
 
 #include <unicode/unistr.h>
 
+class ScvString;
+
 // Expands in place within size bytes; a result that does not fit is refused (ReportBufferOverrun) and the
 // text is left as it was. A text whose first byte is above 127 is never expanded.
-void ExpandDollarMacros(char* text, int size);
-void ExpandDollarMacrosW(icu::UnicodeString& text);
+void ExpandTextMacros(char* text, int size);
+void ExpandTextMacrosW(icu::UnicodeString& text);
+
+// Replaces every occurrence of pattern, going on after each replacement: a replacement that holds the pattern
+// is never searched again, so the text always ends. An empty pattern changes nothing.
+void ReplaceAll(ScvString& text, const char* pattern, const char* replacement);

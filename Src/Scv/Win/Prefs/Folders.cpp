@@ -1,0 +1,256 @@
+#include "Scv/Win/Prefs/Folders.h"
+
+#include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/BoundedCopy.h"
+#include "Mensor/Util/ProgramFolders.h"
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/Files.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/KnownFolders.h"
+#include "Platform/Win32/PathHelper.h"
+#include "Platform/Win32/UiService.h"
+#include "Platform/Win32/UserInterface.h"
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+ProgramFolderSet ProgramFolders;
+WCHAR CurrentMusicFolder[MAX_PATH];
+
+namespace {
+
+// Sub-folder names of the resource library.
+constexpr UINT kPlugInsName = 7798;
+constexpr UINT kTemplatesName = 7800;
+constexpr UINT kLibrariesName = 7801;
+constexpr UINT kFontAnnotationName = 7802;
+constexpr UINT kLogsName = 7809;
+constexpr UINT kDocStylesName = 7819;
+constexpr UINT kBackgroundsName = 7833;
+constexpr UINT kToolbarsName = 7834;
+constexpr UINT kPaperName = 7835;
+constexpr UINT kHandlesName = 7837;
+constexpr UINT kUserDataSubName = 7844;
+constexpr UINT kAudioLibraryName = 7845;
+constexpr UINT kDefaultFilesName = 7846;
+constexpr UINT kConfigFilesName = 7847;
+constexpr UINT kComponentsName = 7848;
+constexpr UINT kEmptyFolderMarker = 7875;
+constexpr UINT kSecondShortcutName = 7876;
+constexpr UINT kShortcutFolderName = 7877;
+constexpr UINT kShortcutPrefix = 7878;
+constexpr UINT kFirstShortcutName = 7879;
+constexpr UINT kProgramName = 7936;
+constexpr UINT kVersionName = 7937;
+constexpr UINT kMakerName = 7939;
+constexpr UINT kMusicName = 7940;
+constexpr UINT kBackupsName = 7941;
+constexpr char16_t kFolderProblem[] = u"Problem creating user-level folder ";
+
+constexpr DWORD kFolderLength = MAX_PATH;
+
+// Sub-folders of the user data folder by file kind.
+struct KindFolder {
+    int kind;
+    UINT name;
+};
+constexpr KindFolder kKindFolders[] = {{14, kDocStylesName},
+                                       {15, kUserDataSubName},
+                                       {16, kTemplatesName},
+                                       {17, kLibrariesName},
+                                       {18, kFontAnnotationName},
+                                       {19, kDefaultFilesName},
+                                       {20, kConfigFilesName},
+                                       {21, 60636},
+                                       {22, 55122}};
+
+void ResetFolders() {
+    std::memset(&ProgramFolders, 0, sizeof ProgramFolders);
+    CurrentMusicFolder[0] = 0;
+}
+const GlobalReset foldersReset(ResetFolders);
+
+std::u16string Text(UINT id) {
+    WCHAR text[kFolderLength] = {};
+    LoadStringResource(id, text, kFolderLength);
+    return text;
+}
+
+bool IsFolder(const std::u16string& path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::u16string WithoutTrailingSeparatorsAndBlanks(std::u16string path) {
+    while (path.size() > 1 && (IsPathSeparator(path.back()) || path.back() == u' '))
+        path.pop_back();
+    return path;
+}
+
+// The engine's folder table keeps the folders it reads by kind.
+void PublishFolders() {
+    SetProgramFolderPath(kFolderMusic, 0, ProgramFolders.music);
+    SetProgramFolderPath(kFolderExtensions, 0, ProgramFolders.plugIns);
+    SetProgramFolderPath(kFolderTemp, 0, ProgramFolders.temp);
+    SetProgramFolderPath(kFolderBackup, 0, ProgramFolders.backups);
+    SetProgramFolderPath(kFolderAutoSave, 0, ProgramFolders.autoSaves);
+    SetProgramFolderPath(kFolderDocStyles, 0, ProgramFolders.docStyles);
+    SetProgramFolderPath(kFolderLibraries, 0, ProgramFolders.libraries);
+    SetProgramFolderPath(kFolderFontAnnotation, 0, ProgramFolders.fontAnnotation);
+    SetProgramFolderPath(kFolderDefaultFiles, 0, ProgramFolders.defaultFiles);
+    SetProgramFolderPath(kFolderConfigFiles, 0, ProgramFolders.configFiles);
+    SetProgramFolderPath(kFolderData, 0, ProgramFolders.userDataSub);
+    SafeWideStrCopy(LogFolderPath, MAX_PATH, ProgramFolders.logs);
+}
+
+} // namespace
+
+bool GetFolderSetting(SettingID id, WCHAR* buffer, DWORD size, UINT subFolderId, const WCHAR* base, bool skipSettings) {
+    if (!buffer || size == 0)
+        return false;
+    if (id != Setting::NoSetting && !skipSettings &&
+        ReadSettingString(id, u"", buffer, std::min<DWORD>(size, kFolderLength)) > 0)
+        return true;
+    const std::u16string program = GetKnownFolderPath(KnownFolder::Program);
+    const std::u16string from = base ? std::u16string(base) : program;
+    if (from.size() >= size) {
+        ReportBufferOverrun(static_cast<intptr_t>(from.size()));
+        return false;
+    }
+    std::u16string folder = subFolderId ? JoinPath(from, Text(subFolderId)) : from;
+    folder = WithoutTrailingSeparatorsAndBlanks(folder);
+    estrncpy(buffer, size, folder.c_str(), folder.size());
+    return false;
+}
+
+void ClearEmptyFolderMarker(WCHAR* buffer) {
+    if (!buffer)
+        return;
+    char marker[kFolderLength] = {};
+    LoadStringResourceA(kEmptyFolderMarker, marker, kFolderLength);
+    // Compared as 8-bit text, as the marker is stored.
+    if (marker[0] && WideToAnsi(buffer) == marker)
+        buffer[0] = 0;
+}
+
+void ReadFolderSetting(SettingID id, WCHAR* buffer, const WCHAR* defaultText) {
+    ReadSettingString(id, defaultText, buffer, kFolderLength);
+    ClearEmptyFolderMarker(buffer);
+}
+
+void WriteFolderSetting(SettingID id, const WCHAR* folder) {
+    if (folder && *folder) {
+        WriteSettingString(id, folder);
+        return;
+    }
+    WriteSettingString(id, Text(kEmptyFolderMarker).c_str());
+}
+
+bool CreateFolderWithParents(const WCHAR* folder) {
+    if (!folder || !*folder)
+        return false;
+    const int result = SHCreateDirectoryExW(nullptr, folder, nullptr);
+    if (result == NO_ERROR || IsFolder(folder))
+        return true;
+    GetUiService().MessageBox(nullptr, std::u16string(kFolderProblem) + folder, Text(kProgramName),
+                              MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+std::u16string GetUserAppDataFolder(bool common) {
+    const std::u16string base = GetKnownFolderPath(common ? KnownFolder::CommonAppData : KnownFolder::AppData);
+    std::u16string folder = JoinPath(JoinPath(base, Text(kMakerName)), Text(kProgramName) + u" " + Text(kVersionName));
+    if (!common && !IsFolder(folder))
+        CreateFolderWithParents(folder.c_str());
+    return folder;
+}
+
+std::u16string GetUserMusicFolder() {
+    return JoinPath(GetKnownFolderPath(KnownFolder::Music), Text(kMusicName));
+}
+
+void EnsureFolderSetting(UINT subFolderId, WCHAR* buffer, SettingID id, const WCHAR* base) {
+    if (!GetFolderSetting(id, buffer, kFolderLength, subFolderId, base, false) && buffer[0] && !IsFolder(buffer))
+        CreateFolderWithParents(buffer);
+    ClearEmptyFolderMarker(buffer);
+}
+
+void CreateFolderShortcut(const WCHAR* name, const WCHAR* folder) {
+    if (!name || !folder)
+        return;
+    const std::u16string target = JoinPath(JoinPath(ProgramFolders.root, Text(kShortcutFolderName)), name);
+    if (!IsFolder(target))
+        return;
+    const std::u16string link = JoinPath(folder, Text(kShortcutPrefix) + name);
+    std::string targetName, linkName;
+    if (!PathToUtf8(target.c_str(), targetName) || !PathToUtf8(link.c_str(), linkName))
+        return;
+    // A folder shortcut here is a symbolic link; what stood at its place (a file or an old link) goes first.
+    std::error_code error;
+    if (std::filesystem::is_symlink(linkName, error) || std::filesystem::is_regular_file(linkName, error))
+        std::filesystem::remove(linkName, error);
+    std::filesystem::create_directory_symlink(targetName, linkName, error);
+}
+
+void UpdateMusicFolderSetting() {
+    const std::u16string userMusic = GetUserMusicFolder();
+    WCHAR stored[kFolderLength];
+    ReadFolderSetting(Setting::MusicDir, stored, userMusic.c_str());
+    if (userMusic == stored && userMusic != CurrentMusicFolder)
+        WriteFolderSetting(Setting::MusicDir, u"");
+}
+
+void InitProgramFolders() {
+    ProgramFolderSet& f = ProgramFolders;
+    GetFolderSetting(Setting::ExtensionDir, f.plugIns, kFolderLength, kPlugInsName, nullptr, false);
+    GetFolderSetting(Setting::RootDir, f.root, kFolderLength, 0, nullptr, false);
+    GetFolderSetting(Setting::ToolbarDir, f.toolbars, kFolderLength, kToolbarsName, f.root, false);
+    GetFolderSetting(Setting::BackgroundDir, f.backgrounds, kFolderLength, kBackgroundsName, f.root, false);
+    GetFolderSetting(Setting::PaperDir, f.paper, kFolderLength, kPaperName, f.root, false);
+    GetFolderSetting(Setting::HandlesDir, f.handles, kFolderLength, kHandlesName, f.root, false);
+    if (ReadSettingString(Setting::TempFileDir, u"", f.temp, kFolderLength) == 0)
+        GetTempPathW(kFolderLength, f.temp);
+    GetFolderSetting(Setting::NoSetting, f.audioLibrary, kFolderLength, kAudioLibraryName, f.root, false);
+    GetFolderSetting(Setting::NoSetting, f.logs, kFolderLength, kLogsName, f.root, false);
+    GetFolderSetting(Setting::NoSetting, f.components, kFolderLength, kComponentsName, f.root, false);
+    InitUserDataFolders();
+}
+
+void InitUserDataFolders() {
+    ProgramFolderSet& f = ProgramFolders;
+    const std::u16string userData = GetUserAppDataFolder(false);
+    GetFolderSetting(Setting::NoSetting, f.userData, kFolderLength, 0, userData.c_str(), false);
+    GetFolderSetting(Setting::NoSetting, f.userDataSub, kFolderLength, kUserDataSubName, userData.c_str(), false);
+    GetFolderSetting(Setting::ConfigFilesDir, f.configFiles, kFolderLength, kConfigFilesName, userData.c_str(), false);
+    GetFolderSetting(Setting::DefaultFilesDir, f.defaultFiles, kFolderLength, kDefaultFilesName, userData.c_str(),
+                     false);
+    GetFolderSetting(Setting::DocStyles, f.docStyles, kFolderLength, kDocStylesName, userData.c_str(), false);
+    GetFolderSetting(Setting::FontAnnotationDir, f.fontAnnotation, kFolderLength, kFontAnnotationName, userData.c_str(),
+                     false);
+    GetFolderSetting(Setting::LibDir, f.libraries, kFolderLength, kLibrariesName, userData.c_str(), false);
+    GetFolderSetting(Setting::TemplateDir, f.templates, kFolderLength, kTemplatesName, userData.c_str(), false);
+    PublishFolders();
+}
+
+void CreateUserFolders() {
+    ProgramFolderSet& f = ProgramFolders;
+    const std::u16string userMusic = GetUserMusicFolder();
+    EnsureFolderSetting(0, f.music, Setting::MusicDir, userMusic.c_str());
+    EnsureFolderSetting(kBackupsName, f.backups, Setting::BackupDir, userMusic.c_str());
+    EnsureFolderSetting(kBackupsName, f.autoSaves, Setting::AutoSaveDir, userMusic.c_str());
+    SafeWideStrCopy(CurrentMusicFolder, MAX_PATH, f.music);
+    CreateFolderShortcut(Text(kFirstShortcutName).c_str(), userMusic.c_str());
+    CreateFolderShortcut(Text(kSecondShortcutName).c_str(), userMusic.c_str());
+    PublishFolders();
+}
+
+std::u16string GetUserDataKindFolder(int kind) {
+    for (const KindFolder& k : kKindFolders)
+        if (k.kind == kind)
+            return JoinPath(ProgramFolders.userData[0] ? std::u16string(ProgramFolders.userData)
+                                                       : GetUserAppDataFolder(false),
+                            Text(k.name));
+    return {};
+}

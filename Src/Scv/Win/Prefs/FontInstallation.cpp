@@ -1,0 +1,36 @@
+#include "Scv/Win/Prefs/FontInstallation.h"
+
+#include "Mensor/File/FontNames.h"
+#include "Platform/Gdi/Fonts.h"
+#include "Platform/Win32/CodePages.h"
+
+#include <string>
+
+bool IsFontInstalled(const WCHAR* face, uint16_t encoding) {
+    if (!face || !*face)
+        return false;
+    const auto charset = static_cast<UINT>(EncodingToCharset(encoding));
+    if (IsFontInstalledWithCharset(face, charset))
+        return true;
+    if (charset == ANSI_CHARSET)
+        return IsFontInstalledWithCharset(face, SYMBOL_CHARSET);
+    if (charset == SYMBOL_CHARSET)
+        return IsFontInstalledWithCharset(face, ANSI_CHARSET);
+    return false;
+}
+
+bool IsFontInstalled(const char* face, uint16_t encoding) {
+    if (!face)
+        return false;
+    const std::u16string wide = AnsiToWide(face);
+    return IsFontInstalled(wide.c_str(), encoding);
+}
+
+bool IsDocumentFontAvailable(int16_t font) {
+    FontNameRecord record;
+    char name[kFontNameBufferSize] = {};
+    if (!LoadFontName(record, font, name, kFontNameBufferSize))
+        return false;
+    const std::u16string wide = AnsiToWide(name);
+    return IsFontInstalledWithCharset(wide.c_str(), static_cast<UINT>(EncodingToCharset(record.GetEncoding())));
+}

@@ -1,0 +1,287 @@
+#include "Scv/Win/Prefs/ProgramOptions.h"
+
+#include "Platform/Win32/GlobalResets.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int kOptionListGroup = 10;
+constexpr WCHAR kOptionsKeyFormat[] = u"g%d";
+constexpr WCHAR kEchoKeyFormat[] = u"MIDIEcho%d";
+constexpr WCHAR kChromaticKeyFormat[] = u"g%d";
+// The echo table is stored as a list of 130 numbers; the last two are always 0.
+constexpr int kEchoListSize = 130;
+// A layout older than this stored a different second half of the echo table.
+constexpr int kFirstFullEchoLayout = 422;
+constexpr int kEchoSecondHalf = 64;
+constexpr int kDefaultEchoMode = 3;
+constexpr int kTranscriptionModeForZero = 2;
+constexpr double kScale = 10000.0;
+
+// Slots that the layout never fills: written as 0, ignored on loading.
+struct SlotRange {
+    int first, last;
+};
+constexpr SlotRange kUnusedSlots[] = {{87, 87},   {90, 90},   {97, 161},  {190, 191}, {222, 244}, {251, 251},
+                                      {270, 270}, {289, 289}, {292, 292}, {294, 296}, {329, 330}, {332, 333},
+                                      {391, 391}, {403, 403}, {408, 408}, {410, 411}, {465, 469}};
+// Slots known to hold flags, whatever owner keeps them.
+constexpr SlotRange kFlagSlots[] = {{25, 25}, {192, 193}, {336, 359}};
+
+bool InRanges(int slot, const SlotRange* ranges, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (slot >= ranges[i].first && slot <= ranges[i].last)
+            return true;
+    return false;
+}
+bool IsUnused(int slot) {
+    return InRanges(slot, kUnusedSlots, std::size(kUnusedSlots));
+}
+bool IsFlagSlot(int slot) {
+    return InRanges(slot, kFlagSlots, std::size(kFlagSlots));
+}
+
+struct Binding {
+    OptionEncoding encoding = OptionEncoding::Int32;
+    void* variable = nullptr;
+};
+
+struct OptionState {
+    std::array<Binding, kProgramOptionSlots> bindings{};
+    // The value of each slot whose owner has bound no variable.
+    std::array<int32_t, kProgramOptionSlots> kept{};
+    std::array<uint8_t, kEchoTableSize> echoTable{};
+    int32_t echoMode = kDefaultEchoMode;
+    int16_t fixedEchoChannel = 0;
+    std::array<uint8_t, kChromaticSpellingSize> chromatic{};
+    int32_t chromaticMode = 0;
+};
+OptionState state;
+
+void ResetOptionValues() {
+    state.kept.fill(0);
+    // The built-in values of the slots with rules: an interval that the rule would raise anyway.
+    state.kept[OptionSlot::AutoSaveInterval] = kShortestAutoSaveInterval;
+    state.kept[OptionSlot::ShortcutTable] = 1;
+    for (int c = 0; c < kEchoTableSize; ++c)
+        state.echoTable[static_cast<size_t>(c)] = static_cast<uint8_t>(c);
+    state.echoMode = kDefaultEchoMode;
+    state.fixedEchoChannel = 0;
+    state.chromatic.fill(0);
+    state.chromaticMode = 0;
+}
+// Bindings belong to their owners' lifetimes and stay; values return to their built-in state.
+const GlobalReset optionsReset(ResetOptionValues);
+const bool optionsReady = (ResetOptionValues(), true);
+
+int32_t ReadVariable(const Binding& b) {
+    switch (b.encoding) {
+    case OptionEncoding::Flag:
+        return *static_cast<bool*>(b.variable) ? 1 : 0;
+    case OptionEncoding::Int16:
+        return *static_cast<int16_t*>(b.variable);
+    case OptionEncoding::UInt8:
+        return *static_cast<uint8_t*>(b.variable);
+    case OptionEncoding::Int32:
+        return *static_cast<int32_t*>(b.variable);
+    case OptionEncoding::Scaled10k:
+        return static_cast<int32_t>(
+            std::trunc(std::clamp(*static_cast<double*>(b.variable) * kScale, double{INT32_MIN}, double{INT32_MAX})));
+    }
+    return 0;
+}
+
+void WriteVariable(const Binding& b, int32_t value) {
+    switch (b.encoding) {
+    case OptionEncoding::Flag:
+        *static_cast<bool*>(b.variable) = value != 0;
+        break;
+    case OptionEncoding::Int16:
+        *static_cast<int16_t*>(b.variable) = static_cast<int16_t>(value);
+        break;
+    case OptionEncoding::UInt8:
+        *static_cast<uint8_t*>(b.variable) = static_cast<uint8_t>(value);
+        break;
+    case OptionEncoding::Int32:
+        *static_cast<int32_t*>(b.variable) = value;
+        break;
+    case OptionEncoding::Scaled10k:
+        *static_cast<double*>(b.variable) = value / kScale;
+        break;
+    }
+}
+
+void SetSlotVariable(int slot, int32_t value) {
+    const Binding& b = state.bindings[static_cast<size_t>(slot)];
+    if (b.variable)
+        WriteVariable(b, value);
+    else
+        state.kept[static_cast<size_t>(slot)] = value;
+}
+
+// The value a setter with a range rule keeps.
+int32_t ApplyRule(int slot, int32_t value, bool quietStart) {
+    switch (slot) {
+    case OptionSlot::TranscriptionMode:
+        return value == 0 ? kTranscriptionModeForZero : value;
+    case OptionSlot::EditTransactions:
+        return 1;
+    case OptionSlot::SaveOptionsPending:
+        return 0;
+    case OptionSlot::AutoSave:
+        return quietStart ? 0 : value != 0;
+    case OptionSlot::AutoSaveInterval:
+        return std::max(value, kShortestAutoSaveInterval);
+    case OptionSlot::NoteNameMode:
+        return value == 0 || value == 1 ? value : 0;
+    case OptionSlot::OctaveOffset:
+        return value == 0 || value == 12 || value == -12 ? value : 0;
+    default:
+        return IsFlagSlot(slot) ? value != 0 : value;
+    }
+}
+
+constexpr int RoundUpToGroup(int n) {
+    return (n + kOptionListGroup - 1) / kOptionListGroup * kOptionListGroup;
+}
+
+} // namespace
+
+void BindProgramOption(int slot, OptionEncoding encoding, void* variable) {
+    if (slot < 0 || slot >= kProgramOptionSlots)
+        return;
+    Binding& b = state.bindings[static_cast<size_t>(slot)];
+    if (variable && !b.variable)
+        WriteVariable({encoding, variable}, state.kept[static_cast<size_t>(slot)]);
+    b = {encoding, variable};
+}
+
+int32_t GetProgramOptionSlot(int slot) {
+    if (slot < 0 || slot >= kProgramOptionSlots)
+        return 0;
+    const Binding& b = state.bindings[static_cast<size_t>(slot)];
+    return b.variable ? ReadVariable(b) : state.kept[static_cast<size_t>(slot)];
+}
+
+void GatherProgramOptions(int32_t* slots) {
+    for (int slot = 0; slot < kProgramOptionSlots; ++slot) {
+        int32_t value = IsUnused(slot) ? 0 : GetProgramOptionSlot(slot);
+        if (slot == OptionSlot::EditTransactions && value == -1)
+            value = 1;
+        slots[slot] = value;
+    }
+}
+
+void ApplyProgramOptions(const int32_t* slots, bool quietStart) {
+    // The automatic-save timer of the main window follows slots 192 and 194 once the options dialogs exist.
+    for (int slot = 0; slot < kProgramOptionsInUse; ++slot)
+        if (!IsUnused(slot))
+            SetSlotVariable(slot, ApplyRule(slot, slots[slot], quietStart));
+}
+
+bool LoadProgramOptions(bool quietStart) {
+    std::array<int32_t, kProgramOptionSlots> slots{};
+    GatherProgramOptions(slots.data());
+    const int stored = ReadSettingInt(Setting::MaxProgOpts, kDefaultStoredOptions);
+    const bool listed = ReadSettingList(slots.data(), kProgramOptionSlots, SettingSection::ProgramOptions,
+                                        kOptionsKeyFormat, std::clamp(stored, 0, kProgramOptionSlots));
+    ApplyProgramOptions(slots.data(), quietStart);
+
+    std::array<int32_t, kEchoListSize> echo{};
+    for (int c = 0; c < kEchoTableSize; ++c)
+        echo[static_cast<size_t>(c)] = c;
+    ReadSettingList(echo.data(), kEchoListSize, SettingSection::MIDI, kEchoKeyFormat, kEchoListSize);
+    if (stored < kFirstFullEchoLayout && listed)
+        for (int c = kEchoSecondHalf; c < kEchoTableSize; ++c)
+            echo[static_cast<size_t>(c)] = c;
+    for (int c = 0; c < kEchoTableSize; ++c)
+        state.echoTable[static_cast<size_t>(c)] = static_cast<uint8_t>(echo[static_cast<size_t>(c)] & 0xFF);
+
+    state.echoMode = ReadSettingInt(Setting::MIDIEcho, kDefaultEchoMode);
+    state.fixedEchoChannel = static_cast<int16_t>(ReadSettingInt(Setting::MIDIFixedEchoChannel, 0));
+    LoadChromaticSpelling();
+    LoadColorSettings();
+    return true;
+}
+
+bool SaveProgramOptions(bool always) {
+    if (!always && !ReadSettingBool(Setting::SavePrefs, 1))
+        return false;
+    std::array<int32_t, kProgramOptionSlots> slots{};
+    GatherProgramOptions(slots.data());
+    WriteSettingList(slots.data(), kProgramOptionSlots, SettingSection::ProgramOptions, kOptionsKeyFormat);
+
+    std::array<int32_t, kEchoListSize> echo{};
+    for (int c = 0; c < kEchoTableSize; ++c)
+        echo[static_cast<size_t>(c)] = state.echoTable[static_cast<size_t>(c)];
+    WriteSettingList(echo.data(), kEchoListSize, SettingSection::MIDI, kEchoKeyFormat);
+
+    WriteSettingInt(Setting::MIDIEcho, state.echoMode);
+    WriteSettingInt(Setting::MIDIFixedEchoChannel, state.fixedEchoChannel);
+    WriteSettingInt(Setting::MaxProgOpts, kProgramOptionsInUse);
+    SaveColorSettings();
+    SaveChromaticSpelling();
+    return true;
+}
+
+void LoadChromaticSpelling() {
+    uint8_t flags[kChromaticSpellingSize];
+    CopyChromaticSpelling(flags);
+    // The stored count sizes the list read: it is kept to the tables' size, so that a damaged count can
+    // neither read past the work list nor store past the tables.
+    const int count = std::clamp(ReadSettingInt(Setting::ChromCount, 0), 0, kChromaticSpellingSize);
+    std::array<int32_t, RoundUpToGroup(kChromaticSpellingSize) + kOptionListGroup> list{};
+    for (int i = 0; i < kChromaticSpellingSize; ++i)
+        list[static_cast<size_t>(i)] = flags[i];
+    ReadSettingList(list.data(), RoundUpToGroup(count) + kOptionListGroup, SettingSection::ChromaticSpelling,
+                    kChromaticKeyFormat, count);
+    for (int i = 0; i < count; ++i)
+        flags[i] = list[static_cast<size_t>(i)] != 0;
+    StoreChromaticSpelling(flags, count);
+    SetChromaticSpellingMode(ReadSettingInt(Setting::ChromMode, GetChromaticSpellingMode()));
+}
+
+void SaveChromaticSpelling() {
+    std::array<int32_t, RoundUpToGroup(kChromaticSpellingSize)> list{};
+    for (int i = 0; i < kChromaticSpellingSize; ++i)
+        list[static_cast<size_t>(i)] = state.chromatic[static_cast<size_t>(i)];
+    WriteSettingList(list.data(), static_cast<int>(list.size()), SettingSection::ChromaticSpelling,
+                     kChromaticKeyFormat);
+    WriteSettingInt(Setting::ChromCount, kChromaticSpellingSize);
+    WriteSettingInt(Setting::ChromMode, state.chromaticMode);
+}
+
+int32_t GetEchoMode() {
+    return state.echoMode;
+}
+void SetEchoMode(int32_t mode) {
+    state.echoMode = mode;
+}
+int16_t GetFixedEchoChannel() {
+    return state.fixedEchoChannel;
+}
+void SetFixedEchoChannel(int16_t channel) {
+    state.fixedEchoChannel = channel;
+}
+uint8_t GetEchoTableEntry(int channel) {
+    return channel >= 0 && channel < kEchoTableSize ? state.echoTable[static_cast<size_t>(channel)] : 0;
+}
+void SetEchoTableEntry(int channel, uint8_t echo) {
+    if (channel >= 0 && channel < kEchoTableSize)
+        state.echoTable[static_cast<size_t>(channel)] = echo;
+}
+
+void CopyChromaticSpelling(uint8_t* flags) {
+    std::copy(state.chromatic.begin(), state.chromatic.end(), flags);
+}
+void StoreChromaticSpelling(const uint8_t* flags, int count) {
+    std::copy(flags, flags + std::clamp(count, 0, kChromaticSpellingSize), state.chromatic.begin());
+}
+int32_t GetChromaticSpellingMode() {
+    return state.chromaticMode;
+}
+void SetChromaticSpellingMode(int32_t) {}

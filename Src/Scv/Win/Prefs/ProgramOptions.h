@@ -1,0 +1,71 @@
+#pragma once
+// The program-wide options persisted at once: one array of 470 numbers under "g0", "g10", ... of section
+// "Program Options", the MIDI echo mode, fixed channel and table (section "MIDI"), the colours (section
+// "Colors") and the chromatic spelling tables (their own section). Each used slot holds one option variable of
+// its owner; an owner binds its variable to its slot, and a slot whose owner has not bound one keeps its value
+// here, so that every option written by one run is read back by the next.
+
+#include "Scv/Win/Prefs/Settings.h"
+
+#include <cstdint>
+
+inline constexpr int kProgramOptionSlots = 470;
+// The slots the current layout uses, 0-464, stored as "MaxProgOpts".
+inline constexpr int kProgramOptionsInUse = 465;
+// "MaxProgOpts" of a settings file that predates it.
+inline constexpr int kDefaultStoredOptions = 199;
+
+// How a variable is kept in its slot.
+enum class OptionEncoding {
+    Flag,     // bool: 0 or 1; any non-zero slot is true
+    Int16,    // sign-extended
+    UInt8,    // zero-extended
+    Int32,    // as it is
+    Scaled10k // a double times 10000, truncated
+};
+
+// Binds an owner's variable to its slot (null unbinds it); the variable must live while it is bound.
+void BindProgramOption(int slot, OptionEncoding encoding, void* variable);
+// The value of a slot as the options hold it now (bound variable or kept value), in the slot's encoding.
+int32_t GetProgramOptionSlot(int slot);
+
+// Slots with rules of their own.
+namespace OptionSlot {
+constexpr int TranscriptionMode = 86;   // a stored 0 is applied as 2
+constexpr int EditTransactions = 163;   // always 1 after loading; gathered as 1 when the variable holds -1
+constexpr int SaveOptionsPending = 189; // set to 0 on loading
+constexpr int AutoSave = 192;           // off after a quiet start
+constexpr int AutoSaveInterval = 194;   // at least 60
+constexpr int TrackScaling = 286;       // a fraction kept times 10000
+constexpr int NoteNameMode = 210;       // 0 or 1
+constexpr int OctaveOffset = 211;       // 0, 12 or -12
+constexpr int ShortcutTable = 367;      // the current keyboard shortcut table (from 1)
+} // namespace OptionSlot
+inline constexpr int kShortestAutoSaveInterval = 60;
+
+bool LoadProgramOptions(bool quietStart);
+// Without always, nothing is written (false) while "Program Options"/"SavePrefs" is off.
+bool SaveProgramOptions(bool always);
+void GatherProgramOptions(int32_t* slots);
+void ApplyProgramOptions(const int32_t* slots, bool quietStart);
+void LoadChromaticSpelling();
+void SaveChromaticSpelling();
+
+// MIDI echo, kept here for the MIDI player until the MIDI subsystem owns it: the mode (1 the echo table, 3 the
+// MIDI code's second table, 4 the fixed channel, other modes the input channel), the fixed channel, and the
+// channel each input channel echoes on.
+inline constexpr int kEchoTableSize = 128;
+int32_t GetEchoMode();
+void SetEchoMode(int32_t mode);
+int16_t GetFixedEchoChannel();
+void SetFixedEchoChannel(int16_t channel);
+uint8_t GetEchoTableEntry(int channel);
+void SetEchoTableEntry(int channel, uint8_t echo);
+
+// Chromatic spelling tables, kept here for the staff tools until they own them: three tables of twelve flags.
+inline constexpr int kChromaticSpellingSize = 36;
+void CopyChromaticSpelling(uint8_t* flags);
+void StoreChromaticSpelling(const uint8_t* flags, int count);
+int32_t GetChromaticSpellingMode();
+// The staff tools ignore a mode set from outside.
+void SetChromaticSpellingMode(int32_t mode);

@@ -1,0 +1,44 @@
+// The application frame answers the engine's questions on the settings file and the installed fonts.
+
+#include "Mensor/File/SubsystemServices.h"
+#include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/IniProfile.h"
+#include "Scv/Win/Prefs/FontInstallation.h"
+#include "Scv/Win/Prefs/Settings.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class ProgramSettings : public ApplicationServices {
+public:
+    void ReadSettingString(const char* section, const char* key, const char* defaultText, char* buffer,
+                           int size) override {
+        if (!buffer || size <= 0)
+            return;
+        const std::u16string wideDefault = AnsiToWide(defaultText ? defaultText : "");
+        std::vector<WCHAR> value(static_cast<size_t>(size));
+        GetPrivateProfileStringW(AnsiToWide(section ? section : "").c_str(), AnsiToWide(key ? key : "").c_str(),
+                                 wideDefault.c_str(), value.data(), static_cast<DWORD>(size), SettingsFilePath);
+        std::string text = WideToAnsi(value.data());
+        text.resize(std::min(text.size(), static_cast<size_t>(size - 1)));
+        text.copy(buffer, text.size());
+        buffer[text.size()] = 0;
+    }
+    int32_t ReadSettingInt(const char* section, const char* key, int32_t defaultValue) override {
+        return static_cast<int32_t>(GetPrivateProfileIntW(AnsiToWide(section ? section : "").c_str(),
+                                                          AnsiToWide(key ? key : "").c_str(), defaultValue,
+                                                          SettingsFilePath));
+    }
+    bool IsFontInstalled(const char* face, uint16_t encoding) override { return ::IsFontInstalled(face, encoding); }
+};
+
+void RegisterProgramSettings() {
+    static ProgramSettings settings;
+    RegisterSubsystem<ApplicationServices>(&settings);
+}
+const GlobalReset programSettingsRegistered(RegisterProgramSettings, ResetRound::StartUp);
+
+} // namespace

@@ -1,0 +1,566 @@
+#include "Scv/Win/Prefs/ShortcutTables.h"
+
+#include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/ScvString.h"
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Mfc/WinUser.h"
+#include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/PathHelper.h"
+#include "Platform/Win32/UiService.h"
+#include "Platform/Win32/WideFormat.h"
+#include "Scv/Win/Prefs/Folders.h"
+#include "Scv/Win/Prefs/NumberScan.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
+#include "Tutorio/kvINIFile.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+using kvLib::CharString;
+using kvLib::kvINIFile;
+
+namespace {
+
+constexpr char kKeymapsFile[] = "keymaps.txt";
+constexpr char kNamesSection[] = "ShortcutTableNames";
+constexpr char kTableNameKey[] = "Table Name %d";
+constexpr char kTableSectionPrefix[] = "ShortcutTable:";
+constexpr char kBindingValue[] = "DUMMY";
+constexpr int kBindingNumbers = 6;
+constexpr UINT kDefaultTableName = 8533;
+constexpr UINT kSecondTableName = 8530;
+constexpr UINT kCtrlText = 8900, kAltText = 8901, kShiftText = 8902;
+constexpr int kKeyNameLength = 32;
+constexpr int kMenuTextLength = 128;
+
+// The Simple Entry tool's own commands: kind 3 does not take kind-2 bindings of these.
+constexpr int32_t kFirstSimpleCommand = 13001;
+constexpr int32_t kLastSimpleCommand = 14000;
+bool IsSimpleEntryCommand(int32_t command) {
+    return command >= kFirstSimpleCommand && command <= kLastSimpleCommand;
+}
+
+bool ValidKind(int kind) {
+    return kind >= 0 && kind < kShortcutKinds;
+}
+
+// ---- the catalogue
+
+// The rows the catalogue's order starts from; the rest follow by command, names from 8600 on.
+constexpr ShortcutCommandInfo kKnownRows[] = {
+    {10001, 8600, 27098, 0}, {10002, 8601, 0, 0}, {10033, 8638, 27082, 15202}};
+
+std::vector<ShortcutCommandInfo> MakeCatalogue(std::initializer_list<std::pair<int32_t, int32_t>> ranges) {
+    std::vector<ShortcutCommandInfo> rows;
+    int32_t name = 8600;
+    for (const auto& [first, last] : ranges)
+        for (int32_t command = first; command <= last; ++command, ++name) {
+            ShortcutCommandInfo row{command, name, 0, 0};
+            for (const ShortcutCommandInfo& known : kKnownRows)
+                if (known.command == command)
+                    row = known;
+            rows.push_back(row);
+        }
+    return rows;
+}
+
+const std::vector<ShortcutCommandInfo>& Catalogue(int kind) {
+    // Kinds 0 and 1 hold one command each; kind 2 123 (48 of them Simple Entry's own), kind 3 173.
+    static const std::vector<ShortcutCommandInfo> catalogues[kShortcutKinds] = {
+        MakeCatalogue({{10001, 10001}}),
+        MakeCatalogue({{10001, 10001}}),
+        MakeCatalogue({{10001, 10075}, {13001, 13048}}),
+        MakeCatalogue({{10001, 10101}, {13001, 13048}, {14100, 14123}}),
+    };
+    return catalogues[ValidKind(kind) ? kind : 0];
+}
+
+// ---- the built-in tables
+
+constexpr int32_t Down(int32_t virtualKey) {
+    return virtualKey | kKeyDownFlag;
+}
+constexpr int32_t kKeypad1 = 0x61, kDigit1 = 0x31, kLetterA = 0x41;
+
+bool HasKey(const SVCommandTable& table, int kind, const SVCommandShortcut& key) {
+    SVCommandShortcut entry;
+    for (int i = 0; table.GetShortcut(entry, i, kind); ++i)
+        if (entry.SameKey(key))
+            return true;
+    return false;
+}
+
+// Fills a list to its size from the given rows, then binds the catalogue's next unbound commands to keys not
+// yet used in the list: letters, digits and function keys with one modifier set after another.
+void FillList(SVCommandTable& table, int kind, const std::vector<SVCommandShortcut>& rows, int size) {
+    for (const SVCommandShortcut& row : rows)
+        table.AddShortcut(row, kind);
+    const bool modifierSets[][3] = {{false, false, true}, {true, false, false}, {true, false, true},
+                                    {false, true, false}, {false, true, true},  {true, true, false},
+                                    {true, true, true}};
+    constexpr int32_t kF2 = 0x71, kF9 = 0x78;
+    std::vector<int32_t> keys;
+    for (int k = 0; k < 26; ++k)
+        keys.push_back(Down(kLetterA + k));
+    for (int k = 0; k < 9; ++k)
+        keys.push_back(Down(kDigit1 + k));
+    for (int32_t k = kF2; k <= kF9; ++k)
+        keys.push_back(Down(k));
+    const std::vector<ShortcutCommandInfo>& catalogue = Catalogue(kind);
+    size_t next = 0;
+    for (const auto& mods : modifierSets)
+        for (int32_t key : keys) {
+            if (table.CountShortcuts(kind) >= size)
+                return;
+            SVCommandShortcut s{0, key, mods[0], mods[1], mods[2]};
+            if (HasKey(table, kind, s))
+                continue;
+            for (; next < catalogue.size(); ++next) {
+                SVCommandShortcut bound{catalogue[next].command, 0, false, false, false};
+                if (!table.FindShortcutForCommand(bound, kind))
+                    break;
+            }
+            s.command = catalogue[next < catalogue.size() ? next++ : catalogue.size() - 1].command;
+            table.AddShortcut(s, kind);
+        }
+}
+
+constexpr int kDefaultKind2 = 160, kDefaultKind3 = 162, kSecondKind2 = 121, kSecondKind3 = 154;
+
+std::string ProgramText(UINT id) {
+    char text[kStringResourceBufferLength] = {};
+    LoadStringResourceA(id, text, kStringResourceBufferLength);
+    return text;
+}
+
+std::string TableNameKey(int n) {
+    char key[sizeof kTableNameKey + 12];
+    std::snprintf(key, sizeof key, kTableNameKey, n);
+    return key;
+}
+
+// The file is made, with its folder, when it is missing.
+std::unique_ptr<kvINIFile> OpenKeymaps() {
+    const std::u16string wide = GetKeymapsPath();
+    CreateFolderWithParents(wide.substr(0, PathFolderLength(wide.c_str())).c_str());
+    const std::string path = WideToAnsi(wide);
+    return std::make_unique<kvINIFile>(CharString(path.c_str()));
+}
+
+const kvLib::INISection* FindSection(const kvINIFile& ini, const std::string& name) {
+    for (const kvLib::INISection& section : ini.GetSections())
+        if (section.name.GetLength() == static_cast<int32_t>(name.size()) &&
+            std::equal(name.begin(), name.end(), section.name.GetText(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            }))
+            return &section;
+    return nullptr;
+}
+
+SVCommandTable* currentTable = nullptr;
+int32_t currentTableNumber = 1;
+
+void ResetShortcutTables() {
+    delete currentTable;
+    currentTable = nullptr;
+    currentTableNumber = 1;
+}
+const GlobalReset shortcutTablesReset(ResetShortcutTables);
+void BindShortcutTableOption() {
+    BindProgramOption(OptionSlot::ShortcutTable, OptionEncoding::Int32, &currentTableNumber);
+}
+const GlobalReset shortcutOptionBound(BindShortcutTableOption, ResetRound::StartUp);
+
+} // namespace
+
+// ---- bindings
+
+SVCommandShortcut SVCommandShortcut::FromKeyDown(int32_t key, bool ctrl, bool shift) {
+    return {0, key, ctrl, (GetKeyState(VK_MENU) & 0x8000) != 0, shift};
+}
+
+void SVCommandShortcut::GetText(ScvString& text) const {
+    text = "";
+    if (ctrl)
+        text += ProgramText(kCtrlText).c_str();
+    if (alt)
+        text += ProgramText(kAltText).c_str();
+    if (shift)
+        text += ProgramText(kShiftText).c_str();
+    AppendKeyName(text, key);
+}
+
+void AppendKeyName(ScvString& text, int32_t key) {
+    struct Named {
+        int virtualKey;
+        UINT name;
+    };
+    static constexpr Named kNamed[] = {
+        {0x08, 8975}, {0x09, 8944}, {0x0D, 8943}, {0x20, 8976}, {0x21, 8948}, {0x22, 8949}, {0x23, 8946},
+        {0x24, 8947}, {0x25, 8941}, {0x26, 8939}, {0x27, 8942}, {0x28, 8940}, {0x2D, 8988}, {0x2E, 8945},
+        {0x6A, 8960}, {0x6B, 8963}, {0x6D, 8961}, {0x6E, 8964}, {0x6F, 8962}, {0x7A, 8973}, {0x7B, 8974}};
+    constexpr int kKeypad0 = 0x60, kKeypad9 = 0x69, kF2 = 0x71, kF9 = 0x78;
+    constexpr UINT kKeypadNames = 8950, kF2Name = 8965;
+    const int vk = key & 0xFFFF;
+    UINT name = 0;
+    if (vk >= kKeypad0 && vk <= kKeypad9)
+        name = kKeypadNames + static_cast<UINT>(vk - kKeypad0);
+    else if (vk >= kF2 && vk <= kF9)
+        name = kF2Name + static_cast<UINT>(vk - kF2);
+    for (const Named& n : kNamed)
+        if (n.virtualKey == vk)
+            name = n.name;
+    if (name) {
+        char loaded[kKeyNameLength] = {};
+        LoadStringResourceA(name, loaded, kKeyNameLength);
+        text += loaded;
+        return;
+    }
+    // Letters, digits and punctuation are named by their key caps (a US keyboard's).
+    static constexpr struct {
+        int virtualKey;
+        char cap;
+    } kPunctuation[] = {{0xBA, ';'}, {0xBB, '='}, {0xBC, ','},  {0xBD, '-'}, {0xBE, '.'}, {0xBF, '/'},
+                        {0xC0, '`'}, {0xDB, '['}, {0xDC, '\\'}, {0xDD, ']'}, {0xDE, '\''}};
+    if ((vk >= 0x30 && vk <= 0x39) || (vk >= 0x41 && vk <= 0x5A)) {
+        text += static_cast<char>(vk);
+        return;
+    }
+    for (const auto& p : kPunctuation)
+        if (p.virtualKey == vk)
+            text += p.cap;
+}
+
+// ---- the table
+
+SVCommandTable::SVCommandTable() {
+    std::memset(name, 0, sizeof name);
+}
+
+SVCommandTable& SVCommandTable::operator=(const SVCommandTable& other) {
+    if (this == &other)
+        return *this;
+    std::memcpy(name, other.name, sizeof name);
+    loaded = other.loaded;
+    for (int k = 0; k < kShortcutKinds; ++k)
+        lists[k] = other.lists[k];
+    return *this;
+}
+
+bool SVCommandTable::AddShortcut(const SVCommandShortcut& shortcut, int kind) {
+    // A list that cannot grow leaves the binding out.
+    return ValidKind(kind) && lists[kind].Append(shortcut) >= 0;
+}
+
+bool SVCommandTable::ReplaceShortcut(const SVCommandShortcut& shortcut, int index, int kind) {
+    if (!ValidKind(kind) || !lists[kind].Holds(index))
+        return false;
+    lists[kind][index] = shortcut;
+    return true;
+}
+
+bool SVCommandTable::GetShortcut(SVCommandShortcut& shortcut, int index, int kind) const {
+    return ValidKind(kind) && lists[kind].GetCopy(index, &shortcut);
+}
+
+bool SVCommandTable::RemoveShortcutAt(int index, int kind) {
+    return ValidKind(kind) && lists[kind].Holds(index) && lists[kind].RemoveAt(index);
+}
+
+bool SVCommandTable::RemoveShortcutByKey(const SVCommandShortcut& shortcut, int kind) {
+    if (!ValidKind(kind))
+        return false;
+    for (int i = 0; i < lists[kind].GetSize(); ++i)
+        if (lists[kind][i].SameKey(shortcut))
+            return RemoveShortcutAt(i, kind);
+    return false;
+}
+
+int SVCommandTable::CountShortcuts() const {
+    int count = 0;
+    for (const auto& list : lists)
+        count += list.GetSize();
+    return count;
+}
+
+int SVCommandTable::CountShortcuts(int kind) const {
+    return ValidKind(kind) ? lists[kind].GetSize() : 0;
+}
+
+void SVCommandTable::Clear() {
+    loaded = false;
+    for (auto& list : lists)
+        list.SetSize(0);
+}
+
+void SVCommandTable::SetName(const char* text) {
+    const size_t length = text ? std::strlen(text) : 0;
+    if (length > kTableNameLength)
+        ReportBufferOverrun(static_cast<intptr_t>(length));
+    std::memset(name, 0, sizeof name);
+    std::memcpy(name, text ? text : "", std::min<size_t>(length, kTableNameLength));
+}
+
+bool SVCommandTable::FindCommandForKey(SVCommandShortcut& shortcut, int kind) const {
+    if (!ValidKind(kind))
+        return false;
+    for (int i = 0; i < lists[kind].GetSize(); ++i)
+        if (lists[kind][i].SameKey(shortcut)) {
+            shortcut.command = lists[kind][i].command;
+            return true;
+        }
+    if (kind != 3)
+        return false;
+    for (int i = 0; i < lists[2].GetSize(); ++i)
+        if (lists[2][i].SameKey(shortcut) && !IsSimpleEntryCommand(lists[2][i].command)) {
+            shortcut.command = lists[2][i].command;
+            return true;
+        }
+    return false;
+}
+
+bool SVCommandTable::FindShortcutForCommand(SVCommandShortcut& shortcut, int kind) const {
+    if (!ValidKind(kind))
+        return false;
+    auto search = [&](int k) {
+        for (int i = 0; i < lists[k].GetSize(); ++i)
+            if (lists[k][i].command == shortcut.command) {
+                const int32_t command = shortcut.command;
+                shortcut = lists[k][i];
+                shortcut.command = command;
+                return true;
+            }
+        return false;
+    };
+    if (search(kind))
+        return true;
+    return kind == 3 && !IsSimpleEntryCommand(shortcut.command) && search(2);
+}
+
+int32_t FindConflict(const SVCommandTable& table, const SVCommandShortcut& shortcut, int kind, bool& available) {
+    available = true;
+    int32_t command = 0;
+    int order[kShortcutKinds];
+    int n = 0;
+    if (kind == 0 || kind == 1)
+        order[n++] = 1;
+    if (kind == 0 || kind == 2)
+        order[n++] = 2;
+    if (kind == 0 || kind == 3)
+        order[n++] = 3;
+    order[n++] = 0;
+    for (int i = 0; i < n; ++i) {
+        const int k = order[i];
+        for (int j = 0; j < table.CountShortcuts(k); ++j) {
+            SVCommandShortcut entry;
+            table.GetShortcut(entry, j, k);
+            if (!entry.SameKey(shortcut))
+                continue;
+            command = entry.command;
+            if (k == kind) {
+                available = false;
+                return command;
+            }
+        }
+    }
+    return command;
+}
+
+int32_t GetCommandNameId(int32_t command, int kind) {
+    for (const ShortcutCommandInfo& row : Catalogue(kind))
+        if (row.command == command)
+            return row.nameId;
+    return 0;
+}
+
+int32_t GetCommandByMenuId(int32_t menuId, int kind) {
+    for (const ShortcutCommandInfo& row : Catalogue(kind))
+        if (row.menuId == menuId && menuId != 0)
+            return row.command;
+    return 0;
+}
+
+bool GetCommandInfo(ShortcutCommandInfo& info, int index, int kind) {
+    const auto& rows = Catalogue(kind);
+    if (!ValidKind(kind) || index < 0 || index >= static_cast<int>(rows.size()))
+        return false;
+    info = rows[static_cast<size_t>(index)];
+    return true;
+}
+
+int GetCommandCount(int kind) {
+    return ValidKind(kind) ? static_cast<int>(Catalogue(kind).size()) : 0;
+}
+
+SVCommandTable& CurrentShortcutTable() {
+    if (!currentTable)
+        currentTable = new SVCommandTable;
+    return *currentTable;
+}
+
+int32_t& CurrentShortcutTableNumber() {
+    return currentTableNumber;
+}
+
+// ---- the file
+
+std::u16string GetKeymapsPath() {
+    const std::u16string folder =
+        ProgramFolders.configFiles[0] ? std::u16string(ProgramFolders.configFiles) : GetUserDataKindFolder(20);
+    return JoinPath(folder, AnsiToWide(kKeymapsFile));
+}
+
+bool LoadTable(SVCommandTable& table, int n, bool createDefault, bool& created) {
+    created = false;
+    if (table.IsLoaded())
+        return true;
+    std::unique_ptr<kvINIFile> ini = OpenKeymaps();
+    const CharString name =
+        ini->GetString(CharString(kNamesSection), CharString(TableNameKey(n).c_str()), CharString(""));
+    bool ok = false;
+    if (name.GetLength() > 0) {
+        table.Clear();
+        ok = true;
+        if (const kvLib::INISection* section = FindSection(*ini, kTableSectionPrefix + std::string(name.GetText()))) {
+            for (const kvLib::TKeyValuePair& pair : section->pairs) {
+                int32_t v[kBindingNumbers];
+                if (ScanDecimalNumbers(pair.key.GetText(), v, kBindingNumbers) < kBindingNumbers) {
+                    ok = false;
+                    break;
+                }
+                if (!ValidKind(static_cast<int>(v[0])) || v[0] != static_cast<int>(v[0]))
+                    continue;
+                table.AddShortcut(
+                    {static_cast<int32_t>(v[1]), static_cast<int32_t>(v[2]), v[3] != 0, v[4] != 0, v[5] != 0},
+                    static_cast<int>(v[0]));
+            }
+        }
+    }
+    if (ok) {
+        table.SetName(name.GetText());
+        table.SetLoaded(true);
+        return true;
+    }
+    if (createDefault) {
+        ResetToDefaultTable(table);
+        table.SetName(ProgramText(kDefaultTableName).c_str());
+        created = true;
+        return true;
+    }
+    table.Clear();
+    return false;
+}
+
+bool SaveTable(const SVCommandTable& table, int n) {
+    std::unique_ptr<kvINIFile> ini = OpenKeymaps();
+    ini->SetString(CharString(kNamesSection), CharString(TableNameKey(n).c_str()), CharString(table.GetName()));
+    const CharString section((kTableSectionPrefix + std::string(table.GetName())).c_str());
+    ini->DeleteSection(section);
+    for (int kind = 0; kind < kShortcutKinds; ++kind)
+        for (int i = 0; i < table.CountShortcuts(kind); ++i) {
+            SVCommandShortcut s;
+            table.GetShortcut(s, i, kind);
+            char key[96];
+            std::snprintf(key, sizeof key, "%ld %ld %ld %ld %ld %ld", long{kind}, long{s.command}, long{s.key},
+                          long{s.ctrl}, long{s.alt}, long{s.shift});
+            ini->SetString(section, CharString(key), CharString(kBindingValue));
+        }
+    return ini->Save();
+}
+
+void DeleteAllTables() {
+    std::unique_ptr<kvINIFile> ini = OpenKeymaps();
+    for (int n = 1;; ++n) {
+        const CharString name =
+            ini->GetString(CharString(kNamesSection), CharString(TableNameKey(n).c_str()), CharString(""));
+        if (name.GetLength() == 0)
+            break;
+        ini->DeleteSection(CharString((kTableSectionPrefix + std::string(name.GetText())).c_str()));
+    }
+    ini->DeleteSection(CharString(kNamesSection));
+    ini->Save();
+}
+
+void ResetToDefaultTable(SVCommandTable& table) {
+    table.Clear();
+    std::vector<SVCommandShortcut> kind2, kind3;
+    for (int digit = 8; digit >= 1; --digit) {
+        const int32_t command = 10002 + 2 * (8 - digit);
+        kind2.push_back({command, Down(kKeypad1 + digit - 1), false, false, false});
+        kind3.push_back({command, Down(kKeypad1 + digit - 1), true, true, false});
+    }
+    for (int digit = 8; digit >= 1; --digit)
+        kind2.push_back({10002 + 2 * (8 - digit), Down(kDigit1 + digit - 1), true, true, true});
+    FillList(table, 2, kind2, kDefaultKind2);
+    FillList(table, 3, kind3, kDefaultKind3);
+    table.SetLoaded(true);
+}
+
+void BuildSecondDefaultTable(SVCommandTable& table) {
+    table.Clear();
+    table.SetName(ProgramText(kSecondTableName).c_str());
+    const std::vector<SVCommandShortcut> kind2 = {{10021, Down(0xBB), false, false, false},
+                                                  {10023, Down(0xBD), false, false, false},
+                                                  {13005, Down(0x4E), false, false, false},
+                                                  {13009, Down(0xBD), true, false, true}};
+    std::vector<SVCommandShortcut> kind3;
+    for (int digit = 1; digit <= 9; ++digit)
+        kind3.push_back({14099 + digit, Down(kDigit1 + digit - 1), false, true, false});
+    FillList(table, 2, kind2, kSecondKind2);
+    FillList(table, 3, kind3, kSecondKind3);
+    table.SetLoaded(true);
+}
+
+void LoadCurrentShortcutTable() {
+    int32_t& n = CurrentShortcutTableNumber();
+    n = std::max(n, 1);
+    bool created = false;
+    SVCommandTable& table = CurrentShortcutTable();
+    LoadTable(table, n, true, created);
+    if (!created)
+        return;
+    SaveTable(table, n);
+    SVCommandTable second;
+    BuildSecondDefaultTable(second);
+    SaveTable(second, n + 1);
+}
+
+void ShowShortcutsInMenu(HMENU menu, int kind, bool alternative) {
+    if (!ValidKind(kind))
+        return;
+    if (!menu)
+        menu = GetMenu(GetUiService().MainWindow());
+    if (!menu)
+        return;
+    const SVCommandTable& table = CurrentShortcutTable();
+    auto show = [&](int menuId, int32_t command, int lookupKind) {
+        if (menuId == 0)
+            return;
+        WCHAR text[kMenuTextLength] = {};
+        if (GetMenuStringW(menu, static_cast<UINT>(menuId), text, kMenuTextLength, MF_BYCOMMAND) <= 0 &&
+            GetMenuState(menu, static_cast<UINT>(menuId), MF_BYCOMMAND) == static_cast<UINT>(-1))
+            return;
+        std::u16string item(text);
+        const size_t tab = item.find(u'\t');
+        item = (tab == std::u16string::npos ? item : item.substr(0, tab)) + u"\t";
+        SVCommandShortcut s{command, 0, false, false, false};
+        if (table.FindShortcutForCommand(s, lookupKind)) {
+            ScvString keys;
+            s.GetText(keys);
+            item += AnsiToWide(keys.GetText());
+        }
+        ModifyMenuW(menu, static_cast<UINT>(menuId), MF_BYCOMMAND | MF_STRING, static_cast<UINT_PTR>(menuId),
+                    item.c_str());
+    };
+    const int other = kind == 2 ? 3 : kind == 3 ? 2 : -1;
+    if (!alternative && other >= 0)
+        for (const ShortcutCommandInfo& row : Catalogue(other))
+            show(row.menuId, row.command, other);
+    for (const ShortcutCommandInfo& row : Catalogue(kind))
+        show(alternative ? row.alternativeMenuId : row.menuId, row.command, kind);
+}

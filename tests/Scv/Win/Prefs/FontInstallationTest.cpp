@@ -1,0 +1,58 @@
+// The font installation test and the engine's questions answered by the settings.
+
+#include "PrefsTest.h"
+
+#include "Mensor/File/SubsystemServices.h"
+#include "Scv/Win/Prefs/FontInstallation.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FontInstallationTest : public PrefsTest {};
+
+constexpr uint16_t Encoding(int charset) {
+    return static_cast<uint16_t>(0x2000 | charset);
+}
+
+TEST_F(FontInstallationTest, AFaceIsInstalledWithTheCharacterSetsItRealises) {
+    struct Case {
+        const char16_t* face;
+        uint16_t encoding;
+        bool installed;
+    } cases[] = {
+        {u"Liberation Sans", Encoding(0), true},
+        {u"Liberation Sans", Encoding(2), true}, // ANSI found: answers for symbol
+        {u"Cadenzo", Encoding(2), true},
+        {u"Cadenzo", Encoding(0), true}, // symbol found: answers for ANSI
+        {u"Cadenzo", Encoding(204), false},
+        {u"Liberation Sans", Encoding(204), true},  // it has Cyrillic
+        {u"Liberation Sans", Encoding(128), false}, // but no Japanese
+        {u"Liberation Sans", 0x2001, true},         // any character set
+        {u"Times New Roman", Encoding(0), true},    // through its stand-in
+        {u"No Such Face 7Q", Encoding(0), false},
+        {u"", Encoding(0), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsFontInstalled(c.face, c.encoding), c.installed)
+            << std::string(c.face, c.face + std::char_traits<char16_t>::length(c.face)) << " " << std::hex
+            << c.encoding;
+    EXPECT_FALSE(IsFontInstalled(static_cast<const char*>(nullptr), 0x2000));
+}
+
+// The engine asks through its services: the settings file and the installed fonts answer.
+TEST_F(FontInstallationTest, TheEngineReadsSettingsAndFontsThroughTheApplication) {
+    ApplicationServices& app = Subsystem<ApplicationServices>();
+    EXPECT_FALSE(app.IsFontInstalled("No Such Face 7Q", 0x2000));
+    EXPECT_TRUE(app.IsFontInstalled("Liberation Serif", 0x2000));
+    WriteSettings("[Settings]\nMusicFontSize=28\nSerifFont=Caf\xC3\xA9 Serif\n");
+    EXPECT_EQ(app.ReadSettingInt("Settings", "MusicFontSize", 24), 28);
+    EXPECT_EQ(app.ReadSettingInt("Settings", "FretboardSize", 36), 36);
+    char text[8];
+    app.ReadSettingString("Settings", "SerifFont", "Times", text, sizeof text);
+    EXPECT_STREQ(text, "Caf\xE9 Se") << "in the ANSI code page, cut to the buffer";
+    app.ReadSettingString("Settings", "SansSerifFont", "Arial", text, sizeof text);
+    EXPECT_STREQ(text, "Arial");
+}
+
+} // namespace

@@ -1,0 +1,37 @@
+#pragma once
+// The settings tests' fixture: a clean state, the user's folders in a scratch folder, and the settings file and
+// registry file there.
+
+#include "Platform/Win32/Registry.h"
+#include "Scv/Win/Prefs/Settings.h"
+#include "support/CleanState.h"
+#include "support/ScopedEnvironment.h"
+#include "support/ScratchFolder.h"
+
+#include <string>
+
+class PrefsTest : public CleanStateTest {
+protected:
+    ScratchFolder scratch;
+    ScopedEnvironment home{"HOME", scratch.File("home").c_str()};
+    ScopedEnvironment data{"XDG_DATA_HOME", scratch.File("data").c_str()};
+    ScopedEnvironment config{"XDG_CONFIG_HOME", scratch.File("config").c_str()};
+
+    void SetUp() override {
+        CleanStateTest::SetUp();
+        UseSettingsFile("scorvo.INI");
+        SetRegistryFile(scratch.WideFile("registry.cfg").c_str());
+    }
+    void UseSettingsFile(const std::string& name) {
+        const std::u16string path = scratch.WideFile(name);
+        path.copy(SettingsFilePath, path.size());
+        SettingsFilePath[path.size()] = 0;
+    }
+    void WriteSettings(const std::string& text) const { scratch.Write("scorvo.INI", text); }
+    std::string Settings() const { return scratch.Read("scorvo.INI"); }
+    std::u16string Text(SettingID id) const {
+        WCHAR buffer[MAX_PATH] = {};
+        ReadSettingString(id, u"<missing>", buffer, MAX_PATH);
+        return buffer;
+    }
+};

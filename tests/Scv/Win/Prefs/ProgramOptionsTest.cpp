@@ -1,0 +1,212 @@
+// The program options store: slots, the MIDI echo table, the chromatic spelling tables, and two runs over one
+// settings file.
+
+#include "PrefsTest.h"
+
+#include "Platform/Win32/GlobalResets.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class ProgramOptionsTest : public PrefsTest {
+protected:
+    // Every "g" key of the options, slot i holding base + i.
+    static std::string OptionKeys(int base) {
+        std::string text = "[Program Options]\n";
+        for (int k = 0; k < kProgramOptionSlots; k += 10) {
+            text += "g" + std::to_string(k) + "=";
+            for (int i = 0; i < 10; ++i)
+                text += std::to_string(base + k + i) + (i < 9 ? " " : "\n");
+        }
+        return text;
+    }
+    int32_t bound = 0;
+};
+
+TEST_F(ProgramOptionsTest, AFileWithoutOptionsKeepsTheBuiltInValues) {
+    BindProgramOption(40, OptionEncoding::Int32, &bound);
+    bound = 12;
+    ASSERT_TRUE(LoadProgramOptions(false));
+    EXPECT_EQ(bound, 12);
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::AutoSaveInterval), kShortestAutoSaveInterval);
+    for (int c : {0, 64, 127})
+        EXPECT_EQ(GetEchoTableEntry(c), c) << "the echo table is the identity";
+    EXPECT_EQ(GetEchoMode(), 3);
+    BindProgramOption(40, OptionEncoding::Int32, nullptr);
+}
+
+TEST_F(ProgramOptionsTest, OnlyTheStoredNumberOfSlotsIsTakenFromTheFile) {
+    BindProgramOption(300, OptionEncoding::Int32, &bound);
+    bound = -8;
+    WriteSettings(OptionKeys(1000) + "MaxProgOpts=199\n");
+    ASSERT_TRUE(LoadProgramOptions(false));
+    EXPECT_EQ(GetProgramOptionSlot(0), 1000);
+    EXPECT_EQ(GetProgramOptionSlot(198), 1198);
+    EXPECT_EQ(GetProgramOptionSlot(199), 0) << "slot 199 keeps its built-in value";
+    EXPECT_EQ(bound, -8);
+    BindProgramOption(300, OptionEncoding::Int32, nullptr);
+}
+
+TEST_F(ProgramOptionsTest, SettersWithRangeRulesCorrectWhatIsRead) {
+    std::vector<int32_t> slots(kProgramOptionSlots);
+    for (int i = 0; i < kProgramOptionSlots; ++i)
+        slots[static_cast<size_t>(i)] = i;
+    auto set = [&slots](int slot, int value) { slots[static_cast<size_t>(slot)] = value; };
+    set(OptionSlot::AutoSaveInterval, 10);
+    set(OptionSlot::TranscriptionMode, 0);
+    set(OptionSlot::NoteNameMode, 5);
+    set(OptionSlot::OctaveOffset, 7);
+    set(OptionSlot::EditTransactions, 9);
+    set(OptionSlot::AutoSave, 1);
+    set(340, 5);
+    std::string text = "[Program Options]\nMaxProgOpts=465\n";
+    for (int k = 0; k < kProgramOptionSlots; k += 10) {
+        text += "g" + std::to_string(k) + "=";
+        for (int i = 0; i < 10; ++i)
+            text += std::to_string(slots[static_cast<size_t>(k + i)]) + (i < 9 ? " " : "\n");
+    }
+    WriteSettings(text);
+    ASSERT_TRUE(LoadProgramOptions(false));
+    struct Case {
+        int slot;
+        int32_t expected;
+    } cases[] = {{OptionSlot::AutoSaveInterval, 60},
+                 {OptionSlot::TranscriptionMode, 2},
+                 {OptionSlot::NoteNameMode, 0},
+                 {OptionSlot::OctaveOffset, 0},
+                 {OptionSlot::EditTransactions, 1},
+                 {OptionSlot::SaveOptionsPending, 0},
+                 {OptionSlot::AutoSave, 1},
+                 {340, 1},
+                 {100, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GetProgramOptionSlot(c.slot), c.expected) << "slot " << c.slot;
+
+    ASSERT_TRUE(LoadProgramOptions(true));
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::AutoSave), 0) << "a quiet start leaves automatic saving off";
+}
+
+TEST_F(ProgramOptionsTest, BoundVariablesTakeTheirEncoding) {
+    bool flag = false;
+    int16_t shortValue = 0;
+    uint8_t byte = 0;
+    double scaled = 0;
+    BindProgramOption(25, OptionEncoding::Flag, &flag);
+    BindProgramOption(256, OptionEncoding::Int16, &shortValue);
+    BindProgramOption(257, OptionEncoding::UInt8, &byte);
+    BindProgramOption(OptionSlot::TrackScaling, OptionEncoding::Scaled10k, &scaled);
+    std::string text = "[Program Options]\nMaxProgOpts=465\n"
+                       "g20=0 0 0 0 0 7 0 0 0 0\n"
+                       "g250=0 0 0 0 0 0 -3 300 0 0\n"
+                       "g280=0 0 0 0 0 0 12345 0 0 0\n";
+    WriteSettings(text);
+    ASSERT_TRUE(LoadProgramOptions(false));
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(shortValue, -3);
+    EXPECT_EQ(byte, 44) << "300 in a byte";
+    EXPECT_DOUBLE_EQ(scaled, 1.2345);
+    int32_t slots[kProgramOptionSlots];
+    GatherProgramOptions(slots);
+    EXPECT_EQ(slots[25], 1);
+    EXPECT_EQ(slots[OptionSlot::TrackScaling], 12345);
+    for (int slot : {25, 256, 257, int{OptionSlot::TrackScaling}})
+        BindProgramOption(slot, OptionEncoding::Int32, nullptr);
+}
+
+TEST_F(ProgramOptionsTest, SavingFollowsSavePrefsUnlessAlways) {
+    WriteSettings("[Program Options]\nSavePrefs=0\n");
+    EXPECT_FALSE(SaveProgramOptions(false));
+    EXPECT_EQ(Settings(), "[Program Options]\nSavePrefs=0\n") << "closing writes none of the keys";
+    EXPECT_TRUE(SaveProgramOptions(true));
+    const std::string saved = Settings();
+    for (const char* key : {"g0=", "g460=", "MaxProgOpts=465", "MIDIEcho0=",
+                            "MIDIEcho120=120 121 122 123 124 125 "
+                            "126 127 0 0",
+                            "MIDIFixedEchoChannel=0", "ChromCount=36", "g30=", "c26=", "cc16="})
+        EXPECT_NE(saved.find(key), std::string::npos) << key;
+}
+
+TEST_F(ProgramOptionsTest, AnOldEchoListGetsItsSecondHalfReset) {
+    std::string echo = "[MIDI]\n";
+    for (int k = 0; k < 130; k += 10) {
+        echo += "MIDIEcho" + std::to_string(k) + "=";
+        for (int i = 0; i < 10; ++i)
+            echo += "5" + std::string(i < 9 ? " " : "\n");
+    }
+    WriteSettings(echo + "[Program Options]\nMaxProgOpts=400\ng0=0 0 0 0 0 0 0 0 0 0\n");
+    ASSERT_TRUE(LoadProgramOptions(false));
+    EXPECT_EQ(GetEchoTableEntry(63), 5);
+    EXPECT_EQ(GetEchoTableEntry(64), 64);
+    EXPECT_EQ(GetEchoTableEntry(127), 127);
+
+    WriteSettings(echo + "[Program Options]\nMaxProgOpts=465\ng0=0 0 0 0 0 0 0 0 0 0\n");
+    ASSERT_TRUE(LoadProgramOptions(false));
+    EXPECT_EQ(GetEchoTableEntry(127), 5) << "a current layout keeps the whole table";
+}
+
+// A damaged count must neither read past the work list nor store past the three tables.
+TEST_F(ProgramOptionsTest, TheChromaticSpellingCountIsKeptToTheTables) {
+    std::string text = "[Chromatic Spelling Tables]\nChromCount=100000\n";
+    for (int k = 0; k < 200; k += 10)
+        text += "g" + std::to_string(k) + "=1 1 1 1 1 1 1 1 1 1\n";
+    WriteSettings(text);
+    ASSERT_TRUE(LoadProgramOptions(false));
+    uint8_t flags[kChromaticSpellingSize];
+    CopyChromaticSpelling(flags);
+    for (uint8_t f : flags)
+        EXPECT_EQ(f, 1);
+
+    WriteSettings("[Chromatic Spelling Tables]\nChromCount=12\ng0=1 0 1 0 1 0 1 0 1 0\ng10=1 1 1 1\n");
+    StoreChromaticSpelling(std::vector<uint8_t>(kChromaticSpellingSize, 0).data(), kChromaticSpellingSize);
+    ASSERT_TRUE(LoadProgramOptions(false));
+    CopyChromaticSpelling(flags);
+    EXPECT_EQ(flags[0], 1);
+    EXPECT_EQ(flags[1], 0);
+    EXPECT_EQ(flags[11], 1);
+    EXPECT_EQ(flags[12], 0) << "past the stored count nothing changes";
+
+    WriteSettings("[Chromatic Spelling Tables]\nChromCount=-5\ng0=1 1 1 1 1 1 1 1 1 1\n");
+    ASSERT_TRUE(LoadProgramOptions(false));
+    CopyChromaticSpelling(flags);
+    EXPECT_EQ(flags[13], 0);
+}
+
+TEST_F(ProgramOptionsTest, OptionsWrittenByOneRunAreReadByTheNext) {
+    BindProgramOption(300, OptionEncoding::Int32, &bound);
+    bound = 4242;
+    SetEchoTableEntry(5, 9);
+    SetEchoMode(4);
+    SetFixedEchoChannel(-2);
+    uint8_t flags[kChromaticSpellingSize] = {};
+    flags[35] = 1;
+    StoreChromaticSpelling(flags, kChromaticSpellingSize);
+    ASSERT_TRUE(LoadProgramOptions(false)) << "the first run reads an empty file";
+    bound = 4242;
+    SetEchoTableEntry(5, 9);
+    SetEchoMode(4);
+    SetFixedEchoChannel(-2);
+    StoreChromaticSpelling(flags, kChromaticSpellingSize);
+    ASSERT_TRUE(SaveProgramOptions(false));
+
+    // The next run starts from the built-in state.
+    ResetRegisteredGlobals();
+    UseSettingsFile("scorvo.INI");
+    bound = 0;
+    EXPECT_EQ(GetEchoTableEntry(5), 5);
+    ASSERT_TRUE(LoadProgramOptions(false));
+    EXPECT_EQ(bound, 4242);
+    EXPECT_EQ(GetEchoTableEntry(5), 9);
+    EXPECT_EQ(GetEchoMode(), 4);
+    EXPECT_EQ(GetFixedEchoChannel(), -2);
+    CopyChromaticSpelling(flags);
+    EXPECT_EQ(flags[35], 1);
+    EXPECT_EQ(flags[34], 0);
+    BindProgramOption(300, OptionEncoding::Int32, nullptr);
+}
+
+} // namespace
