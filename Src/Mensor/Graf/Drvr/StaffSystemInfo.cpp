@@ -1,0 +1,354 @@
+#include "Mensor/Graf/Drvr/StaffSystemInfo.h"
+
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/ClefDefs.h"
+#include "Mensor/Graf/Drvr/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/PageCoordinates.h"
+#include "Mensor/Graf/Drvr/PageFormat.h"
+#include "Mensor/Graf/Drvr/PageViewLists.h"
+#include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/Util/Rounding.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+StaffNameSource* nameSource = nullptr;
+
+// The room a name takes left of the system, and its distance from the staff.
+constexpr int32_t kNameGap = 24;
+
+int32_t ScaledWidth(int32_t width, double scale) {
+    return MulDivRound(width, scale, 100);
+}
+
+} // namespace
+
+bool FrozenSplit::Load(int16_t system) {
+    *this = FrozenSplit();
+    return system >= 1 && LoadOtherInci(OtherTag::FrozenSplit, static_cast<uint16_t>(system), 0, this);
+}
+
+bool FrozenSplit::Save(int16_t system) const {
+    return system >= 1 && SaveOtherInci(OtherTag::FrozenSplit, static_cast<uint16_t>(system), 0, this);
+}
+
+void FrozenSplit::Delete(int16_t system) {
+    if (system >= 1)
+        DeleteOtherRecords(OtherTag::FrozenSplit, static_cast<uint16_t>(system));
+}
+
+void SetStaffNameSource(StaffNameSource* source) {
+    nameSource = source;
+}
+
+StaffNameSource* GetStaffNameSource() {
+    return nameSource;
+}
+
+const MeasureReport* StaffSystemInfo::FindMeasureReport(int16_t measure) const {
+    for (const MeasureReport& r : measures)
+        if (r.measure == measure)
+            return &r;
+    return nullptr;
+}
+
+SystemStartWidths StaffSystemInfo::GetStartWidths(int16_t first) const {
+    SystemStartWidths w;
+    w.barline = const_cast<StaffSystemInfo*>(this)->DrawSystemStartBarline(0, first, false);
+    w.clef = ClefWidth();
+    MSPEC spec(first);
+    w.key = KeySignatureWidth(spec.key);
+    if (split.postSplitMeas == 0 && ShowsTimeSignatureAt(first, true))
+        w.time = TimeSignatureWidth(spec.GetDisplayTimeSig());
+    return w;
+}
+
+bool StaffSystemInfo::LayOutSystem(int16_t n, int16_t& measure, int32_t y, int32_t& newY, const RECT& margin,
+                                   RECT& systemRect, int32_t listOption, int32_t layoutMode, bool firstOnPage) {
+    system = laidOutSystem = n;
+    (void)listOption; // the list a new system copies is the default list until the second page-view list exists
+    if (spec.Load(n)) {
+        if (spec.mestart == 0) {
+            spec.mestart = measure;
+            spec.Save(n);
+        } else {
+            measure = spec.mestart;
+        }
+    } else {
+        spec.InitFromFormat(n, measure, 0, GetCurrentPageFormat());
+        spec.Save(n);
+    }
+    firstMeasure = lastMeasure = measure;
+    topY = y + spec.betweenSystems + spec.top;
+    leftX = margin.left + spec.left;
+    rightX = std::max<int32_t>(margin.right + spec.right, leftX);
+    iuList.Load(spec.GetIUListId());
+    int32_t depth = 0;
+    for (int i = 0; i < iuList.GetSize(); ++i)
+        depth = std::min(depth, iuList[i].separ);
+    int32_t height = depth + spec.bottom;
+    bottomY = topY + height;
+
+    double r = spec.GetStaffScale();
+    if (MulDivRound(r, 100, 1) != 10000) {
+        topY = MulDivRound(topY, 100, r);
+        leftX = MulDivRound(leftX, 100, r);
+        bottomY = MulDivRound(bottomY, 100, r);
+        if (spec.staveflag & SystemFlag::FromFormat)
+            rightX = MulDivRound(rightX, 100, r);
+        if (spec.staveflag & SystemFlag::ScalesWithStaff) {
+            bottomY = height + topY;
+            height = MulDivRound(height, r, 100);
+        }
+        GState& g = GetGState();
+        float s = static_cast<float>(r * g.uniformZoom / 100);
+        g.SetUniformScale(s > 0 ? s : 100, false, true);
+        g.SetFontScale(static_cast<float>(r * g.fontScaling / 100), false);
+    }
+    uniformScale = GetGState().uniformZoom;
+
+    if (spec.mend != 0 && layoutMode != 2) {
+        if (MulDivRound(spec.GetHorzPercent(), 1, 100) == 0)
+            FitMeasuresIntoSystem(spec.mestart, spec.mend, leftX, rightX);
+        else if (spec.staveflag & SystemFlagMore::Split)
+            split.Load(n);
+    } else {
+        FitMeasuresIntoSystem(spec.mestart, spec.mend, leftX, rightX);
+    }
+
+    measure = spec.mend;
+    lastMeasure = spec.mend == split.preSplitMeas ? spec.mend : static_cast<int16_t>(spec.mend - 1);
+    systemRect = RECT{leftX, topY, rightX, bottomY};
+    newY = bottomY;
+    if (!firstOnPage && bottomY < margin.bottom)
+        return false;
+    if (split.preSplitMeas != 0 || split.postSplitMeas != 0)
+        split.Save(n);
+    else
+        FrozenSplit::Delete(n);
+    spec.Save(n);
+    return true;
+}
+
+void StaffSystemInfo::FitMeasuresIntoSystem(int16_t first, int16_t forcedEnd, int32_t left, int32_t right) {
+    MSPEC spec0(first);
+    if (spec0.number == 0)
+        return;
+    FrozenSplit carried;
+    if (system > 1) {
+        StaffSystemSpec previous(static_cast<int16_t>(system - 1));
+        if (previous.staveflag & SystemFlagMore::Split)
+            carried.Load(static_cast<int16_t>(system - 1));
+    }
+    split = FrozenSplit();
+
+    const int32_t available = right - left;
+    int32_t fixed = GetStartWidths(first).Sum();
+    int32_t music = 0;
+    int32_t O = 0, P = 0;
+
+    auto addChangeWidths = [&](int16_t next) {
+        MSPEC spec(next);
+        O = KeyChangeShownAt(next) ? KeySignatureWidth(spec.key) : 0;
+        P = ShowsTimeSignatureAt(next, false) ? TimeSignatureWidth(spec.GetDisplayTimeSig()) : 0;
+        fixed += O + P;
+    };
+
+    int16_t end = forcedEnd;
+    if (end == 0) {
+        uint16_t frozen[6] = {};
+        if (LoadOtherInci(OtherTag::FrozenMeasures, static_cast<uint16_t>(first), 0, frozen) &&
+            static_cast<int16_t>(frozen[0]) != first && static_cast<int16_t>(frozen[0]) > first)
+            end = static_cast<int16_t>(frozen[0]);
+    }
+    int16_t l = first;
+    if (end != 0) {
+        for (; l < end; ++l) {
+            MSPEC spec(l);
+            if (spec.number == 0)
+                break;
+            music += spec.measpace;
+            if (l + 1 < end || MSPEC::MeasureExists(l + 1))
+                addChangeWidths(static_cast<int16_t>(l + 1));
+        }
+    } else {
+        // The first measure is taken even when it is wider than the system, so every system holds one measure.
+        for (;;) {
+            MSPEC spec(l);
+            if (l != first && spec.measpace + fixed + music >= available)
+                break;
+            music += std::max<int32_t>(spec.measpace, 0);
+            int16_t next = static_cast<int16_t>(l + 1);
+            if (!MSPEC::MeasureExists(next)) {
+                l = next;
+                O = P = 0;
+                break;
+            }
+            int32_t before = fixed;
+            addChangeWidths(next);
+            l = next;
+            MSPEC nextSpec(next);
+            uint16_t frozen[6] = {};
+            if (OtherInciExists(OtherTag::FrozenMeasures, static_cast<uint16_t>(next), 0) ||
+                (nextSpec.meflag & MeasureFlag::NewSystem) || (nextSpec.newflag & MeasureNewFlag::NewPage))
+                break;
+            (void)frozen;
+            // A change that does not fit with the next measure is not kept at this system's end.
+            if (nextSpec.measpace + fixed + music >= available)
+                fixed = before + O + P;
+        }
+    }
+    // Courtesy key and time signatures at the system end are not drawn: their widths are not kept.
+    fixed -= O + P;
+    double percent = music == 0 ? 100.0 : std::max(10.0, double(available - fixed) * 100.0 / music);
+    spec.mestart = first;
+    spec.mend = l;
+    spec.SetHorzPercent(MulDivRound(percent, 100, 1));
+    spec.staveflag = static_cast<int16_t>(spec.staveflag & ~SystemFlagMore::Split);
+}
+
+int32_t StaffSystemInfo::DrawSystemStartBarline(int32_t x, int16_t first, bool draw) {
+    int shown = iuList.GetSize();
+    if (shown == 0)
+        return x;
+    if (shown == 1 ? !GetSystemOptions().openingBarlineSingle : !GetSystemOptions().openingBarlineMulti)
+        return x;
+    if (draw)
+        DrawBarline(x, StaffTop(0), StaffTop(shown - 1) - kStaffHeight);
+    (void)first;
+    return x + MulDivRound(kBarlineWidth64, 1, 64);
+}
+
+void StaffSystemInfo::DrawSystemStaves(int32_t top, int32_t left, int32_t right, bool fullNames) {
+    (void)top;
+    for (int slot = 0; slot < iuList.GetSize(); ++slot) {
+        if (iuList[slot].IsSpecialStaff())
+            continue;
+        int32_t y = StaffTop(slot);
+        DrawStaffLines(left, right, y);
+        if (nameSource) {
+            std::u16string name = nameSource->GetStaffName(iuList[slot].inst, fullNames);
+            if (!name.empty())
+                DrawStaffName(name, left - kNameGap, y - kStaffHeight / 2);
+        }
+    }
+}
+
+int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, const MSPEC& mspec,
+                                     const MeasureReport& report, bool draw) {
+    int32_t front = GetMeasureFrontSpace(mspec), back = GetMeasureBackSpace(mspec);
+    int32_t musicWidth = std::max(report.width - front - back, 0);
+    int32_t duration = mspec.GetMeasureDuration(true);
+    for (int slot = 0; slot < iuList.GetSize(); ++slot) {
+        if (iuList[slot].IsSpecialStaff())
+            continue;
+        int16_t staff = iuList[slot].inst;
+        int32_t staffY = y + iuList[slot].separ;
+        bool drawStaff = draw && IsOutsideVertically(staffY, staffY - kStaffHeight) == Outside::Visible;
+        if (!drawStaff)
+            continue;
+        AppendStaffMeasureMarker(staff, measure);
+        DrawStaffMeasureLayers(staff, measure, x + front, staffY, musicWidth, duration);
+        AddDisplayListMarkerEnd();
+    }
+    return x + report.width;
+}
+
+bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
+    (void)firstOnPage;
+    const double hScale = spec.GetHorzPercent() / 100.0;
+    AppendSystemMarker(system);
+    bool canDraw = draw && IsDrawingNow();
+    measures.clear();
+
+    int32_t penX = DrawSystemStartBarline(leftX, firstMeasure, canDraw);
+    bool endsInClef = false;
+    for (int slot = 0; slot < iuList.GetSize(); ++slot)
+        if (!iuList[slot].IsSpecialStaff()) {
+            int16_t clef = GetClefAtPoint(iuList[slot].inst, firstMeasure, 0);
+            if (canDraw)
+                DrawClef(clef, penX + kClefGap, StaffTop(slot));
+            endsInClef = true;
+        }
+    penX += ClefWidth();
+    MSPEC first(firstMeasure);
+    bool keyDrawn = first.key != 0, timeDrawn = false;
+    if (keyDrawn)
+        penX = DrawKeySignatureOnStaves(*this, first.key, penX, canDraw);
+    if (split.postSplitMeas == 0 && ShowsTimeSignatureAt(firstMeasure, true)) {
+        penX = DrawTimeSignatureOnStaves(*this, first.GetDisplayTimeSig(), penX, canDraw);
+        timeDrawn = true;
+    }
+    penX += spec.extraStartSystemSpace;
+
+    const SystemOptions& options = GetSystemOptions();
+    for (int16_t m = firstMeasure; m < spec.mend; ++m) {
+        MSPEC mspec(m);
+        if (mspec.number == 0)
+            break;
+        bool last = m + 1 == spec.mend;
+        bool plainEnd = last && (spec.extraEndSystemSpace == 0 || (spec.staveflag & SystemFlagMore::KeepEndSpace));
+        if (timeDrawn)
+            penX += options.spaceAfterTime - 48;
+        else if (keyDrawn)
+            penX += options.spaceAfterKey - 48;
+        else if (m == firstMeasure && endsInClef)
+            penX += options.spaceAfterClef - 48;
+        int32_t width = plainEnd && spec.extraEndSystemSpace == 0 ? rightX - kBarlineWidth64 / 64 - penX
+                                                                  : ScaledWidth(mspec.measpace, hScale);
+        MeasureReport report;
+        report.measure = m;
+        report.x = penX;
+        report.width = std::max(width, 0);
+        report.flags = static_cast<uint16_t>((m == firstMeasure ? MeasureReportFlag::FirstOfSystem : 0) |
+                                             (last ? MeasureReportFlag::LastOfSystem : 0) |
+                                             (plainEnd ? MeasureReportFlag::EndsSystem : 0) |
+                                             (canDraw && IsOutsideHorizontally(penX, penX + report.width) ==
+                                                             Outside::Visible
+                                                  ? MeasureReportFlag::Drawn
+                                                  : 0));
+        measures.push_back(report);
+        penX += report.width;
+        if (canDraw)
+            DrawBarline(penX, StaffTop(0), StaffTop(iuList.GetSize() - 1) - kStaffHeight);
+        keyDrawn = timeDrawn = false;
+        if (!last) {
+            int16_t next = static_cast<int16_t>(m + 1);
+            MSPEC nextSpec(next);
+            if (KeyChangeShownAt(next)) {
+                penX = DrawKeySignatureOnStaves(*this, nextSpec.key, penX + kChangeGap, canDraw);
+                keyDrawn = true;
+            }
+            if (ShowsTimeSignatureAt(next, false)) {
+                penX = DrawTimeSignatureOnStaves(*this, nextSpec.GetDisplayTimeSig(), penX + kChangeGap, canDraw);
+                timeDrawn = true;
+            }
+        }
+    }
+
+    if (canDraw)
+        DrawSystemStaves(topY, leftX, rightX, !(spec.staveflag & SystemFlagMore::AbbreviatedNames) &&
+                                                  firstMeasure == 1);
+    for (const MeasureReport& report : measures) {
+        MSPEC mspec(report.measure);
+        if (mspec.number == 0)
+            break;
+        AppendMeasureMarker(report.measure);
+        DrawMeasure(report.measure, topY, report.x, mspec, report, (report.flags & MeasureReportFlag::Drawn) != 0);
+        AddDisplayListMarkerEnd();
+    }
+    AddDisplayListMarkerEnd();
+    return true;
+}
+
+IMTReportTable& GetCurrentReportTable() {
+    static IMTReportTable table;
+    return table;
+}
+
+void IMTReportTable::ResetReports() {
+    pageBounds = RECT{};
+}
