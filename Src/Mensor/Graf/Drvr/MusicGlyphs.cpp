@@ -22,7 +22,9 @@ constexpr int32_t RestWhole = 183, RestHalf = 238, RestQuarter = 206, Rest8th = 
 } // namespace Glyph
 
 constexpr MENSORFONT kMusicFont{0, 24, 0};
-constexpr int32_t kTextFontKind = 1;
+// The document's default font for staff and group names.
+constexpr int kStaffNameFontKind = 8;
+constexpr int32_t kUnicodeOutput = 1;
 constexpr float kStaffLinePen = 1.5625f;
 constexpr float kBarlinePen = kBarlineWidth64 / 64.0f;
 constexpr float kLedgerPen = 2.0f;
@@ -208,14 +210,17 @@ void DrawStaffName(const std::u16string& name, int32_t right, int32_t y) {
     EGraphicsContext* c = Context();
     if (!c)
         return;
-    SetCurrentFontByKind(kTextFontKind);
+    SetCurrentFont(MENSORFONT::OfKind(kStaffNameFontKind));
     float width = 0;
-    TextRunArgs measure;
-    measure.draw = false;
-    measure.widthOut = &width;
-    c->DrawTextW(name.data(), static_cast<int32_t>(name.size()), 0, 0, nullptr, measure);
+    TextRunArgs run;
+    run.encoding = kUnicodeOutput;
+    run.draw = false;
+    run.widthOut = &width;
+    c->DrawTextW(name.data(), static_cast<int32_t>(name.size()), 0, 0, nullptr, run);
+    run.draw = true;
+    run.widthOut = nullptr;
     c->DrawTextW(name.data(), static_cast<int32_t>(name.size()), float(right) - width, float(y - kStaffStep / 2),
-                 nullptr, TextRunArgs());
+                 nullptr, run);
 }
 
 void DrawStaffMeasureLayers(int16_t staff, int16_t measure, int32_t left, int32_t staffTop, int32_t musicWidth,

@@ -19,7 +19,7 @@ struct ScorePageFormat {
     int16_t sysPercent = 100;
     int16_t staffHeight = 1536;
     int16_t firstSysTop = -96;
-    int16_t firstSysLeft = 72;
+    int16_t firstSysLeft = 144;
     int16_t firstSysDistance = 0;
     int16_t facingPages = 0;
     int16_t firstSystemSwitch = 1;

@@ -104,6 +104,8 @@ TEST_F(PageLayoutTest, SmallScoresDrawTheirFirstPageAsExpected) {
         RespaceDocument();
         BeginBitmap(96);
         ExpectMatchesFile(DrawAndDump(1), std::string("Mensor/Graf/Drvr/expected/") + score.name + ".txt");
+        // Kept in the test folder to be looked at.
+        dc->WritePng(std::string("layout-") + score.name + ".png");
     }
 }
 
