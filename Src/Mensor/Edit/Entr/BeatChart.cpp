@@ -335,9 +335,17 @@ int32_t MapMDURToChartX(int16_t measure, int32_t p, int32_t mode, int32_t W, int
     return (flags & MapFlag::NoMargins) ? x : x + L;
 }
 
-int32_t MeasureOffsetOfPosition(int16_t measure, int32_t position, int32_t musicWidth, int32_t duration) {
+int32_t MeasureOffsetOfPosition(int16_t measure, int32_t position, int32_t musicWidth) {
     MSPEC spec(measure);
     int32_t mode = spec.auxflag & MeasureAuxFlag::PositioningMode;
-    return MapMDURToChartX(measure, position, mode, musicWidth, duration, 0,
-                           MapFlag::NoMargins | MapFlag::AllowNegative);
+    int32_t duration = spec.GetMeasureDuration(false);
+    bool chart = (mode == PositioningMode::BeatChart || mode == PositioningMode::OffsetBeatChart) &&
+                 CountBeatChartIncidents(measure) >= 2 && cache.items[0].chart.position != 0;
+    if (chart)
+        return MapMDURToChartX(measure, position, mode, musicWidth, duration, 0,
+                               MapFlag::NoMargins | MapFlag::AllowNegative);
+    // In proportion to time from the measure's first music position (after a pickup's gap).
+    int32_t start = GetMeasureStartPos(measure);
+    return MapMDURToChartX(measure, position - start, PositioningMode::TimeProportional, musicWidth,
+                           duration - start, 0, MapFlag::NoMargins | MapFlag::AllowNegative);
 }

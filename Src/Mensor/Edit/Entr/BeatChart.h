@@ -68,5 +68,6 @@ int16_t MoveBeatChartColumn(int16_t measure, int32_t position, int16_t deltaStar
 // width already excludes the margins).
 int32_t MapMDURToChartX(int16_t measure, int32_t position, int32_t mode, int32_t width, int32_t duration,
                         int32_t leftMargin, int32_t flags);
-// The offset of a position in a measure's music area, by the measure's positioning mode.
-int32_t MeasureOffsetOfPosition(int16_t measure, int32_t position, int32_t musicWidth, int32_t duration);
+// The offset of a position in a measure's music area: through its beat chart, else in proportion to time from
+// the measure's first music position.
+int32_t MeasureOffsetOfPosition(int16_t measure, int32_t position, int32_t musicWidth);

@@ -151,7 +151,7 @@ int16_t ApplyNoteSpacing(const MusicSpacingOptions& o, int16_t first, int16_t la
         BEATCHART oldHeader;
         bool hadChart = LoadBeatChartHeader(m, oldHeader);
         int oldCount = hadChart ? CountBeatChartIncidents(m) : 0;
-        int32_t MD = spec.GetMeasureDuration(true);
+        int32_t MD = spec.GetMeasureDuration(false);
         std::vector<DURATIONS> list;
         for (int s = 0; s < staves.GetSize(); ++s)
             for (int layer = 0; layer < kLayerCount; ++layer) {

@@ -223,8 +223,7 @@ void DrawStaffName(const std::u16string& name, int32_t right, int32_t y) {
                  nullptr, run);
 }
 
-void DrawStaffMeasureLayers(int16_t staff, int16_t measure, int32_t left, int32_t staffTop, int32_t musicWidth,
-                            int32_t duration) {
+void DrawStaffMeasureLayers(int16_t staff, int16_t measure, int32_t left, int32_t staffTop, int32_t musicWidth) {
     int16_t clef = GetClefAtPoint(staff, measure, 0);
     for (int layer = 0; layer < 4; ++layer) {
         TGRAF graph;
@@ -235,7 +234,7 @@ void DrawStaffMeasureLayers(int16_t staff, int16_t measure, int32_t left, int32_
             const TENTRY* e = graph.GetEntry(i);
             if (!e->IsValid())
                 break;
-            int32_t x = left + MeasureOffsetOfPosition(measure, e->elldur, musicWidth, duration);
+            int32_t x = left + MeasureOffsetOfPosition(measure, e->elldur, musicWidth);
             DrawEntry(*e, clef, x, staffTop);
         }
         AddDisplayListMarkerEnd();

@@ -45,5 +45,4 @@ int32_t DrawTimeSignatureOnStaves(const StaffSystemInfo& info, const TimeSig& ts
 // The name ends at right, centred on y.
 void DrawStaffName(const std::u16string& name, int32_t right, int32_t y);
 // The layers of a staff-measure, each between layer markers, entries at their mapped positions.
-void DrawStaffMeasureLayers(int16_t staff, int16_t measure, int32_t left, int32_t staffTop, int32_t musicWidth,
-                            int32_t duration);
+void DrawStaffMeasureLayers(int16_t staff, int16_t measure, int32_t left, int32_t staffTop, int32_t musicWidth);

@@ -241,7 +241,6 @@ int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, cons
                                      const MeasureReport& report, bool draw) {
     int32_t front = GetMeasureFrontSpace(mspec), back = GetMeasureBackSpace(mspec);
     int32_t musicWidth = std::max(report.width - front - back, 0);
-    int32_t duration = mspec.GetMeasureDuration(true);
     for (int slot = 0; slot < iuList.GetSize(); ++slot) {
         if (iuList[slot].IsSpecialStaff())
             continue;
@@ -251,7 +250,7 @@ int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, cons
         if (!drawStaff)
             continue;
         AppendStaffMeasureMarker(staff, measure);
-        DrawStaffMeasureLayers(staff, measure, x + front, staffY, musicWidth, duration);
+        DrawStaffMeasureLayers(staff, measure, x + front, staffY, musicWidth);
         AddDisplayListMarkerEnd();
     }
     return x + report.width;
