@@ -57,24 +57,6 @@ void SwapBytes(SCVMUSICPOINT& p) {
     p.duraPos = static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(p.duraPos)));
 }
 
-void MeasPointRange::SetFromRegion(const SCVREGION& r) {
-    startMeas = r.start.meas;
-    startPos = r.start.duraPos;
-    endMeas = r.end.meas;
-    endPos = r.end.duraPos;
-}
-
-int32_t MeasPointRange::GetDuration() const {
-    int64_t total = 0;
-    for (int16_t m = startMeas; m > 0 && m <= endMeas; ++m) {
-        int32_t length = MeasureLength(m);
-        int32_t from = m == startMeas ? std::min(startPos, length) : 0;
-        int32_t to = m == endMeas && endPos != kEndOfMeasure ? std::min(endPos + 1, length) : length;
-        total += std::max(0, to - from);
-    }
-    return static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
-}
-
 ScvRegion::ScvRegion(int16_t list, int16_t startStaff, int16_t startMeas, int32_t startPos, int16_t endStaff,
                      int16_t endMeas, int32_t endPos) {
     SetRegion(list, startStaff, startMeas, startPos, endStaff, endMeas, endPos);
@@ -275,9 +257,7 @@ bool ScvRegion::ClipToMeasure(ScvRegion& out, int16_t measure) const {
 }
 
 int32_t ScvRegion::CalcSpanDuration() const {
-    MeasPointRange range;
-    range.SetFromRegion(region);
-    return range.GetDuration();
+    return MeasPointRange::FromRegion(region).GetDuration();
 }
 
 bool StepMeasureForCopy(int16_t sourceFirst, int16_t sourceLast, int16_t destinationFirst, int16_t& current,

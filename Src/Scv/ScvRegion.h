@@ -4,6 +4,7 @@
 // database with the part it was made in and converted to the current part when read.
 
 #include "Mensor/File/SelectionRegion.h"
+#include "Mensor/Graf/Drvr/MeasPoint.h"
 
 #include <cstdint>
 
@@ -11,19 +12,6 @@ bool IsConsistent(const SCVMUSICPOINT& point);
 // By measure, then position: -1, 0, 1.
 int CompareMusicPoints(const SCVMUSICPOINT& a, const SCVMUSICPOINT& b);
 void SwapBytes(SCVMUSICPOINT& point);
-
-// The measure-and-position part of a region, both ends inclusive.
-struct MeasPointRange {
-    int16_t startMeas = 0;
-    int32_t startPos = 0;
-    int16_t endMeas = 0;
-    int32_t endPos = 0;
-
-    void SetFromRegion(const SCVREGION& region);
-    // The measure durations from the start to the end measure, less the start position, the end measure cut after
-    // the end position unless it runs to the end.
-    int32_t GetDuration() const;
-};
 
 class ScvRegion {
 public:

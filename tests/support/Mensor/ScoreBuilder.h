@@ -27,8 +27,10 @@ class ScoreBuilder {
 public:
     // Appends n measures of the time signature.
     ScoreBuilder& Measures(int n, int16_t beats = 4, int16_t beatDuration = QUARTER);
-    // Adds a staff to the score's instrument-use list.
+    // Adds a staff to the score's instrument-use list, with a default staff specification when it has none.
     ScoreBuilder& Staff(int16_t staff);
+    // Assigns the style to the staff over the measures (whole measures) in the current part.
+    ScoreBuilder& StyleOver(int16_t staff, int16_t style, int16_t firstMeasure, int16_t lastMeasure);
     ScoreBuilder& Pickup(int32_t value);
     // The score's part definition and n linked parts after it.
     ScoreBuilder& Parts(int linked);
