@@ -1,6 +1,7 @@
 #include "Mensor/Graf/Drvr/ClefDefs.h"
 
 #include "Mensor/Edit/Entr/FrameHolder.h"
+#include "Mensor/Graf/Drvr/StaffSpec.h"
 
 namespace {
 
@@ -28,13 +29,15 @@ const ClefDef& GetFactoryClefDef(int32_t clef) {
 }
 
 int16_t GetClefAtPoint(int16_t staff, int16_t measure, int16_t fallback) {
-    for (int16_t m = measure; m >= 1; --m) {
-        GFHOLD holder;
-        if (!holder.Load(staff, m))
-            continue;
-        int16_t clef = PlainClefOf(holder);
-        if (clef >= 0)
-            return clef;
-    }
-    return IsValidClefIndex(fallback) ? fallback : 0;
+    GFHOLD holder;
+    if (holder.Load(staff, measure) && PlainClefOf(holder) >= 0)
+        return PlainClefOf(holder);
+    if (fallback >= 0)
+        return fallback;
+    for (int16_t m = static_cast<int16_t>(measure - 1); m >= 1; --m)
+        if (holder.Load(staff, m) && PlainClefOf(holder) >= 0)
+            return PlainClefOf(holder);
+    // The staff's first clef; a damaged index draws the treble clef.
+    StaffSpec spec(staff, MeasPoint{1, 0});
+    return IsValidClefIndex(spec.clefs[0]) ? spec.clefs[0] : 0;
 }

@@ -19,6 +19,7 @@ bool IsValidClefIndex(int32_t clef);
 // The factory row; an index outside 0-17 gives the treble clef's row.
 const ClefDef& GetFactoryClefDef(int32_t clef);
 
-// The clef of the staff at the measure: the frame holder's clef, else that of the nearest earlier holder, else
-// the fallback. A stored index outside the table counts as the fallback.
-int16_t GetClefAtPoint(int16_t staff, int16_t measure, int16_t fallback = 0);
+// The clef of the staff at the measure: the frame holder's clef; else the fallback when it is not negative; else
+// the clef of the nearest earlier holder, else the staff's first clef. A stored index outside the table is
+// passed over.
+int16_t GetClefAtPoint(int16_t staff, int16_t measure, int16_t fallback = -1);

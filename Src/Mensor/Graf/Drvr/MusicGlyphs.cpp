@@ -180,9 +180,9 @@ int32_t DrawKeySignatureOnStaves(const StaffSystemInfo& info, int16_t key, int32
         return x;
     if (draw)
         for (int slot = 0; slot < info.iuList.GetSize(); ++slot) {
-            if (info.iuList[slot].IsSpecialStaff())
+            if (!info.IsStaffShown(slot))
                 continue;
-            int offset = ClefStepOffset(GetClefAtPoint(info.iuList[slot].inst, info.firstMeasure, 0));
+            int offset = ClefStepOffset(GetClefAtPoint(info.iuList[slot].inst, info.firstMeasure));
             for (int i = 0; i < std::abs(count); ++i) {
                 int step = (count > 0 ? kSharpSteps[i] : kFlatSteps[i]) + offset;
                 DrawGlyph(count > 0 ? Glyph::Sharp : Glyph::Flat, x + i * kAccidentalWidth,
@@ -196,7 +196,7 @@ int32_t DrawTimeSignatureOnStaves(const StaffSystemInfo& info, const TimeSig& ts
     int32_t width = TimeSignatureWidth(ts);
     if (draw)
         for (int slot = 0; slot < info.iuList.GetSize(); ++slot) {
-            if (info.iuList[slot].IsSpecialStaff())
+            if (!info.IsStaffShown(slot))
                 continue;
             int32_t top = info.StaffTop(slot);
             DrawNumber(ts.beats, x, top - kStaffSpace, width - kChangeGap);
@@ -224,7 +224,7 @@ void DrawStaffName(const std::u16string& name, int32_t right, int32_t y) {
 }
 
 void DrawStaffMeasureLayers(int16_t staff, int16_t measure, int32_t left, int32_t staffTop, int32_t musicWidth) {
-    int16_t clef = GetClefAtPoint(staff, measure, 0);
+    int16_t clef = GetClefAtPoint(staff, measure);
     for (int layer = 0; layer < 4; ++layer) {
         TGRAF graph;
         if (graph.LoadFrame(staff, measure, layer, false, nullptr, false, false, nullptr) == 0)

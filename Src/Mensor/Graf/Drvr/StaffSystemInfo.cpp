@@ -86,9 +86,11 @@ bool StaffSystemInfo::LayOutSystem(int16_t n, int16_t& measure, int32_t y, int32
     leftX = margin.left + spec.left;
     rightX = std::max<int32_t>(margin.right + spec.right, leftX);
     iuList.Load(spec.GetIUListId());
+    staffSpecs.Build(spec.GetIUListId(), MeasPoint{measure, 0});
     int32_t depth = 0;
     for (int i = 0; i < iuList.GetSize(); ++i)
-        depth = std::min(depth, iuList[i].separ);
+        if (IsStaffShown(i))
+            depth = std::min(depth, iuList[i].separ);
     int32_t height = depth + spec.bottom;
     bottomY = topY + height;
 
@@ -210,14 +212,39 @@ void StaffSystemInfo::FitMeasuresIntoSystem(int16_t first, int16_t forcedEnd, in
     spec.staveflag = static_cast<int16_t>(spec.staveflag & ~SystemFlagMore::Split);
 }
 
+bool StaffSystemInfo::IsStaffShown(int slot) const {
+    if (slot < 0 || slot >= iuList.GetSize() || iuList[slot].IsSpecialStaff())
+        return false;
+    return slot >= staffSpecs.GetSize() || !staffSpecs[slot].IsHidden();
+}
+
+int StaffSystemInfo::CountShownStaves() const {
+    int shown = 0;
+    for (int slot = 0; slot < iuList.GetSize(); ++slot)
+        shown += IsStaffShown(slot);
+    return shown;
+}
+
+void StaffSystemInfo::DrawSystemBarline(int32_t x) const {
+    int first = -1, last = -1;
+    for (int slot = 0; slot < iuList.GetSize(); ++slot)
+        if (IsStaffShown(slot)) {
+            if (first < 0)
+                first = slot;
+            last = slot;
+        }
+    if (first >= 0)
+        DrawBarline(x, StaffTop(first), StaffTop(last) - kStaffHeight);
+}
+
 int32_t StaffSystemInfo::DrawSystemStartBarline(int32_t x, int16_t first, bool draw) {
-    int shown = iuList.GetSize();
+    int shown = CountShownStaves();
     if (shown == 0)
         return x;
     if (shown == 1 ? !GetSystemOptions().openingBarlineSingle : !GetSystemOptions().openingBarlineMulti)
         return x;
     if (draw)
-        DrawBarline(x, StaffTop(0), StaffTop(shown - 1) - kStaffHeight);
+        DrawSystemBarline(x);
     (void)first;
     return x + MulDivRound(kBarlineWidth64, 1, 64);
 }
@@ -225,7 +252,7 @@ int32_t StaffSystemInfo::DrawSystemStartBarline(int32_t x, int16_t first, bool d
 void StaffSystemInfo::DrawSystemStaves(int32_t top, int32_t left, int32_t right, bool fullNames) {
     (void)top;
     for (int slot = 0; slot < iuList.GetSize(); ++slot) {
-        if (iuList[slot].IsSpecialStaff())
+        if (!IsStaffShown(slot))
             continue;
         int32_t y = StaffTop(slot);
         DrawStaffLines(left, right, y);
@@ -242,7 +269,7 @@ int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, cons
     int32_t front = GetMeasureFrontSpace(mspec), back = GetMeasureBackSpace(mspec);
     int32_t musicWidth = std::max(report.width - front - back, 0);
     for (int slot = 0; slot < iuList.GetSize(); ++slot) {
-        if (iuList[slot].IsSpecialStaff())
+        if (!IsStaffShown(slot))
             continue;
         int16_t staff = iuList[slot].inst;
         int32_t staffY = y + iuList[slot].separ;
@@ -266,8 +293,8 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
     int32_t penX = DrawSystemStartBarline(leftX, firstMeasure, canDraw);
     bool endsInClef = false;
     for (int slot = 0; slot < iuList.GetSize(); ++slot)
-        if (!iuList[slot].IsSpecialStaff()) {
-            int16_t clef = GetClefAtPoint(iuList[slot].inst, firstMeasure, 0);
+        if (IsStaffShown(slot)) {
+            int16_t clef = GetClefAtPoint(iuList[slot].inst, firstMeasure);
             if (canDraw)
                 DrawClef(clef, penX + kClefGap, StaffTop(slot));
             endsInClef = true;
@@ -312,7 +339,7 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
         measures.push_back(report);
         penX += report.width;
         if (canDraw)
-            DrawBarline(penX, StaffTop(0), StaffTop(iuList.GetSize() - 1) - kStaffHeight);
+            DrawSystemBarline(penX);
         keyDrawn = timeDrawn = false;
         if (!last) {
             int16_t next = static_cast<int16_t>(m + 1);

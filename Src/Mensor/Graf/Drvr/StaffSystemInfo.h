@@ -5,6 +5,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
+#include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
@@ -72,6 +73,11 @@ public:
     SystemStartWidths GetStartWidths(int16_t firstMeasure) const;
 
     const MeasureReport* FindMeasureReport(int16_t measure) const;
+    // A plain staff that its staff spec does not hide.
+    bool IsStaffShown(int slot) const;
+    int CountShownStaves() const;
+    // A barline from the top of the first shown staff to the bottom of the last.
+    void DrawSystemBarline(int32_t x) const;
     // The staves' top and bottom (page y) among the shown slots.
     int32_t StaffTop(int slot) const { return topY + iuList[slot].separ; }
 
@@ -84,6 +90,7 @@ public:
     FrozenSplit split;
     StaffSystemSpec spec;
     IULIST iuList;
+    StaffSpecList staffSpecs;
     std::vector<MeasureReport> measures;
 };
 

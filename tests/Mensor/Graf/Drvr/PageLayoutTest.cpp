@@ -1,6 +1,7 @@
 #include "PageLayoutFixture.h"
 
 #include "Mensor/Graf/Drvr/PageSpecs.h"
+#include "Mensor/Graf/Drvr/StaffSpec.h"
 
 #include <functional>
 
@@ -198,4 +199,33 @@ TEST_F(PageLayoutTest, ALargeScoreLaysOutIntoPagesThatHoldEveryMeasureOnce) {
     }
     EXPECT_EQ(nextMeasure, 41);
     EXPECT_GT(PageSpec::CountPages(), 1);
+}
+
+TEST_F(PageLayoutTest, AHiddenStaffIsNeitherDrawnNorCountedInTheSystemHeight) {
+    ScoreBuilder builder;
+    Quartet(builder);
+    RespaceDocument();
+    BeginBitmap(72);
+    GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
+    int32_t fullHeight = GetCurrentReportTable().systems[0].topY - GetCurrentReportTable().systems[0].bottomY;
+
+    TearDown();
+    SetUp();
+    ScoreBuilder again;
+    Quartet(again);
+    StaffSpec cello(4);
+    cello.SetHideMode(kHideAlways);
+    ASSERT_TRUE(cello.Save(4));
+    RespaceDocument();
+    BeginBitmap(72);
+    DISPLIST list;
+    list.BeginRecording(100);
+    GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
+    list.EndRecording();
+    const StaffSystemInfo& system = GetCurrentReportTable().systems[0];
+    EXPECT_EQ(system.topY - system.bottomY, fullHeight - GetDefaultStaffSeparation() * -1)
+        << "the system ends below the viola";
+    EXPECT_GE(list.FindStaffMeasureObject(3, 1), 0);
+    EXPECT_LT(list.FindStaffMeasureObject(4, 1), 0);
+    EXPECT_EQ(system.CountShownStaves(), 3);
 }
