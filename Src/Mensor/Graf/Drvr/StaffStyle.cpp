@@ -24,7 +24,7 @@ constexpr int16_t kStyleTag = OtherTag::StaffStyle;
 constexpr int16_t kAssignTag = OtherTag::StaffStyleAssign;
 constexpr int kStyleIncis = kStaffStyleBytes / kOtherInciSize;
 constexpr int kAssignIncis = 2;
-constexpr uint16_t kShapeNoteLists = 5;
+constexpr uint16_t kStyleShapeNoteLists = 5;
 
 constexpr UINT kEmptyStyleNameString = 8502;
 constexpr UINT kDefaultStyleNameString = 8503;
@@ -33,7 +33,7 @@ constexpr UINT kCombinedNameSuffixString = 8516;
 bool cleanupEnabled = true;
 const GlobalReset cleanupReset([] { cleanupEnabled = true; });
 
-uint16_t Cmper(int16_t n) {
+uint16_t StyleCmper(int16_t n) {
     return static_cast<uint16_t>(n);
 }
 
@@ -249,24 +249,24 @@ void CopyGroup(const StaffSpecData& from, StaffSpecData& to, StyleMaskWord mask,
 
 std::vector<uint8_t> OtherRecordBytes(int16_t tag, int16_t cmper) {
     SCVLIST<OTHERINCI> list;
-    LoadOtherIncisToList(tag, Cmper(cmper), list);
+    LoadOtherIncisToList(tag, StyleCmper(cmper), list);
     const uint8_t* p = reinterpret_cast<const uint8_t*>(list.GetPointer(0));
     return p ? std::vector<uint8_t>(p, p + list.GetSize() * kOtherInciSize) : std::vector<uint8_t>();
 }
 
 std::vector<uint8_t> ShapeNoteBytes(int16_t styleId) {
     std::vector<uint8_t> out;
-    for (uint16_t list = 0; list < kShapeNoteLists; ++list) {
+    for (uint16_t list = 0; list < kStyleShapeNoteLists; ++list) {
         out.push_back(0xFF);
         uint8_t inci[kDetailInciSize];
-        for (int16_t i = 0; LoadDetailInci(DetailTag::ShapeNotesStyle, Cmper(styleId), list, i, inci); ++i)
+        for (int16_t i = 0; LoadDetailInci(DetailTag::ShapeNotesStyle, StyleCmper(styleId), list, i, inci); ++i)
             out.insert(out.end(), inci, inci + kDetailInciSize);
     }
     return out;
 }
 
 bool NameBlocksDiffer(int16_t a, int16_t b) {
-    return a != b && TextBlockDef(Cmper(a)).Differs(TextBlockDef(Cmper(b)));
+    return a != b && TextBlockDef(StyleCmper(a)).Differs(TextBlockDef(StyleCmper(b)));
 }
 
 // Any difference in the groups both masks select, as the conflict test sees them.
@@ -348,14 +348,14 @@ bool DeleteStyle(int16_t styleId, bool keepUsedNames, bool deletePlaySpec) {
     StaffStyle style;
     if (!style.Load(styleId))
         return false;
-    for (uint16_t list = 0; list < kShapeNoteLists; ++list)
-        DeleteDetailIncis(DetailTag::ShapeNotesStyle, Cmper(styleId), list, 0, kInciToEnd);
-    DeleteOtherIncis(OtherTag::DrumStaffStyle, Cmper(styleId), 0, kInciToEnd);
-    DeleteOtherInci(OtherTag::StyleFullNamePos, Cmper(styleId), 0);
-    DeleteOtherInci(OtherTag::StyleAbbrvNamePos, Cmper(styleId), 0);
+    for (uint16_t list = 0; list < kStyleShapeNoteLists; ++list)
+        DeleteDetailIncis(DetailTag::ShapeNotesStyle, StyleCmper(styleId), list, 0, kInciToEnd);
+    DeleteOtherIncis(OtherTag::DrumStaffStyle, StyleCmper(styleId), 0, kInciToEnd);
+    DeleteOtherInci(OtherTag::StyleFullNamePos, StyleCmper(styleId), 0);
+    DeleteOtherInci(OtherTag::StyleAbbrvNamePos, StyleCmper(styleId), 0);
     if (deletePlaySpec)
-        DeleteOtherIncis(OtherTag::StylePlaySpec, Cmper(styleId), 0, kInciToEnd);
-    DeleteOtherIncis(kStyleTag, Cmper(styleId), 0, kInciToEnd);
+        DeleteOtherIncis(OtherTag::StylePlaySpec, StyleCmper(styleId), 0, kInciToEnd);
+    DeleteOtherIncis(kStyleTag, StyleCmper(styleId), 0, kInciToEnd);
     for (int16_t block : {style.spec.fullName, style.spec.abbrvName})
         if (!keepUsedNames || !IsNameBlockUsedElsewhere(block, styleId))
             DeleteStaffNameBlock(block);
@@ -363,7 +363,7 @@ bool DeleteStyle(int16_t styleId, bool keepUsedNames, bool deletePlaySpec) {
 }
 
 bool StepStyleId(int16_t& id, bool forward) {
-    eOtherKey key(kStyleTag, Cmper(id), static_cast<int16_t>(GetCurrentPartId()), forward ? kInciToEnd : 0);
+    eOtherKey key(kStyleTag, StyleCmper(id), static_cast<int16_t>(GetCurrentPartId()), forward ? kInciToEnd : 0);
     bool found = forward ? NextOtherInci(key, kStyleTag) : PreviousOtherInci(key, kStyleTag);
     if (!found || key.tag != kStyleTag || (!forward && key.cmper == 0))
         return false;
@@ -401,9 +401,9 @@ StaffStyle::StaffStyle(int16_t styleId) {
 
 bool StaffStyle::Load(int16_t styleId) {
     std::memset(static_cast<void*>(static_cast<StaffStyleData*>(this)), 0, sizeof(StaffStyleData));
-    if (CountOtherIncis(kStyleTag, Cmper(styleId)) != kStyleIncis)
+    if (CountOtherIncis(kStyleTag, StyleCmper(styleId)) != kStyleIncis)
         return false;
-    LoadOtherMultiInci(kStyleTag, Cmper(styleId), 0, static_cast<StaffStyleData*>(this), kStaffStyleBytes);
+    LoadOtherMultiInci(kStyleTag, StyleCmper(styleId), 0, static_cast<StaffStyleData*>(this), kStaffStyleBytes);
     if (!(sfflag & StyleFlag::Initialised)) {
         sfflag &= static_cast<uint16_t>(~StyleFlag::Selected);
         if (mask2 & StyleMask2::AltNotation)
@@ -414,16 +414,16 @@ bool StaffStyle::Load(int16_t styleId) {
 }
 
 bool StaffStyle::Save(int16_t styleId) {
-    return styleId > 0 && SaveOtherMultiInci(kStyleTag, Cmper(styleId), 0, static_cast<const StaffStyleData*>(this),
+    return styleId > 0 && SaveOtherMultiInci(kStyleTag, StyleCmper(styleId), 0, static_cast<const StaffStyleData*>(this),
                                              kStaffStyleBytes) > 0;
 }
 
 bool StaffStyle::Exists(int16_t styleId) {
-    return OtherInciExists(kStyleTag, Cmper(styleId), 0);
+    return OtherInciExists(kStyleTag, StyleCmper(styleId), 0);
 }
 
 int16_t StaffStyle::GetFreeId() {
-    return static_cast<int16_t>(GetFreeOtherCmper(kStyleTag, 1, Cmper(kLastStaffStyleId), true));
+    return static_cast<int16_t>(GetFreeOtherCmper(kStyleTag, 1, StyleCmper(kLastStaffStyleId), true));
 }
 
 bool StaffStyle::LoadNext(int16_t& styleId, int mode) {
@@ -625,7 +625,7 @@ int16_t StaffStyle::Combine(int16_t ownId, int16_t otherId, const StaffStyle& ot
         copy(*from, kMask1, StyleMask1::NotationStyle);
         int16_t fromId = from == this ? ownId : otherId;
         if (from->spec.flag & StaffFlag::Percussion)
-            CopyOtherCmper(OtherTag::DrumStaffStyle, Cmper(fromId), Cmper(newId));
+            CopyOtherCmper(OtherTag::DrumStaffStyle, StyleCmper(fromId), StyleCmper(newId));
         else if (from->IsTablatureStyle()) {
             static const std::pair<StyleMaskWord, uint16_t> kTablatureFamily[] = {
                 {kMask1, 0x0010}, {kMask2, 0x0020}, {kMask2, 0x0040}, {kMask2, 0x0080},
@@ -643,7 +643,7 @@ int16_t StaffStyle::Combine(int16_t ownId, int16_t otherId, const StaffStyle& ot
         if (const StaffStyle* from = take(kMask2, bit)) {
             copy(*from, kMask2, bit);
             auto duplicate = [](int16_t block) {
-                return block ? static_cast<int16_t>(TextBlockDef::Duplicate(Cmper(block))) : block;
+                return block ? static_cast<int16_t>(TextBlockDef::Duplicate(StyleCmper(block))) : block;
             };
             if (bit == StyleMask2::FullName)
                 combined.spec.fullName = duplicate(combined.spec.fullName);
@@ -721,7 +721,7 @@ bool LoadStaffStyleAssign(int16_t staff, int index, StaffStyleAssign& out, int* 
     if (count)
         *count = CountStaffStyleAssigns(staff);
     if (index < 0 || index > INT16_MAX / kAssignIncis - 1 ||
-        LoadOtherIncis(kAssignTag, Cmper(staff), static_cast<int16_t>(index * kAssignIncis), kAssignIncis, &out) !=
+        LoadOtherIncis(kAssignTag, StyleCmper(staff), static_cast<int16_t>(index * kAssignIncis), kAssignIncis, &out) !=
             kAssignIncis) {
         std::memset(static_cast<void*>(&out), 0, sizeof out);
         return false;
@@ -734,35 +734,35 @@ bool SaveStaffStyleAssign(int16_t staff, int index, const StaffStyleAssign& assi
         return AppendStaffStyleAssign(staff, assign) >= 0;
     if (index > INT16_MAX / kAssignIncis - 1)
         return false;
-    return SaveOtherIncis(kAssignTag, Cmper(staff), static_cast<int16_t>(index * kAssignIncis), kAssignIncis, &assign);
+    return SaveOtherIncis(kAssignTag, StyleCmper(staff), static_cast<int16_t>(index * kAssignIncis), kAssignIncis, &assign);
 }
 
 int AppendStaffStyleAssign(int16_t staff, const StaffStyleAssign& assign) {
-    int at = AppendOtherIncis(kAssignTag, Cmper(staff), kAssignIncis, &assign);
+    int at = AppendOtherIncis(kAssignTag, StyleCmper(staff), kAssignIncis, &assign);
     return at < 0 ? -1 : at / kAssignIncis;
 }
 
 bool DeleteStaffStyleAssign(int16_t staff, int index) {
     return index >= 0 && index <= INT16_MAX / kAssignIncis - 1 &&
-           DeleteOtherIncis(kAssignTag, Cmper(staff), static_cast<int16_t>(index * kAssignIncis), kAssignIncis);
+           DeleteOtherIncis(kAssignTag, StyleCmper(staff), static_cast<int16_t>(index * kAssignIncis), kAssignIncis);
 }
 
 bool DeleteStaffStyleAssignsFrom(int16_t staff, int index) {
     return index >= 0 && index <= INT16_MAX / kAssignIncis - 1 &&
-           DeleteOtherIncis(kAssignTag, Cmper(staff), static_cast<int16_t>(index * kAssignIncis), kInciToEnd);
+           DeleteOtherIncis(kAssignTag, StyleCmper(staff), static_cast<int16_t>(index * kAssignIncis), kInciToEnd);
 }
 
 bool StaffStyleAssignExists(int16_t staff, int index) {
     return index >= 0 && index <= INT16_MAX / kAssignIncis - 1 &&
-           OtherInciExists(kAssignTag, Cmper(staff), static_cast<int16_t>(index * kAssignIncis + 1));
+           OtherInciExists(kAssignTag, StyleCmper(staff), static_cast<int16_t>(index * kAssignIncis + 1));
 }
 
 int CountStaffStyleAssigns(int16_t staff) {
-    return CountOtherIncis(kAssignTag, Cmper(staff)) / kAssignIncis;
+    return CountOtherIncis(kAssignTag, StyleCmper(staff)) / kAssignIncis;
 }
 
 bool GetNextStaffWithStyles(int16_t& staff) {
-    eOtherKey key(kAssignTag, Cmper(staff), static_cast<int16_t>(GetCurrentPartId()), kInciToEnd);
+    eOtherKey key(kAssignTag, StyleCmper(staff), static_cast<int16_t>(GetCurrentPartId()), kInciToEnd);
     if (!NextOtherInci(key, kAssignTag) || key.tag != kAssignTag)
         return false;
     staff = static_cast<int16_t>(key.cmper);
@@ -770,7 +770,7 @@ bool GetNextStaffWithStyles(int16_t& staff) {
 }
 
 void DeleteStaffStyleAssignments(int16_t staff) {
-    DeleteOtherIncis(kAssignTag, Cmper(staff), 0, kInciToEnd);
+    DeleteOtherIncis(kAssignTag, StyleCmper(staff), 0, kInciToEnd);
     // A deleted staff keeps no record: the flag lives in the record.
     if (!StaffSpec::Exists(staff))
         return;

@@ -7,6 +7,7 @@
 #include "Mensor/Graf/Drvr/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/PageFormat.h"
 #include "Mensor/Graf/Drvr/PageViewLists.h"
+#include "Mensor/Graf/Drvr/StaffGroup.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Util/Rounding.h"
 
@@ -225,6 +226,29 @@ int StaffSystemInfo::CountShownStaves() const {
     return shown;
 }
 
+void StaffSystemInfo::CollectGroups() {
+    groups.clear();
+    for (int16_t group = 0; GetNextGroupId(group, kScoreIUList);) {
+        SystemGroup shown;
+        if (shown.InitFromSystem(*this, group))
+            groups.push_back(shown);
+    }
+}
+
+void StaffSystemInfo::DrawMeasureBarline(int32_t x) const {
+    for (int slot = 0; slot < iuList.GetSize(); ++slot) {
+        if (!IsStaffShown(slot))
+            continue;
+        int last = slot;
+        for (const SystemGroup& g : groups)
+            if (g.spec.GetBarlineStyle() == GroupBarlineStyle::ThroughGroup && g.firstSlot <= slot &&
+                slot <= g.lastSlot)
+                last = std::max(last, g.lastSlot);
+        DrawBarline(x, StaffTop(slot), StaffTop(last) - kStaffHeight);
+        slot = last;
+    }
+}
+
 void StaffSystemInfo::DrawSystemBarline(int32_t x) const {
     int first = -1, last = -1;
     for (int slot = 0; slot < iuList.GetSize(); ++slot)
@@ -262,6 +286,8 @@ void StaffSystemInfo::DrawSystemStaves(int32_t top, int32_t left, int32_t right,
                 DrawStaffName(name, left - kNameGap, y - kStaffHeight / 2);
         }
     }
+    for (const SystemGroup& group : groups)
+        group.DrawBracketObject(*this, true);
 }
 
 int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, const MSPEC& mspec,
@@ -289,6 +315,7 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
     AppendSystemMarker(system);
     bool canDraw = draw && IsDrawingNow();
     measures.clear();
+    CollectGroups();
 
     int32_t penX = DrawSystemStartBarline(leftX, firstMeasure, canDraw);
     bool endsInClef = false;
@@ -339,7 +366,7 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
         measures.push_back(report);
         penX += report.width;
         if (canDraw)
-            DrawSystemBarline(penX);
+            DrawMeasureBarline(penX);
         keyDrawn = timeDrawn = false;
         if (!last) {
             int16_t next = static_cast<int16_t>(m + 1);

@@ -5,6 +5,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
+#include "Mensor/Graf/Drvr/StaffGroup.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Platform/Win32/WinTypes.h"
 
@@ -78,6 +79,10 @@ public:
     int CountShownStaves() const;
     // A barline from the top of the first shown staff to the bottom of the last.
     void DrawSystemBarline(int32_t x) const;
+    // A barline on every shown staff, through the staves of groups with group barlines.
+    void DrawMeasureBarline(int32_t x) const;
+    // The groups of the score's list that this system shows.
+    void CollectGroups();
     // The staves' top and bottom (page y) among the shown slots.
     int32_t StaffTop(int slot) const { return topY + iuList[slot].separ; }
 
@@ -91,6 +96,7 @@ public:
     StaffSystemSpec spec;
     IULIST iuList;
     StaffSpecList staffSpecs;
+    std::vector<SystemGroup> groups;
     std::vector<MeasureReport> measures;
 };
 

@@ -1,6 +1,8 @@
 #include "PageLayoutFixture.h"
 
+#include "Mensor/Graf/Drvr/BracketShapes.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
+#include "Mensor/Graf/Drvr/StaffGroup.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 
 #include <functional>
@@ -85,12 +87,24 @@ TEST_F(PageLayoutTest, SmallScoresDrawTheirFirstPageAsExpected) {
     names.names = {{1, u"Violin I"}, {2, u"Violin II"}, {3, u"Viola"}, {4, u"Violoncello"}};
     const SmallScore scores[] = {
         {"OneStaff", OneStaff, [] {}},
-        {"GrandStaff", GrandStaff, [] { SetClef(2, 1, kBassClef); }},
+        {"GrandStaff", GrandStaff,
+         [] {
+             SetClef(2, 1, kBassClef);
+             GroupSpec piano;
+             piano.startInst = 1, piano.endInst = 2;
+             piano.SetPianoDefaults();
+             ASSERT_TRUE(piano.Save(1, kScoreIUList));
+         }},
         {"Quartet", Quartet,
          [&] {
              SetClef(3, 1, kAltoClef);
              SetClef(4, 1, kBassClef);
              SetStaffNameSource(&names);
+             GroupSpec strings;
+             strings.startInst = 4, strings.endInst = 1; // either order
+             strings.bracket = {BracketKind::Beaked, kDefaultBracketPos};
+             strings.SetBarlineStyle(GroupBarlineStyle::ThroughGroup);
+             ASSERT_TRUE(strings.Save(1, kScoreIUList));
          }},
         {"Pickup", PickupScore, [] {}},
         {"KeyAndTimeChange", KeyAndTimeChange, [] {}},
