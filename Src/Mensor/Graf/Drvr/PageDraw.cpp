@@ -4,6 +4,7 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/UndoState.h"
 #include "Mensor/Graf/Drvr/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/PageFormat.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
@@ -204,6 +205,10 @@ bool FindPageStart(IMTReportTable& table, int16_t page, int16_t& system, int16_t
 bool IMTReportTable::DrawPage(int16_t pageNumber, int32_t listOption, const RECT* clip, bool draw,
                               int32_t layoutMode, const PageRange* range, bool setPageHeight) {
     AppendPageMarker(pageNumber);
+    // Records that layout makes outside an edit step are not undone one by one: they follow the music.
+    UndoRecordingScope undo(UndoOpenState::number == 0 && UndoRecordingState == kUndoRecordingOn
+                                ? kUndoRecordingPaused
+                                : UndoRecordingState);
     page = pageNumber;
     viewModeOverride = 0;
     int16_t system = 1, measure = 1;

@@ -1,5 +1,7 @@
 #include "PageLayoutFixture.h"
 
+#include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/UndoState.h"
 #include "Mensor/Graf/Drvr/BracketShapes.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Graf/Drvr/StaffGroup.h"
@@ -131,7 +133,10 @@ TEST_F(PageLayoutTest, DrawingAPageCreatesItsPageAndSystemRecords) {
     ASSERT_FALSE(PageSpec::Exists(1));
     ASSERT_FALSE(StaffSystemSpec::Exists(1));
     BeginBitmap(72);
+    uint32_t lastStep = GetLastUndoStepNumber();
     EXPECT_FALSE(GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true)) << "the music ends here";
+    EXPECT_EQ(GetLastUndoStepNumber(), lastStep) << "a drawing pass outside an edit step records no undo step";
+    EXPECT_EQ(UndoRecordingState, kUndoRecordingOn);
     PageSpec page(1);
     EXPECT_TRUE(PageSpec::Exists(1));
     EXPECT_EQ(page.stavestr, 1);
