@@ -3,6 +3,7 @@
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Graf/Drvr/ClefDefs.h"
+#include "Mensor/Graf/Drvr/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/StaffSystemInfo.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/FontState.h"
@@ -140,16 +141,16 @@ int32_t TimeSignatureWidth(const TimeSig& ts) {
     return std::max(beats, note) * kDigitWidth + kChangeGap;
 }
 
-bool KeyChangeShownAt(int16_t measure) {
+bool KeyChangeShownAt(int16_t staff, int16_t measure) {
     if (measure <= 1)
         return false;
-    return KeyAccidentals(MSPEC(measure).key) != KeyAccidentals(MSPEC(measure - 1).key);
+    return KeyAccidentals(GetStaffKey(staff, measure)) != KeyAccidentals(GetStaffKey(staff, measure - 1));
 }
 
-bool ShowsTimeSignatureAt(int16_t measure, bool systemStart) {
+bool ShowsTimeSignatureAt(int16_t staff, int16_t measure, bool systemStart) {
     if (measure <= 1)
         return systemStart && MSPEC::MeasureExists(measure);
-    return !(MSPEC(measure).GetDisplayTimeSig() == MSPEC(measure - 1).GetDisplayTimeSig());
+    return !(GetStaffDisplayTimeSig(staff, measure) == GetStaffDisplayTimeSig(staff, measure - 1));
 }
 
 void DrawStaffLines(int32_t left, int32_t right, int32_t top) {
@@ -174,36 +175,51 @@ void DrawClef(int16_t clef, int32_t x, int32_t staffTop) {
         DrawGlyph(static_cast<int32_t>(def.clefChar), x, staffTop + def.clefYdisp * kStaffStep);
 }
 
-int32_t DrawKeySignatureOnStaves(const StaffSystemInfo& info, int16_t key, int32_t x, bool draw) {
-    int count = KeyAccidentals(key);
-    if (count == 0)
-        return x;
-    if (draw)
-        for (int slot = 0; slot < info.iuList.GetSize(); ++slot) {
-            if (!info.IsStaffShown(slot))
-                continue;
-            int offset = ClefStepOffset(GetClefAtPoint(info.iuList[slot].inst, info.firstMeasure));
-            for (int i = 0; i < std::abs(count); ++i) {
-                int step = (count > 0 ? kSharpSteps[i] : kFlatSteps[i]) + offset;
-                DrawGlyph(count > 0 ? Glyph::Sharp : Glyph::Flat, x + i * kAccidentalWidth,
+int32_t DrawKeySignatures(const StaffSystemInfo& info, int16_t measure, bool systemStart, int32_t x, bool draw) {
+    int32_t widest = 0;
+    // A change stands apart from the barline before it.
+    const int32_t at = systemStart ? x : x + kChangeGap;
+    for (int slot = 0; slot < info.iuList.GetSize(); ++slot) {
+        if (!info.IsStaffShown(slot))
+            continue;
+        int16_t staff = info.iuList[slot].inst;
+        int16_t key = GetStaffKey(staff, measure);
+        if (systemStart ? KeyAccidentals(key) == 0 : !KeyChangeShownAt(staff, measure))
+            continue;
+        widest = std::max(widest, KeySignatureWidth(key));
+        if (!draw)
+            continue;
+        int count = KeyAccidentals(key);
+        int offset = ClefStepOffset(GetClefAtPoint(staff, measure));
+        for (int i = 0; i < std::abs(count); ++i) {
+            int step = (count > 0 ? kSharpSteps[i] : kFlatSteps[i]) + offset;
+            DrawGlyph(count > 0 ? Glyph::Sharp : Glyph::Flat, at + i * kAccidentalWidth,
                       info.StaffTop(slot) + step * kStaffStep);
-            }
         }
-    return x + KeySignatureWidth(key);
+    }
+    return widest == 0 ? x : at + widest;
 }
 
-int32_t DrawTimeSignatureOnStaves(const StaffSystemInfo& info, const TimeSig& ts, int32_t x, bool draw) {
-    int32_t width = TimeSignatureWidth(ts);
-    if (draw)
-        for (int slot = 0; slot < info.iuList.GetSize(); ++slot) {
-            if (!info.IsStaffShown(slot))
-                continue;
-            int32_t top = info.StaffTop(slot);
-            DrawNumber(ts.beats, x, top - kStaffSpace, width - kChangeGap);
-            DrawNumber(QUARTER * 4 / std::max<int16_t>(ts.beatDuration, 1), x, top - 3 * kStaffSpace,
-                       width - kChangeGap);
-        }
-    return x + width;
+int32_t DrawTimeSignatures(const StaffSystemInfo& info, int16_t measure, bool systemStart, int32_t x, bool draw) {
+    int32_t widest = 0;
+    // A change stands apart from the barline before it.
+    const int32_t at = systemStart ? x : x + kChangeGap;
+    for (int slot = 0; slot < info.iuList.GetSize(); ++slot) {
+        if (!info.IsStaffShown(slot))
+            continue;
+        int16_t staff = info.iuList[slot].inst;
+        if (!ShowsTimeSignatureAt(staff, measure, systemStart))
+            continue;
+        TimeSig ts = GetStaffDisplayTimeSig(staff, measure);
+        int32_t width = TimeSignatureWidth(ts);
+        widest = std::max(widest, width);
+        if (!draw)
+            continue;
+        int32_t top = info.StaffTop(slot);
+        DrawNumber(ts.beats, at, top - kStaffSpace, width - kChangeGap);
+        DrawNumber(QUARTER * 4 / std::max<int16_t>(ts.beatDuration, 1), at, top - 3 * kStaffSpace, width - kChangeGap);
+    }
+    return widest == 0 ? x : at + widest;
 }
 
 void DrawStaffName(const std::u16string& name, int32_t right, int32_t y) {

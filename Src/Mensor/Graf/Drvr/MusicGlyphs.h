@@ -33,15 +33,17 @@ int32_t ClefWidth();
 int32_t KeyAccidentals(int16_t key);
 int32_t KeySignatureWidth(int16_t key);
 int32_t TimeSignatureWidth(const TimeSig& ts);
-bool KeyChangeShownAt(int16_t measure);
+bool KeyChangeShownAt(int16_t staff, int16_t measure);
 // At a system start measure 1 always shows its time signature; elsewhere only a change shows.
-bool ShowsTimeSignatureAt(int16_t measure, bool systemStart);
+bool ShowsTimeSignatureAt(int16_t staff, int16_t measure, bool systemStart);
 
 void DrawStaffLines(int32_t left, int32_t right, int32_t top);
 void DrawBarline(int32_t x, int32_t top, int32_t bottom);
 void DrawClef(int16_t clef, int32_t x, int32_t staffTop);
-int32_t DrawKeySignatureOnStaves(const StaffSystemInfo& info, int16_t key, int32_t x, bool draw);
-int32_t DrawTimeSignatureOnStaves(const StaffSystemInfo& info, const TimeSig& ts, int32_t x, bool draw);
+// The key (time) signatures of the system's shown staves at the measure: at a system start every key (measure 1's
+// time signature), elsewhere the changes; x after the widest. Measuring only when not drawing.
+int32_t DrawKeySignatures(const StaffSystemInfo& info, int16_t measure, bool systemStart, int32_t x, bool draw);
+int32_t DrawTimeSignatures(const StaffSystemInfo& info, int16_t measure, bool systemStart, int32_t x, bool draw);
 // The name ends at right, centred on y.
 void DrawStaffName(const std::u16string& name, int32_t right, int32_t y);
 // The layers of a staff-measure, each between layer markers, entries at their mapped positions.

@@ -60,10 +60,9 @@ SystemStartWidths StaffSystemInfo::GetStartWidths(int16_t first) const {
     SystemStartWidths w;
     w.barline = const_cast<StaffSystemInfo*>(this)->DrawSystemStartBarline(0, first, false);
     w.clef = ClefWidth();
-    MSPEC spec(first);
-    w.key = KeySignatureWidth(spec.key);
-    if (split.postSplitMeas == 0 && ShowsTimeSignatureAt(first, true))
-        w.time = TimeSignatureWidth(spec.GetDisplayTimeSig());
+    w.key = DrawKeySignatures(*this, first, true, 0, false);
+    if (split.postSplitMeas == 0)
+        w.time = DrawTimeSignatures(*this, first, true, 0, false);
     return w;
 }
 
@@ -154,9 +153,8 @@ void StaffSystemInfo::FitMeasuresIntoSystem(int16_t first, int16_t forcedEnd, in
     int32_t O = 0, P = 0;
 
     auto addChangeWidths = [&](int16_t next) {
-        MSPEC spec(next);
-        O = KeyChangeShownAt(next) ? KeySignatureWidth(spec.key) : 0;
-        P = ShowsTimeSignatureAt(next, false) ? TimeSignatureWidth(spec.GetDisplayTimeSig()) : 0;
+        O = DrawKeySignatures(*this, next, false, 0, false);
+        P = DrawTimeSignatures(*this, next, false, 0, false);
         fixed += O + P;
     };
 
@@ -327,13 +325,13 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
             endsInClef = true;
         }
     penX += ClefWidth();
-    MSPEC first(firstMeasure);
-    bool keyDrawn = first.key != 0, timeDrawn = false;
-    if (keyDrawn)
-        penX = DrawKeySignatureOnStaves(*this, first.key, penX, canDraw);
-    if (split.postSplitMeas == 0 && ShowsTimeSignatureAt(firstMeasure, true)) {
-        penX = DrawTimeSignatureOnStaves(*this, first.GetDisplayTimeSig(), penX, canDraw);
-        timeDrawn = true;
+    int32_t before = penX;
+    penX = DrawKeySignatures(*this, firstMeasure, true, penX, canDraw);
+    bool keyDrawn = penX != before, timeDrawn = false;
+    if (split.postSplitMeas == 0) {
+        before = penX;
+        penX = DrawTimeSignatures(*this, firstMeasure, true, penX, canDraw);
+        timeDrawn = penX != before;
     }
     penX += spec.extraStartSystemSpace;
 
@@ -370,15 +368,12 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
         keyDrawn = timeDrawn = false;
         if (!last) {
             int16_t next = static_cast<int16_t>(m + 1);
-            MSPEC nextSpec(next);
-            if (KeyChangeShownAt(next)) {
-                penX = DrawKeySignatureOnStaves(*this, nextSpec.key, penX + kChangeGap, canDraw);
-                keyDrawn = true;
-            }
-            if (ShowsTimeSignatureAt(next, false)) {
-                penX = DrawTimeSignatureOnStaves(*this, nextSpec.GetDisplayTimeSig(), penX + kChangeGap, canDraw);
-                timeDrawn = true;
-            }
+            int32_t afterKey = DrawKeySignatures(*this, next, false, penX, canDraw);
+            keyDrawn = afterKey != penX;
+            int32_t afterTime = DrawTimeSignatures(*this, next, false, afterKey, canDraw);
+            timeDrawn = afterTime != afterKey;
+            if (keyDrawn || timeDrawn)
+                penX = afterTime;
         }
     }
 
