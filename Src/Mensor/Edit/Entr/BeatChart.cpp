@@ -335,6 +335,56 @@ int32_t MapMDURToChartX(int16_t measure, int32_t p, int32_t mode, int32_t W, int
     return (flags & MapFlag::NoMargins) ? x : x + L;
 }
 
+int32_t MapXToChartMDUR(int32_t W, int32_t x, int16_t measure, int32_t flags, int32_t mode, int32_t D, int32_t L,
+                        int32_t R) {
+    if (D == 0)
+        return 0;
+    if (measure == 0 || (flags & MapFlag::Proportional))
+        mode = PositioningMode::TimeProportional;
+    int32_t width = W, at = x;
+    if (!(flags & MapFlag::NoMargins))
+        width = W - L - R, at = x - L;
+    if (at < 0 && !(flags & MapFlag::AllowNegative))
+        return 0;
+    if (mode == PositioningMode::BeatChart || mode == PositioningMode::OffsetBeatChart) {
+        SelectBeatChartCache(measure);
+        int n = cache.items.GetSize();
+        int32_t H = n > 0 ? cache.items[0].chart.position : 0;
+        if (n >= 2 && H != 0) {
+            FitBeatChart(measure, width);
+            int i = n - 1;
+            int32_t x1 = width;
+            for (int k = 1; k < n; ++k)
+                if (cache.items[k].fittedEnd > at) {
+                    i = k;
+                    x1 = cache.items[k].fittedEnd;
+                    break;
+                }
+            const BEATCHARTSTUFF& ci = cache.items[i];
+            int32_t x0 = ci.fittedStart, p = ci.chart.position;
+            int32_t next = i + 1 < n ? cache.items[i + 1].chart.position : D;
+            int32_t result;
+            if (at < x0)
+                result = (p == 0 || p == D - GetPickupValue(measure)) ? at - x0 : p;
+            else
+                result = x1 == x0 ? p : p + ChartRound(double(next - p) * (at - x0) / (x1 - x0));
+            if (H != D && result > 0)
+                result = ChartRound(double(result) * D / H);
+            return result;
+        }
+    }
+    return at > 0 ? MulDivRoundInt(at, D, width) : at;
+}
+
+int32_t MeasureXToMDUR(int32_t width, int32_t x, int16_t measure, int32_t flags) {
+    MSPEC spec(measure);
+    if (measure == 0 || spec.number == 0)
+        return 0;
+    int32_t mode = spec.auxflag & MeasureAuxFlag::PositioningMode;
+    return MapXToChartMDUR(width, x, measure, flags, mode, spec.GetMeasureDuration(false),
+                           GetMeasureFrontSpace(spec), GetMeasureBackSpace(spec));
+}
+
 int32_t MeasureOffsetOfPosition(int16_t measure, int32_t position, int32_t musicWidth) {
     MSPEC spec(measure);
     int32_t mode = spec.auxflag & MeasureAuxFlag::PositioningMode;

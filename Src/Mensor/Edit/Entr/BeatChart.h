@@ -68,6 +68,12 @@ int16_t MoveBeatChartColumn(int16_t measure, int32_t position, int16_t deltaStar
 // width already excludes the margins).
 int32_t MapMDURToChartX(int16_t measure, int32_t position, int32_t mode, int32_t width, int32_t duration,
                         int32_t leftMargin, int32_t flags);
+// The elapsed position at an offset: the inverse of MapMDURToChartX (an offset left of a first column at 0 gives
+// the negative distance).
+int32_t MapXToChartMDUR(int32_t width, int32_t x, int16_t measure, int32_t flags, int32_t mode, int32_t duration,
+                        int32_t leftMargin, int32_t rightMargin);
+// The same for a measure of the given drawn width, with its front and back space as margins.
+int32_t MeasureXToMDUR(int32_t width, int32_t x, int16_t measure, int32_t flags);
 // The offset of a position in a measure's music area: through its beat chart, else in proportion to time from
 // the measure's first music position.
 int32_t MeasureOffsetOfPosition(int16_t measure, int32_t position, int32_t musicWidth);

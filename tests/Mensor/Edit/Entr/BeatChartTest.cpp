@@ -125,3 +125,35 @@ TEST_F(BeatChartTest, MovingAColumnKeepsTheChartInOrder) {
     ASSERT_TRUE(LoadBeatChartColumn(kChartMeasure, 1, stored));
     EXPECT_EQ(stored.minStart, 0);
 }
+
+TEST_F(BeatChartTest, OffsetsMapBackToPositions) {
+    StoreChart({{0, 0, 50, 0}, {1024, 50, 100, 0}, {2048, 100, 300, 0}, {3072, 300, 400, 0}});
+    struct Case {
+        int32_t x, width, expected;
+    } cases[] = {
+        {0, 400, 0}, {75, 400, 1536}, {200, 400, 2560}, {350, 400, 3584}, {700, 800, 3584}, {400, 400, 4096},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MapXToChartMDUR(c.width, c.x, kChartMeasure, MapFlag::NoMargins | MapFlag::AllowNegative,
+                                  PositioningMode::BeatChart, WHOLE, 0, 0),
+                  c.expected)
+            << c.x;
+        if (c.expected < WHOLE)
+            EXPECT_EQ(MapMDURToChartX(kChartMeasure, c.expected, PositioningMode::BeatChart, c.width, WHOLE, 0,
+                                      MapFlag::NoMargins),
+                      c.x)
+                << "and back";
+    }
+    EXPECT_EQ(MapXToChartMDUR(400, 200, kChartMeasure, MapFlag::NoMargins, PositioningMode::TimeProportional, WHOLE,
+                              0, 0),
+              2048);
+    EXPECT_EQ(MapXToChartMDUR(424, 10, kChartMeasure, 0, PositioningMode::BeatChart, WHOLE, 24, 0), 0)
+        << "left of the music without negative values";
+    EXPECT_EQ(MapXToChartMDUR(400, 10, kChartMeasure, MapFlag::NoMargins, PositioningMode::BeatChart, 0, 0, 0), 0);
+    // A first column that starts after the left edge (fitted at 30 + 30 x 370 / 400 = 58): the distance comes back
+    // negative for position 0.
+    StoreChart({{0, 30, 50, 30}, {1024, 50, 100, 0}, {2048, 100, 300, 0}, {3072, 300, 400, 0}});
+    EXPECT_EQ(MapXToChartMDUR(400, 10, kChartMeasure, MapFlag::NoMargins | MapFlag::AllowNegative,
+                              PositioningMode::BeatChart, WHOLE, 0, 0),
+              -48);
+}
