@@ -20,7 +20,7 @@
 #include "Tutorio/kvAudioFileFormat.h"
 #include "audio/SmfBuilder.h"
 #include "audio/SoundFontBuilder.h"
-#include "support/ScoreBuilder.h"
+#include "support/Mensor/ScoreBuilder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -43,6 +43,9 @@ public:
     bool GetPartIsModified() const { return (record.flags & PartFlag::Modified) != 0; }
     bool GetStaffStylesUnlinked() const { return partId != SCORE_PART_ID && (record.flags & PartFlag::OwnStaffStyles); }
     void SetLayoutUpdateFlag(bool on);
+    // Sets or clears the own-staff-styles flag and unlinks or relinks the current part's assignments; the caller
+    // saves the definition.
+    void SetStaffStylesUnlinked(bool on, int arg);
     // The name's text-block id; without one of its own, derived from the name source when asked (staff and group
     // names are not read yet: 0).
     int16_t GetPartNameID(bool derive) const;
@@ -59,6 +62,15 @@ public:
     uint16_t partId = SCORE_PART_ID;
     PartDefinitionRecord record;
 };
+
+// The current part's definition has the own-staff-styles flag (never the score).
+bool IsCurrentPartStaffStylesUnlinked();
+// After an upgrade: each part whose assignments differ from the score's for some staff gets the flag.
+void MarkPartsWithOwnStaffStyles();
+// Parts that hold one of the staves lose the flag and follow the score's assignments again.
+void ClearStaffStylesFlagForStaves(const int16_t* staves, int count);
+// Before a part's definition goes: its layout records go and its measures read the values of a new part.
+void ClearPartData(uint16_t partId);
 
 // Steps to the next part id with a definition; a negative id starts before the score. False after the last.
 bool GetNextPartID(int32_t& id);

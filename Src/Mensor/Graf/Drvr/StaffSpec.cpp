@@ -43,27 +43,15 @@ uint16_t Cmper(int16_t staff) {
     return static_cast<uint16_t>(staff);
 }
 
-// Puts the staff back into the staff systems of the current part that lack it, at its place in list 0.
+// Puts the staff back into the staff systems of the current part that lack it, as list 0 places it.
 void RestoreStaffInSystems(int16_t staff) {
-    INSTUSED scoreEntry;
-    int slot = InstToSlot(kScoreIUList, staff, -1, &scoreEntry);
-    if (slot == 0)
+    if (InstToSlot(kScoreIUList, staff, -1) == 0)
         return;
-    IULIST score(kScoreIUList);
     int16_t system = 0;
     while (StaffSystemSpec::StepNext(system)) {
         IULIST list(static_cast<uint16_t>(system));
-        if (list.GetSize() == 0 || list.FindStaff(staff, -1))
-            continue;
-        // Before the first staff that list 0 has below this one.
-        int at = list.GetSize();
-        for (int i = 0; i < list.GetSize(); ++i)
-            if (score.FindStaff(list[i].inst, -1) > slot) {
-                at = i;
-                break;
-            }
-        list.InsertAt(at, 1, &scoreEntry);
-        list.Save();
+        if (list.GetSize() > 0 && list.AddStaffAsInScore(staff, 0))
+            list.Save();
     }
 }
 

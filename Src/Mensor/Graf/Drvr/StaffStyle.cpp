@@ -7,6 +7,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/PartDefinition.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Util/StringResources.h"
@@ -948,6 +949,44 @@ bool StaffSpec::DeleteAssignment(int16_t staff, int index) {
     if (remain || spec.flag != before)
         spec.Save(staff);
     return true;
+}
+
+bool CopyStaffStylesToPart(int16_t staff, uint16_t part) {
+    uint16_t entered = GetCurrentPartId();
+    SetCurrentPart(SCORE_PART_ID, false);
+    StaffStyleAssignList score;
+    score.Load(staff);
+    SetCurrentPart(part, false);
+    bool ok = true;
+    if (part != SCORE_PART_ID) {
+        DeleteStaffStyleAssignsFrom(staff, 0);
+        for (int i = 0; i < score.GetSize(); ++i)
+            ok = AppendStaffStyleAssign(staff, score[i]) >= 0 && ok;
+    }
+    SetCurrentPart(entered, false);
+    return ok;
+}
+
+namespace {
+
+void CopyScoreStylesIntoCurrentPart() {
+    uint16_t part = GetCurrentPartId();
+    if (part == SCORE_PART_ID)
+        return;
+    IULIST staves(kScoreIUList);
+    for (int i = 0; i < staves.GetSize() && staves[i].inst > 0; ++i)
+        if (!staves[i].IsSpecialStaff())
+            CopyStaffStylesToPart(staves[i].inst, part);
+}
+
+} // namespace
+
+void UnlinkPartStaffStyles(int) {
+    CopyScoreStylesIntoCurrentPart();
+}
+
+void RelinkPartStaffStyles() {
+    CopyScoreStylesIntoCurrentPart();
 }
 
 bool ForEachPartUntilFailure(bool (*operation)(void* data), void* data) {

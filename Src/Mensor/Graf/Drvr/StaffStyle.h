@@ -195,6 +195,13 @@ public:
 bool HasInstrumentStyleAt(int16_t staff, const MeasPoint& point);
 bool HasInstrumentStyleInAnyPart(int16_t staff);
 
+// The score's assignments of the staff become the part's own.
+bool CopyStaffStylesToPart(int16_t staff, uint16_t part);
+// Every staff of the current part's list 0 gets the score's assignments as its own (unlinking), or again derived
+// from the score's (relinking): until assignments are linked record by record, both copy the score's.
+void UnlinkPartStaffStyles(int arg);
+void RelinkPartStaffStyles();
+
 // Runs a range operation in the score and then every linked part until one fails.
 bool ForEachPartUntilFailure(bool (*operation)(void* data), void* data);
 
