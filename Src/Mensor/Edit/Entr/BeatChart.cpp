@@ -67,8 +67,7 @@ bool BeatChartExists(int16_t measure) {
 void SelectBeatChartCache(int16_t measure) {
     if (measure == 0)
         return;
-    if (cache.measure == measure && cache.document == GetCurrentDocumentNumber() &&
-        cache.part == GetCurrentPartId())
+    if (cache.measure == measure && cache.document == GetCurrentDocumentNumber() && cache.part == GetCurrentPartId())
         return;
     cache.measure = measure;
     cache.document = GetCurrentDocumentNumber();
@@ -228,8 +227,7 @@ int StoreBeatChartCache(int16_t measure) {
         SaveOtherInci(kChartTag, static_cast<uint16_t>(measure), static_cast<int16_t>(i), &cache.items[i].chart);
     for (int i = n - 1; i >= 2; --i)
         if (cache.items[i].chart.minStart == 0) {
-            cache.items[i].chart.minStart =
-                i == n - 1 ? cache.items[0].chart.end : cache.items[i + 1].chart.minStart;
+            cache.items[i].chart.minStart = i == n - 1 ? cache.items[0].chart.end : cache.items[i + 1].chart.minStart;
             SaveOtherInci(kChartTag, static_cast<uint16_t>(measure), static_cast<int16_t>(i), &cache.items[i].chart);
         }
     while (OtherInciExists(kChartTag, static_cast<uint16_t>(measure), static_cast<int16_t>(n)))
@@ -381,8 +379,8 @@ int32_t MeasureXToMDUR(int32_t width, int32_t x, int16_t measure, int32_t flags)
     if (measure == 0 || spec.number == 0)
         return 0;
     int32_t mode = spec.auxflag & MeasureAuxFlag::PositioningMode;
-    return MapXToChartMDUR(width, x, measure, flags, mode, spec.GetMeasureDuration(false),
-                           GetMeasureFrontSpace(spec), GetMeasureBackSpace(spec));
+    return MapXToChartMDUR(width, x, measure, flags, mode, spec.GetMeasureDuration(false), GetMeasureFrontSpace(spec),
+                           GetMeasureBackSpace(spec));
 }
 
 int32_t MeasureOffsetOfPosition(int16_t measure, int32_t position, int32_t musicWidth) {
@@ -396,6 +394,6 @@ int32_t MeasureOffsetOfPosition(int16_t measure, int32_t position, int32_t music
                                MapFlag::NoMargins | MapFlag::AllowNegative);
     // In proportion to time from the measure's first music position (after a pickup's gap).
     int32_t start = GetMeasureStartPos(measure);
-    return MapMDURToChartX(measure, position - start, PositioningMode::TimeProportional, musicWidth,
-                           duration - start, 0, MapFlag::NoMargins | MapFlag::AllowNegative);
+    return MapMDURToChartX(measure, position - start, PositioningMode::TimeProportional, musicWidth, duration - start,
+                           0, MapFlag::NoMargins | MapFlag::AllowNegative);
 }

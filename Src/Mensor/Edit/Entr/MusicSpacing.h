@@ -36,5 +36,4 @@ MusicSpacingOptions& GetMusicSpacingOptions();
 
 int DurationToSpace(int32_t duration, bool interpolate);
 // Note spacing of measures first..last over the staves; the result flags.
-int16_t ApplyNoteSpacing(const MusicSpacingOptions& options, int16_t first, int16_t last,
-                         const SCVLIST<short>& staves);
+int16_t ApplyNoteSpacing(const MusicSpacingOptions& options, int16_t first, int16_t last, const SCVLIST<short>& staves);

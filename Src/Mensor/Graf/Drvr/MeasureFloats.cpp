@@ -43,8 +43,8 @@ bool FLOATS::Save(int16_t staff, int16_t measure) const {
 
 bool FLOATS::Delete(int16_t staff, int16_t measure) {
     int count = CountDetailIncis(kFloatsTag, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure));
-    return count > 0 && DeleteDetailIncis(kFloatsTag, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure),
-                                          0, static_cast<int16_t>(count));
+    return count > 0 && DeleteDetailIncis(kFloatsTag, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure), 0,
+                                          static_cast<int16_t>(count));
 }
 
 bool FLOATS::Exists(int16_t staff, int16_t measure) {

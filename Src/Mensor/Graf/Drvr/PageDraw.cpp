@@ -115,8 +115,8 @@ bool DrawPageContents(IMTReportTable& table, int16_t page, int16_t& system, int1
     bounds.Start(0);
     if (draw) {
         DrawPaperAndShadow(pageRect);
-        table.pageDeviceRect = g.PageRectToDevice(FRECT{float(pageRect.left), float(pageRect.top),
-                                                        float(pageRect.right), float(pageRect.bottom)});
+        table.pageDeviceRect = g.PageRectToDevice(
+            FRECT{float(pageRect.left), float(pageRect.top), float(pageRect.right), float(pageRect.bottom)});
     }
     if (!blank) {
         info.firstSystem = system;
@@ -202,13 +202,12 @@ bool FindPageStart(IMTReportTable& table, int16_t page, int16_t& system, int16_t
     return true;
 }
 
-bool IMTReportTable::DrawPage(int16_t pageNumber, int32_t listOption, const RECT* clip, bool draw,
-                              int32_t layoutMode, const PageRange* range, bool setPageHeight) {
+bool IMTReportTable::DrawPage(int16_t pageNumber, int32_t listOption, const RECT* clip, bool draw, int32_t layoutMode,
+                              const PageRange* range, bool setPageHeight) {
     AppendPageMarker(pageNumber);
     // Records that layout makes outside an edit step are not undone one by one: they follow the music.
-    UndoRecordingScope undo(UndoOpenState::number == 0 && UndoRecordingState == kUndoRecordingOn
-                                ? kUndoRecordingPaused
-                                : UndoRecordingState);
+    UndoRecordingScope undo(UndoOpenState::number == 0 && UndoRecordingState == kUndoRecordingOn ? kUndoRecordingPaused
+                                                                                                 : UndoRecordingState);
     page = pageNumber;
     viewModeOverride = 0;
     int16_t system = 1, measure = 1;

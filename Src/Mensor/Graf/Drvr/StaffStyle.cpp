@@ -415,8 +415,8 @@ bool StaffStyle::Load(int16_t styleId) {
 }
 
 bool StaffStyle::Save(int16_t styleId) {
-    return styleId > 0 && SaveOtherMultiInci(kStyleTag, StyleCmper(styleId), 0, static_cast<const StaffStyleData*>(this),
-                                             kStaffStyleBytes) > 0;
+    return styleId > 0 && SaveOtherMultiInci(kStyleTag, StyleCmper(styleId), 0,
+                                             static_cast<const StaffStyleData*>(this), kStaffStyleBytes) > 0;
 }
 
 bool StaffStyle::Exists(int16_t styleId) {
@@ -735,7 +735,8 @@ bool SaveStaffStyleAssign(int16_t staff, int index, const StaffStyleAssign& assi
         return AppendStaffStyleAssign(staff, assign) >= 0;
     if (index > INT16_MAX / kAssignIncis - 1)
         return false;
-    return SaveOtherIncis(kAssignTag, StyleCmper(staff), static_cast<int16_t>(index * kAssignIncis), kAssignIncis, &assign);
+    return SaveOtherIncis(kAssignTag, StyleCmper(staff), static_cast<int16_t>(index * kAssignIncis), kAssignIncis,
+                          &assign);
 }
 
 int AppendStaffStyleAssign(int16_t staff, const StaffStyleAssign& assign) {

@@ -354,13 +354,11 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
         report.measure = m;
         report.x = penX;
         report.width = std::max(width, 0);
-        report.flags = static_cast<uint16_t>((m == firstMeasure ? MeasureReportFlag::FirstOfSystem : 0) |
-                                             (last ? MeasureReportFlag::LastOfSystem : 0) |
-                                             (plainEnd ? MeasureReportFlag::EndsSystem : 0) |
-                                             (canDraw && IsOutsideHorizontally(penX, penX + report.width) ==
-                                                             Outside::Visible
-                                                  ? MeasureReportFlag::Drawn
-                                                  : 0));
+        report.flags = static_cast<uint16_t>(
+            (m == firstMeasure ? MeasureReportFlag::FirstOfSystem : 0) | (last ? MeasureReportFlag::LastOfSystem : 0) |
+            (plainEnd ? MeasureReportFlag::EndsSystem : 0) |
+            (canDraw && IsOutsideHorizontally(penX, penX + report.width) == Outside::Visible ? MeasureReportFlag::Drawn
+                                                                                             : 0));
         measures.push_back(report);
         penX += report.width;
         if (canDraw)
@@ -378,8 +376,8 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
     }
 
     if (canDraw)
-        DrawSystemStaves(topY, leftX, rightX, !(spec.staveflag & SystemFlagMore::AbbreviatedNames) &&
-                                                  firstMeasure == 1);
+        DrawSystemStaves(topY, leftX, rightX,
+                         !(spec.staveflag & SystemFlagMore::AbbreviatedNames) && firstMeasure == 1);
     for (const MeasureReport& report : measures) {
         MSPEC mspec(report.measure);
         if (mspec.number == 0)

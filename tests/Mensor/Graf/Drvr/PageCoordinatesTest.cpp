@@ -1,8 +1,8 @@
 #include "Mensor/Graf/Drvr/PageCoordinates.h"
-#include "Mensor/Graf/Drvr/PageFormat.h"
-#include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/Graf/Drvr/PageFormat.h"
+#include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <climits>

@@ -156,10 +156,10 @@ TEST_F(PageLayoutTest, DrawingAPageCreatesItsPageAndSystemRecords) {
 TEST_F(PageLayoutTest, BreaksAndOversizedOrEmptyMeasuresStillGiveFiniteLayouts) {
     struct Case {
         const char* name;
-        int16_t width;      // every measure
-        int16_t breakAt;    // a measure that starts a new system (0: none)
-        int16_t pageAt;     // a measure that starts a new page (0: none)
-        int16_t systems;    // systems laid out over all pages
+        int16_t width;   // every measure
+        int16_t breakAt; // a measure that starts a new system (0: none)
+        int16_t pageAt;  // a measure that starts a new page (0: none)
+        int16_t systems; // systems laid out over all pages
         int16_t lastMeasureOfFirstSystem;
         int16_t pages;
     } cases[] = {

@@ -22,12 +22,12 @@ bool ReadPgm(const std::string& path, int& width, int& height, std::vector<uint8
     std::ifstream in(path, std::ios::binary);
     std::string magic;
     int maxValue = 0;
-    if (!(in >> magic >> width >> height >> maxValue) || magic != "P5" || maxValue != 255 || width <= 0 ||
-        height <= 0)
+    if (!(in >> magic >> width >> height >> maxValue) || magic != "P5" || maxValue != 255 || width <= 0 || height <= 0)
         return false;
     in.get();
     pixels.resize(static_cast<size_t>(width) * height);
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size())));
+    return static_cast<bool>(
+        in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size())));
 }
 
 int Gray(uint32_t rgb) {

@@ -1,6 +1,6 @@
+#include "Mensor/Graf/Drvr/StaffGroup.h"
 #include "Mensor/Graf/Drvr/BracketShapes.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
-#include "Mensor/Graf/Drvr/StaffGroup.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <algorithm>
@@ -51,8 +51,8 @@ TEST_F(StaffGroupTest, BracketKindsHaveTheirOutlinesAndWidths) {
         int32_t width;
         int outlines;
     } cases[] = {
-        {BracketKind::None, 0, 0},       {BracketKind::Plain, 12, 1}, {BracketKind::Beaked, 27, 1},
-        {BracketKind::Piano, 84, 2},     {BracketKind::CurveChorus, 27, 1}, {BracketKind::Desk, 24, 1},
+        {BracketKind::None, 0, 0},        {BracketKind::Plain, 12, 1},       {BracketKind::Beaked, 27, 1},
+        {BracketKind::Piano, 84, 2},      {BracketKind::CurveChorus, 27, 1}, {BracketKind::Desk, 24, 1},
         {static_cast<int16_t>(10), 0, 0},
     };
     for (const Case& c : cases) {
