@@ -210,8 +210,9 @@ int16_t ApplyNoteSpacing(const MusicSpacingOptions& o, int16_t first, int16_t la
         if (spec.measpace != oldWidth)
             result |= SpacingResult::WidthChanged;
         BEATCHART newHeader;
-        LoadBeatChartHeader(m, newHeader);
-        if (!hadChart || CountBeatChartIncidents(m) != oldCount || std::memcmp(&newHeader, &oldHeader, 12) != 0)
+        bool hasChart = LoadBeatChartHeader(m, newHeader);
+        if (hadChart != hasChart ||
+            (hasChart && (CountBeatChartIncidents(m) != oldCount || std::memcmp(&newHeader, &oldHeader, 12) != 0)))
             result |= SpacingResult::ChartChanged;
     }
     return result;

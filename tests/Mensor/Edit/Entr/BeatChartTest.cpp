@@ -18,14 +18,15 @@ struct Column {
 void StoreChart(const std::vector<Column>& columns, int16_t width = 400, int16_t minWidth = 200,
                 int16_t fullWidth = 0) {
     DeleteBeatChart(kChartMeasure);
-    ASSERT_TRUE(SaveBeatChartHeader(kChartMeasure, BEATCHART{WHOLE, width, minWidth, fullWidth, BeatChartFlag::WidthBased}));
+    ASSERT_TRUE(
+        SaveBeatChartHeader(kChartMeasure, BEATCHART{WHOLE, width, minWidth, fullWidth, BeatChartFlag::WidthBased}));
     int16_t n = 0;
     for (const Column& c : columns)
         ASSERT_TRUE(SaveBeatChartColumn(kChartMeasure, ++n, BEATCHART{c.position, c.start, c.end, c.minStart, 0}));
 }
 
-const std::vector<Column> kFourBeats = {{0, 0, 100, 0}, {1024, 100, 200, 50}, {2048, 200, 300, 100},
-                                        {3072, 300, 400, 150}};
+const std::vector<Column> kFourBeats = {
+    {0, 0, 100, 0}, {1024, 100, 200, 50}, {2048, 200, 300, 100}, {3072, 300, 400, 150}};
 
 std::vector<std::pair<int, int>> Fitted(int32_t width) {
     FitBeatChart(kChartMeasure, width);
@@ -138,15 +139,16 @@ TEST_F(BeatChartTest, OffsetsMapBackToPositions) {
                                   PositioningMode::BeatChart, WHOLE, 0, 0),
                   c.expected)
             << c.x;
-        if (c.expected < WHOLE)
+        if (c.expected < WHOLE) {
             EXPECT_EQ(MapMDURToChartX(kChartMeasure, c.expected, PositioningMode::BeatChart, c.width, WHOLE, 0,
                                       MapFlag::NoMargins),
                       c.x)
                 << "and back";
+        }
     }
-    EXPECT_EQ(MapXToChartMDUR(400, 200, kChartMeasure, MapFlag::NoMargins, PositioningMode::TimeProportional, WHOLE,
-                              0, 0),
-              2048);
+    EXPECT_EQ(
+        MapXToChartMDUR(400, 200, kChartMeasure, MapFlag::NoMargins, PositioningMode::TimeProportional, WHOLE, 0, 0),
+        2048);
     EXPECT_EQ(MapXToChartMDUR(424, 10, kChartMeasure, 0, PositioningMode::BeatChart, WHOLE, 24, 0), 0)
         << "left of the music without negative values";
     EXPECT_EQ(MapXToChartMDUR(400, 10, kChartMeasure, MapFlag::NoMargins, PositioningMode::BeatChart, 0, 0, 0), 0);

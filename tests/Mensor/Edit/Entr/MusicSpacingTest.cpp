@@ -1,5 +1,5 @@
-#include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/MusicSpacing.h"
+#include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
@@ -67,8 +67,8 @@ TEST_F(MusicSpacingTest, TheAllotmentTableGivesItsRowsAndInterpolatesBetweenThem
         bool interpolate;
         int space;
     } cases[] = {
-        {QUARTER, false, 100}, {HALF, true, 160},  {QUARTER + EIGHTH, true, 130}, {QUARTER + 1, false, 100},
-        {HALF - 2, false, 160}, {QUARTER + 3, false, 84}, {EIGHTH, true, 100},     {WHOLE, true, 160},
+        {QUARTER, false, 100},  {HALF, true, 160},        {QUARTER + EIGHTH, true, 130}, {QUARTER + 1, false, 100},
+        {HALF - 2, false, 160}, {QUARTER + 3, false, 84}, {EIGHTH, true, 100},           {WHOLE, true, 160},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DurationToSpace(c.duration, c.interpolate), c.space) << c.duration << " " << c.interpolate;
@@ -102,7 +102,8 @@ TEST_F(MusicSpacingTest, NoteSpacingGivesEachDistinctPositionItsColumn) {
          {{0, 0, 39}, {341, 39, 78}, {683, 78, 117}, {1024, 117, 201}, {2048, 201, 285}, {3072, 285, 369}, {369}},
          369},
         {"two layers",
-         {{Note(QUARTER), Note(QUARTER), Note(HALF)}, {Rest(HALF), Note(EIGHTH), Note(EIGHTH), Note(EIGHTH), Note(EIGHTH)}},
+         {{Note(QUARTER), Note(QUARTER), Note(HALF)},
+          {Rest(HALF), Note(EIGHTH), Note(EIGHTH), Note(EIGHTH), Note(EIGHTH)}},
          false,
          {{0, 0, 84}, {1024, 84, 168}, {2048, 168, 220}, {2560, 220, 272}, {3072, 272, 324}, {3584, 324, 376}, {376}},
          376},
@@ -128,14 +129,15 @@ TEST_F(MusicSpacingTest, NoteSpacingGivesEachDistinctPositionItsColumn) {
         EXPECT_EQ(spec.measpace, c.width);
         EXPECT_EQ(spec.auxflag & MeasureAuxFlag::PositioningMode, PositioningMode::OffsetBeatChart);
         EXPECT_EQ(result, SpacingResult::WidthChanged | SpacingResult::ChartChanged);
-        EXPECT_EQ(ApplyNoteSpacing(GetMusicSpacingOptions(), 1, 1, StavesUpTo(1)), 0) << "spacing again changes nothing";
+        EXPECT_EQ(ApplyNoteSpacing(GetMusicSpacingOptions(), 1, 1, StavesUpTo(1)), 0)
+            << "spacing again changes nothing";
     }
 }
 
 TEST_F(MusicSpacingTest, EmptyMeasuresAndWholeRestsTakeTheRoomOfAWholeNote) {
     GetMusicSpacingOptions().useAllotment = false;
     ScoreBuilder().Measures(3).Staff(1).Staff(2);
-    ScoreBuilder().Layer(1, 2, 0, {Rest(WHOLE)}).Layer(2, 3, 0, {Rest(WHOLE)}).Layer(1, 3, 0, Rest(HALF).dura ? std::vector<EntrySpec>{Note(HALF), Note(HALF)} : std::vector<EntrySpec>{});
+    ScoreBuilder().Layer(1, 2, 0, {Rest(WHOLE)}).Layer(2, 3, 0, {Rest(WHOLE)}).Layer(1, 3, 0, {Note(HALF), Note(HALF)});
     ApplyNoteSpacing(GetMusicSpacingOptions(), 1, 3, StavesUpTo(2));
     EXPECT_EQ(MSPEC(1).measpace, 360) << "220 raised to the minimum width";
     EXPECT_EQ(MSPEC(2).measpace, 360);
@@ -143,7 +145,8 @@ TEST_F(MusicSpacingTest, EmptyMeasuresAndWholeRestsTakeTheRoomOfAWholeNote) {
     EXPECT_EQ(Chart(3), (std::vector<std::vector<int>>{{0, 0, 136}, {2048, 136, 272}, {272}}))
         << "the whole rest of the other staff takes no part";
     GetMusicSpacingOptions().minWidth = 100;
-    ApplyNoteSpacing(GetMusicSpacingOptions(), 1, 1, StavesUpTo(2));
+    EXPECT_EQ(ApplyNoteSpacing(GetMusicSpacingOptions(), 1, 1, StavesUpTo(2)), SpacingResult::WidthChanged)
+        << "an empty measure keeps its chart";
     EXPECT_EQ(MSPEC(1).measpace, 220);
 }
 
@@ -153,5 +156,6 @@ TEST_F(MusicSpacingTest, APickupMeasureIsClampedToTheScaledWidthLimits) {
     ScoreBuilder().Layer(1, 1, 0, {Note(QUARTER)});
     ApplyNoteSpacing(GetMusicSpacingOptions(), 1, 1, StavesUpTo(1));
     EXPECT_EQ(MSPEC(1).measpace, 90) << "the minimum 360 scaled by 1024 / 4096";
-    EXPECT_EQ(Chart(1), (std::vector<std::vector<int>>{{3072, 0, 84}, {84}})) << "the music starts after the pickup's gap";
+    EXPECT_EQ(Chart(1), (std::vector<std::vector<int>>{{3072, 0, 84}, {84}}))
+        << "the music starts after the pickup's gap";
 }
