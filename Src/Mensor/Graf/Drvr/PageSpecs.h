@@ -3,7 +3,11 @@
 // StaffSystemSpec, cmper = system number), kept per linked part: finding pages, systems and measures in them,
 // keeping a system's instrument-use list present, and page numbers across parts with leading blank pages.
 
+#include "Platform/Win32/WinTypes.h"
+
 #include <cstdint>
+
+struct ScorePageFormat;
 
 constexpr int16_t kStandardStaffHeight = 1536;
 
@@ -23,10 +27,27 @@ struct PageSpecData {
 #pragma pack(pop)
 static_assert(sizeof(PageSpecData) == 24);
 
+namespace PageFlag {
+inline constexpr int16_t ReducedSize = 0x0002;
+} // namespace PageFlag
+
 class PageSpec : public PageSpecData {
 public:
+    PageSpec() = default;
+    explicit PageSpec(int16_t page) {
+        if (page >= 1)
+            Load(page);
+    }
     bool Load(int16_t page);
     bool Save(int16_t page) const;
+    static bool Exists(int16_t page);
+    static bool Delete(int16_t page);
+    bool IsBlank() const { return stavestr < 0; }
+    // A page made from the format with its first staff system; the caller saves it.
+    void InitFromFormat(int16_t page, int16_t firstSystem, const ScorePageFormat& format);
+    // Page units, y up; left and bottom of the page rectangle are left as the caller set them.
+    void GetPageRect(RECT& rect) const;
+    void GetMarginRect(RECT& rect) const;
     // The height available to systems in unreduced units.
     int32_t GetLayoutSpace() const;
 
@@ -52,6 +73,9 @@ bool GetStaffGroupPassFlag();
 void SetStaffGroupPassFlag(bool on);
 
 // The largest number of leading blank pages of any part, and that of the current part.
+// The largest page count of the score and every linked part.
+int16_t CountPagesAllParts();
+
 void CountLeadingBlankPages(int16_t* largest, int16_t* current);
 int16_t AdjustPageNumberForBlankPages(int16_t page, bool toOwnNumbering, bool shiftBelowOne);
 
@@ -96,7 +120,16 @@ public:
     static int16_t FindSystemOfMeasure(int16_t measure);
     static int16_t GetFreeNumber(int16_t from);
     bool LoadSystemOfMeasure(int16_t measure);
+    // A system made from the format; the caller saves it.
+    void InitFromFormat(int16_t n, int16_t firstMeasure, int16_t endMeasure, const ScorePageFormat& format);
     bool ContainsMeasure(int16_t measure) const { return mestart <= measure && measure < mend; }
+    // The stretch percentage times 100, stored high word first.
+    int32_t GetHorzPercent() const { return RotateWords(horzPercent); }
+    void SetHorzPercent(int32_t value) { horzPercent = RotateWords(value); }
+    static int32_t RotateWords(int32_t v) {
+        uint32_t u = static_cast<uint32_t>(v);
+        return static_cast<int32_t>((u << 16) | (u >> 16));
+    }
 
     bool HasIUList() const;
     uint16_t GetIUListId() const;

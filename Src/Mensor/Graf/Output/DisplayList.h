@@ -48,8 +48,10 @@ inline constexpr int32_t LastDrawing = 16;
 namespace ObjectKind {
 inline constexpr int32_t Articulation = 28;
 inline constexpr int32_t Barline = 30;
+inline constexpr int32_t GroupBracket = 31;
 inline constexpr int32_t Clef = 33;
 inline constexpr int32_t Entry = 34;
+inline constexpr int32_t GroupName = 37;
 inline constexpr int32_t StaffMeasure = 39;
 inline constexpr int32_t Layer = 40;
 inline constexpr int32_t KeySig = 41;

@@ -2,6 +2,7 @@
 #include "support/Mensor/ScoreBuilder.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"

@@ -1,0 +1,219 @@
+#include "Mensor/Edit/Entr/MusicSpacing.h"
+
+#include "Mensor/Edit/Entr/BeatChart.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/Util/Rounding.h"
+#include "Platform/Win32/GlobalResets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+MusicSpacingOptions spacingOptions;
+void ResetSpacingOptions() {
+    spacingOptions = MusicSpacingOptions();
+}
+GlobalReset spacingReset(ResetSpacingOptions);
+
+constexpr int16_t kAllotmentTag = OtherTag::DurationAllotment;
+constexpr int32_t kWholeRest = 4096;
+constexpr int32_t kPaddingRest = 16384;
+constexpr int32_t kNearDuration = 2;
+constexpr size_t kMostElements = 32767;
+// An entry that spacing passes over (second flag word).
+constexpr uint16_t kNotSpacedEntry = 0x0800;
+
+struct DURATIONS {
+    int32_t position = 0, duration = 0;
+    int16_t space = 0, x = 0;
+};
+
+int AllotmentSpace(int32_t d, bool interpolate, const MusicSpacingOptions& o) {
+    int32_t defaultSpace = o.allotmentDefault;
+    bool haveLower = false, haveUpper = false;
+    int32_t lowerD = 0, upperD = 0, lowerS = 0, upperS = 0;
+    SCVLIST<short> cmpers;
+    ListOtherCmpers(kAllotmentTag, 0, 0x7FFF, cmpers);
+    for (int i = 0; i < cmpers.GetSize(); ++i) {
+        int32_t cmper = static_cast<uint16_t>(cmpers[i]);
+        int16_t row[6] = {};
+        if (!LoadOtherInci(kAllotmentTag, static_cast<uint16_t>(cmper), 0, row))
+            continue;
+        if (cmper == 0) {
+            defaultSpace = row[0];
+            continue;
+        }
+        if (cmper == d) {
+            if (row[0] != 0)
+                return row[0];
+            continue;
+        }
+        if (cmper < d) {
+            haveLower = true, lowerD = cmper, lowerS = row[0];
+        } else {
+            haveUpper = true, upperD = cmper, upperS = row[0];
+            break;
+        }
+    }
+    if (interpolate) {
+        if (haveLower && haveUpper)
+            return lowerS + MulDivRoundInt(upperS - lowerS, d - lowerD, upperD - lowerD);
+        if (haveUpper)
+            return upperS;
+        if (haveLower)
+            return lowerS;
+        return defaultSpace;
+    }
+    if (haveLower && d - lowerD <= kNearDuration)
+        return lowerS;
+    if (haveUpper && upperD - d <= kNearDuration)
+        return upperS;
+    return defaultSpace;
+}
+
+// The layer's entries with positive actual durations, padded with rests to the staff's measure end.
+void CollectLayer(const TGRAF& graph, int32_t staffDuration, int32_t measureDuration, std::vector<DURATIONS>& out,
+                  bool interpolate) {
+    auto add = [&](int32_t position, int32_t duration) {
+        position = MulDivRoundInt(position, measureDuration, staffDuration);
+        duration = MulDivRoundInt(duration, measureDuration, staffDuration);
+        DURATIONS element{position, duration, 0, 0};
+        auto same = std::find_if(out.begin(), out.end(), [&](const DURATIONS& d) { return d.duration == duration; });
+        if (same != out.end()) {
+            if (same->position == position)
+                return;
+            element.space = same->space;
+        } else {
+            element.space = static_cast<int16_t>(DurationToSpace(duration, interpolate));
+        }
+        out.push_back(element);
+    };
+    int32_t end = 0;
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        const TENTRY* e = graph.GetEntry(i);
+        if (!e->IsValid())
+            break;
+        if (e->actdur <= 0 || (e->xef & kNotSpacedEntry))
+            continue;
+        add(e->elldur, e->actdur);
+        end = std::max(end, e->elldur + e->actdur);
+    }
+    while (end < staffDuration) {
+        int32_t d = std::min(kPaddingRest, staffDuration - end);
+        add(end, d);
+        end += d;
+    }
+}
+
+bool IsSingleWholeRest(const TGRAF& graph) {
+    return graph.GetEntryCount() == 1 && graph.GetEntry(0)->IsRest() && graph.GetEntry(0)->dura == kWholeRest;
+}
+
+int32_t ClampWidth(int32_t width, const MusicSpacingOptions& o, int16_t measure, int32_t duration) {
+    int32_t pickup = GetPickupValue(measure);
+    int32_t lo = o.minWidth, hi = o.maxWidth;
+    if (pickup > 0 && duration > 0) {
+        lo = MulDivRoundInt(lo, pickup, duration);
+        hi = MulDivRoundInt(hi, pickup, duration);
+    }
+    return std::min(std::max(width, lo), hi);
+}
+
+} // namespace
+
+MusicSpacingOptions& GetMusicSpacingOptions() {
+    return spacingOptions;
+}
+
+int DurationToSpace(int32_t d, bool interpolate) {
+    const MusicSpacingOptions& o = spacingOptions;
+    if (o.useAllotment)
+        return AllotmentSpace(d, interpolate, o);
+    float ratio = static_cast<float>(d) / static_cast<float>(o.referenceDuration);
+    float space = static_cast<float>(o.referenceWidth) * std::pow(o.ratio, std::log2(std::fabs(ratio)));
+    return RoundToInt(space < 0 ? std::ceil(space - 0.5f) : std::floor(space + 0.5f));
+}
+
+int16_t ApplyNoteSpacing(const MusicSpacingOptions& o, int16_t first, int16_t last, const SCVLIST<short>& staves) {
+    const bool interpolate = (o.flags & SpacingFlag::Interpolate) != 0;
+    int16_t result = 0;
+    for (int16_t m = first; m <= last; ++m) {
+        MSPEC spec(m);
+        if (spec.number == 0)
+            break;
+        int16_t oldWidth = spec.measpace;
+        BEATCHART oldHeader;
+        bool hadChart = LoadBeatChartHeader(m, oldHeader);
+        int oldCount = hadChart ? CountBeatChartIncidents(m) : 0;
+        int32_t MD = spec.GetMeasureDuration(false);
+        std::vector<DURATIONS> list;
+        for (int s = 0; s < staves.GetSize(); ++s)
+            for (int layer = 0; layer < kLayerCount; ++layer) {
+                TGRAF graph;
+                if (graph.LoadFrame(staves[s], m, layer, false, nullptr, false, false, nullptr) == 0)
+                    continue;
+                if (IsSingleWholeRest(graph))
+                    continue;
+                if ((o.flags & SpacingFlag::OnlyVisibleLayers) && !graph.AnyVisibleEntryInRange(0, MD))
+                    continue;
+                CollectLayer(graph, MD, MD, list, interpolate);
+            }
+        if (list.empty()) {
+            int32_t whole = DurationToSpace(GetPickupValue(m) > 0 ? 2048 : 4096, interpolate);
+            spec.measpace = static_cast<int16_t>(GetMeasureFrontSpace(spec) + GetMeasureBackSpace(spec) + whole);
+        } else {
+            std::stable_sort(list.begin(), list.end(), [](const DURATIONS& a, const DURATIONS& b) {
+                return a.position != b.position ? a.position < b.position : a.duration < b.duration;
+            });
+            list.push_back(DURATIONS{list.back().position + list.back().duration, 0, 0, 0});
+            if (list.size() <= kMostElements)
+                for (size_t f = 0; f < list.size(); ++f) {
+                    const DURATIONS& F = list[f];
+                    if (F.duration == 0)
+                        continue;
+                    for (size_t h = f + 1; h < list.size(); ++h) {
+                        DURATIONS& H = list[h];
+                        if (H.position > F.position + F.duration + kNearDuration)
+                            continue;
+                        int32_t x = F.x + MulDivRound(F.space, H.position - F.position, F.duration);
+                        H.x = static_cast<int16_t>(std::max<int32_t>(H.x, x));
+                    }
+                }
+            DURATIONS end = list.back();
+            std::vector<DURATIONS> columns;
+            for (size_t i = 0; i + 1 < list.size(); ++i)
+                if (columns.empty() || columns.back().position != list[i].position)
+                    columns.push_back(list[i]);
+            DeleteBeatChart(m);
+            int16_t n = 0;
+            int16_t chartWidth = 0;
+            for (size_t i = 0; i < columns.size(); ++i) {
+                if (columns[i].position >= MD)
+                    break;
+                int16_t nextX = i + 1 < columns.size() ? columns[i + 1].x : end.x;
+                SaveBeatChartColumn(m, ++n, BEATCHART{columns[i].position, columns[i].x, nextX, 0, 0});
+                chartWidth = nextX;
+            }
+            SaveBeatChartHeader(m, BEATCHART{MD, chartWidth, 0, 0, BeatChartFlag::WidthBased});
+            spec.auxflag = static_cast<uint16_t>((spec.auxflag & ~MeasureAuxFlag::PositioningMode) |
+                                                 PositioningMode::OffsetBeatChart);
+            spec.measpace = static_cast<int16_t>(GetMeasureFrontSpace(spec) + GetMeasureBackSpace(spec) + end.x);
+        }
+        spec.measpace = static_cast<int16_t>(ClampWidth(spec.measpace, o, m, spec.GetMeasureDuration(false)));
+        spec.Save();
+        if (spec.measpace != oldWidth)
+            result |= SpacingResult::WidthChanged;
+        BEATCHART newHeader;
+        bool hasChart = LoadBeatChartHeader(m, newHeader);
+        if (hadChart != hasChart ||
+            (hasChart && (CountBeatChartIncidents(m) != oldCount || std::memcmp(&newHeader, &oldHeader, 12) != 0)))
+            result |= SpacingResult::ChartChanged;
+    }
+    return result;
+}

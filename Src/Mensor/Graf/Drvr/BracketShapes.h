@@ -1,0 +1,44 @@
+#pragma once
+// The brackets that mark staff groups at the left of a system, by kind: the outline of each kind, drawn filled or
+// stroked, and its width.
+
+#include "Mensor/Graf/Output/EGraphicsContext.h"
+
+#include <cstdint>
+
+namespace BracketKind {
+inline constexpr int16_t None = 0;
+inline constexpr int16_t Plain = 1;
+inline constexpr int16_t Beaked = 2;
+inline constexpr int16_t Piano = 3;
+inline constexpr int16_t BeakedMirror = 4;
+inline constexpr int16_t PianoMirror = 5;
+inline constexpr int16_t CurveChorus = 6;
+inline constexpr int16_t CurveChorusMirror = 7;
+inline constexpr int16_t Desk = 8;
+inline constexpr int16_t DeskMirror = 9;
+} // namespace BracketKind
+
+// The document's brace settings (program defaults until the document options carry them).
+struct BraceSettings {
+    float tipDepth = 12;
+    float firstX = 0, firstY = 0, secondX = 0, secondY = 0;
+    float firstInnerX = 12, firstInnerY = 0, secondInnerX = 12, secondInnerY = 0;
+    float tipWidth = 2;
+    float endThickness = 0;
+    int16_t deskHorizontalWidth = 768, deskVerticalWidth = 768; // 1/64 MVPU
+};
+BraceSettings& GetBraceSettings();
+
+// One closed outline (filled) or open line (stroked) of a bracket, in page units.
+struct BracketOutline {
+    DPointList points;
+    bool filled = true;
+    float lineWidth = 0; // MVPU, stroked outlines
+};
+
+// The outlines of a bracket kind (none for an unknown kind) and its width.
+int32_t BuildBracketOutlines(int16_t kind, int32_t top, int32_t bottom, int32_t x, const BraceSettings& settings,
+                             BracketOutline out[2], int* count);
+// x + the bracket's width; drawn when asked and drawing.
+int32_t DrawBracket(int16_t kind, int32_t top, int32_t bottom, int32_t x, bool draw);

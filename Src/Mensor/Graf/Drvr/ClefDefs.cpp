@@ -1,0 +1,43 @@
+#include "Mensor/Graf/Drvr/ClefDefs.h"
+
+#include "Mensor/Edit/Entr/FrameHolder.h"
+#include "Mensor/Graf/Drvr/StaffSpec.h"
+
+namespace {
+
+constexpr ClefDef kFactory[kClefCount] = {
+    {-10, 38, -6},  {-4, 66, -4},   {-2, 66, -2},  {2, 63, -2},  {-10, 214, -4},       {-3, 86, -6},
+    {9, 116, -2},   {0, 63, -4},    {-12, 38, -8}, {0, 66, 0},   {-6, 66, -6},         {-8, 66, -8},
+    {-10, 139, -6}, {-17, 160, -6}, {-5, 230, -2}, {-10, 0, -6}, {-10, 0, 0, 0, 0, 5}, {-10, 0, 0, 0, 0, 5},
+};
+
+// A plain clef of a holder; a mid-measure clef list or a damaged index gives -1.
+int16_t PlainClefOf(const GFHOLD& holder) {
+    if ((holder.data.flag & HolderFlag::ClefList) != 0)
+        return -1;
+    return IsValidClefIndex(holder.data.clef) ? holder.data.clef : -1;
+}
+
+} // namespace
+
+bool IsValidClefIndex(int32_t clef) {
+    return clef >= 0 && clef < kClefCount;
+}
+
+const ClefDef& GetFactoryClefDef(int32_t clef) {
+    return kFactory[IsValidClefIndex(clef) ? clef : 0];
+}
+
+int16_t GetClefAtPoint(int16_t staff, int16_t measure, int16_t fallback) {
+    GFHOLD holder;
+    if (holder.Load(staff, measure) && PlainClefOf(holder) >= 0)
+        return PlainClefOf(holder);
+    if (fallback >= 0)
+        return fallback;
+    for (int16_t m = static_cast<int16_t>(measure - 1); m >= 1; --m)
+        if (holder.Load(staff, m) && PlainClefOf(holder) >= 0)
+            return PlainClefOf(holder);
+    // The staff's first clef; a damaged index draws the treble clef.
+    StaffSpec spec(staff, MeasPoint{1, 0});
+    return IsValidClefIndex(spec.clefs[0]) ? spec.clefs[0] : 0;
+}

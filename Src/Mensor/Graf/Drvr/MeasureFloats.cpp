@@ -1,0 +1,123 @@
+#include "Mensor/Graf/Drvr/MeasureFloats.h"
+
+#include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/StaffSpec.h"
+
+#include <utility>
+
+namespace {
+
+constexpr int16_t kFloatsTag = DetailTag::IndependentTimeSig;
+constexpr int16_t kFloatsIncis = 2;
+
+uint16_t Bit(bool on, uint16_t bit) {
+    return on ? bit : 0;
+}
+
+// The staff's record when its spec switches on the kind (key or time) and the record holds it.
+bool OwnRecord(int16_t staff, int16_t measure, uint16_t independent, uint16_t holds, FLOATS& floats) {
+    if (staff <= 0)
+        return false;
+    StaffSpec spec(staff, MeasPoint{measure, 0});
+    return (spec.instflag & independent) && floats.Load(staff, measure) && (floats.flag & holds);
+}
+
+} // namespace
+
+bool FLOATS::Load(int16_t staff, int16_t measure) {
+    FLOATSDATA read;
+    if (LoadDetailIncis(kFloatsTag, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure), 0, kFloatsIncis,
+                        &read) != kFloatsIncis) {
+        *static_cast<FLOATSDATA*>(this) = FLOATSDATA();
+        return false;
+    }
+    *static_cast<FLOATSDATA*>(this) = read;
+    return true;
+}
+
+bool FLOATS::Save(int16_t staff, int16_t measure) const {
+    return SaveDetailIncis(kFloatsTag, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure), 0, kFloatsIncis,
+                           static_cast<const FLOATSDATA*>(this));
+}
+
+bool FLOATS::Delete(int16_t staff, int16_t measure) {
+    int count = CountDetailIncis(kFloatsTag, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure));
+    return count > 0 && DeleteDetailIncis(kFloatsTag, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure), 0,
+                                          static_cast<int16_t>(count));
+}
+
+bool FLOATS::Exists(int16_t staff, int16_t measure) {
+    return DetailInciExists(kFloatsTag, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure), 0);
+}
+
+TimeSig FLOATS::GetTimeSig() const {
+    TimeSig ts;
+    ts.beats = beats;
+    ts.beatDuration = divBeat;
+    ts.flags = static_cast<uint16_t>(Bit(flag & FloatsFlag::CompositeBeats, TimeSig::kCompositeBeats) |
+                                     Bit(flag & FloatsFlag::CompositeDivBeat, TimeSig::kCompositeBeat));
+    return ts;
+}
+
+void FLOATS::SetTimeSig(const TimeSig& ts) {
+    beats = ts.beats;
+    divBeat = ts.beatDuration;
+    flag = static_cast<uint16_t>((flag & ~(FloatsFlag::CompositeBeats | FloatsFlag::CompositeDivBeat)) |
+                                 Bit(ts.flags & TimeSig::kCompositeBeats, FloatsFlag::CompositeBeats) |
+                                 Bit(ts.flags & TimeSig::kCompositeBeat, FloatsFlag::CompositeDivBeat));
+}
+
+TimeSig FLOATS::GetDisplayTimeSig() const {
+    TimeSig ts;
+    ts.beats = dispBeats;
+    ts.beatDuration = dispDivBeat;
+    int style = (flag & FloatsFlag::DispStyleMask) >> FloatsFlag::DispStyleShift;
+    ts.flags = static_cast<uint16_t>(Bit(flag & FloatsFlag::DispCompositeBeats, TimeSig::kCompositeBeats) |
+                                     Bit(flag & FloatsFlag::DispCompositeDivBeat, TimeSig::kCompositeBeat) |
+                                     Bit(flag & FloatsFlag::DispAbbreviated, TimeSig::kAbbreviated) |
+                                     (style << TimeSig::kStyleShift));
+    return ts;
+}
+
+void FLOATS::SetDisplayTimeSig(const TimeSig& ts) {
+    constexpr uint16_t kDisplayBits = FloatsFlag::DispCompositeBeats | FloatsFlag::DispCompositeDivBeat |
+                                      FloatsFlag::DispAbbreviated | FloatsFlag::DispStyleMask;
+    dispBeats = ts.beats;
+    dispDivBeat = ts.beatDuration;
+    int style = (ts.flags & TimeSig::kStyleMask) >> TimeSig::kStyleShift;
+    flag = static_cast<uint16_t>((flag & ~kDisplayBits) |
+                                 Bit(ts.flags & TimeSig::kCompositeBeats, FloatsFlag::DispCompositeBeats) |
+                                 Bit(ts.flags & TimeSig::kCompositeBeat, FloatsFlag::DispCompositeDivBeat) |
+                                 Bit(ts.flags & TimeSig::kAbbreviated, FloatsFlag::DispAbbreviated) |
+                                 ((style << FloatsFlag::DispStyleShift) & FloatsFlag::DispStyleMask));
+}
+
+void FLOATS::SwapBytes() {
+    auto* bytes = reinterpret_cast<unsigned char*>(static_cast<FLOATSDATA*>(this));
+    for (size_t i = 0; i < sizeof(FLOATSDATA); i += 2)
+        std::swap(bytes[i], bytes[i + 1]);
+}
+
+TimeSig GetStaffTimeSig(int16_t staff, int16_t measure) {
+    FLOATS floats;
+    if (OwnRecord(staff, measure, IndependentFlag::Time, FloatsFlag::OwnTime, floats))
+        return floats.GetTimeSig();
+    return MSPEC(measure).GetTimeSig();
+}
+
+TimeSig GetStaffDisplayTimeSig(int16_t staff, int16_t measure) {
+    FLOATS floats;
+    if (OwnRecord(staff, measure, IndependentFlag::Time, FloatsFlag::OwnDisplayTime, floats))
+        return floats.GetDisplayTimeSig();
+    if (OwnRecord(staff, measure, IndependentFlag::Time, FloatsFlag::OwnTime, floats))
+        return floats.GetTimeSig();
+    return MSPEC(measure).GetDisplayTimeSig();
+}
+
+int16_t GetStaffKey(int16_t staff, int16_t measure) {
+    FLOATS floats;
+    if (OwnRecord(staff, measure, IndependentFlag::Key, FloatsFlag::OwnKey, floats))
+        return floats.key;
+    return MSPEC(measure).key;
+}

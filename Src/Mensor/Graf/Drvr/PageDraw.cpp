@@ -1,0 +1,222 @@
+// The page drawing driver: one page of the current part laid out system by system and drawn between a page marker
+// and an end marker, with its paper and page-attached items.
+#include "Mensor/Graf/Drvr/PageDraw.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/UndoState.h"
+#include "Mensor/Graf/Drvr/PageCoordinates.h"
+#include "Mensor/Graf/Drvr/PageFormat.h"
+#include "Mensor/Graf/Drvr/PageSpecs.h"
+#include "Mensor/Graf/Output/BoundsRecorder.h"
+#include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/Graf/Output/EGraphicsContext.h"
+#include "Mensor/Graf/Output/FontState.h"
+#include "Mensor/Util/Rounding.h"
+
+#include <climits>
+
+namespace {
+
+PageTextSource* pageTextSource = nullptr;
+
+constexpr uint16_t kNoMoreSystems = 0xFFFF;
+constexpr float kShadowPen = 3.125f;
+constexpr int32_t kPaperLine64 = 100;
+constexpr int16_t kPaperGray = 100;
+
+bool FirstOfRange(const PageRange* range, int16_t page) {
+    return !range || range->first == page;
+}
+
+bool LastOfRange(const PageRange* range, int16_t page) {
+    return !range || range->last == page;
+}
+
+bool ScreenLike(int16_t type) {
+    return type == OutputType::Screen || type == OutputType::ReportPass;
+}
+
+void DrawPaper(const RECT& page) {
+    EGraphicsContext* c = CurrentContext();
+    if (!c || !c->IsDrawing())
+        return;
+    c->DrawIntRect(RECT{page.left, page.top, page.right, page.bottom}, kPaperLine64, 1, kPaperGray);
+}
+
+void DrawPaperAndShadow(const RECT& page) {
+    if (!ScreenLike(GetGState().outputType))
+        return;
+    DrawPaper(page);
+    EGraphicsContext* c = CurrentContext();
+    if (!c || !c->IsDrawing())
+        return;
+    PenStyle saved = c->pen;
+    c->SetPenAndRealize(1, kShadowPen, 0, 0, 0);
+    c->Line(float(page.right), float(page.top), float(page.right), float(page.bottom));
+    c->Line(float(page.right), float(page.bottom), float(page.left), float(page.bottom));
+    c->pen = saved;
+}
+
+} // namespace
+
+void SetPageTextSource(PageTextSource* source) {
+    pageTextSource = source;
+}
+
+bool SetUpPageDrawing(int16_t page, int16_t& system, int16_t measure, const RECT* clip, bool draw, RECT& pageRect,
+                      RECT& marginRect, const PageRange* range, bool setPageHeight) {
+    PageSpec spec;
+    if (!spec.Load(page)) {
+        spec.InitFromFormat(page, system, GetCurrentPageFormat());
+        spec.Save(page);
+    } else if (spec.stavestr == 0 && MSPEC::MeasureExists(measure)) {
+        spec.stavestr = system;
+        spec.Save(page);
+    }
+    bool blank = spec.IsBlank();
+    if (!blank && spec.stavestr > 0)
+        system = spec.stavestr;
+    pageRect = RECT{};
+    marginRect = RECT{};
+    spec.GetPageRect(pageRect);
+    spec.GetMarginRect(marginRect);
+    GState& g = GetGState();
+    if (spec.percent != 100 && spec.percent != 0) {
+        MultiplyUniformScale(spec.percent);
+        MultiplyFontScale(spec.percent);
+    }
+    if (FirstOfRange(range, page)) {
+        if (setPageHeight)
+            g.SetPageHeight(g.MVPUToDeviceY(pageRect.top));
+        g.SetAllVisible();
+        if (draw && clip) {
+            g.visibleLeft = clip->left, g.visibleTop = clip->top;
+            g.visibleRight = clip->right, g.visibleBottom = clip->bottom;
+        }
+    }
+    return blank;
+}
+
+bool DrawPageContents(IMTReportTable& table, int16_t page, int16_t& system, int16_t& measure, int32_t listOption,
+                      const RECT* clip, bool draw, int32_t layoutMode, PageDrawInfo& info, const PageRange* range,
+                      bool setPageHeight) {
+    if (FirstOfRange(range, page)) {
+        if (layoutMode == 0)
+            table.systems.clear();
+        table.ResetReports();
+    }
+    GState& g = GetGState();
+    const float savedScale = g.uniformZoom, savedFont = g.fontScaling;
+    RECT pageRect, marginRect;
+    bool blank = SetUpPageDrawing(page, system, measure, clip, draw, pageRect, marginRect, range, setPageHeight);
+    const float pageScale = g.uniformZoom, pageFont = g.fontScaling;
+    BoundsRecorder bounds;
+    bounds.Start(0);
+    if (draw) {
+        DrawPaperAndShadow(pageRect);
+        table.pageDeviceRect = g.PageRectToDevice(
+            FRECT{float(pageRect.left), float(pageRect.top), float(pageRect.right), float(pageRect.bottom)});
+    }
+    if (!blank) {
+        info.firstSystem = system;
+        int32_t y = marginRect.top;
+        bool firstOnPage = true;
+        while (MSPEC::MeasureExists(measure)) {
+            if (!firstOnPage && (MSPEC(measure).newflag & MeasureNewFlag::NewPage))
+                break;
+            g.SetUniformScale(pageScale, false, true);
+            g.SetFontScale(pageFont, false);
+            StaffSystemInfo info2;
+            int16_t running = measure;
+            int32_t newY = 0;
+            RECT systemRect;
+            if (!info2.LayOutSystem(system, running, y, newY, marginRect, systemRect, listOption, layoutMode,
+                                    firstOnPage)) {
+                info.fitMargin = marginRect.bottom - newY;
+                break;
+            }
+            // A system always advances: a stored system that does not start after the last keeps the music going.
+            measure = running > measure ? running : static_cast<int16_t>(measure + 1);
+            info.lastSystem = system;
+            bool drawIt = draw && IsOutsideVertically(systemRect.top, systemRect.bottom) == Outside::Visible;
+            if (layoutMode == 0) {
+                table.systems.push_back(info2);
+                if (!table.systems.back().DrawSystem(drawIt, firstOnPage))
+                    break;
+            }
+            y = newY;
+            firstOnPage = false;
+            ++system;
+        }
+    }
+    g.SetUniformScale(pageScale, false, true);
+    g.SetFontScale(pageFont, false);
+    if (draw && pageTextSource) {
+        int16_t largest = 0, own = 0;
+        CountLeadingBlankPages(&largest, &own);
+        pageTextSource->DrawPageTexts(AdjustPageNumberForBlankPages(page, false, false), pageRect, marginRect);
+    }
+    bounds.Stop(true);
+    RECT hi = bounds.GetBounds();
+    table.pageBounds = hi;
+    if (EGraphicsContext* c = CurrentContext()) {
+        c->ResetPen();
+        ResetFontState(c->fontState);
+    }
+    g.SetUniformScale(savedScale, false, true);
+    g.SetFontScale(savedFont, false);
+    if (LastOfRange(range, page))
+        g.SetAllVisible();
+    if (static_cast<uint16_t>(system) == kNoMoreSystems || MSPEC::MeasureExists(measure))
+        return true;
+    PageSpec next;
+    return next.Load(static_cast<int16_t>(page + 1)) && next.IsBlank();
+}
+
+bool FindPageStart(IMTReportTable& table, int16_t page, int16_t& system, int16_t& measure, int32_t listOption,
+                   PageDrawInfo& info, const PageRange* range, bool setPageHeight) {
+    int16_t k = page;
+    for (; k >= 1; --k) {
+        PageSpec spec;
+        if (!spec.Load(k))
+            continue;
+        if (spec.IsBlank() && k == page)
+            break;
+        if (spec.stavestr <= 0)
+            continue;
+        StaffSystemSpec first;
+        if (!first.Load(spec.stavestr))
+            continue;
+        if (first.mestart != 0 && MSPEC::MeasureExists(first.mestart)) {
+            system = spec.stavestr;
+            measure = first.mestart;
+            break;
+        }
+    }
+    if (k < 1)
+        k = 1;
+    for (int16_t p = k; p < page; ++p)
+        if (!DrawPageContents(table, p, system, measure, listOption, nullptr, false, 1, info, range, setPageHeight))
+            return false;
+    return true;
+}
+
+bool IMTReportTable::DrawPage(int16_t pageNumber, int32_t listOption, const RECT* clip, bool draw, int32_t layoutMode,
+                              const PageRange* range, bool setPageHeight) {
+    AppendPageMarker(pageNumber);
+    // Records that layout makes outside an edit step are not undone one by one: they follow the music.
+    UndoRecordingScope undo(UndoOpenState::number == 0 && UndoRecordingState == kUndoRecordingOn ? kUndoRecordingPaused
+                                                                                                 : UndoRecordingState);
+    page = pageNumber;
+    viewModeOverride = 0;
+    int16_t system = 1, measure = 1;
+    PageDrawInfo info;
+    bool result = false;
+    if (FindPageStart(*this, pageNumber, system, measure, listOption, info, range, setPageHeight))
+        result = DrawPageContents(*this, pageNumber, system, measure, listOption, clip, draw, layoutMode, info, range,
+                                  setPageHeight);
+    viewModeOverride = -1;
+    AddDisplayListMarkerEnd();
+    return result;
+}

@@ -1,0 +1,400 @@
+#include "Mensor/Graf/Drvr/StaffSystemInfo.h"
+
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/ClefDefs.h"
+#include "Mensor/Graf/Drvr/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/PageCoordinates.h"
+#include "Mensor/Graf/Drvr/PageFormat.h"
+#include "Mensor/Graf/Drvr/PageViewLists.h"
+#include "Mensor/Graf/Drvr/StaffGroup.h"
+#include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/Util/Rounding.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+StaffNameSource* nameSource = nullptr;
+
+// The room a name takes left of the system, and its distance from the staff.
+constexpr int32_t kNameGap = 24;
+
+int32_t ScaledWidth(int32_t width, double scale) {
+    return MulDivRound(width, scale, 100);
+}
+
+} // namespace
+
+bool FrozenSplit::Load(int16_t system) {
+    *this = FrozenSplit();
+    return system >= 1 && LoadOtherInci(OtherTag::FrozenSplit, static_cast<uint16_t>(system), 0, this);
+}
+
+bool FrozenSplit::Save(int16_t system) const {
+    return system >= 1 && SaveOtherInci(OtherTag::FrozenSplit, static_cast<uint16_t>(system), 0, this);
+}
+
+void FrozenSplit::Delete(int16_t system) {
+    if (system >= 1)
+        DeleteOtherRecords(OtherTag::FrozenSplit, static_cast<uint16_t>(system));
+}
+
+void SetStaffNameSource(StaffNameSource* source) {
+    nameSource = source;
+}
+
+StaffNameSource* GetStaffNameSource() {
+    return nameSource;
+}
+
+const MeasureReport* StaffSystemInfo::FindMeasureReport(int16_t measure) const {
+    for (const MeasureReport& r : measures)
+        if (r.measure == measure)
+            return &r;
+    return nullptr;
+}
+
+SystemStartWidths StaffSystemInfo::GetStartWidths(int16_t first) const {
+    SystemStartWidths w;
+    w.barline = const_cast<StaffSystemInfo*>(this)->DrawSystemStartBarline(0, first, false);
+    w.clef = ClefWidth();
+    w.key = DrawKeySignatures(*this, first, true, 0, false);
+    if (split.postSplitMeas == 0)
+        w.time = DrawTimeSignatures(*this, first, true, 0, false);
+    return w;
+}
+
+bool StaffSystemInfo::LayOutSystem(int16_t n, int16_t& measure, int32_t y, int32_t& newY, const RECT& margin,
+                                   RECT& systemRect, int32_t listOption, int32_t layoutMode, bool firstOnPage) {
+    system = laidOutSystem = n;
+    (void)listOption; // the list a new system copies is the default list until the second page-view list exists
+    if (spec.Load(n)) {
+        if (spec.mestart == 0) {
+            spec.mestart = measure;
+            spec.Save(n);
+        } else {
+            measure = spec.mestart;
+        }
+    } else {
+        spec.InitFromFormat(n, measure, 0, GetCurrentPageFormat());
+        spec.Save(n);
+    }
+    firstMeasure = lastMeasure = measure;
+    topY = y + spec.betweenSystems + spec.top;
+    leftX = margin.left + spec.left;
+    rightX = std::max<int32_t>(margin.right + spec.right, leftX);
+    iuList.Load(spec.GetIUListId());
+    staffSpecs.Build(spec.GetIUListId(), MeasPoint{measure, 0});
+    int32_t depth = 0;
+    for (int i = 0; i < iuList.GetSize(); ++i)
+        if (IsStaffShown(i))
+            depth = std::min(depth, iuList[i].separ);
+    int32_t height = depth + spec.bottom;
+    bottomY = topY + height;
+
+    double r = spec.GetStaffScale();
+    if (MulDivRound(r, 100, 1) != 10000) {
+        topY = MulDivRound(topY, 100, r);
+        leftX = MulDivRound(leftX, 100, r);
+        bottomY = MulDivRound(bottomY, 100, r);
+        if (spec.staveflag & SystemFlag::FromFormat)
+            rightX = MulDivRound(rightX, 100, r);
+        if (spec.staveflag & SystemFlag::ScalesWithStaff) {
+            bottomY = height + topY;
+            height = MulDivRound(height, r, 100);
+        }
+        GState& g = GetGState();
+        float s = static_cast<float>(r * g.uniformZoom / 100);
+        g.SetUniformScale(s > 0 ? s : 100, false, true);
+        g.SetFontScale(static_cast<float>(r * g.fontScaling / 100), false);
+    }
+    uniformScale = GetGState().uniformZoom;
+
+    if (spec.mend != 0 && layoutMode != 2) {
+        if (MulDivRound(spec.GetHorzPercent(), 1, 100) == 0)
+            FitMeasuresIntoSystem(spec.mestart, spec.mend, leftX, rightX);
+        else if (spec.staveflag & SystemFlagMore::Split)
+            split.Load(n);
+    } else {
+        FitMeasuresIntoSystem(spec.mestart, spec.mend, leftX, rightX);
+    }
+
+    measure = spec.mend;
+    lastMeasure = spec.mend == split.preSplitMeas ? spec.mend : static_cast<int16_t>(spec.mend - 1);
+    systemRect = RECT{leftX, topY, rightX, bottomY};
+    newY = bottomY;
+    if (!firstOnPage && bottomY < margin.bottom)
+        return false;
+    if (split.preSplitMeas != 0 || split.postSplitMeas != 0)
+        split.Save(n);
+    else
+        FrozenSplit::Delete(n);
+    spec.Save(n);
+    return true;
+}
+
+void StaffSystemInfo::FitMeasuresIntoSystem(int16_t first, int16_t forcedEnd, int32_t left, int32_t right) {
+    MSPEC spec0(first);
+    if (spec0.number == 0)
+        return;
+    FrozenSplit carried;
+    if (system > 1) {
+        StaffSystemSpec previous(static_cast<int16_t>(system - 1));
+        if (previous.staveflag & SystemFlagMore::Split)
+            carried.Load(static_cast<int16_t>(system - 1));
+    }
+    split = FrozenSplit();
+
+    const int32_t available = right - left;
+    int32_t fixed = GetStartWidths(first).Sum();
+    int32_t music = 0;
+    int32_t O = 0, P = 0;
+
+    auto addChangeWidths = [&](int16_t next) {
+        O = DrawKeySignatures(*this, next, false, 0, false);
+        P = DrawTimeSignatures(*this, next, false, 0, false);
+        fixed += O + P;
+    };
+
+    int16_t end = forcedEnd;
+    if (end == 0) {
+        uint16_t frozen[6] = {};
+        if (LoadOtherInci(OtherTag::FrozenMeasures, static_cast<uint16_t>(first), 0, frozen) &&
+            static_cast<int16_t>(frozen[0]) != first && static_cast<int16_t>(frozen[0]) > first)
+            end = static_cast<int16_t>(frozen[0]);
+    }
+    int16_t l = first;
+    if (end != 0) {
+        for (; l < end; ++l) {
+            MSPEC spec(l);
+            if (spec.number == 0)
+                break;
+            music += spec.measpace;
+            if (l + 1 < end || MSPEC::MeasureExists(l + 1))
+                addChangeWidths(static_cast<int16_t>(l + 1));
+        }
+    } else {
+        // The first measure is taken even when it is wider than the system, so every system holds one measure.
+        for (;;) {
+            MSPEC spec(l);
+            if (l != first && spec.measpace + fixed + music >= available)
+                break;
+            music += std::max<int32_t>(spec.measpace, 0);
+            int16_t next = static_cast<int16_t>(l + 1);
+            if (!MSPEC::MeasureExists(next)) {
+                l = next;
+                O = P = 0;
+                break;
+            }
+            int32_t before = fixed;
+            addChangeWidths(next);
+            l = next;
+            MSPEC nextSpec(next);
+            uint16_t frozen[6] = {};
+            if (OtherInciExists(OtherTag::FrozenMeasures, static_cast<uint16_t>(next), 0) ||
+                (nextSpec.meflag & MeasureFlag::NewSystem) || (nextSpec.newflag & MeasureNewFlag::NewPage))
+                break;
+            (void)frozen;
+            // A change that does not fit with the next measure is not kept at this system's end.
+            if (nextSpec.measpace + fixed + music >= available)
+                fixed = before + O + P;
+        }
+    }
+    // Courtesy key and time signatures at the system end are not drawn: their widths are not kept.
+    fixed -= O + P;
+    double percent = music == 0 ? 100.0 : std::max(10.0, double(available - fixed) * 100.0 / music);
+    spec.mestart = first;
+    spec.mend = l;
+    spec.SetHorzPercent(MulDivRound(percent, 100, 1));
+    spec.staveflag = static_cast<int16_t>(spec.staveflag & ~SystemFlagMore::Split);
+}
+
+bool StaffSystemInfo::IsStaffShown(int slot) const {
+    if (slot < 0 || slot >= iuList.GetSize() || iuList[slot].IsSpecialStaff())
+        return false;
+    return slot >= staffSpecs.GetSize() || !staffSpecs[slot].IsHidden();
+}
+
+int StaffSystemInfo::CountShownStaves() const {
+    int shown = 0;
+    for (int slot = 0; slot < iuList.GetSize(); ++slot)
+        shown += IsStaffShown(slot);
+    return shown;
+}
+
+void StaffSystemInfo::CollectGroups() {
+    groups.clear();
+    for (int16_t group = 0; GetNextGroupId(group, kScoreIUList);) {
+        SystemGroup shown;
+        if (shown.InitFromSystem(*this, group))
+            groups.push_back(shown);
+    }
+}
+
+void StaffSystemInfo::DrawMeasureBarline(int32_t x) const {
+    for (int slot = 0; slot < iuList.GetSize(); ++slot) {
+        if (!IsStaffShown(slot))
+            continue;
+        int last = slot;
+        for (const SystemGroup& g : groups)
+            if (g.spec.GetBarlineStyle() == GroupBarlineStyle::ThroughGroup && g.firstSlot <= slot &&
+                slot <= g.lastSlot)
+                last = std::max(last, g.lastSlot);
+        DrawBarline(x, StaffTop(slot), StaffTop(last) - kStaffHeight);
+        slot = last;
+    }
+}
+
+void StaffSystemInfo::DrawSystemBarline(int32_t x) const {
+    int first = -1, last = -1;
+    for (int slot = 0; slot < iuList.GetSize(); ++slot)
+        if (IsStaffShown(slot)) {
+            if (first < 0)
+                first = slot;
+            last = slot;
+        }
+    if (first >= 0)
+        DrawBarline(x, StaffTop(first), StaffTop(last) - kStaffHeight);
+}
+
+int32_t StaffSystemInfo::DrawSystemStartBarline(int32_t x, int16_t first, bool draw) {
+    int shown = CountShownStaves();
+    if (shown == 0)
+        return x;
+    if (shown == 1 ? !GetSystemOptions().openingBarlineSingle : !GetSystemOptions().openingBarlineMulti)
+        return x;
+    if (draw)
+        DrawSystemBarline(x);
+    (void)first;
+    return x + MulDivRound(kBarlineWidth64, 1, 64);
+}
+
+void StaffSystemInfo::DrawSystemStaves(int32_t top, int32_t left, int32_t right, bool fullNames) {
+    (void)top;
+    for (int slot = 0; slot < iuList.GetSize(); ++slot) {
+        if (!IsStaffShown(slot))
+            continue;
+        int32_t y = StaffTop(slot);
+        DrawStaffLines(left, right, y);
+        if (nameSource) {
+            std::u16string name = nameSource->GetStaffName(iuList[slot].inst, fullNames);
+            if (!name.empty())
+                DrawStaffName(name, left - kNameGap, y - kStaffHeight / 2);
+        }
+    }
+    for (const SystemGroup& group : groups)
+        group.DrawBracketObject(*this, true);
+}
+
+int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, const MSPEC& mspec,
+                                     const MeasureReport& report, bool draw) {
+    int32_t front = GetMeasureFrontSpace(mspec), back = GetMeasureBackSpace(mspec);
+    int32_t musicWidth = std::max(report.width - front - back, 0);
+    for (int slot = 0; slot < iuList.GetSize(); ++slot) {
+        if (!IsStaffShown(slot))
+            continue;
+        int16_t staff = iuList[slot].inst;
+        int32_t staffY = y + iuList[slot].separ;
+        bool drawStaff = draw && IsOutsideVertically(staffY, staffY - kStaffHeight) == Outside::Visible;
+        if (!drawStaff)
+            continue;
+        AppendStaffMeasureMarker(staff, measure);
+        DrawStaffMeasureLayers(staff, measure, x + front, staffY, musicWidth);
+        AddDisplayListMarkerEnd();
+    }
+    return x + report.width;
+}
+
+bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
+    (void)firstOnPage;
+    const double hScale = spec.GetHorzPercent() / 100.0;
+    AppendSystemMarker(system);
+    bool canDraw = draw && IsDrawingNow();
+    measures.clear();
+    CollectGroups();
+
+    int32_t penX = DrawSystemStartBarline(leftX, firstMeasure, canDraw);
+    bool endsInClef = false;
+    for (int slot = 0; slot < iuList.GetSize(); ++slot)
+        if (IsStaffShown(slot)) {
+            int16_t clef = GetClefAtPoint(iuList[slot].inst, firstMeasure);
+            if (canDraw)
+                DrawClef(clef, penX + kClefGap, StaffTop(slot));
+            endsInClef = true;
+        }
+    penX += ClefWidth();
+    int32_t before = penX;
+    penX = DrawKeySignatures(*this, firstMeasure, true, penX, canDraw);
+    bool keyDrawn = penX != before, timeDrawn = false;
+    if (split.postSplitMeas == 0) {
+        before = penX;
+        penX = DrawTimeSignatures(*this, firstMeasure, true, penX, canDraw);
+        timeDrawn = penX != before;
+    }
+    penX += spec.extraStartSystemSpace;
+
+    const SystemOptions& options = GetSystemOptions();
+    for (int16_t m = firstMeasure; m < spec.mend; ++m) {
+        MSPEC mspec(m);
+        if (mspec.number == 0)
+            break;
+        bool last = m + 1 == spec.mend;
+        bool plainEnd = last && (spec.extraEndSystemSpace == 0 || (spec.staveflag & SystemFlagMore::KeepEndSpace));
+        if (timeDrawn)
+            penX += options.spaceAfterTime - 48;
+        else if (keyDrawn)
+            penX += options.spaceAfterKey - 48;
+        else if (m == firstMeasure && endsInClef)
+            penX += options.spaceAfterClef - 48;
+        int32_t width = plainEnd && spec.extraEndSystemSpace == 0 ? rightX - kBarlineWidth64 / 64 - penX
+                                                                  : ScaledWidth(mspec.measpace, hScale);
+        MeasureReport report;
+        report.measure = m;
+        report.x = penX;
+        report.width = std::max(width, 0);
+        report.flags = static_cast<uint16_t>(
+            (m == firstMeasure ? MeasureReportFlag::FirstOfSystem : 0) | (last ? MeasureReportFlag::LastOfSystem : 0) |
+            (plainEnd ? MeasureReportFlag::EndsSystem : 0) |
+            (canDraw && IsOutsideHorizontally(penX, penX + report.width) == Outside::Visible ? MeasureReportFlag::Drawn
+                                                                                             : 0));
+        measures.push_back(report);
+        penX += report.width;
+        if (canDraw)
+            DrawMeasureBarline(penX);
+        keyDrawn = timeDrawn = false;
+        if (!last) {
+            int16_t next = static_cast<int16_t>(m + 1);
+            int32_t afterKey = DrawKeySignatures(*this, next, false, penX, canDraw);
+            keyDrawn = afterKey != penX;
+            int32_t afterTime = DrawTimeSignatures(*this, next, false, afterKey, canDraw);
+            timeDrawn = afterTime != afterKey;
+            if (keyDrawn || timeDrawn)
+                penX = afterTime;
+        }
+    }
+
+    if (canDraw)
+        DrawSystemStaves(topY, leftX, rightX,
+                         !(spec.staveflag & SystemFlagMore::AbbreviatedNames) && firstMeasure == 1);
+    for (const MeasureReport& report : measures) {
+        MSPEC mspec(report.measure);
+        if (mspec.number == 0)
+            break;
+        AppendMeasureMarker(report.measure);
+        DrawMeasure(report.measure, topY, report.x, mspec, report, (report.flags & MeasureReportFlag::Drawn) != 0);
+        AddDisplayListMarkerEnd();
+    }
+    AddDisplayListMarkerEnd();
+    return true;
+}
+
+IMTReportTable& GetCurrentReportTable() {
+    static IMTReportTable table;
+    return table;
+}
+
+void IMTReportTable::ResetReports() {
+    pageBounds = RECT{};
+}

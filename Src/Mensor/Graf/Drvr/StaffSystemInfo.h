@@ -1,0 +1,126 @@
+#pragma once
+// One staff system as the page drawing lays it out and draws it, and the report table that keeps what a drawing
+// pass built: the systems of the page with the measure reports of each.
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Graf/Drvr/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/PageSpecs.h"
+#include "Mensor/Graf/Drvr/StaffGroup.h"
+#include "Mensor/Graf/Drvr/StaffSpec.h"
+#include "Platform/Win32/WinTypes.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class IMTReportTable;
+
+// The first and last page of a pass that draws several pages in a row.
+struct PageRange {
+    int16_t first = 0, last = 0;
+};
+
+namespace MeasureReportFlag {
+inline constexpr uint16_t PreSplit = 0x0001;
+inline constexpr uint16_t PostSplit = 0x0002;
+inline constexpr uint16_t ContinuesSplit = 0x0004;
+inline constexpr uint16_t FirstOfSystem = 0x0100;
+inline constexpr uint16_t LastOfSystem = 0x0200;
+inline constexpr uint16_t EndsSystem = 0x0400;
+inline constexpr uint16_t Drawn = 0x0800;
+} // namespace MeasureReportFlag
+
+namespace SystemFlagMore {
+inline constexpr int16_t Split = 0x0004;
+inline constexpr int16_t KeepEndSpace = 0x0010;
+inline constexpr int16_t AbbreviatedNames = 0x2000;
+} // namespace SystemFlagMore
+
+// A measure split across the end of one system and the start of the next (Others FrozenSplit, cmper = system).
+#pragma pack(push, 1)
+struct FrozenSplit {
+    int16_t preSplitMeas = 0, preSplitWidth = 0, postSplitMeas = 0, postSplitStart = 0, postSplitWidth = 0;
+    int16_t unused = 0;
+    bool Load(int16_t system);
+    bool Save(int16_t system) const;
+    static void Delete(int16_t system);
+};
+#pragma pack(pop)
+static_assert(sizeof(FrozenSplit) == 12);
+
+struct MeasureReport {
+    int16_t measure = 0;
+    int32_t x = 0;
+    int32_t width = 0;
+    uint16_t flags = 0;
+};
+
+// The fixed widths of the system start and of measure-start changes, in MVPU at staff size 100.
+struct SystemStartWidths {
+    int32_t barline = 0, clef = 0, key = 0, time = 0;
+    int32_t Sum() const { return barline + clef + key + time; }
+};
+
+class StaffSystemInfo {
+public:
+    bool LayOutSystem(int16_t system, int16_t& measure, int32_t topY, int32_t& newY, const RECT& margin,
+                      RECT& systemRect, int32_t listOption, int32_t layoutMode, bool firstOnPage);
+    bool DrawSystem(bool draw, bool firstOnPage);
+    void FitMeasuresIntoSystem(int16_t firstMeasure, int16_t forcedEnd, int32_t left, int32_t right);
+    int32_t DrawSystemStartBarline(int32_t x, int16_t firstMeasure, bool draw);
+    void DrawSystemStaves(int32_t top, int32_t left, int32_t right, bool fullNames);
+    int32_t DrawMeasure(int16_t measure, int32_t y, int32_t x, const MSPEC& spec, const MeasureReport& report,
+                        bool draw);
+    SystemStartWidths GetStartWidths(int16_t firstMeasure) const;
+
+    const MeasureReport* FindMeasureReport(int16_t measure) const;
+    // A plain staff that its staff spec does not hide.
+    bool IsStaffShown(int slot) const;
+    int CountShownStaves() const;
+    // A barline from the top of the first shown staff to the bottom of the last.
+    void DrawSystemBarline(int32_t x) const;
+    // A barline on every shown staff, through the staves of groups with group barlines.
+    void DrawMeasureBarline(int32_t x) const;
+    // The groups of the score's list that this system shows.
+    void CollectGroups();
+    // The staves' top and bottom (page y) among the shown slots.
+    int32_t StaffTop(int slot) const { return topY + iuList[slot].separ; }
+
+    int16_t system = 0;
+    int16_t laidOutSystem = 0;
+    int16_t firstMeasure = 0;
+    int16_t lastMeasure = 0;
+    int32_t topY = 0, leftX = 0, rightX = 0, bottomY = 0;
+    float uniformScale = 100;
+    FrozenSplit split;
+    StaffSystemSpec spec;
+    IULIST iuList;
+    StaffSpecList staffSpecs;
+    std::vector<SystemGroup> groups;
+    std::vector<MeasureReport> measures;
+};
+
+// What a drawing pass built, kept until the next pass resets it.
+class IMTReportTable {
+public:
+    bool DrawPage(int16_t page, int32_t listOption, const RECT* clip, bool draw, int32_t layoutMode,
+                  const PageRange* range, bool setPageHeight);
+    void ResetReports();
+
+    int16_t page = 0;
+    int16_t viewModeOverride = -1;
+    RECT pageDeviceRect{};
+    RECT pageBounds{};
+    std::vector<StaffSystemInfo> systems;
+};
+IMTReportTable& GetCurrentReportTable();
+
+// Where staff names and page texts come from: until text blocks are laid out by the text engine, a source that
+// holds plain strings (none by default).
+class StaffNameSource {
+public:
+    virtual ~StaffNameSource() = default;
+    virtual std::u16string GetStaffName(int16_t staff, bool full) = 0;
+};
+void SetStaffNameSource(StaffNameSource* source);
+StaffNameSource* GetStaffNameSource();

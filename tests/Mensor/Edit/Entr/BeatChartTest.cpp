@@ -1,0 +1,161 @@
+#include "Mensor/Edit/Entr/BeatChart.h"
+#include "Mensor/Edit/Entr/MusicSpacing.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+constexpr int16_t kChartMeasure = 1;
+
+struct Column {
+    int32_t position;
+    int16_t start, end, minStart;
+};
+
+// A width-based chart of a 4/4 measure: natural width 400, minimum width 200.
+void StoreChart(const std::vector<Column>& columns, int16_t width = 400, int16_t minWidth = 200,
+                int16_t fullWidth = 0) {
+    DeleteBeatChart(kChartMeasure);
+    ASSERT_TRUE(
+        SaveBeatChartHeader(kChartMeasure, BEATCHART{WHOLE, width, minWidth, fullWidth, BeatChartFlag::WidthBased}));
+    int16_t n = 0;
+    for (const Column& c : columns)
+        ASSERT_TRUE(SaveBeatChartColumn(kChartMeasure, ++n, BEATCHART{c.position, c.start, c.end, c.minStart, 0}));
+}
+
+const std::vector<Column> kFourBeats = {
+    {0, 0, 100, 0}, {1024, 100, 200, 50}, {2048, 200, 300, 100}, {3072, 300, 400, 150}};
+
+std::vector<std::pair<int, int>> Fitted(int32_t width) {
+    FitBeatChart(kChartMeasure, width);
+    std::vector<std::pair<int, int>> out;
+    const BEATCHARTSTUFF* columns = GetBeatChartColumns(kChartMeasure);
+    for (int i = 1; i < CountBeatChartIncidents(kChartMeasure); ++i)
+        out.emplace_back(columns[i].fittedStart, columns[i].fittedEnd);
+    return out;
+}
+
+} // namespace
+
+class BeatChartTest : public ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        ScoreBuilder().Measures(1).Staff(1);
+    }
+};
+
+TEST_F(BeatChartTest, AChartFromATimeSignatureHasOneColumnPerBeat) {
+    GetMusicSpacingOptions().useAllotment = false;
+    TimeSig ts;
+    EXPECT_EQ(BuildBeatChartFromTimeSig(kChartMeasure, 0, ts), 336);
+    BEATCHART header;
+    ASSERT_TRUE(LoadBeatChartHeader(kChartMeasure, header));
+    EXPECT_EQ(header.position, WHOLE);
+    EXPECT_EQ(header.start, 336);
+    for (int16_t beat = 0; beat < 4; ++beat) {
+        BEATCHART column;
+        ASSERT_TRUE(LoadBeatChartColumn(kChartMeasure, static_cast<int16_t>(beat + 1), column));
+        EXPECT_EQ(column.position, beat * QUARTER);
+        EXPECT_EQ(column.start, beat * 84);
+        EXPECT_EQ(column.end, (beat + 1) * 84);
+    }
+    EXPECT_EQ(BuildBeatChartFromTimeSig(kChartMeasure, 600, ts), 600);
+    BEATCHART column;
+    ASSERT_TRUE(LoadBeatChartColumn(kChartMeasure, 2, column));
+    EXPECT_EQ(column.start, 150);
+    ts.beats = 0;
+    EXPECT_EQ(BuildBeatChartFromTimeSig(kChartMeasure, 0, ts), 0);
+    EXPECT_FALSE(BeatChartExists(kChartMeasure)) << "a zero-length meter stores nothing";
+}
+
+TEST_F(BeatChartTest, FittingSqueezesToTheMinimumAndStretchesBeyondTheNaturalWidth) {
+    StoreChart(kFourBeats);
+    using Fit = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(Fitted(200), (Fit{{0, 50}, {50, 100}, {100, 150}, {150, 200}}));
+    EXPECT_EQ(Fitted(100), (Fit{{0, 25}, {25, 50}, {50, 75}, {75, 100}}));
+    EXPECT_EQ(Fitted(300), (Fit{{0, 75}, {75, 150}, {150, 225}, {225, 300}}));
+    EXPECT_EQ(Fitted(800), (Fit{{0, 200}, {200, 400}, {400, 600}, {600, 800}}));
+    EXPECT_EQ(GetBeatChartFittedWidth(), 800);
+}
+
+TEST_F(BeatChartTest, PositionsMapThroughTheChartOrInProportionToTime) {
+    StoreChart({{0, 0, 50, 0}, {1024, 50, 100, 0}, {2048, 100, 300, 0}, {3072, 300, 400, 0}});
+    struct Case {
+        int32_t mode, position, width, expected;
+    } cases[] = {
+        {PositioningMode::BeatChart, 0, 400, 0},
+        {PositioningMode::BeatChart, 1536, 400, 75},
+        {PositioningMode::BeatChart, 2560, 400, 200},
+        {PositioningMode::BeatChart, 3584, 800, 700},
+        {PositioningMode::OffsetBeatChart, 2048, 400, 100},
+        {PositioningMode::TimeProportional, 2048, 400, 200},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MapMDURToChartX(kChartMeasure, c.position, c.mode, c.width, WHOLE, 0, MapFlag::NoMargins), c.expected)
+            << "mode " << c.mode << " at " << c.position;
+    EXPECT_EQ(MapMDURToChartX(kChartMeasure, 1024, PositioningMode::BeatChart, 424, WHOLE, 24, 0), 24 + 50);
+    EXPECT_EQ(MapMDURToChartX(kChartMeasure, -5, PositioningMode::BeatChart, 400, WHOLE, 0, MapFlag::NoMargins), 0);
+    DeleteBeatChart(kChartMeasure);
+    EXPECT_EQ(MapMDURToChartX(kChartMeasure, 1024, PositioningMode::BeatChart, 400, WHOLE, 0, MapFlag::NoMargins), 100)
+        << "without a chart the mapping is proportional";
+    StoreChart({{0, 0, 100, 0}});
+    ASSERT_TRUE(SaveBeatChartHeader(kChartMeasure, BEATCHART{0, 400, 200, 0, BeatChartFlag::WidthBased}));
+    EXPECT_EQ(MapMDURToChartX(kChartMeasure, 1024, PositioningMode::OffsetBeatChart, 400, WHOLE, 0, MapFlag::NoMargins),
+              100)
+        << "a chart of no duration is passed over";
+}
+
+TEST_F(BeatChartTest, MovingAColumnKeepsTheChartInOrder) {
+    StoreChart(kFourBeats);
+    EXPECT_EQ(MoveBeatChartColumn(kChartMeasure, 1024, 0, 50, true), 400);
+    const BEATCHARTSTUFF* c = GetBeatChartColumns(kChartMeasure);
+    EXPECT_EQ(c[2].chart.end, 250);
+    EXPECT_EQ(c[3].chart.start, 250);
+    EXPECT_EQ(c[4].chart.start, 350);
+    EXPECT_EQ(c[4].chart.end, 400) << "the last column ends at the chart width";
+    EXPECT_EQ(MoveBeatChartColumn(kChartMeasure, 2048, -300, 0, false), 400);
+    c = GetBeatChartColumns(kChartMeasure);
+    EXPECT_EQ(c[3].chart.start, c[2].chart.end) << "a start never moves before an earlier end";
+    StoreBeatChartCache(kChartMeasure);
+    BEATCHART stored;
+    ASSERT_TRUE(LoadBeatChartColumn(kChartMeasure, 3, stored));
+    EXPECT_EQ(stored.minStart, 100);
+    ASSERT_TRUE(LoadBeatChartColumn(kChartMeasure, 1, stored));
+    EXPECT_EQ(stored.minStart, 0);
+}
+
+TEST_F(BeatChartTest, OffsetsMapBackToPositions) {
+    StoreChart({{0, 0, 50, 0}, {1024, 50, 100, 0}, {2048, 100, 300, 0}, {3072, 300, 400, 0}});
+    struct Case {
+        int32_t x, width, expected;
+    } cases[] = {
+        {0, 400, 0}, {75, 400, 1536}, {200, 400, 2560}, {350, 400, 3584}, {700, 800, 3584}, {400, 400, 4096},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MapXToChartMDUR(c.width, c.x, kChartMeasure, MapFlag::NoMargins | MapFlag::AllowNegative,
+                                  PositioningMode::BeatChart, WHOLE, 0, 0),
+                  c.expected)
+            << c.x;
+        if (c.expected < WHOLE) {
+            EXPECT_EQ(MapMDURToChartX(kChartMeasure, c.expected, PositioningMode::BeatChart, c.width, WHOLE, 0,
+                                      MapFlag::NoMargins),
+                      c.x)
+                << "and back";
+        }
+    }
+    EXPECT_EQ(
+        MapXToChartMDUR(400, 200, kChartMeasure, MapFlag::NoMargins, PositioningMode::TimeProportional, WHOLE, 0, 0),
+        2048);
+    EXPECT_EQ(MapXToChartMDUR(424, 10, kChartMeasure, 0, PositioningMode::BeatChart, WHOLE, 24, 0), 0)
+        << "left of the music without negative values";
+    EXPECT_EQ(MapXToChartMDUR(400, 10, kChartMeasure, MapFlag::NoMargins, PositioningMode::BeatChart, 0, 0, 0), 0);
+    // A first column that starts after the left edge (fitted at 30 + 30 x 370 / 400 = 58): the distance comes back
+    // negative for position 0.
+    StoreChart({{0, 30, 50, 30}, {1024, 50, 100, 0}, {2048, 100, 300, 0}, {3072, 300, 400, 0}});
+    EXPECT_EQ(MapXToChartMDUR(400, 10, kChartMeasure, MapFlag::NoMargins | MapFlag::AllowNegative,
+                              PositioningMode::BeatChart, WHOLE, 0, 0),
+              -48);
+}

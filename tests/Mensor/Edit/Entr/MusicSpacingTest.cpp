@@ -1,0 +1,161 @@
+#include "Mensor/Edit/Entr/MusicSpacing.h"
+#include "Mensor/Edit/Entr/BeatChart.h"
+#include "Mensor/Edit/Entr/TupletDef.h"
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+SCVLIST<short> StavesUpTo(int16_t last) {
+    SCVLIST<short> staves;
+    for (int16_t s = 1; s <= last; ++s)
+        staves.Append(s);
+    return staves;
+}
+
+// The chart's columns as {position, start, end}, the header width last.
+std::vector<std::vector<int>> Chart(int16_t measure) {
+    std::vector<std::vector<int>> out;
+    BEATCHART header;
+    LoadBeatChartHeader(measure, header);
+    BEATCHART column;
+    for (int16_t n = 1; LoadBeatChartColumn(measure, n, column); ++n)
+        out.push_back({column.position, column.start, column.end});
+    out.push_back({header.start});
+    return out;
+}
+
+void SaveAllotment(uint16_t duration, int16_t space) {
+    int16_t row[6] = {space};
+    ASSERT_TRUE(SaveOtherInci(OtherTag::DurationAllotment, duration, 0, row));
+}
+
+TupletDef SpacingTriplet() {
+    TupletDef def;
+    def.tupNum = 3;
+    def.tupSymDur = EIGHTH;
+    def.refNum = 2;
+    def.refDur = EIGHTH;
+    return def;
+}
+
+} // namespace
+
+class MusicSpacingTest : public ScoreTest {};
+
+TEST_F(MusicSpacingTest, TheRoomOfADurationGrowsByTheRatioPerDoubling) {
+    GetMusicSpacingOptions().useAllotment = false;
+    struct Case {
+        int32_t duration;
+        int space;
+    } cases[] = {{QUARTER, 84}, {HALF, 136}, {EIGHTH, 52}, {WHOLE, 220}, {QUARTER + EIGHTH, 111}, {341, 39}};
+    for (const Case& c : cases)
+        EXPECT_EQ(DurationToSpace(c.duration, true), c.space) << c.duration;
+}
+
+TEST_F(MusicSpacingTest, TheAllotmentTableGivesItsRowsAndInterpolatesBetweenThem) {
+    EXPECT_EQ(DurationToSpace(QUARTER, true), 84) << "no rows: the default space";
+    EXPECT_EQ(DurationToSpace(HALF, false), 84);
+    SaveAllotment(QUARTER, 100);
+    SaveAllotment(HALF, 160);
+    struct Case {
+        int32_t duration;
+        bool interpolate;
+        int space;
+    } cases[] = {
+        {QUARTER, false, 100},  {HALF, true, 160},        {QUARTER + EIGHTH, true, 130}, {QUARTER + 1, false, 100},
+        {HALF - 2, false, 160}, {QUARTER + 3, false, 84}, {EIGHTH, true, 100},           {WHOLE, true, 160},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DurationToSpace(c.duration, c.interpolate), c.space) << c.duration << " " << c.interpolate;
+    SaveAllotment(0, 70);
+    EXPECT_EQ(DurationToSpace(QUARTER + 3, false), 70) << "the row of duration 0 sets the default";
+}
+
+TEST_F(MusicSpacingTest, NoteSpacingGivesEachDistinctPositionItsColumn) {
+    GetMusicSpacingOptions().useAllotment = false;
+    struct Case {
+        const char* name;
+        std::vector<std::vector<EntrySpec>> layers;
+        bool triplet;
+        std::vector<std::vector<int>> chart;
+        int16_t width;
+    } cases[] = {
+        {"equal quarters",
+         {{Note(QUARTER), Note(QUARTER), Note(QUARTER), Note(QUARTER)}},
+         false,
+         {{0, 0, 84}, {1024, 84, 168}, {2048, 168, 252}, {3072, 252, 336}, {336}},
+         360},
+        {"dotted rhythm",
+         {{Note(QUARTER + EIGHTH), Note(EIGHTH), Note(HALF)}},
+         false,
+         {{0, 0, 111}, {1536, 111, 163}, {2048, 163, 299}, {299}},
+         360},
+        {"triplet and quarters",
+         {{Note(EIGHTH, {0}, EntryFlag::TupletStart), Note(EIGHTH), Note(EIGHTH), Note(QUARTER), Note(QUARTER),
+           Note(QUARTER)}},
+         true,
+         {{0, 0, 39}, {341, 39, 78}, {683, 78, 117}, {1024, 117, 201}, {2048, 201, 285}, {3072, 285, 369}, {369}},
+         369},
+        {"two layers",
+         {{Note(QUARTER), Note(QUARTER), Note(HALF)},
+          {Rest(HALF), Note(EIGHTH), Note(EIGHTH), Note(EIGHTH), Note(EIGHTH)}},
+         false,
+         {{0, 0, 84}, {1024, 84, 168}, {2048, 168, 220}, {2560, 220, 272}, {3072, 272, 324}, {3584, 324, 376}, {376}},
+         376},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        GetMusicSpacingOptions().useAllotment = false;
+        ScoreBuilder().Measures(1).Staff(1);
+        for (size_t layer = 0; layer < c.layers.size(); ++layer) {
+            if (c.triplet) {
+                std::vector<int32_t> run = StoreEntryRun(c.layers[layer]);
+                ASSERT_TRUE(SpacingTriplet().Save(run[0], 0));
+                StoreFrame(1, 1, static_cast<int>(layer), run);
+            } else {
+                ScoreBuilder().Layer(1, 1, static_cast<int>(layer), c.layers[layer]);
+            }
+        }
+        int16_t result = ApplyNoteSpacing(GetMusicSpacingOptions(), 1, 1, StavesUpTo(1));
+        EXPECT_EQ(Chart(1), c.chart);
+        MSPEC spec(1);
+        EXPECT_EQ(spec.measpace, c.width);
+        EXPECT_EQ(spec.auxflag & MeasureAuxFlag::PositioningMode, PositioningMode::OffsetBeatChart);
+        EXPECT_EQ(result, SpacingResult::WidthChanged | SpacingResult::ChartChanged);
+        EXPECT_EQ(ApplyNoteSpacing(GetMusicSpacingOptions(), 1, 1, StavesUpTo(1)), 0)
+            << "spacing again changes nothing";
+    }
+}
+
+TEST_F(MusicSpacingTest, EmptyMeasuresAndWholeRestsTakeTheRoomOfAWholeNote) {
+    GetMusicSpacingOptions().useAllotment = false;
+    ScoreBuilder().Measures(3).Staff(1).Staff(2);
+    ScoreBuilder().Layer(1, 2, 0, {Rest(WHOLE)}).Layer(2, 3, 0, {Rest(WHOLE)}).Layer(1, 3, 0, {Note(HALF), Note(HALF)});
+    ApplyNoteSpacing(GetMusicSpacingOptions(), 1, 3, StavesUpTo(2));
+    EXPECT_EQ(MSPEC(1).measpace, 360) << "220 raised to the minimum width";
+    EXPECT_EQ(MSPEC(2).measpace, 360);
+    EXPECT_FALSE(BeatChartExists(1));
+    EXPECT_EQ(Chart(3), (std::vector<std::vector<int>>{{0, 0, 136}, {2048, 136, 272}, {272}}))
+        << "the whole rest of the other staff takes no part";
+    GetMusicSpacingOptions().minWidth = 100;
+    EXPECT_EQ(ApplyNoteSpacing(GetMusicSpacingOptions(), 1, 1, StavesUpTo(2)), SpacingResult::WidthChanged)
+        << "an empty measure keeps its chart";
+    EXPECT_EQ(MSPEC(1).measpace, 220);
+}
+
+TEST_F(MusicSpacingTest, APickupMeasureIsClampedToTheScaledWidthLimits) {
+    GetMusicSpacingOptions().useAllotment = false;
+    ScoreBuilder().Measures(2).Staff(1).Pickup(QUARTER);
+    ScoreBuilder().Layer(1, 1, 0, {Note(QUARTER)});
+    ApplyNoteSpacing(GetMusicSpacingOptions(), 1, 1, StavesUpTo(1));
+    EXPECT_EQ(MSPEC(1).measpace, 90) << "the minimum 360 scaled by 1024 / 4096";
+    EXPECT_EQ(Chart(1), (std::vector<std::vector<int>>{{3072, 0, 84}, {84}}))
+        << "the music starts after the pickup's gap";
+}

@@ -1,0 +1,250 @@
+#include "PageLayoutFixture.h"
+
+#include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/UndoState.h"
+#include "Mensor/Graf/Drvr/BracketShapes.h"
+#include "Mensor/Graf/Drvr/PageSpecs.h"
+#include "Mensor/Graf/Drvr/StaffGroup.h"
+#include "Mensor/Graf/Drvr/StaffSpec.h"
+
+#include <functional>
+
+namespace {
+
+// Steps above middle C as tone codes.
+int16_t Step(int step) {
+    return static_cast<int16_t>(step * 16);
+}
+
+std::vector<EntrySpec> Quarters(std::initializer_list<int> steps) {
+    std::vector<EntrySpec> entries;
+    for (int s : steps)
+        entries.push_back(Note(QUARTER, {Step(s)}));
+    return entries;
+}
+
+void SetKeyAndTime(int16_t measure, int16_t key, int16_t beats) {
+    MSPEC spec(measure);
+    spec.key = key;
+    TimeSig ts;
+    ts.beats = beats;
+    spec.SetTimeSig(ts);
+    spec.SetDisplayTimeSig(ts);
+    ASSERT_TRUE(spec.Save());
+}
+
+void OneStaff(ScoreBuilder& b) {
+    b.Measures(4).Staff(1);
+    for (int16_t m = 1; m <= 4; ++m)
+        b.Layer(1, m, 0, Quarters({0, 2, 4, 7}));
+}
+
+void GrandStaff(ScoreBuilder& b) {
+    b.Measures(3).Staff(1).Staff(2);
+    for (int16_t m = 1; m <= 3; ++m) {
+        b.Layer(1, m, 0, {Note(HALF, {Step(4), Step(7)}), Note(HALF, {Step(9)})});
+        b.Layer(2, m, 0, {Note(WHOLE, {Step(-7)})});
+    }
+}
+
+void Quartet(ScoreBuilder& b) {
+    b.Measures(2).Staff(1).Staff(2).Staff(3).Staff(4);
+    for (int16_t m = 1; m <= 2; ++m) {
+        b.Layer(1, m, 0, Quarters({9, 11, 12, 14}));
+        b.Layer(2, m, 0, {Note(HALF, {Step(4)}), Rest(HALF)});
+        b.Layer(3, m, 0, {Note(HALF, {Step(0)}), Note(HALF, {Step(2)})});
+        b.Layer(4, m, 0, {Note(WHOLE, {Step(-7)})});
+    }
+}
+
+void PickupScore(ScoreBuilder& b) {
+    b.Measures(3).Staff(1).Pickup(QUARTER);
+    b.Layer(1, 1, 0, Quarters({4}));
+    b.Layer(1, 2, 0, Quarters({7, 4, 2, 0}));
+    b.Layer(1, 3, 0, {Note(WHOLE, {Step(0)})});
+}
+
+void KeyAndTimeChange(ScoreBuilder& b) {
+    b.Measures(4).Staff(1);
+    b.Layer(1, 1, 0, Quarters({0, 1, 2, 3}));
+    b.Layer(1, 2, 0, Quarters({4, 5, 6, 7}));
+    SetKeyAndTime(3, 2, 3);
+    SetKeyAndTime(4, 2, 3);
+    b.Layer(1, 3, 0, Quarters({7, 6, 5}));
+    b.Layer(1, 4, 0, {Note(HALF + QUARTER, {Step(4)})});
+    // One layer more on the last measure.
+    b.Layer(1, 4, 1, Quarters({0, 1, 2}));
+}
+
+struct SmallScore {
+    const char* name;
+    std::function<void(ScoreBuilder&)> build;
+    std::function<void()> finish;
+};
+
+} // namespace
+
+TEST_F(PageLayoutTest, SmallScoresDrawTheirFirstPageAsExpected) {
+    NameTable names;
+    names.names = {{1, u"Violin I"}, {2, u"Violin II"}, {3, u"Viola"}, {4, u"Violoncello"}};
+    const SmallScore scores[] = {
+        {"OneStaff", OneStaff, [] {}},
+        {"GrandStaff", GrandStaff,
+         [] {
+             SetClef(2, 1, kBassClef);
+             GroupSpec piano;
+             piano.startInst = 1, piano.endInst = 2;
+             piano.SetPianoDefaults();
+             ASSERT_TRUE(piano.Save(1, kScoreIUList));
+         }},
+        {"Quartet", Quartet,
+         [&] {
+             SetClef(3, 1, kAltoClef);
+             SetClef(4, 1, kBassClef);
+             SetStaffNameSource(&names);
+             GroupSpec strings;
+             strings.startInst = 4, strings.endInst = 1; // either order
+             strings.bracket = {BracketKind::Beaked, kDefaultBracketPos};
+             strings.SetBarlineStyle(GroupBarlineStyle::ThroughGroup);
+             ASSERT_TRUE(strings.Save(1, kScoreIUList));
+         }},
+        {"Pickup", PickupScore, [] {}},
+        {"KeyAndTimeChange", KeyAndTimeChange, [] {}},
+    };
+    for (const SmallScore& score : scores) {
+        SCOPED_TRACE(score.name);
+        TearDown();
+        SetUp();
+        ScoreBuilder builder;
+        score.build(builder);
+        score.finish();
+        RespaceDocument();
+        BeginBitmap(96);
+        ExpectMatchesFile(DrawAndDump(1), std::string("Mensor/Graf/Drvr/expected/") + score.name + ".txt");
+        // Kept in the test folder to be looked at.
+        dc->WritePng(std::string("layout-") + score.name + ".png");
+    }
+}
+
+TEST_F(PageLayoutTest, DrawingAPageCreatesItsPageAndSystemRecords) {
+    ScoreBuilder builder;
+    OneStaff(builder);
+    RespaceDocument();
+    ASSERT_FALSE(PageSpec::Exists(1));
+    ASSERT_FALSE(StaffSystemSpec::Exists(1));
+    BeginBitmap(72);
+    uint32_t lastStep = GetLastUndoStepNumber();
+    EXPECT_FALSE(GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true)) << "the music ends here";
+    EXPECT_EQ(GetLastUndoStepNumber(), lastStep) << "a drawing pass outside an edit step records no undo step";
+    EXPECT_EQ(UndoRecordingState, kUndoRecordingOn);
+    PageSpec page(1);
+    EXPECT_TRUE(PageSpec::Exists(1));
+    EXPECT_EQ(page.stavestr, 1);
+    StaffSystemSpec system(1);
+    ASSERT_TRUE(StaffSystemSpec::Exists(1));
+    EXPECT_EQ(system.mestart, 1);
+    EXPECT_EQ(system.mend, 5);
+    EXPECT_GT(system.GetHorzPercent(), 10000) << "four short measures are stretched to the width";
+    ASSERT_EQ(GetCurrentReportTable().systems.size(), 1u);
+    const StaffSystemInfo& info = GetCurrentReportTable().systems[0];
+    ASSERT_EQ(info.measures.size(), 4u);
+    EXPECT_EQ(info.measures.back().x + info.measures.back().width + 2, info.rightX) << "the last measure is stretched";
+    EXPECT_EQ(info.measures.front().flags & MeasureReportFlag::FirstOfSystem, MeasureReportFlag::FirstOfSystem);
+    EXPECT_EQ(info.measures.back().flags & MeasureReportFlag::EndsSystem, MeasureReportFlag::EndsSystem);
+}
+
+TEST_F(PageLayoutTest, BreaksAndOversizedOrEmptyMeasuresStillGiveFiniteLayouts) {
+    struct Case {
+        const char* name;
+        int16_t width;   // every measure
+        int16_t breakAt; // a measure that starts a new system (0: none)
+        int16_t pageAt;  // a measure that starts a new page (0: none)
+        int16_t systems; // systems laid out over all pages
+        int16_t lastMeasureOfFirstSystem;
+        int16_t pages;
+    } cases[] = {
+        {"wider than the system", 4000, 0, 0, 6, 1, 1},
+        {"no width", 0, 0, 0, 1, 6, 1},
+        {"a forced system break", 300, 3, 0, 2, 2, 1},
+        {"a forced page break", 300, 0, 4, 2, 3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ScoreBuilder builder;
+        builder.Measures(6).Staff(1);
+        for (int16_t m = 1; m <= 6; ++m) {
+            MSPEC spec(m);
+            spec.measpace = c.width;
+            if (m == c.breakAt)
+                spec.meflag |= MeasureFlag::NewSystem;
+            if (m == c.pageAt)
+                spec.newflag |= MeasureNewFlag::NewPage;
+            ASSERT_TRUE(spec.Save());
+        }
+        int16_t page = 1;
+        while (GetCurrentReportTable().DrawPage(page, 0, nullptr, false, 0, nullptr, false))
+            ASSERT_LT(++page, 20) << "layout must end";
+        int16_t systems = 0;
+        for (int16_t n = 1; StaffSystemSpec::Exists(n); ++n)
+            systems = n;
+        EXPECT_EQ(systems, c.systems);
+        EXPECT_EQ(StaffSystemSpec(1).mend - 1, c.lastMeasureOfFirstSystem);
+        EXPECT_EQ(page, c.pages);
+        EXPECT_EQ(PageSpec::CountPages(), c.pages);
+    }
+}
+
+TEST_F(PageLayoutTest, ALargeScoreLaysOutIntoPagesThatHoldEveryMeasureOnce) {
+    ScoreBuilder builder;
+    builder.Measures(40);
+    for (int16_t s = 1; s <= 6; ++s)
+        builder.Staff(s);
+    for (int16_t s = 1; s <= 6; ++s)
+        for (int16_t m = 1; m <= 40; ++m)
+            builder.Layer(s, m, 0, Quarters({0, 2, 4, 7}));
+    RespaceDocument();
+    int16_t page = 1;
+    int16_t nextMeasure = 1;
+    for (bool more = true; more; ++page) {
+        ASSERT_LT(page, 40);
+        more = GetCurrentReportTable().DrawPage(page, 0, nullptr, false, 0, nullptr, false);
+        for (const StaffSystemInfo& system : GetCurrentReportTable().systems) {
+            EXPECT_EQ(system.firstMeasure, nextMeasure);
+            EXPECT_GE(system.bottomY, PageSpec(page).margBottom) << "page " << page << " system " << system.system;
+            nextMeasure = static_cast<int16_t>(system.spec.mend);
+        }
+    }
+    EXPECT_EQ(nextMeasure, 41);
+    EXPECT_GT(PageSpec::CountPages(), 1);
+}
+
+TEST_F(PageLayoutTest, AHiddenStaffIsNeitherDrawnNorCountedInTheSystemHeight) {
+    ScoreBuilder builder;
+    Quartet(builder);
+    RespaceDocument();
+    BeginBitmap(72);
+    GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
+    int32_t fullHeight = GetCurrentReportTable().systems[0].topY - GetCurrentReportTable().systems[0].bottomY;
+
+    TearDown();
+    SetUp();
+    ScoreBuilder again;
+    Quartet(again);
+    StaffSpec cello(4);
+    cello.SetHideMode(kHideAlways);
+    ASSERT_TRUE(cello.Save(4));
+    RespaceDocument();
+    BeginBitmap(72);
+    DISPLIST list;
+    list.BeginRecording(100);
+    GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
+    list.EndRecording();
+    const StaffSystemInfo& system = GetCurrentReportTable().systems[0];
+    EXPECT_EQ(system.topY - system.bottomY, fullHeight - GetDefaultStaffSeparation() * -1)
+        << "the system ends below the viola";
+    EXPECT_GE(list.FindStaffMeasureObject(3, 1), 0);
+    EXPECT_LT(list.FindStaffMeasureObject(4, 1), 0);
+    EXPECT_EQ(system.CountShownStaves(), 3);
+}
