@@ -11,7 +11,7 @@
 class PickupTest : public ScoreTest {};
 
 TEST_F(PickupTest, ThePickupIsClampedAndMeasureOneRespacedWhenItChanges) {
-    GetMusicSpacingOptions().useAllotment = false;
+    GetMusicSpacingOptions().useAllotmentTable = false;
     ScoreBuilder().Measures(2).Staff(1).Layer(1, 1, 0, {Note(HALF), Note(QUARTER), Note(QUARTER)});
     struct Case {
         int32_t value, stored;

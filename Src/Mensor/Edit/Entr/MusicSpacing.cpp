@@ -6,7 +6,6 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Util/Rounding.h"
-#include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,12 +13,6 @@
 #include <vector>
 
 namespace {
-
-MusicSpacingOptions spacingOptions;
-void ResetSpacingOptions() {
-    spacingOptions = MusicSpacingOptions();
-}
-GlobalReset spacingReset(ResetSpacingOptions);
 
 constexpr int16_t kAllotmentTag = OtherTag::DurationAllotment;
 constexpr int32_t kWholeRest = 4096;
@@ -35,7 +28,7 @@ struct DURATIONS {
 };
 
 int AllotmentSpace(int32_t d, bool interpolate, const MusicSpacingOptions& o) {
-    int32_t defaultSpace = o.allotmentDefault;
+    int32_t defaultSpace = o.allotmentSpace;
     bool haveLower = false, haveUpper = false;
     int32_t lowerD = 0, upperD = 0, lowerS = 0, upperS = 0;
     SCVLIST<short> cmpers;
@@ -117,7 +110,7 @@ bool IsSingleWholeRest(const TGRAF& graph) {
 
 int32_t ClampWidth(int32_t width, const MusicSpacingOptions& o, int16_t measure, int32_t duration) {
     int32_t pickup = GetPickupValue(measure);
-    int32_t lo = o.minWidth, hi = o.maxWidth;
+    int32_t lo = o.minimumWidth, hi = o.maximumWidth;
     if (pickup > 0 && duration > 0) {
         lo = MulDivRoundInt(lo, pickup, duration);
         hi = MulDivRoundInt(hi, pickup, duration);
@@ -128,12 +121,12 @@ int32_t ClampWidth(int32_t width, const MusicSpacingOptions& o, int16_t measure,
 } // namespace
 
 MusicSpacingOptions& GetMusicSpacingOptions() {
-    return spacingOptions;
+    return GetDocOptions().musicSpacing;
 }
 
 int DurationToSpace(int32_t d, bool interpolate) {
-    const MusicSpacingOptions& o = spacingOptions;
-    if (o.useAllotment)
+    const MusicSpacingOptions& o = GetMusicSpacingOptions();
+    if (o.useAllotmentTable)
         return AllotmentSpace(d, interpolate, o);
     float ratio = static_cast<float>(d) / static_cast<float>(o.referenceDuration);
     float space = static_cast<float>(o.referenceWidth) * std::pow(o.ratio, std::log2(std::fabs(ratio)));

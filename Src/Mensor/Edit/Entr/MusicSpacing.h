@@ -2,6 +2,7 @@
 // Music spacing: the room each duration gets, and note spacing, which writes each measure's beat chart from the
 // distinct rhythmic positions of all its staves and layers and stores the measure's width.
 
+#include "Mensor/File/DocumentOptions.h"
 #include "Mensor/Util/ScvList.h"
 
 #include <cstdint>
@@ -17,21 +18,7 @@ inline constexpr int16_t WidthChanged = 0x0001;
 inline constexpr int16_t ChartChanged = 0x0002;
 } // namespace SpacingResult
 
-struct MusicSpacingOptions {
-    int32_t method = 2;
-    int32_t minWidth = 360;
-    int32_t maxWidth = 1800;
-    int32_t minDistance = 12;
-    int32_t minDistanceTied = 48;
-    uint16_t flags = 0x4863;
-    bool useAllotment = true;
-    int32_t referenceDuration = 1024;
-    int32_t referenceWidth = 84;
-    float ratio = 1.618f;
-    int16_t allotmentDefault = 84;
-    int32_t graceDistance = 12;
-    int32_t gracePositioning = 2;
-};
+// The current document's music-spacing options.
 MusicSpacingOptions& GetMusicSpacingOptions();
 
 int DurationToSpace(int32_t duration, bool interpolate);

@@ -7,7 +7,8 @@
 #include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/Graf/Drvr/GroupSpec.h"
+#include "Mensor/Graf/Drvr/BracketShapes.h"
+#include "Mensor/Graf/Drvr/StaffGroup.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/PartDefinition.h"
 
@@ -35,7 +36,7 @@ template <typename Action> void InScoreAndEveryPart(Action action) {
 int TierOf(const GroupSpec& group) {
     if (group.fullNameID == 0)
         return 3;
-    return (group.flag & GroupSpecRecord::kNameHidden) ? 2 : 1;
+    return (group.flag & GroupFlag::NameHidden) ? 2 : 1;
 }
 
 // The positions of a staff group's first and last staves in the list, ordered.
@@ -127,9 +128,10 @@ bool MultiStaffInstGroup::UpdateGroupID(bool bracesOnly) {
     IULIST staves(kScoreIUList);
     int bestTier = 4, bestSpan = 0;
     int16_t id = 0;
-    while (GroupSpec::GetNextGroupId(id)) {
-        GroupSpec group(id);
-        if (bracesOnly && group.bracID != kPianoBracket)
+    while (GetNextGroupId(id, kScoreIUList)) {
+        GroupSpec group;
+        group.Load(id, kScoreIUList);
+        if (bracesOnly && group.bracket.id != BracketKind::Piano)
             continue;
         int first = 0, last = 0;
         if (!GroupSlots(staves, group, first, last) || first < low || last > high)
@@ -153,8 +155,9 @@ void MultiStaffInstGroup::FindGroupsForMeasures(int16_t firstMeasure, int16_t la
     IULIST staves(kScoreIUList);
     int measures = MSPEC::CountMeasures();
     int16_t id = 0;
-    while (GroupSpec::GetNextGroupId(id)) {
-        GroupSpec group(id);
+    while (GetNextGroupId(id, kScoreIUList)) {
+        GroupSpec group;
+        group.Load(id, kScoreIUList);
         int first = 0, last = 0;
         if (!GroupSlots(staves, group, first, last) || first < low || last > high)
             continue;

@@ -3,18 +3,18 @@
 #include "Mensor/File/CurrentDocument.h"
 
 namespace {
-ScorePageFormat scoreFormat, partsFormat;
+LayoutPageFormat scoreFormat, partsFormat;
 } // namespace
 
-ScorePageFormat& GetPageFormat(bool forParts) {
+LayoutPageFormat& GetPageFormat(bool forParts) {
     return forParts ? partsFormat : scoreFormat;
 }
 
-const ScorePageFormat& GetCurrentPageFormat() {
+const LayoutPageFormat& GetCurrentPageFormat() {
     return GetPageFormat(GetCurrentPartId() != 0);
 }
 
 void ResetPageFormats() {
-    scoreFormat = ScorePageFormat();
-    partsFormat = ScorePageFormat();
+    scoreFormat = LayoutPageFormat();
+    partsFormat = LayoutPageFormat();
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The page format that new page and staff-system records are made from: one for the score and one for linked
-// parts. Until the document options carry it, both hold the program's default values (letter portrait).
+// parts, with named fields. Both hold the program's default values (letter portrait) until they are read from
+// the document options' page formats.
 
 #include <cstdint>
 
-struct ScorePageFormat {
+struct LayoutPageFormat {
     int32_t pageHeight = 3168;
     int32_t pageWidth = 2448;
     int16_t pagePercent = 100;
@@ -28,7 +29,7 @@ struct ScorePageFormat {
 };
 
 // The current part's format (the parts' format when a linked part is current, else the score's).
-const ScorePageFormat& GetCurrentPageFormat();
-ScorePageFormat& GetPageFormat(bool forParts);
+const LayoutPageFormat& GetCurrentPageFormat();
+LayoutPageFormat& GetPageFormat(bool forParts);
 // Both formats back to the program's defaults (tests start clean).
 void ResetPageFormats();

@@ -30,7 +30,7 @@ bool PageSpec::Delete(int16_t page) {
     return Exists(page) && DeleteOtherIncis(OtherTag::PageSpec, static_cast<uint16_t>(page), 0, kInciToEnd);
 }
 
-void PageSpec::InitFromFormat(int16_t page, int16_t firstSystem, const ScorePageFormat& f) {
+void PageSpec::InitFromFormat(int16_t page, int16_t firstSystem, const LayoutPageFormat& f) {
     if (page < 1)
         return;
     height = f.pageHeight;
@@ -81,7 +81,7 @@ int16_t CountPagesAllParts() {
     return static_cast<int16_t>(largest);
 }
 
-void StaffSystemSpec::InitFromFormat(int16_t n, int16_t firstMeasure, int16_t endMeasure, const ScorePageFormat& f) {
+void StaffSystemSpec::InitFromFormat(int16_t n, int16_t firstMeasure, int16_t endMeasure, const LayoutPageFormat& f) {
     bool first = n == 1 && f.firstSystemSwitch != 0;
     top = first ? f.firstSysTop : f.sysTop;
     left = first ? f.firstSysLeft : f.sysLeft;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-struct ScorePageFormat;
+struct LayoutPageFormat;
 
 constexpr int16_t kStandardStaffHeight = 1536;
 
@@ -44,7 +44,7 @@ public:
     static bool Delete(int16_t page);
     bool IsBlank() const { return stavestr < 0; }
     // A page made from the format with its first staff system; the caller saves it.
-    void InitFromFormat(int16_t page, int16_t firstSystem, const ScorePageFormat& format);
+    void InitFromFormat(int16_t page, int16_t firstSystem, const LayoutPageFormat& format);
     // Page units, y up; left and bottom of the page rectangle are left as the caller set them.
     void GetPageRect(RECT& rect) const;
     void GetMarginRect(RECT& rect) const;
@@ -121,7 +121,7 @@ public:
     static int16_t GetFreeNumber(int16_t from);
     bool LoadSystemOfMeasure(int16_t measure);
     // A system made from the format; the caller saves it.
-    void InitFromFormat(int16_t n, int16_t firstMeasure, int16_t endMeasure, const ScorePageFormat& format);
+    void InitFromFormat(int16_t n, int16_t firstMeasure, int16_t endMeasure, const LayoutPageFormat& format);
     bool ContainsMeasure(int16_t measure) const { return mestart <= measure && measure < mend; }
     // The stretch percentage times 100, stored high word first.
     int32_t GetHorzPercent() const { return RotateWords(horzPercent); }

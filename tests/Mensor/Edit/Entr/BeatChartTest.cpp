@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(BeatChartTest, AChartFromATimeSignatureHasOneColumnPerBeat) {
-    GetMusicSpacingOptions().useAllotment = false;
+    GetMusicSpacingOptions().useAllotmentTable = false;
     TimeSig ts;
     EXPECT_EQ(BuildBeatChartFromTimeSig(kChartMeasure, 0, ts), 336);
     BEATCHART header;

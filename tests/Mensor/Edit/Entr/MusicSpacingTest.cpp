@@ -48,7 +48,7 @@ TupletDef SpacingTriplet() {
 class MusicSpacingTest : public ScoreTest {};
 
 TEST_F(MusicSpacingTest, TheRoomOfADurationGrowsByTheRatioPerDoubling) {
-    GetMusicSpacingOptions().useAllotment = false;
+    GetMusicSpacingOptions().useAllotmentTable = false;
     struct Case {
         int32_t duration;
         int space;
@@ -77,7 +77,7 @@ TEST_F(MusicSpacingTest, TheAllotmentTableGivesItsRowsAndInterpolatesBetweenThem
 }
 
 TEST_F(MusicSpacingTest, NoteSpacingGivesEachDistinctPositionItsColumn) {
-    GetMusicSpacingOptions().useAllotment = false;
+    GetMusicSpacingOptions().useAllotmentTable = false;
     struct Case {
         const char* name;
         std::vector<std::vector<EntrySpec>> layers;
@@ -112,7 +112,7 @@ TEST_F(MusicSpacingTest, NoteSpacingGivesEachDistinctPositionItsColumn) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        GetMusicSpacingOptions().useAllotment = false;
+        GetMusicSpacingOptions().useAllotmentTable = false;
         ScoreBuilder().Measures(1).Staff(1);
         for (size_t layer = 0; layer < c.layers.size(); ++layer) {
             if (c.triplet) {
@@ -135,7 +135,7 @@ TEST_F(MusicSpacingTest, NoteSpacingGivesEachDistinctPositionItsColumn) {
 }
 
 TEST_F(MusicSpacingTest, EmptyMeasuresAndWholeRestsTakeTheRoomOfAWholeNote) {
-    GetMusicSpacingOptions().useAllotment = false;
+    GetMusicSpacingOptions().useAllotmentTable = false;
     ScoreBuilder().Measures(3).Staff(1).Staff(2);
     ScoreBuilder().Layer(1, 2, 0, {Rest(WHOLE)}).Layer(2, 3, 0, {Rest(WHOLE)}).Layer(1, 3, 0, {Note(HALF), Note(HALF)});
     ApplyNoteSpacing(GetMusicSpacingOptions(), 1, 3, StavesUpTo(2));
@@ -144,14 +144,14 @@ TEST_F(MusicSpacingTest, EmptyMeasuresAndWholeRestsTakeTheRoomOfAWholeNote) {
     EXPECT_FALSE(BeatChartExists(1));
     EXPECT_EQ(Chart(3), (std::vector<std::vector<int>>{{0, 0, 136}, {2048, 136, 272}, {272}}))
         << "the whole rest of the other staff takes no part";
-    GetMusicSpacingOptions().minWidth = 100;
+    GetMusicSpacingOptions().minimumWidth = 100;
     EXPECT_EQ(ApplyNoteSpacing(GetMusicSpacingOptions(), 1, 1, StavesUpTo(2)), SpacingResult::WidthChanged)
         << "an empty measure keeps its chart";
     EXPECT_EQ(MSPEC(1).measpace, 220);
 }
 
 TEST_F(MusicSpacingTest, APickupMeasureIsClampedToTheScaledWidthLimits) {
-    GetMusicSpacingOptions().useAllotment = false;
+    GetMusicSpacingOptions().useAllotmentTable = false;
     ScoreBuilder().Measures(2).Staff(1).Pickup(QUARTER);
     ScoreBuilder().Layer(1, 1, 0, {Note(QUARTER)});
     ApplyNoteSpacing(GetMusicSpacingOptions(), 1, 1, StavesUpTo(1));

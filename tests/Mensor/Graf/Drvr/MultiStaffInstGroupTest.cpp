@@ -7,7 +7,8 @@
 #include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/Graf/Drvr/GroupSpec.h"
+#include "Mensor/Graf/Drvr/BracketShapes.h"
+#include "Mensor/Graf/Drvr/StaffGroup.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -24,16 +25,16 @@ protected:
         ScoreBuilder().Measures(8).Staff(1).Staff(2).Staff(3).Staff(4).Parts(2);
     }
     // A bracket of list 0 in the current part over staves first-last, for measures from-to.
-    static void PutBracket(int16_t id, int16_t first, int16_t last, bool named, int16_t kind = kPianoBracket,
+    static void PutBracket(int16_t id, int16_t first, int16_t last, bool named, int16_t kind = BracketKind::Piano,
                            int16_t from = 1, int16_t to = 0x7FFF) {
         GroupSpec group;
         group.startInst = first;
         group.endInst = last;
         group.fullNameID = named ? 9 : 0;
-        group.bracID = kind;
+        group.bracket.id = kind;
         group.startMeas = from;
         group.endMeas = to;
-        ASSERT_TRUE(group.Save(kScoreIUList, id));
+        ASSERT_TRUE(group.Save(id, kScoreIUList));
     }
     static MultiStaffInstGroup Piano(std::vector<int16_t> staves) {
         MultiStaffInstGroup group;
@@ -141,11 +142,11 @@ TEST_F(MultiStaffInstGroupTest, UpdatingAStaffsInstrumentSetsTheBracketOfEveryPa
 
 TEST_F(MultiStaffInstGroupTest, BracketsInsideAMeasureRange) {
     MultiStaffInstGroup group = Piano({1, 2});
-    PutBracket(1, 1, 2, true, kPianoBracket, 3, 5);  // inside 2-6
-    PutBracket(2, 1, 2, true, kPianoBracket, 1, 4);  // crosses the start
-    PutBracket(3, 1, 2, true, kPianoBracket, 6, 20); // crosses the end (up to the last measure, 8)
-    PutBracket(4, 1, 1, true, kPianoBracket, 1, 1);  // ends just before
-    PutBracket(5, 2, 3, true, kPianoBracket, 3, 4);  // not inside the instrument
+    PutBracket(1, 1, 2, true, BracketKind::Piano, 3, 5);  // inside 2-6
+    PutBracket(2, 1, 2, true, BracketKind::Piano, 1, 4);  // crosses the start
+    PutBracket(3, 1, 2, true, BracketKind::Piano, 6, 20); // crosses the end (up to the last measure, 8)
+    PutBracket(4, 1, 1, true, BracketKind::Piano, 1, 1);  // ends just before
+    PutBracket(5, 2, 3, true, BracketKind::Piano, 3, 4);  // not inside the instrument
     SCVLIST<short> list;
     group.FindGroupsForMeasures(2, 6, list, false, false);
     EXPECT_EQ(Listed(list), (std::vector<short>{1}));

@@ -109,7 +109,7 @@ TEST_F(PageCoordinatesTest, PageRectanglesFollowTheReductionAndClampTheMargins) 
 }
 
 TEST_F(PageCoordinatesTest, PagesMadeFromTheFormatTakeTheirMarginSet) {
-    ScorePageFormat format;
+    LayoutPageFormat format;
     format.margTopA = -100, format.margLeftA = 101, format.margBottomA = 102, format.margRightA = -103;
     format.margTopB = -200, format.margLeftB = 201, format.margBottomB = 202, format.margRightB = -203;
     format.firstPageTop = -300;
