@@ -388,7 +388,7 @@ template <class Callback> bool FORMATTED_TEXT_BLOCK::ForEachRun(int from, int to
     const int count = runs.GetSize();
     int index = runs.FindRun(from, false);
     // Units before the first run (or a text without runs) take the default style.
-    const int firstStart = count > 0 ? std::max<int32_t>(runs[0].start, 0) : GetSize();
+    const int firstStart = count > 0 ? std::max(int32_t{runs[0].start}, 0) : GetSize();
     if (from < firstStart || (count == 0 && from >= to)) {
         if (!callback(from, std::max(from, std::min(to, firstStart)), plain))
             return false;
@@ -403,7 +403,7 @@ template <class Callback> bool FORMATTED_TEXT_BLOCK::ForEachRun(int from, int to
     for (int i = index; i < count; ++i) {
         const STYLERUN& run = runs[i];
         const int runEnd = i + 1 < count ? int32_t{runs[i + 1].start} : GetSize();
-        const int a = std::max<int32_t>(run.start, from), b = std::min(runEnd, to);
+        const int a = std::max(int32_t{run.start}, from), b = std::min(runEnd, to);
         if (a > b || (a == b && (any || a < from)))
             break;
         const TEXTSTYLE_LISTELEM* element = run.marker == 1 ? nullptr : styles.GetElement(run.styleId);

@@ -394,7 +394,7 @@ void FORMATTED_TEXT_BLOCK::Relayout(int pos, int stopAt, int rangeStart, int ran
     const int firstLine = oldSegment > 0 ? std::max(lines.LineOfSegment(oldSegment - 1), 0) : 0;
     const TEXTSEGMENT& first = segments[lines[firstLine]];
     int32_t lineTop = SubUnitsToMVPU(first.top), baseline = first.baseline;
-    const int start = std::min<int>(first.start, GetSize());
+    const int start = std::min(int32_t{first.start}, GetSize());
     if (firstLine == 0) {
         ComputeFrame();
         FirstLinePosition(lineTop, baseline);
@@ -407,7 +407,7 @@ void FORMATTED_TEXT_BLOCK::Relayout(int pos, int stopAt, int rangeStart, int ran
     if (netDeletion) {
         rangeEnd = reached;
         if (pos >= GetSize() && oldSegment >= 0 && segments.Holds(oldSegment))
-            rangeStart = std::min<int>(segments[oldSegment].start, pos);
+            rangeStart = std::min(int32_t{segments[oldSegment].start}, pos);
     }
     MergeLayout(firstLine, newLines, newSegments, reached, rangeStart, rangeEnd, redrawAll);
     SetCurrentFont(kept);

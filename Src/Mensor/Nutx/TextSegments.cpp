@@ -98,8 +98,8 @@ void TEXT_SEGMENT_LIST::ShiftStarts(int32_t position, int32_t delta) {
         from = holder + 1;
     }
     for (int i = from; i < GetSize(); ++i) {
-        int32_t& start = (*this)[i].start;
-        start = std::max(start + delta, position);
+        TEXTSEGMENT& s = (*this)[i];
+        s.start = std::max(int32_t{s.start} + delta, position);
     }
 }
 
@@ -122,7 +122,7 @@ void TEXT_SEGMENT_LIST::Widest(int32_t& width, int32_t& left, int32_t& right) co
     width = 0, left = kEmptyLow, right = kEmptyHigh;
     for (int i = 0; i < GetSize(); ++i) {
         const TEXTSEGMENT& s = (*this)[i];
-        width = std::max(width, s.width);
+        width = std::max(width, int32_t{s.width});
         left = std::min(left, SubUnitsToMVPU(s.left));
         right = std::max(right, SubUnitsToMVPU(s.right));
     }
