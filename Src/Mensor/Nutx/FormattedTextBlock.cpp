@@ -342,6 +342,8 @@ int32_t FORMATTED_TEXT_BLOCK::DrawUnits(const uint16_t* units, int count, int32_
             x += spaceExtra;
             if (found && !reported && targetX < x)
                 report(targetX < before ? i : i + 1);
+        } else if (u == kInsertPlaceholder) {
+            flush(i);
         } else if (u >= 32 || pending >= 0) {
             if (pending < 0)
                 pending = i;
