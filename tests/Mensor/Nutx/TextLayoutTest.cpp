@@ -1,7 +1,9 @@
 #include "TextLayoutFixture.h"
 
+#include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/TextStore.h"
 #include "Mensor/Graf/Output/FontState.h"
+#include "Mensor/Nutx/CaretBuilders.h"
 
 #include <vector>
 
@@ -315,4 +317,56 @@ TEST_F(TextLayoutTest, CopiesAreDeepAndEqualWhateverTheirTextTag) {
     EXPECT_TRUE(other.IsEqual(copy));
     other.MoveBy(1, 0);
     EXPECT_FALSE(other.IsEqual(copy));
+}
+
+TEST_F(TextLayoutTest, NumbersAndDecimalFractionsDrawInTheCurrentFont) {
+    GetDocOptions().decimals = 2;
+    SetCurrentFont({1, 12, 0});
+    DISPLIST list;
+    list.BeginRecording(100);
+    const int32_t after = DrawNumber(-305, 100, 500, true);
+    EXPECT_EQ(DrawNumber(-305, 100, 500, false), after);
+    EXPECT_GT(after, 100);
+    EXPECT_EQ(DrawDecimalFraction(1, 7, 4, 100, 400, true), DrawDecimalFraction(1, 7, 4, 100, 400, false));
+    DrawDecimalFraction(-1, 5, 4, 100, 300, true);
+    DrawDecimalFraction(3, 1, 3, 100, 200, true);
+    EXPECT_EQ(DrawDecimalFraction(3, 1, 0, 100, 100, true), 100);
+    list.EndRecording();
+    const std::string dump = list.Dump("numbers");
+    for (const char* text : {"'-305' at 100", "'2' at 100.00, 400", "'.75'", "'-2' at 100.00, 300", "'.25'", "'.33'"})
+        EXPECT_NE(dump.find(text), std::string::npos) << text << "\n" << dump;
+    EXPECT_EQ(dump.find("100.00, 100.00"), std::string::npos);
+}
+
+TEST_F(TextLayoutTest, OutOfRangeIndexesAreClampedAndAnEmptiedBlockStaysConsistent) {
+    FORMATTED_TEXT_BLOCK block;
+    Make(block, u"Some words\rand more words to wrap", 300, 0, kLeft);
+    EXPECT_EQ(block.PositionOfIndex(-5, false).point.x, block.PositionOfIndex(0, false).point.x);
+    EXPECT_EQ(block.PositionOfIndex(1000, false).point.x, block.PositionOfIndex(block.GetSize(), false).point.x);
+    bool past = false;
+    // Far points are brought into the bounds: left of the last line is its start, right of the first its end.
+    EXPECT_EQ(block.CharIndexFromPoint(POINT{-10000, -10000}, false, &past), block.SegmentStartOf(block.GetSize(), false));
+    EXPECT_FALSE(past);
+    EXPECT_EQ(block.CharIndexFromPoint(POINT{10000, 10000}, false, &past), 11);
+    EXPECT_TRUE(past);
+    EXPECT_EQ(block.CharIndexFromPoint(POINT{10000, 10000}, true, &past), 10);
+    EXPECT_FALSE(block.DrawSegment(block.segments, block.segments.GetSize(), false, -1, nullptr, 0, 0));
+    EXPECT_FALSE(block.DrawSegment(block.segments, -1, false, -1, nullptr, 0, 0));
+    EXPECT_EQ(block.SegmentEndOf(1000, false), block.GetSize());
+    int unit, word, next;
+    bool explicitBreak;
+    block.WordAt(-3, unit, word, next, explicitBreak);
+    EXPECT_EQ(unit, 0);
+    EXPECT_EQ(word, 4);
+
+    block.InsertText(0, block.GetSize(), nullptr, nullptr, u"", 1, 0);
+    EXPECT_EQ(block.GetSize(), 0);
+    ASSERT_EQ(block.lines.GetSize(), 1);
+    ASSERT_EQ(block.segments.GetSize(), 1);
+    EXPECT_EQ(+block.segments[0].start, 0);
+    EXPECT_EQ(block.lines[0], 0);
+    block.InsertText(0, 0, nullptr, nullptr, u"again", 1, 0);
+    FORMATTED_TEXT_BLOCK fresh = block;
+    fresh.Layout();
+    EXPECT_EQ(DumpLayout(block), DumpLayout(fresh));
 }
