@@ -249,9 +249,8 @@ void FORMATTED_TEXT_BLOCK::SelectRunFont(const TEXTSTYLE_LISTELEM& element, int 
     SetCurrentFont(font);
 }
 
-int32_t FORMATTED_TEXT_BLOCK::DrawUnits(const uint16_t* units, int count, int32_t x, int32_t y,
-                                        int32_t characterExtra, int32_t spaceExtra, bool measureOnly, int* found,
-                                        int32_t targetX) const {
+int32_t FORMATTED_TEXT_BLOCK::DrawUnits(const uint16_t* units, int count, int32_t x, int32_t y, int32_t characterExtra,
+                                        int32_t spaceExtra, bool measureOnly, int* found, int32_t targetX) const {
     EGraphicsContext* context = CurrentContext();
     if (!context || count <= 0)
         return x;
@@ -356,8 +355,8 @@ int32_t FORMATTED_TEXT_BLOCK::DrawUnits(const uint16_t* units, int count, int32_
     return x;
 }
 
-TextExtent FORMATTED_TEXT_BLOCK::MeasureRun(int from, int to, const TEXTSTYLE_LISTELEM& element,
-                                            int32_t spaceExtra, int32_t characterExtra) const {
+TextExtent FORMATTED_TEXT_BLOCK::MeasureRun(int from, int to, const TEXTSTYLE_LISTELEM& element, int32_t spaceExtra,
+                                            int32_t characterExtra) const {
     TextExtent e;
     EGraphicsContext* context = CurrentContext();
     if (!context)
@@ -463,8 +462,7 @@ void FORMATTED_TEXT_BLOCK::FirstLinePosition(int32_t& lineTop, int32_t& baseline
     }
 }
 
-void FORMATTED_TEXT_BLOCK::NextLinePosition(int nextStart, int32_t& lineTop, int32_t lineBottom,
-                                            int32_t& baseline) {
+void FORMATTED_TEXT_BLOCK::NextLinePosition(int nextStart, int32_t& lineTop, int32_t lineBottom, int32_t& baseline) {
     const int32_t spacing = definition.lineSpacing;
     if (FixedSpacing()) {
         baseline -= spacing;
@@ -538,8 +536,7 @@ int FORMATTED_TEXT_BLOCK::FillSegment(int start, const TEXTISECT& span, int32_t 
     }
 }
 
-int FORMATTED_TEXT_BLOCK::BreakLine(int start, int32_t lineTop, int32_t& baseline, TEXT_SEGMENT_LIST& out,
-                                    int depth) {
+int FORMATTED_TEXT_BLOCK::BreakLine(int start, int32_t lineTop, int32_t& baseline, TEXT_SEGMENT_LIST& out, int depth) {
     TEXT_SPAN_LIST spans;
     GetSpans(baseline, spans);
     int pos = start;

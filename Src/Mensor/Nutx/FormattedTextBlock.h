@@ -20,8 +20,14 @@ struct TextAccidentalLook {
     int16_t spaceAfter = 0;
     uint32_t character = 0; // drawn in the accidental's font
 };
-enum TextAccidental : int { AccidentalSharp, AccidentalFlat, AccidentalNatural, AccidentalDoubleSharp,
-                            AccidentalDoubleFlat, AccidentalCount };
+enum TextAccidental : int {
+    AccidentalSharp,
+    AccidentalFlat,
+    AccidentalNatural,
+    AccidentalDoubleSharp,
+    AccidentalDoubleFlat,
+    AccidentalCount
+};
 struct TextLayoutOptions {
     int16_t tabWidth = 4; // spaces per tab
     TextAccidentalLook accidentals[AccidentalCount];
@@ -123,8 +129,8 @@ public:
 
     // Edits that lay out again from the changed line and merge with the old layout.
     void RestyleRange(int from, int to, const TextStyle& style, const TEXT_STYLE_MASK& mask, int mode);
-    void MergeLayout(int firstLine, TEXT_LINE_LIST& newLines, TEXT_SEGMENT_LIST& newSegments, int end,
-                     int rangeStart, int rangeEnd, bool redrawAll);
+    void MergeLayout(int firstLine, TEXT_LINE_LIST& newLines, TEXT_SEGMENT_LIST& newSegments, int end, int rangeStart,
+                     int rangeEnd, bool redrawAll);
 
     // Layout steps, exposed for hit testing and editing.
     bool NextWordUnit(int start, int& next, int& wordEnd, bool& explicitBreak) const;
@@ -174,8 +180,7 @@ protected:
     void DrawInsertBox(int from, int to, const RECT& box) const;
     bool SegmentFitsFrame(const TEXTSEGMENT& segment, int32_t dy) const;
     // Re-lays the lines from the one before the segment holding pos, and merges.
-    void Relayout(int pos, int stopAt, int rangeStart, int rangeEnd, bool netDeletion, int oldSegment,
-                  bool redrawAll);
+    void Relayout(int pos, int stopAt, int rangeStart, int rangeEnd, bool netDeletion, int oldSegment, bool redrawAll);
     bool redrawAllOnInsert = false;
     int32_t FrameInset() const;
     // Sets the current font of the drawing interface from a run's style (accidental look for class 1).

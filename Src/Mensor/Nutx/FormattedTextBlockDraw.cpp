@@ -64,8 +64,8 @@ bool FORMATTED_TEXT_BLOCK::SegmentFitsFrame(const TEXTSEGMENT& segment, int32_t 
     return SubUnitsToMVPU(segment.bottom) >= bounds.bottom;
 }
 
-bool FORMATTED_TEXT_BLOCK::DrawSegment(const TEXT_SEGMENT_LIST& list, int index, bool erase, int end,
-                                       const RECT* clip, int32_t dx, int32_t dy) {
+bool FORMATTED_TEXT_BLOCK::DrawSegment(const TEXT_SEGMENT_LIST& list, int index, bool erase, int end, const RECT* clip,
+                                       int32_t dx, int32_t dy) {
     if (!list.Holds(index))
         return false;
     const TEXTSEGMENT& segment = list[index];
@@ -244,8 +244,8 @@ int FORMATTED_TEXT_BLOCK::CharIndexFromPoint(POINT page, bool notAfterCR, bool* 
                     ClassifyInsert(element) == InsertClassAccidental ? AccidentalOfToken(element.insert.token) : -1;
                 SelectRunFont(element, accidental);
                 int found = b - a;
-                DrawUnits(GetPointer(a), b - a, x, 0, characterExtra + TrackingAmount(element.style), spaceExtra,
-                          true, &found, target);
+                DrawUnits(GetPointer(a), b - a, x, 0, characterExtra + TrackingAmount(element.style), spaceExtra, true,
+                          &found, target);
                 result = a + found;
                 return false;
             });
@@ -383,8 +383,8 @@ void FORMATTED_TEXT_BLOCK::RestyleRange(int from, int to, const TextStyle& style
     Relayout(from, to, from, to, false, oldSegment, false);
 }
 
-void FORMATTED_TEXT_BLOCK::Relayout(int pos, int stopAt, int rangeStart, int rangeEnd, bool netDeletion,
-                                    int oldSegment, bool redrawAll) {
+void FORMATTED_TEXT_BLOCK::Relayout(int pos, int stopAt, int rangeStart, int rangeEnd, bool netDeletion, int oldSegment,
+                                    bool redrawAll) {
     if (segments.GetSize() == 0 || lines.GetSize() == 0) {
         Layout();
         return;
@@ -402,8 +402,7 @@ void FORMATTED_TEXT_BLOCK::Relayout(int pos, int stopAt, int rangeStart, int ran
     TEXT_SEGMENT_LIST newSegments;
     TEXT_LINE_LIST newLines;
     newLines.Bind(&newSegments);
-    const int reached = LayoutLines(firstLine == 0 ? 0 : start, lineTop, baseline, newLines, newSegments, true,
-                                    stopAt);
+    const int reached = LayoutLines(firstLine == 0 ? 0 : start, lineTop, baseline, newLines, newSegments, true, stopAt);
     if (netDeletion) {
         rangeEnd = reached;
         if (pos >= GetSize() && oldSegment >= 0 && segments.Holds(oldSegment))
@@ -413,8 +412,8 @@ void FORMATTED_TEXT_BLOCK::Relayout(int pos, int stopAt, int rangeStart, int ran
     SetCurrentFont(kept);
 }
 
-void FORMATTED_TEXT_BLOCK::MergeLayout(int firstLine, TEXT_LINE_LIST& newLines, TEXT_SEGMENT_LIST& newSegments,
-                                       int end, int rangeStart, int rangeEnd, bool redrawAll) {
+void FORMATTED_TEXT_BLOCK::MergeLayout(int firstLine, TEXT_LINE_LIST& newLines, TEXT_SEGMENT_LIST& newSegments, int end,
+                                       int rangeStart, int rangeEnd, bool redrawAll) {
     if (newSegments.GetSize() == 0)
         return;
     if (segments.GetSize() == 0 || lines.GetSize() == 0) {

@@ -157,9 +157,9 @@ void FORMATTED_TEXT_BLOCK::SetDefinition(const TextBlockDef& next) {
     const TextBlockDef& held = definition;
     const bool frameMoved = next.shapeID != held.shapeID || next.xadd != held.xadd || next.yadd != held.yadd ||
                             next.insetLo != held.insetLo || next.insetHi != held.insetHi;
-    const bool frameResized = next.shapeID == 0 && (next.width != held.width || next.height != held.height ||
-                                                    next.stdLineHi != held.stdLineHi ||
-                                                    next.stdLineLo != held.stdLineLo);
+    const bool frameResized =
+        next.shapeID == 0 && (next.width != held.width || next.height != held.height ||
+                              next.stdLineHi != held.stdLineHi || next.stdLineLo != held.stdLineLo);
     if (frameMoved || frameResized) {
         LoadTextBlockCurrent(blockId);
         return;

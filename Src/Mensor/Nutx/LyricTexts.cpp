@@ -390,8 +390,8 @@ void ClearLyricAssignmentField(int32_t entry) {
             if (!LoadLyricAssignment(tag, entry, k, a, nullptr))
                 continue;
             a.words[kSixthUnit] = 0;
-            SaveEntryDetailIncis(tag, entry, static_cast<int16_t>(k * kIncidentsPerAssignment),
-                                 kIncidentsPerAssignment, a.words);
+            SaveEntryDetailIncis(tag, entry, static_cast<int16_t>(k * kIncidentsPerAssignment), kIncidentsPerAssignment,
+                                 a.words);
         }
     }
 }

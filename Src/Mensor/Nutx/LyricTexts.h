@@ -21,8 +21,7 @@ const WCHAR* SkipLeadingPunctuation(const WCHAR* text, const TextStyle& style);
 const WCHAR* MeasureLeadingPunctuation(const WCHAR* text, float& width, TextStyle& style);
 float MeasureSyllable(const WCHAR*& position, TextStyle& style, float startWidth, bool includeHyphen,
                       bool excludePunctuation, float* punctuationWidth);
-float MeasureLyricSyllable(const WCHAR* text, const MENSORFONT& font, bool excludePunctuation,
-                           float* punctuationWidth);
+float MeasureLyricSyllable(const WCHAR* text, const MENSORFONT& font, bool excludePunctuation, float* punctuationWidth);
 
 #pragma pack(push, 1)
 // Per-entry lyric settings (Details LyricEntryInfo, entry number, incident 0).

@@ -314,15 +314,15 @@ int32_t DrawMeasureNumber(int16_t measure, int16_t lastMeasure, int32_t x, int32
     EGraphicsContext* context = CurrentContext();
     if (text.empty() || !context)
         return 0;
-    const MENSORFONT& font = range ? region.rangeFont
-                             : which == MeasureNumberCase::SystemStart && (region.display & MeasNumbDisplay::UseStartFont)
-                                 ? region.startFont
-                                 : region.font;
+    const MENSORFONT& font =
+        range                                                                                         ? region.rangeFont
+        : which == MeasureNumberCase::SystemStart && (region.display & MeasNumbDisplay::UseStartFont) ? region.startFont
+                                                                                                      : region.font;
     const MENSORFONT kept = GetCurrentFont();
     int32_t width = 0;
     if (region.flags & MeasNumbFlag::ElapsedTime) {
         // Several passes stand on lines of their own, justified by the region's display word.
-        const int shift = range ? MeasNumbDisplay::RangeJustificationShift
+        const int shift = range                                     ? MeasNumbDisplay::RangeJustificationShift
                           : which == MeasureNumberCase::SystemStart ? MeasNumbDisplay::StartJustificationShift
                                                                     : MeasNumbDisplay::JustificationShift;
         std::u16string caret;

@@ -206,8 +206,8 @@ std::unique_ptr<char[]> EvaluateInsert8(const STYLED_TEXT_STREAM& stream, const 
         } else {
             TextStyle style;
             stream.GetStyleAt(stream.GetSize(), &style);
-            const uint8_t c = UnicodeToFontChar(DocumentTextOptions().accidentals[accidental].character,
-                                                style.font.font);
+            const uint8_t c =
+                UnicodeToFontChar(DocumentTextOptions().accidentals[accidental].character, style.font.font);
             bytes.assign(1, static_cast<char>(c));
         }
     } else {

@@ -83,8 +83,8 @@ TEST_F(MeasureNumberTextsTest, ElapsedTimeWithoutTimingShowsItsPlaceholder) {
         int16_t style;
         bool longForm;
         const char16_t* text;
-    } cases[] = {{0, false, u":"}, {0, true, u"::"}, {1, false, u":."}, {2, true, u"::."}, {4, false, u"::"},
-                 {4, true, u":::"}};
+    } cases[] = {{0, false, u":"},  {0, true, u"::"},  {1, false, u":."},
+                 {2, true, u"::."}, {4, false, u"::"}, {4, true, u":::"}};
     for (const Case& c : cases) {
         r.timeStyle = c.style;
         r.longTime = c.longForm;

@@ -3,8 +3,8 @@
 
 #include "DatabaseFixture.h"
 #include "Mensor/Graf/Output/DisplayList.h"
-#include "Mensor/Graf/Output/FontNames.h"
 #include "Mensor/Graf/Output/EGraphicsContextHardGDIplus.h"
+#include "Mensor/Graf/Output/FontNames.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Nutx/AlignedTextBlock.h"
 #include "Mensor/Nutx/TextFontNames.h"

@@ -24,7 +24,11 @@ const BlockCase kTable[] = {
     {"left", u"Left justified text wraps inside a frame of three inches.", 864, 0, kLeft, {1, 14, 0}},
     {"centre", u"Centred lines share the slack on both sides of the frame.", 864, 0, kCentre, {1, 14, 0}},
     {"right", u"Right justified lines end on the frame's right edge.", 864, 0, kRight, {1, 14, 0}},
-    {"full", u"Fully justified lines are spread to the frame's width, but the last line is not.", 864, 0, kFull,
+    {"full",
+     u"Fully justified lines are spread to the frame's width, but the last line is not.",
+     864,
+     0,
+     kFull,
      {1, 14, 0}},
     {"narrow", u"A narrow frame wraps every word", 150, 0, kLeft, {2, 12, 0}},
     {"mixed", u"Small ^size(28)Large ^font(Arial)^size(18)Sans ^size(10)tiny", 0, 0, kLeft, {1, 12, 0}},
@@ -158,9 +162,8 @@ TEST_F(TextLayoutTest, DegenerateBlocksGiveAFiniteLayout) {
         int16_t width, height;
         MENSORFONT font;
     } cases[] = {
-        {u"Wider than the frame", 1, 0, {1, 14, 0}}, {u"Zero size", 300, 0, {1, 0, 0}},
-        {u"     ", 100, 0, {1, 14, 0}},             {u"\r\r\r\r", 100, 0, {1, 14, 0}},
-        {u"\r\r\r\r", 100, 0, {1, 0, 0}},           {u"\t\t\t", 2, 10, {1, 14, 0}},
+        {u"Wider than the frame", 1, 0, {1, 14, 0}}, {u"Zero size", 300, 0, {1, 0, 0}}, {u"     ", 100, 0, {1, 14, 0}},
+        {u"\r\r\r\r", 100, 0, {1, 14, 0}},           {u"\r\r\r\r", 100, 0, {1, 0, 0}},  {u"\t\t\t", 2, 10, {1, 14, 0}},
     };
     for (const Case& c : cases) {
         FORMATTED_TEXT_BLOCK block;
@@ -219,8 +222,12 @@ TEST_F(TextLayoutTest, EditsLayOutAgainAsAFullLayoutWould) {
     struct Case {
         int from, to;
         const char16_t* text;
-    } cases[] = {{0, 0, u"Inserted at the start "}, {30, 30, u" in the middle"}, {5, 25, u""},
-                 {0, 0x7FFF, u""},                   {12, 12, u"\r"},              {40, 45, u"replaced"}};
+    } cases[] = {{0, 0, u"Inserted at the start "},
+                 {30, 30, u" in the middle"},
+                 {5, 25, u""},
+                 {0, 0x7FFF, u""},
+                 {12, 12, u"\r"},
+                 {40, 45, u"replaced"}};
     for (const Case& c : cases) {
         FORMATTED_TEXT_BLOCK edited;
         Make(edited, u"A paragraph long enough to wrap over several lines of a narrow frame, with words.", 400, 0,
@@ -265,7 +272,8 @@ TEST_F(TextLayoutTest, BordersGrowTheBoundsByInsetAndLineWidth) {
         const std::string dump = list.Dump("border");
         const int32_t g = width / 64;
         char expected[160];
-        std::snprintf(expected, sizeof expected, "l = %d.00, t = %d.00, r = %d.00, b = %d.00", -g, g, 200 + g, -100 - g);
+        std::snprintf(expected, sizeof expected, "l = %d.00, t = %d.00, r = %d.00, b = %d.00", -g, g, 200 + g,
+                      -100 - g);
         EXPECT_NE(dump.find(expected), std::string::npos) << dump;
     }
 }
@@ -345,7 +353,8 @@ TEST_F(TextLayoutTest, OutOfRangeIndexesAreClampedAndAnEmptiedBlockStaysConsiste
     EXPECT_EQ(block.PositionOfIndex(1000, false).point.x, block.PositionOfIndex(block.GetSize(), false).point.x);
     bool past = false;
     // Far points are brought into the bounds: left of the last line is its start, right of the first its end.
-    EXPECT_EQ(block.CharIndexFromPoint(POINT{-10000, -10000}, false, &past), block.SegmentStartOf(block.GetSize(), false));
+    EXPECT_EQ(block.CharIndexFromPoint(POINT{-10000, -10000}, false, &past),
+              block.SegmentStartOf(block.GetSize(), false));
     EXPECT_FALSE(past);
     EXPECT_EQ(block.CharIndexFromPoint(POINT{10000, 10000}, false, &past), 11);
     EXPECT_TRUE(past);
@@ -369,4 +378,22 @@ TEST_F(TextLayoutTest, OutOfRangeIndexesAreClampedAndAnEmptiedBlockStaysConsiste
     FORMATTED_TEXT_BLOCK fresh = block;
     fresh.Layout();
     EXPECT_EQ(DumpLayout(block), DumpLayout(fresh));
+}
+
+TEST_F(TextLayoutTest, LayoutIsTheSameWithAndWithoutADeviceDrawing) {
+    FORMATTED_TEXT_BLOCK drawing;
+    Make(drawing, kTable[3].text, kTable[3].width, 0, kFull);
+    GetGState().EndDrawing();
+    ASSERT_FALSE(CurrentContext() && CurrentContext()->IsDrawing());
+    FORMATTED_TEXT_BLOCK idle;
+    Make(idle, kTable[3].text, kTable[3].width, 0, kFull);
+    EXPECT_EQ(DumpLayout(idle), DumpLayout(drawing));
+    for (float zoom : {50.0f, 200.0f}) {
+        auto other = GdiDC::CreateBitmap(200, 200, 96, 96);
+        ASSERT_TRUE(GetGState().BeginDrawingOn(other.get(), zoom, OutputType::Screen, 0));
+        FORMATTED_TEXT_BLOCK zoomed;
+        Make(zoomed, kTable[3].text, kTable[3].width, 0, kFull);
+        GetGState().EndDrawing();
+        EXPECT_EQ(DumpLayout(zoomed), DumpLayout(drawing)) << zoom;
+    }
 }

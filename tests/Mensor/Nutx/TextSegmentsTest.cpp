@@ -20,7 +20,7 @@ TEST(TextSegmentsTest, FindSegmentTakesTheLastStartAtOrBeforeTheIndex) {
         int32_t index;
         bool first;
         int expected;
-    } cases[] = {{-5, true, -1}, {0, true, -1}, {1, false, -1}, {2, true, 0}, {4, true, 0}, {5, true, 1},
+    } cases[] = {{-5, true, -1}, {0, true, -1}, {1, false, -1}, {2, true, 0}, {4, true, 0},  {5, true, 1},
                  {5, false, 2},  {8, true, 1},  {8, false, 2},  {9, true, 3}, {100, true, 3}};
     for (const Case& c : cases)
         EXPECT_EQ(list.FindSegment(c.index, c.first), c.expected) << c.index << " " << c.first;
@@ -58,7 +58,8 @@ TEST(TextSegmentsTest, SetLineBottomTakesTheLowestRoundedBottom) {
 TEST(TextSegmentsTest, ConversionsRoundHalvesAwayFromZeroAndKeepSentinels) {
     struct Case {
         int32_t sub, whole;
-    } cases[] = {{32, 1}, {31, 0}, {-32, -1}, {-31, 0}, {64 * 7 + 33, 8}, {kEmptyLow, kEmptyLow}, {kEmptyHigh, kEmptyHigh}};
+    } cases[] = {
+        {32, 1}, {31, 0}, {-32, -1}, {-31, 0}, {64 * 7 + 33, 8}, {kEmptyLow, kEmptyLow}, {kEmptyHigh, kEmptyHigh}};
     for (const Case& c : cases)
         EXPECT_EQ(SubUnitsToMVPU(c.sub), c.whole) << c.sub;
     const TEXTSEGMENT s = TEXTSEGMENT::FromMVPU(3, 10, kEmptyHigh, 20, -5, -4);
@@ -100,8 +101,8 @@ TEST(TextSegmentsTest, PointsFindTheirLineAndSegment) {
     struct Case {
         POINT point;
         int line, segment;
-    } cases[] = {{{50, 30}, 0, 0},  {{150, 30}, 0, 1}, {{150, -10}, 0, 1}, {{-10, -10}, 0, 0},
-                 {{50, -25}, 1, 2}, {{50, -500}, 1, 2}};
+    } cases[] = {{{50, 30}, 0, 0},   {{150, 30}, 0, 1}, {{150, -10}, 0, 1},
+                 {{-10, -10}, 0, 0}, {{50, -25}, 1, 2}, {{50, -500}, 1, 2}};
     for (const Case& c : cases) {
         int line = -2, segment = -2;
         EXPECT_TRUE(lines.FindLineAtPoint(c.point, line, segment, nullptr));
