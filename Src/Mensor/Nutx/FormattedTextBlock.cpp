@@ -405,8 +405,14 @@ template <class Callback> bool FORMATTED_TEXT_BLOCK::ForEachRun(int from, int to
         const STYLERUN& run = runs[i];
         const int runEnd = i + 1 < count ? int32_t{runs[i + 1].start} : GetSize();
         const int a = std::max(int32_t{run.start}, from), b = std::min(runEnd, to);
-        if (a > b || (a == b && (any || a < from)))
+        if (a > b)
             break;
+        // Runs that share a start hold nothing; only an empty range asks the run at its position for extents.
+        if (a == b && (any || from < to)) {
+            if (run.start >= to)
+                break;
+            continue;
+        }
         const TEXTSTYLE_LISTELEM* element = run.marker == 1 ? nullptr : styles.GetElement(run.styleId);
         if (element) {
             any = true;

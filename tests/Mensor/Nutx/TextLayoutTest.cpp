@@ -237,6 +237,16 @@ TEST_F(TextLayoutTest, EditsLayOutAgainAsAFullLayoutWould) {
         fresh.Layout();
         EXPECT_EQ(DumpLayout(edited), DumpLayout(fresh)) << c.from << " " << c.to;
     }
+    // Removing the tallest run of a middle line lets it and the lines below move up again.
+    FORMATTED_TEXT_BLOCK mixed;
+    Make(mixed, u"first\rsecond\rthird ^size(36)TALL^size(14) x\rfourth", 0, 0, kLeft);
+    const int tall = 19;
+    const int32_t before = mixed.segments[3].baseline;
+    mixed.InsertText(tall, tall + 4, nullptr, nullptr, u"", 1, 0);
+    FORMATTED_TEXT_BLOCK fresh = mixed;
+    fresh.Layout();
+    EXPECT_EQ(DumpLayout(mixed), DumpLayout(fresh));
+    EXPECT_GT(+mixed.segments[3].baseline, before);
 }
 
 TEST_F(TextLayoutTest, AlignedBlocksSitOnTheirAnchor) {
