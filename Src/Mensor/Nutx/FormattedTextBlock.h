@@ -95,6 +95,9 @@ public:
                                bool characterJustify);
     bool SetFromCaretText(const WCHAR* text, const MENSORFONT& font, const TextColor& color, int justification,
                           bool characterJustify);
+    // Gives every style still without a font category one (text, or music for a symbol font when the marking
+    // category has a music font), then takes the category's fonts.
+    void ClassifyCategoryFonts(const MarkingCategoryFonts& category);
     bool SetFromCaretText8(const char* text, const MENSORFONT& font, const TextColor& color, int justification,
                            bool characterJustify);
 

@@ -4,11 +4,18 @@
 #include "Mensor/File/TextStore.h"
 #include "Mensor/Nutx/CaretProcessor.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
+#include "Mensor/Nutx/TextEncoding.h"
+#include "Mensor/Nutx/TextFontNames.h"
 #include "Mensor/Nutx/TextScratch.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
+// A text face that the symbol-font list may name but that always stays with the text fonts.
+constexpr char kTextFaceKeptAsText[] = "BopfaceText";
+constexpr int kFontNameBuffer = 256;
+
 TextStyle StyleOfFont(const MENSORFONT& font, const TextColor& color) {
     TextStyle style;
     style.font = font;
@@ -185,4 +192,22 @@ bool FORMATTED_TEXT_BLOCK::SaveTextBlock() {
         return false;
     bool changed = false;
     return SaveText(definition.GetTextTag(), definition.textID, &changed);
+}
+
+void FORMATTED_TEXT_BLOCK::ClassifyCategoryFonts(const MarkingCategoryFonts& category) {
+    for (int i = 0; i < styles.GetSize(); ++i) {
+        TEXTSTYLE_LISTELEM& element = styles[i];
+        if (element.style.fontCategory != FontCategoryNamed)
+            continue;
+        int32_t kind = FontCategoryText;
+        if (category.hasMusicFont) {
+            char name[kFontNameBuffer] = {};
+            uint16_t encoding = 0;
+            if (TextFontNames::LoadFontName(element.style.font.font, encoding, name, kFontNameBuffer) &&
+                IsSymbolFontName(name) && std::strcmp(name, kTextFaceKeptAsText) != 0)
+                kind = FontCategoryMusic;
+        }
+        element.style.fontCategory = kind;
+    }
+    ApplyCategoryFonts(category);
 }

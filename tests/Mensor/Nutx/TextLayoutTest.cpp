@@ -407,3 +407,21 @@ TEST_F(TextLayoutTest, LayoutIsTheSameWithAndWithoutADeviceDrawing) {
         EXPECT_EQ(DumpLayout(zoomed), DumpLayout(drawing)) << zoom;
     }
 }
+
+TEST_F(TextLayoutTest, MarkingCategoriesSortStylesIntoTextAndMusicFonts) {
+    MarkingCategoryFonts category;
+    category.textFont = {2, 10, 0};
+    category.musicFont = {0, 20, 0};
+    for (bool music : {true, false}) {
+        category.hasMusicFont = music;
+        FORMATTED_TEXT_BLOCK block;
+        Make(block, u"a^font(Symbol)b", 0, 0, kLeft);
+        block.ClassifyCategoryFonts(category);
+        TextStyle a, b;
+        ASSERT_TRUE(block.GetStyleAt(0, &a));
+        ASSERT_TRUE(block.GetStyleAt(1, &b));
+        EXPECT_EQ(MENSORFONT(a.font).font, 2);
+        EXPECT_EQ(MENSORFONT(b.font).font, music ? 0 : 2) << music;
+        EXPECT_EQ(MENSORFONT(b.font).size, music ? 20 : 10) << music;
+    }
+}
