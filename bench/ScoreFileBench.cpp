@@ -87,7 +87,7 @@ void Build(Score& score, int measures) {
     score.path = (std::filesystem::temp_directory_path() / ("scv-bench-" + std::to_string(measures) + ".scv")).string();
 }
 
-int Save(const Score& score) {
+int Save(const Score& score, benchmark::State* = nullptr) {
     SetCurrentDocument(score.document);
     MENSORFILE file(score.path.c_str());
     int status = file.Open(1);
@@ -97,12 +97,17 @@ int Save(const Score& score) {
     return status;
 }
 
-int Open(const Score& score) {
+// Closing the opened document is not part of opening it: its time is left out.
+int Open(const Score& score, benchmark::State* state = nullptr) {
     int16_t slot = CreateDocumentSlot();
     MENSORFILE file(score.path.c_str());
     int32_t kind = 0;
     int status = OpenScoreFile(nullptr, file, &kind, false, false, true);
+    if (state)
+        state->PauseTiming();
     CloseDocumentRecord(slot);
+    if (state)
+        state->ResumeTiming();
     SetCurrentDocument(score.document);
     return status;
 }
@@ -181,7 +186,7 @@ uint64_t InflateAll(const Score& score) {
 template <typename Work> void Run(benchmark::State& state, const Score& score, int repeat, Work work) {
     for (auto _ : state)
         for (int i = 0; i < repeat; ++i)
-            if (int status = work(score)) {
+            if (int status = work(score, &state)) {
                 static std::string message;
                 message = "the file was not saved or opened: " + std::to_string(status);
                 state.SkipWithError(message.c_str());

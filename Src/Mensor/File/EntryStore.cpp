@@ -126,8 +126,8 @@ ScvEntry* EntryRecordList::Find(int32_t number) const {
     return number > 0 ? entries.Find(Key(number)) : nullptr;
 }
 
-ScvEntry* EntryRecordList::FindOrCreate(int32_t number) {
-    return number > 0 ? entries.FindOrCreate(Key(number)) : nullptr;
+ScvEntry* EntryRecordList::FindOrCreate(int32_t number, bool* created) {
+    return number > 0 ? entries.FindOrCreate(Key(number), created) : nullptr;
 }
 
 bool EntryRecordList::Erase(int32_t number) {
@@ -403,8 +403,8 @@ int ReadEntryRecordFromFile(const ENTRYFILEREC& record) {
         return MensorError::RecordRefused;
     if (record.number <= 0)
         return MensorError::RecordRefused;
-    ScvEntry* e = store->Find(record.number);
     if (record.part == 1 || record.part == 2) {
+        ScvEntry* e = store->Find(record.number);
         if (!e)
             return 0;
         int first = kEntryHeadNotes + (record.part - 1) * kEntryMoreNotes;
@@ -415,26 +415,25 @@ int ReadEntryRecordFromFile(const ENTRYFILEREC& record) {
     }
     if (record.part != 0)
         return MensorError::RecordRefused;
-    if (e)
-        return 0;
-    // A count beyond the twelve note slots would be written past the entry: the record is refused.
-    if (record.head.count < 0 || record.head.count > kMaxEntryNotes)
-        return MensorError::RecordRefused;
-    ScvEntry fresh;
-    if (!fresh.SetNoteCount(record.head.count))
-        return MensorError::RecordRefused;
-    fresh.previous = record.head.previous;
-    fresh.next = record.head.next;
-    fresh.wordA = record.head.wordA;
-    fresh.wordB = record.head.wordB;
-    fresh.flags = record.head.flags;
-    fresh.wordC = record.head.wordC;
-    for (int i = 0; i < kEntryHeadNotes && i < fresh.count; ++i)
-        fresh.notes[i] = record.head.notes[i];
-    ScvEntry* target = store->FindOrCreate(record.number);
+    bool created = false;
+    ScvEntry* target = store->FindOrCreate(record.number, &created);
     if (!target)
         return MensorError::RecordRefused;
-    *target = fresh;
+    if (!created)
+        return 0; // the first record of a number holds
+    // A count beyond the twelve note slots would be written past the entry: the record is refused.
+    if (!target->SetNoteCount(record.head.count)) {
+        store->Erase(record.number);
+        return MensorError::RecordRefused;
+    }
+    target->previous = record.head.previous;
+    target->next = record.head.next;
+    target->wordA = record.head.wordA;
+    target->wordB = record.head.wordB;
+    target->flags = record.head.flags;
+    target->wordC = record.head.wordC;
+    for (int i = 0; i < kEntryHeadNotes && i < target->count; ++i)
+        target->notes[i] = record.head.notes[i];
     return 0;
 }
 

@@ -106,7 +106,7 @@ public:
     EntryRecordList& operator=(const EntryRecordList& other);
 
     ScvEntry* Find(int32_t number) const;
-    ScvEntry* FindOrCreate(int32_t number);
+    ScvEntry* FindOrCreate(int32_t number, bool* created = nullptr);
     bool Erase(int32_t number);
     int32_t NewNumber() const;
     int32_t Next(int32_t number) const;

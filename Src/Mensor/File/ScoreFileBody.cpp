@@ -197,7 +197,6 @@ protected:
             return 0;
         if (measures && (maskLength != 0 || (length != kMeasureSpecSize && length != kMeasSpecPartSize)))
             return MensorError::Damaged;
-        OtherRec block;
         const uint8_t* data = p + kOtherRecordHead;
         if (!block.SetBlock(data, maskLength ? data + length + kMaskLengthSize : nullptr, length))
             return MensorError::RecordRefused;
@@ -214,6 +213,9 @@ protected:
         int stored = held.Store(block, static_cast<int32_t>(version));
         return stored > 0 || (measures && stored == 0) ? 0 : MensorError::RecordRefused;
     }
+
+private:
+    OtherRec block; // one buffer for every record of the section
 };
 
 class DetailRecordConsumer : public RecordConsumer {
@@ -236,7 +238,6 @@ protected:
             return MensorError::Damaged;
         if (IsScratchDetailTag(tag) || length == 0)
             return 0;
-        DetailRec record;
         const uint8_t* data = p + kDetailRecordHead;
         if (!record.SetData(data, maskLength ? data + length + kMaskLengthSize : nullptr, length))
             return MensorError::RecordRefused;
@@ -251,6 +252,9 @@ protected:
             return MensorError::Damaged;
         return held.Store(record, static_cast<int32_t>(version)) == 1 ? 0 : MensorError::RecordRefused;
     }
+
+private:
+    DetailRec record; // one buffer for every record of the section
 };
 
 // Entry records of the other byte order, in place: the number and index, then the header fields and notes, or the

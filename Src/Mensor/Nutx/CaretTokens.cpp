@@ -64,11 +64,47 @@ const CaretWord* CaretWords(int& count) {
     return kWords;
 }
 
+namespace {
+
+constexpr int kNoWord = 0xFF;
+// The one token with a binary code and no command word.
+constexpr uint16_t kGpBinaryCode = 0x93;
+constexpr int kLetterRange = 0x80;
+
+// Positions in kWords by token (two ASCII letters) and by binary code: every lookup is one load.
+struct WordIndex {
+    uint8_t byLetters[kLetterRange][kLetterRange];
+    uint8_t byCode[kLastBinaryCaretCode - kFirstBinaryCaretCode + 1];
+};
+
+constexpr WordIndex MakeWordIndex() {
+    WordIndex index{};
+    for (auto& row : index.byLetters)
+        for (uint8_t& cell : row)
+            cell = kNoWord;
+    for (uint8_t& cell : index.byCode)
+        cell = kNoWord;
+    for (size_t i = 0; i < std::size(kWords); ++i) {
+        index.byLetters[kWords[i].token >> 8][kWords[i].token & 0xFF] = static_cast<uint8_t>(i);
+        if (kWords[i].binaryCode != 0)
+            index.byCode[kWords[i].binaryCode - kFirstBinaryCaretCode] = static_cast<uint8_t>(i);
+    }
+    return index;
+}
+
+constexpr WordIndex kWordIndex = MakeWordIndex();
+
+const CaretWord* WordAt(uint8_t position) {
+    return position == kNoWord ? nullptr : &kWords[position];
+}
+
+} // namespace
+
 const CaretWord* FindCaretWord(CaretToken token) {
-    for (const CaretWord& word : kWords)
-        if (word.token == token)
-            return &word;
-    return nullptr;
+    const unsigned first = token >> 8, second = token & 0xFF;
+    if (first >= kLetterRange || second >= kLetterRange)
+        return nullptr;
+    return WordAt(kWordIndex.byLetters[first][second]);
 }
 
 bool IsCaretWordToken(CaretToken token) {
@@ -76,17 +112,17 @@ bool IsCaretWordToken(CaretToken token) {
 }
 
 CaretToken BinaryCodeToToken(uint16_t code) {
-    if (code == 0x93)
+    if (code == kGpBinaryCode)
         return ttr_gp;
-    for (const CaretWord& word : kWords)
-        if (word.binaryCode != 0 && word.binaryCode == code)
-            return word.token;
-    return code;
+    if (code < kFirstBinaryCaretCode || code > kLastBinaryCaretCode)
+        return code;
+    const CaretWord* word = WordAt(kWordIndex.byCode[code - kFirstBinaryCaretCode]);
+    return word ? word->token : code;
 }
 
 uint16_t TokenToBinaryCode(CaretToken token) {
     if (token == ttr_gp)
-        return 0x93;
+        return kGpBinaryCode;
     const CaretWord* word = FindCaretWord(token);
     return word && word->binaryCode != 0 ? word->binaryCode : token;
 }

@@ -55,12 +55,11 @@ bool SameInsertValue(const CaretInsert& a, const CaretInsert& b) {
 } // namespace
 
 bool TEXTSTYLE_LISTELEM::operator==(const TEXTSTYLE_LISTELEM& other) const {
+    if (kind != other.kind || insert.token != other.insert.token || !(style == other.style))
+        return false;
     const auto token = static_cast<CaretToken>(insert.token);
     // A token in binary form, or any other the insert table lacks, equals nothing.
-    if (!InsertUsesValue(token) || IsBinaryCaretCode(token))
-        return false;
-    return kind == other.kind && style == other.style && insert.token == other.insert.token &&
-           SameInsertValue(insert, other.insert);
+    return InsertUsesValue(token) && !IsBinaryCaretCode(token) && SameInsertValue(insert, other.insert);
 }
 
 int TEXT_STYLE_LIST::FindId(int16_t id) const {

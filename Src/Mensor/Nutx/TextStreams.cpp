@@ -30,10 +30,6 @@ bool InByteRange(uint16_t unit) {
     return unit < 0x100 || unit >= 0xFF00;
 }
 
-int Utf8Length(uint32_t codePoint) {
-    return codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
-}
-
 void AppendUtf8(uint32_t codePoint, std::string& out) {
     if (codePoint < 0x80) {
         out += static_cast<char>(codePoint);
@@ -78,23 +74,31 @@ bool Clip(int length, int start, int count, int& end) {
     return true;
 }
 
-// The bytes of a range, an LF after every CR: UTF-8 in mode 1, the 8-bit units in mode 0; doubleCarets adds a
-// second caret after each caret.
-std::string RangeBytes(const RAW_TEXT_STREAM& stream, int start, int end, bool doubleCarets) {
-    std::string out;
+// The bytes of a range appended to out, an LF after every CR: UTF-8 in mode 1, the 8-bit units in mode 0;
+// doubleCarets adds a second caret after each caret.
+void AppendRangeBytes(const RAW_TEXT_STREAM& stream, int start, int end, bool doubleCarets, std::string& out) {
     const uint16_t* units = stream.GetPointer(0);
+    const bool utf16 = stream.GetTextMode() == TextModeUTF16;
     for (int i = start; i < end;) {
+        const uint16_t unit = units[i];
         int next = i + 1;
-        if (stream.GetTextMode() == TextModeUTF16)
+        if (unit < 0x80)
+            out += static_cast<char>(unit);
+        else if (utf16)
             AppendUtf8(CharacterAt(units, i, end, next), out);
         else
-            AppendByteUnit(units[i], out);
-        if (units[i] == kCaret && doubleCarets)
+            AppendByteUnit(unit, out);
+        if (unit == kCaret && doubleCarets)
             out += '^';
-        if (units[i] == kCR)
+        if (unit == kCR)
             out += static_cast<char>(kLF);
         i = next;
     }
+}
+
+std::string RangeBytes(const RAW_TEXT_STREAM& stream, int start, int end, bool doubleCarets) {
+    std::string out;
+    AppendRangeBytes(stream, start, end, doubleCarets, out);
     return out;
 }
 
@@ -501,19 +505,22 @@ int STYLED_TEXT_STREAM::AddRunAt(int position, const TEXTSTYLE_LISTELEM& element
 
 template <class Unit>
 void STYLED_TEXT_STREAM::AppendPlainRun(const Unit* text, int count, const TEXTSTYLE_LISTELEM& element) {
-    if (count <= 0)
-        return;
-    std::vector<uint16_t> units;
+    int kept = 0;
     for (int i = 0; i < count; ++i)
-        if (CaretUnit(text[i]) != kLF)
-            units.push_back(static_cast<uint16_t>(CaretUnit(text[i])));
-    if (units.empty())
+        kept += CaretUnit(text[i]) != kLF;
+    if (kept == 0)
         return;
     const int position = GetSize();
     if (AddRunAt(position, element) < 0)
         return;
-    if (!InsertAt(position, static_cast<int>(units.size()), units.data()))
+    if (!SetSize(position + kept)) {
         runs.DeleteRun(runs.FindRun(position, false));
+        return;
+    }
+    uint16_t* out = GetPointer(position);
+    for (int i = 0; i < count; ++i)
+        if (CaretUnit(text[i]) != kLF)
+            *out++ = static_cast<uint16_t>(CaretUnit(text[i]));
 }
 
 // The insert's evaluated text in a run of its own, which the encoders write back as the insert's command.
@@ -558,6 +565,15 @@ int STYLED_TEXT_STREAM::SetStyledText(const char* text8, const WCHAR* textW, boo
     }
     const bool hasText = wide ? (textW && *textW) : (text8 && *text8);
     if (hasText) {
+        // Every unit and run the text can make, so that the lists grow once.
+        int length = 0, carets = 0;
+        for (; wide ? textW[length] != 0 : text8[length] != 0; ++length)
+            carets += (wide ? CaretUnit(textW[length]) : CaretUnit(text8[length])) == kCaret;
+        Reserve(length);
+        if (parse) {
+            runs.Reserve(carets + 1);
+            styles.Reserve(carets + 1);
+        }
         if (!parse) {
             if (wide)
                 AppendPlainRun(textW, static_cast<int>(std::char_traits<char16_t>::length(textW)), element);
@@ -579,25 +595,31 @@ int STYLED_TEXT_STREAM::SetStyledText(const char* text8, const WCHAR* textW, boo
 namespace {
 
 // Bytes of one command: a text command in mode 1 goes out as UTF-8 of the byte values, binary too.
-void AppendCommand(const std::string& command, bool utf8, std::string& out) {
-    if (!utf8) {
-        out += command;
-        return;
+void AppendCommand(const char* command, size_t length, bool utf8, std::string& out) {
+    for (size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<uint8_t>(command[i]);
+        if (utf8 && c >= 0x80)
+            AppendUtf8(c, out);
+        else
+            out += static_cast<char>(c);
     }
-    for (char c : command)
-        AppendUtf8(static_cast<uint8_t>(c), out);
 }
 
-std::string BinaryCommand(uint16_t code, const TEXTSTYLE_LISTELEM& element) {
-    std::string command{'^', static_cast<char>(code)};
-    char digits[12];
+// The longest binary command: the caret, the code and three 4-digit values.
+constexpr int kLongestBinaryCommand = 14;
+
+// The binary command in buffer; its length.
+int BinaryCommand(uint16_t code, const TEXTSTYLE_LISTELEM& element, char (&command)[kLongestBinaryCommand]) {
+    int length = 0;
+    command[length++] = '^';
+    command[length++] = static_cast<char>(code);
     auto put16 = [&](uint32_t value) {
-        WriteCaretDigits16<char>(static_cast<uint16_t>(value), digits);
-        command.append(digits, 4);
+        WriteCaretDigits16<char>(static_cast<uint16_t>(value), command + length);
+        length += 4;
     };
     auto put32 = [&](uint32_t value) {
-        WriteCaretDigits32<char>(value, digits);
-        command.append(digits, 8);
+        WriteCaretDigits32<char>(value, command + length);
+        length += 8;
     };
     const TextStyle& style = element.style;
     switch (BinaryCodeToToken(code)) {
@@ -638,7 +660,7 @@ std::string BinaryCommand(uint16_t code, const TEXTSTYLE_LISTELEM& element) {
         put32(static_cast<uint32_t>(static_cast<int32_t>(element.insert.pageOffset)));
         break;
     case tti_time:
-        command += static_cast<char>(element.insert.timeFlag ? kTimeFlagOn : kTimeFlagOff);
+        command[length++] = static_cast<char>(element.insert.timeFlag ? kTimeFlagOn : kTimeFlagOff);
         break;
     case tti_perftime:
         put16(static_cast<uint32_t>(element.insert.timeFormat));
@@ -646,7 +668,7 @@ std::string BinaryCommand(uint16_t code, const TEXTSTYLE_LISTELEM& element) {
     default:
         break;
     }
-    return command;
+    return length;
 }
 
 std::string Narrowed(const WCHAR* wide, int units) {
@@ -721,9 +743,13 @@ void WriteCaretCommand(CaretToken token, const TEXTSTYLE_LISTELEM& element, bool
         const int32_t category = element.style.fontCategory;
         token = kByCategory[category >= 0 && category <= 3 ? category : 0];
     }
-    const std::string command = textCommands ? TextCommand(BinaryCodeToToken(token), element)
-                                             : BinaryCommand(TokenToBinaryCode(token), element);
-    AppendCommand(command, utf8, out);
+    if (textCommands) {
+        const std::string command = TextCommand(BinaryCodeToToken(token), element);
+        AppendCommand(command.data(), command.size(), utf8, out);
+        return;
+    }
+    char command[kLongestBinaryCommand];
+    AppendCommand(command, static_cast<size_t>(BinaryCommand(TokenToBinaryCode(token), element, command)), utf8, out);
 }
 
 void WriteStyle(const TEXTSTYLE_LISTELEM& element, const TEXTSTYLE_LISTELEM* previous, bool textCommands, bool utf8,
@@ -757,6 +783,8 @@ int STYLED_TEXT_STREAM::EncodeRange(int start, int count, SCVLIST<unsigned char>
     out.SetSize(0);
     const bool utf8 = textMode == TextModeUTF16;
     std::string bytes;
+    // Room for the text with every unit as two bytes, and a few commands.
+    bytes.reserve(static_cast<size_t>(rangeEnd - start) * 2 + kCommandScratch);
     TEXTSTYLE_LISTELEM previous;
     bool hasPrevious = false;
     int index = runs.FindRun(start, true);
@@ -780,7 +808,7 @@ int STYLED_TEXT_STREAM::EncodeRange(int start, int count, SCVLIST<unsigned char>
             if (element.kind != StyleKindPlain)
                 WriteCaretCommand(static_cast<CaretToken>(element.insert.token), element, textCommands, utf8, bytes);
             else if (segmentEnd > segmentStart)
-                bytes += RangeBytes(*this, segmentStart, segmentEnd, true);
+                AppendRangeBytes(*this, segmentStart, segmentEnd, true, bytes);
             previous = element;
             hasPrevious = true;
         }

@@ -194,6 +194,17 @@ public:
 
     bool SetSizeRaw(int n) override { return ResizeStorage(n, false); }
 
+    // Room for at least n elements, the size unchanged; false when the heap refuses.
+    bool Reserve(int n) {
+        if (static_cast<int64_t>(n) * static_cast<int64_t>(sizeof(T)) <= capacity)
+            return true;
+        const int old = count;
+        if (!ResizeStorage(n, false))
+            return false;
+        count = old;
+        return true;
+    }
+
     bool ResizeStorage(int n, bool exact) {
         if (n < 0)
             return false;
