@@ -14,7 +14,7 @@
 namespace {
 // A text face that the symbol-font list may name but that always stays with the text fonts.
 constexpr char kTextFaceKeptAsText[] = "BopfaceText";
-constexpr int kFontNameBuffer = 256;
+constexpr int kCategoryFontNameBuffer = 256;
 
 TextStyle StyleOfFont(const MENSORFONT& font, const TextColor& color) {
     TextStyle style;
@@ -201,9 +201,9 @@ void FORMATTED_TEXT_BLOCK::ClassifyCategoryFonts(const MarkingCategoryFonts& cat
             continue;
         int32_t kind = FontCategoryText;
         if (category.hasMusicFont) {
-            char name[kFontNameBuffer] = {};
+            char name[kCategoryFontNameBuffer] = {};
             uint16_t encoding = 0;
-            if (TextFontNames::LoadFontName(element.style.font.font, encoding, name, kFontNameBuffer) &&
+            if (TextFontNames::LoadFontName(element.style.font.font, encoding, name, kCategoryFontNameBuffer) &&
                 IsSymbolFontName(name) && std::strcmp(name, kTextFaceKeptAsText) != 0)
                 kind = FontCategoryMusic;
         }

@@ -4,6 +4,9 @@
 #include "Mensor/File/TextStore.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Nutx/CaretBuilders.h"
+#include "Mensor/Nutx/TextEncoding.h"
+#include "Mensor/Util/ProgramFolders.h"
+#include "support/ScratchFolder.h"
 
 #include <vector>
 
@@ -409,19 +412,27 @@ TEST_F(TextLayoutTest, LayoutIsTheSameWithAndWithoutADeviceDrawing) {
 }
 
 TEST_F(TextLayoutTest, MarkingCategoriesSortStylesIntoTextAndMusicFonts) {
+    ScratchFolder folder;
+    const std::u16string path = folder.Path().u16string();
+    ASSERT_TRUE(SetProgramFolderPath(kFolderConfigFiles, 0, path.c_str()));
+    std::ofstream(folder.Path() / "SymbolFonts.txt") << "Symbol\nBopfaceText\n";
+    ClearSymbolFontCache();
     MarkingCategoryFonts category;
     category.textFont = {2, 10, 0};
     category.musicFont = {0, 20, 0};
     for (bool music : {true, false}) {
         category.hasMusicFont = music;
         FORMATTED_TEXT_BLOCK block;
-        Make(block, u"a^font(Symbol)b", 0, 0, kLeft);
+        Make(block, u"a^font(Symbol)b^font(BopfaceText)c", 0, 0, kLeft);
         block.ClassifyCategoryFonts(category);
-        TextStyle a, b;
+        TextStyle a, b, c;
         ASSERT_TRUE(block.GetStyleAt(0, &a));
         ASSERT_TRUE(block.GetStyleAt(1, &b));
+        ASSERT_TRUE(block.GetStyleAt(2, &c));
         EXPECT_EQ(MENSORFONT(a.font).font, 2);
         EXPECT_EQ(MENSORFONT(b.font).font, music ? 0 : 2) << music;
         EXPECT_EQ(MENSORFONT(b.font).size, music ? 20 : 10) << music;
+        EXPECT_EQ(MENSORFONT(c.font).font, 2) << music; // always a text face, though the list names it
     }
+    ClearSymbolFontCache();
 }
