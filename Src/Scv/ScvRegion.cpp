@@ -3,7 +3,9 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Graf/Drvr/PageViewLists.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -55,24 +57,6 @@ void SwapBytes(SCVMUSICPOINT& p) {
     p.iuSlot = Swap16(p.iuSlot);
     p.meas = Swap16(p.meas);
     p.duraPos = static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(p.duraPos)));
-}
-
-void MeasPointRange::SetFromRegion(const SCVREGION& r) {
-    startMeas = r.start.meas;
-    startPos = r.start.duraPos;
-    endMeas = r.end.meas;
-    endPos = r.end.duraPos;
-}
-
-int32_t MeasPointRange::GetDuration() const {
-    int64_t total = 0;
-    for (int16_t m = startMeas; m > 0 && m <= endMeas; ++m) {
-        int32_t length = MeasureLength(m);
-        int32_t from = m == startMeas ? std::min(startPos, length) : 0;
-        int32_t to = m == endMeas && endPos != kEndOfMeasure ? std::min(endPos + 1, length) : length;
-        total += std::max(0, to - from);
-    }
-    return static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
 }
 
 ScvRegion::ScvRegion(int16_t list, int16_t startStaff, int16_t startMeas, int32_t startPos, int16_t endStaff,
@@ -260,6 +244,107 @@ bool ScvRegion::ContainsPoint(const SCVMUSICPOINT& p) const {
     return slot != 0 && ContainsSlotAndMeasure(slot, 0);
 }
 
+bool ScvRegion::ContainsStaffAndMeasure(int16_t staff, int16_t measure) const {
+    int16_t slot = static_cast<int16_t>(InstToSlot(ListId(region.start.iuList), staff, 0));
+    return slot != 0 && ContainsSlotAndMeasure(slot, measure);
+}
+
+namespace {
+
+int16_t SlotIn(const SCVMUSICPOINT& point, int16_t list, bool nearest, bool below) {
+    if (list == point.iuList)
+        return point.iuSlot;
+    int16_t staff = SlotToInst(ListId(point.iuList), point.iuSlot, -1);
+    if (staff == 0)
+        return 0;
+    if (int slot = InstToSlot(ListId(list), staff, 0))
+        return static_cast<int16_t>(slot);
+    if (!nearest)
+        return 0;
+    IULIST target(ListId(list));
+    return static_cast<int16_t>(below ? target.FindFollowingSlot(staff, kScoreIUList)
+                                      : target.FindPrecedingSlot(staff, kScoreIUList));
+}
+
+uint16_t CurrentViewListID() {
+    return Subsystem<ApplicationServices>().GetCurrentViewMode() == 0 ? GetPageViewListID() : GetScrollViewListID();
+}
+
+} // namespace
+
+int16_t ScvRegion::GetStartSlotIn(int16_t list, bool nearest) const {
+    return SlotIn(region.start, list, nearest, true);
+}
+
+int16_t ScvRegion::GetEndSlotIn(int16_t list, bool nearest) const {
+    return SlotIn(region.end, list, nearest, false);
+}
+
+bool ScvRegion::OverlapsSlots(int16_t list, int16_t first, int16_t last) const {
+    if (IsEmpty() || !IsValid())
+        return false;
+    int16_t view = static_cast<int16_t>(CurrentViewListID());
+    if (list != view) {
+        first = static_cast<int16_t>(MapSlotToList(first, ListId(list), ListId(view)));
+        last = static_cast<int16_t>(MapSlotToList(last, ListId(list), ListId(view)));
+    }
+    int16_t start = GetStartSlotIn(view, false), end = GetEndSlotIn(view, false);
+    auto inside = [](int16_t v, int16_t lo, int16_t hi) { return v != 0 && v >= lo && v <= hi; };
+    return inside(start, first, last) || inside(end, first, last) || inside(first, start, end) ||
+           inside(last, start, end);
+}
+
+bool ScvRegion::FitsFullStaffTarget(const SCVMUSICPOINT& point, bool anyStaff) const {
+    if (!IsWholeMeasures() || point.duraPos > GetMeasureStartPos(point.meas))
+        return false;
+    ScvRegion copy = *this;
+    copy.MapToIUList(point.iuList);
+    copy.ExtendToWholeMeasures();
+    int16_t first = copy.GetFirstOrdinarySlot();
+    int count = CountInstruments(ListId(point.iuList), -1);
+    if (copy.region.end.iuSlot - copy.region.start.iuSlot >= count - first && point.iuSlot == first)
+        return true;
+    return anyStaff && point.duraPos == GetMeasureStartPos(point.meas);
+}
+
+void ScvRegion::SelectAllStaves() {
+    ExtendToWholeMeasures();
+    region.start.iuSlot = GetFirstOrdinarySlot();
+    region.end.iuSlot = static_cast<int16_t>(CountInstruments(ListId(region.start.iuList), -1));
+}
+
+void ScvRegion::AddMeasure(int16_t list, int16_t staff, int16_t measure) {
+    if (IsEmpty()) {
+        SetRegion(list, staff, measure, GetMeasureStartPos(measure), staff, measure, kEndOfMeasure);
+        return;
+    }
+    int16_t slot = static_cast<int16_t>(InstToSlot(ListId(list), staff, -1));
+    if (measure < region.start.meas) {
+        region.start.meas = measure;
+        region.start.duraPos = GetMeasureStartPos(measure);
+    }
+    if (measure > region.end.meas) {
+        region.end.meas = measure;
+        region.end.duraPos = kEndOfMeasure;
+    }
+    if (slot != 0 && slot < region.start.iuSlot)
+        region.start.iuSlot = slot;
+    if (slot > region.end.iuSlot)
+        region.end.iuSlot = slot;
+}
+
+void ScvRegion::MapToCurrentView() {
+    if (Subsystem<ApplicationServices>().GetCurrentViewMode() != 0 || IsEmpty() || !IsValid())
+        return;
+    int16_t pageList = static_cast<int16_t>(GetPageViewListID());
+    if (region.start.iuList == pageList)
+        return;
+    StaffSystemSpec system;
+    if (system.Load(region.start.iuList) && region.start.meas >= system.mestart && region.end.meas < system.mend)
+        return;
+    MapToIUList(pageList);
+}
+
 bool ScvRegion::OverlapsMeasureRange(int16_t first, int16_t last) const {
     return region.start.meas != 0 && first <= region.end.meas && last >= region.start.meas;
 }
@@ -275,9 +360,7 @@ bool ScvRegion::ClipToMeasure(ScvRegion& out, int16_t measure) const {
 }
 
 int32_t ScvRegion::CalcSpanDuration() const {
-    MeasPointRange range;
-    range.SetFromRegion(region);
-    return range.GetDuration();
+    return MeasPointRange::FromRegion(region).GetDuration();
 }
 
 bool StepMeasureForCopy(int16_t sourceFirst, int16_t sourceLast, int16_t destinationFirst, int16_t& current,
@@ -344,6 +427,23 @@ void SetCurrentRegion(const SCVREGION& region, int32_t part) {
 
 bool ClearCurrentRegion() {
     ClearStoredCurrentRegion();
+    return true;
+}
+
+void AddMeasureToCurrentRegion(int16_t list, int16_t staff, int16_t measure) {
+    ScvRegion current(GetCurrentRegion(false));
+    current.AddMeasure(list, staff, measure);
+    SetCurrentRegion(current.region, -1);
+}
+
+bool SelectMeasureAtPoint(const SCVMUSICPOINT& point, bool) {
+    if (ScvRegion(GetCurrentRegion(false)).ContainsPoint(point))
+        return false;
+    ScvRegion measure;
+    measure.SetIUList(point.iuList);
+    measure.SetStart(point.iuSlot, point.meas, GetMeasureStartPos(point.meas));
+    measure.SetEnd(point.iuSlot, point.meas, kEndOfMeasure);
+    SetCurrentRegion(measure.region, -1);
     return true;
 }
 

@@ -4,6 +4,7 @@
 // database with the part it was made in and converted to the current part when read.
 
 #include "Mensor/File/SelectionRegion.h"
+#include "Mensor/Graf/Drvr/MeasPoint.h"
 
 #include <cstdint>
 
@@ -11,19 +12,6 @@ bool IsConsistent(const SCVMUSICPOINT& point);
 // By measure, then position: -1, 0, 1.
 int CompareMusicPoints(const SCVMUSICPOINT& a, const SCVMUSICPOINT& b);
 void SwapBytes(SCVMUSICPOINT& point);
-
-// The measure-and-position part of a region, both ends inclusive.
-struct MeasPointRange {
-    int16_t startMeas = 0;
-    int32_t startPos = 0;
-    int16_t endMeas = 0;
-    int32_t endPos = 0;
-
-    void SetFromRegion(const SCVREGION& region);
-    // The measure durations from the start to the end measure, less the start position, the end measure cut after
-    // the end position unless it runs to the end.
-    int32_t GetDuration() const;
-};
 
 class ScvRegion {
 public:
@@ -49,6 +37,13 @@ public:
     // The region from a point over a duration, across measures.
     void SetFromPointAndDuration(const SCVMUSICPOINT& point, int32_t duration);
 
+    // Whole measures over every ordinary slot of the list.
+    void SelectAllStaves();
+    // Widens the region by the staff's slot in the list and the whole measure (an empty region becomes it).
+    void AddMeasure(int16_t list, int16_t staff, int16_t measure);
+    // In page view, a region outside the system whose list it names moves to the page view's list.
+    void MapToCurrentView();
+
     bool IsEmpty() const { return region.IsEmpty(); }
     bool IsValid() const;
     bool IsWholeMeasures() const;
@@ -57,6 +52,15 @@ public:
     int16_t GetFirstOrdinarySlot() const;
     int16_t GetStartInst() const;
     bool ContainsSlotAndMeasure(int16_t slot, int16_t measure) const;
+    bool ContainsStaffAndMeasure(int16_t staff, int16_t measure) const;
+    // The slot the start (end) staff has among the ordinary entries of another list; with nearest, when absent,
+    // that of the nearest staff below (above) it in the score's order that the list holds.
+    int16_t GetStartSlotIn(int16_t list, bool nearest) const;
+    int16_t GetEndSlotIn(int16_t list, bool nearest) const;
+    // Whether the slots of the list overlap the region's, both seen in the current view's list.
+    bool OverlapsSlots(int16_t list, int16_t first, int16_t last) const;
+    // Whether whole measures of the region, pasted at the point, fill every staff from the point's slot.
+    bool FitsFullStaffTarget(const SCVMUSICPOINT& point, bool anyStaff) const;
     bool ContainsPoint(const SCVMUSICPOINT& point) const;
     bool OverlapsMeasureRange(int16_t first, int16_t last) const;
     bool ClipToMeasure(ScvRegion& out, int16_t measure) const;
@@ -79,6 +83,9 @@ SCVREGION GetCurrentRegion(bool raw);
 // Part -1 records the current part.
 void SetCurrentRegion(const SCVREGION& region, int32_t part);
 bool ClearCurrentRegion();
+void AddMeasureToCurrentRegion(int16_t list, int16_t staff, int16_t measure);
+// Unless the point lies in the current region, the region becomes the point's measure on its slot (true).
+bool SelectMeasureAtPoint(const SCVMUSICPOINT& point, bool redraw);
 bool IsCurrentRegionEmpty();
 void SaveCurrentRegion();
 void RestoreCurrentRegion();

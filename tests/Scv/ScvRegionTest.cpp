@@ -3,7 +3,9 @@
 
 #include "Mensor/Edit/Entr/EntryOptions.h"
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Scv/ScvRegion.h"
 
 #include <string>
@@ -142,6 +144,103 @@ TEST_F(ScvRegionTest, TheCurrentRegionOfAPartIsSeenInTheScoreThroughItsStaves) {
     EXPECT_TRUE(IsCurrentRegionEmpty());
     RestoreCurrentRegion();
     EXPECT_FALSE(IsCurrentRegionEmpty());
+}
+
+} // namespace
+
+namespace {
+
+class RegionSlotsTest : public ScvRegionTest {
+protected:
+    // System 1 over measures 1-4 shows staves 1, 3 and 4.
+    void SetUp() override {
+        ScvRegionTest::SetUp();
+        StaffSystemSpec system;
+        system.mestart = 1;
+        system.mend = 5;
+        system.Save(1);
+        IULIST list(1);
+        list.RemoveAt(1);
+        list.Save();
+    }
+};
+
+struct ScrollView : ApplicationServices {
+    int32_t GetCurrentViewMode() override { return 1; }
+};
+
+TEST_F(RegionSlotsTest, SlotsInAnotherListWithTheNearestStaff) {
+    ScvRegion region(0, 2, 1, 0, 2, 2, kEndOfMeasure);
+    EXPECT_EQ(region.GetStartSlotIn(0, false), 2);
+    EXPECT_EQ(region.GetStartSlotIn(1, false), 0);
+    EXPECT_EQ(region.GetStartSlotIn(1, true), 2);
+    EXPECT_EQ(region.GetEndSlotIn(1, true), 1);
+    EXPECT_TRUE(region.ContainsStaffAndMeasure(2, 2));
+    EXPECT_FALSE(region.ContainsStaffAndMeasure(3, 2));
+    EXPECT_FALSE(region.ContainsStaffAndMeasure(2, 3));
+    // In page view the region's slots are seen in list 0 here.
+    EXPECT_TRUE(region.OverlapsSlots(0, 1, 2));
+    EXPECT_FALSE(region.OverlapsSlots(0, 3, 4));
+    EXPECT_FALSE(region.OverlapsSlots(1, 2, 3));
+    EXPECT_TRUE(ScvRegion(0, 1, 1, 0, 4, 2, kEndOfMeasure).OverlapsSlots(1, 2, 2));
+}
+
+TEST_F(RegionSlotsTest, MeasuresAreAddedAndAllStavesSelected) {
+    ScvRegion region;
+    region.AddMeasure(0, 3, 5);
+    EXPECT_EQ(+region.region.start.iuSlot, 3);
+    EXPECT_EQ(+region.region.start.meas, 5);
+    EXPECT_EQ(+region.region.end.duraPos, kEndOfMeasure);
+    region.AddMeasure(0, 1, 7);
+    EXPECT_EQ(+region.region.start.iuSlot, 1);
+    EXPECT_EQ(+region.region.end.iuSlot, 3);
+    EXPECT_EQ(+region.region.end.meas, 7);
+    region.AddMeasure(0, 4, 2);
+    EXPECT_EQ(+region.region.start.meas, 2);
+    EXPECT_EQ(+region.region.end.iuSlot, 4);
+    ScvRegion part(0, 2, 3, 512, 3, 3, 1000);
+    part.SelectAllStaves();
+    EXPECT_TRUE(part.IsFullStaffWholeMeasures());
+    AddMeasureToCurrentRegion(0, 2, 6);
+    EXPECT_EQ(+GetCurrentRegion(false).start.meas, 6);
+}
+
+TEST_F(RegionSlotsTest, APageViewRegionOutsideItsSystemMovesToThePageList) {
+    ScvRegion inside(1, 1, 2, 0, 4, 4, kEndOfMeasure);
+    inside.MapToCurrentView();
+    EXPECT_EQ(+inside.region.start.iuList, 1);
+    ScvRegion outside(1, 1, 2, 0, 4, 6, kEndOfMeasure);
+    ScrollView scroll;
+    RegisterSubsystem<ApplicationServices>(&scroll);
+    outside.MapToCurrentView();
+    EXPECT_EQ(+outside.region.start.iuList, 1);
+    RegisterSubsystem<ApplicationServices>(nullptr);
+    outside.MapToCurrentView();
+    EXPECT_EQ(+outside.region.start.iuList, 0);
+    EXPECT_EQ(+outside.region.start.iuSlot, 1);
+    EXPECT_EQ(+outside.region.end.iuSlot, 4);
+}
+
+TEST_F(RegionSlotsTest, WholeMeasuresOfEveryStaffFitAFullStaffTarget) {
+    ScvRegion all(0, 1, 2, 0, 4, 3, kEndOfMeasure);
+    SCVMUSICPOINT first{0, 1, 6, 0};
+    EXPECT_TRUE(all.FitsFullStaffTarget(first, false));
+    SCVMUSICPOINT second{0, 2, 6, 0};
+    EXPECT_FALSE(all.FitsFullStaffTarget(second, false));
+    EXPECT_TRUE(all.FitsFullStaffTarget(second, true));
+    SCVMUSICPOINT later{0, 1, 6, 512};
+    EXPECT_FALSE(all.FitsFullStaffTarget(later, true));
+    EXPECT_FALSE(ScvRegion(0, 2, 2, 0, 4, 3, kEndOfMeasure).FitsFullStaffTarget(first, false));
+}
+
+TEST_F(RegionSlotsTest, SelectingTheMeasureAtAPoint) {
+    SCVMUSICPOINT point{0, 3, 4, 700};
+    EXPECT_TRUE(SelectMeasureAtPoint(point, true));
+    SCVREGION current = GetCurrentRegion(false);
+    EXPECT_EQ(+current.start.iuSlot, 3);
+    EXPECT_EQ(+current.start.duraPos, 0);
+    EXPECT_EQ(+current.end.duraPos, kEndOfMeasure);
+    EXPECT_FALSE(SelectMeasureAtPoint(point, true));
 }
 
 } // namespace

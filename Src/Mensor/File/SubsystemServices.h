@@ -72,6 +72,8 @@ public:
     virtual int32_t ReadSettingInt(const char* /*section*/, const char* /*key*/, int32_t defaultValue) {
         return defaultValue;
     }
+    // The view mode of the current document window: 0 page view (also without a window).
+    virtual int32_t GetCurrentViewMode() { return 0; }
 };
 
 // Playback engine.

@@ -1,6 +1,6 @@
 #include "DatabaseFixture.h"
 
-#include "support/ScoreBuilder.h"
+#include "support/Mensor/ScoreBuilder.h"
 
 #include "Mensor/File/DetailTransfer.h"
 #include "Mensor/File/HeldPartRecords.h"

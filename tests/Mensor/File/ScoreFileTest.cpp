@@ -10,7 +10,7 @@
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/TextBlockImport.h"
 #include "support/CleanState.h"
-#include "support/ScoreBuilder.h"
+#include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
 
 #include <cstring>

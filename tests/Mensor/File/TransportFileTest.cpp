@@ -4,7 +4,7 @@
 
 #include "Mensor/File/ScoreFile.h"
 #include "Mensor/File/TransportFile.h"
-#include "support/ScoreBuilder.h"
+#include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
 
 #include <sstream>

@@ -20,7 +20,7 @@
 #include "Tutorio/kvAudioFileFormat.h"
 #include "audio/SmfBuilder.h"
 #include "audio/SoundFontBuilder.h"
-#include "support/ScoreBuilder.h"
+#include "support/Mensor/ScoreBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -247,203 +247,204 @@ void ScoreFileSeeds(const fs::path& folder) {
     WriteTransportFile(text);
     text.Close();
     Seed("ScoreFile", "full.txt", ReadAll(folder / "full.txt"));
-    // A small score with two linked parts: records of every storage class of both families, parts' own values,
-    // measure records with parts' own values, entries and texts.
-    void BuildScore() {
-        UndoRecordingState = kUndoRecordingOff;
-        auto other = [](int16_t tag, uint16_t cmper, int16_t inci, std::initializer_list<int16_t> words) {
-            int16_t v[kOtherInciWords] = {};
-            std::copy(words.begin(), words.end(), v);
-            SaveOtherInci(tag, cmper, inci, v);
-        };
-        auto detail = [](int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, std::initializer_list<int16_t> words) {
-            int16_t v[kDetailInciWords] = {};
-            std::copy(words.begin(), words.end(), v);
-            SaveDetailInci(tag, c1, c2, inci, v);
-        };
-        for (uint16_t part = 0; part <= 2; ++part)
-            other(OtherTag::PartDefinition, part, 0, {0, static_cast<int16_t>(part), 1, 0x0102, -1, 0});
-        MeasSpecListMgr* measures = GetMeasSpecListMgr();
-        unsigned char spec[kMeasureSpecSize] = {};
-        for (int m = 1; m <= 3; ++m) {
-            spec[0] = static_cast<unsigned char>(m * 10);
-            spec[16] = 240;
-            measures->AppendMeasure(spec, false);
-        }
-        for (uint16_t part = 0; part <= 2; ++part) {
-            SetCurrentPart(part, false);
-            int16_t p = static_cast<int16_t>(part);
-            other(OtherTag::ExpressionOrder, 2, 0, {1, 2, 3, 4, 5, p});
-            other(OtherTag::BeatChart, 3, 0, {30, p});
-            other(OtherTag::MeasureExpression, 4, 0, {40, 41, p});
-            detail(DetailTag::BeamStartList, 1, 2, 0, {7, 8, p});
-            detail(DetailTag::SmartShapeCenter, 3, 4, 0, {9, p});
-            detail(DetailTag::ArticAssign, 5, 6, 0, {11, 12, p});
-            spec[0] = static_cast<unsigned char>(100 + part);
-            measures->SaveMeasure(2, spec, false);
-        }
-        SetCurrentPart(0, false);
-        for (int e = 0; e < 3; ++e) {
-            ENTRYREC entry{};
-            entry.number = CreateEntry();
-            entry.previous = e > 0 ? entry.number - 1 : 0;
-            entry.flags = kEntryValidFlag;
-            entry.count = static_cast<int16_t>(e * 5);
-            for (int n = 0; n < entry.count; ++n)
-                entry.notes[n] = ENTRYNOTE{{static_cast<uint16_t>(n * 16), 0, 0x8000}};
-            SaveEntry(entry);
-        }
-    }
+}
 
-    void Put16(Bytes & out, int16_t v) {
-        out.insert(out.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 2);
+// A small score with two linked parts: records of every storage class of both families, parts' own values,
+// measure records with parts' own values, entries and texts.
+void BuildScore() {
+    UndoRecordingState = kUndoRecordingOff;
+    auto other = [](int16_t tag, uint16_t cmper, int16_t inci, std::initializer_list<int16_t> words) {
+        int16_t v[kOtherInciWords] = {};
+        std::copy(words.begin(), words.end(), v);
+        SaveOtherInci(tag, cmper, inci, v);
+    };
+    auto detail = [](int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, std::initializer_list<int16_t> words) {
+        int16_t v[kDetailInciWords] = {};
+        std::copy(words.begin(), words.end(), v);
+        SaveDetailInci(tag, c1, c2, inci, v);
+    };
+    for (uint16_t part = 0; part <= 2; ++part)
+        other(OtherTag::PartDefinition, part, 0, {0, static_cast<int16_t>(part), 1, 0x0102, -1, 0});
+    MeasSpecListMgr* measures = GetMeasSpecListMgr();
+    unsigned char spec[kMeasureSpecSize] = {};
+    for (int m = 1; m <= 3; ++m) {
+        spec[0] = static_cast<unsigned char>(m * 10);
+        spec[16] = 240;
+        measures->AppendMeasure(spec, false);
     }
-    void Put32(Bytes & out, int32_t v) {
-        out.insert(out.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 4);
+    for (uint16_t part = 0; part <= 2; ++part) {
+        SetCurrentPart(part, false);
+        int16_t p = static_cast<int16_t>(part);
+        other(OtherTag::ExpressionOrder, 2, 0, {1, 2, 3, 4, 5, p});
+        other(OtherTag::BeatChart, 3, 0, {30, p});
+        other(OtherTag::MeasureExpression, 4, 0, {40, 41, p});
+        detail(DetailTag::BeamStartList, 1, 2, 0, {7, 8, p});
+        detail(DetailTag::SmartShapeCenter, 3, 4, 0, {9, p});
+        detail(DetailTag::ArticAssign, 5, 6, 0, {11, 12, p});
+        spec[0] = static_cast<unsigned char>(100 + part);
+        measures->SaveMeasure(2, spec, false);
     }
-    void PutBytes(Bytes & out, const void* bytes, size_t n) {
-        out.insert(out.end(), static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + n);
+    SetCurrentPart(0, false);
+    for (int e = 0; e < 3; ++e) {
+        ENTRYREC entry{};
+        entry.number = CreateEntry();
+        entry.previous = e > 0 ? entry.number - 1 : 0;
+        entry.flags = kEntryValidFlag;
+        entry.count = static_cast<int16_t>(e * 5);
+        for (int n = 0; n < entry.count; ++n)
+            entry.notes[n] = ENTRYNOTE{{static_cast<uint16_t>(n * 16), 0, 0x8000}};
+        SaveEntry(entry);
     }
-    // The lengths and bytes of a whole record as the record sections hold them.
-    void PutRecordBytes(Bytes & out, const IncidentBuffer& record) {
-        Put32(out, record.Length());
-        PutBytes(out, record.Values(), static_cast<size_t>(record.Length()));
-        Put32(out, record.Masks() ? record.Length() : 0);
-        if (record.Masks())
-            PutBytes(out, record.Masks(), static_cast<size_t>(record.Length()));
-    }
-    // The Others and Details sections of the score as whole records (every part, in the writers' order: the part
-    // definitions come after the records of lower tags), and the older form: the score's incidents as 16-byte
-    // records, the parts' records whole.
-    void RecordSeeds() {
-        Bytes whole{0};
-        OtherRec block;
-        block.key.tag = 0;
-        while (NextOtherBlockAllTags(block)) {
-            if (!IsOtherTagSaved(block.key.tag))
-                continue;
-            whole.push_back(0);
-            Put16(whole, block.key.tag);
-            Put16(whole, block.key.cmper);
-            Put16(whole, block.key.part);
-            PutRecordBytes(whole, block);
-        }
-        DetailRec record;
-        record.key.tag = 0;
-        while (eDocList::NextDetailRecord(record)) {
-            whole.push_back(1);
-            for (int16_t w : {record.key.tag, record.key.cmper1, record.key.cmper2, record.key.part})
-                Put16(whole, w);
-            PutRecordBytes(whole, record);
-        }
-        Seed("OtherDetailRecords", "score.bin", whole);
+}
 
-        Bytes old{0};
-        OLDOTHERREC others[255];
-        OLDOTHERREC cursor{};
-        int inci = -1;
-        for (int n; (n = NextOtherFileRecordsAllTags(others, 255, cursor, inci)) > 0;) {
-            old.push_back(2);
-            old.push_back(static_cast<uint8_t>(n));
-            PutBytes(old, others, sizeof(OLDOTHERREC) * static_cast<size_t>(n));
-        }
-        OLDDETAILREC details[255];
-        OLDDETAILREC at{};
-        int index = -1;
-        for (int n; (n = NextDetailFileRecordsAllTags(details, 255, at, index)) > 0;) {
-            old.push_back(3);
-            old.push_back(static_cast<uint8_t>(n));
-            PutBytes(old, details, sizeof(OLDDETAILREC) * static_cast<size_t>(n));
-        }
-        Seed("OtherDetailRecords", "score-file-records.bin", old);
+void Put16(Bytes& out, int16_t v) {
+    out.insert(out.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 2);
+}
+void Put32(Bytes& out, int32_t v) {
+    out.insert(out.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 4);
+}
+void PutBytes(Bytes& out, const void* bytes, size_t n) {
+    out.insert(out.end(), static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + n);
+}
+// The lengths and bytes of a whole record as the record sections hold them.
+void PutRecordBytes(Bytes& out, const IncidentBuffer& record) {
+    Put32(out, record.Length());
+    PutBytes(out, record.Values(), static_cast<size_t>(record.Length()));
+    Put32(out, record.Masks() ? record.Length() : 0);
+    if (record.Masks())
+        PutBytes(out, record.Masks(), static_cast<size_t>(record.Length()));
+}
+// The Others and Details sections of the score as whole records (every part, in the writers' order: the part
+// definitions come after the records of lower tags), and the older form: the score's incidents as 16-byte
+// records, the parts' records whole.
+void RecordSeeds() {
+    Bytes whole{0};
+    OtherRec block;
+    block.key.tag = 0;
+    while (NextOtherBlockAllTags(block)) {
+        if (!IsOtherTagSaved(block.key.tag))
+            continue;
+        whole.push_back(0);
+        Put16(whole, block.key.tag);
+        Put16(whole, block.key.cmper);
+        Put16(whole, block.key.part);
+        PutRecordBytes(whole, block);
     }
+    DetailRec record;
+    record.key.tag = 0;
+    while (eDocList::NextDetailRecord(record)) {
+        whole.push_back(1);
+        for (int16_t w : {record.key.tag, record.key.cmper1, record.key.cmper2, record.key.part})
+            Put16(whole, w);
+        PutRecordBytes(whole, record);
+    }
+    Seed("OtherDetailRecords", "score.bin", whole);
 
-    // The measure list as whole records (the score's, then each part's own values) followed by the part
-    // definitions, and as 16-byte records of the score's incidents.
-    void MeasureSeeds() {
-        Bytes whole{0};
-        OtherRec block;
-        block.key = eOtherKey(OtherTag::MeasureSpec, 0, 0, 0);
-        block.key.part = -1;
-        while (GetMeasSpecListMgr()->NextBlock(block)) {
-            whole.push_back(1);
-            Put16(whole, block.key.cmper);
-            Put16(whole, block.key.part);
-            whole.push_back(block.Length() == kMeasureSpecSize ? 0 : 1);
-            PutBytes(whole, block.Values(), static_cast<size_t>(block.Length()));
-        }
-        for (int16_t part = 1; part <= 2; ++part) {
-            whole.push_back(2);
-            Put16(whole, part);
-        }
-        Seed("MeasureSpecs", "score.bin", whole);
-
-        Bytes old{0};
-        OLDOTHERREC record{};
-        record.tag = OtherTag::MeasureSpec;
-        Bytes incidents;
-        int n = 0;
-        for (int inci = -1; (inci = GetMeasSpecListMgr()->NextFileRecord(record, inci)) >= 0; ++n) {
-            Put16(incidents, record.cmper);
-            PutBytes(incidents, record.inci, sizeof record.inci);
-        }
-        old.push_back(0);
+    Bytes old{0};
+    OLDOTHERREC others[255];
+    OLDOTHERREC cursor{};
+    int inci = -1;
+    for (int n; (n = NextOtherFileRecordsAllTags(others, 255, cursor, inci)) > 0;) {
+        old.push_back(2);
         old.push_back(static_cast<uint8_t>(n));
-        old.insert(old.end(), incidents.begin(), incidents.end());
-        Seed("MeasureSpecs", "score-file-records.bin", old);
+        PutBytes(old, others, sizeof(OLDOTHERREC) * static_cast<size_t>(n));
     }
-
-    // The entries as the writer cuts them, and old 32-byte records: an entry of two notes in pitch order, chained.
-    void EntrySeeds() {
-        Bytes records{0};
-        ENTRYFILEREC cursor{};
-        while (NextEntryRecordForFile(cursor))
-            PutBytes(records, &cursor, sizeof cursor);
-        Seed("EntryRecords", "score.bin", records);
-
-        Bytes old{1};
-        auto legacy = [&](int32_t number, std::initializer_list<uint32_t> words) {
-            Put32(old, number);
-            uint32_t w[8] = {};
-            std::copy(words.begin(), words.end(), w);
-            PutBytes(old, w, sizeof w);
-        };
-        legacy(0, {3, 1});
-        legacy(1, {0, 2, 0, 3, 0x00010002, 0x80000000, 0x80000020, 0x80000010});
-        legacy(2, {1, 0, 0, 0, 0, 0x80000000, 0x80000030, 0});
-        legacy(3, {0, 0, 1, 0, 0, 0, 0x80000040, 0x80000050});
-        Seed("EntryRecords", "legacy.bin", old);
+    OLDDETAILREC details[255];
+    OLDDETAILREC at{};
+    int index = -1;
+    for (int n; (n = NextDetailFileRecordsAllTags(details, 255, at, index)) > 0;) {
+        old.push_back(3);
+        old.push_back(static_cast<uint8_t>(n));
+        PutBytes(old, details, sizeof(OLDDETAILREC) * static_cast<size_t>(n));
     }
+    Seed("OtherDetailRecords", "score-file-records.bin", old);
+}
 
-    // Texts of several tags: plain, UTF-8 beyond ASCII, 8-bit bytes of older files, a font caret; also read as a
-    // document being converted.
-    void TextSeeds() {
-        auto text = [](Bytes& out, uint16_t tag, uint16_t number, const std::string& bytes) {
-            Put16(out, static_cast<int16_t>(tag));
-            Put16(out, static_cast<int16_t>(number));
-            Put16(out, static_cast<int16_t>(bytes.size()));
-            out.insert(out.end(), bytes.begin(), bytes.end());
-        };
-        for (uint8_t flags : {0, 3}) {
-            Bytes out{flags};
-            text(out, 0, 1, "Verse one text");
-            text(out, 0, 5, "caf\xC3\xA9 \xE2\x99\xAF");
-            text(out, 3, 2, "^font(Times,4096)^size(12)Block");
-            text(out, 8, 1, "Ol\xE9 \x80\xFF");
-            text(out, 0x8000 + 300, 7, "two-letter tag");
-            Seed("TextStore", flags ? "converting.bin" : "texts.bin", out);
-        }
+// The measure list as whole records (the score's, then each part's own values) followed by the part
+// definitions, and as 16-byte records of the score's incidents.
+void MeasureSeeds() {
+    Bytes whole{0};
+    OtherRec block;
+    block.key = eOtherKey(OtherTag::MeasureSpec, 0, 0, 0);
+    block.key.part = -1;
+    while (GetMeasSpecListMgr()->NextBlock(block)) {
+        whole.push_back(1);
+        Put16(whole, block.key.cmper);
+        Put16(whole, block.key.part);
+        whole.push_back(block.Length() == kMeasureSpecSize ? 0 : 1);
+        PutBytes(whole, block.Values(), static_cast<size_t>(block.Length()));
     }
-
-    void DatabaseSeeds() {
-        FreshDocuments documents(1);
-        BuildScore();
-        RecordSeeds();
-        MeasureSeeds();
-        EntrySeeds();
-        TextSeeds();
+    for (int16_t part = 1; part <= 2; ++part) {
+        whole.push_back(2);
+        Put16(whole, part);
     }
+    Seed("MeasureSpecs", "score.bin", whole);
 
+    Bytes old{0};
+    OLDOTHERREC record{};
+    record.tag = OtherTag::MeasureSpec;
+    Bytes incidents;
+    int n = 0;
+    for (int inci = -1; (inci = GetMeasSpecListMgr()->NextFileRecord(record, inci)) >= 0; ++n) {
+        Put16(incidents, record.cmper);
+        PutBytes(incidents, record.inci, sizeof record.inci);
+    }
+    old.push_back(0);
+    old.push_back(static_cast<uint8_t>(n));
+    old.insert(old.end(), incidents.begin(), incidents.end());
+    Seed("MeasureSpecs", "score-file-records.bin", old);
+}
+
+// The entries as the writer cuts them, and old 32-byte records: an entry of two notes in pitch order, chained.
+void EntrySeeds() {
+    Bytes records{0};
+    ENTRYFILEREC cursor{};
+    while (NextEntryRecordForFile(cursor))
+        PutBytes(records, &cursor, sizeof cursor);
+    Seed("EntryRecords", "score.bin", records);
+
+    Bytes old{1};
+    auto legacy = [&](int32_t number, std::initializer_list<uint32_t> words) {
+        Put32(old, number);
+        uint32_t w[8] = {};
+        std::copy(words.begin(), words.end(), w);
+        PutBytes(old, w, sizeof w);
+    };
+    legacy(0, {3, 1});
+    legacy(1, {0, 2, 0, 3, 0x00010002, 0x80000000, 0x80000020, 0x80000010});
+    legacy(2, {1, 0, 0, 0, 0, 0x80000000, 0x80000030, 0});
+    legacy(3, {0, 0, 1, 0, 0, 0, 0x80000040, 0x80000050});
+    Seed("EntryRecords", "legacy.bin", old);
+}
+
+// Texts of several tags: plain, UTF-8 beyond ASCII, 8-bit bytes of older files, a font caret; also read as a
+// document being converted.
+void TextSeeds() {
+    auto text = [](Bytes& out, uint16_t tag, uint16_t number, const std::string& bytes) {
+        Put16(out, static_cast<int16_t>(tag));
+        Put16(out, static_cast<int16_t>(number));
+        Put16(out, static_cast<int16_t>(bytes.size()));
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    };
+    for (uint8_t flags : {0, 3}) {
+        Bytes out{flags};
+        text(out, 0, 1, "Verse one text");
+        text(out, 0, 5, "caf\xC3\xA9 \xE2\x99\xAF");
+        text(out, 3, 2, "^font(Times,4096)^size(12)Block");
+        text(out, 8, 1, "Ol\xE9 \x80\xFF");
+        text(out, 0x8000 + 300, 7, "two-letter tag");
+        Seed("TextStore", flags ? "converting.bin" : "texts.bin", out);
+    }
+}
+
+void DatabaseSeeds() {
+    FreshDocuments documents(1);
+    BuildScore();
+    RecordSeeds();
+    MeasureSeeds();
+    EntrySeeds();
+    TextSeeds();
+}
 } // namespace
 
 int main(int argc, char** argv) {

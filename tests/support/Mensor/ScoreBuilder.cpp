@@ -9,6 +9,7 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/PartDefinition.h"
+#include "Mensor/Graf/Drvr/StaffStyle.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -85,6 +86,19 @@ ScoreBuilder& ScoreBuilder::Staff(int16_t staff) {
     entry.inst = staff;
     entry.separ = list.GetSize() == 0 ? 0 : list.GetDistance(list.GetSize()) + GetDefaultStaffSeparation();
     EXPECT_TRUE(list.AppendStaff(entry));
+    if (!StaffSpec::Exists(staff))
+        EXPECT_TRUE(StaffSpec().Save(staff));
+    return *this;
+}
+
+ScoreBuilder& ScoreBuilder::StyleOver(int16_t staff, int16_t style, int16_t firstMeasure, int16_t lastMeasure) {
+    StaffStyleAssign assign;
+    assign.style = style;
+    assign.range = {{firstMeasure, 0}, {lastMeasure, kEndOfMeasure}};
+    EXPECT_GE(AppendStaffStyleAssign(staff, assign), 0);
+    StaffSpec spec(staff);
+    spec.UpdateHasStylesFlag(staff);
+    EXPECT_TRUE(spec.Save(staff));
     return *this;
 }
 

@@ -193,3 +193,43 @@ void ResetEntryFlags(TENTRY& target, const TENTRY& source) {
     target.xef |= source.xef;
     target.entnum = source.entnum;
 }
+
+void TGRAF::AdoptEntryNumbers(const TGRAF& old, NoteRemapTable* table) {
+    CalcElapsedDurations(0);
+    int n = 0;
+    for (int o = 0; o < old.GetEntryCount() && n < GetEntryCount(); ++o) {
+        const TENTRY& gone = *old.GetEntry(o);
+        if (!gone.IsValid())
+            continue;
+        if (gone.elldur < GetEntry(n)->elldur) {
+            if (gone.entnum != 0) {
+                UnlinkEntry(gone.entnum);
+                ::DeleteEntry(gone.entnum);
+            }
+            continue;
+        }
+        while (n < GetEntryCount() && (GetEntry(n)->elldur != gone.elldur || GetEntry(n)->IsGrace() != gone.IsGrace()))
+            ++n;
+        if (n == GetEntryCount())
+            break;
+        ResetEntryFlags(*GetEntry(n), gone);
+        ++n;
+    }
+    for (int i = 0; i < GetEntryCount(); ++i) {
+        TENTRY& entry = *GetEntry(i);
+        int16_t from[kMaxEntryNotes], to[kMaxEntryNotes];
+        int pairs = 0;
+        for (int k = 0; k < entry.numNotes && pairs < kMaxEntryNotes; ++k) {
+            int16_t originId = 0;
+            int32_t originEntry = 0;
+            if (!entry.GetNoteOrigin(k, originId, originEntry) || originEntry == 0 || originEntry != entry.entnum)
+                continue;
+            from[pairs] = originId;
+            to[pairs] = static_cast<int16_t>(entry.notes[k].GetNoteID());
+            if (table)
+                (*table)[{entry.entnum, originId}] = {entry.entnum, to[pairs]};
+            ++pairs;
+        }
+        RemapEntryNoteIds(entry.entnum, from, to, pairs);
+    }
+}

@@ -2,13 +2,18 @@
 
 #include "Mensor/Edit/Entr/DetailData.h"
 #include "Mensor/Edit/Entr/EntryOptions.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/Util/Alerts.h"
+#include "Platform/Win32/UserInterface.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -236,6 +241,140 @@ bool GFHOLD_pre2K4v14::SaveIfChanged(int16_t staff, int16_t measure) const {
     if (Exists(staff, measure) && view == *this)
         return true;
     return Save(staff, measure);
+}
+
+GFHOLD_pre98b5::GFHOLD_pre98b5(int16_t staff, int16_t measure) {
+    Load(staff, measure);
+}
+
+namespace {
+
+constexpr int16_t kOldLayerListTag = DetailTag::OldLayerList;
+constexpr uint16_t kOldFlagsDropped = GFHOLD_pre98b5::kFurtherLayers | HolderFlag::ClefForced;
+
+#pragma pack(push, 1)
+struct Pre98b5Bytes {
+    int16_t frame = 0;
+    int16_t clef = 0;
+    int16_t zero = 0;
+    int16_t layerList = 0;
+    uint16_t flags = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(Pre98b5Bytes) == kDetailInciSize);
+
+} // namespace
+
+bool GFHOLD_pre98b5::Load(int16_t staff, int16_t measure) {
+    Pre98b5Bytes old;
+    bool ok = LoadDetailInci(kHolderTag, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure), 0, &old);
+    data = GFHOLDDATA();
+    furtherLayers = false;
+    layerListId = 0;
+    if (ok) {
+        data.frames[0] = old.frame;
+        data.clef = old.clef;
+        data.flag = static_cast<uint16_t>(old.flags & ~kOldFlagsDropped);
+        furtherLayers = (old.flags & kFurtherLayers) != 0;
+        layerListId = old.layerList;
+        for (int layer = 1; furtherLayers && layer < kLayerCount; ++layer) {
+            int16_t words[kDetailInciSize / 2] = {};
+            if (LoadDetailInci(kOldLayerListTag, static_cast<uint16_t>(layerListId), static_cast<uint16_t>(layer), 0,
+                               words))
+                data.frames[layer] = words[0];
+        }
+    }
+    PercentFromOption();
+    return ok;
+}
+
+bool GFHOLD_pre98b5::Save(int16_t staff, int16_t measure) const {
+    Pre98b5Bytes old;
+    old.frame = data.frames[0];
+    old.clef = data.clef;
+    old.layerList = layerListId;
+    old.flags = furtherLayers ? kFurtherLayers : 0;
+    return SaveDetailInci(kHolderTag, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure), 0, &old);
+}
+
+bool GFHOLD_pre98b5::SaveIfChanged(int16_t staff, int16_t measure) const {
+    GFHOLD_pre98b5 stored(staff, measure);
+    GFHOLD view = stored;
+    DropReplacedClefList(stored, view, *this);
+    if (Exists(staff, measure) && view == *this && stored.furtherLayers == furtherLayers &&
+        stored.layerListId == layerListId)
+        return true;
+    return Save(staff, measure);
+}
+
+bool ReplaceClefInMeasures(int16_t staff, int16_t newClef, int16_t oldClef, int16_t firstMeasure, int16_t lastMeasure) {
+    bool result = false;
+    for (int32_t m = firstMeasure; m <= lastMeasure; ++m) {
+        int16_t measure = static_cast<int16_t>(m);
+        if (!MSPEC::MeasureExists(measure))
+            return false;
+        GFHOLD holder;
+        if (!holder.Load(staff, measure))
+            continue;
+        if ((holder.data.flag & HolderFlag::ClefList) || holder.data.clef != oldClef)
+            return result;
+        holder.data.clef = newClef;
+        result = holder.Save(staff, measure);
+    }
+    return result;
+}
+
+namespace {
+
+constexpr UINT kSharedClefListsInfo = 7928;
+constexpr UINT kSharedClefListsQuestion = 7929;
+
+struct HolderOfList {
+    int16_t staff;
+    int16_t measure;
+    int16_t list;
+    GFHOLD holder;
+};
+
+} // namespace
+
+bool CheckSharedClefLists(bool interactive, bool repair, int& count) {
+    count = 0;
+    std::vector<HolderOfList> holders;
+    for (int16_t staff = 0, measure = 0; GFHOLD::FindNext(staff, measure);) {
+        GFHOLD holder(staff, measure);
+        if (holder.data.flag & HolderFlag::ClefList)
+            holders.push_back({staff, measure, holder.data.clef, holder});
+    }
+    std::stable_sort(holders.begin(), holders.end(),
+                     [](const HolderOfList& a, const HolderOfList& b) { return a.list < b.list; });
+    bool asked = false, repairing = false;
+    for (size_t i = 1; i < holders.size(); ++i) {
+        if (holders[i].list != holders[i - 1].list)
+            continue;
+        if (!asked) {
+            asked = true;
+            if (interactive && repair)
+                repairing = AlertBox(nullptr, MB_YESNO | MB_ICONQUESTION, kSharedClefListsQuestion) == IDYES;
+            else if (interactive)
+                AlertBox(nullptr, MB_OK | MB_ICONINFORMATION, kSharedClefListsInfo);
+            else
+                repairing = repair;
+            if (!repairing)
+                return true;
+        }
+        CLEFLIST entries(holders[i].list);
+        int16_t id = GetFreeClefListId();
+        if (id == 0)
+            break;
+        DeleteClefListIfExists(id);
+        entries.Save(id);
+        GFHOLD& holder = holders[i].holder;
+        holder.data.clef = id;
+        holder.Save(holders[i].staff, holders[i].measure);
+        ++count;
+    }
+    return false;
 }
 
 bool MoveGFHOLD(int16_t fromStaff, int16_t fromMeasure, int16_t toStaff, int16_t toMeasure) {

@@ -96,6 +96,22 @@ public:
     bool SaveIfChanged(int16_t staff, int16_t measure) const override;
 };
 
+// The holder layout of the oldest files: one incident (frame of layer 1, clef, 0, layer-list id, flags); with
+// flag 0x0200 the frames of layers 2-4 are word 0 of the older layer-list records (layer-list id, 1-3).
+class GFHOLD_pre98b5 : public GFHOLD {
+public:
+    static constexpr uint16_t kFurtherLayers = 0x0200;
+
+    GFHOLD_pre98b5() = default;
+    GFHOLD_pre98b5(int16_t staff, int16_t measure);
+    bool Load(int16_t staff, int16_t measure) override;
+    bool Save(int16_t staff, int16_t measure) const override;
+    bool SaveIfChanged(int16_t staff, int16_t measure) const override;
+
+    bool furtherLayers = false;
+    int16_t layerListId = 0;
+};
+
 bool MoveGFHOLD(int16_t fromStaff, int16_t fromMeasure, int16_t toStaff, int16_t toMeasure);
 // Rewrites every stored holder of the older layout in the current one (a step of the file upgrade).
 void ConvertGFHOLDLayouts();
@@ -132,6 +148,13 @@ public:
     // when asked, repeated clefs that are not forced.
     bool SortAndClean(bool dropRepeatedClefs);
 };
+
+// From the first measure to the last, while measures exist and holders show the old clef without a clef list, the
+// new clef takes its place; the result of the last step.
+bool ReplaceClefInMeasures(int16_t staff, int16_t newClef, int16_t oldClef, int16_t firstMeasure, int16_t lastMeasure);
+// Gives every holder that shares a clef list with an earlier one a copy of its own; count receives how many. False
+// when nothing is left shared.
+bool CheckSharedClefLists(bool interactive, bool repair, int& count);
 
 bool LoadClefListEntry(const GFHOLD& holder, int n, CLEFENUM& entry);
 int16_t GetFreeClefListId();

@@ -10,6 +10,8 @@ constexpr int16_t kDefaultMeasureWidth = 600;
 
 namespace MeasureAuxFlag {
 inline constexpr uint16_t PositioningMode = 0x0007;
+// The positioning mode a linked part reads while it has no values of its own.
+inline constexpr uint16_t PartPositioningMode = 0x0004;
 inline constexpr uint16_t CompositeDivBeat = 0x0040;
 inline constexpr uint16_t CompositeBeats = 0x0080;
 inline constexpr uint16_t Splittable = 0x0100;

@@ -1,7 +1,10 @@
 #include "Mensor/Edit/Entr/EntryDetailKinds.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 
+#include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/NoteAlterations.h"
 #include "Mensor/File/RecordTags.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -88,6 +91,42 @@ bool DeleteNoteRecords(int32_t entry, const NoteTag& t, int noteId) {
 }
 
 } // namespace
+
+void RemapEntryNoteIds(int32_t entry, const int16_t* from, const int16_t* to, int count) {
+    if (entry == 0 || count <= 0)
+        return;
+    for (const NoteTag& t : kNoteTags) {
+        int total = CountEntryDetailIncis(t.tag, entry);
+        for (int16_t inci = 0; inci + t.incis <= total; inci = static_cast<int16_t>(inci + t.incis)) {
+            int16_t first[5] = {};
+            if (!LoadEntryDetailInci(t.tag, entry, inci, first))
+                break;
+            for (int k = 0; k < count; ++k)
+                if (first[0] == from[k]) {
+                    if (from[k] != to[k]) {
+                        first[0] = to[k];
+                        SaveEntryDetailInci(t.tag, entry, inci, first);
+                    }
+                    break;
+                }
+        }
+    }
+}
+
+int TGRAF::FindEarlierAlteration(int index, int step, const KeySigInfo*) const {
+    if (index == 0)
+        return 0;
+    int from = index < 0 ? GetEntryCount() - 1 : index - 1;
+    for (int i = std::min(from, GetEntryCount() - 1); i >= 0; --i) {
+        const TENTRY& e = *GetEntry(i);
+        if (!e.IsValid() || !e.IsNote())
+            continue;
+        for (int n = 0; n < e.numNotes; ++n)
+            if (StepOf(e.notes[n].tcd) == step)
+                return AlterationOf(e.notes[n].tcd);
+    }
+    return 0;
+}
 
 NoteSelection& GetNoteSelection() {
     return selection;
@@ -287,6 +326,51 @@ bool TENTRY::IsNoteRespelled(int index, bool fromDetail) const {
         return (respelled >> index) & 1;
     return IsNote() && (ef & EntryFlag::NoteDetails) && entnum != 0 &&
            RequestsRespelling(entnum, notes[index].GetNoteID());
+}
+
+int TENTRY::ToggleNoteRespell(int noteId, bool inDetail) {
+    int index = FindNoteIndexById(noteId);
+    if (index < 0)
+        return -1;
+    if (!inDetail) {
+        SetRespelled(index, !((respelled >> index) & 1));
+        return index;
+    }
+    NOTEALTER record;
+    FindNoteAlter(record, entnum, static_cast<int16_t>(noteId));
+    record.flag ^= kRespellRequest;
+    if (record.IsDefault()) {
+        DeleteNoteAlter(entnum, static_cast<int16_t>(noteId));
+        if (!EntryHasDetailOfKind(kKindNoteDetails, entnum))
+            ef &= ~EntryFlag::NoteDetails;
+    } else {
+        SaveNoteAlterOfNote(record, entnum, static_cast<int16_t>(noteId), false);
+        ef |= EntryFlag::NoteDetails;
+    }
+    bool requested = (record.flag & kRespellRequest) != 0;
+    SetRespelled(index, requested);
+    if (requested)
+        SetNoteMark(index, true);
+    return index;
+}
+
+void TENTRY::ClearRespellAllParts(int index) {
+    if (index < 0 || index >= numNotes || entnum == 0)
+        return;
+    int noteId = notes[index].GetNoteID();
+    uint16_t entered = GetCurrentPartId();
+    for (int part = 0; part <= GetHighestPartId(); ++part) {
+        SetCurrentPart(static_cast<uint16_t>(part), false);
+        if (RequestsRespelling(entnum, noteId))
+            ToggleNoteRespell(noteId, true);
+    }
+    SetCurrentPart(entered, false);
+}
+
+void TENTRY::ClearRespellAllNotes() {
+    for (int i = 0; i < numNotes; ++i)
+        ClearRespellAllParts(i);
+    ef &= ~EntryFlag::Note;
 }
 
 void TENTRY::SetRespelled(int index, bool on) {

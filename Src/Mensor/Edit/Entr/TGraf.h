@@ -11,7 +11,9 @@
 #include "Mensor/Util/ScvList.h"
 
 #include <climits>
+#include <compare>
 #include <cstdint>
+#include <map>
 #include <new>
 
 // Entry flags (ef), the same word as the stored entry's flags.
@@ -248,6 +250,12 @@ public:
     bool NotesSortedByPitch() const;
 
     bool IsNoteRespelled(int index, bool fromDetail) const;
+    // With inDetail, toggles the note's stored respelling request and sets the masks to match; otherwise only
+    // the respelled bit. The note's index, or -1 when the entry has no such note.
+    int ToggleNoteRespell(int noteId, bool inDetail);
+    // Takes the respelling request of the note (of every note) back in the score and every part.
+    void ClearRespellAllParts(int index);
+    void ClearRespellAllNotes();
     void SetRespelled(int index, bool on);
     void SetNoteMark(int index, bool on);
     bool HasNoteMark(int index) const { return index >= 0 && index < kMaxEntryNotes && (noteMarks >> index) & 1; }
@@ -346,6 +354,18 @@ public:
     uint8_t hasOrigins = 0;
 };
 
+// A note by its entry number and note id.
+struct EntnumNoteIDPair {
+    int32_t entry = 0;
+    int16_t noteId = 0;
+    friend auto operator<=>(const EntnumNoteIDPair&, const EntnumNoteIDPair&) = default;
+};
+// For a note, the note whose details are read instead.
+using NoteRemapTable = std::map<EntnumNoteIDPair, EntnumNoteIDPair>;
+
+// Re-keys the note-attached details of the entry from the note ids in from to those in to (all at once).
+void RemapEntryNoteIds(int32_t entry, const int16_t* from, const int16_t* to, int count);
+
 class TGRAF : public LTGRAF {
 public:
     TGRAF() = default;
@@ -440,6 +460,11 @@ public:
     // The groupIndex-th entry within 1 MDUR of the position with those voice-2 and grace flags.
     TENTRY* FindEntryByGroupIndex(int32_t position, bool voice2, bool grace, int groupIndex);
     TENTRY* FindEntryByNumber(int32_t number);
+    // The alteration of the nearest note on the step before the entry (a negative index: from the last entry).
+    int FindEarlierAlteration(int index, int step, const KeySigInfo* key) const;
+    // The entries of this rebuilt graph take the numbers of the matching entries of the graph it replaces; old
+    // entries without a match are unlinked and deleted; note details follow the notes' new ids.
+    void AdoptEntryNumbers(const TGRAF& old, NoteRemapTable* table);
     TENTRY* GetLastEntry();
     TENTRY* FindSelectedEntry(int16_t* index);
 

@@ -3,10 +3,12 @@
 #include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -16,10 +18,16 @@ constexpr int32_t kInitialSeparation = -320;
 constexpr int32_t kSpecialTop = 104;
 constexpr int32_t kSpecialStep = 420;
 
+constexpr int32_t kInitialSecondSpacing = 72;
+
 int32_t defaultSeparation = kInitialSeparation;
+int32_t secondSpacing = kInitialSecondSpacing;
+bool spacingSwitch = true;
 
 void ResetIUOptions() {
     defaultSeparation = kInitialSeparation;
+    secondSpacing = kInitialSecondSpacing;
+    spacingSwitch = true;
 }
 const GlobalReset iuOptionsReset(ResetIUOptions);
 
@@ -215,6 +223,144 @@ void SetDefaultStaffSeparation(int32_t separation) {
     defaultSeparation = separation;
 }
 
+int32_t GetSecondStaffSpacing() {
+    return secondSpacing;
+}
+
+void SetSecondStaffSpacing(int32_t spacing) {
+    secondSpacing = spacing;
+}
+
+bool GetStaffSpacingSwitch() {
+    return spacingSwitch;
+}
+
+void SetStaffSpacingSwitch(bool on) {
+    spacingSwitch = on;
+}
+
+bool GetNextListId(int32_t& id) {
+    eOtherKey key(kIUTag, static_cast<uint16_t>(id < 0 ? 0 : id), static_cast<int16_t>(GetCurrentPartId()),
+                  id < 0 ? int16_t(-1) : kInciToEnd);
+    if (!NextOtherInci(key, kIUTag) || key.tag != kIUTag)
+        return false;
+    id = static_cast<uint16_t>(key.cmper);
+    return true;
+}
+
+bool GetPreviousListId(int32_t& id) {
+    if (id == 0)
+        return false;
+    eOtherKey key(kIUTag, static_cast<uint16_t>(id < 0 ? 0xFFFF : id), static_cast<int16_t>(GetCurrentPartId()),
+                  id < 0 ? kInciToEnd : int16_t(0));
+    if (!PreviousOtherInci(key, kIUTag) || key.tag != kIUTag)
+        return false;
+    id = static_cast<uint16_t>(key.cmper);
+    return true;
+}
+
+void DeleteIUListRange(uint16_t first, uint16_t last, bool withPartners) {
+    std::vector<uint16_t> ids;
+    for (int32_t id = -1; GetNextListId(id) && id <= last;)
+        if (id >= first)
+            ids.push_back(static_cast<uint16_t>(id));
+    for (uint16_t id : ids) {
+        if (withPartners)
+            DeleteIUList(id);
+        else if (IUListExists(id))
+            DeleteOtherIncis(kIUTag, id, 0, kInciToEnd);
+    }
+}
+
+void RebuildPartnerList(uint16_t list) {
+    uint16_t partner = GetIUListPartner(list);
+    if (partner == list || !IsSpecialIUList(partner))
+        return;
+    IULIST entries(list);
+    if (IUListExists(partner))
+        DeleteOtherIncis(kIUTag, partner, 0, kInciToEnd);
+    for (int i = 0; i < entries.GetSize(); ++i)
+        entries[i].Save(partner, i + 1, false);
+}
+
+void ResetSpecialDistances(uint16_t list) {
+    IULIST entries(list);
+    for (int i = 1; i < entries.GetSize(); ++i) {
+        INSTUSED e = entries[i];
+        e.separ = SpecialListDistance(i);
+        WriteEntry(list, i, e, false);
+    }
+}
+
+bool SortIUListsByDistance(int32_t first, int32_t last) {
+    bool any = false;
+    std::vector<uint16_t> ids;
+    for (int32_t id = -1; GetNextListId(id) && (last < 0 || id <= last);)
+        if (id >= first)
+            ids.push_back(static_cast<uint16_t>(id));
+    for (uint16_t id : ids) {
+        IULIST list(id);
+        if (list.SortByDistance()) {
+            list.SaveAll(id, true);
+            any = true;
+        }
+    }
+    return any;
+}
+
+namespace {
+
+struct StaffAndSepar {
+    int16_t staff;
+    int32_t separ;
+};
+
+} // namespace
+
+bool ReorderIUListsLikeScore(bool repair) {
+    SortIUListsByDistance(0, -1);
+    IULIST score(kScoreIUList);
+    bool result = false;
+    std::vector<uint16_t> ids;
+    for (int32_t id = -1; GetNextListId(id);)
+        if (id != kScoreIUList && id != kFirstSpecialIUList)
+            ids.push_back(static_cast<uint16_t>(id));
+    for (uint16_t id : ids) {
+        IULIST list(id);
+        std::vector<StaffAndSepar> pairs;
+        bool outOfOrder = false;
+        for (int i = 0; i < list.GetSize(); ++i) {
+            const INSTUSED& e = list[i];
+            if (e.inst == 0 || e.inst == kPlaceholderStaff || e.IsSpecialStaff())
+                continue;
+            int32_t separ = i + 1 < list.GetSize() ? list[i + 1].separ - e.separ : GetDefaultStaffSeparation();
+            int slot = score.FindStaff(e.inst, -1);
+            size_t at = 0;
+            for (size_t k = pairs.size(); k > 0; --k)
+                if (score.FindStaff(pairs[k - 1].staff, -1) < slot) {
+                    at = k;
+                    break;
+                }
+            outOfOrder |= at != pairs.size();
+            pairs.insert(pairs.begin() + static_cast<std::ptrdiff_t>(at), {e.inst, separ});
+        }
+        if (!outOfOrder)
+            continue;
+        result = true;
+        if (!repair)
+            break;
+        int32_t distance = list.GetSize() > 0 ? list[0].separ : 0;
+        for (size_t j = 0; j < pairs.size() && j < static_cast<size_t>(list.GetSize()); ++j) {
+            if (j > 0)
+                distance += pairs[j - 1].separ;
+            list[static_cast<int>(j)].inst = pairs[j].staff;
+            list[static_cast<int>(j)].separ = distance;
+        }
+        list.SaveAll(id, true);
+    }
+    return result;
+}
+
 int IULIST::Load(uint16_t list) {
     id = list;
     SetSize(0, false);
@@ -349,6 +495,130 @@ int16_t IULIST::GetBottomStaff() const {
             staff = (*this)[i].inst;
         }
     return staff;
+}
+
+int32_t IULIST::GetBottomDistance(bool includeHidden) const {
+    int32_t lowest = 0;
+    for (int i = 0; i < GetSize() && (*this)[i].inst != 0; ++i) {
+        const INSTUSED& e = (*this)[i];
+        if (!includeHidden) {
+            StaffSpec spec;
+            if (!spec.LoadRecord(e.inst) || spec.IsHidden())
+                continue;
+        }
+        lowest = std::min(lowest, e.separ);
+    }
+    return lowest;
+}
+
+int16_t IULIST::FindStaffAtDistance(int32_t y, int* isSpecial) const {
+    for (int i = 0; i < GetSize() && (*this)[i].inst != 0; ++i)
+        if ((*this)[i].separ <= y) {
+            if (isSpecial)
+                *isSpecial = (*this)[i].IsSpecialStaff() ? 1 : 0;
+            return (*this)[i].inst;
+        }
+    return 0;
+}
+
+bool IULIST::InsertEntry(int slot, const INSTUSED& entry) {
+    if (slot <= 0 || slot > GetSize() || (*this)[slot - 1].inst == 0) {
+        if (!entry.Save(id, kIUAppend, true))
+            return false;
+        return Append(entry) >= 0;
+    }
+    uint16_t partner = kScoreIUList;
+    bool hasPartner = false;
+    if (!entry.IsSpecialStaff()) {
+        if (IsSpecialIUList(id) || id == kScoreIUList || (id >= kFirstExtraIUList && id <= kLastExtraIUList)) {
+            partner = GetIUListPartner(id);
+            hasPartner = partner != id;
+        }
+    }
+    int partnerSlot = hasPartner ? InstToSlot(partner, (*this)[slot - 1].inst, -1) : 0;
+    // Each entry moves one index down; the new one takes the slot.
+    INSTUSED carry = entry;
+    for (int i = slot - 1; i < GetSize(); ++i) {
+        carry.Save(id, i, false);
+        carry = (*this)[i];
+    }
+    carry.Save(id, GetSize(), false);
+    if (partnerSlot > 0) {
+        carry = entry;
+        for (int i = partnerSlot - 1;; ++i) {
+            INSTUSED next;
+            bool more = next.Load(partner, i);
+            carry.Save(partner, i, false);
+            if (!more)
+                break;
+            carry = next;
+        }
+    }
+    return InsertAt(slot - 1, 1, &entry);
+}
+
+bool IULIST::AddStaffAsInScore(int16_t staff, int slot) {
+    if (id == kScoreIUList || id == kFirstSpecialIUList || FindStaff(staff, -1))
+        return false;
+    IULIST score(kScoreIUList);
+    int d = score.FindStaff(staff, -1);
+    int e = slot;
+    if (slot == 0) {
+        e = 1;
+        for (int k = d - 1; k >= 1; --k) {
+            if (score[k - 1].IsSpecialStaff())
+                continue;
+            if (int here = FindStaff(score[k - 1].inst, -1)) {
+                e = here + 1;
+                break;
+            }
+        }
+    }
+    if (e <= 0 || e > GetSize() + 1)
+        return false;
+    int32_t above = 0;
+    if (e == 1)
+        above = score.GetDistance(1);
+    else if (d > 0)
+        above = d == 1 ? score.GetDistance(1) : score.GetDistance(d) - score.GetDistance(d - 1);
+    int32_t below = d > 0 && d < score.GetSize() ? score.GetDistance(d + 1) - score.GetDistance(d) : 0;
+    INSTUSED added;
+    added.inst = staff;
+    added.separ = e == 1 ? above : above + GetDistance(e - 1);
+    if (!InsertAt(e - 1, 1, &added))
+        return false;
+    if (e < GetSize()) {
+        int32_t moved = added.separ + below - (*this)[e].separ;
+        ShiftDistances(moved, e + 1, GetSize());
+    }
+    return true;
+}
+
+int IULIST::GetSlotInList(int slot, uint16_t other) const {
+    INSTUSED e;
+    int16_t staff = GetEntry(slot, 0, &e);
+    return staff ? InstToSlot(other, staff, 0) : 0;
+}
+
+int IULIST::FindPrecedingSlot(int16_t staff, uint16_t other) const {
+    IULIST list(other);
+    for (int k = list.FindStaff(staff, -1) - 1; k >= 1; --k)
+        if (!list[k - 1].IsSpecialStaff())
+            if (int here = FindStaff(list[k - 1].inst, 0))
+                return here;
+    return 0;
+}
+
+int IULIST::FindFollowingSlot(int16_t staff, uint16_t other) const {
+    IULIST list(other);
+    int from = list.FindStaff(staff, -1);
+    if (from == 0)
+        return 0;
+    for (int k = from + 1; k <= list.GetSize() && list[k - 1].inst != 0; ++k)
+        if (!list[k - 1].IsSpecialStaff())
+            if (int here = FindStaff(list[k - 1].inst, 0))
+                return here;
+    return 0;
 }
 
 bool operator==(const IULIST& a, const IULIST& b) {

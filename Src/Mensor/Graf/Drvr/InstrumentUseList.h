@@ -73,6 +73,25 @@ int GetFirstStaffSlot(uint16_t list);
 // The distance a new staff gets below the one above it.
 int32_t GetDefaultStaffSeparation();
 void SetDefaultStaffSeparation(int32_t separation);
+// The second staff-spacing option and the switch the staff-spacing adjustment of new documents consults.
+int32_t GetSecondStaffSpacing();
+void SetSecondStaffSpacing(int32_t spacing);
+bool GetStaffSpacingSwitch();
+void SetStaffSpacingSwitch(bool on);
+
+// Steps to the next (previous) stored list id; -1 starts before the first. False at the end.
+bool GetNextListId(int32_t& id);
+bool GetPreviousListId(int32_t& id);
+// Every stored list from first to last; withPartners deletes list 0 and 65400 together.
+void DeleteIUListRange(uint16_t first, uint16_t last, bool withPartners);
+// The special partner gets the list's entries after its placeholder.
+void RebuildPartnerList(uint16_t list);
+// Rewrites the distances of a special list from entry 1 on.
+void ResetSpecialDistances(uint16_t list);
+// Sorts every stored list from first to last (-1: all) by distance; whether one changed.
+bool SortIUListsByDistance(int32_t first, int32_t last);
+// Whether a system list orders its staves differently from list 0; with repair they are put in list 0's order.
+bool ReorderIUListsLikeScore(bool repair);
 
 class IULIST : public SCVLIST<INSTUSED> {
 public:
@@ -99,6 +118,22 @@ public:
     int32_t NormalizeDistances();
     bool SortByDistance();
     int16_t GetBottomStaff() const;
+    // The lowest distance (at most 0); hidden staves and staves without a specification count only with
+    // includeHidden.
+    int32_t GetBottomDistance(bool includeHidden) const;
+    // The first staff from the top at or below y; 0 when none.
+    int16_t FindStaffAtDistance(int32_t y, int* isSpecial = nullptr) const;
+
+    // Inserts at a slot in the stored list, its partner and memory; past the end it appends.
+    bool InsertEntry(int slot, const INSTUSED& entry);
+    // Adds a staff of list 0 to this system list at the slot (0: below the staves it has above it in list 0),
+    // keeping list 0's separations; in memory only.
+    bool AddStaffAsInScore(int16_t staff, int slot);
+    // The slot in another list of the plain staff in this slot.
+    int GetSlotInList(int slot, uint16_t other) const;
+    // The slot here of the first staff above (below) the staff in the other list that this list holds.
+    int FindPrecedingSlot(int16_t staff, uint16_t other) const;
+    int FindFollowingSlot(int16_t staff, uint16_t other) const;
 
     friend bool operator==(const IULIST& a, const IULIST& b);
 

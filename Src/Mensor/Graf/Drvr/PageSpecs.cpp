@@ -1,5 +1,6 @@
 #include "Mensor/Graf/Drvr/PageSpecs.h"
 
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentRecords.h"
@@ -10,6 +11,7 @@
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/PageViewLists.h"
 #include "Mensor/Graf/Drvr/PartDefinition.h"
+#include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +23,11 @@ constexpr int16_t kSystemTag = OtherTag::StaffSystemSpec;
 constexpr int16_t kPercentTag = DetailTag::StaffSize;
 constexpr int16_t kLastNumber = 0x7FFF;
 constexpr int16_t kLastSearchedSystem = 32765;
+
+constexpr uint16_t kFullNamesSystemBit = 0x8000;
+
+bool staffGroupPass = false;
+const GlobalReset staffGroupPassReset([] { staffGroupPass = false; });
 
 int32_t Rounded(double x) {
     return static_cast<int32_t>(x < 0 ? std::ceil(x - 0.5) : std::floor(x + 0.5));
@@ -118,6 +125,41 @@ int16_t PageSpec::FindPageOfSystem(int16_t system) {
 int16_t PageSpec::FindPageOfMeasure(int16_t measure) {
     int16_t system = StaffSystemSpec::FindSystemOfMeasure(measure);
     return system ? FindPageOfSystem(system) : 0;
+}
+
+int32_t PageSpec::GetTotalSystemHeight(const PageSpec* nextPage, bool stopAtNextPage, bool withTop) const {
+    StaffSystemSpec system;
+    if (!system.Load(stavestr))
+        return 0;
+    int16_t stop = stopAtNextPage && nextPage && nextPage->stavestr != 0 ? nextPage->stavestr : 0;
+    int32_t total = 0;
+    for (int32_t n = stavestr; n <= kLastNumber && system.Load(static_cast<int16_t>(n)); ++n) {
+        if (stop != 0 && n == stop)
+            break;
+        total += system.GetSystemHeight(withTop);
+    }
+    return total;
+}
+
+int16_t GetSystemStaffPercent(int16_t system, int16_t staff) {
+    StaffSystemSpec spec;
+    return spec.Load(system) ? spec.GetStaffPercent(staff) : 100;
+}
+
+int16_t GetMeasureStaffPercent(int16_t measure, int16_t staff) {
+    return GetSystemStaffPercent(StaffSystemSpec::FindSystemOfMeasure(measure), staff);
+}
+
+int32_t ScaleByStaffPercent(int32_t value, int16_t measure, int16_t staff) {
+    return Rounded(double(value) * GetMeasureStaffPercent(measure, staff) / 100.0);
+}
+
+bool GetStaffGroupPassFlag() {
+    return staffGroupPass;
+}
+
+void SetStaffGroupPassFlag(bool on) {
+    staffGroupPass = on;
 }
 
 void CountLeadingBlankPages(int16_t* largest, int16_t* current) {
@@ -257,6 +299,24 @@ void StaffSystemSpec::SetStaffPercent(int16_t staff, int16_t percent) {
         int16_t words[5] = {percent};
         SaveDetailInci(kPercentTag, c1, c2, 0, words);
     }
+}
+
+int32_t StaffSystemSpec::GetSystemHeight(bool withTop) const {
+    int32_t lowest = IULIST(GetIUListId()).GetBottomDistance(false);
+    int32_t height = bottom;
+    if (staveflag & SystemFlag::ScalesWithStaff) {
+        double scale = GetStaffScale();
+        height = Rounded(bottom * scale / 100.0);
+        lowest = Rounded(lowest * scale / 100.0);
+    }
+    return height + lowest + (withTop ? top : 0);
+}
+
+bool StaffSystemSpec::UsesFullStaffNames(int16_t system) {
+    if (system == 1 || (static_cast<uint16_t>(system) & kFullNamesSystemBit))
+        return true;
+    StaffSystemSpec spec(system);
+    return spec.number != 0 && (MSPEC(spec.mestart).newflag & MeasureNewFlag::NewPage) != 0;
 }
 
 void StaffSystemSpec::SetStaffHeight64(int32_t h) {

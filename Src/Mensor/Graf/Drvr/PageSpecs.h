@@ -36,7 +36,20 @@ public:
     static bool HasPageWithoutSystems();
     static int16_t FindPageOfSystem(int16_t system);
     static int16_t FindPageOfMeasure(int16_t measure);
+    // The heights of the page's systems from its first on (negative, downward), until a system is missing or, with
+    // stopAtNextPage, the next page's first system.
+    int32_t GetTotalSystemHeight(const PageSpec* nextPage, bool stopAtNextPage, bool withTop) const;
 };
+
+// The size percentage the system gives the staff (100 without sizes of its own), by system or by a measure of it.
+int16_t GetSystemStaffPercent(int16_t system, int16_t staff);
+int16_t GetMeasureStaffPercent(int16_t measure, int16_t staff);
+// A distance scaled to the staff's size in the system of the measure.
+int32_t ScaleByStaffPercent(int32_t value, int16_t measure, int16_t staff);
+
+// Whether the staff-group pass runs over a document after it was read (set by an upgrade step).
+bool GetStaffGroupPassFlag();
+void SetStaffGroupPassFlag(bool on);
 
 // The largest number of leading blank pages of any part, and that of the current part.
 void CountLeadingBlankPages(int16_t* largest, int16_t* current);
@@ -95,6 +108,11 @@ public:
     float GetStaffHeightMVPU() const { return staffHeight == 0 ? 96.0f : staffHeight / 16.0f; }
     void SetStaffHeight64(int32_t h);
     float GetStaffScale() const { return GetStaffHeightMVPU() * 100.0f / 96.0f * ssysPercent / 100.0f; }
+    // The system's height below its top (negative): the lowest shown staff and the bottom margin, scaled with the
+    // staff size when the system says so, and the top margin when asked.
+    int32_t GetSystemHeight(bool withTop) const;
+    // System 1, numbers with bit 0x8000 and systems that start a page show full staff names.
+    static bool UsesFullStaffNames(int16_t system);
 
     int16_t number = 0;
 };

@@ -1,11 +1,15 @@
 #include "Mensor/Graf/Drvr/PartDefinition.h"
 
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/StaffStyle.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <cstring>
@@ -158,4 +162,95 @@ void RefreshVoicedPartFlag() {
 
 bool IsCurrentPartVoiced() {
     return voicedPart;
+}
+
+void SVPartDefinition::SetStaffStylesUnlinked(bool on, int arg) {
+    if (on) {
+        record.flags |= PartFlag::OwnStaffStyles;
+        UnlinkPartStaffStyles(arg);
+    } else {
+        record.flags &= static_cast<uint16_t>(~PartFlag::OwnStaffStyles);
+        RelinkPartStaffStyles();
+    }
+}
+
+bool IsCurrentPartStaffStylesUnlinked() {
+    SVPartDefinition def;
+    return GetCurrentPartId() != SCORE_PART_ID && def.LoadPartDefinition(GetCurrentPartId()) &&
+           def.GetStaffStylesUnlinked();
+}
+
+namespace {
+
+StaffStyleAssignList AssignmentsIn(uint16_t part, int16_t staff) {
+    uint16_t entered = GetCurrentPartId();
+    SetCurrentPart(part, false);
+    StaffStyleAssignList list;
+    list.Load(staff);
+    SetCurrentPart(entered, false);
+    return list;
+}
+
+} // namespace
+
+void MarkPartsWithOwnStaffStyles() {
+    ForEachPart(
+        [](uint16_t part) {
+            IULIST staves(kScoreIUList);
+            for (int i = 0; i < staves.GetSize() && staves[i].inst != 0; ++i) {
+                int16_t staff = staves[i].inst;
+                if (staff <= 0 || AssignmentsIn(part, staff) == AssignmentsIn(SCORE_PART_ID, staff))
+                    continue;
+                SVPartDefinition def;
+                if (def.LoadPartDefinition(part)) {
+                    def.record.flags |= PartFlag::OwnStaffStyles;
+                    UnlinkPartStaffStyles(0);
+                    def.SavePartDefinition();
+                }
+                break;
+            }
+            return true;
+        },
+        true);
+}
+
+void ClearStaffStylesFlagForStaves(const int16_t* staves, int count) {
+    ForEachPart(
+        [staves, count](uint16_t part) {
+            bool held = false;
+            for (int i = 0; i < count && !held; ++i)
+                held = InstToSlot(kScoreIUList, staves[i], -1) != 0;
+            SVPartDefinition def;
+            if (held && def.LoadPartDefinition(part) && (def.record.flags & PartFlag::OwnStaffStyles)) {
+                def.record.flags &= static_cast<uint16_t>(~PartFlag::OwnStaffStyles);
+                RelinkPartStaffStyles();
+                def.SavePartDefinition();
+            }
+            return true;
+        },
+        true);
+}
+
+void ClearPartData(uint16_t partId) {
+    if (partId == SCORE_PART_ID)
+        return;
+    uint16_t entered = GetCurrentPartId();
+    SetCurrentPart(partId, false);
+    for (int16_t tag : {DetailTag::SmartShapeCenter, DetailTag::StaffGroup, DetailTag::StaffSize})
+        DeleteAllDetailsOfTag(tag);
+    for (int16_t tag :
+         {OtherTag::BeatChart, OtherTag::FrozenMeasures, OtherTag::FrozenSplit, OtherTag::InstrumentUseList,
+          OtherTag::MultimeasureRest, OtherTag::PageSpec, OtherTag::StaffSystemSpec, OtherTag::StaffStyleAssign,
+          OtherTag::ViewRecord, OtherTag::PartVoicing})
+        DeleteAllOthersOfTag(tag);
+    MSPEC spec;
+    for (int m = 1; spec.Load(m); ++m) {
+        spec.measpace = kDefaultMeasureWidth;
+        spec.auxflag = static_cast<uint16_t>((spec.auxflag & ~MeasureAuxFlag::PositioningMode) |
+                                             MeasureAuxFlag::PartPositioningMode);
+        spec.newflag &= static_cast<uint16_t>(~MeasureNewFlag::NewPage);
+        spec.frontSpaceExtra = spec.backSpaceExtra = 0;
+        spec.Save(m);
+    }
+    SetCurrentPart(entered, false);
 }

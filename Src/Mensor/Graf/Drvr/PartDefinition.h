@@ -3,6 +3,9 @@
 // the list of parts and the flags the parts machinery shares; the walk over the parts of a document; the
 // per-staff part voicing (Others PartVoicing) and the voiced-part flag.
 
+#include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/DocumentRecords.h"
+
 #include <cstdint>
 
 constexpr uint16_t SCORE_PART_ID = 0;
@@ -43,6 +46,9 @@ public:
     bool GetPartIsModified() const { return (record.flags & PartFlag::Modified) != 0; }
     bool GetStaffStylesUnlinked() const { return partId != SCORE_PART_ID && (record.flags & PartFlag::OwnStaffStyles); }
     void SetLayoutUpdateFlag(bool on);
+    // Sets or clears the own-staff-styles flag and unlinks or relinks the current part's assignments; the caller
+    // saves the definition.
+    void SetStaffStylesUnlinked(bool on, int arg);
     // The name's text-block id; without one of its own, derived from the name source when asked (staff and group
     // names are not read yet: 0).
     int16_t GetPartNameID(bool derive) const;
@@ -60,8 +66,35 @@ public:
     PartDefinitionRecord record;
 };
 
+// The current part's definition has the own-staff-styles flag (never the score).
+bool IsCurrentPartStaffStylesUnlinked();
+// After an upgrade: each part whose assignments differ from the score's for some staff gets the flag.
+void MarkPartsWithOwnStaffStyles();
+// Parts that hold one of the staves lose the flag and follow the score's assignments again.
+void ClearStaffStylesFlagForStaves(const int16_t* staves, int count);
+// Before a part's definition goes: its layout records go and its measures read the values of a new part.
+void ClearPartData(uint16_t partId);
+
 // Steps to the next part id with a definition; a negative id starts before the score. False after the last.
 bool GetNextPartID(int32_t& id);
+// Runs work(part id) with the score and then every linked part current in turn (linkedOnly: the linked parts
+// only) until it answers false; the part current before is current again afterwards. A document without part
+// definitions runs it once in the current part, unless linkedOnly.
+template <class Work> void ForEachPart(Work work, bool linkedOnly = false) {
+    uint16_t entered = GetCurrentPartId();
+    int32_t part = linkedOnly ? SCORE_PART_ID : -1;
+    bool any = false;
+    while (GetNextPartID(part)) {
+        any = true;
+        SetCurrentPart(static_cast<uint16_t>(part), false);
+        if (!work(static_cast<uint16_t>(part)))
+            break;
+    }
+    SetCurrentPart(entered, false);
+    if (!any && !linkedOnly)
+        work(entered);
+}
+
 // Parts other than the score.
 int CountParts();
 int GetMaxPartID();

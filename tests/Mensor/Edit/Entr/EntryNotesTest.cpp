@@ -3,6 +3,7 @@
 
 #include "Mensor/Edit/Entr/EntryDetailKinds.h"
 #include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/RecordTags.h"
 
 #include <array>
@@ -165,6 +166,62 @@ TEST_F(EntryNotesTest, KindChangesOfEntries) {
     plain.MakeRest();
     EXPECT_EQ(plain.numNotes, 0);
     EXPECT_TRUE(plain.ef & EntryFlag::FloatingRest);
+}
+
+} // namespace
+
+namespace {
+
+class RespellTest : public ScoreTest {};
+
+TEST_F(RespellTest, TogglingTheStoredRequestKeepsTheMasksAndTheDetailFlag) {
+    ScoreBuilder().Parts(1).Measures(1).Staff(1);
+    std::vector<int32_t> run = StoreEntryRun({Note(QUARTER, {0, 32})});
+    ENTRYREC record;
+    LoadEntry(run[0], record);
+    TENTRY chord(record);
+    chord.AssignNoteIds(false);
+    int id = chord.notes[1].GetNoteID();
+    EXPECT_EQ(chord.ToggleNoteRespell(id, true), 1);
+    EXPECT_TRUE(chord.IsNoteRespelled(1, true));
+    EXPECT_TRUE(chord.IsNoteRespelled(1, false));
+    EXPECT_TRUE(chord.HasNoteMark(1));
+    EXPECT_TRUE(chord.ef & EntryFlag::NoteDetails);
+    EXPECT_EQ(chord.ToggleNoteRespell(id, true), 1);
+    EXPECT_FALSE(chord.IsNoteRespelled(1, false));
+    EXPECT_FALSE(EntryHasDetailOfKind(kKindNoteDetails, run[0]));
+    EXPECT_EQ(chord.ef & EntryFlag::NoteDetails, 0u);
+    // Only the mask.
+    EXPECT_EQ(chord.ToggleNoteRespell(id, false), 1);
+    EXPECT_TRUE(chord.IsNoteRespelled(1, false));
+    EXPECT_FALSE(EntryHasDetailOfKind(kKindNoteDetails, run[0]));
+    EXPECT_EQ(chord.ToggleNoteRespell(99, true), -1);
+}
+
+TEST_F(RespellTest, ClearingTakesTheRequestBackInEveryPart) {
+    ScoreBuilder().Parts(1).Measures(1).Staff(1);
+    std::vector<int32_t> run = StoreEntryRun({Note(QUARTER, {0, 32})});
+    ENTRYREC record;
+    LoadEntry(run[0], record);
+    TENTRY chord(record);
+    chord.AssignNoteIds(false);
+    for (uint16_t part : {uint16_t(1), uint16_t(0)}) {
+        SetCurrentPart(part, false);
+        for (int i = 0; i < 2; ++i)
+            chord.ToggleNoteRespell(chord.notes[i].GetNoteID(), true);
+    }
+    SetCurrentPart(1, false);
+    ASSERT_TRUE(chord.IsNoteRespelled(0, true));
+    chord.ClearRespellAllNotes();
+    EXPECT_EQ(GetCurrentPartId(), 1);
+    EXPECT_FALSE(chord.IsNote());
+    chord.ef |= EntryFlag::Note;
+    for (uint16_t part : {uint16_t(0), uint16_t(1)}) {
+        SetCurrentPart(part, false);
+        EXPECT_FALSE(chord.IsNoteRespelled(0, true)) << part;
+        EXPECT_FALSE(chord.IsNoteRespelled(1, true)) << part;
+    }
+    SetCurrentPart(0, false);
 }
 
 } // namespace

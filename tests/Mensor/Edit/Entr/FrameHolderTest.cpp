@@ -201,3 +201,88 @@ TEST_F(FrameHolderTest, StringsReadBackWhetherTheyFillTheirIncidentsOrSpanPieces
 }
 
 } // namespace
+
+namespace {
+
+class OldHolderTest : public ScoreTest {};
+
+TEST_F(OldHolderTest, TheOldestLayoutTakesFurtherLayersFromLayerLists) {
+    int16_t words[5] = {7, 3, 0, 9, static_cast<int16_t>(GFHOLD_pre98b5::kFurtherLayers | 0x0020 | 0x0001)};
+    ASSERT_TRUE(SaveDetailInci(kHolder, 2, 4, 0, words));
+    int16_t layer2[5] = {11}, layer4[5] = {13};
+    SaveDetailInci(DetailTag::OldLayerList, 9, 1, 0, layer2);
+    SaveDetailInci(DetailTag::OldLayerList, 9, 3, 0, layer4);
+    GFHOLD_pre98b5 old(2, 4);
+    EXPECT_EQ(old.data.frames[0], 7);
+    EXPECT_EQ(old.data.frames[1], 11);
+    EXPECT_EQ(old.data.frames[2], 0);
+    EXPECT_EQ(old.data.frames[3], 13);
+    EXPECT_EQ(old.data.clef, 3);
+    EXPECT_EQ(old.data.flag, 0x0001);
+    EXPECT_EQ(old.data.clefPercent, GetClefChangePercent());
+    EXPECT_TRUE(old.furtherLayers);
+    EXPECT_EQ(old.layerListId, 9);
+    ASSERT_TRUE(old.Save(2, 5));
+    int16_t saved[5] = {};
+    ASSERT_TRUE(LoadDetailInci(kHolder, 2, 5, 0, saved));
+    EXPECT_EQ((std::array<int16_t, 5>{saved[0], saved[1], saved[2], saved[3], saved[4]}),
+              (std::array<int16_t, 5>{7, 3, 0, 9, static_cast<int16_t>(GFHOLD_pre98b5::kFurtherLayers)}));
+    EXPECT_TRUE(old.SaveIfChanged(2, 5));
+    EXPECT_FALSE(GFHOLD_pre98b5().Load(3, 3));
+}
+
+TEST_F(OldHolderTest, ANewStartingClefReplacesTheOldOneUntilAHolderShowsAnother) {
+    ScoreBuilder().Measures(6).Staff(1);
+    const int16_t clefs[] = {0, 0, 0, 2, 0};
+    for (int16_t m = 1; m <= 5; ++m) {
+        GFHOLD holder;
+        holder.data.clef = clefs[m - 1];
+        if (m != 2)
+            holder.Save(1, m);
+    }
+    // Stops at measure 4, after saving measure 3.
+    EXPECT_TRUE(ReplaceClefInMeasures(1, 5, 0, 1, 0x7FFF));
+    EXPECT_EQ(GFHOLD(1, 1).data.clef, 5);
+    EXPECT_FALSE(GFHOLD::Exists(1, 2));
+    EXPECT_EQ(GFHOLD(1, 3).data.clef, 5);
+    EXPECT_EQ(GFHOLD(1, 4).data.clef, 2);
+    EXPECT_EQ(GFHOLD(1, 5).data.clef, 0);
+    // Stops at measure 7, which does not exist.
+    EXPECT_FALSE(ReplaceClefInMeasures(1, 6, 0, 5, 9));
+    EXPECT_EQ(GFHOLD(1, 5).data.clef, 6);
+}
+
+TEST_F(OldHolderTest, SharedClefListsAreCopiedForEveryLaterHolder) {
+    CLEFLIST list;
+    list.Append(CLEFENUM{2, 0, 0, 100, 0, 0});
+    list.Append(CLEFENUM{1, 512, 0, 75, 0, 0});
+    ASSERT_TRUE(list.Save(5));
+    GFHOLD holder;
+    holder.data.clef = 5;
+    holder.data.flag = HolderFlag::ClefList;
+    for (int16_t staff : {1, 2, 3})
+        holder.Save(staff, 1);
+    int count = -1;
+    EXPECT_TRUE(CheckSharedClefLists(false, false, count));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(GFHOLD(2, 1).data.clef, 5);
+    EXPECT_FALSE(CheckSharedClefLists(false, true, count));
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(GFHOLD(1, 1).data.clef, 5);
+    int16_t second = GFHOLD(2, 1).data.clef, third = GFHOLD(3, 1).data.clef;
+    EXPECT_NE(second, 5);
+    EXPECT_NE(third, 5);
+    EXPECT_NE(second, third);
+    CLEFLIST copy(second);
+    ASSERT_EQ(copy.GetSize(), 2);
+    EXPECT_EQ(copy[1].clefMdur, 512);
+    EXPECT_FALSE(CheckSharedClefLists(false, true, count));
+    EXPECT_EQ(count, 0);
+    // Asked first when interactive; the recording service answers with the default button.
+    holder.Save(4, 1);
+    CheckSharedClefLists(true, false, count);
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(ui->messages.empty());
+}
+
+} // namespace

@@ -251,3 +251,51 @@ TEST_F(FrameEditTest, ASplitEntryIsWrittenAtOnceUnlinked) {
 }
 
 } // namespace
+
+namespace {
+
+class AdoptTest : public ScoreTest {};
+
+TEST_F(AdoptTest, ARebuiltGraphTakesTheNumbersOfTheEntriesItReplaces) {
+    ScoreBuilder().Measures(1).Staff(1).Layer(
+        1, 1, 0, {Note(QUARTER, {0}), Note(QUARTER, {16}), Note(QUARTER, {32}), Note(QUARTER, {48})});
+    TGRAF old = LoadedLayer(1, 1, 0);
+    int32_t first = old.GetEntry(0)->entnum, second = old.GetEntry(1)->entnum, third = old.GetEntry(2)->entnum;
+    TGRAF rebuilt = MakeGraph({Note(HALF, {0, 8}), Note(QUARTER, {32})});
+    // The second note of the first chord was note 1 of the old entry, now it has id 2.
+    rebuilt.GetEntry(0)->AssignNoteIds(false);
+    int16_t newId = static_cast<int16_t>(rebuilt.GetEntry(0)->notes[1].GetNoteID());
+    int16_t oldId = static_cast<int16_t>(old.GetEntry(0)->notes[0].GetNoteID());
+    ASSERT_NE(newId, oldId);
+    rebuilt.GetEntry(0)->SetNoteOrigin(1, oldId, first);
+    std::array<int16_t, 10> alteration{oldId, 100, 0, 0, 4};
+    ASSERT_TRUE(SaveEntryDetailIncis(DetailTag::NoteAlter, first, 0, 2, alteration.data()));
+
+    NoteRemapTable table;
+    rebuilt.AdoptEntryNumbers(old, &table);
+    EXPECT_EQ(rebuilt.GetEntry(0)->entnum, first);
+    EXPECT_EQ(rebuilt.GetEntry(1)->entnum, third);
+    EXPECT_FALSE(EntryExists(second));
+    ENTRYREC record;
+    ASSERT_TRUE(LoadEntry(first, record));
+    EXPECT_EQ(record.next, third);
+    int16_t words[5] = {};
+    ASSERT_TRUE(LoadEntryDetailInci(DetailTag::NoteAlter, first, 0, words));
+    EXPECT_EQ(words[0], newId);
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(table.begin()->first.noteId, oldId);
+    EXPECT_EQ(table.begin()->second.noteId, newId);
+    EXPECT_TRUE(EntryExists(old.GetEntry(3)->entnum));
+}
+
+TEST_F(AdoptTest, TheEarlierAlterationOnAStep) {
+    // Tone codes: the step in the high bits, the alteration in the low four (bit 3 its sign).
+    TGRAF graph = MakeGraph({Note(QUARTER, {0x21}), Note(QUARTER, {0x30}), Note(QUARTER, {0x2A}), Rest(QUARTER)});
+    EXPECT_EQ(graph.FindEarlierAlteration(3, 2, nullptr), -2);
+    EXPECT_EQ(graph.FindEarlierAlteration(2, 2, nullptr), 1);
+    EXPECT_EQ(graph.FindEarlierAlteration(-1, 3, nullptr), 0);
+    EXPECT_EQ(graph.FindEarlierAlteration(0, 2, nullptr), 0);
+    EXPECT_EQ(graph.FindEarlierAlteration(2, 5, nullptr), 0);
+}
+
+} // namespace

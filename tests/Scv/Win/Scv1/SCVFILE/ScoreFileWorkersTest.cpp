@@ -5,7 +5,7 @@
 
 #include "Mensor/File/FileKinds.h"
 #include "support/CleanState.h"
-#include "support/ScoreBuilder.h"
+#include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
 
 #include <filesystem>

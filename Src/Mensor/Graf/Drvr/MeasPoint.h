@@ -1,0 +1,54 @@
+#pragma once
+// A point of the score's time line (measure, position in MDUR; the position kEndOfMeasure stands for the end of
+// the measure) and a range of two such points, both ends inclusive. (0, 0) is the empty point.
+
+#include "Mensor/File/SelectionRegion.h"
+
+#include <cstdint>
+
+constexpr int16_t kLastMeasPointMeasure = 0x7FFF;
+
+#pragma pack(push, 1)
+struct MeasPoint {
+    int16_t meas = 0;
+    int32_t pos = 0;
+
+    bool IsEmpty() const { return meas == 0 && pos == 0; }
+    static MeasPoint FromMusicPoint(const SCVMUSICPOINT& p) { return {p.meas, p.duraPos}; }
+    // One MDUR forward: (0, 0) becomes (1, 0), the end of a measure the start of the next; false at the end of
+    // the piece.
+    bool Increment();
+    // One MDUR back: (0, 0) becomes the end of the piece, the start of a measure the end of the one before; false
+    // at the start of the piece.
+    bool Decrement();
+    // By measure, then position: -1, 0, 1.
+    static int Compare(const MeasPoint& a, const MeasPoint& b);
+
+    friend bool operator==(const MeasPoint& a, const MeasPoint& b) { return a.meas == b.meas && a.pos == b.pos; }
+    friend bool operator<(const MeasPoint& a, const MeasPoint& b) { return Compare(a, b) < 0; }
+    friend bool operator<=(const MeasPoint& a, const MeasPoint& b) { return Compare(a, b) <= 0; }
+};
+
+struct MeasPointRange {
+    MeasPoint start;
+    MeasPoint end;
+
+    static MeasPointRange WholePiece() { return {{1, 0}, {kLastMeasPointMeasure, kEndOfMeasure}}; }
+    static MeasPointRange FromRegion(const SCVREGION& region) {
+        return {MeasPoint::FromMusicPoint(region.start), MeasPoint::FromMusicPoint(region.end)};
+    }
+    bool IsEmpty() const { return start.IsEmpty() && end.IsEmpty(); }
+    bool Contains(const MeasPoint& p) const { return start <= p && p <= end; }
+    // False when the two ranges do not meet; otherwise the later start and the earlier end go to out (if given).
+    static bool Intersect(const MeasPointRange& a, const MeasPointRange& b, MeasPointRange* out);
+    // The measure durations from the start to the end measure, less the start position, the end measure cut after
+    // the end position unless it runs to the end.
+    int32_t GetDuration() const;
+
+    friend bool operator==(const MeasPointRange& a, const MeasPointRange& b) {
+        return a.start == b.start && a.end == b.end;
+    }
+};
+#pragma pack(pop)
+static_assert(sizeof(MeasPoint) == 6);
+static_assert(sizeof(MeasPointRange) == 12);

@@ -1,0 +1,216 @@
+#pragma once
+// The staff specification (Others StaffSpec, cmper = staff number, 96 bytes over 8 incidents): how a staff is
+// notated and drawn. In memory it also names the records it takes its shape notes, drum staff, name positions and
+// play spec from, and the range of the score over which the values hold once the staff styles of a point are
+// merged in (StaffStyle.h).
+
+#include "Mensor/Graf/Drvr/MeasPoint.h"
+#include "Mensor/Util/MensorFont.h"
+#include "Mensor/Util/ScvList.h"
+#include "Mensor/Util/Uuid.h"
+
+#include <cstdint>
+
+constexpr int kStaffSpecBytes = 96;
+// The layout of documents before the instrument identifier.
+constexpr int kOldStaffSpecBytes = 72;
+constexpr uint32_t kInstrumentUuidDataVersion = 0x0F000217;
+constexpr uint32_t kStaffSpecRecordVersion = 0x11000403;
+// The layout version the upgrade leaves in the staff and staff-style stores.
+constexpr int32_t kStaffStoreVersion = 0x1100000C;
+// The internal staff that carries the beats.
+constexpr int16_t kBeatStaff = 0x7FFF;
+constexpr int16_t kHighestSpecialStaff = 32000;
+constexpr int32_t kStandardLineSpace = 1536;
+
+namespace StaffFlag {
+inline constexpr uint16_t Special = 0x0002;
+inline constexpr uint16_t OwnFont = 0x0020;
+inline constexpr uint16_t ShapeNotes = 0x0080;
+inline constexpr uint16_t Tablature = 0x0200;
+inline constexpr uint16_t HasStyles = 0x1000;
+inline constexpr uint16_t Percussion = 0x2000;
+} // namespace StaffFlag
+
+namespace StaffInstFlag {
+inline constexpr uint16_t NoStaffLines = 0x0004; // the hidden bit of older documents
+inline constexpr uint16_t NoKeySignatures = 0x0020;
+inline constexpr uint16_t SpecialStaff = 0x0438;
+} // namespace StaffInstFlag
+
+namespace StaffMoreFlag {
+inline constexpr uint16_t OwnStemSettings = 0x0010;
+inline constexpr uint16_t StemDirectionMask = 0x0060;
+inline constexpr uint16_t HideModeMask = 0xC000;
+inline constexpr int HideModeShift = 14;
+} // namespace StaffMoreFlag
+
+// Hide modes as the accessors number them.
+enum StaffHideMode : int {
+    kHideNever = 1,
+    kHideInScorePageView = 2,
+    kHideInPageView = 3,
+    kHideAlways = 4,
+};
+
+#pragma pack(push, 1)
+struct StaffSpecData {
+    int16_t botBarlineOffset = 0;
+    int16_t capoLowFret = 0;
+    uint16_t altFlag = 0xE700;
+    int16_t mfont = 0;
+    uint16_t sizeEfx = 0;
+    uint16_t flag = 0;
+    uint8_t clefs[2] = {0, 0};
+    uint16_t topLines = 0;
+    int16_t botLines = 5;
+    int16_t topBarlineOffset = 0;
+    uint16_t transposition = 0;
+    uint16_t instflag = 0;
+    int8_t dwWholeRest[2] = {-4, -4};
+    int8_t halfOtherRest[2] = {-4, -4};
+    int16_t stemReversal = -4;
+    int16_t fullName = 0;
+    int16_t abbrvName = 0;
+    int8_t repeatDotsOff[2] = {-5, -3};
+    int32_t lineSpace = kStandardLineSpace;
+    int32_t vertTabNumOff = -1024;
+    uint16_t moreFlags = 0x241F;
+    int16_t fretInstID = 0;
+    int32_t horzStemOffUp = 0;
+    int32_t horzStemOffDown = 0;
+    int32_t vertStemStartOffUp = 0;
+    int32_t vertStemStartOffDown = 0;
+    int32_t vertStemEndOffUp = 0;
+    int32_t vertStemEndOffDown = 0;
+    uint16_t altFlag2 = 31;
+    int16_t autoNum = 0;
+    uint8_t reserved[4] = {};
+    UuidBytes instUuid = DefaultInstrumentUuid();
+};
+
+// A record the staff takes from elsewhere: its own (tag, staff) or a staff style's (style tag, style id).
+struct StaffRecordRef {
+    int16_t tag = 0;
+    int16_t cmper = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(StaffSpecData) == kStaffSpecBytes);
+static_assert(sizeof(StaffRecordRef) == 4);
+
+struct INSTUSED;
+
+// A line space (1/64 MVPU) made an even number of MVPU, at least 2.
+int32_t NormalizedLineSpace(int32_t lineSpace);
+
+class StaffSpec : public StaffSpecData {
+public:
+    StaffSpec() = default;
+    explicit StaffSpec(int16_t staff);
+    StaffSpec(int16_t staff, const MeasPoint& point) { LoadAtPoint(staff, point, kStaffSpecRecordVersion); }
+    // A plain staff entry loads its record; a special one gets the special-staff values; kind 2 the defaults.
+    explicit StaffSpec(const INSTUSED& entry);
+    static StaffSpec OfKind(int16_t kind);
+
+    // The 96 stored bytes (72 while an old document is converted); otherwise the defaults and false.
+    bool LoadRecord(int16_t staff);
+    // The stored record with the staff styles covering the point merged in; whether the record was loaded.
+    bool LoadAtPoint(int16_t staff, const MeasPoint& point, uint32_t version);
+    bool Load(int16_t staff, int16_t measure, int32_t position, uint32_t version) {
+        return LoadAtPoint(staff, {measure, position}, version);
+    }
+    // Merges the staff styles of the point into the values as they are (StaffStyle.cpp).
+    bool MergeStylesAt(int16_t staff, const MeasPoint& point, uint32_t version);
+    // Makes the values those of another point, reading the database only when the point lies outside the range.
+    bool ResolveAtPoint(const MeasPoint& point);
+    bool ApplyStaffStylesAt(int16_t measure, int32_t position) { return ResolveAtPoint({measure, position}); }
+    bool LoadAfterRange();
+    bool LoadBeforeRange();
+    // Mode 1: the special-staff values; otherwise every stored field back to its default but the numbering style
+    // and the reserved bytes.
+    void Reset(int mode);
+
+    // Writes the record; a hide mode that stops hiding the staff in a part puts it back into that part's systems.
+    bool Save(int16_t staff);
+    static bool Exists(int16_t staff);
+    // Refuses the beat staff; deletes the record and its name text blocks.
+    static bool Delete(int16_t staff);
+    // Also the records the staff names: shape notes, drum staff, name positions, play spec, style assignments.
+    static bool DeleteWithAttachments(int16_t staff);
+    static bool GetNextStaff(int16_t& staff);
+    static bool GetPreviousStaff(int16_t& staff);
+    // Mode 1: the highest free number at most 32000 (special staves count down); otherwise the first free number
+    // from `from`. 0 when there is none.
+    static int16_t GetFreeSpecialStaff(int mode, int16_t from);
+
+    bool IsSpecial() const { return (flag & StaffFlag::Special) != 0; }
+    void SetSpecial(int v);
+    bool IsPercussion() const { return (flag & StaffFlag::Percussion) != 0; }
+    bool IsTablature() const { return !IsPercussion() && (flag & StaffFlag::Tablature) != 0; }
+    int GetStemDirection() const;
+    void SetStemDirection(int direction);
+    int GetHideMode() const { return ((moreFlags & StaffMoreFlag::HideModeMask) >> StaffMoreFlag::HideModeShift) + 1; }
+    void SetHideMode(int mode);
+    bool IsHidden() const;
+    bool IsPageViewOnlyHidden() const;
+    bool UpgradeHideFlag();
+    void HideModeToOldBit();
+    void ClearOldHideBit() { instflag &= static_cast<uint16_t>(~StaffInstFlag::NoStaffLines); }
+    uint16_t GetTransposition() const { return transposition; }
+
+    const UuidBytes& GetInstrumentUuid() const { return instUuid; }
+    void SetInstrumentUuid(const UuidBytes& uuid) { instUuid = uuid; }
+    bool SetInstrumentUuid(const char* text) { return ParseUuid(text, instUuid); }
+    void ClearInstrumentUuid() { instUuid = UuidBytes{}; }
+
+    int16_t GetRestOffset(int32_t duration) const;
+    // Half the line space made even, in 1/64 MVPU.
+    int32_t GetStepSize() const;
+    int32_t GetStemReversalPos(int32_t top) const { return top + stemReversal * GetStepSize(); }
+    int GetLineCount() const;
+    // The custom line mask: bit b is a line at index b - 11 (0 is the top line of a standard staff).
+    uint32_t GetCustomLineMask() const;
+    bool HasCustomLines() const { return (topLines & 0x0001) != 0; }
+
+    MENSORFONT GetNotationFont() const;
+    MENSORFONT GetOwnFont() const;
+    void UpgradeOwnFontFlag();
+
+    // The stored layout version of the staff records.
+    static int32_t GetStoreVersion();
+    static void SetStoreVersion(int32_t version);
+
+    StaffSpecData& Stored() { return *this; }
+    const StaffSpecData& Stored() const { return *this; }
+    void PointToOwnRecords(int16_t staff);
+    // Sets or clears the has-styles flag from assignment 0 of the staff in the score and every part; whether one
+    // was found.
+    bool UpdateHasStylesFlag(int16_t staff);
+    // Deletes assignment k and stores the has-styles flag that follows.
+    static bool DeleteAssignment(int16_t staff, int index);
+    bool HasStylesApplied() const { return stylesApplied != 0; }
+
+    int16_t staffID = 0;
+    StaffRecordRef shapeNote;
+    StaffRecordRef drumStaff;
+    StaffRecordRef fullNamePos;
+    StaffRecordRef abbrvNamePos;
+    StaffRecordRef playSpec;
+    MeasPointRange range;
+    uint8_t stylesApplied = 0;
+};
+
+// The text block of a staff name: deleted when the id is not 0.
+bool DeleteStaffNameBlock(int16_t block);
+
+// The vertical reference of the staff being drawn or edited (MVPU); the setter answers the value before.
+int32_t SetCurrentStaffBaseline(int32_t value);
+int32_t GetCurrentStaffBaseline();
+
+// One staff specification per slot of an instrument-use list.
+class StaffSpecList : public SCVLIST<StaffSpec> {
+public:
+    // Special slots keep zeroed entries.
+    bool Build(uint16_t iuList, const MeasPoint& point);
+    void ResolveAll(const MeasPoint& point);
+};
