@@ -1,4 +1,6 @@
 #include "audio/PitchRecController.h"
+#include "audio/PitchRecWaveIn.h"
+#include "audio/PitchRecWaveIn2.h"
 #include "audio/PitchRecWaveIn_Clap.h"
 #include "audio/PitchRecWaveIn_PitchF0.h"
 #include "audio/PitchRecWaveIn_PitchPerc2.h"
@@ -7,6 +9,10 @@
 
 std::unique_ptr<kvLib::PitchRecAnalyze> CreatePitchRecAnalyzer(int32_t method, PitchRecController* owner) {
     switch (method) {
+    case kMethodZeroCrossing:
+        return std::make_unique<kvLib::PitchRecWaveIn>(owner);
+    case kMethodEnvelopeZeroCrossing:
+        return std::make_unique<kvLib::PitchRecWaveIn2>(owner);
     case kMethodF0Tracker:
         return std::make_unique<kvLib::PitchRecWaveIn_PitchF0>(owner);
     case kMethodPercussive:

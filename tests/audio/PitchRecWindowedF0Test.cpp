@@ -12,15 +12,6 @@
 
 namespace {
 
-PitchRecInstrument RangeInstrument(int32_t type, int lowest, int highest) {
-    PitchRecInstrument instrument;
-    instrument.typeId = type;
-    instrument.instrumentClass = kInstrumentMelodic;
-    instrument.noteRanges[0] = lowest;
-    instrument.noteRanges[1] = highest;
-    return instrument;
-}
-
 class PitchRecWindowedF0Test : public CleanStateTest {
 protected:
     void SetUp() override {

@@ -33,6 +33,26 @@ inline std::vector<float> Sine(float hz, float seconds, float gain = 0.5f) {
     return Tone(hz, seconds, {1.0f}, gain);
 }
 
+// A melodic instrument of that type id whose first note range is lowest to highest.
+inline PitchRecInstrument RangeInstrument(int32_t type, int lowest, int highest) {
+    PitchRecInstrument instrument;
+    instrument.typeId = type;
+    instrument.instrumentClass = kInstrumentMelodic;
+    instrument.noteRanges[0] = lowest;
+    instrument.noteRanges[1] = highest;
+    return instrument;
+}
+
+// Scales the signal so that its largest magnitude is peak.
+inline void ScaleToPeak(std::vector<float>& signal, float peak) {
+    float largest = 0.0f;
+    for (float v : signal)
+        largest = std::max(largest, std::fabs(v));
+    if (largest > 0.0f)
+        for (float& v : signal)
+            v *= peak / largest;
+}
+
 inline std::vector<float> Silence(float seconds) {
     return std::vector<float>(size_t(seconds * kSignalRate), 0.0f);
 }

@@ -1,10 +1,12 @@
 // Chunk walking over outside bytes: the engine files' MENSORFILE::FindChunk, the class library's RIFF and IFF chunk
-// reader (into every RIFF and LIST, in both byte orders) and the MIDI file's chunk reader.
+// reader and the practice library's RIFF reader (into every RIFF, RIFX and LIST, in both byte orders, holding
+// chunks in memory) and the MIDI file's chunk reader.
 
 #include "FuzzSupport.h"
 
 #include "Mensor/Util/MensorFile.h"
 #include "Platform/Win32/UiService.h"
+#include "Tutorio/RiffFile.h"
 #include "Tutorio/kvChunkFile.h"
 #include "audio/MidiChunkReader.h"
 
@@ -65,6 +67,43 @@ void WalkRiffChunks(const uint8_t* data, size_t size) {
     }
 }
 
+void WalkPracticeRiff(Tutorio::RiffFile& riff, const Tutorio::RiffChunkInfo* parent, uint32_t order, int depth,
+                      size_t size) {
+    Tutorio::RiffChunkInfo chunk;
+    chunk.flags = order;
+    // Every other chunk is held in memory, so that reads come from the held data as well as from the file.
+    uint32_t hold = depth % 2 ? Tutorio::kRiffHold : 0;
+    while (riff.Descend(&chunk, parent, hold) == Tutorio::kRiffOk) {
+        FUZZ_CHECK(int64_t(chunk.dataOffset) + chunk.size <= int64_t(size));
+        if ((chunk.id == Tutorio::kRiffIdRIFF || chunk.id == Tutorio::kRiffIdRIFX ||
+             chunk.id == Tutorio::kRiffIdLIST) &&
+            depth < kMaxDepth) {
+            WalkPracticeRiff(riff, &chunk, order, depth + 1, size);
+        } else {
+            uint8_t bytes[16];
+            FUZZ_CHECK(riff.Read(bytes, sizeof bytes) <= int32_t(sizeof bytes));
+            riff.ReadVarLen();
+            riff.SeekRelative(-3);
+        }
+        riff.Ascend(&chunk, Tutorio::kRiffHold);
+        FUZZ_CHECK(int64_t(riff.Tell()) >= int64_t(chunk.dataOffset));
+        chunk = Tutorio::RiffChunkInfo{};
+        chunk.flags = order;
+    }
+}
+
+void WalkPracticeRiffChunks(const uint8_t* data, size_t size) {
+    static DiskInputFile disk("practice.riff");
+    disk.Write(data, size);
+    Tutorio::File file(disk.Path().c_str());
+    for (uint32_t order : {uint32_t{Tutorio::kRiffLittleEndian}, uint32_t{0}}) {
+        FUZZ_CHECK(file.OpenRead());
+        Tutorio::RiffFile riff(&file);
+        WalkPracticeRiff(riff, nullptr, order, 0, size);
+        file.Close();
+    }
+}
+
 void WalkMidiChunks(const uint8_t* data, size_t size) {
     MidiChunkReader reader(data, size);
     MidiChunkInfo chunk;
@@ -84,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetRecordingUiService();
     FindEngineChunks(data, size);
     WalkRiffChunks(data, size);
+    WalkPracticeRiffChunks(data, size);
     WalkMidiChunks(data, size);
     return 0;
 }

@@ -16,12 +16,7 @@ constexpr int32_t kDefaults[kMusicCharacterCount] = {
     183, 212, 199, 213, 243, 124, 124,   218,   43,    43,    99,    67,    99,  67,  46,  46,  46,
     195, 215, 219, 96,  217, 126, 61546, 61514, 61554, 61522, 61515, 61679, 0,   0};
 
-// Where the 16-bit copy of each entry lives: option tag, incident and word.
-struct Slot {
-    int16_t tag;
-    int16_t inci;
-    int16_t word;
-};
+using Slot = MusicCharacterSlot;
 constexpr Slot kSlots[kMusicCharacterCount] = {
     {20, 0, 1}, {20, 0, 2}, {20, 0, 3}, {20, 0, 4}, {20, 0, 5}, {21, 0, 0}, {21, 0, 1}, {21, 0, 3}, {21, 0, 2},
     {52, 0, 0}, {52, 0, 1}, {52, 0, 2}, {52, 0, 4}, {52, 0, 3}, {25, 0, 0}, {25, 0, 1}, {25, 0, 2}, {25, 0, 3},
@@ -107,6 +102,16 @@ void SaveMusicCharacters() {
         }
         SaveOtherInci(kFullCopyTag, kOptionBlockCmper, static_cast<int16_t>(k), words);
     }
+}
+
+const MusicCharacterSlot& GetMusicCharacterSlot(int index) {
+    return kSlots[index];
+}
+
+void PutMusicCharacterSlots(int16_t tag, int16_t inci, int16_t* words) {
+    for (int index = 0; index < kMusicCharacterCount; ++index)
+        if (kSlots[index].tag == tag && kSlots[index].inci == inci)
+            words[kSlots[index].word] = static_cast<int16_t>(current[index]);
 }
 
 void SaveMusicCharacterSlots() {

@@ -90,3 +90,12 @@ void SaveMusicCharacters();
 void LoadMusicCharacters();
 // The 16-bit slots, each written into its option word with the other words of the incident kept.
 void SaveMusicCharacterSlots();
+// Where the 16-bit copy of an entry lives: option tag, incident and word.
+struct MusicCharacterSlot {
+    int16_t tag;
+    int16_t inci;
+    int16_t word;
+};
+const MusicCharacterSlot& GetMusicCharacterSlot(int index);
+// Writes the 16-bit copies of the entries whose slots lie in incident inci of the option tag into its words.
+void PutMusicCharacterSlots(int16_t tag, int16_t inci, int16_t* words);

@@ -11,6 +11,7 @@ constexpr uint32_t kCurrentLayoutVersion = 0x11000292;
 namespace UpgradeDriverState {
 inline bool converting = false;
 inline uint32_t dataVersion = kCurrentLayoutVersion;
+inline uint32_t targetVersion = kCurrentLayoutVersion;
 } // namespace UpgradeDriverState
 
 inline bool IsConvertingDocument() {
@@ -21,9 +22,15 @@ inline uint32_t GetDataVersion() {
     return UpgradeDriverState::converting ? UpgradeDriverState::dataVersion : kCurrentLayoutVersion;
 }
 
+// The layout version the records are being written in; compared as an unsigned value.
+inline uint32_t GetConversionTargetVersion() {
+    return UpgradeDriverState::converting ? UpgradeDriverState::targetVersion : kCurrentLayoutVersion;
+}
+
 inline void ResetUpgradeDriverState() {
     UpgradeDriverState::converting = false;
     UpgradeDriverState::dataVersion = kCurrentLayoutVersion;
+    UpgradeDriverState::targetVersion = kCurrentLayoutVersion;
 }
 
 struct MENSORFILE;

@@ -4,6 +4,7 @@
 #include "Mensor/Util/BoundedCopy.h"
 #include "Platform/Win32/CharCase.h"
 #include "Tutorio/CharString.h"
+#include "Tutorio/TutorioCharString.h"
 
 #include <climits>
 #include <cstdio>
@@ -92,6 +93,11 @@ ScvString::ScvString(ScvString&& other) noexcept : ScvString() {
 }
 
 ScvString::ScvString(const kvLib::CharString& text) : ScvString() {
+    int length = text.GetLength();
+    AssignBytes(text.GetText(), length, length);
+}
+
+ScvString::ScvString(const Tutorio::CharString& text) : ScvString() {
     int length = text.GetLength();
     AssignBytes(text.GetText(), length, length);
 }

@@ -14,6 +14,9 @@ class ScvUString;
 namespace kvLib {
 class CharString;
 }
+namespace Tutorio {
+class CharString;
+}
 
 // A caller's record for walking tokens with ScvString::NextToken.
 struct ScvTokenPosition {
@@ -31,6 +34,7 @@ public:
     ScvString(const ScvString& other);
     ScvString(ScvString&& other) noexcept;
     explicit ScvString(const kvLib::CharString& text);
+    explicit ScvString(const Tutorio::CharString& text);
     // U+0001-U+00FF become the byte of the same value; any character above U+00FF gives the empty string.
     ScvString(const WCHAR* wide);
     explicit ScvString(char c);

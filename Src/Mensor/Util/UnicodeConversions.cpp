@@ -5,6 +5,7 @@
 #include "Mensor/Util/ScvUString.h"
 #include "Platform/Win32/CodePages.h"
 #include "Tutorio/CharString.h"
+#include "Tutorio/TutorioCharString.h"
 
 #include <climits>
 #include <cstring>
@@ -99,6 +100,13 @@ icu::UnicodeString ToUnicodeStringANSI(const ScvString& text) {
 
 icu::UnicodeString ToUnicodeStringFromCharString(const kvLib::CharString& text, bool utf8) {
     return utf8 ? Utf8ToUnicode(text.GetText()) : AnsiToUnicode(text.GetText());
+}
+
+Tutorio::CharString ToCharString(const icu::UnicodeString& text, bool utf8) {
+    if (text.isEmpty())
+        return Tutorio::CharString();
+    ScvString bytes = ToScvString(text, utf8);
+    return Tutorio::CharString(bytes.GetText());
 }
 
 ScvStringUTF8::ScvStringUTF8(const ScvUString& text) {

@@ -14,6 +14,9 @@
 namespace kvLib {
 class CharString;
 }
+namespace Tutorio {
+class CharString;
+}
 
 // A 16-bit id with its text.
 struct IdUnicodeStringPair {
@@ -31,6 +34,8 @@ ScvString TextToScvStringANSI(const icu::UnicodeString& text);
 icu::UnicodeString ToUnicodeString(const ScvString& text, bool utf8);
 icu::UnicodeString ToUnicodeStringANSI(const ScvString& text);
 icu::UnicodeString ToUnicodeStringFromCharString(const kvLib::CharString& text, bool utf8);
+// The practice library's byte string of the text: UTF-8 when utf8 is set, else the ANSI code page.
+Tutorio::CharString ToCharString(const icu::UnicodeString& text, bool utf8);
 
 // The text up to its first 0 unit.
 icu::UnicodeString ToUnicodeStringFromScvUString(const ScvUString& text);

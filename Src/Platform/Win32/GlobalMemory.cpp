@@ -48,6 +48,22 @@ HGLOBAL GlobalFree(HGLOBAL handle) {
     return nullptr;
 }
 
+HGLOBAL GlobalReAlloc(HGLOBAL handle, SIZE_T bytes, UINT) {
+    Block* block = Find(handle);
+    if (!block)
+        return nullptr;
+    void* data = HeapReAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, block->data, bytes ? bytes : 1);
+    if (!data)
+        return nullptr;
+    block->data = data;
+    block->size = bytes;
+    if (block->moveable)
+        return handle;
+    Blocks().erase(handle);
+    Blocks()[data] = block;
+    return data;
+}
+
 LPVOID GlobalLock(HGLOBAL handle) {
     Block* block = Find(handle);
     if (!block)

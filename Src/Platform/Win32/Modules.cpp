@@ -194,6 +194,11 @@ HRSRC FindResourceW(HMODULE handle, LPCWSTR name, LPCWSTR type) {
     return reinterpret_cast<HRSRC>(const_cast<ScvDataResource*>(found));
 }
 
+HRSRC FindResourceA(HMODULE handle, LPCSTR name, LPCSTR type) {
+    // Numeric names and types are the same numbers in either form.
+    return FindResourceW(handle, reinterpret_cast<LPCWSTR>(name), reinterpret_cast<LPCWSTR>(type));
+}
+
 HGLOBAL LoadResource(HMODULE, HRSRC resource) {
     if (!resource)
         return nullptr;

@@ -42,6 +42,7 @@ int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int size);
 
 // Data resources: only numeric names and types.
 HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
+HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
 HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 LPVOID LockResource(HGLOBAL data);
 DWORD SizeofResource(HMODULE module, HRSRC resource);

@@ -3,6 +3,7 @@
 // documents already open.
 
 #include "Mensor/File/ScoreFile.h"
+#include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/FieldLayout.h"
 #include "Mensor/File/FileKinds.h"
 #include "Mensor/File/ScoreFileBody.h"
@@ -420,10 +421,22 @@ TEST_F(ScoreFileTest, MeasureSpecsReadIntoADocumentWithoutOtherRecords) {
         b.Measure(1).Measure(2).Measure(3);
         ASSERT_TRUE(b.ok);
     }
-    std::string before = ScoreBuilder::Dump();
+    // Opening writes the document options too: only the measure specs are compared.
+    auto measures = [] {
+        std::string dump = ScoreBuilder::Dump(), out;
+        const std::string prefix = "O " + std::to_string(OtherTag::MeasureSpec) + " ";
+        for (size_t at = 0, end; at < dump.size(); at = end + 1) {
+            end = dump.find('\n', at);
+            if (dump.compare(at, prefix.size(), prefix) == 0)
+                out += dump.substr(at, end - at + 1);
+        }
+        return out;
+    };
+    std::string before = measures();
+    ASSERT_EQ(std::count(before.begin(), before.end(), '\n'), 3) << before;
     ASSERT_EQ(Save("measures.scv"), 0);
     ASSERT_EQ(Open("measures.scv"), 0);
-    EXPECT_EQ(ScoreBuilder::Dump(), before);
+    EXPECT_EQ(measures(), before);
 }
 
 TEST_F(ScoreFileTest, SectionsHoldTheirCrcAndAnEmptyStoreIsABareHead) {
@@ -633,3 +646,52 @@ TEST(FieldLayoutTest, IncidentsAreReversedByTheLayoutOfTheirTagIndexAndVersion) 
 }
 
 } // namespace
+
+// Option records of every kind filled with arbitrary words, read into the option variables and written back:
+// what the options save is read back from a score file, in either byte order, and saved again byte for byte.
+TEST_F(ScoreFileTest, DocumentOptionsSurviveASaveAndReopenByteForByte) {
+    {
+        ScoreBuilder b;
+        for (uint8_t m = 1; m <= 6; ++m)
+            b.Measure(m);
+        uint32_t seed = 12345;
+        auto next = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<int16_t>(seed >> 16);
+        };
+        auto fill = [&](int16_t tag, uint16_t cmper, int incidents) {
+            for (int inci = 0; inci < incidents; ++inci)
+                b.Other(tag, cmper, static_cast<int16_t>(inci), {next(), next(), next(), next(), next(), next()});
+        };
+        for (int16_t tag = OtherTag::OptionBlock01; tag <= OtherTag::OptionBlock99; ++tag)
+            fill(tag, kOptionBlockCmper,
+                 tag == OtherTag::OptionBlock40   ? 150
+                 : tag == OtherTag::OptionBlock95 ? 30
+                                                  : 23);
+        fill(OtherTag::Guides, 1, 3);
+        fill(OtherTag::Guides, 2, 3);
+        fill(OtherTag::ToolSettings, 9, 4);
+        for (uint16_t cmper = 10; cmper <= 12; ++cmper)
+            fill(OtherTag::ToolSettings, cmper, 1);
+        fill(OtherTag::PlaybackSettings, 0, 2);
+        fill(OtherTag::ViewRecord, kOptionBlockCmper, 1);
+        ASSERT_TRUE(b.ok);
+    }
+    // Guide counts that the lists hold.
+    int16_t counts[2] = {3, 2};
+    int16_t grid[58] = {};
+    LoadOtherMultiInci(OtherTag::OptionBlock88, kOptionBlockCmper, 0, grid, sizeof grid);
+    std::memcpy(grid + kGuideCountWord, counts, sizeof counts);
+    SaveOtherMultiInci(OtherTag::OptionBlock88, kOptionBlockCmper, 0, grid, sizeof grid);
+    LoadDocumentOptions();
+    SaveDocumentOptions();
+    ASSERT_EQ(GetDocOptions().guides[0].size(), 3u);
+    ASSERT_EQ(GetDocOptions().guides[1].size(), 2u);
+    std::string before = ScoreBuilder::Dump();
+    ASSERT_EQ(Save("options.scv"), 0);
+    folder.Write("options-reversed.scv", ToOtherByteOrder(folder.Read("options.scv")));
+    for (const char* name : {"options.scv", "options-reversed.scv"}) {
+        ASSERT_EQ(Open(name), 0) << name;
+        EXPECT_EQ(ScoreBuilder::Dump(), before) << name;
+    }
+}

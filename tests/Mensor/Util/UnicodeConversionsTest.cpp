@@ -1,6 +1,7 @@
 #include "Mensor/Util/UnicodeConversions.h"
 #include "Mensor/Util/ScvStringUTF8.h"
 #include "Tutorio/CharString.h"
+#include "Tutorio/TutorioCharString.h"
 #include "support/CleanState.h"
 
 #include <string>
@@ -184,3 +185,20 @@ TEST_F(UnicodeConversionsTest, AnsiCodePageRoundTripsAndDefaultCharacter) {
     EXPECT_TRUE(ToUnicodeStringANSI(ScvString("")).isEmpty());
     EXPECT_TRUE(ToUnicodeStringFromCharString(kvLib::CharString(), false).isEmpty());
 }
+
+namespace {
+
+TEST_F(UnicodeConversionsTest, ThePracticeLibrarysByteStringFromUnicodeAndIntoScvString) {
+    icu::UnicodeString text(u"caf\u00e9 \u20ac");
+    Tutorio::CharString utf8 = ToCharString(text, true);
+    EXPECT_STREQ(utf8.GetText(), "caf\xC3\xA9 \xE2\x82\xAC");
+    Tutorio::CharString ansi = ToCharString(text, false);
+    EXPECT_STREQ(ansi.GetText(), "caf\xE9 \x80") << "windows-1252";
+    EXPECT_TRUE(ToCharString(icu::UnicodeString(), true).UsesSharedBuffer());
+    ScvString back(ansi);
+    EXPECT_STREQ(back.GetText(), "caf\xE9 \x80");
+    Tutorio::CharString fromScv(back.GetText());
+    EXPECT_STREQ(fromScv.GetText(), back.GetText());
+}
+
+} // namespace

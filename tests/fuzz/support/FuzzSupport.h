@@ -26,6 +26,7 @@ public:
 
     void Write(const uint8_t* data, size_t size);
     const char16_t* WidePath() const { return widePath.c_str(); }
+    const std::string& Path() const { return path; }
 
 private:
     std::string path;

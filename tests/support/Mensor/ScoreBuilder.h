@@ -12,6 +12,7 @@
 #include "Mensor/File/DetailRecMgr.h"
 #include "Mensor/File/DetailTransfer.h"
 #include "Mensor/File/DocumentDatabase.h"
+#include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/EntryStore.h"
 #include "Mensor/File/FieldLayout.h"
@@ -212,6 +213,9 @@ public:
             .Detail(DetailTag::ArticAssign, 0, 8, 1, {-62, -63})
             .DetailMask(DetailTag::ArticAssign, 0, 8, 1, {-1, 0x0F0F})
             .Part(0);
+        // The option records as an opened score holds them.
+        LoadDocumentOptions();
+        SaveDocumentOptions();
         return b.ok;
     }
 

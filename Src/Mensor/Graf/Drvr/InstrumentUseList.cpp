@@ -1,10 +1,10 @@
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
 
+#include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
-#include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,22 +14,8 @@ namespace {
 
 constexpr int16_t kIUTag = OtherTag::InstrumentUseList;
 constexpr int kMaxSlots = 32767;
-constexpr int32_t kInitialSeparation = -320;
 constexpr int32_t kSpecialTop = 104;
 constexpr int32_t kSpecialStep = 420;
-
-constexpr int32_t kInitialSecondSpacing = 72;
-
-int32_t defaultSeparation = kInitialSeparation;
-int32_t secondSpacing = kInitialSecondSpacing;
-bool spacingSwitch = true;
-
-void ResetIUOptions() {
-    defaultSeparation = kInitialSeparation;
-    secondSpacing = kInitialSecondSpacing;
-    spacingSwitch = true;
-}
-const GlobalReset iuOptionsReset(ResetIUOptions);
 
 bool PassesFilter(const INSTUSED& e, int kindFilter) {
     return kindFilter == -1 || (e.IsSpecialStaff() ? 1 : 0) == kindFilter;
@@ -216,27 +202,27 @@ int GetFirstStaffSlot(uint16_t list) {
 }
 
 int32_t GetDefaultStaffSeparation() {
-    return defaultSeparation;
+    return GetDocOptions().defaultStaffSeparation;
 }
 
 void SetDefaultStaffSeparation(int32_t separation) {
-    defaultSeparation = separation;
+    GetDocOptions().defaultStaffSeparation = separation;
 }
 
 int32_t GetSecondStaffSpacing() {
-    return secondSpacing;
+    return GetDocOptions().staffListT111I2W1;
 }
 
 void SetSecondStaffSpacing(int32_t spacing) {
-    secondSpacing = spacing;
+    GetDocOptions().staffListT111I2W1 = spacing;
 }
 
 bool GetStaffSpacingSwitch() {
-    return spacingSwitch;
+    return GetDocOptions().staffListT111I2W2;
 }
 
 void SetStaffSpacingSwitch(bool on) {
-    spacingSwitch = on;
+    GetDocOptions().staffListT111I2W2 = on;
 }
 
 bool GetNextListId(int32_t& id) {

@@ -1,0 +1,383 @@
+#include "SoftSynthSlot.h"
+
+#include "Mensor/MidiDriver/DriverMessages.h"
+#include "Mensor/MidiDriver/DriverSlots.h"
+#include "Mensor/MidiDriver/MidiCallbacks.h"
+#include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/IniProfile.h"
+#include "Platform/Win32/KnownFolders.h"
+#include "Platform/Win32/Modules.h"
+#include "Platform/Win32/UserInterface.h"
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+constexpr WCHAR kSection[] = u"SSYNTHDRVR";
+constexpr WCHAR kSupportFolder[] = u"Audio Support";
+constexpr WCHAR kDefaultBank[] = u"synthgms.sf2";
+constexpr char16_t kLibraryFile[] = u"libsonarel.so";
+constexpr int kLongestSoundFontPath = 1023;
+constexpr uint8_t kReverbController = 91;
+constexpr uint8_t kVelocityLimit = 127;
+constexpr WCHAR kFailureText[] = u"Cannot initialize SoftSynth playback. Another application may be\n"
+                                 u"using the audio device. Choosing an alternate MIDI Out device will\n"
+                                 u"allow playback.";
+
+// The ten entry points, bound together or not at all.
+struct SonarelBinding {
+    HMODULE module = nullptr;
+    void* (*InitSoftSynth)(const char*, int32_t) = nullptr;
+    int32_t (*FreeSoftSynth)(void*) = nullptr;
+    int32_t (*SetParameter)(void*, int32_t, intptr_t) = nullptr;
+    int32_t (*GetParameter)(void*, int32_t, intptr_t*) = nullptr;
+    int32_t (*GetSources)(void*, int32_t*, void**) = nullptr;
+    int32_t (*GetBankInfo)(void*, int32_t, int32_t, int32_t*, void**) = nullptr;
+    int32_t (*SendMessage)(void*, uint32_t, uint32_t) = nullptr;
+    int32_t (*LoadBank)(void*, int32_t, const char*) = nullptr;
+    int32_t (*FlushQueue)(void*) = nullptr;
+    int64_t (*GetSystemTime)() = nullptr;
+};
+
+SonarelBinding binding;
+std::unique_ptr<SoftSynth> synth;
+std::atomic<int16_t> channelMap[kVirtualChannelCount];
+[[maybe_unused]] const bool channelMapUnset = [] {
+    for (auto& entry : channelMap)
+        entry = -1;
+    return true;
+}();
+std::atomic<bool> portOutMatch[kSynthPortCount];
+bool synthWanted = false;
+int32_t outputSource = 0;
+std::u16string soundFontPath;
+
+template <class F> bool Bind(F& entry, const char* name) {
+    entry = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(binding.module, name)));
+    return entry != nullptr;
+}
+
+bool BindLibrary() {
+    if (binding.module)
+        return true;
+    const std::u16string path = SoftSynthLibraryPath();
+    binding.module = LoadLibraryW(path.c_str());
+    if (!binding.module)
+        return false;
+    bool all = Bind(binding.InitSoftSynth, "SONAREL_InitSoftSynth") &&
+               Bind(binding.FreeSoftSynth, "SONAREL_FreeSoftSynth") &&
+               Bind(binding.SetParameter, "SONAREL_SetSoftSynthParameter") &&
+               Bind(binding.GetParameter, "SONAREL_GetSoftSynthParameter") &&
+               Bind(binding.GetSources, "SONAREL_GetSoftSynthSources") &&
+               Bind(binding.GetBankInfo, "SONAREL_GetSoftSynthBankInfo") &&
+               Bind(binding.SendMessage, "SONAREL_SendSoftSynthMessage") &&
+               Bind(binding.LoadBank, "SONAREL_LoadSoftSynthBank") &&
+               Bind(binding.FlushQueue, "SONAREL_FlushSoftSynthMIDIQueue") &&
+               Bind(binding.GetSystemTime, "SONAREL_GetSystemTime");
+    if (!all) {
+        FreeLibrary(binding.module);
+        binding = SonarelBinding{};
+    }
+    return all;
+}
+
+void ReleaseLibrary() {
+    if (binding.module)
+        FreeLibrary(binding.module);
+    binding = SonarelBinding{};
+}
+
+std::string Narrow(const std::u16string& text) {
+    std::string out;
+    WideToMultiByteText(GetACP(), 0, text, out);
+    return out;
+}
+
+void ReadSettings() {
+    const WCHAR* file = MidiSettingsPath();
+    outputSource = static_cast<int32_t>(GetPrivateProfileIntW(kSection, u"OutputSource", 0, file));
+    WCHAR buffer[kLongestSoundFontPath + 1] = {};
+    GetPrivateProfileStringW(kSection, u"SoundFontPath", u"", buffer, kLongestSoundFontPath + 1, file);
+    soundFontPath = buffer[0] ? std::u16string(buffer) : DefaultSoundFontPath();
+#ifndef SCV_MIDI_MODULE
+    QMCB_SetSoundFont(Narrow(soundFontPath).c_str());
+#endif
+}
+
+void WriteSettings() {
+    const WCHAR* file = MidiSettingsPath();
+    const std::string digits = std::to_string(outputSource);
+    const std::u16string number(digits.begin(), digits.end());
+    WritePrivateProfileStringW(kSection, u"OutputSource", number.c_str(), file);
+    WritePrivateProfileStringW(kSection, u"SoundFontPath", soundFontPath.c_str(), file);
+}
+
+bool FileExists(const std::u16string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::path(path), error);
+}
+
+void EnsureSoftSynth() {
+    if (synth)
+        return;
+    std::u16string path = DefaultSoundFontPath();
+    if (!soundFontPath.empty() && FileExists(soundFontPath))
+        path = soundFontPath;
+    auto made = std::make_unique<SoftSynth>();
+    if (!BindLibrary())
+        return;
+    made->handle = binding.InitSoftSynth(Narrow(path).c_str(), kSynthSampleRate);
+    if (made->handle)
+        synth = std::move(made);
+}
+
+MIDIPACKET ReverbOffPacket() {
+    MIDIPACKET p{};
+    p.virtChannel = kAllVirtualChannels;
+    p.status = 0xB0;
+    p.dataBytes = 2;
+    p.data[0] = kReverbController;
+    return p;
+}
+
+void SetSynthEnabled(bool on) {
+    if (!synth || !synth->handle)
+        return;
+    synth->enabled = on;
+    binding.SetParameter(synth->handle, SynthParameter::kEnable, on);
+    if (on) {
+        binding.SetParameter(synth->handle, SynthParameter::kOutputSource, outputSource);
+        synth->SendCounted(ReverbOffPacket());
+    }
+}
+
+bool IsChannelMessage(uint8_t status) {
+    return status >= 0x80 && status < 0xF0;
+}
+
+} // namespace
+
+MidiDev::MidiDev() : notes(new uint8_t[kSynthNoteCount]()) {}
+
+MidiDev::~MidiDev() {
+    delete[] notes;
+}
+
+SoftSynth::~SoftSynth() {
+    if (handle && binding.FreeSoftSynth)
+        binding.FreeSoftSynth(handle);
+}
+
+bool SoftSynth::Send(const MIDIPACKET& packet) {
+    if (!handle || packet.dataBytes > 2 || packet.virtChannel < 0 || packet.virtChannel >= kVirtualChannelCount)
+        return false;
+    const int16_t m = channelMap[packet.virtChannel];
+    const int port = m < 0 ? -1 : m / 16;
+    const int channel = m < 0 ? 0 : m % 16;
+    const uint32_t message = uint32_t(port) << 24 | uint32_t((packet.status & 0xF0) | channel) << 16 |
+                             uint32_t(packet.data[0]) << 8 | packet.data[1];
+    return binding.SendMessage(handle, static_cast<uint32_t>(packet.time), message) == SynthLibraryResult::kSuccess;
+}
+
+bool SoftSynth::SendCounted(const MIDIPACKET& packet) {
+    if (packet.virtChannel >= kVirtualChannelCount)
+        return true;
+    if (packet.virtChannel < 0) {
+        if (!IsChannelMessage(packet.status))
+            return true;
+        MIDIPACKET one = packet;
+        for (int v = 0; v < kVirtualChannelCount; ++v) {
+            one.virtChannel = static_cast<int16_t>(v);
+            SendCounted(one);
+        }
+        return true;
+    }
+    if (channelMap[packet.virtChannel] < 0)
+        return true;
+    const uint8_t kind = packet.status & 0xF0;
+    const uint8_t key = packet.data[0] & 0x7F;
+    const bool noteOn = kind == 0x90 && packet.data[1] > 0;
+    const bool noteOff = kind == 0x80 || (kind == 0x90 && packet.data[1] == 0);
+    if (!noteOn && !noteOff)
+        return Send(packet);
+    uint8_t& count = NoteCount(packet.virtChannel, key);
+    if (noteOn) {
+        if (count >= kVelocityLimit)
+            return true;
+        ++count;
+        return Send(packet);
+    }
+    if (count == 0)
+        return true;
+    --count;
+    const int16_t m = channelMap[packet.virtChannel];
+    if (portOutMatch[m / 16] || count == 0)
+        return Send(packet);
+    return true;
+}
+
+std::u16string SoftSynthLibraryPath() {
+    return GetKnownFolderPath(KnownFolder::Program) + u"/" + kLibraryFile;
+}
+
+std::u16string DefaultSoundFontPath() {
+    std::u16string path = GetKnownFolderPath(KnownFolder::Program);
+    for (std::u16string_view piece : {std::u16string_view(kSupportFolder), std::u16string_view(kDefaultBank)}) {
+        if (path.empty() || path.back() != u'/')
+            path += u'/';
+        path += piece;
+    }
+    return path;
+}
+
+const std::u16string& SoftSynthSoundFontPath() {
+    return soundFontPath;
+}
+
+void* SoftSynthHandle() {
+    return synth ? synth->handle : nullptr;
+}
+
+int16_t SynthInit(bool, bool) {
+    ReadSettings();
+    EnsureSoftSynth();
+    return -1;
+}
+
+bool SynthTerm() {
+    synth.reset();
+    ReleaseLibrary();
+    return true;
+}
+
+bool SynthStart() {
+    EnsureSoftSynth();
+    if (synthWanted && !synth) {
+        ShowDriverBox(nullptr, kFailureText, u"Error", MB_ICONEXCLAMATION | MB_OK);
+        return false;
+    }
+    SetSynthEnabled(synthWanted);
+    return true;
+}
+
+bool SynthTransmit(const MIDIPACKET& packet) {
+    if (synth && synth->enabled)
+        synth->SendCounted(packet);
+    return true;
+}
+
+bool SynthAllNotesOff() {
+    if (!synth)
+        return true;
+    MIDIPACKET off{};
+    off.status = 0x80;
+    off.dataBytes = 2;
+    for (int v = 0; v < kVirtualChannelCount; ++v) {
+        for (int key = 0; key < 128; ++key) {
+            off.virtChannel = static_cast<int16_t>(v);
+            off.data[0] = static_cast<uint8_t>(key);
+            // A channel routed elsewhere since its notes began has nothing sounding here.
+            if (channelMap[v] < 0)
+                synth->NoteCount(v, key) = 0;
+            while (synth->NoteCount(v, key) > 0)
+                if (!synth->SendCounted(off))
+                    return false;
+        }
+    }
+    return true;
+}
+
+bool SynthExists() {
+    return synth != nullptr;
+}
+
+void OpenSoftSynthDialog(HWND parent) {
+    EnsureSoftSynth();
+    if (!synth)
+        ShowDriverBox(parent, kFailureText, u"Error", MB_ICONEXCLAMATION | MB_OK);
+}
+
+void ResetSynthChannelMap() {
+    for (auto& entry : channelMap)
+        entry = -1;
+}
+
+void MapSynthPort(int port, int base, bool outMatch) {
+    if (port < 0 || port >= kSynthPortCount)
+        return;
+    for (int n = 0; n < 16; ++n) {
+        const int v = base + n;
+        if (v >= 0 && v < kVirtualChannelCount)
+            channelMap[v] = static_cast<int16_t>(16 * port + n);
+    }
+    portOutMatch[port] = outMatch;
+}
+
+int16_t SynthChannelOf(int virtChannel) {
+    return virtChannel >= 0 && virtChannel < kVirtualChannelCount ? channelMap[virtChannel].load() : int16_t(-1);
+}
+
+void UpdateSynthWanted(bool on) {
+    if (on != synthWanted)
+        SetSynthEnabled(on);
+    synthWanted = on;
+}
+
+int32_t GetSoftSynthBankInfo(int32_t slot, int32_t bank, int32_t* count, void** memory) {
+    const bool temporary = !synth;
+    EnsureSoftSynth();
+    if (!synth)
+        return 0;
+    int32_t result = binding.GetBankInfo(synth->handle, slot, bank, count, memory);
+    if (temporary)
+        synth.reset();
+    return result;
+}
+
+int32_t LoadSoftSynthBank(const std::u16string& path) {
+#ifndef SCV_MIDI_MODULE
+    QMCB_SetSoundFont(Narrow(path).c_str());
+#endif
+    if (!synth || !synth->handle)
+        return 0;
+    return binding.LoadBank(synth->handle, 0, Narrow(path).c_str());
+}
+
+void ApplySoftSynthSettings(HWND owner, int32_t source, const std::u16string& path) {
+    outputSource = source;
+    soundFontPath = path;
+    WriteSettings();
+    if (!synth)
+        return;
+    const int32_t result = LoadSoftSynthBank(soundFontPath);
+    const char16_t* text = nullptr;
+    if (result == SynthLibraryResult::kCannotOpenBank)
+        text = u"The selected soundfont could not be opened.";
+    else if (result == SynthLibraryResult::kInvalid)
+        text = u"The SoftSynth is invalid.";
+    else if (result != SynthLibraryResult::kSuccess)
+        text = u"The selected soundfont is invalid.";
+    if (text)
+        ShowDriverBox(owner, text, u"SoftSynth Failure", MB_ICONHAND | MB_OK);
+}
+
+void ResetSoftSynthSlot() {
+    synth.reset();
+    ReleaseLibrary();
+    ResetSynthChannelMap();
+    for (auto& match : portOutMatch)
+        match = false;
+    synthWanted = false;
+    outputSource = 0;
+    soundFontPath.clear();
+}
+
+extern "C" bool ScvFlushSoftSynthMIDIQueue() {
+    if (synth && synth->handle)
+        binding.FlushQueue(synth->handle);
+    return true;
+}

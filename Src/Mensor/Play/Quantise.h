@@ -1,0 +1,139 @@
+#pragma once
+// Performed notes of one staff and measure (positions in MDUR from the measure start) and the passes that move
+// their attacks and releases onto notatable positions: a fixed grid of the smallest note value, or a beat map whose
+// beats each get the number of equal steps their attacks need.
+
+#include "Mensor/Util/ScvList.h"
+
+#include <climits>
+#include <cstdint>
+
+inline constexpr int32_t kNoTime = INT_MAX;
+
+namespace ScrbFlag {
+inline constexpr uint32_t kInUse = 0x80000000u;
+inline constexpr uint32_t kTiedToNext = 0x40000000u;
+inline constexpr uint32_t kTiedFromPrevious = 0x20000000u;
+} // namespace ScrbFlag
+
+#pragma pack(push, 1)
+struct ScrbAttachedDetail {
+    uint8_t present;
+    int16_t tag;
+    int16_t valueA;
+    int16_t valueB;
+};
+
+struct SCRBRECORD {
+    int32_t performedAttack;
+    int32_t performedRelease;
+    uint8_t key;
+    uint8_t sourceSlot;
+    uint8_t channel;
+    uint8_t velocity;
+    int32_t attack;
+    int32_t release;
+    int16_t notationKey;
+    uint32_t flags;
+    int32_t voiceState;
+    int16_t entryIndex;
+    int16_t noteIndex;
+    int32_t sourceEntry;
+    int16_t sourceNoteId;
+    int16_t voiceNumber;
+    ScrbAttachedDetail detail;
+
+    void Clear() { *this = SCRBRECORD{}; }
+    void SetMarker(int32_t t) {
+        attack = release = t;
+        notationKey = 0;
+        flags = 0;
+    }
+    bool IsEnd() const { return attack == kNoTime; }
+    bool IsMarker() const { return attack == release && notationKey == 0; }
+    bool IsZeroLength() const { return attack == release; }
+    int16_t GetNoteIndex() const { return noteIndex; }
+    void SetNoteIndex(int16_t n) { noteIndex = n; }
+    void SetAttachedDetail(const ScrbAttachedDetail& block) { detail = block; }
+    const ScrbAttachedDetail* GetAttachedDetail() const { return &detail; }
+};
+
+struct FQ_BEATS {
+    int32_t start;
+    int32_t length;
+    uint8_t subdivision;        // chosen: equal steps of the beat; 255 while the analysis marks it free
+    uint8_t writtenSubdivision; // notated steps
+    int16_t stepLength;
+};
+
+struct FQ_CHOP {
+    int32_t boundary; // times from here up to the next record's boundary snap to this record
+    int32_t position;
+    int16_t step; // within its beat, 0 = the beat's start
+};
+#pragma pack(pop)
+static_assert(sizeof(SCRBRECORD) == 49, "a performed note is 49 bytes");
+static_assert(sizeof(FQ_BEATS) == 12, "a beat of the beat map is 12 bytes");
+static_assert(sizeof(FQ_CHOP) == 10, "a grid point is 10 bytes");
+
+inline constexpr int kBeatMapSize = 128;
+inline constexpr int kChopSize = 256;
+inline constexpr uint8_t kFreeBeat = 255;
+inline constexpr int kLargestSubdivision = 32;
+
+// The list of one staff and measure: sorted by attack, then longest first, then key; ended by a record whose
+// attack is kNoTime; slots after it are spare zeroed records. Removing keeps the slot count.
+class ScrbList : public SCVLIST<SCRBRECORD> {
+public:
+    // The index of the end marker (the slot count when there is none).
+    int EndIndex() const;
+    int CountNotes() const { return EndIndex(); }
+    void SortByTime(int first);
+    void RemoveRecord(int index);
+};
+
+struct QuantiseTimeSig {
+    int32_t beatCount;
+    int32_t beatLength;
+};
+
+struct QuantiseOptions {
+    int32_t resolution = 256;
+    int16_t fqMode = 2;
+    int32_t fqTemper = 128;
+    bool customTemper = false;
+    int16_t xpandMins = 2;
+    int32_t minPerformedLength = 20;
+    bool fillGaps = true;
+};
+QuantiseOptions& GetQuantiseOptions();
+
+// The beat map and grid of the current measure.
+FQ_BEATS* BeatMap();
+FQ_CHOP* ChopGrid();
+bool& BeatMapInUse();
+bool& ChopGridInUse();
+int16_t& BeatMapMeasure();
+int BeatMapIndexAt(int32_t t);
+int ChopIndexAt(int32_t t);
+int ChopIndexAtPosition(int32_t t);
+void ResetQuantiseMaps();
+void InitQuantiseMaps();
+// The smallest quotient length / v of at least 2 over powers of two v up to 4096 dividing the length.
+int NaturalSubdivision(int32_t length);
+
+void RemoveLateStarts(ScrbList& list, int32_t measureEnd);
+int RemoveGhostNotes(ScrbList& list);
+void RemoveChordDuplicates(ScrbList& list);
+void DropShortNotes(ScrbList& list);
+void ExpandShortNotes(ScrbList& list);
+void MergeChordReleases(ScrbList& list, int32_t g);
+void TrimOverlaps(ScrbList& list, int32_t g, const QuantiseTimeSig& timeSig);
+void ExtendToBeat(ScrbList& list, const QuantiseTimeSig& timeSig);
+void SnapToGrid(ScrbList& list, int32_t g);
+void SnapToBeats(ScrbList& list, bool releases, int32_t measureEnd);
+void AnalyseBeats(ScrbList& list, int32_t measureEnd);
+void SnapToChops(ScrbList& list, bool releases);
+void FillReleaseGaps(ScrbList& list, int32_t measureEnd);
+void QuantiseWithBeats(ScrbList& list, int32_t measureEnd);
+void Quantise(ScrbList& list, int16_t measure, int32_t measureEnd, const QuantiseTimeSig& timeSig);

@@ -1,0 +1,313 @@
+#include "SplitStaves.h"
+
+#include "Platform/Win32/GlobalResets.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <span>
+
+namespace {
+
+struct HandSlot {
+    int32_t key;
+    int32_t busyUntil;
+};
+
+SplitOptions splitOptions;
+HandSlot hands[2][kHandSlots];
+
+[[maybe_unused]] const bool splitResetRegistered = [] {
+    RegisterGlobalReset(
+        [] {
+            splitOptions = SplitOptions{};
+            ClearHands();
+        },
+        ResetRound::Clear);
+    return true;
+}();
+
+HandSlot* Slots(Hand hand) {
+    return hands[hand == Hand::Upper ? 0 : 1];
+}
+
+void AppendToTarget(ScrbList& target, const SCRBRECORD& record) {
+    int end = target.EndIndex();
+    if (end + 1 >= target.GetSize())
+        target.SetSize(end + 2);
+    target[end] = record;
+    target[end + 1].Clear();
+    target[end + 1].attack = target[end + 1].release = kNoTime;
+}
+
+void EmptyTarget(ScrbList& target) {
+    if (target.GetSize() == 0)
+        target.SetSize(1);
+    for (int i = 0; i < target.GetSize(); ++i)
+        target[i].Clear();
+    target[0].attack = target[0].release = kNoTime;
+}
+
+// Walks the source: markers are copied; a note the rule picks moves to the target (copied too when keep says so).
+template <class Pick, class Keep> void MoveWhere(ScrbList& source, ScrbList& target, Pick pick, Keep keep) {
+    for (int i = 0; i < source.EndIndex();) {
+        const SCRBRECORD r = source[i];
+        if (r.IsMarker()) {
+            AppendToTarget(target, r);
+            ++i;
+        } else if (pick(r)) {
+            AppendToTarget(target, r);
+            source.RemoveRecord(i);
+        } else {
+            if (keep(r))
+                AppendToTarget(target, r);
+            ++i;
+        }
+    }
+}
+
+bool Full(const int32_t* keys, int count, int span) {
+    return count > 0 && (count > kFullHandKeys || keys[count - 1] - keys[0] > span);
+}
+
+void TakeSlot(Hand hand, int32_t key, int32_t busyUntil, int32_t t) {
+    for (HandSlot& slot : std::span(Slots(hand), kHandSlots)) {
+        if (slot.busyUntil <= t) {
+            slot = {key, busyUntil};
+            return;
+        }
+    }
+}
+
+// The position rule: where the chord lies between the two hands' resting places.
+int PositionRule(const HandChordNote* notes, int n, int span) {
+    const int lo = notes[0].key, hi = notes[n - 1].key;
+    const int p = splitOptions.upperHandPosition, q = splitOptions.lowerHandPosition;
+    int g;
+    if (std::abs(lo - p) < std::abs(lo - q)) {
+        if (hi - lo < span) {
+            g = n > kFullHandKeys ? n - kFullHandKeys : 0;
+        } else {
+            g = n - 1;
+            for (int i = 1; i < n; ++i)
+                if (hi - notes[i].key < span) {
+                    g = i;
+                    break;
+                }
+        }
+    } else if (std::abs(hi - q) < std::abs(hi - p)) {
+        if (hi - lo < span) {
+            g = std::min(n, kFullHandKeys);
+        } else {
+            // The lower hand takes what it reaches from the lowest note; the rest goes up.
+            g = 0;
+            while (g < n && notes[g].key - lo < span)
+                ++g;
+        }
+    } else {
+        g = 0;
+        while (g < n && std::abs(notes[g].key - q) < std::abs(notes[g].key - p))
+            ++g;
+    }
+    while (g > 0 && notes[g - 1].key - lo > span) {
+        const int upperBottom = g < n ? notes[g].key : hi;
+        if (hi - upperBottom > span)
+            break;
+        --g;
+    }
+    while (g < n && hi - notes[g].key > span) {
+        if (g > 0 && notes[g - 1].key - lo > span)
+            break;
+        ++g;
+    }
+    return g;
+}
+
+} // namespace
+
+SplitOptions& GetSplitOptions() {
+    return splitOptions;
+}
+
+void ClearHands() {
+    for (auto& hand : hands)
+        for (HandSlot& slot : hand)
+            slot = {0, 0};
+}
+
+int GetHeldKeys(int32_t t, int32_t* out, Hand hand) {
+    int n = 0;
+    for (const HandSlot& slot : std::span(Slots(hand), kHandSlots))
+        if (t < slot.busyUntil)
+            out[n++] = slot.key;
+    std::sort(out, out + n);
+    return n;
+}
+
+int32_t AverageHeldKey(Hand hand, int32_t t) {
+    int32_t keys[kHandSlots];
+    const int n = GetHeldKeys(t, keys, hand);
+    if (n == 0)
+        return 0;
+    int32_t sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += keys[i];
+    return sum / n;
+}
+
+int ChooseHandSplit(HandChordNote* notes, int n, int32_t attack, int32_t timeOffset) {
+    const int span = splitOptions.maxHandSpan;
+    const int lo = notes[0].key, hi = notes[n - 1].key;
+    const int32_t t = attack + timeOffset;
+    int32_t upper[kHandSlots], lower[kHandSlots];
+    const int u = GetHeldKeys(t, upper, Hand::Upper);
+    const int l = GetHeldKeys(t, lower, Hand::Lower);
+    const bool upperFull = Full(upper, u, span), lowerFull = Full(lower, l, span);
+    int g;
+    if (upperFull && lowerFull) {
+        ClearHands();
+        g = PositionRule(notes, n, span);
+    } else if (upperFull) {
+        g = n;
+    } else if (lowerFull) {
+        g = 0;
+    } else if (u > 0) {
+        const int u1 = upper[0], uN = upper[u - 1];
+        if (l > 0) {
+            const int l1 = lower[0];
+            if (l1 < u1) {
+                if (u1 >= lo && hi >= l1) {
+                    g = n;
+                    while (g > 0 && uN - notes[g - 1].key < span)
+                        --g;
+                } else {
+                    g = u1 >= lo ? n : 0;
+                }
+            } else {
+                g = lo < u1 ? 0 : (l1 < hi || l1 - hi < u1 - lo) ? n : 0;
+            }
+        } else if (u1 >= lo) {
+            if (uN - lo < span) {
+                g = 0;
+            } else if (hi - lo < span) {
+                g = n;
+            } else {
+                g = n;
+                for (int i = 0; i < n; ++i)
+                    if (notes[i].key - lo >= span) {
+                        g = i;
+                        break;
+                    }
+            }
+        } else {
+            g = lo - u1 < span ? 0 : n;
+        }
+    } else if (l > 0) {
+        const int l1 = lower[0], lN = lower[l - 1];
+        if (hi < lN) {
+            g = lN - hi < span ? n : 0;
+        } else if (hi - l1 < span) {
+            g = n;
+        } else if (hi - lo < span) {
+            g = 0;
+        } else {
+            g = 0;
+            for (int i = 0; i < n; ++i)
+                if (hi - notes[i].key >= span)
+                    g = i + 1;
+        }
+    } else {
+        g = PositionRule(notes, n, span);
+    }
+
+    for (int i = 0; i < n; ++i) {
+        const int32_t until = timeOffset + notes[i].release + ((notes[i].flags & ScrbFlag::kTiedToNext) ? 1 : 0);
+        TakeSlot(i < g ? Hand::Lower : Hand::Upper, notes[i].key, until, t);
+    }
+    const int32_t a = AverageHeldKey(Hand::Lower, t), b = AverageHeldKey(Hand::Upper, t);
+    int16_t& p = splitOptions.upperHandPosition;
+    int16_t& q = splitOptions.lowerHandPosition;
+    if (a != 0 && b == 0) {
+        if (a < p)
+            q = static_cast<int16_t>(a);
+    } else if (a != 0) {
+        if (a < b) {
+            q = static_cast<int16_t>(a);
+            p = static_cast<int16_t>(b);
+        } else if (q >= b) {
+            if (a < p)
+                q = static_cast<int16_t>(a);
+        } else {
+            p = static_cast<int16_t>(b);
+        }
+    } else if (!(q >= b)) {
+        p = static_cast<int16_t>(b);
+    }
+    return g;
+}
+
+void SplitAtKey(ScrbList& source, ScrbList& target, int key) {
+    MoveWhere(
+        source, target, [key](const SCRBRECORD& r) { return r.notationKey < key; },
+        [](const SCRBRECORD&) { return false; });
+}
+
+void SplitByChannel(ScrbList& source, ScrbList& target, int channel, bool copyChannel) {
+    MoveWhere(
+        source, target, [channel](const SCRBRECORD& r) { return r.channel != channel; },
+        [copyChannel](const SCRBRECORD&) { return copyChannel; });
+}
+
+void SplitByHands(ScrbList& source, ScrbList& target, int32_t timeOffset) {
+    for (int i = 0; i < source.EndIndex();) {
+        if (source[i].IsMarker()) {
+            AppendToTarget(target, source[i]);
+            ++i;
+            continue;
+        }
+        const int32_t attack = source[i].attack;
+        int n = 0;
+        HandChordNote chord[kChordLimit];
+        for (int j = i; j < source.EndIndex() && n < kChordLimit && source[j].attack == attack && !source[j].IsMarker();
+             ++j, ++n)
+            chord[n] = {source[j].notationKey, source[j].flags, source[j].release};
+        std::sort(chord, chord + n, [](const HandChordNote& a, const HandChordNote& b) { return a.key < b.key; });
+        const int g = ChooseHandSplit(chord, n, attack, timeOffset);
+        // Move the g lowest notes of this chord (matched by key) and step past the rest.
+        bool taken[kChordLimit] = {};
+        int remaining = n;
+        int moved = 0;
+        for (int j = i; remaining > 0;) {
+            bool low = false;
+            for (int k = 0; k < g && !low; ++k)
+                if (!taken[k] && chord[k].key == source[j].notationKey)
+                    low = taken[k] = true;
+            --remaining;
+            if (low) {
+                AppendToTarget(target, source[j]);
+                source.RemoveRecord(j);
+                ++moved;
+            } else {
+                ++j;
+            }
+        }
+        i += n - moved;
+    }
+}
+
+void SplitScrbList(int method, int keyOrChannel, ScrbList& source, ScrbList& target, int32_t timeOffset,
+                   bool copyChannel) {
+    EmptyTarget(target);
+    switch (method) {
+    case SplitMethod::kAtKey:
+        SplitAtKey(source, target, keyOrChannel);
+        break;
+    case SplitMethod::kByHands:
+        SplitByHands(source, target, timeOffset);
+        break;
+    case SplitMethod::kByChannel:
+        SplitByChannel(source, target, keyOrChannel, copyChannel);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Dividing the performed notes of a measure between two staves before they are quantised: at a fixed key, by a
+// model of the performer's two hands, or by MIDI channel. The target list is emptied first; markers stay in the
+// source and are copied to the target.
+
+#include "Mensor/Play/Quantise.h"
+
+namespace SplitMethod {
+inline constexpr int kAtKey = 1;
+inline constexpr int kByHands = 3;
+inline constexpr int kByChannel = 6;
+} // namespace SplitMethod
+
+inline constexpr int kHandSlots = 12;
+inline constexpr int kChordLimit = 12;
+inline constexpr int kFullHandKeys = 5;
+
+struct SplitOptions {
+    int16_t splitKeyNumber = 60;
+    int16_t upperHandPosition = 65;
+    int16_t lowerHandPosition = 48;
+    int16_t maxHandSpan = 13;
+};
+SplitOptions& GetSplitOptions();
+
+enum class Hand { Upper, Lower };
+
+void SplitScrbList(int method, int keyOrChannel, ScrbList& source, ScrbList& target, int32_t timeOffset,
+                   bool copyChannel);
+void SplitAtKey(ScrbList& source, ScrbList& target, int key);
+void SplitByChannel(ScrbList& source, ScrbList& target, int channel, bool copyChannel);
+void SplitByHands(ScrbList& source, ScrbList& target, int32_t timeOffset);
+void ClearHands();
+// The keys the hand holds at t, ascending; their count.
+int GetHeldKeys(int32_t t, int32_t* out, Hand hand);
+int32_t AverageHeldKey(Hand hand, int32_t t);
+
+struct HandChordNote {
+    int16_t key;
+    uint32_t flags;
+    int32_t release;
+};
+// How many of the chord's lowest notes (sorted by key) go to the lower staff; updates the hand memories.
+int ChooseHandSplit(HandChordNote* notes, int n, int32_t attack, int32_t timeOffset);

@@ -1,0 +1,102 @@
+#include "Platform/Win32/UrlDownload.h"
+
+#include <curl/curl.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr long kHttpOk = 200;
+constexpr long kConnectTimeoutSeconds = 30;
+// A transfer slower than this many bytes per second over the period below is given up.
+constexpr long kLowSpeedBytes = 1;
+constexpr long kLowSpeedSeconds = 60;
+constexpr long kMaxRedirects = 10;
+
+struct Transfer {
+    UrlDownloadSink sink;
+    void* context;
+    bool refused = false;
+    bool statusChecked = false;
+    CURL* handle;
+};
+
+// The body goes to the sink only after a successful status: an error page never reaches the target.
+size_t Receive(char* bytes, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    if (!transfer->statusChecked) {
+        long status = 0;
+        curl_easy_getinfo(transfer->handle, CURLINFO_RESPONSE_CODE, &status);
+        char* scheme = nullptr;
+        curl_easy_getinfo(transfer->handle, CURLINFO_SCHEME, &scheme);
+        bool file = scheme && (std::strcmp(scheme, "FILE") == 0 || std::strcmp(scheme, "file") == 0);
+        if (!file && status != kHttpOk) {
+            transfer->refused = true;
+            return 0;
+        }
+        transfer->statusChecked = true;
+    }
+    if (!transfer->sink(bytes, n, transfer->context)) {
+        transfer->refused = true;
+        return 0;
+    }
+    return n;
+}
+
+struct CurlDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+
+bool GlobalInit() {
+    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return ready;
+}
+
+} // namespace
+
+bool DownloadUrl(const char* url, const char* agent, UrlDownloadSink sink, void* context, long* status) {
+    if (status)
+        *status = 0;
+    if (!url || !*url || !sink || !GlobalInit())
+        return false;
+    std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
+    if (!handle)
+        return false;
+    Transfer transfer{sink, context, false, false, handle.get()};
+    CURL* h = handle.get();
+    curl_easy_setopt(h, CURLOPT_URL, url);
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
+    // Always from the server, as the original asks for a reload without caching.
+    curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+    if (agent)
+        curl_easy_setopt(h, CURLOPT_USERAGENT, agent);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, Receive);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    CURLcode result = curl_easy_perform(h);
+    long code = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+    if (status)
+        *status = code;
+    if (result != CURLE_OK || transfer.refused)
+        return false;
+    char* scheme = nullptr;
+    curl_easy_getinfo(h, CURLINFO_SCHEME, &scheme);
+    bool file = scheme && (std::strcmp(scheme, "FILE") == 0 || std::strcmp(scheme, "file") == 0);
+    if (file)
+        return true;
+    // A length the server named: curl has checked that every byte of it came.
+    curl_off_t length = -1;
+    curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    return code == kHttpOk && length >= 0;
+}

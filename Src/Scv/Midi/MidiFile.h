@@ -1,0 +1,187 @@
+#pragma once
+// The reading side of Standard MIDI Files: the header and an index of the tracks, then scans of one track at a
+// time between two ticks, re-reading the open file measure by measure (formats 0 and 1, ticks per quarter).
+//
+// The file is outside input. Every read of a track is bounded by its chunk (cut at the end of the file), a
+// variable-length number has at most four bytes, chunk and meta lengths are unsigned and checked against the file
+// size, and a track that runs out of bytes, holds a data byte without a status or passes the 32-bit tick range
+// ends there: it never stalls an import.
+
+#include "Mensor/Util/MensorFile.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+inline constexpr int kMidiMaxTracks = 99;
+inline constexpr int16_t kMidiDefaultTrackCount = 4;
+inline constexpr int16_t kMidiDefaultDivision = 24;
+inline constexpr int16_t kMidiDefaultScale = 8;
+inline constexpr int32_t kMidiDefaultTempo = 500000;
+// Meta events keep at most this many data bytes in the event buffer: status, type, stored length, data.
+inline constexpr int kMidiMetaStoredMax = 253;
+inline constexpr int kMidiEventBufferSize = 3 + kMidiMetaStoredMax;
+inline constexpr int kMidiVarLenMaxBytes = 4;
+// The alert of a file that cannot be read (its argument: the format number).
+inline constexpr UINT kMidiFileRefusedAlert = 7028;
+
+namespace MidiStatus {
+inline constexpr uint8_t kNoteOff = 0x80;
+inline constexpr uint8_t kNoteOn = 0x90;
+inline constexpr uint8_t kPolyPressure = 0xA0;
+inline constexpr uint8_t kController = 0xB0;
+inline constexpr uint8_t kProgram = 0xC0;
+inline constexpr uint8_t kChannelPressure = 0xD0;
+inline constexpr uint8_t kPitchBend = 0xE0;
+inline constexpr uint8_t kSysex = 0xF0;
+inline constexpr uint8_t kSysexContinue = 0xF7;
+inline constexpr uint8_t kMeta = 0xFF;
+} // namespace MidiStatus
+
+namespace MidiMeta {
+inline constexpr uint8_t kText = 0x01;
+inline constexpr uint8_t kTrackName = 0x03;
+inline constexpr uint8_t kLyric = 0x05;
+inline constexpr uint8_t kMarker = 0x06;
+inline constexpr uint8_t kEndOfTrack = 0x2F;
+inline constexpr uint8_t kTempo = 0x51;
+inline constexpr uint8_t kTimeCodeOffset = 0x54;
+inline constexpr uint8_t kTimeSignature = 0x58;
+inline constexpr uint8_t kKeySignature = 0x59;
+inline constexpr uint8_t kSequencerSpecific = 0x7F;
+// The meta types that stop a scan, as lists ended by 0 (type 0, the sequence number, never stops one).
+inline constexpr uint8_t kAdvanceList[] = {
+    kText,   kEndOfTrack, kTempo, kTimeCodeOffset, kTimeSignature, kKeySignature, kSequencerSpecific, kLyric,
+    kMarker, kTrackName,  0};
+inline constexpr uint8_t kTempoList[] = {kTempo, 0};
+inline constexpr uint8_t kTimeSignatureList[] = {kTimeSignature, 0};
+inline constexpr uint8_t kKeySignatureList[] = {kKeySignature, 0};
+inline constexpr uint8_t kMarkerList[] = {kMarker, 0};
+inline constexpr uint8_t kLyricList[] = {kLyric, 0};
+inline constexpr uint8_t kTrackNameList[] = {kTrackName, 0};
+} // namespace MidiMeta
+
+struct MidiTrackState {
+    int32_t position = 0; // just after the last event consumed; -1 for a track not found
+    int32_t tick = 0;     // of the last event consumed; -1 once the track has ended or was not found
+    uint8_t runningStatus = 0;
+    uint8_t hasInitialPatch = 0;
+    uint8_t initialPatch[4] = {};
+};
+
+// Seek modes of MidiFile::Seek.
+inline constexpr int kMidiSeekSet = 0;
+inline constexpr int kMidiSeekCurrent = 1;
+
+class MidiFile {
+public:
+    MidiFile();
+    explicit MidiFile(const MENSORFILE& source);
+    virtual ~MidiFile();
+    MidiFile(const MidiFile&) = delete;
+    MidiFile& operator=(const MidiFile&) = delete;
+
+    virtual int16_t GetFirstMeasure() const { return 1; }
+    virtual bool AcceptsStaffRecord(int) const { return true; }
+    virtual bool IsNewDocument() const { return true; }
+
+    MENSORFILE& File() { return file; }
+
+    // Reads the header and indexes the tracks; on a refused file shows alert 7028 and answers false.
+    bool ReadHeader();
+    // Reads events of the track at the current position (bounded by that track's bytes) until a stop
+    // condition holds; false on a read or seek failure or a damaged event. metaList: types ended by 0, or null.
+    bool ReadEvent(int32_t& tick, uint8_t* event, uint8_t& runningStatus, bool stopOnNotes, bool stopOnChannel,
+                   bool stopOnSysex, const uint8_t* metaList, bool& endOfTrack, int32_t limit);
+    // At most four bytes; false when a byte cannot be read or the number runs on.
+    bool ReadVarLen(int32_t& value);
+    // Mode 0 absolute, 1 relative, others stay; the new position, or -1 (outside the file).
+    int32_t Seek(int32_t offset, int mode);
+    int32_t GetPosition() const { return position; }
+    // Moves every track to just after its last event before tick. A track that cannot be read further ends.
+    void AdvanceTracks(int32_t tick);
+    // Positions a scan on a track: its saved position, its bytes as the read limit. False for a track that ended.
+    bool EnterTrack(int track);
+
+    int16_t TrackCount() const { return trackCount; }
+    int16_t Division() const { return division; }
+    int16_t Scale() const { return scale; }
+    // A scale of 0 or less (a damaged time signature) keeps the default: the conversions divide by it.
+    void SetScale(int16_t value) { scale = value > 0 ? value : kMidiDefaultScale; }
+    int32_t Tempo() const { return tempo; }
+    int32_t TrackPosition(int track) const { return ValidTrack(track) ? tracks[track].position : 0; }
+    int32_t TrackTick(int track) const { return ValidTrack(track) ? tracks[track].tick : 0; }
+    uint8_t TrackRunningStatus(int track) const { return ValidTrack(track) ? tracks[track].runningStatus : 0; }
+    bool AllTracksEnded() const;
+    // The bytes of a track's chunk from its saved position on (0 for a track that was not found).
+    int32_t TrackBytesLeft(int track) const {
+        return ValidTrack(track) && tracks[track].position >= 0 ? trackEnds[track] - tracks[track].position : 0;
+    }
+    // The time-code offset met by an advance in a new document, in milliseconds, and its rate code.
+    int32_t TimeCodeStart() const { return timeCodeStart; }
+    int TimeCodeRate() const { return timeCodeRate; }
+
+    // Tick distance after the measure start to MDUR, and MDUR to ticks, in exactly the file's integer order.
+    int32_t TicksToMdur(int32_t ticks) const;
+    int32_t MdurToTicks(int32_t mdur) const;
+
+protected:
+    // The time-code offset event (hours with the rate in bits 5-6, minutes, seconds, frames).
+    virtual void TakeTimeCodeOffset(const uint8_t* data, int count);
+
+private:
+    bool ValidTrack(int track) const { return track >= 0 && track < kMidiMaxTracks; }
+    // The byte at the position when the block holds it and the scan may read it; else the slow path.
+    bool ReadByte(uint8_t& value) {
+        if (position >= blockStart && position < fastEnd) {
+            value = block[static_cast<size_t>(position++ - blockStart)];
+            return true;
+        }
+        return ReadByteSlow(value);
+    }
+    bool ReadByteSlow(uint8_t& value);
+    void UpdateFastEnd() { fastEnd = std::min(readLimit, blockStart + blockLength); }
+    bool ReadBytes(uint8_t* out, uint32_t count);
+    bool SkipBytes(uint32_t count);
+    bool Fill();
+    bool ReadBigEndian(uint32_t& value, int bytes);
+
+    MENSORFILE file;
+    int16_t trackCount = kMidiDefaultTrackCount;
+    int16_t division = kMidiDefaultDivision;
+    int16_t scale = kMidiDefaultScale;
+    int32_t tempo = kMidiDefaultTempo;
+    int32_t measureStart = 0;
+    int32_t measureEnd = 0;
+    MidiTrackState tracks[kMidiMaxTracks];
+    int32_t trackEnds[kMidiMaxTracks] = {};
+    int32_t timeCodeStart = 0;
+    int timeCodeRate = 0;
+
+    // The file's bytes are read in blocks; position is the reader's offset, readLimit the end of the bytes a
+    // scan may read (the track's chunk, or the file).
+    std::vector<uint8_t> block;
+    int32_t blockStart = 0;
+    int32_t blockLength = 0;
+    int32_t position = 0;
+    int32_t fileLength = -1;
+    int32_t readLimit = 0;
+    int32_t fastEnd = 0; // the end of what the block holds within the read limit
+};
+
+// Reads one track from its saved state up to an end tick (INT_MAX: none) without changing that state, and hands
+// every stopping event before the end tick to OnEvent; the end-of-track event ends the sweep.
+class MidiTrackSweeper {
+public:
+    virtual ~MidiTrackSweeper() = default;
+    virtual void OnEvent(const uint8_t* event, int32_t tick) = 0;
+    // True when the track ended or the end tick was reached; false on a damaged or truncated track.
+    bool Sweep(MidiFile& file, int track);
+
+    bool stopOnNotes = false;
+    bool stopOnChannel = false;
+    bool stopOnSysex = false;
+    const uint8_t* metaList = nullptr;
+    int32_t endTick = INT_MAX;
+};

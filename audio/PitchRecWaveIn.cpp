@@ -1,0 +1,235 @@
+#include "audio/PitchRecWaveIn.h"
+
+#include "audio/PitchRecController.h"
+#include "audio/PitchRecInstrument.h"
+#include "audio/PitchRecWaveIn_PitchF0.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvLib {
+
+namespace {
+constexpr int32_t kTolerancePercent = 10;
+
+int32_t Tolerance(int32_t value) {
+    return std::max(1, value * kTolerancePercent / 100);
+}
+} // namespace
+
+PitchRecWaveIn::PitchRecWaveIn(PitchRecController* owner) : PitchRecAnalyze(owner) {
+    current.Reset();
+    previous.Reset();
+}
+
+PitchRecWaveIn::~PitchRecWaveIn() {
+    PitchRecAnalyze::Reset();
+}
+
+void PitchRecWaveIn::ClearHistories() {
+    std::fill(std::begin(freqHistory), std::end(freqHistory), 0.0f);
+    std::fill(std::begin(intervalHistory), std::end(intervalHistory), 0.0f);
+}
+
+bool PitchRecWaveIn::SetInstrument(const PitchRecInstrument* instrument) {
+    if (!instrument || instrument->typeId == instrumentType)
+        return false;
+    instrumentType = instrument->typeId;
+    float lowest = F0LowerLimit(instrument->LowestNote());
+    hop = ZeroCrossingHop(sampleRate);
+    windowSize = 3 * hop;
+    blockLength = (lowest < kLowRangeHz ? 6 : 3) * hop;
+    fill = 0;
+    buffer.assign(size_t(9 * hop), 0.0f);
+    ClearHistories();
+    current.Reset();
+    previous.Reset();
+    CycleLevels levels = CycleLevelsOf(instrument->typeId);
+    strongFactor = levels.strongFactor;
+    weakFactor = levels.weakFactor;
+    upperLevel = levels.upperLevel;
+    lowerLevel = levels.lowerLevel;
+    return true;
+}
+
+bool PitchRecWaveIn::Start() {
+    fill = 0;
+    return PitchRecAnalyze::Start();
+}
+
+bool PitchRecWaveIn::Stop() {
+    return PitchRecAnalyze::Stop();
+}
+
+void PitchRecWaveIn::AddSamples(const kvSampleBlock& block) {
+    // Without an instrument there is no block length: nothing can be analysed.
+    if (!IsRunning() || hop <= 0 || block.ChannelCount() < 1 || block.frameCount <= 0)
+        return;
+    float rate = block.sampleRate;
+    int32_t firstSampleTime = block.timeStamp - FramesToMs(fill, rate);
+    const float* samples = block.Channel(0);
+    int32_t used = 0;
+    while (used < block.frameCount) {
+        int32_t take = std::min(blockLength - fill, block.frameCount - used);
+        std::copy_n(samples + used, take, buffer.begin() + fill);
+        fill += take;
+        used += take;
+        if (fill < blockLength)
+            break;
+        AnalyseBlock(firstSampleTime);
+        fill = 0;
+        firstSampleTime += FramesToMs(blockLength, rate);
+    }
+}
+
+void PitchRecWaveIn::AnalyseBlock(int32_t firstSampleTime) {
+    previous = current;
+    current.Reset();
+    current.time = firstSampleTime;
+    current.count = previous.count;
+    auto [low, high] = std::minmax_element(buffer.begin(), buffer.begin() + blockLength);
+    current.amplitude = std::max(*high, -*low);
+    float threshold = previous.stableNote == kNoNote ? upperLevel : lowerLevel;
+    if (current.amplitude >= threshold)
+        PeriodAnalysis(firstSampleTime);
+    PostChanges();
+}
+
+void PitchRecWaveIn::PeriodAnalysis(int32_t firstSampleTime) {
+    const float* x = buffer.data();
+    const int32_t N = blockLength;
+    int32_t loud = 0;
+    while (loud < N && std::fabs(x[loud]) < upperLevel)
+        ++loud;
+    current.time = firstSampleTime + FramesToMs(loud < N ? loud : 0, sampleRate);
+
+    auto [low, high] = std::minmax_element(x, x + N);
+    float max = *high, min = *low;
+    bool positive = -min < max;
+    float positiveThreshold = max * (positive ? strongFactor : weakFactor);
+    float negativeThreshold = min * (positive ? weakFactor : strongFactor);
+
+    int32_t positions[kMaxCrossings];
+    int32_t d[kMaxCrossings] = {};
+    int32_t J = 0;
+    float runMax = 0.0f, runMin = 0.0f;
+    int32_t peak = 0;
+    for (int32_t k = N - 2; k >= 1 && J < kMaxCrossings; --k) {
+        if (x[k - 1] < 0.0f && x[k] >= 0.0f) {
+            if (runMin <= negativeThreshold && runMax >= positiveThreshold) {
+                positions[J] = peak;
+                d[J] = J ? positions[J - 1] - peak : 0;
+                ++J;
+                runMax = runMin = 0.0f;
+            }
+        } else if (x[k] > runMax) {
+            runMax = x[k];
+            if (positive)
+                peak = k;
+        } else if (x[k] < runMin) {
+            runMin = x[k];
+            if (!positive)
+                peak = k;
+        }
+    }
+
+    DistanceCluster<int32_t> clusters[kMaxClusters + 1];
+    int32_t used = ClusterDistances<int32_t>(
+        d, J, 1, [](int32_t m, int32_t F) { return std::abs(m - F) <= Tolerance(m); },
+        [](int32_t sum, int32_t F) { return std::abs(sum - F) <= Tolerance(F); },
+        [](int32_t a, int32_t b) { return std::abs(a - b) <= a * kTolerancePercent / 100; }, clusters);
+    if (used == 0)
+        return;
+    int32_t best = 0;
+    for (int32_t c = 1; c < used; ++c) {
+        int32_t difference = std::abs(clusters[c].count - clusters[best].count);
+        if (difference > 2 ? clusters[c].count > clusters[best].count : clusters[c].hits > clusters[best].hits)
+            best = c;
+    }
+    if (clusters[best].count < 2 || clusters[best].sum == 0)
+        return;
+    NoteDecision(float(clusters[best].count) * sampleRate / float(clusters[best].sum));
+    // A note that changes while the sound decays is its decay, not a new note.
+    if (previous.stableNote != kNoNote && previous.stableNote != current.stableNote &&
+        3.0f * current.amplitude < 2.0f * previous.amplitude) {
+        current.rawNote = kNoNote;
+        current.stableNote = kNoNote;
+    }
+}
+
+void PitchRecWaveIn::NoteDecision(float f) {
+    current.frequency = f;
+    NoteOfFrequency(f, OwnerReferenceA(), current.rawNote, current.bend);
+    if (!owner || owner->VoiceMode() == 0) {
+        current.stableNote = current.rawNote == previous.rawNote ? current.rawNote : previous.stableNote;
+        return;
+    }
+    if (previous.stableNote == kNoNote) {
+        if (current.count >= minStableCount) {
+            current.stableNote = current.rawNote;
+            ClearHistories();
+        } else {
+            current.count = current.rawNote == previous.rawNote ? current.count + 1 : 0;
+        }
+        return;
+    }
+    std::copy_backward(freqHistory, freqHistory + kHistory - 1, freqHistory + kHistory);
+    std::copy_backward(intervalHistory, intervalHistory + kHistory - 1, intervalHistory + kHistory);
+    freqHistory[0] = f;
+    if (freqHistory[1] != 0.0f)
+        intervalHistory[0] = std::fabs(std::log2(f / freqHistory[1])) + kOctaveEpsilon;
+    else
+        intervalHistory[0] = current.amplitude > 0.0f ? 0.0f : kSilentInterval;
+    float spread = 0.0f;
+    bool jump = false;
+    int32_t depth = 0;
+    while (depth <= historyDepth && depth < kHistory && freqHistory[depth] != 0.0f)
+        ++depth;
+    for (int32_t i = 0; i < depth; ++i) {
+        jump = jump || intervalHistory[i] > jumpOctaves;
+        for (int32_t j = 0; j < depth; ++j)
+            spread = std::max(spread, std::fabs(freqHistory[i] - freqHistory[j]));
+    }
+    if (current.rawNote == previous.stableNote) {
+        ++current.count;
+        current.stableNote = current.rawNote;
+    } else if (current.count < minStableCount) {
+        current.stableNote = previous.stableNote;
+        current.bend = previous.bend;
+    } else if (spreadFactor * f < spread && jump) {
+        current.stableNote = current.rawNote;
+        current.count = 0;
+        ClearHistories();
+    } else {
+        current.bend += (current.rawNote - previous.stableNote) * 100;
+        current.stableNote = previous.stableNote;
+    }
+}
+
+void PitchRecWaveIn::PostChanges() {
+    if (!owner)
+        return;
+    int32_t t = current.time;
+    uint8_t velocity = ZeroCrossingVelocity(current.amplitude);
+    bool bends = owner->PitchBendOutput() && current.bend != previous.bend;
+    auto postBend = [&](uint8_t channel) {
+        int32_t value = BendValueOf(current.bend);
+        owner->PushMessage(t, channel, kPitchRecPitchBend, uint8_t(value & 0x7F), uint8_t(value >> 7));
+    };
+    if (owner->RawStream()) {
+        if (previous.rawNote != current.rawNote && previous.rawNote != kNoNote)
+            owner->PushMessage(t, kPitchRecRaw, kPitchRecNoteOff, uint8_t(previous.rawNote), kPitchRecOffVelocity);
+        if (bends && current.rawNote != kNoNote)
+            postBend(kPitchRecRaw);
+        if (current.rawNote != previous.rawNote && current.rawNote != kNoNote)
+            owner->PushMessage(t, kPitchRecRaw, kPitchRecNoteOn, uint8_t(current.rawNote), velocity);
+    }
+    if (previous.stableNote != current.stableNote && previous.stableNote != kNoNote)
+        owner->PushMessage(t, kPitchRecNotes, kPitchRecNoteOff, uint8_t(previous.stableNote), kPitchRecOffVelocity);
+    if (!owner->RawStream() && bends && current.stableNote != kNoNote)
+        postBend(kPitchRecNotes);
+    if (current.stableNote != previous.stableNote && current.stableNote != kNoNote)
+        owner->PushMessage(t, kPitchRecNotes, kPitchRecNoteOn, uint8_t(current.stableNote), velocity);
+}
+
+} // namespace kvLib

@@ -1,0 +1,135 @@
+#include "DriverTestHost.h"
+
+#include "Mensor/MidiDriver/MidiCallbacks.h"
+#include "Mensor/Util/ProgramFolders.h"
+
+namespace {
+
+DriverHostRecord* record = new DriverHostRecord;
+
+bool SlotTrue() {
+    return true;
+}
+int16_t SlotInit(bool, bool) {
+    return DriverResult::kSuccess;
+}
+bool RecordTransmit(const MIDIPACKET& packet) {
+    DriverHostRecord& r = HostRecord();
+    if (r.onTransmit)
+        r.onTransmit(packet);
+    std::lock_guard lock(r.mutex);
+    r.sent.push_back({packet, timeGetTime()});
+    return true;
+}
+bool SlotFalse() {
+    return false;
+}
+bool IgnoreTransmit(const MIDIPACKET&) {
+    return true;
+}
+void NoSync(int16_t) {}
+void NoDialog(HWND) {}
+
+} // namespace
+
+DriverHostRecord& HostRecord() {
+    return *record;
+}
+
+void ResetHostRecord() {
+    std::lock_guard lock(record->mutex);
+    record->sent.clear();
+    record->approve = false;
+    record->approvals = record->placements = record->movieStarts = 0;
+    record->echoChannel = -1;
+    record->onTransmit = nullptr;
+}
+
+void InstallRecordingSlots() {
+    DriverSlot ports;
+    ports.init = SlotInit;
+    ports.term = ports.start = ports.stop = ports.allNotesOff = ports.enabled = SlotTrue;
+    ports.transmit = RecordTransmit;
+    ports.sync = NoSync;
+    ports.configure = NoDialog;
+    ports.forwardsSync = true;
+    SetDriverSlotOperations(kPortsSlot, &ports);
+    DriverSlot quiet;
+    quiet.init = SlotInit;
+    quiet.term = quiet.start = quiet.stop = quiet.allNotesOff = SlotTrue;
+    quiet.transmit = IgnoreTransmit;
+    quiet.sync = NoSync;
+    quiet.configure = NoDialog;
+    quiet.enabled = SlotFalse;
+    SetDriverSlotOperations(kPitchSlot, &quiet);
+    SetDriverSlotOperations(kSynthSlot, &quiet);
+}
+
+void MidiDriverTest::SetUp() {
+    CleanStateTest::SetUp();
+    SetMmClock(&clock);
+    ResetMidiDriverForTesting();
+    ResetHostRecord();
+    InstallRecordingSlots();
+    SetProgramFolderPath(kFolderData, 0, reinterpret_cast<const WCHAR*>(folder.Path().u16string().c_str()));
+}
+
+void MidiDriverTest::TearDown() {
+    ResetMidiDriverForTesting();
+    ResetHostRecord();
+    SetMmClock(nullptr);
+    CleanStateTest::TearDown();
+}
+
+void MidiDriverTest::WriteSettings(const std::string& text) {
+    folder.Write("SCVMIDI.INI", text);
+}
+
+MIDIPACKET MidiDriverTest::Note(uint8_t status, uint8_t key, uint8_t velocity, int32_t time, int16_t channel) {
+    MIDIPACKET p{};
+    p.time = time;
+    p.virtChannel = channel;
+    p.dataBytes = 2;
+    p.status = status;
+    p.data[0] = key;
+    p.data[1] = velocity;
+    return p;
+}
+
+extern "C" {
+
+void QMCB_PlacePacketsOnMIDIQueue() {
+    ++HostRecord().placements;
+}
+
+bool QMCB_ApproveXmitToMididrvr(const MIDIPACKET*) {
+    ++HostRecord().approvals;
+    return HostRecord().approve;
+}
+
+void QMCB_StartMovie(int32_t, int32_t) {
+    ++HostRecord().movieStarts;
+}
+
+int32_t QMCB_GetScvTimeMIDIForMovieSync(int32_t time) {
+    return time;
+}
+
+bool QMCB_GetScvTimeMIDIForOffline(int32_t*) {
+    return false;
+}
+
+int16_t QMCB_GetEchoPacket(MIDIPACKET* packet) {
+    int channel = HostRecord().echoChannel;
+    if (channel >= 0)
+        packet->virtChannel = static_cast<int16_t>(channel);
+    return 0;
+}
+
+void QMCB_SetSoundFont(const char*) {}
+
+} // extern "C"
+
+bool CapturePacketForQueue(int16_t, const MIDIPACKET&) {
+    return true;
+}

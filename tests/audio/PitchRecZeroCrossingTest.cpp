@@ -1,0 +1,266 @@
+// The zero-crossing analyzers (methods 0 and 1): synthesized tones and melodies rendered by the library's own
+// synthesizer in, note messages out.
+
+#include "MelodyRendering.h"
+#include "PitchSignals.h"
+#include "audio/PitchRecWaveIn.h"
+#include "audio/PitchRecWaveIn2.h"
+#include "audio/Sonarel.h"
+#include "support/CleanState.h"
+#include "support/ScopedEnvironment.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+
+class ZeroCrossingTest : public CleanStateTest {
+protected:
+    void SetUp() override {
+        CleanStateTest::SetUp();
+        controller.Prepare(kSignalRate);
+    }
+    // The analyzer of the method, with an instrument of that range.
+    template <typename Analyzer>
+    Analyzer* Start(int32_t method, int32_t lowest = 48, int32_t highest = 96, int32_t typeId = 1000) {
+        PitchRecInstrument instrument = RangeInstrument(typeId, lowest, highest);
+        controller.ApplyInstrument(&instrument, kUseAccompaniment, method);
+        EXPECT_EQ(controller.CurrentMethod(), method);
+        EXPECT_TRUE(controller.Enable(true));
+        return dynamic_cast<Analyzer*>(controller.Analyzer());
+    }
+    std::vector<PitchRecMessage> Feed(const std::vector<float>& signal) {
+        device.Feed(signal);
+        return Drain(controller);
+    }
+
+    FeedDevice device;
+    PitchRecController controller{&device};
+};
+
+TEST_F(ZeroCrossingTest, BlockLengthsFollowTheLowestNote) {
+    struct Case {
+        int32_t method, lowest, highest, blockLength;
+    };
+    for (const Case& c : {Case{kMethodZeroCrossing, 60, 84, 1536},
+                          {kMethodZeroCrossing, 36, 84, 3072},
+                          {kMethodEnvelopeZeroCrossing, 60, 84, 2048},
+                          {kMethodEnvelopeZeroCrossing, 36, 84, 4096}}) {
+        controller.Prepare(kSignalRate);
+        kvLib::PitchRecAnalyze* analyzer =
+            c.method == kMethodZeroCrossing
+                ? static_cast<kvLib::PitchRecAnalyze*>(Start<kvLib::PitchRecWaveIn>(c.method, c.lowest, c.highest))
+                : Start<kvLib::PitchRecWaveIn2>(c.method, c.lowest, c.highest);
+        ASSERT_NE(analyzer, nullptr);
+        if (auto* zero = dynamic_cast<kvLib::PitchRecWaveIn*>(analyzer)) {
+            EXPECT_EQ(zero->hop, 512);
+            EXPECT_EQ(zero->blockLength, c.blockLength);
+            EXPECT_EQ(zero->GetWindowSize(), 1536);
+        } else {
+            auto* envelope = dynamic_cast<kvLib::PitchRecWaveIn2*>(analyzer);
+            EXPECT_EQ(envelope->blockLength, c.blockLength);
+            EXPECT_EQ(envelope->doubleHop, 1024);
+            if (c.lowest == 60) {
+                EXPECT_NEAR(envelope->minF0, 130.81f, 0.01f);
+                EXPECT_NEAR(envelope->maxF0, 2093.0f, 0.1f);
+            } else {
+                EXPECT_NEAR(envelope->minF0, 32.70f, 0.01f);
+            }
+        }
+    }
+}
+
+TEST_F(ZeroCrossingTest, InstrumentTypeFourNeedsFullCyclesAndHasLowerLevels) {
+    auto* zero = Start<kvLib::PitchRecWaveIn>(kMethodZeroCrossing, 48, 96, kvLib::kQuietCyclesTypeId);
+    ASSERT_NE(zero, nullptr);
+    EXPECT_FLOAT_EQ(zero->strongFactor, 0.9f);
+    EXPECT_FLOAT_EQ(zero->weakFactor, 0.9f);
+    EXPECT_FLOAT_EQ(zero->UpperLevel(), 0.11f);
+    EXPECT_FLOAT_EQ(zero->LowerLevel(), 0.055f);
+    PitchRecInstrument same = RangeInstrument(kvLib::kQuietCyclesTypeId, 48, 96);
+    EXPECT_FALSE(zero->SetInstrument(&same)) << "the same type changes nothing";
+    EXPECT_FALSE(zero->SetInstrument(nullptr));
+    PitchRecInstrument other = RangeInstrument(7, 48, 96);
+    EXPECT_TRUE(zero->SetInstrument(&other));
+    EXPECT_FLOAT_EQ(zero->strongFactor, 0.667f);
+    EXPECT_FLOAT_EQ(zero->UpperLevel(), 0.157f);
+}
+
+TEST_F(ZeroCrossingTest, ACleanToneSteadiesOnTheSecondLoudBlock) {
+    ASSERT_NE(Start<kvLib::PitchRecWaveIn>(kMethodZeroCrossing, 60, 96), nullptr);
+    std::vector<float> tone = Sine(220.0f, 0.2f);
+    ScaleToPeak(tone, 0.5f);
+    std::vector<PitchRecMessage> all = Feed(tone);
+    std::vector<PitchRecMessage> ons = NoteOns(all);
+    ASSERT_EQ(ons.size(), 1u);
+    EXPECT_EQ(ons[0].channel, kPitchRecNotes);
+    EXPECT_EQ(ons[0].data1, 57);
+    EXPECT_EQ(ons[0].data2, 64);
+    // The second block starts 1536 samples (35 ms) after the first, at 1000 ms on the device clock (whose blocks
+    // carry whole milliseconds).
+    EXPECT_NEAR(ons[0].time, 1035, 1);
+}
+
+TEST_F(ZeroCrossingTest, TheEnvelopeAnalyzerPostsAfterTwoAgreeingEstimates) {
+    ASSERT_NE(Start<kvLib::PitchRecWaveIn2>(kMethodEnvelopeZeroCrossing), nullptr);
+    controller.SetPitchBendOutput(true);
+    std::vector<float> tone = Sine(440.0f, 0.2f);
+    ScaleToPeak(tone, 0.5f);
+    std::vector<PitchRecMessage> all = Feed(tone);
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(all[0].status, kPitchRecPitchBend);
+    EXPECT_NEAR(all[0].data2 * 128 + all[0].data1, kBendCentre, 3);
+    EXPECT_EQ(all[1].status, kPitchRecNoteOn);
+    EXPECT_EQ(all[1].data1, 69);
+    EXPECT_EQ(all[1].data2, 64);
+    EXPECT_EQ(all[1].time, 1000) << "the time of the first of the two agreeing estimates";
+    EXPECT_EQ(NoteOns(all).size(), 1u);
+}
+
+TEST_F(ZeroCrossingTest, QuietSignalsStartNoNoteAndFullScaleGivesVelocity127) {
+    for (int32_t method : {kMethodZeroCrossing, kMethodEnvelopeZeroCrossing}) {
+        controller.Prepare(kSignalRate);
+        if (method == kMethodZeroCrossing)
+            Start<kvLib::PitchRecWaveIn>(method);
+        else
+            Start<kvLib::PitchRecWaveIn2>(method);
+        EXPECT_TRUE(NoteOns(Feed(Sine(330.0f, 0.3f, 0.15f))).empty()) << method << ": below the upper level";
+        EXPECT_TRUE(NoteOns(Feed(Silence(0.3f))).empty());
+        std::vector<PitchRecMessage> ons = NoteOns(Feed(Sine(330.0f, 0.3f, 1.0f)));
+        ASSERT_EQ(ons.size(), 1u) << method;
+        EXPECT_EQ(ons[0].data1, 64);
+        EXPECT_EQ(ons[0].data2, 127);
+    }
+}
+
+TEST_F(ZeroCrossingTest, NotesEndAfterQuietBlocksAndNoiseKeepsNoNewNote) {
+    for (int32_t method : {kMethodZeroCrossing, kMethodEnvelopeZeroCrossing}) {
+        controller.Prepare(kSignalRate);
+        if (method == kMethodZeroCrossing)
+            Start<kvLib::PitchRecWaveIn>(method);
+        else
+            Start<kvLib::PitchRecWaveIn2>(method);
+        std::vector<float> signal = Sine(NoteHz(67), 0.4f, 0.5f);
+        Append(signal, Silence(0.3f));
+        std::vector<PitchRecMessage> all = Feed(signal);
+        int sounding = -1, offs = 0;
+        for (const PitchRecMessage& m : all) {
+            if (m.status == kPitchRecNoteOn)
+                sounding = m.data1;
+            if (m.status == kPitchRecNoteOff) {
+                EXPECT_EQ(m.data1, sounding);
+                ++offs;
+                sounding = -1;
+            }
+        }
+        EXPECT_EQ(offs, 1) << method;
+        EXPECT_EQ(sounding, -1) << method;
+    }
+}
+
+TEST_F(ZeroCrossingTest, RawStreamCarriesEveryEstimate) {
+    PitchRecInstrument instrument = RangeInstrument(1000, 48, 96);
+    // The tuner use turns the raw stream on.
+    controller.ApplyInstrument(&instrument, kUseTuner, kMethodEnvelopeZeroCrossing);
+    ASSERT_TRUE(controller.RawStream());
+    ASSERT_TRUE(controller.Enable(true));
+    std::vector<PitchRecMessage> all = Feed(Sine(NoteHz(72), 0.2f, 0.5f));
+    size_t raw = 0, steadied = 0;
+    for (const PitchRecMessage& m : all)
+        if (m.status == kPitchRecNoteOn)
+            (m.channel == kPitchRecRaw ? raw : steadied) += 1;
+    EXPECT_EQ(raw, 1u);
+    EXPECT_EQ(steadied, 1u);
+}
+
+TEST_F(ZeroCrossingTest, VoiceModeBendsAGlideInsteadOfStartingNewNotes) {
+    auto* envelope = Start<kvLib::PitchRecWaveIn2>(kMethodEnvelopeZeroCrossing);
+    ASSERT_NE(envelope, nullptr);
+    controller.SetVoiceMode(true);
+    controller.SetPitchBendOutput(true);
+    // A steady A4, then a slow glide up a whole tone.
+    std::vector<float> signal = Sine(440.0f, 0.3f, 0.5f);
+    double phase = 0;
+    for (size_t i = 0; i < size_t(0.6f * kSignalRate); ++i) {
+        double hz = 440.0 * std::pow(2.0, (2.0 * double(i) / (0.6 * kSignalRate)) / 12.0);
+        phase += 2.0 * std::numbers::pi * hz / kSignalRate;
+        signal.push_back(float(0.5 * std::sin(phase)));
+    }
+    std::vector<PitchRecMessage> all = Feed(signal);
+    std::vector<PitchRecMessage> ons = NoteOns(all);
+    ASSERT_EQ(ons.size(), 1u);
+    EXPECT_EQ(ons[0].data1, 69);
+    int highest = 0;
+    for (const PitchRecMessage& m : all)
+        if (m.status == kPitchRecPitchBend && m.channel == kPitchRecNotes)
+            highest = std::max(highest, m.data2 * 128 + m.data1 - kBendCentre);
+    EXPECT_GT(highest, 120) << "the note bends up toward B4";
+    EXPECT_LT(highest, 230);
+}
+
+class ZeroCrossingMelodyTest : public CleanStateTest {
+protected:
+    // Runs the rendered file through the exports; an instrument type of 0 applies none (method 1, the default).
+    std::vector<PitchRecMessage> Recognise(const std::string& path, int32_t instrumentType) {
+        auto* device = static_cast<kvLib::SoundIn*>(SONAREL_GetSoundInInstance(path.c_str()));
+        std::unique_ptr<kvLib::SoundIn> owned(device);
+        SONAREL_HANDLE handle = SONAREL_InitPitchRecCustom(44100, device);
+        EXPECT_NE(handle, nullptr);
+        EXPECT_EQ(SONAREL_SetPRecParameter(handle, SONAREL_PREC_MICSOURCE, 0), SONAREL_SUCCESS);
+        if (instrumentType) {
+            EXPECT_EQ(SONAREL_SetPRecParameter(handle, SONAREL_PREC_INSTRUMENTTYPE, instrumentType), SONAREL_SUCCESS);
+        }
+        EXPECT_EQ(SONAREL_SetPRecParameter(handle, SONAREL_PREC_ENABLE, 1), SONAREL_SUCCESS);
+        intptr_t busy = 1;
+        for (int i = 0; i < 3000 && busy; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            SONAREL_GetPRecParameter(handle, SONAREL_PREC_MICBUSY, &busy);
+        }
+        EXPECT_EQ(busy, 0);
+        SONAREL_SetPRecParameter(handle, SONAREL_PREC_ENABLE, 0);
+        std::vector<PitchRecMessage> out;
+        int32_t time = 0;
+        uint32_t word = 0;
+        while (SONAREL_GetPRecMessage(handle, &time, &word) == SONAREL_SUCCESS)
+            if ((word >> 16 & 0xF0) == kPitchRecNoteOn)
+                out.push_back({time, uint8_t(word >> 16 & 0x0F), kPitchRecNoteOn, uint8_t(word >> 8), uint8_t(word)});
+        EXPECT_EQ(SONAREL_FreePitchRec(handle), SONAREL_SUCCESS);
+        return out;
+    }
+
+    ScratchFolder scratch;
+    ScopedEnvironment appData{"XDG_DATA_HOME", scratch.Path().c_str()};
+};
+
+// The analyzers' levels are absolute (0.157 starts a note): the renders are brought to the level that a set
+// input gain would give.
+constexpr float kInputPeak = 0.7f;
+
+// A melodic instrument (class 0) chooses method 0 under the accompaniment use.
+constexpr int32_t kMelodicType = 1;
+
+TEST_F(ZeroCrossingMelodyTest, RenderedMelodiesGiveTheirNotesAtTheirOnsets) {
+    const std::vector<int> melody = {60, 62, 64, 65, 67, 69, 71, 72, 74, 72, 67, 64, 60, 55, 57, 59};
+    for (int32_t type : {kMelodicType, 0}) {
+        for (int patch : {kFlutePatch, kVoicePatch, kPianoPatch}) {
+            std::vector<PlayedNote> played;
+            std::vector<float> samples = RenderMelody(patch, melody, 400, 300, played);
+            std::string path = scratch.File("melody" + std::to_string(patch) + ".wav");
+            ScaleToPeak(samples, kInputPeak);
+            ASSERT_TRUE(WriteMonoWave(path, samples));
+            std::vector<PitchRecMessage> ons = Recognise(path, type);
+            ASSERT_EQ(ons.size(), played.size()) << "type " << type << " patch " << patch;
+            for (size_t i = 0; i < ons.size(); ++i) {
+                EXPECT_EQ(ons[i].data1, played[i].note) << "type " << type << " patch " << patch << " note " << i;
+                EXPECT_NEAR(ons[i].time - ons[0].time, played[i].onsetMs - played[0].onsetMs, 50)
+                    << "type " << type << " patch " << patch << " note " << i;
+            }
+        }
+    }
+}
+
+} // namespace

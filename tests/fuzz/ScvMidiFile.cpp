@@ -1,0 +1,61 @@
+// The program's MIDI file reader: the header and track index, a sweep of every track and the measure-by-measure
+// advance that an import runs. Whatever the bytes, every read stays inside the file, ticks never go back and the
+// advance ends.
+
+#include "FuzzSupport.h"
+
+#include "Scv/Midi/MidiFile.h"
+
+#include <climits>
+
+namespace {
+
+class CheckingSweeper : public MidiTrackSweeper {
+public:
+    void OnEvent(const uint8_t* event, int32_t tick) override {
+        FUZZ_CHECK(tick >= last);
+        FUZZ_CHECK(event[0] >= 0x80);
+        if (event[0] == MidiStatus::kMeta)
+            FUZZ_CHECK(event[2] <= kMidiMetaStoredMax);
+        last = tick;
+    }
+    int32_t last = 0;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static DiskInputFile disk("input.mid");
+    disk.Write(data, size);
+    MENSORFILE source(disk.WidePath());
+    MidiFile reader(source);
+    if (reader.File().Open(0) != 0)
+        return 0;
+    if (reader.ReadHeader()) {
+        FUZZ_CHECK(reader.TrackCount() >= 0 && reader.TrackCount() <= kMidiMaxTracks);
+        FUZZ_CHECK(reader.Division() > 0);
+        for (int t = 0; t < reader.TrackCount(); ++t) {
+            FUZZ_CHECK(reader.TrackPosition(t) <= int32_t(size));
+            CheckingSweeper sweeper;
+            sweeper.stopOnNotes = sweeper.stopOnChannel = sweeper.stopOnSysex = true;
+            sweeper.metaList = MidiMeta::kAdvanceList;
+            sweeper.last = reader.TrackTick(t) < 0 ? 0 : reader.TrackTick(t);
+            sweeper.Sweep(reader, t);
+        }
+        // Measures of one whole note each; positions only move forward.
+        const int32_t measure = reader.Division() * 4;
+        int32_t previous[kMidiMaxTracks] = {};
+        for (int32_t end = measure, n = 0; n < 64 && !reader.AllTracksEnded(); end += measure, ++n) {
+            reader.AdvanceTracks(end);
+            for (int t = 0; t < reader.TrackCount(); ++t) {
+                int32_t tick = reader.TrackTick(t);
+                FUZZ_CHECK(tick == -1 || (tick < end && tick >= previous[t]));
+                FUZZ_CHECK(reader.TrackPosition(t) <= int32_t(size));
+                previous[t] = tick < 0 ? INT_MAX : tick;
+            }
+            (void)reader.TicksToMdur(end);
+        }
+    }
+    reader.File().Close();
+    return 0;
+}
