@@ -1,4 +1,7 @@
 #include "Mensor/Nutx/CaretBuilders.h"
+#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/Graf/Output/FontState.h"
+#include "Mensor/Graf/Output/GState.h"
 
 #include "Mensor/Nutx/CaretCommands.h"
 #include "Mensor/Nutx/TextFontNames.h"
@@ -9,6 +12,8 @@
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/WideFormat.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -212,4 +217,41 @@ bool EqualNoCaseN(const char* a, const char* b, int n) {
             return false;
     }
     return true;
+}
+
+namespace {
+int32_t DrawUnitsAt(const WCHAR* text, int n, int32_t x, int32_t y, bool draw) {
+    EGraphicsContext* context = CurrentContext();
+    if (!context || n <= 0)
+        return x;
+    TextRunArgs run;
+    run.draw = draw;
+    const float end = DrawCharactersW(*context, text, n, static_cast<float>(x), static_cast<float>(y), nullptr, run);
+    return static_cast<int32_t>(std::lround(end));
+}
+} // namespace
+
+int32_t DrawNumber(int16_t number, int32_t x, int32_t y, bool draw) {
+    WCHAR digits[8];
+    return DrawUnitsAt(digits, WriteDecimal16(number, digits), x, y, draw);
+}
+
+int32_t DrawDecimalFraction(int16_t whole, int32_t numerator, int32_t denominator, int32_t x, int32_t y, bool draw) {
+    if (denominator == 0)
+        return x;
+    // Every full denominator moves the whole number away from zero.
+    const int32_t full = numerator / denominator;
+    int32_t remainder = numerator % denominator;
+    const auto adjusted = static_cast<int16_t>(whole < 0 ? whole - full : whole + full);
+    x = DrawNumber(adjusted, x, y, draw);
+    const int decimals = GetDocOptions().decimals;
+    if (remainder == 0 || decimals <= 0)
+        return x;
+    std::u16string fraction = u".";
+    for (int i = 0; i < decimals && remainder != 0; ++i) {
+        remainder = std::abs(remainder) * 10;
+        fraction += static_cast<char16_t>(u'0' + remainder / std::abs(denominator));
+        remainder %= std::abs(denominator);
+    }
+    return DrawUnitsAt(fraction.c_str(), static_cast<int>(fraction.size()), x, y, draw);
 }

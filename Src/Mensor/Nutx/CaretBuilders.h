@@ -31,6 +31,11 @@ int FindNumberPlaceholder(char* text, int& length);
 // A signed 16-bit value in decimal, NUL-terminated; the characters written (at most 6).
 int WriteDecimal16(int16_t value, WCHAR* buffer);
 int WriteDecimal16(int16_t value, char* buffer);
+// Draws the decimal text of a number in the current font at (x, y) (measures only without draw); the x after it,
+// rounded to whole units.
+int32_t DrawNumber(int16_t number, int32_t x, int32_t y, bool draw);
+// whole + numerator / denominator, with the document's count of decimals; x unchanged for a zero denominator.
+int32_t DrawDecimalFraction(int16_t whole, int32_t numerator, int32_t denominator, int32_t x, int32_t y, bool draw);
 
 // The first n characters compared after upper-casing; a text that ends before the other is unequal.
 bool EqualNoCaseN(const char* a, const char* b, int n);

@@ -15,6 +15,9 @@ int16_t OldCodeToTextTag(uint16_t code);
 namespace TextBlockFlag {
 inline constexpr uint16_t JustificationMask = 0x0007;
 inline constexpr uint16_t Base = 0x0208; // bits 3 and 9, always set on new definitions
+// The first baseline hangs from the first style's ascent; an aligned block is placed by its alignment.
+inline constexpr uint16_t FirstLineFromAscent = 0x0008;
+inline constexpr uint16_t DrawBorder = 0x0200;
 inline constexpr uint16_t NoJustifyOption = 0x0400;
 inline constexpr uint16_t WordWrap = 0x0800;
 inline constexpr uint16_t PercentSpacing = 0x1000;

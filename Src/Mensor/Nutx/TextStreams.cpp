@@ -6,6 +6,7 @@
 #include "Mensor/Nutx/CaretCommands.h"
 #include "Mensor/Nutx/CaretProcessor.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Nutx/TextInserts.h"
 #include "Mensor/Nutx/TextScratch.h"
 #include "Mensor/Util/ScvStringUTF8.h"
 #include "Platform/Win32/CodePages.h"
@@ -522,13 +523,9 @@ void STYLED_TEXT_STREAM::AppendPlainRun(const Unit* text, int count, const TEXTS
             *out++ = static_cast<uint16_t>(CaretUnit(text[i]));
 }
 
-// The least the insert evaluation needs until it is built: the insert keeps its own run over one placeholder
-// unit, which the encoders write back as the insert's command.
+// The insert's evaluated text in a run of its own, which the encoders write back as the insert's command.
 void STYLED_TEXT_STREAM::AddInsert(TEXTSTYLE_LISTELEM& element) {
-    const int position = GetSize();
-    const uint16_t placeholder = kInsertPlaceholder;
-    if (AddRunAt(position, element) >= 0 && !InsertAt(position, 1, &placeholder))
-        runs.DeleteRun(runs.FindRun(position, false));
+    ExpandInsert(*this, element, textMode);
     element.insert = CaretInsert{};
     element.kind = StyleKindPlain;
 }

@@ -112,7 +112,7 @@ struct TextBlockSettings {
 };
 #pragma pack(pop)
 
-// The unit an insert stands on until its value is evaluated into the text.
+// The unit an insert with nothing to show stands on; it takes no room and draws nothing.
 constexpr uint16_t kInsertPlaceholder = 0xFFFC;
 
 class STYLED_TEXT_STREAM : public RAW_TEXT_STREAM {

@@ -137,9 +137,9 @@ TEST_F(TextStreamsTest, EveryCommandMakesTheRoundTripInBothForms) {
             fromText.SetText8(textForm.c_str());
             fromBinary.SetTextW(ScvUString(ScvStringUTF8(binaryForm.c_str())).GetText()); // stored as UTF-8
             // Colour is not written back, so a coloured text comes back black; staff-name inserts are written
-            // without their staff number.
+            // without their staff number; a time insert shows the clock, which may move between two readings.
             const bool staff = words[i].token == tti_staffname || words[i].token == tti_abrvstaffname;
-            if (words[i].token != tts_color && !staff)
+            if (words[i].token != tts_color && !staff && words[i].token != tti_time)
                 EXPECT_TRUE(fromText == first) << text << " -> " << textForm;
             EXPECT_EQ(Encoded(fromText, true), textForm) << text;
             // The binary forms keep no staff number and no time format above 5.

@@ -1,0 +1,80 @@
+#pragma once
+// The text engine's share of lyrics: the lyric punctuation set, measuring a syllable with or without its leading
+// and trailing punctuation, and the record functions through which the lyric tool, lyric drawing, the lyric
+// options and the plug-in services read and write the lyric records of the current part.
+
+#include "Mensor/Nutx/TextStyle.h"
+#include "Mensor/Util/ScvUString.h"
+#include "Platform/Win32/WinTypes.h"
+
+#include <cstdint>
+
+// Punctuation.
+void GetLyricPunctuation(ScvUString& out);
+void GetLyricPunctuationRaw(ScvUString& out);
+void SetLyricPunctuation(const ScvUString& text);
+bool IsLyricPunctuation(uint32_t character);
+bool ReplaceFirstWithSpace(ScvUString& text, const ScvUString& character);
+
+// Syllable measuring (widths in MVPU through the current drawing context).
+const WCHAR* SkipLeadingPunctuation(const WCHAR* text, const TextStyle& style);
+const WCHAR* MeasureLeadingPunctuation(const WCHAR* text, float& width, TextStyle& style);
+float MeasureSyllable(const WCHAR*& position, TextStyle& style, float startWidth, bool includeHyphen,
+                      bool excludePunctuation, float* punctuationWidth);
+float MeasureLyricSyllable(const WCHAR* text, const MENSORFONT& font, bool excludePunctuation, float* punctuationWidth);
+
+#pragma pack(push, 1)
+// Per-entry lyric settings (Details LyricEntryInfo, entry number, incident 0).
+struct LyricEntryInfo {
+    uint16_t fields[5] = {};
+};
+// One syllable assignment: a pair of 10-byte incidents.
+struct LyricAssignment {
+    int16_t words[10] = {};
+};
+// The current lyric (Details ActiveLyric, key (1, 1)).
+struct CurrentLyricRecord {
+    int16_t tag = 0;
+    int16_t number = 0;
+    int16_t third = 0;
+    int16_t unused[2] = {};
+};
+#pragma pack(pop)
+static_assert(sizeof(LyricEntryInfo) == 10, "one incident");
+static_assert(sizeof(LyricAssignment) == 20, "two incidents");
+static_assert(sizeof(CurrentLyricRecord) == 10, "one incident");
+
+bool LoadLyricEntryInfo(LyricEntryInfo& info, int32_t entry);
+bool IsLyricEntryInfoEmpty(const LyricEntryInfo& info);
+int GetLyricJustification(const LyricEntryInfo& info);
+void SetLyricJustification(LyricEntryInfo& info, int value);
+int GetLyricAlignment(const LyricEntryInfo& info);
+void SetLyricAlignment(LyricEntryInfo& info, int value);
+bool SaveLyricEntryInfo(const LyricEntryInfo& info, int32_t entry, bool deleteIfEmpty);
+bool DeleteLyricEntryInfo(int32_t entry);
+// The next entry after entry that has lyric settings; 0 when none.
+bool NextLyricEntryInfo(int32_t& entry);
+
+bool LoadLyricAssignment(int16_t tag, int32_t entry, int16_t k, LyricAssignment& out, int16_t* pairs);
+bool DeleteLyricAssignment(int16_t tag, int32_t entry, int16_t k);
+bool DeleteLyricIncident(int16_t tag, int32_t entry, int16_t incident);
+int CountLyricAssignments(int16_t tag, int32_t entry);
+// Steps to the next or previous pair in entry order; entry 0 and k 0 when there is none.
+bool NextLyricAssignment(int16_t tag, int32_t& entry, int16_t& k);
+bool PreviousLyricAssignment(int16_t tag, int32_t& entry, int16_t& k);
+bool LoadLyricIncident(int16_t* buffer, int16_t tag, int32_t entry, int16_t incident);
+// The next single incident in entry order; entry 0 and incident -1 when there is none.
+bool NextLyricIncident(int16_t tag, int32_t& entry, int16_t& incident);
+// Saves one incident; an incident with bit 15 set is appended, and the new incident returned.
+int16_t SaveLyricIncident(const int16_t* record, int16_t tag, int32_t entry, int16_t incident);
+void ClearLyricAssignmentField(int32_t entry);
+void InitLyricAssignment(LyricAssignment& record, int kind);
+void InitLyricAssignmentOverride(LyricAssignment& record, bool flag);
+
+bool LoadCurrentLyric(CurrentLyricRecord& record);
+bool SaveCurrentLyric(const CurrentLyricRecord& record);
+int16_t ResetCurrentLyric(CurrentLyricRecord& record);
+int16_t CurrentLyricNumber(const CurrentLyricRecord& record);
+// Whether the lyric model shows verses, choruses or sections (all shown until the lyric model says otherwise).
+bool IsLyricKindShown(int16_t tag);
+void SetLyricKindShown(int16_t tag, bool shown);

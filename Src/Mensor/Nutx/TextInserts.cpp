@@ -1,0 +1,303 @@
+#include "Mensor/Nutx/TextInserts.h"
+
+#include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/Nutx/FileInfoTexts.h"
+#include "Mensor/Nutx/FormattedTextBlock.h"
+#include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Nutx/TextEncoding.h"
+#include "Mensor/Nutx/TextScratch.h"
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/GlobalResets.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+TextInsertSources* insertSources = nullptr;
+// How deep part names that are styled texts are being expanded into one another.
+int partNameDepth = 0;
+const GlobalReset insertsReset([] {
+    insertSources = nullptr;
+    partNameDepth = 0;
+});
+
+constexpr int kMaxPartNameDepth = 2;
+constexpr uint16_t kUntitledString = 7763;
+constexpr uint16_t kNoFileDateString = 7771;
+// The last layout version whose 8-bit texts cannot show an accidental character.
+constexpr uint32_t kLastVersionWithoutAccidentals = 0x1100021F;
+
+std::u16string StringResource(uint16_t id) {
+    ScvUString text;
+    LoadStringResourceToScvUString(id, text);
+    return std::u16string(text.GetText(), static_cast<size_t>(text.GetStrLength()));
+}
+
+std::u16string Decimal(int64_t value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+std::u16string FormattedDate(const SYSTEMTIME& date, int32_t format) {
+    WCHAR buffer[128] = {};
+    const DWORD flags = format == 0 ? DATE_SHORTDATE : DATE_LONGDATE;
+    return GetDateFormatW(0, flags, &date, nullptr, buffer, 128) > 0 ? std::u16string(buffer) : std::u16string();
+}
+
+void AppendCodePoint(std::u16string& out, uint32_t c) {
+    if (c >= 0x10000) {
+        c -= 0x10000;
+        out += static_cast<char16_t>(0xD800 + (c >> 10));
+        out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+        out += static_cast<char16_t>(c);
+    }
+}
+
+CaretToken TwoLetterToken(int16_t token) {
+    const auto t = static_cast<uint16_t>(token);
+    return t < 256 ? BinaryCodeToToken(t) : static_cast<CaretToken>(t);
+}
+
+template <class Unit>
+std::unique_ptr<Unit[]> IntoBuffer(const std::basic_string<Unit>& text, Unit* buffer, int size, int& length) {
+    if (buffer && size > 0)
+        buffer[0] = 0;
+    length = static_cast<int>(text.size());
+    if (buffer && length < size) {
+        std::copy(text.begin(), text.end(), buffer);
+        buffer[length] = 0;
+        return nullptr;
+    }
+    auto whole = std::make_unique<Unit[]>(text.size() + 1);
+    std::copy(text.begin(), text.end(), whole.get());
+    whole[text.size()] = 0;
+    return whole;
+}
+
+// Appends units under a run of the element; kind-1 runs inside an expanded part name form one insert group.
+void AppendUnits(STYLED_TEXT_STREAM& stream, const std::vector<uint16_t>& units, const TEXTSTYLE_LISTELEM& element,
+                 bool group) {
+    const int position = stream.GetSize();
+    const int16_t id = stream.styles.FindOrAdd(element);
+    if (id == 0 || stream.runs.AddRun(position, 0, id, element.kind, group) < 0)
+        return;
+    if (!stream.InsertAt(position, static_cast<int>(units.size()), units.data()))
+        stream.runs.DeleteRun(stream.runs.FindRun(position, false));
+}
+} // namespace
+
+TextInsertSources* RegisterTextInsertSources(TextInsertSources* sources) {
+    TextInsertSources* previous = insertSources;
+    insertSources = sources;
+    return previous;
+}
+
+TextInsertSources& GetTextInsertSources() {
+    static TextInsertSources none;
+    return insertSources ? *insertSources : none;
+}
+
+std::u16string EvaluateInsertText(const STYLED_TEXT_STREAM& stream, const CaretInsert& insert) {
+    TextInsertSources& sources = GetTextInsertSources();
+    const CaretToken token = TwoLetterToken(insert.token);
+    std::u16string out;
+    switch (token) {
+    case tti_title:
+    case tti_composer:
+    case tti_copyright:
+    case tti_description:
+    case tti_lyricist:
+    case tti_arranger:
+    case tti_subTitle: {
+        ScvUString text;
+        GetFileInfoStringU(text, token);
+        out.assign(text.GetText(), static_cast<size_t>(text.GetStrLength()));
+        if (out.empty() && (token != tti_copyright || FileInfoDefaultCopyrightMode()))
+            out = StringResource(GetDefaultFileInfoTextID(token));
+        break;
+    }
+    case tti_cprsym:
+        out = u"\u00A9";
+        break;
+    case tti_date: {
+        SYSTEMTIME now;
+        GetLocalTime(&now);
+        out = FormattedDate(now, insert.dateFormat);
+        break;
+    }
+    case tti_fdate: {
+        SYSTEMTIME date;
+        out = sources.FileDate(date) ? FormattedDate(date, insert.dateFormat) : StringResource(kNoFileDateString);
+        break;
+    }
+    case tti_time: {
+        SYSTEMTIME now;
+        GetLocalTime(&now);
+        WCHAR buffer[64] = {};
+        if (GetTimeFormatW(0, insert.timeFlag ? 0 : TIME_NOSECONDS, &now, nullptr, buffer, 64) > 0)
+            out = buffer;
+        break;
+    }
+    case tti_filename:
+        if (!sources.FileName(out) || out.empty())
+            out = StringResource(kUntitledString);
+        break;
+    case tti_page:
+        out = stream.blockSettings.page == 0 ? u"#" : Decimal(int64_t{stream.blockSettings.page} + insert.pageOffset);
+        break;
+    case tti_totpages: {
+        int32_t pages = 0;
+        out = sources.TotalPages(pages) ? Decimal(pages) : u"#";
+        break;
+    }
+    case tti_perftime:
+        if (!stream.insertFlag || !sources.PerformanceTime(insert.timeFormat, out))
+            out = u"[#]";
+        break;
+    case tti_partname:
+        sources.PartName(out);
+        break;
+    case tti_staffname:
+    case tti_abrvstaffname:
+        if (!sources.StaffName(insert.staffNumber, token == tti_abrvstaffname, out))
+            out = u"E";
+        break;
+    case tti_exprRehearsalMark:
+        sources.RehearsalMark(stream.blockSettings.rehearsalFirst,
+                              static_cast<uint16_t>(stream.blockSettings.rehearsalSecond), out);
+        break;
+    case tti_value:
+        out = Decimal(static_cast<int16_t>(stream.blockSettings.value & 0xFFFF));
+        break;
+    case tti_control:
+        out = Decimal(stream.blockSettings.controller);
+        break;
+    case tti_pass:
+        out = Decimal(stream.blockSettings.pass);
+        break;
+    default: {
+        const int accidental = AccidentalOfToken(static_cast<int16_t>(token));
+        if (accidental >= 0)
+            AppendCodePoint(out, DocumentTextOptions().accidentals[accidental].character);
+        else
+            out = u"E";
+        break;
+    }
+    }
+    return out;
+}
+
+std::unique_ptr<WCHAR[]> EvaluateInsertW(const STYLED_TEXT_STREAM& stream, const CaretInsert& insert, WCHAR* buffer,
+                                         int size, int& length) {
+    return IntoBuffer(EvaluateInsertText(stream, insert), buffer, size, length);
+}
+
+std::unique_ptr<char[]> EvaluateInsert8(const STYLED_TEXT_STREAM& stream, const CaretInsert& insert, char* buffer,
+                                        int size, int& length) {
+    const CaretToken token = TwoLetterToken(insert.token);
+    std::string bytes;
+    const int accidental = AccidentalOfToken(static_cast<int16_t>(token));
+    if (accidental >= 0) {
+        if (GetDataVersion() <= kLastVersionWithoutAccidentals) {
+            bytes = "X";
+        } else {
+            TextStyle style;
+            stream.GetStyleAt(stream.GetSize(), &style);
+            const uint8_t c =
+                UnicodeToFontChar(DocumentTextOptions().accidentals[accidental].character, style.font.font);
+            bytes.assign(1, static_cast<char>(c));
+        }
+    } else {
+        bytes = WideToAnsi(EvaluateInsertText(stream, insert));
+    }
+    return IntoBuffer(bytes, buffer, size, length);
+}
+
+int LoadBlockTextInto(STYLED_TEXT_STREAM& stream, uint16_t block) {
+    TextBlockDef definition;
+    if (block == 0 || !definition.Load(block) || definition.textID == 0)
+        return 0;
+    const WCHAR* text = nullptr;
+    TextScratch* slot = GetLyricText(definition.GetTextTag(), definition.textID, &text);
+    TEXTSTYLE_LISTELEM start;
+    start.style = stream.defaultStyle;
+    stream.SetTextMode(TextModeUTF16);
+    stream.SetStyledText(nullptr, text ? text : u"", true, &start, true);
+    ReleaseTextScratch(slot);
+    return stream.GetSize();
+}
+
+void ExpandInsert(STYLED_TEXT_STREAM& stream, TEXTSTYLE_LISTELEM& element, int32_t textMode) {
+    const uint16_t styledName = TwoLetterToken(element.insert.token) == tti_partname && !IsConvertingDocument()
+                                    ? GetTextInsertSources().StyledPartNameBlock()
+                                    : 0;
+    if (styledName != 0) {
+        if (partNameDepth > kMaxPartNameDepth)
+            return;
+        ++partNameDepth;
+        STYLED_TEXT_STREAM name;
+        name.blockSettings = stream.blockSettings;
+        name.defaultStyle = stream.defaultStyle;
+        name.insertFlag = stream.insertFlag;
+        if (LoadBlockTextInto(name, styledName) > 0) {
+            name.ApplyParentStyle(element.style);
+            const int start = stream.GetSize();
+            stream.ReplaceRange(start, start, name);
+            if (partNameDepth == 1) {
+                TEXTSTYLE_LISTELEM whole = element;
+                whole.kind = StyleKindInsertRange;
+                if (const int16_t id = stream.styles.FindOrAdd(whole); id != 0)
+                    stream.runs.AddRun(start, 0, id, StyleKindInsertRange, false, stream.GetSize());
+            }
+        }
+        --partNameDepth;
+        return;
+    }
+    std::vector<uint16_t> units;
+    if (textMode == TextModeUTF16) {
+        for (char16_t c : EvaluateInsertText(stream, element.insert))
+            if (c != kLF)
+                units.push_back(c);
+    } else {
+        char buffer[kInsertBufferParsing];
+        int length = 0;
+        std::unique_ptr<char[]> whole = EvaluateInsert8(stream, element.insert, buffer, kInsertBufferParsing, length);
+        const char* bytes = whole ? whole.get() : buffer;
+        for (int i = 0; i < length; ++i)
+            if (bytes[i] != kLF)
+                units.push_back(static_cast<unsigned char>(bytes[i]));
+    }
+    // An insert with nothing to show keeps one placeholder unit, so that the command is written back.
+    if (units.empty())
+        units.push_back(kInsertPlaceholder);
+    AppendUnits(stream, units, element, partNameDepth != 0);
+}
+
+int InsertInsertAt(STYLED_TEXT_STREAM& stream, const TEXTSTYLE_LISTELEM& element, int position, int replaceEnd,
+                   const TextStyle& style) {
+    TEXTSTYLE_LISTELEM insert = element;
+    insert.style = style;
+    if (insert.kind == StyleKindPlain)
+        insert.kind = StyleKindInsert;
+    const int from = std::clamp(position, 0, stream.GetSize());
+    const int to = std::clamp(replaceEnd, from, stream.GetSize());
+    // The evaluated text goes in unparsed: its carets are characters.
+    int inserted = 0;
+    if (stream.GetTextMode() == TextModeUTF16) {
+        const std::u16string text = EvaluateInsertText(stream, insert.insert);
+        if (text.empty())
+            return from;
+        inserted = stream.InsertText(from, to, &insert, nullptr, text.c_str(), 1, 0);
+    } else {
+        char buffer[kInsertBufferAtPosition];
+        int length = 0;
+        std::unique_ptr<char[]> whole = EvaluateInsert8(stream, insert.insert, buffer, kInsertBufferAtPosition, length);
+        if (length == 0)
+            return from;
+        inserted = stream.InsertText(from, to, &insert, whole ? whole.get() : buffer, nullptr, 0, 0);
+    }
+    return from + inserted;
+}
