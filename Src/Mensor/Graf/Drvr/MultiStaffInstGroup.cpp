@@ -8,9 +8,9 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/BracketShapes.h"
-#include "Mensor/Graf/Drvr/StaffGroup.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/PartDefinition.h"
+#include "Mensor/Graf/Drvr/StaffGroup.h"
 
 #include <algorithm>
 

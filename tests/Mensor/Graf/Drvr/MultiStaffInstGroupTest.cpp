@@ -8,8 +8,8 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/BracketShapes.h"
-#include "Mensor/Graf/Drvr/StaffGroup.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/StaffGroup.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
