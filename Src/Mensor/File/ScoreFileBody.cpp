@@ -557,6 +557,15 @@ private:
     bool exhausted = false;
 };
 
+// A record's data after its key: the length and the values, then the mask length (0 without masks) and the masks.
+void PutIncidents(Bytes& out, const IncidentBuffer& incidents) {
+    Put(out, incidents.Length());
+    out.insert(out.end(), incidents.Values(), incidents.Values() + incidents.Length());
+    Put(out, incidents.Masks() ? incidents.Length() : int32_t{0});
+    if (incidents.Masks())
+        out.insert(out.end(), incidents.Masks(), incidents.Masks() + incidents.Length());
+}
+
 class OtherProducer : public RecordProducer {
 public:
     OtherProducer() { block.key.tag = kNoTag; }
@@ -567,12 +576,7 @@ public:
             Put(out, block.key.tag);
             Put(out, block.key.cmper);
             Put(out, block.key.part);
-            Put(out, block.Length());
-            out.insert(out.end(), block.Values(), block.Values() + block.Length());
-            int32_t maskLength = block.Masks() ? block.Length() : 0;
-            Put(out, maskLength);
-            if (block.Masks())
-                out.insert(out.end(), block.Masks(), block.Masks() + block.Length());
+            PutIncidents(out, block);
             return true;
         }
         return false;
@@ -593,12 +597,7 @@ public:
             Put(out, record.key.cmper1);
             Put(out, record.key.cmper2);
             Put(out, record.key.part);
-            Put(out, record.Length());
-            out.insert(out.end(), record.Values(), record.Values() + record.Length());
-            int32_t maskLength = record.Masks() ? record.Length() : 0;
-            Put(out, maskLength);
-            if (record.Masks())
-                out.insert(out.end(), record.Masks(), record.Masks() + record.Length());
+            PutIncidents(out, record);
             return true;
         }
         return false;

@@ -54,7 +54,7 @@ public:
     virtual ~MeasureNumberSources() = default;
     virtual int RegionCount() { return 0; }
     virtual bool Region(int /*index*/, MeasureNumberRegionText& /*out*/) { return false; }
-    // Whether the measure counts in its region's numbering (its specification may say not).
+    // Whether the measure counts in its region's numbering (its measure record may say not).
     virtual bool IsMeasureCounted(int16_t /*measure*/) { return true; }
     // The elapsed time at each pass of the measure through the repeats, in the style; false without timing.
     virtual bool ElapsedTimes(int16_t /*measure*/, int16_t /*style*/, bool /*longForm*/,

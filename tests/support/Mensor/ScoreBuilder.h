@@ -1,6 +1,6 @@
 #pragma once
 // The one way tests build scores in memory. Musically: a fresh document, measures appended through the
-// measure-spec store, staves in instrument-use list 0 with their staff specifications, staff styles over measures,
+// measure-spec store, staves in instrument-use list 0 with their staff records, staff styles over measures,
 // part definitions, and entries written through a frame graph and saved, one call per staff, measure and layer.
 // As records: Others and Details incidents with part masks, raw entry records, texts, graphic and preset files, as
 // a file reader writes them (without undo steps). Also frames stored as records (to test reading, damaged records
@@ -71,7 +71,7 @@ public:
 
     // Appends n measures of the time signature.
     ScoreBuilder& Measures(int n, int16_t beats = 4, int16_t beatDuration = QUARTER);
-    // Adds a staff to the score's instrument-use list, with a default staff specification when it has none.
+    // Adds a staff to the score's instrument-use list, with a default staff record when it has none.
     ScoreBuilder& Staff(int16_t staff);
     // Assigns the style to the staff over the measures (whole measures) in the current part.
     ScoreBuilder& StyleOver(int16_t staff, int16_t style, int16_t firstMeasure, int16_t lastMeasure);

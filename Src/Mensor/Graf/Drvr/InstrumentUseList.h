@@ -118,7 +118,7 @@ public:
     int32_t NormalizeDistances();
     bool SortByDistance();
     int16_t GetBottomStaff() const;
-    // The lowest distance (at most 0); hidden staves and staves without a specification count only with
+    // The lowest distance (at most 0); hidden staves and staves without a staff record count only with
     // includeHidden.
     int32_t GetBottomDistance(bool includeHidden) const;
     // The first staff from the top at or below y; 0 when none.

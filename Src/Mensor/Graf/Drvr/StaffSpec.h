@@ -1,5 +1,5 @@
 #pragma once
-// The staff specification (Others StaffSpec, cmper = staff number, 96 bytes over 8 incidents): how a staff is
+// The staff record (Others StaffSpec, cmper = staff number, 96 bytes over 8 incidents): how a staff is
 // notated and drawn. In memory it also names the records it takes its shape notes, drum staff, name positions and
 // play spec from, and the range of the score over which the values hold once the staff styles of a point are
 // merged in (StaffStyle.h).
@@ -207,7 +207,7 @@ bool DeleteStaffNameBlock(int16_t block);
 int32_t SetCurrentStaffBaseline(int32_t value);
 int32_t GetCurrentStaffBaseline();
 
-// One staff specification per slot of an instrument-use list.
+// One staff record per slot of an instrument-use list.
 class StaffSpecList : public SCVLIST<StaffSpec> {
 public:
     // Special slots keep zeroed entries.

@@ -38,7 +38,7 @@ uint16_t StyleCmper(int16_t n) {
     return static_cast<uint16_t>(n);
 }
 
-// The flag words of the staff specification a mask bit can carry a single value of.
+// The flag words of the staff record a mask bit can carry a single value of.
 enum class Word { Flag, InstFlag, MoreFlags };
 
 namespace Role {
@@ -204,7 +204,7 @@ bool StemSettingsDiffer(const StaffSpecData& a, const StaffSpecData& b) {
            a.vertStemEndOffDown != b.vertStemEndOffDown;
 }
 
-// The fields of one group (mask word and bit) from one specification into another.
+// The fields of one group (mask word and bit) from one staff record into another.
 void CopyGroup(const StaffSpecData& from, StaffSpecData& to, StyleMaskWord mask, uint16_t bit, uint32_t version) {
     if (const BitPair* pair = FindPair(mask, bit)) {
         bool copied = !(pair->role & Role::NotCopied) &&

@@ -1,7 +1,7 @@
 #pragma once
-// Staff styles: named, partial staff specifications (Others StaffStyle, cmper = style id, 300 bytes) whose three
-// masks say which groups of the staff specification they set, and their assignments to ranges of a staff (Others
-// StaffStyleAssign, cmper = staff, two incidents each, per part), merged into a staff specification loaded at a
+// Staff styles: named, partial staff records (Others StaffStyle, cmper = style id, 300 bytes) whose three
+// masks say which groups of the staff record they set, and their assignments to ranges of a staff (Others
+// StaffStyleAssign, cmper = staff, two incidents each, per part), merged into a staff record loaded at a
 // point of the score.
 
 #include "Mensor/Graf/Drvr/MeasPoint.h"
@@ -107,7 +107,7 @@ public:
     void SetInstrumentMasks(bool tablature);
     void SetTablaturePreset();
 
-    // Merges this style (as style id) into the staff specification.
+    // Merges this style (as style id) into the staff record.
     void ApplyTo(int16_t styleId, StaffSpec& target, uint32_t version) const;
     bool ConflictsWith(int16_t ownId, int16_t otherId, const StaffStyle& other) const;
     bool DiffersFrom(int16_t ownId, int16_t otherId, const StaffStyle& other) const;

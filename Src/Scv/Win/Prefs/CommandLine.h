@@ -21,7 +21,7 @@ public:
     SVCommandLineInfo();
     ~SVCommandLineInfo() override = default;
     void ParseParam(const WCHAR* param, BOOL isSwitch, BOOL isLast) override;
-    // Appends every file that matches the specification (double quotes removed; '*' and '?' expand) in the
+    // Appends every file that matches the pattern (double quotes removed; '*' and '?' expand) in the
     // order the folder lists them; returns how many were added. Folders are not files to open: they are left out.
     int32_t ExpandFileSpec(const WCHAR* spec);
 

@@ -123,6 +123,9 @@ void SetSlotVariable(int slot, int32_t value) {
         state.kept[static_cast<size_t>(slot)] = value;
 }
 
+// The octave offset moves MIDI note names by a whole octave up or down, or not at all.
+constexpr int32_t kSemitonesPerOctave = 12;
+
 // The value a setter with a range rule keeps.
 int32_t ApplyRule(int slot, int32_t value, bool quietStart) {
     switch (slot) {
@@ -139,7 +142,7 @@ int32_t ApplyRule(int slot, int32_t value, bool quietStart) {
     case OptionSlot::NoteNameMode:
         return value == 0 || value == 1 ? value : 0;
     case OptionSlot::OctaveOffset:
-        return value == 0 || value == 12 || value == -12 ? value : 0;
+        return value == 0 || value == kSemitonesPerOctave || value == -kSemitonesPerOctave ? value : 0;
     default:
         return IsFlagSlot(slot) ? value != 0 : value;
     }

@@ -1,4 +1,4 @@
-// Staff specifications: the stored record and its defaults, loading at a point, saving with the hide-mode
+// Staff records: the stored record and its defaults, loading at a point, saving with the hide-mode
 // follow-up, deleting, iteration, hide modes and the notation font.
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -373,7 +373,7 @@ TEST_F(StaffSpecTest, UpgradingTheOwnFontFlagOfPercussionAndTablatureStaves) {
     EXPECT_TRUE(tablature.flag & StaffFlag::OwnFont);
 }
 
-TEST_F(StaffSpecTest, AListHoldsOneSpecificationPerSlot) {
+TEST_F(StaffSpecTest, AListHoldsOneStaffRecordPerSlot) {
     ScoreBuilder().Measures(1).Staff(1).Staff(2);
     StaffSpec second;
     second.botLines = 1;

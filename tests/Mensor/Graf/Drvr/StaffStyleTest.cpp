@@ -1,5 +1,5 @@
 // Staff styles: the style record and its masks, assignments per part, merging the styles of a point into a staff
-// specification, and comparing, combining and deleting styles.
+// record, and comparing, combining and deleting styles.
 #include "support/Mensor/ScoreBuilder.h"
 
 #include "Mensor/File/DocumentRecords.h"
