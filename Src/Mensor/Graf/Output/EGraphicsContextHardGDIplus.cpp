@@ -684,27 +684,36 @@ void Advances(const ContextFontState& state, const uint32_t* measure, const uint
 }
 } // namespace
 
-float EGraphicsContextHardGDIplus::DeviceText8(const unsigned char* text, int32_t length, const DeviceTextRun& r,
-                                               BoundsRecorder* recorder) {
+bool EGraphicsContextHardGDIplus::BeginDeviceText(int32_t length, const DeviceTextRun& r, int32_t& letter,
+                                                  int32_t& word) {
     const TextRunArgs& run = r.run;
     if (run.widthOut)
         *run.widthOut = 0;
     if (length <= 0)
-        return r.x;
+        return false;
     if (run.fit) {
         if (run.fitIndex)
             *run.fitIndex = -1;
         if (run.fitX < r.x)
-            return r.x;
+            return false;
     }
     fontState.rotation = r.angle ? r.angle->Raw() : 0;
     SelectFont();
     int32_t e = fontState.emHeight, s = RoundToInt(fontState.scaledSize * 100.0);
     if (e == 0 || s == 0)
-        return r.x;
+        return false;
     double ratio = static_cast<double>(e) / s;
-    int32_t letter = RoundToInt(G().MVPUToDeviceXf(run.letterSpacing) * ratio);
-    int32_t word = RoundToInt(G().MVPUToDeviceXf(run.wordSpacing) * ratio);
+    letter = RoundToInt(G().MVPUToDeviceXf(run.letterSpacing) * ratio);
+    word = RoundToInt(G().MVPUToDeviceXf(run.wordSpacing) * ratio);
+    return true;
+}
+
+float EGraphicsContextHardGDIplus::DeviceText8(const unsigned char* text, int32_t length, const DeviceTextRun& r,
+                                               BoundsRecorder* recorder) {
+    const TextRunArgs& run = r.run;
+    int32_t letter = 0, word = 0;
+    if (!BeginDeviceText(length, r, letter, word))
+        return r.x;
     std::vector<uint32_t> measure(static_cast<size_t>(length)), codes(static_cast<size_t>(length)),
         spaces(static_cast<size_t>(length));
     bool utf8 = run.encoding == 2;
@@ -745,25 +754,9 @@ float EGraphicsContextHardGDIplus::DeviceText8(const unsigned char* text, int32_
 
 float EGraphicsContextHardGDIplus::DeviceTextW(const char16_t* text, int32_t length, const DeviceTextRun& r,
                                                BoundsRecorder* recorder) {
-    const TextRunArgs& run = r.run;
-    if (run.widthOut)
-        *run.widthOut = 0;
-    if (length <= 0)
+    int32_t letter = 0, word = 0;
+    if (!BeginDeviceText(length, r, letter, word))
         return r.x;
-    if (run.fit) {
-        if (run.fitIndex)
-            *run.fitIndex = -1;
-        if (run.fitX < r.x)
-            return r.x;
-    }
-    fontState.rotation = r.angle ? r.angle->Raw() : 0;
-    SelectFont();
-    int32_t e = fontState.emHeight, s = RoundToInt(fontState.scaledSize * 100.0);
-    if (e == 0 || s == 0)
-        return r.x;
-    double ratio = static_cast<double>(e) / s;
-    int32_t letter = RoundToInt(G().MVPUToDeviceXf(run.letterSpacing) * ratio);
-    int32_t word = RoundToInt(G().MVPUToDeviceXf(run.wordSpacing) * ratio);
     std::u16string copy(text, static_cast<size_t>(length));
     bool symbol = fontState.codePage == SymbolCodePage;
     std::vector<uint32_t> measure(copy.size()), codes(copy.size()), spaces(copy.size());

@@ -98,6 +98,10 @@ public:
     int32_t verticalResolution = 96;
 
 private:
+    // The start of a text run: the width and fit index reset, the font selected, the letter and word spacing in
+    // design units; false when the run draws nothing.
+    bool BeginDeviceText(int32_t length, const DeviceTextRun& run, int32_t& letter, int32_t& word);
+
     ScvGDIPlusState* Top();
     bool PushDeviceState(GdiDC* dc, std::unique_ptr<GdiDC> owned, bool printer);
     std::unique_ptr<GdiDC> PopDeviceState();
