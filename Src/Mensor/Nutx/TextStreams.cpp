@@ -806,8 +806,7 @@ int STYLED_TEXT_STREAM::EncodeRange(int start, int count, SCVLIST<unsigned char>
         if (const TEXTSTYLE_LISTELEM* element = run.marker == 0 ? styles.GetElement(run.styleId) : nullptr) {
             WriteStyle(*element, previous, textCommands, utf8, bytes);
             if (element->kind != StyleKindPlain)
-                WriteCaretCommand(static_cast<CaretToken>(element->insert.token), *element, textCommands, utf8,
-                                  bytes);
+                WriteCaretCommand(static_cast<CaretToken>(element->insert.token), *element, textCommands, utf8, bytes);
             else if (segmentEnd > segmentStart)
                 AppendRangeBytes(*this, segmentStart, segmentEnd, true, bytes);
             previous = element;
