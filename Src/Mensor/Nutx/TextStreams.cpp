@@ -80,6 +80,19 @@ void AppendRangeBytes(const RAW_TEXT_STREAM& stream, int start, int end, bool do
     const uint16_t* units = stream.GetPointer(0);
     const bool utf16 = stream.GetTextMode() == TextModeUTF16;
     for (int i = start; i < end;) {
+        // A stretch of plain ASCII goes out as it stands, in one piece.
+        int plain = i;
+        while (plain < end && units[plain] < 0x80 && units[plain] != kCaret && units[plain] != kCR)
+            ++plain;
+        if (plain > i) {
+            const size_t at = out.size();
+            out.resize(at + static_cast<size_t>(plain - i));
+            std::transform(units + i, units + plain, out.begin() + static_cast<std::ptrdiff_t>(at),
+                           [](uint16_t unit) { return static_cast<char>(unit); });
+            i = plain;
+            if (i == end)
+                break;
+        }
         const uint16_t unit = units[i];
         int next = i + 1;
         if (unit < 0x80)
