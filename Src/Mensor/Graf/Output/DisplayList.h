@@ -60,6 +60,7 @@ inline constexpr int32_t Page = 48;
 inline constexpr int32_t PageText = 50;
 inline constexpr int32_t SmartShape = 53;
 inline constexpr int32_t StaffLines = 54;
+inline constexpr int32_t StaffName = 55;
 inline constexpr int32_t System = 56;
 inline constexpr int32_t Tie = 59;
 inline constexpr int32_t TimeSig = 60;
@@ -322,6 +323,8 @@ DISPLIST* GetRecordingDisplayList();
 void SetRecordingSuppressed(bool suppressed);
 bool IsRecordingSuppressed();
 int32_t AppendDisplayItem(const DLDATA& item, uint32_t* markerId);
+// An id of kNewMarker opens a new object; the id of a recorded object replaces that object's drawing.
+inline constexpr uint32_t kNewMarker = 0;
 MarkerKey BeginObjectMarker(int32_t kind, uint32_t id);
 MarkerKey AppendPageMarker(int16_t page);
 MarkerKey AppendSystemMarker(int16_t system);
