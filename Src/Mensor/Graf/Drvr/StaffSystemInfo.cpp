@@ -3,6 +3,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/ClefDefs.h"
+#include "Mensor/Graf/Drvr/MeasureItems.h"
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/PageFormat.h"
@@ -287,6 +288,7 @@ int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, cons
             continue;
         AppendStaffMeasureMarker(staff, measure);
         DrawStaffMeasureLayers(staff, measure, x + front, staffY, musicWidth);
+        DrawMeasureTexts(GetCurrentReportTable(), staff, mspec, measure, x + front, musicWidth, staffY);
         AddDisplayListMarkerEnd();
     }
     return x + report.width;
@@ -385,5 +387,6 @@ void IMTReportTable::ResetReports() {
     pageBounds = RECT{};
     staffNames.clear();
     groupNames.clear();
+    measureTexts.clear();
     pageTexts.clear();
 }

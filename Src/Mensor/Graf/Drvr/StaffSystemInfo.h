@@ -121,6 +121,14 @@ struct GroupNameReport {
     uint32_t marker = 0;
 };
 
+// A drawn measure-attached text: its assignment's index on the staff and measure.
+struct MeasureTextReport {
+    RECT bounds{};
+    int16_t staff = 0;
+    int16_t measure = 0;
+    int16_t index = 0;
+};
+
 // A drawn page-attached text: the assignment's page (0 for a range) and incident, the page's side.
 struct PageTextReport {
     RECT bounds{};
@@ -145,5 +153,6 @@ public:
     std::vector<StaffNameReport> staffNames;
     std::vector<GroupNameReport> groupNames;
     std::vector<PageTextReport> pageTexts;
+    std::vector<MeasureTextReport> measureTexts;
 };
 IMTReportTable& GetCurrentReportTable();

@@ -56,6 +56,7 @@ inline constexpr int32_t StaffMeasure = 39;
 inline constexpr int32_t Layer = 40;
 inline constexpr int32_t KeySig = 41;
 inline constexpr int32_t Measure = 43;
+inline constexpr int32_t MeasureText = 47;
 inline constexpr int32_t Page = 48;
 inline constexpr int32_t PageText = 50;
 inline constexpr int32_t SmartShape = 53;

@@ -118,3 +118,65 @@ TEST_F(PageLayoutTest, PageTextsShowOnThePagesTheyApplyToWithTheirInserts) {
         }
     }
 }
+
+TEST_F(PageLayoutTest, MeasureTextsStandAtTheirPositionInTheMusic) {
+    ScoreBuilder builder;
+    builder.Measures(2).Staff(1);
+    for (int16_t m = 1; m <= 2; ++m)
+        builder.Layer(1, m, 0, {Note(QUARTER, {0}), Note(QUARTER, {32}), Note(HALF, {64})});
+    RespaceDocument();
+    SetShowDefaultStaffNames(false);
+    struct Text {
+        const char16_t* text;
+        int32_t position;
+        int16_t ydisp;
+        uint16_t flag;
+    } texts[] = {
+        {u"dolce", QUARTER, 40, 0},
+        {u"start", -1, 0, 0},
+        {u"unseen", 0, 0, MeasTextFlag::Hidden},
+    };
+    for (const Text& t : texts) {
+        MeasTextAssign text;
+        text.block = SaveTextBlockFor(t.text);
+        text.position = static_cast<int16_t>(t.position);
+        text.ydisp = t.ydisp;
+        text.flag = t.flag;
+        const int16_t index = MeasTextAssign::Append(1, 2);
+        ASSERT_GE(index, 0);
+        ASSERT_TRUE(text.Save(1, 2, index, false));
+    }
+    MSPEC second(2);
+    second.meflag |= MeasureFlag::HasTexts;
+    ASSERT_TRUE(second.Save());
+    BeginBitmap(72);
+    GetGState().SetOutputType(OutputType::Printer);
+    const std::string dump = DrawAndDump(1);
+    // The noteheads of measure 2 and the texts, with their x.
+    std::vector<double> heads;
+    std::vector<std::pair<std::string, double>> shown;
+    std::istringstream lines(dump);
+    bool inSecond = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("MARKER_MEAS: meas = ") != std::string::npos)
+            inSecond = line.find("meas = 2") != std::string::npos;
+        const size_t at = line.rfind(" at ");
+        if (!inSecond || at == std::string::npos)
+            continue;
+        const double x = std::stod(line.substr(at + 4));
+        if (line.find("DRAWCHAR") != std::string::npos)
+            heads.push_back(x);
+        const size_t text = line.find("DRAWUSTRING: '");
+        if (text != std::string::npos)
+            shown.emplace_back(line.substr(text + 14, line.rfind('\'') - text - 14), x);
+    }
+    ASSERT_EQ(heads.size(), 3u) << dump;
+    ASSERT_EQ(shown.size(), 2u) << "hidden texts are not printed\n" << dump;
+    EXPECT_EQ(shown[0].first, "dolce");
+    EXPECT_EQ(shown[0].second, heads[1]);
+    EXPECT_EQ(shown[1].first, "start");
+    EXPECT_EQ(shown[1].second, heads[0]);
+    ASSERT_EQ(GetCurrentReportTable().measureTexts.size(), 2u);
+    EXPECT_EQ(GetCurrentReportTable().measureTexts[0].index, 0);
+    EXPECT_EQ(GetCurrentReportTable().measureTexts[1].index, 1);
+}
