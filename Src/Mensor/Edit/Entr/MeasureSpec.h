@@ -23,6 +23,8 @@ namespace MeasureFlag {
 inline constexpr uint16_t Flag2 = 0x0002;
 inline constexpr uint16_t BackwardRepeat = 0x0004;
 inline constexpr uint16_t SecondRepeatBar = 0x0008;
+inline constexpr uint16_t HasTexts = 0x0100;
+inline constexpr uint16_t HasOssias = 0x0200;
 inline constexpr uint16_t NewSystem = 0x8000;
 } // namespace MeasureFlag
 

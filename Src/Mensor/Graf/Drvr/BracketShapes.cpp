@@ -9,8 +9,6 @@
 
 namespace {
 
-BraceSettings braceSettings;
-
 constexpr int kCurveSteps = 16;
 constexpr double kFullBraceHeight = 360;
 constexpr int32_t kBeakWidth = 27;
@@ -89,10 +87,6 @@ int32_t BuildBrace(int g, double X, double T, double B, const BraceSettings& s, 
 
 } // namespace
 
-BraceSettings& GetBraceSettings() {
-    return braceSettings;
-}
-
 int32_t BuildBracketOutlines(int16_t kind, int32_t top, int32_t bottom, int32_t x, const BraceSettings& settings,
                              BracketOutline out[2], int* count) {
     *count = 0;
@@ -155,7 +149,7 @@ int32_t BuildBracketOutlines(int16_t kind, int32_t top, int32_t bottom, int32_t 
 int32_t DrawBracket(int16_t kind, int32_t top, int32_t bottom, int32_t x, bool draw) {
     BracketOutline outlines[2];
     int count = 0;
-    int32_t width = BuildBracketOutlines(kind, top, bottom, x, braceSettings, outlines, &count);
+    int32_t width = BuildBracketOutlines(kind, top, bottom, x, GetBraceSettings(), outlines, &count);
     EGraphicsContext* c = CurrentContext();
     if (draw && c && c->IsDrawing())
         for (int i = 0; i < count; ++i) {

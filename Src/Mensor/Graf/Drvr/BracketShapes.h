@@ -19,7 +19,7 @@ inline constexpr int16_t Desk = 8;
 inline constexpr int16_t DeskMirror = 9;
 } // namespace BracketKind
 
-// The document's brace settings (program defaults until the document options carry them).
+// The document's brace settings.
 struct BraceSettings {
     float tipDepth = 12;
     float firstX = 0, firstY = 0, secondX = 0, secondY = 0;
@@ -28,7 +28,8 @@ struct BraceSettings {
     float endThickness = 0;
     int16_t deskHorizontalWidth = 768, deskVerticalWidth = 768; // 1/64 MVPU
 };
-BraceSettings& GetBraceSettings();
+// The current document's values (PageFormat.cpp).
+BraceSettings GetBraceSettings();
 
 // One closed outline (filled) or open line (stroked) of a bracket, in page units.
 struct BracketOutline {

@@ -1,18 +1,12 @@
 // The globals of page layout back to their start-up state, for a test that starts afresh.
-#include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/PageDraw.h"
-#include "Mensor/Graf/Drvr/PageFormat.h"
 #include "Platform/Win32/GlobalResets.h"
 
 namespace {
 void ResetPageLayout() {
     SetDrawFlags(DrawFlag::Default);
-    ResetPageFormats();
-    GetSystemOptions() = SystemOptions();
     GetCurrentReportTable() = IMTReportTable();
-    SetStaffNameSource(nullptr);
-    SetPageTextSource(nullptr);
 }
 GlobalReset pageLayoutReset(ResetPageLayout);
 } // namespace

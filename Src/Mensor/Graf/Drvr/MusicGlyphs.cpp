@@ -14,8 +14,6 @@
 
 namespace {
 
-SystemOptions systemOptions;
-
 namespace Glyph {
 constexpr int32_t Sharp = 35, Flat = 98, TimeSigZero = 48;
 constexpr int32_t NoteheadBlack = 207, NoteheadHalf = 250, NoteheadWhole = 119;
@@ -24,7 +22,6 @@ constexpr int32_t RestWhole = 183, RestHalf = 238, RestQuarter = 206, Rest8th = 
 
 constexpr MENSORFONT kMusicFont{0, 24, 0};
 // The document's default font for staff and group names.
-constexpr int kStaffNameFontKind = 8;
 constexpr int32_t kUnicodeOutput = 1;
 constexpr float kStaffLinePen = 1.5625f;
 constexpr float kBarlinePen = kBarlineWidth64 / 64.0f;
@@ -111,10 +108,6 @@ void DrawEntry(const TENTRY& e, int16_t clef, int32_t x, int32_t staffTop) {
 }
 
 } // namespace
-
-SystemOptions& GetSystemOptions() {
-    return systemOptions;
-}
 
 bool IsDrawingNow() {
     EGraphicsContext* c = CurrentContext();
@@ -220,23 +213,6 @@ int32_t DrawTimeSignatures(const StaffSystemInfo& info, int16_t measure, bool sy
         DrawNumber(QUARTER * 4 / std::max<int16_t>(ts.beatDuration, 1), at, top - 3 * kStaffSpace, width - kChangeGap);
     }
     return widest == 0 ? x : at + widest;
-}
-
-void DrawStaffName(const std::u16string& name, int32_t right, int32_t y) {
-    EGraphicsContext* c = Context();
-    if (!c)
-        return;
-    SetCurrentFont(MENSORFONT::OfKind(kStaffNameFontKind));
-    float width = 0;
-    TextRunArgs run;
-    run.encoding = kUnicodeOutput;
-    run.draw = false;
-    run.widthOut = &width;
-    c->DrawTextW(name.data(), static_cast<int32_t>(name.size()), 0, 0, nullptr, run);
-    run.draw = true;
-    run.widthOut = nullptr;
-    c->DrawTextW(name.data(), static_cast<int32_t>(name.size()), float(right) - width, float(y - kStaffStep / 2),
-                 nullptr, run);
 }
 
 void DrawStaffMeasureLayers(int16_t staff, int16_t measure, int32_t left, int32_t staffTop, int32_t musicWidth) {

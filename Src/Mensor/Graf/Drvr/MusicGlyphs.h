@@ -1,6 +1,6 @@
 #pragma once
 // The notation items that system layout places and draws before the notation drawing exists: staff lines,
-// barlines, clefs, key and time signatures, staff names and one notehead (or rest) per entry, with the widths
+// barlines, clefs, key and time signatures and one notehead (or rest) per entry, with the widths
 // that fitting measures into a system sums.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
@@ -17,7 +17,7 @@ constexpr int32_t kBarlineWidth64 = 160; // 2.5 MVPU
 constexpr int32_t kClefGap = 12;
 constexpr int32_t kChangeGap = 12;
 
-// Document options of the system start and end (program defaults until the document options carry them).
+// Document options of the system start and end.
 struct SystemOptions {
     int16_t spaceBeforeKey = 0;
     int16_t spaceBeforeTimeWithKey = 0, spaceBeforeTime = 0;
@@ -25,7 +25,8 @@ struct SystemOptions {
     bool courtesyKey = true, courtesyTime = true;
     bool openingBarlineSingle = false, openingBarlineMulti = true;
 };
-SystemOptions& GetSystemOptions();
+// The current document's values (PageFormat.cpp).
+SystemOptions GetSystemOptions();
 
 bool IsDrawingNow();
 int32_t ClefWidth();
@@ -44,7 +45,5 @@ void DrawClef(int16_t clef, int32_t x, int32_t staffTop);
 // time signature), elsewhere the changes; x after the widest. Measuring only when not drawing.
 int32_t DrawKeySignatures(const StaffSystemInfo& info, int16_t measure, bool systemStart, int32_t x, bool draw);
 int32_t DrawTimeSignatures(const StaffSystemInfo& info, int16_t measure, bool systemStart, int32_t x, bool draw);
-// The name ends at right, centred on y.
-void DrawStaffName(const std::u16string& name, int32_t right, int32_t y);
 // The layers of a staff-measure, each between layer markers, entries at their mapped positions.
 void DrawStaffMeasureLayers(int16_t staff, int16_t measure, int32_t left, int32_t staffTop, int32_t musicWidth);

@@ -125,3 +125,8 @@ bool ZoomScope::Apply(float zoom, bool force) {
     g.fixedFontScaling = saved.fixedFontScaling;
     return true;
 }
+
+bool IsScreenOutput() {
+    const int16_t type = GetGState().outputType;
+    return type == OutputType::Screen || type == OutputType::ReportPass;
+}

@@ -23,6 +23,9 @@ inline constexpr int32_t Left = 3;
 inline constexpr int32_t Right = 4;
 } // namespace Outside
 
+// The screen or a pass that only builds the screen's reports.
+bool IsScreenOutput();
+
 uint16_t GetDrawFlags();
 // The previous word, so that callers can restore it.
 uint16_t SetDrawFlags(uint16_t flags);

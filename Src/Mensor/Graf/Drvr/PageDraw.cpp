@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/PageFormat.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
+#include "Mensor/Graf/Drvr/PageTexts.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/EGraphicsContext.h"
@@ -17,8 +18,6 @@
 #include <climits>
 
 namespace {
-
-PageTextSource* pageTextSource = nullptr;
 
 constexpr uint16_t kNoMoreSystems = 0xFFFF;
 constexpr float kShadowPen = 3.125f;
@@ -33,10 +32,6 @@ bool LastOfRange(const PageRange* range, int16_t page) {
     return !range || range->last == page;
 }
 
-bool ScreenLike(int16_t type) {
-    return type == OutputType::Screen || type == OutputType::ReportPass;
-}
-
 void DrawPaper(const RECT& page) {
     EGraphicsContext* c = CurrentContext();
     if (!c || !c->IsDrawing())
@@ -45,7 +40,7 @@ void DrawPaper(const RECT& page) {
 }
 
 void DrawPaperAndShadow(const RECT& page) {
-    if (!ScreenLike(GetGState().outputType))
+    if (!IsScreenOutput())
         return;
     DrawPaper(page);
     EGraphicsContext* c = CurrentContext();
@@ -59,10 +54,6 @@ void DrawPaperAndShadow(const RECT& page) {
 }
 
 } // namespace
-
-void SetPageTextSource(PageTextSource* source) {
-    pageTextSource = source;
-}
 
 bool SetUpPageDrawing(int16_t page, int16_t& system, int16_t measure, const RECT* clip, bool draw, RECT& pageRect,
                       RECT& marginRect, const PageRange* range, bool setPageHeight) {
@@ -152,11 +143,8 @@ bool DrawPageContents(IMTReportTable& table, int16_t page, int16_t& system, int1
     }
     g.SetUniformScale(pageScale, false, true);
     g.SetFontScale(pageFont, false);
-    if (draw && pageTextSource) {
-        int16_t largest = 0, own = 0;
-        CountLeadingBlankPages(&largest, &own);
-        pageTextSource->DrawPageTexts(AdjustPageNumberForBlankPages(page, false, false), pageRect, marginRect);
-    }
+    if (draw)
+        DrawPageTexts(table, AdjustPageNumberForBlankPages(page, false, false), page, marginRect, pageRect);
     bounds.Stop(true);
     RECT hi = bounds.GetBounds();
     table.pageBounds = hi;

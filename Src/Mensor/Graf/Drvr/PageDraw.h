@@ -13,16 +13,6 @@ struct PageDrawInfo {
     int32_t fitMargin = 0;
 };
 
-// Where page-attached texts come from: until text blocks are laid out by the text engine, nothing is drawn
-// unless a source is set.
-class PageTextSource {
-public:
-    virtual ~PageTextSource() = default;
-    // The page number is the one common to all parts.
-    virtual void DrawPageTexts(int16_t page, const RECT& pageRect, const RECT& marginRect) = 0;
-};
-void SetPageTextSource(PageTextSource* source);
-
 bool FindPageStart(IMTReportTable& table, int16_t page, int16_t& system, int16_t& measure, int32_t listOption,
                    PageDrawInfo& info, const PageRange* range, bool setPageHeight);
 // True when more music follows or the next page is blank.

@@ -6,8 +6,11 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/BracketShapes.h"
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/NamePos.h"
 #include "Mensor/Graf/Drvr/StaffSystemInfo.h"
+#include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/Nutx/AlignedTextBlock.h"
 
 #include <algorithm>
 #include <utility>
@@ -100,6 +103,50 @@ bool SystemGroup::DrawBracketObject(const StaffSystemInfo& system, bool draw) co
     int32_t top = system.StaffTop(firstSlot) + spec.bracTop;
     int32_t bottom = system.StaffTop(lastSlot) - kStaffHeight + spec.bracBot;
     DrawBracket(spec.bracket.id, top, bottom, system.leftX + spec.bracket.bracpos, draw);
+    AddDisplayListMarkerEnd();
+    return true;
+}
+
+bool SystemGroup::LayoutName(ALIGNED_TEXT_BLOCK& block, const StaffSystemInfo& system, bool full) const {
+    const int16_t id = full ? spec.fullNameID : spec.abrvNameID;
+    if (id == 0 || (spec.flag & GroupFlag::NameHidden))
+        return false;
+    GroupNameDefault position;
+    if (spec.flag & (full ? GroupFlag::FullNameOwnPosition : GroupFlag::AbbrvNameOwnPosition)) {
+        const int justification =
+            full ? spec.flag & GroupFlag::FullJustificationMask
+                 : (spec.flag & GroupFlag::AbbrvJustificationMask) >> GroupFlag::AbbrvJustificationShift;
+        const int alignment =
+            full ? spec.auxFlag & GroupAuxFlag::FullAlignmentMask
+                 : (spec.auxFlag & GroupAuxFlag::AbbrvAlignmentMask) >> GroupAuxFlag::AbbrvAlignmentShift;
+        position.Set(full ? spec.fullNameXadj : spec.abrvNameXadj, full ? spec.fullNameYadj : spec.abrvNameYadj,
+                     justification, alignment,
+                     spec.auxFlag & (full ? GroupAuxFlag::FullExpand : GroupAuxFlag::AbbrvExpand));
+    } else {
+        position = GetGroupNameDefault(!full);
+    }
+    const int32_t top = system.StaffTop(firstSlot), bottom = system.StaffTop(lastSlot) - kStaffHeight;
+    block.SetAnchor(system.leftX + position.horizAdjust, position.vertAdjust + (top + bottom) / 2,
+                    position.GetAlignment(), TextAlign::Center);
+    if (!block.LoadTextBlockCurrent(static_cast<uint16_t>(id)))
+        return false;
+    block.SetJustification(position.GetJustification());
+    block.Layout();
+    block.Place();
+    return true;
+}
+
+bool SystemGroup::DrawName(const StaffSystemInfo& system, bool full) const {
+    ALIGNED_TEXT_BLOCK block;
+    if (!LayoutName(block, system, full))
+        return false;
+    const MarkerKey marker = BeginObjectMarker(ObjectKind::GroupName, kNewMarker);
+    BoundsRecorder bounds;
+    bounds.Start(BoundsKind::Character);
+    block.Draw(false, nullptr, 0, 0);
+    bounds.Stop(true);
+    GetCurrentReportTable().groupNames.push_back(
+        GroupNameReport{bounds.GetBounds(), spec.startInst, spec.endInst, groupNumber, system.system, marker.id});
     AddDisplayListMarkerEnd();
     return true;
 }

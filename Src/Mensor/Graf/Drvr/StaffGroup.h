@@ -5,13 +5,27 @@
 
 #include <cstdint>
 
+class ALIGNED_TEXT_BLOCK;
 class StaffSystemInfo;
 
 namespace GroupFlag {
+inline constexpr uint16_t FullJustificationMask = 0x0007;
+inline constexpr uint16_t AbbrvJustificationMask = 0x0038;
+inline constexpr int AbbrvJustificationShift = 3;
 inline constexpr uint16_t BarlineStyleMask = 0x0C00;
 inline constexpr int BarlineStyleShift = 10;
+inline constexpr uint16_t FullNameOwnPosition = 0x2000;
+inline constexpr uint16_t AbbrvNameOwnPosition = 0x4000;
 inline constexpr uint16_t NameHidden = 0x8000;
 } // namespace GroupFlag
+
+namespace GroupAuxFlag {
+inline constexpr uint16_t FullAlignmentMask = 0x0003;
+inline constexpr uint16_t AbbrvAlignmentMask = 0x000C;
+inline constexpr int AbbrvAlignmentShift = 2;
+inline constexpr uint16_t AbbrvExpand = 0x4000;
+inline constexpr uint16_t FullExpand = 0x8000;
+} // namespace GroupAuxFlag
 
 namespace GroupBarlineStyle {
 inline constexpr int PerStaff = 0;
@@ -69,6 +83,11 @@ struct SystemGroup {
     bool DrawsBracket() const;
     // The bracket between an object marker and an end marker; false when the group draws none.
     bool DrawBracketObject(const StaffSystemInfo& system, bool draw) const;
+    // The full or abbreviated name at its position (the group's own or the document's default) left of the
+    // system, centred on the shown staves; false when the group shows no name.
+    bool LayoutName(ALIGNED_TEXT_BLOCK& block, const StaffSystemInfo& system, bool full) const;
+    // The name between an object marker and an end marker, reported.
+    bool DrawName(const StaffSystemInfo& system, bool full) const;
 
     int16_t groupNumber = 0;
     GroupSpec spec;

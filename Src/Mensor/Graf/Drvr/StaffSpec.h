@@ -25,6 +25,7 @@ constexpr int32_t kStandardLineSpace = 1536;
 
 namespace StaffFlag {
 inline constexpr uint16_t Special = 0x0002;
+inline constexpr uint16_t NamesInParts = 0x0008;
 inline constexpr uint16_t OwnFont = 0x0020;
 inline constexpr uint16_t ShapeNotes = 0x0080;
 inline constexpr uint16_t Tablature = 0x0200;
@@ -35,6 +36,7 @@ inline constexpr uint16_t Percussion = 0x2000;
 namespace StaffInstFlag {
 inline constexpr uint16_t NoStaffLines = 0x0004; // the hidden bit of older documents
 inline constexpr uint16_t NoKeySignatures = 0x0020;
+inline constexpr uint16_t NamesHidden = 0x0100;
 inline constexpr uint16_t SpecialStaff = 0x0438;
 } // namespace StaffInstFlag
 

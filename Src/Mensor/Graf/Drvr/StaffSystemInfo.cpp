@@ -3,6 +3,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/ClefDefs.h"
+#include "Mensor/Graf/Drvr/MeasureItems.h"
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/PageFormat.h"
@@ -15,11 +16,6 @@
 #include <cstring>
 
 namespace {
-
-StaffNameSource* nameSource = nullptr;
-
-// The room a name takes left of the system, and its distance from the staff.
-constexpr int32_t kNameGap = 24;
 
 int32_t ScaledWidth(int32_t width, double scale) {
     return MulDivRound(width, scale, 100);
@@ -39,14 +35,6 @@ bool FrozenSplit::Save(int16_t system) const {
 void FrozenSplit::Delete(int16_t system) {
     if (system >= 1)
         DeleteOtherRecords(OtherTag::FrozenSplit, static_cast<uint16_t>(system));
-}
-
-void SetStaffNameSource(StaffNameSource* source) {
-    nameSource = source;
-}
-
-StaffNameSource* GetStaffNameSource() {
-    return nameSource;
 }
 
 const MeasureReport* StaffSystemInfo::FindMeasureReport(int16_t measure) const {
@@ -278,14 +266,12 @@ void StaffSystemInfo::DrawSystemStaves(int32_t top, int32_t left, int32_t right,
             continue;
         int32_t y = StaffTop(slot);
         DrawStaffLines(left, right, y);
-        if (nameSource) {
-            std::u16string name = nameSource->GetStaffName(iuList[slot].inst, fullNames);
-            if (!name.empty())
-                DrawStaffName(name, left - kNameGap, y - kStaffHeight / 2);
-        }
+        DrawStaffName(iuList[slot].inst, left, y, !fullNames, kNewMarker);
     }
-    for (const SystemGroup& group : groups)
+    for (const SystemGroup& group : groups) {
         group.DrawBracketObject(*this, true);
+        group.DrawName(*this, fullNames);
+    }
 }
 
 int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, const MSPEC& mspec,
@@ -302,6 +288,7 @@ int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, cons
             continue;
         AppendStaffMeasureMarker(staff, measure);
         DrawStaffMeasureLayers(staff, measure, x + front, staffY, musicWidth);
+        DrawMeasureTexts(GetCurrentReportTable(), staff, mspec, measure, x + front, musicWidth, staffY);
         AddDisplayListMarkerEnd();
     }
     return x + report.width;
@@ -377,7 +364,8 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
 
     if (canDraw)
         DrawSystemStaves(topY, leftX, rightX,
-                         !(spec.staveflag & SystemFlagMore::AbbreviatedNames) && firstMeasure == 1);
+                         !(spec.staveflag & SystemFlagMore::AbbreviatedNames) &&
+                             StaffSystemSpec::UsesFullStaffNames(system));
     for (const MeasureReport& report : measures) {
         MSPEC mspec(report.measure);
         if (mspec.number == 0)
@@ -397,4 +385,8 @@ IMTReportTable& GetCurrentReportTable() {
 
 void IMTReportTable::ResetReports() {
     pageBounds = RECT{};
+    staffNames.clear();
+    groupNames.clear();
+    measureTexts.clear();
+    pageTexts.clear();
 }

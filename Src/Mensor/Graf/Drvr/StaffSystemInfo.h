@@ -10,7 +10,6 @@
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 class IMTReportTable;
@@ -69,6 +68,11 @@ public:
     void FitMeasuresIntoSystem(int16_t firstMeasure, int16_t forcedEnd, int32_t left, int32_t right);
     int32_t DrawSystemStartBarline(int32_t x, int16_t firstMeasure, bool draw);
     void DrawSystemStaves(int32_t top, int32_t left, int32_t right, bool fullNames);
+    // The staff's name in this system between an object marker and an end marker, reported; false when the
+    // staff shows none (StaffNames.cpp).
+    bool DrawStaffName(int16_t staff, int32_t x, int32_t y, bool abbreviated, uint32_t markerId);
+    // The same, full or abbreviated as the system's number decides.
+    bool DrawStaffNameInSystem(int16_t staff, int32_t x, int32_t y, uint32_t markerId);
     int32_t DrawMeasure(int16_t measure, int32_t y, int32_t x, const MSPEC& spec, const MeasureReport& report,
                         bool draw);
     SystemStartWidths GetStartWidths(int16_t firstMeasure) const;
@@ -100,6 +104,40 @@ public:
     std::vector<MeasureReport> measures;
 };
 
+// A drawn staff name (bounds in 1/64 MVPU).
+struct StaffNameReport {
+    int16_t system = 0;
+    int16_t staff = 0;
+    uint32_t marker = 0;
+    RECT bounds{};
+    bool hidden = false;
+};
+
+struct GroupNameReport {
+    RECT bounds{};
+    int16_t startInst = 0, endInst = 0;
+    int16_t group = 0;
+    int16_t system = 0;
+    uint32_t marker = 0;
+};
+
+// A drawn measure-attached text: its assignment's index on the staff and measure.
+struct MeasureTextReport {
+    RECT bounds{};
+    int16_t staff = 0;
+    int16_t measure = 0;
+    int16_t index = 0;
+};
+
+// A drawn page-attached text: the assignment's page (0 for a range) and incident, the page's side.
+struct PageTextReport {
+    RECT bounds{};
+    int16_t page = 0;
+    int16_t cmper = 0;
+    bool rightPage = false;
+    int16_t incident = 0;
+};
+
 // What a drawing pass built, kept until the next pass resets it.
 class IMTReportTable {
 public:
@@ -112,15 +150,9 @@ public:
     RECT pageDeviceRect{};
     RECT pageBounds{};
     std::vector<StaffSystemInfo> systems;
+    std::vector<StaffNameReport> staffNames;
+    std::vector<GroupNameReport> groupNames;
+    std::vector<PageTextReport> pageTexts;
+    std::vector<MeasureTextReport> measureTexts;
 };
 IMTReportTable& GetCurrentReportTable();
-
-// Where staff names and page texts come from: until text blocks are laid out by the text engine, a source that
-// holds plain strings (none by default).
-class StaffNameSource {
-public:
-    virtual ~StaffNameSource() = default;
-    virtual std::u16string GetStaffName(int16_t staff, bool full) = 0;
-};
-void SetStaffNameSource(StaffNameSource* source);
-StaffNameSource* GetStaffNameSource();

@@ -85,8 +85,6 @@ struct SmallScore {
 } // namespace
 
 TEST_F(PageLayoutTest, SmallScoresDrawTheirFirstPageAsExpected) {
-    NameTable names;
-    names.names = {{1, u"Violin I"}, {2, u"Violin II"}, {3, u"Viola"}, {4, u"Violoncello"}};
     const SmallScore scores[] = {
         {"OneStaff", OneStaff, [] {}},
         {"GrandStaff", GrandStaff,
@@ -98,15 +96,10 @@ TEST_F(PageLayoutTest, SmallScoresDrawTheirFirstPageAsExpected) {
              ASSERT_TRUE(piano.Save(1, kScoreIUList));
          }},
         {"Quartet", Quartet,
-         [&] {
+         [] {
              SetClef(3, 1, kAltoClef);
              SetClef(4, 1, kBassClef);
-             SetStaffNameSource(&names);
-             GroupSpec strings;
-             strings.startInst = 4, strings.endInst = 1; // either order
-             strings.bracket = {BracketKind::Beaked, kDefaultBracketPos};
-             strings.SetBarlineStyle(GroupBarlineStyle::ThroughGroup);
-             ASSERT_TRUE(strings.Save(1, kScoreIUList));
+             NameQuartet();
          }},
         {"Pickup", PickupScore, [] {}},
         {"KeyAndTimeChange", KeyAndTimeChange, [] {}},

@@ -3,6 +3,7 @@
 // page-NAME.png.
 #include "PageLayoutFixture.h"
 
+#include "Mensor/Graf/Drvr/StaffNames.h"
 #include "Mensor/Graf/Output/EGraphicsContextHardGDIplus.h"
 
 #include <cstdio>
@@ -58,11 +59,24 @@ TEST_F(PageLayoutTest, TheFirstPageDrawsTheSameToThePdfKitAndToTheScreenContext)
              }
              SetClef(2, 1, kBassClef);
          }},
+        {"Quartet",
+         [] {
+             ScoreBuilder b;
+             b.Measures(8).Staff(1).Staff(2).Staff(3).Staff(4);
+             for (int16_t m = 1; m <= 8; ++m)
+                 for (int16_t s = 1; s <= 4; ++s)
+                     b.Layer(s, m, 0, {Note(HALF, {static_cast<int16_t>(16 * (5 - 2 * s))}), Note(HALF, {0})});
+             SetClef(3, 1, kAltoClef);
+             SetClef(4, 1, kBassClef);
+             NameQuartet();
+         }},
     };
     for (const Score& score : scores) {
         SCOPED_TRACE(score.name);
         TearDown();
         SetUp();
+        // Default staff names are for the screen only: the two outputs show the same names.
+        SetShowDefaultStaffNames(false);
         score.build();
         RespaceDocument();
         std::string png = std::string("page-") + score.name + ".png";
