@@ -53,9 +53,10 @@ int16_t DrawThickBarlineLine(int32_t top, int32_t bottom, int32_t x, bool leftwa
     EGraphicsContext* c = GetGState().current;
     if (draw && c) {
         PenStyle saved = c->pen;
-        c->SetPen(kPenStyleBarline, o.thickWidth / float(kHiRes), 0, 0, 0);
+        c->SetPenAndRealize(kPenStyleBarline, o.thickWidth / float(kHiRes), 0, 0, 0);
         BarlineLine(*c, x, top, bottom, leftward);
         c->pen = saved;
+        c->RealizeHardPen(saved);
     }
     return o.thickWidth;
 }
@@ -70,7 +71,7 @@ int32_t DrawBarline(uint8_t style, int16_t shape, int32_t top, int32_t bottom, i
     PenStyle saved;
     if (draw) {
         saved = c->pen;
-        c->SetPen(kPenStyleBarline, o.thinWidth / float(kHiRes), 0, 0, 0);
+        c->SetPenAndRealize(kPenStyleBarline, o.thinWidth / float(kHiRes), 0, 0, 0);
         BeginObjectMarker(ObjectKind::Barline, 0);
     }
     const int32_t direction = leftward ? -1 : 1;
@@ -91,7 +92,8 @@ int32_t DrawBarline(uint8_t style, int16_t shape, int32_t top, int32_t bottom, i
         break;
     case BarlineStyle::Dashed:
         if (draw) {
-            c->SetPen(kPenStyleBarline, o.thinWidth / float(kHiRes), float(o.dashLength), float(o.dashGap), 0);
+            c->SetPenAndRealize(kPenStyleBarline, o.thinWidth / float(kHiRes), float(o.dashLength), float(o.dashGap),
+                                0);
             BarlineLine(*c, x, top, bottom, leftward);
         }
         width = o.thinWidth;
@@ -125,8 +127,14 @@ int32_t DrawBarline(uint8_t style, int16_t shape, int32_t top, int32_t bottom, i
     if (draw) {
         AddDisplayListMarkerEnd();
         c->pen = saved;
+        c->RealizeHardPen(saved);
     }
     return width;
+}
+
+void TickBarlineExtent(int32_t evenSpace, int32_t* top, int32_t* bottom) {
+    *bottom = *top - evenSpace / 2;
+    *top += evenSpace / 2;
 }
 
 int32_t DrawBarlineRounded(bool leftward, int32_t x, int32_t bottom, uint8_t style, int16_t shape, int32_t top) {
@@ -181,11 +189,8 @@ int DrawGroupBarlines(const StaffSystemInfo& system, std::vector<uint8_t>& slotM
                     if (!usable(slot))
                         continue;
                     int32_t top = StaffBarlineTop(system, slot), bottom = StaffBarlineBottom(system, slot);
-                    if ((s & BarlineStyle::Mask) == BarlineStyle::Tick) {
-                        int32_t even = NormalizedLineSpace(system.staffSpecs[slot].lineSpace);
-                        bottom = top - even / 2;
-                        top += even / 2;
-                    }
+                    if ((s & BarlineStyle::Mask) == BarlineStyle::Tick)
+                        TickBarlineExtent(NormalizedLineSpace(system.staffSpecs[slot].lineSpace), &top, &bottom);
                     width = ToMvpu(DrawBarline(s, sh, top, bottom, x, leftward, true, false));
                 }
             } else if (mode == GroupBarlineMode::Between) {

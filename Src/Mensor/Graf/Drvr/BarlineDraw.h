@@ -38,6 +38,8 @@ BarlineOptions& GetBarlineOptions();
 int32_t DrawBarline(uint8_t style, int16_t shape, int32_t top, int32_t bottom, int32_t x, bool leftward, bool draw,
                     bool thickFirst);
 int16_t DrawThickBarlineLine(int32_t top, int32_t bottom, int32_t x, bool leftward, bool draw);
+// A tick barline: one space (the staff's even line spacing, 1/64 MVPU) centred on the staff's top line.
+void TickBarlineExtent(int32_t evenSpace, int32_t* top, int32_t* bottom);
 // DrawBarline drawn, its width in whole MVPU rounded half away from zero.
 int32_t DrawBarlineRounded(bool leftward, int32_t x, int32_t bottom, uint8_t style, int16_t shape, int32_t top);
 

@@ -21,7 +21,7 @@ constexpr int32_t kBaselineSpaceUnit = 1536; // the baseline adjustment is given
 constexpr int32_t kFourSpaces = 6144;
 constexpr int32_t kBoundsKindClef = 5;
 // Room between a clef change and the note it stands before.
-constexpr int32_t kClefChangeGap = 6;
+constexpr int32_t kClefChangeGap = 12;
 
 } // namespace
 

@@ -245,7 +245,10 @@ void StaffSystemInfo::DrawMeasureBarline(int32_t x, uint8_t style, int16_t shape
             continue;
         int32_t top = StaffTop(slot) * kHiRes;
         int32_t space = slot < staffSpecs.GetSize() ? staffSpecs[slot].lineSpace : kStandardLineSpace;
-        DrawBarline(style, shape, top, top - 4 * space, x * kHiRes, true, true, false);
+        int32_t bottom = top - 4 * space;
+        if ((style & BarlineStyle::Mask) == BarlineStyle::Tick)
+            TickBarlineExtent(NormalizedLineSpace(space), &top, &bottom);
+        DrawBarline(style, shape, top, bottom, x * kHiRes, true, true, false);
     }
 }
 
