@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int32_t kHiRes = 64;
+constexpr int32_t kBarlineHiRes = 64;
 constexpr int32_t kPenStyleBarline = 3;
 // Pen alignment: the width lies right of x (rightwards) or left of it (leftwards).
 constexpr int32_t kAlignRight = 3;
@@ -21,11 +21,11 @@ constexpr int32_t kStaffLinesBelowTop = 4;
 BarlineOptions barlineOptions;
 
 int32_t ToMvpu(int32_t hiRes) {
-    return hiRes >= 0 ? (hiRes + kHiRes / 2) / kHiRes : (hiRes - kHiRes / 2) / kHiRes;
+    return hiRes >= 0 ? (hiRes + kBarlineHiRes / 2) / kBarlineHiRes : (hiRes - kBarlineHiRes / 2) / kBarlineHiRes;
 }
 
 void BarlineLine(EGraphicsContext& c, int32_t x, int32_t top, int32_t bottom, bool leftward) {
-    c.VerticalLineWithBounds(x / float(kHiRes), top / float(kHiRes), bottom / float(kHiRes),
+    c.VerticalLineWithBounds(x / float(kBarlineHiRes), top / float(kBarlineHiRes), bottom / float(kBarlineHiRes),
                              leftward ? kAlignLeft : kAlignRight);
 }
 
@@ -35,11 +35,11 @@ int GroupMode(const GroupSpec& g) {
 
 // A staff's barline ends (1/64 MVPU): its top line and its bottom line.
 int32_t StaffBarlineTop(const StaffSystemInfo& system, int slot) {
-    return system.StaffTop(slot) * kHiRes;
+    return system.StaffTop(slot) * kBarlineHiRes;
 }
 int32_t StaffBarlineBottom(const StaffSystemInfo& system, int slot) {
     int32_t space = slot < system.staffSpecs.GetSize() ? system.staffSpecs[slot].lineSpace : kStandardLineSpace;
-    return system.StaffTop(slot) * kHiRes - kStaffLinesBelowTop * space;
+    return system.StaffTop(slot) * kBarlineHiRes - kStaffLinesBelowTop * space;
 }
 
 } // namespace
@@ -53,7 +53,7 @@ int16_t DrawThickBarlineLine(int32_t top, int32_t bottom, int32_t x, bool leftwa
     EGraphicsContext* c = GetGState().current;
     if (draw && c) {
         PenStyle saved = c->pen;
-        c->SetPenAndRealize(kPenStyleBarline, o.thickWidth / float(kHiRes), 0, 0, 0);
+        c->SetPenAndRealize(kPenStyleBarline, o.thickWidth / float(kBarlineHiRes), 0, 0, 0);
         BarlineLine(*c, x, top, bottom, leftward);
         c->pen = saved;
         c->RealizeHardPen(saved);
@@ -71,7 +71,7 @@ int32_t DrawBarline(uint8_t style, int16_t shape, int32_t top, int32_t bottom, i
     PenStyle saved;
     if (draw) {
         saved = c->pen;
-        c->SetPenAndRealize(kPenStyleBarline, o.thinWidth / float(kHiRes), 0, 0, 0);
+        c->SetPenAndRealize(kPenStyleBarline, o.thinWidth / float(kBarlineHiRes), 0, 0, 0);
         BeginObjectMarker(ObjectKind::Barline, 0);
     }
     const int32_t direction = leftward ? -1 : 1;
@@ -92,8 +92,8 @@ int32_t DrawBarline(uint8_t style, int16_t shape, int32_t top, int32_t bottom, i
         break;
     case BarlineStyle::Dashed:
         if (draw) {
-            c->SetPenAndRealize(kPenStyleBarline, o.thinWidth / float(kHiRes), float(o.dashLength), float(o.dashGap),
-                                0);
+            c->SetPenAndRealize(kPenStyleBarline, o.thinWidth / float(kBarlineHiRes), float(o.dashLength),
+                                float(o.dashGap), 0);
             BarlineLine(*c, x, top, bottom, leftward);
         }
         width = o.thinWidth;

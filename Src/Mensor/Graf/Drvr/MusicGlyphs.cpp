@@ -5,9 +5,11 @@
 #include "Mensor/Graf/Drvr/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/ClefDefs.h"
 #include "Mensor/Graf/Drvr/ClefDraw.h"
+#include "Mensor/Graf/Drvr/LayerGrafs.h"
 #include "Mensor/Graf/Drvr/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Graf/Drvr/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/StemDrawing.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
@@ -19,19 +21,10 @@ namespace {
 
 SystemOptions systemOptions;
 
-namespace Glyph {
-constexpr int32_t NoteheadBlack = 207, NoteheadHalf = 250, NoteheadWhole = 119;
-constexpr int32_t RestWhole = 183, RestHalf = 238, RestQuarter = 206, Rest8th = 228, Rest16th = 197;
-} // namespace Glyph
-
-constexpr MENSORFONT kMusicFont{0, 24, 0};
 // The document's default font for staff and group names.
 constexpr int kStaffNameFontKind = 8;
 constexpr int32_t kUnicodeOutput = 1;
 constexpr float kStaffLinePen = 1.5625f;
-constexpr float kLedgerPen = 2.0f;
-constexpr int32_t kNoteheadWidth = 28;
-constexpr int32_t kLedgerOverhang = 6;
 
 EGraphicsContext* Context() {
     return IsDrawingNow() ? CurrentContext() : nullptr;
@@ -39,53 +32,6 @@ EGraphicsContext* Context() {
 
 void SolidPen(EGraphicsContext& c, float width) {
     c.SetPenAndRealize(1, width, 0, 0, 0);
-}
-
-void DrawGlyph(int32_t code, int32_t x, int32_t y) {
-    if (EGraphicsContext* c = Context()) {
-        SetCurrentFont(kMusicFont);
-        DrawCharacterAt(*c, code, static_cast<float>(x), static_cast<float>(y), true, 1);
-    }
-}
-
-int32_t RestGlyph(int32_t dura) {
-    if (dura >= 4096)
-        return Glyph::RestWhole;
-    if (dura >= 2048)
-        return Glyph::RestHalf;
-    if (dura >= 1024)
-        return Glyph::RestQuarter;
-    return dura >= 512 ? Glyph::Rest8th : Glyph::Rest16th;
-}
-
-int32_t NoteheadGlyph(int32_t dura) {
-    return dura >= 4096 ? Glyph::NoteheadWhole : dura >= 2048 ? Glyph::NoteheadHalf : Glyph::NoteheadBlack;
-}
-
-void DrawLedgerLines(int32_t x, int32_t staffTop, int position) {
-    EGraphicsContext* c = Context();
-    if (!c)
-        return;
-    SolidPen(*c, kLedgerPen);
-    for (int p = 2; p <= position; p += 2)
-        c->Line(float(x - kLedgerOverhang), float(staffTop + p * kStaffStep),
-                float(x + kNoteheadWidth + kLedgerOverhang), float(staffTop + p * kStaffStep));
-    for (int p = -10; p >= position; p -= 2)
-        c->Line(float(x - kLedgerOverhang), float(staffTop + p * kStaffStep),
-                float(x + kNoteheadWidth + kLedgerOverhang), float(staffTop + p * kStaffStep));
-}
-
-void DrawEntry(const TENTRY& e, int16_t clef, int32_t x, int32_t staffTop) {
-    if (!e.IsNote()) {
-        DrawGlyph(RestGlyph(e.dura), x, staffTop + (e.dura >= 4096 ? -2 : -4) * kStaffStep);
-        return;
-    }
-    int adjust = GetFactoryClefDef(clef).adjust;
-    for (int i = 0; i < e.NoteCount(); ++i) {
-        int position = adjust + (e.notes[i].tcd >> 4);
-        DrawLedgerLines(x, staffTop, position);
-        DrawGlyph(NoteheadGlyph(e.dura), x, staffTop + position * kStaffStep);
-    }
 }
 
 } // namespace
@@ -146,20 +92,26 @@ void DrawStaffName(const std::u16string& name, int32_t right, int32_t y) {
                  nullptr, run);
 }
 
-void DrawStaffMeasureLayers(int16_t staff, int16_t measure, int32_t left, int32_t staffTop, int32_t musicWidth) {
-    int16_t clef = GetClefAtPoint(staff, measure);
-    for (int layer = 0; layer < 4; ++layer) {
-        TGRAF graph;
-        if (graph.LoadFrame(staff, measure, layer, false, nullptr, false, false, nullptr) == 0)
+void DrawStaffMeasureLayers(const StaffSystemInfo& system, int16_t staff, int16_t measure, int32_t left,
+                            int32_t staffTop, int32_t musicWidth) {
+    StaffMeasureContext ctx;
+    ctx.staff = staff;
+    ctx.measure = measure;
+    ctx.clef = GetClefAtPoint(staff, measure);
+    ctx.left = left;
+    ctx.staffTop = staffTop;
+    ctx.musicWidth = musicWidth;
+    ctx.system = &system;
+    const StaffSpec spec(staff);
+    for (int cls = 0; cls < 4; ++cls)
+        ctx.restSteps[cls] = static_cast<int8_t>(spec.GetRestOffset(8192 >> cls));
+    LAYERGRAFS layers;
+    for (int16_t layer = 0; layer < LAYERGRAFS::kLayers; ++layer) {
+        ctx.layer = layer;
+        if (!layers.LoadLayer(ctx))
             continue;
-        AppendLayerMarker(staff, measure, static_cast<int16_t>(layer));
-        for (int i = 0; i < graph.GetEntryCount(); ++i) {
-            const TENTRY* e = graph.GetEntry(i);
-            if (!e->IsValid())
-                break;
-            int32_t x = left + MeasureOffsetOfPosition(measure, e->elldur, musicWidth);
-            DrawEntry(*e, clef, x, staffTop);
-        }
+        AppendLayerMarker(staff, measure, layer);
+        layers.DrawEntries(ctx);
         AddDisplayListMarkerEnd();
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The notation items of system layout around the notation drawing: staff lines, the clef column of a system,
-// staff names and one notehead (or rest) per entry.
+// staff names; the notes of each staff-measure go to the layer walk.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 
@@ -34,5 +34,6 @@ int32_t DrawClefColumn(const StaffSystemInfo& info, int16_t measure, int32_t x, 
 uint8_t GetMeasureBarlineStyle(const MSPEC& spec);
 // The name ends at right, centred on y.
 void DrawStaffName(const std::u16string& name, int32_t right, int32_t y);
-// The layers of a staff-measure, each between layer markers, entries at their mapped positions.
-void DrawStaffMeasureLayers(int16_t staff, int16_t measure, int32_t left, int32_t staffTop, int32_t musicWidth);
+// The layers of a staff-measure of the system, each between layer markers, drawn by the layer walk.
+void DrawStaffMeasureLayers(const StaffSystemInfo& system, int16_t staff, int16_t measure, int32_t left,
+                            int32_t staffTop, int32_t musicWidth);

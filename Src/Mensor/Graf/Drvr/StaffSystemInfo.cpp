@@ -307,7 +307,7 @@ int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, cons
         if (!drawStaff)
             continue;
         AppendStaffMeasureMarker(staff, measure);
-        DrawStaffMeasureLayers(staff, measure, x + front, staffY, musicWidth);
+        DrawStaffMeasureLayers(*this, staff, measure, x + front, staffY, musicWidth);
         DrawMeasureClefChanges(staff, measure, x + front, staffY, musicWidth);
         AddDisplayListMarkerEnd();
     }

@@ -18,11 +18,11 @@
 
 namespace {
 
-uint16_t KeyWord(int format, int count) {
+uint16_t KeyOf(int format, int count) {
     return static_cast<uint16_t>((format << 8) | (count & 0xFF));
 }
 
-int16_t Tone(int displacement, int alteration) {
+int16_t PitchTone(int displacement, int alteration) {
     return NoteRec::PackToneCode(displacement, alteration, false, nullptr);
 }
 
@@ -66,14 +66,14 @@ TEST_F(PitchTest, KeyNumbersOfStepsAndStepsOfKeyNumbers) {
         {0, 0, 0, 60},
         {0, 7, 0, 72},
         {0, -1, 0, 59},
-        {KeyWord(0, 1), 0, 0, 67},
-        {KeyWord(0, 1), -1, 0, 66},
-        {KeyWord(0, 1), -1, -1, 65},
-        {KeyWord(0, 7), 6, 0, 72},
-        {KeyWord(0, -7), -1, 0, 58},
-        {KeyWord(0, -7), 0, 0, 59},
-        {KeyWord(1, 0), 0, 0, 69},
-        {KeyWord(0, -1), 3, 0, 70},
+        {KeyOf(0, 1), 0, 0, 67},
+        {KeyOf(0, 1), -1, 0, 66},
+        {KeyOf(0, 1), -1, -1, 65},
+        {KeyOf(0, 7), 6, 0, 72},
+        {KeyOf(0, -7), -1, 0, 58},
+        {KeyOf(0, -7), 0, 0, 59},
+        {KeyOf(1, 0), 0, 0, 69},
+        {KeyOf(0, -1), 3, 0, 70},
         {0, 0, 1, 61},
     };
     for (const Case& c : toKey) {
@@ -89,13 +89,13 @@ TEST_F(PitchTest, KeyNumbersOfStepsAndStepsOfKeyNumbers) {
         {0, 61, 0, 1},
         {0, 72, 7, 0},
         {0, 59, -1, 0},
-        {KeyWord(0, 1), 66, -1, 0},
-        {KeyWord(0, 1), 65, -1, -1},
-        {KeyWord(0, 7), 72, 6, 0},
-        {KeyWord(0, -7), 71, 7, 0},
-        {KeyWord(0, -7), 59, 0, 0},
-        {KeyWord(0, -1), 71, 3, 1},
-        {KeyWord(0, -1), 70, 3, 0},
+        {KeyOf(0, 1), 66, -1, 0},
+        {KeyOf(0, 1), 65, -1, -1},
+        {KeyOf(0, 7), 72, 6, 0},
+        {KeyOf(0, -7), 71, 7, 0},
+        {KeyOf(0, -7), 59, 0, 0},
+        {KeyOf(0, -1), 71, 3, 1},
+        {KeyOf(0, -1), 70, 3, 0},
     };
     for (const Back& c : fromKey) {
         SCOPED_TRACE("key " + std::to_string(c.key) + " number " + std::to_string(c.keyNumber));
@@ -107,7 +107,7 @@ TEST_F(PitchTest, KeyNumbersOfStepsAndStepsOfKeyNumbers) {
 }
 
 TEST_F(PitchTest, TheSignaturesAlterationsAndANotesTotalAlteration) {
-    KeySigInfo d(KeyWord(0, 2)), bFlat(KeyWord(0, -2));
+    KeySigInfo d(KeyOf(0, 2)), bFlat(KeyOf(0, -2));
     EXPECT_EQ(d.GetKeyAlterationOnStep(3), 1); // F sharp
     EXPECT_EQ(d.GetKeyAlterationOnStep(0), 1); // C sharp
     EXPECT_EQ(d.GetKeyAlterationOnStep(4), 0); // G
@@ -124,15 +124,15 @@ TEST_F(PitchTest, TheSignaturesAlterationsAndANotesTotalAlteration) {
 TEST_F(PitchTest, KeyWordsFoldAndTranspose) {
     EXPECT_EQ(NormalizeKeyWord(8), 252);
     EXPECT_EQ(NormalizeKeyWord(7), 7);
-    EXPECT_EQ(NormalizeKeyWord(KeyWord(0, -9)), KeyWord(0, 3));
+    EXPECT_EQ(NormalizeKeyWord(KeyOf(0, -9)), KeyOf(0, 3));
     EXPECT_EQ(NormalizeKeyWord(0x4001), 0x4001);
     EXPECT_EQ(TransposeKeyWord(0, 5, 3, true), 252);
     EXPECT_EQ(TransposeKeyWord(0, 5, 3, false), 8);
     EXPECT_EQ(TransposeKeyWord(0, 3, 3, true), 6) << "six sharps against six flats: the sharps stay";
-    EXPECT_EQ(TransposeKeyWord(0, 0, 62, false), KeyWord(0, -2)) << "a field of 32 and more counts down";
+    EXPECT_EQ(TransposeKeyWord(0, 0, 62, false), KeyOf(0, -2)) << "a field of 32 and more counts down";
     EXPECT_EQ(TransposeKeyWord(0x4005, 3, true), 0x4005) << "a key without a count is never transposed";
     int count = 0;
-    EXPECT_EQ(SplitKeyWord(KeyWord(1, -3), &count), 1);
+    EXPECT_EQ(SplitKeyWord(KeyOf(1, -3), &count), 1);
     EXPECT_EQ(count, -3);
     EXPECT_EQ(SplitKeyWordChecked(0x4002, &count), 0x4002);
     EXPECT_EQ(count, 0);
@@ -141,10 +141,10 @@ TEST_F(PitchTest, KeyWordsFoldAndTranspose) {
 TEST_F(PitchTest, TheKeyInEffectForAStaffAndMeasure) {
     ScoreBuilder().Measures(2).Staff(1);
     MSPEC spec(2);
-    spec.key = KeyWord(0, 4); // E major
+    spec.key = KeyOf(0, 4); // E major
     ASSERT_TRUE(spec.Save());
     FLOATS floats;
-    floats.key = KeyWord(0, -3);
+    floats.key = KeyOf(0, -3);
     ASSERT_TRUE(floats.Save(1, 2));
     struct Case {
         const char* what;
@@ -153,14 +153,14 @@ TEST_F(PitchTest, TheKeyInEffectForAStaffAndMeasure) {
         uint16_t key;
         int interval;
     } cases[] = {
-        {"the measure's key", 0, 0, 0, false, false, KeyWord(0, 4), 0},
+        {"the measure's key", 0, 0, 0, false, false, KeyOf(0, 4), 0},
         {"a staff that ignores keys", KeyStaffFlag::IgnoresKeys, 0, 0x0042, true, false, 0, 0},
         {"a staff that shows no key", 0, KeyStaffFlag::ShowsNoKey, 0, false, false, 0, 0},
-        {"an own key not marked as held", 0, IndependentFlag::Key, 0, false, false, KeyWord(0, 4), 0},
-        {"the staff's own key", 0, IndependentFlag::Key, 0, false, true, KeyWord(0, -3), 0},
-        {"a transposing staff in concert pitch", 0, 0, 0x0042, false, false, KeyWord(0, 4), 0},
+        {"an own key not marked as held", 0, IndependentFlag::Key, 0, false, false, KeyOf(0, 4), 0},
+        {"the staff's own key", 0, IndependentFlag::Key, 0, false, true, KeyOf(0, -3), 0},
+        {"a transposing staff in concert pitch", 0, 0, 0x0042, false, false, KeyOf(0, 4), 0},
         // Two sharps more and one step up: E major shows as F sharp major, displacements unchanged.
-        {"a transposing staff transposed", 0, 0, 0x0042, true, false, KeyWord(0, 6), 0},
+        {"a transposing staff transposed", 0, 0, 0x0042, true, false, KeyOf(0, 6), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -198,7 +198,7 @@ TEST_F(PitchTest, AChromaticTranspositionKeepsTheKeyAndGivesItsInterval) {
 
 TEST_F(PitchTest, ANoteAskingForRespellingIsRespelledOnlyOutsideAPlainContext) {
     ScoreBuilder b;
-    b.Measures(1).Staff(1).Layer(1, 1, 0, {Note(QUARTER, {Tone(0, 1)}, EntryFlag::NoteDetails)});
+    b.Measures(1).Staff(1).Layer(1, 1, 0, {Note(QUARTER, {PitchTone(0, 1)}, EntryFlag::NoteDetails)});
     TGRAF graph = LoadedLayer(1, 1, 0);
     const TENTRY& entry = *graph.GetEntry(0);
     NOTEALTER alter(static_cast<int16_t>(entry.notes[0].GetNoteID()));
@@ -210,7 +210,7 @@ TEST_F(PitchTest, ANoteAskingForRespellingIsRespelledOnlyOutsideAPlainContext) {
     EXPECT_EQ(a, 1) << "read as stored: C sharp";
     EXPECT_EQ(GetToneCodeStep(entry.notes[0], NotePitchContext(&c, false, true, entry.entnum), &a), 1);
     EXPECT_EQ(a, -1) << "respelled: D flat";
-    EXPECT_EQ(entry.notes[0].GetEffectiveToneCode(NotePitchContext(&c, false, true, entry.entnum)), Tone(1, -1));
+    EXPECT_EQ(entry.notes[0].GetEffectiveToneCode(NotePitchContext(&c, false, true, entry.entnum)), PitchTone(1, -1));
     struct Case {
         int d, a, respelledD, respelledA;
     } cases[] = {{2, 0, 3, -1}, {3, 0, 2, 1}, {1, -1, 0, 1}, {4, 1, 5, -1}, {6, 0, 7, -1}};
@@ -243,7 +243,7 @@ std::string ShownAfterUpdate(const std::vector<NoteRec>& notes, uint16_t keyWord
 } // namespace
 
 TEST_F(PitchTest, AccidentalsCarryThroughTheMeasureAndAreCancelled) {
-    const uint16_t g = KeyWord(0, 1);
+    const uint16_t g = KeyOf(0, 1);
     // Displacements from G: -1 is F (sharp in the key), 0 G, 2 B.
     struct Case {
         const char* what;
@@ -288,8 +288,8 @@ TEST_F(PitchTest, AccidentalsCarryThroughTheMeasureAndAreCancelled) {
 TEST_F(PitchTest, TheNextMeasureStartsWithoutTheAccidentalsOfTheLast) {
     ScoreBuilder b;
     b.Measures(2).Staff(1);
-    b.Layer(1, 1, 0, {Note(HALF, {Tone(3, 1)}), Note(HALF, {Tone(3, 1)})});
-    b.Layer(1, 2, 0, {Note(WHOLE, {Tone(3, 1)})});
+    b.Layer(1, 1, 0, {Note(HALF, {PitchTone(3, 1)}), Note(HALF, {PitchTone(3, 1)})});
+    b.Layer(1, 2, 0, {Note(WHOLE, {PitchTone(3, 1)})});
     for (int16_t m = 1; m <= 2; ++m) {
         TGRAF graph = LoadedLayer(1, m, 0);
         graph.UpdateAccidentalFlags(1, m, false, nullptr, true);
@@ -331,7 +331,7 @@ TEST_F(PitchTest, NotesOnNeighbouringStepsAreMarkedInRuns) {
 }
 
 TEST_F(PitchTest, AClefIndexFromARecordOutsideTheTablePlacesKeyAccidentalsAsTheTrebleClef) {
-    KeySigInfo d(KeyWord(0, 2));
+    KeySigInfo d(KeyOf(0, 2));
     for (int16_t damaged : {int16_t{18}, int16_t{-1}, int16_t{300}}) {
         EXPECT_EQ(KeyAccidentalPosition(d, 1, damaged), KeyAccidentalPosition(d, 1, 0)) << damaged;
         EXPECT_EQ(KeyAccidentalPosition(d, 2, damaged), KeyAccidentalPosition(d, 2, 0)) << damaged;

@@ -22,11 +22,11 @@ namespace {
 
 constexpr int16_t kTenorClef = 2;
 
-int16_t Step(int step) {
+int16_t SignStep(int step) {
     return static_cast<int16_t>(step * 16);
 }
 
-uint16_t KeyWord(int count) {
+uint16_t SignKeyWord(int count) {
     return static_cast<uint16_t>(count & 0xFF);
 }
 
@@ -51,8 +51,8 @@ void KeySignatures(ScoreBuilder& b) {
     const int counts[] = {0, 1, 2, 3, 4, 5, 6, 7, -1, -2, -3, -4, -5, -6, -7, 0};
     b.Measures(16).Staff(1);
     for (int16_t m = 1; m <= 16; ++m) {
-        b.Layer(1, m, 0, {Note(WHOLE, {Step(0)})});
-        SetMeasure(m, [&](MSPEC& spec) { spec.key = static_cast<int16_t>(KeyWord(counts[m - 1])); });
+        b.Layer(1, m, 0, {Note(WHOLE, {SignStep(0)})});
+        SetMeasure(m, [&](MSPEC& spec) { spec.key = static_cast<int16_t>(SignKeyWord(counts[m - 1])); });
     }
 }
 
@@ -60,10 +60,10 @@ void KeySignatures(ScoreBuilder& b) {
 void Clefs(ScoreBuilder& b) {
     b.Measures(3).Staff(1).Staff(2).Staff(3).Staff(4);
     for (int16_t m = 1; m <= 3; ++m) {
-        b.Layer(1, m, 0, {Note(HALF, {Step(4)}), Note(HALF, {Step(7)})});
-        b.Layer(2, m, 0, {Note(WHOLE, {Step(-10)})});
-        b.Layer(3, m, 0, {Note(WHOLE, {Step(0)})});
-        b.Layer(4, m, 0, {Note(WHOLE, {Step(-3)})});
+        b.Layer(1, m, 0, {Note(HALF, {SignStep(4)}), Note(HALF, {SignStep(7)})});
+        b.Layer(2, m, 0, {Note(WHOLE, {SignStep(-10)})});
+        b.Layer(3, m, 0, {Note(WHOLE, {SignStep(0)})});
+        b.Layer(4, m, 0, {Note(WHOLE, {SignStep(-3)})});
     }
 }
 
@@ -103,8 +103,8 @@ void Barlines(ScoreBuilder& b) {
                               BarlineStyle::Final,  BarlineStyle::Tick,   BarlineStyle::None,   BarlineStyle::Default};
     b.Measures(8).Staff(1).Staff(2);
     for (int16_t m = 1; m <= 8; ++m) {
-        b.Layer(1, m, 0, {Note(WHOLE, {Step(2)})});
-        b.Layer(2, m, 0, {Note(WHOLE, {Step(-2)})});
+        b.Layer(1, m, 0, {Note(WHOLE, {SignStep(2)})});
+        b.Layer(2, m, 0, {Note(WHOLE, {SignStep(-2)})});
         SetMeasure(m, [&](MSPEC& spec) {
             spec.meflag = static_cast<uint16_t>((spec.meflag & ~BarlineStyle::Mask) | styles[m - 1]);
         });
@@ -114,7 +114,7 @@ void Barlines(ScoreBuilder& b) {
 void TimeSignatures(ScoreBuilder& b) {
     b.Measures(8).Staff(1);
     for (int16_t m = 1; m <= 8; ++m)
-        b.Layer(1, m, 0, {Note(HALF, {Step(4)})});
+        b.Layer(1, m, 0, {Note(HALF, {SignStep(4)})});
     SetDisplayedTime(1, 4, QUARTER, 0);
     SetDisplayedTime(2, 3, QUARTER, 0);
     SetDisplayedTime(3, 2, QUARTER + EIGHTH, 0); // 6/8
@@ -128,6 +128,22 @@ void TimeSignatures(ScoreBuilder& b) {
     ASSERT_TRUE(composite.SaveUpper(id));
     SetDisplayedTime(7, static_cast<int16_t>(id), EIGHTH, TimeSig::kCompositeBeats);
     SetDisplayedTime(8, 5, QUARTER, 0);
+}
+
+int16_t Pitch(int step, int alteration) {
+    return NoteRec::PackToneCode(step, alteration, false, nullptr);
+}
+
+// Chords whose accidentals need columns, and accidentals carried through a measure and cancelled by the next.
+void ChordAccidentals(ScoreBuilder& b) {
+    b.Measures(2).Staff(1);
+    b.Layer(1, 1, 0,
+            {Note(QUARTER, {Pitch(0, 1), Pitch(2, 1), Pitch(4, 1)}),
+             Note(QUARTER, {Pitch(1, 0), Pitch(2, -1), Pitch(3, 1), Pitch(4, 1)}),
+             Note(QUARTER, {Pitch(-1, -1), Pitch(6, -1)}), Note(QUARTER, {Pitch(0, 0), Pitch(1, 0)})});
+    b.Layer(1, 2, 0,
+            {Note(QUARTER, {Pitch(3, 1)}), Note(QUARTER, {Pitch(3, 1)}), Note(QUARTER, {Pitch(3, 0)}),
+             Note(QUARTER, {Pitch(6, -1)})});
 }
 
 struct SignScore {
@@ -160,6 +176,7 @@ TEST_F(PageLayoutTest, StaffSignsDrawAsExpectedOnTheScreenAndInAPdf) {
         {"Clefs", Clefs, ClefsFinish},
         {"Barlines", Barlines, [] {}},
         {"TimeSignatures", TimeSignatures, [] {}},
+        {"ChordAccidentals", ChordAccidentals, [] {}},
     };
     for (const SignScore& score : scores) {
         SCOPED_TRACE(score.name);
@@ -190,7 +207,7 @@ TEST_F(PageLayoutTest, MeasuringASignGivesTheWidthDrawingGives) {
     ScoreBuilder().Measures(1).Staff(1);
     BeginBitmap(72);
     for (int count = -7; count <= 7; ++count) {
-        KeySigInfo key(KeyWord(count));
+        KeySigInfo key(SignKeyWord(count));
         int32_t measured = key.DrawKeySignature(0, 0, 100, 2000, true, false, 100, nullptr, 24, nullptr);
         DISPLIST list;
         list.BeginRecording(100);
@@ -253,8 +270,8 @@ TEST_F(PageLayoutTest, KeyChangesCancelWhatTheyMust) {
     for (const Case& c : cases) {
         DISPLIST list;
         list.BeginRecording(100);
-        KeySigInfo key(KeyWord(c.to));
-        key.DrawKeySignature(0, KeyWord(c.from), 100, 2000, false, c.atStart, 100, nullptr, 24, nullptr);
+        KeySigInfo key(SignKeyWord(c.to));
+        key.DrawKeySignature(0, SignKeyWord(c.from), 100, 2000, false, c.atStart, 100, nullptr, 24, nullptr);
         list.EndRecording();
         std::string dump = list.Dump("key");
         int naturals = 0, others = 0;
