@@ -6,7 +6,9 @@
 #include "Mensor/Graf/Drvr/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
+#include "Mensor/Graf/Drvr/TimeSigDraw.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -163,4 +165,58 @@ uint16_t KeySigInfo::LoadForMeasure(int16_t staff, int16_t measure, bool transpo
     uint16_t key = GetKeyInEffect(staff, measure, transpose, interval, measureSpec, staffSpec, chromatic);
     SetKey(key, false);
     return key;
+}
+
+namespace {
+
+// A copy of the time signature whose composite parts live under new record ids, so that the staff's copy can
+// change without changing the measure's.
+TimeSig WithOwnComposites(const TimeSig& ts) {
+    TimeSig copy = ts;
+    CompositeTimeSig composite;
+    if (!ts.UsesCompositeRecords() || !composite.Load(ts))
+        return copy;
+    if (ts.flags & TimeSig::kCompositeBeats) {
+        uint16_t id = NewCompositeUpperId();
+        if (id != 0 && composite.SaveUpper(id))
+            copy.beats = static_cast<int16_t>(id);
+    }
+    if (ts.flags & TimeSig::kCompositeBeat) {
+        uint16_t id = NewCompositeLowerId();
+        if (id != 0 && composite.SaveLower(id))
+            copy.beatDuration = static_cast<int16_t>(id);
+    }
+    return copy;
+}
+
+} // namespace
+
+void SyncIndependentSignatures(int16_t staff, int16_t first, int16_t last) {
+    int16_t end = static_cast<int16_t>(std::min<int>(last, MSPEC::CountMeasures()));
+    for (int16_t m = first; m >= 1 && m <= end; ++m) {
+        MSPEC measure;
+        if (!measure.Load(m))
+            break;
+        StaffSpec spec(staff, MeasPoint{m, 0});
+        bool keys = (spec.instflag & IndependentFlag::Key) != 0, times = (spec.instflag & IndependentFlag::Time) != 0;
+        if (!keys && !times) {
+            FLOATS::Delete(staff, m);
+            continue;
+        }
+        FLOATS floats;
+        floats.Load(staff, m);
+        if (keys && !(floats.flag & FloatsFlag::OwnKey)) {
+            floats.flag |= FloatsFlag::OwnKey;
+            floats.key = measure.key;
+        }
+        if (times && !(floats.flag & FloatsFlag::OwnTime)) {
+            floats.SetTimeSig(WithOwnComposites(measure.GetTimeSig()));
+            floats.flag |= FloatsFlag::OwnTime;
+            if (measure.newflag & MeasureNewFlag::ShowsDisplayTimeSig) {
+                floats.SetDisplayTimeSig(WithOwnComposites(measure.GetDisplayTimeSig()));
+                floats.flag |= FloatsFlag::OwnDisplayTime;
+            }
+        }
+        floats.Save(staff, m);
+    }
 }

@@ -35,6 +35,10 @@ uint16_t GetStaffKey(const StaffSpec& spec, int16_t measure, const MSPEC* measur
 uint16_t TransposeKeyWord(uint16_t formatId, int count, int added, bool simplify);
 uint16_t TransposeKeyWord(uint16_t keyWord, int added, bool simplify);
 
+// Keeps the staff's own signature records of the measures in step with its spec: deleted where the spec has no
+// independent keys or times, else filled from the measure where they hold nothing yet.
+void SyncIndependentSignatures(int16_t staff, int16_t firstMeasure, int16_t lastMeasure);
+
 // Whether transposing staves show transposed pitches (the document's view setting).
 bool IsDisplayTransposed();
 void SetDisplayTransposed(bool on);

@@ -109,6 +109,9 @@ public:
     // A played note {key number, flags: 0x800000 take a neighbouring step, 0x400000 the one above} as an
     // absolute step; 0 when it lands on no step.
     int StepOfPlayedNote(int keyNumber, uint32_t flags) const;
+    // Display names (form 1: short, "F#m"); false with the text of an unnamed key when the tonic has no letter.
+    bool GetKeyName(class ScvString& text, int form) const;
+    bool GetStepName(int tonic, int alteration, class ScvString& text, int form) const;
     // The degree (0 .. steps - 1) of an absolute step.
     int DegreeOf(int absoluteStep) const;
 

@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Graf/Drvr/ToneCode.h"
+#include "Mensor/Util/ScvString.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -53,8 +54,9 @@ TEST_F(PitchTest, ToneCodesPackTheDisplacementAboveTheAlteration) {
         int a = 99;
         int d = note.DecodeToneCode(0, &a);
         EXPECT_EQ(d, c.displacement);
-        if (c.alteration >= -7 && c.alteration <= 7)
+        if (c.alteration >= -7 && c.alteration <= 7) {
             EXPECT_EQ(a, c.alteration);
+        }
     }
 }
 
@@ -255,31 +257,40 @@ TEST_F(PitchTest, AccidentalsCarryThroughTheMeasureAndAreCancelled) {
         {"the key's own F sharp shows nothing; F natural shows, repeats carry; the F sharp back cancels",
          g,
          {NoteOf(-1, 0), NoteOf(-1, -1), NoteOf(-1, -1), NoteOf(-1, 0), NoteOf(-1, 0)},
-         "01010"},
+         "01010",
+         false},
         {"an altered note in another octave is a step of its own",
          g,
          {NoteOf(0, 1), NoteOf(7, 1), NoteOf(0, 1)},
-         "110"},
-        {"a courtesy accidental always shows", g, {NoteOf(0, 0, NoteFlag::AccidentalAlways)}, "1"},
+         "110",
+         false},
+        {"a courtesy accidental always shows", g, {NoteOf(0, 0, NoteFlag::AccidentalAlways)}, "1", false},
         {"a note tied from the one before shows none, but the step still carries",
          g,
          {NoteOf(2, -1, NoteFlag::TiedPrevious), NoteOf(2, -1)},
-         "01"},
+         "01",
+         false},
         {"a frozen hidden accidental lets the next equal one show",
          g,
          {NoteOf(2, -1, NoteFlag::AccidentalFrozen), NoteOf(2, -1), NoteOf(2, -1)},
-         "010"},
+         "010",
+         false},
         {"a frozen shown accidental stays shown",
          g,
          {NoteOf(0, 0, NoteFlag::AccidentalFrozen | NoteFlag::AccidentalShown)},
-         "1"},
+         "1",
+         false},
         {"with keep-shown a natural note keeps the accidental it showed",
          0,
          {NoteOf(0, 0, NoteFlag::AccidentalShown), NoteOf(1, 0, NoteFlag::AccidentalShown)},
          "11",
          true},
-        {"without keep-shown it loses it", 0, {NoteOf(0, 0, NoteFlag::AccidentalShown)}, "0"},
-        {"double sharp, sharp, natural on one step all show", 0, {NoteOf(3, 2), NoteOf(3, 1), NoteOf(3, 0)}, "111"},
+        {"without keep-shown it loses it", 0, {NoteOf(0, 0, NoteFlag::AccidentalShown)}, "0", false},
+        {"double sharp, sharp, natural on one step all show",
+         0,
+         {NoteOf(3, 2), NoteOf(3, 1), NoteOf(3, 0)},
+         "111",
+         false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ShownAfterUpdate(c.notes, c.key, c.keepShown), c.shown) << c.what;
@@ -294,8 +305,9 @@ TEST_F(PitchTest, TheNextMeasureStartsWithoutTheAccidentalsOfTheLast) {
         TGRAF graph = LoadedLayer(1, m, 0);
         graph.UpdateAccidentalFlags(1, m, false, nullptr, true);
         EXPECT_TRUE(graph.GetEntry(0)->notes[0].flags & NoteFlag::AccidentalShown) << "measure " << m;
-        if (m == 1)
+        if (m == 1) {
             EXPECT_FALSE(graph.GetEntry(1)->notes[0].flags & NoteFlag::AccidentalShown);
+        }
     }
 }
 
@@ -339,4 +351,82 @@ TEST_F(PitchTest, AClefIndexFromARecordOutsideTheTablePlacesKeyAccidentalsAsTheT
     EXPECT_EQ(KeyAccidentalPosition(d, 1, 0), 0) << "F sharp on the top line of the treble staff";
     EXPECT_EQ(KeyAccidentalPosition(d, 1, 3), -2) << "and on the second line from the top of the bass staff";
     EXPECT_EQ(KeyAccidentalPosition(d, 9, 0), 0) << "an accidental past the key's entries";
+}
+
+TEST_F(PitchTest, KeysAreNamedByTheirTonicAndMode) {
+    struct Case {
+        uint16_t key;
+        int form;
+        const char* name;
+    } cases[] = {
+        {KeyOf(0, 0), 0, "C Major"},       {KeyOf(1, 3), 0, "F Sharp Minor"},
+        {KeyOf(1, 3), 1, "F#m"},           {KeyOf(0, -2), 0, "B Flat Major"},
+        {KeyOf(0, -2), 1, "Bb"},           {KeyOf(0, -3), 0, "E Flat Major"},
+        {KeyOf(1, 0), 0, "A Minor"},       {KeyOf(0, 6), 1, "F#"},
+        {KeyOf(0, -7), 0, "C Flat Major"},
+    };
+    for (const Case& c : cases) {
+        KeySigInfo key(c.key);
+        ScvString text;
+        EXPECT_TRUE(key.GetKeyName(text, c.form)) << c.name;
+        EXPECT_STREQ(text.GetText(), c.name);
+    }
+}
+
+TEST_F(PitchTest, AStaffsOwnSignaturesFollowItsSpec) {
+    ScoreBuilder().Measures(3, 3, QUARTER).Staff(1);
+    MSPEC spec(2);
+    spec.key = KeyOf(0, 2);
+    ASSERT_TRUE(spec.Save());
+    FLOATS kept;
+    kept.key = KeyOf(0, -4);
+    kept.flag = FloatsFlag::OwnKey;
+    ASSERT_TRUE(kept.Save(1, 3));
+    StaffSpec staff(1);
+    staff.instflag = IndependentFlag::Key | IndependentFlag::Time;
+    ASSERT_TRUE(staff.Save(1));
+    SyncIndependentSignatures(1, 1, 10);
+    FLOATS floats;
+    ASSERT_TRUE(floats.Load(1, 2));
+    EXPECT_EQ(floats.key, KeyOf(0, 2)) << "filled from the measure";
+    EXPECT_EQ(floats.GetTimeSig().beats, 3);
+    EXPECT_TRUE(floats.flag & FloatsFlag::OwnKey);
+    EXPECT_TRUE(floats.flag & FloatsFlag::OwnTime);
+    ASSERT_TRUE(floats.Load(1, 3));
+    EXPECT_EQ(floats.key, KeyOf(0, -4)) << "a key the staff already holds stays";
+    staff.instflag = 0;
+    ASSERT_TRUE(staff.Save(1));
+    SyncIndependentSignatures(1, 1, 3);
+    for (int16_t m = 1; m <= 3; ++m)
+        EXPECT_FALSE(FLOATS::Exists(1, m)) << m;
+}
+
+// Damaged key records: sizes beyond the tables, a tonic far off the scale, steps and amounts of any value.
+TEST_F(PitchTest, ADamagedKeyFormatStillEvaluatesWithinItsTables) {
+    constexpr uint16_t kFormat = 5;
+    struct Case {
+        int16_t semiTones, scaleTones, tonic, step, amount;
+    } cases[] = {
+        {500, -3, 0, 0, 1},   {1, 96, 3, 95, 2},        {96, 1, -32768, 32767, -32768},
+        {0, 0, 32767, -1, 7}, {12, 7, 9, 20000, 32767}, {-1, 97, 1, 6, -1},
+    };
+    for (const Case& c : cases) {
+        ScoreBuilder b;
+        b.Other(OtherTag::KeyFormat, kFormat, 0, {c.semiTones, c.scaleTones})
+            .Other(OtherTag::ToneCenterSharp, kFormat, 0, {c.tonic, c.tonic, c.tonic, c.tonic, c.tonic, c.tonic})
+            .Other(OtherTag::AcciOrderSharp, kFormat, 0, {c.step, c.step, c.step, c.step, c.step, c.step})
+            .Other(OtherTag::AcciAmountSharp, kFormat, 0, {c.amount, c.amount, c.amount, c.amount, c.amount, c.amount});
+        KeySigInfo key(KeyOf(kFormat, 3));
+        EXPECT_GE(key.GetChromaticDivisions(), 1);
+        EXPECT_LE(key.GetChromaticDivisions(), kMaxChromaticDivisions);
+        EXPECT_LE(key.GetAccidentalCount(), key.GetScaleSteps());
+        int a = 0;
+        int d = key.StepOfKeyNumber(key.KeyNumberOf(2, 1), &a);
+        (void)d;
+        for (int i = 0; i <= key.GetAccidentalCount() + 1; ++i)
+            KeyAccidentalPosition(key, i, static_cast<int16_t>(i * 7));
+        ScvString name;
+        key.GetKeyName(name, 0);
+        EXPECT_EQ(NormalizeKeyWord(KeyOf(kFormat, 3)) >> 8, kFormat) << "the format stays";
+    }
 }

@@ -176,7 +176,7 @@ TEST_F(PageLayoutTest, StaffSignsDrawAsExpectedOnTheScreenAndInAPdf) {
         {"Clefs", Clefs, ClefsFinish},
         {"Barlines", Barlines, [] {}},
         {"TimeSignatures", TimeSignatures, [] {}},
-        {"ChordAccidentals", ChordAccidentals, [] {}},
+        {"Chords", ChordAccidentals, [] {}},
     };
     for (const SignScore& score : scores) {
         SCOPED_TRACE(score.name);
@@ -330,7 +330,7 @@ TEST_F(PageLayoutTest, ChordAccidentalsStandInColumns) {
                    std::to_string(rects[i].top) + " " + std::to_string(rects[i].right) + " " +
                    std::to_string(rects[i].bottom) + "\n";
     }
-    ExpectMatchesFile(out, "Mensor/Graf/Drvr/expected/signs-ChordAccidentals.txt");
+    ExpectMatchesFile(out, "Mensor/Graf/Drvr/expected/signs-AccidentalColumns.txt");
 }
 
 TEST_F(PageLayoutTest, AccidentalColumnsKeepClearOfEachOtherAndShareOctaves) {
