@@ -172,11 +172,8 @@ int PdfInk(const std::string& pdf, const std::string& rendered) {
 
 TEST_F(PageLayoutTest, StaffSignsDrawAsExpectedOnTheScreenAndInAPdf) {
     const SignScore scores[] = {
-        {"KeySignatures", KeySignatures, [] {}},
-        {"Clefs", Clefs, ClefsFinish},
-        {"Barlines", Barlines, [] {}},
-        {"TimeSignatures", TimeSignatures, [] {}},
-        {"Chords", ChordAccidentals, [] {}},
+        {"KeySignatures", KeySignatures, [] {}},   {"Clefs", Clefs, ClefsFinish},       {"Barlines", Barlines, [] {}},
+        {"TimeSignatures", TimeSignatures, [] {}}, {"Chords", ChordAccidentals, [] {}},
     };
     for (const SignScore& score : scores) {
         SCOPED_TRACE(score.name);
