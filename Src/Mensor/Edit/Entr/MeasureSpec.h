@@ -30,6 +30,7 @@ inline constexpr uint16_t NewSystem = 0x8000;
 
 namespace MeasureNewFlag {
 inline constexpr uint16_t Abbreviated = 0x0002;
+inline constexpr uint16_t ShowsDisplayTimeSig = 0x0004;
 inline constexpr uint16_t NewMeasure = 0x00F0;
 inline constexpr uint16_t CompositeDispBeats = 0x0100;
 inline constexpr uint16_t CompositeDispDivBeat = 0x0200;
@@ -49,6 +50,22 @@ struct TimeSig {
     int16_t beats = 4;
     int16_t beatDuration = 1024;
     uint16_t flags = 0;
+
+    TimeSig() = default;
+    // The actual time signature of the staff in the measure (notation drawing, StaffTimeSig.cpp): the staff's own
+    // when its spec allows it and the measure has one, else the measure's; staff 0 is the measure's.
+    TimeSig(int16_t staff, int16_t measure, const class StaffSpec& staffSpec);
+    TimeSig(int16_t staff, int16_t measure, const class MSPEC& measureSpec);
+    bool SetForStaffSpec(int16_t staff, int16_t measure, const class StaffSpec& staffSpec);
+    bool SetForStaff(int16_t staff, int16_t measure);
+    void SetForStaffMeasureSpec(int16_t staff, int16_t measure, const class MSPEC& measureSpec);
+    // The displayed time signature: the staff's own displayed, its own actual, the measure's displayed (when the
+    // measure shows one) or the measure's actual.
+    bool SetDisplayFromMeasure(int16_t measure);
+    bool SetDisplayForStaffSpec(int16_t staff, int16_t measure, const class StaffSpec& staffSpec);
+    bool SetDisplayForStaff(int16_t staff, int16_t measure);
+    void SetDisplayForStaffMeasureSpec(int16_t staff, int16_t measure, const class MSPEC& measureSpec);
+    bool Differs(const TimeSig& other) const { return !(*this == other); }
 
     bool UsesCompositeRecords() const { return (flags & (kCompositeBeats | kCompositeBeat)) != 0; }
     // The measure length in MDUR; a composite meter counts as 4/4 until composite meters are read.

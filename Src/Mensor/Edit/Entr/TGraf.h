@@ -63,6 +63,9 @@ inline constexpr uint32_t AccidentalShown = 0x01000000;
 inline constexpr uint32_t SecondFirst = 0x04000000;
 inline constexpr uint32_t SecondSecond = 0x08000000;
 inline constexpr uint32_t AccidentalFrozen = 0x00000002;
+// Handed to the accidental drawing: the outline switch and the style switch (also: the accidental always shows).
+inline constexpr uint32_t OutlineSwitch = 0x00000010;
+inline constexpr uint32_t AccidentalAlways = 0x00800000;
 inline constexpr int IdShift = 16;
 inline constexpr uint32_t IdMask = 0x1Fu << IdShift;
 } // namespace NoteFlag
@@ -94,6 +97,17 @@ struct NoteRec {
     // This note in chromatic form (key number, spelling request in flag bits 21-23) spelled as a tone code of the
     // key, written into result; result.
     NoteRec* SpellChromatic(const KeySigInfo& key, NoteRec* result) const;
+
+    // The tone code: displacement above the key's tonic in bits 4-15, bit 3 a negative alteration, bits 0-2 its
+    // size. Read through a pitch context (ToneCode.h, notation drawing).
+    static int16_t PackToneCode(int displacement, int alteration, bool viaPercussionMap, uint16_t* cachedType);
+    int16_t SetToneCode(int displacement, int alteration, bool viaPercussionMap, uint16_t* cachedType);
+    void SetToneCodeFromNoteType(uint16_t noteType);
+    int16_t GetToneCode() const { return tcd; }
+    int DecodeToneCode(int32_t entry, int* alteration) const;
+    int DecodeRespelled(bool plain, bool checkRespell, int32_t entry, const KeySigInfo* key, int* alteration) const;
+    int16_t GetEffectiveToneCode(const struct NotePitchContext& context) const;
+    void SwapBytes();
 };
 #pragma pack(pop)
 static_assert(sizeof(NoteRec) == sizeof(ENTRYNOTE));
@@ -257,6 +271,10 @@ public:
     // A note entry becomes a rest: a voice-2 launch keeps one position slot, any other rest floats.
     void MakeRest();
     bool NotesSortedByPitch() const;
+
+    // Sorts the notes by pitch in the entry's context (or read as stored), gives them ids and marks the notes on
+    // neighbouring steps.
+    void SortNotesAndMarkSteps(const KeySigInfo* key, bool useEntryContext);
 
     bool IsNoteRespelled(int index, bool fromDetail) const;
     // With inDetail, toggles the note's stored respelling request and sets the masks to match; otherwise only
@@ -496,6 +514,11 @@ public:
     void UndoKeyRespelling(int16_t staff, int16_t measure);
     // The notes of the valid entries, held in chromatic form, spelled in the key; then every entry finished.
     void SpellChromaticNotes(const KeySigInfo& key);
+    // Recomputes which notes show an accidental from the notes before them in the measure; without a key, the
+    // key in effect for the staff and measure.
+    void UpdateAccidentalFlags(int16_t staff, int16_t measure, bool keepShown, const KeySigInfo* key,
+                               bool useEntryContext);
+    void SortNotesAndMarkSteps(const KeySigInfo* key);
     // Every entry but the end marker: notes sorted by pitch, unique note ids, adjacent-step marks.
     void FinishRespelledEntries(const KeySigInfo& key);
 
@@ -511,13 +534,3 @@ private:
 
 // Empties the target and copies the tuplets that start at the entry index; their count.
 int CopyTupletsStartingAt(const SCVLIST<TupletRec>& from, SCVLIST<TupletRec>& to, int entryIndex);
-
-// The four frame graphs of one staff and measure.
-class LAYERGRAFS {
-public:
-    int16_t staff = 0;
-    int16_t measure = 0;
-    int16_t words[2] = {};
-    int32_t values[2] = {};
-    TGRAF layers[kLayerCount];
-};

@@ -11,11 +11,20 @@ constexpr ClefDef kFactory[kClefCount] = {
     {-10, 139, -6}, {-17, 160, -6}, {-5, 230, -2}, {-10, 0, -6}, {-10, 0, 0, 0, 0, 5}, {-10, 0, 0, 0, 0, 5},
 };
 
-// A plain clef of a holder; a mid-measure clef list or a damaged index gives -1.
-int16_t PlainClefOf(const GFHOLD& holder) {
-    if ((holder.data.flag & HolderFlag::ClefList) != 0)
-        return -1;
-    return IsValidClefIndex(holder.data.clef) ? holder.data.clef : -1;
+// The clef a holder gives at the measure's start, or at its end when a clef list changes it inside the measure;
+// -1 when there is none (a list without a clef at the start, a damaged index).
+int16_t PlainClefOf(const GFHOLD& holder, bool atEnd = false) {
+    if ((holder.data.flag & HolderFlag::ClefList) == 0)
+        return IsValidClefIndex(holder.data.clef) ? holder.data.clef : -1;
+    int16_t found = -1;
+    CLEFENUM entry;
+    for (int n = 0; LoadClefListEntry(holder, n, entry); ++n) {
+        if (!atEnd && entry.clefMdur > 0)
+            break;
+        if (IsValidClefIndex(entry.clef))
+            found = entry.clef;
+    }
+    return found;
 }
 
 } // namespace
@@ -35,8 +44,8 @@ int16_t GetClefAtPoint(int16_t staff, int16_t measure, int16_t fallback) {
     if (fallback >= 0)
         return fallback;
     for (int16_t m = static_cast<int16_t>(measure - 1); m >= 1; --m)
-        if (holder.Load(staff, m) && PlainClefOf(holder) >= 0)
-            return PlainClefOf(holder);
+        if (holder.Load(staff, m) && PlainClefOf(holder, true) >= 0)
+            return PlainClefOf(holder, true);
     // The staff's first clef; a damaged index draws the treble clef.
     StaffSpec spec(staff, MeasPoint{1, 0});
     return IsValidClefIndex(spec.clefs[0]) ? spec.clefs[0] : 0;

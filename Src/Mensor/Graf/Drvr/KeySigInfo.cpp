@@ -44,11 +44,6 @@ bool HoldsStep(int32_t word) {
     return (static_cast<uint32_t>(word) & KeyMapWord::Step) != 0;
 }
 
-int FloorDiv(int a, int b) {
-    int q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-
 // The step map of a count-carrying key: each accidental moves its step from the working map to the division its
 // amount reaches, leaving a vacated mark behind; the steps no accidental moved stay where they were.
 void BuildCountMap(int32_t* working, int divisions, const KeyAcciEntry* entries, int count, int goToKey, int32_t* map) {
@@ -146,6 +141,65 @@ int SignOf(int count) {
 }
 
 } // namespace
+
+void GetKeyFormatSizes(uint16_t formatId, int* semiTones, int* scaleTones) {
+    int16_t sizes[2] = {};
+    if (formatId > kMinorKeyFormat)
+        LoadOtherWords(OtherTag::KeyFormat, formatId, sizes, 2);
+    // A zero, negative or oversized field takes the default: the working map is a fixed buffer.
+    *semiTones = sizes[0] > 0 && sizes[0] <= kMaxChromaticDivisions ? sizes[0] : kBuiltInDivisions;
+    *scaleTones = sizes[1] > 0 && sizes[1] <= kMaxChromaticDivisions ? sizes[1] : kBuiltInSteps;
+}
+
+int GetKeyTonalCentre(uint16_t formatId, int count) {
+    if (formatId > kMinorKeyFormat) {
+        int semiTones = 0, steps = 0;
+        GetKeyFormatSizes(formatId, &semiTones, &steps);
+        std::array<int16_t, kMaxChromaticDivisions + 1> tonics{};
+        int index = std::abs(count) % steps;
+        int16_t tag = count < 0 ? OtherTag::ToneCenterFlat : OtherTag::ToneCenterSharp;
+        if (LoadOtherWords(tag, formatId, tonics.data(), index + 1))
+            return tonics[static_cast<size_t>(index)];
+    }
+    return BuiltInTonic(count, formatId);
+}
+
+uint16_t GetKeyWordHighByte(uint16_t keyWord) {
+    return static_cast<uint16_t>(keyWord >> 8);
+}
+
+bool KeyWordCarriesCount(uint16_t keyWord) {
+    return keyWord < kKeyWordWithoutCount;
+}
+
+uint16_t SplitKeyWord(uint16_t keyWord, int* count) {
+    if (count)
+        *count = static_cast<int8_t>(keyWord & 0xFF);
+    return GetKeyWordHighByte(keyWord);
+}
+
+uint16_t SplitKeyWordChecked(uint16_t keyWord, int* count) {
+    if (!KeyWordCarriesCount(keyWord)) {
+        if (count)
+            *count = 0;
+        return keyWord;
+    }
+    return SplitKeyWord(keyWord, count);
+}
+
+uint16_t NormalizeKeyWord(uint16_t keyWord) {
+    if (!KeyWordCarriesCount(keyWord))
+        return keyWord;
+    int count = 0;
+    uint16_t format = SplitKeyWord(keyWord, &count);
+    int semiTones = 0, steps = 0;
+    GetKeyFormatSizes(format, &semiTones, &steps);
+    while (count > steps)
+        count -= semiTones;
+    while (count < -steps)
+        count += semiTones;
+    return static_cast<uint16_t>(format << 8 | (count & 0xFF));
+}
 
 uint16_t GetKeyFormatId(uint16_t keyWord) {
     return keyWord >= kKeyWordWithoutCount ? keyWord : static_cast<uint16_t>(keyWord >> 8);
@@ -269,23 +323,13 @@ void KeySigInfo::EvaluateBuiltIn(int count, uint16_t formatId) {
 void KeySigInfo::EvaluateFromRecords(bool carriesCount, int count, uint16_t formatId) {
     builtIn = false;
     bool custom = formatId > kMinorKeyFormat;
-    int16_t sizes[2] = {};
-    if (custom)
-        LoadOtherWords(OtherTag::KeyFormat, formatId, sizes, 2);
-    // A zero, negative or oversized field takes the default: the working map is a fixed buffer.
-    divisions = sizes[0] > 0 && sizes[0] <= kMaxChromaticDivisions ? sizes[0] : kBuiltInDivisions;
-    scaleSteps = sizes[1] > 0 && sizes[1] <= kMaxChromaticDivisions ? sizes[1] : kBuiltInSteps;
+    int semiTones = 0, steps = 0;
+    GetKeyFormatSizes(formatId, &semiTones, &steps);
+    divisions = static_cast<int16_t>(semiTones);
+    scaleSteps = static_cast<int16_t>(steps);
     int sign = SignOf(count);
     int magnitude = std::abs(count);
-
-    tonalCentre = BuiltInTonic(count, formatId);
-    if (custom) {
-        std::array<int16_t, kMaxChromaticDivisions + 1> tonics{};
-        int index = magnitude % scaleSteps;
-        int16_t tag = sign < 0 ? OtherTag::ToneCenterFlat : OtherTag::ToneCenterSharp;
-        if (LoadOtherWords(tag, formatId, tonics.data(), index + 1))
-            tonalCentre = tonics[static_cast<size_t>(index)];
-    }
+    tonalCentre = static_cast<int16_t>(GetKeyTonalCentre(formatId, count));
 
     std::array<int32_t, kMaxChromaticDivisions> working{};
     int32_t mapWords[kMaxChromaticDivisions + kStepWordsPerOtherInci] = {};

@@ -5,6 +5,7 @@
 // document (KeyFormat, KeyMap, KeySigAttrib, ToneCenter, AcciAmount, AcciOrder, KeyClefOctaves).
 
 #include "Mensor/File/BuiltInTables.h"
+#include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
 #include <memory>
@@ -40,6 +41,12 @@ inline constexpr uint16_t kKeyWordWithoutCount = 0x4000;
 inline constexpr uint16_t kMajorKeyFormat = 0;
 inline constexpr uint16_t kMinorKeyFormat = 1;
 inline constexpr int kMaxChromaticDivisions = 96;
+
+// Division rounding toward minus infinity: octaves of positions below the origin.
+inline int FloorDiv(int a, int b) {
+    int q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
 
 #pragma pack(push, 2)
 // The 12 bytes of a KeySigAttrib record.
@@ -88,6 +95,37 @@ public:
     // moved: the divisions the request moved the note (0 without a request or when no step was found).
     int16_t DiatonicFromChromatic(const NoteRec& note, int* moved = nullptr) const;
 
+    // Pitch conversion: absolute step s = harmRefer + tonal centre + displacement; key numbers count chromatic
+    // divisions from middleCKey (the MIDI key in twelve-division keys).
+    int KeyNumberOfStep(int absoluteStep) const;
+    int KeyNumberOf(int displacement, int alteration) const;
+    int StepOfKeyNumber(int keyNumber, int* alteration) const;
+    int GetKeyAlterationOnStep(int degree) const;
+    int GetDivisionOfDisplacement(int displacement) const;
+    int GetNoteTotalAlteration(const NoteRec& note, const struct NotePitchContext& context) const;
+    int NoteToMidi(const NoteRec& note, const struct NotePitchContext& context, int percussionMap, int32_t entry) const;
+    void NotesToMidi(const NoteRec* notes, int count, const struct NotePitchContext& context, int* keyNumbers,
+                     int percussionMap, int32_t entry) const;
+    // A played note {key number, flags: 0x800000 take a neighbouring step, 0x400000 the one above} as an
+    // absolute step; 0 when it lands on no step.
+    int StepOfPlayedNote(int keyNumber, uint32_t flags) const;
+    // Display names (form 1: short, "F#m"); false with the text of an unnamed key when the tonic has no letter.
+    bool GetKeyName(class ScvString& text, int form) const;
+    bool GetStepName(int tonic, int alteration, class ScvString& text, int form) const;
+    // The degree (0 .. steps - 1) of an absolute step.
+    int DegreeOf(int absoluteStep) const;
+
+    // The key in effect for the staff and measure (KeyInEffect.h), evaluated as SetKey without force.
+    uint16_t LoadForMeasure(int16_t staff, int16_t measure, bool transpose = false, int* interval = nullptr,
+                            const class MSPEC* measureSpec = nullptr, const class StaffSpec* staffSpec = nullptr,
+                            int* chromatic = nullptr);
+
+    // This key's signature on a staff (y its top line, MVPU) after the previous key; x after it and the space that
+    // follows it, x itself when nothing is drawn.
+    int32_t DrawKeySignature(int16_t clef, uint16_t previousKey, int32_t x, int32_t y, bool boundsOnly,
+                             bool atSystemStart, int32_t staffPercent, bool* drew, int32_t lineSpacing,
+                             RECT* bounds) const;
+
     uint16_t GetKeyWord() const { return keyWord; }
     const int32_t* GetStepMap() const { return stepMap; }
     int16_t GetScaleSteps() const { return scaleSteps; }
@@ -129,3 +167,16 @@ private:
 
 // The process-wide C-major key (key word 0).
 const KeySigInfo& GetCMajorKeySigInfo();
+
+// The high byte of a key word and its signed low byte as count.
+uint16_t SplitKeyWord(uint16_t keyWord, int* count);
+// As SplitKeyWord, but a word without a count is its own format with count 0.
+uint16_t SplitKeyWordChecked(uint16_t keyWord, int* count);
+uint16_t GetKeyWordHighByte(uint16_t keyWord);
+bool KeyWordCarriesCount(uint16_t keyWord);
+// The chromatic divisions and scale steps of a format (12 and 7 below format 2 or when absent).
+void GetKeyFormatSizes(uint16_t formatId, int* semiTones, int* scaleTones);
+// The tonic step of a count-carrying key of the format.
+int GetKeyTonalCentre(uint16_t formatId, int count);
+// The count folded into -scaleTones .. +scaleTones by whole chromatic octaves.
+uint16_t NormalizeKeyWord(uint16_t keyWord);

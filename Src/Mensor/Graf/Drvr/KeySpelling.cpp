@@ -1,8 +1,10 @@
 // Notes held in chromatic form (key numbers with spelling requests) turned back into tone codes of a key.
 
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Graf/Drvr/AccidentalFlags.h"
 #include "Mensor/Graf/Drvr/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/PercussionMapMode.h"
+#include "Mensor/Graf/Drvr/ToneCode.h"
 
 #include <algorithm>
 
@@ -11,43 +13,9 @@ namespace {
 using namespace ChromaticNoteFlag;
 constexpr uint32_t kRequestBits = ShowAccidental | NeighbourAbove | SpellToNeighbour;
 constexpr uint32_t kCarriedBits = 0xFFFF0000;
-// The tone code: displacement above bit 4, bit 3 a negative alteration, bits 0-2 its size.
-constexpr int kDisplacementShift = 4;
-constexpr int16_t kAlterationNegative = 0x0008;
-constexpr int16_t kAlterationSize = 0x0007;
-
-int StepOf(const NoteRec& note) {
-    return note.tcd >> kDisplacementShift;
-}
-
-// Bits 26 and 27 on runs of notes each on the same step as the one before or one above it.
-void MarkAdjacentStepNotes(TENTRY& entry) {
-    int count = std::clamp<int>(entry.numNotes, 0, kMaxEntryNotes);
-    constexpr uint32_t kMarks = NoteFlag::SecondFirst | NoteFlag::SecondSecond;
-    for (int i = 0; i < count; ++i)
-        entry.notes[i].flags &= ~kMarks;
-    int start = 0;
-    while (start < count - 1) {
-        int current = StepOf(entry.notes[start]);
-        int end = start + 1;
-        while (end < count) {
-            int step = StepOf(entry.notes[end]);
-            if (step != current && step != current + 1)
-                break;
-            current = step;
-            ++end;
-        }
-        int length = end - start;
-        for (int k = 0; length > 1 && k < length; ++k) {
-            NoteRec& note = entry.notes[start + k];
-            if (length % 2 == 0)
-                note.flags |= (k % 2 == 0) ? NoteFlag::SecondFirst : NoteFlag::SecondSecond;
-            else if (k % 2 == 1)
-                note.flags |= kMarks;
-        }
-        start = end;
-    }
-}
+using ToneCodeBits::DisplacementShift;
+constexpr int16_t kAlterationNegative = ToneCodeBits::AlterationNegative;
+constexpr int16_t kAlterationSize = ToneCodeBits::AlterationSize;
 
 // Note ids 1-12, each once, in a note entry; a rest's slots take the slot id.
 void MakeNoteIdsUnique(TENTRY& entry) {
@@ -79,7 +47,7 @@ NoteRec* NoteRec::SpellChromatic(const KeySigInfo& key, NoteRec* result) const {
     SetPercussionMapMode(mode);
     const KeySigAttrib& attributes = key.GetAttributes();
     auto displacement = static_cast<int16_t>(diatonic - attributes.harmRefer - key.GetTonalCentre());
-    auto tone = static_cast<int16_t>(static_cast<uint16_t>(displacement) << kDisplacementShift);
+    auto tone = static_cast<int16_t>(static_cast<uint16_t>(displacement) << DisplacementShift);
     // The alteration counts the divisions the request moved the note to its neighbouring step (always at least
     // one); a damaged key without scale steps moves it nowhere and gives none.
     constexpr int kAboveToNegative = 19; // flag bit 22 to tone-code bit 3
@@ -110,6 +78,6 @@ void TGRAF::FinishRespelledEntries(const KeySigInfo&) {
         TENTRY& entry = entries[i];
         entry.SortNotes();
         MakeNoteIdsUnique(entry);
-        MarkAdjacentStepNotes(entry);
+        MarkAdjacentStepNotes(entry.notes, std::clamp<int>(entry.numNotes, 0, kMaxEntryNotes), NotePitchContext());
     }
 }

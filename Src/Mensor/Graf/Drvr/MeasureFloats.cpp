@@ -2,6 +2,7 @@
 
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/KeyInEffect.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 
 #include <utility>
@@ -13,14 +14,6 @@ constexpr int16_t kFloatsIncis = 2;
 
 uint16_t Bit(bool on, uint16_t bit) {
     return on ? bit : 0;
-}
-
-// The staff's record when its spec switches on the kind (key or time) and the record holds it.
-bool OwnRecord(int16_t staff, int16_t measure, uint16_t independent, uint16_t holds, FLOATS& floats) {
-    if (staff <= 0)
-        return false;
-    StaffSpec spec(staff, MeasPoint{measure, 0});
-    return (spec.instflag & independent) && floats.Load(staff, measure) && (floats.flag & holds);
 }
 
 } // namespace
@@ -100,24 +93,17 @@ void FLOATS::SwapBytes() {
 }
 
 TimeSig GetStaffTimeSig(int16_t staff, int16_t measure) {
-    FLOATS floats;
-    if (OwnRecord(staff, measure, IndependentFlag::Time, FloatsFlag::OwnTime, floats))
-        return floats.GetTimeSig();
-    return MSPEC(measure).GetTimeSig();
+    TimeSig ts;
+    ts.SetForStaff(staff, measure);
+    return ts;
 }
 
 TimeSig GetStaffDisplayTimeSig(int16_t staff, int16_t measure) {
-    FLOATS floats;
-    if (OwnRecord(staff, measure, IndependentFlag::Time, FloatsFlag::OwnDisplayTime, floats))
-        return floats.GetDisplayTimeSig();
-    if (OwnRecord(staff, measure, IndependentFlag::Time, FloatsFlag::OwnTime, floats))
-        return floats.GetTimeSig();
-    return MSPEC(measure).GetDisplayTimeSig();
+    TimeSig ts;
+    ts.SetDisplayForStaff(staff, measure);
+    return ts;
 }
 
 int16_t GetStaffKey(int16_t staff, int16_t measure) {
-    FLOATS floats;
-    if (OwnRecord(staff, measure, IndependentFlag::Key, FloatsFlag::OwnKey, floats))
-        return floats.key;
-    return MSPEC(measure).key;
+    return static_cast<int16_t>(GetKeyInEffect(staff, measure, false));
 }

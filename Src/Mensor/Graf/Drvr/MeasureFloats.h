@@ -59,3 +59,5 @@ public:
 TimeSig GetStaffTimeSig(int16_t staff, int16_t measure);
 TimeSig GetStaffDisplayTimeSig(int16_t staff, int16_t measure);
 int16_t GetStaffKey(int16_t staff, int16_t measure);
+// The measure's flag word has both 0x02 and 0x04.
+bool MeasureHasFlags2And4(int16_t measure);

@@ -1,7 +1,6 @@
 #pragma once
-// The notation items that system layout places and draws before the notation drawing exists: staff lines,
-// barlines, clefs, key and time signatures and one notehead (or rest) per entry, with the widths
-// that fitting measures into a system sums.
+// The notation items of system layout around the notation drawing: staff lines and the clef column of a
+// system; the notes of each staff-measure go to the layer walk.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 
@@ -13,9 +12,7 @@ class StaffSystemInfo;
 constexpr int32_t kStaffSpace = 24;
 constexpr int32_t kStaffStep = kStaffSpace / 2;
 constexpr int32_t kStaffHeight = 4 * kStaffSpace;
-constexpr int32_t kBarlineWidth64 = 160; // 2.5 MVPU
 constexpr int32_t kClefGap = 12;
-constexpr int32_t kChangeGap = 12;
 
 // Document options of the system start and end.
 struct SystemOptions {
@@ -29,21 +26,13 @@ struct SystemOptions {
 SystemOptions GetSystemOptions();
 
 bool IsDrawingNow();
-int32_t ClefWidth();
-// Accidentals of a key word (signed low byte: sharps above 0, flats below), at most seven.
-int32_t KeyAccidentals(int16_t key);
-int32_t KeySignatureWidth(int16_t key);
-int32_t TimeSignatureWidth(const TimeSig& ts);
-bool KeyChangeShownAt(int16_t staff, int16_t measure);
-// At a system start measure 1 always shows its time signature; elsewhere only a change shows.
-bool ShowsTimeSignatureAt(int16_t staff, int16_t measure, bool systemStart);
 
 void DrawStaffLines(int32_t left, int32_t right, int32_t top);
-void DrawBarline(int32_t x, int32_t top, int32_t bottom);
-void DrawClef(int16_t clef, int32_t x, int32_t staffTop);
-// The key (time) signatures of the system's shown staves at the measure: at a system start every key (measure 1's
-// time signature), elsewhere the changes; x after the widest. Measuring only when not drawing.
-int32_t DrawKeySignatures(const StaffSystemInfo& info, int16_t measure, bool systemStart, int32_t x, bool draw);
-int32_t DrawTimeSignatures(const StaffSystemInfo& info, int16_t measure, bool systemStart, int32_t x, bool draw);
-// The layers of a staff-measure, each between layer markers, entries at their mapped positions.
-void DrawStaffMeasureLayers(int16_t staff, int16_t measure, int32_t left, int32_t staffTop, int32_t musicWidth);
+// The clefs of the system's shown staves at the measure, each from x plus the clef gap; x after the widest.
+int32_t DrawClefColumn(const StaffSystemInfo& info, int16_t measure, int32_t x, bool draw);
+// The style of the measure's right barline (bits 4-7 of its flag word); the default style is final after the
+// last measure, else normal.
+uint8_t GetMeasureBarlineStyle(const MSPEC& spec);
+// The layers of a staff-measure of the system, each between layer markers, drawn by the layer walk.
+void DrawStaffMeasureLayers(const StaffSystemInfo& system, int16_t staff, int16_t measure, int32_t left,
+                            int32_t staffTop, int32_t musicWidth);

@@ -2,7 +2,10 @@
 
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/ClefDefs.h"
+#include "Mensor/Graf/Drvr/ClefDraw.h"
+#include "Mensor/Graf/Drvr/KeySigDraw.h"
 #include "Mensor/Graf/Drvr/MeasureItems.h"
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/PageCoordinates.h"
@@ -47,10 +50,10 @@ const MeasureReport* StaffSystemInfo::FindMeasureReport(int16_t measure) const {
 SystemStartWidths StaffSystemInfo::GetStartWidths(int16_t first) const {
     SystemStartWidths w;
     w.barline = const_cast<StaffSystemInfo*>(this)->DrawSystemStartBarline(0, first, false);
-    w.clef = ClefWidth();
-    w.key = DrawKeySignatures(*this, first, true, 0, false);
+    w.clef = DrawClefColumn(*this, first, 0, false);
+    w.key = DrawSystemKeySignatures(*this, first, 0, false, true, nullptr, false, false);
     if (split.postSplitMeas == 0)
-        w.time = DrawTimeSignatures(*this, first, true, 0, false);
+        w.time = DrawTimeSigColumn(first, topY, 0, false, true, nullptr, false, false, MSPEC(first), MSPEC(first - 1));
     return w;
 }
 
@@ -141,8 +144,8 @@ void StaffSystemInfo::FitMeasuresIntoSystem(int16_t first, int16_t forcedEnd, in
     int32_t O = 0, P = 0;
 
     auto addChangeWidths = [&](int16_t next) {
-        O = DrawKeySignatures(*this, next, false, 0, false);
-        P = DrawTimeSignatures(*this, next, false, 0, false);
+        O = DrawSystemKeySignatures(*this, next, 0, false, false, nullptr, false, false);
+        P = DrawTimeSigColumn(next, topY, 0, false, false, nullptr, false, false, MSPEC(next), MSPEC(next - 1));
         fixed += O + P;
     };
 
@@ -221,17 +224,19 @@ void StaffSystemInfo::CollectGroups() {
     }
 }
 
-void StaffSystemInfo::DrawMeasureBarline(int32_t x) const {
+void StaffSystemInfo::DrawMeasureBarline(int32_t x, uint8_t style, int16_t shape) const {
+    constexpr int32_t kHiRes = 64;
+    std::vector<uint8_t> marks;
+    DrawGroupBarlines(*this, marks, x * kHiRes, style, shape, true, true, true, nullptr, false);
     for (int slot = 0; slot < iuList.GetSize(); ++slot) {
-        if (!IsStaffShown(slot))
+        if (!IsStaffShown(slot) || (slot < static_cast<int>(marks.size()) && marks[static_cast<size_t>(slot)]))
             continue;
-        int last = slot;
-        for (const SystemGroup& g : groups)
-            if (g.spec.GetBarlineStyle() == GroupBarlineStyle::ThroughGroup && g.firstSlot <= slot &&
-                slot <= g.lastSlot)
-                last = std::max(last, g.lastSlot);
-        DrawBarline(x, StaffTop(slot), StaffTop(last) - kStaffHeight);
-        slot = last;
+        int32_t top = StaffTop(slot) * kHiRes;
+        int32_t space = slot < staffSpecs.GetSize() ? staffSpecs[slot].lineSpace : kStandardLineSpace;
+        int32_t bottom = top - 4 * space;
+        if ((style & BarlineStyle::Mask) == BarlineStyle::Tick)
+            TickBarlineExtent(NormalizedLineSpace(space), &top, &bottom);
+        DrawBarline(style, shape, top, bottom, x * kHiRes, true, true, false);
     }
 }
 
@@ -244,7 +249,8 @@ void StaffSystemInfo::DrawSystemBarline(int32_t x) const {
             last = slot;
         }
     if (first >= 0)
-        DrawBarline(x, StaffTop(first), StaffTop(last) - kStaffHeight);
+        DrawBarline(BarlineStyle::Normal, 0, StaffTop(first) * 64, (StaffTop(last) - kStaffHeight) * 64, x * 64, false,
+                    true, false);
 }
 
 int32_t StaffSystemInfo::DrawSystemStartBarline(int32_t x, int16_t first, bool draw) {
@@ -256,7 +262,7 @@ int32_t StaffSystemInfo::DrawSystemStartBarline(int32_t x, int16_t first, bool d
     if (draw)
         DrawSystemBarline(x);
     (void)first;
-    return x + MulDivRound(kBarlineWidth64, 1, 64);
+    return x + MulDivRound(DrawBarline(BarlineStyle::Normal, 0, 0, 0, x * 64, false, false, false), 1, 64);
 }
 
 void StaffSystemInfo::DrawSystemStaves(int32_t top, int32_t left, int32_t right, bool fullNames) {
@@ -287,7 +293,8 @@ int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, cons
         if (!drawStaff)
             continue;
         AppendStaffMeasureMarker(staff, measure);
-        DrawStaffMeasureLayers(staff, measure, x + front, staffY, musicWidth);
+        DrawStaffMeasureLayers(*this, staff, measure, x + front, staffY, musicWidth);
+        DrawMeasureClefChanges(staff, measure, x + front, staffY, musicWidth);
         DrawMeasureTexts(GetCurrentReportTable(), staff, mspec, measure, x + front, musicWidth, staffY);
         AddDisplayListMarkerEnd();
     }
@@ -303,21 +310,15 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
     CollectGroups();
 
     int32_t penX = DrawSystemStartBarline(leftX, firstMeasure, canDraw);
-    bool endsInClef = false;
-    for (int slot = 0; slot < iuList.GetSize(); ++slot)
-        if (IsStaffShown(slot)) {
-            int16_t clef = GetClefAtPoint(iuList[slot].inst, firstMeasure);
-            if (canDraw)
-                DrawClef(clef, penX + kClefGap, StaffTop(slot));
-            endsInClef = true;
-        }
-    penX += ClefWidth();
+    bool endsInClef = CountShownStaves() > 0;
+    penX = DrawClefColumn(*this, firstMeasure, penX, canDraw);
     int32_t before = penX;
-    penX = DrawKeySignatures(*this, firstMeasure, true, penX, canDraw);
+    penX = DrawSystemKeySignatures(*this, firstMeasure, penX, canDraw, true, nullptr, false, false);
     bool keyDrawn = penX != before, timeDrawn = false;
     if (split.postSplitMeas == 0) {
         before = penX;
-        penX = DrawTimeSignatures(*this, firstMeasure, true, penX, canDraw);
+        penX = DrawTimeSigColumn(firstMeasure, topY, penX, canDraw, true, nullptr, false, false, MSPEC(firstMeasure),
+                                 MSPEC(firstMeasure - 1));
         timeDrawn = penX != before;
     }
     penX += spec.extraStartSystemSpace;
@@ -335,8 +336,7 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
             penX += options.spaceAfterKey - 48;
         else if (m == firstMeasure && endsInClef)
             penX += options.spaceAfterClef - 48;
-        int32_t width = plainEnd && spec.extraEndSystemSpace == 0 ? rightX - kBarlineWidth64 / 64 - penX
-                                                                  : ScaledWidth(mspec.measpace, hScale);
+        int32_t width = plainEnd && spec.extraEndSystemSpace == 0 ? rightX - penX : ScaledWidth(mspec.measpace, hScale);
         MeasureReport report;
         report.measure = m;
         report.x = penX;
@@ -349,13 +349,14 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
         measures.push_back(report);
         penX += report.width;
         if (canDraw)
-            DrawMeasureBarline(penX);
+            DrawMeasureBarline(penX, GetMeasureBarlineStyle(mspec), mspec.customBarShape);
         keyDrawn = timeDrawn = false;
         if (!last) {
             int16_t next = static_cast<int16_t>(m + 1);
-            int32_t afterKey = DrawKeySignatures(*this, next, false, penX, canDraw);
+            int32_t afterKey = DrawSystemKeySignatures(*this, next, penX, canDraw, false, nullptr, false, false);
             keyDrawn = afterKey != penX;
-            int32_t afterTime = DrawTimeSignatures(*this, next, false, afterKey, canDraw);
+            int32_t afterTime =
+                DrawTimeSigColumn(next, topY, afterKey, canDraw, false, nullptr, false, false, MSPEC(next), MSPEC(m));
             timeDrawn = afterTime != afterKey;
             if (keyDrawn || timeDrawn)
                 penX = afterTime;

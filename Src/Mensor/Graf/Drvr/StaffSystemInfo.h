@@ -76,6 +76,10 @@ public:
     int32_t DrawMeasure(int16_t measure, int32_t y, int32_t x, const MSPEC& spec, const MeasureReport& report,
                         bool draw);
     SystemStartWidths GetStartWidths(int16_t firstMeasure) const;
+    // The time signatures shown at the start of the measure, each staff's from x; the largest x reached.
+    int32_t DrawTimeSigColumn(int16_t measure, int32_t y, int32_t x, bool draw, bool showAtMeasure1, bool* shown,
+                              bool recordBoxes, bool reportUnderPrevious, const MSPEC& measureSpec,
+                              const MSPEC& previousSpec) const;
 
     const MeasureReport* FindMeasureReport(int16_t measure) const;
     // A plain staff that its staff spec does not hide.
@@ -83,8 +87,8 @@ public:
     int CountShownStaves() const;
     // A barline from the top of the first shown staff to the bottom of the last.
     void DrawSystemBarline(int32_t x) const;
-    // A barline on every shown staff, through the staves of groups with group barlines.
-    void DrawMeasureBarline(int32_t x) const;
+    // The measure's barline ending at x: the groups' barlines, then one on every staff no group covered.
+    void DrawMeasureBarline(int32_t x, uint8_t style, int16_t shape) const;
     // The groups of the score's list that this system shows.
     void CollectGroups();
     // The staves' top and bottom (page y) among the shown slots.

@@ -141,7 +141,8 @@ TEST_F(PageLayoutTest, DrawingAPageCreatesItsPageAndSystemRecords) {
     ASSERT_EQ(GetCurrentReportTable().systems.size(), 1u);
     const StaffSystemInfo& info = GetCurrentReportTable().systems[0];
     ASSERT_EQ(info.measures.size(), 4u);
-    EXPECT_EQ(info.measures.back().x + info.measures.back().width + 2, info.rightX) << "the last measure is stretched";
+    EXPECT_EQ(info.measures.back().x + info.measures.back().width, info.rightX)
+        << "the last measure is stretched; its barline ends at the system's right edge";
     EXPECT_EQ(info.measures.front().flags & MeasureReportFlag::FirstOfSystem, MeasureReportFlag::FirstOfSystem);
     EXPECT_EQ(info.measures.back().flags & MeasureReportFlag::EndsSystem, MeasureReportFlag::EndsSystem);
 }

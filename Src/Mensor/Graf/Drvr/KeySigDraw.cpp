@@ -1,0 +1,313 @@
+#include "Mensor/Graf/Drvr/KeySigDraw.h"
+
+#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/MusicCharacters.h"
+#include "Mensor/File/NoteAlterations.h"
+#include "Mensor/Graf/Drvr/ClefDefs.h"
+#include "Mensor/Graf/Drvr/KeyInEffect.h"
+#include "Mensor/Graf/Drvr/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/MusicCharMetrics.h"
+#include "Mensor/Graf/Drvr/PageCoordinates.h"
+#include "Mensor/Graf/Drvr/StaffSpec.h"
+#include "Mensor/Graf/Drvr/StaffSystemInfo.h"
+#include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/Graf/Output/FontState.h"
+#include "Mensor/Graf/Output/GState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxAccidentalSymbols = 32;
+constexpr float kKeyHiRes = 64;
+constexpr int32_t kCharHighByteShift = 16;
+// A staff spec that draws no key signature: its second flag word, or a tablature staff that is not percussion.
+constexpr uint16_t kTablatureStaff = 0x0200;
+constexpr uint16_t kPercussionStaff = 0x2000;
+
+// Extents of key-signature characters above and below their reference point (MVPU at 100 percent).
+struct KeyCharExtent {
+    int above = 0, below = 0;
+};
+KeyCharExtent KeySignatureExtent(int32_t character) {
+    const MusicCharacters& m = GetMusicCharacters();
+    if (character == m[symKeysigNatural] || character == m[symKeysigSharp])
+        return {36, 36};
+    if (character == m[symKeysigDblSharp])
+        return {12, 12};
+    if (character == m[symKeysigFlat] || character == m[symKeysigDblFlat])
+        return {48, 12};
+    return {};
+}
+
+int32_t KindOfSet(AccidentalSet set) {
+    return set == AccidentalSet::KeySignature ? kKeySigFontKind : kAccidentalFontKind;
+}
+
+int16_t PointSizeOfSet(AccidentalSet set) {
+    return DefaultFontOfKind(KindOfSet(set)).size;
+}
+
+int SignedCount(uint16_t keyWord) {
+    int count = 0;
+    SplitKeyWordChecked(keyWord, &count);
+    return KeyWordCarriesCount(keyWord) ? count : keyWord;
+}
+
+bool IsCustomKeyWord(uint16_t keyWord) {
+    return !KeyWordCarriesCount(keyWord);
+}
+
+int32_t RoundToMvpu(float v) {
+    return static_cast<int32_t>(std::lround(v));
+}
+
+} // namespace
+
+AccidentalCharacters GetAccidentalCharacters(AccidentalSet set, int amount) {
+    const MusicCharacters& m = GetMusicCharacters();
+    bool up = amount > 0;
+    switch (set) {
+    case AccidentalSet::KeySignature:
+        return up ? AccidentalCharacters{m[symKeysigSharp], m[symKeysigDblSharp]}
+                  : AccidentalCharacters{m[symKeysigFlat], m[symKeysigDblFlat]};
+    case AccidentalSet::NoteSecond:
+        return up ? AccidentalCharacters{m[symPSharp], m[symPDblSharp]}
+                  : AccidentalCharacters{m[symPFlat], m[symPDblFlat]};
+    default:
+        return up ? AccidentalCharacters{m[symSharp], m[symDblSharp]} : AccidentalCharacters{m[symFlat], m[symDblFlat]};
+    }
+}
+
+int32_t GetNaturalCharacter(AccidentalSet set) {
+    const MusicCharacters& m = GetMusicCharacters();
+    return set == AccidentalSet::KeySignature ? m[symKeysigNatural]
+           : set == AccidentalSet::NoteSecond ? m[symPNatural]
+                                              : m[symNatural];
+}
+
+void KeyDrawBounds::AddCharacter(int32_t character, float x, float advance, float y, float percent, AccidentalSet set) {
+    float above, below;
+    if (set == AccidentalSet::KeySignature) {
+        KeyCharExtent e = KeySignatureExtent(character);
+        above = e.above * percent;
+        below = e.below * percent;
+    } else {
+        float box[4];
+        MusicCharBox(character, PointSizeOfSet(set), box);
+        above = box[3] * percent;
+        below = -box[1] * percent;
+    }
+    rect.left = std::min<int32_t>(rect.left, static_cast<int32_t>(std::lround(x * kKeyHiRes)));
+    rect.right = std::max<int32_t>(rect.right, static_cast<int32_t>(std::lround((x + advance) * kKeyHiRes)));
+    rect.top = std::max<int32_t>(rect.top, static_cast<int32_t>(std::lround((y + above) * kKeyHiRes)));
+    rect.bottom = std::min<int32_t>(rect.bottom, static_cast<int32_t>(std::lround((y - below) * kKeyHiRes)));
+}
+
+float DrawKeyAccidental(int amount, float x, float offset, float y, int direction, bool boundsOnly, AccidentalSet set,
+                        const KeySigInfo& key, const ACCIALTER* override, float percent, KeyDrawBounds* bounds) {
+    AccidentalCharacters chars = GetAccidentalCharacters(set, amount);
+    int32_t natural = GetNaturalCharacter(set);
+    if (override) {
+        int32_t replacement = static_cast<int32_t>(override->fontCharLow) | static_cast<int32_t>(override->fontCharHigh)
+                                                                                << kCharHighByteShift;
+        if (replacement != 0)
+            chars.single = chars.twice = natural = replacement;
+    }
+    std::vector<int32_t> symbols;
+    if (amount == 0) {
+        symbols.push_back(natural);
+    } else {
+        int goToKey = key.GetAttributes().aGoToKey != 0 ? key.GetAttributes().aGoToKey : 1;
+        int n = std::abs(amount) / goToKey;
+        if (n % 2 == 1)
+            symbols.push_back(chars.single);
+        for (int k = 0; k < n / 2 && static_cast<int>(symbols.size()) < kMaxAccidentalSymbols; ++k)
+            symbols.push_back(chars.twice);
+    }
+    const float gap = GetDocOptions().accidentalT35W5 * percent;
+    const int16_t size = PointSizeOfSet(set);
+    bool draw = !boundsOnly;
+    auto put = [&](int32_t character, float at) {
+        float advance = MusicCharAdvance(character, size) * percent;
+        DrawMusicChar(character, at + offset, y, draw, size);
+        if (bounds)
+            bounds->AddCharacter(character, at + offset, advance, y, percent, set);
+        return advance;
+    };
+    if (direction > 0) {
+        for (int32_t character : symbols)
+            x += put(character, x) + gap;
+        return x;
+    }
+    for (size_t k = symbols.size(); k-- > 0;) {
+        int32_t character = symbols[k];
+        float advance = MusicCharAdvance(character, size) * percent;
+        if (direction < 0) {
+            x -= advance;
+            put(character, x);
+            if (k > 0)
+                x -= gap;
+        } else {
+            put(character, x);
+            x -= advance + gap;
+        }
+    }
+    return x;
+}
+
+int KeyAccidentalPosition(const KeySigInfo& key, int index, int16_t clef) {
+    const KeyAcciEntry* e = key.GetAccidental(index);
+    if (!e)
+        return 0;
+    int slot = IsValidClefIndex(clef) ? clef : 0;
+    return e->displacement[slot] * key.GetScaleSteps() + e->step + GetFactoryClefDef(slot).adjust;
+}
+
+float DrawKeyCancellation(uint16_t newKey, uint16_t previousKey, float x, int32_t staffTop, int16_t clef,
+                          bool boundsOnly, int32_t lineSpacing, float percent, KeyDrawBounds* bounds) {
+    KeySigInfo previous(previousKey), next(newKey);
+    int count = previous.GetAccidentalCount();
+    if (count == 0)
+        return x;
+    int oldCount = SignedCount(previousKey), newCount = SignedCount(newKey);
+    bool all = IsCustomKeyWord(newKey) || IsCustomKeyWord(previousKey) ||
+               GetKeyFormatId(newKey) != GetKeyFormatId(previousKey) || next.GetAccidentalCount() == 0 ||
+               (oldCount < 0) != (newCount < 0);
+    int steps = std::max<int>(previous.GetScaleSteps(), 1);
+    int start = 1, stop = count + 1;
+    if (!all) {
+        if (std::abs(oldCount) < std::abs(newCount))
+            return x;
+        int d = std::abs(oldCount) - std::abs(newCount);
+        if (d >= steps) {
+            all = true;
+        } else {
+            start = std::abs(oldCount) % steps - d + 1;
+            if (start < 1)
+                start += steps;
+            stop = start + d;
+            if (stop > steps)
+                stop -= steps;
+        }
+    }
+    std::vector<int> cancelled;
+    if (all) {
+        for (int i = 1; i <= count; ++i)
+            cancelled.push_back(i);
+    } else {
+        for (int i = start, n = 0; i != stop && n < steps; i = i % steps + 1, ++n)
+            cancelled.push_back(i);
+    }
+    const float between = GetDocOptions().keySigT35W4 * percent;
+    for (int i : cancelled) {
+        float y = float(staffTop + KeyAccidentalPosition(previous, i, clef) * lineSpacing / 2);
+        x = DrawKeyAccidental(0, x, 0, y, 1, boundsOnly, AccidentalSet::KeySignature, previous, nullptr, percent,
+                              bounds);
+        x += between;
+    }
+    return x;
+}
+
+int32_t KeySigInfo::DrawKeySignature(int16_t clef, uint16_t previousKey, int32_t x, int32_t y, bool boundsOnly,
+                                     bool atSystemStart, int32_t staffPercent, bool* drew, int32_t lineSpacing,
+                                     RECT* bounds) const {
+    const DOCOPTIONBLOCK& o = GetDocOptions();
+    const bool cancelOutgoing = o.keySigT26W1, cancelAtStart = o.keySigT26W2, modeCounts = o.keySigT26W3;
+    const float percent = staffPercent / 100.0f;
+    const float before = o.signature[2] * percent, afterCancel = o.signature[3] * percent,
+                after = o.signature[4] * percent, between = o.keySigT35W4 * percent;
+    const bool custom = IsCustomKeyWord(keyWord) || IsCustomKeyWord(previousKey);
+    const bool formatChange = !custom && GetKeyFormatId(keyWord) != GetKeyFormatId(previousKey);
+    const bool countsDiffer = SignedCount(keyWord) != SignedCount(previousKey);
+    const bool hasAccidentals = accidentalCount > 0;
+    bool cancel;
+    if (atSystemStart)
+        cancel = cancelAtStart &&
+                 (!hasAccidentals ? countsDiffer : cancelOutgoing && (custom || (formatChange && modeCounts)));
+    else if (!hasAccidentals)
+        cancel = countsDiffer;
+    else if (formatChange)
+        cancel = modeCounts ? cancelOutgoing : cancelOutgoing && countsDiffer;
+    else
+        cancel = cancelOutgoing;
+    cancel = cancel && keyWord != previousKey;
+    if (!cancel && !hasAccidentals)
+        return x;
+
+    GState& g = GetGState();
+    const float savedScale = g.fontScaling;
+    MENSORFONT savedFont = GetCurrentFont();
+    if (!boundsOnly) {
+        BeginObjectMarker(ObjectKind::KeySig, 0);
+        g.SetFontScale(savedScale * percent, false);
+        SetCurrentFontByKind(kKeySigFontKind);
+    }
+    KeyDrawBounds box;
+    float at = static_cast<float>(x) + before;
+    if (drew)
+        *drew = true;
+    bool done = false;
+    if (cancel) {
+        at = DrawKeyCancellation(keyWord, previousKey, at, y, clef, boundsOnly, lineSpacing, percent, &box);
+        if (!hasAccidentals)
+            done = true;
+        else
+            at += afterCancel;
+    }
+    for (int i = 1; !done && i <= accidentalCount; ++i) {
+        const KeyAcciEntry* e = GetAccidental(i);
+        float ay = float(y + KeyAccidentalPosition(*this, i, clef) * lineSpacing / 2);
+        at = DrawKeyAccidental(e ? e->alteration : 0, at, 0, ay, 1, boundsOnly, AccidentalSet::KeySignature, *this,
+                               nullptr, percent, &box);
+        at += between;
+    }
+    if (!done && hasAccidentals)
+        at -= between;
+    if (!boundsOnly) {
+        SetCurrentFontOrDefault(savedFont);
+        g.SetFontScale(savedScale, false);
+        AddDisplayListMarkerEnd();
+    }
+    if (bounds)
+        *bounds = box.rect;
+    return RoundToMvpu(at + after);
+}
+
+int32_t DrawSystemKeySignatures(const StaffSystemInfo& system, int16_t measure, int32_t x, bool draw,
+                                bool atSystemStart, bool* drew, bool forced, bool courtesy) {
+    (void)courtesy;
+    const DOCOPTIONBLOCK& o = GetDocOptions();
+    int32_t reached = x;
+    for (int slot = 0; slot < system.iuList.GetSize(); ++slot) {
+        if (!system.IsStaffShown(slot))
+            continue;
+        int16_t staff = system.iuList[slot].inst;
+        StaffSpec spec(staff, MeasPoint{measure, 0});
+        if ((spec.instflag & StaffInstFlag::NoKeySignatures) ||
+            ((spec.flag & kTablatureStaff) && !(spec.flag & kPercussionStaff)))
+            continue;
+        uint16_t newKey = GetKeyInEffect(staff, measure, true, nullptr, nullptr, &spec);
+        uint16_t previousKey = newKey;
+        if (measure > 1)
+            previousKey = GetKeyInEffect(staff, static_cast<int16_t>(measure - 1), true);
+        if (!atSystemStart || (!forced && o.keySigT41W2)) {
+            bool sameCount = !o.keySigT26W3 && KeyWordCarriesCount(newKey) && KeyWordCarriesCount(previousKey) &&
+                             SignedCount(newKey) == SignedCount(previousKey);
+            if (newKey == previousKey || sameCount)
+                continue;
+        }
+        int32_t y = system.StaffTop(slot);
+        int32_t spacing = NormalizedLineSpace(spec.lineSpace) / 64;
+        bool boundsOnly = !draw || IsOutsideVertically(y, y - 4 * spacing) != Outside::Visible;
+        int32_t percent = system.spec.GetStaffPercent(staff);
+        KeySigInfo key(newKey);
+        int32_t end = key.DrawKeySignature(GetClefAtPoint(staff, measure), previousKey, x, y, boundsOnly, atSystemStart,
+                                           percent > 0 ? percent : 100, drew, spacing, nullptr);
+        reached = std::max(reached, end);
+    }
+    return reached;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Advances and boxes of the music font's characters, read from the face itself, so that measuring without a
+// drawing context gives the widths that drawing gives.
+
+#include <cstdint>
+
+// The music font's size at which its em is four staff spaces of 24 MVPU.
+inline constexpr int16_t kMusicFontPointSize = 24;
+
+// MVPU at the given point size.
+float MusicCharAdvance(int32_t code, int16_t pointSize = kMusicFontPointSize);
+// {left, bottom, right, top} of the glyph in MVPU, y up from the baseline; all 0 for an empty glyph.
+void MusicCharBox(int32_t code, int16_t pointSize, float box[4]);
+// Draws the character in the current font at (x, y) when drawing; the advance at the point size either way.
+float DrawMusicChar(int32_t code, float x, float y, bool draw, int16_t pointSize = kMusicFontPointSize);
