@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int kMaxTupletLevels = 8;
+constexpr int kUsualFrameEntries = 16;
 constexpr int64_t kSubUnits = 64;
 
 // A value in 1/64 MDUR rounded half away from zero to MDUR.
@@ -204,6 +205,8 @@ bool TGRAF::LoadFrameEntries(int16_t, int16_t, int16_t frame, bool raw, bool per
     }
     // A damaged chain may loop: no walk takes more steps than the store holds entries.
     int32_t budget = CountEntries();
+    // Room for a usual measure at once, instead of growing one entry at a time from the start.
+    entries.Reserve(entries.GetSize() + kUsualFrameEntries);
     FRAMEREC run = first;
     for (; inci < count; ++inci) {
         if (!run.Load(frame, inci) || run.IsStart())
@@ -219,8 +222,9 @@ bool TGRAF::LoadFrameEntries(int16_t, int16_t, int16_t frame, bool raw, bool per
                 SetEntryCount(0);
                 return false;
             }
+            // The new slot is a new entry: the former end marker or one just made.
             TENTRY& entry = entries[index];
-            entry.LoadFromRecord(record);
+            entry.FillFromRecord(record);
             entry.xef &= static_cast<uint16_t>(~ExtraFlag::RecomputeAccidentals);
             // Percussion notes keep the order of their map; plain notes are put in pitch order once.
             if (!percussion && !(entry.xef & ExtraFlag::PlainOrder))
