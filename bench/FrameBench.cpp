@@ -1,6 +1,7 @@
 // Frame graphs: every layer of a 24-staff score of dense entries (four layers on half of the staves) loaded and
 // saved back unchanged, against copying the same entry and note bytes out of and into std::vectors. Printed
-// after the runs: the ratio at 200 measures and the cost per measure at 2,000 measures against that at 200.
+// after the runs: the ratio at 200 measures and the cost per measure at 2,000 measures against that at 200,
+// both from the medians of the CPU times (the wall time of a long run on a shared core counts other processes).
 // Frame numbers end at 0x7FFF, so 24 staves of 2,000 measures (120,000 frames) cannot be stored: the cost per
 // measure is compared on 3 staves (one with four layers), 200 and 2,000 measures.
 
@@ -10,11 +11,10 @@
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/UndoState.h"
 
-#include <benchmark/benchmark.h>
+#include "RatioReporter.h"
 
-#include <chrono>
 #include <cstdio>
-#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,8 +25,6 @@ constexpr int kFewStaves = 3;
 constexpr int kEntriesPerLayer = 8;
 constexpr int kNotesPerEntry = 3;
 
-using Clock = std::chrono::steady_clock;
-
 int staves = kStaves;
 
 int LayersOf(int staff) {
@@ -36,7 +34,13 @@ int LayersOf(int staff) {
 // The stored entries of every frame, in load order, as the baseline copies them.
 std::vector<std::vector<ENTRYREC>> stored;
 
+// The score last built; saving unchanged frames leaves it as it was, so the repetitions of a case share it.
+std::pair<int, int> built;
+
 void BuildScore(int measures, int staffCount) {
+    if (built == std::pair{measures, staffCount})
+        return;
+    built = {measures, staffCount};
     staves = staffCount;
     ResetDatabaseGlobals();
     CreateDocumentSlot();
@@ -73,22 +77,11 @@ void BuildScore(int measures, int staffCount) {
     UndoRecordingState = kUndoRecordingOn;
 }
 
-// The fastest run in seconds, by (measures, staves): the machine's other load disturbs it least.
-std::map<std::pair<int, int>, double> oursPerRun, baselinePerRun;
-
-void Keep(std::map<std::pair<int, int>, double>& times, std::pair<int, int> key, Clock::time_point from) {
-    double seconds = std::chrono::duration<double>(Clock::now() - from).count();
-    auto it = times.find(key);
-    if (it == times.end() || seconds < it->second)
-        times[key] = seconds;
-}
-
 void Ours(benchmark::State& state) {
     int measures = static_cast<int>(state.range(0));
     BuildScore(measures, static_cast<int>(state.range(1)));
     int64_t entries = 0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
         for (int16_t staff = 1; staff <= staves; ++staff)
             for (int16_t m = 1; m <= measures; ++m)
                 for (int layer = 0; layer < LayersOf(staff); ++layer) {
@@ -97,7 +90,6 @@ void Ours(benchmark::State& state) {
                     entries += graph.GetEntryCount();
                     graph.SaveFrame(staff, m, layer, nullptr, 0, false, false, 0);
                 }
-        Keep(oursPerRun, {measures, staves}, t0);
     }
     if (entries == 0)
         state.SkipWithError("nothing was loaded");
@@ -110,41 +102,44 @@ void Baseline(benchmark::State& state) {
     BuildScore(measures, static_cast<int>(state.range(1)));
     std::vector<ENTRYREC> working;
     for (auto _ : state) {
-        auto t0 = Clock::now();
         for (std::vector<ENTRYREC>& frame : stored) {
             working.assign(frame.begin(), frame.end());
             benchmark::DoNotOptimize(working.data());
             std::copy(working.begin(), working.end(), frame.begin());
             benchmark::ClobberMemory();
         }
-        Keep(baselinePerRun, {measures, staves}, t0);
+    }
+}
+
+std::string CaseName(const char* side, int measures, int count) {
+    return "Frames/" + std::string(side) + "/" + std::to_string(measures) + "/" + std::to_string(count);
+}
+
+void PrintFigures(const RatioReporter& reporter) {
+    double ours = reporter.Time(CaseName("ours", 200, kStaves));
+    double baseline = reporter.Time(CaseName("baseline", 200, kStaves));
+    if (ours > 0 && baseline > 0) {
+        double ratio = ours / baseline;
+        std::printf("\nload and save unchanged / vector copies, 24 staves x 200 measures (target 3): %.2f%s\n", ratio,
+                    ratio > 3 ? "  above 3" : "");
+    }
+    double few = reporter.Time(CaseName("ours", 200, kFewStaves));
+    double many = reporter.Time(CaseName("ours", 2000, kFewStaves));
+    if (few > 0 && many > 0) {
+        double linear = (many / 2000) / (few / 200);
+        std::printf("cost per measure at 2,000 / at 200, 3 staves (target 1.2): %.2f%s\n", linear,
+                    linear > 1.2 ? "  above 1.2" : "");
     }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     for (auto [measures, count] : {std::pair{200, kStaves}, {200, kFewStaves}, {2000, kFewStaves}}) {
         benchmark::RegisterBenchmark("Frames/ours", Ours)->Args({measures, count})->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("Frames/baseline", Baseline)
             ->Args({measures, count})
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::RunSpecifiedBenchmarks();
-    std::pair<int, int> full{200, kStaves}, few{200, kFewStaves}, many{2000, kFewStaves};
-    if (oursPerRun.count(full) && baselinePerRun.count(full)) {
-        double ratio = oursPerRun[full] / baselinePerRun[full];
-        std::printf("\nload and save unchanged / vector copies, 24 staves x 200 measures (target 3): %.2f%s\n", ratio,
-                    ratio > 3 ? "  above 3" : "");
-    }
-    if (oursPerRun.count(few) && oursPerRun.count(many)) {
-        double linear = (oursPerRun[many] / 2000) / (oursPerRun[few] / 200);
-        std::printf("cost per measure at 2,000 / at 200, 3 staves (target 1.2): %.2f%s\n", linear,
-                    linear > 1.2 ? "  above 1.2" : "");
-    }
-    benchmark::Shutdown();
-    return 0;
+    return RunWithRatios(argc, argv, PrintFigures);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,13 +40,20 @@ public:
         }
     }
 
+    // The CPU time of one benchmark by its full name (the median when repeated); 0 when it did not run.
+    double Time(const std::string& name) const {
+        auto it = Times().find(name);
+        return it == Times().end() ? 0 : it->second;
+    }
+
 private:
     const std::map<std::string, double>& Times() const { return medians.empty() ? singles : medians; }
 
     std::map<std::string, double> medians, singles;
 };
 
-inline int RunWithRatios(int argc, char** argv) {
+// after, when given, prints figures of its own from the reporter's times.
+inline int RunWithRatios(int argc, char** argv, const std::function<void(const RatioReporter&)>& after = {}) {
     std::vector<char*> args(argv, argv + argc);
     bool repetitionsGiven = false;
     for (int i = 1; i < argc; ++i)
@@ -64,6 +72,8 @@ inline int RunWithRatios(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
+    if (after)
+        after(reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -422,7 +422,14 @@ SCVREGION GetCurrentRegion(bool raw) {
 }
 
 void SetCurrentRegion(const SCVREGION& region, int32_t part) {
-    StoreCurrentRegion(region, part < 0 ? static_cast<int16_t>(GetCurrentPartId()) : static_cast<int16_t>(part));
+    if (part >= 0) {
+        StoreCurrentRegion(region, static_cast<int16_t>(part));
+        return;
+    }
+    // Made in the current view: a system's list that does not hold the region gives way to the page view's list.
+    ScvRegion mapped(region);
+    mapped.MapToCurrentView();
+    StoreCurrentRegion(mapped.region, static_cast<int16_t>(GetCurrentPartId()));
 }
 
 bool ClearCurrentRegion() {

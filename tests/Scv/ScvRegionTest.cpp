@@ -221,6 +221,23 @@ TEST_F(RegionSlotsTest, APageViewRegionOutsideItsSystemMovesToThePageList) {
     EXPECT_EQ(+outside.region.end.iuSlot, 4);
 }
 
+TEST_F(RegionSlotsTest, TheCurrentRegionMadeInTheViewIsMappedToIt) {
+    // Only a region made in the current view (part -1) is mapped; one given with its part is kept as it is.
+    struct Case {
+        int16_t lastMeasure;
+        int32_t part;
+        int16_t list;
+    } cases[] = {{4, -1, 1}, {6, -1, 0}, {6, 0, 1}};
+    for (const Case& c : cases) {
+        ScvRegion region(1, 1, 2, 0, 4, c.lastMeasure, kEndOfMeasure);
+        SetCurrentRegion(region.region, c.part);
+        SCVREGION stored = GetCurrentRegion(true);
+        EXPECT_EQ(+stored.start.iuList, c.list) << c.lastMeasure << " " << c.part;
+        EXPECT_EQ(+stored.end.meas, c.lastMeasure) << c.lastMeasure << " " << c.part;
+        EXPECT_EQ(GetCurrentRegionPart(), 0) << c.lastMeasure << " " << c.part;
+    }
+}
+
 TEST_F(RegionSlotsTest, WholeMeasuresOfEveryStaffFitAFullStaffTarget) {
     ScvRegion all(0, 1, 2, 0, 4, 3, kEndOfMeasure);
     SCVMUSICPOINT first{0, 1, 6, 0};

@@ -211,6 +211,15 @@ bool LoadEntry(int32_t number, ENTRYREC& record) {
     return true;
 }
 
+int32_t CountEntryRun(int32_t first, int32_t last, int32_t limit) {
+    EntryRecordList* store = Store(false);
+    int32_t n = 0;
+    for (const ScvEntry* e = store ? store->Find(first) : nullptr; e && n < limit;
+         e = first == last ? nullptr : store->Find(first = e->next))
+        ++n;
+    return n;
+}
+
 int32_t GetNextEntryNumber(int32_t number) {
     EntryRecordList* store = Store(false);
     return store ? store->Next(number) : 0;

@@ -134,6 +134,8 @@ private:
 bool EntryExists(int32_t number);
 bool LoadEntry(int32_t number, ENTRYREC& record);
 int32_t GetNextEntryNumber(int32_t number);
+// The entries of a run: from first along the next links to last, the end of the chain or limit entries.
+int32_t CountEntryRun(int32_t first, int32_t last, int32_t limit);
 int32_t GetPreviousEntryNumber(int32_t number);
 int32_t CreateEntry();
 int32_t EnsureEntry(int32_t number);

@@ -200,12 +200,13 @@ public:
         count = 0;
     }
 
-    // Room for at least n elements, the size unchanged; false when the heap refuses.
-    bool Reserve(int n) {
+    // Room for at least n elements (with exact, for n when it must grow), the size unchanged; false when the heap
+    // refuses.
+    bool Reserve(int n, bool exact = false) {
         if (static_cast<int64_t>(n) * static_cast<int64_t>(sizeof(T)) <= capacity)
             return true;
         const int old = count;
-        if (!ResizeStorage(n, false))
+        if (!ResizeStorage(n, exact))
             return false;
         count = old;
         return true;

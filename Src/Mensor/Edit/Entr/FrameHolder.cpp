@@ -128,10 +128,10 @@ bool GFHOLD::Save(int16_t staff, int16_t measure) const {
 
 bool GFHOLD::SaveIfChanged(int16_t staff, int16_t measure) const {
     GFHOLD stored;
-    stored.Load(staff, measure);
+    bool loaded = stored.Load(staff, measure);
     GFHOLD view = stored;
     DropReplacedClefList(stored, view, *this);
-    if (Exists(staff, measure) && view == *this)
+    if ((loaded || Exists(staff, measure)) && view == *this)
         return true;
     return Save(staff, measure);
 }

@@ -95,7 +95,7 @@ bool FindFrameRunAt(int16_t staff, int16_t measure, int layer, int32_t* first, i
     if (frame == 0 || !rec.Load(frame, 0, &count))
         return false;
     for (int16_t inci = 0; inci < count; ++inci) {
-        if (!rec.Load(frame, inci) || rec.IsStart() || rec.first == 0 || rec.last == 0)
+        if ((inci != 0 && !rec.Load(frame, inci)) || rec.IsStart() || rec.first == 0 || rec.last == 0)
             continue;
         if (first)
             *first = rec.first;

@@ -2,8 +2,13 @@
 
 #include <cstring>
 
-void TENTRY::LoadFromRecord(const ENTRYREC& record) {
-    Clear();
+void TENTRY::Clear() {
+    // Copied from one blank entry: cheaper than building a new one for every entry loaded.
+    static const TENTRY blank;
+    *this = blank;
+}
+
+void TENTRY::FillFromRecord(const ENTRYREC& record) {
     entnum = record.number;
     dura = record.wordA;
     orgposi = record.wordB;

@@ -229,11 +229,16 @@ struct TENTRYLAYOUT {
 class TENTRY {
 public:
     TENTRY() = default;
-    explicit TENTRY(const ENTRYREC& record) { LoadFromRecord(record); }
+    explicit TENTRY(const ENTRYREC& record) { FillFromRecord(record); }
 
     // Back to a new entry, side arrays freed.
-    void Clear() { *this = TENTRY(); }
-    void LoadFromRecord(const ENTRYREC& record);
+    void Clear();
+    void LoadFromRecord(const ENTRYREC& record) {
+        Clear();
+        FillFromRecord(record);
+    }
+    // The record's fields into an entry that is still new (as constructed or cleared).
+    void FillFromRecord(const ENTRYREC& record);
     // The stored form of the entry with its current notes, numbered and linked as given.
     void ToRecord(ENTRYREC& record, int32_t previous, int32_t next) const;
     void SetElapsedDur(int32_t position) { elldur = position; }

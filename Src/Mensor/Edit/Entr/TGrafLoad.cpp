@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kMaxTupletLevels = 8;
+constexpr int kMaxTupletLevels = kMaxEntryTuplets;
 constexpr int64_t kSubUnits = 64;
 
 // A value in 1/64 MDUR rounded half away from zero to MDUR.
@@ -54,13 +54,6 @@ TupletRec RecordOf(const TupletLevel& level, int endIndex) {
     return rec;
 }
 
-// Outer tuplets before inner ones: larger reference length, then larger symbolic length.
-bool Outer(const TupletDef& a, const TupletDef& b) {
-    if (a.SymbolicLength() != b.SymbolicLength())
-        return a.SymbolicLength() > b.SymbolicLength();
-    return a.ReferenceLength() > b.ReferenceLength();
-}
-
 // The entry's tuplet definitions, outer first; a tuplet number of 0 is corrected to 1 and saved back, without
 // an undo step when no edit is open. A definition without length is skipped: it cannot scale time.
 int LoadEntryTuplets(int32_t entry, TupletDef* defs, int16_t* indexes, int room) {
@@ -85,7 +78,7 @@ int LoadEntryTuplets(int32_t entry, TupletDef* defs, int16_t* indexes, int room)
         ++n;
     }
     for (int i = 1; i < n; ++i)
-        for (int j = i; j > 0 && Outer(defs[j], defs[j - 1]); --j) {
+        for (int j = i; j > 0 && IsLargerTuplet(defs[j], defs[j - 1]); --j) {
             std::swap(defs[j], defs[j - 1]);
             std::swap(indexes[j], indexes[j - 1]);
         }
@@ -211,6 +204,8 @@ bool TGRAF::LoadFrameEntries(int16_t, int16_t, int16_t frame, bool raw, bool per
         ENTRYREC record;
         if (run.last == 0 || !EntryExists(run.last) || !LoadEntry(run.first, record))
             continue;
+        // Room for the run at once: the list's new bytes are zero-filled, so it grows only by what is needed.
+        entries.Reserve(entries.GetSize() + CountEntryRun(run.first, run.last, budget), true);
         for (;;) {
             if (budget-- <= 0)
                 break;
@@ -219,8 +214,9 @@ bool TGRAF::LoadFrameEntries(int16_t, int16_t, int16_t frame, bool raw, bool per
                 SetEntryCount(0);
                 return false;
             }
+            // The new slot is a new entry: the former end marker or one just made.
             TENTRY& entry = entries[index];
-            entry.LoadFromRecord(record);
+            entry.FillFromRecord(record);
             entry.xef &= static_cast<uint16_t>(~ExtraFlag::RecomputeAccidentals);
             // Percussion notes keep the order of their map; plain notes are put in pitch order once.
             if (!percussion && !(entry.xef & ExtraFlag::PlainOrder))
@@ -253,6 +249,9 @@ void TGRAF::CalcElapsedDurations(int32_t start) {
     voices[0].position = voices[1].position = int64_t(start) * kSubUnits;
     tuplets.SetSize(0, false);
     int last = -1;
+    // Filled for the entries that start tuplets; made once, not for every entry.
+    TupletDef defs[kMaxTupletLevels];
+    int16_t indexes[kMaxTupletLevels];
     for (int i = 0; i < entries.GetSize() && entries[i].IsValid(); ++i) {
         last = i;
         TENTRY& entry = entries[i];
@@ -264,8 +263,6 @@ void TGRAF::CalcElapsedDurations(int32_t start) {
         VoiceState& voice = voices[voice2 ? 1 : 0];
         entry.elldur = RoundSub(voice.position);
 
-        TupletDef defs[kMaxTupletLevels];
-        int16_t indexes[kMaxTupletLevels];
         int n = entry.HasTuplets() && entry.entnum != 0
                     ? LoadEntryTuplets(entry.entnum, defs, indexes,
                                        entry.IsGrace() ? kMaxTupletLevels : kMaxTupletLevels - voice.depth)

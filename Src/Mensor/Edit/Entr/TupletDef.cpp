@@ -5,6 +5,7 @@
 #include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/RecordTags.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -61,4 +62,24 @@ bool TupletDef::DeleteAll(int32_t entry) {
 
 int TupletDef::Count(int32_t entry) {
     return CountEntryDetailIncis(kTupletTag, entry) / kTupletDefIncis;
+}
+
+bool IsLargerTuplet(const TupletDef& a, const TupletDef& b) {
+    if (a.SymbolicLength() != b.SymbolicLength())
+        return a.SymbolicLength() > b.SymbolicLength();
+    return a.ReferenceLength() > b.ReferenceLength();
+}
+
+int GetEntryTupletOrder(int32_t entry, int16_t* indexes, int max) {
+    TupletDef defs[kMaxEntryTuplets];
+    int16_t order[kMaxEntryTuplets];
+    int n = 0;
+    while (n < kMaxEntryTuplets && defs[n].Load(entry, n)) {
+        order[n] = static_cast<int16_t>(n);
+        ++n;
+    }
+    std::stable_sort(order, order + n, [&](int16_t a, int16_t b) { return IsLargerTuplet(defs[a], defs[b]); });
+    for (int i = 0; indexes && i < std::min(n, max); ++i)
+        indexes[i] = order[i];
+    return n;
 }

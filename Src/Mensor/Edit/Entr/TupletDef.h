@@ -38,3 +38,11 @@ struct TupletDef {
     static int Count(int32_t entry);
 };
 static_assert(sizeof(TupletDef) == 30);
+
+constexpr int kMaxEntryTuplets = 8;
+
+// Larger tuplets enclose smaller ones: larger symbolic length first, then larger reference length.
+bool IsLargerTuplet(const TupletDef& a, const TupletDef& b);
+// The entry's tuplet definitions (at most eight) ordered by size, larger first: their count; the indexes of the
+// definitions in that order go to indexes (at most max of them).
+int GetEntryTupletOrder(int32_t entry, int16_t* indexes, int max);

@@ -36,6 +36,81 @@ bool MeasPoint::Decrement() {
     return true;
 }
 
+namespace {
+
+constexpr int64_t kPositionSpan = int64_t(1) << 31;
+
+// The measure's duration; for a measure that does not exist the one used before, or at first that of the last
+// measure. 0 when there is none.
+int32_t DurationForWalk(int measure, int32_t& previous) {
+    if (MSPEC::MeasureExists(measure))
+        previous = MSPEC(measure).GetMeasureDuration(false);
+    else if (previous == 0 && MSPEC::CountMeasures() > 0)
+        previous = MSPEC(MSPEC::CountMeasures()).GetMeasureDuration(false);
+    return previous;
+}
+
+} // namespace
+
+bool MeasPoint::MoveForward(int32_t d, bool exact) {
+    if (d == 0)
+        return false;
+    if (d < 0)
+        return d != INT32_MIN && MoveBack(-d, exact);
+    const MeasPoint before = *this;
+    int64_t position = int64_t(pos) + d;
+    if (position > INT32_MAX && meas < kLastMeasPointMeasure) {
+        ++meas;
+        position -= kPositionSpan;
+    }
+    pos = static_cast<int32_t>(std::min<int64_t>(position, INT32_MAX));
+    int32_t previous = 0;
+    while (meas < kLastMeasPointMeasure) {
+        int32_t length = DurationForWalk(meas, previous);
+        if (length <= 0)
+            break;
+        if (exact && pos == length - 1) {
+            pos = kEndOfMeasure;
+            break;
+        }
+        if (pos < (exact ? length - 1 : length))
+            break;
+        ++meas;
+        pos -= length;
+    }
+    return !(*this == before);
+}
+
+bool MeasPoint::MoveBack(int32_t d, bool exact) {
+    if (d == 0)
+        return false;
+    if (d < 0)
+        return d != INT32_MIN && MoveForward(-d, exact);
+    int32_t previous = 0;
+    int64_t position = pos;
+    if (pos == kEndOfMeasure)
+        position = int64_t(DurationForWalk(meas, previous)) - 1;
+    position -= d;
+    while (position < 0) {
+        if (--meas < 1) {
+            *this = {1, 0};
+            return false;
+        }
+        if (!exact && position == -1) {
+            pos = kEndOfMeasure;
+            return true;
+        }
+        int32_t length = DurationForWalk(meas, previous);
+        if (length < 1) {
+            *this = {1, 0};
+            return false;
+        }
+        position += length;
+    }
+    pos = static_cast<int32_t>(position);
+    return true;
+}
+
 int MeasPoint::Compare(const MeasPoint& a, const MeasPoint& b) {
     if (a.meas != b.meas)
         return a.meas < b.meas ? -1 : 1;
@@ -50,6 +125,14 @@ bool MeasPointRange::Intersect(const MeasPointRange& a, const MeasPointRange& b,
     if (out)
         *out = {std::max(a.start, b.start), std::min(a.end, b.end)};
     return true;
+}
+
+MeasPointRange MeasPointRange::FromStartAndLength(const MeasPoint& start, int32_t d) {
+    MeasPointRange range{start, start};
+    range.end.MoveForward(d, true);
+    if (range.end.pos != kEndOfMeasure)
+        range.end.Decrement();
+    return range;
 }
 
 int32_t MeasPointRange::GetDuration() const {

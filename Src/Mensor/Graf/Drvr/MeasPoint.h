@@ -21,6 +21,14 @@ struct MeasPoint {
     // One MDUR back: (0, 0) becomes the end of the piece, the start of a measure the end of the one before; false
     // at the start of the piece.
     bool Decrement();
+    // d MDUR forward across measure ends (a negative d moves back); with exact the last MDUR of a measure becomes
+    // its end. Whether the point changed.
+    bool MoveForward(int32_t d, bool exact);
+    // d MDUR back across measure starts (a negative d moves forward); without exact one MDUR before a measure's
+    // start is the previous measure's end. False when the move stopped at the start of the piece.
+    bool MoveBack(int32_t d, bool exact);
+    bool StepForward() { return MoveForward(1, false); }
+    bool StepBack() { return MoveBack(1, false); }
     // By measure, then position: -1, 0, 1.
     static int Compare(const MeasPoint& a, const MeasPoint& b);
 
@@ -37,6 +45,8 @@ struct MeasPointRange {
     static MeasPointRange FromRegion(const SCVREGION& region) {
         return {MeasPoint::FromMusicPoint(region.start), MeasPoint::FromMusicPoint(region.end)};
     }
+    // The range of d MDUR from the start.
+    static MeasPointRange FromStartAndLength(const MeasPoint& start, int32_t d);
     bool IsEmpty() const { return start.IsEmpty() && end.IsEmpty(); }
     bool Contains(const MeasPoint& p) const { return start <= p && p <= end; }
     // False when the two ranges do not meet; otherwise the later start and the earlier end go to out (if given).

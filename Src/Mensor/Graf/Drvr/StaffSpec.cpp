@@ -2,6 +2,7 @@
 
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/OtherAccess.h"
@@ -9,6 +10,7 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/Graf/Drvr/ClefDefs.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Graf/Drvr/PartDefinition.h"
@@ -35,6 +37,12 @@ constexpr int Tablature = 13;
 constexpr int Staff = 24;
 constexpr int Percussion = 28;
 } // namespace FontKindOf
+
+// The document's default clef; a value outside the clef table gives the treble clef.
+uint8_t DocumentDefaultClef() {
+    int16_t clef = GetDocOptions().defaultClef;
+    return clef >= 0 && clef < kClefCount ? static_cast<uint8_t>(clef) : 0;
+}
 
 int32_t currentStaffBaseline = 0;
 const GlobalReset baselineReset([] { currentStaffBaseline = 0; });
@@ -70,6 +78,10 @@ MENSORFONT FontOfKind(int kind) {
 }
 
 } // namespace
+
+StaffSpec::StaffSpec() {
+    clefs[0] = DocumentDefaultClef();
+}
 
 StaffSpec::StaffSpec(int16_t staff) {
     PointToOwnRecords(staff);
@@ -183,6 +195,7 @@ void StaffSpec::Reset(int mode) {
     uint8_t keptReserved[sizeof reserved];
     std::memcpy(keptReserved, reserved, sizeof reserved);
     Stored() = StaffSpecData();
+    clefs[0] = DocumentDefaultClef();
     autoNum = keptNumbering;
     std::memcpy(reserved, keptReserved, sizeof reserved);
 }
@@ -307,6 +320,10 @@ bool StaffSpec::IsHidden() const {
     default:
         return false;
     }
+}
+
+bool StaffSpec::ShowsTransposition() const {
+    return GetDocOptions().viewState.flag && (transposition & StaffTransposition::DisplayBit) != 0;
 }
 
 bool StaffSpec::IsPageViewOnlyHidden() const {

@@ -40,6 +40,11 @@ inline constexpr uint16_t NamesHidden = 0x0100;
 inline constexpr uint16_t SpecialStaff = 0x0438;
 } // namespace StaffInstFlag
 
+namespace StaffTransposition {
+// The bit the transposed display of the document acts on.
+inline constexpr uint16_t DisplayBit = 0x8000;
+} // namespace StaffTransposition
+
 namespace StaffMoreFlag {
 inline constexpr uint16_t OwnStemSettings = 0x0010;
 inline constexpr uint16_t StemDirectionMask = 0x0060;
@@ -107,7 +112,8 @@ int32_t NormalizedLineSpace(int32_t lineSpace);
 
 class StaffSpec : public StaffSpecData {
 public:
-    StaffSpec() = default;
+    // The defaults, with the document's default clef.
+    StaffSpec();
     explicit StaffSpec(int16_t staff);
     StaffSpec(int16_t staff, const MeasPoint& point) { LoadAtPoint(staff, point, kStaffSpecRecordVersion); }
     // A plain staff entry loads its record; a special one gets the special-staff values; kind 2 the defaults.
@@ -128,8 +134,8 @@ public:
     bool ApplyStaffStylesAt(int16_t measure, int32_t position) { return ResolveAtPoint({measure, position}); }
     bool LoadAfterRange();
     bool LoadBeforeRange();
-    // Mode 1: the special-staff values; otherwise every stored field back to its default but the numbering style
-    // and the reserved bytes.
+    // Mode 1: the special-staff values; otherwise every stored field back to its default (the clef the document's
+    // default clef) but the numbering style and the reserved bytes.
     void Reset(int mode);
 
     // Writes the record; a hide mode that stops hiding the staff in a part puts it back into that part's systems.
@@ -159,6 +165,8 @@ public:
     void HideModeToOldBit();
     void ClearOldHideBit() { instflag &= static_cast<uint16_t>(~StaffInstFlag::NoStaffLines); }
     uint16_t GetTransposition() const { return transposition; }
+    // The document shows transposed pitches and the transposition word has its display bit.
+    bool ShowsTransposition() const;
 
     const UuidBytes& GetInstrumentUuid() const { return instUuid; }
     void SetInstrumentUuid(const UuidBytes& uuid) { instUuid = uuid; }

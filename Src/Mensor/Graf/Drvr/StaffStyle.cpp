@@ -839,6 +839,15 @@ bool StaffStyleAssignList::ShiftMeasures(const MeasPoint& from, int measures, bo
     return moved;
 }
 
+bool StaffStyleAssignList::ShiftByDuration(const MeasPoint& from, int32_t amount) {
+    bool moved = false;
+    for (int i = 0; i < GetSize(); ++i)
+        for (MeasPoint* p : {&(*this)[i].range.start, &(*this)[i].range.end})
+            if (!(*p < from) && p->MoveForward(amount, false))
+                moved = true;
+    return moved;
+}
+
 bool StaffStyleAssignList::SaveAll(int16_t staff) const {
     bool ok = true;
     for (int i = 0; i < GetSize(); ++i)

@@ -185,6 +185,8 @@ public:
                       bool withInstrumentStyles);
     // Moves starts and ends at or after the point by a number of measures (only ends with endsOnly).
     bool ShiftMeasures(const MeasPoint& from, int measures, bool endsOnly);
+    // Moves starts and ends at or after the point by an amount of MDUR, across measure ends (negative: back).
+    bool ShiftByDuration(const MeasPoint& from, int32_t amount);
     // Writes the elements back at their indexes.
     bool SaveAll(int16_t staff) const;
 

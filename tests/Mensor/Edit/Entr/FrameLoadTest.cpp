@@ -127,6 +127,21 @@ TEST_F(FrameLoadTest, NestedTupletsCloseInnerFirst) {
     EXPECT_EQ(graph.GetDuration(), HALF);
 }
 
+TEST_F(FrameLoadTest, AnEntrysTupletsAreOrderedLargestFirst) {
+    std::vector<int32_t> run = StoreEntryRun({Note(EIGHTH, {0}, EntryFlag::TupletStart)});
+    // Stored smallest first: a triplet of sixteenths, of eighths, of quarters; then one of eighths again.
+    for (int16_t symbol : {SIXTEENTH, EIGHTH, QUARTER, EIGHTH})
+        ASSERT_GE(Triplet(symbol).Append(run[0]), 0);
+    int16_t indexes[8] = {};
+    EXPECT_EQ(GetEntryTupletOrder(run[0], indexes, 8), 4);
+    EXPECT_EQ(std::vector<int16_t>(indexes, indexes + 4), (std::vector<int16_t>{2, 1, 3, 0}));
+    // Fewer indexes than definitions when max is smaller; the count stays that of the definitions.
+    int16_t two[3] = {-1, -1, -1};
+    EXPECT_EQ(GetEntryTupletOrder(run[0], two, 2), 4);
+    EXPECT_EQ(std::vector<int16_t>(two, two + 3), (std::vector<int16_t>{2, 1, -1}));
+    EXPECT_EQ(GetEntryTupletOrder(run[0] + 1, indexes, 8), 0);
+}
+
 TEST_F(FrameLoadTest, ATupletNumberOfZeroIsCorrectedWithoutAnUndoStep) {
     std::vector<int32_t> run = StoreEntryRun({Note(EIGHTH, {0}, EntryFlag::TupletStart), Note(EIGHTH)});
     TupletDef def = Triplet();

@@ -2,6 +2,7 @@
 // follow-up, deleting, iteration, hide modes and the notation font.
 #include "support/Mensor/ScoreBuilder.h"
 
+#include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
@@ -51,6 +52,48 @@ TEST_F(StaffSpecTest, AStaffWithoutRecordHasTheDefaultTable) {
     EXPECT_EQ(spec.instUuid, expected);
     EXPECT_EQ(spec.instUuid[0], 0x54);
     EXPECT_EQ(spec.instUuid[15], 0xE3);
+}
+
+TEST_F(StaffSpecTest, NewRecordsTakeTheDocumentsDefaultClef) {
+    // The document option as read, and the clef a new record gets: values outside the clef table give treble.
+    const std::pair<int16_t, uint8_t> cases[] = {{0, 0}, {3, 3}, {17, 17}, {18, 0}, {-1, 0}, {300, 0}};
+    for (auto [option, clef] : cases) {
+        GetDocOptions().defaultClef = option;
+        StaffSpec fresh;
+        EXPECT_EQ(fresh.clefs[0], clef) << option;
+        EXPECT_EQ(fresh.clefs[1], 0) << option;
+        StaffSpec missing;
+        missing.clefs[0] = 9;
+        EXPECT_FALSE(missing.LoadRecord(4));
+        EXPECT_EQ(missing.clefs[0], clef) << option;
+        StaffSpec reset;
+        reset.clefs[0] = 9;
+        reset.Reset(0);
+        EXPECT_EQ(reset.clefs[0], clef) << option;
+        EXPECT_EQ(StaffSpec::OfKind(2).clefs[0], clef) << option;
+    }
+    // A stored record keeps its own clef.
+    GetDocOptions().defaultClef = 3;
+    StaffSpec stored;
+    stored.clefs[0] = 2;
+    ASSERT_TRUE(stored.Save(5));
+    EXPECT_EQ(StaffSpec(5).clefs[0], 2);
+}
+
+TEST_F(StaffSpecTest, TheTranspositionBitCountsOnlyWhileTheDocumentShowsTransposedPitches) {
+    struct Case {
+        bool transposedDisplay;
+        uint16_t transposition;
+        bool shows;
+    };
+    const Case cases[] = {{true, 0x8000, true},   {true, 0x8003, true},   {true, 0x0003, false},
+                          {false, 0x8000, false}, {false, 0x0000, false}, {true, 0x0000, false}};
+    for (const Case& c : cases) {
+        GetDocOptions().viewState.flag = c.transposedDisplay;
+        StaffSpec spec;
+        spec.transposition = c.transposition;
+        EXPECT_EQ(spec.ShowsTransposition(), c.shows) << c.transposedDisplay << " " << c.transposition;
+    }
 }
 
 TEST_F(StaffSpecTest, TheRecordRoundTripsAsNinetySixBytes) {

@@ -205,6 +205,16 @@ TEST_F(StaffStyleTest, ListsLoadUpToAPointAndForARange) {
     EXPECT_TRUE(all.ShiftMeasures({5, 0}, -1, true));
     EXPECT_EQ(all[1].range.start.meas, 4);
     EXPECT_EQ(all[1].range.end.meas, 4);
+
+    // By MDUR: points from (9, 0) on move two beats on; a measure's end moves into the next measure.
+    all.Load(1);
+    EXPECT_TRUE(all.ShiftByDuration({9, 0}, 2048));
+    EXPECT_TRUE(all[2].range == (MeasPointRange{{7, 0}, {10, 2047}}));
+    EXPECT_TRUE(all[3].range == (MeasPointRange{{11, 2048}, {13, 2047}}));
+    EXPECT_TRUE(all[0].range == (MeasPointRange{{1, 0}, {2, kEndOfMeasure}}));
+    EXPECT_TRUE(all.ShiftByDuration({11, 0}, -2048));
+    EXPECT_TRUE(all[3].range == (MeasPointRange{{11, 0}, {12, kEndOfMeasure}}));
+    EXPECT_FALSE(all.ShiftByDuration({13, 0}, 512));
 }
 
 TEST_F(StaffStyleTest, AStaffFlaggedWithStylesButWithoutAssignmentsHereIsItsRecord) {
