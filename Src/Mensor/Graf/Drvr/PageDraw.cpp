@@ -7,7 +7,9 @@
 #include "Mensor/File/UndoState.h"
 #include "Mensor/Graf/Drvr/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/PageFormat.h"
+#include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
+#include "Mensor/Graf/Drvr/TieList.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/EGraphicsContext.h"
@@ -118,6 +120,9 @@ bool DrawPageContents(IMTReportTable& table, int16_t page, int16_t& system, int1
         table.pageDeviceRect = g.PageRectToDevice(
             FRECT{float(pageRect.left), float(pageRect.top), float(pageRect.right), float(pageRect.bottom)});
     }
+    // The ties of the page are drawn after all its notes, when both ends of each are known.
+    TieList pageTies;
+    TieList* previousTies = TieList::SetCurrent(&pageTies);
     if (!blank) {
         info.firstSystem = system;
         int32_t y = marginRect.top;
@@ -152,6 +157,9 @@ bool DrawPageContents(IMTReportTable& table, int16_t page, int16_t& system, int1
     }
     g.SetUniformScale(pageScale, false, true);
     g.SetFontScale(pageFont, false);
+    if (draw && IsDrawingNow())
+        pageTies.DrawAll();
+    TieList::SetCurrent(previousTies);
     if (draw && pageTextSource) {
         int16_t largest = 0, own = 0;
         CountLeadingBlankPages(&largest, &own);
