@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int16_t kSettingsDefaults[TieOpt::kWords] = {6, 6, 1, 1, 12, 12, 12, 12, 0, 0, 1, 3,
-                                                       1, 1, 0, 1, 1, 1, 2, 8, 1, 1, 0, 1};
+                                                       1, 1, 0, 1, 1,  1,  2,  8,  1, 1, 0, 1};
 constexpr TiePlacementOffset kPlacementCycle[] = {{8, 6}, {-8, 6}, {8, -6}, {-8, -6}};
 constexpr TieContourDef kContourDefaults[kTieContours] = {{174, 409, 18, 8, 409, 18, 8},
                                                           {288, 409, 36, 8, 409, 36, 8},
@@ -23,9 +23,9 @@ static_assert(sizeof(DOCOPTIONBLOCK::tieSettings2) == kTiePlacements * sizeof(Ti
 static_assert(sizeof(DOCOPTIONBLOCK::tieSettings3) == kTieContours * sizeof(TieContourDef));
 
 // The words that are yes-or-no settings.
-constexpr int kBooleanWords[] = {TieOpt::BreakSecondArea, TieOpt::BreakFirstArea,   TieOpt::PlaceByStems,
-                                 TieOpt::FlipInnerSeconds, TieOpt::AfterSingleDot,  TieOpt::AfterDots,
-                                 TieOpt::StemSideStart,    TieOpt::Interpolate,     TieOpt::SystemBreakContour,
+constexpr int kBooleanWords[] = {TieOpt::BreakSecondArea,  TieOpt::BreakFirstArea, TieOpt::PlaceByStems,
+                                 TieOpt::FlipInnerSeconds, TieOpt::AfterSingleDot, TieOpt::AfterDots,
+                                 TieOpt::StemSideStart,    TieOpt::Interpolate,    TieOpt::SystemBreakContour,
                                  TieOpt::AvoidInsideStaff};
 
 constexpr int16_t kOldContourSpan = 48;
@@ -133,7 +133,8 @@ void TieOptions::UpgradeFromOld(const OldTieSettings& old, int16_t oldInsetMode)
     s[TieOpt::LineClearance] = kUpgradeClearance;
     s[TieOpt::AvoidLines] = 0;
     s[TieOpt::BreakSecondArea] = s[TieOpt::BreakFirstArea] = 0;
-    for (int word : {TieOpt::GapLeftOfSecond, TieOpt::GapRightOfSecond, TieOpt::GapLeftOfFirst, TieOpt::GapRightOfFirst})
+    for (int word :
+         {TieOpt::GapLeftOfSecond, TieOpt::GapRightOfSecond, TieOpt::GapLeftOfFirst, TieOpt::GapRightOfFirst})
         s[word] = kUpgradeGap;
     s[TieOpt::ChordRule] = 0;
     s[TieOpt::FlipInnerSeconds] = 0;

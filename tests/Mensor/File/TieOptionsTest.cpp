@@ -89,8 +89,7 @@ TEST_F(TieOptionsTest, OlderSettingsAreUpgradedByTheirInsetMode) {
         SCOPED_TRACE(mode);
         TieOptions::SetDefaults(TieOptions::kAllSections);
         TieOptions::UpgradeFromOld(old, mode);
-        ExpectMatchesFile(DumpTieOptions(),
-                          "Mensor/File/expected/TieOptionsUpgraded" + std::to_string(mode) + ".txt");
+        ExpectMatchesFile(DumpTieOptions(), "Mensor/File/expected/TieOptionsUpgraded" + std::to_string(mode) + ".txt");
     }
 }
 

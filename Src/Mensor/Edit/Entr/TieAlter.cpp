@@ -1,10 +1,13 @@
 #include "Mensor/Edit/Entr/TieAlter.h"
 
+#include "Mensor/Edit/Entr/EntryDetailGroups.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/TieOptions.h"
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 
 namespace {
 
@@ -20,16 +23,6 @@ int StoredDirection(uint16_t word) {
     return under == over ? 0 : under ? -1 : 1;
 }
 
-eDetailKey KeyOfEntry(int32_t entry, int16_t inci, int16_t tag) {
-    return eDetailKey(tag, static_cast<uint16_t>(static_cast<uint32_t>(entry) >> 16),
-                      static_cast<uint16_t>(entry & 0xFFFF), static_cast<int16_t>(GetCurrentPartId()), inci);
-}
-
-int32_t EntryOfKey(const eDetailKey& key) {
-    return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(key.cmper1)) << 16) |
-                                static_cast<uint16_t>(key.cmper2));
-}
-
 } // namespace
 
 bool MirrorConnection(int direction, int type, int& newType, int& newDirection) {
@@ -43,13 +36,12 @@ bool MirrorConnection(int direction, int type, int& newType, int& newDirection) 
             return true;
         }
     }
-    switch (type) {
-    case 1: case 2: case 3: case 4: case 7: case 8: case 15: case 16:
-        newType = type;
-        return true;
-    default:
+    // The beside-the-note, dots, stem-side and system-edge connections are the same either way.
+    static constexpr int kSameEitherWay[] = {1, 2, 3, 4, 7, 8, 15, 16};
+    if (std::find(std::begin(kSameEitherWay), std::end(kSameEitherWay), type) == std::end(kSameEitherWay))
         return false;
-    }
+    newType = type;
+    return true;
 }
 
 int16_t TieAlter::TagFor(int16_t end) {
@@ -127,18 +119,11 @@ bool TieAlter::DeleteAll(int32_t entry, int16_t end) {
 }
 
 bool TieAlter::Next(int32_t& entry, int16_t& inci, int16_t end) {
-    const int16_t tag = TagFor(end);
-    eDetailKey key;
-    if (entry != 0)
-        key = KeyOfEntry(entry, static_cast<int16_t>(inci + kTieAlterIncis - 1), tag);
-    while (NextEntryDetailInci(key, tag)) {
-        if (key.inci % kTieAlterIncis != 0)
-            continue;
-        entry = EntryOfKey(key);
-        inci = key.inci;
-        return true;
-    }
-    return false;
+    int16_t group = static_cast<int16_t>(inci / kTieAlterIncis);
+    if (!NextEntryDetailGroup(TagFor(end), kTieAlterIncis, entry, group))
+        return false;
+    inci = static_cast<int16_t>(group * kTieAlterIncis);
+    return true;
 }
 
 bool TieAlter::AnyExists() {

@@ -57,9 +57,9 @@ bool MirrorConnection(int direction, int type, int& newType, int& newDirection);
 
 struct TieAlter {
     // Words.
-    static constexpr int NoteId = 0, StartX = 1, EndX = 2, Overrides = 3, Flags = 4, Unused = 5, StartY = 6,
-                         EndY = 7, StartConnection = 8, EndConnection = 9, FirstInset = 10, FirstHeight = 11,
-                         SecondInset = 12, SecondHeight = 13, ContourFlags = 14;
+    static constexpr int NoteId = 0, StartX = 1, EndX = 2, Overrides = 3, Flags = 4, Unused = 5, StartY = 6, EndY = 7,
+                         StartConnection = 8, EndConnection = 9, FirstInset = 10, FirstHeight = 11, SecondInset = 12,
+                         SecondHeight = 13, ContourFlags = 14;
     // Bits of the flag word.
     static constexpr uint16_t kUnder = 0x0001;
     static constexpr uint16_t kDirectionSet = 0x0800;

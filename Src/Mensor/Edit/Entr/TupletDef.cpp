@@ -1,14 +1,15 @@
 #include "Mensor/Edit/Entr/TupletDef.h"
 
 #include "Mensor/Edit/Entr/DetailData.h"
-#include "Mensor/File/DetailAccess.h"
-#include "Mensor/File/IncidentLists.h"
-#include "Mensor/File/RecordTags.h"
+#include "Mensor/Edit/Entr/EntryDetailGroups.h"
 #include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DetailRecMgr.h"
 #include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
+#include "Mensor/File/RecordTags.h"
 
 #include <climits>
 
@@ -80,15 +81,6 @@ constexpr int32_t kLargestUnit = 2048;
 constexpr int32_t kZeroUnit = 64;
 constexpr uint16_t kAllBits = 0xFFFF;
 
-uint16_t High(int32_t entry) {
-    return static_cast<uint16_t>(static_cast<uint32_t>(entry) >> 16);
-}
-uint16_t Low(int32_t entry) {
-    return static_cast<uint16_t>(entry & 0xFFFF);
-}
-int32_t EntryOf(const eDetailKey& key) {
-    return static_cast<int32_t>((uint32_t(uint16_t(key.cmper1)) << 16) | uint16_t(key.cmper2));
-}
 const uint16_t* Words(const TupletDef& d) {
     return reinterpret_cast<const uint16_t*>(&d);
 }
@@ -122,9 +114,9 @@ bool TupletDef::Save(int32_t entry, int n, bool keepLinked, int16_t kind) const 
     DetailCmperMapPartialSharedMgr* manager = TupletManager();
     if (part != 0 && !keepLinked && manager) {
         TupletDef visible;
-        manager->LoadIncis(High(entry), Low(entry), part, inci, kTupletDefIncis, &visible, nullptr);
+        manager->LoadIncis(EntryHigh(entry), EntryLow(entry), part, inci, kTupletDefIncis, &visible, nullptr);
         uint16_t mask[kWords] = {};
-        manager->LoadMaskIncis(High(entry), Low(entry), part, inci, kTupletDefIncis, mask, nullptr);
+        manager->LoadMaskIncis(EntryHigh(entry), EntryLow(entry), part, inci, kTupletDefIncis, mask, nullptr);
         const uint16_t* now = Words(*this);
         const uint16_t* was = Words(visible);
         auto changed = [&](const auto& words) {
@@ -143,8 +135,8 @@ bool TupletDef::Save(int32_t entry, int n, bool keepLinked, int16_t kind) const 
             mask[kTuplFlag] |= kHidden;
         if ((now[kFlag] ^ was[kFlag]) & kPlacementMask)
             mask[kFlag] |= kPlacementMask;
-        manager->SaveMaskIncis(eDetailKey(kTupletTag, High(entry), Low(entry), part, inci), kTupletDefIncis, mask,
-                               manager->GetUndoTarget());
+        manager->SaveMaskIncis(eDetailKey(kTupletTag, EntryHigh(entry), EntryLow(entry), part, inci), kTupletDefIncis,
+                               mask, manager->GetUndoTarget());
     } else if (part == 0 && keepLinked) {
         Relink(0, entry, n, kind);
     }
@@ -197,35 +189,11 @@ bool TupletDef::NextForEntry(int32_t entry, int16_t& n) {
 }
 
 bool TupletDef::Next(int32_t& entry, int16_t& n) {
-    eDetailKey key;
-    if (entry != 0)
-        key = eDetailKey(kTupletTag, High(entry), Low(entry), static_cast<int16_t>(GetCurrentPartId()),
-                         static_cast<int16_t>(n * kTupletDefIncis + kTupletDefIncis - 1));
-    while (NextEntryDetailInci(key, kTupletTag)) {
-        if (key.inci % kTupletDefIncis != 0)
-            continue;
-        entry = EntryOf(key);
-        n = static_cast<int16_t>(key.inci / kTupletDefIncis);
-        return true;
-    }
-    return false;
+    return NextEntryDetailGroup(kTupletTag, kTupletDefIncis, entry, n);
 }
 
 bool TupletDef::Previous(int32_t& entry, int16_t& n) {
-    // Entry 0 starts from the end.
-    eDetailKey key = entry != 0 ? eDetailKey(kTupletTag, High(entry), Low(entry),
-                                             static_cast<int16_t>(GetCurrentPartId()),
-                                             static_cast<int16_t>(n * kTupletDefIncis))
-                                : eDetailKey(kTupletTag, 0xFFFF, 0xFFFF, static_cast<int16_t>(GetCurrentPartId()),
-                                             kInciToEnd);
-    while (PreviousEntryDetailInci(key, kTupletTag)) {
-        if (key.inci % kTupletDefIncis != 0)
-            continue;
-        entry = EntryOf(key);
-        n = static_cast<int16_t>(key.inci / kTupletDefIncis);
-        return true;
-    }
-    return false;
+    return PreviousEntryDetailGroup(kTupletTag, kTupletDefIncis, entry, n);
 }
 
 int TupletDef::GetLinkState(int32_t entry, int n) {
@@ -236,7 +204,7 @@ int TupletDef::GetLinkState(int32_t entry, int n) {
     uint16_t selector[kWords] = {kAllBits, kAllBits, kAllBits, kAllBits, static_cast<uint16_t>(~kHidden)};
     selector[kFlag] = static_cast<uint16_t>(~kPlacementMask);
     const uint16_t pattern[kWords] = {};
-    return manager->GetLinkStates(High(entry), Low(entry), static_cast<int16_t>(GetCurrentPartId()), inci,
+    return manager->GetLinkStates(EntryHigh(entry), EntryLow(entry), static_cast<int16_t>(GetCurrentPartId()), inci,
                                   kTupletDefIncis, pattern, selector);
 }
 

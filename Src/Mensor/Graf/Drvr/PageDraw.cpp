@@ -5,9 +5,9 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/UndoState.h"
+#include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/PageFormat.h"
-#include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Graf/Drvr/TieList.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
@@ -122,7 +122,7 @@ bool DrawPageContents(IMTReportTable& table, int16_t page, int16_t& system, int1
     }
     // The ties of the page are drawn after all its notes, when both ends of each are known.
     TieList pageTies;
-    TieList* previousTies = TieList::SetCurrent(&pageTies);
+    CurrentTieListScope currentTies(pageTies);
     if (!blank) {
         info.firstSystem = system;
         int32_t y = marginRect.top;
@@ -159,7 +159,6 @@ bool DrawPageContents(IMTReportTable& table, int16_t page, int16_t& system, int1
     g.SetFontScale(pageFont, false);
     if (draw && IsDrawingNow())
         pageTies.DrawAll();
-    TieList::SetCurrent(previousTies);
     if (draw && pageTextSource) {
         int16_t largest = 0, own = 0;
         CountLeadingBlankPages(&largest, &own);

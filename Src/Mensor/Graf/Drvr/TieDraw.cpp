@@ -58,9 +58,7 @@ bool Meets(const RECT& a, const RECT& b) {
 void AppendPath(ePolyCurve& curve, const TieGeometry& g, const TiePath& path) {
     const double span = path.c1dx + path.c2dx + path.enddx;
     const double slope = span != 0 ? static_cast<double>(g.endY - g.startY) / span : 0;
-    auto at = [&](double dx, double dyFromChord) {
-        return DPOINT{g.startX + dx, g.startY + dyFromChord + dx * slope};
-    };
+    auto at = [&](double dx, double dyFromChord) { return DPOINT{g.startX + dx, g.startY + dyFromChord + dx * slope}; };
     const double c1x = path.c1dx, c2x = c1x + path.c2dx, ex = c2x + path.enddx;
     const double c1y = path.c1dy, c2y = c1y + path.c2dy;
     // The inner edge comes back nearer the chord by the thicknesses; the ends stay points.
@@ -68,17 +66,6 @@ void AppendPath(ePolyCurve& curve, const TieGeometry& g, const TiePath& path) {
     curve.StartAt(at(0, 0));
     curve.CurveTo(at(c1x, c1y), at(c2x, c2y), at(ex, path.enddy + c2y));
     curve.CurveTo(at(c2x, inward(c2y, path.secondThickness)), at(c1x, inward(c1y, path.firstThickness)), at(0, 0));
-}
-
-void RenderTiePath(EGraphicsContext& c, const ePolyCurve& curve, bool draw) {
-    if (draw)
-        c.PolyCurveWithBounds(curve, 1, 1, 0);
-    else {
-        DRECT own{};
-        curve.GetBounds(own);
-        AddBounds(static_cast<float>(own.top), static_cast<float>(own.left), static_cast<float>(own.bottom),
-                  static_cast<float>(own.right));
-    }
 }
 
 } // namespace
@@ -168,7 +155,8 @@ void BuildTieGeometry(int32_t startY, int32_t endX, TieGeometry& geometry, TieCo
 void AvoidStaffLines(TieGeometry& g, int32_t staffReference, const TieAlter* alteration, int16_t staff,
                      int16_t measure) {
     const int mode = TieOptions::Word(TieOpt::AvoidLines);
-    if (mode == 0 || (alteration && (static_cast<uint16_t>(alteration->w[TieAlter::Flags]) & TieAlter::kNoLineAvoidance)))
+    if (mode == 0 ||
+        (alteration && (static_cast<uint16_t>(alteration->w[TieAlter::Flags]) & TieAlter::kNoLineAvoidance)))
         return;
     const bool over = g.startY + g.endY < g.c1y + g.c2y;
     const int w0 = TieOptions::Word(TieOpt::SecondThickness), w1 = TieOptions::Word(TieOpt::FirstThickness);
@@ -210,8 +198,8 @@ void AvoidStaffLines(TieGeometry& g, int32_t staffReference, const TieAlter* alt
         g.c1y += m, g.c2y += m;
         return;
     }
-    const int32_t moved = over ? MulDivRound(4.0 / 3.0 * (u + (target - e)), 1, 1)
-                               : MulDivRound(4.0 / 3.0 * ((target - e) - u), 1, 1);
+    const int32_t moved =
+        over ? MulDivRound(4.0 / 3.0 * (u + (target - e)), 1, 1) : MulDivRound(4.0 / 3.0 * ((target - e) - u), 1, 1);
     g.c1y += moved, g.c2y += moved;
 }
 
@@ -271,29 +259,35 @@ TiePath BuildTiePath(const TieGeometry& g, int pathKind) {
 RECT DrawTieGeometry(const TieGeometry& g, bool straight, const RECT* gap, int pathKind, bool draw) {
     BoundsRecorder bounds;
     bounds.Start(kTieBoundsKind);
-    EGraphicsContext* c = CurrentContext();
-    if (c && straight) {
-        if (draw)
+    EGraphicsContext* c = draw ? CurrentContext() : nullptr;
+    if (straight) {
+        if (c)
             c->LineWithBounds(float(g.startX), float(g.startY), float(g.endX), float(g.endY));
-    } else if (c) {
+        else
+            AddIntBounds(std::max(g.startY, g.endY), std::min(g.startX, g.endX), std::min(g.startY, g.endY),
+                         std::max(g.startX, g.endX));
+    } else {
         ePolyCurve curve;
         AppendPath(curve, g, BuildTiePath(g, pathKind));
         DRECT extent{};
         curve.GetBounds(extent);
         const RECT box{static_cast<LONG>(std::floor(extent.left)), static_cast<LONG>(std::ceil(extent.top)),
                        static_cast<LONG>(std::ceil(extent.right)), static_cast<LONG>(std::floor(extent.bottom))};
-        if (gap && Meets(box, *gap)) {
-            const RECT left{box.left - 1, box.top + 1, gap->left, box.bottom - 1};
-            const RECT right{gap->right, box.top + 1, box.right + 1, box.bottom - 1};
-            for (const RECT& part : {left, right}) {
-                if (part.right <= part.left)
+        if (!c) {
+            AddIntBounds(box.top, box.left, box.bottom, box.right);
+        } else if (gap && Meets(box, *gap)) {
+            // Drawn twice, each time clipped to one side of the gap.
+            const RECT sides[] = {{box.left - 1, box.top + 1, gap->left, box.bottom - 1},
+                                  {gap->right, box.top + 1, box.right + 1, box.bottom - 1}};
+            for (const RECT& side : sides) {
+                if (side.right <= side.left)
                     continue;
-                c->ClipRect(part);
-                RenderTiePath(*c, curve, draw);
+                c->ClipRect(side);
+                c->PolyCurveWithBounds(curve, 1, 1, 0);
                 c->RestoreClip();
             }
         } else {
-            RenderTiePath(*c, curve, draw);
+            c->PolyCurveWithBounds(curve, 1, 1, 0);
         }
     }
     bounds.Stop(true);

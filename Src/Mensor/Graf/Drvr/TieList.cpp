@@ -183,9 +183,8 @@ void GetTiePlacements(const TieAlter& alteration, const ENTREPORT& own, TieEnds&
     if (!over) {
         if (!IsLowest(own, index) || (endIsNote && LowestY(*partner) < note.y))
             return;
-        ends.startPlacement = own.HasStem() && !own.StemUp() && ownOffset && (note.noteFlags & NoteFlag::SecondFirst)
-                                  ? 10
-                                  : 6;
+        ends.startPlacement =
+            own.HasStem() && !own.StemUp() && ownOffset && (note.noteFlags & NoteFlag::SecondFirst) ? 10 : 6;
         ends.endPlacement = endIsNote && (partner->StemUp() || !partner->HasStem() ||
                                           (partner->noteheadOffset != 0 && endNoteHas(NoteFlag::SecondFirst)))
                                 ? 7
@@ -198,8 +197,8 @@ void GetTiePlacements(const TieAlter& alteration, const ENTREPORT& own, TieEnds&
         ends.startPlacement = 4;
     else
         ends.startPlacement = ownOffset && (note.noteFlags & NoteFlag::SecondSecond) ? 4 : 8;
-    if (!endIsNote || (partner->StemUp() && partner->HasStem() && partner->noteheadOffset != 0 &&
-                       endNoteHas(NoteFlag::SecondSecond)))
+    if (!endIsNote ||
+        (partner->StemUp() && partner->HasStem() && partner->noteheadOffset != 0 && endNoteHas(NoteFlag::SecondSecond)))
         ends.endPlacement = 9;
     else
         ends.endPlacement = 5;
@@ -275,8 +274,8 @@ void TieList::GetScales(const TIEINFO& item, float& h, float& v) const {
     h = hScale, v = vScale;
     if (standAlone)
         return;
-    if (const TieStaffMeasure* m = FindStaffMeasure(item.reportStaff, static_cast<int16_t>(item.staff),
-                                                    static_cast<int16_t>(item.measure)))
+    if (const TieStaffMeasure* m =
+            FindStaffMeasure(item.reportStaff, static_cast<int16_t>(item.staff), static_cast<int16_t>(item.measure)))
         h = m->hScale, v = m->vScale;
 }
 

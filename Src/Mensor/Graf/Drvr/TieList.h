@@ -149,6 +149,18 @@ private:
     SCVLIST<Tie_Object> drawn;
 };
 
+// Makes a list current for its lifetime, then restores the list that was current.
+class CurrentTieListScope {
+public:
+    explicit CurrentTieListScope(TieList& list) : previous(TieList::SetCurrent(&list)) {}
+    ~CurrentTieListScope() { TieList::SetCurrent(previous); }
+    CurrentTieListScope(const CurrentTieListScope&) = delete;
+    CurrentTieListScope& operator=(const CurrentTieListScope&) = delete;
+
+private:
+    TieList* previous;
+};
+
 // -1 under, 1 over. atEnd: the tie is a continuation evaluated at its end note.
 struct TieChordRule {
     int16_t rule = 1;

@@ -22,8 +22,8 @@ void BuildTieGeometry(int32_t startY, int32_t endX, TieGeometry& geometry, TieCo
                       int32_t endY, bool over, const TieAlter* alteration, bool isContinuation);
 // The contour of the tie between the geometry's start and endX: (inset distance, height) per end.
 void GetTieContour(const TieAlter* alteration, TieContour& local, TieContour& contour, const TieGeometry& geometry,
-                   int32_t endX, bool over, bool isContinuation, int32_t& inset1, int32_t& height1,
-                   int32_t& inset2, int32_t& height2);
+                   int32_t endX, bool over, bool isContinuation, int32_t& inset1, int32_t& height1, int32_t& inset2,
+                   int32_t& height2);
 // From the options' contour table: (fraction, height, distance) of each end, heights negated under.
 void GetTieContourFromOptions(const TieGeometry& geometry, int32_t endX, bool over, bool isContinuation,
                               TieContour& result);

@@ -214,8 +214,8 @@ int32_t DrawNoteValueSymbol(int32_t duration, int32_t x, int32_t y, bool stemUp,
     return right;
 }
 
-void LimitBracketSlope(int32_t& leftX, int32_t& leftY, int32_t& rightX, int32_t& rightY, bool above,
-                       int32_t maxTenths, int32_t& leftShift, int32_t& rightShift) {
+void LimitBracketSlope(int32_t& leftX, int32_t& leftY, int32_t& rightX, int32_t& rightY, bool above, int32_t maxTenths,
+                       int32_t& leftShift, int32_t& rightShift) {
     leftShift = rightShift = 0;
     const int32_t dx = rightX - leftX;
     if (dx <= 0 || maxTenths <= 0)
@@ -319,8 +319,10 @@ bool DrawTuplet(const TupletDef& def, const TupletRec& rec, const TupletFrameVie
         const TupletEntryView& a = view.entries[static_cast<size_t>(firstNote)];
         const TupletEntryView& b = view.entries[static_cast<size_t>(lastNote)];
         const int32_t ax = a.x + head / 2, bx = b.x + head / 2;
-        const int32_t ay = outer(a), by = flat ? outer(a) : outer(a) + ((above ? b.highestNoteY - a.highestNoteY
-                                                                               : b.lowestNoteY - a.lowestNoteY));
+        const int32_t ay = outer(a),
+                      by = flat
+                               ? outer(a)
+                               : outer(a) + ((above ? b.highestNoteY - a.highestNoteY : b.lowestNoteY - a.lowestNoteY));
         auto line = [&](int32_t x) { return flat ? ay : LineY(ax, ay, bx, by, x); };
         leftY = line(leftX);
         rightY = line(rightX);
@@ -375,8 +377,8 @@ bool DrawTuplet(const TupletDef& def, const TupletRec& rec, const TupletFrameVie
     if (def.tuplFlag & TupletDef::kOutsideStaff) {
         const int32_t half = std::max(view.lineSpace / 2, 1);
         const int32_t bandTop = view.staffTop + half, bandBottom = view.staffBottom - half;
-        const int32_t hookL = def.leftHookLen, hookR = (def.flag & TupletDef::kRightHookUsesLeft) ? hookL
-                                                                                              : def.rightHookLen;
+        const int32_t hookL = def.leftHookLen,
+                      hookR = (def.flag & TupletDef::kRightHookUsesLeft) ? hookL : def.rightHookLen;
         auto inBand = [&](int32_t y, int32_t hook) {
             int32_t lo = std::min(y, y + sign * hook), hi = std::max(y, y + sign * hook);
             return hi > bandBottom && lo < bandTop;

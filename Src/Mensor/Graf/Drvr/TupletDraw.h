@@ -16,8 +16,8 @@ struct TupletRec;
 
 // What tuplet drawing reads of each drawn entry of the frame (MVPU, page y upwards).
 struct TupletEntryView {
-    int32_t x = 0;      // the notehead's left
-    int32_t top = 0;    // the body's top and bottom, stems and flags included
+    int32_t x = 0;   // the notehead's left
+    int32_t top = 0; // the body's top and bottom, stems and flags included
     int32_t bottom = 0;
     int32_t highestNoteY = 0;
     int32_t lowestNoteY = 0;
@@ -85,5 +85,5 @@ std::vector<int32_t> TupletNumberText(const TupletDef& def);
 // Draws (or measures) a small note of the duration at (x, y) (1/64 MVPU); its right edge.
 int32_t DrawNoteValueSymbol(int32_t duration, int32_t x, int32_t y, bool stemUp, bool draw);
 // Keeps the bracket within the maximum slope (tenths of a degree), moving the end away from the notes.
-void LimitBracketSlope(int32_t& leftX, int32_t& leftY, int32_t& rightX, int32_t& rightY, bool above,
-                       int32_t maxTenths, int32_t& leftShift, int32_t& rightShift);
+void LimitBracketSlope(int32_t& leftX, int32_t& leftY, int32_t& rightX, int32_t& rightY, bool above, int32_t maxTenths,
+                       int32_t& leftShift, int32_t& rightShift);

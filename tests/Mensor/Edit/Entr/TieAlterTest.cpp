@@ -131,9 +131,9 @@ TEST_F(TieAlterTest, ConnectionsMirrorWhenATieTurns) {
         int direction, type;
         bool answers;
         int newType, newDirection;
-    } cases[] = {{-1, 12, true, 14, 1}, {1, 3, true, 3, -1},  {-1, 5, true, 6, 1},  {1, 6, true, 5, -1},
-                 {1, 13, true, 11, -1}, {-1, 16, true, 16, 1}, {-1, 6, false, 0, 0}, {1, 17, false, 0, 0},
-                 {0, 3, false, 0, 0}};
+    } cases[] = {{-1, 12, true, 14, 1}, {1, 3, true, 3, -1},   {-1, 5, true, 6, 1},
+                 {1, 6, true, 5, -1},   {1, 13, true, 11, -1}, {-1, 16, true, 16, 1},
+                 {-1, 6, false, 0, 0},  {1, 17, false, 0, 0},  {0, 3, false, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         int type = 0, direction = 0;

@@ -62,7 +62,7 @@ TEST_F(TupletDefTest, RatiosComeFromTheLowestBitOfEachTotal) {
     struct Case {
         int32_t a, b;
         int16_t n, symbol, m, reference;
-    } cases[] = {{1536, 1024, 3, 512, 2, 512}, {0, 0, 0, 64, 0, 64},    {1280, 1024, 5, 256, 4, 256},
+    } cases[] = {{1536, 1024, 3, 512, 2, 512}, {0, 0, 0, 64, 0, 64},           {1280, 1024, 5, 256, 4, 256},
                  {768, 2048, 3, 256, 8, 256},  {4096, 3072, 2, 2048, 3, 1024}, {96, 64, 3, 32, 2, 32}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.a);

@@ -4,6 +4,7 @@
 
 #include "Mensor/File/TieOptions.h"
 #include "Mensor/Graf/Drvr/TieShape.h"
+#include "Mensor/Util/Rounding.h"
 
 #include <string>
 
@@ -108,8 +109,7 @@ TEST_F(TieDrawTest, ChordTiesTurnOutwardAndTheMiddleFollowsItsFlipBit) {
     EXPECT_EQ(std::vector<int>(byHalves, byHalves + 4), (std::vector<int>{-1, -1, 1, 1}));
     // Inner ties of a second apart flip away from their tied neighbour.
     const ENTREPORT seconds = Report(
-        1, 100,
-        {{-48, tied, NoteTieFlag::TiedOut}, {-36, tied, NoteTieFlag::TiedOut}, {-12, tied}, {0, tied}}, false);
+        1, 100, {{-48, tied, NoteTieFlag::TiedOut}, {-36, tied, NoteTieFlag::TiedOut}, {-12, tied}, {0, tied}}, false);
     EXPECT_EQ(GetTieDirection(seconds, none, 1, false, nullptr, {1, 1}), 1);
     EXPECT_EQ(GetTieDirection(seconds, none, 1, false, nullptr, {1, 0}), 1);
     EXPECT_EQ(GetTieDirection(seconds, none, 2, false, nullptr, {1, 1}), 1);
@@ -120,7 +120,7 @@ TEST_F(TieDrawTest, ContoursComeFromTheSpanClassesOrTheirInterpolation) {
         int32_t span;
         bool interpolate, over;
         int32_t height;
-    } cases[] = {{500, false, true, 36}, {500, true, true, 46},  {174, true, true, 18}, {100, false, true, 18},
+    } cases[] = {{500, false, true, 36}, {500, true, true, 46},  {174, true, true, 18},   {100, false, true, 18},
                  {576, true, true, 50},  {900, false, true, 50}, {500, true, false, -46}, {288, true, true, 36}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.span);
@@ -295,11 +295,7 @@ TEST_F(TieDrawTest, CollectedTiesAreDrawnBetweenTheirEnds) {
              list.Append(Item(TieKind::NextMeasure, 1, 0, -24));
          },
          1},
-        {"WithoutAPartnerReport",
-         [](TieList& list) {
-             list.Append(Item(TieKind::InFrame, 5, 6, -24));
-         },
-         0},
+        {"WithoutAPartnerReport", [](TieList& list) { list.Append(Item(TieKind::InFrame, 5, 6, -24)); }, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,113 @@
+// Small scores with ties and tuplets drawn by the page driver: display-list dumps kept as expected files, and the
+// first page through the screen context (page-NAME.png in the test folder) and through the PDF kit.
+#include "PageLayoutFixture.h"
+
+#include "Mensor/Graf/Drvr/TieList.h"
+#include "Mensor/Graf/Drvr/TupletDraw.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+EntrySpec TiedOn(EntrySpec e) {
+    return WithNoteFlags(std::move(e), NoteFlag::TiedNext);
+}
+EntrySpec TiedIn(EntrySpec e) {
+    return WithNoteFlags(std::move(e), NoteFlag::TiedPrevious);
+}
+
+TupletDef Tuplet(int16_t n, int16_t m, int16_t value) {
+    TupletDef def;
+    def.tupNum = n, def.tupSymDur = value, def.refNum = m, def.refDur = value;
+    return def;
+}
+
+// A layer whose entries start the tuplets given by entry index.
+void TupletLayer(int16_t staff, int16_t measure, std::vector<EntrySpec> entries,
+                 std::initializer_list<std::pair<int, TupletDef>> tuplets) {
+    for (const auto& [index, def] : tuplets)
+        entries[static_cast<size_t>(index)].flags |= EntryFlag::TupletStart;
+    std::vector<int32_t> run = StoreEntryRun(entries);
+    for (const auto& [index, def] : tuplets)
+        ASSERT_TRUE(def.Append(run[static_cast<size_t>(index)]) >= 0);
+    StoreFrame(staff, measure, 0, run);
+}
+
+void TiesScore() {
+    ScoreBuilder b;
+    b.Measures(3).Staff(1);
+    b.Layer(1, 1, 0, {Note(HALF, {0}), Note(QUARTER, {32}), TiedOn(Note(QUARTER, {64, 96}))});
+    b.Layer(1, 2, 0, {TiedIn(Note(HALF, {64, 96})), TiedOn(Note(QUARTER, {112})), TiedIn(Note(QUARTER, {112}))});
+    b.Layer(1, 3, 0, {TiedOn(Note(HALF, {0, 32, 64})), TiedIn(Note(HALF, {0, 32, 64}))});
+}
+
+void TupletsScore() {
+    ScoreBuilder b;
+    b.Measures(2).Staff(1);
+    TupletLayer(1, 1,
+                {Note(EIGHTH, {64}), Note(EIGHTH, {80}), Note(EIGHTH, {96}), Note(EIGHTH, {112}), Note(EIGHTH, {96}),
+                 Note(EIGHTH, {80}), Note(QUARTER, {64}), Note(QUARTER, {48}), Note(QUARTER, {32})},
+                {{0, Tuplet(3, 2, EIGHTH)}, {3, Tuplet(3, 2, EIGHTH)}, {6, Tuplet(3, 2, QUARTER)}});
+    TupletLayer(1, 2,
+                {Note(SIXTEENTH, {0}), Note(SIXTEENTH, {16}), Note(SIXTEENTH, {32}), Note(SIXTEENTH, {48}),
+                 Note(SIXTEENTH, {64}), Note(QUARTER, {64}), Rest(HALF)},
+                {{0, Tuplet(5, 4, SIXTEENTH)}});
+}
+
+struct Score {
+    const char* name;
+    void (*build)();
+};
+const Score kScores[] = {{"Ties", TiesScore}, {"Tuplets", TupletsScore}};
+
+class TieTupletScoresTest : public PageLayoutTest {};
+
+TEST_F(TieTupletScoresTest, TiesAndTupletsDrawIntoThePagesDisplayList) {
+    for (const Score& score : kScores) {
+        SCOPED_TRACE(score.name);
+        TearDown();
+        SetUp();
+        score.build();
+        RespaceDocument();
+        BeginBitmap(72);
+        ExpectMatchesFile(DrawAndDump(1), std::string("Mensor/Graf/Drvr/expected/Score") + score.name + ".txt");
+    }
+}
+
+TEST_F(TieTupletScoresTest, TiesAndTupletsShowOnScreenAndInThePdf) {
+    for (const Score& score : kScores) {
+        SCOPED_TRACE(score.name);
+        TearDown();
+        SetUp();
+        score.build();
+        RespaceDocument();
+        const std::string png = std::string("page-") + score.name + ".png";
+        BeginBitmap(144);
+        GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
+        ASSERT_TRUE(dc->WritePng(png));
+        GetGState().EndDrawing();
+        const std::string pdf = std::string(::testing::TempDir()) + "ties-" + score.name + ".pdf";
+        BeginPdf(pdf);
+        GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
+        GetGState().EndDrawing();
+        dc.reset();
+        const std::string text = std::string(::testing::TempDir()) + "ties-" + score.name + ".txt";
+        ASSERT_EQ(std::system(("pdftotext " + pdf + " " + text).c_str()), 0);
+        std::FILE* f = std::fopen(text.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        char buffer[256] = {};
+        size_t read = std::fread(buffer, 1, sizeof buffer - 1, f);
+        std::fclose(f);
+        if (std::string(score.name) == "Tuplets") {
+            // The tuplet numbers are text in the PDF.
+            const std::string found(buffer, read);
+            EXPECT_NE(found.find('3'), std::string::npos);
+            EXPECT_NE(found.find('5'), std::string::npos);
+        }
+        std::remove(pdf.c_str());
+        std::remove(text.c_str());
+    }
+}
+
+} // namespace
