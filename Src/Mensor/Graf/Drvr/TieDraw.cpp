@@ -61,8 +61,12 @@ void AppendPath(ePolyCurve& curve, const TieGeometry& g, const TiePath& path) {
     auto at = [&](double dx, double dyFromChord) { return DPOINT{g.startX + dx, g.startY + dyFromChord + dx * slope}; };
     const double c1x = path.c1dx, c2x = c1x + path.c2dx, ex = c2x + path.enddx;
     const double c1y = path.c1dy, c2y = c1y + path.c2dy;
-    // The inner edge comes back nearer the chord by the thicknesses; the ends stay points.
-    auto inward = [](double dy, double t) { return dy > 0 ? std::max(0.0, dy - t) : std::min(0.0, dy + t); };
+    // The inner edge comes back nearer the chord, so that the arc is as thick as the thicknesses at its middle
+    // (a curve passes 3/4 of its control height there); the ends stay points.
+    auto inward = [](double dy, double t) {
+        t *= 4.0 / 3.0;
+        return dy > 0 ? std::max(0.0, dy - t) : std::min(0.0, dy + t);
+    };
     curve.StartAt(at(0, 0));
     curve.CurveTo(at(c1x, c1y), at(c2x, c2y), at(ex, path.enddy + c2y));
     curve.CurveTo(at(c2x, inward(c2y, path.secondThickness)), at(c1x, inward(c1y, path.firstThickness)), at(0, 0));

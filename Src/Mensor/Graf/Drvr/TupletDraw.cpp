@@ -402,9 +402,9 @@ bool DrawTuplet(const TupletDef& def, const TupletRec& rec, const TupletFrameVie
     const int32_t leftHookY = leftY + sign * leftHook, rightHookY = rightY + sign * rightHook;
 
     // Drawing.
+    const uint32_t markerId = BeginObjectMarker(ObjectKind::Tuplet, 0).id;
     const COLORREF saved = GetDrawColor();
     SetDisplayColor(view.staff == kBeatStaff ? kBeatStaffTupletColor : kTupletColor, hidden, false, view.layer);
-    const uint32_t markerId = BeginObjectMarker(ObjectKind::Tuplet, 0).id;
     BoundsRecorder bounds;
     bounds.Start(kNumberBoundsKind);
     SetCurrentFont(MENSORFONT::OfKind(kTupletFontKind));
@@ -445,8 +445,8 @@ bool DrawTuplet(const TupletDef& def, const TupletRec& rec, const TupletFrameVie
         shapeDrawn = true;
     }
     bounds.Stop(true);
-    AddDisplayListMarkerEnd();
     SetDrawColor(saved);
+    AddDisplayListMarkerEnd();
 
     if (view.reports) {
         Tuplet_Object report;

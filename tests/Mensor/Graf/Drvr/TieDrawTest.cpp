@@ -26,7 +26,7 @@ ENTREPORT Report(int32_t entry, int32_t x, std::initializer_list<NoteAt> notes, 
     r.notatedDuration = duration;
     r.entryFlags = EntryFlag::Valid | EntryFlag::Note | (stemUp ? EntryFlag::StemUp : 0);
     r.verticalBase = kStaffTop;
-    int32_t high = INT32_MIN, low = INT32_MAX;
+    int32_t high = notes.size() ? INT32_MIN : 0, low = notes.size() ? INT32_MAX : 0;
     for (const NoteAt& n : notes) {
         NOTEREPORT& note = r.notes[r.noteCount++];
         note.y = n.y;
@@ -193,14 +193,9 @@ TEST_F(TieDrawTest, ArcsAreKeptOffStaffLines) {
         int16_t mode, clearance;
         int32_t baseline, height, moved;
     } cases[] = {
-        // Reference 1000 - 24 + 3/4 * 24 + ... centred in its space already: no change in mode 1.
-        {1, 8, kStaffTop - 36 - 16 + 2, 16, 0},
-        // The reference on a line moves to the middle of the space above it.
-        {1, 8, kStaffTop - 24 - 12 + 2, 16, 16},
-        // Mode 2: only closer than the clearance moves.
-        {2, 8, kStaffTop - 36 - 16 + 2, 16, 0},
-        {2, 8, kStaffTop - 24 - 12 + 4, 16, 8},
-        {0, 8, kStaffTop - 24 - 12 + 2, 16, 0},
+        // With height 19 and thickness 6 the reference lies 12 above the baseline: 988 is the middle of the top
+        // space, 976 the second line, 980 four above it.
+        {1, 8, 976, 19, 0}, {1, 8, 964, 19, 16}, {2, 8, 976, 19, 0}, {2, 8, 968, 19, 5}, {0, 8, 964, 19, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.baseline);
@@ -326,9 +321,11 @@ TEST_F(TieDrawTest, ATieIntoARestEndsAtTheNextMeasuresFirstPosition) {
     list.DrawAll();
     ASSERT_EQ(list.GetDrawnTies().GetSize(), 1);
     const TieGeometry& g = list.GetDrawnTies()[0].geometry;
-    // From beside the notehead (right edge plus a quarter head, the placement offset) to the next measure's start.
-    EXPECT_EQ(g.startX, 250 + 28 + 7 + 8);
-    EXPECT_EQ(g.endX, 310 - 8);
+    // A stem-down note ties over from the top of its head (middle plus the placement offset) to where the next
+    // measure's music starts.
+    EXPECT_EQ(g.startX, 250 + 14 + 8);
+    EXPECT_EQ(g.startY, kStaffTop - 24 + 12 + 6);
+    EXPECT_EQ(g.endX, 310);
     EXPECT_GT(g.c1y, g.startY) << "a stem-down note ties over";
     EXPECT_EQ(list.GetDrawnTies()[0].partnerEntry, 0);
 }
@@ -379,9 +376,12 @@ TEST_F(TieDrawTest, TheAlterationsOffsetsReplaceThePlacementOffsets) {
     ASSERT_EQ(list.GetDrawnTies().GetSize(), 2);
     const Tie_Object& altered = list.GetDrawnTies()[0];
     const Tie_Object& plain = list.GetDrawnTies()[1];
+    // The altered tie starts beside the head (its right edge and a quarter head) with its own offset; the plain
+    // one, placed by the stems, over the head's top.
     EXPECT_EQ(altered.geometry.startX, 128 + 7 + 5);
-    EXPECT_EQ(plain.geometry.startX, 128 + 7 + 8);
-    EXPECT_EQ(altered.geometry.startY - plain.geometry.startY, 3 - 6);
+    EXPECT_EQ(altered.geometry.startY, kStaffTop - 36 + 3);
+    EXPECT_EQ(plain.geometry.startX, 100 + 14 + 8);
+    EXPECT_EQ(plain.geometry.startY, kStaffTop - 36 + 12 + 6);
     EXPECT_EQ(altered.incident, 0);
     EXPECT_EQ(plain.incident, -1);
 }

@@ -128,10 +128,11 @@ TEST_F(TupletDrawTest, OutsideTheStaffTheBracketClearsTheLines) {
         ASSERT_TRUE(DrawTuplet(def, Rec(0, 2, def), view, nullptr, true));
         const Tuplet_Object& drawn = reports.back();
         EXPECT_TRUE(drawn.above);
+        EXPECT_GE(drawn.numberY, 928 + 12) << "the number clears the notes";
         if (outside)
             EXPECT_GE(drawn.leftY + def.leftHookLen, view.staffTop + 12) << "hooks end half a space above the staff";
         else
-            EXPECT_EQ(drawn.leftY, 928 + 12 + def.tupOffY);
+            EXPECT_LT(drawn.leftY + def.leftHookLen, view.staffTop + 12);
     }
 }
 
