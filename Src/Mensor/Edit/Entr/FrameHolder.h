@@ -3,11 +3,11 @@
 // mid-measure clef list in effect, how the clef is shown, its size, and the frame of each of the four layers.
 // Also the mid-measure clef lists (Others ClefList) and the holder layout of older files.
 
+#include "Mensor/File/LayerVisibility.h"
 #include "Mensor/Util/ScvList.h"
 
 #include <cstdint>
 
-constexpr int kLayerCount = 4;
 constexpr int kFrameHolderSize = 14;
 
 // Bits of the holder's flag word.

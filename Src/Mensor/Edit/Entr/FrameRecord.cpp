@@ -31,3 +31,12 @@ bool FRAMEREC::DeleteAll(int16_t frame) {
 int16_t FRAMEREC::GetFree() {
     return static_cast<int16_t>(GetFreeOtherCmper(kFrameTag, 1, kMaxFrameNumber, true));
 }
+
+int16_t FRAMEREC::NewFrameNumber() {
+    return static_cast<int16_t>(GetFreeOtherCmper(kFrameTag, 1, kMaxFrameNumber, false));
+}
+
+bool FRAMEREC::DropFirstPart(int16_t frame) {
+    FRAMEREC first;
+    return first.Load(frame, 0) && first.IsStart() && DeleteOtherIncis(kFrameTag, static_cast<uint16_t>(frame), 0, 1);
+}

@@ -24,5 +24,10 @@ struct FRAMEREC {
     static bool DeleteAll(int16_t frame);
     // The lowest frame number without a frame record; 0 when none is free.
     static int16_t GetFree();
+    // One above the largest frame number in use (within 1 to kMaxFrameNumber); 0 when none is left.
+    static int16_t NewFrameNumber();
+    // A frame whose first incident only places its music later in the measure loses that incident: the run that
+    // followed becomes the first.
+    static bool DropFirstPart(int16_t frame);
 };
 static_assert(sizeof(FRAMEREC) == 12);

@@ -511,13 +511,3 @@ private:
 
 // Empties the target and copies the tuplets that start at the entry index; their count.
 int CopyTupletsStartingAt(const SCVLIST<TupletRec>& from, SCVLIST<TupletRec>& to, int entryIndex);
-
-// The four frame graphs of one staff and measure.
-class LAYERGRAFS {
-public:
-    int16_t staff = 0;
-    int16_t measure = 0;
-    int16_t words[2] = {};
-    int32_t values[2] = {};
-    TGRAF layers[kLayerCount];
-};

@@ -1,7 +1,7 @@
 #pragma once
 // The notation items that system layout places and draws before the notation drawing exists: staff lines,
-// barlines, clefs, key and time signatures, staff names and one notehead (or rest) per entry, with the widths
-// that fitting measures into a system sums.
+// barlines, clefs, key and time signatures and staff names, with the widths that fitting measures into a system
+// sums; the notes of each staff-measure go to the layer walk.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 
@@ -46,5 +46,6 @@ int32_t DrawKeySignatures(const StaffSystemInfo& info, int16_t measure, bool sys
 int32_t DrawTimeSignatures(const StaffSystemInfo& info, int16_t measure, bool systemStart, int32_t x, bool draw);
 // The name ends at right, centred on y.
 void DrawStaffName(const std::u16string& name, int32_t right, int32_t y);
-// The layers of a staff-measure, each between layer markers, entries at their mapped positions.
-void DrawStaffMeasureLayers(int16_t staff, int16_t measure, int32_t left, int32_t staffTop, int32_t musicWidth);
+// The layers of a staff-measure of the system, each between layer markers, drawn by the layer walk.
+void DrawStaffMeasureLayers(const StaffSystemInfo& system, int16_t staff, int16_t measure, int32_t left,
+                            int32_t staffTop, int32_t musicWidth);

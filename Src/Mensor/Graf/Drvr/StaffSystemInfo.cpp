@@ -323,7 +323,7 @@ int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, cons
             continue;
         AppendStaffMeasureMarker(staff, measure);
         RecordTieMeasure(staff, report, staffY);
-        DrawStaffMeasureLayers(staff, measure, x + front, staffY, musicWidth);
+        DrawStaffMeasureLayers(*this, staff, measure, x + front, staffY, musicWidth);
         AddDisplayListMarkerEnd();
     }
     return x + report.width;

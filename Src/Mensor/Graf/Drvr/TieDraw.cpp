@@ -19,7 +19,6 @@ namespace {
 
 constexpr int32_t kFractionUnit = 2048;
 constexpr int32_t kTieBoundsKind = 36;
-constexpr int32_t kLayerColorCategory = 6;
 constexpr int32_t kFixedThickness = 6;
 constexpr int kCustomLineBit = 11;
 
@@ -385,7 +384,8 @@ bool TieList::DrawTie(const TIEINFO& given) {
 
     const uint32_t markerId = BeginObjectMarker(ObjectKind::Tie, 0).id;
     const COLORREF saved = GetDrawColor();
-    SetDisplayColor(kLayerColorCategory, false, false, item.layer);
+    // Layers 0-3 are also the display colours of their notes.
+    SetDisplayColor(item.layer, false, false, item.layer);
     AvoidStaffLines(geometry, item.staffReference, &alteration, static_cast<int16_t>(item.staff),
                     static_cast<int16_t>(item.measure));
     RECT bounds = DrawTieGeometry(geometry, false, gap ? &gapRect : nullptr, kTiePathOptions);

@@ -472,7 +472,8 @@ bool TieList::GetTieEndPoint(const TIEINFO& item, const TieAlter& alteration, co
     return true;
 }
 
-void RegisterNoteTies(const TGRAF& frame, int entryIndex, int noteIndex, int32_t noteY, const TieNoteContext& context) {
+void AppendNoteTieEnds(const TGRAF& frame, int entryIndex, int noteIndex, int32_t noteY,
+                       const TieNoteContext& context) {
     TieList* list = TieList::GetCurrent();
     const TENTRY* entry = frame.GetEntry(entryIndex);
     if (!list || !context.tieSwitch || !entry || noteIndex < 0 || noteIndex >= kMaxEntryNotes)

@@ -186,4 +186,4 @@ struct TieNoteContext {
     bool systemEnd = false;
     bool tieSwitch = true;
 };
-void RegisterNoteTies(const TGRAF& frame, int entryIndex, int noteIndex, int32_t noteY, const TieNoteContext& context);
+void AppendNoteTieEnds(const TGRAF& frame, int entryIndex, int noteIndex, int32_t noteY, const TieNoteContext& context);

@@ -13,10 +13,14 @@
 #include "Platform/Gdi/GdiDevice.h"
 #include "support/Mensor/ScoreBuilder.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 constexpr int16_t kTrebleClef = 0;
 constexpr int16_t kAltoClef = 1;
@@ -63,6 +67,15 @@ protected:
         dc = GdiDC::CreateBitmap(page.right * dpi / MvpuPerInch, page.top * dpi / MvpuPerInch, dpi, dpi);
         Begin(dpi);
     }
+    // The top of the page only, heightPixels high: the page is placed from its top edge down.
+    void BeginBitmapOfTop(int dpi, int heightPixels) {
+        PageSpec format;
+        format.InitFromFormat(1, 1, GetCurrentPageFormat());
+        RECT page{};
+        format.GetPageRect(page);
+        dc = GdiDC::CreateBitmap(page.right * dpi / MvpuPerInch, heightPixels, dpi, dpi);
+        Begin(dpi);
+    }
     void BeginPdf(const std::string& path) {
         PageSpec format;
         format.InitFromFormat(1, 1, GetCurrentPageFormat());
@@ -80,9 +93,82 @@ protected:
         return list.Dump(("page " + std::to_string(page)).c_str());
     }
 
+    // Draws page 1 of the laid-out score to a bitmap of the screen context (kept in the test folder as NAME.png) and
+    // to a PDF through the printer path, renders the PDF with pdftoppm and expects the two to differ in few pixels.
+    void ExpectPdfMatchesScreen(const std::string& name, int dpi = 72) {
+        std::string pdf = std::string(::testing::TempDir()) + name + ".pdf";
+        std::string rendered = std::string(::testing::TempDir()) + name;
+
+        BeginBitmap(dpi);
+        GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
+        ASSERT_TRUE(dc->WritePng(name + ".png"));
+        GetGState().EndDrawing();
+
+        static std::string pdfPath;
+        static int pdfDpi;
+        pdfPath = pdf;
+        pdfDpi = dpi;
+        SetPrinterDCProvider([] { return GdiDC::CreatePdf(pdfPath, 612, 792, pdfDpi); });
+        ASSERT_TRUE(GetGState().BeginDrawing(100, OutputType::Printer, 1));
+        GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
+        GetGState().EndDrawing();
+        ASSERT_EQ(
+            std::system(("pdftoppm -r " + std::to_string(dpi) + " -gray -singlefile " + pdf + " " + rendered).c_str()),
+            0);
+
+        int width = 0, height = 0;
+        std::vector<uint8_t> pixels;
+        ASSERT_TRUE(ReadPgm(rendered + ".pgm", width, height, pixels));
+        ASSERT_EQ(width, dc->Width());
+        ASSERT_EQ(height, dc->Height());
+        auto screenInk = [&](int x, int y) { return Gray(dc->GetPixel(x, y)) < kInkLevel; };
+        auto pdfInk = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x] < kInkLevel; };
+        // Glyphs may land a pixel apart: ink counts as matched by ink of the other within one pixel.
+        auto near = [&](auto&& inked, int x, int y) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (inked(x + dx, y + dy))
+                        return true;
+            return false;
+        };
+        int ink = 0, differing = 0;
+        for (int y = kEdge; y < height - kEdge; ++y)
+            for (int x = kEdge; x < width - kEdge; ++x) {
+                bool screen = screenInk(x, y), pdfInked = pdfInk(x, y);
+                ink += screen;
+                differing += (screen && !near(pdfInk, x, y)) || (pdfInked && !near(screenInk, x, y));
+            }
+        EXPECT_GT(ink, 2000) << "the page shows staves and notes";
+        EXPECT_LT(differing, ink / 200) << differing << " of " << ink << " ink pixels differ";
+        std::remove(pdf.c_str());
+        std::remove((rendered + ".pgm").c_str());
+    }
+
     std::unique_ptr<GdiDC> dc;
 
 private:
+    // Pixels darker than this count as ink.
+    static constexpr int kInkLevel = 160;
+    // The paper's outline and shadow on the screen lie within this many pixels of the page's edges.
+    static constexpr int kEdge = 4;
+
+    // A binary PGM (P5, 8 bits) as written by pdftoppm -gray.
+    static bool ReadPgm(const std::string& path, int& width, int& height, std::vector<uint8_t>& pixels) {
+        std::ifstream in(path, std::ios::binary);
+        std::string magic;
+        int maxValue = 0;
+        if (!(in >> magic >> width >> height >> maxValue) || magic != "P5" || maxValue != 255 || width <= 0 ||
+            height <= 0)
+            return false;
+        in.get();
+        pixels.resize(static_cast<size_t>(width) * height);
+        return static_cast<bool>(
+            in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size())));
+    }
+    static int Gray(uint32_t rgb) {
+        return static_cast<int>(((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF)) / 3;
+    }
+
     void Begin(int dpi) {
         ASSERT_TRUE(dc);
         GState& g = GetGState();

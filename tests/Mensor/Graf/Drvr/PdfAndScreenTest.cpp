@@ -3,39 +3,6 @@
 // page-NAME.png.
 #include "PageLayoutFixture.h"
 
-#include "Mensor/Graf/Output/EGraphicsContextHardGDIplus.h"
-
-#include <cstdio>
-#include <fstream>
-#include <vector>
-
-namespace {
-
-constexpr int kDpi = 72;
-// Pixels darker than this count as ink.
-constexpr int kInkLevel = 160;
-// The paper's outline and shadow on the screen lie within this many pixels of the page's edges.
-constexpr int kEdge = 4;
-
-// A binary PGM (P5, 8 bits) as written by pdftoppm -gray.
-bool ReadPgm(const std::string& path, int& width, int& height, std::vector<uint8_t>& pixels) {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    if (!(in >> magic >> width >> height >> maxValue) || magic != "P5" || maxValue != 255 || width <= 0 || height <= 0)
-        return false;
-    in.get();
-    pixels.resize(static_cast<size_t>(width) * height);
-    return static_cast<bool>(
-        in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size())));
-}
-
-int Gray(uint32_t rgb) {
-    return static_cast<int>(((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF)) / 3;
-}
-
-} // namespace
-
 TEST_F(PageLayoutTest, TheFirstPageDrawsTheSameToThePdfKitAndToTheScreenContext) {
     struct Score {
         const char* name;
@@ -65,48 +32,6 @@ TEST_F(PageLayoutTest, TheFirstPageDrawsTheSameToThePdfKitAndToTheScreenContext)
         SetUp();
         score.build();
         RespaceDocument();
-        std::string png = std::string("page-") + score.name + ".png";
-        std::string pdf = std::string(::testing::TempDir()) + score.name + ".pdf";
-        std::string rendered = std::string(::testing::TempDir()) + score.name;
-
-        BeginBitmap(kDpi);
-        GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
-        ASSERT_TRUE(dc->WritePng(png));
-        GetGState().EndDrawing();
-
-        static std::string pdfPath;
-        pdfPath = pdf;
-        SetPrinterDCProvider([] { return GdiDC::CreatePdf(pdfPath, 612, 792, kDpi); });
-        ASSERT_TRUE(GetGState().BeginDrawing(100, OutputType::Printer, 1));
-        GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
-        GetGState().EndDrawing();
-        ASSERT_EQ(std::system(("pdftoppm -r 72 -gray -singlefile " + pdf + " " + rendered).c_str()), 0);
-
-        int width = 0, height = 0;
-        std::vector<uint8_t> pixels;
-        ASSERT_TRUE(ReadPgm(rendered + ".pgm", width, height, pixels));
-        ASSERT_EQ(width, dc->Width());
-        ASSERT_EQ(height, dc->Height());
-        auto screenInk = [&](int x, int y) { return Gray(dc->GetPixel(x, y)) < kInkLevel; };
-        auto pdfInk = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x] < kInkLevel; };
-        // Glyphs may land a pixel apart: ink counts as matched by ink of the other within one pixel.
-        auto near = [&](auto&& inked, int x, int y) {
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    if (inked(x + dx, y + dy))
-                        return true;
-            return false;
-        };
-        int ink = 0, differing = 0;
-        for (int y = kEdge; y < height - kEdge; ++y)
-            for (int x = kEdge; x < width - kEdge; ++x) {
-                bool screen = screenInk(x, y), pdf = pdfInk(x, y);
-                ink += screen;
-                differing += (screen && !near(pdfInk, x, y)) || (pdf && !near(screenInk, x, y));
-            }
-        EXPECT_GT(ink, 2000) << "the page shows staves and notes";
-        EXPECT_LT(differing, ink / 200) << differing << " of " << ink << " ink pixels differ";
-        std::remove(pdf.c_str());
-        std::remove((rendered + ".pgm").c_str());
+        ExpectPdfMatchesScreen(std::string("page-") + score.name);
     }
 }

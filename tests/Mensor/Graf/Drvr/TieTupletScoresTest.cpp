@@ -1,11 +1,10 @@
 // Small scores with ties and tuplets drawn by the page driver: display-list dumps kept as expected files, and the
-// first page through the screen context (page-NAME.png in the test folder) and through the PDF kit.
+// first page through the screen context (page-NAME.png in the test folder) and the PDF kit, which must agree.
 #include "PageLayoutFixture.h"
 
 #include "Mensor/Graf/Drvr/TieList.h"
 #include "Mensor/Graf/Drvr/TupletDraw.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -82,31 +81,7 @@ TEST_F(TieTupletScoresTest, TiesAndTupletsShowOnScreenAndInThePdf) {
         SetUp();
         score.build();
         RespaceDocument();
-        const std::string png = std::string("page-") + score.name + ".png";
-        BeginBitmap(144);
-        GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
-        ASSERT_TRUE(dc->WritePng(png));
-        GetGState().EndDrawing();
-        const std::string pdf = std::string(::testing::TempDir()) + "ties-" + score.name + ".pdf";
-        BeginPdf(pdf);
-        GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
-        GetGState().EndDrawing();
-        dc.reset();
-        const std::string text = std::string(::testing::TempDir()) + "ties-" + score.name + ".txt";
-        ASSERT_EQ(std::system(("pdftotext " + pdf + " " + text).c_str()), 0);
-        std::FILE* f = std::fopen(text.c_str(), "rb");
-        ASSERT_NE(f, nullptr);
-        char buffer[256] = {};
-        size_t read = std::fread(buffer, 1, sizeof buffer - 1, f);
-        std::fclose(f);
-        if (std::string(score.name) == "Tuplets") {
-            // The tuplet numbers are text in the PDF.
-            const std::string found(buffer, read);
-            EXPECT_NE(found.find('3'), std::string::npos);
-            EXPECT_NE(found.find('5'), std::string::npos);
-        }
-        std::remove(pdf.c_str());
-        std::remove(text.c_str());
+        ExpectPdfMatchesScreen(std::string("page-") + score.name, 144);
     }
 }
 

@@ -1,0 +1,407 @@
+#include "Mensor/Graf/Drvr/BeamLayout.h"
+
+#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/Graf/Drvr/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/NotePositions.h"
+#include "Mensor/Graf/Drvr/StemDrawing.h"
+#include "Mensor/Graf/Output/BoundsRecorder.h"
+#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Util/Rounding.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr int32_t kQuarter = 1024;
+constexpr int32_t kFirstSecondaryLevel = 256;
+constexpr int32_t kHiRes = 64;
+// Beam styles of the document: flat beams always; flat when the notes' contour is not one way; flat when an inner
+// note is the extreme one.
+constexpr int16_t kBeamStyleFlat = 1;
+constexpr int16_t kBeamStyleContour = 2;
+constexpr int16_t kBeamStyleExtreme = 3;
+namespace BeamOption {
+constexpr int16_t RestsAreMembers = 0x20;
+constexpr int16_t NoStaffLineSnap = 0x80;
+} // namespace BeamOption
+// Stems shorter than this many spaces push the beam a space away from the notes.
+constexpr int32_t kMinimumStemSpaces = 3;
+constexpr int32_t kBeamBoundsKind = 10;
+// End styles of a beam segment: the stem at the end is an upward or a downward one.
+constexpr int32_t kUpStemEnd = 2;
+constexpr int32_t kDownStemEnd = 3;
+
+int32_t Div64(int32_t v) {
+    return v >= 0 ? (v + 32) / 64 : -((-v + 32) / 64);
+}
+
+int32_t UpStemX(const BeamMember& m) {
+    return m.entry->xpos * kHiRes + m.g->rightExtent;
+}
+int32_t DownStemX(const BeamMember& m) {
+    return m.entry->xpos * kHiRes + m.g->leftExtent;
+}
+
+bool TakesPart(const BeamMember& m, bool graceGroup) {
+    if (!(m.entry->display & EntryDrawFlag::BeamMember))
+        return false;
+    if (m.entry->IsGrace() && !graceGroup)
+        return false;
+    return m.entry->IsNote() || (GetDocOptions().beamFlags & BeamOption::RestsAreMembers);
+}
+
+// The notes' contour along one side of the group: which value lies nearest the middle line and whether the
+// values only rise, only fall, or do both.
+struct ContourTracker {
+    enum State { Empty, One, Equal, Rising, Falling, Mixed };
+    int32_t reference = static_cast<int32_t>(0x80000001);
+    int index = -1;
+    int occurrences = 0;
+    State state = Empty;
+    int32_t previous = 0;
+
+    void Add(int32_t v, int at, bool upper, int32_t middle) {
+        const int64_t dv = std::llabs(static_cast<int64_t>(v) - middle);
+        const int64_t dr = std::llabs(static_cast<int64_t>(reference) - middle);
+        if (index < 0 || dv < dr) {
+            reference = v, index = at, occurrences = 1;
+        } else if (dv == dr) {
+            if (v == reference)
+                ++occurrences;
+            else if (upper ? v < reference : v > reference)
+                reference = v, index = at, occurrences = 1;
+        }
+        switch (state) {
+        case Empty:
+            state = One;
+            break;
+        case One:
+            state = v == previous ? Equal : v > previous ? Rising : Falling;
+            break;
+        case Equal:
+            state = v == previous ? Equal : Mixed;
+            break;
+        case Rising:
+            state = v > previous ? Rising : Mixed;
+            break;
+        case Falling:
+            state = v < previous ? Falling : Mixed;
+            break;
+        case Mixed:
+            break;
+        }
+        previous = v;
+    }
+    bool WantsFlatBeam(int first, int last) const {
+        if (state == Rising || state == Falling)
+            return false;
+        return (index != first && index != last) || occurrences > 1;
+    }
+};
+
+// One side of the group: the upper line (stems up) or the lower one, mirrored by sign.
+struct Side {
+    bool upper;
+    int sign; // +1 away from the notes upwards
+};
+
+void LayOutLine(BeamLine& line, const Side& side, const BeamMember* m, int count, int32_t extreme, int extremeIndex,
+                const ContourTracker& contour, bool graceGroup, bool notAllCross, float ratio) {
+    const DOCOPTIONBLOCK& o = GetDocOptions();
+    const BeamMember& f = m[0];
+    const BeamMember& l = m[count - 1];
+    auto stemX = [&](const BeamMember& e) { return side.upper ? UpStemX(e) : DownStemX(e); };
+    auto noteY = [&](const BeamMember& e) { return side.upper ? e.g->TopNote() : e.g->BottomNote(); };
+    const int32_t middle = f.g->middleLine;
+    const int32_t c = kStaffSpace * kHiRes;
+    const int32_t t = ScaledOption(o.beamThickness, ratio);
+
+    line.x = stemX(f);
+    line.y = noteY(f) * kHiRes;
+    const int32_t farX = stemX(l);
+    int32_t farY = noteY(l) * kHiRes;
+    line.width = -1;
+
+    const int32_t extension = ScaledOption(o.shortenedStemLength, ratio);
+    int32_t h = extreme + side.sign * extension;
+    if (!graceGroup && notAllCross)
+        h = side.upper ? std::max(h, middle) : std::min(h, middle);
+
+    const int16_t style = o.beamStyle;
+    bool flat = line.y == farY;
+    if (!flat) {
+        if (style == kBeamStyleExtreme)
+            flat = extremeIndex != 0 && extremeIndex != count - 1;
+        else if (style == kBeamStyleContour)
+            flat = contour.WantsFlatBeam(0, count - 1);
+        flat = flat || style == kBeamStyleFlat || (f.entry->ef & EntryDrawBits::FlatBeam);
+    }
+    line.dx = static_cast<int16_t>(std::max<int32_t>(1, Div64(farX - line.x)));
+    if (flat) {
+        line.y = h * kHiRes;
+        line.dy = 0;
+    } else {
+        const int32_t rise = ScaledOption(o.beamMaxRise * kHiRes, ratio);
+        if (std::abs(farY - line.y) > rise) {
+            // The end nearer the notes' side moves towards the other.
+            if (side.upper ? line.y >= farY : line.y <= farY)
+                farY = line.y - side.sign * rise;
+            else
+                line.y = farY - side.sign * rise;
+        }
+        line.dy = static_cast<int16_t>(Div64(farY - line.y));
+        const int32_t hx = stemX(m[extremeIndex]);
+        line.y = h * kHiRes - static_cast<int32_t>(static_cast<int64_t>(hx - line.x) * line.dy / line.dx);
+        if (!graceGroup && notAllCross) {
+            const int32_t limit = (middle - side.sign * ScaledOption(o.beamMiddleLineMargin, ratio)) * kHiRes;
+            const int32_t end = line.y + line.dy * kHiRes;
+            const int32_t worst = side.upper ? std::min(line.y, end) : std::max(line.y, end);
+            if (side.upper ? worst < limit : worst > limit)
+                line.y += limit - worst;
+        }
+        farY = line.y + line.dy * kHiRes;
+        if (!(o.beamFlags & BeamOption::NoStaffLineSnap) && !graceGroup && !IsEntryAllCrossStaff(*l.entry)) {
+            SnapBeamToStaffLines(line, farY, farX, !side.upper, middle * kHiRes, c, t);
+            line.dy = static_cast<int16_t>(Div64(farY - line.y));
+        }
+    }
+    // Stems shorter than the minimum push the beam away from the notes.
+    for (int i = 0; i < count; ++i) {
+        if (!m[i].entry->IsNote())
+            continue;
+        const int32_t y = line.YAt(stemX(m[i]));
+        if (side.sign * (y - noteY(m[i]) * kHiRes) < kMinimumStemSpaces * c)
+            line.y += side.sign * c;
+    }
+}
+
+} // namespace
+
+int32_t BeamLine::YAt(int32_t atX) const {
+    const int32_t d = dx == 0 ? 1 : dx;
+    return y + static_cast<int32_t>(static_cast<int64_t>(atX - x) * dy / d);
+}
+
+void SnapBeamToStaffLines(BeamLine& line, int32_t& farY, int32_t farX, bool lower, int32_t middle, int32_t c,
+                          int32_t t) {
+    (void)farX;
+    if (c <= 0)
+        return;
+    const int32_t h = t / 2;
+    int32_t sy = line.y, fy = farY;
+    if (std::abs(sy + h - middle) > 2 * c && std::abs(fy - h - middle) > 2 * c)
+        return;
+    if (std::abs(fy - sy) > c / 2) {
+        if (!lower)
+            (sy < fy ? sy : fy) = (sy < fy ? fy : sy) - c / 2;
+        else
+            (sy > fy ? sy : fy) = (sy > fy ? fy : sy) + c / 2;
+    }
+    if (sy == fy) {
+        line.y = sy, farY = fy;
+        return;
+    }
+    const int32_t base = middle - 5 * c;
+    auto lineOf = [&](int32_t y) { return base + c * ((y - base) / c); };
+    auto offsetOf = [&](int32_t y) {
+        int32_t o = std::abs(base - y) % c;
+        return o == 0 ? c : o;
+    };
+    const int32_t ls = lineOf(sy), lf = lineOf(fy);
+    const int32_t os = offsetOf(sy), of = offsetOf(fy);
+    int32_t rs, rf;
+    if (sy < fy) {
+        if (os < t) {
+            rs = os < h ? 0 : h;
+            rf = of < c ? t : t - c;
+        } else {
+            rs = 0;
+            rf = lf >= ls + c ? h - c : h;
+        }
+    } else {
+        const int32_t hs = os == c ? h - c : h;
+        if (os < h) {
+            rs = hs, rf = 0;
+        } else if (os < t) {
+            rs = hs, rf = ls == lf ? 0 : c;
+        } else {
+            rs = os < c ? t : t - c;
+            rf = h;
+        }
+    }
+    if (lower)
+        rs += t, rf += t;
+    line.y = ls + rs;
+    farY = lf + rf;
+}
+
+void BEAMINFO::Layout(const BeamMember* m, int count, bool graceGroup, float ratio) {
+    stemsUp = 0;
+    beamCount = 0;
+    upper = lower = BeamLine();
+    if (count <= 0)
+        return;
+    const int32_t middle = m[0].g->middleLine;
+    bool fixed = false, notAllCross = false;
+    int above = 0, below = 0;
+    int32_t highest = INT32_MIN, lowest = INT32_MAX;
+    int highIndex = 0, lowIndex = 0;
+    int32_t shortest = kQuarter;
+    ContourTracker upperContour, lowerContour;
+    for (int i = 0; i < count; ++i) {
+        const TENTRY& e = *m[i].entry;
+        const uint32_t staffSetting = e.layout.flags & (SecondFlag::StemsUp | SecondFlag::StemsDown);
+        if (!fixed && !(e.ef & EntryFlag::StemFixed) && staffSetting) {
+            stemsUp = staffSetting == SecondFlag::StemsUp ? 1 : 0;
+            fixed = true;
+        }
+        if (!fixed && (graceGroup || (e.ef & (EntryFlag::StemFixed | EntryFlag::Voice2 | EntryFlag::Voice2Launch)))) {
+            stemsUp = (e.ef & EntryFlag::StemUp) ? 1 : 0;
+            fixed = true;
+        }
+        if (!(e.ef & EntryFlag::CrossStaff) || !IsEntryAllCrossStaff(e))
+            notAllCross = true;
+        if (!TakesPart(m[i], graceGroup))
+            continue;
+        const int32_t u = m[i].g->TopNote(), d = m[i].g->BottomNote();
+        for (int32_t v : {u, d}) {
+            above += v > middle;
+            below += v < middle;
+        }
+        if (u > highest || (u == highest && i != count - 1))
+            highest = u, highIndex = i;
+        if (d < lowest || (d == lowest && i != count - 1))
+            lowest = d, lowIndex = i;
+        upperContour.Add(u, i, true, middle);
+        lowerContour.Add(d, i, false, middle);
+        shortest = std::min<int32_t>(shortest, e.dura);
+    }
+    if (highest == INT32_MIN) // no member takes part: the group is drawn from its first entry's notes
+        highest = lowest = m[0].g->TopNote();
+    if (!fixed) {
+        const int32_t a = highest - middle, b = middle - lowest;
+        stemsUp = a < b ? 1 : a > b ? 0 : (above < below ? 1 : 0);
+    }
+    beamCount = shortest < kQuarter ? BeamCountForDuration(shortest) : 0;
+    const DOCOPTIONBLOCK& o = GetDocOptions();
+    const int32_t moreBeams = beamCount >= 3 ? (beamCount - 2) * ScaledOption(o.beamSpacing, ratio) : 0;
+    LayOutLine(upper, {true, +1}, m, count, highest + moreBeams, highIndex, upperContour, graceGroup, notAllCross,
+               ratio);
+    LayOutLine(lower, {false, -1}, m, count, lowest - moreBeams, lowIndex, lowerContour, graceGroup, notAllCross,
+               ratio);
+    // Both lines give the beam's top edge.
+    lower.y += ScaledOption(o.beamThickness, ratio);
+}
+
+namespace {
+
+struct BeamPainter {
+    const BeamMember* m;
+    int count;
+    const BEAMINFO& beam;
+    const StaffMeasureContext& ctx;
+    float thickness; // MVPU
+    float stemWidth;
+
+    int32_t StemX(int i, int32_t* style) const {
+        const bool up = beam.stemsUp != 0;
+        *style = up ? kUpStemEnd : kDownStemEnd;
+        return up ? UpStemX(m[i]) : DownStemX(m[i]);
+    }
+    void Segment(const BeamLine& line, int32_t x1, int32_t x2, int32_t s1, int32_t s2) const {
+        EGraphicsContext* c = IsDrawingNow() ? CurrentContext() : nullptr;
+        if (!c)
+            return;
+        const float origin = static_cast<float>(ctx.left);
+        c->BeamWithBounds(origin + static_cast<float>(x1) / 64.0f, static_cast<float>(line.YAt(x1)) / 64.0f,
+                          origin + static_cast<float>(x2) / 64.0f, static_cast<float>(line.YAt(x2)) / 64.0f, thickness,
+                          stemWidth, s1, s2);
+    }
+};
+
+bool NeedsLevel(const BeamMember& b, int32_t u, bool graceGroup) {
+    return b.entry->dura < 2 * u && TakesPart(b, graceGroup);
+}
+
+// Whether a lone entry's stub at this level points right, by where the entry falls in its beat.
+bool StubPointsRight(const BeamMember* m, int count, int i, const TimeSig& ts) {
+    if (i == 0)
+        return true;
+    if (i == count - 1)
+        return false;
+    const int32_t beat = std::max<int32_t>(ts.beatDuration, 1);
+    int32_t b = beat / ((1 << (CountDurationDots(beat) + 1)) - 1);
+    const int32_t at = m[i].entry->elldur % beat;
+    const int32_t next = m[i + 1].entry->elldur % beat;
+    while (b > 0) {
+        if (at % b == 0)
+            return true;
+        if (next % b == 0)
+            return false;
+        b /= 2;
+    }
+    return true;
+}
+
+} // namespace
+
+void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceGroup, const TimeSig& ts,
+               const StaffMeasureContext& ctx, float ratio) {
+    if (count < 2 || ratio <= 0)
+        return;
+    const DOCOPTIONBLOCK& o = GetDocOptions();
+    if (o.shortenedStemLength == 0 && o.normalStemLength == 0)
+        return;
+    BoundsRecorder recorder;
+    recorder.Start(kBeamBoundsKind);
+    BeamLine line = beam.Line();
+    const int32_t t = line.width >= 0 ? line.width : ScaledOption(o.beamThickness, ratio);
+    BeamPainter paint{m,
+                      count,
+                      beam,
+                      ctx,
+                      static_cast<float>(t) / 64.0f,
+                      static_cast<float>(ScaledOption(o.stemLineWidth, ratio)) / 64.0f};
+    int32_t s1, s2;
+    const int32_t xs = paint.StemX(0, &s1), xe = paint.StemX(count - 1, &s2);
+    paint.Segment(line, xs, xe, s1, s2);
+    for (int i = 0; i < count; ++i)
+        m[i].g->beamLevels |= static_cast<uint16_t>((i < count - 1 ? 0x01 : 0) | (i > 0 ? 0x100 : 0));
+
+    const int32_t spacing = ScaledOption(o.beamSpacing, ratio) * kHiRes;
+    const int32_t stub = ScaledOption(o.brokenBeamLength, ratio) * kHiRes;
+    int level = 1;
+    for (int32_t u = kFirstSecondaryLevel; level < beam.beamCount; u /= 2, ++level) {
+        line.y += beam.stemsUp ? -spacing : spacing;
+        const uint16_t bit = static_cast<uint16_t>(1u << level);
+        int i = 0;
+        while (i < count) {
+            while (i < count && !NeedsLevel(m[i], u, graceGroup))
+                ++i;
+            if (i >= count)
+                break;
+            int end = i;
+            while (end + 1 < count && NeedsLevel(m[end + 1], u, graceGroup))
+                ++end;
+            int32_t a, b;
+            const int32_t x1 = paint.StemX(i, &a);
+            if (end == i) {
+                if (StubPointsRight(m, count, i, ts)) {
+                    paint.Segment(line, x1, x1 + stub, a, kDownStemEnd);
+                    m[i].g->beamLevels |= bit;
+                } else {
+                    paint.Segment(line, x1 - stub, x1, kUpStemEnd, a);
+                    m[i].g->beamLevels |= static_cast<uint16_t>(bit << 8);
+                }
+            } else {
+                const int32_t x2 = paint.StemX(end, &b);
+                paint.Segment(line, x1, x2, a, b);
+                for (int k = i; k <= end; ++k)
+                    m[k].g->beamLevels |= static_cast<uint16_t>((k < end ? bit : 0) | (k > i ? bit << 8 : 0));
+            }
+            i = end + 1;
+        }
+    }
+    recorder.Stop(true);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The layout of one beamed group (its stem direction and beam line, limited in slope, kept clear of the middle
+// line and snapped to the staff lines) and the drawing of its primary and secondary beams.
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Graf/Drvr/EntryGraphics.h"
+
+#include <cstdint>
+
+struct BeamLine {
+    int32_t x = 0, y = 0;   // 1/64 MVPU, at the first entry's stem
+    int16_t dx = 1, dy = 0; // MVPU, to the last entry's stem; dx never 0
+    int16_t width = -1;     // thickness override (1/64 MVPU), -1: the document's
+
+    // The line's y (1/64 MVPU) at x (1/64 MVPU).
+    int32_t YAt(int32_t atX) const;
+};
+
+// One entry of a group as the beams see it.
+struct BeamMember {
+    const TENTRY* entry = nullptr;
+    EntryGraphics* g = nullptr;
+};
+
+struct BEAMINFO {
+    uint8_t stemsUp = 0;
+    int16_t beamCount = 0;
+    int16_t first = 0, last = 0;
+    BeamLine upper, lower;
+
+    // Lays out the members (in order) of a group; the contour rule of the document's beam style decides flat beams.
+    void Layout(const BeamMember* members, int count, bool graceGroup, float ratio);
+    const BeamLine& Line() const { return stemsUp ? upper : lower; }
+};
+
+// Keeps the line's ends on staff-line positions (1/64 MVPU): c the space, t the beam thickness, middle the middle line.
+void SnapBeamToStaffLines(BeamLine& line, int32_t& farY, int32_t farX, bool lower, int32_t middle, int32_t c,
+                          int32_t t);
+// The beams of the group; marks each member's beam levels.
+void DrawBeams(const BeamMember* members, int count, const BEAMINFO& beam, bool graceGroup, const TimeSig& ts,
+               const StaffMeasureContext& ctx, float ratio);

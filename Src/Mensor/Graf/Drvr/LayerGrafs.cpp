@@ -1,0 +1,414 @@
+#include "Mensor/Graf/Drvr/LayerGrafs.h"
+
+#include "Mensor/Edit/Entr/BeatChart.h"
+#include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/MusicCharacters.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/BeamLayout.h"
+#include "Mensor/Graf/Drvr/ClefDefs.h"
+#include "Mensor/Graf/Drvr/EntryPositions.h"
+#include "Mensor/Graf/Drvr/FrameLayers.h"
+#include "Mensor/Graf/Drvr/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/MeasureFloats.h"
+#include "Mensor/Graf/Drvr/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/NotePositions.h"
+#include "Mensor/Graf/Drvr/NoteShapes.h"
+#include "Mensor/Graf/Drvr/PercussionMapMode.h"
+#include "Mensor/Graf/Drvr/StemDrawing.h"
+#include "Mensor/Graf/Output/BoundsRecorder.h"
+#include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Graf/Output/FontState.h"
+#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Util/Rounding.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kQuarter = 1024;
+constexpr int32_t kHalf = 2048;
+constexpr int32_t kWhole = 4096;
+constexpr int32_t kBreve = 8192;
+constexpr int32_t kHiRes = 64;
+// The entry-size record: word 1 is the size in percent.
+constexpr int kEntrySizeWord = 1;
+// Bounds-recorder kinds of entry drawing.
+namespace EntryBounds {
+constexpr int32_t Step = 9;
+constexpr int32_t Body = 18;
+constexpr int32_t Whole = 19;
+} // namespace EntryBounds
+// A notehead flipped across the stem: whole notes and longer have no stem to share and stand a little apart.
+constexpr int32_t kFlippedOpenGap = 5;
+// Steps from the top line to the staff's middle line and to its bottom line.
+constexpr int kMiddleLineStep = -4;
+constexpr int kStaffSteps = 8;
+
+uint16_t Cmper1(int32_t entry) {
+    return static_cast<uint16_t>(static_cast<uint32_t>(entry) >> 16);
+}
+uint16_t Cmper2(int32_t entry) {
+    return static_cast<uint16_t>(entry & 0xFFFF);
+}
+
+int32_t Round64(int32_t v) {
+    return v >= 0 ? (v + 32) / 64 : -((-v + 32) / 64);
+}
+
+bool IsFlipped(const NoteRec& note, bool stemUp) {
+    return (note.flags & (stemUp ? NoteFlag::SecondSecond : NoteFlag::SecondFirst)) != 0;
+}
+
+// The glyph widths of one drawing pass, by glyph.
+struct GlyphWidthCache {
+    int32_t glyph = -1;
+    int16_t width = 0;
+    int16_t Get(int32_t g) {
+        if (g != glyph) {
+            glyph = g;
+            width = static_cast<int16_t>(RoundToInt(MusicGlyphWidth(g) * kHiRes));
+        }
+        return width;
+    }
+};
+
+} // namespace
+
+int32_t EntryGraphics::TopNote() const {
+    if (noteCount == 0)
+        return restY;
+    int32_t top = heads[0].y;
+    for (int i = 1; i < noteCount; ++i)
+        top = std::max(top, heads[i].y);
+    return top;
+}
+
+int32_t EntryGraphics::BottomNote() const {
+    if (noteCount == 0)
+        return restY;
+    int32_t bottom = heads[0].y;
+    for (int i = 1; i < noteCount; ++i)
+        bottom = std::min(bottom, heads[i].y);
+    return bottom;
+}
+
+int32_t GetDefaultGlyph(const TENTRY& entry) {
+    const MusicCharacters& m = GetMusicCharacters();
+    if (entry.IsRest())
+        return RestGlyph(entry.dura);
+    if (entry.dura >= kBreve)
+        return m[symDwholeHead];
+    if (entry.dura >= kWhole)
+        return m[symWholeHead];
+    return entry.dura < kHalf ? m[symQuartHead] : m[symHalfHead];
+}
+
+int32_t GetNoteheadGlyph(int32_t defaultGlyph, int16_t step, const TENTRY& entry, int notationKind,
+                         const NoteShapesList* shapes) {
+    const MusicCharacters& m = GetMusicCharacters();
+    switch (notationKind) {
+    case 3:
+        return m[symSlashBar];
+    case 2:
+        return entry.dura >= kBreve   ? m[symDwholeSlash]
+               : entry.dura >= kWhole ? m[symWholeSlash]
+               : entry.dura >= kHalf  ? m[symHalfSlash]
+                                      : m[symQuartSlash];
+    case 4: {
+        if (!shapes)
+            return defaultGlyph;
+        constexpr int kStepsPerOctave = 7;
+        const int row = ((step % kStepsPerOctave) + kStepsPerOctave) % kStepsPerOctave;
+        const uint32_t c = entry.dura >= kBreve   ? shapes->GetBreve(row)
+                           : entry.dura >= kWhole ? shapes->GetWhole(row)
+                           : entry.dura < kHalf   ? shapes->GetQuarter(row)
+                                                  : shapes->GetHalf(row);
+        return static_cast<int32_t>(c);
+    }
+    default:
+        return defaultGlyph;
+    }
+}
+
+void DrawLedgerLines(int16_t step, int32_t staffTop, int32_t x, int32_t width) {
+    const DOCOPTIONBLOCK& o = GetDocOptions();
+    EGraphicsContext* c = IsDrawingNow() ? CurrentContext() : nullptr;
+    if (!c || o.ledgerLineThickness == 0)
+        return;
+    const int32_t s = kStaffSpace;
+    int g = (step * kStaffStep) / s + 2;
+    const bool below = g < 0;
+    g = std::abs(g);
+    if (g <= 2)
+        return;
+    const int count = g - 2;
+    c->SetPenAndRealize(1, static_cast<float>(o.ledgerLineThickness) / 64.0f, 0, 0, 0);
+    const float x1 = static_cast<float>(x - o.ledgerLineLeft), x2 = static_cast<float>(x + width + o.ledgerLineRight);
+    for (int k = 1; k <= count; ++k) {
+        const int32_t y = below ? staffTop - (kStaffSteps / 2 + k) * s : staffTop + k * s;
+        c->LineWithBounds(x1, float(y), x2, float(y));
+    }
+}
+
+bool LAYERGRAFS::LoadLayer(const StaffMeasureContext& ctx) {
+    staff = ctx.staff;
+    measure = ctx.measure;
+    layerIndex = ctx.layer;
+    TGRAF& graph = Current();
+    if (graph.LoadFrame(staff, measure, layerIndex, false, nullptr, GetPercussionMapMode(), false, nullptr) == 0)
+        return false;
+    // Notes in pitch order with their seconds marked, as the key spells them.
+    graph.FinishRespelledEntries(KeySigInfo(static_cast<uint16_t>(GetStaffKey(staff, measure))));
+    MSPEC spec(measure);
+    AssignEntryXPositions(graph, ctx.musicWidth, ctx.musicWidth, spec.GetTimeSig(), false,
+                          spec.auxflag & MeasureAuxFlag::PositioningMode, measure, 0, 0, true);
+    // With several layers in the staff-measure the first and third point their stems up, the others down.
+    if (CountStaffMeasureLayers(staff, measure) > 1)
+        for (int i = 0; i < graph.GetEntryCount() && graph.GetEntry(i)->IsValid(); ++i) {
+            TENTRY& e = *graph.GetEntry(i);
+            e.layout.flags &= ~(SecondFlag::StemsUp | SecondFlag::StemsDown);
+            e.layout.flags |= layerIndex % 2 == 0 ? SecondFlag::StemsUp : SecondFlag::StemsDown;
+        }
+    graphics.assign(static_cast<size_t>(std::max<int>(graph.GetEntryCount(), 0)), EntryGraphics());
+    return true;
+}
+
+int16_t LAYERGRAFS::NextEntryIndex(int16_t i) const {
+    const TENTRY* next = Current().GetEntry(i + 1);
+    return next && next->IsValid() ? static_cast<int16_t>(i + 1) : static_cast<int16_t>(-1);
+}
+
+void LAYERGRAFS::DrawEntries(const StaffMeasureContext& ctx) {
+    const COLORREF saved = GetDrawColor();
+    SetCurrentDrawingLayer(layerIndex);
+    const TGRAF& graph = Current();
+    for (int16_t i = 0; i >= 0 && i < graph.GetEntryCount() && graph.GetEntry(i)->IsValid();)
+        i = DrawEntryStep(i, ctx);
+    DrawLayerTuplets(*this, ctx);
+    SetDrawColor(saved);
+}
+
+void LAYERGRAFS::PrepareEntry(int16_t i, const StaffMeasureContext& ctx, float ratio) {
+    const TENTRY& e = *Current().GetEntry(i);
+    EntryGraphics& g = Graphics(i);
+    g.staffTop = ctx.staffTop;
+    g.middleLine = ctx.staffTop + kMiddleLineStep * kStaffStep;
+    g.noteCount = e.IsNote() ? e.NoteCount() : 0;
+    g.beamLevels = 0;
+    GlyphWidthCache widths;
+    const int32_t defaultGlyph = GetDefaultGlyph(e);
+    int16_t restStep = 0;
+    g.restY = NoteVerticalPosition(e, 0, ctx, &restStep);
+    if (g.noteCount == 0) {
+        g.heads[0] = NoteheadMetrics();
+        g.heads[0].glyph = g.heads[0].defaultGlyph = defaultGlyph;
+        g.heads[0].width = widths.Get(defaultGlyph);
+        g.heads[0].step = restStep;
+        g.heads[0].y = g.restY;
+    }
+    for (int n = 0; n < g.noteCount; ++n) {
+        NoteheadMetrics& h = g.heads[n];
+        h = NoteheadMetrics();
+        h.y = NoteVerticalPosition(e, n, ctx, &h.step);
+        h.defaultGlyph = defaultGlyph;
+        h.glyph = GetNoteheadGlyph(defaultGlyph, h.step, e, 0, nullptr);
+        h.width = widths.Get(h.glyph);
+    }
+    // The extents: upward stems stand at the noteheads' right edge, downward stems at their left edge.
+    g.rightExtent = g.heads[0].width;
+    g.leftExtent = 0;
+    for (int n = 0; n < g.noteCount; ++n)
+        g.rightExtent = std::max<int32_t>(g.rightExtent, g.heads[n].width + g.heads[n].stemConnect[2]);
+    for (int n = 0; n < g.noteCount; ++n)
+        g.leftExtent = std::min<int32_t>(g.leftExtent, g.heads[n].stemConnect[3]);
+    (void)ratio;
+}
+
+// Notehead x of every note by the stem side: a note a second away from its neighbour moves across the stem.
+static void CalcNoteheadXPositions(const TENTRY& e, EntryGraphics& g, float ratio) {
+    const bool up = (e.ef & EntryFlag::StemUp) != 0;
+    const int32_t stemWidth = ScaledOption(GetDocOptions().stemLineWidth, ratio);
+    const int32_t r = g.rightExtent, l = g.leftExtent;
+    g.leftmostX = g.rightmostX = e.xpos;
+    for (int n = 0; n < std::max(g.noteCount, 1); ++n) {
+        NoteheadMetrics& h = g.heads[n];
+        const int32_t w = h.width, hc = h.stemConnect[2], dc = h.stemConnect[3];
+        int32_t x;
+        if (g.noteCount == 0) {
+            x = 0;
+        } else if (up) {
+            h.stemSide = 1;
+            if (!IsFlipped(e.notes[n], true))
+                x = Round64(r - w - hc);
+            else
+                x = e.dura < kWhole ? Round64(r - dc - stemWidth) : Round64(r - dc) - kFlippedOpenGap;
+        } else {
+            h.stemSide = 0;
+            if (!IsFlipped(e.notes[n], false))
+                x = Round64(l - dc);
+            else
+                x = e.dura < kWhole ? Round64(l + stemWidth - w - hc) : Round64(l - w - hc) + kFlippedOpenGap;
+        }
+        h.x = static_cast<int16_t>(e.xpos + x);
+        if (n == 0 || h.x < g.leftmostX)
+            g.leftmostX = h.x;
+        g.rightmostX = std::max<int16_t>(g.rightmostX, static_cast<int16_t>(h.x + Round64(w)));
+    }
+}
+
+int16_t LAYERGRAFS::FindBeamGroupEnd(int16_t s, bool* graceGroup) const {
+    const TGRAF& graph = Current();
+    const TENTRY* start = graph.GetEntry(s);
+    *graceGroup = false;
+    if (!start || !(start->display & EntryDrawFlag::BeamMember) || !(start->layout.flags & SecondFlag::MayBeam) ||
+        !start->IsNote() || start->dura >= kQuarter)
+        return s;
+    *graceGroup = start->IsGrace();
+    int16_t a = s;
+    for (int16_t i = NextEntryIndex(s); i >= 0; i = NextEntryIndex(i)) {
+        const TENTRY* e = graph.GetEntry(i);
+        if (e->dura >= kQuarter || (e->ef & EntryDrawBits::BeamStart) || (*graceGroup && !e->IsGrace()))
+            break;
+        a = i;
+    }
+    // The group ends on its last possible member.
+    while (a > s) {
+        const TENTRY* e = graph.GetEntry(a);
+        if (e->IsNote() && (e->display & EntryDrawFlag::BeamMember) && (!e->IsGrace() || *graceGroup))
+            break;
+        --a;
+    }
+    return a;
+}
+
+int16_t LAYERGRAFS::DrawEntryStep(int16_t i, const StaffMeasureContext& ctx) {
+    bool grace = false;
+    const int16_t last = FindBeamGroupEnd(i, &grace);
+    BoundsRecorder recorder;
+    recorder.Start(EntryBounds::Step);
+    GState& gs = GetGState();
+    const float savedScale = gs.fontScaling;
+    const MENSORFONT savedFont = CurrentContext() ? GetCurrentFont() : MENSORFONT{};
+    const TENTRY& e = *Current().GetEntry(i);
+    float size = 100;
+    if (e.ef & EntryDrawBits::SizeRecord) {
+        int16_t words[5] = {};
+        if (LoadDetailInci(DetailTag::EntrySize, Cmper1(e.entnum), Cmper2(e.entnum), 0, words) &&
+            words[kEntrySizeWord] > 0)
+            size = words[kEntrySizeWord];
+    }
+    if (e.IsGrace())
+        size = size * static_cast<float>(GetDocOptions().graceT37W0) / 100.0f;
+    if (size != 100)
+        gs.SetFontScale(savedScale * size / 100.0f, false);
+    const float ratio = size / 100.0f;
+    for (int16_t k = i; k <= last; ++k)
+        PrepareEntry(k, ctx, ratio);
+    if (last == i)
+        DrawEntry(i, true, ctx, nullptr, nullptr, ratio);
+    else
+        DrawBeamedGroup(i, last, grace, ctx);
+    if (size != 100)
+        gs.SetFontScale(savedScale, false);
+    if (CurrentContext())
+        SetCurrentFont(savedFont);
+    recorder.Stop(true);
+    const int16_t next = NextEntryIndex(last);
+    return next;
+}
+
+void LAYERGRAFS::DrawBeamedGroup(int16_t first, int16_t last, bool graceGroup, const StaffMeasureContext& ctx) {
+    TGRAF& graph = Current();
+    const float ratio = GetGState().fontScaling / 100.0f;
+    std::vector<BeamMember> members;
+    for (int16_t k = first; k <= last; ++k)
+        members.push_back({graph.GetEntry(k), &Graphics(k)});
+    const int count = static_cast<int>(members.size());
+    BEAMINFO beam;
+    beam.first = first;
+    beam.last = last;
+    beam.Layout(members.data(), count, graceGroup, ratio);
+    const BeamLine& line = beam.Line();
+    const int32_t thickness = line.width >= 0 ? line.width : ScaledOption(GetDocOptions().beamThickness, ratio);
+    for (int k = 0; k < count; ++k) {
+        TENTRY& e = *graph.GetEntry(first + k);
+        EntryGraphics& g = Graphics(first + k);
+        e.ef = beam.stemsUp ? (e.ef | EntryFlag::StemUp) : (e.ef & ~EntryFlag::StemUp);
+        // Stems end in the middle of the beam.
+        const int32_t x = e.xpos * kHiRes + (beam.stemsUp ? g.rightExtent : g.leftExtent);
+        const int32_t y = Round64(line.YAt(x) - thickness / 2);
+        g.firstTip = g.secondTip = y;
+        g.stemUp = beam.stemsUp != 0;
+        DrawEntry(static_cast<int16_t>(first + k), true, ctx, &beam, nullptr, ratio);
+    }
+    MSPEC spec(ctx.measure);
+    DrawBeams(members.data(), count, beam, graceGroup, spec.GetTimeSig(), ctx, ratio);
+}
+
+void LAYERGRAFS::DrawEntry(int16_t i, bool visible, const StaffMeasureContext& ctx, const BEAMINFO* beam,
+                           const BeamThicknessOverride* overrides, float sizeFactor) {
+    (void)overrides;
+    TENTRY& e = *Current().GetEntry(i);
+    EntryGraphics& g = Graphics(i);
+    const bool beamed = beam != nullptr && e.IsNote();
+    if (!visible) {
+        e.display |= EntryDrawFlag::Hidden;
+    } else {
+        e.display &= ~EntryDrawFlag::Hidden;
+        if (!beamed && e.IsNote()) {
+            const bool up = CalcStemTips(e, g, sizeFactor);
+            e.ef = up ? (e.ef | EntryFlag::StemUp) : (e.ef & ~EntryFlag::StemUp);
+            g.stemUp = up;
+        }
+    }
+    CalcNoteheadXPositions(e, g, sizeFactor);
+    BoundsRecorder whole, body;
+    whole.Start(EntryBounds::Whole);
+    if (visible)
+        BeginObjectMarker(ObjectKind::Entry, 0);
+    body.Start(EntryBounds::Body);
+    if (e.IsNote()) {
+        DrawEntryDots(g.rightmostX, e, g, ctx, !beamed);
+        if (visible && (e.layout.flags & SecondFlag::ShowsStem)) {
+            if (beamed)
+                DrawStems(e, g, ctx, g.secondTip, g.firstTip, StemKind::GroupMiddle);
+            else
+                DrawEntryStem(e, g, ctx);
+        }
+        const int16_t left = DrawEntryNoteheads(i, ctx);
+        if (!GetPercussionMapMode())
+            DrawEntryAccidentals(i, left, RoundToInt(MusicGlyphWidth(ReferenceMusicCharacter())), nullptr, nullptr);
+    } else {
+        DrawRest(e, g, ctx, g.restY);
+    }
+    body.Stop(true);
+    if (visible)
+        AddDisplayListMarkerEnd();
+    whole.Stop(true);
+    g.bounds = body.GetBounds();
+    if (visible)
+        RecordEntryReportForTies(e, g, ctx);
+}
+
+int16_t LAYERGRAFS::DrawEntryNoteheads(int16_t i, const StaffMeasureContext& ctx) {
+    const EntryGraphics& g = Graphics(i);
+    int16_t left = Current().GetEntry(i)->xpos;
+    for (int n = g.noteCount - 1; n >= 0; --n) {
+        DrawNote(i, n, ctx);
+        left = n == g.noteCount - 1 ? g.heads[n].x : std::min(left, g.heads[n].x);
+    }
+    return left;
+}
+
+void LAYERGRAFS::DrawNote(int16_t i, int n, const StaffMeasureContext& ctx) {
+    const EntryGraphics& g = Graphics(i);
+    const NoteheadMetrics& h = g.heads[n];
+    const int32_t x = ctx.left + h.x;
+    // The staff the note stands on (another one for a cross-staff note) gives its ledger lines.
+    const int32_t top = h.y - h.step * kStaffStep;
+    DrawLedgerLines(h.step, top, x, Round64(h.width));
+    DrawMusicGlyph(h.glyph, static_cast<float>(x), static_cast<float>(h.y));
+    RegisterNoteTies(Current(), i, n, g, ctx);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The notes of one staff-measure drawn layer by layer: the layer walk takes one step per entry or beamed group,
+// draws each entry between its object markers (noteheads with ledger lines, stems and flags, dots, accidentals,
+// rests) and the beams of each group.
+
+#include "Mensor/Graf/Drvr/EntryGraphics.h"
+
+#include <cstdint>
+#include <vector>
+
+class KeySigInfo;
+struct BEAMINFO;
+
+// A beam thickness for a stem-up and a stem-down entry (-1: the document's).
+struct BeamThicknessOverride {
+    int16_t up = -1;
+    int16_t down = -1;
+};
+
+// The four frame graphs of one staff and measure, and the drawing of the current one.
+class LAYERGRAFS {
+public:
+    static constexpr int kLayers = kLayerCount;
+
+    // Loads the layer's frame graph and lays out its entries' horizontal positions; false when it has none.
+    bool LoadLayer(const StaffMeasureContext& ctx);
+    // Draws the current layer in its layer colour.
+    void DrawEntries(const StaffMeasureContext& ctx);
+    // One step of the walk: the entry at i or the beamed group that starts there; the index after it.
+    int16_t DrawEntryStep(int16_t i, const StaffMeasureContext& ctx);
+    // The last index of the beamed group that starts at s (s itself when it starts none).
+    int16_t FindBeamGroupEnd(int16_t s, bool* graceGroup) const;
+    void DrawBeamedGroup(int16_t first, int16_t last, bool graceGroup, const StaffMeasureContext& ctx);
+    // Draws entry i; in a beamed group (beam given) its stem runs to the beam and it gets no flags.
+    void DrawEntry(int16_t i, bool visible, const StaffMeasureContext& ctx, const BEAMINFO* beam,
+                   const BeamThicknessOverride* overrides, float sizeFactor);
+    // Where the accidentals of an entry are placed and drawn, left of the noteheads.
+    void DrawEntryAccidentals(int16_t i, int32_t noteheadLeft, int32_t noteheadWidth, RECT* accidentalRects,
+                              const KeySigInfo* key);
+
+    TGRAF& Current() { return layers[layerIndex]; }
+    const TGRAF& Current() const { return layers[layerIndex]; }
+    EntryGraphics& Graphics(int i) { return graphics[static_cast<size_t>(i)]; }
+
+    int16_t staff = 0;
+    int16_t measure = 0;
+    int16_t word = 0;
+    int16_t layerIndex = 0;
+    int32_t values[2] = {};
+    TGRAF layers[kLayers];
+    // What the drawing computed for each entry of the current layer.
+    std::vector<EntryGraphics> graphics;
+
+private:
+    void PrepareEntry(int16_t i, const StaffMeasureContext& ctx, float ratio);
+    int16_t DrawEntryNoteheads(int16_t i, const StaffMeasureContext& ctx);
+    void DrawNote(int16_t i, int note, const StaffMeasureContext& ctx);
+    int16_t NextEntryIndex(int16_t i) const;
+};
+
+// The glyph of an entry by its notated duration (a note's notehead, a rest's glyph).
+int32_t GetDefaultGlyph(const TENTRY& entry);
+// The notehead of a note: the shape-note row of its step for shape-note staves (notation kind 4), else the default.
+int32_t GetNoteheadGlyph(int32_t defaultGlyph, int16_t step, const TENTRY& entry, int notationKind,
+                         const class NoteShapesList* shapes);
+// The ledger lines of a note at the step (from the top line) drawn at x over the notehead width.
+void DrawLedgerLines(int16_t step, int32_t staffTop, int32_t x, int32_t width);
+
+// Registers the tie ends of a drawn note in the current tie list.
+void RegisterNoteTies(const TGRAF& frame, int16_t entryIndex, int note, const EntryGraphics& g,
+                      const StaffMeasureContext& ctx);
+// Keeps the report of a drawn entry in the current tie list, where its ties find their ends.
+void RecordEntryReportForTies(const TENTRY& e, const EntryGraphics& g, const StaffMeasureContext& ctx);
+// Draws the tuplets of the current layer once its entries are drawn.
+void DrawLayerTuplets(LAYERGRAFS& layers, const StaffMeasureContext& ctx);

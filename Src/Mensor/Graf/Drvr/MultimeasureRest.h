@@ -1,0 +1,33 @@
+#pragma once
+// A multimeasure rest (Others MultimeasureRest, cmper = its first measure, two incidents): one measure-wide rest
+// with a number standing for the measures first … stopBefore - 1. The record only; creating rests over a range
+// and their drawing are not here yet.
+
+#include <cstdint>
+
+#pragma pack(push, 1)
+struct MultimeasureRestData {
+    int16_t measureWidth = 360;
+    int16_t stopBefore = 0;
+    int16_t vertNumberAdjust = -12;
+    int16_t shape = 1;
+    int16_t startNumbering = 2;
+    int16_t symbolMeasures = 9;
+    int16_t spaceBetween = 48;
+    int16_t horizNumberAdjust = 0;
+    int16_t adjustStartPoint = 0;
+    int16_t adjustEndPoint = 0;
+    int16_t reserved = 0;
+    uint16_t flag = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(MultimeasureRestData) == 24);
+
+class MultimeasureRest : public MultimeasureRestData {
+public:
+    // Both incidents of the rest starting at the measure; false (and the defaults) when there is none.
+    bool Load(int16_t measure);
+    bool Save(int16_t measure) const;
+    static bool Exists(int16_t measure);
+    static bool Delete(int16_t measure);
+};

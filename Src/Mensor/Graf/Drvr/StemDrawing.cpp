@@ -1,0 +1,333 @@
+#include "Mensor/Graf/Drvr/StemDrawing.h"
+
+#include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/MusicCharacters.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/NotePositions.h"
+#include "Mensor/Graf/Output/FontState.h"
+#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Util/Rounding.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr MENSORFONT kMusicFont{0, 24, 0};
+// Characters of the symbol range U+F020-U+F0FF are the music font's 8-bit codes.
+constexpr int32_t kSymbolBase = 0xF000;
+constexpr int32_t kLongestDuration = 0x8000;
+constexpr int32_t kQuarter = 1024;
+constexpr int32_t kHalf = 2048;
+constexpr int32_t kWhole = 4096;
+// Width of a notehead when nothing is drawn and no font can be asked.
+constexpr int32_t kMeasuredNoteheadWidth = 28;
+// Our music font hangs the whole rest from its origin, one space above where the system's font placed it.
+constexpr int32_t kWholeRestHang = kStaffSpace;
+
+int32_t FontCode(int32_t c) {
+    return c >= kSymbolBase + 0x20 && c <= kSymbolBase + 0xFF ? c - kSymbolBase : c;
+}
+
+EGraphicsContext* DrawingContext() {
+    return IsDrawingNow() ? CurrentContext() : nullptr;
+}
+
+int32_t Round64(int32_t v) {
+    return v >= 0 ? (v + 32) / 64 : -((-v + 32) / 64);
+}
+
+void StemPen(EGraphicsContext& c) {
+    c.SetPenAndRealize(1, static_cast<float>(GetDocOptions().stemLineWidth) / 64.0f, 0, 0, 0);
+}
+
+bool StemsShown() {
+    const DOCOPTIONBLOCK& o = GetDocOptions();
+    return o.shortenedStemLength != 0 || o.normalStemLength != 0;
+}
+
+struct FlagGlyphs {
+    int single, multiple, extension;
+    int32_t singleY, multipleY, extensionY; // 1/64 MVPU
+};
+
+FlagGlyphs UpFlags() {
+    const MusicCharacters& m = GetMusicCharacters();
+    const DOCOPTIONBLOCK& o = GetDocOptions();
+    return {m[symFlgUp], m[symFlg16Up], m[symFlg2Up], o.flgUpVadj, o.flg16UpVadj, o.flg2UpVadj};
+}
+
+FlagGlyphs DownFlags() {
+    const MusicCharacters& m = GetMusicCharacters();
+    const DOCOPTIONBLOCK& o = GetDocOptions();
+    return {m[symFlgDn], m[symFlg16Dn], m[symFlg2Dn], o.flgDnVadj, o.flg16DnVadj, o.flg2DnVadj};
+}
+
+// One routine for both directions: dir is +1 for an upward stem (flags stack downwards from the tip, extra flags
+// raise the tip), -1 for a downward one.
+float DrawFlags(int32_t duration, float x, float tip, int dir, const FlagGlyphs& glyphs) {
+    if (duration <= 0 || duration >= kQuarter)
+        return tip;
+    const int n = BeamCountForDuration(duration);
+    const DOCOPTIONBLOCK& o = GetDocOptions();
+    const int32_t spacing = o.uFlagSepar;
+    const bool multiple = n > 1 && glyphs.multiple != 0;
+    const float adjusted = tip + static_cast<float>(dir * (n == 1     ? 0
+                                                           : multiple ? (n - 2) * spacing
+                                                                      : (n - 1) * spacing));
+    const float c = adjusted;
+    // The glyphs are placed against the tip the stem will reach, the first the farthest from the notes.
+    if (multiple) {
+        DrawMusicGlyph(glyphs.multiple, x, c + static_cast<float>(glyphs.multipleY - glyphs.singleY) / 64.0f);
+        for (int k = 1; k <= n - 2; ++k)
+            DrawMusicGlyph(glyphs.extension, x,
+                           c - static_cast<float>(dir * (o.uFlagExtra + k * spacing)) +
+                               static_cast<float>(glyphs.extensionY - glyphs.singleY) / 64.0f);
+    } else {
+        DrawMusicGlyph(glyphs.single, x, c);
+        for (int k = 1; k <= n - 1; ++k)
+            DrawMusicGlyph(glyphs.extension, x,
+                           c - static_cast<float>(dir * k * spacing) +
+                               static_cast<float>(glyphs.extensionY - glyphs.singleY) / 64.0f);
+    }
+    return adjusted;
+}
+
+} // namespace
+
+float DrawMusicGlyph(int32_t glyph, float x, float y) {
+    EGraphicsContext* c = DrawingContext();
+    if (!c || glyph == 0)
+        return x;
+    SetCurrentFont(kMusicFont);
+    return DrawCharacterAt(*c, FontCode(glyph), x, y, true, 1);
+}
+
+float MusicGlyphWidth(int32_t glyph) {
+    EGraphicsContext* c = CurrentContext();
+    if (!c)
+        return static_cast<float>(kMeasuredNoteheadWidth);
+    SetCurrentFont(kMusicFont);
+    return GetCharWidth(*c, FontCode(glyph), 1);
+}
+
+int32_t ScaledOption(int32_t value, float ratio) {
+    return RoundToInt(static_cast<long double>(value) * ratio);
+}
+
+int LargestPowerOfTwoAtMost(int32_t duration) {
+    if (duration <= 0)
+        return 0;
+    for (int c = kLongestDuration; c > 0; c >>= 1)
+        if (c <= duration)
+            return c;
+    return 0;
+}
+
+int16_t CountDurationDots(int32_t duration) {
+    const int c = LargestPowerOfTwoAtMost(duration);
+    int b = c / 2;
+    if (b == 0)
+        return 0;
+    int r = duration - c;
+    int16_t count = 0;
+    while (r >= b) {
+        ++count;
+        if (b == 1)
+            break;
+        r -= b;
+        b /= 2;
+    }
+    return count;
+}
+
+int16_t BeamCountForDuration(int32_t duration) {
+    int16_t n = 0;
+    for (int32_t g = kQuarter; g > duration && g > 0; g /= 2)
+        ++n;
+    return n;
+}
+
+float DrawUpStemFlags(int32_t duration, float x, float tip) {
+    return DrawFlags(duration, x, tip, +1, UpFlags());
+}
+
+float DrawDownStemFlags(int32_t duration, float x, float tip) {
+    return DrawFlags(duration, x, tip, -1, DownFlags());
+}
+
+bool CalcStemTips(const TENTRY& entry, EntryGraphics& g, float ratio) {
+    const int32_t top = g.TopNote(), bottom = g.BottomNote(), middle = g.middleLine;
+    bool up;
+    const uint32_t staffSetting = entry.layout.flags & (SecondFlag::StemsUp | SecondFlag::StemsDown);
+    if (!(entry.ef & EntryFlag::StemFixed) && staffSetting)
+        up = staffSetting == SecondFlag::StemsUp;
+    else if (entry.IsGrace() ||
+             (entry.ef & (EntryFlag::StemFixed | EntryDrawBits::SplitStem | EntryDrawBits::BothStems)))
+        up = (entry.ef & EntryFlag::StemUp) != 0;
+    else
+        up = (top - middle) < (middle - bottom);
+    const DOCOPTIONBLOCK& o = GetDocOptions();
+    const int32_t normal = ScaledOption(o.normalStemLength, ratio);
+    const int32_t shortened = ScaledOption(o.shortenedStemLength, ratio);
+    const bool shortValue = entry.dura < kQuarter || entry.IsGrace();
+    const int32_t e = (top <= middle || shortValue) ? normal : shortened;
+    const int32_t d = (bottom < middle - 1 && !shortValue) ? shortened : normal;
+    g.firstTip = top + e;
+    g.secondTip = bottom - d;
+    if (!entry.IsGrace() && !IsEntryAllCrossStaff(entry)) {
+        g.firstTip = std::max(g.firstTip, middle);
+        g.secondTip = std::min(g.secondTip, middle);
+    }
+    return up;
+}
+
+bool DrawStems(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx, int32_t secondTip,
+               int32_t firstTip, int stemKind) {
+    EGraphicsContext* c = DrawingContext();
+    if (!StemsShown() || entry.IsRest() || entry.dura >= kWhole)
+        return false;
+    const bool both = (entry.ef & EntryDrawBits::BothStems) != 0;
+    const bool first = (entry.ef & EntryFlag::StemUp) || both;
+    const bool second = !(entry.ef & EntryFlag::StemUp) || both;
+    const DOCOPTIONBLOCK& o = GetDocOptions();
+    const float gap = static_cast<float>(o.defStemLift) / 64.0f;
+    const float beamHalf = stemKind != StemKind::Plain && stemKind != StemKind::Flagged
+                               ? static_cast<float>(o.beamThickness) / 128.0f
+                               : 0.0f;
+    if (!c)
+        return first;
+    StemPen(*c);
+    const float origin = static_cast<float>(ctx.left);
+    if (first) {
+        const float x = origin + static_cast<float>(entry.xpos) + static_cast<float>(g.rightExtent) / 64.0f;
+        // A stem into a beam ends inside the beam, not on its edge.
+        c->VerticalLineWithBounds(x, static_cast<float>(g.BottomNote()) + gap, static_cast<float>(firstTip) - beamHalf,
+                                  4);
+    }
+    if (second) {
+        const float x = origin + static_cast<float>(entry.xpos) + static_cast<float>(g.leftExtent) / 64.0f;
+        c->VerticalLineWithBounds(x, static_cast<float>(g.TopNote()) - gap, static_cast<float>(secondTip) + beamHalf,
+                                  3);
+    }
+    return first;
+}
+
+void DrawStemFlags(const TENTRY& entry, EntryGraphics& g, const StaffMeasureContext& ctx) {
+    if (!StemsShown() || entry.IsRest() || entry.dura >= kQuarter)
+        return;
+    const float stemWidth = static_cast<float>(GetDocOptions().stemLineWidth) / 64.0f;
+    const float x0 = static_cast<float>(ctx.left + entry.xpos);
+    if (entry.ef & EntryFlag::StemUp) {
+        const float x = x0 + static_cast<float>(g.rightExtent) / 64.0f - stemWidth;
+        if (entry.IsGrace())
+            DrawGraceSlash(static_cast<int32_t>(entry.xpos) * 64 + g.rightExtent, g.firstTip, ctx, true);
+        g.firstTip = RoundToInt(DrawUpStemFlags(entry.dura, x, static_cast<float>(g.firstTip)));
+    } else {
+        const float x = x0 + static_cast<float>(g.leftExtent) / 64.0f;
+        if (entry.IsGrace())
+            DrawGraceSlash(static_cast<int32_t>(entry.xpos) * 64 + g.leftExtent, g.secondTip, ctx, false);
+        g.secondTip = RoundToInt(DrawDownStemFlags(entry.dura, x, static_cast<float>(g.secondTip)));
+    }
+}
+
+void DrawEntryStem(const TENTRY& entry, EntryGraphics& g, const StaffMeasureContext& ctx) {
+    if (entry.dura < kQuarter)
+        DrawStemFlags(entry, g, ctx);
+    if (entry.dura < kWhole)
+        DrawStems(entry, g, ctx, g.secondTip, g.firstTip, entry.dura < kQuarter ? StemKind::Flagged : StemKind::Plain);
+}
+
+void DrawGraceSlash(int32_t stemX64, int32_t y, const StaffMeasureContext& ctx, bool stemUp) {
+    EGraphicsContext* c = DrawingContext();
+    const DOCOPTIONBLOCK& o = GetDocOptions();
+    if (!c || !o.accidentalT36W0)
+        return;
+    const GState& gs = GetGState();
+    const int32_t m = RoundToInt(static_cast<long double>(kStaffSpace) * gs.fontScaling / 100.0L);
+    const int32_t x0 = ctx.left + Round64(stemX64) - m / 2;
+    const int32_t x1 = x0 + 2 * m;
+    const int32_t grace = o.graceT37W0;
+    const int32_t y0 = stemUp ? y - RoundToInt(0.48L * grace) : y + RoundToInt(0.60L * grace);
+    const int32_t y1 = stemUp ? y - RoundToInt(0.18L * grace) : y + RoundToInt(0.30L * grace);
+    c->SetPenAndRealize(2, static_cast<float>(o.graceT78W0) / 64.0f, 0, 0, 0);
+    c->LineWithBounds(float(x0), float(y0), float(x1), float(y1));
+}
+
+int32_t DrawEntryDots(int32_t rightX, const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx,
+                      bool flagged) {
+    const int16_t n = CountDurationDots(entry.dura);
+    if (n == 0)
+        return rightX;
+    const DOCOPTIONBLOCK& o = GetDocOptions();
+    const int32_t dot = GetMusicCharacters()[symDot];
+    int32_t startX = rightX + o.dotT82W0;
+    if (flagged && (entry.ef & EntryFlag::StemUp) && entry.dura < kQuarter && entry.IsNote())
+        startX = std::max(startX, static_cast<int32_t>(entry.xpos) +
+                                      RoundToInt(MusicGlyphWidth(GetMusicCharacters()[symFlgUp])) + g.rightExtent / 64 +
+                                      o.dotT35W0);
+    const int32_t h = kStaffStep, s = kStaffSpace;
+    int32_t previous = INT32_MIN, rightmost = rightX;
+    const float dotWidth = MusicGlyphWidth(dot);
+    for (int i = std::max(g.noteCount, 1) - 1; i >= 0; --i) {
+        int32_t y = entry.IsNote() ? g.heads[i].y : g.restY;
+        const bool onLine = ((y - g.staffTop) / kStaffStep) % 2 == 0;
+        if (onLine) {
+            y = (y + h == previous || previous == y - h) ? y - h : y + h;
+        } else if (y == previous) {
+            y -= s;
+        }
+        previous = y;
+        float x = static_cast<float>(ctx.left + startX);
+        for (int k = 0; k < n; ++k) {
+            float end = IsDrawingNow() ? DrawMusicGlyph(dot, x, static_cast<float>(y + o.dotT82W1)) : x + dotWidth;
+            x = end + static_cast<float>(o.dotT35W1);
+        }
+        rightmost = std::max(rightmost, RoundToInt(x) - ctx.left);
+    }
+    return rightmost;
+}
+
+int32_t RestGlyph(int32_t duration) {
+    static constexpr int kRestIndex[] = {symRestLonga, symDwRest, symWRest, symHRest,  symQRest,
+                                         symERest,     symSRest,  symTRest, symSxRest, symOteRest};
+    if (duration >= kLongestDuration || duration < 32)
+        return 0;
+    int cls = 0;
+    for (int32_t c = kLongestDuration / 2; c > duration; c /= 2)
+        ++cls;
+    return GetMusicCharacters()[kRestIndex[cls]];
+}
+
+void DrawRest(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx, int32_t y) {
+    const int32_t glyph = RestGlyph(entry.dura);
+    if (glyph == 0)
+        return;
+    const DOCOPTIONBLOCK& o = GetDocOptions();
+    const bool whole = entry.dura >= kWhole && entry.dura < 2 * kWhole;
+    const bool half = entry.dura >= kHalf && entry.dura < kWhole;
+    int32_t shifted = y;
+    if (whole)
+        shifted += kWholeRestHang;
+    else if (entry.dura < kQuarter) {
+        const int16_t drops[] = {o.drop8thRest, o.drop16thRest, o.drop32ndRest, o.drop64thRest, o.drop128thRest};
+        int cls = BeamCountForDuration(entry.dura) - 1;
+        shifted += drops[std::clamp(cls, 0, 4)];
+    }
+    const float x = static_cast<float>(ctx.left + entry.xpos);
+    const float end = DrawMusicGlyph(glyph, x, static_cast<float>(shifted));
+    EGraphicsContext* c = DrawingContext();
+    // Outside the staff a whole or half rest needs its own short line to hang from or sit on.
+    if (c && (whole || half) && (shifted > g.staffTop || shifted < g.staffTop - kStaffHeight)) {
+        c->SetPenAndRealize(3, static_cast<float>(o.ledgerLineThickness) / 64.0f, 0, 0, 0);
+        c->Line(x - static_cast<float>(o.ledgerLineLeft), float(shifted), end + static_cast<float>(o.ledgerLineRight),
+                float(shifted));
+    }
+    const int16_t dots = CountDurationDots(entry.dura);
+    float dx = end + static_cast<float>(o.dotT82W0);
+    const float dy = static_cast<float>(y + o.dotT82W1 + kStaffStep);
+    for (int k = 0; k < dots; ++k)
+        dx = DrawMusicGlyph(GetMusicCharacters()[symDot], dx, dy) + static_cast<float>(o.dotT35W1);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The small drawing steps of one entry: stem tips and stems, flags at unbeamed stem tips, augmentation dots, the
+// grace-note slash and rests, with the duration helpers they share.
+
+#include "Mensor/Graf/Drvr/EntryGraphics.h"
+
+#include <cstdint>
+
+// Stem kinds: how a stem ends (a flag, or a beam at the first, a middle or the last entry of a group).
+namespace StemKind {
+inline constexpr int Plain = 0;
+inline constexpr int GroupFirst = 1;
+inline constexpr int GroupMiddle = 2;
+inline constexpr int GroupLast = 3;
+inline constexpr int Flagged = 4;
+} // namespace StemKind
+
+int16_t CountDurationDots(int32_t duration);
+int LargestPowerOfTwoAtMost(int32_t duration);
+// Flags (or beams) of a notated duration: 0 from a quarter up, 1 for an eighth, 2 for a sixteenth, …
+int16_t BeamCountForDuration(int32_t duration);
+
+// The flags of an upward (downward) stem with its tip at (x, tip); the tip the stem must reach.
+float DrawUpStemFlags(int32_t duration, float x, float tip);
+float DrawDownStemFlags(int32_t duration, float x, float tip);
+
+// The size ratio of option distances: the current font scaling over the staff's.
+int32_t ScaledOption(int32_t value, float ratio);
+
+// Sets the entry's stem tips and answers the preferred stem direction.
+bool CalcStemTips(const TENTRY& entry, EntryGraphics& g, float ratio);
+// The stems of the entry from its notes to the tips, at the entry's stem offsets; whether the first stem went up.
+bool DrawStems(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx, int32_t secondTip,
+               int32_t firstTip, int stemKind);
+// The flags at the stem tips of an unbeamed entry (and the grace slash).
+void DrawStemFlags(const TENTRY& entry, EntryGraphics& g, const StaffMeasureContext& ctx);
+// The stem step of an unbeamed entry: flags, then the stems.
+void DrawEntryStem(const TENTRY& entry, EntryGraphics& g, const StaffMeasureContext& ctx);
+// The dots of every note from the noteheads' right edge (past the flag of a flagged up-stem); the right edge of the
+// dots (measure-relative).
+int32_t DrawEntryDots(int32_t rightX, const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx,
+                      bool flagged);
+void DrawGraceSlash(int32_t stemX64, int32_t y, const StaffMeasureContext& ctx, bool stemUp);
+// The rest glyph of a duration (0 for none), its vertical shift and a whole or half rest's line.
+int32_t RestGlyph(int32_t duration);
+void DrawRest(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx, int32_t y);
+
+// The music font and a glyph of it at a page position, only while drawing; its advance either way.
+float DrawMusicGlyph(int32_t glyph, float x, float y);
+float MusicGlyphWidth(int32_t glyph);

@@ -1,0 +1,169 @@
+// The notes of small scores drawn through the layer walk: display-list dumps kept beside the tests, the same pages
+// through the screen context (kept in the test folder as notation-NAME.png, and the top of the page at a larger
+// size as notation-NAME-top.png) and through the PDF kit.
+#include "PageLayoutFixture.h"
+
+#include "Mensor/File/DetailAccess.h"
+#include "Mensor/Graf/Drvr/EntryGraphics.h"
+#include "Mensor/Graf/Drvr/StaffGroup.h"
+
+#include <functional>
+
+namespace {
+
+constexpr int16_t kPiano = 1, kPianoLeft = 2;
+constexpr int kTopDpi = 200;
+constexpr int kTopPixels = 900;
+
+int16_t NoteStep(int step) {
+    return static_cast<int16_t>(step * 16);
+}
+
+std::vector<EntrySpec> Eighths(std::initializer_list<int> steps) {
+    std::vector<EntrySpec> entries;
+    for (int s : steps)
+        entries.push_back(Note(EIGHTH, {NoteStep(s)}));
+    return entries;
+}
+
+// Marks the first entry of every beat as the start of a beam, as entered music carries it.
+std::vector<EntrySpec> BeamedByBeat(std::vector<EntrySpec> entries, int32_t beat) {
+    int32_t at = 0;
+    for (EntrySpec& e : entries) {
+        if (at % beat == 0)
+            e.flags |= EntryDrawBits::BeamStart;
+        at += e.dura;
+    }
+    return entries;
+}
+
+void CMajorScale(ScoreBuilder& b) {
+    b.Measures(2).Staff(1);
+    b.Layer(1, 1, 0,
+            {Note(QUARTER, {NoteStep(0)}), Note(QUARTER, {NoteStep(1)}), Note(QUARTER, {NoteStep(2)}),
+             Note(QUARTER, {NoteStep(3)})});
+    b.Layer(1, 2, 0,
+            {Note(QUARTER, {NoteStep(4)}), Note(QUARTER, {NoteStep(5)}), Note(QUARTER, {NoteStep(6)}),
+             Note(QUARTER, {NoteStep(7)})});
+}
+
+void EighthsIn44(ScoreBuilder& b) {
+    b.Measures(2).Staff(1);
+    b.Layer(1, 1, 0, BeamedByBeat(Eighths({0, 2, 4, 5, 7, 9, 11, 12}), QUARTER));
+    b.Layer(1, 2, 0, BeamedByBeat(Eighths({12, 7, 9, 4, 5, 5, 2, -1}), QUARTER));
+}
+
+void EighthsIn34(ScoreBuilder& b) {
+    b.Measures(2, 3).Staff(1);
+    b.Layer(1, 1, 0, BeamedByBeat(Eighths({9, 7, 8, 10, 11, 11}), QUARTER));
+    b.Layer(1, 2, 0, BeamedByBeat(Eighths({4, 14, 2, 3, 6, 4}), QUARTER));
+}
+
+void EighthsIn68(ScoreBuilder& b) {
+    b.Measures(2, 2, QUARTER + EIGHTH).Staff(1);
+    b.Layer(1, 1, 0, BeamedByBeat(Eighths({0, 2, 4, 7, 4, 2}), QUARTER + EIGHTH));
+    b.Layer(1, 2, 0, BeamedByBeat(Eighths({9, 11, 12, 11, 9, 7}), QUARTER + EIGHTH));
+}
+
+void DottedAndRests(ScoreBuilder& b) {
+    b.Measures(5).Staff(1);
+    b.Layer(1, 1, 0,
+            BeamedByBeat({Note(QUARTER + EIGHTH, {NoteStep(4)}), Note(EIGHTH, {NoteStep(5)}),
+                          Note(EIGHTH + SIXTEENTH, {NoteStep(7)}), Note(SIXTEENTH, {NoteStep(6)}),
+                          Note(SIXTEENTH, {NoteStep(4)}), Note(EIGHTH + SIXTEENTH, {NoteStep(2)})},
+                         QUARTER));
+    b.Layer(1, 2, 0, {Note(HALF + QUARTER, {NoteStep(3)}), Rest(QUARTER)});
+    b.Layer(1, 3, 0,
+            {Rest(HALF), Rest(EIGHTH), Rest(SIXTEENTH), Rest(THIRTYSECOND), Rest(SIXTYFOURTH), Rest(ONETWENTYEIGHTH),
+             Rest(ONETWENTYEIGHTH), Rest(QUARTER)});
+    b.Layer(1, 4, 0, {Rest(HALF + QUARTER), Rest(EIGHTH + SIXTEENTH), Rest(SIXTEENTH)});
+    b.Layer(1, 5, 0, {Rest(WHOLE)});
+}
+
+// A chord with a second and notes far from the staff on the right hand; the left hand's second beat crosses to
+// the right hand's staff.
+void PianoStems(ScoreBuilder& b) {
+    b.Measures(2).Staff(kPiano).Staff(kPianoLeft);
+    b.Layer(kPiano, 1, 0,
+            {Note(QUARTER, {NoteStep(-3)}), Note(QUARTER, {NoteStep(11)}),
+             Note(HALF, {NoteStep(4), NoteStep(5), NoteStep(7)})});
+    b.Layer(kPiano, 2, 0, {Rest(HALF), Note(HALF, {NoteStep(14)})});
+    b.Layer(kPianoLeft, 1, 0, {Note(WHOLE, {NoteStep(-7), NoteStep(-3)})});
+    std::vector<EntrySpec> left = BeamedByBeat(Eighths({-10, -8, -6, -4, 2, 4, 7, 9}), HALF);
+    for (int i = 4; i < 8; ++i)
+        left[static_cast<size_t>(i)].flags |= EntryFlag::CrossStaff;
+    b.Layer(kPianoLeft, 2, 0, left);
+}
+
+// The left hand's notes marked as written on the right hand's staff.
+void CrossToRightHand() {
+    TGRAF graph = LoadedLayer(kPianoLeft, 2, 0);
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        TENTRY& e = *graph.GetEntry(i);
+        if (!e.IsValid() || !(e.ef & EntryFlag::CrossStaff))
+            continue;
+        for (int n = 0; n < e.NoteCount(); ++n) {
+            e.notes[n].flags |= NoteFlag::CrossStaff;
+            const int16_t words[5] = {static_cast<int16_t>(e.notes[n].GetNoteID()), kPiano};
+            ASSERT_TRUE(SaveDetailInci(DetailTag::CrossStaff, static_cast<uint16_t>(e.entnum >> 16),
+                                       static_cast<uint16_t>(e.entnum & 0xFFFF), static_cast<int16_t>(n), words));
+        }
+    }
+    graph.SaveFrame(kPianoLeft, 2, 0, nullptr, 0, false, false, 0);
+}
+
+struct NotationScore {
+    const char* name;
+    std::function<void(ScoreBuilder&)> build;
+    std::function<void()> finish;
+};
+
+} // namespace
+
+class EntryDrawingTest : public PageLayoutTest {};
+
+TEST_F(EntryDrawingTest, SmallScoresDrawTheirNotesAsExpected) {
+    const NotationScore scores[] = {
+        {"CMajorScale", CMajorScale, [] {}},
+        {"EighthsIn44", EighthsIn44, [] {}},
+        {"EighthsIn34", EighthsIn34, [] {}},
+        {"EighthsIn68", EighthsIn68,
+         [] {
+             for (int16_t m = 1; m <= 2; ++m) {
+                 MSPEC spec(m);
+                 TimeSig shown;
+                 shown.beats = 6;
+                 shown.beatDuration = EIGHTH;
+                 spec.SetDisplayTimeSig(shown);
+                 ASSERT_TRUE(spec.Save());
+             }
+         }},
+        {"DottedAndRests", DottedAndRests, [] {}},
+        {"PianoStems", PianoStems,
+         [] {
+             SetClef(kPianoLeft, 1, kBassClef);
+             CrossToRightHand();
+             GroupSpec piano;
+             piano.startInst = kPiano, piano.endInst = kPianoLeft;
+             piano.SetPianoDefaults();
+             ASSERT_TRUE(piano.Save(1, kScoreIUList));
+         }},
+    };
+    for (const NotationScore& score : scores) {
+        SCOPED_TRACE(score.name);
+        TearDown();
+        SetUp();
+        ScoreBuilder builder;
+        score.build(builder);
+        score.finish();
+        RespaceDocument();
+        BeginBitmap(96);
+        ExpectMatchesFile(DrawAndDump(1), std::string("Mensor/Graf/Drvr/expected/notation/") + score.name + ".txt");
+        GetGState().EndDrawing();
+        BeginBitmapOfTop(kTopDpi, kTopPixels);
+        GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
+        EXPECT_TRUE(dc->WritePng(std::string("notation-") + score.name + "-top.png"));
+        GetGState().EndDrawing();
+        ExpectPdfMatchesScreen(std::string("notation-") + score.name);
+    }
+}
