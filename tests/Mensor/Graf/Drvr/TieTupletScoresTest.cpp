@@ -54,11 +54,24 @@ void TupletsScore() {
                 {{0, Tuplet(5, 4, SIXTEENTH)}});
 }
 
+// Long notes tied through every barline, over several systems: each system ends and starts with half a tie.
+void TiesOverSystemsScore() {
+    ScoreBuilder b;
+    constexpr int16_t kMeasures = 24;
+    b.Measures(kMeasures).Staff(1);
+    for (int16_t m = 1; m <= kMeasures; ++m) {
+        EntrySpec e = Note(WHOLE, {32, 64});
+        if (m > 1)
+            e = TiedIn(e);
+        b.Layer(1, m, 0, {m < kMeasures ? TiedOn(e) : e});
+    }
+}
+
 struct Score {
     const char* name;
     void (*build)();
 };
-const Score kScores[] = {{"Ties", TiesScore}, {"Tuplets", TupletsScore}};
+const Score kScores[] = {{"Ties", TiesScore}, {"Tuplets", TupletsScore}, {"TiesOverSystems", TiesOverSystemsScore}};
 
 class TieTupletScoresTest : public PageLayoutTest {};
 
