@@ -2,6 +2,8 @@
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/TieOptions.h"
+#include "Mensor/Graf/Drvr/EntryGraphics.h"
+#include "Mensor/Util/Rounding.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
@@ -15,20 +17,18 @@ const GlobalReset currentReset([] { current = nullptr; });
 
 // Notes closer than this count as neighbours (a second apart).
 constexpr int32_t kNeighbourDistance = 24;
-constexpr uint32_t kEntrySplitStem = 0x00000002;
-constexpr uint32_t kEntryStemByLayer = 0x00002000;
-constexpr uint32_t kEntryVoiceStems = 0x30000000;
+constexpr uint32_t kEntryVoiceStems = EntryFlag::Voice2 | EntryFlag::Voice2Launch;
+// A note of a split stem that hangs on the second stem.
 constexpr uint32_t kNoteSecondGroup = 0x02000000;
 
-// 1/64 MVPU to MVPU, half away from zero.
+// 1/64 MVPU to MVPU.
 int32_t Whole(int32_t v) {
-    return v >= 0 ? (v + 32) / 64 : (v - 32) / 64;
+    return MulDivRound(v, 1, 64);
 }
 
+// A value at the scale (percent) as it stands at 100 %.
 int32_t ToFullScale(int32_t v, float scale) {
-    if (scale <= 0)
-        return v;
-    return static_cast<int32_t>(std::lround(static_cast<double>(v) * 100.0 / scale));
+    return scale > 0 ? MulDivRound(v, 100, scale) : v;
 }
 
 int CountDots(int32_t duration) {
@@ -142,9 +142,9 @@ int GetTieDirection(const ENTREPORT& own, const TieAlter& alteration, int noteIn
     if (int set = alteration.GetDirection())
         return set;
     const bool up = own.StemUp();
-    if (own.entryFlags & kEntryStemByLayer)
+    if (own.entryFlags & EntryFlag::LayerStem)
         return up ? 1 : -1;
-    if (own.entryFlags & kEntrySplitStem) {
+    if (own.entryFlags & EntryDrawBits::SplitStem) {
         const NOTEREPORT* note = own.Note(noteIndex);
         return note && (note->noteFlags & kNoteSecondGroup) ? 1 : -1;
     }
