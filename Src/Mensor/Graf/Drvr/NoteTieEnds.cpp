@@ -61,8 +61,8 @@ void RecordEntryReportForTies(const TENTRY& e, const EntryGraphics& g, const Sta
         note.noteId = static_cast<int16_t>(e.notes[n].GetNoteID());
         note.tieFlags = static_cast<uint8_t>(((note.noteFlags & NoteFlag::TiedNext) ? NoteTieFlag::TiedOut : 0) |
                                              ((note.noteFlags & NoteFlag::TiedPrevious) ? NoteTieFlag::TiedIn : 0));
-        note.rect = {(ctx.left + h.x) * kTieHiRes, (h.y + kStaffStep) * kTieHiRes, (ctx.left + h.x) * kTieHiRes + h.width,
-                     (h.y - kStaffStep) * kTieHiRes};
+        note.rect = {(ctx.left + h.x) * kTieHiRes, (h.y + kStaffStep) * kTieHiRes,
+                     (ctx.left + h.x) * kTieHiRes + h.width, (h.y - kStaffStep) * kTieHiRes};
         top = n == 0 ? note.rect.top : std::max<int32_t>(top, note.rect.top);
         bottom = n == 0 ? note.rect.bottom : std::min<int32_t>(bottom, note.rect.bottom);
         const bool flipped = (note.noteFlags & (g.stemUp ? NoteFlag::SecondSecond : NoteFlag::SecondFirst)) != 0;
