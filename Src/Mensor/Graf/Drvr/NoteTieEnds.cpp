@@ -30,7 +30,9 @@ bool IsDottedDuration(int32_t duration) {
 
 void RegisterNoteTies(const TGRAF& frame, int16_t entryIndex, int note, const EntryGraphics& g,
                       const StaffMeasureContext& ctx) {
-    if (!TieList::GetCurrent() || note < 0 || note >= g.noteCount)
+    const TENTRY* e = frame.GetEntry(entryIndex);
+    if (!TieList::GetCurrent() || !e || note < 0 || note >= g.noteCount ||
+        !(e->notes[note].flags & (NoteFlag::TiedNext | NoteFlag::TiedPrevious)))
         return;
     AppendNoteTieEnds(frame, entryIndex, note, g.heads[note].y - ctx.staffTop, TieContextOf(g, ctx, note));
 }
