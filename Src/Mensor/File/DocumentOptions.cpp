@@ -8,6 +8,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/TieOptions.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -529,6 +530,7 @@ DOCOPTIONBLOCK::DOCOPTIONBLOCK() {
     constexpr int kAccidentalRecord = 20;
     for (int k = 0; k < 5; ++k)
         std::memcpy(textAccidentals + kAccidentalRecord * (k + 1) - 4, &kAccidentalCharacters[k], 4);
+    TieOptions::SetDefaults(*this, TieOptions::kAllSections);
     DefaultPartsPageFormat(*this);
 }
 
@@ -712,6 +714,7 @@ void LoadDocumentOptions() {
     LoadMusicCharacters();
     LoadDefaultFonts();
     LoadBlocks();
+    TieOptions::CopyToState();
     LoadOtherScvUString(OtherTag::OptionBlock57, kOptionBlockCmper, 1, options.lyricPunctuation);
     LoadPartsPageFormat();
     // The parts' page words these records hold win over the page format read or copied above.

@@ -102,9 +102,9 @@ struct PlaybackSettingValues {
     X(uint8_t, textAccidentals, 100, OtherTag::OptionBlock78, kStemConnectionVersion)                                  \
     X(uint8_t, groupNamePosition, 6, OtherTag::OptionBlock79, 0)                                                       \
     X(uint8_t, groupAbbreviatedNamePosition, 6, OtherTag::OptionBlock80, 0)                                            \
-    X(uint8_t, tieSettings1, 48, OtherTag::OptionBlock84, 0)                                                           \
-    X(uint8_t, tieSettings2, 48, OtherTag::OptionBlock85, 0)                                                           \
-    X(uint8_t, tieSettings3, 56, OtherTag::OptionBlock86, 0)                                                           \
+    X(int16_t, tieSettings1, 24, OtherTag::OptionBlock84, 0)                                                           \
+    X(int16_t, tieSettings2, 24, OtherTag::OptionBlock85, 0)                                                           \
+    X(int16_t, tieSettings3, 28, OtherTag::OptionBlock86, 0)                                                           \
     X(uint8_t, caretCommands, 24, OtherTag::OptionBlock87, 0)                                                          \
     X(int16_t, gridAndGuides, 58, OtherTag::OptionBlock88, 0)                                                          \
     X(uint8_t, tabSlide, 108, OtherTag::OptionBlock90, 0)                                                              \

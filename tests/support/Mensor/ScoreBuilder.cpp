@@ -32,7 +32,19 @@ EntrySpec Rest(int16_t dura, uint32_t flags) {
     return spec;
 }
 
+EntrySpec WithNoteFlags(EntrySpec spec, uint32_t noteFlags, std::initializer_list<int16_t> tones) {
+    spec.noteFlags.resize(spec.notes.size());
+    for (size_t i = 0; i < spec.notes.size(); ++i)
+        if (tones.size() == 0 || std::find(tones.begin(), tones.end(), spec.notes[i]) != tones.end())
+            spec.noteFlags[i] |= noteFlags;
+    return spec;
+}
+
 namespace {
+
+uint32_t AddedNoteFlags(const EntrySpec& spec, size_t i) {
+    return i < spec.noteFlags.size() ? spec.noteFlags[i] : 0;
+}
 
 TENTRY EntryOf(const EntrySpec& spec) {
     TENTRY entry;
@@ -42,7 +54,7 @@ TENTRY EntryOf(const EntrySpec& spec) {
     entry.numNotes = static_cast<int16_t>(std::min<size_t>(spec.notes.size(), kMaxEntryNotes));
     for (int i = 0; i < entry.numNotes; ++i) {
         entry.notes[i].tcd = spec.notes[static_cast<size_t>(i)];
-        entry.notes[i].flags = NoteFlag::Present;
+        entry.notes[i].flags = NoteFlag::Present | AddedNoteFlags(spec, static_cast<size_t>(i));
     }
     return entry;
 }
@@ -142,7 +154,7 @@ std::vector<int32_t> StoreEntryRun(const std::vector<EntrySpec>& entries) {
         for (size_t i = 0; i < spec.notes.size() && i < kMaxEntryNotes; ++i) {
             NoteRec note;
             note.tcd = spec.notes[i];
-            note.flags = NoteFlag::Present;
+            note.flags = NoteFlag::Present | AddedNoteFlags(spec, i);
             note.SetNoteID(static_cast<int>(i) + 1);
             std::memcpy(&record.notes[i], &note, sizeof note);
         }

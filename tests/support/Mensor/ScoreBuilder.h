@@ -55,9 +55,13 @@ struct EntrySpec {
     std::vector<int16_t> notes;
     uint32_t flags = 0;
     uint16_t xflags = 0;
+    // Note flags added to the notes, by the index in notes (ties, say).
+    std::vector<uint32_t> noteFlags;
 };
 EntrySpec Note(int16_t dura, std::initializer_list<int16_t> tones = {0}, uint32_t flags = 0);
 EntrySpec Rest(int16_t dura, uint32_t flags = 0);
+// The entry with the note flags added to its notes of those tone codes (every note when none are named).
+EntrySpec WithNoteFlags(EntrySpec spec, uint32_t noteFlags, std::initializer_list<int16_t> tones = {});
 
 class ScoreBuilder {
 public:

@@ -190,6 +190,7 @@ void LAYERGRAFS::DrawEntries(const StaffMeasureContext& ctx) {
     const TGRAF& graph = Current();
     for (int16_t i = 0; i >= 0 && i < graph.GetEntryCount() && graph.GetEntry(i)->IsValid();)
         i = DrawEntryStep(i, ctx);
+    DrawLayerTuplets(*this, ctx);
     SetDrawColor(saved);
 }
 
@@ -391,6 +392,8 @@ void LAYERGRAFS::DrawEntry(int16_t i, bool visible, const StaffMeasureContext& c
         AddDisplayListMarkerEnd();
     whole.Stop(true);
     g.bounds = body.GetBounds();
+    if (visible)
+        RecordEntryReportForTies(e, g, ctx);
 }
 
 int16_t LAYERGRAFS::DrawEntryNoteheads(int16_t i, const StaffMeasureContext& ctx) {

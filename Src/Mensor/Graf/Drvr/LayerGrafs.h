@@ -71,3 +71,7 @@ void DrawLedgerLines(int16_t step, int32_t staffTop, int32_t x, int32_t width);
 // Registers the tie ends of a drawn note in the current tie list.
 void RegisterNoteTies(const TGRAF& frame, int16_t entryIndex, int note, const EntryGraphics& g,
                       const StaffMeasureContext& ctx);
+// Keeps the report of a drawn entry in the current tie list, where its ties find their ends.
+void RecordEntryReportForTies(const TENTRY& e, const EntryGraphics& g, const StaffMeasureContext& ctx);
+// Draws the tuplets of the current layer once its entries are drawn.
+void DrawLayerTuplets(LAYERGRAFS& layers, const StaffMeasureContext& ctx);

@@ -5,10 +5,12 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/UndoState.h"
+#include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/PageFormat.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Graf/Drvr/PageTexts.h"
+#include "Mensor/Graf/Drvr/TieList.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/EGraphicsContext.h"
@@ -109,6 +111,9 @@ bool DrawPageContents(IMTReportTable& table, int16_t page, int16_t& system, int1
         table.pageDeviceRect = g.PageRectToDevice(
             FRECT{float(pageRect.left), float(pageRect.top), float(pageRect.right), float(pageRect.bottom)});
     }
+    // The ties of the page are drawn after all its notes, when both ends of each are known.
+    TieList pageTies;
+    CurrentTieListScope currentTies(pageTies);
     if (!blank) {
         info.firstSystem = system;
         int32_t y = marginRect.top;
@@ -143,6 +148,8 @@ bool DrawPageContents(IMTReportTable& table, int16_t page, int16_t& system, int1
     }
     g.SetUniformScale(pageScale, false, true);
     g.SetFontScale(pageFont, false);
+    if (draw && IsDrawingNow())
+        pageTies.DrawAll();
     if (draw)
         DrawPageTexts(table, AdjustPageNumberForBlankPages(page, false, false), page, marginRect, pageRect);
     bounds.Stop(true);

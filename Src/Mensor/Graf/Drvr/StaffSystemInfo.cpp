@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/PageFormat.h"
 #include "Mensor/Graf/Drvr/PageViewLists.h"
 #include "Mensor/Graf/Drvr/StaffGroup.h"
+#include "Mensor/Graf/Drvr/TieList.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Util/Rounding.h"
 
@@ -280,6 +281,26 @@ void StaffSystemInfo::DrawSystemStaves(int32_t top, int32_t left, int32_t right,
     }
 }
 
+// Ties read the staff measure's extent, whether it starts or ends the system, and the key and time signature
+// change drawn before it, which ties crossing into it leave a gap for.
+void StaffSystemInfo::RecordTieMeasure(int16_t staff, const MeasureReport& report, int32_t staffTop) const {
+    TieList* ties = TieList::GetCurrent();
+    if (!ties)
+        return;
+    TieStaffMeasure m;
+    m.reportStaff = m.staff = staff;
+    m.measure = report.measure;
+    m.left = report.x;
+    m.right = report.x + report.width;
+    m.systemStart = (report.flags & MeasureReportFlag::FirstOfSystem) != 0;
+    m.systemEnd = (report.flags & MeasureReportFlag::LastOfSystem) != 0;
+    for (const MeasureReport& before : measures)
+        if (before.measure + 1 == report.measure && before.x + before.width < report.x)
+            m.firstArea = {before.x + before.width, report.x - before.x - before.width, staffTop - kStaffHeight,
+                           kStaffHeight};
+    ties->RecordStaffMeasure(m);
+}
+
 int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, const MSPEC& mspec,
                                      const MeasureReport& report, bool draw) {
     int32_t front = GetMeasureFrontSpace(mspec), back = GetMeasureBackSpace(mspec);
@@ -293,6 +314,7 @@ int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, cons
         if (!drawStaff)
             continue;
         AppendStaffMeasureMarker(staff, measure);
+        RecordTieMeasure(staff, report, staffY);
         DrawStaffMeasureLayers(*this, staff, measure, x + front, staffY, musicWidth);
         DrawMeasureClefChanges(staff, measure, x + front, staffY, musicWidth);
         DrawMeasureTexts(GetCurrentReportTable(), staff, mspec, measure, x + front, musicWidth, staffY);

@@ -91,6 +91,8 @@ public:
     void DrawMeasureBarline(int32_t x, uint8_t style, int16_t shape) const;
     // The groups of the score's list that this system shows.
     void CollectGroups();
+    // Tells the current tie list where the staff measure lies.
+    void RecordTieMeasure(int16_t staff, const MeasureReport& report, int32_t staffTop) const;
     // The staves' top and bottom (page y) among the shown slots.
     int32_t StaffTop(int slot) const { return topY + iuList[slot].separ; }
 
