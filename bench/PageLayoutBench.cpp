@@ -1,7 +1,9 @@
-// Page layout and drawing: every page of a 24-staff score (about 51,000 entries at 200 measures) laid out from no
-// system records and drawn page by page into display lists on a page bitmap, against loading every layer's frame
-// graph (what any drawing pass must read). Printed after the runs: microseconds per entry and per page, display-list
-// bytes per entry, the ratio to the baseline, and the cost per entry at 1,000 measures against that at 200.
+// Page layout and drawing: every page of a 24-staff score laid out from no system records and drawn page by page
+// into display lists on a page bitmap, against loading every layer's frame graph (what any drawing pass must read).
+// Two scores: plain eighths and sixteenths (about 51,000 entries at 200 measures), and dense varied notation (about
+// 50,000 notes: beamed eighths and sixteenths, chords with seconds, dotted rhythms, rests, ledger lines, ties and
+// accidentals). Printed after the runs: microseconds per entry (per note) and per page, display-list bytes per entry
+// (per note), the ratio to the baseline, and the cost at 1,000 measures against that at 200.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
@@ -9,6 +11,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/UndoState.h"
+#include "Mensor/Graf/Drvr/EntryGraphics.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/PageDraw.h"
 #include "Mensor/Graf/Drvr/SpacingDriver.h"
@@ -19,10 +22,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -34,9 +40,63 @@ constexpr int kPageWidth = 612, kPageHeight = 792;
 using Clock = std::chrono::steady_clock;
 
 int64_t entryCount = 0;
+int64_t noteCount = 0;
 
-// Every third measure sixteenths, the others eighths.
-void BuildScore(int measures) {
+enum ScoreKind { kPlain = 0, kNotation = 1 };
+const char* const kKindNames[] = {"plain eighths and sixteenths", "dense varied notation"};
+
+struct EntryPlan {
+    int32_t dura;
+    std::vector<int> steps; // none: a rest
+    uint32_t flags = 0;
+    uint32_t noteFlags = 0;
+    int16_t alteration = 0; // tone-code alteration bits of every note
+};
+// Tone-code alterations: bit 3 lowers, bits 0-2 the size.
+constexpr int16_t kRaised = 0x1, kLowered = 0x9;
+
+// Four kinds of measure in turn, the pitches moving with the staff and measure so that stems, beams and ledger
+// lines vary: beamed eighths, chords with seconds, beamed sixteenths, dotted rhythms with a tie, a rest and
+// accidentals.
+std::vector<EntryPlan> NotationMeasure(int staff, int measure) {
+    const int base = (staff * 5 + measure * 3) % 13 - 6;
+    auto at = [&](int k) { return base + (k * 5) % 9 - 2; };
+    std::vector<EntryPlan> plan;
+    switch (measure % 4) {
+    case 0:
+        for (int k = 0; k < 8; ++k)
+            plan.push_back({EIGHTH, {at(k)}, k % 2 == 0 ? EntryDrawBits::BeamStart : 0u});
+        break;
+    case 1:
+        for (int k = 0; k < 4; ++k)
+            plan.push_back({QUARTER, {at(k), at(k) + 1, at(k) + 4}});
+        break;
+    case 2:
+        for (int k = 0; k < 16; ++k)
+            plan.push_back({SIXTEENTH, {at(k) + k % 3}, k % 4 == 0 ? EntryDrawBits::BeamStart : 0u});
+        break;
+    default:
+        plan.push_back({QUARTER + EIGHTH, {at(0)}, EntryDrawBits::BeamStart});
+        plan.push_back({EIGHTH, {at(1)}, 0, 0, kRaised});
+        plan.push_back({EIGHTH + SIXTEENTH, {at(2)}, EntryDrawBits::BeamStart});
+        plan.push_back({SIXTEENTH, {at(3)}, 0, 0, kLowered});
+        plan.push_back({QUARTER, {at(4), at(4) + 2}, 0, NoteFlag::TiedNext});
+        plan.push_back({QUARTER, {}});
+        break;
+    }
+    return plan;
+}
+
+// The plain score: every third measure sixteenths, the others eighths.
+std::vector<EntryPlan> PlainMeasure(int measure) {
+    std::vector<EntryPlan> plan;
+    int count = measure % 3 == 0 ? 16 : 8;
+    for (int e = 0; e < count; ++e)
+        plan.push_back({WHOLE / count, {(e * 3) % 11}});
+    return plan;
+}
+
+void BuildScore(int measures, ScoreKind kind) {
     ResetRegisteredGlobals();
     CreateDocumentSlot();
     UndoRecordingState = kUndoRecordingOff;
@@ -53,20 +113,24 @@ void BuildScore(int measures) {
         list.AppendStaff(entry);
     }
     entryCount = 0;
+    noteCount = 0;
     for (int16_t staff = 1; staff <= kStaves; ++staff)
         for (int16_t m = 1; m <= measures; ++m) {
             TGRAF graph;
-            int count = m % 3 == 0 ? 16 : 8;
-            for (int e = 0; e < count; ++e) {
+            for (const EntryPlan& p : kind == kNotation ? NotationMeasure(staff, m) : PlainMeasure(m)) {
                 TENTRY entry;
-                entry.ef = EntryFlag::Valid | EntryFlag::Note;
-                entry.dura = static_cast<int16_t>(WHOLE / count);
-                entry.ReserveNotes(1);
-                entry.notes[0].tcd = static_cast<int16_t>(((e * 3) % 11) << 4);
+                entry.ef = EntryFlag::Valid | p.flags | (p.steps.empty() ? 0 : EntryFlag::Note);
+                entry.dura = static_cast<int16_t>(p.dura);
+                entry.ReserveNotes(static_cast<int>(p.steps.size()));
+                for (size_t n = 0; n < p.steps.size(); ++n) {
+                    entry.notes[n].tcd = static_cast<int16_t>((p.steps[n] << 4) | p.alteration);
+                    entry.notes[n].flags |= p.noteFlags;
+                }
                 graph.AppendEntryCopy(entry);
+                ++entryCount;
+                noteCount += static_cast<int64_t>(p.steps.size());
             }
             graph.SaveFrame(staff, m, 0, nullptr, 0, false, false, 0);
-            entryCount += count;
         }
     SetDefaultMeasureFrontSpace(24);
     SetDefaultMeasureBackSpace(12);
@@ -78,8 +142,10 @@ struct Figures {
     int pages = 0;
     size_t bytes = 0;
     int64_t entries = 0;
+    int64_t notes = 0;
 };
-std::map<int, Figures> ours, baseline;
+// By score kind and measures.
+std::map<std::pair<int, int>, Figures> ours, baseline;
 
 void Keep(Figures& f, Clock::time_point from) {
     f.seconds = std::min(f.seconds, std::chrono::duration<double>(Clock::now() - from).count());
@@ -87,12 +153,13 @@ void Keep(Figures& f, Clock::time_point from) {
 
 void Ours(benchmark::State& state) {
     int measures = static_cast<int>(state.range(0));
-    BuildScore(measures);
+    auto kind = static_cast<ScoreKind>(state.range(1));
+    BuildScore(measures, kind);
     auto dc = GdiDC::CreateBitmap(kPageWidth, kPageHeight, kPageDpi, kPageDpi);
     GState& g = GetGState();
     g.SetOutputType(OutputType::Screen);
     g.BeginDrawingOn(dc.get(), 100, OutputType::Screen, 0);
-    Figures& f = ours[measures];
+    Figures& f = ours[{kind, measures}];
     for (auto _ : state) {
         DeleteAllOthersOfTag(OtherTag::StaffSystemSpec);
         DeleteAllOthersOfTag(OtherTag::PageSpec);
@@ -110,14 +177,16 @@ void Ours(benchmark::State& state) {
         f.pages = page - 1;
         f.bytes = bytes;
         f.entries = entryCount;
+        f.notes = noteCount;
     }
     g.EndDrawing();
 }
 
 void Baseline(benchmark::State& state) {
     int measures = static_cast<int>(state.range(0));
-    BuildScore(measures);
-    Figures& f = baseline[measures];
+    auto kind = static_cast<ScoreKind>(state.range(1));
+    BuildScore(measures, kind);
+    Figures& f = baseline[{kind, measures}];
     for (auto _ : state) {
         auto t0 = Clock::now();
         int64_t loaded = 0;
@@ -139,26 +208,39 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    for (int measures : {200, 1000}) {
-        benchmark::RegisterBenchmark("PageLayout/ours", Ours)->Arg(measures)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("PageLayout/baseline", Baseline)->Arg(measures)->Unit(benchmark::kMillisecond);
-    }
+    for (int kind : {kPlain, kNotation})
+        for (int measures : {200, 1000}) {
+            const char* name = kind == kPlain ? "PageLayout" : "Notation";
+            benchmark::RegisterBenchmark((std::string(name) + "/ours").c_str(), Ours)
+                ->Args({measures, kind})
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((std::string(name) + "/baseline").c_str(), Baseline)
+                ->Args({measures, kind})
+                ->Unit(benchmark::kMillisecond);
+        }
     benchmark::RunSpecifiedBenchmarks();
-    for (auto& [measures, f] : ours) {
-        if (f.entries == 0 || f.pages == 0)
-            continue;
-        std::printf("\n24 staves x %d measures: %lld entries, %d pages\n", measures, static_cast<long long>(f.entries),
-                    f.pages);
-        std::printf("  layout and drawing: %.2f us per entry (target 10), %.0f us per page, %.0f display-list bytes "
-                    "per entry\n",
-                    f.seconds * 1e6 / f.entries, f.seconds * 1e6 / f.pages, double(f.bytes) / f.entries);
-        if (baseline.count(measures) && baseline[measures].seconds > 0)
-            std::printf("  ratio to loading every frame graph: %.1f\n", f.seconds / baseline[measures].seconds);
-    }
-    if (ours.count(200) && ours.count(1000) && ours[200].entries && ours[1000].entries) {
-        double linear = (ours[1000].seconds / ours[1000].entries) / (ours[200].seconds / ours[200].entries);
-        std::printf("\ncost per entry at 1,000 / at 200 measures (target 1.2): %.2f%s\n", linear,
-                    linear > 1.2 ? "  above 1.2" : "");
+    for (int kind : {kPlain, kNotation}) {
+        for (int measures : {200, 1000}) {
+            const Figures& f = ours[{kind, measures}];
+            if (f.entries == 0 || f.pages == 0)
+                continue;
+            std::printf("\n%s, 24 staves x %d measures: %lld entries, %lld notes, %d pages\n", kKindNames[kind],
+                        measures, static_cast<long long>(f.entries), static_cast<long long>(f.notes), f.pages);
+            std::printf("  layout and drawing: %.2f us per entry, %.2f us per note (target 10), %.0f us per page\n",
+                        f.seconds * 1e6 / f.entries, f.seconds * 1e6 / std::max<int64_t>(f.notes, 1),
+                        f.seconds * 1e6 / f.pages);
+            std::printf("  display-list bytes: %.0f per entry, %.0f per note\n", double(f.bytes) / f.entries,
+                        double(f.bytes) / std::max<int64_t>(f.notes, 1));
+            const Figures& b = baseline[{kind, measures}];
+            if (b.seconds > 0 && b.seconds < 1e30)
+                std::printf("  ratio to loading every frame graph: %.1f\n", f.seconds / b.seconds);
+        }
+        const Figures &small = ours[{kind, 200}], &large = ours[{kind, 1000}];
+        if (small.notes && large.notes) {
+            double linear = (large.seconds / large.notes) / (small.seconds / small.notes);
+            std::printf("%s: cost per note at 1,000 / at 200 measures (target 1.2): %.2f%s\n", kKindNames[kind], linear,
+                        linear > 1.2 ? "  above 1.2" : "");
+        }
     }
     benchmark::Shutdown();
     return 0;

@@ -1,6 +1,8 @@
 #include "Mensor/Graf/Drvr/BeamLayout.h"
 
+#include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/NotePositions.h"
 #include "Mensor/Graf/Drvr/StemDrawing.h"
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
 
 namespace {
 
@@ -28,6 +31,8 @@ constexpr int16_t NoStaffLineSnap = 0x80;
 // Stems shorter than this many spaces push the beam a space away from the notes.
 constexpr int32_t kMinimumStemSpaces = 3;
 constexpr int32_t kBeamBoundsKind = 10;
+// Secondary alterations of one entry: far fewer pairs than this; a damaged record stops here.
+constexpr int16_t kMaxAlterationPairs = 16;
 // End styles of a beam segment: the stem at the end is an upward or a downward one.
 constexpr int32_t kUpStemEnd = 2;
 constexpr int32_t kDownStemEnd = 3;
@@ -178,6 +183,43 @@ void LayOutLine(BeamLine& line, const Side& side, const BeamMember* m, int count
 
 } // namespace
 
+bool BeamAlt::Load(int16_t tag, int32_t entry, int16_t n) {
+    Reset();
+    if (n < 0 || !LoadEntryDetailInci(tag, entry, static_cast<int16_t>(2 * n), this))
+        return false;
+    // Without its second incident the pair keeps the defaults of words 5-9.
+    if (!LoadEntryDetailInci(tag, entry, static_cast<int16_t>(2 * n + 1), &mode)) {
+        mode = 0;
+        beamWidth = -1;
+    }
+    return true;
+}
+
+bool BeamAlt::IsDefault(bool checkMode) const {
+    return startHorizAdjust == 0 && startVertAdjust == 0 && endHorizAdjust == 0 && endVertAdjust == 0 &&
+           secondaryBeamMdur == 0 && beamWidth == -1 && (!checkMode || mode == 0);
+}
+
+void BeamAlt::ApplyTo(BeamLine& line) const {
+    line.x += startHorizAdjust * kHiRes;
+    line.y += startVertAdjust * kHiRes;
+    line.dx = static_cast<int16_t>(std::max(1, line.dx + endHorizAdjust));
+    line.dy = static_cast<int16_t>(line.dy + endVertAdjust);
+    line.width = beamWidth;
+}
+
+bool HasSecondaryBeamBreak(const TENTRY& entry, int32_t duration) {
+    if (duration <= 0 || !(entry.ef & EntryFlag::Details1061))
+        return false;
+    uint8_t breaks[kDetailInciSize] = {};
+    if (!LoadEntryDetailInci(DetailTag::TagsB, entry.entnum, 0, breaks))
+        return false;
+    int index = 0;
+    for (int32_t level = kFirstSecondaryLevel; level > duration && index < kDetailInciSize; level /= 2)
+        ++index;
+    return index < kDetailInciSize && breaks[index] != 0;
+}
+
 int32_t BeamLine::YAt(int32_t atX) const {
     const int32_t d = dx == 0 ? 1 : dx;
     return y + static_cast<int32_t>(static_cast<int64_t>(atX - x) * dy / d);
@@ -292,6 +334,21 @@ void BEAMINFO::Layout(const BeamMember* m, int count, bool graceGroup, float rat
                ratio);
     // Both lines give the beam's top edge.
     lower.y += ScaledOption(o.beamThickness, ratio);
+    // The user's alterations, made under the document's beam style.
+    if (m[0].entry->ef & EntryDrawBits::BeamAlterations) {
+        for (auto [tag, alteration, line, altered] :
+             {std::tuple{DetailTag::PrimaryBeamAlterUp, &upperAlteration, &upper, &upperAltered},
+              std::tuple{DetailTag::PrimaryBeamAlterDown, &lowerAlteration, &lower, &lowerAltered}}) {
+            if (!alteration->Load(tag, m[0].entry->entnum, 0))
+                continue;
+            if (alteration->mode != o.beamStyle) {
+                alteration->Reset();
+                continue;
+            }
+            alteration->ApplyTo(*line);
+            *altered = 1;
+        }
+    }
 }
 
 namespace {
@@ -322,6 +379,23 @@ struct BeamPainter {
 
 bool NeedsLevel(const BeamMember& b, int32_t u, bool graceGroup) {
     return b.entry->dura < 2 * u && TakesPart(b, graceGroup);
+}
+
+// The level's line from the run's first entry: moved by that entry's secondary alteration for the level.
+BeamLine SecondaryLine(BeamLine line, const TENTRY& start, int32_t u, bool stemsUp) {
+    if (!(start.ef & EntryDrawBits::BeamAlterations))
+        return line;
+    const int16_t tag = stemsUp ? DetailTag::SecondaryBeamAlterUp : DetailTag::SecondaryBeamAlterDown;
+    BeamAlt alteration;
+    for (int16_t n = 0; n < kMaxAlterationPairs && alteration.Load(tag, start.entnum, n); ++n)
+        if (alteration.secondaryBeamMdur == u) {
+            if (alteration.mode == GetDocOptions().beamStyle) {
+                alteration.beamWidth = line.width;
+                alteration.ApplyTo(line);
+            }
+            break;
+        }
+    return line;
 }
 
 // Whether a lone entry's stub at this level points right, by where the entry falls in its beat.
@@ -382,21 +456,23 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
             if (i >= count)
                 break;
             int end = i;
-            while (end + 1 < count && NeedsLevel(m[end + 1], u, graceGroup))
+            while (end + 1 < count && NeedsLevel(m[end + 1], u, graceGroup) &&
+                   !HasSecondaryBeamBreak(*m[end + 1].entry, u))
                 ++end;
+            const BeamLine run = SecondaryLine(line, *m[i].entry, u, beam.stemsUp != 0);
             int32_t a, b;
             const int32_t x1 = paint.StemX(i, &a);
             if (end == i) {
                 if (StubPointsRight(m, count, i, ts)) {
-                    paint.Segment(line, x1, x1 + stub, a, kDownStemEnd);
+                    paint.Segment(run, x1, x1 + stub, a, kDownStemEnd);
                     m[i].g->beamLevels |= bit;
                 } else {
-                    paint.Segment(line, x1 - stub, x1, kUpStemEnd, a);
+                    paint.Segment(run, x1 - stub, x1, kUpStemEnd, a);
                     m[i].g->beamLevels |= static_cast<uint16_t>(bit << 8);
                 }
             } else {
                 const int32_t x2 = paint.StemX(end, &b);
-                paint.Segment(line, x1, x2, a, b);
+                paint.Segment(run, x1, x2, a, b);
                 for (int k = i; k <= end; ++k)
                     m[k].g->beamLevels |= static_cast<uint16_t>((k < end ? bit : 0) | (k > i ? bit << 8 : 0));
             }

@@ -64,6 +64,9 @@ struct EntryGraphics {
     int32_t staffTop = 0;
     int32_t restY = 0;
     uint16_t beamLevels = 0; // low byte: levels leaving to the right; high byte: levels arriving from the left
+    // The user's stem alteration: start of an upward and a downward stem (MVPU), the stems' x shifts (1/64 MVPU).
+    int16_t stemStartAdjust[2] = {};
+    int32_t stemShift[2] = {};
     bool stemUp = true;
     RECT bounds{INT_MAX, INT_MIN, INT_MIN, INT_MAX};
 

@@ -46,13 +46,6 @@ constexpr int32_t kFlippedOpenGap = 5;
 constexpr int kMiddleLineStep = -4;
 constexpr int kStaffSteps = 8;
 
-uint16_t Cmper1(int32_t entry) {
-    return static_cast<uint16_t>(static_cast<uint32_t>(entry) >> 16);
-}
-uint16_t Cmper2(int32_t entry) {
-    return static_cast<uint16_t>(entry & 0xFFFF);
-}
-
 int32_t Round64(int32_t v) {
     return v >= 0 ? (v + 32) / 64 : -((-v + 32) / 64);
 }
@@ -194,7 +187,7 @@ void LAYERGRAFS::DrawEntries(const StaffMeasureContext& ctx) {
     SetDrawColor(saved);
 }
 
-void LAYERGRAFS::PrepareEntry(int16_t i, const StaffMeasureContext& ctx, float ratio) {
+void LAYERGRAFS::CalcNoteheadExtents(int16_t i, const StaffMeasureContext& ctx) {
     const TENTRY& e = *Current().GetEntry(i);
     EntryGraphics& g = Graphics(i);
     g.staffTop = ctx.staffTop;
@@ -227,7 +220,11 @@ void LAYERGRAFS::PrepareEntry(int16_t i, const StaffMeasureContext& ctx, float r
         g.rightExtent = std::max<int32_t>(g.rightExtent, g.heads[n].width + g.heads[n].stemConnect[2]);
     for (int n = 0; n < g.noteCount; ++n)
         g.leftExtent = std::min<int32_t>(g.leftExtent, g.heads[n].stemConnect[3]);
-    (void)ratio;
+}
+
+void LAYERGRAFS::CalcNoteheadExtentsRange(int16_t first, int16_t last, const StaffMeasureContext& ctx) {
+    for (int16_t k = first; k <= last; ++k)
+        CalcNoteheadExtents(k, ctx);
 }
 
 // Notehead x of every note by the stem side: a note a second away from its neighbour moves across the stem.
@@ -299,8 +296,7 @@ int16_t LAYERGRAFS::DrawEntryStep(int16_t i, const StaffMeasureContext& ctx) {
     float size = 100;
     if (e.ef & EntryDrawBits::SizeRecord) {
         int16_t words[5] = {};
-        if (LoadDetailInci(DetailTag::EntrySize, Cmper1(e.entnum), Cmper2(e.entnum), 0, words) &&
-            words[kEntrySizeWord] > 0)
+        if (LoadEntryDetailInci(DetailTag::EntrySize, e.entnum, 0, words) && words[kEntrySizeWord] > 0)
             size = words[kEntrySizeWord];
     }
     if (e.IsGrace())
@@ -308,8 +304,7 @@ int16_t LAYERGRAFS::DrawEntryStep(int16_t i, const StaffMeasureContext& ctx) {
     if (size != 100)
         gs.SetFontScale(savedScale * size / 100.0f, false);
     const float ratio = size / 100.0f;
-    for (int16_t k = i; k <= last; ++k)
-        PrepareEntry(k, ctx, ratio);
+    CalcNoteheadExtentsRange(i, last, ctx);
     if (last == i)
         DrawEntry(i, true, ctx, nullptr, nullptr, ratio);
     else
@@ -340,11 +335,12 @@ void LAYERGRAFS::DrawBeamedGroup(int16_t first, int16_t last, bool graceGroup, c
         TENTRY& e = *graph.GetEntry(first + k);
         EntryGraphics& g = Graphics(first + k);
         e.ef = beam.stemsUp ? (e.ef | EntryFlag::StemUp) : (e.ef & ~EntryFlag::StemUp);
-        // Stems end in the middle of the beam.
+        // The stems run to the beam's far edge; the stem drawing ends them in its middle.
         const int32_t x = e.xpos * kHiRes + (beam.stemsUp ? g.rightExtent : g.leftExtent);
-        const int32_t y = Round64(line.YAt(x) - thickness / 2);
+        const int32_t y = Round64(line.YAt(x) - (beam.stemsUp ? 0 : thickness));
         g.firstTip = g.secondTip = y;
         g.stemUp = beam.stemsUp != 0;
+        ApplyStemAlteration(e, g, true);
         DrawEntry(static_cast<int16_t>(first + k), true, ctx, &beam, nullptr, ratio);
     }
     MSPEC spec(ctx.measure);

@@ -53,8 +53,11 @@ public:
     // What the drawing computed for each entry of the current layer.
     std::vector<EntryGraphics> graphics;
 
+    // The notehead metrics of entry i (glyphs, widths, note positions) and its stem extents.
+    void CalcNoteheadExtents(int16_t i, const StaffMeasureContext& ctx);
+    void CalcNoteheadExtentsRange(int16_t first, int16_t last, const StaffMeasureContext& ctx);
+
 private:
-    void PrepareEntry(int16_t i, const StaffMeasureContext& ctx, float ratio);
     int16_t DrawEntryNoteheads(int16_t i, const StaffMeasureContext& ctx);
     void DrawNote(int16_t i, int note, const StaffMeasureContext& ctx);
     int16_t NextEntryIndex(int16_t i) const;

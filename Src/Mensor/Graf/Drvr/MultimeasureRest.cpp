@@ -11,7 +11,7 @@ bool MultimeasureRest::Load(int16_t measure) {
     MultimeasureRestData data;
     if (measure <= 0 || LoadOtherIncis(OtherTag::MultimeasureRest, static_cast<uint16_t>(measure), 0, kIncidents,
                                        &data) != kIncidents) {
-        static_cast<MultimeasureRestData&>(*this) = MultimeasureRestData();
+        SetDefaults();
         return false;
     }
     static_cast<MultimeasureRestData&>(*this) = data;

@@ -25,6 +25,7 @@ static_assert(sizeof(MultimeasureRestData) == 24);
 
 class MultimeasureRest : public MultimeasureRestData {
 public:
+    void SetDefaults() { static_cast<MultimeasureRestData&>(*this) = MultimeasureRestData(); }
     // Both incidents of the rest starting at the measure; false (and the defaults) when there is none.
     bool Load(int16_t measure);
     bool Save(int16_t measure) const;

@@ -56,12 +56,10 @@ uint16_t FindCrossStaffTarget(int32_t entry, const NoteRec& note, const StaffMea
                               int16_t* clefStepOut) {
     if (!ctx.system)
         return 0;
-    const uint16_t c1 = static_cast<uint16_t>(static_cast<uint32_t>(entry) >> 16);
-    const uint16_t c2 = static_cast<uint16_t>(entry & 0xFFFF);
     int16_t target = 0;
     for (int16_t inci = 0; inci < kMaxCrossStaffIncidents; ++inci) {
         int16_t words[5] = {};
-        if (!LoadDetailInci(DetailTag::CrossStaff, c1, c2, inci, words))
+        if (!LoadEntryDetailInci(DetailTag::CrossStaff, entry, inci, words))
             break;
         if (words[kCrossStaffNoteWord] == note.GetNoteID()) {
             target = words[kCrossStaffTargetWord];

@@ -26,6 +26,19 @@ constexpr int32_t kWhole = 4096;
 constexpr int32_t kMeasuredNoteheadWidth = 28;
 // Our music font hangs the whole rest from its origin, one space above where the system's font placed it.
 constexpr int32_t kWholeRestHang = kStaffSpace;
+// Records of one incident per note end long before this; a damaged record stops here.
+constexpr int16_t kMaxNoteIncidents = 32;
+
+// The dot-offset record of a note: its id, the first dot's offsets and the space between dots (MVPU).
+struct DotOffset {
+    int16_t noteId = 0, x = 0, y = 0, spacing = 0, unused = 0;
+};
+
+// A stem alteration (and the stem-end offsets of a beamed stem): words 0 and 1 added to the upward and downward
+// tips, words 2 and 3 to the stem starts, word 4's high and low bytes the upward and downward x shifts.
+struct StemAlterRecord {
+    int16_t upTip = 0, downTip = 0, upStart = 0, downStart = 0, shifts = 0;
+};
 
 int32_t FontCode(int32_t c) {
     return c >= kSymbolBase + 0x20 && c <= kSymbolBase + 0xFF ? c - kSymbolBase : c;
@@ -158,6 +171,30 @@ float DrawDownStemFlags(int32_t duration, float x, float tip) {
     return DrawFlags(duration, x, tip, -1, DownFlags());
 }
 
+int16_t FindDotOffsetIndex(int32_t entry, int noteId) {
+    DotOffset record;
+    for (int16_t inci = 0; inci < kMaxNoteIncidents && LoadEntryDetailInci(DetailTag::DotOffset, entry, inci, &record);
+         ++inci)
+        if (record.noteId == noteId)
+            return inci;
+    return -1;
+}
+
+void ApplyStemAlteration(const TENTRY& entry, EntryGraphics& g, bool beamed) {
+    StemAlterRecord r;
+    if (!(entry.ef & EntryFlag::StemAlterations) ||
+        !LoadEntryDetailInci(beamed ? DetailTag::StemEndOffsets : DetailTag::StemAlter, entry.entnum, 0, &r))
+        return;
+    g.firstTip += r.upTip;
+    g.secondTip += r.downTip;
+    g.stemShift[0] = static_cast<int8_t>(static_cast<uint16_t>(r.shifts) >> 8) * 64;
+    g.stemShift[1] = static_cast<int8_t>(r.shifts & 0xFF) * 64;
+    if (!beamed) {
+        g.stemStartAdjust[0] = r.upStart;
+        g.stemStartAdjust[1] = r.downStart;
+    }
+}
+
 bool CalcStemTips(const TENTRY& entry, EntryGraphics& g, float ratio) {
     const int32_t top = g.TopNote(), bottom = g.BottomNote(), middle = g.middleLine;
     bool up;
@@ -202,15 +239,17 @@ bool DrawStems(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureCo
     StemPen(*c);
     const float origin = static_cast<float>(ctx.left);
     if (first) {
-        const float x = origin + static_cast<float>(entry.xpos) + static_cast<float>(g.rightExtent) / 64.0f;
+        const float x =
+            origin + static_cast<float>(entry.xpos) + static_cast<float>(g.rightExtent + g.stemShift[0]) / 64.0f;
         // A stem into a beam ends inside the beam, not on its edge.
-        c->VerticalLineWithBounds(x, static_cast<float>(g.BottomNote()) + gap, static_cast<float>(firstTip) - beamHalf,
-                                  4);
+        c->VerticalLineWithBounds(x, static_cast<float>(g.BottomNote() + g.stemStartAdjust[0]) + gap,
+                                  static_cast<float>(firstTip) - beamHalf, 4);
     }
     if (second) {
-        const float x = origin + static_cast<float>(entry.xpos) + static_cast<float>(g.leftExtent) / 64.0f;
-        c->VerticalLineWithBounds(x, static_cast<float>(g.TopNote()) - gap, static_cast<float>(secondTip) + beamHalf,
-                                  3);
+        const float x =
+            origin + static_cast<float>(entry.xpos) + static_cast<float>(g.leftExtent + g.stemShift[1]) / 64.0f;
+        c->VerticalLineWithBounds(x, static_cast<float>(g.TopNote() + g.stemStartAdjust[1]) - gap,
+                                  static_cast<float>(secondTip) + beamHalf, 3);
     }
     return first;
 }
@@ -221,12 +260,12 @@ void DrawStemFlags(const TENTRY& entry, EntryGraphics& g, const StaffMeasureCont
     const float stemWidth = static_cast<float>(GetDocOptions().stemLineWidth) / 64.0f;
     const float x0 = static_cast<float>(ctx.left + entry.xpos);
     if (entry.ef & EntryFlag::StemUp) {
-        const float x = x0 + static_cast<float>(g.rightExtent) / 64.0f - stemWidth;
+        const float x = x0 + static_cast<float>(g.rightExtent + g.stemShift[0]) / 64.0f - stemWidth;
         if (entry.IsGrace())
             DrawGraceSlash(static_cast<int32_t>(entry.xpos) * 64 + g.rightExtent, g.firstTip, ctx, true);
         g.firstTip = RoundToInt(DrawUpStemFlags(entry.dura, x, static_cast<float>(g.firstTip)));
     } else {
-        const float x = x0 + static_cast<float>(g.leftExtent) / 64.0f;
+        const float x = x0 + static_cast<float>(g.leftExtent + g.stemShift[1]) / 64.0f;
         if (entry.IsGrace())
             DrawGraceSlash(static_cast<int32_t>(entry.xpos) * 64 + g.leftExtent, g.secondTip, ctx, false);
         g.secondTip = RoundToInt(DrawDownStemFlags(entry.dura, x, static_cast<float>(g.secondTip)));
@@ -234,6 +273,7 @@ void DrawStemFlags(const TENTRY& entry, EntryGraphics& g, const StaffMeasureCont
 }
 
 void DrawEntryStem(const TENTRY& entry, EntryGraphics& g, const StaffMeasureContext& ctx) {
+    ApplyStemAlteration(entry, g, false);
     if (entry.dura < kQuarter)
         DrawStemFlags(entry, g, ctx);
     if (entry.dura < kWhole)
@@ -280,12 +320,22 @@ int32_t DrawEntryDots(int32_t rightX, const TENTRY& entry, const EntryGraphics& 
             y -= s;
         }
         previous = y;
-        float x = static_cast<float>(ctx.left + startX);
+        // A note's own dot offsets move its dots; such dots do not count for the right edge.
+        DotOffset own;
+        const int noteId = entry.IsNote() ? entry.notes[i].GetNoteID() : kSlotWithoutId;
+        const bool moved = (entry.ef & EntryFlag::DotsOrTies) &&
+                           LoadEntryDetailInci(DetailTag::DotOffset, entry.entnum,
+                                               std::max<int16_t>(FindDotOffsetIndex(entry.entnum, noteId), 0), &own) &&
+                           own.noteId == noteId;
+        float x = static_cast<float>(ctx.left + startX + (moved ? own.x : 0));
+        const float spacing = static_cast<float>(moved ? own.spacing : o.dotT35W1);
         for (int k = 0; k < n; ++k) {
-            float end = IsDrawingNow() ? DrawMusicGlyph(dot, x, static_cast<float>(y + o.dotT82W1)) : x + dotWidth;
-            x = end + static_cast<float>(o.dotT35W1);
+            const float dotY = static_cast<float>(y + o.dotT82W1 + (moved ? own.y : 0));
+            float end = IsDrawingNow() ? DrawMusicGlyph(dot, x, dotY) : x + dotWidth;
+            x = end + spacing;
         }
-        rightmost = std::max(rightmost, RoundToInt(x) - ctx.left);
+        if (!moved)
+            rightmost = std::max(rightmost, RoundToInt(x) - ctx.left);
     }
     return rightmost;
 }

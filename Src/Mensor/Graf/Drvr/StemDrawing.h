@@ -34,8 +34,13 @@ bool DrawStems(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureCo
                int32_t firstTip, int stemKind);
 // The flags at the stem tips of an unbeamed entry (and the grace slash).
 void DrawStemFlags(const TENTRY& entry, EntryGraphics& g, const StaffMeasureContext& ctx);
-// The stem step of an unbeamed entry: flags, then the stems.
+// The stem step of an unbeamed entry: the user's stem alteration, flags, then the stems.
 void DrawEntryStem(const TENTRY& entry, EntryGraphics& g, const StaffMeasureContext& ctx);
+// Reads the entry's stem alteration (a stem-alteration record, or in a beamed group the stem-end offsets) into the
+// graphics: tips, starts and x shifts.
+void ApplyStemAlteration(const TENTRY& entry, EntryGraphics& g, bool beamed);
+// The incident of the note's dot-offset record; -1 when it has none.
+int16_t FindDotOffsetIndex(int32_t entry, int noteId);
 // The dots of every note from the noteheads' right edge (past the flag of a flagged up-stem); the right edge of the
 // dots (measure-relative).
 int32_t DrawEntryDots(int32_t rightX, const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx,

@@ -105,8 +105,7 @@ void CrossToRightHand() {
         for (int n = 0; n < e.NoteCount(); ++n) {
             e.notes[n].flags |= NoteFlag::CrossStaff;
             const int16_t words[5] = {static_cast<int16_t>(e.notes[n].GetNoteID()), kPiano};
-            ASSERT_TRUE(SaveDetailInci(DetailTag::CrossStaff, static_cast<uint16_t>(e.entnum >> 16),
-                                       static_cast<uint16_t>(e.entnum & 0xFFFF), static_cast<int16_t>(n), words));
+            ASSERT_TRUE(SaveEntryDetailInci(DetailTag::CrossStaff, e.entnum, static_cast<int16_t>(n), words));
         }
     }
     graph.SaveFrame(kPianoLeft, 2, 0, nullptr, 0, false, false, 0);

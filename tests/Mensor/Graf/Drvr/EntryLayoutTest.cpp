@@ -16,8 +16,10 @@
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/NotePositions.h"
 #include "Mensor/Graf/Drvr/NoteShapes.h"
+#include "Mensor/Graf/Drvr/NoteheadColors.h"
 #include "Mensor/Graf/Drvr/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/StemDrawing.h"
+#include "Mensor/Graf/Output/DrawColors.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <climits>
@@ -488,4 +490,122 @@ TEST_F(RecordLeastFormTest, MultimeasureRestsRoundTripAndMissingOnesTakeTheDefau
     EXPECT_FALSE(MultimeasureRest::Exists(3));
 
     EXPECT_EQ(MeasNumbRegionList(1, true).Count(), 0);
+}
+
+class EntryAlterationTest : public ScoreTest {};
+
+TEST_F(EntryAlterationTest, BeamAlterationsApplyOnlyUnderTheirBeamStyle) {
+    constexpr int32_t kEntry = 77;
+    BeamAlt missing;
+    EXPECT_FALSE(missing.Load(DetailTag::PrimaryBeamAlterUp, kEntry, 0));
+    EXPECT_TRUE(missing.IsDefault(true));
+
+    const int16_t moved[5] = {3, 6, 0, -4, 0};
+    ASSERT_TRUE(SaveEntryDetailInci(DetailTag::PrimaryBeamAlterUp, kEntry, 0, moved));
+    BeamAlt half;
+    ASSERT_TRUE(half.Load(DetailTag::PrimaryBeamAlterUp, kEntry, 0)) << "the second incident may be missing";
+    EXPECT_EQ(half.beamWidth, -1);
+    EXPECT_EQ(half.mode, 0);
+    EXPECT_FALSE(half.IsDefault(false));
+
+    std::vector<Member> group;
+    group.emplace_back(0, -7);
+    group.emplace_back(60, -7);
+    for (Member& m : group)
+        m.entry.entnum = kEntry;
+    group[0].entry.ef |= EntryDrawBits::BeamAlterations;
+    const BEAMINFO plain = LayOut(group);
+    ASSERT_TRUE(plain.stemsUp);
+    const int16_t style[5] = {static_cast<int16_t>(GetDocOptions().beamStyle + 1), 200};
+    ASSERT_TRUE(SaveEntryDetailInci(DetailTag::PrimaryBeamAlterUp, kEntry, 1, style));
+    EXPECT_EQ(LayOut(group).upper.y, plain.upper.y) << "made under another beam style: no effect";
+    const int16_t same[5] = {GetDocOptions().beamStyle, 200};
+    ASSERT_TRUE(SaveEntryDetailInci(DetailTag::PrimaryBeamAlterUp, kEntry, 1, same));
+    const BEAMINFO altered = LayOut(group);
+    EXPECT_TRUE(altered.upperAltered);
+    EXPECT_EQ(altered.upper.y, plain.upper.y + 6 * 64);
+    EXPECT_EQ(altered.upper.x, plain.upper.x + 3 * 64);
+    EXPECT_EQ(altered.upper.dy, plain.upper.dy - 4);
+    EXPECT_EQ(altered.upper.width, 200);
+}
+
+TEST_F(EntryAlterationTest, BreaksDotOffsetsAndStemAlterationsAreFoundByEntryAndNote) {
+    constexpr int32_t kEntry = 12;
+    TENTRY e = NoteEntry(SIXTEENTH, {0}, EntryFlag::Details1061 | EntryFlag::StemAlterations);
+    e.entnum = kEntry;
+    EXPECT_FALSE(HasSecondaryBeamBreak(e, 256)) << "no break record";
+    const uint8_t breaks[10] = {0, 1};
+    ASSERT_TRUE(SaveEntryDetailInci(DetailTag::TagsB, kEntry, 0, breaks));
+    EXPECT_FALSE(HasSecondaryBeamBreak(e, 256));
+    EXPECT_TRUE(HasSecondaryBeamBreak(e, 128));
+    EXPECT_FALSE(HasSecondaryBeamBreak(e, 0));
+    e.ef &= ~EntryFlag::Details1061;
+    EXPECT_FALSE(HasSecondaryBeamBreak(e, 128)) << "read only for entries that carry breaks";
+
+    const int16_t first[5] = {4, 10}, second[5] = {2, -6};
+    ASSERT_TRUE(SaveEntryDetailInci(DetailTag::DotOffset, kEntry, 0, first));
+    ASSERT_TRUE(SaveEntryDetailInci(DetailTag::DotOffset, kEntry, 1, second));
+    EXPECT_EQ(FindDotOffsetIndex(kEntry, 2), 1);
+    EXPECT_EQ(FindDotOffsetIndex(kEntry, 4), 0);
+    EXPECT_EQ(FindDotOffsetIndex(kEntry, 3), -1);
+
+    const int16_t stem[5] = {12, -6, 0, 0, static_cast<int16_t>(0x02FD)};
+    ASSERT_TRUE(SaveEntryDetailInci(DetailTag::StemAlter, kEntry, 0, stem));
+    EntryGraphics g;
+    g.firstTip = 100, g.secondTip = 50;
+    ApplyStemAlteration(e, g, false);
+    EXPECT_EQ(g.firstTip, 112);
+    EXPECT_EQ(g.secondTip, 44);
+    EXPECT_EQ(g.stemShift[0], 2 * 64);
+    EXPECT_EQ(g.stemShift[1], -3 * 64);
+    EntryGraphics beamed;
+    ApplyStemAlteration(e, beamed, true);
+    EXPECT_EQ(beamed.firstTip, 0) << "a beamed stem reads the stem-end offsets, which the entry has none of";
+}
+
+TEST(NoteheadColorTest, PitchClassesHaveTheirColoursAndTheBlockRoundTrips) {
+    NoteheadColorTable table;
+    EXPECT_TRUE(table.IsOn());
+    EXPECT_EQ(table.GetColor(0), RGBColor(0xE2, 0x1C, 0x48));
+    EXPECT_EQ(table.GetPitchClassColor(13), table.GetColor(1));
+    EXPECT_EQ(table.GetPitchClassColor(-1), table.GetColor(11));
+    EXPECT_EQ(table.GetColor(12), GetDrawColor()) << "past the table: the drawing colour";
+    table.SetColor(12, 1, 2, 3);
+    table.SetColor(4, 1, 2, 3);
+    table.SetOn(false);
+    uint8_t block[NoteheadColorTable::kBlockBytes] = {};
+    table.SaveBlock(block);
+    EXPECT_EQ(block[2 + 2 * 4 + 1], 1) << "components are stored as byte x 256";
+    NoteheadColorTable loaded;
+    loaded.LoadBlock(block);
+    EXPECT_FALSE(loaded.IsOn());
+    EXPECT_EQ(loaded.GetColor(4), RGBColor(1, 2, 3));
+    EXPECT_EQ(loaded.GetColor(5), table.GetColor(5));
+
+    COLORREF colors[20];
+    std::fill(std::begin(colors), std::end(colors), RGBColor(9, 9, 9));
+    EXPECT_TRUE(NoteheadColorTable::ResetColors(colors, 20));
+    EXPECT_EQ(colors[12], RGBColor(9, 9, 9)) << "only twelve colours";
+    EXPECT_FALSE(NoteheadColorTable::ResetColors(colors, 20)) << "already the defaults";
+
+    const int32_t filled = GetMusicCharacters()[symQuartHead], half = GetMusicCharacters()[symHalfHead];
+    const struct {
+        bool coloured;
+        int32_t glyph;
+        int passes;
+        int scales[5];
+    } cases[] = {
+        {false, filled, 1, {100, 100, 100, 100, 100}},
+        {true, filled, 2, {100, 90, 86, 80, 100}},
+        {true, half, 5, {100, 94, 86, 80, 90}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NoteheadColorPassCount(c.coloured, c.glyph), c.passes);
+        if (!c.coloured)
+            continue;
+        for (int pass = 1; pass <= 5; ++pass)
+            EXPECT_EQ(NoteheadColorPassScale(pass, c.glyph), c.scales[pass - 1]) << pass;
+    }
+    EXPECT_EQ(NoteheadColorPassScale(0, half), 100);
+    EXPECT_EQ(NoteheadColorPassScale(6, half), 100);
 }
