@@ -3,6 +3,7 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/TieOptions.h"
 #include "Mensor/Graf/Drvr/EntryGraphics.h"
+#include "Mensor/Graf/Drvr/StemDrawing.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -29,13 +30,6 @@ int32_t Whole(int32_t v) {
 // A value at the scale (percent) as it stands at 100 %.
 int32_t ToFullScale(int32_t v, float scale) {
     return scale > 0 ? MulDivRound(v, 100, scale) : v;
-}
-
-int CountDots(int32_t duration) {
-    int bits = 0;
-    for (uint32_t d = static_cast<uint32_t>(duration); d; d &= d - 1)
-        ++bits;
-    return bits > 0 ? bits - 1 : 0;
 }
 
 uint32_t TiedBit(bool atEnd) {
@@ -328,7 +322,7 @@ int16_t ConnectionOfPlacement(const TieAlter& alteration, const ENTREPORT& repor
     switch (placement) {
     case 0:
     case 2: {
-        int dots = CountDots(report.notatedDuration);
+        int dots = CountDurationDots(report.notatedDuration);
         if ((report.reportFlags & ReportFlag::HasDots) && dots > 0 &&
             alteration.OverrideOn(dots == 1 ? TieOverride::AfterSingleDot : TieOverride::AfterDots))
             return TieConnection::AfterDots;

@@ -7,6 +7,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/MusicCharMetrics.h"
+#include "Mensor/Graf/Drvr/StemDrawing.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
@@ -54,21 +55,6 @@ UpperValue Reduce(int32_t value) {
 bool IsEnd(const CompositeUpperElement& e) {
     UpperValue v = Reduce(e.value);
     return v.whole == 0 && (!v.fraction || v.numerator == 0);
-}
-
-// The number of dots of a beat duration: how many halves of the undotted value follow it.
-int CountDots(int32_t duration) {
-    if (duration <= 0)
-        return 0;
-    int32_t base = 1;
-    while (base * 2 <= duration)
-        base *= 2;
-    int dots = 0;
-    for (int32_t rest = duration - base, half = base / 2; rest > 0 && half > 0 && rest >= half; half /= 2) {
-        rest -= half;
-        ++dots;
-    }
-    return dots;
 }
 
 int DenominatorOf(int32_t quotient) {
@@ -142,7 +128,7 @@ TimeSigLook CurrentLook() {
 } // namespace
 
 int GetTimeSigDenominator(int32_t beatDuration, int* multiplier) {
-    int m = (1 << (CountDots(beatDuration) + 1)) - 1;
+    int m = (1 << (CountDurationDots(beatDuration) + 1)) - 1;
     if (multiplier)
         *multiplier = m;
     return DenominatorOf(beatDuration / m);
@@ -197,7 +183,7 @@ void CompositeTimeSig::BuildMultipliers() {
         multiplier[g] = 1;
     for (int g = 0; g < groups; ++g)
         if (CountLowerElements(g) == 1)
-            multiplier[g] = (1 << (CountDots(lower[lowerStarts[g]].value) + 1)) - 1;
+            multiplier[g] = (1 << (CountDurationDots(lower[lowerStarts[g]].value) + 1)) - 1;
 }
 
 bool CompositeTimeSig::Load(const TimeSig& ts) {
