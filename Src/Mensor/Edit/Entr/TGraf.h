@@ -92,8 +92,8 @@ struct NoteRec {
         flags = (flags & ~NoteFlag::IdMask) | ((static_cast<uint32_t>(id) << NoteFlag::IdShift) & NoteFlag::IdMask);
     }
     // This note in chromatic form (key number, spelling request in flag bits 21-23) spelled as a tone code of the
-    // key, written into result; result.
-    NoteRec* SpellChromatic(const KeySigInfo& key, NoteRec* result) const;
+    // key, written into result; result. Inline, in Mensor/Graf/Drvr/KeySigInfo.h.
+    inline NoteRec* SpellChromatic(const KeySigInfo& key, NoteRec* result) const;
 };
 #pragma pack(pop)
 static_assert(sizeof(NoteRec) == sizeof(ENTRYNOTE));

@@ -2,22 +2,13 @@
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Graf/Drvr/KeySigInfo.h"
-#include "Mensor/Graf/Drvr/PercussionMapMode.h"
 
 #include <algorithm>
 
 namespace {
 
-using namespace ChromaticNoteFlag;
-constexpr uint32_t kRequestBits = ShowAccidental | NeighbourAbove | SpellToNeighbour;
-constexpr uint32_t kCarriedBits = 0xFFFF0000;
-// The tone code: displacement above bit 4, bit 3 a negative alteration, bits 0-2 its size.
-constexpr int kDisplacementShift = 4;
-constexpr int16_t kAlterationNegative = 0x0008;
-constexpr int16_t kAlterationSize = 0x0007;
-
 int StepOf(const NoteRec& note) {
-    return note.tcd >> kDisplacementShift;
+    return note.tcd >> ToneCodeBits::kDisplacementShift;
 }
 
 // Bits 26 and 27 on runs of notes each on the same step as the one before or one above it.
@@ -66,30 +57,6 @@ void MakeNoteIdsUnique(TENTRY& entry) {
 }
 
 } // namespace
-
-NoteRec* NoteRec::SpellChromatic(const KeySigInfo& key, NoteRec* result) const {
-    uint32_t out = flags & kCarriedBits;
-    if (out & ShowAccidental)
-        out |= NoteFlag::AccidentalShown;
-    out &= ~kRequestBits;
-
-    bool mode = SetPercussionMapMode(false);
-    int moved = 0;
-    int diatonic = key.DiatonicFromChromatic(*this, &moved);
-    SetPercussionMapMode(mode);
-    const KeySigAttrib& attributes = key.GetAttributes();
-    auto displacement = static_cast<int16_t>(diatonic - attributes.harmRefer - key.GetTonalCentre());
-    auto tone = static_cast<int16_t>(static_cast<uint16_t>(displacement) << kDisplacementShift);
-    // The alteration counts the divisions the request moved the note to its neighbouring step (always at least
-    // one); a damaged key without scale steps moves it nowhere and gives none.
-    constexpr int kAboveToNegative = 19; // flag bit 22 to tone-code bit 3
-    int bits = static_cast<int>((flags >> kAboveToNegative) & kAlterationNegative) |
-               ((moved * attributes.aGoToKey) & kAlterationSize);
-    tone = static_cast<int16_t>(tone | (moved > 0 ? bits : 0));
-    result->tcd = tone;
-    result->flags = out;
-    return result;
-}
 
 void TGRAF::SpellChromaticNotes(const KeySigInfo& key) {
     int n = std::max(entries.GetSize() - 1, 0);
