@@ -85,7 +85,7 @@ TEST_F(TutorioMixerTest, LinesAreFoundByTheirComponentTypes) {
         EXPECT_EQ(line.Target.szPname[0], u'T');
     }
     DWORD id = 7;
-    EXPECT_EQ(GetMixerLineId(mixer, MIXERLINE_COMPONENTTYPE_SRC_LINE, 0, id), MIXERR_INVALLINE);
+    EXPECT_EQ(GetMixerLineId(mixer, MIXERLINE_COMPONENTTYPE_SRC_ANALOG, 0, id), MIXERR_INVALLINE); // no such line
     EXPECT_EQ(id, 0u);
     EXPECT_EQ(GetMixerLineId(mixer, MIXERLINE_COMPONENTTYPE_DST_WAVEIN, MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE, id),
               MMSYSERR_NOERROR);
