@@ -15,7 +15,6 @@ constexpr DWORD kDestinationLineId = 0xFFFF0000;
 constexpr DWORD MIXERLINE_LINEF_ACTIVE = 0x1;
 constexpr DWORD MIXERLINE_LINEF_SOURCE = 0x80000000;
 constexpr DWORD MIXERLINE_TARGETTYPE_WAVEIN = 4;
-constexpr MMRESULT MMSYSERR_ERROR = 1;
 // Control ids: the line's index (0 the destination, 1 + s source s) times this, plus the control's index.
 constexpr DWORD kControlsPerLine = 16;
 
