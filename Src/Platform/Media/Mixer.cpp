@@ -43,7 +43,7 @@ struct AlsaMixer {
     }
 };
 
-constexpr snd_mixer_selem_channel_id_t kChannels[] = {SND_MIXER_SCHN_FRONT_LEFT, SND_MIXER_SCHN_FRONT_RIGHT};
+constexpr snd_mixer_selem_channel_id_t kCaptureChannels[] = {SND_MIXER_SCHN_FRONT_LEFT, SND_MIXER_SCHN_FRONT_RIGHT};
 
 class SoundCards : public MixerDevices {
 public:
@@ -75,7 +75,7 @@ public:
             snd_mixer_selem_get_capture_volume_range(e, &low, &high);
             for (DWORD c = 0; c < line.channels; ++c) {
                 long value = low;
-                snd_mixer_selem_get_capture_volume(e, kChannels[c], &value);
+                snd_mixer_selem_get_capture_volume(e, kCaptureChannels[c], &value);
                 volume.values.push_back(
                     high > low ? static_cast<DWORD>(std::lround(double(value - low) * kMaxValue / double(high - low)))
                                : 0);
@@ -102,9 +102,9 @@ public:
         long low = 0, high = 0;
         snd_mixer_selem_get_capture_volume_range(e, &low, &high);
         bool ok = true;
-        for (size_t c = 0; c < volume.values.size() && c < std::size(kChannels); ++c) {
+        for (size_t c = 0; c < volume.values.size() && c < std::size(kCaptureChannels); ++c) {
             long value = low + std::lround(double(volume.values[c]) * double(high - low) / kMaxValue);
-            ok = snd_mixer_selem_set_capture_volume(e, kChannels[c], value) >= 0 && ok;
+            ok = snd_mixer_selem_set_capture_volume(e, kCaptureChannels[c], value) >= 0 && ok;
         }
         return ok;
     }
@@ -125,7 +125,7 @@ struct OpenMixer {
     MixerDeviceModel model;
 };
 
-std::mutex lock;
+std::mutex mixerLock;
 std::map<uintptr_t, OpenMixer> openMixers;
 uintptr_t nextHandle = 1;
 SoundCards soundCards;
@@ -144,7 +144,7 @@ OpenMixer* Find(HMIXEROBJ object, DWORD flags, OpenMixer& scratch) {
     return &scratch;
 }
 
-void CopyName(WCHAR* out, int size, const std::string& name) {
+void CopyMixerName(WCHAR* out, int size, const std::string& name) {
     int i = 0;
     for (; i < size - 1 && i < static_cast<int>(name.size()); ++i)
         out[i] = static_cast<unsigned char>(name[static_cast<size_t>(i)]);
@@ -181,11 +181,11 @@ void FillLine(const OpenMixer& mixer, int index, MIXERLINEW* out) {
     out->cChannels = line.channels;
     out->cConnections = index == 0 ? static_cast<DWORD>(mixer.model.sources.size()) : 0;
     out->cControls = static_cast<DWORD>(line.controls.size());
-    CopyName(out->szShortName, MIXER_SHORT_NAME_CHARS, line.name);
-    CopyName(out->szName, MIXER_LONG_NAME_CHARS, line.name);
+    CopyMixerName(out->szShortName, MIXER_SHORT_NAME_CHARS, line.name);
+    CopyMixerName(out->szName, MIXER_LONG_NAME_CHARS, line.name);
     out->Target.dwType = index == 0 ? MIXERLINE_TARGETTYPE_WAVEIN : 0;
     out->Target.dwDeviceID = mixer.device;
-    CopyName(out->Target.szPname, MAXPNAMELEN, mixer.model.name);
+    CopyMixerName(out->Target.szPname, MAXPNAMELEN, mixer.model.name);
 }
 
 void FillControl(int lineIndex, int controlIndex, const MixerControlModel& control, MIXERCONTROLW* out) {
@@ -194,8 +194,8 @@ void FillControl(int lineIndex, int controlIndex, const MixerControlModel& contr
     out->dwControlID = static_cast<DWORD>(lineIndex) * kControlsPerLine + static_cast<DWORD>(controlIndex);
     out->dwControlType = control.type;
     out->fdwControl = control.uniform ? MIXERCONTROL_CONTROLF_UNIFORM : 0;
-    CopyName(out->szShortName, MIXER_SHORT_NAME_CHARS, control.name);
-    CopyName(out->szName, MIXER_LONG_NAME_CHARS, control.name);
+    CopyMixerName(out->szShortName, MIXER_SHORT_NAME_CHARS, control.name);
+    CopyMixerName(out->szName, MIXER_LONG_NAME_CHARS, control.name);
     out->Bounds.dwMinimum = 0;
     out->Bounds.dwMaximum = kMaxValue;
     out->Metrics.cSteps = kMaxValue;
@@ -258,14 +258,14 @@ struct ControlTarget {
 } // namespace
 
 MixerDevices* SetMixerDevices(MixerDevices* installed) {
-    std::lock_guard guard(lock);
+    std::lock_guard guard(mixerLock);
     MixerDevices* previous = devices == &soundCards ? nullptr : devices;
     devices = installed ? installed : &soundCards;
     return previous;
 }
 
 UINT mixerGetNumDevs() {
-    std::lock_guard guard(lock);
+    std::lock_guard guard(mixerLock);
     return devices->Count();
 }
 
@@ -273,7 +273,7 @@ MMRESULT mixerOpen(HMIXER* mixer, UINT deviceId, DWORD_PTR, DWORD_PTR, DWORD) {
     if (!mixer)
         return MMSYSERR_INVALPARAM;
     *mixer = nullptr;
-    std::lock_guard guard(lock);
+    std::lock_guard guard(mixerLock);
     if (deviceId >= devices->Count())
         return MMSYSERR_BADDEVICEID;
     OpenMixer opened;
@@ -287,14 +287,14 @@ MMRESULT mixerOpen(HMIXER* mixer, UINT deviceId, DWORD_PTR, DWORD_PTR, DWORD) {
 }
 
 MMRESULT mixerClose(HMIXER mixer) {
-    std::lock_guard guard(lock);
+    std::lock_guard guard(mixerLock);
     return openMixers.erase(reinterpret_cast<uintptr_t>(mixer)) ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE;
 }
 
 MMRESULT mixerGetLineInfoW(HMIXEROBJ object, MIXERLINEW* line, DWORD flags) {
     if (!line || line->cbStruct < sizeof *line)
         return MMSYSERR_INVALPARAM;
-    std::lock_guard guard(lock);
+    std::lock_guard guard(mixerLock);
     OpenMixer scratch;
     OpenMixer* mixer = nullptr;
     if (MMRESULT result = MixerOf(object, flags, scratch, mixer))
@@ -330,7 +330,7 @@ MMRESULT mixerGetLineControlsW(HMIXEROBJ object, MIXERLINECONTROLSW* controls, D
     if (!controls || controls->cbStruct < sizeof *controls || !controls->pamxctrl ||
         controls->cbmxctrl < sizeof(MIXERCONTROLW))
         return MMSYSERR_INVALPARAM;
-    std::lock_guard guard(lock);
+    std::lock_guard guard(mixerLock);
     OpenMixer scratch;
     OpenMixer* mixer = nullptr;
     if (MMRESULT result = MixerOf(object, flags, scratch, mixer))
@@ -370,7 +370,7 @@ MMRESULT mixerGetLineControlsW(HMIXEROBJ object, MIXERLINECONTROLSW* controls, D
 }
 
 MMRESULT mixerGetControlDetailsW(HMIXEROBJ object, MIXERCONTROLDETAILS* details, DWORD flags) {
-    std::lock_guard guard(lock);
+    std::lock_guard guard(mixerLock);
     ControlTarget target;
     if (MMRESULT result = target.Resolve(object, details, flags))
         return result;
@@ -380,7 +380,7 @@ MMRESULT mixerGetControlDetailsW(HMIXEROBJ object, MIXERCONTROLDETAILS* details,
 }
 
 MMRESULT mixerSetControlDetails(HMIXEROBJ object, MIXERCONTROLDETAILS* details, DWORD flags) {
-    std::lock_guard guard(lock);
+    std::lock_guard guard(mixerLock);
     ControlTarget target;
     if (MMRESULT result = target.Resolve(object, details, flags))
         return result;
