@@ -14,6 +14,7 @@
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Gdi/Fonts.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -35,7 +36,6 @@ struct ScriptCharset {
 constexpr ScriptCharset kScriptCharsets[] = {{0, 0}, {1, 128}, {2, 136}, {3, 129}, {25, 136}, {32, 2}, {0xFFF, 2}};
 
 // Captions and texts of the resource library.
-constexpr int32_t kCreateFontNameCaption = 5902;
 constexpr int32_t kEnsureFontNameCaption = 5914;
 constexpr unsigned kNumberedFontNameFormat = 7808;
 constexpr unsigned kVariousFontText = 7788;
@@ -75,16 +75,6 @@ template <class Accept> int16_t FindNamed(const char* name, int16_t from, Accept
         if (SameNameNoCase(StoredName(font).c_str(), name) && accept(font))
             return font;
     return -1;
-}
-
-// The first number from `from` up to kLastNewFontNumber without a record; -1 when there is none.
-int16_t FirstFreeFontNumber(int16_t from) {
-    if (from < 0 || from > kLastNewFontNumber)
-        return -1;
-    uint16_t free = GetFreeOtherCmper(kTag, static_cast<uint16_t>(from), kLastNewFontNumber, true);
-    if (free < from || free > kLastNewFontNumber || FontNameExists(static_cast<int16_t>(free)))
-        return -1;
-    return static_cast<int16_t>(free);
 }
 
 // A text of the resource library used as a format: only with exactly one conversion, of one number.
@@ -128,7 +118,7 @@ int EncodingToCharset(uint16_t encoding) {
     for (const ScriptCharset& s : kScriptCharsets)
         if (s.script == value)
             return s.charset;
-    return FontEncoding::DefaultCharset;
+    return DefaultCharset;
 }
 
 uint16_t MakeEncoding(int charset) {
@@ -137,7 +127,7 @@ uint16_t MakeEncoding(int charset) {
 
 bool EncodingsCompatible(uint16_t a, uint16_t b) {
     int ca = EncodingToCharset(a), cb = EncodingToCharset(b);
-    return ca == FontEncoding::DefaultCharset || cb == FontEncoding::DefaultCharset || ca == cb;
+    return ca == DefaultCharset || cb == DefaultCharset || ca == cb;
 }
 
 void FontNameRecord::SwapBytes() {
@@ -227,6 +217,22 @@ bool LoadFontName(FontNameRecord& record, int16_t font, char* buffer, int length
     return loaded;
 }
 
+int16_t FirstFreeFontNumber(int16_t from) {
+    for (int16_t font = from < 0 ? 0 : from; font <= kLastNewFontNumber; ++font)
+        if (!FontNameExists(font) && !BuiltInFontFaceOf(font))
+            return font;
+    return -1;
+}
+
+int16_t UnrecordedBuiltInFontNumber(const char* name, int16_t from) {
+    if (!name)
+        return -1;
+    for (int16_t font = from < 0 ? 0 : from; font < kBuiltInFontFaceCount; ++font)
+        if (SameNameNoCase(kBuiltInFontFaces[font].name, name) && !FontNameExists(font))
+            return font;
+    return -1;
+}
+
 int16_t FindFontNumber(const char* name, int16_t from) {
     return FindNamed(name, from, [](int16_t) { return true; });
 }
@@ -257,7 +263,9 @@ int16_t FontNameToNum(const char* name, int16_t from) {
     int16_t found = FindFontNumber(name, from);
     if (found >= 0)
         return found;
-    int16_t font = FirstFreeFontNumber(from);
+    int16_t font = UnrecordedBuiltInFontNumber(name, from);
+    if (font < 0)
+        font = FirstFreeFontNumber(from);
     return font < 0 ? -1 : InEdit(kCreateFontNameCaption, [&] { return CreateFontName(font, name); }) ? font : -1;
 }
 
@@ -267,12 +275,15 @@ int16_t CompatibleFontNameToNum(const FontNameRecord& record, const char* name, 
     int16_t found = FindCompatibleFontNumber(record, name, from);
     if (found >= 0)
         return found;
-    int16_t font;
-    if (from == 0 && !FontNameExists(0)) {
+    int16_t font = UnrecordedBuiltInFontNumber(name, from);
+    if (font >= 0 && !EncodingsCompatible(record.encoding, MakeEncoding(BuiltInFontFaceOf(font)->charset)))
+        font = -1;
+    if (font < 0 && from == 0 && !FontNameExists(0))
         font = 0;
-    } else {
-        font = static_cast<int16_t>(HighestFontNumber() + 1);
-        if (font > kLastNewFontNumber || font < from)
+    if (font < 0) {
+        // The number after the largest one in use, else the first gap from `from`.
+        font = FirstFreeFontNumber(static_cast<int16_t>(std::max<int>(HighestFontNumber() + 1, from)));
+        if (font < 0)
             font = FirstFreeFontNumber(from);
         if (font < 0)
             return -1;
@@ -299,7 +310,7 @@ bool RewriteFontName(FontNameRecord& record, int16_t font, const char* name) {
 }
 
 bool DetectCharset(FontNameRecord& record, int16_t font) {
-    if (EncodingToCharset(record.encoding) != FontEncoding::DefaultCharset)
+    if (EncodingToCharset(record.encoding) != DefaultCharset)
         return false;
     FontScope scope(font, kDetectionSize, 0);
     uint16_t encoding = 0;

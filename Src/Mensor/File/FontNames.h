@@ -2,6 +2,7 @@
 // The document's font-name records (OtherTag::FontName, cmper = font number): the face name and character set
 // that a MENSORFONT's number stands for. All act on the current document and part.
 
+#include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/MensorFont.h"
 
 #include <cstdint>
@@ -16,7 +17,10 @@ inline constexpr uint16_t ValueMask = 0x0FFF;
 inline constexpr uint16_t WindowsCharset = 0x2000; // the value is a Windows character set
 inline constexpr uint16_t OtherPlatformScript = 0x1000;
 inline constexpr uint16_t Default = 0x2001; // the default character set: new records
-inline constexpr int DefaultCharset = 1;
+// Scripts of the other platform.
+inline constexpr uint16_t smRoman = 0;
+inline constexpr uint16_t smUninterp = 32;
+inline constexpr uint16_t smUninterpMensor = 0x0FFF;
 } // namespace FontEncoding
 
 // Pitch-and-family values of the record.
@@ -56,6 +60,8 @@ inline constexpr int kFontNameLength = 96;
 inline constexpr int kFontNameBufferSize = kFontNameLength + 1;
 // Font numbers that FontNameToNum hands out stay at or below this.
 inline constexpr int16_t kLastNewFontNumber = 255;
+// The caption of the edit that adds a font-name record.
+inline constexpr int32_t kCreateFontNameCaption = 5902;
 
 bool FontNameExists(int16_t font);
 int FontNameRecordCount();
@@ -76,6 +82,12 @@ bool FontNumToName(int16_t font, char* buffer, int length);
 // Incident 0 and, with a buffer, the name in its run-together spelling.
 bool LoadFontName(FontNameRecord& record, int16_t font, char* buffer, int length);
 
+// A number from `from` up to kLastNewFontNumber that has no record and stands for no built-in face, so that a new
+// face never changes the text of a document relying on the built-in faces; -1 when there is none.
+int16_t FirstFreeFontNumber(int16_t from);
+// The number (at least from) of the built-in face with that name (without regard to case) while the document has
+// no record for it; -1 when there is none.
+int16_t UnrecordedBuiltInFontNumber(const char* name, int16_t from);
 // The first font number from `from` whose name equals name ignoring letter case; -1 when none.
 int16_t FindFontNumber(const char* name, int16_t from);
 // The same among records whose encoding is compatible with the record's.

@@ -119,13 +119,6 @@ template <class T, class Visit> bool VisitFonts(Visit visit, bool stopAtFirst = 
     return any;
 }
 
-bool WalkAcciFonts(const FontVisit& visit, bool stopAtFirst) {
-    return VisitFonts<AcciTraits>(visit, stopAtFirst);
-}
-bool WalkNoteFonts(const FontVisit& visit, bool stopAtFirst) {
-    return VisitFonts<NoteTraits>(visit, stopAtFirst);
-}
-
 DetailCmperMapPartialSharedMgr* NoteAlterManager() {
     return dynamic_cast<DetailCmperMapPartialSharedMgr*>(GetDetailRecMgr(DetailTag::NoteAlter));
 }
@@ -149,6 +142,13 @@ bool DropPartOverrides(DetailCmperMapPartialSharedMgr& manager, int32_t entry, i
 }
 
 } // namespace
+
+bool WalkAcciAlterFonts(const FontVisit& visit, bool stopAtFirst) {
+    return VisitFonts<AcciTraits>(visit, stopAtFirst);
+}
+bool WalkNoteAlterFonts(const FontVisit& visit, bool stopAtFirst) {
+    return VisitFonts<NoteTraits>(visit, stopAtFirst);
+}
 
 ACCIALTER::ACCIALTER(int32_t entry, int16_t note) : noteID(note) {
     FindAcciAlter(*this, entry, note);
@@ -389,48 +389,48 @@ int GetNoteAlterLinkState(int32_t entry, int slot) {
 }
 
 bool RenumberAcciAlterFonts(int16_t from, int16_t to) {
-    return RenumberFonts(WalkAcciFonts, from, to);
+    return RenumberFonts(WalkAcciAlterFonts, from, to);
 }
 bool AcciAlterUsesFont(int16_t font) {
-    return FontIsUsed(WalkAcciFonts, font);
+    return FontIsUsed(WalkAcciAlterFonts, font);
 }
 bool ShiftAcciAlterFonts(int16_t from, int16_t delta) {
-    return ShiftFonts(WalkAcciFonts, from, delta);
+    return ShiftFonts(WalkAcciAlterFonts, from, delta);
 }
 bool ClearAcciAlterFont(int16_t font) {
-    return ClearFont(WalkAcciFonts, font);
+    return ClearFont(WalkAcciAlterFonts, font);
 }
 bool MarkAcciAlterFonts(BitVector& used) {
-    return MarkFonts(WalkAcciFonts, used);
+    return MarkFonts(WalkAcciAlterFonts, used);
 }
 bool ReplaceAcciAlterFonts(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
                            const MENSORFONT& replaceFlags) {
-    return ReplaceFonts(WalkAcciFonts, find, replace, findMask, replaceFlags);
+    return ReplaceFonts(WalkAcciAlterFonts, find, replace, findMask, replaceFlags);
 }
 bool ReplaceAcciAlterFontsScaled(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
                                  const MENSORFONT& replaceFlags, int num, int den) {
-    return ReplaceFontsScaled(WalkAcciFonts, find, replace, findMask, replaceFlags, num, den);
+    return ReplaceFontsScaled(WalkAcciAlterFonts, find, replace, findMask, replaceFlags, num, den);
 }
 bool RenumberNoteAlterFonts(int16_t from, int16_t to) {
-    return RenumberFonts(WalkNoteFonts, from, to);
+    return RenumberFonts(WalkNoteAlterFonts, from, to);
 }
 bool NoteAlterUsesFont(int16_t font) {
-    return FontIsUsed(WalkNoteFonts, font);
+    return FontIsUsed(WalkNoteAlterFonts, font);
 }
 bool ShiftNoteAlterFonts(int16_t from, int16_t delta) {
-    return ShiftFonts(WalkNoteFonts, from, delta);
+    return ShiftFonts(WalkNoteAlterFonts, from, delta);
 }
 bool ClearNoteAlterFont(int16_t font) {
-    return ClearFont(WalkNoteFonts, font);
+    return ClearFont(WalkNoteAlterFonts, font);
 }
 bool MarkNoteAlterFonts(BitVector& used) {
-    return MarkFonts(WalkNoteFonts, used);
+    return MarkFonts(WalkNoteAlterFonts, used);
 }
 bool ReplaceNoteAlterFonts(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
                            const MENSORFONT& replaceFlags) {
-    return ReplaceFonts(WalkNoteFonts, find, replace, findMask, replaceFlags);
+    return ReplaceFonts(WalkNoteAlterFonts, find, replace, findMask, replaceFlags);
 }
 bool ReplaceNoteAlterFontsScaled(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
                                  const MENSORFONT& replaceFlags, int num, int den) {
-    return ReplaceFontsScaled(WalkNoteFonts, find, replace, findMask, replaceFlags, num, den);
+    return ReplaceFontsScaled(WalkNoteAlterFonts, find, replace, findMask, replaceFlags, num, den);
 }

@@ -3,6 +3,7 @@
 // notehead (NOTEALTER, DetailTag::NoteAlter). An entry keeps one 20-byte slot per altered note, slot s being
 // incidents 2s and 2s + 1, found by the note's id. The notehead records are partially shared with linked parts.
 
+#include "Mensor/File/FontVisitors.h"
 #include "Mensor/Util/MensorFont.h"
 
 #include <cstdint>
@@ -128,6 +129,8 @@ bool PreviousNoteAlterRecord(int32_t& entry, int& slot);
 int GetNoteAlterLinkState(int32_t entry, int slot);
 
 // Font maintenance: over every record with its own font (flag bit 0) of the current part.
+bool WalkAcciAlterFonts(const FontVisit& visit, bool stopAtFirst);
+bool WalkNoteAlterFonts(const FontVisit& visit, bool stopAtFirst);
 bool RenumberAcciAlterFonts(int16_t from, int16_t to);
 bool AcciAlterUsesFont(int16_t font);
 bool ShiftAcciAlterFonts(int16_t from, int16_t delta);

@@ -1,23 +1,16 @@
 #include "Mensor/File/SmartLineCharOption.h"
 
-#include "Platform/Win32/GlobalResets.h"
+#include "Mensor/File/MusicCharacters.h"
 
 namespace {
-
 constexpr uint32_t kDefaultSmartLineChar = '~';
-int16_t smartLineChar = 0;
-
-void ResetSmartLineChar() {
-    smartLineChar = 0;
-}
-const GlobalReset smartLineCharReset(ResetSmartLineChar);
-
 } // namespace
 
-int16_t& SmartLineCharOption() {
-    return smartLineChar;
+int32_t& SmartLineCharOption() {
+    return GetMusicCharacters()[symWiggleChar];
 }
 
 uint32_t GetSmartLineChar() {
-    return smartLineChar ? static_cast<uint16_t>(smartLineChar) : kDefaultSmartLineChar;
+    const int32_t stored = SmartLineCharOption();
+    return stored ? static_cast<uint32_t>(stored) : kDefaultSmartLineChar;
 }

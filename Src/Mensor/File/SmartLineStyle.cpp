@@ -112,7 +112,15 @@ SmartLineStyle68 ToLineStyle68(const SmartLineStyle& style) {
     return older;
 }
 
-// The fonts of the character lines.
+void Save(const SmartLineStyle& style, uint16_t number, uint32_t layoutVersion) {
+    if (layoutVersion >= kLineStyle70Version)
+        SaveLineStyle(style, number);
+    else
+        SaveLineStyle68(ToLineStyle68(style), number);
+}
+
+} // namespace
+
 bool WalkLineStyleFonts(const FontVisit& visit, bool stopAtFirst) {
     bool any = false;
     uint16_t number = 0;
@@ -134,15 +142,6 @@ bool WalkLineStyleFonts(const FontVisit& visit, bool stopAtFirst) {
     }
     return any;
 }
-
-void Save(const SmartLineStyle& style, uint16_t number, uint32_t layoutVersion) {
-    if (layoutVersion >= kLineStyle70Version)
-        SaveLineStyle(style, number);
-    else
-        SaveLineStyle68(ToLineStyle68(style), number);
-}
-
-} // namespace
 
 SmartLineStyle::SmartLineStyle(uint16_t number) {
     std::memset(static_cast<void*>(this), 0, sizeof *this);

@@ -4,6 +4,7 @@
 // adjustments; the numbered-definition maintenance with the references smart shapes hold; the defaults of a
 // new document and the conversion of the older 68-byte layout.
 
+#include "Mensor/File/FontVisitors.h"
 #include "Mensor/Util/BitVector.h"
 #include "Mensor/Util/MensorFont.h"
 
@@ -121,6 +122,7 @@ bool ShiftShapeRefsInLineStyles(int from, int delta);
 bool ClearShapeRefsInLineStyles(int number);
 
 // Font maintenance over the character lines of the current part.
+bool WalkLineStyleFonts(const FontVisit& visit, bool stopAtFirst);
 bool RenumberLineStyleFonts(int16_t from, int16_t to);
 bool LineStyleUsesFont(int16_t font);
 bool MarkLineStyleFonts(BitVector& used);

@@ -39,7 +39,7 @@ MENSORFONT DefaultFontOfKind(int16_t kind) {
 constexpr char kTimesName[] = "Times";
 
 // The font test of a face named without an encoding: plain text in the ANSI character set.
-constexpr uint16_t kPlainTextEncoding = TextFontNames::kWindowsEncoding;
+constexpr uint16_t kPlainTextEncoding = FontEncoding::WindowsCharset;
 
 // "Settings"/"DBCS": 1 reads 8-bit text as double-byte, 2 (the default) when the system's code page is one,
 // anything else never. Read once a run.
@@ -198,14 +198,14 @@ template <class Unit> int16_t ResolveFontArgument(const Unit* caret, int16_t cur
         return current;
     if (EqualNoCaseN(font.name, kFontZeroName, sizeof kFontZeroName))
         return 0;
-    uint16_t encoding = TextFontNames::kDefaultEncoding;
+    uint16_t encoding = FontEncoding::Default;
     if (font.hasEncoding) {
         encoding = font.encoding;
-        const uint16_t platform = encoding & TextFontNames::kEncodingPlatformMask;
+        const uint16_t platform = encoding & FontEncoding::ClassMask;
         const size_t nameLength = std::strlen(font.name);
         if (sizeof(Unit) == 1 && nameLength <= std::strlen(kTimesName) &&
             std::strncmp(font.name, kTimesName, nameLength) == 0 &&
-            (platform == TextFontNames::kWindowsEncoding || platform == TextFontNames::kMacEncoding))
+            (platform == FontEncoding::WindowsCharset || platform == FontEncoding::OtherPlatformScript))
             encoding = platform;
     } else if (!Subsystem<ApplicationServices>().IsFontInstalled(font.name, kPlainTextEncoding)) {
         int16_t last = 0;

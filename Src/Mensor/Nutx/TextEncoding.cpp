@@ -120,12 +120,12 @@ UINT GetFontStorageCodePage(int16_t font, bool& needsConversion) {
     needsConversion = true;
     const uint16_t encoding = FontEncodingWord(font);
     const uint16_t value = encoding & FontEncoding::ValueMask;
-    switch (encoding & FontEncoding::PlatformMask) {
-    case FontEncoding::Mac:
+    switch (encoding & FontEncoding::ClassMask) {
+    case FontEncoding::OtherPlatformScript:
         if (value == FontEncoding::smRoman && GetFontDrawCodePage(font) != CP_SYMBOL)
             return kMacRomanCodePage;
         break;
-    case FontEncoding::Windows:
+    case FontEncoding::WindowsCharset:
         if (value == ANSI_CHARSET)
             return kMacRomanCodePage;
         break;
@@ -146,14 +146,14 @@ UINT GetFontTextCodePage(int32_t& kind, bool& ok, int16_t font, int32_t requeste
         return GetUnknownCodePage();
     const uint16_t encoding = FontEncodingWord(font);
     const uint16_t value = encoding & FontEncoding::ValueMask;
-    switch (encoding & FontEncoding::PlatformMask) {
-    case FontEncoding::Windows:
+    switch (encoding & FontEncoding::ClassMask) {
+    case FontEncoding::WindowsCharset:
         if (requested != TextKindMac)
             return GetUnknownCodePage();
         if (value == ANSI_CHARSET || value == DEFAULT_CHARSET)
             return kMacRomanCodePage;
         return value == SYMBOL_CHARSET ? CP_SYMBOL : GetUnknownCodePage();
-    case FontEncoding::Mac:
+    case FontEncoding::OtherPlatformScript:
         if (value == FontEncoding::smRoman || value == FontEncoding::smUninterp ||
             value == FontEncoding::smUninterpMensor)
             return requested == TextKindWindows ? CP_ACP : kMacRomanCodePage;
@@ -166,7 +166,7 @@ UINT GetFontTextCodePage(int32_t& kind, bool& ok, int16_t font, int32_t requeste
 
 UINT GetFontDrawCodePage(int16_t font) {
     const uint16_t encoding = font < 0 ? 0 : FontEncodingWord(font);
-    if ((encoding & FontEncoding::PlatformMask) != FontEncoding::Windows)
+    if ((encoding & FontEncoding::ClassMask) != FontEncoding::WindowsCharset)
         return CP_ACP;
     const UINT charset = encoding & FontEncoding::ValueMask;
     if (charset == SYMBOL_CHARSET)
@@ -229,9 +229,9 @@ bool ConvertTextForFont(int16_t font, const char* text, ScvString& out, int32_t 
         const uint16_t encoding = FontEncodingWord(font, name, sizeof name);
         if (std::strcmp(name, kMarbeloName) == 0) {
             // A missing record reads as a Windows font.
-            const bool fromMac =
-                (source == TextKindFromFont && (encoding & FontEncoding::PlatformMask) == FontEncoding::Mac) ||
-                source == TextKindMac;
+            const bool fromMac = (source == TextKindFromFont &&
+                                  (encoding & FontEncoding::ClassMask) == FontEncoding::OtherPlatformScript) ||
+                                 source == TextKindMac;
             RemapMarbeloChars(!fromMac, true, text, out);
             return true;
         }

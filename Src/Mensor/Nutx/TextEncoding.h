@@ -3,6 +3,7 @@
 // pages, UTF-8 and UTF-16. A text in a symbol font is a run of glyph numbers and is never translated; the
 // user-kept list of symbol font names decides which fonts those are.
 
+#include "Mensor/File/FontNames.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Platform/Win32/WinTypes.h"
@@ -25,17 +26,6 @@ enum TextSourceKind : int32_t {
     TextKindMac = 1,
     TextKindSymbol = 2,
 };
-
-// Font encoding words: platform in bits 12-15, Mac script or Windows character set in bits 0-11.
-namespace FontEncoding {
-inline constexpr uint16_t PlatformMask = 0xF000;
-inline constexpr uint16_t ValueMask = 0x0FFF;
-inline constexpr uint16_t Mac = 0x1000;
-inline constexpr uint16_t Windows = 0x2000;
-inline constexpr uint16_t smRoman = 0;
-inline constexpr uint16_t smUninterp = 32;
-inline constexpr uint16_t smUninterpMensor = 0x0FFF;
-} // namespace FontEncoding
 
 constexpr UINT kMacRomanCodePage = 10000;
 

@@ -3,6 +3,7 @@
 #include "Mensor/Nutx/CaretBuilders.h"
 
 #include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/FontNames.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
@@ -15,7 +16,7 @@ namespace {
 
 constexpr int16_t kRecordInci = 0;
 constexpr int16_t kNameInci = 1;
-constexpr int kNameBuffer = 97;
+constexpr int kNameBuffer = kFontNameBufferSize;
 using FontNameRecord = std::array<int16_t, 6>;
 
 } // namespace
@@ -34,36 +35,28 @@ bool LoadFontName(int16_t n, uint16_t& encoding, char* name, int size) {
 }
 
 int CountFontsNamed(const char* name, int16_t& last) {
-    int count = 0;
-    char stored[kNameBuffer];
-    uint16_t encoding = 0;
-    for (int16_t n = 0; n <= kLastFontNumber; ++n)
-        if (LoadFontName(n, encoding, stored, kNameBuffer) && EqualNoCaseN(stored, name, kNameBuffer)) {
-            ++count;
-            last = n;
-        }
-    return count;
+    return ::CountFontsNamed(name, &last);
 }
 
 int16_t FindOrAddFontName(uint16_t encoding, const char* name, int16_t start) {
     char stored[kNameBuffer];
     uint16_t storedEncoding = 0;
-    for (int16_t n = start < 0 ? 0 : start; n <= kLastFontNumber; ++n)
+    for (int16_t n = start < 0 ? 0 : start; n <= kLastNewFontNumber; ++n)
         if (LoadFontName(n, storedEncoding, stored, kNameBuffer) && storedEncoding == encoding &&
             EqualNoCaseN(stored, name, kNameBuffer))
             return n;
-    for (int16_t n = start < 0 ? 0 : start; n <= kLastFontNumber; ++n) {
-        if (OtherInciExists(OtherTag::FontName, static_cast<uint16_t>(n), kRecordInci))
-            continue;
-        FontNameRecord record{};
-        record[0] = static_cast<int16_t>(encoding);
-        StartEditTransaction(kAddFontCaption, false, 0, nullptr, nullptr);
-        bool saved = SaveOtherInci(OtherTag::FontName, static_cast<uint16_t>(n), kRecordInci, record.data()) &&
-                     SaveOtherString(OtherTag::FontName, static_cast<uint16_t>(n), kNameInci, name) >= 0;
-        EndEditTransaction(false, true);
-        return saved ? n : -1;
-    }
-    return -1;
+    int16_t n = UnrecordedBuiltInFontNumber(name, start);
+    if (n < 0)
+        n = FirstFreeFontNumber(start);
+    if (n < 0)
+        return -1;
+    FontNameRecord record{};
+    record[0] = static_cast<int16_t>(encoding);
+    StartEditTransaction(kCreateFontNameCaption, false, 0, nullptr, nullptr);
+    bool saved = SaveOtherInci(OtherTag::FontName, static_cast<uint16_t>(n), kRecordInci, record.data()) &&
+                 SaveOtherString(OtherTag::FontName, static_cast<uint16_t>(n), kNameInci, name) >= 0;
+    EndEditTransaction(false, true);
+    return saved ? n : -1;
 }
 
 } // namespace TextFontNames

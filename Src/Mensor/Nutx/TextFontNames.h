@@ -1,20 +1,11 @@
 #pragma once
 // The document's font-name records (Others tag 144, cmper = font number) as far as the text engine reads and
 // adds them: incident 0 starts with the encoding word (bits 12-15 the platform, bits 0-11 the script or
-// character set), the name follows as an Others string from incident 1. The least the caret commands need
-// until the font descriptions of the utilities are built; they replace these.
+// character set), the name follows as an Others string from incident 1 (Mensor/File/FontNames.h).
 
 #include <cstdint>
 
 namespace TextFontNames {
-
-constexpr uint16_t kDefaultEncoding = 0x2001;
-constexpr uint16_t kEncodingPlatformMask = 0xF000;
-constexpr uint16_t kEncodingValueMask = 0x0FFF;
-constexpr uint16_t kWindowsEncoding = 0x2000;
-constexpr uint16_t kMacEncoding = 0x1000;
-constexpr int16_t kLastFontNumber = 255;
-constexpr int32_t kAddFontCaption = 5902;
 
 // The encoding word and name (at most size - 1 bytes) of font n; false with encoding 0 and an empty name when
 // the font has no record.
@@ -22,7 +13,8 @@ bool LoadFontName(int16_t n, uint16_t& encoding, char* name, int size);
 // How many records carry the name (without regard to case); the last number found goes to last.
 int CountFontsNamed(const char* name, int16_t& last);
 // The number of the font with that name (without regard to case) and encoding word, or a new record at the
-// first free number from start up to 255, added inside an undoable edit; -1 when none is free.
+// first free number from start up to 255 (FirstFreeFontNumber; the built-in face's own number for its name),
+// added inside an undoable edit; -1 when none is free.
 int16_t FindOrAddFontName(uint16_t encoding, const char* name, int16_t start);
 
 } // namespace TextFontNames

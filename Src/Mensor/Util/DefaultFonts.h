@@ -5,6 +5,28 @@
 #include "Mensor/Util/MensorFont.h"
 
 inline constexpr int kFontKindCount = 45;
+
+inline constexpr const char* DefaultMusicFontName = "Cadenzo";
+// Windows character sets of font faces.
+inline constexpr int16_t AnsiCharset = 0;
+inline constexpr int16_t DefaultCharset = 1;
+inline constexpr int16_t SymbolCharset = 2;
+
+// The faces a document's font numbers stand for while it has no font-name record for them: 0 the music font,
+// 1 the serif, 2 the sans-serif and 3 the fixed-pitch text font.
+struct BuiltInFontFace {
+    const char* name;
+    int16_t charset;
+};
+inline constexpr BuiltInFontFace kBuiltInFontFaces[] = {{DefaultMusicFontName, SymbolCharset},
+                                                        {"Times New Roman", AnsiCharset},
+                                                        {"Arial", AnsiCharset},
+                                                        {"Courier New", AnsiCharset}};
+inline constexpr int16_t kBuiltInFontFaceCount = sizeof kBuiltInFontFaces / sizeof kBuiltInFontFaces[0];
+// The built-in face of a font number; null for numbers without one.
+inline const BuiltInFontFace* BuiltInFontFaceOf(int16_t font) {
+    return font >= 0 && font < kBuiltInFontFaceCount ? &kBuiltInFontFaces[font] : nullptr;
+}
 // The font kinds whose entries older documents lack, and those the upgrade reads.
 namespace FontKind {
 inline constexpr int Music = 0;

@@ -24,6 +24,20 @@ public:
     WCHAR* GetBuffer(int length);
     void ReleaseBuffer(int length = -1);
     BOOL LoadString(UINT id); // from the program's module
+    // Inserts at index (kept to 0..length); the new length.
+    int Insert(int index, const WCHAR* text) {
+        const size_t at = static_cast<size_t>(index < 0 ? 0 : index > GetLength() ? GetLength() : index);
+        text_.insert(at, text ? text : u"");
+        return GetLength();
+    }
+    // Deletes count units from index, the count kept to the end of the text; the new length.
+    int Delete(int index, int count = 1) {
+        if (index < 0)
+            index = 0;
+        if (count > 0 && index < GetLength())
+            text_.erase(static_cast<size_t>(index), static_cast<size_t>(count));
+        return GetLength();
+    }
     CString& operator+=(const CString& other) {
         text_ += other.text_;
         return *this;

@@ -9,6 +9,7 @@
 #include "Mensor/File/MusicCharacters.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/SmartLineCharOption.h"
 #include "Mensor/File/UndoState.h"
 #include "Mensor/File/UpgradeDriver.h"
 
@@ -174,6 +175,16 @@ TEST_F(DocumentOptionsTest, OptionWordsReadByTheirEncodingsAndRules) {
          0,
          {110, 98, 35, 186, 220, 0},
          [] { EXPECT_EQ(GetMusicCharacters()[symEightVbDown], 215); }},
+        {"the smart character line takes the wiggle character",
+         OtherTag::OptionBlock69,
+         0,
+         {224, 1, 217, '=', 219, 96},
+         [] { EXPECT_EQ(GetSmartLineChar(), static_cast<uint32_t>('=')); }},
+        {"a stored wiggle character 0 draws smart character lines with '~'",
+         OtherTag::OptionBlock69,
+         0,
+         {224, 1, 217, 0, 219, 96},
+         [] { EXPECT_EQ(GetSmartLineChar(), static_cast<uint32_t>('~')); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -135,30 +135,61 @@ TEST_F(FontNamesTest, CreationLookupAndTheSameNameFoundOnce) {
     EXPECT_EQ(record.encoding, FontEncoding::Default);
 
     // A gap is taken first.
-    ASSERT_TRUE(DeleteFontName(times));
-    EXPECT_FALSE(FontNameExists(times));
-    EXPECT_EQ(FontNameToNum("Courier New", 1), 1);
+    EXPECT_EQ(FontNameToNum("Verdana", 1), 4);
+    EXPECT_EQ(FontNameToNum("Tahoma", 1), 5);
+    ASSERT_TRUE(DeleteFontName(4));
+    EXPECT_FALSE(FontNameExists(4));
+    EXPECT_EQ(FontNameToNum("Liberation Mono", 1), 4);
 
     int16_t last = -1;
-    ASSERT_EQ(FontNameToNum("arial", 5), 5); // looked up from 5 only: a second record of the name
+    ASSERT_EQ(FontNameToNum("arial", 6), 6); // looked up from 6 only: a second record of the name
     EXPECT_EQ(CountFontsNamed("Arial", &last), 2);
-    EXPECT_EQ(last, 5);
+    EXPECT_EQ(last, 6);
 
     int16_t n = 0;
     std::vector<int16_t> walked;
     while (NextFontNumber(n))
         walked.push_back(n);
-    EXPECT_EQ(walked, (std::vector<int16_t>{1, 2, 5}));
+    EXPECT_EQ(walked, (std::vector<int16_t>{1, 2, 4, 5, 6}));
     EXPECT_EQ(n, 0);
     n = 5;
     ASSERT_TRUE(PreviousFontNumber(n));
-    EXPECT_EQ(n, 2);
-    EXPECT_EQ(HighestFontNumber(), 5);
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(HighestFontNumber(), 6);
+}
+
+// Numbers 0-3 without a record stand for the built-in faces that default fonts and texts draw with: a new face
+// never takes one of them, and a built-in face's own name takes its number.
+TEST_F(FontNamesTest, NewFacesLeaveTheBuiltInFacesTheirNumbers) {
+    struct Case {
+        const char* name;
+        int16_t from;
+        int16_t number;
+    };
+    const Case cases[] = {
+        {"Verdana", 1, 4}, {"arial", 1, 2}, {"Tahoma", 0, 5}, {"Courier New", 3, 3}, {"Times New Roman", 2, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FontNameToNum(c.name, c.from), c.number);
+        EXPECT_EQ(Name(c.number), c.name);
+    }
+    EXPECT_FALSE(FontNameExists(0));
+    EXPECT_FALSE(FontNameExists(1));
+
+    // The compatible form: a face of another name goes past the built-in numbers; the music face takes 0.
+    FontNameRecord any;
+    EXPECT_EQ(CompatibleFontNameToNum(any, "Marbelo", 1), 7);
+    EXPECT_EQ(CompatibleFontNameToNum(any, "Times New Roman", 1), 6);
+    FontNameRecord symbol;
+    symbol.encoding = MakeEncoding(SymbolCharset);
+    EXPECT_EQ(CompatibleFontNameToNum(symbol, DefaultMusicFontName, 0), 0);
+    EXPECT_EQ(Name(0), DefaultMusicFontName);
 }
 
 TEST_F(FontNamesTest, CreationIsUndoable) {
     int16_t font = FontNameToNum("Liberation Serif", 1);
-    ASSERT_EQ(font, 1);
+    ASSERT_EQ(font, 4);
     ASSERT_TRUE(UndoToStep(0));
     EXPECT_FALSE(FontNameExists(font));
     ASSERT_TRUE(RedoToStep(0));
@@ -187,9 +218,9 @@ TEST_F(FontNamesTest, CompatibleNamesAndDetectedCharsets) {
     FontNameRecord cyrillic;
     cyrillic.encoding = MakeEncoding(204);
     int16_t second = CompatibleFontNameToNum(cyrillic, "gamma", 0);
-    EXPECT_EQ(second, 1); // the Greek record is not compatible
+    EXPECT_EQ(second, 4); // the Greek record is not compatible; 1-3 stand for the built-in faces
     EXPECT_EQ(FindCompatibleFontNumber(greek, "GAMMA", 0), 0);
-    EXPECT_EQ(FindCompatibleFontNumber(cyrillic, "GAMMA", 0), 1);
+    EXPECT_EQ(FindCompatibleFontNumber(cyrillic, "GAMMA", 0), 4);
     FontNameRecord any;
     EXPECT_EQ(CompatibleFontNameToNum(any, "Gamma", 0), 0);
 

@@ -76,6 +76,22 @@ TYPED_TEST(CaretProcessorTest, FontCommandsResolveNamesAndKeepTheirCategory) {
     EXPECT_EQ(int64_t{this->style.fontCategory}, FontCategoryNamed);
 }
 
+// Without font-name records, numbers 1-3 stand for the built-in faces that the default text fonts draw with.
+TYPED_TEST(CaretProcessorTest, FontsNamedInADocumentWithoutRecordsKeepTheBuiltInFaces) {
+    const struct {
+        const char* command;
+        int16_t font;
+    } cases[] = {{"^font(Verdana)", 4}, {"^font(Arial)", 2}, {"^font(Georgia)", 5}, {"^font(verdana)", 4}};
+    for (const auto& c : cases) {
+        this->Apply(c.command);
+        EXPECT_EQ(int64_t{this->style.font.font}, c.font) << c.command;
+    }
+    uint16_t encoding = 0;
+    char name[97];
+    EXPECT_FALSE(TextFontNames::LoadFontName(1, encoding, name, 97)); // text in font 1 still draws with Times
+    EXPECT_FALSE(TextFontNames::LoadFontName(3, encoding, name, 97));
+}
+
 TYPED_TEST(CaretProcessorTest, TimesEncodingLosesItsCharacterSetOnlyIn8BitText) {
     const bool bytes = sizeof(TypeParam) == 1;
     const struct {

@@ -54,6 +54,11 @@ int32_t TimeSig::GetDuration() const {
     return int32_t(beats) * beatDuration;
 }
 
+int64_t TimeSig::GetBeatStart(int beat) const {
+    const int64_t beatLength = UsesCompositeRecords() ? kPlainBeat : beatDuration;
+    return (int64_t{beat} - 1) * beatLength;
+}
+
 bool MSPEC::Load(int measure) {
     MeasSpecListMgr* store = Store();
     *static_cast<MSPECDATA*>(this) = MSPECDATA();

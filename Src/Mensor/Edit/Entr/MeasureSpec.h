@@ -70,6 +70,8 @@ struct TimeSig {
     bool UsesCompositeRecords() const { return (flags & (kCompositeBeats | kCompositeBeat)) != 0; }
     // The measure length in MDUR; a composite meter counts as 4/4 until composite meters are read.
     int32_t GetDuration() const;
+    // Where beat number `beat` (1 = the downbeat) starts, in MDUR, by the same count.
+    int64_t GetBeatStart(int beat) const;
     friend bool operator==(const TimeSig& a, const TimeSig& b) {
         return a.beats == b.beats && a.beatDuration == b.beatDuration && a.flags == b.flags;
     }

@@ -95,8 +95,8 @@ struct NoteRec {
         flags = (flags & ~NoteFlag::IdMask) | ((static_cast<uint32_t>(id) << NoteFlag::IdShift) & NoteFlag::IdMask);
     }
     // This note in chromatic form (key number, spelling request in flag bits 21-23) spelled as a tone code of the
-    // key, written into result; result.
-    NoteRec* SpellChromatic(const KeySigInfo& key, NoteRec* result) const;
+    // key, written into result; result. Inline, in Mensor/Graf/Drvr/KeySigInfo.h.
+    inline NoteRec* SpellChromatic(const KeySigInfo& key, NoteRec* result) const;
 
     // The tone code: displacement above the key's tonic in bits 4-15, bit 3 a negative alteration, bits 0-2 its
     // size. Read through a pitch context (ToneCode.h, notation drawing).

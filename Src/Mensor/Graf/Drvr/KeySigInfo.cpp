@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kBuiltInDivisions = 12;
-constexpr int kBuiltInSteps = 7;
 constexpr int kMaxBuiltInCount = 7;
 constexpr int kClefTypes = kKeySigClefSlots;
 constexpr int kWordsPerOtherInci = 6;
@@ -415,25 +413,6 @@ void KeySigInfo::BuildSpelling() {
     if (ownedSpelling)
         FillSpelling(stepMap, divisions, ownedSpelling.get());
     spelling = ownedSpelling.get();
-}
-
-int16_t KeySigInfo::DiatonicFromChromatic(const NoteRec& note, int* moved) const {
-    if (moved)
-        *moved = 0;
-    if (!spelling || divisions <= 0)
-        return 0;
-    int offset = note.tcd - attributes.middleCKey;
-    // Twelve divisions, the common case, divide by a constant.
-    int octave = divisions == kBuiltInDivisions ? offset / kBuiltInDivisions : offset / divisions;
-    int d = offset - octave * divisions;
-    int below = d < 0;
-    d += below * divisions;
-    octave -= below;
-    constexpr int kRequestShift = 22;
-    const KeySpellingCell& cell = spelling[((note.flags >> kRequestShift) & 3) * divisions + d];
-    if (moved)
-        *moved = cell.moved;
-    return static_cast<int16_t>(cell.onStep ? cell.diatonic + kBuiltInSteps * octave : 0);
 }
 
 const KeySigInfo& GetCMajorKeySigInfo() {

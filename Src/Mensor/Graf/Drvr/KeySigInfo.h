@@ -4,13 +4,13 @@
 // to seven accidentals point into built-in tables; every other key is read from the key records of the current
 // document (KeyFormat, KeyMap, KeySigAttrib, ToneCenter, AcciAmount, AcciOrder, KeyClefOctaves).
 
+#include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/BuiltInTables.h"
+#include "Mensor/Graf/Drvr/PercussionMapMode.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
 #include <memory>
-
-struct NoteRec;
 
 // One accidental of a signature: its octave on each clef type, the step it alters and its amount.
 using KeyAcciEntry = KeySigOrderEntry;
@@ -34,6 +34,17 @@ inline constexpr uint32_t ShowAccidental = 0x00200000;
 inline constexpr uint32_t NeighbourAbove = 0x00400000;
 inline constexpr uint32_t SpellToNeighbour = 0x00800000;
 } // namespace ChromaticNoteFlag
+inline constexpr uint32_t kChromaticRequestBits =
+    ChromaticNoteFlag::ShowAccidental | ChromaticNoteFlag::NeighbourAbove | ChromaticNoteFlag::SpellToNeighbour;
+
+// The tone code: displacement above bit 4, bit 3 a negative alteration, bits 0-2 its size; the flags above bit
+// 15 carried over when a note is spelled.
+namespace ToneCodeBits {
+inline constexpr uint32_t CarriedBits = 0xFFFF0000;
+inline constexpr int DisplacementShift = 4;
+inline constexpr uint16_t AlterationNegative = 0x0008;
+inline constexpr uint16_t AlterationSize = 0x0007;
+} // namespace ToneCodeBits
 
 // The key word: below 0x4000 a format id in the high byte and a signed accidental count in the low byte; from
 // 0x4000 on the whole word names a custom format without a count.
@@ -41,6 +52,9 @@ inline constexpr uint16_t kKeyWordWithoutCount = 0x4000;
 inline constexpr uint16_t kMajorKeyFormat = 0;
 inline constexpr uint16_t kMinorKeyFormat = 1;
 inline constexpr int kMaxChromaticDivisions = 96;
+// The built-in keys: twelve divisions and seven steps to the octave.
+inline constexpr int kBuiltInDivisions = 12;
+inline constexpr int kBuiltInSteps = 7;
 
 // Division rounding toward minus infinity: octaves of positions below the origin.
 inline int FloorDiv(int a, int b) {
@@ -72,7 +86,7 @@ uint16_t GetKeyFormatId(uint16_t keyWord);
 struct KeySpellingCell {
     int16_t diatonic = 0;
     uint8_t moved = 0;
-    uint8_t onStep = 0;
+    uint8_t onStep = 0; // 0 or 1
 };
 // Rows of the cells: flag bits 22-23 of the note (none, bit 22 alone = none, down, up).
 inline constexpr int kSpellingRequests = 4;
@@ -164,6 +178,54 @@ private:
     const KeySpellingCell* spelling = nullptr;
     std::unique_ptr<KeySpellingCell[]> ownedSpelling;
 };
+
+// Inline: it runs once per spelled note.
+inline int16_t KeySigInfo::DiatonicFromChromatic(const NoteRec& note, int* moved) const {
+    if (moved)
+        *moved = 0;
+    if (!spelling || divisions <= 0)
+        return 0;
+    int offset = note.tcd - attributes.middleCKey;
+    // Twelve divisions, the common case, divide by a constant.
+    int octave = divisions == kBuiltInDivisions ? offset / kBuiltInDivisions : offset / divisions;
+    int d = offset - octave * divisions;
+    int below = d < 0;
+    d += below * divisions;
+    octave -= below;
+    constexpr int kRequestShift = 22;
+    const KeySpellingCell& cell = spelling[((note.flags >> kRequestShift) & 3) * divisions + d];
+    if (moved)
+        *moved = cell.moved;
+    // onStep is 0 or 1: a product rather than a branch, since whether a note lands on a step is as good as random.
+    return static_cast<int16_t>((cell.diatonic + kBuiltInSteps * octave) * cell.onStep);
+}
+
+// Inline as well: callers spell notes by the thousand.
+inline NoteRec* NoteRec::SpellChromatic(const KeySigInfo& key, NoteRec* result) const {
+    uint32_t out = flags & ToneCodeBits::CarriedBits;
+    if (out & ChromaticNoteFlag::ShowAccidental)
+        out |= NoteFlag::AccidentalShown;
+    out &= ~kChromaticRequestBits;
+
+    bool mode = SetPercussionMapMode(false);
+    int moved = 0;
+    int diatonic = key.DiatonicFromChromatic(*this, &moved);
+    SetPercussionMapMode(mode);
+    const KeySigAttrib& attributes = key.GetAttributes();
+    auto displacement = static_cast<int16_t>(diatonic - attributes.harmRefer - key.GetTonalCentre());
+    auto tone = static_cast<int16_t>(static_cast<uint16_t>(displacement) << ToneCodeBits::DisplacementShift);
+    // The alteration counts the divisions the request moved the note to its neighbouring step (always at least
+    // one); a damaged key without scale steps moves it nowhere and gives none.
+    constexpr int kAboveToNegative = 19; // flag bit 22 to tone-code bit 3
+    int bits = static_cast<int>((flags >> kAboveToNegative) & ToneCodeBits::AlterationNegative) |
+               ((moved * attributes.aGoToKey) & ToneCodeBits::AlterationSize);
+    // A mask rather than a branch: whether the request moved the note is as good as random.
+    const int movedMask = -static_cast<int>(moved > 0);
+    tone = static_cast<int16_t>(tone | (bits & movedMask));
+    result->tcd = tone;
+    result->flags = out;
+    return result;
+}
 
 // The process-wide C-major key (key word 0).
 const KeySigInfo& GetCMajorKeySigInfo();

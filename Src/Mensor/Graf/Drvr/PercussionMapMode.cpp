@@ -3,22 +3,5 @@
 #include "Platform/Win32/GlobalResets.h"
 
 namespace {
-
-bool percussionMapMode = false;
-
-void ResetPercussionMapMode() {
-    percussionMapMode = false;
-}
-const GlobalReset percussionMapModeReset(ResetPercussionMapMode);
-
+const GlobalReset percussionMapModeReset([] { PercussionMapState::on = false; });
 } // namespace
-
-bool SetPercussionMapMode(bool on) {
-    bool previous = percussionMapMode;
-    percussionMapMode = on;
-    return previous;
-}
-
-bool GetPercussionMapMode() {
-    return percussionMapMode;
-}

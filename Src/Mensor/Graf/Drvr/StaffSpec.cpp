@@ -377,7 +377,7 @@ uint32_t StaffSpec::GetCustomLineMask() const {
 
 MENSORFONT StaffSpec::GetNotationFont() const {
     if (flag & StaffFlag::OwnFont)
-        return {mfont, static_cast<int16_t>(sizeEfx >> 8), static_cast<uint16_t>(sizeEfx & 0xFF)};
+        return StoredFont();
     if (flag & StaffFlag::Percussion)
         return FontOfKind(FontKindOf::Percussion);
     if (flag & StaffFlag::Tablature)
@@ -387,26 +387,21 @@ MENSORFONT StaffSpec::GetNotationFont() const {
 
 MENSORFONT StaffSpec::GetOwnFont() const {
     if ((flag & StaffFlag::OwnFont) || IsTablature())
-        return {mfont, static_cast<int16_t>(sizeEfx >> 8), static_cast<uint16_t>(sizeEfx & 0xFF)};
+        return StoredFont();
     return FontOfKind(FontKindOf::Staff);
 }
 
 void StaffSpec::UpgradeOwnFontFlag() {
-    auto own = [this] {
-        return MENSORFONT{mfont, static_cast<int16_t>(sizeEfx >> 8), static_cast<uint16_t>(sizeEfx & 0xFF)};
-    };
     ClearOldHideBit();
     if (IsPercussion()) {
         if (!(flag & StaffFlag::OwnFont)) {
             flag |= StaffFlag::OwnFont;
-            MENSORFONT music = FontOfKind(FontKindOf::Music);
-            mfont = music.font;
-            sizeEfx = static_cast<uint16_t>((music.size << 8) | (music.efx & 0xFF));
-        } else if (own() == FontOfKind(FontKindOf::Percussion)) {
+            SetStoredFont(FontOfKind(FontKindOf::Music));
+        } else if (StoredFont() == FontOfKind(FontKindOf::Percussion)) {
             flag &= static_cast<uint16_t>(~StaffFlag::OwnFont);
         }
     } else if (flag & StaffFlag::Tablature) {
-        if (own() == FontOfKind(FontKindOf::Tablature))
+        if (StoredFont() == FontOfKind(FontKindOf::Tablature))
             flag &= static_cast<uint16_t>(~StaffFlag::OwnFont);
         else
             flag |= StaffFlag::OwnFont;

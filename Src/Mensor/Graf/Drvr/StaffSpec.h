@@ -22,6 +22,10 @@ constexpr int32_t kStaffStoreVersion = 0x1100000C;
 constexpr int16_t kBeatStaff = 0x7FFF;
 constexpr int16_t kHighestSpecialStaff = 32000;
 constexpr int32_t kStandardLineSpace = 1536;
+// The signed key shift in the low bits of the transposition word.
+constexpr int kTransposeKeyShiftMask = 0x3F;
+constexpr int kTransposeKeyShiftRange = 64;
+constexpr int kLargestTransposeKeyShift = 31;
 
 namespace StaffFlag {
 inline constexpr uint16_t Special = 0x0002;
@@ -94,6 +98,15 @@ struct StaffSpecData {
     int16_t autoNum = 0;
     uint8_t reserved[4] = {};
     UuidBytes instUuid = DefaultInstrumentUuid();
+
+    // The stored font: the number, with the size in the high byte and the effects in the low byte of one word.
+    MENSORFONT StoredFont() const {
+        return {mfont, static_cast<int16_t>(sizeEfx >> 8), static_cast<uint16_t>(sizeEfx & 0xFF)};
+    }
+    void SetStoredFont(const MENSORFONT& font) {
+        mfont = font.font;
+        sizeEfx = static_cast<uint16_t>((font.size << 8) | (font.efx & 0xFF));
+    }
 };
 
 // A record the staff takes from elsewhere: its own (tag, staff) or a staff style's (style tag, style id).
@@ -167,6 +180,11 @@ public:
     uint16_t GetTransposition() const { return transposition; }
     // The document shows transposed pitches and the transposition word has its display bit.
     bool ShowsTransposition() const;
+    // The key shift of a transposed staff in accidentals, -32..31: the low six bits of the transposition word.
+    int GetTransposeKeyShift() const {
+        const int shift = transposition & kTransposeKeyShiftMask;
+        return shift <= kLargestTransposeKeyShift ? shift : shift - kTransposeKeyShiftRange;
+    }
 
     const UuidBytes& GetInstrumentUuid() const { return instUuid; }
     void SetInstrumentUuid(const UuidBytes& uuid) { instUuid = uuid; }

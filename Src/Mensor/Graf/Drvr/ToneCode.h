@@ -3,16 +3,11 @@
 // read as stored, and the entry (and staff and measure) whose records may change how it reads.
 
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Graf/Drvr/KeySigInfo.h"
 
 #include <cstdint>
 
 struct ENTRYREC;
-
-namespace ToneCodeBits {
-inline constexpr int DisplacementShift = 4;
-inline constexpr uint16_t AlterationNegative = 0x0008;
-inline constexpr uint16_t AlterationSize = 0x0007;
-} // namespace ToneCodeBits
 
 // The second flag word's bit that asks for notes read as stored.
 inline constexpr uint16_t kExtraFlagPlainPitch = 0x2000;

@@ -4,25 +4,16 @@
 #include <cstring>
 
 namespace {
-struct BuiltInFont {
-    const char* name;
-    int16_t charset;
-};
-constexpr BuiltInFont builtIn[] = {{DefaultMusicFontName, SymbolCharset},
-                                   {"Times New Roman", AnsiCharset},
-                                   {"Arial", AnsiCharset},
-                                   {"Courier New", AnsiCharset}};
-constexpr int16_t builtInCount = sizeof builtIn / sizeof builtIn[0];
-
 FontNameLookup lookup = nullptr;
 } // namespace
 
 bool BuiltInFontName(int16_t font, DocumentFontFace* out) {
-    if (font < 0 || font >= builtInCount)
+    const BuiltInFontFace* face = BuiltInFontFaceOf(font);
+    if (!face)
         return false;
     *out = DocumentFontFace();
-    std::strncpy(out->name, builtIn[font].name, sizeof out->name - 1);
-    out->charset = builtIn[font].charset;
+    std::strncpy(out->name, face->name, sizeof out->name - 1);
+    out->charset = face->charset;
     return true;
 }
 

@@ -1,14 +1,11 @@
 #pragma once
 // The face name of a document's font number. The font-name records belong to the document (the string and list
 // layer); until it registers its lookup here, the built-in names of a new document answer: 0 the music font,
-// 1 the serif, 2 the sans-serif and 3 the fixed-pitch text font.
+// 1 the serif, 2 the sans-serif and 3 the fixed-pitch text font (kBuiltInFontFaces).
+
+#include "Mensor/Util/DefaultFonts.h"
 
 #include <cstdint>
-
-inline constexpr const char* DefaultMusicFontName = "Cadenzo";
-inline constexpr int16_t AnsiCharset = 0;
-inline constexpr int16_t DefaultCharset = 1;
-inline constexpr int16_t SymbolCharset = 2;
 
 struct DocumentFontFace {
     char name[33] = {};

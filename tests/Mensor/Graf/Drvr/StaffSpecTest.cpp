@@ -368,6 +368,16 @@ TEST_F(StaffSpecTest, AccessorsReadTheirFields) {
     EXPECT_EQ(spec.GetInstrumentUuid(), UuidBytes{});
 }
 
+TEST_F(StaffSpecTest, TheKeyShiftIsTheSignedLowSixBitsOfTheTransposition) {
+    const std::pair<uint16_t, int> cases[] = {{0x0000, 0},  {0x0002, 2}, {0x001F, 31}, {0x0020, -32}, {0x003E, -2},
+                                              {0x003F, -1}, {0xFFC3, 3}, {0x8041, 1},  {0x0FFD, -3}};
+    StaffSpec spec;
+    for (auto [word, shift] : cases) {
+        spec.transposition = word;
+        EXPECT_EQ(spec.GetTransposeKeyShift(), shift) << std::hex << word;
+    }
+}
+
 TEST_F(StaffSpecTest, TheNotationFontFollowsTheNotationStyle) {
     SetDefaultFont(24, 1, 24, 0);
     SetDefaultFont(28, 2, 20, 0);
