@@ -1,6 +1,5 @@
 #include "Mensor/Nutx/TextTagEncoding.h"
 
-#include "Mensor/File/DefaultFontRecords.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Nutx/StyleRuns.h"
 #include "Mensor/Nutx/TextStreams.h"
@@ -43,9 +42,10 @@ int FontKindOfTag(int16_t tag) {
 void GetTextTagDefaultFont(int16_t tag, TextStyle& style) {
     MENSORFONT font;
     if (tag == TextTag::SmartShape) {
-        if (ProgramFonts().SerifFontNumber < 0)
-            InitFontGlobals();
-        font = {ProgramFonts().SerifFontNumber, kSmartShapeTextSize, kSmartShapeTextEffects};
+        // Until start-up names the serif face, the face of the other texts stands for it.
+        int16_t serif = ProgramFonts().SerifFontNumber;
+        font = {serif >= 0 ? serif : MENSORFONT::OfKind(kOtherTextFontKind).font, kSmartShapeTextSize,
+                kSmartShapeTextEffects};
     } else {
         font = MENSORFONT::OfKind(FontKindOfTag(tag));
     }
