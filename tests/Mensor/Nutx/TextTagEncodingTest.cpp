@@ -24,9 +24,9 @@ std::string Utf8(const ScvUString& text) {
     return ScvStringUTF8(text).GetText();
 }
 
-std::string FontCommands(int16_t font, int16_t size, uint16_t efx) {
-    return "^font(Font" + std::to_string(font) + ",0)^size(" + std::to_string(size) + ")^nfx(" + std::to_string(efx) +
-           ")";
+// A font number without a font-name record writes no font command: the size and effects show the start style.
+std::string FontCommands(int16_t size, uint16_t efx) {
+    return "^size(" + std::to_string(size) + ")^nfx(" + std::to_string(efx) + ")";
 }
 
 TEST_F(TextTagEncodingTest, EachTagStartsInTheDefaultFontOfItsKind) {
@@ -46,9 +46,7 @@ TEST_F(TextTagEncodingTest, EachTagStartsInTheDefaultFontOfItsKind) {
         EXPECT_EQ(style.font.font, c.kind + 20) << c.tag;
         ScvUString out;
         ASSERT_TRUE(EncodeTextForTag(c.tag, ScvUString(u"Hello"), out)) << c.tag;
-        EXPECT_EQ(Utf8(out), FontCommands(static_cast<int16_t>(c.kind + 20), static_cast<int16_t>(c.kind),
-                                          c.kind == 16 ? FontEffect::Bold : 0) +
-                                 "Hello")
+        EXPECT_EQ(Utf8(out), FontCommands(static_cast<int16_t>(c.kind), c.kind == 16 ? FontEffect::Bold : 0) + "Hello")
             << c.tag;
     }
 }
@@ -82,7 +80,7 @@ TEST_F(TextTagEncodingTest, StoredTextsComeOutAsCaretTextOfTheirTag) {
     ScvUString out(u"stale");
     ASSERT_TRUE(GetEncodedText(TextTag::Verse, 3, out));
     const std::string encoded = Utf8(out);
-    EXPECT_EQ(encoded, FontCommands(29, 14, 0) + "la ^size(20)LA");
+    EXPECT_EQ(encoded, FontCommands(14, 0) + "la ^size(20)LA");
     EXPECT_FALSE(GetEncodedText(TextTag::Verse, 4, out)); // no such text
     EXPECT_TRUE(out.IsEmpty());
     SaveTextZ(TextTag::Verse, 5, "");
