@@ -18,7 +18,7 @@ bool Mp3Encoder::Init(int channels, int sampleRate) {
     lame_set_brate(flags, kBitRate);
     lame_set_mode(flags, channels == 2 ? JOINT_STEREO : MONO);
     lame_set_quality(flags, 5);
-    lame_set_bWriteVbrTag(flags, 0);
+    lame_set_bWriteVbrTag(flags, 1);
     if (lame_init_params(flags) < 0) {
         lame_close(flags);
         return false;
@@ -64,6 +64,17 @@ bool Mp3Encoder::Finish(std::vector<uint8_t>& out) {
         out.resize(start);
         return false;
     }
+    finished = true;
     out.resize(start + static_cast<size_t>(made));
     return true;
+}
+
+bool Mp3Encoder::InfoFrame(std::vector<uint8_t>& frame) {
+    if (!lame || !finished)
+        return false;
+    auto* flags = static_cast<lame_global_flags*>(lame);
+    frame.resize(lame_get_lametag_frame(flags, nullptr, 0));
+    if (frame.empty())
+        return false;
+    return lame_get_lametag_frame(flags, frame.data(), frame.size()) == frame.size();
 }

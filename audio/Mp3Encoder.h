@@ -1,5 +1,7 @@
 #pragma once
-// MP3 encoding of 16-bit samples through LAME: constant 192 kbit/s, joint stereo for two channels.
+// MP3 encoding of 16-bit samples through LAME: constant 192 kbit/s, joint stereo for two channels. The stream
+// starts with an info frame that players read for the encoder delay, the padding and the exact length; its
+// content is known only after Finish (InfoFrame) and goes over the first frame written.
 
 #include <cstdint>
 #include <vector>
@@ -19,9 +21,12 @@ public:
     bool Encode(const int16_t* interleaved, int frames, std::vector<uint8_t>& out);
     // Encodes what is left and appends the last frames.
     bool Finish(std::vector<uint8_t>& out);
+    // The completed info frame, the same size as the first frame of the stream; false before Finish.
+    bool InfoFrame(std::vector<uint8_t>& frame);
 
 private:
     void* lame = nullptr; // lame_global_flags
     int channelCount = 0;
+    bool finished = false;
     std::vector<int16_t> left, right;
 };

@@ -9,6 +9,7 @@
 #include "audio/MidiChunkReader.h"
 #include "audio/MidiFileReader.h"
 #include "audio/MidiRenderEvents.h"
+#include "audio/OutputLimiter.h"
 #include "audio/SoftSynthInstance.h"
 #include "audio/Sonarel.h"
 #include "audio/SonarelLog.h"
@@ -154,6 +155,8 @@ SaveAsWaveOutcome SaveMidiFileAsAudio(const char* midiFilePath, const char* defa
 
     const int32_t blockMs = kBlockFrames * 1000 / sampleRate;
     kvLib::kvSampleBlock block(kBlockFrames, 2, static_cast<float>(sampleRate));
+    // A dense mix may pass full scale; the limiter keeps the file within it and leaves the rest bit for bit.
+    OutputLimiter limiter(2, static_cast<float>(sampleRate));
     int32_t rendered = 0;
     int32_t result = SONAREL_SUCCESS;
     int shown = 20;
@@ -174,7 +177,8 @@ SaveAsWaveOutcome SaveMidiFileAsAudio(const char* midiFilePath, const char* defa
             block.timeStamp = rendered;
             block.frameCount = static_cast<int32_t>(int64_t{step} * sampleRate / 1000);
             synth->Render(block);
-            if (output.WriteFrames(block, block.frameCount) != block.frameCount) {
+            const int32_t ready = limiter.Process(block);
+            if (output.WriteFrames(block, ready) != ready) {
                 result = SONAREL_CANNOT_CREATE_OUTPUTFILE;
                 break;
             }
@@ -197,6 +201,11 @@ SaveAsWaveOutcome SaveMidiFileAsAudio(const char* midiFilePath, const char* defa
         }
     }
 
+    if (result == SONAREL_SUCCESS) {
+        const int32_t rest = limiter.Flush(block);
+        if (output.WriteFrames(block, rest) != rest)
+            result = SONAREL_CANNOT_CREATE_OUTPUTFILE;
+    }
     if (!output.Close() && result == SONAREL_SUCCESS)
         result = SONAREL_CANNOT_CREATE_OUTPUTFILE;
     if (result != SONAREL_SUCCESS)

@@ -16,6 +16,7 @@
 #include "audio/SoftSynthInstance.h"
 #include "audio/SonarelHandles.h"
 #include "audio/SonarelLog.h"
+#include "audio/SoundInDx.h"
 #include "audio/SoundInFile.h"
 #include "audio/SoundOutDx.h"
 #include "audio/kvAudioFile.h"
@@ -47,9 +48,9 @@ bool FileExists(const char* path) {
     return path && *path && kvLib::kvFile(path).Exists(true);
 }
 
-SonarelSoftSynth* FindSoftSynth(SONAREL_HANDLE handle) {
-    auto* found = FindSonarel<SonarelSoftSynth>(SonarelFamily::SoftSynth, handle);
-    return found && found->device && found->synth ? found : nullptr;
+SonarelLease<SonarelSoftSynth> FindSoftSynth(SONAREL_HANDLE handle) {
+    auto found = FindSonarel<SonarelSoftSynth>(SonarelFamily::SoftSynth, handle);
+    return found && found->device && found->synth ? std::move(found) : SonarelLease<SonarelSoftSynth>();
 }
 
 // Names one after the other, each ended by a zero byte, then one more zero byte; null and a count of 0 for
@@ -173,10 +174,9 @@ template <class Log> void LogParam(const Log& log, const char* name, int32_t id)
         log.Arg("param", id);
 }
 
-// The microphone. The capture side of the platform's audio is not built yet: the device has the settings of
-// a capture device and delivers no blocks.
+// The microphone: ALSA capture on its own thread.
 std::unique_ptr<kvLib::SoundIn> MakeMicrophone() {
-    return std::unique_ptr<kvLib::SoundIn>(new (std::nothrow) kvLib::SoundIn());
+    return std::unique_ptr<kvLib::SoundIn>(new (std::nothrow) kvLib::SoundInDx());
 }
 
 // A pitch-recognition engine: the controller and, when the library made it, its capture device, which goes
@@ -187,9 +187,10 @@ struct SonarelPitchRec {
     ~SonarelPitchRec() { controller.reset(); }
 };
 
-PitchRecController* FindPitchRec(SONAREL_HANDLE handle) {
-    auto* found = FindSonarel<SonarelPitchRec>(SonarelFamily::PitchRec, handle);
-    return found && found->controller && found->controller->Device() ? found->controller.get() : nullptr;
+SonarelLease<SonarelPitchRec> FindPitchRec(SONAREL_HANDLE handle) {
+    auto found = FindSonarel<SonarelPitchRec>(SonarelFamily::PitchRec, handle);
+    return found && found->controller && found->controller->Device() ? std::move(found)
+                                                                     : SonarelLease<SonarelPitchRec>();
 }
 
 SONAREL_HANDLE InitPitchRec(int32_t sampleRate, kvLib::SoundIn* callerDevice) {
@@ -373,7 +374,7 @@ int32_t SONAREL_SetSoftSynthParameter(SONAREL_HANDLE handle, int32_t param, intp
         SonarelCallLog log("SONAREL_SetSoftSynthParameter", 3);
         LogParam(log, SoftSynthParameterName(param), param);
         log.Arg("value", value);
-        SonarelSoftSynth* entry = FindSoftSynth(handle);
+        auto entry = FindSoftSynth(handle);
         if (!entry || param < SONAREL_SOFTSYNTH_ENABLE || param > SONAREL_SOFTSYNTH_SOURCENAME)
             return log.Result(SONAREL_INVALID_PARAMETER);
         kvLib::SoundOut& device = *entry->device;
@@ -411,7 +412,7 @@ int32_t SONAREL_GetSoftSynthParameter(SONAREL_HANDLE handle, int32_t param, intp
     return GuardExport("SONAREL_GetSoftSynthParameter", SONAREL_CANCEL, [&]() -> int32_t {
         SonarelCallLog log("SONAREL_GetSoftSynthParameter", 3);
         LogParam(log, SoftSynthParameterName(param), param);
-        SonarelSoftSynth* entry = FindSoftSynth(handle);
+        auto entry = FindSoftSynth(handle);
         if (!entry || !value || param < SONAREL_SOFTSYNTH_VOLUME || param > SONAREL_SOFTSYNTH_SOURCENAME)
             return log.Result(SONAREL_INVALID_PARAMETER);
         kvLib::SoundOut& device = *entry->device;
@@ -445,7 +446,7 @@ int32_t SONAREL_GetSoftSynthParameter(SONAREL_HANDLE handle, int32_t param, intp
 int32_t SONAREL_GetSoftSynthSources(SONAREL_HANDLE handle, int32_t* count, SONAREL_BLOCK* names) {
     return GuardExport("SONAREL_GetSoftSynthSources", SONAREL_CANCEL, [&]() -> int32_t {
         SonarelCallLog log("SONAREL_GetSoftSynthSources", 2);
-        SonarelSoftSynth* entry = FindSoftSynth(handle);
+        auto entry = FindSoftSynth(handle);
         if (!entry || !count || !names)
             return log.Result(SONAREL_INVALID_PARAMETER);
         std::vector<std::string> list;
@@ -463,7 +464,7 @@ int32_t SONAREL_GetSoftSynthBankInfo(SONAREL_HANDLE handle, int32_t slot, int32_
         SonarelCallLog log("SONAREL_GetSoftSynthBankInfo", 2);
         log.Arg("lSlotNum", slot);
         log.Arg("lBankNum", bank);
-        SonarelSoftSynth* entry = FindSoftSynth(handle);
+        auto entry = FindSoftSynth(handle);
         if (!entry || !count || !names)
             return log.Result(SONAREL_INVALID_PARAMETER);
         if (slot < 0 || slot > 128)
@@ -494,7 +495,7 @@ int32_t SONAREL_GetSoftSynthPatchInfo(SONAREL_HANDLE handle, int32_t slot, int32
         log.Arg("lSlotNum", slot);
         log.Arg("lBankNum", bank);
         log.Arg("lPresetNum", preset);
-        SonarelSoftSynth* entry = FindSoftSynth(handle);
+        auto entry = FindSoftSynth(handle);
         if (!entry || !count || !names)
             return log.Result(SONAREL_INVALID_PARAMETER);
         if (slot < 0 || slot > 128)
@@ -523,7 +524,7 @@ int32_t SONAREL_SendSoftSynthMessage(SONAREL_HANDLE handle, uint32_t timeStamp, 
         SonarelCallLog log("SONAREL_SendSoftSynthMessage", 2);
         log.Arg("ulTimeStamp", timeStamp);
         log.ArgHex("ulMsg", message);
-        SonarelSoftSynth* entry = FindSoftSynth(handle);
+        auto entry = FindSoftSynth(handle);
         if (!entry)
             return log.Result(SONAREL_INVALID_PARAMETER);
         int32_t time = static_cast<int32_t>(timeStamp);
@@ -544,7 +545,7 @@ int32_t SONAREL_GetSoftSynthBuffer(SONAREL_HANDLE handle, uint32_t timeStamp, fl
         log.Arg("ulTimeStamp", timeStamp);
         log.Arg("lNumChannels", channelCount);
         log.Arg("lNumFrames", frameCount);
-        SonarelSoftSynth* entry = FindSoftSynth(handle);
+        auto entry = FindSoftSynth(handle);
         if (!entry || frameCount < 0 || channelCount < 0 || (channelCount > 0 && !channels))
             return SONAREL_INVALID_PARAMETER;
         // The message ring has one reader: a synthesizer that its running device renders is not pulled as well.
@@ -578,7 +579,7 @@ int32_t SONAREL_LoadSoftSynthBank(SONAREL_HANDLE handle, int32_t slot, const cha
         log.Arg("lSlotNum", slot);
         if (slot >= 0)
             log.Arg("sndFontPath", sndFontPath ? sndFontPath : "");
-        SonarelSoftSynth* entry = FindSoftSynth(handle);
+        auto entry = FindSoftSynth(handle);
         if (!entry)
             return log.Result(SONAREL_INVALID_PARAMETER);
         if (slot == SONAREL_ALL_SLOTS) {
@@ -603,7 +604,7 @@ int32_t SONAREL_LoadSoftSynthBank(SONAREL_HANDLE handle, int32_t slot, const cha
 int32_t SONAREL_FlushSoftSynthMIDIQueue(SONAREL_HANDLE handle) {
     return GuardExport("SONAREL_FlushSoftSynthMIDIQueue", SONAREL_CANCEL, [&]() -> int32_t {
         SonarelCallLog log("SONAREL_FlushSoftSynthMIDIQueue", 0);
-        SonarelSoftSynth* entry = FindSoftSynth(handle);
+        auto entry = FindSoftSynth(handle);
         if (!entry)
             return log.Result(SONAREL_INVALID_PARAMETER);
         entry->synth->FlushQueue();
@@ -647,7 +648,8 @@ int32_t SONAREL_SetPRecParameter(SONAREL_HANDLE handle, int32_t param, intptr_t 
         SonarelCallLog log("SONAREL_SetPRecParameter", 3);
         LogParam(log, PRecParameterName(param), param);
         log.Arg("value", value);
-        PitchRecController* controller = FindPitchRec(handle);
+        auto pitchRec = FindPitchRec(handle);
+        PitchRecController* controller = pitchRec ? pitchRec->controller.get() : nullptr;
         if (!controller)
             return log.Result(SONAREL_INVALID_PARAMETER);
         kvLib::SoundIn& device = *controller->Device();
@@ -730,7 +732,8 @@ int32_t SONAREL_GetPRecParameter(SONAREL_HANDLE handle, int32_t param, intptr_t*
     return GuardExport("SONAREL_GetPRecParameter", SONAREL_CANCEL, [&]() -> int32_t {
         SonarelCallLog log("SONAREL_GetPRecParameter", 3);
         LogParam(log, PRecParameterName(param), param);
-        PitchRecController* controller = FindPitchRec(handle);
+        auto pitchRec = FindPitchRec(handle);
+        PitchRecController* controller = pitchRec ? pitchRec->controller.get() : nullptr;
         if (!controller || !value)
             return log.Result(SONAREL_INVALID_PARAMETER);
         kvLib::SoundIn& device = *controller->Device();
@@ -777,7 +780,8 @@ int32_t SONAREL_GetPRecParameter(SONAREL_HANDLE handle, int32_t param, intptr_t*
 int32_t SONAREL_GetPRecSources(SONAREL_HANDLE handle, int32_t* count, SONAREL_BLOCK* names) {
     return GuardExport("SONAREL_GetPRecSources", SONAREL_CANCEL, [&]() -> int32_t {
         SonarelCallLog log("SONAREL_GetPRecSources", 2);
-        PitchRecController* controller = FindPitchRec(handle);
+        auto pitchRec = FindPitchRec(handle);
+        PitchRecController* controller = pitchRec ? pitchRec->controller.get() : nullptr;
         if (!controller || !count || !names)
             return log.Result(SONAREL_INVALID_PARAMETER);
         std::vector<std::string> list;
@@ -792,7 +796,8 @@ int32_t SONAREL_GetPRecSources(SONAREL_HANDLE handle, int32_t* count, SONAREL_BL
 int32_t SONAREL_GetPRecMessage(SONAREL_HANDLE handle, int32_t* timeStamp, uint32_t* message) {
     return GuardExport("SONAREL_GetPRecMessage", SONAREL_CANCEL, [&]() -> int32_t {
         SonarelCallLog log("SONAREL_GetPRecMessage", 3);
-        PitchRecController* controller = FindPitchRec(handle);
+        auto pitchRec = FindPitchRec(handle);
+        PitchRecController* controller = pitchRec ? pitchRec->controller.get() : nullptr;
         if (!controller || !message)
             return log.Result(SONAREL_INVALID_PARAMETER);
         PitchRecMessage popped;
@@ -842,7 +847,7 @@ int32_t SONAREL_SetAECParameter(SONAREL_HANDLE handle, int32_t param, float valu
         SonarelCallLog log("SONAREL_SetAECParameter", 3);
         log.Arg("param", param);
         log.Arg("value", value);
-        auto* filter = FindSonarel<kvLib::EchoFilter>(SonarelFamily::EchoCanceller, handle);
+        auto filter = FindSonarel<kvLib::EchoFilter>(SonarelFamily::EchoCanceller, handle);
         if (!filter)
             return log.Result(SONAREL_INVALID_PARAMETER);
         filter->SetParameter(param, value);
@@ -854,7 +859,7 @@ int32_t SONAREL_GetAECParameter(SONAREL_HANDLE handle, int32_t param, float* val
     return GuardExport("SONAREL_GetAECParameter", SONAREL_CANCEL, [&]() -> int32_t {
         SonarelCallLog log("SONAREL_GetAECParameter", 3);
         log.Arg("param", param);
-        auto* filter = FindSonarel<kvLib::EchoFilter>(SonarelFamily::EchoCanceller, handle);
+        auto filter = FindSonarel<kvLib::EchoFilter>(SonarelFamily::EchoCanceller, handle);
         if (!filter || !value)
             return log.Result(SONAREL_INVALID_PARAMETER);
         *value = filter->GetParameter(param);
@@ -868,7 +873,7 @@ int32_t SONAREL_PerformAEC(SONAREL_HANDLE handle, const char* srcPath, const cha
         SonarelCallLog log("SONAREL_PerformAEC", 3);
         log.Arg("SrcPath", srcPath ? srcPath : "");
         log.Arg("DstPath", dstPath ? dstPath : "");
-        auto* filter = FindSonarel<kvLib::EchoFilter>(SonarelFamily::EchoCanceller, handle);
+        auto filter = FindSonarel<kvLib::EchoFilter>(SonarelFamily::EchoCanceller, handle);
         if (!filter || !srcPath || !dstPath)
             return log.Result(SONAREL_INVALID_PARAMETER);
         int64_t frames = 0;

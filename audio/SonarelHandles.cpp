@@ -14,6 +14,7 @@ struct Slot {
     // family in the low 8 bits, generation above; 0 = free
     std::atomic<uint64_t> tag{0};
     std::atomic<void*> object{nullptr};
+    std::atomic<uint32_t> users{0}; // leases held, and lookups under way
     uint32_t generation = 0;
     uint32_t nextFree = 0; // 1-based index of the next free slot, 0 = none
 };
@@ -90,14 +91,35 @@ SonarelHandle RegisterSonarelObject(SonarelFamily family, void* object) {
     return reinterpret_cast<SonarelHandle>(static_cast<uintptr_t>(slot->generation) << 32 | (index + 1));
 }
 
-void* FindSonarelObject(SonarelFamily family, SonarelHandle handle) {
+namespace {
+void DropUse(std::atomic<uint32_t>& users) {
+    if (users.fetch_sub(1) == 1)
+        users.notify_all();
+}
+} // namespace
+
+void SonarelUse::Release() {
+    if (users)
+        DropUse(*users);
+    object = nullptr;
+    users = nullptr;
+}
+
+SonarelUse FindSonarelObject(SonarelFamily family, SonarelHandle handle) {
     uint32_t index, generation;
     if (!Decode(handle, index, generation))
-        return nullptr;
+        return {};
     Slot* slot = SlotAt(TheRegistry(), index);
-    if (!slot || slot->tag.load(std::memory_order_acquire) != TagOf(family, generation))
-        return nullptr;
-    return slot->object.load(std::memory_order_relaxed);
+    if (!slot)
+        return {};
+    // The use is counted before the tag is read, and unregistering clears the tag before it reads the count
+    // (both sequentially consistent): either this lookup sees the object gone, or the unregistering waits.
+    slot->users.fetch_add(1);
+    if (slot->tag.load() != TagOf(family, generation)) {
+        DropUse(slot->users);
+        return {};
+    }
+    return SonarelUse(slot->object.load(std::memory_order_relaxed), &slot->users);
 }
 
 void* UnregisterSonarelObject(SonarelFamily family, SonarelHandle handle) {
@@ -105,16 +127,24 @@ void* UnregisterSonarelObject(SonarelFamily family, SonarelHandle handle) {
     if (!Decode(handle, index, generation))
         return nullptr;
     Registry& registry = TheRegistry();
+    Slot* slot;
+    void* object;
+    {
+        std::lock_guard<std::mutex> guard(registry.lock);
+        slot = SlotAt(registry, index);
+        if (!slot || slot->tag.load() != TagOf(family, generation))
+            return nullptr;
+        object = slot->object.load();
+        slot->tag.store(0);
+        --registry.live;
+    }
+    // The calls still using the object finish first; the slot is reused only after that.
+    for (uint32_t users = slot->users.load(); users != 0; users = slot->users.load())
+        slot->users.wait(users);
     std::lock_guard<std::mutex> guard(registry.lock);
-    Slot* slot = SlotAt(registry, index);
-    if (!slot || slot->tag.load() != TagOf(family, generation))
-        return nullptr;
-    void* object = slot->object.load();
-    slot->tag.store(0, std::memory_order_release);
     slot->object.store(nullptr);
     slot->nextFree = registry.freeHead;
     registry.freeHead = index + 1;
-    --registry.live;
     return object;
 }
 

@@ -2,9 +2,14 @@
 // The registry of the library's live engines. A handle is pointer-sized and opaque: a slot number and the
 // slot's generation, never an address. Looking one up finds the object only while it is registered under
 // the same family, so that a null, freed, foreign or made-up handle is refused instead of being used.
-// Lookups take no lock (the timer thread sends messages through it); registering and removing do.
+// A lookup hands out a lease: while any lease of an object is held, unregistering it waits, so an engine is
+// never freed under a call that is using it on another thread. Lookups take no lock (the timer thread sends
+// messages through them); registering and unregistering take the registry's lock. A thread must not
+// unregister an object while it holds a lease of it.
 
+#include <atomic>
 #include <cstdint>
+#include <utility>
 
 enum class SonarelFamily : uint32_t {
     SoftSynth = 1,
@@ -15,11 +20,53 @@ enum class SonarelFamily : uint32_t {
 
 using SonarelHandle = void*;
 
+// One use of a live object; empty when the lookup failed.
+class SonarelUse {
+public:
+    SonarelUse() = default;
+    SonarelUse(void* object, std::atomic<uint32_t>* users) : object(object), users(users) {}
+    SonarelUse(SonarelUse&& other) noexcept
+        : object(std::exchange(other.object, nullptr)), users(std::exchange(other.users, nullptr)) {}
+    SonarelUse& operator=(SonarelUse&& other) noexcept {
+        if (this != &other) {
+            Release();
+            object = std::exchange(other.object, nullptr);
+            users = std::exchange(other.users, nullptr);
+        }
+        return *this;
+    }
+    SonarelUse(const SonarelUse&) = delete;
+    SonarelUse& operator=(const SonarelUse&) = delete;
+    ~SonarelUse() { Release(); }
+
+    void* Get() const { return object; }
+    explicit operator bool() const { return object != nullptr; }
+    void Release();
+
+private:
+    void* object = nullptr;
+    std::atomic<uint32_t>* users = nullptr;
+};
+
+template <class T> class SonarelLease {
+public:
+    SonarelLease() = default;
+    explicit SonarelLease(SonarelUse use) : use(std::move(use)) {}
+    T* Get() const { return static_cast<T*>(use.Get()); }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return static_cast<bool>(use); }
+
+private:
+    SonarelUse use;
+};
+
 // The handle of a newly registered object; null when the registry is full or memory is short.
 SonarelHandle RegisterSonarelObject(SonarelFamily family, void* object);
-// The object, or null when the handle is not a live object of that family.
-void* FindSonarelObject(SonarelFamily family, SonarelHandle handle);
-// Removes the handle; returns its object, or null when it was not a live object of that family.
+// A lease of the object, empty when the handle is not a live object of that family.
+SonarelUse FindSonarelObject(SonarelFamily family, SonarelHandle handle);
+// Removes the handle, waits until no lease of the object is held and returns the object; null when the
+// handle was not a live object of that family.
 void* UnregisterSonarelObject(SonarelFamily family, SonarelHandle handle);
 // Devices are registered by their address, which the caller uses as an object.
 bool IsRegisteredSonarelDevice(void* device);
@@ -27,6 +74,6 @@ bool IsRegisteredSonarelDevice(void* device);
 bool UnregisterSonarelDevice(void* device);
 int SonarelLiveObjectCount();
 
-template <class T> T* FindSonarel(SonarelFamily family, SonarelHandle handle) {
-    return static_cast<T*>(FindSonarelObject(family, handle));
+template <class T> SonarelLease<T> FindSonarel(SonarelFamily family, SonarelHandle handle) {
+    return SonarelLease<T>(FindSonarelObject(family, handle));
 }

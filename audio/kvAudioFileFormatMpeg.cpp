@@ -40,6 +40,7 @@ bool kvAudioFileFormat_MPEG::Create(kvFile& f, int32_t channelCount, float rate,
         return false;
     encoder = std::make_unique<Mp3Encoder>();
     failed = false;
+    streamStart = f.Tell();
     if (!encoder->Init(channelCount, static_cast<int>(rate))) {
         encoder.reset();
         kvAudioFileFormat::Close();
@@ -95,6 +96,12 @@ bool kvAudioFileFormat_MPEG::Close() {
             ok = WriteBytes(encoded.data(), static_cast<int32_t>(encoded.size())) ==
                      static_cast<int32_t>(encoded.size()) &&
                  ok;
+        // The info frame goes over the first frame, which the encoder wrote as a placeholder.
+        if (ok && encoder->InfoFrame(encoded))
+            ok = FlushWrites() && file->SeekAbsolute(streamStart) &&
+                 WriteBytes(encoded.data(), static_cast<int32_t>(encoded.size())) ==
+                     static_cast<int32_t>(encoded.size()) &&
+                 FlushWrites() && file->SeekEnd();
     }
     encoder.reset();
     return kvAudioFileFormat::Close() && ok;

@@ -28,6 +28,7 @@ private:
     std::vector<int16_t> samples;
     std::vector<uint8_t> encoded;
     bool failed = false;
+    int32_t streamStart = 0; // where the first frame was written
 };
 
 // Makes kind 3 of the audio files this format (once per process; later calls do nothing).

@@ -94,6 +94,19 @@ private:
     std::vector<Event>& list;
 };
 
+size_t ReadAll(MidiFile& reader, std::vector<std::vector<Event>>& lists) {
+    size_t events = 0;
+    reader.ReadHeader();
+    for (int t = 0; t < reader.TrackCount(); ++t) {
+        // An event takes at least two bytes.
+        lists[size_t(t)].reserve(size_t(reader.TrackBytesLeft(t)) / 2);
+        ListSweeper sweeper(lists[size_t(t)]);
+        sweeper.Sweep(reader, t);
+        events += lists[size_t(t)].size();
+    }
+    return events;
+}
+
 void Ours(benchmark::State& state) {
     MENSORFILE source(FilePath().c_str());
     MidiFile reader(source);
@@ -101,18 +114,26 @@ void Ours(benchmark::State& state) {
     size_t events = 0;
     for (auto _ : state) {
         std::vector<std::vector<Event>> lists(kTracks);
-        reader.ReadHeader();
-        for (int t = 0; t < reader.TrackCount(); ++t) {
-            // An event takes at least two bytes.
-            lists[size_t(t)].reserve(size_t(reader.TrackBytesLeft(t)) / 2);
-            ListSweeper sweeper(lists[size_t(t)]);
-            sweeper.Sweep(reader, t);
-            events += lists[size_t(t)].size();
-        }
+        events += ReadAll(reader, lists);
         benchmark::DoNotOptimize(lists.data());
     }
     reader.File().Close();
     state.counters["events"] = double(events) / double(state.iterations());
+}
+
+// The same into lists kept from the pass before: the reader's own cost without the first touch of fresh memory
+// (most of the time above is the system mapping new pages for the lists).
+void OursIntoKeptLists(benchmark::State& state) {
+    MENSORFILE source(FilePath().c_str());
+    MidiFile reader(source);
+    reader.File().Open(0);
+    std::vector<std::vector<Event>> lists(kTracks);
+    for (auto _ : state) {
+        for (auto& list : lists)
+            list.clear();
+        benchmark::DoNotOptimize(ReadAll(reader, lists));
+    }
+    reader.File().Close();
 }
 
 // Only the numbers and status bytes, over the bytes in memory.
@@ -165,6 +186,8 @@ void Sonarel(benchmark::State& state) {
 
 BENCHMARK(Ours)->Name("smf_read/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BareScan)->Name("smf_read/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(OursIntoKeptLists)->Name("smf_read_kept_lists/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BareScan)->Name("smf_read_kept_lists/baseline")->Unit(benchmark::kMillisecond);
 BENCHMARK(Ours)->Name("smf_read_vs_sonarel/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(Sonarel)->Name("smf_read_vs_sonarel/baseline")->Unit(benchmark::kMillisecond);
 

@@ -410,6 +410,11 @@ int32_t HDiskFileImpl::Read(void* bytes, int32_t n) {
 int32_t HDiskFileImpl::Write(const void* bytes, int32_t n) {
     if (!IsOpen() || !bytes || n <= 0)
         return 0;
+    // Positions are 32-bit: a write that would end past the last one is refused whole, so that no size or
+    // position written afterwards can wrap.
+    long pos = std::ftell(stream);
+    if (pos < 0 || int64_t(pos) + n > INT32_MAX)
+        return 0;
     return static_cast<int32_t>(std::fwrite(bytes, 1, static_cast<size_t>(n), stream));
 }
 

@@ -1,6 +1,7 @@
 #include "Tutorio/kvAudioFileFormat.h"
 
 #include "support/CleanState.h"
+#include "support/ScratchFolder.h"
 
 #include <cmath>
 #include <functional>
@@ -336,6 +337,27 @@ TEST_F(kvAudioFileFormatTest, RawFilesHaveFixedDefaults) {
     EXPECT_EQ(raw.GetFrameCount(), 250);
     EXPECT_EQ(raw.GetChannels(), 2);
     EXPECT_EQ(raw.GetSampleRate(), 44100.0f);
+}
+
+// Positions are 32-bit: a file that would pass 2^31 - 1 bytes takes no more frames, so a render stops with an
+// error instead of writing a file whose sizes wrapped. The file is sparse up to just under the limit.
+TEST_F(kvAudioFileFormatTest, WritesStopShortOfTheThirtyTwoBitLimit) {
+    ScratchFolder scratch;
+    kvFile f(scratch.File("long.wav").c_str());
+    ASSERT_TRUE(f.Create());
+    kvAudioFileFormat_WAVE w;
+    ASSERT_TRUE(w.Create(f, 2, 44100, 0x0002));
+    kvSampleBlock block(1000, 2, 44100);
+    ASSERT_TRUE(f.SeekAbsolute(INT32_MAX - 4000));
+    EXPECT_EQ(w.WriteFrames(block), 1000); // ends exactly at the last position
+    EXPECT_EQ(f.Tell(), INT32_MAX);
+    EXPECT_EQ(w.WriteFrames(block), 0);
+    ASSERT_TRUE(f.SeekAbsolute(INT32_MAX - 1));
+    const uint8_t two[2] = {1, 2};
+    EXPECT_EQ(f.Write(two, 2), 0);
+    EXPECT_EQ(f.Write(two, 1), 1);
+    w.Close();
+    f.Close();
 }
 
 } // namespace

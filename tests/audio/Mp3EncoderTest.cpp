@@ -91,4 +91,43 @@ TEST_F(Mp3EncoderTest, KindThreeOfTheAudioFileStreamWritesMp3AndReadsNothingBack
     mono.Close();
 }
 
+uint32_t BigEndian(const std::vector<uint8_t>& bytes, size_t at, int count) {
+    uint32_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value = value << 8 | bytes[at + size_t(i)];
+    return value;
+}
+
+// The first frame of a written file is the info frame: players take the stream's exact length from it and trim
+// the encoder's delay and padding.
+TEST_F(Mp3EncoderTest, AWrittenFileStartsWithTheInfoFrameOfItsExactLength) {
+    kvLib::RegisterMpegFormat();
+    ScratchFolder scratch;
+    constexpr int32_t kFrames = 44100;
+    kvLib::kvSampleBlock block(kFrames, 2, 44100.0f);
+    for (int32_t f = 0; f < kFrames; ++f)
+        block.Channel(0)[f] = block.Channel(1)[f] = 0.5f * static_cast<float>(std::sin(f * 0.0627));
+    {
+        kvAudioFile file(scratch.File("info.mp3").c_str());
+        ASSERT_TRUE(file.Create(kvLib::kvAudioKindMpeg, 2, 44100.0f, 0x1002));
+        EXPECT_EQ(file.WriteFrames(block), kFrames);
+        EXPECT_TRUE(file.Close());
+    }
+    std::string text = scratch.Read("info.mp3");
+    std::vector<uint8_t> mp3(text.begin(), text.end());
+    const int frames = CountMp3Frames(mp3, Mp3Encoder::kBitRate, 44100);
+    ASSERT_GT(frames, 1);
+    // MPEG-1 stereo: the tag follows the 4-byte header and 32 bytes of side information.
+    constexpr size_t kTag = 36;
+    ASSERT_EQ(text.substr(kTag, 4), "Info");
+    ASSERT_TRUE(BigEndian(mp3, kTag + 4, 4) & 1u); // the frame count is present
+    EXPECT_EQ(BigEndian(mp3, kTag + 8, 4), uint32_t(frames - 1));
+    EXPECT_EQ(BigEndian(mp3, kTag + 12, 4), mp3.size());
+    EXPECT_EQ(text.substr(kTag + 120, 4), "LAME");
+    const uint32_t delayAndPadding = BigEndian(mp3, kTag + 141, 3);
+    const uint32_t delay = delayAndPadding >> 12, padding = delayAndPadding & 0xFFF;
+    EXPECT_GT(delay, 0u);
+    EXPECT_EQ(uint32_t(frames - 1) * 1152 - delay - padding, uint32_t(kFrames));
+}
+
 } // namespace

@@ -54,9 +54,6 @@ protected:
     ScopedEnvironment appData{"XDG_DATA_HOME", scratch.Path().c_str()};
 };
 
-// String instruments (type 49) choose the F0 tracker under the accompaniment use.
-constexpr int32_t kStringType = 49;
-
 TEST_F(PitchRecExportsTest, RenderedMelodiesAreRecognisedNoteForNote) {
     const std::vector<int> melody = {60, 62, 64, 65, 67, 69, 71, 72, 74, 72, 67, 64, 60, 55, 57, 59};
     for (int patch : {kFlutePatch, kVoicePatch, kPianoPatch}) {

@@ -12,6 +12,8 @@
 #include <vector>
 
 constexpr float kSignalRate = 44100.0f;
+// String instruments (type 49) choose the F0 tracker under the accompaniment use.
+constexpr int32_t kStringType = 49;
 
 inline float NoteHz(int note) {
     return 440.0f * std::pow(2.0f, float(note - 69) / 12.0f);

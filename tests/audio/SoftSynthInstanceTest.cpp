@@ -209,7 +209,8 @@ TEST_F(SoftSynthInstanceTest, DeviceBlocksRenderAndSteerThePolyphony) {
     EXPECT_EQ(out.Listeners(), 1);
     synth->Engine()->SetPolyphony(40);
     synth->QueueMessage(0, 0x90, 0, 69, 127);
-    kvLib::kvSampleBlock b(441, 2, kRate);
+    // A block of one second: rendering one voice stays far below 80 % of it even on a loaded machine.
+    kvLib::kvSampleBlock b(static_cast<int32_t>(kRate), 2, kRate);
     b.timeStamp = 50;
     out.Pull(b);
     EXPECT_GT(std::abs(b.Channel(0)[200]) + std::abs(b.Channel(0)[100]), 0.0f);

@@ -1,3 +1,4 @@
+#include "Tutorio/SoundIn.h"
 #include "audio/Sonarel.h"
 #include "audio/SonarelHandles.h"
 #include "audio/SonarelLog.h"
@@ -7,7 +8,11 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -101,22 +106,22 @@ TEST_F(SonarelFrameTest, HandlesAreFoundOnlyWhileLiveAndUnderTheirFamily) {
     SonarelHandle a = RegisterSonarelObject(SonarelFamily::SoftSynth, &objectA);
     ASSERT_NE(a, nullptr);
     EXPECT_NE(a, static_cast<void*>(&objectA)); // never the address
-    EXPECT_EQ(FindSonarelObject(SonarelFamily::SoftSynth, a), &objectA);
-    EXPECT_EQ(FindSonarelObject(SonarelFamily::PitchRec, a), nullptr);
-    EXPECT_EQ(FindSonarelObject(SonarelFamily::SoftSynth, nullptr), nullptr);
-    EXPECT_EQ(FindSonarelObject(SonarelFamily::SoftSynth, &objectA), nullptr);
-    EXPECT_EQ(FindSonarelObject(SonarelFamily::SoftSynth, reinterpret_cast<void*>(uintptr_t{0xFFFFFFFF00000001})),
+    EXPECT_EQ(FindSonarelObject(SonarelFamily::SoftSynth, a).Get(), &objectA);
+    EXPECT_EQ(FindSonarelObject(SonarelFamily::PitchRec, a).Get(), nullptr);
+    EXPECT_EQ(FindSonarelObject(SonarelFamily::SoftSynth, nullptr).Get(), nullptr);
+    EXPECT_EQ(FindSonarelObject(SonarelFamily::SoftSynth, &objectA).Get(), nullptr);
+    EXPECT_EQ(FindSonarelObject(SonarelFamily::SoftSynth, reinterpret_cast<void*>(uintptr_t{0xFFFFFFFF00000001})).Get(),
               nullptr);
 
     EXPECT_EQ(UnregisterSonarelObject(SonarelFamily::SoftSynth, a), &objectA);
-    EXPECT_EQ(FindSonarelObject(SonarelFamily::SoftSynth, a), nullptr);
+    EXPECT_EQ(FindSonarelObject(SonarelFamily::SoftSynth, a).Get(), nullptr);
     EXPECT_EQ(UnregisterSonarelObject(SonarelFamily::SoftSynth, a), nullptr);
 
     // The slot is reused with a new generation: the stale handle stays refused.
     SonarelHandle b = RegisterSonarelObject(SonarelFamily::SoftSynth, &objectB);
     EXPECT_NE(b, a);
-    EXPECT_EQ(FindSonarelObject(SonarelFamily::SoftSynth, a), nullptr);
-    EXPECT_EQ(FindSonarelObject(SonarelFamily::SoftSynth, b), &objectB);
+    EXPECT_EQ(FindSonarelObject(SonarelFamily::SoftSynth, a).Get(), nullptr);
+    EXPECT_EQ(FindSonarelObject(SonarelFamily::SoftSynth, b).Get(), &objectB);
     EXPECT_EQ(UnregisterSonarelObject(SonarelFamily::SoftSynth, b), &objectB);
 
     EXPECT_FALSE(IsRegisteredSonarelDevice(&objectA));
@@ -124,6 +129,102 @@ TEST_F(SonarelFrameTest, HandlesAreFoundOnlyWhileLiveAndUnderTheirFamily) {
     EXPECT_TRUE(IsRegisteredSonarelDevice(&objectA));
     EXPECT_TRUE(UnregisterSonarelDevice(&objectA));
     EXPECT_FALSE(UnregisterSonarelDevice(&objectA));
+}
+
+// Lookups on several threads while the object is unregistered and then taken apart: no thread ever holds the
+// object once unregistering has returned, and unregistering waits for the leases still held.
+TEST_F(SonarelFrameTest, AnObjectIsNeverTakenApartUnderALease) {
+    struct Engine {
+        std::atomic<bool> alive{true};
+    };
+    for (int round = 0; round < 20; ++round) {
+        Engine engine;
+        SonarelHandle handle = RegisterSonarelObject(SonarelFamily::PitchRec, &engine);
+        ASSERT_NE(handle, nullptr);
+        std::atomic<bool> stop{false};
+        std::atomic<int> found{0}, usedAfterFree{0};
+        std::vector<std::thread> callers;
+        for (int t = 0; t < 4; ++t)
+            callers.emplace_back([&] {
+                while (!stop) {
+                    auto lease = FindSonarel<Engine>(SonarelFamily::PitchRec, handle);
+                    if (!lease)
+                        continue;
+                    ++found;
+                    for (int i = 0; i < 50; ++i)
+                        if (!lease->alive.load())
+                            ++usedAfterFree;
+                }
+            });
+        while (found < 100)
+            std::this_thread::yield();
+        EXPECT_EQ(UnregisterSonarelObject(SonarelFamily::PitchRec, handle), &engine);
+        engine.alive = false;
+        EXPECT_FALSE(FindSonarel<Engine>(SonarelFamily::PitchRec, handle));
+        stop = true;
+        for (std::thread& caller : callers)
+            caller.join();
+        EXPECT_EQ(usedAfterFree.load(), 0) << "round " << round;
+    }
+}
+
+TEST_F(SonarelFrameTest, UnregisteringWaitsForTheLeaseStillHeld) {
+    int engine = 0;
+    SonarelHandle handle = RegisterSonarelObject(SonarelFamily::EchoCanceller, &engine);
+    auto lease = std::make_unique<SonarelLease<int>>(FindSonarel<int>(SonarelFamily::EchoCanceller, handle));
+    ASSERT_TRUE(*lease);
+    std::atomic<bool> returned{false};
+    std::thread freeing([&] {
+        EXPECT_EQ(UnregisterSonarelObject(SonarelFamily::EchoCanceller, handle), &engine);
+        returned = true;
+    });
+    // The handle is refused at once; the object stays ours until the lease goes.
+    while (FindSonarel<int>(SonarelFamily::EchoCanceller, handle))
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(returned);
+    EXPECT_EQ(lease->Get(), &engine);
+    lease.reset();
+    freeing.join();
+    EXPECT_TRUE(returned);
+    // A second unregistering finds nothing; the slot serves the next object.
+    EXPECT_EQ(UnregisterSonarelObject(SonarelFamily::EchoCanceller, handle), nullptr);
+    SonarelHandle next = RegisterSonarelObject(SonarelFamily::EchoCanceller, &engine);
+    EXPECT_EQ(FindSonarel<int>(SonarelFamily::EchoCanceller, next).Get(), &engine);
+    EXPECT_EQ(UnregisterSonarelObject(SonarelFamily::EchoCanceller, next), &engine);
+}
+
+// The exports on other threads while the engine is freed: each call either finds the live engine or is
+// refused as an unknown handle; none runs on a freed one (the sanitizers would report it).
+TEST_F(SonarelFrameTest, ExportsCalledWhileTheEngineIsFreedAreServedOrRefused) {
+    for (int round = 0; round < 10; ++round) {
+        kvLib::SoundIn device;
+        SONAREL_HANDLE handle = SONAREL_InitPitchRecCustom(44100, &device);
+        ASSERT_NE(handle, nullptr);
+        std::atomic<bool> stop{false};
+        std::atomic<int> served{0}, unexpected{0};
+        std::vector<std::thread> pollers;
+        for (int t = 0; t < 3; ++t)
+            pollers.emplace_back([&, t] {
+                while (!stop) {
+                    uint32_t word = 0;
+                    intptr_t value = 0;
+                    int32_t result = t == 0 ? SONAREL_GetPRecMessage(handle, nullptr, &word)
+                                            : SONAREL_GetPRecParameter(handle, SONAREL_PREC_BUSY, &value);
+                    if (result == SONAREL_CANCEL || result == SONAREL_SUCCESS)
+                        ++served;
+                    else if (result != SONAREL_INVALID_PARAMETER)
+                        ++unexpected;
+                }
+            });
+        while (served < 30)
+            std::this_thread::yield();
+        EXPECT_EQ(SONAREL_FreePitchRec(handle), SONAREL_SUCCESS);
+        stop = true;
+        for (std::thread& poller : pollers)
+            poller.join();
+        EXPECT_EQ(unexpected.load(), 0);
+    }
 }
 
 // Every export that takes an engine handle refuses a null one, a made-up one and a live handle of another family.

@@ -106,9 +106,10 @@ int16_t TEXT_STYLE_LIST::NewId() const {
 }
 
 int16_t TEXT_STYLE_LIST::FindOrAdd(const TEXTSTYLE_LISTELEM& element) {
-    for (int i = 0; i < GetSize(); ++i)
-        if ((*this)[i] == element)
-            return (*this)[i].styleId;
+    const TEXTSTYLE_LISTELEM* items = GetPointer(0);
+    for (int i = 0, n = GetSize(); i < n; ++i)
+        if (items[i] == element)
+            return items[i].styleId;
     TEXTSTYLE_LISTELEM added = element;
     added.styleId = NewId();
     int at = 0;

@@ -80,6 +80,19 @@ void AppendRangeBytes(const RAW_TEXT_STREAM& stream, int start, int end, bool do
     const uint16_t* units = stream.GetPointer(0);
     const bool utf16 = stream.GetTextMode() == TextModeUTF16;
     for (int i = start; i < end;) {
+        // A stretch of plain ASCII goes out as it stands, in one piece.
+        int plain = i;
+        while (plain < end && units[plain] < 0x80 && units[plain] != kCaret && units[plain] != kCR)
+            ++plain;
+        if (plain > i) {
+            const size_t at = out.size();
+            out.resize(at + static_cast<size_t>(plain - i));
+            std::transform(units + i, units + plain, out.begin() + static_cast<std::ptrdiff_t>(at),
+                           [](uint16_t unit) { return static_cast<char>(unit); });
+            i = plain;
+            if (i == end)
+                break;
+        }
         const uint16_t unit = units[i];
         int next = i + 1;
         if (unit < 0x80)
@@ -554,9 +567,9 @@ template <class Unit> void STYLED_TEXT_STREAM::ParseCaretText(const Unit* text, 
 
 int STYLED_TEXT_STREAM::SetStyledText(const char* text8, const WCHAR* textW, bool wide, const TEXTSTYLE_LISTELEM* start,
                                       bool parse) {
-    SetSize(0);
-    styles.SetSize(0);
-    runs.SetSize(0);
+    ClearKeepingBlock();
+    styles.ClearKeepingBlock();
+    runs.ClearKeepingBlock();
     TEXTSTYLE_LISTELEM element;
     if (start) {
         element = *start;
@@ -780,13 +793,13 @@ int STYLED_TEXT_STREAM::EncodeRange(int start, int count, SCVLIST<unsigned char>
     const int rangeEnd = static_cast<int>(std::min<int64_t>(int64_t{start} + count, length));
     if (start < 0 || start >= rangeEnd)
         return 0;
-    out.SetSize(0);
+    out.ClearKeepingBlock();
     const bool utf8 = textMode == TextModeUTF16;
-    std::string bytes;
+    thread_local std::string bytes; // reused: encoding runs once per stored text
+    bytes.clear();
     // Room for the text with every unit as two bytes, and a few commands.
     bytes.reserve(static_cast<size_t>(rangeEnd - start) * 2 + kCommandScratch);
-    TEXTSTYLE_LISTELEM previous;
-    bool hasPrevious = false;
+    const TEXTSTYLE_LISTELEM* previous = nullptr;
     int index = runs.FindRun(start, true);
     if (index < 0)
         index = 0;
@@ -802,15 +815,14 @@ int STYLED_TEXT_STREAM::EncodeRange(int start, int count, SCVLIST<unsigned char>
                 next = -1;
         }
         segmentEnd = std::min(segmentEnd, rangeEnd);
-        TEXTSTYLE_LISTELEM element;
-        if (run.marker == 0 && styles.CopyElement(run.styleId, element)) {
-            WriteStyle(element, hasPrevious ? &previous : nullptr, textCommands, utf8, bytes);
-            if (element.kind != StyleKindPlain)
-                WriteCaretCommand(static_cast<CaretToken>(element.insert.token), element, textCommands, utf8, bytes);
+        // The style list does not change while encoding: its elements are read in place.
+        if (const TEXTSTYLE_LISTELEM* element = run.marker == 0 ? styles.GetElement(run.styleId) : nullptr) {
+            WriteStyle(*element, previous, textCommands, utf8, bytes);
+            if (element->kind != StyleKindPlain)
+                WriteCaretCommand(static_cast<CaretToken>(element->insert.token), *element, textCommands, utf8, bytes);
             else if (segmentEnd > segmentStart)
                 AppendRangeBytes(*this, segmentStart, segmentEnd, true, bytes);
             previous = element;
-            hasPrevious = true;
         }
         if (segmentEnd >= rangeEnd || next < 0)
             break;

@@ -4,7 +4,9 @@
 #include "Mensor/Nutx/CaretTokens.h"
 #include "Mensor/Util/MensorFont.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #pragma pack(push, 1)
 struct TextColor {
@@ -48,10 +50,17 @@ struct TextStyle {
     static constexpr int16_t kEncodingDoubleByte = 1;
 
     void Assign(const TextStyle& other) { *this = other; }
-    // Every field but the encoding cache.
+    // Every field but the encoding cache, which comes last.
     bool operator==(const TextStyle& other) const;
 };
 static_assert(sizeof(TextStyle) == 30, "TextStyle is packed");
+static_assert(offsetof(TextStyle, encodingCache) + sizeof(int16_t) == sizeof(TextStyle),
+              "the encoding cache is the last field");
+
+// Packed without padding: the compared fields are the bytes before the cache.
+inline bool TextStyle::operator==(const TextStyle& other) const {
+    return std::memcmp(this, &other, offsetof(TextStyle, encodingCache)) == 0;
+}
 
 // What an insert command stands for; the processor writes the token and the one field that token uses.
 struct CaretInsert {

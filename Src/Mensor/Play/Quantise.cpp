@@ -409,33 +409,9 @@ void AnalyseBeats(ScrbList& list, int32_t measureEnd) {
         std::sort(attacks.begin(), attacks.end());
 
     const int largest = std::min<int>(kLargestSubdivision, (beats[0].length + resolution - 1) / resolution);
-    size_t read = 0;
-    int last = LastBeat(); // the closing beat is not analysed
-    for (int j = 0; j < last; ++j) {
-        FQ_BEATS& beat = beats[j];
-        size_t to = read;
-        while (attacks[to] < beats[j + 1].start)
-            ++to;
-        int chosen = 1;
-        if (to > read) {
-            chosen = kFreeBeat;
-            const int natural = NaturalSubdivision(beat.length);
-            for (int o = 1; o <= largest;) {
-                if (Accepts(attacks, read, to, beat, o)) {
-                    chosen = o;
-                    break;
-                }
-                if (mode == 1)
-                    o = o == 1 ? std::max(natural, 2) : o * 2;
-                else
-                    o = o + 1;
-            }
-        }
-        beat.subdivision = static_cast<uint8_t>(chosen);
-        read = to;
-    }
+    const int last = LastBeat(); // the closing beat is not analysed
 
-    // The grid: the steps of every analysed beat, then the measure end.
+    // The grid; a point's boundary is the midpoint between the previous point's position and its own.
     int n = 0;
     auto addPoint = [&](int32_t position, int16_t step) {
         if (n >= kChopSize - 1)
@@ -447,28 +423,88 @@ void AnalyseBeats(ScrbList& list, int32_t measureEnd) {
         return true;
     };
     bool room = true;
-    for (int j = 0; j < last && room; ++j) {
-        FQ_BEATS& beat = beats[j];
-        if (beat.subdivision == kFreeBeat) {
-            int steps = 0;
-            for (int64_t p = beat.start; p < beats[j + 1].start && room; p += resolution)
-                room = addPoint(static_cast<int32_t>(p), static_cast<int16_t>(steps++));
-            beat.subdivision = static_cast<uint8_t>(std::min(steps, 254));
-        } else {
-            const int steps = beat.subdivision;
-            const int64_t step = (int64_t(beat.length) << 16) / steps;
-            int64_t offset = 0, fraction = 0;
-            for (int s = 0; s < steps && room; ++s) {
-                room = addPoint(static_cast<int32_t>(beat.start + offset), static_cast<int16_t>(s));
-                const int64_t sum = fraction + step;
-                offset += sum >> 16;
-                fraction = sum & 0xFFFF;
-            }
-        }
+    auto writeSubdivision = [](FQ_BEATS& beat) {
         const int written = WrittenSubdivision(beat.length, beat.subdivision);
         beat.writtenSubdivision = static_cast<uint8_t>(written);
         beat.stepLength = static_cast<int16_t>(beat.length / written);
+    };
+    size_t read = 0;
+    if (mode == 3) {
+        // One step per group of attacks: a step opens at the beat's start and at each attack beyond the window
+        // of the step before; then the beat's steps are spaced evenly, their boundaries kept.
+        const int32_t temper = quantiseOptions.fqTemper;
+        for (int j = 0; j < last && room; ++j) {
+            FQ_BEATS& beat = beats[j];
+            const int32_t next = beats[j + 1].start;
+            const int first = n;
+            int steps = 0;
+            room = addPoint(beat.start, 0);
+            steps += room;
+            int64_t windowEnd = int64_t(beat.start) + temper;
+            for (; attacks[read] < next; ++read) {
+                const int32_t attack = attacks[read];
+                if (attack < windowEnd || !room || steps >= largest)
+                    continue;
+                int64_t position = int64_t(attack) + temper - temper / 2;
+                windowEnd = int64_t(attack) + temper;
+                if (windowEnd >= next) {
+                    position = (int64_t(attack) + next) / 2;
+                    windowEnd = next;
+                }
+                room = addPoint(static_cast<int32_t>(position), static_cast<int16_t>(steps));
+                steps += room;
+            }
+            for (int m = steps - 1; m >= 1; --m)
+                chops[first + m].position = beat.start + m * (beat.length / steps);
+            beat.subdivision = static_cast<uint8_t>(std::max(steps, 1));
+            writeSubdivision(beat);
+        }
+    } else {
+        for (int j = 0; j < last; ++j) {
+            FQ_BEATS& beat = beats[j];
+            size_t to = read;
+            while (attacks[to] < beats[j + 1].start)
+                ++to;
+            int chosen = 1;
+            if (to > read) {
+                chosen = kFreeBeat;
+                const int natural = NaturalSubdivision(beat.length);
+                for (int o = 1; o <= largest;) {
+                    if (Accepts(attacks, read, to, beat, o)) {
+                        chosen = o;
+                        break;
+                    }
+                    if (mode == 1)
+                        o = o == 1 ? std::max(natural, 2) : o * 2;
+                    else
+                        o = o + 1;
+                }
+            }
+            beat.subdivision = static_cast<uint8_t>(chosen);
+            read = to;
+        }
+        for (int j = 0; j < last && room; ++j) {
+            FQ_BEATS& beat = beats[j];
+            if (beat.subdivision == kFreeBeat) {
+                int steps = 0;
+                for (int64_t p = beat.start; p < beats[j + 1].start && room; p += resolution)
+                    room = addPoint(static_cast<int32_t>(p), static_cast<int16_t>(steps++));
+                beat.subdivision = static_cast<uint8_t>(std::min(steps, 254));
+            } else {
+                const int steps = beat.subdivision;
+                const int64_t step = (int64_t(beat.length) << 16) / steps;
+                int64_t offset = 0, fraction = 0;
+                for (int s = 0; s < steps && room; ++s) {
+                    room = addPoint(static_cast<int32_t>(beat.start + offset), static_cast<int16_t>(s));
+                    const int64_t sum = fraction + step;
+                    offset += sum >> 16;
+                    fraction = sum & 0xFFFF;
+                }
+            }
+            writeSubdivision(beat);
+        }
     }
+    // The measure end closes the grid.
     if (room && last >= 0)
         addPoint(beats[last].start, 0);
     chops[n].boundary = chops[n].position = kNoTime;

@@ -194,6 +194,12 @@ public:
 
     bool SetSizeRaw(int n) override { return ResizeStorage(n, false); }
 
+    // Empties the list but keeps its block, so that a list refilled over and over allocates once.
+    void ClearKeepingBlock() {
+        DestroyRange(0, count);
+        count = 0;
+    }
+
     // Room for at least n elements, the size unchanged; false when the heap refuses.
     bool Reserve(int n) {
         if (static_cast<int64_t>(n) * static_cast<int64_t>(sizeof(T)) <= capacity)

@@ -1,10 +1,11 @@
 #include "Platform/Media/AlsaPcmOutput.h"
 
+#include "Platform/Media/AlsaPcmDevices.h"
+
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <thread>
 
 struct AlsaPcmOutput::Impl {
@@ -143,20 +144,5 @@ void AlsaPcmOutput::Impl::Run() {
 }
 
 std::vector<std::string> AlsaPcmOutput::DeviceNames() {
-    std::vector<std::string> names{"default"};
-    void** hints = nullptr;
-    if (snd_device_name_hint(-1, "pcm", &hints) < 0 || !hints)
-        return names;
-    for (void** hint = hints; *hint; ++hint) {
-        char* name = snd_device_name_get_hint(*hint, "NAME");
-        char* direction = snd_device_name_get_hint(*hint, "IOID");
-        // No direction means both.
-        if (name && (!direction || std::strcmp(direction, "Output") == 0) && std::strcmp(name, "default") != 0 &&
-            std::find(names.begin(), names.end(), name) == names.end())
-            names.emplace_back(name);
-        std::free(name);
-        std::free(direction);
-    }
-    snd_device_name_free_hint(hints);
-    return names;
+    return AlsaPcmDeviceNames("Output");
 }

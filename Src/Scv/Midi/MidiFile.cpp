@@ -75,7 +75,7 @@ bool MidiFile::ReadByteSlow(uint8_t& value) {
     return true;
 }
 
-bool MidiFile::ReadBytes(uint8_t* out, uint32_t count) {
+bool MidiFile::ReadBytesSlow(uint8_t* out, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i)
         if (!ReadByte(out[i]))
             return false;
@@ -102,7 +102,7 @@ bool MidiFile::ReadBigEndian(uint32_t& value, int bytes) {
     return true;
 }
 
-bool MidiFile::ReadVarLen(int32_t& value) {
+bool MidiFile::ReadVarLenSlow(int32_t& value) {
     uint32_t result = 0;
     for (int i = 0; i < kMidiVarLenMaxBytes; ++i) {
         uint8_t b = 0;

@@ -23,6 +23,8 @@ inline constexpr int32_t kMidiDefaultTempo = 500000;
 inline constexpr int kMidiMetaStoredMax = 253;
 inline constexpr int kMidiEventBufferSize = 3 + kMidiMetaStoredMax;
 inline constexpr int kMidiVarLenMaxBytes = 4;
+// Set on every byte of a variable-length number but its last.
+inline constexpr uint8_t kMidiVarLenContinue = 0x80;
 // The alert of a file that cannot be read (its argument: the format number).
 inline constexpr UINT kMidiFileRefusedAlert = 7028;
 
@@ -95,7 +97,15 @@ public:
     bool ReadEvent(int32_t& tick, uint8_t* event, uint8_t& runningStatus, bool stopOnNotes, bool stopOnChannel,
                    bool stopOnSysex, const uint8_t* metaList, bool& endOfTrack, int32_t limit);
     // At most four bytes; false when a byte cannot be read or the number runs on.
-    bool ReadVarLen(int32_t& value);
+    bool ReadVarLen(int32_t& value) {
+        // Most numbers are one byte that the block holds.
+        if (position >= blockStart && position < fastEnd &&
+            !(block[static_cast<size_t>(position - blockStart)] & kMidiVarLenContinue)) {
+            value = block[static_cast<size_t>(position++ - blockStart)];
+            return true;
+        }
+        return ReadVarLenSlow(value);
+    }
     // Mode 0 absolute, 1 relative, others stay; the new position, or -1 (outside the file).
     int32_t Seek(int32_t offset, int mode);
     int32_t GetPosition() const { return position; }
@@ -141,8 +151,20 @@ private:
         return ReadByteSlow(value);
     }
     bool ReadByteSlow(uint8_t& value);
+    bool ReadVarLenSlow(int32_t& value);
+    // Bytes the block holds within the read limit are taken at once; else byte by byte.
+    bool ReadBytes(uint8_t* out, uint32_t count) {
+        if (position >= blockStart && position <= fastEnd && count <= static_cast<uint32_t>(fastEnd - position)) {
+            const uint8_t* from = block.data() + (position - blockStart);
+            for (uint32_t i = 0; i < count; ++i)
+                out[i] = from[i];
+            position += static_cast<int32_t>(count);
+            return true;
+        }
+        return ReadBytesSlow(out, count);
+    }
+    bool ReadBytesSlow(uint8_t* out, uint32_t count);
     void UpdateFastEnd() { fastEnd = std::min(readLimit, blockStart + blockLength); }
-    bool ReadBytes(uint8_t* out, uint32_t count);
     bool SkipBytes(uint32_t count);
     bool Fill();
     bool ReadBigEndian(uint32_t& value, int bytes);

@@ -130,6 +130,15 @@ TEST_F(QuantiseTest, SubdivisionsChosenAndWrittenAcrossTheModes) {
         {"dotted beat in sixths", 1, 1536, {0, 256, 512, 768, 1024, 1280}, 6, 6, {0, 256, 512, 768, 1024, 1280}},
         {"four in a dotted beat", 2, 1536, {0, 384, 768, 1152}, 4, 6, {0, 384, 768, 1152}},
         {"one attack", 2, 1024, {10}, 1, 1, {0}},
+        {"triplet, a step per group", 3, 1024, {0, 341, 683}, 3, 2, {0, 341, 682}},
+        {"close attacks share a step", 3, 1024, {0, 60, 500, 530}, 2, 2, {0, 0, 512, 512}},
+        {"at most one step per resolution",
+         3,
+         1024,
+         {0, 150, 300, 450, 600, 750, 900},
+         4,
+         4,
+         {0, 256, 512, 768, 768, 768, 1024}},
     };
     for (const SubdivisionCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,103 @@
+#include "audio/SoundInDx.h"
+
+#include "Tutorio/kvClock.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvLib {
+
+SoundInDx::SoundInDx(intptr_t ownerValue) : SoundIn(ownerValue) {}
+
+SoundInDx::~SoundInDx() {
+    // The capture thread calls the listeners: it ends before anything of the device goes.
+    input.Close();
+}
+
+std::string SoundInDx::AlsaName() const {
+    std::string name = GetSource();
+    return name == kDefaultMicrophone ? "default" : name;
+}
+
+bool SoundInDx::IsRunning() const {
+    return running && input.IsRunning();
+}
+
+bool SoundInDx::StartCapture() {
+    float rate = sampleRate > 0.0f ? sampleRate.load() : kDefaultRate;
+    if (!input.Open(AlsaName(), static_cast<int>(std::lround(rate)), channels, kLatencyMs))
+        return false;
+    block.Resize(input.PeriodFrames(), channels, rate);
+    peakAverage = 0.0f;
+    startMs = GetMilliseconds();
+    return input.Start(
+        [this](const float* const* ch, int count, int frames, int64_t start) { Deliver(ch, count, frames, start); });
+}
+
+bool SoundInDx::Start() {
+    if (IsRunning())
+        return true;
+    input.Close();
+    SoundIn::Start();
+    if (!StartCapture()) {
+        input.Close();
+        SetRunning(false);
+    }
+    return IsRunning();
+}
+
+bool SoundInDx::Stop() {
+    SoundIn::Stop();
+    input.Stop();
+    return !IsRunning();
+}
+
+bool SoundInDx::Close() {
+    Stop();
+    input.Close();
+    return true;
+}
+
+bool SoundInDx::SetSource(const std::string& name) {
+    if (name.empty())
+        return false;
+    std::string previous = GetSource();
+    bool wasRunning = IsRunning();
+    Close();
+    SoundIn::SetSource(name);
+    if (!wasRunning || Start())
+        return true;
+    // The new device refuses: back to the one that worked.
+    SoundIn::SetSource(previous);
+    Start();
+    return false;
+}
+
+int SoundInDx::GetSources(std::vector<std::string>& names) {
+    int count = 0;
+    for (std::string& name : AlsaPcmInput::DeviceNames()) {
+        names.push_back(name == "default" ? kDefaultMicrophone : name);
+        ++count;
+    }
+    return count;
+}
+
+void SoundInDx::Deliver(const float* const* captured, int channelCount, int frames, int64_t startFrame) {
+    const float rate = static_cast<float>(input.SampleRate());
+    block.Resize(frames, channelCount, rate);
+    block.frameCount = frames;
+    block.timeStamp = static_cast<int32_t>(startMs + startFrame * 1000 / input.SampleRate());
+    float peak = 0.0f;
+    for (int c = 0; c < channelCount; ++c) {
+        std::copy_n(captured[c], frames, block.Channel(c));
+        if (c == 0)
+            for (int f = 0; f < frames; ++f)
+                peak = std::max(peak, std::fabs(captured[c][f]));
+    }
+    // The meter is the running average of the block peaks, in percent of full scale.
+    peakAverage = (std::min(peak, 1.0f) + peakAverage) / 2.0f;
+    meterLevel = static_cast<int>(std::lround(peakAverage * 100.0f));
+    NotifyListeners(block);
+}
+
+} // namespace kvLib

@@ -1,0 +1,45 @@
+#pragma once
+// The capture device that the library hands out for the microphone: ALSA capture with its own capture thread,
+// which hands every captured block to the device's listeners. "Default Microphone" is ALSA's default device;
+// the rate is the one set before Start (44100 when none was).
+
+#include "Platform/Media/AlsaPcmInput.h"
+#include "Tutorio/SoundIn.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kvLib {
+
+class SoundInDx : public SoundIn {
+public:
+    static constexpr const char* kDefaultMicrophone = "Default Microphone";
+    static constexpr float kDefaultRate = 44100.0f;
+    // The capture buffer: short enough for note entry, long enough for a loaded machine.
+    static constexpr int kLatencyMs = 40;
+
+    explicit SoundInDx(intptr_t owner = 0);
+    ~SoundInDx() override;
+
+    bool IsRunning() const override;
+    // Opens the device and starts capturing; false when the device cannot be opened.
+    bool Start() override;
+    bool Stop() override;
+    bool Close() override;
+    // A running device moves to the named device; when that one refuses it goes back to the one it had.
+    bool SetSource(const std::string& name) override;
+    int GetSources(std::vector<std::string>& names) override;
+
+private:
+    std::string AlsaName() const;
+    bool StartCapture();
+    void Deliver(const float* const* channels, int channelCount, int frames, int64_t startFrame);
+
+    AlsaPcmInput input;
+    kvSampleBlock block;
+    int64_t startMs = 0;
+    float peakAverage = 0.0f;
+};
+
+} // namespace kvLib

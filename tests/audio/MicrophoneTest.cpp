@@ -1,0 +1,113 @@
+// The microphone that the library makes for itself: ALSA capture from the default device, which the tests
+// point at ALSA's file device (interleaved floats read from a file) or at a card that is not there.
+
+#include "PitchSignals.h"
+#include "audio/Sonarel.h"
+#include "audio/SoundInDx.h"
+#include "support/CleanState.h"
+#include "support/ScopedEnvironment.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+class MicrophoneTest : public CleanStateTest {
+protected:
+    // The default capture device plays the signal (the same on both channels), then silence.
+    void MicrophoneHears(const std::vector<float>& signal) {
+        std::vector<float> interleaved;
+        for (float v : signal)
+            interleaved.insert(interleaved.end(), {v, v});
+        interleaved.resize(interleaved.size() + 4 * size_t(kSignalRate), 0.0f);
+        std::string bytes(interleaved.size() * sizeof(float), '\0');
+        std::memcpy(bytes.data(), interleaved.data(), bytes.size());
+        scratch.Write("mic.raw", bytes);
+        scratch.Write(".asoundrc", "pcm.!default { type file slave.pcm null file \"/dev/null\" infile \"" +
+                                       scratch.File("mic.raw") + "\" format \"raw\" }\n");
+    }
+    void NoMicrophone() { scratch.Write(".asoundrc", "pcm.!default { type hw card 29 }\n"); }
+
+    intptr_t Parameter(SONAREL_HANDLE handle, int32_t id) {
+        intptr_t value = -1;
+        EXPECT_EQ(SONAREL_GetPRecParameter(handle, id, &value), SONAREL_SUCCESS);
+        return value;
+    }
+
+    ScratchFolder scratch;
+    ScopedEnvironment home{"HOME", scratch.Path().c_str()};
+    ScopedEnvironment appData{"XDG_DATA_HOME", scratch.Path().c_str()};
+};
+
+TEST_F(MicrophoneTest, AToneSungIntoTheMicrophoneBecomesItsNote) {
+    std::vector<float> signal = Silence(0.2f);
+    std::vector<float> tone = Sine(NoteHz(69), 1.0f, 0.7f);
+    signal.insert(signal.end(), tone.begin(), tone.end());
+    MicrophoneHears(signal);
+
+    SONAREL_HANDLE handle = SONAREL_InitPitchRec(44100);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_EQ(SONAREL_SetPRecParameter(handle, SONAREL_PREC_INSTRUMENTTYPE, kStringType), SONAREL_SUCCESS);
+    ASSERT_EQ(SONAREL_SetPRecParameter(handle, SONAREL_PREC_ENABLE, 1), SONAREL_SUCCESS);
+    EXPECT_EQ(Parameter(handle, SONAREL_PREC_MICBUSY), 1);
+
+    bool heard = false;
+    intptr_t meter = 0;
+    for (int wait = 0; wait < 1000 && !heard; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        meter = std::max(meter, Parameter(handle, SONAREL_PREC_METERLEVEL));
+        int32_t time = 0;
+        uint32_t word = 0;
+        while (SONAREL_GetPRecMessage(handle, &time, &word) == SONAREL_SUCCESS)
+            if ((word >> 16 & 0xF0u) == kPitchRecNoteOn && (word >> 8 & 0xFFu) == 69 && (word & 0xFFu) > 0)
+                heard = true;
+    }
+    EXPECT_TRUE(heard) << "no note-on for A4 came from the microphone";
+    EXPECT_GE(meter, 50); // a 0.7 peak, in percent of full scale
+
+    ASSERT_EQ(SONAREL_SetPRecParameter(handle, SONAREL_PREC_ENABLE, 0), SONAREL_SUCCESS);
+    EXPECT_EQ(Parameter(handle, SONAREL_PREC_MICBUSY), 0);
+    EXPECT_EQ(SONAREL_FreePitchRec(handle), SONAREL_SUCCESS);
+}
+
+TEST_F(MicrophoneTest, AMissingMicrophoneCapturesNothingAndFailsNoCall) {
+    NoMicrophone();
+    SONAREL_HANDLE handle = SONAREL_InitPitchRec(44100);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_EQ(SONAREL_SetPRecParameter(handle, SONAREL_PREC_INSTRUMENTTYPE, kStringType), SONAREL_SUCCESS);
+    // The answer is the controller's; the device simply does not run.
+    EXPECT_EQ(SONAREL_SetPRecParameter(handle, SONAREL_PREC_ENABLE, 1), SONAREL_SUCCESS);
+    EXPECT_EQ(Parameter(handle, SONAREL_PREC_MICBUSY), 0);
+    EXPECT_EQ(Parameter(handle, SONAREL_PREC_METERLEVEL), 0);
+    uint32_t word = 0;
+    EXPECT_EQ(SONAREL_GetPRecMessage(handle, nullptr, &word), SONAREL_CANCEL);
+    EXPECT_EQ(SONAREL_FreePitchRec(handle), SONAREL_SUCCESS);
+}
+
+TEST_F(MicrophoneTest, ARefusedDeviceLeavesTheMicrophoneOnTheOneThatWorks) {
+    MicrophoneHears(Silence(1.0f));
+    kvLib::SoundInDx microphone;
+    std::vector<std::string> names;
+    ASSERT_GE(microphone.GetSources(names), 1);
+    EXPECT_EQ(names.front(), kvLib::SoundInDx::kDefaultMicrophone);
+    EXPECT_EQ(microphone.GetSource(), kvLib::SoundInDx::kDefaultMicrophone);
+
+    microphone.SetSampleRate(22050.0f);
+    ASSERT_TRUE(microphone.Start());
+    EXPECT_FALSE(microphone.SetSource("no-such-capture-device"));
+    EXPECT_EQ(microphone.GetSource(), kvLib::SoundInDx::kDefaultMicrophone);
+    EXPECT_TRUE(microphone.IsRunning());
+    EXPECT_TRUE(microphone.Stop());
+    EXPECT_FALSE(microphone.IsRunning());
+
+    // A stopped device takes any name and tries it at the next start.
+    EXPECT_TRUE(microphone.SetSource("no-such-capture-device"));
+    EXPECT_FALSE(microphone.Start());
+    EXPECT_FALSE(microphone.IsRunning());
+}
+
+} // namespace
