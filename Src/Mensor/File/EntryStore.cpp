@@ -60,10 +60,28 @@ bool ScvEntry::IsEmpty() const {
 }
 
 void ScvEntry::Clear() {
-    notes.reset();
+    notes.Reset();
     previous = next = 0;
     flags = 0;
     wordA = wordB = wordC = count = 0;
+}
+
+bool EntryNoteArray::Resize(int from, int to) {
+    if (to > kInlineNotes) {
+        std::unique_ptr<ENTRYNOTE[]> fresh(new (std::nothrow) ENTRYNOTE[to]());
+        if (!fresh)
+            return false;
+        std::memcpy(fresh.get(), get(), static_cast<size_t>(std::min(from, to)) * sizeof(ENTRYNOTE));
+        more = std::move(fresh);
+        return true;
+    }
+    if (more) {
+        std::memcpy(local, more.get(), static_cast<size_t>(std::min(from, to)) * sizeof(ENTRYNOTE));
+        more.reset();
+    }
+    if (to > from)
+        std::memset(local + from, 0, static_cast<size_t>(to - from) * sizeof(ENTRYNOTE));
+    return true;
 }
 
 bool ScvEntry::SetNoteCount(int n) {
@@ -71,15 +89,8 @@ bool ScvEntry::SetNoteCount(int n) {
         return false;
     if (n == count)
         return true;
-    std::unique_ptr<ENTRYNOTE[]> fresh;
-    if (n > 0) {
-        fresh.reset(new (std::nothrow) ENTRYNOTE[n]());
-        if (!fresh)
-            return false;
-        if (notes)
-            std::memcpy(fresh.get(), notes.get(), static_cast<size_t>(std::min<int>(n, count)) * sizeof(ENTRYNOTE));
-    }
-    notes = std::move(fresh);
+    if (!notes.Resize(count, n))
+        return false;
     count = static_cast<int16_t>(n);
     return true;
 }
@@ -407,18 +418,23 @@ bool NextEntryRecordForFile(ENTRYFILEREC& cursor) {
 }
 
 int ReadEntryRecordFromFile(const ENTRYFILEREC& record) {
+    EntryFileReader reader;
+    return reader.Read(record);
+}
+
+int EntryFileReader::Read(const ENTRYFILEREC& record) {
     EntryRecordList* store = Store(true);
     if (!store)
         return MensorError::RecordRefused;
     if (record.number <= 0)
         return MensorError::RecordRefused;
     if (record.part == 1 || record.part == 2) {
-        ScvEntry* e = store->Find(record.number);
+        ScvEntry* e = record.number == lastNumber ? last : store->Find(record.number);
         if (!e)
             return 0;
         int first = kEntryHeadNotes + (record.part - 1) * kEntryMoreNotes;
-        int last = std::min<int>(e->count, first + kEntryMoreNotes);
-        for (int i = first; i < last; ++i)
+        int end = std::min<int>(e->count, first + kEntryMoreNotes);
+        for (int i = first; i < end; ++i)
             e->notes[i] = record.more.notes[i - first];
         return 0;
     }
@@ -433,6 +449,8 @@ int ReadEntryRecordFromFile(const ENTRYFILEREC& record) {
     // A count beyond the twelve note slots would be written past the entry: the record is refused.
     if (!target->SetNoteCount(record.head.count)) {
         store->Erase(record.number);
+        lastNumber = 0;
+        last = nullptr;
         return MensorError::RecordRefused;
     }
     target->previous = record.head.previous;
@@ -443,6 +461,8 @@ int ReadEntryRecordFromFile(const ENTRYFILEREC& record) {
     target->wordC = record.head.wordC;
     for (int i = 0; i < kEntryHeadNotes && i < target->count; ++i)
         target->notes[i] = record.head.notes[i];
+    lastNumber = record.number;
+    last = target;
     return 0;
 }
 

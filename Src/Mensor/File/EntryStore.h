@@ -7,6 +7,7 @@
 #include "Mensor/File/DatabaseObject.h"
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -62,11 +63,32 @@ struct ENTRYFILEREC {
 #pragma pack(pop)
 static_assert(sizeof(ENTRYFILEREC) == kEntryFileRecordSize);
 
+// The notes of a stored entry: most entries hold a few notes, which are kept in the entry itself so that a
+// document of many entries does not make a heap block for each; larger chords have a block of their own.
+class EntryNoteArray {
+public:
+    static constexpr int kInlineNotes = 4;
+
+    ENTRYNOTE* get() const { return more ? more.get() : const_cast<ENTRYNOTE*>(local); }
+    ENTRYNOTE& operator[](int i) const { return get()[i]; }
+    // From `from` notes to `to` (at most kMaxEntryNotes): the first notes kept, the new ones zeroed. False when
+    // memory runs out; the notes then stay as they were.
+    bool Resize(int from, int to);
+    void Reset() {
+        more.reset();
+        std::memset(local, 0, sizeof local);
+    }
+
+private:
+    ENTRYNOTE local[kInlineNotes] = {};
+    std::unique_ptr<ENTRYNOTE[]> more; // only for more than kInlineNotes notes
+};
+
 class ScvEntry : public eDatabaseObject {
 public:
     int32_t previous = 0;
     int32_t next = 0;
-    std::unique_ptr<ENTRYNOTE[]> notes; // count notes; null when count is 0
+    EntryNoteArray notes; // count notes
     uint32_t flags = 0;
     int16_t wordB = 0;
     int16_t wordA = 0;
@@ -152,6 +174,17 @@ bool EraseEntryRaw(int32_t number);
 bool NextEntryRecordForFile(ENTRYFILEREC& cursor);
 // Stores one file record; 0, or -13 (a record refused) when its note count or numbers cannot be taken.
 int ReadEntryRecordFromFile(const ENTRYFILEREC& record);
+
+// Stores the file records of one section in their order into the current document. The records that carry
+// more notes of an entry follow its first record, so the entry last made is kept at hand for them.
+class EntryFileReader {
+public:
+    int Read(const ENTRYFILEREC& record);
+
+private:
+    int32_t lastNumber = 0;
+    ScvEntry* last = nullptr;
+};
 
 void StoreLegacyEntryRecord(int32_t number, const int32_t record[8]);
 void ConvertLegacyEntries();

@@ -2,9 +2,12 @@
 
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Util/MensorFont.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -26,6 +29,12 @@ constexpr Slot kSlots[kMusicCharacterCount] = {
     {33, 0, 5}, {32, 2, 0}, {32, 2, 1}, {21, 0, 4}, {37, 0, 2}, {37, 0, 3}, {26, 0, 5}, {25, 0, 5}, {83, 0, 4},
     {83, 0, 5}, {83, 0, 2}, {83, 0, 3}, {21, 0, 5}, {22, 0, 0}, {19, 0, 0}, {19, 0, 1}, {24, 0, 1}, {24, 0, 2},
     {89, 0, 0}, {89, 0, 1}};
+
+// The font kind whose default font draws each entry.
+constexpr int8_t kFontKinds[kMusicCharacterCount] = {24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 5,  5,  5,
+                                                     5,  5,  1,  1,  1,  1,  1,  22, 22, 22, 22, 22, 22, 22, 22, 22, 22,
+                                                     22, 20, 20, 20, 20, 20, 20, 20, 3,  43, 3,  3,  43, 43, 25, 23, 23,
+                                                     29, 34, 35, 36, 37, 38, 18, 18, 18, 18, 18, 18, 18, 18};
 
 constexpr int16_t kFullCopyTag = OtherTag::OptionBlock75;
 constexpr int kEntriesPerIncident = 3;
@@ -77,6 +86,22 @@ bool SlotBefore(int a, int b) {
 
 void MusicCharacters::SetDefaults() {
     std::memcpy(entries, kDefaults, sizeof entries);
+}
+
+void MusicCharacters::FromFontCodes() {
+    TextEngineServices& text = Subsystem<TextEngineServices>();
+    for (int i = 0; i < kMusicCharacterCount; ++i)
+        if (entries[i] > 0 && entries[i] <= UINT8_MAX)
+            entries[i] = static_cast<int32_t>(
+                text.FontCharToUnicode(static_cast<uint8_t>(entries[i]), MENSORFONT::OfKind(kFontKinds[i]).font));
+}
+
+void MusicCharacters::ToFontCodes() {
+    TextEngineServices& text = Subsystem<TextEngineServices>();
+    for (int i = 0; i < kMusicCharacterCount; ++i)
+        if (entries[i] != 0)
+            entries[i] =
+                text.UnicodeToFontChar(static_cast<uint32_t>(entries[i]), MENSORFONT::OfKind(kFontKinds[i]).font);
 }
 
 MusicCharacters& GetMusicCharacters() {

@@ -77,6 +77,10 @@ enum MusicCharacterIndex : int {
 struct MusicCharacters {
     int32_t entries[kMusicCharacterCount];
     void SetDefaults();
+    // Every entry taken as an 8-bit character of its group's font becomes the code point of that character, and
+    // back (an entry of 0 stays 0). Older files and older plug-ins keep 8-bit codes.
+    void FromFontCodes();
+    void ToFontCodes();
     int32_t& operator[](int index) { return entries[index]; }
     int32_t operator[](int index) const { return entries[index]; }
 };

@@ -293,7 +293,7 @@ public:
                     SwapEntryFileRecord(record);
                 ENTRYFILEREC r;
                 std::memcpy(&r, record, sizeof r);
-                if (int status = ReadEntryRecordFromFile(r))
+                if (int status = reader.Read(r))
                     return status;
             }
         }
@@ -305,6 +305,7 @@ private:
     bool swap;
     uint8_t record[kEntryFileRecordSize];
     int32_t held = 0;
+    EntryFileReader reader;
 };
 
 class TextConsumer : public SectionConsumer {
@@ -347,7 +348,7 @@ int FeedPlain(PayloadReader& payload, SectionConsumer& consumer, int32_t piece) 
     return consumer.Finish();
 }
 
-int ReadCompressedSection(PayloadReader& payload, SectionConsumer& consumer) {
+int ReadCompressedSection(SectionInflater& inflater, PayloadReader& payload, SectionConsumer& consumer) {
     if (payload.Left() == 0)
         return 0;
     if (payload.Left() <= kSectionCheckSize)
@@ -358,7 +359,7 @@ int ReadCompressedSection(PayloadReader& payload, SectionConsumer& consumer) {
     uLong crc = crc32(0, nullptr, 0);
     int consumerError = 0;
     int readError = 0;
-    InflateSection(
+    int inflated = inflater.Inflate(
         [&](uint8_t* out, int32_t room) {
             int32_t got = payload.Some(out, std::min(room, kInflateReadSize));
             if (got < 0)
@@ -374,7 +375,7 @@ int ReadCompressedSection(PayloadReader& payload, SectionConsumer& consumer) {
         return readError;
     if (consumerError != 0)
         return consumerError;
-    if (static_cast<uint32_t>(crc) != check)
+    if (inflated != 0 || static_cast<uint32_t>(crc) != check)
         return MensorError::Damaged;
     return consumer.Finish();
 }
@@ -466,7 +467,8 @@ int ReadWorksheet(PayloadReader& payload) {
     return 0;
 }
 
-int ReadChunk(MENSORFILE& file, uint16_t id, int32_t length, uint32_t version, HeldPartRecords& held) {
+int ReadChunk(MENSORFILE& file, uint16_t id, int32_t length, uint32_t version, HeldPartRecords& held,
+              SectionInflater& inflater) {
     PayloadReader payload(file, length);
     bool swap = file.byteSwap != 0;
     switch (id) {
@@ -474,26 +476,26 @@ int ReadChunk(MENSORFILE& file, uint16_t id, int32_t length, uint32_t version, H
     case ChunkId::OthersPlain: {
         OtherRecordConsumer records(swap, version, held);
         records.file = &file;
-        return id == ChunkId::Others ? ReadCompressedSection(payload, records)
+        return id == ChunkId::Others ? ReadCompressedSection(inflater, payload, records)
                                      : FeedPlain(payload, records, kSectionBufferSize);
     }
     case ChunkId::Details:
     case ChunkId::DetailsPlain: {
         DetailRecordConsumer records(swap, version, held);
         records.file = &file;
-        return id == ChunkId::Details ? ReadCompressedSection(payload, records)
+        return id == ChunkId::Details ? ReadCompressedSection(inflater, payload, records)
                                       : FeedPlain(payload, records, kSectionBufferSize);
     }
     case ChunkId::Entries:
     case ChunkId::EntriesPlain: {
         EntryConsumer entries(swap);
-        return id == ChunkId::Entries ? ReadCompressedSection(payload, entries)
+        return id == ChunkId::Entries ? ReadCompressedSection(inflater, payload, entries)
                                       : FeedPlain(payload, entries, kPlainEntryPiece);
     }
     case ChunkId::Texts:
     case ChunkId::TextsPlain: {
         TextConsumer texts(version);
-        return id == ChunkId::Texts ? ReadCompressedSection(payload, texts)
+        return id == ChunkId::Texts ? ReadCompressedSection(inflater, payload, texts)
                                     : FeedPlain(payload, texts, kSectionBufferSize);
     }
     case ChunkId::GraphicFiles:
@@ -768,6 +770,7 @@ int ReadScoreFileBody(MENSORFILE& file, const SCOREFILEHEADER& header) {
     uint32_t version = header.fields.blocks[kSavedBlock].dataVersion;
     int32_t position = header.declaredLength;
     HeldPartRecords held;
+    SectionInflater inflater;
     for (;;) {
         CHUNKHEADER head;
         if (file.ReadChunkHeader(head) != 0 || head.id == kEndOfChunksId)
@@ -775,7 +778,8 @@ int ReadScoreFileBody(MENSORFILE& file, const SCOREFILEHEADER& header) {
         if (head.length < static_cast<int32_t>(sizeof(CHUNKHEADER)) || head.length > fileLength - position)
             return MensorError::Damaged;
         int32_t next = position + head.length;
-        if ((status = ReadChunk(file, head.id, head.length - static_cast<int32_t>(sizeof(CHUNKHEADER)), version, held)))
+        if ((status = ReadChunk(file, head.id, head.length - static_cast<int32_t>(sizeof(CHUNKHEADER)), version, held,
+                                inflater)))
             return status;
         if ((status = file.Seek(next)) != 0)
             return status;

@@ -6,6 +6,9 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Util/FileVersionText.h"
 #include "Mensor/Util/MensorFile.h"
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Win32/LocaleInfo.h"
+#include "Platform/Win32/TimeFormats.h"
 
 #include <algorithm>
 #include <cstring>
@@ -222,6 +225,74 @@ void SCOREFILEHEADER::SetBlockText(int block, const char* text) {
     char* to = fields.blocks[block].text;
     size_t n = std::min(std::strlen(text) + 1, sizeof fields.blocks[block].text);
     std::memcpy(to, text, n);
+}
+
+namespace {
+constexpr UINT kNoDateText = 7470;
+constexpr int kDateTextLength = 128;
+constexpr int kVersionTextLength = 256;
+constexpr int kYearBase = 1900;
+
+// The block's date in the user's short or long form; false when the block holds no date that exists.
+bool FormatBlockDate(const SCOREVERSIONBLOCK& block, bool longForm, WCHAR (&text)[kDateTextLength]) {
+    if (block.year == 0 && block.month == 0 && block.day == 0)
+        return false;
+    SYSTEMTIME date{};
+    date.wYear = static_cast<WORD>(kYearBase + block.year);
+    date.wMonth = block.month;
+    date.wDay = block.day;
+    FILETIME unused;
+    if (!SystemTimeToFileTime(&date, &unused))
+        return false;
+    return GetDateFormatW(LOCALE_USER_DEFAULT, longForm ? DATE_LONGDATE : DATE_SHORTDATE, &date, nullptr, text,
+                          kDateTextLength) > 0;
+}
+
+// The saved block's date of the header kept in the current document into the buffer; its length or 0.
+template <typename Char, typename Convert> int SavedDateText(Char* buffer, int size, bool longForm, Convert convert) {
+    if (!buffer || size <= 0)
+        return 0;
+    buffer[0] = 0;
+    SCOREFILEHEADER header;
+    header.LoadFromDocument();
+    WCHAR text[kDateTextLength];
+    if (!FormatBlockDate(header.fields.blocks[kSavedBlock], longForm, text))
+        return 0;
+    return convert(text, buffer, size);
+}
+} // namespace
+
+void SCOREFILEHEADER::GetVersionTexts(int block, ScvString& code, ScvString& date, ScvString& program) const {
+    code = GetBlockText(block).c_str();
+    WCHAR text[kDateTextLength];
+    if (!FormatBlockDate(fields.blocks[block], false, text))
+        LoadStringResource(kNoDateText, text, kDateTextLength);
+    date = text;
+    WCHAR version[kVersionTextLength];
+    program = FormatProgramVersion(GetPlatform(block), GetProduct(block), fields.blocks[block].releaseVersion, version,
+                                   kVersionTextLength);
+}
+
+int GetSavedDateText(WCHAR* buffer, int size, bool longForm) {
+    return SavedDateText(buffer, size, longForm, [](const WCHAR* text, WCHAR* out, int room) {
+        int n = 0;
+        while (text[n] && n < room - 1) {
+            out[n] = text[n];
+            ++n;
+        }
+        out[n] = 0;
+        return n;
+    });
+}
+
+int GetSavedDateText(char* buffer, int size, bool longForm) {
+    return SavedDateText(buffer, size, longForm, [](const WCHAR* text, char* out, int room) {
+        ScvString bytes(text);
+        int n = std::min(bytes.GetLength(), room - 1);
+        std::memcpy(out, bytes.GetText(), static_cast<size_t>(n));
+        out[n] = 0;
+        return n;
+    });
 }
 
 bool ScoreFileHeadersEqual(const SCOREFILEHEADER& a, const SCOREFILEHEADER& b) {

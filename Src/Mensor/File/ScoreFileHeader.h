@@ -5,6 +5,7 @@
 // that the created block survives the next save.
 
 #include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/Util/ScvString.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
@@ -88,6 +89,9 @@ public:
     int GetProduct(int block) const;
     std::string GetBlockText(int block) const;
     void SetBlockText(int block, const char* text);
+    // The block's three-character text, its date in the user's short date form (string 7470 when it holds no
+    // date that exists) and the version text of the program that stamped it.
+    void GetVersionTexts(int block, ScvString& code, ScvString& date, ScvString& program) const;
     // The header length that Write declares.
     int HeaderLength() const;
 
@@ -102,3 +106,7 @@ bool ScoreFileHeadersEqual(const SCOREFILEHEADER& a, const SCOREFILEHEADER& b);
 void DeleteScoreFileHeaderFromDocument();
 // The version text of a block: product name, version name and platform name through string 7471.
 WCHAR* FormatProgramVersion(int platform, int product, uint32_t version, WCHAR* buffer, int size);
+// The date of the last save kept with the current document, in the user's long or short date form, cut to the
+// buffer; the length, 0 when there is no date (the buffer then holds an empty text).
+int GetSavedDateText(WCHAR* buffer, int size, bool longForm);
+int GetSavedDateText(char* buffer, int size, bool longForm);

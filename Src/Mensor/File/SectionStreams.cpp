@@ -11,8 +11,8 @@ constexpr int kMemoryLevel = 8;
 } // namespace
 
 int DeflateSection(int level, const SectionProducer& produce, const SectionSink& sink) {
-    auto in = std::make_unique<uint8_t[]>(kSectionBufferSize);
-    auto out = std::make_unique<uint8_t[]>(kSectionBufferSize);
+    auto in = std::make_unique_for_overwrite<uint8_t[]>(kSectionBufferSize);
+    auto out = std::make_unique_for_overwrite<uint8_t[]>(kSectionBufferSize);
     int32_t got = produce(in.get(), kSectionBufferSize);
     if (got <= 0)
         return 0;
@@ -50,12 +50,24 @@ int DeflateSection(int level, const SectionProducer& produce, const SectionSink&
     return status;
 }
 
-int InflateSection(const SectionSource& source, const SectionSink& sink) {
-    auto in = std::make_unique<uint8_t[]>(kSectionBufferSize);
-    auto out = std::make_unique<uint8_t[]>(kSectionBufferSize);
-    z_stream z{};
-    if (inflateInit2(&z, kWindowBits) != Z_OK)
-        return Z_MEM_ERROR;
+SectionInflater::~SectionInflater() {
+    if (ready)
+        inflateEnd(&z);
+}
+
+int SectionInflater::Inflate(const SectionSource& source, const SectionSink& sink) {
+    if (!ready) {
+        in = std::make_unique_for_overwrite<uint8_t[]>(kSectionBufferSize);
+        out = std::make_unique_for_overwrite<uint8_t[]>(kSectionBufferSize);
+        if (inflateInit2(&z, kWindowBits) != Z_OK)
+            return Z_MEM_ERROR;
+        ready = true;
+    } else if (inflateReset(&z) != Z_OK) {
+        return Z_STREAM_ERROR;
+    }
+    // Every section carries the CRC-32 of its bytes, which its reader checks: the stream's own Adler-32 would
+    // check the same bytes a second time.
+    inflateValidate(&z, 0);
     int status = 0;
     int result = Z_OK;
     while (status == 0 && result != Z_STREAM_END) {
@@ -87,6 +99,5 @@ int InflateSection(const SectionSource& source, const SectionSink& sink) {
                 break;
         } while (result != Z_STREAM_END && (z.avail_out == 0 || z.avail_in > 0) && result != Z_BUF_ERROR);
     }
-    inflateEnd(&z);
     return status;
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <zlib.h>
 
 constexpr int32_t kSectionBufferSize = 0x20000;
 // zlib's default compression level.
@@ -19,6 +21,22 @@ using SectionSource = std::function<int32_t(uint8_t* out, int32_t room)>;
 // 0 (nothing is written when the very first answer of the producer is 0 bytes), a sink error, or
 // MensorError::CannotWrite when zlib fails.
 int DeflateSection(int level, const SectionProducer& produce, const SectionSink& sink);
-// 0 at the end of the stream; a source or sink error; zlib's error for bad data or memory; MensorError::CannotRead
-// for a stream that needs a dictionary or ends early.
-int InflateSection(const SectionSource& source, const SectionSink& sink);
+// Inflates the compressed sections of one file, one after the other, through one zlib stream and one pair of
+// buffers made at the first section.
+class SectionInflater {
+public:
+    SectionInflater() = default;
+    SectionInflater(const SectionInflater&) = delete;
+    SectionInflater& operator=(const SectionInflater&) = delete;
+    ~SectionInflater();
+
+    // 0 at the end of the stream; a source or sink error; zlib's error for bad data or memory;
+    // MensorError::CannotRead for a stream that needs a dictionary or ends early. The stream's Adler-32 is not
+    // checked: the caller checks the section's CRC-32.
+    int Inflate(const SectionSource& source, const SectionSink& sink);
+
+private:
+    std::unique_ptr<uint8_t[]> in, out;
+    z_stream z{};
+    bool ready = false;
+};

@@ -102,6 +102,15 @@ public:
     virtual ScvUString StripCaretCommands(const ScvUString& text) { return text; }
     // The code point of an 8-bit character of a font (inside a scoped drawing context).
     virtual uint32_t FontCharToUnicode(uint8_t character, int16_t /*font*/) { return character; }
+    // A stored text of a text tag as caret text, styled from the tag's default font; false when it is empty.
+    virtual bool EncodeTextForTag(uint16_t /*tag*/, const ScvUString& text, ScvUString& out) {
+        out = text;
+        return !out.IsEmpty();
+    }
+    // The 8-bit character of a font that draws a code point.
+    virtual uint8_t UnicodeToFontChar(uint32_t codePoint, int16_t /*font*/) {
+        return codePoint <= 0xFF ? static_cast<uint8_t>(codePoint) : 0;
+    }
 };
 
 namespace SubsystemRegistry {

@@ -1,8 +1,10 @@
 #include "Mensor/File/TextBlockImport.h"
 
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/TextStore.h"
 #include "Mensor/Util/ScvStringUTF8.h"
+#include "Mensor/Util/ScvUString.h"
 
 #include <cstring>
 #include <string_view>
@@ -235,4 +237,12 @@ bool TextTagList::ImportTexts(const char* block, size_t size, UndoTransactionLis
         at = t.next;
     }
     return found;
+}
+
+bool GetEncodedText(uint16_t tag, uint16_t number, ScvUString& out) {
+    out = ScvUString();
+    ScvUString text;
+    if (!LoadTextUString(tag, number, text) || text.IsEmpty())
+        return false;
+    return Subsystem<TextEngineServices>().EncodeTextForTag(tag, text, out);
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+class ScvUString;
+
 // Files of this data version and below hold their texts as 8-bit text, newer ones as UTF-8.
 constexpr uint32_t kLastEightBitTextVersion = 0x1100021A;
 // The text tags in the order of the text section.
@@ -29,3 +31,7 @@ ParsedText ParseNextText(const char* block, size_t size, size_t offset);
 uint16_t ParseTextNumber(const char* block, size_t size, size_t& at);
 
 bool IsValidUtf8(const char* bytes, size_t size);
+
+// A stored text re-encoded as caret text against the default font of its tag (the text engine does it); the
+// output is emptied first, and false for a missing or empty text.
+bool GetEncodedText(uint16_t tag, uint16_t number, ScvUString& out);

@@ -15,6 +15,8 @@
 #include "Mensor/File/UndoState.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Mensor/Util/ScvString.h"
+#include "Mensor/Util/ScvStringUTF8.h"
+#include "Mensor/Util/ScvUString.h"
 
 #include <algorithm>
 #include <cctype>
@@ -275,7 +277,17 @@ int WriteEntriesSection(MENSORFILE& file) {
 int WriteTextLines(MENSORFILE& file, int16_t tag) {
     for (uint16_t n = GetAdjacentTextNumber(static_cast<uint16_t>(tag), 0, true); n != 0;
          n = GetAdjacentTextNumber(static_cast<uint16_t>(tag), n, true)) {
+        // File information and bookmarks are written as stored; the other texts as caret text styled from their
+        // tag's default font.
         const char* text = GetTextBytes(static_cast<uint16_t>(tag), n);
+        ScvStringUTF8 encoded;
+        if (tag != TextTag::FileInfo && tag != TextTag::Bookmark) {
+            ScvUString wide;
+            if (!GetEncodedText(static_cast<uint16_t>(tag), n, wide))
+                continue;
+            encoded = ScvStringUTF8(wide);
+            text = encoded.GetText();
+        }
         std::string line = std::string(GetTextHeading(tag)) + "(" + std::to_string(static_cast<int16_t>(n)) + ")" +
                            (text ? text : "") + "^end\r\n";
         if (int status = file.Write(line.data(), static_cast<int32_t>(line.size())))

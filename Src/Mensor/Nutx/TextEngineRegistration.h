@@ -6,6 +6,7 @@
 #include "Mensor/Nutx/SyllableScan.h"
 #include "Mensor/Nutx/TextEncoding.h"
 #include "Mensor/Nutx/TextStreams.h"
+#include "Mensor/Nutx/TextTagEncoding.h"
 
 inline void RegisterTextEngineServices() {
     struct TextEngine : TextEngineServices {
@@ -21,6 +22,12 @@ inline void RegisterTextEngineServices() {
         }
         uint32_t FontCharToUnicode(uint8_t character, int16_t font) override {
             return ::FontCharToUnicode(character, font);
+        }
+        bool EncodeTextForTag(uint16_t tag, const ScvUString& text, ScvUString& out) override {
+            return ::EncodeTextForTag(static_cast<int16_t>(tag), text, out);
+        }
+        uint8_t UnicodeToFontChar(uint32_t codePoint, int16_t font) override {
+            return ::UnicodeToFontChar(codePoint, font);
         }
     };
     static TextEngine engine;

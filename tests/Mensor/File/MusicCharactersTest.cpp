@@ -5,6 +5,8 @@
 
 #include "Mensor/File/MusicCharacters.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Util/DefaultFonts.h"
 
 namespace {
 
@@ -70,6 +72,59 @@ TEST_F(MusicCharactersTest, TheFullCopyAloneGivesTheEntries) {
     PutOther(OtherTag::OptionBlock75, kOptionBlockCmper, 2, {87, 0, 110, 0, 0x1234, 1});
     LoadMusicCharacters();
     EXPECT_EQ(table[symFlat], 0x11234);
+}
+
+// The text engine maps each font's 8-bit codes to code points; here a stand-in puts the font into the code point,
+// so that each entry shows the font it was converted with.
+struct FontMarking : TextEngineServices {
+    static constexpr uint32_t kUnmapped = '?';
+    uint32_t FontCharToUnicode(uint8_t character, int16_t font) override {
+        return 0x10000u * static_cast<uint32_t>(font) + character;
+    }
+    uint8_t UnicodeToFontChar(uint32_t codePoint, int16_t font) override {
+        return codePoint >> 16 == static_cast<uint32_t>(font) ? static_cast<uint8_t>(codePoint & 0xFF) : kUnmapped;
+    }
+};
+
+TEST_F(MusicCharactersTest, EachGroupConvertsWithTheDefaultFontOfItsKind) {
+    struct Case {
+        int index;
+        int kind;
+    };
+    const Case cases[] = {{symQuartHead, 24},           {symPDblSharp, 24},     {symChordNatural, 5},
+                          {symChordDsharp, 5},          {symKeysigNatural, 1},  {symKeysigDblSharp, 1},
+                          {symRestLonga, 22},           {symDefMeasRest, 22},   {symOneBarRepeat, 20},
+                          {symDwholeSlash, 20},         {symPlusForTimeSig, 3}, {symTimeSigPlusParts, 43},
+                          {symTimeSigAbrvCommon, 3},    {symTimeSigAbrvCut, 3}, {symTimeSigAbrvCommonParts, 43},
+                          {symTimeSigAbrvCutParts, 43}, {symDot, 25},           {symForRepDot, 23},
+                          {symBackRepeatDot, 23},       {symEightVaUp, 29},     {symEightVbDown, 34},
+                          {symFifteenMaUp, 35},         {symFifteenMbDown, 36}, {symTrillChar, 37},
+                          {symWiggleChar, 38},          {symFlgUp, 18},         {symFlgStDn, 18}};
+    FontMarking marking;
+    TextEngineServices* previous = RegisterSubsystem<TextEngineServices>(&marking);
+    for (const Case& c : cases)
+        ASSERT_TRUE(SetDefaultFont(c.kind, static_cast<int16_t>(100 + c.kind), 24, 0));
+    MusicCharacters table;
+    table.SetDefaults();
+    for (const Case& c : cases)
+        table[c.index] = 0x40 + c.index;
+    table[symFlgDn] = 0;
+    table[symFlg16Up] = 61554; // already a code point: not an 8-bit code
+    MusicCharacters before = table;
+    table.FromFontCodes();
+    for (const Case& c : cases)
+        EXPECT_EQ(table[c.index], 0x10000 * (100 + c.kind) + 0x40 + c.index) << c.index;
+    EXPECT_EQ(table[symFlgDn], 0);
+    EXPECT_EQ(table[symFlg16Up], 61554);
+    table.ToFontCodes();
+    for (const Case& c : cases)
+        EXPECT_EQ(table[c.index], before[c.index]) << c.index;
+    EXPECT_EQ(table[symFlgDn], 0);
+    // A code point that the group's font cannot draw.
+    table[symDot] = 0x10000 * (100 + 24) + 0x2E;
+    table.ToFontCodes();
+    EXPECT_EQ(table[symDot], static_cast<int32_t>(FontMarking::kUnmapped));
+    RegisterSubsystem<TextEngineServices>(previous);
 }
 
 } // namespace

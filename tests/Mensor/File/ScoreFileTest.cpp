@@ -10,6 +10,9 @@
 #include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/TextBlockImport.h"
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Win32/LocaleInfo.h"
+#include "Platform/Win32/TimeFormats.h"
 #include "support/CleanState.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
@@ -315,6 +318,78 @@ TEST_F(ScoreFileTest, SavingKeepsTheCreatedBlockAndStampsTheSavedOne) {
     EXPECT_EQ(back.GetBlockText(kCreatedBlock), "abc");
     EXPECT_EQ(back.fields.blocks[kSavedBlock].releaseVersion, kProgramReleaseVersion);
     EXPECT_EQ(back.fields.flags[0] & kHeaderDataCheckSettled, kHeaderDataCheckSettled);
+}
+
+std::u16string DateText(int year, int month, int day, DWORD form) {
+    SYSTEMTIME date{};
+    date.wYear = static_cast<WORD>(year);
+    date.wMonth = static_cast<WORD>(month);
+    date.wDay = static_cast<WORD>(day);
+    WCHAR text[128] = {};
+    GetDateFormatW(LOCALE_USER_DEFAULT, form, &date, nullptr, text, 128);
+    return text;
+}
+
+std::u16string ResourceText(UINT id) {
+    WCHAR text[128];
+    return LoadStringResource(id, text, 128);
+}
+
+TEST_F(ScoreFileTest, VersionTextsShowTheBlocksCodeDateAndProgram) {
+    struct Case {
+        uint8_t year, month, day;
+        bool exists;
+    };
+    const Case cases[] = {{112, 1, 1, true},   {124, 2, 29, true}, {123, 2, 29, false},
+                          {112, 13, 1, false}, {0, 0, 0, false},   {0, 1, 1, true}};
+    const std::u16string noDate = ResourceText(7470);
+    ASSERT_FALSE(noDate.empty());
+    for (const Case& c : cases) {
+        SCOREFILEHEADER header;
+        header.Prepare(true, FileKind::Score);
+        SCOREVERSIONBLOCK& block = header.fields.blocks[kCreatedBlock];
+        block.year = c.year;
+        block.month = c.month;
+        block.day = c.day;
+        header.SetBlockText(kCreatedBlock, "xyz");
+        ScvString code, date, program;
+        header.GetVersionTexts(kCreatedBlock, code, date, program);
+        EXPECT_STREQ(code.GetText(), "xyz");
+        std::u16string expected = c.exists ? DateText(1900 + c.year, c.month, c.day, DATE_SHORTDATE) : noDate;
+        EXPECT_STREQ(date.GetText(), ScvString(expected.c_str()).GetText()) << int(c.year) << "-" << int(c.month);
+        WCHAR version[256];
+        FormatProgramVersion(2, 1, kProgramReleaseVersion, version, 256);
+        EXPECT_STREQ(program.GetText(), ScvString(version).GetText());
+    }
+}
+
+TEST_F(ScoreFileTest, TheSavedDateComesFromTheHeaderKeptWithTheDocument) {
+    WCHAR wide[64] = u"untouched";
+    char bytes[64] = "untouched";
+    EXPECT_EQ(GetSavedDateText(wide, 64, true), 0); // a document never saved
+    EXPECT_EQ(wide[0], 0);
+    EXPECT_EQ(GetSavedDateText(bytes, 64, false), 0);
+    EXPECT_EQ(bytes[0], 0);
+    SCOREFILEHEADER header;
+    header.LoadFromDocument();
+    header.fields.blocks[kSavedBlock].year = 124;
+    header.fields.blocks[kSavedBlock].month = 2;
+    header.fields.blocks[kSavedBlock].day = 29;
+    header.StoreInDocument();
+    for (bool longForm : {true, false}) {
+        std::u16string expected = DateText(2024, 2, 29, longForm ? DATE_LONGDATE : DATE_SHORTDATE);
+        ASSERT_GT(expected.size(), 3u);
+        EXPECT_EQ(GetSavedDateText(wide, 64, longForm), static_cast<int>(expected.size()));
+        EXPECT_EQ(std::u16string(wide), expected);
+        ScvString narrow(expected.c_str());
+        EXPECT_EQ(GetSavedDateText(bytes, 64, longForm), narrow.GetLength());
+        EXPECT_STREQ(bytes, narrow.GetText());
+        // A buffer too small takes what fits.
+        EXPECT_EQ(GetSavedDateText(wide, 4, longForm), 3);
+        EXPECT_EQ(std::u16string(wide), expected.substr(0, 3));
+        EXPECT_EQ(GetSavedDateText(bytes, 4, longForm), 3);
+        EXPECT_EQ(std::string(bytes), std::string(narrow.GetText(), 3));
+    }
 }
 
 // A saved file rewritten as a machine of the other byte order writes it: every number reversed field by field.

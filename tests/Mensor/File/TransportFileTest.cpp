@@ -2,8 +2,13 @@
 
 #include "DatabaseFixture.h"
 
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/File/ScoreFile.h"
+#include "Mensor/File/TextBlockImport.h"
+#include "Mensor/File/TextStore.h"
 #include "Mensor/File/TransportFile.h"
+#include "Mensor/Util/ScvStringUTF8.h"
+#include "Mensor/Util/ScvUString.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
 
@@ -41,10 +46,33 @@ protected:
     ScratchFolder folder;
 };
 
+// The texts as the writer writes them: file information and bookmarks as stored, the others re-encoded as caret
+// text of their tag. Each one replaces its stored text; the encoded form of the first text is answered.
+std::string ReencodeTexts() {
+    std::string first;
+    for (int16_t tag : kTextSectionOrder) {
+        if (tag == TextTag::FileInfo || tag == TextTag::Bookmark)
+            continue;
+        const uint16_t t = static_cast<uint16_t>(tag);
+        for (uint16_t n = GetAdjacentTextNumber(t, 0, true); n != 0; n = GetAdjacentTextNumber(t, n, true)) {
+            ScvUString encoded;
+            EXPECT_TRUE(GetEncodedText(t, n, encoded));
+            ScvStringUTF8 bytes(encoded);
+            SaveTextZ(t, n, bytes.GetText());
+            if (first.empty())
+                first = std::string(GetTextHeading(tag)) + "(" + std::to_string(n) + ")" + bytes.GetText();
+        }
+    }
+    return first;
+}
+
 TEST_F(TransportFileTest, TheReaderTakesBackEverythingTheWriterWrites) {
     ASSERT_TRUE(ScoreBuilder::BuildFullScore(folder.Path().string()));
+    std::string firstText = ReencodeTexts();
+    ASSERT_FALSE(firstText.empty());
     std::string before = RecordsDump();
     std::string text = Write();
+    EXPECT_NE(text.find(firstText + "^end\r\n"), std::string::npos) << firstText;
     ASSERT_GT(CreateDocumentSlot(), document);
     ASSERT_EQ(Read(text), 0);
     EXPECT_EQ(RecordsDump(), before);

@@ -62,6 +62,44 @@ void ResetUntitledCounter() {
     untitledCounter = 0;
 }
 
+int16_t NewEmptyDocument(bool allocate, bool title) {
+    UndoRecordingScope loading(kUndoRecordingBulk);
+    int16_t slot = GetCurrentDocumentNumber();
+    if (allocate) {
+        int16_t previous = slot;
+        slot = CreateDocumentSlot();
+        if (slot <= 0) {
+            SetCurrentDocument(previous);
+            return 0;
+        }
+    } else if (slot <= 0) {
+        return 0;
+    }
+    ResetDocumentOptions();
+    SaveDocumentOptions();
+    if (allocate) {
+        EDOCREC record;
+        GetDocumentRecord(record, slot);
+        if (title)
+            SetUntitledTitle(record);
+        record.file.ClearPath();
+        record.dirty = kDocumentUnchanged;
+        record.inUse = 1;
+        record.StoreAt(slot);
+        SetDocumentDirtyValue(slot, kDocumentUnchanged);
+    }
+    return slot;
+}
+
+int TrimTrailingBackslashes(WCHAR* text) {
+    int last = -1;
+    for (int i = 0; text[i]; ++i)
+        last = i;
+    while (last >= 0 && (text[last] == u'\\' || text[last] == u' '))
+        text[last--] = 0;
+    return last;
+}
+
 int GetFileSaveType(bool saveAs) {
     bool worksheet = CountOtherIncis(OtherTag::WorksheetText, 1) > 0;
     if (worksheet)

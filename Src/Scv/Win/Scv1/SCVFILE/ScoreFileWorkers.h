@@ -36,5 +36,13 @@ void MakeBackupName(const MENSORFILE& file, MENSORFILE& backup, const WCHAR* bac
 // it, '*' leaves the path as it is. True when the new extension equals the old one (without regard to case).
 bool ApplyExtensionPattern(const WCHAR* pattern, WCHAR* path, int size);
 
+// A new document in a new slot made current (allocate) or the current one: its option variables reset and
+// written into its records without undo steps; a new slot gets an empty path, the saved state and, with title,
+// the next untitled title. The document's index, or 0 when no slot can be made.
+int16_t NewEmptyDocument(bool allocate, bool title);
+
+// Removes the backslashes and spaces at the end of the text; the index of the last unit kept (-1: none).
+int TrimTrailingBackslashes(WCHAR* text);
+
 // Test hook: the untitled-document counter back to 0.
 void ResetUntitledCounter();

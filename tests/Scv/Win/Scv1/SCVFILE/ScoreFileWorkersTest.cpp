@@ -3,6 +3,7 @@
 
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 
+#include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/FileKinds.h"
 #include "support/CleanState.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -160,6 +161,58 @@ TEST_F(ScoreFileWorkersTest, ExtensionPatternsRewriteTheExtension) {
     MENSORFILE file(u"/scores/song.mus"), backup;
     MakeBackupName(file, backup, u"/backups", u".bak");
     EXPECT_EQ(std::u16string(backup.path), u"/backups/song.bak");
+}
+
+TEST_F(ScoreFileWorkersTest, ANewDocumentStartsFromTheResetOptionsUntitledAndSaved) {
+    const int16_t resetValue = DOCOPTIONBLOCK().signature[0];
+    GetDocOptions().signature[0] = static_cast<int16_t>(resetValue + 5);
+    int16_t fresh = NewEmptyDocument(true, true);
+    ASSERT_GT(fresh, document);
+    EXPECT_EQ(GetCurrentDocumentNumber(), fresh);
+    EXPECT_EQ(GetDocOptions().signature[0], resetValue);
+    EDOCREC record;
+    ASSERT_TRUE(GetDocumentRecord(record, fresh));
+    EXPECT_EQ(record.untitledNumber, 1);
+    EXPECT_NE(record.title[0], 0);
+    EXPECT_EQ(record.file.path[0], 0);
+    EXPECT_EQ(record.dirty, kDocumentUnchanged);
+    EXPECT_EQ(GetDocumentDirtyValue(fresh), kDocumentUnchanged);
+    // The reset values are in the new document's records.
+    GetDocOptions().signature[0] = static_cast<int16_t>(resetValue + 7);
+    LoadDocumentOptions();
+    EXPECT_EQ(GetDocOptions().signature[0], resetValue);
+    // Without a title argument the next new document takes no untitled number.
+    int16_t plain = NewEmptyDocument(true, false);
+    ASSERT_GT(plain, fresh);
+    ASSERT_TRUE(GetDocumentRecord(record, plain));
+    EXPECT_EQ(record.untitledNumber, 0);
+}
+
+TEST_F(ScoreFileWorkersTest, ANewDocumentCanReuseTheCurrentOne) {
+    int slots = CountDocumentSlots(true);
+    GetDocOptions().signature[0] = 99;
+    EXPECT_EQ(NewEmptyDocument(false, true), document);
+    EXPECT_EQ(CountDocumentSlots(true), slots);
+    EXPECT_EQ(GetDocOptions().signature[0], DOCOPTIONBLOCK().signature[0]);
+}
+
+TEST_F(ScoreFileWorkersTest, TrailingBackslashesAndSpacesAreTrimmed) {
+    struct Case {
+        const char16_t* text;
+        const char16_t* kept;
+        int last;
+    };
+    const Case cases[] = {{u"C:\\Music\\", u"C:\\Music", 7},
+                          {u"/home/a \\ \\", u"/home/a", 6},
+                          {u"name", u"name", 3},
+                          {u"\\\\ ", u"", -1},
+                          {u"", u"", -1}};
+    for (const Case& c : cases) {
+        WCHAR text[32] = {};
+        std::u16string(c.text).copy(text, 31);
+        EXPECT_EQ(TrimTrailingBackslashes(text), c.last);
+        EXPECT_EQ(std::u16string(text), c.kept);
+    }
 }
 
 } // namespace
