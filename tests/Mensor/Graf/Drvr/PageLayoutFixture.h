@@ -10,6 +10,7 @@
 #include "Mensor/Graf/Drvr/PageLayoutInserts.h"
 #include "Mensor/Graf/Drvr/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/StaffGroup.h"
+#include "Mensor/Graf/Drvr/StaffNames.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/EGraphicsContextHardGDIplus.h"
@@ -161,8 +162,12 @@ protected:
         std::string pdf = std::string(::testing::TempDir()) + name + ".pdf";
         std::string rendered = std::string(::testing::TempDir()) + name;
 
+        // Default staff names are for the screen only: the two outputs are compared without them.
+        const bool showDefaultNames = GetShowDefaultStaffNames();
+        SetShowDefaultStaffNames(false);
         BeginBitmap(dpi);
         GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
+        SetShowDefaultStaffNames(showDefaultNames);
         ASSERT_TRUE(dc->WritePng(name + ".png"));
         GetGState().EndDrawing();
 

@@ -3,8 +3,6 @@
 // page-NAME.png.
 #include "PageLayoutFixture.h"
 
-#include "Mensor/Graf/Drvr/StaffNames.h"
-
 TEST_F(PageLayoutTest, TheFirstPageDrawsTheSameToThePdfKitAndToTheScreenContext) {
     struct Score {
         const char* name;
@@ -43,8 +41,6 @@ TEST_F(PageLayoutTest, TheFirstPageDrawsTheSameToThePdfKitAndToTheScreenContext)
         SCOPED_TRACE(score.name);
         TearDown();
         SetUp();
-        // Default staff names are for the screen only: the two outputs show the same names.
-        SetShowDefaultStaffNames(false);
         score.build();
         RespaceDocument();
         ExpectPdfMatchesScreen(std::string("page-") + score.name);
