@@ -1,7 +1,5 @@
 #include "Platform/Media/AlsaPcmDevices.h"
 
-#include <alsa/asoundlib.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -22,4 +20,24 @@ std::vector<std::string> AlsaPcmDeviceNames(const char* direction) {
     }
     snd_device_name_free_hint(hints);
     return names;
+}
+
+snd_pcm_t* OpenFloatPcm(const std::string& device, snd_pcm_stream_t stream, int sampleRate, int channels, int latencyMs,
+                        snd_pcm_uframes_t& period) {
+    constexpr int kMaxChannels = 32;
+    if (sampleRate <= 0 || channels <= 0 || channels > kMaxChannels)
+        return nullptr;
+    snd_pcm_t* pcm = nullptr;
+    if (snd_pcm_open(&pcm, device.c_str(), stream, 0) < 0)
+        return nullptr;
+    unsigned latencyUs = static_cast<unsigned>(std::clamp(latencyMs, 5, 2000)) * 1000u;
+    if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_FLOAT, SND_PCM_ACCESS_RW_INTERLEAVED, static_cast<unsigned>(channels),
+                           static_cast<unsigned>(sampleRate), 1, latencyUs) < 0) {
+        snd_pcm_close(pcm);
+        return nullptr;
+    }
+    snd_pcm_uframes_t buffer = 0;
+    if (snd_pcm_get_params(pcm, &buffer, &period) < 0 || period == 0)
+        period = static_cast<snd_pcm_uframes_t>(std::max(1, sampleRate / 100));
+    return pcm;
 }

@@ -36,20 +36,10 @@ AlsaPcmInput::~AlsaPcmInput() {
 
 bool AlsaPcmInput::Open(const std::string& device, int sampleRate, int channels, int latencyMs) {
     Close();
-    if (sampleRate <= 0 || channels <= 0 || channels > 32)
+    snd_pcm_uframes_t period = 0;
+    snd_pcm_t* pcm = OpenFloatPcm(device, SND_PCM_STREAM_CAPTURE, sampleRate, channels, latencyMs, period);
+    if (!pcm)
         return false;
-    snd_pcm_t* pcm = nullptr;
-    if (snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_CAPTURE, 0) < 0)
-        return false;
-    unsigned latencyUs = static_cast<unsigned>(std::clamp(latencyMs, 5, 2000)) * 1000u;
-    if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_FLOAT, SND_PCM_ACCESS_RW_INTERLEAVED, static_cast<unsigned>(channels),
-                           static_cast<unsigned>(sampleRate), 1, latencyUs) < 0) {
-        snd_pcm_close(pcm);
-        return false;
-    }
-    snd_pcm_uframes_t buffer = 0, period = 0;
-    if (snd_pcm_get_params(pcm, &buffer, &period) < 0 || period == 0)
-        period = static_cast<snd_pcm_uframes_t>(std::max(1, sampleRate / 100));
     impl->pcm = pcm;
     impl->device = device;
     impl->rate = sampleRate;

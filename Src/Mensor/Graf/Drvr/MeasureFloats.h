@@ -20,7 +20,7 @@ inline constexpr uint16_t OwnTime = 0x0400;
 inline constexpr uint16_t OwnKey = 0x0800;
 } // namespace FloatsFlag
 
-// Bits of the staff spec's instrument flags that switch the records on.
+// Bits of the staff record's instrument flags that switch the records on.
 namespace IndependentFlag {
 inline constexpr uint16_t Time = 0x4000;
 inline constexpr uint16_t Key = 0x8000;

@@ -25,7 +25,7 @@ void SetShowDefaultStaffNames(bool show);
 // The default name of a staff (at most 64 characters).
 std::u16string GetDefaultStaffName(int16_t staff);
 
-// Picks the text (full or abbreviated) and, when none is given, the staff spec's name position, then lays out.
+// Picks the text (full or abbreviated) and, when none is given, the staff record's name position, then lays out.
 bool LayOutStaffNameFor(ALIGNED_TEXT_BLOCK& block, int16_t staff, int32_t x, int32_t y, bool abbreviated,
                         const StaffSpec& spec, bool& hidden, bool& expanded, bool showDefault, const NamePos* position,
                         bool autoNumber);
