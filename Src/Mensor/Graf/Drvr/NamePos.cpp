@@ -40,7 +40,7 @@ void NamePos::SetDefaults(int16_t forTag) {
     if (!words)
         return;
     static_assert(sizeof o.fullNamePosition == sizeof(NamePosData));
-    std::memcpy(static_cast<NamePosData*>(this), words, sizeof(NamePosData));
+    std::memcpy(static_cast<void*>(static_cast<NamePosData*>(this)), words, sizeof(NamePosData));
     tag = cmper = 0;
 }
 

@@ -105,8 +105,9 @@ TEST(EntryDurationsTest, DotsBeamsAndPowersOfTwoFollowTheNotatedDuration) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.duration);
         EXPECT_EQ(CountDurationDots(c.duration), c.dots);
-        if (c.duration > 0)
+        if (c.duration > 0) {
             EXPECT_EQ(BeamCountForDuration(c.duration), c.beams);
+        }
         EXPECT_EQ(LargestPowerOfTwoAtMost(c.duration), c.power);
     }
 }

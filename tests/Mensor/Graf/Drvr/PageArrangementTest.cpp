@@ -123,7 +123,8 @@ TEST_F(PageLayoutTest, TheFitZoomFillsTheWindowWithinItsLimits) {
         SetPageDisplayFlags(ComposePageDisplayFlags(PageDisplay::OnePage, c.facing));
         float zoom = 0;
         EXPECT_EQ(ComputeFitZoom(1, c.window, inch, inch, zoom, c.widthOnly), c.fits) << c.window.right;
-        if (c.fits)
+        if (c.fits) {
             EXPECT_NEAR(zoom, c.zoom, 0.1) << c.window.right;
+        }
     }
 }

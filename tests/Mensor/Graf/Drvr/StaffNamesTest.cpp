@@ -129,8 +129,9 @@ TEST_F(PageLayoutTest, NamesShowWhereTheirSwitchesSay) {
         system.DrawStaffName(1, system.leftX, system.StaffTop(0), false, kNewMarker);
         system.DrawStaffName(2, system.leftX, system.StaffTop(1), false, kNewMarker);
         ASSERT_EQ(table.staffNames.size(), c.names);
-        if (c.names)
+        if (c.names) {
             EXPECT_EQ(table.staffNames[0].hidden, c.hidden);
+        }
         table.viewModeOverride = -1;
         GetGState().EndDrawing();
     }

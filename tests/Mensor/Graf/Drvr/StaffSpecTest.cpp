@@ -330,8 +330,9 @@ TEST_F(StaffSpecTest, ChangingTheHideModeRestoresTheStaffInThePartsWhereItShowsA
         EXPECT_EQ(SystemHasStaffTwo(0), c.inScore) << c.from << " to " << c.to;
         EXPECT_EQ(SystemHasStaffTwo(1), c.inPart) << c.from << " to " << c.to;
         EXPECT_EQ(IULIST(1).GetSize(), c.inScore ? 3 : 2);
-        if (c.inScore)
+        if (c.inScore) {
             EXPECT_EQ(IULIST(1)[1].inst, 2);
+        }
         TearDown();
     }
 }
