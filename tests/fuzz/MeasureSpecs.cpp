@@ -1,4 +1,4 @@
-// The measure-spec list as the score-file reader fills it: 16-byte file records (the incidents of each measure
+// The measure-record list as the score-file reader fills it: 16-byte file records (the incidents of each measure
 // in turn, or only the first in the oldest versions), whole records of the score (26 bytes) and of linked parts
 // (8 bytes, 4 in old files), both byte orders, with part definitions before or after the records of their
 // parts; then every part's view of every measure, the writers' walks, and edits of the list read.

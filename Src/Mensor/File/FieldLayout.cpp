@@ -80,7 +80,7 @@ const FIELDLAYOUT* GetOtherFieldLayout(int16_t tag, uint16_t cmper, int16_t inde
     const uint32_t r = static_cast<uint32_t>(version2);
     const int i = index;
     auto controlled = [&](const FIELDLAYOUT* from3) -> const FIELDLAYOUT* {
-        // Incidents 3-7 of the staff specs and staff styles.
+        // Incidents 3-7 of the staff records and staff styles.
         switch (i) {
         case 3:
             return &LLWW;

@@ -107,7 +107,7 @@ int OtherRecMgr::NextFileRecords(OLDOTHERREC* out, int max, OLDOTHERREC& cursor,
     return filled;
 }
 
-// One body for the map managers; the measure-spec list has its own.
+// One body for the map managers; the measure-record list has its own.
 void OtherRecMgr::ByteSwapOtherBlock(OtherRec& block, int32_t version1, int32_t version2, uint32_t flags) const {
     SwapInt16(&block.key.tag);
     SwapInt16(&block.key.cmper);

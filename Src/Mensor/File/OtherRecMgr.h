@@ -1,6 +1,6 @@
 #pragma once
 // Record managers of the Others tags: one per tag and document, holding every record of the tag by cmper in
-// the storage class fixed for the tag (shared, unshared, partially shared; the measure-spec list of
+// the storage class fixed for the tag (shared, unshared, partially shared; the measure-record list of
 // OtherTag::MeasureSpec has a manager of its own).
 
 #include "Mensor/File/CmperMapStore.h"
@@ -65,7 +65,7 @@ public:
     virtual void ByteSwapOtherBlock(OtherRec& block, int32_t version1, int32_t version2, uint32_t flags) const;
     // Runs of file records at once, as one call per record would do: the walk fills up to max records from the
     // cursor's cmper and incident on (answers how many), the store takes the leading records of one key (of one
-    // tag for the measure-spec list), sets how many it took and answers how many it stored.
+    // tag for the measure-record list), sets how many it took and answers how many it stored.
     virtual int NextFileRecords(OLDOTHERREC* out, int max, OLDOTHERREC& cursor, int& inci) const;
     virtual int StoreFileRecords(const OLDOTHERREC* records, int n, int32_t version, int& consumed) = 0;
 

@@ -96,7 +96,7 @@ extern const TextTagRow kTextTagRows[kTextTagCount];
 inline const RecordTagRow* FindOtherTagRow(int tag) {
     return tag >= kFirstOtherTag && tag <= kLastOtherTag ? &kOtherTagRows[tag - kFirstOtherTag] : nullptr;
 }
-// Whether the tag's records are kept in the measure-spec list (records of their own sizes, not whole incidents);
+// Whether the tag's records are kept in the measure-record list (records of their own sizes, not whole incidents);
 // from the table, so that it holds before the document has a store for the tag.
 inline bool IsMeasureSpecTag(int tag) {
     const RecordTagRow* row = FindOtherTagRow(tag);

@@ -69,7 +69,7 @@ private:
 
 class OtherTagRecord : public TagRecord<OtherRecMgr, MakeOtherRecMgr> {
 public:
-    // The manager as map manager (none for the measure-spec list) and as measure-spec list.
+    // The manager as map manager (none for the measure-record list) and as measure-record list.
     OtherRecClassicMgr* Classic() const {
         return tag != OtherTag::MeasureSpec ? static_cast<OtherRecClassicMgr*>(Manager()) : nullptr;
     }

@@ -496,7 +496,7 @@ TEST_F(ScoreFileTest, MeasureSpecsReadIntoADocumentWithoutOtherRecords) {
         b.Measure(1).Measure(2).Measure(3);
         ASSERT_TRUE(b.ok);
     }
-    // Opening writes the document options too: only the measure specs are compared.
+    // Opening writes the document options too: only the measure records are compared.
     auto measures = [] {
         std::string dump = ScoreBuilder::Dump(), out;
         const std::string prefix = "O " + std::to_string(OtherTag::MeasureSpec) + " ";

@@ -1,6 +1,6 @@
 #pragma once
 // The one way tests build scores in memory. Musically: a fresh document, measures appended through the
-// measure-spec store, staves in instrument-use list 0 with their staff records, staff styles over measures,
+// measure-record store, staves in instrument-use list 0 with their staff records, staff styles over measures,
 // part definitions, and entries written through a frame graph and saved, one call per staff, measure and layer.
 // As records: Others and Details incidents with part masks, raw entry records, texts, graphic and preset files, as
 // a file reader writes them (without undo steps). Also frames stored as records (to test reading, damaged records

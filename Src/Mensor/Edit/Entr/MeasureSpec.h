@@ -1,5 +1,5 @@
 #pragma once
-// The measure record (Others MeasureSpec, 26 bytes per measure, kept by the measure-spec store): width,
+// The measure record (Others MeasureSpec, 26 bytes per measure, kept by the measure-record store): width,
 // key, time signature and displayed time signature, flag words, custom barlines and extra space; the time
 // signature as a value; the pickup and the first music position of a measure.
 
@@ -53,7 +53,7 @@ struct TimeSig {
 
     TimeSig() = default;
     // The actual time signature of the staff in the measure (notation drawing, StaffTimeSig.cpp): the staff's own
-    // when its spec allows it and the measure has one, else the measure's; staff 0 is the measure's.
+    // when its staff record allows it and the measure has one, else the measure's; staff 0 is the measure's.
     TimeSig(int16_t staff, int16_t measure, const class StaffSpec& staffSpec);
     TimeSig(int16_t staff, int16_t measure, const class MSPEC& measureSpec);
     bool SetForStaffSpec(int16_t staff, int16_t measure, const class StaffSpec& staffSpec);

@@ -43,7 +43,7 @@ void TickBarlineExtent(int32_t evenSpace, int32_t* top, int32_t* bottom);
 // DrawBarline drawn, its width in whole MVPU rounded half away from zero.
 int32_t DrawBarlineRounded(bool leftward, int32_t x, int32_t bottom, uint8_t style, int16_t shape, int32_t top);
 
-// A staff's spec lets it take barlines.
+// A staff's record lets it take barlines.
 namespace BarlineStaffFlag {
 inline constexpr uint16_t FilteredBarline = 0x0040;
 inline constexpr uint16_t NoBarline = 0x0080;
@@ -69,7 +69,7 @@ bool IsStaffUsableForBarline(const StaffSpec& spec, bool staffFilter);
 bool IsStaffUsableForBarline2(const StaffSpec& before, const StaffSpec& after, bool staffFilter);
 
 // The groups' barlines of the system at one barline position x (1/64 MVPU); each slot a treated group covers is
-// marked; the widest group barline (MVPU). Without specsAfter only the system's own specs count.
+// marked; the widest group barline (MVPU). Without specsAfter only the system's own staff records count.
 int DrawGroupBarlines(const StaffSystemInfo& system, std::vector<uint8_t>& slotMarks, int32_t x, uint8_t style,
                       int16_t shape, bool leftward, bool useMeasureStyle, bool draw, const StaffSpecList* specsAfter,
                       bool staffFilter);

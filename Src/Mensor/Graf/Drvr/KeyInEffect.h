@@ -7,13 +7,13 @@
 class MSPEC;
 class StaffSpec;
 
-// Bits of the staff spec read for keys.
+// Bits of the staff record read for keys.
 namespace KeyStaffFlag {
 inline constexpr uint16_t IgnoresKeys = 0x2000; // first flag word
 inline constexpr uint16_t ShowsNoKey = 0x0001;  // second flag word
 } // namespace KeyStaffFlag
 
-// The transposition word of a staff spec.
+// The transposition word of a staff record.
 namespace TranspositionWord {
 inline constexpr uint16_t Chromatic = 0x2000;
 inline constexpr uint16_t KeepKey = 0x4000;
@@ -35,8 +35,8 @@ uint16_t GetStaffKey(const StaffSpec& spec, int16_t measure, const MSPEC* measur
 uint16_t TransposeKeyWord(uint16_t formatId, int count, int added, bool simplify);
 uint16_t TransposeKeyWord(uint16_t keyWord, int added, bool simplify);
 
-// Keeps the staff's own signature records of the measures in step with its spec: deleted where the spec has no
-// independent keys or times, else filled from the measure where they hold nothing yet.
+// Keeps the staff's own signature records of the measures in step with its staff record: deleted where the record has
+// no independent keys or times, else filled from the measure where they hold nothing yet.
 void SyncIndependentSignatures(int16_t staff, int16_t firstMeasure, int16_t lastMeasure);
 
 // Whether transposing staves show transposed pitches (the document's view setting).

@@ -24,7 +24,7 @@ namespace {
 constexpr int kMaxAccidentalSymbols = 32;
 constexpr float kKeyHiRes = 64;
 constexpr int32_t kCharHighByteShift = 16;
-// A staff spec that draws no key signature: its second flag word, or a tablature staff that is not percussion.
+// A staff record that draws no key signature: its second flag word, or a tablature staff that is not percussion.
 constexpr uint16_t kTablatureStaff = 0x0200;
 constexpr uint16_t kPercussionStaff = 0x2000;
 

@@ -1,6 +1,6 @@
 #pragma once
 // A staff's own key and time signatures in a measure (Details MeasureFloats, cmper1 = staff, cmper2 = measure,
-// 20 bytes in two incidents), used while the staff spec switches them on; and the key and time signatures in
+// 20 bytes in two incidents), used while the staff record switches them on; and the key and time signatures in
 // effect for a staff in a measure.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
@@ -54,7 +54,7 @@ public:
     void SwapBytes();
 };
 
-// The time signature and displayed time signature of the staff in the measure: its own when its staff spec uses
+// The time signature and displayed time signature of the staff in the measure: its own when its staff record uses
 // them and the measure has one, else the measure's. Staff 0 is the measure's.
 TimeSig GetStaffTimeSig(int16_t staff, int16_t measure);
 TimeSig GetStaffDisplayTimeSig(int16_t staff, int16_t measure);

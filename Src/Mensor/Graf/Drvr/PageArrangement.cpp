@@ -27,7 +27,7 @@ bool Intersects(const RECT& a, const RECT& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-// The page's spec, or for the first page of an arrangement the page format's.
+// The page's record, or for the first page of an arrangement the page format's.
 bool LoadPageOrFormat(int16_t page, bool first, PageSpec& spec) {
     if (spec.Load(page))
         return true;

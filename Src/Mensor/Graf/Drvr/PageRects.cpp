@@ -1,4 +1,4 @@
-// Page spec storage beyond load and save, records made from the page format, and the page and margin rectangles.
+// Page record storage beyond load and save, records made from the page format, and the page and margin rectangles.
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/OtherAccess.h"

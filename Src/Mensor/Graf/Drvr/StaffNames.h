@@ -1,5 +1,5 @@
 #pragma once
-// Staff names: the text blocks a staff spec names, laid out at the staff's name position, numbered among the
+// Staff names: the text blocks a staff record names, laid out at the staff's name position, numbered among the
 // staves of the same instrument, or a default name on the screen.
 
 #include "Mensor/Graf/Drvr/NamePos.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The staff record (Others StaffSpec, cmper = staff number, 96 bytes over 8 incidents): how a staff is
 // notated and drawn. In memory it also names the records it takes its shape notes, drum staff, name positions and
-// play spec from, and the range of the score over which the values hold once the staff styles of a point are
+// playback record from, and the range of the score over which the values hold once the staff styles of a point are
 // merged in (StaffStyle.h).
 
 #include "Mensor/Graf/Drvr/MeasPoint.h"
@@ -156,7 +156,7 @@ public:
     static bool Exists(int16_t staff);
     // Refuses the beat staff; deletes the record and its name text blocks.
     static bool Delete(int16_t staff);
-    // Also the records the staff names: shape notes, drum staff, name positions, play spec, style assignments.
+    // Also the records the staff names: shape notes, drum staff, name positions, playback record, style assignments.
     static bool DeleteWithAttachments(int16_t staff);
     static bool GetNextStaff(int16_t& staff);
     static bool GetPreviousStaff(int16_t& staff);

@@ -116,7 +116,7 @@ public:
     int16_t Combine(int16_t ownId, int16_t otherId, const StaffStyle& other) const;
     // With its attachments; name blocks still used elsewhere stay.
     static bool Delete(int16_t styleId);
-    // Used by upgrades and plug-ins: the name blocks go in any case, the play spec stays.
+    // Used by upgrades and plug-ins: the name blocks go in any case, the playback record stays.
     static bool DeleteKeepingPlaySpec(int16_t styleId);
     // Empty styles (no mask bit) with the default name of empty styles.
     static void DeleteEmptyStyles();
@@ -168,7 +168,7 @@ bool StaffStyleAssignExists(int16_t staff, int index);
 int CountStaffStyleAssigns(int16_t staff);
 // The next staff above `staff` with assignments in the current part.
 bool GetNextStaffWithStyles(int16_t& staff);
-// Refreshes the staff's has-styles flag, saves the spec when assignments remain elsewhere and deletes the
+// Refreshes the staff's has-styles flag, saves the staff record when assignments remain elsewhere and deletes the
 // staff's assignments in the current part.
 void DeleteStaffStyleAssignments(int16_t staff);
 

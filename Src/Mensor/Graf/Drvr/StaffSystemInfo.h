@@ -82,7 +82,7 @@ public:
                               const MSPEC& previousSpec) const;
 
     const MeasureReport* FindMeasureReport(int16_t measure) const;
-    // A plain staff that its staff spec does not hide.
+    // A plain staff that its staff record does not hide.
     bool IsStaffShown(int slot) const;
     int CountShownStaves() const;
     // A barline from the top of the first shown staff to the bottom of the last.
