@@ -58,6 +58,21 @@ TIEINFO Item(int32_t kind, uint32_t entry, int32_t partner, int32_t y, uint16_t 
     return t;
 }
 
+// A tied note at the end of measure 1 followed by a rest at the start of measure 2.
+void FillTieIntoARest(TieList& list) {
+    TieStaffMeasure m;
+    m.reportStaff = m.staff = 1;
+    m.measure = 1, m.left = 80, m.right = 300;
+    list.RecordStaffMeasure(m);
+    m.measure = 2, m.left = 310, m.right = 520;
+    list.RecordStaffMeasure(m);
+    list.RecordEntryReport(1, 1, 1, Report(1, 250, {{-24, NoteFlag::TiedNext}}, false));
+    ENTREPORT rest = Report(2, 330, {}, false);
+    rest.entryFlags &= ~EntryFlag::Note;
+    list.RecordEntryReport(1, 1, 2, rest);
+    list.Append(Item(TieKind::NextMeasure, 1, 0, -24));
+}
+
 class TieDrawTest : public PageLayoutTest {
 protected:
     void SetUp() override {
@@ -275,21 +290,7 @@ TEST_F(TieDrawTest, CollectedTiesAreDrawnBetweenTheirEnds) {
              list.Append(Item(TieKind::NextMeasure, 1, 0, -60));
          },
          1},
-        {"IntoARest",
-         [](TieList& list) {
-             TieStaffMeasure m;
-             m.reportStaff = m.staff = 1;
-             m.measure = 1, m.left = 80, m.right = 300;
-             list.RecordStaffMeasure(m);
-             m.measure = 2, m.left = 310, m.right = 520;
-             list.RecordStaffMeasure(m);
-             list.RecordEntryReport(1, 1, 1, Report(1, 250, {{-24, NoteFlag::TiedNext}}, false));
-             ENTREPORT rest = Report(2, 330, {}, false);
-             rest.entryFlags &= ~EntryFlag::Note;
-             list.RecordEntryReport(1, 1, 2, rest);
-             list.Append(Item(TieKind::NextMeasure, 1, 0, -24));
-         },
-         1},
+        {"IntoARest", FillTieIntoARest, 1},
         {"WithoutAPartnerReport", [](TieList& list) { list.Append(Item(TieKind::InFrame, 5, 6, -24)); }, 0},
     };
     for (const Case& c : cases) {
@@ -307,17 +308,7 @@ TEST_F(TieDrawTest, CollectedTiesAreDrawnBetweenTheirEnds) {
 
 TEST_F(TieDrawTest, ATieIntoARestEndsAtTheNextMeasuresFirstPosition) {
     TieList list;
-    TieStaffMeasure m;
-    m.reportStaff = m.staff = 1;
-    m.measure = 1, m.left = 80, m.right = 300;
-    list.RecordStaffMeasure(m);
-    m.measure = 2, m.left = 310, m.right = 520;
-    list.RecordStaffMeasure(m);
-    list.RecordEntryReport(1, 1, 1, Report(1, 250, {{-24, NoteFlag::TiedNext}}, false));
-    ENTREPORT rest = Report(2, 330, {}, false);
-    rest.entryFlags &= ~EntryFlag::Note;
-    list.RecordEntryReport(1, 1, 2, rest);
-    list.Append(Item(TieKind::NextMeasure, 1, 0, -24));
+    FillTieIntoARest(list);
     list.DrawAll();
     ASSERT_EQ(list.GetDrawnTies().GetSize(), 1);
     const TieGeometry& g = list.GetDrawnTies()[0].geometry;
