@@ -180,27 +180,53 @@ void StaffSystemInfo::FitMeasuresIntoSystem(int16_t first, int16_t forcedEnd, in
                 O = P = 0;
                 break;
             }
-            int32_t before = fixed;
             addChangeWidths(next);
             l = next;
             MSPEC nextSpec(next);
-            uint16_t frozen[6] = {};
             if (OtherInciExists(OtherTag::FrozenMeasures, static_cast<uint16_t>(next), 0) ||
                 (nextSpec.meflag & MeasureFlag::NewSystem) || (nextSpec.newflag & MeasureNewFlag::NewPage))
                 break;
-            (void)frozen;
-            // A change that does not fit with the next measure is not kept at this system's end.
-            if (nextSpec.measpace + fixed + music >= available)
-                fixed = before + O + P;
         }
     }
-    // Courtesy key and time signatures at the system end are not drawn: their widths are not kept.
-    fixed -= O + P;
+    // The changes at the next system's first measure keep their width here only as courtesy signatures.
+    if ((O != 0 || P != 0) && l > first) {
+        MSPEC lastSpec(l - 1);
+        if (lastSpec.number != 0) {
+            const SystemOptions options = GetSystemOptions();
+            const bool none = (lastSpec.auxflag & MeasureAuxFlag::KeepNoChangeWidths) != 0;
+            fixed -= (none || !options.courtesyKey ? O : 0) + (none || !options.courtesyTime ? P : 0);
+        }
+    }
     double percent = music == 0 ? 100.0 : std::max(10.0, double(available - fixed) * 100.0 / music);
     spec.mestart = first;
     spec.mend = l;
     spec.SetHorzPercent(MulDivRound(percent, 100, 1));
     spec.staveflag = static_cast<int16_t>(spec.staveflag & ~SystemFlagMore::Split);
+}
+
+bool StaffSystemInfo::CheckSystemEndCourtesy(int16_t measure, int16_t next, const MSPEC& measureSpec, int16_t systemEnd,
+                                             int16_t splitMeasure, bool& courtesyKey, bool& courtesyTime) const {
+    (void)measure;
+    courtesyKey = courtesyTime = true;
+    if (next != systemEnd || (splitMeasure != 0 && systemEnd == splitMeasure))
+        return false;
+    courtesyKey = courtesyTime = false;
+    const SystemOptions options = GetSystemOptions();
+    if ((measureSpec.auxflag & MeasureAuxFlag::KeepNoChangeWidths) || (!options.courtesyKey && !options.courtesyTime) ||
+        !MSPEC::MeasureExists(next))
+        return true;
+    courtesyKey = options.courtesyKey && DrawSystemEndChanges(next, 0, false, true, false, true) != 0;
+    courtesyTime = options.courtesyTime && DrawSystemEndChanges(next, 0, false, false, true, true) != 0;
+    return !courtesyKey && !courtesyTime;
+}
+
+int32_t StaffSystemInfo::DrawSystemEndChanges(int16_t next, int32_t x, bool draw, bool key, bool time,
+                                              bool courtesy) const {
+    if (key)
+        x = DrawSystemKeySignatures(*this, next, x, draw, false, nullptr, false, courtesy);
+    if (time)
+        x = DrawTimeSigColumn(next, topY, x, draw, false, nullptr, false, courtesy, MSPEC(next), MSPEC(next - 1));
+    return x;
 }
 
 bool StaffSystemInfo::IsStaffShown(int slot) const {
@@ -350,15 +376,26 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
         MSPEC mspec(m);
         if (mspec.number == 0)
             break;
-        bool last = m + 1 == spec.mend;
-        bool plainEnd = last && (spec.extraEndSystemSpace == 0 || (spec.staveflag & SystemFlagMore::KeepEndSpace));
+        const bool last = m + 1 == spec.mend;
+        const int16_t next = static_cast<int16_t>(m + 1);
+        bool courtesyKey = true, courtesyTime = true;
+        const bool plain =
+            CheckSystemEndCourtesy(m, next, mspec, spec.mend, split.preSplitMeas, courtesyKey, courtesyTime);
+        const bool plainEnd =
+            plain && (spec.extraEndSystemSpace == 0 || (spec.staveflag & SystemFlagMore::KeepEndSpace));
+        // Courtesy signatures follow the last measure's barline when the next system starts with a change.
+        const bool courtesyEnd = last && !plain && (courtesyKey || courtesyTime);
         if (timeDrawn)
             penX += options.spaceAfterTime - 48;
         else if (keyDrawn)
             penX += options.spaceAfterKey - 48;
         else if (m == firstMeasure && endsInClef)
             penX += options.spaceAfterClef - 48;
-        int32_t width = plainEnd && spec.extraEndSystemSpace == 0 ? rightX - penX : ScaledWidth(mspec.measpace, hScale);
+        int32_t width = ScaledWidth(mspec.measpace, hScale);
+        if (spec.extraEndSystemSpace == 0 && plainEnd)
+            width = rightX - penX;
+        else if (spec.extraEndSystemSpace == 0 && courtesyEnd)
+            width = rightX - penX - DrawSystemEndChanges(next, 0, false, courtesyKey, courtesyTime, true);
         MeasureReport report;
         report.measure = m;
         report.x = penX;
@@ -373,12 +410,10 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
         if (canDraw)
             DrawMeasureBarline(penX, GetMeasureBarlineStyle(mspec), mspec.customBarShape);
         keyDrawn = timeDrawn = false;
-        if (!last) {
-            int16_t next = static_cast<int16_t>(m + 1);
-            int32_t afterKey = DrawSystemKeySignatures(*this, next, penX, canDraw, false, nullptr, false, false);
+        if (!last || courtesyEnd) {
+            int32_t afterKey = DrawSystemEndChanges(next, penX, canDraw, courtesyKey, false, last);
             keyDrawn = afterKey != penX;
-            int32_t afterTime =
-                DrawTimeSigColumn(next, topY, afterKey, canDraw, false, nullptr, false, false, MSPEC(next), MSPEC(m));
+            int32_t afterTime = DrawSystemEndChanges(next, afterKey, canDraw, false, courtesyTime, last);
             timeDrawn = afterTime != afterKey;
             if (keyDrawn || timeDrawn)
                 penX = afterTime;

@@ -81,6 +81,13 @@ public:
                               bool recordBoxes, bool reportUnderPrevious, const MSPEC& measureSpec,
                               const MSPEC& previousSpec) const;
 
+    // Whether the measure ends the system plainly, and which courtesy signatures of the next measure follow it;
+    // a measure inside the system ends nothing and lets every change at the next measure be drawn.
+    bool CheckSystemEndCourtesy(int16_t measure, int16_t next, const MSPEC& measureSpec, int16_t systemEnd,
+                                int16_t splitMeasure, bool& courtesyKey, bool& courtesyTime) const;
+    // The key and time signatures that change at the next measure, from x; x after them.
+    int32_t DrawSystemEndChanges(int16_t next, int32_t x, bool draw, bool key, bool time, bool courtesy) const;
+
     const MeasureReport* FindMeasureReport(int16_t measure) const;
     // A plain staff that its staff record does not hide.
     bool IsStaffShown(int slot) const;

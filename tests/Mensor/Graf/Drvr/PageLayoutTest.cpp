@@ -76,6 +76,20 @@ void KeyAndTimeChange(ScoreBuilder& b) {
     b.Layer(1, 4, 1, Quarters({0, 1, 2}));
 }
 
+// Measure 4 starts the second system in D major and 3/4: the first system ends with its courtesy signatures.
+void CourtesyAtSystemEnd(ScoreBuilder& b) {
+    b.Measures(6).Staff(1);
+    for (int16_t m = 1; m <= 3; ++m)
+        b.Layer(1, m, 0, Quarters({0, 2, 4, 7}));
+    for (int16_t m = 4; m <= 6; ++m) {
+        SetKeyAndTime(m, 2, 3);
+        b.Layer(1, m, 0, Quarters({1, 3, 5}));
+    }
+    MSPEC start(4);
+    start.meflag |= MeasureFlag::NewSystem;
+    ASSERT_TRUE(start.Save());
+}
+
 struct SmallScore {
     const char* name;
     std::function<void(ScoreBuilder&)> build;
@@ -103,6 +117,7 @@ TEST_F(PageLayoutTest, SmallScoresDrawTheirFirstPageAsExpected) {
          }},
         {"Pickup", PickupScore, [] {}},
         {"KeyAndTimeChange", KeyAndTimeChange, [] {}},
+        {"CourtesyAtSystemEnd", CourtesyAtSystemEnd, [] {}},
     };
     for (const SmallScore& score : scores) {
         SCOPED_TRACE(score.name);
@@ -241,4 +256,84 @@ TEST_F(PageLayoutTest, AHiddenStaffIsNeitherDrawnNorCountedInTheSystemHeight) {
     EXPECT_GE(list.FindStaffMeasureObject(3, 1), 0);
     EXPECT_LT(list.FindStaffMeasureObject(4, 1), 0);
     EXPECT_EQ(system.CountShownStaves(), 3);
+}
+
+TEST_F(PageLayoutTest, AKeyOrTimeChangeAtTheNextSystemEndsThisSystemWithCourtesySignatures) {
+    struct Case {
+        const char* name;
+        int16_t key;       // key of measures 3-4
+        int16_t beats;     // beats of measures 3-4
+        bool noCourtesy;   // the last measure of system 1 keeps no change widths
+        bool plain;        // system 1 ends plainly
+        bool courtesyKey;  // a courtesy key signature follows its last barline
+        bool courtesyTime; // a courtesy time signature follows it
+    } cases[] = {
+        {"key and time change", 2, 3, false, false, true, true},
+        {"key change only", 2, 4, false, false, true, false},
+        {"time change only", 0, 3, false, false, false, true},
+        {"no change", 0, 4, false, true, false, false},
+        {"the last measure refuses courtesy signatures", 2, 3, true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ScoreBuilder builder;
+        builder.Measures(4).Staff(1);
+        for (int16_t m = 1; m <= 4; ++m) {
+            if (m >= 3)
+                SetKeyAndTime(m, c.key, c.beats);
+            builder.Layer(1, m, 0, Quarters({0, 2, 4}));
+        }
+        MSPEC last(2), start(3);
+        if (c.noCourtesy)
+            last.auxflag |= MeasureAuxFlag::KeepNoChangeWidths;
+        ASSERT_TRUE(last.Save());
+        start.meflag |= MeasureFlag::NewSystem;
+        ASSERT_TRUE(start.Save());
+        RespaceDocument();
+        BeginBitmap(72);
+        GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
+        ASSERT_GE(GetCurrentReportTable().systems.size(), 2u);
+        const StaffSystemInfo& first = GetCurrentReportTable().systems[0];
+        ASSERT_EQ(first.spec.mend, 3);
+
+        bool key = false, time = false;
+        EXPECT_FALSE(first.CheckSystemEndCourtesy(1, 2, MSPEC(1), 3, 0, key, time)) << "measure 1 ends nothing";
+        EXPECT_TRUE(key && time) << "changes inside the system are all drawn";
+        EXPECT_EQ(first.CheckSystemEndCourtesy(2, 3, MSPEC(2), 3, 0, key, time), c.plain);
+        EXPECT_EQ(key, c.courtesyKey);
+        EXPECT_EQ(time, c.courtesyTime);
+        EXPECT_FALSE(first.CheckSystemEndCourtesy(2, 3, MSPEC(2), 3, 3, key, time))
+            << "a system ending inside a split measure draws the change inside it";
+
+        ASSERT_EQ(first.measures.size(), 2u);
+        const MeasureReport& report = first.measures.back();
+        const int32_t barline = report.x + report.width;
+        const int32_t courtesy = first.DrawSystemEndChanges(3, 0, false, c.courtesyKey, c.courtesyTime, true);
+        EXPECT_EQ(courtesy > 0, c.courtesyKey || c.courtesyTime);
+        EXPECT_EQ(barline + courtesy, first.rightX) << "the courtesy signatures end at the system's right edge";
+        EXPECT_EQ((report.flags & MeasureReportFlag::EndsSystem) != 0, c.plain);
+    }
+}
+
+TEST_F(PageLayoutTest, FittingKeepsRoomForCourtesySignaturesUnlessTheLastMeasureRefusesThem) {
+    int32_t percent[2] = {};
+    for (bool refuse : {false, true}) {
+        TearDown();
+        SetUp();
+        ScoreBuilder builder;
+        builder.Measures(4).Staff(1);
+        for (int16_t m = 3; m <= 4; ++m)
+            SetKeyAndTime(m, 3, 3);
+        MSPEC last(2), start(3);
+        if (refuse)
+            last.auxflag |= MeasureAuxFlag::KeepNoChangeWidths;
+        ASSERT_TRUE(last.Save());
+        start.meflag |= MeasureFlag::NewSystem;
+        ASSERT_TRUE(start.Save());
+        GetCurrentReportTable().DrawPage(1, 0, nullptr, false, 0, nullptr, false);
+        percent[refuse] = StaffSystemSpec(1).GetHorzPercent();
+    }
+    EXPECT_LT(percent[0], percent[1]) << "the measures of a system with courtesy signatures stretch less";
 }
