@@ -1,17 +1,73 @@
 #include "Mensor/Graf/Drvr/MeasureItems.h"
 
 #include "Mensor/Edit/Entr/BeatChart.h"
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/MusicCharacters.h"
+#include "Mensor/Graf/Drvr/MultimeasureRest.h"
+#include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/PageTexts.h"
+#include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Graf/Drvr/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/StemDrawing.h"
 #include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/Graf/Output/FontState.h"
+#include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Util/Rounding.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 constexpr int kHAlignShift = 1;
 constexpr int kVAlignShift = 3;
+
+constexpr int32_t kWholeRest = 4096;
+constexpr int32_t kBreveRest = 8192;
+// Rest symbols of a multimeasure rest: the gap when the record gives none, and what each advance adds to it.
+constexpr int32_t kDefaultSymbolGap = 48;
+constexpr int32_t kSymbolAdvance = 12;
+// The stretched bar stands for this many MVPU per 360 of the rest's width at scale 100.
+constexpr int32_t kBarUnit = 288;
+constexpr int32_t kBarWidthUnit = 360;
+constexpr float kBarEndPen = 2.0f;
+constexpr int32_t kFirstDigit = '0';
+
+// One rest entry of the duration at x (from the staff's left origin) on the line y.
+void DrawRestSymbol(int32_t duration, int32_t left, int32_t x, int32_t staffTop, int32_t y) {
+    TENTRY rest;
+    rest.ef = EntryFlag::Valid;
+    rest.dura = static_cast<int16_t>(duration);
+    rest.xpos = static_cast<int16_t>(x);
+    StaffMeasureContext ctx;
+    ctx.left = left;
+    ctx.staffTop = staffTop;
+    EntryGraphics g;
+    g.staffTop = staffTop;
+    BeginObjectMarker(ObjectKind::Entry, 0);
+    DrawRest(rest, g, ctx, y);
+    AddDisplayListMarkerEnd();
+}
+
+float CurrentCharWidth(int32_t character) {
+    EGraphicsContext* c = CurrentContext();
+    return c ? GetCharWidth(*c, character, 1) : 0.0f;
+}
+
+// The bar of a multimeasure rest: a thick line on the middle line between two short strokes, centred on x.
+void DrawMultimeasureBar(int32_t x, int32_t width, int32_t middle, int32_t space) {
+    EGraphicsContext* c = IsDrawingNow() ? CurrentContext() : nullptr;
+    if (!c || width <= 0)
+        return;
+    const float left = static_cast<float>(x - width / 2), right = static_cast<float>(x + width / 2);
+    const float y = static_cast<float>(middle);
+    c->SetPenAndRealize(1, static_cast<float>(space) / 2, 0, 0, 0);
+    c->Line(left, y, right, y);
+    c->SetPenAndRealize(1, kBarEndPen, 0, 0, 0);
+    c->Line(left, y + static_cast<float>(space), left, y - static_cast<float>(space));
+    c->Line(right, y + static_cast<float>(space), right, y - static_cast<float>(space));
+}
 } // namespace
 
 void DrawMeasureTexts(IMTReportTable& table, int16_t staff, const MSPEC& spec, int16_t measure, int32_t left,
@@ -43,4 +99,90 @@ void DrawMeasureTexts(IMTReportTable& table, int16_t staff, const MSPEC& spec, i
             table.measureTexts.push_back(report);
         AddDisplayListMarkerEnd();
     }
+}
+
+int32_t RestGlyphDuration(int32_t character) {
+    struct RestKind {
+        int symbol;
+        int32_t duration;
+    };
+    static constexpr RestKind kKinds[] = {{symWRest, 4096}, {symDwRest, 8192}, {symRestLonga, 16384}, {symHRest, 2048},
+                                          {symQRest, 1024}, {symERest, 512},   {symSRest, 256},       {symTRest, 128},
+                                          {symSxRest, 64},  {symOteRest, 32}};
+    const MusicCharacters& m = GetMusicCharacters();
+    for (const RestKind& kind : kKinds)
+        if (m[kind.symbol] == character)
+            return kind.duration;
+    return kWholeRest;
+}
+
+void DrawEmptyMeasureRest(const StaffSpec& spec, int32_t frontSpace, int32_t backSpace, int32_t musicWidth,
+                          int32_t left, int32_t staffTop, bool isPickup) {
+    const MENSORFONT saved = GetCurrentFont();
+    SetCurrentFontByKind(kRestFontKind);
+    const int32_t character = GetMusicCharacters()[symWRest];
+    const int32_t width = RoundToInt(CurrentCharWidth(character));
+    SetCurrentFontOrDefault(saved);
+    const int32_t duration = isPickup ? GetPickupValue(1) : RestGlyphDuration(character);
+    const int32_t x = (frontSpace + backSpace + musicWidth - width) / 2;
+    const int32_t space = NormalizedLineSpace(spec.lineSpace) / 64;
+    DrawRestSymbol(duration, left, x, staffTop, staffTop + space * spec.GetRestOffset(duration) / 2);
+}
+
+void DrawMultimeasureRest(int16_t measure, int32_t staffTop, int32_t scale, int32_t left, int32_t right,
+                          int32_t space) {
+    MultimeasureRest rest;
+    if (!rest.Load(measure) || rest.stopBefore <= measure)
+        return;
+    const MENSORFONT saved = GetCurrentFont();
+    const int32_t count = rest.stopBefore - measure;
+    const int32_t mid = left + (right - left) / 2;
+    int32_t from = mid, to = mid;
+    if ((rest.flag & MultimeasureRestFlag::RestSymbols) && count < rest.symbolMeasures) {
+        SetCurrentFontByKind(kRestFontKind);
+        const MusicCharacters& m = GetMusicCharacters();
+        const int32_t whole = RoundToInt(CurrentCharWidth(m[symWRest]));
+        const int32_t breve = RoundToInt(CurrentCharWidth(m[symDwRest]));
+        const int32_t gap = rest.spaceBetween != 0 ? rest.spaceBetween : kDefaultSymbolGap;
+        const int32_t symbols = count / 4 + ((count & 2) != 0) + ((count & 1) != 0);
+        const int32_t total =
+            (count / 4) * breve + ((count & 2) ? breve : 0) + ((count & 1) ? whole : 0) + (symbols - 1) * gap;
+        from = mid - total / 2;
+        to = from + total;
+        int32_t x = from - left;
+        for (int32_t remaining = count; remaining > 0; x += gap + kSymbolAdvance) {
+            if (remaining >= 4) {
+                DrawRestSymbol(kBreveRest, left, x, staffTop, staffTop - 2 * space);
+                DrawRestSymbol(kBreveRest, left, x, staffTop, staffTop - 3 * space);
+                remaining -= 4;
+            } else if (remaining >= 2) {
+                DrawRestSymbol(kBreveRest, left, x, staffTop, staffTop - 2 * space);
+                remaining -= 2;
+            } else {
+                DrawRestSymbol(kWholeRest, left, x, staffTop, staffTop - 2 * space);
+                remaining -= 1;
+            }
+        }
+    } else {
+        const int32_t unit = MulDivRound(scale, kBarUnit, 100);
+        const int32_t width =
+            MulDivRound(unit, rest.measureWidth, kBarWidthUnit) - rest.adjustStartPoint + rest.adjustEndPoint;
+        const int32_t x = mid + rest.adjustStartPoint / 2 + rest.adjustEndPoint / 2;
+        DrawMultimeasureBar(x, width, staffTop - 2 * space, space);
+        from = x - width / 2;
+        to = x + width / 2;
+    }
+    if (count >= rest.startNumbering) {
+        SetCurrentFontByKind(kMultimeasureNumberFontKind);
+        const std::string digits = std::to_string(count);
+        float width = 0;
+        for (char d : digits)
+            width += CurrentCharWidth(kFirstDigit + (d - '0'));
+        float x = static_cast<float>(rest.horizNumberAdjust) + (static_cast<float>(from + to) - width) / 2;
+        const float y = static_cast<float>(staffTop - rest.vertNumberAdjust);
+        if (EGraphicsContext* c = IsDrawingNow() ? CurrentContext() : nullptr)
+            for (char d : digits)
+                x = DrawCharacterAt(*c, kFirstDigit + (d - '0'), x, y, true, 1);
+    }
+    SetCurrentFontOrDefault(saved);
 }

@@ -1,15 +1,34 @@
 #pragma once
 // What a staff of a measure shows besides its entries that page layout draws: the text blocks attached to the
-// measure.
+// measure, the rest of an empty measure and the multimeasure rest.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 
 #include <cstdint>
 
 class IMTReportTable;
+class StaffSpec;
+
+// Font kinds of the document's default-font table that these items use.
+inline constexpr int32_t kMultimeasureNumberFontKind = 12;
+inline constexpr int32_t kRestFontKind = 22;
 
 // The measure's texts on the staff at their positions in the music area (left: its start; musicWidth: its width),
 // each between an object marker and an end marker and reported; hidden texts only on the screen. Staves are
 // drawn at the system's size: a text stands at its offset from the staff's top line.
 void DrawMeasureTexts(IMTReportTable& table, int16_t staff, const MSPEC& spec, int16_t measure, int32_t left,
                       int32_t musicWidth, int32_t staffY);
+
+// The duration the document gives a rest character (whole, breve, double breve, half ... 128th); a character
+// that is none of them counts as a whole rest.
+int32_t RestGlyphDuration(int32_t character);
+
+// The default rest of an empty staff measure, centred in the whole measure (front space, music and back space)
+// whose left edge is left; in a pickup measure it lasts the pickup.
+void DrawEmptyMeasureRest(const StaffSpec& spec, int32_t frontSpace, int32_t backSpace, int32_t musicWidth,
+                          int32_t left, int32_t staffTop, bool isPickup);
+
+// The multimeasure rest starting at the measure on one staff between left and right (scale in percent, space the
+// staff's space height): rest symbols up to its symbol measures, else its stretched bar, and the count above.
+// Nothing when no rest starts there.
+void DrawMultimeasureRest(int16_t measure, int32_t staffTop, int32_t scale, int32_t left, int32_t right, int32_t space);

@@ -1,9 +1,13 @@
 #pragma once
 // A multimeasure rest (Others MultimeasureRest, cmper = its first measure, two incidents): one measure-wide rest
-// with a number standing for the measures first … stopBefore - 1. The record only; creating rests over a range
-// and their drawing are not here yet.
+// with a number standing for the measures first … stopBefore - 1. The record; its drawing is a measure item.
 
 #include <cstdint>
+
+namespace MultimeasureRestFlag {
+// Short rests are drawn as rest symbols (up to symbolMeasures measures) rather than the bar.
+inline constexpr uint16_t RestSymbols = 0x0001;
+} // namespace MultimeasureRestFlag
 
 #pragma pack(push, 1)
 struct MultimeasureRestData {

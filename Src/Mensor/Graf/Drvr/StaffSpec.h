@@ -32,6 +32,7 @@ inline constexpr uint16_t Special = 0x0002;
 inline constexpr uint16_t NamesInParts = 0x0008;
 inline constexpr uint16_t OwnFont = 0x0020;
 inline constexpr uint16_t ShapeNotes = 0x0080;
+inline constexpr uint16_t NoEmptyMeasureRests = 0x0100;
 inline constexpr uint16_t Tablature = 0x0200;
 inline constexpr uint16_t HasStyles = 0x1000;
 inline constexpr uint16_t Percussion = 0x2000;
@@ -50,6 +51,7 @@ inline constexpr uint16_t DisplayBit = 0x8000;
 } // namespace StaffTransposition
 
 namespace StaffMoreFlag {
+inline constexpr uint16_t ShowsMultimeasureRests = 0x0002;
 inline constexpr uint16_t OwnStemSettings = 0x0010;
 inline constexpr uint16_t StemDirectionMask = 0x0060;
 inline constexpr uint16_t HideModeMask = 0xC000;

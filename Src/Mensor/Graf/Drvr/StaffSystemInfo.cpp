@@ -5,8 +5,10 @@
 #include "Mensor/Graf/Drvr/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/ClefDefs.h"
 #include "Mensor/Graf/Drvr/ClefDraw.h"
+#include "Mensor/Graf/Drvr/FrameLayers.h"
 #include "Mensor/Graf/Drvr/KeySigDraw.h"
 #include "Mensor/Graf/Drvr/MeasureItems.h"
+#include "Mensor/Graf/Drvr/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/PageFormat.h"
@@ -159,22 +161,25 @@ void StaffSystemInfo::FitMeasuresIntoSystem(int16_t first, int16_t forcedEnd, in
     }
     int16_t l = first;
     if (end != 0) {
-        for (; l < end; ++l) {
+        while (l < end) {
             MSPEC spec(l);
             if (spec.number == 0)
                 break;
-            music += spec.measpace;
-            if (l + 1 < end || MSPEC::MeasureExists(l + 1))
-                addChangeWidths(static_cast<int16_t>(l + 1));
+            int16_t next = l;
+            music += MeasureWidthInSystem(l, spec, next);
+            if (next < end || MSPEC::MeasureExists(next))
+                addChangeWidths(next);
+            l = next;
         }
     } else {
         // The first measure is taken even when it is wider than the system, so every system holds one measure.
         for (;;) {
             MSPEC spec(l);
-            if (l != first && spec.measpace + fixed + music >= available)
+            int16_t next = l;
+            const int32_t width = MeasureWidthInSystem(l, spec, next);
+            if (l != first && width + fixed + music >= available)
                 break;
-            music += std::max<int32_t>(spec.measpace, 0);
-            int16_t next = static_cast<int16_t>(l + 1);
+            music += std::max<int32_t>(width, 0);
             if (!MSPEC::MeasureExists(next)) {
                 l = next;
                 O = P = 0;
@@ -202,6 +207,16 @@ void StaffSystemInfo::FitMeasuresIntoSystem(int16_t first, int16_t forcedEnd, in
     spec.mend = l;
     spec.SetHorzPercent(MulDivRound(percent, 100, 1));
     spec.staveflag = static_cast<int16_t>(spec.staveflag & ~SystemFlagMore::Split);
+}
+
+int32_t StaffSystemInfo::MeasureWidthInSystem(int16_t measure, const MSPEC& measureSpec, int16_t& next) {
+    MultimeasureRest rest;
+    if (rest.Load(measure) && rest.stopBefore > measure) {
+        next = rest.stopBefore;
+        return rest.measureWidth;
+    }
+    next = static_cast<int16_t>(measure + 1);
+    return measureSpec.measpace;
 }
 
 bool StaffSystemInfo::CheckSystemEndCourtesy(int16_t measure, int16_t next, const MSPEC& measureSpec, int16_t systemEnd,
@@ -344,9 +359,23 @@ int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, cons
         DrawStaffMeasureLayers(*this, staff, measure, x + front, staffY, musicWidth);
         DrawMeasureClefChanges(staff, measure, x + front, staffY, musicWidth);
         DrawMeasureTexts(GetCurrentReportTable(), staff, mspec, measure, x + front, musicWidth, staffY);
+        if (GetFrameLayerMask(staff, measure, 0) == 0)
+            DrawEmptyStaffMeasure(staff, measure, x, staffY, report.width, front, back);
         AddDisplayListMarkerEnd();
     }
     return x + report.width;
+}
+
+void StaffSystemInfo::DrawEmptyStaffMeasure(int16_t staff, int16_t measure, int32_t x, int32_t staffTop, int32_t width,
+                                            int32_t front, int32_t back) const {
+    const StaffSpec staffSpec(staff, MeasPoint{measure, 0});
+    if (MultimeasureRest::Exists(measure)) {
+        if (staffSpec.moreFlags & StaffMoreFlag::ShowsMultimeasureRests)
+            DrawMultimeasureRest(measure, staffTop, 100, x, x + width, NormalizedLineSpace(staffSpec.lineSpace) / 64);
+    } else if (!(staffSpec.flag & StaffFlag::NoEmptyMeasureRests)) {
+        DrawEmptyMeasureRest(staffSpec, front, back, std::max(width - front - back, 0), x, staffTop,
+                             GetPickupValue(measure) > 0);
+    }
 }
 
 bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
@@ -372,15 +401,17 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
     penX += spec.extraStartSystemSpace;
 
     const SystemOptions& options = GetSystemOptions();
-    for (int16_t m = firstMeasure; m < spec.mend; ++m) {
+    for (int16_t m = firstMeasure, next = m; m < spec.mend; m = next) {
         MSPEC mspec(m);
         if (mspec.number == 0)
             break;
-        const bool last = m + 1 == spec.mend;
-        const int16_t next = static_cast<int16_t>(m + 1);
+        const int32_t storedWidth = MeasureWidthInSystem(m, mspec, next);
+        // After a multimeasure rest its last measure closes it: its barline and what follows it.
+        const MSPEC closing = next == m + 1 ? mspec : MSPEC(next - 1);
+        const bool last = next >= spec.mend;
         bool courtesyKey = true, courtesyTime = true;
         const bool plain =
-            CheckSystemEndCourtesy(m, next, mspec, spec.mend, split.preSplitMeas, courtesyKey, courtesyTime);
+            CheckSystemEndCourtesy(m, next, closing, spec.mend, split.preSplitMeas, courtesyKey, courtesyTime);
         const bool plainEnd =
             plain && (spec.extraEndSystemSpace == 0 || (spec.staveflag & SystemFlagMore::KeepEndSpace));
         // Courtesy signatures follow the last measure's barline when the next system starts with a change.
@@ -391,7 +422,7 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
             penX += options.spaceAfterKey - 48;
         else if (m == firstMeasure && endsInClef)
             penX += options.spaceAfterClef - 48;
-        int32_t width = ScaledWidth(mspec.measpace, hScale);
+        int32_t width = ScaledWidth(storedWidth, hScale);
         if (spec.extraEndSystemSpace == 0 && plainEnd)
             width = rightX - penX;
         else if (spec.extraEndSystemSpace == 0 && courtesyEnd)
@@ -408,7 +439,7 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
         measures.push_back(report);
         penX += report.width;
         if (canDraw)
-            DrawMeasureBarline(penX, GetMeasureBarlineStyle(mspec), mspec.customBarShape);
+            DrawMeasureBarline(penX, GetMeasureBarlineStyle(closing), closing.customBarShape);
         keyDrawn = timeDrawn = false;
         if (!last || courtesyEnd) {
             int32_t afterKey = DrawSystemEndChanges(next, penX, canDraw, courtesyKey, false, last);

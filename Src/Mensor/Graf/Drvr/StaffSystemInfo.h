@@ -75,12 +75,18 @@ public:
     bool DrawStaffNameInSystem(int16_t staff, int32_t x, int32_t y, uint32_t markerId);
     int32_t DrawMeasure(int16_t measure, int32_t y, int32_t x, const MSPEC& spec, const MeasureReport& report,
                         bool draw);
+    // The rest of a staff measure without music: the multimeasure rest starting there, else the measure's rest.
+    void DrawEmptyStaffMeasure(int16_t staff, int16_t measure, int32_t x, int32_t staffTop, int32_t width,
+                               int32_t front, int32_t back) const;
     SystemStartWidths GetStartWidths(int16_t firstMeasure) const;
     // The time signatures shown at the start of the measure, each staff's from x; the largest x reached.
     int32_t DrawTimeSigColumn(int16_t measure, int32_t y, int32_t x, bool draw, bool showAtMeasure1, bool* shown,
                               bool recordBoxes, bool reportUnderPrevious, const MSPEC& measureSpec,
                               const MSPEC& previousSpec) const;
 
+    // The width a measure takes in a system and the measure after it: a multimeasure rest starting there stands
+    // for all its measures with its own width.
+    static int32_t MeasureWidthInSystem(int16_t measure, const MSPEC& measureSpec, int16_t& next);
     // Whether the measure ends the system plainly, and which courtesy signatures of the next measure follow it;
     // a measure inside the system ends nothing and lets every change at the next measure be drawn.
     bool CheckSystemEndCourtesy(int16_t measure, int16_t next, const MSPEC& measureSpec, int16_t systemEnd,

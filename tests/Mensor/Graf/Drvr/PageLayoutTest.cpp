@@ -1,11 +1,15 @@
 #include "PageLayoutFixture.h"
 
 #include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/MusicCharacters.h"
 #include "Mensor/File/UndoState.h"
 #include "Mensor/Graf/Drvr/BracketShapes.h"
+#include "Mensor/Graf/Drvr/MeasureItems.h"
+#include "Mensor/Graf/Drvr/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Graf/Drvr/StaffGroup.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
+#include "Mensor/Util/Rounding.h"
 
 #include <functional>
 
@@ -90,6 +94,22 @@ void CourtesyAtSystemEnd(ScoreBuilder& b) {
     ASSERT_TRUE(start.Save());
 }
 
+// A rest of 7 measures drawn as rest symbols, one of 12 drawn as the bar with its count, and an empty measure.
+void MultimeasureRests(ScoreBuilder& b) {
+    b.Measures(22).Staff(1);
+    b.Layer(1, 1, 0, Quarters({0, 2, 4, 7}));
+    b.Layer(1, 9, 0, Quarters({7, 4, 2, 0}));
+    MultimeasureRest symbols;
+    symbols.stopBefore = 9;
+    symbols.flag = MultimeasureRestFlag::RestSymbols;
+    symbols.spaceBetween = 0;
+    ASSERT_TRUE(symbols.Save(2));
+    MultimeasureRest bar;
+    bar.stopBefore = 22;
+    bar.flag = MultimeasureRestFlag::RestSymbols;
+    ASSERT_TRUE(bar.Save(10));
+}
+
 struct SmallScore {
     const char* name;
     std::function<void(ScoreBuilder&)> build;
@@ -118,6 +138,7 @@ TEST_F(PageLayoutTest, SmallScoresDrawTheirFirstPageAsExpected) {
         {"Pickup", PickupScore, [] {}},
         {"KeyAndTimeChange", KeyAndTimeChange, [] {}},
         {"CourtesyAtSystemEnd", CourtesyAtSystemEnd, [] {}},
+        {"MultimeasureRests", MultimeasureRests, [] {}},
     };
     for (const SmallScore& score : scores) {
         SCOPED_TRACE(score.name);
@@ -336,4 +357,80 @@ TEST_F(PageLayoutTest, FittingKeepsRoomForCourtesySignaturesUnlessTheLastMeasure
         percent[refuse] = StaffSystemSpec(1).GetHorzPercent();
     }
     EXPECT_LT(percent[0], percent[1]) << "the measures of a system with courtesy signatures stretch less";
+}
+
+TEST_F(PageLayoutTest, AMultimeasureRestTakesItsMeasuresIntoOneMeasureOfItsOwnWidth) {
+    ScoreBuilder builder;
+    MultimeasureRests(builder);
+    RespaceDocument();
+    BeginBitmap(72);
+    GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
+    std::vector<int16_t> shown;
+    int32_t restWidth = 0;
+    for (const StaffSystemInfo& system : GetCurrentReportTable().systems)
+        for (const MeasureReport& report : system.measures) {
+            shown.push_back(report.measure);
+            if (report.measure == 2)
+                restWidth = report.width;
+        }
+    EXPECT_EQ(shown, (std::vector<int16_t>{1, 2, 9, 10, 22})) << "the measures inside a rest are not drawn apart";
+    const StaffSystemInfo& first = GetCurrentReportTable().systems[0];
+    EXPECT_EQ(restWidth, MulDivRound(MultimeasureRest().measureWidth, first.spec.GetHorzPercent(), 10000));
+}
+
+TEST_F(PageLayoutTest, RestsOfEmptyMeasuresAndMultimeasureRests) {
+    const MusicCharacters& m = GetMusicCharacters();
+    struct GlyphCase {
+        int32_t character;
+        int32_t duration;
+    } glyphs[] = {{m[symWRest], 4096}, {m[symDwRest], 8192}, {m[symRestLonga], 16384}, {m[symHRest], 2048},
+                  {m[symQRest], 1024}, {m[symERest], 512},   {m[symOteRest], 32},      {'A', 4096}};
+    for (const GlyphCase& g : glyphs)
+        EXPECT_EQ(RestGlyphDuration(g.character), g.duration) << g.character;
+
+    struct Case {
+        const char* name;
+        int16_t measures; // of the rest
+        uint16_t flag;
+        int16_t startNumbering;
+        int wholeRests, breveRests; // rest symbols drawn
+        bool bar;                   // the stretched bar
+        bool number;
+    } cases[] = {
+        {"seven as symbols", 7, MultimeasureRestFlag::RestSymbols, 2, 1, 3, false, true},
+        {"four as symbols", 4, MultimeasureRestFlag::RestSymbols, 2, 0, 2, false, true},
+        {"twelve as the bar", 12, MultimeasureRestFlag::RestSymbols, 2, 0, 0, true, true},
+        {"three without symbols", 3, 0, 2, 0, 0, true, true},
+        {"three below the numbering", 3, 0, 4, 0, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ScoreBuilder builder;
+        builder.Measures(c.measures + 1).Staff(1);
+        MultimeasureRest rest;
+        rest.stopBefore = static_cast<int16_t>(c.measures + 1);
+        rest.flag = c.flag;
+        rest.startNumbering = c.startNumbering;
+        ASSERT_TRUE(rest.Save(1));
+        BeginBitmap(72);
+        DISPLIST list;
+        list.BeginRecording(100);
+        DrawMultimeasureRest(1, 2000, 100, 400, 1000, 24);
+        list.EndRecording();
+        const std::string dump = list.Dump("rest");
+        auto count = [&](int32_t character) {
+            const std::string key = "#" + std::to_string(character) + " ";
+            int n = 0;
+            for (size_t at = dump.find(key); at != std::string::npos; at = dump.find(key, at + 1))
+                ++n;
+            return n;
+        };
+        EXPECT_EQ(count(m[symWRest]), c.wholeRests);
+        EXPECT_EQ(count(m[symDwRest]), c.breveRests);
+        EXPECT_EQ(dump.find("DLDATA_LINE") != std::string::npos, c.bar);
+        const std::string digits = std::to_string(c.measures);
+        EXPECT_EQ(count(digits[0]) > 0, c.number);
+    }
 }
