@@ -50,3 +50,34 @@ int16_t GetClefAtPoint(int16_t staff, int16_t measure, int16_t fallback) {
     StaffSpec spec(staff, MeasPoint{1, 0});
     return IsValidClefIndex(spec.clefs[0]) ? spec.clefs[0] : 0;
 }
+
+MeasureStartClef GetClefAtMeasureStart(int16_t staff, int16_t measure) {
+    MeasureStartClef start;
+    start.clef = GetClefAtPoint(staff, measure);
+    GFHOLD holder;
+    if (!holder.Load(staff, measure))
+        return start;
+    if (!holder.HasClefList()) {
+        start.mode = holder.GetClefDisplayMode();
+        start.percent = static_cast<int16_t>(holder.data.clefPercent);
+        start.drawnHere = (holder.data.flag & HolderFlag::ClefChange) != 0;
+        return start;
+    }
+    CLEFENUM entry;
+    if (LoadClefListEntry(holder, 0, entry) && entry.clefMdur <= 0) {
+        start.mode = entry.GetClefDisplayMode();
+        start.percent = entry.percent;
+        start.drawnHere = (entry.flags & CLEFENUM::kChangeMarker) != 0;
+    }
+    return start;
+}
+
+int16_t GetClefAtMeasureEnd(int16_t staff, int16_t measure) {
+    GFHOLD holder;
+    if (holder.Load(staff, measure)) {
+        const int16_t clef = PlainClefOf(holder, true);
+        if (clef >= 0)
+            return clef;
+    }
+    return GetClefAtPoint(staff, measure);
+}

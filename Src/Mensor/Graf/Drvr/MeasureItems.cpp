@@ -1,8 +1,12 @@
 #include "Mensor/Graf/Drvr/MeasureItems.h"
 
 #include "Mensor/Edit/Entr/BeatChart.h"
+#include "Mensor/Edit/Entr/EntryOptions.h"
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/MusicCharacters.h"
+#include "Mensor/Graf/Drvr/ClefDefs.h"
+#include "Mensor/Graf/Drvr/ClefDraw.h"
 #include "Mensor/Graf/Drvr/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/PageCoordinates.h"
@@ -67,6 +71,12 @@ void DrawMultimeasureBar(int32_t x, int32_t width, int32_t middle, int32_t space
     c->SetPenAndRealize(1, kBarEndPen, 0, 0, 0);
     c->Line(left, y + static_cast<float>(space), left, y - static_cast<float>(space));
     c->Line(right, y + static_cast<float>(space), right, y - static_cast<float>(space));
+}
+// The staff shows no clef changes: it hides clefs, or it is a tablature staff that shows its clef at the start of
+// the piece only.
+bool HidesClefChanges(const StaffSpec& spec) {
+    return (spec.instflag & StaffInstFlag::NoClefs) ||
+           (spec.IsTablature() && (spec.moreFlags & StaffMoreFlag::TablatureClefAtStartOnly));
 }
 } // namespace
 
@@ -185,4 +195,45 @@ void DrawMultimeasureRest(int16_t measure, int32_t staffTop, int32_t scale, int3
                 x = DrawCharacterAt(*c, kFirstDigit + (d - '0'), x, y, true, 1);
     }
     SetCurrentFontOrDefault(saved);
+}
+
+void DrawMeasureStartClef(int16_t staff, int16_t measure, int32_t origin, int32_t staffTop, bool opensSystem) {
+    if (opensSystem)
+        return;
+    GFHOLD holder;
+    if (!holder.Load(staff, measure) || holder.HasClefList() || !(holder.data.flag & HolderFlag::ClefChange))
+        return;
+    const StaffSpec spec(staff, MeasPoint{measure, 0});
+    if (HidesClefChanges(spec))
+        return;
+    const MeasureStartClef start = GetClefAtMeasureStart(staff, measure);
+    if (start.mode == kClefHidden)
+        return;
+    const int16_t previous = measure > 1 ? GetClefAtMeasureEnd(staff, static_cast<int16_t>(measure - 1)) : start.clef;
+    if (previous == start.clef && start.mode != kClefForced)
+        return;
+    const int32_t percent = start.mode == kClefForced && start.percent > 0 ? start.percent : GetClefChangePercent();
+    DrawClef(start.clef, staff, measure, measure, -1, origin - GetDocOptions().clefChangeOffset, staffTop, percent,
+             true, &spec, nullptr, 0);
+}
+
+void DrawCourtesyClef(const MSPEC& spec, int16_t nextMeasure, int16_t staff, int16_t measure, int32_t xEnd,
+                      int32_t staffTop, bool lastOfSystem) {
+    if (!MSPEC::MeasureExists(nextMeasure))
+        return;
+    const StaffSpec nextSpec(staff, MeasPoint{nextMeasure, 0});
+    if (HidesClefChanges(nextSpec))
+        return;
+    const MeasureStartClef next = GetClefAtMeasureStart(staff, nextMeasure);
+    if (next.mode == kClefHidden || next.drawnHere)
+        return;
+    if (next.mode != kClefForced && next.clef == GetClefAtMeasureEnd(staff, measure))
+        return;
+    if (lastOfSystem && (!GetSystemOptions().courtesyClef || (spec.auxflag & MeasureAuxFlag::KeepNoChangeWidths)))
+        return;
+    const int32_t percent = next.mode == kClefForced && next.percent > 0 ? next.percent : GetClefChangePercent();
+    const int32_t width =
+        DrawClef(next.clef, staff, nextMeasure, nextMeasure, -1, 0, staffTop, percent, false, &nextSpec, nullptr, 0);
+    DrawClef(next.clef, staff, nextMeasure, nextMeasure, -1, xEnd + GetDocOptions().clefChangeOffset - width, staffTop,
+             percent, true, &nextSpec, nullptr, 0);
 }

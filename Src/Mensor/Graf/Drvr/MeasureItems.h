@@ -32,3 +32,12 @@ void DrawEmptyMeasureRest(const StaffSpec& spec, int32_t frontSpace, int32_t bac
 // staff's space height): rest symbols up to its symbol measures, else its stretched bar, and the count above.
 // Nothing when no rest starts there.
 void DrawMultimeasureRest(int16_t measure, int32_t staffTop, int32_t scale, int32_t left, int32_t right, int32_t space);
+
+// The clef change that starts the measure on a staff, drawn by this measure when its frame holder says so (never
+// in the measure that opens a system, whose own clef stands there); origin is the measure's left edge.
+void DrawMeasureStartClef(int16_t staff, int16_t measure, int32_t origin, int32_t staffTop, bool opensSystem);
+
+// The next measure's new clef at the end of this one, ending just before its barline at xEnd; at a system's end
+// only while courtesy clefs are shown and the measure does not refuse courtesy signs.
+void DrawCourtesyClef(const MSPEC& spec, int16_t nextMeasure, int16_t staff, int16_t measure, int32_t xEnd,
+                      int32_t staffTop, bool lastOfSystem);

@@ -19,7 +19,7 @@ struct SystemOptions {
     int16_t spaceBeforeKey = 0;
     int16_t spaceBeforeTimeWithKey = 0, spaceBeforeTime = 0;
     int16_t spaceAfterClef = 64, spaceAfterKey = 48, spaceAfterTime = 48;
-    bool courtesyKey = true, courtesyTime = true;
+    bool courtesyKey = true, courtesyTime = true, courtesyClef = true;
     bool openingBarlineSingle = false, openingBarlineMulti = true;
 };
 // The current document's values (PageFormat.cpp).

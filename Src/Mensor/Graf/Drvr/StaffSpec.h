@@ -40,6 +40,7 @@ inline constexpr uint16_t Percussion = 0x2000;
 
 namespace StaffInstFlag {
 inline constexpr uint16_t NoStaffLines = 0x0004; // the hidden bit of older documents
+inline constexpr uint16_t NoClefs = 0x0008;
 inline constexpr uint16_t NoKeySignatures = 0x0020;
 inline constexpr uint16_t NamesHidden = 0x0100;
 inline constexpr uint16_t SpecialStaff = 0x0438;
@@ -51,6 +52,7 @@ inline constexpr uint16_t DisplayBit = 0x8000;
 } // namespace StaffTransposition
 
 namespace StaffMoreFlag {
+inline constexpr uint16_t TablatureClefAtStartOnly = 0x0001;
 inline constexpr uint16_t ShowsMultimeasureRests = 0x0002;
 inline constexpr uint16_t OwnStemSettings = 0x0010;
 inline constexpr uint16_t StemDirectionMask = 0x0060;

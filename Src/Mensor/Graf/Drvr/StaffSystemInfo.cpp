@@ -346,6 +346,9 @@ int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, cons
                                      const MeasureReport& report, bool draw) {
     int32_t front = GetMeasureFrontSpace(mspec), back = GetMeasureBackSpace(mspec);
     int32_t musicWidth = std::max(report.width - front - back, 0);
+    int16_t next = measure;
+    MeasureWidthInSystem(measure, mspec, next);
+    const MSPEC closing = next == measure + 1 ? mspec : MSPEC(next - 1);
     for (int slot = 0; slot < iuList.GetSize(); ++slot) {
         if (!IsStaffShown(slot))
             continue;
@@ -358,6 +361,9 @@ int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, cons
         RecordTieMeasure(staff, report, staffY);
         DrawStaffMeasureLayers(*this, staff, measure, x + front, staffY, musicWidth);
         DrawMeasureClefChanges(staff, measure, x + front, staffY, musicWidth);
+        DrawMeasureStartClef(staff, measure, x, staffY, (report.flags & MeasureReportFlag::FirstOfSystem) != 0);
+        DrawCourtesyClef(closing, next, staff, closing.number, x + report.width, staffY,
+                         (report.flags & MeasureReportFlag::LastOfSystem) != 0);
         DrawMeasureTexts(GetCurrentReportTable(), staff, mspec, measure, x + front, musicWidth, staffY);
         if (GetFrameLayerMask(staff, measure, 0) == 0)
             DrawEmptyStaffMeasure(staff, measure, x, staffY, report.width, front, back);

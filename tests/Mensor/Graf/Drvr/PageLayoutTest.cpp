@@ -110,6 +110,30 @@ void MultimeasureRests(ScoreBuilder& b) {
     ASSERT_TRUE(bar.Save(10));
 }
 
+// Bass clef from measure 3 and treble again from measure 5, which starts the second system: both changes show as
+// clefs at the end of the measure before.
+void ClefChanges(ScoreBuilder& b) {
+    b.Measures(6).Staff(1);
+    for (int16_t m = 1; m <= 6; ++m)
+        b.Layer(1, m, 0, Quarters({0, 2, 4, 7}));
+    MSPEC start(5);
+    start.meflag |= MeasureFlag::NewSystem;
+    ASSERT_TRUE(start.Save());
+}
+
+// The CLEF objects drawn inside the measure's marker of the dump (up to the next measure or system).
+int CountMeasureClefs(const std::string& dump, int16_t measure) {
+    const std::string marker = "DLDATA_MARKER_MEAS: meas = ";
+    size_t from = dump.find(marker + std::to_string(measure) + "\n");
+    if (from == std::string::npos)
+        return -1;
+    const size_t to = std::min(dump.find(marker, from + 1), dump.find("DLDATA_MARKER_SYSTEM", from));
+    int clefs = 0;
+    for (size_t at = dump.find("\tCLEF", from); at != std::string::npos && at < to; at = dump.find("\tCLEF", at + 1))
+        ++clefs;
+    return clefs;
+}
+
 struct SmallScore {
     const char* name;
     std::function<void(ScoreBuilder&)> build;
@@ -139,6 +163,11 @@ TEST_F(PageLayoutTest, SmallScoresDrawTheirFirstPageAsExpected) {
         {"KeyAndTimeChange", KeyAndTimeChange, [] {}},
         {"CourtesyAtSystemEnd", CourtesyAtSystemEnd, [] {}},
         {"MultimeasureRests", MultimeasureRests, [] {}},
+        {"ClefChanges", ClefChanges,
+         [] {
+             SetClef(1, 3, kBassClef);
+             SetClef(1, 5, kTrebleClef);
+         }},
     };
     for (const SmallScore& score : scores) {
         SCOPED_TRACE(score.name);
@@ -432,5 +461,54 @@ TEST_F(PageLayoutTest, RestsOfEmptyMeasuresAndMultimeasureRests) {
         EXPECT_EQ(dump.find("DLDATA_LINE") != std::string::npos, c.bar);
         const std::string digits = std::to_string(c.measures);
         EXPECT_EQ(count(digits[0]) > 0, c.number);
+    }
+}
+
+TEST_F(PageLayoutTest, AClefChangeShowsAtTheEndOfTheMeasureBeforeOrAtItsOwnStart) {
+    struct Case {
+        const char* name;
+        int16_t clef;     // of measures 3-4 (treble before)
+        int mode;         // display mode of measure 3's clef
+        bool drawnHere;   // measure 3 draws its own change
+        bool newSystem;   // measure 3 starts the second system
+        bool refuse;      // measure 2 refuses courtesy signs
+        int before, here; // clefs drawn in measures 2 and 3
+    } cases[] = {
+        {"a change", kBassClef, kClefNormal, false, false, false, 1, 0},
+        {"a change drawn by its measure", kBassClef, kClefNormal, true, false, false, 0, 1},
+        {"a change at a system start", kBassClef, kClefNormal, false, true, false, 1, 0},
+        {"refused at the system end", kBassClef, kClefNormal, false, true, true, 0, 0},
+        {"a hidden change", kBassClef, kClefHidden, false, false, false, 0, 0},
+        {"a forced clef that does not change", kTrebleClef, kClefForced, false, false, false, 1, 0},
+        {"no change", kTrebleClef, kClefNormal, false, false, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ScoreBuilder builder;
+        builder.Measures(4).Staff(1);
+        for (int16_t m = 1; m <= 4; ++m)
+            builder.Layer(1, m, 0, Quarters({0, 2, 4, 7}));
+        SetClef(1, 3, c.clef);
+        GFHOLD holder;
+        holder.Load(1, 3);
+        holder.SetClefDisplayMode(c.mode);
+        if (c.drawnHere)
+            holder.data.flag |= HolderFlag::ClefChange;
+        ASSERT_TRUE(holder.Save(1, 3));
+        MSPEC before(2), start(3);
+        if (c.refuse)
+            before.auxflag |= MeasureAuxFlag::KeepNoChangeWidths;
+        ASSERT_TRUE(before.Save());
+        if (c.newSystem)
+            start.meflag |= MeasureFlag::NewSystem;
+        ASSERT_TRUE(start.Save());
+        RespaceDocument();
+        BeginBitmap(72);
+        const std::string dump = DrawAndDump(1);
+        EXPECT_EQ(CountMeasureClefs(dump, 2), c.before);
+        EXPECT_EQ(CountMeasureClefs(dump, 3), c.here);
+        EXPECT_EQ(CountMeasureClefs(dump, 1), 0);
     }
 }
