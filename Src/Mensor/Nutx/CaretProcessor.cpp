@@ -6,35 +6,13 @@
 #include "Mensor/Nutx/CaretCommands.h"
 #include "Mensor/Nutx/TextEncoding.h"
 #include "Mensor/Nutx/TextFontNames.h"
+#include "Mensor/Nutx/TextTagEncoding.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <cstring>
 
 namespace {
-
-// Font kinds of the default-font table that texts use.
-enum FontKind : int16_t {
-    DefaultTextFontKind = 0,
-    VerseFontKind = 1,
-    ChorusFontKind = 2,
-    SectionFontKind = 3,
-    ExpressionFontKind = 7,
-    RepeatFontKind = 8,
-};
-
-// The built-in entries of those kinds: the least the text engine needs until the document's default-font table
-// is built.
-MENSORFONT DefaultFontOfKind(int16_t kind) {
-    switch (kind) {
-    case ExpressionFontKind:
-        return {2, 10, 0};
-    case RepeatFontKind:
-        return {1, 10, 0};
-    default:
-        return {0, 24, 0};
-    }
-}
 
 constexpr char kTimesName[] = "Times";
 
@@ -160,20 +138,9 @@ template <class Unit> void ApplyInsertWord(const Unit* caret, CaretToken token, 
 } // namespace
 
 MENSORFONT DefaultFontForTextKind(int16_t textTag) {
-    switch (textTag) {
-    case ttp_verse:
-        return DefaultFontOfKind(VerseFontKind);
-    case ttp_chorus:
-        return DefaultFontOfKind(ChorusFontKind);
-    case ttp_section:
-        return DefaultFontOfKind(SectionFontKind);
-    case ttp_expression:
-        return DefaultFontOfKind(ExpressionFontKind);
-    case ttp_repeat:
-        return DefaultFontOfKind(RepeatFontKind);
-    default:
-        return DefaultFontOfKind(DefaultTextFontKind);
-    }
+    TextStyle style;
+    GetTextTagDefaultFont(textTag, style);
+    return style.font;
 }
 
 void RefreshStyleEncoding(TextStyle* style) {

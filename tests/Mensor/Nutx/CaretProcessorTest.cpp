@@ -6,6 +6,7 @@
 #include "Mensor/Nutx/CaretCommands.h"
 #include "Mensor/Nutx/CaretProcessor.h"
 #include "Mensor/Nutx/TextFontNames.h"
+#include "Mensor/Util/DefaultFonts.h"
 #include "support/CleanState.h"
 
 #include <gtest/gtest.h>
@@ -235,12 +236,28 @@ TYPED_TEST(CaretProcessorTest, SkipFlagStepsToTheNextSyllable) {
     EXPECT_EQ(ApplyCaretCommand(text.c_str(), false, nullptr, &this->style), text.c_str() + 9);
 }
 
-TEST(DefaultFontForTextKind, KindsOfTextTakeTheirDefaultFonts) {
-    EXPECT_EQ(DefaultFontForTextKind(ttp_expression).font, 2);
-    EXPECT_EQ(DefaultFontForTextKind(ttp_expression).size, 10);
-    EXPECT_EQ(DefaultFontForTextKind(ttp_repeat).font, 1);
-    EXPECT_EQ(DefaultFontForTextKind(ttp_verse).size, 24);
-    EXPECT_EQ(DefaultFontForTextKind(ttp_block).size, 24);
+TEST(DefaultFontForTextKind, KindsOfTextTakeTheFontsOfTheirTextTags) {
+    ResetDefaultFonts();
+    // Each tag's kind in the document's default-font table.
+    const struct {
+        CaretToken tag;
+        int kind;
+    } kinds[] = {{ttp_verse, 9},       {ttp_chorus, 10}, {ttp_section, 11},
+                 {ttp_expression, 15}, {ttp_repeat, 16}, {ttp_block, 8}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.tag);
+        const MENSORFONT font = DefaultFontForTextKind(k.tag);
+        const MENSORFONT expected = MENSORFONT::OfKind(k.kind);
+        EXPECT_EQ(font.font, expected.font);
+        EXPECT_EQ(font.size, expected.size);
+        EXPECT_EQ(font.efx, expected.efx);
+    }
+    EXPECT_NE(DefaultFontForTextKind(ttp_block).size, 24) << "a text block is not set in the music font";
+    // A document that changes the text font changes what a block without a font command starts in.
+    ASSERT_TRUE(StoreDefaultFont(8, MENSORFONT{3, 14, 0}));
+    EXPECT_EQ(DefaultFontForTextKind(ttp_block).font, 3);
+    EXPECT_EQ(DefaultFontForTextKind(ttp_block).size, 14);
+    ResetDefaultFonts();
 }
 
 } // namespace
