@@ -217,6 +217,17 @@ void GdiDC::FillRect(int left, int top, int right, int bottom, COLORREF color) {
     cairo_restore(c);
 }
 
+void GdiDC::InvertRect(int left, int top, int right, int bottom) {
+    cairo_t* c = Cr(cr);
+    cairo_save(c);
+    cairo_new_path(c);
+    cairo_rectangle(c, left, top, right - left, bottom - top);
+    cairo_set_operator(c, CAIRO_OPERATOR_DIFFERENCE);
+    cairo_set_source_rgb(c, 1, 1, 1);
+    cairo_fill(c);
+    cairo_restore(c);
+}
+
 const uint32_t* GdiDC::Pixels() {
     if (vector)
         return nullptr;

@@ -66,6 +66,8 @@ public:
     void DrawGlyphs(const GdiFace& face, double size, const uint32_t* glyphs, const double* x, int count, double y,
                     COLORREF color, double angle = 0);
     void FillRect(int left, int top, int right, int bottom, COLORREF color);
+    // Inverts the colours inside the rectangle (right and bottom excluded).
+    void InvertRect(int left, int top, int right, int bottom);
 
     // A bitmap's pixels: 32-bit words 0x00RRGGBB row by row, Stride() bytes apart (a PDF has none).
     const uint32_t* Pixels();

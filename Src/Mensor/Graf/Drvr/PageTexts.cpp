@@ -5,8 +5,11 @@
 #include "Mensor/Graf/Drvr/StaffSystemInfo.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Graf/Output/DrawingObserver.h"
 #include "Mensor/Nutx/AlignedTextBlock.h"
 #include "Mensor/Util/Rounding.h"
+#include "Platform/Gdi/GdiDevice.h"
 
 namespace {
 
@@ -51,8 +54,12 @@ POINT GetPageTextAnchor(const PageTextAssign& text, const RECT& first, const REC
 bool DrawTextBlockAt(uint16_t id, int32_t x, int32_t y, bool /*frameKind*/, int16_t pageNumber, int32_t horizontal,
                      int32_t vertical, RECT& bounds, bool hidden, bool notShared) {
     bounds = RECT{};
+    NotifyDrawingObserver(DrawingObserverCode::TextBlock);
     TextBlockDef definition;
     if (id == 0 || !definition.Load(id))
+        return false;
+    // A shade of 100 hides hidden items altogether.
+    if (hidden && GetHiddenTextShade() == 100)
         return false;
     ALIGNED_TEXT_BLOCK block;
     block.blockSettings.page = pageNumber;
@@ -108,4 +115,17 @@ void ScaleRect(RECT& rect, int32_t xNumerator, int32_t yNumerator, int32_t denom
     rect.right = MulDivRound(rect.right, xNumerator, denominator);
     rect.top = MulDivRound(rect.top, yNumerator, denominator);
     rect.bottom = MulDivRound(rect.bottom, yNumerator, denominator);
+}
+
+void InvertRectOnDC(const RECT& rect, GdiDC& dc) {
+    dc.InvertRect(rect.left, rect.top, rect.right, rect.bottom);
+}
+
+void FrameRectOnDC(const RECT& rect, GdiDC& dc, const COLORREF* color) {
+    if (!color || rect.right <= rect.left || rect.bottom <= rect.top)
+        return;
+    dc.FillRect(rect.left, rect.top, rect.right, rect.top + 1, *color);
+    dc.FillRect(rect.left, rect.bottom - 1, rect.right, rect.bottom, *color);
+    dc.FillRect(rect.left, rect.top, rect.left + 1, rect.bottom, *color);
+    dc.FillRect(rect.right - 1, rect.top, rect.right, rect.bottom, *color);
 }

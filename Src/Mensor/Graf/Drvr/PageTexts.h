@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class GdiDC;
 class IMTReportTable;
 
 // The anchor against the first rectangle (the margins) or the second (the page edges) as the flags choose.
@@ -26,3 +27,8 @@ bool DrawTextBlockAt(uint16_t block, int32_t x, int32_t y, bool frameKind, int16
 // Left and right by xNumerator / denominator, top and bottom by yNumerator / denominator, rounded half away from
 // zero.
 void ScaleRect(RECT& rect, int32_t xNumerator, int32_t yNumerator, int32_t denominator);
+
+// Inverts the rectangle's pixels on the device (right and bottom excluded).
+void InvertRectOnDC(const RECT& rect, GdiDC& dc);
+// A one-pixel frame just inside the rectangle in the colour; nothing without a colour.
+void FrameRectOnDC(const RECT& rect, GdiDC& dc, const COLORREF* color);

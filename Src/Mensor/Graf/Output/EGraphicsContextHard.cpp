@@ -32,7 +32,7 @@ void BuildBezierBasis() {
     basisBuilt = true;
 }
 
-bool BoundsOnly() {
+bool RecordsBoundsOnly() {
     return GetGState().boundsOnly;
 }
 
@@ -149,7 +149,7 @@ bool EGraphicsContextHard::PolyCurve(const ePolyCurve& curve, int32_t closed, in
 }
 
 int32_t EGraphicsContextHard::FlattenBezier(const FBezier& f, DPointList& points) {
-    if (BoundsOnly()) {
+    if (RecordsBoundsOnly()) {
         AddBezierBounds(f.p);
         return 0;
     }
@@ -217,7 +217,7 @@ float EGraphicsContextHard::DrawChar(int32_t character, float x, float y, bool d
                                      int32_t wide) {
     float end = DeviceChar(character, x, y, offset, alignment, draw, wide);
     BoundsRecorder local;
-    if ((draw || BoundsOnly()) && IsRecordingBounds()) {
+    if ((draw || RecordsBoundsOnly()) && IsRecordingBounds()) {
         local.Start(BoundsKind::Character);
         AddCharacterBox(*this, character, x, end, y);
         local.Stop(true);
@@ -252,7 +252,7 @@ FPOINT EGraphicsContextHard::DrawCharAtAngle(int32_t character, FPOINT start, co
     fontState.rotation = angle ? angle->Raw() : 0;
     FPOINT end = DeviceCharAtAngle(character, start, angle, draw, wide);
     BoundsRecorder local;
-    if (draw || BoundsOnly()) {
+    if (draw || RecordsBoundsOnly()) {
         local.Start(BoundsKind::Character);
         AddBounds(std::max(start.y, end.y), std::min(start.x, end.x), std::min(start.y, end.y),
                   std::max(start.x, end.x));
@@ -276,7 +276,7 @@ float EGraphicsContextHard::DrawText8(const unsigned char* text, int32_t length,
                                       const TextRunArgs& run) {
     BoundsRecorder local;
     float end = DeviceText8(text, length, {x, y, angle, run}, &local);
-    if (run.draw && !BoundsOnly()) {
+    if (run.draw && !RecordsBoundsOnly()) {
         TextPayload p{};
         RecordBox(local, p.box);
         p.x = x, p.y = y, p.length = length;
@@ -316,7 +316,7 @@ float EGraphicsContextHard::DrawTextW(const char16_t* text, int32_t length, floa
         SelectFont();
         BoundsRecorder local;
         float end = DeviceTextW(text, length, {x, y, angle, run}, &local);
-        if (run.draw && !BoundsOnly()) {
+        if (run.draw && !RecordsBoundsOnly()) {
             TextPayload p{};
             RecordBox(local, p.box);
             p.x = x, p.y = y, p.length = length;

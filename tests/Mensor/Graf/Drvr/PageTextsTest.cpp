@@ -3,6 +3,8 @@
 #include "Mensor/Graf/Drvr/PageTexts.h"
 #include "Mensor/Graf/Drvr/StaffNames.h"
 #include "Mensor/Graf/Drvr/StaffSystemInfo.h"
+#include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Graf/Output/DrawingObserver.h"
 
 #include <sstream>
 #include <string>
@@ -179,4 +181,62 @@ TEST_F(PageLayoutTest, MeasureTextsStandAtTheirPositionInTheMusic) {
     ASSERT_EQ(GetCurrentReportTable().measureTexts.size(), 2u);
     EXPECT_EQ(GetCurrentReportTable().measureTexts[0].index, 0);
     EXPECT_EQ(GetCurrentReportTable().measureTexts[1].index, 1);
+}
+
+namespace {
+int textBlockNotices = 0;
+void CountTextBlocks(int32_t code, int32_t, int16_t, int16_t, int16_t) {
+    textBlockNotices += code == DrawingObserverCode::TextBlock;
+}
+} // namespace
+
+TEST_F(PageLayoutTest, HiddenPageTextsFollowTheHiddenItemShadeAndTheObserverHearsOfEachBlock) {
+    ScoreBuilder builder;
+    builder.Measures(1).Staff(1);
+    AttachPageText(SaveTextBlockFor(u"shown"), 0, 0, 0);
+    AttachPageText(SaveTextBlockFor(u"hidden"), PageTextFlag::Hidden, 0, -100);
+    SetShowDefaultStaffNames(false);
+    BeginBitmap(72);
+    GetCurrentReportTable().DrawPage(1, 0, nullptr, false, 1, nullptr, true);
+    const int16_t savedShade = GetHiddenTextShade();
+    const struct {
+        int16_t shade;
+        bool hiddenDrawn;
+    } cases[] = {{DefaultHiddenTextShade, true}, {100, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shade);
+        SetHiddenTextShade(c.shade);
+        textBlockNotices = 0;
+        const DrawingObserverHook before = SetDrawingObserverHook(CountTextBlocks);
+        const std::string dump = DrawAndDump(1);
+        EXPECT_EQ(SetDrawingObserverHook(before), CountTextBlocks);
+        EXPECT_NE(dump.find("'shown'"), std::string::npos);
+        EXPECT_EQ(dump.find("'hidden'") != std::string::npos, c.hiddenDrawn);
+        EXPECT_EQ(textBlockNotices, 2) << "both blocks are announced, drawn or not";
+    }
+    SetHiddenTextShade(savedShade);
+}
+
+TEST_F(PageLayoutTest, RectanglesInvertAndFrameOnADevice) {
+    auto dc = GdiDC::CreateBitmap(20, 20);
+    ASSERT_TRUE(dc);
+    const RECT r{4, 5, 10, 12};
+    // COLORREF is 0x00BBGGRR.
+    constexpr COLORREF red = 0x0000FF, white = 0xFFFFFF, black = 0, cyan = 0xFFFF00;
+    FrameRectOnDC(r, *dc, &red);
+    FrameRectOnDC(RECT{0, 0, 20, 20}, *dc, nullptr);
+    const struct {
+        int x, y;
+        COLORREF color;
+    } framed[] = {{4, 5, red}, {9, 11, red},  {4, 11, red},    {9, 5, red},
+                  {7, 5, red}, {5, 6, white}, {10, 12, white}, {0, 0, white}};
+    for (const auto& p : framed)
+        EXPECT_EQ(dc->GetPixel(p.x, p.y), p.color) << p.x << "," << p.y;
+    InvertRectOnDC(RECT{0, 0, 6, 6}, *dc);
+    const struct {
+        int x, y;
+        COLORREF color;
+    } inverted[] = {{0, 0, black}, {4, 5, cyan}, {5, 5, cyan}, {6, 6, white}, {4, 6, red}, {5, 4, black}};
+    for (const auto& p : inverted)
+        EXPECT_EQ(dc->GetPixel(p.x, p.y), p.color) << p.x << "," << p.y;
 }
