@@ -15,9 +15,14 @@
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/EGraphicsContext.h"
 #include "Mensor/Graf/Output/FontState.h"
+#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Util/DefaultFonts.h"
+#include "Mensor/Util/MensorFont.h"
 #include "Mensor/Util/Rounding.h"
+#include "Platform/Win32/GlobalResets.h"
 
 #include <climits>
+#include <string>
 
 namespace {
 
@@ -55,6 +60,47 @@ void DrawPaperAndShadow(const RECT& page) {
     c->pen = saved;
 }
 
+bool toolActive = false;
+bool showAids = false;
+const GlobalReset resetAids([] { toolActive = showAids = false; });
+
+constexpr int32_t kPenStyle = 1;
+constexpr float kAidPen = 0.390625f;
+// Dashes of the device's own pattern.
+constexpr float kDeviceDash = -1;
+constexpr int16_t kToolGray = 0;
+constexpr int16_t kOptionGray = 50;
+// The system number: its size at zoom 100 and above, its style, its distance from the page's left edge.
+constexpr int16_t kNumberSize = 14;
+constexpr uint16_t kNumberStyle = 65;
+constexpr int32_t kNumberIndent = 25;
+
+EGraphicsContext* AidContext() {
+    EGraphicsContext* c = CurrentContext();
+    return c && c->IsDrawing() && DrawsLayoutAids() ? c : nullptr;
+}
+
+void SetAidPen(EGraphicsContext& c) {
+    if (toolActive)
+        c.SetPenAndRealize(kPenStyle, kAidPen, kDeviceDash, kDeviceDash, kToolGray);
+    else
+        c.SetPenAndRealize(kPenStyle, kAidPen, 0, 0, kOptionGray);
+}
+
+void Outline(EGraphicsContext& c, const RECT& r) {
+    const float l = float(r.left), t = float(r.top), rr = float(r.right), b = float(r.bottom);
+    c.Line(l, t, rr, t);
+    c.Line(rr, t, rr, b);
+    c.Line(rr, b, l, b);
+    c.Line(l, b, l, t);
+}
+
+void CentreLines(EGraphicsContext& c, const RECT& r) {
+    const float midX = float(r.left + r.right) / 2, midY = float(r.top + r.bottom) / 2;
+    c.Line(float(r.left), midY, float(r.right), midY);
+    c.Line(midX, float(r.top), midX, float(r.bottom));
+}
+
 } // namespace
 
 bool SetUpPageDrawing(int16_t page, int16_t& system, int16_t measure, const RECT* clip, bool draw, RECT& pageRect,
@@ -72,8 +118,9 @@ bool SetUpPageDrawing(int16_t page, int16_t& system, int16_t measure, const RECT
         system = spec.stavestr;
     pageRect = RECT{};
     marginRect = RECT{};
-    spec.GetPageRect(pageRect);
-    spec.GetMarginRect(marginRect);
+    // Placed where the page view shows the page, when it does.
+    spec.GetPageRectInView(pageRect, page);
+    spec.GetMarginRectInView(marginRect, page);
     GState& g = GetGState();
     if (spec.percent != 100 && spec.percent != 0) {
         MultiplyUniformScale(spec.percent);
@@ -110,6 +157,7 @@ bool DrawPageContents(IMTReportTable& table, int16_t page, int16_t& system, int1
         DrawPaperAndShadow(pageRect);
         table.pageDeviceRect = g.PageRectToDevice(
             FRECT{float(pageRect.left), float(pageRect.top), float(pageRect.right), float(pageRect.bottom)});
+        DrawPageLayoutAids(pageRect, marginRect);
     }
     // The ties of the page are drawn after all its notes, when both ends of each are known.
     TieList pageTies;
@@ -138,8 +186,12 @@ bool DrawPageContents(IMTReportTable& table, int16_t page, int16_t& system, int1
             bool drawIt = draw && IsOutsideVertically(systemRect.top, systemRect.bottom) == Outside::Visible;
             if (layoutMode == 0) {
                 table.systems.push_back(info2);
-                if (!table.systems.back().DrawSystem(drawIt, firstOnPage))
+                StaffSystemInfo& drawn = table.systems.back();
+                if (!drawn.DrawSystem(drawIt, firstOnPage))
                     break;
+                if (drawIt && drawn.firstMeasure != 0)
+                    DrawSystemFrame(systemRect, drawn.spec.top, MulDivRound(drawn.spec.GetStaffScale(), 1, 1),
+                                    drawn.system, pageRect);
             }
             y = newY;
             firstOnPage = false;
@@ -214,4 +266,71 @@ bool IMTReportTable::DrawPage(int16_t pageNumber, int32_t listOption, const RECT
     viewModeOverride = -1;
     AddDisplayListMarkerEnd();
     return result;
+}
+
+bool IsPageLayoutToolActive() {
+    return toolActive;
+}
+
+void SetPageLayoutToolActive(bool active) {
+    toolActive = active;
+}
+
+bool GetShowLayoutAids() {
+    return showAids;
+}
+
+void SetShowLayoutAids(bool show) {
+    showAids = show;
+}
+
+bool DrawsLayoutAids() {
+    return IsScreenOutput() && (toolActive || showAids);
+}
+
+void DrawPageLayoutAids(const RECT& page, const RECT& margins) {
+    EGraphicsContext* c = AidContext();
+    if (!c)
+        return;
+    const PenStyle saved = c->pen;
+    SetAidPen(*c);
+    c->Line(float(page.left), float(margins.top), float(page.right), float(margins.top));
+    c->Line(float(page.left), float(margins.bottom), float(page.right), float(margins.bottom));
+    c->Line(float(margins.left), float(page.top), float(margins.left), float(page.bottom));
+    c->Line(float(margins.right), float(page.top), float(margins.right), float(page.bottom));
+    if (!toolActive) {
+        CentreLines(*c, margins);
+        CentreLines(*c, page);
+    }
+    c->pen = saved;
+}
+
+void DrawSystemFrame(const RECT& system, int32_t topSpace, int32_t reduction, int16_t number, const RECT& page) {
+    EGraphicsContext* c = AidContext();
+    if (!c)
+        return;
+    const PenStyle saved = c->pen;
+    SetAidPen(*c);
+    RECT frame = system;
+    // The top space counts downwards from the system's place: the frame takes it in.
+    frame.top -= reduction > 0 ? MulDivRound(topSpace, 100, reduction) : topSpace;
+    Outline(*c, frame);
+    c->pen = saved;
+    if (!toolActive)
+        return;
+    const float zoom = GetGState().uniformZoom;
+    const auto size = static_cast<int16_t>(zoom >= 100 ? kNumberSize : RoundToInt((100 - zoom) / 5) + kNumberSize);
+    const MENSORFONT savedFont = GetCurrentFont();
+    const int16_t ui = ProgramFonts().UiFontNumber;
+    SetCurrentFont(MENSORFONT{ui >= 0 ? ui : ProgramFonts().SansSerifFontNumber, size, kNumberStyle});
+    const std::u16string text = [&] {
+        std::u16string s;
+        for (char ch : std::to_string(number))
+            s.push_back(static_cast<char16_t>(ch));
+        return s;
+    }();
+    const float middle = float(frame.top + frame.bottom) / 2;
+    c->DrawTextW(text.c_str(), static_cast<int32_t>(text.size()), float(page.left + kNumberIndent), middle, nullptr,
+                 TextRunArgs{});
+    SetCurrentFontOrDefault(savedFont);
 }

@@ -22,3 +22,21 @@ bool DrawPageContents(IMTReportTable& table, int16_t page, int16_t& system, int1
 // True for a blank page.
 bool SetUpPageDrawing(int16_t page, int16_t& system, int16_t measure, const RECT* clip, bool draw, RECT& pageRect,
                       RECT& marginRect, const PageRange* range, bool setPageHeight);
+
+// Layout aids: what the page view shows on the screen to help laying pages out, the margins of each page and the
+// outline of each staff system, dashed while the page layout tool is active, solid grey while the program option
+// keeps them shown outside it.
+// Set by the page layout tool while it is active.
+bool IsPageLayoutToolActive();
+void SetPageLayoutToolActive(bool active);
+// The program option that keeps page margins and system frames shown outside the page layout tool (default off).
+bool GetShowLayoutAids();
+void SetShowLayoutAids(bool show);
+// Whether the aids are drawn now: screen output, with the tool active or the option on.
+bool DrawsLayoutAids();
+
+// The margin lines across the page; outside the tool also the centre lines of the margins and of the page.
+void DrawPageLayoutAids(const RECT& page, const RECT& margins);
+// The system's outline with its top raised by the system's top space (page units at the system's reduction); in
+// the tool also the system's number left of it on the page.
+void DrawSystemFrame(const RECT& system, int32_t topSpace, int32_t reduction, int16_t number, const RECT& page);

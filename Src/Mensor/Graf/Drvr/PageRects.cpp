@@ -6,6 +6,7 @@
 #include "Mensor/Graf/Drvr/PageFormat.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Graf/Drvr/PartDefinition.h"
+#include "Mensor/Graf/Drvr/StaffSystemInfo.h"
 #include "Mensor/Util/Rounding.h"
 
 #include <algorithm>
@@ -66,6 +67,30 @@ void PageSpec::GetMarginRect(RECT& rect) const {
     if (Reduced(*this))
         for (LONG* v : {&rect.left, &rect.top, &rect.right, &rect.bottom})
             *v = Unreduce(*v, percent);
+}
+
+namespace {
+void MoveToPageInView(RECT& rect, int32_t page) {
+    const auto number = static_cast<int16_t>(page & 0xFFFF);
+    if (number == 0)
+        return;
+    for (const Page_Object& shown : GetCurrentReportTable().pageObjects)
+        if (shown.page == number) {
+            rect.left += shown.x, rect.right += shown.x;
+            rect.top += shown.y, rect.bottom += shown.y;
+            return;
+        }
+}
+} // namespace
+
+void PageSpec::GetPageRectInView(RECT& rect, int32_t page) const {
+    GetPageRect(rect);
+    MoveToPageInView(rect, page);
+}
+
+void PageSpec::GetMarginRectInView(RECT& rect, int32_t page) const {
+    GetMarginRect(rect);
+    MoveToPageInView(rect, page);
 }
 
 int16_t CountPagesAllParts() {

@@ -48,6 +48,10 @@ public:
     // Page units, y up; left and bottom of the page rectangle are left as the caller set them.
     void GetPageRect(RECT& rect) const;
     void GetMarginRect(RECT& rect) const;
+    // The same, moved to the place of the page (low 16 bits) in the page view; unmoved for page 0 or a page the
+    // view does not show.
+    void GetPageRectInView(RECT& rect, int32_t page) const;
+    void GetMarginRectInView(RECT& rect, int32_t page) const;
     // The height available to systems in unreduced units.
     int32_t GetLayoutSpace() const;
 

@@ -4,6 +4,7 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/PageArrangement.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Graf/Drvr/StaffGroup.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
@@ -172,6 +173,8 @@ public:
     std::vector<StaffNameReport> staffNames;
     std::vector<GroupNameReport> groupNames;
     std::vector<PageTextReport> pageTexts;
+    // The pages the page view shows, as the last arrangement placed them.
+    std::vector<Page_Object> pageObjects;
     std::vector<MeasureTextReport> measureTexts;
 };
 IMTReportTable& GetCurrentReportTable();

@@ -3,6 +3,7 @@
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/Graf/Drvr/PageFormat.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
+#include "Mensor/Graf/Drvr/StaffSystemInfo.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <climits>
@@ -152,4 +153,35 @@ TEST_F(PageCoordinatesTest, PageStorageAndThePageCountOverAllParts) {
     EXPECT_TRUE(PageSpec::Delete(2));
     EXPECT_FALSE(PageSpec::Exists(2));
     EXPECT_FALSE(PageSpec(2).IsBlank());
+}
+
+TEST_F(PageCoordinatesTest, RectanglesInTheViewMoveToTheirPagesPlace) {
+    PageSpec page;
+    page.height = 3000, page.width = 2000, page.percent = 100;
+    page.margLeft = 50, page.margBottom = 60, page.margTop = -70, page.margRight = -80;
+    std::vector<Page_Object>& shown = GetCurrentReportTable().pageObjects;
+    Page_Object second;
+    second.page = 2, second.x = 2100, second.y = -10;
+    shown = {second};
+    struct Case {
+        int32_t page;
+        int32_t dx, dy;
+    } cases[] = {{2, 2100, -10}, {0x10002, 2100, -10}, {3, 0, 0}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        RECT plain{}, moved{};
+        page.GetPageRect(plain);
+        page.GetPageRectInView(moved, c.page);
+        EXPECT_EQ(moved.left, plain.left + c.dx);
+        EXPECT_EQ(moved.right, plain.right + c.dx);
+        EXPECT_EQ(moved.top, plain.top + c.dy);
+        EXPECT_EQ(moved.bottom, plain.bottom + c.dy);
+        page.GetMarginRect(plain);
+        page.GetMarginRectInView(moved, c.page);
+        EXPECT_EQ(moved.left, plain.left + c.dx);
+        EXPECT_EQ(moved.right, plain.right + c.dx);
+        EXPECT_EQ(moved.top, plain.top + c.dy);
+        EXPECT_EQ(moved.bottom, plain.bottom + c.dy);
+    }
+    shown.clear();
 }

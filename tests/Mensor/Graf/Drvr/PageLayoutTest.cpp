@@ -512,3 +512,53 @@ TEST_F(PageLayoutTest, AClefChangeShowsAtTheEndOfTheMeasureBeforeOrAtItsOwnStart
         EXPECT_EQ(CountMeasureClefs(dump, 1), 0);
     }
 }
+
+TEST_F(PageLayoutTest, LayoutAidsShowOnTheScreenWhileTheToolIsActiveOrTheOptionIsOn) {
+    ScoreBuilder builder;
+    OneStaff(builder);
+    RespaceDocument();
+    SetShowDefaultStaffNames(false);
+    struct Case {
+        const char* name;
+        bool tool, option;
+        int16_t output;
+        bool margins, centres, number;
+    } cases[] = {
+        {"neither", false, false, OutputType::Screen, false, false, false},
+        {"the tool", true, false, OutputType::Screen, true, false, true},
+        {"the option", false, true, OutputType::Screen, true, true, false},
+        {"the tool on a printer", true, false, OutputType::Printer, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetPageLayoutToolActive(c.tool);
+        SetShowLayoutAids(c.option);
+        BeginBitmap(72);
+        GetGState().SetOutputType(c.output);
+        const std::string dump = DrawAndDump(1);
+        PageSpec page(1);
+        RECT pageRect{}, margins{};
+        page.GetPageRect(pageRect);
+        page.GetMarginRect(margins);
+        auto line = [](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+            char text[96];
+            std::snprintf(text, sizeof text, "DLDATA_LINE: %d.00, %d.00 to %d.00, %d.00", x1, y1, x2, y2);
+            return std::string(text);
+        };
+        const bool marginLine =
+            dump.find(line(pageRect.left, margins.top, pageRect.right, margins.top)) != std::string::npos;
+        const int32_t midY = (pageRect.top + pageRect.bottom) / 2;
+        const bool centreLine = dump.find(line(pageRect.left, midY, pageRect.right, midY)) != std::string::npos;
+        const StaffSystemInfo& system = GetCurrentReportTable().systems.at(0);
+        // The outline's bottom edge, drawn from right to left.
+        const bool frame =
+            dump.find(line(system.rightX, system.bottomY, system.leftX, system.bottomY)) != std::string::npos;
+        EXPECT_EQ(marginLine, c.margins) << dump;
+        EXPECT_EQ(centreLine, c.centres);
+        EXPECT_EQ(frame, c.margins) << "the system's outline comes with the margins";
+        EXPECT_EQ(dump.find("'1' at 25.00") != std::string::npos, c.number) << "the system number in the tool";
+        GetGState().EndDrawing();
+    }
+    SetPageLayoutToolActive(false);
+    SetShowLayoutAids(false);
+}
