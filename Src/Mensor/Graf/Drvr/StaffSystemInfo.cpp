@@ -16,18 +16,43 @@
 #include "Mensor/Graf/Drvr/StaffGroup.h"
 #include "Mensor/Graf/Drvr/TieList.h"
 #include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Graf/Output/EGraphicsContext.h"
 #include "Mensor/Util/Rounding.h"
+#include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
+constexpr float kHiddenMarkerPen = 1.84375f;
+constexpr float kHiddenMarkerDash = 10;
+
+bool staffToolActive = false;
+std::vector<HiddenStaffMarker> hiddenStaffMarkers;
+const GlobalReset resetStaffTool([] {
+    staffToolActive = false;
+    hiddenStaffMarkers.clear();
+});
+
 int32_t ScaledWidth(int32_t width, double scale) {
     return MulDivRound(width, scale, 100);
 }
 
 } // namespace
+
+std::vector<HiddenStaffMarker>& GetHiddenStaffMarkers() {
+    return hiddenStaffMarkers;
+}
+
+bool IsStaffToolActive() {
+    return staffToolActive;
+}
+
+void SetStaffToolActive(bool active) {
+    staffToolActive = active;
+}
 
 bool FrozenSplit::Load(int16_t system) {
     *this = FrozenSplit();
@@ -316,9 +341,68 @@ void StaffSystemInfo::DrawSystemStaves(int32_t top, int32_t left, int32_t right,
         DrawStaffLines(left, right, y);
         DrawStaffName(iuList[slot].inst, left, y, !fullNames, kNewMarker);
     }
+    DrawHiddenStaffMarkers(left, right);
     for (const SystemGroup& group : groups) {
         group.DrawBracketObject(*this, true);
         group.DrawName(*this, fullNames);
+    }
+}
+
+void StaffSystemInfo::DrawHiddenStaffMarkers(int32_t left, int32_t right) const {
+    EGraphicsContext* c = CurrentContext();
+    if (!staffToolActive || !IsScreenOutput() || !c || !c->IsDrawing() || GetPageDrawOptions() != 0)
+        return;
+    const IULIST score(kScoreIUList);
+    if (iuList.GetSize() >= score.GetSize())
+        return;
+    // Where the system places a staff of the score's list: its top, or nothing when it leaves the staff out.
+    // FindStaff answers 1-based slots, 0 for none.
+    auto shownTop = [&](int scoreSlot, int32_t& top) {
+        const int slot = iuList.FindStaff(score[scoreSlot].inst, 0) - 1;
+        if (slot < 0 || !IsStaffShown(slot))
+            return false;
+        top = StaffTop(slot);
+        return true;
+    };
+    for (int k = 0; k < score.GetSize(); ++k) {
+        if (score[k].IsSpecialStaff() || iuList.FindStaff(score[k].inst, 0) > 0)
+            continue;
+        if (StaffSpec(score[k].inst, MeasPoint{firstMeasure, 0}).IsHidden())
+            continue;
+        // Midway between the shown neighbours, by the score's distances when one side has none.
+        int32_t above = 0, below = 0;
+        int a = k - 1, b = k + 1;
+        while (a >= 0 && !shownTop(a, above))
+            --a;
+        while (b < score.GetSize() && !shownTop(b, below))
+            ++b;
+        const bool hasAbove = a >= 0, hasBelow = b < score.GetSize();
+        if (!hasAbove && !hasBelow)
+            continue;
+        int32_t y = 0;
+        if (hasAbove && hasBelow)
+            y = (above + below) / 2;
+        else if (hasAbove)
+            y = above + (score[k].separ - score[a].separ) / 2;
+        else
+            y = below + (score[k].separ - score[b].separ) / 2;
+        const auto slot = static_cast<int16_t>(k + 1);
+        auto same = std::find_if(hiddenStaffMarkers.begin(), hiddenStaffMarkers.end(),
+                                 [&](const HiddenStaffMarker& m) { return m.system == system && m.y == y; });
+        if (same != hiddenStaffMarkers.end()) {
+            same->slots.push_back(slot);
+            continue;
+        }
+        const PenStyle saved = c->pen;
+        COLORREF previous = 0;
+        c->GetColor(&previous);
+        const COLORREF highlight = GetHighlightColor();
+        c->SetColor(&highlight);
+        c->SetPenAndRealize(1, kHiddenMarkerPen, kHiddenMarkerDash, kHiddenMarkerDash, 0);
+        c->Line(float(left), float(y), float(right), float(y));
+        c->pen = saved;
+        c->SetColor(&previous);
+        hiddenStaffMarkers.push_back(HiddenStaffMarker{system, {slot}, left, kHiddenMarkerPen, y});
     }
 }
 

@@ -61,6 +61,21 @@ struct SystemStartWidths {
     int32_t Sum() const { return barline + clef + key + time; }
 };
 
+// A line across a system where it leaves out staves of the score's list, shown while the staff tool is active:
+// the system, the 1-based slots (in the score's list) of the staves left out there, and the line drawn.
+struct HiddenStaffMarker {
+    int16_t system = 0;
+    std::vector<int16_t> slots;
+    int32_t left = 0;
+    float penWidth = 0;
+    int32_t y = 0;
+};
+// The markers of the last drawing (program-wide; the page view clears them before a full redraw).
+std::vector<HiddenStaffMarker>& GetHiddenStaffMarkers();
+// Set by the staff tool while it is active.
+bool IsStaffToolActive();
+void SetStaffToolActive(bool active);
+
 class StaffSystemInfo {
 public:
     bool LayOutSystem(int16_t system, int16_t& measure, int32_t topY, int32_t& newY, const RECT& margin,
@@ -69,6 +84,9 @@ public:
     void FitMeasuresIntoSystem(int16_t firstMeasure, int16_t forcedEnd, int32_t left, int32_t right);
     int32_t DrawSystemStartBarline(int32_t x, int16_t firstMeasure, bool draw);
     void DrawSystemStaves(int32_t top, int32_t left, int32_t right, bool fullNames);
+    // On the screen while the staff tool is active, in a view of the score's whole list: a dashed line where the
+    // system leaves out staves, recorded as a marker.
+    void DrawHiddenStaffMarkers(int32_t left, int32_t right) const;
     // The staff's name in this system between an object marker and an end marker, reported; false when the
     // staff shows none (StaffNames.cpp).
     bool DrawStaffName(int16_t staff, int32_t x, int32_t y, bool abbreviated, uint32_t markerId);

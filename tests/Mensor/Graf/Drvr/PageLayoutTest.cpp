@@ -562,3 +562,52 @@ TEST_F(PageLayoutTest, LayoutAidsShowOnTheScreenWhileTheToolIsActiveOrTheOptionI
     SetPageLayoutToolActive(false);
     SetShowLayoutAids(false);
 }
+
+TEST_F(PageLayoutTest, AStaffTheSystemLeavesOutShowsAsAMarkerWhileTheStaffToolIsActive) {
+    ScoreBuilder builder;
+    Quartet(builder);
+    RespaceDocument();
+    // Laid out once, so that the system has a list of its own; then it leaves out the second violin.
+    GetCurrentReportTable().DrawPage(1, 0, nullptr, false, 0, nullptr, false);
+    IULIST list(1);
+    const int second = list.FindStaff(2, 0); // 1-based
+    ASSERT_GT(second, 0);
+    ASSERT_TRUE(list.RemoveAt(second - 1));
+    ASSERT_TRUE(list.Save());
+    struct Case {
+        const char* name;
+        bool tool;
+        int16_t output;
+        size_t markers;
+    } cases[] = {
+        {"the staff tool", true, OutputType::Screen, 1},
+        {"another tool", false, OutputType::Screen, 0},
+        {"the staff tool on a printer", true, OutputType::Printer, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetStaffToolActive(c.tool);
+        GetHiddenStaffMarkers().clear();
+        BeginBitmap(72);
+        GetGState().SetOutputType(c.output);
+        const std::string dump = DrawAndDump(1);
+        ASSERT_EQ(GetHiddenStaffMarkers().size(), c.markers);
+        if (c.markers == 0) {
+            GetGState().EndDrawing();
+            continue;
+        }
+        const StaffSystemInfo& system = GetCurrentReportTable().systems.at(0);
+        const HiddenStaffMarker& marker = GetHiddenStaffMarkers()[0];
+        EXPECT_EQ(marker.system, 1);
+        EXPECT_EQ(marker.slots, std::vector<int16_t>{2}) << "the second slot of the score's list";
+        // Midway between the first violin and the viola, across the system.
+        EXPECT_EQ(marker.y, (system.StaffTop(0) + system.StaffTop(1)) / 2);
+        char line[96];
+        std::snprintf(line, sizeof line, "DLDATA_LINE: %d.00, %d.00 to %d.00, %d.00", system.leftX, marker.y,
+                      system.rightX, marker.y);
+        EXPECT_NE(dump.find(line), std::string::npos) << dump;
+        GetGState().EndDrawing();
+    }
+    SetStaffToolActive(false);
+    GetHiddenStaffMarkers().clear();
+}
