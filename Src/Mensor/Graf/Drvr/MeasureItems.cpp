@@ -221,15 +221,16 @@ void DrawCourtesyClef(const MSPEC& spec, int16_t nextMeasure, int16_t staff, int
                       int32_t staffTop, bool lastOfSystem) {
     if (!MSPEC::MeasureExists(nextMeasure))
         return;
-    const StaffSpec nextSpec(staff, MeasPoint{nextMeasure, 0});
-    if (HidesClefChanges(nextSpec))
-        return;
+    // The clefs are compared first: most measures change none, and the staff record at a point costs more.
     const MeasureStartClef next = GetClefAtMeasureStart(staff, nextMeasure);
     if (next.mode == kClefHidden || next.drawnHere)
         return;
     if (next.mode != kClefForced && next.clef == GetClefAtMeasureEnd(staff, measure))
         return;
     if (lastOfSystem && (!GetSystemOptions().courtesyClef || (spec.auxflag & MeasureAuxFlag::KeepNoChangeWidths)))
+        return;
+    const StaffSpec nextSpec(staff, MeasPoint{nextMeasure, 0});
+    if (HidesClefChanges(nextSpec))
         return;
     const int32_t percent = next.mode == kClefForced && next.percent > 0 ? next.percent : GetClefChangePercent();
     const int32_t width =
