@@ -4,18 +4,23 @@
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/MusicCharacters.h"
+#include "Mensor/File/NoteAlterations.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/BeamLayout.h"
 #include "Mensor/Graf/Drvr/ClefDefs.h"
 #include "Mensor/Graf/Drvr/EntryPositions.h"
+#include "Mensor/Graf/Drvr/FrameFilter.h"
 #include "Mensor/Graf/Drvr/FrameLayers.h"
 #include "Mensor/Graf/Drvr/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/NotePositions.h"
 #include "Mensor/Graf/Drvr/NoteShapes.h"
+#include "Mensor/Graf/Drvr/NoteheadColors.h"
 #include "Mensor/Graf/Drvr/PercussionMapMode.h"
+#include "Mensor/Graf/Drvr/StemConnectList.h"
 #include "Mensor/Graf/Drvr/StemDrawing.h"
+#include "Mensor/Graf/Drvr/ToneCode.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/DrawColors.h"
@@ -24,6 +29,7 @@
 #include "Mensor/Util/Rounding.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -32,6 +38,11 @@ constexpr int32_t kHalf = 2048;
 constexpr int32_t kWhole = 4096;
 constexpr int32_t kBreve = 8192;
 constexpr int32_t kHiRes = 64;
+constexpr int16_t kFullSize = 100;
+// How much a faded layer's entries are lightened, in percent (the program's setting, at its default).
+constexpr int16_t kFadedLayerPercent = 75;
+// The notehead change's flag: word 8 shifts the notehead vertically.
+constexpr uint16_t kNoteAlterVerticalOffset = 0x0002;
 // The entry-size record: word 1 is the size in percent.
 constexpr int kEntrySizeWord = 1;
 // Bounds-recorder kinds of entry drawing.
@@ -54,18 +65,57 @@ bool IsFlipped(const NoteRec& note, bool stemUp) {
     return (note.flags & (stemUp ? NoteFlag::SecondSecond : NoteFlag::SecondFirst)) != 0;
 }
 
-// The glyph widths of one drawing pass, by glyph.
+// The glyph widths of one drawing pass, by glyph, font and size.
 struct GlyphWidthCache {
     int32_t glyph = -1;
+    MENSORFONT font{};
+    int16_t size = 0;
     int16_t width = 0;
-    int16_t Get(int32_t g) {
-        if (g != glyph) {
-            glyph = g;
-            width = static_cast<int16_t>(RoundToInt(MusicGlyphWidth(g) * kHiRes));
+    int16_t Get(int32_t g, const MENSORFONT& f = {}, int16_t percent = kFullSize) {
+        if (g != glyph || !(f == font) || percent != size) {
+            glyph = g, font = f, size = percent;
+            GState& gs = GetGState();
+            const float saved = gs.fontScaling;
+            if (percent != kFullSize)
+                gs.SetFontScale(saved * static_cast<float>(percent) / kFullSize, false);
+            width = static_cast<int16_t>(RoundToInt(NoteheadGlyphWidth(g, f) * kHiRes));
+            if (percent != kFullSize)
+                gs.SetFontScale(saved, false);
         }
         return width;
     }
 };
+
+// A note's notehead change: its glyph, font, size and shifts; the slot of its accidental change too.
+void ApplyNoteAlterations(const TENTRY& e, int n, NoteheadMetrics& h) {
+    const int16_t id = static_cast<int16_t>(e.notes[n].GetNoteID());
+    NOTEALTER alter;
+    h.alterSlot = static_cast<int16_t>(FindNoteAlter(alter, e.entnum, id));
+    if (h.alterSlot >= 0) {
+        if (alter.GetFontChar() != 0)
+            h.glyph = static_cast<int32_t>(alter.GetFontChar());
+        if (alter.flag & kAlterOwnFont)
+            h.font = alter.GetFontAtWord5();
+        if (alter.resizePercent > 0)
+            h.size = alter.resizePercent;
+        h.xOffset = alter.horizPos;
+        if (alter.flag & kNoteAlterVerticalOffset)
+            h.yOffset = alter.vertPos;
+    }
+    ACCIALTER acci;
+    h.acciSlot = static_cast<int16_t>(FindAcciAlter(acci, e.entnum, id));
+}
+
+// Where the stems meet the note's glyph, from the document's table scaled to the note's size.
+void LoadStemConnections(NoteheadMetrics& h) {
+    if (!GetDocOptions().graceT41W5) // the switch that turns the stem-connection table on
+        return;
+    int16_t offsets[4];
+    StemConnectList::Find(h.glyph, h.font.size ? h.font.font : kMusicFontNumber, offsets);
+    const float scale = GetGState().fontScaling / 100.0f * static_cast<float>(h.size) / kFullSize;
+    for (int k = 0; k < 4; ++k)
+        h.stemConnect[k] = static_cast<int16_t>(RoundToInt(offsets[k] * scale));
+}
 
 } // namespace
 
@@ -150,9 +200,13 @@ bool LAYERGRAFS::LoadLayer(const StaffMeasureContext& ctx) {
     measure = ctx.measure;
     layerIndex = ctx.layer;
     TGRAF& graph = Current();
-    if (graph.LoadFrame(staff, measure, layerIndex, false, nullptr, GetPercussionMapMode(), false, nullptr) == 0)
+    const int16_t frame =
+        graph.LoadFrame(staff, measure, layerIndex, false, nullptr, GetPercussionMapMode(), false, nullptr);
+    if (frame == 0)
         return false;
     originX = ctx.left;
+    if (FrameFilterRec filter; filter.Load(frame) && filter.Applies())
+        ApplyFrameFilter(graph, staff, measure, frame, filter, MSPEC(measure).GetTimeSig());
     // Notes in pitch order with their seconds marked, as the key spells them; which of them show an accidental.
     KeySigInfo key;
     key.LoadForMeasure(staff, measure);
@@ -181,9 +235,10 @@ void LAYERGRAFS::DrawEntries(const StaffMeasureContext& ctx) {
     const COLORREF saved = GetDrawColor();
     SetCurrentDrawingLayer(layerIndex);
     const TGRAF& graph = Current();
+    BeginTuplets(ctx);
     for (int16_t i = 0; i >= 0 && i < graph.GetEntryCount() && graph.GetEntry(i)->IsValid();)
         i = DrawEntryStep(i, ctx);
-    DrawLayerTuplets(*this, ctx);
+    EndTuplets(ctx);
     SetDrawColor(saved);
 }
 
@@ -211,7 +266,10 @@ void LAYERGRAFS::CalcNoteheadExtents(int16_t i, const StaffMeasureContext& ctx) 
         h.y = NoteVerticalPosition(e, n, ctx, &h.step);
         h.defaultGlyph = defaultGlyph;
         h.glyph = GetNoteheadGlyph(defaultGlyph, h.step, e, 0, nullptr);
-        h.width = widths.Get(h.glyph);
+        if (e.ef & EntryFlag::NoteDetails)
+            ApplyNoteAlterations(e, n, h);
+        h.width = widths.Get(h.glyph, h.font, h.size);
+        LoadStemConnections(h);
     }
     // The extents: upward stems stand at the noteheads' right edge, downward stems at their left edge.
     g.rightExtent = g.heads[0].width;
@@ -229,13 +287,16 @@ void LAYERGRAFS::CalcNoteheadExtentsRange(int16_t first, int16_t last, const Sta
 
 // Notehead x of every note by the stem side: a note a second away from its neighbour moves across the stem.
 static void CalcNoteheadXPositions(const TENTRY& e, EntryGraphics& g, float ratio) {
-    const bool up = (e.ef & EntryFlag::StemUp) != 0;
+    const bool entryUp = (e.ef & EntryFlag::StemUp) != 0;
+    const bool split = (e.ef & EntryDrawBits::SplitStem) != 0;
     const int32_t stemWidth = ScaledOption(GetDocOptions().stemLineWidth, ratio);
     const int32_t r = g.rightExtent, l = g.leftExtent;
     g.leftmostX = g.rightmostX = e.xpos;
     for (int n = 0; n < std::max(g.noteCount, 1); ++n) {
         NoteheadMetrics& h = g.heads[n];
         const int32_t w = h.width, hc = h.stemConnect[2], dc = h.stemConnect[3];
+        // A split stem's notes hang on the stem of their group.
+        const bool up = split && n < g.noteCount ? (e.notes[n].flags & NoteDrawBits::SecondStemGroup) != 0 : entryUp;
         int32_t x;
         if (g.noteCount == 0) {
             x = 0;
@@ -331,6 +392,7 @@ void LAYERGRAFS::DrawBeamedGroup(int16_t first, int16_t last, bool graceGroup, c
     beam.Layout(members.data(), count, graceGroup, ratio);
     const BeamLine& line = beam.Line();
     const int32_t thickness = line.width >= 0 ? line.width : ScaledOption(GetDocOptions().beamThickness, ratio);
+    // Every stem reaches the beam before any entry is drawn: a tuplet drawn with the first follows the whole beam.
     for (int k = 0; k < count; ++k) {
         TENTRY& e = *graph.GetEntry(first + k);
         EntryGraphics& g = Graphics(first + k);
@@ -341,8 +403,9 @@ void LAYERGRAFS::DrawBeamedGroup(int16_t first, int16_t last, bool graceGroup, c
         g.firstTip = g.secondTip = y;
         g.stemUp = beam.stemsUp != 0;
         ApplyStemAlteration(e, g, true);
-        DrawEntry(static_cast<int16_t>(first + k), true, ctx, &beam, nullptr, ratio);
     }
+    for (int k = 0; k < count; ++k)
+        DrawEntry(static_cast<int16_t>(first + k), true, ctx, &beam, nullptr, ratio);
     MSPEC spec(ctx.measure);
     DrawBeams(members.data(), count, beam, graceGroup, spec.GetTimeSig(), ctx, ratio);
 }
@@ -364,8 +427,19 @@ void LAYERGRAFS::DrawEntry(int16_t i, bool visible, const StaffMeasureContext& c
         }
     }
     CalcNoteheadXPositions(e, g, sizeFactor);
+    // A faded entry is drawn in the current colour lightened.
+    const COLORREF savedColor = GetDrawColor();
+    const bool faded = (e.display & EntryDrawFlag::Faded) != 0;
+    if (faded)
+        SetDrawColor(LightenColor(savedColor, GetFadedLayerPercent()));
     BoundsRecorder whole, body;
     whole.Start(EntryBounds::Whole);
+    if (e.HasTuplets() && !(e.display & EntryDrawFlag::Faded)) {
+        const MENSORFONT savedFont = CurrentContext() ? GetCurrentFont() : MENSORFONT{};
+        DrawEntryTuplets(i, beam, ctx);
+        if (CurrentContext())
+            SetCurrentFont(savedFont);
+    }
     if (visible)
         BeginObjectMarker(ObjectKind::Entry, 0);
     body.Start(EntryBounds::Body);
@@ -390,6 +464,20 @@ void LAYERGRAFS::DrawEntry(int16_t i, bool visible, const StaffMeasureContext& c
     g.bounds = body.GetBounds();
     if (visible)
         RecordEntryReportForTies(e, g, ctx);
+    if (faded)
+        SetDrawColor(savedColor);
+}
+
+int16_t GetFadedLayerPercent() {
+    return kFadedLayerPercent;
+}
+
+void MaskEntryFlags(TGRAF& frame, uint32_t mask, uint16_t mask2) {
+    for (int i = 0; i < frame.GetEntryCount() && frame.GetEntry(i)->IsValid(); ++i) {
+        TENTRY& e = *frame.GetEntry(i);
+        e.ef &= mask;
+        e.xef &= mask2;
+    }
 }
 
 int16_t LAYERGRAFS::DrawEntryNoteheads(int16_t i, const StaffMeasureContext& ctx) {
@@ -405,10 +493,42 @@ int16_t LAYERGRAFS::DrawEntryNoteheads(int16_t i, const StaffMeasureContext& ctx
 void LAYERGRAFS::DrawNote(int16_t i, int n, const StaffMeasureContext& ctx) {
     const EntryGraphics& g = Graphics(i);
     const NoteheadMetrics& h = g.heads[n];
-    const int32_t x = ctx.left + h.x;
+    const int32_t x = ctx.left + h.x + h.xOffset;
     // The staff the note stands on (another one for a cross-staff note) gives its ledger lines.
     const int32_t top = h.y - h.step * kStaffStep;
     DrawLedgerLines(h.step, top, x, Round64(h.width));
-    DrawMusicGlyph(h.glyph, static_cast<float>(x), static_cast<float>(h.y));
+    GState& gs = GetGState();
+    const float saved = gs.fontScaling;
+    const float scale = saved * static_cast<float>(h.size) / kFullSize;
+    if (h.size != kFullSize)
+        gs.SetFontScale(scale, false);
+    const TENTRY& e = *Current().GetEntry(i);
+    const float y = static_cast<float>(h.y + h.yOffset);
+    // A coloured notehead: the glyph drawn again, smaller each pass, the last pass in its pitch class's colour.
+    const NoteheadColorTable& colors = GetNoteheadColorTable();
+    const bool coloured = (e.layout.flags & SecondFlag::ColouredNoteheads) && colors.IsOn();
+    const int passes = NoteheadColorPassCount(coloured, h.glyph);
+    for (int pass = 1; pass <= passes; ++pass) {
+        if (pass == 1) {
+            DrawNoteheadGlyph(h.glyph, h.font, static_cast<float>(x), y);
+            continue;
+        }
+        const int percent = NoteheadColorPassScale(pass, h.glyph);
+        gs.SetFontScale(scale * static_cast<float>(percent) / kFullSize, false);
+        const float w = NoteheadGlyphWidth(h.glyph, h.font);
+        const COLORREF before = GetDrawColor();
+        if (pass == passes) {
+            KeySigInfo key;
+            key.LoadForMeasure(staff, measure);
+            const NotePitchContext context(&key, e.ef, e.entnum);
+            SetDrawColor(colors.GetPitchClassColor(key.NoteToMidi(e.notes[n], context, 0, e.entnum)));
+        }
+        // Centred on the full-size glyph.
+        const float full = percent > 0 ? w * kFullSize / static_cast<float>(percent) : w;
+        DrawNoteheadGlyph(h.glyph, h.font, static_cast<float>(x) + std::round((full - w) / 2), y);
+        SetDrawColor(before);
+    }
+    if (passes > 1 || h.size != kFullSize)
+        gs.SetFontScale(saved, false);
     RegisterNoteTies(Current(), i, n, g, ctx);
 }

@@ -53,3 +53,11 @@ void DrawRest(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureCon
 // The music font and a glyph of it at a page position, only while drawing; its advance either way.
 float DrawMusicGlyph(int32_t glyph, float x, float y);
 float MusicGlyphWidth(int32_t glyph);
+// The highest or lowest note of a split stem's group (1: the notes of the upper stem, 0: the lower, -1: every
+// note); a group without notes answers over every note. -1 for an entry without notes.
+int StemGroupNote(const TENTRY& entry, const EntryGraphics& g, int group, bool highest);
+// Whether the entry's upward or downward stem is drawn as a custom shape (its record exists).
+bool HasCustomStemShape(int32_t entry, uint32_t entryFlags, bool upward);
+// A notehead glyph in a note's own font (size 0: the music font), the same way.
+float DrawNoteheadGlyph(int32_t glyph, const MENSORFONT& font, float x, float y);
+float NoteheadGlyphWidth(int32_t glyph, const MENSORFONT& font);

@@ -54,6 +54,24 @@ void TupletsScore() {
                 {{0, Tuplet(5, 4, SIXTEENTH)}});
 }
 
+// Tuplets placed by their first entry: above the notes (a bracket), and along the beam on the stem side.
+constexpr uint16_t kFirstEntryAbove = 0x2701, kFirstEntryStemSide = 0x2711;
+
+TupletDef PlacedByFirstEntry(TupletDef def, uint16_t flag) {
+    def.flag = flag;
+    return def;
+}
+
+void TupletsByFirstEntryScore() {
+    ScoreBuilder b;
+    b.Measures(1).Staff(1);
+    TupletLayer(1, 1,
+                {Note(QUARTER, {64}), Note(QUARTER, {80}), Note(QUARTER, {96}), Note(EIGHTH, {112}),
+                 Note(EIGHTH, {128}), Note(EIGHTH, {112})},
+                {{0, PlacedByFirstEntry(Tuplet(3, 2, QUARTER), kFirstEntryAbove)},
+                 {3, PlacedByFirstEntry(Tuplet(3, 2, EIGHTH), kFirstEntryStemSide)}});
+}
+
 // Long notes tied through every barline, over several systems: each system ends and starts with half a tie.
 void TiesOverSystemsScore() {
     ScoreBuilder b;
@@ -71,7 +89,10 @@ struct Score {
     const char* name;
     void (*build)();
 };
-const Score kScores[] = {{"Ties", TiesScore}, {"Tuplets", TupletsScore}, {"TiesOverSystems", TiesOverSystemsScore}};
+const Score kScores[] = {{"Ties", TiesScore},
+                         {"Tuplets", TupletsScore},
+                         {"TiesOverSystems", TiesOverSystemsScore},
+                         {"TupletsByFirstEntry", TupletsByFirstEntryScore}};
 
 class TieTupletScoresTest : public PageLayoutTest {};
 
@@ -85,6 +106,23 @@ TEST_F(TieTupletScoresTest, TiesAndTupletsDrawIntoThePagesDisplayList) {
         BeginBitmap(72);
         ExpectMatchesFile(DrawAndDump(1), std::string("Mensor/Graf/Drvr/expected/Score") + score.name + ".txt");
     }
+}
+
+TEST_F(TieTupletScoresTest, ATupletPlacedByItsFirstEntryIsDrawnJustBeforeThatEntry) {
+    TupletsByFirstEntryScore();
+    RespaceDocument();
+    BeginBitmap(72);
+    const std::string dump = DrawAndDump(1);
+    int tuplets = 0;
+    for (size_t at = dump.find("OBJECT:\tTUPLET"); at != std::string::npos;
+         at = dump.find("OBJECT:\tTUPLET", at + 1), ++tuplets) {
+        // Its own bracket closes, then the first entry's marker opens.
+        const size_t end = dump.find("MARKER_END", at), next = dump.find("MARKER_OBJECT", at + 1);
+        ASSERT_NE(next, std::string::npos);
+        EXPECT_LT(end, next);
+        EXPECT_EQ(dump.substr(dump.find("OBJECT:", next), 13), "OBJECT:\tENTRY");
+    }
+    EXPECT_EQ(tuplets, 2);
 }
 
 TEST_F(TieTupletScoresTest, TiesAndTupletsShowOnScreenAndInThePdf) {
