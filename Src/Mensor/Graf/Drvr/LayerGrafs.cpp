@@ -11,6 +11,7 @@
 #include "Mensor/Graf/Drvr/EntryPositions.h"
 #include "Mensor/Graf/Drvr/FrameFilter.h"
 #include "Mensor/Graf/Drvr/FrameLayers.h"
+#include "Mensor/Graf/Drvr/HighlightedNote.h"
 #include "Mensor/Graf/Drvr/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
@@ -195,16 +196,13 @@ void DrawLedgerLines(int16_t step, int32_t staffTop, int32_t x, int32_t width) {
     }
 }
 
-bool LAYERGRAFS::LoadLayer(const StaffMeasureContext& ctx) {
-    staff = ctx.staff;
-    measure = ctx.measure;
-    layerIndex = ctx.layer;
-    TGRAF& graph = Current();
+// Loads a layer's frame as the drawing sees it: filtered, spelled, its accidentals decided and its entries placed.
+static bool LoadDrawnFrame(TGRAF& graph, const StaffMeasureContext& ctx, int16_t layer) {
+    const int16_t staff = ctx.staff, measure = ctx.measure;
     const int16_t frame =
-        graph.LoadFrame(staff, measure, layerIndex, false, nullptr, GetPercussionMapMode(), false, nullptr);
+        graph.LoadFrame(staff, measure, layer, false, nullptr, GetPercussionMapMode(), false, nullptr);
     if (frame == 0)
         return false;
-    originX = ctx.left;
     if (FrameFilterRec filter; filter.Load(frame) && filter.Applies())
         ApplyFrameFilter(graph, staff, measure, frame, filter, MSPEC(measure).GetTimeSig());
     // Notes in pitch order with their seconds marked, as the key spells them; which of them show an accidental.
@@ -215,6 +213,19 @@ bool LAYERGRAFS::LoadLayer(const StaffMeasureContext& ctx) {
     MSPEC spec(measure);
     AssignEntryXPositions(graph, ctx.musicWidth, ctx.musicWidth, spec.GetTimeSig(), false,
                           spec.auxflag & MeasureAuxFlag::PositioningMode, measure, 0, 0, true);
+    return true;
+}
+
+bool LAYERGRAFS::LoadLayer(const StaffMeasureContext& ctx) {
+    if (ctx.staff != staff || ctx.measure != measure)
+        crossLayersLoaded = false;
+    staff = ctx.staff;
+    measure = ctx.measure;
+    layerIndex = ctx.layer;
+    TGRAF& graph = Current();
+    if (!LoadDrawnFrame(graph, ctx, layerIndex))
+        return false;
+    originX = ctx.left;
     // With several layers in the staff-measure the first and third point their stems up, the others down.
     if (CountStaffMeasureLayers(staff, measure) > 1)
         for (int i = 0; i < graph.GetEntryCount() && graph.GetEntry(i)->IsValid(); ++i) {
@@ -226,12 +237,33 @@ bool LAYERGRAFS::LoadLayer(const StaffMeasureContext& ctx) {
     return true;
 }
 
+const TGRAF* LAYERGRAFS::CrossLayer(int16_t layer, const StaffMeasureContext& ctx) {
+    if (layer == layerIndex)
+        return &Current();
+    if (!crossLayersLoaded) {
+        // Every layer's notes with their heights, as their own drawing will place them.
+        for (int16_t l = 0; l < kLayers; ++l) {
+            crossLayerPresent[l] = l != layerIndex && LoadDrawnFrame(crossLayers[l], ctx, l);
+            TGRAF& graph = crossLayers[l];
+            for (int i = 0; crossLayerPresent[l] && i < graph.GetEntryCount() && graph.GetEntry(i)->IsValid(); ++i) {
+                TENTRY& e = *graph.GetEntry(i);
+                e.layout.verticalBase = 0;
+                for (int n = 0; n < e.NoteCount() && e.IsNote(); ++n)
+                    e.layout.notePositions[n] = NoteVerticalPosition(e, n, ctx, nullptr);
+            }
+        }
+        crossLayersLoaded = true;
+    }
+    return crossLayerPresent[layer] ? &crossLayers[layer] : nullptr;
+}
+
 int16_t LAYERGRAFS::NextEntryIndex(int16_t i) const {
     const TENTRY* next = Current().GetEntry(i + 1);
     return next && next->IsValid() ? static_cast<int16_t>(i + 1) : static_cast<int16_t>(-1);
 }
 
 void LAYERGRAFS::DrawEntries(const StaffMeasureContext& ctx) {
+    drawingContext = &ctx;
     const COLORREF saved = GetDrawColor();
     SetCurrentDrawingLayer(layerIndex);
     const TGRAF& graph = Current();
@@ -240,6 +272,7 @@ void LAYERGRAFS::DrawEntries(const StaffMeasureContext& ctx) {
         i = DrawEntryStep(i, ctx);
     EndTuplets(ctx);
     SetDrawColor(saved);
+    drawingContext = nullptr;
 }
 
 void LAYERGRAFS::CalcNoteheadExtents(int16_t i, const StaffMeasureContext& ctx) {
@@ -504,9 +537,16 @@ void LAYERGRAFS::DrawNote(int16_t i, int n, const StaffMeasureContext& ctx) {
         gs.SetFontScale(scale, false);
     const TENTRY& e = *Current().GetEntry(i);
     const float y = static_cast<float>(h.y + h.yOffset);
+    // The highlighted note shows in its colour while colour display is on.
+    const COLORREF savedColor = GetDrawColor();
+    const bool highlighted = GetColorDisplay() && IsNoteHighlighted(e, n);
+    if (highlighted) {
+        const COLORREF color = GetDisplayColor(kHighlightColor, false, false, layerIndex);
+        SetDrawColor((e.display & EntryDrawFlag::Faded) ? LightenColor(color, GetFadedLayerPercent()) : color);
+    }
     // A coloured notehead: the glyph drawn again, smaller each pass, the last pass in its pitch class's colour.
     const NoteheadColorTable& colors = GetNoteheadColorTable();
-    const bool coloured = (e.layout.flags & SecondFlag::ColouredNoteheads) && colors.IsOn();
+    const bool coloured = !highlighted && (e.layout.flags & SecondFlag::ColouredNoteheads) && colors.IsOn();
     const int passes = NoteheadColorPassCount(coloured, h.glyph);
     for (int pass = 1; pass <= passes; ++pass) {
         if (pass == 1) {
@@ -530,5 +570,7 @@ void LAYERGRAFS::DrawNote(int16_t i, int n, const StaffMeasureContext& ctx) {
     }
     if (passes > 1 || h.size != kFullSize)
         gs.SetFontScale(saved, false);
+    if (highlighted)
+        SetDrawColor(savedColor);
     RegisterNoteTies(Current(), i, n, g, ctx);
 }

@@ -60,12 +60,19 @@ public:
     void DrawEntryTuplets(int16_t i, const BEAMINFO* beam, const StaffMeasureContext& ctx);
     void EndTuplets(const StaffMeasureContext& ctx);
     TupletFrameView tuplets;
+    // The frame of another layer of the staff-measure for placing accidentals across layers (the current layer
+    // itself for its own index); null when that layer has no frame.
+    const TGRAF* CrossLayer(int16_t layer, const StaffMeasureContext& ctx);
 
     // The notehead metrics of entry i (glyphs, widths, note positions) and its stem extents.
     void CalcNoteheadExtents(int16_t i, const StaffMeasureContext& ctx);
     void CalcNoteheadExtentsRange(int16_t first, int16_t last, const StaffMeasureContext& ctx);
 
 private:
+    const StaffMeasureContext* drawingContext = nullptr;
+    TGRAF crossLayers[kLayers];
+    bool crossLayerPresent[kLayers] = {};
+    bool crossLayersLoaded = false;
     int16_t DrawEntryNoteheads(int16_t i, const StaffMeasureContext& ctx);
     void DrawNote(int16_t i, int note, const StaffMeasureContext& ctx);
     int16_t NextEntryIndex(int16_t i) const;

@@ -5,10 +5,14 @@
 
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/MusicCharacters.h"
+#include "Mensor/File/NoteAlterations.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/Graf/Drvr/FrameFilter.h"
+#include "Mensor/Graf/Drvr/HighlightedNote.h"
 #include "Mensor/Graf/Drvr/LayerGrafs.h"
 #include "Mensor/Graf/Drvr/NoteheadColors.h"
+#include "Mensor/Graf/Output/DrawColors.h"
 #include "Mensor/Util/Rounding.h"
 
 #include <array>
@@ -300,6 +304,76 @@ TEST_F(EntryPassesTest, AStubPointsWhereTheEntrysDirectionRecordSays) {
             EXPECT_FLOAT_EQ(beams[1][2], plain[0][2]) << "ends at the stem";
         EXPECT_EQ(beams[3], plain[3]) << "the other group keeps its stub";
     }
+}
+
+// The x of the first character drawn that is not the filled notehead.
+float FirstAccidentalX(const std::string& dump) {
+    for (size_t at = dump.find("DLDATA_DRAWCHAR: #"); at != std::string::npos;
+         at = dump.find("DLDATA_DRAWCHAR: #", at + 1)) {
+        int code = 0;
+        float x = 0, y = 0;
+        if (std::sscanf(dump.c_str() + at, "DLDATA_DRAWCHAR: #%d ('%*[^']') at %f, %f", &code, &x, &y) == 3 &&
+            code != GetMusicCharacters()[symQuartHead])
+            return x;
+    }
+    return -1;
+}
+
+TEST_F(EntryPassesTest, AccidentalsPlacedAcrossLayersLeaveRoomForTheOtherLayersAtTheSameTime) {
+    ScoreBuilder b;
+    b.Measures(1).Staff(1);
+    // F sharp in the first layer, G sharp a second above it in the second, both on the first beat.
+    constexpr int16_t kFSharp = 3 * 16 + 1, kGSharp = 4 * 16 + 1;
+    b.Layer(1, 1, 0, {Note(QUARTER, {kFSharp}), Rest(QUARTER + HALF)});
+    b.Layer(1, 1, 1, {Note(QUARTER, {kGSharp}), Rest(QUARTER + HALF)});
+    GetDocOptions().accidentalT36W0 = false;
+    const std::string own = DrawLayer([](LAYERGRAFS&) {});
+    const float alone = FirstAccidentalX(own);
+    GetDocOptions().accidentalT36W0 = true;
+    const std::string across = DrawLayer([](LAYERGRAFS&) {});
+    const float shared = FirstAccidentalX(across);
+    ASSERT_GT(alone, 0);
+    EXPECT_LT(shared, alone) << "the higher sharp of the other layer takes the first column";
+    EXPECT_EQ(Count(across, "DLDATA_DRAWCHAR"), Count(own, "DLDATA_DRAWCHAR"))
+        << "the other layer's sharp takes room but is not drawn here";
+}
+
+TEST_F(EntryPassesTest, TheHighlightedNoteAndItsAccidentalShowInTheHighlightColour) {
+    ScoreBuilder b;
+    b.Measures(1).Staff(1);
+    b.Layer(1, 1, 0, {Note(QUARTER, {0, 3 * 16 + 1}), Rest(QUARTER + HALF)});
+    const int32_t entry = LoadedLayer(1, 1, 0).GetEntry(0)->entnum;
+    const COLORREF color = GetDisplayColorAlways(kHighlightColor, false, false, 0);
+    char components[64];
+    std::snprintf(components, sizeof components, "R = %.2f, G = %.2f, B = %.2f", RedOf(color) / 255.0,
+                  GreenOf(color) / 255.0, BlueOf(color) / 255.0);
+    struct Case {
+        bool display;
+        uint16_t mask;
+        int coloured; // the note, and its accidental when it is the sharp
+    } cases[] = {{true, 0x2, 2}, {true, 0x1, 1}, {false, 0x3, 0}, {true, 0x0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        SetColorDisplay(c.display);
+        SetHighlightedNotes(entry, c.mask);
+        EXPECT_EQ(Count(DrawLayer([](LAYERGRAFS&) {}), components), c.coloured);
+    }
+    SetColorDisplay(false);
+}
+
+TEST_F(EntryPassesTest, AResizedNoteheadResizesItsAccidental) {
+    ScoreBuilder b;
+    b.Measures(1).Staff(1);
+    b.Layer(1, 1, 0, {Note(QUARTER, {3 * 16 + 1}, EntryFlag::NoteDetails), Rest(QUARTER + HALF)});
+    const TGRAF frame = LoadedLayer(1, 1, 0);
+    const TENTRY& e = *frame.GetEntry(0);
+    const float full = FirstAccidentalX(DrawLayer([](LAYERGRAFS&) {}));
+    NOTEALTER small(static_cast<int16_t>(e.notes[0].GetNoteID()));
+    small.resizePercent = 50;
+    SaveNoteAlterOfNote(small, e.entnum, small.noteID, true);
+    const float half = FirstAccidentalX(DrawLayer([](LAYERGRAFS&) {}));
+    // The sharp ends at the same place and is half as wide: it starts further right.
+    EXPECT_GT(half, full);
 }
 
 } // namespace
