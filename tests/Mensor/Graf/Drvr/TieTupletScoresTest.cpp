@@ -2,6 +2,8 @@
 // first page through the screen context (page-NAME.png in the test folder) and the PDF kit, which must agree.
 #include "PageLayoutFixture.h"
 
+#include "Mensor/Graf/Drvr/FixTies.h"
+#include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Graf/Drvr/TieList.h"
 #include "Mensor/Graf/Drvr/TupletDraw.h"
 
@@ -134,6 +136,66 @@ TEST_F(TieTupletScoresTest, TiesAndTupletsShowOnScreenAndInThePdf) {
         RespaceDocument();
         ExpectPdfMatchesScreen(std::string("page-") + score.name, 144);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The measures of the long-note score whose tied note has a start alteration.
+std::vector<int16_t> MeasuresWithSystemEndTies() {
+    std::vector<int16_t> found;
+    for (int16_t m = 1; m <= MSPEC::CountMeasures(); ++m) {
+        const TGRAF frame = LoadedLayer(1, m, 0);
+        const TENTRY& e = *frame.GetEntry(0);
+        TieAlter a;
+        const int inci = a.Find(e.entnum, static_cast<int16_t>(e.notes[0].GetNoteID()), kTieAlterStartSelector);
+        if (inci < 0)
+            continue;
+        EXPECT_TRUE(e.ef & EntryFlag::DotsOrTies) << "the entry is marked as having tie alterations";
+        found.push_back(m);
+    }
+    return found;
+}
+
+class FixTiesTest : public PageLayoutTest {};
+
+TEST_F(FixTiesTest, TiesLeavingTheirSystemInTheRegionEndAtTheSystemsEnd) {
+    TiesOverSystemsScore();
+    RespaceDocument();
+    // Drawing lays out the systems.
+    BeginBitmap(72);
+    DrawAndDump(1);
+    GetGState().EndDrawing();
+    EXPECT_TRUE(MeasuresWithSystemEndTies().empty());
+    // A stored alteration of the first system's last note keeps its direction.
+    std::vector<int16_t> systemEnds;
+    for (int16_t m = 1; m < MSPEC::CountMeasures(); ++m)
+        if (StaffSystemSpec::FindSystemOfMeasure(m) !=
+            StaffSystemSpec::FindSystemOfMeasure(static_cast<int16_t>(m + 1)))
+            systemEnds.push_back(m);
+    ASSERT_GE(systemEnds.size(), 2u);
+    const TGRAF first = LoadedLayer(1, systemEnds[0], 0);
+    TieAlter under;
+    under.w[TieAlter::EndConnection] = static_cast<int16_t>(TieAlter::kStoredUnder | TieConnection::EntryRight);
+    ASSERT_TRUE(under.SaveFor(first.GetEntry(0)->entnum, static_cast<int16_t>(first.GetEntry(0)->notes[0].GetNoteID()),
+                              kTieAlterStartSelector));
+    // Only the first system's end lies in the region.
+    FixTiesAtSystemEnds(1, systemEnds[0]);
+    EXPECT_EQ(MeasuresWithSystemEndTies(), std::vector<int16_t>{systemEnds[0]});
+    // The stored alteration now ends at the system's end and keeps its direction; new ones are empty.
+    TieAlter kept;
+    ASSERT_TRUE(kept.LoadAt(first.GetEntry(0)->entnum, 0, kTieAlterStartSelector));
+    const uint16_t end = static_cast<uint16_t>(kept.w[TieAlter::EndConnection]);
+    EXPECT_EQ(end & TieAlter::kConnectionTypeMask, TieConnection::SystemEnd);
+    EXPECT_EQ(end & ~TieAlter::kConnectionTypeMask, TieAlter::kOffsetsActive | TieAlter::kStoredUnder);
+    EXPECT_FALSE(IsFixingSystemEndTies());
+    FixTiesAtSystemEnds(1, MSPEC::CountMeasures());
+    EXPECT_EQ(MeasuresWithSystemEndTies(), systemEnds);
+    const TGRAF second = LoadedLayer(1, systemEnds[1], 0);
+    TieAlter created;
+    ASSERT_TRUE(created.LoadAt(second.GetEntry(0)->entnum, 0, kTieAlterStartSelector));
+    EXPECT_TRUE(created.IsEmpty());
 }
 
 } // namespace
