@@ -3,6 +3,7 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TieAlter.h"
 #include "Mensor/File/EntryStore.h"
+#include "Mensor/File/TieOptions.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Graf/Drvr/StaffSystemInfo.h"
 #include "Mensor/Graf/Output/GState.h"
@@ -16,6 +17,20 @@ struct FixRegion {
 };
 FixRegion fixing;
 const GlobalReset fixingReset([] { fixing = FixRegion(); });
+
+// The old settings while the document's ties are converted; null otherwise.
+struct Conversion {
+    const OldTieSettings* old = nullptr;
+    int16_t insetMode = 0;
+};
+Conversion converting;
+const GlobalReset convertingReset([] { converting = Conversion(); });
+
+void DrawEveryPage() {
+    StDrawContext context;
+    for (int16_t page = 1; page <= PageSpec::CountPages(); ++page)
+        GetCurrentReportTable().DrawPage(page, 0, nullptr, true, 0, nullptr, true);
+}
 
 } // namespace
 
@@ -49,10 +64,22 @@ void FixSystemEndTie(uint32_t entry, int16_t noteId, int16_t measure) {
 
 void FixTiesAtSystemEnds(int16_t first, int16_t last) {
     fixing = {true, first, last};
-    {
-        StDrawContext context;
-        for (int16_t page = 1; page <= PageSpec::CountPages(); ++page)
-            GetCurrentReportTable().DrawPage(page, 0, nullptr, true, 0, nullptr, true);
-    }
+    DrawEveryPage();
     fixing = FixRegion();
+}
+
+void ConvertOldTieAlterations(const OldTieSettings& old, int16_t oldInsetMode) {
+    if (!TieAlter::AnyExists())
+        return;
+    converting = {&old, oldInsetMode};
+    DrawEveryPage();
+    converting = Conversion();
+}
+
+void ConvertTieAlterationIfUpgrading(TieAlter& alteration, int32_t entry, int inci, int16_t end, int direction,
+                                     bool hasDots) {
+    if (!converting.old || inci < 0)
+        return;
+    alteration.ConvertOldOffsets(*converting.old, converting.insetMode, direction, hasDots);
+    alteration.SaveAt(entry, static_cast<int16_t>(inci), end);
 }

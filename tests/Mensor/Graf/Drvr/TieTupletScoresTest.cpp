@@ -2,6 +2,8 @@
 // first page through the screen context (page-NAME.png in the test folder) and the PDF kit, which must agree.
 #include "PageLayoutFixture.h"
 
+#include "Mensor/File/EntryStore.h"
+#include "Mensor/File/TieOptions.h"
 #include "Mensor/Graf/Drvr/FixTies.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Graf/Drvr/TieList.h"
@@ -196,6 +198,52 @@ TEST_F(FixTiesTest, TiesLeavingTheirSystemInTheRegionEndAtTheSystemsEnd) {
     TieAlter created;
     ASSERT_TRUE(created.LoadAt(second.GetEntry(0)->entnum, 0, kTieAlterStartSelector));
     EXPECT_TRUE(created.IsEmpty());
+}
+
+} // namespace
+
+namespace {
+
+class OldTieAlterationTest : public PageLayoutTest {};
+
+TEST_F(OldTieAlterationTest, AnOldAlterationTakesTheCurrentFormWithTheDirectionItsTieTakes) {
+    TiesScore();
+    RespaceDocument();
+    BeginBitmap(72);
+    DrawAndDump(1);
+    GetGState().EndDrawing();
+    // The first measure's last chord: its top note ties over, its bottom note under.
+    const TGRAF frame = LoadedLayer(1, 1, 0);
+    const TENTRY& chord = *frame.GetEntry(2);
+    struct Case {
+        int note;
+        uint16_t direction;
+    } cases[] = {{0, TieAlter::kStoredUnder}, {1, TieAlter::kStoredOver}};
+    for (const Case& c : cases) {
+        TieAlter old;
+        old.w[TieAlter::StartX] = 5; // an old start offset
+        ASSERT_TRUE(
+            old.SaveFor(chord.entnum, static_cast<int16_t>(chord.notes[c.note].GetNoteID()), kTieAlterStartSelector));
+    }
+    ENTRYREC record{};
+    ASSERT_TRUE(LoadEntry(chord.entnum, record));
+    record.flags |= EntryFlag::DotsOrTies;
+    ASSERT_TRUE(SaveEntry(record));
+    OldTieSettings settings;
+    ConvertOldTieAlterations(settings, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        TieAlter now;
+        const int16_t id = static_cast<int16_t>(chord.notes[c.note].GetNoteID());
+        const int inci = now.Find(chord.entnum, id, kTieAlterStartSelector);
+        ASSERT_GE(inci, 0);
+        ASSERT_TRUE(now.LoadAt(chord.entnum, static_cast<int16_t>(inci), kTieAlterStartSelector));
+        const uint16_t start = static_cast<uint16_t>(now.w[TieAlter::StartConnection]);
+        EXPECT_EQ(start & TieAlter::kConnectionTypeMask, TieConnection::EntryRight);
+        EXPECT_TRUE(start & TieAlter::kOffsetsActive);
+        EXPECT_EQ(start & (TieAlter::kStoredUnder | TieAlter::kStoredOver), c.direction);
+        EXPECT_FALSE(static_cast<uint16_t>(now.w[TieAlter::EndConnection]) & TieAlter::kOffsetsActive);
+    }
 }
 
 } // namespace
