@@ -40,6 +40,9 @@ constexpr int32_t kWhole = 4096;
 constexpr int32_t kBreve = 8192;
 constexpr int32_t kHiRes = 64;
 constexpr int16_t kFullSize = 100;
+// Beam options: rests keep their place in a beam; rests count for the secondary beams.
+constexpr int16_t kRestsStayInBeams = 0x0020;
+constexpr int16_t kRestsCountForSecondaryBeams = 0x0100;
 // How much a faded layer's entries are lightened, in percent (the program's setting, at its default).
 constexpr int16_t kFadedLayerPercent = 75;
 // The notehead change's flag: word 8 shifts the notehead vertically.
@@ -353,6 +356,39 @@ static void CalcNoteheadXPositions(const TENTRY& e, EntryGraphics& g, float rati
     }
 }
 
+// A rest in a beamed group stands clear of the beam: under an upward beam at least two spaces below it (never
+// above the middle line), over a downward one at least two spaces (or its own beam count less one) above it.
+static void MoveRestsOutOfBeam(const BeamMember* m, int count, const BEAMINFO& beam, float ratio) {
+    const DOCOPTIONBLOCK& o = GetDocOptions();
+    if (o.beamFlags & kRestsStayInBeams)
+        return;
+    const int32_t f = RoundToInt(kStaffSpace * ratio);
+    const int32_t levels = (o.beamFlags & kRestsCountForSecondaryBeams) && beam.beamCount > 1
+                               ? beam.beamCount * ScaledOption(o.beamSpacing, ratio)
+                               : 0;
+    auto roundUp = [f](int32_t d) { return f > 0 ? (d + f - 1) / f * f : d; };
+    for (int k = 0; k < count; ++k) {
+        const TENTRY& e = *m[k].entry;
+        EntryGraphics& g = *m[k].g;
+        if (!e.IsRest() || f <= 0)
+            continue;
+        int32_t y = g.restY;
+        const int32_t middle = g.middleLine;
+        if (beam.stemsUp) {
+            const int32_t b = Round64(beam.upper.YAt(e.xpos * kHiRes + g.rightExtent)) - levels;
+            if (b - y < 2 * f)
+                y = std::min(y - roundUp(2 * f - (b - y)), middle);
+        } else {
+            const int n = BeamCountForDuration(e.dura);
+            const int32_t b = Round64(beam.lower.YAt(e.xpos * kHiRes + g.leftExtent)) + levels;
+            const int32_t kSpaces = n > 3 ? n - 1 : 2;
+            if (y - b < kSpaces * f)
+                y = std::max(y + roundUp(kSpaces * f - (y - b)), middle);
+        }
+        g.restY = y;
+    }
+}
+
 int16_t LAYERGRAFS::FindBeamGroupEnd(int16_t s, bool* graceGroup) const {
     const TGRAF& graph = Current();
     const TENTRY* start = graph.GetEntry(s);
@@ -434,13 +470,34 @@ void LAYERGRAFS::DrawBeamedGroup(int16_t first, int16_t last, bool graceGroup, c
         const int32_t x = e.xpos * kHiRes + (beam.stemsUp ? g.rightExtent : g.leftExtent);
         const int32_t y = Round64(line.YAt(x) - (beam.stemsUp ? 0 : thickness));
         g.firstTip = g.secondTip = y;
+        // A chord with both stems (or a split stem) reaches the beam on the other side with its other stem.
+        if (e.ef & (EntryDrawBits::SplitStem | EntryDrawBits::BothStems)) {
+            const BeamLine& other = beam.stemsUp ? beam.lower : beam.upper;
+            const int32_t otherX = e.xpos * kHiRes + (beam.stemsUp ? g.leftExtent : g.rightExtent);
+            (beam.stemsUp ? g.secondTip : g.firstTip) = Round64(other.YAt(otherX) - (beam.stemsUp ? thickness : 0));
+        }
         g.stemUp = beam.stemsUp != 0;
         ApplyStemAlteration(e, g, true);
     }
+    MoveRestsOutOfBeam(members.data(), count, beam, ratio);
     for (int k = 0; k < count; ++k)
         DrawEntry(static_cast<int16_t>(first + k), true, ctx, &beam, nullptr, ratio);
     MSPEC spec(ctx.measure);
     DrawBeams(members.data(), count, beam, graceGroup, spec.GetTimeSig(), ctx, ratio);
+    // Chords with split stems or both stems get beams on the other side too, between the first and last of them.
+    int firstSplit = -1, lastSplit = -1;
+    for (int k = 0; k < count; ++k)
+        if (members[static_cast<size_t>(k)].entry->ef & (EntryDrawBits::SplitStem | EntryDrawBits::BothStems)) {
+            if (firstSplit < 0)
+                firstSplit = k;
+            lastSplit = k;
+        }
+    if (firstSplit >= 0 && lastSplit > firstSplit) {
+        BEAMINFO flipped = beam;
+        flipped.stemsUp = !beam.stemsUp;
+        DrawBeams(members.data() + firstSplit, lastSplit - firstSplit + 1, flipped, graceGroup, spec.GetTimeSig(), ctx,
+                  ratio);
+    }
 }
 
 void LAYERGRAFS::DrawEntry(int16_t i, bool visible, const StaffMeasureContext& ctx, const BEAMINFO* beam,

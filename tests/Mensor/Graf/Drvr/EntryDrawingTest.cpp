@@ -99,9 +99,9 @@ void PianoStems(ScoreBuilder& b) {
 }
 
 // A split stem (the upper pair on its own upward stem), both stems on a chord, a stem drawn as a custom shape, a
-// chord with changed notehead sizes and glyphs, and flagged thirty-seconds.
+// chord with changed notehead sizes and glyphs, beamed thirty-seconds, and two beamed chords with both stems.
 void StemsAndNoteheads(ScoreBuilder& b) {
-    b.Measures(2).Staff(1);
+    b.Measures(3).Staff(1);
     EntrySpec split = WithNoteFlags(Note(QUARTER, {NoteStep(-2), NoteStep(0), NoteStep(4), NoteStep(6)}),
                                     NoteDrawBits::SecondStemGroup, {NoteStep(4), NoteStep(6)});
     split.flags |= EntryDrawBits::SplitStem;
@@ -112,6 +112,11 @@ void StemsAndNoteheads(ScoreBuilder& b) {
     b.Layer(1, 2, 0,
             {Note(THIRTYSECOND, {NoteStep(2)}), Note(THIRTYSECOND, {NoteStep(9)}), Rest(SIXTEENTH), Rest(EIGHTH),
              Rest(QUARTER), Rest(HALF)});
+    // Two chords with both stems beamed together: beams above and below.
+    const uint32_t bothStems = EntryDrawBits::BothStems | EntryFlag::StemFixed | EntryFlag::StemUp;
+    b.Layer(1, 3, 0,
+            {Note(EIGHTH, {NoteStep(0), NoteStep(4)}, bothStems | EntryDrawBits::BeamStart),
+             Note(EIGHTH, {NoteStep(1), NoteStep(5)}, bothStems), Rest(QUARTER), Rest(HALF)});
 }
 
 // The custom upward stem of the fourth entry and the changed noteheads of the fifth.

@@ -11,6 +11,7 @@
 #include "Mensor/Graf/Drvr/FrameFilter.h"
 #include "Mensor/Graf/Drvr/HighlightedNote.h"
 #include "Mensor/Graf/Drvr/LayerGrafs.h"
+#include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/NoteheadColors.h"
 #include "Mensor/Graf/Output/DrawColors.h"
 #include "Mensor/Util/Rounding.h"
@@ -306,17 +307,21 @@ TEST_F(EntryPassesTest, AStubPointsWhereTheEntrysDirectionRecordSays) {
     }
 }
 
-// The x of the first character drawn that is not the filled notehead.
-float FirstAccidentalX(const std::string& dump) {
+// Where the first character drawn that is not the filled notehead stands; {-1, -1} for none.
+std::array<float, 2> FirstOtherCharacter(const std::string& dump) {
     for (size_t at = dump.find("DLDATA_DRAWCHAR: #"); at != std::string::npos;
          at = dump.find("DLDATA_DRAWCHAR: #", at + 1)) {
         int code = 0;
         float x = 0, y = 0;
         if (std::sscanf(dump.c_str() + at, "DLDATA_DRAWCHAR: #%d ('%*[^']') at %f, %f", &code, &x, &y) == 3 &&
             code != GetMusicCharacters()[symQuartHead])
-            return x;
+            return {x, y};
     }
-    return -1;
+    return {-1, -1};
+}
+
+float FirstAccidentalX(const std::string& dump) {
+    return FirstOtherCharacter(dump)[0];
 }
 
 TEST_F(EntryPassesTest, AccidentalsPlacedAcrossLayersLeaveRoomForTheOtherLayersAtTheSameTime) {
@@ -374,6 +379,27 @@ TEST_F(EntryPassesTest, AResizedNoteheadResizesItsAccidental) {
     const float half = FirstAccidentalX(DrawLayer([](LAYERGRAFS&) {}));
     // The sharp ends at the same place and is half as wide: it starts further right.
     EXPECT_GT(half, full);
+}
+
+TEST_F(EntryPassesTest, ARestInABeamedGroupMovesClearOfTheBeamInWholeSpaces) {
+    ScoreBuilder b;
+    b.Measures(1).Staff(1);
+    // High eighths: the stems go down and the beam comes near the middle line, where the rest stands.
+    constexpr int16_t kHigh = 14 * 16;
+    b.Layer(1, 1, 0,
+            {Note(EIGHTH, {kHigh}, EntryDrawBits::BeamStart), Rest(EIGHTH), Note(EIGHTH, {kHigh}),
+             Note(EIGHTH, {kHigh}), Rest(HALF)});
+    GetDocOptions().beamFlags |= 0x0020; // rests keep their place (and count in the beam's layout)
+    const std::string staying = DrawLayer([](LAYERGRAFS&) {});
+    GetDocOptions().beamFlags &= ~0x0020;
+    const std::string moving = DrawLayer([](LAYERGRAFS&) {});
+    const float stay = FirstOtherCharacter(staying)[1], moved = FirstOtherCharacter(moving)[1];
+    const auto beams = Beams(moving);
+    ASSERT_FALSE(beams.empty());
+    ASSERT_GT(stay, 0);
+    EXPECT_GT(moved, stay) << "up, away from the beam below the notes";
+    EXPECT_EQ(static_cast<int>(moved - stay) % kStaffSpace, 0);
+    EXPECT_GE(moved - std::max(beams[0][1], beams[0][3]), 2 * kStaffSpace);
 }
 
 } // namespace
