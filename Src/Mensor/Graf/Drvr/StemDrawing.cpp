@@ -1,5 +1,6 @@
 #include "Mensor/Graf/Drvr/StemDrawing.h"
 
+#include "Mensor/Edit/Entr/EntryDetailGroups.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/MusicCharacters.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -250,6 +252,62 @@ bool HasCustomStemShape(int32_t entry, uint32_t entryFlags, bool upward) {
     StemShapeRecord r;
     return (entryFlags & EntryFlag::StemAlterations) &&
            LoadEntryDetailInci(upward ? kUpStemShape : kDownStemShape, entry, 0, &r);
+}
+
+// Applies change to the shape number of every custom stem record of both directions; whether any record changed
+// (or, for a query, matched).
+static bool ForEachStemShape(const std::function<bool(int16_t&)>& change) {
+    bool any = false;
+    for (int16_t tag : {kDownStemShape, kUpStemShape}) {
+        int32_t entry = 0;
+        int16_t inci = 0;
+        while (NextEntryDetailGroup(tag, 1, entry, inci)) {
+            StemShapeRecord r;
+            if (!LoadEntryDetailInci(tag, entry, inci, &r))
+                continue;
+            if (change(r.shape)) {
+                any = true;
+                SaveEntryDetailInci(tag, entry, inci, &r);
+            }
+        }
+    }
+    return any;
+}
+
+bool ReplaceStemShape(int16_t from, int16_t to) {
+    return from != to && ForEachStemShape([&](int16_t& shape) {
+               if (shape != from)
+                   return false;
+               shape = to;
+               return true;
+           });
+}
+
+bool IsStemShapeUsed(int16_t shape) {
+    bool used = false;
+    ForEachStemShape([&](int16_t& s) {
+        used = used || s == shape;
+        return false;
+    });
+    return used;
+}
+
+bool ShiftStemShapes(int16_t from, int16_t delta) {
+    return delta != 0 && ForEachStemShape([&](int16_t& shape) {
+               if (shape < from)
+                   return false;
+               shape = static_cast<int16_t>(shape + delta);
+               return true;
+           });
+}
+
+bool ClearStemShape(int16_t shape) {
+    return shape != 0 && ForEachStemShape([&](int16_t& s) {
+               if (s != shape)
+                   return false;
+               s = 0;
+               return true;
+           });
 }
 
 bool CalcStemTips(const TENTRY& entry, EntryGraphics& g, float ratio) {

@@ -58,6 +58,14 @@ float MusicGlyphWidth(int32_t glyph);
 int StemGroupNote(const TENTRY& entry, const EntryGraphics& g, int group, bool highest);
 // Whether the entry's upward or downward stem is drawn as a custom shape (its record exists).
 bool HasCustomStemShape(int32_t entry, uint32_t entryFlags, bool upward);
+// The shape library's upkeep of custom stems of both directions; each answers whether a record changed.
+bool ReplaceStemShape(int16_t from, int16_t to);
+// Whether any custom stem uses the shape (changes nothing).
+bool IsStemShapeUsed(int16_t shape);
+// Shapes numbered from and up move by delta.
+bool ShiftStemShapes(int16_t from, int16_t delta);
+// Stems of the shape keep their record with shape 0.
+bool ClearStemShape(int16_t shape);
 // A notehead glyph in a note's own font (size 0: the music font), the same way.
 float DrawNoteheadGlyph(int32_t glyph, const MENSORFONT& font, float x, float y);
 float NoteheadGlyphWidth(int32_t glyph, const MENSORFONT& font);

@@ -74,4 +74,43 @@ TEST_F(StemShapesTest, ACustomShapeRecordReplacesTheStemOfItsDirection) {
     EXPECT_FALSE(HasCustomStemShape(plain, 0, true));
 }
 
+TEST_F(StemShapesTest, TheShapeLibraryRenumbersAndClearsTheShapesOfCustomStems) {
+    ScoreBuilder b;
+    b.Measures(1).Staff(1);
+    b.Layer(1, 1, 0, {Note(QUARTER, {0}), Note(QUARTER, {0}), Note(QUARTER, {0}), Note(QUARTER, {0})});
+    const TGRAF frame = LoadedLayer(1, 1, 0);
+    // Shapes 4 and 5 on upward stems, 7 on a downward one.
+    const struct {
+        int entry;
+        int16_t tag, shape;
+    } stems[] = {{0, DetailTag::TagSU, 4}, {1, DetailTag::TagSU, 5}, {2, DetailTag::Tagsl, 7}};
+    for (const auto& s : stems) {
+        const int16_t record[5] = {s.shape};
+        ASSERT_TRUE(SaveEntryDetailInci(s.tag, frame.GetEntry(s.entry)->entnum, 0, record));
+    }
+    auto shapes = [&] {
+        std::vector<int16_t> out;
+        for (const auto& s : stems) {
+            int16_t record[5] = {};
+            EXPECT_TRUE(LoadEntryDetailInci(s.tag, frame.GetEntry(s.entry)->entnum, 0, record));
+            out.push_back(record[0]);
+        }
+        return out;
+    };
+    EXPECT_TRUE(IsStemShapeUsed(7));
+    EXPECT_FALSE(IsStemShapeUsed(6));
+    EXPECT_FALSE(ShiftStemShapes(5, 0));
+    EXPECT_TRUE(ShiftStemShapes(5, 2));
+    EXPECT_EQ(shapes(), (std::vector<int16_t>{4, 7, 9}));
+    EXPECT_FALSE(ReplaceStemShape(4, 4));
+    EXPECT_TRUE(ReplaceStemShape(7, 3));
+    EXPECT_EQ(shapes(), (std::vector<int16_t>{4, 3, 9}));
+    EXPECT_FALSE(ReplaceStemShape(8, 1)) << "no stem uses it";
+    EXPECT_FALSE(ClearStemShape(0));
+    EXPECT_TRUE(ClearStemShape(9));
+    EXPECT_EQ(shapes(), (std::vector<int16_t>{4, 3, 0}));
+    EXPECT_TRUE(HasCustomStemShape(frame.GetEntry(2)->entnum, EntryFlag::StemAlterations, false))
+        << "a cleared shape still stands in for the stem";
+}
+
 } // namespace
