@@ -246,7 +246,7 @@ const TGRAF* LAYERGRAFS::CrossLayer(int16_t layer, const StaffMeasureContext& ct
     if (!crossLayersLoaded) {
         // Every layer's notes with their heights, as their own drawing will place them.
         for (int16_t l = 0; l < kLayers; ++l) {
-            crossLayerPresent[l] = l != layerIndex && LoadDrawnFrame(crossLayers[l], ctx, l);
+            crossLayerPresent[l] = LoadDrawnFrame(crossLayers[l], ctx, l);
             TGRAF& graph = crossLayers[l];
             for (int i = 0; crossLayerPresent[l] && i < graph.GetEntryCount() && graph.GetEntry(i)->IsValid(); ++i) {
                 TENTRY& e = *graph.GetEntry(i);

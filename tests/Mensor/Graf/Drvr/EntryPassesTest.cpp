@@ -341,6 +341,25 @@ TEST_F(EntryPassesTest, AccidentalsPlacedAcrossLayersLeaveRoomForTheOtherLayersA
     EXPECT_LT(shared, alone) << "the higher sharp of the other layer takes the first column";
     EXPECT_EQ(Count(across, "DLDATA_DRAWCHAR"), Count(own, "DLDATA_DRAWCHAR"))
         << "the other layer's sharp takes room but is not drawn here";
+
+    // The same layer set drawing the first layer, then the second, as the page does: the second layer's lower
+    // sharp also makes room for the first layer's.
+    b.Layer(1, 1, 0, {Note(QUARTER, {kGSharp}), Rest(QUARTER + HALF)});
+    b.Layer(1, 1, 1, {Note(QUARTER, {kFSharp}), Rest(QUARTER + HALF)});
+    BeginBitmap(72);
+    LAYERGRAFS layers;
+    ctx.layer = 0;
+    ASSERT_TRUE(layers.LoadLayer(ctx));
+    layers.DrawEntries(ctx);
+    ctx.layer = 1;
+    ASSERT_TRUE(layers.LoadLayer(ctx));
+    DISPLIST list;
+    list.BeginRecording(100);
+    layers.DrawEntries(ctx);
+    list.EndRecording();
+    GetGState().EndDrawing();
+    ctx.layer = 0;
+    EXPECT_FLOAT_EQ(FirstAccidentalX(list.Dump("second layer")), shared);
 }
 
 TEST_F(EntryPassesTest, TheHighlightedNoteAndItsAccidentalShowInTheHighlightColour) {
