@@ -17,7 +17,6 @@
 
 struct MidiStaffSetup;
 class ScrbList;
-class KeySigInfo;
 struct TimeSig;
 
 inline constexpr int kMidiMaxTracks = 99;

@@ -181,16 +181,41 @@ Bytes DrumTrack() {
     return SmfBuilder::File(1, kDivision, {drums, piano});
 }
 
+// Around the barline (half a quantisation unit is 6 ticks here): a note begun 4 ticks early belongs to the next
+// measure, a note released 4 ticks late ends at the barline, a note sounding well past it is tied over.
+Bytes Overlaps() {
+    Track t;
+    Line(t, 0, {{60, 288}, {0, 92}, {62, 100}, {64, 292}, {0, 92}, {65, 388}}).End();
+    return SmfBuilder::File(0, kDivision, {t});
+}
+
+// Analysed keys: C major for two measures, one measure with F sharps, C again, then G major for good.
+Bytes KeyChanges() {
+    Track t;
+    for (auto bar : {0, 0, 1, 0, 1, 1, 1, 1}) {
+        if (bar == 0)
+            Line(t, 0, {{60, 96}, {64, 96}, {65, 96}, {67, 96}});
+        else
+            Line(t, 0, {{67, 96}, {66, 96}, {71, 96}, {62, 96}});
+    }
+    t.End();
+    return SmfBuilder::File(0, kDivision, {t});
+}
+
 TEST_F(MidiImportTest, FilesBecomeStavesMeasuresAndEntries) {
     const ImportCase cases[] = {{"scale", Scale},
                                 {"chords_and_ties", ChordsAndTies},
                                 {"two_tracks", TwoTracks},
                                 {"meter_and_tempo", MeterAndTempoChanges},
-                                {"drum_and_piano", DrumTrack}};
+                                {"drum_and_piano", DrumTrack},
+                                {"overlaps", Overlaps},
+                                {"analysed_keys", KeyChanges}};
     for (const ImportCase& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
+        if (std::string(c.name) == "analysed_keys")
+            GetMidiImportOptions().keyMode = MidiKeyMode::kAnalyse;
         ASSERT_TRUE(Import(c.build()));
         ExpectMatchesFile(DumpImport(), std::string("Scv/Midi/expected/import_") + c.name + ".txt");
     }
