@@ -16,6 +16,9 @@ size_t SizeClass(size_t capacity) {
     return static_cast<size_t>(std::bit_width(capacity) - 1 - kSmallestClassBits);
 }
 
+// Data bytes by the high nibble of a status byte; system messages keep none (meta events: type and length).
+constexpr int kDataBytes[16] = {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2, 1, 1, 2, 0};
+
 class ListSweeper : public MidiTrackSweeper {
 public:
     explicit ListSweeper(MidiEventList& list) : list(list) {
@@ -25,14 +28,8 @@ public:
     // Only the bytes of the event itself: the buffer keeps what earlier events left behind.
     void OnEvent(const uint8_t* event, int32_t tick) override {
         const uint8_t status = event[0];
-        const uint8_t kind = static_cast<uint8_t>(status & 0xF0);
-        const int length = status == MidiStatus::kMeta                                            ? 3
-                           : status >= MidiStatus::kSysex                                         ? 1
-                           : kind == MidiStatus::kProgram || kind == MidiStatus::kChannelPressure ? 2
-                                                                                                  : 3;
-        MidiEvent e{tick, {status, 0, 0}, 0};
-        for (int i = 1; i < length; ++i)
-            e.bytes[i] = event[i];
+        const int data = status == MidiStatus::kMeta ? 2 : kDataBytes[status >> 4];
+        const MidiEvent e{tick, {status, data > 0 ? event[1] : uint8_t(0), data > 1 ? event[2] : uint8_t(0)}, 0};
         full = full || !list.Append(e);
     }
     MidiEventList& list;
