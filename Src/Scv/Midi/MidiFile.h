@@ -158,9 +158,6 @@ public:
     int32_t TicksToMdur(int32_t ticks) const;
     int32_t MdurToTicks(int32_t mdur) const;
 
-    int32_t MeasureStart() const { return measureStart; }
-    int32_t MeasureEnd() const { return measureEnd; }
-
 protected:
     // The time-code offset event (hours with the rate in bits 5-6, minutes, seconds, frames).
     virtual void TakeTimeCodeOffset(const uint8_t* data, int count);

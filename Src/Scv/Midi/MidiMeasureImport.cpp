@@ -337,6 +337,9 @@ bool BuildBeatMap(int16_t measure, int32_t measureLength, int32_t beatLength) {
 
 void WriteStaff(ScrbList& list, const MidiSetupStaff& staff, int16_t measure, int32_t measureLength, const TimeSig& ts,
                 const KeySigInfo& key) {
+    // A staff past the most an import makes was never created.
+    if (staff.staff <= 0)
+        return;
     Quantise(list, measure, measureLength, {ts.beats, ts.beatDuration});
     TGRAF graph;
     NotateScrbList(list, graph, staff.clef, measureLength, ts, key);

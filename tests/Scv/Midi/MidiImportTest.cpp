@@ -285,6 +285,18 @@ TEST_F(MidiImportTest, KeyAnalysisPicksTheBestScoringTonic) {
     }
 }
 
+TEST_F(MidiImportTest, AtMostOneHundredTwentyEightStavesAreMade) {
+    // 99 piano tracks of two staves each: the staves past the 128th are not made and get no music.
+    std::vector<Track> tracks(kMidiMaxTracks);
+    for (Track& t : tracks)
+        Chord(t, 0, 0, {36, 79}, 4 * kQuarterTicks).End();
+    ASSERT_TRUE(Import(SmfBuilder::File(1, kDivision, tracks)));
+    EXPECT_EQ(IULIST(kScoreIUList).Count(-1), 128);
+    EXPECT_FALSE(GFHOLD::Exists(0, 1));
+    EXPECT_TRUE(GFHOLD::Exists(128, 1));
+    EXPECT_FALSE(StaffSpec::Exists(129));
+}
+
 TEST_F(MidiImportTest, DamagedFilesEndTheImportAndKeepTheDocument) {
     Bytes refused = Scale();
     refused[9] = 2; // format 2
