@@ -3,7 +3,7 @@
 // own MIDI-file reader.
 #include "RatioReporter.h"
 
-#include "Scv/Midi/MidiFile.h"
+#include "Scv/Midi/MidiEventList.h"
 #include "audio/MidiChunkReader.h"
 #include "audio/MidiFileReader.h"
 
@@ -75,34 +75,12 @@ const std::string& FilePath() {
     return path;
 }
 
-struct Event {
-    int32_t tick;
-    uint8_t bytes[3];
-};
-
-class ListSweeper : public MidiTrackSweeper {
-public:
-    explicit ListSweeper(std::vector<Event>& list) : list(list) {
-        stopOnNotes = stopOnChannel = stopOnSysex = true;
-        metaList = MidiMeta::kAdvanceList;
-    }
-    void OnEvent(const uint8_t* event, int32_t tick) override {
-        list.push_back({tick, {event[0], event[1], event[2]}});
-    }
-
-private:
-    std::vector<Event>& list;
-};
-
-size_t ReadAll(MidiFile& reader, std::vector<std::vector<Event>>& lists) {
+size_t ReadAll(MidiFile& reader, std::vector<MidiEventList>& lists) {
     size_t events = 0;
     reader.ReadHeader();
     for (int t = 0; t < reader.TrackCount(); ++t) {
-        // An event takes at least two bytes.
-        lists[size_t(t)].reserve(size_t(reader.TrackBytesLeft(t)) / 2);
-        ListSweeper sweeper(lists[size_t(t)]);
-        sweeper.Sweep(reader, t);
-        events += lists[size_t(t)].size();
+        ReadTrackEvents(reader, t, lists[size_t(t)]);
+        events += lists[size_t(t)].Size();
     }
     return events;
 }
@@ -113,7 +91,7 @@ void Ours(benchmark::State& state) {
     reader.File().Open(0);
     size_t events = 0;
     for (auto _ : state) {
-        std::vector<std::vector<Event>> lists(kTracks);
+        std::vector<MidiEventList> lists(kTracks);
         events += ReadAll(reader, lists);
         benchmark::DoNotOptimize(lists.data());
     }
@@ -121,16 +99,15 @@ void Ours(benchmark::State& state) {
     state.counters["events"] = double(events) / double(state.iterations());
 }
 
-// The same into lists kept from the pass before: the reader's own cost without the first touch of fresh memory
-// (most of the time above is the system mapping new pages for the lists).
+// The same into lists kept from the pass before, emptied: the reader's own cost.
 void OursIntoKeptLists(benchmark::State& state) {
     MENSORFILE source(FilePath().c_str());
     MidiFile reader(source);
     reader.File().Open(0);
-    std::vector<std::vector<Event>> lists(kTracks);
+    std::vector<MidiEventList> lists(kTracks);
     for (auto _ : state) {
         for (auto& list : lists)
-            list.clear();
+            list.Clear();
         benchmark::DoNotOptimize(ReadAll(reader, lists));
     }
     reader.File().Close();

@@ -1,10 +1,10 @@
-// The program's MIDI file reader: the header and track index, a sweep of every track and the measure-by-measure
-// advance that an import runs. Whatever the bytes, every read stays inside the file, ticks never go back and the
-// advance ends.
+// The program's MIDI file reader: the header and track index, a sweep of every track, its events read into a list,
+// and the measure-by-measure advance that an import runs. Whatever the bytes, every read stays inside the file,
+// ticks never go back and the advance ends.
 
 #include "FuzzSupport.h"
 
-#include "Scv/Midi/MidiFile.h"
+#include "Scv/Midi/MidiEventList.h"
 
 #include <climits>
 
@@ -41,6 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             sweeper.metaList = MidiMeta::kAdvanceList;
             sweeper.last = reader.TrackTick(t) < 0 ? 0 : reader.TrackTick(t);
             sweeper.Sweep(reader, t);
+            // Every event takes at least two bytes of its track.
+            MidiEventList list;
+            ReadTrackEvents(reader, t, list);
+            FUZZ_CHECK(list.Size() <= size_t(reader.TrackBytesLeft(t)) / 2);
         }
         // Measures of one whole note each; positions only move forward.
         const int32_t measure = reader.Division() * 4;

@@ -1,5 +1,7 @@
 #include "MidiFile.h"
 
+#include "MidiStaffSetup.h"
+
 #include "Mensor/Util/Alerts.h"
 #include "Platform/Win32/UserInterface.h"
 

@@ -12,9 +12,15 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+struct MidiStaffSetup;
+class ScrbList;
+struct TimeSig;
+
 inline constexpr int kMidiMaxTracks = 99;
+inline constexpr int kMidiStaffSetupCount = 128;
 inline constexpr int16_t kMidiDefaultTrackCount = 4;
 inline constexpr int16_t kMidiDefaultDivision = 24;
 inline constexpr int16_t kMidiDefaultScale = 8;
@@ -80,13 +86,29 @@ class MidiFile {
 public:
     MidiFile();
     explicit MidiFile(const MENSORFILE& source);
-    virtual ~MidiFile();
     MidiFile(const MidiFile&) = delete;
     MidiFile& operator=(const MidiFile&) = delete;
 
+    // Gives the staves of the staff set-up records their distances: 0, then 240 MVPU lower for each next staff.
+    virtual void ResetStaffSpacing();
+    virtual ~MidiFile();
+    // The whole import into the current document; false when the header is refused or an import runs.
+    virtual bool Import();
     virtual int16_t GetFirstMeasure() const { return 1; }
+    // Creates the staves of the document from the staff set-up records.
+    virtual void CreateStaves();
     virtual bool AcceptsStaffRecord(int) const { return true; }
     virtual bool IsNewDocument() const { return true; }
+
+    // Staff set-up records 0-127, created on demand; null for a missing one or an index outside.
+    MidiStaffSetup* GetStaffSetup(int n) const;
+    MidiStaffSetup* GetOrCreateStaffSetup(int n);
+    void DeleteStaffSetup(int n);
+    void ResetStaffSetups();
+    // Fills the staff set-up records from the tracks: a record per track (or per used channel of each track).
+    bool AutoSetup(int trackCount, bool byChannel, bool allowTwoStaffSplit);
+    // The measure loop: time and key signatures, tempo changes and the notes of every record, measure by measure.
+    bool ImportMeasures(uint16_t keyWord, const TimeSig& timeSig);
 
     MENSORFILE& File() { return file; }
 
@@ -141,6 +163,18 @@ protected:
     virtual void TakeTimeCodeOffset(const uint8_t* data, int count);
 
 private:
+    // The measure loop's steps (MidiMeasureImport.cpp).
+    int32_t MeasureTicks(const TimeSig& timeSig) const;
+    bool FindTimeSignature(TimeSig& timeSig);
+    // The key of the measure; the analysing modes count the strikes up to lookAheadEnd.
+    uint16_t FindKey(uint16_t keyWord, int32_t lookAheadEnd, bool firstMeasure);
+    void ImportTempos(int16_t measure);
+    // A tempo change record of the measure (one at the same position is replaced).
+    void SaveTempoChange(int16_t measure, int32_t position, int32_t value);
+    void CollectNotes(MidiStaffSetup& setup, ScrbList& list, int32_t measureLength, int32_t overlap);
+    void TranscribeStaffSetup(MidiStaffSetup& setup, ScrbList& list, int16_t measure, int32_t measureLength,
+                              const TimeSig& timeSig, uint16_t keyWord);
+
     bool ValidTrack(int track) const { return track >= 0 && track < kMidiMaxTracks; }
     // The byte at the position when the block holds it and the scan may read it; else the slow path.
     bool ReadByte(uint8_t& value) {
@@ -180,6 +214,9 @@ private:
     int32_t trackEnds[kMidiMaxTracks] = {};
     int32_t timeCodeStart = 0;
     int timeCodeRate = 0;
+    std::unique_ptr<MidiStaffSetup> staffSetups[kMidiStaffSetupCount];
+    uint16_t analysedKey = 0;
+    bool keyPending = false;
 
     // The file's bytes are read in blocks; position is the reader's offset, readLimit the end of the bytes a
     // scan may read (the track's chunk, or the file).

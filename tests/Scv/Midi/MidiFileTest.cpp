@@ -6,50 +6,20 @@
 #include "Platform/Win32/UserInterface.h"
 
 #include "SmfBuilder.h"
+#include "WallClockGuard.h"
 #include "support/CleanState.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace {
 
 using Bytes = SmfBuilder::Bytes;
 using Track = SmfBuilder::Track;
-
-// Ends the process when a case runs longer than its limit.
-class WallClockGuard {
-public:
-    explicit WallClockGuard(std::chrono::seconds limit)
-        : watcher([this, limit] {
-              std::unique_lock lock(mutex);
-              if (!done.wait_for(lock, limit, [this] { return finished; })) {
-                  std::fprintf(stderr, "the MIDI file reader did not finish within its time\n");
-                  std::abort();
-              }
-          }) {}
-    ~WallClockGuard() {
-        {
-            std::lock_guard lock(mutex);
-            finished = true;
-        }
-        done.notify_one();
-        watcher.join();
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    std::thread watcher;
-};
 
 struct CollectedEvent {
     int32_t tick;

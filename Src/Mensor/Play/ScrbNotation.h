@@ -1,0 +1,34 @@
+#pragma once
+// Quantised performed notes of one staff and measure written as the entries of a frame graph: every note and every
+// gap is cut into written durations that respect the beats of the time signature, the pieces of a note are tied,
+// notes of one attack form a chord, and the graph is saved into a layer of the staff. One voice: a chord sounds
+// until the next attack at the latest.
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Play/Quantise.h"
+
+#include <cstdint>
+
+class TGRAF;
+class KeySigInfo;
+
+// Notes of an entry past this count are dropped (the twelfth slot stays free, as the entry writer expects).
+inline constexpr int kTranscribedChordLimit = 11;
+
+struct NotationOptions {
+    bool dottedRestsAreLegal = false;
+    bool dottedRestsInCompound = true;
+};
+NotationOptions& GetNotationOptions();
+
+// The length of the next written piece from start towards end (MDUR from the measure start).
+int32_t NextNotatedLength(int32_t start, int32_t end, int32_t limit, const TimeSig& timeSig, bool dotsAllowed,
+                          bool restMode);
+
+// Empties the graph and fills it from the list (sorted by time); notes keep their MIDI keys until they are spelled
+// in the key. False when the graph cannot grow.
+bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureEnd, const TimeSig& timeSig,
+                    const KeySigInfo& key);
+// Saves the graph as the layer of the staff and measure, the holder taking the clef; nothing is written for a graph
+// without notes. True when a frame was written.
+bool WriteScrbFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int16_t clef);

@@ -1,0 +1,131 @@
+// The import of a MIDI file into the current document: staff set-up, staves, then the measure loop.
+#include "MidiFile.h"
+#include "MidiStaffSetup.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Graf/Drvr/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/StaffGroup.h"
+#include "Mensor/Graf/Drvr/StaffSpec.h"
+#include "Mensor/Nutx/FormattedTextBlock.h"
+#include "Mensor/Play/Quantise.h"
+#include "Platform/Win32/CodePages.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool importRunning = false;
+
+constexpr MENSORFONT kStaffNameFont{1, 12, 0};
+constexpr int16_t kGroupBracketStyle = 1;
+constexpr int16_t kHighestStaff = 32767;
+constexpr int kMostImportedStaves = 128;
+// The first staff number that the set-up looks for.
+constexpr int16_t kFirstStaffNumber = 1;
+
+// The name as a text block; carets of the file's text are written as literal carets.
+int16_t SaveNameBlock(const char* name) {
+    std::u16string wide = AnsiToWide(std::string_view(name, strnlen(name, kMidiStaffNameSize)));
+    if (wide.empty())
+        return 0;
+    std::u16string text;
+    for (char16_t c : wide) {
+        text += c;
+        if (c == u'^')
+            text += c;
+    }
+    FORMATTED_TEXT_BLOCK block;
+    block.SetFromCaretText(reinterpret_cast<const WCHAR*>(text.c_str()), kStaffNameFont, TextColor{}, 0, true);
+    return block.SaveTextBlock() ? static_cast<int16_t>(block.blockId) : 0;
+}
+
+int16_t FreeStaffNumber() {
+    for (int16_t staff = kFirstStaffNumber; staff < kHighestStaff; ++staff)
+        if (!StaffSpec::Exists(staff))
+            return staff;
+    return 0;
+}
+
+int16_t FreeGroupNumber() {
+    for (int16_t group = 1; group < kHighestStaff; ++group) {
+        GroupSpec probe;
+        if (!probe.Load(group, kScoreIUList))
+            return group;
+    }
+    return 0;
+}
+
+} // namespace
+
+void MidiFile::CreateStaves() {
+    IULIST list(kScoreIUList);
+    int made = 0;
+    for (int n = 0; n < kMidiStaffSetupCount; ++n) {
+        MidiStaffSetup* setup = GetStaffSetup(n);
+        if (!setup || setup->tracks[0] == kMidiNoTrack)
+            break;
+        int16_t first = 0, last = 0;
+        for (int s = 0; s < setup->staffCount && s < kMidiSetupStaves && made < kMostImportedStaves; ++s) {
+            MidiSetupStaff& entry = setup->staves[s];
+            const int16_t staff = FreeStaffNumber();
+            if (staff == 0)
+                return;
+            entry.staff = staff;
+            first = first ? first : staff;
+            last = staff;
+            StaffSpec spec;
+            spec.clefs[0] = static_cast<uint8_t>(entry.clef);
+            spec.transposition = static_cast<uint16_t>(entry.transposition);
+            spec.fullName = SaveNameBlock(entry.name);
+            if (setup->percussion[s]) {
+                spec.flag |= StaffFlag::Percussion;
+                spec.flag &= static_cast<uint16_t>(~StaffFlag::Tablature);
+            }
+            spec.Save(staff);
+            INSTUSED use;
+            use.inst = staff;
+            use.separ = entry.distance;
+            list.AppendStaff(use);
+            ++made;
+        }
+        if (first != last) {
+            GroupSpec group;
+            group.startInst = first;
+            group.endInst = last;
+            group.bracket.id = kGroupBracketStyle;
+            group.bracket.bracpos = kDefaultBracketPos;
+            const int16_t number = FreeGroupNumber();
+            if (number)
+                group.Save(number, kScoreIUList);
+        }
+    }
+}
+
+bool MidiFile::Import() {
+    if (importRunning)
+        return false;
+    importRunning = true;
+    struct Done {
+        ~Done() { importRunning = false; }
+    } done;
+    uint16_t keyWord = 0;
+    TimeSig timeSig;
+    scale = kMidiDefaultScale;
+    if (!ReadHeader())
+        return false;
+    const MidiImportOptions& options = GetMidiImportOptions();
+    // Set-up modes 3 and above name the track set-up dialog; without it the tracks are set up automatically.
+    const bool byChannel = options.trackSetupMode == 1;
+    AutoSetup(trackCount, byChannel, true);
+    if (options.timeMode == MidiTimeMode::kFixed && options.fixedBeats > 0 && options.fixedBeatDuration > 0) {
+        timeSig.beats = options.fixedBeats;
+        timeSig.beatDuration = options.fixedBeatDuration;
+    }
+    if (options.keyMode == MidiKeyMode::kFixed)
+        keyWord = options.fixedKey;
+    const MidiStaffSetup* first = GetStaffSetup(0);
+    if (!first || first->tracks[0] == kMidiNoTrack)
+        return true;
+    return ImportMeasures(keyWord, timeSig);
+}

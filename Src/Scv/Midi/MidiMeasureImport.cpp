@@ -1,0 +1,457 @@
+// The measure loop of a MIDI file import: per measure the time signature, the key, tempo changes, and the notes of
+// every staff set-up record quantised and written into its staves.
+#include "MidiFile.h"
+#include "MidiStaffSetup.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/KeySigInfo.h"
+#include "Mensor/Play/Quantise.h"
+#include "Mensor/Play/ScrbNotation.h"
+#include "Mensor/Play/SplitStaves.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int kScrbSlots = 128;
+// The end marker and one spare slot stay free.
+constexpr int kMostCollectedNotes = kScrbSlots - 2;
+constexpr int kMostBeats = kBeatMapSize - 2;
+constexpr int kTranscribedLayer = 0;
+constexpr int16_t kLastMeasure = 32767;
+constexpr int32_t kWholeMdur = 4096;
+constexpr int kLargestBeatPower = 12;
+constexpr int32_t kTempoUnit = 1000;
+constexpr double kMicrosPerMinuteHundredths = 6000000000.0;
+constexpr double kTempoValueScale = 67108864.0; // 2^26
+constexpr int kTempoUnitFactor = 6000;
+constexpr uint8_t kMinorMode = 1;
+constexpr int kKeyLookAheadMeasures = 2;
+constexpr int kMidiRangePairs = 4;
+
+// Meta sweeps of track 0 that keep the first event before the measure end.
+class FirstMetaSweeper : public MidiTrackSweeper {
+public:
+    FirstMetaSweeper(const uint8_t* list, int32_t end) {
+        metaList = list;
+        endTick = end;
+    }
+    void OnEvent(const uint8_t* event, int32_t) override {
+        if (!found) {
+            found = true;
+            std::memcpy(data, event + 3, event[2] < sizeof data ? event[2] : sizeof data);
+            length = event[2];
+        }
+    }
+    bool found = false;
+    uint8_t data[4] = {};
+    int length = 0;
+};
+
+class TempoSweeper : public MidiTrackSweeper {
+public:
+    explicit TempoSweeper(int32_t end) {
+        metaList = MidiMeta::kTempoList;
+        endTick = end;
+    }
+    void OnEvent(const uint8_t* event, int32_t tick) override {
+        if (event[2] >= 3)
+            tempos.push_back({tick, event[3] << 16 | event[4] << 8 | event[5]});
+    }
+    struct Tempo {
+        int32_t tick;
+        int32_t micros;
+    };
+    std::vector<Tempo> tempos;
+};
+
+class NoteSweeper : public MidiTrackSweeper {
+public:
+    explicit NoteSweeper(int32_t end) {
+        stopOnNotes = true;
+        endTick = end;
+    }
+    void OnEvent(const uint8_t* event, int32_t tick) override {
+        notes.push_back({tick, {event[0], event[1], event[2]}});
+    }
+    struct Note {
+        int32_t tick;
+        uint8_t bytes[3];
+    };
+    std::vector<Note> notes;
+};
+
+void ClearList(ScrbList& list, int slots) {
+    list.SetSize(slots);
+    for (int i = 0; i < slots; ++i)
+        list[i].Clear();
+    list[0].attack = list[0].release = kNoTime;
+}
+
+// Inserted before the notes of the same start; false when the list is full.
+bool InsertNote(ScrbList& list, int32_t start, int32_t end, uint8_t key, uint8_t slot, uint8_t channel,
+                uint8_t velocity, uint32_t flags) {
+    const int count = list.EndIndex();
+    if (count >= kMostCollectedNotes)
+        return false;
+    int at = 0;
+    while (at < count && list[at].attack < start)
+        ++at;
+    SCRBRECORD* records = list.GetPointer(0);
+    std::memmove(records + at + 1, records + at, size_t(count + 1 - at) * sizeof(SCRBRECORD));
+    SCRBRECORD& r = records[at];
+    r.Clear();
+    r.performedAttack = r.attack = start;
+    r.performedRelease = r.release = end;
+    r.key = key;
+    r.notationKey = key;
+    r.sourceSlot = slot;
+    r.channel = channel;
+    r.velocity = velocity;
+    r.flags = ScrbFlag::kInUse | flags;
+    return true;
+}
+
+bool InRange(uint8_t key, uint8_t high, uint8_t low) {
+    return high >= low ? key >= low && key <= high : key < high || key > low;
+}
+
+int32_t RoundHalfAway(double value) {
+    return static_cast<int32_t>(std::lround(value));
+}
+
+} // namespace
+
+int32_t MidiFile::MeasureTicks(const TimeSig& ts) const {
+    // At least one tick, so that every measure moves the read on.
+    return std::max(1, MdurToTicks(ts.GetDuration()));
+}
+
+bool MidiFile::FindTimeSignature(TimeSig& ts) {
+    FirstMetaSweeper sweep(MidiMeta::kTimeSignatureList, measureEnd);
+    constexpr int kTimeSignatureBytes = 4;
+    if (!sweep.Sweep(*this, 0) || !sweep.found || sweep.length < kTimeSignatureBytes)
+        return false;
+    int beats = sweep.data[0];
+    const int power = sweep.data[1];
+    // A numerator of 0 or a beat shorter than the smallest value would make a measure without length.
+    if (beats == 0 || power > kLargestBeatPower)
+        return false;
+    int32_t beat = kWholeMdur >> power;
+    if (beats == 6 || beats == 9 || beats == 12 || (beats == 3 && beat < QUARTER)) {
+        beat *= 3;
+        beats /= 3;
+    }
+    ts.beats = static_cast<int16_t>(beats);
+    ts.beatDuration = static_cast<int16_t>(beat);
+    ts.flags = 0;
+    if (sweep.data[3] != 0)
+        SetScale(sweep.data[3]);
+    return true;
+}
+
+uint16_t MidiFile::FindKey(uint16_t keyWord, int32_t lookAheadEnd, bool firstMeasure) {
+    const MidiImportOptions& options = GetMidiImportOptions();
+    if (options.keyMode == MidiKeyMode::kFromFile) {
+        FirstMetaSweeper sweep(MidiMeta::kKeySignatureList, measureEnd);
+        if (sweep.Sweep(*this, 0) && sweep.found && sweep.length >= 2)
+            return static_cast<uint16_t>((sweep.data[1] == kMinorMode ? kMinorMode : 0) << 8 | sweep.data[0]);
+        return keyWord;
+    }
+    if (options.keyMode != MidiKeyMode::kAnalyse && options.keyMode != MidiKeyMode::kAnalyseAndAsk)
+        return keyWord;
+    int32_t counts[12] = {};
+    for (int t = 0; t < trackCount; ++t) {
+        MidiTrackKeyStrikesSweeper sweep(counts, lookAheadEnd);
+        sweep.Sweep(*this, t);
+    }
+    const uint16_t result = AnalyseKeyStrikes(counts, keyWord, firstMeasure);
+    if (firstMeasure) {
+        analysedKey = result;
+        return result;
+    }
+    // A key changes only when two measures in a row suggest the same new one.
+    if (result == keyWord) {
+        keyPending = false;
+        return keyWord;
+    }
+    if (!keyPending || result != analysedKey) {
+        analysedKey = result;
+        keyPending = true;
+        return keyWord;
+    }
+    keyPending = false;
+    return result;
+}
+
+void MidiFile::ImportTempos(int16_t measure) {
+    int32_t lastPlaced = INT32_MIN;
+    for (int t = 0; t < trackCount; ++t) {
+        TempoSweeper sweep(measureEnd);
+        sweep.Sweep(*this, t);
+        for (const TempoSweeper::Tempo& event : sweep.tempos) {
+            if (event.tick < measureStart || event.micros <= 0)
+                continue;
+            const int32_t position = TicksToMdur(event.tick - measureStart);
+            if (position < lastPlaced)
+                continue;
+            lastPlaced = position;
+            const int32_t bpm = RoundHalfAway(kMicrosPerMinuteHundredths / event.micros);
+            const int32_t value = RoundHalfAway(bpm * kTempoValueScale / (double(kTempoUnit) * kTempoUnitFactor));
+            SaveTempoChange(measure, position, value);
+            tempo = event.micros;
+        }
+    }
+}
+
+void MidiFile::SaveTempoChange(int16_t measure, int32_t position, int32_t value) {
+    int16_t words[kOtherInciSize / 2] = {};
+    std::memcpy(words, &position, sizeof position);
+    std::memcpy(words + 2, &value, sizeof value);
+    words[4] = static_cast<int16_t>(kTempoUnit);
+    const int count = CountOtherIncis(OtherTag::TempoChange, static_cast<uint16_t>(measure));
+    for (int i = 0; i < count; ++i) {
+        int32_t stored[kOtherInciSize / 4] = {};
+        if (LoadOtherInci(OtherTag::TempoChange, static_cast<uint16_t>(measure), static_cast<int16_t>(i), stored) &&
+            stored[0] == position) {
+            SaveOtherInci(OtherTag::TempoChange, static_cast<uint16_t>(measure), static_cast<int16_t>(i), words);
+            return;
+        }
+    }
+    AppendOtherInci(OtherTag::TempoChange, static_cast<uint16_t>(measure), words);
+}
+
+void MidiFile::CollectNotes(MidiStaffSetup& setup, ScrbList& list, int32_t measureLength, int32_t overlap) {
+    ClearList(list, kScrbSlots);
+    const int64_t lateEnd = int64_t(measureEnd) + overlap;
+    const int64_t earlyStart = int64_t(measureEnd) - overlap;
+    for (int slot = 0; slot < kMidiSetupTracks && setup.tracks[slot] != kMidiNoTrack; ++slot) {
+        const uint8_t slotId = static_cast<uint8_t>(slot);
+        for (MidiCarriedNote& n : setup.held[slot]) {
+            if (n.key == 0)
+                break;
+            InsertNote(list, 0, kNoTime, n.key, slotId, n.channel, n.velocity, ScrbFlag::kTiedFromPrevious);
+        }
+        for (MidiCarriedNote& n : setup.early[slot]) {
+            if (n.key == 0)
+                break;
+            InsertNote(list, 0, n.released ? 0 : kNoTime, n.key, slotId, n.channel, n.velocity, 0);
+        }
+        std::memset(setup.held[slot], 0, sizeof setup.held[slot]);
+        std::memset(setup.early[slot], 0, sizeof setup.early[slot]);
+        MidiCarriedNote early[kMidiCarriedNotes] = {};
+        int earlyCount = 0;
+
+        NoteSweeper sweep(static_cast<int32_t>(std::min<int64_t>(lateEnd + 1, INT32_MAX)));
+        sweep.Sweep(*this, setup.tracks[slot]);
+        const uint8_t channelFilter = setup.channels[slot];
+        for (const NoteSweeper::Note& note : sweep.notes) {
+            const uint8_t status = note.bytes[0], key = note.bytes[1], velocity = note.bytes[2];
+            const uint8_t channel = status & 0x0F;
+            if (note.tick < measureStart || (channelFilter != kMidiAllChannels && channel != channelFilter))
+                continue;
+            if (setup.splitMode == MidiSplitMode::kTrackRanges &&
+                !InRange(key, setup.ranges[2 * slot], setup.ranges[2 * slot + 1]))
+                continue;
+            const int32_t position = TicksToMdur(note.tick - measureStart);
+            const bool off = (status & 0xF0) == MidiStatus::kNoteOff || velocity == 0;
+            if (off) {
+                bool closed = false;
+                for (int i = 0; i < list.EndIndex() && !closed; ++i) {
+                    SCRBRECORD& r = list[i];
+                    if (r.release == kNoTime && r.sourceSlot == slotId && r.channel == channel && r.key == key &&
+                        r.attack <= position) {
+                        r.release = r.performedRelease = std::min(position, measureLength);
+                        closed = true;
+                    }
+                }
+                for (int e = 0; e < earlyCount && !closed; ++e)
+                    if (early[e].channel == channel && early[e].key == key)
+                        early[e].released = 1;
+            } else if (note.tick < earlyStart) {
+                InsertNote(list, position, kNoTime, key, slotId, channel, velocity, 0);
+            } else if (note.tick < measureEnd && earlyCount < kMidiCarriedNotes) {
+                early[earlyCount++] = {key, channel, velocity, 0};
+            }
+        }
+        int held = 0;
+        for (int i = 0; i < list.EndIndex(); ++i) {
+            SCRBRECORD& r = list[i];
+            if (r.sourceSlot != slotId || r.release != kNoTime)
+                continue;
+            if (held < kMidiCarriedNotes)
+                setup.held[slot][held++] = {r.key, r.channel, r.velocity, 0};
+            r.release = r.performedRelease = measureLength;
+            r.flags |= ScrbFlag::kTiedToNext;
+        }
+        std::memcpy(setup.early[slot], early, sizeof early);
+    }
+}
+
+namespace {
+
+// The beat map and grid of the quantisation, kept around one hand-over.
+struct SavedQuantiseMaps {
+    SavedQuantiseMaps() {
+        std::memcpy(beats, BeatMap(), sizeof beats);
+        std::memcpy(chops, ChopGrid(), sizeof chops);
+        beatsInUse = BeatMapInUse();
+        chopsInUse = ChopGridInUse();
+        measure = BeatMapMeasure();
+        if (!beatsInUse)
+            InitQuantiseMaps();
+    }
+    ~SavedQuantiseMaps() {
+        std::memcpy(BeatMap(), beats, sizeof beats);
+        std::memcpy(ChopGrid(), chops, sizeof chops);
+        ChopGridInUse() = chopsInUse;
+        BeatMapMeasure() = measure;
+        if (!beatsInUse)
+            ResetQuantiseMaps();
+    }
+    FQ_BEATS beats[kBeatMapSize];
+    FQ_CHOP chops[kChopSize];
+    bool beatsInUse, chopsInUse;
+    int16_t measure;
+};
+
+// Equal beats of the time signature up to the measure length, a closing beat and the end marker; false for a
+// measure of more beats than the map holds.
+bool BuildBeatMap(int16_t measure, int32_t measureLength, int32_t beatLength) {
+    FQ_BEATS* map = BeatMap();
+    int b = 0;
+    for (int32_t start = 0; start < measureLength; start += beatLength, ++b) {
+        if (b >= kMostBeats)
+            return false;
+        map[b] = {start, beatLength, 0, 0, 0};
+    }
+    map[b] = {b * beatLength, INT_MAX, 0, 0, 0};
+    map[b + 1].start = kNoTime;
+    BeatMapMeasure() = measure;
+    return true;
+}
+
+void WriteStaff(ScrbList& list, const MidiSetupStaff& staff, int16_t measure, int32_t measureLength, const TimeSig& ts,
+                const KeySigInfo& key) {
+    // A staff past the most an import makes was never created.
+    if (staff.staff <= 0)
+        return;
+    Quantise(list, measure, measureLength, {ts.beats, ts.beatDuration});
+    TGRAF graph;
+    NotateScrbList(list, graph, staff.clef, measureLength, ts, key);
+    WriteScrbFrame(graph, staff.staff, measure, kTranscribedLayer, staff.clef);
+}
+
+} // namespace
+
+void MidiFile::TranscribeStaffSetup(MidiStaffSetup& setup, ScrbList& list, int16_t measure, int32_t measureLength,
+                                    const TimeSig& ts, uint16_t keyWord) {
+    SavedQuantiseMaps saved;
+    if (GetQuantiseOptions().fqMode != 0 && !BuildBeatMap(measure, measureLength, ts.beatDuration))
+        return;
+    const KeySigInfo key(setup.percussion[0] ? 0 : keyWord);
+    switch (setup.splitMode) {
+    case MidiSplitMode::kKeyRanges: {
+        ScrbList full;
+        full.SetSize(list.GetSize());
+        std::memcpy(full.GetPointer(0), list.GetPointer(0), size_t(list.GetSize()) * sizeof(SCRBRECORD));
+        for (int s = 0; s < setup.staffCount && s < kMidiRangePairs; ++s) {
+            ClearList(list, kScrbSlots);
+            int n = 0;
+            for (int i = 0; i < full.EndIndex(); ++i)
+                if (InRange(full[i].key, setup.ranges[2 * s], setup.ranges[2 * s + 1]))
+                    list[n++] = full[i];
+            list[n].attack = list[n].release = kNoTime;
+            WriteStaff(list, setup.staves[s], measure, measureLength, ts, key);
+        }
+        break;
+    }
+    case MidiSplitMode::kTwoHands: {
+        ScrbList lower;
+        ClearList(lower, kScrbSlots);
+        ClearHands();
+        SplitOptions& hands = GetSplitOptions();
+        hands.upperHandPosition = setup.HandValue(0);
+        hands.lowerHandPosition = setup.HandValue(1);
+        hands.maxHandSpan = setup.HandValue(2);
+        SplitScrbList(SplitMethod::kByHands, 0, list, lower, 0, false);
+        WriteStaff(list, setup.staves[0], measure, measureLength, ts, key);
+        if (setup.staffCount > 1)
+            WriteStaff(lower, setup.staves[1], measure, measureLength, ts, key);
+        setup.SetHandValue(0, hands.upperHandPosition);
+        setup.SetHandValue(1, hands.lowerHandPosition);
+        break;
+    }
+    default:
+        WriteStaff(list, setup.staves[0], measure, measureLength, ts, key);
+        break;
+    }
+}
+
+bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
+    const MidiImportOptions& options = GetMidiImportOptions();
+    CreateStaves();
+    int16_t measure = GetFirstMeasure();
+    measureStart = 0;
+    SetScale(kMidiDefaultScale);
+    const QuantiseOptions& quantise = GetQuantiseOptions();
+    const int32_t unit = quantise.fqMode != 0 ? quantise.fqTemper : quantise.resolution;
+    const int32_t overlap = division * (unit / 32) / 64;
+    if (options.importTempoChanges) {
+        const int32_t bpm = RoundHalfAway(kMicrosPerMinuteHundredths / kMidiDefaultTempo);
+        SaveTempoChange(measure, 0, RoundHalfAway(bpm * kTempoValueScale / (double(kTempoUnit) * kTempoUnitFactor)));
+    }
+    TimeSig ts = startTimeSig;
+    ScrbList list;
+    bool firstMeasure = true;
+    analysedKey = keyWord;
+    keyPending = false;
+    while (!AllTracksEnded() && measure > 0 && measure <= kLastMeasure) {
+        if (measureStart > INT32_MAX - MeasureTicks(ts))
+            break;
+        measureEnd = measureStart + MeasureTicks(ts);
+        if (IsNewDocument() && options.timeMode == MidiTimeMode::kFromFile && FindTimeSignature(ts)) {
+            if (measureStart > INT32_MAX - MeasureTicks(ts))
+                break;
+            measureEnd = measureStart + MeasureTicks(ts);
+        }
+        const int32_t ticks = MeasureTicks(ts);
+        const int32_t lookAhead = measureEnd <= INT32_MAX - kKeyLookAheadMeasures * ticks
+                                      ? measureEnd + kKeyLookAheadMeasures * ticks
+                                      : INT32_MAX;
+        if (IsNewDocument())
+            keyWord = FindKey(keyWord, lookAhead, firstMeasure);
+        if (options.importTempoChanges)
+            ImportTempos(measure);
+        if (IsNewDocument()) {
+            while (MSPEC::CountMeasures() < measure) {
+                MSPEC added;
+                added.ResetToDefaults();
+                if (!added.Append())
+                    return true;
+            }
+            MSPEC spec(measure);
+            spec.key = static_cast<int16_t>(keyWord);
+            spec.SetTimeSig(ts);
+            spec.SetDisplayTimeSig(ts);
+            spec.Save(measure);
+        }
+        const int32_t measureLength = ts.GetDuration();
+        for (int j = 0; j < kMidiStaffSetupCount && AcceptsStaffRecord(j); ++j) {
+            MidiStaffSetup* setup = GetStaffSetup(j);
+            if (!setup || setup->tracks[0] == kMidiNoTrack)
+                break;
+            CollectNotes(*setup, list, measureLength, overlap);
+            TranscribeStaffSetup(*setup, list, measure, measureLength, ts, keyWord);
+        }
+        measureStart = measureEnd;
+        AdvanceTracks(measureEnd);
+        ++measure;
+        firstMeasure = false;
+    }
+    return true;
+}

@@ -1,0 +1,302 @@
+#include "MidiStaffSetup.h"
+
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Win32/GlobalResets.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+MidiImportOptions importOptions;
+
+[[maybe_unused]] const bool importOptionsResetRegistered = [] {
+    RegisterGlobalReset([] { importOptions = MidiImportOptions{}; }, ResetRound::Clear);
+    return true;
+}();
+
+constexpr UINT kTrackNameString = 7785;
+constexpr int kOctaveKeys = 12;
+// Octaves 0-3 hold the low notes, 6-10 the high ones; a track with both becomes two staves.
+constexpr int kLowOctaveEnd = 4;
+constexpr int kHighOctaveStart = 6;
+constexpr int kMiddleOctave = 5;
+
+uint8_t Kind(uint8_t status) {
+    return static_cast<uint8_t>(status & 0xF0);
+}
+
+bool IsNoteEvent(uint8_t status) {
+    return Kind(status) == MidiStatus::kNoteOff || Kind(status) == MidiStatus::kNoteOn;
+}
+
+bool IsChannelMessage(uint8_t status) {
+    return status >= MidiStatus::kNoteOff && status < MidiStatus::kSysex;
+}
+
+} // namespace
+
+MidiImportOptions& GetMidiImportOptions() {
+    return importOptions;
+}
+
+void MidiStaffSetup::Reset() {
+    std::memset(static_cast<void*>(this), 0, sizeof *this);
+    std::fill(std::begin(tracks), std::end(tracks), kMidiNoTrack);
+    std::fill(std::begin(channels), std::end(channels), kMidiAllChannels);
+    splitMode = MidiSplitMode::kOneStaff;
+    staffCount = 1;
+    std::fill(std::begin(firstChannels), std::end(firstChannels), int16_t(-1));
+}
+
+int16_t MidiStaffSetup::HandValue(int index) const {
+    int16_t value = 0;
+    if (index >= 0 && index < 3)
+        std::memcpy(&value, ranges + 2 * index, sizeof value);
+    return value;
+}
+
+void MidiStaffSetup::SetHandValue(int index, int16_t value) {
+    if (index >= 0 && index < 3)
+        std::memcpy(ranges + 2 * index, &value, sizeof value);
+}
+
+MidiTrackAutoSetupSweeper::MidiTrackAutoSetupSweeper(bool byChannel) : byChannel(byChannel) {
+    stopOnNotes = true;
+    stopOnChannel = true;
+    metaList = MidiMeta::kTrackNameList;
+}
+
+void MidiTrackAutoSetupSweeper::OnEvent(const uint8_t* event, int32_t) {
+    const uint8_t status = event[0];
+    if (status == MidiStatus::kMeta) {
+        const int length = std::min<int>(event[2], kMidiStaffNameSize);
+        std::memcpy(name, event + 3, static_cast<size_t>(length));
+        name[length] = 0;
+        hasName = true;
+        return;
+    }
+    if (!IsChannelMessage(status))
+        return;
+    const int channel = status & 0x0F;
+    channelUsed[channel] = true;
+    anyChannelMessage = true;
+    if (IsNoteEvent(status))
+        octaves[byChannel ? channel : 0][std::min(event[1] / kOctaveKeys, kMidiOctaves - 1)] = true;
+}
+
+MidiTrackChannelSweeper::MidiTrackChannelSweeper() {
+    stopOnNotes = true;
+    stopOnChannel = true;
+}
+
+void MidiTrackChannelSweeper::OnEvent(const uint8_t* event, int32_t) {
+    if (!IsChannelMessage(event[0]))
+        return;
+    counts[event[0] & 0x0F][(Kind(event[0]) - MidiStatus::kNoteOff) >> 4]++;
+}
+
+MidiTrackKeyStrikesSweeper::MidiTrackKeyStrikesSweeper(int32_t* counts, int32_t end) : counts(counts) {
+    stopOnNotes = true;
+    endTick = end;
+}
+
+void MidiTrackKeyStrikesSweeper::OnEvent(const uint8_t* event, int32_t) {
+    if (Kind(event[0]) == MidiStatus::kNoteOn && event[2] != 0)
+        counts[event[1] % kOctaveKeys]++;
+}
+
+namespace {
+
+// Major keys by tonic pitch class, sharps positive.
+constexpr int8_t kKeyOfTonic[kOctaveKeys] = {0, -5, 2, -3, 4, -1, 6, 1, -4, 3, -2, 5};
+constexpr int kKeyWeights[kOctaveKeys] = {10, 0, 2, 2, 3, 7, 0, 8, 2, 2, 0, 4};
+constexpr int kMajorSteps[] = {0, 2, 4, 5, 7, 9, 11};
+constexpr int kFifth = 7;
+
+int OutOfScale(const int32_t* counts, int sharps) {
+    const int tonic = ((sharps * kFifth) % kOctaveKeys + kOctaveKeys) % kOctaveKeys;
+    bool inScale[kOctaveKeys] = {};
+    for (int step : kMajorSteps)
+        inScale[(tonic + step) % kOctaveKeys] = true;
+    int outside = 0;
+    for (int pc = 0; pc < kOctaveKeys; ++pc)
+        outside += counts[pc] > 0 && !inScale[pc];
+    return outside;
+}
+
+} // namespace
+
+uint16_t AnalyseKeyStrikes(const int32_t* counts, uint16_t currentKey, bool firstMeasure) {
+    const auto currentSharps = static_cast<int8_t>(currentKey & 0xFF);
+    if (!firstMeasure && OutOfScale(counts, currentSharps) == 0)
+        return currentKey;
+    int best = 0;
+    int64_t bestScore = -1;
+    for (int t = 0; t < kOctaveKeys; ++t) {
+        int64_t score = 0;
+        for (int k = 0; k < kOctaveKeys; ++k)
+            score += int64_t(counts[(t + k) % kOctaveKeys]) * kKeyWeights[k];
+        if (score > bestScore) {
+            bestScore = score;
+            best = t;
+        }
+    }
+    int sharps = kKeyOfTonic[best];
+    int fewest = OutOfScale(counts, sharps);
+    for (int t = 0; t < kOctaveKeys && fewest > 0; ++t) {
+        const int outside = OutOfScale(counts, kKeyOfTonic[t]);
+        if (outside < fewest) {
+            fewest = outside;
+            sharps = kKeyOfTonic[t];
+        }
+    }
+    return static_cast<uint16_t>(static_cast<uint8_t>(static_cast<int8_t>(sharps)));
+}
+
+MidiStaffSetup* MidiFile::GetStaffSetup(int n) const {
+    return n >= 0 && n < kMidiStaffSetupCount ? staffSetups[n].get() : nullptr;
+}
+
+MidiStaffSetup* MidiFile::GetOrCreateStaffSetup(int n) {
+    if (n < 0 || n >= kMidiStaffSetupCount)
+        return nullptr;
+    if (!staffSetups[n])
+        staffSetups[n] = std::make_unique<MidiStaffSetup>();
+    return staffSetups[n].get();
+}
+
+void MidiFile::DeleteStaffSetup(int n) {
+    if (n >= 0 && n < kMidiStaffSetupCount)
+        staffSetups[n].reset();
+}
+
+void MidiFile::ResetStaffSetups() {
+    for (auto& setup : staffSetups)
+        if (setup)
+            setup->Reset();
+}
+
+void MidiFile::ResetStaffSpacing() {
+    int16_t distance = 0;
+    for (int n = 0; n < kMidiStaffSetupCount; ++n) {
+        MidiStaffSetup* setup = GetStaffSetup(n);
+        if (!setup || setup->tracks[0] == kMidiNoTrack)
+            break;
+        for (int s = 0; s < setup->staffCount && s < kMidiSetupStaves; ++s) {
+            setup->staves[s].distance = distance;
+            distance = static_cast<int16_t>(distance - kMidiStaffDistance);
+        }
+    }
+}
+
+namespace {
+
+// The clef of the record's first staff from the octaves its notes use; a wide range with the split allowed
+// makes two staves.
+void ChooseClef(MidiStaffSetup& setup, const bool* octaves, bool allowTwoStaffSplit) {
+    setup.splitMode = MidiSplitMode::kOneStaff;
+    bool low = false, high = false;
+    int lowCount = 0, highCount = 0;
+    for (int o = 0; o < kMidiOctaves; ++o) {
+        low = low || (octaves[o] && o < kLowOctaveEnd);
+        high = high || (octaves[o] && o >= kHighOctaveStart);
+        (o < kMiddleOctave ? lowCount : highCount) += octaves[o];
+    }
+    if (!low) {
+        setup.staves[0].clef = kMidiTrebleClef;
+    } else if (!high) {
+        setup.staves[0].clef = kMidiBassClef;
+    } else if (allowTwoStaffSplit) {
+        setup.splitMode = MidiSplitMode::kKeyRanges;
+        setup.staffCount = 2;
+        setup.staves[0].clef = kMidiTrebleClef;
+        setup.staves[1].clef = kMidiBassClef;
+        std::memcpy(setup.staves[1].name, setup.staves[0].name, kMidiStaffNameSize);
+        const uint8_t ranges[] = {kMidiKeys - 1, kMidiSplitLowestUpperKey, kMidiSplitLowestUpperKey - 1, 0};
+        std::memcpy(setup.ranges, ranges, sizeof ranges);
+    } else {
+        setup.staves[0].clef = lowCount > highCount ? kMidiBassClef : kMidiTrebleClef;
+    }
+}
+
+void CopyName(char* to, const char* from) {
+    std::snprintf(to, kMidiStaffNameSize, "%s", from);
+}
+
+} // namespace
+
+bool MidiFile::AutoSetup(int count, bool byChannel, bool allowTwoStaffSplit) {
+    ResetStaffSetups();
+    const MidiImportOptions& options = GetMidiImportOptions();
+    int next = 0;
+    bool ok = true;
+    for (int track = 0; track < count && track < kMidiMaxTracks && next < kMidiStaffSetupCount; ++track) {
+        MidiTrackAutoSetupSweeper sweep(byChannel);
+        // A damaged track ends the set-up after it; what was read of it before the damage still makes its staff.
+        ok = sweep.Sweep(*this, track);
+        char name[kMidiStaffNameSize];
+        if (sweep.hasName) {
+            CopyName(name, sweep.name);
+        } else {
+            char word[kMidiStaffNameSize] = {};
+            LoadStringResourceA(kTrackNameString, word, sizeof word);
+            std::snprintf(name, sizeof name, "%s %d", word, track);
+        }
+        int firstChannel = -1;
+        int usedChannels = 0;
+        for (int c = 0; c < kMidiChannels; ++c) {
+            if (sweep.channelUsed[c] && firstChannel < 0)
+                firstChannel = c;
+            usedChannels += sweep.channelUsed[c];
+        }
+        auto take = [&](uint8_t channel, const bool* octaves) {
+            MidiStaffSetup& setup = *GetOrCreateStaffSetup(next++);
+            setup.Reset();
+            setup.tracks[0] = static_cast<uint8_t>(track);
+            setup.channels[0] = channel;
+            setup.firstChannels[0] = static_cast<int16_t>(channel == kMidiAllChannels ? firstChannel : channel);
+            CopyName(setup.staves[0].name, name);
+            if (byChannel && usedChannels > 1) {
+                // The suffix overwrites the end of a name too long to hold it.
+                char suffix[8];
+                const int length = std::snprintf(suffix, sizeof suffix, "-%d", channel + 1);
+                const size_t at = std::min(std::strlen(setup.staves[0].name), size_t(kMidiStaffNameSize - 1 - length));
+                std::memcpy(setup.staves[0].name + at, suffix, size_t(length) + 1);
+            }
+            ChooseClef(setup, octaves, allowTwoStaffSplit);
+        };
+        if (!byChannel) {
+            if (sweep.anyChannelMessage)
+                take(kMidiAllChannels, sweep.octaves[0]);
+        } else {
+            for (int c = 0; c < kMidiChannels && next < kMidiStaffSetupCount; ++c)
+                if (sweep.channelUsed[c])
+                    take(static_cast<uint8_t>(c), sweep.octaves[c]);
+        }
+        if (!ok)
+            break;
+    }
+    DeleteStaffSetup(next);
+    ResetStaffSpacing();
+    if (options.percussionDetection) {
+        for (int n = 0; n < next; ++n) {
+            MidiStaffSetup& setup = *GetStaffSetup(n);
+            bool percussion = true;
+            for (int t = 0; t < kMidiSetupTracks && setup.tracks[t] != kMidiNoTrack; ++t) {
+                const int channel =
+                    setup.channels[t] == kMidiAllChannels ? setup.firstChannels[t] : int(setup.channels[t]);
+                percussion = percussion && channel == options.percussionChannel;
+            }
+            for (int s = 0; s < setup.staffCount && s < kMidiSetupStaves; ++s) {
+                setup.percussion[s] = percussion;
+                if (percussion) {
+                    setup.staves[s].clef = options.percussionClef;
+                    setup.percussionMaps[s] = options.percussionMap;
+                }
+            }
+        }
+    }
+    return ok;
+}

@@ -1,0 +1,143 @@
+#pragma once
+// How the tracks or channels of a MIDI file become staves (one record per group of one to eight staves), the
+// options of a MIDI file import, and the track sweeps that the automatic set-up and the staff creation read.
+
+#include "Scv/Midi/MidiFile.h"
+
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr int kMidiSetupTracks = 4;
+inline constexpr int kMidiSetupStaves = 8;
+inline constexpr int kMidiCarriedNotes = 8;
+inline constexpr int kMidiStaffNameSize = 96;
+inline constexpr uint8_t kMidiNoTrack = 255;
+inline constexpr uint8_t kMidiAllChannels = 255;
+inline constexpr int kMidiChannels = 16;
+inline constexpr int kMidiOctaves = 11;
+inline constexpr int kMidiKeys = 128;
+// Staves of one record stand this far apart (MVPU).
+inline constexpr int16_t kMidiStaffDistance = 240;
+// Clef indexes the set-up gives.
+inline constexpr int16_t kMidiTrebleClef = 0;
+inline constexpr int16_t kMidiBassClef = 3;
+// A piano track split in two: keys from here up go to the upper staff.
+inline constexpr uint8_t kMidiSplitLowestUpperKey = 53;
+
+namespace MidiSplitMode {
+inline constexpr int16_t kOneStaff = 0;
+inline constexpr int16_t kKeyRanges = 1;
+inline constexpr int16_t kVoices = 2;
+inline constexpr int16_t kTwoHands = 3;
+inline constexpr int16_t kTrackRanges = 4;
+} // namespace MidiSplitMode
+
+#pragma pack(push, 1)
+struct MidiCarriedNote {
+    uint8_t key;
+    uint8_t channel;
+    uint8_t velocity;
+    int16_t released;
+};
+
+struct MidiSetupStaff {
+    char name[kMidiStaffNameSize];
+    int16_t staff;
+    int16_t transposition;
+    int16_t interval;
+    int16_t clef;
+    int16_t distance; // from the top of the system, MVPU (0 or negative)
+};
+
+struct MidiStaffSetup {
+    uint8_t tracks[kMidiSetupTracks];
+    uint8_t channels[kMidiSetupTracks];
+    MidiCarriedNote held[kMidiSetupTracks][kMidiCarriedNotes];
+    MidiCarriedNote early[kMidiSetupTracks][kMidiCarriedNotes];
+    int16_t splitMode;
+    int16_t staffCount;
+    uint8_t ranges[8]; // modes 1 and 4: {high, low} key pairs; mode 3: three int16 hand values
+    MidiSetupStaff staves[kMidiSetupStaves];
+    uint8_t percussion[kMidiSetupStaves];
+    int16_t percussionMaps[kMidiSetupStaves];
+    int16_t firstChannels[kMidiSetupStaves];
+
+    MidiStaffSetup() { Reset(); }
+    void Reset();
+    int16_t HandValue(int index) const;
+    void SetHandValue(int index, int16_t value);
+};
+#pragma pack(pop)
+static_assert(sizeof(MidiCarriedNote) == 5);
+static_assert(sizeof(MidiSetupStaff) == 106);
+// A track set-up file stores the first 1188 bytes of a record.
+static_assert(offsetof(MidiStaffSetup, percussion) == 1188);
+
+namespace MidiKeyMode {
+inline constexpr int16_t kFromFile = 110;
+inline constexpr int16_t kAnalyse = 120;
+inline constexpr int16_t kAnalyseAndAsk = 130;
+inline constexpr int16_t kFixed = 140;
+} // namespace MidiKeyMode
+
+namespace MidiTimeMode {
+inline constexpr int16_t kFromFile = 150;
+inline constexpr int16_t kFixed = 160;
+} // namespace MidiTimeMode
+
+struct MidiImportOptions {
+    int16_t keyMode = MidiKeyMode::kFromFile;
+    uint16_t fixedKey = 0;
+    int16_t timeMode = MidiTimeMode::kFromFile;
+    int16_t fixedBeats = 0;
+    int16_t fixedBeatDuration = 0;
+    bool showSetup = true;
+    bool setInstruments = true;
+    bool namesFromInstruments = true;
+    bool importTempoChanges = true;
+    bool importContinuousData = true;
+    bool importMarkers = true;
+    int16_t trackSetupMode = 0;
+    bool percussionDetection = true;
+    uint8_t percussionChannel = 9;
+    int16_t percussionClef = 4;
+    int16_t percussionMap = 1;
+};
+MidiImportOptions& GetMidiImportOptions();
+
+// Per channel which messages a track sends, the octaves of its notes and its last track name.
+class MidiTrackAutoSetupSweeper : public MidiTrackSweeper {
+public:
+    explicit MidiTrackAutoSetupSweeper(bool byChannel);
+    void OnEvent(const uint8_t* event, int32_t tick) override;
+
+    bool byChannel;
+    bool channelUsed[kMidiChannels] = {};
+    bool anyChannelMessage = false;
+    // Octave flags per channel when splitting by channel, else in row 0.
+    bool octaves[kMidiChannels][kMidiOctaves] = {};
+    char name[kMidiStaffNameSize + 1] = {};
+    bool hasName = false;
+};
+
+// Messages counted per channel and kind (note-on, note-off, poly pressure, controller, program, channel
+// pressure, pitch wheel).
+class MidiTrackChannelSweeper : public MidiTrackSweeper {
+public:
+    static constexpr int kKinds = 7;
+    MidiTrackChannelSweeper();
+    void OnEvent(const uint8_t* event, int32_t tick) override;
+    int32_t counts[kMidiChannels][kKinds] = {};
+};
+
+// Struck notes per pitch class into the caller's twelve counters.
+class MidiTrackKeyStrikesSweeper : public MidiTrackSweeper {
+public:
+    MidiTrackKeyStrikesSweeper(int32_t* counts, int32_t end);
+    void OnEvent(const uint8_t* event, int32_t tick) override;
+    int32_t* counts;
+};
+
+// The key word (sharps positive) that the strikes of the twelve pitch classes suggest; the current key is kept
+// when every struck class lies in its scale (except in the first measure).
+uint16_t AnalyseKeyStrikes(const int32_t* counts, uint16_t currentKey, bool firstMeasure);

@@ -1,0 +1,152 @@
+// Quantised notes written as entries: the written pieces that respect the beats, rests in the gaps, ties between
+// the pieces of a note, chords and grace notes.
+#include "Mensor/Play/ScrbNotation.h"
+
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Graf/Drvr/KeySigInfo.h"
+
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TimeSig Meter(int16_t beats, int16_t beat) {
+    TimeSig ts;
+    ts.beats = beats;
+    ts.beatDuration = beat;
+    return ts;
+}
+
+TEST(ScrbNotationTest, NextNotatedLengthRespectsTheBeats) {
+    struct Case {
+        const char* name;
+        TimeSig ts;
+        int32_t start, end;
+        bool dots, rest;
+        int32_t expected;
+    };
+    const TimeSig common = Meter(4, QUARTER), threeFour = Meter(3, QUARTER), sixEight = Meter(2, QUARTER + EIGHTH);
+    const Case cases[] = {
+        {"two beats from the second beat: one half note", common, 1024, 3072, true, false, 2048},
+        {"the same silence: cut at the middle", common, 1024, 3072, true, true, 1024},
+        {"two and a half beats from the second beat: cut at the middle", common, 1024, 3584, true, false, 1024},
+        {"half a beat late, one beat long: to the next beat", common, 512, 1536, true, false, 512},
+        {"one and a half beats from the downbeat: dotted", common, 0, 1536, true, false, 1536},
+        {"the same without dots: the beat", common, 0, 1536, false, false, 1024},
+        {"whole measure", common, 0, 4096, true, false, 4096},
+        {"three-four silence after a quarter: one beat", threeFour, 1024, 3072, false, true, 1024},
+        {"six-eight whole measure: dotted half", sixEight, 0, 3072, true, false, 3072},
+        {"six-eight across the second beat: to the beat", sixEight, 1024, 2048, true, false, 512},
+        {"nothing to write", common, 2048, 2048, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NextNotatedLength(c.start, c.end, c.ts.GetDuration(), c.ts, c.dots, c.rest), c.expected);
+    }
+}
+
+class ScrbNotationListTest : public ScoreTest {
+protected:
+    static ScrbList Make(const std::vector<std::tuple<int32_t, int32_t, int>>& notes) {
+        ScrbList list;
+        list.SetSize(128);
+        for (int i = 0; i < 128; ++i)
+            list[i].Clear();
+        int i = 0;
+        for (auto [attack, release, key] : notes) {
+            list[i].attack = list[i].performedAttack = attack;
+            list[i].release = list[i].performedRelease = release;
+            list[i].key = static_cast<uint8_t>(key);
+            list[i].flags = ScrbFlag::kInUse;
+            ++i;
+        }
+        list[i].attack = list[i].release = kNoTime;
+        return list;
+    }
+    static std::string Notate(ScrbList list) {
+        TGRAF graph;
+        NotateScrbList(list, graph, 0, 4096, Meter(4, QUARTER), GetCMajorKeySigInfo());
+        return DumpFrame(graph);
+    }
+};
+
+TEST_F(ScrbNotationListTest, ChordsRestsGraceNotesAndTies) {
+    std::vector<std::tuple<int32_t, int32_t, int>> thirteen;
+    for (int k = 0; k < 13; ++k)
+        thirteen.emplace_back(0, 1024, 48 + 2 * k);
+    struct Case {
+        const char* name;
+        ScrbList list;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a chord of thirteen keys keeps the lowest eleven, sharps in C major", Make(thirteen),
+         "0: entry 0 at 0 dura 1024 act 1024 ef C0000000 xef 0080 notes -112#1:84000000 -96#2:88000000 "
+         "-80#3:84000000 -63#4:88000000 -47#5:84000000 -31#6:88000000 0#7:80000000 16#8:8C000000 32#9:80000000 "
+         "49#10:8C000000 65#11:80000000\n"
+         "1: entry 0 at 1024 dura 1024 act 1024 ef 81000000 xef 0080 notes\n"
+         "2: entry 0 at 2048 dura 2048 act 2048 ef 81000000 xef 0080 notes\n"},
+        {"a grace note before a chord", Make({{1024, 2048, 60}, {1024, 2048, 64}, {1024, 1024, 62}}),
+         "0: entry 0 at 0 dura 1024 act 1024 ef 81000000 xef 0080 notes\n"
+         "1: entry 0 at 1024 dura 512 act 0 ef C0800001 xef 0080 notes 16#1:80000000\n"
+         "2: entry 0 at 1024 dura 1024 act 1024 ef C0000000 xef 0080 notes 0#1:80000000 32#2:80000000\n"
+         "3: entry 0 at 2048 dura 2048 act 2048 ef 81000000 xef 0080 notes\n"},
+        {"a note from the second half of a beat to the middle: tied pieces", Make({{512, 2560, 67}}),
+         "0: entry 0 at 0 dura 512 act 512 ef 81000000 xef 0080 notes\n"
+         "1: entry 0 at 512 dura 512 act 512 ef C0000000 xef 0080 notes 64#1:C0000000\n"
+         "2: entry 0 at 1024 dura 1024 act 1024 ef C0000000 xef 0080 notes 64#1:E0000000\n"
+         "3: entry 0 at 2048 dura 512 act 512 ef C0000000 xef 0080 notes 64#1:A0000000\n"
+         "4: entry 0 at 2560 dura 512 act 512 ef 81000000 xef 0080 notes\n"
+         "5: entry 0 at 3072 dura 1024 act 1024 ef 81000000 xef 0080 notes\n"},
+        {"one voice: a longer note is cut at the next attack", Make({{0, 2048, 72}, {1024, 2048, 60}}),
+         "0: entry 0 at 0 dura 1024 act 1024 ef C0000000 xef 0080 notes 112#1:80000000\n"
+         "1: entry 0 at 1024 dura 1024 act 1024 ef C0000000 xef 0080 notes 0#1:80000000\n"
+         "2: entry 0 at 2048 dura 2048 act 2048 ef 81000000 xef 0080 notes\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Notate(c.list), c.expected);
+    }
+}
+
+TEST_F(ScrbNotationListTest, KeysOutsideTheScaleAreSpelledFromTheKey) {
+    struct Case {
+        const char* name;
+        uint16_t keyWord;
+        int key;
+        int16_t toneCode; // displacement from the tonic in bits 4 on, the alteration below
+    };
+    const Case cases[] = {
+        {"C major: C sharp", 0, 61, 0x01},     {"F major: B natural is B flat raised", 0x00FF, 71, 0x31},
+        {"F major: A flat", 0x00FF, 68, 0x29}, {"D major: C natural is C sharp lowered", 2, 72, 0x69},
+        {"D major: D sharp", 2, 63, 0x01},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScrbList list = Make({{0, 4096, c.key}});
+        TGRAF graph;
+        NotateScrbList(list, graph, 0, 4096, Meter(4, QUARTER), KeySigInfo(c.keyWord));
+        ASSERT_GE(graph.GetEntryCount(), 1);
+        EXPECT_EQ(graph.GetEntry(0)->notes[0].tcd, c.toneCode);
+    }
+}
+
+TEST_F(ScrbNotationListTest, OnlyFramesWithNotesAreWritten) {
+    ScoreBuilder().Measures(1).Staff(1);
+    TGRAF rests;
+    ScrbList empty = Make({});
+    NotateScrbList(empty, rests, 0, 4096, Meter(4, QUARTER), GetCMajorKeySigInfo());
+    EXPECT_EQ(rests.GetEntryCount(), 1);
+    EXPECT_FALSE(WriteScrbFrame(rests, 1, 1, 0, 3));
+    EXPECT_EQ(LoadedLayer(1, 1, 0).GetEntryCount(), 0);
+
+    TGRAF notes;
+    ScrbList one = Make({{0, 4096, 48}});
+    NotateScrbList(one, notes, 3, 4096, Meter(4, QUARTER), GetCMajorKeySigInfo());
+    EXPECT_TRUE(WriteScrbFrame(notes, 1, 1, 0, 3));
+    EXPECT_EQ(LoadedLayer(1, 1, 0).GetEntryCount(), 1);
+    EXPECT_EQ(GFHOLD(1, 1).data.clef, 3);
+}
+
+} // namespace

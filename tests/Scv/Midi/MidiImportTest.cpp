@@ -1,0 +1,340 @@
+// Importing MIDI files built byte by byte into a fresh document: the staves the tracks become, the measures with
+// their time and key signatures, tempo changes, and the entries written into each staff, compared as a dump with
+// an expected file beside the test. Damaged files end the import without a hang.
+#include "Scv/Midi/MidiFile.h"
+#include "Scv/Midi/MidiStaffSetup.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/Graf/Drvr/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/StaffGroup.h"
+#include "Mensor/Graf/Drvr/StaffNames.h"
+#include "Mensor/Graf/Drvr/StaffSpec.h"
+#include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/UserInterface.h"
+
+#include "SmfBuilder.h"
+#include "WallClockGuard.h"
+#include "support/Mensor/ScoreBuilder.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using Bytes = SmfBuilder::Bytes;
+using Track = SmfBuilder::Track;
+constexpr uint16_t kDivision = 96;
+constexpr uint32_t kQuarterTicks = kDivision;
+
+Track& TimeSignature(Track& t, uint32_t delta, uint8_t beats, uint8_t power) {
+    return t.Meta(delta, MidiMeta::kTimeSignature, {beats, power, 24, 8});
+}
+
+Track& KeySignature(Track& t, uint32_t delta, int8_t sharps, uint8_t minor) {
+    return t.Meta(delta, MidiMeta::kKeySignature, {static_cast<uint8_t>(sharps), minor});
+}
+
+// Notes one after another on a channel: {key, length in ticks}; key 0 is a silence.
+Track& Line(Track& t, uint8_t channel, std::initializer_list<std::pair<uint8_t, uint32_t>> notes) {
+    uint32_t rest = 0;
+    for (auto [key, length] : notes) {
+        if (key == 0) {
+            rest += length;
+            continue;
+        }
+        t.Event(rest, {static_cast<uint8_t>(0x90 | channel), key, 100});
+        t.Event(length, {static_cast<uint8_t>(0x80 | channel), key, 0});
+        rest = 0;
+    }
+    return t;
+}
+
+Track& Chord(Track& t, uint8_t channel, uint32_t delta, std::initializer_list<uint8_t> keys, uint32_t length) {
+    for (uint8_t key : keys) {
+        t.Event(delta, {static_cast<uint8_t>(0x90 | channel), key, 90});
+        delta = 0;
+    }
+    for (uint8_t key : keys) {
+        t.Event(length, {static_cast<uint8_t>(0x80 | channel), key, 0});
+        length = 0;
+    }
+    return t;
+}
+
+std::string Narrow(const std::u16string& text) {
+    std::string out;
+    for (char16_t c : text)
+        out += c < 0x80 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+// Staves in score order with clef, distance, name and percussion flag; groups; measures; tempo changes; the
+// entries of every staff and measure.
+std::string DumpImport() {
+    std::ostringstream out;
+    IULIST list(kScoreIUList);
+    std::vector<int16_t> staves;
+    for (int slot = 1; slot <= list.Count(-1); ++slot) {
+        INSTUSED use;
+        const int16_t staff = list.GetEntry(slot, -1, &use);
+        StaffSpec spec;
+        spec.LoadRecord(staff);
+        out << "staff " << staff << " separ " << use.separ << " clef " << int(spec.clefs[0]) << " percussion "
+            << spec.IsPercussion() << " name \"" << Narrow(GetStaffNameText(staff, false)) << "\"\n";
+        staves.push_back(staff);
+    }
+    for (int16_t g = 1; g < 10; ++g) {
+        GroupSpec group;
+        if (group.Load(g, kScoreIUList))
+            out << "group " << g << " staves " << group.startInst << "-" << group.endInst << " bracket "
+                << group.bracket.id << "\n";
+    }
+    for (int m = 1; m <= MSPEC::CountMeasures(); ++m) {
+        MSPEC spec(m);
+        const TimeSig ts = spec.GetTimeSig();
+        out << "measure " << m << " key " << spec.key << " time " << ts.beats << "x" << ts.beatDuration << "\n";
+        for (int i = 0; i < CountOtherIncis(OtherTag::TempoChange, static_cast<uint16_t>(m)); ++i) {
+            int32_t tempo[3] = {};
+            LoadOtherInci(OtherTag::TempoChange, static_cast<uint16_t>(m), static_cast<int16_t>(i), tempo);
+            out << "  tempo at " << tempo[0] << " value " << tempo[1] << " unit " << (tempo[2] & 0xFFFF) << "\n";
+        }
+        for (int16_t staff : staves) {
+            const std::string frame = DumpFrame(LoadedLayer(staff, static_cast<int16_t>(m), 0));
+            if (!frame.empty())
+                out << "  staff " << staff << "\n" << frame;
+        }
+    }
+    return out.str();
+}
+
+class MidiImportTest : public ScoreTest {
+protected:
+    bool Import(const Bytes& bytes) {
+        folder.Write("in.mid", std::string(bytes.begin(), bytes.end()));
+        MENSORFILE probe(reinterpret_cast<const WCHAR*>(folder.WideFile("in.mid").c_str()));
+        MidiFile file(probe);
+        EXPECT_EQ(file.File().Open(0), 0);
+        const bool ok = file.Import();
+        file.File().Close();
+        return ok;
+    }
+
+    ScratchFolder folder;
+    WallClockGuard guard{std::chrono::seconds(60)};
+};
+
+struct ImportCase {
+    const char* name;
+    Bytes (*build)();
+};
+
+Bytes Scale() {
+    Track t;
+    t.Text(0, MidiMeta::kTrackName, "Flute");
+    Line(t, 0, {{60, 96}, {62, 96}, {64, 96}, {65, 96}, {67, 96}, {69, 96}, {71, 96}, {72, 96}}).End();
+    return SmfBuilder::File(0, kDivision, {t});
+}
+
+// A chord, a silence, a note held over the barline, an eighth-note pair and a sixteenth run.
+Bytes ChordsAndTies() {
+    Track t;
+    Chord(t, 0, 0, {60, 64, 67}, 2 * kQuarterTicks);
+    Line(t, 0,
+         {{0, kQuarterTicks}, {72, 2 * kQuarterTicks}, {74, 48}, {76, 48}, {77, 24}, {79, 24}, {77, 24}, {76, 24}});
+    t.End();
+    return SmfBuilder::File(0, kDivision, {t});
+}
+
+// A conductor track of tempo and meta events only, and two tracks that become two staves.
+Bytes TwoTracks() {
+    Track conductor, melody, bass;
+    conductor.Text(0, MidiMeta::kTrackName, "Conductor");
+    TimeSignature(conductor, 0, 3, 2);
+    KeySignature(conductor, 0, 1, 0).Tempo(0, 400000).End();
+    melody.Text(0, MidiMeta::kTrackName, "Violin");
+    Line(melody, 0, {{67, 96}, {66, 96}, {67, 96}, {74, 288}}).End();
+    bass.Text(0, MidiMeta::kTrackName, "Cello");
+    Line(bass, 1, {{43, 288}, {38, 288}}).End();
+    return SmfBuilder::File(1, kDivision, {conductor, melody, bass});
+}
+
+// 4/4 with a tempo change inside the first measure, then 6/8 from the second measure with another tempo.
+Bytes MeterAndTempoChanges() {
+    Track t;
+    TimeSignature(t, 0, 4, 2).Tempo(0, 500000).Tempo(2 * kQuarterTicks, 600000);
+    Line(t, 0, {{60, 192}, {62, 192}});
+    TimeSignature(t, 0, 6, 3).Tempo(0, 750000);
+    Line(t, 0, {{64, 144}, {65, 48}, {67, 96}, {69, 288}}).End();
+    return SmfBuilder::File(0, kDivision, {t});
+}
+
+// Channel 10 plays a drum pattern; it becomes a percussion staff.
+Bytes DrumTrack() {
+    Track drums, piano;
+    Line(drums, 9, {{36, 96}, {38, 96}, {36, 96}, {38, 96}}).End();
+    piano.Text(0, MidiMeta::kTrackName, "Piano");
+    // Low and high notes together: the track is split into two staves at key 53.
+    Chord(piano, 0, 0, {36, 48, 72, 79}, 4 * kQuarterTicks).End();
+    return SmfBuilder::File(1, kDivision, {drums, piano});
+}
+
+// Around the barline (half a quantisation unit is 6 ticks here): a note begun 4 ticks early belongs to the next
+// measure, a note released 4 ticks late ends at the barline, a note sounding well past it is tied over.
+Bytes Overlaps() {
+    Track t;
+    Line(t, 0, {{60, 288}, {0, 92}, {62, 100}, {64, 292}, {0, 92}, {65, 388}}).End();
+    return SmfBuilder::File(0, kDivision, {t});
+}
+
+// Analysed keys: C major for two measures, one measure with F sharps, C again, then G major for good.
+Bytes KeyChanges() {
+    Track t;
+    for (auto bar : {0, 0, 1, 0, 1, 1, 1, 1}) {
+        if (bar == 0)
+            Line(t, 0, {{60, 96}, {64, 96}, {65, 96}, {67, 96}});
+        else
+            Line(t, 0, {{67, 96}, {66, 96}, {71, 96}, {62, 96}});
+    }
+    t.End();
+    return SmfBuilder::File(0, kDivision, {t});
+}
+
+TEST_F(MidiImportTest, FilesBecomeStavesMeasuresAndEntries) {
+    const ImportCase cases[] = {{"scale", Scale},
+                                {"chords_and_ties", ChordsAndTies},
+                                {"two_tracks", TwoTracks},
+                                {"meter_and_tempo", MeterAndTempoChanges},
+                                {"drum_and_piano", DrumTrack},
+                                {"overlaps", Overlaps},
+                                {"analysed_keys", KeyChanges}};
+    for (const ImportCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (std::string(c.name) == "analysed_keys")
+            GetMidiImportOptions().keyMode = MidiKeyMode::kAnalyse;
+        ASSERT_TRUE(Import(c.build()));
+        ExpectMatchesFile(DumpImport(), std::string("Scv/Midi/expected/import_") + c.name + ".txt");
+    }
+}
+
+TEST_F(MidiImportTest, AutoSetupNamesClefsAndSplitsByTrackOrChannel) {
+    Track unnamed, twoChannels;
+    Line(unnamed, 2, {{40, 96}}).End();
+    Line(twoChannels, 0, {{72, 96}});
+    Line(twoChannels, 1, {{84, 96}}).End();
+    folder.Write("in.mid", [&] {
+        Bytes b = SmfBuilder::File(1, kDivision, {unnamed, twoChannels});
+        return std::string(b.begin(), b.end());
+    }());
+    MENSORFILE probe(reinterpret_cast<const WCHAR*>(folder.WideFile("in.mid").c_str()));
+    MidiFile file(probe);
+    ASSERT_EQ(file.File().Open(0), 0);
+    ASSERT_TRUE(file.ReadHeader());
+    struct Expect {
+        bool byChannel;
+        std::vector<std::tuple<int, int, int, std::string>> records; // track, channel, clef, name
+    };
+    const Expect expected[] = {
+        {false, {{0, kMidiAllChannels, kMidiBassClef, "Track 0"}, {1, kMidiAllChannels, kMidiTrebleClef, "Track 1"}}},
+        {true,
+         {{0, 2, kMidiBassClef, "Track 0"},
+          {1, 0, kMidiTrebleClef, "Track 1-1"},
+          {1, 1, kMidiTrebleClef, "Track 1-2"}}},
+    };
+    for (const Expect& e : expected) {
+        SCOPED_TRACE(e.byChannel);
+        ASSERT_TRUE(file.AutoSetup(file.TrackCount(), e.byChannel, true));
+        size_t n = 0;
+        for (; file.GetStaffSetup(static_cast<int>(n)); ++n) {
+            ASSERT_LT(n, e.records.size());
+            const MidiStaffSetup& s = *file.GetStaffSetup(static_cast<int>(n));
+            const auto& [track, channel, clef, name] = e.records[n];
+            EXPECT_EQ(s.tracks[0], track);
+            EXPECT_EQ(s.channels[0], channel);
+            EXPECT_EQ(s.staves[0].clef, clef);
+            EXPECT_EQ(std::string(s.staves[0].name), name);
+            EXPECT_EQ(s.staves[0].distance, -kMidiStaffDistance * int(n));
+        }
+        EXPECT_EQ(n, e.records.size());
+    }
+    file.File().Close();
+}
+
+TEST_F(MidiImportTest, KeyAnalysisPicksTheBestScoringTonic) {
+    struct Case {
+        const char* name;
+        std::array<int32_t, 12> counts;
+        uint16_t current;
+        bool first;
+        int8_t sharps;
+    };
+    const Case cases[] = {
+        {"C and G tie: the lower tonic", {1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0}, 0, true, 0},
+        {"G major scale", {1, 0, 1, 0, 1, 0, 1, 3, 0, 1, 0, 1}, 0, true, 1},
+        {"in the current key: kept", {1, 0, 1, 1, 0, 1, 0, 1, 0, 1, 1, 0}, 0xFE, false, -2},
+        {"F major scale", {1, 0, 1, 0, 1, 3, 0, 1, 0, 1, 1, 0}, 0, false, -1},
+        {"nothing struck", {}, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(static_cast<int8_t>(AnalyseKeyStrikes(c.counts.data(), c.current, c.first) & 0xFF), c.sharps);
+    }
+}
+
+TEST_F(MidiImportTest, AtMostOneHundredTwentyEightStavesAreMade) {
+    // 99 piano tracks of two staves each: the staves past the 128th are not made and get no music.
+    std::vector<Track> tracks(kMidiMaxTracks);
+    for (Track& t : tracks)
+        Chord(t, 0, 0, {36, 79}, 4 * kQuarterTicks).End();
+    ASSERT_TRUE(Import(SmfBuilder::File(1, kDivision, tracks)));
+    EXPECT_EQ(IULIST(kScoreIUList).Count(-1), 128);
+    EXPECT_FALSE(GFHOLD::Exists(0, 1));
+    EXPECT_TRUE(GFHOLD::Exists(128, 1));
+    EXPECT_FALSE(StaffSpec::Exists(129));
+}
+
+TEST_F(MidiImportTest, DamagedFilesEndTheImportAndKeepTheDocument) {
+    Bytes refused = Scale();
+    refused[9] = 2; // format 2
+    ui->messages.clear();
+    EXPECT_FALSE(Import(refused));
+    EXPECT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(IULIST(kScoreIUList).Count(-1), 0);
+    EXPECT_EQ(MSPEC::CountMeasures(), 0);
+
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        int measures;
+    };
+    Bytes truncated = Scale();
+    truncated.resize(truncated.size() - 12);
+    Track zeroMeter;
+    TimeSignature(zeroMeter, 0, 0, 2);
+    Line(zeroMeter, 0, {{60, 96}, {62, 96}}).End();
+    Track hugeBeat;
+    TimeSignature(hugeBeat, 0, 4, 40);
+    Line(hugeBeat, 0, {{60, 96}}).End();
+    Track noEnd;
+    Line(noEnd, 0, {{60, 96}, {62, 400}});
+    const Case cases[] = {
+        {"truncated track", truncated, 2},
+        {"numerator 0 keeps 4/4", SmfBuilder::File(0, kDivision, {zeroMeter}), 1},
+        {"beat power 40 keeps 4/4", SmfBuilder::File(0, kDivision, {hugeBeat}), 1},
+        {"no end of track", SmfBuilder::File(0, kDivision, {noEnd}), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        EXPECT_TRUE(Import(c.bytes));
+        EXPECT_EQ(MSPEC::CountMeasures(), c.measures);
+        EXPECT_EQ(MSPEC(1).GetTimeSig().GetDuration(), 4096);
+    }
+}
+
+} // namespace
