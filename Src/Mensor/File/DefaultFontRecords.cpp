@@ -5,10 +5,13 @@
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Gdi/Fonts.h"
+#include "Platform/Win32/UserInterface.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -40,6 +43,9 @@ const FaceSetting kFaceSettings[] = {
 };
 
 constexpr unsigned kMusicFontNameText = 2107;
+// The question whether to replace a music font that is not installed, and the longest substitute name.
+constexpr UINT kReplaceMusicFontAlert = 9627;
+constexpr int kSubstituteMusicFontLength = 95;
 constexpr unsigned kBopfaceText = 2108;
 constexpr unsigned kBrodistoText = 2135;
 constexpr unsigned kCadenzoPercussionText = 2121;
@@ -114,6 +120,38 @@ int InitFontGlobals() {
     FontNumToName(kMusicFontNumber, music, kFontNameBufferSize);
     fonts.MusicFontTwinNumber = FindFontNumber(music, kFirstTextFontNumber);
     return FontNameRecordCount() - before;
+}
+
+bool CheckMusicFont() {
+    const int16_t font = MENSORFONT::OfKind(FontKind::Music).font;
+    FontNameRecord record;
+    char name[kFontNameBufferSize] = {};
+    if (!LoadFontName(record, font, name, kFontNameBufferSize)) {
+        const BuiltInFontFace* face = BuiltInFontFaceOf(font);
+        if (!face)
+            return false;
+        std::snprintf(name, sizeof name, "%s", face->name);
+        record.encoding = MakeEncoding(face->charset);
+    }
+    if (Subsystem<ApplicationServices>().IsFontInstalled(name, record.encoding) ||
+        SameNameNoCase(name, ProgramText(kMusicFontNameText).c_str()))
+        return false;
+    if (AlertBoxA(nullptr, MB_OKCANCEL, kReplaceMusicFontAlert, name) != IDOK)
+        return false;
+    std::string substitute = Setting("MusicFontName", ProgramText(kMusicFontNameText), kSubstituteMusicFontLength);
+    FontNameRecord fresh;
+    return RewriteFontName(fresh, font, substitute.c_str());
+}
+
+void RefreshFontData() {
+    FontGlobals& fonts = ProgramFonts();
+    for (const FaceSetting& s : kFaceSettings) {
+        if (!*s.key)
+            continue;
+        std::string face = Setting(s.key, ProgramText(s.defaultTextId), kFontNameLength);
+        int16_t font = FindFontNumber(face.c_str(), kFirstTextFontNumber);
+        fonts.*s.number = font >= 0 ? font : UnrecordedBuiltInFontNumber(face.c_str(), kFirstTextFontNumber);
+    }
 }
 
 void InitDefaultFontsFromSettings() {

@@ -18,3 +18,11 @@ bool LoadDefaultFontsInto(MENSORFONT* table, int count);
 // records added.
 int InitFontGlobals();
 void InitDefaultFontsFromSettings();
+// After a document is opened: when the face of its default music font is neither installed nor the program's own
+// music font, the user is asked whether to replace it by the music font of the settings; true when the font-name
+// record was rewritten (the caller then stores the document options again).
+bool CheckMusicFont();
+// After another document became current: the numbers of the system, serif, sans-serif and fretboard faces of the
+// settings looked up again in its font list (built-in faces it has no record for count); -1 for a face it lacks.
+// Nothing is added to the document.
+void RefreshFontData();

@@ -2,6 +2,8 @@
 
 #include "Mensor/File/RecordTags.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <iterator>
 
 namespace FieldLayouts {
@@ -209,7 +211,27 @@ void SwapInt32(void* p) {
     std::swap(b[0], b[3]);
     std::swap(b[1], b[2]);
 }
+// Reverses consecutive values of the given widths in bytes.
+void SwapWidths(void* record, std::initializer_list<int> widths) {
+    auto* at = static_cast<unsigned char*>(record);
+    for (int width : widths) {
+        std::reverse(at, at + width);
+        at += width;
+    }
+}
 } // namespace
+
+void SwapSixWords(void* record) {
+    SwapWidths(record, {2, 2, 2, 2, 2, 2});
+}
+
+void SwapTwoLongsTwoWords(void* record) {
+    SwapWidths(record, {4, 4, 2, 2});
+}
+
+void SwapFiveWords(void* record) {
+    SwapWidths(record, {2, 2, 2, 2, 2});
+}
 
 bool SwapIncidentFields(const FIELDLAYOUT* layout, int size, unsigned char* bytes, unsigned char* mask) {
     if (!layout)

@@ -45,6 +45,12 @@ int SwapIncidentsFields(unsigned char* bytes, unsigned char* masks, int size, in
     return -1;
 }
 
+// The fixed reversers of the records of library packets, in place: six 16-bit values; two 32-bit then two 16-bit
+// values; five 16-bit values.
+void SwapSixWords(void* record);
+void SwapTwoLongsTwoWords(void* record);
+void SwapFiveWords(void* record);
+
 // Reverses the byte order of the 16-bit value at p.
 inline void SwapInt16(void* p) {
     auto* b = static_cast<unsigned char*>(p);

@@ -46,13 +46,6 @@ constexpr const char* kNumberedFontNameFallback = "Font %d";
 constexpr int16_t kDetectionSize = 12;
 constexpr int kLongestFaceName = LF_FACESIZE - 1;
 
-bool SameNameNoCase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
-}
-
 std::vector<int16_t> FontNumbers(int16_t from) {
     SCVLIST<short> list;
     std::vector<int16_t> numbers;
@@ -123,6 +116,13 @@ int EncodingToCharset(uint16_t encoding) {
 
 uint16_t MakeEncoding(int charset) {
     return static_cast<uint16_t>(FontEncoding::WindowsCharset | (charset & FontEncoding::ValueMask));
+}
+
+bool SameNameNoCase(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
 }
 
 bool EncodingsCompatible(uint16_t a, uint16_t b) {
@@ -320,6 +320,15 @@ bool DetectCharset(FontNameRecord& record, int16_t font) {
     record.encoding = encoding;
     record.pitchFamily = pitchFlag ? FontFamily::DevicePitchSet : FontFamily::DevicePitchClear;
     return true;
+}
+
+void CheckDocumentFonts(bool, bool, bool& changed) {
+    changed = false;
+    for (int16_t font : FontNumbers(0)) {
+        FontNameRecord record;
+        if (LoadFontNameRecord(record, font) && DetectCharset(record, font) && SaveFontNameRecord(record, font))
+            changed = true;
+    }
 }
 
 bool EnsureFontName(int16_t font) {

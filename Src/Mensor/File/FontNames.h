@@ -37,6 +37,8 @@ inline constexpr int16_t DevicePitchClear = 1;
 int EncodingToCharset(uint16_t encoding);
 uint16_t MakeEncoding(int charset);
 bool EncodingsCompatible(uint16_t a, uint16_t b);
+// Font names compare without regard to letter case.
+bool SameNameNoCase(const char* a, const char* b);
 
 // Incident 0 of a font-name record; the face name follows from incident 1.
 struct FontNameRecord {
@@ -103,6 +105,10 @@ bool RewriteFontName(FontNameRecord& record, int16_t font, const char* name);
 bool DetectCharset(FontNameRecord& record, int16_t font);
 // A record for a font number that has none, named after its number (undoable).
 bool EnsureFontName(int16_t font);
+// After a document is read: every font-name record of the default character set takes the character set the
+// device gives its face; changed tells whether a record was rewritten. The text conversions that convert and ask
+// stand for belong to the text engine's encoding conversion.
+void CheckDocumentFonts(bool convert, bool ask, bool& changed);
 
 // "Face [script ]size effects", each part cut to what fits; the length.
 int FontDescriptionText(const MENSORFONT& font, char* buffer, int length, bool withSize, bool withEffects);

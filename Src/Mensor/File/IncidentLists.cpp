@@ -136,12 +136,12 @@ bool PartialSharedList<Tr>::SaveInci(const Key& key, const void* data, UndoTrans
         return false;
     unsigned char zero[kSize] = {};
     const unsigned char* value = data ? static_cast<const unsigned char*>(data) : zero;
-    if (!this->GetPointer(p)->values.SaveInci(key, 0, data, undo))
+    if (!PairOf(p)->values.SaveInci(key, 0, data, undo))
         return false;
     if (p == 0)
         return true;
-    List& score = this->GetPointer(0)->values;
-    Pair& pair = *this->GetPointer(p);
+    List& score = PairOf(0)->values;
+    Pair& pair = *PairOf(p);
     Key scoreKey = AtPart(key, 0);
     if (score.CountIncis() < pair.values.CountIncis() && !score.SaveInci(scoreKey, 0, value, undo))
         return false;
@@ -162,7 +162,7 @@ template <typename Tr>
 int PartialSharedList<Tr>::InsertInci(const Key& key, const void* data, UndoTransactionList* undo) {
     if (!GrowToPart(0))
         return -1;
-    int f = this->GetPointer(0)->values.InsertInci(AtPart(key, 0), 0, data, undo);
+    int f = PairOf(0)->values.InsertInci(AtPart(key, 0), 0, data, undo);
     int p = key.part;
     if (f < 0 || p <= 0)
         return f;
@@ -185,7 +185,7 @@ int PartialSharedList<Tr>::InsertInci(const Key& key, const void* data, UndoTran
 template <typename Tr> bool PartialSharedList<Tr>::DeleteIncis(const Key& key, int n, UndoTransactionList* undo) {
     bool any = false;
     for (int q = 0; q < this->GetSize(); ++q) {
-        Pair& pair = *this->GetPointer(q);
+        Pair& pair = *PairOf(q);
         Key at = AtPart(key, q);
         if (pair.values.DeleteIncis(at, 0, n, undo))
             any = true;
@@ -340,7 +340,7 @@ template <typename Tr> int32_t PartialSharedList<Tr>::GetRecordCount() const {
 }
 
 template <typename Tr> int32_t PartialSharedList<Tr>::GetSlackBytes() const {
-    int32_t sum = this->capacity - this->GetSize() * static_cast<int32_t>(sizeof(Pair));
+    int32_t sum = parts.CapacityBytes() - parts.GetSize() * static_cast<int32_t>(sizeof(Pair));
     for (int q = 0; q < this->GetSize(); ++q)
         sum += PairOf(q)->values.GetSlackBytes() + PairOf(q)->masks.GetSlackBytes();
     return sum;

@@ -320,8 +320,10 @@ public:
     int32_t GetSlackBytes() const override { return values.GetSlackBytes() + masks.GetSlackBytes(); }
 };
 
-// Partially shared record: pair 0's value list is the score's record.
-template <typename Tr> class PartialSharedList : public PartList<PartialSharedPair<Tr>> {
+// Partially shared record: pair 0's value list is the score's record. Most records have no part of their own, so
+// the score's pair lives in the record itself and only the parts' pairs (part p at p - 1) take a block of their
+// own. Nothing in it points into itself: it moves as raw bytes like the list it replaces.
+template <typename Tr> class PartialSharedList : public eDatabaseObject {
 public:
     using List = InciList<Tr>;
     using Pair = PartialSharedPair<Tr>;
@@ -330,11 +332,21 @@ public:
     static constexpr int kSize = Tr::kSize;
     static constexpr int kWords = kSize / static_cast<int>(sizeof(Word));
 
-    List* Score() { return this->GetSize() > 0 ? &this->GetPointer(0)->values : nullptr; }
-    const List* Score() const { return this->GetSize() > 0 ? &this->GetPointer(0)->values : nullptr; }
-    Pair* PairOf(int p) { return this->GetPointer(p); }
-    const Pair* PairOf(int p) const { return this->GetPointer(p); }
-    using PartList<Pair>::GrowToPart;
+    // The pairs held: 0 before the first write, else the score's and every part's up to the highest.
+    int GetSize() const { return parts.GetSize() > 0 ? parts.GetSize() + 1 : hasScore ? 1 : 0; }
+    List* Score() { return hasScore ? &score.values : nullptr; }
+    const List* Score() const { return hasScore ? &score.values : nullptr; }
+    Pair* PairOf(int p) { return p == 0 ? (hasScore ? &score : nullptr) : p > 0 ? parts.GetPointer(p - 1) : nullptr; }
+    const Pair* PairOf(int p) const {
+        return p == 0 ? (hasScore ? &score : nullptr) : p > 0 ? parts.GetPointer(p - 1) : nullptr;
+    }
+    // Part p's pair, the pairs up to it made when missing; null for p < 0 or when memory runs out.
+    Pair* GrowToPart(int p) {
+        if (p < 0 || (p > parts.GetSize() && !parts.SetSize(p, false)))
+            return nullptr;
+        hasScore = true;
+        return PairOf(p);
+    }
     int ScoreCount() const { return Score() ? Score()->CountIncis() : 0; }
 
     // Merged read of incident i for part p; the count reported is the score's.
@@ -378,6 +390,13 @@ private:
     static void Merge(const unsigned char* mask, const unsigned char* part, const unsigned char* score,
                       unsigned char* out);
     static int WordState(const unsigned char* mask, const void* pattern, const void* selector, int state);
+
+    struct PairList : SCVLIST<Pair> {
+        int32_t CapacityBytes() const { return this->capacity; }
+    };
+    Pair score;
+    PairList parts;
+    bool hasScore = false;
 };
 
 using OtherInciList = InciList<OtherInciTraits>;

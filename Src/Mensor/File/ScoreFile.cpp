@@ -1,5 +1,6 @@
 #include "Mensor/File/ScoreFile.h"
 
+#include "Mensor/File/DefaultFontRecords.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/FileKinds.h"
 #include "Mensor/File/ScoreFileBody.h"
@@ -75,6 +76,7 @@ int OpenScoreFile(HWND owner, MENSORFILE& file, int32_t* kindOut, bool showStatu
             ReportMensorError(status, &file);
         } else {
             LoadDocumentOptions();
+            CheckMusicFont();
             SaveDocumentOptions();
         }
     }

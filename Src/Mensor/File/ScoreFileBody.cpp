@@ -1,11 +1,13 @@
 #include "Mensor/File/ScoreFileBody.h"
 
+#include "Mensor/File/DefaultFontRecords.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DetailTransfer.h"
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/EntryStore.h"
 #include "Mensor/File/FileKinds.h"
+#include "Mensor/File/FontNames.h"
 #include "Mensor/File/GraphicList.h"
 #include "Mensor/File/HeldPartRecords.h"
 #include "Mensor/File/MeasSpecListMgr.h"
@@ -16,6 +18,7 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/File/SectionStreams.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/TextBlockImport.h"
 #include "Mensor/File/TextStore.h"
 #include "Mensor/File/UpgradeDriver.h"
@@ -788,8 +791,22 @@ int ReadScoreFileBody(MENSORFILE& file, const SCOREFILEHEADER& header) {
     // The records of parts whose definitions came later in the file.
     if ((status = held.Finish()) != 0)
         return status;
-    return UpgradeDocument(nullptr, file, &header, static_cast<int16_t>(header.GetPlatform(kSavedBlock)), 0, "", false,
-                           false, false);
+    if ((status = UpgradeDocument(nullptr, file, &header, static_cast<int16_t>(header.GetPlatform(kSavedBlock)), 0, "",
+                                  false, false, false)) != 0)
+        return status;
+    FinishReadDocument();
+    return 0;
+}
+
+void FinishReadDocument() {
+    // A document without its table takes the built-in one rather than the previous document's.
+    if (!LoadDefaultFonts())
+        ResetDefaultFonts();
+    SaveDefaultFonts();
+    Subsystem<TextEngineServices>().AddDefaultLyricFontCarets(kCurrentLayoutVersion);
+    bool fontsChanged = false;
+    CheckDocumentFonts(false, false, fontsChanged);
+    RefreshFontData();
 }
 
 int WriteWorksheetChunk(MENSORFILE& file) {

@@ -19,6 +19,9 @@ constexpr int32_t kInflateReadSize = 12596;
 // Reads the chunk stream of an open score file into the current document, which it empties first, then brings
 // the records to the current layout. 0 or an engine error.
 int ReadScoreFileBody(MENSORFILE& file, const SCOREFILEHEADER& header);
+// What follows a successful read: the default-font table completed and written back, the lyric texts' font
+// commands, the character sets of the font names and the program's font numbers.
+void FinishReadDocument();
 // The sections in their order, each stopping the save at its first error.
 int WriteScoreFileBody(MENSORFILE& file);
 

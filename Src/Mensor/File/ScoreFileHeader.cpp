@@ -4,6 +4,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Util/FileVersionText.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Mensor/Util/StringResources.h"
@@ -25,6 +26,13 @@ constexpr const char* kProductCodes[] = {"ZTQ", "ZTC", "ZTB", "ZTS", "ZTT", "ZTM
 constexpr int kProductNumbers[] = {1, 4, 7, 8, 6, 14};
 constexpr const char* kPlatformCodes[] = {"MAC", "WIN"};
 constexpr int kVersionWordBytes = 26; // bytes of a block that the comparison of headers looks at
+// The file-information items the header carries, by their two-letter insert codes, and the longest description
+// taken from them.
+constexpr uint16_t kInfoTitle = 0x746C;
+constexpr uint16_t kInfoComposer = 0x636D;
+constexpr uint16_t kInfoCopyright = 0x6370;
+constexpr uint16_t kInfoDescription = 0x6463;
+constexpr int kMaxInfoDescription = 4095;
 
 template <size_t N> void CopyText(char (&to)[N], const char* text) {
     std::memset(to, 0, N);
@@ -155,6 +163,15 @@ int SCOREFILEHEADER::WriteFresh(MENSORFILE& file, uint32_t dataVersion) {
     Prepare(false, FileKind::Score);
     fields.blocks[kSavedBlock].dataVersion = dataVersion;
     return Write(file);
+}
+
+void SCOREFILEHEADER::FillFromFileInfo() {
+    TextEngineServices& text = Subsystem<TextEngineServices>();
+    CopyText(fields.title, text.GetFileInfoText(kInfoTitle, sizeof fields.title - 1).c_str());
+    CopyText(fields.composer, text.GetFileInfoText(kInfoComposer, sizeof fields.composer - 1).c_str());
+    CopyText(fields.copyright, text.GetFileInfoText(kInfoCopyright, sizeof fields.copyright - 1).c_str());
+    std::string info = text.GetFileInfoText(kInfoDescription, kMaxInfoDescription);
+    description.assign(info.c_str());
 }
 
 int SCOREFILEHEADER::LoadFromDocument() {

@@ -82,6 +82,9 @@ public:
     // created stamp when the document has none.
     int LoadFromDocument();
     void StoreInDocument() const;
+    // Title, composer, copyright and description from the document's file-information texts, each cut to what
+    // its field holds (the description to 4095 bytes).
+    void FillFromFileInfo();
 
     int GetRecordedTextEncoding() const;
     void SetRecordedTextEncoding(int value);

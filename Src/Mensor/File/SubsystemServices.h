@@ -7,6 +7,7 @@
 #include "Mensor/Util/ScvUString.h"
 
 #include <cstdint>
+#include <string>
 
 // Page, system and staff layout: the fields of the measure records (OtherTag::MeasureSpec) that the database keeps.
 class LayoutServices {
@@ -111,6 +112,11 @@ public:
     virtual uint8_t UnicodeToFontChar(uint32_t codePoint, int16_t /*font*/) {
         return codePoint <= 0xFF ? static_cast<uint8_t>(codePoint) : 0;
     }
+    // A file-information text (title, composer, copyright, description: their two-letter insert codes) in the
+    // system code page, cut to maxLength bytes.
+    virtual std::string GetFileInfoText(uint16_t /*item*/, int /*maxLength*/) { return {}; }
+    // After a score file is read: the lyric texts get the font commands of their default fonts that they lack.
+    virtual void AddDefaultLyricFontCarets(uint32_t /*dataVersion*/) {}
 };
 
 namespace SubsystemRegistry {

@@ -7,6 +7,7 @@
 #include "Mensor/Nutx/TextSegments.h"
 #include "Mensor/Nutx/TextStreams.h"
 
+#include <algorithm>
 #include <cstdint>
 
 // What the document's text options say of laying out text: the tab width and how the five accidental inserts
@@ -192,3 +193,47 @@ protected:
     void ResetLayoutMembers();
     void CopyLayoutMembers(const FORMATTED_TEXT_BLOCK& other);
 };
+
+// Defined here: the drawing and the measuring each call it from their own source file.
+template <class Callback> bool FORMATTED_TEXT_BLOCK::ForEachRun(int from, int to, Callback&& callback) const {
+    to = std::min(to, GetSize());
+    TEXTSTYLE_LISTELEM plain;
+    plain.style = defaultStyle;
+    const int count = runs.GetSize();
+    int index = runs.FindRun(from, false);
+    // Units before the first run (or a text without runs) take the default style.
+    const int firstStart = count > 0 ? std::max(int32_t{runs[0].start}, 0) : GetSize();
+    if (from < firstStart || (count == 0 && from >= to)) {
+        if (!callback(from, std::max(from, std::min(to, firstStart)), plain))
+            return false;
+        index = count > 0 ? 0 : -1;
+        from = std::min(to, firstStart);
+        if (from >= to && from != firstStart)
+            return true;
+    }
+    if (index < 0)
+        return true;
+    bool any = false;
+    for (int i = index; i < count; ++i) {
+        const STYLERUN& run = runs[i];
+        const int runEnd = i + 1 < count ? int32_t{runs[i + 1].start} : GetSize();
+        const int a = std::max(int32_t{run.start}, from), b = std::min(runEnd, to);
+        if (a > b)
+            break;
+        // Runs that share a start hold nothing; only an empty range asks the run at its position for extents.
+        if (a == b && (any || from < to)) {
+            if (run.start >= to)
+                break;
+            continue;
+        }
+        const TEXTSTYLE_LISTELEM* element = run.marker == 1 ? nullptr : styles.GetElement(run.styleId);
+        if (element) {
+            any = true;
+            if (!callback(a, b, *element))
+                return false;
+        }
+        if (b >= to)
+            break;
+    }
+    return true;
+}

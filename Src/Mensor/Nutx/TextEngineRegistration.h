@@ -1,8 +1,11 @@
 #pragma once
-// The text engine's answers to the text store: syllable counts, caret-free texts and the code points of font
-// characters. The text engine hands them to the database at start-up.
+// The text engine's answers to the text store: syllable counts, caret-free texts, the code points of font
+// characters, file-information texts and the lyric font commands. The text engine hands them to the database at
+// start-up.
 
 #include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Nutx/DefaultFontCarets.h"
+#include "Mensor/Nutx/FileInfoTexts.h"
 #include "Mensor/Nutx/SyllableScan.h"
 #include "Mensor/Nutx/TextEncoding.h"
 #include "Mensor/Nutx/TextStreams.h"
@@ -29,6 +32,12 @@ inline void RegisterTextEngineServices() {
         uint8_t UnicodeToFontChar(uint32_t codePoint, int16_t font) override {
             return ::UnicodeToFontChar(codePoint, font);
         }
+        std::string GetFileInfoText(uint16_t item, int maxLength) override {
+            ScvString text;
+            GetFileInfoStringCut(text, static_cast<CaretToken>(item), maxLength);
+            return std::string(text.GetText(), static_cast<size_t>(text.GetLength()));
+        }
+        void AddDefaultLyricFontCarets(uint32_t dataVersion) override { ::AddDefaultLyricFontCarets(dataVersion); }
     };
     static TextEngine engine;
     RegisterSubsystem<TextEngineServices>(&engine);

@@ -6,8 +6,10 @@
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Util/BitVector.h"
 #include "Mensor/Util/ScvString.h"
+#include "Platform/Win32/UserInterface.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,9 @@ struct Settings : ApplicationServices {
         auto found = numbers.find(std::string(section) + "." + key);
         return found != numbers.end() ? found->second : defaultValue;
     }
+    // Faces that are not installed.
+    std::set<std::string> missing;
+    bool IsFontInstalled(const char* face, uint16_t) override { return !missing.count(face); }
 };
 
 std::string Name(int16_t font) {
@@ -367,4 +372,80 @@ TEST_F(FontNamesTest, FontFileKinds) {
     EXPECT_EQ(FontFileKind("Arial"), kFontFileTrueType);
     EXPECT_EQ(FontFileKind("No Such Face 7Q"), 0);
     EXPECT_EQ(FontFileKind(std::string(32, 'A').c_str()), 0);
+}
+
+TEST_F(FontNamesTest, RefreshingFindsTheSettingsFacesWithoutAddingAny) {
+    settings.texts["Settings.SerifFont"] = "Georgia";
+    settings.texts["Settings.FretboardFont"] = "Courier New";
+    ASSERT_TRUE(CreateFontName(7, "georgia"));
+    const int before = FontNameRecordCount();
+    RefreshFontData();
+    const FontGlobals& fonts = ProgramFonts();
+    EXPECT_EQ(fonts.SerifFontNumber, 7);     // a record, found without regard to case
+    EXPECT_EQ(fonts.SansSerifFontNumber, 2); // "Arial": a built-in face the document has no record for
+    EXPECT_EQ(fonts.FretboardFontNumber, 3); // "Courier New" likewise
+    EXPECT_EQ(fonts.SystemFontNumber, -1);   // "System": neither
+    EXPECT_EQ(FontNameRecordCount(), before);
+}
+
+TEST_F(FontNamesTest, CheckingTheFontsGivesDefaultCharsetRecordsTheDevicesCharset) {
+    ASSERT_TRUE(CreateFontName(4, "Verdana"));
+    ASSERT_TRUE(CreateFontName(5, "Symbolic"));
+    FontNameRecord record;
+    ASSERT_TRUE(LoadFontNameRecord(record, 5));
+    record.encoding = MakeEncoding(SymbolCharset);
+    ASSERT_TRUE(SaveFontNameRecord(record, 5));
+
+    bool changed = true;
+    CheckDocumentFonts(false, false, changed); // no device answers: nothing changes
+    EXPECT_FALSE(changed);
+    ASSERT_TRUE(LoadFontNameRecord(record, 4));
+    EXPECT_EQ(record.encoding, FontEncoding::Default);
+
+    drawing.charset = MakeEncoding(238);
+    CheckDocumentFonts(false, false, changed);
+    EXPECT_TRUE(changed);
+    ASSERT_TRUE(LoadFontNameRecord(record, 4));
+    EXPECT_EQ(record.encoding, MakeEncoding(238));
+    EXPECT_EQ(record.pitchFamily, FontFamily::DevicePitchSet);
+    ASSERT_TRUE(LoadFontNameRecord(record, 5));
+    EXPECT_EQ(record.encoding, MakeEncoding(SymbolCharset)); // a set character set stays
+    CheckDocumentFonts(false, false, changed);
+    EXPECT_FALSE(changed);
+}
+
+TEST_F(FontNamesTest, AMusicFontThatIsNotInstalledIsReplacedWhenTheUserAgrees) {
+    struct Case {
+        const char* face; // the document's music font; null: no record, the built-in face
+        bool installed;
+        int answer; // 0: the default button
+        bool asked;
+        const char* after;
+    } cases[] = {
+        {"Opus Gone", false, 0, true, "Substitute Music"},
+        {"Opus Gone", false, IDCANCEL, true, "Opus Gone"},
+        {"Opus Here", true, 0, false, "Opus Here"},
+        {"cadenzo", false, 0, false, "cadenzo"}, // the program's own music font is never replaced
+        {nullptr, false, 0, false, ""},
+    };
+    settings.texts["Settings.MusicFontName"] = "Substitute Music";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face ? c.face : "(built-in)");
+        DeleteFontName(0);
+        if (c.face)
+            ASSERT_TRUE(CreateFontName(0, c.face));
+        settings.missing.clear();
+        if (!c.installed)
+            settings.missing.insert(c.face ? c.face : "Cadenzo");
+        ui->Clear();
+        if (c.answer)
+            ui->answers.push_back(c.answer);
+        EXPECT_EQ(CheckMusicFont(), c.asked && !c.answer);
+        ASSERT_EQ(ui->messages.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_NE(ui->messages[0].text.find(u"Opus Gone"), std::u16string::npos);
+            EXPECT_EQ(ui->messages[0].type & 0xF, static_cast<UINT>(MB_OKCANCEL));
+        }
+        EXPECT_EQ(Name(0), c.after);
+    }
 }

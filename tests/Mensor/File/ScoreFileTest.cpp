@@ -3,9 +3,11 @@
 // documents already open.
 
 #include "Mensor/File/ScoreFile.h"
+#include "Mensor/File/DefaultFontRecords.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/FieldLayout.h"
 #include "Mensor/File/FileKinds.h"
+#include "Mensor/File/FontNames.h"
 #include "Mensor/File/ScoreFileBody.h"
 #include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/File/SubsystemServices.h"
@@ -720,7 +722,65 @@ TEST(FieldLayoutTest, IncidentsAreReversedByTheLayoutOfTheirTagIndexAndVersion) 
     EXPECT_EQ(GetDetailFieldLayout(1058, 0, 0, 0)->kinds[0], kFieldWord);
 }
 
+TEST(FieldLayoutTest, LibraryPacketRecordsReverseTheirFixedFields) {
+    const std::string in("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d", 13);
+    struct Case {
+        void (*swap)(void*);
+        const char* out;
+    } cases[] = {
+        {SwapSixWords, "\x02\x01\x04\x03\x06\x05\x08\x07\x0a\x09\x0c\x0b\x0d"},
+        {SwapTwoLongsTwoWords, "\x04\x03\x02\x01\x08\x07\x06\x05\x0a\x09\x0c\x0b\x0d"},
+        {SwapFiveWords, "\x02\x01\x04\x03\x06\x05\x08\x07\x0a\x09\x0b\x0c\x0d"},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = in;
+        c.swap(bytes.data());
+        EXPECT_EQ(bytes, std::string(c.out, 13));
+        c.swap(bytes.data());
+        EXPECT_EQ(bytes, in);
+    }
+}
+
 } // namespace
+
+// Reading a score completes its default-font table (stored back) and finds the program's faces in its font list.
+TEST_F(ScoreFileTest, ReadingCompletesTheFontTableAndFindsTheProgramFaces) {
+    {
+        ScoreBuilder b;
+        b.Measure(1);
+        ASSERT_TRUE(b.ok);
+    }
+    ASSERT_TRUE(CreateFontName(6, "Times New Roman"));
+    MENSORFONT table[kFontKindCount];
+    std::copy(BuiltInDefaultFonts(), BuiltInDefaultFonts() + kFontKindCount, table);
+    table[FontKind::MusicCompanion].size = 0; // missing: takes the music font's size
+    ASSERT_TRUE(SaveDefaultFontsFrom(table, kFontKindCount));
+    ASSERT_EQ(Save("fonts.scv"), 0);
+    ProgramFonts().SerifFontNumber = -1;
+
+    MENSORFILE file(folder.File("fonts.scv").c_str());
+    ASSERT_EQ(file.Open(0), 0);
+    int32_t kind = 0;
+    ASSERT_EQ(ReadFileByKind(nullptr, file, &kind, false, false), 0);
+    file.Close();
+    MENSORFONT stored[kFontKindCount];
+    ASSERT_EQ(LoadOtherMultiInci(OtherTag::OptionBlock24, kDefaultFontsCmper, 0, stored, sizeof stored),
+              static_cast<int>(sizeof stored));
+    EXPECT_EQ(stored[FontKind::MusicCompanion].size, table[FontKind::Music].size);
+    EXPECT_EQ(MENSORFONT::OfKind(FontKind::MusicCompanion).size, table[FontKind::Music].size);
+    EXPECT_EQ(ProgramFonts().SerifFontNumber, 6);
+
+    // A score without a table takes the built-in one, not the table of the document read before.
+    DeleteOtherRecords(OtherTag::OptionBlock24, kDefaultFontsCmper);
+    ASSERT_TRUE(SetDefaultFont(FontKind::Music, 0, 99, 0));
+    ASSERT_EQ(Save("no-table.scv"), 0);
+    MENSORFILE bare(folder.File("no-table.scv").c_str());
+    ASSERT_EQ(bare.Open(0), 0);
+    ASSERT_EQ(ReadFileByKind(nullptr, bare, &kind, false, false), 0);
+    bare.Close();
+    EXPECT_EQ(MENSORFONT::OfKind(FontKind::Music), BuiltInDefaultFonts()[FontKind::Music]);
+    ASSERT_TRUE(OtherInciExists(OtherTag::OptionBlock24, kDefaultFontsCmper, 0));
+}
 
 // Option records of every kind filled with arbitrary words, read into the option variables and written back:
 // what the options save is read back from a score file, in either byte order, and saved again byte for byte.

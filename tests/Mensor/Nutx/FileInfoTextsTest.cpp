@@ -1,7 +1,9 @@
 #include "DatabaseFixture.h"
 
+#include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/File/TextStore.h"
 #include "Mensor/Nutx/FileInfoTexts.h"
+#include "Mensor/Nutx/TextEngineRegistration.h"
 #include "Mensor/Nutx/TextStreams.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +75,35 @@ TEST_F(FileInfoTextsTest, AnUnchangedTextWritesNothingAndTheDefaultCopyrightIsSk
     EXPECT_FALSE(TextExists(TextTag::FileInfo, 3));
     EXPECT_TRUE(TextExists(TextTag::FileInfo, 7)); // the empty subtitle left the stored one alone
     EXPECT_STREQ(GetTextBytes(TextTag::FileInfo, 6), "A");
+}
+
+} // namespace
+
+namespace {
+
+// The header of a saved file carries the file-information texts, each cut to its field.
+TEST_F(FileInfoTextsTest, AHeaderTakesTheFileInformationCutToItsFields) {
+    RegisterTextEngineServices();
+    const std::string title(70, 't'), composer = "Composer of a length past thirty-one", copyright = "(c) 2026";
+    const std::string description(5000, 'd');
+    SetFileInfoStrings(ScvUString(title.c_str()), ScvUString(composer.c_str()), ScvUString(copyright.c_str()),
+                       ScvUString(u"Sub"), ScvUString(u"Lyricist"), ScvUString(u"Arranger"),
+                       ScvUString(description.c_str()));
+    SCOREFILEHEADER header;
+    header.description = "stale";
+    header.FillFromFileInfo();
+    EXPECT_EQ(std::string(header.fields.title), title.substr(0, 63));
+    EXPECT_EQ(std::string(header.fields.composer), composer.substr(0, 31));
+    EXPECT_EQ(std::string(header.fields.copyright), copyright);
+    EXPECT_EQ(header.description, description.substr(0, 4095));
+
+    // Empty texts leave the fields empty: the defaults shown for an empty title are not file information.
+    for (int16_t number = 1; number <= 7; ++number)
+        DeleteText(TextTag::FileInfo, static_cast<uint16_t>(number));
+    header.FillFromFileInfo();
+    EXPECT_STREQ(header.fields.title, "");
+    EXPECT_STREQ(header.fields.composer, "");
+    EXPECT_TRUE(header.description.empty());
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/PresetList.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/ScoreFileBody.h"
 #include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/File/TextStore.h"
 #include "Mensor/File/UndoState.h"
@@ -217,9 +218,10 @@ public:
             .Detail(DetailTag::ArticAssign, 0, 8, 1, {-62, -63})
             .DetailMask(DetailTag::ArticAssign, 0, 8, 1, {-1, 0x0F0F})
             .Part(0);
-        // The option records as an opened score holds them.
+        // The option records, font table and lyric texts as an opened score holds them.
         LoadDocumentOptions();
         SaveDocumentOptions();
+        FinishReadDocument();
         return b.ok;
     }
 

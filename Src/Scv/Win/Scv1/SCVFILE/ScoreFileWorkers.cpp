@@ -16,6 +16,7 @@
 #include "Platform/Win32/Files.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/UiService.h"
+#include "Scv/PlugIns/InternalPlugins.h"
 
 #include <string>
 
@@ -201,8 +202,9 @@ bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool sav
         ReportMensorError(MensorError::ReadOnlyTarget, target.path);
         return stop();
     }
-    // The practice formats are written by a built-in plug-in, which is not part of this program yet.
-    if (IsPracticeKind(kind))
+    // The practice formats are saved only when their built-in plug-in agrees; it shows its own messages.
+    if (IsPracticeKind(kind) &&
+        !InvokeInternalPlugin(InternalPluginKind::PracticeFiles, kind == FileKind::Practice ? 1 : 0, 0, &target))
         return stop();
     MENSORFILE temp = target;
     WCHAR* name = FindPathFileName(temp.path);

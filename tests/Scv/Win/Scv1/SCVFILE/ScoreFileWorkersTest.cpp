@@ -3,6 +3,13 @@
 
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 
+#include "Mensor/Util/ProgramFolders.h"
+#include "Platform/Win32/KnownFolders.h"
+#include "Platform/Win32/UserInterface.h"
+#include "Scv/PlugIns/InternalPlugins.h"
+#include "Scv/Win/Prefs/Settings.h"
+#include "Scv/Win/Scv1/SCVFILE/DefaultPaths.h"
+
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/FileKinds.h"
 #include "support/CleanState.h"
@@ -213,6 +220,146 @@ TEST_F(ScoreFileWorkersTest, TrailingBackslashesAndSpacesAreTrimmed) {
         EXPECT_EQ(TrimTrailingBackslashes(text), c.last);
         EXPECT_EQ(std::u16string(text), c.kept);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScoreFileWorkersTest, PracticeFilesAreSavedOnlyWhenTheirPlugInAgrees) {
+    const InternalPluginRecord* plugin = FindInternalPlugin(InternalPluginKind::PracticeFiles);
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(GetInternalPlugin(InternalPluginKind::PracticeFiles), nullptr);
+    EXPECT_FALSE(SaveTo("p.scv", false, FileKind::Practice));
+    ASSERT_EQ(ui->messages.size(), 1u); // its not-found message names it
+    EXPECT_NE(ui->messages[0].text.find(plugin->GetName()), std::u16string::npos);
+    EXPECT_FALSE(fs::exists(folder.Path() / "p.scv"));
+
+    std::vector<int> commands;
+    bool answer = false;
+    SetInternalPluginCommand(InternalPluginKind::PracticeFiles, [&](int command, MENSORFILE* file) {
+        EXPECT_NE(file, nullptr);
+        commands.push_back(command);
+        return answer;
+    });
+    EXPECT_EQ(GetInternalPlugin(InternalPluginKind::PracticeFiles), plugin);
+    ui->messages.clear();
+    EXPECT_FALSE(SaveTo("p.scv", false, FileKind::Practice)); // refused quietly
+    EXPECT_TRUE(ui->messages.empty());
+    EXPECT_FALSE(fs::exists(folder.Path() / "p.scv"));
+    answer = true;
+    EXPECT_TRUE(SaveTo("p.scv", false, FileKind::Practice));
+    EXPECT_TRUE(SaveTo("a.scv", false, FileKind::Assessment));
+    EXPECT_TRUE(SaveTo("b.scv", false, FileKind::PracticeWithAssessment));
+    EXPECT_EQ(commands, (std::vector<int>{1, 1, 0, 0}));
+    EXPECT_EQ(folder.Read("p.scv").substr(0, 11), std::string("SCORVO TKP\0", 11));
+}
+
+// The settings file, the data folder and a library folder in the scratch folder.
+class DefaultPathsTest : public ScoreFileWorkersTest {
+protected:
+    void SetUp() override {
+        ScoreFileWorkersTest::SetUp();
+        const std::u16string ini = folder.WideFile("settings.ini");
+        ini.copy(SettingsFilePath, ini.size());
+        SettingsFilePath[ini.size()] = 0;
+        fs::create_directory(folder.Path() / "data");
+        fs::create_directory(folder.Path() / "libs");
+        ASSERT_TRUE(SetProgramFolderPath(kFolderData, 0, folder.WideFile("data").c_str()));
+        ASSERT_TRUE(SetProgramFolderPath(kFolderLibraries, 0, folder.WideFile("libs").c_str()));
+    }
+    void DefaultFileSetting(const char* value) const {
+        folder.Write("settings.ini", value ? std::string("[Program Options]\nDefaultFile=") + value + "\n" : "");
+    }
+};
+
+TEST_F(DefaultPathsTest, TheProgramFolderTakesASubPath) {
+    const std::u16string program = GetKnownFolderPath(KnownFolder::Program);
+    WCHAR path[MAX_PATH] = {};
+    ASSERT_TRUE(GetAppFolderPath(path, MAX_PATH, nullptr));
+    EXPECT_EQ(std::u16string(path), program);
+    ASSERT_TRUE(GetAppFolderPath(path, MAX_PATH, u"Data/Files"));
+    EXPECT_EQ(std::u16string(path), program + u"/Data/Files");
+    WCHAR small[4] = u"xyz";
+    EXPECT_FALSE(GetAppFolderPath(small, 4, u"Data"));
+    EXPECT_EQ(small[0], 0);
+}
+
+TEST_F(DefaultPathsTest, TheDefaultScoreFileComesFromTheSettings) {
+    const std::u16string data = folder.WideFile("data");
+    struct Case {
+        const char* setting;
+        std::u16string path;
+    } cases[] = {
+        {nullptr, data + u"/Cadenzo Font Default.STM"},
+        {"Mine.STM", data + u"/Mine.STM"},
+        {"/scores/Mine.STM", u"/scores/Mine.STM"},
+    };
+    for (const Case& c : cases) {
+        DefaultFileSetting(c.setting);
+        WCHAR path[MAX_PATH] = {};
+        ASSERT_TRUE(GetDefaultFilePath(path, MAX_PATH)) << (c.setting ? c.setting : "none");
+        EXPECT_EQ(std::u16string(path), c.path);
+    }
+}
+
+TEST_F(DefaultPathsTest, FileContextsAreNamedByKindDefaultOrPath) {
+    DefaultFileSetting("Start.STM");
+    folder.Write("libs/song.scv", "x");
+    const std::u16string longName(MAX_PATH, u'n');
+    struct Case {
+        const char16_t* name;
+        std::u16string path;
+        bool exists;
+    } cases[] = {
+        {nullptr, folder.WideFile("data") + u"/Start.STM", false},
+        {u"song.scv", folder.WideFile("libs") + u"/song.scv", true},
+        {u"other.scv", folder.WideFile("libs") + u"/other.scv", false},
+        {u"/nowhere/song.scv", u"/nowhere/song.scv", false},
+        {longName.c_str(), u"", false}, // does not fit: no path
+    };
+    for (const Case& c : cases) {
+        MENSORFILE file;
+        file.SetPath(u"/stale");
+        EXPECT_EQ(SetFileContextPath(file, c.name, kFolderLibraries), c.exists);
+        EXPECT_EQ(std::u16string(file.path), c.path);
+    }
+    MENSORFILE whole;
+    const std::u16string given = folder.WideFile("libs/song.scv");
+    EXPECT_TRUE(SetFileContextPath(whole, given.c_str(), kFolderData));
+    EXPECT_EQ(std::u16string(whole.path), given);
+}
+
+TEST_F(DefaultPathsTest, OpeningByPathMakesADocumentOrNamesTheMissingFile) {
+    ASSERT_TRUE(SaveTo("song.scv"));
+    const std::string before = ScoreBuilder::Dump();
+    const int slots = CountDocumentSlots(true);
+    ui->messages.clear();
+    EXPECT_FALSE(OpenFileByPath(folder.WideFile("gone.scv").c_str(), nullptr));
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_NE(ui->messages[0].text.find(u"gone.scv"), std::u16string::npos);
+    EXPECT_EQ(ui->messages[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
+    EXPECT_FALSE(OpenFileByPath(nullptr, nullptr));
+    EXPECT_EQ(CountDocumentSlots(true), slots);
+
+    ASSERT_TRUE(OpenFileByPath(folder.WideFile("song.scv").c_str(), nullptr));
+    EXPECT_EQ(CountDocumentSlots(true), slots + 1);
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+    EDOCREC record;
+    ASSERT_TRUE(GetDocumentRecord(record, GetCurrentDocumentNumber()));
+    EXPECT_EQ(std::u16string(record.title), u"song.scv");
+}
+
+TEST_F(DefaultPathsTest, TheDefaultScoreFileOpensIntoTheCurrentDocument) {
+    DefaultFileSetting(nullptr);
+    EXPECT_FALSE(OpenDefaultScoreFile()); // not there yet
+    ASSERT_TRUE(SaveTo("data/Cadenzo Font Default.STM"));
+    const std::string before = ScoreBuilder::Dump();
+    const int16_t fresh = CreateDocumentSlot();
+    ASSERT_GT(fresh, 0);
+    EXPECT_TRUE(OpenDefaultScoreFile());
+    EXPECT_EQ(GetCurrentDocumentNumber(), fresh);
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
 }
 
 } // namespace

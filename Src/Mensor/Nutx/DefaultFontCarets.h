@@ -1,0 +1,13 @@
+#pragma once
+// The font, size and effects commands that every text of a tag begins with: texts that lack some of them get the
+// tag's default font in front, after the commands they already begin with.
+
+#include "Mensor/Util/MensorFont.h"
+
+#include <cstdint>
+
+// Every text of the tag gets the missing commands of the font. Texts of files above kLastEightBitTextVersion are
+// UTF-8; older ones hold 8-bit texts. Texts that already carry all three commands stay as they are.
+void AddDefaultFontCarets(uint16_t tag, const MENSORFONT& font, uint32_t dataVersion);
+// The lyric texts: verses with the default font of kind 9, choruses with kind 10, sections with kind 11.
+void AddDefaultLyricFontCarets(uint32_t dataVersion);

@@ -1,0 +1,60 @@
+#include "Scv/PlugIns/InternalPlugins.h"
+
+#include "Mensor/Util/Alerts.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/UserInterface.h"
+
+#include <array>
+
+namespace {
+
+// The message for a built-in plug-in that is not loaded (the plug-in's name).
+constexpr UINT kPluginNotLoadedText = 7831;
+
+std::array<InternalPluginRecord, 4>& BuiltInPlugins() {
+    static std::array<InternalPluginRecord, 4> list = {
+        InternalPluginRecord(InternalPluginKind::PracticeFiles, u"Practice Files"),
+        InternalPluginRecord(InternalPluginKind::Markers, u"TKMarkersPlugin"),
+        InternalPluginRecord(InternalPluginKind::XmlBridge, u"xmlbridge"),
+        InternalPluginRecord(InternalPluginKind::PartsJoin, u"partsjoin"),
+    };
+    return list;
+}
+
+InternalPluginRecord* Find(int kind) {
+    for (InternalPluginRecord& record : BuiltInPlugins())
+        if (record.GetKind() == kind)
+            return &record;
+    return nullptr;
+}
+
+void UnloadAll() {
+    for (InternalPluginRecord& record : BuiltInPlugins())
+        SetInternalPluginCommand(record.GetKind(), {});
+}
+const GlobalReset internalPluginsUnloaded(UnloadAll);
+
+} // namespace
+
+const InternalPluginRecord* FindInternalPlugin(int kind) {
+    return Find(kind);
+}
+
+const InternalPluginRecord* GetInternalPlugin(int kind) {
+    const InternalPluginRecord* record = Find(kind);
+    return record && record->IsLoaded() ? record : nullptr;
+}
+
+void SetInternalPluginCommand(int kind, InternalPluginRecord::Command command) {
+    if (InternalPluginRecord* record = Find(kind))
+        record->command = std::move(command);
+}
+
+bool InvokeInternalPlugin(int kind, int command, int, MENSORFILE* file) {
+    InternalPluginRecord* record = Find(kind);
+    if (record && record->IsLoaded())
+        return record->command(command, file);
+    const std::u16string name = record ? record->GetName() : std::u16string();
+    AlertBox(nullptr, MB_ICONEXCLAMATION, kPluginNotLoadedText, name.c_str());
+    return false;
+}
