@@ -15,6 +15,7 @@
 #include "Mensor/Graf/Drvr/NotePositions.h"
 #include "Mensor/Graf/Drvr/NoteShapes.h"
 #include "Mensor/Graf/Drvr/PercussionMapMode.h"
+#include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Graf/Drvr/StemDrawing.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/DisplayList.h"
@@ -145,6 +146,22 @@ void DrawLedgerLines(int16_t step, int32_t staffTop, int32_t x, int32_t width) {
     }
 }
 
+StaffMeasureContext StaffMeasureContextAt(const StaffSystemInfo* system, int16_t staff, int16_t measure, int32_t left,
+                                          int32_t staffTop, int32_t musicWidth) {
+    StaffMeasureContext ctx;
+    ctx.staff = staff;
+    ctx.measure = measure;
+    ctx.clef = GetClefAtPoint(staff, measure);
+    ctx.left = left;
+    ctx.staffTop = staffTop;
+    ctx.musicWidth = musicWidth;
+    ctx.system = system;
+    const StaffSpec spec(staff);
+    for (int cls = 0; cls < 4; ++cls)
+        ctx.restSteps[cls] = static_cast<int8_t>(spec.GetRestOffset(8192 >> cls));
+    return ctx;
+}
+
 bool LAYERGRAFS::LoadLayer(const StaffMeasureContext& ctx) {
     staff = ctx.staff;
     measure = ctx.measure;
@@ -153,6 +170,7 @@ bool LAYERGRAFS::LoadLayer(const StaffMeasureContext& ctx) {
     if (graph.LoadFrame(staff, measure, layerIndex, false, nullptr, GetPercussionMapMode(), false, nullptr) == 0)
         return false;
     originX = ctx.left;
+    graph.AssignEntryClefs(GFHOLD(staff, measure), ctx.clef, 0, INT32_MAX);
     // Notes in pitch order with their seconds marked, as the key spells them; which of them show an accidental.
     KeySigInfo key;
     key.LoadForMeasure(staff, measure);

@@ -52,4 +52,5 @@ void DrawRest(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureCon
 
 // The music font and a glyph of it at a page position, only while drawing; its advance either way.
 float DrawMusicGlyph(int32_t glyph, float x, float y);
+// The glyph's advance in MVPU at the current font scaling, from the music font's face, as every measurer reads it.
 float MusicGlyphWidth(int32_t glyph);

@@ -2,6 +2,7 @@
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/DocumentOptions.h"
+#include "Mensor/Graf/Drvr/MusicCharMetrics.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/Curves.h"
@@ -29,7 +30,6 @@ constexpr int32_t kStemlessDuration = 4096;
 constexpr int32_t kColon = ':';
 constexpr int32_t kDefaultBeamThickness = 12;
 // Small note values: the music font's noteheads at 40 % of the size.
-constexpr MENSORFONT kMusicFont{0, 24, 0};
 constexpr int32_t kBlackHead = 207, kHalfHead = 250, kWholeHead = 119;
 constexpr float kSymbolScale = 0.4f;
 constexpr int32_t kSymbolHeadWidth = 28 * 64 * 2 / 5;
