@@ -124,6 +124,17 @@ MusicSpacingOptions& GetMusicSpacingOptions() {
     return GetDocOptions().musicSpacing;
 }
 
+bool NeedsCollisionPass(const MusicSpacingOptions& o) {
+    constexpr uint16_t kSteps = SpacingFlag::CollisionPass | SpacingFlag::AvoidLyrics | SpacingFlag::AvoidChordSymbols |
+                                SpacingFlag::AvoidArticulations | SpacingFlag::AvoidClefs | SpacingFlag::AvoidLayers |
+                                SpacingFlag::UnisonsAlways | SpacingFlag::UnisonsOfOtherHeads;
+    return !(o.flags & SpacingFlag::PassOnlyWhenAsked) || (o.flags & kSteps) != 0;
+}
+
+int GetUnisonMode(const MusicSpacingOptions& o) {
+    return (o.flags & SpacingFlag::UnisonsAlways) ? 2 : (o.flags & SpacingFlag::UnisonsOfOtherHeads) ? 1 : 0;
+}
+
 int DurationToSpace(int32_t d, bool interpolate) {
     const MusicSpacingOptions& o = GetMusicSpacingOptions();
     if (o.useAllotmentTable)
@@ -133,7 +144,8 @@ int DurationToSpace(int32_t d, bool interpolate) {
     return RoundToInt(space < 0 ? std::ceil(space - 0.5f) : std::floor(space + 0.5f));
 }
 
-int16_t ApplyNoteSpacing(const MusicSpacingOptions& o, int16_t first, int16_t last, const SCVLIST<short>& staves) {
+int16_t ApplyNoteSpacing(const MusicSpacingOptions& o, int16_t first, int16_t last, const SCVLIST<short>& staves,
+                         CollisionPass pass) {
     const bool interpolate = (o.flags & SpacingFlag::Interpolate) != 0;
     int16_t result = 0;
     for (int16_t m = first; m <= last; ++m) {
@@ -197,6 +209,9 @@ int16_t ApplyNoteSpacing(const MusicSpacingOptions& o, int16_t first, int16_t la
             spec.auxflag = static_cast<uint16_t>((spec.auxflag & ~MeasureAuxFlag::PositioningMode) |
                                                  PositioningMode::OffsetBeatChart);
             spec.measpace = static_cast<int16_t>(GetMeasureFrontSpace(spec) + GetMeasureBackSpace(spec) + end.x);
+            spec.Save();
+            if (pass && NeedsCollisionPass(o))
+                pass(o, m, spec, staves, true);
         }
         spec.measpace = static_cast<int16_t>(ClampWidth(spec.measpace, o, m, spec.GetMeasureDuration(false)));
         spec.Save();

@@ -7,8 +7,18 @@
 
 #include <cstdint>
 
+class MSPEC;
+
 namespace SpacingFlag {
 inline constexpr uint16_t CollisionPass = 0x0001;
+inline constexpr uint16_t AvoidLyrics = 0x0002;
+inline constexpr uint16_t AvoidChordSymbols = 0x0004;
+inline constexpr uint16_t AvoidArticulations = 0x0008;
+inline constexpr uint16_t AvoidClefs = 0x0020;
+inline constexpr uint16_t AvoidLayers = 0x0040;
+inline constexpr uint16_t UnisonsAlways = 0x0080;
+inline constexpr uint16_t PassOnlyWhenAsked = 0x0100;
+inline constexpr uint16_t UnisonsOfOtherHeads = 0x0200;
 inline constexpr uint16_t OnlyVisibleLayers = 0x0800;
 inline constexpr uint16_t Interpolate = 0x4000;
 } // namespace SpacingFlag
@@ -21,6 +31,18 @@ inline constexpr int16_t ChartChanged = 0x0002;
 // The current document's music-spacing options.
 MusicSpacingOptions& GetMusicSpacingOptions();
 
+// Whether the collision-avoiding column pass follows spacing: always, unless the options ask for it only with one
+// of its steps and none is on.
+bool NeedsCollisionPass(const MusicSpacingOptions& options);
+// The unison mode of the layer step: 2, 1 or 0.
+int GetUnisonMode(const MusicSpacingOptions& options);
+
 int DurationToSpace(int32_t duration, bool interpolate);
-// Note spacing of measures first..last over the staves; the result flags.
-int16_t ApplyNoteSpacing(const MusicSpacingOptions& options, int16_t first, int16_t last, const SCVLIST<short>& staves);
+// The column pass of one spaced measure (drawing lives above this layer, so the caller hands it in); the measure
+// spec's width may grow.
+using CollisionPass = bool (*)(const MusicSpacingOptions& options, int16_t measure, MSPEC& spec,
+                               const SCVLIST<short>& staves, bool noteSpacing);
+// Note spacing of measures first..last over the staves, followed by the column pass when given and needed; the
+// result flags.
+int16_t ApplyNoteSpacing(const MusicSpacingOptions& options, int16_t first, int16_t last, const SCVLIST<short>& staves,
+                         CollisionPass pass = nullptr);

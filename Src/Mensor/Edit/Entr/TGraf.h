@@ -500,6 +500,9 @@ public:
     // Values over the entries whose positions lie in [from, to].
     void SetClefInRange(int16_t clef, int32_t from, int32_t to);
     void AssignClefsFromClefList(int16_t list, int32_t from, int32_t to);
+    // The clef in effect at each entry: the holder's clef list when it names one (from the start clef on), else
+    // the start clef, the clef in effect at the measure's start.
+    void AssignEntryClefs(const GFHOLD& holder, int16_t startClef, int32_t from, int32_t to);
     void SetFontInRange(const MENSORFONT& font, int32_t from, int32_t to);
     void SetDisplayBitsInRange(uint16_t bits, int32_t from, int32_t to);
     void ClearDisplayBitsInRange(uint16_t bits, int32_t from, int32_t to);

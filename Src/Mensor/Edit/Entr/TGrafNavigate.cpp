@@ -161,6 +161,12 @@ void TGRAF::AssignClefsFromClefList(int16_t list, int32_t from, int32_t to) {
         SetClefInRange(changes[k].clef, std::max<int32_t>(from, changes[k].clefMdur), to);
 }
 
+void TGRAF::AssignEntryClefs(const GFHOLD& holder, int16_t startClef, int32_t from, int32_t to) {
+    SetClefInRange(startClef, from, to);
+    if (holder.HasClefList())
+        AssignClefsFromClefList(holder.data.clef, from, to);
+}
+
 void TGRAF::SetFontInRange(const MENSORFONT& font, int32_t from, int32_t to) {
     for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i)
         if (InRange(entries[i], from, to))

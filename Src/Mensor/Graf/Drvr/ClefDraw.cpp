@@ -91,7 +91,9 @@ void DrawMeasureClefChanges(int16_t staff, int16_t measure, int32_t left, int32_
         int32_t at = left + MeasureOffsetOfPosition(measure, entry.clefMdur, musicWidth);
         int32_t width = DrawClef(entry.clef, staff, measure, measure, static_cast<int16_t>(n), 0, staffTop, percent,
                                  false, &spec, nullptr, 0);
-        DrawClef(entry.clef, staff, measure, measure, static_cast<int16_t>(n), at - width - kClefChangeGap, staffTop,
-                 percent, true, &spec, nullptr, 0);
+        // Music spacing stores where the clef stands before its note; unspaced clefs stand just before it.
+        const int32_t x = entry.offset != 0 ? at + entry.offset : at - width - kClefChangeGap;
+        DrawClef(entry.clef, staff, measure, measure, static_cast<int16_t>(n), x, staffTop, percent, true, &spec,
+                 nullptr, 0);
     }
 }

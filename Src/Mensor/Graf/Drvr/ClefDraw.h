@@ -26,5 +26,6 @@ int32_t DrawClef(int16_t clef, int16_t staff, int16_t measure, int16_t clefMeasu
 int32_t EvenLineSpacing(const StaffSpec* spec);
 
 // The clef changes inside a measure of a staff (its clef list's entries after the start), each drawn at the
-// clef-change size just before the music position it takes effect at; left is the measure's music start.
+// clef-change size where music spacing placed it before the music position it takes effect at (just before that
+// position when it was never spaced); left is the measure's music start.
 void DrawMeasureClefChanges(int16_t staff, int16_t measure, int32_t left, int32_t staffTop, int32_t musicWidth);

@@ -92,7 +92,7 @@ struct StaffMeasureContext {
     int16_t staff = 0;
     int16_t measure = 0;
     int16_t layer = 0;
-    int16_t clef = 0;
+    int16_t clef = 0;       // the clef at the measure's start; each entry carries the clef in effect at it
     int32_t left = 0;       // page x of the measure's music area: the drawing origin of entry x positions
     int32_t staffTop = 0;   // page y of the top staff line
     int32_t musicWidth = 0; // MVPU

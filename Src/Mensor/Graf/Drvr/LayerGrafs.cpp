@@ -19,6 +19,7 @@
 #include "Mensor/Graf/Drvr/NoteShapes.h"
 #include "Mensor/Graf/Drvr/NoteheadColors.h"
 #include "Mensor/Graf/Drvr/PercussionMapMode.h"
+#include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Graf/Drvr/StemConnectList.h"
 #include "Mensor/Graf/Drvr/StemDrawing.h"
 #include "Mensor/Graf/Drvr/ToneCode.h"
@@ -199,6 +200,22 @@ void DrawLedgerLines(int16_t step, int32_t staffTop, int32_t x, int32_t width) {
     }
 }
 
+StaffMeasureContext StaffMeasureContextAt(const StaffSystemInfo* system, int16_t staff, int16_t measure, int32_t left,
+                                          int32_t staffTop, int32_t musicWidth) {
+    StaffMeasureContext ctx;
+    ctx.staff = staff;
+    ctx.measure = measure;
+    ctx.clef = GetClefAtPoint(staff, measure);
+    ctx.left = left;
+    ctx.staffTop = staffTop;
+    ctx.musicWidth = musicWidth;
+    ctx.system = system;
+    const StaffSpec spec(staff);
+    for (int cls = 0; cls < 4; ++cls)
+        ctx.restSteps[cls] = static_cast<int8_t>(spec.GetRestOffset(8192 >> cls));
+    return ctx;
+}
+
 // Loads a layer's frame as the drawing sees it: filtered, spelled, its accidentals decided and its entries placed.
 static bool LoadDrawnFrame(TGRAF& graph, const StaffMeasureContext& ctx, int16_t layer) {
     const int16_t staff = ctx.staff, measure = ctx.measure;
@@ -208,6 +225,7 @@ static bool LoadDrawnFrame(TGRAF& graph, const StaffMeasureContext& ctx, int16_t
         return false;
     if (FrameFilterRec filter; filter.Load(frame) && filter.Applies())
         ApplyFrameFilter(graph, staff, measure, frame, filter, MSPEC(measure).GetTimeSig());
+    graph.AssignEntryClefs(GFHOLD(staff, measure), ctx.clef, 0, INT32_MAX);
     // Notes in pitch order with their seconds marked, as the key spells them; which of them show an accidental.
     KeySigInfo key;
     key.LoadForMeasure(staff, measure);

@@ -18,6 +18,11 @@ struct BeamThicknessOverride {
     int16_t down = -1;
 };
 
+// A staff-measure whose music area starts at left (page x) on the staff whose top line is at staffTop: the clef
+// at its start and the staff's rest positions; system null outside system drawing.
+StaffMeasureContext StaffMeasureContextAt(const StaffSystemInfo* system, int16_t staff, int16_t measure, int32_t left,
+                                          int32_t staffTop, int32_t musicWidth);
+
 // The four frame graphs of one staff and measure, and the drawing of the current one.
 class LAYERGRAFS {
 public:

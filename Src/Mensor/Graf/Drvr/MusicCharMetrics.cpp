@@ -5,6 +5,7 @@
 #include "Mensor/Graf/Output/GState.h"
 #include "Platform/Gdi/GdiFonts.h"
 
+#include <array>
 #include <memory>
 
 namespace {
@@ -17,6 +18,22 @@ const GdiFace* MusicFace() {
     return face.get();
 }
 
+// The advances of the 8-bit codes, in design units, read from the face once: measuring asks for them per note.
+int DesignAdvance(const GdiFace& face, int32_t code) {
+    constexpr int32_t kCachedCodes = 256;
+    static std::array<int, kCachedCodes> cached = [] {
+        std::array<int, kCachedCodes> unread;
+        unread.fill(-1);
+        return unread;
+    }();
+    if (code >= kCachedCodes)
+        return face.Advance(static_cast<uint32_t>(code));
+    int& advance = cached[static_cast<size_t>(code)];
+    if (advance < 0)
+        advance = face.Advance(static_cast<uint32_t>(code));
+    return advance;
+}
+
 float DesignToMvpu(const GdiFace& face, int value, int16_t pointSize) {
     return static_cast<float>(value) * pointSize * kMvpuPerPoint / static_cast<float>(face.UnitsPerEm());
 }
@@ -27,7 +44,7 @@ float MusicCharAdvance(int32_t code, int16_t pointSize) {
     const GdiFace* face = MusicFace();
     if (!face || code <= 0 || face->UnitsPerEm() <= 0)
         return 0;
-    return DesignToMvpu(*face, face->Advance(static_cast<uint32_t>(code)), pointSize);
+    return DesignToMvpu(*face, DesignAdvance(*face, code), pointSize);
 }
 
 void MusicCharBox(int32_t code, int16_t pointSize, float box[4]) {

@@ -2,10 +2,14 @@
 // Advances and boxes of the music font's characters, read from the face itself, so that measuring without a
 // drawing context gives the widths that drawing gives.
 
+#include "Mensor/Util/MensorFont.h"
+
 #include <cstdint>
 
 // The music font's size at which its em is four staff spaces of 24 MVPU.
 inline constexpr int16_t kMusicFontPointSize = 24;
+// The document's first font (the music font) at that size: what notes, flags and tuplet numbers are drawn with.
+inline constexpr MENSORFONT kMusicFont{0, kMusicFontPointSize, 0};
 
 // MVPU at the given point size.
 float MusicCharAdvance(int32_t code, int16_t pointSize = kMusicFontPointSize);

@@ -68,17 +68,7 @@ uint8_t GetMeasureBarlineStyle(const MSPEC& spec) {
 
 void DrawStaffMeasureLayers(const StaffSystemInfo& system, int16_t staff, int16_t measure, int32_t left,
                             int32_t staffTop, int32_t musicWidth) {
-    StaffMeasureContext ctx;
-    ctx.staff = staff;
-    ctx.measure = measure;
-    ctx.clef = GetClefAtPoint(staff, measure);
-    ctx.left = left;
-    ctx.staffTop = staffTop;
-    ctx.musicWidth = musicWidth;
-    ctx.system = &system;
-    const StaffSpec spec(staff);
-    for (int cls = 0; cls < 4; ++cls)
-        ctx.restSteps[cls] = static_cast<int8_t>(spec.GetRestOffset(8192 >> cls));
+    StaffMeasureContext ctx = StaffMeasureContextAt(&system, staff, measure, left, staffTop, musicWidth);
     LAYERGRAFS layers;
     for (int16_t layer = 0; layer < LAYERGRAFS::kLayers; ++layer) {
         ctx.layer = layer;

@@ -90,7 +90,7 @@ int32_t NoteVerticalPosition(const TENTRY& entry, int i, const StaffMeasureConte
         step = kTopLineStep;
     } else {
         const NoteRec& note = entry.notes[i];
-        int16_t clefStep = MiddleCStep(ctx.clef);
+        int16_t clefStep = MiddleCStep(entry.layout.clef);
         if (IsCrossStaffOptionOn() && (entry.ef & EntryFlag::CrossStaff) && (note.flags & NoteFlag::CrossStaff)) {
             int32_t otherTop = 0;
             int16_t otherStep = 0;

@@ -2,6 +2,7 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/MusicSpacing.h"
+#include "Mensor/Graf/Drvr/ColumnPass.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
 
 int16_t RespaceMeasures(int16_t first, int16_t last) {
@@ -10,7 +11,7 @@ int16_t RespaceMeasures(int16_t first, int16_t last) {
     for (int i = 0; i < list.GetSize(); ++i)
         if (!list[i].IsSpecialStaff())
             staves.Append(list[i].inst);
-    return ApplyNoteSpacing(GetMusicSpacingOptions(), first, last, staves);
+    return ApplyNoteSpacing(GetMusicSpacingOptions(), first, last, staves, RunCollisionPass);
 }
 
 int16_t RespaceDocument() {

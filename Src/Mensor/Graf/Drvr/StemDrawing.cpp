@@ -5,6 +5,7 @@
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/MusicCharacters.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/MusicCharMetrics.h"
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/NotePositions.h"
 #include "Mensor/Graf/Output/FontState.h"
@@ -17,15 +18,12 @@
 
 namespace {
 
-constexpr MENSORFONT kMusicFont{0, 24, 0};
 // Characters of the symbol range U+F020-U+F0FF are the music font's 8-bit codes.
 constexpr int32_t kSymbolBase = 0xF000;
 constexpr int32_t kLongestDuration = 0x8000;
 constexpr int32_t kQuarter = 1024;
 constexpr int32_t kHalf = 2048;
 constexpr int32_t kWhole = 4096;
-// Width of a notehead when nothing is drawn and no font can be asked.
-constexpr int32_t kMeasuredNoteheadWidth = 28;
 // Our music font hangs the whole rest from its origin, one space above where the system's font placed it.
 constexpr int32_t kWholeRestHang = kStaffSpace;
 // Records of one incident per note end long before this; a damaged record stops here.
@@ -140,11 +138,7 @@ float DrawMusicGlyph(int32_t glyph, float x, float y) {
 }
 
 float MusicGlyphWidth(int32_t glyph) {
-    EGraphicsContext* c = CurrentContext();
-    if (!c)
-        return static_cast<float>(kMeasuredNoteheadWidth);
-    SetCurrentFont(kMusicFont);
-    return GetCharWidth(*c, FontCode(glyph), 1);
+    return MusicCharAdvance(FontCode(glyph), kMusicFont.size) * GetGState().fontScaling / 100.0f;
 }
 
 float DrawNoteheadGlyph(int32_t glyph, const MENSORFONT& font, float x, float y) {

@@ -52,6 +52,7 @@ void DrawRest(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureCon
 
 // The music font and a glyph of it at a page position, only while drawing; its advance either way.
 float DrawMusicGlyph(int32_t glyph, float x, float y);
+// The glyph's advance in MVPU at the current font scaling, from the music font's face, as every measurer reads it.
 float MusicGlyphWidth(int32_t glyph);
 // The highest or lowest note of a split stem's group (1: the notes of the upper stem, 0: the lower, -1: every
 // note); a group without notes answers over every note. -1 for an entry without notes.

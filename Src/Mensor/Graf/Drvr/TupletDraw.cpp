@@ -2,6 +2,7 @@
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/DocumentOptions.h"
+#include "Mensor/Graf/Drvr/MusicCharMetrics.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/Curves.h"
@@ -29,7 +30,6 @@ constexpr int32_t kStemlessDuration = 4096;
 constexpr int32_t kColon = ':';
 constexpr int32_t kDefaultBeamThickness = 12;
 // Small note values: the music font's noteheads at 40 % of the size.
-constexpr MENSORFONT kSymbolMusicFont{0, 24, 0};
 constexpr int32_t kBlackHead = 207, kHalfHead = 250, kWholeHead = 119;
 constexpr float kSymbolScale = 0.4f;
 constexpr int32_t kSymbolHeadWidth = 28 * 64 * 2 / 5;
@@ -188,8 +188,8 @@ int32_t DrawNoteValueSymbol(int32_t duration, int32_t x, int32_t y, bool stemUp,
     const int32_t w = kSymbolHeadWidth / 5;
     y += 307;
     if (c) {
-        MENSORFONT small = kSymbolMusicFont;
-        small.size = static_cast<int16_t>(std::max(1.0f, kSymbolMusicFont.size * kSymbolScale));
+        MENSORFONT small = kMusicFont;
+        small.size = static_cast<int16_t>(std::max(1.0f, kMusicFont.size * kSymbolScale));
         SetCurrentFont(small);
         if (draw && Drawing()) {
             DrawCharacterAt(*c, head, x / 64.0f, y / 64.0f, true, 1);

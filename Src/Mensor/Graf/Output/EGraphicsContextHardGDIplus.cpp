@@ -47,6 +47,23 @@ GdiPen DevicePen(const PenStyle& style, COLORREF color) {
     return pen;
 }
 
+// The inked runs [from, to) of a pen along a span of an axis line: the whole span for a solid pen, else its dashes
+// from the start (axis lines are filled as pixel rectangles, so the device's own dashing never applies to them).
+template <class Fill> void ForEachDash(const GdiPen& p, int32_t start, int32_t end, Fill fill) {
+    const double on = p.defaultDash ? 3 * p.width : p.dashOn;
+    const double off = p.defaultDash ? p.width : p.dashOff;
+    if (on <= 0 && off <= 0) {
+        fill(start, end);
+        return;
+    }
+    const double period = std::max(on, 1.0) + std::max(off, 1.0);
+    for (double at = start; at < end; at += period) {
+        const int32_t from = Rounded(at), to = std::min(end, Rounded(at + std::max(on, 1.0)));
+        if (to > from)
+            fill(from, to);
+    }
+}
+
 // Adds a device box {left, top, right, bottom} to the bounds recorders in page units.
 void ReportDeviceBox(const double box[4]) {
     GState& g = G();
@@ -290,10 +307,12 @@ void EGraphicsContextHardGDIplus::DeviceLine(float x1, float y1, float x2, float
             int32_t shift = kind == 2 ? -h : kind == 3 ? h - (w % 2 == 0 ? 1 : 0) : kind == 4 ? -std::max(h, 1) : 0;
             dx1 += shift;
             int32_t top = std::min(dy1, dy2), bottom = std::max(dy1, dy2) + (w > 1 ? 1 : 0);
-            dc->RectanglePath(dx1 - h, top, dx1 - h + w, std::max(bottom, top + 1));
+            ForEachDash(p, top, std::max(bottom, top + 1),
+                        [&](int32_t from, int32_t to) { dc->RectanglePath(dx1 - h, from, dx1 - h + w, to); });
         } else {
             int32_t left = std::min(dx1, dx2), right = std::max(dx1, dx2);
-            dc->RectanglePath(left, dy1 - h, std::max(right, left + 1), dy1 - h + w);
+            ForEachDash(p, left, std::max(right, left + 1),
+                        [&](int32_t from, int32_t to) { dc->RectanglePath(from, dy1 - h, to, dy1 - h + w); });
         }
         dc->FillPath(p.color, true);
         dc->SetAntialias(true);

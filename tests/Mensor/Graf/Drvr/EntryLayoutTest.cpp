@@ -1,6 +1,8 @@
 // The values entry drawing computes before it draws: durations and their dots and beams, glyphs, note shapes,
 // vertical note positions, horizontal entry positions, beam groups and beam lines, and the frame and layer records
 // they read.
+#include "PageLayoutFixture.h"
+
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/FrameRecord.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
@@ -196,6 +198,7 @@ TEST_F(NotePositionTest, NotesStandByTheirClefAndRestsByTheStaffsRestPositions) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
         TENTRY e = NoteEntry(QUARTER, {c.step});
+        e.layout.clef = c.clef;
         int16_t step = 0;
         int positionClass = -1;
         EXPECT_EQ(NoteVerticalPosition(e, 0, StaffAt(c.clef), &step, &positionClass), kTop + c.fromTop * kStaffStep);
@@ -205,7 +208,9 @@ TEST_F(NotePositionTest, NotesStandByTheirClefAndRestsByTheStaffsRestPositions) 
     // In percussion-map mode middle C stands where the treble clef puts it, whatever the clef.
     bool before = SetPercussionMapMode(true);
     int16_t step = 0;
-    NoteVerticalPosition(NoteEntry(QUARTER, {0}), 0, StaffAt(kBass), &step);
+    TENTRY middleC = NoteEntry(QUARTER, {0});
+    middleC.layout.clef = kBass;
+    NoteVerticalPosition(middleC, 0, StaffAt(kBass), &step);
     EXPECT_EQ(step, -10);
     SetPercussionMapMode(before);
 
@@ -222,6 +227,24 @@ TEST_F(NotePositionTest, NotesStandByTheirClefAndRestsByTheStaffsRestPositions) 
     TENTRY cross = NoteEntry(QUARTER, {0}, EntryFlag::CrossStaff);
     cross.notes[0].flags |= NoteFlag::CrossStaff;
     EXPECT_EQ(NoteVerticalPosition(cross, 0, StaffAt(), &step), kTop - 10 * kStaffStep);
+}
+
+// The notes after a clef change inside the measure stand by the new clef; those before it by the measure's clef.
+TEST_F(NotePositionTest, NotesAfterAMidMeasureClefStandByThatClef) {
+    ScoreBuilder b;
+    b.Measures(1).Staff(1).Layer(1, 1, 0,
+                                 {Note(QUARTER, {ToneOf(7)}), Note(QUARTER, {ToneOf(7)}), Note(QUARTER, {ToneOf(7)}),
+                                  Note(QUARTER, {ToneOf(7)})});
+    SetClefChanges(1, 1, {{kTreble, 0}, {kBass, HALF}});
+    LAYERGRAFS layers;
+    StaffMeasureContext ctx = StaffAt();
+    ASSERT_TRUE(layers.LoadLayer(ctx));
+    // C5: the third space in the treble clef, two ledger lines above the bass staff.
+    const int16_t expected[] = {-3, -3, 9, 9};
+    for (int16_t i = 0; i < 4; ++i) {
+        layers.CalcNoteheadExtents(i, ctx);
+        EXPECT_EQ(layers.Graphics(i).heads[0].step, expected[i]) << i;
+    }
 }
 
 class EntryPositionTest : public ScoreTest {

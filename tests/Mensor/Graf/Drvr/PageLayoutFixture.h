@@ -28,11 +28,25 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 constexpr int16_t kTrebleClef = 0;
 constexpr int16_t kAltoClef = 1;
 constexpr int16_t kBassClef = 3;
+
+// Gives the staff's measure a clef list of {clef, position} changes.
+inline void SetClefChanges(int16_t staff, int16_t measure, std::initializer_list<std::pair<int16_t, int16_t>> changes) {
+    CLEFLIST list;
+    for (auto [clef, at] : changes)
+        list.Append(CLEFENUM{clef, at, 0, 0, 0, 0});
+    const int16_t id = GetFreeClefListId();
+    ASSERT_TRUE(list.Save(id));
+    GFHOLD holder(staff, measure);
+    holder.data.clef = id;
+    holder.data.flag |= HolderFlag::ClefList;
+    ASSERT_TRUE(holder.Save(staff, measure));
+}
 
 class PageLayoutTest : public ScoreTest {
 protected:

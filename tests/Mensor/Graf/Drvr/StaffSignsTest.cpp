@@ -78,20 +78,8 @@ void ClefsFinish() {
             holder.data.clef = c.clef;
             ASSERT_TRUE(holder.Save(c.staff, m));
         }
-    CLEFLIST list;
-    CLEFENUM start, change;
-    start.clef = kTrebleClef;
-    change.clef = kBassClef;
-    change.clefMdur = HALF;
-    list.Append(start);
-    list.Append(change);
-    int16_t id = GetFreeClefListId();
-    ASSERT_TRUE(list.Save(id));
+    SetClefChanges(1, 2, {{kTrebleClef, 0}, {kBassClef, HALF}});
     GFHOLD holder;
-    holder.Load(1, 2);
-    holder.data.clef = id;
-    holder.data.flag |= HolderFlag::ClefList;
-    ASSERT_TRUE(holder.Save(1, 2));
     holder.Load(1, 3);
     holder.data.clef = kBassClef;
     ASSERT_TRUE(holder.Save(1, 3));

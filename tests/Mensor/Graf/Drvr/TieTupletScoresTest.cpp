@@ -4,6 +4,7 @@
 
 #include "Mensor/File/EntryStore.h"
 #include "Mensor/File/TieOptions.h"
+#include "Mensor/Graf/Drvr/EntryGraphics.h"
 #include "Mensor/Graf/Drvr/FixTies.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Graf/Drvr/TieList.h"
@@ -26,11 +27,12 @@ TupletDef Tuplet(int16_t n, int16_t m, int16_t value) {
     return def;
 }
 
-// A layer whose entries start the tuplets given by entry index.
+// A layer whose entries start the tuplets given by entry index. Each tuplet here starts a beat, and entered music
+// starts a beam on every beat: the beamed groups break there.
 void TupletLayer(int16_t staff, int16_t measure, std::vector<EntrySpec> entries,
                  std::initializer_list<std::pair<int, TupletDef>> tuplets) {
     for (const auto& [index, def] : tuplets)
-        entries[static_cast<size_t>(index)].flags |= EntryFlag::TupletStart;
+        entries[static_cast<size_t>(index)].flags |= EntryFlag::TupletStart | EntryDrawBits::BeamStart;
     std::vector<int32_t> run = StoreEntryRun(entries);
     for (const auto& [index, def] : tuplets)
         ASSERT_TRUE(def.Append(run[static_cast<size_t>(index)]) >= 0);

@@ -148,6 +148,30 @@ TEST_F(ScreenContextTest, VerticalLineKindsAlignThickLines) {
     }
 }
 
+// A dashed pen dashes axis lines too (they are filled as pixel rectangles): runs of ink and gap as long as the
+// dash and the gap, from the line's start.
+TEST_F(ScreenContextTest, DashedAxisLinesShowTheirDashes) {
+    Begin(100, 100);
+    GState& g = GetGState();
+    // 18 MVPU at 96 dpi and 100 percent: 6 pixels.
+    context->SetPenAndRealize(PenScaling::Zoom, 1, 18, 18, 0);
+    struct Case {
+        bool vertical;
+    } cases[] = {{true}, {false}};
+    for (const Case& c : cases) {
+        dc->FillRect(0, 0, 100, 100, 0xFFFFFF);
+        if (c.vertical)
+            context->VerticalLine(g.DeviceToMVPUXf(50), g.DeviceToMVPUYf(90), g.DeviceToMVPUYf(30), 1);
+        else
+            context->Line(g.DeviceToMVPUXf(10), g.DeviceToMVPUYf(50), g.DeviceToMVPUXf(70), g.DeviceToMVPUYf(50));
+        std::string pattern;
+        for (int i = 0; i < 24; ++i)
+            pattern += (c.vertical ? IsInk(50, 10 + i) : IsInk(10 + i, 50)) ? '#' : '.';
+        EXPECT_EQ(pattern, "######......######......") << (c.vertical ? "vertical" : "horizontal");
+    }
+    context->SetPenAndRealize(PenScaling::Zoom, 1, 0, 0, 0);
+}
+
 TEST_F(ScreenContextTest, ThinAxisLinesAreOnePixelAndEmptyShapesDrawNothing) {
     Begin(100, 100);
     context->pen.width = -0.3f;
