@@ -29,7 +29,7 @@ constexpr int32_t kStemlessDuration = 4096;
 constexpr int32_t kColon = ':';
 constexpr int32_t kDefaultBeamThickness = 12;
 // Small note values: the music font's noteheads at 40 % of the size.
-constexpr MENSORFONT kMusicFont{0, 24, 0};
+constexpr MENSORFONT kTupletMusicFont{0, 24, 0};
 constexpr int32_t kBlackHead = 207, kHalfHead = 250, kWholeHead = 119;
 constexpr float kSymbolScale = 0.4f;
 constexpr int32_t kSymbolHeadWidth = 28 * 64 * 2 / 5;
@@ -190,8 +190,8 @@ int32_t DrawNoteValueSymbol(int32_t duration, int32_t x, int32_t y, bool stemUp,
     const int32_t w = kSymbolHeadWidth / 5;
     y += 307;
     if (c) {
-        MENSORFONT small = kMusicFont;
-        small.size = static_cast<int16_t>(std::max(1.0f, kMusicFont.size * kSymbolScale));
+        MENSORFONT small = kTupletMusicFont;
+        small.size = static_cast<int16_t>(std::max(1.0f, kTupletMusicFont.size * kSymbolScale));
         SetCurrentFont(small);
         if (draw && Drawing()) {
             DrawCharacterAt(*c, head, x / 64.0f, y / 64.0f, true, 1);
