@@ -113,11 +113,11 @@ TEST_F(EntryNotesTest, TheNotesOfAStoredChordAreFoundByIdToneCodeStepAndKey) {
              return FindNoteByStep(e, 2, k, 0, false, nullptr);
          },
          1, -1},
-        {"step of G after two steps up",
+        {"step of G: E two steps up",
          [](const ENTRYREC& e, const KeySigInfo& k, const NotePitchContext&) {
              return FindNoteByStep(e, 4, k, 2, false, nullptr);
          },
-         0, -1},
+         1, -1},
         {"key 64",
          [](const ENTRYREC& e, const KeySigInfo& k, const NotePitchContext&) {
              return FindNoteByMidiKey(e, 64, k, 0, false, nullptr);

@@ -111,8 +111,10 @@ TEST_F(InstrumentUseListTest, TheLowestStaffBottomTakesEachStaffsLinesAndSizeInT
     StaffSystemSpec system;
     system.mestart = 1;
     system.mend = 2;
+    ASSERT_TRUE(system.Save(1));
     system.SetStaffPercent(2, 75);
     ASSERT_TRUE(system.Save(1));
+    ASSERT_EQ(GetSystemStaffPercent(1, 2), 75);
     StaffSpec hidden(3);
     hidden.SetHideMode(kHideInPageView);
     hidden.Save(3);
