@@ -222,13 +222,9 @@ bool LoadEntry(int32_t number, ENTRYREC& record) {
     return true;
 }
 
-int32_t CountEntryRun(int32_t first, int32_t last, int32_t limit) {
+const ScvEntry* FindStoredEntry(int32_t number) {
     EntryRecordList* store = Store(false);
-    int32_t n = 0;
-    for (const ScvEntry* e = store ? store->Find(first) : nullptr; e && n < limit;
-         e = first == last ? nullptr : store->Find(first = e->next))
-        ++n;
-    return n;
+    return store ? store->Find(number) : nullptr;
 }
 
 int32_t GetNextEntryNumber(int32_t number) {

@@ -155,9 +155,10 @@ private:
 // Entry-store operations on the current document.
 bool EntryExists(int32_t number);
 bool LoadEntry(int32_t number, ENTRYREC& record);
+// The stored entry itself, for reading without a copy; null when there is none. It stays valid until that entry
+// is deleted.
+const ScvEntry* FindStoredEntry(int32_t number);
 int32_t GetNextEntryNumber(int32_t number);
-// The entries of a run: from first along the next links to last, the end of the chain or limit entries.
-int32_t CountEntryRun(int32_t first, int32_t last, int32_t limit);
 int32_t GetPreviousEntryNumber(int32_t number);
 int32_t CreateEntry();
 int32_t EnsureEntry(int32_t number);

@@ -5,6 +5,7 @@
 
 #include "Mensor/Util/MensorFont.h"
 #include "Mensor/Util/ScvUString.h"
+#include "Mensor/Util/Uuid.h"
 
 #include <cstdint>
 #include <string>
@@ -119,6 +120,14 @@ public:
     virtual void AddDefaultLyricFontCarets(uint32_t /*dataVersion*/) {}
 };
 
+// Instruments: the instrument database.
+class InstrumentServices {
+public:
+    virtual ~InstrumentServices() = default;
+    // The database's identifier of the instrument with this UUID; -1 when it holds none.
+    virtual int32_t FindInstrumentId(const UuidBytes& /*uuid*/) { return -1; }
+};
+
 namespace SubsystemRegistry {
 template <class Services> inline Services* registered = nullptr;
 } // namespace SubsystemRegistry
@@ -146,4 +155,5 @@ inline void ResetSubsystemRegistrations() {
     RegisterSubsystem<PlaybackServices>(nullptr);
     RegisterSubsystem<TextEngineServices>(nullptr);
     RegisterSubsystem<ApplicationServices>(nullptr);
+    RegisterSubsystem<InstrumentServices>(nullptr);
 }

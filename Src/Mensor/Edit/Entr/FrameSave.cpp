@@ -34,6 +34,25 @@ int16_t ClefBefore(int16_t staff, int16_t measure) {
 // failure.
 int32_t WriteEntry(const TENTRY& entry, int32_t previous, int32_t next, bool linkPrevious, bool linkNext) {
     int32_t number = entry.entnum;
+    // An entry stored as it is, between the same neighbours, needs no record read or written; only the neighbours'
+    // links are looked at.
+    if (const ScvEntry* stored = number != 0 ? FindStoredEntry(number) : nullptr;
+        stored && stored->previous == previous && stored->next == next && entry.Matches(*stored)) {
+        const ScvEntry* neighbour = nullptr;
+        if (linkPrevious && previous != 0 && (neighbour = FindStoredEntry(previous)) && neighbour->next != number) {
+            ENTRYREC record;
+            neighbour->ToRecord(previous, record);
+            record.next = number;
+            SaveEntry(record);
+        }
+        if (linkNext && next != 0 && (neighbour = FindStoredEntry(next)) && neighbour->previous != number) {
+            ENTRYREC record;
+            neighbour->ToRecord(next, record);
+            record.previous = number;
+            SaveEntry(record);
+        }
+        return number;
+    }
     ENTRYREC old;
     if (number == 0 || !LoadEntry(number, old)) {
         number = number != 0 ? EnsureEntry(number) : CreateEntry();
@@ -111,8 +130,17 @@ void FindChainNeighbours(int32_t* nextFirst, int32_t* previousLastAdjacent, int1
     for (int32_t* out : {nextFirst, previousLastAdjacent, previousLast, nextFirstAdjacent})
         if (out)
             *out = 0;
+    // Most frames have a frame in the same layer in the measure next to them: that is the nearest, found without
+    // stepping through the holders.
+    int32_t adjacent = 0;
+    if (measure > 1 && FindFrameRunAt(staff, static_cast<int16_t>(measure - 1), layer, nullptr, &adjacent)) {
+        if (previousLast)
+            *previousLast = adjacent;
+        if (previousLastAdjacent)
+            *previousLastAdjacent = adjacent;
+    }
     int16_t m = measure;
-    while (GFHOLD::FindPreviousInStaff(staff, m)) {
+    while (adjacent == 0 && GFHOLD::FindPreviousInStaff(staff, m)) {
         int32_t last = 0;
         if (FindFrameRunAt(staff, m, layer, nullptr, &last)) {
             if (previousLast)
@@ -123,8 +151,15 @@ void FindChainNeighbours(int32_t* nextFirst, int32_t* previousLastAdjacent, int1
         }
     }
     int count = MSPEC::CountMeasures();
+    adjacent = 0;
+    if (measure < count && FindFrameRunAt(staff, static_cast<int16_t>(measure + 1), layer, &adjacent, nullptr)) {
+        if (nextFirst)
+            *nextFirst = adjacent;
+        if (nextFirstAdjacent)
+            *nextFirstAdjacent = adjacent;
+    }
     m = measure;
-    while (GFHOLD::FindNextInStaff(staff, m) && m <= count) {
+    while (adjacent == 0 && GFHOLD::FindNextInStaff(staff, m) && m <= count) {
         int32_t first = 0;
         if (FindFrameRunAt(staff, m, layer, &first, nullptr)) {
             if (nextFirst)
@@ -175,7 +210,9 @@ void TGRAF::SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* given, 
     UndoKeyRespelling(staff, measure);
     GFHOLD local;
     GFHOLD& holder = given ? *given : local;
-    if (!given && !local.Load(staff, measure)) {
+    // A holder read here and left as it was needs no second look at the stored one.
+    bool holderAsStored = !given && local.Load(staff, measure);
+    if (!given && !holderAsStored) {
         local.Clear();
         local.data.clef = ClefBefore(staff, measure);
     }
@@ -203,6 +240,7 @@ void TGRAF::SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* given, 
         if (frame != 0) {
             RemoveFrameFromHolder(staff, measure, frame);
             holder.SetFrame(layer, 0);
+            holderAsStored = false;
         }
     } else {
         int32_t last = first;
@@ -219,6 +257,7 @@ void TGRAF::SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* given, 
         } else if (!reuse) {
             frame = FRAMEREC::GetFree();
             holder.SetFrame(layer, frame);
+            holderAsStored = false;
         }
         if (frame != 0 && reuse) {
             if (start != 0 && head.IsStart() && head.first != start) {
@@ -231,7 +270,9 @@ void TGRAF::SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* given, 
                 for (at = 1; probe.Load(frame, at) && probe.IsStart(); ++at) {
                 }
             }
-            PutFrameIncident(frame, at, run);
+            // The head just read is the incident the run goes to when nothing comes before it.
+            if (at != 0 || std::memcmp(&head, &run, sizeof run) != 0)
+                PutFrameIncident(frame, at, run);
         } else if (frame != 0) {
             int16_t at = 0;
             if (start != 0) {
@@ -242,7 +283,7 @@ void TGRAF::SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* given, 
             }
             PutFrameIncident(frame, at, run);
         }
-        if (holder.GetFrame(layer) != 0)
+        if (holder.GetFrame(layer) != 0 && !holderAsStored)
             holder.SaveIfChanged(staff, measure);
     }
     ApplyKeyRespelling(nullptr);

@@ -1,5 +1,6 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 
+#include <algorithm>
 #include <cstring>
 
 void TENTRY::Clear() {
@@ -8,22 +9,65 @@ void TENTRY::Clear() {
     *this = blank;
 }
 
-void TENTRY::FillFromRecord(const ENTRYREC& record) {
-    entnum = record.number;
-    dura = record.wordA;
-    orgposi = record.wordB;
-    ef = record.flags;
-    xef = static_cast<uint16_t>(record.wordC);
+namespace {
+
+// The fields an entry takes from its stored form, a record or the stored entry itself; the notes up to the first
+// that is not in use, at most slots of them.
+template <class Stored>
+void FillFromStoredFields(TENTRY& entry, int32_t number, const Stored& stored, const ENTRYNOTE* notes, int slots) {
+    entry.entnum = number;
+    entry.dura = stored.wordA;
+    entry.orgposi = stored.wordB;
+    entry.ef = stored.flags;
+    entry.xef = static_cast<uint16_t>(stored.wordC);
     int n = 0;
-    for (; n < kMaxEntryNotes; ++n) {
+    for (; n < std::min(slots, kMaxEntryNotes); ++n) {
         NoteRec note;
-        std::memcpy(static_cast<void*>(&note), &record.notes[n], sizeof note);
+        std::memcpy(static_cast<void*>(&note), &notes[n], sizeof note);
         if (!note.IsPresent())
             break;
-        storedNotes[n] = note;
-        notes[n] = note;
+        entry.storedNotes[n] = note;
+        entry.notes[n] = note;
     }
-    numNotes = static_cast<int16_t>(n);
+    entry.numNotes = static_cast<int16_t>(n);
+}
+
+// The note as the stored form keeps it: a note respelled for the key goes back in its stored spelling.
+NoteRec StoredFormOf(const TENTRY& entry, int i) {
+    NoteRec note = entry.notes[i];
+    if (entry.respelled & (1u << i))
+        note.tcd = entry.storedNotes[i].tcd;
+    return note;
+}
+
+int StoredNoteCount(const TENTRY& entry) {
+    return std::clamp<int>(entry.numNotes, 0, kMaxEntryNotes);
+}
+
+} // namespace
+
+void TENTRY::FillFromRecord(const ENTRYREC& record) {
+    FillFromStoredFields(*this, record.number, record, record.notes, kMaxEntryNotes);
+}
+
+void TENTRY::FillFromStored(int32_t number, const ScvEntry& stored) {
+    FillFromStoredFields(*this, number, stored, stored.notes.get(), stored.count);
+}
+
+bool TENTRY::Matches(const ScvEntry& stored) const {
+    const int n = StoredNoteCount(*this);
+    if (stored.wordA != dura || stored.wordB != orgposi || stored.flags != ef ||
+        stored.wordC != static_cast<int16_t>(xef) || stored.count != n)
+        return false;
+    const ENTRYNOTE* storedNotes = stored.notes.get();
+    if (respelled == 0)
+        return n == 0 || std::memcmp(storedNotes, notes, static_cast<size_t>(n) * sizeof(NoteRec)) == 0;
+    for (int i = 0; i < n; ++i) {
+        NoteRec note = StoredFormOf(*this, i);
+        if (std::memcmp(&storedNotes[i], &note, sizeof note) != 0)
+            return false;
+    }
+    return true;
 }
 
 void TENTRY::ToRecord(ENTRYREC& record, int32_t previous, int32_t next) const {
@@ -35,13 +79,10 @@ void TENTRY::ToRecord(ENTRYREC& record, int32_t previous, int32_t next) const {
     record.wordB = orgposi;
     record.flags = ef;
     record.wordC = static_cast<int16_t>(xef);
-    int n = numNotes < 0 ? 0 : numNotes > kMaxEntryNotes ? kMaxEntryNotes : numNotes;
+    const int n = StoredNoteCount(*this);
     record.count = static_cast<int16_t>(n);
     for (int i = 0; i < n; ++i) {
-        NoteRec note = notes[i];
-        // Notes respelled for the key go back in their stored spelling.
-        if (respelled & (1u << i))
-            note.tcd = storedNotes[i].tcd;
+        NoteRec note = StoredFormOf(*this, i);
         std::memcpy(&record.notes[i], &note, sizeof note);
     }
 }

@@ -161,9 +161,10 @@ bool TENTRY::AssignNoteIds(bool store) {
     bool changed = false;
     uint32_t used = 0;
     int firstWithout = -1;
+    const bool note = IsNote();
     for (int i = 0; i < n; ++i) {
         int id = notes[i].GetNoteID();
-        if (IsNote()) {
+        if (note) {
             if (id == kSlotWithoutId) {
                 notes[i].SetNoteID(kNoNoteId);
                 changed = true;
@@ -472,7 +473,7 @@ void TGRAF::ApplyKeyRespelling(const KeySigInfo*) {
 void TGRAF::UndoKeyRespelling(int16_t, int16_t) {
     for (int i = 0; i < entries.GetSize() && entries[i].IsValid(); ++i) {
         TENTRY& entry = entries[i];
-        for (int n = 0; n < entry.numNotes && n < kMaxEntryNotes; ++n)
+        for (int n = 0; entry.respelled != 0 && n < entry.numNotes && n < kMaxEntryNotes; ++n)
             if (entry.IsNoteRespelled(n, false)) {
                 entry.SetRespelled(n, false);
                 if (entry.storedNotes[n].IsPresent())

@@ -239,6 +239,9 @@ public:
     }
     // The record's fields into an entry that is still new (as constructed or cleared).
     void FillFromRecord(const ENTRYREC& record);
+    void FillFromStored(int32_t number, const ScvEntry& stored);
+    // Whether the stored entry holds what ToRecord would write (its neighbours apart).
+    bool Matches(const ScvEntry& stored) const;
     // The stored form of the entry with its current notes, numbered and linked as given.
     void ToRecord(ENTRYREC& record, int32_t previous, int32_t next) const;
     void SetElapsedDur(int32_t position) { elldur = position; }
@@ -275,6 +278,11 @@ public:
     void ToggleGrace();
     // A note entry becomes a rest: a voice-2 launch keeps one position slot, any other rest floats.
     void MakeRest();
+    // A rest becomes a note entry with one note at the staff's reference step in the clef in effect at the point
+    // (in Mensor/Graf/Drvr/EntryNoteFinders.cpp, beside the staff records); a note entry is left as it is.
+    void MakeNote(int16_t staff, int16_t measure, int32_t position, const KeySigInfo* key);
+    // The index of the first current note on the step as the context reads it; -1 when none or for a rest.
+    int FindNoteByStep(int step, const struct NotePitchContext& context) const;
     bool NotesSortedByPitch() const;
 
     // Sorts the notes by pitch in the entry's context (or read as stored), gives them ids and marks the notes on
@@ -464,6 +472,13 @@ public:
     // Splits the entries of one voice that cross the position; the second parts are new entries that take their
     // details from the entry they were split from.
     void SplitEntriesAt(int32_t position, int32_t start, bool tie, bool scratch, bool breakTies);
+    // Cuts tuplet firstDef of the entry at index where timeLeft (real MDUR from its start) ends, when that lies
+    // inside it: the first part keeps the definition with the first share, the first entry after the cut starts a
+    // new one (saved as the tuplet metatool) with the rest; an entry that crosses the cut is split. Smaller tuplets
+    // of the same entry are cut first. The real lengths of the two parts and the new definition's index come out
+    // (-1 when nothing was cut); the index of the last entry of the tuplet.
+    int16_t SplitTupletAt(int index, bool tie, bool scratchGraph, int16_t firstDef, int32_t timeLeft, int32_t position,
+                          int32_t* firstReal, int32_t* secondReal, int16_t* newDef);
     // Both voices split at the position; the index of the first entry at or after it, -1 when none.
     int16_t SplitAtPosition(int32_t position, bool tie, bool scratch, int32_t start, bool breakTies, bool noFill);
 

@@ -97,6 +97,31 @@ int CompareTuplets(const void* pa, const void* pb) {
     return 0;
 }
 
+// An entry of a run by its number, as the store holds it.
+struct StoredEntry {
+    int32_t number;
+    const ScvEntry* entry;
+};
+
+// Elapsed positions of a graph without tuplets: every entry takes its notated duration, grace notes none.
+void CalcElapsedWithoutTuplets(SCVLIST<TENTRY>& entries, int32_t start) {
+    int64_t position[2] = {start, start};
+    for (int i = 0; i < entries.GetSize() && entries[i].IsValid(); ++i) {
+        TENTRY& entry = entries[i];
+        bool voice2 = entry.IsVoice2();
+        if (!voice2 && entry.IsVoice2Launch())
+            position[1] = position[0];
+        entry.elldur = static_cast<int32_t>(position[voice2 ? 1 : 0]);
+        if (entry.IsGrace()) {
+            entry.actdur = 0;
+            continue;
+        }
+        position[voice2 ? 1 : 0] += entry.dura;
+        entry.actdur = entry.dura;
+        entry.xef &= static_cast<uint16_t>(~ExtraFlag::InTuplet);
+    }
+}
+
 } // namespace
 
 LTGRAF::LTGRAF() {
@@ -156,7 +181,6 @@ int16_t TGRAF::LoadFrame(int16_t staff, int16_t measure, int layer, bool loadMir
     if (!exists || (stored.IsMirror() && !loadMirrors))
         return 0;
     int16_t frame = stored.GetFrame(layer);
-    SetEntryCount(0);
     if (frame == 0)
         return 0;
     return LoadFrameEntries(staff, measure, frame, false, percussion, reapplyKey, key) ? frame : 0;
@@ -197,33 +221,43 @@ bool TGRAF::LoadFrameEntries(int16_t, int16_t, int16_t frame, bool raw, bool per
     }
     // A damaged chain may loop: no walk takes more steps than the store holds entries.
     int32_t budget = CountEntries();
-    FRAMEREC run = first;
+    // The stored entries of a run, walked once along the chain before the graph grows by all of them at once.
+    // Kept from call to call, so that loading frame after frame allocates once.
+    static thread_local SCVLIST<StoredEntry> run;
+    FRAMEREC incident = first;
     for (; inci < count; ++inci) {
-        if (!run.Load(frame, inci) || run.IsStart())
+        if ((inci != 0 && !incident.Load(frame, inci)) || incident.IsStart())
             continue;
-        ENTRYREC record;
-        if (run.last == 0 || !EntryExists(run.last) || !LoadEntry(run.first, record))
+        if (incident.last == 0 || !FindStoredEntry(incident.last))
             continue;
-        // Room for the run at once: the list's new bytes are zero-filled, so it grows only by what is needed.
-        entries.Reserve(entries.GetSize() + CountEntryRun(run.first, run.last, budget), true);
-        for (;;) {
-            if (budget-- <= 0)
-                break;
-            int16_t index = AppendEntries(1);
-            if (index < 0) {
+        run.ClearKeepingBlock();
+        int32_t number = incident.first;
+        for (const ScvEntry* stored = FindStoredEntry(number); stored && budget-- > 0;) {
+            if (run.Append({number, stored}) < 0) {
                 SetEntryCount(0);
                 return false;
             }
-            // The new slot is a new entry: the former end marker or one just made.
-            TENTRY& entry = entries[index];
-            entry.FillFromRecord(record);
+            if (number == incident.last || stored->next == 0)
+                break;
+            number = stored->next;
+            stored = FindStoredEntry(number);
+        }
+        // Room for the run at once: the list's new bytes are zero-filled, so it grows only by what is needed.
+        entries.Reserve(entries.GetSize() + run.GetSize(), true);
+        int16_t at = AppendEntries(run.GetSize());
+        if (at < 0) {
+            SetEntryCount(0);
+            return false;
+        }
+        for (int k = 0; k < run.GetSize(); ++k) {
+            // The new slots are new entries: the former end marker and the ones just made.
+            TENTRY& entry = entries[at + k];
+            entry.FillFromStored(run[k].number, *run[k].entry);
             entry.xef &= static_cast<uint16_t>(~ExtraFlag::RecomputeAccidentals);
             // Percussion notes keep the order of their map; plain notes are put in pitch order once.
             if (!percussion && !(entry.xef & ExtraFlag::PlainOrder))
                 entry.SortNotes();
             entry.AssignNoteIds(false);
-            if (record.number == run.last || record.next == 0 || !LoadEntry(record.next, record))
-                break;
         }
     }
     if (!raw) {
@@ -245,6 +279,14 @@ void TGRAF::CalcElapsedForFrame(int16_t frame) {
 }
 
 void TGRAF::CalcElapsedDurations(int32_t start) {
+    bool tupletsToRead = false;
+    for (int i = 0; i < entries.GetSize() && entries[i].IsValid() && !tupletsToRead; ++i)
+        tupletsToRead = entries[i].HasTuplets() && entries[i].entnum != 0;
+    if (!tupletsToRead) {
+        tuplets.SetSize(0, false);
+        CalcElapsedWithoutTuplets(entries, start);
+        return;
+    }
     VoiceState voices[2];
     voices[0].position = voices[1].position = int64_t(start) * kSubUnits;
     tuplets.SetSize(0, false);

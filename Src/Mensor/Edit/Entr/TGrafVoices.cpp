@@ -1,5 +1,6 @@
 #include "Mensor/Edit/Entr/FrameDelete.h"
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Edit/Entr/TupletDef.h"
 
 #include <algorithm>
 
@@ -11,6 +12,20 @@ constexpr int32_t kLongestFiller = BREVE;
 
 int32_t EndOf(const TENTRY& e) {
     return e.elldur + e.actdur;
+}
+
+// Tuplet cuts fall on this grid of symbolic durations.
+constexpr int32_t kTupletCutGrid = 64;
+
+int32_t DivideNearest(int64_t a, int64_t b) {
+    return static_cast<int32_t>(a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b));
+}
+
+// The symbolic length of the first part of a tuplet of symbolic length u and real length t cut after real time e.
+int32_t TupletCutLength(int32_t u, int32_t t, int32_t e) {
+    int32_t exact = DivideNearest(int64_t(u) * e, t);
+    int32_t cut = DivideNearest(exact, kTupletCutGrid) * kTupletCutGrid;
+    return cut <= 0 || cut >= u ? kTupletCutGrid : cut;
 }
 
 } // namespace
@@ -177,7 +192,7 @@ int32_t TGRAF::SplitEntry(int index, int16_t firstLength, bool tie, bool tupletS
     return second.entnum;
 }
 
-void TGRAF::SplitEntriesAt(int32_t position, int32_t, bool tie, bool, bool breakTies) {
+void TGRAF::SplitEntriesAt(int32_t position, int32_t start, bool tie, bool scratchGraph, bool breakTies) {
     for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i) {
         TENTRY& e = entries[i];
         if (e.elldur >= position)
@@ -188,8 +203,19 @@ void TGRAF::SplitEntriesAt(int32_t position, int32_t, bool tie, bool, bool break
             if (EndOf(e) == position)
                 SetTieFlags(&e, false, nullptr);
         }
-        // Entries inside tuplets keep their tuplets whole: cutting a tuplet belongs with tuplet editing.
-        if (e.HasTuplets() || (e.xef & ExtraFlag::InTuplet) || EndOf(e) <= position || e.IsGrace())
+        if (e.HasTuplets() && !e.IsGrace() && e.entnum != 0) {
+            int16_t order[kMaxEntryTuplets];
+            if (GetEntryTupletOrder(e.entnum, order, kMaxEntryTuplets) > 0) {
+                int32_t firstReal = 0, secondReal = 0;
+                int16_t made = -1;
+                i = SplitTupletAt(i, tie, scratchGraph, order[0], position - e.elldur, position, &firstReal,
+                                  &secondReal, &made);
+                CalcElapsedDurations(start);
+                continue;
+            }
+        }
+        // An entry inside a tuplet that was not cut keeps it whole.
+        if ((e.xef & ExtraFlag::InTuplet) || EndOf(e) <= position || e.IsGrace())
             continue;
         TENTRY second = e;
         second.entnum = 0;
@@ -210,6 +236,104 @@ void TGRAF::SplitEntriesAt(int32_t position, int32_t, bool tie, bool, bool break
         InsertEntryCopy(i + 1, second);
         ++i;
     }
+}
+
+int16_t TGRAF::SplitTupletAt(int index, bool tie, bool scratchGraph, int16_t firstDef, int32_t timeLeft,
+                             int32_t position, int32_t* firstReal, int32_t* secondReal, int16_t* newDef) {
+    *firstReal = *secondReal = 0;
+    *newDef = -1;
+    TENTRY* entry = GetEntry(index);
+    TupletDef def;
+    if (!entry || !entry->IsValid() || entry->entnum == 0 || !def.Load(entry->entnum, firstDef))
+        return static_cast<int16_t>(index);
+    const int32_t start = entries[0].elldur;
+    const int32_t u = def.SymbolicLength(), t = def.ReferenceLength();
+    const bool voice2 = entry->IsVoice2();
+    int16_t order[kMaxEntryTuplets];
+    const int n = GetEntryTupletOrder(entry->entnum, order, kMaxEntryTuplets);
+    const int k = static_cast<int>(std::find(order, order + n, firstDef) - order);
+    const bool cuts = u > 0 && t > 0 && timeLeft > 0 && timeLeft < t;
+    const int32_t cut = cuts ? TupletCutLength(u, t, timeLeft) : u;
+    // Smaller tuplets of the entry are cut first, where this one will be: their real time is this one's notated.
+    if (cuts && k + 1 < n) {
+        int32_t a = 0, b = 0;
+        int16_t made = -1;
+        SplitTupletAt(index, tie, scratchGraph, order[k + 1], cut, position, &a, &b, &made);
+    }
+    CalcElapsedDurations(start);
+
+    // The members of the tuplet: the entries of its voice whose notated durations fill its symbolic length, a
+    // tuplet nested in it counting as one member of its real length. Stops at the member that starts at `stop`
+    // (its index in *found), splitting one that crosses it.
+    auto walk = [&](int32_t stop, int* found) {
+        int last = index;
+        int32_t sum = 0;
+        for (int i = index; i < GetEntryCount() && entries[i].IsValid() && sum < u;) {
+            const TENTRY& e = entries[i];
+            if (e.IsVoice2() != voice2 || e.IsGrace()) {
+                ++i;
+                continue;
+            }
+            if (sum == stop) {
+                *found = i;
+                return static_cast<int16_t>(last);
+            }
+            int nestedLast = -1;
+            int32_t length = e.dura;
+            for (int r = 0; r < tuplets.GetSize(); ++r) {
+                const TupletRec& rec = tuplets[r];
+                bool inner = rec.stoff != index || std::find(order + k + 1, order + n, rec.logInci) != order + n;
+                if (rec.stoff == i && inner && rec.enoff > nestedLast) {
+                    nestedLast = rec.enoff;
+                    length = rec.tpDef.ReferenceLength();
+                }
+            }
+            if (sum + length > stop) {
+                if (nestedLast >= 0 || SplitEntry(i, static_cast<int16_t>(stop - sum), tie, true) == 0)
+                    return static_cast<int16_t>(last);
+                *found = i + 1;
+                if (scratchGraph)
+                    temporaryEntries.Append(entries[i + 1].entnum);
+                return static_cast<int16_t>(i);
+            }
+            sum += length;
+            last = std::max(i, nestedLast);
+            i = last + 1;
+        }
+        return static_cast<int16_t>(last);
+    };
+    int cutIndex = -1;
+    if (!cuts) {
+        *firstReal = t;
+        return walk(u, &cutIndex);
+    }
+    walk(cut, &cutIndex);
+    if (cutIndex < 0)
+        return walk(u, &cutIndex);
+
+    TENTRY& second = entries[cutIndex];
+    if (second.entnum == 0) {
+        ENTRYREC record;
+        second.entnum = CreateEntry();
+        if (second.entnum == 0)
+            return walk(u, &cutIndex);
+        second.ToRecord(record, 0, 0);
+        SaveEntry(record);
+        if (scratchGraph)
+            temporaryEntries.Append(second.entnum);
+    }
+    if (scratchGraph)
+        scratch = 1;
+    TupletDef firstPart = def, secondPart = def;
+    firstPart.SetRatioFromDurations(cut, timeLeft);
+    secondPart.SetRatioFromDurations(u - cut, t - timeLeft);
+    firstPart.Save(entries[index].entnum, firstDef);
+    second.ef |= EntryFlag::TupletStart;
+    *newDef = static_cast<int16_t>(secondPart.SaveWithMetatool(second.entnum));
+    *firstReal = timeLeft;
+    *secondReal = t - timeLeft;
+    CalcElapsedDurations(start);
+    return static_cast<int16_t>(cutIndex - 1);
 }
 
 int16_t TGRAF::SplitAtPosition(int32_t position, bool tie, bool scratch, int32_t start, bool breakTies, bool noFill) {

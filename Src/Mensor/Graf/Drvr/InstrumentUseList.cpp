@@ -4,9 +4,13 @@
 #include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -495,6 +499,50 @@ int32_t IULIST::GetBottomDistance(bool includeHidden) const {
         lowest = std::min(lowest, e.separ);
     }
     return lowest;
+}
+
+int32_t IULIST::GetLowestStaffBottom(int16_t system, bool includeHidden) const {
+    constexpr double kSubUnits = 64.0;
+    int64_t lowest = INT64_MAX;
+    for (int i = 0; i < GetSize() && (*this)[i].inst != 0; ++i) {
+        const INSTUSED& e = (*this)[i];
+        StaffSpec spec;
+        if (!spec.LoadRecord(e.inst) && !includeHidden)
+            continue;
+        if (!includeHidden && spec.IsHidden())
+            continue;
+        lowest = std::min<int64_t>(lowest, spec.GetBottomLineY64(e.separ, GetSystemStaffPercent(system, e.inst)));
+    }
+    return lowest == INT64_MAX ? 0 : static_cast<int32_t>(std::lround(lowest / kSubUnits));
+}
+
+void IULIST::GetSpaceAboveAndBelow(int slotA, int slotB, int32_t* above, int32_t* below, bool useFirstMargin) const {
+    const int count = Count(-1);
+    if (above && slotA == 1) {
+        *above = INT_MAX;
+        const auto n = static_cast<int16_t>(id);
+        if (id != 0 && id < kFirstSpecialIUList && StaffSystemSpec::Exists(n)) {
+            StaffSystemSpec system(n);
+            constexpr double kWhole = 100.0;
+            const int16_t page = PageSpec::FindPageOfSystem(n);
+            const int16_t pagePercent = page > 0 ? PageSpec(page).percent : 0;
+            const double resize = pagePercent > 0 ? pagePercent : kWhole;
+            const double scale = system.GetStaffScale() > 0 ? system.GetStaffScale() : kWhole;
+            const int16_t margin = useFirstMargin ? system.top : system.betweenSystems;
+            *above = static_cast<int32_t>(-std::lround(margin * resize / scale) - GetDistance(1));
+        }
+    } else if (above && slotA >= 2 && slotA <= count) {
+        *above = -GetSeparation(slotA);
+    }
+    if (below && slotB != 0)
+        *below = slotB >= count ? INT_MIN : GetSeparationBelow(slotB);
+}
+
+void IULIST::CollectInstrumentIds(SCVLIST<int32_t>& ids) const {
+    for (int i = 0; i < GetSize() && (*this)[i].inst != 0 && !(*this)[i].IsSpecialStaff(); ++i) {
+        StaffSpec spec((*this)[i].inst);
+        ids.Append(Subsystem<InstrumentServices>().FindInstrumentId(spec.GetInstrumentUuid()));
+    }
 }
 
 int16_t IULIST::FindStaffAtDistance(int32_t y, int* isSpecial) const {

@@ -121,6 +121,15 @@ public:
     // The lowest distance (at most 0); hidden staves and staves without a staff record count only with
     // includeHidden.
     int32_t GetBottomDistance(bool includeHidden) const;
+    // The lowest bottom staff line (MVPU) of the staves at their distances, sized as in the staff system; hidden
+    // staves and staves without a staff record count only with includeHidden. 0 for an empty list.
+    int32_t GetLowestStaffBottom(int16_t system, bool includeHidden) const;
+    // The room above slot a (slot 1: up to the top margin of the list's staff system, else unlimited) and below
+    // slot b (unlimited below the last); a slot of 0 leaves its value as it is.
+    void GetSpaceAboveAndBelow(int slotA, int slotB, int32_t* above, int32_t* below, bool useFirstMargin) const;
+    // For the plain staves from slot 1 on, the instrument database's identifier of each staff's instrument (-1 when
+    // it has none).
+    void CollectInstrumentIds(SCVLIST<int32_t>& ids) const;
     // The first staff from the top at or below y; 0 when none.
     int16_t FindStaffAtDistance(int32_t y, int* isSpecial = nullptr) const;
 

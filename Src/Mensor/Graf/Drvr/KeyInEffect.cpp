@@ -1,6 +1,7 @@
 #include "Mensor/Graf/Drvr/KeyInEffect.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/KeySigInfo.h"
@@ -51,10 +52,11 @@ uint16_t MeasureKey(int16_t measure, const MSPEC* measureSpec) {
 } // namespace
 
 bool IsDisplayTransposed() {
-    return ReadOptionWord(OtherTag::ViewRecord, 0, 0);
+    return GetDocOptions().viewState.flag;
 }
 
 void SetDisplayTransposed(bool on) {
+    GetDocOptions().viewState.flag = on;
     WriteOptionWord(OtherTag::ViewRecord, 0, 0, on);
 }
 

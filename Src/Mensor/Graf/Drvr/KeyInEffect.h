@@ -39,7 +39,8 @@ uint16_t TransposeKeyWord(uint16_t keyWord, int added, bool simplify);
 // no independent keys or times, else filled from the measure where they hold nothing yet.
 void SyncIndependentSignatures(int16_t staff, int16_t firstMeasure, int16_t lastMeasure);
 
-// Whether transposing staves show transposed pitches (the document's view setting).
+// Whether transposing staves show transposed pitches: the option variable of the document's view setting, which
+// SetDisplayTransposed also writes to its record.
 bool IsDisplayTransposed();
 void SetDisplayTransposed(bool on);
 bool GetKeepOctaveWhenSimplifying();

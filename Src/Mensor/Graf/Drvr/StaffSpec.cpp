@@ -4,6 +4,7 @@
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/FontNames.h"
 #include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
@@ -11,7 +12,9 @@
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/Graf/Drvr/ClefDefs.h"
+#include "Mensor/Graf/Drvr/FretInst.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/KeyInEffect.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Graf/Drvr/PartDefinition.h"
 #include "Mensor/Graf/Drvr/StaffStyle.h"
@@ -323,7 +326,7 @@ bool StaffSpec::IsHidden() const {
 }
 
 bool StaffSpec::ShowsTransposition() const {
-    return GetDocOptions().viewState.flag && (transposition & StaffTransposition::DisplayBit) != 0;
+    return IsDisplayTransposed() && (transposition & StaffTransposition::DisplayBit) != 0;
 }
 
 bool StaffSpec::IsPageViewOnlyHidden() const {
@@ -373,6 +376,82 @@ int StaffSpec::GetLineCount() const {
 uint32_t StaffSpec::GetCustomLineMask() const {
     constexpr uint32_t kMaskBits = 0x07FFFFFF;
     return ((static_cast<uint32_t>(static_cast<uint16_t>(botLines)) << 11) | (topLines >> 5)) & kMaskBits;
+}
+
+int StaffSpec::GetLastLineIndex() const {
+    constexpr int kStandardLastLine = 4;
+    constexpr int kMaskBitOfTopLine = 11;
+    if (!HasCustomLines())
+        return botLines > 0 ? botLines - 1 : kStandardLastLine;
+    uint32_t mask = GetCustomLineMask();
+    return mask != 0 ? std::bit_width(mask) - 1 - kMaskBitOfTopLine : kStandardLastLine;
+}
+
+int32_t StaffSpec::GetBottomLineY64(int32_t base, int pct) const {
+    constexpr int64_t kSubUnits = 64;
+    double drop = double(GetLastLineIndex()) * NormalizedLineSpace(lineSpace) * pct / 100.0;
+    return static_cast<int32_t>(base * kSubUnits - std::lround(drop));
+}
+
+void StaffSpec::SetupTablature(bool fromInstrument) {
+    constexpr uint8_t kTablatureClef = 16;
+    constexpr uint16_t kCapoAtFret = 0x0001, kInstrumentTabBits = 0x2000 | 0x0008 | 0x0002 | 0x0004,
+                       kOwnTabSettings = 0x0010, kNoCapo = 0x0800, kPresetBits = 0x001E, kLetteredFrets = 0x0200;
+    constexpr uint16_t kLineStyleFlags = 0x0040 | 0x8000, kAltNotationOff = 0x0800, kShowTablature = 0x0100;
+    constexpr uint16_t kTablatureAltFlag = 0xF700, kAltFlag2Bits = 0x0007, kAltInstFlag = 0x0002;
+    constexpr uint16_t kTablatureInstFlags = 0x0030, kNoCapoInstFlag = 0x0008;
+    constexpr uint16_t kTablatureStemFlags = 0x0080 | 0x0100 | 0x0400 | 0x1000;
+    constexpr int kStemsDown = 2;
+    if (fromInstrument) {
+        capoLowFret = 0;
+        moreFlags = static_cast<uint16_t>((moreFlags & ~kNoCapo) | kCapoAtFret);
+        moreFlags = (moreFlags & kOwnTabSettings) ? static_cast<uint16_t>(moreFlags | kInstrumentTabBits)
+                                                  : static_cast<uint16_t>(moreFlags & ~kInstrumentTabBits);
+    } else {
+        clefs[0] = kTablatureClef;
+        moreFlags &= static_cast<uint16_t>(~kPresetBits);
+    }
+    const int strings = FretInst(fretInstID).GetStringCount();
+    topLines = 0;
+    botLines = static_cast<int16_t>(strings);
+    topBarlineOffset = botBarlineOffset = 0;
+    flag &= static_cast<uint16_t>(~kLineStyleFlags);
+    // Repeat dots: the upper in byte 35, the lower in byte 34, in the spaces around the middle of the strings.
+    const int upper = strings == 0 ? 1 : strings % 2 ? 2 - strings : 3 - strings;
+    const int lower = strings == 0 ? -1 : strings % 2 ? -strings : -strings - 1;
+    repeatDotsOff[1] = static_cast<int8_t>(upper);
+    repeatDotsOff[0] = static_cast<int8_t>(lower);
+
+    transposition = 0;
+    altFlag = kTablatureAltFlag;
+    altFlag2 |= kAltFlag2Bits;
+    instflag &= static_cast<uint16_t>(~kAltInstFlag);
+    flag &= static_cast<uint16_t>(~kAltNotationOff);
+
+    instflag |= kTablatureInstFlags;
+    flag |= kShowTablature;
+    instflag = (moreFlags & kCapoAtFret) ? static_cast<uint16_t>(instflag & ~kNoCapoInstFlag)
+                                         : static_cast<uint16_t>(instflag | kNoCapoInstFlag);
+    SetStemDirection(kStemsDown);
+    moreFlags |= kTablatureStemFlags;
+    horzStemOffUp = horzStemOffDown = 0;
+
+    struct TablatureSpacing {
+        int32_t lineSpace, stemStart, stemEnd, numberOffset, letteredNumberOffset;
+    };
+    static constexpr char kWideTablatureFace[] = "BopfaceText";
+    static constexpr TablatureSpacing kWide{2816, 1792, 8640, -1152, -896}, kOther{2304, 1600, 7360, -1024, -768};
+    const MENSORFONT font = (flag & StaffFlag::OwnFont) ? StoredFont() : FontOfKind(FontKindOf::Tablature);
+    char face[kFontNameLength + 1] = {};
+    FontNumToName(font.font, face, sizeof face);
+    const TablatureSpacing& spacing = std::strcmp(face, kWideTablatureFace) == 0 ? kWide : kOther;
+    lineSpace = spacing.lineSpace;
+    vertStemStartOffUp = spacing.stemStart;
+    vertStemStartOffDown = -spacing.stemStart;
+    vertStemEndOffUp = spacing.stemEnd;
+    vertStemEndOffDown = -spacing.stemEnd;
+    if (fromInstrument)
+        vertTabNumOff = (moreFlags & kLetteredFrets) ? spacing.letteredNumberOffset : spacing.numberOffset;
 }
 
 MENSORFONT StaffSpec::GetNotationFont() const {

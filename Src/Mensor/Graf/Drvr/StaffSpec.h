@@ -203,6 +203,15 @@ public:
     // The custom line mask: bit b is a line at index b - 11 (0 is the top line of a standard staff).
     uint32_t GetCustomLineMask() const;
     bool HasCustomLines() const { return (topLines & 0x0001) != 0; }
+    // The index of the lowest line (one index per line space from a standard staff's top line): the last custom
+    // line, else the line count less one; 4 when there is no line to go by.
+    int GetLastLineIndex() const;
+    // The bottom line of the staff drawn at base (MVPU) at pct percent, in 1/64 MVPU.
+    int32_t GetBottomLineY64(int32_t base, int pct) const;
+
+    // Makes the staff a tablature staff of its fretted instrument: lines, repeat dots, alternate notation, stems and
+    // the spacing its tablature font asks for; from an instrument, the instrument's tablature settings stay.
+    void SetupTablature(bool fromInstrument);
 
     MENSORFONT GetNotationFont() const;
     MENSORFONT GetOwnFont() const;

@@ -555,6 +555,21 @@ void StaffStyle::SetInstrumentMasks(bool tablature) {
     sfflag &= static_cast<uint16_t>(~StyleFlag::Selected);
 }
 
+void StaffStyle::SetTablaturePreset() {
+    constexpr uint16_t k1 = 0x0190, k2 = 0xF0E0 | StyleMask2::AltNotation, k3 = 0x0007;
+    constexpr uint16_t kTablatureInstFlags = 0x0038, kShowTablature = 0x0100, kPresetBits = 0x001E;
+    StaffSpec set;
+    set.Stored() = spec;
+    set.SetupTablature(false);
+    spec = set.Stored();
+    mask1 |= k1;
+    mask2 |= k2;
+    mask3 |= k3;
+    spec.instflag |= kTablatureInstFlags;
+    spec.flag |= kShowTablature;
+    spec.moreFlags &= static_cast<uint16_t>(~kPresetBits);
+}
+
 void StaffStyle::ApplyTo(int16_t styleId, StaffSpec& target, uint32_t version) const {
     if (DefinesInstrument()) {
         target.instUuid = spec.instUuid;

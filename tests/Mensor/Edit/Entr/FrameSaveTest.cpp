@@ -227,6 +227,97 @@ TEST_F(FrameEditTest, SplittingAtAPositionTiesBothHalves) {
     EXPECT_EQ(graph.SplitAtPosition(0, true, false, 0, false, false), 0);
 }
 
+TupletDef TupletOf(int16_t number, int16_t reference, int16_t symbol) {
+    TupletDef def;
+    def.tupNum = number;
+    def.tupSymDur = symbol;
+    def.refNum = reference;
+    def.refDur = symbol;
+    return def;
+}
+
+TEST_F(FrameEditTest, SplittingInsideATupletCutsItInTwoAtTheSplit) {
+    struct Case {
+        const char* expected;
+        std::vector<EntrySpec> entries;
+        std::vector<TupletDef> tuplets; // of the first entry
+        int32_t position;
+        int16_t firstAfter;
+    };
+    const Case cases[] = {
+        {"TupletCutInTheMiddle",
+         {Note(EIGHTH, {0}, EntryFlag::TupletStart), Note(EIGHTH, {1}), Note(EIGHTH, {2}), Note(HALF + QUARTER)},
+         {TupletOf(3, 2, EIGHTH)},
+         EIGHTH,
+         2},
+        {"TupletCutBetweenEntries",
+         {Note(QUARTER, {0}, EntryFlag::TupletStart), Note(QUARTER, {1}), Note(QUARTER, {2}), Note(HALF)},
+         {TupletOf(3, 2, QUARTER)},
+         QUARTER + 341,
+         2},
+        {"NestedTupletCutAfterTheInner",
+         {Note(EIGHTH, {0}, EntryFlag::TupletStart), Note(EIGHTH), Note(EIGHTH), Note(QUARTER), Note(QUARTER),
+          Note(HALF)},
+         {TupletOf(3, 2, QUARTER), TupletOf(3, 2, EIGHTH)},
+         QUARTER,
+         4},
+        {"TupletBeforeTheSplit",
+         {Note(EIGHTH, {0}, EntryFlag::TupletStart), Note(EIGHTH), Note(EIGHTH), Note(HALF + QUARTER, {3})},
+         {TupletOf(3, 2, EIGHTH)},
+         HALF,
+         4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        std::vector<int32_t> run = StoreEntryRun(c.entries);
+        for (size_t i = 0; i < c.tuplets.size(); ++i)
+            ASSERT_TRUE(c.tuplets[i].Save(run[0], static_cast<int>(i)));
+        StoreFrame(1, 1, 0, run);
+        TGRAF graph;
+        ASSERT_TRUE(graph.LoadLayer(1, 1, 0));
+        EXPECT_EQ(graph.SplitAtPosition(c.position, true, false, 0, false, false), c.firstAfter);
+        ExpectMatchesFile(DumpFrame(graph), std::string("Mensor/Edit/Entr/expected/") + c.expected + ".txt");
+        EXPECT_EQ(graph.GetDuration(), WHOLE);
+    }
+}
+
+TEST_F(FrameEditTest, ATupletCutKeepsItsTimeAndMakesTheSecondDefinitionTheTupletTool) {
+    std::vector<int32_t> run = StoreEntryRun({Note(EIGHTH, {0}, EntryFlag::TupletStart), Note(EIGHTH), Note(EIGHTH)});
+    ASSERT_TRUE(TupletOf(3, 2, EIGHTH).Save(run[0], 0));
+    StoreFrame(1, 1, 0, run);
+    TGRAF graph;
+    ASSERT_TRUE(graph.LoadLayer(1, 1, 0));
+    int32_t firstReal = -1, secondReal = -1;
+    int16_t made = -2;
+    // A cut at or after the tuplet's end, or before its start, leaves it whole and names its last entry.
+    for (int32_t left : {0, QUARTER, HALF}) {
+        EXPECT_EQ(graph.SplitTupletAt(0, true, true, 0, left, left, &firstReal, &secondReal, &made), 2);
+        EXPECT_EQ(made, -1);
+        EXPECT_EQ(graph.GetEntryCount(), 3);
+        EXPECT_FALSE(graph.scratch);
+    }
+    EXPECT_EQ(graph.SplitTupletAt(0, true, true, 0, EIGHTH, EIGHTH, &firstReal, &secondReal, &made), 1);
+    EXPECT_EQ(firstReal, EIGHTH);
+    EXPECT_EQ(secondReal, EIGHTH);
+    ASSERT_EQ(made, 0);
+    ASSERT_EQ(graph.GetEntryCount(), 4);
+    const TENTRY* second = graph.GetEntry(2);
+    EXPECT_TRUE(second->ef & EntryFlag::TupletStart);
+    EXPECT_TRUE(graph.GetEntry(1)->notes[0].flags & NoteFlag::TiedNext);
+    // On a scratch graph the new entry is listed for deletion with the graph.
+    EXPECT_TRUE(graph.scratch);
+    ASSERT_EQ(graph.temporaryEntries.GetSize(), 1);
+    EXPECT_EQ(graph.temporaryEntries[0], second->entnum);
+    TupletDef tool;
+    ASSERT_TRUE(tool.LoadMetatool());
+    TupletDef stored(second->entnum, 0);
+    EXPECT_EQ(tool.SymbolicLength(), stored.SymbolicLength());
+    EXPECT_EQ(stored.SymbolicLength(), EIGHTH + EIGHTH / 2);
+    EXPECT_EQ(stored.ReferenceLength(), EIGHTH);
+    EXPECT_EQ(TupletDef(run[0], 0).SymbolicLength(), EIGHTH + EIGHTH / 2);
+    EXPECT_EQ(graph.GetEntry(3)->elldur + graph.GetEntry(3)->actdur, QUARTER);
+}
+
 TEST_F(FrameEditTest, GapsFillWithMarkedRestsThatGoAgain) {
     TGRAF graph = MakeGraph({Note(QUARTER), Note(QUARTER)});
     graph.GetEntry(1)->elldur = HALF + QUARTER;

@@ -4,8 +4,10 @@
 
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 
+#include <climits>
 #include <vector>
 
 namespace {
@@ -102,6 +104,91 @@ TEST_F(InstrumentUseListTest, TheBottomDistanceCountsShownStaves) {
     EXPECT_EQ(special, 0);
     EXPECT_EQ(list.FindStaffAtDistance(-700), 0);
     EXPECT_EQ(IULIST(5).GetBottomDistance(true), 0);
+}
+
+TEST_F(InstrumentUseListTest, TheLowestStaffBottomTakesEachStaffsLinesAndSizeInTheSystem) {
+    ScoreBuilder().Measures(1).Staff(1).Staff(2).Staff(3);
+    StaffSystemSpec system;
+    system.mestart = 1;
+    system.mend = 2;
+    ASSERT_TRUE(system.Save(1));
+    system.SetStaffPercent(2, 75);
+    ASSERT_TRUE(system.Save(1));
+    ASSERT_EQ(GetSystemStaffPercent(1, 2), 75);
+    StaffSpec hidden(3);
+    hidden.SetHideMode(kHideInPageView);
+    hidden.Save(3);
+    IULIST list(kScoreIUList);
+    // Staff 3 at -640 with five lines of 24 reaches -736; staff 2 at 75 percent: -320 - 72.
+    EXPECT_EQ(list.GetLowestStaffBottom(1, true), -736);
+    EXPECT_EQ(list.GetLowestStaffBottom(1, false), -392);
+    hidden.SetHideMode(kHideNever);
+    hidden.topLines = 0;
+    hidden.botLines = 1;
+    hidden.Save(3);
+    EXPECT_EQ(list.GetLowestStaffBottom(1, false), -640);
+    EXPECT_EQ(IULIST(5).GetLowestStaffBottom(1, true), 0);
+}
+
+TEST_F(InstrumentUseListTest, TheSpaceAboveASlotReachesTheSystemsMarginAndBelowTheLastIsOpen) {
+    ScoreBuilder().Measures(1).Staff(1).Staff(2).Staff(3);
+    StaffSystemSpec system;
+    system.top = -40;
+    system.betweenSystems = -60;
+    system.ssysPercent = 100;
+    system.mestart = 1;
+    system.mend = 2;
+    ASSERT_TRUE(system.Save(1));
+    PageSpec page;
+    page.stavestr = 1;
+    page.percent = 50;
+    ASSERT_TRUE(page.Save(1));
+    IULIST list = SystemList(1, {{1, 0}, {2, -300}, {3, -700}});
+    struct Case {
+        int slotA, slotB;
+        bool firstMargin;
+        int32_t above, below;
+    };
+    constexpr int32_t kUnset = 12345;
+    const Case cases[] = {{1, 1, true, 20, -300},
+                          {1, 2, false, 30, -400},
+                          {2, 3, true, 300, INT_MIN},
+                          {3, 0, true, 400, kUnset},
+                          {0, 5, true, kUnset, INT_MIN}};
+    for (const Case& c : cases) {
+        int32_t above = kUnset, below = kUnset;
+        list.GetSpaceAboveAndBelow(c.slotA, c.slotB, &above, &below, c.firstMargin);
+        EXPECT_EQ(above, c.above) << c.slotA;
+        EXPECT_EQ(below, c.below) << c.slotB;
+    }
+    int32_t above = kUnset;
+    IULIST(kScoreIUList).GetSpaceAboveAndBelow(1, 0, &above, nullptr, true);
+    EXPECT_EQ(above, INT_MAX);
+}
+
+struct TwoInstruments : InstrumentServices {
+    int32_t FindInstrumentId(const UuidBytes& uuid) override { return uuid[0] == 0xAB ? 42 : -1; }
+};
+
+TEST_F(InstrumentUseListTest, InstrumentIdsAreCollectedForThePlainStavesFromTheTop) {
+    ScoreBuilder().Staff(1).Staff(2).Staff(3);
+    StaffSpec second(2);
+    UuidBytes known{};
+    known[0] = 0xAB;
+    second.SetInstrumentUuid(known);
+    second.Save(2);
+    IULIST list = SystemList(1, {{1, 0}, {2, -300}, {3, -700}});
+    INSTUSED special = list[2];
+    special.kind = kIUSpecialStaff;
+    list.SetEntry(3, special);
+    TwoInstruments database;
+    RegisterSubsystem<InstrumentServices>(&database);
+    SCVLIST<int32_t> ids;
+    list.CollectInstrumentIds(ids);
+    RegisterSubsystem<InstrumentServices>(nullptr);
+    ASSERT_EQ(ids.GetSize(), 2);
+    EXPECT_EQ(ids[0], -1);
+    EXPECT_EQ(ids[1], 42);
 }
 
 TEST_F(InstrumentUseListTest, ListIdsStepAndRangesDelete) {

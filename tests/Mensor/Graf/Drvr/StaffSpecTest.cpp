@@ -4,12 +4,15 @@
 
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/FontNames.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/Graf/Drvr/FretInst.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/KeyInEffect.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
@@ -94,6 +97,80 @@ TEST_F(StaffSpecTest, TheTranspositionBitCountsOnlyWhileTheDocumentShowsTranspos
         spec.transposition = c.transposition;
         EXPECT_EQ(spec.ShowsTransposition(), c.shows) << c.transposedDisplay << " " << c.transposition;
     }
+}
+
+TEST_F(StaffSpecTest, TheStaffAndTheKeyReadOneTransposedDisplaySettingThatTheDocumentKeeps) {
+    StaffSpec spec;
+    spec.transposition = 0x8000;
+    for (bool on : {false, true, false}) {
+        SetDisplayTransposed(on);
+        EXPECT_EQ(IsDisplayTransposed(), on);
+        EXPECT_EQ(spec.ShowsTransposition(), on);
+        LoadDocumentOptions();
+        EXPECT_EQ(IsDisplayTransposed(), on) << "read back from the document";
+        EXPECT_EQ(spec.ShowsTransposition(), on);
+    }
+}
+
+// Stores a fretted instrument whose header names count strings and whose strings are tuned from 40 up in fourths.
+void StoreFretInstrument(int16_t id, int16_t count) {
+    unsigned char bytes[12 * 10] = {};
+    std::memcpy(bytes + 6, &count, sizeof count);
+    for (int i = 0; i < count && i < 24; ++i)
+        bytes[60 + 2 * i] = static_cast<unsigned char>(40 + 5 * i);
+    ASSERT_TRUE(SaveOtherIncis(OtherTag::FretInstrument, static_cast<uint16_t>(id), 0, 10, bytes));
+}
+
+TEST_F(StaffSpecTest, ATablatureStaffTakesItsLinesAndRepeatDotsFromItsFrettedInstrument) {
+    StoreFretInstrument(1, 5);
+    StoreFretInstrument(2, 4);
+    StoreFretInstrument(3, 30); // damaged: more strings than an instrument can have
+    struct Case {
+        int16_t instrument;
+        int16_t lines;
+        int8_t lower, upper;
+    };
+    const Case cases[] = {{0, 6, -7, -3}, {1, 5, -5, -3}, {2, 4, -5, -1}, {3, 6, -7, -3}, {9, 6, -7, -3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.instrument);
+        StaffSpec spec;
+        spec.fretInstID = c.instrument;
+        spec.transposition = 0x8003;
+        spec.topLines = 1; // custom lines go
+        spec.SetupTablature(false);
+        EXPECT_EQ(spec.GetLineCount(), c.lines);
+        EXPECT_FALSE(spec.HasCustomLines());
+        EXPECT_EQ(spec.repeatDotsOff[0], c.lower);
+        EXPECT_EQ(spec.repeatDotsOff[1], c.upper);
+        EXPECT_EQ(spec.clefs[0], 16);
+        EXPECT_EQ(spec.transposition, 0);
+        EXPECT_EQ(spec.altFlag, 0xF700);
+        EXPECT_EQ(spec.GetStemDirection(), 2);
+        EXPECT_EQ(spec.lineSpace, 2304);
+        EXPECT_EQ(spec.vertStemEndOffDown, -7360);
+        EXPECT_EQ(spec.instflag & 0x0038, 0x0030) << "the capo stands at a fret";
+        EXPECT_TRUE(spec.flag & 0x0100);
+    }
+    EXPECT_EQ(FretInst(1).GetOpenKey(5), 60);
+    EXPECT_EQ(FretInst(1).GetOpenKey(6), -1);
+    EXPECT_EQ(FretInst(0).GetOpenKey(1), 64);
+}
+
+TEST_F(StaffSpecTest, ATablatureStaffFromAnInstrumentKeepsItsClefAndSpacesItsWideFont) {
+    StaffSpec spec;
+    spec.clefs[0] = 3;
+    spec.capoLowFret = 0x0203;
+    spec.moreFlags = static_cast<uint16_t>(spec.moreFlags | 0x0010 | 0x0800 | 0x0200);
+    spec.flag |= StaffFlag::OwnFont;
+    spec.SetStoredFont({FontNameToNum("BopfaceText", 0), 10, 0});
+    spec.SetupTablature(true);
+    EXPECT_EQ(spec.clefs[0], 3);
+    EXPECT_EQ(spec.capoLowFret, 0);
+    EXPECT_EQ(spec.moreFlags & 0x2801, 0x2001);
+    EXPECT_FALSE(spec.instflag & 0x0008);
+    EXPECT_EQ(spec.lineSpace, 2816);
+    EXPECT_EQ(spec.vertStemStartOffUp, 1792);
+    EXPECT_EQ(spec.vertTabNumOff, -896);
 }
 
 TEST_F(StaffSpecTest, TheRecordRoundTripsAsNinetySixBytes) {

@@ -63,6 +63,23 @@ TEST_F(StaffStyleTest, TheRecordIsThreeHundredBytesAndOlderRecordsGetTheirFlags)
     EXPECT_EQ(StaffStyle::GetFreeId(), 1);
 }
 
+TEST_F(StaffStyleTest, TheTablaturePresetSetsUpATablatureStyle) {
+    StaffStyle style;
+    style.spec.transposition = 0x0042;
+    style.spec.moreFlags = 0xFFFF;
+    style.SetTablaturePreset();
+    EXPECT_EQ(style.mask1 & 0x0190, 0x0190);
+    EXPECT_EQ(style.mask2 & 0xF0E0, 0xF0E0);
+    EXPECT_TRUE(style.mask2 & StyleMask2::AltNotation);
+    EXPECT_EQ(style.mask3 & 0x0007, 0x0007);
+    EXPECT_EQ(style.spec.botLines, 6);
+    EXPECT_EQ(style.spec.clefs[0], 16);
+    EXPECT_EQ(style.spec.transposition, 0);
+    EXPECT_EQ(style.spec.instflag & 0x0038, 0x0038);
+    EXPECT_TRUE(style.spec.flag & 0x0100);
+    EXPECT_EQ(style.spec.moreFlags & 0x001E, 0);
+}
+
 TEST_F(StaffStyleTest, NamesKeepAtMostFortyEightCharacters) {
     StaffStyle style;
     std::u16string longName(60, u'x');

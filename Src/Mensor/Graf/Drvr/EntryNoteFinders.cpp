@@ -1,0 +1,165 @@
+#include "Mensor/Graf/Drvr/EntryNoteFinders.h"
+
+#include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/ClefDefs.h"
+#include "Mensor/Graf/Drvr/FretInst.h"
+#include "Mensor/Graf/Drvr/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/PercussionMapMode.h"
+#include "Mensor/Graf/Drvr/StaffSpec.h"
+#include "Mensor/Graf/Drvr/ToneCode.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// A note's string on a tablature staff (one incident of the entry's string assignments).
+struct StringAssignmentRecord {
+    int16_t noteId = 0;
+    int16_t string = 0;
+    int16_t unused[3] = {};
+};
+static_assert(sizeof(StringAssignmentRecord) == 10);
+
+// The present notes of a stored note entry; none for a rest.
+int PresentNotes(const ENTRYREC& entry, NoteRec* notes) {
+    if (!(entry.flags & EntryFlag::Note))
+        return 0;
+    int n = 0;
+    for (; n < std::clamp<int>(entry.count, 0, kMaxEntryNotes); ++n) {
+        std::memcpy(static_cast<void*>(&notes[n]), &entry.notes[n], sizeof notes[n]);
+        if (!notes[n].IsPresent())
+            break;
+    }
+    return n;
+}
+
+// The note moved by the interval: diatonic steps keep the note's alteration in the key; a chromatic interval moves
+// the alteration too.
+NoteRec Transposed(const NoteRec& note, int16_t interval, bool chromatic) {
+    if (interval == 0)
+        return note;
+    int steps = chromatic ? static_cast<int8_t>(interval & 0xFF) : interval;
+    int altered = chromatic ? static_cast<int8_t>((interval >> 8) & 0xFF) : 0;
+    int alteration = 0;
+    int displacement = note.DecodeToneCode(0, &alteration);
+    NoteRec moved = note;
+    moved.SetToneCode(displacement + steps, alteration + altered, false, nullptr);
+    return moved;
+}
+
+template <class Match>
+int FindTransposed(const ENTRYREC& entry, const KeySigInfo& key, int16_t interval, bool chromatic, NoteRec* found,
+                   Match match) {
+    NoteRec notes[kMaxEntryNotes];
+    int n = PresentNotes(entry, notes);
+    NotePitchContext context(&key, entry);
+    for (int i = 0; i < n; ++i) {
+        NoteRec moved = Transposed(notes[i], interval, chromatic);
+        if (match(moved, context)) {
+            if (found)
+                *found = notes[i];
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The note of a tablature staff: on the middle string, at the staff's low fret (the capo and the lowest fret
+// together), spelled in the key; its string is stored with the entry.
+void MakeTablatureNote(TENTRY& entry, const StaffSpec& spec, const KeySigInfo& key) {
+    constexpr int kFirstNoteId = 1;
+    constexpr int kHighestKey = 127;
+    const FretInst instrument(spec.fretInstID);
+    const int string = std::min(spec.GetLineCount() / 2 + 1, instrument.GetStringCount());
+    const int fret = (spec.capoLowFret & 0xFF) + ((spec.capoLowFret >> 8) & 0xFF);
+    NoteRec chromatic;
+    chromatic.tcd = static_cast<int16_t>(std::clamp(instrument.GetOpenKey(string) + fret, 0, kHighestKey));
+    chromatic.flags = NoteFlag::Present;
+    entry.ReserveNotes(1);
+    chromatic.SpellChromatic(key, &entry.notes[0]);
+    entry.notes[0].flags |= NoteFlag::Present;
+    entry.notes[0].SetNoteID(kFirstNoteId);
+    if (entry.entnum == 0)
+        return;
+    StringAssignmentRecord assignment;
+    assignment.noteId = kFirstNoteId;
+    assignment.string = static_cast<int16_t>(string);
+    if (SaveEntryDetailByValue(DetailTag::StringAssign, entry.entnum, kFirstNoteId, &assignment) >= 0)
+        entry.ef |= EntryFlag::NoteDetails;
+}
+
+} // namespace
+
+int FindNoteIndexById(const ENTRYREC& entry, int id) {
+    NoteRec notes[kMaxEntryNotes];
+    int n = PresentNotes(entry, notes);
+    for (int i = 0; i < n; ++i)
+        if (notes[i].GetNoteID() == id)
+            return i;
+    return -1;
+}
+
+int FindNoteByToneCode(const ENTRYREC& entry, int16_t toneCode, const NotePitchContext& context, NoteRec* found) {
+    NoteRec notes[kMaxEntryNotes];
+    int n = PresentNotes(entry, notes);
+    for (int i = 0; i < n; ++i)
+        if (notes[i].GetEffectiveToneCode(context) == toneCode) {
+            if (found)
+                *found = notes[i];
+            return i;
+        }
+    return -1;
+}
+
+int FindNoteByMidiKey(const ENTRYREC& entry, int key, const KeySigInfo& keyContext, int16_t interval, bool chromatic,
+                      NoteRec* found) {
+    return FindTransposed(entry, keyContext, interval, chromatic, found,
+                          [&](const NoteRec& note, const NotePitchContext& context) {
+                              return keyContext.NoteToMidi(note, context, 0, entry.number) == key;
+                          });
+}
+
+int FindNoteByStep(const ENTRYREC& entry, int step, const KeySigInfo& keyContext, int16_t interval, bool chromatic,
+                   NoteRec* found) {
+    return FindTransposed(entry, keyContext, interval, chromatic, found,
+                          [&](const NoteRec& note, const NotePitchContext& context) {
+                              return GetToneCodeStep(note, context, nullptr) == step;
+                          });
+}
+
+int TENTRY::FindNoteByStep(int step, const NotePitchContext& context) const {
+    if (!IsNote())
+        return -1;
+    for (int i = 0; i < NoteCount(); ++i)
+        if (GetToneCodeStep(notes[i], context, nullptr) == step)
+            return i;
+    return -1;
+}
+
+void TENTRY::MakeNote(int16_t staff, int16_t measure, int32_t position, const KeySigInfo* key) {
+    if (IsNote())
+        return;
+    while (numNotes > 0) {
+        int before = numNotes;
+        DeleteNote(numNotes - 1, true, true);
+        if (numNotes == before)
+            break;
+    }
+    ReserveNotes(0);
+    ef = (ef | EntryFlag::Note) & ~EntryFlag::FloatingRest;
+    StaffSpec spec(staff, MeasPoint{measure, position});
+    if (spec.IsTablature()) {
+        MakeTablatureNote(*this, spec, key ? *key : GetCMajorKeySigInfo());
+        return;
+    }
+    // Percussion staves read their notes through the percussion map while the note is placed.
+    bool mode = SetPercussionMapMode(spec.IsPercussion());
+    // The note stands at the staff's reference step (where stems reverse) in the clef in effect.
+    int fromMiddleC = spec.stemReversal - GetFactoryClefDef(GetClefAtPoint(staff, measure)).adjust;
+    int displacement = fromMiddleC - (key ? key->GetTonalCentre() : 0);
+    ReserveNotes(1);
+    notes[0].SetToneCode(displacement, 0, false, nullptr);
+    SetPercussionMapMode(mode);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Finding the notes of a stored entry record by id, tone code, MIDI key or step, the last two on a copy of the
+// notes transposed first; each answers the note's index, -1 when the record has no such note (or is a rest).
+
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/EntryStore.h"
+
+#include <cstdint>
+
+struct NotePitchContext;
+class KeySigInfo;
+
+int FindNoteIndexById(const ENTRYREC& entry, int id);
+// The first note whose effective tone code is the given one.
+int FindNoteByToneCode(const ENTRYREC& entry, int16_t toneCode, const NotePitchContext& context, NoteRec* found);
+// The interval is diatonic steps, or with chromatic set steps in its low byte and an alteration in its high byte.
+int FindNoteByMidiKey(const ENTRYREC& entry, int key, const KeySigInfo& keyContext, int16_t interval, bool chromatic,
+                      NoteRec* found);
+int FindNoteByStep(const ENTRYREC& entry, int step, const KeySigInfo& keyContext, int16_t interval, bool chromatic,
+                   NoteRec* found);
