@@ -5,9 +5,12 @@
 #include "Mensor/File/FileKinds.h"
 #include "Mensor/File/ScoreFileBody.h"
 #include "Mensor/File/ScoreFileHeader.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UndoState.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/MensorFile.h"
+
+#include <cmath>
 
 namespace {
 
@@ -25,7 +28,32 @@ bool IsBinaryScoreKind(int32_t kind) {
     }
 }
 
+// A Standard MIDI File becomes the music of the current document; -3 when the reader refuses it.
+int ImportMidiFile(const MENSORFILE& file) {
+    if (!Subsystem<MidiFileServices>().ImportMidiFile(file))
+        return MensorError::CannotRead;
+    RefreshFontData();
+    FitPageReductionToStaves(GetDocOptions().pageFormat, Subsystem<LayoutServices>().GetScoreLowestStaffBottom());
+    SaveDocumentOptions();
+    return 0;
+}
+
 } // namespace
+
+void FitPageReductionToStaves(ScorePageFormat& format, int32_t lowestStaffBottom) {
+    constexpr int kReductionWord = 4;
+    // The page height the staves may take: page word 7 less words 5, 13 and 15.
+    constexpr int kRoomWord = 7, kRoomLessWords[] = {5, 13, 15};
+    int64_t room = int64_t{format.Word(kRoomWord)} - lowestStaffBottom;
+    for (int word : kRoomLessWords)
+        room -= format.Word(word);
+    // Without room for the staves the reduction stays: a negative one would turn the page over.
+    if (room <= 0)
+        return;
+    const double fitted = std::round(double(format.Word(kReductionWord)) * format.height / double(room));
+    if (fitted < format.Word(kReductionWord))
+        format.Word(kReductionWord) = static_cast<int16_t>(fitted);
+}
 
 int ReadFileByKind(HWND, MENSORFILE& file, int32_t* kindOut, bool, bool) {
     int32_t kind = FileKind::Unknown;
@@ -67,7 +95,7 @@ int OpenScoreFile(HWND owner, MENSORFILE& file, int32_t* kindOut, bool showStatu
     status = ReadFileByKind(owner, file, &kind, showStatus, wait);
     file.Close();
     if (status == 0 && kind == FileKind::MidiFile)
-        status = MensorError::CannotRead; // Standard MIDI Files are imported once the MIDI-file reader exists
+        status = ImportMidiFile(file);
     else if (status == 0 && kind != FileKind::Score && kind != FileKind::OldBlockFormat &&
              kind != FileKind::Worksheet && kind != FileKind::Assessment && kind != FileKind::Practice)
         status = MensorError::UnknownKind;

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+struct MENSORFILE;
+
 // Page, system and staff layout: the fields of the measure records (OtherTag::MeasureSpec) that the database keeps.
 class LayoutServices {
 public:
@@ -20,6 +22,8 @@ public:
     virtual void ReleaseCompositeMeters(const unsigned char* /*record*/) {}
     // Gives a copied measure record composite-meter records of its own under new ids.
     virtual void DuplicateCompositeMeters(unsigned char* /*record*/) {}
+    // The lowest bottom staff line of the score's staff list at the staves' distances (MVPU, 0 or below).
+    virtual int32_t GetScoreLowestStaffBottom() { return 0; }
 };
 
 // Entries, frames, regions and parts: the caches they keep of the records.
@@ -128,6 +132,14 @@ public:
     virtual int32_t FindInstrumentId(const UuidBytes& /*uuid*/) { return -1; }
 };
 
+// MIDI files: the import of a Standard MIDI File.
+class MidiFileServices {
+public:
+    virtual ~MidiFileServices() = default;
+    // Reads the Standard MIDI File at the file's path into the current document; false when the reader refuses it.
+    virtual bool ImportMidiFile(const MENSORFILE& /*file*/) { return false; }
+};
+
 namespace SubsystemRegistry {
 template <class Services> inline Services* registered = nullptr;
 } // namespace SubsystemRegistry
@@ -156,4 +168,5 @@ inline void ResetSubsystemRegistrations() {
     RegisterSubsystem<TextEngineServices>(nullptr);
     RegisterSubsystem<ApplicationServices>(nullptr);
     RegisterSubsystem<InstrumentServices>(nullptr);
+    RegisterSubsystem<MidiFileServices>(nullptr);
 }

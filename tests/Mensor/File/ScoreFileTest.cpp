@@ -830,3 +830,31 @@ TEST_F(ScoreFileTest, DocumentOptionsSurviveASaveAndReopenByteForByte) {
         EXPECT_EQ(ScoreBuilder::Dump(), before) << name;
     }
 }
+
+TEST(PageReductionFit, ShrinksToFitTheStavesAndIsNeverRaised) {
+    struct Case {
+        const char* name;
+        int16_t reduction;
+        int32_t lowestStaffBottom;
+        int16_t word5, word7;
+        int16_t expected;
+    };
+    // The reset page format: height 3168; words 7, 5, 13 and 15 leave 568 above the staves.
+    const Case cases[] = {
+        {"staves that fit keep the reduction", 100, -96, -144, 144, 100},
+        {"tall staves shrink it", 100, -4000, -144, 144, 69},       // 100 x 3168 / 4568 = 69.35
+        {"rounded half away from zero", 100, -5768, -144, 144, 50}, // 100 x 3168 / 6336 = 50.0
+        {"a raised result is not taken", 50, -2600, -144, 144, 50}, // 50 x 3168 / 3168 = 50
+        {"no room at all keeps it", 100, 0, 284, -284, 100},        // 568 - 568 = 0
+        {"negative room keeps it", 100, 0, 500, -500, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScorePageFormat format;
+        format.Word(4) = c.reduction;
+        format.Word(5) = c.word5;
+        format.Word(7) = c.word7;
+        FitPageReductionToStaves(format, c.lowestStaffBottom);
+        EXPECT_EQ(format.Word(4), c.expected);
+    }
+}

@@ -2,14 +2,19 @@
 // their time and key signatures, tempo changes, and the entries written into each staff, compared as a dump with
 // an expected file beside the test. Damaged files end the import without a hang.
 #include "Scv/Midi/MidiFile.h"
+#include "Scv/Midi/MidiFileRegistration.h"
 #include "Scv/Midi/MidiStaffSetup.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/FileKinds.h"
 #include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/ScoreFile.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/MeasureSpec.h"
 #include "Mensor/Graf/Drvr/StaffGroup.h"
 #include "Mensor/Graf/Drvr/StaffNames.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
+#include "Mensor/Util/MensorErrors.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/UserInterface.h"
 
@@ -335,6 +340,27 @@ TEST_F(MidiImportTest, DamagedFilesEndTheImportAndKeepTheDocument) {
         EXPECT_EQ(MSPEC::CountMeasures(), c.measures);
         EXPECT_EQ(MSPEC(1).GetTimeSig().GetDuration(), 4096);
     }
+}
+
+TEST_F(MidiImportTest, OpeningAMidiFileImportsItOnceTheMidiSubsystemIsRegistered) {
+    folder.Write("in.mid", [] {
+        Bytes bytes = TwoTracks();
+        return std::string(bytes.begin(), bytes.end());
+    }());
+    MENSORFILE file(reinterpret_cast<const WCHAR*>(folder.WideFile("in.mid").c_str()));
+    int32_t kind = FileKind::Unknown;
+    RegisterSubsystem<MidiFileServices>(nullptr);
+    ui->messages.clear();
+    EXPECT_EQ(OpenScoreFile(nullptr, file, &kind, false, false, true), MensorError::CannotRead);
+    EXPECT_EQ(kind, FileKind::MidiFile);
+    EXPECT_TRUE(ui->messages.empty()) << "a MIDI open shows no alert";
+    EXPECT_EQ(IULIST(kScoreIUList).Count(-1), 0);
+
+    RegisterMidiFileServices();
+    RegisterLayoutServices();
+    EXPECT_EQ(OpenScoreFile(nullptr, file, &kind, false, false, true), 0);
+    EXPECT_EQ(IULIST(kScoreIUList).Count(-1), 2);
+    EXPECT_EQ(MSPEC::CountMeasures(), 2);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Graf/Drvr/InstrumentUseList.h"
 
 #include <cstdint>
 #include <cstring>
@@ -23,6 +24,7 @@ inline void RegisterLayoutServices() {
         // Composite-meter records are not kept yet: no measure record refers to one that exists.
         void ReleaseCompositeMeters(const unsigned char*) override {}
         void DuplicateCompositeMeters(unsigned char*) override {}
+        int32_t GetScoreLowestStaffBottom() override { return IULIST(kScoreIUList).GetLowestStaffBottom(0, false); }
     };
     static Layout layout;
     RegisterSubsystem<LayoutServices>(&layout);

@@ -21,6 +21,7 @@
 #include "Mensor/Nutx/TextFontNames.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "support/Mensor/ScoreBuilder.h"
+#include "support/ScratchFolder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -173,8 +174,10 @@ protected:
     // Draws page 1 of the laid-out score to a bitmap of the screen context (kept in the test folder as NAME.png) and
     // to a PDF through the printer path, renders the PDF with pdftoppm and expects the two to differ in few pixels.
     void ExpectPdfMatchesScreen(const std::string& name, int dpi = 72) {
-        std::string pdf = std::string(::testing::TempDir()) + name + ".pdf";
-        std::string rendered = std::string(::testing::TempDir()) + name;
+        // A folder of its own: test runs side by side must not render each other's PDF.
+        ScratchFolder scratch;
+        std::string pdf = scratch.File(name + ".pdf");
+        std::string rendered = scratch.File(name);
 
         // Default staff names are for the screen only: the two outputs are compared without them.
         const bool showDefaultNames = GetShowDefaultStaffNames();
@@ -221,8 +224,6 @@ protected:
             }
         EXPECT_GT(ink, 2000) << "the page shows staves and notes";
         EXPECT_LT(differing, ink / 200) << differing << " of " << ink << " ink pixels differ";
-        std::remove(pdf.c_str());
-        std::remove((rendered + ".pgm").c_str());
     }
 
     std::unique_ptr<GdiDC> dc;

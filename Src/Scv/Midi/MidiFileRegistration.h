@@ -1,0 +1,23 @@
+#pragma once
+// The MIDI-file import that the engine's open runs for Standard MIDI Files. The MIDI subsystem hands it to the
+// database at start-up.
+
+#include "Scv/Midi/MidiFile.h"
+
+#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Util/MensorFile.h"
+
+inline void RegisterMidiFileServices() {
+    struct MidiFiles : MidiFileServices {
+        bool ImportMidiFile(const MENSORFILE& file) override {
+            MidiFile midi(file);
+            if (midi.File().Open(0) != 0)
+                return false;
+            const bool imported = midi.Import();
+            midi.File().Close();
+            return imported;
+        }
+    };
+    static MidiFiles midiFiles;
+    RegisterSubsystem<MidiFileServices>(&midiFiles);
+}
