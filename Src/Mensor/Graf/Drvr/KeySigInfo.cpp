@@ -448,6 +448,15 @@ void KeySigInfo::BuildSpelling() {
     spelling = ownedSpelling.get();
 }
 
+const KeySpellingCell& KeySigInfo::OtherSpellingCell(int row, int keyNumber, int& octave) const {
+    const int offset = keyNumber - attributes.middleCKey;
+    octave = offset / divisions;
+    int d = offset - octave * divisions;
+    const int below = d < 0;
+    octave -= below;
+    return spelling[row * divisions + d + below * divisions];
+}
+
 const KeySigInfo& GetCMajorKeySigInfo() {
     static const KeySigInfo cMajor(0);
     return cMajor;

@@ -166,9 +166,10 @@ private:
     void EvaluateFromRecords(bool carriesCount, int count, uint16_t formatId);
     void CopyTablesFrom(const KeySigInfo& other);
     void BuildSpelling();
-    // Where a note's cell is: its division (0 .. divisions - 1) and the octave of its key number from the origin.
-    int SplitKeyNumber(int keyNumber, int& octave) const;
+    // A note's cell (its request's row, the division of its key number) and the octave of its key number from the
+    // chromatic origin; the second for keys of other than twelve divisions.
     const KeySpellingCell& SpellingCell(const NoteRec& note, int& octave) const;
+    const KeySpellingCell& OtherSpellingCell(int row, int keyNumber, int& octave) const;
 
     uint16_t keyWord = 0;
     bool builtIn = true;
@@ -189,30 +190,19 @@ private:
 };
 
 // Inline: it runs once per spelled note.
-inline int KeySigInfo::SplitKeyNumber(int keyNumber, int& octave) const {
-    const int offset = keyNumber - attributes.middleCKey;
-    if (divisions == kBuiltInDivisions) {
-        // Twelve divisions, the common case: an unsigned division by a constant, the offset moved up by whole
-        // octaves so that it is never negative (|offset| < 2^16).
-        constexpr unsigned kLift = 6000;
-        const unsigned lifted = static_cast<unsigned>(offset + static_cast<int>(kLift * kBuiltInDivisions));
-        const unsigned whole = lifted / kBuiltInDivisions;
-        octave = static_cast<int>(whole) - static_cast<int>(kLift);
-        return static_cast<int>(lifted - whole * kBuiltInDivisions);
-    }
-    octave = offset / divisions;
-    int d = offset - octave * divisions;
-    const int below = d < 0;
-    octave -= below;
-    return d + below * divisions;
-}
-
 inline const KeySpellingCell& KeySigInfo::SpellingCell(const NoteRec& note, int& octave) const {
     constexpr int kRequestShift = 22;
     const int row = static_cast<int>((note.flags >> kRequestShift) & 3);
-    const int d = SplitKeyNumber(note.tcd, octave);
-    // The row times a constant where the division count is the common one.
-    return spelling[(divisions == kBuiltInDivisions ? row * kBuiltInDivisions : row * divisions) + d];
+    if (divisions != kBuiltInDivisions) [[unlikely]]
+        return OtherSpellingCell(row, note.tcd, octave);
+    // Twelve divisions, the common case: an unsigned division by a constant, the offset from the origin moved up
+    // by whole octaves so that it is never negative (|offset| < 2^16).
+    constexpr unsigned kLift = 6000;
+    const int offset = note.tcd - attributes.middleCKey;
+    const unsigned lifted = static_cast<unsigned>(offset + static_cast<int>(kLift * kBuiltInDivisions));
+    const unsigned whole = lifted / kBuiltInDivisions;
+    octave = static_cast<int>(whole) - static_cast<int>(kLift);
+    return spelling[row * kBuiltInDivisions + static_cast<int>(lifted - whole * kBuiltInDivisions)];
 }
 
 inline int16_t KeySigInfo::DiatonicFromChromatic(const NoteRec& note, int* moved) const {
