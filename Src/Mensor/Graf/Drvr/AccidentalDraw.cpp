@@ -1,11 +1,16 @@
 #include "Mensor/Graf/Drvr/AccidentalDraw.h"
 
 #include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/MusicCharacters.h"
 #include "Mensor/File/NoteAlterations.h"
+#include "Mensor/Graf/Drvr/HighlightedNote.h"
 #include "Mensor/Graf/Drvr/KeySigDraw.h"
 #include "Mensor/Graf/Drvr/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/LayerGrafs.h"
+#include "Mensor/Graf/Drvr/MusicCharMetrics.h"
 #include "Mensor/Graf/Drvr/ToneCode.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
+#include "Mensor/Graf/Output/DrawColors.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Util/Rounding.h"
@@ -194,9 +199,19 @@ int32_t DrawEntryAccidentals(const TENTRY& entry, const AccidentalPlacement& whe
         bool mapped = (owner.display & kPercussionMapped) != 0;
         float dx = mapped ? 0 : record.horizPos;
         float dy = mapped ? 0 : record.vertPos;
-        float percent = record.resizePercent > 0 ? record.resizePercent / 100.0f : 1.0f;
+        // The notehead's size scales its accidental, and the accidental's own size scales that again.
+        const NOTEALTER head(owner.entnum, static_cast<int16_t>(note.GetNoteID()));
+        const float headPercent = head.resizePercent > 0 ? head.resizePercent / 100.0f : 1.0f;
+        float percent = headPercent * (record.resizePercent > 0 ? record.resizePercent / 100.0f : 1.0f);
         if (drawing && percent != 1.0f)
             g.SetFontScale(savedScale * percent, false);
+        // An own accidental of the highlighted note shows in the highlight colour.
+        const COLORREF savedColor = GetDrawColor();
+        const bool highlighted = drawing && item.own && GetColorDisplay() && IsNoteHighlighted(owner, item.noteIndex);
+        if (highlighted) {
+            const COLORREF color = GetDisplayColor(kHighlightColor, false, false, -1);
+            SetDrawColor((owner.display & EntryDrawFlag::Faded) ? LightenColor(color, GetFadedLayerPercent()) : color);
+        }
         AccidentalSet set = (note.flags & NoteFlag::AccidentalAlways) ? AccidentalSet::NoteSecond : AccidentalSet::Note;
         bool measureOnly = !item.own || (note.flags & NoteFlag::OutlineSwitch) || !drawing;
         if (crossLayer || !item.manual) {
@@ -223,10 +238,18 @@ int32_t DrawEntryAccidentals(const TENTRY& entry, const AccidentalPlacement& whe
                 x += where.noteheadWidth;
             else if (!up && (note.flags & NoteFlag::SecondFirst))
                 x -= where.noteheadWidth;
+            // A resized notehead on the normal side of an up-stem (or left of a down-stem) keeps its right edge.
+            const bool normalSide = up ? !(note.flags & NoteFlag::SecondSecond) : (note.flags & NoteFlag::SecondFirst);
+            if (head.resizePercent > 0 && normalSide)
+                x += where.noteheadWidth -
+                     std::round(MusicCharAdvance(GetMusicCharacters()[symQuartHead]) * headPercent);
+            x += head.horizPos;
             DrawKeyAccidental(alteration, x + dx, 0, item.y + dy, 0, !drawing, set, key, &record, percent, nullptr);
         }
         if (drawing && percent != 1.0f)
             g.SetFontScale(savedScale, false);
+        if (highlighted)
+            SetDrawColor(savedColor);
     }
     if (drawing)
         SetCurrentFontOrDefault(savedFont);

@@ -36,6 +36,8 @@ constexpr int16_t kMaxAlterationPairs = 16;
 // End styles of a beam segment: the stem at the end is an upward or a downward one.
 constexpr int32_t kUpStemEnd = 2;
 constexpr int32_t kDownStemEnd = 3;
+// The stub-direction record: word 4 marks (by duration) the levels whose stubs point left.
+constexpr int kStubDirectionWord = 4;
 
 int32_t Div64(int32_t v) {
     return v >= 0 ? (v + 32) / 64 : -((-v + 32) / 64);
@@ -398,8 +400,41 @@ BeamLine SecondaryLine(BeamLine line, const TENTRY& start, int32_t u, bool stems
     return line;
 }
 
+// A beam extension: how far the first entry's beams reach left and the last entry's right (MVPU), and which levels
+// (by duration; kExtendsSecondary lets the secondary levels take the mask).
+struct BeamExtension {
+    int16_t leftAdjust = 0, rightAdjust = 0, unused[2] = {};
+    uint16_t beams = 0;
+};
+constexpr uint16_t kPrimaryLevel = 0x200;
+constexpr uint16_t kExtendsSecondary = 0x800;
+
+// The extension of the group's first entry on the beam's side, scaled to the drawn measure; empty without one.
+BeamExtension LoadBeamExtension(const TENTRY& first, bool upper, const StaffMeasureContext& ctx) {
+    BeamExtension x;
+    if (!(first.ef & EntryFlag::Details1021) ||
+        !LoadEntryDetailInci(upper ? DetailTag::BeamExtensionUp : DetailTag::BeamExtensionDown, first.entnum, 0, &x))
+        return {};
+    const MSPEC spec(ctx.measure);
+    if (spec.measpace > 0 && ctx.musicWidth > 0) {
+        x.leftAdjust = static_cast<int16_t>(MulDivRound(x.leftAdjust, ctx.musicWidth, spec.measpace));
+        x.rightAdjust = static_cast<int16_t>(MulDivRound(x.rightAdjust, ctx.musicWidth, spec.measpace));
+    }
+    return x;
+}
+
+// The stub direction the user chose for a level (by duration): 1 right, 0 left, -1 none chosen.
+int ChosenStubDirection(const TENTRY& e, int32_t level) {
+    int16_t words[5] = {};
+    if (!(e.ef & EntryDrawBits::BeamAlterations) || !LoadEntryDetailInci(DetailTag::Tagub, e.entnum, 0, words))
+        return -1;
+    return (static_cast<uint16_t>(words[kStubDirectionWord]) & level) ? 0 : 1;
+}
+
 // Whether a lone entry's stub at this level points right, by where the entry falls in its beat.
-bool StubPointsRight(const BeamMember* m, int count, int i, const TimeSig& ts) {
+bool StubPointsRight(const BeamMember* m, int count, int i, const TimeSig& ts, int32_t level) {
+    if (const int chosen = ChosenStubDirection(*m[i].entry, level); chosen >= 0)
+        return chosen == 1;
     if (i == 0)
         return true;
     if (i == count - 1)
@@ -438,7 +473,12 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
                       static_cast<float>(t) / 64.0f,
                       static_cast<float>(ScaledOption(o.stemLineWidth, ratio)) / 64.0f};
     int32_t s1, s2;
-    const int32_t xs = paint.StemX(0, &s1), xe = paint.StemX(count - 1, &s2);
+    int32_t xs = paint.StemX(0, &s1), xe = paint.StemX(count - 1, &s2);
+    const BeamExtension extension = LoadBeamExtension(*m[0].entry, beam.stemsUp != 0, ctx);
+    const int32_t extendLeft = extension.leftAdjust * kHiRes, extendRight = extension.rightAdjust * kHiRes;
+    if (extension.beams & kPrimaryLevel)
+        xs += extendLeft, xe += extendRight;
+    const uint16_t secondaryMask = (extension.beams & kExtendsSecondary) ? extension.beams : 0;
     paint.Segment(line, xs, xe, s1, s2);
     for (int i = 0; i < count; ++i)
         m[i].g->beamLevels |= static_cast<uint16_t>((i < count - 1 ? 0x01 : 0) | (i > 0 ? 0x100 : 0));
@@ -462,8 +502,12 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
             const BeamLine run = SecondaryLine(line, *m[i].entry, u, beam.stemsUp != 0);
             int32_t a, b;
             const int32_t x1 = paint.StemX(i, &a);
-            if (end == i) {
-                if (StubPointsRight(m, count, i, ts)) {
+            // The group's extension carries this level past its first and last entries.
+            const bool extended = (secondaryMask & u) != 0;
+            const int32_t left = extended && i == 0 ? extendLeft : 0;
+            const int32_t right = extended && end == count - 1 ? extendRight : 0;
+            if (end == i && left == 0 && right == 0) {
+                if (StubPointsRight(m, count, i, ts, u)) {
                     paint.Segment(run, x1, x1 + stub, a, kDownStemEnd);
                     m[i].g->beamLevels |= bit;
                 } else {
@@ -472,7 +516,7 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
                 }
             } else {
                 const int32_t x2 = paint.StemX(end, &b);
-                paint.Segment(run, x1, x2, a, b);
+                paint.Segment(run, x1 + left, x2 + right, a, b);
                 for (int k = i; k <= end; ++k)
                     m[k].g->beamLevels |= static_cast<uint16_t>((k < end ? bit : 0) | (k > i ? bit << 8 : 0));
             }

@@ -1,4 +1,5 @@
 // Accidental placement and drawing of an entry: the call point of the entry drawing.
+#include "Mensor/File/DocumentOptions.h"
 #include "Mensor/Graf/Drvr/AccidentalDraw.h"
 #include "Mensor/Graf/Drvr/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/LayerGrafs.h"
@@ -24,6 +25,10 @@ void LAYERGRAFS::DrawEntryAccidentals(int16_t i, int32_t noteheadLeft, int32_t n
     where.noteheadLeftX = noteheadLeft;
     where.noteheadWidth = noteheadWidth;
     where.lineSpacing64 = StaffSpec(staff, MeasPoint{measure, 0}).lineSpace;
+    // Accidentals placed across the layers leave room for those of the other layers' entries at the same time.
+    if (GetDocOptions().accidentalT36W0 && drawingContext)
+        for (int16_t l = 0; l < kLayers; ++l)
+            where.layers[l] = CrossLayer(l, *drawingContext);
     RECT rects[kMaxEntryNotes];
     ::DrawEntryAccidentals(*entry, where, accidentalRects ? accidentalRects : rects, *key);
 }

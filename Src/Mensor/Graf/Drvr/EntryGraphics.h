@@ -4,6 +4,7 @@
 // beside the frame graph (one element per entry) so that drawing never changes the records.
 
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Util/MensorFont.h"
 
 #include <climits>
 #include <cstdint>
@@ -31,6 +32,11 @@ inline constexpr uint32_t BeamStart = 0x00000800;
 inline constexpr uint32_t SizeRecord = 0x00400000;
 } // namespace EntryDrawBits
 
+// Note flags read by entry drawing that the frame graph does not name.
+namespace NoteDrawBits {
+inline constexpr uint32_t SecondStemGroup = 0x02000000; // the note hangs on the upper stem of a split stem
+} // namespace NoteDrawBits
+
 // The second flag word: the layout flags near the end of the entry.
 namespace SecondFlag {
 inline constexpr uint32_t ShowsStem = 0x0001;
@@ -38,6 +44,7 @@ inline constexpr uint32_t MayBeam = 0x0002;
 // The staff (or the layer's place among several layers) sets the stem direction.
 inline constexpr uint32_t StemsUp = 0x0020;
 inline constexpr uint32_t StemsDown = 0x0040;
+inline constexpr uint32_t ColouredNoteheads = 0x4000;
 } // namespace SecondFlag
 
 // The per-note values of notehead drawing; positions in MVPU, widths and connections in 1/64 MVPU.
@@ -51,6 +58,11 @@ struct NoteheadMetrics {
     int16_t stemConnect[4] = {}; // up vertical, down vertical, up horizontal, down horizontal
     uint8_t stemSide = 0;        // 1: the note hangs on the upward stem
     int32_t y = 0;               // page y of the notehead
+    // The note's own changes (entries with note details): a font (size 0: the music font), the notehead's shifts
+    // (MVPU) and the slots of its notehead and accidental change records (-1: none).
+    MENSORFONT font{};
+    int16_t xOffset = 0, yOffset = 0;
+    int16_t alterSlot = -1, acciSlot = -1;
 };
 
 struct EntryGraphics {

@@ -1,8 +1,10 @@
 #include "Mensor/Graf/Drvr/KeySigDraw.h"
 
+#include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/MusicCharacters.h"
 #include "Mensor/File/NoteAlterations.h"
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/ClefDefs.h"
 #include "Mensor/Graf/Drvr/KeyInEffect.h"
 #include "Mensor/Graf/Drvr/KeySigInfo.h"
@@ -24,6 +26,7 @@ namespace {
 constexpr int kMaxAccidentalSymbols = 32;
 constexpr float kKeyHiRes = 64;
 constexpr int32_t kCharHighByteShift = 16;
+constexpr int kDetailInciBytes = 10;
 // A staff record that draws no key signature: its second flag word, or a tablature staff that is not percussion.
 constexpr uint16_t kTablatureStaff = 0x0200;
 constexpr uint16_t kPercussionStaff = 0x2000;
@@ -107,32 +110,69 @@ void KeyDrawBounds::AddCharacter(int32_t character, float x, float advance, floa
     rect.bottom = std::min<int32_t>(rect.bottom, static_cast<int32_t>(std::lround((y - below) * kKeyHiRes)));
 }
 
+// The characters of a key's own symbol list for an alteration amount (at most 32, up to the first 0); empty without
+// a record.
+std::vector<int32_t> KeySymbolList(int16_t list, int amount) {
+    constexpr int kIncis = (kMaxAccidentalSymbols + kDetailInciBytes - 1) / kDetailInciBytes;
+    uint8_t bytes[kIncis * kDetailInciBytes] = {};
+    std::vector<int32_t> symbols;
+    if (LoadDetailIncis(DetailTag::KeySymbolList, static_cast<uint16_t>(list), static_cast<uint16_t>(amount), 0, kIncis,
+                        bytes) <= 0)
+        return symbols;
+    for (int i = 0; i < kMaxAccidentalSymbols && bytes[i] != 0; ++i)
+        symbols.push_back(bytes[i]);
+    return symbols;
+}
+
 float DrawKeyAccidental(int amount, float x, float offset, float y, int direction, bool boundsOnly, AccidentalSet set,
                         const KeySigInfo& key, const ACCIALTER* override, float percent, KeyDrawBounds* bounds) {
-    AccidentalCharacters chars = GetAccidentalCharacters(set, amount);
-    int32_t natural = GetNaturalCharacter(set);
-    if (override) {
-        int32_t replacement = static_cast<int32_t>(override->fontCharLow) | static_cast<int32_t>(override->fontCharHigh)
-                                                                                << kCharHighByteShift;
-        if (replacement != 0)
-            chars.single = chars.twice = natural = replacement;
-    }
     std::vector<int32_t> symbols;
-    if (amount == 0) {
-        symbols.push_back(natural);
+    // A font of their own: the key's symbol font, or the note's accidental change.
+    const MENSORFONT* font = nullptr;
+    MENSORFONT own;
+    float gap = GetDocOptions().accidentalT35W5 * percent;
+    if (const int16_t list = key.GetAttributes().aSymbolList; list != 0) {
+        symbols = KeySymbolList(list, amount);
+        const MENSORFONT kind = DefaultFontOfKind(kKeySigFontKind);
+        own = {key.GetAttributes().aFontSym, kind.size, kind.efx};
+        font = &own;
     } else {
-        int goToKey = key.GetAttributes().aGoToKey != 0 ? key.GetAttributes().aGoToKey : 1;
-        int n = std::abs(amount) / goToKey;
-        if (n % 2 == 1)
-            symbols.push_back(chars.single);
-        for (int k = 0; k < n / 2 && static_cast<int>(symbols.size()) < kMaxAccidentalSymbols; ++k)
-            symbols.push_back(chars.twice);
+        AccidentalCharacters chars = GetAccidentalCharacters(set, amount);
+        int32_t natural = GetNaturalCharacter(set);
+        if (override) {
+            const int32_t replacement = static_cast<int32_t>(override->fontCharLow) |
+                                        static_cast<int32_t>(override->fontCharHigh) << kCharHighByteShift;
+            if (replacement != 0)
+                chars.single = chars.twice = natural = replacement;
+            if (override->flag & kAlterOwnFont) {
+                own = override->GetFontAtWord5();
+                font = &own;
+            }
+        }
+        if (amount == 0) {
+            symbols.push_back(natural);
+        } else {
+            int goToKey = key.GetAttributes().aGoToKey != 0 ? key.GetAttributes().aGoToKey : 1;
+            int n = std::abs(amount) / goToKey;
+            if (n % 2 == 1)
+                symbols.push_back(chars.single);
+            for (int k = 0; k < n / 2 && static_cast<int>(symbols.size()) < kMaxAccidentalSymbols; ++k)
+                symbols.push_back(chars.twice);
+        }
     }
-    const float gap = GetDocOptions().accidentalT35W5 * percent;
     const int16_t size = PointSizeOfSet(set);
     bool draw = !boundsOnly;
+    EGraphicsContext* context = CurrentContext();
+    const MENSORFONT savedFont = context && font ? GetCurrentFont() : MENSORFONT{};
+    if (context && font)
+        SetCurrentFont(*font);
+    auto advanceOf = [&](int32_t character) {
+        if (font)
+            return context ? GetCharWidth(*context, character, 1) : MusicCharAdvance(character, size) * percent;
+        return MusicCharAdvance(character, size) * percent;
+    };
     auto put = [&](int32_t character, float at) {
-        float advance = MusicCharAdvance(character, size) * percent;
+        float advance = advanceOf(character);
         DrawMusicChar(character, at + offset, y, draw, size);
         if (bounds)
             bounds->AddCharacter(character, at + offset, advance, y, percent, set);
@@ -141,21 +181,23 @@ float DrawKeyAccidental(int amount, float x, float offset, float y, int directio
     if (direction > 0) {
         for (int32_t character : symbols)
             x += put(character, x) + gap;
-        return x;
-    }
-    for (size_t k = symbols.size(); k-- > 0;) {
-        int32_t character = symbols[k];
-        float advance = MusicCharAdvance(character, size) * percent;
-        if (direction < 0) {
-            x -= advance;
-            put(character, x);
-            if (k > 0)
-                x -= gap;
-        } else {
-            put(character, x);
-            x -= advance + gap;
+    } else {
+        for (size_t k = symbols.size(); k-- > 0;) {
+            int32_t character = symbols[k];
+            float advance = advanceOf(character);
+            if (direction < 0) {
+                x -= advance;
+                put(character, x);
+                if (k > 0)
+                    x -= gap;
+            } else {
+                put(character, x);
+                x -= advance + gap;
+            }
         }
     }
+    if (context && font)
+        SetCurrentFont(savedFont);
     return x;
 }
 

@@ -4,18 +4,24 @@
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/MusicCharacters.h"
+#include "Mensor/File/NoteAlterations.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/BeamLayout.h"
 #include "Mensor/Graf/Drvr/ClefDefs.h"
 #include "Mensor/Graf/Drvr/EntryPositions.h"
+#include "Mensor/Graf/Drvr/FrameFilter.h"
 #include "Mensor/Graf/Drvr/FrameLayers.h"
+#include "Mensor/Graf/Drvr/HighlightedNote.h"
 #include "Mensor/Graf/Drvr/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/NotePositions.h"
 #include "Mensor/Graf/Drvr/NoteShapes.h"
+#include "Mensor/Graf/Drvr/NoteheadColors.h"
 #include "Mensor/Graf/Drvr/PercussionMapMode.h"
+#include "Mensor/Graf/Drvr/StemConnectList.h"
 #include "Mensor/Graf/Drvr/StemDrawing.h"
+#include "Mensor/Graf/Drvr/ToneCode.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/DrawColors.h"
@@ -24,6 +30,7 @@
 #include "Mensor/Util/Rounding.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -32,6 +39,14 @@ constexpr int32_t kHalf = 2048;
 constexpr int32_t kWhole = 4096;
 constexpr int32_t kBreve = 8192;
 constexpr int32_t kHiRes = 64;
+constexpr int16_t kFullSize = 100;
+// Beam options: rests keep their place in a beam; rests count for the secondary beams.
+constexpr int16_t kRestsStayInBeams = 0x0020;
+constexpr int16_t kRestsCountForSecondaryBeams = 0x0100;
+// How much a faded layer's entries are lightened, in percent (the program's setting, at its default).
+constexpr int16_t kFadedLayerPercent = 75;
+// The notehead change's flag: word 8 shifts the notehead vertically.
+constexpr uint16_t kNoteAlterVerticalOffset = 0x0002;
 // The entry-size record: word 1 is the size in percent.
 constexpr int kEntrySizeWord = 1;
 // Bounds-recorder kinds of entry drawing.
@@ -54,18 +69,57 @@ bool IsFlipped(const NoteRec& note, bool stemUp) {
     return (note.flags & (stemUp ? NoteFlag::SecondSecond : NoteFlag::SecondFirst)) != 0;
 }
 
-// The glyph widths of one drawing pass, by glyph.
+// The glyph widths of one drawing pass, by glyph, font and size.
 struct GlyphWidthCache {
     int32_t glyph = -1;
+    MENSORFONT font{};
+    int16_t size = 0;
     int16_t width = 0;
-    int16_t Get(int32_t g) {
-        if (g != glyph) {
-            glyph = g;
-            width = static_cast<int16_t>(RoundToInt(MusicGlyphWidth(g) * kHiRes));
+    int16_t Get(int32_t g, const MENSORFONT& f = {}, int16_t percent = kFullSize) {
+        if (g != glyph || !(f == font) || percent != size) {
+            glyph = g, font = f, size = percent;
+            GState& gs = GetGState();
+            const float saved = gs.fontScaling;
+            if (percent != kFullSize)
+                gs.SetFontScale(saved * static_cast<float>(percent) / kFullSize, false);
+            width = static_cast<int16_t>(RoundToInt(NoteheadGlyphWidth(g, f) * kHiRes));
+            if (percent != kFullSize)
+                gs.SetFontScale(saved, false);
         }
         return width;
     }
 };
+
+// A note's notehead change: its glyph, font, size and shifts; the slot of its accidental change too.
+void ApplyNoteAlterations(const TENTRY& e, int n, NoteheadMetrics& h) {
+    const int16_t id = static_cast<int16_t>(e.notes[n].GetNoteID());
+    NOTEALTER alter;
+    h.alterSlot = static_cast<int16_t>(FindNoteAlter(alter, e.entnum, id));
+    if (h.alterSlot >= 0) {
+        if (alter.GetFontChar() != 0)
+            h.glyph = static_cast<int32_t>(alter.GetFontChar());
+        if (alter.flag & kAlterOwnFont)
+            h.font = alter.GetFontAtWord5();
+        if (alter.resizePercent > 0)
+            h.size = alter.resizePercent;
+        h.xOffset = alter.horizPos;
+        if (alter.flag & kNoteAlterVerticalOffset)
+            h.yOffset = alter.vertPos;
+    }
+    ACCIALTER acci;
+    h.acciSlot = static_cast<int16_t>(FindAcciAlter(acci, e.entnum, id));
+}
+
+// Where the stems meet the note's glyph, from the document's table scaled to the note's size.
+void LoadStemConnections(NoteheadMetrics& h) {
+    if (!GetDocOptions().graceT41W5) // the switch that turns the stem-connection table on
+        return;
+    int16_t offsets[4];
+    StemConnectList::Find(h.glyph, h.font.size ? h.font.font : kMusicFontNumber, offsets);
+    const float scale = GetGState().fontScaling / 100.0f * static_cast<float>(h.size) / kFullSize;
+    for (int k = 0; k < 4; ++k)
+        h.stemConnect[k] = static_cast<int16_t>(RoundToInt(offsets[k] * scale));
+}
 
 } // namespace
 
@@ -145,14 +199,15 @@ void DrawLedgerLines(int16_t step, int32_t staffTop, int32_t x, int32_t width) {
     }
 }
 
-bool LAYERGRAFS::LoadLayer(const StaffMeasureContext& ctx) {
-    staff = ctx.staff;
-    measure = ctx.measure;
-    layerIndex = ctx.layer;
-    TGRAF& graph = Current();
-    if (graph.LoadFrame(staff, measure, layerIndex, false, nullptr, GetPercussionMapMode(), false, nullptr) == 0)
+// Loads a layer's frame as the drawing sees it: filtered, spelled, its accidentals decided and its entries placed.
+static bool LoadDrawnFrame(TGRAF& graph, const StaffMeasureContext& ctx, int16_t layer) {
+    const int16_t staff = ctx.staff, measure = ctx.measure;
+    const int16_t frame =
+        graph.LoadFrame(staff, measure, layer, false, nullptr, GetPercussionMapMode(), false, nullptr);
+    if (frame == 0)
         return false;
-    originX = ctx.left;
+    if (FrameFilterRec filter; filter.Load(frame) && filter.Applies())
+        ApplyFrameFilter(graph, staff, measure, frame, filter, MSPEC(measure).GetTimeSig());
     // Notes in pitch order with their seconds marked, as the key spells them; which of them show an accidental.
     KeySigInfo key;
     key.LoadForMeasure(staff, measure);
@@ -161,6 +216,19 @@ bool LAYERGRAFS::LoadLayer(const StaffMeasureContext& ctx) {
     MSPEC spec(measure);
     AssignEntryXPositions(graph, ctx.musicWidth, ctx.musicWidth, spec.GetTimeSig(), false,
                           spec.auxflag & MeasureAuxFlag::PositioningMode, measure, 0, 0, true);
+    return true;
+}
+
+bool LAYERGRAFS::LoadLayer(const StaffMeasureContext& ctx) {
+    if (ctx.staff != staff || ctx.measure != measure)
+        crossLayersLoaded = false;
+    staff = ctx.staff;
+    measure = ctx.measure;
+    layerIndex = ctx.layer;
+    TGRAF& graph = Current();
+    if (!LoadDrawnFrame(graph, ctx, layerIndex))
+        return false;
+    originX = ctx.left;
     // With several layers in the staff-measure the first and third point their stems up, the others down.
     if (CountStaffMeasureLayers(staff, measure) > 1)
         for (int i = 0; i < graph.GetEntryCount() && graph.GetEntry(i)->IsValid(); ++i) {
@@ -172,19 +240,42 @@ bool LAYERGRAFS::LoadLayer(const StaffMeasureContext& ctx) {
     return true;
 }
 
+const TGRAF* LAYERGRAFS::CrossLayer(int16_t layer, const StaffMeasureContext& ctx) {
+    if (layer == layerIndex)
+        return &Current();
+    if (!crossLayersLoaded) {
+        // Every layer's notes with their heights, as their own drawing will place them.
+        for (int16_t l = 0; l < kLayers; ++l) {
+            crossLayerPresent[l] = LoadDrawnFrame(crossLayers[l], ctx, l);
+            TGRAF& graph = crossLayers[l];
+            for (int i = 0; crossLayerPresent[l] && i < graph.GetEntryCount() && graph.GetEntry(i)->IsValid(); ++i) {
+                TENTRY& e = *graph.GetEntry(i);
+                e.layout.verticalBase = 0;
+                for (int n = 0; n < e.NoteCount() && e.IsNote(); ++n)
+                    e.layout.notePositions[n] = NoteVerticalPosition(e, n, ctx, nullptr);
+            }
+        }
+        crossLayersLoaded = true;
+    }
+    return crossLayerPresent[layer] ? &crossLayers[layer] : nullptr;
+}
+
 int16_t LAYERGRAFS::NextEntryIndex(int16_t i) const {
     const TENTRY* next = Current().GetEntry(i + 1);
     return next && next->IsValid() ? static_cast<int16_t>(i + 1) : static_cast<int16_t>(-1);
 }
 
 void LAYERGRAFS::DrawEntries(const StaffMeasureContext& ctx) {
+    drawingContext = &ctx;
     const COLORREF saved = GetDrawColor();
     SetCurrentDrawingLayer(layerIndex);
     const TGRAF& graph = Current();
+    BeginTuplets(ctx);
     for (int16_t i = 0; i >= 0 && i < graph.GetEntryCount() && graph.GetEntry(i)->IsValid();)
         i = DrawEntryStep(i, ctx);
-    DrawLayerTuplets(*this, ctx);
+    EndTuplets(ctx);
     SetDrawColor(saved);
+    drawingContext = nullptr;
 }
 
 void LAYERGRAFS::CalcNoteheadExtents(int16_t i, const StaffMeasureContext& ctx) {
@@ -211,7 +302,10 @@ void LAYERGRAFS::CalcNoteheadExtents(int16_t i, const StaffMeasureContext& ctx) 
         h.y = NoteVerticalPosition(e, n, ctx, &h.step);
         h.defaultGlyph = defaultGlyph;
         h.glyph = GetNoteheadGlyph(defaultGlyph, h.step, e, 0, nullptr);
-        h.width = widths.Get(h.glyph);
+        if (e.ef & EntryFlag::NoteDetails)
+            ApplyNoteAlterations(e, n, h);
+        h.width = widths.Get(h.glyph, h.font, h.size);
+        LoadStemConnections(h);
     }
     // The extents: upward stems stand at the noteheads' right edge, downward stems at their left edge.
     g.rightExtent = g.heads[0].width;
@@ -229,13 +323,16 @@ void LAYERGRAFS::CalcNoteheadExtentsRange(int16_t first, int16_t last, const Sta
 
 // Notehead x of every note by the stem side: a note a second away from its neighbour moves across the stem.
 static void CalcNoteheadXPositions(const TENTRY& e, EntryGraphics& g, float ratio) {
-    const bool up = (e.ef & EntryFlag::StemUp) != 0;
+    const bool entryUp = (e.ef & EntryFlag::StemUp) != 0;
+    const bool split = (e.ef & EntryDrawBits::SplitStem) != 0;
     const int32_t stemWidth = ScaledOption(GetDocOptions().stemLineWidth, ratio);
     const int32_t r = g.rightExtent, l = g.leftExtent;
     g.leftmostX = g.rightmostX = e.xpos;
     for (int n = 0; n < std::max(g.noteCount, 1); ++n) {
         NoteheadMetrics& h = g.heads[n];
         const int32_t w = h.width, hc = h.stemConnect[2], dc = h.stemConnect[3];
+        // A split stem's notes hang on the stem of their group.
+        const bool up = split && n < g.noteCount ? (e.notes[n].flags & NoteDrawBits::SecondStemGroup) != 0 : entryUp;
         int32_t x;
         if (g.noteCount == 0) {
             x = 0;
@@ -256,6 +353,39 @@ static void CalcNoteheadXPositions(const TENTRY& e, EntryGraphics& g, float rati
         if (n == 0 || h.x < g.leftmostX)
             g.leftmostX = h.x;
         g.rightmostX = std::max<int16_t>(g.rightmostX, static_cast<int16_t>(h.x + Round64(w)));
+    }
+}
+
+// A rest in a beamed group stands clear of the beam: under an upward beam at least two spaces below it (never
+// above the middle line), over a downward one at least two spaces (or its own beam count less one) above it.
+static void MoveRestsOutOfBeam(const BeamMember* m, int count, const BEAMINFO& beam, float ratio) {
+    const DOCOPTIONBLOCK& o = GetDocOptions();
+    if (o.beamFlags & kRestsStayInBeams)
+        return;
+    const int32_t f = RoundToInt(kStaffSpace * ratio);
+    const int32_t levels = (o.beamFlags & kRestsCountForSecondaryBeams) && beam.beamCount > 1
+                               ? beam.beamCount * ScaledOption(o.beamSpacing, ratio)
+                               : 0;
+    auto roundUp = [f](int32_t d) { return f > 0 ? (d + f - 1) / f * f : d; };
+    for (int k = 0; k < count; ++k) {
+        const TENTRY& e = *m[k].entry;
+        EntryGraphics& g = *m[k].g;
+        if (!e.IsRest() || f <= 0)
+            continue;
+        int32_t y = g.restY;
+        const int32_t middle = g.middleLine;
+        if (beam.stemsUp) {
+            const int32_t b = Round64(beam.upper.YAt(e.xpos * kHiRes + g.rightExtent)) - levels;
+            if (b - y < 2 * f)
+                y = std::min(y - roundUp(2 * f - (b - y)), middle);
+        } else {
+            const int n = BeamCountForDuration(e.dura);
+            const int32_t b = Round64(beam.lower.YAt(e.xpos * kHiRes + g.leftExtent)) + levels;
+            const int32_t kSpaces = n > 3 ? n - 1 : 2;
+            if (y - b < kSpaces * f)
+                y = std::max(y + roundUp(kSpaces * f - (y - b)), middle);
+        }
+        g.restY = y;
     }
 }
 
@@ -331,6 +461,7 @@ void LAYERGRAFS::DrawBeamedGroup(int16_t first, int16_t last, bool graceGroup, c
     beam.Layout(members.data(), count, graceGroup, ratio);
     const BeamLine& line = beam.Line();
     const int32_t thickness = line.width >= 0 ? line.width : ScaledOption(GetDocOptions().beamThickness, ratio);
+    // Every stem reaches the beam before any entry is drawn: a tuplet drawn with the first follows the whole beam.
     for (int k = 0; k < count; ++k) {
         TENTRY& e = *graph.GetEntry(first + k);
         EntryGraphics& g = Graphics(first + k);
@@ -339,12 +470,34 @@ void LAYERGRAFS::DrawBeamedGroup(int16_t first, int16_t last, bool graceGroup, c
         const int32_t x = e.xpos * kHiRes + (beam.stemsUp ? g.rightExtent : g.leftExtent);
         const int32_t y = Round64(line.YAt(x) - (beam.stemsUp ? 0 : thickness));
         g.firstTip = g.secondTip = y;
+        // A chord with both stems (or a split stem) reaches the beam on the other side with its other stem.
+        if (e.ef & (EntryDrawBits::SplitStem | EntryDrawBits::BothStems)) {
+            const BeamLine& other = beam.stemsUp ? beam.lower : beam.upper;
+            const int32_t otherX = e.xpos * kHiRes + (beam.stemsUp ? g.leftExtent : g.rightExtent);
+            (beam.stemsUp ? g.secondTip : g.firstTip) = Round64(other.YAt(otherX) - (beam.stemsUp ? thickness : 0));
+        }
         g.stemUp = beam.stemsUp != 0;
         ApplyStemAlteration(e, g, true);
-        DrawEntry(static_cast<int16_t>(first + k), true, ctx, &beam, nullptr, ratio);
     }
+    MoveRestsOutOfBeam(members.data(), count, beam, ratio);
+    for (int k = 0; k < count; ++k)
+        DrawEntry(static_cast<int16_t>(first + k), true, ctx, &beam, nullptr, ratio);
     MSPEC spec(ctx.measure);
     DrawBeams(members.data(), count, beam, graceGroup, spec.GetTimeSig(), ctx, ratio);
+    // Chords with split stems or both stems get beams on the other side too, between the first and last of them.
+    int firstSplit = -1, lastSplit = -1;
+    for (int k = 0; k < count; ++k)
+        if (members[static_cast<size_t>(k)].entry->ef & (EntryDrawBits::SplitStem | EntryDrawBits::BothStems)) {
+            if (firstSplit < 0)
+                firstSplit = k;
+            lastSplit = k;
+        }
+    if (firstSplit >= 0 && lastSplit > firstSplit) {
+        BEAMINFO flipped = beam;
+        flipped.stemsUp = !beam.stemsUp;
+        DrawBeams(members.data() + firstSplit, lastSplit - firstSplit + 1, flipped, graceGroup, spec.GetTimeSig(), ctx,
+                  ratio);
+    }
 }
 
 void LAYERGRAFS::DrawEntry(int16_t i, bool visible, const StaffMeasureContext& ctx, const BEAMINFO* beam,
@@ -364,8 +517,19 @@ void LAYERGRAFS::DrawEntry(int16_t i, bool visible, const StaffMeasureContext& c
         }
     }
     CalcNoteheadXPositions(e, g, sizeFactor);
+    // A faded entry is drawn in the current colour lightened.
+    const COLORREF savedColor = GetDrawColor();
+    const bool faded = (e.display & EntryDrawFlag::Faded) != 0;
+    if (faded)
+        SetDrawColor(LightenColor(savedColor, GetFadedLayerPercent()));
     BoundsRecorder whole, body;
     whole.Start(EntryBounds::Whole);
+    if (e.HasTuplets() && !(e.display & EntryDrawFlag::Faded)) {
+        const MENSORFONT savedFont = CurrentContext() ? GetCurrentFont() : MENSORFONT{};
+        DrawEntryTuplets(i, beam, ctx);
+        if (CurrentContext())
+            SetCurrentFont(savedFont);
+    }
     if (visible)
         BeginObjectMarker(ObjectKind::Entry, 0);
     body.Start(EntryBounds::Body);
@@ -390,6 +554,20 @@ void LAYERGRAFS::DrawEntry(int16_t i, bool visible, const StaffMeasureContext& c
     g.bounds = body.GetBounds();
     if (visible)
         RecordEntryReportForTies(e, g, ctx);
+    if (faded)
+        SetDrawColor(savedColor);
+}
+
+int16_t GetFadedLayerPercent() {
+    return kFadedLayerPercent;
+}
+
+void MaskEntryFlags(TGRAF& frame, uint32_t mask, uint16_t mask2) {
+    for (int i = 0; i < frame.GetEntryCount() && frame.GetEntry(i)->IsValid(); ++i) {
+        TENTRY& e = *frame.GetEntry(i);
+        e.ef &= mask;
+        e.xef &= mask2;
+    }
 }
 
 int16_t LAYERGRAFS::DrawEntryNoteheads(int16_t i, const StaffMeasureContext& ctx) {
@@ -405,10 +583,51 @@ int16_t LAYERGRAFS::DrawEntryNoteheads(int16_t i, const StaffMeasureContext& ctx
 void LAYERGRAFS::DrawNote(int16_t i, int n, const StaffMeasureContext& ctx) {
     const EntryGraphics& g = Graphics(i);
     const NoteheadMetrics& h = g.heads[n];
-    const int32_t x = ctx.left + h.x;
+    const int32_t x = ctx.left + h.x + h.xOffset;
     // The staff the note stands on (another one for a cross-staff note) gives its ledger lines.
     const int32_t top = h.y - h.step * kStaffStep;
     DrawLedgerLines(h.step, top, x, Round64(h.width));
-    DrawMusicGlyph(h.glyph, static_cast<float>(x), static_cast<float>(h.y));
+    GState& gs = GetGState();
+    const float saved = gs.fontScaling;
+    const float scale = saved * static_cast<float>(h.size) / kFullSize;
+    if (h.size != kFullSize)
+        gs.SetFontScale(scale, false);
+    const TENTRY& e = *Current().GetEntry(i);
+    const float y = static_cast<float>(h.y + h.yOffset);
+    // The highlighted note shows in its colour while colour display is on.
+    const COLORREF savedColor = GetDrawColor();
+    const bool highlighted = GetColorDisplay() && IsNoteHighlighted(e, n);
+    if (highlighted) {
+        const COLORREF color = GetDisplayColor(kHighlightColor, false, false, layerIndex);
+        SetDrawColor((e.display & EntryDrawFlag::Faded) ? LightenColor(color, GetFadedLayerPercent()) : color);
+    }
+    // A coloured notehead: the glyph drawn again, smaller each pass, the last pass in its pitch class's colour.
+    const NoteheadColorTable& colors = GetNoteheadColorTable();
+    const bool coloured = !highlighted && (e.layout.flags & SecondFlag::ColouredNoteheads) && colors.IsOn();
+    const int passes = NoteheadColorPassCount(coloured, h.glyph);
+    for (int pass = 1; pass <= passes; ++pass) {
+        if (pass == 1) {
+            DrawNoteheadGlyph(h.glyph, h.font, static_cast<float>(x), y);
+            continue;
+        }
+        const int percent = NoteheadColorPassScale(pass, h.glyph);
+        gs.SetFontScale(scale * static_cast<float>(percent) / kFullSize, false);
+        const float w = NoteheadGlyphWidth(h.glyph, h.font);
+        const COLORREF before = GetDrawColor();
+        if (pass == passes) {
+            KeySigInfo key;
+            key.LoadForMeasure(staff, measure);
+            const NotePitchContext context(&key, e.ef, e.entnum);
+            SetDrawColor(colors.GetPitchClassColor(key.NoteToMidi(e.notes[n], context, 0, e.entnum)));
+        }
+        // Centred on the full-size glyph.
+        const float full = percent > 0 ? w * kFullSize / static_cast<float>(percent) : w;
+        DrawNoteheadGlyph(h.glyph, h.font, static_cast<float>(x) + std::round((full - w) / 2), y);
+        SetDrawColor(before);
+    }
+    if (passes > 1 || h.size != kFullSize)
+        gs.SetFontScale(saved, false);
+    if (highlighted)
+        SetDrawColor(savedColor);
     RegisterNoteTies(Current(), i, n, g, ctx);
 }

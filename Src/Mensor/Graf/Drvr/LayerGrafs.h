@@ -4,6 +4,7 @@
 // rests) and the beams of each group.
 
 #include "Mensor/Graf/Drvr/EntryGraphics.h"
+#include "Mensor/Graf/Drvr/TupletDraw.h"
 
 #include <cstdint>
 #include <vector>
@@ -53,11 +54,25 @@ public:
     // What the drawing computed for each entry of the current layer.
     std::vector<EntryGraphics> graphics;
 
+    // The tuplets of the current layer: the view is opened before the walk, a tuplet placed by its first entry is
+    // drawn with that entry, the others after the walk when every entry's extents are known.
+    void BeginTuplets(const StaffMeasureContext& ctx);
+    void DrawEntryTuplets(int16_t i, const BEAMINFO* beam, const StaffMeasureContext& ctx);
+    void EndTuplets(const StaffMeasureContext& ctx);
+    TupletFrameView tuplets;
+    // The frame of another layer of the staff-measure for placing accidentals across layers (the current layer
+    // itself for its own index); null when that layer has no frame.
+    const TGRAF* CrossLayer(int16_t layer, const StaffMeasureContext& ctx);
+
     // The notehead metrics of entry i (glyphs, widths, note positions) and its stem extents.
     void CalcNoteheadExtents(int16_t i, const StaffMeasureContext& ctx);
     void CalcNoteheadExtentsRange(int16_t first, int16_t last, const StaffMeasureContext& ctx);
 
 private:
+    const StaffMeasureContext* drawingContext = nullptr;
+    TGRAF crossLayers[kLayers];
+    bool crossLayerPresent[kLayers] = {};
+    bool crossLayersLoaded = false;
     int16_t DrawEntryNoteheads(int16_t i, const StaffMeasureContext& ctx);
     void DrawNote(int16_t i, int note, const StaffMeasureContext& ctx);
     int16_t NextEntryIndex(int16_t i) const;
@@ -71,10 +86,13 @@ int32_t GetNoteheadGlyph(int32_t defaultGlyph, int16_t step, const TENTRY& entry
 // The ledger lines of a note at the step (from the top line) drawn at x over the notehead width.
 void DrawLedgerLines(int16_t step, int32_t staffTop, int32_t x, int32_t width);
 
+// The lightening of faded layers, in percent.
+int16_t GetFadedLayerPercent();
+// ANDs the flags of every valid entry of the frame with mask and its beam-break word with mask2.
+void MaskEntryFlags(TGRAF& frame, uint32_t mask, uint16_t mask2);
+
 // Registers the tie ends of a drawn note in the current tie list.
 void RegisterNoteTies(const TGRAF& frame, int16_t entryIndex, int note, const EntryGraphics& g,
                       const StaffMeasureContext& ctx);
 // Keeps the report of a drawn entry in the current tie list, where its ties find their ends.
 void RecordEntryReportForTies(const TENTRY& e, const EntryGraphics& g, const StaffMeasureContext& ctx);
-// Draws the tuplets of the current layer once its entries are drawn.
-void DrawLayerTuplets(LAYERGRAFS& layers, const StaffMeasureContext& ctx);

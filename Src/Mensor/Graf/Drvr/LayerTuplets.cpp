@@ -1,5 +1,6 @@
 // The tuplets of a drawn layer: what tuplet drawing needs of each drawn entry and of its beamed group.
 #include "Mensor/File/DocumentOptions.h"
+#include "Mensor/Graf/Drvr/BeamLayout.h"
 #include "Mensor/Graf/Drvr/LayerGrafs.h"
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/TupletDraw.h"
@@ -37,11 +38,31 @@ int32_t XOfPosition(const TGRAF& graph, const TupletFrameView& view, int32_t pos
 
 } // namespace
 
-void DrawLayerTuplets(LAYERGRAFS& layers, const StaffMeasureContext& ctx) {
-    const TGRAF& graph = layers.Current();
+// What tuplet drawing reads of entry i as far as its drawing has gone.
+static void RefreshTupletEntry(LAYERGRAFS& layers, const StaffMeasureContext& ctx, int i) {
+    const TENTRY* e = layers.Current().GetEntry(i);
+    const EntryGraphics& g = layers.Graphics(i);
+    TupletEntryView& v = layers.tuplets.entries[static_cast<size_t>(i)];
+    v.x = ctx.left + g.leftmostX;
+    v.drawn = !(e->display & EntryDrawFlag::Hidden);
+    v.isNote = e->IsNote() && g.noteCount > 0;
+    v.grace = e->IsGrace();
+    v.stemUp = g.stemUp;
+    v.hasStem = v.isNote && e->dura < kTupletStemless;
+    v.highestNoteY = v.isNote ? g.TopNote() : g.restY;
+    v.lowestNoteY = v.isNote ? g.BottomNote() : g.restY;
+    v.top = g.bounds.top > g.bounds.bottom ? ToMvpu(g.bounds.top) : v.highestNoteY;
+    v.bottom = g.bounds.top > g.bounds.bottom ? ToMvpu(g.bounds.bottom) : v.lowestNoteY;
+    if (v.isNote && g.heads[0].width > 0)
+        layers.tuplets.noteheadWidth = ToMvpu(g.heads[0].width);
+}
+
+void LAYERGRAFS::BeginTuplets(const StaffMeasureContext& ctx) {
+    const TGRAF& graph = Current();
+    tuplets = TupletFrameView();
     if (graph.GetTupletCount() == 0)
         return;
-    TupletFrameView view;
+    TupletFrameView& view = tuplets;
     view.frame = &graph;
     view.staff = ctx.staff;
     view.measure = ctx.measure;
@@ -49,52 +70,54 @@ void DrawLayerTuplets(LAYERGRAFS& layers, const StaffMeasureContext& ctx) {
     view.staffTop = ctx.staffTop;
     view.staffBottom = ctx.staffTop - kTupletStaffSpaces * kStaffSpace;
     view.lineSpace = kStaffSpace;
-    const int count = std::min<int>(graph.GetEntryCount(), static_cast<int>(layers.graphics.size()));
+    int count = 0;
+    while (count < std::min<int>(graph.GetEntryCount(), static_cast<int>(graphics.size())) &&
+           graph.GetEntry(count)->IsValid())
+        ++count;
+    // Entries not drawn yet stand at their assigned x.
     view.entries.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         const TENTRY* e = graph.GetEntry(i);
-        if (!e || !e->IsValid())
-            break;
-        const EntryGraphics& g = layers.Graphics(i);
         TupletEntryView& v = view.entries[static_cast<size_t>(i)];
-        v.x = ctx.left + g.leftmostX;
+        v.x = ctx.left + e->xpos;
+        v.isNote = e->IsNote() && e->NoteCount() > 0;
         v.drawn = !(e->display & EntryDrawFlag::Hidden);
-        v.isNote = e->IsNote() && g.noteCount > 0;
-        v.grace = e->IsGrace();
-        v.stemUp = g.stemUp;
-        v.hasStem = v.isNote && e->dura < kTupletStemless;
-        v.highestNoteY = v.isNote ? g.TopNote() : g.restY;
-        v.lowestNoteY = v.isNote ? g.BottomNote() : g.restY;
-        v.top = g.bounds.top > g.bounds.bottom ? ToMvpu(g.bounds.top) : v.highestNoteY;
-        v.bottom = g.bounds.top > g.bounds.bottom ? ToMvpu(g.bounds.bottom) : v.lowestNoteY;
-        if (v.isNote && g.heads[0].width > 0)
-            view.noteheadWidth = ToMvpu(g.heads[0].width);
     }
     const int32_t measureEnd = graph.GetDuration();
-    view.xOfPosition = [&graph, &view, measureEnd, &ctx](int32_t position) {
-        return XOfPosition(graph, view, position, measureEnd, ctx.left + ctx.musicWidth);
+    view.xOfPosition = [&graph, &view, measureEnd, right = ctx.left + ctx.musicWidth](int32_t at) {
+        return XOfPosition(graph, view, at, measureEnd, right);
     };
-    const int32_t thickness = ToMvpu(GetDocOptions().beamThickness);
-    for (int i = 0; i < count; ++i) {
-        bool grace = false;
-        const int16_t last = layers.FindBeamGroupEnd(static_cast<int16_t>(i), &grace);
-        TupletBeamLine beam;
-        const bool beamed = last > i;
-        if (beamed) {
-            auto stemX = [&](int k) {
-                const EntryGraphics& g = layers.Graphics(k);
-                return ctx.left + graph.GetEntry(k)->xpos + ToMvpu(g.stemUp ? g.rightExtent : g.leftExtent);
-            };
-            beam = {i,
-                    last,
-                    layers.Graphics(i).stemUp,
-                    stemX(i),
-                    layers.Graphics(i).firstTip,
-                    stemX(last),
-                    layers.Graphics(last).firstTip,
-                    thickness};
-        }
-        DrawEntryTuplets(view, i, beamed ? &beam : nullptr);
+}
+
+void LAYERGRAFS::DrawEntryTuplets(int16_t i, const BEAMINFO* beam, const StaffMeasureContext& ctx) {
+    if (!tuplets.frame || i < 0 || i >= static_cast<int>(tuplets.entries.size()))
+        return;
+    RefreshTupletEntry(*this, ctx, i);
+    const TGRAF& graph = Current();
+    TupletBeamLine line;
+    if (beam) {
+        // The stems of the group already reach the beam.
+        auto stemX = [&](int k) {
+            const EntryGraphics& g = Graphics(k);
+            return ctx.left + graph.GetEntry(k)->xpos + ToMvpu(g.stemUp ? g.rightExtent : g.leftExtent);
+        };
+        line = {beam->first,
+                beam->last,
+                Graphics(i).stemUp,
+                stemX(beam->first),
+                Graphics(beam->first).firstTip,
+                stemX(beam->last),
+                Graphics(beam->last).firstTip,
+                ToMvpu(GetDocOptions().beamThickness)};
     }
-    DrawFrameTuplets(view);
+    ::DrawEntryTuplets(tuplets, i, beam ? &line : nullptr);
+}
+
+void LAYERGRAFS::EndTuplets(const StaffMeasureContext& ctx) {
+    if (!tuplets.frame)
+        return;
+    for (int i = 0; i < static_cast<int>(tuplets.entries.size()); ++i)
+        RefreshTupletEntry(*this, ctx, i);
+    DrawFrameTuplets(tuplets);
+    tuplets = TupletFrameView();
 }

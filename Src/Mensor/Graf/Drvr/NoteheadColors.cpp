@@ -1,10 +1,12 @@
 #include "Mensor/Graf/Drvr/NoteheadColors.h"
 
+#include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/MusicCharacters.h"
 #include "Mensor/Graf/Output/DrawColors.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -85,8 +87,24 @@ bool NoteheadColorTable::ResetColors(COLORREF* table, int n) {
     return changed;
 }
 
+// The document keeps the table in its option block of tag 113; the global follows that block whenever the block
+// changes (a document loaded, an undo), and a document without the record shows the defaults.
 NoteheadColorTable& GetNoteheadColorTable() {
+    static uint8_t seen[NoteheadColorTable::kBlockBytes] = {};
+    const auto& block = GetDocOptions().measureNumbers; // the notehead colour block
+    static_assert(sizeof block == NoteheadColorTable::kBlockBytes);
+    if (std::memcmp(seen, block, sizeof seen) != 0) {
+        std::memcpy(seen, block, sizeof seen);
+        if (std::all_of(std::begin(block), std::end(block), [](uint8_t b) { return b == 0; }))
+            current.SetDefaults();
+        else
+            current.LoadBlock(block);
+    }
     return current;
+}
+
+void SaveNoteheadColorTable() {
+    current.SaveBlock(GetDocOptions().measureNumbers);
 }
 
 int NoteheadColorPassCount(bool coloured, int32_t glyph) {

@@ -32,8 +32,10 @@ private:
     COLORREF colors[kColors] = {};
 };
 
-// The global table of the current document.
+// The global table of the current document, as its option block holds it.
 NoteheadColorTable& GetNoteheadColorTable();
+// Writes the global table into the document's option block, saved with the other option records.
+void SaveNoteheadColorTable();
 
 // The passes of a notehead: one when it is not coloured, two for the filled notehead, five for any other.
 int NoteheadColorPassCount(bool coloured, int32_t glyph);

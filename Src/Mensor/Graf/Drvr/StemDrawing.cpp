@@ -1,5 +1,6 @@
 #include "Mensor/Graf/Drvr/StemDrawing.h"
 
+#include "Mensor/Edit/Entr/EntryDetailGroups.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/MusicCharacters.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -33,6 +35,13 @@ constexpr int16_t kMaxNoteIncidents = 32;
 struct DotOffset {
     int16_t noteId = 0, x = 0, y = 0, spacing = 0, unused = 0;
 };
+
+// The custom shape of a stem: the shape's number and its offsets (MVPU).
+struct StemShapeRecord {
+    int16_t shape = 0, unused = 0, x = 0, y = 0, unused2 = 0;
+};
+constexpr int16_t kDownStemShape = DetailTag::Tagsl;
+constexpr int16_t kUpStemShape = DetailTag::TagSU;
 
 // A stem alteration (and the stem-end offsets of a beamed stem): words 0 and 1 added to the upward and downward
 // tips, words 2 and 3 to the stem starts, word 4's high and low bytes the upward and downward x shifts.
@@ -62,20 +71,22 @@ bool StemsShown() {
 }
 
 struct FlagGlyphs {
-    int single, multiple, extension;
-    int32_t singleY, multipleY, extensionY; // 1/64 MVPU
+    int single, multiple, extension, straight;
+    int32_t singleY, multipleY, extensionY, straightY; // 1/64 MVPU
 };
 
 FlagGlyphs UpFlags() {
     const MusicCharacters& m = GetMusicCharacters();
     const DOCOPTIONBLOCK& o = GetDocOptions();
-    return {m[symFlgUp], m[symFlg16Up], m[symFlg2Up], o.flgUpVadj, o.flg16UpVadj, o.flg2UpVadj};
+    return {m[symFlgUp], m[symFlg16Up], m[symFlg2Up], m[symFlgStUp],
+            o.flgUpVadj, o.flg16UpVadj, o.flg2UpVadj, o.flgStUpVadj};
 }
 
 FlagGlyphs DownFlags() {
     const MusicCharacters& m = GetMusicCharacters();
     const DOCOPTIONBLOCK& o = GetDocOptions();
-    return {m[symFlgDn], m[symFlg16Dn], m[symFlg2Dn], o.flgDnVadj, o.flg16DnVadj, o.flg2DnVadj};
+    return {m[symFlgDn], m[symFlg16Dn], m[symFlg2Dn], m[symFlgStDn],
+            o.flgDnVadj, o.flg16DnVadj, o.flg2DnVadj, o.flgStDnVadj};
 }
 
 // One routine for both directions: dir is +1 for an upward stem (flags stack downwards from the tip, extra flags
@@ -85,6 +96,16 @@ float DrawFlags(int32_t duration, float x, float tip, int dir, const FlagGlyphs&
         return tip;
     const int n = BeamCountForDuration(duration);
     const DOCOPTIONBLOCK& o = GetDocOptions();
+    if (o.straightFlags) {
+        // Straight flags a beam spacing apart, one beyond the given tip for each flag past the second; the second
+        // flag of a pair stands back towards the notes.
+        const float ratio = GetGState().fontScaling / 100.0f;
+        const int32_t b = ScaledOption(o.beamSpacing, ratio);
+        const float shift = static_cast<float>(glyphs.straightY - glyphs.singleY) / 64.0f;
+        for (int k = n > 1 ? -1 : 0; k <= std::max(n - 2, 0); ++k)
+            DrawMusicGlyph(glyphs.straight, x, tip + static_cast<float>(dir * k * b) + shift);
+        return tip + static_cast<float>(dir * std::max(n - 2, 0) * b);
+    }
     const int32_t spacing = o.uFlagSepar;
     const bool multiple = n > 1 && glyphs.multiple != 0;
     const float adjusted = tip + static_cast<float>(dir * (n == 1     ? 0
@@ -124,6 +145,26 @@ float MusicGlyphWidth(int32_t glyph) {
         return static_cast<float>(kMeasuredNoteheadWidth);
     SetCurrentFont(kMusicFont);
     return GetCharWidth(*c, FontCode(glyph), 1);
+}
+
+float DrawNoteheadGlyph(int32_t glyph, const MENSORFONT& font, float x, float y) {
+    if (font.size == 0)
+        return DrawMusicGlyph(glyph, x, y);
+    EGraphicsContext* c = DrawingContext();
+    if (!c || glyph == 0)
+        return x;
+    SetCurrentFont(font);
+    return DrawCharacterAt(*c, glyph, x, y, true, 1);
+}
+
+float NoteheadGlyphWidth(int32_t glyph, const MENSORFONT& font) {
+    if (font.size == 0)
+        return MusicGlyphWidth(glyph);
+    EGraphicsContext* c = CurrentContext();
+    if (!c)
+        return static_cast<float>(kMeasuredNoteheadWidth);
+    SetCurrentFont(font);
+    return GetCharWidth(*c, glyph, 1);
 }
 
 int32_t ScaledOption(int32_t value, float ratio) {
@@ -195,8 +236,86 @@ void ApplyStemAlteration(const TENTRY& entry, EntryGraphics& g, bool beamed) {
     }
 }
 
+int StemGroupNote(const TENTRY& entry, const EntryGraphics& g, int group, bool highest) {
+    int found = -1;
+    for (int pass = group < 0 ? 1 : 0; pass < 2 && found < 0; ++pass)
+        for (int n = 0; n < g.noteCount; ++n) {
+            if (pass == 0 && ((entry.notes[n].flags & NoteDrawBits::SecondStemGroup) != 0) != (group == 1))
+                continue;
+            if (found < 0 || (highest ? g.heads[n].y > g.heads[found].y : g.heads[n].y < g.heads[found].y))
+                found = n;
+        }
+    return found;
+}
+
+bool HasCustomStemShape(int32_t entry, uint32_t entryFlags, bool upward) {
+    StemShapeRecord r;
+    return (entryFlags & EntryFlag::StemAlterations) &&
+           LoadEntryDetailInci(upward ? kUpStemShape : kDownStemShape, entry, 0, &r);
+}
+
+// Applies change to the shape number of every custom stem record of both directions; whether any record changed
+// (or, for a query, matched).
+static bool ForEachStemShape(const std::function<bool(int16_t&)>& change) {
+    bool any = false;
+    for (int16_t tag : {kDownStemShape, kUpStemShape}) {
+        int32_t entry = 0;
+        int16_t inci = 0;
+        while (NextEntryDetailGroup(tag, 1, entry, inci)) {
+            StemShapeRecord r;
+            if (!LoadEntryDetailInci(tag, entry, inci, &r))
+                continue;
+            if (change(r.shape)) {
+                any = true;
+                SaveEntryDetailInci(tag, entry, inci, &r);
+            }
+        }
+    }
+    return any;
+}
+
+bool ReplaceStemShape(int16_t from, int16_t to) {
+    return from != to && ForEachStemShape([&](int16_t& shape) {
+               if (shape != from)
+                   return false;
+               shape = to;
+               return true;
+           });
+}
+
+bool IsStemShapeUsed(int16_t shape) {
+    bool used = false;
+    ForEachStemShape([&](int16_t& s) {
+        used = used || s == shape;
+        return false;
+    });
+    return used;
+}
+
+bool ShiftStemShapes(int16_t from, int16_t delta) {
+    return delta != 0 && ForEachStemShape([&](int16_t& shape) {
+               if (shape < from)
+                   return false;
+               shape = static_cast<int16_t>(shape + delta);
+               return true;
+           });
+}
+
+bool ClearStemShape(int16_t shape) {
+    return shape != 0 && ForEachStemShape([&](int16_t& s) {
+               if (s != shape)
+                   return false;
+               s = 0;
+               return true;
+           });
+}
+
 bool CalcStemTips(const TENTRY& entry, EntryGraphics& g, float ratio) {
-    const int32_t top = g.TopNote(), bottom = g.BottomNote(), middle = g.middleLine;
+    // A split stem reaches from the upper group's top note and from the lower group's bottom note.
+    const bool split = (entry.ef & EntryDrawBits::SplitStem) && g.noteCount > 0;
+    const int32_t top = split ? g.heads[StemGroupNote(entry, g, 1, true)].y : g.TopNote();
+    const int32_t bottom = split ? g.heads[StemGroupNote(entry, g, 0, false)].y : g.BottomNote();
+    const int32_t middle = g.middleLine;
     bool up;
     const uint32_t staffSetting = entry.layout.flags & (SecondFlag::StemsUp | SecondFlag::StemsDown);
     if (!(entry.ef & EntryFlag::StemFixed) && staffSetting)
@@ -226,9 +345,18 @@ bool DrawStems(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureCo
     EGraphicsContext* c = DrawingContext();
     if (!StemsShown() || entry.IsRest() || entry.dura >= kWhole)
         return false;
-    const bool both = (entry.ef & EntryDrawBits::BothStems) != 0;
+    const bool split = (entry.ef & EntryDrawBits::SplitStem) && g.noteCount > 0;
+    const bool both = (entry.ef & EntryDrawBits::BothStems) != 0 || split;
     const bool first = (entry.ef & EntryFlag::StemUp) || both;
     const bool second = !(entry.ef & EntryFlag::StemUp) || both;
+    // Each stem starts at its group's note nearest the notes' far side, where the glyph's stem connection says.
+    auto start = [&](bool upward) -> float {
+        if (g.noteCount == 0)
+            return static_cast<float>(upward ? g.BottomNote() : g.TopNote());
+        // An upward stem starts at the lowest note of its group, a downward one at the highest.
+        const int k = StemGroupNote(entry, g, split ? (upward ? 1 : 0) : -1, !upward);
+        return static_cast<float>(g.heads[k].y) + static_cast<float>(g.heads[k].stemConnect[upward ? 0 : 1]) / 64.0f;
+    };
     const DOCOPTIONBLOCK& o = GetDocOptions();
     const float gap = static_cast<float>(o.defStemLift) / 64.0f;
     const float beamHalf = stemKind != StemKind::Plain && stemKind != StemKind::Flagged
@@ -238,17 +366,18 @@ bool DrawStems(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureCo
         return first;
     StemPen(*c);
     const float origin = static_cast<float>(ctx.left);
-    if (first) {
+    // A stem with a custom shape draws the shape instead of its line (shape drawing belongs to the shape library).
+    if (first && !HasCustomStemShape(entry.entnum, entry.ef, true)) {
         const float x =
             origin + static_cast<float>(entry.xpos) + static_cast<float>(g.rightExtent + g.stemShift[0]) / 64.0f;
         // A stem into a beam ends inside the beam, not on its edge.
-        c->VerticalLineWithBounds(x, static_cast<float>(g.BottomNote() + g.stemStartAdjust[0]) + gap,
+        c->VerticalLineWithBounds(x, start(true) + static_cast<float>(g.stemStartAdjust[0]) + gap,
                                   static_cast<float>(firstTip) - beamHalf, 4);
     }
-    if (second) {
+    if (second && !HasCustomStemShape(entry.entnum, entry.ef, false)) {
         const float x =
             origin + static_cast<float>(entry.xpos) + static_cast<float>(g.leftExtent + g.stemShift[1]) / 64.0f;
-        c->VerticalLineWithBounds(x, static_cast<float>(g.TopNote() + g.stemStartAdjust[1]) - gap,
+        c->VerticalLineWithBounds(x, start(false) + static_cast<float>(g.stemStartAdjust[1]) - gap,
                                   static_cast<float>(secondTip) + beamHalf, 3);
     }
     return first;
@@ -259,6 +388,21 @@ void DrawStemFlags(const TENTRY& entry, EntryGraphics& g, const StaffMeasureCont
         return;
     const float stemWidth = static_cast<float>(GetDocOptions().stemLineWidth) / 64.0f;
     const float x0 = static_cast<float>(ctx.left + entry.xpos);
+    const bool both = (entry.ef & (EntryDrawBits::SplitStem | EntryDrawBits::BothStems)) != 0;
+    if (both) {
+        // Both stems: flags at each tip, none on a stem drawn as a custom shape.
+        if (!HasCustomStemShape(entry.entnum, entry.ef, true))
+            g.firstTip = RoundToInt(
+                DrawUpStemFlags(entry.dura, x0 + static_cast<float>(g.rightExtent + g.stemShift[0]) / 64.0f - stemWidth,
+                                static_cast<float>(g.firstTip)));
+        if (!HasCustomStemShape(entry.entnum, entry.ef, false))
+            g.secondTip =
+                RoundToInt(DrawDownStemFlags(entry.dura, x0 + static_cast<float>(g.leftExtent + g.stemShift[1]) / 64.0f,
+                                             static_cast<float>(g.secondTip)));
+        return;
+    }
+    if (HasCustomStemShape(entry.entnum, entry.ef, (entry.ef & EntryFlag::StemUp) != 0))
+        return;
     if (entry.ef & EntryFlag::StemUp) {
         const float x = x0 + static_cast<float>(g.rightExtent + g.stemShift[0]) / 64.0f - stemWidth;
         if (entry.IsGrace())

@@ -53,3 +53,19 @@ void DrawRest(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureCon
 // The music font and a glyph of it at a page position, only while drawing; its advance either way.
 float DrawMusicGlyph(int32_t glyph, float x, float y);
 float MusicGlyphWidth(int32_t glyph);
+// The highest or lowest note of a split stem's group (1: the notes of the upper stem, 0: the lower, -1: every
+// note); a group without notes answers over every note. -1 for an entry without notes.
+int StemGroupNote(const TENTRY& entry, const EntryGraphics& g, int group, bool highest);
+// Whether the entry's upward or downward stem is drawn as a custom shape (its record exists).
+bool HasCustomStemShape(int32_t entry, uint32_t entryFlags, bool upward);
+// The shape library's upkeep of custom stems of both directions; each answers whether a record changed.
+bool ReplaceStemShape(int16_t from, int16_t to);
+// Whether any custom stem uses the shape (changes nothing).
+bool IsStemShapeUsed(int16_t shape);
+// Shapes numbered from and up move by delta.
+bool ShiftStemShapes(int16_t from, int16_t delta);
+// Stems of the shape keep their record with shape 0.
+bool ClearStemShape(int16_t shape);
+// A notehead glyph in a note's own font (size 0: the music font), the same way.
+float DrawNoteheadGlyph(int32_t glyph, const MENSORFONT& font, float x, float y);
+float NoteheadGlyphWidth(int32_t glyph, const MENSORFONT& font);

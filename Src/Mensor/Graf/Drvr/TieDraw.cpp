@@ -1,5 +1,6 @@
 #include "Mensor/Edit/Entr/TieAlter.h"
 #include "Mensor/File/TieOptions.h"
+#include "Mensor/Graf/Drvr/FixTies.h"
 #include "Mensor/Graf/Drvr/MeasPoint.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Graf/Drvr/TieShape.h"
@@ -337,6 +338,10 @@ bool TieList::DrawTie(const TIEINFO& given) {
 
     const int direction = GetTieDirection(own, alteration, item.noteIndex, continuation,
                                           partnerFound ? &partner : nullptr, TieChordRuleFromOptions());
+    // A document being upgraded: the alteration turns into the current form with the direction found.
+    ConvertTieAlterationIfUpgrading(alteration, static_cast<int32_t>(item.entry), alterationIndex,
+                                    continuation ? kTieAlterEndSelector : kTieAlterStartSelector, direction,
+                                    (own.reportFlags & ReportFlag::HasDots) != 0);
     TieEnds ends;
     GetTiePlacements(alteration, own, ends, item, partnerFound ? &partner : nullptr, direction);
 

@@ -3,6 +3,7 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/TieOptions.h"
 #include "Mensor/Graf/Drvr/EntryGraphics.h"
+#include "Mensor/Graf/Drvr/FixTies.h"
 #include "Mensor/Graf/Drvr/StemDrawing.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -376,9 +377,11 @@ bool TieList::GetTieEndPoint(const TIEINFO& item, const TieAlter& alteration, co
                                                         static_cast<int16_t>(item.measure));
             if (!m)
                 return false;
-            if (!isStart)
+            if (!isStart) {
                 point.x = m->right;
-            else if (static_cast<uint16_t>(alteration.w[TieAlter::Flags]) & TieAlter::kNoLineAvoidance)
+                if (IsFixingSystemEndTies())
+                    FixSystemEndTie(item.entry, item.NoteId(), static_cast<int16_t>(item.measure));
+            } else if (static_cast<uint16_t>(alteration.w[TieAlter::Flags]) & TieAlter::kNoLineAvoidance)
                 point.x = ToFullScale(Whole(report.bounds.left + report.noteheadOffset), h) -
                           static_cast<int32_t>(std::lround(item.noteheadWidth / 2)) - m->systemIndent;
             else

@@ -469,3 +469,25 @@ int32_t DrawTimeSignature(const TimeSig& ts, int16_t staff, int16_t measure, boo
                        static_cast<int32_t>(std::lround(boxBottom * kTimeSigHiRes))};
     return static_cast<int32_t>(std::lround(at)) + look.spaceAfter;
 }
+
+int32_t FirstBeatDuration(const TimeSig& ts) {
+    CompositeTimeSig composite;
+    CompositeLowerElement first;
+    if ((ts.flags & TimeSig::kCompositeBeat) && composite.Load(ts) && composite.GetLowerElement(0, 0, &first))
+        return first.value;
+    return ts.beatDuration;
+}
+
+int32_t TempoValueFromHundredths(const TimeSig& ts, int32_t hundredths, int32_t playbackTempo) {
+    if (playbackTempo == 0)
+        return hundredths;
+    constexpr int64_t kUnit = 65536, kHundredthsPerMinute = 6000;
+    const long double value = static_cast<long double>(FirstBeatDuration(ts)) * kUnit * hundredths /
+                              (static_cast<long double>(playbackTempo) * kHundredthsPerMinute);
+    return static_cast<int32_t>(std::llround(value));
+}
+
+int32_t TempoValueFromSeconds(const TimeSig& ts, int16_t seconds, int32_t playbackTempo) {
+    constexpr int32_t kHundredthsPerSecond = 100;
+    return TempoValueFromHundredths(ts, kHundredthsPerSecond * seconds, playbackTempo);
+}

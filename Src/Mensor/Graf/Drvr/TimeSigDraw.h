@@ -71,6 +71,12 @@ void DeleteCompositeLower(uint16_t id);
 
 // The denominator a beat duration shows and the numerator multiplier of its dots (a dotted quarter: 8 and 3).
 int GetTimeSigDenominator(int32_t beatDuration, int* multiplier);
+// The duration of the time signature's first beat (a composite beat's first element).
+int32_t FirstBeatDuration(const TimeSig& ts);
+// A tempo given in hundredths of a second per first beat as the playback's tempo value, against the program's
+// playback tempo value (v itself when that is 0); the same from whole seconds.
+int32_t TempoValueFromHundredths(const TimeSig& ts, int32_t hundredths, int32_t playbackTempo);
+int32_t TempoValueFromSeconds(const TimeSig& ts, int16_t seconds, int32_t playbackTempo);
 // Draws the number as time-signature digits from x; x after it.
 float DrawTimeSigNumber(int32_t value, float x, float y, bool draw);
 

@@ -19,17 +19,17 @@
 
 namespace {
 
+// The font kind of tuplet numbers in the document's font table.
 constexpr int kTupletFontKind = 7;
 constexpr int32_t kNumberBoundsKind = 16;
 constexpr int32_t kTupletColor = 22;
 constexpr int32_t kBeatStaffTupletColor = 23;
-constexpr int32_t kMvpuPerPoint = 4;
 constexpr int32_t kGapBefore = 9, kGapAfter = 8;
 constexpr int32_t kStemlessDuration = 4096;
 constexpr int32_t kColon = ':';
 constexpr int32_t kDefaultBeamThickness = 12;
 // Small note values: the music font's noteheads at 40 % of the size.
-constexpr MENSORFONT kMusicFont{0, 24, 0};
+constexpr MENSORFONT kSymbolMusicFont{0, 24, 0};
 constexpr int32_t kBlackHead = 207, kHalfHead = 250, kWholeHead = 119;
 constexpr float kSymbolScale = 0.4f;
 constexpr int32_t kSymbolHeadWidth = 28 * 64 * 2 / 5;
@@ -51,7 +51,6 @@ struct NumberText {
     std::vector<int32_t> items;
     int32_t width = 0;
     int32_t height = 0;
-    int32_t descent = 0;
 };
 
 int32_t DrawDigits(const std::u16string& text, int32_t x, int32_t y, bool draw) {
@@ -92,10 +91,9 @@ NumberText MeasureNumber(const TupletDef& def) {
     t.items = TupletNumberText(def);
     SetCurrentFont(MENSORFONT::OfKind(kTupletFontKind));
     t.width = DrawNumberItems(t.items, 0, 0, true, false);
-    const MENSORFONT font = MENSORFONT::OfKind(kTupletFontKind);
-    // Figures stand about seven tenths of the size above the baseline.
-    t.height = font.size * kMvpuPerPoint * 7 / 10;
-    t.descent = 0;
+    // Figures stand on the baseline (no descent) and reach the font's ascent.
+    if (EGraphicsContext* c = CurrentContext())
+        t.height = c->GetFontMetrics()[FontMetric::Ascent];
     return t;
 }
 
@@ -190,8 +188,8 @@ int32_t DrawNoteValueSymbol(int32_t duration, int32_t x, int32_t y, bool stemUp,
     const int32_t w = kSymbolHeadWidth / 5;
     y += 307;
     if (c) {
-        MENSORFONT small = kMusicFont;
-        small.size = static_cast<int16_t>(std::max(1.0f, kMusicFont.size * kSymbolScale));
+        MENSORFONT small = kSymbolMusicFont;
+        small.size = static_cast<int16_t>(std::max(1.0f, kSymbolMusicFont.size * kSymbolScale));
         SetCurrentFont(small);
         if (draw && Drawing()) {
             DrawCharacterAt(*c, head, x / 64.0f, y / 64.0f, true, 1);
@@ -308,11 +306,18 @@ bool DrawTuplet(const TupletDef& def, const TupletRec& rec, const TupletFrameVie
             lastNote = i;
         }
     auto outer = [&](const TupletEntryView& e) { return above ? e.top : e.bottom; };
-    if (followBeam) {
+    if (followBeam && !framePass) {
+        // Placed by the first entry along its beam: above the beam by the offset, or below it by the offset and
+        // the number's height.
+        const int32_t middle = beam->YAt((spanLeft + spanRight) / 2);
+        numberY = above ? middle + def.tupOffY : middle - def.tupOffY - text.height;
+        leftY = beam->YAt(leftX) + sign * (def.tupOffY + def.brackOffY);
+        rightY = flat ? leftY : leftY + (beam->YAt(rightX) - beam->YAt(leftX)) + def.slope;
+    } else if (followBeam) {
         const int32_t away = above ? 0 : -std::max(beam->thickness, kDefaultBeamThickness);
         leftY = beam->YAt(leftX) + away + sign * def.tupOffY;
         rightY = flat ? leftY : leftY + (beam->YAt(rightX) - beam->YAt(leftX)) + def.slope;
-        numberY = beam->YAt(numberCentre) + away + sign * def.tupOffY - text.height / 2 - text.descent;
+        numberY = beam->YAt(numberCentre) + away + sign * def.tupOffY - text.height / 2;
         leftY += sign * def.brackOffY;
         rightY += sign * def.brackOffY;
     } else if (framePass && firstNote >= 0 && lastNote > firstNote) {

@@ -4,6 +4,7 @@
 #include "PageLayoutFixture.h"
 
 #include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/NoteAlterations.h"
 #include "Mensor/Graf/Drvr/EntryGraphics.h"
 #include "Mensor/Graf/Drvr/StaffGroup.h"
 
@@ -14,6 +15,8 @@ namespace {
 constexpr int16_t kPiano = 1, kPianoLeft = 2;
 constexpr int kTopDpi = 200;
 constexpr int kTopPixels = 900;
+// The music font's half-note head, put on a quarter by a notehead change.
+constexpr uint32_t kHollowNotehead = 250;
 
 int16_t NoteStep(int step) {
     return static_cast<int16_t>(step * 16);
@@ -95,6 +98,41 @@ void PianoStems(ScoreBuilder& b) {
     b.Layer(kPianoLeft, 2, 0, left);
 }
 
+// A split stem (the upper pair on its own upward stem), both stems on a chord, a stem drawn as a custom shape, a
+// chord with changed notehead sizes and glyphs, beamed thirty-seconds, and two beamed chords with both stems.
+void StemsAndNoteheads(ScoreBuilder& b) {
+    b.Measures(3).Staff(1);
+    EntrySpec split = WithNoteFlags(Note(QUARTER, {NoteStep(-2), NoteStep(0), NoteStep(4), NoteStep(6)}),
+                                    NoteDrawBits::SecondStemGroup, {NoteStep(4), NoteStep(6)});
+    split.flags |= EntryDrawBits::SplitStem;
+    EntrySpec both = Note(EIGHTH, {NoteStep(1), NoteStep(5)}, EntryDrawBits::BothStems | EntryFlag::StemFixed);
+    EntrySpec shaped = Note(QUARTER, {NoteStep(2)}, EntryFlag::StemAlterations);
+    EntrySpec changed = Note(QUARTER, {NoteStep(3), NoteStep(7)}, EntryFlag::NoteDetails);
+    b.Layer(1, 1, 0, {split, both, Rest(EIGHTH), shaped, changed});
+    b.Layer(1, 2, 0,
+            {Note(THIRTYSECOND, {NoteStep(2)}), Note(THIRTYSECOND, {NoteStep(9)}), Rest(SIXTEENTH), Rest(EIGHTH),
+             Rest(QUARTER), Rest(HALF)});
+    // Two chords with both stems beamed together: beams above and below.
+    const uint32_t bothStems = EntryDrawBits::BothStems | EntryFlag::StemFixed | EntryFlag::StemUp;
+    b.Layer(1, 3, 0,
+            {Note(EIGHTH, {NoteStep(0), NoteStep(4)}, bothStems | EntryDrawBits::BeamStart),
+             Note(EIGHTH, {NoteStep(1), NoteStep(5)}, bothStems), Rest(QUARTER), Rest(HALF)});
+}
+
+// The custom upward stem of the fourth entry and the changed noteheads of the fifth.
+void ChangeStemsAndNoteheads() {
+    TGRAF graph = LoadedLayer(1, 1, 0);
+    const int16_t shape[5] = {3, 0, 0, 0, 0};
+    ASSERT_TRUE(SaveEntryDetailInci(DetailTag::TagSU, graph.GetEntry(3)->entnum, 0, shape));
+    const TENTRY& changed = *graph.GetEntry(4);
+    NOTEALTER small(static_cast<int16_t>(changed.notes[0].GetNoteID()));
+    small.resizePercent = 60;
+    SaveNoteAlterOfNote(small, changed.entnum, small.noteID, true);
+    NOTEALTER hollow(static_cast<int16_t>(changed.notes[1].GetNoteID()));
+    hollow.SetFontChar(kHollowNotehead);
+    SaveNoteAlterOfNote(hollow, changed.entnum, hollow.noteID, true);
+}
+
 // The left hand's notes marked as written on the right hand's staff.
 void CrossToRightHand() {
     TGRAF graph = LoadedLayer(kPianoLeft, 2, 0);
@@ -147,6 +185,7 @@ TEST_F(EntryDrawingTest, SmallScoresDrawTheirNotesAsExpected) {
              piano.SetPianoDefaults();
              ASSERT_TRUE(piano.Save(1, kScoreIUList));
          }},
+        {"StemsAndNoteheads", StemsAndNoteheads, ChangeStemsAndNoteheads},
     };
     for (const NotationScore& score : scores) {
         SCOPED_TRACE(score.name);

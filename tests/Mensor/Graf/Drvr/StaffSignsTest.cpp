@@ -370,3 +370,22 @@ TEST_F(PageLayoutTest, AccidentalColumnsKeepClearOfEachOtherAndShareOctaves) {
         EXPECT_EQ(passes, *std::max_element(want.begin(), want.end()) + 1) << c.what;
     }
 }
+
+TEST(TempoValueTest, HundredthsAndSecondsPerFirstBeatBecomeThePlaybacksTempoValue) {
+    struct Case {
+        int16_t beats, beat;
+        int32_t hundredths, playbackTempo, expect;
+    } cases[] = {
+        {4, 1024, 100, 65536, 17},                               // 1024 x 65536 x 100 / (65536 x 6000) = 17.07
+        {2, 1536, 50, 65536, 13},                                // a dotted beat: 12.8
+        {4, 1024, 6000, 65536, 1024}, {3, 512, -100, 65536, -9}, // -8.53 rounds away from zero
+        {4, 1024, 250, 0, 250},                                  // no playback tempo: unchanged
+    };
+    for (const Case& c : cases) {
+        TimeSig ts;
+        ts.beats = c.beats, ts.beatDuration = c.beat;
+        EXPECT_EQ(TempoValueFromHundredths(ts, c.hundredths, c.playbackTempo), c.expect) << c.hundredths;
+        if (c.hundredths % 100 == 0)
+            EXPECT_EQ(TempoValueFromSeconds(ts, static_cast<int16_t>(c.hundredths / 100), c.playbackTempo), c.expect);
+    }
+}

@@ -4,10 +4,16 @@
 
 #include "Mensor/Graf/Drvr/TupletDraw.h"
 #include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Graf/Output/EGraphicsContext.h"
+#include "Mensor/Graf/Output/FontState.h"
+#include "Mensor/Util/DefaultFonts.h"
 
 #include <numeric>
 
 namespace {
+
+// Tuplet numbers take this kind of the document's font table.
+constexpr int kTupletFontKindForTest = 7;
 
 TupletDef Def(int16_t n, int16_t symbol, int16_t m, int16_t reference, uint16_t flagB = 0x6711) {
     TupletDef d;
@@ -160,6 +166,23 @@ TEST_F(TupletDrawTest, AHiddenTupletShowsOnlyWithColourDisplay) {
     SetColorDisplay(true);
     EXPECT_TRUE(DrawTuplet(hidden, Rec(0, 2, hidden), view, nullptr, true));
     SetColorDisplay(false);
+}
+
+TEST_F(TupletDrawTest, TheNumberIsCentredByTheRealHeightOfTheTupletFont) {
+    // One note entry: a level bracket over its top, the number centred on it by the font's ascent (figures have no
+    // descent).
+    Entries({true});
+    const TupletDef def = Def(3, 512, 2, 512, 0x6701);
+    const MENSORFONT saved = MENSORFONT::OfKind(kTupletFontKindForTest);
+    for (int16_t size : {10, 24}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(SetDefaultFont(kTupletFontKindForTest, saved.font, size, saved.efx));
+        SetCurrentFont(MENSORFONT::OfKind(kTupletFontKindForTest));
+        const int16_t ascent = CurrentContext()->GetFontMetrics()[FontMetric::Ascent];
+        ASSERT_TRUE(DrawTuplet(def, Rec(0, 0, def), view, nullptr, true));
+        EXPECT_EQ(reports.back().numberY, view.entries[0].top + def.tupOffY - ascent / 2);
+    }
+    SetDefaultFont(kTupletFontKindForTest, saved.font, saved.size, saved.efx);
 }
 
 TEST_F(TupletDrawTest, InsideOneBeamTheShapeCanBeLeftOut) {
