@@ -1,5 +1,6 @@
 #include "Mensor/File/DefaultFontRecords.h"
 
+#include "Mensor/File/ClefDef.h"
 #include "Mensor/File/FontNames.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
@@ -161,6 +162,7 @@ void InitDefaultFontsFromSettings() {
     MENSORFONT musicKind = MENSORFONT::OfKind(FontKind::Music);
     FontNameRecord record;
     RewriteFontName(record, musicKind.font, music.c_str());
+    CopyFontDependentOptionTable(music.c_str());
 
     InitFontGlobals();
     const FontGlobals& fonts = ProgramFonts();

@@ -532,6 +532,7 @@ DOCOPTIONBLOCK::DOCOPTIONBLOCK() {
         std::memcpy(textAccidentals + kAccidentalRecord * (k + 1) - 4, &kAccidentalCharacters[k], 4);
     TieOptions::SetDefaults(*this, TieOptions::kAllSections);
     DefaultPartsPageFormat(*this);
+    std::copy_n(BuiltInClefDefs(""), kClefCount, clefDefs); // the standard table
 }
 
 DOCOPTIONBLOCK& GetDocOptions() {

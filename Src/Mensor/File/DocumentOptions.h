@@ -3,6 +3,7 @@
 // document's option records (Others tags 15-113 at the option cmper, with the tool values, guides, playback
 // settings and view state beside them). Which word of which record holds each option is DocumentOptionTable.def.
 
+#include "Mensor/File/ClefDef.h"
 #include "Mensor/Util/ScvUString.h"
 
 #include <cstdint>
@@ -109,7 +110,7 @@ struct PlaybackSettingValues {
     X(int16_t, gridAndGuides, 58, OtherTag::OptionBlock88, 0)                                                          \
     X(uint8_t, tabSlide, 108, OtherTag::OptionBlock90, 0)                                                              \
     X(uint8_t, glissando, 12, OtherTag::OptionBlock91, 0)                                                              \
-    X(uint8_t, notationStyles, 360, OtherTag::OptionBlock95, kNotationStyleVersion)                                    \
+    X(ClefDef, clefDefs, kClefCount, OtherTag::OptionBlock95, kNotationStyleVersion)                                   \
     X(uint8_t, bendCurve, 48, OtherTag::OptionBlock98, 0)                                                              \
     X(uint8_t, measureNumbers, 74, OtherTag::OptionBlock99, 0)
 

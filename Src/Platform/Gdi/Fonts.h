@@ -3,13 +3,12 @@
 // font file (what GetFontData gives for table 0), the message font and the screen's pixels per inch. Faces that
 // documents name but this system lacks resolve to metric-compatible faces through GdiFace's one table.
 
+#include "Platform/Win32/FontTypes.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <string>
 
 inline constexpr DWORD GDI_ERROR = 0xFFFFFFFF;
-// The longest face name a font description carries, terminator included.
-inline constexpr int LF_FACESIZE = 32;
 // Logical pixels per inch of the screen at 100 % scaling.
 inline constexpr int kScreenPixelsPerInch = 96;
 

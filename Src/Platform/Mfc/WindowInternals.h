@@ -148,4 +148,7 @@ void EraseWithClassBackground(HWND window, HDC dc);
 // Text helpers.
 std::u16string TextOf(LPCWSTR text);
 
+// The font object selected into a device context; null for an unknown context.
+HFONT* SelectedFontOf(HDC dc);
+
 } // namespace WindowCore

@@ -2,6 +2,7 @@
 
 #include "Platform/Mfc/WindowPaint.h"
 
+#include "Platform/Mfc/WindowFonts.h"
 #include "Platform/Mfc/WindowInternals.h"
 
 #include <cairo.h>
@@ -15,6 +16,7 @@ namespace {
 struct DeviceContext {
     HWND window;
     cairo_t* cr;
+    HFONT font;
 };
 
 std::unordered_map<HDC, DeviceContext>& Contexts() {
@@ -62,7 +64,7 @@ HDC NewContext(Window& w, const RECT* clip) {
     }
     HDC dc = reinterpret_cast<HDC>(next);
     next += 0x10;
-    Contexts().emplace(dc, DeviceContext{w.handle, cr});
+    Contexts().emplace(dc, DeviceContext{w.handle, cr, GetDefaultFontObject()});
     return dc;
 }
 
@@ -90,6 +92,11 @@ void FillBackground(Window& w, HDC dc) {
 cairo_t* CairoOf(HDC dc) {
     auto it = Contexts().find(dc);
     return it == Contexts().end() ? nullptr : it->second.cr;
+}
+
+HFONT* SelectedFontOf(HDC dc) {
+    auto it = Contexts().find(dc);
+    return it == Contexts().end() ? nullptr : &it->second.font;
 }
 
 DWORD BackingPixel(HWND window, int x, int y) {

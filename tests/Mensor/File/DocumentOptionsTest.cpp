@@ -47,6 +47,9 @@ TEST_F(DocumentOptionsTest, ADocumentWithoutOptionRecordsLoadsTheResetValues) {
     EXPECT_EQ(O().defaultStaffSeparation, -320);
     EXPECT_DOUBLE_EQ(O().drawingT76W0, -1.5);
     EXPECT_EQ(O().multimeasureRest[0], 360);
+    EXPECT_EQ(uint32_t{O().clefDefs[0].clefChar}, 38u); // the factory clef table
+    EXPECT_EQ(O().clefDefs[13].adjust, -17);
+    EXPECT_EQ(O().clefDefs[17].flag, 5);
     EXPECT_EQ(O().fullNamePosition[5], static_cast<int16_t>(0x8011));
     EXPECT_FLOAT_EQ(O().musicSpacing.ratio, 1.618f);
     EXPECT_TRUE(O().abbreviateCommonTime);
@@ -236,7 +239,8 @@ TEST_F(DocumentOptionsTest, EveryOptionVariableComesBackFromItsRecords) {
     O().toolT141C12W2 = 123456;
     O().multimeasureRest[5] = 11;
     O().stemConnections[1791] = 9;
-    O().notationStyles[0] = 1;
+    O().clefDefs[0].adjust = 1;
+    O().clefDefs[17].clefChar = 0x1D11E;
     O().lyricPunctuation = ScvUString(u".,;");
     O().musicSpacing.ratio = 1.5f;
     O().musicSpacing.graceDistance = -70000;
@@ -255,7 +259,8 @@ TEST_F(DocumentOptionsTest, EveryOptionVariableComesBackFromItsRecords) {
     EXPECT_EQ(O().toolT141C12W2, 123456);
     EXPECT_EQ(O().multimeasureRest[5], 11);
     EXPECT_EQ(O().stemConnections[1791], 9);
-    EXPECT_EQ(O().notationStyles[0], 1);
+    EXPECT_EQ(O().clefDefs[0].adjust, 1);
+    EXPECT_EQ(uint32_t{O().clefDefs[17].clefChar}, 0x1D11Eu);
     EXPECT_TRUE(O().lyricPunctuation == ScvUString(u".,;"));
     EXPECT_FLOAT_EQ(O().musicSpacing.ratio, 1.5f);
     EXPECT_EQ(O().musicSpacing.graceDistance, -70000);

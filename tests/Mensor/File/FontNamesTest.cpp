@@ -1,6 +1,8 @@
 #include "Mensor/File/FontNames.h"
 #include "DatabaseFixture.h"
+#include "Mensor/File/ClefDef.h"
 #include "Mensor/File/DefaultFontRecords.h"
+#include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/FontScope.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/SubsystemServices.h"
@@ -8,6 +10,7 @@
 #include "Mensor/Util/ScvString.h"
 #include "Platform/Win32/UserInterface.h"
 
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -365,6 +368,29 @@ TEST_F(FontNamesTest, StartUpWithTheDefaultMusicFont) {
     EXPECT_EQ(Name(MENSORFONT::OfKind(28).font), "Cadenzo Percussion");
     EXPECT_EQ(MENSORFONT::OfKind(13), (MENSORFONT{ProgramFonts().SerifFontNumber, 11, 0}));
     EXPECT_EQ(Name(ProgramFonts().SerifFontNumber), "Times New Roman");
+}
+
+TEST_F(FontNamesTest, StartUpTakesTheClefTableOfTheMusicFont) {
+    struct Case {
+        const char* face;
+        bool sonata;
+    };
+    for (const Case c : {Case{"Sonata", true}, Case{"SONATA", true}, Case{"sonata Std", true}, Case{"Sonat", false},
+                         Case{"Cadenzo", false}, Case{"Bopface", false}, Case{"My Sonata", false}}) {
+        for (ClefDef& def : GetDocOptions().clefDefs)
+            def = ClefDef{};
+        settings.texts["Settings.MusicFontName"] = c.face;
+        InitDefaultFontsFromSettings();
+        const ClefDef* table = GetDocOptions().clefDefs;
+        EXPECT_EQ(table[0].baseAdjust, c.sonata ? -1536 : 0) << c.face;
+        EXPECT_EQ(table[3].baseAdjust, c.sonata ? -4608 : 0) << c.face;
+        EXPECT_EQ(table[5].baseAdjust, 0) << c.face;
+        for (int k = 0; k < kClefCount; ++k) {
+            ClefDef factory = GetFactoryClefDef(k);
+            factory.baseAdjust = table[k].baseAdjust;
+            EXPECT_EQ(std::memcmp(&factory, &table[k], sizeof factory), 0) << c.face << " clef " << k;
+        }
+    }
 }
 
 TEST_F(FontNamesTest, FontFileKinds) {

@@ -5,12 +5,6 @@
 
 namespace {
 
-constexpr ClefDef kFactory[kClefCount] = {
-    {-10, 38, -6},  {-4, 66, -4},   {-2, 66, -2},  {2, 63, -2},  {-10, 214, -4},       {-3, 86, -6},
-    {9, 116, -2},   {0, 63, -4},    {-12, 38, -8}, {0, 66, 0},   {-6, 66, -6},         {-8, 66, -8},
-    {-10, 139, -6}, {-17, 160, -6}, {-5, 230, -2}, {-10, 0, -6}, {-10, 0, 0, 0, 0, 5}, {-10, 0, 0, 0, 0, 5},
-};
-
 // The clef a holder gives at the measure's start, or at its end when a clef list changes it inside the measure;
 // -1 when there is none (a list without a clef at the start, a damaged index).
 int16_t PlainClefOf(const GFHOLD& holder, bool atEnd = false) {
@@ -28,14 +22,6 @@ int16_t PlainClefOf(const GFHOLD& holder, bool atEnd = false) {
 }
 
 } // namespace
-
-bool IsValidClefIndex(int32_t clef) {
-    return clef >= 0 && clef < kClefCount;
-}
-
-const ClefDef& GetFactoryClefDef(int32_t clef) {
-    return kFactory[IsValidClefIndex(clef) ? clef : 0];
-}
 
 int16_t GetClefAtPoint(int16_t staff, int16_t measure, int16_t fallback) {
     GFHOLD holder;

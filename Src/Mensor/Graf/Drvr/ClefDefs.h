@@ -1,23 +1,9 @@
 #pragma once
-// The clef definitions (which character draws each clef and where it puts middle C) and the clef in effect on a
-// staff at a point of the score.
+// The clef in effect on a staff at a point of the score (the clef definitions: File/ClefDef.h).
+
+#include "Mensor/File/ClefDef.h"
 
 #include <cstdint>
-
-constexpr int kClefCount = 18;
-
-struct ClefDef {
-    int16_t adjust = 0; // middle C in steps from the top line
-    uint32_t clefChar = 0;
-    int16_t clefYdisp = 0;
-    int16_t baseAdjust = 0;
-    int16_t shapeID = 0;
-    uint16_t flag = 0;
-};
-
-bool IsValidClefIndex(int32_t clef);
-// The factory row; an index outside 0-17 gives the treble clef's row.
-const ClefDef& GetFactoryClefDef(int32_t clef);
 
 // The clef of the staff at the measure: the frame holder's clef; else the fallback when it is not negative; else
 // the clef of the nearest earlier holder, else the staff's first clef. A stored index outside the table is

@@ -2,8 +2,11 @@
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/FontReferences.h"
 #include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordKeys.h"
 #include "Mensor/File/RecordTags.h"
+#include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
 #include <array>
@@ -71,8 +74,24 @@ void BuildCountMap(int32_t* working, int divisions, const KeyAcciEntry* entries,
             map[i] = working[i];
 }
 
+// The spelled tone code of a cell in octave 0 and what an octave adds: displacement = diatonic value - key offset
+// (the key's harmRefer and tonal centre); a request that moved the note alters it by the divisions moved times
+// the alteration unit, the upward request (row 3) with the negative bit.
+void FillToneCodes(KeySpellingCell* row, int divisions, bool upward, int keyOffset, int alterationUnit) {
+    for (int d = 0; d < divisions; ++d) {
+        KeySpellingCell& c = row[d];
+        const int displacement = c.diatonic * c.onStep - keyOffset;
+        int bits = 0;
+        if (c.moved > 0)
+            bits = (upward ? ToneCodeBits::AlterationNegative : 0) |
+                   ((c.moved * alterationUnit) & ToneCodeBits::AlterationSize);
+        c.tone = static_cast<int16_t>((static_cast<uint16_t>(displacement) << ToneCodeBits::DisplacementShift) | bits);
+        c.octaveTone = static_cast<int16_t>(c.onStep * (kBuiltInSteps << ToneCodeBits::DisplacementShift));
+    }
+}
+
 // The cells of every request and division of a step map.
-void FillSpelling(const int32_t* map, int divisions, KeySpellingCell* out) {
+void FillSpelling(const int32_t* map, int divisions, KeySpellingCell* out, int keyOffset, int alterationUnit) {
     auto cell = [&](int d, int carry, uint8_t moved) {
         KeySpellingCell c;
         uint32_t word = static_cast<uint32_t>(map[d]);
@@ -101,19 +120,25 @@ void FillSpelling(const int32_t* map, int divisions, KeySpellingCell* out) {
             out[(dir < 0 ? 2 : 3) * divisions + d] = found;
         }
     }
+    for (int row = 0; row < kSpellingRequests; ++row)
+        FillToneCodes(out + row * divisions, divisions, row == kUpwardRequest, keyOffset, alterationUnit);
 }
 
-// The maps of counts -7 .. +7, built once from the C-major map, with their spelling cells.
+// The maps of counts -7 .. +7, built once from the C-major map, with the spelling cells of the major and the
+// minor key of each count under the default key attributes.
 struct BuiltInMaps {
     int32_t maps[2 * kMaxBuiltInCount + 1][kBuiltInDivisions];
-    KeySpellingCell spelling[2 * kMaxBuiltInCount + 1][kSpellingRequests * kBuiltInDivisions];
+    KeySpellingCell spelling[kMinorKeyFormat + 1][2 * kMaxBuiltInCount + 1][kSpellingRequests * kBuiltInDivisions];
     BuiltInMaps() {
+        const KeySigAttrib defaults;
         for (int count = -kMaxBuiltInCount; count <= kMaxBuiltInCount; ++count) {
             std::array<int32_t, kBuiltInDivisions> working = kCMajorMap;
             const KeyAcciEntry* order = count < 0 ? KeySigFlatOrder : KeySigSharpOrder;
             int i = count + kMaxBuiltInCount;
             BuildCountMap(working.data(), kBuiltInDivisions, order, std::abs(count), 1, maps[i]);
-            FillSpelling(maps[i], kBuiltInDivisions, spelling[i]);
+            for (uint16_t format = kMajorKeyFormat; format <= kMinorKeyFormat; ++format)
+                FillSpelling(maps[i], kBuiltInDivisions, spelling[format][i],
+                             defaults.harmRefer + BuiltInTonic(count, format), defaults.aGoToKey);
         }
     }
 };
@@ -248,8 +273,11 @@ void KeySigInfo::CopyTablesFrom(const KeySigInfo& other) {
     stepMap = other.stepMap;
     entries = other.entries;
     spelling = other.spelling;
-    if (builtIn)
+    if (builtIn) {
+        if (other.ownedSpelling)
+            BuildSpelling();
         return;
+    }
     if (other.stepMap) {
         ownedMap.reset(new (std::nothrow) int32_t[static_cast<size_t>(divisions)]);
         if (ownedMap)
@@ -312,7 +340,12 @@ void KeySigInfo::EvaluateBuiltIn(int count, uint16_t formatId) {
     divisions = kBuiltInDivisions;
     tonalCentre = BuiltInTonic(count, formatId);
     stepMap = BuiltInTables().maps[count + kMaxBuiltInCount];
-    spelling = BuiltInTables().spelling[count + kMaxBuiltInCount];
+    // Key attributes other than the defaults need cells of the key's own.
+    const KeySigAttrib defaults;
+    if (attributes.harmRefer == defaults.harmRefer && attributes.aGoToKey == defaults.aGoToKey)
+        spelling = BuiltInTables().spelling[formatId][count + kMaxBuiltInCount];
+    else
+        BuildSpelling();
     entries = count >= 0 ? KeySigSharpOrder : KeySigFlatOrder;
     entryCount = kKeySigOrderEntries;
     accidentalCount = static_cast<int16_t>(std::abs(count));
@@ -411,11 +444,53 @@ void KeySigInfo::BuildSpelling() {
         return;
     ownedSpelling.reset(new (std::nothrow) KeySpellingCell[kSpellingRequests * static_cast<size_t>(divisions)]);
     if (ownedSpelling)
-        FillSpelling(stepMap, divisions, ownedSpelling.get());
+        FillSpelling(stepMap, divisions, ownedSpelling.get(), attributes.harmRefer + tonalCentre, attributes.aGoToKey);
     spelling = ownedSpelling.get();
+}
+
+const KeySpellingCell& KeySigInfo::OtherSpellingCell(int row, int keyNumber, int& octave) const {
+    const int offset = keyNumber - attributes.middleCKey;
+    octave = offset / divisions;
+    int d = offset - octave * divisions;
+    const int below = d < 0;
+    octave -= below;
+    return spelling[row * divisions + d + below * divisions];
 }
 
 const KeySigInfo& GetCMajorKeySigInfo() {
     static const KeySigInfo cMajor(0);
     return cMajor;
 }
+
+namespace {
+
+// The symbol fonts of key formats (aFontSym of every key attribute record), walked for the document-wide font
+// maintenance. Only the font number is stored, so a visit sees a font of no size and no effects.
+bool WalkKeySymbolFonts(const FontVisit& visit, bool stopAtFirst) {
+    constexpr int16_t kTag = OtherTag::KeySigAttrib;
+    bool any = false;
+    eOtherKey key;
+    while (NextOtherInci(key, kTag) && key.tag == kTag) {
+        KeySigAttrib attrib;
+        const auto cmper = static_cast<uint16_t>(key.cmper);
+        if (!LoadOtherInci(kTag, cmper, key.inci, &attrib))
+            continue;
+        MENSORFONT font{attrib.aFontSym, 0, 0};
+        bool changed = false;
+        if (!visit(font, changed))
+            continue;
+        any = true;
+        if (changed) {
+            attrib.aFontSym = font.font;
+            SaveOtherInci(kTag, cmper, key.inci, &attrib);
+        }
+        if (stopAtFirst)
+            break;
+    }
+    return any;
+}
+
+const GlobalReset keyFontWalkRegistered([] { RegisterFontWalk(OtherTag::KeySigAttrib, WalkKeySymbolFonts); },
+                                        ResetRound::StartUp);
+
+} // namespace

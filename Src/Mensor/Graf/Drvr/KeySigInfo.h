@@ -6,7 +6,6 @@
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/BuiltInTables.h"
-#include "Mensor/Graf/Drvr/PercussionMapMode.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
@@ -83,13 +82,18 @@ uint16_t GetKeyFormatId(uint16_t keyWord);
 
 // What a note on one division spells as under one request: the diatonic value within the octave of the key
 // number (the step's octave and the move into the next octave included), and how many divisions it moved.
+// With them, the spelled tone code of the note's key number in octave 0 of the chromatic origin (the key's offset
+// and the alteration of the move included) and what each octave adds to it (nothing off the steps).
 struct KeySpellingCell {
     int16_t diatonic = 0;
     uint8_t moved = 0;
     uint8_t onStep = 0; // 0 or 1
+    int16_t tone = 0;
+    int16_t octaveTone = 0;
 };
 // Rows of the cells: flag bits 22-23 of the note (none, bit 22 alone = none, down, up).
 inline constexpr int kSpellingRequests = 4;
+inline constexpr int kUpwardRequest = 3;
 
 class KeySigInfo {
 public:
@@ -108,6 +112,8 @@ public:
     // letter of its division plus 7 per octave from the chromatic origin; 0 when it lands on no scale step. With
     // moved: the divisions the request moved the note (0 without a request or when no step was found).
     int16_t DiatonicFromChromatic(const NoteRec& note, int* moved = nullptr) const;
+    // The tone code that NoteRec::SpellChromatic gives a note in chromatic form.
+    int16_t SpelledToneCode(const NoteRec& note) const;
 
     // Pitch conversion: absolute step s = harmRefer + tonal centre + displacement; key numbers count chromatic
     // divisions from middleCKey (the MIDI key in twelve-division keys).
@@ -160,6 +166,10 @@ private:
     void EvaluateFromRecords(bool carriesCount, int count, uint16_t formatId);
     void CopyTablesFrom(const KeySigInfo& other);
     void BuildSpelling();
+    // A note's cell (its request's row, the division of its key number) and the octave of its key number from the
+    // chromatic origin; the second for keys of other than twelve divisions.
+    const KeySpellingCell& SpellingCell(const NoteRec& note, int& octave) const;
+    const KeySpellingCell& OtherSpellingCell(int row, int keyNumber, int& octave) const;
 
     uint16_t keyWord = 0;
     bool builtIn = true;
@@ -180,24 +190,43 @@ private:
 };
 
 // Inline: it runs once per spelled note.
+inline const KeySpellingCell& KeySigInfo::SpellingCell(const NoteRec& note, int& octave) const {
+    constexpr int kRequestShift = 22;
+    const int row = static_cast<int>((note.flags >> kRequestShift) & 3);
+    if (divisions != kBuiltInDivisions) [[unlikely]]
+        return OtherSpellingCell(row, note.tcd, octave);
+    // Twelve divisions, the common case: an unsigned division by a constant, the offset from the origin moved up
+    // by whole octaves so that it is never negative (|offset| < 2^16).
+    constexpr unsigned kLift = 6000;
+    const int offset = note.tcd - attributes.middleCKey;
+    const unsigned lifted = static_cast<unsigned>(offset + static_cast<int>(kLift * kBuiltInDivisions));
+    const unsigned whole = lifted / kBuiltInDivisions;
+    octave = static_cast<int>(whole) - static_cast<int>(kLift);
+    return spelling[row * kBuiltInDivisions + static_cast<int>(lifted - whole * kBuiltInDivisions)];
+}
+
 inline int16_t KeySigInfo::DiatonicFromChromatic(const NoteRec& note, int* moved) const {
     if (moved)
         *moved = 0;
     if (!spelling || divisions <= 0)
         return 0;
-    int offset = note.tcd - attributes.middleCKey;
-    // Twelve divisions, the common case, divide by a constant.
-    int octave = divisions == kBuiltInDivisions ? offset / kBuiltInDivisions : offset / divisions;
-    int d = offset - octave * divisions;
-    int below = d < 0;
-    d += below * divisions;
-    octave -= below;
-    constexpr int kRequestShift = 22;
-    const KeySpellingCell& cell = spelling[((note.flags >> kRequestShift) & 3) * divisions + d];
+    int octave = 0;
+    const KeySpellingCell& cell = SpellingCell(note, octave);
     if (moved)
         *moved = cell.moved;
     // onStep is 0 or 1: a product rather than a branch, since whether a note lands on a step is as good as random.
     return static_cast<int16_t>((cell.diatonic + kBuiltInSteps * octave) * cell.onStep);
+}
+
+inline int16_t KeySigInfo::SpelledToneCode(const NoteRec& note) const {
+    if (!spelling || divisions <= 0) {
+        // No step anywhere: diatonic value 0, no alteration.
+        const int displacement = -(attributes.harmRefer + tonalCentre);
+        return static_cast<int16_t>(static_cast<uint16_t>(displacement) << ToneCodeBits::DisplacementShift);
+    }
+    int octave = 0;
+    const KeySpellingCell& cell = SpellingCell(note, octave);
+    return static_cast<int16_t>(cell.tone + octave * cell.octaveTone);
 }
 
 // Inline as well: callers spell notes by the thousand.
@@ -206,23 +235,9 @@ inline NoteRec* NoteRec::SpellChromatic(const KeySigInfo& key, NoteRec* result) 
     if (out & ChromaticNoteFlag::ShowAccidental)
         out |= NoteFlag::AccidentalShown;
     out &= ~kChromaticRequestBits;
-
-    bool mode = SetPercussionMapMode(false);
-    int moved = 0;
-    int diatonic = key.DiatonicFromChromatic(*this, &moved);
-    SetPercussionMapMode(mode);
-    const KeySigAttrib& attributes = key.GetAttributes();
-    auto displacement = static_cast<int16_t>(diatonic - attributes.harmRefer - key.GetTonalCentre());
-    auto tone = static_cast<int16_t>(static_cast<uint16_t>(displacement) << ToneCodeBits::DisplacementShift);
-    // The alteration counts the divisions the request moved the note to its neighbouring step (always at least
-    // one); a damaged key without scale steps moves it nowhere and gives none.
-    constexpr int kAboveToNegative = 19; // flag bit 22 to tone-code bit 3
-    int bits = static_cast<int>((flags >> kAboveToNegative) & ToneCodeBits::AlterationNegative) |
-               ((moved * attributes.aGoToKey) & ToneCodeBits::AlterationSize);
-    // A mask rather than a branch: whether the request moved the note is as good as random.
-    const int movedMask = -static_cast<int>(moved > 0);
-    tone = static_cast<int16_t>(tone | (bits & movedMask));
-    result->tcd = tone;
+    // The key's table is read with the percussion-map mode off; it never reads through the percussion map, so
+    // the mode needs no switching here.
+    result->tcd = key.SpelledToneCode(*this);
     result->flags = out;
     return result;
 }

@@ -58,7 +58,7 @@ TEST_F(ClefInEffectTest, TheClefComesFromTheHolderAnEarlierHolderOrTheStaff) {
 
 TEST_F(ClefInEffectTest, TheFactoryTableNamesEachClefsCharacterAndMiddleC) {
     EXPECT_EQ(GetFactoryClefDef(0).adjust, -10);
-    EXPECT_EQ(GetFactoryClefDef(0).clefChar, 38u);
+    EXPECT_EQ(uint32_t{GetFactoryClefDef(0).clefChar}, 38u);
     EXPECT_EQ(GetFactoryClefDef(3).adjust, 2);
     EXPECT_EQ(GetFactoryClefDef(13).adjust, -17);
     EXPECT_EQ(GetFactoryClefDef(16).flag, 5);

@@ -1,11 +1,13 @@
 // The document-wide font references: the walkers reach every registered record kind that holds a font (note
-// alterations, smart line styles, staff records and staff styles here) and leave records without a font of their
-// own alone.
+// alterations, smart line styles, staff records, staff styles and key attributes here) and leave records without a
+// font of their own alone.
 #include "support/Mensor/ScoreBuilder.h"
 
 #include "Mensor/File/FontReferences.h"
 #include "Mensor/File/NoteAlterations.h"
+#include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/SmartLineStyle.h"
+#include "Mensor/Graf/Drvr/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Graf/Drvr/StaffStyle.h"
 #include "Mensor/Util/BitVector.h"
@@ -121,6 +123,33 @@ TEST_F(FontReferencesTest, RenumberShiftAndClearChangeOnlyTheFontNumbers) {
             expected = c.after;
         EXPECT_EQ(Fonts(), expected);
     }
+}
+
+TEST_F(FontReferencesTest, KeyFormatsHoldTheirSymbolFont) {
+    constexpr uint16_t kCustomFormat = 0x4001;
+    constexpr uint16_t kCountFormat = 2;
+    KeySigAttrib custom;
+    custom.aFontSym = 12;
+    custom.harmRefer = 3;
+    ASSERT_TRUE(SaveOtherInci(OtherTag::KeySigAttrib, kCustomFormat, 0, &custom));
+    KeySigAttrib plain; // the music font
+    ASSERT_TRUE(SaveOtherInci(OtherTag::KeySigAttrib, kCountFormat, 0, &plain));
+    auto symbolFonts = [&] {
+        return std::to_string(LoadKeySigAttrib(kCustomFormat).aFontSym) + " " +
+               std::to_string(LoadKeySigAttrib(kCountFormat).aFontSym);
+    };
+    EXPECT_TRUE(IsFontNumberUsed(12));
+    BitVector used(0, false);
+    MarkUsedFontNumbers(used);
+    EXPECT_TRUE(used.GetBit(12));
+    EXPECT_TRUE(ShiftFontNumbersEverywhere(12, 3));
+    EXPECT_EQ(symbolFonts(), "15 0");
+    EXPECT_TRUE(ReplaceFontNumberEverywhere(15, 4));
+    EXPECT_EQ(symbolFonts(), "4 0");
+    EXPECT_TRUE(ClearFontNumberEverywhere(4));
+    EXPECT_EQ(symbolFonts(), "0 0");
+    EXPECT_EQ(LoadKeySigAttrib(kCustomFormat).harmRefer, 3) << "only the font changes";
+    EXPECT_FALSE(IsFontNumberUsed(12));
 }
 
 TEST_F(FontReferencesTest, AKindWithoutAWalkHoldsNoFonts) {

@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -121,10 +122,10 @@ TEST_F(KeySpellingTest, FlagsKeepTheHighHalfAndTurnTheAccidentalRequestIntoTheSh
 TEST_F(KeySpellingTest, ThePercussionMapModeIsRestored) {
     KeySigInfo c(0);
     SetPercussionMapMode(true);
-    Spell(c, 64);
+    const NoteRec underMap = Spell(c, 64);
     EXPECT_TRUE(GetPercussionMapMode());
     SetPercussionMapMode(false);
-    Spell(c, 64);
+    EXPECT_EQ(Spell(c, 64).tcd, underMap.tcd) << "spelling never reads through the percussion map";
     EXPECT_FALSE(GetPercussionMapMode());
 }
 
@@ -148,6 +149,52 @@ TEST_F(KeySpellingTest, ACustomKeyCountsItsOwnDivisionsAndAlterationUnits) {
     EXPECT_EQ(Spell(key, 65, kUp).tcd, Tone(2, -6));
     EXPECT_EQ(Spell(key, 65, kDown).tcd, Tone(1, 2));
     EXPECT_EQ(Spell(key, 84).tcd, Tone(7, 0));
+}
+
+// The spelled tone code against the Part's steps over the key's diatonic value: every key number from the lowest
+// to the highest, every request, in the built-in keys, in built-in keys under document attributes of their own
+// (and a copy of one), and in a key of 24 divisions.
+TEST_F(KeySpellingTest, SpelledToneCodesFollowTheDiatonicValueOfEveryKeyNumber) {
+    std::vector<KeySigInfo> keys;
+    for (int format = 0; format <= 1; ++format)
+        for (int count = -7; count <= 7; ++count)
+            keys.emplace_back(KeyWord(format, count));
+    const int16_t major[6] = {3, 48, 0, 2};
+    ASSERT_TRUE(SaveOtherInci(OtherTag::KeySigAttrib, kMajorKeyFormat, 0, major));
+    for (int count : {-3, 0, 5})
+        keys.emplace_back(KeyWord(kMajorKeyFormat, count));
+    const KeySigInfo copied = keys.back();
+    keys.push_back(copied);
+    constexpr uint16_t kFormat = 0x4003;
+    const int16_t format[6] = {24, 7};
+    ASSERT_TRUE(SaveOtherInci(OtherTag::KeyFormat, kFormat, 0, format));
+    std::array<int32_t, 24> map{};
+    const int positions[7] = {0, 4, 8, 10, 14, 18, 22};
+    for (int step = 0; step < 7; ++step)
+        map[static_cast<size_t>(positions[step])] =
+            static_cast<int32_t>(KeyMapWord::Step | static_cast<uint32_t>(step));
+    ASSERT_TRUE(SaveOtherIncis(OtherTag::KeyMap, kFormat, 0, 8, map.data()));
+    keys.emplace_back(kFormat);
+    EXPECT_EQ(keys[32].GetAttributes().harmRefer, 3);
+
+    std::vector<int> keyNumbers = {INT16_MIN, INT16_MIN + 1, INT16_MAX - 1, INT16_MAX};
+    for (int n = -200; n <= 300; ++n)
+        keyNumbers.push_back(n);
+    for (const KeySigInfo& key : keys)
+        for (int keyNumber : keyNumbers)
+            for (uint32_t request : {0u, kAboveAlone, kDown, kUp}) {
+                const NoteRec note{static_cast<int16_t>(keyNumber), request};
+                int moved = 0;
+                const int16_t diatonic = key.DiatonicFromChromatic(note, &moved);
+                const auto displacement =
+                    static_cast<int16_t>(diatonic - key.GetAttributes().harmRefer - key.GetTonalCentre());
+                int tone = static_cast<uint16_t>(displacement) << 4;
+                if (moved > 0)
+                    tone |= ((request & kAboveAlone) ? 0x8 : 0) | ((moved * key.GetAttributes().aGoToKey) & 0x7);
+                ASSERT_EQ(Spell(key, note.tcd, request).tcd, static_cast<int16_t>(tone))
+                    << "key " << std::hex << key.GetKeyWord() << std::dec << " number " << keyNumber << " request "
+                    << std::hex << request;
+            }
 }
 
 TEST_F(KeySpellingTest, ADamagedCustomKeyWithoutScaleStepsGivesTheNeutralAnswerPromptly) {

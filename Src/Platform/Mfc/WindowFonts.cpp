@@ -1,0 +1,116 @@
+// Font objects of the window core and the text extents of its device contexts.
+
+#include "Platform/Mfc/WindowFonts.h"
+
+#include "Platform/Mfc/WindowInternals.h"
+#include "Platform/Win32/CodePages.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+constexpr LONG kBoldFrom = 600;
+// The dialog face at 8 points on a screen of 96 pixels per inch.
+constexpr LONG kDefaultHeight = -11;
+constexpr char16_t kDefaultFace[] = u"Arial";
+
+std::unordered_map<HFONT, LOGFONTW>& Fonts() {
+    static std::unordered_map<HFONT, LOGFONTW> fonts;
+    return fonts;
+}
+
+// Handles are never given twice, so a stale handle never names a newer font.
+HFONT NewHandle() {
+    static uintptr_t next = 0x2000;
+    next += 0x10;
+    return reinterpret_cast<HFONT>(next);
+}
+
+std::string Utf8(std::u16string_view text) {
+    std::string utf8;
+    WideToMultiByteText(CP_UTF8, 0, text, utf8);
+    return utf8;
+}
+
+} // namespace
+
+HFONT GetDefaultFontObject() {
+    static const HFONT font = [] {
+        LOGFONTW description{};
+        description.lfHeight = kDefaultHeight;
+        description.lfWeight = FW_NORMAL;
+        std::char_traits<char16_t>::copy(description.lfFaceName, kDefaultFace, std::size(kDefaultFace));
+        return CreateFontIndirectW(&description);
+    }();
+    return font;
+}
+
+HFONT CreateFontIndirectW(const LOGFONTW* description) {
+    if (!description)
+        return nullptr;
+    HFONT font = NewHandle();
+    LOGFONTW& stored = Fonts()[font] = *description;
+    stored.lfFaceName[LF_FACESIZE - 1] = 0;
+    return font;
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+    auto font = static_cast<HFONT>(object);
+    if (font == GetDefaultFontObject())
+        return FALSE;
+    return Fonts().erase(font) ? TRUE : FALSE;
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+    HFONT* selected = WindowCore::SelectedFontOf(dc);
+    auto font = static_cast<HFONT>(object);
+    if (!selected || !Fonts().count(font))
+        return nullptr;
+    HFONT before = *selected;
+    *selected = font;
+    return before;
+}
+
+BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size) {
+    cairo_t* cr = WindowCore::CairoOf(dc);
+    HFONT* selected = WindowCore::SelectedFontOf(dc);
+    if (!cr || !selected || count < 0 || (!text && count > 0) || !size)
+        return FALSE;
+    auto found = Fonts().find(*selected);
+    if (found == Fonts().end())
+        found = Fonts().find(GetDefaultFontObject());
+    const LOGFONTW& font = found->second;
+    cairo_save(cr);
+    cairo_select_font_face(cr, Utf8(font.lfFaceName).c_str(),
+                           font.lfItalic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                           font.lfWeight >= kBoldFrom ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    // A negative height is the character (em) height; a positive one the cell height, ascent plus descent.
+    LONG height = font.lfHeight ? font.lfHeight : kDefaultHeight;
+    double em = std::abs(static_cast<double>(height));
+    cairo_set_font_size(cr, em);
+    cairo_font_extents_t metrics;
+    cairo_font_extents(cr, &metrics);
+    if (height > 0 && metrics.ascent + metrics.descent > 0) {
+        em = em * em / (metrics.ascent + metrics.descent);
+        cairo_set_font_size(cr, em);
+        cairo_font_extents(cr, &metrics);
+    }
+    cairo_text_extents_t extents{};
+    if (count > 0)
+        cairo_text_extents(cr, Utf8(std::u16string_view(text, static_cast<size_t>(count))).c_str(), &extents);
+    cairo_restore(cr);
+    size->cx = static_cast<LONG>(std::lround(extents.x_advance));
+    size->cy = static_cast<LONG>(std::lround(metrics.ascent + metrics.descent));
+    return TRUE;
+}
+
+BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, SIZE* size) {
+    if (count < 0 || (!text && count > 0))
+        return FALSE;
+    std::u16string wide = count > 0 ? AnsiToWide(std::string_view(text, static_cast<size_t>(count))) : u"";
+    return GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), size);
+}

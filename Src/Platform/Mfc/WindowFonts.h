@@ -1,0 +1,25 @@
+#pragma once
+// Font objects and text extents on the window core's device contexts. A font object is made from a font
+// description and selected into a device context; texts are measured in the selected font with cairo's fonts, as
+// the window core draws its own controls. A context starts with the default font object selected.
+
+#include "Platform/Mfc/WinUser.h"
+#include "Platform/Win32/FontTypes.h"
+
+using HGDIOBJ = void*;
+
+// Null without a description.
+HFONT CreateFontIndirectW(const LOGFONTW* description);
+// Deletes a font object; FALSE for an unknown one and for the default font object. A context that still has it
+// selected measures in the default font.
+BOOL DeleteObject(HGDIOBJ object);
+// Selects a font object into a device context and answers the one selected before; null for an unknown context
+// or object.
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+// The default font object (the dialog face at 8 points).
+HFONT GetDefaultFontObject();
+// Advance width and cell height (ascent plus descent) of count units in the selected font; FALSE for an unknown
+// context, a negative count or no text.
+BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size);
+// count bytes of the ANSI code page.
+BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, SIZE* size);
