@@ -155,8 +155,8 @@ float NoteheadGlyphWidth(int32_t glyph, const MENSORFONT& font) {
     if (font.size == 0)
         return MusicGlyphWidth(glyph);
     EGraphicsContext* c = CurrentContext();
-    if (!c)
-        return static_cast<float>(kMeasuredNoteheadWidth);
+    if (!c) // no device to measure the face on: the music face's advance at the font's size
+        return MusicCharAdvance(FontCode(glyph), font.size) * GetGState().fontScaling / 100.0f;
     SetCurrentFont(font);
     return GetCharWidth(*c, glyph, 1);
 }
