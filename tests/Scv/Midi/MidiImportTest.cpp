@@ -359,8 +359,7 @@ TEST_F(MidiImportTest, OpeningAMidiFileImportsItOnceTheMidiSubsystemIsRegistered
     RegisterMidiFileServices();
     RegisterLayoutServices();
     EXPECT_EQ(OpenScoreFile(nullptr, file, &kind, false, false, true), 0);
-    EXPECT_EQ(IULIST(kScoreIUList).Count(-1), 2);
-    EXPECT_EQ(MSPEC::CountMeasures(), 2);
+    ExpectMatchesFile(DumpImport(), "Scv/Midi/expected/import_two_tracks.txt");
 }
 
 } // namespace
