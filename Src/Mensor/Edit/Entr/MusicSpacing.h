@@ -39,7 +39,7 @@ int GetUnisonMode(const MusicSpacingOptions& options);
 
 int DurationToSpace(int32_t duration, bool interpolate);
 // The column pass of one spaced measure (drawing lives above this layer, so the caller hands it in); the measure
-// spec's width may grow.
+// record's width may grow.
 using CollisionPass = bool (*)(const MusicSpacingOptions& options, int16_t measure, MSPEC& spec,
                                const SCVLIST<short>& staves, bool noteSpacing);
 // Note spacing of measures first..last over the staves, followed by the column pass when given and needed; the

@@ -36,7 +36,7 @@ public:
     int32_t minimumDistance = 0;
 };
 
-// Runs after the measure's chart is written; the measure spec's width may grow (the caller saves it).
+// Runs after the measure's chart is written; the measure record's width may grow (the caller saves it).
 bool RunCollisionPass(const MusicSpacingOptions& options, int16_t measure, MSPEC& spec, const SCVLIST<short>& staves,
                       bool noteSpacing);
 
