@@ -162,18 +162,6 @@ struct ChartCopy {
     }
 };
 
-// The clef at the end of a measure: the last of its clef list, else the clef at its start.
-int16_t ClefAtEnd(int16_t staff, int16_t measure) {
-    GFHOLD holder;
-    if (holder.Load(staff, measure) && holder.HasClefList()) {
-        CLEFLIST list(holder.data.clef);
-        for (int n = list.GetSize() - 1; n >= 0; --n)
-            if (IsValidClefIndex(list[n].clef))
-                return list[n].clef;
-    }
-    return GetClefAtPoint(staff, measure);
-}
-
 // A clef that needs room: its position, width and, for a mid-measure clef, where it is stored.
 struct MIDCLEFDATA {
     int16_t listId = 0;
@@ -249,8 +237,8 @@ void MakeRoomForClefs(int16_t staff, int16_t measure, ColInfoList& columns, int 
     const int16_t startClef = GetClefAtPoint(staff, measure);
     GFHOLD holder;
     const bool hasHolder = holder.Load(staff, measure);
-    if (measure > 1 &&
-        (ClefAtEnd(staff, static_cast<int16_t>(measure - 1)) != startClef || (hasHolder && holder.IsClefForced()))) {
+    if (measure > 1 && (GetClefAtMeasureEnd(staff, static_cast<int16_t>(measure - 1)) != startClef ||
+                        (hasHolder && holder.IsClefForced()))) {
         MIDCLEFDATA d;
         d.clef.clef = startClef;
         clefs.push_back(d);
@@ -272,7 +260,7 @@ void MakeRoomForClefs(int16_t staff, int16_t measure, ColInfoList& columns, int 
     if (MSPEC::MeasureExists(measure + 1)) {
         const int16_t next = GetClefAtPoint(staff, static_cast<int16_t>(measure + 1));
         GFHOLD nextHolder;
-        if (next != ClefAtEnd(staff, measure) ||
+        if (next != GetClefAtMeasureEnd(staff, measure) ||
             (nextHolder.Load(staff, static_cast<int16_t>(measure + 1)) && nextHolder.IsClefForced())) {
             MIDCLEFDATA d;
             d.clef.clef = next;
