@@ -42,6 +42,10 @@ int DurationToSpace(int32_t duration, bool interpolate);
 // record's width may grow.
 using CollisionPass = bool (*)(const MusicSpacingOptions& options, int16_t measure, MSPEC& spec,
                                const SCVLIST<short>& staves, bool noteSpacing);
+// Beat spacing of measures first..last over the staves: one chart column per beat of the time signature, beats
+// widened where their entries need more room; then the column pass when given and needed; the result flags.
+int16_t ApplyBeatSpacing(const MusicSpacingOptions& options, int16_t first, int16_t last, const SCVLIST<short>& staves,
+                         CollisionPass pass = nullptr);
 // Note spacing of measures first..last over the staves, followed by the column pass when given and needed; the
 // result flags.
 int16_t ApplyNoteSpacing(const MusicSpacingOptions& options, int16_t first, int16_t last, const SCVLIST<short>& staves,

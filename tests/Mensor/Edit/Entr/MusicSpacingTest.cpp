@@ -159,3 +159,43 @@ TEST_F(MusicSpacingTest, APickupMeasureIsClampedToTheScaledWidthLimits) {
     EXPECT_EQ(Chart(1), (std::vector<std::vector<int>>{{3072, 0, 84}, {84}}))
         << "the music starts after the pickup's gap";
 }
+
+TEST_F(MusicSpacingTest, BeatSpacingWidensTheBeatsWhoseEntriesNeedMoreRoom) {
+    struct Case {
+        const char* name;
+        std::vector<EntrySpec> entries;
+        std::vector<std::vector<int>> chart;
+    } cases[] = {
+        {"equal quarters",
+         {Note(QUARTER), Note(QUARTER), Note(QUARTER), Note(QUARTER)},
+         {{0, 0, 84}, {1024, 84, 168}, {2048, 168, 252}, {3072, 252, 336}, {336}}},
+        // An eighth has 42 of its beat's 84 and needs 52: its beat grows by 10 x 1024 / 512.
+        {"eighths",
+         {Note(EIGHTH), Note(EIGHTH), Note(EIGHTH), Note(EIGHTH), Note(EIGHTH), Note(EIGHTH), Note(EIGHTH),
+          Note(EIGHTH)},
+         {{0, 0, 104}, {1024, 104, 208}, {2048, 208, 312}, {3072, 312, 416}, {416}}},
+        // The dotted quarter's 126 are enough for its 111; the eighth after it widens the second beat.
+        {"dotted rhythm",
+         {Note(QUARTER + EIGHTH), Note(EIGHTH), Note(HALF)},
+         {{0, 0, 84}, {1024, 84, 188}, {2048, 188, 272}, {3072, 272, 356}, {356}}},
+        {"a half and quarters",
+         {Note(HALF), Note(QUARTER), Note(QUARTER)},
+         {{0, 0, 84}, {1024, 84, 168}, {2048, 168, 252}, {3072, 252, 336}, {336}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        GetMusicSpacingOptions().useAllotmentTable = false;
+        GetMusicSpacingOptions().minimumWidth = 100;
+        ScoreBuilder().Measures(1).Staff(1).Layer(1, 1, 0, c.entries);
+        const int16_t result = ApplyBeatSpacing(GetMusicSpacingOptions(), 1, 1, StavesUpTo(1));
+        EXPECT_EQ(Chart(1), c.chart);
+        MSPEC spec(1);
+        EXPECT_EQ(spec.measpace, c.chart.back()[0]);
+        EXPECT_EQ(spec.auxflag & MeasureAuxFlag::PositioningMode, PositioningMode::OffsetBeatChart);
+        EXPECT_EQ(result, SpacingResult::WidthChanged | SpacingResult::ChartChanged);
+        EXPECT_EQ(ApplyBeatSpacing(GetMusicSpacingOptions(), 1, 1, StavesUpTo(1)), 0)
+            << "spacing again changes nothing";
+    }
+}
