@@ -1,8 +1,10 @@
 #include "Mensor/Edit/Entr/MusicSpacing.h"
 
 #include "Mensor/Edit/Entr/BeatChart.h"
+#include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/EntryStore.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Util/Rounding.h"
@@ -107,15 +109,34 @@ bool IsSingleWholeRest(const TGRAF& graph) {
     return graph.GetEntryCount() == 1 && graph.GetEntry(0)->IsRest() && graph.GetEntry(0)->dura == kWholeRest;
 }
 
+// Stores the entries' position adjustments where they differ from the stored ones.
+void SaveEntryOffsets(const TGRAF& graph) {
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        const TENTRY* e = graph.GetEntry(i);
+        if (!e->IsValid())
+            break;
+        ENTRYREC record;
+        if (LoadEntry(e->entnum, record) && record.wordB != e->orgposi) {
+            record.wordB = e->orgposi;
+            SaveEntry(record);
+        }
+    }
+}
+
 // Calls fn(graph) for each layer of the staves that takes part in spacing the measure.
 template <class Fn>
 void ForEachSpacedLayer(const MusicSpacingOptions& o, int16_t measure, int32_t duration, const SCVLIST<short>& staves,
                         Fn fn) {
+    const bool ordinary = GetManualPositioning(o) == ManualPositioning::Clear;
+    const bool grace = o.gracePositioning != kKeepGracePositions;
     for (int s = 0; s < staves.GetSize(); ++s)
         for (int layer = 0; layer < kLayerCount; ++layer) {
             TGRAF graph;
-            if (graph.LoadFrame(staves[s], measure, layer, false, nullptr, false, false, nullptr) == 0)
+            GFHOLD holder;
+            if (graph.LoadFrame(staves[s], measure, layer, false, &holder, false, false, nullptr) == 0)
                 continue;
+            if ((ordinary || grace) && !holder.IsMirror() && ClearEntryManualOffsets(graph, ordinary, grace))
+                SaveEntryOffsets(graph);
             if (IsSingleWholeRest(graph))
                 continue;
             if ((o.flags & SpacingFlag::OnlyVisibleLayers) && !graph.AnyVisibleEntryInRange(0, duration))
@@ -142,6 +163,26 @@ int32_t ClampWidth(int32_t width, const MusicSpacingOptions& o, int16_t measure,
 
 MusicSpacingOptions& GetMusicSpacingOptions() {
     return GetDocOptions().musicSpacing;
+}
+
+int GetManualPositioning(const MusicSpacingOptions& o) {
+    if (o.flags & SpacingFlag::ClearManual)
+        return ManualPositioning::Clear;
+    return (o.flags & SpacingFlag::IncorporateManual) ? ManualPositioning::Incorporate : ManualPositioning::Ignore;
+}
+
+bool ClearEntryManualOffsets(TGRAF& frame, bool ordinary, bool grace) {
+    bool changed = false;
+    for (int i = 0; i < frame.GetEntryCount(); ++i) {
+        TENTRY* e = frame.GetEntry(i);
+        if (!e->IsValid())
+            break;
+        if (e->orgposi != 0 && (e->IsGrace() ? grace : ordinary)) {
+            e->orgposi = 0;
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 bool NeedsCollisionPass(const MusicSpacingOptions& o) {

@@ -136,9 +136,11 @@ void BuildLayerColumns(const MusicSpacingOptions& o, LAYERGRAFS& layers, int16_t
         if (EntryHasNoteFlag(e, NoteFlag::TiedNext))
             distance = std::max(distance, o.tiedDistance);
         c.distance = Clip16(distance);
-        // An entry set aside by the layer step: its reaches from where it was placed.
-        if (std::find(columns.movedEntries.begin(), columns.movedEntries.end(), e.entnum) !=
-            columns.movedEntries.end()) {
+        // An entry set aside by the layer step, or any adjusted entry when spacing incorporates manual positions:
+        // its reaches from where it was placed.
+        if (GetManualPositioning(o) == ManualPositioning::Incorporate ||
+            std::find(columns.movedEntries.begin(), columns.movedEntries.end(), e.entnum) !=
+                columns.movedEntries.end()) {
             c.x = Clip16(e.xpos - e.orgposi);
             left += e.orgposi;
             right += e.orgposi;

@@ -1,6 +1,8 @@
 #include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/Edit/Entr/BeatChart.h"
+#include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
+#include "Mensor/File/EntryStore.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -198,4 +200,48 @@ TEST_F(MusicSpacingTest, BeatSpacingWidensTheBeatsWhoseEntriesNeedMoreRoom) {
         EXPECT_EQ(ApplyBeatSpacing(GetMusicSpacingOptions(), 1, 1, StavesUpTo(1)), 0)
             << "spacing again changes nothing";
     }
+}
+
+TEST_F(MusicSpacingTest, SpacingClearsTheAdjustmentsItDoesNotKeep) {
+    const uint16_t defaults = MusicSpacingOptions().flags;
+    struct Case {
+        const char* name;
+        uint16_t flags;
+        int16_t gracePositioning;
+        int16_t ordinary, grace; // the adjustments left
+    } cases[] = {
+        {"grace notes placed again", defaults, 2, 30, 0},
+        {"grace notes cleared", defaults, 0, 30, 0},
+        {"grace notes kept", defaults, 1, 30, -20},
+        {"ordinary entries cleared", uint16_t(defaults | SpacingFlag::ClearManual), 1, 0, -20},
+        {"both cleared", uint16_t(defaults | SpacingFlag::ClearManual), 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ScoreBuilder().Measures(1).Staff(1).Layer(
+            1, 1, 0, {Note(QUARTER), Note(EIGHTH, {0}, EntryFlag::Grace), Note(QUARTER), Note(HALF)});
+        TGRAF frame;
+        ASSERT_NE(frame.LoadFrame(1, 1, 0, false, nullptr, false, false, nullptr), 0);
+        for (int i = 0; i < 2; ++i) {
+            ENTRYREC record;
+            ASSERT_TRUE(LoadEntry(frame.GetEntry(i)->entnum, record));
+            record.wordB = i == 0 ? 30 : -20;
+            ASSERT_TRUE(SaveEntry(record));
+        }
+        MusicSpacingOptions o = GetMusicSpacingOptions();
+        o.flags = c.flags;
+        o.gracePositioning = c.gracePositioning;
+        ApplyNoteSpacing(o, 1, 1, StavesUpTo(1));
+        ASSERT_NE(frame.LoadFrame(1, 1, 0, false, nullptr, false, false, nullptr), 0);
+        EXPECT_EQ(frame.GetEntry(0)->orgposi, c.ordinary);
+        EXPECT_EQ(frame.GetEntry(1)->orgposi, c.grace);
+    }
+    MusicSpacingOptions o;
+    EXPECT_EQ(GetManualPositioning(o), ManualPositioning::Ignore);
+    o.flags |= SpacingFlag::IncorporateManual;
+    EXPECT_EQ(GetManualPositioning(o), ManualPositioning::Incorporate);
+    o.flags |= SpacingFlag::ClearManual;
+    EXPECT_EQ(GetManualPositioning(o), ManualPositioning::Clear);
 }
