@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -846,22 +847,23 @@ void WriteCaretCommand(CaretToken token, const TEXTSTYLE_LISTELEM& element, bool
 }
 
 // Calls write with each style command that the element needs after the previous one (with none, the font
-// triple and every attribute that is not 0).
+// triple and every attribute that is not 0); the token comes as a constant, so each call is its own code.
+template <CaretToken Token> using StyleCommand = std::integral_constant<CaretToken, Token>;
 template <class Write> void ForEachStyleCommand(const TextStyle& s, const TextStyle* p, Write write) {
     if (!p || s.font.font != p->font.font || s.fontCategory != p->fontCategory)
-        write(tts_font);
+        write(StyleCommand<tts_font>{});
     if (!p || s.font.size != p->font.size)
-        write(tts_size);
+        write(StyleCommand<tts_size>{});
     if (!p || s.font.efx != p->font.efx)
-        write(tts_nfx);
+        write(StyleCommand<tts_nfx>{});
     if (p ? s.tracking != p->tracking : s.tracking != 0)
-        write(tts_tracking);
+        write(StyleCommand<tts_tracking>{});
     if (p ? s.baselineShiftMVPU != p->baselineShiftMVPU : s.baselineShiftMVPU != 0)
-        write(tts_baseline);
+        write(StyleCommand<tts_baseline>{});
     if (p ? s.superscript != p->superscript : s.superscript != 0)
-        write(tts_superscript);
+        write(StyleCommand<tts_superscript>{});
     if (p ? s.urlId != p->urlId : s.urlId != 0)
-        write(tts_url);
+        write(StyleCommand<tts_url>{});
 }
 
 // The binary codes of the style commands, looked up once.
@@ -908,30 +910,21 @@ void WriteStyle(const TEXTSTYLE_LISTELEM& element, const TEXTSTYLE_LISTELEM* pre
     // Binary commands straight from the style's fields.
     const StyleCodes& codes = BinaryStyleCodes();
     char* w = out.Room(kMostBinaryStyleBytes);
-    ForEachStyleCommand(s, p, [&](CaretToken token) {
-        switch (token) {
-        case tts_font:
+    ForEachStyleCommand(s, p, [&](auto token) {
+        if constexpr (token == tts_font)
             w = PutBinary16(codes.font[FontCategoryIndex(s.fontCategory)], static_cast<uint16_t>(s.font.font), utf8, w);
-            break;
-        case tts_size:
+        else if constexpr (token == tts_size)
             w = PutBinary16(codes.size, static_cast<uint16_t>(s.font.size), utf8, w);
-            break;
-        case tts_nfx:
+        else if constexpr (token == tts_nfx)
             w = PutBinary16(codes.nfx, s.font.efx, utf8, w);
-            break;
-        case tts_tracking:
+        else if constexpr (token == tts_tracking)
             w = PutBinary32(codes.tracking, static_cast<uint32_t>(s.tracking), utf8, w);
-            break;
-        case tts_baseline:
+        else if constexpr (token == tts_baseline)
             w = PutBinary32(codes.baseline, static_cast<uint32_t>(s.baselineShiftMVPU), utf8, w);
-            break;
-        case tts_superscript:
+        else if constexpr (token == tts_superscript)
             w = PutBinary32(codes.superscript, static_cast<uint32_t>(s.superscript), utf8, w);
-            break;
-        default:
+        else
             w = PutBinary16(codes.url, static_cast<uint16_t>(s.urlId), utf8, w);
-            break;
-        }
     });
     out.Done(w);
 }
