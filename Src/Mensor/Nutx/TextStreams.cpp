@@ -699,62 +699,27 @@ void WriteCommand(const char* command, size_t length, bool utf8, ByteWriter& out
 // The longest binary command: the caret, the code and three 4-digit values.
 constexpr int kLongestBinaryCommand = 14;
 
-// The binary command in buffer; its length.
-int BinaryCommand(uint16_t code, const TEXTSTYLE_LISTELEM& element, char (&command)[kLongestBinaryCommand]) {
+// The binary command of an insert in buffer; its length. (Style commands are written by WriteStyle.)
+int InsertBinaryCommand(uint16_t code, const CaretInsert& insert, char (&command)[kLongestBinaryCommand]) {
     int length = 0;
     command[length++] = '^';
     command[length++] = static_cast<char>(code);
-    auto put16 = [&](uint32_t value) {
-        WriteCaretDigits16<char>(static_cast<uint16_t>(value), command + length);
-        length += 4;
-    };
-    auto put32 = [&](uint32_t value) {
-        WriteCaretDigits32<char>(value, command + length);
-        length += 8;
-    };
-    const TextStyle& style = element.style;
     switch (BinaryCodeToToken(code)) {
-    case tts_baseline:
-        put32(static_cast<uint32_t>(style.baselineShiftMVPU));
-        break;
-    case tts_superscript:
-        put32(static_cast<uint32_t>(style.superscript));
-        break;
-    case tts_tracking:
-        put32(static_cast<uint32_t>(style.tracking));
-        break;
-    case tts_color:
-        put16(style.color.red * 256u);
-        put16(style.color.green * 256u);
-        put16(style.color.blue * 256u);
-        break;
-    case tts_nfx:
-        put16(style.font.efx);
-        break;
-    case tts_font:
-    case tts_fontTxt:
-    case tts_fontMus:
-    case tts_fontNum:
-        put16(static_cast<uint16_t>(style.font.font));
-        break;
-    case tts_size:
-        put16(static_cast<uint16_t>(style.font.size));
-        break;
-    case tts_url:
-        put16(static_cast<uint16_t>(style.urlId));
-        break;
     case tti_date:
     case tti_fdate:
-        put16(static_cast<uint32_t>(element.insert.dateFormat));
+        length = static_cast<int>(WriteCaretDigits16<char>(static_cast<uint16_t>(insert.dateFormat), command + length) -
+                                  command);
         break;
     case tti_page:
-        put32(static_cast<uint32_t>(static_cast<int32_t>(element.insert.pageOffset)));
+        length = static_cast<int>(
+            WriteCaretDigits32<char>(static_cast<uint32_t>(int32_t{insert.pageOffset}), command + length) - command);
         break;
     case tti_time:
-        command[length++] = static_cast<char>(element.insert.timeFlag ? kTimeFlagOn : kTimeFlagOff);
+        command[length++] = static_cast<char>(insert.timeFlag ? kTimeFlagOn : kTimeFlagOff);
         break;
     case tti_perftime:
-        put16(static_cast<uint32_t>(element.insert.timeFormat));
+        length = static_cast<int>(WriteCaretDigits16<char>(static_cast<uint16_t>(insert.timeFormat), command + length) -
+                                  command);
         break;
     default:
         break;
@@ -843,7 +808,8 @@ void WriteCaretCommand(CaretToken token, const TEXTSTYLE_LISTELEM& element, bool
         return;
     }
     char command[kLongestBinaryCommand];
-    WriteCommand(command, static_cast<size_t>(BinaryCommand(TokenToBinaryCode(token), element, command)), utf8, out);
+    WriteCommand(command, static_cast<size_t>(InsertBinaryCommand(TokenToBinaryCode(token), element.insert, command)),
+                 utf8, out);
 }
 
 // Calls write with each style command that the element needs after the previous one (with none, the font
