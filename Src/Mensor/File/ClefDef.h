@@ -30,5 +30,8 @@ const ClefDef& GetFactoryClefDef(int32_t clef);
 // The built-in table for a music font: music fonts whose face name begins with "Sonata" (in any letter case) sit
 // on other baselines; every other font takes the factory rows.
 const ClefDef* BuiltInClefDefs(const char* musicFace);
-// The font start-up: the document options' clef-definition table becomes the built-in table of the music font.
+// The font start-up: the document options' clef-definition table becomes the built-in table of the music font,
+// which every new document takes from then on.
 void CopyFontDependentOptionTable(const char* musicFace);
+// The built-in table of the music font chosen at start-up (the standard one before any choice).
+const ClefDef* StartUpClefDefs();
