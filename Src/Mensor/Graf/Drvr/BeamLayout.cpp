@@ -119,7 +119,9 @@ void LayOutLine(BeamLine& line, const Side& side, const BeamMember* m, int count
     const BeamMember& f = m[0];
     const BeamMember& l = m[count - 1];
     auto stemX = [&](const BeamMember& e) { return side.upper ? UpStemX(e) : DownStemX(e); };
-    auto noteY = [&](const BeamMember& e) { return side.upper ? e.g->TopNote() : e.g->BottomNote(); };
+    auto noteY = [&](const BeamMember& e) {
+        return side.upper ? FirstStemTipNote(*e.entry, *e.g, ratio) : SecondStemTipNote(*e.entry, *e.g, ratio);
+    };
     const int32_t middle = f.g->middleLine;
     const int32_t c = kStaffSpace * kHiRes;
     const int32_t t = ScaledOption(o.beamThickness, ratio);
@@ -308,7 +310,7 @@ void BEAMINFO::Layout(const BeamMember* m, int count, bool graceGroup, float rat
             notAllCross = true;
         if (!TakesPart(m[i], graceGroup))
             continue;
-        const int32_t u = m[i].g->TopNote(), d = m[i].g->BottomNote();
+        const int32_t u = FirstStemTipNote(e, *m[i].g, ratio), d = SecondStemTipNote(e, *m[i].g, ratio);
         for (int32_t v : {u, d}) {
             above += v > middle;
             below += v < middle;

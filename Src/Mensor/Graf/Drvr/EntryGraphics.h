@@ -80,6 +80,8 @@ struct EntryGraphics {
     int16_t stemStartAdjust[2] = {};
     int32_t stemShift[2] = {};
     bool stemUp = true;
+    // A lone chord with two stems in a beamed group: the stem on the side without a beam gets flags at its tip.
+    bool flagsAtOtherBeamLine = false;
     RECT bounds{INT_MAX, INT_MIN, INT_MIN, INT_MAX};
 
     // Highest and lowest note y (page y grows upwards); the staff's middle line for a rest.

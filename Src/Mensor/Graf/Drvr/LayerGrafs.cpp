@@ -498,11 +498,8 @@ void LAYERGRAFS::DrawBeamedGroup(int16_t first, int16_t last, bool graceGroup, c
         ApplyStemAlteration(e, g, true);
     }
     MoveRestsOutOfBeam(members.data(), count, beam, ratio);
-    for (int k = 0; k < count; ++k)
-        DrawEntry(static_cast<int16_t>(first + k), true, ctx, &beam, nullptr, ratio);
-    MSPEC spec(ctx.measure);
-    DrawBeams(members.data(), count, beam, graceGroup, spec.GetTimeSig(), ctx, ratio);
-    // Chords with split stems or both stems get beams on the other side too, between the first and last of them.
+    // Chords with split stems or both stems get beams on the other side too, between the first and last of them; a
+    // lone one gets flags there instead.
     int firstSplit = -1, lastSplit = -1;
     for (int k = 0; k < count; ++k)
         if (members[static_cast<size_t>(k)].entry->ef & (EntryDrawBits::SplitStem | EntryDrawBits::BothStems)) {
@@ -510,6 +507,12 @@ void LAYERGRAFS::DrawBeamedGroup(int16_t first, int16_t last, bool graceGroup, c
                 firstSplit = k;
             lastSplit = k;
         }
+    for (int k = 0; k < count; ++k) {
+        members[static_cast<size_t>(k)].g->flagsAtOtherBeamLine = k == firstSplit && lastSplit == firstSplit;
+        DrawEntry(static_cast<int16_t>(first + k), true, ctx, &beam, nullptr, ratio);
+    }
+    MSPEC spec(ctx.measure);
+    DrawBeams(members.data(), count, beam, graceGroup, spec.GetTimeSig(), ctx, ratio);
     if (firstSplit >= 0 && lastSplit > firstSplit) {
         BEAMINFO flipped = beam;
         flipped.stemsUp = !beam.stemsUp;
@@ -554,9 +557,11 @@ void LAYERGRAFS::DrawEntry(int16_t i, bool visible, const StaffMeasureContext& c
     if (e.IsNote()) {
         DrawEntryDots(g.rightmostX, e, g, ctx, !beamed);
         if (visible && (e.layout.flags & SecondFlag::ShowsStem)) {
-            if (beamed)
+            if (beamed) {
+                if (g.flagsAtOtherBeamLine)
+                    DrawFlagsAtBeamLine(e, g, ctx, !beam->stemsUp);
                 DrawStems(e, g, ctx, g.secondTip, g.firstTip, StemKind::GroupMiddle);
-            else
+            } else
                 DrawEntryStem(e, g, ctx);
         }
         const int16_t left = DrawEntryNoteheads(i, ctx);

@@ -119,6 +119,27 @@ void StemsAndNoteheads(ScoreBuilder& b) {
              Note(EIGHTH, {NoteStep(1), NoteStep(5)}, bothStems), Rest(QUARTER), Rest(HALF)});
 }
 
+// Reversed stems: an eighth whose up stem is turned down and one whose down stem is turned up, each with its flag;
+// a lone split-stem chord in a beamed group, with a flag on the stem away from the beam; a note high above an
+// up-stemmed beam whose reversed stem hangs down to it.
+void ReversedStems(ScoreBuilder& b) {
+    b.Measures(2).Staff(1);
+    const uint32_t fixedUp = EntryFlag::StemFixed | EntryFlag::StemUp;
+    EntrySpec split =
+        WithNoteFlags(Note(EIGHTH, {NoteStep(1), NoteStep(5)}), NoteDrawBits::SecondStemGroup, {NoteStep(5)});
+    split.flags |= EntryDrawBits::SplitStem;
+    const uint32_t alone = EntryDrawBits::BeamStart;
+    b.Layer(1, 1, 0,
+            {Note(EIGHTH, {NoteStep(2)}, fixedUp | EntryDrawBits::FirstStemReversed | alone),
+             Note(EIGHTH, {NoteStep(6)}, EntryFlag::StemFixed | EntryDrawBits::SecondStemReversed | alone),
+             Rest(QUARTER), Note(EIGHTH, {NoteStep(0)}, alone), split, Note(EIGHTH, {NoteStep(2)}),
+             Note(EIGHTH, {NoteStep(3)})});
+    b.Layer(1, 2, 0,
+            {Note(EIGHTH, {NoteStep(0)}, fixedUp | EntryDrawBits::BeamStart),
+             Note(EIGHTH, {NoteStep(12)}, fixedUp | EntryDrawBits::FirstStemReversed),
+             Note(EIGHTH, {NoteStep(1)}, fixedUp), Note(EIGHTH, {NoteStep(2)}, fixedUp), Rest(HALF)});
+}
+
 // The custom upward stem of the fourth entry and the changed noteheads of the fifth.
 void ChangeStemsAndNoteheads() {
     TGRAF graph = LoadedLayer(1, 1, 0);
@@ -186,6 +207,7 @@ TEST_F(EntryDrawingTest, SmallScoresDrawTheirNotesAsExpected) {
              ASSERT_TRUE(piano.Save(1, kScoreIUList));
          }},
         {"StemsAndNoteheads", StemsAndNoteheads, ChangeStemsAndNoteheads},
+        {"ReversedStems", ReversedStems, [] {}},
     };
     for (const NotationScore& score : scores) {
         SCOPED_TRACE(score.name);
