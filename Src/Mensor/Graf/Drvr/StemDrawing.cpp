@@ -314,8 +314,8 @@ bool CalcStemTips(const TENTRY& entry, EntryGraphics& g, float ratio) {
     const uint32_t staffSetting = entry.layout.flags & (SecondFlag::StemsUp | SecondFlag::StemsDown);
     if (!(entry.ef & EntryFlag::StemFixed) && staffSetting)
         up = staffSetting == SecondFlag::StemsUp;
-    else if (entry.IsGrace() ||
-             (entry.ef & (EntryFlag::StemFixed | EntryDrawBits::SplitStem | EntryDrawBits::BothStems)))
+    else if (entry.IsGrace() || (entry.ef & (EntryFlag::StemFixed | EntryDrawBits::SplitStem |
+                                             EntryDrawBits::BothStems | EntryFlag::Voice2 | EntryFlag::Voice2Launch)))
         up = (entry.ef & EntryFlag::StemUp) != 0;
     else
         up = (top - middle) < (middle - bottom);
