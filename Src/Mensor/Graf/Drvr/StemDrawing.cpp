@@ -1,5 +1,7 @@
 #include "Mensor/Graf/Drvr/StemDrawing.h"
 
+#include "Mensor/Graf/Drvr/SpecialToolsHandles.h"
+
 #include "Mensor/Edit/Entr/EntryDetailGroups.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentOptions.h"
@@ -220,6 +222,7 @@ void ApplyStemAlteration(const TENTRY& entry, EntryGraphics& g, bool beamed) {
     if (!(entry.ef & EntryFlag::StemAlterations) ||
         !LoadEntryDetailInci(beamed ? DetailTag::StemEndOffsets : DetailTag::StemAlter, entry.entnum, 0, &r))
         return;
+    g.stemAlteration = beamed ? DetailTag::StemEndOffsets : DetailTag::StemAlter;
     g.firstTip += r.upTip;
     g.secondTip += r.downTip;
     g.stemShift[0] = static_cast<int8_t>(static_cast<uint16_t>(r.shifts) >> 8) * 64;
@@ -365,15 +368,26 @@ bool DrawStems(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureCo
     const float origin = static_cast<float>(ctx.left);
     // A stem with a custom shape draws the shape instead of its line (shape drawing belongs to the shape library).
     auto stem = [&](bool upward, int group, int32_t tip) {
-        if (HasCustomStemShape(entry.entnum, entry.ef, upward))
-            return;
         const int side = upward ? 0 : 1;
-        const float x = origin + static_cast<float>(entry.xpos) +
-                        static_cast<float>((upward ? g.rightExtent : g.leftExtent) + g.stemShift[side]) / 64.0f;
+        const int32_t offset = (upward ? g.rightExtent : g.leftExtent) + g.stemShift[side];
+        const float from = start(upward, group) + static_cast<float>(g.stemStartAdjust[side]);
+        const bool shaped = HasCustomStemShape(entry.entnum, entry.ef, upward);
+        if (IsSpecialToolsCollecting()) {
+            StemHandle handle;
+            handle.entry = entry.entnum;
+            handle.x = static_cast<int32_t>(entry.xpos) * 64 + offset;
+            handle.start = RoundToInt(from * 64.0f);
+            handle.kind = shaped ? (upward ? kUpStemShape : kDownStemShape)
+                                 : (g.stemAlteration != 0 ? g.stemAlteration : kPlainStemHandle);
+            handle.upward = upward;
+            RecordStemHandle(handle);
+        }
+        if (shaped)
+            return;
+        const float x = origin + static_cast<float>(entry.xpos) + static_cast<float>(offset) / 64.0f;
         const float sign = upward ? 1.0f : -1.0f;
         // A stem into a beam ends inside the beam, not on its edge.
-        c->VerticalLineWithBounds(x, start(upward, group) + static_cast<float>(g.stemStartAdjust[side]) + sign * gap,
-                                  static_cast<float>(tip) - sign * beamHalf, upward ? 4 : 3);
+        c->VerticalLineWithBounds(x, from + sign * gap, static_cast<float>(tip) - sign * beamHalf, upward ? 4 : 3);
     };
     if (first)
         stem(FirstStemUp(entry), 1, firstTip);
@@ -471,6 +485,20 @@ void DrawGraceSlash(int32_t stemX64, int32_t y, const StaffMeasureContext& ctx, 
     c->LineWithBounds(float(x0), float(y0), float(x1), float(y1));
 }
 
+// The special tools grab the dots of a note (or of a rest: the slot without a note) of the layer they work on.
+static void OfferDotHandle(const TENTRY& entry, int noteId, float firstX, float end, float y,
+                           const StaffMeasureContext& ctx) {
+    if (!IsDrawingNow() || !IsSpecialToolsCollecting())
+        return;
+    DotHandle handle;
+    handle.entry = entry.entnum;
+    handle.noteId = static_cast<int16_t>(noteId);
+    handle.firstX = RoundToInt(firstX) - ctx.left;
+    handle.lastEnd = RoundToInt(end) - ctx.left;
+    handle.y = RoundToInt(y);
+    RecordDotHandle(handle);
+}
+
 int32_t DrawEntryDots(int32_t rightX, const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx,
                       bool flagged) {
     const int16_t n = CountDurationDots(entry.dura);
@@ -504,11 +532,14 @@ int32_t DrawEntryDots(int32_t rightX, const TENTRY& entry, const EntryGraphics& 
                            own.noteId == noteId;
         float x = static_cast<float>(ctx.left + startX + (moved ? own.x : 0));
         const float spacing = static_cast<float>(moved ? own.spacing : o.dotT35W1);
+        const float dotY = static_cast<float>(y + o.dotT82W1 + (moved ? own.y : 0));
+        const float firstX = x;
+        float end = x;
         for (int k = 0; k < n; ++k) {
-            const float dotY = static_cast<float>(y + o.dotT82W1 + (moved ? own.y : 0));
-            float end = IsDrawingNow() ? DrawMusicGlyph(dot, x, dotY) : x + dotWidth;
+            end = IsDrawingNow() ? DrawMusicGlyph(dot, x, dotY) : x + dotWidth;
             x = end + spacing;
         }
+        OfferDotHandle(entry, noteId, firstX, end, dotY, ctx);
         if (!moved)
             rightmost = std::max(rightmost, RoundToInt(x) - ctx.left);
     }
@@ -553,6 +584,12 @@ void DrawRest(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureCon
     const int16_t dots = CountDurationDots(entry.dura);
     float dx = end + static_cast<float>(o.dotT82W0);
     const float dy = static_cast<float>(y + o.dotT82W1 + kStaffStep);
-    for (int k = 0; k < dots; ++k)
-        dx = DrawMusicGlyph(GetMusicCharacters()[symDot], dx, dy) + static_cast<float>(o.dotT35W1);
+    const float firstX = dx;
+    float dotEnd = dx;
+    for (int k = 0; k < dots; ++k) {
+        dotEnd = DrawMusicGlyph(GetMusicCharacters()[symDot], dx, dy);
+        dx = dotEnd + static_cast<float>(o.dotT35W1);
+    }
+    if (dots > 0)
+        OfferDotHandle(entry, kSlotWithoutId, firstX, dotEnd, dy, ctx);
 }

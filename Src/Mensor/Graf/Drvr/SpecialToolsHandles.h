@@ -1,0 +1,57 @@
+#pragma once
+// The handles that notation drawing offers to the special tools: where a stem, the dots of a note or rest and an
+// accidental were drawn, so that the tools can grab and drag them. The special tools install a collector while
+// their selection collects handles; a handle is kept only for items of the layer the tools work on, and only when
+// that layer is the current one.
+
+#include "Mensor/Util/MensorFont.h"
+
+#include <cstdint>
+
+// The handle kind of a stem drawn without a stem alteration or custom shape ('st'); altered stems name the record
+// that applied (the stem-alteration or the custom-shape detail tag).
+inline constexpr int16_t kPlainStemHandle = 0x7374;
+
+struct StemHandle {
+    int32_t entry = 0;
+    int32_t x = 0;     // 1/64 MVPU from the drawing origin
+    int32_t start = 0; // 1/64 MVPU, page y of the stem's notehead end
+    int16_t kind = kPlainStemHandle;
+    bool upward = true;
+};
+
+struct DotHandle {
+    int32_t entry = 0;
+    int16_t noteId = 0; // a rest's dots: the id of the slot without a note
+    int32_t firstX = 0; // MVPU from the drawing origin
+    int32_t lastEnd = 0;
+    int32_t y = 0;
+};
+
+struct AccidentalHandle {
+    int32_t entry = 0;
+    int16_t noteId = 0;
+    int32_t x = 0; // MVPU, page position of the accidental's drawn extent
+    int32_t y = 0;
+    int32_t left = 0, right = 0;
+    MENSORFONT font;
+};
+
+class SpecialToolsCollector {
+public:
+    virtual ~SpecialToolsCollector() = default;
+    // The layer (0-3) whose handles the tools take.
+    virtual int16_t ToolsLayer() const = 0;
+    virtual void Stem(const StemHandle&) {}
+    virtual void Dot(const DotHandle&) {}
+    virtual void Accidental(const AccidentalHandle&) {}
+};
+
+// Installs the collector (null: none); the previous one.
+SpecialToolsCollector* SetSpecialToolsCollector(SpecialToolsCollector* collector);
+// Whether a collector takes handles of what is being drawn now: the layer being drawn is the tools' layer and the
+// current layer.
+bool IsSpecialToolsCollecting();
+void RecordStemHandle(const StemHandle& handle);
+void RecordDotHandle(const DotHandle& handle);
+void RecordAccidentalHandle(const AccidentalHandle& handle);
