@@ -185,14 +185,15 @@ TEST_F(PageLayoutTest, StaffSignsDrawAsExpectedOnTheScreenAndInAPdf) {
         ASSERT_TRUE(dc->WritePng(std::string("signs-") + score.name + ".png"));
         GetGState().EndDrawing();
 
+        // A folder of its own: test runs side by side must not render each other's PDF.
+        ScratchFolder scratch;
         static std::string pdfPath;
-        pdfPath = std::string(::testing::TempDir()) + "signs-" + score.name + ".pdf";
+        pdfPath = scratch.File(std::string("signs-") + score.name + ".pdf");
         SetPrinterDCProvider([] { return GdiDC::CreatePdf(pdfPath, 612, 792, 72); });
         ASSERT_TRUE(GetGState().BeginDrawing(100, OutputType::Printer, 1));
         GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
         GetGState().EndDrawing();
-        EXPECT_GT(PdfInk(pdfPath, std::string(::testing::TempDir()) + "signs-" + score.name), 200);
-        std::remove(pdfPath.c_str());
+        EXPECT_GT(PdfInk(pdfPath, scratch.File(std::string("signs-") + score.name)), 200);
     }
 }
 
