@@ -5,6 +5,7 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/NotePositions.h"
+#include "Mensor/Graf/Drvr/SpecialToolsHandles.h"
 #include "Mensor/Graf/Drvr/StemDrawing.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/GState.h"
@@ -481,6 +482,19 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
     if (extension.beams & kPrimaryLevel)
         xs += extendLeft, xe += extendRight;
     const uint16_t secondaryMask = (extension.beams & kExtendsSecondary) ? extension.beams : 0;
+    if (IsSpecialToolsCollecting()) {
+        BeamHandle handle;
+        handle.firstIndex = beam.first;
+        handle.entry = m[0].entry->entnum;
+        handle.dx = line.dx, handle.dy = line.dy;
+        handle.x0 = line.x, handle.y0 = line.y;
+        handle.xs = xs, handle.xe = xe;
+        handle.upper = beam.stemsUp != 0;
+        handle.thickness = t;
+        if (handle.upper ? beam.upperAltered : beam.lowerAltered)
+            handle.kind = handle.upper ? DetailTag::PrimaryBeamAlterUp : DetailTag::PrimaryBeamAlterDown;
+        RecordBeamHandle(handle);
+    }
     paint.Segment(line, xs, xe, s1, s2);
     for (int i = 0; i < count; ++i)
         m[i].g->beamLevels |= static_cast<uint16_t>((i < count - 1 ? 0x01 : 0) | (i > 0 ? 0x100 : 0));

@@ -25,6 +25,11 @@ void RecordStemHandle(const StemHandle& handle) {
         installed->Stem(handle);
 }
 
+void RecordBeamHandle(const BeamHandle& handle) {
+    if (IsSpecialToolsCollecting())
+        installed->Beam(handle);
+}
+
 void RecordDotHandle(const DotHandle& handle) {
     if (IsSpecialToolsCollecting())
         installed->Dot(handle);

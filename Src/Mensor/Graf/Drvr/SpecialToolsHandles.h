@@ -1,7 +1,7 @@
 #pragma once
-// The handles that notation drawing offers to the special tools: where a stem, the dots of a note or rest and an
-// accidental were drawn, so that the tools can grab and drag them. The special tools install a collector while
-// their selection collects handles; a handle is kept only for items of the layer the tools work on, and only when
+// The handles that notation drawing offers to the special tools: where a stem, a primary beam, the dots of a note or
+// rest and an accidental were drawn, so that the tools can grab and drag them. The special tools install a collector
+// while their selection collects handles; a handle is kept only for items of the layer the tools work on, and only when
 // that layer is the current one.
 
 #include "Mensor/Util/MensorFont.h"
@@ -18,6 +18,20 @@ struct StemHandle {
     int32_t start = 0; // 1/64 MVPU, page y of the stem's notehead end
     int16_t kind = kPlainStemHandle;
     bool upward = true;
+};
+
+// The handle kind of a primary beam drawn without a beam alteration; altered beams name the alteration's tag.
+inline constexpr int16_t kPlainBeamHandle = 10835;
+
+struct BeamHandle {
+    int16_t firstIndex = 0; // of the group's first entry in its frame
+    int32_t entry = 0;      // the group's first entry
+    int16_t dx = 0, dy = 0; // MVPU
+    int32_t x0 = 0, y0 = 0; // 1/64 MVPU, the line's start
+    int32_t xs = 0, xe = 0; // 1/64 MVPU, where the beam starts and ends
+    bool upper = true;
+    int32_t thickness = 0; // 1/64 MVPU
+    int16_t kind = kPlainBeamHandle;
 };
 
 struct DotHandle {
@@ -43,6 +57,7 @@ public:
     // The layer (0-3) whose handles the tools take.
     virtual int16_t ToolsLayer() const = 0;
     virtual void Stem(const StemHandle&) {}
+    virtual void Beam(const BeamHandle&) {}
     virtual void Dot(const DotHandle&) {}
     virtual void Accidental(const AccidentalHandle&) {}
 };
@@ -53,5 +68,6 @@ SpecialToolsCollector* SetSpecialToolsCollector(SpecialToolsCollector* collector
 // current layer.
 bool IsSpecialToolsCollecting();
 void RecordStemHandle(const StemHandle& handle);
+void RecordBeamHandle(const BeamHandle& handle);
 void RecordDotHandle(const DotHandle& handle);
 void RecordAccidentalHandle(const AccidentalHandle& handle);
