@@ -386,8 +386,11 @@ bool NeedsLevel(const BeamMember& b, int32_t u, bool graceGroup) {
     return b.entry->dura < 2 * u && TakesPart(b, graceGroup);
 }
 
-// The level's line from the run's first entry: moved by that entry's secondary alteration for the level.
-BeamLine SecondaryLine(BeamLine line, const TENTRY& start, int32_t u, bool stemsUp) {
+// The level's line from the run's first entry: moved by that entry's secondary alteration for the level; the
+// handle gets the alteration's tag and pair when one applied.
+BeamLine SecondaryLine(BeamLine line, const TENTRY& start, int32_t u, bool stemsUp, SecondaryBeamHandle& handle) {
+    handle.entry = start.entnum;
+    handle.level = u;
     if (!(start.ef & EntryDrawBits::BeamAlterations))
         return line;
     const int16_t tag = stemsUp ? DetailTag::SecondaryBeamAlterUp : DetailTag::SecondaryBeamAlterDown;
@@ -397,6 +400,8 @@ BeamLine SecondaryLine(BeamLine line, const TENTRY& start, int32_t u, bool stems
             if (alteration.mode == GetDocOptions().beamStyle) {
                 alteration.beamWidth = line.width;
                 alteration.ApplyTo(line);
+                handle.kind = tag;
+                handle.pair = n;
             }
             break;
         }
@@ -494,6 +499,14 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
         if (handle.upper ? beam.upperAltered : beam.lowerAltered)
             handle.kind = handle.upper ? DetailTag::PrimaryBeamAlterUp : DetailTag::PrimaryBeamAlterDown;
         RecordBeamHandle(handle);
+        if (extension.beams != 0) {
+            BeamExtensionHandle reach;
+            reach.entry = handle.entry;
+            reach.upper = handle.upper;
+            reach.left = extendLeft, reach.right = extendRight;
+            reach.levels = extension.beams;
+            RecordBeamExtensionHandle(reach);
+        }
     }
     paint.Segment(line, xs, xe, s1, s2);
     for (int i = 0; i < count; ++i)
@@ -515,7 +528,8 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
             while (end + 1 < count && NeedsLevel(m[end + 1], u, graceGroup) &&
                    !HasSecondaryBeamBreak(*m[end + 1].entry, u))
                 ++end;
-            const BeamLine run = SecondaryLine(line, *m[i].entry, u, beam.stemsUp != 0);
+            SecondaryBeamHandle handle;
+            const BeamLine run = SecondaryLine(line, *m[i].entry, u, beam.stemsUp != 0, handle);
             int32_t a, b;
             const int32_t x1 = paint.StemX(i, &a);
             // The group's extension carries this level past its first and last entries.
@@ -526,16 +540,20 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
                 if (StubPointsRight(m, count, i, ts, u)) {
                     paint.Segment(run, x1, x1 + stub, a, kDownStemEnd);
                     m[i].g->beamLevels |= bit;
+                    handle.xs = x1, handle.xe = x1 + stub;
                 } else {
                     paint.Segment(run, x1 - stub, x1, kUpStemEnd, a);
                     m[i].g->beamLevels |= static_cast<uint16_t>(bit << 8);
+                    handle.xs = x1 - stub, handle.xe = x1;
                 }
             } else {
                 const int32_t x2 = paint.StemX(end, &b);
                 paint.Segment(run, x1 + left, x2 + right, a, b);
                 for (int k = i; k <= end; ++k)
                     m[k].g->beamLevels |= static_cast<uint16_t>((k < end ? bit : 0) | (k > i ? bit << 8 : 0));
+                handle.xs = x1 + left, handle.xe = x2 + right;
             }
+            RecordSecondaryBeamHandle(handle);
             i = end + 1;
         }
     }

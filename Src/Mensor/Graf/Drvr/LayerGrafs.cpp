@@ -44,8 +44,6 @@ constexpr int16_t kFullSize = 100;
 // Beam options: rests keep their place in a beam; rests count for the secondary beams.
 constexpr int16_t kRestsStayInBeams = 0x0020;
 constexpr int16_t kRestsCountForSecondaryBeams = 0x0100;
-// How much a faded layer's entries are lightened, in percent (the program's setting, at its default).
-constexpr int16_t kFadedLayerPercent = 75;
 // The notehead change's flag: word 8 shifts the notehead vertically.
 constexpr uint16_t kNoteAlterVerticalOffset = 0x0002;
 // The entry-size record: word 1 is the size in percent.
@@ -625,7 +623,8 @@ void LAYERGRAFS::DrawEntry(int16_t i, bool visible, const StaffMeasureContext& c
 }
 
 int16_t GetFadedLayerPercent() {
-    return kFadedLayerPercent;
+    // One setting lightens hidden items and faded layers alike.
+    return GetHiddenTextShade();
 }
 
 void MaskEntryFlags(TGRAF& frame, uint32_t mask, uint16_t mask2) {

@@ -100,7 +100,7 @@ int32_t GetNoteheadGlyph(int32_t defaultGlyph, int16_t step, const TENTRY& entry
 // The ledger lines of a note at the step (from the top line) drawn at x over the notehead width.
 void DrawLedgerLines(int16_t step, int32_t staffTop, int32_t x, int32_t width);
 
-// The lightening of faded layers, in percent.
+// The lightening of faded layers, in percent: the hidden-item shade setting.
 int16_t GetFadedLayerPercent();
 // ANDs the flags of every valid entry of the frame with mask and its beam-break word with mask2.
 void MaskEntryFlags(TGRAF& frame, uint32_t mask, uint16_t mask2);

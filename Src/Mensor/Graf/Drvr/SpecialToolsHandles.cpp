@@ -7,6 +7,11 @@ namespace {
 
 SpecialToolsCollector* installed = nullptr;
 
+template <class Handle> void Offer(void (SpecialToolsCollector::*take)(const Handle&), const Handle& handle) {
+    if (IsSpecialToolsCollecting())
+        (installed->*take)(handle);
+}
+
 } // namespace
 
 SpecialToolsCollector* SetSpecialToolsCollector(SpecialToolsCollector* collector) {
@@ -21,21 +26,25 @@ bool IsSpecialToolsCollecting() {
 }
 
 void RecordStemHandle(const StemHandle& handle) {
-    if (IsSpecialToolsCollecting())
-        installed->Stem(handle);
+    Offer(&SpecialToolsCollector::Stem, handle);
 }
 
 void RecordBeamHandle(const BeamHandle& handle) {
-    if (IsSpecialToolsCollecting())
-        installed->Beam(handle);
+    Offer(&SpecialToolsCollector::Beam, handle);
+}
+
+void RecordSecondaryBeamHandle(const SecondaryBeamHandle& handle) {
+    Offer(&SpecialToolsCollector::SecondaryBeam, handle);
+}
+
+void RecordBeamExtensionHandle(const BeamExtensionHandle& handle) {
+    Offer(&SpecialToolsCollector::BeamExtension, handle);
 }
 
 void RecordDotHandle(const DotHandle& handle) {
-    if (IsSpecialToolsCollecting())
-        installed->Dot(handle);
+    Offer(&SpecialToolsCollector::Dot, handle);
 }
 
 void RecordAccidentalHandle(const AccidentalHandle& handle) {
-    if (IsSpecialToolsCollecting())
-        installed->Accidental(handle);
+    Offer(&SpecialToolsCollector::Accidental, handle);
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The handles that notation drawing offers to the special tools: where a stem, a primary beam, the dots of a note or
-// rest and an accidental were drawn, so that the tools can grab and drag them. The special tools install a collector
-// while their selection collects handles; a handle is kept only for items of the layer the tools work on, and only when
-// that layer is the current one.
+// The handles that notation drawing offers to the special tools: where a stem, a beam or its extension, the dots of a
+// note or rest and an accidental were drawn, so that the tools can grab and drag them. The special tools install a
+// collector while their selection collects handles; a handle is kept only for items of the layer the tools work on, and
+// only when that layer is the current one.
 
 #include "Mensor/Util/MensorFont.h"
 
@@ -34,6 +34,23 @@ struct BeamHandle {
     int16_t kind = kPlainBeamHandle;
 };
 
+// A secondary beam of a level (or its broken stub) from the run's first entry.
+struct SecondaryBeamHandle {
+    int32_t entry = 0;
+    int32_t level = 0; // the notated duration below twice which entries take the level
+    int16_t kind = kPlainBeamHandle;
+    int16_t pair = -1;      // the alteration pair that applied, -1 for none
+    int32_t xs = 0, xe = 0; // 1/64 MVPU
+};
+
+// The beam extension of a group's first entry on the beam's side.
+struct BeamExtensionHandle {
+    int32_t entry = 0;
+    bool upper = true;
+    int32_t left = 0, right = 0; // 1/64 MVPU, as scaled to the drawn measure
+    uint16_t levels = 0;
+};
+
 struct DotHandle {
     int32_t entry = 0;
     int16_t noteId = 0; // a rest's dots: the id of the slot without a note
@@ -58,6 +75,8 @@ public:
     virtual int16_t ToolsLayer() const = 0;
     virtual void Stem(const StemHandle&) {}
     virtual void Beam(const BeamHandle&) {}
+    virtual void SecondaryBeam(const SecondaryBeamHandle&) {}
+    virtual void BeamExtension(const BeamExtensionHandle&) {}
     virtual void Dot(const DotHandle&) {}
     virtual void Accidental(const AccidentalHandle&) {}
 };
@@ -69,5 +88,7 @@ SpecialToolsCollector* SetSpecialToolsCollector(SpecialToolsCollector* collector
 bool IsSpecialToolsCollecting();
 void RecordStemHandle(const StemHandle& handle);
 void RecordBeamHandle(const BeamHandle& handle);
+void RecordSecondaryBeamHandle(const SecondaryBeamHandle& handle);
+void RecordBeamExtensionHandle(const BeamExtensionHandle& handle);
 void RecordDotHandle(const DotHandle& handle);
 void RecordAccidentalHandle(const AccidentalHandle& handle);

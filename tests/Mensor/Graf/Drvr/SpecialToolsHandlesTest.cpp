@@ -15,11 +15,13 @@ struct Collected : SpecialToolsCollector {
     int16_t layer = 0;
     std::vector<StemHandle> stems;
     std::vector<BeamHandle> beams;
+    std::vector<SecondaryBeamHandle> secondary;
     std::vector<DotHandle> dots;
     std::vector<AccidentalHandle> accidentals;
     int16_t ToolsLayer() const override { return layer; }
     void Stem(const StemHandle& h) override { stems.push_back(h); }
     void Beam(const BeamHandle& h) override { beams.push_back(h); }
+    void SecondaryBeam(const SecondaryBeamHandle& h) override { secondary.push_back(h); }
     void Dot(const DotHandle& h) override { dots.push_back(h); }
     void Accidental(const AccidentalHandle& h) override { accidentals.push_back(h); }
 };
@@ -29,7 +31,7 @@ int16_t Sharp(int step) {
 }
 
 // Layer 1: a C sharp quarter, a dotted quarter G with its stem drawn as a custom shape, an eighth rest and a
-// dotted quarter rest. Layer 2: a whole note. Measure 2: two beamed eighths, then a half rest.
+// dotted quarter rest. Layer 2: a whole note. Measure 2: an eighth and two sixteenths beamed, then rests.
 void HandleScore() {
     ScoreBuilder b;
     b.Measures(2).Staff(1);
@@ -40,7 +42,8 @@ void HandleScore() {
     b.Layer(1, 1, 1, {Note(WHOLE, {NoteRec::PackToneCode(-3, 0, false, nullptr)})});
     b.Layer(1, 2, 0,
             {Note(EIGHTH, {NoteRec::PackToneCode(2, 0, false, nullptr)}, EntryDrawBits::BeamStart),
-             Note(EIGHTH, {NoteRec::PackToneCode(4, 0, false, nullptr)}), Rest(QUARTER), Rest(HALF)});
+             Note(SIXTEENTH, {NoteRec::PackToneCode(4, 0, false, nullptr)}),
+             Note(SIXTEENTH, {NoteRec::PackToneCode(3, 0, false, nullptr)}), Rest(QUARTER), Rest(HALF)});
     TGRAF graph = LoadedLayer(1, 1, 0);
     const int16_t shape[5] = {3, 0, 0, 0, 0};
     ASSERT_TRUE(SaveEntryDetailInci(DetailTag::TagSU, graph.GetEntry(1)->entnum, 0, shape));
@@ -56,11 +59,12 @@ TEST_F(SpecialToolsHandlesTest, OnlyTheToolsLayerOffersHandlesWhenItIsCurrent) {
     struct Case {
         const char* what;
         int16_t toolsLayer, currentLayer;
-        size_t stems, beams, dots, accidentals;
+        size_t stems, beams, secondary, dots, accidentals;
     } cases[] = {
-        {"layer 1 current: four stems, a beam, the dots of a note and a rest, one sharp", 0, 0, 4, 1, 2, 1},
-        {"the tools on layer 1 while layer 2 is current: nothing", 0, 1, 0, 0, 0, 0},
-        {"layer 2: the whole note has no stem, beam, dots or accidental", 1, 1, 0, 0, 0, 0},
+        {"layer 1 current: five stems, a beam and a secondary one, the dots of a note and a rest, one sharp", 0, 0, 5,
+         1, 1, 2, 1},
+        {"the tools on layer 1 while layer 2 is current: nothing", 0, 1, 0, 0, 0, 0, 0},
+        {"layer 2: the whole note has no stem, beam, dots or accidental", 1, 1, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -75,6 +79,7 @@ TEST_F(SpecialToolsHandlesTest, OnlyTheToolsLayerOffersHandlesWhenItIsCurrent) {
         SetCurrentLayer(0);
         ASSERT_EQ(collected.stems.size(), c.stems);
         ASSERT_EQ(collected.beams.size(), c.beams);
+        ASSERT_EQ(collected.secondary.size(), c.secondary);
         ASSERT_EQ(collected.dots.size(), c.dots);
         ASSERT_EQ(collected.accidentals.size(), c.accidentals);
         if (c.stems == 0)
@@ -98,6 +103,13 @@ TEST_F(SpecialToolsHandlesTest, OnlyTheToolsLayerOffersHandlesWhenItIsCurrent) {
         EXPECT_EQ(beam.kind, kPlainBeamHandle);
         EXPECT_LT(beam.xs, beam.xe);
         EXPECT_GT(beam.thickness, 0);
+        const SecondaryBeamHandle& sixteenths = collected.secondary[0];
+        EXPECT_EQ(sixteenths.entry, LoadedLayer(1, 2, 0).GetEntry(1)->entnum)
+            << "the run starts at the first sixteenth";
+        EXPECT_EQ(sixteenths.level, EIGHTH / 2);
+        EXPECT_EQ(sixteenths.kind, kPlainBeamHandle);
+        EXPECT_EQ(sixteenths.pair, -1);
+        EXPECT_LT(sixteenths.xs, sixteenths.xe);
         const AccidentalHandle& sharp = collected.accidentals[0];
         EXPECT_EQ(sharp.entry, graph.GetEntry(0)->entnum);
         EXPECT_EQ(sharp.noteId, graph.GetEntry(0)->notes[0].GetNoteID());
@@ -118,6 +130,6 @@ TEST_F(SpecialToolsHandlesTest, NothingIsCollectedWithoutACollector) {
     BeginBitmap(72);
     DrawAndDump(1);
     GetGState().EndDrawing();
-    EXPECT_TRUE(collected.stems.empty() && collected.beams.empty() && collected.dots.empty() &&
-                collected.accidentals.empty());
+    EXPECT_TRUE(collected.stems.empty() && collected.beams.empty() && collected.secondary.empty() &&
+                collected.dots.empty() && collected.accidentals.empty());
 }
