@@ -6,6 +6,7 @@
 #include "Mensor/File/LayerVisibility.h"
 #include "Mensor/Graf/Drvr/EntryGraphics.h"
 #include "Mensor/Graf/Drvr/SpecialToolsHandles.h"
+#include "Mensor/Graf/Output/DrawColors.h"
 
 #include <vector>
 
