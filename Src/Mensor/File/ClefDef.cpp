@@ -77,6 +77,10 @@ const ClefDef& GetFactoryClefDef(int32_t clef) {
     return kFactory[IsValidClefIndex(clef) ? clef : 0];
 }
 
+const ClefDef& GetClefDef(int32_t clef) {
+    return GetDocOptions().clefDefs[IsValidClefIndex(clef) ? clef : 0];
+}
+
 const ClefDef* BuiltInClefDefs(const char* musicFace) {
     return IsSonataFace(musicFace) ? kSonata.data() : kFactory.data();
 }

@@ -26,6 +26,9 @@ static_assert(sizeof(ClefDef) == 20, "a clef definition is stored as twenty byte
 bool IsValidClefIndex(int32_t clef);
 // The factory row; an index outside 0-17 gives the treble clef's row.
 const ClefDef& GetFactoryClefDef(int32_t clef);
+// The row of the current document's table (what clefs draw with and where they put middle C); an index outside
+// 0-17 gives the document's treble clef row.
+const ClefDef& GetClefDef(int32_t clef);
 
 // The built-in table for a music font: music fonts whose face name begins with "Sonata" (in any letter case) sit
 // on other baselines; every other font takes the factory rows.

@@ -157,7 +157,7 @@ void TENTRY::MakeNote(int16_t staff, int16_t measure, int32_t position, const Ke
     // Percussion staves read their notes through the percussion map while the note is placed.
     bool mode = SetPercussionMapMode(spec.IsPercussion());
     // The note stands at the staff's reference step (where stems reverse) in the clef in effect.
-    int fromMiddleC = spec.stemReversal - GetFactoryClefDef(GetClefAtPoint(staff, measure)).adjust;
+    int fromMiddleC = spec.stemReversal - GetClefDef(GetClefAtPoint(staff, measure)).adjust;
     int displacement = fromMiddleC - (key ? key->GetTonalCentre() : 0);
     ReserveNotes(1);
     notes[0].SetToneCode(displacement, 0, false, nullptr);
