@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -196,6 +197,35 @@ bool MidiFile::EnterTrack(int track) {
     return true;
 }
 
+bool MidiFile::HoldTrackBytes(int track, std::span<const uint8_t>& bytes) {
+    bytes = {};
+    if (!ValidTrack(track) || tracks[track].position < 0 || fileLength < 0)
+        return false;
+    const int32_t start = tracks[track].position, end = trackEnds[track];
+    if (start >= end)
+        return start == end;
+    if (start < blockStart || end > blockStart + blockLength) {
+        // The whole chunk at once, and as much of what follows as a block holds: the next tracks come from it.
+        const int32_t count = std::min(std::max(end - start, kBlockSize), fileLength - start);
+        try {
+            if (block.size() < static_cast<size_t>(count))
+                block.resize(static_cast<size_t>(count));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        blockStart = blockLength = 0;
+        int32_t got = 0;
+        if (file.Seek(start) == 0)
+            file.Read(block.data(), count, &got);
+        blockStart = start;
+        blockLength = std::max(got, 0);
+        UpdateFastEnd();
+    }
+    const int32_t held = std::clamp(blockStart + blockLength - start, 0, end - start);
+    bytes = {block.data() + (start - blockStart), static_cast<size_t>(held)};
+    return true;
+}
+
 bool MidiFile::ReadEvent(int32_t& tick, uint8_t* event, uint8_t& runningStatus, bool stopOnNotes, bool stopOnChannel,
                          bool stopOnSysex, const uint8_t* metaList, bool& endOfTrack, int32_t limit) {
     event[0] = 0;
@@ -245,8 +275,7 @@ bool MidiFile::ReadEvent(int32_t& tick, uint8_t* event, uint8_t& runningStatus, 
                     return true;
                 }
                 if (InList(metaList, type)) {
-                    if (type == MidiMeta::kTimeCodeOffset && IsNewDocument())
-                        TakeTimeCodeOffset(event + 3, static_cast<int>(stored));
+                    MetaEventRead(type, event + 3, static_cast<int>(stored));
                     return true;
                 }
                 break;
