@@ -19,8 +19,6 @@ size_t SizeClass(size_t capacity) {
 
 // Data bytes by the high nibble of a channel status byte.
 constexpr int kDataBytes[16] = {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2, 1, 1, 2, 0};
-// Set on a status byte, clear on a data byte.
-constexpr uint8_t kStatusBit = 0x80;
 
 // The meta types that a list keeps, by type.
 constexpr std::array<bool, 256> kListedMeta = [] {
@@ -65,7 +63,7 @@ bool DecodeTrack(MidiFile& file, std::span<const uint8_t> bytes, int32_t tick, u
             return false;
         tick += static_cast<int32_t>(delta);
         uint8_t status = *p;
-        if (status & kStatusBit)
+        if (status & kMidiStatusBit)
             ++p;
         else if (running)
             status = running; // a data byte under running status

@@ -17,7 +17,6 @@ constexpr uint32_t kHeaderMagic = 0x4D546864; // "MThd"
 constexpr uint32_t kTrackMagic = 0x4D54726B;  // "MTrk"
 constexpr int kChunkHeadSize = 8;
 constexpr uint16_t kHighestFormat = 1;
-constexpr uint8_t kDataByteMask = 0x80;
 constexpr double kTimeCodeRates[] = {24.0, 25.0, 29.97, 30.0};
 constexpr uint8_t kTimeCodeRateShift = 5;
 constexpr uint8_t kTimeCodeRateBits = 0x03;
@@ -112,7 +111,7 @@ bool MidiFile::ReadVarLenSlow(int32_t& value) {
         if (!ReadByte(b))
             return false;
         result = result << 7 | (b & 0x7F);
-        if (!(b & kDataByteMask)) {
+        if (!(b & kMidiVarLenContinue)) {
             value = static_cast<int32_t>(result);
             return true;
         }
@@ -291,7 +290,7 @@ bool MidiFile::ReadEvent(int32_t& tick, uint8_t* event, uint8_t& runningStatus, 
         uint8_t b = 0;
         if (!ReadByte(b))
             return false;
-        if (!(b & kDataByteMask)) {
+        if (!(b & kMidiStatusBit)) {
             // A data byte without any status before it is damage, not an event.
             if (runningStatus == 0)
                 return false;

@@ -32,6 +32,8 @@ inline constexpr int kMidiEventBufferSize = 3 + kMidiMetaStoredMax;
 inline constexpr int kMidiVarLenMaxBytes = 4;
 // Set on every byte of a variable-length number but its last.
 inline constexpr uint8_t kMidiVarLenContinue = 0x80;
+// Set on a status byte, clear on a data byte.
+inline constexpr uint8_t kMidiStatusBit = 0x80;
 // The alert of a file that cannot be read (its argument: the format number).
 inline constexpr UINT kMidiFileRefusedAlert = 7028;
 
