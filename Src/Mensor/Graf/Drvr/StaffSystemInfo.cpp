@@ -2,6 +2,7 @@
 
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/UndoState.h"
 #include "Mensor/Graf/Drvr/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/ClefDefs.h"
 #include "Mensor/Graf/Drvr/ClefDraw.h"
@@ -285,6 +286,11 @@ int StaffSystemInfo::CountShownStaves() const {
 void StaffSystemInfo::CollectGroups() {
     groups.clear();
     for (int16_t group = 0; GetNextGroupId(group, kScoreIUList);) {
+        // A group the file reader bound to this system takes its measures first.
+        GroupSpec stored;
+        if (UndoRecordingState == kUndoRecordingOn && stored.Load(group, kScoreIUList) &&
+            (stored.startMeas == -system || stored.endMeas == 0))
+            ConvertSystemBoundGroups(system, false, true);
         SystemGroup shown;
         if (shown.InitFromSystem(*this, group))
             groups.push_back(shown);
