@@ -236,7 +236,7 @@ GroupSpec::GroupSpec(int16_t group) {
 }
 
 GroupSpec& GroupSpec::operator=(const GroupSpec& other) {
-    std::memcpy(static_cast<GroupSpecData*>(this), static_cast<const GroupSpecData*>(&other), kCopiedBytes);
+    std::memcpy(static_cast<void*>(static_cast<GroupSpecData*>(this)), static_cast<const void*>(&other), kCopiedBytes);
     unused = 0;
     return *this;
 }

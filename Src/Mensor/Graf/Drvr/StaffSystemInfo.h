@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Graf/Drvr/StaffGroup.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
+#include "Mensor/Graf/Output/DisplayList.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
@@ -193,6 +194,8 @@ public:
     std::vector<PageTextReport> pageTexts;
     // The pages the page view shows, as the last arrangement placed them.
     std::vector<Page_Object> pageObjects;
+    // What the page view's last complete drawing recorded, replayed by its paints until the next rebuild.
+    DISPLIST displayList;
     std::vector<MeasureTextReport> measureTexts;
 };
 IMTReportTable& GetCurrentReportTable();
