@@ -4,6 +4,8 @@
 
 #include "Mensor/Graf/Drvr/PageArrangement.h"
 #include "Mensor/Graf/Drvr/StaffSystemInfo.h"
+#include "Platform/Mfc/WindowPaint.h"
+#include "Platform/Win32/WinMessages.h"
 
 #include <string>
 #include <vector>
@@ -188,4 +190,64 @@ TEST_F(PageViewTest, TheOverviewShowsWhichStaffMeasuresHoldMusic) {
         const int level = static_cast<int>(dc->GetPixel(x, y) & 0xFF);
         EXPECT_EQ(level < 200, p.music) << "measure " << p.measure << " slot " << p.slot << " level " << level;
     }
+}
+
+namespace {
+ScoreView* paintedView = nullptr;
+
+LRESULT ScoreViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT && paintedView) {
+        PaintScoreView(true, true, *paintedView);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+} // namespace
+
+TEST_F(PageViewTest, AWindowPaintCopiesThePagesAndAClickDuringItAsksForAnotherRebuild) {
+    TwoPages();
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = ScoreViewProc;
+    wc.lpszClassName = u"scvtestscoreview";
+    RegisterClassW(&wc);
+    HWND window = CreateWindowExW(0, u"scvtestscoreview", u"score", WS_POPUP | WS_VISIBLE, 0, 0, 320, 400, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ScoreView view;
+    view.window = window;
+    view.scoreZoom = 40;
+    paintedView = &view;
+    SetCurrentScoreView(&view);
+    RecordingTool tool;
+    SetScoreViewTool(&tool);
+
+    PostMessageW(window, WM_LBUTTONDOWN, 0, 0);
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    EXPECT_EQ(view.redrawLevel, RedrawLevel::Rebuild) << "the click came while drawing";
+    MSG msg{};
+    EXPECT_FALSE(PeekMessageW(&msg, window, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE)) << "and was discarded";
+    int ink = 0;
+    for (int y = 0; y < 400; y += 2)
+        for (int x = 0; x < 320; x += 2)
+            ink += (WindowCore::BackingPixel(window, x, y) & 0xFF) < 100;
+    EXPECT_GT(ink, 100) << "the page reached the window";
+
+    tool.messages.clear();
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    EXPECT_EQ(view.redrawLevel, RedrawLevel::Replay);
+    const std::vector<int> expected{ScoreViewMessage::BeginViewUpdate, ScoreViewMessage::BeginRedraw,
+                                    ScoreViewMessage::PageDrawBegin,   ScoreViewMessage::DrawWithoutMargin,
+                                    ScoreViewMessage::PageDrawEnd,     ScoreViewMessage::EndRedraw,
+                                    ScoreViewMessage::EndViewUpdate};
+    EXPECT_EQ(tool.messages, expected) << "a rebuild's messages in order";
+
+    tool.messages.clear();
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    EXPECT_EQ(std::count(tool.messages.begin(), tool.messages.end(), ScoreViewMessage::PageDrawBegin), 0)
+        << "a repaint replays";
+    paintedView = nullptr;
+    DestroyWindow(window);
 }
