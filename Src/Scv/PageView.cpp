@@ -145,7 +145,8 @@ bool PaintScoreView(bool allowRebuild, bool isCurrent, ScoreView& view) {
             }
             if (current)
                 SendToTool(ScoreViewMessage::BeginRedraw, 0);
-            g.SetOrigin(-view.scroll.x, -view.scroll.y);
+            // The scroll views scroll by measures: only the page view moves the origin sideways.
+            g.SetOrigin(view.viewMode == ViewMode::Page ? -view.scroll.x : 0, -view.scroll.y);
             bool clicked = false;
             DrawScoreView(memory.get(), paint.rcPaint, view.redrawLevel, current, drawn, allowRebuild, clicked, view);
             g.EndDrawing();
@@ -220,9 +221,17 @@ uint32_t DrawScoreView(GdiDC* memory, const RECT& paint, int redrawLevel, bool i
             g.SetUniformScale(kFullSize, true, false);
             DrawStaffMeasureOverview(1, RECT{g.DeviceToMVPUX(area.left), g.DeviceToMVPUY(area.top),
                                              g.DeviceToMVPUX(area.right), g.DeviceToMVPUY(area.bottom)});
-        } else if (memory) {
-            // The scroll views draw nothing until their driver is built; the paper shows.
-            memory->FillRect(client.left, client.top, client.right, client.bottom, kWhite);
+        } else {
+            if (memory)
+                memory->FillRect(client.left, client.top, client.right, client.bottom, kWhite);
+            const bool clip = !live && (noMargin || view.clipToWindow);
+            g.SetUniformScale(kFullSize, true, false);
+            const RECT pageArea{g.DeviceToMVPUX(area.left - originX), clip ? g.DeviceToMVPUY(originY - area.top) : 0,
+                                g.DeviceToMVPUX(area.right - originX),
+                                clip ? g.DeviceToMVPUY(originY - area.bottom) : 0};
+            g.SetUniformScale(zoom, true, false);
+            table.DrawScrollView(static_cast<int16_t>(std::max<LONG>(view.scroll.x, 1)), clip ? &pageArea : nullptr,
+                                 true, GetScrollViewListID(), zoom);
         }
         SetDocumentDirtyValue(document, dirty);
         MSG msg{};

@@ -186,14 +186,15 @@ bool LayOutStaffName(ALIGNED_TEXT_BLOCK& block, int16_t staff, int32_t x, int32_
     block.SetAnchor(anchorX, anchorY, position.GetAlignment(), TextAlign::LeftOrTop);
     block.Place();
     // A default name only helps on the screen: where its position would put it past the page's left edge, it
-    // starts at the edge (the page view places later pages to the right of the first).
-    int32_t pageLeft = 0;
+    // starts at the edge (the page view places later pages to the right of the first). The scroll view has no
+    // page.
     const IMTReportTable& table = GetCurrentReportTable();
+    int32_t pageLeft = 0;
     for (const Page_Object& shown : table.pageObjects)
         if (shown.page == table.page)
             pageLeft = shown.x;
     const int32_t overhang = pageLeft - (block.originX + block.bounds.left);
-    if (overhang > 0)
+    if (table.page > 0 && overhang > 0)
         block.MoveAnchor(POINT{block.anchorX + overhang, block.anchorY});
     return true;
 }

@@ -141,6 +141,8 @@ public:
     StaffSpecList staffSpecs;
     std::vector<SystemGroup> groups;
     std::vector<MeasureReport> measures;
+    // The scroll view's one endless system: measures keep their widths and stop at the right x.
+    bool scrollView = false;
 };
 
 // A drawn staff name (bounds in 1/64 MVPU).
@@ -182,6 +184,9 @@ class IMTReportTable {
 public:
     bool DrawPage(int16_t page, int32_t listOption, const RECT* clip, bool draw, int32_t layoutMode,
                   const PageRange* range, bool setPageHeight);
+    // The scroll view: the piece as one endless system from the measure, up to the visible rectangle's right edge
+    // (page units at the zoom) or to the end.
+    bool DrawScrollView(int16_t measure, const RECT* visible, bool draw, uint16_t list, float zoom);
     void ResetReports();
 
     int16_t page = 0;
