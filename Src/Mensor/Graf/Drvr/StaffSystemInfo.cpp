@@ -572,6 +572,23 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
     return true;
 }
 
+int16_t GetSplitPosition(int16_t startOffset, int16_t measure, int32_t space) {
+    constexpr int kPositionsPerIncident = 6;
+    int16_t previous = 0;
+    int16_t positions[kPositionsPerIncident];
+    for (int16_t incident = 0;
+         LoadOtherInci(OtherTag::SplitPoints, static_cast<uint16_t>(measure), incident, positions); ++incident)
+        for (int16_t position : positions) {
+            if (position == 0 || position <= startOffset)
+                continue;
+            const auto distance = static_cast<int16_t>(position - startOffset);
+            if (distance > space)
+                return previous != 0 ? previous : distance;
+            previous = distance;
+        }
+    return previous;
+}
+
 bool IMTReportTable::DrawScrollView(int16_t measure, const RECT* visible, bool draw, uint16_t list, float zoom) {
     if (!MSPEC::MeasureExists(measure))
         return false;

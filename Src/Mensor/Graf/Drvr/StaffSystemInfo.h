@@ -71,6 +71,11 @@ struct HiddenStaffMarker {
     float penWidth = 0;
     int32_t y = 0;
 };
+// Where a measure may be split across systems (Others SplitPoints, cmper = measure, six positions an incident, 0
+// unused): the distance from the start offset to the last position after it that stays within the space (the
+// first one past it when none does); 0 when the measure has no position after the start offset.
+int16_t GetSplitPosition(int16_t startOffset, int16_t measure, int32_t space);
+
 // The markers of the last drawing (program-wide; the page view clears them before a full redraw).
 std::vector<HiddenStaffMarker>& GetHiddenStaffMarkers();
 // Set by the staff tool while it is active.

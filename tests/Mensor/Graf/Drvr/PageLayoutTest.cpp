@@ -2,6 +2,8 @@
 
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/MusicCharacters.h"
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/File/UndoState.h"
 #include "Mensor/Graf/Drvr/BracketShapes.h"
 #include "Mensor/Graf/Drvr/MeasureItems.h"
@@ -649,4 +651,26 @@ TEST_F(PageLayoutTest, TheScrollViewDrawsThePieceAsOneEndlessSystem) {
     list.EndRecording();
     ExpectMatchesFile(list.Dump("scroll view"), "Mensor/Graf/Drvr/expected/ScrollView.txt");
     dc->WritePng("layout-ScrollView.png");
+}
+
+TEST_F(PageLayoutTest, SplitPositionsGiveTheLastDistanceThatFits) {
+    ScoreBuilder().Measures(3).Staff(1);
+    const int16_t first[6] = {120, 0, 300, 480, 0, 0}, second[6] = {700, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(SaveOtherInci(OtherTag::SplitPoints, 2, 0, first));
+    ASSERT_TRUE(SaveOtherInci(OtherTag::SplitPoints, 2, 1, second));
+    struct Case {
+        int16_t start, measure;
+        int32_t space;
+        int16_t distance;
+    } cases[] = {
+        {0, 2, 1000, 700},                    // none exceeds the space: the last
+        {0, 2, 400, 300},                     // 480 exceeds it: the one before
+        {0, 2, 100, 120},                     // the first exceeds it: that one
+        {300, 2, 200, 180},                   // positions at or before the start are passed over
+        {300, 2, 100, 180}, {700, 2, 500, 0}, // nothing after the start
+        {0, 3, 500, 0},                       // a measure without positions
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetSplitPosition(c.start, c.measure, c.space), c.distance)
+            << c.start << " " << c.measure << " " << c.space;
 }
