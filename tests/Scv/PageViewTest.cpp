@@ -1,11 +1,22 @@
 #include "Scv/PageView.h"
 
-#include "../Mensor/Graf/Drvr/PageLayoutFixture.h"
-
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Graf/Drvr/PageArrangement.h"
+#include "Mensor/Graf/Drvr/PageFormat.h"
+#include "Mensor/Graf/Drvr/PageSpecs.h"
+#include "Mensor/Graf/Drvr/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/StaffSystemInfo.h"
+#include "Mensor/Graf/Output/EGraphicsContext.h"
+#include "Mensor/Graf/Output/GState.h"
+#include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/WinMessages.h"
+#include "support/Mensor/PageLayoutDocument.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -34,8 +45,24 @@ int CountItems(const DISPLIST& list, int32_t type) {
 
 } // namespace
 
-class PageViewTest : public PageLayoutTest {
+class PageViewTest : public ScoreTest {
 protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        SetUpPageLayoutDocument();
+    }
+    // A bitmap of the whole page at the resolution, drawn on as the screen.
+    void BeginBitmap(int dpi) {
+        PageSpec format;
+        format.InitFromFormat(1, 1, GetCurrentPageFormat());
+        RECT page{};
+        format.GetPageRect(page);
+        dc = GdiDC::CreateBitmap(page.right * dpi / MvpuPerInch, page.top * dpi / MvpuPerInch, dpi, dpi);
+        ASSERT_TRUE(dc);
+        GetGState().SetOutputType(OutputType::Screen);
+        ASSERT_TRUE(GetGState().BeginDrawingOn(dc.get(), 100, OutputType::Screen, 0));
+        GetGState().SetOrigin(0, 0);
+    }
     // Two pages of one staff: measure 5 starts page 2.
     void TwoPages() {
         ScoreBuilder b;
@@ -65,8 +92,11 @@ protected:
     void TearDown() override {
         SetScoreViewTool(nullptr);
         SetPageDisplayFlags(0);
-        PageLayoutTest::TearDown();
+        if (dc && GetGState().current && GetGState().current->IsDrawing())
+            GetGState().EndDrawing();
+        ScoreTest::TearDown();
     }
+    std::unique_ptr<GdiDC> dc;
 };
 
 TEST_F(PageViewTest, APaintReplaysTheRecordedListUnlessARebuildIsAsked) {
