@@ -76,6 +76,7 @@ TEST_F(ScoreFileWorkersTest, ATemplateOpensUntitledWithoutPathOrHeader) {
     EDOCREC record;
     ASSERT_TRUE(GetDocumentRecord(record, opened));
     EXPECT_EQ(record.untitledNumber, 1);
+    EXPECT_EQ(std::u16string(record.title), u"Untitled1");
     EXPECT_EQ(record.file.path[0], 0);
     EXPECT_EQ(record.dirty, kDocumentUnchanged);
     EXPECT_FALSE(OtherInciExists(OtherTag::FileHeader, 1, 0));
