@@ -335,6 +335,9 @@ public:
     uint8_t layoutBytes[2] = {};
 };
 
+// Every member of an entry has its initial value, so the entry lists of graphs are not zero-filled first.
+template <> struct ScvListZeroFill<TENTRY> : std::false_type {};
+
 // Sets (or clears) tied-to-next on the notes of first and tied-from-previous on those of second; note entries only.
 void SetTieFlags(TENTRY* first, bool tie, TENTRY* second);
 
@@ -410,7 +413,7 @@ public:
     TGRAF& operator=(const TGRAF& other) = default;
     ~TGRAF() override = default;
 
-    int16_t GetEntryCount() const;
+    int16_t GetEntryCount() const { return static_cast<int16_t>(entries.GetSize() > 0 ? entries.GetSize() - 1 : 0); }
     // Resizes to n entries plus the end marker; false when memory runs out.
     bool SetEntryCount(int n);
     // AppendEntries' answer when the list cannot grow.
