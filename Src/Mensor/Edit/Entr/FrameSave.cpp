@@ -178,6 +178,7 @@ bool TGRAF::WriteEntryChain(int32_t previous, int32_t next) {
     // The entry written before names this one as its successor when this one already had its number.
     bool previousLinksHere = false;
     StoredEntryCursor cursor;
+    NoteSelection& selection = GetNoteSelection();
     for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i) {
         bool lastValid = i + 1 >= GetEntryCount() || !entries[i + 1].IsValid();
         int32_t successor = lastValid ? next : entries[i + 1].entnum;
@@ -185,7 +186,6 @@ bool TGRAF::WriteEntryChain(int32_t previous, int32_t next) {
         int32_t number = WriteEntry(entries[i], previous, successor, !previousLinksHere, lastValid, cursor);
         if (number == 0)
             return false;
-        NoteSelection& selection = GetNoteSelection();
         if (oldNumber != 0 && oldNumber != number && selection.entry == oldNumber)
             selection.entry = number;
         entries[i].entnum = number;

@@ -283,6 +283,10 @@ public:
     void MakeNote(int16_t staff, int16_t measure, int32_t position, const KeySigInfo* key);
     // The index of the first current note on the step as the context reads it; -1 when none or for a rest.
     int FindNoteByStep(int step, const struct NotePitchContext& context) const;
+    // Tablature (in Mensor/Graf/Drvr/EntryNoteFinders.cpp): the index of the current note that the entry's first
+    // string assignment on the string names, -1 when none; and a note re-pitched from its tablature position.
+    int FindNoteByTabString(int string) const;
+    bool SetNoteFromTab(int index, const struct TablatureContext& context, bool addValueTens = false);
     bool NotesSortedByPitch() const;
 
     // Sorts the notes by pitch in the entry's context (or read as stored), gives them ids and marks the notes on

@@ -30,7 +30,9 @@ using EntryBlock = SCVLIST<TENTRY>::Block;
 
 // The entry blocks of graphs gone, kept for the graphs made next on the same thread: a graph made for each frame
 // then allocates nothing. Plain data, so that a graph dropped after the thread's objects are gone still finds it.
+// Blocks with room for a usual frame, not so large that they hold much memory idle.
 constexpr int kPooledBlocks = 4;
+constexpr int32_t kPooledBytesMin = kStartEntries * static_cast<int32_t>(sizeof(TENTRY));
 constexpr int32_t kPooledBytesMax = 64 * static_cast<int32_t>(sizeof(TENTRY));
 struct EntryBlockPool {
     EntryBlock blocks[kPooledBlocks];
@@ -62,7 +64,8 @@ void PoolEntryBlock(EntryBlock block) {
     EntryBlockPool& pool = entryBlockPool;
     if (!block.data)
         return;
-    if (pool.closed || pool.count == kPooledBlocks || block.capacity > kPooledBytesMax) {
+    if (pool.closed || pool.count == kPooledBlocks || block.capacity < kPooledBytesMin ||
+        block.capacity > kPooledBytesMax) {
         SCVLIST<TENTRY>::FreeBlock(block);
         return;
     }
