@@ -61,7 +61,74 @@ bool SaveBeatChartColumn(int16_t measure, int16_t n, const BEATCHART& column) {
 }
 
 bool BeatChartExists(int16_t measure) {
-    return OtherInciExists(kChartTag, static_cast<uint16_t>(measure), 0);
+    return BeatChartExists(measure, 0);
+}
+
+bool BeatChartExists(int16_t measure, int16_t n) {
+    return OtherInciExists(kChartTag, static_cast<uint16_t>(measure), n);
+}
+
+bool LoadBeatChartColumnByKey(const eOtherKey& key, BEATCHART& column) {
+    return LoadBeatChartColumn(key.cmper, key.inci, column);
+}
+
+bool SaveBeatChartColumnByKey(const eOtherKey& key, const BEATCHART& column) {
+    return SaveBeatChartColumn(key.cmper, key.inci, column);
+}
+
+bool DeleteBeatChartColumn(int16_t measure, int16_t n) {
+    return DeleteOtherInci(kChartTag, static_cast<uint16_t>(measure), n);
+}
+
+void DeleteBeatChartIncidents(int16_t measure) {
+    DeleteOtherRecords(kChartTag, static_cast<uint16_t>(measure));
+}
+
+bool BeatChartHeaderEqual(const BEATCHART& a, const BEATCHART& b) {
+    return a.position == b.position && a.start == b.start && a.end == b.end && a.minStart == b.minStart &&
+           a.reserved == b.reserved;
+}
+
+bool BeatChartColumnEqual(const BEATCHART& a, const BEATCHART& b) {
+    return a.position == b.position && a.start == b.start && a.end == b.end && a.minStart == b.minStart;
+}
+
+bool CopyBeatChart(int16_t from, int16_t to) {
+    if (cache.measure == to)
+        FlushBeatChartCache();
+    DeleteBeatChartIncidents(to);
+    return !BeatChartExists(from) || CopyOtherCmper(kChartTag, static_cast<uint16_t>(from), static_cast<uint16_t>(to));
+}
+
+bool MoveBeatChart(int16_t from, int16_t to) {
+    if (cache.measure == to || cache.measure == from)
+        FlushBeatChartCache();
+    DeleteBeatChartIncidents(to);
+    return !BeatChartExists(from) || MoveOtherCmper(kChartTag, static_cast<uint16_t>(from), static_cast<uint16_t>(to));
+}
+
+bool LoadedBeatChart::Load(int16_t measure) {
+    columns.SetSize(0);
+    found = LoadBeatChartHeader(measure, header);
+    const int n = CountOtherIncis(kChartTag, static_cast<uint16_t>(measure));
+    for (int16_t i = 1; i < n; ++i) {
+        BEATCHART column;
+        if (!LoadBeatChartColumn(measure, i, column))
+            break;
+        columns.Append(column);
+    }
+    return found;
+}
+
+bool LoadedBeatChart::operator==(const LoadedBeatChart& other) const {
+    if (this == &other)
+        return true;
+    if (!BeatChartHeaderEqual(header, other.header) || columns.GetSize() != other.columns.GetSize())
+        return false;
+    for (int i = 0; i < columns.GetSize(); ++i)
+        if (!BeatChartColumnEqual(columns[i], other.columns[i]))
+            return false;
+    return true;
 }
 
 void SelectBeatChartCache(int16_t measure) {
@@ -111,6 +178,22 @@ int CountBeatChartIncidents(int16_t measure) {
 const BEATCHARTSTUFF* GetBeatChartColumns(int16_t measure) {
     SelectBeatChartCache(measure);
     return cache.items.GetSize() ? cache.items.GetPointer(0) : nullptr;
+}
+
+bool GetBeatChartHeader(int16_t measure, BEATCHART& header) {
+    SelectBeatChartCache(measure);
+    if (cache.items.GetSize() == 0)
+        return false;
+    header = cache.items[0].chart;
+    return true;
+}
+
+void SetBeatChartHeader(int16_t measure, const BEATCHART& header) {
+    SelectBeatChartCache(measure);
+    if (cache.items.GetSize() == 0)
+        cache.items.Append(BEATCHARTSTUFF());
+    cache.items[0].chart = header;
+    cache.fittedWidth = 0;
 }
 
 int FindBeatChartColumn(int16_t measure, int32_t position, BEATCHART* column) {
@@ -220,6 +303,38 @@ void FitBeatChart(int16_t measure, int32_t W) {
     cache.fittedWidth = W;
 }
 
+int16_t CalcBeatChartMinWidth(int16_t measure) {
+    SelectBeatChartCache(measure);
+    const int n = cache.items.GetSize();
+    if (n == 0)
+        return 0;
+    const BEATCHART& h = cache.items[0].chart;
+    const int32_t A = std::max<int16_t>(h.start, 1), B = std::max<int16_t>(h.end, 1);
+    const int32_t C = h.minStart == 0 ? A : h.minStart;
+    if (n < 2)
+        return Clip16(B);
+    const BEATCHARTSTUFF* col = cache.items.GetPointer(0);
+    const int32_t g = col[1].chart.minStart;
+    auto natural = [&](int i) { return (i == n - 1 ? A : col[i + 1].chart.start) - col[i].chart.start; };
+    auto minimum = [&](int i) { return (i == n - 1 ? B : col[i + 1].chart.minStart) - col[i].chart.minStart; };
+    if (h.reserved & BeatChartFlag::WidthBased) {
+        int32_t T = g;
+        for (int i = 1; i < n; ++i)
+            T += std::max(natural(i), minimum(i));
+        return Clip16(T);
+    }
+    const int32_t full = std::max(A, C);
+    const double k = double(full - g) / A;
+    int32_t result = B;
+    for (int i = 1; i < n; ++i) {
+        const double scaled = natural(i) * k;
+        if (minimum(i) < natural(i) && scaled != minimum(i))
+            result =
+                std::max(result, B + ChartRound((natural(i) - minimum(i)) * double(full - B) / (scaled - minimum(i))));
+    }
+    return Clip16(std::min(result, full));
+}
+
 int StoreBeatChartCache(int16_t measure) {
     SelectBeatChartCache(measure);
     int n = cache.items.GetSize();
@@ -292,15 +407,69 @@ int16_t MoveBeatChartColumn(int16_t measure, int32_t position, int16_t c, int16_
     return result;
 }
 
+bool InsertBeatChartColumn(int16_t measure, const BEATCHART& column) {
+    if (cache.measure == measure) {
+        StoreBeatChartCache(measure);
+        FlushBeatChartCache();
+    }
+    const uint16_t cmper = static_cast<uint16_t>(measure);
+    int16_t at = 1;
+    BEATCHART stored;
+    while (LoadBeatChartColumn(measure, at, stored) && stored.position <= column.position)
+        ++at;
+    return InsertOtherInci(kChartTag, cmper, at, &column);
+}
+
+bool RemoveBeatChartColumn(int16_t measure, int16_t n) {
+    if (cache.measure == measure)
+        StoreBeatChartCache(measure);
+    BEATCHART gone, before;
+    if (n < 2 || !LoadBeatChartColumn(measure, n, gone) ||
+        !LoadBeatChartColumn(measure, static_cast<int16_t>(n - 1), before))
+        return false;
+    if (cache.measure == measure)
+        FlushBeatChartCache();
+    before.end = gone.end;
+    SaveBeatChartColumn(measure, static_cast<int16_t>(n - 1), before);
+    return DeleteBeatChartColumn(measure, n);
+}
+
+void BakeBeatChartWidth(int16_t measure, int32_t W, int32_t duration) {
+    SelectBeatChartCache(measure);
+    cache.fittedWidth = 0;
+    FitBeatChart(measure, W);
+    const int n = cache.items.GetSize();
+    if (n == 0)
+        return;
+    BEATCHART& h = cache.items[0].chart;
+    h.position = duration;
+    h.start = Clip16(W);
+    h.end = 1;
+    for (int i = 1; i < n; ++i) {
+        BEATCHARTSTUFF& c = cache.items[i];
+        c.chart.start = c.fittedStart;
+        c.chart.end = c.fittedEnd;
+        c.chart.minStart = 0;
+    }
+    cache.fittedWidth = 0;
+}
+
+int RoundScaled(double value, double factor) {
+    return ChartRound(value * factor);
+}
+
 int32_t MapMDURToChartX(int16_t measure, int32_t p, int32_t mode, int32_t W, int32_t D, int32_t L, int32_t flags) {
+    const int32_t incoming = p;
     if (p < 0) {
         if (!(flags & MapFlag::AllowNegative))
             return 0;
         p = 0;
     }
+    const int32_t before = std::min(incoming, 0);
     if (measure == 0 || (flags & MapFlag::Proportional))
         mode = PositioningMode::TimeProportional;
-    int32_t width = (flags & MapFlag::NoMargins) ? W : W - L;
+    const int32_t width = W;
+    const int32_t margin = (flags & MapFlag::NoMargins) ? 0 : L;
     if (mode == PositioningMode::BeatChart || mode == PositioningMode::OffsetBeatChart) {
         SelectBeatChartCache(measure);
         int n = cache.items.GetSize();
@@ -313,7 +482,7 @@ int32_t MapMDURToChartX(int16_t measure, int32_t p, int32_t mode, int32_t W, int
                 if (cache.items[k].chart.position <= q)
                     i = k;
             if (i == 0)
-                return (flags & MapFlag::NoMargins) ? 0 : L;
+                return margin + before;
             const BEATCHARTSTUFF& ci = cache.items[i];
             int32_t x0 = ci.fittedStart, next, x1;
             if (i + 1 < n) {
@@ -326,11 +495,11 @@ int32_t MapMDURToChartX(int16_t measure, int32_t p, int32_t mode, int32_t W, int
             int32_t x = next == ci.chart.position
                             ? x0
                             : x0 + ChartRound(double(x1 - x0) * (q - ci.chart.position) / (next - ci.chart.position));
-            return (flags & MapFlag::NoMargins) ? x : x + L;
+            return x + margin + before;
         }
     }
-    int32_t x = D == 0 ? 0 : MulDivRound(p, width, D);
-    return (flags & MapFlag::NoMargins) ? x : x + L;
+    const int32_t x = D == 0 ? p : MulDivRound(p, width, D);
+    return x + margin + before;
 }
 
 int32_t MapXToChartMDUR(int32_t W, int32_t x, int16_t measure, int32_t flags, int32_t mode, int32_t D, int32_t L,
@@ -374,13 +543,40 @@ int32_t MapXToChartMDUR(int32_t W, int32_t x, int16_t measure, int32_t flags, in
     return at > 0 ? MulDivRoundInt(at, D, width) : at;
 }
 
-int32_t MeasureXToMDUR(int32_t width, int32_t x, int16_t measure, int32_t flags) {
+namespace {
+
+// The larger of the staff's measure duration and minDuration.
+int32_t StaffMeasureDuration(int16_t staff, int16_t measure, const MSPEC& spec, int32_t minDuration) {
+    TimeSig ts;
+    ts.SetForStaffMeasureSpec(staff, measure, spec);
+    return std::max(ts.GetDuration(), minDuration);
+}
+
+} // namespace
+
+int32_t MeasureMDURToX(int16_t staff, int16_t measure, int32_t position, int16_t /*reportStaff*/, int32_t flags,
+                       int32_t minDuration) {
     MSPEC spec(measure);
     if (measure == 0 || spec.number == 0)
         return 0;
-    int32_t mode = spec.auxflag & MeasureAuxFlag::PositioningMode;
-    return MapXToChartMDUR(width, x, measure, flags, mode, spec.GetMeasureDuration(false), GetMeasureFrontSpace(spec),
-                           GetMeasureBackSpace(spec));
+    const int32_t mode = (flags & MapFlag::Proportional) ? PositioningMode::TimeProportional
+                                                         : spec.auxflag & MeasureAuxFlag::PositioningMode;
+    // The drawn width is the stored one until staff-measure reports record what was drawn.
+    const int32_t width = spec.measpace;
+    const int32_t L = GetMeasureFrontSpace(spec), R = GetMeasureBackSpace(spec);
+    const int32_t D = StaffMeasureDuration(staff, measure, spec, minDuration);
+    if (D == 0)
+        return 0;
+    return MapMDURToChartX(measure, position, mode, width - L - R, D, L, flags);
+}
+
+int32_t MeasureXToMDUR(int32_t width, int32_t x, int16_t staff, int16_t measure, int32_t flags, int32_t minDuration) {
+    MSPEC spec(measure);
+    if (measure == 0 || spec.number == 0)
+        return 0;
+    const int32_t mode = spec.auxflag & MeasureAuxFlag::PositioningMode;
+    return MapXToChartMDUR(width, x, measure, flags, mode, StaffMeasureDuration(staff, measure, spec, minDuration),
+                           GetMeasureFrontSpace(spec), GetMeasureBackSpace(spec));
 }
 
 int32_t MeasureOffsetOfPosition(int16_t measure, int32_t position, int32_t musicWidth) {

@@ -4,6 +4,7 @@
 // mapping between elapsed positions and horizontal offsets.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/RecordKeys.h"
 #include "Mensor/Util/ScvList.h"
 
 #include <cstdint>
@@ -49,6 +50,27 @@ bool SaveBeatChartHeader(int16_t measure, const BEATCHART& header);
 bool LoadBeatChartColumn(int16_t measure, int16_t n, BEATCHART& column);
 bool SaveBeatChartColumn(int16_t measure, int16_t n, const BEATCHART& column);
 bool BeatChartExists(int16_t measure);
+bool BeatChartExists(int16_t measure, int16_t n);
+bool LoadBeatChartColumnByKey(const eOtherKey& key, BEATCHART& column);
+bool SaveBeatChartColumnByKey(const eOtherKey& key, const BEATCHART& column);
+bool DeleteBeatChartColumn(int16_t measure, int16_t n);
+void DeleteBeatChartIncidents(int16_t measure);
+bool BeatChartHeaderEqual(const BEATCHART& a, const BEATCHART& b);
+bool BeatChartColumnEqual(const BEATCHART& a, const BEATCHART& b);
+// Whole charts between measures, when measures are inserted, deleted or copied.
+bool CopyBeatChart(int16_t from, int16_t to);
+bool MoveBeatChart(int16_t from, int16_t to);
+
+// A measure's chart read whole.
+class LoadedBeatChart {
+public:
+    BEATCHART header{0, 0, 0, 0, BeatChartFlag::WidthBased};
+    SCVLIST<BEATCHART> columns;
+    bool found = false;
+
+    bool Load(int16_t measure);
+    bool operator==(const LoadedBeatChart& other) const;
+};
 
 void SelectBeatChartCache(int16_t measure);
 void FlushBeatChartCache();
@@ -57,12 +79,22 @@ int16_t GetBeatChartCacheMeasure();
 int16_t GetBeatChartFittedWidth();
 int CountBeatChartIncidents(int16_t measure);
 const BEATCHARTSTUFF* GetBeatChartColumns(int16_t measure);
+bool GetBeatChartHeader(int16_t measure, BEATCHART& header);
+void SetBeatChartHeader(int16_t measure, const BEATCHART& header);
 int FindBeatChartColumn(int16_t measure, int32_t position, BEATCHART* column = nullptr);
 void FitBeatChart(int16_t measure, int32_t width);
+// The narrowest width at which every column has at least its natural or its minimum width.
+int16_t CalcBeatChartMinWidth(int16_t measure);
 int StoreBeatChartCache(int16_t measure);
 
 int16_t BuildBeatChartFromTimeSig(int16_t measure, int16_t width, const TimeSig& ts);
 int16_t MoveBeatChartColumn(int16_t measure, int32_t position, int16_t deltaStart, int16_t deltaEnd, bool keepWidth);
+// Inserts a column after those at its position (the stored chart; the cache is stored first).
+bool InsertBeatChartColumn(int16_t measure, const BEATCHART& column);
+// Removes column n (n >= 2); the column before takes its end.
+bool RemoveBeatChartColumn(int16_t measure, int16_t n);
+// The positions fitted to width become the cached chart's own, made for duration; the caller stores the cache.
+void BakeBeatChartWidth(int16_t measure, int32_t width, int32_t duration);
 
 // The offset of an elapsed position from the start of the music area of width (flag NoMargins: the caller's
 // width already excludes the margins).
@@ -72,8 +104,13 @@ int32_t MapMDURToChartX(int16_t measure, int32_t position, int32_t mode, int32_t
 // the negative distance).
 int32_t MapXToChartMDUR(int32_t width, int32_t x, int16_t measure, int32_t flags, int32_t mode, int32_t duration,
                         int32_t leftMargin, int32_t rightMargin);
-// The same for a measure of the given drawn width, with its front and back space as margins.
-int32_t MeasureXToMDUR(int32_t width, int32_t x, int16_t measure, int32_t flags);
+// The offset of a position from the measure's left barline: its drawn width, its front and back space as margins
+// and the staff's measure duration (at least minDuration).
+int32_t MeasureMDURToX(int16_t staff, int16_t measure, int32_t position, int16_t reportStaff, int32_t flags,
+                       int32_t minDuration);
+// The position at an offset in a measure of the given drawn width, with its front and back space as margins.
+int32_t MeasureXToMDUR(int32_t width, int32_t x, int16_t staff, int16_t measure, int32_t flags, int32_t minDuration);
+int RoundScaled(double value, double factor);
 // The offset of a position in a measure's music area: through its beat chart, else in proportion to time from
 // the measure's first music position.
 int32_t MeasureOffsetOfPosition(int16_t measure, int32_t position, int32_t musicWidth);

@@ -1,15 +1,16 @@
 #include "Mensor/Edit/Entr/MusicSpacing.h"
 
 #include "Mensor/Edit/Entr/BeatChart.h"
+#include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/EntryStore.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Util/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -108,6 +109,46 @@ bool IsSingleWholeRest(const TGRAF& graph) {
     return graph.GetEntryCount() == 1 && graph.GetEntry(0)->IsRest() && graph.GetEntry(0)->dura == kWholeRest;
 }
 
+// Stores the entries' position adjustments where they differ from the stored ones.
+void SaveEntryOffsets(const TGRAF& graph) {
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        const TENTRY* e = graph.GetEntry(i);
+        if (!e->IsValid())
+            break;
+        ENTRYREC record;
+        if (LoadEntry(e->entnum, record) && record.wordB != e->orgposi) {
+            record.wordB = e->orgposi;
+            SaveEntry(record);
+        }
+    }
+}
+
+// Calls fn(graph) for each layer of the staves that takes part in spacing the measure.
+template <class Fn>
+void ForEachSpacedLayer(const MusicSpacingOptions& o, int16_t measure, int32_t duration, const SCVLIST<short>& staves,
+                        Fn fn) {
+    const bool ordinary = GetManualPositioning(o) == ManualPositioning::Clear;
+    const bool grace = o.gracePositioning != kKeepGracePositions;
+    for (int s = 0; s < staves.GetSize(); ++s)
+        for (int layer = 0; layer < kLayerCount; ++layer) {
+            TGRAF graph;
+            GFHOLD holder;
+            if (graph.LoadFrame(staves[s], measure, layer, false, &holder, false, false, nullptr) == 0)
+                continue;
+            if ((ordinary || grace) && !holder.IsMirror() && ClearEntryManualOffsets(graph, ordinary, grace))
+                SaveEntryOffsets(graph);
+            if (IsSingleWholeRest(graph))
+                continue;
+            if ((o.flags & SpacingFlag::OnlyVisibleLayers) && !graph.AnyVisibleEntryInRange(0, duration))
+                continue;
+            fn(graph);
+        }
+}
+
+int16_t Clip16(int32_t v) {
+    return static_cast<int16_t>(std::clamp(v, -32768, 32767));
+}
+
 int32_t ClampWidth(int32_t width, const MusicSpacingOptions& o, int16_t measure, int32_t duration) {
     int32_t pickup = GetPickupValue(measure);
     int32_t lo = o.minimumWidth, hi = o.maximumWidth;
@@ -122,6 +163,26 @@ int32_t ClampWidth(int32_t width, const MusicSpacingOptions& o, int16_t measure,
 
 MusicSpacingOptions& GetMusicSpacingOptions() {
     return GetDocOptions().musicSpacing;
+}
+
+int GetManualPositioning(const MusicSpacingOptions& o) {
+    if (o.flags & SpacingFlag::ClearManual)
+        return ManualPositioning::Clear;
+    return (o.flags & SpacingFlag::IncorporateManual) ? ManualPositioning::Incorporate : ManualPositioning::Ignore;
+}
+
+bool ClearEntryManualOffsets(TGRAF& frame, bool ordinary, bool grace) {
+    bool changed = false;
+    for (int i = 0; i < frame.GetEntryCount(); ++i) {
+        TENTRY* e = frame.GetEntry(i);
+        if (!e->IsValid())
+            break;
+        if (e->orgposi != 0 && (e->IsGrace() ? grace : ordinary)) {
+            e->orgposi = 0;
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 bool NeedsCollisionPass(const MusicSpacingOptions& o) {
@@ -144,6 +205,25 @@ int DurationToSpace(int32_t d, bool interpolate) {
     return RoundToInt(space < 0 ? std::ceil(space - 0.5f) : std::floor(space + 0.5f));
 }
 
+namespace {
+
+// The width limits and the result bits of a spaced measure.
+int16_t FinishSpacedMeasure(const MusicSpacingOptions& o, MSPEC& spec, int16_t oldWidth,
+                            const LoadedBeatChart& oldChart) {
+    spec.measpace = Clip16(ClampWidth(spec.measpace, o, spec.number, spec.GetMeasureDuration(false)));
+    spec.Save();
+    int16_t result = 0;
+    if (spec.measpace != oldWidth)
+        result |= SpacingResult::WidthChanged;
+    LoadedBeatChart newChart;
+    newChart.Load(spec.number);
+    if (newChart.found != oldChart.found || !(newChart == oldChart))
+        result |= SpacingResult::ChartChanged;
+    return result;
+}
+
+} // namespace
+
 int16_t ApplyNoteSpacing(const MusicSpacingOptions& o, int16_t first, int16_t last, const SCVLIST<short>& staves,
                          CollisionPass pass) {
     const bool interpolate = (o.flags & SpacingFlag::Interpolate) != 0;
@@ -153,22 +233,11 @@ int16_t ApplyNoteSpacing(const MusicSpacingOptions& o, int16_t first, int16_t la
         if (spec.number == 0)
             break;
         int16_t oldWidth = spec.measpace;
-        BEATCHART oldHeader;
-        bool hadChart = LoadBeatChartHeader(m, oldHeader);
-        int oldCount = hadChart ? CountBeatChartIncidents(m) : 0;
+        LoadedBeatChart oldChart;
+        oldChart.Load(m);
         int32_t MD = spec.GetMeasureDuration(false);
         std::vector<DURATIONS> list;
-        for (int s = 0; s < staves.GetSize(); ++s)
-            for (int layer = 0; layer < kLayerCount; ++layer) {
-                TGRAF graph;
-                if (graph.LoadFrame(staves[s], m, layer, false, nullptr, false, false, nullptr) == 0)
-                    continue;
-                if (IsSingleWholeRest(graph))
-                    continue;
-                if ((o.flags & SpacingFlag::OnlyVisibleLayers) && !graph.AnyVisibleEntryInRange(0, MD))
-                    continue;
-                CollectLayer(graph, MD, MD, list, interpolate);
-            }
+        ForEachSpacedLayer(o, m, MD, staves, [&](TGRAF& graph) { CollectLayer(graph, MD, MD, list, interpolate); });
         if (list.empty()) {
             int32_t whole = DurationToSpace(GetPickupValue(m) > 0 ? 2048 : 4096, interpolate);
             spec.measpace = static_cast<int16_t>(GetMeasureFrontSpace(spec) + GetMeasureBackSpace(spec) + whole);
@@ -213,15 +282,62 @@ int16_t ApplyNoteSpacing(const MusicSpacingOptions& o, int16_t first, int16_t la
             if (pass && NeedsCollisionPass(o))
                 pass(o, m, spec, staves, true);
         }
-        spec.measpace = static_cast<int16_t>(ClampWidth(spec.measpace, o, m, spec.GetMeasureDuration(false)));
+        result |= FinishSpacedMeasure(o, spec, oldWidth, oldChart);
+    }
+    return result;
+}
+
+int16_t ApplyBeatSpacing(const MusicSpacingOptions& o, int16_t first, int16_t last, const SCVLIST<short>& staves,
+                         CollisionPass pass) {
+    const bool interpolate = (o.flags & SpacingFlag::Interpolate) != 0;
+    int16_t result = 0;
+    for (int16_t m = first; m <= last; ++m) {
+        MSPEC spec(m);
+        if (spec.number == 0)
+            break;
+        const int16_t oldWidth = spec.measpace;
+        LoadedBeatChart oldChart;
+        oldChart.Load(m);
+        const TimeSig ts = spec.GetTimeSig();
+        const int32_t MD = spec.GetMeasureDuration(false);
+        const int32_t margins = GetMeasureFrontSpace(spec) + GetMeasureBackSpace(spec);
+        int32_t chartWidth = BuildBeatChartFromTimeSig(m, 0, ts);
+        spec.auxflag =
+            static_cast<uint16_t>((spec.auxflag & ~MeasureAuxFlag::PositioningMode) | PositioningMode::OffsetBeatChart);
+        spec.measpace = Clip16(margins + chartWidth);
         spec.Save();
-        if (spec.measpace != oldWidth)
-            result |= SpacingResult::WidthChanged;
-        BEATCHART newHeader;
-        bool hasChart = LoadBeatChartHeader(m, newHeader);
-        if (hadChart != hasChart ||
-            (hasChart && (CountBeatChartIncidents(m) != oldCount || std::memcmp(&newHeader, &oldHeader, 12) != 0)))
-            result |= SpacingResult::ChartChanged;
+        if (MD > 0) {
+            auto xAt = [&](int32_t position) {
+                return MapMDURToChartX(m, position, PositioningMode::BeatChart, chartWidth, MD, 0,
+                                       MapFlag::NoMargins | MapFlag::AllowNegative);
+            };
+            ForEachSpacedLayer(o, m, MD, staves, [&](TGRAF& graph) {
+                for (int i = 0; i < graph.GetEntryCount(); ++i) {
+                    const TENTRY* e = graph.GetEntry(i);
+                    if (!e->IsValid())
+                        break;
+                    const int32_t end = e->elldur + e->actdur;
+                    if (e->actdur <= 0 || (e->xef & kNotSpacedEntry) || end > MD)
+                        continue;
+                    const TENTRY* next = graph.FindEntryNearPosition(end, false);
+                    const int32_t room = (next ? xAt(next->elldur) : chartWidth) - xAt(e->elldur);
+                    const int32_t need = DurationToSpace(e->actdur, interpolate);
+                    if (room >= need)
+                        continue;
+                    // The shortfall in the measure of the beat that holds the entry.
+                    const int32_t widen =
+                        std::min<int32_t>(MulDivRoundInt(need - room, ts.beatDuration, e->actdur), o.maximumWidth);
+                    chartWidth = MoveBeatChartColumn(m, e->elldur, 0, Clip16(widen), false);
+                    spec.measpace = Clip16(margins + chartWidth);
+                    spec.Save();
+                }
+            });
+        }
+        StoreBeatChartCache(m);
+        spec.Save();
+        if (pass && NeedsCollisionPass(o))
+            pass(o, m, spec, staves, false);
+        result |= FinishSpacedMeasure(o, spec, oldWidth, oldChart);
     }
     return result;
 }

@@ -20,7 +20,9 @@ inline constexpr uint16_t UnisonsAlways = 0x0080;
 inline constexpr uint16_t PassOnlyWhenAsked = 0x0100;
 inline constexpr uint16_t UnisonsOfOtherHeads = 0x0200;
 inline constexpr uint16_t OnlyVisibleLayers = 0x0800;
+inline constexpr uint16_t IncorporateManual = 0x2000;
 inline constexpr uint16_t Interpolate = 0x4000;
+inline constexpr uint16_t ClearManual = 0x8000;
 } // namespace SpacingFlag
 
 namespace SpacingResult {
@@ -37,11 +39,29 @@ bool NeedsCollisionPass(const MusicSpacingOptions& options);
 // The unison mode of the layer step: 2, 1 or 0.
 int GetUnisonMode(const MusicSpacingOptions& options);
 
+// What spacing does with the entries' manual position adjustments: clears them, ignores them or incorporates them.
+namespace ManualPositioning {
+inline constexpr int Clear = 0;
+inline constexpr int Ignore = 1;
+inline constexpr int Incorporate = 2;
+} // namespace ManualPositioning
+int GetManualPositioning(const MusicSpacingOptions& options);
+// Grace-note positioning that keeps the grace notes' adjustments.
+inline constexpr int16_t kKeepGracePositions = 1;
+
+// Clears the position adjustments of the frame's ordinary entries, of its grace notes, or both; true when one
+// changed.
+bool ClearEntryManualOffsets(class TGRAF& frame, bool ordinary, bool grace);
+
 int DurationToSpace(int32_t duration, bool interpolate);
 // The column pass of one spaced measure (drawing lives above this layer, so the caller hands it in); the measure
 // record's width may grow.
 using CollisionPass = bool (*)(const MusicSpacingOptions& options, int16_t measure, MSPEC& spec,
                                const SCVLIST<short>& staves, bool noteSpacing);
+// Beat spacing of measures first..last over the staves: one chart column per beat of the time signature, beats
+// widened where their entries need more room; then the column pass when given and needed; the result flags.
+int16_t ApplyBeatSpacing(const MusicSpacingOptions& options, int16_t first, int16_t last, const SCVLIST<short>& staves,
+                         CollisionPass pass = nullptr);
 // Note spacing of measures first..last over the staves, followed by the column pass when given and needed; the
 // result flags.
 int16_t ApplyNoteSpacing(const MusicSpacingOptions& options, int16_t first, int16_t last, const SCVLIST<short>& staves,

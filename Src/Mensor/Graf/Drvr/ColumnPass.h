@@ -5,10 +5,12 @@
 // width and full width.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/Util/ScvList.h"
 
 #include <cstdint>
+#include <vector>
 
 struct COLINFO {
     int16_t staff = 0;
@@ -30,11 +32,47 @@ struct COLINFO {
     int16_t distance = 0;
 };
 
+// A drawn lyric syllable of a column: its rectangle in 1/64 MVPU from the column's entry x.
+struct LYRICBOUNDRECT {
+    uint16_t tag = 0;   // the lyric assignment kind
+    uint16_t index = 0; // the assignment's line
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    uint8_t movable = 0;
+    int16_t column = 0; // the column it belongs to
+    int32_t entryNumber = 0;
+};
+
 class ColInfoList : public SCVLIST<COLINFO> {
 public:
     int16_t measure = 0;
     int32_t minimumDistance = 0;
+    // Entries the layer step moved aside: their adjustment counts in their reaches.
+    std::vector<int32_t> movedEntries;
+    std::vector<LYRICBOUNDRECT> lyrics;
+    // The measure's front and back space (MVPU), the room before a layer's first and after its last column.
+    int32_t frontSpace = 0, backSpace = 0;
 };
+
+// What the layer step knows of a drawn note entry: where it stands and its noteheads (x in MVPU from the entry's
+// placed x, widths in 1/64 MVPU).
+struct LayerEntryHeads {
+    int16_t layer = 0;
+    int32_t entryNumber = 0;
+    int32_t position = 0;
+    bool voice2 = false, voice2Launch = false;
+    int16_t dots = 0;
+    int16_t orgposi = 0;
+    int16_t noteCount = 0;
+    int16_t steps[kMaxEntryNotes] = {};
+    int32_t glyphs[kMaxEntryNotes] = {};
+    int32_t left = 0, right = 0; // the noteheads' extent (1/64 MVPU from the entry's x)
+};
+
+// The layer step: note entries of two layers (or the two voices of a layer) at one position whose notes share a
+// step (by the unison mode) or are a second apart (option) are set side by side: the moved entry's adjustment is
+// stored and its number kept in moved. True when any pair was set apart.
+bool ResolveLayerCollisions(const MusicSpacingOptions& options, const std::vector<LayerEntryHeads>& entries,
+                            std::vector<int32_t>& moved);
 
 // Runs after the measure's chart is written; the measure record's width may grow (the caller saves it).
 bool RunCollisionPass(const MusicSpacingOptions& options, int16_t measure, MSPEC& spec, const SCVLIST<short>& staves,
@@ -47,5 +85,10 @@ void CollectStaffColumns(const MusicSpacingOptions& options, int16_t staff, int1
 // measure); a mid-measure clef's offset is stored in its clef list.
 void MakeRoomForClefs(int16_t staff, int16_t measure, ColInfoList& columns, int first, int last,
                       int32_t minimumDistance, int16_t percent);
+// The lyric step: syllables that stick out beyond their notes use the free room beside them, are moved right when
+// movable, and widen their columns by what is left.
+void MakeRoomForLyrics(ColInfoList& columns);
 void AlignColumnsForNoteSpacing(ColInfoList& columns);
+// Beat spacing: the chart's beats take minimum starts that keep each entry clear of the next.
+void AlignColumnsForBeatSpacing(ColInfoList& columns);
 void SetFullWidthFromColumns(const ColInfoList& columns);

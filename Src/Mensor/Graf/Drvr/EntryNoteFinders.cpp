@@ -171,7 +171,7 @@ void TENTRY::MakeNote(int16_t staff, int16_t measure, int32_t position, const Ke
     bool mode = SetPercussionMapMode(spec.IsPercussion());
     // The note stands at the staff's reference step (where stems reverse) in the clef in effect.
     int16_t clef = spec.UsesFixedClef() ? spec.clefs[1] : GetClefAtPoint(staff, measure);
-    int fromMiddleC = spec.stemReversal - GetFactoryClefDef(clef).adjust;
+    int fromMiddleC = spec.stemReversal - GetClefDef(clef).adjust;
     int displacement = fromMiddleC - (key ? key->GetTonalCentre() : 0);
     ReserveNotes(1);
     notes[0].SetToneCode(displacement, 0, false, nullptr);

@@ -37,6 +37,12 @@ constexpr int32_t kBarUnit = 288;
 constexpr int32_t kBarWidthUnit = 360;
 constexpr float kBarEndPen = 2.0f;
 constexpr int32_t kFirstDigit = '0';
+// The repeat symbols' baseline below the middle line: the music face centres them on their baseline. The two-bar
+// digit stands this far above the top line.
+constexpr int32_t kRepeatSymbolDrop = 0;
+constexpr int32_t kTwoBarDigitRise = 36;
+// The document's offset of the two-bar digit (no option record holds it yet).
+constexpr int32_t kTwoBarDigitOffset = 0;
 
 // One rest entry of the duration at x (from the staff's left origin) on the line y.
 void DrawRestSymbol(int32_t duration, int32_t left, int32_t x, int32_t staffTop, int32_t y) {
@@ -237,4 +243,32 @@ void DrawCourtesyClef(const MSPEC& spec, int16_t nextMeasure, int16_t staff, int
         DrawClef(next.clef, staff, nextMeasure, nextMeasure, -1, 0, staffTop, percent, false, &nextSpec, nullptr, 0);
     DrawClef(next.clef, staff, nextMeasure, nextMeasure, -1, xEnd + GetDocOptions().clefChangeOffset - width, staffTop,
              percent, true, &nextSpec, nullptr, 0);
+}
+
+void DrawMeasureRepeatSymbol(int32_t space, int32_t right, int16_t firstMeasure, int32_t kind, int32_t origin,
+                             int32_t staffTop, int16_t measure) {
+    if (kind != AltNotationKind::OneBarRepeat && kind != AltNotationKind::TwoBarRepeat)
+        return;
+    if (kind == AltNotationKind::TwoBarRepeat && (measure - firstMeasure) % 2 != 0)
+        return;
+    EGraphicsContext* c = IsDrawingNow() ? CurrentContext() : nullptr;
+    if (!c)
+        return;
+    const MENSORFONT saved = GetCurrentFont();
+    const MusicCharacters& m = GetMusicCharacters();
+    const float y = static_cast<float>(staffTop - 2 * space - kRepeatSymbolDrop);
+    SetCurrentFontByKind(kMeasureRepeatFontKind);
+    if (kind == AltNotationKind::OneBarRepeat) {
+        const int32_t symbol = m[symOneBarRepeat];
+        DrawCharacterAt(*c, symbol, static_cast<float>((origin + right) / 2) - CurrentCharWidth(symbol) / 2, y, true,
+                        1);
+    } else {
+        const int32_t symbol = m[symTwoBarRepeat];
+        DrawCharacterAt(*c, symbol, static_cast<float>(right) - CurrentCharWidth(symbol) / 2, y, true, 1);
+        SetCurrentFontByKind(kTwoBarDigitFontKind);
+        const int32_t two = kFirstDigit + 2;
+        DrawCharacterAt(*c, two, static_cast<float>(right) - CurrentCharWidth(two) / 2,
+                        static_cast<float>(staffTop + kTwoBarDigitRise + kTwoBarDigitOffset), true, 1);
+    }
+    SetCurrentFontOrDefault(saved);
 }

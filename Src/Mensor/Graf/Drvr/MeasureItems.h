@@ -12,6 +12,15 @@ class StaffSpec;
 // Font kinds of the document's default-font table that these items use.
 inline constexpr int32_t kMultimeasureNumberFontKind = 12;
 inline constexpr int32_t kRestFontKind = 22;
+inline constexpr int32_t kMeasureRepeatFontKind = 20;
+inline constexpr int32_t kTwoBarDigitFontKind = 21;
+
+// Alternate notations of a staff that stand for whole measures.
+namespace AltNotationKind {
+inline constexpr int32_t None = 0;
+inline constexpr int32_t OneBarRepeat = 3;
+inline constexpr int32_t TwoBarRepeat = 4;
+} // namespace AltNotationKind
 
 // The measure's texts on the staff at their positions in the music area (left: its start; musicWidth: its width),
 // each between an object marker and an end marker and reported; hidden texts only on the screen. Staves are
@@ -41,3 +50,9 @@ void DrawMeasureStartClef(int16_t staff, int16_t measure, int32_t origin, int32_
 // only while courtesy clefs are shown and the measure does not refuse courtesy signs.
 void DrawCourtesyClef(const MSPEC& spec, int16_t nextMeasure, int16_t staff, int16_t measure, int32_t xEnd,
                       int32_t staffTop, bool lastOfSystem);
+
+// The measure-repeat symbol of a staff measure between the staff's left origin and right end: a one-bar repeat
+// centred in the measure; a two-bar repeat once per pair of measures from firstMeasure, centred on the barline
+// between them with the digit 2 below (space: the staff's space height). Other kinds draw nothing.
+void DrawMeasureRepeatSymbol(int32_t space, int32_t right, int16_t firstMeasure, int32_t kind, int32_t origin,
+                             int32_t staffTop, int16_t measure);

@@ -67,12 +67,12 @@ uint8_t GetMeasureBarlineStyle(const MSPEC& spec) {
 }
 
 void DrawStaffMeasureLayers(const StaffSystemInfo& system, int16_t staff, int16_t measure, int32_t left,
-                            int32_t staffTop, int32_t musicWidth) {
+                            int32_t staffTop, int32_t musicWidth, int16_t skippedLayer) {
     StaffMeasureContext ctx = StaffMeasureContextAt(&system, staff, measure, left, staffTop, musicWidth);
     LAYERGRAFS layers;
     for (int16_t layer = 0; layer < LAYERGRAFS::kLayers; ++layer) {
         ctx.layer = layer;
-        if (!layers.LoadLayer(ctx))
+        if (layer == skippedLayer || !layers.LoadLayer(ctx))
             continue;
         AppendLayerMarker(staff, measure, layer);
         layers.DrawEntries(ctx);

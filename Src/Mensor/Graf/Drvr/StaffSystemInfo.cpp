@@ -2,6 +2,7 @@
 
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/AltNotation.h"
 #include "Mensor/Graf/Drvr/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/ClefDefs.h"
 #include "Mensor/Graf/Drvr/ClefDraw.h"
@@ -443,13 +444,19 @@ int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, cons
             continue;
         AppendStaffMeasureMarker(staff, measure);
         RecordTieMeasure(staff, report, staffY);
-        DrawStaffMeasureLayers(*this, staff, measure, x + front, staffY, musicWidth);
+        // A measure-repeat notation stands for its layer's music.
+        int16_t repeatLayer = -1, repeatFrom = measure;
+        const int32_t repeat = GetMeasureRepeatKind(staff, measure, &repeatLayer, &repeatFrom);
+        DrawStaffMeasureLayers(*this, staff, measure, x + front, staffY, musicWidth, repeat ? repeatLayer : -1);
         DrawMeasureClefChanges(staff, measure, x + front, staffY, musicWidth);
         DrawMeasureStartClef(staff, measure, x, staffY, (report.flags & MeasureReportFlag::FirstOfSystem) != 0);
         DrawCourtesyClef(closing, next, staff, closing.number, x + report.width, staffY,
                          (report.flags & MeasureReportFlag::LastOfSystem) != 0);
         DrawMeasureTexts(GetCurrentReportTable(), staff, mspec, measure, x + front, musicWidth, staffY);
-        if (GetFrameLayerMask(staff, measure, 0) == 0)
+        if (repeat)
+            DrawMeasureRepeatSymbol(NormalizedLineSpace(StaffSpec(staff, MeasPoint{measure, 0}).lineSpace) / 64,
+                                    x + report.width, repeatFrom, repeat, x, staffY, measure);
+        else if (GetFrameLayerMask(staff, measure, 0) == 0)
             DrawEmptyStaffMeasure(staff, measure, x, staffY, report.width, front, back);
         AddDisplayListMarkerEnd();
     }

@@ -96,8 +96,15 @@ TEST_F(BeatChartTest, PositionsMapThroughTheChartOrInProportionToTime) {
     for (const Case& c : cases)
         EXPECT_EQ(MapMDURToChartX(kChartMeasure, c.position, c.mode, c.width, WHOLE, 0, MapFlag::NoMargins), c.expected)
             << "mode " << c.mode << " at " << c.position;
-    EXPECT_EQ(MapMDURToChartX(kChartMeasure, 1024, PositioningMode::BeatChart, 424, WHOLE, 24, 0), 24 + 50);
+    EXPECT_EQ(MapMDURToChartX(kChartMeasure, 1024, PositioningMode::BeatChart, 400, WHOLE, 24, 0), 24 + 50)
+        << "the width is the music's; the front space is added";
     EXPECT_EQ(MapMDURToChartX(kChartMeasure, -5, PositioningMode::BeatChart, 400, WHOLE, 0, MapFlag::NoMargins), 0);
+    EXPECT_EQ(MapMDURToChartX(kChartMeasure, -5, PositioningMode::BeatChart, 400, WHOLE, 24, MapFlag::AllowNegative),
+              24 - 5)
+        << "a negative position maps like 0 and adds itself";
+    EXPECT_EQ(
+        MapMDURToChartX(kChartMeasure, -64, PositioningMode::TimeProportional, 400, WHOLE, 0, MapFlag::AllowNegative),
+        -64);
     DeleteBeatChart(kChartMeasure);
     EXPECT_EQ(MapMDURToChartX(kChartMeasure, 1024, PositioningMode::BeatChart, 400, WHOLE, 0, MapFlag::NoMargins), 100)
         << "without a chart the mapping is proportional";
@@ -158,4 +165,157 @@ TEST_F(BeatChartTest, OffsetsMapBackToPositions) {
     EXPECT_EQ(MapXToChartMDUR(400, 10, kChartMeasure, MapFlag::NoMargins | MapFlag::AllowNegative,
                               PositioningMode::BeatChart, WHOLE, 0, 0),
               -48);
+}
+
+TEST_F(BeatChartTest, FittingBetweenTheMinimumAndTheFullWidthInterpolates) {
+    StoreChart(kFourBeats, 400, 200, 800);
+    using Fit = std::vector<std::pair<int, int>>;
+    struct Case {
+        int32_t width;
+        Fit expected;
+    } cases[] = {
+        {200, {{0, 50}, {50, 100}, {100, 150}, {150, 200}}},     // the minimum starts
+        {300, {{0, 75}, {75, 150}, {150, 225}, {225, 300}}},     // halfway from the minimum to the natural layout
+        {400, {{0, 100}, {100, 200}, {200, 300}, {300, 400}}},   // the natural layout
+        {600, {{0, 150}, {150, 300}, {300, 450}, {450, 600}}},   // halfway to the full-width layout
+        {800, {{0, 200}, {200, 400}, {400, 600}, {600, 800}}},   // natural x 800 / 400
+        {1000, {{0, 250}, {250, 500}, {500, 750}, {750, 1000}}}, // stretched beyond the full width
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Fitted(c.width), c.expected) << c.width;
+}
+
+TEST_F(BeatChartTest, TheRequiredWidthGivesEveryColumnItsRoom) {
+    // Natural widths 100, 50, 150, 100; minimum widths 120, 30, 100, 50.
+    const std::vector<Column> uneven = {
+        {0, 0, 100, 0}, {1024, 100, 150, 120}, {2048, 150, 300, 150}, {3072, 300, 400, 250}};
+    struct Case {
+        int16_t fullWidth, flags, expected;
+    } cases[] = {
+        {0, BeatChartFlag::WidthBased, 420}, // 120 + 50 + 150 + 100
+        {800, BeatChartFlag::WidthBased, 420},
+        {0, 0, 400},   // never beyond the full width
+        {800, 0, 467}, // the last column reaches its natural width at 300 + 50 x 500 / (200 - 50)
+    };
+    for (const Case& c : cases) {
+        StoreChart(uneven, 400, 300, c.fullWidth);
+        BEATCHART header;
+        ASSERT_TRUE(LoadBeatChartHeader(kChartMeasure, header));
+        header.reserved = c.flags;
+        ASSERT_TRUE(SaveBeatChartHeader(kChartMeasure, header));
+        FlushBeatChartCache();
+        EXPECT_EQ(CalcBeatChartMinWidth(kChartMeasure), c.expected) << c.fullWidth << " flags " << c.flags;
+    }
+    DeleteBeatChart(kChartMeasure);
+    EXPECT_EQ(CalcBeatChartMinWidth(kChartMeasure), 0);
+}
+
+TEST_F(BeatChartTest, ColumnsAreInsertedInPositionOrderAndRemovedIntoTheirNeighbour) {
+    StoreChart(kFourBeats);
+    ASSERT_TRUE(InsertBeatChartColumn(kChartMeasure, BEATCHART{1536, 150, 200, 0, 0}));
+    ASSERT_TRUE(InsertBeatChartColumn(kChartMeasure, BEATCHART{1024, 120, 130, 0, 0}));
+    ASSERT_TRUE(InsertBeatChartColumn(kChartMeasure, BEATCHART{3584, 350, 400, 0, 0}));
+    LoadedBeatChart chart;
+    ASSERT_TRUE(chart.Load(kChartMeasure));
+    std::vector<std::pair<int32_t, int16_t>> got;
+    for (int i = 0; i < chart.columns.GetSize(); ++i)
+        got.emplace_back(chart.columns[i].position, chart.columns[i].start);
+    EXPECT_EQ(got, (std::vector<std::pair<int32_t, int16_t>>{
+                       {0, 0}, {1024, 100}, {1024, 120}, {1536, 150}, {2048, 200}, {3072, 300}, {3584, 350}}))
+        << "after the columns of an equal position, at the end when none is later";
+
+    EXPECT_FALSE(RemoveBeatChartColumn(kChartMeasure, 1)) << "the first column stays";
+    EXPECT_FALSE(RemoveBeatChartColumn(kChartMeasure, 9));
+    ASSERT_TRUE(RemoveBeatChartColumn(kChartMeasure, 4));
+    ASSERT_TRUE(chart.Load(kChartMeasure));
+    ASSERT_EQ(chart.columns.GetSize(), 6);
+    EXPECT_EQ(chart.columns[2].end, 200) << "the column before takes the removed one's end";
+    EXPECT_EQ(chart.columns[3].position, 2048);
+}
+
+TEST_F(BeatChartTest, WholeChartsCompareCopyAndMove) {
+    ScoreBuilder().Measures(3);
+    StoreChart(kFourBeats);
+    LoadedBeatChart a, b;
+    ASSERT_TRUE(a.Load(kChartMeasure));
+    EXPECT_TRUE(a == a);
+    EXPECT_FALSE(b.Load(2));
+    EXPECT_FALSE(a == b);
+    ASSERT_TRUE(CopyBeatChart(kChartMeasure, 2));
+    ASSERT_TRUE(b.Load(2));
+    EXPECT_TRUE(a == b);
+    BEATCHART changed = a.columns[2];
+    EXPECT_TRUE(BeatChartColumnEqual(changed, a.columns[2]));
+    changed.reserved = 7;
+    EXPECT_TRUE(BeatChartColumnEqual(changed, a.columns[2])) << "the reserved word is not compared";
+    changed.minStart = 1;
+    EXPECT_FALSE(BeatChartColumnEqual(changed, a.columns[2]));
+    ASSERT_TRUE(SaveBeatChartColumn(2, 3, changed));
+    ASSERT_TRUE(b.Load(2));
+    EXPECT_FALSE(a == b);
+    BEATCHART header = a.header;
+    header.reserved = 0;
+    EXPECT_FALSE(BeatChartHeaderEqual(header, a.header)) << "the header's flags are compared";
+
+    ASSERT_TRUE(MoveBeatChart(kChartMeasure, 3));
+    EXPECT_FALSE(BeatChartExists(kChartMeasure));
+    ASSERT_TRUE(b.Load(3));
+    EXPECT_TRUE(a == b);
+    EXPECT_TRUE(BeatChartExists(3, 4));
+    EXPECT_FALSE(BeatChartExists(3, 5));
+    ASSERT_TRUE(DeleteBeatChartColumn(3, 4));
+    EXPECT_FALSE(BeatChartExists(3, 4));
+    DeleteBeatChartIncidents(3);
+    EXPECT_FALSE(BeatChartExists(3));
+}
+
+TEST_F(BeatChartTest, BakingMakesTheFittedPositionsTheChartsOwn) {
+    StoreChart(kFourBeats, 400, 200, 800);
+    BakeBeatChartWidth(kChartMeasure, 600, 3072);
+    BEATCHART header;
+    ASSERT_TRUE(GetBeatChartHeader(kChartMeasure, header));
+    EXPECT_TRUE(BeatChartHeaderEqual(header, BEATCHART{3072, 600, 1, 800, BeatChartFlag::WidthBased}));
+    const BEATCHARTSTUFF* c = GetBeatChartColumns(kChartMeasure);
+    EXPECT_EQ(c[2].chart.start, 150);
+    EXPECT_EQ(c[2].chart.end, 300);
+    EXPECT_EQ(c[2].chart.minStart, 0);
+    EXPECT_EQ(StoreBeatChartCache(kChartMeasure), 5);
+    BEATCHART stored;
+    ASSERT_TRUE(LoadBeatChartColumn(kChartMeasure, 4, stored));
+    EXPECT_EQ(stored.start, 450);
+    EXPECT_EQ(stored.minStart, 1) << "an unset minimum start takes the minimum width on store";
+
+    SetBeatChartHeader(kChartMeasure, BEATCHART{WHOLE, 500, 100, 0, 0});
+    ASSERT_TRUE(GetBeatChartHeader(kChartMeasure, header));
+    EXPECT_EQ(header.start, 500);
+    ASSERT_TRUE(LoadBeatChartHeader(kChartMeasure, stored));
+    EXPECT_EQ(stored.start, 600) << "the stored chart waits for the cache to be stored";
+}
+
+TEST_F(BeatChartTest, MeasureOffsetsUseTheMeasureWidthAndItsMargins) {
+    MSPEC spec(kChartMeasure);
+    const int32_t front = GetMeasureFrontSpace(spec), back = GetMeasureBackSpace(spec);
+    spec.measpace = static_cast<int16_t>(front + back + 400);
+    spec.auxflag =
+        static_cast<uint16_t>((spec.auxflag & ~MeasureAuxFlag::PositioningMode) | PositioningMode::BeatChart);
+    ASSERT_TRUE(spec.Save());
+    StoreChart({{0, 0, 50, 0}, {1024, 50, 100, 0}, {2048, 100, 300, 0}, {3072, 300, 400, 0}});
+    struct Case {
+        int32_t position, flags, minDuration, expected;
+    } cases[] = {
+        {1536, MapFlag::AllowNegative, 0, front + 75},
+        {1536, MapFlag::AllowNegative | MapFlag::NoMargins, 0, 75},
+        {1536, MapFlag::AllowNegative | MapFlag::Proportional, 0, front + 150},
+        {-10, MapFlag::AllowNegative, 0, front - 10},
+        {-10, 0, 0, 0},
+        {4096, MapFlag::AllowNegative | MapFlag::Proportional, 8192, front + 200}, // a longer minimum duration
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MeasureMDURToX(1, kChartMeasure, c.position, 0, c.flags, c.minDuration), c.expected)
+            << c.position << " flags " << c.flags;
+    EXPECT_EQ(MeasureXToMDUR(spec.measpace, front + 75, 1, kChartMeasure, MapFlag::AllowNegative, 0), 1536);
+    EXPECT_EQ(MeasureMDURToX(1, 0, 1024, 0, MapFlag::AllowNegative, 0), 0) << "measure 0";
+    EXPECT_EQ(MeasureXToMDUR(400, 10, 1, 7, MapFlag::AllowNegative, 0), 0) << "a measure without a record";
+    EXPECT_EQ(RoundScaled(2.5, 1.0), 3);
+    EXPECT_EQ(RoundScaled(-5, 0.5), -3);
 }

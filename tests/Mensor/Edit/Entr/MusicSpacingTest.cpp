@@ -1,6 +1,8 @@
 #include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/Edit/Entr/BeatChart.h"
+#include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
+#include "Mensor/File/EntryStore.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -158,4 +160,88 @@ TEST_F(MusicSpacingTest, APickupMeasureIsClampedToTheScaledWidthLimits) {
     EXPECT_EQ(MSPEC(1).measpace, 90) << "the minimum 360 scaled by 1024 / 4096";
     EXPECT_EQ(Chart(1), (std::vector<std::vector<int>>{{3072, 0, 84}, {84}}))
         << "the music starts after the pickup's gap";
+}
+
+TEST_F(MusicSpacingTest, BeatSpacingWidensTheBeatsWhoseEntriesNeedMoreRoom) {
+    struct Case {
+        const char* name;
+        std::vector<EntrySpec> entries;
+        std::vector<std::vector<int>> chart;
+    } cases[] = {
+        {"equal quarters",
+         {Note(QUARTER), Note(QUARTER), Note(QUARTER), Note(QUARTER)},
+         {{0, 0, 84}, {1024, 84, 168}, {2048, 168, 252}, {3072, 252, 336}, {336}}},
+        // An eighth has 42 of its beat's 84 and needs 52: its beat grows by 10 x 1024 / 512.
+        {"eighths",
+         {Note(EIGHTH), Note(EIGHTH), Note(EIGHTH), Note(EIGHTH), Note(EIGHTH), Note(EIGHTH), Note(EIGHTH),
+          Note(EIGHTH)},
+         {{0, 0, 104}, {1024, 104, 208}, {2048, 208, 312}, {3072, 312, 416}, {416}}},
+        // The dotted quarter's 126 are enough for its 111; the eighth after it widens the second beat.
+        {"dotted rhythm",
+         {Note(QUARTER + EIGHTH), Note(EIGHTH), Note(HALF)},
+         {{0, 0, 84}, {1024, 84, 188}, {2048, 188, 272}, {3072, 272, 356}, {356}}},
+        {"a half and quarters",
+         {Note(HALF), Note(QUARTER), Note(QUARTER)},
+         {{0, 0, 84}, {1024, 84, 168}, {2048, 168, 252}, {3072, 252, 336}, {336}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        GetMusicSpacingOptions().useAllotmentTable = false;
+        GetMusicSpacingOptions().minimumWidth = 100;
+        ScoreBuilder().Measures(1).Staff(1).Layer(1, 1, 0, c.entries);
+        const int16_t result = ApplyBeatSpacing(GetMusicSpacingOptions(), 1, 1, StavesUpTo(1));
+        EXPECT_EQ(Chart(1), c.chart);
+        MSPEC spec(1);
+        EXPECT_EQ(spec.measpace, c.chart.back()[0]);
+        EXPECT_EQ(spec.auxflag & MeasureAuxFlag::PositioningMode, PositioningMode::OffsetBeatChart);
+        EXPECT_EQ(result, SpacingResult::WidthChanged | SpacingResult::ChartChanged);
+        EXPECT_EQ(ApplyBeatSpacing(GetMusicSpacingOptions(), 1, 1, StavesUpTo(1)), 0)
+            << "spacing again changes nothing";
+    }
+}
+
+TEST_F(MusicSpacingTest, SpacingClearsTheAdjustmentsItDoesNotKeep) {
+    const uint16_t defaults = MusicSpacingOptions().flags;
+    struct Case {
+        const char* name;
+        uint16_t flags;
+        int16_t gracePositioning;
+        int16_t ordinary, grace; // the adjustments left
+    } cases[] = {
+        {"grace notes placed again", defaults, 2, 30, 0},
+        {"grace notes cleared", defaults, 0, 30, 0},
+        {"grace notes kept", defaults, 1, 30, -20},
+        {"ordinary entries cleared", uint16_t(defaults | SpacingFlag::ClearManual), 1, 0, -20},
+        {"both cleared", uint16_t(defaults | SpacingFlag::ClearManual), 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ScoreBuilder().Measures(1).Staff(1).Layer(
+            1, 1, 0, {Note(QUARTER), Note(EIGHTH, {0}, EntryFlag::Grace), Note(QUARTER), Note(HALF)});
+        TGRAF frame;
+        ASSERT_NE(frame.LoadFrame(1, 1, 0, false, nullptr, false, false, nullptr), 0);
+        for (int i = 0; i < 2; ++i) {
+            ENTRYREC record;
+            ASSERT_TRUE(LoadEntry(frame.GetEntry(i)->entnum, record));
+            record.wordB = i == 0 ? 30 : -20;
+            ASSERT_TRUE(SaveEntry(record));
+        }
+        MusicSpacingOptions o = GetMusicSpacingOptions();
+        o.flags = c.flags;
+        o.gracePositioning = c.gracePositioning;
+        ApplyNoteSpacing(o, 1, 1, StavesUpTo(1));
+        ASSERT_NE(frame.LoadFrame(1, 1, 0, false, nullptr, false, false, nullptr), 0);
+        EXPECT_EQ(frame.GetEntry(0)->orgposi, c.ordinary);
+        EXPECT_EQ(frame.GetEntry(1)->orgposi, c.grace);
+    }
+    MusicSpacingOptions o;
+    EXPECT_EQ(GetManualPositioning(o), ManualPositioning::Ignore);
+    o.flags |= SpacingFlag::IncorporateManual;
+    EXPECT_EQ(GetManualPositioning(o), ManualPositioning::Incorporate);
+    o.flags |= SpacingFlag::ClearManual;
+    EXPECT_EQ(GetManualPositioning(o), ManualPositioning::Clear);
 }

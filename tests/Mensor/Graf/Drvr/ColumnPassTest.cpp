@@ -6,6 +6,7 @@
 #include "Mensor/Edit/Entr/EntryOptions.h"
 #include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/Graf/Drvr/ClefDraw.h"
+#include "Mensor/Graf/Drvr/ColumnPass.h"
 
 #include <functional>
 
@@ -162,4 +163,182 @@ TEST_F(ColumnPassTest, AMidMeasureClefKeepsWhereItStandsBeforeItsNote) {
     EXPECT_EQ(change.clefMdur, HALF);
     EXPECT_LE(change.offset, -width - MusicSpacingOptions().minimumDistance);
     EXPECT_GT(change.offset, -width - 3 * MusicSpacingOptions().minimumDistance);
+}
+
+// Grace notes placed by the pass end before what their main note draws left of itself (its sharp), one grace
+// spacing apart; the position adjustments are stored with the entries.
+TEST_F(ColumnPassTest, GraceNotesArePlacedBeforeTheirMainNotesReach) {
+    const EntrySpec grace = Note(EIGHTH, {Tone(4)}, EntryFlag::Grace);
+    struct Case {
+        const char* name;
+        EntrySpec main;
+        int16_t positioning;
+        int32_t least, most; // the graces' stored adjustment
+    } cases[] = {
+        {"before a sharp", Note(QUARTER, {Tone(3, kSharp)}), 2, -40, -12},
+        {"before a plain note", Note(QUARTER, {Tone(3)}), 2, 0, 0},
+        {"kept where they are", Note(QUARTER, {Tone(3, kSharp)}), 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const EntrySpec quarter = Note(QUARTER, {Tone(2)});
+        const Chart plain = Spaced({quarter, c.main, quarter, quarter});
+        TearDown();
+        SetUp();
+        GetMusicSpacingOptions().gracePositioning = c.positioning;
+        const Chart graced = Spaced({quarter, grace, grace, c.main, quarter, quarter});
+        ASSERT_EQ(graced.columns.size(), 4u) << "grace notes join the column of their main note";
+        TGRAF frame;
+        ASSERT_NE(frame.LoadFrame(1, 1, 0, false, nullptr, false, false, nullptr), 0);
+        ASSERT_TRUE(frame.GetEntry(1)->IsGrace());
+        const int16_t adjustment = frame.GetEntry(1)->orgposi;
+        EXPECT_EQ(frame.GetEntry(2)->orgposi, adjustment) << "both graces move alike";
+        EXPECT_GE(adjustment, c.least);
+        EXPECT_LE(adjustment, c.most);
+        EXPECT_GT(graced.columns[1].minStart - graced.columns[0].minStart,
+                  plain.columns[1].minStart - plain.columns[0].minStart)
+            << "the main note's column makes room for its graces";
+    }
+}
+
+// Beat spacing's column pass: a sharp on the second beat moves that beat's minimum start by its width.
+TEST_F(ColumnPassTest, BeatSpacingKeepsEachBeatClearOfTheOneBefore) {
+    auto spaced = [](const std::vector<EntrySpec>& entries) {
+        ScoreBuilder().Measures(1).Staff(1).Layer(1, 1, 0, entries);
+        SCVLIST<short> staves;
+        staves.Append(1);
+        ApplyBeatSpacing(GetMusicSpacingOptions(), 1, 1, staves, RunCollisionPass);
+        return ChartOf(1);
+    };
+    const Chart plain = spaced(Quarters({}));
+    ASSERT_EQ(plain.columns.size(), 4u);
+    const int32_t step = plain.columns[1].minStart - plain.columns[0].minStart;
+    EXPECT_GT(step, MusicSpacingOptions().minimumDistance) << "a notehead and the distance after it";
+    EXPECT_EQ(plain.columns[2].minStart - plain.columns[1].minStart, step);
+    EXPECT_EQ(plain.header.end - plain.columns[3].minStart, step) << "the last beat too";
+    TearDown();
+    SetUp();
+    const Chart sharp = spaced(Quarters({Note(QUARTER, {Tone(2)}), Note(QUARTER, {Tone(3, kSharp)})}));
+    const int32_t room = sharp.columns[1].minStart - plain.columns[1].minStart;
+    EXPECT_GE(room, 12);
+    EXPECT_LE(room, 40);
+    EXPECT_EQ(sharp.columns[3].minStart - plain.columns[3].minStart, room) << "later beats follow";
+}
+
+// Notes of two layers at one position: a unison (by the unison mode) or a second (by the option) sets the later
+// layer's entry right of the other's notehead; its adjustment is stored and the next column makes room for it.
+TEST_F(ColumnPassTest, TheLayerStepSetsCollidingLayersSideBySide) {
+    const uint16_t defaults = MusicSpacingOptions().flags; // avoids seconds, unison mode 0
+    struct Case {
+        const char* name;
+        uint16_t flags;
+        EntrySpec lower;
+        bool moved;
+    } cases[] = {
+        {"a unison in mode 0", defaults, Note(QUARTER, {Tone(2)}), false},
+        {"a unison in mode 2", uint16_t(defaults | SpacingFlag::UnisonsAlways), Note(QUARTER, {Tone(2)}), true},
+        {"a unison of like heads in mode 1", uint16_t(defaults | SpacingFlag::UnisonsOfOtherHeads),
+         Note(QUARTER, {Tone(2)}), false},
+        {"a unison of unlike heads in mode 1", uint16_t(defaults | SpacingFlag::UnisonsOfOtherHeads),
+         Note(HALF, {Tone(2)}), true},
+        {"a second", defaults, Note(QUARTER, {Tone(1)}), true},
+        {"a second without the option", uint16_t(defaults & ~SpacingFlag::AvoidLayers), Note(QUARTER, {Tone(1)}),
+         false},
+        {"a third", defaults, Note(QUARTER, {Tone(0)}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const Chart plain = Spaced(Quarters({}));
+        TearDown();
+        SetUp();
+        const Chart chart = Spaced(Quarters({}), true, [&] {
+            ScoreBuilder().Layer(1, 1, 1, {c.lower, Rest(static_cast<int16_t>(WHOLE - c.lower.dura))});
+            GetMusicSpacingOptions().flags = c.flags;
+        });
+        TGRAF frame;
+        ASSERT_NE(frame.LoadFrame(1, 1, 1, false, nullptr, false, false, nullptr), 0);
+        const int16_t adjustment = frame.GetEntry(0)->orgposi;
+        TGRAF upper;
+        ASSERT_NE(upper.LoadFrame(1, 1, 0, false, nullptr, false, false, nullptr), 0);
+        EXPECT_EQ(upper.GetEntry(0)->orgposi, 0) << "the earlier layer stays";
+        if (c.moved) {
+            EXPECT_GE(adjustment, 20) << "a notehead's width";
+            EXPECT_LE(adjustment, 40);
+            if (c.lower.dura == QUARTER)
+                EXPECT_GE(chart.columns[1].minStart - plain.columns[1].minStart, adjustment - 12)
+                    << "the next quarter makes room";
+        } else {
+            EXPECT_EQ(adjustment, 0);
+        }
+    }
+}
+
+// The lyric step on measured columns: notes 30 wide with the distance (18 drawn), a syllable under one of them.
+TEST(LyricStepTest, SyllablesUseTheRoomBesideThemOrWidenTheirColumn) {
+    struct Case {
+        const char* name;
+        std::vector<int16_t> xs; // the notes' column x; the end marker 50 after the last
+        int16_t column;
+        int32_t left, right; // the syllable's extent (MVPU from the note)
+        bool movable;
+        int32_t frontSpace;
+        std::vector<int16_t> expectedXs; // every column's x after the step, end marker last
+        int16_t expectedLeftReach;       // the syllable's column
+        int32_t expectedSyllableLeft;
+    } cases[] = {
+        // 10 out on the left, 8 free after the note before: 2 left; 60 + 24 on the right with no room after.
+        {"a long syllable widens its column", {0, 50, 100}, 1, -10, 60, false, 0, {0, 52, 156, 206}, -2, -10},
+        {"a movable one too, without room after", {0, 50, 100}, 1, -10, 60, true, 0, {0, 52, 156, 206}, -2, -10},
+        {"room after takes the right side", {0, 50, 200}, 1, -10, 60, false, 0, {0, 52, 202, 252}, -2, -10},
+        {"a movable syllable moves into the room after", {0, 50, 200}, 1, -10, 60, true, 0, {0, 50, 200, 250}, 0, -8},
+        // The first syllable: 40 out on the left, 20 of front space.
+        {"the first syllable moves clear of the front space",
+         {0, 50, 100},
+         0,
+         -40,
+         10,
+         true,
+         20,
+         {0, 74, 124, 174},
+         0,
+         -20},
+        {"unless it is fixed", {0, 50, 100}, 0, -40, 10, false, 20, {20, 74, 124, 174}, -20, -40},
+        {"a syllable within its note changes nothing", {0, 50, 100}, 1, 0, 6, false, 0, {0, 50, 100, 150}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColInfoList columns;
+        columns.minimumDistance = 12;
+        columns.frontSpace = c.frontSpace;
+        for (int16_t x : c.xs) {
+            COLINFO col;
+            col.staff = 1;
+            col.columnX = col.x = x;
+            col.rightReach = 30;
+            col.distance = 12;
+            columns.Append(col);
+        }
+        COLINFO end;
+        end.staff = 1;
+        end.endMarker = 1;
+        end.columnX = end.x = static_cast<int16_t>(c.xs.back() + 50);
+        columns.Append(end);
+        LYRICBOUNDRECT syllable;
+        syllable.column = c.column;
+        syllable.left = c.left * 64;
+        syllable.right = c.right * 64;
+        syllable.movable = c.movable;
+        columns.lyrics.push_back(syllable);
+        MakeRoomForLyrics(columns);
+        std::vector<int16_t> xs;
+        for (int i = 0; i < columns.GetSize(); ++i)
+            xs.push_back(columns[i].columnX);
+        EXPECT_EQ(xs, c.expectedXs);
+        EXPECT_EQ(columns[c.column].leftReach, c.expectedLeftReach);
+        EXPECT_EQ(columns.lyrics[0].left, c.expectedSyllableLeft * 64);
+    }
 }

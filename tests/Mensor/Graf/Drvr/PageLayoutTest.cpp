@@ -3,12 +3,14 @@
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/MusicCharacters.h"
 #include "Mensor/File/UndoState.h"
+#include "Mensor/Graf/Drvr/AltNotation.h"
 #include "Mensor/Graf/Drvr/BracketShapes.h"
 #include "Mensor/Graf/Drvr/MeasureItems.h"
 #include "Mensor/Graf/Drvr/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Graf/Drvr/StaffGroup.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
+#include "Mensor/Graf/Drvr/StaffStyle.h"
 #include "Mensor/Util/Rounding.h"
 
 #include <functional>
@@ -121,6 +123,25 @@ void ClefChanges(ScoreBuilder& b) {
     ASSERT_TRUE(start.Save());
 }
 
+// A staff style of the measure-repeat kind over its measures.
+void RepeatStyle(int16_t style, int32_t kind, int16_t first, int16_t last, ScoreBuilder& b) {
+    StaffStyle repeat;
+    repeat.mask2 = StyleMask2::AltNotation;
+    repeat.spec.altFlag = static_cast<uint16_t>((repeat.spec.altFlag & ~0x00FF) | kind);
+    ASSERT_TRUE(repeat.Save(style));
+    b.StyleOver(1, style, first, last);
+}
+
+// Measure 1 in full, a one-bar repeat over measures 2 and 3, a two-bar repeat over measures 4 to 7 (with music
+// entered, and empty).
+void MeasureRepeats(ScoreBuilder& b) {
+    b.Measures(7).Staff(1);
+    for (int16_t m = 1; m <= 5; ++m)
+        b.Layer(1, m, 0, Quarters({0, 2, 4, 7}));
+    RepeatStyle(1, AltNotationKind::OneBarRepeat, 2, 3, b);
+    RepeatStyle(2, AltNotationKind::TwoBarRepeat, 4, 7, b);
+}
+
 // The CLEF objects drawn inside the measure's marker of the dump (up to the next measure or system).
 int CountMeasureClefs(const std::string& dump, int16_t measure) {
     const std::string marker = "DLDATA_MARKER_MEAS: meas = ";
@@ -163,6 +184,7 @@ TEST_F(PageLayoutTest, SmallScoresDrawTheirFirstPageAsExpected) {
         {"KeyAndTimeChange", KeyAndTimeChange, [] {}},
         {"CourtesyAtSystemEnd", CourtesyAtSystemEnd, [] {}},
         {"MultimeasureRests", MultimeasureRests, [] {}},
+        {"MeasureRepeats", MeasureRepeats, [] {}},
         {"ClefChanges", ClefChanges,
          [] {
              SetClef(1, 3, kBassClef);
@@ -610,4 +632,33 @@ TEST_F(PageLayoutTest, AStaffTheSystemLeavesOutShowsAsAMarkerWhileTheStaffToolIs
     }
     SetStaffToolActive(false);
     GetHiddenStaffMarkers().clear();
+}
+
+// The measure-repeat symbols stand for their layer's music: one per measure of a one-bar repeat, one per pair of
+// measures of a two-bar repeat with its digit, and no rest in an empty measure under a repeat.
+TEST_F(PageLayoutTest, MeasureRepeatSymbolsStandForTheirMeasures) {
+    ScoreBuilder builder;
+    MeasureRepeats(builder);
+    RespaceDocument();
+    BeginBitmap(96);
+    const std::string dump = DrawAndDump(1);
+    const MusicCharacters& m = GetMusicCharacters();
+    auto count = [&](const std::string& text) {
+        int n = 0;
+        for (size_t at = dump.find(text); at != std::string::npos; at = dump.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    auto drawChar = [](int32_t c) { return "DLDATA_DRAWCHAR: #" + std::to_string(c) + " "; };
+    EXPECT_EQ(count(drawChar(m[symOneBarRepeat])), 2);
+    EXPECT_EQ(count(drawChar(m[symTwoBarRepeat])), 2);
+    EXPECT_EQ(count("\tENTRY"), 4)
+        << "measure 1's quarters only: no notes under a repeat, no rest in its empty measures";
+    int16_t layer = -1, first = 0;
+    EXPECT_EQ(GetMeasureRepeatKind(1, 3, &layer, &first), AltNotationKind::OneBarRepeat);
+    EXPECT_EQ(layer, 0);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(GetMeasureRepeatKind(1, 6, &layer, &first), AltNotationKind::TwoBarRepeat);
+    EXPECT_EQ(first, 4);
+    EXPECT_EQ(GetMeasureRepeatKind(1, 1, &layer, &first), AltNotationKind::None);
 }

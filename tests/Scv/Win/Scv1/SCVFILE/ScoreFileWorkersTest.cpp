@@ -10,12 +10,14 @@
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Scv1/SCVFILE/DefaultPaths.h"
 
+#include "Mensor/File/ClefDef.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/FileKinds.h"
 #include "support/CleanState.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
 
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -193,6 +195,19 @@ TEST_F(ScoreFileWorkersTest, ANewDocumentStartsFromTheResetOptionsUntitledAndSav
     ASSERT_GT(plain, fresh);
     ASSERT_TRUE(GetDocumentRecord(record, plain));
     EXPECT_EQ(record.untitledNumber, 0);
+}
+
+TEST_F(ScoreFileWorkersTest, ANewDocumentHasTheClefTableOfTheMusicFontChosenAtStartUp) {
+    for (const char* face : {"Sonata", "Cadenzo"}) {
+        CopyFontDependentOptionTable(face);
+        GetDocOptions().clefDefs[0].baseAdjust = 5;
+        ASSERT_GT(NewEmptyDocument(true, true), 0);
+        const ClefDef* expected = BuiltInClefDefs(face);
+        EXPECT_EQ(std::memcmp(GetDocOptions().clefDefs, expected, sizeof(ClefDef) * kClefCount), 0) << face;
+        GetDocOptions().clefDefs[0].baseAdjust = 5;
+        LoadDocumentOptions(); // and the new document's records hold it
+        EXPECT_EQ(std::memcmp(GetDocOptions().clefDefs, expected, sizeof(ClefDef) * kClefCount), 0) << face;
+    }
 }
 
 TEST_F(ScoreFileWorkersTest, ANewDocumentCanReuseTheCurrentOne) {
