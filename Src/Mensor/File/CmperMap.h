@@ -72,6 +72,31 @@ public:
         return (leaf->mask >> digit) & 1 ? leaf->At(digit) : nullptr;
     }
 
+    // The leaf of the last lookup made through it: a key in the same leaf (keys that differ only in their last
+    // digit, as neighbouring entry numbers do) is found there without a descent from the root. A cursor belongs
+    // to one walk over one map; it is not used again once a leaf of the map has been freed.
+    struct Cursor {
+        const CmperMap* map = nullptr;
+        const void* leaf = nullptr;
+        Key prefix = 0;
+        uint32_t freed = 0;
+    };
+
+    [[gnu::always_inline]] Unit* Find(Key k, Cursor& cursor) const {
+        const Key prefix = k >> BitsAt(kLevels - 1);
+        if (!cursor.leaf || cursor.prefix != prefix || cursor.map != this || cursor.freed != leavesFreed) {
+            void* n = root;
+            for (int d = 0; n && d < kLevels - 1; ++d)
+                n = Children(static_cast<Node*>(n))[Digit(k, d)];
+            if (!n)
+                return nullptr;
+            cursor = {this, n, prefix, leavesFreed};
+        }
+        const Leaf* leaf = static_cast<const Leaf*>(cursor.leaf);
+        unsigned digit = Digit(k, kLevels - 1);
+        return (leaf->mask >> digit) & 1 ? const_cast<Leaf*>(leaf)->At(digit) : nullptr;
+    }
+
     // The unit of k, made (default-constructed) when missing; null when memory runs out.
     [[gnu::always_inline]] Unit* FindOrCreate(Key k, bool* created = nullptr) {
         if (Unit* unit = Find(k)) {
@@ -292,6 +317,7 @@ private:
                 leaf->At(static_cast<unsigned>(std::countr_zero(bits)))->~Unit();
             count -= std::popcount(leaf->mask);
             --leaves;
+            ++leavesFreed;
             delete leaf;
             return;
         }
@@ -318,4 +344,6 @@ private:
     int32_t count = 0;
     int32_t nodeBytes = 0;
     int32_t leaves = 0;
+    // Counts every leaf freed, so that a cursor never reads a freed leaf.
+    uint32_t leavesFreed = 0;
 };
