@@ -104,12 +104,6 @@ int32_t MapMDURToChartX(int16_t measure, int32_t position, int32_t mode, int32_t
 // the negative distance).
 int32_t MapXToChartMDUR(int32_t width, int32_t x, int16_t measure, int32_t flags, int32_t mode, int32_t duration,
                         int32_t leftMargin, int32_t rightMargin);
-// The offset of a position from the measure's left barline: its drawn width, its front and back space as margins
-// and the staff's measure duration (at least minDuration).
-int32_t MeasureMDURToX(int16_t staff, int16_t measure, int32_t position, int16_t reportStaff, int32_t flags,
-                       int32_t minDuration);
-// The position at an offset in a measure of the given drawn width, with its front and back space as margins.
-int32_t MeasureXToMDUR(int32_t width, int32_t x, int16_t staff, int16_t measure, int32_t flags, int32_t minDuration);
 int RoundScaled(double value, double factor);
 // The offset of a position in a measure's music area: through its beat chart, else in proportion to time from
 // the measure's first music position.

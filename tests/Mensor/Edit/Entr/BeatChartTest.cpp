@@ -1,5 +1,6 @@
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/MusicSpacing.h"
+#include "Mensor/Graf/Drvr/MeasureChartMapping.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
