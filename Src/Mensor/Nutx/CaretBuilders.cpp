@@ -213,7 +213,9 @@ bool EqualNoCaseN(const char* a, const char* b, int n) {
         const auto ca = static_cast<uint8_t>(a[i]), cb = static_cast<uint8_t>(b[i]);
         if (ca == 0 || cb == 0)
             return ca == cb;
-        if (CharUpperChar(ca) != CharUpperChar(cb))
+        // ASCII folds among itself (no other character folds into it), without the call.
+        auto asciiUpper = [](uint8_t c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; };
+        if (ca < 0x80 && cb < 0x80 ? asciiUpper(ca) != asciiUpper(cb) : CharUpperChar(ca) != CharUpperChar(cb))
             return false;
     }
     return true;

@@ -54,15 +54,16 @@ bool SameInsertValue(const CaretInsert& a, const CaretInsert& b) {
 
 } // namespace
 
-bool TEXTSTYLE_LISTELEM::operator==(const TEXTSTYLE_LISTELEM& other) const {
-    if (kind != other.kind || insert.token != other.insert.token || !(style == other.style))
-        return false;
+bool TEXTSTYLE_LISTELEM::SameInsert(const TEXTSTYLE_LISTELEM& other) const {
     const auto token = static_cast<CaretToken>(insert.token);
     // A token in binary form, or any other the insert table lacks, equals nothing.
     return InsertUsesValue(token) && !IsBinaryCaretCode(token) && SameInsertValue(insert, other.insert);
 }
 
 int TEXT_STYLE_LIST::FindId(int16_t id) const {
+    // Ids are given in turn from 1, so an id usually sits at its own place.
+    if (const int at = id - 1; Holds(at) && GetPointer(at)->styleId == id)
+        return at;
     int low = 0, high = GetSize() - 1;
     while (low <= high) {
         int mid = (low + high) / 2;
@@ -112,6 +113,8 @@ int16_t TEXT_STYLE_LIST::FindOrAdd(const TEXTSTYLE_LISTELEM& element) {
             return items[i].styleId;
     TEXTSTYLE_LISTELEM added = element;
     added.styleId = NewId();
+    if (GetSize() == 0 || (*this)[GetSize() - 1].styleId < added.styleId)
+        return Append(added) >= 0 ? added.styleId : 0;
     int at = 0;
     while (at < GetSize() && (*this)[at].styleId < added.styleId)
         ++at;
@@ -135,6 +138,12 @@ bool TEXT_STYLE_LIST::operator==(const TEXT_STYLE_LIST& other) const {
 int STYLE_RUN_LIST::Search(int32_t start, int32_t end, bool& found) const {
     int low = 0, high = GetSize() - 1;
     found = false;
+    // Runs are mostly added in order: a key past the last run goes after it.
+    if (high >= 0) {
+        const STYLERUN& last = *GetPointer(high);
+        if (CompareRunKey(start, end, last.start, last.end) > 0)
+            return high;
+    }
     while (low <= high) {
         int mid = (low + high) / 2;
         int order = CompareRunKey(start, end, (*this)[mid].start, (*this)[mid].end);
@@ -196,6 +205,8 @@ int STYLE_RUN_LIST::AddRun(int32_t start, int32_t marker, int16_t styleId, int32
         if (before.SameStyle(run) && before.insertGroup == run.insertGroup)
             return index;
     }
+    if (index + 1 == GetSize())
+        return Append(run) >= 0 ? index + 1 : -1;
     return InsertAt(index + 1, 1, &run) ? index + 1 : -1;
 }
 

@@ -21,7 +21,15 @@ struct TEXTSTYLE_LISTELEM {
     CaretInsert insert;
 
     // Kind, style, insert token and the value that token uses; the id is not compared.
-    bool operator==(const TEXTSTYLE_LISTELEM& other) const;
+    bool operator==(const TEXTSTYLE_LISTELEM& other) const {
+        if (kind != other.kind || insert.token != other.insert.token || !(style == other.style))
+            return false;
+        return insert.token == 0 || SameInsert(other);
+    }
+
+private:
+    // Equal kinds, styles and non-zero insert tokens: whether the insert values match.
+    bool SameInsert(const TEXTSTYLE_LISTELEM& other) const;
 };
 
 // How layout treats an element.

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace {
 TextInsertSources* insertSources = nullptr;
@@ -78,13 +77,13 @@ std::unique_ptr<Unit[]> IntoBuffer(const std::basic_string<Unit>& text, Unit* bu
 }
 
 // Appends units under a run of the element; kind-1 runs inside an expanded part name form one insert group.
-void AppendUnits(STYLED_TEXT_STREAM& stream, const std::vector<uint16_t>& units, const TEXTSTYLE_LISTELEM& element,
+void AppendUnits(STYLED_TEXT_STREAM& stream, const std::u16string& units, const TEXTSTYLE_LISTELEM& element,
                  bool group) {
     const int position = stream.GetSize();
     const int16_t id = stream.styles.FindOrAdd(element);
     if (id == 0 || stream.runs.AddRun(position, 0, id, element.kind, group) < 0)
         return;
-    if (!stream.InsertAt(position, static_cast<int>(units.size()), units.data()))
+    if (!stream.InsertAt(position, static_cast<int>(units.size()), reinterpret_cast<const uint16_t*>(units.data())))
         stream.runs.DeleteRun(stream.runs.FindRun(position, false));
 }
 } // namespace
@@ -256,20 +255,19 @@ void ExpandInsert(STYLED_TEXT_STREAM& stream, TEXTSTYLE_LISTELEM& element, int32
         --partNameDepth;
         return;
     }
-    std::vector<uint16_t> units;
+    // Short evaluated texts (a sign, a page number) stay in the string's own room.
+    std::u16string units;
     if (textMode == TextModeUTF16) {
-        for (char16_t c : EvaluateInsertText(stream, element.insert))
-            if (c != kLF)
-                units.push_back(c);
+        units = EvaluateInsertText(stream, element.insert);
     } else {
         char buffer[kInsertBufferParsing];
         int length = 0;
         std::unique_ptr<char[]> whole = EvaluateInsert8(stream, element.insert, buffer, kInsertBufferParsing, length);
         const char* bytes = whole ? whole.get() : buffer;
         for (int i = 0; i < length; ++i)
-            if (bytes[i] != kLF)
-                units.push_back(static_cast<unsigned char>(bytes[i]));
+            units.push_back(static_cast<unsigned char>(bytes[i]));
     }
+    std::erase(units, static_cast<char16_t>(kLF));
     // An insert with nothing to show keeps one placeholder unit, so that the command is written back.
     if (units.empty())
         units.push_back(kInsertPlaceholder);

@@ -15,7 +15,12 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -30,22 +35,29 @@ bool InByteRange(uint16_t unit) {
     return unit < 0x100 || unit >= 0xFF00;
 }
 
-void AppendUtf8(uint32_t codePoint, std::string& out) {
+// UTF-8 of one code point at out; the position after it.
+char* PutUtf8(uint32_t codePoint, char* out) {
     if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
+        *out++ = static_cast<char>(codePoint);
     } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | codePoint >> 6);
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+        *out++ = static_cast<char>(0xC0 | codePoint >> 6);
+        *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
     } else if (codePoint < 0x10000) {
-        out += static_cast<char>(0xE0 | codePoint >> 12);
-        out += static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+        *out++ = static_cast<char>(0xE0 | codePoint >> 12);
+        *out++ = static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
+        *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | codePoint >> 18);
-        out += static_cast<char>(0x80 | (codePoint >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+        *out++ = static_cast<char>(0xF0 | codePoint >> 18);
+        *out++ = static_cast<char>(0x80 | (codePoint >> 12 & 0x3F));
+        *out++ = static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
+        *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
     }
+    return out;
+}
+
+void AppendUtf8(uint32_t codePoint, std::string& out) {
+    char bytes[4];
+    out.append(bytes, static_cast<size_t>(PutUtf8(codePoint, bytes) - bytes));
 }
 
 // The character at index within [index, end): a surrogate pair is one code point, any other surrogate U+FFFD.
@@ -59,11 +71,17 @@ uint32_t CharacterAt(const uint16_t* units, int index, int end, int& next) {
     return IsHighSurrogate(unit) || IsLowSurrogate(unit) ? kReplacement : unit;
 }
 
-// The bytes of one unit of an 8-bit stream.
-void AppendByteUnit(uint16_t unit, std::string& out) {
-    out += static_cast<char>(unit & 0xFF);
+// The bytes of one unit of an 8-bit stream at out; the position after them.
+char* PutByteUnit(uint16_t unit, char* out) {
+    *out++ = static_cast<char>(unit & 0xFF);
     if (!InByteRange(unit))
-        out += static_cast<char>(unit >> 8);
+        *out++ = static_cast<char>(unit >> 8);
+    return out;
+}
+
+void AppendByteUnit(uint16_t unit, std::string& out) {
+    char bytes[2];
+    out.append(bytes, static_cast<size_t>(PutByteUnit(unit, bytes) - bytes));
 }
 
 // The clipped range [start, end); false when nothing is in it.
@@ -74,44 +92,64 @@ bool Clip(int length, int start, int count, int& end) {
     return true;
 }
 
-// The bytes of a range appended to out, an LF after every CR: UTF-8 in mode 1, the 8-bit units in mode 0;
-// doubleCarets adds a second caret after each caret.
-void AppendRangeBytes(const RAW_TEXT_STREAM& stream, int start, int end, bool doubleCarets, std::string& out) {
-    const uint16_t* units = stream.GetPointer(0);
-    const bool utf16 = stream.GetTextMode() == TextModeUTF16;
+// The most bytes one unit of a range becomes: three of UTF-8 (a surrogate pair, two units, makes four), or a
+// unit with its doubled caret or its LF.
+constexpr size_t kMaxBytesPerUnit = 3;
+
+// The bytes of [start, end) at out, an LF after every CR: UTF-8 in mode 1, the 8-bit units in mode 0;
+// doubleCarets adds a second caret after each caret. The position after them.
+char* WriteRangeBytes(const uint16_t* units, int start, int end, bool utf16, bool doubleCarets, char* out) {
     for (int i = start; i < end;) {
-        // A stretch of plain ASCII goes out as it stands, in one piece.
-        int plain = i;
-        while (plain < end && units[plain] < 0x80 && units[plain] != kCaret && units[plain] != kCR)
-            ++plain;
-        if (plain > i) {
-            const size_t at = out.size();
-            out.resize(at + static_cast<size_t>(plain - i));
-            std::transform(units + i, units + plain, out.begin() + static_cast<std::ptrdiff_t>(at),
-                           [](uint16_t unit) { return static_cast<char>(unit); });
-            i = plain;
-            if (i == end)
-                break;
+#if defined(__SSE2__)
+        // Plain ASCII goes out as it stands, eight units at a time: the block is narrowed whole and the output
+        // advances past its plain units (the room holds three bytes a unit, so the eight bytes always fit).
+        constexpr int kBlock = 8;
+        if (end - i >= kBlock) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+            const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(block, _mm_set1_epi16(static_cast<int16_t>(0xFF80))),
+                                                  _mm_setzero_si128());
+            const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(block, _mm_set1_epi16(static_cast<int16_t>(kCaret))),
+                                                 _mm_cmpeq_epi16(block, _mm_set1_epi16(static_cast<int16_t>(kCR))));
+            const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(special, ascii))) ^ 0xFFFFu;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(block, block));
+            const int plain = stops != 0 ? __builtin_ctz(stops) / 2 : kBlock;
+            i += plain;
+            out += plain;
+            if (plain == kBlock)
+                continue;
         }
+#endif
         const uint16_t unit = units[i];
+        if (unit < 0x80 && unit != kCaret && unit != kCR) {
+            *out++ = static_cast<char>(unit);
+            ++i;
+            continue;
+        }
         int next = i + 1;
-        if (unit < 0x80)
-            out += static_cast<char>(unit);
-        else if (utf16)
-            AppendUtf8(CharacterAt(units, i, end, next), out);
-        else
-            AppendByteUnit(unit, out);
+        if (unit < 0x80) {
+            *out++ = static_cast<char>(unit);
+        } else if (utf16) {
+            out = PutUtf8(CharacterAt(units, i, end, next), out);
+        } else {
+            out = PutByteUnit(unit, out);
+        }
         if (unit == kCaret && doubleCarets)
-            out += '^';
+            *out++ = '^';
         if (unit == kCR)
-            out += static_cast<char>(kLF);
+            *out++ = static_cast<char>(kLF);
         i = next;
     }
+    return out;
 }
 
 std::string RangeBytes(const RAW_TEXT_STREAM& stream, int start, int end, bool doubleCarets) {
     std::string out;
-    AppendRangeBytes(stream, start, end, doubleCarets, out);
+    if (end <= start)
+        return out;
+    out.resize(kMaxBytesPerUnit * static_cast<size_t>(end - start));
+    const char* written = WriteRangeBytes(stream.GetPointer(0), start, end, stream.GetTextMode() == TextModeUTF16,
+                                          doubleCarets, out.data());
+    out.resize(static_cast<size_t>(written - out.data()));
     return out;
 }
 
@@ -126,11 +164,6 @@ std::string Utf8Of(const std::u16string& text) {
         i = next;
     }
     return out;
-}
-
-void AppendBytes(SCVLIST<unsigned char>& out, const std::string& bytes) {
-    if (!bytes.empty())
-        out.AppendN(static_cast<int>(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.data()));
 }
 
 } // namespace
@@ -511,8 +544,18 @@ bool STYLED_TEXT_STREAM::operator==(const STYLED_TEXT_STREAM& other) const {
            blockSettings == other.blockSettings && defaultStyle == other.defaultStyle && insertFlag == other.insertFlag;
 }
 
-int STYLED_TEXT_STREAM::AddRunAt(int position, const TEXTSTYLE_LISTELEM& element) {
-    const int16_t id = styles.FindOrAdd(element);
+int STYLED_TEXT_STREAM::AddRunAt(int position, const TEXTSTYLE_LISTELEM& element, int16_t* knownId) {
+    // The list holds no two equal elements, so an element equal to the known one has its id.
+    int16_t id = 0;
+    if (knownId && *knownId != 0) {
+        const TEXTSTYLE_LISTELEM* known = styles.GetElement(*knownId);
+        if (known && *known == element)
+            id = *knownId;
+    }
+    if (id == 0)
+        id = styles.FindOrAdd(element);
+    if (knownId)
+        *knownId = id;
     return id == 0 ? -1 : runs.AddRun(position, 0, id, element.kind, false);
 }
 
@@ -544,25 +587,46 @@ void STYLED_TEXT_STREAM::AddInsert(TEXTSTYLE_LISTELEM& element) {
 }
 
 template <class Unit> void STYLED_TEXT_STREAM::ParseCaretText(const Unit* text, TEXTSTYLE_LISTELEM& element) {
-    const Unit* pending = text;
+    // One pass: the characters of each plain stretch go straight into the stream (LF dropped, "^^" one caret)
+    // and the stretch takes its run once it holds a unit.
     const Unit* p = text;
-    for (; CaretUnit(*p) != 0; ++p) {
-        if (CaretUnit(*p) != kCaret)
-            continue;
-        AppendPlainRun(pending, static_cast<int>(p - pending), element);
-        if (CaretUnit(p[1]) == kCaret) {
-            pending = p + 1; // the second caret starts the next segment
-            ++p;
-            continue;
+    int16_t knownId = 0; // the element's id while commands leave it as it was
+    for (;;) {
+        const int runStart = count;
+        uint16_t* out = data + count;
+        uint16_t* limit = data + capacity / static_cast<int32_t>(sizeof(uint16_t));
+        bool refused = false;
+        uint32_t unit = 0;
+        for (;; ++p) {
+            unit = CaretUnit(*p);
+            if (unit == kCaret || unit == 0) {
+                if (unit == 0 || CaretUnit(p[1]) != kCaret)
+                    break;
+                ++p;
+            }
+            if (out == limit) {
+                count = static_cast<int32_t>(out - data);
+                refused = refused || !Reserve(count + 1);
+                out = data + count;
+                if (refused)
+                    continue;
+                limit = data + capacity / static_cast<int32_t>(sizeof(uint16_t));
+            }
+            // Every unit is written; an LF is then written over.
+            *out = static_cast<uint16_t>(unit);
+            out += unit != kLF;
         }
-        const Unit* end = ApplyCaretCommand(p, false, &element.insert, &element.style);
+        // A stretch the heap would not hold, or whose run it would not hold, is dropped whole.
+        count = refused ? runStart : static_cast<int32_t>(out - data);
+        if (count > runStart && AddRunAt(runStart, element, &knownId) < 0)
+            count = runStart;
+        if (unit == 0)
+            return;
+        p = ApplyCaretCommand(p, false, &element.insert, &element.style);
         element.kind = element.insert.token != 0 ? StyleKindInsert : StyleKindPlain;
         if (element.kind != StyleKindPlain)
             AddInsert(element);
-        pending = end;
-        p = end - 1;
     }
-    AppendPlainRun(pending, static_cast<int>(p - pending), element);
 }
 
 int STYLED_TEXT_STREAM::SetStyledText(const char* text8, const WCHAR* textW, bool wide, const TEXTSTYLE_LISTELEM* start,
@@ -576,27 +640,16 @@ int STYLED_TEXT_STREAM::SetStyledText(const char* text8, const WCHAR* textW, boo
     } else {
         element.style = defaultStyle;
     }
-    const bool hasText = wide ? (textW && *textW) : (text8 && *text8);
-    if (hasText) {
-        // Every unit and run the text can make, so that the lists grow once.
-        int length = 0, carets = 0;
-        for (; wide ? textW[length] != 0 : text8[length] != 0; ++length)
-            carets += (wide ? CaretUnit(textW[length]) : CaretUnit(text8[length])) == kCaret;
-        Reserve(length);
-        if (parse) {
-            runs.Reserve(carets + 1);
-            styles.Reserve(carets + 1);
-        }
-        if (!parse) {
-            if (wide)
-                AppendPlainRun(textW, static_cast<int>(std::char_traits<char16_t>::length(textW)), element);
-            else
-                AppendPlainRun(text8, static_cast<int>(std::strlen(text8)), element);
-        } else if (wide) {
+    if (wide && textW) {
+        if (parse)
             ParseCaretText(textW, element);
-        } else {
+        else
+            AppendPlainRun(textW, static_cast<int>(std::char_traits<char16_t>::length(textW)), element);
+    } else if (!wide && text8) {
+        if (parse)
             ParseCaretText(text8, element);
-        }
+        else
+            AppendPlainRun(text8, static_cast<int>(std::strlen(text8)), element);
     }
     const int stored = GetSize();
     if (stored == 0)
@@ -607,76 +660,66 @@ int STYLED_TEXT_STREAM::SetStyledText(const char* text8, const WCHAR* textW, boo
 
 namespace {
 
-// Bytes of one command: a text command in mode 1 goes out as UTF-8 of the byte values, binary too.
-void AppendCommand(const char* command, size_t length, bool utf8, std::string& out) {
-    for (size_t i = 0; i < length; ++i) {
-        const auto c = static_cast<uint8_t>(command[i]);
-        if (utf8 && c >= 0x80)
-            AppendUtf8(c, out);
-        else
-            out += static_cast<char>(c);
+// The bytes of an encoded text, written through a raw pointer into a scratch kept between calls: room for
+// each piece is made before it is written.
+class ByteWriter {
+public:
+    explicit ByteWriter(std::string& scratch) : buffer(scratch) {}
+    // Room for n more bytes; where they go.
+    char* Room(size_t n) {
+        if (used + n > buffer.size())
+            buffer.resize(std::max(used + n, 2 * buffer.size()));
+        return buffer.data() + used;
     }
+    // The end of what was written at the room.
+    void Done(const char* end) { used = static_cast<size_t>(end - buffer.data()); }
+    size_t Size() const { return used; }
+    const char* Data() const { return buffer.data(); }
+
+private:
+    std::string& buffer;
+    size_t used = 0;
+};
+
+// A byte of a command: a text command in mode 1 goes out as UTF-8 of the byte values, binary too.
+char* PutCommandByte(uint8_t c, bool utf8, char* out) {
+    if (utf8 && c >= 0x80)
+        return PutUtf8(c, out);
+    *out++ = static_cast<char>(c);
+    return out;
+}
+
+void WriteCommand(const char* command, size_t length, bool utf8, ByteWriter& out) {
+    char* w = out.Room(2 * length);
+    for (size_t i = 0; i < length; ++i)
+        w = PutCommandByte(static_cast<uint8_t>(command[i]), utf8, w);
+    out.Done(w);
 }
 
 // The longest binary command: the caret, the code and three 4-digit values.
 constexpr int kLongestBinaryCommand = 14;
 
-// The binary command in buffer; its length.
-int BinaryCommand(uint16_t code, const TEXTSTYLE_LISTELEM& element, char (&command)[kLongestBinaryCommand]) {
+// The binary command of an insert in buffer; its length. (Style commands are written by WriteStyle.)
+int InsertBinaryCommand(uint16_t code, const CaretInsert& insert, char (&command)[kLongestBinaryCommand]) {
     int length = 0;
     command[length++] = '^';
     command[length++] = static_cast<char>(code);
-    auto put16 = [&](uint32_t value) {
-        WriteCaretDigits16<char>(static_cast<uint16_t>(value), command + length);
-        length += 4;
-    };
-    auto put32 = [&](uint32_t value) {
-        WriteCaretDigits32<char>(value, command + length);
-        length += 8;
-    };
-    const TextStyle& style = element.style;
     switch (BinaryCodeToToken(code)) {
-    case tts_baseline:
-        put32(static_cast<uint32_t>(style.baselineShiftMVPU));
-        break;
-    case tts_superscript:
-        put32(static_cast<uint32_t>(style.superscript));
-        break;
-    case tts_tracking:
-        put32(static_cast<uint32_t>(style.tracking));
-        break;
-    case tts_color:
-        put16(style.color.red * 256u);
-        put16(style.color.green * 256u);
-        put16(style.color.blue * 256u);
-        break;
-    case tts_nfx:
-        put16(style.font.efx);
-        break;
-    case tts_font:
-    case tts_fontTxt:
-    case tts_fontMus:
-    case tts_fontNum:
-        put16(static_cast<uint16_t>(style.font.font));
-        break;
-    case tts_size:
-        put16(static_cast<uint16_t>(style.font.size));
-        break;
-    case tts_url:
-        put16(static_cast<uint16_t>(style.urlId));
-        break;
     case tti_date:
     case tti_fdate:
-        put16(static_cast<uint32_t>(element.insert.dateFormat));
+        length = static_cast<int>(WriteCaretDigits16<char>(static_cast<uint16_t>(insert.dateFormat), command + length) -
+                                  command);
         break;
     case tti_page:
-        put32(static_cast<uint32_t>(static_cast<int32_t>(element.insert.pageOffset)));
+        length = static_cast<int>(
+            WriteCaretDigits32<char>(static_cast<uint32_t>(int32_t{insert.pageOffset}), command + length) - command);
         break;
     case tti_time:
-        command[length++] = static_cast<char>(element.insert.timeFlag ? kTimeFlagOn : kTimeFlagOff);
+        command[length++] = static_cast<char>(insert.timeFlag ? kTimeFlagOn : kTimeFlagOff);
         break;
     case tti_perftime:
-        put16(static_cast<uint32_t>(element.insert.timeFormat));
+        length = static_cast<int>(WriteCaretDigits16<char>(static_cast<uint16_t>(insert.timeFormat), command + length) -
+                                  command);
         break;
     default:
         break;
@@ -747,43 +790,109 @@ std::string TextCommand(CaretToken token, const TEXTSTYLE_LISTELEM& element) {
     return command + ")";
 }
 
+int FontCategoryIndex(int32_t category) {
+    return category >= FontCategoryNamed && category <= FontCategoryNumber ? category : FontCategoryNamed;
+}
+
 void WriteCaretCommand(CaretToken token, const TEXTSTYLE_LISTELEM& element, bool textCommands, bool utf8,
-                       std::string& out) {
+                       ByteWriter& out) {
     const CaretToken word = BinaryCodeToToken(token);
     // The font command's word follows the style's font category.
     if (word == tts_font || word == tts_fontTxt || word == tts_fontMus || word == tts_fontNum) {
         static constexpr CaretToken kByCategory[] = {tts_font, tts_fontTxt, tts_fontMus, tts_fontNum};
-        const int32_t category = element.style.fontCategory;
-        token = kByCategory[category >= 0 && category <= 3 ? category : 0];
+        token = kByCategory[FontCategoryIndex(element.style.fontCategory)];
     }
     if (textCommands) {
         const std::string command = TextCommand(BinaryCodeToToken(token), element);
-        AppendCommand(command.data(), command.size(), utf8, out);
+        WriteCommand(command.data(), command.size(), utf8, out);
         return;
     }
     char command[kLongestBinaryCommand];
-    AppendCommand(command, static_cast<size_t>(BinaryCommand(TokenToBinaryCode(token), element, command)), utf8, out);
+    WriteCommand(command, static_cast<size_t>(InsertBinaryCommand(TokenToBinaryCode(token), element.insert, command)),
+                 utf8, out);
 }
 
+// Calls write with each style command that the element needs after the previous one (with none, the font
+// triple and every attribute that is not 0); the token comes as a constant, so each call is its own code.
+template <CaretToken Token> using StyleCommand = std::integral_constant<CaretToken, Token>;
+template <class Write> void ForEachStyleCommand(const TextStyle& s, const TextStyle* p, Write write) {
+    if (!p || s.font.font != p->font.font || s.fontCategory != p->fontCategory)
+        write(StyleCommand<tts_font>{});
+    if (!p || s.font.size != p->font.size)
+        write(StyleCommand<tts_size>{});
+    if (!p || s.font.efx != p->font.efx)
+        write(StyleCommand<tts_nfx>{});
+    if (p ? s.tracking != p->tracking : s.tracking != 0)
+        write(StyleCommand<tts_tracking>{});
+    if (p ? s.baselineShiftMVPU != p->baselineShiftMVPU : s.baselineShiftMVPU != 0)
+        write(StyleCommand<tts_baseline>{});
+    if (p ? s.superscript != p->superscript : s.superscript != 0)
+        write(StyleCommand<tts_superscript>{});
+    if (p ? s.urlId != p->urlId : s.urlId != 0)
+        write(StyleCommand<tts_url>{});
+}
+
+// The binary codes of the style commands, looked up once.
+struct StyleCodes {
+    uint16_t font[FontCategoryNumber + 1];
+    uint16_t size, nfx, tracking, baseline, superscript, url;
+};
+
+const StyleCodes& BinaryStyleCodes() {
+    static const StyleCodes codes{
+        {TokenToBinaryCode(tts_font), TokenToBinaryCode(tts_fontTxt), TokenToBinaryCode(tts_fontMus),
+         TokenToBinaryCode(tts_fontNum)},
+        TokenToBinaryCode(tts_size),
+        TokenToBinaryCode(tts_nfx),
+        TokenToBinaryCode(tts_tracking),
+        TokenToBinaryCode(tts_baseline),
+        TokenToBinaryCode(tts_superscript),
+        TokenToBinaryCode(tts_url),
+    };
+    return codes;
+}
+
+char* PutBinary16(uint16_t code, uint16_t value, bool utf8, char* out) {
+    *out++ = '^';
+    return WriteCaretDigits16<char>(value, PutCommandByte(static_cast<uint8_t>(code), utf8, out));
+}
+
+char* PutBinary32(uint16_t code, uint32_t value, bool utf8, char* out) {
+    *out++ = '^';
+    return WriteCaretDigits32<char>(value, PutCommandByte(static_cast<uint8_t>(code), utf8, out));
+}
+
+// The most bytes of the style commands before one run: each of the seven attributes once, in binary form.
+constexpr size_t kMostBinaryStyleBytes = 7 * 2 * kLongestBinaryCommand;
+
 void WriteStyle(const TEXTSTYLE_LISTELEM& element, const TEXTSTYLE_LISTELEM* previous, bool textCommands, bool utf8,
-                std::string& out) {
+                ByteWriter& out) {
     const TextStyle& s = element.style;
     const TextStyle* p = previous ? &previous->style : nullptr;
-    auto write = [&](CaretToken token) { WriteCaretCommand(token, element, textCommands, utf8, out); };
-    if (!p || s.font.font != p->font.font || s.fontCategory != p->fontCategory)
-        write(tts_font);
-    if (!p || s.font.size != p->font.size)
-        write(tts_size);
-    if (!p || s.font.efx != p->font.efx)
-        write(tts_nfx);
-    if (p ? s.tracking != p->tracking : s.tracking != 0)
-        write(tts_tracking);
-    if (p ? s.baselineShiftMVPU != p->baselineShiftMVPU : s.baselineShiftMVPU != 0)
-        write(tts_baseline);
-    if (p ? s.superscript != p->superscript : s.superscript != 0)
-        write(tts_superscript);
-    if (p ? s.urlId != p->urlId : s.urlId != 0)
-        write(tts_url);
+    if (textCommands) {
+        ForEachStyleCommand(s, p, [&](CaretToken token) { WriteCaretCommand(token, element, true, utf8, out); });
+        return;
+    }
+    // Binary commands straight from the style's fields.
+    const StyleCodes& codes = BinaryStyleCodes();
+    char* w = out.Room(kMostBinaryStyleBytes);
+    ForEachStyleCommand(s, p, [&](auto token) {
+        if constexpr (token == tts_font)
+            w = PutBinary16(codes.font[FontCategoryIndex(s.fontCategory)], static_cast<uint16_t>(s.font.font), utf8, w);
+        else if constexpr (token == tts_size)
+            w = PutBinary16(codes.size, static_cast<uint16_t>(s.font.size), utf8, w);
+        else if constexpr (token == tts_nfx)
+            w = PutBinary16(codes.nfx, s.font.efx, utf8, w);
+        else if constexpr (token == tts_tracking)
+            w = PutBinary32(codes.tracking, static_cast<uint32_t>(s.tracking), utf8, w);
+        else if constexpr (token == tts_baseline)
+            w = PutBinary32(codes.baseline, static_cast<uint32_t>(s.baselineShiftMVPU), utf8, w);
+        else if constexpr (token == tts_superscript)
+            w = PutBinary32(codes.superscript, static_cast<uint32_t>(s.superscript), utf8, w);
+        else
+            w = PutBinary16(codes.url, static_cast<uint16_t>(s.urlId), utf8, w);
+    });
+    out.Done(w);
 }
 
 } // namespace
@@ -795,19 +904,19 @@ int STYLED_TEXT_STREAM::EncodeRange(int start, int count, SCVLIST<unsigned char>
         return 0;
     out.ClearKeepingBlock();
     const bool utf8 = textMode == TextModeUTF16;
-    thread_local std::string bytes; // reused: encoding runs once per stored text
-    bytes.clear();
-    // Room for the text with every unit as two bytes, and a few commands.
-    bytes.reserve(static_cast<size_t>(rangeEnd - start) * 2 + kCommandScratch);
+    thread_local std::string scratch; // reused: encoding runs once per stored text
+    ByteWriter bytes(scratch);
+    // Neither the runs nor the style list change while encoding: both are read in place.
+    const uint16_t* units = GetPointer(0);
+    const STYLERUN* runList = runs.GetPointer(0);
+    const int runCount = runs.GetSize();
     const TEXTSTYLE_LISTELEM* previous = nullptr;
-    int index = runs.FindRun(start, true);
-    if (index < 0)
-        index = 0;
-    for (int guard = 0; index >= 0 && index < runs.GetSize() && guard <= runs.GetSize(); ++guard) {
-        const STYLERUN run = runs[index];
+    int index = std::max(runs.FindRun(start, true), 0);
+    for (int guard = 0; index < runCount && guard <= runCount; ++guard) {
+        const STYLERUN& run = runList[index];
         const int segmentStart = std::max(int32_t{run.start}, start);
         int next = index + 1;
-        int segmentEnd = next < runs.GetSize() ? int32_t{runs[next].start} : length;
+        int segmentEnd = next < runCount ? int32_t{runList[next].start} : length;
         if (run.kind == StyleKindInsertRange && run.end >= 0) {
             segmentEnd = run.end;
             next = runs.FindRun(run.end, false);
@@ -815,25 +924,27 @@ int STYLED_TEXT_STREAM::EncodeRange(int start, int count, SCVLIST<unsigned char>
                 next = -1;
         }
         segmentEnd = std::min(segmentEnd, rangeEnd);
-        // The style list does not change while encoding: its elements are read in place.
         if (const TEXTSTYLE_LISTELEM* element = run.marker == 0 ? styles.GetElement(run.styleId) : nullptr) {
-            WriteStyle(*element, previous, textCommands, utf8, bytes);
-            if (element->kind != StyleKindPlain)
+            if (element != previous)
+                WriteStyle(*element, previous, textCommands, utf8, bytes);
+            if (element->kind != StyleKindPlain) {
                 WriteCaretCommand(static_cast<CaretToken>(element->insert.token), *element, textCommands, utf8, bytes);
-            else if (segmentEnd > segmentStart)
-                AppendRangeBytes(*this, segmentStart, segmentEnd, true, bytes);
+            } else if (segmentEnd > segmentStart) {
+                char* w = bytes.Room(kMaxBytesPerUnit * static_cast<size_t>(segmentEnd - segmentStart));
+                bytes.Done(WriteRangeBytes(units, segmentStart, segmentEnd, utf8, true, w));
+            }
             previous = element;
         }
         if (segmentEnd >= rangeEnd || next < 0)
             break;
         index = next;
     }
-    if (bytes.empty())
+    const size_t written = bytes.Size();
+    if (written == 0)
         return 0;
-    AppendBytes(out, bytes);
-    const unsigned char nul = 0;
-    out.Append(nul);
-    return static_cast<int>(bytes.size());
+    *bytes.Room(1) = '\0';
+    out.AppendN(static_cast<int>(written + 1), reinterpret_cast<const unsigned char*>(bytes.Data()));
+    return static_cast<int>(written);
 }
 
 int STYLED_TEXT_STREAM::GetRange(int start, int count, ScvString& out, int option) {

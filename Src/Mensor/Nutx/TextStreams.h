@@ -185,7 +185,8 @@ private:
     template <class Unit> void ParseCaretText(const Unit* text, TEXTSTYLE_LISTELEM& element);
     template <class Unit> void AppendPlainRun(const Unit* text, int count, const TEXTSTYLE_LISTELEM& element);
     void AddInsert(TEXTSTYLE_LISTELEM& element);
-    int AddRunAt(int position, const TEXTSTYLE_LISTELEM& element);
+    // knownId, when given, names an element that may equal this one (0: none) and receives the id used.
+    int AddRunAt(int position, const TEXTSTYLE_LISTELEM& element, int16_t* knownId = nullptr);
     // The index of the first run of [from, to): the run in effect at from, else the first run.
     int FirstRunOf(int from) const;
     // The element of a run with a style, null for any other run.

@@ -114,10 +114,21 @@ TEST(CaretSmallFunctions, DecimalAndCaseInsensitiveComparison) {
         EXPECT_EQ(WriteDecimal16(c.value, wide), static_cast<int>(std::strlen(c.text)));
         EXPECT_EQ(Narrow(wide), c.text);
     }
-    EXPECT_TRUE(EqualNoCaseN("Times", "TIMES", 10));
-    EXPECT_TRUE(EqualNoCaseN("Timesxx", "TIMESyy", 5));
-    EXPECT_FALSE(EqualNoCaseN("Time", "Times", 10));
-    EXPECT_TRUE(EqualNoCaseN("\xe9t\xe9", "\xc9T\xc9", 3));
+    const struct {
+        const char* a;
+        const char* b;
+        int n;
+        bool equal;
+    } comparisons[] = {
+        {"Times", "TIMES", 10, true}, {"Timesxx", "TIMESyy", 5, true},
+        {"Time", "Times", 10, false}, {"\xe9t\xe9", "\xc9T\xc9", 3, true},
+        {"az", "AZ", 2, true},        {"@[`{", "@[`{", 4, true},
+        {"@", "`", 1, false}, // characters a case bit apart that are not letters
+        {"[", "{", 1, false},         {"^", "~", 1, false},
+        {"e", "\xc9", 1, false},      {"\xe9", "E", 1, false},
+    };
+    for (const auto& c : comparisons)
+        EXPECT_EQ(EqualNoCaseN(c.a, c.b, c.n), c.equal) << c.a << " " << c.b;
 }
 
 } // namespace

@@ -75,6 +75,23 @@ TEST_F(StyleRunsTest, NewIdsFollowTheLastOrFillTheFirstGap) {
     EXPECT_EQ(full.GetElement(5), nullptr);
 }
 
+TEST_F(StyleRunsTest, AnElementAddedInAGapKeepsTheIdsInOrder) {
+    TEXT_STYLE_LIST gapped;
+    for (int16_t id : {1, 2, 4, 0x7FFF}) {
+        TEXTSTYLE_LISTELEM e = Plain(id);
+        e.styleId = id;
+        gapped.Append(e);
+    }
+    EXPECT_EQ(gapped.FindOrAdd(Plain(50)), 3);
+    const struct {
+        int16_t id;
+        int index;
+    } cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {0x7FFF, 4}, {5, -1}, {0, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(gapped.FindId(c.id), c.index) << c.id;
+    EXPECT_EQ(gapped.FindOrAdd(Plain(4)), 4);
+}
+
 TEST_F(StyleRunsTest, LookupFindsTheRunInEffect) {
     EXPECT_EQ(runs.FindRun(0, false), -1);
     int16_t a = Style(10), b = Style(12);
@@ -106,6 +123,18 @@ TEST_F(StyleRunsTest, AddingMergesPlainRunsAndReplacesEqualKeys) {
     int16_t insert = Style(30);
     Add(5, insert, StyleKindInsertRange, false, 9);
     EXPECT_EQ(Dump(), "0:1 5:2-9 5:1* "); // the freed id is the next one
+}
+
+TEST_F(StyleRunsTest, RunsAddedOutOfOrderTakeTheirPlace) {
+    int16_t a = Style(10), b = Style(12);
+    Add(8, a);
+    Add(0, b);
+    Add(4, a);
+    EXPECT_EQ(Dump(), "0:2 4:1 8:1 ");
+    Add(8, b); // the same key as the last run
+    EXPECT_EQ(Dump(), "0:2 4:1 8:2 ");
+    Add(9, b); // after the last run, with its style
+    EXPECT_EQ(Dump(), "0:2 4:1 8:2 ");
 }
 
 TEST_F(StyleRunsTest, SplitShiftDeleteAndNormalize) {

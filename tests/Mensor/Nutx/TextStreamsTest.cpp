@@ -148,6 +148,80 @@ TEST_F(TextStreamsTest, EveryCommandMakesTheRoundTripInBothForms) {
         }
 }
 
+TEST_F(TextStreamsTest, EachCharacterIsEncodedWhereverItFallsAmongPlainOnes) {
+    // A character that is not plain ASCII at every offset from the start and the end of a longer plain stretch.
+    const struct {
+        std::u16string unit;
+        std::string bytes;
+    } cases[] = {
+        {u"^^", "^^"},
+        {u"\r\n", "\r\n"},
+        {u"\u00E9", "\xC3\xA9"},
+        {u"\u20AC", "\xE2\x82\xAC"},
+        {u"\U0001D11E", "\xF0\x9D\x84\x9E"},
+        {u"\xD834", "\xEF\xBF\xBD"}, // a high surrogate with no low one after it
+        {u"\x7F", "\x7F"},
+    };
+    const std::string header = "^font(Font0,0)^size(0)^nfx(0)";
+    for (const auto& c : cases)
+        for (size_t before = 0; before <= 17; before += 1)
+            for (size_t after : {size_t{0}, size_t{1}, size_t{7}, size_t{9}}) {
+                const std::u16string text = std::u16string(before, u'a') + c.unit + std::u16string(after, u'b');
+                STYLED_TEXT_STREAM stream;
+                stream.SetTextW(text.c_str());
+                EXPECT_EQ(Encoded(stream, true), header + std::string(before, 'a') + c.bytes + std::string(after, 'b'))
+                    << c.bytes << " after " << before << " before " << after;
+            }
+}
+
+TEST_F(TextStreamsTest, LongTextsGrowTheStreamAsTheyAreRead) {
+    // LF dropped and "^^" one caret in a text long enough to outgrow the stream's first blocks.
+    std::u16string text, units;
+    for (int i = 0; i < 1500; ++i) {
+        if (i % 7 == 3) {
+            text += u'\n';
+        } else if (i % 13 == 5) {
+            text += u"^^";
+            units += u'^';
+        } else {
+            text += static_cast<char16_t>(u'a' + i % 26);
+            units += static_cast<char16_t>(u'a' + i % 26);
+        }
+    }
+    std::string narrow;
+    for (char16_t unit : text)
+        narrow += static_cast<char>(unit);
+    STYLED_TEXT_STREAM stream;
+    for (int pass = 0; pass < 2; ++pass) { // the second pass refills the blocks of the first
+        stream.SetTextW(text.c_str());
+        EXPECT_EQ(Units(stream), units);
+        EXPECT_EQ(stream.runs.GetSize(), 1);
+        stream.SetText8(narrow.c_str());
+        EXPECT_EQ(Units(stream), units);
+    }
+}
+
+TEST_F(TextStreamsTest, ACommandThatLeavesTheStyleAsItWasKeepsItsRun) {
+    const struct {
+        const char16_t* text;
+        const char* runs; // start:style id per run
+    } cases[] = {
+        {u"ab^size(12)cd^size(12)ef", "0:1 2:2 "},
+        {u"^size(12)a^size(9)b^size(12)c", "0:1 1:2 2:1 "},
+        {u"a^size(0)b^^c", "0:1 "},
+        {u"a^sharp()b^size(0)c", "0:1 1:2 2:1 "},
+        {u"^size(12)a^page(0)^size(12)b", "0:1 1:2 2:1 "},
+    };
+    for (const auto& c : cases) {
+        STYLED_TEXT_STREAM stream;
+        stream.SetTextW(c.text);
+        std::string runs;
+        for (int i = 0; i < stream.runs.GetSize(); ++i)
+            runs += std::to_string(stream.runs[i].start) + ":" + std::to_string(stream.runs[i].styleId) + " ";
+        EXPECT_EQ(runs, c.runs) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
+    }
+}
+
 TEST_F(TextStreamsTest, RunsThatDifferOnlyInSizeWriteOnlyTheSize) {
     STYLED_TEXT_STREAM stream;
     stream.SetText8("^size(10)ab^size(12)cd^color(65535 0 0)ef^tracking(3)g");
