@@ -19,8 +19,6 @@ bool dimEntries = false;
 
 // Percussion staves place their slashes as if in the treble clef's neighbour, ten steps above middle C.
 constexpr int16_t kPercussionAdjust = -10;
-// The beat slash glyph hangs two steps above the note it is placed on.
-constexpr int16_t kSlashGlyphOffset = 2;
 constexpr int kSlashNoteId = 1;
 // A generated entry: it has no record.
 constexpr int32_t kGeneratedEntry = -1;
@@ -95,7 +93,8 @@ void AppendBeatSlashes(TGRAF& slashGraph, int32_t lo, int32_t hi, const AltNotat
         slash.layout.musicFont = DefaultFontOfKind(kMeasureRepeatFontKind);
         slash.layout.clef = clef;
         slash.ReserveNotes(1);
-        slash.notes[0].SetToneCode(position - kSlashGlyphOffset, 0, false, nullptr);
+        // The music font's slash is centred on its note, so the slash stands on the middle line itself.
+        slash.notes[0].SetToneCode(position, 0, false, nullptr);
         slash.notes[0].SetNoteID(kSlashNoteId);
         slashGraph.AppendEntryCopy(slash);
         if (shown == length)

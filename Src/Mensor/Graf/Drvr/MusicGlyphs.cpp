@@ -85,14 +85,15 @@ static void DrawSlashGraph(LAYERGRAFS& layers, const TGRAF& slashGraph, StaffMea
     AddDisplayListMarkerEnd();
 }
 
-void DrawStaffMeasureLayers(const StaffSystemInfo& system, int16_t staff, int16_t measure, int32_t left,
+bool DrawStaffMeasureLayers(const StaffSystemInfo& system, int16_t staff, int16_t measure, int32_t left,
                             int32_t staffTop, int32_t musicWidth, int16_t skippedLayer) {
     StaffMeasureContext ctx = StaffMeasureContextAt(&system, staff, measure, left, staffTop, musicWidth);
     StaffSpecRangeList ranges;
     if (ranges.BuildForStaff(staff, measure))
-        return;
+        return false;
     LAYERGRAFS layers;
     TGRAF slashGraph;
+    bool restIfEmpty = true;
     for (int16_t layer = 0; layer < LAYERGRAFS::kLayers; ++layer) {
         ctx.layer = layer;
         if (layer == skippedLayer)
@@ -100,18 +101,21 @@ void DrawStaffMeasureLayers(const StaffSystemInfo& system, int16_t staff, int16_
         if (!layers.LoadLayer(ctx)) {
             // A layer without entries still gets its beat slashes.
             TGRAF empty;
-            LayoutRanges(empty, slashGraph, ranges, staff, measure, layer, nullptr);
+            LayoutRanges(empty, slashGraph, ranges, staff, measure, layer, &restIfEmpty);
             continue;
         }
-        LayoutRanges(layers.Current(), slashGraph, ranges, staff, measure, layer, nullptr);
+        LayoutRanges(layers.Current(), slashGraph, ranges, staff, measure, layer, &restIfEmpty);
         AppendLayerMarker(staff, measure, layer);
         layers.DrawEntries(ctx);
         AddDisplayListMarkerEnd();
     }
-    if (slashGraph.GetEntryCount() > 0 && slashGraph.GetEntry(0)->IsValid())
+    const bool slashes = slashGraph.GetEntryCount() > 0 && slashGraph.GetEntry(0)->IsValid();
+    if (slashes)
         for (const StaffSpecRange& r : ranges)
             if (const AltNotationSettings alt = GetAltNotation(r.spec); alt.style == AltNotationKind::Slash) {
                 DrawSlashGraph(layers, slashGraph, ctx, alt.layer);
                 break;
             }
+    // Beat slashes fill the measure in place of a rest.
+    return restIfEmpty && !slashes;
 }

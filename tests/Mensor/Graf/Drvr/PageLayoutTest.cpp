@@ -133,15 +133,16 @@ void MeasureRepeats(ScoreBuilder& b) {
     NotationStyle(2, AltNotationKind::TwoBarRepeat, 4, 7, b);
 }
 
-// Measure 1 in full, slash notation over measure 2, rhythmic notation over measure 3 and a blank staff in
-// measure 4, each over the same quarters.
+// Measure 1 in full, slash notation over measures 2 and 6, rhythmic notation over measure 3 and a blank staff
+// over measures 4 and 5; measures 1 to 4 hold the same quarters, 5 and 6 nothing (no rest under a blank staff).
 void AltNotations(ScoreBuilder& b) {
-    b.Measures(4).Staff(1);
+    b.Measures(6).Staff(1);
     for (int16_t m = 1; m <= 4; ++m)
         b.Layer(1, m, 0, Quarters({0, 2, 4, 7}));
     NotationStyle(1, AltNotationKind::Slash, 2, 2, b);
     NotationStyle(2, AltNotationKind::Rhythmic, 3, 3, b);
-    NotationStyle(3, AltNotationKind::Blank, 4, 4, b);
+    NotationStyle(3, AltNotationKind::Blank, 4, 5, b);
+    NotationStyle(4, AltNotationKind::Slash, 6, 6, b);
 }
 
 // The CLEF objects drawn inside the measure's marker of the dump (up to the next measure or system).
