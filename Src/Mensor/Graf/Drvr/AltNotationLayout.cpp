@@ -240,23 +240,33 @@ bool ApplyAltNotationForMeasure(TGRAF& frame, int16_t staff, int16_t measure, in
     return result;
 }
 
+bool ChangesStaffNotation(const StaffSpec& spec) {
+    return GetAltNotation(spec).style != AltNotationKind::None || spec.IsHidden();
+}
+
 int32_t LayoutRanges(TGRAF& frame, TGRAF& slashGraph, const StaffSpecRangeList& ranges, int16_t staff, int16_t measure,
                      int16_t layer, bool* restIfEmpty) {
     int32_t repeatKind = AltNotationKind::None;
     if (ranges.empty())
         return repeatKind;
     KeySigInfo key;
-    key.LoadForMeasure(staff, measure);
+    bool keyLoaded = false;
     for (const StaffSpecRange& r : ranges) {
         const int32_t lo = r.startPosition, hi = r.endPosition;
         const AltNotationSettings settings = GetAltNotation(r.spec);
         const bool hidden = r.spec.IsHidden();
+        // Most staff measures pass here without reading their key.
+        if (!ChangesStaffNotation(r.spec))
+            continue;
         if ((settings.style == AltNotationKind::Blank || hidden) && restIfEmpty)
             *restIfEmpty = false;
         if (hidden) {
             frame.HideEntriesInRange(lo, hi);
             continue;
         }
+        if (!keyLoaded)
+            key.LoadForMeasure(staff, measure);
+        keyLoaded = true;
         const TimeSig timeSig(staff, measure, r.spec);
         const int32_t kind =
             ApplyAltNotationRange(frame, &slashGraph, lo, hi, settings, staff, measure, layer, r.spec, key, timeSig);

@@ -47,6 +47,9 @@ bool ApplyAltNotationForMeasure(TGRAF& frame, int16_t staff, int16_t measure, in
 
 class StaffSpecRangeList;
 
+// Whether the specification hides the staff or gives it an alternate notation (else range layout changes nothing).
+bool ChangesStaffNotation(const StaffSpec& spec);
+
 // Prepares one layer's frame of the staff-measure for drawing range by range: the entries of a hidden range are
 // hidden, those of a shown one take the range's alternate notation (beat slashes go to slashGraph). The
 // measure-repeat kind met, or None; restIfEmpty becomes false when a range is blank or hidden.

@@ -94,14 +94,18 @@ bool DrawStaffMeasureLayers(const StaffSystemInfo& system, int16_t staff, int16_
     LAYERGRAFS layers;
     TGRAF slashGraph;
     bool restIfEmpty = true;
+    const bool anyNotation =
+        std::any_of(ranges.begin(), ranges.end(), [](const StaffSpecRange& r) { return ChangesStaffNotation(r.spec); });
     for (int16_t layer = 0; layer < LAYERGRAFS::kLayers; ++layer) {
         ctx.layer = layer;
         if (layer == skippedLayer)
             continue;
         if (!layers.LoadLayer(ctx)) {
             // A layer without entries still gets its beat slashes.
-            TGRAF empty;
-            LayoutRanges(empty, slashGraph, ranges, staff, measure, layer, &restIfEmpty);
+            if (anyNotation) {
+                TGRAF empty;
+                LayoutRanges(empty, slashGraph, ranges, staff, measure, layer, &restIfEmpty);
+            }
             continue;
         }
         LayoutRanges(layers.Current(), slashGraph, ranges, staff, measure, layer, &restIfEmpty);
