@@ -1,6 +1,7 @@
 #include "Mensor/File/ClefDef.h"
 
 #include "Mensor/File/DocumentOptions.h"
+#include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
 #include <array>
@@ -63,6 +64,9 @@ bool IsSonataFace(const char* face) {
     return true;
 }
 
+const ClefDef* startUpTable = kFactory.data();
+const GlobalReset startUpTableReset([] { startUpTable = kFactory.data(); });
+
 } // namespace
 
 bool IsValidClefIndex(int32_t clef) {
@@ -73,10 +77,19 @@ const ClefDef& GetFactoryClefDef(int32_t clef) {
     return kFactory[IsValidClefIndex(clef) ? clef : 0];
 }
 
+const ClefDef& GetClefDef(int32_t clef) {
+    return GetDocOptions().clefDefs[IsValidClefIndex(clef) ? clef : 0];
+}
+
 const ClefDef* BuiltInClefDefs(const char* musicFace) {
     return IsSonataFace(musicFace) ? kSonata.data() : kFactory.data();
 }
 
 void CopyFontDependentOptionTable(const char* musicFace) {
-    std::copy_n(BuiltInClefDefs(musicFace), kClefCount, GetDocOptions().clefDefs);
+    startUpTable = BuiltInClefDefs(musicFace);
+    std::copy_n(startUpTable, kClefCount, GetDocOptions().clefDefs);
+}
+
+const ClefDef* StartUpClefDefs() {
+    return startUpTable;
 }

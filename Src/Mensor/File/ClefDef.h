@@ -26,9 +26,15 @@ static_assert(sizeof(ClefDef) == 20, "a clef definition is stored as twenty byte
 bool IsValidClefIndex(int32_t clef);
 // The factory row; an index outside 0-17 gives the treble clef's row.
 const ClefDef& GetFactoryClefDef(int32_t clef);
+// The row of the current document's table (what clefs draw with and where they put middle C); an index outside
+// 0-17 gives the document's treble clef row.
+const ClefDef& GetClefDef(int32_t clef);
 
 // The built-in table for a music font: music fonts whose face name begins with "Sonata" (in any letter case) sit
 // on other baselines; every other font takes the factory rows.
 const ClefDef* BuiltInClefDefs(const char* musicFace);
-// The font start-up: the document options' clef-definition table becomes the built-in table of the music font.
+// The font start-up: the document options' clef-definition table becomes the built-in table of the music font,
+// which every new document takes from then on.
 void CopyFontDependentOptionTable(const char* musicFace);
+// The built-in table of the music font chosen at start-up (the standard one before any choice).
+const ClefDef* StartUpClefDefs();

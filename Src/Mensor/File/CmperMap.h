@@ -30,7 +30,7 @@ template <typename Unit, int KeyBits> class CmperMap {
     static void** Children(const Node* n) {
         return reinterpret_cast<void**>(reinterpret_cast<char*>(const_cast<Node*>(n)) + sizeof(Node));
     }
-    struct alignas(64) Leaf {
+    struct Leaf {
         alignas(Unit) unsigned char slot[kLeafSlots][sizeof(Unit)];
         uint64_t mask = 0;
         Unit* At(unsigned i) { return std::launder(reinterpret_cast<Unit*>(slot[i])); }
@@ -57,15 +57,44 @@ public:
     int32_t NodeBytes() const { return static_cast<int32_t>(nodeBytes + leaves * sizeof(Leaf) - count * sizeof(Unit)); }
 
     [[gnu::always_inline]] Unit* Find(Key k) const {
-        void* n = root;
-        for (int d = 0; n && d < kLevels - 1; ++d)
-            n = Children(static_cast<Node*>(n))[Digit(k, d)];
-        if (!n)
-            return nullptr;
-        Leaf* leaf = static_cast<Leaf*>(n);
+        static_assert(kLeafShift == ShiftAt(kLevels - 2), "the leaf digit is the key's lowest");
+        Leaf* leaf = lastLeaf;
+        if (!leaf || (k >> kLeafShift) != lastLeafPrefix) {
+            void* n = root;
+            for (int d = 0; n && d < kLevels - 1; ++d)
+                n = Children(static_cast<Node*>(n))[Digit(k, d)];
+            if (!n)
+                return nullptr;
+            leaf = static_cast<Leaf*>(n);
+        }
         unsigned digit = Digit(k, kLevels - 1);
         __builtin_prefetch(leaf->slot[digit]);
         return (leaf->mask >> digit) & 1 ? leaf->At(digit) : nullptr;
+    }
+
+    // The leaf of the last lookup made through it: a key in the same leaf (keys that differ only in their last
+    // digit, as neighbouring entry numbers do) is found there without a descent from the root. A cursor belongs
+    // to one walk over one map; it is not used again once a leaf of the map has been freed.
+    struct Cursor {
+        const CmperMap* map = nullptr;
+        const void* leaf = nullptr;
+        Key prefix = 0;
+        uint32_t freed = 0;
+    };
+
+    [[gnu::always_inline]] Unit* Find(Key k, Cursor& cursor) const {
+        const Key prefix = k >> BitsAt(kLevels - 1);
+        if (!cursor.leaf || cursor.prefix != prefix || cursor.map != this || cursor.freed != leavesFreed) {
+            void* n = root;
+            for (int d = 0; n && d < kLevels - 1; ++d)
+                n = Children(static_cast<Node*>(n))[Digit(k, d)];
+            if (!n)
+                return nullptr;
+            cursor = {this, n, prefix, leavesFreed};
+        }
+        const Leaf* leaf = static_cast<const Leaf*>(cursor.leaf);
+        unsigned digit = Digit(k, kLevels - 1);
+        return (leaf->mask >> digit) & 1 ? const_cast<Leaf*>(leaf)->At(digit) : nullptr;
     }
 
     // The unit of k, made (default-constructed) when missing; null when memory runs out.
@@ -79,6 +108,7 @@ public:
     }
 
     bool Erase(Key k) {
+        lastLeaf = nullptr;
         bool erased = false;
         if (root && EraseIn(root, 0, k, erased)) {
             FreeNode(root, 0);
@@ -108,6 +138,7 @@ public:
     }
 
     void Clear() {
+        lastLeaf = nullptr;
         if (root)
             FreeNode(root, 0);
         root = nullptr;
@@ -137,6 +168,8 @@ private:
     [[gnu::noinline]] Unit* Create(Key k, bool* created) {
         if (created)
             *created = false;
+        if (lastLeaf && (k >> kLeafShift) == lastLeafPrefix)
+            return Occupy(lastLeaf, Digit(k, kLevels - 1), created);
         if (!root && !(root = NewNode(0)))
             return nullptr;
         Node* node = root;
@@ -149,10 +182,13 @@ private:
                     return nullptr;
                 node->mask |= uint64_t(1) << digit;
             }
-            if (d < kLevels - 2)
+            if (d < kLevels - 2) {
                 node = static_cast<Node*>(child);
-            else
-                return Occupy(static_cast<Leaf*>(child), Digit(k, kLevels - 1), created);
+            } else {
+                lastLeaf = static_cast<Leaf*>(child);
+                lastLeafPrefix = k >> kLeafShift;
+                return Occupy(lastLeaf, Digit(k, kLevels - 1), created);
+            }
         }
         return nullptr;
     }
@@ -281,6 +317,7 @@ private:
                 leaf->At(static_cast<unsigned>(std::countr_zero(bits)))->~Unit();
             count -= std::popcount(leaf->mask);
             --leaves;
+            ++leavesFreed;
             delete leaf;
             return;
         }
@@ -299,7 +336,14 @@ private:
     }
 
     Node* root = nullptr;
+    // The leaf that the last creation reached, and its keys without the leaf digit: records are mostly made in
+    // ascending key order, many to a leaf. Only changes of the map set or clear it.
+    static constexpr unsigned kLeafShift = 6;
+    Leaf* lastLeaf = nullptr;
+    Key lastLeafPrefix = 0;
     int32_t count = 0;
     int32_t nodeBytes = 0;
     int32_t leaves = 0;
+    // Counts every leaf freed, so that a cursor never reads a freed leaf.
+    uint32_t leavesFreed = 0;
 };

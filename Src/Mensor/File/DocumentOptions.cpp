@@ -679,6 +679,7 @@ void LoadGuides() {
 
 void ResetDocumentOptions() {
     options = DOCOPTIONBLOCK{};
+    std::copy_n(StartUpClefDefs(), kClefCount, options.clefDefs);
     ResetMusicCharacters(GetMusicCharacters());
     ResetDefaultFonts();
     ResetPlaybackRange();

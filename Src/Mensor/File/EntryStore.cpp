@@ -227,6 +227,8 @@ const ScvEntry* FindStoredEntry(int32_t number) {
     return store ? store->Find(number) : nullptr;
 }
 
+StoredEntryCursor::StoredEntryCursor() : store(Store(false)) {}
+
 int32_t GetNextEntryNumber(int32_t number) {
     EntryRecordList* store = Store(false);
     return store ? store->Next(number) : 0;

@@ -128,6 +128,10 @@ public:
     EntryRecordList& operator=(const EntryRecordList& other);
 
     ScvEntry* Find(int32_t number) const;
+    using Cursor = CmperMap<ScvEntry, 32>::Cursor;
+    ScvEntry* Find(int32_t number, Cursor& cursor) const {
+        return number > 0 ? entries.Find(static_cast<uint32_t>(number), cursor) : nullptr;
+    }
     ScvEntry* FindOrCreate(int32_t number, bool* created = nullptr);
     bool Erase(int32_t number);
     int32_t NewNumber() const;
@@ -158,6 +162,17 @@ bool LoadEntry(int32_t number, ENTRYREC& record);
 // The stored entry itself, for reading without a copy; null when there is none. It stays valid until that entry
 // is deleted.
 const ScvEntry* FindStoredEntry(int32_t number);
+// Stored entries of the current document looked up one after another, as along a frame's chain: a number near
+// the one before is found directly. For one walk in the document that was current when it was made.
+class StoredEntryCursor {
+public:
+    StoredEntryCursor();
+    const ScvEntry* Find(int32_t number) { return store ? store->Find(number, cursor) : nullptr; }
+
+private:
+    const EntryRecordList* store;
+    EntryRecordList::Cursor cursor;
+};
 int32_t GetNextEntryNumber(int32_t number);
 int32_t GetPreviousEntryNumber(int32_t number);
 int32_t CreateEntry();

@@ -8,6 +8,7 @@
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UndoTransactions.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/Util/BitVector.h"
@@ -35,6 +36,7 @@ int16_t Part() {
 struct AcciTraits {
     using Record = ACCIALTER;
     static constexpr int16_t kTag = DetailTag::AcciAlter;
+    static constexpr int kDefaultFontKind = 19;
     static void AfterRead(Record&) {}
     static int SaveAt(const Record& r, int32_t entry, int slot) { return SaveAcciAlterAt(r, entry, slot); }
 };
@@ -42,6 +44,7 @@ struct AcciTraits {
 struct NoteTraits {
     using Record = NOTEALTER;
     static constexpr int16_t kTag = DetailTag::NoteAlter;
+    static constexpr int kDefaultFontKind = 24;
     static void AfterRead(Record& r) {
         if (IsConvertingDocument() && GetDataVersion() < kNoteAlterCharLayout)
             r.fontCharHigh = 0;
@@ -90,10 +93,8 @@ template <class T> bool StepRecord(int32_t& entry, int& slot, bool next) {
     return true;
 }
 
-// Walks every record of the tag with its own font, handing its font to visit; a record whose font visit changed is
-// saved in its slot. stopAtFirst ends the walk at the first record that visit accepts.
-template <class T, class Visit> bool VisitFonts(Visit visit, bool stopAtFirst = false) {
-    bool any = false;
+// Every record of the tag with its entry and slot, for the current part, for as long as visit answers true.
+template <class T, class Visit> void ForEachRecord(Visit visit) {
     eDetailKey key;
     key.Clear();
     while (NextEntryDetailInci(key, T::kTag)) {
@@ -102,20 +103,43 @@ template <class T, class Visit> bool VisitFonts(Visit visit, bool stopAtFirst = 
         int32_t entry = EntryOf(key);
         int slot = key.inci / kSlotIncis;
         typename T::Record r;
-        if (!LoadAt<T>(r, entry, slot) || !(r.flag & kAlterOwnFont))
-            continue;
+        if (LoadAt<T>(r, entry, slot) && !visit(r, entry, slot))
+            return;
+    }
+}
+
+// The 8-bit symbol of every record becomes the code point it draws in its font (its own, or the default font of
+// the tag's kind).
+template <class T> void ConvertChars() {
+    ForEachRecord<T>([](typename T::Record& r, int32_t entry, int slot) {
+        const uint32_t character = r.GetFontChar();
+        if (character == 0)
+            return true;
+        const int16_t font = (r.flag & kAlterOwnFont) ? r.fontID : MENSORFONT::OfKind(T::kDefaultFontKind).font;
+        r.SetFontChar(Subsystem<TextEngineServices>().FontCharToUnicode(static_cast<uint8_t>(character), font));
+        T::SaveAt(r, entry, slot);
+        return true;
+    });
+}
+
+// Walks every record of the tag with its own font, handing its font to visit; a record whose font visit changed is
+// saved in its slot. stopAtFirst ends the walk at the first record that visit accepts.
+template <class T, class Visit> bool VisitFonts(Visit visit, bool stopAtFirst = false) {
+    bool any = false;
+    ForEachRecord<T>([&](typename T::Record& r, int32_t entry, int slot) {
+        if (!(r.flag & kAlterOwnFont))
+            return true;
         MENSORFONT font = r.GetFontAtWord5();
         bool changed = false;
         if (!visit(font, changed))
-            continue;
+            return true;
         any = true;
         if (changed) {
             r.SetFontAtWord5(font);
             T::SaveAt(r, entry, slot);
         }
-        if (stopAtFirst)
-            return true;
-    }
+        return !stopAtFirst;
+    });
     return any;
 }
 
@@ -433,4 +457,12 @@ bool ReplaceNoteAlterFonts(const MENSORFONT& find, const MENSORFONT& replace, co
 bool ReplaceNoteAlterFontsScaled(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
                                  const MENSORFONT& replaceFlags, int num, int den) {
     return ReplaceFontsScaled(WalkNoteAlterFonts, find, replace, findMask, replaceFlags, num, den);
+}
+
+void ConvertAcciAlterChars() {
+    ConvertChars<AcciTraits>();
+}
+
+void ConvertNoteAlterChars() {
+    ConvertChars<NoteTraits>();
 }

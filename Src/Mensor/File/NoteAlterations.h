@@ -149,3 +149,8 @@ bool ReplaceNoteAlterFonts(const MENSORFONT& find, const MENSORFONT& replace, co
                            const MENSORFONT& replaceFlags);
 bool ReplaceNoteAlterFontsScaled(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
                                  const MENSORFONT& replaceFlags, int num, int den);
+
+// Document conversion: the 8-bit symbol of every record (its low byte) becomes the code point that it draws in the
+// record's own font, or in the default font of its kind (19 accidentals, 24 noteheads).
+void ConvertAcciAlterChars();
+void ConvertNoteAlterChars();

@@ -120,6 +120,8 @@ int SaveScoreFile(MENSORFILE& file, const WCHAR*) {
         return status;
     SCOREFILEHEADER header;
     header.LoadFromDocument();
+    // The header names the document as its file information names it now.
+    header.FillFromFileInfo();
     header.Prepare(false, file.fileType ? file.fileType : FileKind::Score);
     if ((status = header.Write(file)) != 0)
         return status;

@@ -21,6 +21,11 @@
 // refused below; a type of our own that does so refuses itself by specialising this to std::false_type.
 template <class T> struct ScvListRelocatable : std::true_type {};
 
+// Whether the heap zero-fills the bytes a list of T gains (what SetSizeRaw hands out). A large element type whose
+// constructors set every member opts out by specialising this to std::false_type: its lists never hand out raw
+// elements, and growing them costs no fill.
+template <class T> struct ScvListZeroFill : std::true_type {};
+
 namespace ScvListDetail {
 // The standard library types whose objects hold pointers into themselves: strings (short-string buffer),
 // ordered and hashed containers (header node, single bucket) and doubly linked lists (sentinel node).
@@ -91,7 +96,7 @@ struct Reallocation {
     void* block;
     bool ok;
 };
-Reallocation Reallocate(void* block, int64_t wanted) noexcept;
+Reallocation Reallocate(void* block, int64_t wanted, bool zeroFill = true) noexcept;
 } // namespace ScvListDetail
 
 // The part of every list that code can use without knowing the element type.
@@ -192,12 +197,48 @@ public:
         return true;
     }
 
-    bool SetSizeRaw(int n) override { return ResizeStorage(n, false); }
+    // Without zero-filled bytes, the new elements are constructed as SetSize does.
+    bool SetSizeRaw(int n) override {
+        if constexpr (!ZeroFill)
+            return SetSize(n, false);
+        else
+            return ResizeStorage(n, false);
+    }
 
     // Empties the list but keeps its block, so that a list refilled over and over allocates once.
     void ClearKeepingBlock() {
         DestroyRange(0, count);
         count = 0;
+    }
+
+    // A list's block with its room, handed over by an emptied list (left without a block) and taken in by a list
+    // without one: a pool of blocks for lists that are made and dropped often. Only for element types that are
+    // not zero-filled, since a block taken back holds old bytes.
+    struct Block {
+        T* data = nullptr;
+        int32_t capacity = 0;
+    };
+    Block TakeBlock() {
+        static_assert(!ZeroFill, "a block handed back holds old bytes");
+        DestroyRange(0, count);
+        Block block{data, capacity};
+        data = nullptr;
+        count = 0;
+        capacity = 0;
+        return block;
+    }
+    // False, and the block left with the caller, when the list has a block or no block is given.
+    bool AdoptBlock(Block block) {
+        static_assert(!ZeroFill, "a block handed back holds old bytes");
+        if (data || !block.data)
+            return false;
+        data = block.data;
+        capacity = block.capacity;
+        return true;
+    }
+    static void FreeBlock(Block block) {
+        if (block.data)
+            HeapFree(GetProcessHeap(), 0, block.data);
     }
 
     // Room for at least n elements (with exact, for n when it must grow), the size unchanged; false when the heap
@@ -219,7 +260,7 @@ public:
         if (wanted != capacity) {
             if (wanted < 0)
                 return false;
-            ScvListDetail::Reallocation r = ScvListDetail::Reallocate(data, wanted);
+            ScvListDetail::Reallocation r = ScvListDetail::Reallocate(data, wanted, ZeroFill);
             if (!r.ok)
                 return false;
             data = static_cast<T*>(r.block);
@@ -331,6 +372,7 @@ protected:
 
 private:
     static constexpr bool HasConstructor = !std::is_scalar_v<T>;
+    static constexpr bool ZeroFill = ScvListZeroFill<T>::value;
 
     static T& Spare() {
         static T spare{};
@@ -391,7 +433,8 @@ private:
     }
 
     T* NewCopyOf(const SCVLIST& other) {
-        auto* block = static_cast<T*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size_t(other.count) * sizeof(T)));
+        auto* block = static_cast<T*>(
+            HeapAlloc(GetProcessHeap(), ZeroFill ? HEAP_ZERO_MEMORY : 0, size_t(other.count) * sizeof(T)));
         if (block)
             CopyConstructRange(block, other.data, other.count);
         return block;

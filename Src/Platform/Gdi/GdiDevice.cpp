@@ -280,6 +280,16 @@ bool GdiDC::WritePng(const std::string& path) {
     return !vector && cairo_surface_write_to_png(Surface(surface), path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
+void GdiDC::PaintOnto(void* cairoContext, int x, int y) const {
+    if (vector || !cairoContext)
+        return;
+    cairo_t* target = static_cast<cairo_t*>(cairoContext);
+    cairo_save(target);
+    cairo_set_source_surface(target, Surface(surface), x, y);
+    cairo_paint(target);
+    cairo_restore(target);
+}
+
 void GdiDC::ShowPage() {
     cairo_show_page(Cr(cr));
 }

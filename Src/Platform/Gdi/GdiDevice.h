@@ -79,6 +79,8 @@ public:
     void BitBlt(int x, int y, int w, int h, GdiDC& source, int sourceX, int sourceY);
     void StretchBlt(int x, int y, int w, int h, GdiDC& source, int sourceX, int sourceY, int sourceW, int sourceH);
     bool WritePng(const std::string& path);
+    // Paints the bitmap with its top-left corner at (x, y) onto another cairo context (a window's backing image).
+    void PaintOnto(void* cairoContext, int x, int y) const;
 
     // PDF pages: ends the current page; the next one gets the size in points. Finish writes the file.
     void ShowPage();

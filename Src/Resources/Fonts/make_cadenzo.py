@@ -33,9 +33,10 @@ def read_table(path):
         code = int(code)
         if not 32 <= code <= 255:
             sys.exit(f"{path}: code {code} outside 32-255")
+        points, _, raised = points.partition("^")
         cps = [] if points == "-" else [int(p, 16) for p in points.split("+")]
-        entries.append((code, cps))
-    codes = [c for c, _ in entries]
+        entries.append((code, cps, int(raised or 0)))
+    codes = [c for c, _, _ in entries]
     if len(codes) != len(set(codes)):
         sys.exit(f"{path}: a code appears twice")
     return entries
@@ -53,22 +54,24 @@ def main(source, table, out_font, out_annotations):
     metrics = {".notdef": (upem // 2, 0)}
     boxes = {}
     byte_map = {}
-    for code, cps in entries:
+    for code, cps, raised in entries:
         name = f"c{code:03d}"
         pen = TTGlyphPen(None)
         x = 0
+        # A staff space is a quarter of the em.
+        y = raised * upem // 4
         for cp in cps:
             if cp not in cmap:
                 sys.exit(f"U+{cp:04X} is not in {source}")
             glyph = glyphs[cmap[cp]]
-            glyph.draw(Cu2QuPen(TransformPen(pen, (1, 0, 0, 1, x, 0)), max_err=1.0, reverse_direction=True))
+            glyph.draw(Cu2QuPen(TransformPen(pen, (1, 0, 0, 1, x, y)), max_err=1.0, reverse_direction=True))
             x += glyph.width
         advance = x if cps else upem // 4
         outlines[name] = pen.glyph()
         bounds = BoundsPen(None)
         for i, cp in enumerate(cps):
             offset = sum(glyphs[cmap[c]].width for c in cps[:i])
-            glyphs[cmap[cp]].draw(TransformPen(bounds, (1, 0, 0, 1, offset, 0)))
+            glyphs[cmap[cp]].draw(TransformPen(bounds, (1, 0, 0, 1, offset, y)))
         metrics[name] = (advance, bounds.bounds[0] if bounds.bounds else 0)
         boxes[code] = (bounds.bounds, advance)
         order.append(name)

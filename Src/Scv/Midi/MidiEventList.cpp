@@ -1,6 +1,7 @@
 #include "MidiEventList.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -10,31 +11,99 @@ namespace {
 
 constexpr int kSmallestClassBits = 10;
 // An event takes at least two bytes of a track: a delta time and a data byte under running status.
-constexpr int32_t kLeastEventBytes = 2;
+constexpr size_t kLeastEventBytes = 2;
 
 size_t SizeClass(size_t capacity) {
     return static_cast<size_t>(std::bit_width(capacity) - 1 - kSmallestClassBits);
 }
 
-// Data bytes by the high nibble of a status byte; system messages keep none (meta events: type and length).
+// Data bytes by the high nibble of a channel status byte.
 constexpr int kDataBytes[16] = {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2, 1, 1, 2, 0};
 
-class ListSweeper : public MidiTrackSweeper {
-public:
-    explicit ListSweeper(MidiEventList& list) : list(list) {
-        stopOnNotes = stopOnChannel = stopOnSysex = true;
-        metaList = MidiMeta::kAdvanceList;
+// The meta types that a list keeps, by type.
+constexpr std::array<bool, 256> kListedMeta = [] {
+    std::array<bool, 256> listed{};
+    for (const uint8_t* type = MidiMeta::kAdvanceList; *type; ++type)
+        listed[*type] = true;
+    return listed;
+}();
+
+// At most four bytes, none past end; false when the number runs on or out.
+inline bool ReadVarLen(const uint8_t*& p, const uint8_t* end, uint32_t& value) {
+    if (p == end)
+        return false;
+    uint32_t result = *p++;
+    if (!(result & kMidiVarLenContinue)) {
+        value = result;
+        return true;
     }
-    // Only the bytes of the event itself: the buffer keeps what earlier events left behind.
-    void OnEvent(const uint8_t* event, int32_t tick) override {
-        const uint8_t status = event[0];
-        const int data = status == MidiStatus::kMeta ? 2 : kDataBytes[status >> 4];
-        const MidiEvent e{tick, {status, data > 0 ? event[1] : uint8_t(0), data > 1 ? event[2] : uint8_t(0)}, 0};
-        full = full || !list.Append(e);
+    result &= ~uint32_t(kMidiVarLenContinue);
+    for (int i = 1; i < kMidiVarLenMaxBytes; ++i) {
+        if (p == end)
+            return false;
+        const uint8_t b = *p++;
+        result = result << 7 | (b & ~kMidiVarLenContinue);
+        if (!(b & kMidiVarLenContinue)) {
+            value = result;
+            return true;
+        }
     }
-    MidiEventList& list;
-    bool full = false;
-};
+    return false;
+}
+
+// Decodes the events of a track's bytes into out, which has room for one event per two bytes: every event takes
+// at least two (a delta time and a status or data byte). True when the track ends with its end-of-track event or
+// reaches the end of the tick range; false on damage, as the scans of the reader judge it.
+bool DecodeTrack(MidiFile& file, std::span<const uint8_t> bytes, int32_t tick, uint8_t running, MidiEvent*& out) {
+    const uint8_t* p = bytes.data();
+    const uint8_t* const end = p + bytes.size();
+    for (;;) {
+        uint32_t delta = 0;
+        if (!ReadVarLen(p, end, delta) || delta > uint32_t(INT32_MAX - tick) || p == end)
+            return false;
+        tick += static_cast<int32_t>(delta);
+        uint8_t status = *p;
+        if (status & kMidiStatusBit)
+            ++p;
+        else if (running)
+            status = running; // a data byte under running status
+        else
+            return false;
+        if (tick == INT32_MAX)
+            return true;
+        if (status < MidiStatus::kSysex) {
+            const int data = kDataBytes[status >> 4];
+            if (end - p < data)
+                return false;
+            *out++ = MidiEvent{tick, {status, p[0], data > 1 ? p[1] : uint8_t(0)}, 0};
+            p += data;
+            running = status;
+        } else if (status == MidiStatus::kMeta) {
+            uint32_t length = 0;
+            if (p == end)
+                return false;
+            const uint8_t type = *p++;
+            if (!ReadVarLen(p, end, length) || length > uint32_t(end - p))
+                return false;
+            const uint8_t* data = p;
+            p += length;
+            if (type == MidiMeta::kEndOfTrack)
+                return true;
+            if (kListedMeta[type]) {
+                const uint8_t stored = static_cast<uint8_t>(std::min<uint32_t>(length, kMidiMetaStoredMax));
+                file.MetaEventRead(type, data, stored);
+                *out++ = MidiEvent{tick, {status, type, stored}, 0};
+            }
+        } else if (status == MidiStatus::kSysex || status == MidiStatus::kSysexContinue) {
+            uint32_t length = 0;
+            if (!ReadVarLen(p, end, length) || length > uint32_t(end - p))
+                return false;
+            p += length;
+            *out++ = MidiEvent{tick, {status, 0, 0}, 0};
+        }
+        // System common and real-time bytes carry no data here.
+    }
+}
 
 } // namespace
 
@@ -111,7 +180,17 @@ void MidiEventList::Clear() {
 }
 
 bool ReadTrackEvents(MidiFile& file, int track, MidiEventList& list) {
-    list.Reserve(list.Size() + static_cast<size_t>(file.TrackBytesLeft(track) / kLeastEventBytes));
-    ListSweeper sweeper(list);
-    return sweeper.Sweep(file, track) && !sweeper.full;
+    const int32_t tick = file.TrackTick(track);
+    if (tick < 0)
+        return true;
+    std::span<const uint8_t> bytes;
+    if (!file.HoldTrackBytes(track, bytes))
+        return false;
+    MidiEvent* const room = list.Room(bytes.size() / kLeastEventBytes);
+    if (!room)
+        return false;
+    MidiEvent* out = room;
+    const bool whole = DecodeTrack(file, bytes, tick, file.TrackRunningStatus(track), out);
+    list.Commit(static_cast<size_t>(out - room));
+    return whole;
 }

@@ -3,8 +3,10 @@
 // back, so that reading files again and again reuses memory the process already has instead of making the system
 // map fresh pages for every list.
 
+#include "Platform/Win32/Checks.h"
 #include "Scv/Midi/MidiFile.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -54,6 +56,14 @@ public:
         events[count++] = event;
         return true;
     }
+    // Room for at least n more events after the last (one at least); null when memory runs out. Events written
+    // there join the list through Commit.
+    MidiEvent* Room(size_t n) { return Reserve(count + std::max<size_t>(n, 1)) ? events + count : nullptr; }
+    // The first n events of the room join the list.
+    void Commit(size_t n) {
+        if (SCV_CHECK(n <= capacity - count))
+            count += n;
+    }
     // Empty, its storage back in the pool.
     void Clear();
     size_t Size() const { return count; }
@@ -69,6 +79,7 @@ private:
 };
 
 // Every channel message, system-exclusive event and meta event of the scans' advance list in a track, in order,
-// into the list (reserved from the track's length first). False on a damaged track or when memory runs out; what
-// was read before stays.
+// into the list, from the track's saved state to its end. The track's bytes are decoded in one pass straight into
+// the list's storage, reserved from the track's length first. False on a damaged track or when memory runs out;
+// what was read before stays.
 bool ReadTrackEvents(MidiFile& file, int track, MidiEventList& list);

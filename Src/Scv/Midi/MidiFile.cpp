@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -16,7 +17,6 @@ constexpr uint32_t kHeaderMagic = 0x4D546864; // "MThd"
 constexpr uint32_t kTrackMagic = 0x4D54726B;  // "MTrk"
 constexpr int kChunkHeadSize = 8;
 constexpr uint16_t kHighestFormat = 1;
-constexpr uint8_t kDataByteMask = 0x80;
 constexpr double kTimeCodeRates[] = {24.0, 25.0, 29.97, 30.0};
 constexpr uint8_t kTimeCodeRateShift = 5;
 constexpr uint8_t kTimeCodeRateBits = 0x03;
@@ -111,7 +111,7 @@ bool MidiFile::ReadVarLenSlow(int32_t& value) {
         if (!ReadByte(b))
             return false;
         result = result << 7 | (b & 0x7F);
-        if (!(b & kDataByteMask)) {
+        if (!(b & kMidiVarLenContinue)) {
             value = static_cast<int32_t>(result);
             return true;
         }
@@ -196,6 +196,35 @@ bool MidiFile::EnterTrack(int track) {
     return true;
 }
 
+bool MidiFile::HoldTrackBytes(int track, std::span<const uint8_t>& bytes) {
+    bytes = {};
+    if (!ValidTrack(track) || tracks[track].position < 0 || fileLength < 0)
+        return false;
+    const int32_t start = tracks[track].position, end = trackEnds[track];
+    if (start >= end)
+        return start == end;
+    if (start < blockStart || end > blockStart + blockLength) {
+        // The whole chunk at once, and as much of what follows as a block holds: the next tracks come from it.
+        const int32_t count = std::min(std::max(end - start, kBlockSize), fileLength - start);
+        try {
+            if (block.size() < static_cast<size_t>(count))
+                block.resize(static_cast<size_t>(count));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        blockStart = blockLength = 0;
+        int32_t got = 0;
+        if (file.Seek(start) == 0)
+            file.Read(block.data(), count, &got);
+        blockStart = start;
+        blockLength = std::max(got, 0);
+        UpdateFastEnd();
+    }
+    const int32_t held = std::clamp(blockStart + blockLength - start, 0, end - start);
+    bytes = {block.data() + (start - blockStart), static_cast<size_t>(held)};
+    return true;
+}
+
 bool MidiFile::ReadEvent(int32_t& tick, uint8_t* event, uint8_t& runningStatus, bool stopOnNotes, bool stopOnChannel,
                          bool stopOnSysex, const uint8_t* metaList, bool& endOfTrack, int32_t limit) {
     event[0] = 0;
@@ -245,8 +274,7 @@ bool MidiFile::ReadEvent(int32_t& tick, uint8_t* event, uint8_t& runningStatus, 
                     return true;
                 }
                 if (InList(metaList, type)) {
-                    if (type == MidiMeta::kTimeCodeOffset && IsNewDocument())
-                        TakeTimeCodeOffset(event + 3, static_cast<int>(stored));
+                    MetaEventRead(type, event + 3, static_cast<int>(stored));
                     return true;
                 }
                 break;
@@ -262,7 +290,7 @@ bool MidiFile::ReadEvent(int32_t& tick, uint8_t* event, uint8_t& runningStatus, 
         uint8_t b = 0;
         if (!ReadByte(b))
             return false;
-        if (!(b & kDataByteMask)) {
+        if (!(b & kMidiStatusBit)) {
             // A data byte without any status before it is damage, not an event.
             if (runningStatus == 0)
                 return false;

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 struct MidiStaffSetup;
@@ -31,6 +32,8 @@ inline constexpr int kMidiEventBufferSize = 3 + kMidiMetaStoredMax;
 inline constexpr int kMidiVarLenMaxBytes = 4;
 // Set on every byte of a variable-length number but its last.
 inline constexpr uint8_t kMidiVarLenContinue = 0x80;
+// Set on a status byte, clear on a data byte.
+inline constexpr uint8_t kMidiStatusBit = 0x80;
 // The alert of a file that cannot be read (its argument: the format number).
 inline constexpr UINT kMidiFileRefusedAlert = 7028;
 
@@ -135,6 +138,14 @@ public:
     void AdvanceTracks(int32_t tick);
     // Positions a scan on a track: its saved position, its bytes as the read limit. False for a track that ended.
     bool EnterTrack(int track);
+    // The bytes of a track's chunk from its saved position on, held in memory until the next read of the file;
+    // fewer when the file cannot be read to the chunk's end. False for a track that was not found.
+    bool HoldTrackBytes(int track, std::span<const uint8_t>& bytes);
+    // A meta event of a scan's list was read: a time-code offset in a new document gives the start time.
+    void MetaEventRead(uint8_t type, const uint8_t* data, int count) {
+        if (type == MidiMeta::kTimeCodeOffset && IsNewDocument())
+            TakeTimeCodeOffset(data, count);
+    }
 
     int16_t TrackCount() const { return trackCount; }
     int16_t Division() const { return division; }

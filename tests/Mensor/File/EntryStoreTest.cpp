@@ -50,6 +50,29 @@ TEST_F(EntryStoreTest, NextAndPreviousNumbers) {
     EXPECT_EQ(CountEntries(), 10);
 }
 
+TEST_F(EntryStoreTest, ACursorFindsWhatADirectLookupFindsThroughDeletionsAndNewEntries) {
+    UndoRecordingState = kUndoRecordingOff;
+    // Numbers across several blocks of 64, with gaps.
+    for (int32_t number : {1, 2, 3, 63, 64, 65, 127, 128, 129, 200, 1000})
+        ASSERT_TRUE(SaveEntry(Record(number, 1)));
+    StoredEntryCursor cursor;
+    auto agree = [&](const char* step) {
+        for (int32_t number : {0, -5, 1, 2, 3, 4, 63, 64, 65, 66, 127, 128, 129, 130, 200, 999, 1000, 1001, 3, 64})
+            EXPECT_EQ(cursor.Find(number), FindStoredEntry(number)) << step << " " << number;
+    };
+    agree("stored");
+    // Emptying a block frees it; a cursor that stood in it must not read it.
+    EXPECT_NE(cursor.Find(64), nullptr);
+    for (int32_t number : {64, 65, 127})
+        ASSERT_TRUE(DeleteEntry(number));
+    agree("deleted");
+    EXPECT_EQ(cursor.Find(65), nullptr);
+    ASSERT_TRUE(SaveEntry(Record(66, 2)));
+    agree("made again");
+    ASSERT_NE(cursor.Find(66), nullptr);
+    EXPECT_EQ(cursor.Find(66)->count, 2);
+}
+
 TEST_F(EntryStoreTest, LoadFillsUnusedNoteSlotsWithZeros) {
     ENTRYREC r = Record(3, 3);
     ASSERT_TRUE(SaveEntry(r));

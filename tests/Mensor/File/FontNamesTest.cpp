@@ -10,6 +10,7 @@
 #include "Mensor/Util/ScvString.h"
 #include "Platform/Win32/UserInterface.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -391,6 +392,29 @@ TEST_F(FontNamesTest, StartUpTakesTheClefTableOfTheMusicFont) {
             EXPECT_EQ(std::memcmp(&factory, &table[k], sizeof factory), 0) << c.face << " clef " << k;
         }
     }
+}
+
+// A new document, and one read without its own table, takes the table of the music font chosen at start-up; a
+// document's stored table wins over it.
+TEST_F(FontNamesTest, NewDocumentsTakeTheClefTableOfTheStartUpMusicFont) {
+    for (const char* face : {"Sonata", "Cadenzo", "sonata Std"}) {
+        settings.texts["Settings.MusicFontName"] = face;
+        InitDefaultFontsFromSettings();
+        const ClefDef* expected = BuiltInClefDefs(face);
+        GetDocOptions().clefDefs[0].baseAdjust = 77;
+        ResetDocumentOptions();
+        EXPECT_EQ(std::memcmp(GetDocOptions().clefDefs, expected, sizeof(ClefDef) * kClefCount), 0) << face;
+        GetDocOptions().clefDefs[3].adjust = 99;
+        LoadDocumentOptions(); // the document holds no options yet
+        EXPECT_EQ(std::memcmp(GetDocOptions().clefDefs, expected, sizeof(ClefDef) * kClefCount), 0) << face;
+    }
+    ASSERT_EQ(BuiltInClefDefs("sonata Std")[0].baseAdjust, -1536);
+    std::copy_n(BuiltInClefDefs(""), kClefCount, GetDocOptions().clefDefs);
+    ASSERT_TRUE(SaveDocumentOptions());
+    ResetDocumentOptions();
+    EXPECT_EQ(GetDocOptions().clefDefs[0].baseAdjust, -1536);
+    LoadDocumentOptions();
+    EXPECT_EQ(GetDocOptions().clefDefs[0].baseAdjust, 0);
 }
 
 TEST_F(FontNamesTest, FontFileKinds) {

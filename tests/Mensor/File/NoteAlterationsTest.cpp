@@ -1,8 +1,10 @@
 #include "Mensor/File/NoteAlterations.h"
 #include "DatabaseFixture.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/Util/BitVector.h"
+#include "Mensor/Util/DefaultFonts.h"
 
 #include <vector>
 
@@ -253,4 +255,60 @@ TEST_F(NoteAlterationsTest, FontVisitors) {
     EXPECT_TRUE(AcciAlterUsesFont(4));
     EXPECT_TRUE(RenumberAcciAlterFonts(4, 8));
     EXPECT_EQ(ACCIALTER(kEntry, 1).fontID, 8);
+}
+
+namespace {
+// Code points of 8-bit symbols that name the font they were drawn in; registered while it lives.
+class FontCharCodes : public TextEngineServices {
+public:
+    FontCharCodes() : previous(RegisterSubsystem<TextEngineServices>(this)) {}
+    ~FontCharCodes() override { RegisterSubsystem<TextEngineServices>(previous); }
+    uint32_t FontCharToUnicode(uint8_t character, int16_t font) override {
+        return 0x10000u * static_cast<uint32_t>(font + 1) + character;
+    }
+
+private:
+    TextEngineServices* previous;
+};
+} // namespace
+
+// Own-font records convert in their font, the others in the default font of their kind; a record without a
+// symbol stays as it is, and so does every other field.
+TEST_F(NoteAlterationsTest, SymbolsBecomeCodePointsOfTheirFonts) {
+    FontCharCodes codes;
+    ASSERT_TRUE(SetDefaultFont(19, 4, 24, 0));
+    ASSERT_TRUE(SetDefaultFont(24, 6, 24, 0));
+    struct Case {
+        int16_t note;
+        uint32_t character;
+        uint16_t flag;
+        int16_t font;
+        uint32_t acci, head;
+    } cases[] = {
+        {1, 0x3F, kAlterOwnFont, 2, 0x3003F, 0x3003F},
+        {2, 0x1D1, 0, 9, 0x500D1, 0x700D1}, // only the low byte is the symbol
+        {3, 0, kAlterOwnFont, 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ACCIALTER a = Acci(c.note, static_cast<int16_t>(10 * c.note), c.font, c.flag);
+        a.SetFontChar(c.character);
+        SaveAcciAlter(a, kEntry);
+        NOTEALTER n = Head(c.note, 90, c.flag, c.font);
+        n.SetFontChar(c.character);
+        SaveNoteAlter(n, kOther, false);
+    }
+    ConvertAcciAlterChars();
+    ConvertNoteAlterChars();
+    for (const Case& c : cases) {
+        ACCIALTER a;
+        ASSERT_GE(FindAcciAlter(a, kEntry, c.note), 0);
+        EXPECT_EQ(a.GetFontChar(), c.acci) << c.note;
+        EXPECT_EQ(a.horizPos, 10 * c.note);
+        EXPECT_EQ(a.fontID, c.font);
+        NOTEALTER n;
+        ASSERT_GE(FindNoteAlter(n, kOther, c.note), 0);
+        EXPECT_EQ(n.GetFontChar(), c.head) << c.note;
+        EXPECT_EQ(n.resizePercent, 90);
+        EXPECT_EQ(n.flag, c.flag);
+    }
 }

@@ -1,10 +1,13 @@
 #include "DatabaseFixture.h"
 
+#include "Mensor/File/ScoreFile.h"
 #include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/File/TextStore.h"
 #include "Mensor/Nutx/FileInfoTexts.h"
 #include "Mensor/Nutx/TextEngineRegistration.h"
 #include "Mensor/Nutx/TextStreams.h"
+#include "Mensor/Util/MensorFile.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -104,6 +107,40 @@ TEST_F(FileInfoTextsTest, AHeaderTakesTheFileInformationCutToItsFields) {
     EXPECT_STREQ(header.fields.title, "");
     EXPECT_STREQ(header.fields.composer, "");
     EXPECT_TRUE(header.description.empty());
+}
+
+// A saved file's header, and the header the document keeps, carry the file information as it was at the save.
+TEST_F(FileInfoTextsTest, ASavedFileHeaderCarriesTheFileInformation) {
+    RegisterTextEngineServices();
+    ScratchFolder folder;
+    const std::string path = folder.File("info.scv");
+    const struct {
+        const char *title, *composer, *copyright, *description;
+    } saves[] = {{"Night Song", "A. Composer", "(c) 2026 A. Composer", "Two verses and a coda"},
+                 {"Second Title", "", "", ""}};
+    for (const auto& c : saves) {
+        SetFileInfoString(ScvString(c.title), tti_title, false);
+        SetFileInfoString(ScvString(c.composer), tti_composer, false);
+        SetFileInfoString(ScvString(c.copyright), tti_copyright, false);
+        SetFileInfoString(ScvString(c.description), tti_description, false);
+        MENSORFILE out(path.c_str());
+        ASSERT_EQ(out.Open(1), 0);
+        ASSERT_EQ(SaveScoreFile(out, nullptr), 0);
+        out.Close();
+
+        SCOREFILEHEADER kept, read;
+        kept.LoadFromDocument();
+        MENSORFILE in(path.c_str());
+        ASSERT_EQ(in.Open(0), 0);
+        ASSERT_EQ(read.Read(in), 0);
+        in.Close();
+        for (const SCOREFILEHEADER* header : {&kept, &read}) {
+            EXPECT_STREQ(header->fields.title, c.title);
+            EXPECT_STREQ(header->fields.composer, c.composer);
+            EXPECT_STREQ(header->fields.copyright, c.copyright);
+            EXPECT_EQ(header->description, c.description);
+        }
+    }
 }
 
 } // namespace

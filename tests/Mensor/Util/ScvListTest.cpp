@@ -62,6 +62,17 @@ struct Owned {
 
 struct PointsIntoItself {};
 
+// A large element whose constructor sets every member, kept out of the heap's zero-fill; counted like Owned.
+struct Unfilled {
+    static inline int live = 0;
+    int32_t mark = 7;
+    char text[60] = {};
+    Unfilled() { ++live; }
+    Unfilled(const Unfilled& o) : mark(o.mark) { ++live; }
+    Unfilled& operator=(const Unfilled&) = default;
+    ~Unfilled() { --live; }
+};
+
 int CompareInts(const void* a, const void* b) {
     int x = *static_cast<const int*>(a), y = *static_cast<const int*>(b);
     return (x > y) - (x < y);
@@ -78,12 +89,14 @@ protected:
     void SetUp() override {
         CleanStateTest::SetUp();
         Owned::live = 0;
+        Unfilled::live = 0;
     }
 };
 
 } // namespace
 
 template <> struct ScvListRelocatable<PointsIntoItself> : std::false_type {};
+template <> struct ScvListZeroFill<Unfilled> : std::false_type {};
 
 static_assert(ScvListElement<int> && ScvListElement<UsedRange> && ScvListElement<RECT> && ScvListElement<Owned>);
 static_assert(ScvListElement<std::vector<int>> && ScvListElement<std::string_view> && ScvListElement<int*>);
@@ -479,4 +492,53 @@ TEST_F(ScvListTest, RefusedMemoryInCopiesAndShrinksKeepsTheListConsistent) {
     ASSERT_EQ(list.GetSize(), 1);
     EXPECT_EQ(list[0].text[0], 'h');
     EXPECT_EQ(Owned::live, 2);
+}
+
+TEST_F(ScvListTest, ElementsOutsideTheZeroFillAreConstructedEvenByRawGrowth) {
+    Probe<Unfilled> list;
+    ASSERT_TRUE(list.SetSizeRaw(3));
+    EXPECT_EQ(Unfilled::live, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(list[i].mark, 7) << i;
+    list[1].mark = 1;
+    ASSERT_TRUE(list.InsertAt(5, 1, nullptr));
+    EXPECT_EQ(Unfilled::live, 6);
+    EXPECT_EQ(list[4].mark, 7);
+    EXPECT_EQ(list[1].mark, 1);
+    EXPECT_TRUE(list.Consistent());
+}
+
+TEST_F(ScvListTest, ABlockHandedOverKeepsItsRoomForTheListThatTakesItIn) {
+    Probe<Unfilled> first;
+    ASSERT_TRUE(first.Reserve(10, true));
+    ASSERT_TRUE(first.SetSize(4));
+    const Unfilled* block = first.Block();
+    SCVLIST<Unfilled>::Block handed = first.TakeBlock();
+    // The elements are gone, the list is empty and without a block.
+    EXPECT_EQ(Unfilled::live, 0);
+    EXPECT_EQ(first.GetSize(), 0);
+    EXPECT_EQ(first.Block(), nullptr);
+    EXPECT_TRUE(first.Consistent());
+    EXPECT_EQ(handed.data, block);
+    EXPECT_EQ(handed.capacity, 10 * static_cast<int>(sizeof(Unfilled)));
+
+    Probe<Unfilled> second;
+    ASSERT_TRUE(second.AdoptBlock(handed));
+    EXPECT_EQ(second.Capacity(), handed.capacity);
+    for (int i = 0; i < 10; ++i)
+        second.Append(Unfilled());
+    // Ten elements fit the room taken in: no new block.
+    EXPECT_EQ(second.Block(), block);
+    EXPECT_EQ(second[9].mark, 7);
+    EXPECT_EQ(Unfilled::live, 10);
+    EXPECT_TRUE(second.Consistent());
+
+    // A list with a block takes no other, and no block is no block.
+    Probe<Unfilled> third;
+    ASSERT_TRUE(third.SetSize(1));
+    SCVLIST<Unfilled>::Block other = second.TakeBlock();
+    EXPECT_FALSE(third.AdoptBlock(other));
+    EXPECT_FALSE(Probe<Unfilled>().AdoptBlock(SCVLIST<Unfilled>::Block()));
+    SCVLIST<Unfilled>::FreeBlock(other);
+    EXPECT_EQ(Unfilled::live, 1);
 }

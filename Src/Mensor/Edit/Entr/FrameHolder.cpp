@@ -110,11 +110,12 @@ bool GFHOLD::LoadFromManager(int16_t staff, int16_t measure, DetailRecMgr* manag
 }
 
 bool GFHOLD::Load(int16_t staff, int16_t measure) {
-    GFHOLDDATA read;
-    bool ok = LoadDetailData(kHolderTag, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure), 0, &read,
-                             sizeof read) == kFrameHolderSize;
+    // Just the holder's incidents: holders are read for every frame loaded or saved.
+    unsigned char bytes[kHolderIncis * kDetailInciBytes];
+    bool ok = LoadDetailIncis(kHolderTag, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure), 0, kHolderIncis,
+                              bytes, nullptr) == kHolderIncis;
     if (ok)
-        data = read;
+        std::memcpy(&data, bytes, sizeof data);
     else
         data = GFHOLDDATA();
     PercentFromOption();

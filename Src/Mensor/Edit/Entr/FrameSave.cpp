@@ -32,20 +32,21 @@ int16_t ClefBefore(int16_t staff, int16_t measure) {
 // Writes one entry between the given neighbours: creates its record when it has no number, takes it out of
 // where it stood before, and (when asked) links the neighbours to it. Writes nothing that is already so. 0 on
 // failure.
-int32_t WriteEntry(const TENTRY& entry, int32_t previous, int32_t next, bool linkPrevious, bool linkNext) {
+int32_t WriteEntry(const TENTRY& entry, int32_t previous, int32_t next, bool linkPrevious, bool linkNext,
+                   StoredEntryCursor& cursor) {
     int32_t number = entry.entnum;
     // An entry stored as it is, between the same neighbours, needs no record read or written; only the neighbours'
     // links are looked at.
-    if (const ScvEntry* stored = number != 0 ? FindStoredEntry(number) : nullptr;
+    if (const ScvEntry* stored = number != 0 ? cursor.Find(number) : nullptr;
         stored && stored->previous == previous && stored->next == next && entry.Matches(*stored)) {
         const ScvEntry* neighbour = nullptr;
-        if (linkPrevious && previous != 0 && (neighbour = FindStoredEntry(previous)) && neighbour->next != number) {
+        if (linkPrevious && previous != 0 && (neighbour = cursor.Find(previous)) && neighbour->next != number) {
             ENTRYREC record;
             neighbour->ToRecord(previous, record);
             record.next = number;
             SaveEntry(record);
         }
-        if (linkNext && next != 0 && (neighbour = FindStoredEntry(next)) && neighbour->previous != number) {
+        if (linkNext && next != 0 && (neighbour = cursor.Find(next)) && neighbour->previous != number) {
             ENTRYREC record;
             neighbour->ToRecord(next, record);
             record.previous = number;
@@ -176,14 +177,15 @@ bool TGRAF::WriteEntryChain(int32_t previous, int32_t next) {
         return false;
     // The entry written before names this one as its successor when this one already had its number.
     bool previousLinksHere = false;
+    StoredEntryCursor cursor;
+    NoteSelection& selection = GetNoteSelection();
     for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i) {
         bool lastValid = i + 1 >= GetEntryCount() || !entries[i + 1].IsValid();
         int32_t successor = lastValid ? next : entries[i + 1].entnum;
         int32_t oldNumber = entries[i].entnum;
-        int32_t number = WriteEntry(entries[i], previous, successor, !previousLinksHere, lastValid);
+        int32_t number = WriteEntry(entries[i], previous, successor, !previousLinksHere, lastValid, cursor);
         if (number == 0)
             return false;
-        NoteSelection& selection = GetNoteSelection();
         if (oldNumber != 0 && oldNumber != number && selection.entry == oldNumber)
             selection.entry = number;
         entries[i].entnum = number;

@@ -283,6 +283,10 @@ public:
     void MakeNote(int16_t staff, int16_t measure, int32_t position, const KeySigInfo* key);
     // The index of the first current note on the step as the context reads it; -1 when none or for a rest.
     int FindNoteByStep(int step, const struct NotePitchContext& context) const;
+    // Tablature (in Mensor/Graf/Drvr/EntryNoteFinders.cpp): the index of the current note that the entry's first
+    // string assignment on the string names, -1 when none; and a note re-pitched from its tablature position.
+    int FindNoteByTabString(int string) const;
+    bool SetNoteFromTab(int index, const struct TablatureContext& context, bool addValueTens = false);
     bool NotesSortedByPitch() const;
 
     // Sorts the notes by pitch in the entry's context (or read as stored), gives them ids and marks the notes on
@@ -334,6 +338,9 @@ public:
     uint16_t noteMarks = 0;
     uint8_t layoutBytes[2] = {};
 };
+
+// Every member of an entry has its initial value, so the entry lists of graphs are not zero-filled first.
+template <> struct ScvListZeroFill<TENTRY> : std::false_type {};
 
 // Sets (or clears) tied-to-next on the notes of first and tied-from-previous on those of second; note entries only.
 void SetTieFlags(TENTRY* first, bool tie, TENTRY* second);
@@ -410,7 +417,7 @@ public:
     TGRAF& operator=(const TGRAF& other) = default;
     ~TGRAF() override = default;
 
-    int16_t GetEntryCount() const;
+    int16_t GetEntryCount() const { return static_cast<int16_t>(entries.GetSize() > 0 ? entries.GetSize() - 1 : 0); }
     // Resizes to n entries plus the end marker; false when memory runs out.
     bool SetEntryCount(int n);
     // AppendEntries' answer when the list cannot grow.

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int kMaxTupletLevels = kMaxEntryTuplets;
+constexpr int kStartEntries = 16;
 constexpr int64_t kSubUnits = 64;
 
 // A value in 1/64 MDUR rounded half away from zero to MDUR.
@@ -23,6 +24,54 @@ int64_t MulDivNearest(int64_t a, int64_t b, int64_t c) {
     bool negative = (product < 0) != (c < 0);
     int64_t magnitude = ((product < 0 ? -product : product) + half) / (c < 0 ? -c : c);
     return negative ? -magnitude : magnitude;
+}
+
+using EntryBlock = SCVLIST<TENTRY>::Block;
+
+// The entry blocks of graphs gone, kept for the graphs made next on the same thread: a graph made for each frame
+// then allocates nothing. Plain data, so that a graph dropped after the thread's objects are gone still finds it.
+// Blocks with room for a usual frame, not so large that they hold much memory idle.
+constexpr int kPooledBlocks = 4;
+constexpr int32_t kPooledBytesMin = kStartEntries * static_cast<int32_t>(sizeof(TENTRY));
+constexpr int32_t kPooledBytesMax = 64 * static_cast<int32_t>(sizeof(TENTRY));
+struct EntryBlockPool {
+    EntryBlock blocks[kPooledBlocks];
+    int count;
+    bool closed;
+};
+thread_local EntryBlockPool entryBlockPool;
+
+// Frees the pooled blocks when the thread ends; graphs dropped after that free their blocks themselves.
+struct EntryBlockPoolCloser {
+    EntryBlockPoolCloser() = default;
+    EntryBlockPoolCloser(const EntryBlockPoolCloser&) = delete;
+    EntryBlockPoolCloser& operator=(const EntryBlockPoolCloser&) = delete;
+    ~EntryBlockPoolCloser() {
+        EntryBlockPool& pool = entryBlockPool;
+        while (pool.count > 0)
+            SCVLIST<TENTRY>::FreeBlock(pool.blocks[--pool.count]);
+        pool.closed = true;
+    }
+};
+thread_local EntryBlockPoolCloser entryBlockPoolCloser;
+
+EntryBlock TakePooledEntryBlock() {
+    EntryBlockPool& pool = entryBlockPool;
+    return pool.count > 0 ? pool.blocks[--pool.count] : EntryBlock();
+}
+
+void PoolEntryBlock(EntryBlock block) {
+    EntryBlockPool& pool = entryBlockPool;
+    if (!block.data)
+        return;
+    if (pool.closed || pool.count == kPooledBlocks || block.capacity < kPooledBytesMin ||
+        block.capacity > kPooledBytesMax) {
+        SCVLIST<TENTRY>::FreeBlock(block);
+        return;
+    }
+    // The closer is made with the first block pooled on the thread, so that it is destroyed at the thread's end.
+    static_cast<void>(&entryBlockPoolCloser);
+    pool.blocks[pool.count++] = block;
 }
 
 struct TupletLevel {
@@ -125,6 +174,9 @@ void CalcElapsedWithoutTuplets(SCVLIST<TENTRY>& entries, int32_t start) {
 } // namespace
 
 LTGRAF::LTGRAF() {
+    // A block of a graph gone, or room for a usual frame at once: the first load then needs no larger block.
+    if (!entries.AdoptBlock(TakePooledEntryBlock()))
+        entries.Reserve(kStartEntries, true);
     entries.SetSize(1, false);
 }
 
@@ -134,10 +186,7 @@ LTGRAF::~LTGRAF() {
         TupletDef::DeleteAll(number);
         ::DeleteEntry(number);
     }
-}
-
-int16_t TGRAF::GetEntryCount() const {
-    return static_cast<int16_t>(entries.GetSize() > 0 ? entries.GetSize() - 1 : 0);
+    PoolEntryBlock(entries.TakeBlock());
 }
 
 bool TGRAF::SetEntryCount(int n) {
@@ -224,15 +273,16 @@ bool TGRAF::LoadFrameEntries(int16_t, int16_t, int16_t frame, bool raw, bool per
     // The stored entries of a run, walked once along the chain before the graph grows by all of them at once.
     // Kept from call to call, so that loading frame after frame allocates once.
     static thread_local SCVLIST<StoredEntry> run;
+    StoredEntryCursor cursor;
     FRAMEREC incident = first;
     for (; inci < count; ++inci) {
         if ((inci != 0 && !incident.Load(frame, inci)) || incident.IsStart())
             continue;
-        if (incident.last == 0 || !FindStoredEntry(incident.last))
+        if (incident.last == 0 || !cursor.Find(incident.last))
             continue;
         run.ClearKeepingBlock();
         int32_t number = incident.first;
-        for (const ScvEntry* stored = FindStoredEntry(number); stored && budget-- > 0;) {
+        for (const ScvEntry* stored = cursor.Find(number); stored && budget-- > 0;) {
             if (run.Append({number, stored}) < 0) {
                 SetEntryCount(0);
                 return false;
@@ -240,10 +290,8 @@ bool TGRAF::LoadFrameEntries(int16_t, int16_t, int16_t frame, bool raw, bool per
             if (number == incident.last || stored->next == 0)
                 break;
             number = stored->next;
-            stored = FindStoredEntry(number);
+            stored = cursor.Find(number);
         }
-        // Room for the run at once: the list's new bytes are zero-filled, so it grows only by what is needed.
-        entries.Reserve(entries.GetSize() + run.GetSize(), true);
         int16_t at = AppendEntries(run.GetSize());
         if (at < 0) {
             SetEntryCount(0);

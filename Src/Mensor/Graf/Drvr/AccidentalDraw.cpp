@@ -8,6 +8,8 @@
 #include "Mensor/Graf/Drvr/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/LayerGrafs.h"
 #include "Mensor/Graf/Drvr/MusicCharMetrics.h"
+#include "Mensor/Graf/Drvr/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/SpecialToolsHandles.h"
 #include "Mensor/Graf/Drvr/ToneCode.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/DrawColors.h"
@@ -55,6 +57,21 @@ bool IsManual(const TENTRY& entry, int noteIndex, ACCIALTER* record) {
 
 int32_t NoteY(const TENTRY& entry, int noteIndex) {
     return entry.layout.verticalBase + entry.layout.notePositions[noteIndex];
+}
+
+// The special tools grab a drawn accidental of the layer they work on.
+void OfferAccidentalHandle(const TENTRY& entry, const NoteRec& note, float x, float y, const KeyDrawBounds& box) {
+    if (!IsDrawingNow() || !IsSpecialToolsCollecting())
+        return;
+    AccidentalHandle handle;
+    handle.entry = entry.entnum;
+    handle.noteId = static_cast<int16_t>(note.GetNoteID());
+    handle.x = RoundToInt(x);
+    handle.y = RoundToInt(y);
+    handle.left = box.rect.left;
+    handle.right = box.rect.right;
+    handle.font = GetCurrentFont();
+    RecordAccidentalHandle(handle);
 }
 
 void AddItems(SCVLIST<AcciPosInfo>& items, const TENTRY& entry, bool own, const KeySigInfo& key) {
@@ -230,6 +247,7 @@ int32_t DrawEntryAccidentals(const TENTRY& entry, const AccidentalPlacement& whe
                 if (drawing)
                     recorder.Stop(true);
                 rects[item.noteIndex] = box.rect;
+                OfferAccidentalHandle(owner, note, where.measureOriginX + columnOrigin + dx, item.y + dy, box);
             }
         } else {
             float x = static_cast<float>(where.measureOriginX + owner.xpos);
@@ -244,7 +262,9 @@ int32_t DrawEntryAccidentals(const TENTRY& entry, const AccidentalPlacement& whe
                 x += where.noteheadWidth -
                      std::round(MusicCharAdvance(GetMusicCharacters()[symQuartHead]) * headPercent);
             x += head.horizPos;
-            DrawKeyAccidental(alteration, x + dx, 0, item.y + dy, 0, !drawing, set, key, &record, percent, nullptr);
+            KeyDrawBounds box;
+            DrawKeyAccidental(alteration, x + dx, 0, item.y + dy, 0, !drawing, set, key, &record, percent, &box);
+            OfferAccidentalHandle(owner, note, x + dx, item.y + dy, box);
         }
         if (drawing && percent != 1.0f)
             g.SetFontScale(savedScale, false);

@@ -5,6 +5,7 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/NotePositions.h"
+#include "Mensor/Graf/Drvr/SpecialToolsHandles.h"
 #include "Mensor/Graf/Drvr/StemDrawing.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/GState.h"
@@ -119,7 +120,9 @@ void LayOutLine(BeamLine& line, const Side& side, const BeamMember* m, int count
     const BeamMember& f = m[0];
     const BeamMember& l = m[count - 1];
     auto stemX = [&](const BeamMember& e) { return side.upper ? UpStemX(e) : DownStemX(e); };
-    auto noteY = [&](const BeamMember& e) { return side.upper ? e.g->TopNote() : e.g->BottomNote(); };
+    auto noteY = [&](const BeamMember& e) {
+        return side.upper ? FirstStemTipNote(*e.entry, *e.g, ratio) : SecondStemTipNote(*e.entry, *e.g, ratio);
+    };
     const int32_t middle = f.g->middleLine;
     const int32_t c = kStaffSpace * kHiRes;
     const int32_t t = ScaledOption(o.beamThickness, ratio);
@@ -308,7 +311,7 @@ void BEAMINFO::Layout(const BeamMember* m, int count, bool graceGroup, float rat
             notAllCross = true;
         if (!TakesPart(m[i], graceGroup))
             continue;
-        const int32_t u = m[i].g->TopNote(), d = m[i].g->BottomNote();
+        const int32_t u = FirstStemTipNote(e, *m[i].g, ratio), d = SecondStemTipNote(e, *m[i].g, ratio);
         for (int32_t v : {u, d}) {
             above += v > middle;
             below += v < middle;
@@ -383,8 +386,11 @@ bool NeedsLevel(const BeamMember& b, int32_t u, bool graceGroup) {
     return b.entry->dura < 2 * u && TakesPart(b, graceGroup);
 }
 
-// The level's line from the run's first entry: moved by that entry's secondary alteration for the level.
-BeamLine SecondaryLine(BeamLine line, const TENTRY& start, int32_t u, bool stemsUp) {
+// The level's line from the run's first entry: moved by that entry's secondary alteration for the level; the
+// handle gets the alteration's tag and pair when one applied.
+BeamLine SecondaryLine(BeamLine line, const TENTRY& start, int32_t u, bool stemsUp, SecondaryBeamHandle& handle) {
+    handle.entry = start.entnum;
+    handle.level = u;
     if (!(start.ef & EntryDrawBits::BeamAlterations))
         return line;
     const int16_t tag = stemsUp ? DetailTag::SecondaryBeamAlterUp : DetailTag::SecondaryBeamAlterDown;
@@ -394,6 +400,8 @@ BeamLine SecondaryLine(BeamLine line, const TENTRY& start, int32_t u, bool stems
             if (alteration.mode == GetDocOptions().beamStyle) {
                 alteration.beamWidth = line.width;
                 alteration.ApplyTo(line);
+                handle.kind = tag;
+                handle.pair = n;
             }
             break;
         }
@@ -479,6 +487,27 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
     if (extension.beams & kPrimaryLevel)
         xs += extendLeft, xe += extendRight;
     const uint16_t secondaryMask = (extension.beams & kExtendsSecondary) ? extension.beams : 0;
+    if (IsSpecialToolsCollecting()) {
+        BeamHandle handle;
+        handle.firstIndex = beam.first;
+        handle.entry = m[0].entry->entnum;
+        handle.dx = line.dx, handle.dy = line.dy;
+        handle.x0 = line.x, handle.y0 = line.y;
+        handle.xs = xs, handle.xe = xe;
+        handle.upper = beam.stemsUp != 0;
+        handle.thickness = t;
+        if (handle.upper ? beam.upperAltered : beam.lowerAltered)
+            handle.kind = handle.upper ? DetailTag::PrimaryBeamAlterUp : DetailTag::PrimaryBeamAlterDown;
+        RecordBeamHandle(handle);
+        if (extension.beams != 0) {
+            BeamExtensionHandle reach;
+            reach.entry = handle.entry;
+            reach.upper = handle.upper;
+            reach.left = extendLeft, reach.right = extendRight;
+            reach.levels = extension.beams;
+            RecordBeamExtensionHandle(reach);
+        }
+    }
     paint.Segment(line, xs, xe, s1, s2);
     for (int i = 0; i < count; ++i)
         m[i].g->beamLevels |= static_cast<uint16_t>((i < count - 1 ? 0x01 : 0) | (i > 0 ? 0x100 : 0));
@@ -499,7 +528,8 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
             while (end + 1 < count && NeedsLevel(m[end + 1], u, graceGroup) &&
                    !HasSecondaryBeamBreak(*m[end + 1].entry, u))
                 ++end;
-            const BeamLine run = SecondaryLine(line, *m[i].entry, u, beam.stemsUp != 0);
+            SecondaryBeamHandle handle;
+            const BeamLine run = SecondaryLine(line, *m[i].entry, u, beam.stemsUp != 0, handle);
             int32_t a, b;
             const int32_t x1 = paint.StemX(i, &a);
             // The group's extension carries this level past its first and last entries.
@@ -510,16 +540,20 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
                 if (StubPointsRight(m, count, i, ts, u)) {
                     paint.Segment(run, x1, x1 + stub, a, kDownStemEnd);
                     m[i].g->beamLevels |= bit;
+                    handle.xs = x1, handle.xe = x1 + stub;
                 } else {
                     paint.Segment(run, x1 - stub, x1, kUpStemEnd, a);
                     m[i].g->beamLevels |= static_cast<uint16_t>(bit << 8);
+                    handle.xs = x1 - stub, handle.xe = x1;
                 }
             } else {
                 const int32_t x2 = paint.StemX(end, &b);
                 paint.Segment(run, x1 + left, x2 + right, a, b);
                 for (int k = i; k <= end; ++k)
                     m[k].g->beamLevels |= static_cast<uint16_t>((k < end ? bit : 0) | (k > i ? bit << 8 : 0));
+                handle.xs = x1 + left, handle.xe = x2 + right;
             }
+            RecordSecondaryBeamHandle(handle);
             i = end + 1;
         }
     }

@@ -32,7 +32,7 @@ int32_t EvenLineSpacing(const StaffSpec* spec) {
 int32_t DrawClef(int16_t clef, int16_t staff, int16_t measure, int16_t clefMeasure, int16_t clefListIndex, int32_t x,
                  int32_t y, int32_t sizePercent, bool draw, const StaffSpec* staffSpec, const ClefDef* definition,
                  uint32_t markerId) {
-    const ClefDef& def = definition ? *definition : GetFactoryClefDef(clef);
+    const ClefDef& def = definition ? *definition : GetClefDef(clef);
     EGraphicsContext* c = GetGState().current;
     draw = draw && c && c->IsDrawing();
     const int32_t even = EvenLineSpacing(staffSpec);
@@ -46,10 +46,20 @@ int32_t DrawClef(int16_t clef, int16_t staff, int16_t measure, int16_t clefMeasu
     GState& g = GetGState();
     float savedScale = g.fontScaling;
     MENSORFONT savedFont = GetCurrentFont();
+    const bool ownFont = (def.flag & ClefDefFlag::OwnFont) != 0;
     MENSORFONT font = DefaultFontOfKind(kClefFontKind);
+    if (ownFont) {
+        const int16_t kindSize = font.size;
+        font = def.font;
+        if (font.size == 0) // a definition's font without a size keeps the clef font's size
+            font.size = kindSize;
+    }
     if (draw) {
         g.SetFontScale(savedScale * size / 100.0f, false);
-        SetCurrentFontByKind(kClefFontKind);
+        if (ownFont)
+            SetCurrentFont(font);
+        else
+            SetCurrentFontByKind(kClefFontKind);
     }
     int32_t origin = y * kClefHiRes + even * def.clefYdisp / 2;
     if (def.baseAdjust != 0)

@@ -79,7 +79,10 @@ struct EntryGraphics {
     // The user's stem alteration: start of an upward and a downward stem (MVPU), the stems' x shifts (1/64 MVPU).
     int16_t stemStartAdjust[2] = {};
     int32_t stemShift[2] = {};
+    int16_t stemAlteration = 0; // the detail tag of the stem alteration that applied, 0 for none
     bool stemUp = true;
+    // A lone chord with two stems in a beamed group: the stem on the side without a beam gets flags at its tip.
+    bool flagsAtOtherBeamLine = false;
     RECT bounds{INT_MAX, INT_MIN, INT_MIN, INT_MAX};
 
     // Highest and lowest note y (page y grows upwards); the staff's middle line for a rest.

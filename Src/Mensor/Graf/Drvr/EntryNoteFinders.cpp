@@ -66,28 +66,41 @@ int FindTransposed(const ENTRYREC& entry, const KeySigInfo& key, int16_t interva
     return -1;
 }
 
+constexpr int kHighestKey = 127;
+
+// The note at the slot takes the MIDI key spelled in the key, keeping its id.
+void SpellKeyInto(NoteRec& note, int midiKey, const KeySigInfo& key) {
+    const int id = note.GetNoteID();
+    NoteRec chromatic;
+    chromatic.tcd = static_cast<int16_t>(midiKey);
+    chromatic.flags = NoteFlag::Present;
+    chromatic.SpellChromatic(key, &note);
+    note.flags |= NoteFlag::Present;
+    note.SetNoteID(id);
+}
+
+// Stores the string of the note with the entry (an entry not yet stored keeps none).
+void StoreStringAssignment(TENTRY& entry, int noteId, int string) {
+    if (entry.entnum == 0)
+        return;
+    StringAssignmentRecord assignment;
+    assignment.noteId = static_cast<int16_t>(noteId);
+    assignment.string = static_cast<int16_t>(string);
+    if (SaveEntryDetailByValue(DetailTag::StringAssign, entry.entnum, assignment.noteId, &assignment) >= 0)
+        entry.ef |= EntryFlag::NoteDetails;
+}
+
 // The note of a tablature staff: on the middle string, at the staff's low fret (the capo and the lowest fret
 // together), spelled in the key; its string is stored with the entry.
 void MakeTablatureNote(TENTRY& entry, const StaffSpec& spec, const KeySigInfo& key) {
     constexpr int kFirstNoteId = 1;
-    constexpr int kHighestKey = 127;
     const FretInst instrument(spec.fretInstID);
     const int string = std::min(spec.GetLineCount() / 2 + 1, instrument.GetStringCount());
     const int fret = (spec.capoLowFret & 0xFF) + ((spec.capoLowFret >> 8) & 0xFF);
-    NoteRec chromatic;
-    chromatic.tcd = static_cast<int16_t>(std::clamp(instrument.GetOpenKey(string) + fret, 0, kHighestKey));
-    chromatic.flags = NoteFlag::Present;
     entry.ReserveNotes(1);
-    chromatic.SpellChromatic(key, &entry.notes[0]);
-    entry.notes[0].flags |= NoteFlag::Present;
     entry.notes[0].SetNoteID(kFirstNoteId);
-    if (entry.entnum == 0)
-        return;
-    StringAssignmentRecord assignment;
-    assignment.noteId = kFirstNoteId;
-    assignment.string = static_cast<int16_t>(string);
-    if (SaveEntryDetailByValue(DetailTag::StringAssign, entry.entnum, kFirstNoteId, &assignment) >= 0)
-        entry.ef |= EntryFlag::NoteDetails;
+    SpellKeyInto(entry.notes[0], std::clamp(instrument.GetOpenKey(string) + fret, 0, kHighestKey), key);
+    StoreStringAssignment(entry, kFirstNoteId, string);
 }
 
 } // namespace
@@ -157,9 +170,43 @@ void TENTRY::MakeNote(int16_t staff, int16_t measure, int32_t position, const Ke
     // Percussion staves read their notes through the percussion map while the note is placed.
     bool mode = SetPercussionMapMode(spec.IsPercussion());
     // The note stands at the staff's reference step (where stems reverse) in the clef in effect.
-    int fromMiddleC = spec.stemReversal - GetFactoryClefDef(GetClefAtPoint(staff, measure)).adjust;
+    int16_t clef = spec.UsesFixedClef() ? spec.clefs[1] : GetClefAtPoint(staff, measure);
+    int fromMiddleC = spec.stemReversal - GetClefDef(clef).adjust;
     int displacement = fromMiddleC - (key ? key->GetTonalCentre() : 0);
     ReserveNotes(1);
     notes[0].SetToneCode(displacement, 0, false, nullptr);
     SetPercussionMapMode(mode);
+}
+
+int TENTRY::FindNoteByTabString(int string) const {
+    if (!IsNote() || entnum == 0)
+        return -1;
+    const int count = CountEntryDetailIncis(DetailTag::StringAssign, entnum);
+    for (int16_t inci = 0; inci < count; ++inci) {
+        StringAssignmentRecord assignment;
+        if (LoadEntryDetailInci(DetailTag::StringAssign, entnum, inci, &assignment) && assignment.string == string)
+            return FindNoteIndexById(assignment.noteId);
+    }
+    return -1;
+}
+
+bool TENTRY::SetNoteFromTab(int index, const TablatureContext& context, bool addValueTens) {
+    constexpr int kValueFrets = 10;
+    const TablaturePosition* positions = tablaturePositions.Get();
+    if (!IsNote() || index < 0 || index >= NoteCount() || !positions || index >= tablaturePositions.Count())
+        return false;
+    const TablaturePosition& position = positions[index];
+    const FretInst instrument(context.fretInstrument);
+    const int open = instrument.GetOpenKey(position.string);
+    if (open < 0)
+        return false;
+    int fret = position.fret + context.capo + context.offset;
+    if (addValueTens)
+        fret += kValueFrets * position.value;
+    const int midiKey = open + fret;
+    if (midiKey < 0 || midiKey > kHighestKey)
+        return false;
+    SpellKeyInto(notes[index], midiKey, context.key ? *context.key : GetCMajorKeySigInfo());
+    StoreStringAssignment(*this, notes[index].GetNoteID(), position.string);
+    return true;
 }

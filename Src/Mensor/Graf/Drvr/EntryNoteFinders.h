@@ -10,6 +10,15 @@
 struct NotePitchContext;
 class KeySigInfo;
 
+// What a note re-pitched from its tablature position (TENTRY::SetNoteFromTab) is read against: the fretted
+// instrument, the capo and an offset in frets, and the key it is spelled in (C major when none).
+struct TablatureContext {
+    int16_t fretInstrument = 0;
+    int capo = 0;
+    int offset = 0;
+    const KeySigInfo* key = nullptr;
+};
+
 int FindNoteIndexById(const ENTRYREC& entry, int id);
 // The first note whose effective tone code is the given one.
 int FindNoteByToneCode(const ENTRYREC& entry, int16_t toneCode, const NotePitchContext& context, NoteRec* found);

@@ -206,7 +206,7 @@ int KeyAccidentalPosition(const KeySigInfo& key, int index, int16_t clef) {
     if (!e)
         return 0;
     int slot = IsValidClefIndex(clef) ? clef : 0;
-    return e->displacement[slot] * key.GetScaleSteps() + e->step + GetFactoryClefDef(slot).adjust;
+    return e->displacement[slot] * key.GetScaleSteps() + e->step + GetClefDef(slot).adjust;
 }
 
 float DrawKeyCancellation(uint16_t newKey, uint16_t previousKey, float x, int32_t staffTop, int16_t clef,

@@ -129,6 +129,7 @@ void FillSpelling(const int32_t* map, int divisions, KeySpellingCell* out, int k
 struct BuiltInMaps {
     int32_t maps[2 * kMaxBuiltInCount + 1][kBuiltInDivisions];
     KeySpellingCell spelling[kMinorKeyFormat + 1][2 * kMaxBuiltInCount + 1][kSpellingRequests * kBuiltInDivisions];
+    int16_t direct[kMinorKeyFormat + 1][2 * kMaxBuiltInCount + 1][kSpellingRequests * kDirectKeyNumbers];
     BuiltInMaps() {
         const KeySigAttrib defaults;
         for (int count = -kMaxBuiltInCount; count <= kMaxBuiltInCount; ++count) {
@@ -136,9 +137,19 @@ struct BuiltInMaps {
             const KeyAcciEntry* order = count < 0 ? KeySigFlatOrder : KeySigSharpOrder;
             int i = count + kMaxBuiltInCount;
             BuildCountMap(working.data(), kBuiltInDivisions, order, std::abs(count), 1, maps[i]);
-            for (uint16_t format = kMajorKeyFormat; format <= kMinorKeyFormat; ++format)
-                FillSpelling(maps[i], kBuiltInDivisions, spelling[format][i],
-                             defaults.harmRefer + BuiltInTonic(count, format), defaults.aGoToKey);
+            for (uint16_t format = kMajorKeyFormat; format <= kMinorKeyFormat; ++format) {
+                KeySpellingCell* cells = spelling[format][i];
+                FillSpelling(maps[i], kBuiltInDivisions, cells, defaults.harmRefer + BuiltInTonic(count, format),
+                             defaults.aGoToKey);
+                for (int row = 0; row < kSpellingRequests; ++row)
+                    for (int n = 0; n < kDirectKeyNumbers; ++n) {
+                        const int octave = FloorDiv(n - kDirectMiddleC, kBuiltInDivisions);
+                        const KeySpellingCell& c =
+                            cells[row * kBuiltInDivisions + n - kDirectMiddleC - octave * kBuiltInDivisions];
+                        direct[format][i][row * kDirectKeyNumbers + n] =
+                            static_cast<int16_t>(c.tone + octave * c.octaveTone);
+                    }
+            }
         }
     }
 };
@@ -273,6 +284,8 @@ void KeySigInfo::CopyTablesFrom(const KeySigInfo& other) {
     stepMap = other.stepMap;
     entries = other.entries;
     spelling = other.spelling;
+    directTones = other.directTones;
+    directCount = other.directCount;
     if (builtIn) {
         if (other.ownedSpelling)
             BuildSpelling();
@@ -320,6 +333,8 @@ uint16_t KeySigInfo::SetKey(uint16_t word, bool force) {
     stepMap = nullptr;
     entries = nullptr;
     spelling = nullptr;
+    directTones = nullptr;
+    directCount = 0;
     accidentalCount = 0;
     entryCount = 0;
     keyWord = word;
@@ -342,9 +357,11 @@ void KeySigInfo::EvaluateBuiltIn(int count, uint16_t formatId) {
     stepMap = BuiltInTables().maps[count + kMaxBuiltInCount];
     // Key attributes other than the defaults need cells of the key's own.
     const KeySigAttrib defaults;
-    if (attributes.harmRefer == defaults.harmRefer && attributes.aGoToKey == defaults.aGoToKey)
+    if (attributes.harmRefer == defaults.harmRefer && attributes.aGoToKey == defaults.aGoToKey) {
         spelling = BuiltInTables().spelling[formatId][count + kMaxBuiltInCount];
-    else
+        directTones = BuiltInTables().direct[formatId][count + kMaxBuiltInCount];
+        directCount = kDirectKeyNumbers;
+    } else
         BuildSpelling();
     entries = count >= 0 ? KeySigSharpOrder : KeySigFlatOrder;
     entryCount = kKeySigOrderEntries;

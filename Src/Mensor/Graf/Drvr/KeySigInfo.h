@@ -93,7 +93,12 @@ struct KeySpellingCell {
 };
 // Rows of the cells: flag bits 22-23 of the note (none, bit 22 alone = none, down, up).
 inline constexpr int kSpellingRequests = 4;
+inline constexpr int kSpellingRequestShift = 22;
 inline constexpr int kUpwardRequest = 3;
+// The built-in keys under the default spelling attributes also keep the spelled tone code of every key number of
+// the MIDI range, counted from middle C: a row of them per request, read without dividing into octaves.
+inline constexpr int kDirectKeyNumbers = 128;
+inline constexpr int kDirectMiddleC = 60;
 
 class KeySigInfo {
 public:
@@ -187,12 +192,14 @@ private:
     // The step map read for each spelling request (flag bits 22-23) and division; derived from the step map.
     const KeySpellingCell* spelling = nullptr;
     std::unique_ptr<KeySpellingCell[]> ownedSpelling;
+    // The tone codes read directly, kSpellingRequests rows of kDirectKeyNumbers; directCount is 0 without them.
+    const int16_t* directTones = nullptr;
+    unsigned directCount = 0;
 };
 
 // Inline: it runs once per spelled note.
 inline const KeySpellingCell& KeySigInfo::SpellingCell(const NoteRec& note, int& octave) const {
-    constexpr int kRequestShift = 22;
-    const int row = static_cast<int>((note.flags >> kRequestShift) & 3);
+    const int row = static_cast<int>((note.flags >> kSpellingRequestShift) & 3);
     if (divisions != kBuiltInDivisions) [[unlikely]]
         return OtherSpellingCell(row, note.tcd, octave);
     // Twelve divisions, the common case: an unsigned division by a constant, the offset from the origin moved up
@@ -219,6 +226,9 @@ inline int16_t KeySigInfo::DiatonicFromChromatic(const NoteRec& note, int* moved
 }
 
 inline int16_t KeySigInfo::SpelledToneCode(const NoteRec& note) const {
+    const unsigned direct = static_cast<unsigned>(note.tcd - attributes.middleCKey + kDirectMiddleC);
+    if (direct < directCount) [[likely]]
+        return directTones[((note.flags >> kSpellingRequestShift) & 3) * kDirectKeyNumbers + direct];
     if (!spelling || divisions <= 0) {
         // No step anywhere: diatonic value 0, no alteration.
         const int displacement = -(attributes.harmRefer + tonalCentre);

@@ -45,8 +45,6 @@ constexpr int16_t kFullSize = 100;
 // Beam options: rests keep their place in a beam; rests count for the secondary beams.
 constexpr int16_t kRestsStayInBeams = 0x0020;
 constexpr int16_t kRestsCountForSecondaryBeams = 0x0100;
-// How much a faded layer's entries are lightened, in percent (the program's setting, at its default).
-constexpr int16_t kFadedLayerPercent = 75;
 // The notehead change's flag: word 8 shifts the notehead vertically.
 constexpr uint16_t kNoteAlterVerticalOffset = 0x0002;
 // The entry-size record: word 1 is the size in percent.
@@ -279,9 +277,46 @@ const TGRAF* LAYERGRAFS::CrossLayer(int16_t layer, const StaffMeasureContext& ct
     return crossLayerPresent[layer] ? &crossLayers[layer] : nullptr;
 }
 
+bool LAYERGRAFS::IsChainedMember(int16_t i) const {
+    const TGRAF& graph = Current();
+    for (int16_t k = i; k >= 0; --k) {
+        const TENTRY* e = graph.GetEntry(k);
+        if (!e || !e->IsVoice2())
+            return k < i && e && e->IsVoice2Launch();
+    }
+    return false;
+}
+
 int16_t LAYERGRAFS::NextEntryIndex(int16_t i) const {
-    const TENTRY* next = Current().GetEntry(i + 1);
-    return next && next->IsValid() ? static_cast<int16_t>(i + 1) : static_cast<int16_t>(-1);
+    const TGRAF& graph = Current();
+    auto valid = [&](int16_t k) {
+        const TENTRY* e = graph.GetEntry(k);
+        return e && e->IsValid();
+    };
+    auto member = [&](int16_t k) { return valid(k) && graph.GetEntry(k)->IsVoice2(); };
+    if (i < 0)
+        return valid(0) ? 0 : -1;
+    int16_t next = static_cast<int16_t>(i + 1);
+    if (IsChainedMember(i))
+        return member(next) ? next : static_cast<int16_t>(-1);
+    if (valid(i) && graph.GetEntry(i)->IsVoice2Launch())
+        while (member(next))
+            ++next;
+    return valid(next) ? next : static_cast<int16_t>(-1);
+}
+
+void LAYERGRAFS::DrawChainedEntries(int16_t i, const StaffMeasureContext& ctx) {
+    const TENTRY* e = Current().GetEntry(i);
+    if (!e || !e->IsVoice2Launch() || IsChainedMember(i) || !IsChainedMember(static_cast<int16_t>(i + 1)))
+        return;
+    GState& gs = GetGState();
+    const float saved = gs.fontScaling;
+    if (saved != staffScaling)
+        gs.SetFontScale(staffScaling, false);
+    for (int16_t k = static_cast<int16_t>(i + 1); k >= 0;)
+        k = DrawEntryStep(k, ctx);
+    if (saved != staffScaling)
+        gs.SetFontScale(saved, false);
 }
 
 void LAYERGRAFS::DrawEntries(const StaffMeasureContext& ctx) {
@@ -290,6 +325,7 @@ void LAYERGRAFS::DrawEntries(const StaffMeasureContext& ctx) {
     SetCurrentDrawingLayer(layerIndex);
     const TGRAF& graph = Current();
     BeginTuplets(ctx);
+    staffScaling = GetGState().fontScaling;
     for (int16_t i = 0; i >= 0 && i < graph.GetEntryCount() && graph.GetEntry(i)->IsValid();)
         i = DrawEntryStep(i, ctx);
     EndTuplets(ctx);
@@ -336,7 +372,7 @@ void LAYERGRAFS::CalcNoteheadExtents(int16_t i, const StaffMeasureContext& ctx) 
 }
 
 void LAYERGRAFS::CalcNoteheadExtentsRange(int16_t first, int16_t last, const StaffMeasureContext& ctx) {
-    for (int16_t k = first; k <= last; ++k)
+    for (int16_t k = first; k >= 0 && k <= last; k = NextEntryIndex(k))
         CalcNoteheadExtents(k, ctx);
 }
 
@@ -416,21 +452,21 @@ int16_t LAYERGRAFS::FindBeamGroupEnd(int16_t s, bool* graceGroup) const {
         !start->IsNote() || start->dura >= kQuarter)
         return s;
     *graceGroup = start->IsGrace();
-    int16_t a = s;
+    std::vector<int16_t> walked{s};
     for (int16_t i = NextEntryIndex(s); i >= 0; i = NextEntryIndex(i)) {
         const TENTRY* e = graph.GetEntry(i);
         if (e->dura >= kQuarter || (e->ef & EntryDrawBits::BeamStart) || (*graceGroup && !e->IsGrace()))
             break;
-        a = i;
+        walked.push_back(i);
     }
     // The group ends on its last possible member.
-    while (a > s) {
-        const TENTRY* e = graph.GetEntry(a);
+    while (walked.size() > 1) {
+        const TENTRY* e = graph.GetEntry(walked.back());
         if (e->IsNote() && (e->display & EntryDrawFlag::BeamMember) && (!e->IsGrace() || *graceGroup))
             break;
-        --a;
+        walked.pop_back();
     }
-    return a;
+    return walked.back();
 }
 
 int16_t LAYERGRAFS::DrawEntryStep(int16_t i, const StaffMeasureContext& ctx) {
@@ -457,9 +493,10 @@ int16_t LAYERGRAFS::DrawEntryStep(int16_t i, const StaffMeasureContext& ctx) {
         gs.SetFontScale(savedScale * size / 100.0f, false);
     const float ratio = size / 100.0f;
     CalcNoteheadExtentsRange(i, last, ctx);
-    if (last == i)
+    if (last == i) {
         DrawEntry(i, true, ctx, nullptr, nullptr, ratio);
-    else
+        DrawChainedEntries(i, ctx);
+    } else
         DrawBeamedGroup(i, last, grace, ctx);
     if (size != 100)
         gs.SetFontScale(savedScale, false);
@@ -474,8 +511,11 @@ void LAYERGRAFS::DrawBeamedGroup(int16_t first, int16_t last, bool graceGroup, c
     TGRAF& graph = Current();
     const float ratio = GetGState().fontScaling / 100.0f;
     std::vector<BeamMember> members;
-    for (int16_t k = first; k <= last; ++k)
+    std::vector<int16_t> indices; // a chained run inside the group is not part of it
+    for (int16_t k = first; k >= 0 && k <= last; k = NextEntryIndex(k)) {
         members.push_back({graph.GetEntry(k), &Graphics(k)});
+        indices.push_back(k);
+    }
     const int count = static_cast<int>(members.size());
     BEAMINFO beam;
     beam.first = first;
@@ -485,8 +525,8 @@ void LAYERGRAFS::DrawBeamedGroup(int16_t first, int16_t last, bool graceGroup, c
     const int32_t thickness = line.width >= 0 ? line.width : ScaledOption(GetDocOptions().beamThickness, ratio);
     // Every stem reaches the beam before any entry is drawn: a tuplet drawn with the first follows the whole beam.
     for (int k = 0; k < count; ++k) {
-        TENTRY& e = *graph.GetEntry(first + k);
-        EntryGraphics& g = Graphics(first + k);
+        TENTRY& e = *graph.GetEntry(indices[static_cast<size_t>(k)]);
+        EntryGraphics& g = Graphics(indices[static_cast<size_t>(k)]);
         e.ef = beam.stemsUp ? (e.ef | EntryFlag::StemUp) : (e.ef & ~EntryFlag::StemUp);
         // The stems run to the beam's far edge; the stem drawing ends them in its middle.
         const int32_t x = e.xpos * kHiRes + (beam.stemsUp ? g.rightExtent : g.leftExtent);
@@ -502,11 +542,8 @@ void LAYERGRAFS::DrawBeamedGroup(int16_t first, int16_t last, bool graceGroup, c
         ApplyStemAlteration(e, g, true);
     }
     MoveRestsOutOfBeam(members.data(), count, beam, ratio);
-    for (int k = 0; k < count; ++k)
-        DrawEntry(static_cast<int16_t>(first + k), true, ctx, &beam, nullptr, ratio);
-    MSPEC spec(ctx.measure);
-    DrawBeams(members.data(), count, beam, graceGroup, spec.GetTimeSig(), ctx, ratio);
-    // Chords with split stems or both stems get beams on the other side too, between the first and last of them.
+    // Chords with split stems or both stems get beams on the other side too, between the first and last of them; a
+    // lone one gets flags there instead.
     int firstSplit = -1, lastSplit = -1;
     for (int k = 0; k < count; ++k)
         if (members[static_cast<size_t>(k)].entry->ef & (EntryDrawBits::SplitStem | EntryDrawBits::BothStems)) {
@@ -514,6 +551,13 @@ void LAYERGRAFS::DrawBeamedGroup(int16_t first, int16_t last, bool graceGroup, c
                 firstSplit = k;
             lastSplit = k;
         }
+    for (int k = 0; k < count; ++k) {
+        members[static_cast<size_t>(k)].g->flagsAtOtherBeamLine = k == firstSplit && lastSplit == firstSplit;
+        DrawEntry(indices[static_cast<size_t>(k)], true, ctx, &beam, nullptr, ratio);
+        DrawChainedEntries(indices[static_cast<size_t>(k)], ctx);
+    }
+    MSPEC spec(ctx.measure);
+    DrawBeams(members.data(), count, beam, graceGroup, spec.GetTimeSig(), ctx, ratio);
     if (firstSplit >= 0 && lastSplit > firstSplit) {
         BEAMINFO flipped = beam;
         flipped.stemsUp = !beam.stemsUp;
@@ -558,9 +602,11 @@ void LAYERGRAFS::DrawEntry(int16_t i, bool visible, const StaffMeasureContext& c
     if (e.IsNote()) {
         DrawEntryDots(g.rightmostX, e, g, ctx, !beamed);
         if (visible && (e.layout.flags & SecondFlag::ShowsStem)) {
-            if (beamed)
+            if (beamed) {
+                if (g.flagsAtOtherBeamLine)
+                    DrawFlagsAtBeamLine(e, g, ctx, !beam->stemsUp);
                 DrawStems(e, g, ctx, g.secondTip, g.firstTip, StemKind::GroupMiddle);
-            else
+            } else
                 DrawEntryStem(e, g, ctx);
         }
         const int16_t left = DrawEntryNoteheads(i, ctx);
@@ -581,7 +627,8 @@ void LAYERGRAFS::DrawEntry(int16_t i, bool visible, const StaffMeasureContext& c
 }
 
 int16_t GetFadedLayerPercent() {
-    return kFadedLayerPercent;
+    // One setting lightens hidden items and faded layers alike.
+    return GetHiddenTextShade();
 }
 
 void MaskEntryFlags(TGRAF& frame, uint32_t mask, uint16_t mask2) {

@@ -37,6 +37,9 @@ public:
     // The last index of the beamed group that starts at s (s itself when it starts none).
     int16_t FindBeamGroupEnd(int16_t s, bool* graceGroup) const;
     void DrawBeamedGroup(int16_t first, int16_t last, bool graceGroup, const StaffMeasureContext& ctx);
+    // The chained run (the layer's second voice) that entry i starts, drawn step by step at the staff's scaling
+    // right after it; the layer walk steps over the run.
+    void DrawChainedEntries(int16_t i, const StaffMeasureContext& ctx);
     // Draws entry i; in a beamed group (beam given) its stem runs to the beam and it gets no flags.
     void DrawEntry(int16_t i, bool visible, const StaffMeasureContext& ctx, const BEAMINFO* beam,
                    const BeamThicknessOverride* overrides, float sizeFactor);
@@ -80,7 +83,13 @@ private:
     bool crossLayersLoaded = false;
     int16_t DrawEntryNoteheads(int16_t i, const StaffMeasureContext& ctx);
     void DrawNote(int16_t i, int note, const StaffMeasureContext& ctx);
+    // The next entry of the walk: from a chained run's start past its members, from a member to the next member
+    // only (-1 at the run's end); -1 at the frame's end.
     int16_t NextEntryIndex(int16_t i) const;
+    // Whether entry i is a member of a chained run that an entry before it starts.
+    bool IsChainedMember(int16_t i) const;
+    // The staff's font scaling while the layer is walked: chained runs are drawn at it.
+    float staffScaling = 100;
 };
 
 // The glyph of an entry by its notated duration (a note's notehead, a rest's glyph).
@@ -91,7 +100,7 @@ int32_t GetNoteheadGlyph(int32_t defaultGlyph, int16_t step, const TENTRY& entry
 // The ledger lines of a note at the step (from the top line) drawn at x over the notehead width.
 void DrawLedgerLines(int16_t step, int32_t staffTop, int32_t x, int32_t width);
 
-// The lightening of faded layers, in percent.
+// The lightening of faded layers, in percent: the hidden-item shade setting.
 int16_t GetFadedLayerPercent();
 // ANDs the flags of every valid entry of the frame with mask and its beam-break word with mask2.
 void MaskEntryFlags(TGRAF& frame, uint32_t mask, uint16_t mask2);

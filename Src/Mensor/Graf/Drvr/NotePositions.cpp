@@ -22,7 +22,7 @@ constexpr int kTopLineStep = 0;
 constexpr int kBottomLineStep = -8;
 
 int16_t MiddleCStep(int16_t clef) {
-    return GetPercussionMapMode() ? kPercussionMiddleCStep : GetFactoryClefDef(clef).adjust;
+    return GetPercussionMapMode() ? kPercussionMiddleCStep : GetClefDef(clef).adjust;
 }
 
 } // namespace

@@ -99,6 +99,7 @@ void ArrangePages(std::vector<Page_Object>& list, int16_t first, float zoom, con
         first = 1;
     const bool unlimited = Unlimited(window);
     RECT previous{}, reach{};
+    int32_t firstHeight = 0;
     for (int16_t page = first; page > 0; ++page) {
         PageSpec spec;
         if (!LoadPageOrFormat(page, page == first, spec))
@@ -110,6 +111,8 @@ void ArrangePages(std::vector<Page_Object>& list, int16_t first, float zoom, con
         POINT at{0, 0};
         bool fits = true;
         if (page == first) {
+            firstHeight = height;
+            g.SetPageHeight(height);
             if (multi && facing && page == 1)
                 at.x = mode == PageDisplay::VerticalColumn ? width : mode == PageDisplay::OnePage ? width / 2 : 0;
         } else {
@@ -142,8 +145,9 @@ void ArrangePages(std::vector<Page_Object>& list, int16_t first, float zoom, con
             Page_Object shown;
             shown.device = placed;
             shown.page = page;
+            // The lower-left corner in page units (y up from the first page's bottom edge).
             shown.x = g.DeviceToMVPUX(placed.left);
-            shown.y = g.DeviceToMVPUY(placed.bottom);
+            shown.y = g.DeviceToMVPUY(firstHeight - placed.bottom);
             shown.scale = g.xZoom;
             list.push_back(shown);
         }

@@ -87,6 +87,8 @@ namespace SystemFlag {
 inline constexpr int16_t FromFormat = 0x0001;
 inline constexpr int16_t ScalesWithStaff = 0x0002;
 inline constexpr int16_t StaffPercents = 0x0400;
+// The file reader left groups that the pass after opening trims to this system's measures.
+inline constexpr int16_t GroupsToTrim = 0x4000;
 } // namespace SystemFlag
 
 #pragma pack(push, 1)

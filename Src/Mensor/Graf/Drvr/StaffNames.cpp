@@ -18,7 +18,8 @@
 
 namespace {
 
-constexpr uint16_t kDefaultStaffNameString = 7270;
+constexpr uint16_t kDefaultStaffNameString = 7272;
+constexpr uint16_t kDefaultAbbrvStaffNameString = 7273;
 constexpr size_t kDefaultNameLength = 64;
 // Hidden names are shown greyed on the screen.
 constexpr TextColor kHiddenNameColor{128, 128, 128, 0};
@@ -78,9 +79,9 @@ void SetShowDefaultStaffNames(bool show) {
     showDefaultStaffNames = show;
 }
 
-std::u16string GetDefaultStaffName(int16_t staff) {
+std::u16string GetDefaultStaffName(int16_t staff, bool abbreviated) {
     ScvUString pattern;
-    LoadStringResourceToScvUString(kDefaultStaffNameString, pattern);
+    LoadStringResourceToScvUString(abbreviated ? kDefaultAbbrvStaffNameString : kDefaultStaffNameString, pattern);
     std::u16string text = ToU16(pattern);
     const std::u16string number = ToU16(ScvUString(std::to_string(staff).c_str()));
     const size_t at = text.find(u"%d");
@@ -154,10 +155,9 @@ int AppendAutoNumber(STYLED_TEXT_STREAM& text, int16_t staff) {
     return text.GetSize() - before;
 }
 
-// Full and abbreviated names differ only in the text chosen: default names of both take one font.
-bool LayOutStaffName(ALIGNED_TEXT_BLOCK& block, int16_t staff, int32_t x, int32_t y, [[maybe_unused]] bool abbreviated,
-                     int16_t textId, bool& hidden, bool& expanded, bool showDefault, const NamePos& position,
-                     bool autoNumber) {
+// Default names of both kinds take one font.
+bool LayOutStaffName(ALIGNED_TEXT_BLOCK& block, int16_t staff, int32_t x, int32_t y, bool abbreviated, int16_t textId,
+                     bool& hidden, bool& expanded, bool showDefault, const NamePos& position, bool autoNumber) {
     hidden = position.IsHidden();
     expanded = position.IsExpanded();
     const bool screen = IsScreenOutput();
@@ -178,13 +178,24 @@ bool LayOutStaffName(ALIGNED_TEXT_BLOCK& block, int16_t staff, int32_t x, int32_
     }
     if (!showDefault || !screen)
         return false;
-    const std::u16string name = CaretEscaped(GetDefaultStaffName(staff));
+    const std::u16string name = CaretEscaped(GetDefaultStaffName(staff, abbreviated));
     block.SetFromCaretText(name.c_str(), MENSORFONT::OfKind(kStaffNameFontKind), block.defaultStyle.color,
                            justification, true);
     block.definition.flag &= static_cast<uint16_t>(~TextBlockFlag::DrawBorder);
     block.Layout();
     block.SetAnchor(anchorX, anchorY, position.GetAlignment(), TextAlign::LeftOrTop);
     block.Place();
+    // A default name only helps on the screen: where its position would put it past the page's left edge, it
+    // starts at the edge (the page view places later pages to the right of the first). The scroll view has no
+    // page.
+    const IMTReportTable& table = GetCurrentReportTable();
+    int32_t pageLeft = 0;
+    for (const Page_Object& shown : table.pageObjects)
+        if (shown.page == table.page)
+            pageLeft = shown.x;
+    const int32_t overhang = pageLeft - (block.originX + block.bounds.left);
+    if (table.page > 0 && overhang > 0)
+        block.MoveAnchor(POINT{block.anchorX + overhang, block.anchorY});
     return true;
 }
 

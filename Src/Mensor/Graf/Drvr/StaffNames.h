@@ -22,8 +22,8 @@ inline constexpr int DecimalPeriod = 4;
 // Whether staves without a name text show their default name on the screen (a program preference).
 bool GetShowDefaultStaffNames();
 void SetShowDefaultStaffNames(bool show);
-// The default name of a staff (at most 64 characters).
-std::u16string GetDefaultStaffName(int16_t staff);
+// The full or abbreviated default name of a staff (at most 64 characters).
+std::u16string GetDefaultStaffName(int16_t staff, bool abbreviated);
 
 // Picks the text (full or abbreviated) and, when none is given, the staff record's name position, then lays out.
 bool LayOutStaffNameFor(ALIGNED_TEXT_BLOCK& block, int16_t staff, int32_t x, int32_t y, bool abbreviated,

@@ -184,6 +184,8 @@ public:
     uint16_t GetTransposition() const { return transposition; }
     // The document shows transposed pitches and the transposition word has its display bit.
     bool ShowsTransposition() const;
+    // The staff keeps its fixed clef (clefs[1]) wherever it shows the transposition.
+    bool UsesFixedClef() const { return ShowsTransposition(); }
     // The key shift of a transposed staff in accidentals, -32..31: the low six bits of the transposition word.
     int GetTransposeKeyShift() const {
         const int shift = transposition & kTransposeKeyShiftMask;

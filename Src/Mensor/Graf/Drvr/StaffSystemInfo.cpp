@@ -2,6 +2,8 @@
 
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/UndoState.h"
 #include "Mensor/Graf/Drvr/AltNotation.h"
 #include "Mensor/Graf/Drvr/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/ClefDefs.h"
@@ -24,10 +26,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
 constexpr float kHiddenMarkerPen = 1.84375f;
+// The scroll view's system number when it shows the score's list.
+constexpr int16_t kScrollViewSystem = -9;
+constexpr int32_t kFullHorizontalScale = 10000;
+constexpr float kFullSize = 100;
 constexpr float kHiddenMarkerDash = 10;
 
 bool staffToolActive = false;
@@ -286,6 +293,11 @@ int StaffSystemInfo::CountShownStaves() const {
 void StaffSystemInfo::CollectGroups() {
     groups.clear();
     for (int16_t group = 0; GetNextGroupId(group, kScoreIUList);) {
+        // A group the file reader bound to this system takes its measures first.
+        GroupSpec stored;
+        if (UndoRecordingState == kUndoRecordingOn && stored.Load(group, kScoreIUList) &&
+            (stored.startMeas == -system || stored.endMeas == 0))
+            ConvertSystemBoundGroups(system, false, true);
         SystemGroup shown;
         if (shown.InitFromSystem(*this, group))
             groups.push_back(shown);
@@ -501,7 +513,8 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
     const SystemOptions& options = GetSystemOptions();
     for (int16_t m = firstMeasure, next = m; m < spec.mend; m = next) {
         MSPEC mspec(m);
-        if (mspec.number == 0)
+        // The scroll view's endless system ends at the right limit.
+        if (mspec.number == 0 || (scrollView && penX >= rightX))
             break;
         const int32_t storedWidth = MeasureWidthInSystem(m, mspec, next);
         // After a multimeasure rest its last measure closes it: its barline and what follows it.
@@ -521,7 +534,9 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
         else if (m == firstMeasure && endsInClef)
             penX += options.spaceAfterClef - 48;
         int32_t width = ScaledWidth(storedWidth, hScale);
-        if (spec.extraEndSystemSpace == 0 && plainEnd)
+        if (scrollView)
+            ; // measures keep their own widths
+        else if (spec.extraEndSystemSpace == 0 && plainEnd)
             width = rightX - penX;
         else if (spec.extraEndSystemSpace == 0 && courtesyEnd)
             width = rightX - penX - DrawSystemEndChanges(next, 0, false, courtesyKey, courtesyTime, true);
@@ -550,9 +565,9 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
     }
 
     if (canDraw)
-        DrawSystemStaves(topY, leftX, rightX,
-                         !(spec.staveflag & SystemFlagMore::AbbreviatedNames) &&
-                             StaffSystemSpec::UsesFullStaffNames(system));
+        DrawSystemStaves(topY, leftX, scrollView ? penX : rightX,
+                         scrollView || (!(spec.staveflag & SystemFlagMore::AbbreviatedNames) &&
+                                        StaffSystemSpec::UsesFullStaffNames(system)));
     for (const MeasureReport& report : measures) {
         MSPEC mspec(report.measure);
         if (mspec.number == 0)
@@ -562,6 +577,64 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
         AddDisplayListMarkerEnd();
     }
     AddDisplayListMarkerEnd();
+    return true;
+}
+
+int16_t GetSplitPosition(int16_t startOffset, int16_t measure, int32_t space) {
+    constexpr int kPositionsPerIncident = 6;
+    int16_t previous = 0;
+    int16_t positions[kPositionsPerIncident];
+    for (int16_t incident = 0;
+         LoadOtherInci(OtherTag::SplitPoints, static_cast<uint16_t>(measure), incident, positions); ++incident)
+        for (int16_t position : positions) {
+            if (position == 0 || position <= startOffset)
+                continue;
+            const auto distance = static_cast<int16_t>(position - startOffset);
+            if (distance > space)
+                return previous != 0 ? previous : distance;
+            previous = distance;
+        }
+    return previous;
+}
+
+bool IMTReportTable::DrawScrollView(int16_t measure, const RECT* visible, bool draw, uint16_t list, float zoom) {
+    if (!MSPEC::MeasureExists(measure))
+        return false;
+    ResetReports();
+    page = 0;
+    viewModeOverride = static_cast<int16_t>(Subsystem<ApplicationServices>().GetCurrentViewMode());
+    systems.clear();
+    const int32_t options = GetPageDrawOptions();
+    SetPageDrawOptions(0);
+    GState& g = GetGState();
+    const float scale = g.uniformZoom, fontScale = g.fontScaling;
+    g.SetUniformScale(zoom, true, false);
+    g.SetFontScale(zoom, true);
+    g.SetPageHeight(0);
+    g.SetAllVisible();
+    if (visible)
+        g.visibleLeft = visible->left, g.visibleTop = visible->top, g.visibleRight = visible->right,
+        g.visibleBottom = visible->bottom;
+
+    StaffSystemInfo& endless = systems.emplace_back();
+    endless.scrollView = true;
+    endless.system = endless.laidOutSystem = static_cast<int16_t>(list != 0 ? list : kScrollViewSystem);
+    endless.spec.mestart = measure;
+    endless.spec.mend = static_cast<int16_t>(MSPEC::CountMeasures() + 1);
+    endless.spec.SetHorzPercent(kFullHorizontalScale);
+    endless.firstMeasure = measure;
+    endless.lastMeasure = static_cast<int16_t>(MSPEC::CountMeasures());
+    endless.topY = endless.leftX = 0;
+    endless.rightX = visible ? MulDivRound(visible->right, kFullSize, zoom) : std::numeric_limits<int32_t>::max() / 2;
+    endless.iuList.Load(list);
+    endless.staffSpecs.Build(list, MeasPoint{measure, 0});
+    endless.uniformScale = zoom;
+    endless.DrawSystem(draw, true);
+
+    g.SetUniformScale(scale, true, false);
+    g.SetFontScale(fontScale, false);
+    SetPageDrawOptions(options);
+    g.SetAllVisible();
     return true;
 }
 

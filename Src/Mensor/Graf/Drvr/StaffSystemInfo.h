@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Graf/Drvr/StaffGroup.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
+#include "Mensor/Graf/Output/DisplayList.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
@@ -70,6 +71,11 @@ struct HiddenStaffMarker {
     float penWidth = 0;
     int32_t y = 0;
 };
+// Where a measure may be split across systems (Others SplitPoints, cmper = measure, six positions an incident, 0
+// unused): the distance from the start offset to the last position after it that stays within the space (the
+// first one past it when none does); 0 when the measure has no position after the start offset.
+int16_t GetSplitPosition(int16_t startOffset, int16_t measure, int32_t space);
+
 // The markers of the last drawing (program-wide; the page view clears them before a full redraw).
 std::vector<HiddenStaffMarker>& GetHiddenStaffMarkers();
 // Set by the staff tool while it is active.
@@ -140,6 +146,8 @@ public:
     StaffSpecList staffSpecs;
     std::vector<SystemGroup> groups;
     std::vector<MeasureReport> measures;
+    // The scroll view's one endless system: measures keep their widths and stop at the right x.
+    bool scrollView = false;
 };
 
 // A drawn staff name (bounds in 1/64 MVPU).
@@ -181,6 +189,9 @@ class IMTReportTable {
 public:
     bool DrawPage(int16_t page, int32_t listOption, const RECT* clip, bool draw, int32_t layoutMode,
                   const PageRange* range, bool setPageHeight);
+    // The scroll view: the piece as one endless system from the measure, up to the visible rectangle's right edge
+    // (page units at the zoom) or to the end.
+    bool DrawScrollView(int16_t measure, const RECT* visible, bool draw, uint16_t list, float zoom);
     void ResetReports();
 
     int16_t page = 0;
@@ -193,6 +204,8 @@ public:
     std::vector<PageTextReport> pageTexts;
     // The pages the page view shows, as the last arrangement placed them.
     std::vector<Page_Object> pageObjects;
+    // What the page view's last complete drawing recorded, replayed by its paints until the next rebuild.
+    DISPLIST displayList;
     std::vector<MeasureTextReport> measureTexts;
 };
 IMTReportTable& GetCurrentReportTable();

@@ -1,5 +1,7 @@
 #include "Mensor/Graf/Drvr/StemDrawing.h"
 
+#include "Mensor/Graf/Drvr/SpecialToolsHandles.h"
+
 #include "Mensor/Edit/Entr/EntryDetailGroups.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentOptions.h"
@@ -220,6 +222,7 @@ void ApplyStemAlteration(const TENTRY& entry, EntryGraphics& g, bool beamed) {
     if (!(entry.ef & EntryFlag::StemAlterations) ||
         !LoadEntryDetailInci(beamed ? DetailTag::StemEndOffsets : DetailTag::StemAlter, entry.entnum, 0, &r))
         return;
+    g.stemAlteration = beamed ? DetailTag::StemEndOffsets : DetailTag::StemAlter;
     g.firstTip += r.upTip;
     g.secondTip += r.downTip;
     g.stemShift[0] = static_cast<int8_t>(static_cast<uint16_t>(r.shifts) >> 8) * 64;
@@ -314,8 +317,8 @@ bool CalcStemTips(const TENTRY& entry, EntryGraphics& g, float ratio) {
     const uint32_t staffSetting = entry.layout.flags & (SecondFlag::StemsUp | SecondFlag::StemsDown);
     if (!(entry.ef & EntryFlag::StemFixed) && staffSetting)
         up = staffSetting == SecondFlag::StemsUp;
-    else if (entry.IsGrace() ||
-             (entry.ef & (EntryFlag::StemFixed | EntryDrawBits::SplitStem | EntryDrawBits::BothStems)))
+    else if (entry.IsGrace() || (entry.ef & (EntryFlag::StemFixed | EntryDrawBits::SplitStem |
+                                             EntryDrawBits::BothStems | EntryFlag::Voice2 | EntryFlag::Voice2Launch)))
         up = (entry.ef & EntryFlag::StemUp) != 0;
     else
         up = (top - middle) < (middle - bottom);
@@ -325,12 +328,15 @@ bool CalcStemTips(const TENTRY& entry, EntryGraphics& g, float ratio) {
     const bool shortValue = entry.dura < kQuarter || entry.IsGrace();
     const int32_t e = (top <= middle || shortValue) ? normal : shortened;
     const int32_t d = (bottom < middle - 1 && !shortValue) ? shortened : normal;
-    g.firstTip = top + e;
-    g.secondTip = bottom - d;
+    int32_t upTip = top + e;
+    int32_t downTip = bottom - d;
     if (!entry.IsGrace() && !IsEntryAllCrossStaff(entry)) {
-        g.firstTip = std::max(g.firstTip, middle);
-        g.secondTip = std::min(g.secondTip, middle);
+        upTip = std::max(upTip, middle);
+        downTip = std::min(downTip, middle);
     }
+    // A reversed stem points the other way and reaches that way's tip.
+    g.firstTip = FirstStemUp(entry) ? upTip : downTip;
+    g.secondTip = SecondStemUp(entry) ? upTip : downTip;
     return up;
 }
 
@@ -343,12 +349,12 @@ bool DrawStems(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureCo
     const bool both = (entry.ef & EntryDrawBits::BothStems) != 0 || split;
     const bool first = (entry.ef & EntryFlag::StemUp) || both;
     const bool second = !(entry.ef & EntryFlag::StemUp) || both;
-    // Each stem starts at its group's note nearest the notes' far side, where the glyph's stem connection says.
-    auto start = [&](bool upward) -> float {
+    // Each stem starts at its group's note nearest the notes' far side, where the glyph's stem connection says:
+    // an upward stem at the lowest note of its group, a downward one at the highest.
+    auto start = [&](bool upward, int group) -> float {
         if (g.noteCount == 0)
             return static_cast<float>(upward ? g.BottomNote() : g.TopNote());
-        // An upward stem starts at the lowest note of its group, a downward one at the highest.
-        const int k = StemGroupNote(entry, g, split ? (upward ? 1 : 0) : -1, !upward);
+        const int k = StemGroupNote(entry, g, split ? group : -1, !upward);
         return static_cast<float>(g.heads[k].y) + static_cast<float>(g.heads[k].stemConnect[upward ? 0 : 1]) / 64.0f;
     };
     const DOCOPTIONBLOCK& o = GetDocOptions();
@@ -361,53 +367,98 @@ bool DrawStems(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureCo
     StemPen(*c);
     const float origin = static_cast<float>(ctx.left);
     // A stem with a custom shape draws the shape instead of its line (shape drawing belongs to the shape library).
-    if (first && !HasCustomStemShape(entry.entnum, entry.ef, true)) {
-        const float x =
-            origin + static_cast<float>(entry.xpos) + static_cast<float>(g.rightExtent + g.stemShift[0]) / 64.0f;
+    auto stem = [&](bool upward, int group, int32_t tip) {
+        const int side = upward ? 0 : 1;
+        const int32_t offset = (upward ? g.rightExtent : g.leftExtent) + g.stemShift[side];
+        const float from = start(upward, group) + static_cast<float>(g.stemStartAdjust[side]);
+        const bool shaped = HasCustomStemShape(entry.entnum, entry.ef, upward);
+        if (IsSpecialToolsCollecting()) {
+            StemHandle handle;
+            handle.entry = entry.entnum;
+            handle.x = static_cast<int32_t>(entry.xpos) * 64 + offset;
+            handle.start = RoundToInt(from * 64.0f);
+            handle.kind = shaped ? (upward ? kUpStemShape : kDownStemShape)
+                                 : (g.stemAlteration != 0 ? g.stemAlteration : kPlainStemHandle);
+            handle.upward = upward;
+            RecordStemHandle(handle);
+        }
+        if (shaped)
+            return;
+        const float x = origin + static_cast<float>(entry.xpos) + static_cast<float>(offset) / 64.0f;
+        const float sign = upward ? 1.0f : -1.0f;
         // A stem into a beam ends inside the beam, not on its edge.
-        c->VerticalLineWithBounds(x, start(true) + static_cast<float>(g.stemStartAdjust[0]) + gap,
-                                  static_cast<float>(firstTip) - beamHalf, 4);
-    }
-    if (second && !HasCustomStemShape(entry.entnum, entry.ef, false)) {
-        const float x =
-            origin + static_cast<float>(entry.xpos) + static_cast<float>(g.leftExtent + g.stemShift[1]) / 64.0f;
-        c->VerticalLineWithBounds(x, start(false) + static_cast<float>(g.stemStartAdjust[1]) - gap,
-                                  static_cast<float>(secondTip) + beamHalf, 3);
-    }
+        c->VerticalLineWithBounds(x, from + sign * gap, static_cast<float>(tip) - sign * beamHalf, upward ? 4 : 3);
+    };
+    if (first)
+        stem(FirstStemUp(entry), 1, firstTip);
+    if (second)
+        stem(SecondStemUp(entry), 0, secondTip);
     return first;
+}
+
+// The flags of the entry's first or second stem at its tip, in the stem's direction; the tip moves to the last
+// flag. A stem drawn as a custom shape gets none.
+static void DrawFlagsOfStem(const TENTRY& entry, EntryGraphics& g, const StaffMeasureContext& ctx, bool firstStem,
+                            bool slash) {
+    const bool upward = firstStem ? FirstStemUp(entry) : SecondStemUp(entry);
+    if (HasCustomStemShape(entry.entnum, entry.ef, upward))
+        return;
+    const float stemWidth = static_cast<float>(GetDocOptions().stemLineWidth) / 64.0f;
+    const float x0 = static_cast<float>(ctx.left + entry.xpos);
+    int32_t& tip = firstStem ? g.firstTip : g.secondTip;
+    const int32_t offset = upward ? g.rightExtent : g.leftExtent;
+    if (slash)
+        DrawGraceSlash(static_cast<int32_t>(entry.xpos) * 64 + offset, tip, ctx, upward);
+    const float x = x0 + static_cast<float>(offset + g.stemShift[upward ? 0 : 1]) / 64.0f - (upward ? stemWidth : 0);
+    tip = RoundToInt(upward ? DrawUpStemFlags(entry.dura, x, static_cast<float>(tip))
+                            : DrawDownStemFlags(entry.dura, x, static_cast<float>(tip)));
+}
+
+bool FirstStemUp(const TENTRY& entry) {
+    return !(entry.ef & EntryDrawBits::FirstStemReversed);
+}
+
+bool SecondStemUp(const TENTRY& entry) {
+    return (entry.ef & EntryDrawBits::SecondStemReversed) != 0;
+}
+
+int32_t FirstStemTipNote(const TENTRY& entry, const EntryGraphics& g, float ratio) {
+    const bool split = (entry.ef & EntryDrawBits::SplitStem) && g.noteCount > 0;
+    if (!(entry.ef & EntryDrawBits::FirstStemReversed))
+        return split ? g.heads[StemGroupNote(entry, g, 1, true)].y : g.TopNote();
+    const int32_t bottom = split ? g.heads[StemGroupNote(entry, g, 1, false)].y : g.BottomNote();
+    return bottom - ScaledOption(GetDocOptions().reversedStemTipDistance, ratio);
+}
+
+int32_t SecondStemTipNote(const TENTRY& entry, const EntryGraphics& g, float ratio) {
+    const bool split = (entry.ef & EntryDrawBits::SplitStem) && g.noteCount > 0;
+    if (!(entry.ef & EntryDrawBits::SecondStemReversed))
+        return split ? g.heads[StemGroupNote(entry, g, 0, false)].y : g.BottomNote();
+    const int32_t top = split ? g.heads[StemGroupNote(entry, g, 0, true)].y : g.TopNote();
+    return top + ScaledOption(GetDocOptions().reversedStemTipDistance, ratio);
 }
 
 void DrawStemFlags(const TENTRY& entry, EntryGraphics& g, const StaffMeasureContext& ctx) {
     if (!StemsShown() || entry.IsRest() || entry.dura >= kQuarter)
         return;
-    const float stemWidth = static_cast<float>(GetDocOptions().stemLineWidth) / 64.0f;
-    const float x0 = static_cast<float>(ctx.left + entry.xpos);
     const bool both = (entry.ef & (EntryDrawBits::SplitStem | EntryDrawBits::BothStems)) != 0;
-    if (both) {
-        // Both stems: flags at each tip, none on a stem drawn as a custom shape.
-        if (!HasCustomStemShape(entry.entnum, entry.ef, true))
-            g.firstTip = RoundToInt(
-                DrawUpStemFlags(entry.dura, x0 + static_cast<float>(g.rightExtent + g.stemShift[0]) / 64.0f - stemWidth,
-                                static_cast<float>(g.firstTip)));
-        if (!HasCustomStemShape(entry.entnum, entry.ef, false))
-            g.secondTip =
-                RoundToInt(DrawDownStemFlags(entry.dura, x0 + static_cast<float>(g.leftExtent + g.stemShift[1]) / 64.0f,
-                                             static_cast<float>(g.secondTip)));
+    const bool first = both || (entry.ef & EntryFlag::StemUp);
+    // The grace slash goes on the first stem that gets flags.
+    if (first)
+        DrawFlagsOfStem(entry, g, ctx, true, entry.IsGrace());
+    if (both || !first)
+        DrawFlagsOfStem(entry, g, ctx, false, entry.IsGrace() && !first);
+}
+
+void DrawFlagsAtBeamLine(const TENTRY& entry, EntryGraphics& g, const StaffMeasureContext& ctx, bool firstLine) {
+    if (!(entry.display & EntryDrawFlag::BeamMember) || !entry.IsNote() || entry.dura >= kQuarter || !StemsShown() ||
+        !(entry.layout.flags & SecondFlag::ShowsStem))
         return;
-    }
-    if (HasCustomStemShape(entry.entnum, entry.ef, (entry.ef & EntryFlag::StemUp) != 0))
-        return;
-    if (entry.ef & EntryFlag::StemUp) {
-        const float x = x0 + static_cast<float>(g.rightExtent + g.stemShift[0]) / 64.0f - stemWidth;
-        if (entry.IsGrace())
-            DrawGraceSlash(static_cast<int32_t>(entry.xpos) * 64 + g.rightExtent, g.firstTip, ctx, true);
-        g.firstTip = RoundToInt(DrawUpStemFlags(entry.dura, x, static_cast<float>(g.firstTip)));
-    } else {
-        const float x = x0 + static_cast<float>(g.leftExtent + g.stemShift[1]) / 64.0f;
-        if (entry.IsGrace())
-            DrawGraceSlash(static_cast<int32_t>(entry.xpos) * 64 + g.leftExtent, g.secondTip, ctx, false);
-        g.secondTip = RoundToInt(DrawDownStemFlags(entry.dura, x, static_cast<float>(g.secondTip)));
-    }
+    DrawFlagsOfStem(entry, g, ctx, firstLine, false);
+    // The stem ends at the flag, not inside a beam's thickness as the group's other stems do.
+    const int32_t half = RoundToInt(static_cast<float>(GetDocOptions().beamThickness) / 128.0f);
+    const bool upward = firstLine ? FirstStemUp(entry) : SecondStemUp(entry);
+    (firstLine ? g.firstTip : g.secondTip) += upward ? half : -half;
 }
 
 void DrawEntryStem(const TENTRY& entry, EntryGraphics& g, const StaffMeasureContext& ctx) {
@@ -432,6 +483,20 @@ void DrawGraceSlash(int32_t stemX64, int32_t y, const StaffMeasureContext& ctx, 
     const int32_t y1 = stemUp ? y - RoundToInt(0.18L * grace) : y + RoundToInt(0.30L * grace);
     c->SetPenAndRealize(2, static_cast<float>(o.graceT78W0) / 64.0f, 0, 0, 0);
     c->LineWithBounds(float(x0), float(y0), float(x1), float(y1));
+}
+
+// The special tools grab the dots of a note (or of a rest: the slot without a note) of the layer they work on.
+static void OfferDotHandle(const TENTRY& entry, int noteId, float firstX, float end, float y,
+                           const StaffMeasureContext& ctx) {
+    if (!IsDrawingNow() || !IsSpecialToolsCollecting())
+        return;
+    DotHandle handle;
+    handle.entry = entry.entnum;
+    handle.noteId = static_cast<int16_t>(noteId);
+    handle.firstX = RoundToInt(firstX) - ctx.left;
+    handle.lastEnd = RoundToInt(end) - ctx.left;
+    handle.y = RoundToInt(y);
+    RecordDotHandle(handle);
 }
 
 int32_t DrawEntryDots(int32_t rightX, const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx,
@@ -467,11 +532,14 @@ int32_t DrawEntryDots(int32_t rightX, const TENTRY& entry, const EntryGraphics& 
                            own.noteId == noteId;
         float x = static_cast<float>(ctx.left + startX + (moved ? own.x : 0));
         const float spacing = static_cast<float>(moved ? own.spacing : o.dotT35W1);
+        const float dotY = static_cast<float>(y + o.dotT82W1 + (moved ? own.y : 0));
+        const float firstX = x;
+        float end = x;
         for (int k = 0; k < n; ++k) {
-            const float dotY = static_cast<float>(y + o.dotT82W1 + (moved ? own.y : 0));
-            float end = IsDrawingNow() ? DrawMusicGlyph(dot, x, dotY) : x + dotWidth;
+            end = IsDrawingNow() ? DrawMusicGlyph(dot, x, dotY) : x + dotWidth;
             x = end + spacing;
         }
+        OfferDotHandle(entry, noteId, firstX, end, dotY, ctx);
         if (!moved)
             rightmost = std::max(rightmost, RoundToInt(x) - ctx.left);
     }
@@ -516,6 +584,12 @@ void DrawRest(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureCon
     const int16_t dots = CountDurationDots(entry.dura);
     float dx = end + static_cast<float>(o.dotT82W0);
     const float dy = static_cast<float>(y + o.dotT82W1 + kStaffStep);
-    for (int k = 0; k < dots; ++k)
-        dx = DrawMusicGlyph(GetMusicCharacters()[symDot], dx, dy) + static_cast<float>(o.dotT35W1);
+    const float firstX = dx;
+    float dotEnd = dx;
+    for (int k = 0; k < dots; ++k) {
+        dotEnd = DrawMusicGlyph(GetMusicCharacters()[symDot], dx, dy);
+        dx = dotEnd + static_cast<float>(o.dotT35W1);
+    }
+    if (dots > 0)
+        OfferDotHandle(entry, kSlotWithoutId, firstX, dotEnd, dy, ctx);
 }

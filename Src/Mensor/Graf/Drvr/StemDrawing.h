@@ -34,6 +34,17 @@ bool DrawStems(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureCo
                int32_t firstTip, int stemKind);
 // The flags at the stem tips of an unbeamed entry (and the grace slash).
 void DrawStemFlags(const TENTRY& entry, EntryGraphics& g, const StaffMeasureContext& ctx);
+// The flags of a beamed chord's first (upper line) or second (lower line) stem at its tip on that beam line, where
+// the group draws no beam (a lone chord with two stems); the tip moves so that the stem reaches the last flag.
+void DrawFlagsAtBeamLine(const TENTRY& entry, EntryGraphics& g, const StaffMeasureContext& ctx, bool firstLine);
+// The first stem points up unless reversed; the second points down unless reversed.
+bool FirstStemUp(const TENTRY& entry);
+bool SecondStemUp(const TENTRY& entry);
+// The note at the far end of the first (second) stem as beams see it: the top (bottom) note of its group; for a
+// reversed stem the other end of its group, less (plus) the reversed-stem tip distance, so that it leaves the beam
+// on its side alone.
+int32_t FirstStemTipNote(const TENTRY& entry, const EntryGraphics& g, float ratio);
+int32_t SecondStemTipNote(const TENTRY& entry, const EntryGraphics& g, float ratio);
 // The stem step of an unbeamed entry: the user's stem alteration, flags, then the stems.
 void DrawEntryStem(const TENTRY& entry, EntryGraphics& g, const StaffMeasureContext& ctx);
 // Reads the entry's stem alteration (a stem-alteration record, or in a beamed group the stem-end offsets) into the

@@ -137,6 +137,9 @@ void SetUseAlternateColor(bool on) {
 void SetCurrentDrawingLayer(int16_t layer) {
     colors.layer = layer;
 }
+int16_t GetCurrentDrawingLayer() {
+    return colors.layer;
+}
 
 COLORREF LightenColor(COLORREF c, int16_t p) {
     if (p <= 0)

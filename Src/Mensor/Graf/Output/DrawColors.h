@@ -54,6 +54,7 @@ int16_t GetHiddenTextShade();
 void SetHiddenTextShade(int16_t shade);
 // The layer the notation drawing is drawing (0-3).
 void SetCurrentDrawingLayer(int16_t layer);
+int16_t GetCurrentDrawingLayer();
 // Puts colours, table and flags back as at start.
 void ResetDrawColors();
 // The screen/printer context notes a colour it set on the device itself.

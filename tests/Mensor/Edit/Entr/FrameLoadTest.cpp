@@ -5,6 +5,10 @@
 #include "Mensor/Edit/Entr/FrameRecord.h"
 #include "Mensor/File/EditTransactions.h"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 namespace {
 
 constexpr int16_t kStaff = 1;
@@ -220,6 +224,57 @@ TEST_F(FrameLoadTest, EntryCountsAndCopiesKeepTheEndMarker) {
     ASSERT_TRUE(graph.SetEntryCount(2));
     EXPECT_FALSE(graph.entries[2].IsValid());
     EXPECT_EQ(graph.entries[2].noteOrigins.Get(), nullptr);
+}
+
+// Whether an entry holds what a new one holds (the members a graph's users read).
+bool IsNewEntry(const TENTRY& entry) {
+    const TENTRY fresh;
+    bool same =
+        entry.entnum == 0 && entry.ef == 0 && entry.xef == 0 && entry.dura == 0 && entry.elldur == 0 &&
+        entry.numNotes == 0 && entry.display == fresh.display && entry.respelled == 0 && entry.noteMarks == 0 &&
+        entry.layout.flags == fresh.layout.flags && entry.layout.widthUnit == fresh.layout.widthUnit &&
+        entry.layout.clef == 0 &&
+        std::equal(std::begin(entry.layout.bounds), std::end(entry.layout.bounds), std::begin(fresh.layout.bounds)) &&
+        entry.tablature.Get() == nullptr && entry.noteOrigins.Get() == nullptr &&
+        entry.tablaturePositions.Get() == nullptr && entry.noteDetails.Get() == nullptr;
+    for (int i = 0; i < kMaxEntryNotes; ++i)
+        same = same && entry.notes[i].flags == 0 && entry.notes[i].tcd == 0 && entry.storedNotes[i].flags == 0 &&
+               entry.layout.notePositions[i] == 0;
+    return same;
+}
+
+TEST_F(FrameLoadTest, GraphsMadeAfterOthersStartFromNewEntries) {
+    // Graphs of every size filled with everything an entry holds, then dropped; their blocks may serve again.
+    for (int size : {1, 8, 40, 100}) {
+        std::vector<TGRAF> graphs(3);
+        for (TGRAF& graph : graphs) {
+            ASSERT_EQ(graph.AppendEntries(size), 0);
+            for (int i = 0; i <= size; ++i) {
+                TENTRY& entry = graph.entries[i];
+                entry.entnum = 99;
+                entry.ef = EntryFlag::Valid | EntryFlag::Note;
+                entry.ReserveNotes(kMaxEntryNotes);
+                entry.layout.flags = 0;
+                entry.layout.bounds[0] = 5;
+                entry.layout.notePositions[3] = 8;
+                entry.respelled = 3;
+                entry.tablature.Ensure(2);
+            }
+        }
+    }
+    for (int size : {0, 8, 20}) {
+        TGRAF graph;
+        ASSERT_EQ(graph.AppendEntries(size), 0);
+        for (int i = 0; i <= size; ++i)
+            EXPECT_TRUE(IsNewEntry(graph.entries[i])) << size << " " << i;
+    }
+    StoreLayer(kStaff, kMeasure, 0, {Note(QUARTER), Rest(HALF)});
+    TGRAF loaded;
+    ASSERT_TRUE(loaded.LoadLayer(kStaff, kMeasure, 0));
+    ASSERT_EQ(loaded.GetEntryCount(), 2);
+    EXPECT_TRUE(IsNewEntry(loaded.entries[2]));
+    EXPECT_EQ(loaded.entries[1].notes[1].flags, 0u);
+    EXPECT_EQ(loaded.entries[0].layout.bounds[0], TENTRY().layout.bounds[0]);
 }
 
 TEST_F(FrameLoadTest, ScratchEntriesVanishWithTheGraph) {

@@ -119,6 +119,45 @@ void StemsAndNoteheads(ScoreBuilder& b) {
              Note(EIGHTH, {NoteStep(1), NoteStep(5)}, bothStems), Rest(QUARTER), Rest(HALF)});
 }
 
+// Reversed stems: an eighth whose up stem is turned down and one whose down stem is turned up, each with its flag;
+// a lone split-stem chord in a beamed group, with a flag on the stem away from the beam; a note high above an
+// up-stemmed beam whose reversed stem hangs down to it.
+void ReversedStems(ScoreBuilder& b) {
+    b.Measures(2).Staff(1);
+    const uint32_t fixedUp = EntryFlag::StemFixed | EntryFlag::StemUp;
+    EntrySpec split =
+        WithNoteFlags(Note(EIGHTH, {NoteStep(1), NoteStep(5)}), NoteDrawBits::SecondStemGroup, {NoteStep(5)});
+    split.flags |= EntryDrawBits::SplitStem;
+    const uint32_t alone = EntryDrawBits::BeamStart;
+    b.Layer(1, 1, 0,
+            {Note(EIGHTH, {NoteStep(2)}, fixedUp | EntryDrawBits::FirstStemReversed | alone),
+             Note(EIGHTH, {NoteStep(6)}, EntryFlag::StemFixed | EntryDrawBits::SecondStemReversed | alone),
+             Rest(QUARTER), Note(EIGHTH, {NoteStep(0)}, alone), split, Note(EIGHTH, {NoteStep(2)}),
+             Note(EIGHTH, {NoteStep(3)})});
+    b.Layer(1, 2, 0,
+            {Note(EIGHTH, {NoteStep(0)}, fixedUp | EntryDrawBits::BeamStart),
+             Note(EIGHTH, {NoteStep(12)}, fixedUp | EntryDrawBits::FirstStemReversed),
+             Note(EIGHTH, {NoteStep(1)}, fixedUp), Note(EIGHTH, {NoteStep(2)}, fixedUp), Rest(HALF)});
+}
+
+// A second voice chained to the first entry of the upper voice: the upper voice's eighths beam over the chained
+// run, and the run (stems down) beams on its own. The second measure's chain starts at an unbeamed half note. In
+// the third, damaged, chained entries follow no chain start: they are drawn as the layer's own.
+void ChainedEntries(ScoreBuilder& b) {
+    b.Measures(3).Staff(1);
+    const uint32_t up = EntryFlag::StemFixed | EntryFlag::StemUp;
+    const uint32_t down = EntryFlag::StemFixed | EntryFlag::Voice2;
+    b.Layer(1, 1, 0,
+            {Note(EIGHTH, {NoteStep(9)}, up | EntryFlag::Voice2Launch | EntryDrawBits::BeamStart),
+             Note(QUARTER, {NoteStep(0)}, down), Note(EIGHTH, {NoteStep(1)}, down | EntryDrawBits::BeamStart),
+             Note(EIGHTH, {NoteStep(2)}, down), Note(HALF, {NoteStep(3)}, down), Note(EIGHTH, {NoteStep(10)}, up),
+             Note(EIGHTH, {NoteStep(11)}, up), Note(EIGHTH, {NoteStep(12)}, up), Note(HALF, {NoteStep(11)}, up)});
+    b.Layer(1, 2, 0,
+            {Note(HALF, {NoteStep(9)}, up | EntryFlag::Voice2Launch), Note(HALF, {NoteStep(2)}, down),
+             Note(HALF, {NoteStep(1)}, down), Note(HALF, {NoteStep(7)}, up)});
+    b.Layer(1, 3, 0, {Note(HALF, {NoteStep(4)}, down), Note(HALF, {NoteStep(5)}, down)});
+}
+
 // The custom upward stem of the fourth entry and the changed noteheads of the fifth.
 void ChangeStemsAndNoteheads() {
     TGRAF graph = LoadedLayer(1, 1, 0);
@@ -186,6 +225,8 @@ TEST_F(EntryDrawingTest, SmallScoresDrawTheirNotesAsExpected) {
              ASSERT_TRUE(piano.Save(1, kScoreIUList));
          }},
         {"StemsAndNoteheads", StemsAndNoteheads, ChangeStemsAndNoteheads},
+        {"ReversedStems", ReversedStems, [] {}},
+        {"ChainedEntries", ChainedEntries, [] {}},
     };
     for (const NotationScore& score : scores) {
         SCOPED_TRACE(score.name);

@@ -69,6 +69,13 @@ TEST_F(EntryPassesTest, AColouredNoteheadEndsInItsPitchClassColourAndAFadedEntry
     EXPECT_EQ(Count(drawn, "R = 0.89, G = 0.11, B = 0.28"), 2);
     // Black lightened by three quarters.
     EXPECT_EQ(Count(drawn, "R = 0.75, G = 0.75, B = 0.75"), 1);
+    // The hidden-item shade setting lightens faded layers too.
+    const int16_t shade = GetHiddenTextShade();
+    SetHiddenTextShade(50);
+    const std::string half =
+        DrawLayer([](LAYERGRAFS& layers) { layers.Current().GetEntry(2)->display |= EntryDrawFlag::Faded; });
+    SetHiddenTextShade(shade);
+    EXPECT_EQ(Count(half, "R = 0.50, G = 0.50, B = 0.50"), 1);
 
     GetNoteheadColorTable().SetOn(false);
     SaveNoteheadColorTable();

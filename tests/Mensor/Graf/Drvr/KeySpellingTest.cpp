@@ -153,7 +153,7 @@ TEST_F(KeySpellingTest, ACustomKeyCountsItsOwnDivisionsAndAlterationUnits) {
 
 // The spelled tone code against the Part's steps over the key's diatonic value: every key number from the lowest
 // to the highest, every request, in the built-in keys, in built-in keys under document attributes of their own
-// (and a copy of one), and in a key of 24 divisions.
+// (and a copy of one) or another middle C, and in a key of 24 divisions.
 TEST_F(KeySpellingTest, SpelledToneCodesFollowTheDiatonicValueOfEveryKeyNumber) {
     std::vector<KeySigInfo> keys;
     for (int format = 0; format <= 1; ++format)
@@ -165,6 +165,13 @@ TEST_F(KeySpellingTest, SpelledToneCodesFollowTheDiatonicValueOfEveryKeyNumber) 
         keys.emplace_back(KeyWord(kMajorKeyFormat, count));
     const KeySigInfo copied = keys.back();
     keys.push_back(copied);
+    // Another middle C alone keeps the key's shared cells, read from another origin.
+    const int16_t minor[6] = {0, 50};
+    ASSERT_TRUE(SaveOtherInci(OtherTag::KeySigAttrib, kMinorKeyFormat, 0, minor));
+    for (int count : {-2, 4})
+        keys.emplace_back(KeyWord(kMinorKeyFormat, count));
+    const KeySigInfo minorCopy = keys.back();
+    keys.push_back(minorCopy);
     constexpr uint16_t kFormat = 0x4003;
     const int16_t format[6] = {24, 7};
     ASSERT_TRUE(SaveOtherInci(OtherTag::KeyFormat, kFormat, 0, format));
@@ -176,6 +183,7 @@ TEST_F(KeySpellingTest, SpelledToneCodesFollowTheDiatonicValueOfEveryKeyNumber) 
     ASSERT_TRUE(SaveOtherIncis(OtherTag::KeyMap, kFormat, 0, 8, map.data()));
     keys.emplace_back(kFormat);
     EXPECT_EQ(keys[32].GetAttributes().harmRefer, 3);
+    EXPECT_EQ(keys[36].GetAttributes().middleCKey, 50);
 
     std::vector<int> keyNumbers = {INT16_MIN, INT16_MIN + 1, INT16_MAX - 1, INT16_MAX};
     for (int n = -200; n <= 300; ++n)

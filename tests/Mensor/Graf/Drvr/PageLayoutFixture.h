@@ -21,6 +21,7 @@
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/TextFontNames.h"
 #include "Platform/Gdi/GdiDevice.h"
+#include "support/Mensor/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
 
@@ -64,14 +65,7 @@ protected:
     // The room before and after a measure's music that documents usually give.
     void SetUp() override {
         ScoreTest::SetUp();
-        SetDefaultMeasureFrontSpace(24);
-        SetDefaultMeasureBackSpace(12);
-        // The document names its fonts, so that texts naming a font find the installed face.
-        const char* names[] = {DefaultMusicFontName, "Times New Roman", "Arial", "Courier New"};
-        const uint16_t encodings[] = {0x2002, 0x2000, 0x2000, 0x2000}; // symbol, then ANSI character sets
-        for (int16_t font = 0; font < 4; ++font)
-            ASSERT_EQ(TextFontNames::FindOrAddFontName(encodings[font], names[font], font), font);
-        RegisterPageLayoutInsertSources();
+        SetUpPageLayoutDocument();
     }
     void TearDown() override {
         if (dc && GetGState().current && GetGState().current->IsDrawing())

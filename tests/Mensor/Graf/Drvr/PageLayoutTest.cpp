@@ -2,6 +2,8 @@
 
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/MusicCharacters.h"
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/File/UndoState.h"
 #include "Mensor/Graf/Drvr/AltNotation.h"
 #include "Mensor/Graf/Drvr/BracketShapes.h"
@@ -636,6 +638,67 @@ TEST_F(PageLayoutTest, AStaffTheSystemLeavesOutShowsAsAMarkerWhileTheStaffToolIs
     }
     SetStaffToolActive(false);
     GetHiddenStaffMarkers().clear();
+}
+
+TEST_F(PageLayoutTest, TheScrollViewDrawsThePieceAsOneEndlessSystem) {
+    ScoreBuilder b;
+    b.Measures(12).Staff(1).Staff(2);
+    for (int16_t m = 1; m <= 12; ++m)
+        b.Layer(1, m, 0, Quarters({0, 2, 4, 7}));
+    RespaceDocument();
+    BeginBitmap(72);
+    IMTReportTable& table = GetCurrentReportTable();
+    struct Case {
+        int16_t start;
+        LONG right; // 0: no visible rectangle
+        int16_t first, last;
+    } cases[] = {{1, 0, 1, 12}, {5, 0, 5, 12}, {1, 1200, 1, 3}, {12, 0, 12, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " to " + std::to_string(c.right));
+        const RECT visible{0, 0, c.right, -1000};
+        ASSERT_TRUE(table.DrawScrollView(c.start, c.right ? &visible : nullptr, true, kScoreIUList, 100));
+        ASSERT_EQ(table.systems.size(), 1u);
+        const StaffSystemInfo& endless = table.systems.front();
+        ASSERT_FALSE(endless.measures.empty());
+        EXPECT_EQ(endless.measures.front().measure, c.first);
+        EXPECT_EQ(endless.measures.back().measure, c.last);
+        for (size_t i = 1; i < endless.measures.size(); ++i)
+            EXPECT_GE(endless.measures[i].x, endless.measures[i - 1].x + endless.measures[i - 1].width);
+        // Measures keep their own widths: the last is not stretched to any edge.
+        EXPECT_EQ(endless.measures.back().width, endless.measures.front().width);
+        EXPECT_EQ(GetGState().uniformZoom, 100) << "the scale is restored";
+    }
+    EXPECT_FALSE(table.DrawScrollView(13, nullptr, true, kScoreIUList, 100)) << "no such measure";
+
+    DISPLIST list;
+    list.BeginRecording(100);
+    const RECT visible{0, 0, 700, -1000};
+    table.DrawScrollView(1, &visible, true, kScoreIUList, 100);
+    list.EndRecording();
+    ExpectMatchesFile(list.Dump("scroll view"), "Mensor/Graf/Drvr/expected/ScrollView.txt");
+    dc->WritePng("layout-ScrollView.png");
+}
+
+TEST_F(PageLayoutTest, SplitPositionsGiveTheLastDistanceThatFits) {
+    ScoreBuilder().Measures(3).Staff(1);
+    const int16_t first[6] = {120, 0, 300, 480, 0, 0}, second[6] = {700, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(SaveOtherInci(OtherTag::SplitPoints, 2, 0, first));
+    ASSERT_TRUE(SaveOtherInci(OtherTag::SplitPoints, 2, 1, second));
+    struct Case {
+        int16_t start, measure;
+        int32_t space;
+        int16_t distance;
+    } cases[] = {
+        {0, 2, 1000, 700},                    // none exceeds the space: the last
+        {0, 2, 400, 300},                     // 480 exceeds it: the one before
+        {0, 2, 100, 120},                     // the first exceeds it: that one
+        {300, 2, 200, 180},                   // positions at or before the start are passed over
+        {300, 2, 100, 180}, {700, 2, 500, 0}, // nothing after the start
+        {0, 3, 500, 0},                       // a measure without positions
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetSplitPosition(c.start, c.measure, c.space), c.distance)
+            << c.start << " " << c.measure << " " << c.space;
 }
 
 // The measure-repeat symbols stand for their layer's music: one per measure of a one-bar repeat, one per pair of

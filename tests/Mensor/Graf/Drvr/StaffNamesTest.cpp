@@ -7,6 +7,7 @@
 #include "Mensor/Nutx/TextInserts.h"
 #include "Mensor/Util/Uuid.h"
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -181,4 +182,34 @@ TEST_F(PageLayoutTest, StaffNameInsertsShowTheNamesOfTheStaves) {
     std::u16string selfName;
     ASSERT_TRUE(GetTextInsertSources().StaffName(2, true, selfName));
     EXPECT_EQ(Utf8(selfName), "Fl. E 2");
+}
+
+// The first system shows full names, later ones the abbreviated names at their own position or the default names'
+// short form; none runs off the page's left edge.
+TEST_F(PageLayoutTest, LaterSystemsShowAbbreviatedNamesWithinThePage) {
+    ScoreBuilder b;
+    b.Measures(4).Staff(1).Staff(2).Staff(3);
+    MSPEC start(3);
+    start.meflag |= MeasureFlag::NewSystem;
+    ASSERT_TRUE(start.Save());
+    NameStaff(1, u"Flute", u"Fl.");
+    NameStaff(2, u"Oboe");
+    NamePos own;
+    own.Set(-40, -10, true, 1, 1, false);
+    ASSERT_TRUE(own.SaveStaffAbbreviated(1));
+    RespaceDocument();
+
+    BeginBitmap(72);
+    SetShowDefaultStaffNames(true);
+    const std::string dump = DrawAndDump(1);
+    std::string names;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("MARKER_SYSTEM") != std::string::npos || line.find("DRAWUSTRING") != std::string::npos)
+            names += line.substr(line.find("DLDATA")) + "\n";
+    ExpectMatchesFile(names, "Mensor/Graf/Drvr/expected/StaffNamesOfLaterSystems.txt");
+    const IMTReportTable& table = GetCurrentReportTable();
+    ASSERT_EQ(table.staffNames.size(), 6u);
+    for (const StaffNameReport& report : table.staffNames)
+        EXPECT_GE(report.bounds.left, 0) << "system " << report.system << " staff " << report.staff;
 }

@@ -134,6 +134,14 @@ void ChordAccidentals(ScoreBuilder& b) {
              Note(QUARTER, {Pitch(6, -1)})});
 }
 
+// A document whose treble row is the French violin clef: the clef sits on the bottom line and the notes follow it.
+void DocumentClefs(ScoreBuilder& b) {
+    constexpr int16_t kFrenchViolinClef = 8;
+    GetDocOptions().clefDefs[kTrebleClef] = GetFactoryClefDef(kFrenchViolinClef);
+    b.Measures(1).Staff(1);
+    b.Layer(1, 1, 0, {Note(HALF, {SignStep(4)}), Note(HALF, {SignStep(7)})});
+}
+
 struct SignScore {
     const char* name;
     std::function<void(ScoreBuilder&)> build;
@@ -160,8 +168,9 @@ int PdfInk(const std::string& pdf, const std::string& rendered) {
 
 TEST_F(PageLayoutTest, StaffSignsDrawAsExpectedOnTheScreenAndInAPdf) {
     const SignScore scores[] = {
-        {"KeySignatures", KeySignatures, [] {}},   {"Clefs", Clefs, ClefsFinish},       {"Barlines", Barlines, [] {}},
-        {"TimeSignatures", TimeSignatures, [] {}}, {"Chords", ChordAccidentals, [] {}},
+        {"KeySignatures", KeySignatures, [] {}}, {"Clefs", Clefs, ClefsFinish},
+        {"Barlines", Barlines, [] {}},           {"TimeSignatures", TimeSignatures, [] {}},
+        {"Chords", ChordAccidentals, [] {}},     {"DocumentClefs", DocumentClefs, [] {}},
     };
     for (const SignScore& score : scores) {
         SCOPED_TRACE(score.name);
@@ -176,14 +185,15 @@ TEST_F(PageLayoutTest, StaffSignsDrawAsExpectedOnTheScreenAndInAPdf) {
         ASSERT_TRUE(dc->WritePng(std::string("signs-") + score.name + ".png"));
         GetGState().EndDrawing();
 
+        // A folder of its own: test runs side by side must not render each other's PDF.
+        ScratchFolder scratch;
         static std::string pdfPath;
-        pdfPath = std::string(::testing::TempDir()) + "signs-" + score.name + ".pdf";
+        pdfPath = scratch.File(std::string("signs-") + score.name + ".pdf");
         SetPrinterDCProvider([] { return GdiDC::CreatePdf(pdfPath, 612, 792, 72); });
         ASSERT_TRUE(GetGState().BeginDrawing(100, OutputType::Printer, 1));
         GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
         GetGState().EndDrawing();
-        EXPECT_GT(PdfInk(pdfPath, std::string(::testing::TempDir()) + "signs-" + score.name), 200);
-        std::remove(pdfPath.c_str());
+        EXPECT_GT(PdfInk(pdfPath, scratch.File(std::string("signs-") + score.name)), 200);
     }
 }
 
@@ -213,6 +223,46 @@ TEST_F(PageLayoutTest, MeasuringASignGivesTheWidthDrawingGives) {
     EXPECT_EQ(DrawClef(99, 0, 0, 0, -1, 100, 2000, 100, false, nullptr, nullptr, 0),
               DrawClef(0, 0, 0, 0, -1, 100, 2000, 100, false, nullptr, nullptr, 0))
         << "a damaged clef index draws the treble clef";
+}
+
+// The clef drawn is the current document's row of its clef table, whatever the factory row says.
+TEST_F(PageLayoutTest, ClefsDrawFromTheDocumentsClefTable) {
+    ScoreBuilder().Measures(1).Staff(1);
+    BeginBitmap(72);
+    const auto dump = [](int16_t clef, const ClefDef* definition) {
+        DISPLIST list;
+        list.BeginRecording(100);
+        DrawClef(clef, 0, 0, 0, -1, 100, 2000, 100, true, nullptr, definition, 0);
+        list.EndRecording();
+        return list.Dump("clef");
+    };
+    constexpr int16_t kFrenchViolinClef = 8;
+    ClefDef ownFont = GetFactoryClefDef(kTrebleClef);
+    ownFont.flag = ClefDefFlag::OwnFont;
+    ownFont.font = MENSORFONT{0, 18, 0};
+    ClefDef raised = GetFactoryClefDef(kBassClef);
+    raised.baseAdjust = 768; // half a space
+    struct Case {
+        const char* what;
+        int16_t clef;
+        ClefDef row;
+    } cases[] = {
+        {"the treble row holds the French violin clef", kTrebleClef, GetFactoryClefDef(kFrenchViolinClef)},
+        {"the bass row draws in a font of its own", kBassClef, ownFont},
+        {"the bass row sits half a space higher", kBassClef, raised},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string factory = dump(c.clef, nullptr);
+        const std::string expected = dump(c.clef, &c.row);
+        ASSERT_NE(expected, factory);
+        GetDocOptions().clefDefs[c.clef] = c.row;
+        EXPECT_EQ(dump(c.clef, nullptr), expected);
+        EXPECT_EQ(GetClefDef(c.clef).adjust, c.row.adjust);
+        GetDocOptions().clefDefs[c.clef] = GetFactoryClefDef(c.clef);
+        EXPECT_EQ(dump(c.clef, nullptr), factory);
+    }
+    EXPECT_EQ(&GetClefDef(kClefCount), &GetDocOptions().clefDefs[kTrebleClef]) << "a damaged index: the treble row";
 }
 
 TEST_F(PageLayoutTest, BarlineWidthsFollowTheirStyles) {

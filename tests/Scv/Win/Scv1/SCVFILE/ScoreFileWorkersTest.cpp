@@ -10,12 +10,14 @@
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Scv1/SCVFILE/DefaultPaths.h"
 
+#include "Mensor/File/ClefDef.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/FileKinds.h"
 #include "support/CleanState.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
 
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -74,6 +76,7 @@ TEST_F(ScoreFileWorkersTest, ATemplateOpensUntitledWithoutPathOrHeader) {
     EDOCREC record;
     ASSERT_TRUE(GetDocumentRecord(record, opened));
     EXPECT_EQ(record.untitledNumber, 1);
+    EXPECT_EQ(std::u16string(record.title), u"Untitled1");
     EXPECT_EQ(record.file.path[0], 0);
     EXPECT_EQ(record.dirty, kDocumentUnchanged);
     EXPECT_FALSE(OtherInciExists(OtherTag::FileHeader, 1, 0));
@@ -193,6 +196,19 @@ TEST_F(ScoreFileWorkersTest, ANewDocumentStartsFromTheResetOptionsUntitledAndSav
     ASSERT_GT(plain, fresh);
     ASSERT_TRUE(GetDocumentRecord(record, plain));
     EXPECT_EQ(record.untitledNumber, 0);
+}
+
+TEST_F(ScoreFileWorkersTest, ANewDocumentHasTheClefTableOfTheMusicFontChosenAtStartUp) {
+    for (const char* face : {"Sonata", "Cadenzo"}) {
+        CopyFontDependentOptionTable(face);
+        GetDocOptions().clefDefs[0].baseAdjust = 5;
+        ASSERT_GT(NewEmptyDocument(true, true), 0);
+        const ClefDef* expected = BuiltInClefDefs(face);
+        EXPECT_EQ(std::memcmp(GetDocOptions().clefDefs, expected, sizeof(ClefDef) * kClefCount), 0) << face;
+        GetDocOptions().clefDefs[0].baseAdjust = 5;
+        LoadDocumentOptions(); // and the new document's records hold it
+        EXPECT_EQ(std::memcmp(GetDocOptions().clefDefs, expected, sizeof(ClefDef) * kClefCount), 0) << face;
+    }
 }
 
 TEST_F(ScoreFileWorkersTest, ANewDocumentCanReuseTheCurrentOne) {

@@ -1,0 +1,107 @@
+#pragma once
+// The page view of a document window: every paint draws into an off-screen bitmap, replaying the display list of
+// the last complete drawing or drawing the pages that fall into the window again, and copies it to the window; the
+// conversions between window and page positions of the arranged pages; the drawing for graphic export and for
+// rebuilding the page reports; the staff-measure overview.
+
+#include "Platform/Win32/WinTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+class GdiDC;
+struct Page_Object;
+
+namespace ViewMode {
+inline constexpr int Page = 0;
+inline constexpr int Scroll = 1;
+inline constexpr int Overview = 2;
+inline constexpr int Third = 3;
+} // namespace ViewMode
+
+// The lowest level asked for since the last paint wins: 0 and 1 draw again, 2 replays.
+namespace RedrawLevel {
+inline constexpr int Rebuild = 0;
+inline constexpr int Partial = 1;
+inline constexpr int Replay = 2;
+} // namespace RedrawLevel
+
+// Messages the page view sends to the current tool.
+namespace ScoreViewMessage {
+inline constexpr int PageDrawBegin = 7;
+inline constexpr int PageDrawEnd = 8;
+inline constexpr int BeginViewUpdate = 51;
+inline constexpr int EndViewUpdate = 52;
+inline constexpr int BeginRedraw = 60;
+inline constexpr int EndOtherViewUpdate = 61;
+inline constexpr int EndRedraw = 62;
+// A tool that answers true draws without the half-inch margin around the window.
+inline constexpr int DrawWithoutMargin = 65;
+} // namespace ScoreViewMessage
+
+// What the page view asks of the current tool, until the tool framework registers its own (none: no tool).
+class ScoreViewTool {
+public:
+    virtual ~ScoreViewTool() = default;
+    virtual bool CanReceiveMessages() const { return true; }
+    virtual bool Send(int message, intptr_t value) = 0;
+    // The tool draws live: the view never replays while it is current.
+    virtual bool ForbidsReplay() const { return false; }
+    // The milliseconds a complete redraw of the current window took (the staff tool times its drags by them).
+    virtual void RedrawTimed(uint32_t /*milliseconds*/) {}
+};
+void SetScoreViewTool(ScoreViewTool* tool);
+ScoreViewTool* GetScoreViewTool();
+
+// The state of a document window that the page view reads and keeps, until the application frame keeps it.
+struct ScoreView {
+    HWND window = nullptr;
+    int viewMode = ViewMode::Page;
+    float scoreZoom = 100, partZoom = 100;
+    uint16_t part = 0;
+    int16_t currentPage = 1;
+    // The scroll position in device units; in the scroll views x is the first measure shown.
+    POINT scroll{0, 0};
+    int redrawLevel = RedrawLevel::Rebuild;
+    RECT pending{};
+    // Whether page drawing is clipped to the window (grown by the margin).
+    bool clipToWindow = true;
+
+    float Zoom() const { return part != 0 ? partZoom : scoreZoom; }
+    void RequestRedraw(int level) { redrawLevel = level < redrawLevel ? level : redrawLevel; }
+};
+void SetCurrentScoreView(ScoreView* view);
+ScoreView* GetCurrentScoreView();
+
+// The paint of the score view; whether something was drawn.
+bool PaintScoreView(bool allowRebuild, bool isCurrent, ScoreView& view);
+// Draws the view into the memory context; the elapsed milliseconds of a timed complete redraw, else the tick count.
+uint32_t DrawScoreView(GdiDC* memory, const RECT& paint, int redrawLevel, bool isCurrent, bool& drawn,
+                       bool allowRebuild, bool& clicked, ScoreView& view);
+
+// The page's rectangle in device units as the current table's arrangement placed it; false when not shown.
+bool GetPageDeviceRect(int16_t page, RECT& rect);
+// The right and bottom the arrangement reaches from the first page at the zoom, and the first page's corner.
+void GetArrangementExtent(const ScoreView& view, int16_t first, float zoom, POINT& extent, POINT& firstCorner);
+// The page's rectangle when the window's pages are arranged from it at the window's zoom in its client area.
+bool GetPageDeviceRectInView(const ScoreView& view, int16_t page, RECT& rect);
+// A rectangle from a corner and a size on the current context; line width in 1/64 units (negative: none).
+void DrawBoxAt(int32_t x, int32_t y, int32_t width, int32_t height, int32_t lineWidth, bool fill, int gray);
+// The page's corners in the window's arrangement (device units).
+bool GetPagePosition(const ScoreView& view, int16_t page, POINT& lowerLeft, POINT& upperRight);
+// The page under a device point of the window, 0 when none; its upper-left corner when asked.
+int16_t FindPageAtPoint(const ScoreView& view, POINT point, POINT* corner);
+// The index of the next row's first page after first, -1 when none; the row's bottom.
+int FindRowEnd(const std::vector<Page_Object>& list, int first, int32_t& rowBottom);
+// The page under a device point (the current page when none) and the point relative to its corner in page units.
+void DeviceToPageInView(const ScoreView& view, POINT device, int16_t& page, POINT& pagePoint);
+void PageToDeviceInView(const ScoreView& view, int16_t page, POINT pagePoint, POINT& device);
+// The zoom that fits the window's current page (two with facing pages) into its client area.
+bool ComputeFitZoom(const ScoreView& view, int16_t first, const RECT& window, float& zoom, bool widthOnly);
+
+// The view's pages (or scroll view) drawn onto the current context, for graphic export.
+void DrawViewForExport(const ScoreView& view, int32_t listOption, float zoom, const RECT& rect);
+// Lays the window's pages from the first out again without drawing, so that their reports are current.
+void RebuildPageReports(const ScoreView& view, int16_t first);
+// One square per staff and measure from the first measure on: grey where the staff measure has music.
+void DrawStaffMeasureOverview(int16_t firstMeasure, const RECT& area);
