@@ -1,4 +1,5 @@
 #include "Mensor/Graf/Drvr/LayerGrafs.h"
+#include "Mensor/Graf/Drvr/AltNotation.h"
 
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/File/DetailAccess.h"
@@ -355,7 +356,7 @@ void LAYERGRAFS::CalcNoteheadExtents(int16_t i, const StaffMeasureContext& ctx) 
         h = NoteheadMetrics();
         h.y = NoteVerticalPosition(e, n, ctx, &h.step);
         h.defaultGlyph = defaultGlyph;
-        h.glyph = GetNoteheadGlyph(defaultGlyph, h.step, e, 0, nullptr);
+        h.glyph = GetNoteheadGlyph(defaultGlyph, h.step, e, e.layout.mode, nullptr);
         if (e.ef & EntryFlag::NoteDetails)
             ApplyNoteAlterations(e, n, h);
         h.width = widths.Get(h.glyph, h.font, h.size);
@@ -469,6 +470,9 @@ int16_t LAYERGRAFS::FindBeamGroupEnd(int16_t s, bool* graceGroup) const {
 }
 
 int16_t LAYERGRAFS::DrawEntryStep(int16_t i, const StaffMeasureContext& ctx) {
+    // An entry that alternate notation hid (its first display bit clear) starts no beamed group and is not drawn.
+    if (!(Current().GetEntry(i)->display & AltNotationDisplay::Visible))
+        return NextEntryIndex(i);
     bool grace = false;
     const int16_t last = FindBeamGroupEnd(i, &grace);
     BoundsRecorder recorder;

@@ -15,11 +15,16 @@ inline constexpr int32_t kRestFontKind = 22;
 inline constexpr int32_t kMeasureRepeatFontKind = 20;
 inline constexpr int32_t kTwoBarDigitFontKind = 21;
 
-// Alternate notations of a staff that stand for whole measures.
+// Alternate notations of a staff: slashes per beat, slash noteheads on the rhythm, repeats that stand for whole
+// measures, and blank staves (with rests or empty).
 namespace AltNotationKind {
 inline constexpr int32_t None = 0;
+inline constexpr int32_t Slash = 1;
+inline constexpr int32_t Rhythmic = 2;
 inline constexpr int32_t OneBarRepeat = 3;
 inline constexpr int32_t TwoBarRepeat = 4;
+inline constexpr int32_t BlankWithRests = 5;
+inline constexpr int32_t Blank = 6;
 } // namespace AltNotationKind
 
 // The measure's texts on the staff at their positions in the music area (left: its start; musicWidth: its width),

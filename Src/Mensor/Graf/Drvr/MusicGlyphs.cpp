@@ -2,12 +2,15 @@
 
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Graf/Drvr/AltNotationLayout.h"
 #include "Mensor/Graf/Drvr/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/ClefDefs.h"
 #include "Mensor/Graf/Drvr/ClefDraw.h"
+#include "Mensor/Graf/Drvr/EntryPositions.h"
 #include "Mensor/Graf/Drvr/LayerGrafs.h"
 #include "Mensor/Graf/Drvr/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
+#include "Mensor/Graf/Drvr/StaffSpecRanges.h"
 #include "Mensor/Graf/Drvr/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/StemDrawing.h"
 #include "Mensor/Graf/Output/DisplayList.h"
@@ -66,16 +69,57 @@ uint8_t GetMeasureBarlineStyle(const MSPEC& spec) {
     return MSPEC::MeasureExists(spec.number + 1) ? BarlineStyle::Normal : BarlineStyle::Final;
 }
 
-void DrawStaffMeasureLayers(const StaffSystemInfo& system, int16_t staff, int16_t measure, int32_t left,
+// The generated beat slashes, drawn as the notation's layer over the music area.
+static void DrawSlashGraph(LAYERGRAFS& layers, const TGRAF& slashGraph, StaffMeasureContext ctx, int16_t layer) {
+    const MSPEC spec(ctx.measure);
+    ctx.layer = layer;
+    layers.layerIndex = layer;
+    layers.layers[layer] = slashGraph;
+    TGRAF& graph = layers.Current();
+    AssignEntryXPositions(graph, ctx.musicWidth, ctx.musicWidth, spec.GetTimeSig(), false,
+                          spec.auxflag & MeasureAuxFlag::PositioningMode, ctx.measure, 0, 0, true);
+    layers.graphics.assign(static_cast<size_t>(graph.GetEntryCount()), EntryGraphics());
+    layers.originX = ctx.left;
+    AppendLayerMarker(ctx.staff, ctx.measure, layer);
+    layers.DrawEntries(ctx);
+    AddDisplayListMarkerEnd();
+}
+
+bool DrawStaffMeasureLayers(const StaffSystemInfo& system, int16_t staff, int16_t measure, int32_t left,
                             int32_t staffTop, int32_t musicWidth, int16_t skippedLayer) {
     StaffMeasureContext ctx = StaffMeasureContextAt(&system, staff, measure, left, staffTop, musicWidth);
+    StaffSpecRangeList ranges;
+    if (ranges.BuildForStaff(staff, measure))
+        return false;
     LAYERGRAFS layers;
+    TGRAF slashGraph;
+    bool restIfEmpty = true;
+    const bool anyNotation =
+        std::any_of(ranges.begin(), ranges.end(), [](const StaffSpecRange& r) { return ChangesStaffNotation(r.spec); });
     for (int16_t layer = 0; layer < LAYERGRAFS::kLayers; ++layer) {
         ctx.layer = layer;
-        if (layer == skippedLayer || !layers.LoadLayer(ctx))
+        if (layer == skippedLayer)
             continue;
+        if (!layers.LoadLayer(ctx)) {
+            // A layer without entries still gets its beat slashes.
+            if (anyNotation) {
+                TGRAF empty;
+                LayoutRanges(empty, slashGraph, ranges, staff, measure, layer, &restIfEmpty);
+            }
+            continue;
+        }
+        LayoutRanges(layers.Current(), slashGraph, ranges, staff, measure, layer, &restIfEmpty);
         AppendLayerMarker(staff, measure, layer);
         layers.DrawEntries(ctx);
         AddDisplayListMarkerEnd();
     }
+    const bool slashes = slashGraph.GetEntryCount() > 0 && slashGraph.GetEntry(0)->IsValid();
+    if (slashes)
+        for (const StaffSpecRange& r : ranges)
+            if (const AltNotationSettings alt = GetAltNotation(r.spec); alt.style == AltNotationKind::Slash) {
+                DrawSlashGraph(layers, slashGraph, ctx, alt.layer);
+                break;
+            }
+    // Beat slashes fill the measure in place of a rest.
+    return restIfEmpty && !slashes;
 }

@@ -34,6 +34,7 @@ int32_t DrawClefColumn(const StaffSystemInfo& info, int16_t measure, int32_t x, 
 // last measure, else normal.
 uint8_t GetMeasureBarlineStyle(const MSPEC& spec);
 // The layers of a staff-measure of the system, each between layer markers, drawn by the layer walk (but the
-// skipped layer, which a measure-repeat notation stands for).
-void DrawStaffMeasureLayers(const StaffSystemInfo& system, int16_t staff, int16_t measure, int32_t left,
+// skipped layer, which a measure-repeat notation stands for), in the staff's alternate notations; false when the
+// measure takes no default rest (a hidden or blank staff).
+bool DrawStaffMeasureLayers(const StaffSystemInfo& system, int16_t staff, int16_t measure, int32_t left,
                             int32_t staffTop, int32_t musicWidth, int16_t skippedLayer = -1);

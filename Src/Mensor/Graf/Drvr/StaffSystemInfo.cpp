@@ -459,7 +459,8 @@ int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, cons
         // A measure-repeat notation stands for its layer's music.
         int16_t repeatLayer = -1, repeatFrom = measure;
         const int32_t repeat = GetMeasureRepeatKind(staff, measure, &repeatLayer, &repeatFrom);
-        DrawStaffMeasureLayers(*this, staff, measure, x + front, staffY, musicWidth, repeat ? repeatLayer : -1);
+        const bool restIfEmpty =
+            DrawStaffMeasureLayers(*this, staff, measure, x + front, staffY, musicWidth, repeat ? repeatLayer : -1);
         DrawMeasureClefChanges(staff, measure, x + front, staffY, musicWidth);
         DrawMeasureStartClef(staff, measure, x, staffY, (report.flags & MeasureReportFlag::FirstOfSystem) != 0);
         DrawCourtesyClef(closing, next, staff, closing.number, x + report.width, staffY,
@@ -468,7 +469,7 @@ int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, cons
         if (repeat)
             DrawMeasureRepeatSymbol(NormalizedLineSpace(StaffSpec(staff, MeasPoint{measure, 0}).lineSpace) / 64,
                                     x + report.width, repeatFrom, repeat, x, staffY, measure);
-        else if (GetFrameLayerMask(staff, measure, 0) == 0)
+        else if (restIfEmpty && GetFrameLayerMask(staff, measure, 0) == 0)
             DrawEmptyStaffMeasure(staff, measure, x, staffY, report.width, front, back);
         AddDisplayListMarkerEnd();
     }

@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/StaffGroup.h"
 #include "Mensor/Graf/Drvr/StaffNames.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
+#include "Mensor/Graf/Drvr/StaffStyle.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/EGraphicsContextHardGDIplus.h"
 #include "Mensor/Graf/Output/FontNames.h"
@@ -48,6 +49,15 @@ inline void SetClefChanges(int16_t staff, int16_t measure, std::initializer_list
     holder.data.clef = id;
     holder.data.flag |= HolderFlag::ClefList;
     ASSERT_TRUE(holder.Save(staff, measure));
+}
+
+// A staff style of an alternate-notation kind over measures of staff 1.
+inline void NotationStyle(int16_t style, int32_t kind, int16_t first, int16_t last, ScoreBuilder& b) {
+    StaffStyle s;
+    s.mask2 = StyleMask2::AltNotation;
+    s.spec.altFlag = static_cast<uint16_t>((s.spec.altFlag & ~0x00FF) | kind);
+    ASSERT_TRUE(s.Save(style));
+    b.StyleOver(1, style, first, last);
 }
 
 class PageLayoutTest : public ScoreTest {

@@ -125,23 +125,26 @@ void ClefChanges(ScoreBuilder& b) {
     ASSERT_TRUE(start.Save());
 }
 
-// A staff style of the measure-repeat kind over its measures.
-void RepeatStyle(int16_t style, int32_t kind, int16_t first, int16_t last, ScoreBuilder& b) {
-    StaffStyle repeat;
-    repeat.mask2 = StyleMask2::AltNotation;
-    repeat.spec.altFlag = static_cast<uint16_t>((repeat.spec.altFlag & ~0x00FF) | kind);
-    ASSERT_TRUE(repeat.Save(style));
-    b.StyleOver(1, style, first, last);
-}
-
 // Measure 1 in full, a one-bar repeat over measures 2 and 3, a two-bar repeat over measures 4 to 7 (with music
 // entered, and empty).
 void MeasureRepeats(ScoreBuilder& b) {
     b.Measures(7).Staff(1);
     for (int16_t m = 1; m <= 5; ++m)
         b.Layer(1, m, 0, Quarters({0, 2, 4, 7}));
-    RepeatStyle(1, AltNotationKind::OneBarRepeat, 2, 3, b);
-    RepeatStyle(2, AltNotationKind::TwoBarRepeat, 4, 7, b);
+    NotationStyle(1, AltNotationKind::OneBarRepeat, 2, 3, b);
+    NotationStyle(2, AltNotationKind::TwoBarRepeat, 4, 7, b);
+}
+
+// Measure 1 in full, slash notation over measures 2 and 6, rhythmic notation over measure 3 and a blank staff
+// over measures 4 and 5; measures 1 to 4 hold the same quarters, 5 and 6 nothing (no rest under a blank staff).
+void AltNotations(ScoreBuilder& b) {
+    b.Measures(6).Staff(1);
+    for (int16_t m = 1; m <= 4; ++m)
+        b.Layer(1, m, 0, Quarters({0, 2, 4, 7}));
+    NotationStyle(1, AltNotationKind::Slash, 2, 2, b);
+    NotationStyle(2, AltNotationKind::Rhythmic, 3, 3, b);
+    NotationStyle(3, AltNotationKind::Blank, 4, 5, b);
+    NotationStyle(4, AltNotationKind::Slash, 6, 6, b);
 }
 
 // The CLEF objects drawn inside the measure's marker of the dump (up to the next measure or system).
@@ -187,6 +190,7 @@ TEST_F(PageLayoutTest, SmallScoresDrawTheirFirstPageAsExpected) {
         {"CourtesyAtSystemEnd", CourtesyAtSystemEnd, [] {}},
         {"MultimeasureRests", MultimeasureRests, [] {}},
         {"MeasureRepeats", MeasureRepeats, [] {}},
+        {"AltNotations", AltNotations, [] {}},
         {"ClefChanges", ClefChanges,
          [] {
              SetClef(1, 3, kBassClef);
