@@ -47,7 +47,7 @@ bool ApplyAltNotationForMeasure(TGRAF& frame, int16_t staff, int16_t measure, in
 
 class StaffSpecRangeList;
 
-// Whether the specification hides the staff or gives it an alternate notation (else range layout changes nothing).
+// Whether the staff record hides the staff or gives it an alternate notation (else range layout changes nothing).
 bool ChangesStaffNotation(const StaffSpec& spec);
 
 // Prepares one layer's frame of the staff-measure for drawing range by range: the entries of a hidden range are

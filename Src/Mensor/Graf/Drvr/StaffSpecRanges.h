@@ -1,6 +1,6 @@
 #pragma once
-// A staff measure cut into the sub-ranges over which one state of the staff's specification holds (staff styles
-// change it inside a measure), each with the specification in effect there.
+// A staff measure cut into the sub-ranges over which one state of the staff record holds (staff styles
+// change it inside a measure), each with the staff record in effect there.
 
 #include "Mensor/Graf/Drvr/MeasPoint.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
@@ -19,7 +19,7 @@ struct StaffSpecRange {
 
 class StaffSpecRangeList : public std::vector<StaffSpecRange> {
 public:
-    // From the specification in effect where its range starts, every state that meets the measure; true when
+    // From the staff record in effect where its range starts, every state that meets the measure; true when
     // every one of them hides the staff (also for none).
     bool Build(StaffSpec spec, int16_t measure);
     bool BuildForStaff(int16_t staff, int16_t measure);

@@ -1,4 +1,4 @@
-// A staff measure cut where staff styles change the staff's specification.
+// A staff measure cut where staff styles change the staff record.
 #include "Mensor/Graf/Drvr/StaffSpecRanges.h"
 #include "Mensor/Graf/Drvr/StaffStyle.h"
 #include "support/Mensor/ScoreBuilder.h"
