@@ -222,19 +222,29 @@ int16_t FinishSpacedMeasure(const MusicSpacingOptions& o, MSPEC& spec, int16_t o
     return result;
 }
 
-} // namespace
-
-int16_t ApplyNoteSpacing(const MusicSpacingOptions& o, int16_t first, int16_t last, const SCVLIST<short>& staves,
-                         CollisionPass pass) {
-    const bool interpolate = (o.flags & SpacingFlag::Interpolate) != 0;
+// Spaces measures first to last (to the first without a record) with space(m, spec); each ends with its width
+// limits, and the result bits of all are joined.
+template <class Space> int16_t SpaceMeasures(const MusicSpacingOptions& o, int16_t first, int16_t last, Space space) {
     int16_t result = 0;
     for (int16_t m = first; m <= last; ++m) {
         MSPEC spec(m);
         if (spec.number == 0)
             break;
-        int16_t oldWidth = spec.measpace;
+        const int16_t oldWidth = spec.measpace;
         LoadedBeatChart oldChart;
         oldChart.Load(m);
+        space(m, spec);
+        result |= FinishSpacedMeasure(o, spec, oldWidth, oldChart);
+    }
+    return result;
+}
+
+} // namespace
+
+int16_t ApplyNoteSpacing(const MusicSpacingOptions& o, int16_t first, int16_t last, const SCVLIST<short>& staves,
+                         CollisionPass pass) {
+    const bool interpolate = (o.flags & SpacingFlag::Interpolate) != 0;
+    return SpaceMeasures(o, first, last, [&](int16_t m, MSPEC& spec) {
         int32_t MD = spec.GetMeasureDuration(false);
         std::vector<DURATIONS> list;
         ForEachSpacedLayer(o, m, MD, staves, [&](TGRAF& graph) { CollectLayer(graph, MD, MD, list, interpolate); });
@@ -282,22 +292,13 @@ int16_t ApplyNoteSpacing(const MusicSpacingOptions& o, int16_t first, int16_t la
             if (pass && NeedsCollisionPass(o))
                 pass(o, m, spec, staves, true);
         }
-        result |= FinishSpacedMeasure(o, spec, oldWidth, oldChart);
-    }
-    return result;
+    });
 }
 
 int16_t ApplyBeatSpacing(const MusicSpacingOptions& o, int16_t first, int16_t last, const SCVLIST<short>& staves,
                          CollisionPass pass) {
     const bool interpolate = (o.flags & SpacingFlag::Interpolate) != 0;
-    int16_t result = 0;
-    for (int16_t m = first; m <= last; ++m) {
-        MSPEC spec(m);
-        if (spec.number == 0)
-            break;
-        const int16_t oldWidth = spec.measpace;
-        LoadedBeatChart oldChart;
-        oldChart.Load(m);
+    return SpaceMeasures(o, first, last, [&](int16_t m, MSPEC& spec) {
         const TimeSig ts = spec.GetTimeSig();
         const int32_t MD = spec.GetMeasureDuration(false);
         const int32_t margins = GetMeasureFrontSpace(spec) + GetMeasureBackSpace(spec);
@@ -337,7 +338,5 @@ int16_t ApplyBeatSpacing(const MusicSpacingOptions& o, int16_t first, int16_t la
         spec.Save();
         if (pass && NeedsCollisionPass(o))
             pass(o, m, spec, staves, false);
-        result |= FinishSpacedMeasure(o, spec, oldWidth, oldChart);
-    }
-    return result;
+    });
 }

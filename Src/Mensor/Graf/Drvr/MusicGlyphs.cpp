@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/EntryPositions.h"
 #include "Mensor/Graf/Drvr/LayerGrafs.h"
 #include "Mensor/Graf/Drvr/MeasureFloats.h"
+#include "Mensor/Graf/Drvr/MeasureItems.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Graf/Drvr/StaffSpecRanges.h"
 #include "Mensor/Graf/Drvr/StaffSystemInfo.h"
