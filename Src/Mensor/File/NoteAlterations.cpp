@@ -19,6 +19,8 @@ namespace {
 
 constexpr int16_t kSlotIncis = 2;
 constexpr int kRecordWords = 10;
+// Slots from here on have no 16-bit first incident.
+constexpr int kSlotLimit = 0x4000;
 // Documents older than this layout may hold other data in the high half of a notehead's symbol.
 constexpr uint32_t kNoteAlterCharLayout = 0x11000216;
 // The word of the flag in a notehead record, and the selector that compares only the part flag bit there.
@@ -53,7 +55,7 @@ struct NoteTraits {
 };
 
 template <class T> bool LoadAt(typename T::Record& out, int32_t entry, int slot) {
-    if (slot < 0 || slot >= 0x4000)
+    if (slot < 0 || slot >= kSlotLimit)
         return false;
     return LoadEntryDetailIncis(T::kTag, entry, static_cast<int16_t>(kSlotIncis * slot), kSlotIncis, &out) ==
            kSlotIncis;
@@ -337,12 +339,12 @@ bool DeleteNoteAlter(int32_t entry, int16_t note) {
 }
 
 bool DeleteAcciAlterAt(int32_t entry, int slot) {
-    return slot >= 0 &&
+    return slot >= 0 && slot < kSlotLimit &&
            DeleteEntryDetailIncis(DetailTag::AcciAlter, entry, static_cast<int16_t>(kSlotIncis * slot), kSlotIncis);
 }
 
 bool DeleteNoteAlterAt(int32_t entry, int slot) {
-    return slot >= 0 &&
+    return slot >= 0 && slot < kSlotLimit &&
            DeleteEntryDetailIncis(DetailTag::NoteAlter, entry, static_cast<int16_t>(kSlotIncis * slot), kSlotIncis);
 }
 
@@ -465,4 +467,209 @@ void ConvertAcciAlterChars() {
 
 void ConvertNoteAlterChars() {
     ConvertChars<NoteTraits>();
+}
+
+namespace {
+
+constexpr uint16_t kEDataAppendSlot = 0x8000;
+
+uint8_t ToFontChar(uint32_t character, int16_t font) {
+    return Subsystem<TextEngineServices>().UnicodeToFontChar(character, font);
+}
+uint32_t FromFontChar(uint16_t code, int16_t font) {
+    return Subsystem<TextEngineServices>().FontCharToUnicode(static_cast<uint8_t>(code), font);
+}
+int32_t EntryOf(const EDataEntryKey& key) {
+    return static_cast<int32_t>(key.entry);
+}
+// The slot a save goes to: a key slot with bit 15 set appends.
+int SaveSlotOf(const EDataEntryKey& key) {
+    return (key.slot & kEDataAppendSlot) ? -1 : key.slot;
+}
+
+struct AcciEData {
+    using Traits = AcciTraits;
+    static uint32_t Size(uint32_t) { return kAlterEDataSize; }
+    static bool Exists(const EDataEntryKey& key, uint32_t) { return HasAcciAlters(EntryOf(key)); }
+    static bool Load(const EDataEntryKey& key, void* buffer, uint32_t size, uint32_t version) {
+        ACCIALTER r;
+        if (!LoadAcciAlterAt(r, EntryOf(key), key.slot))
+            return false;
+        EDataBuffer out(buffer, size);
+        out.Clear();
+        out.Put16(0, r.noteID);
+        out.Put16(2, r.resizePercent);
+        out.Put16(4, r.vertPos);
+        out.Put16(6, r.horizPos);
+        if (version >= kEDataUnicodeVersion) {
+            out.Put32(8, r.GetFontChar());
+            out.Put16(12, r.fontID);
+            out.Put16(14, r.fontSize);
+            out.Put16(16, r.efx);
+            out.Put16(18, r.flag);
+        } else {
+            out.Put16(8, uint16_t{ToFontChar(r.GetFontChar(), r.fontID)});
+            out.Put16(10, r.fontID);
+            out.Put16(12, r.fontSize);
+            out.Put16(14, r.efx);
+            out.Put16(16, r.flag);
+        }
+        return true;
+    }
+    static void Save(const EDataEntryKey& key, const void* buffer, uint32_t size, uint32_t version) {
+        ACCIALTER r(0);
+        if (buffer != nullptr) {
+            EDataReader in(buffer, size);
+            r.noteID = in.Get16(0);
+            r.resizePercent = in.Get16(2);
+            r.vertPos = in.Get16(4);
+            r.horizPos = in.Get16(6);
+            if (version >= kEDataUnicodeVersion) {
+                r.SetFontChar(in.Get32(8));
+                r.SetFontAtWord5({in.Get16(12), in.Get16(14), in.GetU16(16)});
+                r.flag = in.GetU16(18);
+            } else {
+                r.SetFontAtWord5({in.Get16(10), in.Get16(12), in.GetU16(14)});
+                r.SetFontChar(FromFontChar(in.GetU16(8), r.fontID));
+                r.flag = in.GetU16(16);
+            }
+        }
+        SaveAcciAlterAt(r, EntryOf(key), SaveSlotOf(key));
+    }
+};
+
+struct NoteEData {
+    using Traits = NoteTraits;
+    static bool Oldest(uint32_t version) { return version <= kNoteAlterEDataOldestVersion; }
+    static uint32_t Size(uint32_t version) { return Oldest(version) ? kNoteAlterEDataOldestSize : kAlterEDataSize; }
+    // The key's slot field is the note id here.
+    static bool Exists(const EDataEntryKey& key, uint32_t version) {
+        const auto note = static_cast<int16_t>(key.slot);
+        return NoteAlterExists(EntryOf(key), note) || (Oldest(version) && AcciAlterExists(EntryOf(key), note));
+    }
+    static bool Load(const EDataEntryKey& key, void* buffer, uint32_t size, uint32_t version) {
+        NOTEALTER r;
+        const bool found = LoadNoteAlterAt(r, EntryOf(key), key.slot);
+        if (!found && !Oldest(version))
+            return false;
+        EDataBuffer out(buffer, size);
+        out.Clear();
+        out.Put16(0, r.noteID);
+        out.Put16(2, r.resizePercent);
+        out.Put16(4, r.horizPos);
+        if (Oldest(version)) {
+            out.Put16(8, uint16_t{ToFontChar(r.GetFontChar(), r.fontID)});
+            // The note's accidental lends its horizontal position.
+            ACCIALTER accidental;
+            const bool hasAccidental = found ? FindAcciAlter(accidental, EntryOf(key), r.noteID) >= 0
+                                             : LoadAcciAlterAt(accidental, EntryOf(key), key.slot);
+            if (hasAccidental) {
+                out.Put16(0, accidental.noteID);
+                out.Put16(6, accidental.horizPos);
+            }
+            return found || hasAccidental;
+        }
+        if (version >= kEDataUnicodeVersion) {
+            out.Put32(6, r.GetFontChar());
+            out.Put16(10, r.flag);
+            out.Put16(12, r.fontID);
+            out.Put16(14, r.fontSize);
+            out.Put16(16, r.efx);
+            out.Put16(18, r.vertPos);
+        } else {
+            out.Put16(6, uint16_t{ToFontChar(r.GetFontChar(), r.fontID)});
+            out.Put16(8, r.flag);
+            out.Put16(10, r.fontID);
+            out.Put16(12, r.fontSize);
+            out.Put16(14, r.efx);
+            out.Put16(16, r.vertPos);
+        }
+        return true;
+    }
+    static void Save(const EDataEntryKey& key, const void* buffer, uint32_t size, uint32_t version) {
+        NOTEALTER r(0);
+        const int16_t defaultFont = MENSORFONT::OfKind(0).font;
+        if (buffer != nullptr) {
+            EDataReader in(buffer, size);
+            r.noteID = in.Get16(0);
+            r.resizePercent = in.Get16(2);
+            r.horizPos = in.Get16(4);
+            if (Oldest(version)) {
+                r.SetFontChar(FromFontChar(in.GetU16(8), defaultFont));
+                const int16_t axdisp = in.Get16(6);
+                ACCIALTER accidental(EntryOf(key), r.noteID);
+                if (axdisp != 0 && accidental.horizPos != axdisp) {
+                    accidental.horizPos = axdisp;
+                    SaveAcciAlter(accidental, EntryOf(key));
+                }
+            } else if (version >= kEDataUnicodeVersion) {
+                r.SetFontChar(in.Get32(6));
+                r.flag = in.GetU16(10);
+                r.SetFontAtWord5({in.Get16(12), in.Get16(14), in.GetU16(16)});
+                r.vertPos = in.Get16(18);
+            } else {
+                r.flag = in.GetU16(8);
+                r.SetFontAtWord5({in.Get16(10), in.Get16(12), in.GetU16(14)});
+                r.vertPos = in.Get16(16);
+                r.SetFontChar(FromFontChar(in.GetU16(6), (r.flag & kAlterOwnFont) ? r.fontID : defaultFont));
+            }
+        }
+        SaveNoteAlterAt(r, EntryOf(key), SaveSlotOf(key), false);
+    }
+};
+
+template <class E> bool LoadEData(const EDataEntryKey& key, void* buffer, uint32_t size, uint32_t version) {
+    if (buffer == nullptr)
+        return E::Exists(key, version);
+    return size == E::Size(version) && E::Load(key, buffer, size, version);
+}
+
+template <class E> bool SaveEData(const EDataEntryKey& key, const void* buffer, uint32_t size, uint32_t version) {
+    if (buffer != nullptr && size != E::Size(version))
+        return false;
+    E::Save(key, buffer, size, version);
+    return true;
+}
+
+template <class E> bool StepEData(EDataEntryKey& key, bool next, void* buffer, uint32_t size, uint32_t version) {
+    int32_t entry = EntryOf(key);
+    int slot = key.slot;
+    if (!StepRecord<typename E::Traits>(entry, slot, next))
+        return false;
+    key.entry = static_cast<uint32_t>(entry);
+    key.slot = static_cast<uint16_t>(slot);
+    return LoadEData<E>(key, buffer, size, version);
+}
+
+} // namespace
+
+bool LoadAcciAlterEData(const EDataEntryKey& key, void* buffer, uint32_t size, uint32_t version) {
+    return LoadEData<AcciEData>(key, buffer, size, version);
+}
+bool SaveAcciAlterEData(const EDataEntryKey& key, const void* buffer, uint32_t size, uint32_t version) {
+    return SaveEData<AcciEData>(key, buffer, size, version);
+}
+bool DeleteAcciAlterEData(const EDataEntryKey& key) {
+    return DeleteAcciAlterAt(EntryOf(key), key.slot);
+}
+bool NextAcciAlterEData(EDataEntryKey& key, void* buffer, uint32_t size, uint32_t version) {
+    return StepEData<AcciEData>(key, true, buffer, size, version);
+}
+bool PreviousAcciAlterEData(EDataEntryKey& key, void* buffer, uint32_t size, uint32_t version) {
+    return StepEData<AcciEData>(key, false, buffer, size, version);
+}
+bool LoadNoteAlterEData(const EDataEntryKey& key, void* buffer, uint32_t size, uint32_t version) {
+    return LoadEData<NoteEData>(key, buffer, size, version);
+}
+bool SaveNoteAlterEData(const EDataEntryKey& key, const void* buffer, uint32_t size, uint32_t version) {
+    return SaveEData<NoteEData>(key, buffer, size, version);
+}
+bool DeleteNoteAlterEData(const EDataEntryKey& key) {
+    return DeleteNoteAlterAt(EntryOf(key), key.slot);
+}
+bool NextNoteAlterEData(EDataEntryKey& key, void* buffer, uint32_t size, uint32_t version) {
+    return StepEData<NoteEData>(key, true, buffer, size, version);
+}
+bool PreviousNoteAlterEData(EDataEntryKey& key, void* buffer, uint32_t size, uint32_t version) {
+    return StepEData<NoteEData>(key, false, buffer, size, version);
 }

@@ -3,6 +3,7 @@
 // notehead (NOTEALTER, DetailTag::NoteAlter). An entry keeps one 20-byte slot per altered note, slot s being
 // incidents 2s and 2s + 1, found by the note's id. The notehead records are partially shared with linked parts.
 
+#include "Mensor/File/EDataBuffer.h"
 #include "Mensor/File/FontVisitors.h"
 #include "Mensor/Util/MensorFont.h"
 
@@ -154,3 +155,22 @@ bool ReplaceNoteAlterFontsScaled(const MENSORFONT& find, const MENSORFONT& repla
 // record's own font, or in the default font of its kind (19 accidentals, 24 noteheads).
 void ConvertAcciAlterChars();
 void ConvertNoteAlterChars();
+
+// Plug-in buffers keyed by {entry, slot}: 20 bytes; a notehead buffer of a layout up to kNoteAlterEDataOldestVersion
+// is 10 bytes and also carries the horizontal position of the note's accidental. Layouts before
+// kEDataUnicodeVersion hold the symbol as an 8-bit code. A buffer of another size answers false and nothing is read
+// or written. A null buffer loads as whether the entry has a record (a notehead: for the note whose id is the key's
+// slot) and saves the default record. Saving to a slot with bit 15 set appends.
+inline constexpr uint32_t kAlterEDataSize = 20;
+inline constexpr uint32_t kNoteAlterEDataOldestSize = 10;
+inline constexpr uint32_t kNoteAlterEDataOldestVersion = 0x05000005;
+bool LoadAcciAlterEData(const EDataEntryKey& key, void* buffer, uint32_t size, uint32_t version);
+bool SaveAcciAlterEData(const EDataEntryKey& key, const void* buffer, uint32_t size, uint32_t version);
+bool DeleteAcciAlterEData(const EDataEntryKey& key);
+bool NextAcciAlterEData(EDataEntryKey& key, void* buffer, uint32_t size, uint32_t version);
+bool PreviousAcciAlterEData(EDataEntryKey& key, void* buffer, uint32_t size, uint32_t version);
+bool LoadNoteAlterEData(const EDataEntryKey& key, void* buffer, uint32_t size, uint32_t version);
+bool SaveNoteAlterEData(const EDataEntryKey& key, const void* buffer, uint32_t size, uint32_t version);
+bool DeleteNoteAlterEData(const EDataEntryKey& key);
+bool NextNoteAlterEData(EDataEntryKey& key, void* buffer, uint32_t size, uint32_t version);
+bool PreviousNoteAlterEData(EDataEntryKey& key, void* buffer, uint32_t size, uint32_t version);

@@ -1,6 +1,7 @@
 #include "Mensor/File/SmartLineStyle.h"
 
 #include "Mensor/File/DefinitionReferences.h"
+#include "Mensor/File/EDataBuffer.h"
 #include "Mensor/File/FontVisitors.h"
 #include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/OtherAccess.h"
@@ -25,6 +26,9 @@ constexpr uint16_t kLastStyle = 0x7FFF;
 constexpr size_t kTailOffset70 = 16;
 constexpr size_t kTailOffset68 = 14;
 constexpr size_t kTailBytes = 54;
+// The plug-in buffer's baseline shift, one 32-bit value where the record holds its high half first.
+constexpr size_t kEDataShiftOffset = 12;
+constexpr size_t kEDataCharOffset = 2;
 
 // Smart shapes name their line style in word 4 of incident 6 (byte 80 of the record).
 constexpr ReferenceField kSmartShapeStyle[] = {{OtherTag::SmartShape, 6, 4}};
@@ -490,4 +494,88 @@ bool ReplaceLineStyleFonts(const MENSORFONT& find, const MENSORFONT& replace, co
 bool ReplaceLineStyleFontsScaled(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
                                  const MENSORFONT& replaceFlags, int num, int den) {
     return ReplaceFontsScaled(WalkLineStyleFonts, find, replace, findMask, replaceFlags, num, den);
+}
+
+bool LoadLineStyleEData(uint16_t key, void* buffer, uint32_t size, uint32_t version) {
+    if (buffer == nullptr)
+        return LineStyleExists(key);
+    SmartLineStyle style;
+    if (size != kLineStyleEDataSize || !LoadLineStyle(style, key))
+        return false;
+    EDataBuffer out(buffer, size);
+    out.Clear();
+    if (version >= kEDataUnicodeVersion) {
+        out.PutBytes(0, &style, kBytes);
+        if (style.lineType == kLineCharacter)
+            out.Put32(kEDataShiftOffset, static_cast<uint32_t>(style.GetCharLine().baselineShiftEms));
+        return true;
+    }
+    SmartLineStyle68 older = ToLineStyle68(style);
+    if (style.lineType == kLineCharacter) {
+        LineStyleCharLine line = style.GetCharLine();
+        older.lineTypeInfo = Subsystem<TextEngineServices>().UnicodeToFontChar(line.lineChar, line.font.font);
+    }
+    out.PutBytes(0, &older, kBytes68);
+    return true;
+}
+
+bool SaveLineStyleEData(uint16_t key, const void* buffer, uint32_t size, uint32_t version) {
+    SmartLineStyle style;
+    if (buffer != nullptr) {
+        if (size != kLineStyleEDataSize)
+            return false;
+        EDataReader in(buffer, size);
+        if (version >= kEDataUnicodeVersion) {
+            in.GetBytes(kTailOffset70, reinterpret_cast<unsigned char*>(&style) + kTailOffset70, kTailBytes);
+            style.lineType = in.Get16(0);
+            const int16_t width = in.Get16(2);
+            switch (style.lineType) {
+            case kLineSolid:
+                style.SetSolid(width);
+                break;
+            case kLineDashed:
+                style.SetDashed({width, in.Get16(4), in.Get16(6)});
+                break;
+            case kLineCharacter: {
+                LineStyleCharLine line;
+                line.lineChar = in.Get32(kEDataCharOffset);
+                line.font = {in.Get16(6), in.Get16(8), in.GetU16(10)};
+                line.baselineShiftEms = static_cast<int32_t>(in.Get32(kEDataShiftOffset));
+                style.SetCharLine(line);
+                break;
+            }
+            default:
+                break;
+            }
+        } else {
+            SmartLineStyle68 older;
+            in.GetBytes(0, &older, kBytes68);
+            style = ConvertLineStyle68(older);
+        }
+    }
+    SaveLineStyle(style, key);
+    return true;
+}
+
+bool CreateLineStyleEData(uint16_t& key, const void* buffer, uint32_t size, uint32_t version) {
+    if (buffer != nullptr && size != kLineStyleEDataSize)
+        return false;
+    if (key == kLineStyleEDataNewKey)
+        key = GetFreeLineStyleNumber();
+    return SaveLineStyleEData(key, buffer, size, version);
+}
+
+bool DeleteLineStyleEData(uint16_t key) {
+    if (!LineStyleExists(key))
+        return false;
+    DeleteLineStyle(key);
+    return true;
+}
+
+bool NextLineStyleEData(uint16_t& key, void* buffer, uint32_t size, uint32_t version) {
+    return NextLineStyleNumber(key) && LoadLineStyleEData(key, buffer, size, version);
+}
+
+bool PreviousLineStyleEData(uint16_t& key, void* buffer, uint32_t size, uint32_t version) {
+    return PreviousLineStyleNumber(key) && LoadLineStyleEData(key, buffer, size, version);
 }

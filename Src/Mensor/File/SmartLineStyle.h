@@ -146,3 +146,16 @@ void LoadDefaultLineStyleNumbers();
 void SaveDefaultLineStyleNumbers();
 void CreateDefaultLineStyles(uint32_t layoutVersion);
 void CreateDefaultArrowLineStyle(uint32_t layoutVersion);
+
+// Plug-in buffers of 72 bytes keyed by the style number: from kEDataUnicodeVersion on the 70-byte record (its
+// baseline shift as one 32-bit value, low half first), before it the 68-byte form with an 8-bit character. A
+// buffer of another size answers false and nothing is read or written; a null buffer loads as whether the style
+// exists and saves a fresh record.
+inline constexpr uint32_t kLineStyleEDataSize = 72;
+inline constexpr uint16_t kLineStyleEDataNewKey = 0xFFFF; // create under the first free number
+bool LoadLineStyleEData(uint16_t key, void* buffer, uint32_t size, uint32_t version);
+bool SaveLineStyleEData(uint16_t key, const void* buffer, uint32_t size, uint32_t version);
+bool CreateLineStyleEData(uint16_t& key, const void* buffer, uint32_t size, uint32_t version);
+bool DeleteLineStyleEData(uint16_t key);
+bool NextLineStyleEData(uint16_t& key, void* buffer, uint32_t size, uint32_t version);
+bool PreviousLineStyleEData(uint16_t& key, void* buffer, uint32_t size, uint32_t version);

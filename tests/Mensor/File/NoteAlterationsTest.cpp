@@ -1,11 +1,14 @@
 #include "Mensor/File/NoteAlterations.h"
 #include "DatabaseFixture.h"
+#include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/Util/BitVector.h"
 #include "Mensor/Util/DefaultFonts.h"
 
+#include <array>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -266,6 +269,10 @@ public:
     uint32_t FontCharToUnicode(uint8_t character, int16_t font) override {
         return 0x10000u * static_cast<uint32_t>(font + 1) + character;
     }
+    uint8_t UnicodeToFontChar(uint32_t codePoint, int16_t font) override {
+        const uint32_t base = 0x10000u * static_cast<uint32_t>(font + 1);
+        return codePoint >= base && codePoint - base <= 0xFF ? static_cast<uint8_t>(codePoint - base) : 0;
+    }
 
 private:
     TextEngineServices* previous;
@@ -310,5 +317,231 @@ TEST_F(NoteAlterationsTest, SymbolsBecomeCodePointsOfTheirFonts) {
         EXPECT_EQ(n.GetFontChar(), c.head) << c.note;
         EXPECT_EQ(n.resizePercent, 90);
         EXPECT_EQ(n.flag, c.flag);
+    }
+}
+
+namespace {
+
+using AlterBuffer = std::array<int16_t, kAlterEDataSize / 2>;
+constexpr uint32_t kPlugInVersion = 0x11000000;
+constexpr uint32_t kOlderPlugInVersion = 0x10FFFFFF;
+constexpr uint32_t kOldestPlugInVersion = kNoteAlterEDataOldestVersion;
+constexpr uint16_t kAppend = 0x8000;
+
+template <class Record> bool SameRecord(const Record& a, const Record& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+AlterBuffer Untouched() {
+    AlterBuffer buffer;
+    buffer.fill(-1);
+    return buffer;
+}
+
+} // namespace
+
+TEST_F(NoteAlterationsTest, PlugInBuffersOfAccidentalsInBothLayouts) {
+    FontCharCodes codes;
+    ACCIALTER a = Acci(3, 7, 2, kAlterOwnFont);
+    a.resizePercent = 80;
+    a.vertPos = -5;
+    a.fontSize = 24;
+    a.efx = 1;
+    a.SetFontChar(0x30041); // 'A' of font 2
+    SaveAcciAlter(Acci(1, 4), kEntry);
+    SaveAcciAlter(a, kEntry);
+    struct Case {
+        uint32_t version;
+        AlterBuffer expected;
+    } cases[] = {
+        {kPlugInVersion, {3, 80, -5, 7, 0x41, 3, 2, 24, 1, kAlterOwnFont}},
+        {kOlderPlugInVersion, {3, 80, -5, 7, 0x41, 2, 24, 1, kAlterOwnFont, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.version);
+        AlterBuffer buffer = Untouched();
+        ASSERT_TRUE(LoadAcciAlterEData({static_cast<uint32_t>(kEntry), 1}, buffer.data(), kAlterEDataSize, c.version));
+        EXPECT_EQ(buffer, c.expected);
+        // Saved back as a new slot of another entry, the record is the same.
+        DeleteAcciAlters(kOther);
+        ASSERT_TRUE(
+            SaveAcciAlterEData({static_cast<uint32_t>(kOther), kAppend}, buffer.data(), kAlterEDataSize, c.version));
+        ACCIALTER back;
+        ASSERT_TRUE(LoadAcciAlterAt(back, kOther, 0));
+        EXPECT_TRUE(SameRecord(back, a));
+    }
+    // Saving at a slot overwrites it; a null buffer saves the default record.
+    ASSERT_TRUE(SaveAcciAlterEData({static_cast<uint32_t>(kEntry), 0}, nullptr, 0, kPlugInVersion));
+    EXPECT_EQ(Notes(kEntry), (std::vector<int16_t>{0, 3}));
+    EXPECT_TRUE(ACCIALTER(kEntry, 0).IsDefault());
+}
+
+TEST_F(NoteAlterationsTest, PlugInBuffersOfNoteheadsInBothLayouts) {
+    FontCharCodes codes;
+    ASSERT_TRUE(SetDefaultFont(0, 5, 24, 0));
+    struct Case {
+        uint32_t version;
+        uint16_t flag;
+        AlterBuffer expected;
+    } cases[] = {
+        {kPlugInVersion, kAlterOwnFont, {3, 80, 7, 0x41, 3, kAlterOwnFont, 2, 24, 1, -5}},
+        {kPlugInVersion, 0, {3, 80, 7, 0x41, 3, 0, 2, 24, 1, -5}},
+        // The 8-bit code in the record's font; read back in it when the record has its own font.
+        {kOlderPlugInVersion, kAlterOwnFont, {3, 80, 7, 0x41, kAlterOwnFont, 2, 24, 1, -5, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.version << " flag " << c.flag);
+        DeleteNoteAlters(kEntry);
+        DeleteNoteAlters(kOther);
+        NOTEALTER n = Head(3, 80, c.flag, 2);
+        n.horizPos = 7;
+        n.vertPos = -5;
+        n.fontSize = 24;
+        n.efx = 1;
+        n.SetFontChar(0x30041);
+        SaveNoteAlter(n, kEntry, false);
+        AlterBuffer buffer = Untouched();
+        ASSERT_TRUE(LoadNoteAlterEData({static_cast<uint32_t>(kEntry), 0}, buffer.data(), kAlterEDataSize, c.version));
+        EXPECT_EQ(buffer, c.expected);
+        ASSERT_TRUE(
+            SaveNoteAlterEData({static_cast<uint32_t>(kOther), kAppend}, buffer.data(), kAlterEDataSize, c.version));
+        NOTEALTER back;
+        ASSERT_TRUE(LoadNoteAlterAt(back, kOther, 0));
+        EXPECT_TRUE(SameRecord(back, n));
+    }
+    // Without its own font the older code is read in the default font of kind 0.
+    const AlterBuffer older{4, 100, 0, 0x41, 0, 2, 24, 0, 0, 0};
+    ASSERT_TRUE(SaveNoteAlterEData({static_cast<uint32_t>(kOther), kAppend}, older.data(), kAlterEDataSize,
+                                   kOlderPlugInVersion));
+    NOTEALTER back;
+    ASSERT_GE(FindNoteAlter(back, kOther, 4), 0);
+    EXPECT_EQ(back.GetFontChar(), 0x60041u);
+}
+
+TEST_F(NoteAlterationsTest, OldestNoteheadBuffersCarryTheAccidentalsPosition) {
+    FontCharCodes codes;
+    ASSERT_TRUE(SetDefaultFont(0, 5, 24, 0));
+    using OldestBuffer = std::array<int16_t, kNoteAlterEDataOldestSize / 2>;
+    NOTEALTER head = Head(3, 80, kAlterOwnFont, 2);
+    head.horizPos = 6;
+    head.SetFontChar(0x30041);
+    SaveNoteAlter(head, kEntry, false);
+    SaveAcciAlter(Acci(8, 1), kEntry); // slot 0, not the notehead's note
+    SaveAcciAlter(Acci(3, 7), kEntry); // slot 1
+    struct Case {
+        uint16_t slot;
+        bool found;
+        OldestBuffer expected;
+    } cases[] = {
+        {0, true, {3, 80, 6, 7, 0x41}}, // the notehead and its note's accidental
+        {1, true, {3, 100, 0, 7, 0}},   // no notehead: the accidental at the slot
+        {2, false, {0, 100, 0, 0, 0}},  // neither
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        OldestBuffer buffer;
+        buffer.fill(-1);
+        EXPECT_EQ(LoadNoteAlterEData({static_cast<uint32_t>(kEntry), c.slot}, buffer.data(), kNoteAlterEDataOldestSize,
+                                     kOldestPlugInVersion),
+                  c.found);
+        EXPECT_EQ(buffer, c.expected);
+    }
+    // A null buffer asks for the note whose id is the key's slot; the oldest layout also takes its accidental.
+    EXPECT_TRUE(LoadNoteAlterEData({static_cast<uint32_t>(kEntry), 3}, nullptr, 0, kPlugInVersion));
+    EXPECT_FALSE(LoadNoteAlterEData({static_cast<uint32_t>(kEntry), 8}, nullptr, 0, kPlugInVersion));
+    EXPECT_TRUE(LoadNoteAlterEData({static_cast<uint32_t>(kEntry), 8}, nullptr, 0, kOldestPlugInVersion));
+
+    // Saving moves the note's accidental to the given position and reads the code in the default font of kind 0.
+    const OldestBuffer saved{3, 90, 4, 12, 0x42};
+    ASSERT_TRUE(SaveNoteAlterEData({static_cast<uint32_t>(kEntry), 0}, saved.data(), kNoteAlterEDataOldestSize,
+                                   kOldestPlugInVersion));
+    EXPECT_EQ(ACCIALTER(kEntry, 3).horizPos, 12);
+    EXPECT_EQ(ACCIALTER(kEntry, 8).horizPos, 1);
+    NOTEALTER back;
+    ASSERT_TRUE(LoadNoteAlterAt(back, kEntry, 0));
+    EXPECT_EQ(back.resizePercent, 90);
+    EXPECT_EQ(back.horizPos, 4);
+    EXPECT_EQ(back.GetFontChar(), 0x60042u);
+    EXPECT_EQ(back.flag, 0);
+    EXPECT_EQ(back.fontID, 0);
+}
+
+TEST_F(NoteAlterationsTest, PlugInBuffersOfAnotherSizeAreRefused) {
+    SaveAcciAlter(Acci(3, 7), kEntry);
+    SaveNoteAlter(Head(3, 80), kEntry, false);
+    const EDataEntryKey slot0{static_cast<uint32_t>(kEntry), 0};
+    struct Case {
+        uint32_t size, version;
+    } cases[] = {
+        {0, kPlugInVersion},  {10, kPlugInVersion},      {18, kOlderPlugInVersion},
+        {22, kPlugInVersion}, {8, kOldestPlugInVersion}, {20, kOldestPlugInVersion},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " " << std::hex << c.version);
+        AlterBuffer buffer = Untouched();
+        if (c.version > kOldestPlugInVersion)
+            EXPECT_FALSE(LoadAcciAlterEData(slot0, buffer.data(), c.size, c.version));
+        EXPECT_FALSE(LoadNoteAlterEData(slot0, buffer.data(), c.size, c.version));
+        EXPECT_EQ(buffer, Untouched());
+        const AlterBuffer other{9, 50, 1, 1, 1, 1, 1, 1, 1, 1};
+        if (c.version > kOldestPlugInVersion)
+            EXPECT_FALSE(SaveAcciAlterEData(slot0, other.data(), c.size, c.version));
+        EXPECT_FALSE(SaveNoteAlterEData(slot0, other.data(), c.size, c.version));
+        EXPECT_EQ(ACCIALTER(kEntry, 3).horizPos, 7);
+        EXPECT_EQ(NOTEALTER(kEntry, 3).resizePercent, 80);
+        EXPECT_FALSE(AcciAlterExists(kEntry, 9));
+        EXPECT_FALSE(NoteAlterExists(kEntry, 9));
+    }
+    // A missing slot answers false; a null buffer asks whether the entry has accidentals.
+    AlterBuffer buffer = Untouched();
+    EXPECT_FALSE(
+        LoadAcciAlterEData({static_cast<uint32_t>(kEntry), 1}, buffer.data(), kAlterEDataSize, kPlugInVersion));
+    EXPECT_FALSE(
+        LoadNoteAlterEData({static_cast<uint32_t>(kEntry), 1}, buffer.data(), kAlterEDataSize, kPlugInVersion));
+    EXPECT_TRUE(LoadAcciAlterEData(slot0, nullptr, 0, kPlugInVersion));
+    EXPECT_FALSE(LoadAcciAlterEData({static_cast<uint32_t>(kOther), 0}, nullptr, 0, kPlugInVersion));
+}
+
+TEST_F(NoteAlterationsTest, PlugInBuffersStepOverEntriesAndSlots) {
+    SaveAcciAlter(Acci(1, 10), kEntry);
+    SaveAcciAlter(Acci(2, 20), kEntry);
+    SaveAcciAlter(Acci(3, 30), kOther);
+    SaveNoteAlter(Head(1, 81), kEntry, false);
+    SaveNoteAlter(Head(2, 82), kOther, false);
+    using Visit = std::pair<uint32_t, int16_t>; // entry, the buffer's noteID
+    std::vector<Visit> forward, backward, heads;
+    AlterBuffer buffer{};
+    for (EDataEntryKey key{0, 0}; NextAcciAlterEData(key, buffer.data(), kAlterEDataSize, kPlugInVersion);)
+        forward.push_back({key.entry, buffer[0]});
+    for (EDataEntryKey key{static_cast<uint32_t>(kEntry), static_cast<uint16_t>(kInciToEnd)};
+         PreviousAcciAlterEData(key, buffer.data(), kAlterEDataSize, kPlugInVersion);)
+        backward.push_back({key.entry, buffer[0]});
+    for (EDataEntryKey key{0, 0}; NextNoteAlterEData(key, buffer.data(), kAlterEDataSize, kPlugInVersion);)
+        heads.push_back({key.entry, buffer[0]});
+    const uint32_t e = kEntry, o = kOther;
+    EXPECT_EQ(forward, (std::vector<Visit>{{o, 3}, {e, 1}, {e, 2}}));
+    EXPECT_EQ(backward, (std::vector<Visit>{{e, 2}, {e, 1}, {o, 3}}));
+    EXPECT_EQ(heads, (std::vector<Visit>{{o, 2}, {e, 1}}));
+
+    // Deleting by key removes the slot's two incidents; the last slot is then gone.
+    EXPECT_TRUE(DeleteAcciAlterEData({e, 0}));
+    EXPECT_EQ(Notes(kEntry), (std::vector<int16_t>{2}));
+    EXPECT_FALSE(DeleteAcciAlterEData({e, 1}));
+    // A slot beyond the 16-bit incidents deletes nothing (it must not wrap round to slot 0).
+    for (uint16_t slot : {uint16_t{0x4000}, uint16_t{0x8000}})
+        EXPECT_FALSE(DeleteAcciAlterEData({e, slot}));
+    EXPECT_EQ(Notes(kEntry), (std::vector<int16_t>{2}));
+    EXPECT_TRUE(DeleteNoteAlterEData({o, 0}));
+    EXPECT_FALSE(NoteAlterExists(kOther, 2));
+}
+
+TEST_F(NoteAlterationsTest, NoteheadBuffersWithTheTopSlotBitAppend) {
+    SaveNoteAlter(Head(1, 81), kEntry, false);
+    const AlterBuffer added{5, 70, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (uint16_t slot : {uint16_t{0x8000}, uint16_t{0xFFFF}, uint16_t{0x4000}}) {
+        SCOPED_TRACE(slot);
+        ASSERT_TRUE(
+            SaveNoteAlterEData({static_cast<uint32_t>(kEntry), slot}, added.data(), kAlterEDataSize, kPlugInVersion));
+        EXPECT_EQ(NOTEALTER(kEntry, 1).resizePercent, 81);
+        ASSERT_TRUE(DeleteNoteAlter(kEntry, 5));
     }
 }

@@ -3,6 +3,7 @@
 
 #include "DatabaseFixture.h"
 
+#include "Mensor/File/EDataBuffer.h"
 #include "Mensor/File/OtherRecMgr.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/SmartLineCharOption.h"
@@ -10,7 +11,10 @@
 #include "Mensor/File/TextStore.h"
 #include "Mensor/Util/BitVector.h"
 
+#include <algorithm>
+#include <array>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -329,3 +333,130 @@ TEST_F(SmartLineStyleTest, ByteSwapSwapsEveryWord) {
 }
 
 } // namespace
+
+namespace {
+
+using LineStyleBuffer = std::array<unsigned char, kLineStyleEDataSize>;
+constexpr uint32_t kPlugInVersion = 0x11000000;
+constexpr uint32_t kOlderPlugInVersion = 0x10FFFFFF;
+
+int16_t Word(const LineStyleBuffer& buffer, size_t offset) {
+    return EDataReader(buffer.data(), buffer.size()).Get16(offset);
+}
+
+// A style of each line type with every end, text, position and adjustment field set.
+SmartLineStyle SampleStyle(int16_t lineType) {
+    SmartLineStyle style;
+    if (lineType == kLineDashed)
+        style.SetDashed({10, 20, 30});
+    else if (lineType == kLineCharacter)
+        style.SetCharLine({'~', MENSORFONT{3, 24, 2}, -88});
+    else
+        style.SetSolid(40);
+    style.SetEndPoint(true, kLineEndShape, 17);
+    style.SetEndPoint(false, kLineEndArrowhead, 4);
+    style.flag = 0x11;
+    for (int e = 0; e < kLineStyleTexts; ++e) {
+        style.SetTextID(e, static_cast<int16_t>(50 + e));
+        style.SetTextPosition(e, {-e, 2 * e});
+    }
+    for (int i = 0; i < 5; ++i)
+        style.lineAdjust[i] = static_cast<int16_t>(i + 7);
+    return style;
+}
+
+} // namespace
+
+TEST_F(SmartLineStyleTest, PlugInBuffersCarryEveryLineTypeInBothLayouts) {
+    struct Case {
+        int16_t lineType;
+        uint32_t version;
+        // Offsets of the union's words in the buffer, of the first end style and of the left-start text.
+        std::vector<std::pair<size_t, int16_t>> words;
+        size_t endStyleOffset, textOffset;
+    };
+    const Case cases[] = {
+        {kLineSolid, kPlugInVersion, {{0, kLineSolid}, {2, 40}, {4, 0}}, 16, 30},
+        {kLineDashed, kPlugInVersion, {{0, kLineDashed}, {2, 10}, {4, 20}, {6, 30}}, 16, 30},
+        // The 32-bit character at 2, the font at 6-10 and the baseline shift low half first at 12.
+        {kLineCharacter, kPlugInVersion, {{2, '~'}, {4, 0}, {6, 3}, {8, 24}, {10, 2}, {12, -88}, {14, -1}}, 16, 30},
+        {kLineSolid, kOlderPlugInVersion, {{0, kLineSolid}, {2, 40}}, 14, 28},
+        {kLineDashed, kOlderPlugInVersion, {{2, 10}, {4, 20}, {6, 30}}, 14, 28},
+        // The 8-bit character at 2, the font at 4-8, the shift's high half at 10 and its low half at 12.
+        {kLineCharacter, kOlderPlugInVersion, {{2, '~'}, {4, 3}, {6, 24}, {8, 2}, {10, -1}, {12, -88}}, 14, 28},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "line type " << c.lineType << " version " << std::hex << c.version);
+        DeleteAllOthersOfTag(OtherTag::SmartLineStyle);
+        const SmartLineStyle style = SampleStyle(c.lineType);
+        ASSERT_EQ(SaveLineStyle(style, 3), 6);
+        LineStyleBuffer buffer;
+        buffer.fill(0xAB);
+        ASSERT_TRUE(LoadLineStyleEData(3, buffer.data(), kLineStyleEDataSize, c.version));
+        for (auto [offset, value] : c.words)
+            EXPECT_EQ(Word(buffer, offset), value) << "offset " << offset;
+        EXPECT_EQ(Word(buffer, c.endStyleOffset), kLineEndShape);
+        EXPECT_EQ(Word(buffer, c.textOffset), 50);
+        EXPECT_EQ(Word(buffer, 70), 0);
+        if (c.version < kPlugInVersion)
+            EXPECT_EQ(Word(buffer, 68), 0);
+
+        // Saved back under another number, the record is the same.
+        ASSERT_TRUE(SaveLineStyleEData(6, buffer.data(), kLineStyleEDataSize, c.version));
+        SmartLineStyle back(6);
+        EXPECT_TRUE(LineStylesEqual(back, style));
+    }
+}
+
+TEST_F(SmartLineStyleTest, PlugInBuffersOfAnotherSizeAreRefused) {
+    ASSERT_EQ(SaveLineStyle(SampleStyle(kLineDashed), 2), 6);
+    for (uint32_t size : {0u, 68u, 70u, 71u, 73u}) {
+        SCOPED_TRACE(size);
+        LineStyleBuffer buffer;
+        buffer.fill(0xAB);
+        EXPECT_FALSE(LoadLineStyleEData(2, buffer.data(), size, kPlugInVersion));
+        EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](unsigned char b) { return b == 0xAB; }));
+        EXPECT_FALSE(SaveLineStyleEData(4, buffer.data(), size, kPlugInVersion));
+        uint16_t key = kLineStyleEDataNewKey;
+        EXPECT_FALSE(CreateLineStyleEData(key, buffer.data(), size, kPlugInVersion));
+        EXPECT_EQ(key, kLineStyleEDataNewKey);
+        EXPECT_FALSE(LineStyleExists(4));
+        EXPECT_FALSE(LineStyleExists(1));
+    }
+    // A null buffer asks whether the style exists, and saves a fresh record.
+    EXPECT_TRUE(LoadLineStyleEData(2, nullptr, 0, kPlugInVersion));
+    EXPECT_FALSE(LoadLineStyleEData(4, nullptr, 0, kPlugInVersion));
+    LineStyleBuffer buffer{};
+    EXPECT_FALSE(LoadLineStyleEData(4, buffer.data(), kLineStyleEDataSize, kPlugInVersion));
+    EXPECT_TRUE(SaveLineStyleEData(4, nullptr, 0, kPlugInVersion));
+    EXPECT_TRUE(LineStylesEqual(SmartLineStyle(4), SmartLineStyle()));
+}
+
+TEST_F(SmartLineStyleTest, PlugInBuffersStepCreateAndDelete) {
+    for (uint16_t n : {2, 5, 9})
+        PutStyle(n);
+    LineStyleBuffer buffer{};
+    std::vector<uint16_t> forward, backward;
+    for (uint16_t key = 0; NextLineStyleEData(key, buffer.data(), kLineStyleEDataSize, kPlugInVersion);)
+        forward.push_back(static_cast<uint16_t>(Word(buffer, 2)));
+    for (uint16_t key = 9; PreviousLineStyleEData(key, buffer.data(), kLineStyleEDataSize, kPlugInVersion);)
+        backward.push_back(key);
+    EXPECT_EQ(forward, (std::vector<uint16_t>{20, 50, 90}));
+    EXPECT_EQ(backward, (std::vector<uint16_t>{5, 2}));
+
+    // The new key takes the first free number; a given key is used as it stands.
+    uint16_t key = kLineStyleEDataNewKey;
+    ASSERT_TRUE(CreateLineStyleEData(key, nullptr, 0, kPlugInVersion));
+    EXPECT_EQ(key, 1);
+    key = 7;
+    ASSERT_TRUE(CreateLineStyleEData(key, nullptr, 0, kPlugInVersion));
+    EXPECT_EQ(key, 7);
+    EXPECT_TRUE(LineStyleExists(7));
+
+    // Deleting takes the style's texts with it and answers whether it existed.
+    const int16_t text = SmartLineStyle(5).GetTextID(0);
+    EXPECT_TRUE(DeleteLineStyleEData(5));
+    EXPECT_FALSE(LineStyleExists(5));
+    EXPECT_EQ(TextOf(text), "");
+    EXPECT_FALSE(DeleteLineStyleEData(5));
+}

@@ -4,6 +4,7 @@
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DefinitionReferences.h"
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/EDataBuffer.h"
 #include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
@@ -99,7 +100,7 @@ int MultiStaffInstGroup::GetFirstSlot() const {
 
 bool MultiStaffInstGroup::Load(uint16_t number) {
     int16_t id[kOtherInciWords] = {};
-    LoadOtherInci(kInstGroupIdTag, number, 0, id);
+    LoadMultiStaffInstGroupID(id, number);
     staffGroupID = id[0];
     int16_t record[kOtherInciWords] = {};
     bool found = LoadOtherInci(kInstGroupTag, number, 0, record);
@@ -116,7 +117,7 @@ void MultiStaffInstGroup::Save(uint16_t number) const {
     std::copy(staffNum, staffNum + kMultiStaffSlots, record);
     SaveOtherInci(kInstGroupTag, number, 0, record);
     int16_t id[kOtherInciWords] = {staffGroupID};
-    SaveOtherInci(kInstGroupIdTag, number, 0, id);
+    SaveMultiStaffInstGroupID(id, number);
 }
 
 bool MultiStaffInstGroup::UpdateGroupID(bool bracesOnly) {
@@ -191,6 +192,18 @@ bool NextMultiStaffInstGroupNumber(uint16_t& number) {
     return StepDefinitionNumber(kInstGroupTag, number, true);
 }
 
+bool PreviousMultiStaffInstGroupNumber(uint16_t& number) {
+    return StepDefinitionNumber(kInstGroupTag, number, false);
+}
+
+bool LoadMultiStaffInstGroupID(int16_t* words, uint16_t number) {
+    return LoadOtherInci(kInstGroupIdTag, number, 0, words);
+}
+
+bool SaveMultiStaffInstGroupID(const int16_t* words, uint16_t number) {
+    return SaveOtherInci(kInstGroupIdTag, number, 0, words);
+}
+
 uint16_t FindMultiStaffInstGroupOfStaff(int16_t staff) {
     if (staff <= 0)
         return 0;
@@ -233,4 +246,57 @@ void UpdateAllMultiStaffInstGroups() {
         if (group.UpdateGroupID(false))
             group.Save(number);
     }
+}
+
+namespace {
+constexpr size_t kEDataGroupIdOffset = 6;
+} // namespace
+
+bool LoadMultiStaffInstGroupEData(uint16_t key, void* buffer, uint32_t& size) {
+    const uint32_t given = size;
+    size = kMultiStaffInstGroupEDataSize;
+    MultiStaffInstGroup group;
+    if (buffer != nullptr && given != kMultiStaffInstGroupEDataSize)
+        return false;
+    const bool found = group.Load(key);
+    if (buffer == nullptr || !found)
+        return found;
+    EDataBuffer out(buffer, given);
+    out.Clear();
+    for (int i = 0; i < kMultiStaffSlots; ++i)
+        out.Put16(2 * static_cast<size_t>(i), group.staffNum[i]);
+    out.Put16(kEDataGroupIdOffset, group.staffGroupID);
+    return true;
+}
+
+bool SaveMultiStaffInstGroupEData(uint16_t key, const void* buffer, uint32_t size) {
+    if (buffer == nullptr || size != kMultiStaffInstGroupEDataSize)
+        return false;
+    EDataReader in(buffer, size);
+    MultiStaffInstGroup group;
+    for (int i = 0; i < kMultiStaffSlots; ++i)
+        group.staffNum[i] = in.Get16(2 * static_cast<size_t>(i));
+    group.staffGroupID = in.Get16(kEDataGroupIdOffset);
+    group.Save(key);
+    return true;
+}
+
+bool CreateMultiStaffInstGroupEData(uint16_t& key, const void* buffer, uint32_t size) {
+    if (buffer == nullptr || size != kMultiStaffInstGroupEDataSize)
+        return false;
+    key = GetFreeMultiStaffInstGroupNumber();
+    return SaveMultiStaffInstGroupEData(key, buffer, size);
+}
+
+void DeleteMultiStaffInstGroupEData(uint16_t key) {
+    DeleteMultiStaffInstGroup(key);
+}
+
+bool NextMultiStaffInstGroupEData(uint16_t& key, void* buffer, uint32_t& size) {
+    return NextMultiStaffInstGroupNumber(key) && (buffer == nullptr || LoadMultiStaffInstGroupEData(key, buffer, size));
+}
+
+bool PreviousMultiStaffInstGroupEData(uint16_t& key, void* buffer, uint32_t& size) {
+    return PreviousMultiStaffInstGroupNumber(key) &&
+           (buffer == nullptr || LoadMultiStaffInstGroupEData(key, buffer, size));
 }

@@ -41,7 +41,22 @@ uint16_t GetFreeMultiStaffInstGroupNumber();
 void DeleteMultiStaffInstGroupIDs(uint16_t number);
 void DeleteMultiStaffInstGroup(uint16_t number);
 bool NextMultiStaffInstGroupNumber(uint16_t& number);
+bool PreviousMultiStaffInstGroupNumber(uint16_t& number);
+// The current part's group id incident (its first word the staff group).
+bool LoadMultiStaffInstGroupID(int16_t* words, uint16_t number);
+bool SaveMultiStaffInstGroupID(const int16_t* words, uint16_t number);
 uint16_t FindMultiStaffInstGroupOfStaff(int16_t staff);
 uint16_t FindMultiStaffInstGroupByGroupID(int16_t staffGroup);
 void UpdateMultiStaffInstGroupOfStaff(int16_t staff);
 void UpdateAllMultiStaffInstGroups();
+
+// Plug-in buffers of 12 bytes keyed by the group number: the three staves, the current part's staff group and a
+// zero 32-bit word. size is the buffer's on the way in and 12 on the way out; a buffer of another size answers
+// false and nothing is read or written. A null buffer loads as whether the group exists and saves nothing.
+inline constexpr uint32_t kMultiStaffInstGroupEDataSize = 12;
+bool LoadMultiStaffInstGroupEData(uint16_t key, void* buffer, uint32_t& size);
+bool SaveMultiStaffInstGroupEData(uint16_t key, const void* buffer, uint32_t size);
+bool CreateMultiStaffInstGroupEData(uint16_t& key, const void* buffer, uint32_t size);
+void DeleteMultiStaffInstGroupEData(uint16_t key);
+bool NextMultiStaffInstGroupEData(uint16_t& key, void* buffer, uint32_t& size);
+bool PreviousMultiStaffInstGroupEData(uint16_t& key, void* buffer, uint32_t& size);

@@ -4,6 +4,7 @@
 #include "Mensor/Graf/Drvr/MultiStaffInstGroup.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/EDataBuffer.h"
 #include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -159,3 +161,100 @@ TEST_F(MultiStaffInstGroupTest, BracketsInsideAMeasureRange) {
 }
 
 } // namespace
+
+namespace {
+
+using GroupBuffer = std::array<int16_t, kMultiStaffInstGroupEDataSize / 2>;
+constexpr uint32_t kGroupBytes = kMultiStaffInstGroupEDataSize;
+
+} // namespace
+
+TEST_F(MultiStaffInstGroupTest, PlugInBuffersRoundTripPerPart) {
+    uint16_t key = 0;
+    const GroupBuffer written{2, 0, 3, 4, 0, 0};
+    ASSERT_TRUE(CreateMultiStaffInstGroupEData(key, written.data(), kGroupBytes));
+    EXPECT_EQ(key, 1);
+    GroupBuffer read;
+    read.fill(-1);
+    uint32_t size = kGroupBytes;
+    ASSERT_TRUE(LoadMultiStaffInstGroupEData(key, read.data(), size));
+    EXPECT_EQ(read, written);
+    EXPECT_EQ(size, kGroupBytes);
+
+    // The staves are shared; the staff group is the part's own.
+    SetCurrentPart(1, false);
+    ASSERT_TRUE(LoadMultiStaffInstGroupEData(key, read.data(), size));
+    EXPECT_EQ(read, (GroupBuffer{2, 0, 3, 0, 0, 0}));
+    ASSERT_TRUE(SaveMultiStaffInstGroupEData(key, GroupBuffer{2, 5, 3, 7, 0, 0}.data(), kGroupBytes));
+    SetCurrentPart(0, false);
+    ASSERT_TRUE(LoadMultiStaffInstGroupEData(key, read.data(), size));
+    EXPECT_EQ(read, (GroupBuffer{2, 5, 3, 4, 0, 0}));
+    int16_t id[kOtherInciWords] = {};
+    ASSERT_TRUE(LoadMultiStaffInstGroupID(id, key));
+    EXPECT_EQ(id[0], 4);
+    id[0] = 8;
+    ASSERT_TRUE(SaveMultiStaffInstGroupID(id, key));
+    MultiStaffInstGroup group;
+    ASSERT_TRUE(group.Load(key));
+    EXPECT_EQ(group.staffGroupID, 8);
+
+    // A null buffer asks whether the group exists; the size comes back as 12 in every case.
+    size = 0;
+    EXPECT_TRUE(LoadMultiStaffInstGroupEData(key, nullptr, size));
+    EXPECT_EQ(size, kGroupBytes);
+    EXPECT_FALSE(LoadMultiStaffInstGroupEData(2, nullptr, size));
+    EXPECT_FALSE(LoadMultiStaffInstGroupEData(2, read.data(), size));
+    EXPECT_FALSE(SaveMultiStaffInstGroupEData(2, nullptr, kGroupBytes));
+    EXPECT_FALSE(OtherInciExists(OtherTag::MultiStaffInstGroup, 2, 0));
+
+    // Saved with no staves, the group is deleted in every part.
+    ASSERT_TRUE(SaveMultiStaffInstGroupEData(key, GroupBuffer{}.data(), kGroupBytes));
+    EXPECT_FALSE(LoadMultiStaffInstGroupEData(key, nullptr, size));
+}
+
+TEST_F(MultiStaffInstGroupTest, PlugInBuffersOfAnotherSizeAreRefused) {
+    const GroupBuffer written{2, 3, 0, 4, 0, 0};
+    uint16_t key = 0;
+    ASSERT_TRUE(CreateMultiStaffInstGroupEData(key, written.data(), kGroupBytes));
+    for (uint32_t given : {0u, 10u, 11u, 13u, 14u}) {
+        SCOPED_TRACE(given);
+        GroupBuffer read;
+        read.fill(-1);
+        uint32_t size = given;
+        EXPECT_FALSE(LoadMultiStaffInstGroupEData(key, read.data(), size));
+        EXPECT_EQ(size, kGroupBytes);
+        EXPECT_EQ(read, (GroupBuffer{-1, -1, -1, -1, -1, -1}));
+        EXPECT_FALSE(SaveMultiStaffInstGroupEData(key, GroupBuffer{}.data(), given));
+        uint16_t created = 0;
+        EXPECT_FALSE(CreateMultiStaffInstGroupEData(created, written.data(), given));
+        EXPECT_EQ(GetFreeMultiStaffInstGroupNumber(), 2);
+    }
+    MultiStaffInstGroup group;
+    ASSERT_TRUE(group.Load(key));
+    EXPECT_TRUE(group.ContainsStaff(3));
+}
+
+TEST_F(MultiStaffInstGroupTest, PlugInBuffersStepOverTheGroups) {
+    for (uint16_t n : {2, 5, 9})
+        ASSERT_TRUE(
+            SaveMultiStaffInstGroupEData(n, GroupBuffer{static_cast<int16_t>(n), 0, 0, 0, 0, 0}.data(), kGroupBytes));
+    std::vector<int16_t> forward, backward;
+    GroupBuffer read{};
+    uint32_t size = kGroupBytes;
+    for (uint16_t key = 0; NextMultiStaffInstGroupEData(key, read.data(), size);)
+        forward.push_back(read[0]);
+    for (uint16_t key = 9; PreviousMultiStaffInstGroupEData(key, nullptr, size);)
+        backward.push_back(static_cast<int16_t>(key));
+    EXPECT_EQ(forward, (std::vector<int16_t>{2, 5, 9}));
+    EXPECT_EQ(backward, (std::vector<int16_t>{5, 2}));
+    uint16_t number = 5;
+    ASSERT_TRUE(PreviousMultiStaffInstGroupNumber(number));
+    EXPECT_EQ(number, 2);
+    EXPECT_FALSE(PreviousMultiStaffInstGroupNumber(number));
+
+    DeleteMultiStaffInstGroupEData(5);
+    EXPECT_FALSE(LoadMultiStaffInstGroupEData(5, nullptr, size));
+    uint16_t key = 2;
+    ASSERT_TRUE(NextMultiStaffInstGroupEData(key, nullptr, size));
+    EXPECT_EQ(key, 9);
+}
