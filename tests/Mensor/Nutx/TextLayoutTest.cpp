@@ -97,10 +97,12 @@ TEST_F(TextLayoutTest, JustifiedLinesFillTheFrameAndOthersStayInside) {
             int32_t spaceExtra, characterExtra;
             const int next = block.segments.NextSegmentStart(s);
             const int32_t x = block.LineOffset(g, next < 0 ? block.GetSize() : next, spaceExtra, characterExtra);
-            if (c.justification == kRight)
+            if (c.justification == kRight) {
                 EXPECT_EQ(x + g.width, +g.right) << c.name;
-            if (c.justification == kCentre)
+            }
+            if (c.justification == kCentre) {
                 EXPECT_LE(std::abs((x - g.left) - (g.right - (x + g.width))), 1) << c.name;
+            }
             if (c.justification == kFull && !(g.flags & (SegmentFlag::TextEnded | SegmentFlag::EndedByCR))) {
                 // The widened line ends within one unit per gap of the right edge, never past it.
                 const int32_t spread = g.width + spaceExtra * g.whiteCount;

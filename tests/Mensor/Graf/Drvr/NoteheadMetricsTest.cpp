@@ -78,8 +78,9 @@ TEST_F(NoteheadMetricsTest, ANotesOwnNoteheadChangeGivesItsGlyphFontSizeAndShift
         EXPECT_EQ(h.xOffset, c.expectX);
         EXPECT_EQ(h.yOffset, c.expectY);
         EXPECT_EQ(h.font.size != 0, c.ownFont);
-        if (c.expectSize != 100 && c.glyph == 0)
+        if (c.expectSize != 100 && c.glyph == 0) {
             EXPECT_NEAR(h.width, plain.width * c.expectSize / 100, 64) << "the width is measured at the note's size";
+        }
         // The other note of the chord keeps its own notehead.
         EXPECT_EQ(Metrics(0, 0).glyph, plain.glyph);
         EXPECT_EQ(Metrics(0, 0).alterSlot, -1);
