@@ -255,9 +255,9 @@ constexpr size_t kEDataGroupIdOffset = 6;
 bool LoadMultiStaffInstGroupEData(uint16_t key, void* buffer, uint32_t& size) {
     const uint32_t given = size;
     size = kMultiStaffInstGroupEDataSize;
-    MultiStaffInstGroup group;
     if (buffer != nullptr && given != kMultiStaffInstGroupEDataSize)
         return false;
+    MultiStaffInstGroup group;
     const bool found = group.Load(key);
     if (buffer == nullptr || !found)
         return found;
