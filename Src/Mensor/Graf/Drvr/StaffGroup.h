@@ -196,7 +196,7 @@ void ConvertSystemBoundGroups(int16_t system, bool updateLayout, bool merge);
 // A group as one system shows it: the first and last shown slot.
 struct SystemGroup {
     bool InitFromSystem(const StaffSystemInfo& system, int16_t group);
-    // The same from the stored list of the system; spec null loads the system's specification.
+    // The same from the stored list of the system; a null record pointer loads the system's own record.
     bool InitFromStore(uint16_t list, int16_t system, int16_t group, int32_t topY, int32_t x,
                        const StaffSystemSpec* systemSpec);
     bool DrawsBracket() const;
