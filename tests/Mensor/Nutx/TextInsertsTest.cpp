@@ -168,7 +168,7 @@ TEST_F(TextInsertsTest, TitleInsertsFollowTheStoredTitle) {
         {Document, nullptr, u"Night Music"},
         {Convert, nullptr, u"Night Music"},
         {Raw, u"Caf\u00E9", u"Caf\u00E9"},
-        {EndConvert, nullptr, u"Caf\uFFFD"},
+        {EndConvert, nullptr, u"Title"}, // 8-bit bytes are no UTF-8 text: the title reads as empty
         {Set, u"Caf\u00E9", u"Caf\u00E9"},
     };
     for (const auto& s : steps) {
