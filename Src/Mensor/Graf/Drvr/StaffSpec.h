@@ -214,6 +214,13 @@ public:
     // Makes the staff a tablature staff of its fretted instrument: lines, repeat dots, alternate notation, stems and
     // the spacing its tablature font asks for; from an instrument, the instrument's tablature settings stay.
     void SetupTablature(bool fromInstrument);
+    // The standard line styles: 0 five lines, 1 one line with barlines 48 MVPU above and below it, 2 no line, 3 one
+    // line with barlines 24 MVPU; each with the standard rests, repeat dots and line space. Others change nothing.
+    void SetLineStyle(int style);
+    // Writes an instrument of the instrument database into the record: identifier, names, the clef of the staff
+    // index within the instrument, transposition and notation style; the drum staff of the target (a staff, or a
+    // style with targetIsStyle) is built or deleted with it. False when the database has no such instrument.
+    bool ApplyInstrument(int32_t instrument, int16_t target, int staffIndex, bool targetIsStyle);
 
     MENSORFONT GetNotationFont() const;
     MENSORFONT GetOwnFont() const;
@@ -245,6 +252,9 @@ public:
 
 // The text block of a staff name: deleted when the id is not 0.
 bool DeleteStaffNameBlock(int16_t block);
+// The drum staff of a staff (or a style) from the percussion layout of the instrument database; false, with nothing
+// written, while the database gives no percussion layouts.
+bool BuildDrumStaff(int16_t target, bool targetIsStyle, const struct InstrumentRecord& instrument);
 
 // The vertical reference of the staff being drawn or edited (MVPU); the setter answers the value before.
 int32_t SetCurrentStaffBaseline(int32_t value);
