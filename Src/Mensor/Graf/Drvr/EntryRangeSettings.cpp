@@ -54,6 +54,7 @@ void TGRAF::ApplyLayerAttributes(int layer, int32_t from, int32_t to, const GFHO
     if ((flags & LayerFlag::Settings) && (flags & LayerFlag::OnlyWithSeveralLayers) &&
         (((flags & LayerFlag::CallerDecides) && !callerFlag) || CountLayersWithFrames(layer, holder, attributes) <= 1))
         flags &= static_cast<uint16_t>(~LayerFlag::AllSettings);
+    // Floating rests placed by the clef (PlaceFloatingRests) keep the place the rest layout gives them.
     if (!(flags & LayerFlag::FixStems))
         return;
     for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i) {

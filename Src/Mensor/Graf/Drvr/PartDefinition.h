@@ -57,6 +57,9 @@ public:
     // The part's name (a derived one with its staff's number), plain or with its caret commands, at most 128
     // characters; empty, or with useDefault the numbered default name, when it has none.
     std::u16string GetPartName(bool useDefault, bool withCarets) const;
+    // The 8-bit form from the part's own block only (texts of layouts before UTF-8 read as 8-bit text): with
+    // unicode the low byte of each character, else the text in the system code page; at most 128 bytes.
+    std::string GetPartName8(bool useDefault, uint32_t dataVersion, bool unicode) const;
     // Makes the score's definition when it is missing, named (the default score name for an empty name) in the
     // default name font when asked; false when it existed.
     bool CreateScoreDefinition(const std::u16string& name, bool applyFont);

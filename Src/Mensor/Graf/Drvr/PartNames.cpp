@@ -8,10 +8,14 @@
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Nutx/TextStreams.h"
 #include "Mensor/Nutx/TextStyleMask.h"
+#include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Mensor/Util/StringResources.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -105,6 +109,34 @@ std::u16string SVPartDefinition::GetPartName(bool useDefault, bool withCarets) c
         name = ScvUString::Format(format.c_str(), static_cast<int>(partId)).GetText();
     }
     return Cut(name, kPartNameLength);
+}
+
+std::string SVPartDefinition::GetPartName8(bool useDefault, uint32_t dataVersion, bool unicode) const {
+    constexpr int kReadBytes = 129;
+    std::string name;
+    TextBlockDef block;
+    if (record.nameId != 0 && block.Load(static_cast<uint16_t>(record.nameId))) {
+        STRIPPED_TEXT_STREAM text;
+        text.LoadTextVersioned(block.GetTextTag(), block.GetTextNumber(), dataVersion);
+        if (unicode) {
+            ScvUString wide;
+            text.GetTextU(wide);
+            for (const WCHAR* c = wide.GetText(); *c; ++c)
+                name += static_cast<char>(*c & 0xFF);
+        } else {
+            char bytes[kReadBytes + 1] = {};
+            const int count = std::max(text.GetText8(bytes, kReadBytes), 0);
+            name.assign(bytes, strnlen(bytes, static_cast<size_t>(count)));
+        }
+    }
+    if (name.empty() && useDefault) {
+        char format[kPartNameFormatLength + 1] = {};
+        LoadStringResourceA(kDefaultPartNameString, format, static_cast<int>(sizeof format));
+        name = ScvString::Format(format, static_cast<int>(partId)).GetText();
+    }
+    if (name.size() > kPartNameLength)
+        name.resize(kPartNameLength);
+    return name;
 }
 
 bool SVPartDefinition::CreateScoreDefinition(const std::u16string& name, bool applyFont) {

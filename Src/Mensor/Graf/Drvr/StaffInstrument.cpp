@@ -1,5 +1,6 @@
 // A staff takes over an instrument of the instrument database: identifier, names, clefs, transposition and
 // notation style, with the line styles the instrument asks for.
+#include "Mensor/File/ClefDef.h"
 #include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/InstrumentRecord.h"
 #include "Mensor/File/OtherAccess.h"
@@ -60,6 +61,27 @@ void ResetTablatureSettings(StaffSpec& spec) {
 }
 
 } // namespace
+
+int32_t StaffSpec::GetInstrumentId() const {
+    return Subsystem<InstrumentServices>().FindInstrumentId(instUuid);
+}
+
+std::u16string StaffSpec::GetInstrumentName() const {
+    InstrumentRecord instrument;
+    return Subsystem<InstrumentServices>().GetInstrumentById(GetInstrumentId(), instrument) ? instrument.fullName
+                                                                                            : std::u16string();
+}
+
+bool StaffSpec::IsMultiStaffInstrument() const {
+    InstrumentRecord instrument;
+    return Subsystem<InstrumentServices>().GetInstrumentById(GetInstrumentId(), instrument) &&
+           instrument.HasSecondClef();
+}
+
+int StaffSpec::GetStemReversalForClef(int16_t clef) const {
+    constexpr int kPercussionReversal = 10;
+    return IsPercussion() ? stemReversal + kPercussionReversal : stemReversal - GetClefDef(clef).adjust;
+}
 
 void StaffSpec::SetLineStyle(int style) {
     if (style < 0 || style >= static_cast<int>(std::size(kLineStyles)))

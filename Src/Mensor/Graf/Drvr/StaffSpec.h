@@ -10,6 +10,7 @@
 #include "Mensor/Util/Uuid.h"
 
 #include <cstdint>
+#include <string>
 
 constexpr int kStaffSpecBytes = 96;
 // The layout of documents before the instrument identifier.
@@ -193,6 +194,11 @@ public:
     }
 
     const UuidBytes& GetInstrumentUuid() const { return instUuid; }
+    // What the instrument database holds for the identifier: the instrument's id (-1 when unknown), its full name
+    // (empty when unknown) and whether it has a second staff (StaffInstrument.cpp).
+    int32_t GetInstrumentId() const;
+    std::u16string GetInstrumentName() const;
+    bool IsMultiStaffInstrument() const;
     void SetInstrumentUuid(const UuidBytes& uuid) { instUuid = uuid; }
     bool SetInstrumentUuid(const char* text) { return ParseUuid(text, instUuid); }
     void ClearInstrumentUuid() { instUuid = UuidBytes{}; }
@@ -201,6 +207,11 @@ public:
     // Half the line space made even, in 1/64 MVPU.
     int32_t GetStepSize() const;
     int32_t GetStemReversalPos(int32_t top) const { return top + stemReversal * GetStepSize(); }
+    // The stem-reversal step counted from middle C in the clef; percussion staves read it ten steps higher.
+    int GetStemReversalForClef(int16_t clef) const;
+    static int GetStemReversalForClefAt(int16_t clef, int16_t staff, int16_t measure) {
+        return StaffSpec(staff, MeasPoint{measure, 0}).GetStemReversalForClef(clef);
+    }
     int GetLineCount() const;
     // The custom line mask: bit b is a line at index b - 11 (0 is the top line of a standard staff).
     uint32_t GetCustomLineMask() const;

@@ -5,6 +5,7 @@
 #include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/Graf/Drvr/PartDefinition.h"
 #include "Mensor/Graf/Drvr/StaffGroup.h"
 #include "Mensor/Graf/Drvr/StaffNames.h"
@@ -147,6 +148,29 @@ TEST_F(PartNamesTest, AStaffHasASingleNameOnlyWhenItShowsOne) {
     EXPECT_EQ(GetSingleStaffName(1), flute);
     NameStaff(2, u"");
     EXPECT_EQ(GetSingleStaffName(2), 0);
+}
+
+TEST_F(PartNamesTest, TheEightBitNameComesFromThePartsOwnBlockOnly) {
+    const int16_t own = CreateStaffNameBlock(u"Oboe d\u2019amore");
+    ASSERT_TRUE(SetPartNameID(1, own));
+    NameStaff(1, u"Flute");
+    SVPartDefinition byStaff = Part(2);
+    byStaff.record.nameSource = 1;
+    struct Case {
+        SVPartDefinition part;
+        bool useDefault, unicode;
+        std::string name;
+    };
+    const Case cases[] = {
+        {Part(1), true, true, "Oboe d\x19amore"},
+        {byStaff, false, false, ""},
+        {byStaff, true, false, "Part 2"},
+        {Part(3), true, true, "Part 3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.part.GetPartName8(c.useDefault, kCurrentLayoutVersion, c.unicode), c.name);
+    // In the system code page the name keeps its letters.
+    EXPECT_EQ(Part(1).GetPartName8(false, kCurrentLayoutVersion, false).substr(0, 6), "Oboe d");
 }
 
 } // namespace

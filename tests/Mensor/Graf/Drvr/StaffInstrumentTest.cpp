@@ -58,6 +58,12 @@ public:
         guitar.tablatureAttribute = true;
         records = {clarinet, piano, snare, guitar};
     }
+    int32_t FindInstrumentId(const UuidBytes& uuid) override {
+        for (const InstrumentRecord& record : records)
+            if (record.uuid == uuid)
+                return record.id;
+        return -1;
+    }
     bool GetInstrumentById(int32_t id, InstrumentRecord& instrument) override {
         for (const InstrumentRecord& record : records)
             if (record.id == id) {
@@ -233,6 +239,37 @@ TEST_F(StaffInstrumentTest, AStyleIsMadeFromAnInstrumentUnderAFreeId) {
         EXPECT_EQ(staff.IsTablature(), c.instrument == kGuitar);
     }
     EXPECT_FALSE(StaffStyle::Exists(3));
+}
+
+TEST_F(StaffInstrumentTest, AStaffReadsItsInstrumentFromTheDatabase) {
+    struct Case {
+        UuidBytes uuid;
+        int32_t id;
+        std::u16string name;
+        bool multiStaff;
+    };
+    const Case cases[] = {{UuidOf(1), kClarinet, u"Clarinet ^ in B", false},
+                          {UuidOf(2), kPiano, u"Piano", true},
+                          {UuidOf(9), -1, u"", false}};
+    for (const Case& c : cases) {
+        StaffSpec spec;
+        spec.instUuid = c.uuid;
+        EXPECT_EQ(spec.GetInstrumentId(), c.id);
+        EXPECT_EQ(spec.GetInstrumentName(), c.name);
+        EXPECT_EQ(spec.IsMultiStaffInstrument(), c.multiStaff);
+    }
+}
+
+TEST_F(StaffInstrumentTest, TheStemReversalStepDependsOnTheClef) {
+    StaffSpec spec(1);
+    spec.stemReversal = -4;
+    ASSERT_TRUE(spec.Save(1));
+    // From middle C: the treble clef's middle line is B4 (6 steps up), the bass clef's D3 (6 down).
+    EXPECT_EQ(spec.GetStemReversalForClef(kTreble), 6);
+    EXPECT_EQ(spec.GetStemReversalForClef(kBass), -6);
+    EXPECT_EQ(StaffSpec::GetStemReversalForClefAt(kBass, 1, 1), spec.GetStemReversalForClef(kBass));
+    spec.flag |= StaffFlag::Percussion;
+    EXPECT_EQ(spec.GetStemReversalForClef(kBass), 6);
 }
 
 } // namespace
