@@ -8,14 +8,11 @@
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
-#include "Mensor/Nutx/TextStreams.h"
 #include "Mensor/Nutx/TextStyleMask.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Mensor/Util/StringResources.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -112,21 +109,15 @@ std::u16string SVPartDefinition::GetPartName(bool useDefault, bool withCarets) c
 }
 
 std::string SVPartDefinition::GetPartName8(bool useDefault, uint32_t dataVersion, bool unicode) const {
-    constexpr int kReadBytes = 129;
     std::string name;
-    TextBlockDef block;
-    if (record.nameId != 0 && block.Load(static_cast<uint16_t>(record.nameId))) {
-        STRIPPED_TEXT_STREAM text;
-        text.LoadTextVersioned(block.GetTextTag(), block.GetTextNumber(), dataVersion);
+    FORMATTED_TEXT_BLOCK text;
+    if (record.nameId != 0 && text.LoadTextBlock(static_cast<uint16_t>(record.nameId), dataVersion)) {
+        const std::u16string shown = GetShownText(text);
         if (unicode) {
-            ScvUString wide;
-            text.GetTextU(wide);
-            for (const WCHAR* c = wide.GetText(); *c; ++c)
-                name += static_cast<char>(*c & 0xFF);
+            for (char16_t c : shown)
+                name += static_cast<char>(c & 0xFF);
         } else {
-            char bytes[kReadBytes + 1] = {};
-            const int count = std::max(text.GetText8(bytes, kReadBytes), 0);
-            name.assign(bytes, strnlen(bytes, static_cast<size_t>(count)));
+            name = ScvString(ScvUString(shown.c_str())).GetText();
         }
     }
     if (name.empty() && useDefault) {

@@ -162,7 +162,9 @@ TEST_F(PartNamesTest, TheEightBitNameComesFromThePartsOwnBlockOnly) {
         std::string name;
     };
     const Case cases[] = {
-        {Part(1), true, true, "Oboe d\x19amore"},
+        {Part(1), true, true,
+         "Oboe d\x19"
+         "amore"},
         {byStaff, false, false, ""},
         {byStaff, true, false, "Part 2"},
         {Part(3), true, true, "Part 3"},
