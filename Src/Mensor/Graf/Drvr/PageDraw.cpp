@@ -166,6 +166,8 @@ bool DrawPageContents(IMTReportTable& table, int16_t page, int16_t& system, int1
         info.firstSystem = system;
         int32_t y = marginRect.top;
         bool firstOnPage = true;
+        // How far into the running measure the last system reached when it ended inside it.
+        int32_t splitReached = 0;
         while (MSPEC::MeasureExists(measure)) {
             if (!firstOnPage && (MSPEC(measure).newflag & MeasureNewFlag::NewPage))
                 break;
@@ -181,7 +183,13 @@ bool DrawPageContents(IMTReportTable& table, int16_t page, int16_t& system, int1
                 break;
             }
             // A system always advances: a stored system that does not start after the last keeps the music going.
-            measure = running > measure ? running : static_cast<int16_t>(measure + 1);
+            // One that ends inside the measure it started with advances when it took a further part of it.
+            const int32_t reached = info2.SplitReached(running);
+            if (running > measure || (running == measure && reached > splitReached))
+                measure = running;
+            else
+                measure = static_cast<int16_t>(measure + 1);
+            splitReached = running == measure ? reached : 0;
             info.lastSystem = system;
             bool drawIt = draw && IsOutsideVertically(systemRect.top, systemRect.bottom) == Outside::Visible;
             if (layoutMode == 0) {
