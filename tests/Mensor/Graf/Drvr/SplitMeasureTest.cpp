@@ -51,8 +51,9 @@ std::ostream& operator<<(std::ostream& out, const SystemSplit& s) {
 class SplitMeasureTest : public PageLayoutTest {
 protected:
     // Lays out every page without drawing; the systems as the records keep them, widths divided by unit.
-    static std::vector<SystemSplit> LayOutAll(int32_t unit) {
-        for (int16_t page = 1; GetCurrentReportTable().DrawPage(page, 0, nullptr, false, 0, nullptr, false); ++page)
+    static std::vector<SystemSplit> LayOutAll(int32_t unit, int32_t layoutMode) {
+        for (int16_t page = 1; GetCurrentReportTable().DrawPage(page, 0, nullptr, false, layoutMode, nullptr, false);
+             ++page)
             if (page > 20)
                 break;
         std::vector<SystemSplit> systems;
@@ -164,8 +165,9 @@ TEST_F(SplitMeasureTest, AMeasureThatMaySplitGoesOnInTheNextSystemsFromWhereTheL
             const int16_t frozen[6] = {c.frozenEnd};
             ASSERT_TRUE(SaveOtherInci(OtherTag::FrozenMeasures, static_cast<uint16_t>(c.frozenAt), 0, frozen));
         }
-        const std::vector<SystemSplit> systems = LayOutAll(unit);
-        EXPECT_EQ(systems, c.systems);
+        EXPECT_EQ(LayOutAll(unit, 0), c.systems);
+        // Re-fitting the stored systems keeps their measures and their splits.
+        EXPECT_EQ(LayOutAll(unit, 2), c.systems) << "re-fitted";
     }
 }
 
