@@ -4,12 +4,14 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/File/UndoState.h"
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/PageFormat.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Graf/Drvr/PageTexts.h"
+#include "Mensor/Graf/Drvr/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/TieList.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/DisplayList.h"
@@ -74,6 +76,8 @@ constexpr int16_t kOptionGray = 50;
 constexpr int16_t kNumberSize = 14;
 constexpr uint16_t kNumberStyle = 65;
 constexpr int32_t kNumberIndent = 25;
+// The sides of the page's margin handles.
+constexpr int16_t kMarginTop = 1, kMarginLeft = 2, kMarginBottom = 3, kMarginRight = 4;
 
 EGraphicsContext* AidContext() {
     EGraphicsContext* c = CurrentContext();
@@ -93,6 +97,22 @@ void Outline(EGraphicsContext& c, const RECT& r) {
     c.Line(rr, t, rr, b);
     c.Line(rr, b, l, b);
     c.Line(l, b, l, t);
+}
+
+// Creates or refreshes a handle of the current list at a page position, shown.
+void PlaceHandle(int16_t kind, int16_t keyLow, int16_t subKey, int16_t key0, int32_t x, int32_t y) {
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return;
+    const int index = list->AddHandle(0, keyLow, kind, subKey, key0);
+    if (index < 0)
+        return;
+    SELECTIONS& h = (*list)[index];
+    const GState& g = GetGState();
+    const RECT device = g.PageRectToDevice(FRECT{float(x), float(y), float(x), float(y)});
+    h.x2 = x, h.y2 = y;
+    h.x = device.left - g.originX, h.y = device.top - g.originY;
+    h.visible = true;
 }
 
 void CentreLines(EGraphicsContext& c, const RECT& r) {
@@ -157,12 +177,15 @@ bool DrawPageContents(IMTReportTable& table, int16_t page, int16_t& system, int1
         DrawPaperAndShadow(pageRect);
         table.pageDeviceRect = g.PageRectToDevice(
             FRECT{float(pageRect.left), float(pageRect.top), float(pageRect.right), float(pageRect.bottom)});
-        DrawPageLayoutAids(pageRect, marginRect);
+        DrawPageLayoutAids(pageRect, marginRect, page, range);
     }
     // The ties of the page are drawn after all its notes, when both ends of each are known.
     TieList pageTies;
     CurrentTieListScope currentTies(pageTies);
     if (!blank) {
+        // The systems drawn now show their handles again.
+        if (draw && toolActive && FirstOfRange(range, page))
+            HideSystemHandles();
         info.firstSystem = system;
         int32_t y = marginRect.top;
         bool firstOnPage = true;
@@ -296,7 +319,28 @@ bool DrawsLayoutAids() {
     return IsScreenOutput() && (toolActive || showAids);
 }
 
-void DrawPageLayoutAids(const RECT& page, const RECT& margins) {
+void HideSystemHandles() {
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return;
+    for (int i = -1;
+         (i = list->FindHandle(i, kAnyKey, kAnyKey, OtherTag::StaffSystemSpec, kAnyKey, 0, nullptr, 2, kAnyKey)) >= 0;)
+        (*list)[i].visible = false;
+}
+
+void AddPageMarginHandles(const RECT& margins, int16_t page) {
+    // Two handles a side, at its thirds; sides in the order of the page's margins: top, left, bottom, right.
+    const int32_t width = margins.right - margins.left, height = margins.top - margins.bottom;
+    for (int16_t k = 0; k < 2; ++k) {
+        const int32_t x = margins.left + width * (k + 1) / 3, y = margins.bottom + height * (k + 1) / 3;
+        PlaceHandle(OtherTag::PageSpec, page, kMarginTop, k, x, margins.top);
+        PlaceHandle(OtherTag::PageSpec, page, kMarginLeft, k, margins.left, y);
+        PlaceHandle(OtherTag::PageSpec, page, kMarginBottom, k, x, margins.bottom);
+        PlaceHandle(OtherTag::PageSpec, page, kMarginRight, k, margins.right, y);
+    }
+}
+
+void DrawPageLayoutAids(const RECT& page, const RECT& margins, int16_t pageNumber, const PageRange* range) {
     EGraphicsContext* c = AidContext();
     if (!c)
         return;
@@ -311,6 +355,20 @@ void DrawPageLayoutAids(const RECT& page, const RECT& margins) {
         CentreLines(*c, page);
     }
     c->pen = saved;
+    if (!toolActive)
+        return;
+    // Margin handles of pages this pass does not draw are stale.
+    if (SelectionHandleList* list = GetHandleList()) {
+        const int16_t first = range ? range->first : pageNumber, last = range ? range->last : pageNumber;
+        SELECTIONS shown;
+        for (int i = -1;
+             (i = list->FindHandle(i, kAnyKey, kAnyKey, OtherTag::PageSpec, kAnyKey, 0, &shown, 2, kAnyKey)) >= 0;)
+            if (shown.keyLow < first || shown.keyLow > last) {
+                list->ClearHandles();
+                break;
+            }
+    }
+    AddPageMarginHandles(margins, pageNumber);
 }
 
 void DrawSystemFrame(const RECT& system, int32_t topSpace, int32_t reduction, int16_t number, const RECT& page) {
@@ -341,4 +399,6 @@ void DrawSystemFrame(const RECT& system, int32_t topSpace, int32_t reduction, in
     c->DrawTextW(text.c_str(), static_cast<int32_t>(text.size()), float(page.left + kNumberIndent), middle, nullptr,
                  TextRunArgs{});
     SetCurrentFontOrDefault(savedFont);
+    PlaceHandle(OtherTag::StaffSystemSpec, number, 0, 0, system.left, system.top);
+    PlaceHandle(OtherTag::StaffSystemSpec, number, 1, 0, system.right, system.bottom);
 }

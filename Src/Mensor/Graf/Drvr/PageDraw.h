@@ -35,8 +35,15 @@ void SetShowLayoutAids(bool show);
 // Whether the aids are drawn now: screen output, with the tool active or the option on.
 bool DrawsLayoutAids();
 
-// The margin lines across the page; outside the tool also the centre lines of the margins and of the page.
-void DrawPageLayoutAids(const RECT& page, const RECT& margins);
+// The margin lines across the page; outside the tool also the centre lines of the margins and of the page; in the
+// tool the page's margin handles, after dropping those of pages outside the pass.
+void DrawPageLayoutAids(const RECT& page, const RECT& margins, int16_t pageNumber, const PageRange* range);
+// Handles of the current list (page layout tool): the page's margins (record tag of page specs, key low = page,
+// sub-key = side 1-4, first key = which of two), and the staff systems (record tag of system specs, key low =
+// system, sub-key 0 top-left, 1 bottom-right).
+void AddPageMarginHandles(const RECT& margins, int16_t page);
+// Before the systems of a pass are drawn: the system handles are kept for reuse but not shown.
+void HideSystemHandles();
 // The system's outline with its top raised by the system's top space (page units at the system's reduction); in
-// the tool also the system's number left of it on the page.
+// the tool also the system's number left of it on the page and its two handles.
 void DrawSystemFrame(const RECT& system, int32_t topSpace, int32_t reduction, int16_t number, const RECT& page);

@@ -17,6 +17,7 @@
 #include "Mensor/Graf/Drvr/PageFormat.h"
 #include "Mensor/Graf/Drvr/PageViewLists.h"
 #include "Mensor/Graf/Drvr/StaffGroup.h"
+#include "Mensor/Graf/Drvr/SystemDrawingAids.h"
 #include "Mensor/Graf/Drvr/TieList.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/DrawColors.h"
@@ -458,11 +459,20 @@ int32_t StaffSystemInfo::DrawSystemStartBarline(int32_t x, int16_t first, bool d
 
 void StaffSystemInfo::DrawSystemStaves(int32_t top, int32_t left, int32_t right, bool fullNames) {
     (void)top;
+    const bool distances = ShowsStaffDistances();
+    int previous = -1;
     for (int slot = 0; slot < iuList.GetSize(); ++slot) {
+        if (iuList[slot].IsSpecialStaff()) {
+            DrawSpecialStaff(iuList[slot].inst, StaffTop(slot), left, right);
+            continue;
+        }
         if (!IsStaffShown(slot))
             continue;
         int32_t y = StaffTop(slot);
         DrawStaffLines(left, right, y);
+        if (distances && previous >= 0)
+            DrawStaffDistance(iuList[previous].separ - iuList[slot].separ, left, y);
+        previous = slot;
         DrawStaffName(iuList[slot].inst, left, y, !fullNames, kNewMarker);
     }
     DrawHiddenStaffMarkers(left, right);
@@ -604,6 +614,8 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
     const double hScale = spec.GetHorzPercent() / 100.0;
     AppendSystemMarker(system);
     bool canDraw = draw && IsDrawingNow();
+    if (canDraw && !scrollView)
+        DrawLayoutIcons(firstMeasure, MSPEC(firstMeasure), leftX, rightX, topY);
     measures.clear();
     CollectGroups();
 
