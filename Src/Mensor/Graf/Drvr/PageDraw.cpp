@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Graf/Drvr/PageTexts.h"
 #include "Mensor/Graf/Drvr/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/SystemDrawingAids.h"
 #include "Mensor/Graf/Drvr/TieList.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/DisplayList.h"
@@ -21,10 +22,12 @@
 #include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/MensorFont.h"
 #include "Mensor/Util/Rounding.h"
+#include "Mensor/Util/ScvString.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <climits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,7 +67,11 @@ void DrawPaperAndShadow(const RECT& page) {
 
 bool toolActive = false;
 bool showAids = false;
-const GlobalReset resetAids([] { toolActive = showAids = false; });
+std::vector<PageSpaceRecord> pageSpace;
+const GlobalReset resetAids([] {
+    toolActive = showAids = false;
+    pageSpace.clear();
+});
 
 constexpr int32_t kPenStyle = 1;
 constexpr float kAidPen = 0.390625f;
@@ -291,12 +298,28 @@ bool IMTReportTable::DrawPage(int16_t pageNumber, int32_t listOption, const RECT
     int16_t system = 1, measure = 1;
     PageDrawInfo info;
     bool result = false;
-    if (FindPageStart(*this, pageNumber, system, measure, listOption, info, range, setPageHeight))
+    if (FindPageStart(*this, pageNumber, system, measure, listOption, info, range, setPageHeight)) {
+        // What the pages before left in it is theirs.
+        info = PageDrawInfo();
         result = DrawPageContents(*this, pageNumber, system, measure, listOption, clip, draw, layoutMode, info, range,
                                   setPageHeight);
+        if (toolActive)
+            RecordPageSpace(pageNumber, info.firstSystem, info.lastSystem, info.fitMargin,
+                            FirstOfRange(range, pageNumber));
+    }
     viewModeOverride = -1;
     AddDisplayListMarkerEnd();
     return result;
+}
+
+void RecordPageSpace(int16_t page, int16_t firstSystem, int16_t lastSystem, int32_t fitMargin, bool restart) {
+    if (restart)
+        pageSpace.clear();
+    pageSpace.push_back(PageSpaceRecord{page, firstSystem, lastSystem, fitMargin});
+}
+
+const std::vector<PageSpaceRecord>& GetRecordedPageSpace() {
+    return pageSpace;
 }
 
 bool IsPageLayoutToolActive() {
@@ -317,6 +340,20 @@ void SetShowLayoutAids(bool show) {
 
 bool DrawsLayoutAids() {
     return IsScreenOutput() && (toolActive || showAids);
+}
+
+void DrawPageMargins(const RECT& margins, const RECT& page, EGraphicsContext& c) {
+    const PenStyle saved = c.pen;
+    SetAidPen(c);
+    c.Line(float(page.left), float(margins.top), float(page.right), float(margins.top));
+    c.Line(float(page.left), float(margins.bottom), float(page.right), float(margins.bottom));
+    c.Line(float(margins.left), float(page.top), float(margins.left), float(page.bottom));
+    c.Line(float(margins.right), float(page.top), float(margins.right), float(page.bottom));
+    if (!toolActive) {
+        CentreLines(c, margins);
+        CentreLines(c, page);
+    }
+    c.pen = saved;
 }
 
 void HideSystemHandles() {
@@ -344,17 +381,7 @@ void DrawPageLayoutAids(const RECT& page, const RECT& margins, int16_t pageNumbe
     EGraphicsContext* c = AidContext();
     if (!c)
         return;
-    const PenStyle saved = c->pen;
-    SetAidPen(*c);
-    c->Line(float(page.left), float(margins.top), float(page.right), float(margins.top));
-    c->Line(float(page.left), float(margins.bottom), float(page.right), float(margins.bottom));
-    c->Line(float(margins.left), float(page.top), float(margins.left), float(page.bottom));
-    c->Line(float(margins.right), float(page.top), float(margins.right), float(page.bottom));
-    if (!toolActive) {
-        CentreLines(*c, margins);
-        CentreLines(*c, page);
-    }
-    c->pen = saved;
+    DrawPageMargins(margins, page, *c);
     if (!toolActive)
         return;
     // Margin handles of pages this pass does not draw are stale.
@@ -389,15 +416,8 @@ void DrawSystemFrame(const RECT& system, int32_t topSpace, int32_t reduction, in
     const MENSORFONT savedFont = GetCurrentFont();
     const int16_t ui = ProgramFonts().UiFontNumber;
     SetCurrentFont(MENSORFONT{ui >= 0 ? ui : ProgramFonts().SansSerifFontNumber, size, kNumberStyle});
-    const std::u16string text = [&] {
-        std::u16string s;
-        for (char ch : std::to_string(number))
-            s.push_back(static_cast<char16_t>(ch));
-        return s;
-    }();
-    const float middle = float(frame.top + frame.bottom) / 2;
-    c->DrawTextW(text.c_str(), static_cast<int32_t>(text.size()), float(page.left + kNumberIndent), middle, nullptr,
-                 TextRunArgs{});
+    DrawStringAt(*c, ScvString::Format("%d", number), page.left + kNumberIndent, (frame.top + frame.bottom) / 2,
+                 TextAlign::Left);
     SetCurrentFontOrDefault(savedFont);
     PlaceHandle(OtherTag::StaffSystemSpec, number, 0, 0, system.left, system.top);
     PlaceHandle(OtherTag::StaffSystemSpec, number, 1, 0, system.right, system.bottom);

@@ -476,6 +476,10 @@ void StaffSystemInfo::DrawSystemStaves(int32_t top, int32_t left, int32_t right,
         DrawStaffName(iuList[slot].inst, left, y, !fullNames, kNewMarker);
     }
     DrawHiddenStaffMarkers(left, right);
+    DrawSystemGroups(fullNames);
+}
+
+void StaffSystemInfo::DrawSystemGroups(bool fullNames) const {
     for (const SystemGroup& group : groups) {
         group.DrawBracketObject(*this, true);
         group.DrawName(*this, fullNames);

@@ -93,6 +93,9 @@ public:
     void FitMeasuresIntoSystem(int16_t firstMeasure, int16_t forcedEnd, int32_t left, int32_t right);
     int32_t DrawSystemStartBarline(int32_t x, int16_t firstMeasure, bool draw);
     void DrawSystemStaves(int32_t top, int32_t left, int32_t right, bool fullNames);
+    // The brackets and names of the groups this system shows (CollectGroups gathered them, converting groups
+    // the file reader bound to the system first).
+    void DrawSystemGroups(bool fullNames) const;
     // On the screen while the staff tool is active, in a view of the score's whole list: a dashed line where the
     // system leaves out staves, recorded as a marker.
     void DrawHiddenStaffMarkers(int32_t left, int32_t right) const;

@@ -12,6 +12,8 @@
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/MensorFont.h"
+#include "Mensor/Util/Rounding.h"
+#include "Mensor/Util/ScvString.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <cmath>
@@ -40,6 +42,21 @@ EGraphicsContext* AidsContext() {
 }
 
 } // namespace
+
+int32_t DrawStringAt(EGraphicsContext& context, const ScvString& text, int32_t x, int32_t y, uint32_t alignment) {
+    float width = 0;
+    if (alignment != TextAlign::Left) {
+        TextRunArgs measure;
+        measure.draw = false;
+        measure.widthOut = &width;
+        context.DrawScvStringAdvance(text, FPOINT{float(x), float(y)}, nullptr, measure);
+    }
+    const float left = alignment == TextAlign::Right    ? float(x) - width
+                       : alignment == TextAlign::Centre ? float(x) - width / 2
+                                                        : float(x);
+    const FPOINT end = context.DrawScvStringAdvance(text, FPOINT{left, float(y)}, nullptr, TextRunArgs{});
+    return RoundToInt(end.x - left);
+}
 
 bool GetShowStaffDistances(int option) {
     return option >= 0 && option < 2 && showDistances[option];
@@ -71,9 +88,7 @@ void DrawStaffDistance(int32_t distance, int32_t x, int32_t y) {
         c->SetColor(&highlight);
     }
     const std::string text = Subsystem<ApplicationServices>().FormatDistance(distance, kDistanceDecimals);
-    const std::u16string wide(text.begin(), text.end());
-    c->DrawTextW(wide.c_str(), static_cast<int32_t>(wide.size()), float(x + kDistanceDx), float(y + kDistanceDy),
-                 nullptr, TextRunArgs{});
+    DrawStringAt(*c, ScvString(text.c_str()), x + kDistanceDx, y + kDistanceDy, TextAlign::Left);
     if (GetColorDisplay())
         c->SetColor(&previous);
     SetCurrentFontOrDefault(savedFont);

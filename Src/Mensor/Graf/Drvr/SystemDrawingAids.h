@@ -7,6 +7,20 @@
 
 #include <cstdint>
 
+class EGraphicsContext;
+class ScvString;
+
+// Where a text stands against its point (the values of the platform's text alignment).
+namespace TextAlign {
+inline constexpr uint32_t Left = 0;
+inline constexpr uint32_t Right = 2;
+inline constexpr uint32_t Centre = 6;
+} // namespace TextAlign
+
+// Draws the text in the current font with its baseline at y, aligned against x; its advance, rounded half away
+// from zero.
+int32_t DrawStringAt(EGraphicsContext& context, const ScvString& text, int32_t x, int32_t y, uint32_t alignment);
+
 // The staff tool's two options that show the distances between staves; the distances are drawn when both are on.
 bool GetShowStaffDistances(int option);
 void SetShowStaffDistances(int option, bool on);

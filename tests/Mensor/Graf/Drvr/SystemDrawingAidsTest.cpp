@@ -8,6 +8,8 @@
 #include "Mensor/Graf/Drvr/SystemDrawingAids.h"
 #include "Mensor/Graf/Output/DrawColors.h"
 #include "Mensor/Graf/Output/EGraphicsContextHard.h"
+#include "Mensor/Graf/Output/FontState.h"
+#include "Mensor/Util/ScvString.h"
 
 #include <string>
 #include <vector>
@@ -237,4 +239,63 @@ TEST_F(SystemDrawingAidsTest, ASpecialStaffIsOneLineAcrossTheSystem) {
                              std::to_string(system.rightX) + ".00, " + std::to_string(y) + ".00";
     EXPECT_EQ(Count(dump, line), 1) << dump;
     EXPECT_EQ(Count(dump, "inst = 2"), 0) << "no music is drawn on it";
+}
+
+TEST_F(SystemDrawingAidsTest, TheLayoutToolRecordsTheSystemsOfEachPageDrawn) {
+    ScoreBuilder builder;
+    builder.Measures(12).Staff(1);
+    for (int16_t m = 1; m <= 12; ++m)
+        builder.Layer(1, m, 0, FourQuarters());
+    // Systems of two measures, three to a page, and a page break at measure 11.
+    for (int16_t m = 3; m <= 11; m += 2) {
+        MSPEC spec(m);
+        spec.meflag |= MeasureFlag::NewSystem;
+        if (m == 7 || m == 11)
+            spec.newflag |= MeasureNewFlag::NewPage;
+        ASSERT_TRUE(spec.Save());
+    }
+    RespaceDocument();
+    BeginBitmap(72);
+    GetCurrentReportTable().DrawPage(1, 0, nullptr, false, 0, nullptr, false);
+    EXPECT_TRUE(GetRecordedPageSpace().empty()) << "nothing is recorded outside the tool";
+    SetPageLayoutToolActive(true);
+    const PageRange both{1, 2};
+    for (int16_t page : {1, 2})
+        GetCurrentReportTable().DrawPage(page, 0, nullptr, true, 0, &both, true);
+    ASSERT_EQ(GetRecordedPageSpace().size(), 2u);
+    EXPECT_EQ(GetRecordedPageSpace()[0].page, 1);
+    EXPECT_EQ(GetRecordedPageSpace()[0].firstSystem, 1);
+    EXPECT_EQ(GetRecordedPageSpace()[0].lastSystem, 3);
+    EXPECT_EQ(GetRecordedPageSpace()[1].firstSystem, 4);
+    EXPECT_EQ(GetRecordedPageSpace()[1].lastSystem, 5);
+    // A single page restarts the record.
+    GetCurrentReportTable().DrawPage(3, 0, nullptr, true, 0, nullptr, true);
+    SetPageLayoutToolActive(false);
+    ASSERT_EQ(GetRecordedPageSpace().size(), 1u);
+    EXPECT_EQ(GetRecordedPageSpace()[0].page, 3);
+    EXPECT_EQ(GetRecordedPageSpace()[0].firstSystem, 6);
+}
+
+TEST_F(SystemDrawingAidsTest, AStringStandsLeftRightOrCentredAtItsPoint) {
+    ScoreBuilder().Measures(1).Staff(1);
+    BeginBitmap(72);
+    EGraphicsContext& c = *GetGState().current;
+    SetCurrentFont(MENSORFONT{1, 12, 0});
+    DISPLIST list;
+    list.BeginRecording(100);
+    const int32_t advance = DrawStringAt(c, ScvString("Wide"), 1000, 500, TextAlign::Left);
+    DrawStringAt(c, ScvString("Wide"), 1000, 400, TextAlign::Right);
+    DrawStringAt(c, ScvString("Wide"), 1000, 300, TextAlign::Centre);
+    list.EndRecording();
+    const std::string dump = list.Dump("strings");
+    EXPECT_GT(advance, 20);
+    struct Case {
+        int32_t y, x;
+    } cases[] = {{500, 1000}, {400, 1000 - advance}, {300, 1000 - advance / 2}};
+    for (const Case& k : cases) {
+        const size_t at = dump.find(", " + std::to_string(k.y) + ".00");
+        ASSERT_NE(at, std::string::npos) << dump;
+        const size_t start = dump.rfind(" at ", at) + 4;
+        EXPECT_NEAR(std::stod(dump.substr(start, at - start)), k.x, 1) << dump;
+    }
 }
