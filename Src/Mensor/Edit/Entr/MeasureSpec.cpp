@@ -102,6 +102,16 @@ int MSPEC::CountMeasures() {
     return store ? store->GetMeasureCount() : 0;
 }
 
+int32_t GetMeasureSpecVersion() {
+    const MeasSpecListMgr* store = Store();
+    return store ? store->GetDataVersion() : 0;
+}
+
+void SetMeasureSpecVersion(int32_t version) {
+    if (MeasSpecListMgr* store = Store())
+        store->SetDataVersion(version);
+}
+
 bool MSPEC::MeasureExists(int measure) {
     return measure > 0 && measure <= CountMeasures();
 }

@@ -148,6 +148,9 @@ int16_t GetDefaultMeasureFrontSpace();
 void SetDefaultMeasureFrontSpace(int16_t space);
 int16_t GetDefaultMeasureBackSpace();
 void SetDefaultMeasureBackSpace(int16_t space);
+// The record layout version of the measure-spec store; 0 without a current document.
+int32_t GetMeasureSpecVersion();
+void SetMeasureSpecVersion(int32_t version);
 int32_t GetMeasureFrontSpace(const MSPEC& spec);
 int32_t GetMeasureBackSpace(const MSPEC& spec);
 int32_t GetMeasureFrontSpace(int measure);

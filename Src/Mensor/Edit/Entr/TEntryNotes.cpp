@@ -482,3 +482,32 @@ void TGRAF::UndoKeyRespelling(int16_t, int16_t) {
         entry.layout.flags &= ~TENTRYLAYOUT::kRespelledForKey;
     }
 }
+
+bool SortNotesByPitch(NoteRec* notes, int count) {
+    count = std::clamp(count, 0, kMaxEntryNotes);
+    auto before = [](const NoteRec& a, const NoteRec& b) { return CompareNotePitch(a, b) < 0; };
+    if (!notes || std::is_sorted(notes, notes + count, before))
+        return false;
+    std::stable_sort(notes, notes + count, before);
+    return true;
+}
+
+bool AssignNoteIdToStoredNote(int32_t entry, NoteRec& note) {
+    ENTRYREC record;
+    if (entry == 0 || !LoadEntry(entry, record))
+        return false;
+    TENTRY stored(record);
+    const int n = std::clamp<int>(record.count, 0, kMaxEntryNotes);
+    if (stored.AssignNoteIds(false)) {
+        for (int i = 0; i < n; ++i)
+            std::memcpy(&record.notes[i], &stored.notes[i], sizeof stored.notes[i]);
+        SaveEntry(record);
+    }
+    const uint32_t plain = note.flags & ~NoteFlag::IdMask;
+    for (int i = 0; i < n; ++i)
+        if (stored.notes[i].tcd == note.tcd && (stored.notes[i].flags & ~NoteFlag::IdMask) == plain) {
+            note.SetNoteID(stored.notes[i].GetNoteID());
+            return true;
+        }
+    return false;
+}

@@ -261,3 +261,12 @@ bool StaffSystemInfo::DrawStaffName(int16_t staff, int32_t x, int32_t y, bool ab
 bool StaffSystemInfo::DrawStaffNameInSystem(int16_t staff, int32_t x, int32_t y, uint32_t markerId) {
     return DrawStaffName(staff, x, y, !StaffSystemSpec::UsesFullStaffNames(system), markerId);
 }
+
+int16_t CreateStaffNameBlock(const std::u16string& text) {
+    if (text.empty())
+        return 0;
+    FORMATTED_TEXT_BLOCK block;
+    block.SetFromCaretText(CaretEscaped(text).c_str(), MENSORFONT::OfKind(kStaffNameFontKind), block.defaultStyle.color,
+                           0, true);
+    return block.SaveTextBlock() ? static_cast<int16_t>(block.blockId) : 0;
+}
