@@ -696,9 +696,8 @@ bool SystemGroup::DrawBracketObject(const StaffSystemInfo& system, bool draw) co
     if (!DrawsBracket())
         return false;
     BeginObjectMarker(ObjectKind::GroupBracket, 0);
-    int32_t top = system.StaffTop(firstSlot) + spec.bracTop;
-    int32_t bottom = system.StaffTop(lastSlot) - kStaffHeight + spec.bracBot;
-    DrawBracket(spec.bracket.id, top, bottom, system.leftX + spec.bracket.bracpos, draw);
+    const BracketEntry bracket{spec.bracket.id, spec.bracket.bracpos, spec.bracTop, spec.bracBot};
+    bracket.DrawGroupBracket(system.StaffTop(firstSlot), system.StaffTop(lastSlot) - kStaffHeight, system.leftX, draw);
     AddDisplayListMarkerEnd();
     return true;
 }
