@@ -4,6 +4,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -276,5 +277,91 @@ bool UpgradeClefDefsFromBytes() {
         old[k].clefChar &= 0x00FF;
         table[k] = ClefDef::FromShortForm(old[k]);
     }
+    return ClefDefs::Save(table, kClefCount);
+}
+
+namespace {
+
+constexpr uint32_t kLastEightByteVersion = 0x05000005;
+constexpr uint32_t kLastShortFormVersion = 0x10FFFFFF;
+// The eight-byte form keeps the fine adjustment in units of 12 MVPU (768 sixty-fourths).
+constexpr int16_t kOldAdjustUnit = 768;
+
+#pragma pack(push, 1)
+struct ClefDefEightBytes {
+    int16_t adjust = 0;
+    uint8_t clefChar = 0;
+    uint8_t unused = 0;
+    int16_t clefYdisp = 0;
+    int16_t baseAdjust = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(ClefDefEightBytes) == 8);
+
+uint8_t ToFontCode(const ClefDef& def) {
+    return Subsystem<TextEngineServices>().UnicodeToFontChar(def.clefChar, def.font.font);
+}
+
+uint32_t FromFontCode(uint8_t character, int16_t font) {
+    return character == 0 ? 0 : Subsystem<TextEngineServices>().FontCharToUnicode(character, font);
+}
+
+// The twelfths of a point, rounded half away from zero in the old integer way.
+int16_t ToOldAdjust(int16_t baseAdjust) {
+    const int twelfths = baseAdjust / 12;
+    return static_cast<int16_t>((twelfths + (twelfths < 0 ? -32 : 32)) / 64);
+}
+
+} // namespace
+
+bool ClefDef::LoadForPlugin(int index, void* out, uint32_t pluginVersion) {
+    if (!IsValidClefIndex(index) || !out)
+        return false;
+    const ClefDef& def = GetDocOptions().clefDefs[index];
+    if (pluginVersion <= kLastEightByteVersion) {
+        ClefDefEightBytes old;
+        old.adjust = def.adjust;
+        old.clefChar = ToFontCode(def);
+        old.clefYdisp = def.clefYdisp;
+        old.baseAdjust = ToOldAdjust(def.baseAdjust);
+        std::memcpy(out, &old, sizeof old);
+    } else if (pluginVersion > kLastShortFormVersion) {
+        std::memcpy(out, &def, sizeof def);
+    } else {
+        ClefDefShort middle = def.ToShortForm();
+        middle.clefChar = ToFontCode(def);
+        std::memcpy(out, &middle, sizeof middle);
+    }
+    return true;
+}
+
+bool ClefDef::SaveFromPlugin(int index, const void* in, uint32_t pluginVersion) {
+    if (!IsValidClefIndex(index) || !in)
+        return false;
+    ClefDef& def = GetDocOptions().clefDefs[index];
+    if (pluginVersion <= kLastEightByteVersion) {
+        ClefDefEightBytes old;
+        std::memcpy(&old, in, sizeof old);
+        def.adjust = old.adjust;
+        def.clefChar = FromFontCode(old.clefChar, def.font.font);
+        def.clefYdisp = old.clefYdisp;
+        def.baseAdjust = static_cast<int16_t>(old.baseAdjust * kOldAdjustUnit);
+    } else if (pluginVersion > kLastShortFormVersion) {
+        std::memcpy(&def, in, sizeof def);
+    } else {
+        ClefDefShort middle;
+        std::memcpy(&middle, in, sizeof middle);
+        def = FromShortForm(middle);
+        def.clefChar = FromFontCode(static_cast<uint8_t>(middle.clefChar & 0xFF), middle.font.font);
+    }
+    return true;
+}
+
+bool UpgradeClefDefsToUnicode() {
+    ClefDef table[kClefCount];
+    if (ClefDefs::Load(table, kClefCount) != kClefCount)
+        return false;
+    for (ClefDef& def : table)
+        def.clefChar = FromFontCode(static_cast<uint8_t>(def.clefChar & 0xFF), def.font.font);
     return ClefDefs::Save(table, kClefCount);
 }

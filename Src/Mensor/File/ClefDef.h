@@ -44,6 +44,13 @@ struct ClefDef {
     static ClefDef FromShortForm(const ClefDefShort& shortForm);
     ClefDefShort ToShortForm() const;
     static bool ShortFormEquals(const ClefDefShort& a, const ClefDefShort& b);
+
+    // Row index (0-17) of the current document's table to and from a plug-in's buffer in the layout of its
+    // version: eight bytes up to 0x05000005 (an 8-bit character, the fine adjustment in units of 12 MVPU), the
+    // record itself above 0x10FFFFFF, the eighteen-byte form with an 8-bit character between. False for another
+    // index or no buffer.
+    static bool LoadForPlugin(int index, void* out, uint32_t pluginVersion);
+    static bool SaveFromPlugin(int index, const void* in, uint32_t pluginVersion);
 };
 #pragma pack(pop)
 static_assert(sizeof(ClefDefShort) == 18, "the short form of a clef definition is eighteen bytes");
@@ -85,3 +92,5 @@ bool RemoveShape(int16_t shape);
 
 // A stored table of the eighteen-byte layout becomes the twenty-byte one (characters widened unconverted).
 bool UpgradeClefDefsFromBytes();
+// The stored table's characters, 8-bit codes of their fonts, become Unicode.
+bool UpgradeClefDefsToUnicode();

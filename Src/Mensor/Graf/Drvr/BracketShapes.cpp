@@ -3,6 +3,7 @@
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/PageCoordinates.h"
+#include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Util/Rounding.h"
 
@@ -162,6 +163,16 @@ int32_t DrawBracket(int16_t kind, int32_t top, int32_t bottom, int32_t x, bool d
             } else {
                 c->SetPenAndRealize(1, outlines[i].lineWidth, 0, 0, 0);
                 c->Polyline(outlines[i].points);
+            }
+        }
+    // What the bracket covers, for the recorders of its report.
+    if (IsRecordingBounds())
+        for (int i = 0; i < count; ++i) {
+            const float half = outlines[i].filled ? 0 : outlines[i].lineWidth / 2;
+            for (int k = 0; k < outlines[i].points.GetSize(); ++k) {
+                const auto& p = outlines[i].points[k];
+                const float x0 = static_cast<float>(p.x), y0 = static_cast<float>(p.y);
+                AddBounds(y0 + half, x0 - half, y0 - half, x0 + half);
             }
         }
     return x + width;

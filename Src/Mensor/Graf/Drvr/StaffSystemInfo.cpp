@@ -647,6 +647,7 @@ void IMTReportTable::ResetReports() {
     pageBounds = RECT{};
     staffNames.clear();
     groupNames.clear();
+    groupBrackets.clear();
     measureTexts.clear();
     pageTexts.clear();
 }

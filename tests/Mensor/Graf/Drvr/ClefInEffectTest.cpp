@@ -1,5 +1,6 @@
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/ClefDefs.h"
 #include "Mensor/Graf/Drvr/KeyInEffect.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
@@ -7,6 +8,7 @@
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -228,6 +230,68 @@ TEST_F(ClefInEffectTest, ADefinitionTravelsAsTenWordsInEitherByteOrder) {
     EXPECT_EQ(swapped.adjust, static_cast<int16_t>(0xF6FF));
     swapped.SwapBytes();
     EXPECT_EQ(std::memcmp(&swapped, &def, sizeof def), 0);
+}
+
+TEST_F(ClefInEffectTest, PlugInsSeeTheRowInTheLayoutOfTheirVersion) {
+    ScoreBuilder().Measures(1);
+    // A font whose 8-bit codes stand 0x1000 below their code points.
+    struct FontCodes : TextEngineServices {
+        TextEngineServices* previous = RegisterSubsystem<TextEngineServices>(this);
+        ~FontCodes() override { RegisterSubsystem<TextEngineServices>(previous); }
+        uint32_t FontCharToUnicode(uint8_t c, int16_t) override { return c + 0x1000u; }
+        uint8_t UnicodeToFontChar(uint32_t u, int16_t) override { return static_cast<uint8_t>(u - 0x1000); }
+    } codes;
+    ClefDef& row = GetDocOptions().clefDefs[5];
+    row.clefChar = 0x1056;
+    row.baseAdjust = 768;
+    row.shapeID = 3;
+    row.font = {2, 20, 0};
+
+    unsigned char buffer[sizeof(ClefDef)] = {};
+    // Eight bytes: adjust, the 8-bit character, y, the fine adjustment in twelfths of a point.
+    ASSERT_TRUE(ClefDef::LoadForPlugin(5, buffer, 0x05000005));
+    int16_t words[4];
+    std::memcpy(words, buffer, sizeof words);
+    EXPECT_EQ(words[0], row.adjust);
+    EXPECT_EQ(buffer[2], 0x56);
+    EXPECT_EQ(words[2], row.clefYdisp);
+    EXPECT_EQ(words[3], 1);
+    // The eighteen-byte form with the 8-bit character.
+    ASSERT_TRUE(ClefDef::LoadForPlugin(5, buffer, 0x05000006));
+    ClefDefShort middle;
+    std::memcpy(&middle, buffer, sizeof middle);
+    EXPECT_EQ(middle.clefChar, 0x56);
+    EXPECT_EQ(middle.shapeID, 3);
+    // The record itself.
+    ASSERT_TRUE(ClefDef::LoadForPlugin(5, buffer, 0x11000000));
+    EXPECT_EQ(std::memcmp(buffer, &row, sizeof row), 0);
+
+    // Back from each form.
+    middle.clefChar = 0x41;
+    ASSERT_TRUE(ClefDef::SaveFromPlugin(5, &middle, 0x05000006));
+    EXPECT_EQ(uint32_t{row.clefChar}, 0x1041u);
+    words[3] = -2;
+    buffer[2] = 0x42;
+    std::memcpy(buffer, words, 2);
+    std::memcpy(buffer + 4, words + 2, 4);
+    ASSERT_TRUE(ClefDef::SaveFromPlugin(5, buffer, 0x05000005));
+    EXPECT_EQ(uint32_t{row.clefChar}, 0x1042u);
+    EXPECT_EQ(row.baseAdjust, -2 * 768);
+
+    EXPECT_FALSE(ClefDef::LoadForPlugin(kClefCount, buffer, 0x11000000));
+    EXPECT_FALSE(ClefDef::LoadForPlugin(-1, buffer, 0x11000000));
+    EXPECT_FALSE(ClefDef::SaveFromPlugin(5, nullptr, 0x11000000));
+
+    // A stored table of 8-bit characters becomes Unicode.
+    ClefDef table[kClefCount];
+    std::copy_n(GetDocOptions().clefDefs, kClefCount, table);
+    table[0].clefChar = 0x26;
+    table[15].clefChar = 0;
+    ASSERT_TRUE(ClefDefs::Save(table, kClefCount));
+    ASSERT_TRUE(UpgradeClefDefsToUnicode());
+    ASSERT_EQ(ClefDefs::Load(table, kClefCount), kClefCount);
+    EXPECT_EQ(uint32_t{table[0].clefChar}, 0x1026u);
+    EXPECT_EQ(uint32_t{table[15].clefChar}, 0u) << "no character stays none";
 }
 
 TEST_F(ClefInEffectTest, TheFactoryTableNamesEachClefsCharacterAndMiddleC) {
