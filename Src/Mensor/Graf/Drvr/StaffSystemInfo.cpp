@@ -850,6 +850,7 @@ void IMTReportTable::ResetReports() {
     pageBounds = RECT{};
     staffNames.clear();
     groupNames.clear();
+    groupBrackets.clear();
     measureTexts.clear();
     pageTexts.clear();
 }

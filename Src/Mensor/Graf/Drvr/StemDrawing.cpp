@@ -167,32 +167,6 @@ int32_t ScaledOption(int32_t value, float ratio) {
     return RoundToInt(static_cast<long double>(value) * ratio);
 }
 
-int LargestPowerOfTwoAtMost(int32_t duration) {
-    if (duration <= 0)
-        return 0;
-    for (int c = kLongestDuration; c > 0; c >>= 1)
-        if (c <= duration)
-            return c;
-    return 0;
-}
-
-int16_t CountDurationDots(int32_t duration) {
-    const int c = LargestPowerOfTwoAtMost(duration);
-    int b = c / 2;
-    if (b == 0)
-        return 0;
-    int r = duration - c;
-    int16_t count = 0;
-    while (r >= b) {
-        ++count;
-        if (b == 1)
-            break;
-        r -= b;
-        b /= 2;
-    }
-    return count;
-}
-
 int16_t BeamCountForDuration(int32_t duration) {
     int16_t n = 0;
     for (int32_t g = kQuarter; g > duration && g > 0; g /= 2)

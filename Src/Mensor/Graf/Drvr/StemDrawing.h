@@ -2,6 +2,7 @@
 // The small drawing steps of one entry: stem tips and stems, flags at unbeamed stem tips, augmentation dots, the
 // grace-note slash and rests, with the duration helpers they share.
 
+#include "Mensor/Edit/Entr/Durations.h"
 #include "Mensor/Graf/Drvr/EntryGraphics.h"
 
 #include <cstdint>
@@ -15,8 +16,6 @@ inline constexpr int GroupLast = 3;
 inline constexpr int Flagged = 4;
 } // namespace StemKind
 
-int16_t CountDurationDots(int32_t duration);
-int LargestPowerOfTwoAtMost(int32_t duration);
 // Flags (or beams) of a notated duration: 0 from a quarter up, 1 for an eighth, 2 for a sixteenth, …
 int16_t BeamCountForDuration(int32_t duration);
 

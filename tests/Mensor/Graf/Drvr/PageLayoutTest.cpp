@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/BracketShapes.h"
 #include "Mensor/Graf/Drvr/MeasureItems.h"
 #include "Mensor/Graf/Drvr/MultimeasureRest.h"
+#include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Graf/Drvr/StaffGroup.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
@@ -210,6 +211,30 @@ TEST_F(PageLayoutTest, SmallScoresDrawTheirFirstPageAsExpected) {
         // Kept in the test folder to be looked at.
         dc->WritePng(std::string("layout-") + score.name + ".png");
     }
+}
+
+TEST_F(PageLayoutTest, AGroupReportsItsBracketAndItsName) {
+    ScoreBuilder builder;
+    Quartet(builder);
+    NameQuartet();
+    RespaceDocument();
+    BeginBitmap(96);
+    DrawAndDump(1);
+    const IMTReportTable& table = GetCurrentReportTable();
+    ASSERT_EQ(table.groupBrackets.size(), 1u);
+    ASSERT_EQ(table.groupNames.size(), 1u);
+    const GroupBracketReport& bracket = table.groupBrackets.front();
+    EXPECT_EQ(bracket.group, 1);
+    EXPECT_EQ(bracket.system, 1);
+    EXPECT_EQ(bracket.group, table.groupNames.front().group);
+    EXPECT_NE(bracket.marker, table.groupNames.front().marker);
+    // Left of the staves (bounds in 1/64 MVPU), from above the first staff to below the last.
+    const StaffSystemInfo& system = table.systems.front();
+    EXPECT_LT(bracket.bounds.left, bracket.bounds.right);
+    EXPECT_LT(bracket.bounds.left, system.leftX * 64);
+    EXPECT_GT(bracket.bounds.top, bracket.bounds.bottom);
+    EXPECT_GE(bracket.bounds.top, system.StaffTop(0) * 64);
+    EXPECT_LE(bracket.bounds.bottom, (system.StaffTop(3) - kStaffHeight) * 64);
 }
 
 TEST_F(PageLayoutTest, DrawingAPageCreatesItsPageAndSystemRecords) {
