@@ -6,6 +6,7 @@
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/NotePositions.h"
 #include "Mensor/Graf/Drvr/SpecialToolsHandles.h"
+#include "Mensor/Graf/Drvr/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/StemDrawing.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/DrawingObserver.h"
@@ -516,7 +517,7 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
                const StaffMeasureContext& ctx, float ratio) {
     if (count < 2 || ratio <= 0)
         return;
-    NotifyDrawingObserver(DrawingObserverCode::Beams, 0, ctx.staff, ctx.measure);
+    NotifyDrawingObserver(DrawingObserverCode::Beams, ctx.system ? ctx.system->system : 0, ctx.staff, ctx.measure);
     const DOCOPTIONBLOCK& o = GetDocOptions();
     if (o.shortenedStemLength == 0 && o.normalStemLength == 0)
         return;

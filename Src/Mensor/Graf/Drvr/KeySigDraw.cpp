@@ -13,6 +13,7 @@
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Graf/Drvr/StaffSystemInfo.h"
 #include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/Graf/Output/DrawingObserver.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
 
@@ -322,6 +323,7 @@ int32_t KeySigInfo::DrawKeySignature(int16_t clef, uint16_t previousKey, int32_t
 int32_t DrawSystemKeySignatures(const StaffSystemInfo& system, int16_t measure, int32_t x, bool draw,
                                 bool atSystemStart, bool* drew, bool forced, bool courtesy) {
     (void)courtesy;
+    NotifyDrawingObserver(DrawingObserverCode::SystemKeySignatures, system.system, 0, measure);
     const DOCOPTIONBLOCK& o = GetDocOptions();
     int32_t reached = x;
     for (int slot = 0; slot < system.iuList.GetSize(); ++slot) {

@@ -22,12 +22,14 @@
 #include "Mensor/Graf/Drvr/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/SpecialToolsHandles.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
+#include "Mensor/Graf/Drvr/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/StemConnectList.h"
 #include "Mensor/Graf/Drvr/StemDrawing.h"
 #include "Mensor/Graf/Drvr/ToneCode.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Graf/Output/DrawingObserver.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Util/Rounding.h"
@@ -608,9 +610,13 @@ void LAYERGRAFS::DrawEntry(int16_t i, bool visible, const StaffMeasureContext& c
             } else
                 DrawEntryStem(e, g, ctx);
         }
+        const int16_t system = ctx.system ? ctx.system->system : 0;
+        NotifyDrawingObserver(DrawingObserverCode::EntryBody, system, ctx.staff, ctx.measure);
         const int16_t left = DrawEntryNoteheads(i, ctx);
-        if (!GetPercussionMapMode())
+        if (!GetPercussionMapMode()) {
+            NotifyDrawingObserver(DrawingObserverCode::Accidentals, system, ctx.staff, ctx.measure);
             DrawEntryAccidentals(i, left, RoundToInt(MusicGlyphWidth(ReferenceMusicCharacter())), nullptr, nullptr);
+        }
     } else {
         DrawRest(e, g, ctx, g.restY);
     }

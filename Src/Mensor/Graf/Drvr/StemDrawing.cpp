@@ -10,6 +10,8 @@
 #include "Mensor/Graf/Drvr/MusicCharMetrics.h"
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/NotePositions.h"
+#include "Mensor/Graf/Drvr/StaffSystemInfo.h"
+#include "Mensor/Graf/Output/DrawingObserver.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Util/Rounding.h"
@@ -373,6 +375,7 @@ bool DrawStems(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureCo
         return static_cast<float>(g.heads[k].y) + static_cast<float>(g.heads[k].stemConnect[upward ? 0 : 1]) / 64.0f;
     };
     const float gap = static_cast<float>(GetDocOptions().defStemLift) / 64.0f;
+    NotifyDrawingObserver(DrawingObserverCode::Stem, ctx.system ? ctx.system->system : 0, ctx.staff, ctx.measure);
     if (!c)
         return first;
     auto stem = [&](bool upward, int group, int32_t tip) {

@@ -1,6 +1,6 @@
 // The handles that drawing offers to the special tools: noteheads, stems, beams, dots of notes and rests,
-// accidentals and ties, kept only for the layer the tools work on when it is the current layer; and the broken-beam
-// observer, told of every stub.
+// accidentals and ties, kept only for the layer the tools work on when it is the current layer; and the observers
+// that are told what the drawing is about to draw (each kind of item, every broken-beam stub).
 #include "PageLayoutFixture.h"
 
 #include "Mensor/File/DetailAccess.h"
@@ -8,7 +8,10 @@
 #include "Mensor/Graf/Drvr/EntryGraphics.h"
 #include "Mensor/Graf/Drvr/SpecialToolsHandles.h"
 #include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Graf/Output/DrawingObserver.h"
 
+#include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -252,4 +255,45 @@ TEST_F(SpecialToolsHandlesTest, TheBrokenBeamObserverIsToldOfEveryStub) {
     DrawAndDump(1);
     GetGState().EndDrawing();
     EXPECT_TRUE(stubs.empty()) << "nobody is told once the hook is removed";
+}
+
+namespace {
+
+struct Observed {
+    int32_t code;
+    int16_t staff, measure;
+    bool operator<(const Observed& o) const {
+        return std::tie(code, staff, measure) < std::tie(o.code, o.staff, o.measure);
+    }
+    bool operator==(const Observed&) const = default;
+};
+std::vector<Observed> observed;
+
+void RecordObserved(int32_t code, int32_t, int16_t, int16_t staff, int16_t measure) {
+    observed.push_back({code, staff, measure});
+}
+
+} // namespace
+
+TEST_F(SpecialToolsHandlesTest, TheDrawingObserverHearsOfEveryKindOfNotation) {
+    HandleScore();
+    RespaceDocument();
+    observed.clear();
+    EXPECT_EQ(SetDrawingObserverHook(RecordObserved), nullptr);
+    BeginBitmap(72);
+    DrawAndDump(1);
+    GetGState().EndDrawing();
+    EXPECT_EQ(SetDrawingObserverHook(nullptr), RecordObserved);
+    std::sort(observed.begin(), observed.end());
+    observed.erase(std::unique(observed.begin(), observed.end()), observed.end());
+    using Code = Observed;
+    const std::vector<Observed> expected = {
+        Code{DrawingObserverCode::EntryBody, 1, 1},   Code{DrawingObserverCode::EntryBody, 1, 2},
+        Code{DrawingObserverCode::Beams, 1, 2},       Code{DrawingObserverCode::Stem, 1, 1},
+        Code{DrawingObserverCode::Stem, 1, 2},        Code{DrawingObserverCode::Accidentals, 1, 1},
+        Code{DrawingObserverCode::Accidentals, 1, 2}, Code{DrawingObserverCode::SystemKeySignatures, 0, 1},
+    };
+    for (const Observed& o : expected)
+        EXPECT_TRUE(std::binary_search(observed.begin(), observed.end(), o))
+            << "code " << o.code << ", staff " << o.staff << ", measure " << o.measure;
 }
