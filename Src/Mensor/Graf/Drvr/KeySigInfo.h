@@ -146,10 +146,11 @@ public:
                             int* chromatic = nullptr);
 
     // This key's signature on a staff (y its top line, MVPU) after the previous key; x after it and the space that
-    // follows it, x itself when nothing is drawn.
+    // follows it, x itself when nothing is drawn. The id of the display-list object drawn goes to markerId (0 when
+    // none was opened).
     int32_t DrawKeySignature(int16_t clef, uint16_t previousKey, int32_t x, int32_t y, bool boundsOnly,
-                             bool atSystemStart, int32_t staffPercent, bool* drew, int32_t lineSpacing,
-                             RECT* bounds) const;
+                             bool atSystemStart, int32_t staffPercent, bool* drew, int32_t lineSpacing, RECT* bounds,
+                             uint32_t* markerId = nullptr) const;
 
     uint16_t GetKeyWord() const { return keyWord; }
     const int32_t* GetStepMap() const { return stepMap; }
