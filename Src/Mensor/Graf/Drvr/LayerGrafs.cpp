@@ -1,5 +1,6 @@
 #include "Mensor/Graf/Drvr/LayerGrafs.h"
 #include "Mensor/Graf/Drvr/AltNotation.h"
+#include "Mensor/Graf/Drvr/AltNotationLayout.h"
 
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/File/DetailAccess.h"
@@ -47,6 +48,8 @@ constexpr int32_t kHiRes = 64;
 constexpr int16_t kFullSize = 100;
 // The notehead change's flag: word 8 shifts the notehead vertically.
 constexpr uint16_t kNoteAlterVerticalOffset = 0x0002;
+// A notehead glyph that the document shifts vertically by an option of its own.
+constexpr int32_t kShiftedNoteheadGlyph = 221;
 // The entry-size record: word 1 is the size in percent.
 constexpr int kEntrySizeWord = 1;
 // Bounds-recorder kinds of entry drawing.
@@ -150,6 +153,23 @@ int32_t GetDefaultGlyph(const TENTRY& entry) {
     if (entry.dura >= kWhole)
         return m[symWholeHead];
     return entry.dura < kHalf ? m[symQuartHead] : m[symHalfHead];
+}
+
+void SlashNoteheadYOffset(const TENTRY& entry, int32_t& y) {
+    if (entry.layout.mode != NoteheadMode::RhythmicSlash)
+        return;
+    const DOCOPTIONBLOCK& o = GetDocOptions();
+    y += entry.dura >= kBreve   ? o.slashOffsetT36W3
+         : entry.dura >= kWhole ? o.slashOffsetT36W2
+         : entry.dura >= kHalf  ? o.slashOffsetT36W1
+                                : o.quartSlashLift;
+}
+
+void NoteheadYAdjustment(const TENTRY& entry, int32_t& y, const NoteheadMetrics& h) {
+    SlashNoteheadYOffset(entry, y);
+    if (h.glyph == kShiftedNoteheadGlyph)
+        y += GetDocOptions().smartShapeT24W5;
+    y += h.yOffset;
 }
 
 int32_t GetNoteheadGlyph(int32_t defaultGlyph, int16_t step, const TENTRY& entry, int notationKind,
@@ -667,7 +687,9 @@ void LAYERGRAFS::DrawNote(int16_t i, int n, const StaffMeasureContext& ctx) {
     if (h.size != kFullSize)
         gs.SetFontScale(scale, false);
     const TENTRY& e = *Current().GetEntry(i);
-    const float y = static_cast<float>(h.y + h.yOffset);
+    int32_t glyphY = h.y;
+    NoteheadYAdjustment(e, glyphY, h);
+    const float y = static_cast<float>(glyphY);
     if (IsSpecialToolsCollecting()) {
         NoteheadHandle handle;
         handle.entry = e.entnum;
