@@ -3,6 +3,7 @@
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/AltNotationLayout.h"
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/NotePositions.h"
 #include "Mensor/Graf/Drvr/SpecialToolsHandles.h"
@@ -390,8 +391,9 @@ struct BeamPainter {
     }
 };
 
-bool ShowsStem(const TENTRY& e) {
-    return (e.layout.flags & SecondFlag::ShowsStem) != 0;
+// Beams start at an entry that shows its stem, unless its notation has neither stems nor beams (beat slashes).
+bool ShowsBeam(const TENTRY& e) {
+    return (e.layout.flags & SecondFlag::ShowsStem) && e.layout.mode != NoteheadMode::Slash;
 }
 
 bool GraceInNormalGroup(const BeamMember& b, bool graceGroup) {
@@ -511,6 +513,22 @@ int FarSideSpaces(const std::vector<uint16_t>& far, int start, int end, uint16_t
     return 1 + std::popcount(coarser);
 }
 
+// The reversed stems of a run that is not reversed throughout go on from the middle of the primary beam to the
+// level's beam (which stands towards the other stems' notes); t is the beams' thickness.
+void DrawReversedStemsToLevel(const BeamMember* m, int first, int last, bool upper, bool graceGroup,
+                              const BeamLine& primary, const BeamLine& level, int32_t t,
+                              const StaffMeasureContext& ctx) {
+    for (int k = first; k <= last; ++k) {
+        const TENTRY& e = *m[k].entry;
+        if (GraceInNormalGroup(m[k], graceGroup) || !IsBeamStemReversed(e, upper) || !ShowsBeam(e))
+            continue;
+        const int32_t x = BeamStemX(e, *m[k].g, upper);
+        const bool upward = !upper;
+        const int kind = k == first ? StemKind::GroupFirst : k == last ? StemKind::GroupLast : StemKind::GroupMiddle;
+        DrawStemThroughBeams(e, *m[k].g, ctx, upward, primary.YAt(x) - t / 2, level.YAt(x) - (upward ? 0 : t), kind);
+    }
+}
+
 } // namespace
 
 void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceGroup, const TimeSig& ts,
@@ -560,7 +578,7 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
             RecordBeamExtensionHandle(reach);
         }
     }
-    if (ShowsStem(*m[0].entry))
+    if (ShowsBeam(*m[0].entry))
         paint.Segment(primary, xs, xe, s1, s2);
     for (int i = 0; i < count; ++i)
         m[i].g->beamLevels |= static_cast<uint16_t>((i < count - 1 ? 0x01 : 0) | (i > 0 ? 0x100 : 0));
@@ -609,19 +627,7 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
             SecondaryBeamHandle handle;
             const BeamLine run = SecondaryLine(levelLine, *m[i].entry, u, upper, handle);
             if (anyReversed && !allReversed)
-                for (int k = i; k <= end; ++k) {
-                    const TENTRY& e = *m[k].entry;
-                    if (GraceInNormalGroup(m[k], graceGroup) || !IsBeamStemReversed(e, upper) || !ShowsStem(e))
-                        continue;
-                    // The reversed stem goes on through the primary beam to this level.
-                    const int32_t x = BeamStemX(e, *m[k].g, upper);
-                    const bool upward = !upper;
-                    const int kind = k == i     ? StemKind::GroupFirst
-                                     : k == end ? StemKind::GroupLast
-                                                : StemKind::GroupMiddle;
-                    DrawStemThroughBeams(e, *m[k].g, ctx, upward, primary.YAt(x) - t / 2, run.YAt(x) - (upward ? 0 : t),
-                                         kind);
-                }
+                DrawReversedStemsToLevel(m, i, end, upper, graceGroup, primary, run, t, ctx);
             int32_t a, b;
             const int32_t x1 = paint.StemX(i, &a);
             // The group's extension carries this level past its first and last entries.
@@ -632,7 +638,7 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
                 const int chosen = ChosenStubDirection(*m[i].entry, u);
                 const bool toRight =
                     chosen >= 0 ? chosen == 1 : StubPointsRight(m, count, i, ts, u, static_cast<uint16_t>(bit >> 1));
-                if (ShowsStem(*m[i].entry)) {
+                if (ShowsBeam(*m[i].entry)) {
                     if (toRight) {
                         paint.Segment(run, x1, x1 + stub, a, kDownStemEnd);
                         m[i].g->beamLevels |= bit;
@@ -647,7 +653,7 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
                 NotifyBrokenBeamObserver(m[i].entry->entnum, u, chosen >= 0, x1, toRight ? 1 : 0);
             } else {
                 const int32_t x2 = paint.StemX(end, &b);
-                if (ShowsStem(*m[i].entry))
+                if (ShowsBeam(*m[i].entry))
                     paint.Segment(run, x1 + left, x2 + right, a, b);
                 for (int k = i; k <= end; ++k)
                     m[k].g->beamLevels |= static_cast<uint16_t>((k < end ? bit : 0) | (k > i ? bit << 8 : 0));
