@@ -1,4 +1,5 @@
 #include "Mensor/Graf/Drvr/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/SignReports.h"
 
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
@@ -848,6 +849,7 @@ IMTReportTable& GetCurrentReportTable() {
 
 void IMTReportTable::ResetReports() {
     pageBounds = RECT{};
+    GetSignReports().Reset();
     staffNames.clear();
     groupNames.clear();
     groupBrackets.clear();

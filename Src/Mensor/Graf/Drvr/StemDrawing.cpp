@@ -10,6 +10,8 @@
 #include "Mensor/Graf/Drvr/MusicCharMetrics.h"
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/NotePositions.h"
+#include "Mensor/Graf/Drvr/StaffSystemInfo.h"
+#include "Mensor/Graf/Output/DrawingObserver.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Util/Rounding.h"
@@ -314,6 +316,21 @@ bool CalcStemTips(const TENTRY& entry, EntryGraphics& g, float ratio) {
     return up;
 }
 
+// One stem line from its start to its tip (MVPU); a stem into a beam ends inside the beam, not on its edge. A stem
+// with a custom shape draws the shape instead (shape drawing belongs to the shape library).
+static void DrawStemLine(EGraphicsContext& c, const TENTRY& entry, const EntryGraphics& g,
+                         const StaffMeasureContext& ctx, bool upward, float from, float tip, int stemKind) {
+    if (HasCustomStemShape(entry.entnum, entry.ef, upward))
+        return;
+    const int32_t offset = (upward ? g.rightExtent : g.leftExtent) + g.stemShift[upward ? 0 : 1];
+    const float beamHalf = stemKind != StemKind::Plain && stemKind != StemKind::Flagged
+                               ? static_cast<float>(GetDocOptions().beamThickness) / 128.0f
+                               : 0.0f;
+    StemPen(c);
+    const float x = static_cast<float>(ctx.left + entry.xpos) + static_cast<float>(offset) / 64.0f;
+    c.VerticalLineWithBounds(x, from, tip - (upward ? beamHalf : -beamHalf), upward ? 4 : 3);
+}
+
 bool DrawStems(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx, int32_t secondTip,
                int32_t firstTip, int stemKind) {
     EGraphicsContext* c = DrawingContext();
@@ -331,43 +348,41 @@ bool DrawStems(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureCo
         const int k = StemGroupNote(entry, g, split ? group : -1, !upward);
         return static_cast<float>(g.heads[k].y) + static_cast<float>(g.heads[k].stemConnect[upward ? 0 : 1]) / 64.0f;
     };
-    const DOCOPTIONBLOCK& o = GetDocOptions();
-    const float gap = static_cast<float>(o.defStemLift) / 64.0f;
-    const float beamHalf = stemKind != StemKind::Plain && stemKind != StemKind::Flagged
-                               ? static_cast<float>(o.beamThickness) / 128.0f
-                               : 0.0f;
+    const float gap = static_cast<float>(GetDocOptions().defStemLift) / 64.0f;
+    NotifyDrawingObserver(DrawingObserverCode::Stem, ctx.system ? ctx.system->system : 0, ctx.staff, ctx.measure);
     if (!c)
         return first;
-    StemPen(*c);
-    const float origin = static_cast<float>(ctx.left);
-    // A stem with a custom shape draws the shape instead of its line (shape drawing belongs to the shape library).
     auto stem = [&](bool upward, int group, int32_t tip) {
         const int side = upward ? 0 : 1;
-        const int32_t offset = (upward ? g.rightExtent : g.leftExtent) + g.stemShift[side];
         const float from = start(upward, group) + static_cast<float>(g.stemStartAdjust[side]);
-        const bool shaped = HasCustomStemShape(entry.entnum, entry.ef, upward);
         if (IsSpecialToolsCollecting()) {
             StemHandle handle;
             handle.entry = entry.entnum;
-            handle.x = static_cast<int32_t>(entry.xpos) * 64 + offset;
+            handle.x =
+                static_cast<int32_t>(entry.xpos) * 64 + (upward ? g.rightExtent : g.leftExtent) + g.stemShift[side];
             handle.start = RoundToInt(from * 64.0f);
-            handle.kind = shaped ? (upward ? kUpStemShape : kDownStemShape)
-                                 : (g.stemAlteration != 0 ? g.stemAlteration : kPlainStemHandle);
+            handle.kind = HasCustomStemShape(entry.entnum, entry.ef, upward)
+                              ? (upward ? kUpStemShape : kDownStemShape)
+                              : (g.stemAlteration != 0 ? g.stemAlteration : kPlainStemHandle);
             handle.upward = upward;
             RecordStemHandle(handle);
         }
-        if (shaped)
-            return;
-        const float x = origin + static_cast<float>(entry.xpos) + static_cast<float>(offset) / 64.0f;
-        const float sign = upward ? 1.0f : -1.0f;
-        // A stem into a beam ends inside the beam, not on its edge.
-        c->VerticalLineWithBounds(x, from + sign * gap, static_cast<float>(tip) - sign * beamHalf, upward ? 4 : 3);
+        DrawStemLine(*c, entry, g, ctx, upward, from + (upward ? gap : -gap), static_cast<float>(tip), stemKind);
     };
     if (first)
         stem(FirstStemUp(entry), 1, firstTip);
     if (second)
         stem(SecondStemUp(entry), 0, secondTip);
     return first;
+}
+
+void DrawStemThroughBeams(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx, bool upward,
+                          int32_t from, int32_t tip, int stemKind) {
+    EGraphicsContext* c = DrawingContext();
+    if (!c || !StemsShown())
+        return;
+    DrawStemLine(*c, entry, g, ctx, upward, static_cast<float>(from) / 64.0f, static_cast<float>(tip) / 64.0f,
+                 stemKind);
 }
 
 // The flags of the entry's first or second stem at its tip, in the stem's direction; the tip moves to the last

@@ -31,6 +31,10 @@ bool CalcStemTips(const TENTRY& entry, EntryGraphics& g, float ratio);
 // The stems of the entry from its notes to the tips, at the entry's stem offsets; whether the first stem went up.
 bool DrawStems(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx, int32_t secondTip,
                int32_t firstTip, int stemKind);
+// A stem of the entry drawn on from one beam to another (page y, 1/64 MVPU): a reversed stem through the beams of
+// its group's other side.
+void DrawStemThroughBeams(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx, bool upward,
+                          int32_t from, int32_t tip, int stemKind);
 // The flags at the stem tips of an unbeamed entry (and the grace slash).
 void DrawStemFlags(const TENTRY& entry, EntryGraphics& g, const StaffMeasureContext& ctx);
 // The flags of a beamed chord's first (upper line) or second (lower line) stem at its tip on that beam line, where

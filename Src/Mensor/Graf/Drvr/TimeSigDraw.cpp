@@ -1,4 +1,5 @@
 #include "Mensor/Graf/Drvr/TimeSigDraw.h"
+#include "Mensor/Graf/Drvr/SignReports.h"
 
 #include "Mensor/Edit/Entr/Durations.h"
 #include "Mensor/File/CurrentDocument.h"
@@ -8,6 +9,7 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/MusicCharMetrics.h"
 #include "Mensor/Graf/Drvr/StemDrawing.h"
+#include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
@@ -23,6 +25,7 @@ constexpr int32_t kDigitZero = 48;
 constexpr int32_t kDecimalPoint = 46;
 constexpr int32_t kPlusSign = 0x2B;
 constexpr int32_t kTimeSigHiRes = 64;
+constexpr int32_t kTimeSigBoundsKind = 29;
 
 bool InParts() {
     return GetCurrentPartId() != 0;
@@ -128,9 +131,6 @@ float CompositeTimeSig::DrawLowerGroup(int g, float x, float y, bool draw) const
 
 int32_t DrawTimeSignature(const TimeSig& ts, int16_t staff, int16_t measure, bool courtesy, int32_t x, int32_t y,
                           bool boundsOnly, int32_t staffPercent, int32_t lineSpacing, RECT* bounds) {
-    (void)staff;
-    (void)measure;
-    (void)courtesy;
     GState& g = GetGState();
     EGraphicsContext* c = g.current;
     bool draw = !boundsOnly && c && c->IsDrawing();
@@ -138,8 +138,11 @@ int32_t DrawTimeSignature(const TimeSig& ts, int16_t staff, int16_t measure, boo
     const float percent = staffPercent > 0 ? staffPercent / 100.0f : 1.0f;
     const float savedScale = g.fontScaling;
     MENSORFONT savedFont = GetCurrentFont();
+    uint32_t markerId = 0;
+    BoundsRecorder recorder;
     if (draw) {
-        BeginObjectMarker(ObjectKind::TimeSig, 0);
+        recorder.Start(kTimeSigBoundsKind);
+        markerId = BeginObjectMarker(ObjectKind::TimeSig, 0).id;
         g.SetFontScale(savedScale * percent, false);
         SetCurrentFontByKind(InParts() ? kTimeSigPartsFontKind : kTimeSigFontKind);
     }
@@ -193,6 +196,17 @@ int32_t DrawTimeSignature(const TimeSig& ts, int16_t staff, int16_t measure, boo
     if (draw) {
         SetCurrentFontOrDefault(savedFont);
         g.SetFontScale(savedScale, false);
+        recorder.Stop(true);
+        if (staff != 0 && measure != 0) {
+            Time_Sig_Object report;
+            report.SetBoundsFromIntRect(recorder.GetBounds());
+            // A courtesy signature belongs to the measure before the change.
+            report.staff = staff;
+            report.measure = courtesy ? static_cast<int16_t>(measure - 1) : measure;
+            report.courtesyMeasure = courtesy ? measure : 0;
+            report.extra = markerId;
+            GetSignReports().AddTimeSig(report);
+        }
         AddDisplayListMarkerEnd();
     }
     timeSigStaffScale = 1.0f;
