@@ -7,6 +7,7 @@
 #include "Mensor/File/DetailAccess.h"
 
 #include <cstring>
+#include <span>
 
 namespace {
 
@@ -173,22 +174,24 @@ void FindChainNeighbours(int32_t* nextFirst, int32_t* previousLastAdjacent, int1
 }
 
 bool TGRAF::WriteEntryChain(int32_t previous, int32_t next) {
-    if (GetEntryCount() == 0 || !entries[0].IsValid())
+    std::span<TENTRY> valid = ValidEntries();
+    if (valid.empty())
         return false;
     // The entry written before names this one as its successor when this one already had its number.
     bool previousLinksHere = false;
     StoredEntryCursor cursor;
     NoteSelection& selection = GetNoteSelection();
-    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i) {
-        bool lastValid = i + 1 >= GetEntryCount() || !entries[i + 1].IsValid();
-        int32_t successor = lastValid ? next : entries[i + 1].entnum;
-        int32_t oldNumber = entries[i].entnum;
-        int32_t number = WriteEntry(entries[i], previous, successor, !previousLinksHere, lastValid, cursor);
+    for (size_t i = 0; i < valid.size(); ++i) {
+        TENTRY& entry = valid[i];
+        bool lastValid = i + 1 == valid.size();
+        int32_t successor = lastValid ? next : valid[i + 1].entnum;
+        int32_t oldNumber = entry.entnum;
+        int32_t number = WriteEntry(entry, previous, successor, !previousLinksHere, lastValid, cursor);
         if (number == 0)
             return false;
         if (oldNumber != 0 && oldNumber != number && selection.entry == oldNumber)
             selection.entry = number;
-        entries[i].entnum = number;
+        entry.entnum = number;
         previous = number;
         previousLinksHere = successor != 0;
     }

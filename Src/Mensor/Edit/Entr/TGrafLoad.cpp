@@ -5,6 +5,7 @@
 #include "Mensor/File/UndoState.h"
 
 #include <algorithm>
+#include <span>
 
 namespace {
 
@@ -153,10 +154,9 @@ struct StoredEntry {
 };
 
 // Elapsed positions of a graph without tuplets: every entry takes its notated duration, grace notes none.
-void CalcElapsedWithoutTuplets(SCVLIST<TENTRY>& entries, int32_t start) {
+void CalcElapsedWithoutTuplets(std::span<TENTRY> entries, int32_t start) {
     int64_t position[2] = {start, start};
-    for (int i = 0; i < entries.GetSize() && entries[i].IsValid(); ++i) {
-        TENTRY& entry = entries[i];
+    for (TENTRY& entry : entries) {
         bool voice2 = entry.IsVoice2();
         if (!voice2 && entry.IsVoice2Launch())
             position[1] = position[0];
@@ -209,8 +209,8 @@ int16_t TGRAF::AppendEntries(int n) {
 
 int32_t TGRAF::GetDuration() const {
     int32_t duration = 0;
-    for (int i = 0; i < entries.GetSize() && entries[i].IsValid(); ++i)
-        duration = std::max(duration, entries[i].elldur + entries[i].actdur);
+    for (const TENTRY& entry : ValidEntries())
+        duration = std::max(duration, entry.elldur + entry.actdur);
     return duration;
 }
 
@@ -327,12 +327,11 @@ void TGRAF::CalcElapsedForFrame(int16_t frame) {
 }
 
 void TGRAF::CalcElapsedDurations(int32_t start) {
-    bool tupletsToRead = false;
-    for (int i = 0; i < entries.GetSize() && entries[i].IsValid() && !tupletsToRead; ++i)
-        tupletsToRead = entries[i].HasTuplets() && entries[i].entnum != 0;
-    if (!tupletsToRead) {
+    std::span<TENTRY> valid = ValidEntries();
+    if (std::none_of(valid.begin(), valid.end(),
+                     [](const TENTRY& entry) { return entry.HasTuplets() && entry.entnum != 0; })) {
         tuplets.SetSize(0, false);
-        CalcElapsedWithoutTuplets(entries, start);
+        CalcElapsedWithoutTuplets(valid, start);
         return;
     }
     VoiceState voices[2];
