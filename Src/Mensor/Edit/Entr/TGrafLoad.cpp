@@ -147,12 +147,6 @@ int CompareTuplets(const void* pa, const void* pb) {
     return 0;
 }
 
-// An entry of a run by its number, as the store holds it.
-struct StoredEntry {
-    int32_t number;
-    const ScvEntry* entry;
-};
-
 // Elapsed positions of a graph without tuplets: every entry takes its notated duration, grace notes none.
 void CalcElapsedWithoutTuplets(std::span<TENTRY> entries, int32_t start) {
     int64_t position[2] = {start, start};
@@ -270,9 +264,11 @@ bool TGRAF::LoadFrameEntries(int16_t, int16_t, int16_t frame, bool raw, bool per
     }
     // A damaged chain may loop: no walk takes more steps than the store holds entries.
     int32_t budget = CountEntries();
-    // The stored entries of a run, walked once along the chain before the graph grows by all of them at once.
-    // Kept from call to call, so that loading frame after frame allocates once.
-    static thread_local SCVLIST<StoredEntry> run;
+    // The stored entries of a run, walked once along the chain before the graph grows by all of them at once; each
+    // entry's number is the one its predecessor names as next. Kept from call to call, so that loading frame after
+    // frame allocates once.
+    static thread_local SCVLIST<const ScvEntry*> runList;
+    SCVLIST<const ScvEntry*>& run = runList;
     StoredEntryCursor cursor;
     FRAMEREC incident = first;
     for (; inci < count; ++inci) {
@@ -280,10 +276,12 @@ bool TGRAF::LoadFrameEntries(int16_t, int16_t, int16_t frame, bool raw, bool per
             continue;
         if (incident.last == 0 || !cursor.Find(incident.last))
             continue;
+        // Each entry names the next: the run's entries, mostly numbered in a row, are asked for all at once.
+        cursor.Prefetch(incident.first, incident.last);
         run.ClearKeepingBlock();
         int32_t number = incident.first;
         for (const ScvEntry* stored = cursor.Find(number); stored && budget-- > 0;) {
-            if (run.Append({number, stored}) < 0) {
+            if (run.Append(stored) < 0) {
                 SetEntryCount(0);
                 return false;
             }
@@ -297,10 +295,13 @@ bool TGRAF::LoadFrameEntries(int16_t, int16_t, int16_t frame, bool raw, bool per
             SetEntryCount(0);
             return false;
         }
+        // The new slots are new entries: the former end marker and the ones just made.
+        TENTRY* added = entries.GetPointer(at);
+        number = incident.first;
         for (int k = 0; k < run.GetSize(); ++k) {
-            // The new slots are new entries: the former end marker and the ones just made.
-            TENTRY& entry = entries[at + k];
-            entry.FillFromStored(run[k].number, *run[k].entry);
+            TENTRY& entry = added[k];
+            entry.FillFromStored(number, *run[k]);
+            number = run[k]->next;
             entry.xef &= static_cast<uint16_t>(~ExtraFlag::RecomputeAccidentals);
             // Percussion notes keep the order of their map; plain notes are put in pitch order once.
             if (!percussion && !(entry.xef & ExtraFlag::PlainOrder))
