@@ -212,6 +212,12 @@ void TGRAF::SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* given, 
                       int) {
     if (scratch || layer < 0 || layer >= kLayerCount)
         return;
+    // The next measure's frame gives the entry after this frame's last: asked for now, it comes meanwhile.
+    if (measure < INT16_MAX) {
+        GFHOLD next(staff, static_cast<int16_t>(measure + 1));
+        if (!next.IsMirror())
+            FRAMEREC::Prefetch(next.GetFrame(layer));
+    }
     UndoKeyRespelling(staff, measure);
     GFHOLD local;
     GFHOLD& holder = given ? *given : local;
@@ -223,6 +229,8 @@ void TGRAF::SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* given, 
     }
     int32_t previousLast = 0, nextFirst = 0;
     FindChainNeighbours(&nextFirst, nullptr, staff, measure, layer, &previousLast, nullptr);
+    // The entry after the frame is linked last: asked for now, it comes while the others are written.
+    StoredEntryCursor().Prefetch(nextFirst, nextFirst);
     AssignNoteIds(false);
     WriteEntryChain(previousLast, nextFirst);
 

@@ -217,6 +217,9 @@ int16_t TGRAF::LoadFrame(int16_t staff, int16_t measure, int layer, bool loadMir
                          bool reapplyKey, const KeySigInfo* key) {
     SetEntryCount(0);
     tuplets.SetSize(0, false);
+    // A graph loaded is often saved, which reads the next measure's holder for the entry after the frame's last.
+    if (measure < INT16_MAX)
+        GFHOLD::Prefetch(staff, static_cast<int16_t>(measure + 1));
     GFHOLD stored;
     bool exists = stored.Load(staff, measure);
     if (holder)
