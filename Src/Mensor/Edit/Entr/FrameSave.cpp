@@ -107,8 +107,9 @@ void CopyOriginDetails(TGRAF& graph) {
 } // namespace
 
 bool FindFrameRunAt(int16_t staff, int16_t measure, int layer, int32_t* first, int32_t* last) {
-    GFHOLD holder;
-    if (!holder.Load(staff, measure) || holder.IsMirror())
+    // A holder that is not stored reads as one without frames.
+    GFHOLD holder(staff, measure);
+    if (holder.IsMirror())
         return false;
     int16_t frame = holder.GetFrame(layer);
     int16_t count = 0;

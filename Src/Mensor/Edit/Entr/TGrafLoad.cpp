@@ -209,8 +209,8 @@ int32_t TGRAF::GetDuration() const {
 }
 
 int16_t TGRAF::LayerFrame(int16_t staff, int16_t measure, int layer) {
-    GFHOLD holder;
-    return holder.Load(staff, measure) ? holder.GetFrame(layer) : 0;
+    // A holder that is not stored reads as one without frames.
+    return GFHOLD(staff, measure).GetFrame(layer);
 }
 
 int16_t TGRAF::LoadFrame(int16_t staff, int16_t measure, int layer, bool loadMirrors, GFHOLD* holder, bool percussion,
@@ -220,11 +220,11 @@ int16_t TGRAF::LoadFrame(int16_t staff, int16_t measure, int layer, bool loadMir
     // A graph loaded is often saved, which reads the next measure's holder for the entry after the frame's last.
     if (measure < INT16_MAX)
         GFHOLD::Prefetch(staff, static_cast<int16_t>(measure + 1));
-    GFHOLD stored;
-    bool exists = stored.Load(staff, measure);
+    // A holder that is not stored reads as one without frames.
+    GFHOLD stored(staff, measure);
     if (holder)
         *holder = stored;
-    if (!exists || (stored.IsMirror() && !loadMirrors))
+    if (stored.IsMirror() && !loadMirrors)
         return 0;
     int16_t frame = stored.GetFrame(layer);
     if (frame == 0)
