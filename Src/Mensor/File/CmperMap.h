@@ -97,31 +97,6 @@ public:
         return (leaf->mask >> digit) & 1 ? const_cast<Leaf*>(leaf)->At(digit) : nullptr;
     }
 
-    // Asks the processor for the units of the keys from..to, a short run (as the entries of one frame are), so that
-    // a walk along them that needs each unit to find the next does not wait for them one by one. Nothing is read.
-    // Always inlined, as must be every function that calls it just to pass the request on: the compiler drops a
-    // call that only prefetches as one without effect.
-    [[gnu::always_inline]] void Prefetch(Key from, Key to) const {
-        if (to < from || to - from >= kLeafSlots)
-            return;
-        for (Key k = from;;) {
-            void* n = root;
-            for (int d = 0; n && d < kLevels - 1; ++d)
-                n = Children(static_cast<Node*>(n))[Digit(k, d)];
-            Key leafEnd = k | (kLeafSlots - 1);
-            if (n) {
-                const Leaf* leaf = static_cast<const Leaf*>(n);
-                __builtin_prefetch(&leaf->mask);
-                for (unsigned digit = Digit(k, kLevels - 1); digit <= Digit(to < leafEnd ? to : leafEnd, kLevels - 1);
-                     ++digit)
-                    __builtin_prefetch(leaf->slot[digit]);
-            }
-            if (to <= leafEnd)
-                return;
-            k = leafEnd + 1;
-        }
-    }
-
     // The unit of k, made (default-constructed) when missing; null when memory runs out.
     [[gnu::always_inline]] Unit* FindOrCreate(Key k, bool* created = nullptr) {
         if (Unit* unit = Find(k)) {

@@ -10,8 +10,6 @@ bool LoadDetailInci(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, void* b
 bool LoadDetailInciByKey(const eDetailKey& key, void* buffer, int16_t* count = nullptr);
 int LoadDetailIncis(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, int16_t n, void* buffer,
                     int16_t* total = nullptr);
-// Asks the processor for the stored bytes of a record that is about to be read; reads and changes nothing.
-void PrefetchDetailRecord(int16_t tag, uint16_t c1, uint16_t c2);
 void LoadDetailIncisToByteList(int16_t tag, uint16_t c1, uint16_t c2, SCVLIST<unsigned char>& list);
 void LoadDetailIncisToBlockList(int16_t tag, uint16_t c1, uint16_t c2, SCVLIST<DETAILBLOCK>& list);
 // False when the write is refused (a step of another document is open) or there is no document.

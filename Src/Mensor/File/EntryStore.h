@@ -133,11 +133,6 @@ public:
         return number > 0 ? entries.Find(static_cast<uint32_t>(number), cursor) : nullptr;
     }
     ScvEntry* FindOrCreate(int32_t number, bool* created = nullptr);
-    // The entries numbered first..last fetched ahead of a walk along them (a short run only).
-    [[gnu::always_inline]] void Prefetch(int32_t first, int32_t last) const {
-        if (first > 0 && last >= first)
-            entries.Prefetch(static_cast<uint32_t>(first), static_cast<uint32_t>(last));
-    }
     bool Erase(int32_t number);
     int32_t NewNumber() const;
     int32_t Next(int32_t number) const;
@@ -173,10 +168,6 @@ class StoredEntryCursor {
 public:
     StoredEntryCursor();
     const ScvEntry* Find(int32_t number) { return store ? store->Find(number, cursor) : nullptr; }
-    [[gnu::always_inline]] void Prefetch(int32_t first, int32_t last) const {
-        if (store)
-            store->Prefetch(first, last);
-    }
 
 private:
     const EntryRecordList* store;

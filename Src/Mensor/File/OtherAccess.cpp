@@ -1,4 +1,5 @@
 #include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordPrefetch.h"
 
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentDatabase.h"

@@ -13,8 +13,6 @@ MeasSpecListMgr* GetMeasSpecListMgr();
 bool LoadOtherInci(int16_t tag, uint16_t cmper, int16_t inci, void* buffer, int16_t* count = nullptr);
 bool LoadOtherInciByKey(const eOtherKey& key, void* buffer, int16_t* count = nullptr);
 int LoadOtherIncis(int16_t tag, uint16_t cmper, int16_t inci, int16_t n, void* buffer, int16_t* total = nullptr);
-// Asks the processor for the stored bytes of a record that is about to be read; reads and changes nothing.
-void PrefetchOtherRecord(int16_t tag, uint16_t cmper);
 void LoadOtherIncisToList(int16_t tag, uint16_t cmper, SCVLIST<OTHERINCI>& list);
 void SnapshotOtherCmper(int16_t tag, uint16_t cmper, UndoBuffer& buffer);
 int AppendOtherInci(int16_t tag, uint16_t cmper, const void* buffer);

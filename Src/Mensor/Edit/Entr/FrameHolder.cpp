@@ -180,10 +180,6 @@ bool GFHOLD::Exists(int16_t staff, int16_t measure) {
     return DetailInciExists(kHolderTag, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure), 0);
 }
 
-void GFHOLD::Prefetch(int16_t staff, int16_t measure) {
-    PrefetchDetailRecord(kHolderTag, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure));
-}
-
 bool GFHOLD::Delete(int16_t staff, int16_t measure) {
     return DeleteDetailIncis(kHolderTag, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure), 0, kInciToEnd);
 }

@@ -72,8 +72,6 @@ public:
     void DeleteClefList();
 
     static bool Exists(int16_t staff, int16_t measure);
-    // Asks the processor for the stored holder ahead of a read (a hint: nothing is read).
-    static void Prefetch(int16_t staff, int16_t measure);
     static bool Delete(int16_t staff, int16_t measure);
     static DetailRecMgr* GetManager();
     // Stored holders of the current part in (staff, measure) order; false at the end (arguments unchanged).

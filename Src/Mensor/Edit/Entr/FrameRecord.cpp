@@ -24,11 +24,6 @@ bool FRAMEREC::Exists(int16_t frame) {
     return frame > 0 && OtherInciExists(kFrameTag, static_cast<uint16_t>(frame), 0);
 }
 
-void FRAMEREC::Prefetch(int16_t frame) {
-    if (frame > 0)
-        PrefetchOtherRecord(kFrameTag, static_cast<uint16_t>(frame));
-}
-
 bool FRAMEREC::DeleteAll(int16_t frame) {
     return frame > 0 && Exists(frame) && DeleteOtherIncis(kFrameTag, static_cast<uint16_t>(frame), 0, kInciToEnd);
 }

@@ -21,8 +21,6 @@ struct FRAMEREC {
     bool Load(int16_t frame, int16_t inci, int16_t* count = nullptr);
     bool Save(int16_t frame, int16_t inci) const;
     static bool Exists(int16_t frame);
-    // Asks the processor for the stored frame record ahead of a read (a hint: nothing is read).
-    static void Prefetch(int16_t frame);
     static bool DeleteAll(int16_t frame);
     // The lowest frame number without a frame record; 0 when none is free.
     static int16_t GetFree();

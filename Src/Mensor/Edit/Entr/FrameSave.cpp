@@ -1,10 +1,13 @@
 #include "Mensor/Edit/Entr/EntryDetailKinds.h"
 #include "Mensor/Edit/Entr/FrameDelete.h"
 #include "Mensor/Edit/Entr/FrameRecord.h"
+#include "Mensor/Edit/Entr/GraphEntries.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 
 #include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/RecordPrefetch.h"
+#include "Mensor/File/RecordTags.h"
 
 #include <cstring>
 #include <span>
@@ -175,7 +178,7 @@ void FindChainNeighbours(int32_t* nextFirst, int32_t* previousLastAdjacent, int1
 }
 
 bool TGRAF::WriteEntryChain(int32_t previous, int32_t next) {
-    std::span<TENTRY> valid = ValidEntries();
+    std::span<TENTRY> valid = ValidEntriesOf(*this);
     if (valid.empty())
         return false;
     // The entry written before names this one as its successor when this one already had its number.
@@ -217,7 +220,8 @@ void TGRAF::SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* given, 
     if (measure < INT16_MAX) {
         GFHOLD next(staff, static_cast<int16_t>(measure + 1));
         if (!next.IsMirror())
-            FRAMEREC::Prefetch(next.GetFrame(layer));
+            if (int16_t frame = next.GetFrame(layer); frame > 0)
+                PrefetchOtherRecord(OtherTag::Frame, static_cast<uint16_t>(frame));
     }
     UndoKeyRespelling(staff, measure);
     GFHOLD local;
@@ -231,7 +235,7 @@ void TGRAF::SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* given, 
     int32_t previousLast = 0, nextFirst = 0;
     FindChainNeighbours(&nextFirst, nullptr, staff, measure, layer, &previousLast, nullptr);
     // The entry after the frame is linked last: asked for now, it comes while the others are written.
-    StoredEntryCursor().Prefetch(nextFirst, nextFirst);
+    PrefetchEntryRun(nextFirst, nextFirst);
     AssignNoteIds(false);
     WriteEntryChain(previousLast, nextFirst);
 

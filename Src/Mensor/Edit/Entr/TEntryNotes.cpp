@@ -1,4 +1,5 @@
 #include "Mensor/Edit/Entr/EntryDetailKinds.h"
+#include "Mensor/Edit/Entr/GraphEntries.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 
 #include "Mensor/File/CurrentDocument.h"
@@ -461,13 +462,13 @@ bool TENTRY::AnyNoteSelected() const {
 
 bool TGRAF::AssignNoteIds(bool store) {
     bool changed = false;
-    for (TENTRY& entry : ValidEntries())
+    for (TENTRY& entry : ValidEntriesOf(*this))
         changed = entry.AssignNoteIds(store) || changed;
     return changed;
 }
 
 void TGRAF::ApplyKeyRespelling(const KeySigInfo*) {
-    for (TENTRY& entry : ValidEntries()) {
+    for (TENTRY& entry : ValidEntriesOf(*this)) {
         entry.layout.flags |= TENTRYLAYOUT::kRespelledForKey;
         if (!entry.IsNote() || !(entry.ef & EntryFlag::NoteDetails))
             continue;
@@ -478,7 +479,7 @@ void TGRAF::ApplyKeyRespelling(const KeySigInfo*) {
 }
 
 void TGRAF::UndoKeyRespelling(int16_t, int16_t) {
-    for (TENTRY& entry : ValidEntries()) {
+    for (TENTRY& entry : ValidEntriesOf(*this)) {
         for (int n = 0; entry.respelled != 0 && n < entry.numNotes && n < kMaxEntryNotes; ++n)
             if (entry.IsNoteRespelled(n, false)) {
                 entry.SetRespelled(n, false);

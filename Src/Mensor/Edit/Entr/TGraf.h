@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <map>
 #include <new>
-#include <span>
 
 // Entry flags (ef), the same word as the stored entry's flags.
 namespace EntryFlag {
@@ -431,15 +430,6 @@ public:
     }
     // The largest elldur + actdur of the valid entries; 0 for none.
     int32_t GetDuration() const;
-    // The leading valid entries (up to the first entry that is not valid or the end marker), for walks over them.
-    std::span<TENTRY> ValidEntries() {
-        TENTRY* first = entries.GetPointer(0);
-        int n = 0;
-        for (int count = GetEntryCount(); n < count && first[n].IsValid();)
-            ++n;
-        return {first, static_cast<size_t>(n)};
-    }
-    std::span<const TENTRY> ValidEntries() const { return const_cast<TGRAF*>(this)->ValidEntries(); }
 
     // Loads a layer (0-3) through the frame holder of the staff and measure; the frame number, 0 when the layer has
     // no frame, the holder is a mirror not asked for, or the frame could not be loaded.

@@ -1,7 +1,10 @@
 #include "Mensor/Edit/Entr/FrameRecord.h"
+#include "Mensor/Edit/Entr/GraphEntries.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 
 #include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/RecordPrefetch.h"
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/File/UndoState.h"
 
 #include <algorithm>
@@ -203,7 +206,7 @@ int16_t TGRAF::AppendEntries(int n) {
 
 int32_t TGRAF::GetDuration() const {
     int32_t duration = 0;
-    for (const TENTRY& entry : ValidEntries())
+    for (const TENTRY& entry : ValidEntriesOf(*this))
         duration = std::max(duration, entry.elldur + entry.actdur);
     return duration;
 }
@@ -219,7 +222,7 @@ int16_t TGRAF::LoadFrame(int16_t staff, int16_t measure, int layer, bool loadMir
     tuplets.SetSize(0, false);
     // A graph loaded is often saved, which reads the next measure's holder for the entry after the frame's last.
     if (measure < INT16_MAX)
-        GFHOLD::Prefetch(staff, static_cast<int16_t>(measure + 1));
+        PrefetchDetailRecord(DetailTag::FrameHolder, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure + 1));
     // A holder that is not stored reads as one without frames.
     GFHOLD stored(staff, measure);
     if (holder)
@@ -280,7 +283,7 @@ bool TGRAF::LoadFrameEntries(int16_t, int16_t, int16_t frame, bool raw, bool per
         if (incident.last == 0 || !cursor.Find(incident.last))
             continue;
         // Each entry names the next: the run's entries, mostly numbered in a row, are asked for all at once.
-        cursor.Prefetch(incident.first, incident.last);
+        PrefetchEntryRun(incident.first, incident.last);
         run.ClearKeepingBlock();
         int32_t number = incident.first;
         for (const ScvEntry* stored = cursor.Find(number); stored && budget-- > 0;) {
@@ -331,7 +334,7 @@ void TGRAF::CalcElapsedForFrame(int16_t frame) {
 }
 
 void TGRAF::CalcElapsedDurations(int32_t start) {
-    std::span<TENTRY> valid = ValidEntries();
+    std::span<TENTRY> valid = ValidEntriesOf(*this);
     if (std::none_of(valid.begin(), valid.end(),
                      [](const TENTRY& entry) { return entry.HasTuplets() && entry.entnum != 0; })) {
         tuplets.SetSize(0, false);
