@@ -9,7 +9,6 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
-#include "Mensor/Graf/Drvr/PartDefinition.h"
 #include "Mensor/Graf/Drvr/SpacingDriver.h"
 
 #include <cstdlib>
@@ -62,14 +61,7 @@ void SetPickupValue(int32_t value) {
     RefitPickupFrames(stored == 0);
     if (stored == old)
         return;
-    uint16_t saved = GetCurrentPartId();
-    SetCurrentPart(0, false);
-    RespaceMeasures(kPickupMeasure, kPickupMeasure);
-    for (int32_t part = 0; GetNextPartID(part) && part != 0;) {
-        SetCurrentPart(static_cast<uint16_t>(part), false);
-        RespaceMeasures(kPickupMeasure, kPickupMeasure);
-    }
-    SetCurrentPart(saved, false);
+    SpaceMeasuresInAllParts(kPickupMeasure, kPickupMeasure, 0);
 }
 
 void DurationButtonGroup::Init(int32_t b, int fp, int lp, int fd, int ld, bool n) {

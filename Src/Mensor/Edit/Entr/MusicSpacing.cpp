@@ -8,6 +8,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Util/Rounding.h"
+#include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,20 +110,6 @@ bool IsSingleWholeRest(const TGRAF& graph) {
     return graph.GetEntryCount() == 1 && graph.GetEntry(0)->IsRest() && graph.GetEntry(0)->dura == kWholeRest;
 }
 
-// Stores the entries' position adjustments where they differ from the stored ones.
-void SaveEntryOffsets(const TGRAF& graph) {
-    for (int i = 0; i < graph.GetEntryCount(); ++i) {
-        const TENTRY* e = graph.GetEntry(i);
-        if (!e->IsValid())
-            break;
-        ENTRYREC record;
-        if (LoadEntry(e->entnum, record) && record.wordB != e->orgposi) {
-            record.wordB = e->orgposi;
-            SaveEntry(record);
-        }
-    }
-}
-
 // Calls fn(graph) for each layer of the staves that takes part in spacing the measure.
 template <class Fn>
 void ForEachSpacedLayer(const MusicSpacingOptions& o, int16_t measure, int32_t duration, const SCVLIST<short>& staves,
@@ -136,7 +123,7 @@ void ForEachSpacedLayer(const MusicSpacingOptions& o, int16_t measure, int32_t d
             if (graph.LoadFrame(staves[s], measure, layer, false, &holder, false, false, nullptr) == 0)
                 continue;
             if ((ordinary || grace) && !holder.IsMirror() && ClearEntryManualOffsets(graph, ordinary, grace))
-                SaveEntryOffsets(graph);
+                SaveEntryManualOffsets(graph);
             if (IsSingleWholeRest(graph))
                 continue;
             if ((o.flags & SpacingFlag::OnlyVisibleLayers) && !graph.AnyVisibleEntryInRange(0, duration))
@@ -159,7 +146,30 @@ int32_t ClampWidth(int32_t width, const MusicSpacingOptions& o, int16_t measure,
     return std::min(std::max(width, lo), hi);
 }
 
+bool autoMusicSpacing = true;
+void ResetAutoMusicSpacing() {
+    autoMusicSpacing = true;
+}
+const GlobalReset autoMusicSpacingReset(ResetAutoMusicSpacing);
+
 } // namespace
+
+bool& AutoMusicSpacingOption() {
+    return autoMusicSpacing;
+}
+
+void SaveEntryManualOffsets(const TGRAF& graph) {
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        const TENTRY* e = graph.GetEntry(i);
+        if (!e->IsValid())
+            break;
+        ENTRYREC record;
+        if (LoadEntry(e->entnum, record) && record.wordB != e->orgposi) {
+            record.wordB = e->orgposi;
+            SaveEntry(record);
+        }
+    }
+}
 
 MusicSpacingOptions& GetMusicSpacingOptions() {
     return GetDocOptions().musicSpacing;

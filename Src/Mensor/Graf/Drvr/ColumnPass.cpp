@@ -4,7 +4,10 @@
 #include "Mensor/Edit/Entr/EntryOptions.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MusicSpacing.h"
+#include "Mensor/Edit/Entr/NoteOffsets.h"
+#include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/EntryStore.h"
+#include "Mensor/File/NoteAlterations.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/ClefDefs.h"
@@ -248,41 +251,40 @@ int32_t ClefWidth(int16_t clef, int32_t percent) {
     return DrawClef(clef, 0, 0, 0, -1, 0, 0, percent, false, nullptr, nullptr, 0);
 }
 
-// Entries are drawn into bounds recorders only, at 100 percent, on a fine bitmap of the session's own when nothing
-// is being drawn; the drawing state is put back at the end.
-class MeasuringSession {
-public:
-    MeasuringSession() {
-        GState& g = GetGState();
-        if (!g.current)
-            g.SetOutputType(OutputType::Screen);
-        if (g.current && !g.current->IsDrawing()) {
+} // namespace
+
+SpacingMeasuringSession::SpacingMeasuringSession(bool printerMetrics) {
+    GState& g = GetGState();
+    if (!g.current)
+        g.SetOutputType(OutputType::Screen);
+    if (g.current && !g.current->IsDrawing()) {
+        if (printerMetrics) {
+            began = g.BeginDrawing(100, OutputType::Printer, 0);
+            if (!began)
+                g.PopState();
+        }
+        if (!began) {
             device = GdiDC::CreateBitmap(1, 1, kMeasuringDpi, kMeasuringDpi);
             began = device && g.BeginDrawingOn(device.get(), 100, OutputType::Screen, 0);
+            if (device && !began)
+                g.PopState();
         }
-        g.PushState();
-        g.SetUniformScale(100, true, false);
-        g.SetFontScale(100, true);
-        savedBoundsOnly = g.boundsOnly;
-        g.boundsOnly = true;
     }
-    ~MeasuringSession() {
-        GState& g = GetGState();
-        g.boundsOnly = savedBoundsOnly;
-        g.PopState();
-        if (began)
-            g.EndDrawing();
-    }
-    MeasuringSession(const MeasuringSession&) = delete;
-    MeasuringSession& operator=(const MeasuringSession&) = delete;
+    outputType = g.outputType;
+    g.PushState();
+    g.SetUniformScale(100, true, false);
+    g.SetFontScale(100, true);
+    savedBoundsOnly = g.boundsOnly;
+    g.boundsOnly = true;
+}
 
-private:
-    std::unique_ptr<GdiDC> device;
-    bool began = false;
-    bool savedBoundsOnly = false;
-};
-
-} // namespace
+SpacingMeasuringSession::~SpacingMeasuringSession() {
+    GState& g = GetGState();
+    g.boundsOnly = savedBoundsOnly;
+    g.PopState();
+    if (began)
+        g.EndDrawing();
+}
 
 namespace {
 
@@ -302,6 +304,8 @@ LayerEntryHeads HeadsOf(const TENTRY& e, const EntryGraphics& g, int16_t layer) 
         const NoteheadMetrics& head = g.heads[n];
         h.steps[n] = head.step;
         h.glyphs[n] = head.glyph;
+        h.noteIds[n] = static_cast<int16_t>(e.notes[n].GetNoteID());
+        h.accidentals[n] = (e.notes[n].flags & NoteFlag::AccidentalShown) != 0;
         const int32_t at = (head.x - e.xpos) * HiResPerMvpu;
         h.left = std::min(h.left, at);
         h.right = std::max(h.right, at + head.width);
@@ -370,6 +374,24 @@ bool ResolveEntryPair(const MusicSpacingOptions& o, const LayerEntryHeads& first
     if (LoadEntry(goes.entryNumber, record) && record.wordB != offset) {
         record.wordB = Clip16(offset);
         SaveEntry(record);
+    }
+    // The moved entry's accidentals go back over the other entry's noteheads to stand left of them.
+    const int16_t acciOffset = Clip16(-ExtentToMvpu(stays.right - stays.left));
+    for (int n = 0; n < goes.noteCount; ++n) {
+        ACCIALTER own(goes.entryNumber, goes.noteIds[n]);
+        if (goes.accidentals[n] && own.horizPos != acciOffset)
+            SetAccidentalOffset(goes.entryNumber, goes.noteIds[n], acciOffset);
+    }
+    // Dots of the entry that stays would run into the moved noteheads: they stand right of them.
+    if (!moveFirst && stays.dots > 0) {
+        const int16_t dotOffset = Clip16(ExtentToMvpu(goes.right - goes.left));
+        for (int n = 0; n < stays.noteCount; ++n) {
+            DotOffset own;
+            const int16_t inci = FindDotOffsetIndex(stays.entryNumber, stays.noteIds[n]);
+            if (inci < 0 || !LoadEntryDetailInci(DetailTag::DotOffset, stays.entryNumber, inci, &own) ||
+                own.x != dotOffset)
+                SetDotOffset(stays.entryNumber, stays.noteIds[n], dotOffset);
+        }
     }
     return true;
 }
@@ -816,7 +838,7 @@ bool RunCollisionPass(const MusicSpacingOptions& o, int16_t measure, MSPEC& spec
     columns.frontSpace = GetMeasureFrontSpace(spec);
     columns.backSpace = GetMeasureBackSpace(spec);
     {
-        MeasuringSession session;
+        SpacingMeasuringSession session((o.flags & SpacingFlag::PrinterMetrics) != 0);
         for (int s = 0; s < staves.GetSize(); ++s)
             CollectStaffColumns(o, staves[s], measure, columns, header.start);
     }
