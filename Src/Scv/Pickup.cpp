@@ -1,5 +1,6 @@
 #include "Scv/Pickup.h"
 
+#include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/Edit/Entr/EntryOptions.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/FrameRecord.h"
@@ -12,6 +13,7 @@
 #include "Mensor/Graf/Drvr/SpacingDriver.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -105,4 +107,13 @@ int DurationButtonGroup::ButtonForDuration(int32_t duration) const {
         return 0;
     }
     return 0;
+}
+
+SCV_TEST(ScorvoGetSetPickupValue, Scorvo) {
+    const int16_t saved = GetPickupValueRaw();
+    for (auto [value, stored] : {std::pair<int32_t, int16_t>{0, 0}, {2048, 2048}, {-1, 0}}) {
+        SetPickupValue(value);
+        CHECK(GetPickupValueRaw() == stored);
+    }
+    SetPickupValue(saved);
 }

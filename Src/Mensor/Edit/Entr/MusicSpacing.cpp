@@ -29,6 +29,11 @@ struct DURATIONS {
     int16_t space = 0, x = 0;
 };
 
+// Elements in order of position, shorter durations first at one position.
+bool CompareDurations(const DURATIONS& a, const DURATIONS& b) {
+    return a.position != b.position ? a.position < b.position : a.duration < b.duration;
+}
+
 int AllotmentSpace(int32_t d, bool interpolate, const MusicSpacingOptions& o) {
     int32_t defaultSpace = o.allotmentSpace;
     bool haveLower = false, haveUpper = false;
@@ -262,9 +267,8 @@ int16_t ApplyNoteSpacing(const MusicSpacingOptions& o, int16_t first, int16_t la
             int32_t whole = DurationToSpace(GetPickupValue(m) > 0 ? 2048 : 4096, interpolate);
             spec.measpace = static_cast<int16_t>(GetMeasureFrontSpace(spec) + GetMeasureBackSpace(spec) + whole);
         } else {
-            std::stable_sort(list.begin(), list.end(), [](const DURATIONS& a, const DURATIONS& b) {
-                return a.position != b.position ? a.position < b.position : a.duration < b.duration;
-            });
+            if (!std::is_sorted(list.begin(), list.end(), CompareDurations))
+                std::stable_sort(list.begin(), list.end(), CompareDurations);
             list.push_back(DURATIONS{list.back().position + list.back().duration, 0, 0, 0});
             if (list.size() <= kMostElements)
                 for (size_t f = 0; f < list.size(); ++f) {

@@ -506,6 +506,15 @@ void MakeRoomForClefs(int16_t staff, int16_t measure, ColInfoList& columns, int 
 
 namespace {
 
+// A column's position and index, for visiting the columns in order of position.
+struct DURINFO {
+    int32_t position = 0;
+    int32_t index = 0;
+};
+bool CompareDurInfo(const DURINFO& a, const DURINFO& b) {
+    return a.position < b.position;
+}
+
 bool SameGroup(const COLINFO& a, const COLINFO& b) {
     return a.staff == b.staff && a.layer == b.layer && a.voice == b.voice;
 }
@@ -631,11 +640,15 @@ void AlignColumnsForNoteSpacing(ColInfoList& columns) {
     const int n = columns.GetSize();
     if (n == 0)
         return;
-    std::vector<int> order(static_cast<size_t>(n));
+    std::vector<DURINFO> byPosition(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        order[static_cast<size_t>(i)] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return columns[a].position < columns[b].position; });
+        byPosition[static_cast<size_t>(i)] = DURINFO{columns[i].position, i};
+    if (!std::is_sorted(byPosition.begin(), byPosition.end(), CompareDurInfo))
+        std::stable_sort(byPosition.begin(), byPosition.end(), CompareDurInfo);
+    std::vector<int> order;
+    order.reserve(byPosition.size());
+    for (const DURINFO& d : byPosition)
+        order.push_back(d.index);
     // Groups of equal position, in ascending order.
     std::vector<std::pair<size_t, size_t>> groups;
     for (size_t s = 0; s < order.size();) {
