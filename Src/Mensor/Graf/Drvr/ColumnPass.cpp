@@ -54,6 +54,8 @@ bool EntryHasNoteFlag(const TENTRY& e, uint32_t flag) {
     return false;
 }
 
+ChordSymbolMeasurer chordSymbolMeasurer = nullptr;
+
 // A grace note of a run waiting for its main entry: where it was placed and how far it reaches.
 struct EDPINFO {
     int32_t index = 0;
@@ -117,6 +119,13 @@ void BuildLayerColumns(const MusicSpacingOptions& o, LAYERGRAFS& layers, int16_t
             continue;
         int32_t left = 0, right = 0;
         DrawnReach(layers.Graphics(i).bounds, e.xpos, &left, &right);
+        if ((o.flags & SpacingFlag::AvoidChordSymbols) && chordSymbolMeasurer && !e.IsGrace()) {
+            const RECT chord = chordSymbolMeasurer(staff, columns.measure, e.elldur);
+            if (!IsEmptyIntRect(chord)) {
+                left = std::min(left, ExtentToMvpu(chord.left));
+                right = std::max(right, ExtentToMvpu(chord.right));
+            }
+        }
         if (e.IsGrace()) {
             const int32_t distance = std::max(o.minimumDistance, o.graceDistance);
             graceRun.push_back(EDPINFO{i, e.xpos, e.orgposi, left, right + distance});
@@ -252,6 +261,10 @@ int32_t ClefWidth(int16_t clef, int32_t percent) {
 }
 
 } // namespace
+
+void SetChordSymbolMeasurer(ChordSymbolMeasurer measurer) {
+    chordSymbolMeasurer = measurer;
+}
 
 SpacingMeasuringSession::SpacingMeasuringSession(bool printerMetrics) {
     GState& g = GetGState();

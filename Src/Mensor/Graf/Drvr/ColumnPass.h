@@ -8,6 +8,7 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/Util/ScvList.h"
+#include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
 #include <memory>
@@ -98,6 +99,12 @@ private:
     bool savedBoundsOnly = false;
     int16_t outputType = 0;
 };
+
+// Chord symbols are drawn by the program's chord code, which lives above the engine: it registers how the chord
+// symbols of a staff and measure that sit at a position are measured, as one rectangle in 1/64 MVPU from the
+// entry's x (empty: none). Until one is registered, chord symbols take no room.
+using ChordSymbolMeasurer = RECT (*)(int16_t staff, int16_t measure, int32_t position);
+void SetChordSymbolMeasurer(ChordSymbolMeasurer measurer);
 
 // Runs after the measure's chart is written; the measure record's width may grow (the caller saves it).
 bool RunCollisionPass(const MusicSpacingOptions& options, int16_t measure, MSPEC& spec, const SCVLIST<short>& staves,

@@ -317,6 +317,41 @@ TEST_F(ColumnPassTest, ASetAsideEntryMovesItsAccidentalAndTheOtherEntrysDots) {
     }
 }
 
+// A chord symbol as wide as a bar of text over the second quarter, when the chord code measures one.
+RECT WideChordOverTheSecondQuarter(int16_t, int16_t, int32_t position) {
+    constexpr int32_t kWide = 200 * HiResPerMvpu;
+    return position == QUARTER ? RECT{0, 0, kWide, 0} : RECT{INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX};
+}
+
+// The chord symbols at an entry's position widen its column while the options avoid them.
+TEST_F(ColumnPassTest, ChordSymbolsTakeRoomWhileTheOptionsAvoidThem) {
+    const uint16_t defaults = MusicSpacingOptions().flags;
+    struct Case {
+        const char* name;
+        uint16_t flags;
+        ChordSymbolMeasurer measurer;
+        bool wider;
+    } cases[] = {
+        {"avoided", uint16_t(defaults | SpacingFlag::AvoidChordSymbols), WideChordOverTheSecondQuarter, true},
+        {"not avoided", uint16_t(defaults & ~SpacingFlag::AvoidChordSymbols), WideChordOverTheSecondQuarter, false},
+        {"no chord code", uint16_t(defaults | SpacingFlag::AvoidChordSymbols), nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        auto options = [&] { GetMusicSpacingOptions().flags = c.flags; };
+        Spaced(Quarters({}), true, options);
+        const int16_t plain = MSPEC(1).measpace;
+        TearDown();
+        SetUp();
+        SetChordSymbolMeasurer(c.measurer);
+        Spaced(Quarters({}), true, options);
+        SetChordSymbolMeasurer(nullptr);
+        EXPECT_EQ(MSPEC(1).measpace > plain, c.wider);
+    }
+}
+
 // The lyric step on measured columns: notes 30 wide with the distance (18 drawn), a syllable under one of them.
 TEST(LyricStepTest, SyllablesUseTheRoomBesideThemOrWidenTheirColumn) {
     struct Case {
