@@ -390,11 +390,9 @@ bool ResolveEntryPair(const MusicSpacingOptions& o, const LayerEntryHeads& first
     }
     // The moved entry's accidentals go back over the other entry's noteheads to stand left of them.
     const int16_t acciOffset = Clip16(-ExtentToMvpu(stays.right - stays.left));
-    for (int n = 0; n < goes.noteCount; ++n) {
-        ACCIALTER own(goes.entryNumber, goes.noteIds[n]);
-        if (goes.accidentals[n] && own.horizPos != acciOffset)
+    for (int n = 0; n < goes.noteCount; ++n)
+        if (goes.accidentals[n] && ACCIALTER(goes.entryNumber, goes.noteIds[n]).horizPos != acciOffset)
             SetAccidentalOffset(goes.entryNumber, goes.noteIds[n], acciOffset);
-    }
     // Dots of the entry that stays would run into the moved noteheads: they stand right of them.
     if (!moveFirst && stays.dots > 0) {
         const int16_t dotOffset = Clip16(ExtentToMvpu(goes.right - goes.left));
