@@ -27,6 +27,8 @@ SystemOptions GetSystemOptions();
 
 bool IsDrawingNow();
 
+// The pen width of staff lines (MVPU).
+inline constexpr float kStaffLinePen = 1.5625f;
 void DrawStaffLines(int32_t left, int32_t right, int32_t top);
 // The clefs of the system's shown staves at the measure, each from x plus the clef gap; x after the widest.
 int32_t DrawClefColumn(const StaffSystemInfo& info, int16_t measure, int32_t x, bool draw);
