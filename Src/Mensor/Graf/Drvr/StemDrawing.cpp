@@ -3,6 +3,7 @@
 #include "Mensor/Graf/Drvr/SpecialToolsHandles.h"
 
 #include "Mensor/Edit/Entr/EntryDetailGroups.h"
+#include "Mensor/Edit/Entr/NoteOffsets.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/MusicCharacters.h"
@@ -30,13 +31,6 @@ constexpr int32_t kHalf = 2048;
 constexpr int32_t kWhole = 4096;
 // Our music font hangs the whole rest from its origin, one space above where the system's font placed it.
 constexpr int32_t kWholeRestHang = kStaffSpace;
-// Records of one incident per note end long before this; a damaged record stops here.
-constexpr int16_t kMaxNoteIncidents = 32;
-
-// The dot-offset record of a note: its id, the first dot's offsets and the space between dots (MVPU).
-struct DotOffset {
-    int16_t noteId = 0, x = 0, y = 0, spacing = 0, unused = 0;
-};
 
 // The custom shape of a stem: the shape's number and its offsets (MVPU).
 struct StemShapeRecord {
@@ -182,15 +176,6 @@ float DrawUpStemFlags(int32_t duration, float x, float tip) {
 
 float DrawDownStemFlags(int32_t duration, float x, float tip) {
     return DrawFlags(duration, x, tip, -1, DownFlags());
-}
-
-int16_t FindDotOffsetIndex(int32_t entry, int noteId) {
-    DotOffset record;
-    for (int16_t inci = 0; inci < kMaxNoteIncidents && LoadEntryDetailInci(DetailTag::DotOffset, entry, inci, &record);
-         ++inci)
-        if (record.noteId == noteId)
-            return inci;
-    return -1;
 }
 
 void ApplyStemAlteration(const TENTRY& entry, EntryGraphics& g, bool beamed) {

@@ -3,6 +3,7 @@
 // grace-note slash and rests, with the duration helpers they share.
 
 #include "Mensor/Edit/Entr/Durations.h"
+#include "Mensor/Edit/Entr/NoteOffsets.h"
 #include "Mensor/Graf/Drvr/EntryGraphics.h"
 
 #include <cstdint>
@@ -53,8 +54,6 @@ void DrawEntryStem(const TENTRY& entry, EntryGraphics& g, const StaffMeasureCont
 // Reads the entry's stem alteration (a stem-alteration record, or in a beamed group the stem-end offsets) into the
 // graphics: tips, starts and x shifts.
 void ApplyStemAlteration(const TENTRY& entry, EntryGraphics& g, bool beamed);
-// The incident of the note's dot-offset record; -1 when it has none.
-int16_t FindDotOffsetIndex(int32_t entry, int noteId);
 // The dots of every note from the noteheads' right edge (past the flag of a flagged up-stem); the right edge of the
 // dots (measure-relative).
 int32_t DrawEntryDots(int32_t rightX, const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx,
