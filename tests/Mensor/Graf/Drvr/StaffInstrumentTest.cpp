@@ -1,4 +1,5 @@
 // Staves and staff styles taking over an instrument of the instrument database, and the standard line styles.
+#include "PageLayoutFixture.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include "Mensor/File/InstrumentRecord.h"
@@ -16,7 +17,7 @@
 namespace {
 
 constexpr int32_t kClarinet = 10, kPiano = 11, kSnare = 12, kGuitar = 13, kMissing = 99;
-constexpr uint8_t kTreble = 0, kBass = 3, kPercussionClef = 12;
+constexpr uint8_t kPercussionClef = 12;
 constexpr uint16_t kClarinetTransposition = 0x0081;
 
 UuidBytes UuidOf(uint8_t first) {
@@ -33,8 +34,8 @@ public:
         clarinet.uuid = UuidOf(1);
         clarinet.fullName = u"Clarinet ^ in B";
         clarinet.abbrvName = u"Cl.";
-        clarinet.clefs[0] = kTreble;
-        clarinet.transposedClef = kBass;
+        clarinet.clefs[0] = kTrebleClef;
+        clarinet.transposedClef = kBassClef;
         clarinet.transposition = kClarinetTransposition;
         clarinet.usesKeySignatures = false;
         InstrumentRecord piano;
@@ -42,8 +43,8 @@ public:
         piano.uuid = UuidOf(2);
         piano.fullName = u"Piano";
         piano.staffCount = 2;
-        piano.clefs[0] = kTreble;
-        piano.clefs[1] = kBass;
+        piano.clefs[0] = kTrebleClef;
+        piano.clefs[1] = kBassClef;
         InstrumentRecord snare;
         snare.id = kSnare;
         snare.uuid = UuidOf(3);
@@ -138,8 +139,8 @@ TEST_F(StaffInstrumentTest, AStaffTakesTheInstrumentsClefsTranspositionAndNames)
     StaffSpec clarinet(1);
     ASSERT_TRUE(clarinet.ApplyInstrument(kClarinet, 1, 0, false));
     EXPECT_EQ(clarinet.instUuid, UuidOf(1));
-    EXPECT_EQ(clarinet.clefs[0], kTreble);
-    EXPECT_EQ(clarinet.clefs[1], kBass);
+    EXPECT_EQ(clarinet.clefs[0], kTrebleClef);
+    EXPECT_EQ(clarinet.clefs[1], kBassClef);
     EXPECT_EQ(clarinet.transposition, kClarinetTransposition);
     EXPECT_TRUE(clarinet.instflag & StaffInstFlag::NoKeySignatures);
     ASSERT_NE(clarinet.fullName, 0);
@@ -151,8 +152,8 @@ TEST_F(StaffInstrumentTest, AStaffTakesTheInstrumentsClefsTranspositionAndNames)
     // the old name blocks are gone.
     StaffSpec piano = clarinet;
     ASSERT_TRUE(piano.ApplyInstrument(kPiano, 1, 1, false));
-    EXPECT_EQ(piano.clefs[0], kBass);
-    EXPECT_EQ(piano.clefs[1], kTreble);
+    EXPECT_EQ(piano.clefs[0], kBassClef);
+    EXPECT_EQ(piano.clefs[1], kTrebleClef);
     EXPECT_EQ(piano.fullName, 0);
     EXPECT_EQ(piano.abbrvName, 0);
     EXPECT_FALSE(TextBlockDef(static_cast<uint16_t>(oldName)).HasText());
@@ -265,11 +266,11 @@ TEST_F(StaffInstrumentTest, TheStemReversalStepDependsOnTheClef) {
     spec.stemReversal = -4;
     ASSERT_TRUE(spec.Save(1));
     // From middle C: the treble clef's middle line is B4 (6 steps up), the bass clef's D3 (6 down).
-    EXPECT_EQ(spec.GetStemReversalForClef(kTreble), 6);
-    EXPECT_EQ(spec.GetStemReversalForClef(kBass), -6);
-    EXPECT_EQ(StaffSpec::GetStemReversalForClefAt(kBass, 1, 1), spec.GetStemReversalForClef(kBass));
+    EXPECT_EQ(spec.GetStemReversalForClef(kTrebleClef), 6);
+    EXPECT_EQ(spec.GetStemReversalForClef(kBassClef), -6);
+    EXPECT_EQ(StaffSpec::GetStemReversalForClefAt(kBassClef, 1, 1), spec.GetStemReversalForClef(kBassClef));
     spec.flag |= StaffFlag::Percussion;
-    EXPECT_EQ(spec.GetStemReversalForClef(kBass), 6);
+    EXPECT_EQ(spec.GetStemReversalForClef(kBassClef), 6);
 }
 
 } // namespace
