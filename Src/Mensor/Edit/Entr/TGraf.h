@@ -77,6 +77,8 @@ constexpr int kSlotWithoutId = 31;
 // Display bits of a frame-graph entry.
 namespace EntryDisplay {
 inline constexpr uint16_t New = 0x001D;
+// What an entry hidden on its own stops showing: itself, its attachments and its articulations.
+inline constexpr uint16_t HiddenEntryClear = 0x0019;
 inline constexpr uint16_t Dimmed = 0x0020;
 inline constexpr uint16_t OutsideRange = 0x4000;
 } // namespace EntryDisplay
@@ -488,6 +490,11 @@ public:
                           int32_t* firstReal, int32_t* secondReal, int16_t* newDef);
     // Both voices split at the position; the index of the first entry at or after it, -1 when none.
     int16_t SplitAtPosition(int32_t position, bool tie, bool scratch, int32_t start, bool breakTies, bool noFill);
+    // Moves the shown pitches of the note entries in [from, to] by a diatonic interval in steps (down: the other
+    // way); the chromatic path waits for the chromatic transposer and changes nothing. True only when chromatic
+    // notes were moved.
+    bool TransposeRange(int32_t from, int32_t to, int32_t interval, bool chromatic, const KeySigInfo* keyFrom,
+                        const KeySigInfo* keyTo, bool down, int32_t option);
 
     // Writes the graph into the staff's entry chain for layer 0-3 and names it in the frame record and the holder
     // (see FrameSave.cpp). The graph keeps its entries, numbered.
@@ -532,6 +539,8 @@ public:
     void HideEntriesInRange(int32_t from, int32_t to) { ClearDisplayBitsInRange(EntryDisplay::New, from, to); }
     void MarkEntriesOutside(int32_t from, int32_t to, bool inclusiveEnd);
     bool AnyVisibleEntryInRange(int32_t from, int32_t to) const;
+    // Entries hidden on their own in the range stop showing; with dim they show dimmed instead.
+    void ApplyHiddenDisplayInRange(int32_t from, int32_t to, bool dim);
     // Every valid entry's notated duration is legal, dots allowed.
     bool AllDurationsLegal() const;
 

@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/ClefDraw.h"
 #include "Mensor/Graf/Drvr/EntryPositions.h"
 #include "Mensor/Graf/Drvr/LayerGrafs.h"
+#include "Mensor/Graf/Drvr/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/MeasureItems.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
@@ -112,6 +113,7 @@ bool DrawStaffMeasureLayers(const StaffSystemInfo& system, int16_t staff, int16_
         LayoutRanges(layers.Current(), slashGraph, ranges, staff, measure, layer, &restIfEmpty);
         AppendLayerMarker(staff, measure, layer);
         layers.DrawEntries(ctx);
+        DrawLayerLyrics(layers.Current(), ctx, false, 0, 0, 0);
         AddDisplayListMarkerEnd();
     }
     const bool slashes = slashGraph.GetEntryCount() > 0 && slashGraph.GetEntry(0)->IsValid();

@@ -15,6 +15,7 @@
 #include <vector>
 
 class IMTReportTable;
+struct MeasureDrawOptions;
 
 // The first and last page of a pass that draws several pages in a row.
 struct PageRange {
@@ -100,6 +101,12 @@ public:
     bool DrawStaffNameInSystem(int16_t staff, int32_t x, int32_t y, uint32_t markerId);
     int32_t DrawMeasure(int16_t measure, int32_t y, int32_t x, const MSPEC& spec, const MeasureReport& report,
                         bool draw);
+    // The layout and editing pass of one staff of the measure for a tool (StaffMeasureEdit.cpp): the current layer
+    // laid out as drawn, handed to the entry-editing engine; in the editing mode a changed frame is saved. Nothing
+    // for a staff the system does not show, a mirrored staff-measure, a staff hidden throughout the measure, or a
+    // multimeasure rest when skipped. True when the engine edited the frame.
+    bool EditStaffMeasure(int16_t staff, int16_t measure, int32_t x, int32_t y, const MSPEC& mspec,
+                          const MeasureReport& report, bool skipMultimeasureRests, const MeasureDrawOptions& options);
     // The rest of a staff measure without music: the multimeasure rest starting there, else the measure's rest.
     void DrawEmptyStaffMeasure(int16_t staff, int16_t measure, int32_t x, int32_t staffTop, int32_t width,
                                int32_t front, int32_t back) const;
