@@ -110,7 +110,16 @@ bool DrawStaffMeasureLayers(const StaffSystemInfo& system, int16_t staff, int16_
             }
             continue;
         }
-        LayoutRanges(layers.Current(), slashGraph, ranges, staff, measure, layer, &restIfEmpty);
+        TGRAF& graph = layers.Current();
+        const int16_t loaded = graph.GetEntryCount();
+        LayoutRanges(graph, slashGraph, ranges, staff, measure, layer, &restIfEmpty);
+        // Entries split or refilled by the staff's notation take their places anew.
+        if (graph.GetEntryCount() != loaded) {
+            const MSPEC spec(measure);
+            AssignEntryXPositions(graph, ctx.musicWidth, ctx.musicWidth, spec.GetTimeSig(), false,
+                                  spec.auxflag & MeasureAuxFlag::PositioningMode, measure, 0, 0, true);
+            layers.graphics.assign(static_cast<size_t>(graph.GetEntryCount()), EntryGraphics());
+        }
         AppendLayerMarker(staff, measure, layer);
         layers.DrawEntries(ctx);
         DrawLayerLyrics(layers.Current(), ctx, false, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "PageLayoutFixture.h"
 
+#include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/MusicCharacters.h"
 #include "Mensor/File/OtherAccess.h"
@@ -147,6 +148,36 @@ void AltNotations(ScoreBuilder& b) {
     NotationStyle(4, AltNotationKind::Slash, 6, 6, b);
 }
 
+// Verse 1 under the quarters of measures 1 and 2, the second syllable moved right, the line lowered by the staff's
+// baseline record; in measure 2 the third quarter hidden on its own; measure 3 in eighths under a blank staff
+// with rests (a rest on each beat).
+void LyricsAndHiddenEntries(ScoreBuilder& b) {
+    b.Measures(3).Staff(1);
+    b.Layer(1, 1, 0,
+            {Note(QUARTER, {Step(0)}, EntryFlag::Lyrics), Note(QUARTER, {Step(2)}, EntryFlag::Lyrics),
+             Note(QUARTER, {Step(4)}, EntryFlag::Lyrics), Note(QUARTER, {Step(7)}, EntryFlag::Lyrics)});
+    b.Layer(1, 2, 0,
+            {Note(QUARTER, {Step(7)}, EntryFlag::Lyrics), Note(QUARTER, {Step(4)}),
+             Note(QUARTER, {Step(2)}, EntryFlag::Hidden), Note(QUARTER, {Step(0)})});
+    std::vector<EntrySpec> eighths(8, Note(EIGHTH, {Step(4)}));
+    b.Layer(1, 3, 0, eighths);
+    b.Text(TextTag::Verse, 1, "Hap-py birth-day song");
+    int16_t syllable = 1;
+    for (int16_t m = 1; m <= 2; ++m) {
+        TGRAF frame;
+        ASSERT_NE(frame.LoadFrame(1, m, 0, false, nullptr, false, false, nullptr), 0);
+        for (int i = 0; i < frame.GetEntryCount() && frame.GetEntry(i)->IsValid(); ++i) {
+            if (!(frame.GetEntry(i)->ef & EntryFlag::Lyrics))
+                continue;
+            int16_t words[10] = {1, syllable, static_cast<int16_t>(syllable == 2 ? 24 : 0)};
+            ASSERT_TRUE(SaveEntryDetailIncis(DetailTag::VerseLyricAssign, frame.GetEntry(i)->entnum, 0, 2, words));
+            ++syllable;
+        }
+    }
+    b.Detail(DetailTag::VerseBaseline, 0, 1, 0, {-24, 0, 1, 0, 0});
+    NotationStyle(1, AltNotationKind::BlankWithRests, 3, 3, b);
+}
+
 // The CLEF objects drawn inside the measure's marker of the dump (up to the next measure or system).
 int CountMeasureClefs(const std::string& dump, int16_t measure) {
     const std::string marker = "DLDATA_MARKER_MEAS: meas = ";
@@ -191,6 +222,7 @@ TEST_F(PageLayoutTest, SmallScoresDrawTheirFirstPageAsExpected) {
         {"MultimeasureRests", MultimeasureRests, [] {}},
         {"MeasureRepeats", MeasureRepeats, [] {}},
         {"AltNotations", AltNotations, [] {}},
+        {"LyricsAndHiddenEntries", LyricsAndHiddenEntries, [] {}},
         {"ClefChanges", ClefChanges,
          [] {
              SetClef(1, 3, kBassClef);
