@@ -11,6 +11,7 @@
 #include "Mensor/Graf/Drvr/FrameLayers.h"
 #include "Mensor/Graf/Drvr/KeySigDraw.h"
 #include "Mensor/Graf/Drvr/MeasureItems.h"
+#include "Mensor/Graf/Drvr/MeasureOssias.h"
 #include "Mensor/Graf/Drvr/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/PageCoordinates.h"
@@ -466,6 +467,7 @@ int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, cons
         DrawCourtesyClef(closing, next, staff, closing.number, x + report.width, staffY,
                          (report.flags & MeasureReportFlag::LastOfSystem) != 0);
         DrawMeasureTexts(GetCurrentReportTable(), staff, mspec, measure, x + front, musicWidth, staffY);
+        DrawMeasureOssias(GetCurrentReportTable(), staff, mspec, measure, staffY, x, musicWidth);
         if (repeat)
             DrawMeasureRepeatSymbol(NormalizedLineSpace(StaffSpec(staff, MeasPoint{measure, 0}).lineSpace) / 64,
                                     x + report.width, repeatFrom, repeat, x, staffY, measure);
@@ -648,5 +650,6 @@ void IMTReportTable::ResetReports() {
     staffNames.clear();
     groupNames.clear();
     measureTexts.clear();
+    measureOssias.clear();
     pageTexts.clear();
 }

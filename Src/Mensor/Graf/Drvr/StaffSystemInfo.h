@@ -182,6 +182,15 @@ struct MeasureTextReport {
     int16_t index = 0;
 };
 
+// A drawn measure ossia: its assignment's index on the staff and measure and its vertical offset.
+struct MeasureOssiaReport {
+    RECT bounds{};
+    int16_t staff = 0;
+    int16_t measure = 0;
+    int16_t index = 0;
+    int16_t verticalOffset = 0;
+};
+
 // A drawn page-attached text: the assignment's page (0 for a range) and incident, the page's side.
 struct PageTextReport {
     RECT bounds{};
@@ -214,5 +223,6 @@ public:
     // What the page view's last complete drawing recorded, replayed by its paints until the next rebuild.
     DISPLIST displayList;
     std::vector<MeasureTextReport> measureTexts;
+    std::vector<MeasureOssiaReport> measureOssias;
 };
 IMTReportTable& GetCurrentReportTable();

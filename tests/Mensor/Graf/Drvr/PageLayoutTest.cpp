@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/AltNotation.h"
 #include "Mensor/Graf/Drvr/BracketShapes.h"
 #include "Mensor/Graf/Drvr/MeasureItems.h"
+#include "Mensor/Graf/Drvr/MeasureOssias.h"
 #include "Mensor/Graf/Drvr/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Graf/Drvr/StaffGroup.h"
@@ -178,6 +179,23 @@ void LyricsAndHiddenEntries(ScoreBuilder& b) {
     NotationStyle(1, AltNotationKind::BlankWithRests, 3, 3, b);
 }
 
+// Measure 1 of staff 1 with an ossia above it that shows measure 2 of the same staff, its clef before the measure.
+void MeasureOssia(ScoreBuilder& b) {
+    b.Measures(2).Staff(1);
+    b.Layer(1, 1, 0, Quarters({0, 2, 4, 7}));
+    b.Layer(1, 2, 0, {Note(HALF, {Step(7)}), Note(HALF, {Step(9)})});
+    OssiaMusic music;
+    music.qinst = 1, music.qmeasure = 2;
+    ASSERT_TRUE(music.Save(1, 0));
+    MeasOssiaAssign assign;
+    assign.arbnum = 1;
+    assign.topadd = 150;
+    ASSERT_TRUE(assign.Save(1, 1, 0));
+    MSPEC spec(1);
+    spec.meflag |= MeasureFlag::HasOssias;
+    ASSERT_TRUE(spec.Save());
+}
+
 // The CLEF objects drawn inside the measure's marker of the dump (up to the next measure or system).
 int CountMeasureClefs(const std::string& dump, int16_t measure) {
     const std::string marker = "DLDATA_MARKER_MEAS: meas = ";
@@ -223,6 +241,7 @@ TEST_F(PageLayoutTest, SmallScoresDrawTheirFirstPageAsExpected) {
         {"MeasureRepeats", MeasureRepeats, [] {}},
         {"AltNotations", AltNotations, [] {}},
         {"LyricsAndHiddenEntries", LyricsAndHiddenEntries, [] {}},
+        {"MeasureOssia", MeasureOssia, [] {}},
         {"ClefChanges", ClefChanges,
          [] {
              SetClef(1, 3, kBassClef);
@@ -241,6 +260,41 @@ TEST_F(PageLayoutTest, SmallScoresDrawTheirFirstPageAsExpected) {
         ExpectMatchesFile(DrawAndDump(1), std::string("Mensor/Graf/Drvr/expected/") + score.name + ".txt");
         // Kept in the test folder to be looked at.
         dc->WritePng(std::string("layout-") + score.name + ".png");
+    }
+}
+
+TEST_F(PageLayoutTest, MeasureOssiasAreReportedAndHiddenOnesShowOnlyOnTheScreen) {
+    ScoreBuilder builder;
+    MeasureOssia(builder);
+    MeasOssiaAssign hidden;
+    hidden.arbnum = 1;
+    hidden.topadd = -150;
+    hidden.flags = MeasOssiaFlag::Hidden;
+    ASSERT_TRUE(hidden.Save(1, 1, 1));
+    RespaceDocument();
+    struct Case {
+        const char* name;
+        int16_t output;
+        size_t ossias;
+    } cases[] = {{"the screen shows the hidden ossia too", OutputType::Screen, 2},
+                 {"a printed page leaves it out", OutputType::Printer, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BeginBitmap(72);
+        GetGState().SetOutputType(c.output);
+        IMTReportTable& table = GetCurrentReportTable();
+        table.DrawPage(1, 0, nullptr, true, 0, nullptr, true);
+        GetGState().EndDrawing();
+        ASSERT_EQ(table.measureOssias.size(), c.ossias);
+        for (const MeasureOssiaReport& r : table.measureOssias) {
+            EXPECT_EQ(r.staff, 1);
+            EXPECT_EQ(r.measure, 1);
+            EXPECT_EQ(r.verticalOffset, r.index == 0 ? 150 : -150);
+            EXPECT_LT(r.bounds.left, r.bounds.right) << "its drawing is recorded";
+        }
+        if (c.ossias == 2) {
+            EXPECT_GT(table.measureOssias[0].bounds.top, table.measureOssias[1].bounds.top) << "one above, one below";
+        }
     }
 }
 
