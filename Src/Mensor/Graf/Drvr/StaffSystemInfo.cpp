@@ -87,7 +87,7 @@ const MeasureReport* StaffSystemInfo::FindMeasureReport(int16_t measure) const {
 SystemStartWidths StaffSystemInfo::GetStartWidths(int16_t first) const {
     SystemStartWidths w;
     w.barline = const_cast<StaffSystemInfo*>(this)->DrawSystemStartBarline(0, first, false);
-    w.clef = DrawClefColumn(*this, first, 0, false);
+    w.clef = DrawSystemClefs(first, 0, false);
     w.key = DrawSystemKeySignatures(*this, first, 0, false, true, nullptr, false, false);
     if (split.postSplitMeas == 0)
         w.time = DrawTimeSigColumn(first, topY, 0, false, true, nullptr, false, false, MSPEC(first), MSPEC(first - 1));
@@ -500,7 +500,7 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
 
     int32_t penX = DrawSystemStartBarline(leftX, firstMeasure, canDraw);
     bool endsInClef = CountShownStaves() > 0;
-    penX = DrawClefColumn(*this, firstMeasure, penX, canDraw);
+    penX = DrawSystemClefs(firstMeasure, penX, canDraw);
     int32_t before = penX;
     penX = DrawSystemKeySignatures(*this, firstMeasure, penX, canDraw, true, nullptr, false, false);
     bool keyDrawn = penX != before, timeDrawn = false;

@@ -90,6 +90,11 @@ public:
     bool DrawSystem(bool draw, bool firstOnPage);
     void FitMeasuresIntoSystem(int16_t firstMeasure, int16_t forcedEnd, int32_t left, int32_t right);
     int32_t DrawSystemStartBarline(int32_t x, int16_t firstMeasure, bool draw);
+    // The clefs that open the system at the measure, each from x plus the clef gap (MusicGlyphs.cpp): not on a
+    // staff that shows no clefs or whose clef there is hidden, on a tablature staff that shows its clef at the
+    // start of the piece only just there (or where forced), the fixed clef where the staff keeps one. x after the
+    // widest (x when none is drawn).
+    int32_t DrawSystemClefs(int16_t measure, int32_t x, bool draw) const;
     void DrawSystemStaves(int32_t top, int32_t left, int32_t right, bool fullNames);
     // On the screen while the staff tool is active, in a view of the score's whole list: a dashed line where the
     // system leaves out staves, recorded as a marker.
