@@ -20,7 +20,16 @@
 namespace {
 
 EntryEditEngine* engine = nullptr;
-const GlobalReset resetEngine([] { engine = nullptr; });
+TranscriptionMeasureHookFunction measureHook = nullptr;
+PageProgressCallbackFunction pageProgress = nullptr;
+const GlobalReset resetHooks([] {
+    engine = nullptr;
+    measureHook = nullptr;
+    pageProgress = nullptr;
+});
+
+// The mark of a plain measure drawing in the last word of its redraw request.
+constexpr int32_t kPlainDrawingRequest = 0x10000;
 
 // Ties of the saved frame are checked against both neighbours.
 constexpr int16_t kCheckTies = 3;
@@ -33,6 +42,28 @@ void SetEntryEditEngine(EntryEditEngine* e) {
 
 EntryEditEngine* GetEntryEditEngine() {
     return engine;
+}
+
+void SetTranscriptionMeasureHook(TranscriptionMeasureHookFunction hook) {
+    measureHook = hook;
+}
+
+TranscriptionMeasureHookFunction GetTranscriptionMeasureHook() {
+    return measureHook;
+}
+
+MeasureDrawOptions PlainMeasureDrawOptions() {
+    MeasureDrawOptions options;
+    options.request[1] = kPlainDrawingRequest;
+    return options;
+}
+
+void SetPageProgressCallback(PageProgressCallbackFunction callback) {
+    pageProgress = callback;
+}
+
+PageProgressCallbackFunction GetPageProgressCallback() {
+    return pageProgress;
 }
 
 bool StaffSystemInfo::EditStaffMeasure(int16_t staff, int16_t measure, int32_t x, int32_t y, const MSPEC& mspec,

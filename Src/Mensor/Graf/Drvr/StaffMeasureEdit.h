@@ -28,6 +28,21 @@ struct MeasureDrawOptions {
     int32_t request[2] = {};
 };
 
+// Installed by real-time transcription while it runs: called first whenever a measure is drawn, with the drawing's
+// options; the drawing relies on nothing it does.
+using TranscriptionMeasureHookFunction = void (*)(const MeasureDrawOptions& options);
+void SetTranscriptionMeasureHook(TranscriptionMeasureHookFunction hook);
+TranscriptionMeasureHookFunction GetTranscriptionMeasureHook();
+// The options of a plain measure drawing: the last word of the redraw request marks it.
+MeasureDrawOptions PlainMeasureDrawOptions();
+
+// Installed by a progress display while it draws a page: called with the stage (12: a barline is drawn), the
+// system and two zeros; what it returns is not used.
+using PageProgressCallbackFunction = void (*)(int32_t stage, int32_t system, int32_t, int32_t);
+inline constexpr int32_t kPageProgressBarline = 12;
+void SetPageProgressCallback(PageProgressCallbackFunction callback);
+PageProgressCallbackFunction GetPageProgressCallback();
+
 // The tool framework's engine that edits or tracks a laid-out frame of entries.
 class EntryEditEngine {
 public:

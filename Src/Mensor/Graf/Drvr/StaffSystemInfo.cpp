@@ -18,6 +18,7 @@
 #include "Mensor/Graf/Drvr/PageFormat.h"
 #include "Mensor/Graf/Drvr/PageViewLists.h"
 #include "Mensor/Graf/Drvr/StaffGroup.h"
+#include "Mensor/Graf/Drvr/StaffMeasureEdit.h"
 #include "Mensor/Graf/Drvr/TieList.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/DrawColors.h"
@@ -307,6 +308,8 @@ void StaffSystemInfo::CollectGroups() {
 
 void StaffSystemInfo::DrawMeasureBarline(int32_t x, uint8_t style, int16_t shape) const {
     constexpr int32_t kHiRes = 64;
+    if (PageProgressCallbackFunction progress = GetPageProgressCallback())
+        progress(kPageProgressBarline, system, 0, 0);
     std::vector<uint8_t> marks;
     DrawGroupBarlines(*this, marks, x * kHiRes, style, shape, true, true, true, nullptr, false);
     for (int slot = 0; slot < iuList.GetSize(); ++slot) {
@@ -442,6 +445,8 @@ void StaffSystemInfo::RecordTieMeasure(int16_t staff, const MeasureReport& repor
 
 int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, const MSPEC& mspec,
                                      const MeasureReport& report, bool draw) {
+    if (TranscriptionMeasureHookFunction hook = GetTranscriptionMeasureHook())
+        hook(PlainMeasureDrawOptions());
     int32_t front = GetMeasureFrontSpace(mspec), back = GetMeasureBackSpace(mspec);
     int32_t musicWidth = std::max(report.width - front - back, 0);
     int16_t next = measure;

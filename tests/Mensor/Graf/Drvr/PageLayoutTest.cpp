@@ -13,6 +13,7 @@
 #include "Mensor/Graf/Drvr/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Graf/Drvr/StaffGroup.h"
+#include "Mensor/Graf/Drvr/StaffMeasureEdit.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Graf/Drvr/StaffStyle.h"
 #include "Mensor/Util/Rounding.h"
@@ -296,6 +297,31 @@ TEST_F(PageLayoutTest, MeasureOssiasAreReportedAndHiddenOnesShowOnlyOnTheScreen)
             EXPECT_GT(table.measureOssias[0].bounds.top, table.measureOssias[1].bounds.top) << "one above, one below";
         }
     }
+}
+
+TEST_F(PageLayoutTest, TheMeasureHookSeesEveryMeasureAndTheProgressEveryBarline) {
+    ScoreBuilder builder;
+    builder.Measures(3).Staff(1);
+    RespaceDocument();
+    static int measures, barlines, otherStages;
+    static int32_t lastRequest;
+    measures = barlines = otherStages = 0;
+    SetTranscriptionMeasureHook([](const MeasureDrawOptions& options) {
+        ++measures;
+        lastRequest = options.request[1];
+        EXPECT_EQ(options.mode, MeasureDrawMode::Normal);
+    });
+    SetPageProgressCallback([](int32_t stage, int32_t system, int32_t, int32_t) {
+        (stage == kPageProgressBarline && system == 1 ? barlines : otherStages)++;
+    });
+    BeginBitmap(72);
+    GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
+    SetTranscriptionMeasureHook(nullptr);
+    SetPageProgressCallback(nullptr);
+    EXPECT_EQ(measures, 3);
+    EXPECT_EQ(lastRequest, PlainMeasureDrawOptions().request[1]);
+    EXPECT_EQ(barlines, 3);
+    EXPECT_EQ(otherStages, 0);
 }
 
 TEST_F(PageLayoutTest, DrawingAPageCreatesItsPageAndSystemRecords) {
