@@ -4,14 +4,13 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/ClefDef.h"
 #include "Mensor/Graf/Drvr/ClefDefs.h"
+#include "Mensor/Graf/Drvr/EntryGraphics.h"
 #include "Mensor/Graf/Drvr/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/MeasPoint.h"
 #include "Mensor/Graf/Drvr/MeasureItems.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Graf/Drvr/StaffSpecRanges.h"
 #include "Mensor/Graf/Output/FontState.h"
-
-#include "Mensor/Graf/Drvr/EntryGraphics.h"
 
 #include <algorithm>
 #include <climits>
