@@ -7,7 +7,9 @@
 #include "Mensor/Util/ScvUString.h"
 #include "Mensor/Util/Uuid.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 struct MENSORFILE;
@@ -83,6 +85,15 @@ public:
     virtual bool IsFontInstalled(const char* /*face*/, uint16_t /*encoding*/) { return true; }
     // The view mode of the current document window: 0 page view (also without a window).
     virtual int32_t GetCurrentViewMode() { return 0; }
+    // A distance (MVPU) in the current measurement unit with the decimals, without the unit's name; in inches
+    // until the program registers its unit.
+    virtual std::string FormatDistance(double mvpu, int decimals) {
+        constexpr double kMvpuPerInch = 288;
+        std::string text(32, '\0');
+        text.resize(static_cast<size_t>(
+            std::snprintf(text.data(), text.size(), "%.*f", std::clamp(decimals, 0, 6), mvpu / kMvpuPerInch)));
+        return text;
+    }
 };
 
 // Playback engine.
@@ -96,6 +107,8 @@ public:
     virtual void RefreshPlaybackModelAndMixer(bool) {}
     // Another document became current.
     virtual void ResetInstrumentPlaybackModel() {}
+    // Draws the items of a special staff's playback track over the x range (page units) below its line at y.
+    virtual void DrawSpecialStaffTrackItems(int16_t /*staff*/, int32_t /*left*/, int32_t /*right*/, int32_t /*y*/) {}
 };
 
 // Text engine: syllables and caret commands of stored texts.

@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr float kStaffLinePen = 1.5625f;
-
 EGraphicsContext* Context() {
     return IsDrawingNow() ? CurrentContext() : nullptr;
 }

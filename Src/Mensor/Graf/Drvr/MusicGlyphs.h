@@ -27,6 +27,8 @@ SystemOptions GetSystemOptions();
 
 bool IsDrawingNow();
 
+// The pen width of staff lines (MVPU).
+inline constexpr float kStaffLinePen = 1.5625f;
 void DrawStaffLines(int32_t left, int32_t right, int32_t top);
 // The style of the measure's right barline (bits 4-7 of its flag word); the default style is final after the
 // last measure, else normal.

@@ -4,12 +4,15 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/File/UndoState.h"
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/PageFormat.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Graf/Drvr/PageTexts.h"
+#include "Mensor/Graf/Drvr/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/SystemDrawingAids.h"
 #include "Mensor/Graf/Drvr/TieList.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/DisplayList.h"
@@ -19,10 +22,12 @@
 #include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/MensorFont.h"
 #include "Mensor/Util/Rounding.h"
+#include "Mensor/Util/ScvString.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <climits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -62,7 +67,11 @@ void DrawPaperAndShadow(const RECT& page) {
 
 bool toolActive = false;
 bool showAids = false;
-const GlobalReset resetAids([] { toolActive = showAids = false; });
+std::vector<PageSpaceRecord> pageSpace;
+const GlobalReset resetAids([] {
+    toolActive = showAids = false;
+    pageSpace.clear();
+});
 
 constexpr int32_t kPenStyle = 1;
 constexpr float kAidPen = 0.390625f;
@@ -74,6 +83,8 @@ constexpr int16_t kOptionGray = 50;
 constexpr int16_t kNumberSize = 14;
 constexpr uint16_t kNumberStyle = 65;
 constexpr int32_t kNumberIndent = 25;
+// The sides of the page's margin handles.
+constexpr int16_t kMarginTop = 1, kMarginLeft = 2, kMarginBottom = 3, kMarginRight = 4;
 
 EGraphicsContext* AidContext() {
     EGraphicsContext* c = CurrentContext();
@@ -93,6 +104,22 @@ void Outline(EGraphicsContext& c, const RECT& r) {
     c.Line(rr, t, rr, b);
     c.Line(rr, b, l, b);
     c.Line(l, b, l, t);
+}
+
+// Creates or refreshes a handle of the current list at a page position, shown.
+void PlaceHandle(int16_t kind, int16_t keyLow, int16_t subKey, int16_t key0, int32_t x, int32_t y) {
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return;
+    const int index = list->AddHandle(0, keyLow, kind, subKey, key0);
+    if (index < 0)
+        return;
+    SELECTIONS& h = (*list)[index];
+    const GState& g = GetGState();
+    const RECT device = g.PageRectToDevice(FRECT{float(x), float(y), float(x), float(y)});
+    h.x2 = x, h.y2 = y;
+    h.x = device.left - g.originX, h.y = device.top - g.originY;
+    h.visible = true;
 }
 
 void CentreLines(EGraphicsContext& c, const RECT& r) {
@@ -157,15 +184,20 @@ bool DrawPageContents(IMTReportTable& table, int16_t page, int16_t& system, int1
         DrawPaperAndShadow(pageRect);
         table.pageDeviceRect = g.PageRectToDevice(
             FRECT{float(pageRect.left), float(pageRect.top), float(pageRect.right), float(pageRect.bottom)});
-        DrawPageLayoutAids(pageRect, marginRect);
+        DrawPageLayoutAids(pageRect, marginRect, page, range);
     }
     // The ties of the page are drawn after all its notes, when both ends of each are known.
     TieList pageTies;
     CurrentTieListScope currentTies(pageTies);
     if (!blank) {
+        // The systems drawn now show their handles again.
+        if (draw && toolActive && FirstOfRange(range, page))
+            HideSystemHandles();
         info.firstSystem = system;
         int32_t y = marginRect.top;
         bool firstOnPage = true;
+        // How far into the running measure the last system reached when it ended inside it.
+        int32_t splitReached = 0;
         while (MSPEC::MeasureExists(measure)) {
             if (!firstOnPage && (MSPEC(measure).newflag & MeasureNewFlag::NewPage))
                 break;
@@ -181,7 +213,13 @@ bool DrawPageContents(IMTReportTable& table, int16_t page, int16_t& system, int1
                 break;
             }
             // A system always advances: a stored system that does not start after the last keeps the music going.
-            measure = running > measure ? running : static_cast<int16_t>(measure + 1);
+            // One that ends inside the measure it started with advances when it took a further part of it.
+            const int32_t reached = info2.SplitReached(running);
+            if (running > measure || (running == measure && reached > splitReached))
+                measure = running;
+            else
+                measure = static_cast<int16_t>(measure + 1);
+            splitReached = running == measure ? reached : 0;
             info.lastSystem = system;
             bool drawIt = draw && IsOutsideVertically(systemRect.top, systemRect.bottom) == Outside::Visible;
             if (layoutMode == 0) {
@@ -260,12 +298,28 @@ bool IMTReportTable::DrawPage(int16_t pageNumber, int32_t listOption, const RECT
     int16_t system = 1, measure = 1;
     PageDrawInfo info;
     bool result = false;
-    if (FindPageStart(*this, pageNumber, system, measure, listOption, info, range, setPageHeight))
+    if (FindPageStart(*this, pageNumber, system, measure, listOption, info, range, setPageHeight)) {
+        // What the pages before left in it is theirs.
+        info = PageDrawInfo();
         result = DrawPageContents(*this, pageNumber, system, measure, listOption, clip, draw, layoutMode, info, range,
                                   setPageHeight);
+        if (toolActive)
+            RecordPageSpace(pageNumber, info.firstSystem, info.lastSystem, info.fitMargin,
+                            FirstOfRange(range, pageNumber));
+    }
     viewModeOverride = -1;
     AddDisplayListMarkerEnd();
     return result;
+}
+
+void RecordPageSpace(int16_t page, int16_t firstSystem, int16_t lastSystem, int32_t fitMargin, bool restart) {
+    if (restart)
+        pageSpace.clear();
+    pageSpace.push_back(PageSpaceRecord{page, firstSystem, lastSystem, fitMargin});
+}
+
+const std::vector<PageSpaceRecord>& GetRecordedPageSpace() {
+    return pageSpace;
 }
 
 bool IsPageLayoutToolActive() {
@@ -288,21 +342,60 @@ bool DrawsLayoutAids() {
     return IsScreenOutput() && (toolActive || showAids);
 }
 
-void DrawPageLayoutAids(const RECT& page, const RECT& margins) {
+void DrawPageMargins(const RECT& margins, const RECT& page, EGraphicsContext& c) {
+    const PenStyle saved = c.pen;
+    SetAidPen(c);
+    c.Line(float(page.left), float(margins.top), float(page.right), float(margins.top));
+    c.Line(float(page.left), float(margins.bottom), float(page.right), float(margins.bottom));
+    c.Line(float(margins.left), float(page.top), float(margins.left), float(page.bottom));
+    c.Line(float(margins.right), float(page.top), float(margins.right), float(page.bottom));
+    if (!toolActive) {
+        CentreLines(c, margins);
+        CentreLines(c, page);
+    }
+    c.pen = saved;
+}
+
+void HideSystemHandles() {
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return;
+    for (int i = -1;
+         (i = list->FindHandle(i, kAnyKey, kAnyKey, OtherTag::StaffSystemSpec, kAnyKey, 0, nullptr, 2, kAnyKey)) >= 0;)
+        (*list)[i].visible = false;
+}
+
+void AddPageMarginHandles(const RECT& margins, int16_t page) {
+    // Two handles a side, at its thirds; sides in the order of the page's margins: top, left, bottom, right.
+    const int32_t width = margins.right - margins.left, height = margins.top - margins.bottom;
+    for (int16_t k = 0; k < 2; ++k) {
+        const int32_t x = margins.left + width * (k + 1) / 3, y = margins.bottom + height * (k + 1) / 3;
+        PlaceHandle(OtherTag::PageSpec, page, kMarginTop, k, x, margins.top);
+        PlaceHandle(OtherTag::PageSpec, page, kMarginLeft, k, margins.left, y);
+        PlaceHandle(OtherTag::PageSpec, page, kMarginBottom, k, x, margins.bottom);
+        PlaceHandle(OtherTag::PageSpec, page, kMarginRight, k, margins.right, y);
+    }
+}
+
+void DrawPageLayoutAids(const RECT& page, const RECT& margins, int16_t pageNumber, const PageRange* range) {
     EGraphicsContext* c = AidContext();
     if (!c)
         return;
-    const PenStyle saved = c->pen;
-    SetAidPen(*c);
-    c->Line(float(page.left), float(margins.top), float(page.right), float(margins.top));
-    c->Line(float(page.left), float(margins.bottom), float(page.right), float(margins.bottom));
-    c->Line(float(margins.left), float(page.top), float(margins.left), float(page.bottom));
-    c->Line(float(margins.right), float(page.top), float(margins.right), float(page.bottom));
-    if (!toolActive) {
-        CentreLines(*c, margins);
-        CentreLines(*c, page);
+    DrawPageMargins(margins, page, *c);
+    if (!toolActive)
+        return;
+    // Margin handles of pages this pass does not draw are stale.
+    if (SelectionHandleList* list = GetHandleList()) {
+        const int16_t first = range ? range->first : pageNumber, last = range ? range->last : pageNumber;
+        SELECTIONS shown;
+        for (int i = -1;
+             (i = list->FindHandle(i, kAnyKey, kAnyKey, OtherTag::PageSpec, kAnyKey, 0, &shown, 2, kAnyKey)) >= 0;)
+            if (shown.keyLow < first || shown.keyLow > last) {
+                list->ClearHandles();
+                break;
+            }
     }
-    c->pen = saved;
+    AddPageMarginHandles(margins, pageNumber);
 }
 
 void DrawSystemFrame(const RECT& system, int32_t topSpace, int32_t reduction, int16_t number, const RECT& page) {
@@ -323,14 +416,9 @@ void DrawSystemFrame(const RECT& system, int32_t topSpace, int32_t reduction, in
     const MENSORFONT savedFont = GetCurrentFont();
     const int16_t ui = ProgramFonts().UiFontNumber;
     SetCurrentFont(MENSORFONT{ui >= 0 ? ui : ProgramFonts().SansSerifFontNumber, size, kNumberStyle});
-    const std::u16string text = [&] {
-        std::u16string s;
-        for (char ch : std::to_string(number))
-            s.push_back(static_cast<char16_t>(ch));
-        return s;
-    }();
-    const float middle = float(frame.top + frame.bottom) / 2;
-    c->DrawTextW(text.c_str(), static_cast<int32_t>(text.size()), float(page.left + kNumberIndent), middle, nullptr,
-                 TextRunArgs{});
+    DrawStringAt(*c, ScvString::Format("%d", number), page.left + kNumberIndent, (frame.top + frame.bottom) / 2,
+                 TextAlign::Left);
     SetCurrentFontOrDefault(savedFont);
+    PlaceHandle(OtherTag::StaffSystemSpec, number, 0, 0, system.left, system.top);
+    PlaceHandle(OtherTag::StaffSystemSpec, number, 1, 0, system.right, system.bottom);
 }

@@ -19,6 +19,7 @@
 #include "Mensor/Graf/Drvr/PageViewLists.h"
 #include "Mensor/Graf/Drvr/StaffGroup.h"
 #include "Mensor/Graf/Drvr/StaffMeasureEdit.h"
+#include "Mensor/Graf/Drvr/SystemDrawingAids.h"
 #include "Mensor/Graf/Drvr/TieList.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/DrawColors.h"
@@ -38,6 +39,10 @@ constexpr int16_t kScrollViewSystem = -9;
 constexpr int32_t kFullHorizontalScale = 10000;
 constexpr float kFullSize = 100;
 constexpr float kHiddenMarkerDash = 10;
+// Split positions of a measure, six to an incident, 0 unused.
+constexpr int kSplitPositionsPerIncident = 6;
+// How far above and below its system a part of a split measure may draw (ledger lines, texts).
+constexpr int32_t kSplitClipReach = 4 * 288;
 
 bool staffToolActive = false;
 std::vector<HiddenStaffMarker> hiddenStaffMarkers;
@@ -76,6 +81,14 @@ bool FrozenSplit::Save(int16_t system) const {
 void FrozenSplit::Delete(int16_t system) {
     if (system >= 1)
         DeleteOtherRecords(OtherTag::FrozenSplit, static_cast<uint16_t>(system));
+}
+
+int32_t StaffSystemInfo::SplitReached(int16_t measure) const {
+    if (measure == 0 || spec.mend != measure)
+        return 0;
+    if (split.postSplitMeas == measure)
+        return split.postSplitWidth > 0 ? int32_t{split.postSplitStart} + split.postSplitWidth : 0;
+    return split.preSplitMeas == measure ? std::max<int32_t>(split.preSplitWidth, 0) : 0;
 }
 
 const MeasureReport* StaffSystemInfo::FindMeasureReport(int16_t measure) const {
@@ -151,7 +164,10 @@ bool StaffSystemInfo::LayOutSystem(int16_t n, int16_t& measure, int32_t y, int32
     }
 
     measure = spec.mend;
-    lastMeasure = spec.mend == split.preSplitMeas ? spec.mend : static_cast<int16_t>(spec.mend - 1);
+    // A measure split at the system's end is its last, also when the system holds only a part of it.
+    lastMeasure = spec.mend == split.preSplitMeas || spec.mend == split.postSplitMeas
+                      ? spec.mend
+                      : static_cast<int16_t>(spec.mend - 1);
     systemRect = RECT{leftX, topY, rightX, bottomY};
     newY = bottomY;
     if (!firstOnPage && bottomY < margin.bottom)
@@ -168,6 +184,10 @@ void StaffSystemInfo::FitMeasuresIntoSystem(int16_t first, int16_t forcedEnd, in
     MSPEC spec0(first);
     if (spec0.number == 0)
         return;
+    // A forced end keeps the split that ended the system there when it was last laid out.
+    FrozenSplit own;
+    if (forcedEnd != 0 && (spec.staveflag & SystemFlagMore::Split))
+        own.Load(system);
     FrozenSplit carried;
     if (system > 1) {
         StaffSystemSpec previous(static_cast<int16_t>(system - 1));
@@ -175,6 +195,15 @@ void StaffSystemInfo::FitMeasuresIntoSystem(int16_t first, int16_t forcedEnd, in
             carried.Load(static_cast<int16_t>(system - 1));
     }
     split = FrozenSplit();
+    // Where the first measure goes on when the previous system ended inside it.
+    int32_t continuedFrom = 0;
+    if (carried.preSplitMeas == first)
+        continuedFrom = carried.preSplitWidth;
+    else if (carried.postSplitMeas == first)
+        continuedFrom = int32_t{carried.postSplitStart} + carried.postSplitWidth;
+    const bool continues = continuedFrom > 0 && continuedFrom <= std::numeric_limits<int16_t>::max();
+    // The rest of a split measure shows no time signature at the system start.
+    split.postSplitMeas = continues ? first : int16_t{0};
 
     const int32_t available = right - left;
     int32_t fixed = GetStartWidths(first).Sum();
@@ -186,35 +215,101 @@ void StaffSystemInfo::FitMeasuresIntoSystem(int16_t first, int16_t forcedEnd, in
         P = DrawTimeSigColumn(next, topY, 0, false, false, nullptr, false, false, MSPEC(next), MSPEC(next - 1));
         fixed += O + P;
     };
+    // The first measure from where the previous system left it: its whole rest when that fits, else up to the last
+    // split position that does. False when the system ends inside it again.
+    auto continueSplit = [&](int32_t width) {
+        split.postSplitStart = static_cast<int16_t>(continuedFrom);
+        const int32_t rest = std::max(width - continuedFrom, 0);
+        int32_t part = rest;
+        if (rest + fixed + music >= available)
+            part = GetSplitPosition(split.postSplitStart, first, available - fixed - music);
+        const bool whole = part == 0 || part == rest;
+        split.postSplitWidth = static_cast<int16_t>(whole ? rest : part);
+        music += split.postSplitWidth;
+        return whole;
+    };
 
     int16_t end = forcedEnd;
+    bool frozenEnd = false;
     if (end == 0) {
         uint16_t frozen[6] = {};
         if (LoadOtherInci(OtherTag::FrozenMeasures, static_cast<uint16_t>(first), 0, frozen) &&
-            static_cast<int16_t>(frozen[0]) != first && static_cast<int16_t>(frozen[0]) > first)
+            static_cast<int16_t>(frozen[0]) != first && static_cast<int16_t>(frozen[0]) > first) {
             end = static_cast<int16_t>(frozen[0]);
+            frozenEnd = true;
+        }
     }
     int16_t l = first;
     if (end != 0) {
+        bool restWalked = false;
         while (l < end) {
             MSPEC spec(l);
             if (spec.number == 0)
                 break;
             int16_t next = l;
-            music += MeasureWidthInSystem(l, spec, next);
+            const int32_t width = MeasureWidthInSystem(l, spec, next);
+            restWalked |= next != l + 1;
+            if (l == first && continues)
+                continueSplit(width);
+            else
+                music += width;
             if (next < end || MSPEC::MeasureExists(next))
                 addChangeWidths(next);
             l = next;
         }
+        if (l == first && continues && own.postSplitMeas == first && own.postSplitWidth > 0) {
+            // The system holds only a part of the measure it continues.
+            split.postSplitStart = static_cast<int16_t>(continuedFrom);
+            split.postSplitWidth = own.postSplitWidth;
+            music += own.postSplitWidth;
+        } else if (l == end) {
+            int16_t width = 0;
+            if (frozenEnd && !restWalked && !MultimeasureRest::Exists(end))
+                width = GetFrozenSplitWidth(end);
+            else if (!frozenEnd && own.preSplitMeas == end && (MSPEC(end).auxflag & MeasureAuxFlag::Splittable))
+                width = own.preSplitWidth;
+            if (width > 0) {
+                split.preSplitMeas = end;
+                split.preSplitWidth = width;
+                music += width;
+            }
+        }
     } else {
+        // A second page-view list shows whole measures only.
+        const bool splitsAllowed = GetPageDrawOptions() == 0;
         // The first measure is taken even when it is wider than the system, so every system holds one measure.
         for (;;) {
             MSPEC spec(l);
             int16_t next = l;
             const int32_t width = MeasureWidthInSystem(l, spec, next);
-            if (l != first && width + fixed + music >= available)
+            const bool splittable = (spec.auxflag & MeasureAuxFlag::Splittable) != 0;
+            const bool continuing = l == first && continues;
+            const bool full = width + fixed + music >= available;
+            if (l != first && !splittable && full)
                 break;
-            music += std::max<int32_t>(width, 0);
+            if (splittable && full && !continuing) {
+                if (!splitsAllowed && l != first)
+                    break;
+                if (splitsAllowed) {
+                    const int32_t room = available - fixed - music;
+                    const int16_t part = GetSplitPosition(0, l, room);
+                    // The first measure is split even at a position past the room: the system must take something.
+                    if (part != 0 && (part <= room || l == first)) {
+                        split.preSplitMeas = l;
+                        split.preSplitWidth = part;
+                        music += part;
+                        break;
+                    }
+                    if (l != first)
+                        break;
+                }
+            }
+            if (continuing) {
+                if (!continueSplit(width))
+                    break;
+            } else {
+                music += std::max<int32_t>(width, 0);
+            }
             if (!MSPEC::MeasureExists(next)) {
                 l = next;
                 O = P = 0;
@@ -223,13 +318,27 @@ void StaffSystemInfo::FitMeasuresIntoSystem(int16_t first, int16_t forcedEnd, in
             addChangeWidths(next);
             l = next;
             MSPEC nextSpec(next);
-            if (OtherInciExists(OtherTag::FrozenMeasures, static_cast<uint16_t>(next), 0) ||
-                (nextSpec.meflag & MeasureFlag::NewSystem) || (nextSpec.newflag & MeasureNewFlag::NewPage))
+            if (OtherInciExists(OtherTag::FrozenMeasures, static_cast<uint16_t>(next), 0)) {
+                // A frozen system that starts inside the next measure leaves the measure's first part here.
+                if (const int16_t width = GetFrozenSplitWidth(next); width > 0) {
+                    split.preSplitMeas = next;
+                    split.preSplitWidth = width;
+                    music += width;
+                }
+                break;
+            }
+            if ((nextSpec.meflag & MeasureFlag::NewSystem) || (nextSpec.newflag & MeasureNewFlag::NewPage))
                 break;
         }
     }
-    // The changes at the next system's first measure keep their width here only as courtesy signatures.
-    if ((O != 0 || P != 0) && l > first) {
+    if (split.preSplitMeas == 0)
+        split.preSplitWidth = 0;
+    if (split.postSplitMeas == 0)
+        split.postSplitStart = 0;
+    // The changes at the next system's first measure keep their width here only as courtesy signatures; a measure
+    // that starts here shows them before its first part.
+    const bool endsInSplit = split.preSplitMeas == l || split.postSplitMeas == l;
+    if ((O != 0 || P != 0) && l > first && !endsInSplit) {
         MSPEC lastSpec(l - 1);
         if (lastSpec.number != 0) {
             const SystemOptions options = GetSystemOptions();
@@ -241,7 +350,10 @@ void StaffSystemInfo::FitMeasuresIntoSystem(int16_t first, int16_t forcedEnd, in
     spec.mestart = first;
     spec.mend = l;
     spec.SetHorzPercent(MulDivRound(percent, 100, 1));
-    spec.staveflag = static_cast<int16_t>(spec.staveflag & ~SystemFlagMore::Split);
+    if (split.preSplitMeas != 0 || split.postSplitMeas != 0)
+        spec.staveflag = static_cast<int16_t>(spec.staveflag | SystemFlagMore::Split);
+    else
+        spec.staveflag = static_cast<int16_t>(spec.staveflag & ~SystemFlagMore::Split);
 }
 
 int32_t StaffSystemInfo::MeasureWidthInSystem(int16_t measure, const MSPEC& measureSpec, int16_t& next) {
@@ -351,14 +463,27 @@ int32_t StaffSystemInfo::DrawSystemStartBarline(int32_t x, int16_t first, bool d
 
 void StaffSystemInfo::DrawSystemStaves(int32_t top, int32_t left, int32_t right, bool fullNames) {
     (void)top;
+    const bool distances = ShowsStaffDistances();
+    int previous = -1;
     for (int slot = 0; slot < iuList.GetSize(); ++slot) {
+        if (iuList[slot].IsSpecialStaff()) {
+            DrawSpecialStaff(iuList[slot].inst, StaffTop(slot), left, right);
+            continue;
+        }
         if (!IsStaffShown(slot))
             continue;
         int32_t y = StaffTop(slot);
         DrawStaffLines(left, right, y);
+        if (distances && previous >= 0)
+            DrawStaffDistance(iuList[previous].separ - iuList[slot].separ, left, y);
+        previous = slot;
         DrawStaffName(iuList[slot].inst, left, y, !fullNames, kNewMarker);
     }
     DrawHiddenStaffMarkers(left, right);
+    DrawSystemGroups(fullNames);
+}
+
+void StaffSystemInfo::DrawSystemGroups(bool fullNames) const {
     for (const SystemGroup& group : groups) {
         group.DrawBracketObject(*this, true);
         group.DrawName(*this, fullNames);
@@ -500,6 +625,8 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
     const double hScale = spec.GetHorzPercent() / 100.0;
     AppendSystemMarker(system);
     bool canDraw = draw && IsDrawingNow();
+    if (canDraw && !scrollView)
+        DrawLayoutIcons(firstMeasure, MSPEC(firstMeasure), leftX, rightX, topY);
     measures.clear();
     CollectGroups();
 
@@ -518,12 +645,25 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
     penX += spec.extraStartSystemSpace;
 
     const SystemOptions& options = GetSystemOptions();
+    // The system ends inside the measure that starts the next one.
+    const bool endsInSplit = !scrollView && split.preSplitMeas != 0 && split.preSplitMeas == spec.mend;
+    // The leading space of a measure: the spacing after what was drawn just before it.
+    auto leadingSpace = [&](int16_t m) {
+        if (timeDrawn)
+            return options.spaceAfterTime - 48;
+        if (keyDrawn)
+            return options.spaceAfterKey - 48;
+        return m == firstMeasure && endsInClef ? options.spaceAfterClef - 48 : 0;
+    };
     for (int16_t m = firstMeasure, next = m; m < spec.mend; m = next) {
         MSPEC mspec(m);
         // The scroll view's endless system ends at the right limit.
         if (mspec.number == 0 || (scrollView && penX >= rightX))
             break;
-        const int32_t storedWidth = MeasureWidthInSystem(m, mspec, next);
+        int32_t storedWidth = MeasureWidthInSystem(m, mspec, next);
+        const bool continuesSplit = !scrollView && m == firstMeasure && split.postSplitMeas == m;
+        if (continuesSplit)
+            storedWidth = split.postSplitWidth;
         // After a multimeasure rest its last measure closes it: its barline and what follows it.
         const MSPEC closing = next == m + 1 ? mspec : MSPEC(next - 1);
         const bool last = next >= spec.mend;
@@ -533,13 +673,8 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
         const bool plainEnd =
             plain && (spec.extraEndSystemSpace == 0 || (spec.staveflag & SystemFlagMore::KeepEndSpace));
         // Courtesy signatures follow the last measure's barline when the next system starts with a change.
-        const bool courtesyEnd = last && !plain && (courtesyKey || courtesyTime);
-        if (timeDrawn)
-            penX += options.spaceAfterTime - 48;
-        else if (keyDrawn)
-            penX += options.spaceAfterKey - 48;
-        else if (m == firstMeasure && endsInClef)
-            penX += options.spaceAfterClef - 48;
+        const bool courtesyEnd = last && !plain && !endsInSplit && (courtesyKey || courtesyTime);
+        penX += leadingSpace(m);
         int32_t width = ScaledWidth(storedWidth, hScale);
         if (scrollView)
             ; // measures keep their own widths
@@ -553,7 +688,7 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
         report.width = std::max(width, 0);
         report.flags = static_cast<uint16_t>(
             (m == firstMeasure ? MeasureReportFlag::FirstOfSystem : 0) | (last ? MeasureReportFlag::LastOfSystem : 0) |
-            (plainEnd ? MeasureReportFlag::EndsSystem : 0) |
+            (plainEnd ? MeasureReportFlag::EndsSystem : 0) | (continuesSplit ? MeasureReportFlag::ContinuesSplit : 0) |
             (canDraw && IsOutsideHorizontally(penX, penX + report.width) == Outside::Visible ? MeasureReportFlag::Drawn
                                                                                              : 0));
         measures.push_back(report);
@@ -561,14 +696,41 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
         if (canDraw)
             DrawMeasureBarline(penX, GetMeasureBarlineStyle(closing), closing.customBarShape);
         keyDrawn = timeDrawn = false;
-        if (!last || courtesyEnd) {
-            int32_t afterKey = DrawSystemEndChanges(next, penX, canDraw, courtesyKey, false, last);
+        // Changes at a measure split at the system's end stand before its first part, as inside the system.
+        if (!last || courtesyEnd || endsInSplit) {
+            const bool courtesy = last && !endsInSplit;
+            int32_t afterKey = DrawSystemEndChanges(next, penX, canDraw, courtesyKey, false, courtesy);
             keyDrawn = afterKey != penX;
-            int32_t afterTime = DrawSystemEndChanges(next, afterKey, canDraw, false, courtesyTime, last);
+            int32_t afterTime = DrawSystemEndChanges(next, afterKey, canDraw, false, courtesyTime, courtesy);
             timeDrawn = afterTime != afterKey;
             if (keyDrawn || timeDrawn)
                 penX = afterTime;
         }
+    }
+
+    // The measure after the system when the system holds a part of it: the part before the split, or the part of
+    // the continued measure up to where the system ends inside it again.
+    const int16_t after = spec.mend;
+    const bool afterIsSplit =
+        !scrollView && after != 0 && (after == split.preSplitMeas || after == split.postSplitMeas);
+    if (afterIsSplit && MSPEC::MeasureExists(after)) {
+        MeasureReport report;
+        report.measure = after;
+        if (after == split.postSplitMeas) {
+            report.width = ScaledWidth(split.postSplitWidth, hScale);
+            report.flags = MeasureReportFlag::PostSplit;
+        } else {
+            penX += leadingSpace(after);
+            report.width = ScaledWidth(split.preSplitWidth, hScale);
+            report.flags = static_cast<uint16_t>(MeasureReportFlag::PreSplit |
+                                                 (after == firstMeasure ? MeasureReportFlag::FirstOfSystem : 0));
+        }
+        report.x = penX;
+        report.width = std::max(report.width, 0);
+        if (canDraw && IsOutsideHorizontally(penX, penX + report.width) == Outside::Visible)
+            report.flags |= MeasureReportFlag::Drawn;
+        measures.push_back(report);
+        penX += report.width;
     }
 
     if (canDraw)
@@ -579,18 +741,59 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
         MSPEC mspec(report.measure);
         if (mspec.number == 0)
             break;
+        const bool drawn = (report.flags & MeasureReportFlag::Drawn) != 0;
+        // The part of a split measure after the system is drawn without a measure marker of its own.
+        if (report.flags & (MeasureReportFlag::PreSplit | MeasureReportFlag::PostSplit)) {
+            const bool pre = (report.flags & MeasureReportFlag::PreSplit) != 0;
+            DrawMeasurePart(report, mspec, pre ? 0 : split.postSplitStart,
+                            pre ? split.preSplitWidth : split.postSplitWidth, drawn);
+            continue;
+        }
         AppendMeasureMarker(report.measure);
-        DrawMeasure(report.measure, topY, report.x, mspec, report, (report.flags & MeasureReportFlag::Drawn) != 0);
+        if (report.flags & MeasureReportFlag::ContinuesSplit)
+            DrawMeasurePart(report, mspec, split.postSplitStart, split.postSplitWidth, drawn);
+        else
+            DrawMeasure(report.measure, topY, report.x, mspec, report, drawn);
         AddDisplayListMarkerEnd();
     }
     AddDisplayListMarkerEnd();
     return true;
 }
 
+void StaffSystemInfo::DrawMeasurePart(const MeasureReport& report, const MSPEC& mspec, int32_t start, int32_t part,
+                                      bool draw) {
+    if (part <= 0)
+        return;
+    // The whole measure as this system would draw it, placed so that the part lies on the report and clipped to it.
+    int16_t next = report.measure;
+    const int32_t whole = MeasureWidthInSystem(report.measure, mspec, next);
+    MeasureReport full = report;
+    full.x = report.x - MulDivRound(start, report.width, part);
+    full.width = MulDivRound(whole, report.width, part);
+    if (start + part < whole)
+        full.flags &= static_cast<uint16_t>(~MeasureReportFlag::LastOfSystem);
+    if (start > 0)
+        full.flags &= static_cast<uint16_t>(~MeasureReportFlag::FirstOfSystem);
+    EGraphicsContext* c = CurrentContext();
+    const bool clip = draw && c && c->IsDrawing();
+    if (clip)
+        c->ClipRect(RECT{report.x, topY + kSplitClipReach, report.x + report.width, bottomY - kSplitClipReach});
+    DrawMeasure(report.measure, topY, full.x, mspec, full, draw);
+    if (clip)
+        c->RestoreClip();
+}
+
+int16_t GetFrozenSplitWidth(int16_t measure) {
+    int16_t positions[kSplitPositionsPerIncident] = {};
+    if (!(MSPEC(measure).auxflag & MeasureAuxFlag::Splittable) ||
+        !LoadOtherInci(OtherTag::SplitPoints, static_cast<uint16_t>(measure), 0, positions))
+        return 0;
+    return std::max<int16_t>(positions[0], 0);
+}
+
 int16_t GetSplitPosition(int16_t startOffset, int16_t measure, int32_t space) {
-    constexpr int kPositionsPerIncident = 6;
     int16_t previous = 0;
-    int16_t positions[kPositionsPerIncident];
+    int16_t positions[kSplitPositionsPerIncident];
     for (int16_t incident = 0;
          LoadOtherInci(OtherTag::SplitPoints, static_cast<uint16_t>(measure), incident, positions); ++incident)
         for (int16_t position : positions) {

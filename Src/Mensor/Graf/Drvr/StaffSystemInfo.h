@@ -76,6 +76,9 @@ struct HiddenStaffMarker {
 // unused): the distance from the start offset to the last position after it that stays within the space (the
 // first one past it when none does); 0 when the measure has no position after the start offset.
 int16_t GetSplitPosition(int16_t startOffset, int16_t measure, int32_t space);
+// The width at which a frozen system split the measure (word 0 of its first split-point incident); 0 when the
+// measure may not be split or has none.
+int16_t GetFrozenSplitWidth(int16_t measure);
 
 // The markers of the last drawing (program-wide; the page view clears them before a full redraw).
 std::vector<HiddenStaffMarker>& GetHiddenStaffMarkers();
@@ -96,6 +99,9 @@ public:
     // widest (x when none is drawn).
     int32_t DrawSystemClefs(int16_t measure, int32_t x, bool draw) const;
     void DrawSystemStaves(int32_t top, int32_t left, int32_t right, bool fullNames);
+    // The brackets and names of the groups this system shows (CollectGroups gathered them, converting groups
+    // the file reader bound to the system first).
+    void DrawSystemGroups(bool fullNames) const;
     // On the screen while the staff tool is active, in a view of the score's whole list: a dashed line where the
     // system leaves out staves, recorded as a marker.
     void DrawHiddenStaffMarkers(int32_t left, int32_t right) const;
@@ -112,6 +118,9 @@ public:
     // multimeasure rest when skipped. True when the engine edited the frame.
     bool EditStaffMeasure(int16_t staff, int16_t measure, int32_t x, int32_t y, const MSPEC& mspec,
                           const MeasureReport& report, bool skipMultimeasureRests, const MeasureDrawOptions& options);
+    // The part of a split measure from start over part (stored widths) on the report's place, with the measure laid
+    // out at the scale the report gives the part.
+    void DrawMeasurePart(const MeasureReport& report, const MSPEC& spec, int32_t start, int32_t part, bool draw);
     // The rest of a staff measure without music: the multimeasure rest starting there, else the measure's rest.
     void DrawEmptyStaffMeasure(int16_t staff, int16_t measure, int32_t x, int32_t staffTop, int32_t width,
                                int32_t front, int32_t back) const;
@@ -131,6 +140,8 @@ public:
     // The key and time signatures that change at the next measure, from x; x after them.
     int32_t DrawSystemEndChanges(int16_t next, int32_t x, bool draw, bool key, bool time, bool courtesy) const;
 
+    // How far into the measure (stored width) the system reaches when it ends inside it; 0 when it does not.
+    int32_t SplitReached(int16_t measure) const;
     const MeasureReport* FindMeasureReport(int16_t measure) const;
     // A plain staff that its staff record does not hide.
     bool IsStaffShown(int slot) const;

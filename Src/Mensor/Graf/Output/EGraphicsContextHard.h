@@ -7,6 +7,15 @@
 
 class BoundsRecorder;
 
+// The icons that the screen shows beside a staff system in the page layout: a page break, a system break and a
+// frozen system; drawn this many device pixels square.
+namespace LayoutIcon {
+inline constexpr int32_t PageBreak = 17;
+inline constexpr int32_t SystemBreak = 18;
+inline constexpr int32_t FrozenSystem = 19;
+inline constexpr int32_t Pixels = 16;
+} // namespace LayoutIcon
+
 // The run arguments of the device text operations.
 struct DeviceTextRun {
     float x = 0, y = 0;

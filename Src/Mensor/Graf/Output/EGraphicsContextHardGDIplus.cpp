@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 ScreenDCProvider screenProvider = nullptr;
@@ -803,6 +804,47 @@ float EGraphicsContextHardGDIplus::DeviceTextW(const char16_t* text, int32_t len
     std::vector<int32_t> design;
     Advances(fontState, measure.data(), spaces.data(), static_cast<int32_t>(copy.size()), true, letter, word, design);
     return RunText(codes.data(), design.data(), static_cast<int32_t>(copy.size()), r, recorder, low.data());
+}
+
+bool EGraphicsContextHardGDIplus::DeviceIcon(int32_t x, int32_t y, int32_t number) {
+    GdiDC* dc = GetDC();
+    if (!dc || dc->IsVector() || number < LayoutIcon::PageBreak || number > LayoutIcon::FrozenSystem)
+        return false;
+    // Outlines on a 16-unit grid from the icon's top-left corner, y downwards.
+    const double left = DX(static_cast<float>(x)), top = DY(static_cast<float>(y));
+    const double unit = LayoutIcon::Pixels / 16.0;
+    auto at = [&](double gx, double gy) { return std::pair{left + gx * unit, top + gy * unit}; };
+    auto polyline = [&](std::initializer_list<std::pair<double, double>> points) {
+        bool first = true;
+        for (auto [gx, gy] : points) {
+            auto [px, py] = at(gx, gy);
+            if (first)
+                dc->MoveTo(px, py);
+            else
+                dc->LineTo(px, py);
+            first = false;
+        }
+    };
+    GdiPen pen;
+    pen.color = RGBColor(0, 0, 160);
+    pen.width = unit * 1.5;
+    dc->NewPath();
+    switch (number) {
+    case LayoutIcon::PageBreak: // a sheet with a folded corner
+        polyline({{3, 1}, {10, 1}, {13, 4}, {13, 15}, {3, 15}, {3, 1}});
+        polyline({{10, 1}, {10, 4}, {13, 4}});
+        break;
+    case LayoutIcon::SystemBreak: // a return arrow
+        polyline({{13, 2}, {13, 9}, {3, 9}});
+        polyline({{6, 6}, {3, 9}, {6, 12}});
+        break;
+    default: // a padlock
+        dc->RectanglePath(left + 3 * unit, top + 7 * unit, left + 13 * unit, top + 15 * unit);
+        polyline({{5, 7}, {5, 4}, {8, 1}, {11, 4}, {11, 7}});
+        break;
+    }
+    dc->StrokePath(pen);
+    return true;
 }
 
 bool EGraphicsContextHardGDIplus::DeviceDrawPaper(const RECT& device, const RECT& paper) {

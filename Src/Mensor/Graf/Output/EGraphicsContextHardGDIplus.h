@@ -85,7 +85,9 @@ public:
     void DeviceRestoreClip() override;
     COLORREF FadedColor(int16_t percent) override;
     bool DeviceDrawPaper(const RECT& device, const RECT& paper) override;
-    bool DeviceIcon(int32_t, int32_t, int32_t) override { return false; }
+    // The layout icons of the screen (page break, system break, frozen system), our own pictures of
+    // kLayoutIconPixels square with their top-left corner at the page point; false on other devices and numbers.
+    bool DeviceIcon(int32_t x, int32_t y, int32_t number) override;
 
     bool SetupScreenDC(GdiDC* dc, std::unique_ptr<GdiDC> owned, float zoom);
     bool SetupPrinterDC(GdiDC* dc, std::unique_ptr<GdiDC> owned, float zoom, int32_t colorDisplay);

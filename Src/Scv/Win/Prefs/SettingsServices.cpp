@@ -1,9 +1,11 @@
 // The application frame answers the engine's questions on the settings file and the installed fonts.
 
 #include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Util/ScvString.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/IniProfile.h"
+#include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Win/Prefs/FontInstallation.h"
 #include "Scv/Win/Prefs/Settings.h"
 
@@ -33,6 +35,11 @@ public:
                                                           SettingsFilePath));
     }
     bool IsFontInstalled(const char* face, uint16_t encoding) override { return ::IsFontInstalled(face, encoding); }
+    std::string FormatDistance(double mvpu, int decimals) override {
+        ScvString text;
+        MvpuDoubleToUserUnitString(MeasurementUnit::Current, text, mvpu, decimals, false);
+        return text.GetText();
+    }
 };
 
 void RegisterProgramSettings() {
