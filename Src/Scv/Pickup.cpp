@@ -1,5 +1,6 @@
 #include "Scv/Pickup.h"
 
+#include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/Edit/Entr/EntryOptions.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/FrameRecord.h"
@@ -9,10 +10,10 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
-#include "Mensor/Graf/Drvr/PartDefinition.h"
 #include "Mensor/Graf/Drvr/SpacingDriver.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -62,14 +63,7 @@ void SetPickupValue(int32_t value) {
     RefitPickupFrames(stored == 0);
     if (stored == old)
         return;
-    uint16_t saved = GetCurrentPartId();
-    SetCurrentPart(0, false);
-    RespaceMeasures(kPickupMeasure, kPickupMeasure);
-    for (int32_t part = 0; GetNextPartID(part) && part != 0;) {
-        SetCurrentPart(static_cast<uint16_t>(part), false);
-        RespaceMeasures(kPickupMeasure, kPickupMeasure);
-    }
-    SetCurrentPart(saved, false);
+    SpaceMeasuresInAllParts(kPickupMeasure, kPickupMeasure, 0);
 }
 
 void DurationButtonGroup::Init(int32_t b, int fp, int lp, int fd, int ld, bool n) {
@@ -113,4 +107,13 @@ int DurationButtonGroup::ButtonForDuration(int32_t duration) const {
         return 0;
     }
     return 0;
+}
+
+SCV_TEST(ScorvoGetSetPickupValue, Scorvo) {
+    const int16_t saved = GetPickupValueRaw();
+    for (auto [value, stored] : {std::pair<int32_t, int16_t>{0, 0}, {2048, 2048}, {-1, 0}}) {
+        SetPickupValue(value);
+        CHECK(GetPickupValueRaw() == stored);
+    }
+    SetPickupValue(saved);
 }

@@ -245,8 +245,24 @@ bool ScvRegion::ContainsPoint(const SCVMUSICPOINT& p) const {
 }
 
 bool ScvRegion::ContainsStaffAndMeasure(int16_t staff, int16_t measure) const {
-    int16_t slot = static_cast<int16_t>(InstToSlot(ListId(region.start.iuList), staff, 0));
+    int16_t slot = GetStaffSlotAtMeasure(staff, region.start.iuList, measure);
     return slot != 0 && ContainsSlotAndMeasure(slot, measure);
+}
+
+int16_t GetStaffSlotAtMeasure(int16_t staff, int16_t list, int16_t) {
+    return static_cast<int16_t>(InstToSlot(ListId(list), staff, 0));
+}
+
+void ScvRegion::SwapBytes() {
+    ::SwapBytes(region.start);
+    ::SwapBytes(region.end);
+}
+
+bool ScvRegion::GetScoreListSlotRange(int16_t& list, int16_t& first, int16_t& last) {
+    list = static_cast<int16_t>(kFirstSpecialIUList);
+    first = 1;
+    last = static_cast<int16_t>(IULIST(kFirstSpecialIUList).GetSize());
+    return last > 0;
 }
 
 namespace {
@@ -271,6 +287,10 @@ uint16_t CurrentViewListID() {
 }
 
 } // namespace
+
+void ScvRegion::SetFullDocumentForView(bool keepPlaceholder) {
+    SetFullDocument(static_cast<int16_t>(CurrentViewListID()), keepPlaceholder);
+}
 
 int16_t ScvRegion::GetStartSlotIn(int16_t list, bool nearest) const {
     return SlotIn(region.start, list, nearest, true);
@@ -465,4 +485,68 @@ void SaveCurrentRegion() {
 
 void RestoreCurrentRegion() {
     StoreCurrentRegion(savedRegion, savedPart);
+}
+
+void CopyCurrentRegionPoints(SCVREGION& out) {
+    ScvRegion(GetStoredCurrentRegion()).CopyPointsTo(out);
+}
+
+void SetCurrentRegionFromPlugin(const SCVREGION& region) {
+    SCVREGION current;
+    ScvRegion(region).CopyPointsTo(current);
+    SetCurrentRegion(current, -1);
+}
+
+namespace {
+
+// The stored region changed by an operation, recorded in the current part or in the part it was made in.
+template <class Change> void ChangeCurrentRegion(Change change, bool keepPart) {
+    ScvRegion current(keepPart ? GetStoredCurrentRegion() : GetCurrentRegion(false));
+    change(current);
+    SetCurrentRegion(current.region, keepPart ? GetCurrentRegionPart() : -1);
+}
+
+} // namespace
+
+void SetCurrentRegionStart(const SCVMUSICPOINT& point) {
+    ChangeCurrentRegion([&](ScvRegion& r) { r.SetStart(point.iuSlot, point.meas, point.duraPos); }, false);
+}
+
+void SetCurrentRegionEnd(const SCVMUSICPOINT& point) {
+    ChangeCurrentRegion([&](ScvRegion& r) { r.SetEnd(point.iuSlot, point.meas, point.duraPos); }, false);
+}
+
+void SetCurrentRegionTo(int16_t list, int16_t startStaff, int16_t startMeas, int32_t startPos, int16_t endStaff,
+                        int16_t endMeas, int32_t endPos) {
+    ChangeCurrentRegion(
+        [&](ScvRegion& r) { r.SetRegion(list, startStaff, startMeas, startPos, endStaff, endMeas, endPos); }, false);
+}
+
+void SetCurrentRegionSlots(int16_t list, int16_t startSlot, int16_t startMeas, int32_t startPos, int16_t endSlot,
+                           int16_t endMeas, int32_t endPos) {
+    ChangeCurrentRegion(
+        [&](ScvRegion& r) {
+            r.SetIUList(list);
+            r.SetStart(startSlot, startMeas, startPos);
+            r.SetEnd(endSlot, endMeas, endPos);
+        },
+        false);
+}
+
+void SetCurrentRegionFullDocument(bool keepPlaceholder) {
+    ChangeCurrentRegion([&](ScvRegion& r) { r.SetFullDocumentForView(keepPlaceholder); }, false);
+}
+
+bool ExtendCurrentRegionToWholeMeasures() {
+    bool changed = false;
+    ChangeCurrentRegion([&](ScvRegion& r) { changed = r.ExtendToWholeMeasures(); }, true);
+    return changed;
+}
+
+void DropSpecialSlotsOfCurrentRegion(bool toList0) {
+    ChangeCurrentRegion([&](ScvRegion& r) { r.DropSpecialSlots(toList0); }, true);
+}
+
+bool IsCurrentRegionValid() {
+    return ScvRegion(GetStoredCurrentRegion()).IsValid() || ScvRegion(GetCurrentRegion(false)).IsValid();
 }

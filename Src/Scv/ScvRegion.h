@@ -24,11 +24,37 @@ public:
     void SetRegion(int16_t list, int16_t startStaff, int16_t startMeas, int32_t startPos, int16_t endStaff,
                    int16_t endMeas, int32_t endPos);
     void SetIUList(int16_t list) { region.start.iuList = region.end.iuList = list; }
+    int16_t GetIUList() const { return region.start.iuList; }
+    int16_t GetStartSlot() const { return region.start.iuSlot; }
+    int16_t GetStartMeas() const { return region.start.meas; }
+    int32_t GetStartDuraPos() const { return region.start.duraPos; }
+    int16_t GetEndSlot() const { return region.end.iuSlot; }
+    int16_t GetEndMeas() const { return region.end.meas; }
+    int32_t GetEndDuraPos() const { return region.end.duraPos; }
+    void SetStartSlot(int16_t slot) { region.start.iuSlot = slot; }
+    void SetStartMeas(int16_t meas) { region.start.meas = meas; }
+    void SetStartDuraPos(int32_t pos) { region.start.duraPos = pos; }
+    void SetEndSlot(int16_t slot) { region.end.iuSlot = slot; }
+    void SetEndMeas(int16_t meas) { region.end.meas = meas; }
+    void SetEndDuraPos(int32_t pos) { region.end.duraPos = pos; }
+    SCVMUSICPOINT GetStartPoint() const { return region.start; }
+    // The end slot, measure and position with the region's list.
+    SCVMUSICPOINT GetEndPoint() const {
+        return {region.start.iuList, region.end.iuSlot, region.end.meas, region.end.duraPos};
+    }
+    // The two points, not the anchors.
+    void CopyPointsTo(SCVREGION& out) const {
+        out.start = region.start;
+        out.end = region.end;
+    }
+    void SwapBytes();
     void SetStart(int16_t slot, int16_t meas, int32_t pos);
     void SetEnd(int16_t slot, int16_t meas, int32_t pos);
     // From measure 1's first music position to the end of the last measure over every slot of the list; a special
     // list starts at slot 2 unless its placeholder is kept.
     void SetFullDocument(int16_t list, bool keepPlaceholder);
+    // SetFullDocument in the list of the current view (the page view's, or the one the scroll views show).
+    void SetFullDocumentForView(bool keepPlaceholder);
     bool ExtendToWholeMeasures();
     void Normalize();
     // Re-expresses the slots in another list through their staves.
@@ -66,6 +92,9 @@ public:
     bool ClipToMeasure(ScvRegion& out, int16_t measure) const;
     int32_t CalcSpanDuration() const;
 
+    // The score's special list: its first slot and its number of slots; false when the list has no slot.
+    static bool GetScoreListSlotRange(int16_t& list, int16_t& first, int16_t& last);
+
     friend bool operator==(const ScvRegion& a, const ScvRegion& b) {
         return a.region.start == b.region.start && a.region.end == b.region.end;
     }
@@ -78,8 +107,33 @@ public:
 bool StepMeasureForCopy(int16_t sourceFirst, int16_t sourceLast, int16_t destinationFirst, int16_t& current,
                         int16_t& destination);
 
+// The eight point fields are 0.
+inline bool IsMensorRegionEmpty(const SCVREGION& region) {
+    return region.IsEmpty();
+}
+// The staff's slot in the list at the measure; 0 when the list does not hold it. Staff-measure hit reports are
+// not kept yet, so the list decides.
+int16_t GetStaffSlotAtMeasure(int16_t staff, int16_t list, int16_t measure);
+
 // The current region: raw as stored, or converted to the current part.
 SCVREGION GetCurrentRegion(bool raw);
+// The two stored points, raw.
+void CopyCurrentRegionPoints(SCVREGION& out);
+// A plug-in's region: its two points, both anchors unset.
+void SetCurrentRegionFromPlugin(const SCVREGION& region);
+// The slot, measure and position of one point; the list stays.
+void SetCurrentRegionStart(const SCVMUSICPOINT& point);
+void SetCurrentRegionEnd(const SCVMUSICPOINT& point);
+void SetCurrentRegionTo(int16_t list, int16_t startStaff, int16_t startMeas, int32_t startPos, int16_t endStaff,
+                        int16_t endMeas, int32_t endPos);
+// The fields as given, no staff conversion; the anchors stay.
+void SetCurrentRegionSlots(int16_t list, int16_t startSlot, int16_t startMeas, int32_t startPos, int16_t endSlot,
+                           int16_t endMeas, int32_t endPos);
+void SetCurrentRegionFullDocument(bool keepPlaceholder);
+// These two keep the part the region was made in.
+bool ExtendCurrentRegionToWholeMeasures();
+void DropSpecialSlotsOfCurrentRegion(bool toList0);
+bool IsCurrentRegionValid();
 // Part -1 records the current part.
 void SetCurrentRegion(const SCVREGION& region, int32_t part);
 bool ClearCurrentRegion();

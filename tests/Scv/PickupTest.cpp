@@ -6,7 +6,11 @@
 #include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "support/Mensor/ScoreBuilder.h"
 
+#include "CppUnitLiteFramework/Test.h"
+#include "CppUnitLiteFramework/UnitTestRunner.h"
+
 #include <gtest/gtest.h>
+#include <string>
 
 class PickupTest : public ScoreTest {};
 
@@ -30,6 +34,23 @@ TEST_F(PickupTest, ThePickupIsClampedAndMeasureOneRespacedWhenItChanges) {
     EXPECT_GT(pickup.GetEntry(0)->elldur, 0) << "no music starts at or before the barline of a pickup";
     SetPickupValue(0);
     EXPECT_EQ(GetMeasureStartPos(1), 0);
+}
+
+// The program's own self-check of the pickup runs and passes, and leaves the pickup as it was.
+TEST_F(PickupTest, TheSelfCheckOfThePickupPasses) {
+    ScoreBuilder().Measures(2).Staff(1);
+    SetPickupValue(QUARTER);
+    ::Test* check = nullptr;
+    for (::Test* test = GetTestRegistry().head; test; test = test->GetNext())
+        if (std::string(test->GetName().GetText()) == "ScorvoGetSetPickupValueTest")
+            check = test;
+    ASSERT_NE(check, nullptr);
+    TestResult result{kvLib::CharString()};
+    SetUnitTestsRunning(true);
+    check->Run(result);
+    SetUnitTestsRunning(false);
+    EXPECT_EQ(result.GetFailureCount(), 0);
+    EXPECT_EQ(GetPickupValueRaw(), QUARTER);
 }
 
 TEST_F(PickupTest, DurationButtonsPickTheNearestValue) {

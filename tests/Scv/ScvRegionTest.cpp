@@ -146,6 +146,116 @@ TEST_F(ScvRegionTest, TheCurrentRegionOfAPartIsSeenInTheScoreThroughItsStaves) {
     EXPECT_FALSE(IsCurrentRegionEmpty());
 }
 
+TEST_F(ScvRegionTest, TheFieldsOfARegionAreReadAndSetOneByOne) {
+    ScvRegion region(0, 1, 2, 256, 3, 5, kEndOfMeasure);
+    EXPECT_EQ(region.GetIUList(), 0);
+    EXPECT_EQ(region.GetStartSlot(), 1);
+    EXPECT_EQ(region.GetStartMeas(), 2);
+    EXPECT_EQ(region.GetStartDuraPos(), 256);
+    EXPECT_EQ(region.GetEndSlot(), 3);
+    EXPECT_EQ(region.GetEndMeas(), 5);
+    EXPECT_EQ(region.GetEndDuraPos(), kEndOfMeasure);
+    region.SetStartSlot(2);
+    region.SetStartMeas(3);
+    region.SetStartDuraPos(512);
+    region.SetEndSlot(4);
+    region.SetEndMeas(6);
+    region.SetEndDuraPos(1024);
+    EXPECT_TRUE(region.GetStartPoint() == (SCVMUSICPOINT{0, 2, 3, 512}));
+    // The end point carries the region's list, whatever the end's own list says.
+    region.region.end.iuList = 7;
+    EXPECT_TRUE(region.GetEndPoint() == (SCVMUSICPOINT{0, 4, 6, 1024}));
+    SCVREGION copy;
+    copy.horizontalAnchor = kAnchorEnd;
+    region.CopyPointsTo(copy);
+    EXPECT_TRUE(copy.start == region.region.start && copy.end == region.region.end);
+    EXPECT_EQ(copy.horizontalAnchor, kAnchorEnd);
+    ScvRegion swapped = region;
+    swapped.region.verticalAnchor = kAnchorStart;
+    swapped.SwapBytes();
+    EXPECT_EQ(swapped.GetStartMeas(), 0x0300);
+    EXPECT_EQ(swapped.GetEndSlot(), 0x0400);
+    EXPECT_EQ(swapped.region.verticalAnchor, kAnchorStart);
+    swapped.SwapBytes();
+    EXPECT_TRUE(swapped == region);
+    EXPECT_FALSE(IsMensorRegionEmpty(region.region));
+    EXPECT_TRUE(IsMensorRegionEmpty(SCVREGION{}));
+    EXPECT_EQ(GetStaffSlotAtMeasure(3, 0, 1), 3);
+    EXPECT_EQ(GetStaffSlotAtMeasure(9, 0, 1), 0);
+}
+
+TEST_F(ScvRegionTest, TheScoresSpecialListGivesItsSlotRange) {
+    int16_t list = 0, first = 0, last = 0;
+    INSTUSED special;
+    special.inst = 9;
+    special.kind = kIUSpecialStaff;
+    ASSERT_TRUE(special.Save(kFirstSpecialIUList, kIUAppend, false));
+    const int slots = IULIST(kFirstSpecialIUList).GetSize();
+    ASSERT_GT(slots, 0);
+    EXPECT_TRUE(ScvRegion::GetScoreListSlotRange(list, first, last));
+    EXPECT_EQ(static_cast<uint16_t>(list), kFirstSpecialIUList);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, slots);
+}
+
+TEST_F(ScvRegionTest, TheCurrentRegionIsSetPointByPointAndKeepsItsPartWhereAsked) {
+    SetCurrentRegionTo(0, 1, 2, 0, 3, 5, kEndOfMeasure);
+    SCVREGION current = GetCurrentRegion(true);
+    EXPECT_EQ(+current.start.iuSlot, 1);
+    EXPECT_EQ(+current.end.iuSlot, 3);
+    EXPECT_EQ(current.horizontalAnchor, kAnchorUnset);
+    EXPECT_TRUE(IsCurrentRegionValid());
+
+    SetCurrentRegionStart(SCVMUSICPOINT{0, 2, 3, 512});
+    SetCurrentRegionEnd(SCVMUSICPOINT{0, 4, 6, 1024});
+    current = GetCurrentRegion(true);
+    EXPECT_TRUE(current.start == (SCVMUSICPOINT{0, 2, 3, 512}));
+    EXPECT_TRUE(current.end == (SCVMUSICPOINT{0, 4, 6, 1024}));
+
+    // Slots go in as they are, and the anchors stay.
+    current.horizontalAnchor = kAnchorEnd;
+    SetCurrentRegion(current, -1);
+    SetCurrentRegionSlots(0, 4, 1, 0, 2, 1, 100);
+    current = GetCurrentRegion(true);
+    EXPECT_TRUE(current.start == (SCVMUSICPOINT{0, 4, 1, 0}));
+    EXPECT_TRUE(current.end == (SCVMUSICPOINT{0, 2, 1, 100}));
+    EXPECT_EQ(current.horizontalAnchor, kAnchorEnd);
+    SCVREGION points;
+    points.verticalAnchor = kAnchorStart;
+    CopyCurrentRegionPoints(points);
+    EXPECT_TRUE(points.start == current.start && points.end == current.end);
+    EXPECT_EQ(points.verticalAnchor, kAnchorStart);
+
+    // A plug-in's region leaves the anchors unset.
+    SCVREGION plugin = ScvRegion(0, 1, 1, 0, 1, 1, 100).region;
+    plugin.horizontalAnchor = plugin.verticalAnchor = kAnchorEnd;
+    SetCurrentRegionFromPlugin(plugin);
+    current = GetCurrentRegion(true);
+    EXPECT_EQ(+current.end.duraPos, 100);
+    EXPECT_EQ(current.horizontalAnchor, kAnchorUnset);
+    EXPECT_EQ(current.verticalAnchor, kAnchorUnset);
+
+    // Two identical points are not a valid region.
+    SetCurrentRegionSlots(0, 1, 1, 0, 1, 1, 0);
+    EXPECT_FALSE(IsCurrentRegionValid());
+
+    SetCurrentRegionFullDocument(false);
+    ScvRegion whole;
+    whole.SetFullDocumentForView(false);
+    EXPECT_TRUE(ScvRegion(GetCurrentRegion(true)) == whole);
+    EXPECT_EQ(+whole.region.end.meas, 10);
+
+    // Made in part 2, widened to whole measures: still part 2's region.
+    SetCurrentRegion(ScvRegion(0, 1, 2, 256, 2, 3, 100).region, 2);
+    EXPECT_TRUE(ExtendCurrentRegionToWholeMeasures());
+    EXPECT_EQ(GetCurrentRegionPart(), 2);
+    EXPECT_EQ(+GetCurrentRegion(true).start.duraPos, 0);
+    EXPECT_EQ(+GetCurrentRegion(true).end.duraPos, kEndOfMeasure);
+    EXPECT_FALSE(ExtendCurrentRegionToWholeMeasures());
+    DropSpecialSlotsOfCurrentRegion(false);
+    EXPECT_EQ(GetCurrentRegionPart(), 2);
+}
+
 } // namespace
 
 namespace {

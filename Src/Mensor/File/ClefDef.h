@@ -4,14 +4,29 @@
 
 #include "Mensor/Util/MensorFont.h"
 
+struct MENSORFILE;
+
 #include <cstdint>
 
 inline constexpr int kClefCount = 18;
 
 // Twenty bytes in memory and in the document (ten 16-bit words, the character two of them, low half first). The
 // character is not 4-byte aligned: read it by value.
+// The eighteen-byte form of plug-ins and older documents: the character in sixteen bits.
 #pragma pack(push, 2)
+struct ClefDefShort {
+    int16_t adjust = 0;
+    uint16_t clefChar = 0;
+    int16_t clefYdisp = 0;
+    int16_t baseAdjust = 0;
+    int16_t shapeID = 0;
+    MENSORFONT font;
+    uint16_t flag = 0;
+};
+
 struct ClefDef {
+    static constexpr uint16_t kDrawnFromShape = 0x0001;
+
     int16_t adjust = 0; // middle C in steps from the top line
     uint32_t clefChar = 0;
     int16_t clefYdisp = 0;
@@ -19,8 +34,26 @@ struct ClefDef {
     int16_t shapeID = 0;
     MENSORFONT font;
     uint16_t flag = 0;
+
+    // Ten 16-bit values in field order (the character low half first) through a library file; the first error.
+    int Read(MENSORFILE& file);
+    int Write(MENSORFILE& file) const;
+    // Each 16-bit value of the other byte order reversed (the character as its two halves).
+    void SwapBytes();
+    // The character widened (upper half 0), or its lower half.
+    static ClefDef FromShortForm(const ClefDefShort& shortForm);
+    ClefDefShort ToShortForm() const;
+    static bool ShortFormEquals(const ClefDefShort& a, const ClefDefShort& b);
+
+    // Row index (0-17) of the current document's table to and from a plug-in's buffer in the layout of its
+    // version: eight bytes up to 0x05000005 (an 8-bit character, the fine adjustment in units of 12 MVPU), the
+    // record itself above 0x10FFFFFF, the eighteen-byte form with an 8-bit character between. False for another
+    // index or no buffer.
+    static bool LoadForPlugin(int index, void* out, uint32_t pluginVersion);
+    static bool SaveFromPlugin(int index, const void* in, uint32_t pluginVersion);
 };
 #pragma pack(pop)
+static_assert(sizeof(ClefDefShort) == 18, "the short form of a clef definition is eighteen bytes");
 static_assert(sizeof(ClefDef) == 20, "a clef definition is stored as twenty bytes");
 
 bool IsValidClefIndex(int32_t clef);
@@ -38,3 +71,26 @@ const ClefDef* BuiltInClefDefs(const char* musicFace);
 void CopyFontDependentOptionTable(const char* musicFace);
 // The built-in table of the music font chosen at start-up (the standard one before any choice).
 const ClefDef* StartUpClefDefs();
+
+// The document's stored table (Others OptionBlock95, cmper kOptionBlockCmper) for the file upgraders: n records
+// of twenty bytes, or of the older eighteen- and eight-byte layouts; the records read (0 without the record).
+namespace ClefDefs {
+int Load(ClefDef* buffer, int n);
+bool Save(const ClefDef* buffer, int n);
+int LoadShort(ClefDefShort* buffer, int n);
+bool SaveShort(const ClefDefShort* buffer, int n);
+int LoadTiny(void* buffer, int n);
+bool Exists();
+bool Delete();
+// Shape references of the current document's definitions.
+bool ReplaceShape(int16_t oldShape, int16_t newShape);
+bool UsesShape(int16_t shape);
+bool ShiftShapes(int16_t from, int16_t delta);
+// The definitions drawn from the shape fall back to their characters.
+bool RemoveShape(int16_t shape);
+} // namespace ClefDefs
+
+// A stored table of the eighteen-byte layout becomes the twenty-byte one (characters widened unconverted).
+bool UpgradeClefDefsFromBytes();
+// The stored table's characters, 8-bit codes of their fonts, become Unicode.
+bool UpgradeClefDefsToUnicode();

@@ -1,4 +1,5 @@
 #include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/RecordPrefetch.h"
 
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentDatabase.h"
@@ -45,6 +46,12 @@ int LoadDetailIncis(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, int16_t
         return 0;
     }
     return mgr->LoadIncis(c1, c2, Part(), inci, n, buffer, total);
+}
+
+void PrefetchDetailRecord(int16_t tag, uint16_t c1, uint16_t c2) {
+    DetailRecMgr* mgr = GetDetailRecMgr(tag);
+    if (const unsigned char* bytes = mgr ? mgr->GetInciPointer(c1, c2, Part(), 0) : nullptr)
+        __builtin_prefetch(bytes);
 }
 
 void LoadDetailIncisToByteList(int16_t tag, uint16_t c1, uint16_t c2, SCVLIST<unsigned char>& list) {

@@ -1,4 +1,5 @@
 #include "Mensor/File/EntryStore.h"
+#include "Mensor/File/RecordPrefetch.h"
 
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentDatabase.h"
@@ -228,6 +229,18 @@ const ScvEntry* FindStoredEntry(int32_t number) {
 }
 
 StoredEntryCursor::StoredEntryCursor() : store(Store(false)) {}
+
+void PrefetchEntryRun(int32_t first, int32_t last) {
+    // A run longer than one leaf of the store is not a frame's: it is left to be read as it comes.
+    constexpr int32_t kLongestRun = 64;
+    EntryRecordList* store = Store(false);
+    if (!store || first <= 0 || last < first || last - first >= kLongestRun)
+        return;
+    EntryRecordList::Cursor cursor;
+    for (int32_t number = first; number <= last; ++number)
+        if (const ScvEntry* entry = store->Find(number, cursor))
+            __builtin_prefetch(entry);
+}
 
 int32_t GetNextEntryNumber(int32_t number) {
     EntryRecordList* store = Store(false);

@@ -1,4 +1,5 @@
 #include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordPrefetch.h"
 
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentDatabase.h"
@@ -39,6 +40,12 @@ bool LoadOtherInci(int16_t tag, uint16_t cmper, int16_t inci, void* buffer, int1
         return false;
     }
     return mgr->LoadOtherInci(cmper, Part(), inci, buffer, count);
+}
+
+void PrefetchOtherRecord(int16_t tag, uint16_t cmper) {
+    OtherRecClassicMgr* mgr = Classic(tag);
+    if (const unsigned char* bytes = mgr ? mgr->GetInciPointer(cmper, Part(), 0) : nullptr)
+        __builtin_prefetch(bytes);
 }
 
 bool LoadOtherInciByKey(const eOtherKey& key, void* buffer, int16_t* count) {

@@ -3,7 +3,13 @@
 #include "Mensor/File/CmperMapStoreImpl.h"
 #include "Mensor/File/UndoTransactions.h"
 
+#include <atomic>
 #include <cstring>
+
+uint64_t OtherRecMgr::NewIdentity() {
+    static std::atomic<uint64_t> made{0};
+    return made.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 int OtherRecMgr::CompareUndoSteps(const OtherUndoRecord& a, const OtherUndoRecord& b) const {
     return CompareOtherUndoReplay(a, b);

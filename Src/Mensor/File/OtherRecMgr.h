@@ -29,6 +29,18 @@ struct OtherPlainList {
 class OtherRecMgr : public eDatabaseObject {
 public:
     explicit OtherRecMgr(UndoTransactionList* undo) : undoTarget(undo) {}
+    // A copy is a manager of its own (see Identity); an assignment is a change.
+    OtherRecMgr(const OtherRecMgr& other)
+        : eDatabaseObject(other), undoTarget(other.undoTarget), dataVersion(other.dataVersion), changes(other.changes) {
+    }
+    OtherRecMgr& operator=(const OtherRecMgr& other) {
+        if (this != &other) {
+            undoTarget = other.undoTarget;
+            dataVersion = other.dataVersion;
+            Touch();
+        }
+        return *this;
+    }
 
     UndoTransactionList* GetUndoTarget() const { return undoTarget; }
     int32_t GetDataVersion() const { return dataVersion; }
@@ -54,6 +66,9 @@ public:
     virtual int NextPlainLists(uint16_t after, int16_t part, OtherPlainList* out, int n) const = 0;
     // Counts the writes, so that a walk may keep its place while nothing changed.
     uint32_t Changes() const { return changes; }
+    // Unique among every manager the process makes, copies included: with Changes() it names one state of the
+    // records, so that a cache made from them knows when it is stale, even across documents.
+    uint64_t Identity() const { return identity; }
 
     // Transfer to and from file form (OtherBlocks.cpp): the next score incident for a 16-byte file record,
     // whole-record block walks, the load of one block and the byte-order swap of a block of this tag.
@@ -75,6 +90,10 @@ protected:
     UndoTransactionList* undoTarget;
     int32_t dataVersion = kCurrentDataVersion;
     uint32_t changes = 0;
+
+private:
+    static uint64_t NewIdentity();
+    uint64_t identity = NewIdentity();
 };
 
 // The map-based managers (storage classes 1-3).

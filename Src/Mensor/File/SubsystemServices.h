@@ -3,6 +3,7 @@
 // engine. Each of them registers its implementation at start-up; until one is registered the database goes on
 // without it: a notification does nothing and a question gets the neutral answer.
 
+#include "Mensor/File/InstrumentRecord.h"
 #include "Mensor/Util/MensorFont.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Mensor/Util/Uuid.h"
@@ -143,6 +144,8 @@ public:
     virtual ~InstrumentServices() = default;
     // The database's identifier of the instrument with this UUID; -1 when it holds none.
     virtual int32_t FindInstrumentId(const UuidBytes& /*uuid*/) { return -1; }
+    // The instrument with the database's identifier; false when it holds none.
+    virtual bool GetInstrumentById(int32_t /*id*/, InstrumentRecord& /*instrument*/) { return false; }
 };
 
 // MIDI files: the import of a Standard MIDI File.

@@ -69,9 +69,14 @@ namespace {
 constexpr int kNoWord = 0xFF;
 // The one token with a binary code and no command word.
 constexpr uint16_t kGpBinaryCode = 0x93;
-constexpr int kLetterRange = 0x80;
+// Every command word's token is two lower-case letters: the index keeps to them, small enough to stay cached.
+constexpr int kLetterRange = 'z' - 'a' + 1;
 
-// Positions in kWords by token (two ASCII letters) and by binary code: every lookup is one load.
+constexpr bool IsTokenLetter(unsigned letter) {
+    return letter >= 'a' && letter <= 'z';
+}
+
+// Positions in kWords by token (two letters) and by binary code: every lookup is one load.
 struct WordIndex {
     uint8_t byLetters[kLetterRange][kLetterRange];
     uint8_t byCode[kLastBinaryCaretCode - kFirstBinaryCaretCode + 1];
@@ -85,7 +90,10 @@ constexpr WordIndex MakeWordIndex() {
     for (uint8_t& cell : index.byCode)
         cell = kNoWord;
     for (size_t i = 0; i < std::size(kWords); ++i) {
-        index.byLetters[kWords[i].token >> 8][kWords[i].token & 0xFF] = static_cast<uint8_t>(i);
+        const unsigned first = kWords[i].token >> 8, second = kWords[i].token & 0xFF;
+        if (!IsTokenLetter(first) || !IsTokenLetter(second))
+            throw "a command word's token is two lower-case letters";
+        index.byLetters[first - 'a'][second - 'a'] = static_cast<uint8_t>(i);
         if (kWords[i].binaryCode != 0)
             index.byCode[kWords[i].binaryCode - kFirstBinaryCaretCode] = static_cast<uint8_t>(i);
     }
@@ -102,9 +110,9 @@ const CaretWord* WordAt(uint8_t position) {
 
 const CaretWord* FindCaretWord(CaretToken token) {
     const unsigned first = token >> 8, second = token & 0xFF;
-    if (first >= kLetterRange || second >= kLetterRange)
+    if (!IsTokenLetter(first) || !IsTokenLetter(second))
         return nullptr;
-    return WordAt(kWordIndex.byLetters[first][second]);
+    return WordAt(kWordIndex.byLetters[first - 'a'][second - 'a']);
 }
 
 bool IsCaretWordToken(CaretToken token) {

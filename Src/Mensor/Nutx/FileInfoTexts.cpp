@@ -1,6 +1,7 @@
 #include "Mensor/Nutx/FileInfoTexts.h"
 
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/TextStore.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/Nutx/TextStreams.h"
 #include "Mensor/Util/ScvStringUTF8.h"
@@ -8,6 +9,7 @@
 #include "Platform/Win32/GlobalResets.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -30,7 +32,7 @@ bool OldDocumentConverting() {
 }
 
 // The stored characters as UTF-8, carets unescaped.
-std::string StoredUtf8(CaretToken token) {
+std::string LoadedUtf8(CaretToken token) {
     RAW_TEXT_STREAM stream;
     ScvString text;
     if (stream.LoadText(TextTag::FileInfo, GetFileInfoTextID(token)) > 0)
@@ -43,6 +45,35 @@ std::string StoredUtf8(CaretToken token) {
             ++i;
     }
     return out;
+}
+
+// The last stored bytes of each text number and what they gave: inserts evaluated text after text read the store
+// once while the text stays the same. Outside a conversion the result follows from the stored bytes alone.
+struct StoredText {
+    bool filled = false;
+    std::string stored;
+    std::string utf8;
+};
+StoredText storedTexts[std::size(kFileInfo) + 1];
+const GlobalReset storedTextsReset([] {
+    for (StoredText& text : storedTexts)
+        text = StoredText{};
+});
+
+std::string StoredUtf8(CaretToken token) {
+    const int16_t number = GetFileInfoTextID(token);
+    if (IsConvertingDocument() || number < 1 || number >= static_cast<int16_t>(std::size(storedTexts)))
+        return LoadedUtf8(token);
+    const char* stored = GetTextBytes(TextTag::FileInfo, static_cast<uint16_t>(number));
+    if (!stored || !*stored)
+        return std::string();
+    StoredText& text = storedTexts[number];
+    if (!text.filled || text.stored != stored) {
+        text.utf8 = LoadedUtf8(token);
+        text.stored = stored;
+        text.filled = true;
+    }
+    return text.utf8;
 }
 
 // Every caret doubled, so that three carets come back as three (the pairs are read back one by one).
@@ -84,7 +115,8 @@ uint16_t GetDefaultFileInfoTextID(CaretToken token) {
 }
 
 ScvUString& GetFileInfoStringU(ScvUString& out, CaretToken token) {
-    out = ScvUString(ScvStringUTF8(StoredUtf8(token).c_str()));
+    const std::string utf8 = StoredUtf8(token);
+    out = utf8.empty() ? ScvUString() : ScvUString(ScvStringUTF8(utf8.c_str()));
     return out;
 }
 

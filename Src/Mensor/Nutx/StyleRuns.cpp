@@ -60,10 +60,7 @@ bool TEXTSTYLE_LISTELEM::SameInsert(const TEXTSTYLE_LISTELEM& other) const {
     return InsertUsesValue(token) && !IsBinaryCaretCode(token) && SameInsertValue(insert, other.insert);
 }
 
-int TEXT_STYLE_LIST::FindId(int16_t id) const {
-    // Ids are given in turn from 1, so an id usually sits at its own place.
-    if (const int at = id - 1; Holds(at) && GetPointer(at)->styleId == id)
-        return at;
+int TEXT_STYLE_LIST::SearchId(int16_t id) const {
     int low = 0, high = GetSize() - 1;
     while (low <= high) {
         int mid = (low + high) / 2;
@@ -76,11 +73,6 @@ int TEXT_STYLE_LIST::FindId(int16_t id) const {
             high = mid - 1;
     }
     return -1;
-}
-
-const TEXTSTYLE_LISTELEM* TEXT_STYLE_LIST::GetElement(int16_t id) const {
-    int index = FindId(id);
-    return index < 0 ? nullptr : GetPointer(index);
 }
 
 bool TEXT_STYLE_LIST::CopyElement(int16_t id, TEXTSTYLE_LISTELEM& out) const {
@@ -190,6 +182,12 @@ bool STYLE_RUN_LIST::GetRunStyle(int32_t position, STYLERUN* run, TEXTSTYLE_LIST
 int STYLE_RUN_LIST::AddRun(int32_t start, int32_t marker, int16_t styleId, int32_t kind, bool insertGroup,
                            int32_t end) {
     const STYLERUN run{start, end, static_cast<uint8_t>(insertGroup ? 1 : 0), marker, styleId, kind};
+    // A run after every other one, as parsing adds them: no search, the last run is the one before.
+    if (const int n = GetSize(); n == 0 || start > data[n - 1].start) {
+        if (n > 0 && kind == StyleKindPlain && data[n - 1].SameStyle(run) && data[n - 1].insertGroup == run.insertGroup)
+            return n - 1;
+        return Append(run) >= 0 ? n : -1;
+    }
     bool found = false;
     int index = Search(start, end, found);
     if (found) {

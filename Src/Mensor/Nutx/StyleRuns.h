@@ -61,8 +61,15 @@ class TEXT_STYLE_LIST : public SCVLIST<TEXTSTYLE_LISTELEM> {
 public:
     static constexpr int16_t kLastStyleId = 0x7FFF;
 
-    int FindId(int16_t id) const;
-    const TEXTSTYLE_LISTELEM* GetElement(int16_t id) const;
+    // Ids are given in turn from 1, so an id usually sits at its own place.
+    int FindId(int16_t id) const {
+        const int at = id - 1;
+        return Holds(at) && data[at].styleId == id ? at : SearchId(id);
+    }
+    const TEXTSTYLE_LISTELEM* GetElement(int16_t id) const {
+        const int index = FindId(id);
+        return index < 0 ? nullptr : data + index;
+    }
     bool CopyElement(int16_t id, TEXTSTYLE_LISTELEM& out) const;
     // A default element for an index out of range.
     TEXTSTYLE_LISTELEM ElementAt(int index) const;
@@ -71,6 +78,9 @@ public:
     bool DeleteId(int16_t id);
     int16_t NewId() const;
     bool operator==(const TEXT_STYLE_LIST& other) const;
+
+private:
+    int SearchId(int16_t id) const;
 };
 
 class STYLE_RUN_LIST : public SCVLIST<STYLERUN> {

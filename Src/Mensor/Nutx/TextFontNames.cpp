@@ -8,8 +8,11 @@
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
 
+#include "Platform/Win32/GlobalResets.h"
+
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace TextFontNames {
 namespace {
@@ -18,6 +21,48 @@ constexpr int16_t kRecordInci = 0;
 constexpr int16_t kNameInci = 1;
 constexpr int kNameBuffer = kFontNameBufferSize;
 using FontNameRecord = std::array<int16_t, 6>;
+
+struct FontNameEntry {
+    int16_t number;
+    uint16_t encoding;
+    char name[kNameBuffer];
+};
+
+// The font-name records numbered 0 to 255 of the current document, in number order, as last read: font commands
+// look names up in it instead of loading every number. It is read again whenever the records' manager is another
+// one or has changed since.
+class FontNameIndex {
+public:
+    const std::vector<FontNameEntry>& Entries() {
+        const OtherRecMgr* manager = GetOtherRecMgr(OtherTag::FontName);
+        const uint64_t identity = manager ? manager->Identity() : 0;
+        const uint32_t changes = manager ? manager->Changes() : 0;
+        if (!read || identity != readIdentity || changes != readChanges) {
+            entries.clear();
+            FontNameEntry entry;
+            for (entry.number = 0; manager && entry.number <= kLastNewFontNumber; ++entry.number)
+                if (LoadFontName(entry.number, entry.encoding, entry.name, kNameBuffer))
+                    entries.push_back(entry);
+            read = true;
+            readIdentity = identity;
+            readChanges = changes;
+        }
+        return entries;
+    }
+    void Forget() {
+        read = false;
+        entries.clear();
+    }
+
+private:
+    std::vector<FontNameEntry> entries;
+    bool read = false;
+    uint64_t readIdentity = 0;
+    uint32_t readChanges = 0;
+};
+
+FontNameIndex fontNameIndex;
+const GlobalReset fontNameIndexReset([] { fontNameIndex.Forget(); });
 
 } // namespace
 
@@ -39,12 +84,9 @@ int CountFontsNamed(const char* name, int16_t& last) {
 }
 
 int16_t FindOrAddFontName(uint16_t encoding, const char* name, int16_t start) {
-    char stored[kNameBuffer];
-    uint16_t storedEncoding = 0;
-    for (int16_t n = start < 0 ? 0 : start; n <= kLastNewFontNumber; ++n)
-        if (LoadFontName(n, storedEncoding, stored, kNameBuffer) && storedEncoding == encoding &&
-            EqualNoCaseN(stored, name, kNameBuffer))
-            return n;
+    for (const FontNameEntry& entry : fontNameIndex.Entries())
+        if (entry.number >= start && entry.encoding == encoding && EqualNoCaseN(entry.name, name, kNameBuffer))
+            return entry.number;
     int16_t n = UnrecordedBuiltInFontNumber(name, start);
     if (n < 0)
         n = FirstFreeFontNumber(start);

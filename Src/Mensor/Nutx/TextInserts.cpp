@@ -29,9 +29,8 @@ constexpr uint16_t kNoFileDateString = 7771;
 constexpr uint32_t kLastVersionWithoutAccidentals = 0x1100021F;
 
 std::u16string StringResource(uint16_t id) {
-    ScvUString text;
-    LoadStringResourceToScvUString(id, text);
-    return std::u16string(text.GetText(), static_cast<size_t>(text.GetStrLength()));
+    WCHAR text[kStringResourceBufferLength];
+    return LoadStringResource(id, text, kStringResourceBufferLength);
 }
 
 std::u16string Decimal(int64_t value) {

@@ -95,27 +95,37 @@ bool Clip(int length, int start, int count, int& end) {
 // The most bytes one unit of a range becomes: three of UTF-8 (a surrogate pair, two units, makes four), or a
 // unit with its doubled caret or its LF.
 constexpr size_t kMaxBytesPerUnit = 3;
+// The room past its bytes that WriteRangeBytes may write over: it writes plain ASCII eight bytes at a time.
+constexpr size_t kRangeBytesSlack = 8;
 
 // The bytes of [start, end) at out, an LF after every CR: UTF-8 in mode 1, the 8-bit units in mode 0;
-// doubleCarets adds a second caret after each caret. The position after them.
+// doubleCarets adds a second caret after each caret. The position after them; the room at out holds
+// kMaxBytesPerUnit bytes a unit and kRangeBytesSlack more.
 char* WriteRangeBytes(const uint16_t* units, int start, int end, bool utf16, bool doubleCarets, char* out) {
     for (int i = start; i < end;) {
 #if defined(__SSE2__)
-        // Plain ASCII goes out as it stands, eight units at a time: the block is narrowed whole and the output
-        // advances past its plain units (the room holds three bytes a unit, so the eight bytes always fit).
+        // Plain ASCII goes out as it stands, eight units at a time: a block of eight units is narrowed whole and
+        // the output advances past its plain units. Short of eight units, the block is the eight that end the
+        // range (units before i are still units of the text), its lanes before i dropped.
         constexpr int kBlock = 8;
-        if (end - i >= kBlock) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        if (end >= kBlock) {
+            const int from = std::min(i, end - kBlock);
+            const int skipped = i - from;
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + from));
             const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(block, _mm_set1_epi16(static_cast<int16_t>(0xFF80))),
                                                   _mm_setzero_si128());
             const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(block, _mm_set1_epi16(static_cast<int16_t>(kCaret))),
                                                  _mm_cmpeq_epi16(block, _mm_set1_epi16(static_cast<int16_t>(kCR))));
-            const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(special, ascii))) ^ 0xFFFFu;
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(block, block));
-            const int plain = stops != 0 ? __builtin_ctz(stops) / 2 : kBlock;
+            const unsigned stops =
+                (static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(special, ascii))) ^ 0xFFFFu) >> (2 * skipped);
+            const uint64_t bytes =
+                static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(block, block))) >> (8 * skipped);
+            std::memcpy(out, &bytes, sizeof bytes);
+            const int lanes = kBlock - skipped;
+            const int plain = stops != 0 ? __builtin_ctz(stops) / 2 : lanes;
             i += plain;
             out += plain;
-            if (plain == kBlock)
+            if (plain == lanes)
                 continue;
         }
 #endif
@@ -146,7 +156,7 @@ std::string RangeBytes(const RAW_TEXT_STREAM& stream, int start, int end, bool d
     std::string out;
     if (end <= start)
         return out;
-    out.resize(kMaxBytesPerUnit * static_cast<size_t>(end - start));
+    out.resize(kMaxBytesPerUnit * static_cast<size_t>(end - start) + kRangeBytesSlack);
     const char* written = WriteRangeBytes(stream.GetPointer(0), start, end, stream.GetTextMode() == TextModeUTF16,
                                           doubleCarets, out.data());
     out.resize(static_cast<size_t>(written - out.data()));
@@ -930,7 +940,8 @@ int STYLED_TEXT_STREAM::EncodeRange(int start, int count, SCVLIST<unsigned char>
             if (element->kind != StyleKindPlain) {
                 WriteCaretCommand(static_cast<CaretToken>(element->insert.token), *element, textCommands, utf8, bytes);
             } else if (segmentEnd > segmentStart) {
-                char* w = bytes.Room(kMaxBytesPerUnit * static_cast<size_t>(segmentEnd - segmentStart));
+                char* w =
+                    bytes.Room(kMaxBytesPerUnit * static_cast<size_t>(segmentEnd - segmentStart) + kRangeBytesSlack);
                 bytes.Done(WriteRangeBytes(units, segmentStart, segmentEnd, utf8, true, w));
             }
             previous = element;

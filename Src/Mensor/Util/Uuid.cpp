@@ -50,3 +50,12 @@ const UuidBytes& DefaultInstrumentUuid() {
     }();
     return uuid;
 }
+
+const UuidBytes& PlaceholderInstrumentUuid() {
+    static const UuidBytes uuid = [] {
+        UuidBytes bytes{};
+        ParseUuid("{A925648A-ABC9-4DC7-A619-A6CE355AD33C}", bytes);
+        return bytes;
+    }();
+    return uuid;
+}

@@ -10,6 +10,8 @@ using UuidBytes = std::array<uint8_t, 16>;
 bool ParseUuid(const char* text, UuidBytes& out);
 // The identifier of the instrument database's default instrument.
 const UuidBytes& DefaultInstrumentUuid();
+// The identifier that marks a staff whose instrument is still to be chosen.
+const UuidBytes& PlaceholderInstrumentUuid();
 inline bool UuidEquals(const UuidBytes& a, const UuidBytes& b) {
     return a == b;
 }

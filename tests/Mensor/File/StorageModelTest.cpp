@@ -282,3 +282,20 @@ TEST_F(StorageModelTest, StatisticsCountIncidents) {
 }
 
 } // namespace
+
+// A manager's identity with its count of changes names one state of its records: two managers, a copy included,
+// never share an identity, and a copy that is assigned over counts as changed.
+TEST_F(StorageModelTest, ManagersHaveIdentitiesOfTheirOwn) {
+    OtherCmperMapSharedMgr first(nullptr), second(nullptr);
+    EXPECT_NE(first.Identity(), second.Identity());
+    const std::array<int16_t, 6> record{1, 2, 3};
+    ASSERT_TRUE(first.SaveOtherInci(eOtherKey(kShared, kCmper, 0, 0), record.data(), nullptr));
+    const OtherCmperMapSharedMgr copy(first);
+    EXPECT_NE(copy.Identity(), first.Identity());
+    EXPECT_NE(copy.Identity(), second.Identity());
+    EXPECT_EQ(copy.Changes(), first.Changes());
+    const uint32_t before = second.Changes();
+    second = first;
+    EXPECT_NE(second.Changes(), before);
+    EXPECT_NE(second.Identity(), first.Identity());
+}

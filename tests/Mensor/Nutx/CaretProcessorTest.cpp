@@ -2,6 +2,8 @@
 
 #include "DatabaseFixture.h"
 #include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/FontNames.h"
+#include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Nutx/CaretCommands.h"
 #include "Mensor/Nutx/CaretProcessor.h"
@@ -9,6 +11,9 @@
 #include "Mensor/Util/DefaultFonts.h"
 #include "support/CleanState.h"
 
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -75,6 +80,67 @@ TYPED_TEST(CaretProcessorTest, FontCommandsResolveNamesAndKeepTheirCategory) {
     this->Apply("^fontMus()^font");
     EXPECT_EQ(int64_t{this->style.font.font}, 0);
     EXPECT_EQ(int64_t{this->style.fontCategory}, FontCategoryNamed);
+}
+
+// A font command finds its name among the font-name records as they stand at that command: renamed, deleted,
+// re-encoded or added behind its back, and in another document.
+TYPED_TEST(CaretProcessorTest, FontCommandsFollowTheRecordsAsTheyChange) {
+    this->Apply("^font(Alpha,8193)");
+    const int16_t alpha = this->style.font.font;
+    this->Apply("^font(Beta,8193)");
+    const int16_t beta = this->style.font.font;
+    ASSERT_NE(alpha, beta);
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_GT(other, 0);
+    const int16_t first = this->document;
+    SetCurrentDocument(first);
+    constexpr int16_t kNew = -1; // a number that no record had before the command
+    constexpr int16_t kDirect = 200;
+    const struct {
+        std::function<void()> change;
+        const char* command;
+        const char* name;
+        uint16_t encoding;
+        int16_t expected;
+    } steps[] = {
+        {[] {}, "^font(alpha,8193)", "Alpha", 0x2001, alpha},
+        {[&] { ASSERT_GE(SaveOtherString(OtherTag::FontName, static_cast<uint16_t>(alpha), 1, "Gamma"), 0); },
+         "^font(Gamma,8193)", "Gamma", 0x2001, alpha},
+        {[] {}, "^font(Alpha,8193)", "Alpha", 0x2001, kNew},
+        {[&] { ASSERT_TRUE(DeleteFontName(beta)); }, "^font(Beta,8193)", "Beta", 0x2001, kNew},
+        {[&] {
+             const std::array<int16_t, 6> record{0x2000};
+             ASSERT_TRUE(SaveOtherInci(OtherTag::FontName, static_cast<uint16_t>(alpha), 0, record.data()));
+         },
+         "^font(Gamma,8192)", "Gamma", 0x2000, alpha},
+        {[] {}, "^font(Gamma,8193)", "Gamma", 0x2001, kNew},
+        {[&] {
+             const std::array<int16_t, 6> record{0x2001};
+             ASSERT_TRUE(SaveOtherInci(OtherTag::FontName, kDirect, 0, record.data()));
+             ASSERT_GE(SaveOtherString(OtherTag::FontName, kDirect, 1, "Delta"), 0);
+         },
+         "^font(Delta,8193)", "Delta", 0x2001, kDirect},
+        {[&] { SetCurrentDocument(other); }, "^font(Delta,8193)", "Delta", 0x2001, kNew},
+        {[&] { SetCurrentDocument(first); }, "^font(Delta,8193)", "Delta", 0x2001, kDirect},
+    };
+    for (const auto& s : steps) {
+        s.change();
+        std::vector<int16_t> before;
+        for (int16_t n = 0; n <= kLastNewFontNumber; ++n)
+            if (uint16_t unused = 0; TextFontNames::LoadFontName(n, unused, nullptr, 0))
+                before.push_back(n);
+        this->Apply(s.command);
+        const int16_t font = this->style.font.font;
+        uint16_t encoding = 0;
+        char name[kFontNameBufferSize];
+        ASSERT_TRUE(TextFontNames::LoadFontName(font, encoding, name, kFontNameBufferSize)) << s.command;
+        EXPECT_STREQ(name, s.name) << s.command;
+        EXPECT_EQ(encoding, s.encoding) << s.command;
+        if (s.expected == kNew)
+            EXPECT_EQ(std::find(before.begin(), before.end(), font), before.end()) << s.command;
+        else
+            EXPECT_EQ(font, s.expected) << s.command;
+    }
 }
 
 // Without font-name records, numbers 1-3 stand for the built-in faces that the default text fonts draw with.

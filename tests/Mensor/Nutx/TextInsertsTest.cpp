@@ -143,6 +143,66 @@ TEST_F(TextInsertsTest, ParsedInsertsShowTheirTextAndWriteTheirCommandBack) {
     EXPECT_EQ(stream.SnapPosition(9, 0, nullptr), 11);
 }
 
+// Text after text shows the document's title as it stands at each parse: changed, emptied, in another document,
+// or read as 8-bit text while an older document is converted.
+TEST_F(TextInsertsTest, TitleInsertsFollowTheStoredTitle) {
+    const int16_t first = GetCurrentDocumentNumber();
+    const int16_t second = CreateDocumentSlot();
+    ASSERT_GT(second, 0);
+    SetCurrentDocument(first);
+    enum Step { Set, Delete, Raw, Document, Convert, EndConvert };
+    const struct {
+        Step step;
+        const char16_t* text;
+        std::u16string shown;
+    } steps[] = {
+        {Set, u"One", u"One"},
+        {Set, u"Two", u"Two"},
+        {Set, u"Twp", u"Twp"},
+        {Set, u"T^wp", u"T^wp"},
+        {Delete, nullptr, u"Title"},
+        {Set, u"Night Music", u"Night Music"},
+        {Document, nullptr, u"Title"},
+        {Set, u"Night Music", u"Night Music"},
+        {Set, u"Day Music", u"Day Music"},
+        {Document, nullptr, u"Night Music"},
+        {Convert, nullptr, u"Night Music"},
+        {Raw, u"Caf\u00E9", u"Caf\u00E9"},
+        {EndConvert, nullptr, u"Title"}, // 8-bit bytes are no UTF-8 text: the title reads as empty
+        {Set, u"Caf\u00E9", u"Caf\u00E9"},
+    };
+    for (const auto& s : steps) {
+        switch (s.step) {
+        case Set:
+            ASSERT_TRUE(SetFileInfoString(ScvUString(s.text), tti_title, false));
+            break;
+        case Delete:
+            ASSERT_TRUE(DeleteText(TextTag::FileInfo, GetFileInfoTextID(tti_title)));
+            break;
+        case Raw: {
+            // The bytes an older document holds: the system code page.
+            const std::string bytes = WideToAnsi(s.text);
+            ASSERT_TRUE(SaveTextZ(TextTag::FileInfo, GetFileInfoTextID(tti_title), bytes.c_str()));
+            break;
+        }
+        case Document:
+            SetCurrentDocument(GetCurrentDocumentNumber() == first ? second : first);
+            break;
+        case Convert:
+            UpgradeDriverState::converting = true;
+            UpgradeDriverState::dataVersion = kUtf8TextVersion - 1;
+            break;
+        case EndConvert:
+            ResetUpgradeDriverState();
+            break;
+        }
+        STYLED_TEXT_STREAM stream;
+        stream.SetTextW(u"^title()");
+        EXPECT_EQ(Units(stream), s.shown) << Units(stream).size();
+    }
+    ResetUpgradeDriverState();
+}
+
 TEST_F(TextInsertsTest, AnInsertPlacedInABlockLaysTheBlockOutAgain) {
     FORMATTED_TEXT_BLOCK block;
     Make(block, u"Page  of many", 0, 0, 0);

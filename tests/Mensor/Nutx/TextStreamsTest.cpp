@@ -174,6 +174,40 @@ TEST_F(TextStreamsTest, EachCharacterIsEncodedWhereverItFallsAmongPlainOnes) {
             }
 }
 
+// Stretches shorter than eight characters that follow other runs, and parts of a plain text that start and end
+// anywhere: each character goes out once, in its own encoding.
+TEST_F(TextStreamsTest, ShortStretchesAndPartsAreEncodedWhole) {
+    const std::string header = "^font(Font0,0)^size(0)^nfx(0)";
+    const struct {
+        std::u16string text;
+        std::string encoded;
+    } cases[] = {
+        {u"abcdefghij^size(9)k", header + "abcdefghij^size(9)k"},
+        {u"abcdefghij^size(9)k\u00E9m^size(10)^^\r\nx", header + "abcdefghij^size(9)k\xC3\xA9m^size(10)^^\r\nx"},
+        {u"a^size(9)b^size(10)c^size(11)d^size(12)e", header + "a^size(9)b^size(10)c^size(11)d^size(12)e"},
+        {u"abcdefgh^nfx(1)\x7F\u20AC^^", header + "abcdefgh^nfx(1)\x7F\xE2\x82\xAC^^"},
+    };
+    for (const auto& c : cases) {
+        STYLED_TEXT_STREAM stream;
+        stream.SetTextW(c.text.c_str());
+        EXPECT_EQ(Encoded(stream, true), c.encoded);
+    }
+    const std::u16string plain = u"abcdefghijkl\u00E9nopq\rstuvwxyz";
+    const std::string bytes = "abcdefghijkl\xC3\xA9nopq\r\nstuvwxyz";
+    RAW_TEXT_STREAM stream;
+    stream.SetTextW(plain.c_str());
+    for (int start = 0; start < static_cast<int>(plain.size()); ++start)
+        for (int count = 1; start + count <= static_cast<int>(plain.size()); ++count) {
+            ScvString out;
+            stream.GetRange(start, count, out, 0);
+            const int from = start + (start > 12 ? 1 : 0) + (start > 17 ? 1 : 0);
+            const int to = start + count + (start + count > 12 ? 1 : 0) + (start + count > 17 ? 1 : 0);
+            EXPECT_EQ(std::string(out.GetText()),
+                      bytes.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)))
+                << start << " " << count;
+        }
+}
+
 TEST_F(TextStreamsTest, LongTextsGrowTheStreamAsTheyAreRead) {
     // LF dropped and "^^" one caret in a text long enough to outgrow the stream's first blocks.
     std::u16string text, units;

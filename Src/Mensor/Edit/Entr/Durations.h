@@ -26,3 +26,7 @@ constexpr MDUR MAX_LEGAL_DUR = 0x7FFF;
 // True when the duration is a plain value or, with dots allowed, a dotted one (a run of set bits); shouldBe (when
 // given) receives the legal duration the input should be.
 bool legaldur(MDUR duration, MDUR* shouldBe, bool dotsAllowed);
+
+// The dots of a duration (a dotted quarter has one) and the largest plain value not above it (0 for none).
+int16_t CountDurationDots(int32_t duration);
+int LargestPowerOfTwoAtMost(int32_t duration);

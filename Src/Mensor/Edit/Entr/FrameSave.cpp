@@ -1,12 +1,16 @@
 #include "Mensor/Edit/Entr/EntryDetailKinds.h"
 #include "Mensor/Edit/Entr/FrameDelete.h"
 #include "Mensor/Edit/Entr/FrameRecord.h"
+#include "Mensor/Edit/Entr/GraphEntries.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 
 #include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/RecordPrefetch.h"
+#include "Mensor/File/RecordTags.h"
 
 #include <cstring>
+#include <span>
 
 namespace {
 
@@ -106,8 +110,9 @@ void CopyOriginDetails(TGRAF& graph) {
 } // namespace
 
 bool FindFrameRunAt(int16_t staff, int16_t measure, int layer, int32_t* first, int32_t* last) {
-    GFHOLD holder;
-    if (!holder.Load(staff, measure) || holder.IsMirror())
+    // A holder that is not stored reads as one without frames.
+    GFHOLD holder(staff, measure);
+    if (holder.IsMirror())
         return false;
     int16_t frame = holder.GetFrame(layer);
     int16_t count = 0;
@@ -173,22 +178,24 @@ void FindChainNeighbours(int32_t* nextFirst, int32_t* previousLastAdjacent, int1
 }
 
 bool TGRAF::WriteEntryChain(int32_t previous, int32_t next) {
-    if (GetEntryCount() == 0 || !entries[0].IsValid())
+    std::span<TENTRY> valid = ValidEntriesOf(*this);
+    if (valid.empty())
         return false;
     // The entry written before names this one as its successor when this one already had its number.
     bool previousLinksHere = false;
     StoredEntryCursor cursor;
     NoteSelection& selection = GetNoteSelection();
-    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i) {
-        bool lastValid = i + 1 >= GetEntryCount() || !entries[i + 1].IsValid();
-        int32_t successor = lastValid ? next : entries[i + 1].entnum;
-        int32_t oldNumber = entries[i].entnum;
-        int32_t number = WriteEntry(entries[i], previous, successor, !previousLinksHere, lastValid, cursor);
+    for (size_t i = 0; i < valid.size(); ++i) {
+        TENTRY& entry = valid[i];
+        bool lastValid = i + 1 == valid.size();
+        int32_t successor = lastValid ? next : valid[i + 1].entnum;
+        int32_t oldNumber = entry.entnum;
+        int32_t number = WriteEntry(entry, previous, successor, !previousLinksHere, lastValid, cursor);
         if (number == 0)
             return false;
         if (oldNumber != 0 && oldNumber != number && selection.entry == oldNumber)
             selection.entry = number;
-        entries[i].entnum = number;
+        entry.entnum = number;
         previous = number;
         previousLinksHere = successor != 0;
     }
@@ -209,6 +216,13 @@ void TGRAF::SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* given, 
                       int) {
     if (scratch || layer < 0 || layer >= kLayerCount)
         return;
+    // The next measure's frame gives the entry after this frame's last: asked for now, it comes meanwhile.
+    if (measure < INT16_MAX) {
+        GFHOLD next(staff, static_cast<int16_t>(measure + 1));
+        if (!next.IsMirror())
+            if (int16_t frame = next.GetFrame(layer); frame > 0)
+                PrefetchOtherRecord(OtherTag::Frame, static_cast<uint16_t>(frame));
+    }
     UndoKeyRespelling(staff, measure);
     GFHOLD local;
     GFHOLD& holder = given ? *given : local;
@@ -220,6 +234,8 @@ void TGRAF::SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* given, 
     }
     int32_t previousLast = 0, nextFirst = 0;
     FindChainNeighbours(&nextFirst, nullptr, staff, measure, layer, &previousLast, nullptr);
+    // The entry after the frame is linked last: asked for now, it comes while the others are written.
+    PrefetchEntryRun(nextFirst, nextFirst);
     AssignNoteIds(false);
     WriteEntryChain(previousLast, nextFirst);
 

@@ -11,8 +11,6 @@
 namespace {
 
 constexpr int kLastShapeMeasure = 0x7FFE;
-constexpr int16_t kPlainBeats = 4;
-constexpr int16_t kPlainBeat = 1024;
 
 int16_t frontSpace = 0;
 int16_t backSpace = 0;
@@ -47,17 +45,6 @@ template <class Change> bool ChangeEveryMeasure(Change change) {
 }
 
 } // namespace
-
-int32_t TimeSig::GetDuration() const {
-    if (UsesCompositeRecords())
-        return int32_t(kPlainBeats) * kPlainBeat;
-    return int32_t(beats) * beatDuration;
-}
-
-int64_t TimeSig::GetBeatStart(int beat) const {
-    const int64_t beatLength = UsesCompositeRecords() ? kPlainBeat : beatDuration;
-    return (int64_t{beat} - 1) * beatLength;
-}
 
 bool MSPEC::Load(int measure) {
     MeasSpecListMgr* store = Store();
@@ -100,6 +87,16 @@ bool MSPEC::Insert(int measure) {
 int MSPEC::CountMeasures() {
     MeasSpecListMgr* store = Store();
     return store ? store->GetMeasureCount() : 0;
+}
+
+int32_t GetMeasureSpecVersion() {
+    const MeasSpecListMgr* store = Store();
+    return store ? store->GetDataVersion() : 0;
+}
+
+void SetMeasureSpecVersion(int32_t version) {
+    if (MeasSpecListMgr* store = Store())
+        store->SetDataVersion(version);
 }
 
 bool MSPEC::MeasureExists(int measure) {
@@ -234,17 +231,17 @@ void MSPEC::CopyDisplayTimeSigFrom(const MSPEC& other) {
 // Composite-meter records are kept by layout; releasing leaves plain halves.
 void MSPEC::ReleaseTimeSigComposites() {
     if (auxflag & MeasureAuxFlag::CompositeBeats)
-        beats = kPlainBeats;
+        beats = TimeSig::kPlainBeats;
     if (auxflag & MeasureAuxFlag::CompositeDivBeat)
-        divBeat = kPlainBeat;
+        divBeat = TimeSig::kPlainBeat;
     auxflag &= static_cast<uint16_t>(~(MeasureAuxFlag::CompositeBeats | MeasureAuxFlag::CompositeDivBeat));
 }
 
 void MSPEC::ReleaseDisplayComposites() {
     if (newflag & MeasureNewFlag::CompositeDispBeats)
-        dispBeats = kPlainBeats;
+        dispBeats = TimeSig::kPlainBeats;
     if (newflag & MeasureNewFlag::CompositeDispDivBeat)
-        dispDivBeat = kPlainBeat;
+        dispDivBeat = TimeSig::kPlainBeat;
     newflag &= static_cast<uint16_t>(~(MeasureNewFlag::CompositeDispBeats | MeasureNewFlag::CompositeDispDivBeat));
 }
 

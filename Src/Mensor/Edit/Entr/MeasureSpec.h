@@ -3,6 +3,8 @@
 // key, time signature and displayed time signature, flag words, custom barlines and extra space; the time
 // signature as a value; the pickup and the first music position of a measure.
 
+#include "Mensor/Edit/Entr/TimeSig.h"
+
 #include <cstdint>
 
 constexpr int kMeasureSpecBytes = 26;
@@ -38,44 +40,6 @@ inline constexpr uint16_t NewPage = 0x0800;
 inline constexpr uint16_t DisplayStyle = 0x3000;
 inline constexpr int DisplayStyleShift = 12;
 } // namespace MeasureNewFlag
-
-// A time signature as a value: beats of a beat duration, or composite-meter ids.
-struct TimeSig {
-    static constexpr uint16_t kCompositeBeats = 0x80;
-    static constexpr uint16_t kCompositeBeat = 0x40;
-    static constexpr uint16_t kAbbreviated = 0x02;
-    static constexpr uint16_t kStyleMask = 0x0300;
-    static constexpr int kStyleShift = 8;
-
-    int16_t beats = 4;
-    int16_t beatDuration = 1024;
-    uint16_t flags = 0;
-
-    TimeSig() = default;
-    // The actual time signature of the staff in the measure (notation drawing, StaffTimeSig.cpp): the staff's own
-    // when its staff record allows it and the measure has one, else the measure's; staff 0 is the measure's.
-    TimeSig(int16_t staff, int16_t measure, const class StaffSpec& staffSpec);
-    TimeSig(int16_t staff, int16_t measure, const class MSPEC& measureSpec);
-    bool SetForStaffSpec(int16_t staff, int16_t measure, const class StaffSpec& staffSpec);
-    bool SetForStaff(int16_t staff, int16_t measure);
-    void SetForStaffMeasureSpec(int16_t staff, int16_t measure, const class MSPEC& measureSpec);
-    // The displayed time signature: the staff's own displayed, its own actual, the measure's displayed (when the
-    // measure shows one) or the measure's actual.
-    bool SetDisplayFromMeasure(int16_t measure);
-    bool SetDisplayForStaffSpec(int16_t staff, int16_t measure, const class StaffSpec& staffSpec);
-    bool SetDisplayForStaff(int16_t staff, int16_t measure);
-    void SetDisplayForStaffMeasureSpec(int16_t staff, int16_t measure, const class MSPEC& measureSpec);
-    bool Differs(const TimeSig& other) const { return !(*this == other); }
-
-    bool UsesCompositeRecords() const { return (flags & (kCompositeBeats | kCompositeBeat)) != 0; }
-    // The measure length in MDUR; a composite meter counts as 4/4 until composite meters are read.
-    int32_t GetDuration() const;
-    // Where beat number `beat` (1 = the downbeat) starts, in MDUR, by the same count.
-    int64_t GetBeatStart(int beat) const;
-    friend bool operator==(const TimeSig& a, const TimeSig& b) {
-        return a.beats == b.beats && a.beatDuration == b.beatDuration && a.flags == b.flags;
-    }
-};
 
 #pragma pack(push, 1)
 struct MSPECDATA {
@@ -148,6 +112,9 @@ int16_t GetDefaultMeasureFrontSpace();
 void SetDefaultMeasureFrontSpace(int16_t space);
 int16_t GetDefaultMeasureBackSpace();
 void SetDefaultMeasureBackSpace(int16_t space);
+// The record layout version of the measure-spec store; 0 without a current document.
+int32_t GetMeasureSpecVersion();
+void SetMeasureSpecVersion(int32_t version);
 int32_t GetMeasureFrontSpace(const MSPEC& spec);
 int32_t GetMeasureBackSpace(const MSPEC& spec);
 int32_t GetMeasureFrontSpace(int measure);

@@ -8,6 +8,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Util/Rounding.h"
+#include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,11 @@ struct DURATIONS {
     int32_t position = 0, duration = 0;
     int16_t space = 0, x = 0;
 };
+
+// Elements in order of position, shorter durations first at one position.
+bool CompareDurations(const DURATIONS& a, const DURATIONS& b) {
+    return a.position != b.position ? a.position < b.position : a.duration < b.duration;
+}
 
 int AllotmentSpace(int32_t d, bool interpolate, const MusicSpacingOptions& o) {
     int32_t defaultSpace = o.allotmentSpace;
@@ -109,20 +115,6 @@ bool IsSingleWholeRest(const TGRAF& graph) {
     return graph.GetEntryCount() == 1 && graph.GetEntry(0)->IsRest() && graph.GetEntry(0)->dura == kWholeRest;
 }
 
-// Stores the entries' position adjustments where they differ from the stored ones.
-void SaveEntryOffsets(const TGRAF& graph) {
-    for (int i = 0; i < graph.GetEntryCount(); ++i) {
-        const TENTRY* e = graph.GetEntry(i);
-        if (!e->IsValid())
-            break;
-        ENTRYREC record;
-        if (LoadEntry(e->entnum, record) && record.wordB != e->orgposi) {
-            record.wordB = e->orgposi;
-            SaveEntry(record);
-        }
-    }
-}
-
 // Calls fn(graph) for each layer of the staves that takes part in spacing the measure.
 template <class Fn>
 void ForEachSpacedLayer(const MusicSpacingOptions& o, int16_t measure, int32_t duration, const SCVLIST<short>& staves,
@@ -136,7 +128,7 @@ void ForEachSpacedLayer(const MusicSpacingOptions& o, int16_t measure, int32_t d
             if (graph.LoadFrame(staves[s], measure, layer, false, &holder, false, false, nullptr) == 0)
                 continue;
             if ((ordinary || grace) && !holder.IsMirror() && ClearEntryManualOffsets(graph, ordinary, grace))
-                SaveEntryOffsets(graph);
+                SaveEntryManualOffsets(graph);
             if (IsSingleWholeRest(graph))
                 continue;
             if ((o.flags & SpacingFlag::OnlyVisibleLayers) && !graph.AnyVisibleEntryInRange(0, duration))
@@ -159,7 +151,30 @@ int32_t ClampWidth(int32_t width, const MusicSpacingOptions& o, int16_t measure,
     return std::min(std::max(width, lo), hi);
 }
 
+bool autoMusicSpacing = true;
+void ResetAutoMusicSpacing() {
+    autoMusicSpacing = true;
+}
+const GlobalReset autoMusicSpacingReset(ResetAutoMusicSpacing);
+
 } // namespace
+
+bool& AutoMusicSpacingOption() {
+    return autoMusicSpacing;
+}
+
+void SaveEntryManualOffsets(const TGRAF& graph) {
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        const TENTRY* e = graph.GetEntry(i);
+        if (!e->IsValid())
+            break;
+        ENTRYREC record;
+        if (LoadEntry(e->entnum, record) && record.wordB != e->orgposi) {
+            record.wordB = e->orgposi;
+            SaveEntry(record);
+        }
+    }
+}
 
 MusicSpacingOptions& GetMusicSpacingOptions() {
     return GetDocOptions().musicSpacing;
@@ -252,9 +267,8 @@ int16_t ApplyNoteSpacing(const MusicSpacingOptions& o, int16_t first, int16_t la
             int32_t whole = DurationToSpace(GetPickupValue(m) > 0 ? 2048 : 4096, interpolate);
             spec.measpace = static_cast<int16_t>(GetMeasureFrontSpace(spec) + GetMeasureBackSpace(spec) + whole);
         } else {
-            std::stable_sort(list.begin(), list.end(), [](const DURATIONS& a, const DURATIONS& b) {
-                return a.position != b.position ? a.position < b.position : a.duration < b.duration;
-            });
+            if (!std::is_sorted(list.begin(), list.end(), CompareDurations))
+                std::stable_sort(list.begin(), list.end(), CompareDurations);
             list.push_back(DURATIONS{list.back().position + list.back().duration, 0, 0, 0});
             if (list.size() <= kMostElements)
                 for (size_t f = 0; f < list.size(); ++f) {

@@ -20,6 +20,7 @@ inline constexpr uint16_t UnisonsAlways = 0x0080;
 inline constexpr uint16_t PassOnlyWhenAsked = 0x0100;
 inline constexpr uint16_t UnisonsOfOtherHeads = 0x0200;
 inline constexpr uint16_t OnlyVisibleLayers = 0x0800;
+inline constexpr uint16_t PrinterMetrics = 0x1000;
 inline constexpr uint16_t IncorporateManual = 0x2000;
 inline constexpr uint16_t Interpolate = 0x4000;
 inline constexpr uint16_t ClearManual = 0x8000;
@@ -52,6 +53,11 @@ inline constexpr int16_t kKeepGracePositions = 1;
 // Clears the position adjustments of the frame's ordinary entries, of its grace notes, or both; true when one
 // changed.
 bool ClearEntryManualOffsets(class TGRAF& frame, bool ordinary, bool grace);
+// Stores the frame's position adjustments into the entries where they differ.
+void SaveEntryManualOffsets(const class TGRAF& frame);
+
+// The program option under which edits respace the measures they touch (on unless the user turns it off).
+bool& AutoMusicSpacingOption();
 
 int DurationToSpace(int32_t duration, bool interpolate);
 // The column pass of one spaced measure (drawing lives above this layer, so the caller hands it in); the measure

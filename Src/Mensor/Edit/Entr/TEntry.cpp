@@ -60,10 +60,9 @@ bool TENTRY::Matches(const ScvEntry& stored) const {
         stored.wordC != static_cast<int16_t>(xef) || stored.count != n)
         return false;
     const ENTRYNOTE* storedNotes = stored.notes.get();
-    if (respelled == 0)
-        return n == 0 || std::memcmp(storedNotes, notes, static_cast<size_t>(n) * sizeof(NoteRec)) == 0;
+    // Note by note, each a comparison of known size rather than a call.
     for (int i = 0; i < n; ++i) {
-        NoteRec note = StoredFormOf(*this, i);
+        NoteRec note = respelled == 0 ? notes[i] : StoredFormOf(*this, i);
         if (std::memcmp(&storedNotes[i], &note, sizeof note) != 0)
             return false;
     }

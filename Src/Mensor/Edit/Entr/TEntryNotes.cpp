@@ -1,4 +1,5 @@
 #include "Mensor/Edit/Entr/EntryDetailKinds.h"
+#include "Mensor/Edit/Entr/GraphEntries.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 
 #include "Mensor/File/CurrentDocument.h"
@@ -158,6 +159,14 @@ bool TENTRY::AllNotesHaveIds() const {
 
 bool TENTRY::AssignNoteIds(bool store) {
     int n = std::clamp<int>(numNotes, 0, kMaxEntryNotes);
+    // Entries are loaded and saved with their ids in place: a note entry whose notes all have ids gets none.
+    if (!store && IsNote()) {
+        bool allHaveIds = true;
+        for (int i = 0; i < n; ++i)
+            allHaveIds &= static_cast<unsigned>(notes[i].GetNoteID() - 1) < static_cast<unsigned>(kMaxEntryNotes);
+        if (allHaveIds)
+            return false;
+    }
     bool changed = false;
     uint32_t used = 0;
     int firstWithout = -1;
@@ -453,14 +462,13 @@ bool TENTRY::AnyNoteSelected() const {
 
 bool TGRAF::AssignNoteIds(bool store) {
     bool changed = false;
-    for (int i = 0; i < entries.GetSize() && entries[i].IsValid(); ++i)
-        changed = entries[i].AssignNoteIds(store) || changed;
+    for (TENTRY& entry : ValidEntriesOf(*this))
+        changed = entry.AssignNoteIds(store) || changed;
     return changed;
 }
 
 void TGRAF::ApplyKeyRespelling(const KeySigInfo*) {
-    for (int i = 0; i < entries.GetSize() && entries[i].IsValid(); ++i) {
-        TENTRY& entry = entries[i];
+    for (TENTRY& entry : ValidEntriesOf(*this)) {
         entry.layout.flags |= TENTRYLAYOUT::kRespelledForKey;
         if (!entry.IsNote() || !(entry.ef & EntryFlag::NoteDetails))
             continue;
@@ -471,8 +479,7 @@ void TGRAF::ApplyKeyRespelling(const KeySigInfo*) {
 }
 
 void TGRAF::UndoKeyRespelling(int16_t, int16_t) {
-    for (int i = 0; i < entries.GetSize() && entries[i].IsValid(); ++i) {
-        TENTRY& entry = entries[i];
+    for (TENTRY& entry : ValidEntriesOf(*this)) {
         for (int n = 0; entry.respelled != 0 && n < entry.numNotes && n < kMaxEntryNotes; ++n)
             if (entry.IsNoteRespelled(n, false)) {
                 entry.SetRespelled(n, false);
@@ -481,4 +488,33 @@ void TGRAF::UndoKeyRespelling(int16_t, int16_t) {
             }
         entry.layout.flags &= ~TENTRYLAYOUT::kRespelledForKey;
     }
+}
+
+bool SortNotesByPitch(NoteRec* notes, int count) {
+    count = std::clamp(count, 0, kMaxEntryNotes);
+    auto before = [](const NoteRec& a, const NoteRec& b) { return CompareNotePitch(a, b) < 0; };
+    if (!notes || std::is_sorted(notes, notes + count, before))
+        return false;
+    std::stable_sort(notes, notes + count, before);
+    return true;
+}
+
+bool AssignNoteIdToStoredNote(int32_t entry, NoteRec& note) {
+    ENTRYREC record;
+    if (entry == 0 || !LoadEntry(entry, record))
+        return false;
+    TENTRY stored(record);
+    const int n = std::clamp<int>(record.count, 0, kMaxEntryNotes);
+    if (stored.AssignNoteIds(false)) {
+        for (int i = 0; i < n; ++i)
+            std::memcpy(&record.notes[i], &stored.notes[i], sizeof stored.notes[i]);
+        SaveEntry(record);
+    }
+    const uint32_t plain = note.flags & ~NoteFlag::IdMask;
+    for (int i = 0; i < n; ++i)
+        if (stored.notes[i].tcd == note.tcd && (stored.notes[i].flags & ~NoteFlag::IdMask) == plain) {
+            note.SetNoteID(stored.notes[i].GetNoteID());
+            return true;
+        }
+    return false;
 }

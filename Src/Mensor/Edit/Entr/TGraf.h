@@ -9,12 +9,14 @@
 #include "Mensor/File/EntryStore.h"
 #include "Mensor/Util/MensorFont.h"
 #include "Mensor/Util/ScvList.h"
+#include "Platform/Win32/WinTypes.h"
 
 #include <climits>
 #include <compare>
 #include <cstdint>
 #include <map>
 #include <new>
+#include <vector>
 
 // Entry flags (ef), the same word as the stored entry's flags.
 namespace EntryFlag {
@@ -77,8 +79,6 @@ constexpr int kSlotWithoutId = 31;
 // Display bits of a frame-graph entry.
 namespace EntryDisplay {
 inline constexpr uint16_t New = 0x001D;
-// What an entry hidden on its own stops showing: itself, its attachments and its articulations.
-inline constexpr uint16_t HiddenEntryClear = 0x0019;
 inline constexpr uint16_t Dimmed = 0x0020;
 inline constexpr uint16_t OutsideRange = 0x4000;
 } // namespace EntryDisplay
@@ -288,6 +288,10 @@ public:
     // Tablature (in Mensor/Graf/Drvr/EntryNoteFinders.cpp): the index of the current note that the entry's first
     // string assignment on the string names, -1 when none; and a note re-pitched from its tablature position.
     int FindNoteByTabString(int string) const;
+    // Percussion (in Mensor/Graf/Drvr/EntryNoteFinders.cpp): the first current (or stored) note whose note code
+    // names the note type, with its index; null (index -1) when none or for a rest.
+    enum class NoteCopy { Current, Stored };
+    const NoteRec* FindNoteByNoteCode(uint16_t noteType, NoteCopy copy = NoteCopy::Current, int* index = nullptr) const;
     bool SetNoteFromTab(int index, const struct TablatureContext& context, bool addValueTens = false);
     bool NotesSortedByPitch() const;
 
@@ -307,6 +311,14 @@ public:
     bool HasNoteMark(int index) const { return index >= 0 && index < kMaxEntryNotes && (noteMarks >> index) & 1; }
     void SetNoteOrigin(int index, int16_t noteId, int32_t entry);
     bool GetNoteOrigin(int index, int16_t& noteId, int32_t& entry) const;
+    // With an entry number, the cache of every note made afresh from the note details that entry keeps for the
+    // source's notes (note code, string, alteration); without one, a copy of the source's cache (in
+    // Mensor/Graf/Drvr/EntryNoteFinders.cpp).
+    void FillNoteDetailCache(int32_t entry, const TENTRY& source);
+
+    // A hidden entry is not drawn, or drawn dimmed when the dim-entries display option is on (in
+    // Mensor/Graf/Drvr/EntryRangeSettings.cpp).
+    void ApplyHiddenDisplay();
 
     // The one-entry note selection.
     bool IsNoteSelected(int index) const;
@@ -355,8 +367,31 @@ bool FindFrameRunAt(int16_t staff, int16_t measure, int layer, int32_t* first, i
 void FindChainNeighbours(int32_t* nextFirst, int32_t* previousLastAdjacent, int16_t staff, int16_t measure, int layer,
                          int32_t* previousLast, int32_t* nextFirstAdjacent);
 
+// The index of the next voice-2 entry after index among count entries, while they are valid; -1 when none.
+int16_t NextVoice2Entry(int index, int count, const TENTRY* entries);
+
+// Counts, walking a graph in order, the entries at one position with the same grace-note and voice-2 flags: the
+// group index of each entry (0 for the first).
+class GroupIndexTracker {
+public:
+    int Next(const TENTRY& entry);
+
+private:
+    struct Group {
+        int32_t position;
+        bool voice2, grace;
+        int count;
+    };
+    std::vector<Group> groups;
+};
+
 // Pitch order of two notes: by diatonic step, then by alteration.
 int CompareNotePitch(const NoteRec& a, const NoteRec& b);
+// Sorts the notes by pitch when they are out of order; true when the order changed.
+bool SortNotesByPitch(NoteRec* notes, int count);
+// Gives the notes of the stored entry their ids (stored with it) and the matching stored note's id to the note
+// (same tone code and flags); false when the entry cannot be loaded or has no such note.
+bool AssignNoteIdToStoredNote(int32_t entry, NoteRec& note);
 
 // The selected entry and its note mask (bit n: note n, bit 31: the whole entry), and the caret position the
 // setters leave (the entry's end).
@@ -490,11 +525,6 @@ public:
                           int32_t* firstReal, int32_t* secondReal, int16_t* newDef);
     // Both voices split at the position; the index of the first entry at or after it, -1 when none.
     int16_t SplitAtPosition(int32_t position, bool tie, bool scratch, int32_t start, bool breakTies, bool noFill);
-    // Moves the shown pitches of the note entries in [from, to] by a diatonic interval in steps (down: the other
-    // way); the chromatic path waits for the chromatic transposer and changes nothing. True only when chromatic
-    // notes were moved.
-    bool TransposeRange(int32_t from, int32_t to, int32_t interval, bool chromatic, const KeySigInfo* keyFrom,
-                        const KeySigInfo* keyTo, bool down, int32_t option);
 
     // Writes the graph into the staff's entry chain for layer 0-3 and names it in the frame record and the holder
     // (see FrameSave.cpp). The graph keeps its entries, numbered.
@@ -518,6 +548,14 @@ public:
     // The groupIndex-th entry within 1 MDUR of the position with those voice-2 and grace flags.
     TENTRY* FindEntryByGroupIndex(int32_t position, bool voice2, bool grace, int groupIndex);
     TENTRY* FindEntryByNumber(int32_t number);
+    // The entry under a device point (in Mensor/Graf/Drvr/EntryHitTest.cpp): with useReports, the one the drawn
+    // entry report nearest the point names; else the entry whose reference-glyph span holds x (x from the measure's
+    // left), voice 2 above the voice-1 entry's top line. -1 when none, with inGap set when x lies between entries
+    // and the result is the nearest voice-1 entry to the right.
+    int16_t FindEntryAtPoint(int32_t x, int32_t y, bool* inGap, bool useReports);
+    int16_t FindEntryAtPoint(const POINT& point, bool* inGap, bool useReports) {
+        return FindEntryAtPoint(point.x, point.y, inGap, useReports);
+    }
     // The alteration of the nearest note on the step before the entry (a negative index: from the last entry).
     int FindEarlierAlteration(int index, int step, const KeySigInfo* key) const;
     // The entries of this rebuilt graph take the numbers of the matching entries of the graph it replaces; old
@@ -539,11 +577,24 @@ public:
     void HideEntriesInRange(int32_t from, int32_t to) { ClearDisplayBitsInRange(EntryDisplay::New, from, to); }
     void MarkEntriesOutside(int32_t from, int32_t to, bool inclusiveEnd);
     bool AnyVisibleEntryInRange(int32_t from, int32_t to) const;
-    // Entries hidden on their own in the range stop showing; with dim they show dimmed instead.
-    void ApplyHiddenDisplayInRange(int32_t from, int32_t to, bool dim);
+    // The layout mode word of the entries of the range.
+    void SetLayoutModeInRange(int32_t mode, int32_t from, int32_t to);
+    // In Mensor/Graf/Drvr/EntryRangeSettings.cpp: the hidden entries of the range take the hidden display; the
+    // staff's music font; the stem settings of the layer's attribute record (see there).
+    void ApplyHiddenDisplayInRange(int32_t from, int32_t to);
+    void SetFontFromSpec(const class StaffSpec& spec, int32_t from, int32_t to);
+    void ApplyLayerAttributes(int layer, int32_t from, int32_t to, const GFHOLD& holder,
+                              const struct LayerAttributes* attributes, bool callerFlag);
     // Every valid entry's notated duration is legal, dots allowed.
     bool AllDurationsLegal() const;
 
+    // In Mensor/Graf/Drvr/EntryNoteFinders.cpp: the notes of the entries of the range moved by the interval:
+    // diatonic steps, or with chromatic set steps in its low byte and an alteration in its high byte, both taken
+    // the other way when going down. True only for a chromatic move; an interval of 0 moves nothing.
+    bool TransposeRange(int32_t from, int32_t to, int16_t interval, bool chromatic, bool down);
+    bool TransposeAll(int16_t interval, bool chromatic, bool down) {
+        return TransposeRange(0, INT32_MAX, interval, chromatic, down);
+    }
     // Note ids of every valid entry; true when any changed.
     bool AssignNoteIds(bool store);
     // Notes whose alteration record asks for it are marked respelled (spelled in the key by the key's owner);

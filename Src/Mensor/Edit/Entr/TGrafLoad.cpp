@@ -1,10 +1,14 @@
 #include "Mensor/Edit/Entr/FrameRecord.h"
+#include "Mensor/Edit/Entr/GraphEntries.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 
 #include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/RecordPrefetch.h"
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/File/UndoState.h"
 
 #include <algorithm>
+#include <span>
 
 namespace {
 
@@ -146,17 +150,10 @@ int CompareTuplets(const void* pa, const void* pb) {
     return 0;
 }
 
-// An entry of a run by its number, as the store holds it.
-struct StoredEntry {
-    int32_t number;
-    const ScvEntry* entry;
-};
-
 // Elapsed positions of a graph without tuplets: every entry takes its notated duration, grace notes none.
-void CalcElapsedWithoutTuplets(SCVLIST<TENTRY>& entries, int32_t start) {
+void CalcElapsedWithoutTuplets(std::span<TENTRY> entries, int32_t start) {
     int64_t position[2] = {start, start};
-    for (int i = 0; i < entries.GetSize() && entries[i].IsValid(); ++i) {
-        TENTRY& entry = entries[i];
+    for (TENTRY& entry : entries) {
         bool voice2 = entry.IsVoice2();
         if (!voice2 && entry.IsVoice2Launch())
             position[1] = position[0];
@@ -209,25 +206,28 @@ int16_t TGRAF::AppendEntries(int n) {
 
 int32_t TGRAF::GetDuration() const {
     int32_t duration = 0;
-    for (int i = 0; i < entries.GetSize() && entries[i].IsValid(); ++i)
-        duration = std::max(duration, entries[i].elldur + entries[i].actdur);
+    for (const TENTRY& entry : ValidEntriesOf(*this))
+        duration = std::max(duration, entry.elldur + entry.actdur);
     return duration;
 }
 
 int16_t TGRAF::LayerFrame(int16_t staff, int16_t measure, int layer) {
-    GFHOLD holder;
-    return holder.Load(staff, measure) ? holder.GetFrame(layer) : 0;
+    // A holder that is not stored reads as one without frames.
+    return GFHOLD(staff, measure).GetFrame(layer);
 }
 
 int16_t TGRAF::LoadFrame(int16_t staff, int16_t measure, int layer, bool loadMirrors, GFHOLD* holder, bool percussion,
                          bool reapplyKey, const KeySigInfo* key) {
     SetEntryCount(0);
     tuplets.SetSize(0, false);
-    GFHOLD stored;
-    bool exists = stored.Load(staff, measure);
+    // A graph loaded is often saved, which reads the next measure's holder for the entry after the frame's last.
+    if (measure < INT16_MAX)
+        PrefetchDetailRecord(DetailTag::FrameHolder, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure + 1));
+    // A holder that is not stored reads as one without frames.
+    GFHOLD stored(staff, measure);
     if (holder)
         *holder = stored;
-    if (!exists || (stored.IsMirror() && !loadMirrors))
+    if (stored.IsMirror() && !loadMirrors)
         return 0;
     int16_t frame = stored.GetFrame(layer);
     if (frame == 0)
@@ -270,9 +270,11 @@ bool TGRAF::LoadFrameEntries(int16_t, int16_t, int16_t frame, bool raw, bool per
     }
     // A damaged chain may loop: no walk takes more steps than the store holds entries.
     int32_t budget = CountEntries();
-    // The stored entries of a run, walked once along the chain before the graph grows by all of them at once.
-    // Kept from call to call, so that loading frame after frame allocates once.
-    static thread_local SCVLIST<StoredEntry> run;
+    // The stored entries of a run, walked once along the chain before the graph grows by all of them at once; each
+    // entry's number is the one its predecessor names as next. Kept from call to call, so that loading frame after
+    // frame allocates once.
+    static thread_local SCVLIST<const ScvEntry*> runList;
+    SCVLIST<const ScvEntry*>& run = runList;
     StoredEntryCursor cursor;
     FRAMEREC incident = first;
     for (; inci < count; ++inci) {
@@ -280,10 +282,12 @@ bool TGRAF::LoadFrameEntries(int16_t, int16_t, int16_t frame, bool raw, bool per
             continue;
         if (incident.last == 0 || !cursor.Find(incident.last))
             continue;
+        // Each entry names the next: the run's entries, mostly numbered in a row, are asked for all at once.
+        PrefetchEntryRun(incident.first, incident.last);
         run.ClearKeepingBlock();
         int32_t number = incident.first;
         for (const ScvEntry* stored = cursor.Find(number); stored && budget-- > 0;) {
-            if (run.Append({number, stored}) < 0) {
+            if (run.Append(stored) < 0) {
                 SetEntryCount(0);
                 return false;
             }
@@ -297,10 +301,13 @@ bool TGRAF::LoadFrameEntries(int16_t, int16_t, int16_t frame, bool raw, bool per
             SetEntryCount(0);
             return false;
         }
+        // The new slots are new entries: the former end marker and the ones just made.
+        TENTRY* added = entries.GetPointer(at);
+        number = incident.first;
         for (int k = 0; k < run.GetSize(); ++k) {
-            // The new slots are new entries: the former end marker and the ones just made.
-            TENTRY& entry = entries[at + k];
-            entry.FillFromStored(run[k].number, *run[k].entry);
+            TENTRY& entry = added[k];
+            entry.FillFromStored(number, *run[k]);
+            number = run[k]->next;
             entry.xef &= static_cast<uint16_t>(~ExtraFlag::RecomputeAccidentals);
             // Percussion notes keep the order of their map; plain notes are put in pitch order once.
             if (!percussion && !(entry.xef & ExtraFlag::PlainOrder))
@@ -327,12 +334,11 @@ void TGRAF::CalcElapsedForFrame(int16_t frame) {
 }
 
 void TGRAF::CalcElapsedDurations(int32_t start) {
-    bool tupletsToRead = false;
-    for (int i = 0; i < entries.GetSize() && entries[i].IsValid() && !tupletsToRead; ++i)
-        tupletsToRead = entries[i].HasTuplets() && entries[i].entnum != 0;
-    if (!tupletsToRead) {
+    std::span<TENTRY> valid = ValidEntriesOf(*this);
+    if (std::none_of(valid.begin(), valid.end(),
+                     [](const TENTRY& entry) { return entry.HasTuplets() && entry.entnum != 0; })) {
         tuplets.SetSize(0, false);
-        CalcElapsedWithoutTuplets(entries, start);
+        CalcElapsedWithoutTuplets(valid, start);
         return;
     }
     VoiceState voices[2];

@@ -202,17 +202,6 @@ bool TGRAF::AnyVisibleEntryInRange(int32_t from, int32_t to) const {
     return false;
 }
 
-void TGRAF::ApplyHiddenDisplayInRange(int32_t from, int32_t to, bool dim) {
-    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i) {
-        TENTRY& e = entries[i];
-        if (!InRange(e, from, to) || !(e.ef & EntryFlag::Hidden))
-            continue;
-        e.display = static_cast<uint16_t>(e.display & ~EntryDisplay::HiddenEntryClear);
-        if (dim)
-            e.display |= EntryDisplay::Dimmed;
-    }
-}
-
 bool TGRAF::AllDurationsLegal() const {
     for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i)
         if (!legaldur(entries[i].dura, nullptr, true))

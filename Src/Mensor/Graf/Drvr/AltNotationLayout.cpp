@@ -130,8 +130,11 @@ void TransposeForDisplay(TGRAF& frame, int32_t lo, int32_t hi, int16_t staff, in
     int interval = 0, chromatic = 0;
     KeySigInfo shown;
     shown.LoadForMeasure(staff, measure, true, &interval, nullptr, &spec, &chromatic);
-    frame.TransposeRange(lo, hi, interval, chromatic != 0, nullptr, &shown, reverse, 0);
-    if (interval != 0 && chromatic == 0 && !reverse)
+    // The chromatic interval the key evaluation gives is not yet in the form the frame's transposition takes.
+    if (interval == 0 || chromatic != 0)
+        return;
+    frame.TransposeRange(lo, hi, static_cast<int16_t>(interval), false, reverse);
+    if (!reverse)
         frame.UpdateAccidentalFlags(staff, measure, false, &shown, true);
 }
 
@@ -324,7 +327,7 @@ void PrepareRangeEntries(TGRAF& frame, const StaffSpecRange& range, int16_t staf
         frame.HideEntriesInRange(lo, hi);
         return;
     }
-    frame.ApplyHiddenDisplayInRange(lo, hi, GetDimEntriesOption());
+    frame.ApplyHiddenDisplayInRange(lo, hi);
     if (range.spec.UsesFixedClef())
         frame.SetClefInRange(range.spec.clefs[1], lo, hi);
     TransposeForDisplay(frame, lo, hi, staff, measure, range.spec, false);

@@ -3,17 +3,22 @@
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/AltNotationLayout.h"
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/NotePositions.h"
 #include "Mensor/Graf/Drvr/SpecialToolsHandles.h"
+#include "Mensor/Graf/Drvr/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/StemDrawing.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
+#include "Mensor/Graf/Output/DrawingObserver.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Util/Rounding.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -25,10 +30,6 @@ constexpr int32_t kHiRes = 64;
 constexpr int16_t kBeamStyleFlat = 1;
 constexpr int16_t kBeamStyleContour = 2;
 constexpr int16_t kBeamStyleExtreme = 3;
-namespace BeamOption {
-constexpr int16_t RestsAreMembers = 0x20;
-constexpr int16_t NoStaffLineSnap = 0x80;
-} // namespace BeamOption
 // Stems shorter than this many spaces push the beam a space away from the notes.
 constexpr int32_t kMinimumStemSpaces = 3;
 constexpr int32_t kBeamBoundsKind = 10;
@@ -42,13 +43,6 @@ constexpr int kStubDirectionWord = 4;
 
 int32_t Div64(int32_t v) {
     return v >= 0 ? (v + 32) / 64 : -((-v + 32) / 64);
-}
-
-int32_t UpStemX(const BeamMember& m) {
-    return m.entry->xpos * kHiRes + m.g->rightExtent;
-}
-int32_t DownStemX(const BeamMember& m) {
-    return m.entry->xpos * kHiRes + m.g->leftExtent;
 }
 
 bool TakesPart(const BeamMember& m, bool graceGroup) {
@@ -101,6 +95,9 @@ struct ContourTracker {
         }
         previous = v;
     }
+    static bool IsStyle3Inner(int index, int first, int last) {
+        return GetDocOptions().beamStyle == kBeamStyleExtreme && index != first && index != last;
+    }
     bool WantsFlatBeam(int first, int last) const {
         if (state == Rising || state == Falling)
             return false;
@@ -119,7 +116,7 @@ void LayOutLine(BeamLine& line, const Side& side, const BeamMember* m, int count
     const DOCOPTIONBLOCK& o = GetDocOptions();
     const BeamMember& f = m[0];
     const BeamMember& l = m[count - 1];
-    auto stemX = [&](const BeamMember& e) { return side.upper ? UpStemX(e) : DownStemX(e); };
+    auto stemX = [&](const BeamMember& e) { return BeamStemX(*e.entry, *e.g, side.upper); };
     auto noteY = [&](const BeamMember& e) {
         return side.upper ? FirstStemTipNote(*e.entry, *e.g, ratio) : SecondStemTipNote(*e.entry, *e.g, ratio);
     };
@@ -138,15 +135,9 @@ void LayOutLine(BeamLine& line, const Side& side, const BeamMember* m, int count
     if (!graceGroup && notAllCross)
         h = side.upper ? std::max(h, middle) : std::min(h, middle);
 
-    const int16_t style = o.beamStyle;
-    bool flat = line.y == farY;
-    if (!flat) {
-        if (style == kBeamStyleExtreme)
-            flat = extremeIndex != 0 && extremeIndex != count - 1;
-        else if (style == kBeamStyleContour)
-            flat = contour.WantsFlatBeam(0, count - 1);
-        flat = flat || style == kBeamStyleFlat || (f.entry->ef & EntryDrawBits::FlatBeam);
-    }
+    const bool flat = line.y == farY || ContourTracker::IsStyle3Inner(extremeIndex, 0, count - 1) ||
+                      (o.beamStyle == kBeamStyleContour && contour.WantsFlatBeam(0, count - 1)) ||
+                      IsBeamForcedFlat(*f.entry);
     line.dx = static_cast<int16_t>(std::max<int32_t>(1, Div64(farX - line.x)));
     if (flat) {
         line.y = h * kHiRes;
@@ -187,6 +178,11 @@ void LayOutLine(BeamLine& line, const Side& side, const BeamMember* m, int count
 }
 
 } // namespace
+
+bool IsBeamForcedFlat(const TENTRY& entry) {
+    return GetDocOptions().beamStyle == kBeamStyleFlat || (entry.layout.flags & SecondFlag::FlatBeam) ||
+           (entry.ef & EntryDrawBits::FlatBeam);
+}
 
 bool BeamAlt::Load(int16_t tag, int32_t entry, int16_t n) {
     Reset();
@@ -356,6 +352,19 @@ void BEAMINFO::Layout(const BeamMember* m, int count, bool graceGroup, float rat
     }
 }
 
+bool IsBeamStemReversed(const TENTRY& entry, bool upperLine) {
+    return (entry.ef & (upperLine ? EntryDrawBits::FirstStemReversed : EntryDrawBits::SecondStemReversed)) != 0;
+}
+
+bool IsBeamStemAtDownOffset(const TENTRY& entry, bool upperLine) {
+    // The upper line meets a first stem, which points down when reversed; the lower a second, down unless reversed.
+    return IsBeamStemReversed(entry, upperLine) == upperLine;
+}
+
+int32_t BeamStemX(const TENTRY& entry, const EntryGraphics& g, bool upperLine) {
+    return entry.xpos * kHiRes + (IsBeamStemAtDownOffset(entry, upperLine) ? g.leftExtent : g.rightExtent);
+}
+
 namespace {
 
 struct BeamPainter {
@@ -366,10 +375,10 @@ struct BeamPainter {
     float thickness; // MVPU
     float stemWidth;
 
+    bool Upper() const { return beam.stemsUp != 0; }
     int32_t StemX(int i, int32_t* style) const {
-        const bool up = beam.stemsUp != 0;
-        *style = up ? kUpStemEnd : kDownStemEnd;
-        return up ? UpStemX(m[i]) : DownStemX(m[i]);
+        *style = IsBeamStemAtDownOffset(*m[i].entry, Upper()) ? kDownStemEnd : kUpStemEnd;
+        return BeamStemX(*m[i].entry, *m[i].g, Upper());
     }
     void Segment(const BeamLine& line, int32_t x1, int32_t x2, int32_t s1, int32_t s2) const {
         EGraphicsContext* c = IsDrawingNow() ? CurrentContext() : nullptr;
@@ -382,8 +391,27 @@ struct BeamPainter {
     }
 };
 
+// Beams start at an entry that shows its stem, unless its notation has neither stems nor beams (beat slashes).
+bool ShowsBeam(const TENTRY& e) {
+    return (e.layout.flags & SecondFlag::ShowsStem) && e.layout.mode != NoteheadMode::Slash;
+}
+
+bool GraceInNormalGroup(const BeamMember& b, bool graceGroup) {
+    return b.entry->IsGrace() && !graceGroup;
+}
+
 bool NeedsLevel(const BeamMember& b, int32_t u, bool graceGroup) {
-    return b.entry->dura < 2 * u && TakesPart(b, graceGroup);
+    const TENTRY& e = *b.entry;
+    return e.dura < 2 * u && (e.IsNote() || (GetDocOptions().beamFlags & BeamOption::RestsInSecondaryBeams)) &&
+           (e.display & EntryDrawFlag::BeamMember) && !GraceInNormalGroup(b, graceGroup);
+}
+
+// Whether a run of a level stops before the entry: a rest that secondary beams leave out, an entry outside the
+// group's beams, or a secondary-beam break of the level.
+bool EndsRunBefore(const BeamMember& b, int32_t u) {
+    const TENTRY& e = *b.entry;
+    return (e.IsRest() && !(GetDocOptions().beamFlags & BeamOption::RestsInSecondaryBeams)) ||
+           !(e.display & EntryDrawFlag::BeamMember) || HasSecondaryBeamBreak(e, u);
 }
 
 // The level's line from the run's first entry: moved by that entry's secondary alteration for the level; the
@@ -439,26 +467,66 @@ int ChosenStubDirection(const TENTRY& e, int32_t level) {
     return (static_cast<uint16_t>(words[kStubDirectionWord]) & level) ? 0 : 1;
 }
 
-// Whether a lone entry's stub at this level points right, by where the entry falls in its beat.
-bool StubPointsRight(const BeamMember* m, int count, int i, const TimeSig& ts, int32_t level) {
-    if (const int chosen = ChosenStubDirection(*m[i].entry, level); chosen >= 0)
-        return chosen == 1;
+// Whether a lone entry's stub at level u points right: towards the side where the next coarser beam (bit p of the
+// beam-level words) goes on, else by breaks, by the rhythm of a composite meter, or by where the entry falls in its
+// beat.
+bool StubPointsRight(const BeamMember* m, int count, int i, const TimeSig& ts, int32_t u, uint16_t p) {
     if (i == 0)
         return true;
     if (i == count - 1)
         return false;
+    const uint16_t levels = m[i].g->beamLevels;
+    const bool throughFromLeft = (levels & (p << 8)) != 0;
+    if (!(levels & p) || !throughFromLeft)
+        return !throughFromLeft;
+    if (HasSecondaryBeamBreak(*m[i].entry, u))
+        return true;
+    if (HasSecondaryBeamBreak(*m[i + 1].entry, u))
+        return false;
+    const int32_t own = m[i].entry->dura, previous = m[i - 1].entry->dura, next = m[i + 1].entry->dura;
+    if (ts.UsesCompositeRecords()) {
+        if (previous == 3 * own)
+            return false;
+        return next == 3 * own || previous < next;
+    }
     const int32_t beat = std::max<int32_t>(ts.beatDuration, 1);
     int32_t b = beat / ((1 << (CountDurationDots(beat) + 1)) - 1);
     const int32_t at = m[i].entry->elldur % beat;
-    const int32_t next = m[i + 1].entry->elldur % beat;
+    const int32_t after = m[i + 1].entry->elldur % beat;
     while (b > 0) {
         if (at % b == 0)
             return true;
-        if (next % b == 0)
+        if (after % b == 0)
             return false;
         b /= 2;
     }
     return true;
+}
+
+// How many beam spaces from the primary beam a level stands whose run has every stem reversed: past the primary beam
+// and every coarser secondary level drawn on that far side through one of the run's entries (marked in far).
+int FarSideSpaces(const std::vector<uint16_t>& far, int start, int end, uint16_t bit) {
+    uint16_t coarser = 0;
+    for (int k = start; k <= end; ++k)
+        coarser |= far[static_cast<size_t>(k)];
+    coarser &= static_cast<uint16_t>(bit - 1);
+    return 1 + std::popcount(coarser);
+}
+
+// The reversed stems of a run that is not reversed throughout go on from the middle of the primary beam to the
+// level's beam (which stands towards the other stems' notes); t is the beams' thickness.
+void DrawReversedStemsToLevel(const BeamMember* m, int first, int last, bool upper, bool graceGroup,
+                              const BeamLine& primary, const BeamLine& level, int32_t t,
+                              const StaffMeasureContext& ctx) {
+    for (int k = first; k <= last; ++k) {
+        const TENTRY& e = *m[k].entry;
+        if (GraceInNormalGroup(m[k], graceGroup) || !IsBeamStemReversed(e, upper) || !ShowsBeam(e))
+            continue;
+        const int32_t x = BeamStemX(e, *m[k].g, upper);
+        const bool upward = !upper;
+        const int kind = k == first ? StemKind::GroupFirst : k == last ? StemKind::GroupLast : StemKind::GroupMiddle;
+        DrawStemThroughBeams(e, *m[k].g, ctx, upward, primary.YAt(x) - t / 2, level.YAt(x) - (upward ? 0 : t), kind);
+    }
 }
 
 } // namespace
@@ -467,13 +535,15 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
                const StaffMeasureContext& ctx, float ratio) {
     if (count < 2 || ratio <= 0)
         return;
+    NotifyDrawingObserver(DrawingObserverCode::Beams, ctx.system ? ctx.system->system : 0, ctx.staff, ctx.measure);
     const DOCOPTIONBLOCK& o = GetDocOptions();
     if (o.shortenedStemLength == 0 && o.normalStemLength == 0)
         return;
     BoundsRecorder recorder;
     recorder.Start(kBeamBoundsKind);
-    BeamLine line = beam.Line();
-    const int32_t t = line.width >= 0 ? line.width : ScaledOption(o.beamThickness, ratio);
+    const BeamLine primary = beam.Line();
+    const bool upper = beam.stemsUp != 0;
+    const int32_t t = primary.width >= 0 ? primary.width : ScaledOption(o.beamThickness, ratio);
     BeamPainter paint{m,
                       count,
                       beam,
@@ -482,7 +552,7 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
                       static_cast<float>(ScaledOption(o.stemLineWidth, ratio)) / 64.0f};
     int32_t s1, s2;
     int32_t xs = paint.StemX(0, &s1), xe = paint.StemX(count - 1, &s2);
-    const BeamExtension extension = LoadBeamExtension(*m[0].entry, beam.stemsUp != 0, ctx);
+    const BeamExtension extension = LoadBeamExtension(*m[0].entry, upper, ctx);
     const int32_t extendLeft = extension.leftAdjust * kHiRes, extendRight = extension.rightAdjust * kHiRes;
     if (extension.beams & kPrimaryLevel)
         xs += extendLeft, xe += extendRight;
@@ -491,13 +561,13 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
         BeamHandle handle;
         handle.firstIndex = beam.first;
         handle.entry = m[0].entry->entnum;
-        handle.dx = line.dx, handle.dy = line.dy;
-        handle.x0 = line.x, handle.y0 = line.y;
+        handle.dx = primary.dx, handle.dy = primary.dy;
+        handle.x0 = primary.x, handle.y0 = primary.y;
         handle.xs = xs, handle.xe = xe;
-        handle.upper = beam.stemsUp != 0;
+        handle.upper = upper;
         handle.thickness = t;
-        if (handle.upper ? beam.upperAltered : beam.lowerAltered)
-            handle.kind = handle.upper ? DetailTag::PrimaryBeamAlterUp : DetailTag::PrimaryBeamAlterDown;
+        if (upper ? beam.upperAltered : beam.lowerAltered)
+            handle.kind = upper ? DetailTag::PrimaryBeamAlterUp : DetailTag::PrimaryBeamAlterDown;
         RecordBeamHandle(handle);
         if (extension.beams != 0) {
             BeamExtensionHandle reach;
@@ -508,15 +578,21 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
             RecordBeamExtensionHandle(reach);
         }
     }
-    paint.Segment(line, xs, xe, s1, s2);
+    if (ShowsBeam(*m[0].entry))
+        paint.Segment(primary, xs, xe, s1, s2);
     for (int i = 0; i < count; ++i)
         m[i].g->beamLevels |= static_cast<uint16_t>((i < count - 1 ? 0x01 : 0) | (i > 0 ? 0x100 : 0));
 
     const int32_t spacing = ScaledOption(o.beamSpacing, ratio) * kHiRes;
+    // Secondary levels stack from the primary beam towards the notes; a run whose stems are all reversed stands on
+    // the primary beam's far side, where the levels drawn there are marked per entry.
+    const int32_t towardsNotes = upper ? -spacing : spacing;
+    std::vector<uint16_t> far(static_cast<size_t>(count), 0);
     const int32_t stub = ScaledOption(o.brokenBeamLength, ratio) * kHiRes;
+    BeamLine nearLine = primary;
     int level = 1;
     for (int32_t u = kFirstSecondaryLevel; level < beam.beamCount; u /= 2, ++level) {
-        line.y += beam.stemsUp ? -spacing : spacing;
+        nearLine.y += towardsNotes;
         const uint16_t bit = static_cast<uint16_t>(1u << level);
         int i = 0;
         while (i < count) {
@@ -524,12 +600,34 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
                 ++i;
             if (i >= count)
                 break;
+            // A run goes on over grace notes of a normal group but does not end on them.
             int end = i;
-            while (end + 1 < count && NeedsLevel(m[end + 1], u, graceGroup) &&
-                   !HasSecondaryBeamBreak(*m[end + 1].entry, u))
-                ++end;
+            for (int k = i + 1;
+                 k < count && (NeedsLevel(m[k], u, graceGroup) || GraceInNormalGroup(m[k], graceGroup)) &&
+                 !EndsRunBefore(m[k], u);
+                 ++k)
+                end = k;
+            while (end > i && GraceInNormalGroup(m[end], graceGroup))
+                --end;
+            bool anyReversed = false, allReversed = true;
+            for (int k = i; k <= end; ++k) {
+                if (GraceInNormalGroup(m[k], graceGroup))
+                    continue;
+                const bool reversed = IsBeamStemReversed(*m[k].entry, upper);
+                anyReversed |= reversed;
+                allReversed &= reversed;
+            }
+            BeamLine levelLine = nearLine;
+            if (allReversed) {
+                levelLine = primary;
+                levelLine.y -= FarSideSpaces(far, i, end, bit) * towardsNotes;
+                for (int k = i; k <= end; ++k)
+                    far[static_cast<size_t>(k)] |= bit;
+            }
             SecondaryBeamHandle handle;
-            const BeamLine run = SecondaryLine(line, *m[i].entry, u, beam.stemsUp != 0, handle);
+            const BeamLine run = SecondaryLine(levelLine, *m[i].entry, u, upper, handle);
+            if (anyReversed && !allReversed)
+                DrawReversedStemsToLevel(m, i, end, upper, graceGroup, primary, run, t, ctx);
             int32_t a, b;
             const int32_t x1 = paint.StemX(i, &a);
             // The group's extension carries this level past its first and last entries.
@@ -537,23 +635,31 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
             const int32_t left = extended && i == 0 ? extendLeft : 0;
             const int32_t right = extended && end == count - 1 ? extendRight : 0;
             if (end == i && left == 0 && right == 0) {
-                if (StubPointsRight(m, count, i, ts, u)) {
-                    paint.Segment(run, x1, x1 + stub, a, kDownStemEnd);
-                    m[i].g->beamLevels |= bit;
-                    handle.xs = x1, handle.xe = x1 + stub;
-                } else {
-                    paint.Segment(run, x1 - stub, x1, kUpStemEnd, a);
-                    m[i].g->beamLevels |= static_cast<uint16_t>(bit << 8);
-                    handle.xs = x1 - stub, handle.xe = x1;
+                const int chosen = ChosenStubDirection(*m[i].entry, u);
+                const bool toRight =
+                    chosen >= 0 ? chosen == 1 : StubPointsRight(m, count, i, ts, u, static_cast<uint16_t>(bit >> 1));
+                if (ShowsBeam(*m[i].entry)) {
+                    if (toRight) {
+                        paint.Segment(run, x1, x1 + stub, a, kDownStemEnd);
+                        m[i].g->beamLevels |= bit;
+                        handle.xs = x1, handle.xe = x1 + stub;
+                    } else {
+                        paint.Segment(run, x1 - stub, x1, kUpStemEnd, a);
+                        m[i].g->beamLevels |= static_cast<uint16_t>(bit << 8);
+                        handle.xs = x1 - stub, handle.xe = x1;
+                    }
+                    RecordSecondaryBeamHandle(handle);
                 }
+                NotifyBrokenBeamObserver(m[i].entry->entnum, u, chosen >= 0, x1, toRight ? 1 : 0);
             } else {
                 const int32_t x2 = paint.StemX(end, &b);
-                paint.Segment(run, x1 + left, x2 + right, a, b);
+                if (ShowsBeam(*m[i].entry))
+                    paint.Segment(run, x1 + left, x2 + right, a, b);
                 for (int k = i; k <= end; ++k)
                     m[k].g->beamLevels |= static_cast<uint16_t>((k < end ? bit : 0) | (k > i ? bit << 8 : 0));
                 handle.xs = x1 + left, handle.xe = x2 + right;
+                RecordSecondaryBeamHandle(handle);
             }
-            RecordSecondaryBeamHandle(handle);
             i = end + 1;
         }
     }

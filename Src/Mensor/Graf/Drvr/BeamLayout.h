@@ -7,6 +7,13 @@
 
 #include <cstdint>
 
+// The document's beam flags.
+namespace BeamOption {
+inline constexpr int16_t RestsAreMembers = 0x20; // rests count for the extremes and contour and are not moved
+inline constexpr int16_t NoStaffLineSnap = 0x80;
+inline constexpr int16_t RestsInSecondaryBeams = 0x100;
+} // namespace BeamOption
+
 struct BeamLine {
     int32_t x = 0, y = 0;   // 1/64 MVPU, at the first entry's stem
     int16_t dx = 1, dy = 0; // MVPU, to the last entry's stem; dx never 0
@@ -55,6 +62,16 @@ struct BEAMINFO {
     void Layout(const BeamMember* members, int count, bool graceGroup, float ratio);
     const BeamLine& Line() const { return stemsUp ? upper : lower; }
 };
+
+// Whether the group starting at the entry takes a flat beam whatever its notes: the document's beam style, the
+// staff's or the entry's own setting.
+bool IsBeamForcedFlat(const TENTRY& entry);
+
+// The stem that meets the beam of a side (the first stem for the upper line, the second for the lower): whether it is
+// reversed, whether it stands at the entry's downward-stem offset, and its x (1/64 MVPU from the measure's origin).
+bool IsBeamStemReversed(const TENTRY& entry, bool upperLine);
+bool IsBeamStemAtDownOffset(const TENTRY& entry, bool upperLine);
+int32_t BeamStemX(const TENTRY& entry, const EntryGraphics& g, bool upperLine);
 
 // Keeps the line's ends on staff-line positions (1/64 MVPU): c the space, t the beam thickness, middle the middle line.
 void SnapBeamToStaffLines(BeamLine& line, int32_t& farY, int32_t farX, bool lower, int32_t middle, int32_t c,

@@ -1,11 +1,16 @@
 #include "Mensor/Graf/Drvr/BracketShapes.h"
 
+#include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/PageCoordinates.h"
+#include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Util/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -160,5 +165,37 @@ int32_t DrawBracket(int16_t kind, int32_t top, int32_t bottom, int32_t x, bool d
                 c->Polyline(outlines[i].points);
             }
         }
+    // What the bracket covers, for the recorders of its report.
+    if (IsRecordingBounds())
+        for (int i = 0; i < count; ++i) {
+            const float half = outlines[i].filled ? 0 : outlines[i].lineWidth / 2;
+            for (int k = 0; k < outlines[i].points.GetSize(); ++k) {
+                const auto& p = outlines[i].points[k];
+                const float x0 = static_cast<float>(p.x), y0 = static_cast<float>(p.y);
+                AddBounds(y0 + half, x0 - half, y0 - half, x0 + half);
+            }
+        }
     return x + width;
+}
+
+int32_t BracketEntry::DrawGroupBracket(int32_t top, int32_t bottom, int32_t x, bool draw) const {
+    const int32_t from = top + topOffset, to = bottom + bottomOffset, at = x + xOffset;
+    if (IsOutsideVertically(from, to) != Outside::Visible || IsOutsideHorizontally(at, at) != Outside::Visible)
+        return x;
+    return DrawBracket(kind, from, to, at, draw);
+}
+
+int32_t DrawBracketEntries(uint16_t number, int32_t topBase, int32_t bottomBase, int32_t x, bool draw) {
+    int32_t reached = x;
+    const int count = CountDetailIncis(DetailTag::Brackets, number, 0);
+    for (int16_t inci = 0; inci < count; ++inci) {
+        // Incidents are twelve bytes; the bracket takes the first four words.
+        int16_t words[kDetailInciWords] = {};
+        if (!LoadDetailInci(DetailTag::Brackets, number, 0, inci, words))
+            continue;
+        BracketEntry entry;
+        std::memcpy(&entry, words, sizeof entry);
+        reached = std::max(reached, entry.DrawGroupBracket(topBase, bottomBase, x, draw));
+    }
+    return reached;
 }

@@ -1,4 +1,5 @@
 #include "Mensor/Graf/Drvr/ClefDraw.h"
+#include "Mensor/Graf/Drvr/SignReports.h"
 
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/EntryOptions.h"
@@ -42,7 +43,7 @@ int32_t DrawClef(int16_t clef, int16_t staff, int16_t measure, int16_t clefMeasu
         size = static_cast<int32_t>(static_cast<int64_t>(size) * lines * even / kFourSpaces);
     }
     if (draw)
-        BeginObjectMarker(ObjectKind::Clef, markerId);
+        markerId = BeginObjectMarker(ObjectKind::Clef, markerId).id;
     GState& g = GetGState();
     float savedScale = g.fontScaling;
     MENSORFONT savedFont = GetCurrentFont();
@@ -77,10 +78,18 @@ int32_t DrawClef(int16_t clef, int16_t staff, int16_t measure, int16_t clefMeasu
     }
     if (draw) {
         recorder.Stop(true);
-        (void)staff;
-        (void)measure;
-        (void)clefMeasure;
-        (void)clefListIndex;
+        if (staff != 0 && measure != 0 && clefMeasure != 0) {
+            Clef_Object report(staff, measure, 0, -1);
+            report.SetBoundsFromIntRect(recorder.GetBounds());
+            if (clefListIndex >= 0) {
+                report.clefListIndex = clefListIndex;
+                report.midMeasure = 1;
+            }
+            if (clefMeasure != measure)
+                report.clefMeasure = clefMeasure;
+            report.extra = markerId;
+            GetSignReports().AddClef(report);
+        }
         SetCurrentFontOrDefault(savedFont);
         g.SetFontScale(savedScale, false);
         AddDisplayListMarkerEnd();

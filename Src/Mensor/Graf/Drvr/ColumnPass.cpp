@@ -4,7 +4,10 @@
 #include "Mensor/Edit/Entr/EntryOptions.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MusicSpacing.h"
+#include "Mensor/Edit/Entr/NoteOffsets.h"
+#include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/EntryStore.h"
+#include "Mensor/File/NoteAlterations.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/ClefDefs.h"
@@ -50,6 +53,8 @@ bool EntryHasNoteFlag(const TENTRY& e, uint32_t flag) {
             return true;
     return false;
 }
+
+ChordSymbolMeasurer chordSymbolMeasurer = nullptr;
 
 // A grace note of a run waiting for its main entry: where it was placed and how far it reaches.
 struct EDPINFO {
@@ -114,6 +119,13 @@ void BuildLayerColumns(const MusicSpacingOptions& o, LAYERGRAFS& layers, int16_t
             continue;
         int32_t left = 0, right = 0;
         DrawnReach(layers.Graphics(i).bounds, e.xpos, &left, &right);
+        if ((o.flags & SpacingFlag::AvoidChordSymbols) && chordSymbolMeasurer && !e.IsGrace()) {
+            const RECT chord = chordSymbolMeasurer(staff, columns.measure, e.elldur);
+            if (!IsEmptyIntRect(chord)) {
+                left = std::min(left, ExtentToMvpu(chord.left));
+                right = std::max(right, ExtentToMvpu(chord.right));
+            }
+        }
         if (e.IsGrace()) {
             const int32_t distance = std::max(o.minimumDistance, o.graceDistance);
             graceRun.push_back(EDPINFO{i, e.xpos, e.orgposi, left, right + distance});
@@ -248,41 +260,44 @@ int32_t ClefWidth(int16_t clef, int32_t percent) {
     return DrawClef(clef, 0, 0, 0, -1, 0, 0, percent, false, nullptr, nullptr, 0);
 }
 
-// Entries are drawn into bounds recorders only, at 100 percent, on a fine bitmap of the session's own when nothing
-// is being drawn; the drawing state is put back at the end.
-class MeasuringSession {
-public:
-    MeasuringSession() {
-        GState& g = GetGState();
-        if (!g.current)
-            g.SetOutputType(OutputType::Screen);
-        if (g.current && !g.current->IsDrawing()) {
+} // namespace
+
+void SetChordSymbolMeasurer(ChordSymbolMeasurer measurer) {
+    chordSymbolMeasurer = measurer;
+}
+
+SpacingMeasuringSession::SpacingMeasuringSession(bool printerMetrics) {
+    GState& g = GetGState();
+    if (!g.current)
+        g.SetOutputType(OutputType::Screen);
+    if (g.current && !g.current->IsDrawing()) {
+        if (printerMetrics) {
+            began = g.BeginDrawing(100, OutputType::Printer, 0);
+            if (!began)
+                g.PopState();
+        }
+        if (!began) {
             device = GdiDC::CreateBitmap(1, 1, kMeasuringDpi, kMeasuringDpi);
             began = device && g.BeginDrawingOn(device.get(), 100, OutputType::Screen, 0);
+            if (device && !began)
+                g.PopState();
         }
-        g.PushState();
-        g.SetUniformScale(100, true, false);
-        g.SetFontScale(100, true);
-        savedBoundsOnly = g.boundsOnly;
-        g.boundsOnly = true;
     }
-    ~MeasuringSession() {
-        GState& g = GetGState();
-        g.boundsOnly = savedBoundsOnly;
-        g.PopState();
-        if (began)
-            g.EndDrawing();
-    }
-    MeasuringSession(const MeasuringSession&) = delete;
-    MeasuringSession& operator=(const MeasuringSession&) = delete;
+    outputType = g.outputType;
+    g.PushState();
+    g.SetUniformScale(100, true, false);
+    g.SetFontScale(100, true);
+    savedBoundsOnly = g.boundsOnly;
+    g.boundsOnly = true;
+}
 
-private:
-    std::unique_ptr<GdiDC> device;
-    bool began = false;
-    bool savedBoundsOnly = false;
-};
-
-} // namespace
+SpacingMeasuringSession::~SpacingMeasuringSession() {
+    GState& g = GetGState();
+    g.boundsOnly = savedBoundsOnly;
+    g.PopState();
+    if (began)
+        g.EndDrawing();
+}
 
 namespace {
 
@@ -302,6 +317,8 @@ LayerEntryHeads HeadsOf(const TENTRY& e, const EntryGraphics& g, int16_t layer) 
         const NoteheadMetrics& head = g.heads[n];
         h.steps[n] = head.step;
         h.glyphs[n] = head.glyph;
+        h.noteIds[n] = static_cast<int16_t>(e.notes[n].GetNoteID());
+        h.accidentals[n] = (e.notes[n].flags & NoteFlag::AccidentalShown) != 0;
         const int32_t at = (head.x - e.xpos) * HiResPerMvpu;
         h.left = std::min(h.left, at);
         h.right = std::max(h.right, at + head.width);
@@ -370,6 +387,22 @@ bool ResolveEntryPair(const MusicSpacingOptions& o, const LayerEntryHeads& first
     if (LoadEntry(goes.entryNumber, record) && record.wordB != offset) {
         record.wordB = Clip16(offset);
         SaveEntry(record);
+    }
+    // The moved entry's accidentals go back over the other entry's noteheads to stand left of them.
+    const int16_t acciOffset = Clip16(-ExtentToMvpu(stays.right - stays.left));
+    for (int n = 0; n < goes.noteCount; ++n)
+        if (goes.accidentals[n] && ACCIALTER(goes.entryNumber, goes.noteIds[n]).horizPos != acciOffset)
+            SetAccidentalOffset(goes.entryNumber, goes.noteIds[n], acciOffset);
+    // Dots of the entry that stays would run into the moved noteheads: they stand right of them.
+    if (!moveFirst && stays.dots > 0) {
+        const int16_t dotOffset = Clip16(ExtentToMvpu(goes.right - goes.left));
+        for (int n = 0; n < stays.noteCount; ++n) {
+            DotOffset own;
+            const int16_t inci = FindDotOffsetIndex(stays.entryNumber, stays.noteIds[n]);
+            if (inci < 0 || !LoadEntryDetailInci(DetailTag::DotOffset, stays.entryNumber, inci, &own) ||
+                own.x != dotOffset)
+                SetDotOffset(stays.entryNumber, stays.noteIds[n], dotOffset);
+        }
     }
     return true;
 }
@@ -483,6 +516,15 @@ void MakeRoomForClefs(int16_t staff, int16_t measure, ColInfoList& columns, int 
 }
 
 namespace {
+
+// A column's position and index, for visiting the columns in order of position.
+struct DURINFO {
+    int32_t position = 0;
+    int32_t index = 0;
+};
+bool CompareDurInfo(const DURINFO& a, const DURINFO& b) {
+    return a.position < b.position;
+}
 
 bool SameGroup(const COLINFO& a, const COLINFO& b) {
     return a.staff == b.staff && a.layer == b.layer && a.voice == b.voice;
@@ -609,11 +651,15 @@ void AlignColumnsForNoteSpacing(ColInfoList& columns) {
     const int n = columns.GetSize();
     if (n == 0)
         return;
-    std::vector<int> order(static_cast<size_t>(n));
+    std::vector<DURINFO> byPosition(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        order[static_cast<size_t>(i)] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return columns[a].position < columns[b].position; });
+        byPosition[static_cast<size_t>(i)] = DURINFO{columns[i].position, i};
+    if (!std::is_sorted(byPosition.begin(), byPosition.end(), CompareDurInfo))
+        std::stable_sort(byPosition.begin(), byPosition.end(), CompareDurInfo);
+    std::vector<int> order;
+    order.reserve(byPosition.size());
+    for (const DURINFO& d : byPosition)
+        order.push_back(d.index);
     // Groups of equal position, in ascending order.
     std::vector<std::pair<size_t, size_t>> groups;
     for (size_t s = 0; s < order.size();) {
@@ -816,7 +862,7 @@ bool RunCollisionPass(const MusicSpacingOptions& o, int16_t measure, MSPEC& spec
     columns.frontSpace = GetMeasureFrontSpace(spec);
     columns.backSpace = GetMeasureBackSpace(spec);
     {
-        MeasuringSession session;
+        SpacingMeasuringSession session((o.flags & SpacingFlag::PrinterMetrics) != 0);
         for (int s = 0; s < staves.GetSize(); ++s)
             CollectStaffColumns(o, staves[s], measure, columns, header.start);
     }

@@ -8,9 +8,13 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/Util/ScvList.h"
+#include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class GdiDC;
 
 struct COLINFO {
     int16_t staff = 0;
@@ -65,14 +69,42 @@ struct LayerEntryHeads {
     int16_t noteCount = 0;
     int16_t steps[kMaxEntryNotes] = {};
     int32_t glyphs[kMaxEntryNotes] = {};
-    int32_t left = 0, right = 0; // the noteheads' extent (1/64 MVPU from the entry's x)
+    int16_t noteIds[kMaxEntryNotes] = {};
+    bool accidentals[kMaxEntryNotes] = {}; // the note shows an accidental
+    int32_t left = 0, right = 0;           // the noteheads' extent (1/64 MVPU from the entry's x)
 };
 
 // The layer step: note entries of two layers (or the two voices of a layer) at one position whose notes share a
 // step (by the unison mode) or are a second apart (option) are set side by side: the moved entry's adjustment is
-// stored and its number kept in moved. True when any pair was set apart.
+// stored and its number kept in moved; its accidentals stand left of the other entry's noteheads, and the dots of
+// an entry that stays beside a moved one stand right of the moved noteheads. True when any pair was set apart.
 bool ResolveLayerCollisions(const MusicSpacingOptions& options, const std::vector<LayerEntryHeads>& entries,
                             std::vector<int32_t>& moved);
+
+// Entries are measured by drawing them into bounds recorders only, at 100 percent: with printer metrics on the
+// printer when one opens, else (or when nothing is being drawn) on a fine bitmap of the session's own; the
+// drawing state is put back at the end.
+class SpacingMeasuringSession {
+public:
+    explicit SpacingMeasuringSession(bool printerMetrics);
+    ~SpacingMeasuringSession();
+    SpacingMeasuringSession(const SpacingMeasuringSession&) = delete;
+    SpacingMeasuringSession& operator=(const SpacingMeasuringSession&) = delete;
+    // The output type measured on.
+    int16_t OutputType() const { return outputType; }
+
+private:
+    std::unique_ptr<GdiDC> device;
+    bool began = false;
+    bool savedBoundsOnly = false;
+    int16_t outputType = 0;
+};
+
+// Chord symbols are drawn by the program's chord code, which lives above the engine: it registers how the chord
+// symbols of a staff and measure that sit at a position are measured, as one rectangle in 1/64 MVPU from the
+// entry's x (empty: none). Until one is registered, chord symbols take no room.
+using ChordSymbolMeasurer = RECT (*)(int16_t staff, int16_t measure, int32_t position);
+void SetChordSymbolMeasurer(ChordSymbolMeasurer measurer);
 
 // Runs after the measure's chart is written; the measure record's width may grow (the caller saves it).
 bool RunCollisionPass(const MusicSpacingOptions& options, int16_t measure, MSPEC& spec, const SCVLIST<short>& staves,

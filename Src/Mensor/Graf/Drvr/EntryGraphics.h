@@ -44,6 +44,7 @@ inline constexpr uint32_t MayBeam = 0x0002;
 // The staff (or the layer's place among several layers) sets the stem direction.
 inline constexpr uint32_t StemsUp = 0x0020;
 inline constexpr uint32_t StemsDown = 0x0040;
+inline constexpr uint32_t FlatBeam = 0x0200;
 inline constexpr uint32_t ColouredNoteheads = 0x4000;
 } // namespace SecondFlag
 

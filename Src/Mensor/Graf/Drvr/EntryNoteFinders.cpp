@@ -1,10 +1,12 @@
 #include "Mensor/Graf/Drvr/EntryNoteFinders.h"
 
 #include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/NoteAlterations.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/ClefDefs.h"
 #include "Mensor/Graf/Drvr/FretInst.h"
 #include "Mensor/Graf/Drvr/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/NoteCode.h"
 #include "Mensor/Graf/Drvr/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Graf/Drvr/ToneCode.h"
@@ -36,12 +38,13 @@ int PresentNotes(const ENTRYREC& entry, NoteRec* notes) {
 }
 
 // The note moved by the interval: diatonic steps keep the note's alteration in the key; a chromatic interval moves
-// the alteration too.
-NoteRec Transposed(const NoteRec& note, int16_t interval, bool chromatic) {
+// the alteration too (the other way when going down).
+NoteRec Transposed(const NoteRec& note, int16_t interval, bool chromatic, bool down = false) {
     if (interval == 0)
         return note;
-    int steps = chromatic ? static_cast<int8_t>(interval & 0xFF) : interval;
-    int altered = chromatic ? static_cast<int8_t>((interval >> 8) & 0xFF) : 0;
+    const int sign = down ? -1 : 1;
+    int steps = sign * (chromatic ? static_cast<int8_t>(interval & 0xFF) : interval);
+    int altered = sign * (chromatic ? static_cast<int8_t>((interval >> 8) & 0xFF) : 0);
     int alteration = 0;
     int displacement = note.DecodeToneCode(0, &alteration);
     NoteRec moved = note;
@@ -188,6 +191,66 @@ int TENTRY::FindNoteByTabString(int string) const {
             return FindNoteIndexById(assignment.noteId);
     }
     return -1;
+}
+
+const NoteRec* TENTRY::FindNoteByNoteCode(uint16_t noteType, NoteCopy copy, int* index) const {
+    if (index)
+        *index = -1;
+    if (!IsNote() || entnum == 0)
+        return nullptr;
+    const NoteRec* list = copy == NoteCopy::Stored ? storedNotes : notes;
+    for (int i = 0; i < kMaxEntryNotes && list[i].IsPresent(); ++i) {
+        NoteCodeRec code;
+        if (code.LoadForNote(entnum, static_cast<int16_t>(list[i].GetNoteID())) >= 0 && code.noteType == noteType) {
+            if (index)
+                *index = i;
+            return &list[i];
+        }
+    }
+    return nullptr;
+}
+
+void TENTRY::FillNoteDetailCache(int32_t entry, const TENTRY& source) {
+    if (entry == 0) {
+        if (source.noteDetails.Get())
+            noteDetails = source.noteDetails;
+        return;
+    }
+    NoteDetailCache* cache = noteDetails.Ensure(kMaxEntryNotes);
+    if (!cache)
+        return;
+    for (int i = 0; i < noteDetails.Count(); ++i)
+        cache[i] = NoteDetailCache{};
+    if (!(source.ef & EntryFlag::NoteDetails))
+        return;
+    static_assert(sizeof(NOTEALTER) == sizeof(NoteAlteration));
+    for (int i = 0; i < kMaxEntryNotes && source.notes[i].IsPresent(); ++i) {
+        const int16_t id = static_cast<int16_t>(source.notes[i].GetNoteID());
+        NoteCodeRec code;
+        if (code.LoadForNote(entry, id) >= 0) {
+            cache[i].hasNoteCode = 1;
+            cache[i].noteCode = static_cast<int16_t>(code.noteType);
+        }
+        StringAssignmentRecord assignment;
+        if (FindEntryDetailByValue(DetailTag::StringAssign, entry, id, &assignment) >= 0)
+            cache[i].second = assignment.string;
+        NOTEALTER alteration;
+        if (FindNoteAlter(alteration, entry, id) >= 0)
+            std::memcpy(static_cast<void*>(&cache[i].alteration), &alteration, sizeof alteration);
+    }
+}
+
+bool TGRAF::TransposeRange(int32_t from, int32_t to, int16_t interval, bool chromatic, bool down) {
+    if (interval == 0)
+        return false;
+    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i) {
+        TENTRY& entry = entries[i];
+        if (!entry.IsNote() || entry.elldur < from || entry.elldur > to)
+            continue;
+        for (int n = 0; n < entry.NoteCount(); ++n)
+            entry.notes[n] = Transposed(entry.notes[n], interval, chromatic, down);
+    }
+    return chromatic;
 }
 
 bool TENTRY::SetNoteFromTab(int index, const TablatureContext& context, bool addValueTens) {

@@ -10,9 +10,11 @@
 #include "Mensor/Graf/Drvr/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/MusicCharMetrics.h"
 #include "Mensor/Graf/Drvr/PageCoordinates.h"
+#include "Mensor/Graf/Drvr/SignReports.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Graf/Drvr/StaffSystemInfo.h"
 #include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/Graf/Output/DrawingObserver.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
 
@@ -256,7 +258,7 @@ float DrawKeyCancellation(uint16_t newKey, uint16_t previousKey, float x, int32_
 
 int32_t KeySigInfo::DrawKeySignature(int16_t clef, uint16_t previousKey, int32_t x, int32_t y, bool boundsOnly,
                                      bool atSystemStart, int32_t staffPercent, bool* drew, int32_t lineSpacing,
-                                     RECT* bounds) const {
+                                     RECT* bounds, uint32_t* markerId) const {
     const DOCOPTIONBLOCK& o = GetDocOptions();
     const bool cancelOutgoing = o.keySigT26W1, cancelAtStart = o.keySigT26W2, modeCounts = o.keySigT26W3;
     const float percent = staffPercent / 100.0f;
@@ -284,7 +286,9 @@ int32_t KeySigInfo::DrawKeySignature(int16_t clef, uint16_t previousKey, int32_t
     const float savedScale = g.fontScaling;
     MENSORFONT savedFont = GetCurrentFont();
     if (!boundsOnly) {
-        BeginObjectMarker(ObjectKind::KeySig, 0);
+        const uint32_t id = BeginObjectMarker(ObjectKind::KeySig, 0).id;
+        if (markerId)
+            *markerId = id;
         g.SetFontScale(savedScale * percent, false);
         SetCurrentFontByKind(kKeySigFontKind);
     }
@@ -321,7 +325,7 @@ int32_t KeySigInfo::DrawKeySignature(int16_t clef, uint16_t previousKey, int32_t
 
 int32_t DrawSystemKeySignatures(const StaffSystemInfo& system, int16_t measure, int32_t x, bool draw,
                                 bool atSystemStart, bool* drew, bool forced, bool courtesy) {
-    (void)courtesy;
+    NotifyDrawingObserver(DrawingObserverCode::SystemKeySignatures, system.system, 0, measure);
     const DOCOPTIONBLOCK& o = GetDocOptions();
     int32_t reached = x;
     for (int slot = 0; slot < system.iuList.GetSize(); ++slot) {
@@ -347,8 +351,20 @@ int32_t DrawSystemKeySignatures(const StaffSystemInfo& system, int16_t measure, 
         bool boundsOnly = !draw || IsOutsideVertically(y, y - 4 * spacing) != Outside::Visible;
         int32_t percent = system.spec.GetStaffPercent(staff);
         KeySigInfo key(newKey);
+        RECT box{};
+        uint32_t markerId = 0;
         int32_t end = key.DrawKeySignature(GetClefAtPoint(staff, measure), previousKey, x, y, boundsOnly, atSystemStart,
-                                           percent > 0 ? percent : 100, drew, spacing, nullptr);
+                                           percent > 0 ? percent : 100, drew, spacing, &box, &markerId);
+        if (markerId != 0) {
+            // A courtesy signature belongs to the measure before the change.
+            Key_Sig_Object report;
+            report.SetBoundsFromIntRect(box);
+            report.staff = staff;
+            report.measure = courtesy ? static_cast<int16_t>(measure - 1) : measure;
+            report.courtesyMeasure = courtesy ? measure : 0;
+            report.extra = markerId;
+            GetSignReports().AddKeySig(report);
+        }
         reached = std::max(reached, end);
     }
     return reached;

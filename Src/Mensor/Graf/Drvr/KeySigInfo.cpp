@@ -185,17 +185,104 @@ void GetKeyFormatSizes(uint16_t formatId, int* semiTones, int* scaleTones) {
     *scaleTones = sizes[1] > 0 && sizes[1] <= kMaxChromaticDivisions ? sizes[1] : kBuiltInSteps;
 }
 
+bool GetKeyToneCenterTable(uint16_t formatId, int sign, int n, int16_t* tonics) {
+    n = std::clamp(n, 0, static_cast<int>(kMaxChromaticDivisions));
+    const int16_t tag = sign < 0 ? OtherTag::ToneCenterFlat : OtherTag::ToneCenterSharp;
+    if (formatId > kMinorKeyFormat && LoadOtherWords(tag, formatId, tonics, n + 1))
+        return true;
+    for (int k = 0; k <= n; ++k)
+        tonics[k] = static_cast<int16_t>(BuiltInTonic(SignOf(sign) * k, formatId));
+    return false;
+}
+
 int GetKeyTonalCentre(uint16_t formatId, int count) {
     if (formatId > kMinorKeyFormat) {
         int semiTones = 0, steps = 0;
         GetKeyFormatSizes(formatId, &semiTones, &steps);
         std::array<int16_t, kMaxChromaticDivisions + 1> tonics{};
-        int index = std::abs(count) % steps;
-        int16_t tag = count < 0 ? OtherTag::ToneCenterFlat : OtherTag::ToneCenterSharp;
-        if (LoadOtherWords(tag, formatId, tonics.data(), index + 1))
+        const int index = std::abs(count) % steps;
+        if (GetKeyToneCenterTable(formatId, count, index, tonics.data()))
             return tonics[static_cast<size_t>(index)];
     }
     return BuiltInTonic(count, formatId);
+}
+
+bool LoadKeyMap(uint16_t formatId, int divisions, int32_t* map) {
+    divisions = std::clamp(divisions, 0, static_cast<int>(kMaxChromaticDivisions));
+    std::fill(map, map + divisions, int32_t{0});
+    if (formatId > kMinorKeyFormat && CountOtherIncis(OtherTag::KeyMap, formatId) > 0) {
+        int32_t words[kMaxChromaticDivisions + kStepWordsPerOtherInci] = {};
+        const int incis = (divisions + kStepWordsPerOtherInci - 1) / kStepWordsPerOtherInci;
+        LoadOtherIncis(OtherTag::KeyMap, formatId, 0, static_cast<int16_t>(incis), words);
+        std::copy(words, words + divisions, map);
+        return true;
+    }
+    std::copy(kCMajorMap.begin(), kCMajorMap.begin() + std::min(divisions, static_cast<int>(kBuiltInDivisions)), map);
+    return false;
+}
+
+bool LoadAcciOrder(int sign, KeyAcciEntry* entries, uint16_t formatId, int steps) {
+    steps = std::clamp(steps, 0, static_cast<int>(kMaxChromaticDivisions));
+    std::array<int16_t, kMaxChromaticDivisions> order{};
+    const bool stored =
+        formatId > kMinorKeyFormat &&
+        LoadOtherWords(sign < 0 ? OtherTag::AcciOrderFlat : OtherTag::AcciOrderSharp, formatId, order.data(), steps);
+    const KeyAcciEntry* defaults = sign < 0 ? KeySigFlatOrder : KeySigSharpOrder;
+    for (int i = 1; i <= steps; ++i)
+        entries[i].step = stored                    ? order[static_cast<size_t>(i - 1)]
+                          : i < kKeySigOrderEntries ? defaults[i].step
+                                                    : int16_t{0};
+    return stored;
+}
+
+bool LoadAcciAmounts(int count, uint16_t formatId, bool carriesCount, int steps, KeyAcciEntry* entries) {
+    steps = std::clamp(steps, 1, static_cast<int>(kMaxChromaticDivisions));
+    std::array<int16_t, kMaxChromaticDivisions> amounts{};
+    const int sign = SignOf(count);
+    const bool stored =
+        formatId > kMinorKeyFormat && LoadOtherWords(sign < 0 ? OtherTag::AcciAmountFlat : OtherTag::AcciAmountSharp,
+                                                     formatId, amounts.data(), steps);
+    // A count spreads over the steps in order: each takes the quotient, the first ones one more.
+    const int q = std::abs(count) / steps, r = std::abs(count) % steps;
+    for (int i = 1; i <= steps; ++i) {
+        const int amount = amounts[static_cast<size_t>(i - 1)];
+        const int share = i <= r ? q + 1 : q;
+        entries[i].alteration = static_cast<int16_t>(!carriesCount ? (stored ? amount : 1)
+                                                     : stored      ? amount * share
+                                                                   : sign * share);
+    }
+    return stored;
+}
+
+void LoadKeyClefOctaves(uint16_t formatId, int steps, int count, bool perClef, KeyAcciEntry* entries) {
+    steps = std::clamp(steps, 0, static_cast<int>(kMaxChromaticDivisions));
+    if (!perClef) {
+        const KeyAcciEntry* defaults = count < 0 ? KeySigFlatOrder : KeySigSharpOrder;
+        for (int i = 1; i <= steps && i < kKeySigOrderEntries; ++i)
+            std::copy(defaults[i].displacement, defaults[i].displacement + kClefTypes, entries[i].displacement);
+        return;
+    }
+    const int16_t tag = count < 0 ? DetailTag::KeyClefOctavesFlat : DetailTag::KeyClefOctavesSharp;
+    const int incis = (steps + kWordsPerDetailInci - 1) / kWordsPerDetailInci;
+    std::array<int16_t, kMaxChromaticDivisions + kWordsPerDetailInci> octaves{};
+    for (int clef = 0; clef < kClefTypes; ++clef) {
+        octaves.fill(0);
+        LoadDetailIncis(tag, formatId, static_cast<uint16_t>(clef), 0, static_cast<int16_t>(incis), octaves.data());
+        for (int i = 1; i <= steps; ++i)
+            entries[i].displacement[clef] = octaves[static_cast<size_t>(i - 1)];
+    }
+}
+
+int GetMaxScaleTones() {
+    int most = kBuiltInSteps;
+    SCVLIST<short> formats;
+    if (ListOtherCmpers(OtherTag::KeyFormat, kMinorKeyFormat + 1, UINT16_MAX, formats))
+        for (int i = 0; i < formats.GetSize(); ++i) {
+            int semiTones = 0, steps = 0;
+            GetKeyFormatSizes(static_cast<uint16_t>(formats[i]), &semiTones, &steps);
+            most = std::max(most, steps);
+        }
+    return most;
 }
 
 uint16_t GetKeyWordHighByte(uint16_t keyWord) {
@@ -370,7 +457,6 @@ void KeySigInfo::EvaluateBuiltIn(int count, uint16_t formatId) {
 
 void KeySigInfo::EvaluateFromRecords(bool carriesCount, int count, uint16_t formatId) {
     builtIn = false;
-    bool custom = formatId > kMinorKeyFormat;
     int semiTones = 0, steps = 0;
     GetKeyFormatSizes(formatId, &semiTones, &steps);
     divisions = static_cast<int16_t>(semiTones);
@@ -380,55 +466,17 @@ void KeySigInfo::EvaluateFromRecords(bool carriesCount, int count, uint16_t form
     tonalCentre = static_cast<int16_t>(GetKeyTonalCentre(formatId, count));
 
     std::array<int32_t, kMaxChromaticDivisions> working{};
-    int32_t mapWords[kMaxChromaticDivisions + kStepWordsPerOtherInci] = {};
-    if (custom && CountOtherIncis(OtherTag::KeyMap, formatId) > 0) {
-        int incis = (divisions + kStepWordsPerOtherInci - 1) / kStepWordsPerOtherInci;
-        LoadOtherIncis(OtherTag::KeyMap, formatId, 0, static_cast<int16_t>(incis), mapWords);
-        std::copy(mapWords, mapWords + divisions, working.begin());
-    } else {
-        std::copy(kCMajorMap.begin(), kCMajorMap.begin() + std::min(divisions, int16_t{kBuiltInDivisions}),
-                  working.begin());
-    }
+    LoadKeyMap(formatId, divisions, working.data());
 
     // Entries 1 .. steps carry the order; entry 0 repeats the last, the one after the last has amount 0.
     int count16 = std::max<int>(divisions, scaleSteps + 3);
     auto built = std::unique_ptr<KeyAcciEntry[]>(new (std::nothrow) KeyAcciEntry[static_cast<size_t>(count16)]());
     if (!built)
         return;
-    const KeyAcciEntry* defaults = sign < 0 ? KeySigFlatOrder : KeySigSharpOrder;
-    std::array<int16_t, kMaxChromaticDivisions> order{}, amounts{};
-    bool hasOrder = custom && LoadOtherWords(sign < 0 ? OtherTag::AcciOrderFlat : OtherTag::AcciOrderSharp, formatId,
-                                             order.data(), scaleSteps);
-    bool hasAmounts = custom && LoadOtherWords(sign < 0 ? OtherTag::AcciAmountFlat : OtherTag::AcciAmountSharp,
-                                               formatId, amounts.data(), scaleSteps);
-    bool ownOctaves = (attributes.flags & KeySigAttrib::kClefOctaveTables) != 0;
-    int q = magnitude / scaleSteps, r = magnitude % scaleSteps;
-    for (int i = 1; i <= scaleSteps; ++i) {
-        KeyAcciEntry& e = built[static_cast<size_t>(i)];
-        bool builtInSlot = i < kKeySigOrderEntries;
-        e.step = hasOrder ? order[static_cast<size_t>(i - 1)] : builtInSlot ? defaults[i].step : int16_t{0};
-        if (!ownOctaves && builtInSlot)
-            std::copy(defaults[i].displacement, defaults[i].displacement + kClefTypes, e.displacement);
-        int amount;
-        if (!carriesCount)
-            amount = hasAmounts ? amounts[static_cast<size_t>(i - 1)] : 1;
-        else if (hasAmounts)
-            amount = amounts[static_cast<size_t>(i - 1)] * (i <= r ? q + 1 : q);
-        else
-            amount = sign * q + (i <= r ? sign : 0);
-        e.alteration = static_cast<int16_t>(amount);
-    }
-    if (ownOctaves) {
-        int16_t tag = sign < 0 ? DetailTag::KeyClefOctavesFlat : DetailTag::KeyClefOctavesSharp;
-        int incis = (scaleSteps + kWordsPerDetailInci - 1) / kWordsPerDetailInci;
-        std::array<int16_t, kMaxChromaticDivisions + kWordsPerDetailInci> octaves{};
-        for (int clef = 0; clef < kClefTypes; ++clef) {
-            octaves.fill(0);
-            LoadDetailIncis(tag, formatId, static_cast<uint16_t>(clef), 0, static_cast<int16_t>(incis), octaves.data());
-            for (int i = 1; i <= scaleSteps; ++i)
-                built[static_cast<size_t>(i)].displacement[clef] = octaves[static_cast<size_t>(i - 1)];
-        }
-    }
+    LoadAcciOrder(sign, built.get(), formatId, scaleSteps);
+    LoadAcciAmounts(count, formatId, carriesCount, scaleSteps, built.get());
+    LoadKeyClefOctaves(formatId, scaleSteps, count, (attributes.flags & KeySigAttrib::kClefOctaveTables) != 0,
+                       built.get());
     built[0] = built[static_cast<size_t>(scaleSteps)];
 
     if (carriesCount) {

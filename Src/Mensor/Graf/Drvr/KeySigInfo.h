@@ -146,10 +146,11 @@ public:
                             int* chromatic = nullptr);
 
     // This key's signature on a staff (y its top line, MVPU) after the previous key; x after it and the space that
-    // follows it, x itself when nothing is drawn.
+    // follows it, x itself when nothing is drawn. The id of the display-list object drawn goes to markerId (0 when
+    // none was opened).
     int32_t DrawKeySignature(int16_t clef, uint16_t previousKey, int32_t x, int32_t y, bool boundsOnly,
-                             bool atSystemStart, int32_t staffPercent, bool* drew, int32_t lineSpacing,
-                             RECT* bounds) const;
+                             bool atSystemStart, int32_t staffPercent, bool* drew, int32_t lineSpacing, RECT* bounds,
+                             uint32_t* markerId = nullptr) const;
 
     uint16_t GetKeyWord() const { return keyWord; }
     const int32_t* GetStepMap() const { return stepMap; }
@@ -265,5 +266,19 @@ bool KeyWordCarriesCount(uint16_t keyWord);
 void GetKeyFormatSizes(uint16_t formatId, int* semiTones, int* scaleTones);
 // The tonic step of a count-carrying key of the format.
 int GetKeyTonalCentre(uint16_t formatId, int count);
+// Readers of a key format's records. Each answers whether the record was there and otherwise gives the built-in
+// values, as it does for the major and minor formats.
+// The tonic steps of the keys of 0 .. n accidentals of the sign.
+bool GetKeyToneCenterTable(uint16_t formatId, int sign, int n, int16_t* tonics);
+// The step-map words of the divisions.
+bool LoadKeyMap(uint16_t formatId, int divisions, int32_t* map);
+// The steps of the signature's accidentals 1 .. steps, in order.
+bool LoadAcciOrder(int sign, KeyAcciEntry* entries, uint16_t formatId, int steps);
+// The alterations of the accidentals 1 .. steps: for a key word with a count, the count spread over them.
+bool LoadAcciAmounts(int count, uint16_t formatId, bool carriesCount, int steps, KeyAcciEntry* entries);
+// The octave displacement of each accidental for every clef: the format's own tables, or the built-in ones.
+void LoadKeyClefOctaves(uint16_t formatId, int steps, int count, bool perClef, KeyAcciEntry* entries);
+// The most scale steps of any key format, at least 7.
+int GetMaxScaleTones();
 // The count folded into -scaleTones .. +scaleTones by whole chromatic octaves.
 uint16_t NormalizeKeyWord(uint16_t keyWord);

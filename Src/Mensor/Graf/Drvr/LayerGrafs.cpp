@@ -1,5 +1,6 @@
 #include "Mensor/Graf/Drvr/LayerGrafs.h"
 #include "Mensor/Graf/Drvr/AltNotation.h"
+#include "Mensor/Graf/Drvr/AltNotationLayout.h"
 
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/File/DetailAccess.h"
@@ -20,13 +21,16 @@
 #include "Mensor/Graf/Drvr/NoteShapes.h"
 #include "Mensor/Graf/Drvr/NoteheadColors.h"
 #include "Mensor/Graf/Drvr/PercussionMapMode.h"
+#include "Mensor/Graf/Drvr/SpecialToolsHandles.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
+#include "Mensor/Graf/Drvr/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/StemConnectList.h"
 #include "Mensor/Graf/Drvr/StemDrawing.h"
 #include "Mensor/Graf/Drvr/ToneCode.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Graf/Output/DrawingObserver.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Util/Rounding.h"
@@ -42,11 +46,10 @@ constexpr int32_t kWhole = 4096;
 constexpr int32_t kBreve = 8192;
 constexpr int32_t kHiRes = 64;
 constexpr int16_t kFullSize = 100;
-// Beam options: rests keep their place in a beam; rests count for the secondary beams.
-constexpr int16_t kRestsStayInBeams = 0x0020;
-constexpr int16_t kRestsCountForSecondaryBeams = 0x0100;
 // The notehead change's flag: word 8 shifts the notehead vertically.
 constexpr uint16_t kNoteAlterVerticalOffset = 0x0002;
+// A notehead glyph that the document shifts vertically by an option of its own.
+constexpr int32_t kShiftedNoteheadGlyph = 221;
 // The entry-size record: word 1 is the size in percent.
 constexpr int kEntrySizeWord = 1;
 // Bounds-recorder kinds of entry drawing.
@@ -150,6 +153,23 @@ int32_t GetDefaultGlyph(const TENTRY& entry) {
     if (entry.dura >= kWhole)
         return m[symWholeHead];
     return entry.dura < kHalf ? m[symQuartHead] : m[symHalfHead];
+}
+
+void SlashNoteheadYOffset(const TENTRY& entry, int32_t& y) {
+    if (entry.layout.mode != NoteheadMode::RhythmicSlash)
+        return;
+    const DOCOPTIONBLOCK& o = GetDocOptions();
+    y += entry.dura >= kBreve   ? o.slashOffsetT36W3
+         : entry.dura >= kWhole ? o.slashOffsetT36W2
+         : entry.dura >= kHalf  ? o.slashOffsetT36W1
+                                : o.quartSlashLift;
+}
+
+void NoteheadYAdjustment(const TENTRY& entry, int32_t& y, const NoteheadMetrics& h) {
+    SlashNoteheadYOffset(entry, y);
+    if (h.glyph == kShiftedNoteheadGlyph)
+        y += GetDocOptions().smartShapeT24W5;
+    y += h.yOffset;
 }
 
 int32_t GetNoteheadGlyph(int32_t defaultGlyph, int16_t step, const TENTRY& entry, int notationKind,
@@ -415,10 +435,10 @@ static void CalcNoteheadXPositions(const TENTRY& e, EntryGraphics& g, float rati
 // above the middle line), over a downward one at least two spaces (or its own beam count less one) above it.
 static void MoveRestsOutOfBeam(const BeamMember* m, int count, const BEAMINFO& beam, float ratio) {
     const DOCOPTIONBLOCK& o = GetDocOptions();
-    if (o.beamFlags & kRestsStayInBeams)
+    if (o.beamFlags & BeamOption::RestsAreMembers)
         return;
     const int32_t f = RoundToInt(kStaffSpace * ratio);
-    const int32_t levels = (o.beamFlags & kRestsCountForSecondaryBeams) && beam.beamCount > 1
+    const int32_t levels = (o.beamFlags & BeamOption::RestsInSecondaryBeams) && beam.beamCount > 1
                                ? beam.beamCount * ScaledOption(o.beamSpacing, ratio)
                                : 0;
     auto roundUp = [f](int32_t d) { return f > 0 ? (d + f - 1) / f * f : d; };
@@ -430,12 +450,12 @@ static void MoveRestsOutOfBeam(const BeamMember* m, int count, const BEAMINFO& b
         int32_t y = g.restY;
         const int32_t middle = g.middleLine;
         if (beam.stemsUp) {
-            const int32_t b = Round64(beam.upper.YAt(e.xpos * kHiRes + g.rightExtent)) - levels;
+            const int32_t b = Round64(beam.upper.YAt(BeamStemX(e, g, true))) - levels;
             if (b - y < 2 * f)
                 y = std::min(y - roundUp(2 * f - (b - y)), middle);
         } else {
             const int n = BeamCountForDuration(e.dura);
-            const int32_t b = Round64(beam.lower.YAt(e.xpos * kHiRes + g.leftExtent)) + levels;
+            const int32_t b = Round64(beam.lower.YAt(BeamStemX(e, g, false))) + levels;
             const int32_t kSpaces = n > 3 ? n - 1 : 2;
             if (y - b < kSpaces * f)
                 y = std::max(y + roundUp(kSpaces * f - (y - b)), middle);
@@ -528,16 +548,17 @@ void LAYERGRAFS::DrawBeamedGroup(int16_t first, int16_t last, bool graceGroup, c
         TENTRY& e = *graph.GetEntry(indices[static_cast<size_t>(k)]);
         EntryGraphics& g = Graphics(indices[static_cast<size_t>(k)]);
         e.ef = beam.stemsUp ? (e.ef | EntryFlag::StemUp) : (e.ef & ~EntryFlag::StemUp);
-        // The stems run to the beam's far edge; the stem drawing ends them in its middle.
-        const int32_t x = e.xpos * kHiRes + (beam.stemsUp ? g.rightExtent : g.leftExtent);
-        const int32_t y = Round64(line.YAt(x) - (beam.stemsUp ? 0 : thickness));
-        g.firstTip = g.secondTip = y;
+        // Each stem runs to the beam's far edge from its notes (the stem drawing ends it in the beam's middle): a
+        // downward stem to the beam's lower edge, an upward one to its upper edge.
+        auto tipOn = [&](bool upperLine) {
+            const BeamLine& on = upperLine ? beam.upper : beam.lower;
+            const bool downward = IsBeamStemAtDownOffset(e, upperLine);
+            return Round64(on.YAt(BeamStemX(e, g, upperLine)) - (downward ? thickness : 0));
+        };
+        g.firstTip = g.secondTip = tipOn(beam.stemsUp != 0);
         // A chord with both stems (or a split stem) reaches the beam on the other side with its other stem.
-        if (e.ef & (EntryDrawBits::SplitStem | EntryDrawBits::BothStems)) {
-            const BeamLine& other = beam.stemsUp ? beam.lower : beam.upper;
-            const int32_t otherX = e.xpos * kHiRes + (beam.stemsUp ? g.leftExtent : g.rightExtent);
-            (beam.stemsUp ? g.secondTip : g.firstTip) = Round64(other.YAt(otherX) - (beam.stemsUp ? thickness : 0));
-        }
+        if (e.ef & (EntryDrawBits::SplitStem | EntryDrawBits::BothStems))
+            (beam.stemsUp ? g.secondTip : g.firstTip) = tipOn(!beam.stemsUp);
         g.stemUp = beam.stemsUp != 0;
         ApplyStemAlteration(e, g, true);
     }
@@ -609,9 +630,13 @@ void LAYERGRAFS::DrawEntry(int16_t i, bool visible, const StaffMeasureContext& c
             } else
                 DrawEntryStem(e, g, ctx);
         }
+        const int16_t system = ctx.system ? ctx.system->system : 0;
+        NotifyDrawingObserver(DrawingObserverCode::EntryBody, system, ctx.staff, ctx.measure);
         const int16_t left = DrawEntryNoteheads(i, ctx);
-        if (!GetPercussionMapMode())
+        if (!GetPercussionMapMode()) {
+            NotifyDrawingObserver(DrawingObserverCode::Accidentals, system, ctx.staff, ctx.measure);
             DrawEntryAccidentals(i, left, RoundToInt(MusicGlyphWidth(ReferenceMusicCharacter())), nullptr, nullptr);
+        }
     } else {
         DrawRest(e, g, ctx, g.restY);
     }
@@ -662,7 +687,22 @@ void LAYERGRAFS::DrawNote(int16_t i, int n, const StaffMeasureContext& ctx) {
     if (h.size != kFullSize)
         gs.SetFontScale(scale, false);
     const TENTRY& e = *Current().GetEntry(i);
-    const float y = static_cast<float>(h.y + h.yOffset);
+    int32_t glyphY = h.y;
+    NoteheadYAdjustment(e, glyphY, h);
+    const float y = static_cast<float>(glyphY);
+    if (IsSpecialToolsCollecting()) {
+        NoteheadHandle handle;
+        handle.entry = e.entnum;
+        handle.noteId = static_cast<int16_t>(e.notes[n].GetNoteID());
+        handle.x = h.x + h.xOffset;
+        handle.y = h.y + h.yOffset;
+        handle.alterSlot = h.alterSlot;
+        if (h.alterSlot >= 0)
+            handle.kind = DetailTag::NoteAlter;
+        handle.staff = staff, handle.measure = measure;
+        handle.font = h.font;
+        RecordNoteheadHandle(handle);
+    }
     // The highlighted note shows in its colour while colour display is on.
     const COLORREF savedColor = GetDrawColor();
     const bool highlighted = GetColorDisplay() && IsNoteHighlighted(e, n);

@@ -95,6 +95,10 @@ private:
 // The glyph of an entry by its notated duration (a note's notehead, a rest's glyph).
 int32_t GetDefaultGlyph(const TENTRY& entry);
 // The notehead of a note: the shape-note row of its step for shape-note staves (notation kind 4), else the default.
+// The vertical shift of a slash notehead (rhythmic notation) for the entry's notated duration (MVPU).
+void SlashNoteheadYOffset(const TENTRY& entry, int32_t& y);
+// Where a note's notehead glyph is drawn: the slash shift, the shift of glyph 221 and the note's own change.
+void NoteheadYAdjustment(const TENTRY& entry, int32_t& y, const NoteheadMetrics& h);
 int32_t GetNoteheadGlyph(int32_t defaultGlyph, int16_t step, const TENTRY& entry, int notationKind,
                          const class NoteShapesList* shapes);
 // The ledger lines of a note at the step (from the top line) drawn at x over the notehead width.

@@ -3,6 +3,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 
 #include <algorithm>
+#include <cstddef>
 
 bool MeasPoint::Increment() {
     if (IsEmpty()) {
@@ -111,6 +112,16 @@ bool MeasPoint::MoveBack(int32_t d, bool exact) {
     return true;
 }
 
+bool MeasPoint::SubtractMeasures(int16_t n) {
+    const int32_t m = int32_t{meas} - n;
+    if (m < 1) {
+        *this = {1, 0};
+        return false;
+    }
+    meas = static_cast<int16_t>(m);
+    return true;
+}
+
 int MeasPoint::Compare(const MeasPoint& a, const MeasPoint& b) {
     if (a.meas != b.meas)
         return a.meas < b.meas ? -1 : 1;
@@ -125,6 +136,39 @@ bool MeasPointRange::Intersect(const MeasPointRange& a, const MeasPointRange& b,
     if (out)
         *out = {std::max(a.start, b.start), std::min(a.end, b.end)};
     return true;
+}
+
+bool MeasPointRange::IntersectRegion(const SCVREGION& region, MeasPointRange& inOut) {
+    return Intersect(FromRegion(region), inOut, &inOut);
+}
+
+bool MeasPointRange::IsFollowedBy(const MeasPointRange& a, const MeasPointRange& b) {
+    MeasPoint after = a.end, before = b.start;
+    return (after.Increment() && after == b.start) || (before.Decrement() && before == a.end);
+}
+
+bool MeasPointRange::Union(const MeasPointRange& a, const MeasPointRange& b, MeasPointRange& out) {
+    const bool joined = Intersect(a, b, nullptr) || IsFollowedBy(a, b);
+    out = {std::min(a.start, b.start), std::max(a.end, b.end)};
+    return joined;
+}
+
+bool MeasPointRange::SplitAt(const MeasPoint& p, MeasPointRange& out) {
+    if (!(start < p && p <= end))
+        return false;
+    out = {p, end};
+    end = p;
+    end.Decrement();
+    return true;
+}
+
+void MeasPointRange::SwapBytes() {
+    // Measure (16 bits) and position (32 bits) of each end, each value reversed in place.
+    auto* bytes = reinterpret_cast<unsigned char*>(this);
+    for (size_t at : {offsetof(MeasPointRange, start), offsetof(MeasPointRange, end)}) {
+        std::reverse(bytes + at, bytes + at + sizeof(int16_t));
+        std::reverse(bytes + at + sizeof(int16_t), bytes + at + sizeof(MeasPoint));
+    }
 }
 
 MeasPointRange MeasPointRange::FromStartAndLength(const MeasPoint& start, int32_t d) {

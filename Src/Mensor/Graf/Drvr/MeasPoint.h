@@ -15,6 +15,8 @@ struct MeasPoint {
 
     bool IsEmpty() const { return meas == 0 && pos == 0; }
     static MeasPoint FromMusicPoint(const SCVMUSICPOINT& p) { return {p.meas, p.duraPos}; }
+    // n measures earlier; a measure below 1 gives (1, 0) and false.
+    bool SubtractMeasures(int16_t n);
     // One MDUR forward: (0, 0) becomes (1, 0), the end of a measure the start of the next; false at the end of
     // the piece.
     bool Increment();
@@ -49,8 +51,22 @@ struct MeasPointRange {
     static MeasPointRange FromStartAndLength(const MeasPoint& start, int32_t d);
     bool IsEmpty() const { return start.IsEmpty() && end.IsEmpty(); }
     bool Contains(const MeasPoint& p) const { return start <= p && p <= end; }
+    // b lies wholly within a.
+    static bool Contains(const MeasPointRange& a, const MeasPointRange& b) {
+        return a.start <= b.start && b.end <= a.end;
+    }
     // False when the two ranges do not meet; otherwise the later start and the earlier end go to out (if given).
     static bool Intersect(const MeasPointRange& a, const MeasPointRange& b, MeasPointRange* out);
+    // The region's range intersected with inOut, kept in inOut.
+    static bool IntersectRegion(const SCVREGION& region, MeasPointRange& inOut);
+    // b starts right after a ends.
+    static bool IsFollowedBy(const MeasPointRange& a, const MeasPointRange& b);
+    // The earlier start to the later end; whether the two overlap or follow each other.
+    static bool Union(const MeasPointRange& a, const MeasPointRange& b, MeasPointRange& out);
+    // When p lies after the start and not after the end: out takes p to the end, this range ends right before p.
+    bool SplitAt(const MeasPoint& p, MeasPointRange& out);
+    // Files of the other byte order.
+    void SwapBytes();
     // The measure durations from the start to the end measure, less the start position, the end measure cut after
     // the end position unless it runs to the end.
     int32_t GetDuration() const;
@@ -58,6 +74,14 @@ struct MeasPointRange {
     friend bool operator==(const MeasPointRange& a, const MeasPointRange& b) {
         return a.start == b.start && a.end == b.end;
     }
+    friend bool operator!=(const MeasPointRange& a, const MeasPointRange& b) { return !(a == b); }
+    // By start measure, start position, end measure, end position.
+    friend bool operator<(const MeasPointRange& a, const MeasPointRange& b) {
+        const int c = MeasPoint::Compare(a.start, b.start);
+        return c != 0 ? c < 0 : MeasPoint::Compare(a.end, b.end) < 0;
+    }
+    friend bool operator<=(const MeasPointRange& a, const MeasPointRange& b) { return !(b < a); }
+    friend bool operator>(const MeasPointRange& a, const MeasPointRange& b) { return b < a; }
 };
 #pragma pack(pop)
 static_assert(sizeof(MeasPoint) == 6);

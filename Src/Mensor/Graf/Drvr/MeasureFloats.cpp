@@ -18,6 +18,24 @@ uint16_t Bit(bool on, uint16_t bit) {
 
 } // namespace
 
+FLOATS::FLOATS(const FLOATS& other) : FLOATSDATA(other) {
+    TimeSig time, display;
+    time.DuplicateCompositeRecords(other.GetTimeSig());
+    display.DuplicateCompositeRecords(other.GetDisplayTimeSig());
+    SetTimeSig(time);
+    SetDisplayTimeSig(display);
+}
+
+FLOATS& FLOATS::operator=(const FLOATS& other) {
+    if (&other == this)
+        return *this;
+    ReleaseTimeSig();
+    ReleaseDisplayTimeSig();
+    FLOATS copy(other);
+    *static_cast<FLOATSDATA*>(this) = copy;
+    return *this;
+}
+
 bool FLOATS::Load(int16_t staff, int16_t measure) {
     FLOATSDATA read;
     if (LoadDetailIncis(kFloatsTag, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure), 0, kFloatsIncis,
@@ -50,6 +68,7 @@ TimeSig FLOATS::GetTimeSig() const {
     ts.beatDuration = divBeat;
     ts.flags = static_cast<uint16_t>(Bit(flag & FloatsFlag::CompositeBeats, TimeSig::kCompositeBeats) |
                                      Bit(flag & FloatsFlag::CompositeDivBeat, TimeSig::kCompositeBeat));
+    ts.Normalize();
     return ts;
 }
 
@@ -84,6 +103,18 @@ void FLOATS::SetDisplayTimeSig(const TimeSig& ts) {
                                  Bit(ts.flags & TimeSig::kCompositeBeat, FloatsFlag::DispCompositeDivBeat) |
                                  Bit(ts.flags & TimeSig::kAbbreviated, FloatsFlag::DispAbbreviated) |
                                  ((style << FloatsFlag::DispStyleShift) & FloatsFlag::DispStyleMask));
+}
+
+void FLOATS::ReleaseTimeSig() {
+    TimeSig ts = GetTimeSig();
+    ts.DeleteCompositeRecords();
+    SetTimeSig(ts);
+}
+
+void FLOATS::ReleaseDisplayTimeSig() {
+    TimeSig ts = GetDisplayTimeSig();
+    ts.DeleteCompositeRecords();
+    SetDisplayTimeSig(ts);
 }
 
 void FLOATS::SwapBytes() {

@@ -42,13 +42,25 @@ static_assert(sizeof(FLOATSDATA) == 20);
 
 class FLOATS : public FLOATSDATA {
 public:
-    // Both incidents; otherwise all zero and false.
+    FLOATS() = default;
+    // A copy's composite meters get records of their own under new ids; an assignment first releases the
+    // target's own.
+    FLOATS(const FLOATS& other);
+    FLOATS& operator=(const FLOATS& other);
+    ~FLOATS() = default;
+
+    // Both incidents; otherwise all zero and false (the composite records of what was held stay: they belong to
+    // the record it was loaded from).
     bool Load(int16_t staff, int16_t measure);
     bool Save(int16_t staff, int16_t measure) const;
     static bool Delete(int16_t staff, int16_t measure);
     static bool Exists(int16_t staff, int16_t measure);
+    // Normalised: abbreviated as the document's common-time and cut-time options say.
     TimeSig GetTimeSig() const;
     void SetTimeSig(const TimeSig& ts);
+    // A composite number's records are deleted and the number becomes plain (4 beats, 1024).
+    void ReleaseTimeSig();
+    void ReleaseDisplayTimeSig();
     TimeSig GetDisplayTimeSig() const;
     void SetDisplayTimeSig(const TimeSig& ts);
     void SwapBytes();

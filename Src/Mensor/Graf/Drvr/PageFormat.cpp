@@ -74,6 +74,10 @@ SystemOptions GetSystemOptions() {
     s.spaceAfterClef = o.spaceAfterClef;
     s.spaceAfterKey = o.spaceAfterKey;
     s.spaceAfterTime = o.spaceAfterTime;
+    // Courtesy key, time and clef at system ends: bits 0-2 of one option word, all on in a new document.
+    s.courtesyKey = o.keySigT58W3Bit0;
+    s.courtesyTime = o.timeSigT58W3Bit1;
+    s.courtesyClef = o.clefT58W3Bit2;
     s.openingBarlineSingle = o.openingBarlineSingle;
     s.openingBarlineMulti = o.openingBarlineMulti;
     return s;

@@ -65,10 +65,6 @@ void SVPartDefinition::SetLayoutUpdateFlag(bool on) {
     SavePartDefinition();
 }
 
-int16_t SVPartDefinition::GetPartNameID(bool) const {
-    return record.nameId;
-}
-
 bool SVPartDefinition::CreateNewPart() {
     uint16_t id = GetFreeOtherCmper(kPartTag, 1, kLastPartId, true);
     if (id == 0)

@@ -7,6 +7,7 @@
 #include "Mensor/File/DocumentRecords.h"
 
 #include <cstdint>
+#include <string>
 
 constexpr uint16_t SCORE_PART_ID = 0;
 
@@ -49,9 +50,19 @@ public:
     // Sets or clears the own-staff-styles flag and unlinks or relinks the current part's assignments; the caller
     // saves the definition.
     void SetStaffStylesUnlinked(bool on, int arg);
-    // The name's text-block id; without one of its own, derived from the name source when asked (staff and group
-    // names are not read yet: 0).
+    // The name's text-block id; without one of its own, derived from the name source when asked (PartNames.cpp).
     int16_t GetPartNameID(bool derive) const;
+    // The full-name block of the staff (or, in the score, the group) the part is named after; 0 for none.
+    int16_t GetDerivedNameID() const;
+    // The part's name (a derived one with its staff's number), plain or with its caret commands, at most 128
+    // characters; empty, or with useDefault the numbered default name, when it has none.
+    std::u16string GetPartName(bool useDefault, bool withCarets) const;
+    // The 8-bit form from the part's own block only (texts of layouts before UTF-8 read as 8-bit text): with
+    // unicode the low byte of each character, else the text in the system code page; at most 128 bytes.
+    std::string GetPartName8(bool useDefault, uint32_t dataVersion, bool unicode) const;
+    // Makes the score's definition when it is missing, named (the default score name for an empty name) in the
+    // default name font when asked; false when it existed.
+    bool CreateScoreDefinition(const std::u16string& name, bool applyFont);
 
     // A new part at the first free id, flagged new.
     bool CreateNewPart();
@@ -94,6 +105,20 @@ template <class Work> void ForEachPart(Work work, bool linkedOnly = false) {
     if (!any && !linkedOnly)
         work(entered);
 }
+
+// The name-font kind's default font over the whole text of a name block.
+void ApplyDefaultNameFont(uint16_t block);
+// Names the part by the block (the score's definition made when missing); false when the part has none.
+bool SetPartNameID(uint16_t partId, int16_t nameId);
+// The score's name with its caret commands, at most 128 characters.
+std::u16string GetScoreName();
+// Replaces the text of the score's name (a block made for it when it has none); false when it was already the
+// name and not forced.
+bool SetScoreName(const std::u16string& text, bool force);
+// Whether a part is named by the block, or by a block holding that text of that text tag.
+bool IsPartNameText(int16_t nameId, int16_t textTag, int16_t textNumber);
+// The staff's full-name block when the name it shows is not empty; else 0.
+int16_t GetSingleStaffName(int16_t staff);
 
 // Parts other than the score.
 int CountParts();

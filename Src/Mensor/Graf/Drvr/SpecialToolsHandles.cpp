@@ -6,6 +6,7 @@
 namespace {
 
 SpecialToolsCollector* installed = nullptr;
+BrokenBeamObserverHook brokenBeamObserver = nullptr;
 
 template <class Handle> void Offer(void (SpecialToolsCollector::*take)(const Handle&), const Handle& handle) {
     if (IsSpecialToolsCollecting())
@@ -23,6 +24,10 @@ SpecialToolsCollector* SetSpecialToolsCollector(SpecialToolsCollector* collector
 bool IsSpecialToolsCollecting() {
     return installed && installed->ToolsLayer() == GetCurrentLayer() &&
            GetCurrentDrawingLayer() == installed->ToolsLayer();
+}
+
+void RecordNoteheadHandle(const NoteheadHandle& handle) {
+    Offer(&SpecialToolsCollector::Notehead, handle);
 }
 
 void RecordStemHandle(const StemHandle& handle) {
@@ -47,4 +52,20 @@ void RecordDotHandle(const DotHandle& handle) {
 
 void RecordAccidentalHandle(const AccidentalHandle& handle) {
     Offer(&SpecialToolsCollector::Accidental, handle);
+}
+
+void RecordTieHandle(const TieHandle& handle) {
+    if (installed && installed->ToolsLayer() == GetCurrentLayer() && handle.layer == installed->ToolsLayer())
+        installed->Tie(handle);
+}
+
+BrokenBeamObserverHook SetBrokenBeamObserverHook(BrokenBeamObserverHook hook) {
+    BrokenBeamObserverHook previous = brokenBeamObserver;
+    brokenBeamObserver = hook;
+    return previous;
+}
+
+void NotifyBrokenBeamObserver(int32_t entry, int32_t level, bool chosen, int32_t stemX, int direction) {
+    if (brokenBeamObserver)
+        brokenBeamObserver(entry, level, chosen, stemX, direction);
 }

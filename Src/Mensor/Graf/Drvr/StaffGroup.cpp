@@ -695,10 +695,14 @@ bool SystemGroup::DrawsBracket() const {
 bool SystemGroup::DrawBracketObject(const StaffSystemInfo& system, bool draw) const {
     if (!DrawsBracket())
         return false;
-    BeginObjectMarker(ObjectKind::GroupBracket, 0);
-    int32_t top = system.StaffTop(firstSlot) + spec.bracTop;
-    int32_t bottom = system.StaffTop(lastSlot) - kStaffHeight + spec.bracBot;
-    DrawBracket(spec.bracket.id, top, bottom, system.leftX + spec.bracket.bracpos, draw);
+    const MarkerKey marker = BeginObjectMarker(ObjectKind::GroupBracket, 0);
+    BoundsRecorder bounds;
+    bounds.Start(BoundsKind::Character);
+    const BracketEntry bracket{spec.bracket.id, spec.bracket.bracpos, spec.bracTop, spec.bracBot};
+    bracket.DrawGroupBracket(system.StaffTop(firstSlot), system.StaffTop(lastSlot) - kStaffHeight, system.leftX, draw);
+    bounds.Stop(true);
+    GetCurrentReportTable().groupBrackets.push_back(
+        GroupBracketReport{bounds.GetBounds(), spec.startInst, spec.endInst, groupNumber, system.system, marker.id});
     AddDisplayListMarkerEnd();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/MultiStaffInstGroup.h"
 #include "Mensor/Graf/Drvr/PageCoordinates.h"
@@ -232,7 +233,10 @@ std::u16string GetShownText(RAW_TEXT_STREAM& text) {
 
 bool StaffSystemInfo::DrawStaffName(int16_t staff, int32_t x, int32_t y, bool abbreviated, uint32_t markerId) {
     IMTReportTable& table = GetCurrentReportTable();
-    if (IsScreenOutput() && table.viewModeOverride == kThirdViewMode)
+    // The view mode of the pass being drawn, else the window's.
+    const int32_t viewMode =
+        table.viewModeOverride >= 0 ? table.viewModeOverride : Subsystem<ApplicationServices>().GetCurrentViewMode();
+    if (IsScreenOutput() && viewMode == kThirdViewMode)
         return false;
     int slot = 0;
     while (slot < iuList.GetSize() && (iuList[slot].IsSpecialStaff() || iuList[slot].inst != staff))
@@ -260,4 +264,13 @@ bool StaffSystemInfo::DrawStaffName(int16_t staff, int32_t x, int32_t y, bool ab
 
 bool StaffSystemInfo::DrawStaffNameInSystem(int16_t staff, int32_t x, int32_t y, uint32_t markerId) {
     return DrawStaffName(staff, x, y, !StaffSystemSpec::UsesFullStaffNames(system), markerId);
+}
+
+int16_t CreateStaffNameBlock(const std::u16string& text) {
+    if (text.empty())
+        return 0;
+    FORMATTED_TEXT_BLOCK block;
+    block.SetFromCaretText(CaretEscaped(text).c_str(), MENSORFONT::OfKind(kStaffNameFontKind), block.defaultStyle.color,
+                           0, true);
+    return block.SaveTextBlock() ? static_cast<int16_t>(block.blockId) : 0;
 }

@@ -10,6 +10,7 @@
 #include "Mensor/Util/Uuid.h"
 
 #include <cstdint>
+#include <string>
 
 constexpr int kStaffSpecBytes = 96;
 // The layout of documents before the instrument identifier.
@@ -193,6 +194,11 @@ public:
     }
 
     const UuidBytes& GetInstrumentUuid() const { return instUuid; }
+    // What the instrument database holds for the identifier: the instrument's id (-1 when unknown), its full name
+    // (empty when unknown) and whether it has a second staff (StaffInstrument.cpp).
+    int32_t GetInstrumentId() const;
+    std::u16string GetInstrumentName() const;
+    bool IsMultiStaffInstrument() const;
     void SetInstrumentUuid(const UuidBytes& uuid) { instUuid = uuid; }
     bool SetInstrumentUuid(const char* text) { return ParseUuid(text, instUuid); }
     void ClearInstrumentUuid() { instUuid = UuidBytes{}; }
@@ -201,6 +207,11 @@ public:
     // Half the line space made even, in 1/64 MVPU.
     int32_t GetStepSize() const;
     int32_t GetStemReversalPos(int32_t top) const { return top + stemReversal * GetStepSize(); }
+    // The stem-reversal step counted from middle C in the clef; percussion staves read it ten steps higher.
+    int GetStemReversalForClef(int16_t clef) const;
+    static int GetStemReversalForClefAt(int16_t clef, int16_t staff, int16_t measure) {
+        return StaffSpec(staff, MeasPoint{measure, 0}).GetStemReversalForClef(clef);
+    }
     int GetLineCount() const;
     // The custom line mask: bit b is a line at index b - 11 (0 is the top line of a standard staff).
     uint32_t GetCustomLineMask() const;
@@ -214,6 +225,13 @@ public:
     // Makes the staff a tablature staff of its fretted instrument: lines, repeat dots, alternate notation, stems and
     // the spacing its tablature font asks for; from an instrument, the instrument's tablature settings stay.
     void SetupTablature(bool fromInstrument);
+    // The standard line styles: 0 five lines, 1 one line with barlines 48 MVPU above and below it, 2 no line, 3 one
+    // line with barlines 24 MVPU; each with the standard rests, repeat dots and line space. Others change nothing.
+    void SetLineStyle(int style);
+    // Writes an instrument of the instrument database into the record: identifier, names, the clef of the staff
+    // index within the instrument, transposition and notation style; the drum staff of the target (a staff, or a
+    // style with targetIsStyle) is built or deleted with it. False when the database has no such instrument.
+    bool ApplyInstrument(int32_t instrument, int16_t target, int staffIndex, bool targetIsStyle);
 
     MENSORFONT GetNotationFont() const;
     MENSORFONT GetOwnFont() const;
@@ -245,6 +263,9 @@ public:
 
 // The text block of a staff name: deleted when the id is not 0.
 bool DeleteStaffNameBlock(int16_t block);
+// The drum staff of a staff (or a style) from the percussion layout of the instrument database; false, with nothing
+// written, while the database gives no percussion layouts.
+bool BuildDrumStaff(int16_t target, bool targetIsStyle, const struct InstrumentRecord& instrument);
 
 // The vertical reference of the staff being drawn or edited (MVPU); the setter answers the value before.
 int32_t SetCurrentStaffBaseline(int32_t value);

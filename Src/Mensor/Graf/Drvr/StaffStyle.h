@@ -112,6 +112,9 @@ public:
     bool ConflictsWith(int16_t ownId, int16_t otherId, const StaffStyle& other) const;
     bool DiffersFrom(int16_t ownId, int16_t otherId, const StaffStyle& other) const;
 
+    // A new instrument style of the instrument's staff at staffIndex, under a free id with the default name; its id,
+    // 0 when the instrument database has no such instrument or no id is free.
+    static int16_t CreateFromInstrument(int32_t instrument, int staffIndex);
     // A new style made of this one and another: each group from this style when it sets it, else from the other.
     int16_t Combine(int16_t ownId, int16_t otherId, const StaffStyle& other) const;
     // With its attachments; name blocks still used elsewhere stay.

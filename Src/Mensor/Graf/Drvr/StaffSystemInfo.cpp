@@ -1,4 +1,5 @@
 #include "Mensor/Graf/Drvr/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/SignReports.h"
 
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
@@ -855,8 +856,10 @@ IMTReportTable& GetCurrentReportTable() {
 
 void IMTReportTable::ResetReports() {
     pageBounds = RECT{};
+    GetSignReports().Reset();
     staffNames.clear();
     groupNames.clear();
+    groupBrackets.clear();
     measureTexts.clear();
     measureOssias.clear();
     pageTexts.clear();

@@ -189,6 +189,8 @@ struct GroupNameReport {
     int16_t system = 0;
     uint32_t marker = 0;
 };
+// A drawn group bracket reports the same.
+using GroupBracketReport = GroupNameReport;
 
 // A drawn measure-attached text: its assignment's index on the staff and measure.
 struct MeasureTextReport {
@@ -233,6 +235,7 @@ public:
     std::vector<StaffSystemInfo> systems;
     std::vector<StaffNameReport> staffNames;
     std::vector<GroupNameReport> groupNames;
+    std::vector<GroupBracketReport> groupBrackets;
     std::vector<PageTextReport> pageTexts;
     // The pages the page view shows, as the last arrangement placed them.
     std::vector<Page_Object> pageObjects;

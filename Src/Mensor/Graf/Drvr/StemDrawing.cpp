@@ -3,6 +3,7 @@
 #include "Mensor/Graf/Drvr/SpecialToolsHandles.h"
 
 #include "Mensor/Edit/Entr/EntryDetailGroups.h"
+#include "Mensor/Edit/Entr/NoteOffsets.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/MusicCharacters.h"
@@ -10,6 +11,8 @@
 #include "Mensor/Graf/Drvr/MusicCharMetrics.h"
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/NotePositions.h"
+#include "Mensor/Graf/Drvr/StaffSystemInfo.h"
+#include "Mensor/Graf/Output/DrawingObserver.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Util/Rounding.h"
@@ -28,13 +31,6 @@ constexpr int32_t kHalf = 2048;
 constexpr int32_t kWhole = 4096;
 // Our music font hangs the whole rest from its origin, one space above where the system's font placed it.
 constexpr int32_t kWholeRestHang = kStaffSpace;
-// Records of one incident per note end long before this; a damaged record stops here.
-constexpr int16_t kMaxNoteIncidents = 32;
-
-// The dot-offset record of a note: its id, the first dot's offsets and the space between dots (MVPU).
-struct DotOffset {
-    int16_t noteId = 0, x = 0, y = 0, spacing = 0, unused = 0;
-};
 
 // The custom shape of a stem: the shape's number and its offsets (MVPU).
 struct StemShapeRecord {
@@ -167,32 +163,6 @@ int32_t ScaledOption(int32_t value, float ratio) {
     return RoundToInt(static_cast<long double>(value) * ratio);
 }
 
-int LargestPowerOfTwoAtMost(int32_t duration) {
-    if (duration <= 0)
-        return 0;
-    for (int c = kLongestDuration; c > 0; c >>= 1)
-        if (c <= duration)
-            return c;
-    return 0;
-}
-
-int16_t CountDurationDots(int32_t duration) {
-    const int c = LargestPowerOfTwoAtMost(duration);
-    int b = c / 2;
-    if (b == 0)
-        return 0;
-    int r = duration - c;
-    int16_t count = 0;
-    while (r >= b) {
-        ++count;
-        if (b == 1)
-            break;
-        r -= b;
-        b /= 2;
-    }
-    return count;
-}
-
 int16_t BeamCountForDuration(int32_t duration) {
     int16_t n = 0;
     for (int32_t g = kQuarter; g > duration && g > 0; g /= 2)
@@ -206,15 +176,6 @@ float DrawUpStemFlags(int32_t duration, float x, float tip) {
 
 float DrawDownStemFlags(int32_t duration, float x, float tip) {
     return DrawFlags(duration, x, tip, -1, DownFlags());
-}
-
-int16_t FindDotOffsetIndex(int32_t entry, int noteId) {
-    DotOffset record;
-    for (int16_t inci = 0; inci < kMaxNoteIncidents && LoadEntryDetailInci(DetailTag::DotOffset, entry, inci, &record);
-         ++inci)
-        if (record.noteId == noteId)
-            return inci;
-    return -1;
 }
 
 void ApplyStemAlteration(const TENTRY& entry, EntryGraphics& g, bool beamed) {
@@ -340,6 +301,21 @@ bool CalcStemTips(const TENTRY& entry, EntryGraphics& g, float ratio) {
     return up;
 }
 
+// One stem line from its start to its tip (MVPU); a stem into a beam ends inside the beam, not on its edge. A stem
+// with a custom shape draws the shape instead (shape drawing belongs to the shape library).
+static void DrawStemLine(EGraphicsContext& c, const TENTRY& entry, const EntryGraphics& g,
+                         const StaffMeasureContext& ctx, bool upward, float from, float tip, int stemKind) {
+    if (HasCustomStemShape(entry.entnum, entry.ef, upward))
+        return;
+    const int32_t offset = (upward ? g.rightExtent : g.leftExtent) + g.stemShift[upward ? 0 : 1];
+    const float beamHalf = stemKind != StemKind::Plain && stemKind != StemKind::Flagged
+                               ? static_cast<float>(GetDocOptions().beamThickness) / 128.0f
+                               : 0.0f;
+    StemPen(c);
+    const float x = static_cast<float>(ctx.left + entry.xpos) + static_cast<float>(offset) / 64.0f;
+    c.VerticalLineWithBounds(x, from, tip - (upward ? beamHalf : -beamHalf), upward ? 4 : 3);
+}
+
 bool DrawStems(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx, int32_t secondTip,
                int32_t firstTip, int stemKind) {
     EGraphicsContext* c = DrawingContext();
@@ -357,43 +333,41 @@ bool DrawStems(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureCo
         const int k = StemGroupNote(entry, g, split ? group : -1, !upward);
         return static_cast<float>(g.heads[k].y) + static_cast<float>(g.heads[k].stemConnect[upward ? 0 : 1]) / 64.0f;
     };
-    const DOCOPTIONBLOCK& o = GetDocOptions();
-    const float gap = static_cast<float>(o.defStemLift) / 64.0f;
-    const float beamHalf = stemKind != StemKind::Plain && stemKind != StemKind::Flagged
-                               ? static_cast<float>(o.beamThickness) / 128.0f
-                               : 0.0f;
+    const float gap = static_cast<float>(GetDocOptions().defStemLift) / 64.0f;
+    NotifyDrawingObserver(DrawingObserverCode::Stem, ctx.system ? ctx.system->system : 0, ctx.staff, ctx.measure);
     if (!c)
         return first;
-    StemPen(*c);
-    const float origin = static_cast<float>(ctx.left);
-    // A stem with a custom shape draws the shape instead of its line (shape drawing belongs to the shape library).
     auto stem = [&](bool upward, int group, int32_t tip) {
         const int side = upward ? 0 : 1;
-        const int32_t offset = (upward ? g.rightExtent : g.leftExtent) + g.stemShift[side];
         const float from = start(upward, group) + static_cast<float>(g.stemStartAdjust[side]);
-        const bool shaped = HasCustomStemShape(entry.entnum, entry.ef, upward);
         if (IsSpecialToolsCollecting()) {
             StemHandle handle;
             handle.entry = entry.entnum;
-            handle.x = static_cast<int32_t>(entry.xpos) * 64 + offset;
+            handle.x =
+                static_cast<int32_t>(entry.xpos) * 64 + (upward ? g.rightExtent : g.leftExtent) + g.stemShift[side];
             handle.start = RoundToInt(from * 64.0f);
-            handle.kind = shaped ? (upward ? kUpStemShape : kDownStemShape)
-                                 : (g.stemAlteration != 0 ? g.stemAlteration : kPlainStemHandle);
+            handle.kind = HasCustomStemShape(entry.entnum, entry.ef, upward)
+                              ? (upward ? kUpStemShape : kDownStemShape)
+                              : (g.stemAlteration != 0 ? g.stemAlteration : kPlainStemHandle);
             handle.upward = upward;
             RecordStemHandle(handle);
         }
-        if (shaped)
-            return;
-        const float x = origin + static_cast<float>(entry.xpos) + static_cast<float>(offset) / 64.0f;
-        const float sign = upward ? 1.0f : -1.0f;
-        // A stem into a beam ends inside the beam, not on its edge.
-        c->VerticalLineWithBounds(x, from + sign * gap, static_cast<float>(tip) - sign * beamHalf, upward ? 4 : 3);
+        DrawStemLine(*c, entry, g, ctx, upward, from + (upward ? gap : -gap), static_cast<float>(tip), stemKind);
     };
     if (first)
         stem(FirstStemUp(entry), 1, firstTip);
     if (second)
         stem(SecondStemUp(entry), 0, secondTip);
     return first;
+}
+
+void DrawStemThroughBeams(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx, bool upward,
+                          int32_t from, int32_t tip, int stemKind) {
+    EGraphicsContext* c = DrawingContext();
+    if (!c || !StemsShown())
+        return;
+    DrawStemLine(*c, entry, g, ctx, upward, static_cast<float>(from) / 64.0f, static_cast<float>(tip) / 64.0f,
+                 stemKind);
 }
 
 // The flags of the entry's first or second stem at its tip, in the stem's direction; the tip moves to the last

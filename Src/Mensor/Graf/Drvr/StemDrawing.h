@@ -2,6 +2,8 @@
 // The small drawing steps of one entry: stem tips and stems, flags at unbeamed stem tips, augmentation dots, the
 // grace-note slash and rests, with the duration helpers they share.
 
+#include "Mensor/Edit/Entr/Durations.h"
+#include "Mensor/Edit/Entr/NoteOffsets.h"
 #include "Mensor/Graf/Drvr/EntryGraphics.h"
 
 #include <cstdint>
@@ -15,8 +17,6 @@ inline constexpr int GroupLast = 3;
 inline constexpr int Flagged = 4;
 } // namespace StemKind
 
-int16_t CountDurationDots(int32_t duration);
-int LargestPowerOfTwoAtMost(int32_t duration);
 // Flags (or beams) of a notated duration: 0 from a quarter up, 1 for an eighth, 2 for a sixteenth, …
 int16_t BeamCountForDuration(int32_t duration);
 
@@ -32,6 +32,10 @@ bool CalcStemTips(const TENTRY& entry, EntryGraphics& g, float ratio);
 // The stems of the entry from its notes to the tips, at the entry's stem offsets; whether the first stem went up.
 bool DrawStems(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx, int32_t secondTip,
                int32_t firstTip, int stemKind);
+// A stem of the entry drawn on from one beam to another (page y, 1/64 MVPU): a reversed stem through the beams of
+// its group's other side.
+void DrawStemThroughBeams(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx, bool upward,
+                          int32_t from, int32_t tip, int stemKind);
 // The flags at the stem tips of an unbeamed entry (and the grace slash).
 void DrawStemFlags(const TENTRY& entry, EntryGraphics& g, const StaffMeasureContext& ctx);
 // The flags of a beamed chord's first (upper line) or second (lower line) stem at its tip on that beam line, where
@@ -50,8 +54,6 @@ void DrawEntryStem(const TENTRY& entry, EntryGraphics& g, const StaffMeasureCont
 // Reads the entry's stem alteration (a stem-alteration record, or in a beamed group the stem-end offsets) into the
 // graphics: tips, starts and x shifts.
 void ApplyStemAlteration(const TENTRY& entry, EntryGraphics& g, bool beamed);
-// The incident of the note's dot-offset record; -1 when it has none.
-int16_t FindDotOffsetIndex(int32_t entry, int noteId);
 // The dots of every note from the noteheads' right edge (past the flag of a flagged up-stem); the right edge of the
 // dots (measure-relative).
 int32_t DrawEntryDots(int32_t rightX, const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx,

@@ -2,6 +2,7 @@
 #include "Mensor/File/TieOptions.h"
 #include "Mensor/Graf/Drvr/FixTies.h"
 #include "Mensor/Graf/Drvr/MeasPoint.h"
+#include "Mensor/Graf/Drvr/SpecialToolsHandles.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Graf/Drvr/TieShape.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
@@ -367,10 +368,12 @@ bool TieList::DrawTie(const TIEINFO& given) {
             return false;
         }
     }
+    bool offsetApplied[2] = {false, false}; // start, end
     for (bool isStart : {true, false}) {
         int dx = 0, dy = 0;
         if (!alteration.GetEndOffset(isStart, ends, direction, dx, dy))
             continue;
+        offsetApplied[isStart ? 0 : 1] = true;
         const bool edge = isStart ? continuation : item.kind == TieKind::SystemEnd;
         if (!edge && v > 0)
             dx = static_cast<int>(std::lround(dx * static_cast<double>(h) / v));
@@ -411,5 +414,21 @@ bool TieList::DrawTie(const TIEINFO& given) {
     report.tag = TieAlter::TagFor(continuation ? kTieAlterEndSelector : kTieAlterStartSelector);
     report.incident = static_cast<int16_t>(alterationIndex);
     drawn.Append(report);
+
+    TieHandle handle;
+    handle.entry = report.entry;
+    handle.noteId = report.noteId;
+    handle.continuation = continuation;
+    handle.kind = report.tag;
+    handle.geometry = geometry;
+    handle.contour = contour;
+    handle.ends = ends;
+    handle.over = direction > 0;
+    handle.directionSet = alteration.GetDirection() != 0;
+    handle.layer = item.layer;
+    handle.startOffsetApplied = offsetApplied[0];
+    handle.endOffsetApplied = offsetApplied[1];
+    handle.hScale = h, handle.vScale = v;
+    RecordTieHandle(handle);
     return true;
 }

@@ -4,7 +4,9 @@
 #include "Mensor/File/TieOptions.h"
 #include "Mensor/Graf/Drvr/EntryGraphics.h"
 #include "Mensor/Graf/Drvr/FixTies.h"
+#include "Mensor/Graf/Drvr/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/StemDrawing.h"
+#include "Mensor/Graf/Drvr/ToneCode.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -490,29 +492,22 @@ void AppendNoteTieEnds(const TGRAF& frame, int entryIndex, int noteIndex, int32_
     item.staffReference = context.staffReference;
     item.hasAlterations = (entry->ef & EntryFlag::DotsOrTies) ? 1 : 0;
     if ((note.flags & NoteFlag::TiedPrevious) && context.systemStart) {
-        bool earlier = false;
-        for (int i = 0; i < entryIndex && !earlier; ++i) {
-            const TENTRY* before = frame.GetEntry(i);
-            for (int k = 0; before && k < before->NoteCount(); ++k)
-                earlier = earlier || before->notes[k].tcd == note.tcd;
-        }
-        if (entryIndex == 0 || (entry->elldur == 0 && !earlier)) {
+        auto earlier = [&] {
+            KeySigInfo key;
+            key.LoadForMeasure(context.staff, context.measure);
+            NotePitchContext pitch;
+            pitch.InitFromEntry(&key, *entry);
+            return EarlierNoteWithToneCode(static_cast<int16_t>(entryIndex), frame, note.GetEffectiveToneCode(pitch),
+                                           pitch);
+        };
+        if (entryIndex == 0 || (entry->elldur == 0 && !earlier())) {
             TIEINFO in = item;
             in.kind = TieKind::SystemStart;
             list->Append(in);
         }
     }
     if (note.flags & NoteFlag::TiedNext) {
-        int next = -1;
-        for (int i = entryIndex + 1; i < frame.GetEntryCount(); ++i) {
-            const TENTRY* e = frame.GetEntry(i);
-            if (!e || !e->IsValid())
-                break;
-            if (!e->IsGrace()) {
-                next = i;
-                break;
-            }
-        }
+        const int16_t next = NextNonGraceEntry(static_cast<int16_t>(entryIndex), frame);
         if (next >= 0) {
             item.kind = TieKind::InFrame;
             item.partner = frame.GetEntry(next)->entnum;
@@ -521,4 +516,33 @@ void AppendNoteTieEnds(const TGRAF& frame, int entryIndex, int noteIndex, int32_
         }
         list->Append(item);
     }
+}
+
+int16_t NextNonGraceEntry(int16_t index, const TGRAF& frame) {
+    for (int i = index + 1; i < frame.GetEntryCount(); ++i) {
+        const TENTRY* e = frame.GetEntry(i);
+        if (!e || !e->IsValid())
+            break;
+        if (!e->IsGrace())
+            return static_cast<int16_t>(i);
+    }
+    return -1;
+}
+
+bool EntryHasNoteWithToneCode(const TENTRY& entry, int16_t toneCode, const NotePitchContext& context) {
+    NotePitchContext own;
+    own.InitFromEntry(context.key, entry);
+    for (int k = 0; k < entry.NoteCount() && k < kMaxEntryNotes; ++k)
+        if (entry.notes[k].GetEffectiveToneCode(own) == toneCode)
+            return true;
+    return false;
+}
+
+bool EarlierNoteWithToneCode(int16_t index, const TGRAF& frame, int16_t toneCode, const NotePitchContext& context) {
+    for (int i = 0; i < index && i < frame.GetEntryCount(); ++i) {
+        const TENTRY* before = frame.GetEntry(i);
+        if (before && before->IsValid() && EntryHasNoteWithToneCode(*before, toneCode, context))
+            return true;
+    }
+    return false;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class TGRAF;
+class TENTRY;
 
 // One tie end to draw.
 namespace TieKind {
@@ -187,3 +188,11 @@ struct TieNoteContext {
     bool tieSwitch = true;
 };
 void AppendNoteTieEnds(const TGRAF& frame, int entryIndex, int noteIndex, int32_t noteY, const TieNoteContext& context);
+// The first entry after the index that is not a grace note (a chained run is entered right after its start); -1
+// when there is none.
+int16_t NextNonGraceEntry(int16_t index, const TGRAF& frame);
+// Whether any note of the entry, or of an entry before the index, has the effective tone code; each entry's notes
+// are read with the context's key and the entry's own pitch settings.
+bool EntryHasNoteWithToneCode(const TENTRY& entry, int16_t toneCode, const struct NotePitchContext& context);
+bool EarlierNoteWithToneCode(int16_t index, const TGRAF& frame, int16_t toneCode,
+                             const struct NotePitchContext& context);

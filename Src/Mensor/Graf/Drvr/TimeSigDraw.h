@@ -2,6 +2,7 @@
 // Time signatures on a staff: numerals, common and cut time, and composite signatures (several numerator groups
 // over one denominator, or several fractions added), with the composite records behind them.
 
+#include "Mensor/Edit/Entr/CompositeMeter.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Platform/Win32/WinTypes.h"
 
@@ -13,61 +14,12 @@ inline constexpr int32_t kTimeSigPartsFontKind = 43;
 inline constexpr int32_t kCompositePlusFontKind = 26;
 inline constexpr int32_t kCompositePlusPartsFontKind = 44;
 
-#pragma pack(push, 1)
-struct CompositeUpperElement {
-    int32_t value = 0;
-    int16_t flags = 0; // bit 0: starts a group
-};
-struct CompositeLowerElement {
-    int16_t value = 0;
-    int16_t flags = 0;
-};
-#pragma pack(pop)
-static_assert(sizeof(CompositeUpperElement) == 6);
-static_assert(sizeof(CompositeLowerElement) == 4);
-
-class CompositeTimeSig {
+// A composite time signature drawn group by group.
+class CompositeTimeSig : public CompositeMeter {
 public:
-    static constexpr int kMaxUpper = 24;
-    static constexpr int kMaxLower = 6;
-    static constexpr int16_t kGroupStart = 0x0001;
-
-    // The elements the time signature's composite records hold; false when neither part is composite or read.
-    bool Load(const TimeSig& ts);
     float DrawUpperGroup(int group, float x, float y, bool draw) const;
     float DrawLowerGroup(int group, float x, float y, bool draw) const;
-    bool GetUpperElement(int group, int k, CompositeUpperElement* out) const;
-    bool GetLowerElement(int group, int k, CompositeLowerElement* out) const;
-    int CountUpperElements(int group) const;
-    int CountLowerElements(int group) const;
-    bool AddUpperElement(int group, int k, const CompositeUpperElement& element);
-    bool AddLowerElement(int group, int k, int16_t value);
-    bool SaveUpper(uint16_t id) const;
-    bool SaveLower(uint16_t id) const;
-    bool Equals(const CompositeTimeSig& other) const;
-    void ClearUpper();
-    void ClearLower();
-    void Clear();
-    bool HasIllegalLowerValue() const;
-
-    int upperCount = 0, lowerCount = 0;
-    int upperGroups = 0, lowerGroups = 0;
-    int multiplier[kMaxUpper] = {};
-    int upperStarts[kMaxUpper + 1] = {};
-    int lowerStarts[kMaxLower + 1] = {};
-    CompositeUpperElement upper[kMaxUpper];
-    CompositeLowerElement lower[kMaxLower];
-
-private:
-    void BuildUpperStarts();
-    void BuildLowerStarts();
-    void BuildMultipliers();
 };
-
-uint16_t NewCompositeUpperId();
-uint16_t NewCompositeLowerId();
-void DeleteCompositeUpper(uint16_t id);
-void DeleteCompositeLower(uint16_t id);
 
 // The denominator a beat duration shows and the numerator multiplier of its dots (a dotted quarter: 8 and 3).
 int GetTimeSigDenominator(int32_t beatDuration, int* multiplier);

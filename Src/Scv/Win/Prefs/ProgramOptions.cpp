@@ -1,5 +1,6 @@
 #include "Scv/Win/Prefs/ProgramOptions.h"
 
+#include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
@@ -67,6 +68,7 @@ void ResetOptionValues() {
     // The built-in values of the slots with rules: an interval that the rule would raise anyway.
     state.kept[OptionSlot::AutoSaveInterval] = kShortestAutoSaveInterval;
     state.kept[OptionSlot::ShortcutTable] = 1;
+    state.kept[OptionSlot::AutoMusicSpacing] = 1;
     for (int c = 0; c < kEchoTableSize; ++c)
         state.echoTable[static_cast<size_t>(c)] = static_cast<uint8_t>(c);
     state.echoMode = kDefaultEchoMode;
@@ -77,6 +79,13 @@ void ResetOptionValues() {
 // Bindings belong to their owners' lifetimes and stay; values return to their built-in state.
 const GlobalReset optionsReset(ResetOptionValues);
 const bool optionsReady = (ResetOptionValues(), true);
+
+// Options the engine keeps: it lives below the program options and cannot bind them itself.
+void BindEngineOptions() {
+    BindProgramOption(OptionSlot::AutoMusicSpacing, OptionEncoding::Flag, &AutoMusicSpacingOption());
+}
+const GlobalReset engineOptionsBound(BindEngineOptions, ResetRound::StartUp);
+const bool engineOptionsReady = (BindEngineOptions(), true);
 
 int32_t ReadVariable(const Binding& b) {
     switch (b.encoding) {

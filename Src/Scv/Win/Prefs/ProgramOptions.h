@@ -40,6 +40,7 @@ constexpr int TrackScaling = 286;       // a fraction kept times 10000
 constexpr int NoteNameMode = 210;       // 0 or 1
 constexpr int OctaveOffset = 211;       // 0, 12 or -12
 constexpr int ShortcutTable = 367;      // the current keyboard shortcut table (from 1)
+constexpr int AutoMusicSpacing = 266;   // edits respace the measures they touch
 } // namespace OptionSlot
 inline constexpr int kShortestAutoSaveInterval = 60;
 

@@ -7,6 +7,8 @@
 #include "Mensor/File/RecordTags.h"
 
 #include <array>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -222,6 +224,53 @@ TEST_F(RespellTest, ClearingTakesTheRequestBackInEveryPart) {
         EXPECT_FALSE(chord.IsNoteRespelled(1, true)) << part;
     }
     SetCurrentPart(0, false);
+}
+
+TEST_F(EntryNotesTest, NotesAreSortedByPitchOnlyWhenOutOfOrder) {
+    const struct {
+        std::vector<int16_t> tones;
+        bool changed;
+    } cases[] = {{{0, 32, 64}, false}, {{64, 0, 32}, true}, {{16, 16, 0}, true}, {{}, false}};
+    for (const auto& c : cases) {
+        TENTRY chord = Chord({});
+        for (size_t i = 0; i < c.tones.size(); ++i)
+            chord.notes[i].tcd = c.tones[i];
+        const int n = static_cast<int>(c.tones.size());
+        EXPECT_EQ(SortNotesByPitch(chord.notes, n), c.changed) << n;
+        for (int i = 1; i < n; ++i)
+            EXPECT_LE(CompareNotePitch(chord.notes[i - 1], chord.notes[i]), 0);
+    }
+    EXPECT_FALSE(SortNotesByPitch(nullptr, 3));
+}
+
+TEST_F(EntryNotesTest, ANoteTakesTheIdOfItsStoredNote) {
+    ScoreBuilder().Measures(1).Staff(1);
+    std::vector<int32_t> run = StoreEntryRun({Note(QUARTER, {5, 7, 9})});
+    ENTRYREC record;
+    ASSERT_TRUE(LoadEntry(run[0], record));
+    for (int i = 0; i < 3; ++i) {
+        NoteRec plain;
+        std::memcpy(static_cast<void*>(&plain), &record.notes[i], sizeof plain);
+        plain.SetNoteID(kNoNoteId);
+        std::memcpy(&record.notes[i], &plain, sizeof plain);
+    }
+    ASSERT_TRUE(SaveEntry(record));
+    NoteRec wanted;
+    std::memcpy(static_cast<void*>(&wanted), &record.notes[1], sizeof wanted);
+    NoteRec other = wanted;
+    other.tcd = 3;
+    EXPECT_FALSE(AssignNoteIdToStoredNote(run[0], other));
+    EXPECT_EQ(other.GetNoteID(), kNoNoteId);
+    ASSERT_TRUE(AssignNoteIdToStoredNote(run[0], wanted));
+    EXPECT_EQ(wanted.GetNoteID(), 2);
+    // The stored entry keeps the ids it was given.
+    ASSERT_TRUE(LoadEntry(run[0], record));
+    for (int i = 0; i < 3; ++i) {
+        NoteRec stored;
+        std::memcpy(static_cast<void*>(&stored), &record.notes[i], sizeof stored);
+        EXPECT_EQ(stored.GetNoteID(), i + 1);
+    }
+    EXPECT_FALSE(AssignNoteIdToStoredNote(0, wanted));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/OtherRecMgr.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/PageViewLists.h"
@@ -27,6 +28,13 @@ TEST_F(ScoreSkeletonTest, MeasuresLoadWithDefaultsAndTheirTimeSignature) {
     ASSERT_TRUE(DeleteMeasureSpec(2));
     EXPECT_EQ(MSPEC::CountMeasures(), 2);
     EXPECT_EQ(MSPEC(2).GetTimeSig().beats, 6);
+}
+
+TEST_F(ScoreSkeletonTest, TheMeasureStoreKeepsItsLayoutVersion) {
+    EXPECT_EQ(GetMeasureSpecVersion(), kCurrentDataVersion);
+    constexpr int32_t kOlderLayout = 0x10000100;
+    SetMeasureSpecVersion(kOlderLayout);
+    EXPECT_EQ(GetMeasureSpecVersion(), kOlderLayout);
 }
 
 TEST_F(ScoreSkeletonTest, ALinkedPartReadsItsOwnWidthAndPositioningMode) {

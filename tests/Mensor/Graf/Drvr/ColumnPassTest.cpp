@@ -5,6 +5,10 @@
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/EntryOptions.h"
 #include "Mensor/Edit/Entr/MusicSpacing.h"
+#include "Mensor/Edit/Entr/NoteOffsets.h"
+#include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/NoteAlterations.h"
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/ClefDraw.h"
 #include "Mensor/Graf/Drvr/ColumnPass.h"
 
@@ -274,6 +278,77 @@ TEST_F(ColumnPassTest, TheLayerStepSetsCollidingLayersSideBySide) {
         } else {
             EXPECT_EQ(adjustment, 0);
         }
+    }
+}
+
+// A unison set aside: the moved entry's accidental goes back over the other notehead to stand left of it, and
+// the dots of the entry that stays move past the moved notehead; spacing again gives the same offsets.
+TEST_F(ColumnPassTest, ASetAsideEntryMovesItsAccidentalAndTheOtherEntrysDots) {
+    const EntrySpec dotted = Note(QUARTER + EIGHTH, {Tone(3, kSharp)});
+    Spaced({dotted, Note(EIGHTH, {Tone(2)}), Note(HALF, {Tone(2)})}, true, [&] {
+        ScoreBuilder().Layer(1, 1, 1, {dotted, Rest(EIGHTH), Rest(HALF)});
+        GetMusicSpacingOptions().flags = MusicSpacingOptions().flags | SpacingFlag::UnisonsAlways;
+    });
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        TGRAF upper, lower;
+        ASSERT_NE(upper.LoadFrame(1, 1, 0, false, nullptr, false, false, nullptr), 0);
+        ASSERT_NE(lower.LoadFrame(1, 1, 1, false, nullptr, false, false, nullptr), 0);
+        const TENTRY& stays = *upper.GetEntry(0);
+        const TENTRY& moved = *lower.GetEntry(0);
+        const int16_t stayNote = static_cast<int16_t>(stays.notes[0].GetNoteID());
+        const int16_t movedNote = static_cast<int16_t>(moved.notes[0].GetNoteID());
+        ASSERT_GE(moved.orgposi, 20) << "a notehead's width";
+        EXPECT_EQ(stays.orgposi, 0);
+
+        EXPECT_TRUE(moved.ef & EntryFlag::NoteDetails);
+        EXPECT_NEAR(ACCIALTER(moved.entnum, movedNote).horizPos, -moved.orgposi, 1);
+        EXPECT_FALSE(AcciAlterExists(stays.entnum, stayNote)) << "the accidental that stays keeps its place";
+
+        EXPECT_TRUE(stays.ef & EntryFlag::DotsOrTies);
+        const int16_t inci = FindDotOffsetIndex(stays.entnum, stayNote);
+        ASSERT_EQ(inci, 0);
+        DotOffset dots;
+        ASSERT_TRUE(LoadEntryDetailInci(DetailTag::DotOffset, stays.entnum, inci, &dots));
+        EXPECT_NEAR(dots.x, moved.orgposi, 1);
+        EXPECT_EQ(dots.spacing, GetDocOptions().dotT35W1) << "the space between dots stays";
+        EXPECT_EQ(FindDotOffsetIndex(moved.entnum, movedNote), -1) << "the moved dots follow their notehead";
+        RespaceDocument();
+    }
+}
+
+// A chord symbol as wide as a bar of text over the second quarter, when the chord code measures one.
+RECT WideChordOverTheSecondQuarter(int16_t, int16_t, int32_t position) {
+    constexpr int32_t kWide = 200 * HiResPerMvpu;
+    return position == QUARTER ? RECT{0, 0, kWide, 0} : RECT{INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX};
+}
+
+// The chord symbols at an entry's position widen its column while the options avoid them.
+TEST_F(ColumnPassTest, ChordSymbolsTakeRoomWhileTheOptionsAvoidThem) {
+    const uint16_t defaults = MusicSpacingOptions().flags;
+    struct Case {
+        const char* name;
+        uint16_t flags;
+        ChordSymbolMeasurer measurer;
+        bool wider;
+    } cases[] = {
+        {"avoided", uint16_t(defaults | SpacingFlag::AvoidChordSymbols), WideChordOverTheSecondQuarter, true},
+        {"not avoided", uint16_t(defaults & ~SpacingFlag::AvoidChordSymbols), WideChordOverTheSecondQuarter, false},
+        {"no chord code", uint16_t(defaults | SpacingFlag::AvoidChordSymbols), nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        auto options = [&] { GetMusicSpacingOptions().flags = c.flags; };
+        Spaced(Quarters({}), true, options);
+        const int16_t plain = MSPEC(1).measpace;
+        TearDown();
+        SetUp();
+        SetChordSymbolMeasurer(c.measurer);
+        Spaced(Quarters({}), true, options);
+        SetChordSymbolMeasurer(nullptr);
+        EXPECT_EQ(MSPEC(1).measpace > plain, c.wider);
     }
 }
 

@@ -140,6 +140,34 @@ void ReversedStems(ScoreBuilder& b) {
              Note(EIGHTH, {NoteStep(1)}, fixedUp), Note(EIGHTH, {NoteStep(2)}, fixedUp), Rest(HALF)});
 }
 
+// Beamed runs with reversed stems. Beat 1: every first stem of an upward group turned down: the sixteenth and
+// thirty-second beams stand on the primary beam's far side, the thirty-second beam past the sixteenth one. Beat 2:
+// one high note's stem turned down among upward stems: it goes on through the primary beam to the sixteenth beam.
+// Beats 3 and 4: the same under a downward beam, with second stems turned up. Measure 2: a thirty-second between a
+// sixteenth and an eighth has its stub towards the sixteenth, whose beam it shares; the last one's stubs point left.
+void ReversedBeams(ScoreBuilder& b) {
+    b.Measures(2).Staff(1);
+    const uint32_t up = EntryFlag::StemFixed | EntryFlag::StemUp;
+    const uint32_t down = EntryFlag::StemFixed;
+    const uint32_t upTurned = up | EntryDrawBits::FirstStemReversed;
+    const uint32_t downTurned = down | EntryDrawBits::SecondStemReversed;
+    b.Layer(1, 1, 0,
+            BeamedByBeat({Note(SIXTEENTH, {NoteStep(12)}, upTurned), Note(SIXTEENTH, {NoteStep(13)}, upTurned),
+                          Note(SIXTEENTH, {NoteStep(14)}, upTurned), Note(THIRTYSECOND, {NoteStep(15)}, upTurned),
+                          Note(THIRTYSECOND, {NoteStep(14)}, upTurned), Note(SIXTEENTH, {NoteStep(2)}, up),
+                          Note(SIXTEENTH, {NoteStep(14)}, upTurned), Note(SIXTEENTH, {NoteStep(3)}, up),
+                          Note(SIXTEENTH, {NoteStep(4)}, up), Note(SIXTEENTH, {NoteStep(-2)}, downTurned),
+                          Note(SIXTEENTH, {NoteStep(-3)}, downTurned), Note(THIRTYSECOND, {NoteStep(-4)}, downTurned),
+                          Note(THIRTYSECOND, {NoteStep(-5)}, downTurned), Note(SIXTEENTH, {NoteStep(-4)}, downTurned),
+                          Note(SIXTEENTH, {NoteStep(9)}, down), Note(SIXTEENTH, {NoteStep(-4)}, downTurned),
+                          Note(SIXTEENTH, {NoteStep(10)}, down), Note(SIXTEENTH, {NoteStep(8)}, down)},
+                         QUARTER));
+    b.Layer(1, 2, 0,
+            BeamedByBeat({Note(SIXTEENTH, {NoteStep(2)}), Note(THIRTYSECOND, {NoteStep(3)}),
+                          Note(EIGHTH, {NoteStep(4)}), Note(THIRTYSECOND, {NoteStep(5)}), Rest(HALF + QUARTER)},
+                         QUARTER));
+}
+
 // A second voice chained to the first entry of the upper voice: the upper voice's eighths beam over the chained
 // run, and the run (stems down) beams on its own. The second measure's chain starts at an unbeamed half note. In
 // the third, damaged, chained entries follow no chain start: they are drawn as the layer's own.
@@ -226,6 +254,7 @@ TEST_F(EntryDrawingTest, SmallScoresDrawTheirNotesAsExpected) {
          }},
         {"StemsAndNoteheads", StemsAndNoteheads, ChangeStemsAndNoteheads},
         {"ReversedStems", ReversedStems, [] {}},
+        {"ReversedBeams", ReversedBeams, [] {}},
         {"ChainedEntries", ChainedEntries, [] {}},
     };
     for (const NotationScore& score : scores) {

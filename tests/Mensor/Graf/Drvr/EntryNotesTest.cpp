@@ -2,10 +2,12 @@
 #include "support/Mensor/ScoreBuilder.h"
 
 #include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/NoteAlterations.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/EntryNoteFinders.h"
 #include "Mensor/Graf/Drvr/KeyInEffect.h"
 #include "Mensor/Graf/Drvr/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/NoteCode.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Graf/Drvr/ToneCode.h"
 
@@ -199,6 +201,122 @@ TEST_F(EntryNotesTest, ANoteIsFoundByTheStringItsFirstAssignmentNames) {
     EXPECT_EQ(rest.FindNoteByTabString(5), -1);
 }
 
+TEST_F(EntryNotesTest, ANoteCodeIsKeptOncePerNoteAndItsOtherWordsComeBack) {
+    ScoreBuilder().Measures(1).Staff(1);
+    const int32_t entry = CreateEntry();
+    ASSERT_NE(entry, 0);
+    NoteCodeRec missing(entry, 4);
+    EXPECT_EQ(missing.LoadForNote(entry, 4), -1);
+    EXPECT_EQ(missing.noteId, 4);
+    EXPECT_EQ(missing.noteType, 0);
+
+    NoteCodeRec code;
+    code.noteType = 38;
+    code.words[0] = 7;
+    code.words[2] = -3;
+    EXPECT_EQ(code.SaveForNote(entry, 2), 0);
+    code.noteType = 42;
+    EXPECT_EQ(code.Save(entry), 0) << "saving the same note again overwrites its incident";
+    EXPECT_EQ(code.SaveForNote(entry, 5), 1) << "another note appends";
+    EXPECT_EQ(CountEntryDetailIncis(DetailTag::NoteCode, entry), 2);
+
+    NoteCodeRec back(entry, 2);
+    EXPECT_EQ(back.noteId, 2);
+    EXPECT_EQ(back.noteType, 42);
+    EXPECT_EQ(back.words[0], 7);
+    EXPECT_EQ(back.words[1], 0);
+    EXPECT_EQ(back.words[2], -3);
+    EXPECT_EQ(back.LoadForNote(entry, 5), 1);
+}
+
+TEST_F(EntryNotesTest, ANoteIsFoundByTheNoteTypeOfItsNoteCode) {
+    ScoreBuilder().Measures(1).Staff(1);
+    TENTRY chord = StoredChord();
+    ASSERT_NE(chord.entnum, 0);
+    // The stored copies hold the ids the other way round.
+    for (int i = 0; i < 3; ++i) {
+        chord.storedNotes[i] = chord.notes[2 - i];
+    }
+    NoteCodeRec code;
+    code.noteType = 38;
+    ASSERT_GE(code.SaveForNote(chord.entnum, 2), 0);
+    code.noteType = 42;
+    ASSERT_GE(code.SaveForNote(chord.entnum, 3), 0);
+    // A code for an id no note carries is never a match.
+    code.noteType = 46;
+    ASSERT_GE(code.SaveForNote(chord.entnum, 9), 0);
+    const struct {
+        uint16_t type;
+        TENTRY::NoteCopy copy;
+        int index;
+    } cases[] = {{38, TENTRY::NoteCopy::Current, 1},  {42, TENTRY::NoteCopy::Current, 2},
+                 {42, TENTRY::NoteCopy::Stored, 0},   {38, TENTRY::NoteCopy::Stored, 1},
+                 {46, TENTRY::NoteCopy::Current, -1}, {0, TENTRY::NoteCopy::Current, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        int index = 99;
+        const NoteRec* found = chord.FindNoteByNoteCode(c.type, c.copy, &index);
+        EXPECT_EQ(index, c.index);
+        const NoteRec* list = c.copy == TENTRY::NoteCopy::Stored ? chord.storedNotes : chord.notes;
+        EXPECT_EQ(found, c.index < 0 ? nullptr : &list[c.index]);
+    }
+    TENTRY rest = chord;
+    rest.ef &= ~EntryFlag::Note;
+    EXPECT_EQ(rest.FindNoteByNoteCode(38), nullptr);
+    TENTRY unsaved = chord;
+    unsaved.entnum = 0;
+    EXPECT_EQ(unsaved.FindNoteByNoteCode(38), nullptr);
+}
+
+TEST_F(EntryNotesTest, TheNoteDetailCacheHoldsEachNotesCodeStringAndAlteration) {
+    ScoreBuilder().Measures(1).Staff(1);
+    TENTRY chord = StoredChord();
+    ASSERT_NE(chord.entnum, 0);
+    NoteCodeRec code;
+    code.noteType = 38;
+    ASSERT_GE(code.SaveForNote(chord.entnum, 2), 0);
+    const int16_t string[5] = {3, 5};
+    ASSERT_GE(SaveEntryDetailByValue(DetailTag::StringAssign, chord.entnum, 3, string), 0);
+    NOTEALTER smaller(1);
+    smaller.resizePercent = 80;
+    ASSERT_GE(SaveNoteAlter(smaller, chord.entnum, false), 0);
+
+    for (bool withDetails : {true, false}) {
+        SCOPED_TRACE(withDetails);
+        TENTRY source = chord;
+        if (withDetails)
+            source.ef |= EntryFlag::NoteDetails;
+        TENTRY target;
+        target.FillNoteDetailCache(chord.entnum, source);
+        const NoteDetailCache* cache = target.noteDetails.Get();
+        ASSERT_NE(cache, nullptr);
+        const struct {
+            uint8_t hasCode;
+            int16_t code, second, percent;
+        } expected[] = {{0, 0, static_cast<int16_t>(0x8000), static_cast<int16_t>(withDetails ? 80 : 100)},
+                        {withDetails, static_cast<int16_t>(withDetails ? 38 : 0), static_cast<int16_t>(0x8000), 100},
+                        {0, 0, static_cast<int16_t>(withDetails ? 5 : 0x8000), 100}};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(cache[i].hasNoteCode, expected[i].hasCode);
+            EXPECT_EQ(cache[i].noteCode, expected[i].code);
+            EXPECT_EQ(cache[i].second, expected[i].second);
+            EXPECT_EQ(cache[i].alteration.percent, expected[i].percent);
+        }
+        // Without an entry number the source's cache is copied.
+        TENTRY copy;
+        copy.FillNoteDetailCache(0, target);
+        ASSERT_NE(copy.noteDetails.Get(), nullptr);
+        EXPECT_EQ(copy.noteDetails.Count(), target.noteDetails.Count());
+        EXPECT_EQ(copy.noteDetails.Get()[2].second, cache[2].second);
+        EXPECT_EQ(copy.noteDetails.Get()[0].alteration.percent, cache[0].alteration.percent);
+    }
+    // Neither a number nor a cache: nothing is made.
+    TENTRY empty;
+    empty.FillNoteDetailCache(0, TENTRY());
+    EXPECT_EQ(empty.noteDetails.Get(), nullptr);
+}
+
 TEST_F(EntryNotesTest, ANoteTakesThePitchOfItsStringAndFret) {
     ScoreBuilder().Measures(1).Staff(1);
     struct Case {
@@ -251,6 +369,44 @@ TEST_F(EntryNotesTest, ANoteTakesThePitchOfItsStringAndFret) {
     EXPECT_FALSE(plain.SetNoteFromTab(0, TablatureContext()));
     plain.tablaturePositions.Ensure(3);
     EXPECT_FALSE(plain.SetNoteFromTab(3, TablatureContext()));
+}
+
+TEST_F(EntryNotesTest, TheNotesOfARangeAreTransposedDiatonicallyOrChromatically) {
+    struct Case {
+        const char* what;
+        int16_t interval;
+        bool chromatic, down, result;
+        int displacement, alteration; // of the moved note, from C with no alteration
+    };
+    const Case cases[] = {
+        {"up a third", 2, false, false, false, 2, 0},
+        {"down a third", 2, false, true, false, -2, 0},
+        {"up a step and a half: one step, one sharp", 0x0101, true, false, true, 1, 1},
+        {"down the same", 0x0101, true, true, true, -1, -1},
+        {"nothing", 0, true, false, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TGRAF graph = MakeGraph({Note(QUARTER), Note(QUARTER, {0, 0}), Rest(QUARTER), Note(QUARTER)});
+        for (int i : {0, 1, 3})
+            for (int n = 0; n < graph.GetEntry(i)->NoteCount(); ++n)
+                graph.GetEntry(i)->notes[n].SetToneCode(0, 0, false, nullptr);
+        EXPECT_EQ(graph.TransposeRange(QUARTER, 2 * QUARTER, c.interval, c.chromatic, c.down), c.result);
+        for (int n = 0; n < 2; ++n) {
+            int alteration = 9;
+            EXPECT_EQ(graph.GetEntry(1)->notes[n].DecodeToneCode(0, &alteration), c.displacement);
+            EXPECT_EQ(alteration, c.alteration);
+        }
+        // Entries outside the range keep their notes.
+        for (int i : {0, 3})
+            EXPECT_EQ(graph.GetEntry(i)->notes[0].DecodeToneCode(0, nullptr), 0);
+    }
+    TGRAF all = MakeGraph({Note(QUARTER), Note(QUARTER)});
+    for (int i : {0, 1})
+        all.GetEntry(i)->notes[0].SetToneCode(0, 0, false, nullptr);
+    EXPECT_FALSE(all.TransposeAll(3, false, false));
+    for (int i : {0, 1})
+        EXPECT_EQ(all.GetEntry(i)->notes[0].DecodeToneCode(0, nullptr), 3);
 }
 
 } // namespace

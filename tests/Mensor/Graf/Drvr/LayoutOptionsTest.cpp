@@ -2,6 +2,7 @@
 #include "PageLayoutFixture.h"
 
 #include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/BracketShapes.h"
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/StaffSystemInfo.h"
@@ -49,6 +50,31 @@ TEST_F(PageLayoutTest, NewPagesAndSystemsTakeTheDocumentsPageFormat) {
     EXPECT_EQ(f.pageWidth, 2000);
     EXPECT_EQ(f.firstSystemSwitch, 0);
     SetCurrentPart(0, false);
+}
+
+// The courtesy key, time and clef at system ends: bits 0-2 of one option word, all on in a new document.
+TEST_F(PageLayoutTest, TheCourtesySwitchesFollowTheirOptionBits) {
+    EXPECT_TRUE(GetSystemOptions().courtesyKey && GetSystemOptions().courtesyTime && GetSystemOptions().courtesyClef);
+    constexpr int kCourtesyWord = 3;
+    struct Case {
+        int16_t word;
+        bool key, time, clef;
+    } cases[] = {{7, true, true, true},
+                 {0, false, false, false},
+                 {1, true, false, false},
+                 {2, false, true, false},
+                 {4, false, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        int16_t words[6] = {};
+        words[kCourtesyWord] = c.word;
+        ASSERT_TRUE(SaveOptionIncident(OtherTag::OptionBlock44, 0, words));
+        LoadDocumentOptions();
+        const SystemOptions s = GetSystemOptions();
+        EXPECT_EQ(s.courtesyKey, c.key);
+        EXPECT_EQ(s.courtesyTime, c.time);
+        EXPECT_EQ(s.courtesyClef, c.clef);
+    }
 }
 
 TEST_F(PageLayoutTest, TheSystemStartAndBracesFollowTheDocumentOptions) {

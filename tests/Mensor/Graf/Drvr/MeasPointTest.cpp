@@ -108,4 +108,70 @@ TEST_F(MeasPointTest, TheDurationOfARangeCountsItsMeasures) {
     EXPECT_EQ((MeasPointRange{{3, 0}, {2, kEndOfMeasure}}).GetDuration(), 0);
 }
 
+TEST_F(MeasPointTest, RangesJoinSplitAndOrder) {
+    ScoreBuilder().Measures(6);
+    const MeasPointRange a{{2, 0}, {3, kEndOfMeasure}};
+    struct Case {
+        const char* name;
+        MeasPointRange b;
+        bool follows, joined;
+        MeasPointRange joinedRange;
+    } cases[] = {
+        {"next measure", {{4, 0}, {5, 0}}, true, true, {{2, 0}, {5, 0}}},
+        {"overlap", {{3, 100}, {6, 0}}, false, true, {{2, 0}, {6, 0}}},
+        {"gap", {{4, 1}, {5, 0}}, false, false, {{2, 0}, {5, 0}}},
+        {"before", {{1, 0}, {1, 5}}, false, false, {{1, 0}, {3, kEndOfMeasure}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MeasPointRange::IsFollowedBy(a, c.b), c.follows);
+        MeasPointRange out;
+        EXPECT_EQ(MeasPointRange::Union(a, c.b, out), c.joined);
+        EXPECT_TRUE(out == c.joinedRange);
+    }
+    // A range ending at a position is followed by the next position; the empty point comes before (1, 0).
+    EXPECT_TRUE(MeasPointRange::IsFollowedBy({{1, 0}, {1, 99}}, {{1, 100}, {2, 0}}));
+    EXPECT_TRUE(MeasPointRange::IsFollowedBy({{0, 0}, {0, 0}}, {{1, 0}, {2, 0}}));
+
+    MeasPointRange split = a, rest;
+    EXPECT_FALSE(split.SplitAt({2, 0}, rest)) << "at its own start nothing changes";
+    EXPECT_TRUE(split == a);
+    EXPECT_FALSE(split.SplitAt({4, 0}, rest));
+    ASSERT_TRUE(split.SplitAt({3, 0}, rest));
+    EXPECT_TRUE(split == (MeasPointRange{{2, 0}, {2, kEndOfMeasure}}));
+    EXPECT_TRUE(rest == (MeasPointRange{{3, 0}, {3, kEndOfMeasure}}));
+
+    EXPECT_TRUE(MeasPointRange::Contains(a, {{2, 10}, {3, 0}}));
+    EXPECT_FALSE(MeasPointRange::Contains(a, {{1, 10}, {3, 0}}));
+    const MeasPointRange ordered[] = {{{1, 0}, {9, 0}}, {{2, 0}, {2, 5}}, {{2, 0}, {3, 0}}, {{2, 1}, {2, 1}}};
+    for (size_t k = 0; k + 1 < std::size(ordered); ++k) {
+        EXPECT_TRUE(ordered[k] < ordered[k + 1]) << k;
+        EXPECT_TRUE(ordered[k + 1] > ordered[k]) << k;
+        EXPECT_TRUE(ordered[k] <= ordered[k]) << k;
+        EXPECT_TRUE(ordered[k] != ordered[k + 1]) << k;
+    }
+
+    SCVREGION region;
+    region.start = {0, 1, 3, 512};
+    region.end = {0, 1, 5, 0};
+    MeasPointRange clipped = a;
+    EXPECT_TRUE(MeasPointRange::IntersectRegion(region, clipped));
+    EXPECT_TRUE(clipped == (MeasPointRange{{3, 512}, {3, kEndOfMeasure}}));
+
+    MeasPointRange swapped{{0x0102, 0x01020304}, {0x0506, 0x05060708}};
+    swapped.SwapBytes();
+    EXPECT_TRUE(swapped == (MeasPointRange{{0x0201, 0x04030201}, {0x0605, 0x08070605}}));
+
+    struct Subtract {
+        int16_t from, n, to;
+        bool ok;
+    } subtractions[] = {{5, 2, 3, true}, {5, 4, 1, true}, {5, 5, 1, false}, {2, 9, 1, false}};
+    for (const Subtract& c : subtractions) {
+        MeasPoint p{c.from, 700};
+        EXPECT_EQ(p.SubtractMeasures(c.n), c.ok) << c.from << "-" << c.n;
+        const MeasPoint expected{c.to, c.ok ? 700 : 0};
+        EXPECT_TRUE(p == expected);
+    }
+}
+
 } // namespace

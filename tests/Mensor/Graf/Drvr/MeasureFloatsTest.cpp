@@ -1,4 +1,7 @@
 #include "Mensor/Graf/Drvr/MeasureFloats.h"
+#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -65,4 +68,55 @@ TEST_F(MeasureFloatsTest, AStaffUsesItsOwnSignaturesOnlyWhileItsSpecSwitchesThem
         EXPECT_EQ(GetStaffDisplayTimeSig(1, 2).beats, c.beats) << "without its own display, the staff's time shows";
         EXPECT_EQ(GetStaffKey(0, 2), 2) << "staff 0 is the measure's";
     }
+}
+
+TEST_F(MeasureFloatsTest, CopiesOwnTheirCompositeMetersAndReleasingLeavesPlainValues) {
+    ScoreBuilder().Measures(2).Staff(1);
+    auto upperRecords = [](int16_t id) { return CountOtherIncis(OtherTag::CompositeTimeUpper, uint16_t(id)); };
+    FLOATS floats;
+    floats.SetTimeSig(TimeSig(8)); // 2+3 over an eighth, in records of its own
+    floats.SetDisplayTimeSig(TimeSig(9));
+    floats.flag |= FloatsFlag::OwnTime | FloatsFlag::OwnDisplayTime;
+    ASSERT_TRUE(floats.Save(1, 2));
+
+    FLOATS copy(floats);
+    EXPECT_NE(copy.beats, floats.beats);
+    EXPECT_NE(copy.dispBeats, floats.dispBeats);
+    EXPECT_EQ(copy.flag, floats.flag);
+    EXPECT_TRUE(copy.GetTimeSig().Equals(floats.GetTimeSig()));
+    EXPECT_EQ(copy.GetTimeSig().GetMeasureDuration(), 2560);
+    FLOATS& same = copy;
+    copy = same;
+    EXPECT_GT(upperRecords(copy.beats), 0);
+
+    // An assignment gives the target's own meters back first.
+    const int16_t copied = copy.beats, copiedShown = copy.dispBeats;
+    FLOATS plain;
+    TimeSig common;
+    plain.SetTimeSig(common);
+    copy = plain;
+    EXPECT_EQ(upperRecords(copied), 0);
+    EXPECT_EQ(upperRecords(copiedShown), 0);
+    GetDocOptions().abbreviateCommonTime = true;
+    EXPECT_NE(copy.GetTimeSig().flags & TimeSig::kAbbreviated, 0) << "the actual time signature is normalised";
+    GetDocOptions().abbreviateCommonTime = false;
+    EXPECT_EQ(copy.GetTimeSig().flags & TimeSig::kAbbreviated, 0);
+
+    // Loading over a loaded record leaves that record's meters alone.
+    FLOATS loaded;
+    ASSERT_TRUE(loaded.Load(1, 2));
+    EXPECT_FALSE(loaded.Load(1, 1));
+    EXPECT_GT(upperRecords(floats.beats), 0);
+
+    const int16_t own = floats.beats, ownShown = floats.dispBeats;
+    floats.ReleaseTimeSig();
+    floats.ReleaseDisplayTimeSig();
+    EXPECT_EQ(upperRecords(own), 0);
+    EXPECT_EQ(upperRecords(ownShown), 0);
+    EXPECT_EQ(floats.beats, 4);
+    EXPECT_EQ(floats.dispBeats, 4);
+    EXPECT_EQ(floats.divBeat, 512);
+    EXPECT_EQ(floats.flag & (FloatsFlag::CompositeBeats | FloatsFlag::DispCompositeBeats), 0);
+    EXPECT_EQ(floats.flag & (FloatsFlag::OwnTime | FloatsFlag::OwnDisplayTime),
+              FloatsFlag::OwnTime | FloatsFlag::OwnDisplayTime);
 }

@@ -5,6 +5,7 @@
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/MusicCharacters.h"
 #include "Mensor/File/NoteAlterations.h"
+#include "Mensor/Graf/Drvr/AltNotationLayout.h"
 #include "Mensor/Graf/Drvr/LayerGrafs.h"
 #include "Mensor/Graf/Drvr/StemConnectList.h"
 
@@ -143,3 +144,35 @@ TEST_F(NoteheadMetricsTest, StemConnectionsComeFromTheTableWhenItsSwitchIsOn) {
 }
 
 } // namespace
+
+TEST_F(NoteheadMetricsTest, SlashNoteheadsAndChangedNotesAreShiftedWhereTheirGlyphsAreDrawn) {
+    DOCOPTIONBLOCK& o = GetDocOptions();
+    o.quartSlashLift = 3, o.slashOffsetT36W1 = -24, o.slashOffsetT36W2 = -20, o.slashOffsetT36W3 = -16;
+    o.smartShapeT24W5 = 7;
+    struct Case {
+        const char* what;
+        int32_t mode;
+        int16_t duration;
+        int32_t glyph, ownShift, shift;
+    } cases[] = {
+        {"a rhythmic quarter slash", NoteheadMode::RhythmicSlash, QUARTER, 243, 0, 3},
+        {"a rhythmic half", NoteheadMode::RhythmicSlash, HALF, 124, 0, -24},
+        {"a rhythmic whole", NoteheadMode::RhythmicSlash, WHOLE, 124, 0, -20},
+        {"a rhythmic double whole", NoteheadMode::RhythmicSlash, 2 * WHOLE, 218, 0, -16},
+        {"a plain half with its own shift", NoteheadMode::Default, HALF, kHollowHead, 5, 5},
+        {"glyph 221, shifted by its own option", NoteheadMode::Default, QUARTER, 221, 0, 7},
+        {"beat slashes without stems are not shifted", NoteheadMode::Slash, HALF, 213, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TENTRY entry;
+        entry.layout.mode = c.mode;
+        entry.dura = c.duration;
+        NoteheadMetrics h;
+        h.glyph = c.glyph;
+        h.yOffset = static_cast<int16_t>(c.ownShift);
+        int32_t y = 1000;
+        NoteheadYAdjustment(entry, y, h);
+        EXPECT_EQ(y, 1000 + c.shift);
+    }
+}

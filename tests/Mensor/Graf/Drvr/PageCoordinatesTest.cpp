@@ -78,6 +78,23 @@ TEST_F(PageCoordinatesTest, DrawFlagsAndScaleHelpers) {
         EXPECT_FALSE(zoom.Apply(0, false));
     }
     EXPECT_FLOAT_EQ(GetGState().uniformZoom, 100);
+    {
+        // Scales multiply; a product of 0 changes nothing.
+        ZoomScope keep;
+        GState& g = GetGState();
+        MultiplyUniformScale(50);
+        MultiplyUniformScale(50);
+        EXPECT_FLOAT_EQ(g.uniformZoom, 25);
+        EXPECT_FLOAT_EQ(g.xZoom, 25);
+        EXPECT_FLOAT_EQ(g.yZoom, 25);
+        MultiplyUniformScale(0);
+        EXPECT_FLOAT_EQ(g.uniformZoom, 25);
+        MultiplyFontScale(200);
+        MultiplyFontScale(150);
+        EXPECT_FLOAT_EQ(g.fontScaling, 300);
+    }
+    EXPECT_FLOAT_EQ(GetGState().uniformZoom, 100);
+    EXPECT_FLOAT_EQ(GetGState().fontScaling, 100);
 }
 
 TEST_F(PageCoordinatesTest, PageRectanglesFollowTheReductionAndClampTheMargins) {

@@ -11,14 +11,18 @@
 #include "Mensor/Graf/Drvr/MeasureItems.h"
 #include "Mensor/Graf/Drvr/MeasureOssias.h"
 #include "Mensor/Graf/Drvr/MultimeasureRest.h"
+#include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
+#include "Mensor/Graf/Drvr/SignReports.h"
 #include "Mensor/Graf/Drvr/StaffGroup.h"
 #include "Mensor/Graf/Drvr/StaffMeasureEdit.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Graf/Drvr/StaffStyle.h"
 #include "Mensor/Util/Rounding.h"
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -322,6 +326,30 @@ TEST_F(PageLayoutTest, TheMeasureHookSeesEveryMeasureAndTheProgressEveryBarline)
     EXPECT_EQ(lastRequest, PlainMeasureDrawOptions().request[1]);
     EXPECT_EQ(barlines, 3);
     EXPECT_EQ(otherStages, 0);
+}
+
+TEST_F(PageLayoutTest, AGroupReportsItsBracketAndItsName) {
+    ScoreBuilder builder;
+    Quartet(builder);
+    NameQuartet();
+    RespaceDocument();
+    BeginBitmap(96);
+    DrawAndDump(1);
+    const IMTReportTable& table = GetCurrentReportTable();
+    ASSERT_EQ(table.groupBrackets.size(), 1u);
+    ASSERT_EQ(table.groupNames.size(), 1u);
+    const GroupBracketReport& bracket = table.groupBrackets.front();
+    EXPECT_EQ(bracket.group, 1);
+    EXPECT_EQ(bracket.system, 1);
+    EXPECT_EQ(bracket.group, table.groupNames.front().group);
+    EXPECT_NE(bracket.marker, table.groupNames.front().marker);
+    // Left of the staves (bounds in 1/64 MVPU), from above the first staff to below the last.
+    const StaffSystemInfo& system = table.systems.front();
+    EXPECT_LT(bracket.bounds.left, bracket.bounds.right);
+    EXPECT_LT(bracket.bounds.left, system.leftX * 64);
+    EXPECT_GT(bracket.bounds.top, bracket.bounds.bottom);
+    EXPECT_GE(bracket.bounds.top, system.StaffTop(0) * 64);
+    EXPECT_LE(bracket.bounds.bottom, (system.StaffTop(3) - kStaffHeight) * 64);
 }
 
 TEST_F(PageLayoutTest, DrawingAPageCreatesItsPageAndSystemRecords) {
@@ -840,4 +868,53 @@ TEST_F(PageLayoutTest, MeasureRepeatSymbolsStandForTheirMeasures) {
     EXPECT_EQ(GetMeasureRepeatKind(1, 6, &layer, &first), AltNotationKind::TwoBarRepeat);
     EXPECT_EQ(first, 4);
     EXPECT_EQ(GetMeasureRepeatKind(1, 1, &layer, &first), AltNotationKind::None);
+}
+
+// Every clef, key and time signature drawn on a page leaves a report of where it stands and of its display-list
+// object: the courtesy signatures at the first system's end under measure 3, naming measure 4.
+TEST_F(PageLayoutTest, SignsLeaveReportsOfWhereTheyWereDrawn) {
+    {
+        ScoreBuilder b;
+        CourtesyAtSystemEnd(b);
+    }
+    SetClefChanges(1, 2, {{kTrebleClef, 0}, {kBassClef, HALF}});
+    RespaceDocument();
+    struct Signature {
+        int16_t measure, courtesyMeasure;
+        bool operator==(const Signature&) const = default;
+    };
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass == 1 ? "drawn once" : "drawn again: the reports are those of the last drawing");
+        BeginBitmap(72);
+        DrawAndDump(1);
+        GetGState().EndDrawing();
+        const SignReports& reports = GetSignReports();
+        std::vector<Signature> keys, times;
+        for (const Key_Sig_Object& k : reports.keySigs)
+            keys.push_back({k.measure, k.courtesyMeasure});
+        for (const Time_Sig_Object& t : reports.timeSigs)
+            times.push_back({t.measure, t.courtesyMeasure});
+        EXPECT_EQ(keys, (std::vector<Signature>{{3, 4}, {4, 0}})) << "C major shows no signature";
+        EXPECT_EQ(times, (std::vector<Signature>{{1, 0}, {3, 4}, {4, 0}}));
+        auto hasClef = [&](int16_t measure, uint8_t mid) {
+            return std::count_if(reports.clefs.begin(), reports.clefs.end(), [&](const Clef_Object& c) {
+                return c.staff == 1 && c.measure == measure && c.midMeasure == mid;
+            });
+        };
+        EXPECT_EQ(hasClef(1, 0), 1) << "the first system's clef";
+        EXPECT_EQ(hasClef(4, 0), 1) << "the second system's clef";
+        EXPECT_EQ(hasClef(2, 1), 1) << "the bass clef in the middle of measure 2";
+        std::vector<const Report_Object*> all;
+        for (const auto& r : reports.clefs)
+            all.push_back(&r);
+        for (const auto& r : reports.keySigs)
+            all.push_back(&r);
+        for (const auto& r : reports.timeSigs)
+            all.push_back(&r);
+        for (const Report_Object* r : all) {
+            EXPECT_NE(r->extra, 0u) << "the display-list object";
+            EXPECT_LT(r->bounds.left, r->bounds.right);
+            EXPECT_GT(r->bounds.top, r->bounds.bottom) << "page y grows upwards";
+        }
+    }
 }

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -429,4 +431,104 @@ TEST_F(PitchTest, ADamagedKeyFormatStillEvaluatesWithinItsTables) {
         key.GetKeyName(name, 0);
         EXPECT_EQ(NormalizeKeyWord(KeyOf(kFormat, 3)) >> 8, kFormat) << "the format stays";
     }
+}
+
+// The readers of a key format's records: the record's values where the format has one, else the built-in tables.
+TEST_F(PitchTest, KeyFormatReadersGiveTheRecordsOrTheBuiltInTables) {
+    constexpr uint16_t kFormat = 5, kSmallFormat = 6;
+    EXPECT_EQ(GetMaxScaleTones(), 7) << "no key format of its own";
+    ScoreBuilder b;
+    b.Other(OtherTag::KeyFormat, kFormat, 0, {17, 11})
+        .Other(OtherTag::KeyFormat, kSmallFormat, 0, {12, 5})
+        .Other(OtherTag::ToneCenterFlat, kFormat, 0, {9, 8, 7, 6, 5, 4})
+        .Other(OtherTag::AcciOrderFlat, kFormat, 0, {10, 1, 9, 2, 8, 3})
+        .Other(OtherTag::AcciAmountFlat, kFormat, 0, {-1, -2, -1, -2, -1, -2});
+    EXPECT_EQ(GetMaxScaleTones(), 11);
+
+    struct Case {
+        const char* what;
+        uint16_t format;
+        int count;
+        bool stored;
+        std::vector<int16_t> values;
+    };
+    auto tonics = [](uint16_t format, int count) {
+        std::vector<int16_t> t(static_cast<size_t>(std::abs(count)) + 1);
+        const bool stored = GetKeyToneCenterTable(format, count, std::abs(count), t.data());
+        return std::pair{stored, t};
+    };
+    for (const Case& c : {
+             Case{"major sharp tonics: C G D A E", 0, 4, false, {0, 4, 1, 5, 2}},
+             Case{"major flat tonics: C F Bb Eb", 0, -3, false, {0, 3, 6, 2}},
+             Case{"minor sharp tonics: A E B", 1, 2, false, {5, 2, 6}},
+             Case{"the format's flat tonics", kFormat, -3, true, {9, 8, 7, 6}},
+             Case{"the format has no sharp tonics: the major ones", kFormat, 2, false, {0, 4, 1}},
+         }) {
+        SCOPED_TRACE(c.what);
+        const auto [stored, got] = tonics(c.format, c.count);
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(got, c.values);
+    }
+
+    auto order = [](uint16_t format, int sign, int steps) {
+        std::vector<KeyAcciEntry> e(static_cast<size_t>(steps) + 1);
+        const bool stored = LoadAcciOrder(sign, e.data(), format, steps);
+        std::vector<int16_t> s;
+        for (int i = 1; i <= steps; ++i)
+            s.push_back(e[static_cast<size_t>(i)].step);
+        return std::pair{stored, s};
+    };
+    for (const Case& c : {
+             Case{"sharps: F C G D A E B", 0, 1, false, {3, 0, 4, 1, 5, 2, 6}},
+             Case{"flats: B E A D G C F", 0, -1, false, {6, 2, 5, 1, 4, 0, 3}},
+             Case{"the format's flat order, read as far as it goes", kFormat, -1, true, {10, 1, 9, 2, 8, 3, 0}},
+         }) {
+        SCOPED_TRACE(c.what);
+        const auto [stored, got] = order(c.format, c.count, 7);
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(got, c.values);
+    }
+
+    auto amounts = [](uint16_t format, int count, bool carriesCount, int steps) {
+        std::vector<KeyAcciEntry> e(static_cast<size_t>(steps) + 1);
+        const bool stored = LoadAcciAmounts(count, format, carriesCount, steps, e.data());
+        std::vector<int16_t> a;
+        for (int i = 1; i <= steps; ++i)
+            a.push_back(e[static_cast<size_t>(i)].alteration);
+        return std::pair{stored, a};
+    };
+    struct AmountCase {
+        const char* what;
+        uint16_t format;
+        int count;
+        bool carriesCount, stored;
+        std::vector<int16_t> values;
+    };
+    for (const AmountCase& c : {
+             AmountCase{"three sharps", 0, 3, true, false, {1, 1, 1, 0, 0, 0, 0}},
+             AmountCase{"nine flats: two doubled", 0, -9, true, false, {-2, -2, -1, -1, -1, -1, -1}},
+             AmountCase{"the format's amounts times the share of the count",
+                        kFormat,
+                        -8,
+                        true,
+                        true,
+                        {-2, -2, -1, -2, -1, -2, 0}},
+             AmountCase{"a key without a count takes the amounts as they stand",
+                        kFormat,
+                        -1,
+                        false,
+                        true,
+                        {-1, -2, -1, -2, -1, -2, 0}},
+             AmountCase{"a key without a count or amounts: one each", 0, 0, false, false, {1, 1, 1, 1, 1, 1, 1}},
+         }) {
+        SCOPED_TRACE(c.what);
+        const auto [stored, got] = amounts(c.format, c.count, c.carriesCount, 7);
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(got, c.values);
+    }
+
+    int32_t map[17] = {};
+    EXPECT_FALSE(LoadKeyMap(kFormat, 17, map)) << "the format has no step map";
+    EXPECT_EQ(map[0], KeySigInfo(0).GetStepMap()[0]) << "the C-major map";
+    EXPECT_EQ(map[16], 0) << "beyond its twelve divisions nothing";
 }

@@ -1,12 +1,17 @@
 #include "Mensor/Graf/Drvr/StaffGroup.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/File/SelectionRegion.h"
 #include "Mensor/Graf/Drvr/BracketShapes.h"
+#include "Mensor/Graf/Output/GState.h"
+
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "support/Mensor/ScoreBuilder.h"
+#include <cstring>
 
 #include <algorithm>
 #include <cstring>
@@ -135,6 +140,36 @@ TEST_F(StaffGroupTest, BracketKindsHaveTheirOutlinesAndWidths) {
     }
     EXPECT_DOUBLE_EQ(right[0].points[1].x, 124) << "the beak reaches 24 right of x";
     EXPECT_DOUBLE_EQ(right[0].points[1].y, 412) << "and 12 above the top";
+}
+
+TEST_F(StaffGroupTest, BracketsOutsideTheVisibleRectangleAreNeitherDrawnNorWidened) {
+    ScoreBuilder().Measures(1).Staff(1);
+    GState& g = GetGState();
+    g.visibleLeft = 0, g.visibleRight = 1000, g.visibleTop = 2000, g.visibleBottom = 1000;
+    struct Case {
+        const char* name;
+        BracketEntry entry;
+        int32_t reached;
+    } cases[] = {
+        {"inside", {BracketKind::Plain, 10, 0, 0}, 100 + 10 + 12},
+        {"shifted below", {BracketKind::Plain, 0, -900, -900}, 100},
+        {"shifted above", {BracketKind::Beaked, 0, 700, 700}, 100},
+        {"shifted right", {BracketKind::Desk, 950, 0, 0}, 100},
+        {"reaching in from above", {BracketKind::Desk, 0, 500, 0}, 100 + 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.entry.DrawGroupBracket(1800, 1400, 100, false), c.reached);
+    }
+    // The bracket entries of a number: the largest x any of them reaches.
+    for (const Case& c : cases) {
+        int16_t words[kDetailInciWords] = {};
+        std::memcpy(words, &c.entry, sizeof c.entry);
+        ASSERT_GE(AppendDetailInci(DetailTag::Brackets, 7, 0, words), 0);
+    }
+    EXPECT_EQ(DrawBracketEntries(7, 1800, 1400, 100, false), 100 + 24);
+    EXPECT_EQ(DrawBracketEntries(8, 1800, 1400, 100, false), 100) << "a number without entries";
+    g.SetAllVisible();
 }
 
 TEST_F(StaffGroupTest, ABraceNarrowsWhenShorterThanAFullSystem) {

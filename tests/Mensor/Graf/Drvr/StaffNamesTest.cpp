@@ -1,5 +1,6 @@
 #include "PageLayoutFixture.h"
 
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/MultiStaffInstGroup.h"
 #include "Mensor/Graf/Drvr/StaffGroup.h"
 #include "Mensor/Graf/Drvr/StaffNames.h"
@@ -105,20 +106,30 @@ TEST_F(PageLayoutTest, NamesShowWhereTheirSwitchesSay) {
     hidden.SetHidden(true);
     ASSERT_TRUE(hidden.SaveStaffFull(1));
 
+    struct WindowView : ApplicationServices {
+        int32_t mode = 0;
+        int32_t GetCurrentViewMode() override { return mode; }
+    } window;
+    RegisterSubsystem<ApplicationServices>(&window);
+    // The pass's view mode, or the window's when no pass set one (-1).
     struct Case {
         const char* name;
         int16_t output;
         int16_t viewMode;
+        int32_t windowMode;
         bool showDefault;
         size_t names;
         bool hidden;
     } cases[] = {
-        {"screen", OutputType::Screen, 0, true, 1, true},
-        {"printer", OutputType::Printer, 0, true, 0, false},
-        {"third view", OutputType::Screen, 3, true, 0, false},
+        {"screen", OutputType::Screen, 0, 3, true, 1, true},
+        {"printer", OutputType::Printer, 0, 0, true, 0, false},
+        {"third view", OutputType::Screen, 3, 0, true, 0, false},
+        {"third view of the window", OutputType::Screen, -1, 3, true, 0, false},
+        {"scroll view of the window", OutputType::Screen, -1, 1, true, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        window.mode = c.windowMode;
         BeginBitmap(72);
         GetGState().SetOutputType(c.output);
         IMTReportTable& table = GetCurrentReportTable();

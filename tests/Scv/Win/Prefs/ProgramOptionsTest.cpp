@@ -3,6 +3,7 @@
 
 #include "PrefsTest.h"
 
+#include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 
@@ -174,6 +175,19 @@ TEST_F(ProgramOptionsTest, TheChromaticSpellingCountIsKeptToTheTables) {
     ASSERT_TRUE(LoadProgramOptions(false));
     CopyChromaticSpelling(flags);
     EXPECT_EQ(flags[13], 0);
+}
+
+TEST_F(ProgramOptionsTest, AutomaticMusicSpacingIsKeptInItsSlot) {
+    EXPECT_TRUE(AutoMusicSpacingOption()) << "on before any settings are read";
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::AutoMusicSpacing), 1);
+    // Slot i of the file holds i - 266: the option's slot holds 0.
+    WriteSettings(OptionKeys(-OptionSlot::AutoMusicSpacing) + "MaxProgOpts=465\n");
+    ASSERT_TRUE(LoadProgramOptions(false));
+    EXPECT_FALSE(AutoMusicSpacingOption());
+    AutoMusicSpacingOption() = true;
+    std::vector<int32_t> slots(kProgramOptionSlots);
+    GatherProgramOptions(slots.data());
+    EXPECT_EQ(slots[OptionSlot::AutoMusicSpacing], 1);
 }
 
 TEST_F(ProgramOptionsTest, OptionsWrittenByOneRunAreReadByTheNext) {

@@ -1,0 +1,11 @@
+#pragma once
+// Read-ahead for records about to be read in the current document: each asks the processor for the stored bytes
+// and reads and changes nothing. Never inlined or analysed across calls: the compiler would drop a call that only
+// prefetches as one without effect.
+
+#include <cstdint>
+
+[[gnu::noipa]] void PrefetchDetailRecord(int16_t tag, uint16_t c1, uint16_t c2);
+[[gnu::noipa]] void PrefetchOtherRecord(int16_t tag, uint16_t cmper);
+// The entries numbered first..last, a short run (as the entries of one frame are, numbered mostly in a row).
+[[gnu::noipa]] void PrefetchEntryRun(int32_t first, int32_t last);
