@@ -4,6 +4,7 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/ClefDef.h"
 #include "Mensor/Graf/Drvr/ClefDefs.h"
+#include "Mensor/Graf/Drvr/EntryGraphics.h"
 #include "Mensor/Graf/Drvr/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/MeasPoint.h"
 #include "Mensor/Graf/Drvr/MeasureItems.h"
@@ -11,6 +12,7 @@
 #include "Mensor/Graf/Drvr/StaffSpecRanges.h"
 #include "Mensor/Graf/Output/FontState.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -71,6 +73,14 @@ void SplitAtBeats(TGRAF& frame, int32_t lo, int32_t hi, const TimeSig& ts) {
         SplitAtBeatFrom(frame, hi + 1, ts);
 }
 
+// The first index whose entry lies at or after position (the end marker's index when none does).
+int FirstIndexFrom(const TGRAF& frame, int32_t position) {
+    int i = 0;
+    while (i < frame.GetEntryCount() && frame.GetEntry(i)->IsValid() && frame.GetEntry(i)->elldur < position)
+        ++i;
+    return i;
+}
+
 void AppendBeatSlashes(TGRAF& slashGraph, int32_t lo, int32_t hi, const AltNotationSettings& settings, int16_t staff,
                        int16_t measure, const StaffSpec& staffSpec, const KeySigInfo& key, const TimeSig& ts) {
     const bool percussion = staffSpec.IsPercussion();
@@ -109,6 +119,23 @@ void AppendBeatSlashes(TGRAF& slashGraph, int32_t lo, int32_t hi, const AltNotat
         filler.layout.clef = clef;
         slashGraph.AppendEntryCopy(filler);
     }
+}
+
+// The display transposition of a transposing staff's range: its entries' pitches move by the interval of the key
+// the staff shows, and their accidentals follow that key.
+void TransposeForDisplay(TGRAF& frame, int32_t lo, int32_t hi, int16_t staff, int16_t measure, const StaffSpec& spec,
+                         bool reverse) {
+    if (!spec.ShowsTransposition())
+        return;
+    int interval = 0, chromatic = 0;
+    KeySigInfo shown;
+    shown.LoadForMeasure(staff, measure, true, &interval, nullptr, &spec, &chromatic);
+    // The chromatic interval the key evaluation gives is not yet in the form the frame's transposition takes.
+    if (interval == 0 || chromatic != 0)
+        return;
+    frame.TransposeRange(lo, hi, static_cast<int16_t>(interval), false, reverse);
+    if (!reverse)
+        frame.UpdateAccidentalFlags(staff, measure, false, &shown, true);
 }
 
 } // namespace
@@ -165,6 +192,53 @@ void ClearForBlankNotation(TGRAF& frame, int32_t lo, int32_t hi) {
     }
 }
 
+void FillWithRests(TGRAF& frame, int32_t lo, int32_t hi, const TimeSig& timeSig) {
+    const int32_t duration = timeSig.GetDuration();
+    const int32_t beat = BeatLength(timeSig);
+    const int32_t end = hi == INT32_MAX ? duration : std::min<int64_t>(int64_t{hi} + 1, duration);
+    const int at = FirstIndexFrom(frame, lo);
+    int16_t clef = 0;
+    if (const TENTRY* e = frame.GetEntry(at); e && e->IsValid())
+        clef = e->layout.clef;
+    else if (const TENTRY* before = frame.GetEntry(at - 1))
+        clef = before->layout.clef;
+    int n = 0;
+    while (frame.GetEntry(at + n) && frame.GetEntry(at + n)->IsValid() && InRange(*frame.GetEntry(at + n), lo, hi))
+        ++n;
+    frame.RemoveEntries(at, n);
+    int index = at;
+    for (int32_t position = std::max(lo, 0); position < end;) {
+        // Up to the next beat start, in plain (undotted) values.
+        const int32_t beatEnd = beat > 0 ? (position / beat + 1) * beat : end;
+        const int32_t piece = LargestPowerOfTwoNotAbove(std::min(beatEnd, end) - position);
+        TENTRY rest;
+        rest.entnum = kGeneratedEntry;
+        rest.ef = kFillerEntryFlags;
+        rest.elldur = position;
+        rest.dura = static_cast<int16_t>(piece);
+        rest.actdur = piece;
+        rest.layout.clef = clef;
+        if (!frame.InsertEntryCopy(index++, rest))
+            break;
+        position += piece;
+    }
+}
+
+void RebeamByTimeSignature(TGRAF& frame, const TimeSig& timeSig, int32_t lo, int32_t hi) {
+    const int32_t beat = BeatLength(timeSig);
+    if (beat <= 0)
+        return;
+    for (int i = 0; i < frame.GetEntryCount() && frame.GetEntry(i)->IsValid(); ++i) {
+        TENTRY& e = *frame.GetEntry(i);
+        if (!InRange(e, lo, hi) || e.IsGrace())
+            continue;
+        if (e.elldur % beat == 0)
+            e.ef |= EntryDrawBits::BeamStart;
+        else
+            e.ef &= ~EntryDrawBits::BeamStart;
+    }
+}
+
 int32_t ApplyAltNotationRange(TGRAF& frame, TGRAF* slashGraph, int32_t lo, int32_t hi,
                               const AltNotationSettings& settings, int16_t staff, int16_t measure, int16_t layer,
                               const StaffSpec& staffSpec, const KeySigInfo& key, const TimeSig& timeSig) {
@@ -204,6 +278,9 @@ int32_t ApplyAltNotationRange(TGRAF& frame, TGRAF* slashGraph, int32_t lo, int32
     case AltNotationKind::BlankWithRests:
         SplitAtBeats(frame, lo, hi, timeSig);
         ClearForBlankNotation(frame, lo, hi);
+        FillWithRests(frame, lo, hi, timeSig);
+        if (lo != 0 || hi != INT32_MAX)
+            RebeamByTimeSignature(frame, timeSig, 0, INT32_MAX);
         frame.ClearDisplayBitsInRange(mask, lo, hi);
         return AltNotationKind::None;
     case AltNotationKind::Blank:
@@ -244,6 +321,18 @@ bool ChangesStaffNotation(const StaffSpec& spec) {
     return GetAltNotation(spec).style != AltNotationKind::None || spec.IsHidden();
 }
 
+void PrepareRangeEntries(TGRAF& frame, const StaffSpecRange& range, int16_t staff, int16_t measure) {
+    const int32_t lo = range.startPosition, hi = range.endPosition;
+    if (range.spec.IsHidden()) {
+        frame.HideEntriesInRange(lo, hi);
+        return;
+    }
+    frame.ApplyHiddenDisplayInRange(lo, hi);
+    if (range.spec.UsesFixedClef())
+        frame.SetClefInRange(range.spec.clefs[1], lo, hi);
+    TransposeForDisplay(frame, lo, hi, staff, measure, range.spec, false);
+}
+
 int32_t LayoutRanges(TGRAF& frame, TGRAF& slashGraph, const StaffSpecRangeList& ranges, int16_t staff, int16_t measure,
                      int16_t layer, bool* restIfEmpty) {
     int32_t repeatKind = AltNotationKind::None;
@@ -255,15 +344,14 @@ int32_t LayoutRanges(TGRAF& frame, TGRAF& slashGraph, const StaffSpecRangeList& 
         const int32_t lo = r.startPosition, hi = r.endPosition;
         const AltNotationSettings settings = GetAltNotation(r.spec);
         const bool hidden = r.spec.IsHidden();
-        // Most staff measures pass here without reading their key.
-        if (!ChangesStaffNotation(r.spec))
-            continue;
         if ((settings.style == AltNotationKind::Blank || hidden) && restIfEmpty)
             *restIfEmpty = false;
-        if (hidden) {
-            frame.HideEntriesInRange(lo, hi);
+        PrepareRangeEntries(frame, r, staff, measure);
+        if (hidden)
             continue;
-        }
+        // Most staff measures pass here without reading their key.
+        if (settings.style == AltNotationKind::None)
+            continue;
         if (!keyLoaded)
             key.LoadForMeasure(staff, measure);
         keyLoaded = true;
@@ -274,4 +362,10 @@ int32_t LayoutRanges(TGRAF& frame, TGRAF& slashGraph, const StaffSpecRangeList& 
             repeatKind = kind;
     }
     return repeatKind;
+}
+
+void UndoDisplayTransposition(TGRAF& frame, const StaffSpecRangeList& ranges, int16_t staff, int16_t measure) {
+    for (const StaffSpecRange& r : ranges)
+        if (!r.spec.IsHidden())
+            TransposeForDisplay(frame, r.startPosition, r.endPosition, staff, measure, r.spec, true);
 }

@@ -34,6 +34,13 @@ void MakeRhythmicNotation(TGRAF& frame, int32_t lo, int32_t hi, bool keepStems, 
 // Grace notes in [lo, hi] go; every other entry there becomes a rest.
 void ClearForBlankNotation(TGRAF& frame, int32_t lo, int32_t hi);
 
+// The range's entries (grace notes included) give way to rests from lo to the end of the range (hi INT32_MAX:
+// of the measure), one or more plain values up to each beat start of the time signature; the rests are
+// generated entries, never saved.
+void FillWithRests(TGRAF& frame, int32_t lo, int32_t hi, const TimeSig& timeSig);
+// Beamed groups of the range's entries start on the beats of the time signature.
+void RebeamByTimeSignature(TGRAF& frame, const TimeSig& timeSig, int32_t lo, int32_t hi);
+
 // Applies the notation to the layer's frame over [lo, hi] (hi INT32_MAX: to the end of the measure); slash
 // notation appends its beat slashes to slashGraph when one is given. The measure-repeat kind, or None.
 int32_t ApplyAltNotationRange(TGRAF& frame, TGRAF* slashGraph, int32_t lo, int32_t hi,
@@ -46,12 +53,20 @@ bool ApplyAltNotationForMeasure(TGRAF& frame, int16_t staff, int16_t measure, in
                                 const TimeSig& timeSig);
 
 class StaffSpecRangeList;
+struct StaffSpecRange;
 
 // Whether the staff record hides the staff or gives it an alternate notation (else range layout changes nothing).
 bool ChangesStaffNotation(const StaffSpec& spec);
 
-// Prepares one layer's frame of the staff-measure for drawing range by range: the entries of a hidden range are
-// hidden, those of a shown one take the range's alternate notation (beat slashes go to slashGraph). The
-// measure-repeat kind met, or None; restIfEmpty becomes false when a range is blank or hidden.
+// The range's entries as its staff record shows them: all hidden in a hidden range; else those hidden on their own
+// stay hidden, a staff that keeps a fixed clef gives it to them, and a transposing staff shown transposed moves
+// their pitches.
+void PrepareRangeEntries(TGRAF& frame, const StaffSpecRange& range, int16_t staff, int16_t measure);
+
+// Prepares one layer's frame of the staff-measure for drawing range by range: each range's entries are prepared
+// as above and take the range's alternate notation (beat slashes go to slashGraph). The measure-repeat kind met, or
+// None; restIfEmpty becomes false when a range is blank or hidden.
 int32_t LayoutRanges(TGRAF& frame, TGRAF& slashGraph, const StaffSpecRangeList& ranges, int16_t staff, int16_t measure,
                      int16_t layer, bool* restIfEmpty);
+// Takes the display transposition of LayoutRanges off again, before the frame is saved.
+void UndoDisplayTransposition(TGRAF& frame, const StaffSpecRangeList& ranges, int16_t staff, int16_t measure);

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kEntrySizeWord = 1;
-constexpr int32_t kNoteheadFontKind = 24;
 
 float NoteheadWidthAt(float scale) {
     GetGState().SetFontScale(scale, false);

@@ -7,6 +7,9 @@
 
 class TGRAF;
 
+// The default-font kind of noteheads.
+inline constexpr int32_t kNoteheadFontKind = 24;
+
 // Over one walk of a layer's entries: an entry's own size makes the font scale the staff's scale times that size;
 // the scale and font are put back for the next entry and at the end.
 class EntryResizeScope {

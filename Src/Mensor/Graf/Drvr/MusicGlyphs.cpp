@@ -1,6 +1,7 @@
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
 
 #include "Mensor/Edit/Entr/BeatChart.h"
+#include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Graf/Drvr/AltNotationLayout.h"
 #include "Mensor/Graf/Drvr/BarlineDraw.h"
@@ -8,6 +9,7 @@
 #include "Mensor/Graf/Drvr/ClefDraw.h"
 #include "Mensor/Graf/Drvr/EntryPositions.h"
 #include "Mensor/Graf/Drvr/LayerGrafs.h"
+#include "Mensor/Graf/Drvr/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/MeasureItems.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
@@ -47,15 +49,29 @@ void DrawStaffLines(int32_t left, int32_t right, int32_t top) {
         c->Line(float(left), float(top - line * kStaffSpace), float(right), float(top - line * kStaffSpace));
 }
 
-int32_t DrawClefColumn(const StaffSystemInfo& info, int16_t measure, int32_t x, bool draw) {
+int32_t StaffSystemInfo::DrawSystemClefs(int16_t measure, int32_t x, bool draw) const {
     int32_t widest = x;
-    for (int slot = 0; slot < info.iuList.GetSize(); ++slot) {
-        if (!info.IsStaffShown(slot))
+    for (int slot = 0; slot < iuList.GetSize(); ++slot) {
+        if (!IsStaffShown(slot))
             continue;
-        int16_t staff = info.iuList[slot].inst;
-        StaffSpec spec(staff, MeasPoint{measure, 0});
-        int32_t end = DrawClef(GetClefAtPoint(staff, measure), staff, measure, measure, -1, x + kClefGap,
-                               info.StaffTop(slot), 100, draw, &spec, nullptr, 0);
+        const int16_t staff = iuList[slot].inst;
+        const StaffSpec spec(staff, MeasPoint{measure, 0});
+        if (spec.instflag & StaffInstFlag::NoClefs)
+            continue;
+        int16_t clef = spec.clefs[1];
+        int mode = kClefNormal;
+        if (!spec.UsesFixedClef()) {
+            clef = GetClefAtPoint(staff, measure);
+            mode = GetClefAtMeasureStart(staff, measure).mode;
+        }
+        if (mode == kClefHidden)
+            continue;
+        // A tablature staff may show its clef at the start of the piece only.
+        if (spec.IsTablature() && (spec.moreFlags & StaffMoreFlag::TablatureClefAtStartOnly) && measure != 1 &&
+            mode != kClefForced)
+            continue;
+        const int32_t end =
+            DrawClef(clef, staff, measure, measure, -1, x + kClefGap, StaffTop(slot), 100, draw, &spec, nullptr, 0);
         widest = std::max(widest, end);
     }
     return widest;
@@ -107,9 +123,19 @@ bool DrawStaffMeasureLayers(const StaffSystemInfo& system, int16_t staff, int16_
             }
             continue;
         }
-        LayoutRanges(layers.Current(), slashGraph, ranges, staff, measure, layer, &restIfEmpty);
+        TGRAF& graph = layers.Current();
+        const int16_t loaded = graph.GetEntryCount();
+        LayoutRanges(graph, slashGraph, ranges, staff, measure, layer, &restIfEmpty);
+        // Entries split or refilled by the staff's notation take their places anew.
+        if (graph.GetEntryCount() != loaded) {
+            const MSPEC spec(measure);
+            AssignEntryXPositions(graph, ctx.musicWidth, ctx.musicWidth, spec.GetTimeSig(), false,
+                                  spec.auxflag & MeasureAuxFlag::PositioningMode, measure, 0, 0, true);
+            layers.graphics.assign(static_cast<size_t>(graph.GetEntryCount()), EntryGraphics());
+        }
         AppendLayerMarker(staff, measure, layer);
         layers.DrawEntries(ctx);
+        DrawLayerLyrics(layers.Current(), ctx, false, 0, 0, 0);
         AddDisplayListMarkerEnd();
     }
     const bool slashes = slashGraph.GetEntryCount() > 0 && slashGraph.GetEntry(0)->IsValid();

@@ -30,8 +30,6 @@ bool IsDrawingNow();
 // The pen width of staff lines (MVPU).
 inline constexpr float kStaffLinePen = 1.5625f;
 void DrawStaffLines(int32_t left, int32_t right, int32_t top);
-// The clefs of the system's shown staves at the measure, each from x plus the clef gap; x after the widest.
-int32_t DrawClefColumn(const StaffSystemInfo& info, int16_t measure, int32_t x, bool draw);
 // The style of the measure's right barline (bits 4-7 of its flag word); the default style is final after the
 // last measure, else normal.
 uint8_t GetMeasureBarlineStyle(const MSPEC& spec);

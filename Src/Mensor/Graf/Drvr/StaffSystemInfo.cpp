@@ -12,12 +12,14 @@
 #include "Mensor/Graf/Drvr/FrameLayers.h"
 #include "Mensor/Graf/Drvr/KeySigDraw.h"
 #include "Mensor/Graf/Drvr/MeasureItems.h"
+#include "Mensor/Graf/Drvr/MeasureOssias.h"
 #include "Mensor/Graf/Drvr/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/PageFormat.h"
 #include "Mensor/Graf/Drvr/PageViewLists.h"
 #include "Mensor/Graf/Drvr/StaffGroup.h"
+#include "Mensor/Graf/Drvr/StaffMeasureEdit.h"
 #include "Mensor/Graf/Drvr/SystemDrawingAids.h"
 #include "Mensor/Graf/Drvr/TieList.h"
 #include "Mensor/Graf/Output/DisplayList.h"
@@ -100,7 +102,7 @@ const MeasureReport* StaffSystemInfo::FindMeasureReport(int16_t measure) const {
 SystemStartWidths StaffSystemInfo::GetStartWidths(int16_t first) const {
     SystemStartWidths w;
     w.barline = const_cast<StaffSystemInfo*>(this)->DrawSystemStartBarline(0, first, false);
-    w.clef = DrawClefColumn(*this, first, 0, false);
+    w.clef = DrawSystemClefs(first, 0, false);
     w.key = DrawSystemKeySignatures(*this, first, 0, false, true, nullptr, false, false);
     if (split.postSplitMeas == 0)
         w.time = DrawTimeSigColumn(first, topY, 0, false, true, nullptr, false, false, MSPEC(first), MSPEC(first - 1));
@@ -419,6 +421,8 @@ void StaffSystemInfo::CollectGroups() {
 
 void StaffSystemInfo::DrawMeasureBarline(int32_t x, uint8_t style, int16_t shape) const {
     constexpr int32_t kHiRes = 64;
+    if (PageProgressCallbackFunction progress = GetPageProgressCallback())
+        progress(kPageProgressBarline, system, 0, 0);
     std::vector<uint8_t> marks;
     DrawGroupBarlines(*this, marks, x * kHiRes, style, shape, true, true, true, nullptr, false);
     for (int slot = 0; slot < iuList.GetSize(); ++slot) {
@@ -567,6 +571,8 @@ void StaffSystemInfo::RecordTieMeasure(int16_t staff, const MeasureReport& repor
 
 int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, const MSPEC& mspec,
                                      const MeasureReport& report, bool draw) {
+    if (TranscriptionMeasureHookFunction hook = GetTranscriptionMeasureHook())
+        hook(PlainMeasureDrawOptions());
     int32_t front = GetMeasureFrontSpace(mspec), back = GetMeasureBackSpace(mspec);
     int32_t musicWidth = std::max(report.width - front - back, 0);
     int16_t next = measure;
@@ -592,6 +598,7 @@ int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, cons
         DrawCourtesyClef(closing, next, staff, closing.number, x + report.width, staffY,
                          (report.flags & MeasureReportFlag::LastOfSystem) != 0);
         DrawMeasureTexts(GetCurrentReportTable(), staff, mspec, measure, x + front, musicWidth, staffY);
+        DrawMeasureOssias(GetCurrentReportTable(), staff, mspec, measure, staffY, x, musicWidth);
         if (repeat)
             DrawMeasureRepeatSymbol(NormalizedLineSpace(StaffSpec(staff, MeasPoint{measure, 0}).lineSpace) / 64,
                                     x + report.width, repeatFrom, repeat, x, staffY, measure);
@@ -626,7 +633,7 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
 
     int32_t penX = DrawSystemStartBarline(leftX, firstMeasure, canDraw);
     bool endsInClef = CountShownStaves() > 0;
-    penX = DrawClefColumn(*this, firstMeasure, penX, canDraw);
+    penX = DrawSystemClefs(firstMeasure, penX, canDraw);
     int32_t before = penX;
     penX = DrawSystemKeySignatures(*this, firstMeasure, penX, canDraw, true, nullptr, false, false);
     bool keyDrawn = penX != before, timeDrawn = false;
@@ -854,5 +861,6 @@ void IMTReportTable::ResetReports() {
     groupNames.clear();
     groupBrackets.clear();
     measureTexts.clear();
+    measureOssias.clear();
     pageTexts.clear();
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 class IMTReportTable;
+struct MeasureDrawOptions;
 
 // The first and last page of a pass that draws several pages in a row.
 struct PageRange {
@@ -92,6 +93,11 @@ public:
     bool DrawSystem(bool draw, bool firstOnPage);
     void FitMeasuresIntoSystem(int16_t firstMeasure, int16_t forcedEnd, int32_t left, int32_t right);
     int32_t DrawSystemStartBarline(int32_t x, int16_t firstMeasure, bool draw);
+    // The clefs that open the system at the measure, each from x plus the clef gap (MusicGlyphs.cpp): not on a
+    // staff that shows no clefs or whose clef there is hidden, on a tablature staff that shows its clef at the
+    // start of the piece only just there (or where forced), the fixed clef where the staff keeps one. x after the
+    // widest (x when none is drawn).
+    int32_t DrawSystemClefs(int16_t measure, int32_t x, bool draw) const;
     void DrawSystemStaves(int32_t top, int32_t left, int32_t right, bool fullNames);
     // The brackets and names of the groups this system shows (CollectGroups gathered them, converting groups
     // the file reader bound to the system first).
@@ -106,6 +112,12 @@ public:
     bool DrawStaffNameInSystem(int16_t staff, int32_t x, int32_t y, uint32_t markerId);
     int32_t DrawMeasure(int16_t measure, int32_t y, int32_t x, const MSPEC& spec, const MeasureReport& report,
                         bool draw);
+    // The layout and editing pass of one staff of the measure for a tool (StaffMeasureEdit.cpp): the current layer
+    // laid out as drawn, handed to the entry-editing engine; in the editing mode a changed frame is saved. Nothing
+    // for a staff the system does not show, a mirrored staff-measure, a staff hidden throughout the measure, or a
+    // multimeasure rest when skipped. True when the engine edited the frame.
+    bool EditStaffMeasure(int16_t staff, int16_t measure, int32_t x, int32_t y, const MSPEC& mspec,
+                          const MeasureReport& report, bool skipMultimeasureRests, const MeasureDrawOptions& options);
     // The part of a split measure from start over part (stored widths) on the report's place, with the measure laid
     // out at the scale the report gives the part.
     void DrawMeasurePart(const MeasureReport& report, const MSPEC& spec, int32_t start, int32_t part, bool draw);
@@ -188,6 +200,15 @@ struct MeasureTextReport {
     int16_t index = 0;
 };
 
+// A drawn measure ossia: its assignment's index on the staff and measure and its vertical offset.
+struct MeasureOssiaReport {
+    RECT bounds{};
+    int16_t staff = 0;
+    int16_t measure = 0;
+    int16_t index = 0;
+    int16_t verticalOffset = 0;
+};
+
 // A drawn page-attached text: the assignment's page (0 for a range) and incident, the page's side.
 struct PageTextReport {
     RECT bounds{};
@@ -221,5 +242,6 @@ public:
     // What the page view's last complete drawing recorded, replayed by its paints until the next rebuild.
     DISPLIST displayList;
     std::vector<MeasureTextReport> measureTexts;
+    std::vector<MeasureOssiaReport> measureOssias;
 };
 IMTReportTable& GetCurrentReportTable();

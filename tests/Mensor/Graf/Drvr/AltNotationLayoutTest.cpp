@@ -3,9 +3,12 @@
 #include "Mensor/Graf/Drvr/AltNotationLayout.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Graf/Drvr/EntryGraphics.h"
+#include "Mensor/Graf/Drvr/KeyInEffect.h"
 #include "Mensor/Graf/Drvr/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/MeasureItems.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
+#include "Mensor/Graf/Drvr/StaffSpecRanges.h"
 #include "PageLayoutFixture.h"
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -282,6 +285,125 @@ TEST_F(AltNotationLayoutTest, AMeasureUnderARepeatCannotBeEdited) {
         EXPECT_EQ(ApplyAltNotationForMeasure(frame, 1, c.measure, 0, key, TimeSig{}), c.editable)
             << "measure " << c.measure;
         EXPECT_EQ((frame.GetEntry(0)->display & AltNotationDisplay::Visible) != 0, c.shown) << "measure " << c.measure;
+    }
+}
+
+TEST_F(AltNotationLayoutTest, BlankWithRestsOverPartOfAMeasureRestsOnTheBeatsAndRebeamsTheMeasure) {
+    // A dotted quarter, an eighth and a half: the range from the second beat to the end of the third.
+    TGRAF frame;
+    frame.AppendEntryCopy(MakeEntry(0, kDottedQuarter, EntryFlag::Note));
+    frame.AppendEntryCopy(MakeEntry(kDottedQuarter, EIGHTH, EntryFlag::Note));
+    frame.AppendEntryCopy(MakeEntry(HALF, HALF, EntryFlag::Note));
+    EXPECT_EQ(ApplyAltNotationRange(frame, nullptr, QUARTER, 3 * QUARTER - 1, Notation(AltNotationKind::BlankWithRests),
+                                    1, 1, 0, StaffSpec(1), key, Meter(4, QUARTER)),
+              AltNotationKind::None);
+    const std::vector<Placed> expected = {{0, QUARTER, true, true},
+                                          {QUARTER, QUARTER, true, false},
+                                          {HALF, QUARTER, true, false},
+                                          {3 * QUARTER, QUARTER, true, true}};
+    EXPECT_EQ(Entries(frame), expected) << "the notes outside the range are split at its beats and stay notes";
+    for (int i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY& e = *frame.GetEntry(i);
+        EXPECT_TRUE(e.ef & EntryDrawBits::BeamStart) << "entry " << i << " starts a beat and so a beamed group";
+        if (e.IsRest()) {
+            EXPECT_EQ(e.entnum, -1) << "the rests are generated, never saved";
+        }
+    }
+}
+
+TEST_F(AltNotationLayoutTest, RestsFillARangeUpToEachBeatInPlainValues) {
+    struct Case {
+        const char* name;
+        TimeSig timeSig;
+        int32_t lo, hi;
+        std::vector<Placed> rests;
+    } cases[] = {
+        {"whole 3/4 measure",
+         Meter(3, QUARTER),
+         0,
+         INT_MAX,
+         {{0, QUARTER, true, false}, {QUARTER, QUARTER, true, false}, {HALF, QUARTER, true, false}}},
+        {"6/8 from an off-beat eighth",
+         Meter(2, kDottedQuarter),
+         EIGHTH,
+         INT_MAX,
+         {{EIGHTH, QUARTER, true, false},
+          {kDottedQuarter, QUARTER, true, false},
+          {HALF + EIGHTH, EIGHTH, true, false}}},
+    };
+    for (const Case& c : cases) {
+        TGRAF frame;
+        FillWithRests(frame, c.lo, c.hi, c.timeSig);
+        EXPECT_EQ(Entries(frame), c.rests) << c.name;
+    }
+}
+
+// A range over the whole of measure 1 with the staff record changed by edit.
+template <typename Edit> StaffSpecRangeList WholeMeasure(Edit edit) {
+    StaffSpec spec(1);
+    edit(spec);
+    StaffSpecRangeList ranges;
+    ranges.push_back(StaffSpecRange{spec, 1, 0, 1, INT_MAX});
+    return ranges;
+}
+
+TEST_F(AltNotationLayoutTest, RangeLayoutHidesHiddenEntriesAndGivesFixedClefsAndShownTransposition) {
+    TGRAF slashes;
+    {
+        TGRAF frame = FourQuarters();
+        frame.GetEntry(2)->ef |= EntryFlag::Hidden;
+        bool rest = true;
+        LayoutRanges(frame, slashes, WholeMeasure([](StaffSpec&) {}), 1, 1, 0, &rest);
+        for (int i = 0; i < frame.GetEntryCount(); ++i)
+            EXPECT_EQ((frame.GetEntry(i)->display & AltNotationDisplay::Visible) != 0, i != 2)
+                << "only the entry hidden on its own stops showing (entry " << i << ")";
+        EXPECT_TRUE(rest);
+    }
+    {
+        SetDimEntriesOption(true);
+        TGRAF frame = FourQuarters();
+        frame.GetEntry(0)->ef |= EntryFlag::Hidden;
+        bool rest = true;
+        LayoutRanges(frame, slashes, WholeMeasure([](StaffSpec&) {}), 1, 1, 0, &rest);
+        EXPECT_TRUE(frame.GetEntry(0)->display & AltNotationDisplay::Dimmed) << "with the dim option it shows dimmed";
+        EXPECT_FALSE(frame.GetEntry(1)->display & AltNotationDisplay::Dimmed);
+    }
+    const bool savedTransposed = IsDisplayTransposed();
+    struct Case {
+        const char* name;
+        bool displayTransposed;
+        int16_t expectedClef;
+        int expectedDisplacement;
+    } cases[] = {
+        {"concert pitch", false, kTrebleClef, 0},
+        {"shown transposed an octave", true, kBassClef, 7},
+    };
+    for (const Case& c : cases) {
+        SetDisplayTransposed(c.displayTransposed);
+        TGRAF frame = FourQuarters();
+        bool rest = true;
+        LayoutRanges(frame, slashes, WholeMeasure([](StaffSpec& spec) {
+                         spec.transposition = StaffTransposition::DisplayBit | (7 << TranspositionWord::IntervalShift);
+                         spec.clefs[1] = kBassClef;
+                     }),
+                     1, 1, 0, &rest);
+        const TENTRY& e = *frame.GetEntry(0);
+        EXPECT_EQ(e.layout.clef, c.expectedClef) << c.name;
+        EXPECT_EQ(e.notes[0].DecodeToneCode(e.entnum, nullptr), c.expectedDisplacement) << c.name;
+        UndoDisplayTransposition(frame, WholeMeasure([](StaffSpec& spec) {
+                                     spec.transposition =
+                                         StaffTransposition::DisplayBit | (7 << TranspositionWord::IntervalShift);
+                                 }),
+                                 1, 1);
+        EXPECT_EQ(e.notes[0].DecodeToneCode(e.entnum, nullptr), 0) << c.name << ": saved pitches are concert pitches";
+    }
+    SetDisplayTransposed(savedTransposed);
+    {
+        TGRAF frame = FourQuarters();
+        bool rest = true;
+        LayoutRanges(frame, slashes, WholeMeasure([](StaffSpec& spec) { spec.SetHideMode(kHideAlways); }), 1, 1, 0,
+                     &rest);
+        EXPECT_FALSE(rest) << "a hidden range takes no default rest";
     }
 }
 

@@ -1,5 +1,6 @@
 #include "PageLayoutFixture.h"
 
+#include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/MusicCharacters.h"
 #include "Mensor/File/OtherAccess.h"
@@ -8,11 +9,13 @@
 #include "Mensor/Graf/Drvr/AltNotation.h"
 #include "Mensor/Graf/Drvr/BracketShapes.h"
 #include "Mensor/Graf/Drvr/MeasureItems.h"
+#include "Mensor/Graf/Drvr/MeasureOssias.h"
 #include "Mensor/Graf/Drvr/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Graf/Drvr/SignReports.h"
 #include "Mensor/Graf/Drvr/StaffGroup.h"
+#include "Mensor/Graf/Drvr/StaffMeasureEdit.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Graf/Drvr/StaffStyle.h"
 #include "Mensor/Util/Rounding.h"
@@ -151,6 +154,53 @@ void AltNotations(ScoreBuilder& b) {
     NotationStyle(4, AltNotationKind::Slash, 6, 6, b);
 }
 
+// Verse 1 under the quarters of measures 1 and 2, the second syllable moved right, the line lowered by the staff's
+// baseline record; in measure 2 the third quarter hidden on its own; measure 3 in eighths under a blank staff
+// with rests (a rest on each beat).
+void LyricsAndHiddenEntries(ScoreBuilder& b) {
+    b.Measures(3).Staff(1);
+    b.Layer(1, 1, 0,
+            {Note(QUARTER, {Step(0)}, EntryFlag::Lyrics), Note(QUARTER, {Step(2)}, EntryFlag::Lyrics),
+             Note(QUARTER, {Step(4)}, EntryFlag::Lyrics), Note(QUARTER, {Step(7)}, EntryFlag::Lyrics)});
+    b.Layer(1, 2, 0,
+            {Note(QUARTER, {Step(7)}, EntryFlag::Lyrics), Note(QUARTER, {Step(4)}),
+             Note(QUARTER, {Step(2)}, EntryFlag::Hidden), Note(QUARTER, {Step(0)})});
+    std::vector<EntrySpec> eighths(8, Note(EIGHTH, {Step(4)}));
+    b.Layer(1, 3, 0, eighths);
+    b.Text(TextTag::Verse, 1, "Hap-py birth-day song");
+    int16_t syllable = 1;
+    for (int16_t m = 1; m <= 2; ++m) {
+        TGRAF frame;
+        ASSERT_NE(frame.LoadFrame(1, m, 0, false, nullptr, false, false, nullptr), 0);
+        for (int i = 0; i < frame.GetEntryCount() && frame.GetEntry(i)->IsValid(); ++i) {
+            if (!(frame.GetEntry(i)->ef & EntryFlag::Lyrics))
+                continue;
+            int16_t words[10] = {1, syllable, static_cast<int16_t>(syllable == 2 ? 24 : 0)};
+            ASSERT_TRUE(SaveEntryDetailIncis(DetailTag::VerseLyricAssign, frame.GetEntry(i)->entnum, 0, 2, words));
+            ++syllable;
+        }
+    }
+    b.Detail(DetailTag::VerseBaseline, 0, 1, 0, {-24, 0, 1, 0, 0});
+    NotationStyle(1, AltNotationKind::BlankWithRests, 3, 3, b);
+}
+
+// Measure 1 of staff 1 with an ossia above it that shows measure 2 of the same staff, its clef before the measure.
+void MeasureOssia(ScoreBuilder& b) {
+    b.Measures(2).Staff(1);
+    b.Layer(1, 1, 0, Quarters({0, 2, 4, 7}));
+    b.Layer(1, 2, 0, {Note(HALF, {Step(7)}), Note(HALF, {Step(9)})});
+    OssiaMusic music;
+    music.qinst = 1, music.qmeasure = 2;
+    ASSERT_TRUE(music.Save(1, 0));
+    MeasOssiaAssign assign;
+    assign.arbnum = 1;
+    assign.topadd = 150;
+    ASSERT_TRUE(assign.Save(1, 1, 0));
+    MSPEC spec(1);
+    spec.meflag |= MeasureFlag::HasOssias;
+    ASSERT_TRUE(spec.Save());
+}
+
 // The CLEF objects drawn inside the measure's marker of the dump (up to the next measure or system).
 int CountMeasureClefs(const std::string& dump, int16_t measure) {
     const std::string marker = "DLDATA_MARKER_MEAS: meas = ";
@@ -195,6 +245,8 @@ TEST_F(PageLayoutTest, SmallScoresDrawTheirFirstPageAsExpected) {
         {"MultimeasureRests", MultimeasureRests, [] {}},
         {"MeasureRepeats", MeasureRepeats, [] {}},
         {"AltNotations", AltNotations, [] {}},
+        {"LyricsAndHiddenEntries", LyricsAndHiddenEntries, [] {}},
+        {"MeasureOssia", MeasureOssia, [] {}},
         {"ClefChanges", ClefChanges,
          [] {
              SetClef(1, 3, kBassClef);
@@ -214,6 +266,66 @@ TEST_F(PageLayoutTest, SmallScoresDrawTheirFirstPageAsExpected) {
         // Kept in the test folder to be looked at.
         dc->WritePng(std::string("layout-") + score.name + ".png");
     }
+}
+
+TEST_F(PageLayoutTest, MeasureOssiasAreReportedAndHiddenOnesShowOnlyOnTheScreen) {
+    ScoreBuilder builder;
+    MeasureOssia(builder);
+    MeasOssiaAssign hidden;
+    hidden.arbnum = 1;
+    hidden.topadd = -150;
+    hidden.flags = MeasOssiaFlag::Hidden;
+    ASSERT_TRUE(hidden.Save(1, 1, 1));
+    RespaceDocument();
+    struct Case {
+        const char* name;
+        int16_t output;
+        size_t ossias;
+    } cases[] = {{"the screen shows the hidden ossia too", OutputType::Screen, 2},
+                 {"a printed page leaves it out", OutputType::Printer, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BeginBitmap(72);
+        GetGState().SetOutputType(c.output);
+        IMTReportTable& table = GetCurrentReportTable();
+        table.DrawPage(1, 0, nullptr, true, 0, nullptr, true);
+        GetGState().EndDrawing();
+        ASSERT_EQ(table.measureOssias.size(), c.ossias);
+        for (const MeasureOssiaReport& r : table.measureOssias) {
+            EXPECT_EQ(r.staff, 1);
+            EXPECT_EQ(r.measure, 1);
+            EXPECT_EQ(r.verticalOffset, r.index == 0 ? 150 : -150);
+            EXPECT_LT(r.bounds.left, r.bounds.right) << "its drawing is recorded";
+        }
+        if (c.ossias == 2) {
+            EXPECT_GT(table.measureOssias[0].bounds.top, table.measureOssias[1].bounds.top) << "one above, one below";
+        }
+    }
+}
+
+TEST_F(PageLayoutTest, TheMeasureHookSeesEveryMeasureAndTheProgressEveryBarline) {
+    ScoreBuilder builder;
+    builder.Measures(3).Staff(1);
+    RespaceDocument();
+    static int measures, barlines, otherStages;
+    static int32_t lastRequest;
+    measures = barlines = otherStages = 0;
+    SetTranscriptionMeasureHook([](const MeasureDrawOptions& options) {
+        ++measures;
+        lastRequest = options.request[1];
+        EXPECT_EQ(options.mode, MeasureDrawMode::Normal);
+    });
+    SetPageProgressCallback([](int32_t stage, int32_t system, int32_t, int32_t) {
+        (stage == kPageProgressBarline && system == 1 ? barlines : otherStages)++;
+    });
+    BeginBitmap(72);
+    GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
+    SetTranscriptionMeasureHook(nullptr);
+    SetPageProgressCallback(nullptr);
+    EXPECT_EQ(measures, 3);
+    EXPECT_EQ(lastRequest, PlainMeasureDrawOptions().request[1]);
+    EXPECT_EQ(barlines, 3);
+    EXPECT_EQ(otherStages, 0);
 }
 
 TEST_F(PageLayoutTest, AGroupReportsItsBracketAndItsName) {

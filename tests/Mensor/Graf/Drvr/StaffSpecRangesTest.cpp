@@ -8,13 +8,13 @@
 
 namespace {
 
-constexpr uint8_t kBass = 3;
+constexpr uint8_t kBassClefIndex = 3;
 
 // A style that gives the staff a bass clef from `from` to the end of measure `last`.
 void BassClefFrom(int16_t styleId, MeasPoint from, int16_t last) {
     StaffStyle style;
     style.mask1 = StyleMask1::Clef;
-    style.spec.clefs[0] = kBass;
+    style.spec.clefs[0] = kBassClefIndex;
     ASSERT_TRUE(style.Save(styleId));
     StaffStyleAssign assign;
     assign.style = styleId;
@@ -53,8 +53,8 @@ TEST_F(StaffSpecRangesTest, AStyleInsideAMeasureCutsItInTwo) {
         std::vector<Range> expected;
     } cases[] = {
         {1, {{1, 0, 1, kEndOfMeasure, 0}}},
-        {2, {{2, 0, 2, HALF - 1, 0}, {2, HALF, 2, kEndOfMeasure, kBass}}},
-        {3, {{3, 0, 3, kEndOfMeasure, kBass}}},
+        {2, {{2, 0, 2, HALF - 1, 0}, {2, HALF, 2, kEndOfMeasure, kBassClefIndex}}},
+        {3, {{3, 0, 3, kEndOfMeasure, kBassClefIndex}}},
         {4, {{4, 0, 4, kEndOfMeasure, 0}}},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,27 @@
+#pragma once
+// The lyric syllables of a layer's entries, drawn after the layer: each syllable of an entry's chorus, section and
+// verse assignments centred under its notehead on the baseline of its lyric line.
+
+#include <cstdint>
+
+class TGRAF;
+struct StaffMeasureContext;
+
+// Page units of the lyric lines below the staff's top line: the first line, and the step to each further lyric
+// number, where no baseline record places them.
+inline constexpr int32_t kDefaultLyricBaseline = -168;
+inline constexpr int32_t kLyricLineStep = -72;
+
+// The baseline of lyric number `number` of the lyric type (its assignment tag) on the staff, below the top line:
+// the default line moved by the score's and the staff's baseline records of that type and number.
+int32_t GetLyricBaselineOffset(int16_t assignTag, int16_t staff, int16_t number);
+
+// Whether x lies in the drawn part [start, end) of a measure split across systems: the part that starts the measure
+// also takes what lies left of it, the part that reaches its stored width what lies at or beyond it.
+bool IsXInMeasurePart(int32_t x, int32_t start, int32_t end, int32_t storedWidth);
+
+// The syllables of the shown entries of the layer that carry lyrics (an entry's own size scales its syllables);
+// with partial, only entries whose x lies in the drawn part [rangeStart, rangeEnd) of the measure. Each syllable
+// is drawn between a lyric object marker and an end marker.
+void DrawLayerLyrics(const TGRAF& layer, const StaffMeasureContext& ctx, bool partial, int32_t rangeStart,
+                     int32_t rangeEnd, int32_t storedWidth);
