@@ -1,5 +1,6 @@
 #include "Mensor/Graf/Drvr/AltNotationLayout.h"
 
+#include "Mensor/Edit/Entr/Durations.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/ClefDef.h"
@@ -49,13 +50,6 @@ int32_t BeatCount(const TimeSig& ts) {
     return length > 0 ? ts.GetDuration() / length : 0;
 }
 
-int32_t LargestPowerOfTwoNotAbove(int32_t d) {
-    int32_t p = 1;
-    while (p <= d / 2)
-        p *= 2;
-    return p;
-}
-
 // Splits the frame's entries at the first beat start at or after position.
 void SplitAtBeatFrom(TGRAF& frame, int32_t position, const TimeSig& ts) {
     const int32_t length = BeatLength(ts);
@@ -91,7 +85,7 @@ void AppendBeatSlashes(TGRAF& slashGraph, int32_t lo, int32_t hi, const AltNotat
         const int32_t start = i * length;
         if (start < lo || start > hi)
             continue;
-        const int32_t shown = settings.keepDottedBeats ? length : LargestPowerOfTwoNotAbove(length);
+        const int32_t shown = settings.keepDottedBeats ? length : LargestPowerOfTwoAtMost(length);
         TENTRY slash;
         slash.entnum = kGeneratedEntry;
         slash.elldur = start;
@@ -210,7 +204,7 @@ void FillWithRests(TGRAF& frame, int32_t lo, int32_t hi, const TimeSig& timeSig)
     for (int32_t position = std::max(lo, 0); position < end;) {
         // Up to the next beat start, in plain (undotted) values.
         const int32_t beatEnd = beat > 0 ? (position / beat + 1) * beat : end;
-        const int32_t piece = LargestPowerOfTwoNotAbove(std::min(beatEnd, end) - position);
+        const int32_t piece = LargestPowerOfTwoAtMost(std::min(beatEnd, end) - position);
         TENTRY rest;
         rest.entnum = kGeneratedEntry;
         rest.ef = kFillerEntryFlags;
