@@ -172,8 +172,8 @@ void TENTRY::MakeNote(int16_t staff, int16_t measure, int32_t position, const Ke
     }
     // Percussion staves read their notes through the percussion map while the note is placed.
     bool mode = SetPercussionMapMode(spec.IsPercussion());
-    // The note stands at the staff's reference step (where stems reverse) in the clef in effect.
-    int16_t clef = spec.UsesFixedClef() ? spec.clefs[1] : GetClefAtPoint(staff, measure);
+    // The note stands at the staff's reference step (where stems reverse) in the clef the staff shows.
+    const int16_t clef = GetStaffClef(spec, staff, measure, 0, nullptr);
     int fromMiddleC = spec.stemReversal - GetClefDef(clef).adjust;
     int displacement = fromMiddleC - (key ? key->GetTonalCentre() : 0);
     ReserveNotes(1);
