@@ -576,6 +576,9 @@ public:
     void ShowEntriesInRange(int32_t from, int32_t to) { SetDisplayBitsInRange(EntryDisplay::New, from, to); }
     void HideEntriesInRange(int32_t from, int32_t to) { ClearDisplayBitsInRange(EntryDisplay::New, from, to); }
     void MarkEntriesOutside(int32_t from, int32_t to, bool inclusiveEnd);
+    // The entries whose x lies outside the part [start, end) of the music area that a split measure shows in
+    // one system are marked outside and not drawn; with reachesEnd the part runs to the measure's end.
+    void ClipToMeasurePart(int32_t start, int32_t end, bool reachesEnd);
     bool AnyVisibleEntryInRange(int32_t from, int32_t to) const;
     // The layout mode word of the entries of the range.
     void SetLayoutModeInRange(int32_t mode, int32_t from, int32_t to);

@@ -5,6 +5,7 @@
 #include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Util/Rounding.h"
 
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -230,4 +231,14 @@ TEST_F(SplitMeasureTest, AMeasureSplitAcrossTwoSystemsIsDrawnInTwoParts) {
     const size_t second = dump.find("DLDATA_MARKER_SYSTEM", dump.find("DLDATA_MARKER_SYSTEM") + 1);
     EXPECT_GT(dump.find(marker), second);
     EXPECT_EQ(dump.find(marker, dump.find(marker) + 1), std::string::npos);
+    // Each part draws only the entries of its range: every quarter of the measure once over the two systems.
+    int entries = 0;
+    bool inSplit = false;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("MARKER_INST_MEAS: meas = ") != std::string::npos)
+            inSplit = line.find("meas = 2,") != std::string::npos;
+        entries += inSplit && line.find("\tENTRY") != std::string::npos;
+    }
+    EXPECT_EQ(entries, 12);
 }
