@@ -129,14 +129,11 @@ void DrawPageOssias(IMTReportTable& table, int16_t page, const RECT& margins) {
     for (int16_t index = 0; assign.Load(page, index); ++index) {
         if ((assign.flags & PageOssiaFlag::Hidden) && !screen)
             continue;
-        const MarkerKey marker = BeginObjectMarker(ObjectKind::PageOssia, kNewMarker);
-        BoundsRecorder recorder;
-        recorder.Start(BoundsKind::Character);
-        DrawOssia(assign.arbnum, margins.top + assign.topadd, margins.left + assign.leftadd,
-                  std::max(assign.mwidth - kOssiaWidthInset, 0));
-        recorder.Stop(true);
-        table.pageOssias.push_back(PageOssiaReport{recorder.GetBounds(), page, index, marker.id});
-        AddDisplayListMarkerEnd();
+        MarkerKey marker;
+        const RECT bounds =
+            DrawOssiaObject(ObjectKind::PageOssia, assign.arbnum, margins.top + assign.topadd,
+                            margins.left + assign.leftadd, std::max(assign.mwidth - kOssiaWidthInset, 0), &marker);
+        table.pageOssias.push_back(PageOssiaReport{bounds, page, index, marker.id});
     }
 }
 
