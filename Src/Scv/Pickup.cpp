@@ -59,24 +59,25 @@ void MoveFirstMeasureNumberRegion(bool hasPickup) {
     regions.Save();
 }
 
-void InitDurationButtons(DurationButtonGroup& group, HWND dialog) {
-    using namespace DurationDialog;
-    group.Init(dialog, 0, kBase, kFirstPlain, kLastPlain, kFirstDotted, kLastDotted, true);
-}
-
-struct PickupDialogData {
+// The pickup dialog and the duration dialog share their buttons: the pickup dialog offers only values shorter than
+// its measure and refuses a longer one.
+struct DurationDialogData {
     DurationButtonGroup group;
+    bool pickup = false;
     int32_t limit = 0;
+    int32_t duration = 0;
 };
 
-int PickupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
-    auto* data = static_cast<PickupDialogData*>(userData);
+int DurationDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
+    auto* data = static_cast<DurationDialogData*>(userData);
     if (!data)
         return 0;
     if (message == WM_INITDIALOG) {
-        InitDurationButtons(data->group, dialog);
-        data->group.EnableBelow(data->limit);
-        data->group.SetDuration(GetPickupValueRaw());
+        using namespace DurationDialog;
+        data->group.Init(dialog, 0, kBase, kFirstPlain, kLastPlain, kFirstDotted, kLastDotted, true);
+        if (data->pickup)
+            data->group.EnableBelow(data->limit);
+        data->group.SetDuration(data->duration);
         return 1;
     }
     if (message != WM_COMMAND)
@@ -87,40 +88,14 @@ int PickupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* use
         return 1;
     case IDOK: {
         const int32_t chosen = data->group.GetDuration();
-        if (chosen < data->limit)
+        if (!data->pickup)
+            EndDialogWithResult(dialog, chosen);
+        else if (chosen < data->limit)
             EndDialogWithResult(dialog, chosen != 0 ? chosen : DurationDialog::kNoPickupResult);
         else
             AlertBox(dialog, MB_ICONSTOP, kPickupTooLongMessage);
         return 1;
     }
-    case IDCANCEL:
-        EndDialogWithResult(dialog, 0);
-        return 1;
-    default:
-        return 0;
-    }
-}
-
-struct DurationDialogData {
-    DurationButtonGroup group;
-    int32_t duration = 0;
-};
-
-int DurationDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
-    auto* data = static_cast<DurationDialogData*>(userData);
-    if (!data)
-        return 0;
-    if (message == WM_INITDIALOG) {
-        InitDurationButtons(data->group, dialog);
-        data->group.SetDuration(data->duration);
-        return 1;
-    }
-    if (message != WM_COMMAND)
-        return 0;
-    switch (LOWORD(wParam)) {
-    case IDOK:
-        EndDialogWithResult(dialog, data->group.GetDuration());
-        return 1;
     case IDCANCEL:
         EndDialogWithResult(dialog, 0);
         return 1;
@@ -172,11 +147,13 @@ int32_t PickupMeasureLength() {
 }
 
 bool RunPickupDialog(HWND parent) {
-    PickupDialogData data;
-    data.limit = PickupMeasureLength();
-    const int result =
-        RunModalDialog(DurationDialog::kPickupTemplate, PickupDialogProc, parent, &data, ResourceLibraryHandle);
     const int16_t current = GetPickupValueRaw();
+    DurationDialogData data;
+    data.pickup = true;
+    data.limit = PickupMeasureLength();
+    data.duration = current;
+    const int result =
+        RunModalDialog(DurationDialog::kPickupTemplate, DurationDialogProc, parent, &data, ResourceLibraryHandle);
     if (result == 0 || (result < 0 && result != DurationDialog::kNoPickupResult))
         return current != 0;
     const int32_t value = result == DurationDialog::kNoPickupResult ? 0 : result;
