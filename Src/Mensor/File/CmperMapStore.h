@@ -25,7 +25,6 @@ public:
 
     static const char* Name() { return Fam::kNames[Sharing - 1]; }
     const Map& GetMap() const { return map; }
-    Map& GetMap() { return map; }
     bool HasRecords() const { return !map.Empty(); }
     int32_t CountKeys() const { return map.Count(); }
     // True when recording would refuse every change of the tag (a step of another document is open).

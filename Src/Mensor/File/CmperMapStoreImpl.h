@@ -8,6 +8,7 @@
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/FileRecordRuns.h"
 #include "Mensor/File/OtherBlocks.h"
+#include "Mensor/File/RecordStoreEdits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -150,6 +151,7 @@ template <typename F, int S> inline auto CmperMapStore<F, S>::WriteList(Unit& un
 
 template <typename F, int S>
 inline int CmperMapStore<F, S>::Insert(const Key& key, const void* data, UndoTransactionList* undo) {
+    NoteRecordStoreEdit();
     if (Refuses(key.tag, undo))
         return -1;
     Unit* unit = map.FindOrCreate(F::MapKey(key));
@@ -176,6 +178,7 @@ int CmperMapStore<F, S>::InsertN(const Key& key, int n, const void* data, UndoTr
 
 template <typename F, int S>
 inline bool CmperMapStore<F, S>::Save(const Key& key, const void* data, UndoTransactionList* undo) {
+    NoteRecordStoreEdit();
     if (Refuses(key.tag, undo))
         return false;
     Unit* unit = map.FindOrCreate(F::MapKey(key));
@@ -215,6 +218,7 @@ inline bool CmperMapStore<F, S>::DeleteIn(Unit& unit, const Key& key, int n, Und
 
 // A shared record left empty leaves the map; the units of the other classes stay.
 template <typename F, int S> inline bool CmperMapStore<F, S>::Delete(const Key& key, int n, UndoTransactionList* undo) {
+    NoteRecordStoreEdit();
     if (Refuses(key.tag, undo))
         return false;
     uint32_t k = F::MapKey(key);
@@ -234,6 +238,7 @@ template <typename F, int S> inline bool CmperMapStore<F, S>::Delete(const Key& 
 template <typename F, int S>
 bool CmperMapStore<F, S>::SaveRawN(const Key& key, uint8_t selector, int n, const void* data,
                                    UndoTransactionList* undo) {
+    NoteRecordStoreEdit();
     if constexpr (S != kSharingPartial) {
         return false;
     } else {
@@ -253,6 +258,7 @@ bool CmperMapStore<F, S>::SaveRawN(const Key& key, uint8_t selector, int n, cons
 // A negative inci inserts at the score's incident count.
 template <typename F, int S>
 int CmperMapStore<F, S>::InsertMask(const Key& key, const void* data, UndoTransactionList* undo) {
+    NoteRecordStoreEdit();
     if constexpr (S != kSharingPartial) {
         return -1;
     } else {
@@ -305,6 +311,7 @@ int CmperMapStore<F, S>::LoadMaskN(uint32_t k, int16_t part, int16_t inci, int n
 template <typename F, int S>
 bool CmperMapStore<F, S>::SetLinkMaskN(const Key& key, int n, const void* masks, const void* selectors,
                                        UndoTransactionList* undo) {
+    NoteRecordStoreEdit();
     if constexpr (S != kSharingPartial) {
         return false;
     } else {
@@ -347,6 +354,7 @@ int CmperMapStore<F, S>::GetLinkStates(uint32_t k, int16_t part, int16_t inci, i
 
 template <typename F, int S>
 inline int CmperMapStore<F, S>::ApplyInsert(const Key& key, uint8_t selector, const void* data) {
+    NoteRecordStoreEdit();
     Unit* unit = map.FindOrCreate(F::MapKey(key));
     if (!unit)
         return -1;
@@ -361,6 +369,7 @@ inline int CmperMapStore<F, S>::ApplyInsert(const Key& key, uint8_t selector, co
 
 template <typename F, int S>
 inline void CmperMapStore<F, S>::ApplySave(const Key& key, uint8_t selector, const void* data) {
+    NoteRecordStoreEdit();
     Unit* unit = map.FindOrCreate(F::MapKey(key));
     if (!unit)
         return;
@@ -374,6 +383,7 @@ inline void CmperMapStore<F, S>::ApplySave(const Key& key, uint8_t selector, con
 }
 
 template <typename F, int S> inline bool CmperMapStore<F, S>::ApplyDelete(const Key& key, uint8_t selector) {
+    NoteRecordStoreEdit();
     uint32_t k = F::MapKey(key);
     Unit* unit = map.Find(k);
     if (!unit)
@@ -466,6 +476,7 @@ template <typename F, int S> bool CmperMapStore<F, S>::Previous(const KeyFilter&
 template <typename F, int S>
 bool CmperMapStore<F, S>::CopyReplace(int16_t tag, uint32_t from, uint32_t to, int16_t part,
                                       UndoTransactionList* undo) {
+    NoteRecordStoreEdit();
     if (from == to || Refuses(tag, undo))
         return false;
     const Unit* source = map.Find(from);
@@ -504,6 +515,7 @@ bool CmperMapStore<F, S>::CopyReplace(int16_t tag, uint32_t from, uint32_t to, i
 
 template <typename F, int S>
 bool CmperMapStore<F, S>::CopyAppend(int16_t tag, uint32_t from, uint32_t to, int16_t part, UndoTransactionList* undo) {
+    NoteRecordStoreEdit();
     if (from == to || Refuses(tag, undo))
         return false;
     if (!map.Find(from) || !map.FindOrCreate(to))
@@ -557,6 +569,7 @@ bool CmperMapStore<F, S>::CopyAppend(int16_t tag, uint32_t from, uint32_t to, in
 template <typename F, int S>
 int CmperMapStore<F, S>::CopyInci(int16_t tag, uint32_t from, int16_t inci, uint32_t to, int16_t part,
                                   UndoTransactionList* undo) {
+    NoteRecordStoreEdit();
     if (from == to)
         return inci;
     if (Refuses(tag, undo) || !map.Find(from))
@@ -805,6 +818,7 @@ int CmperMapStore<F, S>::NextFileRecords(FileRecord* out, int max, FileRecord& c
 // Stores the leading records of one key (and tag) as appends to the score's list.
 template <typename F, int S>
 int CmperMapStore<F, S>::StoreFileRecords(const FileRecord* records, int n, UndoTransactionList* undo, int& consumed) {
+    NoteRecordStoreEdit();
     constexpr int kHead = CmperMapParts::kHeadBytes<F>;
     consumed = 0;
     if (n <= 0)

@@ -3,6 +3,7 @@
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/RecordStoreEdits.h"
 
 int eDocRec::GetOtherStorageClass(int16_t tag) const {
     if (tag <= kNoTag)
@@ -43,6 +44,7 @@ int32_t eDocRec::GetSlackBytes() const {
 }
 
 void ClearDocRec(eDocRec& doc) {
+    NoteRecordStoreEdit();
     doc.otherTags.Clear();
     doc.detailTags.Clear();
     doc.entries.ClearEntries();
@@ -284,6 +286,7 @@ int32_t GetDocumentListSlackBytes() {
 }
 
 void ResetDocumentList() {
+    NoteRecordStoreEdit();
     CloseOpenUndoTransactionAnywhere();
     eDocList::Global().SetSize(0, false);
 }

@@ -4,6 +4,7 @@
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/RecordStoreEdits.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Util/MensorErrors.h"
 
@@ -128,22 +129,35 @@ uint32_t Key(int32_t number) {
 
 EntryRecordList& EntryRecordList::operator=(const EntryRecordList& other) {
     if (this != &other) {
+        NoteRecordStoreEdit();
         entries = other.entries;
         legacy = other.legacy;
     }
     return *this;
 }
 
-ScvEntry* EntryRecordList::Find(int32_t number) const {
+const ScvEntry* EntryRecordList::Find(int32_t number) const {
+    return number > 0 ? entries.Find(Key(number)) : nullptr;
+}
+
+ScvEntry* EntryRecordList::FindForChange(int32_t number) {
+    NoteRecordStoreEdit();
     return number > 0 ? entries.Find(Key(number)) : nullptr;
 }
 
 ScvEntry* EntryRecordList::FindOrCreate(int32_t number, bool* created) {
+    NoteRecordStoreEdit();
     return number > 0 ? entries.FindOrCreate(Key(number), created) : nullptr;
 }
 
 bool EntryRecordList::Erase(int32_t number) {
+    NoteRecordStoreEdit();
     return number > 0 && entries.Erase(Key(number));
+}
+
+void EntryRecordList::ClearEntries() {
+    NoteRecordStoreEdit();
+    entries.Clear();
 }
 
 int32_t EntryRecordList::NewNumber() const {
@@ -286,7 +300,7 @@ bool SaveEntry(const ENTRYREC& record) {
     if (!store || record.number <= 0)
         return false;
     ScvEntry fresh(record);
-    ScvEntry* stored = store->Find(record.number);
+    const ScvEntry* stored = store->Find(record.number);
     // A missing number is created even for a blank record.
     if (stored && *stored == fresh)
         return true;
@@ -298,7 +312,7 @@ bool SaveEntry(const ENTRYREC& record) {
     if (undo && !undo->RecordEntryChange(stored ? kUndoModify : kUndoCreate, record.number, stored ? &old : &fresh,
                                          stored ? &fresh : nullptr))
         return false;
-    ScvEntry* target = stored ? stored : store->FindOrCreate(record.number);
+    ScvEntry* target = stored ? store->FindForChange(record.number) : store->FindOrCreate(record.number);
     if (!target)
         return false;
     *target = fresh;
@@ -316,7 +330,7 @@ int32_t SaveOrCreateEntry(ENTRYREC& record) {
         return 0;
     ScvEntry fresh(record);
     UndoTransactionList* undo = UndoOf();
-    ScvEntry* stored = store->Find(record.number);
+    const ScvEntry* stored = store->Find(record.number);
     if (!stored) {
         if (undo && undo->RefusesChanges())
             return record.number;
@@ -328,7 +342,7 @@ int32_t SaveOrCreateEntry(ENTRYREC& record) {
         }
     } else if (!(*stored == fresh)) {
         if (!undo || undo->RecordEntryChange(kUndoModify, record.number, stored, &fresh)) {
-            *stored = fresh;
+            *store->FindForChange(record.number) = fresh;
             SetDocumentDirty(kDocumentChanged);
         }
     }
@@ -337,7 +351,7 @@ int32_t SaveOrCreateEntry(ENTRYREC& record) {
 
 bool DeleteEntry(int32_t number) {
     EntryRecordList* store = Store(false);
-    ScvEntry* e = store ? store->Find(number) : nullptr;
+    const ScvEntry* e = store ? store->Find(number) : nullptr;
     if (!e)
         return false;
     UndoTransactionList* undo = UndoOf();
@@ -440,7 +454,7 @@ int EntryFileReader::Read(const ENTRYFILEREC& record) {
     if (record.number <= 0)
         return MensorError::RecordRefused;
     if (record.part == 1 || record.part == 2) {
-        ScvEntry* e = record.number == lastNumber ? last : store->Find(record.number);
+        ScvEntry* e = record.number == lastNumber ? last : store->FindForChange(record.number);
         if (!e)
             return 0;
         int first = kEntryHeadNotes + (record.part - 1) * kEntryMoreNotes;

@@ -127,18 +127,20 @@ public:
     EntryRecordList(const EntryRecordList& other) = default;
     EntryRecordList& operator=(const EntryRecordList& other);
 
-    ScvEntry* Find(int32_t number) const;
+    const ScvEntry* Find(int32_t number) const;
     using Cursor = CmperMap<ScvEntry, 32>::Cursor;
-    ScvEntry* Find(int32_t number, Cursor& cursor) const {
+    const ScvEntry* Find(int32_t number, Cursor& cursor) const {
         return number > 0 ? entries.Find(static_cast<uint32_t>(number), cursor) : nullptr;
     }
+    // The stored entry to be changed in place; null when there is none.
+    ScvEntry* FindForChange(int32_t number);
     ScvEntry* FindOrCreate(int32_t number, bool* created = nullptr);
     bool Erase(int32_t number);
     int32_t NewNumber() const;
     int32_t Next(int32_t number) const;
     int32_t Previous(int32_t number) const;
     int32_t Count() const { return entries.Count(); }
-    void ClearEntries() { entries.Clear(); }
+    void ClearEntries();
 
     // Replays of undo and redo: no undo recording, no change mark.
     void RestoreInsert(int32_t number, const ScvEntry& entry);

@@ -4,6 +4,7 @@
 // OtherTag::MeasureSpec has a manager of its own).
 
 #include "Mensor/File/CmperMapStore.h"
+#include "Mensor/File/RecordStoreEdits.h"
 
 class UndoTransactionList;
 struct OtherUndoRecord;
@@ -85,7 +86,10 @@ public:
     virtual int StoreFileRecords(const OLDOTHERREC* records, int n, int32_t version, int& consumed) = 0;
 
 protected:
-    void Touch() { ++changes; }
+    void Touch() {
+        ++changes;
+        NoteRecordStoreEdit();
+    }
 
     UndoTransactionList* undoTarget;
     int32_t dataVersion = kCurrentDataVersion;

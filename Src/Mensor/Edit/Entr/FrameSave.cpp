@@ -5,8 +5,10 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 
+#include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/RecordPrefetch.h"
+#include "Mensor/File/RecordStoreEdits.h"
 #include "Mensor/File/RecordTags.h"
 
 #include <cstring>
@@ -33,6 +35,19 @@ int16_t ClefBefore(int16_t staff, int16_t measure) {
     return 0;
 }
 
+// Whether the entry is stored as it is, between the same neighbours.
+bool StoredAsIs(const TENTRY& entry, int32_t previous, int32_t next, StoredEntryCursor& cursor) {
+    const ScvEntry* stored = entry.entnum != 0 ? cursor.Find(entry.entnum) : nullptr;
+    return stored && stored->previous == previous && stored->next == next && entry.Matches(*stored);
+}
+
+// The stored neighbour that does not link to the entry as it should (its next, or its previous, the number); null
+// when there is no neighbour or it already does.
+const ScvEntry* NeighbourToLink(int32_t neighbourNumber, bool itsNext, int32_t number, StoredEntryCursor& cursor) {
+    const ScvEntry* neighbour = neighbourNumber != 0 ? cursor.Find(neighbourNumber) : nullptr;
+    return neighbour && (itsNext ? neighbour->next : neighbour->previous) != number ? neighbour : nullptr;
+}
+
 // Writes one entry between the given neighbours: creates its record when it has no number, takes it out of
 // where it stood before, and (when asked) links the neighbours to it. Writes nothing that is already so. 0 on
 // failure.
@@ -41,16 +56,15 @@ int32_t WriteEntry(const TENTRY& entry, int32_t previous, int32_t next, bool lin
     int32_t number = entry.entnum;
     // An entry stored as it is, between the same neighbours, needs no record read or written; only the neighbours'
     // links are looked at.
-    if (const ScvEntry* stored = number != 0 ? cursor.Find(number) : nullptr;
-        stored && stored->previous == previous && stored->next == next && entry.Matches(*stored)) {
+    if (StoredAsIs(entry, previous, next, cursor)) {
         const ScvEntry* neighbour = nullptr;
-        if (linkPrevious && previous != 0 && (neighbour = cursor.Find(previous)) && neighbour->next != number) {
+        if (linkPrevious && (neighbour = NeighbourToLink(previous, true, number, cursor))) {
             ENTRYREC record;
             neighbour->ToRecord(previous, record);
             record.next = number;
             SaveEntry(record);
         }
-        if (linkNext && next != 0 && (neighbour = cursor.Find(next)) && neighbour->previous != number) {
+        if (linkNext && (neighbour = NeighbourToLink(next, false, number, cursor))) {
             ENTRYREC record;
             neighbour->ToRecord(next, record);
             record.previous = number;
@@ -188,7 +202,10 @@ bool TGRAF::WriteEntryChain(int32_t previous, int32_t next) {
     for (size_t i = 0; i < valid.size(); ++i) {
         TENTRY& entry = valid[i];
         bool lastValid = i + 1 == valid.size();
+        // A successor whose number is no longer stored gets a new one when it is written, and links back then.
         int32_t successor = lastValid ? next : valid[i + 1].entnum;
+        if (!lastValid && successor != 0 && !cursor.Find(successor))
+            successor = 0;
         int32_t oldNumber = entry.entnum;
         int32_t number = WriteEntry(entry, previous, successor, !previousLinksHere, lastValid, cursor);
         if (number == 0)
@@ -200,6 +217,28 @@ bool TGRAF::WriteEntryChain(int32_t previous, int32_t next) {
         previousLinksHere = successor != 0;
     }
     return true;
+}
+
+bool TGRAF::StoredAsLoaded(int16_t staff, int16_t measure, int layer) const {
+    if (loaded.edits != GetRecordStoreEdits() || loaded.document != GetCurrentDocumentNumber() ||
+        loaded.part != GetCurrentPartId() || loaded.staff != staff || loaded.measure != measure ||
+        loaded.layer != layer || hasOrigins || GetPickupValue(measure) != 0)
+        return false;
+    std::span<const TENTRY> valid = ValidEntriesOf(*this);
+    // The holder and the frame record are as loaded: the run is written back when its ends are the graph's.
+    if (valid.empty() || valid.front().entnum != loaded.first || valid.back().entnum != loaded.last)
+        return false;
+    int32_t previousLast = 0, nextFirst = 0;
+    FindChainNeighbours(&nextFirst, nullptr, staff, measure, layer, &previousLast, nullptr);
+    StoredEntryCursor cursor;
+    for (size_t i = 0; i < valid.size(); ++i) {
+        int32_t previous = i == 0 ? previousLast : valid[i - 1].entnum;
+        int32_t next = i + 1 == valid.size() ? nextFirst : valid[i + 1].entnum;
+        if (!StoredAsIs(valid[i], previous, next, cursor))
+            return false;
+    }
+    return !NeighbourToLink(previousLast, true, loaded.first, cursor) &&
+           !NeighbourToLink(nextFirst, false, loaded.last, cursor);
 }
 
 bool TGRAF::DetachFromChain() {
@@ -216,6 +255,13 @@ void TGRAF::SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* given, 
                       int) {
     if (scratch || layer < 0 || layer >= kLayerCount)
         return;
+    UndoKeyRespelling(staff, measure);
+    AssignNoteIds(false);
+    // A graph saved back as it was loaded, while the records stayed as they were, writes nothing.
+    if (!given && StoredAsLoaded(staff, measure, layer)) {
+        ApplyKeyRespelling(nullptr);
+        return;
+    }
     // The next measure's frame gives the entry after this frame's last: asked for now, it comes meanwhile.
     if (measure < INT16_MAX) {
         GFHOLD next(staff, static_cast<int16_t>(measure + 1));
@@ -223,7 +269,6 @@ void TGRAF::SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* given, 
             if (int16_t frame = next.GetFrame(layer); frame > 0)
                 PrefetchOtherRecord(OtherTag::Frame, static_cast<uint16_t>(frame));
     }
-    UndoKeyRespelling(staff, measure);
     GFHOLD local;
     GFHOLD& holder = given ? *given : local;
     // A holder read here and left as it was needs no second look at the stored one.
@@ -236,7 +281,6 @@ void TGRAF::SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* given, 
     FindChainNeighbours(&nextFirst, nullptr, staff, measure, layer, &previousLast, nullptr);
     // The entry after the frame is linked last: asked for now, it comes while the others are written.
     PrefetchEntryRun(nextFirst, nextFirst);
-    AssignNoteIds(false);
     WriteEntryChain(previousLast, nextFirst);
 
     int32_t start = 0;

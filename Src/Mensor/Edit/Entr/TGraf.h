@@ -419,6 +419,20 @@ struct TupletRec {
     TupletPlacement bracketPlacement[2];
 };
 
+// What loading a layer's frame saw, so that saving the graph back unchanged needs no second look at the records:
+// the record-store edit count when the load ended (0: nothing to rely on), where the frame is, and the run of its
+// one incident. Kept only for a frame whose record is that one run and whose holder is not a mirror.
+struct FrameLoadState {
+    uint64_t edits = 0;
+    int16_t document = 0;
+    uint16_t part = 0;
+    int16_t staff = 0;
+    int16_t measure = 0;
+    int layer = -1;
+    int32_t first = 0;
+    int32_t last = 0;
+};
+
 class LTGRAF {
 public:
     LTGRAF();
@@ -433,6 +447,7 @@ public:
     SCVLIST<int32_t> temporaryEntries;
     uint8_t scratch = 0;
     uint8_t hasOrigins = 0;
+    FrameLoadState loaded;
 };
 
 // A note by its entry number and note id.
@@ -625,6 +640,12 @@ public:
 private:
     // The layer's frame number of the holder of (staff, measure); 0 when there is none.
     static int16_t LayerFrame(int16_t staff, int16_t measure, int layer);
+    // Empties the graph for a load.
+    void StartLoad();
+    // Whether the records still hold this graph as a save would write it, known from the load without reading the
+    // holder or the frame record again: nothing changed in the records since, and every entry is stored as it is,
+    // linked to its neighbours in the chain (see FrameSave.cpp).
+    bool StoredAsLoaded(int16_t staff, int16_t measure, int layer) const;
 };
 
 // Empties the target and copies the tuplets that start at the entry index; their count.

@@ -2,12 +2,15 @@
 #include "Mensor/Edit/Entr/GraphEntries.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 
+#include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/RecordPrefetch.h"
+#include "Mensor/File/RecordStoreEdits.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/UndoState.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
 namespace {
@@ -216,10 +219,15 @@ int16_t TGRAF::LayerFrame(int16_t staff, int16_t measure, int layer) {
     return GFHOLD(staff, measure).GetFrame(layer);
 }
 
-int16_t TGRAF::LoadFrame(int16_t staff, int16_t measure, int layer, bool loadMirrors, GFHOLD* holder, bool percussion,
-                         bool reapplyKey, const KeySigInfo* key) {
+void TGRAF::StartLoad() {
     SetEntryCount(0);
     tuplets.SetSize(0, false);
+    loaded = FrameLoadState();
+}
+
+int16_t TGRAF::LoadFrame(int16_t staff, int16_t measure, int layer, bool loadMirrors, GFHOLD* holder, bool percussion,
+                         bool reapplyKey, const KeySigInfo* key) {
+    StartLoad();
     // A graph loaded is often saved, which reads the next measure's holder for the entry after the frame's last.
     if (measure < INT16_MAX)
         PrefetchDetailRecord(DetailTag::FrameHolder, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure + 1));
@@ -230,28 +238,35 @@ int16_t TGRAF::LoadFrame(int16_t staff, int16_t measure, int layer, bool loadMir
     if (stored.IsMirror() && !loadMirrors)
         return 0;
     int16_t frame = stored.GetFrame(layer);
-    if (frame == 0)
+    if (frame == 0 || !LoadFrameEntries(staff, measure, frame, false, percussion, reapplyKey, key)) {
+        loaded = FrameLoadState();
         return 0;
-    return LoadFrameEntries(staff, measure, frame, false, percussion, reapplyKey, key) ? frame : 0;
+    }
+    if (loaded.first != 0 && !stored.IsMirror()) {
+        loaded.edits = GetRecordStoreEdits();
+        loaded.document = GetCurrentDocumentNumber();
+        loaded.part = GetCurrentPartId();
+        loaded.staff = staff;
+        loaded.measure = measure;
+        loaded.layer = layer;
+    }
+    return frame;
 }
 
 bool TGRAF::LoadFrameNumber(int16_t staff, int16_t measure, int16_t frame, bool percussion, bool reapplyKey,
                             const KeySigInfo* key) {
-    SetEntryCount(0);
-    tuplets.SetSize(0, false);
+    StartLoad();
     return frame != 0 && LoadFrameEntries(staff, measure, frame, false, percussion, reapplyKey, key);
 }
 
 bool TGRAF::LoadLayer(int16_t staff, int16_t measure, int layer) {
-    SetEntryCount(0);
-    tuplets.SetSize(0, false);
+    StartLoad();
     int16_t frame = LayerFrame(staff, measure, layer);
     return frame != 0 && LoadFrameEntries(staff, measure, frame, false, false, true, nullptr);
 }
 
 bool TGRAF::LoadLayerRaw(int16_t staff, int16_t measure, int layer) {
-    SetEntryCount(0);
-    tuplets.SetSize(0, false);
+    StartLoad();
     int16_t frame = LayerFrame(staff, measure, layer);
     return frame != 0 && LoadFrameEntries(staff, measure, frame, true, false, true, nullptr);
 }
@@ -267,6 +282,15 @@ bool TGRAF::LoadFrameEntries(int16_t, int16_t, int16_t frame, bool raw, bool per
         if (count < 2)
             return false;
         inci = 1;
+    }
+    // A frame of one run and nothing else is what a save of the graph as loaded writes back.
+    FRAMEREC onlyRun;
+    onlyRun.first = first.first;
+    onlyRun.last = first.last;
+    loaded = FrameLoadState();
+    if (count == 1 && onlyRun.IsRun() && std::memcmp(&onlyRun, &first, sizeof first) == 0) {
+        loaded.first = first.first;
+        loaded.last = first.last;
     }
     // A damaged chain may loop: no walk takes more steps than the store holds entries.
     int32_t budget = CountEntries();

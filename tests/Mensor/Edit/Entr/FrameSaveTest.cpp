@@ -10,6 +10,7 @@
 #include "Mensor/File/RecordTags.h"
 
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -54,6 +55,74 @@ TEST_F(FrameSaveTest, SavingAnUnchangedFrameWritesNothing) {
     EXPECT_EQ(GetDocumentDirty(), kDocumentUnchanged);
     EndEditTransaction(false, true);
     EXPECT_EQ(DumpEntryRecords(), before);
+}
+
+TEST_F(FrameSaveTest, AnEntryChangedAfterLoadingIsSaved) {
+    score.Layer(1, 1, 0, {Note(HALF, {0}), Note(HALF, {2})});
+    TGRAF graph = LoadedLayer(1, 1, 0);
+    graph.GetEntry(1)->notes[0].tcd = 5 << 4;
+    graph.SaveFrame(1, 1, 0, nullptr, 0, false, false, 0);
+    EXPECT_EQ(LoadedLayer(1, 1, 0).GetEntry(1)->notes[0].tcd, 5 << 4);
+    // Changed back, the graph is saved again.
+    graph.GetEntry(1)->notes[0].tcd = 2 << 4;
+    graph.SaveFrame(1, 1, 0, nullptr, 0, false, false, 0);
+    EXPECT_EQ(LoadedLayer(1, 1, 0).GetEntry(1)->notes[0].tcd, 2 << 4);
+}
+
+// Edits made through other paths between the load and the save of an unchanged graph: the graph is written as it
+// is and linked into the chain, as it always was.
+TEST_F(FrameSaveTest, AnUnchangedGraphIsWrittenBackOverEditsMadeSinceItsLoad) {
+    score.Layer(1, 1, 0, {Note(HALF, {0}), Note(HALF, {2})}).Layer(1, 2, 0, {Note(WHOLE, {5})});
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+    };
+    // The frame is deleted last: its entries come back under new numbers.
+    const Case cases[] = {
+        {"entry changed",
+         [] {
+             ENTRYREC r;
+             ASSERT_TRUE(LoadEntry(LoadedLayer(1, 1, 0).GetEntry(0)->entnum, r));
+             r.wordA = QUARTER;
+             ASSERT_TRUE(SaveEntry(r));
+         }},
+        {"next frame's link cut",
+         [] {
+             ENTRYREC r;
+             ASSERT_TRUE(LoadEntry(LoadedLayer(1, 2, 0).GetEntry(0)->entnum, r));
+             r.previous = 0;
+             ASSERT_TRUE(SaveEntry(r));
+         }},
+        {"frame deleted", [] { ASSERT_TRUE(DeleteLayerFrame(1, 1, 0)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGRAF graph = LoadedLayer(1, 1, 0);
+        std::string loaded = DumpFrame(graph);
+        c.edit();
+        graph.SaveFrame(1, 1, 0, nullptr, 0, false, false, 0);
+        TGRAF saved = LoadedLayer(1, 1, 0);
+        EXPECT_EQ(DumpFrame(saved), DumpFrame(graph));
+        ASSERT_EQ(saved.GetEntryCount(), 2);
+        EXPECT_EQ(saved.GetEntry(0)->dura, HALF);
+        ENTRYREC next;
+        ASSERT_TRUE(LoadEntry(LoadedLayer(1, 2, 0).GetEntry(0)->entnum, next));
+        EXPECT_EQ(next.previous, saved.GetEntry(1)->entnum);
+    }
+}
+
+TEST_F(FrameSaveTest, AnUnchangedSaveLinksAFrameThatWasStoredOutsideTheChain) {
+    std::vector<int32_t> first = StoreEntryRun({Note(WHOLE, {1})});
+    StoreFrame(1, 1, 0, first);
+    std::vector<int32_t> second = StoreEntryRun({Note(HALF, {2}), Note(HALF, {3})});
+    StoreFrame(1, 2, 0, second);
+    TGRAF graph = LoadedLayer(1, 2, 0);
+    graph.SaveFrame(1, 2, 0, nullptr, 0, false, false, 0);
+    ENTRYREC r;
+    ASSERT_TRUE(LoadEntry(first.back(), r));
+    EXPECT_EQ(r.next, second.front());
+    ASSERT_TRUE(LoadEntry(second.front(), r));
+    EXPECT_EQ(r.previous, first.back());
 }
 
 TEST_F(FrameSaveTest, AFrameEditUndoesAndRedoesByteExactly) {
