@@ -3,6 +3,7 @@
 // system; the notes of each staff-measure go to the layer walk.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Graf/Drvr/EntryGraphics.h"
 
 #include <cstdint>
 #include <string>
@@ -37,4 +38,5 @@ uint8_t GetMeasureBarlineStyle(const MSPEC& spec);
 // skipped layer, which a measure-repeat notation stands for), in the staff's alternate notations; false when the
 // measure takes no default rest (a hidden or blank staff).
 bool DrawStaffMeasureLayers(const StaffSystemInfo& system, int16_t staff, int16_t measure, int32_t left,
-                            int32_t staffTop, int32_t musicWidth, int16_t skippedLayer = -1);
+                            int32_t staffTop, int32_t musicWidth, int16_t skippedLayer = -1,
+                            const FullSizeMeasure& fullSize = {});
