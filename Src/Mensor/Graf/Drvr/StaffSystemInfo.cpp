@@ -416,8 +416,11 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
     measures.clear();
     CollectGroups();
 
-    // Which of the start items will be drawn, and the spaces before them.
-    const SystemStartWidths start = GetStartWidths(firstMeasure);
+    const SystemOptions& options = GetSystemOptions();
+    // The spaces the options put before the key and time signature at the start, where they are drawn.
+    const bool startSpaces =
+        options.spaceBeforeKey != 0 || options.spaceBeforeTime != 0 || options.spaceBeforeTimeWithKey != 0;
+    const SystemStartWidths start = startSpaces ? GetStartWidths(firstMeasure) : SystemStartWidths{};
     int32_t penX = DrawSystemStartBarline(leftX, firstMeasure, canDraw);
     penX = DrawSystemClefs(firstMeasure, penX, canDraw);
     const bool endsInClef = penX != leftX;
@@ -434,7 +437,6 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
     }
     penX += spec.extraStartSystemSpace;
 
-    const SystemOptions& options = GetSystemOptions();
     // The system ends inside the measure that starts the next one.
     const bool endsInSplit = !scrollView && split.preSplitMeas != 0 && split.preSplitMeas == spec.mend;
     // The leading space of a measure: the spacing after what was drawn just before it.
