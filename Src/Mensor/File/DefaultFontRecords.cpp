@@ -26,6 +26,7 @@ constexpr int kMusicFontNameLength = 31;
 constexpr int16_t kDefaultMusicFontSize = 24;
 constexpr int16_t kDefaultFretboardSize = 36;
 constexpr int16_t kFirstTextFontNumber = 1;
+constexpr int16_t kStartUpTextSize = 12;
 
 // A face-name setting and the program text that gives its default.
 struct FaceSetting {
@@ -123,6 +124,11 @@ int InitFontGlobals() {
     return FontNameRecordCount() - before;
 }
 
+MENSORFONT StartUpTextFont() {
+    const int16_t serif = ProgramFonts().SerifFontNumber;
+    return {serif >= 0 ? serif : kFirstTextFontNumber, kStartUpTextSize, 0};
+}
+
 bool CheckMusicFont() {
     const int16_t font = MENSORFONT::OfKind(FontKind::Music).font;
     FontNameRecord record;
@@ -170,8 +176,8 @@ void InitDefaultFontsFromSettings() {
     const MENSORFONT musicFont{kMusicFontNumber, musicSize, 0};
     SetKinds({0, 1, 2, 3, 5, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 29, 34, 35, 36, 37, 38, 43, 44}, musicFont);
     const int16_t serif = fonts.SerifFontNumber;
-    SetKinds({4, 8, 9, 10, 11, 14, 15, 31, 32, 33, 39, 40, 41, 42}, {serif, 12, 0});
-    SetKinds({16}, {serif, 12, FontEffect::Italic});
+    SetKinds({4, 8, 9, 10, 11, 14, 15, 31, 32, 33, 39, 40, 41, 42}, StartUpTextFont());
+    SetKinds({16}, {serif, kStartUpTextSize, FontEffect::Italic});
     SetKinds({6, 30}, {serif, 10, 0});
     SetKinds({7}, {serif, 10, FontEffect::Bold | FontEffect::Italic});
     SetKinds({12}, {serif, 14, 0});

@@ -18,6 +18,9 @@ bool LoadDefaultFontsInto(MENSORFONT* table, int count);
 // records added.
 int InitFontGlobals();
 void InitDefaultFontsFromSettings();
+// The font start-up gives the text kinds (staff and group names among them): the serif face at 12 points, plain;
+// the first text font number while start-up has not found the serif face.
+MENSORFONT StartUpTextFont();
 // After a document is opened: when the face of its default music font is neither installed nor the program's own
 // music font, the user is asked whether to replace it by the music font of the settings; true when the font-name
 // record was rewritten (the caller then stores the document options again).

@@ -92,6 +92,14 @@ struct EntryGraphics {
 };
 
 // One staff-measure being drawn: where its music stands on the page and how big it is.
+// A staff measure of a staff drawn at a percentage of its size, as it was at full size: the music width its
+// entries are placed over before they are brought to the staff's size, and the font scale whose notehead width
+// they stay centred on. Zero for a staff at full size.
+struct FullSizeMeasure {
+    int32_t musicWidth = 0;
+    float fontScale = 0;
+};
+
 struct StaffMeasureContext {
     int16_t staff = 0;
     int16_t measure = 0;
@@ -103,4 +111,5 @@ struct StaffMeasureContext {
     // The staff's rest positions in steps from the top line: double whole, whole, half, shorter.
     int8_t restSteps[4] = {-4, -4, -4, -4};
     const StaffSystemInfo* system = nullptr; // for notes on other staves; null outside system drawing
+    FullSizeMeasure fullSize;
 };

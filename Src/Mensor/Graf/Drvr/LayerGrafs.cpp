@@ -11,6 +11,7 @@
 #include "Mensor/Graf/Drvr/BeamLayout.h"
 #include "Mensor/Graf/Drvr/ClefDefs.h"
 #include "Mensor/Graf/Drvr/EntryPositions.h"
+#include "Mensor/Graf/Drvr/EntryResize.h"
 #include "Mensor/Graf/Drvr/FrameFilter.h"
 #include "Mensor/Graf/Drvr/FrameLayers.h"
 #include "Mensor/Graf/Drvr/HighlightedNote.h"
@@ -250,10 +251,17 @@ static bool LoadDrawnFrame(TGRAF& graph, const StaffMeasureContext& ctx, int16_t
     key.LoadForMeasure(staff, measure);
     graph.FinishRespelledEntries(key);
     graph.UpdateAccidentalFlags(staff, measure, false, &key, true);
-    MSPEC spec(measure);
-    AssignEntryXPositions(graph, ctx.musicWidth, ctx.musicWidth, spec.GetTimeSig(), false,
-                          spec.auxflag & MeasureAuxFlag::PositioningMode, measure, 0, 0, true);
+    AssignStaffMeasureXPositions(graph, ctx);
     return true;
+}
+
+void AssignStaffMeasureXPositions(TGRAF& graph, const StaffMeasureContext& ctx) {
+    const MSPEC spec(ctx.measure);
+    const int32_t full = ctx.fullSize.musicWidth != 0 ? ctx.fullSize.musicWidth : ctx.musicWidth;
+    AssignEntryXPositions(graph, full, ctx.musicWidth, spec.GetTimeSig(), false,
+                          spec.auxflag & MeasureAuxFlag::PositioningMode, ctx.measure, 0, 0, true);
+    if (ctx.fullSize.fontScale > 0)
+        CentreEntriesForStaffSize(graph, ctx.fullSize.fontScale, GetGState().fontScaling);
 }
 
 bool LAYERGRAFS::LoadLayer(const StaffMeasureContext& ctx) {

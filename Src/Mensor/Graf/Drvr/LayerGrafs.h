@@ -22,6 +22,9 @@ struct BeamThicknessOverride {
 // at its start and the staff's rest positions; system null outside system drawing.
 StaffMeasureContext StaffMeasureContextAt(const StaffSystemInfo* system, int16_t staff, int16_t measure, int32_t left,
                                           int32_t staffTop, int32_t musicWidth);
+// The entries' places over the staff measure's music width by the measure's positioning; on a resized staff placed
+// at full size, brought to the staff's size and kept centred on their noteheads.
+void AssignStaffMeasureXPositions(TGRAF& graph, const StaffMeasureContext& ctx);
 
 // The four frame graphs of one staff and measure, and the drawing of the current one.
 class LAYERGRAFS {

@@ -88,13 +88,11 @@ uint8_t GetMeasureBarlineStyle(const MSPEC& spec) {
 // The generated beat slashes, drawn as the notation's layer over the music area.
 static void DrawSlashGraph(LAYERGRAFS& layers, const TGRAF& slashGraph, StaffMeasureContext ctx, int16_t layer,
                            const ShownEntryRange* shown) {
-    const MSPEC spec(ctx.measure);
     ctx.layer = layer;
     layers.layerIndex = layer;
     layers.layers[layer] = slashGraph;
     TGRAF& graph = layers.Current();
-    AssignEntryXPositions(graph, ctx.musicWidth, ctx.musicWidth, spec.GetTimeSig(), false,
-                          spec.auxflag & MeasureAuxFlag::PositioningMode, ctx.measure, 0, 0, true);
+    AssignStaffMeasureXPositions(graph, ctx);
     if (shown)
         graph.ClipToMeasurePart(shown->start, shown->end, shown->reachesEnd);
     layers.graphics.assign(static_cast<size_t>(graph.GetEntryCount()), EntryGraphics());
@@ -105,8 +103,10 @@ static void DrawSlashGraph(LAYERGRAFS& layers, const TGRAF& slashGraph, StaffMea
 }
 
 bool DrawStaffMeasureLayers(const StaffSystemInfo& system, int16_t staff, int16_t measure, int32_t left,
-                            int32_t staffTop, int32_t musicWidth, int16_t skippedLayer, const ShownEntryRange* shown) {
+                            int32_t staffTop, int32_t musicWidth, int16_t skippedLayer, const FullSizeMeasure& fullSize,
+                            const ShownEntryRange* shown) {
     StaffMeasureContext ctx = StaffMeasureContextAt(&system, staff, measure, left, staffTop, musicWidth);
+    ctx.fullSize = fullSize;
     StaffSpecRangeList ranges;
     if (ranges.BuildForStaff(staff, measure))
         return false;
@@ -132,9 +132,7 @@ bool DrawStaffMeasureLayers(const StaffSystemInfo& system, int16_t staff, int16_
         LayoutRanges(graph, slashGraph, ranges, staff, measure, layer, &restIfEmpty);
         // Entries split or refilled by the staff's notation take their places anew.
         if (graph.GetEntryCount() != loaded) {
-            const MSPEC spec(measure);
-            AssignEntryXPositions(graph, ctx.musicWidth, ctx.musicWidth, spec.GetTimeSig(), false,
-                                  spec.auxflag & MeasureAuxFlag::PositioningMode, measure, 0, 0, true);
+            AssignStaffMeasureXPositions(graph, ctx);
             layers.graphics.assign(static_cast<size_t>(graph.GetEntryCount()), EntryGraphics());
         }
         if (shown)

@@ -3,6 +3,7 @@
 // system; the notes of each staff-measure go to the layer walk.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Graf/Drvr/EntryGraphics.h"
 
 #include <cstdint>
 #include <string>
@@ -45,4 +46,4 @@ struct ShownEntryRange {
 // or blank staff).
 bool DrawStaffMeasureLayers(const StaffSystemInfo& system, int16_t staff, int16_t measure, int32_t left,
                             int32_t staffTop, int32_t musicWidth, int16_t skippedLayer = -1,
-                            const ShownEntryRange* shown = nullptr);
+                            const FullSizeMeasure& fullSize = {}, const ShownEntryRange* shown = nullptr);

@@ -38,6 +38,14 @@ int32_t ScaleByPercent(int32_t value, int32_t percent) {
     return RoundCoord(static_cast<long double>(value) * percent / 100);
 }
 
+int32_t DivideByPercent(int32_t value, int32_t percent) {
+    return percent == 0 ? value : RoundCoord(static_cast<long double>(value) * 100 / percent);
+}
+
+void ScaleZoomByPercent(float percent) {
+    MultiplyUniformScale(percent);
+}
+
 void MultiplyUniformScale(float percent) {
     GState& g = GetGState();
     float s = g.uniformZoom * percent / 100;

@@ -31,7 +31,11 @@ uint16_t GetDrawFlags();
 uint16_t SetDrawFlags(uint16_t flags);
 
 int32_t ScaleByPercent(int32_t value, int32_t percent);
+// value × 100 / percent rounded half away from zero: a page place at a size of percent; value for percent 0.
+int32_t DivideByPercent(int32_t value, int32_t percent);
 void MultiplyUniformScale(float percent);
+// The zoom of a staff drawn at its own size: the uniform scale multiplied by the percentage.
+void ScaleZoomByPercent(float percent);
 void MultiplyFontScale(float percent);
 
 int32_t IsOutsideVertically(int32_t y1, int32_t y2);

@@ -6,12 +6,14 @@
 #include "Mensor/File/LayerVisibility.h"
 #include "Mensor/Graf/Drvr/AltNotationLayout.h"
 #include "Mensor/Graf/Drvr/EntryPositions.h"
+#include "Mensor/Graf/Drvr/EntryResize.h"
 #include "Mensor/Graf/Drvr/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/LayerGrafs.h"
 #include "Mensor/Graf/Drvr/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/StaffSpecRanges.h"
 #include "Mensor/Graf/Drvr/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/SystemMeasure.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
@@ -83,10 +85,12 @@ bool StaffSystemInfo::EditStaffMeasure(int16_t staff, int16_t measure, int32_t x
     if (ranges.BuildForStaff(staff, measure))
         return false;
 
-    const int32_t front = GetMeasureFrontSpace(mspec), back = GetMeasureBackSpace(mspec);
-    const int32_t musicWidth = std::max(report.width - front - back, 0);
-    const StaffMeasureContext ctx =
-        StaffMeasureContextAt(this, staff, measure, x + front, y + iuList[slot].separ, musicWidth);
+    const int32_t fullMusicWidth = std::max(report.width - GetMeasureFrontSpace(mspec) - GetMeasureBackSpace(mspec), 0);
+    // The staff is laid out at its own size, as it is drawn.
+    const StaffSizeScope size(spec.GetStaffPercent(staff));
+    const StaffMeasurePlaces at = size.PlaceMeasure(x, report.width, y + iuList[slot].separ, mspec);
+    const int32_t musicWidth = at.musicWidth;
+    const StaffMeasureContext ctx = StaffMeasureContextAt(this, staff, measure, at.left + at.front, at.top, musicWidth);
     const int16_t layer = GetCurrentLayer();
     const StaffSpec& first = ranges.front().spec;
     TGRAF frame;
@@ -108,8 +112,10 @@ bool StaffSystemInfo::EditStaffMeasure(int16_t staff, int16_t measure, int32_t x
     }
     if (options.mode == MeasureDrawMode::Edit && !editable)
         return false;
-    AssignEntryXPositions(frame, musicWidth, musicWidth, timeSig, false,
+    AssignEntryXPositions(frame, fullMusicWidth, musicWidth, timeSig, false,
                           mspec.auxflag & MeasureAuxFlag::PositioningMode, measure, 0, 0, true);
+    if (size.IsResized())
+        CentreEntriesForStaffSize(frame, size.FullFontScale(), GetGState().fontScaling);
 
     const bool edited =
         engine->Track(staff, measure, spec.GetIUListId(), frame, musicWidth, options, key, timeSig, holder);

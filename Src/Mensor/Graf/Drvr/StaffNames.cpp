@@ -1,6 +1,7 @@
 #include "Mensor/Graf/Drvr/StaffNames.h"
 
 #include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/DefaultFontRecords.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
@@ -11,6 +12,7 @@
 #include "Mensor/Graf/Drvr/StaffSystemInfo.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/Graf/Output/DrawColors.h"
 #include "Mensor/Util/StringResources.h"
 #include "Mensor/Util/TextHelpers.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -25,11 +27,21 @@ constexpr size_t kDefaultNameLength = 64;
 // Hidden names are shown greyed on the screen.
 constexpr TextColor kHiddenNameColor{128, 128, 128, 0};
 constexpr int32_t kThirdViewMode = 3;
-// The default font of texts of no particular kind, which default names take.
+// The default font of texts of no particular kind, which new name texts take.
 constexpr int kStaffNameFontKind = 8;
+// The default fonts of full and abbreviated staff names.
+constexpr int kFullStaffNameFontKind = 31;
+constexpr int kAbbrvStaffNameFontKind = 32;
+// The display colour of staff names.
+constexpr int32_t kStaffNameColorCategory = 16;
 
 bool showDefaultStaffNames = true;
 const GlobalReset showDefaultReset([] { showDefaultStaffNames = true; });
+
+TextColor TextColorOf(COLORREF color) {
+    return TextColor{static_cast<uint8_t>(RedOf(color)), static_cast<uint8_t>(GreenOf(color)),
+                     static_cast<uint8_t>(BlueOf(color)), 0};
+}
 
 std::u16string ToU16(const ScvUString& text) {
     return std::u16string(text.GetText(), static_cast<size_t>(text.GetStrLength()));
@@ -71,6 +83,12 @@ NamePos ResolvedPosition(const StaffRecordRef& ref, bool abbreviated) {
 }
 
 } // namespace
+
+MENSORFONT GetDefaultStaffNameFont(bool abbreviated) {
+    const MENSORFONT font = MENSORFONT::OfKind(abbreviated ? kAbbrvStaffNameFontKind : kFullStaffNameFontKind);
+    // A table that start-up has not filled sets no size for these kinds.
+    return font.size != 0 ? font : StartUpTextFont();
+}
 
 bool GetShowDefaultStaffNames() {
     return showDefaultStaffNames;
@@ -156,7 +174,6 @@ int AppendAutoNumber(STYLED_TEXT_STREAM& text, int16_t staff) {
     return text.GetSize() - before;
 }
 
-// Default names of both kinds take one font.
 bool LayOutStaffName(ALIGNED_TEXT_BLOCK& block, int16_t staff, int32_t x, int32_t y, bool abbreviated, int16_t textId,
                      bool& hidden, bool& expanded, bool showDefault, const NamePos& position, bool autoNumber) {
     hidden = position.IsHidden();
@@ -180,8 +197,8 @@ bool LayOutStaffName(ALIGNED_TEXT_BLOCK& block, int16_t staff, int32_t x, int32_
     if (!showDefault || !screen)
         return false;
     const std::u16string name = CaretEscaped(GetDefaultStaffName(staff, abbreviated));
-    block.SetFromCaretText(name.c_str(), MENSORFONT::OfKind(kStaffNameFontKind), block.defaultStyle.color,
-                           justification, true);
+    block.SetFromCaretText(name.c_str(), GetDefaultStaffNameFont(abbreviated), block.defaultStyle.color, justification,
+                           true);
     block.definition.flag &= static_cast<uint16_t>(~TextBlockFlag::DrawBorder);
     block.Layout();
     block.SetAnchor(anchorX, anchorY, position.GetAlignment(), TextAlign::LeftOrTop);
@@ -255,9 +272,13 @@ bool StaffSystemInfo::DrawStaffName(int16_t staff, int32_t x, int32_t y, bool ab
     const MarkerKey marker = BeginObjectMarker(ObjectKind::StaffName, markerId);
     BoundsRecorder bounds;
     bounds.Start(BoundsKind::Character);
+    const COLORREF saved = GetDrawColor();
+    SetDisplayColor(kStaffNameColorCategory, hidden, false, 0);
+    block.defaultStyle.color = TextColorOf(GetDrawColor());
     block.Draw(false, nullptr, 0, 0);
     bounds.Stop(true);
     table.staffNames.push_back(StaffNameReport{system, staff, marker.id, bounds.GetBounds(), hidden});
+    SetDrawColor(saved);
     AddDisplayListMarkerEnd();
     return true;
 }

@@ -22,6 +22,8 @@ inline constexpr int DecimalPeriod = 4;
 // Whether staves without a name text show their default name on the screen (a program preference).
 bool GetShowDefaultStaffNames();
 void SetShowDefaultStaffNames(bool show);
+// The font of default names, full or abbreviated: the document's default font of their kind.
+MENSORFONT GetDefaultStaffNameFont(bool abbreviated);
 // The full or abbreviated default name of a staff (at most 64 characters).
 std::u16string GetDefaultStaffName(int16_t staff, bool abbreviated);
 

@@ -11,6 +11,7 @@
 #include "Mensor/Graf/Drvr/ClefDraw.h"
 #include "Mensor/Graf/Drvr/FrameLayers.h"
 #include "Mensor/Graf/Drvr/KeySigDraw.h"
+#include "Mensor/Graf/Drvr/MeasureFit.h"
 #include "Mensor/Graf/Drvr/MeasureItems.h"
 #include "Mensor/Graf/Drvr/MeasureOssias.h"
 #include "Mensor/Graf/Drvr/MultimeasureRest.h"
@@ -40,8 +41,6 @@ constexpr int16_t kScrollViewSystem = -9;
 constexpr int32_t kFullHorizontalScale = 10000;
 constexpr float kFullSize = 100;
 constexpr float kHiddenMarkerDash = 10;
-// Split positions of a measure, six to an incident, 0 unused.
-constexpr int kSplitPositionsPerIncident = 6;
 // How far above and below its system a part of a split measure may draw (ledger lines, texts).
 constexpr int32_t kSplitClipReach = 4 * 288;
 
@@ -97,16 +96,6 @@ const MeasureReport* StaffSystemInfo::FindMeasureReport(int16_t measure) const {
         if (r.measure == measure)
             return &r;
     return nullptr;
-}
-
-SystemStartWidths StaffSystemInfo::GetStartWidths(int16_t first) const {
-    SystemStartWidths w;
-    w.barline = const_cast<StaffSystemInfo*>(this)->DrawSystemStartBarline(0, first, false);
-    w.clef = DrawSystemClefs(first, 0, false);
-    w.key = DrawSystemKeySignatures(*this, first, 0, false, true, nullptr, false, false);
-    if (split.postSplitMeas == 0)
-        w.time = DrawTimeSigColumn(first, topY, 0, false, true, nullptr, false, false, MSPEC(first), MSPEC(first - 1));
-    return w;
 }
 
 bool StaffSystemInfo::LayOutSystem(int16_t n, int16_t& measure, int32_t y, int32_t& newY, const RECT& margin,
@@ -181,182 +170,6 @@ bool StaffSystemInfo::LayOutSystem(int16_t n, int16_t& measure, int32_t y, int32
     return true;
 }
 
-void StaffSystemInfo::FitMeasuresIntoSystem(int16_t first, int16_t forcedEnd, int32_t left, int32_t right) {
-    MSPEC spec0(first);
-    if (spec0.number == 0)
-        return;
-    // A forced end keeps the split that ended the system there when it was last laid out.
-    FrozenSplit own;
-    if (forcedEnd != 0 && (spec.staveflag & SystemFlagMore::Split))
-        own.Load(system);
-    FrozenSplit carried;
-    if (system > 1) {
-        StaffSystemSpec previous(static_cast<int16_t>(system - 1));
-        if (previous.staveflag & SystemFlagMore::Split)
-            carried.Load(static_cast<int16_t>(system - 1));
-    }
-    split = FrozenSplit();
-    // Where the first measure goes on when the previous system ended inside it.
-    int32_t continuedFrom = 0;
-    if (carried.preSplitMeas == first)
-        continuedFrom = carried.preSplitWidth;
-    else if (carried.postSplitMeas == first)
-        continuedFrom = int32_t{carried.postSplitStart} + carried.postSplitWidth;
-    const bool continues = continuedFrom > 0 && continuedFrom <= std::numeric_limits<int16_t>::max();
-    // The rest of a split measure shows no time signature at the system start.
-    split.postSplitMeas = continues ? first : int16_t{0};
-
-    const int32_t available = right - left;
-    int32_t fixed = GetStartWidths(first).Sum();
-    int32_t music = 0;
-    int32_t O = 0, P = 0;
-
-    auto addChangeWidths = [&](int16_t next) {
-        O = DrawSystemKeySignatures(*this, next, 0, false, false, nullptr, false, false);
-        P = DrawTimeSigColumn(next, topY, 0, false, false, nullptr, false, false, MSPEC(next), MSPEC(next - 1));
-        fixed += O + P;
-    };
-    // The first measure from where the previous system left it: its whole rest when that fits, else up to the last
-    // split position that does. False when the system ends inside it again.
-    auto continueSplit = [&](int32_t width) {
-        split.postSplitStart = static_cast<int16_t>(continuedFrom);
-        const int32_t rest = std::max(width - continuedFrom, 0);
-        int32_t part = rest;
-        if (rest + fixed + music >= available)
-            part = GetSplitPosition(split.postSplitStart, first, available - fixed - music);
-        const bool whole = part == 0 || part == rest;
-        split.postSplitWidth = static_cast<int16_t>(whole ? rest : part);
-        music += split.postSplitWidth;
-        return whole;
-    };
-
-    int16_t end = forcedEnd;
-    bool frozenEnd = false;
-    if (end == 0) {
-        uint16_t frozen[6] = {};
-        if (LoadOtherInci(OtherTag::FrozenMeasures, static_cast<uint16_t>(first), 0, frozen) &&
-            static_cast<int16_t>(frozen[0]) != first && static_cast<int16_t>(frozen[0]) > first) {
-            end = static_cast<int16_t>(frozen[0]);
-            frozenEnd = true;
-        }
-    }
-    int16_t l = first;
-    if (end != 0) {
-        bool restWalked = false;
-        while (l < end) {
-            MSPEC spec(l);
-            if (spec.number == 0)
-                break;
-            int16_t next = l;
-            const int32_t width = MeasureWidthInSystem(l, spec, next);
-            restWalked |= next != l + 1;
-            if (l == first && continues)
-                continueSplit(width);
-            else
-                music += width;
-            if (next < end || MSPEC::MeasureExists(next))
-                addChangeWidths(next);
-            l = next;
-        }
-        if (l == first && continues && own.postSplitMeas == first && own.postSplitWidth > 0) {
-            // The system holds only a part of the measure it continues.
-            split.postSplitStart = static_cast<int16_t>(continuedFrom);
-            split.postSplitWidth = own.postSplitWidth;
-            music += own.postSplitWidth;
-        } else if (l == end) {
-            int16_t width = 0;
-            if (frozenEnd && !restWalked && !MultimeasureRest::Exists(end))
-                width = GetFrozenSplitWidth(end);
-            else if (!frozenEnd && own.preSplitMeas == end && (MSPEC(end).auxflag & MeasureAuxFlag::Splittable))
-                width = own.preSplitWidth;
-            if (width > 0) {
-                split.preSplitMeas = end;
-                split.preSplitWidth = width;
-                music += width;
-            }
-        }
-    } else {
-        // A second page-view list shows whole measures only.
-        const bool splitsAllowed = GetPageDrawOptions() == 0;
-        // The first measure is taken even when it is wider than the system, so every system holds one measure.
-        for (;;) {
-            MSPEC spec(l);
-            int16_t next = l;
-            const int32_t width = MeasureWidthInSystem(l, spec, next);
-            const bool splittable = (spec.auxflag & MeasureAuxFlag::Splittable) != 0;
-            const bool continuing = l == first && continues;
-            const bool full = width + fixed + music >= available;
-            if (l != first && !splittable && full)
-                break;
-            if (splittable && full && !continuing) {
-                if (!splitsAllowed && l != first)
-                    break;
-                if (splitsAllowed) {
-                    const int32_t room = available - fixed - music;
-                    const int16_t part = GetSplitPosition(0, l, room);
-                    // The first measure is split even at a position past the room: the system must take something.
-                    if (part != 0 && (part <= room || l == first)) {
-                        split.preSplitMeas = l;
-                        split.preSplitWidth = part;
-                        music += part;
-                        break;
-                    }
-                    if (l != first)
-                        break;
-                }
-            }
-            if (continuing) {
-                if (!continueSplit(width))
-                    break;
-            } else {
-                music += std::max<int32_t>(width, 0);
-            }
-            if (!MSPEC::MeasureExists(next)) {
-                l = next;
-                O = P = 0;
-                break;
-            }
-            addChangeWidths(next);
-            l = next;
-            MSPEC nextSpec(next);
-            if (OtherInciExists(OtherTag::FrozenMeasures, static_cast<uint16_t>(next), 0)) {
-                // A frozen system that starts inside the next measure leaves the measure's first part here.
-                if (const int16_t width = GetFrozenSplitWidth(next); width > 0) {
-                    split.preSplitMeas = next;
-                    split.preSplitWidth = width;
-                    music += width;
-                }
-                break;
-            }
-            if ((nextSpec.meflag & MeasureFlag::NewSystem) || (nextSpec.newflag & MeasureNewFlag::NewPage))
-                break;
-        }
-    }
-    if (split.preSplitMeas == 0)
-        split.preSplitWidth = 0;
-    if (split.postSplitMeas == 0)
-        split.postSplitStart = 0;
-    // The changes at the next system's first measure keep their width here only as courtesy signatures; a measure
-    // that starts here shows them before its first part.
-    const bool endsInSplit = split.preSplitMeas == l || split.postSplitMeas == l;
-    if ((O != 0 || P != 0) && l > first && !endsInSplit) {
-        MSPEC lastSpec(l - 1);
-        if (lastSpec.number != 0) {
-            const SystemOptions options = GetSystemOptions();
-            const bool none = (lastSpec.auxflag & MeasureAuxFlag::KeepNoChangeWidths) != 0;
-            fixed -= (none || !options.courtesyKey ? O : 0) + (none || !options.courtesyTime ? P : 0);
-        }
-    }
-    double percent = music == 0 ? 100.0 : std::max(10.0, double(available - fixed) * 100.0 / music);
-    spec.mestart = first;
-    spec.mend = l;
-    spec.SetHorzPercent(MulDivRound(percent, 100, 1));
-    if (split.preSplitMeas != 0 || split.postSplitMeas != 0)
-        spec.staveflag = static_cast<int16_t>(spec.staveflag | SystemFlagMore::Split);
-    else
-        spec.staveflag = static_cast<int16_t>(spec.staveflag & ~SystemFlagMore::Split);
-}
-
 int32_t StaffSystemInfo::MeasureWidthInSystem(int16_t measure, const MSPEC& measureSpec, int16_t& next) {
     MultimeasureRest rest;
     if (rest.Load(measure) && rest.stopBefore > measure) {
@@ -383,12 +196,24 @@ bool StaffSystemInfo::CheckSystemEndCourtesy(int16_t measure, int16_t next, cons
     return !courtesyKey && !courtesyTime;
 }
 
-int32_t StaffSystemInfo::DrawSystemEndChanges(int16_t next, int32_t x, bool draw, bool key, bool time,
-                                              bool courtesy) const {
+int32_t StaffSystemInfo::DrawSystemEndChanges(int16_t next, int32_t x, bool draw, bool key, bool time, bool courtesy,
+                                              bool* keyDrawn, bool* timeDrawn) const {
+    const int32_t start = x;
     if (key)
         x = DrawSystemKeySignatures(*this, next, x, draw, false, nullptr, false, courtesy);
-    if (time)
-        x = DrawTimeSigColumn(next, topY, x, draw, false, nullptr, false, courtesy, MSPEC(next), MSPEC(next - 1));
+    const int32_t afterKey = x;
+    if (time) {
+        const MSPEC nextSpec(next), previousSpec(next - 1);
+        const int16_t space = GetSystemOptions().spaceBeforeTimeWithKey;
+        if (afterKey != start && space != 0 &&
+            DrawTimeSigColumn(next, topY, 0, false, false, nullptr, false, courtesy, nextSpec, previousSpec) != 0)
+            x += space;
+        x = DrawTimeSigColumn(next, topY, x, draw, false, nullptr, false, courtesy, nextSpec, previousSpec);
+    }
+    if (keyDrawn)
+        *keyDrawn = afterKey != start;
+    if (timeDrawn)
+        *timeDrawn = x != afterKey;
     return x;
 }
 
@@ -569,69 +394,6 @@ void StaffSystemInfo::RecordTieMeasure(int16_t staff, const MeasureReport& repor
     ties->RecordStaffMeasure(m);
 }
 
-int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, const MSPEC& mspec,
-                                     const MeasureReport& report, bool draw, const MeasurePart& part) {
-    return DrawMeasureWith(measure, y, x, mspec, report, draw, part, PlainMeasureDrawOptions());
-}
-
-int32_t StaffSystemInfo::DrawMeasureWith(int16_t measure, int32_t y, int32_t x, const MSPEC& mspec,
-                                         const MeasureReport& report, bool draw, const MeasurePart& part,
-                                         const MeasureDrawOptions& options) {
-    if (TranscriptionMeasureHookFunction hook = GetTranscriptionMeasureHook())
-        hook(options);
-    int32_t front = GetMeasureFrontSpace(mspec), back = GetMeasureBackSpace(mspec);
-    int32_t musicWidth = std::max(report.width - front - back, 0);
-    int16_t next = measure;
-    const int32_t storedWidth = MeasureWidthInSystem(measure, mspec, next);
-    const MSPEC closing = next == measure + 1 ? mspec : MSPEC(next - 1);
-    // Of a split measure only the entries of the part this system shows are drawn, and its rest only in the part
-    // that reaches the measure's end.
-    ShownEntryRange shown;
-    if (part.partial) {
-        shown.start = storedWidth != 0 ? MulDivRound(musicWidth, part.partStart, storedWidth) : part.partStart;
-        shown.end = storedWidth != 0 ? MulDivRound(musicWidth, part.partEnd, storedWidth) : part.partEnd;
-        shown.reachesEnd = part.partEnd >= storedWidth;
-    }
-    const bool selective = options.mode == MeasureDrawMode::Selective;
-    const IMTReportTable& table = GetCurrentReportTable();
-    int selectedLeft = selective ? table.CountSelected() : 0;
-    for (int slot = 0; slot < iuList.GetSize(); ++slot) {
-        if (!IsStaffShown(slot))
-            continue;
-        int16_t staff = iuList[slot].inst;
-        if (selective && !table.IsSelected(system, staff, measure))
-            continue;
-        int32_t staffY = y + iuList[slot].separ;
-        bool drawStaff = draw && IsOutsideVertically(staffY, staffY - kStaffHeight) == Outside::Visible;
-        if (!drawStaff)
-            continue;
-        AppendStaffMeasureMarker(staff, measure);
-        RecordTieMeasure(staff, report, staffY);
-        // A measure-repeat notation stands for its layer's music.
-        int16_t repeatLayer = -1, repeatFrom = measure;
-        const int32_t repeat = GetMeasureRepeatKind(staff, measure, &repeatLayer, &repeatFrom);
-        const bool restIfEmpty = DrawStaffMeasureLayers(*this, staff, measure, x + front, staffY, musicWidth,
-                                                        repeat ? repeatLayer : -1, part.partial ? &shown : nullptr) &&
-                                 (!part.partial || shown.reachesEnd);
-        DrawMeasureClefChanges(staff, measure, x + front, staffY, musicWidth);
-        DrawMeasureStartClef(staff, measure, x, staffY, (report.flags & MeasureReportFlag::FirstOfSystem) != 0);
-        DrawCourtesyClef(closing, next, staff, closing.number, x + report.width, staffY,
-                         (report.flags & MeasureReportFlag::LastOfSystem) != 0);
-        DrawMeasureTexts(GetCurrentReportTable(), staff, mspec, measure, x + front, musicWidth, staffY);
-        DrawMeasureOssias(GetCurrentReportTable(), staff, mspec, measure, staffY, x, musicWidth);
-        if (repeat)
-            DrawMeasureRepeatSymbol(NormalizedLineSpace(StaffSpec(staff, MeasPoint{measure, 0}).lineSpace) / 64,
-                                    x + report.width, repeatFrom, repeat, x, staffY, measure);
-        else if (restIfEmpty && GetFrameLayerMask(staff, measure, 0) == 0)
-            DrawEmptyStaffMeasure(staff, measure, x, staffY, report.width, front, back);
-        AddDisplayListMarkerEnd();
-        // Once the last selected staff-measure is drawn nothing else is asked for.
-        if (selective && --selectedLeft <= 0)
-            break;
-    }
-    return x + report.width;
-}
-
 void StaffSystemInfo::DrawEmptyStaffMeasure(int16_t staff, int16_t measure, int32_t x, int32_t staffTop, int32_t width,
                                             int32_t front, int32_t back) const {
     const StaffSpec staffSpec(staff, MeasPoint{measure, 0});
@@ -654,13 +416,20 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
     measures.clear();
     CollectGroups();
 
+    const SystemOptions& options = GetSystemOptions();
+    // The spaces the options put before the key and time signature at the start, where they are drawn.
+    const bool startSpaces =
+        options.spaceBeforeKey != 0 || options.spaceBeforeTime != 0 || options.spaceBeforeTimeWithKey != 0;
+    const SystemStartWidths start = startSpaces ? GetStartWidths(firstMeasure) : SystemStartWidths{};
     int32_t penX = DrawSystemStartBarline(leftX, firstMeasure, canDraw);
-    bool endsInClef = CountShownStaves() > 0;
     penX = DrawSystemClefs(firstMeasure, penX, canDraw);
+    const bool endsInClef = penX != leftX;
+    penX += start.keySpace;
     int32_t before = penX;
     penX = DrawSystemKeySignatures(*this, firstMeasure, penX, canDraw, true, nullptr, false, false);
     bool keyDrawn = penX != before, timeDrawn = false;
     if (split.postSplitMeas == 0) {
+        penX += start.timeSpace;
         before = penX;
         penX = DrawTimeSigColumn(firstMeasure, topY, penX, canDraw, true, nullptr, false, false, MSPEC(firstMeasure),
                                  MSPEC(firstMeasure - 1));
@@ -668,16 +437,11 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
     }
     penX += spec.extraStartSystemSpace;
 
-    const SystemOptions& options = GetSystemOptions();
     // The system ends inside the measure that starts the next one.
     const bool endsInSplit = !scrollView && split.preSplitMeas != 0 && split.preSplitMeas == spec.mend;
     // The leading space of a measure: the spacing after what was drawn just before it.
     auto leadingSpace = [&](int16_t m) {
-        if (timeDrawn)
-            return options.spaceAfterTime - 48;
-        if (keyDrawn)
-            return options.spaceAfterKey - 48;
-        return m == firstMeasure && endsInClef ? options.spaceAfterClef - 48 : 0;
+        return GetMeasureLeadingSpace(options, timeDrawn, keyDrawn, m == firstMeasure && endsInClef);
     };
     for (int16_t m = firstMeasure, next = m; m < spec.mend; m = next) {
         MSPEC mspec(m);
@@ -723,12 +487,10 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
         // Changes at a measure split at the system's end stand before its first part, as inside the system.
         if (!last || courtesyEnd || endsInSplit) {
             const bool courtesy = last && !endsInSplit;
-            int32_t afterKey = DrawSystemEndChanges(next, penX, canDraw, courtesyKey, false, courtesy);
-            keyDrawn = afterKey != penX;
-            int32_t afterTime = DrawSystemEndChanges(next, afterKey, canDraw, false, courtesyTime, courtesy);
-            timeDrawn = afterTime != afterKey;
+            const int32_t after =
+                DrawSystemEndChanges(next, penX, canDraw, courtesyKey, courtesyTime, courtesy, &keyDrawn, &timeDrawn);
             if (keyDrawn || timeDrawn)
-                penX = afterTime;
+                penX = after;
         }
     }
 
@@ -805,30 +567,6 @@ void StaffSystemInfo::DrawMeasurePart(const MeasureReport& report, const MSPEC& 
     DrawMeasure(report.measure, topY, full.x, mspec, full, draw, MeasurePart{true, start, start + part});
     if (clip)
         c->RestoreClip();
-}
-
-int16_t GetFrozenSplitWidth(int16_t measure) {
-    int16_t positions[kSplitPositionsPerIncident] = {};
-    if (!(MSPEC(measure).auxflag & MeasureAuxFlag::Splittable) ||
-        !LoadOtherInci(OtherTag::SplitPoints, static_cast<uint16_t>(measure), 0, positions))
-        return 0;
-    return std::max<int16_t>(positions[0], 0);
-}
-
-int16_t GetSplitPosition(int16_t startOffset, int16_t measure, int32_t space) {
-    int16_t previous = 0;
-    int16_t positions[kSplitPositionsPerIncident];
-    for (int16_t incident = 0;
-         LoadOtherInci(OtherTag::SplitPoints, static_cast<uint16_t>(measure), incident, positions); ++incident)
-        for (int16_t position : positions) {
-            if (position == 0 || position <= startOffset)
-                continue;
-            const auto distance = static_cast<int16_t>(position - startOffset);
-            if (distance > space)
-                return previous != 0 ? previous : distance;
-            previous = distance;
-        }
-    return previous;
 }
 
 bool IMTReportTable::DrawScrollView(int16_t measure, const RECT* visible, bool draw, uint16_t list, float zoom) {

@@ -65,10 +65,14 @@ struct MeasurePart {
     int32_t partStart = 0, partEnd = 0;
 };
 
-// The fixed widths of the system start and of measure-start changes, in MVPU at staff size 100.
+// The fixed widths of the system start and of measure-start changes, in MVPU at staff size 100: the opening
+// barline, the clefs, the key and time signatures with the spaces the options put before them.
 struct SystemStartWidths {
     int32_t barline = 0, clef = 0, key = 0, time = 0;
-    int32_t Sum() const { return barline + clef + key + time; }
+    int32_t keySpace = 0, timeSpace = 0;
+    int32_t Sum() const { return barline + clef + keySpace + key + timeSpace + time; }
+    // An opening barline or a clef stands before what follows.
+    bool EndsInClef() const { return barline + clef != 0; }
 };
 
 // A line across a system where it leaves out staves of the score's list, shown while the staff tool is active:
@@ -99,6 +103,8 @@ public:
     bool LayOutSystem(int16_t system, int16_t& measure, int32_t topY, int32_t& newY, const RECT& margin,
                       RECT& systemRect, int32_t listOption, int32_t layoutMode, bool firstOnPage);
     bool DrawSystem(bool draw, bool firstOnPage);
+    // The measures from the first that fit between left and right (or up to the forced end), with the stretch of
+    // their music and the split state, into the system's spec (MeasureFit.cpp).
     void FitMeasuresIntoSystem(int16_t firstMeasure, int16_t forcedEnd, int32_t left, int32_t right);
     int32_t DrawSystemStartBarline(int32_t x, int16_t firstMeasure, bool draw);
     // The clefs that open the system at the measure, each from x plus the clef gap (MusicGlyphs.cpp): not on a
@@ -149,8 +155,10 @@ public:
     // a measure inside the system ends nothing and lets every change at the next measure be drawn.
     bool CheckSystemEndCourtesy(int16_t measure, int16_t next, const MSPEC& measureSpec, int16_t systemEnd,
                                 int16_t splitMeasure, bool& courtesyKey, bool& courtesyTime) const;
-    // The key and time signatures that change at the next measure, from x; x after them.
-    int32_t DrawSystemEndChanges(int16_t next, int32_t x, bool draw, bool key, bool time, bool courtesy) const;
+    // The key and time signatures that change at the next measure, from x, a time signature after a key signature
+    // at the options' space; x after them, and which of them were drawn.
+    int32_t DrawSystemEndChanges(int16_t next, int32_t x, bool draw, bool key, bool time, bool courtesy,
+                                 bool* keyDrawn = nullptr, bool* timeDrawn = nullptr) const;
 
     // How far into the measure (stored width) the system reaches when it ends inside it; 0 when it does not.
     int32_t SplitReached(int16_t measure) const;

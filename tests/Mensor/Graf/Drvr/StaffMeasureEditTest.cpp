@@ -84,6 +84,22 @@ TEST_F(StaffMeasureEditTest, TheEngineEditsTheLaidOutLayerAndOnlyAnEditIsSaved) 
     EXPECT_EQ(SavedFirstDisplacement(), 3);
 }
 
+// A staff at a percentage of its size is laid out as it is drawn: over the music width at its size, the entries
+// placed at full size and brought to it.
+TEST_F(StaffMeasureEditTest, AStaffAtItsOwnSizeIsLaidOutAtThatSize) {
+    BeginBitmapOfTop(72, 100);
+    EXPECT_FALSE(Edit(1, MeasureDrawMode::Track));
+    const int32_t fullWidth = engine.seenWidth, fullLastX = engine.seenLastX;
+    system.spec.number = 1;
+    system.spec.SetStaffPercent(1, 50);
+    EXPECT_FALSE(Edit(1, MeasureDrawMode::Track));
+    EXPECT_EQ(engine.seenWidth, 2 * fullWidth);
+    // Kept centred on the noteheads, which are half as wide.
+    EXPECT_GT(engine.seenLastX, 2 * fullLastX);
+    EXPECT_LE(engine.seenLastX, 2 * fullLastX + 20);
+    EXPECT_EQ(GetGState().uniformZoom, 100) << "the zoom is put back";
+}
+
 TEST_F(StaffMeasureEditTest, NothingIsHandedOverWhereTheStaffMeasureCannotBeEdited) {
     struct Case {
         const char* name;

@@ -1,13 +1,16 @@
 #include "PageLayoutFixture.h"
 
+#include "Mensor/File/DefaultFontRecords.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/MultiStaffInstGroup.h"
 #include "Mensor/Graf/Drvr/StaffGroup.h"
 #include "Mensor/Graf/Drvr/StaffNames.h"
 #include "Mensor/Graf/Drvr/StaffSystemInfo.h"
+#include "Mensor/Graf/Output/DrawColors.h"
 #include "Mensor/Nutx/TextInserts.h"
 #include "Mensor/Util/Uuid.h"
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -223,4 +226,74 @@ TEST_F(PageLayoutTest, LaterSystemsShowAbbreviatedNamesWithinThePage) {
     ASSERT_EQ(table.staffNames.size(), 6u);
     for (const StaffNameReport& report : table.staffNames)
         EXPECT_GE(report.bounds.left, 0) << "system " << report.system << " staff " << report.staff;
+}
+
+// Default names take the document's default fonts of full and abbreviated staff names; a table that start-up has
+// not filled gives those kinds no size, and the names take the font start-up gives them.
+TEST_F(PageLayoutTest, DefaultNamesTakeTheDocumentsStaffNameFonts) {
+    constexpr int kFullNameKind = 31, kAbbrvNameKind = 32;
+    const MENSORFONT fullFont{2, 14, FontEffect::Bold}, abbrvFont{3, 9, 0}, none{0, 0, 0};
+    struct Case {
+        const char* name;
+        MENSORFONT full, abbreviated;
+        bool abbreviatedName;
+        MENSORFONT expected;
+    } cases[] = {
+        {"full name", fullFont, abbrvFont, false, fullFont},
+        {"abbreviated name", fullFont, abbrvFont, true, abbrvFont},
+        {"full name, no table entry", none, abbrvFont, false, StartUpTextFont()},
+        {"abbreviated name, no table entry", fullFont, none, true, StartUpTextFont()},
+    };
+    ScoreBuilder().Measures(1).Staff(4);
+    BeginBitmap(72);
+    GetGState().SetOutputType(OutputType::Screen);
+    const StaffSpec spec(4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(StoreDefaultFont(kFullNameKind, c.full));
+        ASSERT_TRUE(StoreDefaultFont(kAbbrvNameKind, c.abbreviated));
+        EXPECT_EQ(GetDefaultStaffNameFont(c.abbreviatedName), c.expected);
+        ALIGNED_TEXT_BLOCK block;
+        bool hidden = false, expanded = false;
+        ASSERT_TRUE(
+            LayOutStaffNameFor(block, 4, 1000, 2000, c.abbreviatedName, spec, hidden, expanded, true, nullptr, true));
+        TextStyle style;
+        ASSERT_TRUE(block.GetStyleAt(0, &style));
+        EXPECT_EQ(style.font, c.expected);
+    }
+}
+
+// Names are drawn in the display colour of staff names, lightened when hidden; the drawing colour is put back.
+TEST_F(PageLayoutTest, StaffNamesTakeTheirDisplayColour) {
+    constexpr int32_t kNameColorCategory = 16;
+    constexpr COLORREF kNameColor = RGBColor(200, 0, 0);
+    ScoreBuilder().Measures(1).Staff(1);
+    NameStaff(1, u"Violin");
+    SetColorDisplay(true);
+    SetDisplayColorEntry(kNameColorCategory, kNameColor);
+    BeginBitmap(72);
+    IMTReportTable& table = GetCurrentReportTable();
+    table.DrawPage(1, 0, nullptr, true, 0, nullptr, true);
+    ASSERT_FALSE(table.systems.empty());
+    StaffSystemInfo& system = table.systems.front();
+    for (const bool hide : {false, true}) {
+        SCOPED_TRACE(hide ? "hidden" : "shown");
+        NamePos position;
+        position.SetDefaults(OtherTag::StaffFullNamePos);
+        position.SetHidden(hide);
+        ASSERT_TRUE(position.SaveStaffFull(1));
+        system.staffSpecs.Build(system.spec.GetIUListId(), MeasPoint{1, 0});
+        const COLORREF before = GetDrawColor();
+        DISPLIST list;
+        list.BeginRecording(100);
+        ASSERT_TRUE(system.DrawStaffName(1, system.leftX, system.StaffTop(0), false, kNewMarker));
+        list.EndRecording();
+        const COLORREF drawn = hide ? LightenColor(kNameColor, GetHiddenTextShade()) : kNameColor;
+        char expected[96];
+        std::snprintf(expected, sizeof expected, "DLDATA_COLOR: A = 1.00, R = %.2f, G = %.2f, B = %.2f",
+                      RedOf(drawn) / 255.0, GreenOf(drawn) / 255.0, BlueOf(drawn) / 255.0);
+        EXPECT_NE(list.Dump("name").find(expected), std::string::npos) << list.Dump("name");
+        EXPECT_EQ(GetDrawColor(), before);
+    }
+    SetColorDisplay(false);
 }

@@ -180,12 +180,17 @@ TEST_F(SystemDrawingAidsTest, LayoutIconsShowBesideASystemOnTheScreenOnly) {
             EXPECT_LT(yb, ya);
         }
         if (!icons.empty()) {
-            // The icons are drawn in ink left of the system.
-            const RECT device = GetGState().PageRectToDevice(
-                FRECT{float(system.leftX), float(system.topY), float(system.leftX), float(system.topY)});
+            // The icons are drawn in ink: the break icons left of the system, the frozen-system icon from its right
+            // end (where no staff name lies).
+            const bool atRight = icons == std::vector<int>{LayoutIcon::FrozenSystem};
+            const float iconX = float(atRight ? system.rightX : system.leftX);
+            const RECT device =
+                GetGState().PageRectToDevice(FRECT{iconX, float(system.topY), iconX, float(system.topY)});
+            const int from = atRight ? device.left : device.left - LayoutIcon::Pixels - 4;
+            const int to = atRight ? device.left + LayoutIcon::Pixels : device.left - 1;
             int ink = 0;
             for (int y = device.top; y < device.top + LayoutIcon::Pixels; ++y)
-                for (int x = device.left - LayoutIcon::Pixels - 4; x < device.left - 1; ++x)
+                for (int x = from; x < to; ++x)
                     ink += dc->GetPixel(x, y) != 0xFFFFFF;
             EXPECT_GT(ink, 5);
         }
