@@ -92,6 +92,10 @@ public:
     void CopyFrom(const MSPEC& other);
     void CopyTimeSigFrom(const MSPEC& other);
     void CopyDisplayTimeSigFrom(const MSPEC& other);
+    // The composite-meter records both time signatures name become copies of their own under new ids.
+    void DuplicateComposites();
+    // Deletes the composite-meter records of the time signature (displayed time signature); each composite half
+    // becomes plain: 4 beats, a beat of 1024.
     void ReleaseTimeSigComposites();
     void ReleaseDisplayComposites();
 
