@@ -35,6 +35,12 @@
 namespace {
 
 constexpr float kHiddenMarkerPen = 1.84375f;
+constexpr int32_t kBarlineUnits = 64;
+// A measure's barline ends at its right edge.
+constexpr uint8_t kLeftwardBarline = 1;
+// The display-colour category of the beat staff's barlines and the colour of a special staff's.
+constexpr int32_t kBeatStaffBarlineColor = 23;
+constexpr COLORREF kSpecialStaffColor = 0xBFD7DA;
 // The scroll view's system number when it shows the score's list.
 constexpr int16_t kScrollViewSystem = -9;
 constexpr int32_t kFullHorizontalScale = 10000;
@@ -102,7 +108,7 @@ const MeasureReport* StaffSystemInfo::FindMeasureReport(int16_t measure) const {
 SystemStartWidths StaffSystemInfo::GetStartWidths(int16_t first) const {
     SystemStartWidths w;
     w.barline = const_cast<StaffSystemInfo*>(this)->DrawSystemStartBarline(0, first, false);
-    w.clef = DrawSystemClefs(first, 0, false);
+    w.clef = DrawSystemClefs(first, topY, 0, false, firstOnPage);
     w.key = DrawSystemKeySignatures(*this, first, 0, false, true, nullptr, false, false);
     if (split.postSplitMeas == 0)
         w.time = DrawTimeSigColumn(first, topY, 0, false, true, nullptr, false, false, MSPEC(first), MSPEC(first - 1));
@@ -112,6 +118,7 @@ SystemStartWidths StaffSystemInfo::GetStartWidths(int16_t first) const {
 bool StaffSystemInfo::LayOutSystem(int16_t n, int16_t& measure, int32_t y, int32_t& newY, const RECT& margin,
                                    RECT& systemRect, int32_t listOption, int32_t layoutMode, bool firstOnPage) {
     system = laidOutSystem = n;
+    this->firstOnPage = firstOnPage;
     (void)listOption; // the list a new system copies is the default list until the second page-view list exists
     if (spec.Load(n)) {
         if (spec.mestart == 0) {
@@ -419,22 +426,89 @@ void StaffSystemInfo::CollectGroups() {
     }
 }
 
-void StaffSystemInfo::DrawMeasureBarline(int32_t x, uint8_t style, int16_t shape) const {
-    constexpr int32_t kHiRes = 64;
-    if (PageProgressCallbackFunction progress = GetPageProgressCallback())
-        progress(kPageProgressBarline, system, 0, 0);
-    std::vector<uint8_t> marks;
-    DrawGroupBarlines(*this, marks, x * kHiRes, style, shape, true, true, true, nullptr, false);
-    for (int slot = 0; slot < iuList.GetSize(); ++slot) {
-        if (!IsStaffShown(slot) || (slot < static_cast<int>(marks.size()) && marks[static_cast<size_t>(slot)]))
-            continue;
-        int32_t top = StaffTop(slot) * kHiRes;
-        int32_t space = slot < staffSpecs.GetSize() ? staffSpecs[slot].lineSpace : kStandardLineSpace;
-        int32_t bottom = top - 4 * space;
-        if ((style & BarlineStyle::Mask) == BarlineStyle::Tick)
-            TickBarlineExtent(NormalizedLineSpace(space), &top, &bottom);
-        DrawBarline(style, shape, top, bottom, x * kHiRes, true, true, false);
+StaffSpecList StaffSystemInfo::SpecsAt(const MeasPoint& point) const {
+    StaffSpecList specs;
+    if (!specs.SetSize(iuList.GetSize(), true))
+        return specs;
+    for (int slot = 0; slot < iuList.GetSize(); ++slot)
+        specs[slot] = iuList[slot].IsSpecialStaff() ? StaffSpec() : StaffSpec(iuList[slot].inst, point);
+    return specs;
+}
+
+int32_t StaffSystemInfo::DrawMeasureBarline(int16_t measure, int32_t y, int32_t x, uint8_t leftward, bool atSystemEnd,
+                                            bool draw, const MSPEC& mspec) const {
+    const BarlineOptions& options = GetBarlineOptions();
+    uint8_t kind = GetMeasureBarlineStyle(mspec);
+    if (!options.shown || ((mspec.auxflag & MeasureAuxFlag::HideBarline) && kind == BarlineStyle::None))
+        return 0;
+    const int32_t at = x * kBarlineUnits;
+    if (draw)
+        if (PageProgressCallbackFunction progress = GetPageProgressCallback())
+            progress(kPageProgressBarline, system, 0, 0);
+    const StaffSpecList atEnd = SpecsAt(MeasPoint{measure, std::max(mspec.GetMeasureDuration(false) - 1, 0)});
+    if (atEnd.GetSize() == 0)
+        return 0;
+    // Inside the system a staff takes the barline as the next measure starts too.
+    StaffSpecList atNext;
+    if (!atSystemEnd)
+        atNext = SpecsAt(MeasPoint{static_cast<int16_t>(measure + 1), 0});
+    const StaffSpecList* next = atSystemEnd ? nullptr : &atNext;
+    const bool pieceEnd = measure == MSPEC::CountMeasures();
+    if (options.finalAtPieceEnd && atSystemEnd && pieceEnd && kind == BarlineStyle::Normal)
+        kind = BarlineStyle::Final;
+    const int16_t shape = mspec.customBarShape;
+    const bool toLeft = leftward != 0;
+    auto rounded = [](int32_t width) { return MulDivRound(width, 1, kBarlineUnits); };
+
+    // A tick stays on each staff.
+    const bool throughSystem = atSystemEnd && kind != BarlineStyle::Tick &&
+                               (options.systemEndThrough || (options.pieceEndThrough && pieceEnd));
+    if (throughSystem) {
+        if (!draw)
+            return rounded(DrawBarline(kind, shape, 0, 0, at, toLeft, false, false));
+        int first = -1, last = -1;
+        for (int slot = 0; slot < atEnd.GetSize(); ++slot)
+            if (IsStaffUsableForBarline(atEnd[slot], false)) {
+                if (first < 0)
+                    first = slot;
+                last = slot;
+            }
+        if (first < 0)
+            return 0;
+        int32_t top = 0, bottom = 0, lastTop = 0, lastBottom = 0;
+        SlotBarlineEnds(*this, first, y, atEnd[first], nullptr, false, &top, &bottom);
+        SlotBarlineEnds(*this, last, y, atEnd[last], nullptr, false, &lastTop, &lastBottom);
+        return DrawBarlineRounded(toLeft, at, lastBottom, kind, shape, top);
     }
+
+    std::vector<uint8_t> marks;
+    int32_t widest = DrawGroupBarlines(*this, marks, y, at, kind, shape, toLeft, true, draw, atEnd, next, false);
+    if (kind == BarlineStyle::None)
+        return widest;
+    for (int slot = 0; slot < atEnd.GetSize(); ++slot) {
+        if (slot < static_cast<int>(marks.size()) && marks[static_cast<size_t>(slot)])
+            continue;
+        const StaffSpec& end = atEnd[slot];
+        if (end.instflag & BarlineStaffFlag::NoBarline)
+            continue;
+        if (end.IsHidden() && (!next || (*next)[slot].IsHidden()))
+            continue;
+        int32_t top = 0, bottom = 0;
+        SlotBarlineEnds(*this, slot, y, end, next ? &(*next)[slot] : nullptr, kind == BarlineStyle::Tick, &top,
+                        &bottom);
+        const bool beatStaff = iuList[slot].inst == kBeatStaff, special = iuList[slot].IsSpecialStaff();
+        const COLORREF previous = GetDrawColor();
+        if (beatStaff)
+            SetDisplayColor(kBeatStaffBarlineColor, false, false, -1);
+        else if (special)
+            SetDrawColor(kSpecialStaffColor);
+        widest = std::max(widest, rounded(DrawBarline(kind, shape, top, bottom, at, toLeft, draw, false)));
+        if (special || (beatStaff && GetColorDisplay()))
+            SetDrawColor(previous);
+        if (!draw)
+            break;
+    }
+    return widest;
 }
 
 void StaffSystemInfo::DrawSystemBarline(int32_t x) const {
@@ -622,7 +696,7 @@ void StaffSystemInfo::DrawEmptyStaffMeasure(int16_t staff, int16_t measure, int3
 }
 
 bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
-    (void)firstOnPage;
+    this->firstOnPage = firstOnPage;
     const double hScale = spec.GetHorzPercent() / 100.0;
     AppendSystemMarker(system);
     bool canDraw = draw && IsDrawingNow();
@@ -633,7 +707,7 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
 
     int32_t penX = DrawSystemStartBarline(leftX, firstMeasure, canDraw);
     bool endsInClef = CountShownStaves() > 0;
-    penX = DrawSystemClefs(firstMeasure, penX, canDraw);
+    penX = DrawSystemClefs(firstMeasure, topY, penX, canDraw, firstOnPage);
     int32_t before = penX;
     penX = DrawSystemKeySignatures(*this, firstMeasure, penX, canDraw, true, nullptr, false, false);
     bool keyDrawn = penX != before, timeDrawn = false;
@@ -695,7 +769,7 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
         measures.push_back(report);
         penX += report.width;
         if (canDraw)
-            DrawMeasureBarline(penX, GetMeasureBarlineStyle(closing), closing.customBarShape);
+            DrawMeasureBarline(closing.number, topY, penX, kLeftwardBarline, last, true, closing);
         keyDrawn = timeDrawn = false;
         // Changes at a measure split at the system's end stand before its first part, as inside the system.
         if (!last || courtesyEnd || endsInSplit) {
