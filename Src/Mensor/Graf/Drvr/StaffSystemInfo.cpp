@@ -545,10 +545,10 @@ void StaffSystemInfo::DrawSystemStaves(int32_t top, int32_t left, int32_t right,
             DrawSpecialStaff(iuList[slot].inst, StaffTop(slot), left, right);
             continue;
         }
+        DrawStaffStretches(slot, left, right);
         if (!IsStaffShown(slot))
             continue;
         int32_t y = StaffTop(slot);
-        DrawStaffLines(left, right, y);
         if (distances && previous >= 0)
             DrawStaffDistance(iuList[previous].separ - iuList[slot].separ, left, y);
         previous = slot;
@@ -556,6 +556,34 @@ void StaffSystemInfo::DrawSystemStaves(int32_t top, int32_t left, int32_t right,
     }
     DrawHiddenStaffMarkers(left, right);
     DrawSystemGroups(fullNames);
+}
+
+void StaffSystemInfo::DrawStaffStretches(int slot, int32_t left, int32_t right) const {
+    const int32_t y = StaffTop(slot);
+    auto draw = [&](int32_t from, int32_t to) {
+        if (IsOutsideHorizontally(from, to) == Outside::Visible)
+            DrawStaffLines(from, to, y);
+    };
+    if (measures.empty()) {
+        if (IsStaffShown(slot))
+            draw(left, right);
+        return;
+    }
+    // A stretch starts at the barline before its first measure (the system's left edge for the first) and ends
+    // at the barline after its last (the system's right edge for the last).
+    bool open = false;
+    int32_t start = left;
+    for (size_t i = 0; i < measures.size(); ++i) {
+        const int32_t from = i == 0 ? left : measures[i - 1].x + measures[i - 1].width;
+        const bool hidden = StaffSpec(iuList[slot].inst, MeasPoint{measures[i].measure, 0}).IsHidden();
+        if (!hidden && !open)
+            start = from;
+        else if (hidden && open)
+            draw(start, from);
+        open = !hidden;
+    }
+    if (open)
+        draw(start, right);
 }
 
 void StaffSystemInfo::DrawSystemGroups(bool fullNames) const {
