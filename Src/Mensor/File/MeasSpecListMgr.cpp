@@ -264,16 +264,21 @@ bool MeasSpecListMgr::CopyMeasure(int from, int to, bool recordUndo) {
     unsigned char record[kMeasureSpecSize];
     PartView(from, GetCurrentPartId(), record);
     LayoutServices& layout = Subsystem<LayoutServices>();
+    const bool existed = to <= GetMeasureCount();
     // Every appended copy names composite-meter records of its own, so deleting one leaves the others whole.
+    unsigned char copy[kMeasureSpecSize];
     while (GetMeasureCount() < to) {
-        unsigned char copy[kMeasureSpecSize];
         std::memcpy(copy, record, sizeof copy);
         layout.DuplicateCompositeMeters(copy);
         if (AppendMeasure(copy, recordUndo) < 0)
             return false;
     }
-    layout.ReleaseCompositeMeters(list.GetPointer(to)->data);
-    layout.DuplicateCompositeMeters(record);
+    if (existed) {
+        layout.ReleaseCompositeMeters(list.GetPointer(to)->data);
+        layout.DuplicateCompositeMeters(record);
+    } else {
+        std::memcpy(record, copy, sizeof copy);
+    }
     return SaveMeasure(to, record, recordUndo);
 }
 
