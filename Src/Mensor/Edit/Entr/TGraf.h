@@ -576,6 +576,9 @@ public:
     void ShowEntriesInRange(int32_t from, int32_t to) { SetDisplayBitsInRange(EntryDisplay::New, from, to); }
     void HideEntriesInRange(int32_t from, int32_t to) { ClearDisplayBitsInRange(EntryDisplay::New, from, to); }
     void MarkEntriesOutside(int32_t from, int32_t to, bool inclusiveEnd);
+    // The entries whose x lies outside the part [start, end) of the music area that a split measure shows in
+    // one system are marked outside and not drawn; with reachesEnd the part runs to the measure's end.
+    void ClipToMeasurePart(int32_t start, int32_t end, bool reachesEnd);
     bool AnyVisibleEntryInRange(int32_t from, int32_t to) const;
     // The layout mode word of the entries of the range.
     void SetLayoutModeInRange(int32_t mode, int32_t from, int32_t to);
@@ -589,11 +592,13 @@ public:
     bool AllDurationsLegal() const;
 
     // In Mensor/Graf/Drvr/EntryNoteFinders.cpp: the notes of the entries of the range moved by the interval:
-    // diatonic steps, or with chromatic set steps in its low byte and an alteration in its high byte, both taken
-    // the other way when going down. True only for a chromatic move; an interval of 0 moves nothing.
-    bool TransposeRange(int32_t from, int32_t to, int16_t interval, bool chromatic, bool down);
-    bool TransposeAll(int16_t interval, bool chromatic, bool down) {
-        return TransposeRange(0, INT32_MAX, interval, chromatic, down);
+    // diatonic steps, or with chromatic set steps in its low byte and an alteration of the major or perfect
+    // interval in its high byte, spelled in the key (C major without one), both taken the other way when going
+    // down. True only for a chromatic move; an interval of 0 moves nothing.
+    bool TransposeRange(int32_t from, int32_t to, int16_t interval, bool chromatic, bool down,
+                        const KeySigInfo* key = nullptr);
+    bool TransposeAll(int16_t interval, bool chromatic, bool down, const KeySigInfo* key = nullptr) {
+        return TransposeRange(0, INT32_MAX, interval, chromatic, down, key);
     }
     // Note ids of every valid entry; true when any changed.
     bool AssignNoteIds(bool store);

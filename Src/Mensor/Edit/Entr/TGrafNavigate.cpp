@@ -187,11 +187,27 @@ void TGRAF::ClearDisplayBitsInRange(uint16_t bits, int32_t from, int32_t to) {
             entries[i].display = static_cast<uint16_t>(entries[i].display & ~bits);
 }
 
+namespace {
+void MarkOutside(TENTRY& e) {
+    e.display = static_cast<uint16_t>((e.display & kOutsideKeep) | EntryDisplay::OutsideRange);
+}
+} // namespace
+
 void TGRAF::MarkEntriesOutside(int32_t from, int32_t to, bool inclusiveEnd) {
     for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i) {
         TENTRY& e = entries[i];
         if (e.elldur < from || (!inclusiveEnd && e.elldur >= to))
-            e.display = static_cast<uint16_t>((e.display & kOutsideKeep) | EntryDisplay::OutsideRange);
+            MarkOutside(e);
+    }
+}
+
+void TGRAF::ClipToMeasurePart(int32_t start, int32_t end, bool reachesEnd) {
+    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i) {
+        TENTRY& e = entries[i];
+        // The first part keeps what stands before the music, the last what stands after it.
+        const bool inside = (e.xpos >= start || start == 0) && (e.xpos < end || reachesEnd);
+        if (!inside)
+            MarkOutside(e);
     }
 }
 

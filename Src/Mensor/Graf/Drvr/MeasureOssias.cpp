@@ -110,6 +110,18 @@ void DrawOssia(int16_t ossia, int32_t y, int32_t x, int32_t width) {
     SetCurrentFontOrDefault(savedFont);
 }
 
+RECT DrawOssiaObject(int32_t kind, int16_t ossia, int32_t y, int32_t x, int32_t width, MarkerKey* marker) {
+    const MarkerKey key = BeginObjectMarker(kind, kNewMarker);
+    if (marker)
+        *marker = key;
+    BoundsRecorder recorder;
+    recorder.Start(kOssiaBoundsKind);
+    DrawOssia(ossia, y, x, width);
+    recorder.Stop(true);
+    AddDisplayListMarkerEnd();
+    return recorder.GetBounds();
+}
+
 void DrawMeasureOssias(IMTReportTable& table, int16_t staff, const MSPEC& mspec, int16_t measure, int32_t staffY,
                        int32_t x, int32_t musicWidth) {
     if (!(mspec.meflag & MeasureFlag::HasOssias))
@@ -119,12 +131,9 @@ void DrawMeasureOssias(IMTReportTable& table, int16_t staff, const MSPEC& mspec,
     for (int16_t index = 0; assign.Load(staff, measure, index); ++index) {
         if ((assign.flags & MeasOssiaFlag::Hidden) && !screen)
             continue;
-        BeginObjectMarker(ObjectKind::MeasureOssia, 0);
-        BoundsRecorder recorder;
-        recorder.Start(kOssiaBoundsKind);
-        DrawOssia(assign.arbnum, staffY + assign.topadd, x + assign.leftadd, musicWidth);
-        recorder.Stop(true);
-        const MeasureOssiaReport report{recorder.GetBounds(), staff, measure, index, assign.topadd};
+        const MeasureOssiaReport report{DrawOssiaObject(ObjectKind::MeasureOssia, assign.arbnum, staffY + assign.topadd,
+                                                        x + assign.leftadd, musicWidth, nullptr),
+                                        staff, measure, index, assign.topadd};
         auto same =
             std::find_if(table.measureOssias.begin(), table.measureOssias.end(), [&](const MeasureOssiaReport& r) {
                 return r.staff == staff && r.measure == measure && r.index == index;
@@ -133,6 +142,5 @@ void DrawMeasureOssias(IMTReportTable& table, int16_t staff, const MSPEC& mspec,
             *same = report;
         else
             table.measureOssias.push_back(report);
-        AddDisplayListMarkerEnd();
     }
 }

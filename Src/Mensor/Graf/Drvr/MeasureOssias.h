@@ -2,10 +2,13 @@
 // Ossias attached to a measure: short extra staves above (or below) a staff that show the music of another staff
 // and measure, placed by the measure's ossia assignments.
 
+#include "Platform/Win32/WinTypes.h"
+
 #include <cstdint>
 
 class IMTReportTable;
 class MSPEC;
+struct MarkerKey;
 
 #pragma pack(push, 1)
 // A measure's ossia (Details MeasOssiaAssign, staff and measure, one incident an ossia).
@@ -57,6 +60,10 @@ inline constexpr uint16_t NoLeftLine = 0x4000;
 // staff lines and left line, the clef, and the shown layers of its source staff and measure. The ossia's own size
 // is not applied: it is drawn at the staff's size.
 void DrawOssia(int16_t ossia, int32_t y, int32_t x, int32_t width);
+
+// One ossia drawn as DrawOssia does, between an object marker of the kind and an end marker; the bounds of what
+// it drew (1/64 page units) and, when asked, its marker.
+RECT DrawOssiaObject(int32_t kind, int16_t ossia, int32_t y, int32_t x, int32_t width, MarkerKey* marker);
 
 // The measure's ossias on the staff (only with the measure's ossia flag): each not hidden (every one on the
 // screen) between an ossia object marker and an end marker, reported with its bounds in the table. x is the

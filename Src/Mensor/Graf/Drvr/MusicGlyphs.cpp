@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -119,7 +120,8 @@ uint8_t GetMeasureBarlineStyle(const MSPEC& spec) {
 }
 
 // The generated beat slashes, drawn as the notation's layer over the music area.
-static void DrawSlashGraph(LAYERGRAFS& layers, const TGRAF& slashGraph, StaffMeasureContext ctx, int16_t layer) {
+static void DrawSlashGraph(LAYERGRAFS& layers, const TGRAF& slashGraph, StaffMeasureContext ctx, int16_t layer,
+                           const ShownEntryRange* shown) {
     const MSPEC spec(ctx.measure);
     ctx.layer = layer;
     layers.layerIndex = layer;
@@ -127,6 +129,8 @@ static void DrawSlashGraph(LAYERGRAFS& layers, const TGRAF& slashGraph, StaffMea
     TGRAF& graph = layers.Current();
     AssignEntryXPositions(graph, ctx.musicWidth, ctx.musicWidth, spec.GetTimeSig(), false,
                           spec.auxflag & MeasureAuxFlag::PositioningMode, ctx.measure, 0, 0, true);
+    if (shown)
+        graph.ClipToMeasurePart(shown->start, shown->end, shown->reachesEnd);
     layers.graphics.assign(static_cast<size_t>(graph.GetEntryCount()), EntryGraphics());
     layers.originX = ctx.left;
     AppendLayerMarker(ctx.staff, ctx.measure, layer);
@@ -135,7 +139,7 @@ static void DrawSlashGraph(LAYERGRAFS& layers, const TGRAF& slashGraph, StaffMea
 }
 
 bool DrawStaffMeasureLayers(const StaffSystemInfo& system, int16_t staff, int16_t measure, int32_t left,
-                            int32_t staffTop, int32_t musicWidth, int16_t skippedLayer) {
+                            int32_t staffTop, int32_t musicWidth, int16_t skippedLayer, const ShownEntryRange* shown) {
     StaffMeasureContext ctx = StaffMeasureContextAt(&system, staff, measure, left, staffTop, musicWidth);
     StaffSpecRangeList ranges;
     if (ranges.BuildForStaff(staff, measure))
@@ -167,16 +171,22 @@ bool DrawStaffMeasureLayers(const StaffSystemInfo& system, int16_t staff, int16_
                                   spec.auxflag & MeasureAuxFlag::PositioningMode, measure, 0, 0, true);
             layers.graphics.assign(static_cast<size_t>(graph.GetEntryCount()), EntryGraphics());
         }
+        if (shown)
+            graph.ClipToMeasurePart(shown->start, shown->end, shown->reachesEnd);
         AppendLayerMarker(staff, measure, layer);
         layers.DrawEntries(ctx);
-        DrawLayerLyrics(layers.Current(), ctx, false, 0, 0, 0);
+        if (shown)
+            DrawLayerLyrics(layers.Current(), ctx, true, shown->start, shown->end,
+                            shown->reachesEnd ? shown->end : std::numeric_limits<int32_t>::max());
+        else
+            DrawLayerLyrics(layers.Current(), ctx, false, 0, 0, 0);
         AddDisplayListMarkerEnd();
     }
     const bool slashes = slashGraph.GetEntryCount() > 0 && slashGraph.GetEntry(0)->IsValid();
     if (slashes)
         for (const StaffSpecRange& r : ranges)
             if (const AltNotationSettings alt = GetAltNotation(r.spec); alt.style == AltNotationKind::Slash) {
-                DrawSlashGraph(layers, slashGraph, ctx, alt.layer);
+                DrawSlashGraph(layers, slashGraph, ctx, alt.layer, shown);
                 break;
             }
     // Beat slashes fill the measure in place of a rest.

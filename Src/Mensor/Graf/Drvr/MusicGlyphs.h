@@ -41,8 +41,16 @@ void DrawStaffLines(int32_t left, int32_t right, int32_t top);
 // The style of the measure's right barline (bits 4-7 of its flag word); the default style is final after the
 // last measure, else normal.
 uint8_t GetMeasureBarlineStyle(const MSPEC& spec);
+// The part of a staff-measure's music area that a system shows of a measure split across systems (x from the
+// area's start, end exclusive); reachesEnd: the part runs to the measure's end.
+struct ShownEntryRange {
+    int32_t start = 0, end = 0;
+    bool reachesEnd = false;
+};
 // The layers of a staff-measure of the system, each between layer markers, drawn by the layer walk (but the
-// skipped layer, which a measure-repeat notation stands for), in the staff's alternate notations; false when the
-// measure takes no default rest (a hidden or blank staff).
+// skipped layer, which a measure-repeat notation stands for), in the staff's alternate notations; of a split
+// measure only the entries and lyrics of the shown range. False when the measure takes no default rest (a hidden
+// or blank staff).
 bool DrawStaffMeasureLayers(const StaffSystemInfo& system, int16_t staff, int16_t measure, int32_t left,
-                            int32_t staffTop, int32_t musicWidth, int16_t skippedLayer = -1);
+                            int32_t staffTop, int32_t musicWidth, int16_t skippedLayer = -1,
+                            const ShownEntryRange* shown = nullptr);

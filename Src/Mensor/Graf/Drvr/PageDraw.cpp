@@ -4,9 +4,12 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/UndoState.h"
+#include "Mensor/Graf/Drvr/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/PageAttachedItems.h"
 #include "Mensor/Graf/Drvr/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/PageFormat.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
@@ -32,6 +35,9 @@
 namespace {
 
 constexpr uint16_t kNoMoreSystems = 0xFFFF;
+// Captions of the step a page drawing opens inside an open one: with the layout brought up to date, without.
+constexpr int32_t kLayoutUpdateCaption = 5709;
+constexpr int32_t kPageLayoutCaption = 5710;
 constexpr float kShadowPen = 3.125f;
 constexpr int32_t kPaperLine64 = 100;
 constexpr int16_t kPaperGray = 100;
@@ -241,7 +247,7 @@ bool DrawPageContents(IMTReportTable& table, int16_t page, int16_t& system, int1
     if (draw && IsDrawingNow())
         pageTies.DrawAll();
     if (draw)
-        DrawPageTexts(table, AdjustPageNumberForBlankPages(page, false, false), page, marginRect, pageRect);
+        DrawPageAttachedItems(table, pageRect, marginRect);
     bounds.Stop(true);
     RECT hi = bounds.GetBounds();
     table.pageBounds = hi;
@@ -290,15 +296,31 @@ bool FindPageStart(IMTReportTable& table, int16_t page, int16_t& system, int16_t
 bool IMTReportTable::DrawPage(int16_t pageNumber, int32_t listOption, const RECT* clip, bool draw, int32_t layoutMode,
                               const PageRange* range, bool setPageHeight) {
     AppendPageMarker(pageNumber);
-    // Records that layout makes outside an edit step are not undone one by one: they follow the music.
-    UndoRecordingScope undo(UndoOpenState::number == 0 && UndoRecordingState == kUndoRecordingOn ? kUndoRecordingPaused
-                                                                                                 : UndoRecordingState);
     page = pageNumber;
     viewModeOverride = 0;
+    // Records that layout makes outside an edit step follow the music and are not undone one by one; inside one
+    // they join a nested step, and a page drawn for display is brought up to date first.
+    const int32_t savedUndo = UndoRecordingState;
+    const bool stepOpen = UndoOpenState::number != 0 && UndoOpenState::document == GetCurrentDocumentNumber();
+    const bool transaction = stepOpen || GetCurrentDocumentNumber() <= 0;
+    if (!transaction) {
+        UndoRecordingState = kUndoRecordingOff;
+    } else {
+        const LayoutRecalcOptions& options = GetLayoutRecalcOptions();
+        const bool update = options.recalcAuto && layoutMode == 0 && !toolActive;
+        StartEditTransaction(update ? kLayoutUpdateCaption : kPageLayoutCaption, false, 0, nullptr, nullptr);
+        if (update) {
+            if (!options.recalcRetainFrozenMeasures)
+                UnfreezeMeasuresFrom(page);
+            ResetLayoutFrom(page, static_cast<int16_t>(PageSpec::CountPages()), options.recalcSystems,
+                            options.recalcMeasures);
+        }
+    }
     int16_t system = 1, measure = 1;
     PageDrawInfo info;
     bool result = false;
-    if (FindPageStart(*this, pageNumber, system, measure, listOption, info, range, setPageHeight)) {
+    const bool found = FindPageStart(*this, pageNumber, system, measure, listOption, info, range, setPageHeight);
+    if (found) {
         // What the pages before left in it is theirs.
         info = PageDrawInfo();
         result = DrawPageContents(*this, pageNumber, system, measure, listOption, clip, draw, layoutMode, info, range,
@@ -307,6 +329,14 @@ bool IMTReportTable::DrawPage(int16_t pageNumber, int32_t listOption, const RECT
             RecordPageSpace(pageNumber, info.firstSystem, info.lastSystem, info.fitMargin,
                             FirstOfRange(range, pageNumber));
     }
+    if (transaction) {
+        // A step opened here for a page that cannot be reached leaves nothing behind.
+        if (!found && !stepOpen && savedUndo == kUndoRecordingOn)
+            CancelEditTransaction();
+        else
+            EndEditTransaction(false, true);
+    }
+    UndoRecordingState = savedUndo;
     viewModeOverride = -1;
     AddDisplayListMarkerEnd();
     return result;

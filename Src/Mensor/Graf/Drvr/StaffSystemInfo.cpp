@@ -672,18 +672,37 @@ void StaffSystemInfo::RecordTieMeasure(int16_t staff, const MeasureReport& repor
 }
 
 int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, const MSPEC& mspec,
-                                     const MeasureReport& report, bool draw) {
+                                     const MeasureReport& report, bool draw, const MeasurePart& part) {
+    return DrawMeasureWith(measure, y, x, mspec, report, draw, part, PlainMeasureDrawOptions());
+}
+
+int32_t StaffSystemInfo::DrawMeasureWith(int16_t measure, int32_t y, int32_t x, const MSPEC& mspec,
+                                         const MeasureReport& report, bool draw, const MeasurePart& part,
+                                         const MeasureDrawOptions& options) {
     if (TranscriptionMeasureHookFunction hook = GetTranscriptionMeasureHook())
-        hook(PlainMeasureDrawOptions());
+        hook(options);
     int32_t front = GetMeasureFrontSpace(mspec), back = GetMeasureBackSpace(mspec);
     int32_t musicWidth = std::max(report.width - front - back, 0);
     int16_t next = measure;
-    MeasureWidthInSystem(measure, mspec, next);
+    const int32_t storedWidth = MeasureWidthInSystem(measure, mspec, next);
     const MSPEC closing = next == measure + 1 ? mspec : MSPEC(next - 1);
+    // Of a split measure only the entries of the part this system shows are drawn, and its rest only in the part
+    // that reaches the measure's end.
+    ShownEntryRange shown;
+    if (part.partial) {
+        shown.start = storedWidth != 0 ? MulDivRound(musicWidth, part.partStart, storedWidth) : part.partStart;
+        shown.end = storedWidth != 0 ? MulDivRound(musicWidth, part.partEnd, storedWidth) : part.partEnd;
+        shown.reachesEnd = part.partEnd >= storedWidth;
+    }
+    const bool selective = options.mode == MeasureDrawMode::Selective;
+    const IMTReportTable& table = GetCurrentReportTable();
+    int selectedLeft = selective ? table.CountSelected() : 0;
     for (int slot = 0; slot < iuList.GetSize(); ++slot) {
         if (!IsStaffShown(slot))
             continue;
         int16_t staff = iuList[slot].inst;
+        if (selective && !table.IsSelected(system, staff, measure))
+            continue;
         int32_t staffY = y + iuList[slot].separ;
         bool drawStaff = draw && IsOutsideVertically(staffY, staffY - kStaffHeight) == Outside::Visible;
         if (!drawStaff)
@@ -693,8 +712,9 @@ int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, cons
         // A measure-repeat notation stands for its layer's music.
         int16_t repeatLayer = -1, repeatFrom = measure;
         const int32_t repeat = GetMeasureRepeatKind(staff, measure, &repeatLayer, &repeatFrom);
-        const bool restIfEmpty =
-            DrawStaffMeasureLayers(*this, staff, measure, x + front, staffY, musicWidth, repeat ? repeatLayer : -1);
+        const bool restIfEmpty = DrawStaffMeasureLayers(*this, staff, measure, x + front, staffY, musicWidth,
+                                                        repeat ? repeatLayer : -1, part.partial ? &shown : nullptr) &&
+                                 (!part.partial || shown.reachesEnd);
         DrawMeasureClefChanges(staff, measure, x + front, staffY, musicWidth);
         DrawMeasureStartClef(staff, measure, x, staffY, (report.flags & MeasureReportFlag::FirstOfSystem) != 0);
         DrawCourtesyClef(closing, next, staff, closing.number, x + report.width, staffY,
@@ -707,6 +727,9 @@ int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, cons
         else if (restIfEmpty && GetFrameLayerMask(staff, measure, 0) == 0)
             DrawEmptyStaffMeasure(staff, measure, x, staffY, report.width, front, back);
         AddDisplayListMarkerEnd();
+        // Once the last selected staff-measure is drawn nothing else is asked for.
+        if (selective && --selectedLeft <= 0)
+            break;
     }
     return x + report.width;
 }
@@ -881,7 +904,7 @@ void StaffSystemInfo::DrawMeasurePart(const MeasureReport& report, const MSPEC& 
     const bool clip = draw && c && c->IsDrawing();
     if (clip)
         c->ClipRect(RECT{report.x, topY + kSplitClipReach, report.x + report.width, bottomY - kSplitClipReach});
-    DrawMeasure(report.measure, topY, full.x, mspec, full, draw);
+    DrawMeasure(report.measure, topY, full.x, mspec, full, draw, MeasurePart{true, start, start + part});
     if (clip)
         c->RestoreClip();
 }
@@ -951,6 +974,11 @@ bool IMTReportTable::DrawScrollView(int16_t measure, const RECT* visible, bool d
     return true;
 }
 
+bool IMTReportTable::IsSelected(int16_t system, int16_t staff, int16_t measure) const {
+    return std::find(selectedStaffMeasures.begin(), selectedStaffMeasures.end(),
+                     SelectedStaffMeasure{system, staff, measure}) != selectedStaffMeasures.end();
+}
+
 IMTReportTable& GetCurrentReportTable() {
     static IMTReportTable table;
     return table;
@@ -965,4 +993,6 @@ void IMTReportTable::ResetReports() {
     measureTexts.clear();
     measureOssias.clear();
     pageTexts.clear();
+    pageOssias.clear();
+    selectedStaffMeasures.clear();
 }

@@ -5,6 +5,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/PageArrangement.h"
+#include "Mensor/Graf/Drvr/PageAttachedItems.h"
 #include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Graf/Drvr/StaffGroup.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
@@ -55,6 +56,13 @@ struct MeasureReport {
     int32_t x = 0;
     int32_t width = 0;
     uint16_t flags = 0;
+};
+
+// The part of a measure split across systems that one system shows, in the measure's stored width (start
+// inclusive, end exclusive).
+struct MeasurePart {
+    bool partial = false;
+    int32_t partStart = 0, partEnd = 0;
 };
 
 // The fixed widths of the system start and of measure-start changes, in MVPU at staff size 100.
@@ -115,7 +123,11 @@ public:
     // The same, full or abbreviated as the system's number decides.
     bool DrawStaffNameInSystem(int16_t staff, int32_t x, int32_t y, uint32_t markerId);
     int32_t DrawMeasure(int16_t measure, int32_t y, int32_t x, const MSPEC& spec, const MeasureReport& report,
-                        bool draw);
+                        bool draw, const MeasurePart& part = MeasurePart());
+    // The same with the options of a redraw: in selective mode only the staff-measures the report table holds
+    // selected are drawn.
+    int32_t DrawMeasureWith(int16_t measure, int32_t y, int32_t x, const MSPEC& spec, const MeasureReport& report,
+                            bool draw, const MeasurePart& part, const MeasureDrawOptions& options);
     // The layout and editing pass of one staff of the measure for a tool (StaffMeasureEdit.cpp): the current layer
     // laid out as drawn, handed to the entry-editing engine; in the editing mode a changed frame is saved. Nothing
     // for a staff the system does not show, a mirrored staff-measure, a staff hidden throughout the measure, or a
@@ -232,6 +244,14 @@ struct PageTextReport {
     int16_t incident = 0;
 };
 
+// A staff-measure whose report is marked selected.
+struct SelectedStaffMeasure {
+    int16_t system = 0;
+    int16_t staff = 0;
+    int16_t measure = 0;
+    bool operator==(const SelectedStaffMeasure&) const = default;
+};
+
 // What a drawing pass built, kept until the next pass resets it.
 class IMTReportTable {
 public:
@@ -241,6 +261,8 @@ public:
     // (page units at the zoom) or to the end.
     bool DrawScrollView(int16_t measure, const RECT* visible, bool draw, uint16_t list, float zoom);
     void ResetReports();
+    int CountSelected() const { return static_cast<int>(selectedStaffMeasures.size()); }
+    bool IsSelected(int16_t system, int16_t staff, int16_t measure) const;
 
     int16_t page = 0;
     int16_t viewModeOverride = -1;
@@ -257,5 +279,7 @@ public:
     DISPLIST displayList;
     std::vector<MeasureTextReport> measureTexts;
     std::vector<MeasureOssiaReport> measureOssias;
+    std::vector<PageOssiaReport> pageOssias;
+    std::vector<SelectedStaffMeasure> selectedStaffMeasures;
 };
 IMTReportTable& GetCurrentReportTable();

@@ -5,6 +5,7 @@
 #include "Mensor/Graf/Drvr/PageSpecs.h"
 #include "Mensor/Util/Rounding.h"
 
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -230,4 +231,54 @@ TEST_F(SplitMeasureTest, AMeasureSplitAcrossTwoSystemsIsDrawnInTwoParts) {
     const size_t second = dump.find("DLDATA_MARKER_SYSTEM", dump.find("DLDATA_MARKER_SYSTEM") + 1);
     EXPECT_GT(dump.find(marker), second);
     EXPECT_EQ(dump.find(marker, dump.find(marker) + 1), std::string::npos);
+    // Each part draws only the entries of its range: every quarter of the measure once over the two systems.
+    int entries = 0;
+    bool inSplit = false;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("MARKER_INST_MEAS: meas = ") != std::string::npos)
+            inSplit = line.find("meas = 2,") != std::string::npos;
+        entries += inSplit && line.find("\tENTRY") != std::string::npos;
+    }
+    EXPECT_EQ(entries, 12);
+}
+
+// An empty measure split across two systems gets its rest once: in the part that reaches the measure's end.
+TEST_F(SplitMeasureTest, AnEmptySplitMeasureShowsItsRestOnlyInItsLastPart) {
+    ScoreBuilder builder;
+    builder.Measures(3).Staff(1);
+    builder.Layer(1, 1, 0, Quarters(4));
+    builder.Layer(1, 3, 0, Quarters(4));
+    RespaceDocument();
+    const int32_t unit = MeasureUnit();
+    ASSERT_GT(unit, 0);
+    for (int16_t m = 1; m <= 2; ++m) {
+        MSPEC spec(m);
+        spec.measpace = static_cast<int16_t>(unit * (m == 1 ? 4 : 8));
+        ASSERT_TRUE(spec.Save());
+    }
+    MaySplit(2);
+    SaveSplitPositions(
+        2, {static_cast<int16_t>(unit * 2), static_cast<int16_t>(unit * 3), static_cast<int16_t>(unit * 5)});
+    BeginBitmap(72);
+    const std::string dump = DrawAndDump(1);
+    const auto& systems = GetCurrentReportTable().systems;
+    ASSERT_GE(systems.size(), 2u);
+    ASSERT_NE(systems[0].split.preSplitMeas, 0) << "the first system ends inside measure 2";
+    // The glyphs drawn in the staff-measures of measure 2, and in which system.
+    std::vector<int> glyphSystems;
+    int system = 0;
+    bool inSplit = false;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("MARKER_SYSTEM") != std::string::npos || line.find("MARKER_MEAS: meas") != std::string::npos) {
+            system += line.find("MARKER_SYSTEM") != std::string::npos;
+            inSplit = false;
+        }
+        if (line.find("MARKER_INST_MEAS: meas = ") != std::string::npos)
+            inSplit = line.find("meas = 2,") != std::string::npos;
+        if (inSplit && line.find("DRAWCHAR") != std::string::npos)
+            glyphSystems.push_back(system);
+    }
+    EXPECT_EQ(glyphSystems, std::vector<int>{2}) << dump;
 }

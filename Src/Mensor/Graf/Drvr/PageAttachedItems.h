@@ -1,0 +1,88 @@
+#pragma once
+// What a page carries besides its systems: texts, placed graphics and ossias assigned to the page (or, for texts and
+// graphics, to a range of pages), drawn after the systems and reported in the report table.
+
+#include "Platform/Win32/WinTypes.h"
+
+#include <cstdint>
+
+class IMTReportTable;
+
+#pragma pack(push, 1)
+// An ossia placed on a page (Others PageOssiaAssign, cmper = page in the numbering common to all parts, one incident
+// an ossia): its number and its offsets from the top left of the page's margins.
+struct PageOssiaAssign {
+    int16_t arbnum = 0;
+    int16_t topadd = 0, leftadd = 0;
+    int16_t mwidth = 0;
+    uint16_t flags = 0;
+    int16_t word5 = 0;
+    bool Load(int16_t page, int16_t index);
+    bool Save(int16_t page, int16_t index) const;
+};
+
+// A picture placed on a page (Others PageGraphic, cmper = page in the common numbering or 0 for a range of pages,
+// three incidents a graphic).
+struct PageGraphic {
+    int16_t tgraphicVersion = 0;
+    int16_t left = 0, bottom = 0;
+    int16_t width = 0, height = 0;
+    int16_t fDescID = -1;
+    int16_t angle = 0;
+    uint16_t displayFlags = 0;
+    uint16_t alignFlags = 0;
+    int16_t start = 0, end = 0;
+    int16_t savedRecord = 0;
+    int16_t origWidth = 0, origHeight = 0;
+    uint16_t rightPgAlignFlags = 0;
+    int16_t rightPgLeft = 0, rightPgBottom = 0;
+    int16_t graphicCmper = 0;
+    bool Load(int16_t cmper, int16_t n);
+    bool Save(int16_t cmper, int16_t n) const;
+    // Whether the graphic shows on the page (common number, the current part's own number).
+    bool IsShownOn(int16_t page, int16_t ownNumber) const;
+    // Where it stands on the page (page units, y up), anchored to the page or its margins.
+    RECT GetDrawRect(const RECT& margins, const RECT& page, int16_t ownNumber) const;
+};
+#pragma pack(pop)
+static_assert(sizeof(PageOssiaAssign) == 12 && sizeof(PageGraphic) == 36);
+
+namespace PageOssiaFlag {
+inline constexpr uint16_t Hidden = 0x0001;
+} // namespace PageOssiaFlag
+
+namespace PageGraphicFlag {
+// Page mode: only on the first page, every page of the range, odd or even pages of it.
+inline constexpr uint16_t OnStartPage = 0x0001;
+inline constexpr uint16_t OnRange = 0x0002;
+inline constexpr uint16_t OnOddPages = 0x0004;
+inline constexpr uint16_t OnEvenPages = 0x0008;
+inline constexpr uint16_t Hidden = 0x0010;
+} // namespace PageGraphicFlag
+
+// The alignment word of a page graphic: where the anchor lies on the reference rectangle and which edge of the
+// graphic lies on it; without any the anchor is the bottom right and the graphic's bottom left lies on it.
+namespace GraphicAlign {
+inline constexpr uint16_t AnchorLeft = 0x0001;
+inline constexpr uint16_t RightEdgeOnAnchor = 0x0002;
+inline constexpr uint16_t Centred = 0x0004;
+inline constexpr uint16_t Top = 0x0008;
+inline constexpr uint16_t Middle = 0x0020;
+inline constexpr uint16_t OnPage = 0x0080;
+} // namespace GraphicAlign
+
+// A drawn page-attached ossia: the page (common numbering), its assignment's index, its marker.
+struct PageOssiaReport {
+    RECT bounds{};
+    int16_t page = 0;
+    int16_t index = 0;
+    uint32_t marker = 0;
+};
+
+// The page's graphics, then those of page ranges that include it; page in the common numbering.
+void DrawPageGraphics(IMTReportTable& table, int16_t page, int16_t ownNumber, const RECT& margins,
+                      const RECT& pageRect);
+// The page's ossias, each drawn (hidden ones on the screen only) and reported; page in the common numbering.
+void DrawPageOssias(IMTReportTable& table, int16_t page, const RECT& margins);
+// Texts, graphics and ossias of the page the table is drawing, in this order.
+void DrawPageAttachedItems(IMTReportTable& table, const RECT& pageRect, const RECT& margins);
