@@ -263,16 +263,22 @@ bool MeasSpecListMgr::CopyMeasure(int from, int to, bool recordUndo) {
         return false;
     unsigned char record[kMeasureSpecSize];
     PartView(from, GetCurrentPartId(), record);
-    bool existed = to <= GetMeasureCount();
-    while (GetMeasureCount() < to)
-        if (AppendMeasure(record, recordUndo) < 0)
-            return false;
-    // Appended copies share the source's composite-meter records; only a measure that was there before
-    // releases its own.
     LayoutServices& layout = Subsystem<LayoutServices>();
-    if (existed)
+    const bool existed = to <= GetMeasureCount();
+    // Every appended copy names composite-meter records of its own, so deleting one leaves the others whole.
+    unsigned char copy[kMeasureSpecSize];
+    while (GetMeasureCount() < to) {
+        std::memcpy(copy, record, sizeof copy);
+        layout.DuplicateCompositeMeters(copy);
+        if (AppendMeasure(copy, recordUndo) < 0)
+            return false;
+    }
+    if (existed) {
         layout.ReleaseCompositeMeters(list.GetPointer(to)->data);
-    layout.DuplicateCompositeMeters(record);
+        layout.DuplicateCompositeMeters(record);
+    } else {
+        std::memcpy(record, copy, sizeof copy);
+    }
     return SaveMeasure(to, record, recordUndo);
 }
 

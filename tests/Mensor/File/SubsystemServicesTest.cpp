@@ -93,9 +93,9 @@ TEST_F(SubsystemServicesTest, CopiedMeasuresGetCompositeMetersOfTheirOwn) {
     subsystems->Take();
     ASSERT_TRUE(measures.CopyMeasure(1, 2, false));
     EXPECT_EQ(subsystems->Take(), (Calls{"ReleaseCompositeMeters()", "DuplicateCompositeMeters()"}));
-    // A measure that the copy appends had none to release.
+    // A measure that the copy appends had none to release; each one appended gets its own.
     ASSERT_TRUE(measures.CopyMeasure(1, 5, false));
-    EXPECT_EQ(subsystems->Take(), Calls{"DuplicateCompositeMeters()"});
+    EXPECT_EQ(subsystems->Take(), (Calls{"DuplicateCompositeMeters()", "DuplicateCompositeMeters()"}));
 }
 
 TEST_F(SubsystemServicesTest, RecordsOfTheOtherByteOrderAreSwappedByTheirOwners) {

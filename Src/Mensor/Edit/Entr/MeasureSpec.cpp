@@ -216,33 +216,48 @@ void MSPEC::CopyFrom(const MSPEC& other) {
     *static_cast<MSPECDATA*>(this) = other;
     before.ReleaseTimeSigComposites();
     before.ReleaseDisplayComposites();
+    DuplicateComposites();
 }
 
 void MSPEC::CopyTimeSigFrom(const MSPEC& other) {
     ReleaseTimeSigComposites();
-    SetTimeSig(other.GetTimeSig());
+    TimeSig own;
+    own.DuplicateCompositeRecords(other.GetTimeSig());
+    SetTimeSig(own);
 }
 
 void MSPEC::CopyDisplayTimeSigFrom(const MSPEC& other) {
     ReleaseDisplayComposites();
-    SetDisplayTimeSig(other.GetDisplayTimeSig());
+    TimeSig own;
+    own.DuplicateCompositeRecords(other.GetDisplayTimeSig());
+    SetDisplayTimeSig(own);
 }
 
-// Composite-meter records are kept by layout; releasing leaves plain halves.
+void MSPEC::DuplicateComposites() {
+    if (!GetTimeSig().UsesCompositeRecords() && !GetDisplayTimeSig().UsesCompositeRecords())
+        return;
+    TimeSig time, display;
+    time.DuplicateCompositeRecords(GetTimeSig());
+    display.DuplicateCompositeRecords(GetDisplayTimeSig());
+    SetTimeSig(time);
+    SetDisplayTimeSig(display);
+}
+
+// Each composite half's records are deleted and the half becomes plain.
 void MSPEC::ReleaseTimeSigComposites() {
-    if (auxflag & MeasureAuxFlag::CompositeBeats)
-        beats = TimeSig::kPlainBeats;
-    if (auxflag & MeasureAuxFlag::CompositeDivBeat)
-        divBeat = TimeSig::kPlainBeat;
-    auxflag &= static_cast<uint16_t>(~(MeasureAuxFlag::CompositeBeats | MeasureAuxFlag::CompositeDivBeat));
+    TimeSig ts = GetTimeSig();
+    if (!ts.UsesCompositeRecords())
+        return;
+    ts.DeleteCompositeRecords();
+    SetTimeSig(ts);
 }
 
 void MSPEC::ReleaseDisplayComposites() {
-    if (newflag & MeasureNewFlag::CompositeDispBeats)
-        dispBeats = TimeSig::kPlainBeats;
-    if (newflag & MeasureNewFlag::CompositeDispDivBeat)
-        dispDivBeat = TimeSig::kPlainBeat;
-    newflag &= static_cast<uint16_t>(~(MeasureNewFlag::CompositeDispBeats | MeasureNewFlag::CompositeDispDivBeat));
+    TimeSig ts = GetDisplayTimeSig();
+    if (!ts.UsesCompositeRecords())
+        return;
+    ts.DeleteCompositeRecords();
+    SetDisplayTimeSig(ts);
 }
 
 bool DeleteMeasureSpec(int measure) {
@@ -262,7 +277,9 @@ bool CopyMeasureSpec(int from, int to) {
     if (from < 1 || to < 1 || from == to || !source.Load(from))
         return false;
     while (MSPEC::CountMeasures() < to) {
+        // Every copy names composite-meter records of its own.
         MSPEC copy = source;
+        copy.DuplicateComposites();
         if (!copy.Append())
             return false;
     }

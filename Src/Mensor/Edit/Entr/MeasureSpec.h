@@ -17,6 +17,8 @@ inline constexpr uint16_t PartPositioningMode = 0x0004;
 inline constexpr uint16_t CompositeDivBeat = 0x0040;
 inline constexpr uint16_t CompositeBeats = 0x0080;
 inline constexpr uint16_t Splittable = 0x0100;
+// No barline closes the measure when its barline kind is none either.
+inline constexpr uint16_t HideBarline = 0x1000;
 inline constexpr uint16_t KeepNoChangeWidths = 0x4000;
 inline constexpr uint16_t BackwardRepeat = 0x8000;
 } // namespace MeasureAuxFlag
@@ -92,6 +94,10 @@ public:
     void CopyFrom(const MSPEC& other);
     void CopyTimeSigFrom(const MSPEC& other);
     void CopyDisplayTimeSigFrom(const MSPEC& other);
+    // The composite-meter records both time signatures name become copies of their own under new ids.
+    void DuplicateComposites();
+    // Deletes the composite-meter records of the time signature (displayed time signature); each composite half
+    // becomes plain: 4 beats, a beat of 1024.
     void ReleaseTimeSigComposites();
     void ReleaseDisplayComposites();
 

@@ -6,6 +6,7 @@
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Util/Rounding.h"
+#include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
 
@@ -16,9 +17,9 @@ constexpr int32_t kPenStyleBarline = 3;
 // Pen alignment: the width lies right of x (rightwards) or left of it (leftwards).
 constexpr int32_t kAlignRight = 3;
 constexpr int32_t kAlignLeft = 2;
-constexpr int32_t kStaffLinesBelowTop = 4;
 
 BarlineOptions barlineOptions;
+const GlobalReset barlineOptionsReset([] { barlineOptions = BarlineOptions(); });
 
 int32_t ToMvpu(int32_t hiRes) {
     return hiRes >= 0 ? (hiRes + kBarlineHiRes / 2) / kBarlineHiRes : (hiRes - kBarlineHiRes / 2) / kBarlineHiRes;
@@ -31,15 +32,6 @@ void BarlineLine(EGraphicsContext& c, int32_t x, int32_t top, int32_t bottom, bo
 
 int GroupMode(const GroupSpec& g) {
     return (g.flag & GroupBarlineFlag::ModeMask) >> GroupBarlineFlag::ModeShift;
-}
-
-// A staff's barline ends (1/64 MVPU): its top line and its bottom line.
-int32_t StaffBarlineTop(const StaffSystemInfo& system, int slot) {
-    return system.StaffTop(slot) * kBarlineHiRes;
-}
-int32_t StaffBarlineBottom(const StaffSystemInfo& system, int slot) {
-    int32_t space = slot < system.staffSpecs.GetSize() ? system.staffSpecs[slot].lineSpace : kStandardLineSpace;
-    return system.StaffTop(slot) * kBarlineHiRes - kStaffLinesBelowTop * space;
 }
 
 } // namespace
@@ -151,18 +143,34 @@ bool IsStaffUsableForBarline2(const StaffSpec& before, const StaffSpec& after, b
            (!staffFilter || (before.instflag & BarlineStaffFlag::FilteredBarline));
 }
 
-int DrawGroupBarlines(const StaffSystemInfo& system, std::vector<uint8_t>& slotMarks, int32_t x, uint8_t style,
-                      int16_t shape, bool leftward, bool useMeasureStyle, bool draw, const StaffSpecList* specsAfter,
-                      bool staffFilter) {
+void SlotBarlineEnds(const StaffSystemInfo& system, int slot, int32_t y, const StaffSpec& spec, const StaffSpec* other,
+                     bool tick, int32_t* top, int32_t* bottom) {
+    const int32_t staffY = y + system.iuList[slot].separ;
+    const int16_t stored = system.spec.GetStaffPercent(system.iuList[slot].inst);
+    const int percent = stored > 0 ? stored : 100;
+    *top = staffY * kBarlineHiRes;
+    *bottom = spec.GetBottomLineY64(staffY, percent);
+    if (other)
+        *bottom = std::min(*bottom, other->GetBottomLineY64(staffY, percent));
+    if (tick)
+        TickBarlineExtent(MulDivRound(NormalizedLineSpace(spec.lineSpace), percent, 100), top, bottom);
+}
+
+int DrawGroupBarlines(const StaffSystemInfo& system, std::vector<uint8_t>& slotMarks, int32_t y, int32_t x,
+                      uint8_t style, int16_t shape, bool leftward, bool useMeasureStyle, bool draw,
+                      const StaffSpecList& specsBefore, const StaffSpecList* specsAfter, bool staffFilter) {
     const int slots = system.iuList.GetSize();
     slotMarks.resize(static_cast<size_t>(std::max(slots, 0)), 0);
+    const StaffSpecList* after = specsAfter && specsAfter->GetSize() >= slots ? specsAfter : nullptr;
     auto usable = [&](int slot) {
-        if (!system.IsStaffShown(slot) || slot >= system.staffSpecs.GetSize())
-            return system.IsStaffShown(slot);
-        const StaffSpec& before = system.staffSpecs[slot];
-        if (specsAfter && slot < specsAfter->GetSize())
-            return IsStaffUsableForBarline2(before, (*specsAfter)[slot], staffFilter);
-        return IsStaffUsableForBarline(before, staffFilter);
+        if (slot >= specsBefore.GetSize() || system.iuList[slot].IsSpecialStaff())
+            return false;
+        if (after)
+            return IsStaffUsableForBarline2(specsBefore[slot], (*after)[slot], staffFilter);
+        return IsStaffUsableForBarline(specsBefore[slot], staffFilter);
+    };
+    auto ends = [&](int slot, bool tick, int32_t* top, int32_t* bottom) {
+        SlotBarlineEnds(system, slot, y, specsBefore[slot], after ? &(*after)[slot] : nullptr, tick, top, bottom);
     };
     int widest = 0;
     for (const SystemGroup& group : system.groups) {
@@ -182,15 +190,15 @@ int DrawGroupBarlines(const StaffSystemInfo& system, std::vector<uint8_t>& slotM
             continue;
         int width = 0;
         if ((s & BarlineStyle::Mask) != BarlineStyle::None) {
+            const bool tick = (s & BarlineStyle::Mask) == BarlineStyle::Tick;
             if (!draw) {
                 width = ToMvpu(DrawBarline(s, sh, 0, 0, x, leftward, false, false));
-            } else if ((s & BarlineStyle::Mask) == BarlineStyle::Tick || mode == GroupBarlineMode::PerStaff) {
+            } else if (tick || mode == GroupBarlineMode::PerStaff) {
                 for (int slot = first; slot <= last; ++slot) {
                     if (!usable(slot))
                         continue;
-                    int32_t top = StaffBarlineTop(system, slot), bottom = StaffBarlineBottom(system, slot);
-                    if ((s & BarlineStyle::Mask) == BarlineStyle::Tick)
-                        TickBarlineExtent(NormalizedLineSpace(system.staffSpecs[slot].lineSpace), &top, &bottom);
+                    int32_t top = 0, bottom = 0;
+                    ends(slot, tick, &top, &bottom);
                     width = ToMvpu(DrawBarline(s, sh, top, bottom, x, leftward, true, false));
                 }
             } else if (mode == GroupBarlineMode::Between) {
@@ -200,8 +208,17 @@ int DrawGroupBarlines(const StaffSystemInfo& system, std::vector<uint8_t>& slotM
                 for (int i = j + 1; i <= last; ++i) {
                     if (!usable(i))
                         continue;
-                    width = DrawBarlineRounded(leftward, x, StaffBarlineTop(system, i), s, sh,
-                                               StaffBarlineBottom(system, j));
+                    // Between the staves the piece is the shorter one: from the higher of the upper staff's
+                    // bottoms.
+                    int32_t jTop = 0, jBottom = 0, iTop = 0, iBottom = 0;
+                    SlotBarlineEnds(system, j, y, specsBefore[j], nullptr, false, &jTop, &jBottom);
+                    if (after) {
+                        int32_t afterTop = 0, afterBottom = 0;
+                        SlotBarlineEnds(system, j, y, (*after)[j], nullptr, false, &afterTop, &afterBottom);
+                        jBottom = std::max(jBottom, afterBottom);
+                    }
+                    ends(i, false, &iTop, &iBottom);
+                    width = DrawBarlineRounded(leftward, x, iTop, s, sh, jBottom);
                     j = i;
                 }
             } else {
@@ -212,14 +229,16 @@ int DrawGroupBarlines(const StaffSystemInfo& system, std::vector<uint8_t>& slotM
                     if (j > last)
                         break;
                     int end = j + 1;
-                    while (end <= last && !(end < system.staffSpecs.GetSize() &&
-                                            (system.staffSpecs[end].instflag & BarlineStaffFlag::NewSegment)))
+                    while (end <= last &&
+                           !(end < specsBefore.GetSize() && (specsBefore[end].instflag & BarlineStaffFlag::NewSegment)))
                         ++end;
                     int i = end - 1;
                     while (i > j && !usable(i))
                         --i;
-                    width = DrawBarlineRounded(leftward, x, StaffBarlineBottom(system, i), s, sh,
-                                               StaffBarlineTop(system, j));
+                    int32_t jTop = 0, jBottom = 0, iTop = 0, iBottom = 0;
+                    ends(j, false, &jTop, &jBottom);
+                    ends(i, false, &iTop, &iBottom);
+                    width = DrawBarlineRounded(leftward, x, iBottom, s, sh, jTop);
                     j = end;
                 }
             }

@@ -32,6 +32,12 @@ struct BarlineOptions {
     int16_t finalSpacing = 768;
     int32_t dashLength = 18;
     int32_t dashGap = 18;
+    // Which measure barlines a system shows: any at all; a final barline for the normal one that ends the piece;
+    // one line through the system for the barline that ends a system, or only for the one that ends the piece.
+    bool shown = true;
+    bool finalAtPieceEnd = false;
+    bool systemEndThrough = false;
+    bool pieceEndThrough = false;
 };
 BarlineOptions& GetBarlineOptions();
 
@@ -68,8 +74,15 @@ inline constexpr int Between = 2;
 bool IsStaffUsableForBarline(const StaffSpec& spec, bool staffFilter);
 bool IsStaffUsableForBarline2(const StaffSpec& before, const StaffSpec& after, bool staffFilter);
 
-// The groups' barlines of the system at one barline position x (1/64 MVPU); each slot a treated group covers is
-// marked; the widest group barline (MVPU). Without specsAfter only the system's own staff records count.
-int DrawGroupBarlines(const StaffSystemInfo& system, std::vector<uint8_t>& slotMarks, int32_t x, uint8_t style,
-                      int16_t shape, bool leftward, bool useMeasureStyle, bool draw, const StaffSpecList* specsAfter,
-                      bool staffFilter);
+// The ends (1/64 MVPU) of a barline on the staff of the slot whose system line is y: its top line and its bottom
+// line at the staff's percentage in the system; with a second record the higher top and the lower bottom. A tick
+// is one line space long (at the percentage), from half a space above the top line.
+void SlotBarlineEnds(const StaffSystemInfo& system, int slot, int32_t y, const StaffSpec& spec, const StaffSpec* other,
+                     bool tick, int32_t* top, int32_t* bottom);
+
+// The groups' barlines of the system at one barline position x (1/64 MVPU), the staves' tops at y + their
+// distances; each slot a treated group covers is marked; the widest group barline (MVPU). specsBefore holds the
+// staff records of the slots before the barline; with specsAfter a staff hidden on one side still takes it.
+int DrawGroupBarlines(const StaffSystemInfo& system, std::vector<uint8_t>& slotMarks, int32_t y, int32_t x,
+                      uint8_t style, int16_t shape, bool leftward, bool useMeasureStyle, bool draw,
+                      const StaffSpecList& specsBefore, const StaffSpecList* specsAfter, bool staffFilter);

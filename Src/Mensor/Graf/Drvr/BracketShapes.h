@@ -5,6 +5,7 @@
 #include "Mensor/Graf/Output/EGraphicsContext.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace BracketKind {
 inline constexpr int16_t None = 0;
@@ -38,9 +39,15 @@ struct BracketOutline {
     float lineWidth = 0; // MVPU, stroked outlines
 };
 
-// The outlines of a bracket kind (none for an unknown kind) and its width.
+// The outlines of a bracket kind (none for an unknown kind), its path flattened, and its width.
 int32_t BuildBracketOutlines(int16_t kind, int32_t top, int32_t bottom, int32_t x, const BraceSettings& settings,
-                             BracketOutline out[2], int* count);
+                             std::vector<BracketOutline>& out);
+class Shape;
+// Appends the bracket's outline to the shape path as shape instructions: a start, the kind, the outline and the
+// end (nothing for an unknown kind). A brace is built in float form and its points rounded when the path was in
+// int form; the path's form is the same afterwards.
+void BuildBracketPath(Shape& path, int16_t kind, int32_t top, int32_t bottom, int32_t x, const BraceSettings& settings);
+
 // x + the bracket's width; drawn when asked and drawing.
 int32_t DrawBracket(int16_t kind, int32_t top, int32_t bottom, int32_t x, bool draw);
 

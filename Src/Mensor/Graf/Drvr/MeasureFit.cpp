@@ -46,7 +46,7 @@ int32_t GetMeasureLeadingSpace(const SystemOptions& options, bool timeBefore, bo
 SystemStartWidths StaffSystemInfo::GetStartWidths(int16_t first) const {
     SystemStartWidths w;
     w.barline = const_cast<StaffSystemInfo*>(this)->DrawSystemStartBarline(0, first, false);
-    w.clef = DrawSystemClefs(first, 0, false);
+    w.clef = DrawSystemClefs(first, topY, 0, false, firstOnPage);
     const SystemOptions options = GetSystemOptions();
     w.key = DrawSystemKeySignatures(*this, first, 0, false, true, nullptr, false, false);
     if (w.key != 0)

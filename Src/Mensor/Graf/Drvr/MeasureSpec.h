@@ -21,9 +21,20 @@ inline void SwapMeasureSpecBytes(unsigned char* record) {
 inline void RegisterLayoutServices() {
     struct Layout : LayoutServices {
         void SwapMeasureSpec(unsigned char* record) override { SwapMeasureSpecBytes(record); }
-        // Composite-meter records are not kept yet: no measure record refers to one that exists.
-        void ReleaseCompositeMeters(const unsigned char*) override {}
-        void DuplicateCompositeMeters(unsigned char*) override {}
+        // A measure record gives up the composite-meter records it names.
+        void ReleaseCompositeMeters(const unsigned char* record) override {
+            MSPEC spec;
+            std::memcpy(static_cast<MSPECDATA*>(&spec), record, kMeasureSpecBytes);
+            spec.ReleaseTimeSigComposites();
+            spec.ReleaseDisplayComposites();
+        }
+        // A copied measure record names copies of its composite-meter records of its own.
+        void DuplicateCompositeMeters(unsigned char* record) override {
+            MSPEC spec;
+            std::memcpy(static_cast<MSPECDATA*>(&spec), record, kMeasureSpecBytes);
+            spec.DuplicateComposites();
+            std::memcpy(record, static_cast<const MSPECDATA*>(&spec), kMeasureSpecBytes);
+        }
         int32_t GetScoreLowestStaffBottom() override { return IULIST(kScoreIUList).GetLowestStaffBottom(0, false); }
     };
     static Layout layout;

@@ -12,15 +12,20 @@
 #include "Mensor/Graf/Drvr/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/MeasureItems.h"
+#include "Mensor/Graf/Drvr/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Graf/Drvr/StaffSpecRanges.h"
 #include "Mensor/Graf/Drvr/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/StemDrawing.h"
+#include "Mensor/Graf/Drvr/SystemMeasure.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Util/Rounding.h"
+#include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -33,6 +38,9 @@ EGraphicsContext* Context() {
 void SolidPen(EGraphicsContext& c, float width) {
     c.SetPenAndRealize(1, width, 0, 0, 0);
 }
+
+SystemClefOptions systemClefOptions;
+const GlobalReset systemClefOptionsReset([] { systemClefOptions = SystemClefOptions(); });
 
 } // namespace
 
@@ -50,15 +58,20 @@ void DrawStaffLines(int32_t left, int32_t right, int32_t top) {
         c->Line(float(left), float(top - line * kStaffSpace), float(right), float(top - line * kStaffSpace));
 }
 
-int32_t StaffSystemInfo::DrawSystemClefs(int16_t measure, int32_t x, bool draw) const {
+SystemClefOptions& GetSystemClefOptions() {
+    return systemClefOptions;
+}
+
+int32_t StaffSystemInfo::DrawSystemClefs(int16_t measure, int32_t y, int32_t x, bool draw,
+                                         bool firstSystemOnPage) const {
+    const SystemClefOptions& options = GetSystemClefOptions();
+    const StaffSpecList specs = SpecsAt(MeasPoint{measure, 0});
     int32_t widest = x;
-    for (int slot = 0; slot < iuList.GetSize(); ++slot) {
-        if (!IsStaffShown(slot))
+    for (int slot = 0; slot < specs.GetSize(); ++slot) {
+        const StaffSpec& spec = specs[slot];
+        if (iuList[slot].IsSpecialStaff() || spec.IsHidden() || (spec.instflag & StaffInstFlag::NoClefs))
             continue;
         const int16_t staff = iuList[slot].inst;
-        const StaffSpec spec(staff, MeasPoint{measure, 0});
-        if (spec.instflag & StaffInstFlag::NoClefs)
-            continue;
         int16_t clef = spec.clefs[1];
         int mode = kClefNormal;
         if (!spec.UsesFixedClef()) {
@@ -67,12 +80,19 @@ int32_t StaffSystemInfo::DrawSystemClefs(int16_t measure, int32_t x, bool draw) 
         }
         if (mode == kClefHidden)
             continue;
-        // A tablature staff may show its clef at the start of the piece only.
-        if (spec.IsTablature() && (spec.moreFlags & StaffMoreFlag::TablatureClefAtStartOnly) && measure != 1 &&
-            mode != kClefForced)
+        const bool forced = mode == kClefForced;
+        if (options.firstSystemOnly && !firstSystemOnPage && !forced)
             continue;
-        const int32_t end =
-            DrawClef(clef, staff, measure, measure, -1, x + kClefGap, StaffTop(slot), 100, draw, &spec, nullptr, 0);
+        // A tablature staff may show its clef at the start of the piece only.
+        if (spec.IsTablature() && (spec.moreFlags & StaffMoreFlag::TablatureClefAtStartOnly) && measure != 1 && !forced)
+            continue;
+        const int32_t staffY = y + iuList[slot].separ;
+        const bool really = draw && IsOutsideVertically(staffY, staffY - kStaffHeight) == Outside::Visible;
+        // A staff at its own percentage draws its clef at its size, at the same page place.
+        const StaffSizeScope size(this->spec.GetStaffPercent(staff));
+        const int32_t right = DrawClef(clef, staff, measure, measure, -1, size.Place(x + options.spaceBefore),
+                                       size.Place(staffY), 100, really, &spec, nullptr, 0);
+        const int32_t end = size.PagePlace(right) + options.spaceAfter;
         widest = std::max(widest, end);
     }
     return widest;

@@ -25,6 +25,14 @@ struct SystemOptions {
 };
 // The current document's values (PageFormat.cpp).
 SystemOptions GetSystemOptions();
+// The clefs that open a system: only on the first system of each page (a clef forced in its measure shows
+// everywhere), and the space before and after them (MVPU).
+struct SystemClefOptions {
+    bool firstSystemOnly = false;
+    int16_t spaceBefore = kClefGap;
+    int16_t spaceAfter = 0;
+};
+SystemClefOptions& GetSystemClefOptions();
 
 bool IsDrawingNow();
 

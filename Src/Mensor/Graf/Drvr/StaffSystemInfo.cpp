@@ -36,6 +36,12 @@
 namespace {
 
 constexpr float kHiddenMarkerPen = 1.84375f;
+constexpr int32_t kBarlineUnits = 64;
+// A measure's barline ends at its right edge.
+constexpr uint8_t kLeftwardBarline = 1;
+// The display-colour category of the beat staff's barlines and the colour of a special staff's.
+constexpr int32_t kBeatStaffBarlineColor = 23;
+constexpr COLORREF kSpecialStaffColor = 0xBFD7DA;
 // The scroll view's system number when it shows the score's list.
 constexpr int16_t kScrollViewSystem = -9;
 constexpr int32_t kFullHorizontalScale = 10000;
@@ -101,6 +107,7 @@ const MeasureReport* StaffSystemInfo::FindMeasureReport(int16_t measure) const {
 bool StaffSystemInfo::LayOutSystem(int16_t n, int16_t& measure, int32_t y, int32_t& newY, const RECT& margin,
                                    RECT& systemRect, int32_t listOption, int32_t layoutMode, bool firstOnPage) {
     system = laidOutSystem = n;
+    this->firstOnPage = firstOnPage;
     (void)listOption; // the list a new system copies is the default list until the second page-view list exists
     if (spec.Load(n)) {
         if (spec.mestart == 0) {
@@ -244,22 +251,89 @@ void StaffSystemInfo::CollectGroups() {
     }
 }
 
-void StaffSystemInfo::DrawMeasureBarline(int32_t x, uint8_t style, int16_t shape) const {
-    constexpr int32_t kHiRes = 64;
-    if (PageProgressCallbackFunction progress = GetPageProgressCallback())
-        progress(kPageProgressBarline, system, 0, 0);
-    std::vector<uint8_t> marks;
-    DrawGroupBarlines(*this, marks, x * kHiRes, style, shape, true, true, true, nullptr, false);
-    for (int slot = 0; slot < iuList.GetSize(); ++slot) {
-        if (!IsStaffShown(slot) || (slot < static_cast<int>(marks.size()) && marks[static_cast<size_t>(slot)]))
-            continue;
-        int32_t top = StaffTop(slot) * kHiRes;
-        int32_t space = slot < staffSpecs.GetSize() ? staffSpecs[slot].lineSpace : kStandardLineSpace;
-        int32_t bottom = top - 4 * space;
-        if ((style & BarlineStyle::Mask) == BarlineStyle::Tick)
-            TickBarlineExtent(NormalizedLineSpace(space), &top, &bottom);
-        DrawBarline(style, shape, top, bottom, x * kHiRes, true, true, false);
+StaffSpecList StaffSystemInfo::SpecsAt(const MeasPoint& point) const {
+    StaffSpecList specs;
+    if (!specs.SetSize(iuList.GetSize(), true))
+        return specs;
+    for (int slot = 0; slot < iuList.GetSize(); ++slot)
+        specs[slot] = iuList[slot].IsSpecialStaff() ? StaffSpec() : StaffSpec(iuList[slot].inst, point);
+    return specs;
+}
+
+int32_t StaffSystemInfo::DrawMeasureBarline(int16_t measure, int32_t y, int32_t x, uint8_t leftward, bool atSystemEnd,
+                                            bool draw, const MSPEC& mspec) const {
+    const BarlineOptions& options = GetBarlineOptions();
+    uint8_t kind = GetMeasureBarlineStyle(mspec);
+    if (!options.shown || ((mspec.auxflag & MeasureAuxFlag::HideBarline) && kind == BarlineStyle::None))
+        return 0;
+    const int32_t at = x * kBarlineUnits;
+    if (draw)
+        if (PageProgressCallbackFunction progress = GetPageProgressCallback())
+            progress(kPageProgressBarline, system, 0, 0);
+    const StaffSpecList atEnd = SpecsAt(MeasPoint{measure, std::max(mspec.GetMeasureDuration(false) - 1, 0)});
+    if (atEnd.GetSize() == 0)
+        return 0;
+    // Inside the system a staff takes the barline as the next measure starts too.
+    StaffSpecList atNext;
+    if (!atSystemEnd)
+        atNext = SpecsAt(MeasPoint{static_cast<int16_t>(measure + 1), 0});
+    const StaffSpecList* next = atSystemEnd ? nullptr : &atNext;
+    const bool pieceEnd = measure == MSPEC::CountMeasures();
+    if (options.finalAtPieceEnd && atSystemEnd && pieceEnd && kind == BarlineStyle::Normal)
+        kind = BarlineStyle::Final;
+    const int16_t shape = mspec.customBarShape;
+    const bool toLeft = leftward != 0;
+    auto rounded = [](int32_t width) { return MulDivRound(width, 1, kBarlineUnits); };
+
+    // A tick stays on each staff.
+    const bool throughSystem = atSystemEnd && kind != BarlineStyle::Tick &&
+                               (options.systemEndThrough || (options.pieceEndThrough && pieceEnd));
+    if (throughSystem) {
+        if (!draw)
+            return rounded(DrawBarline(kind, shape, 0, 0, at, toLeft, false, false));
+        int first = -1, last = -1;
+        for (int slot = 0; slot < atEnd.GetSize(); ++slot)
+            if (IsStaffUsableForBarline(atEnd[slot], false)) {
+                if (first < 0)
+                    first = slot;
+                last = slot;
+            }
+        if (first < 0)
+            return 0;
+        int32_t top = 0, bottom = 0, lastTop = 0, lastBottom = 0;
+        SlotBarlineEnds(*this, first, y, atEnd[first], nullptr, false, &top, &bottom);
+        SlotBarlineEnds(*this, last, y, atEnd[last], nullptr, false, &lastTop, &lastBottom);
+        return DrawBarlineRounded(toLeft, at, lastBottom, kind, shape, top);
     }
+
+    std::vector<uint8_t> marks;
+    int32_t widest = DrawGroupBarlines(*this, marks, y, at, kind, shape, toLeft, true, draw, atEnd, next, false);
+    if (kind == BarlineStyle::None)
+        return widest;
+    for (int slot = 0; slot < atEnd.GetSize(); ++slot) {
+        if (slot < static_cast<int>(marks.size()) && marks[static_cast<size_t>(slot)])
+            continue;
+        const StaffSpec& end = atEnd[slot];
+        if (end.instflag & BarlineStaffFlag::NoBarline)
+            continue;
+        if (end.IsHidden() && (!next || (*next)[slot].IsHidden()))
+            continue;
+        int32_t top = 0, bottom = 0;
+        SlotBarlineEnds(*this, slot, y, end, next ? &(*next)[slot] : nullptr, kind == BarlineStyle::Tick, &top,
+                        &bottom);
+        const bool beatStaff = iuList[slot].inst == kBeatStaff, special = iuList[slot].IsSpecialStaff();
+        const COLORREF previous = GetDrawColor();
+        if (beatStaff)
+            SetDisplayColor(kBeatStaffBarlineColor, false, false, -1);
+        else if (special)
+            SetDrawColor(kSpecialStaffColor);
+        widest = std::max(widest, rounded(DrawBarline(kind, shape, top, bottom, at, toLeft, draw, false)));
+        if (special || (beatStaff && GetColorDisplay()))
+            SetDrawColor(previous);
+        if (!draw)
+            break;
+    }
+    return widest;
 }
 
 void StaffSystemInfo::DrawSystemBarline(int32_t x) const {
@@ -296,10 +370,10 @@ void StaffSystemInfo::DrawSystemStaves(int32_t top, int32_t left, int32_t right,
             DrawSpecialStaff(iuList[slot].inst, StaffTop(slot), left, right);
             continue;
         }
+        DrawStaffStretches(slot, left, right);
         if (!IsStaffShown(slot))
             continue;
         int32_t y = StaffTop(slot);
-        DrawStaffLines(left, right, y);
         if (distances && previous >= 0)
             DrawStaffDistance(iuList[previous].separ - iuList[slot].separ, left, y);
         previous = slot;
@@ -307,6 +381,34 @@ void StaffSystemInfo::DrawSystemStaves(int32_t top, int32_t left, int32_t right,
     }
     DrawHiddenStaffMarkers(left, right);
     DrawSystemGroups(fullNames);
+}
+
+void StaffSystemInfo::DrawStaffStretches(int slot, int32_t left, int32_t right) const {
+    const int32_t y = StaffTop(slot);
+    auto draw = [&](int32_t from, int32_t to) {
+        if (IsOutsideHorizontally(from, to) == Outside::Visible)
+            DrawStaffLines(from, to, y);
+    };
+    if (measures.empty()) {
+        if (IsStaffShown(slot))
+            draw(left, right);
+        return;
+    }
+    // A stretch starts at the barline before its first measure (the system's left edge for the first) and ends
+    // at the barline after its last (the system's right edge for the last).
+    bool open = false;
+    int32_t start = left;
+    for (size_t i = 0; i < measures.size(); ++i) {
+        const int32_t from = i == 0 ? left : measures[i - 1].x + measures[i - 1].width;
+        const bool hidden = StaffSpec(iuList[slot].inst, MeasPoint{measures[i].measure, 0}).IsHidden();
+        if (!hidden && !open)
+            start = from;
+        else if (hidden && open)
+            draw(start, from);
+        open = !hidden;
+    }
+    if (open)
+        draw(start, right);
 }
 
 void StaffSystemInfo::DrawSystemGroups(bool fullNames) const {
@@ -407,7 +509,7 @@ void StaffSystemInfo::DrawEmptyStaffMeasure(int16_t staff, int16_t measure, int3
 }
 
 bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
-    (void)firstOnPage;
+    this->firstOnPage = firstOnPage;
     const double hScale = spec.GetHorzPercent() / 100.0;
     AppendSystemMarker(system);
     bool canDraw = draw && IsDrawingNow();
@@ -422,7 +524,7 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
         options.spaceBeforeKey != 0 || options.spaceBeforeTime != 0 || options.spaceBeforeTimeWithKey != 0;
     const SystemStartWidths start = startSpaces ? GetStartWidths(firstMeasure) : SystemStartWidths{};
     int32_t penX = DrawSystemStartBarline(leftX, firstMeasure, canDraw);
-    penX = DrawSystemClefs(firstMeasure, penX, canDraw);
+    penX = DrawSystemClefs(firstMeasure, topY, penX, canDraw, firstOnPage);
     const bool endsInClef = penX != leftX;
     penX += start.keySpace;
     int32_t before = penX;
@@ -482,7 +584,7 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
         measures.push_back(report);
         penX += report.width;
         if (canDraw)
-            DrawMeasureBarline(penX, GetMeasureBarlineStyle(closing), closing.customBarShape);
+            DrawMeasureBarline(closing.number, topY, penX, kLeftwardBarline, last, true, closing);
         keyDrawn = timeDrawn = false;
         // Changes at a measure split at the system's end stand before its first part, as inside the system.
         if (!last || courtesyEnd || endsInSplit) {

@@ -107,12 +107,16 @@ public:
     // their music and the split state, into the system's spec (MeasureFit.cpp).
     void FitMeasuresIntoSystem(int16_t firstMeasure, int16_t forcedEnd, int32_t left, int32_t right);
     int32_t DrawSystemStartBarline(int32_t x, int16_t firstMeasure, bool draw);
-    // The clefs that open the system at the measure, each from x plus the clef gap (MusicGlyphs.cpp): not on a
-    // staff that shows no clefs or whose clef there is hidden, on a tablature staff that shows its clef at the
-    // start of the piece only just there (or where forced), the fixed clef where the staff keeps one. x after the
-    // widest (x when none is drawn).
-    int32_t DrawSystemClefs(int16_t measure, int32_t x, bool draw) const;
+    // The clefs that open the system at the measure, the staves' tops at y + their distances, each from x plus the
+    // space before clefs (MusicGlyphs.cpp): not on a hidden staff, a staff that shows no clefs or whose clef there
+    // is hidden, on a tablature staff that shows its clef at the start of the piece only just there, with the
+    // first-system option only on a page's first system (a forced clef shows everywhere); the fixed clef where
+    // the staff keeps one. x after the widest clef and the space after clefs (x when none is drawn).
+    int32_t DrawSystemClefs(int16_t measure, int32_t y, int32_t x, bool draw, bool firstSystemOnPage) const;
     void DrawSystemStaves(int32_t top, int32_t left, int32_t right, bool fullNames);
+    // The staff lines of the slot in the stretches of the system's measures where its staff records leave it
+    // shown, from left to right when the system has no measures yet.
+    void DrawStaffStretches(int slot, int32_t left, int32_t right) const;
     // The brackets and names of the groups this system shows (CollectGroups gathered them, converting groups
     // the file reader bound to the system first).
     void DrawSystemGroups(bool fullNames) const;
@@ -168,8 +172,16 @@ public:
     int CountShownStaves() const;
     // A barline from the top of the first shown staff to the bottom of the last.
     void DrawSystemBarline(int32_t x) const;
-    // The measure's barline ending at x: the groups' barlines, then one on every staff no group covered.
-    void DrawMeasureBarline(int32_t x, uint8_t style, int16_t shape) const;
+    // The barline that closes the measure at x (page units) across the system whose staves' tops lie at y + their
+    // distances, drawn or only measured: nothing when barlines are not shown or the measure hides a barline of
+    // kind none; at a system end with a through option one line from the first to the last staff that takes
+    // barlines; otherwise the groups' barlines, then one on every staff no group covered, by the staff records at
+    // the measure's end (and inside the system at the next measure's start, where a staff hidden on one side
+    // still takes it). leftward is handed to the barline drawer. The widest barline (MVPU), 0 when none.
+    int32_t DrawMeasureBarline(int16_t measure, int32_t y, int32_t x, uint8_t leftward, bool atSystemEnd, bool draw,
+                               const MSPEC& mspec) const;
+    // The staff records of the system's slots at the point; a special staff's slot holds the default record.
+    StaffSpecList SpecsAt(const MeasPoint& point) const;
     // The groups of the score's list that this system shows.
     void CollectGroups();
     // Tells the current tie list where the staff measure lies.
@@ -191,6 +203,8 @@ public:
     std::vector<MeasureReport> measures;
     // The scroll view's one endless system: measures keep their widths and stop at the right x.
     bool scrollView = false;
+    // The system is the first of its page (set by the layout and the drawing of the system).
+    bool firstOnPage = true;
 };
 
 // A drawn staff name (bounds in 1/64 MVPU).

@@ -26,6 +26,8 @@ public:
 
     bool IsResized() const { return percent != kFullStaffPercent; }
     int32_t Place(int32_t value) const { return IsResized() ? DivideByPercent(value, percent) : value; }
+    // A place at the staff's size back on the page.
+    int32_t PagePlace(int32_t value) const { return IsResized() ? ScaleByPercent(value, percent) : value; }
     // The staff measure from x over width with its top line at staffY (page places at full size).
     StaffMeasurePlaces PlaceMeasure(int32_t x, int32_t width, int32_t staffY, const MSPEC& spec) const;
     // The font scale before the staff's size was applied; 0 at full size.

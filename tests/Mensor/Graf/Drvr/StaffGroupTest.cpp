@@ -123,22 +123,31 @@ TEST_F(StaffGroupTest, BracketKindsHaveTheirOutlinesAndWidths) {
         {static_cast<int16_t>(10), 0, 0},
     };
     for (const Case& c : cases) {
-        BracketOutline out[2];
-        int count = 0;
-        EXPECT_EQ(BuildBracketOutlines(c.kind, 400, 0, 100, settings, out, &count), c.width) << c.kind;
-        EXPECT_EQ(count, c.outlines) << c.kind;
+        std::vector<BracketOutline> out;
+        EXPECT_EQ(BuildBracketOutlines(c.kind, 400, 0, 100, settings, out), c.width) << c.kind;
+        EXPECT_EQ(static_cast<int>(out.size()), c.outlines) << c.kind;
     }
     // Kinds 2 and 4 are mirror images about x.
-    BracketOutline right[2], left[2];
-    int n = 0;
-    BuildBracketOutlines(BracketKind::Beaked, 400, 0, 100, settings, right, &n);
-    BuildBracketOutlines(BracketKind::BeakedMirror, 400, 0, 100, settings, left, &n);
+    std::vector<BracketOutline> right, left;
+    BuildBracketOutlines(BracketKind::Beaked, 400, 0, 100, settings, right);
+    BuildBracketOutlines(BracketKind::BeakedMirror, 400, 0, 100, settings, left);
+    ASSERT_EQ(right.size(), 1u);
     ASSERT_EQ(right[0].points.GetSize(), left[0].points.GetSize());
     for (int i = 0; i < right[0].points.GetSize(); ++i) {
         EXPECT_DOUBLE_EQ(right[0].points[i].x - 100, 100 - left[0].points[i].x);
         EXPECT_DOUBLE_EQ(right[0].points[i].y, left[0].points[i].y);
     }
     EXPECT_DOUBLE_EQ(right[0].points[1].x, 124) << "the beak reaches 24 right of x";
+    // A desk bracket whose vertical line is thicker strokes its three lines apart.
+    BraceSettings desk = settings;
+    desk.deskVerticalWidth = static_cast<int16_t>(desk.deskHorizontalWidth * 2);
+    std::vector<BracketOutline> lines;
+    BuildBracketOutlines(BracketKind::Desk, 400, 0, 100, desk, lines);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_FLOAT_EQ(lines[1].lineWidth, 2 * lines[0].lineWidth);
+    EXPECT_FLOAT_EQ(lines[2].lineWidth, lines[0].lineWidth);
+    EXPECT_DOUBLE_EQ(lines[1].points[0].y, 400);
+    EXPECT_DOUBLE_EQ(lines[1].points[1].y, 0);
     EXPECT_DOUBLE_EQ(right[0].points[1].y, 412) << "and 12 above the top";
 }
 
@@ -175,14 +184,13 @@ TEST_F(StaffGroupTest, BracketsOutsideTheVisibleRectangleAreNeitherDrawnNorWiden
 TEST_F(StaffGroupTest, ABraceNarrowsWhenShorterThanAFullSystem) {
     const BraceSettings& settings = GetBraceSettings();
     auto extent = [&](int32_t top) {
-        BracketOutline out[2];
-        int n = 0;
-        BuildBracketOutlines(BracketKind::Piano, top, 0, 100, settings, out, &n);
+        std::vector<BracketOutline> out;
+        BuildBracketOutlines(BracketKind::Piano, top, 0, 100, settings, out);
         double lo = 1e9, hi = -1e9;
-        for (int h = 0; h < n; ++h)
-            for (int i = 0; i < out[h].points.GetSize(); ++i) {
-                lo = std::min(lo, out[h].points[i].x);
-                hi = std::max(hi, out[h].points[i].x);
+        for (const BracketOutline& half : out)
+            for (int i = 0; i < half.points.GetSize(); ++i) {
+                lo = std::min(lo, half.points[i].x);
+                hi = std::max(hi, half.points[i].x);
             }
         return std::pair{lo, hi};
     };

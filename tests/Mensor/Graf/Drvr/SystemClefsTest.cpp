@@ -76,7 +76,7 @@ TEST_F(SystemClefsTest, AClefOpensTheSystemUnlessTheStaffOrItsMeasureHidesIt) {
         TearDown();
         SetUp();
         c.prepare();
-        EXPECT_EQ(system.DrawSystemClefs(c.measure, kStart, false) > kStart, c.shown) << c.name;
+        EXPECT_EQ(system.DrawSystemClefs(c.measure, 0, kStart, false, true) > kStart, c.shown) << c.name;
     }
 }
 
@@ -87,9 +87,9 @@ TEST_F(SystemClefsTest, AStaffShownTransposedKeepsItsFixedClef) {
         s.transposition = StaffTransposition::DisplayBit;
         s.clefs[1] = kBassClef;
     });
-    const int32_t fixed = system.DrawSystemClefs(1, 0, false);
+    const int32_t fixed = system.DrawSystemClefs(1, 0, 0, false, true);
     SetDisplayTransposed(false);
-    const int32_t own = system.DrawSystemClefs(1, 0, false);
+    const int32_t own = system.DrawSystemClefs(1, 0, 0, false, true);
     SetDisplayTransposed(saved);
     const int32_t bass = DrawClef(kBassClef, 1, 1, 1, -1, kClefGap, 0, 100, false, nullptr, nullptr, 0);
     const int32_t treble = DrawClef(kTrebleClef, 1, 1, 1, -1, kClefGap, 0, 100, false, nullptr, nullptr, 0);
