@@ -26,6 +26,8 @@ const char16_t* const kTrickyTexts[] = {
     u"^^^^",
     u"^^^^^",
     u"^^a^^",
+    u"0123456^^89abcdef\nhijklmnopqrstu^^wxyz0123456789ABCDE\n^size(9)0123456789abcdef0123456789^",
+    u"0123456789abcde^^\n0123456789abcd\n^^^size(9)0123456789abcdef0123456^^",
     u"^^^size(12)x",
     u"x^size(12",
     u"x^size(",
