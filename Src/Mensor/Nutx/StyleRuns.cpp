@@ -195,7 +195,7 @@ int STYLE_RUN_LIST::AddRun(int32_t start, int32_t marker, int16_t styleId, int32
             if (last.marker == marker && last.kind == kind && last.styleId == styleId && last.insertGroup == group)
                 return n - 1;
         }
-        if (!ResizeStorage(n + 1, false))
+        if (Append(STYLERUN{}) < 0)
             return -1;
         STYLERUN& added = data[n];
         added.start = start;

@@ -176,43 +176,6 @@ std::string Utf8Of(const std::u16string& text) {
     return out;
 }
 
-// The first caret or LF of [p, end), end when none.
-template <class Unit> const Unit* NextCaretOrLf(const Unit* p, const Unit* end) {
-#if defined(__SSE2__)
-    constexpr int kBlock = 16 / static_cast<int>(sizeof(Unit));
-    for (; end - p >= kBlock; p += kBlock) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        unsigned found;
-        if constexpr (sizeof(Unit) == 1)
-            found = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kCaret))),
-                                               _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kLF))))));
-        else
-            found = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(block, _mm_set1_epi16(static_cast<int16_t>(kCaret))),
-                                               _mm_cmpeq_epi16(block, _mm_set1_epi16(static_cast<int16_t>(kLF))))));
-        if (found != 0)
-            return p + __builtin_ctz(found) / static_cast<int>(sizeof(Unit));
-    }
-#endif
-    for (; p != end; ++p)
-        if (CaretUnit(*p) == kCaret || CaretUnit(*p) == kLF)
-            return p;
-    return end;
-}
-
-// The units of [from, to) at out, bytes widened; the position after them.
-template <class Unit> uint16_t* CopyUnits(const Unit* from, const Unit* to, uint16_t* out) {
-    if constexpr (sizeof(Unit) == sizeof(uint16_t)) {
-        std::memcpy(out, from, sizeof(uint16_t) * static_cast<size_t>(to - from));
-        return out + (to - from);
-    } else {
-        for (; from != to; ++from)
-            *out++ = static_cast<uint16_t>(CaretUnit(*from));
-        return out;
-    }
-}
-
 } // namespace
 
 bool& TypographicQuotes() {
@@ -633,43 +596,43 @@ void STYLED_TEXT_STREAM::AddInsert(TEXTSTYLE_LISTELEM& element) {
     element.kind = StyleKindPlain;
 }
 
-template <class Unit>
-void STYLED_TEXT_STREAM::ParseCaretText(const Unit* text, int length, TEXTSTYLE_LISTELEM& element) {
-    // Each plain stretch is found first (a doubled caret stands for one caret, an LF is dropped), then copied
-    // into the stream in one piece, or piece by piece around its doubled carets and LFs, under one run.
+template <class Unit> void STYLED_TEXT_STREAM::ParseCaretText(const Unit* text, TEXTSTYLE_LISTELEM& element) {
+    // One pass: the characters of each plain stretch go straight into the stream (LF dropped, "^^" one caret)
+    // and the stretch takes its run once it holds a unit.
     const Unit* p = text;
-    const Unit* const end = text + length;
     int16_t knownId = 0; // the element's id while commands leave it as it was
     for (;;) {
-        const Unit* caret = NextCaretOrLf(p, end);
-        bool pieces = false;
-        while (caret != end) {
-            const bool lf = CaretUnit(*caret) == kLF;
-            if (!lf && (caret + 1 == end || CaretUnit(caret[1]) != kCaret))
-                break;
-            caret = NextCaretOrLf(caret + (lf ? 1 : 2), end);
-            pieces = true;
-        }
         const int runStart = count;
-        // A stretch the heap would not hold, or whose run it would not hold, is dropped whole.
-        if (caret != p && Reserve(count + static_cast<int>(caret - p))) {
-            uint16_t* out = data + count;
-            for (const Unit* q = p; q != caret;) {
-                const Unit* stop = pieces ? NextCaretOrLf(q, caret) : caret;
-                out = CopyUnits(q, stop, out);
-                if (stop == caret)
+        uint16_t* out = data + count;
+        uint16_t* limit = data + capacity / static_cast<int32_t>(sizeof(uint16_t));
+        bool refused = false;
+        uint32_t unit = 0;
+        for (;; ++p) {
+            unit = CaretUnit(*p);
+            if (unit == kCaret || unit == 0) {
+                if (unit == 0 || CaretUnit(p[1]) != kCaret)
                     break;
-                if (CaretUnit(*stop) == kCaret)
-                    *out++ = static_cast<uint16_t>(kCaret);
-                q = stop + (CaretUnit(*stop) == kCaret ? 2 : 1);
+                ++p;
             }
-            count = static_cast<int32_t>(out - data);
-            if (count > runStart && AddRunAt(runStart, element, &knownId) < 0)
-                count = runStart;
+            if (out == limit) {
+                count = static_cast<int32_t>(out - data);
+                refused = refused || !Reserve(count + 1);
+                out = data + count;
+                if (refused)
+                    continue;
+                limit = data + capacity / static_cast<int32_t>(sizeof(uint16_t));
+            }
+            // Every unit is written; an LF is then written over.
+            *out = static_cast<uint16_t>(unit);
+            out += unit != kLF;
         }
-        if (caret == end)
+        // A stretch the heap would not hold, or whose run it would not hold, is dropped whole.
+        count = refused ? runStart : static_cast<int32_t>(out - data);
+        if (count > runStart && AddRunAt(runStart, element, &knownId) < 0)
+            count = runStart;
+        if (unit == 0)
             return;
-        p = ApplyCaretCommand(caret, false, &element.insert, &element.style);
+        p = ApplyCaretCommand(p, false, &element.insert, &element.style);
         element.kind = element.insert.token != 0 ? StyleKindInsert : StyleKindPlain;
         if (element.kind != StyleKindPlain)
             AddInsert(element);
@@ -688,17 +651,15 @@ int STYLED_TEXT_STREAM::SetStyledText(const char* text8, const WCHAR* textW, boo
         element.style = defaultStyle;
     }
     if (wide && textW) {
-        const int length = static_cast<int>(std::char_traits<char16_t>::length(textW));
         if (parse)
-            ParseCaretText(textW, length, element);
+            ParseCaretText(textW, element);
         else
-            AppendPlainRun(textW, length, element);
+            AppendPlainRun(textW, static_cast<int>(std::char_traits<char16_t>::length(textW)), element);
     } else if (!wide && text8) {
-        const int length = static_cast<int>(std::strlen(text8));
         if (parse)
-            ParseCaretText(text8, length, element);
+            ParseCaretText(text8, element);
         else
-            AppendPlainRun(text8, length, element);
+            AppendPlainRun(text8, static_cast<int>(std::strlen(text8)), element);
     }
     const int stored = GetSize();
     if (stored == 0)

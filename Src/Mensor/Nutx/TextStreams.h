@@ -182,7 +182,7 @@ public:
     uint8_t insertFlag = 1;
 
 private:
-    template <class Unit> void ParseCaretText(const Unit* text, int length, TEXTSTYLE_LISTELEM& element);
+    template <class Unit> void ParseCaretText(const Unit* text, TEXTSTYLE_LISTELEM& element);
     template <class Unit> void AppendPlainRun(const Unit* text, int count, const TEXTSTYLE_LISTELEM& element);
     void AddInsert(TEXTSTYLE_LISTELEM& element);
     // knownId, when given, names an element that may equal this one (0: none) and receives the id used.
