@@ -3,7 +3,7 @@
 // elements and both encoded forms are compared with the dump kept beside the test.
 
 #include "DatabaseFixture.h"
-#include "ExpectedDump.h"
+#include "support/ExpectedDump.h"
 
 #include "Mensor/Nutx/TextStreams.h"
 
@@ -139,7 +139,7 @@ TEST_F(CaretTextParsingTest, TrickyTextsParseAndEncodeAsTheDumpSays) {
         bytes.SetText8(narrow.c_str());
         dump << " 8-bit\n" << ParsedDump(bytes);
     }
-    ExpectTextDump(dump.str(), "CaretTextParsing.txt");
+    ExpectDumpBeside(__FILE__, dump.str(), "CaretTextParsing.txt");
 }
 
 } // namespace

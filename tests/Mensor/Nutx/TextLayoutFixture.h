@@ -2,7 +2,6 @@
 // Text blocks laid out and drawn on a bitmap page of the screen context, with dumps kept beside the tests.
 
 #include "DatabaseFixture.h"
-#include "ExpectedDump.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/EGraphicsContextHardGDIplus.h"
 #include "Mensor/Graf/Output/FontNames.h"
@@ -10,6 +9,7 @@
 #include "Mensor/Nutx/AlignedTextBlock.h"
 #include "Mensor/Nutx/TextFontNames.h"
 #include "Platform/Gdi/GdiDevice.h"
+#include "support/ExpectedDump.h"
 
 #include <cstdio>
 #include <fstream>
@@ -69,3 +69,8 @@ protected:
     }
     std::unique_ptr<GdiDC> dc;
 };
+
+// Compares a dump with the expected file beside the text tests (SCV_UPDATE_EXPECTED=1 writes it instead).
+inline void ExpectTextDump(const std::string& dump, const std::string& name) {
+    ExpectDumpBeside(__FILE__, dump, name);
+}

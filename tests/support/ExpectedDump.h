@@ -1,5 +1,5 @@
 #pragma once
-// Dumps compared with the expected files kept beside the text tests.
+// Dumps compared with the expected files kept beside the tests.
 
 #include <cstdlib>
 #include <fstream>
@@ -7,11 +7,10 @@
 #include <sstream>
 #include <string>
 
-// Compares a dump with the expected file beside this test (SCV_UPDATE_EXPECTED=1 writes it instead).
-inline void ExpectTextDump(const std::string& dump, const std::string& name) {
-    std::string folder = __FILE__;
-    folder.erase(folder.rfind('/') + 1);
-    const std::string path = folder + "expected/" + name;
+// Compares a dump with the file name in the folder "expected" beside testFile, the __FILE__ of the test or its
+// fixture (SCV_UPDATE_EXPECTED=1 writes the file instead).
+inline void ExpectDumpBeside(const std::string& testFile, const std::string& dump, const std::string& name) {
+    const std::string path = testFile.substr(0, testFile.rfind('/') + 1) + "expected/" + name;
     if (const char* update = std::getenv("SCV_UPDATE_EXPECTED"); update && *update == '1') {
         std::ofstream(path) << dump;
         return;
