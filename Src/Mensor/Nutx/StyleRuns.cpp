@@ -109,7 +109,7 @@ int16_t TEXT_STYLE_LIST::FindOrAdd(const TEXTSTYLE_LISTELEM& element) {
     int at = GetSize();
     if (at != 0 && data[at - 1].styleId > id) {
         at = 0;
-        while (data[at].styleId < id)
+        while (at < GetSize() && data[at].styleId < id)
             ++at;
     }
     if (!(at == GetSize() ? Append(element) >= 0 : InsertAt(at, 1, &element)))
@@ -192,7 +192,7 @@ int STYLE_RUN_LIST::AddRun(int32_t start, int32_t marker, int16_t styleId, int32
     if (const int n = GetSize(); n == 0 || start > data[n - 1].start) {
         if (n > 0 && kind == StyleKindPlain) {
             const STYLERUN& last = data[n - 1];
-            if (last.marker == marker && last.kind == kind && last.styleId == styleId && last.insertGroup == group)
+            if (last.HasStyle(marker, kind, styleId) && last.insertGroup == group)
                 return n - 1;
         }
         if (Append(STYLERUN{}) < 0)
