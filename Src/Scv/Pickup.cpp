@@ -4,13 +4,25 @@
 #include "Mensor/Edit/Entr/EntryOptions.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/FrameRecord.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/MeasNumbRegion.h"
 #include "Mensor/Graf/Drvr/SpacingDriver.h"
+#include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/UserInterface.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/ScoreViews.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <cstdlib>
 #include <utility>
@@ -18,6 +30,11 @@
 namespace {
 
 constexpr int16_t kPickupMeasure = 1;
+constexpr int16_t kMeasureAfterPickup = 2;
+// Captions of the undoable edit and the message that refuses a pickup as long as its measure.
+constexpr int32_t kSetPickupCaption = 5900;
+constexpr int32_t kRemovePickupCaption = 5901;
+constexpr UINT kPickupTooLongMessage = 7249;
 constexpr int16_t kKeepTies = 3;
 constexpr int kBeatStaffMode = 1;
 // Nearest-match order: dotted values at even indexes, plain at odd ones.
@@ -28,6 +45,63 @@ void DropStartIncident(int16_t frame) {
     FRAMEREC first;
     if (first.Load(frame, 0) && first.IsStart())
         DeleteOtherInci(OtherTag::Frame, static_cast<uint16_t>(frame), 0);
+}
+
+// The first measure-number region starts at the first whole measure. Time-code regions are loaded too: the whole
+// list is written back.
+void MoveFirstMeasureNumberRegion(bool hasPickup) {
+    MeasNumbRegionListEditor regions(0, true);
+    MeasNumbRegion first;
+    if (regions.Count() == 0 || !regions.GetRegion(0, first))
+        return;
+    first.startMeas = hasPickup ? kMeasureAfterPickup : kPickupMeasure;
+    regions.SetRegion(0, first);
+    regions.Save();
+}
+
+// The pickup dialog and the duration dialog share their buttons: the pickup dialog offers only values shorter than
+// its measure and refuses a longer one.
+struct DurationDialogData {
+    DurationButtonGroup group;
+    bool pickup = false;
+    int32_t limit = 0;
+    int32_t duration = 0;
+};
+
+int DurationDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
+    auto* data = static_cast<DurationDialogData*>(userData);
+    if (!data)
+        return 0;
+    if (message == WM_INITDIALOG) {
+        using namespace DurationDialog;
+        data->group.Init(dialog, 0, kBase, kFirstPlain, kLastPlain, kFirstDotted, kLastDotted, true);
+        if (data->pickup)
+            data->group.EnableBelow(data->limit);
+        data->group.SetDuration(data->duration);
+        return 1;
+    }
+    if (message != WM_COMMAND)
+        return 0;
+    switch (LOWORD(wParam)) {
+    case DurationDialog::kNoPickupButton:
+        data->group.CheckButton(0);
+        return 1;
+    case IDOK: {
+        const int32_t chosen = data->group.GetDuration();
+        if (!data->pickup)
+            EndDialogWithResult(dialog, chosen);
+        else if (chosen < data->limit)
+            EndDialogWithResult(dialog, chosen != 0 ? chosen : DurationDialog::kNoPickupResult);
+        else
+            AlertBox(dialog, MB_ICONSTOP, kPickupTooLongMessage);
+        return 1;
+    }
+    case IDCANCEL:
+        EndDialogWithResult(dialog, 0);
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 } // namespace
@@ -61,12 +135,52 @@ void SetPickupValue(int32_t value) {
     SetPickupValueRaw(value);
     int16_t stored = GetPickupValueRaw();
     RefitPickupFrames(stored == 0);
+    MoveFirstMeasureNumberRegion(stored > 0);
+    SaveDocumentOptions();
     if (stored == old)
         return;
     SpaceMeasuresInAllParts(kPickupMeasure, kPickupMeasure, 0);
 }
 
-void DurationButtonGroup::Init(int32_t b, int fp, int lp, int fd, int ld, bool n) {
+int32_t PickupMeasureLength() {
+    return MSPEC(GetPickupValueRaw() != 0 ? kMeasureAfterPickup : kPickupMeasure).GetMeasureDuration(false);
+}
+
+bool RunPickupDialog(HWND parent) {
+    const int16_t current = GetPickupValueRaw();
+    DurationDialogData data;
+    data.pickup = true;
+    data.limit = PickupMeasureLength();
+    data.duration = current;
+    const int result =
+        RunModalDialog(DurationDialog::kPickupTemplate, DurationDialogProc, parent, &data, ResourceLibraryHandle);
+    if (result == 0 || (result < 0 && result != DurationDialog::kNoPickupResult))
+        return current != 0;
+    const int32_t value = result == DurationDialog::kNoPickupResult ? 0 : result;
+    if (value == current)
+        return current != 0;
+    SaveDocumentOptions();
+    StartEditTransaction(value != 0 ? kSetPickupCaption : kRemovePickupCaption, false, 0, nullptr, nullptr);
+    SetPickupValue(value);
+    bool& autoSpacing = AutoMusicSpacingOption();
+    const bool wasOn = autoSpacing;
+    autoSpacing = true;
+    RespaceMeasure(kPickupMeasure);
+    autoSpacing = wasOn;
+    EndEditTransaction(true, true);
+    UpdateScoreViews(ViewUpdateHint::Full);
+    NotifyScoreManagerOfChange();
+    return GetPickupValueRaw() != 0;
+}
+
+int32_t RunDurationDialog(HWND parent, int32_t duration) {
+    DurationDialogData data;
+    data.duration = duration;
+    return RunModalDialog(DurationDialog::kDurationTemplate, DurationDialogProc, parent, &data, ResourceLibraryHandle);
+}
+
+void DurationButtonGroup::Init(HWND d, int field, int32_t b, int fp, int lp, int fd, int ld, bool n) {
+    dialog = d, fieldId = field;
     base = b, firstPlain = fp, lastPlain = lp, firstDotted = fd, lastDotted = ld, nearest = n;
 }
 
@@ -107,6 +221,59 @@ int DurationButtonGroup::ButtonForDuration(int32_t duration) const {
         return 0;
     }
     return 0;
+}
+
+void DurationButtonGroup::CheckButton(int id) {
+    if (id != 0) {
+        CheckRadioButton(dialog, firstPlain, lastDotted, id);
+        return;
+    }
+    if (int checked = GetCheckedButton(); checked != 0)
+        CheckDlgButton(dialog, checked, BST_UNCHECKED);
+}
+
+int DurationButtonGroup::GetCheckedButton() const {
+    for (int id = firstPlain; id <= lastDotted; ++id)
+        if (IsDlgButtonChecked(dialog, id) == BST_CHECKED)
+            return id;
+    return 0;
+}
+
+void DurationButtonGroup::EnableBelow(int32_t limit) {
+    for (int id = firstPlain; id <= lastDotted; ++id) {
+        HWND control = GetDlgItem(dialog, id);
+        if (!control)
+            continue;
+        const bool enable = DurationOfButton(id) < limit;
+        EnableWindow(control, enable);
+        if (!enable)
+            CheckDlgButton(dialog, id, BST_UNCHECKED);
+    }
+}
+
+void DurationButtonGroup::SetDuration(int32_t duration) {
+    if (fieldId != 0)
+        SetDlgItemInt(dialog, fieldId, static_cast<UINT>(duration), TRUE);
+    CheckButton(ButtonForDuration(duration));
+}
+
+int32_t DurationButtonGroup::GetDuration() const {
+    if (fieldId != 0)
+        return static_cast<int32_t>(GetDlgItemInt(dialog, fieldId, nullptr, TRUE));
+    return DurationOfButton(GetCheckedButton());
+}
+
+void DurationButtonGroup::OnButtonClicked() {
+    if (fieldId != 0)
+        SetDlgItemInt(dialog, fieldId, static_cast<UINT>(DurationOfButton(GetCheckedButton())), TRUE);
+}
+
+void DurationButtonGroup::OnFieldChanged(int notification) {
+    if (fieldId == 0 || notification != EN_CHANGE)
+        return;
+    const int32_t typed = static_cast<int32_t>(GetDlgItemInt(dialog, fieldId, nullptr, TRUE));
+    if (typed < PickupMeasureLength())
+        CheckButton(ButtonForDuration(typed));
 }
 
 SCV_TEST(ScorvoGetSetPickupValue, Scorvo) {

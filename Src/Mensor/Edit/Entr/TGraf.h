@@ -589,11 +589,13 @@ public:
     bool AllDurationsLegal() const;
 
     // In Mensor/Graf/Drvr/EntryNoteFinders.cpp: the notes of the entries of the range moved by the interval:
-    // diatonic steps, or with chromatic set steps in its low byte and an alteration in its high byte, both taken
-    // the other way when going down. True only for a chromatic move; an interval of 0 moves nothing.
-    bool TransposeRange(int32_t from, int32_t to, int16_t interval, bool chromatic, bool down);
-    bool TransposeAll(int16_t interval, bool chromatic, bool down) {
-        return TransposeRange(0, INT32_MAX, interval, chromatic, down);
+    // diatonic steps, or with chromatic set steps in its low byte and an alteration of the major or perfect
+    // interval in its high byte, spelled in the key (C major without one), both taken the other way when going
+    // down. True only for a chromatic move; an interval of 0 moves nothing.
+    bool TransposeRange(int32_t from, int32_t to, int16_t interval, bool chromatic, bool down,
+                        const KeySigInfo* key = nullptr);
+    bool TransposeAll(int16_t interval, bool chromatic, bool down, const KeySigInfo* key = nullptr) {
+        return TransposeRange(0, INT32_MAX, interval, chromatic, down, key);
     }
     // Note ids of every valid entry; true when any changed.
     bool AssignNoteIds(bool store);

@@ -6,6 +6,7 @@
 #include "Mensor/File/ClefDef.h"
 #include "Mensor/Graf/Drvr/ClefDefs.h"
 #include "Mensor/Graf/Drvr/EntryGraphics.h"
+#include "Mensor/Graf/Drvr/KeyInEffect.h"
 #include "Mensor/Graf/Drvr/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/MeasPoint.h"
 #include "Mensor/Graf/Drvr/MeasureItems.h"
@@ -124,10 +125,12 @@ void TransposeForDisplay(TGRAF& frame, int32_t lo, int32_t hi, int16_t staff, in
     int interval = 0, chromatic = 0;
     KeySigInfo shown;
     shown.LoadForMeasure(staff, measure, true, &interval, nullptr, &spec, &chromatic);
-    // The chromatic interval the key evaluation gives is not yet in the form the frame's transposition takes.
-    if (interval == 0 || chromatic != 0)
+    if (interval == 0)
         return;
-    frame.TransposeRange(lo, hi, static_cast<int16_t>(interval), false, reverse);
+    // The key evaluation gives a chromatic interval as steps * 256 + alteration; the frame's transposition takes
+    // the steps in the low byte and the alteration in the high one.
+    const int16_t word = chromatic != 0 ? ChromaticTranspositionWord(interval) : static_cast<int16_t>(interval);
+    frame.TransposeRange(lo, hi, word, chromatic != 0, reverse, &shown);
     if (!reverse)
         frame.UpdateAccidentalFlags(staff, measure, false, &shown, true);
 }

@@ -7,6 +7,7 @@
 #include "Mensor/Graf/Drvr/FretInst.h"
 #include "Mensor/Graf/Drvr/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/NoteCode.h"
+#include "Mensor/Graf/Drvr/NotePitchSteps.h"
 #include "Mensor/Graf/Drvr/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Graf/Drvr/ToneCode.h"
@@ -240,15 +241,26 @@ void TENTRY::FillNoteDetailCache(int32_t entry, const TENTRY& source) {
     }
 }
 
-bool TGRAF::TransposeRange(int32_t from, int32_t to, int16_t interval, bool chromatic, bool down) {
+bool TGRAF::TransposeRange(int32_t from, int32_t to, int16_t interval, bool chromatic, bool down,
+                           const KeySigInfo* key) {
     if (interval == 0)
         return false;
+    const KeySigInfo& spelling = key ? *key : GetCMajorKeySigInfo();
+    const int sign = down ? -1 : 1;
+    const int steps = sign * static_cast<int8_t>(interval & 0xFF);
+    const int altered = sign * static_cast<int8_t>((interval >> 8) & 0xFF);
     for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i) {
         TENTRY& entry = entries[i];
         if (!entry.IsNote() || entry.elldur < from || entry.elldur > to)
             continue;
-        for (int n = 0; n < entry.NoteCount(); ++n)
-            entry.notes[n] = Transposed(entry.notes[n], interval, chromatic, down);
+        NotePitchContext context;
+        context.InitFromEntry(&spelling, entry);
+        for (int n = 0; n < entry.NoteCount(); ++n) {
+            if (chromatic)
+                TransposeNote(entry.notes[n], steps, altered, spelling, context);
+            else
+                entry.notes[n] = Transposed(entry.notes[n], interval, false, down);
+        }
     }
     return chromatic;
 }

@@ -147,6 +147,14 @@ uint16_t GetStaffKey(const StaffSpec& spec, int16_t measure, const MSPEC* measur
     return simple;
 }
 
+int16_t ChromaticTranspositionWord(int interval) {
+    constexpr int kByteBits = 8;
+    constexpr int kByteMask = 0xFF;
+    const int steps = interval >> kByteBits;
+    const int alteration = static_cast<int8_t>(interval & kByteMask);
+    return static_cast<int16_t>((steps & kByteMask) | ((alteration & kByteMask) << kByteBits));
+}
+
 uint16_t GetKeyInEffect(int16_t staff, int16_t measure, bool transpose, int* interval, const MSPEC* measureSpec,
                         const StaffSpec* staffSpec, int* chromatic) {
     if (staffSpec)

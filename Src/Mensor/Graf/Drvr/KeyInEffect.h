@@ -30,6 +30,9 @@ uint16_t GetKeyInEffect(int16_t staff, int16_t measure, bool transpose, int* int
                         int* chromatic = nullptr);
 uint16_t GetStaffKey(const StaffSpec& spec, int16_t measure, const MSPEC* measureSpec, int16_t staff, bool transpose,
                      int* interval, int* chromatic);
+// The chromatic interval that GetStaffKey gives (steps * 256 + the alteration's byte) in the form the frame's
+// transposition takes: the steps in the low byte, the alteration in the high byte.
+int16_t ChromaticTranspositionWord(int interval);
 // The count raised by added accidentals (a value of 32 or more counts as value - 64); with simplify the shorter of
 // the count and its enharmonic fold, a tie keeping the count.
 uint16_t TransposeKeyWord(uint16_t formatId, int count, int added, bool simplify);

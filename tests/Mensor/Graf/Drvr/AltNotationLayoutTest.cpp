@@ -407,4 +407,42 @@ TEST_F(AltNotationLayoutTest, RangeLayoutHidesHiddenEntriesAndGivesFixedClefsAnd
     }
 }
 
+// A chromatic transposition moves the shown notes by its interval, spelled in the unchanged key: E up a major
+// second shows F sharp, down a minor third C sharp; the saved pitches stay concert pitches.
+TEST_F(AltNotationLayoutTest, ChromaticTranspositionShowsTheNotesByTheirInterval) {
+    const bool savedTransposed = IsDisplayTransposed();
+    SetDisplayTransposed(true);
+    constexpr int kE = 2;
+    struct Case {
+        const char* name;
+        int steps, alteration;
+        int displacement, shownAlteration;
+    } cases[] = {
+        {"a major second up", 1, 0, 3, 1},
+        {"a minor third down", -2, 1, 0, 1},
+        {"an augmented unison up", 0, 1, 2, 1},
+    };
+    for (const Case& c : cases) {
+        auto transposing = [&c](StaffSpec& spec) {
+            spec.transposition = static_cast<uint16_t>(
+                StaffTransposition::DisplayBit | TranspositionWord::Chromatic |
+                ((c.steps & TranspositionWord::ChromaticIntervalMask) << TranspositionWord::ChromaticIntervalShift) |
+                (c.alteration & TranspositionWord::ChromaticAlterationMask));
+        };
+        TGRAF frame = FourQuarters();
+        TGRAF slashes;
+        frame.GetEntry(0)->notes[0].SetToneCode(kE, 0, false, nullptr);
+        bool rest = true;
+        LayoutRanges(frame, slashes, WholeMeasure(transposing), 1, 1, 0, &rest);
+        const TENTRY& e = *frame.GetEntry(0);
+        int alteration = 9;
+        EXPECT_EQ(e.notes[0].DecodeToneCode(e.entnum, &alteration), c.displacement) << c.name;
+        EXPECT_EQ(alteration, c.shownAlteration) << c.name;
+        UndoDisplayTransposition(frame, WholeMeasure(transposing), 1, 1);
+        EXPECT_EQ(e.notes[0].DecodeToneCode(e.entnum, &alteration), kE) << c.name;
+        EXPECT_EQ(alteration, 0) << c.name << ": saved pitches are concert pitches";
+    }
+    SetDisplayTransposed(savedTransposed);
+}
+
 } // namespace alt_notation_layout_test

@@ -382,7 +382,9 @@ TEST_F(EntryNotesTest, TheNotesOfARangeAreTransposedDiatonicallyOrChromatically)
         {"up a third", 2, false, false, false, 2, 0},
         {"down a third", 2, false, true, false, -2, 0},
         {"up a step and a half: one step, one sharp", 0x0101, true, false, true, 1, 1},
-        {"down the same", 0x0101, true, true, true, -1, -1},
+        // Down an augmented second: three semitones below C, on B.
+        {"down the same", 0x0101, true, true, true, -1, -2},
+        {"up a major second: two semitones", 0x0001, true, false, true, 1, 0},
         {"nothing", 0, true, false, false, 0, 0},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,30 @@
+#include "Scv/ScoreViews.h"
+
+#include "Platform/Mfc/WinUser.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Scv/PageView.h"
+
+namespace {
+
+ScoreManagerController* scoreManager = nullptr;
+const GlobalReset scoreManagerReset([] { scoreManager = nullptr; });
+
+} // namespace
+
+void UpdateScoreViews(uint32_t /*hint*/) {
+    ScoreView* view = GetCurrentScoreView();
+    if (!view)
+        return;
+    view->RequestRedraw(RedrawLevel::Rebuild);
+    if (view->window && IsWindow(view->window))
+        InvalidateRect(view->window, nullptr, FALSE);
+}
+
+void SetScoreManagerController(ScoreManagerController* controller) {
+    scoreManager = controller;
+}
+
+void NotifyScoreManagerOfChange() {
+    if (scoreManager)
+        scoreManager->OnDocumentChanged();
+}
