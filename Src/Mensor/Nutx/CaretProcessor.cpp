@@ -191,42 +191,39 @@ const Unit* ApplyCaretCommand(const Unit* caret, bool skipSeparators, CaretInser
         end = caret + 1;
     } else if (IsBinaryCaretCode(token)) {
         end = ApplyBinary(caret, token, insert, style);
-    } else if (!IsCaretWordToken(token)) {
+    } else if (const CaretWord* word = FindCaretWord(token); !word) {
         end = proc_caret(caret);
     } else {
         end = SkipPastCloseParen(caret + 1);
-        switch (token) {
-        case tts_font:
-        case tts_fontTxt:
-        case tts_fontMus:
-        case tts_fontNum:
+        // The word's argument kind names the field: one dense switch instead of one over the tokens.
+        switch (word->argument) {
+        case CaretArgument::Font:
             SetFont(style, ResolveFontArgument(caret, style->font.font), token);
             break;
-        case tts_size:
+        case CaretArgument::Size:
             style->font.size = ParseSizeArgument(caret, style->font.size);
             break;
-        case tts_efx:
+        case CaretArgument::EffectName:
             style->font.efx = ParseEffectArgument(caret, style->font.efx);
             break;
-        case tts_nfx:
+        case CaretArgument::Unsigned:
             style->font.efx = ParseUnsignedArgument(caret);
             break;
-        case tts_color: {
+        case CaretArgument::Color: {
             uint8_t rgb[3] = {style->color.red, style->color.green, style->color.blue};
             if (ParseColorArgument(caret, rgb))
                 style->color = {rgb[0], rgb[1], rgb[2], 0};
             break;
         }
-        case tts_tracking:
-            style->tracking = ParseSigned32Argument(caret, style->tracking);
+        case CaretArgument::Signed32:
+            if (token == tts_tracking)
+                style->tracking = ParseSigned32Argument(caret, style->tracking);
+            else if (token == tts_baseline)
+                style->baselineShiftMVPU = ParseSigned32Argument(caret, style->baselineShiftMVPU);
+            else
+                style->superscript = ParseSigned32Argument(caret, style->superscript);
             break;
-        case tts_baseline:
-            style->baselineShiftMVPU = ParseSigned32Argument(caret, style->baselineShiftMVPU);
-            break;
-        case tts_superscript:
-            style->superscript = ParseSigned32Argument(caret, style->superscript);
-            break;
-        case tts_url:
+        case CaretArgument::Signed16:
             style->urlId = ParseSigned16Argument(caret, style->urlId);
             break;
         default:

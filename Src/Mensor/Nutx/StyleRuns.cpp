@@ -103,14 +103,19 @@ int16_t TEXT_STYLE_LIST::FindOrAdd(const TEXTSTYLE_LISTELEM& element) {
     for (int i = 0, n = GetSize(); i < n; ++i)
         if (items[i] == element)
             return items[i].styleId;
-    TEXTSTYLE_LISTELEM added = element;
-    added.styleId = NewId();
-    if (GetSize() == 0 || (*this)[GetSize() - 1].styleId < added.styleId)
-        return Append(added) >= 0 ? added.styleId : 0;
-    int at = 0;
-    while (at < GetSize() && (*this)[at].styleId < added.styleId)
-        ++at;
-    return InsertAt(at, 1, &added) ? added.styleId : 0;
+    // The element goes in as it is and takes its id in place: a copy given the id first would be read back whole
+    // right after its two id bytes were written.
+    const int16_t id = NewId();
+    int at = GetSize();
+    if (at != 0 && data[at - 1].styleId > id) {
+        at = 0;
+        while (at < GetSize() && data[at].styleId < id)
+            ++at;
+    }
+    if (!(at == GetSize() ? Append(element) >= 0 : InsertAt(at, 1, &element)))
+        return 0;
+    data[at].styleId = id;
+    return id;
 }
 
 bool TEXT_STYLE_LIST::DeleteId(int16_t id) {
@@ -181,13 +186,27 @@ bool STYLE_RUN_LIST::GetRunStyle(int32_t position, STYLERUN* run, TEXTSTYLE_LIST
 
 int STYLE_RUN_LIST::AddRun(int32_t start, int32_t marker, int16_t styleId, int32_t kind, bool insertGroup,
                            int32_t end) {
-    const STYLERUN run{start, end, static_cast<uint8_t>(insertGroup ? 1 : 0), marker, styleId, kind};
-    // A run after every other one, as parsing adds them: no search, the last run is the one before.
+    const auto group = static_cast<uint8_t>(insertGroup ? 1 : 0);
+    // A run after every other one, as parsing adds them: no search, the last run is the one before. The run is
+    // written field by field where it goes.
     if (const int n = GetSize(); n == 0 || start > data[n - 1].start) {
-        if (n > 0 && kind == StyleKindPlain && data[n - 1].SameStyle(run) && data[n - 1].insertGroup == run.insertGroup)
-            return n - 1;
-        return Append(run) >= 0 ? n : -1;
+        if (n > 0 && kind == StyleKindPlain) {
+            const STYLERUN& last = data[n - 1];
+            if (last.HasStyle(marker, kind, styleId) && last.insertGroup == group)
+                return n - 1;
+        }
+        if (Append(STYLERUN{}) < 0)
+            return -1;
+        STYLERUN& added = data[n];
+        added.start = start;
+        added.end = end;
+        added.insertGroup = group;
+        added.marker = marker;
+        added.styleId = styleId;
+        added.kind = kind;
+        return n;
     }
+    const STYLERUN run{start, end, group, marker, styleId, kind};
     bool found = false;
     int index = Search(start, end, found);
     if (found) {

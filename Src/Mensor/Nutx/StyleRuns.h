@@ -50,8 +50,9 @@ struct STYLERUN {
 
     bool operator==(const STYLERUN&) const = default;
     // Same marker, kind and style id.
-    bool SameStyle(const STYLERUN& other) const {
-        return marker == other.marker && kind == other.kind && styleId == other.styleId;
+    bool SameStyle(const STYLERUN& other) const { return HasStyle(other.marker, other.kind, other.styleId); }
+    bool HasStyle(int32_t otherMarker, int32_t otherKind, int16_t otherStyleId) const {
+        return marker == otherMarker && kind == otherKind && styleId == otherStyleId;
     }
 };
 #pragma pack(pop)

@@ -7,6 +7,7 @@
 #include "Mensor/Graf/Output/GState.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "support/CleanState.h"
+#include "support/ExpectedDump.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -42,16 +43,5 @@ protected:
 
 // Compares a dump with the expected file beside this test (SCV_UPDATE_EXPECTED=1 writes it instead).
 inline void ExpectDump(const std::string& dump, const std::string& name) {
-    std::string folder = __FILE__;
-    folder.erase(folder.rfind('/') + 1);
-    std::string path = folder + "expected/" + name;
-    if (const char* update = std::getenv("SCV_UPDATE_EXPECTED"); update && *update == '1') {
-        std::ofstream(path) << dump;
-        return;
-    }
-    std::ifstream in(path);
-    ASSERT_TRUE(in) << "missing expected file " << path;
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(dump, expected.str()) << "dump differs from " << path;
+    ExpectDumpBeside(__FILE__, dump, name);
 }

@@ -1,0 +1,145 @@
+// Caret texts at the edges of the reader (doubled carets, carets at either end, commands cut short, unknown
+// commands, line feeds, surrogate pairs, binary commands) parsed in both widths: the characters, runs, style
+// elements and both encoded forms are compared with the dump kept beside the test.
+
+#include "DatabaseFixture.h"
+#include "support/ExpectedDump.h"
+
+#include "Mensor/Nutx/TextStreams.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const char16_t* const kTrickyTexts[] = {
+    u"",
+    u"plain words",
+    u"^",
+    u"a^",
+    u"^^",
+    u"a^^",
+    u"^^^",
+    u"^^^^",
+    u"^^^^^",
+    u"^^a^^",
+    u"0123456^^89abcdef\nhijklmnopqrstu^^wxyz0123456789ABCDE\n^size(9)0123456789abcdef0123456789^",
+    u"0123456789abcde^^\n0123456789abcd\n^^^size(9)0123456789abcdef0123456^^",
+    u"^^^size(12)x",
+    u"x^size(12",
+    u"x^size(",
+    u"^size()x",
+    u"^size (12)x",
+    u"^size  x(12)y",
+    u"^size(12)^size(12)x",
+    u"x^size(12)^size(10)",
+    u"a^size(9)b^size(10)c^size(9)d^size(10)e",
+    u"^unknown(3)x",
+    u"^unknown x",
+    u"^zz-y",
+    u"a^-b",
+    u"^(",
+    u"^verse(1)x^lyrics y",
+    u"^end",
+    u"^font(Font0)a^fontMus(Font0)b^fontTxt(font0,0)c^fontNum()d",
+    u"^font(,7)x^font(Times New Roman,8192)y",
+    u"^efx(bold)^efx(italic)x^efx(plain)y^efx(ITALIC)z^efx(nothing)w",
+    u"^nfx(65537)x^size(65548)y^size(0)z",
+    u"^baseline(-24)x^baseline()y^baseline(q)z^baseline",
+    u"^tracking(-2147483649)x^superscript(99999999999)y",
+    u"^color(65535 0 0)x^color(1 2)y^color(256 512 768)z",
+    u"^url(-5)x^url(40000)y",
+    u"a\nb\r\nc",
+    u"\n^size(9)\n\n",
+    u"^title()^sharp()^flat()x^natural()^dbsharp()^dbflat()^cprsym()",
+    u"^page(0)^page()^page(-3)^totpages()",
+    u"^perftime(7)^perftime()^fdate(1)^filename()",
+    u"^staffname(2)^abrvstaffname()^value()^control()^pass()",
+    u"^composer()^copyright()^description()^subtitle()^arranger()^lyricist()^partname()^rehearsal()",
+    u"\U0001D11E^size(9)\U0001D11E^^\U0001D11E",
+    u"\xD834^^x\xDD1E",
+    u"\u00E9t\u00E9 ^efx(italic)dolce ^size(9)cresc.",
+    u"^\x86\x01\x01\x01\x0Dx",
+    u"^\x86\x01\x01",
+    u"^\x86\x01\x01\x20\x0Dx",
+    u"^\x82\x02\x01\x01\x01\x03\x01\x01\x01\x04\x01\x01\x01x^\x82\x02\x01",
+    u"^\x83x^\x93y^\xA9z",
+    u"^\x95\x01\x01\x01\x01\x01\x01\x01\x03x^\x99y",
+};
+
+std::string ParsedUnitsEscaped(const char16_t* units, size_t count) {
+    std::string out;
+    char hex[8];
+    for (size_t i = 0; i < count; ++i) {
+        const char16_t unit = units[i];
+        if (unit >= 0x20 && unit < 0x7F && unit != u'\\') {
+            out += static_cast<char>(unit);
+        } else {
+            std::snprintf(hex, sizeof hex, unit < 0x100 ? "\\x%02X" : "\\u%04X", static_cast<unsigned>(unit));
+            out += hex;
+        }
+    }
+    return out;
+}
+
+std::string ParsedBytesEscaped(const std::string& bytes) {
+    std::u16string units;
+    for (char c : bytes)
+        units += static_cast<char16_t>(static_cast<uint8_t>(c));
+    return ParsedUnitsEscaped(units.data(), units.size());
+}
+
+std::string ParsedDump(STYLED_TEXT_STREAM& stream) {
+    std::ostringstream out;
+    const auto* units = reinterpret_cast<const char16_t*>(stream.GetPointer(0));
+    out << "  units: " << ParsedUnitsEscaped(units, units ? static_cast<size_t>(stream.GetSize()) : 0) << "\n";
+    for (int i = 0; i < stream.runs.GetSize(); ++i) {
+        const STYLERUN& r = stream.runs[i];
+        out << "  run " << r.start << " end " << r.end << " group " << int{r.insertGroup} << " marker " << r.marker
+            << " id " << r.styleId << " kind " << r.kind << "\n";
+    }
+    for (int i = 0; i < stream.styles.GetSize(); ++i) {
+        const TEXTSTYLE_LISTELEM& e = stream.styles[i];
+        const TextStyle& s = e.style;
+        const CaretInsert& n = e.insert;
+        out << "  style " << e.styleId << " kind " << e.kind << " font " << s.font.font << " " << s.font.size << " "
+            << s.font.efx << " color " << int{s.color.red} << " " << int{s.color.green} << " " << int{s.color.blue}
+            << " tracking " << s.tracking << " baseline " << s.baselineShiftMVPU << " superscript " << s.superscript
+            << " category " << s.fontCategory << " url " << s.urlId << " encoding " << s.encodingCache << " insert "
+            << n.token << " " << n.dateFormat << " " << int{n.timeFlag} << " " << n.pageOffset << " " << n.staffNumber
+            << " " << n.timeFormat << "\n";
+    }
+    for (const int textCommands : {0, 1}) {
+        ScvString encoded;
+        stream.GetRange(0, stream.GetSize(), encoded, textCommands);
+        out << (textCommands ? "  text: " : "  binary: ")
+            << ParsedBytesEscaped(std::string(encoded.GetText(), static_cast<size_t>(encoded.GetLength()))) << "\n";
+    }
+    return out.str();
+}
+
+class CaretTextParsingTest : public DatabaseTest {};
+
+TEST_F(CaretTextParsingTest, TrickyTextsParseAndEncodeAsTheDumpSays) {
+    std::ostringstream dump;
+    for (const char16_t* text : kTrickyTexts) {
+        const std::u16string wide = text;
+        dump << "text \"" << ParsedUnitsEscaped(wide.data(), wide.size()) << "\"\n";
+        STYLED_TEXT_STREAM utf16;
+        utf16.SetTextW(text);
+        dump << " UTF-16\n" << ParsedDump(utf16);
+        if (std::any_of(wide.begin(), wide.end(), [](char16_t unit) { return unit > 0xFF; }))
+            continue; // units above a byte have no 8-bit form
+        const std::string narrow(wide.begin(), wide.end());
+        STYLED_TEXT_STREAM bytes;
+        bytes.SetTextMode(TextMode8Bit);
+        bytes.SetText8(narrow.c_str());
+        dump << " 8-bit\n" << ParsedDump(bytes);
+    }
+    ExpectDumpBeside(__FILE__, dump.str(), "CaretTextParsing.txt");
+}
+
+} // namespace
