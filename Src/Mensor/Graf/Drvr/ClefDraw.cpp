@@ -5,6 +5,7 @@
 #include "Mensor/Edit/Entr/EntryOptions.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Graf/Drvr/MusicCharMetrics.h"
+#include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/DisplayList.h"
@@ -97,7 +98,8 @@ int32_t DrawClef(int16_t clef, int16_t staff, int16_t measure, int16_t clefMeasu
     return after;
 }
 
-void DrawMeasureClefChanges(int16_t staff, int16_t measure, int32_t left, int32_t staffTop, int32_t musicWidth) {
+void DrawMeasureClefChanges(int16_t staff, int16_t measure, int32_t left, int32_t staffTop, int32_t musicWidth,
+                            const ShownEntryRange* shown) {
     GFHOLD holder;
     if (!holder.Load(staff, measure) || !holder.HasClefList())
         return;
@@ -107,7 +109,10 @@ void DrawMeasureClefChanges(int16_t staff, int16_t measure, int32_t left, int32_
     for (int n = 0; LoadClefListEntry(holder, n, entry); ++n) {
         if (entry.clefMdur <= 0 || entry.IsClefHidden())
             continue;
-        int32_t at = left + MeasureOffsetOfPosition(measure, entry.clefMdur, musicWidth);
+        const int32_t offset = MeasureOffsetOfPosition(measure, entry.clefMdur, musicWidth);
+        if (shown && !shown->Holds(offset + entry.offset))
+            continue;
+        const int32_t at = left + offset;
         int32_t width = DrawClef(entry.clef, staff, measure, measure, static_cast<int16_t>(n), 0, staffTop, percent,
                                  false, &spec, nullptr, 0);
         // Music spacing stores where the clef stands before its note; unspaced clefs stand just before it.

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class StaffSpec;
+struct ShownEntryRange;
 
 namespace ClefDefFlag {
 inline constexpr uint16_t Shape = 0x01;
@@ -27,5 +28,7 @@ int32_t EvenLineSpacing(const StaffSpec* spec);
 
 // The clef changes inside a measure of a staff (its clef list's entries after the start), each drawn at the
 // clef-change size where music spacing placed it before the music position it takes effect at (just before that
-// position when it was never spaced); left is the measure's music start.
-void DrawMeasureClefChanges(int16_t staff, int16_t measure, int32_t left, int32_t staffTop, int32_t musicWidth);
+// position when it was never spaced); left is the measure's music start. Of a split measure, only the changes
+// whose place (the position and the spaced offset) the shown part holds.
+void DrawMeasureClefChanges(int16_t staff, int16_t measure, int32_t left, int32_t staffTop, int32_t musicWidth,
+                            const ShownEntryRange* shown = nullptr);

@@ -87,7 +87,7 @@ bool HidesClefChanges(const StaffSpec& spec) {
 } // namespace
 
 void DrawMeasureTexts(IMTReportTable& table, int16_t staff, const MSPEC& spec, int16_t measure, int32_t left,
-                      int32_t musicWidth, int32_t staffY) {
+                      int32_t musicWidth, int32_t staffY, const ShownEntryRange* shown) {
     if (!(spec.meflag & MeasureFlag::HasTexts))
         return;
     const bool screen = IsScreenOutput();
@@ -98,6 +98,8 @@ void DrawMeasureTexts(IMTReportTable& table, int16_t staff, const MSPEC& spec, i
             continue;
         // A negative position stands for the start of the measure's music.
         const int32_t offset = MeasureOffsetOfPosition(measure, std::max<int32_t>(text.position, 0), musicWidth);
+        if (shown && !shown->Holds(offset))
+            continue;
         const int32_t x = left + offset + text.xdisp;
         const int32_t y = staffY + text.ydisp;
         BeginObjectMarker(ObjectKind::MeasureText, kNewMarker);

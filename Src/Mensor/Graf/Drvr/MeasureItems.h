@@ -8,6 +8,7 @@
 
 class IMTReportTable;
 class StaffSpec;
+struct ShownEntryRange;
 
 // Font kinds of the document's default-font table that these items use.
 inline constexpr int32_t kMultimeasureNumberFontKind = 12;
@@ -29,9 +30,10 @@ inline constexpr int32_t Blank = 6;
 
 // The measure's texts on the staff at their positions in the music area (left: its start; musicWidth: its width),
 // each between an object marker and an end marker and reported; hidden texts only on the screen. Staves are
-// drawn at the system's size: a text stands at its offset from the staff's top line.
+// drawn at the system's size: a text stands at its offset from the staff's top line. Of a split measure, only the
+// texts whose position the shown part holds.
 void DrawMeasureTexts(IMTReportTable& table, int16_t staff, const MSPEC& spec, int16_t measure, int32_t left,
-                      int32_t musicWidth, int32_t staffY);
+                      int32_t musicWidth, int32_t staffY, const ShownEntryRange* shown = nullptr);
 
 // The duration the document gives a rest character (whole, breve, double breve, half ... 128th); a character
 // that is none of them counts as a whole rest.
@@ -48,7 +50,8 @@ void DrawEmptyMeasureRest(const StaffSpec& spec, int32_t frontSpace, int32_t bac
 void DrawMultimeasureRest(int16_t measure, int32_t staffTop, int32_t scale, int32_t left, int32_t right, int32_t space);
 
 // The clef change that starts the measure on a staff, drawn by this measure when its frame holder says so (never
-// in the measure that opens a system, whose own clef stands there); origin is the measure's left edge.
+// in the measure that opens a system, whose own clef stands there, which the caller also says of a part of a split
+// measure that does not show its start); origin is the measure's left edge.
 void DrawMeasureStartClef(int16_t staff, int16_t measure, int32_t origin, int32_t staffTop, bool opensSystem);
 
 // The next measure's new clef at the end of this one, ending just before its barline at xEnd; at a system's end

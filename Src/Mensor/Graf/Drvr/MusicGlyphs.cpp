@@ -56,6 +56,28 @@ void DrawStaffLines(int32_t left, int32_t right, int32_t top) {
         c->Line(float(left), float(top - line * kStaffSpace), float(right), float(top - line * kStaffSpace));
 }
 
+void StaffSpec::DrawLines(int32_t top, int32_t left, int32_t right, int32_t pct) const {
+    if (instflag & StaffInstFlag::NoStaffLines)
+        return;
+    EGraphicsContext* c = Context();
+    if (!c)
+        return;
+    const bool resized = pct > 0 && pct != kFullStaffPercent;
+    const PenStyle saved = c->pen;
+    constexpr float kSubUnits = 64.0f;
+    SolidPen(*c,
+             static_cast<float>(resized ? ScaleByPercent(kStaffLineThickness, pct) : kStaffLineThickness) / kSubUnits);
+    BeginObjectMarker(ObjectKind::StaffLines, kNewMarker);
+    for (int line = 0; line < GetLineCount(); ++line) {
+        const int32_t offset = resized ? ScaleByPercent(GetLineOffset(line), pct) : GetLineOffset(line);
+        const float y = static_cast<float>(top) + static_cast<float>(offset) / kSubUnits;
+        c->Line(float(left), y, float(right), y);
+    }
+    AddDisplayListMarkerEnd();
+    c->pen = saved;
+    c->RealizeHardPen(saved);
+}
+
 SystemClefOptions& GetSystemClefOptions() {
     return systemClefOptions;
 }

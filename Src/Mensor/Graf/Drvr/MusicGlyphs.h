@@ -36,8 +36,9 @@ SystemClefOptions& GetSystemClefOptions();
 
 bool IsDrawingNow();
 
-// The pen width of staff lines (MVPU).
-inline constexpr float kStaffLinePen = 1.5625f;
+// The document's staff-line thickness (1/64 MVPU; no option record holds it), and the pen width it gives (MVPU).
+inline constexpr int32_t kStaffLineThickness = 100;
+inline constexpr float kStaffLinePen = kStaffLineThickness / 64.0f;
 void DrawStaffLines(int32_t left, int32_t right, int32_t top);
 // The style of the measure's right barline (bits 4-7 of its flag word); the default style is final after the
 // last measure, else normal.
@@ -47,6 +48,9 @@ uint8_t GetMeasureBarlineStyle(const MSPEC& spec);
 struct ShownEntryRange {
     int32_t start = 0, end = 0;
     bool reachesEnd = false;
+    // Whether the part shows what stands at x: the first part also what stands before the music, the last also
+    // what stands after it.
+    bool Holds(int32_t x) const { return (x >= start || start == 0) && (x < end || reachesEnd); }
 };
 // The layers of a staff-measure of the system, each between layer markers, drawn by the layer walk (but the
 // skipped layer, which a measure-repeat notation stands for), in the staff's alternate notations; of a split

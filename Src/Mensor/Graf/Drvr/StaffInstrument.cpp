@@ -121,8 +121,8 @@ bool StaffSpec::ApplyInstrument(int32_t instrumentId, int16_t target, int staffI
     DeleteStaffNameBlock(abbrvName);
     fullName = abbrvName = 0;
     if (!instrument.HasSecondClef()) {
-        fullName = CreateStaffNameBlock(instrument.fullName);
-        abbrvName = CreateStaffNameBlock(instrument.abbrvName);
+        fullName = CreateStaffNameBlock(instrument.fullName, false);
+        abbrvName = CreateStaffNameBlock(instrument.abbrvName, true);
     }
     const int index = std::clamp(staffIndex, 0, InstrumentRecord::kMaxStaves - 1);
     clefs[0] = static_cast<uint8_t>(instrument.clefs[index]);

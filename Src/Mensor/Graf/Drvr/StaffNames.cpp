@@ -27,8 +27,6 @@ constexpr size_t kDefaultNameLength = 64;
 // Hidden names are shown greyed on the screen.
 constexpr TextColor kHiddenNameColor{128, 128, 128, 0};
 constexpr int32_t kThirdViewMode = 3;
-// The default font of texts of no particular kind, which new name texts take.
-constexpr int kStaffNameFontKind = 8;
 // The default fonts of full and abbreviated staff names.
 constexpr int kFullStaffNameFontKind = 31;
 constexpr int kAbbrvStaffNameFontKind = 32;
@@ -287,11 +285,11 @@ bool StaffSystemInfo::DrawStaffNameInSystem(int16_t staff, int32_t x, int32_t y,
     return DrawStaffName(staff, x, y, !StaffSystemSpec::UsesFullStaffNames(system), markerId);
 }
 
-int16_t CreateStaffNameBlock(const std::u16string& text) {
+int16_t CreateStaffNameBlock(const std::u16string& text, bool abbreviated) {
     if (text.empty())
         return 0;
     FORMATTED_TEXT_BLOCK block;
-    block.SetFromCaretText(CaretEscaped(text).c_str(), MENSORFONT::OfKind(kStaffNameFontKind), block.defaultStyle.color,
+    block.SetFromCaretText(CaretEscaped(text).c_str(), GetDefaultStaffNameFont(abbreviated), block.defaultStyle.color,
                            0, true);
     return block.SaveTextBlock() ? static_cast<int16_t>(block.blockId) : 0;
 }

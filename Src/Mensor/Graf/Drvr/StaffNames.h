@@ -42,6 +42,6 @@ int CountAutoNumber(const StaffSpec& spec, int16_t staff);
 std::u16string GetStaffNameText(int16_t staff, bool abbreviated);
 // The characters a text shows, evaluated inserts included.
 std::u16string GetShownText(RAW_TEXT_STREAM& text);
-// A new staff-name text block holding the text (carets kept as literal carets); its id, 0 for an empty text or
-// when it could not be saved.
-int16_t CreateStaffNameBlock(const std::u16string& text);
+// A new staff-name text block holding the text (carets kept as literal carets) in the default font of full or
+// abbreviated staff names; its id, 0 for an empty text or when it could not be saved.
+int16_t CreateStaffNameBlock(const std::u16string& text, bool abbreviated);

@@ -22,6 +22,7 @@
 #include "Mensor/Util/DefaultFonts.h"
 #include "Platform/Win32/GlobalResets.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -369,18 +370,30 @@ int32_t StaffSpec::GetStepSize() const {
 
 int StaffSpec::GetLineCount() const {
     if (!HasCustomLines())
-        return botLines;
+        return std::min<int>(botLines, kMostStaffLines);
     return std::popcount(GetCustomLineMask());
 }
 
+int32_t StaffSpec::GetLineOffset(int line) const {
+    if (line < 0 || line >= GetLineCount())
+        return 0;
+    const int32_t space = NormalizedLineSpace(lineSpace);
+    if (!HasCustomLines())
+        return -line * space;
+    // The line-th set bit of the mask, counted from bit 0.
+    uint32_t mask = GetCustomLineMask();
+    for (int k = 0; k < line; ++k)
+        mask &= mask - 1;
+    return (kMaskBitOfTopLine - std::countr_zero(mask)) * space;
+}
+
 uint32_t StaffSpec::GetCustomLineMask() const {
-    constexpr uint32_t kMaskBits = 0x07FFFFFF;
+    constexpr uint32_t kMaskBits = (1u << kCustomLineMaskBits) - 1;
     return ((static_cast<uint32_t>(static_cast<uint16_t>(botLines)) << 11) | (topLines >> 5)) & kMaskBits;
 }
 
 int StaffSpec::GetLastLineIndex() const {
     constexpr int kStandardLastLine = 4;
-    constexpr int kMaskBitOfTopLine = 11;
     if (!HasCustomLines())
         return botLines > 0 ? botLines - 1 : kStandardLastLine;
     uint32_t mask = GetCustomLineMask();

@@ -23,6 +23,10 @@ constexpr int32_t kStaffStoreVersion = 0x1100000C;
 constexpr int16_t kBeatStaff = 0x7FFF;
 constexpr int16_t kHighestSpecialStaff = 32000;
 constexpr int32_t kStandardLineSpace = 1536;
+constexpr int kMostStaffLines = 100;
+// The custom line mask's width, and the bit of a standard staff's top line.
+constexpr int kCustomLineMaskBits = 27;
+constexpr int kMaskBitOfTopLine = 11;
 // The signed key shift in the low bits of the transposition word.
 constexpr int kTransposeKeyShiftMask = 0x3F;
 constexpr int kTransposeKeyShiftRange = 64;
@@ -212,7 +216,14 @@ public:
     static int GetStemReversalForClefAt(int16_t clef, int16_t staff, int16_t measure) {
         return StaffSpec(staff, MeasPoint{measure, 0}).GetStemReversalForClef(clef);
     }
+    // The number of lines (custom: the lines set), at most kMostStaffLines.
     int GetLineCount() const;
+    // Where line i lies below the top line, in 1/64 MVPU (0 or below; 0 for a line the staff does not have).
+    int32_t GetLineOffset(int line) const;
+    // The staff's lines with the top line at top from left to right at pct percent of their size (line spaces and
+    // pen both scaled; 0 or below: full size), between a staff-lines marker and an end marker; nothing when the
+    // staff shows no lines (MusicGlyphs.cpp).
+    void DrawLines(int32_t top, int32_t left, int32_t right, int32_t pct) const;
     // The custom line mask: bit b is a line at index b - 11 (0 is the top line of a standard staff).
     uint32_t GetCustomLineMask() const;
     bool HasCustomLines() const { return (topLines & 0x0001) != 0; }

@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -56,6 +57,12 @@ const GlobalReset resetStaffTool([] {
     staffToolActive = false;
     hiddenStaffMarkers.clear();
 });
+
+bool DrawsSameLines(const StaffSpec& a, const StaffSpec& b) {
+    return a.topLines == b.topLines && a.botLines == b.botLines &&
+           NormalizedLineSpace(a.lineSpace) == NormalizedLineSpace(b.lineSpace) &&
+           (a.instflag & StaffInstFlag::NoStaffLines) == (b.instflag & StaffInstFlag::NoStaffLines);
+}
 
 int32_t ScaledWidth(int32_t width, double scale) {
     return MulDivRound(width, scale, 100);
@@ -384,31 +391,36 @@ void StaffSystemInfo::DrawSystemStaves(int32_t top, int32_t left, int32_t right,
 }
 
 void StaffSystemInfo::DrawStaffStretches(int slot, int32_t left, int32_t right) const {
-    const int32_t y = StaffTop(slot);
-    auto draw = [&](int32_t from, int32_t to) {
+    const int16_t staff = iuList[slot].inst;
+    const int32_t y = StaffTop(slot), percent = spec.GetStaffPercent(staff);
+    auto draw = [&](const StaffSpec& lines, int32_t from, int32_t to) {
         if (IsOutsideHorizontally(from, to) == Outside::Visible)
-            DrawStaffLines(from, to, y);
+            lines.DrawLines(y, from, to, percent);
     };
     if (measures.empty()) {
         if (IsStaffShown(slot))
-            draw(left, right);
+            draw(slot < staffSpecs.GetSize() ? staffSpecs[slot] : StaffSpec(staff), left, right);
         return;
     }
-    // A stretch starts at the barline before its first measure (the system's left edge for the first) and ends
-    // at the barline after its last (the system's right edge for the last).
-    bool open = false;
+    // A stretch of one set of lines starts at the barline before its first measure (the system's left edge for the
+    // first) and ends at the barline after its last (the system's right edge for the last).
+    std::optional<StaffSpec> open;
     int32_t start = left;
     for (size_t i = 0; i < measures.size(); ++i) {
         const int32_t from = i == 0 ? left : measures[i - 1].x + measures[i - 1].width;
-        const bool hidden = StaffSpec(iuList[slot].inst, MeasPoint{measures[i].measure, 0}).IsHidden();
-        if (!hidden && !open)
+        const StaffSpec at(staff, MeasPoint{measures[i].measure, 0});
+        const bool hidden = at.IsHidden();
+        if (open && (hidden || !DrawsSameLines(*open, at))) {
+            draw(*open, start, from);
+            open.reset();
+        }
+        if (!hidden && !open) {
+            open = at;
             start = from;
-        else if (hidden && open)
-            draw(start, from);
-        open = !hidden;
+        }
     }
     if (open)
-        draw(start, right);
+        draw(*open, start, right);
 }
 
 void StaffSystemInfo::DrawSystemGroups(bool fullNames) const {

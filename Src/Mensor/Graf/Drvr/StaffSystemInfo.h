@@ -115,7 +115,8 @@ public:
     int32_t DrawSystemClefs(int16_t measure, int32_t y, int32_t x, bool draw, bool firstSystemOnPage) const;
     void DrawSystemStaves(int32_t top, int32_t left, int32_t right, bool fullNames);
     // The staff lines of the slot in the stretches of the system's measures where its staff records leave it
-    // shown, from left to right when the system has no measures yet.
+    // shown, each stretch with the lines its records give, at the staff's percentage in the system; from left to
+    // right when the system has no measures yet.
     void DrawStaffStretches(int slot, int32_t left, int32_t right) const;
     // The brackets and names of the groups this system shows (CollectGroups gathered them, converting groups
     // the file reader bound to the system first).

@@ -77,6 +77,7 @@ int32_t StaffSystemInfo::DrawMeasureWith(int16_t measure, int32_t y, int32_t x, 
         const int32_t width = at.right - at.left, music = at.left + at.front;
         const ShownEntryRange shown =
             part.partial ? ShownRangeOfPart(part, storedWidth, at.musicWidth) : ShownEntryRange();
+        const ShownEntryRange* range = part.partial ? &shown : nullptr;
         AppendStaffMeasureMarker(staff, measure);
         RecordTieMeasure(staff, report, staffY);
         // A measure-repeat notation stands for its layer's music.
@@ -85,13 +86,17 @@ int32_t StaffSystemInfo::DrawMeasureWith(int16_t measure, int32_t y, int32_t x, 
         const bool restIfEmpty =
             DrawStaffMeasureLayers(*this, staff, measure, music, at.top, at.musicWidth, repeat ? repeatLayer : -1,
                                    FullSizeMeasure{size.IsResized() ? fullMusicWidth : 0, size.FullFontScale()},
-                                   part.partial ? &shown : nullptr) &&
+                                   range) &&
             (!part.partial || shown.reachesEnd);
-        DrawMeasureClefChanges(staff, measure, music, at.top, at.musicWidth);
-        DrawMeasureStartClef(staff, measure, at.left, at.top, (report.flags & MeasureReportFlag::FirstOfSystem) != 0);
-        DrawCourtesyClef(closing, next, staff, closing.number, at.right, at.top,
-                         (report.flags & MeasureReportFlag::LastOfSystem) != 0);
-        DrawMeasureTexts(GetCurrentReportTable(), staff, mspec, measure, music, at.musicWidth, at.top);
+        // Of a split measure, each part shows the clefs and texts that stand in it: the clef at the measure's start
+        // in the first part, the courtesy clef at its end in the last.
+        DrawMeasureClefChanges(staff, measure, music, at.top, at.musicWidth, range);
+        DrawMeasureStartClef(staff, measure, at.left, at.top,
+                             (report.flags & MeasureReportFlag::FirstOfSystem) != 0 || (range && !range->Holds(0)));
+        if (!range || range->reachesEnd)
+            DrawCourtesyClef(closing, next, staff, closing.number, at.right, at.top,
+                             (report.flags & MeasureReportFlag::LastOfSystem) != 0);
+        DrawMeasureTexts(GetCurrentReportTable(), staff, mspec, measure, music, at.musicWidth, at.top, range);
         DrawMeasureOssias(GetCurrentReportTable(), staff, mspec, measure, at.top, at.left, at.musicWidth);
         if (repeat)
             DrawMeasureRepeatSymbol(NormalizedLineSpace(StaffSpec(staff, MeasPoint{measure, 0}).lineSpace) / 64,

@@ -27,7 +27,7 @@ protected:
     // Gives the staff a full name; its block.
     static int16_t NameStaff(int16_t staff, const std::u16string& name) {
         StaffSpec spec(staff);
-        spec.fullName = CreateStaffNameBlock(name);
+        spec.fullName = CreateStaffNameBlock(name, false);
         EXPECT_TRUE(spec.Save(staff));
         return spec.fullName;
     }
@@ -40,13 +40,13 @@ protected:
 
 TEST_F(PartNamesTest, APartIsNamedByItsBlockItsStaffItsGroupOrByDefault) {
     const int16_t flute = NameStaff(1, u"Flute");
-    const int16_t strings = CreateStaffNameBlock(u"Strings");
+    const int16_t strings = CreateStaffNameBlock(u"Strings", false);
     GroupSpec group;
     group.startInst = 1;
     group.endInst = 2;
     group.fullNameID = strings;
     ASSERT_TRUE(group.Save(1, 0));
-    const int16_t own = CreateStaffNameBlock(u"Solo ^ Part");
+    const int16_t own = CreateStaffNameBlock(u"Solo ^ Part", false);
     ASSERT_TRUE(SetPartNameID(1, own));
 
     SVPartDefinition byStaff = Part(2);
@@ -84,7 +84,7 @@ TEST_F(PartNamesTest, PartNameTextsAreRecognisedByBlockOrByText) {
     byStaff.record.nameSource = 1;
     ASSERT_TRUE(byStaff.SavePartDefinition());
     const TextBlockDef block(static_cast<uint16_t>(flute));
-    const int16_t other = CreateStaffNameBlock(u"Oboe");
+    const int16_t other = CreateStaffNameBlock(u"Oboe", false);
     struct Case {
         int16_t nameId, tag, number;
         bool named;
@@ -116,7 +116,7 @@ TEST_F(PartNamesTest, TheScoreDefinitionIsMadeWhenMissingWithTheNameFont) {
 
     // Naming the score makes its definition first when it is missing.
     ASSERT_TRUE(DeleteOtherIncis(OtherTag::PartDefinition, SCORE_PART_ID, 0, kInciToEnd));
-    const int16_t block = CreateStaffNameBlock(u"Full Score");
+    const int16_t block = CreateStaffNameBlock(u"Full Score", false);
     ASSERT_TRUE(SetPartNameID(SCORE_PART_ID, block));
     EXPECT_EQ(Part(SCORE_PART_ID).record.nameId, block);
 }
@@ -151,7 +151,7 @@ TEST_F(PartNamesTest, AStaffHasASingleNameOnlyWhenItShowsOne) {
 }
 
 TEST_F(PartNamesTest, TheEightBitNameComesFromThePartsOwnBlockOnly) {
-    const int16_t own = CreateStaffNameBlock(u"Oboe d\u2019amore");
+    const int16_t own = CreateStaffNameBlock(u"Oboe d\u2019amore", false);
     ASSERT_TRUE(SetPartNameID(1, own));
     NameStaff(1, u"Flute");
     SVPartDefinition byStaff = Part(2);

@@ -51,6 +51,33 @@ std::ostream& operator<<(std::ostream& out, const SystemSplit& s) {
 
 class SplitMeasureTest : public PageLayoutTest {
 protected:
+    // A wide first measure and two measures of twelve quarters; the first system ends inside measure 2, after its
+    // seventh quarter (it may split halfway between any two quarters, as the spacing places them).
+    static void TwelveQuartersSplitInTwo() {
+        ScoreBuilder builder;
+        builder.Measures(3).Staff(1);
+        builder.Layer(1, 1, 0, Quarters(4));
+        for (int16_t m = 2; m <= 3; ++m) {
+            MSPEC spec(m);
+            TimeSig twelve;
+            twelve.beats = 12;
+            spec.SetTimeSig(twelve);
+            spec.SetDisplayTimeSig(twelve);
+            ASSERT_TRUE(spec.Save());
+            builder.Layer(1, m, 0, Quarters(12));
+        }
+        RespaceDocument();
+        MSPEC first(1);
+        first.measpace = static_cast<int16_t>(first.measpace * 3);
+        ASSERT_TRUE(first.Save());
+        MSPEC split(2);
+        const int32_t front = GetMeasureFrontSpace(split), music = split.measpace - front - GetMeasureBackSpace(split);
+        std::vector<int16_t> positions;
+        for (int k = 1; k < 12; ++k)
+            positions.push_back(static_cast<int16_t>(front + music * (2 * k - 1) / 24));
+        MaySplit(2);
+        SaveSplitPositions(2, positions);
+    }
     // Lays out every page without drawing; the systems as the records keep them, widths divided by unit.
     static std::vector<SystemSplit> LayOutAll(int32_t unit, int32_t layoutMode) {
         for (int16_t page = 1; GetCurrentReportTable().DrawPage(page, 0, nullptr, false, layoutMode, nullptr, false);
@@ -176,30 +203,8 @@ TEST_F(SplitMeasureTest, AMeasureThatMaySplitGoesOnInTheNextSystemsFromWhereTheL
 // position between two notes, the second system goes on with the rest of it, without a time signature, and then
 // with the third measure.
 TEST_F(SplitMeasureTest, AMeasureSplitAcrossTwoSystemsIsDrawnInTwoParts) {
-    ScoreBuilder builder;
-    builder.Measures(3).Staff(1);
-    builder.Layer(1, 1, 0, Quarters(4));
-    for (int16_t m = 2; m <= 3; ++m) {
-        MSPEC spec(m);
-        TimeSig twelve;
-        twelve.beats = 12;
-        spec.SetTimeSig(twelve);
-        spec.SetDisplayTimeSig(twelve);
-        ASSERT_TRUE(spec.Save());
-        builder.Layer(1, m, 0, Quarters(12));
-    }
-    RespaceDocument();
-    MSPEC first(1);
-    first.measpace = static_cast<int16_t>(first.measpace * 3);
-    ASSERT_TRUE(first.Save());
-    // Halfway between two quarters, as the spacing places them.
-    MSPEC split(2);
-    const int32_t front = GetMeasureFrontSpace(split), music = split.measpace - front - GetMeasureBackSpace(split);
-    std::vector<int16_t> positions;
-    for (int k = 1; k < 12; ++k)
-        positions.push_back(static_cast<int16_t>(front + music * (2 * k - 1) / 24));
-    MaySplit(2);
-    SaveSplitPositions(2, positions);
+    TwelveQuartersSplitInTwo();
+    const MSPEC split(2);
 
     BeginBitmap(96);
     const std::string dump = DrawAndDump(1);
@@ -281,4 +286,63 @@ TEST_F(SplitMeasureTest, AnEmptySplitMeasureShowsItsRestOnlyInItsLastPart) {
             glyphSystems.push_back(system);
     }
     EXPECT_EQ(glyphSystems, std::vector<int>{2}) << dump;
+}
+
+// Measure texts and clefs of a split measure are drawn by the part that shows their place: a text and a clef
+// change of the last quarters, and the courtesy clef of the next measure at its end, only by the second system.
+TEST_F(SplitMeasureTest, EachPartOfASplitMeasureDrawsTheTextsAndClefsThatStandInIt) {
+    TwelveQuartersSplitInTwo();
+    constexpr int16_t kLateQuarter = 9;
+    const struct {
+        const char16_t* text;
+        int16_t quarter;
+    } texts[] = {{u"early", 1}, {u"late", kLateQuarter}};
+    for (const auto& t : texts) {
+        MeasTextAssign text;
+        text.block = SaveTextBlockFor(t.text);
+        text.position = static_cast<int16_t>(t.quarter * QUARTER);
+        const int16_t index = MeasTextAssign::Append(1, 2);
+        ASSERT_GE(index, 0);
+        ASSERT_TRUE(text.Save(1, 2, index, false));
+    }
+    MSPEC split(2);
+    split.meflag |= MeasureFlag::HasTexts;
+    ASSERT_TRUE(split.Save());
+    SetClefChanges(1, 2, {{kTrebleClef, 0}, {kAltoClef, static_cast<int16_t>(kLateQuarter * QUARTER)}});
+    SetClef(1, 3, kBassClef);
+
+    BeginBitmap(72);
+    const std::string dump = DrawAndDump(1);
+    ExpectMatchesFile(dump, "Mensor/Graf/Drvr/expected/SplitMeasureItems.txt");
+    ASSERT_EQ(GetCurrentReportTable().systems.size(), 2u);
+    ASSERT_EQ(GetCurrentReportTable().systems[0].split.preSplitMeas, 2);
+
+    // Per system: the clefs and texts drawn in measure 2's staff-measure.
+    int system = 0;
+    bool inSplit = false;
+    std::vector<int> clefs(3);
+    std::vector<std::string> drawn[3];
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("MARKER_SYSTEM") != std::string::npos || line.find("MARKER_MEAS: meas") != std::string::npos) {
+            system += line.find("MARKER_SYSTEM") != std::string::npos;
+            inSplit = false;
+        }
+        if (line.find("MARKER_INST_MEAS: meas = ") != std::string::npos)
+            inSplit = line.find("meas = 2,") != std::string::npos;
+        if (!inSplit || system > 2)
+            continue;
+        clefs[static_cast<size_t>(system)] += line.find("\tCLEF") != std::string::npos;
+        const size_t quote = line.find("DRAWUSTRING: '");
+        if (quote != std::string::npos) {
+            const size_t from = quote + 14;
+            drawn[system].push_back(line.substr(from, line.find('\'', from) - from));
+        }
+    }
+    EXPECT_EQ(drawn[1], std::vector<std::string>{"early"});
+    EXPECT_EQ(drawn[2], std::vector<std::string>{"late"});
+    EXPECT_EQ(clefs[1], 0) << "neither the late change nor the courtesy clef";
+    EXPECT_EQ(clefs[2], 2) << "the late change and the courtesy clef";
+    // Every text reported once, each by the system that shows it.
+    EXPECT_EQ(GetCurrentReportTable().measureTexts.size(), 2u);
 }

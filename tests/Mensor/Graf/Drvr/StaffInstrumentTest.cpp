@@ -9,6 +9,8 @@
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Graf/Drvr/StaffStyle.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Nutx/TextStreams.h"
+#include "Mensor/Util/DefaultFonts.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -172,6 +174,26 @@ TEST_F(StaffInstrumentTest, AStaffTakesTheInstrumentsClefsTranspositionAndNames)
     EXPECT_EQ(placeholder.instUuid, UuidOf(1));
     EXPECT_EQ(placeholder.clefs[0], clef);
     EXPECT_EQ(placeholder.fullName, 0);
+}
+
+// The instrument's names become blocks in the document's fonts of full and abbreviated staff names.
+TEST_F(StaffInstrumentTest, TheNameBlocksTakeTheStaffNameFonts) {
+    constexpr int kPlainTextKind = 8, kFullNameKind = 31, kAbbrvNameKind = 32;
+    const MENSORFONT plain{1, 12, 0}, full{2, 14, FontEffect::Bold}, abbreviated{3, 9, 0};
+    ASSERT_TRUE(StoreDefaultFont(kPlainTextKind, plain));
+    ASSERT_TRUE(StoreDefaultFont(kFullNameKind, full));
+    ASSERT_TRUE(StoreDefaultFont(kAbbrvNameKind, abbreviated));
+    StaffSpec clarinet(1);
+    ASSERT_TRUE(clarinet.ApplyInstrument(kClarinet, 1, 0, false));
+    auto fontOf = [](int16_t block) {
+        STYLED_TEXT_STREAM text;
+        TextStyle style;
+        EXPECT_GT(text.LoadBlockText(static_cast<uint16_t>(block)), 0);
+        EXPECT_TRUE(text.GetStyleAt(0, &style));
+        return style.font;
+    };
+    EXPECT_EQ(fontOf(clarinet.fullName), full);
+    EXPECT_EQ(fontOf(clarinet.abbrvName), abbreviated);
 }
 
 TEST_F(StaffInstrumentTest, TheNotationStyleComesAndGoesWithItsSettings) {
