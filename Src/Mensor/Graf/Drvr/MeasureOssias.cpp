@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Graf/Drvr/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/SystemMeasure.h"
 #include "Mensor/Graf/Drvr/TieList.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/DisplayList.h"
@@ -88,7 +89,7 @@ void DrawOssia(int16_t ossia, int32_t y, int32_t x, int32_t width) {
         const int32_t headerWidth = DrawOssiaHeader(music, clef, spec, x, y, false);
         const int32_t left = x - headerWidth;
         if (!(music.flag & OssiaFlag::NoStaffLines))
-            DrawStaffLines(left, right, y);
+            spec.DrawLines(y, left, right, kFullStaffPercent);
         if (!(music.flag & OssiaFlag::NoLeftLine)) {
             c->SetPenAndRealize(1, kOssiaLinePen, 0, 0, 0);
             c->Line(float(left), float(y), float(left), float(y - kStaffHeight));
