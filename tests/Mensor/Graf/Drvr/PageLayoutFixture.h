@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/PageDraw.h"
 #include "Mensor/Graf/Drvr/PageFormat.h"
 #include "Mensor/Graf/Drvr/PageLayoutInserts.h"
+#include "Mensor/Graf/Drvr/PageTexts.h"
 #include "Mensor/Graf/Drvr/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/StaffGroup.h"
 #include "Mensor/Graf/Drvr/StaffNames.h"
@@ -89,6 +90,15 @@ public:
         block.SetFromCaretText(text, font, TextColor{}, justification, true);
         return block.SaveTextBlock() ? static_cast<int16_t>(block.blockId) : 0;
     }
+    // Attaches the text to the staff's measure, which is marked as holding texts.
+    static void AttachMeasureText(int16_t staff, int16_t measure, const MeasTextAssign& text) {
+        const int16_t index = MeasTextAssign::Append(staff, measure);
+        ASSERT_GE(index, 0);
+        ASSERT_TRUE(text.Save(staff, measure, index, false));
+        MSPEC spec(measure);
+        spec.meflag |= MeasureFlag::HasTexts;
+        ASSERT_TRUE(spec.Save());
+    }
     // The staff's full and abbreviated names, in Times 10.
     static void NameStaff(int16_t staff, const char16_t* full, const char16_t* abbreviated = nullptr) {
         constexpr MENSORFONT kNameFont{1, 10, 0};
@@ -166,12 +176,16 @@ protected:
         dc = GdiDC::CreatePdf(path, page.right / 4.0, page.top / 4.0, 72);
         Begin(72);
     }
-    // Draws the page into a fresh display list and returns its dump.
-    std::string DrawAndDump(int16_t page) {
-        DISPLIST list;
+    // Draws the page into the display list, recording from its start.
+    static void RecordPage(DISPLIST& list, int16_t page) {
         list.BeginRecording(100);
         GetCurrentReportTable().DrawPage(page, 0, nullptr, true, 0, nullptr, true);
         list.EndRecording();
+    }
+    // Draws the page into a fresh display list and returns its dump.
+    std::string DrawAndDump(int16_t page) {
+        DISPLIST list;
+        RecordPage(list, page);
         return list.Dump(("page " + std::to_string(page)).c_str());
     }
 

@@ -465,9 +465,7 @@ TEST_F(PageLayoutTest, AHiddenStaffIsNeitherDrawnNorCountedInTheSystemHeight) {
     RespaceDocument();
     BeginBitmap(72);
     DISPLIST list;
-    list.BeginRecording(100);
-    GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
-    list.EndRecording();
+    RecordPage(list, 1);
     const StaffSystemInfo& system = GetCurrentReportTable().systems[0];
     EXPECT_EQ(system.topY - system.bottomY, fullHeight - GetDefaultStaffSeparation() * -1)
         << "the system ends below the viola";

@@ -144,13 +144,8 @@ TEST_F(PageLayoutTest, MeasureTextsStandAtTheirPositionInTheMusic) {
         text.position = static_cast<int16_t>(t.position);
         text.ydisp = t.ydisp;
         text.flag = t.flag;
-        const int16_t index = MeasTextAssign::Append(1, 2);
-        ASSERT_GE(index, 0);
-        ASSERT_TRUE(text.Save(1, 2, index, false));
+        AttachMeasureText(1, 2, text);
     }
-    MSPEC second(2);
-    second.meflag |= MeasureFlag::HasTexts;
-    ASSERT_TRUE(second.Save());
     BeginBitmap(72);
     GetGState().SetOutputType(OutputType::Printer);
     const std::string dump = DrawAndDump(1);

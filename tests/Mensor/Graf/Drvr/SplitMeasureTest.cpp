@@ -51,6 +51,23 @@ std::ostream& operator<<(std::ostream& out, const SystemSplit& s) {
 
 class SplitMeasureTest : public PageLayoutTest {
 protected:
+    // Each line of the dump inside a staff-measure of measure 2, with the number of the system it lies in.
+    template <class Visit> static void ForEachLineOfMeasure2(const std::string& dump, Visit visit) {
+        int system = 0;
+        bool inSplit = false;
+        std::istringstream lines(dump);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("MARKER_SYSTEM") != std::string::npos ||
+                line.find("MARKER_MEAS: meas") != std::string::npos) {
+                system += line.find("MARKER_SYSTEM") != std::string::npos;
+                inSplit = false;
+            }
+            if (line.find("MARKER_INST_MEAS: meas = ") != std::string::npos)
+                inSplit = line.find("meas = 2,") != std::string::npos;
+            if (inSplit)
+                visit(system, line);
+        }
+    }
     // A wide first measure and two measures of twelve quarters; the first system ends inside measure 2, after its
     // seventh quarter (it may split halfway between any two quarters, as the spacing places them).
     static void TwelveQuartersSplitInTwo() {
@@ -272,19 +289,10 @@ TEST_F(SplitMeasureTest, AnEmptySplitMeasureShowsItsRestOnlyInItsLastPart) {
     ASSERT_NE(systems[0].split.preSplitMeas, 0) << "the first system ends inside measure 2";
     // The glyphs drawn in the staff-measures of measure 2, and in which system.
     std::vector<int> glyphSystems;
-    int system = 0;
-    bool inSplit = false;
-    std::istringstream lines(dump);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("MARKER_SYSTEM") != std::string::npos || line.find("MARKER_MEAS: meas") != std::string::npos) {
-            system += line.find("MARKER_SYSTEM") != std::string::npos;
-            inSplit = false;
-        }
-        if (line.find("MARKER_INST_MEAS: meas = ") != std::string::npos)
-            inSplit = line.find("meas = 2,") != std::string::npos;
-        if (inSplit && line.find("DRAWCHAR") != std::string::npos)
+    ForEachLineOfMeasure2(dump, [&](int system, const std::string& line) {
+        if (line.find("DRAWCHAR") != std::string::npos)
             glyphSystems.push_back(system);
-    }
+    });
     EXPECT_EQ(glyphSystems, std::vector<int>{2}) << dump;
 }
 
@@ -301,13 +309,8 @@ TEST_F(SplitMeasureTest, EachPartOfASplitMeasureDrawsTheTextsAndClefsThatStandIn
         MeasTextAssign text;
         text.block = SaveTextBlockFor(t.text);
         text.position = static_cast<int16_t>(t.quarter * QUARTER);
-        const int16_t index = MeasTextAssign::Append(1, 2);
-        ASSERT_GE(index, 0);
-        ASSERT_TRUE(text.Save(1, 2, index, false));
+        AttachMeasureText(1, 2, text);
     }
-    MSPEC split(2);
-    split.meflag |= MeasureFlag::HasTexts;
-    ASSERT_TRUE(split.Save());
     SetClefChanges(1, 2, {{kTrebleClef, 0}, {kAltoClef, static_cast<int16_t>(kLateQuarter * QUARTER)}});
     SetClef(1, 3, kBassClef);
 
@@ -318,27 +321,18 @@ TEST_F(SplitMeasureTest, EachPartOfASplitMeasureDrawsTheTextsAndClefsThatStandIn
     ASSERT_EQ(GetCurrentReportTable().systems[0].split.preSplitMeas, 2);
 
     // Per system: the clefs and texts drawn in measure 2's staff-measure.
-    int system = 0;
-    bool inSplit = false;
     std::vector<int> clefs(3);
     std::vector<std::string> drawn[3];
-    std::istringstream lines(dump);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("MARKER_SYSTEM") != std::string::npos || line.find("MARKER_MEAS: meas") != std::string::npos) {
-            system += line.find("MARKER_SYSTEM") != std::string::npos;
-            inSplit = false;
-        }
-        if (line.find("MARKER_INST_MEAS: meas = ") != std::string::npos)
-            inSplit = line.find("meas = 2,") != std::string::npos;
-        if (!inSplit || system > 2)
-            continue;
+    ForEachLineOfMeasure2(dump, [&](int system, const std::string& line) {
+        ASSERT_LE(system, 2);
         clefs[static_cast<size_t>(system)] += line.find("\tCLEF") != std::string::npos;
-        const size_t quote = line.find("DRAWUSTRING: '");
+        const std::string text = "DRAWUSTRING: '";
+        const size_t quote = line.find(text);
         if (quote != std::string::npos) {
-            const size_t from = quote + 14;
+            const size_t from = quote + text.size();
             drawn[system].push_back(line.substr(from, line.find('\'', from) - from));
         }
-    }
+    });
     EXPECT_EQ(drawn[1], std::vector<std::string>{"early"});
     EXPECT_EQ(drawn[2], std::vector<std::string>{"late"});
     EXPECT_EQ(clefs[1], 0) << "neither the late change nor the courtesy clef";

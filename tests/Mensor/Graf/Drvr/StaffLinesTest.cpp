@@ -147,9 +147,7 @@ TEST_F(PageLayoutTest, ASystemDrawsTheLinesOfAResizedStaffAtItsSize) {
         RespaceDocument();
         BeginBitmap(72);
         DISPLIST list;
-        list.BeginRecording(100);
-        GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
-        list.EndRecording();
+        RecordPage(list, 1);
         const std::vector<DrawnLines> drawn = StaffLinesOf(list);
         ASSERT_EQ(drawn.size(), 2u) << "one stretch a staff";
         const StaffSystemInfo& info = GetCurrentReportTable().systems.at(0);
