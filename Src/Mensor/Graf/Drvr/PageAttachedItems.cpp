@@ -11,6 +11,7 @@
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/EGraphicsContext.h"
 #include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Util/Rounding.h"
 
 #include <algorithm>
 
@@ -27,6 +28,21 @@ constexpr int32_t kOutlineOnly = 0, kFilled = 1;
 
 bool UsesRightPageSet(const PageGraphic& g, int16_t ownNumber) {
     return g.rightPgAlignFlags != 0 && ownNumber % 2 != 0;
+}
+
+// The zoom a graphic is drawn at: the page's, or the page's without its reduction when the graphic keeps its size.
+float GraphicZoom(const PageGraphic& g, int16_t ownNumber, float pageZoom) {
+    const uint16_t align = UsesRightPageSet(g, ownNumber) ? g.rightPgAlignFlags : g.alignFlags;
+    if (!(align & GraphicAlign::KeepsSize) || !PageSpec::Exists(ownNumber))
+        return pageZoom;
+    const int16_t reduction = PageSpec(ownNumber).percent;
+    return reduction > 0 ? pageZoom * 100 / static_cast<float>(reduction) : pageZoom;
+}
+
+// The rectangle's place at another zoom, so that it covers the same part of the device.
+RECT AtZoom(const RECT& r, float from, float to) {
+    return RECT{MulDivRound(r.left, from, to), MulDivRound(r.top, from, to), MulDivRound(r.right, from, to),
+                MulDivRound(r.bottom, from, to)};
 }
 
 // A hidden graphic shows its outline on the screen only; one shown shows its frame, since pictures are not read.
@@ -115,11 +131,20 @@ RECT PageGraphic::GetDrawRect(const RECT& margins, const RECT& page, int16_t own
 void DrawPageGraphics(IMTReportTable& table, int16_t page, int16_t ownNumber, const RECT& margins,
                       const RECT& pageRect) {
     (void)table;
+    const float pageZoom = GetGState().uniformZoom;
     for (int16_t cmper : {page, int16_t{0}}) {
         PageGraphic g;
-        for (int16_t n = 0; g.Load(cmper, n); ++n)
-            if (g.IsShownOn(page, ownNumber))
+        for (int16_t n = 0; g.Load(cmper, n); ++n) {
+            if (!g.IsShownOn(page, ownNumber))
+                continue;
+            const float zoom = GraphicZoom(g, ownNumber, pageZoom);
+            if (FloatsEqual(zoom, pageZoom)) {
                 DrawGraphic(g, g.GetDrawRect(margins, pageRect, ownNumber));
+                continue;
+            }
+            const ZoomScope own(zoom);
+            DrawGraphic(g, g.GetDrawRect(AtZoom(margins, pageZoom, zoom), AtZoom(pageRect, pageZoom, zoom), ownNumber));
+        }
     }
 }
 

@@ -69,6 +69,8 @@ inline constexpr uint16_t Centred = 0x0004;
 inline constexpr uint16_t Top = 0x0008;
 inline constexpr uint16_t Middle = 0x0020;
 inline constexpr uint16_t OnPage = 0x0080;
+// The graphic keeps its size on a reduced page.
+inline constexpr uint16_t KeepsSize = 0x0100;
 } // namespace GraphicAlign
 
 // A drawn page-attached ossia: the page (common numbering), its assignment's index, its marker.
@@ -79,7 +81,8 @@ struct PageOssiaReport {
     uint32_t marker = 0;
 };
 
-// The page's graphics, then those of page ranges that include it; page in the common numbering.
+// The page's graphics, then those of page ranges that include it; page in the common numbering. A graphic is drawn
+// reduced with the page (own number) unless it keeps its size; its anchor stays where the page shows it.
 void DrawPageGraphics(IMTReportTable& table, int16_t page, int16_t ownNumber, const RECT& margins,
                       const RECT& pageRect);
 // The page's ossias, each drawn (hidden ones on the screen only) and reported; page in the common numbering.

@@ -11,6 +11,7 @@
 #include "Mensor/Graf/Drvr/PageAttachedItems.h"
 #include "Mensor/Graf/Drvr/StaffMeasureEdit.h"
 
+#include <cstdio>
 #include <set>
 #include <sstream>
 #include <string>
@@ -184,6 +185,68 @@ TEST_F(PageLayoutTest, PageGraphicsAndOssiasAreDrawnAfterTheSystems) {
     EXPECT_EQ(CountObjects(printed, "GRAPHIC"), 1);
     EXPECT_EQ(CountObjects(printed, "PAGE_OSSIA"), 1);
     EXPECT_EQ(GetCurrentReportTable().pageOssias.size(), 1u);
+}
+
+// On a page reduced to 80 percent a graphic is drawn reduced with the page unless its alignment word keeps its size;
+// either way its top left corner stays on the top left corner of the margins as the page shows them.
+TEST_F(PageLayoutTest, AGraphicThatKeepsItsSizeIsNotReducedWithItsPage) {
+    ScoreBuilder builder;
+    builder.Measures(1).Staff(1);
+    builder.Layer(1, 1, 0, PageDrawQuarters());
+    RespaceDocument();
+    SetShowDefaultStaffNames(false);
+    BeginBitmap(72);
+    DrawAndDump(1);
+    PageSpec reduced(1);
+    constexpr int16_t kReduction = 80;
+    reduced.percent = kReduction;
+    ASSERT_TRUE(reduced.Save(1));
+    constexpr int16_t kWidth = 400, kHeight = 200;
+    for (uint16_t align : {uint16_t{GraphicAlign::AnchorLeft | GraphicAlign::Top},
+                           uint16_t{GraphicAlign::AnchorLeft | GraphicAlign::Top | GraphicAlign::KeepsSize}}) {
+        ::PageGraphic g;
+        g.width = kWidth, g.height = kHeight;
+        g.alignFlags = align;
+        g.displayFlags = PageGraphicFlag::OnStartPage;
+        g.start = 1;
+        ASSERT_TRUE(g.Save(1, static_cast<int16_t>(align & GraphicAlign::KeepsSize ? 1 : 0)));
+    }
+    const std::string dump = DrawAndDump(1);
+    ExpectMatchesFile(dump, "Mensor/Graf/Drvr/expected/ReducedPageGraphics.txt");
+
+    // Each graphic's frame (inset from its rectangle) and the zoom it is drawn at, in drawing order.
+    struct Drawn {
+        double zoom, left, top, right, bottom;
+    };
+    std::vector<Drawn> drawn;
+    double zoom = 100;
+    bool graphic = false;
+    const std::string scale = "DLDATA_SCALE_XY: ", frame = "DLDATA_RECTANGLE: ";
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+        Drawn d{};
+        if (const size_t at = line.find(scale); at != std::string::npos)
+            std::sscanf(line.c_str() + at + scale.size(), "horz = %lf%%", &zoom);
+        else if (line.find("MARKER_OBJECT:\tGRAPHIC") != std::string::npos)
+            graphic = true;
+        else if (const size_t rect = line.find(frame); graphic && rect != std::string::npos) {
+            ASSERT_EQ(std::sscanf(line.c_str() + rect + frame.size(), "l = %lf, t = %lf, r = %lf, b = %lf", &d.left,
+                                  &d.top, &d.right, &d.bottom),
+                      4);
+            d.zoom = zoom;
+            drawn.push_back(d);
+            graphic = false;
+        }
+    }
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].zoom, kReduction) << "reduced with the page";
+    EXPECT_EQ(drawn[1].zoom, 100) << "keeps its size";
+    constexpr double kInset = 4;
+    for (const Drawn& d : drawn)
+        EXPECT_EQ(d.right - d.left + 2 * kInset, kWidth) << "the size as stored, at the graphic's zoom";
+    // The same device place: page places times the zoom.
+    EXPECT_NEAR((drawn[0].left - kInset) * drawn[0].zoom, (drawn[1].left - kInset) * drawn[1].zoom, 100);
+    EXPECT_NEAR((drawn[0].top + kInset) * drawn[0].zoom, (drawn[1].top + kInset) * drawn[1].zoom, 100);
 }
 
 TEST_F(PageLayoutTest, PageRecordsMadeOutsideAnEditAreNotRecorded) {
