@@ -218,7 +218,8 @@ public:
     }
     // The number of lines (custom: the lines set), at most kMostStaffLines.
     int GetLineCount() const;
-    // Where line i lies below the top line, in 1/64 MVPU (0 or below; 0 for a line the staff does not have).
+    // Where line i lies from a standard staff's top line, in 1/64 MVPU, negative below it; 0 for a line the staff
+    // does not have.
     int32_t GetLineOffset(int line) const;
     // The staff's lines with the top line at top from left to right at pct percent of their size (line spaces and
     // pen both scaled; 0 or below: full size), between a staff-lines marker and an end marker; nothing when the
