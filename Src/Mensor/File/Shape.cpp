@@ -142,14 +142,16 @@ bool Shape::LoadFromHeader(uint16_t /*number*/, const ShapeHeader& header) {
             break;
         for (int32_t stored : words) {
             const auto word = static_cast<uint32_t>(stored);
-            if (word == 0) {
+            const auto tag = static_cast<int16_t>(word & kWordTagMask);
+            // A word of opcode 0 ends the list whatever its other bits: in memory it would end the shape there.
+            if (tag == ShapeOp::End) {
                 ended = true;
                 break;
             }
-            if (static_cast<int16_t>(word & kWordTagMask) == ShapeOp::Unused)
+            if (tag == ShapeOp::Unused)
                 continue;
             PATHINST inst;
-            inst.tag = static_cast<int16_t>(word & kWordTagMask);
+            inst.tag = tag;
             inst.numData = static_cast<uint8_t>((word >> kWordCountShift) & kWordCountMask);
             inst.revNum = static_cast<uint8_t>((word >> kWordRevisionShift) & kWordRevisionMask);
             inst.dataOff = static_cast<int16_t>(operandCount);
@@ -389,18 +391,18 @@ void Shape::AppendOp(int16_t op) {
     AddInstruction(op, 0);
 }
 
-void Shape::AppendCoordinates(int16_t op, std::initializer_list<double> values) {
+template <class T> void Shape::AppendValues(int16_t op, std::initializer_list<T> values, bool asFloat) {
     const int at = AddInstruction(op, static_cast<int>(values.size()));
     int k = 0;
-    for (double v : values)
+    for (T v : values)
         if (at >= 0)
-            SetOperand(at + k++, v, floatData);
+            SetOperand(at + k++, v, asFloat);
+}
+
+void Shape::AppendCoordinates(int16_t op, std::initializer_list<double> values) {
+    AppendValues(op, values, floatData);
 }
 
 void Shape::AppendInts(int16_t op, std::initializer_list<int32_t> values) {
-    const int at = AddInstruction(op, static_cast<int>(values.size()));
-    int k = 0;
-    for (int32_t v : values)
-        if (at >= 0)
-            SetOperand(at + k++, v, false);
+    AppendValues(op, values, false);
 }

@@ -91,6 +91,7 @@ private:
     // grow.
     int AddInstruction(int16_t tag, int numData);
     void SetOperand(int at, double value, bool asFloat);
+    template <class T> void AppendValues(int16_t op, std::initializer_list<T> values, bool asFloat);
     // An operand in the form asked for, the other form following it (a float truncated toward zero, held within the
     // int range).
     static int32_t TruncatedOperand(double value);
