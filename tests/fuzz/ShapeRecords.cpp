@@ -95,7 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int16_t found = BuildTabClefShape(clef);
         Shape letters;
         FUZZ_CHECK(found > 0 && letters.Load(static_cast<uint16_t>(found)));
-        FUZZ_CHECK(BuildTabClefShape(clef) == found);
+        // Built again, the letters are found: the same shape, or an earlier header that names a missing list, which
+        // the stored letters then took.
+        const int16_t again = BuildTabClefShape(clef);
+        Shape same;
+        FUZZ_CHECK(again > 0 && again <= found && same.Load(static_cast<uint16_t>(again)) && same == letters);
     }
     UndoRecordingState = kUndoRecordingOff;
     return 0;
