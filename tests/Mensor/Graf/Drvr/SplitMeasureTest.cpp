@@ -297,14 +297,15 @@ TEST_F(SplitMeasureTest, AnEmptySplitMeasureShowsItsRestOnlyInItsLastPart) {
 }
 
 // Measure texts and clefs of a split measure are drawn by the part that shows their place: a text and a clef
-// change of the last quarters, and the courtesy clef of the next measure at its end, only by the second system.
+// change of the last quarters, a text at the measure's very end and the courtesy clef of the next measure at its
+// end, only by the second system.
 TEST_F(SplitMeasureTest, EachPartOfASplitMeasureDrawsTheTextsAndClefsThatStandInIt) {
     TwelveQuartersSplitInTwo();
-    constexpr int16_t kLateQuarter = 9;
+    constexpr int16_t kLateQuarter = 9, kEnd = 12;
     const struct {
         const char16_t* text;
         int16_t quarter;
-    } texts[] = {{u"early", 1}, {u"late", kLateQuarter}};
+    } texts[] = {{u"early", 1}, {u"late", kLateQuarter}, {u"end", kEnd}};
     for (const auto& t : texts) {
         MeasTextAssign text;
         text.block = SaveTextBlockFor(t.text);
@@ -334,9 +335,9 @@ TEST_F(SplitMeasureTest, EachPartOfASplitMeasureDrawsTheTextsAndClefsThatStandIn
         }
     });
     EXPECT_EQ(drawn[1], std::vector<std::string>{"early"});
-    EXPECT_EQ(drawn[2], std::vector<std::string>{"late"});
+    EXPECT_EQ(drawn[2], (std::vector<std::string>{"late", "end"}));
     EXPECT_EQ(clefs[1], 0) << "neither the late change nor the courtesy clef";
     EXPECT_EQ(clefs[2], 2) << "the late change and the courtesy clef";
     // Every text reported once, each by the system that shows it.
-    EXPECT_EQ(GetCurrentReportTable().measureTexts.size(), 2u);
+    EXPECT_EQ(GetCurrentReportTable().measureTexts.size(), 3u);
 }
