@@ -195,8 +195,11 @@ int STYLE_RUN_LIST::AddRun(int32_t start, int32_t marker, int16_t styleId, int32
             if (last.HasStyle(marker, kind, styleId) && last.insertGroup == group)
                 return n - 1;
         }
-        if (Append(STYLERUN{}) < 0)
+        // Room is made and the fields are written in place: a blank run copied in would be read back whole
+        // right after its fields were stored.
+        if (!Reserve(n + 1))
             return -1;
+        count = n + 1;
         STYLERUN& added = data[n];
         added.start = start;
         added.end = end;
