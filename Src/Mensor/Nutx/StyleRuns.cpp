@@ -86,12 +86,7 @@ TEXTSTYLE_LISTELEM TEXT_STYLE_LIST::ElementAt(int index) const {
     return Holds(index) ? (*this)[index] : TEXTSTYLE_LISTELEM{};
 }
 
-int16_t TEXT_STYLE_LIST::NewId() const {
-    if (GetSize() == 0)
-        return 1;
-    const int16_t last = (*this)[GetSize() - 1].styleId;
-    if (last != kLastStyleId)
-        return static_cast<int16_t>(last + 1);
+int16_t TEXT_STYLE_LIST::FirstFreeId() const {
     int16_t id = 1;
     for (int i = 0; i < GetSize() && (*this)[i].styleId == id; ++i)
         ++id;
