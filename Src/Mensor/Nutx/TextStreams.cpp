@@ -678,7 +678,7 @@ public:
     // Room for n more bytes; where they go.
     char* Room(size_t n) {
         if (used + n > buffer.size())
-            buffer.resize(std::max(used + n, 2 * buffer.size()));
+            Grow(used + n);
         return buffer.data() + used;
     }
     // The end of what was written at the room.
@@ -687,6 +687,8 @@ public:
     const char* Data() const { return buffer.data(); }
 
 private:
+    // Apart from Room, so that the test for room is all that goes inline.
+    void Grow(size_t size) { buffer.resize(std::max(size, 2 * buffer.size())); }
     std::string& buffer;
     size_t used = 0;
 };
