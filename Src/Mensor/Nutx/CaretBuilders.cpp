@@ -211,11 +211,17 @@ int WriteDecimal16(int16_t value, char* buffer) {
 bool EqualNoCaseN(const char* a, const char* b, int n) {
     for (int i = 0; i < n; ++i) {
         const auto ca = static_cast<uint8_t>(a[i]), cb = static_cast<uint8_t>(b[i]);
+        // The same byte, the usual case, needs no folding.
+        if (ca == cb) {
+            if (ca == 0)
+                return true;
+            continue;
+        }
         if (ca == 0 || cb == 0)
-            return ca == cb;
+            return false;
         // ASCII folds among itself (no other character folds into it), without the call.
         auto asciiUpper = [](uint8_t c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; };
-        if (ca < 0x80 && cb < 0x80 ? asciiUpper(ca) != asciiUpper(cb) : CharUpperChar(ca) != CharUpperChar(cb))
+        if ((ca | cb) < 0x80 ? asciiUpper(ca) != asciiUpper(cb) : CharUpperChar(ca) != CharUpperChar(cb))
             return false;
     }
     return true;

@@ -92,19 +92,33 @@ CaretToken DecodeUnits(const uint32_t p[kDecodedUnits]) {
     }
 }
 
-// The start of the argument list after '(' and its white space, or null when the command has none.
-template <class Unit> const Unit* OpenArgumentList(const Unit* caret) {
+// The start of the argument list after '(' and its white space, or null when the command has none; a ')' met
+// on the way is where the command ends.
+template <class Unit> const Unit* OpenArgumentList(const Unit* caret, StopAt<Unit> stop) {
     bool seenSpace = false;
     for (const Unit* p = caret + 1; CaretUnit(*p) != 0; ++p) {
         uint32_t unit = CaretUnit(*p);
+        // The letters of the word: a low byte above ')' is neither white space, nor a parenthesis, nor the end.
+        if ((unit & 0xFF) > ')') {
+            if (seenSpace)
+                return nullptr;
+            continue;
+        }
         if (unit == '(')
             return SkipSpace(p + 1);
+        if (unit == ')' && stop && !stop->closed)
+            stop->closed = p + 1;
         if (IsCaretSpace(unit))
             seenSpace = true;
         else if (seenSpace)
             return nullptr;
     }
     return nullptr;
+}
+
+template <class Unit> void NoteStop(StopAt<Unit> stop, const Unit* p) {
+    if (stop)
+        stop->stop = p;
 }
 
 enum class NumberRead { NoList, NoDigits, Read };
@@ -132,11 +146,14 @@ NumberRead ReadNumber(const Unit*& p, bool allowSign, int64_t minimum, int64_t m
 }
 
 template <class Unit>
-NumberRead ReadArgument(const Unit* caret, bool allowSign, int64_t minimum, int64_t maximum, int64_t& value) {
-    const Unit* p = OpenArgumentList(caret);
+NumberRead ReadArgument(const Unit* caret, bool allowSign, int64_t minimum, int64_t maximum, int64_t& value,
+                        StopAt<Unit> stop) {
+    const Unit* p = OpenArgumentList(caret, stop);
     if (!p)
         return NumberRead::NoList;
-    return ReadNumber(p, allowSign, minimum, maximum, value);
+    const NumberRead read = ReadNumber(p, allowSign, minimum, maximum, value);
+    NoteStop(stop, p);
+    return read;
 }
 
 // A name up to one of the stop characters or the end, at most kCaretNameLength units, trailing white space
@@ -223,18 +240,6 @@ template <class Unit> const Unit* proc_caret(const Unit* caret) {
     return p;
 }
 
-template <class Unit> Unit* WriteCaretDigits16(uint16_t value, Unit* out) {
-    for (int shift = 12; shift >= 0; shift -= 4)
-        *out++ = static_cast<Unit>(((value >> shift) & 0xF) + 1);
-    return out;
-}
-
-template <class Unit> Unit* WriteCaretDigits32(uint32_t value, Unit* out) {
-    for (int shift = 28; shift >= 0; shift -= 4)
-        *out++ = static_cast<Unit>(((value >> shift) & 0xF) + 1);
-    return out;
-}
-
 template <class Unit> bool AreCaretDigits(const Unit* digits, int count) {
     for (int i = 0; i < count; ++i) {
         uint32_t unit = CaretUnit(digits[i]);
@@ -251,60 +256,66 @@ template <class Unit> const Unit* ReadCaretDigits(const Unit* digits, int count,
     return digits;
 }
 
-template <class Unit> int16_t ParseSizeArgument(const Unit* caret, int16_t current) {
+template <class Unit> int16_t ParseSizeArgument(const Unit* caret, int16_t current, StopAt<Unit> stop) {
     constexpr int64_t kLargestSize = 255;
     int64_t value = 0;
-    if (ReadArgument(caret, false, 0, std::numeric_limits<uint16_t>::max(), value) != NumberRead::Read)
+    if (ReadArgument(caret, false, 0, std::numeric_limits<uint16_t>::max(), value, stop) != NumberRead::Read)
         return current;
     return value >= 1 && value <= kLargestSize ? static_cast<int16_t>(value) : current;
 }
 
-template <class Unit> uint16_t ParseUnsignedArgument(const Unit* caret) {
+template <class Unit> uint16_t ParseUnsignedArgument(const Unit* caret, StopAt<Unit> stop) {
     int64_t value = 0;
-    if (ReadArgument(caret, false, 0, std::numeric_limits<uint16_t>::max(), value) != NumberRead::Read)
+    if (ReadArgument(caret, false, 0, std::numeric_limits<uint16_t>::max(), value, stop) != NumberRead::Read)
         return 0;
     return static_cast<uint16_t>(value);
 }
 
-template <class Unit> uint16_t ParseEffectArgument(const Unit* caret, uint16_t current) {
-    const Unit* p = OpenArgumentList(caret);
+template <class Unit> uint16_t ParseEffectArgument(const Unit* caret, uint16_t current, StopAt<Unit> stop) {
+    const Unit* p = OpenArgumentList(caret, stop);
     if (!p)
         return current;
     char name[kCaretNameBuffer];
-    ReadName(p, name, false);
+    NoteStop(stop, ReadName(p, name, false));
+    // No character but an ASCII letter folds to one, so a name whose first letter differs is passed over.
+    const auto first = static_cast<uint8_t>(name[0]);
+    const uint8_t lowerFirst = first >= 'A' && first <= 'Z' ? static_cast<uint8_t>(first + ('a' - 'A')) : first;
     for (int index = 1; index <= kEffectNameCount; ++index) {
         const char* effect = kEffectNames[index];
-        if (effect && EqualNoCaseN(name, effect, kCaretNameBuffer))
+        if (effect && static_cast<uint8_t>(effect[0]) == lowerFirst && EqualNoCaseN(name, effect, kCaretNameBuffer))
             return index == 1 ? 0 : static_cast<uint16_t>(current | 1u << (index - 2));
     }
     return current;
 }
 
-template <class Unit> void ParseFontArgument(const Unit* caret, CaretFontArgument& font) {
+template <class Unit> void ParseFontArgument(const Unit* caret, CaretFontArgument& font, StopAt<Unit> stop) {
     font = CaretFontArgument{};
-    const Unit* p = OpenArgumentList(caret);
+    const Unit* p = OpenArgumentList(caret, stop);
     if (!p)
         return;
     font.hasList = true;
     p = ReadName(p, font.name, true);
-    if (CaretUnit(*p) != ',')
-        return;
-    font.hasEncoding = true;
-    p = SkipSpace(p + 1);
-    int64_t value = 0;
-    if (ReadNumber(p, false, 0, std::numeric_limits<uint16_t>::max(), value) == NumberRead::Read)
-        font.encoding = static_cast<uint16_t>(value);
+    if (CaretUnit(*p) == ',') {
+        font.hasEncoding = true;
+        p = SkipSpace(p + 1);
+        int64_t value = 0;
+        if (ReadNumber(p, false, 0, std::numeric_limits<uint16_t>::max(), value) == NumberRead::Read)
+            font.encoding = static_cast<uint16_t>(value);
+    }
+    NoteStop(stop, p);
 }
 
-template <class Unit> bool ParseColorArgument(const Unit* caret, uint8_t rgb[3]) {
-    const Unit* p = OpenArgumentList(caret);
+template <class Unit> bool ParseColorArgument(const Unit* caret, uint8_t rgb[3], StopAt<Unit> stop) {
+    const Unit* p = OpenArgumentList(caret, stop);
     if (!p)
         return false;
     uint8_t read[3];
     for (uint8_t& component : read) {
         p = SkipSpace(p);
         int64_t value = 0;
-        if (ReadNumber(p, false, 0, std::numeric_limits<uint16_t>::max(), value) != NumberRead::Read)
+        const NumberRead number = ReadNumber(p, false, 0, std::numeric_limits<uint16_t>::max(), value);
+        NoteStop(stop, p);
+        if (number != NumberRead::Read)
             return false;
         component = static_cast<uint8_t>(value >> 8);
     }
@@ -312,10 +323,10 @@ template <class Unit> bool ParseColorArgument(const Unit* caret, uint8_t rgb[3])
     return true;
 }
 
-template <class Unit> int32_t ParseSigned32Argument(const Unit* caret, int32_t current) {
+template <class Unit> int32_t ParseSigned32Argument(const Unit* caret, int32_t current, StopAt<Unit> stop) {
     int64_t value = 0;
-    switch (
-        ReadArgument(caret, true, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), value)) {
+    switch (ReadArgument(caret, true, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), value,
+                         stop)) {
     case NumberRead::NoList:
         return current;
     case NumberRead::NoDigits:
@@ -325,10 +336,10 @@ template <class Unit> int32_t ParseSigned32Argument(const Unit* caret, int32_t c
     }
 }
 
-template <class Unit> int16_t ParseSigned16Argument(const Unit* caret, int16_t current) {
+template <class Unit> int16_t ParseSigned16Argument(const Unit* caret, int16_t current, StopAt<Unit> stop) {
     int64_t value = 0;
-    switch (
-        ReadArgument(caret, true, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max(), value)) {
+    switch (ReadArgument(caret, true, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max(), value,
+                         stop)) {
     case NumberRead::NoList:
         return current;
     case NumberRead::NoDigits:
@@ -338,13 +349,13 @@ template <class Unit> int16_t ParseSigned16Argument(const Unit* caret, int16_t c
     }
 }
 
-template <class Unit> int16_t ParsePageArgument(const Unit* caret) {
-    return ParseSigned16Argument(caret, 0);
+template <class Unit> int16_t ParsePageArgument(const Unit* caret, StopAt<Unit> stop) {
+    return ParseSigned16Argument(caret, 0, stop);
 }
 
-template <class Unit> int32_t ParseDateFormatArgument(const Unit* caret, int32_t documentDefault) {
+template <class Unit> int32_t ParseDateFormatArgument(const Unit* caret, int32_t documentDefault, StopAt<Unit> stop) {
     int64_t value = 0;
-    switch (ReadArgument(caret, false, 0, std::numeric_limits<uint16_t>::max(), value)) {
+    switch (ReadArgument(caret, false, 0, std::numeric_limits<uint16_t>::max(), value, stop)) {
     case NumberRead::NoList:
         return documentDefault;
     case NumberRead::NoDigits:
@@ -354,9 +365,9 @@ template <class Unit> int32_t ParseDateFormatArgument(const Unit* caret, int32_t
     }
 }
 
-template <class Unit> bool ParseTimeFlagArgument(const Unit* caret, bool documentDefault) {
+template <class Unit> bool ParseTimeFlagArgument(const Unit* caret, bool documentDefault, StopAt<Unit> stop) {
     int64_t value = 0;
-    switch (ReadArgument(caret, false, 0, std::numeric_limits<uint16_t>::max(), value)) {
+    switch (ReadArgument(caret, false, 0, std::numeric_limits<uint16_t>::max(), value, stop)) {
     case NumberRead::NoList:
         return documentDefault;
     case NumberRead::NoDigits:
@@ -366,9 +377,9 @@ template <class Unit> bool ParseTimeFlagArgument(const Unit* caret, bool documen
     }
 }
 
-template <class Unit> int32_t ParseTimeFormatArgument(const Unit* caret) {
+template <class Unit> int32_t ParseTimeFormatArgument(const Unit* caret, StopAt<Unit> stop) {
     int64_t value = 0;
-    if (ReadArgument(caret, false, 0, std::numeric_limits<uint16_t>::max(), value) != NumberRead::Read)
+    if (ReadArgument(caret, false, 0, std::numeric_limits<uint16_t>::max(), value, stop) != NumberRead::Read)
         return kDefaultTimeFormat;
     return static_cast<int32_t>(value);
 }
@@ -379,20 +390,18 @@ template <class Unit> int32_t ParseTimeFormatArgument(const Unit* caret) {
     template const Unit* SkipPastCloseParen(const Unit*);                                                              \
     template const Unit* SkipSpace(const Unit*);                                                                       \
     template bool ExpectChar(const Unit*&, uint32_t);                                                                  \
-    template Unit* WriteCaretDigits16(uint16_t, Unit*);                                                                \
-    template Unit* WriteCaretDigits32(uint32_t, Unit*);                                                                \
     template bool AreCaretDigits(const Unit*, int);                                                                    \
     template const Unit* ReadCaretDigits(const Unit*, int, uint32_t&);                                                 \
-    template int16_t ParseSizeArgument(const Unit*, int16_t);                                                          \
-    template uint16_t ParseUnsignedArgument(const Unit*);                                                              \
-    template uint16_t ParseEffectArgument(const Unit*, uint16_t);                                                      \
-    template void ParseFontArgument(const Unit*, CaretFontArgument&);                                                  \
-    template bool ParseColorArgument(const Unit*, uint8_t*);                                                           \
-    template int32_t ParseSigned32Argument(const Unit*, int32_t);                                                      \
-    template int16_t ParseSigned16Argument(const Unit*, int16_t);                                                      \
-    template int16_t ParsePageArgument(const Unit*);                                                                   \
-    template int32_t ParseDateFormatArgument(const Unit*, int32_t);                                                    \
-    template bool ParseTimeFlagArgument(const Unit*, bool);                                                            \
-    template int32_t ParseTimeFormatArgument(const Unit*);
+    template int16_t ParseSizeArgument(const Unit*, int16_t, StopAt<Unit>);                                            \
+    template uint16_t ParseUnsignedArgument(const Unit*, StopAt<Unit>);                                                \
+    template uint16_t ParseEffectArgument(const Unit*, uint16_t, StopAt<Unit>);                                        \
+    template void ParseFontArgument(const Unit*, CaretFontArgument&, StopAt<Unit>);                                    \
+    template bool ParseColorArgument(const Unit*, uint8_t*, StopAt<Unit>);                                             \
+    template int32_t ParseSigned32Argument(const Unit*, int32_t, StopAt<Unit>);                                        \
+    template int16_t ParseSigned16Argument(const Unit*, int16_t, StopAt<Unit>);                                        \
+    template int16_t ParsePageArgument(const Unit*, StopAt<Unit>);                                                     \
+    template int32_t ParseDateFormatArgument(const Unit*, int32_t, StopAt<Unit>);                                      \
+    template bool ParseTimeFlagArgument(const Unit*, bool, StopAt<Unit>);                                              \
+    template int32_t ParseTimeFormatArgument(const Unit*, StopAt<Unit>);
 SCV_CARET_TWINS(char)
 SCV_CARET_TWINS(WCHAR)

@@ -37,14 +37,32 @@ template <class Unit> const Unit* proc_caret(const Unit* caret);
 
 // The unit after the first ')' at or after the position, or the terminating NUL.
 template <class Unit> const Unit* SkipPastCloseParen(const Unit* text);
+
+// Where reading a command word's argument list stopped, so that the command's end is looked for from there
+// rather than from the caret again: the end is past the first ')' after the caret.
+template <class Unit> struct CaretArgumentStop {
+    const Unit* closed = nullptr; // past a ')' met before the list opened
+    const Unit* stop = nullptr;   // where the argument's reading stopped inside the list
+    const Unit* CommandEnd(const Unit* caret) const {
+        return closed ? closed : SkipPastCloseParen(stop ? stop : caret + 1);
+    }
+};
 template <class Unit> const Unit* SkipSpace(const Unit* text);
 // From a command word: passes over units until white space, then over white space; true with the position after
 // the character when it comes next, false at any other unit or at the end.
 template <class Unit> bool ExpectChar(const Unit*& text, uint32_t character);
 
 // Digit units of binary commands: each carries a nibble as nibble + 1, most significant first.
-template <class Unit> Unit* WriteCaretDigits16(uint16_t value, Unit* out);
-template <class Unit> Unit* WriteCaretDigits32(uint32_t value, Unit* out);
+template <class Unit> Unit* WriteCaretDigits16(uint16_t value, Unit* out) {
+    for (int shift = 12; shift >= 0; shift -= 4)
+        *out++ = static_cast<Unit>(((value >> shift) & 0xF) + 1);
+    return out;
+}
+template <class Unit> Unit* WriteCaretDigits32(uint32_t value, Unit* out) {
+    for (int shift = 28; shift >= 0; shift -= 4)
+        *out++ = static_cast<Unit>(((value >> shift) & 0xF) + 1);
+    return out;
+}
 // True when the next count units are all digits (1 to 16).
 template <class Unit> bool AreCaretDigits(const Unit* digits, int count);
 // Reads up to count digits as they stand; a NUL ends them early (the value then holds the digits read).
@@ -61,20 +79,22 @@ struct CaretFontArgument {
 };
 
 // The argument parsers, each given the text at the caret and the value to keep when the command has no usable
-// argument.
-template <class Unit> int16_t ParseSizeArgument(const Unit* caret, int16_t current);
-template <class Unit> uint16_t ParseUnsignedArgument(const Unit* caret);
-template <class Unit> uint16_t ParseEffectArgument(const Unit* caret, uint16_t current);
-template <class Unit> void ParseFontArgument(const Unit* caret, CaretFontArgument& font);
+// argument; with stop, they tell where their reading stopped.
+template <class Unit> using StopAt = CaretArgumentStop<Unit>*;
+template <class Unit> int16_t ParseSizeArgument(const Unit* caret, int16_t current, StopAt<Unit> stop = nullptr);
+template <class Unit> uint16_t ParseUnsignedArgument(const Unit* caret, StopAt<Unit> stop = nullptr);
+template <class Unit> uint16_t ParseEffectArgument(const Unit* caret, uint16_t current, StopAt<Unit> stop = nullptr);
+template <class Unit> void ParseFontArgument(const Unit* caret, CaretFontArgument& font, StopAt<Unit> stop = nullptr);
 // False (rgb unchanged) unless three numbers are given.
-template <class Unit> bool ParseColorArgument(const Unit* caret, uint8_t rgb[3]);
-template <class Unit> int32_t ParseSigned32Argument(const Unit* caret, int32_t current);
-template <class Unit> int16_t ParseSigned16Argument(const Unit* caret, int16_t current);
+template <class Unit> bool ParseColorArgument(const Unit* caret, uint8_t rgb[3], StopAt<Unit> stop = nullptr);
+template <class Unit> int32_t ParseSigned32Argument(const Unit* caret, int32_t current, StopAt<Unit> stop = nullptr);
+template <class Unit> int16_t ParseSigned16Argument(const Unit* caret, int16_t current, StopAt<Unit> stop = nullptr);
 // Page offset and staff number: 0 without a list.
-template <class Unit> int16_t ParsePageArgument(const Unit* caret);
-template <class Unit> int32_t ParseDateFormatArgument(const Unit* caret, int32_t documentDefault);
-template <class Unit> bool ParseTimeFlagArgument(const Unit* caret, bool documentDefault);
-template <class Unit> int32_t ParseTimeFormatArgument(const Unit* caret);
+template <class Unit> int16_t ParsePageArgument(const Unit* caret, StopAt<Unit> stop = nullptr);
+template <class Unit>
+int32_t ParseDateFormatArgument(const Unit* caret, int32_t documentDefault, StopAt<Unit> stop = nullptr);
+template <class Unit> bool ParseTimeFlagArgument(const Unit* caret, bool documentDefault, StopAt<Unit> stop = nullptr);
+template <class Unit> int32_t ParseTimeFormatArgument(const Unit* caret, StopAt<Unit> stop = nullptr);
 
 // Effect names, indexed 1 to 9: index k (from 2) stands for effect bit k - 2; slots 5 and 6 have no name.
 constexpr int kEffectNameCount = 9;
@@ -89,21 +109,19 @@ constexpr int32_t kLastDateFormat = 2;
     extern template const Unit* SkipPastCloseParen(const Unit*);                                                       \
     extern template const Unit* SkipSpace(const Unit*);                                                                \
     extern template bool ExpectChar(const Unit*&, uint32_t);                                                           \
-    extern template Unit* WriteCaretDigits16(uint16_t, Unit*);                                                         \
-    extern template Unit* WriteCaretDigits32(uint32_t, Unit*);                                                         \
     extern template bool AreCaretDigits(const Unit*, int);                                                             \
     extern template const Unit* ReadCaretDigits(const Unit*, int, uint32_t&);                                          \
-    extern template int16_t ParseSizeArgument(const Unit*, int16_t);                                                   \
-    extern template uint16_t ParseUnsignedArgument(const Unit*);                                                       \
-    extern template uint16_t ParseEffectArgument(const Unit*, uint16_t);                                               \
-    extern template void ParseFontArgument(const Unit*, CaretFontArgument&);                                           \
-    extern template bool ParseColorArgument(const Unit*, uint8_t*);                                                    \
-    extern template int32_t ParseSigned32Argument(const Unit*, int32_t);                                               \
-    extern template int16_t ParseSigned16Argument(const Unit*, int16_t);                                               \
-    extern template int16_t ParsePageArgument(const Unit*);                                                            \
-    extern template int32_t ParseDateFormatArgument(const Unit*, int32_t);                                             \
-    extern template bool ParseTimeFlagArgument(const Unit*, bool);                                                     \
-    extern template int32_t ParseTimeFormatArgument(const Unit*);
+    extern template int16_t ParseSizeArgument(const Unit*, int16_t, StopAt<Unit>);                                     \
+    extern template uint16_t ParseUnsignedArgument(const Unit*, StopAt<Unit>);                                         \
+    extern template uint16_t ParseEffectArgument(const Unit*, uint16_t, StopAt<Unit>);                                 \
+    extern template void ParseFontArgument(const Unit*, CaretFontArgument&, StopAt<Unit>);                             \
+    extern template bool ParseColorArgument(const Unit*, uint8_t*, StopAt<Unit>);                                      \
+    extern template int32_t ParseSigned32Argument(const Unit*, int32_t, StopAt<Unit>);                                 \
+    extern template int16_t ParseSigned16Argument(const Unit*, int16_t, StopAt<Unit>);                                 \
+    extern template int16_t ParsePageArgument(const Unit*, StopAt<Unit>);                                              \
+    extern template int32_t ParseDateFormatArgument(const Unit*, int32_t, StopAt<Unit>);                               \
+    extern template bool ParseTimeFlagArgument(const Unit*, bool, StopAt<Unit>);                                       \
+    extern template int32_t ParseTimeFormatArgument(const Unit*, StopAt<Unit>);
 SCV_CARET_TWINS(char)
 SCV_CARET_TWINS(WCHAR)
 #undef SCV_CARET_TWINS

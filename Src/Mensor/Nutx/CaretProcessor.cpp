@@ -108,27 +108,28 @@ const Unit* ApplyBinary(const Unit* caret, CaretToken code, CaretInsert* insert,
     return end;
 }
 
-template <class Unit> void ApplyInsertWord(const Unit* caret, CaretToken token, CaretInsert* insert) {
+template <class Unit>
+void ApplyInsertWord(const Unit* caret, CaretToken token, CaretInsert* insert, CaretArgumentStop<Unit>* stop) {
     if (!insert)
         return;
     insert->token = static_cast<int16_t>(token);
     switch (token) {
     case tti_date:
     case tti_fdate:
-        insert->dateFormat = ParseDateFormatArgument(caret, GetDocOptions().dateFormat);
+        insert->dateFormat = ParseDateFormatArgument(caret, GetDocOptions().dateFormat, stop);
         break;
     case tti_time:
-        insert->timeFlag = ParseTimeFlagArgument(caret, GetDocOptions().timeFlag) ? 1 : 0;
+        insert->timeFlag = ParseTimeFlagArgument(caret, GetDocOptions().timeFlag, stop) ? 1 : 0;
         break;
     case tti_page:
-        insert->pageOffset = ParsePageArgument(caret);
+        insert->pageOffset = ParsePageArgument(caret, stop);
         break;
     case tti_staffname:
     case tti_abrvstaffname:
-        insert->staffNumber = ParsePageArgument(caret);
+        insert->staffNumber = ParsePageArgument(caret, stop);
         break;
     case tti_perftime:
-        insert->timeFormat = ParseTimeFormatArgument(caret);
+        insert->timeFormat = ParseTimeFormatArgument(caret, stop);
         break;
     default:
         break;
@@ -158,9 +159,9 @@ bool UseDoubleByteText() {
     return doubleByteText > 0;
 }
 
-template <class Unit> int16_t ResolveFontArgument(const Unit* caret, int16_t current) {
+template <class Unit> int16_t ResolveFontArgument(const Unit* caret, int16_t current, CaretArgumentStop<Unit>* stop) {
     CaretFontArgument font;
-    ParseFontArgument(caret, font);
+    ParseFontArgument(caret, font, stop);
     if (!font.hasList || font.name[0] == '\0')
         return current;
     if (EqualNoCaseN(font.name, kFontZeroName, sizeof kFontZeroName))
@@ -194,47 +195,50 @@ const Unit* ApplyCaretCommand(const Unit* caret, bool skipSeparators, CaretInser
     } else if (const CaretWord* word = FindCaretWord(token); !word) {
         end = proc_caret(caret);
     } else {
-        end = SkipPastCloseParen(caret + 1);
+        // The argument is read in one pass from the caret; the command ends past the first ')' from where
+        // that reading stopped.
+        CaretArgumentStop<Unit> stop;
         // The word's argument kind names the field: one dense switch instead of one over the tokens.
         switch (word->argument) {
         case CaretArgument::Font:
-            SetFont(style, ResolveFontArgument(caret, style->font.font), token);
+            SetFont(style, ResolveFontArgument(caret, style->font.font, &stop), token);
             break;
         case CaretArgument::Size:
-            style->font.size = ParseSizeArgument(caret, style->font.size);
+            style->font.size = ParseSizeArgument(caret, style->font.size, &stop);
             break;
         case CaretArgument::EffectName:
-            style->font.efx = ParseEffectArgument(caret, style->font.efx);
+            style->font.efx = ParseEffectArgument(caret, style->font.efx, &stop);
             break;
         case CaretArgument::Unsigned:
-            style->font.efx = ParseUnsignedArgument(caret);
+            style->font.efx = ParseUnsignedArgument(caret, &stop);
             break;
         case CaretArgument::Color: {
             uint8_t rgb[3] = {style->color.red, style->color.green, style->color.blue};
-            if (ParseColorArgument(caret, rgb))
+            if (ParseColorArgument(caret, rgb, &stop))
                 style->color = {rgb[0], rgb[1], rgb[2], 0};
             break;
         }
         case CaretArgument::Signed32:
             if (token == tts_tracking)
-                style->tracking = ParseSigned32Argument(caret, style->tracking);
+                style->tracking = ParseSigned32Argument(caret, style->tracking, &stop);
             else if (token == tts_baseline)
-                style->baselineShiftMVPU = ParseSigned32Argument(caret, style->baselineShiftMVPU);
+                style->baselineShiftMVPU = ParseSigned32Argument(caret, style->baselineShiftMVPU, &stop);
             else
-                style->superscript = ParseSigned32Argument(caret, style->superscript);
+                style->superscript = ParseSigned32Argument(caret, style->superscript, &stop);
             break;
         case CaretArgument::Signed16:
-            style->urlId = ParseSigned16Argument(caret, style->urlId);
+            style->urlId = ParseSigned16Argument(caret, style->urlId, &stop);
             break;
         default:
-            ApplyInsertWord(caret, token, insert);
+            ApplyInsertWord(caret, token, insert, &stop);
             break;
         }
+        end = stop.CommandEnd(caret);
     }
     return skipSeparators ? SkipSeparators(end) : end;
 }
 
 template const char* ApplyCaretCommand(const char*, bool, CaretInsert*, TextStyle*);
 template const WCHAR* ApplyCaretCommand(const WCHAR*, bool, CaretInsert*, TextStyle*);
-template int16_t ResolveFontArgument(const char*, int16_t);
-template int16_t ResolveFontArgument(const WCHAR*, int16_t);
+template int16_t ResolveFontArgument(const char*, int16_t, CaretArgumentStop<char>*);
+template int16_t ResolveFontArgument(const WCHAR*, int16_t, CaretArgumentStop<WCHAR>*);

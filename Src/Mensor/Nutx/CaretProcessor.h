@@ -2,6 +2,7 @@
 // Applying one caret command: a style command changes a TextStyle, an insert command fills a CaretInsert.
 // Callers recognise "^^" before they call.
 
+#include "Mensor/Nutx/CaretCommands.h"
 #include "Mensor/Nutx/TextStyle.h"
 #include "Platform/Win32/WinTypes.h"
 
@@ -20,9 +21,10 @@ MENSORFONT DefaultFontForTextKind(int16_t textTag);
 // Sets the encoding class from the style's font number.
 void RefreshStyleEncoding(TextStyle* style);
 // The font number that a font argument names: the current one without a list or with an empty name.
-template <class Unit> int16_t ResolveFontArgument(const Unit* caret, int16_t current);
-extern template int16_t ResolveFontArgument(const char*, int16_t);
-extern template int16_t ResolveFontArgument(const WCHAR*, int16_t);
+template <class Unit>
+int16_t ResolveFontArgument(const Unit* caret, int16_t current, CaretArgumentStop<Unit>* stop = nullptr);
+extern template int16_t ResolveFontArgument(const char*, int16_t, CaretArgumentStop<char>*);
+extern template int16_t ResolveFontArgument(const WCHAR*, int16_t, CaretArgumentStop<WCHAR>*);
 
 // Whether 8-bit text is read as double-byte characters (settings "DBCS": 1 yes, 2 when the system's code page
 // is a double-byte one, else no); read once a run.

@@ -86,12 +86,7 @@ TEXTSTYLE_LISTELEM TEXT_STYLE_LIST::ElementAt(int index) const {
     return Holds(index) ? (*this)[index] : TEXTSTYLE_LISTELEM{};
 }
 
-int16_t TEXT_STYLE_LIST::NewId() const {
-    if (GetSize() == 0)
-        return 1;
-    const int16_t last = (*this)[GetSize() - 1].styleId;
-    if (last != kLastStyleId)
-        return static_cast<int16_t>(last + 1);
+int16_t TEXT_STYLE_LIST::FirstFreeId() const {
     int16_t id = 1;
     for (int i = 0; i < GetSize() && (*this)[i].styleId == id; ++i)
         ++id;
@@ -195,8 +190,11 @@ int STYLE_RUN_LIST::AddRun(int32_t start, int32_t marker, int16_t styleId, int32
             if (last.HasStyle(marker, kind, styleId) && last.insertGroup == group)
                 return n - 1;
         }
-        if (Append(STYLERUN{}) < 0)
+        // Room is made and the fields are written in place: a blank run copied in would be read back whole
+        // right after its fields were stored.
+        if (!Reserve(n + 1))
             return -1;
+        count = n + 1;
         STYLERUN& added = data[n];
         added.start = start;
         added.end = end;

@@ -77,11 +77,19 @@ public:
     // The id of an equal element, or of the element added under a new id; 0 when memory runs out.
     int16_t FindOrAdd(const TEXTSTYLE_LISTELEM& element);
     bool DeleteId(int16_t id);
-    int16_t NewId() const;
+    // The id after the last one, as ids are mostly given in turn; past the last id, the first one free.
+    int16_t NewId() const {
+        const int n = GetSize();
+        if (n == 0)
+            return 1;
+        const int16_t last = data[n - 1].styleId;
+        return last != kLastStyleId ? static_cast<int16_t>(last + 1) : FirstFreeId();
+    }
     bool operator==(const TEXT_STYLE_LIST& other) const;
 
 private:
     int SearchId(int16_t id) const;
+    int16_t FirstFreeId() const;
 };
 
 class STYLE_RUN_LIST : public SCVLIST<STYLERUN> {

@@ -678,7 +678,7 @@ public:
     // Room for n more bytes; where they go.
     char* Room(size_t n) {
         if (used + n > buffer.size())
-            buffer.resize(std::max(used + n, 2 * buffer.size()));
+            Grow(used + n);
         return buffer.data() + used;
     }
     // The end of what was written at the room.
@@ -687,6 +687,8 @@ public:
     const char* Data() const { return buffer.data(); }
 
 private:
+    // Apart from Room, so that the test for room is all that goes inline.
+    void Grow(size_t size) { buffer.resize(std::max(size, 2 * buffer.size())); }
     std::string& buffer;
     size_t used = 0;
 };
@@ -709,32 +711,38 @@ void WriteCommand(const char* command, size_t length, bool utf8, ByteWriter& out
 // The longest binary command: the caret, the code and three 4-digit values.
 constexpr int kLongestBinaryCommand = 14;
 
-// The binary command of an insert in buffer; its length. (Style commands are written by WriteStyle.)
-int InsertBinaryCommand(uint16_t code, const CaretInsert& insert, char (&command)[kLongestBinaryCommand]) {
-    int length = 0;
-    command[length++] = '^';
-    command[length++] = static_cast<char>(code);
+// The caret and the code of a binary command; the position after them.
+char* PutBinaryCode(uint16_t code, bool utf8, char* out) {
+    *out++ = '^';
+    return PutCommandByte(static_cast<uint8_t>(code), utf8, out);
+}
+
+char* PutBinary16(uint16_t code, uint16_t value, bool utf8, char* out) {
+    return WriteCaretDigits16<char>(value, PutBinaryCode(code, utf8, out));
+}
+
+char* PutBinary32(uint16_t code, uint32_t value, bool utf8, char* out) {
+    return WriteCaretDigits32<char>(value, PutBinaryCode(code, utf8, out));
+}
+
+// The binary command of an insert at out, at most 2 * kLongestBinaryCommand bytes; the position after it. (Style
+// commands are written by WriteStyle.)
+char* PutInsertBinary(uint16_t code, const CaretInsert& insert, bool utf8, char* out) {
     switch (BinaryCodeToToken(code)) {
     case tti_date:
     case tti_fdate:
-        length = static_cast<int>(WriteCaretDigits16<char>(static_cast<uint16_t>(insert.dateFormat), command + length) -
-                                  command);
-        break;
+        return PutBinary16(code, static_cast<uint16_t>(insert.dateFormat), utf8, out);
     case tti_page:
-        length = static_cast<int>(
-            WriteCaretDigits32<char>(static_cast<uint32_t>(int32_t{insert.pageOffset}), command + length) - command);
-        break;
+        return PutBinary32(code, static_cast<uint32_t>(int32_t{insert.pageOffset}), utf8, out);
     case tti_time:
-        command[length++] = static_cast<char>(insert.timeFlag ? kTimeFlagOn : kTimeFlagOff);
-        break;
+        out = PutBinaryCode(code, utf8, out);
+        *out++ = static_cast<char>(insert.timeFlag ? kTimeFlagOn : kTimeFlagOff);
+        return out;
     case tti_perftime:
-        length = static_cast<int>(WriteCaretDigits16<char>(static_cast<uint16_t>(insert.timeFormat), command + length) -
-                                  command);
-        break;
+        return PutBinary16(code, static_cast<uint16_t>(insert.timeFormat), utf8, out);
     default:
-        break;
+        return PutBinaryCode(code, utf8, out);
     }
-    return length;
 }
 
 std::string Narrowed(const WCHAR* wide, int units) {
@@ -817,9 +825,7 @@ void WriteCaretCommand(CaretToken token, const TEXTSTYLE_LISTELEM& element, bool
         WriteCommand(command.data(), command.size(), utf8, out);
         return;
     }
-    char command[kLongestBinaryCommand];
-    WriteCommand(command, static_cast<size_t>(InsertBinaryCommand(TokenToBinaryCode(token), element.insert, command)),
-                 utf8, out);
+    out.Done(PutInsertBinary(TokenToBinaryCode(token), element.insert, utf8, out.Room(2 * kLongestBinaryCommand)));
 }
 
 // Calls write with each style command that the element needs after the previous one (with none, the font
@@ -860,16 +866,6 @@ const StyleCodes& BinaryStyleCodes() {
         TokenToBinaryCode(tts_url),
     };
     return codes;
-}
-
-char* PutBinary16(uint16_t code, uint16_t value, bool utf8, char* out) {
-    *out++ = '^';
-    return WriteCaretDigits16<char>(value, PutCommandByte(static_cast<uint8_t>(code), utf8, out));
-}
-
-char* PutBinary32(uint16_t code, uint32_t value, bool utf8, char* out) {
-    *out++ = '^';
-    return WriteCaretDigits32<char>(value, PutCommandByte(static_cast<uint8_t>(code), utf8, out));
 }
 
 // The most bytes of the style commands before one run: each of the seven attributes once, in binary form.
@@ -921,7 +917,8 @@ int STYLED_TEXT_STREAM::EncodeRange(int start, int count, SCVLIST<unsigned char>
     const STYLERUN* runList = runs.GetPointer(0);
     const int runCount = runs.GetSize();
     const TEXTSTYLE_LISTELEM* previous = nullptr;
-    int index = std::max(runs.FindRun(start, true), 0);
+    // Only the first run can be in effect at start when the second starts after it, as from the start of a text.
+    int index = runCount < 2 || runList[1].start > start ? 0 : std::max(runs.FindRun(start, true), 0);
     for (int guard = 0; index < runCount && guard <= runCount; ++guard) {
         const STYLERUN& run = runList[index];
         const int segmentStart = std::max(int32_t{run.start}, start);

@@ -7,6 +7,7 @@
 #include "Platform/Win32/Modules.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -46,7 +47,9 @@ icu::UnicodeString LoadStringResourceToUnicodeString(UINT id, icu::UnicodeString
             }
         }
     }
-    if (text == icu::UnicodeString(kEmptyMarker))
+    // Compared in place: a text built from the marker on every load costs more than the load.
+    constexpr int32_t kMarkerLength = static_cast<int32_t>(std::size(kEmptyMarker)) - 1;
+    if (text.length() == kMarkerLength && text.compare(0, kMarkerLength, kEmptyMarker, 0, kMarkerLength) == 0)
         text.remove();
     ExpandTextMacrosW(text);
     return text;
