@@ -94,6 +94,8 @@ bool BeginMeasuring() {
     if (recalcOptions.layoutWithPrinterMetrics) {
         if (g.BeginDrawing(kLayoutZoom, OutputType::Printer, 0))
             return true;
+        // A begin that failed keeps its saved state for an end that this update never makes.
+        g.PopState();
         AlertBox(GetUiService().MainWindow(), MB_ICONEXCLAMATION, kPrinterMetricsAlert);
     }
     return g.BeginDrawing(kLayoutZoom, OutputType::Screen, 0);

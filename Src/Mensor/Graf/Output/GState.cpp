@@ -183,6 +183,7 @@ void GState::PopState() {
 
 bool GState::BeginDrawing(float zoom, int16_t type, int32_t printerArgument) {
     PushState();
+    int16_t previous = outputType;
     SetOutputType(type);
     bool ok;
     if (type == OutputType::Screen || type == OutputType::PostScriptFile || type == OutputType::MemoryDevice ||
@@ -190,9 +191,8 @@ bool GState::BeginDrawing(float zoom, int16_t type, int32_t printerArgument) {
         ok = current->BeginOnScreen(zoom);
     else
         ok = current->BeginPrinting(zoom, printerArgument);
-    // A drawing that did not begin is never ended: its saved state goes at once.
     if (!ok)
-        PopState();
+        SetOutputType(previous);
     return ok;
 }
 
@@ -200,11 +200,12 @@ bool GState::BeginDrawingOn(GdiDC* target, float zoom, int16_t type, int32_t pri
     if (!target)
         return BeginDrawing(zoom, type, printerArgument);
     PushState();
+    int16_t previous = outputType;
     SetOutputType(type);
     bool ok = type == OutputType::Screen ? current->BeginOnDC(target, zoom)
                                          : current->BeginOnPrinterDC(target, zoom, printerArgument);
     if (!ok)
-        PopState();
+        SetOutputType(previous);
     return ok;
 }
 
