@@ -46,10 +46,6 @@ bool ToolReceives() {
     return currentTool && currentTool->CanReceiveMessages();
 }
 
-bool SendToTool(int message, intptr_t value) {
-    return ToolReceives() && currentTool->Send(message, value);
-}
-
 RECT ClientRect(const ScoreView& view) {
     RECT client{};
     if (view.window)
@@ -107,6 +103,10 @@ ScoreViewTool* GetScoreViewTool() {
     return currentTool;
 }
 
+bool SendToScoreViewTool(int message, intptr_t value) {
+    return ToolReceives() && currentTool->Send(message, value);
+}
+
 void SetCurrentScoreView(ScoreView* view) {
     currentView = view;
 }
@@ -120,7 +120,7 @@ bool PaintScoreView(bool allowRebuild, bool isCurrent, ScoreView& view) {
     const bool current = isCurrent && previous == &view;
     currentView = &view;
     if (current)
-        SendToTool(ScoreViewMessage::BeginViewUpdate, 1);
+        SendToScoreViewTool(ScoreViewMessage::BeginViewUpdate, 1);
     PAINTSTRUCT paint{};
     BeginPaint(view.window, &paint);
     bool drawn = false;
@@ -144,7 +144,7 @@ bool PaintScoreView(bool allowRebuild, bool isCurrent, ScoreView& view) {
                 GetHiddenStaffMarkers().clear();
             }
             if (current)
-                SendToTool(ScoreViewMessage::BeginRedraw, 0);
+                SendToScoreViewTool(ScoreViewMessage::BeginRedraw, 0);
             // The scroll views scroll by measures: only the page view moves the origin sideways.
             g.SetOrigin(view.viewMode == ViewMode::Page ? -view.scroll.x : 0, -view.scroll.y);
             bool clicked = false;
@@ -157,9 +157,9 @@ bool PaintScoreView(bool allowRebuild, bool isCurrent, ScoreView& view) {
         if (memory)
             memory->PaintOnto(WindowCore::CairoOf(paint.hdc), client.left, client.top);
         if (current)
-            SendToTool(ScoreViewMessage::EndRedraw, 0);
+            SendToScoreViewTool(ScoreViewMessage::EndRedraw, 0);
     }
-    SendToTool(current ? ScoreViewMessage::EndViewUpdate : ScoreViewMessage::EndOtherViewUpdate, 0);
+    SendToScoreViewTool(current ? ScoreViewMessage::EndViewUpdate : ScoreViewMessage::EndOtherViewUpdate, 0);
     EndPaint(view.window, &paint);
     currentView = previous;
     return drawn;
@@ -181,7 +181,7 @@ uint32_t DrawScoreView(GdiDC* memory, const RECT& paint, int redrawLevel, bool i
     }
     if (!drawn && allowRebuild) {
         if (isCurrent)
-            SendToTool(ScoreViewMessage::PageDrawBegin, reinterpret_cast<intptr_t>(memory));
+            SendToScoreViewTool(ScoreViewMessage::PageDrawBegin, reinterpret_cast<intptr_t>(memory));
         const bool fresh = redrawLevel == RedrawLevel::Rebuild || redrawLevel == RedrawLevel::Replay;
         if (fresh) {
             table.displayList.Reset();
@@ -197,7 +197,7 @@ uint32_t DrawScoreView(GdiDC* memory, const RECT& paint, int redrawLevel, bool i
         g.SetUniformScale(zoom, true, false);
         g.SetFontScale(zoom, true);
         g.SetPageHeight(0);
-        const bool noMargin = SendToTool(ScoreViewMessage::DrawWithoutMargin, 0);
+        const bool noMargin = SendToScoreViewTool(ScoreViewMessage::DrawWithoutMargin, 0);
         const int32_t margin = noMargin ? 0 : MulDivRound(kRedrawMargin, zoom, kFullSize);
         area.left -= margin, area.top -= margin, area.bottom += margin;
         if (view.viewMode != ViewMode::Overview)
@@ -242,7 +242,7 @@ uint32_t DrawScoreView(GdiDC* memory, const RECT& paint, int redrawLevel, bool i
             table.displayList.EndRecording();
         }
         if (isCurrent)
-            SendToTool(ScoreViewMessage::PageDrawEnd, 0);
+            SendToScoreViewTool(ScoreViewMessage::PageDrawEnd, 0);
         drawn = true;
     }
     const DWORD end = GetTickCount();

@@ -30,6 +30,11 @@ inline constexpr int Replay = 2;
 namespace ScoreViewMessage {
 inline constexpr int PageDrawBegin = 7;
 inline constexpr int PageDrawEnd = 8;
+// Activation of the tool (mode: 0 normal, 1 temporary).
+inline constexpr int Deactivate = 12;
+inline constexpr int Activate = 13;
+inline constexpr int HideSelection = 34;
+inline constexpr int ShowSelection = 35;
 inline constexpr int BeginViewUpdate = 51;
 inline constexpr int EndViewUpdate = 52;
 inline constexpr int BeginRedraw = 60;
@@ -52,6 +57,8 @@ public:
 };
 void SetScoreViewTool(ScoreViewTool* tool);
 ScoreViewTool* GetScoreViewTool();
+// Sends the message to the current tool when there is one that receives messages; its answer, else false.
+bool SendToScoreViewTool(int message, intptr_t value);
 
 // The state of a document window that the page view reads and keeps, until the application frame keeps it.
 struct ScoreView {

@@ -6,6 +6,8 @@
 // Update hints of the views.
 namespace ViewUpdateHint {
 inline constexpr uint32_t Full = 0;
+// The layout of the pages changed.
+inline constexpr uint32_t Layout = 4104;
 } // namespace ViewUpdateHint
 
 // Redraws the document views: until the views read the hint's bits, every hint has the current document's score

@@ -86,6 +86,11 @@ public:
     virtual bool IsFontInstalled(const char* /*face*/, uint16_t /*encoding*/) { return true; }
     // The view mode of the current document window: 0 page view (also without a window).
     virtual int32_t GetCurrentViewMode() { return 0; }
+    // The page shown in the page bar of the current document window; 0 without one.
+    virtual int16_t GetCurrentPage() { return 0; }
+    // A request to the current document window about its view (2: recompute the scroll bars, the number of pages
+    // may have changed); nothing without a window.
+    virtual void SwitchViewIfNeeded(int32_t /*request*/) {}
     // A distance (MVPU) in the current measurement unit with the decimals, without the unit's name; in inches
     // until the program registers its unit.
     virtual std::string FormatDistance(double mvpu, int decimals) {

@@ -19,3 +19,15 @@ HCURSOR LoadCursorW(HINSTANCE module, LPCWSTR name);
 // Returns the previous cursor.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
+
+// Shows the wait cursor for its length, then the cursor shown before.
+class WaitCursorScope {
+public:
+    WaitCursorScope() : previous(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
+    ~WaitCursorScope() { SetCursor(previous); }
+    WaitCursorScope(const WaitCursorScope&) = delete;
+    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+
+private:
+    HCURSOR previous;
+};

@@ -6,6 +6,7 @@
 namespace {
 void ResetPageLayout() {
     SetDrawFlags(DrawFlag::Default);
+    SetCurrentReportTable(nullptr);
     GetCurrentReportTable() = IMTReportTable();
 }
 GlobalReset pageLayoutReset(ResetPageLayout);

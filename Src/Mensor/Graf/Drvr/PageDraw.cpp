@@ -35,8 +35,7 @@
 namespace {
 
 constexpr uint16_t kNoMoreSystems = 0xFFFF;
-// Captions of the step a page drawing opens inside an open one: with the layout brought up to date, without.
-constexpr int32_t kLayoutUpdateCaption = 5709;
+// The caption of the step a page drawing opens inside an open one without bringing the layout up to date.
 constexpr int32_t kPageLayoutCaption = 5710;
 constexpr float kShadowPen = 3.125f;
 constexpr int32_t kPaperLine64 = 100;

@@ -4,11 +4,14 @@
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/LayoutUpdate.h"
+#include "Mensor/Graf/Drvr/PageViewLists.h"
 #include "Mensor/Graf/Drvr/StaffStyle.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -101,8 +104,13 @@ bool SVPartDefinition::UpdateLayoutForPart(uint16_t id) {
     SVPartDefinition def;
     if (!def.LoadPartDefinition(id) || !def.GetNeedsUpdateLayout())
         return false;
-    // Laying the part out again is the layout's; the flag says it has been asked for.
+    const uint16_t entered = GetCurrentPartId();
+    SetCurrentPart(id, false);
+    StartEditTransaction(kLayoutUpdateCaption, false, 0, nullptr, nullptr);
+    UpdateLayoutFromPage(GetPageDrawOptions(), 0, {kToLastPage, false, true, false});
     def.SetLayoutUpdateFlag(false);
+    EndEditTransaction(false, true);
+    SetCurrentPart(entered, false);
     return true;
 }
 

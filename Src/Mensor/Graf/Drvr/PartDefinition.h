@@ -70,7 +70,8 @@ public:
     static void DeletePart(uint16_t partId);
     // Leaves only the score's definition.
     void DeleteAll();
-    // Updates the layout of a part whose definition asks for it; false when it does not or there is none.
+    // Lays the part out from its first page in an edit step of its own when its definition asks for it; false
+    // when it does not or there is none.
     static bool UpdateLayoutForPart(uint16_t partId);
 
     uint16_t partId = SCORE_PART_ID;

@@ -729,9 +729,19 @@ bool IMTReportTable::IsSelected(int16_t system, int16_t staff, int16_t measure) 
                      SelectedStaffMeasure{system, staff, measure}) != selectedStaffMeasures.end();
 }
 
+namespace {
+IMTReportTable* currentReportTable = nullptr;
+} // namespace
+
 IMTReportTable& GetCurrentReportTable() {
-    static IMTReportTable table;
-    return table;
+    static IMTReportTable viewTable;
+    return currentReportTable ? *currentReportTable : viewTable;
+}
+
+IMTReportTable* SetCurrentReportTable(IMTReportTable* table) {
+    IMTReportTable* previous = currentReportTable;
+    currentReportTable = table;
+    return previous;
 }
 
 void IMTReportTable::ResetReports() {

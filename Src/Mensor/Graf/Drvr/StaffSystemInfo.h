@@ -291,4 +291,7 @@ public:
     std::vector<PageOssiaReport> pageOssias;
     std::vector<SelectedStaffMeasure> selectedStaffMeasures;
 };
+// The report table drawing passes report to: the page view's own, or one that a layout pass made current.
 IMTReportTable& GetCurrentReportTable();
+// Makes the table current (null: the page view's own again); the table current before.
+IMTReportTable* SetCurrentReportTable(IMTReportTable* table);

@@ -1,0 +1,54 @@
+#include "Scv/UpdateLayoutCommand.h"
+
+#include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/EditTransactions.h"
+#include "Mensor/Graf/Drvr/LayoutUpdate.h"
+#include "Mensor/Graf/Drvr/PageViewLists.h"
+#include "Platform/Win32/Cursors.h"
+#include "Scv/PageView.h"
+#include "Scv/ScoreViews.h"
+#include "Scv/ScvRegion.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr int32_t kUpdateLayoutCaption = 5333;
+// The tool steps aside for the update and comes back: a temporary switch.
+constexpr intptr_t kTemporarySwitch = 1;
+
+// The tool hides the selection while it changes, and shows it again.
+template <class Change> void ChangeSelection(Change change) {
+    SendToScoreViewTool(ScoreViewMessage::HideSelection, 0);
+    change();
+    SendToScoreViewTool(ScoreViewMessage::ShowSelection, 0);
+}
+
+} // namespace
+
+void RunUpdateLayoutCommand(bool unfreeze, bool redraw) {
+    const WaitCursorScope wait;
+    SaveCurrentRegion();
+    ChangeSelection([] { ClearCurrentRegion(); });
+    const ScoreView* view = GetCurrentScoreView();
+    const bool pageView = view && view->viewMode == ViewMode::Page;
+    int16_t page = 1;
+    if (pageView) {
+        page = view->currentPage;
+        SendToScoreViewTool(ScoreViewMessage::Deactivate, kTemporarySwitch);
+    }
+    {
+        const UnfreezeScope options(unfreeze);
+        StartEditTransaction(kUpdateLayoutCaption, false, 0, nullptr, nullptr);
+        UpdateLayoutFromPage(GetPageDrawOptions(), page, {kToLastPage, true, true, false});
+        EndEditTransaction(false, true);
+    }
+    if (pageView) {
+        if (redraw)
+            UpdateScoreViews(ViewUpdateHint::Layout);
+        const uint16_t part = GetCurrentPartId();
+        SendToScoreViewTool(ScoreViewMessage::Activate, kTemporarySwitch);
+        SetCurrentPart(part, false);
+    }
+    ChangeSelection([] { RestoreCurrentRegion(); });
+}
