@@ -123,28 +123,6 @@ void CopyOriginDetails(TGRAF& graph) {
 
 } // namespace
 
-bool FindFrameRunAt(int16_t staff, int16_t measure, int layer, int32_t* first, int32_t* last) {
-    // A holder that is not stored reads as one without frames.
-    GFHOLD holder(staff, measure);
-    if (holder.IsMirror())
-        return false;
-    int16_t frame = holder.GetFrame(layer);
-    int16_t count = 0;
-    FRAMEREC rec;
-    if (frame == 0 || !rec.Load(frame, 0, &count))
-        return false;
-    for (int16_t inci = 0; inci < count; ++inci) {
-        if ((inci != 0 && !rec.Load(frame, inci)) || rec.IsStart() || rec.first == 0 || rec.last == 0)
-            continue;
-        if (first)
-            *first = rec.first;
-        if (last)
-            *last = rec.last;
-        return true;
-    }
-    return false;
-}
-
 void FindChainNeighbours(int32_t* nextFirst, int32_t* previousLastAdjacent, int16_t staff, int16_t measure, int layer,
                          int32_t* previousLast, int32_t* nextFirstAdjacent) {
     for (int32_t* out : {nextFirst, previousLastAdjacent, previousLast, nextFirstAdjacent})

@@ -642,6 +642,9 @@ private:
     static int16_t LayerFrame(int16_t staff, int16_t measure, int layer);
     // Empties the graph for a load.
     void StartLoad();
+    // Appends the entries of the frame's incidents, the first and their count given.
+    bool LoadFrameIncidents(int16_t frame, const struct FRAMEREC& first, int16_t count, bool raw, bool percussion,
+                            bool reapplyKey, const KeySigInfo* key);
     // Whether the records still hold this graph as a save would write it, known from the load without reading the
     // holder or the frame record again: nothing changed in the records since, and every entry is stored as it is,
     // linked to its neighbours in the chain (see FrameSave.cpp).

@@ -1,4 +1,5 @@
 #include "Mensor/Edit/Entr/FrameRecord.h"
+#include "Mensor/Edit/Entr/FrameRuns.h"
 #include "Mensor/Edit/Entr/GraphEntries.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 
@@ -231,18 +232,32 @@ int16_t TGRAF::LoadFrame(int16_t staff, int16_t measure, int layer, bool loadMir
     // A graph loaded is often saved, which reads the next measure's holder for the entry after the frame's last.
     if (measure < INT16_MAX)
         PrefetchDetailRecord(DetailTag::FrameHolder, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure + 1));
-    // A holder that is not stored reads as one without frames.
-    GFHOLD stored(staff, measure);
-    if (holder)
-        *holder = stored;
-    if (stored.IsMirror() && !loadMirrors)
-        return 0;
-    int16_t frame = stored.GetFrame(layer);
-    if (frame == 0 || !LoadFrameEntries(staff, measure, frame, false, percussion, reapplyKey, key)) {
+    // A frame of one run, known from a look at its holder and record since which nothing changed, is loaded
+    // without reading them again.
+    int16_t frame = 0;
+    FRAMEREC known;
+    bool mirror = false;
+    if (!holder && FindKnownOnlyRun(staff, measure, layer, &frame, &known.first, &known.last)) {
+        if (!LoadFrameIncidents(frame, known, 1, false, percussion, reapplyKey, key))
+            frame = 0;
+    } else {
+        // A holder that is not stored reads as one without frames.
+        GFHOLD stored(staff, measure);
+        if (holder)
+            *holder = stored;
+        mirror = stored.IsMirror();
+        if (mirror && !loadMirrors)
+            return 0;
+        frame = stored.GetFrame(layer);
+        if (frame != 0 && !LoadFrameEntries(staff, measure, frame, false, percussion, reapplyKey, key))
+            frame = 0;
+    }
+    if (frame == 0) {
         loaded = FrameLoadState();
         return 0;
     }
-    if (loaded.first != 0 && !stored.IsMirror()) {
+    if (loaded.first != 0 && !mirror) {
+        NoteOnlyRun(staff, measure, layer, frame, loaded.first, loaded.last);
         loaded.edits = GetRecordStoreEdits();
         loaded.document = GetCurrentDocumentNumber();
         loaded.part = GetCurrentPartId();
@@ -275,8 +290,11 @@ bool TGRAF::LoadFrameEntries(int16_t, int16_t, int16_t frame, bool raw, bool per
                              const KeySigInfo* key) {
     FRAMEREC first;
     int16_t count = 0;
-    if (!first.Load(frame, 0, &count))
-        return false;
+    return first.Load(frame, 0, &count) && LoadFrameIncidents(frame, first, count, raw, percussion, reapplyKey, key);
+}
+
+bool TGRAF::LoadFrameIncidents(int16_t frame, const FRAMEREC& first, int16_t count, bool raw, bool percussion,
+                               bool reapplyKey, const KeySigInfo* key) {
     int16_t inci = 0;
     if (first.IsStart()) {
         if (count < 2)
