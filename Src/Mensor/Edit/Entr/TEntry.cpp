@@ -60,9 +60,11 @@ bool TENTRY::Matches(const ScvEntry& stored) const {
         stored.wordC != static_cast<int16_t>(xef) || stored.count != n)
         return false;
     const ENTRYNOTE* storedNotes = stored.notes.get();
-    // Note by note, each a comparison of known size rather than a call.
+    // Notes not respelled are stored as they are, the same 6 bytes each.
+    if (respelled == 0)
+        return std::memcmp(storedNotes, notes, static_cast<size_t>(n) * sizeof notes[0]) == 0;
     for (int i = 0; i < n; ++i) {
-        NoteRec note = respelled == 0 ? notes[i] : StoredFormOf(*this, i);
+        NoteRec note = StoredFormOf(*this, i);
         if (std::memcmp(&storedNotes[i], &note, sizeof note) != 0)
             return false;
     }

@@ -264,7 +264,19 @@ public:
     bool AllNotesHaveIds() const;
     // Gives every note without an id the lowest free id (a rest's slots take 31); with store set, the ids also go
     // into the stored entry record. True when an id changed.
-    bool AssignNoteIds(bool store);
+    bool AssignNoteIds(bool store) { return (store || !NoteIdsSettled()) && AssignMissingNoteIds(store); }
+    // Whether every note keeps its id: those of a note entry are all 1-12, a rest's slots all take none. Entries
+    // are loaded and saved with their ids in place, so this is the usual case.
+    bool NoteIdsSettled() const {
+        const int n = numNotes < kMaxEntryNotes ? numNotes : kMaxEntryNotes;
+        const bool note = IsNote();
+        for (int i = 0; i < n; ++i) {
+            int id = notes[i].GetNoteID();
+            if (note ? static_cast<unsigned>(id - 1) >= static_cast<unsigned>(kMaxEntryNotes) : id != kSlotWithoutId)
+                return false;
+        }
+        return true;
+    }
     // Makes n the note count: new slots are present notes with tone code 0, slots from n on are cleared.
     int16_t ReserveNotes(int n);
     // The leading current notes with the note-present bit.
@@ -351,6 +363,9 @@ public:
     uint16_t respelled = 0;
     uint16_t noteMarks = 0;
     uint8_t layoutBytes[2] = {};
+
+private:
+    bool AssignMissingNoteIds(bool store);
 };
 
 // Every member of an entry has its initial value, so the entry lists of graphs are not zero-filled first.
