@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 void TENTRY::Clear() {
-    // Copied from one blank entry: cheaper than building a new one for every entry loaded.
-    static const TENTRY blank;
-    *this = blank;
+    // Made anew in place: cheaper than copying a blank entry member by member.
+    this->~TENTRY();
+    ::new (static_cast<void*>(this)) TENTRY();
 }
 
 namespace {

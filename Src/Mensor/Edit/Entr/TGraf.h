@@ -126,7 +126,7 @@ public:
         }
         return *this;
     }
-    ~NoteSideArray() { Free(); }
+    ~NoteSideArray() { delete[] items; }
 
     T* Get() const { return items; }
     int Count() const { return count; }
