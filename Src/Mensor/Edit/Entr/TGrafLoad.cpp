@@ -154,10 +154,13 @@ int CompareTuplets(const void* pa, const void* pb) {
     return 0;
 }
 
-// Elapsed positions of a graph without tuplets: every entry takes its notated duration, grace notes none.
-void CalcElapsedWithoutTuplets(std::span<TENTRY> entries, int32_t start) {
+// Elapsed positions of a graph without tuplets: every entry takes its notated duration, grace notes none. False,
+// with the work left half done, at the first entry that starts a tuplet.
+bool CalcElapsedWithoutTuplets(std::span<TENTRY> entries, int32_t start) {
     int64_t position[2] = {start, start};
     for (TENTRY& entry : entries) {
+        if (entry.HasTuplets() && entry.entnum != 0)
+            return false;
         bool voice2 = entry.IsVoice2();
         if (!voice2 && entry.IsVoice2Launch())
             position[1] = position[0];
@@ -170,6 +173,7 @@ void CalcElapsedWithoutTuplets(std::span<TENTRY> entries, int32_t start) {
         entry.actdur = entry.dura;
         entry.xef &= static_cast<uint16_t>(~ExtraFlag::InTuplet);
     }
+    return true;
 }
 
 } // namespace
@@ -345,11 +349,12 @@ bool TGRAF::LoadFrameIncidents(int16_t frame, const FRAMEREC& first, int16_t cou
         }
         // The new slots are new entries: the former end marker and the ones just made.
         TENTRY* added = entries.GetPointer(at);
+        std::span<const ScvEntry* const> walked(run.GetPointer(0), static_cast<size_t>(run.GetSize()));
         number = incident.first;
-        for (int k = 0; k < run.GetSize(); ++k) {
+        for (size_t k = 0; k < walked.size(); ++k) {
             TENTRY& entry = added[k];
-            entry.FillFromStored(number, *run[k]);
-            number = run[k]->next;
+            entry.FillFromStored(number, *walked[k]);
+            number = walked[k]->next;
             entry.xef &= static_cast<uint16_t>(~ExtraFlag::RecomputeAccidentals);
             // Percussion notes keep the order of their map; plain notes are put in pitch order once.
             if (!percussion && !(entry.xef & ExtraFlag::PlainOrder))
@@ -376,16 +381,12 @@ void TGRAF::CalcElapsedForFrame(int16_t frame) {
 }
 
 void TGRAF::CalcElapsedDurations(int32_t start) {
-    std::span<TENTRY> valid = ValidEntriesOf(*this);
-    if (std::none_of(valid.begin(), valid.end(),
-                     [](const TENTRY& entry) { return entry.HasTuplets() && entry.entnum != 0; })) {
-        tuplets.SetSize(0, false);
-        CalcElapsedWithoutTuplets(valid, start);
+    tuplets.SetSize(0, false);
+    // Every entry's values are worked out again below when a tuplet comes.
+    if (CalcElapsedWithoutTuplets(ValidEntriesOf(*this), start))
         return;
-    }
     VoiceState voices[2];
     voices[0].position = voices[1].position = int64_t(start) * kSubUnits;
-    tuplets.SetSize(0, false);
     int last = -1;
     // Filled for the entries that start tuplets; made once, not for every entry.
     TupletDef defs[kMaxTupletLevels];
