@@ -50,17 +50,25 @@ void PitchRecAnalyze::AddSamples(const kvSampleBlock& block) {
     if (startTime < 0) {
         startTime = block.timeStamp;
         analysisTime = block.timeStamp;
+        std::lock_guard<kvMutex> aside(overflowLock);
         overflowQueue.clear();
     }
     const float* samples = block.Channel(0);
+    // The capture thread never waits for the analysis: while it holds the queue, the block is kept aside.
     if (!sampleLock.TryEnter()) {
+        std::lock_guard<kvMutex> aside(overflowLock);
         overflowQueue.insert(overflowQueue.end(), samples, samples + block.frameCount);
         return;
     }
-    inputQueue.insert(inputQueue.end(), overflowQueue.begin(), overflowQueue.end());
-    overflowQueue.clear();
+    TakeOverflow();
     inputQueue.insert(inputQueue.end(), samples, samples + block.frameCount);
     sampleLock.Leave();
+}
+
+void PitchRecAnalyze::TakeOverflow() {
+    std::lock_guard<kvMutex> aside(overflowLock);
+    inputQueue.insert(inputQueue.end(), overflowQueue.begin(), overflowQueue.end());
+    overflowQueue.clear();
 }
 
 void PitchRecAnalyze::SetInstrumentType(int32_t type) {
@@ -96,6 +104,9 @@ bool PitchRecAnalyze::Start() {
 
 bool PitchRecAnalyze::Stop() {
     running = false;
+    // Blocks kept aside when capture ends are analysed with the rest, not lost.
+    std::lock_guard<kvMutex> hold(sampleLock);
+    TakeOverflow();
     return !IsRunning();
 }
 

@@ -55,6 +55,8 @@ protected:
     bool TakeSamples(float* out, size_t count);
     size_t QueuedSamples();
     void ClearAnalysisQueues();
+    // With the sample lock held: moves the samples kept aside to the end of the input queue.
+    void TakeOverflow();
     float OwnerReferenceA() const;
 
     PitchRecController* owner;
@@ -71,7 +73,8 @@ protected:
     std::deque<float> inputQueue;
     kvMutex firstQueueLock;
     std::deque<float> firstAnalysisQueue;
-    std::deque<float> overflowQueue; // touched by the capture thread only
+    kvMutex overflowLock;
+    std::deque<float> overflowQueue;
     kvMutex secondQueueLock;
     std::deque<float> secondAnalysisQueue;
     std::deque<float> thirdAnalysisQueue;
