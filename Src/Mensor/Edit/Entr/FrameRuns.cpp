@@ -3,21 +3,13 @@
 #include "Mensor/Edit/Entr/FrameRecord.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 
-#include "Mensor/File/CurrentDocument.h"
-#include "Mensor/File/RecordStoreEdits.h"
-
 #include <cstring>
 
 namespace {
 
 // What the holder and the frame record of a layer in a measure said when they were read.
 struct KnownRun {
-    uint64_t edits = 0; // 0: nothing known
-    int16_t document = 0;
-    uint16_t part = 0;
-    int16_t staff = 0;
-    int16_t measure = 0;
-    int layer = -1;
+    FramePlace place; // no moment: nothing known
     // FindFrameRunAt's answer, and whether the run is all the frame record holds.
     bool found = false;
     bool onlyRun = false;
@@ -36,20 +28,9 @@ KnownRun& SlotOf(int16_t staff, int16_t measure, int layer) {
     return knownRuns[key % kKnownRuns];
 }
 
-bool Knows(const KnownRun& known, int16_t staff, int16_t measure, int layer) {
-    return known.edits == GetRecordStoreEdits() && known.document == GetCurrentDocumentNumber() &&
-           known.part == GetCurrentPartId() && known.staff == staff && known.measure == measure && known.layer == layer;
-}
-
 KnownRun& StartKnowing(int16_t staff, int16_t measure, int layer) {
     KnownRun& known = SlotOf(staff, measure, layer);
-    known = KnownRun();
-    known.edits = GetRecordStoreEdits();
-    known.document = GetCurrentDocumentNumber();
-    known.part = GetCurrentPartId();
-    known.staff = staff;
-    known.measure = measure;
-    known.layer = layer;
+    known = KnownRun{FramePlace::Now(staff, measure, layer)};
     return known;
 }
 
@@ -85,7 +66,7 @@ const KnownRun& ReadRun(int16_t staff, int16_t measure, int layer) {
 
 bool FindFrameRunAt(int16_t staff, int16_t measure, int layer, int32_t* first, int32_t* last) {
     const KnownRun& slot = SlotOf(staff, measure, layer);
-    const KnownRun& known = Knows(slot, staff, measure, layer) ? slot : ReadRun(staff, measure, layer);
+    const KnownRun& known = slot.place.IsNow(staff, measure, layer) ? slot : ReadRun(staff, measure, layer);
     if (!known.found)
         return false;
     if (first)
@@ -97,7 +78,7 @@ bool FindFrameRunAt(int16_t staff, int16_t measure, int layer, int32_t* first, i
 
 bool FindKnownOnlyRun(int16_t staff, int16_t measure, int layer, int16_t* frame, int32_t* first, int32_t* last) {
     const KnownRun& known = SlotOf(staff, measure, layer);
-    if (!Knows(known, staff, measure, layer) || !known.onlyRun)
+    if (!known.place.IsNow(staff, measure, layer) || !known.onlyRun)
         return false;
     *frame = known.frame;
     *first = known.first;

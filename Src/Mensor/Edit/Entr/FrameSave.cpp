@@ -198,9 +198,7 @@ bool TGRAF::WriteEntryChain(int32_t previous, int32_t next) {
 }
 
 bool TGRAF::StoredAsLoaded(int16_t staff, int16_t measure, int layer) const {
-    if (loaded.edits != GetRecordStoreEdits() || loaded.document != GetCurrentDocumentNumber() ||
-        loaded.part != GetCurrentPartId() || loaded.staff != staff || loaded.measure != measure ||
-        loaded.layer != layer || hasOrigins || GetPickupValue(measure) != 0)
+    if (!loaded.place.IsNow(staff, measure, layer) || hasOrigins || GetPickupValue(measure) != 0)
         return false;
     std::span<const TENTRY> valid = ValidEntriesOf(*this);
     // The holder and the frame record are as loaded: the run is written back when its ends are the graph's.

@@ -5,6 +5,7 @@
 
 #include "Mensor/Edit/Entr/Durations.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
+#include "Mensor/Edit/Entr/FrameRuns.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
 #include "Mensor/File/EntryStore.h"
 #include "Mensor/Util/MensorFont.h"
@@ -435,15 +436,10 @@ struct TupletRec {
 };
 
 // What loading a layer's frame saw, so that saving the graph back unchanged needs no second look at the records:
-// the record-store edit count when the load ended (0: nothing to rely on), where the frame is, and the run of its
-// one incident. Kept only for a frame whose record is that one run and whose holder is not a mirror.
+// the layer's place when the load ended (no moment: nothing to rely on) and the run of its one incident. Kept only
+// for a frame whose record is that one run and whose holder is not a mirror.
 struct FrameLoadState {
-    uint64_t edits = 0;
-    int16_t document = 0;
-    uint16_t part = 0;
-    int16_t staff = 0;
-    int16_t measure = 0;
-    int layer = -1;
+    FramePlace place;
     int32_t first = 0;
     int32_t last = 0;
 };

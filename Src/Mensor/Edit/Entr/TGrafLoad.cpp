@@ -262,12 +262,7 @@ int16_t TGRAF::LoadFrame(int16_t staff, int16_t measure, int layer, bool loadMir
     }
     if (loaded.first != 0 && !mirror) {
         NoteOnlyRun(staff, measure, layer, frame, loaded.first, loaded.last);
-        loaded.edits = GetRecordStoreEdits();
-        loaded.document = GetCurrentDocumentNumber();
-        loaded.part = GetCurrentPartId();
-        loaded.staff = staff;
-        loaded.measure = measure;
-        loaded.layer = layer;
+        loaded.place = FramePlace::Now(staff, measure, layer);
     }
     return frame;
 }
