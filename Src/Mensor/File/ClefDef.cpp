@@ -4,7 +4,9 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Shape.h"
 #include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -84,6 +86,73 @@ const ClefDef& GetFactoryClefDef(int32_t clef) {
 
 const ClefDef& GetClefDef(int32_t clef) {
     return GetDocOptions().clefDefs[IsValidClefIndex(clef) ? clef : 0];
+}
+
+namespace {
+
+// The tablature clefs are drawn from a shape of the letters "TAB", each letter an object of its own.
+constexpr int32_t kFirstTablatureClef = 16;
+constexpr int32_t kLastTablatureClef = 17;
+constexpr int kTabClefLetterCount = 3;
+constexpr int32_t kTabClefLetters[kTabClefLetterCount] = {'T', 'A', 'B'};
+constexpr int16_t kTabClefLetterSize = 9;
+constexpr int32_t kTabClefShapeKind = 9;
+
+struct TabClefLetters {
+    int fontKind; // the font option whose font number the letters take
+    uint16_t efx;
+    struct {
+        int32_t x, y;
+    } placement[kTabClefLetterCount];
+};
+// No document option of its own holds the tablature clefs' font: both take the tablature font kind's.
+constexpr TabClefLetters kTabClefStyles[kLastTablatureClef - kFirstTablatureClef + 1] = {
+    {FontKind::Tablature, FontEffect::Bold, {{0, 224}, {-2, 194}, {-1, -92}}},
+    {FontKind::Tablature, 0, {{0, 227}, {-2, 196}, {0, -91}}},
+};
+
+bool IsTablatureClef(int32_t clef) {
+    return clef >= kFirstTablatureClef && clef <= kLastTablatureClef;
+}
+
+} // namespace
+
+bool GetFactoryClefDefFull(int32_t clef, ClefDef& out) {
+    const ClefDef& factory = GetFactoryClefDef(clef);
+    out = factory;
+    if (IsTablatureClef(clef))
+        out.shapeID = BuildTabClefShape(clef);
+    return out.shapeID != factory.shapeID;
+}
+
+bool GetFactoryClefDef(int32_t clef, ClefDefShort& out) {
+    ClefDef full;
+    const bool differs = GetFactoryClefDefFull(clef, full);
+    out = full.ToShortForm();
+    return differs;
+}
+
+int16_t BuildTabClefShape(int32_t clef) {
+    if (!IsTablatureClef(clef))
+        return 0;
+    const TabClefLetters& style = kTabClefStyles[clef - kFirstTablatureClef];
+    const int16_t font = MENSORFONT::OfKind(style.fontKind).font;
+    const HiResRect unmeasured;
+    Shape letters;
+    letters.SetKind(kTabClefShapeKind);
+    for (int k = 0; k < kTabClefLetterCount; ++k) {
+        letters.AddObjectStart(style.placement[k].x, style.placement[k].y, unmeasured.left, unmeasured.top,
+                               unmeasured.right, unmeasured.bottom, kShapeFullScale, kShapeFullScale, 0, 0, 0);
+        letters.AddFont(font, kTabClefLetterSize, style.efx);
+        letters.AddDrawChar(kTabClefLetters[k]);
+    }
+    letters.AddEnd();
+    for (uint16_t n = 0; Shape::GetNextNumber(n);) {
+        Shape stored;
+        if (stored.Load(n) && stored == letters)
+            return static_cast<int16_t>(n);
+    }
+    return static_cast<int16_t>(letters.Save(0));
 }
 
 const ClefDef* BuiltInClefDefs(const char* musicFace) {

@@ -59,6 +59,13 @@ static_assert(sizeof(ClefDef) == 20, "a clef definition is stored as twenty byte
 bool IsValidClefIndex(int32_t clef);
 // The factory row; an index outside 0-17 gives the treble clef's row.
 const ClefDef& GetFactoryClefDef(int32_t clef);
+// The factory row (in full or short form) with the tablature clefs' shape found or built in the current document;
+// whether it now differs from the factory row.
+bool GetFactoryClefDefFull(int32_t clef, ClefDef& out);
+bool GetFactoryClefDef(int32_t clef, ClefDefShort& out);
+// The shape of the letters of a tablature clef (rows 16 and 17) in the current document: an identical stored
+// shape, or else the new one stored; 0 for another row or when the shape could not be stored.
+int16_t BuildTabClefShape(int32_t clef);
 // The row of the current document's table (what clefs draw with and where they put middle C); an index outside
 // 0-17 gives the document's treble clef row.
 const ClefDef& GetClefDef(int32_t clef);

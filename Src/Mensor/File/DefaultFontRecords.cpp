@@ -185,7 +185,7 @@ void InitDefaultFontsFromSettings() {
 
     // The percussion and text companions of the music font.
     constexpr int kPercussionKind = 28;
-    constexpr int kMusicTextKind = 13;
+    constexpr int kMusicTextKind = FontKind::Tablature;
     int16_t percussion, text;
     int16_t textSize = static_cast<int16_t>(musicSize / 2);
     if (music == ProgramText(kBopfaceText)) {

@@ -4,7 +4,7 @@
 #include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/ShapeRecords.h"
+#include "Mensor/File/Shape.h"
 
 #include <cstring>
 
@@ -106,7 +106,7 @@ uint16_t DuplicateExecShape(uint16_t number) {
         return 0;
     uint16_t t = GetFreeExecShapeNumber();
     auto shape = static_cast<uint16_t>(record.shapeID);
-    record.shapeID = shape != 0 && ShapeExists(shape) ? static_cast<int16_t>(DuplicateShape(shape, 0)) : int16_t{0};
+    record.shapeID = Shape::Exists(shape) ? static_cast<int16_t>(Shape::Duplicate(shape, 0)) : int16_t{0};
     SaveExecShapeRec(record, t);
     if (record.flag & EXECSHAPEREC::kHasSampleList)
         CopyOtherCmper(kSamplesTag, number, t);

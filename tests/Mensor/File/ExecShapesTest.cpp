@@ -5,7 +5,7 @@
 
 #include "Mensor/File/ExecShapes.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/File/ShapeRecords.h"
+#include "Mensor/File/Shape.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ TEST_F(ExecShapesTest, DuplicateCopiesSamplesAndTheShapeWhenItExists) {
     EXECSHAPEREC record;
     ASSERT_TRUE(LoadExecShapeRec(record, copy));
     EXPECT_NE(record.shapeID, 5);
-    EXPECT_TRUE(ShapeExists(static_cast<uint16_t>(record.shapeID)));
+    EXPECT_TRUE(Shape::Exists(static_cast<uint16_t>(record.shapeID)));
     EXPECT_FALSE(ShapesDiffer(5, static_cast<uint16_t>(record.shapeID)));
     EXPECT_EQ(CountOtherIncis(OtherTag::SampleList, copy), 2);
     EXPECT_EQ(DuplicateExecShape(2), 4);

@@ -2,8 +2,8 @@
 
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/Shape.h"
 #include "Mensor/Graf/Drvr/PageCoordinates.h"
-#include "Mensor/Graf/Drvr/ShapePath.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Util/Rounding.h"
@@ -163,21 +163,21 @@ void BuildBracketPath(Shape& path, int16_t kind, int32_t top, int32_t bottom, in
         const bool wasFloat = path.IsFloatData();
         path.SetFloatData(true);
         BracePath(path, kind, x, top, bottom, settings, !wasFloat);
-        path.AppendEnd();
+        path.AddEnd();
         path.SetFloatData(wasFloat);
         return;
     }
     default:
         return;
     }
-    path.AppendEnd();
+    path.AddEnd();
 }
 
 namespace {
 
 // The value of an operand in the form it holds.
 double OperandValue(const PATHDATA& d) {
-    return d.b ? double(d.f) : double(d.l);
+    return d.floatData ? double(d.f) : double(d.l);
 }
 
 // Adds the points of a cubic curve given as three successive steps from p0.

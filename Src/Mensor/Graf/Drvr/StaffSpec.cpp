@@ -36,7 +36,7 @@ constexpr int kPageViewMode = 0;
 
 namespace FontKindOf {
 constexpr int Music = 0;
-constexpr int Tablature = 13;
+constexpr int Tablature = FontKind::Tablature;
 constexpr int Staff = 24;
 constexpr int Percussion = 28;
 } // namespace FontKindOf
