@@ -123,28 +123,6 @@ void CopyOriginDetails(TGRAF& graph) {
 
 } // namespace
 
-bool FindFrameRunAt(int16_t staff, int16_t measure, int layer, int32_t* first, int32_t* last) {
-    // A holder that is not stored reads as one without frames.
-    GFHOLD holder(staff, measure);
-    if (holder.IsMirror())
-        return false;
-    int16_t frame = holder.GetFrame(layer);
-    int16_t count = 0;
-    FRAMEREC rec;
-    if (frame == 0 || !rec.Load(frame, 0, &count))
-        return false;
-    for (int16_t inci = 0; inci < count; ++inci) {
-        if ((inci != 0 && !rec.Load(frame, inci)) || rec.IsStart() || rec.first == 0 || rec.last == 0)
-            continue;
-        if (first)
-            *first = rec.first;
-        if (last)
-            *last = rec.last;
-        return true;
-    }
-    return false;
-}
-
 void FindChainNeighbours(int32_t* nextFirst, int32_t* previousLastAdjacent, int16_t staff, int16_t measure, int layer,
                          int32_t* previousLast, int32_t* nextFirstAdjacent) {
     for (int32_t* out : {nextFirst, previousLastAdjacent, previousLast, nextFirstAdjacent})
@@ -220,9 +198,7 @@ bool TGRAF::WriteEntryChain(int32_t previous, int32_t next) {
 }
 
 bool TGRAF::StoredAsLoaded(int16_t staff, int16_t measure, int layer) const {
-    if (loaded.edits != GetRecordStoreEdits() || loaded.document != GetCurrentDocumentNumber() ||
-        loaded.part != GetCurrentPartId() || loaded.staff != staff || loaded.measure != measure ||
-        loaded.layer != layer || hasOrigins || GetPickupValue(measure) != 0)
+    if (!loaded.place.IsNow(staff, measure, layer) || hasOrigins || GetPickupValue(measure) != 0)
         return false;
     std::span<const TENTRY> valid = ValidEntriesOf(*this);
     // The holder and the frame record are as loaded: the run is written back when its ends are the graph's.

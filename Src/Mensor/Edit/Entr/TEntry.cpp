@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 void TENTRY::Clear() {
-    // Copied from one blank entry: cheaper than building a new one for every entry loaded.
-    static const TENTRY blank;
-    *this = blank;
+    // Made anew in place: cheaper than copying a blank entry member by member.
+    this->~TENTRY();
+    ::new (static_cast<void*>(this)) TENTRY();
 }
 
 namespace {
@@ -60,9 +61,11 @@ bool TENTRY::Matches(const ScvEntry& stored) const {
         stored.wordC != static_cast<int16_t>(xef) || stored.count != n)
         return false;
     const ENTRYNOTE* storedNotes = stored.notes.get();
-    // Note by note, each a comparison of known size rather than a call.
+    // Notes not respelled are stored as they are, the same 6 bytes each.
+    if (respelled == 0)
+        return std::memcmp(storedNotes, notes, static_cast<size_t>(n) * sizeof notes[0]) == 0;
     for (int i = 0; i < n; ++i) {
-        NoteRec note = respelled == 0 ? notes[i] : StoredFormOf(*this, i);
+        NoteRec note = StoredFormOf(*this, i);
         if (std::memcmp(&storedNotes[i], &note, sizeof note) != 0)
             return false;
     }

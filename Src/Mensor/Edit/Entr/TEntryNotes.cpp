@@ -157,16 +157,8 @@ bool TENTRY::AllNotesHaveIds() const {
     return true;
 }
 
-bool TENTRY::AssignNoteIds(bool store) {
+bool TENTRY::AssignMissingNoteIds(bool store) {
     int n = std::clamp<int>(numNotes, 0, kMaxEntryNotes);
-    // Entries are loaded and saved with their ids in place: a note entry whose notes all have ids gets none.
-    if (!store && IsNote()) {
-        bool allHaveIds = true;
-        for (int i = 0; i < n; ++i)
-            allHaveIds &= static_cast<unsigned>(notes[i].GetNoteID() - 1) < static_cast<unsigned>(kMaxEntryNotes);
-        if (allHaveIds)
-            return false;
-    }
     bool changed = false;
     uint32_t used = 0;
     int firstWithout = -1;

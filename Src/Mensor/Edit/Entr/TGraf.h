@@ -5,6 +5,7 @@
 
 #include "Mensor/Edit/Entr/Durations.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
+#include "Mensor/Edit/Entr/FrameRuns.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
 #include "Mensor/File/EntryStore.h"
 #include "Mensor/Util/MensorFont.h"
@@ -126,7 +127,7 @@ public:
         }
         return *this;
     }
-    ~NoteSideArray() { Free(); }
+    ~NoteSideArray() { delete[] items; }
 
     T* Get() const { return items; }
     int Count() const { return count; }
@@ -264,7 +265,19 @@ public:
     bool AllNotesHaveIds() const;
     // Gives every note without an id the lowest free id (a rest's slots take 31); with store set, the ids also go
     // into the stored entry record. True when an id changed.
-    bool AssignNoteIds(bool store);
+    bool AssignNoteIds(bool store) { return (store || !NoteIdsSettled()) && AssignMissingNoteIds(store); }
+    // Whether every note keeps its id: those of a note entry are all 1-12, a rest's slots all take none. Entries
+    // are loaded and saved with their ids in place, so this is the usual case.
+    bool NoteIdsSettled() const {
+        const int n = numNotes < kMaxEntryNotes ? numNotes : kMaxEntryNotes;
+        const bool note = IsNote();
+        for (int i = 0; i < n; ++i) {
+            int id = notes[i].GetNoteID();
+            if (note ? static_cast<unsigned>(id - 1) >= static_cast<unsigned>(kMaxEntryNotes) : id != kSlotWithoutId)
+                return false;
+        }
+        return true;
+    }
     // Makes n the note count: new slots are present notes with tone code 0, slots from n on are cleared.
     int16_t ReserveNotes(int n);
     // The leading current notes with the note-present bit.
@@ -351,6 +364,9 @@ public:
     uint16_t respelled = 0;
     uint16_t noteMarks = 0;
     uint8_t layoutBytes[2] = {};
+
+private:
+    bool AssignMissingNoteIds(bool store);
 };
 
 // Every member of an entry has its initial value, so the entry lists of graphs are not zero-filled first.
@@ -420,15 +436,10 @@ struct TupletRec {
 };
 
 // What loading a layer's frame saw, so that saving the graph back unchanged needs no second look at the records:
-// the record-store edit count when the load ended (0: nothing to rely on), where the frame is, and the run of its
-// one incident. Kept only for a frame whose record is that one run and whose holder is not a mirror.
+// the layer's place when the load ended (no moment: nothing to rely on) and the run of its one incident. Kept only
+// for a frame whose record is that one run and whose holder is not a mirror.
 struct FrameLoadState {
-    uint64_t edits = 0;
-    int16_t document = 0;
-    uint16_t part = 0;
-    int16_t staff = 0;
-    int16_t measure = 0;
-    int layer = -1;
+    FramePlace place;
     int32_t first = 0;
     int32_t last = 0;
 };
@@ -642,6 +653,9 @@ private:
     static int16_t LayerFrame(int16_t staff, int16_t measure, int layer);
     // Empties the graph for a load.
     void StartLoad();
+    // Appends the entries of the frame's incidents, the first and their count given.
+    bool LoadFrameIncidents(int16_t frame, const struct FRAMEREC& first, int16_t count, bool raw, bool percussion,
+                            bool reapplyKey, const KeySigInfo* key);
     // Whether the records still hold this graph as a save would write it, known from the load without reading the
     // holder or the frame record again: nothing changed in the records since, and every entry is stored as it is,
     // linked to its neighbours in the chain (see FrameSave.cpp).

@@ -1,4 +1,5 @@
 #include "Mensor/Edit/Entr/FrameRecord.h"
+#include "Mensor/Edit/Entr/FrameRuns.h"
 #include "Mensor/Edit/Entr/GraphEntries.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 
@@ -153,10 +154,13 @@ int CompareTuplets(const void* pa, const void* pb) {
     return 0;
 }
 
-// Elapsed positions of a graph without tuplets: every entry takes its notated duration, grace notes none.
-void CalcElapsedWithoutTuplets(std::span<TENTRY> entries, int32_t start) {
+// Elapsed positions of a graph without tuplets: every entry takes its notated duration, grace notes none. False,
+// with the work left half done, at the first entry that starts a tuplet.
+bool CalcElapsedWithoutTuplets(std::span<TENTRY> entries, int32_t start) {
     int64_t position[2] = {start, start};
     for (TENTRY& entry : entries) {
+        if (entry.HasTuplets() && entry.entnum != 0)
+            return false;
         bool voice2 = entry.IsVoice2();
         if (!voice2 && entry.IsVoice2Launch())
             position[1] = position[0];
@@ -169,6 +173,7 @@ void CalcElapsedWithoutTuplets(std::span<TENTRY> entries, int32_t start) {
         entry.actdur = entry.dura;
         entry.xef &= static_cast<uint16_t>(~ExtraFlag::InTuplet);
     }
+    return true;
 }
 
 } // namespace
@@ -231,24 +236,33 @@ int16_t TGRAF::LoadFrame(int16_t staff, int16_t measure, int layer, bool loadMir
     // A graph loaded is often saved, which reads the next measure's holder for the entry after the frame's last.
     if (measure < INT16_MAX)
         PrefetchDetailRecord(DetailTag::FrameHolder, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure + 1));
-    // A holder that is not stored reads as one without frames.
-    GFHOLD stored(staff, measure);
-    if (holder)
-        *holder = stored;
-    if (stored.IsMirror() && !loadMirrors)
-        return 0;
-    int16_t frame = stored.GetFrame(layer);
-    if (frame == 0 || !LoadFrameEntries(staff, measure, frame, false, percussion, reapplyKey, key)) {
+    // A frame of one run, known from a look at its holder and record since which nothing changed, is loaded
+    // without reading them again.
+    int16_t frame = 0;
+    FRAMEREC known;
+    bool mirror = false;
+    if (!holder && FindKnownOnlyRun(staff, measure, layer, &frame, &known.first, &known.last)) {
+        if (!LoadFrameIncidents(frame, known, 1, false, percussion, reapplyKey, key))
+            frame = 0;
+    } else {
+        // A holder that is not stored reads as one without frames.
+        GFHOLD stored(staff, measure);
+        if (holder)
+            *holder = stored;
+        mirror = stored.IsMirror();
+        if (mirror && !loadMirrors)
+            return 0;
+        frame = stored.GetFrame(layer);
+        if (frame != 0 && !LoadFrameEntries(staff, measure, frame, false, percussion, reapplyKey, key))
+            frame = 0;
+    }
+    if (frame == 0) {
         loaded = FrameLoadState();
         return 0;
     }
-    if (loaded.first != 0 && !stored.IsMirror()) {
-        loaded.edits = GetRecordStoreEdits();
-        loaded.document = GetCurrentDocumentNumber();
-        loaded.part = GetCurrentPartId();
-        loaded.staff = staff;
-        loaded.measure = measure;
-        loaded.layer = layer;
+    if (loaded.first != 0 && !mirror) {
+        NoteOnlyRun(staff, measure, layer, frame, loaded.first, loaded.last);
+        loaded.place = FramePlace::Now(staff, measure, layer);
     }
     return frame;
 }
@@ -275,8 +289,11 @@ bool TGRAF::LoadFrameEntries(int16_t, int16_t, int16_t frame, bool raw, bool per
                              const KeySigInfo* key) {
     FRAMEREC first;
     int16_t count = 0;
-    if (!first.Load(frame, 0, &count))
-        return false;
+    return first.Load(frame, 0, &count) && LoadFrameIncidents(frame, first, count, raw, percussion, reapplyKey, key);
+}
+
+bool TGRAF::LoadFrameIncidents(int16_t frame, const FRAMEREC& first, int16_t count, bool raw, bool percussion,
+                               bool reapplyKey, const KeySigInfo* key) {
     int16_t inci = 0;
     if (first.IsStart()) {
         if (count < 2)
@@ -327,11 +344,12 @@ bool TGRAF::LoadFrameEntries(int16_t, int16_t, int16_t frame, bool raw, bool per
         }
         // The new slots are new entries: the former end marker and the ones just made.
         TENTRY* added = entries.GetPointer(at);
+        std::span<const ScvEntry* const> walked(run.GetPointer(0), static_cast<size_t>(run.GetSize()));
         number = incident.first;
-        for (int k = 0; k < run.GetSize(); ++k) {
+        for (size_t k = 0; k < walked.size(); ++k) {
             TENTRY& entry = added[k];
-            entry.FillFromStored(number, *run[k]);
-            number = run[k]->next;
+            entry.FillFromStored(number, *walked[k]);
+            number = walked[k]->next;
             entry.xef &= static_cast<uint16_t>(~ExtraFlag::RecomputeAccidentals);
             // Percussion notes keep the order of their map; plain notes are put in pitch order once.
             if (!percussion && !(entry.xef & ExtraFlag::PlainOrder))
@@ -358,16 +376,12 @@ void TGRAF::CalcElapsedForFrame(int16_t frame) {
 }
 
 void TGRAF::CalcElapsedDurations(int32_t start) {
-    std::span<TENTRY> valid = ValidEntriesOf(*this);
-    if (std::none_of(valid.begin(), valid.end(),
-                     [](const TENTRY& entry) { return entry.HasTuplets() && entry.entnum != 0; })) {
-        tuplets.SetSize(0, false);
-        CalcElapsedWithoutTuplets(valid, start);
+    tuplets.SetSize(0, false);
+    // Every entry's values are worked out again below when a tuplet comes.
+    if (CalcElapsedWithoutTuplets(ValidEntriesOf(*this), start))
         return;
-    }
     VoiceState voices[2];
     voices[0].position = voices[1].position = int64_t(start) * kSubUnits;
-    tuplets.SetSize(0, false);
     int last = -1;
     // Filled for the entries that start tuplets; made once, not for every entry.
     TupletDef defs[kMaxTupletLevels];

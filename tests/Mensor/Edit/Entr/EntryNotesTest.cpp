@@ -44,8 +44,13 @@ TEST_F(EntryNotesTest, NotesWithoutIdsTakeTheLowestFreeOnesAndRestSlotsTake31) {
 
     TENTRY rest = Chord({0});
     rest.ef = EntryFlag::Valid;
-    rest.AssignNoteIds(false);
+    EXPECT_TRUE(rest.AssignNoteIds(false));
     EXPECT_EQ(rest.notes[0].GetNoteID(), kSlotWithoutId);
+    EXPECT_FALSE(rest.AssignNoteIds(false));
+    // Made a note, the slot that took none gets an id.
+    rest.ef |= EntryFlag::Note;
+    EXPECT_TRUE(rest.AssignNoteIds(false));
+    EXPECT_EQ(rest.notes[0].GetNoteID(), 1);
 }
 
 TEST_F(EntryNotesTest, StoringIdsWritesThemIntoTheStoredEntry) {

@@ -6,6 +6,7 @@
 #include "Mensor/File/EditTransactions.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -275,6 +276,67 @@ TEST_F(FrameLoadTest, GraphsMadeAfterOthersStartFromNewEntries) {
     EXPECT_TRUE(IsNewEntry(loaded.entries[2]));
     EXPECT_EQ(loaded.entries[1].notes[1].flags, 0u);
     EXPECT_EQ(loaded.entries[0].layout.bounds[0], TENTRY().layout.bounds[0]);
+}
+
+// Frame after frame loaded and saved, each holder and frame record is read once; a change to the records since
+// is seen by the next load and the next save's neighbour search. One staff for each case.
+TEST_F(FrameLoadTest, AFrameRunKnownFromAnEarlierLookIsReadAgainOnceTheRecordsChange) {
+    const struct Case {
+        const char* name;
+        std::function<void(int16_t staff, std::vector<int32_t>& run)> edit;
+        int16_t entries;
+        int32_t start;
+    } cases[] = {
+        {"another run",
+         [](int16_t staff, std::vector<int32_t>& run) {
+             run = StoreEntryRun({Rest(HALF), Note(HALF)});
+             StoreFrame(staff, 2, 0, run);
+         },
+         2, 0},
+        {"a start incident", [](int16_t staff, std::vector<int32_t>& run) { StoreFrame(staff, 2, 0, run, HALF); }, 1,
+         HALF},
+        {"a mirror",
+         [](int16_t staff, std::vector<int32_t>&) {
+             GFHOLD holder(staff, 2);
+             holder.data.flag |= HolderFlag::Mirror;
+             holder.Save(staff, 2);
+         },
+         0, 0},
+        {"no frame",
+         [](int16_t staff, std::vector<int32_t>&) {
+             GFHOLD holder(staff, 2);
+             holder.SetFrame(0, 0);
+             holder.Save(staff, 2);
+         },
+         0, 0},
+    };
+    ScoreBuilder score;
+    score.Measures(3);
+    for (int16_t staff = 1; staff <= static_cast<int16_t>(std::size(cases)); ++staff)
+        score.Staff(staff);
+    int16_t staff = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++staff;
+        std::vector<int32_t> run;
+        for (int16_t m = 1; m <= 3; ++m)
+            StoreFrame(staff, m, 0, StoreEntryRun({Note(WHOLE, {m})}));
+        for (int16_t m = 1; m <= 3; ++m)
+            LoadedLayer(staff, m, 0).SaveFrame(staff, m, 0, nullptr, 0, false, false, 0);
+        run = {LoadedLayer(staff, 2, 0).GetEntry(0)->entnum};
+        c.edit(staff, run);
+        TGRAF graph;
+        graph.LoadFrame(staff, 2, 0, false, nullptr, false, false, nullptr);
+        ASSERT_EQ(graph.GetEntryCount(), c.entries);
+        int32_t first = 0, last = 0;
+        EXPECT_EQ(FindFrameRunAt(staff, 2, 0, &first, &last), c.entries > 0);
+        if (c.entries == 0)
+            continue;
+        EXPECT_EQ(graph.GetEntry(0)->entnum, run.front());
+        EXPECT_EQ(graph.GetEntry(0)->elldur, c.start);
+        EXPECT_EQ(first, run.front());
+        EXPECT_EQ(last, run.back());
+    }
 }
 
 TEST_F(FrameLoadTest, ScratchEntriesVanishWithTheGraph) {
