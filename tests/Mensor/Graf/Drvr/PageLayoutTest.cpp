@@ -220,10 +220,14 @@ struct SmallScore {
     std::function<void()> finish;
 };
 
-} // namespace
+// The small scores drawn by the tests below; the first five are also printed. A member of a fixture of its own,
+// so that the scores may use the fixture's helpers.
+struct SmallScores : PageLayoutTest {
+    static const std::vector<SmallScore>& All();
+};
 
-TEST_F(PageLayoutTest, SmallScoresDrawTheirFirstPageAsExpected) {
-    const SmallScore scores[] = {
+const std::vector<SmallScore>& SmallScores::All() {
+    static const std::vector<SmallScore> scores = {
         {"OneStaff", OneStaff, [] {}},
         {"GrandStaff", GrandStaff,
          [] {
@@ -253,7 +257,14 @@ TEST_F(PageLayoutTest, SmallScoresDrawTheirFirstPageAsExpected) {
              SetClef(1, 5, kTrebleClef);
          }},
     };
-    for (const SmallScore& score : scores) {
+    return scores;
+}
+constexpr size_t kPrintedSmallScores = 5;
+
+} // namespace
+
+TEST_F(PageLayoutTest, SmallScoresDrawTheirFirstPageAsExpected) {
+    for (const SmallScore& score : SmallScores::All()) {
         SCOPED_TRACE(score.name);
         TearDown();
         SetUp();
@@ -265,6 +276,20 @@ TEST_F(PageLayoutTest, SmallScoresDrawTheirFirstPageAsExpected) {
         ExpectMatchesFile(DrawAndDump(1), std::string("Mensor/Graf/Drvr/expected/") + score.name + ".txt");
         // Kept in the test folder to be looked at.
         dc->WritePng(std::string("layout-") + score.name + ".png");
+    }
+}
+
+TEST_F(PageLayoutTest, TheFirstPagesOfTheSmallScoresDrawTheSameToThePdfKitAndToTheScreenContext) {
+    for (size_t i = 0; i < kPrintedSmallScores; ++i) {
+        const SmallScore& score = SmallScores::All()[i];
+        SCOPED_TRACE(score.name);
+        TearDown();
+        SetUp();
+        ScoreBuilder builder;
+        score.build(builder);
+        score.finish();
+        RespaceDocument();
+        ExpectPdfMatchesScreen(std::string("small-") + score.name);
     }
 }
 
