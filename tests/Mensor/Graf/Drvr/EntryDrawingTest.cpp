@@ -8,8 +8,6 @@
 #include "Mensor/Graf/Drvr/EntryGraphics.h"
 #include "Mensor/Graf/Drvr/StaffGroup.h"
 
-#include <functional>
-
 namespace {
 
 constexpr int16_t kPiano = 1, kPianoLeft = 2;
@@ -216,18 +214,12 @@ void CrossToRightHand() {
     graph.SaveFrame(kPianoLeft, 2, 0, nullptr, 0, false, false, 0);
 }
 
-struct NotationScore {
-    const char* name;
-    std::function<void(ScoreBuilder&)> build;
-    std::function<void()> finish;
-};
-
 } // namespace
 
 class EntryDrawingTest : public PageLayoutTest {};
 
 TEST_F(EntryDrawingTest, SmallScoresDrawTheirNotesAsExpected) {
-    const NotationScore scores[] = {
+    const NamedScore scores[] = {
         {"CMajorScale", CMajorScale, [] {}},
         {"EighthsIn44", EighthsIn44, [] {}},
         {"EighthsIn34", EighthsIn34, [] {}},
@@ -257,14 +249,9 @@ TEST_F(EntryDrawingTest, SmallScoresDrawTheirNotesAsExpected) {
         {"ReversedBeams", ReversedBeams, [] {}},
         {"ChainedEntries", ChainedEntries, [] {}},
     };
-    for (const NotationScore& score : scores) {
+    for (const NamedScore& score : scores) {
         SCOPED_TRACE(score.name);
-        TearDown();
-        SetUp();
-        ScoreBuilder builder;
-        score.build(builder);
-        score.finish();
-        RespaceDocument();
+        StartAfresh(score);
         BeginBitmap(96);
         ExpectMatchesFile(DrawAndDump(1), std::string("Mensor/Graf/Drvr/expected/notation/") + score.name + ".txt");
         GetGState().EndDrawing();

@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -61,6 +62,13 @@ inline void NotationStyle(int16_t style, int32_t kind, int16_t first, int16_t la
     b.StyleOver(1, style, first, last);
 }
 
+// A score of the drawing tests: its name, what the builder makes and what is set after it (if anything).
+struct NamedScore {
+    const char* name;
+    std::function<void(ScoreBuilder&)> build;
+    std::function<void()> finish;
+};
+
 class PageLayoutTest : public ScoreTest {
 protected:
     // The room before and after a measure's music that documents usually give.
@@ -72,6 +80,16 @@ protected:
         if (dc && GetGState().current && GetGState().current->IsDrawing())
             GetGState().EndDrawing();
         ScoreTest::TearDown();
+    }
+    // Starts again from an empty document with the score built and respaced.
+    void StartAfresh(const NamedScore& score) {
+        TearDown();
+        SetUp();
+        ScoreBuilder builder;
+        score.build(builder);
+        if (score.finish)
+            score.finish();
+        RespaceDocument();
     }
     // The staff's clef in the frame holders from the measure on.
     static void SetClef(int16_t staff, int16_t measure, int16_t clef) {

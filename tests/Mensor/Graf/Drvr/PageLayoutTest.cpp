@@ -21,7 +21,6 @@
 #include "Mensor/Util/Rounding.h"
 
 #include <algorithm>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -214,20 +213,14 @@ int CountMeasureClefs(const std::string& dump, int16_t measure) {
     return clefs;
 }
 
-struct SmallScore {
-    const char* name;
-    std::function<void(ScoreBuilder&)> build;
-    std::function<void()> finish;
-};
-
 // The small scores drawn by the tests below; the first five are also printed. A member of a fixture of its own,
 // so that the scores may use the fixture's helpers.
 struct SmallScores : PageLayoutTest {
-    static const std::vector<SmallScore>& All();
+    static const std::vector<NamedScore>& All();
 };
 
-const std::vector<SmallScore>& SmallScores::All() {
-    static const std::vector<SmallScore> scores = {
+const std::vector<NamedScore>& SmallScores::All() {
+    static const std::vector<NamedScore> scores = {
         {"OneStaff", OneStaff, [] {}},
         {"GrandStaff", GrandStaff,
          [] {
@@ -264,14 +257,9 @@ constexpr size_t kPrintedSmallScores = 5;
 } // namespace
 
 TEST_F(PageLayoutTest, SmallScoresDrawTheirFirstPageAsExpected) {
-    for (const SmallScore& score : SmallScores::All()) {
+    for (const NamedScore& score : SmallScores::All()) {
         SCOPED_TRACE(score.name);
-        TearDown();
-        SetUp();
-        ScoreBuilder builder;
-        score.build(builder);
-        score.finish();
-        RespaceDocument();
+        StartAfresh(score);
         BeginBitmap(96);
         ExpectMatchesFile(DrawAndDump(1), std::string("Mensor/Graf/Drvr/expected/") + score.name + ".txt");
         // Kept in the test folder to be looked at.
@@ -281,14 +269,9 @@ TEST_F(PageLayoutTest, SmallScoresDrawTheirFirstPageAsExpected) {
 
 TEST_F(PageLayoutTest, TheFirstPagesOfTheSmallScoresDrawTheSameToThePdfKitAndToTheScreenContext) {
     for (size_t i = 0; i < kPrintedSmallScores; ++i) {
-        const SmallScore& score = SmallScores::All()[i];
+        const NamedScore& score = SmallScores::All()[i];
         SCOPED_TRACE(score.name);
-        TearDown();
-        SetUp();
-        ScoreBuilder builder;
-        score.build(builder);
-        score.finish();
-        RespaceDocument();
+        StartAfresh(score);
         ExpectPdfMatchesScreen(std::string("small-") + score.name);
     }
 }

@@ -142,12 +142,6 @@ void DocumentClefs(ScoreBuilder& b) {
     b.Layer(1, 1, 0, {Note(HALF, {SignStep(4)}), Note(HALF, {SignStep(7)})});
 }
 
-struct SignScore {
-    const char* name;
-    std::function<void(ScoreBuilder&)> build;
-    std::function<void()> finish;
-};
-
 // Whether the PDF of the page renders with ink on it.
 int PdfInk(const std::string& pdf, const std::string& rendered) {
     if (std::system(("pdftoppm -r 36 -gray -singlefile " + pdf + " " + rendered).c_str()) != 0)
@@ -167,19 +161,14 @@ int PdfInk(const std::string& pdf, const std::string& rendered) {
 } // namespace
 
 TEST_F(PageLayoutTest, StaffSignsDrawAsExpectedOnTheScreenAndInAPdf) {
-    const SignScore scores[] = {
+    const NamedScore scores[] = {
         {"KeySignatures", KeySignatures, [] {}}, {"Clefs", Clefs, ClefsFinish},
         {"Barlines", Barlines, [] {}},           {"TimeSignatures", TimeSignatures, [] {}},
         {"Chords", ChordAccidentals, [] {}},     {"DocumentClefs", DocumentClefs, [] {}},
     };
-    for (const SignScore& score : scores) {
+    for (const NamedScore& score : scores) {
         SCOPED_TRACE(score.name);
-        TearDown();
-        SetUp();
-        ScoreBuilder builder;
-        score.build(builder);
-        score.finish();
-        RespaceDocument();
+        StartAfresh(score);
         BeginBitmap(96);
         ExpectMatchesFile(DrawAndDump(1), std::string("Mensor/Graf/Drvr/expected/signs-") + score.name + ".txt");
         ASSERT_TRUE(dc->WritePng(std::string("signs-") + score.name + ".png"));

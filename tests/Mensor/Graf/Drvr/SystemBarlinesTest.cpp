@@ -46,12 +46,7 @@ void WholeNotes(ScoreBuilder& b, int16_t staves, int16_t measures) {
     }
 }
 
-struct BarlineScore {
-    const char* name;
-    std::function<void(ScoreBuilder&)> build;
-};
-
-const BarlineScore kBarlineScores[] = {
+const NamedScore kBarlineScores[] = {
     // Staff 2 hidden in measures 2 and 3: its lines stop at the barline after measure 1 and start again at the one
     // before measure 4; the barline between the hidden measures leaves it out, the two around them reach it.
     {"HiddenStretch",
@@ -111,13 +106,9 @@ const BarlineScore kBarlineScores[] = {
 };
 
 TEST_F(PageLayoutTest, MeasureBarlinesStaffStretchesAndSystemClefsDrawAsExpected) {
-    for (const BarlineScore& score : kBarlineScores) {
+    for (const NamedScore& score : kBarlineScores) {
         SCOPED_TRACE(score.name);
-        TearDown();
-        SetUp();
-        ScoreBuilder builder;
-        score.build(builder);
-        RespaceDocument();
+        StartAfresh(score);
         BeginBitmap(96);
         ExpectMatchesFile(DrawAndDump(1), std::string("Mensor/Graf/Drvr/expected/barlines/") + score.name + ".txt");
         GetGState().EndDrawing();
