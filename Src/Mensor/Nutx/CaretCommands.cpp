@@ -95,8 +95,14 @@ CaretToken DecodeUnits(const uint32_t p[kDecodedUnits]) {
 // The start of the argument list after '(' and its white space, or null when the command has none; a ')' met
 // on the way is where the command ends.
 template <class Unit> const Unit* OpenArgumentList(const Unit* caret, StopAt<Unit> stop) {
+    // The letters of the word, before any white space: passed over with one test each.
+    const Unit* p = caret + 1;
+    while ((CaretUnit(*p) & 0xFF) > ')')
+        ++p;
+    if (CaretUnit(*p) == '(')
+        return SkipSpace(p + 1);
     bool seenSpace = false;
-    for (const Unit* p = caret + 1; CaretUnit(*p) != 0; ++p) {
+    for (; CaretUnit(*p) != 0; ++p) {
         uint32_t unit = CaretUnit(*p);
         // The letters of the word: a low byte above ')' is neither white space, nor a parenthesis, nor the end.
         if ((unit & 0xFF) > ')') {

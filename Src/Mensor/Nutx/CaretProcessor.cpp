@@ -164,7 +164,9 @@ template <class Unit> int16_t ResolveFontArgument(const Unit* caret, int16_t cur
     ParseFontArgument(caret, font, stop);
     if (!font.hasList || font.name[0] == '\0')
         return current;
-    if (EqualNoCaseN(font.name, kFontZeroName, sizeof kFontZeroName))
+    // The name as it is mostly written needs no folding.
+    if (std::memcmp(font.name, kFontZeroName, sizeof kFontZeroName) == 0 ||
+        EqualNoCaseN(font.name, kFontZeroName, sizeof kFontZeroName))
         return 0;
     uint16_t encoding = FontEncoding::Default;
     if (font.hasEncoding) {

@@ -94,10 +94,13 @@ int16_t TEXT_STYLE_LIST::FirstFreeId() const {
 }
 
 int16_t TEXT_STYLE_LIST::FindOrAdd(const TEXTSTYLE_LISTELEM& element) {
-    const TEXTSTYLE_LISTELEM* items = GetPointer(0);
-    for (int i = 0, n = GetSize(); i < n; ++i)
-        if (items[i] == element)
-            return items[i].styleId;
+    for (const TEXTSTYLE_LISTELEM *item = data, *end = data + count; item != end; ++item)
+        if (*item == element)
+            return item->styleId;
+    return Add(element);
+}
+
+int16_t TEXT_STYLE_LIST::Add(const TEXTSTYLE_LISTELEM& element) {
     // The element goes in as it is and takes its id in place: a copy given the id first would be read back whole
     // right after its two id bytes were written.
     const int16_t id = NewId();
@@ -179,31 +182,12 @@ bool STYLE_RUN_LIST::GetRunStyle(int32_t position, STYLERUN* run, TEXTSTYLE_LIST
     return true;
 }
 
-int STYLE_RUN_LIST::AddRun(int32_t start, int32_t marker, int16_t styleId, int32_t kind, bool insertGroup,
-                           int32_t end) {
-    const auto group = static_cast<uint8_t>(insertGroup ? 1 : 0);
-    // A run after every other one, as parsing adds them: no search, the last run is the one before. The run is
-    // written field by field where it goes.
-    if (const int n = GetSize(); n == 0 || start > data[n - 1].start) {
-        if (n > 0 && kind == StyleKindPlain) {
-            const STYLERUN& last = data[n - 1];
-            if (last.HasStyle(marker, kind, styleId) && last.insertGroup == group)
-                return n - 1;
-        }
-        // Room is made and the fields are written in place: a blank run copied in would be read back whole
-        // right after its fields were stored.
-        if (!Reserve(n + 1))
-            return -1;
-        count = n + 1;
-        STYLERUN& added = data[n];
-        added.start = start;
-        added.end = end;
-        added.insertGroup = group;
-        added.marker = marker;
-        added.styleId = styleId;
-        added.kind = kind;
-        return n;
-    }
+bool STYLE_RUN_LIST::Grow(int n) {
+    return Reserve(n);
+}
+
+int STYLE_RUN_LIST::AddRunBefore(int32_t start, int32_t marker, int16_t styleId, int32_t kind, uint8_t group,
+                                 int32_t end) {
     const STYLERUN run{start, end, group, marker, styleId, kind};
     bool found = false;
     int index = Search(start, end, found);

@@ -88,6 +88,8 @@ public:
     bool operator==(const TEXT_STYLE_LIST& other) const;
 
 private:
+    // FindOrAdd of an element the list lacks.
+    int16_t Add(const TEXTSTYLE_LISTELEM& element);
     int SearchId(int16_t id) const;
     int16_t FirstFreeId() const;
 };
@@ -100,7 +102,29 @@ public:
     // The run in effect at the position, -1 when none; stepping back passes over insert-group runs.
     int FindRun(int32_t position, bool stepBack, STYLERUN* run = nullptr) const;
     bool GetRunStyle(int32_t position, STYLERUN* run, TEXTSTYLE_LISTELEM* element) const;
-    int AddRun(int32_t start, int32_t marker, int16_t styleId, int32_t kind, bool insertGroup, int32_t end = -1);
+    int AddRun(int32_t start, int32_t marker, int16_t styleId, int32_t kind, bool insertGroup, int32_t end = -1) {
+        const auto group = static_cast<uint8_t>(insertGroup ? 1 : 0);
+        const int n = count;
+        if (n != 0 && start <= data[n - 1].start)
+            return AddRunBefore(start, marker, styleId, kind, group, end);
+        // A run after every other one, as parsing adds them: no search, the last run is the one before.
+        if (n != 0 && kind == StyleKindPlain && data[n - 1].HasStyle(marker, kind, styleId) &&
+            data[n - 1].insertGroup == group)
+            return n - 1;
+        if (static_cast<int64_t>(n + 1) * static_cast<int64_t>(sizeof(STYLERUN)) > capacity && !Grow(n + 1))
+            return -1;
+        // The run is written field by field where it goes: a blank run copied in would be read back whole right
+        // after its fields were stored.
+        count = n + 1;
+        STYLERUN& added = data[n];
+        added.start = start;
+        added.end = end;
+        added.insertGroup = group;
+        added.marker = marker;
+        added.styleId = styleId;
+        added.kind = kind;
+        return n;
+    }
     void DeleteRun(int index);
     void SplitAt(int32_t position);
     void ShiftRuns(int32_t position, int32_t delta);
@@ -113,6 +137,10 @@ public:
     bool operator==(const STYLE_RUN_LIST& other) const;
 
 private:
+    // AddRun of a run that does not start after the last one.
+    int AddRunBefore(int32_t start, int32_t marker, int16_t styleId, int32_t kind, uint8_t group, int32_t end);
+    // Reserve, apart from AddRun so that only the test for room goes inline.
+    bool Grow(int n);
     // The index of the run (start, end) or, when absent, the index before where it would go (-1 before all);
     // found tells which.
     int Search(int32_t start, int32_t end, bool& found) const;

@@ -28,9 +28,9 @@ constexpr uint16_t kNoFileDateString = 7771;
 // The last layout version whose 8-bit texts cannot show an accidental character.
 constexpr uint32_t kLastVersionWithoutAccidentals = 0x1100021F;
 
-std::u16string StringResource(uint16_t id) {
+void AssignStringResource(uint16_t id, std::u16string& out) {
     WCHAR text[kStringResourceBufferLength];
-    return LoadStringResource(id, text, kStringResourceBufferLength);
+    out = LoadStringResource(id, text, kStringResourceBufferLength);
 }
 
 std::u16string Decimal(int64_t value) {
@@ -75,16 +75,6 @@ std::unique_ptr<Unit[]> IntoBuffer(const std::basic_string<Unit>& text, Unit* bu
     return whole;
 }
 
-// Appends units under a run of the element; kind-1 runs inside an expanded part name form one insert group.
-void AppendUnits(STYLED_TEXT_STREAM& stream, const std::u16string& units, const TEXTSTYLE_LISTELEM& element,
-                 bool group) {
-    const int position = stream.GetSize();
-    const int16_t id = stream.styles.FindOrAdd(element);
-    if (id == 0 || stream.runs.AddRun(position, 0, id, element.kind, group) < 0)
-        return;
-    if (!stream.InsertAt(position, static_cast<int>(units.size()), reinterpret_cast<const uint16_t*>(units.data())))
-        stream.runs.DeleteRun(stream.runs.FindRun(position, false));
-}
 } // namespace
 
 TextInsertSources* RegisterTextInsertSources(TextInsertSources* sources) {
@@ -99,9 +89,15 @@ TextInsertSources& GetTextInsertSources() {
 }
 
 std::u16string EvaluateInsertText(const STYLED_TEXT_STREAM& stream, const CaretInsert& insert) {
+    std::u16string out;
+    EvaluateInsertInto(stream, insert, out);
+    return out;
+}
+
+void EvaluateInsertInto(const STYLED_TEXT_STREAM& stream, const CaretInsert& insert, std::u16string& out) {
     TextInsertSources& sources = GetTextInsertSources();
     const CaretToken token = TwoLetterToken(insert.token);
-    std::u16string out;
+    out.clear();
     switch (token) {
     case tti_title:
     case tti_composer:
@@ -114,7 +110,7 @@ std::u16string EvaluateInsertText(const STYLED_TEXT_STREAM& stream, const CaretI
         GetFileInfoStringU(text, token);
         out.assign(text.GetText(), static_cast<size_t>(text.GetStrLength()));
         if (out.empty() && (token != tti_copyright || FileInfoDefaultCopyrightMode()))
-            out = StringResource(GetDefaultFileInfoTextID(token));
+            AssignStringResource(GetDefaultFileInfoTextID(token), out);
         break;
     }
     case tti_cprsym:
@@ -128,7 +124,10 @@ std::u16string EvaluateInsertText(const STYLED_TEXT_STREAM& stream, const CaretI
     }
     case tti_fdate: {
         SYSTEMTIME date;
-        out = sources.FileDate(date) ? FormattedDate(date, insert.dateFormat) : StringResource(kNoFileDateString);
+        if (sources.FileDate(date))
+            out = FormattedDate(date, insert.dateFormat);
+        else
+            AssignStringResource(kNoFileDateString, out);
         break;
     }
     case tti_time: {
@@ -141,14 +140,20 @@ std::u16string EvaluateInsertText(const STYLED_TEXT_STREAM& stream, const CaretI
     }
     case tti_filename:
         if (!sources.FileName(out) || out.empty())
-            out = StringResource(kUntitledString);
+            AssignStringResource(kUntitledString, out);
         break;
     case tti_page:
-        out = stream.blockSettings.page == 0 ? u"#" : Decimal(int64_t{stream.blockSettings.page} + insert.pageOffset);
+        if (stream.blockSettings.page == 0)
+            out = u"#";
+        else
+            out = Decimal(int64_t{stream.blockSettings.page} + insert.pageOffset);
         break;
     case tti_totpages: {
         int32_t pages = 0;
-        out = sources.TotalPages(pages) ? Decimal(pages) : u"#";
+        if (sources.TotalPages(pages))
+            out = Decimal(pages);
+        else
+            out = u"#";
         break;
     }
     case tti_perftime:
@@ -185,7 +190,6 @@ std::u16string EvaluateInsertText(const STYLED_TEXT_STREAM& stream, const CaretI
         break;
     }
     }
-    return out;
 }
 
 std::unique_ptr<WCHAR[]> EvaluateInsertW(const STYLED_TEXT_STREAM& stream, const CaretInsert& insert, WCHAR* buffer,
@@ -228,7 +232,7 @@ int LoadBlockTextInto(STYLED_TEXT_STREAM& stream, uint16_t block) {
     return stream.GetSize();
 }
 
-void ExpandInsert(STYLED_TEXT_STREAM& stream, TEXTSTYLE_LISTELEM& element, int32_t textMode) {
+void ExpandInsert(STYLED_TEXT_STREAM& stream, TEXTSTYLE_LISTELEM& element, int32_t textMode, std::u16string& scratch) {
     const uint16_t styledName = TwoLetterToken(element.insert.token) == tti_partname && !IsConvertingDocument()
                                     ? GetTextInsertSources().StyledPartNameBlock()
                                     : 0;
@@ -254,23 +258,22 @@ void ExpandInsert(STYLED_TEXT_STREAM& stream, TEXTSTYLE_LISTELEM& element, int32
         --partNameDepth;
         return;
     }
-    // Short evaluated texts (a sign, a page number) stay in the string's own room.
-    std::u16string units;
+    const bool group = partNameDepth != 0;
+    int kept = 0;
     if (textMode == TextModeUTF16) {
-        units = EvaluateInsertText(stream, element.insert);
+        EvaluateInsertInto(stream, element.insert, scratch);
+        kept = stream.AppendRun(scratch.data(), static_cast<int>(scratch.size()), element, group);
     } else {
         char buffer[kInsertBufferParsing];
         int length = 0;
         std::unique_ptr<char[]> whole = EvaluateInsert8(stream, element.insert, buffer, kInsertBufferParsing, length);
-        const char* bytes = whole ? whole.get() : buffer;
-        for (int i = 0; i < length; ++i)
-            units.push_back(static_cast<unsigned char>(bytes[i]));
+        kept = stream.AppendRun(whole ? whole.get() : buffer, length, element, group);
     }
-    std::erase(units, static_cast<char16_t>(kLF));
     // An insert with nothing to show keeps one placeholder unit, so that the command is written back.
-    if (units.empty())
-        units.push_back(kInsertPlaceholder);
-    AppendUnits(stream, units, element, partNameDepth != 0);
+    if (kept == 0) {
+        constexpr WCHAR kPlaceholder[] = {static_cast<WCHAR>(kInsertPlaceholder)};
+        stream.AppendRun(kPlaceholder, 1, element, group);
+    }
 }
 
 int InsertInsertAt(STYLED_TEXT_STREAM& stream, const TEXTSTYLE_LISTELEM& element, int position, int replaceEnd,

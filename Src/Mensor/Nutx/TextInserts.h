@@ -43,9 +43,11 @@ std::unique_ptr<char[]> EvaluateInsert8(const STYLED_TEXT_STREAM& stream, const 
                                         int size, int& length);
 // The insert's text as one string (UTF-16 mode) for callers that do not keep a buffer.
 std::u16string EvaluateInsertText(const STYLED_TEXT_STREAM& stream, const CaretInsert& insert);
+// The same into out (replaced), for callers that keep one string from insert to insert.
+void EvaluateInsertInto(const STYLED_TEXT_STREAM& stream, const CaretInsert& insert, std::u16string& out);
 
-// Appends the insert's runs and text to a stream being parsed.
-void ExpandInsert(STYLED_TEXT_STREAM& stream, TEXTSTYLE_LISTELEM& element, int32_t textMode);
+// Appends the insert's runs and text to a stream being parsed; scratch holds the evaluated text.
+void ExpandInsert(STYLED_TEXT_STREAM& stream, TEXTSTYLE_LISTELEM& element, int32_t textMode, std::u16string& scratch);
 // Inserts the evaluated insert at position (replacing up to replaceEnd); the position after it.
 int InsertInsertAt(STYLED_TEXT_STREAM& stream, const TEXTSTYLE_LISTELEM& element, int position, int replaceEnd,
                    const TextStyle& style);

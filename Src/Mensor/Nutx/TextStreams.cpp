@@ -554,7 +554,7 @@ bool STYLED_TEXT_STREAM::operator==(const STYLED_TEXT_STREAM& other) const {
            blockSettings == other.blockSettings && defaultStyle == other.defaultStyle && insertFlag == other.insertFlag;
 }
 
-int STYLED_TEXT_STREAM::AddRunAt(int position, const TEXTSTYLE_LISTELEM& element, int16_t* knownId) {
+int STYLED_TEXT_STREAM::AddRunAt(int position, const TEXTSTYLE_LISTELEM& element, int16_t* knownId, bool insertGroup) {
     // The list holds no two equal elements, so an element equal to the known one has its id.
     int16_t id = 0;
     if (knownId && *knownId != 0) {
@@ -566,41 +566,38 @@ int STYLED_TEXT_STREAM::AddRunAt(int position, const TEXTSTYLE_LISTELEM& element
         id = styles.FindOrAdd(element);
     if (knownId)
         *knownId = id;
-    return id == 0 ? -1 : runs.AddRun(position, 0, id, element.kind, false);
+    return id == 0 ? -1 : runs.AddRun(position, 0, id, element.kind, insertGroup);
 }
 
 template <class Unit>
-void STYLED_TEXT_STREAM::AppendPlainRun(const Unit* text, int count, const TEXTSTYLE_LISTELEM& element) {
+int STYLED_TEXT_STREAM::AppendRun(const Unit* text, int length, const TEXTSTYLE_LISTELEM& element, bool insertGroup) {
     int kept = 0;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < length; ++i)
         kept += CaretUnit(text[i]) != kLF;
     if (kept == 0)
-        return;
+        return 0;
     const int position = GetSize();
-    if (AddRunAt(position, element) < 0)
-        return;
+    if (AddRunAt(position, element, nullptr, insertGroup) < 0)
+        return -1;
     if (!SetSize(position + kept)) {
         runs.DeleteRun(runs.FindRun(position, false));
-        return;
+        return -1;
     }
-    uint16_t* out = GetPointer(position);
-    for (int i = 0; i < count; ++i)
+    uint16_t* out = data + position;
+    for (int i = 0; i < length; ++i)
         if (CaretUnit(text[i]) != kLF)
             *out++ = static_cast<uint16_t>(CaretUnit(text[i]));
+    return kept;
 }
-
-// The insert's evaluated text in a run of its own, which the encoders write back as the insert's command.
-void STYLED_TEXT_STREAM::AddInsert(TEXTSTYLE_LISTELEM& element) {
-    ExpandInsert(*this, element, textMode);
-    element.insert = CaretInsert{};
-    element.kind = StyleKindPlain;
-}
+template int STYLED_TEXT_STREAM::AppendRun(const char*, int, const TEXTSTYLE_LISTELEM&, bool);
+template int STYLED_TEXT_STREAM::AppendRun(const WCHAR*, int, const TEXTSTYLE_LISTELEM&, bool);
 
 template <class Unit> void STYLED_TEXT_STREAM::ParseCaretText(const Unit* text, TEXTSTYLE_LISTELEM& element) {
     // One pass: the characters of each plain stretch go straight into the stream (LF dropped, "^^" one caret)
     // and the stretch takes its run once it holds a unit.
     const Unit* p = text;
     int16_t knownId = 0; // the element's id while commands leave it as it was
+    std::u16string insertText;
     for (;;) {
         const int runStart = count;
         uint16_t* out = data + count;
@@ -609,10 +606,17 @@ template <class Unit> void STYLED_TEXT_STREAM::ParseCaretText(const Unit* text, 
         uint32_t unit = 0;
         for (;; ++p) {
             unit = CaretUnit(*p);
-            if (unit == kCaret || unit == 0) {
-                if (unit == 0 || CaretUnit(p[1]) != kCaret)
+            // Letters above the caret, the most of any text, pass with one test.
+            if (unit <= kCaret) {
+                if (unit == kLF)
+                    continue;
+                if (unit == kCaret) {
+                    if (CaretUnit(p[1]) != kCaret)
+                        break;
+                    ++p;
+                } else if (unit == 0) {
                     break;
-                ++p;
+                }
             }
             if (out == limit) {
                 count = static_cast<int32_t>(out - data);
@@ -622,9 +626,7 @@ template <class Unit> void STYLED_TEXT_STREAM::ParseCaretText(const Unit* text, 
                     continue;
                 limit = data + capacity / static_cast<int32_t>(sizeof(uint16_t));
             }
-            // Every unit is written; an LF is then written over.
-            *out = static_cast<uint16_t>(unit);
-            out += unit != kLF;
+            *out++ = static_cast<uint16_t>(unit);
         }
         // A stretch the heap would not hold, or whose run it would not hold, is dropped whole.
         count = refused ? runStart : static_cast<int32_t>(out - data);
@@ -634,8 +636,12 @@ template <class Unit> void STYLED_TEXT_STREAM::ParseCaretText(const Unit* text, 
             return;
         p = ApplyCaretCommand(p, false, &element.insert, &element.style);
         element.kind = element.insert.token != 0 ? StyleKindInsert : StyleKindPlain;
-        if (element.kind != StyleKindPlain)
-            AddInsert(element);
+        if (element.kind != StyleKindPlain) {
+            // The insert's evaluated text in a run of its own, which the encoders write back as the insert's command.
+            ExpandInsert(*this, element, textMode, insertText);
+            element.insert = CaretInsert{};
+            element.kind = StyleKindPlain;
+        }
     }
 }
 
@@ -654,12 +660,12 @@ int STYLED_TEXT_STREAM::SetStyledText(const char* text8, const WCHAR* textW, boo
         if (parse)
             ParseCaretText(textW, element);
         else
-            AppendPlainRun(textW, static_cast<int>(std::char_traits<char16_t>::length(textW)), element);
+            AppendRun(textW, static_cast<int>(std::char_traits<char16_t>::length(textW)), element, false);
     } else if (!wide && text8) {
         if (parse)
             ParseCaretText(text8, element);
         else
-            AppendPlainRun(text8, static_cast<int>(std::strlen(text8)), element);
+            AppendRun(text8, static_cast<int>(std::strlen(text8)), element, false);
     }
     const int stored = GetSize();
     if (stored == 0)

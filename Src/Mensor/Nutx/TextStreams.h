@@ -135,6 +135,11 @@ public:
     int GetRangeU(int start, int count, ScvUString& out, bool textCommands);
 
     int SetStyledText(const char* text8, const WCHAR* textW, bool wide, const TEXTSTYLE_LISTELEM* start, bool parse);
+    // Appends the units (LF dropped, the rest read as they stand) under a run of the element at the end; kind-1 runs
+    // of one insert group share insertGroup. The units kept: 0 when there were none (no run is added), -1 when
+    // the heap refused.
+    template <class Unit>
+    int AppendRun(const Unit* text, int length, const TEXTSTYLE_LISTELEM& element, bool insertGroup);
     int ReplaceRange(int from, int to, const STYLED_TEXT_STREAM& source);
     void CopyRunsFrom(int offset, const STYLED_TEXT_STREAM& source);
     void ConvertQuotes();
@@ -183,10 +188,8 @@ public:
 
 private:
     template <class Unit> void ParseCaretText(const Unit* text, TEXTSTYLE_LISTELEM& element);
-    template <class Unit> void AppendPlainRun(const Unit* text, int count, const TEXTSTYLE_LISTELEM& element);
-    void AddInsert(TEXTSTYLE_LISTELEM& element);
     // knownId, when given, names an element that may equal this one (0: none) and receives the id used.
-    int AddRunAt(int position, const TEXTSTYLE_LISTELEM& element, int16_t* knownId = nullptr);
+    int AddRunAt(int position, const TEXTSTYLE_LISTELEM& element, int16_t* knownId = nullptr, bool insertGroup = false);
     // The index of the first run of [from, to): the run in effect at from, else the first run.
     int FirstRunOf(int from) const;
     // The element of a run with a style, null for any other run.
@@ -195,6 +198,9 @@ private:
     // run names it.
     void RestyleRun(int index, const TEXTSTYLE_LISTELEM& element);
 };
+
+extern template int STYLED_TEXT_STREAM::AppendRun(const char*, int, const TEXTSTYLE_LISTELEM&, bool);
+extern template int STYLED_TEXT_STREAM::AppendRun(const WCHAR*, int, const TEXTSTYLE_LISTELEM&, bool);
 
 // Whether the typographic-quotes option turns straight quotes into curly ones when text is set (off at start).
 bool& TypographicQuotes();
