@@ -295,7 +295,11 @@ template <class Unit> uint16_t ParseEffectArgument(const Unit* caret, uint16_t c
 }
 
 template <class Unit> void ParseFontArgument(const Unit* caret, CaretFontArgument& font, StopAt<Unit> stop) {
-    font = CaretFontArgument{};
+    // The fields are reset one by one: the name is read only up to its NUL.
+    font.hasList = false;
+    font.hasEncoding = false;
+    font.encoding = 0;
+    font.name[0] = '\0';
     const Unit* p = OpenArgumentList(caret, stop);
     if (!p)
         return;

@@ -1,6 +1,7 @@
 #include "Mensor/Nutx/StyleRuns.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -101,9 +102,23 @@ int16_t TEXT_STYLE_LIST::FindOrAdd(const TEXTSTYLE_LISTELEM& element) {
 }
 
 int16_t TEXT_STYLE_LIST::Add(const TEXTSTYLE_LISTELEM& element) {
+    const int16_t id = NewId();
+    const int at = count;
+    // After the last id and with room, as parsing adds elements: the element is copied in and takes its id in place.
+    if (at == 0 || data[at - 1].styleId < id) {
+        if (static_cast<int64_t>(at + 1) * static_cast<int64_t>(sizeof(TEXTSTYLE_LISTELEM)) <= capacity) {
+            ::new (static_cast<void*>(data + at)) TEXTSTYLE_LISTELEM(element);
+            data[at].styleId = id;
+            count = at + 1;
+            return id;
+        }
+    }
+    return AddGrowing(element, id);
+}
+
+int16_t TEXT_STYLE_LIST::AddGrowing(const TEXTSTYLE_LISTELEM& element, int16_t id) {
     // The element goes in as it is and takes its id in place: a copy given the id first would be read back whole
     // right after its two id bytes were written.
-    const int16_t id = NewId();
     int at = GetSize();
     if (at != 0 && data[at - 1].styleId > id) {
         at = 0;

@@ -88,8 +88,9 @@ public:
     bool operator==(const TEXT_STYLE_LIST& other) const;
 
 private:
-    // FindOrAdd of an element the list lacks.
+    // FindOrAdd of an element the list lacks; AddGrowing when it goes before other ids or the block must grow.
     int16_t Add(const TEXTSTYLE_LISTELEM& element);
+    int16_t AddGrowing(const TEXTSTYLE_LISTELEM& element, int16_t id);
     int SearchId(int16_t id) const;
     int16_t FirstFreeId() const;
 };
