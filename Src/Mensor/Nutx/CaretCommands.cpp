@@ -288,7 +288,8 @@ template <class Unit> uint16_t ParseEffectArgument(const Unit* caret, uint16_t c
     const uint8_t lowerFirst = first >= 'A' && first <= 'Z' ? static_cast<uint8_t>(first + ('a' - 'A')) : first;
     for (int index = 1; index <= kEffectNameCount; ++index) {
         const char* effect = kEffectNames[index];
-        if (effect && static_cast<uint8_t>(effect[0]) == lowerFirst && EqualNoCaseN(name, effect, kCaretNameBuffer))
+        if (effect && static_cast<uint8_t>(effect[0]) == lowerFirst &&
+            (std::strcmp(name, effect) == 0 || EqualNoCaseN(name, effect, kCaretNameBuffer)))
             return index == 1 ? 0 : static_cast<uint16_t>(current | 1u << (index - 2));
     }
     return current;

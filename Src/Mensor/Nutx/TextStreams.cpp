@@ -579,10 +579,11 @@ int STYLED_TEXT_STREAM::AppendRun(const Unit* text, int length, const TEXTSTYLE_
     const int position = GetSize();
     if (AddRunAt(position, element, nullptr, insertGroup) < 0)
         return -1;
-    if (!SetSize(position + kept)) {
+    if (!Reserve(position + kept)) {
         runs.DeleteRun(runs.FindRun(position, false));
         return -1;
     }
+    count = position + kept;
     uint16_t* out = data + position;
     for (int i = 0; i < length; ++i)
         if (CaretUnit(text[i]) != kLF)
@@ -591,6 +592,11 @@ int STYLED_TEXT_STREAM::AppendRun(const Unit* text, int length, const TEXTSTYLE_
 }
 template int STYLED_TEXT_STREAM::AppendRun(const char*, int, const TEXTSTYLE_LISTELEM&, bool);
 template int STYLED_TEXT_STREAM::AppendRun(const WCHAR*, int, const TEXTSTYLE_LISTELEM&, bool);
+
+namespace {
+// The units of a plain stretch copied without a test for room.
+constexpr int kPlainGroup = 8;
+} // namespace
 
 template <class Unit> void STYLED_TEXT_STREAM::ParseCaretText(const Unit* text, TEXTSTYLE_LISTELEM& element) {
     // One pass: the characters of each plain stretch go straight into the stream (LF dropped, "^^" one caret)
@@ -606,7 +612,6 @@ template <class Unit> void STYLED_TEXT_STREAM::ParseCaretText(const Unit* text, 
         uint32_t unit = 0;
         for (;; ++p) {
             unit = CaretUnit(*p);
-            // Letters above the caret, the most of any text, pass with one test.
             if (unit <= kCaret) {
                 if (unit == kLF)
                     continue;
@@ -627,6 +632,22 @@ template <class Unit> void STYLED_TEXT_STREAM::ParseCaretText(const Unit* text, 
                 limit = data + capacity / static_cast<int32_t>(sizeof(uint16_t));
             }
             *out++ = static_cast<uint16_t>(unit);
+            // The units above the caret (most letters) that follow, while the block has room for a whole group of
+            // them: one test each, none for room. The group stops at the first other unit, so nothing past the NUL
+            // is read.
+            if (limit - out >= kPlainGroup) {
+                const Unit* next = p + 1;
+                int k = 0;
+#pragma GCC unroll 8
+                for (; k < kPlainGroup; ++k) {
+                    const uint32_t plain = CaretUnit(next[k]);
+                    if (plain <= kCaret)
+                        break;
+                    out[k] = static_cast<uint16_t>(plain);
+                }
+                p += k;
+                out += k;
+            }
         }
         // A stretch the heap would not hold, or whose run it would not hold, is dropped whole.
         count = refused ? runStart : static_cast<int32_t>(out - data);

@@ -190,6 +190,9 @@ TYPED_TEST(CaretCommandsTest, FontArgumentKeepsNameAndEncoding) {
     EXPECT_EQ(font.encoding, 8192);
     ParseFontArgument(Units<TypeParam>("^font").c_str(), font);
     EXPECT_FALSE(font.hasList);
+    EXPECT_FALSE(font.hasEncoding); // nothing is left of the argument read before
+    EXPECT_EQ(font.encoding, 0);
+    EXPECT_STREQ(font.name, "");
     ParseFontArgument(Units<TypeParam>("^font(" + std::string(200, 'n') + ")").c_str(), font);
     EXPECT_EQ(std::string(font.name), std::string(kCaretNameLength, 'n'));
     EXPECT_FALSE(font.hasEncoding);

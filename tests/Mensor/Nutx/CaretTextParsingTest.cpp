@@ -147,4 +147,27 @@ TEST_F(CaretTextParsingTest, TrickyTextsParseAndEncodeAsTheDumpSays) {
     ExpectDumpBeside(__FILE__, dump.str(), "CaretTextParsing.txt");
 }
 
+// A stream refilled text after text keeps its blocks, so its units go in with room to spare from the start: the
+// result is the same as in a new stream, whose blocks grow while it is read. (Compared as dumps: an element with
+// an insert in binary form equals no other.)
+TEST_F(CaretTextParsingTest, AStreamRefilledReadsEachTextAsANewOneDoes) {
+    STYLED_TEXT_STREAM refilledWide, refilledNarrow;
+    refilledNarrow.SetTextMode(TextMode8Bit);
+    for (const char16_t* text : kTrickyTexts) {
+        const std::u16string wide = text;
+        STYLED_TEXT_STREAM fresh;
+        refilledWide.SetTextW(text);
+        fresh.SetTextW(text);
+        EXPECT_EQ(ParsedDump(refilledWide), ParsedDump(fresh));
+        if (std::any_of(wide.begin(), wide.end(), [](char16_t unit) { return unit > 0xFF; }))
+            continue;
+        const std::string narrow(wide.begin(), wide.end());
+        STYLED_TEXT_STREAM freshNarrow;
+        freshNarrow.SetTextMode(TextMode8Bit);
+        refilledNarrow.SetText8(narrow.c_str());
+        freshNarrow.SetText8(narrow.c_str());
+        EXPECT_EQ(ParsedDump(refilledNarrow), ParsedDump(freshNarrow));
+    }
+}
+
 } // namespace

@@ -101,6 +101,24 @@ TEST_F(TextInsertsTest, MissingDataShowsItsPlaceholder) {
     EXPECT_EQ(wide[0], 169);
 }
 
+TEST_F(TextInsertsTest, AKeptStringTakesEachTextInPlaceOfTheLast) {
+    STYLED_TEXT_STREAM stream;
+    std::u16string kept = u"left from an insert before";
+    const struct {
+        CaretInsert insert;
+        const char16_t* text;
+    } cases[] = {
+        {Insert(tti_page), u"#"},
+        {Insert(tti_partname), u""}, // no part name: nothing of the text before stays
+        {Insert(tti_cprsym), u"\u00A9"},
+        {Insert(tti_filename), u"Untitled"},
+    };
+    for (const auto& c : cases) {
+        EvaluateInsertInto(stream, c.insert, kept);
+        EXPECT_EQ(kept, c.text) << c.insert.token;
+    }
+}
+
 TEST_F(TextInsertsTest, ResultsLongerThanTheBufferComeBackWhole) {
     SetFileInfoString(ScvUString(u"A title longer than the buffer"), tti_title, false);
     STYLED_TEXT_STREAM stream;
