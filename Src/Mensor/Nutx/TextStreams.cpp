@@ -612,16 +612,10 @@ template <class Unit> void STYLED_TEXT_STREAM::ParseCaretText(const Unit* text, 
         uint32_t unit = 0;
         for (;; ++p) {
             unit = CaretUnit(*p);
-            if (unit <= kCaret) {
-                if (unit == kLF)
-                    continue;
-                if (unit == kCaret) {
-                    if (CaretUnit(p[1]) != kCaret)
-                        break;
-                    ++p;
-                } else if (unit == 0) {
+            if (unit == kCaret || unit == 0) {
+                if (unit == 0 || CaretUnit(p[1]) != kCaret)
                     break;
-                }
+                ++p;
             }
             if (out == limit) {
                 count = static_cast<int32_t>(out - data);
@@ -631,17 +625,19 @@ template <class Unit> void STYLED_TEXT_STREAM::ParseCaretText(const Unit* text, 
                     continue;
                 limit = data + capacity / static_cast<int32_t>(sizeof(uint16_t));
             }
-            *out++ = static_cast<uint16_t>(unit);
-            // The units above the caret (most letters) that follow, while the block has room for a whole group of
-            // them: one test each, none for room. The group stops at the first other unit, so nothing past the NUL
-            // is read.
+            // Every unit is written; an LF is then written over.
+            *out = static_cast<uint16_t>(unit);
+            out += unit != kLF;
+            // The plain units that follow, while the block has room for a whole group of them: no test for room
+            // each. The group stops at the first caret, NUL or LF (rare, so the tests stay well predicted), and
+            // nothing past the NUL is read.
             if (limit - out >= kPlainGroup) {
                 const Unit* next = p + 1;
                 int k = 0;
 #pragma GCC unroll 8
                 for (; k < kPlainGroup; ++k) {
                     const uint32_t plain = CaretUnit(next[k]);
-                    if (plain <= kCaret)
+                    if (plain == kCaret || plain == 0 || plain == kLF)
                         break;
                     out[k] = static_cast<uint16_t>(plain);
                 }
