@@ -95,8 +95,35 @@ bool Clip(int length, int start, int count, int& end) {
 // The most bytes one unit of a range becomes: three of UTF-8 (a surrogate pair, two units, makes four), or a
 // unit with its doubled caret or its LF.
 constexpr size_t kMaxBytesPerUnit = 3;
-// The room past its bytes that WriteRangeBytes may write over: it writes plain ASCII eight bytes at a time.
-constexpr size_t kRangeBytesSlack = 8;
+#if defined(__SSE2__)
+// Plain ASCII is written a block of units at a time.
+constexpr int kPlainBlock = 16;
+#else
+constexpr int kPlainBlock = 1;
+#endif
+// The room past its bytes that WriteRangeBytes may write over: a whole block of plain bytes.
+constexpr size_t kRangeBytesSlack = kPlainBlock;
+
+#if defined(__SSE2__)
+// The narrowed bytes of the block of units at from, and a bit for each that is not plain ASCII (a unit past 0x7F,
+// a caret or a CR), lowest bit first.
+struct PlainBlock {
+    __m128i bytes;
+    unsigned stops;
+};
+PlainBlock ReadPlainBlock(const uint16_t* from) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + kPlainBlock / 2));
+    // Units past 0xFF saturate to 0xFF or 0, so a caret or CR byte stands for that unit only.
+    const __m128i bytes = _mm_packus_epi16(low, high);
+    // A unit past 0x7F raised by 0x7F80 reaches the sign bit and packs to a negative byte; ASCII packs to 0x7F.
+    const __m128i raise = _mm_set1_epi16(0x7F80);
+    const __m128i wide = _mm_packs_epi16(_mm_adds_epu16(low, raise), _mm_adds_epu16(high, raise));
+    const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(kCaret))),
+                                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(kCR))));
+    return {bytes, static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(wide, special)))};
+}
+#endif
 
 // The bytes of [start, end) at out, an LF after every CR: UTF-8 in mode 1, the 8-bit units in mode 0;
 // doubleCarets adds a second caret after each caret. The position after them; the room at out holds
@@ -104,25 +131,24 @@ constexpr size_t kRangeBytesSlack = 8;
 char* WriteRangeBytes(const uint16_t* units, int start, int end, bool utf16, bool doubleCarets, char* out) {
     for (int i = start; i < end;) {
 #if defined(__SSE2__)
-        // Plain ASCII goes out as it stands, eight units at a time: a block of eight units is narrowed whole and
-        // the output advances past its plain units. Short of eight units, the block is the eight that end the
-        // range (units before i are still units of the text), its lanes before i dropped.
-        constexpr int kBlock = 8;
-        if (end >= kBlock) {
-            const int from = std::min(i, end - kBlock);
+        // Plain ASCII goes out as it stands, a block at a time: the block is narrowed whole and the output advances
+        // past its plain units. Short of a block, the block is the one that ends the range (units before i are
+        // still units of the text), its lanes before i dropped.
+        if (end >= kPlainBlock) {
+            const int from = std::min(i, end - kPlainBlock);
             const int skipped = i - from;
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + from));
-            const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(block, _mm_set1_epi16(static_cast<int16_t>(0xFF80))),
-                                                  _mm_setzero_si128());
-            const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(block, _mm_set1_epi16(static_cast<int16_t>(kCaret))),
-                                                 _mm_cmpeq_epi16(block, _mm_set1_epi16(static_cast<int16_t>(kCR))));
-            const unsigned stops =
-                (static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(special, ascii))) ^ 0xFFFFu) >> (2 * skipped);
-            const uint64_t bytes =
-                static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(block, block))) >> (8 * skipped);
-            std::memcpy(out, &bytes, sizeof bytes);
-            const int lanes = kBlock - skipped;
-            const int plain = stops != 0 ? __builtin_ctz(stops) / 2 : lanes;
+            const PlainBlock block = ReadPlainBlock(units + from);
+            const unsigned stops = block.stops >> skipped;
+            if (skipped == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block.bytes);
+            } else {
+                unsigned __int128 bytes;
+                std::memcpy(&bytes, &block.bytes, sizeof bytes);
+                bytes >>= 8 * skipped;
+                std::memcpy(out, &bytes, sizeof bytes);
+            }
+            const int lanes = kPlainBlock - skipped;
+            const int plain = stops != 0 ? __builtin_ctz(stops) : lanes;
             i += plain;
             out += plain;
             if (plain == lanes)
@@ -670,28 +696,63 @@ int STYLED_TEXT_STREAM::SetStyledText(const char* text8, const WCHAR* textW, boo
 
 namespace {
 
-// The bytes of an encoded text, written through a raw pointer into a scratch kept between calls: room for
-// each piece is made before it is written.
+// The bytes of an encoded text, written through a raw pointer straight into the list that keeps them: room for
+// each piece is made before it is written, and what was written is counted into the list as the room grows and
+// at the end. Once the heap refuses room, nothing more is written.
 class ByteWriter {
 public:
-    explicit ByteWriter(std::string& scratch) : buffer(scratch) {}
-    // Room for n more bytes; where they go.
-    char* Room(size_t n) {
-        if (used + n > buffer.size())
-            Grow(used + n);
-        return buffer.data() + used;
-    }
+    explicit ByteWriter(SCVLIST<unsigned char>& list) : list(list) {}
+    // Room for n more bytes; where they go, null once the heap has refused.
+    char* Room(size_t n) { return n <= static_cast<size_t>(limit - at) ? at : Grow(n); }
     // The end of what was written at the room.
-    void Done(const char* end) { used = static_cast<size_t>(end - buffer.data()); }
-    size_t Size() const { return used; }
-    const char* Data() const { return buffer.data(); }
+    void Done(char* end) { at = end; }
+    // Counts what was written and a NUL after it into the list; the bytes before the NUL, -1 when the heap refused.
+    // Nothing written leaves the list as it is, without the NUL.
+    int Finish() {
+        if (failed)
+            return -1;
+        if (list.GetSize() == 0 && at == start)
+            return 0;
+        char* end = Room(1);
+        if (!end)
+            return -1;
+        *end = '\0';
+        Count(end + 1);
+        return list.GetSize() - 1;
+    }
 
 private:
+    void Count(const char* end) {
+        list.CountWritten(static_cast<int>(end - start));
+        start = at = limit = nullptr;
+    }
     // Apart from Room, so that the test for room is all that goes inline.
-    void Grow(size_t size) { buffer.resize(std::max(size, 2 * buffer.size())); }
-    std::string& buffer;
-    size_t used = 0;
+    char* Grow(size_t n) {
+        if (failed)
+            return nullptr;
+        Count(at);
+        const auto room =
+            n <= INT32_MAX ? list.MakeRoomPastEnd(static_cast<int>(n)) : SCVLIST<unsigned char>::RoomPastEnd{};
+        if (!room.at) {
+            failed = true;
+            return nullptr;
+        }
+        start = at = reinterpret_cast<char*>(room.at);
+        limit = at + room.size;
+        return at;
+    }
+    SCVLIST<unsigned char>& list;
+    char* start = nullptr; // the room's start: what lies before it is counted
+    char* at = nullptr;
+    char* limit = nullptr;
+    bool failed = false;
 };
+
+// Room for at most n bytes and the bytes that write(position) puts there, which answers the position after them.
+template <class Write> void WriteInRoom(ByteWriter& out, size_t n, Write write) {
+    if (char* w = out.Room(n))
+        out.Done(write(w));
+}
 
 // A byte of a command: a text command in mode 1 goes out as UTF-8 of the byte values, binary too.
 char* PutCommandByte(uint8_t c, bool utf8, char* out) {
@@ -702,10 +763,11 @@ char* PutCommandByte(uint8_t c, bool utf8, char* out) {
 }
 
 void WriteCommand(const char* command, size_t length, bool utf8, ByteWriter& out) {
-    char* w = out.Room(2 * length);
-    for (size_t i = 0; i < length; ++i)
-        w = PutCommandByte(static_cast<uint8_t>(command[i]), utf8, w);
-    out.Done(w);
+    WriteInRoom(out, 2 * length, [&](char* w) {
+        for (size_t i = 0; i < length; ++i)
+            w = PutCommandByte(static_cast<uint8_t>(command[i]), utf8, w);
+        return w;
+    });
 }
 
 // The longest binary command: the caret, the code and three 4-digit values.
@@ -723,26 +785,6 @@ char* PutBinary16(uint16_t code, uint16_t value, bool utf8, char* out) {
 
 char* PutBinary32(uint16_t code, uint32_t value, bool utf8, char* out) {
     return WriteCaretDigits32<char>(value, PutBinaryCode(code, utf8, out));
-}
-
-// The binary command of an insert at out, at most 2 * kLongestBinaryCommand bytes; the position after it. (Style
-// commands are written by WriteStyle.)
-char* PutInsertBinary(uint16_t code, const CaretInsert& insert, bool utf8, char* out) {
-    switch (BinaryCodeToToken(code)) {
-    case tti_date:
-    case tti_fdate:
-        return PutBinary16(code, static_cast<uint16_t>(insert.dateFormat), utf8, out);
-    case tti_page:
-        return PutBinary32(code, static_cast<uint32_t>(int32_t{insert.pageOffset}), utf8, out);
-    case tti_time:
-        out = PutBinaryCode(code, utf8, out);
-        *out++ = static_cast<char>(insert.timeFlag ? kTimeFlagOn : kTimeFlagOff);
-        return out;
-    case tti_perftime:
-        return PutBinary16(code, static_cast<uint16_t>(insert.timeFormat), utf8, out);
-    default:
-        return PutBinaryCode(code, utf8, out);
-    }
 }
 
 std::string Narrowed(const WCHAR* wide, int units) {
@@ -812,40 +854,23 @@ int FontCategoryIndex(int32_t category) {
     return category >= FontCategoryNamed && category <= FontCategoryNumber ? category : FontCategoryNamed;
 }
 
-void WriteCaretCommand(CaretToken token, const TEXTSTYLE_LISTELEM& element, bool textCommands, bool utf8,
-                       ByteWriter& out) {
-    const CaretToken word = BinaryCodeToToken(token);
-    // The font command's word follows the style's font category.
-    if (word == tts_font || word == tts_fontTxt || word == tts_fontMus || word == tts_fontNum) {
-        static constexpr CaretToken kByCategory[] = {tts_font, tts_fontTxt, tts_fontMus, tts_fontNum};
-        token = kByCategory[FontCategoryIndex(element.style.fontCategory)];
-    }
-    if (textCommands) {
-        const std::string command = TextCommand(BinaryCodeToToken(token), element);
-        WriteCommand(command.data(), command.size(), utf8, out);
-        return;
-    }
-    out.Done(PutInsertBinary(TokenToBinaryCode(token), element.insert, utf8, out.Room(2 * kLongestBinaryCommand)));
+bool IsFontWord(CaretToken word) {
+    return word == tts_font || word == tts_fontTxt || word == tts_fontMus || word == tts_fontNum;
 }
 
-// Calls write with each style command that the element needs after the previous one (with none, the font
-// triple and every attribute that is not 0); the token comes as a constant, so each call is its own code.
-template <CaretToken Token> using StyleCommand = std::integral_constant<CaretToken, Token>;
-template <class Write> void ForEachStyleCommand(const TextStyle& s, const TextStyle* p, Write write) {
-    if (!p || s.font.font != p->font.font || s.fontCategory != p->fontCategory)
-        write(StyleCommand<tts_font>{});
-    if (!p || s.font.size != p->font.size)
-        write(StyleCommand<tts_size>{});
-    if (!p || s.font.efx != p->font.efx)
-        write(StyleCommand<tts_nfx>{});
-    if (p ? s.tracking != p->tracking : s.tracking != 0)
-        write(StyleCommand<tts_tracking>{});
-    if (p ? s.baselineShiftMVPU != p->baselineShiftMVPU : s.baselineShiftMVPU != 0)
-        write(StyleCommand<tts_baseline>{});
-    if (p ? s.superscript != p->superscript : s.superscript != 0)
-        write(StyleCommand<tts_superscript>{});
-    if (p ? s.urlId != p->urlId : s.urlId != 0)
-        write(StyleCommand<tts_url>{});
+// The font command's word follows the style's font category.
+CaretToken FontWordOfCategory(int32_t category) {
+    static constexpr CaretToken kByCategory[] = {tts_font, tts_fontTxt, tts_fontMus, tts_fontNum};
+    return kByCategory[FontCategoryIndex(category)];
+}
+
+// The text form of a command (a token or a binary code) for the element.
+void WriteTextCommand(CaretToken token, const TEXTSTYLE_LISTELEM& element, bool utf8, ByteWriter& out) {
+    CaretToken word = BinaryCodeToToken(token);
+    if (IsFontWord(word))
+        word = FontWordOfCategory(element.style.fontCategory);
+    const std::string command = TextCommand(word, element);
+    WriteCommand(command.data(), command.size(), utf8, out);
 }
 
 // The binary codes of the style commands, looked up once.
@@ -868,6 +893,109 @@ const StyleCodes& BinaryStyleCodes() {
     return codes;
 }
 
+// The binary form of an insert: its code (the font code of the style's category for a font word) and the
+// value whose digits follow it.
+enum class InsertDigits : uint8_t { None, DateFormat, PageOffset, TimeFlag, TimeFormat };
+struct InsertBinaryForm {
+    uint16_t code = 0;
+    InsertDigits digits = InsertDigits::None;
+    bool fontOfCategory = false;
+};
+
+InsertBinaryForm FormOfInsert(CaretToken token) {
+    if (IsFontWord(BinaryCodeToToken(token)))
+        return {0, InsertDigits::None, true};
+    const uint16_t code = TokenToBinaryCode(token);
+    switch (BinaryCodeToToken(code)) {
+    case tti_date:
+    case tti_fdate:
+        return {code, InsertDigits::DateFormat};
+    case tti_page:
+        return {code, InsertDigits::PageOffset};
+    case tti_time:
+        return {code, InsertDigits::TimeFlag};
+    case tti_perftime:
+        return {code, InsertDigits::TimeFormat};
+    default:
+        return {code};
+    }
+}
+
+// The forms of the tokens inserts hold, worked out once: binary codes and the units below them, and the
+// two-letter tokens of the command words.
+class InsertForms {
+public:
+    InsertForms() {
+        for (CaretToken unit = 0; unit < kUnits; ++unit)
+            byUnit[unit] = FormOfInsert(unit);
+        for (unsigned first = 0; first < kLetters; ++first)
+            for (unsigned second = 0; second < kLetters; ++second)
+                byLetters[first][second] =
+                    FormOfInsert(CaretLetters(static_cast<char>('a' + first), static_cast<char>('a' + second)));
+    }
+    InsertBinaryForm Of(CaretToken token) const {
+        if (token < kUnits)
+            return byUnit[token];
+        const unsigned first = (token >> 8) - 'a', second = (token & 0xFF) - 'a';
+        if (first < kLetters && second < kLetters)
+            return byLetters[first][second];
+        return FormOfInsert(token);
+    }
+
+private:
+    static constexpr int kUnits = 0x100;
+    static constexpr unsigned kLetters = 26;
+    InsertBinaryForm byUnit[kUnits];
+    InsertBinaryForm byLetters[kLetters][kLetters];
+};
+
+// The binary command of an insert at out, at most 2 * kLongestBinaryCommand bytes; the position after it.
+char* PutInsertBinary(const TEXTSTYLE_LISTELEM& element, bool utf8, char* out) {
+    static const InsertForms forms;
+    const InsertBinaryForm form = forms.Of(static_cast<CaretToken>(element.insert.token));
+    const CaretInsert& insert = element.insert;
+    const uint16_t code =
+        form.fontOfCategory ? BinaryStyleCodes().font[FontCategoryIndex(element.style.fontCategory)] : form.code;
+    switch (form.digits) {
+    case InsertDigits::DateFormat:
+        return PutBinary16(code, static_cast<uint16_t>(insert.dateFormat), utf8, out);
+    case InsertDigits::PageOffset:
+        return PutBinary32(code, static_cast<uint32_t>(int32_t{insert.pageOffset}), utf8, out);
+    case InsertDigits::TimeFlag:
+        out = PutBinaryCode(code, utf8, out);
+        *out++ = static_cast<char>(insert.timeFlag ? kTimeFlagOn : kTimeFlagOff);
+        return out;
+    case InsertDigits::TimeFormat:
+        return PutBinary16(code, static_cast<uint16_t>(insert.timeFormat), utf8, out);
+    case InsertDigits::None:
+        break;
+    }
+    return PutBinaryCode(code, utf8, out);
+}
+
+// Calls write with each style command that the element needs after the previous one (with none, the font
+// triple and every attribute that is not 0); the token comes as a constant, so each call is its own code.
+template <CaretToken Token> using StyleCommand = std::integral_constant<CaretToken, Token>;
+template <class Write> void ForEachStyleCommand(const TextStyle& s, const TextStyle* p, Write write) {
+    // Equal styles, as after an insert, need nothing.
+    if (p && s == *p)
+        return;
+    if (!p || s.font.font != p->font.font || s.fontCategory != p->fontCategory)
+        write(StyleCommand<tts_font>{});
+    if (!p || s.font.size != p->font.size)
+        write(StyleCommand<tts_size>{});
+    if (!p || s.font.efx != p->font.efx)
+        write(StyleCommand<tts_nfx>{});
+    if (p ? s.tracking != p->tracking : s.tracking != 0)
+        write(StyleCommand<tts_tracking>{});
+    if (p ? s.baselineShiftMVPU != p->baselineShiftMVPU : s.baselineShiftMVPU != 0)
+        write(StyleCommand<tts_baseline>{});
+    if (p ? s.superscript != p->superscript : s.superscript != 0)
+        write(StyleCommand<tts_superscript>{});
+    if (p ? s.urlId != p->urlId : s.urlId != 0)
+        write(StyleCommand<tts_url>{});
+}
+
 // The most bytes of the style commands before one run: each of the seven attributes once, in binary form.
 constexpr size_t kMostBinaryStyleBytes = 7 * 2 * kLongestBinaryCommand;
 
@@ -876,29 +1004,38 @@ void WriteStyle(const TEXTSTYLE_LISTELEM& element, const TEXTSTYLE_LISTELEM* pre
     const TextStyle& s = element.style;
     const TextStyle* p = previous ? &previous->style : nullptr;
     if (textCommands) {
-        ForEachStyleCommand(s, p, [&](CaretToken token) { WriteCaretCommand(token, element, true, utf8, out); });
+        ForEachStyleCommand(s, p, [&](CaretToken token) { WriteTextCommand(token, element, utf8, out); });
         return;
     }
     // Binary commands straight from the style's fields.
     const StyleCodes& codes = BinaryStyleCodes();
-    char* w = out.Room(kMostBinaryStyleBytes);
-    ForEachStyleCommand(s, p, [&](auto token) {
-        if constexpr (token == tts_font)
-            w = PutBinary16(codes.font[FontCategoryIndex(s.fontCategory)], static_cast<uint16_t>(s.font.font), utf8, w);
-        else if constexpr (token == tts_size)
-            w = PutBinary16(codes.size, static_cast<uint16_t>(s.font.size), utf8, w);
-        else if constexpr (token == tts_nfx)
-            w = PutBinary16(codes.nfx, s.font.efx, utf8, w);
-        else if constexpr (token == tts_tracking)
-            w = PutBinary32(codes.tracking, static_cast<uint32_t>(s.tracking), utf8, w);
-        else if constexpr (token == tts_baseline)
-            w = PutBinary32(codes.baseline, static_cast<uint32_t>(s.baselineShiftMVPU), utf8, w);
-        else if constexpr (token == tts_superscript)
-            w = PutBinary32(codes.superscript, static_cast<uint32_t>(s.superscript), utf8, w);
-        else
-            w = PutBinary16(codes.url, static_cast<uint16_t>(s.urlId), utf8, w);
+    WriteInRoom(out, kMostBinaryStyleBytes, [&](char* w) {
+        ForEachStyleCommand(s, p, [&](auto token) {
+            if constexpr (token == tts_font)
+                w = PutBinary16(codes.font[FontCategoryIndex(s.fontCategory)], static_cast<uint16_t>(s.font.font), utf8,
+                                w);
+            else if constexpr (token == tts_size)
+                w = PutBinary16(codes.size, static_cast<uint16_t>(s.font.size), utf8, w);
+            else if constexpr (token == tts_nfx)
+                w = PutBinary16(codes.nfx, s.font.efx, utf8, w);
+            else if constexpr (token == tts_tracking)
+                w = PutBinary32(codes.tracking, static_cast<uint32_t>(s.tracking), utf8, w);
+            else if constexpr (token == tts_baseline)
+                w = PutBinary32(codes.baseline, static_cast<uint32_t>(s.baselineShiftMVPU), utf8, w);
+            else if constexpr (token == tts_superscript)
+                w = PutBinary32(codes.superscript, static_cast<uint32_t>(s.superscript), utf8, w);
+            else
+                w = PutBinary16(codes.url, static_cast<uint16_t>(s.urlId), utf8, w);
+        });
+        return w;
     });
-    out.Done(w);
+}
+
+void WriteInsert(const TEXTSTYLE_LISTELEM& element, bool textCommands, bool utf8, ByteWriter& out) {
+    if (textCommands)
+        WriteTextCommand(static_cast<CaretToken>(element.insert.token), element, utf8, out);
+    else
+        WriteInRoom(out, 2 * kLongestBinaryCommand, [&](char* w) { return PutInsertBinary(element, utf8, w); });
 }
 
 } // namespace
@@ -910,8 +1047,7 @@ int STYLED_TEXT_STREAM::EncodeRange(int start, int count, SCVLIST<unsigned char>
         return 0;
     out.ClearKeepingBlock();
     const bool utf8 = textMode == TextModeUTF16;
-    thread_local std::string scratch; // reused: encoding runs once per stored text
-    ByteWriter bytes(scratch);
+    ByteWriter bytes(out);
     // Neither the runs nor the style list change while encoding: both are read in place.
     const uint16_t* units = GetPointer(0);
     const STYLERUN* runList = runs.GetPointer(0);
@@ -935,11 +1071,10 @@ int STYLED_TEXT_STREAM::EncodeRange(int start, int count, SCVLIST<unsigned char>
             if (element != previous)
                 WriteStyle(*element, previous, textCommands, utf8, bytes);
             if (element->kind != StyleKindPlain) {
-                WriteCaretCommand(static_cast<CaretToken>(element->insert.token), *element, textCommands, utf8, bytes);
+                WriteInsert(*element, textCommands, utf8, bytes);
             } else if (segmentEnd > segmentStart) {
-                char* w =
-                    bytes.Room(kMaxBytesPerUnit * static_cast<size_t>(segmentEnd - segmentStart) + kRangeBytesSlack);
-                bytes.Done(WriteRangeBytes(units, segmentStart, segmentEnd, utf8, true, w));
+                WriteInRoom(bytes, kMaxBytesPerUnit * static_cast<size_t>(segmentEnd - segmentStart) + kRangeBytesSlack,
+                            [&](char* w) { return WriteRangeBytes(units, segmentStart, segmentEnd, utf8, true, w); });
             }
             previous = element;
         }
@@ -947,12 +1082,13 @@ int STYLED_TEXT_STREAM::EncodeRange(int start, int count, SCVLIST<unsigned char>
             break;
         index = next;
     }
-    const size_t written = bytes.Size();
-    if (written == 0)
+    // A refusal of the heap leaves the list empty, as if nothing was written.
+    const int written = bytes.Finish();
+    if (written < 0) {
+        out.ClearKeepingBlock();
         return 0;
-    *bytes.Room(1) = '\0';
-    out.AppendN(static_cast<int>(written + 1), reinterpret_cast<const unsigned char*>(bytes.Data()));
-    return static_cast<int>(written);
+    }
+    return written;
 }
 
 int STYLED_TEXT_STREAM::GetRange(int start, int count, ScvString& out, int option) {
