@@ -125,30 +125,37 @@ PlainBlock ReadPlainBlock(const uint16_t* from) {
 }
 #endif
 
-// The bytes of [start, end) at out, an LF after every CR: UTF-8 in mode 1, the 8-bit units in mode 0;
-// doubleCarets adds a second caret after each caret. The position after them; the room at out holds
+// The bytes of [start, end) of the text's units at out, an LF after every CR: UTF-8 in mode 1, the 8-bit units in
+// mode 0; doubleCarets adds a second caret after each caret. The position after them; the room at out holds
 // kMaxBytesPerUnit bytes a unit and kRangeBytesSlack more.
-char* WriteRangeBytes(const uint16_t* units, int start, int end, bool utf16, bool doubleCarets, char* out) {
+char* WriteRangeBytes(const uint16_t* units, int length, int start, int end, bool utf16, bool doubleCarets, char* out) {
     for (int i = start; i < end;) {
 #if defined(__SSE2__)
         // Plain ASCII goes out as it stands, a block at a time: the block is narrowed whole and the output advances
-        // past its plain units. Short of a block, the block is the one that ends the range (units before i are
-        // still units of the text), its lanes before i dropped.
-        if (end >= kPlainBlock) {
-            const int from = std::min(i, end - kPlainBlock);
-            const int skipped = i - from;
-            const PlainBlock block = ReadPlainBlock(units + from);
-            const unsigned stops = block.stops >> skipped;
-            if (skipped == 0) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block.bytes);
-            } else {
-                unsigned __int128 bytes;
-                std::memcpy(&bytes, &block.bytes, sizeof bytes);
-                bytes >>= 8 * skipped;
-                std::memcpy(out, &bytes, sizeof bytes);
-            }
-            const int lanes = kPlainBlock - skipped;
-            const int plain = stops != 0 ? __builtin_ctz(stops) : lanes;
+        // past its plain units; units past end count as not plain.
+        while (i <= length - kPlainBlock) {
+            const PlainBlock block = ReadPlainBlock(units + i);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block.bytes);
+            const int lanes = std::min(kPlainBlock, end - i);
+            const int plain = __builtin_ctz(block.stops | 1u << lanes);
+            i += plain;
+            out += plain;
+            if (plain != kPlainBlock)
+                break;
+        }
+        if (i >= end)
+            break;
+        // Near the end of the text, the block is the one that ends it (the units before i are still units of the
+        // text), its lanes before i dropped.
+        if (i > length - kPlainBlock && length >= kPlainBlock) {
+            const int skipped = i - (length - kPlainBlock);
+            const PlainBlock block = ReadPlainBlock(units + length - kPlainBlock);
+            unsigned __int128 bytes;
+            std::memcpy(&bytes, &block.bytes, sizeof bytes);
+            bytes >>= 8 * skipped;
+            std::memcpy(out, &bytes, sizeof bytes);
+            const int lanes = std::min(kPlainBlock - skipped, end - i);
+            const int plain = __builtin_ctz(block.stops >> skipped | 1u << lanes);
             i += plain;
             out += plain;
             if (plain == lanes)
@@ -183,8 +190,8 @@ std::string RangeBytes(const RAW_TEXT_STREAM& stream, int start, int end, bool d
     if (end <= start)
         return out;
     out.resize(kMaxBytesPerUnit * static_cast<size_t>(end - start) + kRangeBytesSlack);
-    const char* written = WriteRangeBytes(stream.GetPointer(0), start, end, stream.GetTextMode() == TextModeUTF16,
-                                          doubleCarets, out.data());
+    const char* written = WriteRangeBytes(stream.GetPointer(0), stream.GetSize(), start, end,
+                                          stream.GetTextMode() == TextModeUTF16, doubleCarets, out.data());
     out.resize(static_cast<size_t>(written - out.data()));
     return out;
 }
@@ -697,8 +704,8 @@ int STYLED_TEXT_STREAM::SetStyledText(const char* text8, const WCHAR* textW, boo
 namespace {
 
 // The bytes of an encoded text, written through a raw pointer straight into the list that keeps them: room for
-// each piece is made before it is written, and what was written is counted into the list as the room grows and
-// at the end. Once the heap refuses room, nothing more is written.
+// each run is made before it is written, and what was written is counted into the list as the room grows and at
+// the end. Once the heap refuses room, nothing more is written.
 class ByteWriter {
 public:
     explicit ByteWriter(SCVLIST<unsigned char>& list) : list(list) {}
@@ -727,7 +734,7 @@ private:
         start = at = limit = nullptr;
     }
     // Apart from Room, so that the test for room is all that goes inline.
-    char* Grow(size_t n) {
+    [[gnu::noinline]] char* Grow(size_t n) {
         if (failed)
             return nullptr;
         Count(at);
@@ -748,42 +755,42 @@ private:
     bool failed = false;
 };
 
-// Room for at most n bytes and the bytes that write(position) puts there, which answers the position after them.
-template <class Write> void WriteInRoom(ByteWriter& out, size_t n, Write write) {
-    if (char* w = out.Room(n))
-        out.Done(write(w));
-}
-
 // A byte of a command: a text command in mode 1 goes out as UTF-8 of the byte values, binary too.
-char* PutCommandByte(uint8_t c, bool utf8, char* out) {
-    if (utf8 && c >= 0x80)
-        return PutUtf8(c, out);
-    *out++ = static_cast<char>(c);
-    return out;
+[[gnu::always_inline]] inline char* PutCommandByte(uint8_t c, bool utf8, char* out) {
+    // The UTF-8 of a byte past 0x7F is its two top bits after 0xC0, then the rest after 0x80.
+    if (utf8 && c >= 0x80) {
+        out[0] = static_cast<char>(0xC0 | c >> 6);
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return out + 2;
+    }
+    *out = static_cast<char>(c);
+    return out + 1;
 }
 
-void WriteCommand(const char* command, size_t length, bool utf8, ByteWriter& out) {
-    WriteInRoom(out, 2 * length, [&](char* w) {
-        for (size_t i = 0; i < length; ++i)
-            w = PutCommandByte(static_cast<uint8_t>(command[i]), utf8, w);
-        return w;
-    });
+// The most bytes of one text command, before UTF-8.
+constexpr size_t kLongestTextCommand = kCommandScratch;
+
+char* PutCommand(const std::string& command, bool utf8, char* out) {
+    const size_t length = SCV_CHECK(command.size() <= kLongestTextCommand) ? command.size() : kLongestTextCommand;
+    for (size_t i = 0; i < length; ++i)
+        out = PutCommandByte(static_cast<uint8_t>(command[i]), utf8, out);
+    return out;
 }
 
 // The longest binary command: the caret, the code and three 4-digit values.
 constexpr int kLongestBinaryCommand = 14;
 
 // The caret and the code of a binary command; the position after them.
-char* PutBinaryCode(uint16_t code, bool utf8, char* out) {
+[[gnu::always_inline]] inline char* PutBinaryCode(uint16_t code, bool utf8, char* out) {
     *out++ = '^';
     return PutCommandByte(static_cast<uint8_t>(code), utf8, out);
 }
 
-char* PutBinary16(uint16_t code, uint16_t value, bool utf8, char* out) {
+[[gnu::always_inline]] inline char* PutBinary16(uint16_t code, uint16_t value, bool utf8, char* out) {
     return WriteCaretDigits16<char>(value, PutBinaryCode(code, utf8, out));
 }
 
-char* PutBinary32(uint16_t code, uint32_t value, bool utf8, char* out) {
+[[gnu::always_inline]] inline char* PutBinary32(uint16_t code, uint32_t value, bool utf8, char* out) {
     return WriteCaretDigits32<char>(value, PutBinaryCode(code, utf8, out));
 }
 
@@ -864,13 +871,12 @@ CaretToken FontWordOfCategory(int32_t category) {
     return kByCategory[FontCategoryIndex(category)];
 }
 
-// The text form of a command (a token or a binary code) for the element.
-void WriteTextCommand(CaretToken token, const TEXTSTYLE_LISTELEM& element, bool utf8, ByteWriter& out) {
+// The text form of a command (a token or a binary code) for the element at out; the position after it.
+char* PutTextCommand(CaretToken token, const TEXTSTYLE_LISTELEM& element, bool utf8, char* out) {
     CaretToken word = BinaryCodeToToken(token);
     if (IsFontWord(word))
         word = FontWordOfCategory(element.style.fontCategory);
-    const std::string command = TextCommand(word, element);
-    WriteCommand(command.data(), command.size(), utf8, out);
+    return PutCommand(TextCommand(word, element), utf8, out);
 }
 
 // The binary codes of the style commands, looked up once.
@@ -950,12 +956,11 @@ private:
 };
 
 // The binary command of an insert at out, at most 2 * kLongestBinaryCommand bytes; the position after it.
-char* PutInsertBinary(const TEXTSTYLE_LISTELEM& element, bool utf8, char* out) {
+char* PutInsertBinary(const TEXTSTYLE_LISTELEM& element, const StyleCodes& codes, bool utf8, char* out) {
     static const InsertForms forms;
     const InsertBinaryForm form = forms.Of(static_cast<CaretToken>(element.insert.token));
     const CaretInsert& insert = element.insert;
-    const uint16_t code =
-        form.fontOfCategory ? BinaryStyleCodes().font[FontCategoryIndex(element.style.fontCategory)] : form.code;
+    const uint16_t code = form.fontOfCategory ? codes.font[FontCategoryIndex(element.style.fontCategory)] : form.code;
     switch (form.digits) {
     case InsertDigits::DateFormat:
         return PutBinary16(code, static_cast<uint16_t>(insert.dateFormat), utf8, out);
@@ -996,46 +1001,39 @@ template <class Write> void ForEachStyleCommand(const TextStyle& s, const TextSt
         write(StyleCommand<tts_url>{});
 }
 
-// The most bytes of the style commands before one run: each of the seven attributes once, in binary form.
-constexpr size_t kMostBinaryStyleBytes = 7 * 2 * kLongestBinaryCommand;
+constexpr size_t kStyleCommands = 7;
+// The most bytes of the commands before one run's characters: its style commands and its insert, in UTF-8.
+constexpr size_t kMostBinaryRunCommandBytes = (kStyleCommands + 1) * 2 * kLongestBinaryCommand;
+constexpr size_t kMostTextRunCommandBytes = (kStyleCommands + 1) * 2 * kLongestTextCommand;
 
-void WriteStyle(const TEXTSTYLE_LISTELEM& element, const TEXTSTYLE_LISTELEM* previous, bool textCommands, bool utf8,
-                ByteWriter& out) {
+// The style commands the element needs after the previous one at out; the position after them.
+char* PutStyle(const TEXTSTYLE_LISTELEM& element, const TEXTSTYLE_LISTELEM* previous, const StyleCodes* codes,
+               bool utf8, char* w) {
     const TextStyle& s = element.style;
     const TextStyle* p = previous ? &previous->style : nullptr;
-    if (textCommands) {
-        ForEachStyleCommand(s, p, [&](CaretToken token) { WriteTextCommand(token, element, utf8, out); });
-        return;
+    if (!codes) {
+        ForEachStyleCommand(s, p, [&](CaretToken token) { w = PutTextCommand(token, element, utf8, w); });
+        return w;
     }
     // Binary commands straight from the style's fields.
-    const StyleCodes& codes = BinaryStyleCodes();
-    WriteInRoom(out, kMostBinaryStyleBytes, [&](char* w) {
-        ForEachStyleCommand(s, p, [&](auto token) {
-            if constexpr (token == tts_font)
-                w = PutBinary16(codes.font[FontCategoryIndex(s.fontCategory)], static_cast<uint16_t>(s.font.font), utf8,
-                                w);
-            else if constexpr (token == tts_size)
-                w = PutBinary16(codes.size, static_cast<uint16_t>(s.font.size), utf8, w);
-            else if constexpr (token == tts_nfx)
-                w = PutBinary16(codes.nfx, s.font.efx, utf8, w);
-            else if constexpr (token == tts_tracking)
-                w = PutBinary32(codes.tracking, static_cast<uint32_t>(s.tracking), utf8, w);
-            else if constexpr (token == tts_baseline)
-                w = PutBinary32(codes.baseline, static_cast<uint32_t>(s.baselineShiftMVPU), utf8, w);
-            else if constexpr (token == tts_superscript)
-                w = PutBinary32(codes.superscript, static_cast<uint32_t>(s.superscript), utf8, w);
-            else
-                w = PutBinary16(codes.url, static_cast<uint16_t>(s.urlId), utf8, w);
-        });
-        return w;
+    ForEachStyleCommand(s, p, [&](auto token) {
+        if constexpr (token == tts_font)
+            w = PutBinary16(codes->font[FontCategoryIndex(s.fontCategory)], static_cast<uint16_t>(s.font.font), utf8,
+                            w);
+        else if constexpr (token == tts_size)
+            w = PutBinary16(codes->size, static_cast<uint16_t>(s.font.size), utf8, w);
+        else if constexpr (token == tts_nfx)
+            w = PutBinary16(codes->nfx, s.font.efx, utf8, w);
+        else if constexpr (token == tts_tracking)
+            w = PutBinary32(codes->tracking, static_cast<uint32_t>(s.tracking), utf8, w);
+        else if constexpr (token == tts_baseline)
+            w = PutBinary32(codes->baseline, static_cast<uint32_t>(s.baselineShiftMVPU), utf8, w);
+        else if constexpr (token == tts_superscript)
+            w = PutBinary32(codes->superscript, static_cast<uint32_t>(s.superscript), utf8, w);
+        else
+            w = PutBinary16(codes->url, static_cast<uint16_t>(s.urlId), utf8, w);
     });
-}
-
-void WriteInsert(const TEXTSTYLE_LISTELEM& element, bool textCommands, bool utf8, ByteWriter& out) {
-    if (textCommands)
-        WriteTextCommand(static_cast<CaretToken>(element.insert.token), element, utf8, out);
-    else
-        WriteInRoom(out, 2 * kLongestBinaryCommand, [&](char* w) { return PutInsertBinary(element, utf8, w); });
+    return w;
 }
 
 } // namespace
@@ -1047,6 +1045,9 @@ int STYLED_TEXT_STREAM::EncodeRange(int start, int count, SCVLIST<unsigned char>
         return 0;
     out.ClearKeepingBlock();
     const bool utf8 = textMode == TextModeUTF16;
+    // Binary commands are written from their codes; text commands (no codes) from their words.
+    const StyleCodes* codes = textCommands ? nullptr : &BinaryStyleCodes();
+    const size_t commandRoom = textCommands ? kMostTextRunCommandBytes : kMostBinaryRunCommandBytes;
     ByteWriter bytes(out);
     // Neither the runs nor the style list change while encoding: both are read in place.
     const uint16_t* units = GetPointer(0);
@@ -1068,14 +1069,19 @@ int STYLED_TEXT_STREAM::EncodeRange(int start, int count, SCVLIST<unsigned char>
         }
         segmentEnd = std::min(segmentEnd, rangeEnd);
         if (const TEXTSTYLE_LISTELEM* element = run.marker == 0 ? styles.GetElement(run.styleId) : nullptr) {
+            const bool plain = element->kind == StyleKindPlain;
+            const int characters = plain ? std::max(segmentEnd - segmentStart, 0) : 0;
+            char* w = bytes.Room(commandRoom + kMaxBytesPerUnit * static_cast<size_t>(characters) + kRangeBytesSlack);
+            if (!w)
+                break;
             if (element != previous)
-                WriteStyle(*element, previous, textCommands, utf8, bytes);
-            if (element->kind != StyleKindPlain) {
-                WriteInsert(*element, textCommands, utf8, bytes);
-            } else if (segmentEnd > segmentStart) {
-                WriteInRoom(bytes, kMaxBytesPerUnit * static_cast<size_t>(segmentEnd - segmentStart) + kRangeBytesSlack,
-                            [&](char* w) { return WriteRangeBytes(units, segmentStart, segmentEnd, utf8, true, w); });
-            }
+                w = PutStyle(*element, previous, codes, utf8, w);
+            if (!plain)
+                w = codes ? PutInsertBinary(*element, *codes, utf8, w)
+                          : PutTextCommand(static_cast<CaretToken>(element->insert.token), *element, utf8, w);
+            else if (characters > 0)
+                w = WriteRangeBytes(units, length, segmentStart, segmentEnd, utf8, true, w);
+            bytes.Done(w);
             previous = element;
         }
         if (segmentEnd >= rangeEnd || next < 0)
