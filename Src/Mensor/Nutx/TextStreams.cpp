@@ -128,7 +128,8 @@ PlainBlock ReadPlainBlock(const uint16_t* from) {
 // The bytes of [start, end) of the text's units at out, an LF after every CR: UTF-8 in mode 1, the 8-bit units in
 // mode 0; doubleCarets adds a second caret after each caret. The position after them; the room at out holds
 // kMaxBytesPerUnit bytes a unit and kRangeBytesSlack more.
-char* WriteRangeBytes(const uint16_t* units, int length, int start, int end, bool utf16, bool doubleCarets, char* out) {
+[[gnu::always_inline]] inline char* WriteRangeBytes(const uint16_t* units, int length, int start, int end, bool utf16,
+                                                    bool doubleCarets, char* out) {
     for (int i = start; i < end;) {
 #if defined(__SSE2__)
         // Plain ASCII goes out as it stands, a block at a time: the block is narrowed whole and the output advances
@@ -879,24 +880,52 @@ char* PutTextCommand(CaretToken token, const TEXTSTYLE_LISTELEM& element, bool u
     return PutCommand(TextCommand(word, element), utf8, out);
 }
 
-// The binary codes of the style commands, looked up once.
-struct StyleCodes {
-    uint16_t font[FontCategoryNumber + 1];
-    uint16_t size, nfx, tracking, baseline, superscript, url;
+// The caret and code of a binary command as written in one mode, copied in one store.
+struct BinaryPrefix {
+    char bytes[4] = {};
+    int length = 0;
 };
 
-const StyleCodes& BinaryStyleCodes() {
-    static const StyleCodes codes{
-        {TokenToBinaryCode(tts_font), TokenToBinaryCode(tts_fontTxt), TokenToBinaryCode(tts_fontMus),
-         TokenToBinaryCode(tts_fontNum)},
-        TokenToBinaryCode(tts_size),
-        TokenToBinaryCode(tts_nfx),
-        TokenToBinaryCode(tts_tracking),
-        TokenToBinaryCode(tts_baseline),
-        TokenToBinaryCode(tts_superscript),
-        TokenToBinaryCode(tts_url),
-    };
-    return codes;
+BinaryPrefix PrefixOf(uint16_t code, bool utf8) {
+    BinaryPrefix prefix;
+    prefix.length = static_cast<int>(PutBinaryCode(code, utf8, prefix.bytes) - prefix.bytes);
+    return prefix;
+}
+
+[[gnu::always_inline]] inline char* PutPrefix(const BinaryPrefix& prefix, char* out) {
+    std::memcpy(out, prefix.bytes, sizeof prefix.bytes);
+    return out + prefix.length;
+}
+
+// The style commands, in the order they are written, and the binary prefixes of their codes in one mode.
+constexpr unsigned kFontCommand = 1u << 0, kSizeCommand = 1u << 1, kNfxCommand = 1u << 2, kTrackingCommand = 1u << 3,
+                   kBaselineCommand = 1u << 4, kSuperscriptCommand = 1u << 5, kUrlCommand = 1u << 6;
+constexpr CaretToken kStyleCommandTokens[] = {tts_font,     tts_size,        tts_nfx, tts_tracking,
+                                              tts_baseline, tts_superscript, tts_url};
+constexpr size_t kStyleCommands = std::size(kStyleCommandTokens);
+
+struct StylePrefixes {
+    BinaryPrefix font[FontCategoryNumber + 1];
+    BinaryPrefix size, nfx, tracking, baseline, superscript, url;
+};
+
+StylePrefixes MakeStylePrefixes(bool utf8) {
+    StylePrefixes prefixes;
+    for (int category = FontCategoryNamed; category <= FontCategoryNumber; ++category)
+        prefixes.font[category] = PrefixOf(TokenToBinaryCode(FontWordOfCategory(category)), utf8);
+    prefixes.size = PrefixOf(TokenToBinaryCode(tts_size), utf8);
+    prefixes.nfx = PrefixOf(TokenToBinaryCode(tts_nfx), utf8);
+    prefixes.tracking = PrefixOf(TokenToBinaryCode(tts_tracking), utf8);
+    prefixes.baseline = PrefixOf(TokenToBinaryCode(tts_baseline), utf8);
+    prefixes.superscript = PrefixOf(TokenToBinaryCode(tts_superscript), utf8);
+    prefixes.url = PrefixOf(TokenToBinaryCode(tts_url), utf8);
+    return prefixes;
+}
+
+// Worked out once for each mode.
+const StylePrefixes& BinaryStylePrefixes(bool utf8) {
+    static const StylePrefixes prefixes[] = {MakeStylePrefixes(false), MakeStylePrefixes(true)};
+    return prefixes[utf8 ? 1 : 0];
 }
 
 // The binary form of an insert: its code (the font code of the style's category for a font word) and the
@@ -956,11 +985,12 @@ private:
 };
 
 // The binary command of an insert at out, at most 2 * kLongestBinaryCommand bytes; the position after it.
-char* PutInsertBinary(const TEXTSTYLE_LISTELEM& element, const StyleCodes& codes, bool utf8, char* out) {
+char* PutInsertBinary(const TEXTSTYLE_LISTELEM& element, bool utf8, char* out) {
     static const InsertForms forms;
     const InsertBinaryForm form = forms.Of(static_cast<CaretToken>(element.insert.token));
     const CaretInsert& insert = element.insert;
-    const uint16_t code = form.fontOfCategory ? codes.font[FontCategoryIndex(element.style.fontCategory)] : form.code;
+    const uint16_t code =
+        form.fontOfCategory ? TokenToBinaryCode(FontWordOfCategory(element.style.fontCategory)) : form.code;
     switch (form.digits) {
     case InsertDigits::DateFormat:
         return PutBinary16(code, static_cast<uint16_t>(insert.dateFormat), utf8, out);
@@ -978,61 +1008,53 @@ char* PutInsertBinary(const TEXTSTYLE_LISTELEM& element, const StyleCodes& codes
     return PutBinaryCode(code, utf8, out);
 }
 
-// Calls write with each style command that the element needs after the previous one (with none, the font
-// triple and every attribute that is not 0); the token comes as a constant, so each call is its own code.
-template <CaretToken Token> using StyleCommand = std::integral_constant<CaretToken, Token>;
-template <class Write> void ForEachStyleCommand(const TextStyle& s, const TextStyle* p, Write write) {
-    // Equal styles, as after an insert, need nothing.
-    if (p && s == *p)
-        return;
-    if (!p || s.font.font != p->font.font || s.fontCategory != p->fontCategory)
-        write(StyleCommand<tts_font>{});
-    if (!p || s.font.size != p->font.size)
-        write(StyleCommand<tts_size>{});
-    if (!p || s.font.efx != p->font.efx)
-        write(StyleCommand<tts_nfx>{});
-    if (p ? s.tracking != p->tracking : s.tracking != 0)
-        write(StyleCommand<tts_tracking>{});
-    if (p ? s.baselineShiftMVPU != p->baselineShiftMVPU : s.baselineShiftMVPU != 0)
-        write(StyleCommand<tts_baseline>{});
-    if (p ? s.superscript != p->superscript : s.superscript != 0)
-        write(StyleCommand<tts_superscript>{});
-    if (p ? s.urlId != p->urlId : s.urlId != 0)
-        write(StyleCommand<tts_url>{});
+// The style commands that the element needs after the previous one (with none, the font triple and every
+// attribute that is not 0).
+unsigned StyleCommandsNeeded(const TextStyle& s, const TextStyle* p) {
+    if (!p)
+        return kFontCommand | kSizeCommand | kNfxCommand | (s.tracking != 0 ? kTrackingCommand : 0) |
+               (s.baselineShiftMVPU != 0 ? kBaselineCommand : 0) | (s.superscript != 0 ? kSuperscriptCommand : 0) |
+               (s.urlId != 0 ? kUrlCommand : 0);
+    // Equal styles, as around an insert, need nothing.
+    if (s == *p)
+        return 0;
+    return (s.font.font != p->font.font || s.fontCategory != p->fontCategory ? kFontCommand : 0) |
+           (s.font.size != p->font.size ? kSizeCommand : 0) | (s.font.efx != p->font.efx ? kNfxCommand : 0) |
+           (s.tracking != p->tracking ? kTrackingCommand : 0) |
+           (s.baselineShiftMVPU != p->baselineShiftMVPU ? kBaselineCommand : 0) |
+           (s.superscript != p->superscript ? kSuperscriptCommand : 0) | (s.urlId != p->urlId ? kUrlCommand : 0);
 }
 
-constexpr size_t kStyleCommands = 7;
 // The most bytes of the commands before one run's characters: its style commands and its insert, in UTF-8.
 constexpr size_t kMostBinaryRunCommandBytes = (kStyleCommands + 1) * 2 * kLongestBinaryCommand;
 constexpr size_t kMostTextRunCommandBytes = (kStyleCommands + 1) * 2 * kLongestTextCommand;
 
-// The style commands the element needs after the previous one at out; the position after them.
-char* PutStyle(const TEXTSTYLE_LISTELEM& element, const TEXTSTYLE_LISTELEM* previous, const StyleCodes* codes,
+// The style commands the element needs after the previous one at out, binary from the prefixes, or in text
+// without them; the position after them.
+char* PutStyle(const TEXTSTYLE_LISTELEM& element, const TEXTSTYLE_LISTELEM* previous, const StylePrefixes* binary,
                bool utf8, char* w) {
     const TextStyle& s = element.style;
-    const TextStyle* p = previous ? &previous->style : nullptr;
-    if (!codes) {
-        ForEachStyleCommand(s, p, [&](CaretToken token) { w = PutTextCommand(token, element, utf8, w); });
+    unsigned needed = StyleCommandsNeeded(s, previous ? &previous->style : nullptr);
+    if (!binary) {
+        for (; needed != 0; needed &= needed - 1)
+            w = PutTextCommand(kStyleCommandTokens[__builtin_ctz(needed)], element, utf8, w);
         return w;
     }
-    // Binary commands straight from the style's fields.
-    ForEachStyleCommand(s, p, [&](auto token) {
-        if constexpr (token == tts_font)
-            w = PutBinary16(codes->font[FontCategoryIndex(s.fontCategory)], static_cast<uint16_t>(s.font.font), utf8,
-                            w);
-        else if constexpr (token == tts_size)
-            w = PutBinary16(codes->size, static_cast<uint16_t>(s.font.size), utf8, w);
-        else if constexpr (token == tts_nfx)
-            w = PutBinary16(codes->nfx, s.font.efx, utf8, w);
-        else if constexpr (token == tts_tracking)
-            w = PutBinary32(codes->tracking, static_cast<uint32_t>(s.tracking), utf8, w);
-        else if constexpr (token == tts_baseline)
-            w = PutBinary32(codes->baseline, static_cast<uint32_t>(s.baselineShiftMVPU), utf8, w);
-        else if constexpr (token == tts_superscript)
-            w = PutBinary32(codes->superscript, static_cast<uint32_t>(s.superscript), utf8, w);
-        else
-            w = PutBinary16(codes->url, static_cast<uint16_t>(s.urlId), utf8, w);
-    });
+    if (needed & kFontCommand)
+        w = WriteCaretDigits16<char>(static_cast<uint16_t>(s.font.font),
+                                     PutPrefix(binary->font[FontCategoryIndex(s.fontCategory)], w));
+    if (needed & kSizeCommand)
+        w = WriteCaretDigits16<char>(static_cast<uint16_t>(s.font.size), PutPrefix(binary->size, w));
+    if (needed & kNfxCommand)
+        w = WriteCaretDigits16<char>(s.font.efx, PutPrefix(binary->nfx, w));
+    if (needed & kTrackingCommand)
+        w = WriteCaretDigits32<char>(static_cast<uint32_t>(s.tracking), PutPrefix(binary->tracking, w));
+    if (needed & kBaselineCommand)
+        w = WriteCaretDigits32<char>(static_cast<uint32_t>(s.baselineShiftMVPU), PutPrefix(binary->baseline, w));
+    if (needed & kSuperscriptCommand)
+        w = WriteCaretDigits32<char>(static_cast<uint32_t>(s.superscript), PutPrefix(binary->superscript, w));
+    if (needed & kUrlCommand)
+        w = WriteCaretDigits16<char>(static_cast<uint16_t>(s.urlId), PutPrefix(binary->url, w));
     return w;
 }
 
@@ -1045,48 +1067,48 @@ int STYLED_TEXT_STREAM::EncodeRange(int start, int count, SCVLIST<unsigned char>
         return 0;
     out.ClearKeepingBlock();
     const bool utf8 = textMode == TextModeUTF16;
-    // Binary commands are written from their codes; text commands (no codes) from their words.
-    const StyleCodes* codes = textCommands ? nullptr : &BinaryStyleCodes();
+    // Binary style commands are written from their prefixes; text commands (no prefixes) from their words.
+    const StylePrefixes* binary = textCommands ? nullptr : &BinaryStylePrefixes(utf8);
     const size_t commandRoom = textCommands ? kMostTextRunCommandBytes : kMostBinaryRunCommandBytes;
     ByteWriter bytes(out);
     // Neither the runs nor the style list change while encoding: both are read in place.
     const uint16_t* units = GetPointer(0);
     const STYLERUN* runList = runs.GetPointer(0);
     const int runCount = runs.GetSize();
+    const STYLERUN* const runsEnd = runList + runCount;
     const TEXTSTYLE_LISTELEM* previous = nullptr;
     // Only the first run can be in effect at start when the second starts after it, as from the start of a text.
-    int index = runCount < 2 || runList[1].start > start ? 0 : std::max(runs.FindRun(start, true), 0);
-    for (int guard = 0; index < runCount && guard <= runCount; ++guard) {
-        const STYLERUN& run = runList[index];
-        const int segmentStart = std::max(int32_t{run.start}, start);
-        int next = index + 1;
-        int segmentEnd = next < runCount ? int32_t{runList[next].start} : length;
-        if (run.kind == StyleKindInsertRange && run.end >= 0) {
-            segmentEnd = run.end;
-            next = runs.FindRun(run.end, false);
-            if (next == index)
-                next = -1;
+    const STYLERUN* run =
+        runList + (runCount < 2 || runList[1].start > start ? 0 : std::max(runs.FindRun(start, true), 0));
+    for (int guard = 0; run < runsEnd && guard <= runCount; ++guard) {
+        const STYLERUN* next = run + 1;
+        int segmentEnd = next < runsEnd ? int32_t{next->start} : length;
+        if (run->kind == StyleKindInsertRange && run->end >= 0) [[unlikely]] {
+            segmentEnd = run->end;
+            const int found = runs.FindRun(run->end, false);
+            next = found < 0 || runList + found == run ? nullptr : runList + found;
         }
         segmentEnd = std::min(segmentEnd, rangeEnd);
-        if (const TEXTSTYLE_LISTELEM* element = run.marker == 0 ? styles.GetElement(run.styleId) : nullptr) {
+        if (const TEXTSTYLE_LISTELEM* element = run->marker == 0 ? styles.GetElement(run->styleId) : nullptr) {
+            const int segmentStart = std::max(int32_t{run->start}, start);
             const bool plain = element->kind == StyleKindPlain;
             const int characters = plain ? std::max(segmentEnd - segmentStart, 0) : 0;
             char* w = bytes.Room(commandRoom + kMaxBytesPerUnit * static_cast<size_t>(characters) + kRangeBytesSlack);
             if (!w)
                 break;
             if (element != previous)
-                w = PutStyle(*element, previous, codes, utf8, w);
+                w = PutStyle(*element, previous, binary, utf8, w);
             if (!plain)
-                w = codes ? PutInsertBinary(*element, *codes, utf8, w)
-                          : PutTextCommand(static_cast<CaretToken>(element->insert.token), *element, utf8, w);
+                w = binary ? PutInsertBinary(*element, utf8, w)
+                           : PutTextCommand(static_cast<CaretToken>(element->insert.token), *element, utf8, w);
             else if (characters > 0)
                 w = WriteRangeBytes(units, length, segmentStart, segmentEnd, utf8, true, w);
             bytes.Done(w);
             previous = element;
         }
-        if (segmentEnd >= rangeEnd || next < 0)
+        if (segmentEnd >= rangeEnd || !next)
             break;
-        index = next;
+        run = next;
     }
     // A refusal of the heap leaves the list empty, as if nothing was written.
     const int written = bytes.Finish();
