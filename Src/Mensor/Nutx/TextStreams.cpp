@@ -35,13 +35,19 @@ bool InByteRange(uint16_t unit) {
     return unit < 0x100 || unit >= 0xFF00;
 }
 
+// UTF-8 of a code point from 0x80 to 0x7FF: its top five bits after 0xC0, then the rest after 0x80.
+[[gnu::always_inline]] inline char* PutUtf8Pair(uint32_t codePoint, char* out) {
+    out[0] = static_cast<char>(0xC0 | codePoint >> 6);
+    out[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    return out + 2;
+}
+
 // UTF-8 of one code point at out; the position after it.
 char* PutUtf8(uint32_t codePoint, char* out) {
     if (codePoint < 0x80) {
         *out++ = static_cast<char>(codePoint);
     } else if (codePoint < 0x800) {
-        *out++ = static_cast<char>(0xC0 | codePoint >> 6);
-        *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+        out = PutUtf8Pair(codePoint, out);
     } else if (codePoint < 0x10000) {
         *out++ = static_cast<char>(0xE0 | codePoint >> 12);
         *out++ = static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
@@ -172,6 +178,9 @@ PlainBlock ReadPlainBlock(const uint16_t* from) {
         int next = i + 1;
         if (unit < 0x80) {
             *out++ = static_cast<char>(unit);
+        } else if (utf16 && unit < 0x800) {
+            // Accented letters and the like, as in most texts that are not plain ASCII.
+            out = PutUtf8Pair(unit, out);
         } else if (utf16) {
             out = PutUtf8(CharacterAt(units, i, end, next), out);
         } else {
@@ -738,7 +747,8 @@ private:
     [[gnu::noinline]] char* Grow(size_t n) {
         if (failed)
             return nullptr;
-        Count(at);
+        if (at != start)
+            Count(at);
         const auto room =
             n <= INT32_MAX ? list.MakeRoomPastEnd(static_cast<int>(n)) : SCVLIST<unsigned char>::RoomPastEnd{};
         if (!room.at) {
@@ -758,12 +768,8 @@ private:
 
 // A byte of a command: a text command in mode 1 goes out as UTF-8 of the byte values, binary too.
 [[gnu::always_inline]] inline char* PutCommandByte(uint8_t c, bool utf8, char* out) {
-    // The UTF-8 of a byte past 0x7F is its two top bits after 0xC0, then the rest after 0x80.
-    if (utf8 && c >= 0x80) {
-        out[0] = static_cast<char>(0xC0 | c >> 6);
-        out[1] = static_cast<char>(0x80 | (c & 0x3F));
-        return out + 2;
-    }
+    if (utf8 && c >= 0x80)
+        return PutUtf8Pair(c, out);
     *out = static_cast<char>(c);
     return out + 1;
 }
