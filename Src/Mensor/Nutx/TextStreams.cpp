@@ -157,10 +157,10 @@ PlainBlock ReadPlainBlock(const uint16_t* from) {
         if (i > length - kPlainBlock && length >= kPlainBlock) {
             const int skipped = i - (length - kPlainBlock);
             const PlainBlock block = ReadPlainBlock(units + length - kPlainBlock);
-            unsigned __int128 bytes;
-            std::memcpy(&bytes, &block.bytes, sizeof bytes);
-            bytes >>= 8 * skipped;
-            std::memcpy(out, &bytes, sizeof bytes);
+            // The block's bytes from lane skipped on, copied whole into the room's slack.
+            char bytes[2 * kPlainBlock] = {};
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), block.bytes);
+            std::memcpy(out, bytes + skipped, kPlainBlock);
             const int lanes = std::min(kPlainBlock - skipped, end - i);
             const int plain = __builtin_ctz(block.stops >> skipped | 1u << lanes);
             i += plain;
@@ -991,7 +991,7 @@ private:
 };
 
 // The binary command of an insert at out, at most 2 * kLongestBinaryCommand bytes; the position after it.
-char* PutInsertBinary(const TEXTSTYLE_LISTELEM& element, bool utf8, char* out) {
+[[gnu::noinline]] char* PutInsertBinary(const TEXTSTYLE_LISTELEM& element, bool utf8, char* out) {
     static const InsertForms forms;
     const InsertBinaryForm form = forms.Of(static_cast<CaretToken>(element.insert.token));
     const CaretInsert& insert = element.insert;
