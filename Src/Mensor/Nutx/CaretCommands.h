@@ -9,7 +9,9 @@
 #include "Mensor/Nutx/CaretTokens.h"
 #include "Platform/Win32/WinTypes.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 constexpr int kCaretNameLength = 96; // font and effect names
 constexpr int kCaretNameBuffer = kCaretNameLength + 1;
@@ -53,15 +55,48 @@ template <class Unit> const Unit* SkipSpace(const Unit* text);
 template <class Unit> bool ExpectChar(const Unit*& text, uint32_t character);
 
 // Digit units of binary commands: each carries a nibble as nibble + 1, most significant first.
+// As bytes, the digits of a value are its nibbles spread one to a byte, each + 1, ordered as they lie in memory,
+// so that one store writes them all.
+template <class Word> constexpr Word CaretDigitBytes(Word spread) {
+    constexpr Word kPlusOne = static_cast<Word>(0x0101010101010101ull);
+    if constexpr (std::endian::native == std::endian::little) {
+        if constexpr (sizeof(Word) == 4)
+            spread = __builtin_bswap32(spread);
+        else
+            spread = __builtin_bswap64(spread);
+    }
+    return spread + kPlusOne;
+}
+constexpr uint32_t CaretDigitBytes16(uint16_t value) {
+    uint32_t x = value;
+    x = (x | x << 8) & 0x00FF00FFu;
+    x = (x | x << 4) & 0x0F0F0F0Fu;
+    return CaretDigitBytes(x);
+}
+constexpr uint64_t CaretDigitBytes32(uint32_t value) {
+    uint64_t x = value;
+    x = (x | x << 16) & 0x0000FFFF0000FFFFull;
+    x = (x | x << 8) & 0x00FF00FF00FF00FFull;
+    x = (x | x << 4) & 0x0F0F0F0F0F0F0F0Full;
+    return CaretDigitBytes(x);
+}
+// Bytes in one store (a digit a byte); wider units one at a time.
+template <class Unit, class Digits> Unit* WriteCaretDigits(uint32_t value, Digits bytes, Unit* out) {
+    constexpr int kDigits = sizeof(Digits);
+    if constexpr (sizeof(Unit) == 1) {
+        std::memcpy(out, &bytes, sizeof bytes);
+        return out + sizeof bytes;
+    } else {
+        for (int shift = 4 * (kDigits - 1); shift >= 0; shift -= 4)
+            *out++ = static_cast<Unit>(((value >> shift) & 0xF) + 1);
+        return out;
+    }
+}
 template <class Unit> Unit* WriteCaretDigits16(uint16_t value, Unit* out) {
-    for (int shift = 12; shift >= 0; shift -= 4)
-        *out++ = static_cast<Unit>(((value >> shift) & 0xF) + 1);
-    return out;
+    return WriteCaretDigits<Unit>(value, CaretDigitBytes16(value), out);
 }
 template <class Unit> Unit* WriteCaretDigits32(uint32_t value, Unit* out) {
-    for (int shift = 28; shift >= 0; shift -= 4)
-        *out++ = static_cast<Unit>(((value >> shift) & 0xF) + 1);
-    return out;
+    return WriteCaretDigits<Unit>(value, CaretDigitBytes32(value), out);
 }
 // True when the next count units are all digits (1 to 16).
 template <class Unit> bool AreCaretDigits(const Unit* digits, int count);

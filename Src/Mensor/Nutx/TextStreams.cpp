@@ -35,13 +35,19 @@ bool InByteRange(uint16_t unit) {
     return unit < 0x100 || unit >= 0xFF00;
 }
 
+// UTF-8 of a code point from 0x80 to 0x7FF: its top five bits after 0xC0, then the rest after 0x80.
+[[gnu::always_inline]] inline char* PutUtf8Pair(uint32_t codePoint, char* out) {
+    out[0] = static_cast<char>(0xC0 | codePoint >> 6);
+    out[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    return out + 2;
+}
+
 // UTF-8 of one code point at out; the position after it.
 char* PutUtf8(uint32_t codePoint, char* out) {
     if (codePoint < 0x80) {
         *out++ = static_cast<char>(codePoint);
     } else if (codePoint < 0x800) {
-        *out++ = static_cast<char>(0xC0 | codePoint >> 6);
-        *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+        out = PutUtf8Pair(codePoint, out);
     } else if (codePoint < 0x10000) {
         *out++ = static_cast<char>(0xE0 | codePoint >> 12);
         *out++ = static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
@@ -95,34 +101,68 @@ bool Clip(int length, int start, int count, int& end) {
 // The most bytes one unit of a range becomes: three of UTF-8 (a surrogate pair, two units, makes four), or a
 // unit with its doubled caret or its LF.
 constexpr size_t kMaxBytesPerUnit = 3;
-// The room past its bytes that WriteRangeBytes may write over: it writes plain ASCII eight bytes at a time.
-constexpr size_t kRangeBytesSlack = 8;
+#if defined(__SSE2__)
+// Plain ASCII is written a block of units at a time.
+constexpr int kPlainBlock = 16;
+#else
+constexpr int kPlainBlock = 1;
+#endif
+// The room past its bytes that WriteRangeBytes may write over: a whole block of plain bytes.
+constexpr size_t kRangeBytesSlack = kPlainBlock;
 
-// The bytes of [start, end) at out, an LF after every CR: UTF-8 in mode 1, the 8-bit units in mode 0;
-// doubleCarets adds a second caret after each caret. The position after them; the room at out holds
+#if defined(__SSE2__)
+// The narrowed bytes of the block of units at from, and a bit for each that is not plain ASCII (a unit past 0x7F,
+// a caret or a CR), lowest bit first.
+struct PlainBlock {
+    __m128i bytes;
+    unsigned stops;
+};
+PlainBlock ReadPlainBlock(const uint16_t* from) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + kPlainBlock / 2));
+    // Units past 0xFF saturate to 0xFF or 0, so a caret or CR byte stands for that unit only.
+    const __m128i bytes = _mm_packus_epi16(low, high);
+    // A unit past 0x7F raised by 0x7F80 reaches the sign bit and packs to a negative byte; ASCII packs to 0x7F.
+    const __m128i raise = _mm_set1_epi16(0x7F80);
+    const __m128i wide = _mm_packs_epi16(_mm_adds_epu16(low, raise), _mm_adds_epu16(high, raise));
+    const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(kCaret))),
+                                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(kCR))));
+    return {bytes, static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(wide, special)))};
+}
+#endif
+
+// The bytes of [start, end) of the text's units at out, an LF after every CR: UTF-8 in mode 1, the 8-bit units in
+// mode 0; doubleCarets adds a second caret after each caret. The position after them; the room at out holds
 // kMaxBytesPerUnit bytes a unit and kRangeBytesSlack more.
-char* WriteRangeBytes(const uint16_t* units, int start, int end, bool utf16, bool doubleCarets, char* out) {
+[[gnu::always_inline]] inline char* WriteRangeBytes(const uint16_t* units, int length, int start, int end, bool utf16,
+                                                    bool doubleCarets, char* out) {
     for (int i = start; i < end;) {
 #if defined(__SSE2__)
-        // Plain ASCII goes out as it stands, eight units at a time: a block of eight units is narrowed whole and
-        // the output advances past its plain units. Short of eight units, the block is the eight that end the
-        // range (units before i are still units of the text), its lanes before i dropped.
-        constexpr int kBlock = 8;
-        if (end >= kBlock) {
-            const int from = std::min(i, end - kBlock);
-            const int skipped = i - from;
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + from));
-            const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(block, _mm_set1_epi16(static_cast<int16_t>(0xFF80))),
-                                                  _mm_setzero_si128());
-            const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(block, _mm_set1_epi16(static_cast<int16_t>(kCaret))),
-                                                 _mm_cmpeq_epi16(block, _mm_set1_epi16(static_cast<int16_t>(kCR))));
-            const unsigned stops =
-                (static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(special, ascii))) ^ 0xFFFFu) >> (2 * skipped);
-            const uint64_t bytes =
-                static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(block, block))) >> (8 * skipped);
-            std::memcpy(out, &bytes, sizeof bytes);
-            const int lanes = kBlock - skipped;
-            const int plain = stops != 0 ? __builtin_ctz(stops) / 2 : lanes;
+        // Plain ASCII goes out as it stands, a block at a time: the block is narrowed whole and the output advances
+        // past its plain units; units past end count as not plain.
+        while (i <= length - kPlainBlock) {
+            const PlainBlock block = ReadPlainBlock(units + i);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block.bytes);
+            const int lanes = std::min(kPlainBlock, end - i);
+            const int plain = __builtin_ctz(block.stops | 1u << lanes);
+            i += plain;
+            out += plain;
+            if (plain != kPlainBlock)
+                break;
+        }
+        if (i >= end)
+            break;
+        // Near the end of the text, the block is the one that ends it (the units before i are still units of the
+        // text), its lanes before i dropped.
+        if (i > length - kPlainBlock && length >= kPlainBlock) {
+            const int skipped = i - (length - kPlainBlock);
+            const PlainBlock block = ReadPlainBlock(units + length - kPlainBlock);
+            // The block's bytes from lane skipped on, copied whole into the room's slack.
+            char bytes[2 * kPlainBlock] = {};
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), block.bytes);
+            std::memcpy(out, bytes + skipped, kPlainBlock);
+            const int lanes = std::min(kPlainBlock - skipped, end - i);
+            const int plain = __builtin_ctz(block.stops >> skipped | 1u << lanes);
             i += plain;
             out += plain;
             if (plain == lanes)
@@ -138,6 +178,9 @@ char* WriteRangeBytes(const uint16_t* units, int start, int end, bool utf16, boo
         int next = i + 1;
         if (unit < 0x80) {
             *out++ = static_cast<char>(unit);
+        } else if (utf16 && unit < 0x800) {
+            // Accented letters and the like, as in most texts that are not plain ASCII.
+            out = PutUtf8Pair(unit, out);
         } else if (utf16) {
             out = PutUtf8(CharacterAt(units, i, end, next), out);
         } else {
@@ -157,8 +200,8 @@ std::string RangeBytes(const RAW_TEXT_STREAM& stream, int start, int end, bool d
     if (end <= start)
         return out;
     out.resize(kMaxBytesPerUnit * static_cast<size_t>(end - start) + kRangeBytesSlack);
-    const char* written = WriteRangeBytes(stream.GetPointer(0), start, end, stream.GetTextMode() == TextModeUTF16,
-                                          doubleCarets, out.data());
+    const char* written = WriteRangeBytes(stream.GetPointer(0), stream.GetSize(), start, end,
+                                          stream.GetTextMode() == TextModeUTF16, doubleCarets, out.data());
     out.resize(static_cast<size_t>(written - out.data()));
     return out;
 }
@@ -693,79 +736,92 @@ int STYLED_TEXT_STREAM::SetStyledText(const char* text8, const WCHAR* textW, boo
 
 namespace {
 
-// The bytes of an encoded text, written through a raw pointer into a scratch kept between calls: room for
-// each piece is made before it is written.
+// The bytes of an encoded text, written through a raw pointer straight into the list that keeps them: room for
+// each run is made before it is written, and what was written is counted into the list as the room grows and at
+// the end. Once the heap refuses room, nothing more is written.
 class ByteWriter {
 public:
-    explicit ByteWriter(std::string& scratch) : buffer(scratch) {}
-    // Room for n more bytes; where they go.
-    char* Room(size_t n) {
-        if (used + n > buffer.size())
-            Grow(used + n);
-        return buffer.data() + used;
-    }
+    explicit ByteWriter(SCVLIST<unsigned char>& list) : list(list) {}
+    // Room for n more bytes; where they go, null once the heap has refused.
+    char* Room(size_t n) { return n <= static_cast<size_t>(limit - at) ? at : Grow(n); }
     // The end of what was written at the room.
-    void Done(const char* end) { used = static_cast<size_t>(end - buffer.data()); }
-    size_t Size() const { return used; }
-    const char* Data() const { return buffer.data(); }
+    void Done(char* end) { at = end; }
+    // Counts what was written and a NUL after it into the list; the bytes before the NUL, -1 when the heap refused.
+    // Nothing written leaves the list as it is, without the NUL.
+    int Finish() {
+        if (failed)
+            return -1;
+        if (list.GetSize() == 0 && at == start)
+            return 0;
+        char* end = Room(1);
+        if (!end)
+            return -1;
+        *end = '\0';
+        Count(end + 1);
+        return list.GetSize() - 1;
+    }
 
 private:
+    void Count(const char* end) {
+        list.CountWritten(static_cast<int>(end - start));
+        start = at = limit = nullptr;
+    }
     // Apart from Room, so that the test for room is all that goes inline.
-    void Grow(size_t size) { buffer.resize(std::max(size, 2 * buffer.size())); }
-    std::string& buffer;
-    size_t used = 0;
+    [[gnu::noinline]] char* Grow(size_t n) {
+        if (failed)
+            return nullptr;
+        if (at != start)
+            Count(at);
+        const auto room =
+            n <= INT32_MAX ? list.MakeRoomPastEnd(static_cast<int>(n)) : SCVLIST<unsigned char>::RoomPastEnd{};
+        if (!room.at) {
+            failed = true;
+            return nullptr;
+        }
+        start = at = reinterpret_cast<char*>(room.at);
+        limit = at + room.size;
+        return at;
+    }
+    SCVLIST<unsigned char>& list;
+    char* start = nullptr; // the room's start: what lies before it is counted
+    char* at = nullptr;
+    char* limit = nullptr;
+    bool failed = false;
 };
 
 // A byte of a command: a text command in mode 1 goes out as UTF-8 of the byte values, binary too.
-char* PutCommandByte(uint8_t c, bool utf8, char* out) {
+[[gnu::always_inline]] inline char* PutCommandByte(uint8_t c, bool utf8, char* out) {
     if (utf8 && c >= 0x80)
-        return PutUtf8(c, out);
-    *out++ = static_cast<char>(c);
-    return out;
+        return PutUtf8Pair(c, out);
+    *out = static_cast<char>(c);
+    return out + 1;
 }
 
-void WriteCommand(const char* command, size_t length, bool utf8, ByteWriter& out) {
-    char* w = out.Room(2 * length);
+// The most bytes of one text command, before UTF-8.
+constexpr size_t kLongestTextCommand = kCommandScratch;
+
+char* PutCommand(const std::string& command, bool utf8, char* out) {
+    const size_t length = SCV_CHECK(command.size() <= kLongestTextCommand) ? command.size() : kLongestTextCommand;
     for (size_t i = 0; i < length; ++i)
-        w = PutCommandByte(static_cast<uint8_t>(command[i]), utf8, w);
-    out.Done(w);
+        out = PutCommandByte(static_cast<uint8_t>(command[i]), utf8, out);
+    return out;
 }
 
 // The longest binary command: the caret, the code and three 4-digit values.
 constexpr int kLongestBinaryCommand = 14;
 
 // The caret and the code of a binary command; the position after them.
-char* PutBinaryCode(uint16_t code, bool utf8, char* out) {
+[[gnu::always_inline]] inline char* PutBinaryCode(uint16_t code, bool utf8, char* out) {
     *out++ = '^';
     return PutCommandByte(static_cast<uint8_t>(code), utf8, out);
 }
 
-char* PutBinary16(uint16_t code, uint16_t value, bool utf8, char* out) {
+[[gnu::always_inline]] inline char* PutBinary16(uint16_t code, uint16_t value, bool utf8, char* out) {
     return WriteCaretDigits16<char>(value, PutBinaryCode(code, utf8, out));
 }
 
-char* PutBinary32(uint16_t code, uint32_t value, bool utf8, char* out) {
+[[gnu::always_inline]] inline char* PutBinary32(uint16_t code, uint32_t value, bool utf8, char* out) {
     return WriteCaretDigits32<char>(value, PutBinaryCode(code, utf8, out));
-}
-
-// The binary command of an insert at out, at most 2 * kLongestBinaryCommand bytes; the position after it. (Style
-// commands are written by WriteStyle.)
-char* PutInsertBinary(uint16_t code, const CaretInsert& insert, bool utf8, char* out) {
-    switch (BinaryCodeToToken(code)) {
-    case tti_date:
-    case tti_fdate:
-        return PutBinary16(code, static_cast<uint16_t>(insert.dateFormat), utf8, out);
-    case tti_page:
-        return PutBinary32(code, static_cast<uint32_t>(int32_t{insert.pageOffset}), utf8, out);
-    case tti_time:
-        out = PutBinaryCode(code, utf8, out);
-        *out++ = static_cast<char>(insert.timeFlag ? kTimeFlagOn : kTimeFlagOff);
-        return out;
-    case tti_perftime:
-        return PutBinary16(code, static_cast<uint16_t>(insert.timeFormat), utf8, out);
-    default:
-        return PutBinaryCode(code, utf8, out);
-    }
 }
 
 std::string Narrowed(const WCHAR* wide, int units) {
@@ -835,93 +891,200 @@ int FontCategoryIndex(int32_t category) {
     return category >= FontCategoryNamed && category <= FontCategoryNumber ? category : FontCategoryNamed;
 }
 
-void WriteCaretCommand(CaretToken token, const TEXTSTYLE_LISTELEM& element, bool textCommands, bool utf8,
-                       ByteWriter& out) {
-    const CaretToken word = BinaryCodeToToken(token);
-    // The font command's word follows the style's font category.
-    if (word == tts_font || word == tts_fontTxt || word == tts_fontMus || word == tts_fontNum) {
-        static constexpr CaretToken kByCategory[] = {tts_font, tts_fontTxt, tts_fontMus, tts_fontNum};
-        token = kByCategory[FontCategoryIndex(element.style.fontCategory)];
-    }
-    if (textCommands) {
-        const std::string command = TextCommand(BinaryCodeToToken(token), element);
-        WriteCommand(command.data(), command.size(), utf8, out);
-        return;
-    }
-    out.Done(PutInsertBinary(TokenToBinaryCode(token), element.insert, utf8, out.Room(2 * kLongestBinaryCommand)));
+bool IsFontWord(CaretToken word) {
+    return word == tts_font || word == tts_fontTxt || word == tts_fontMus || word == tts_fontNum;
 }
 
-// Calls write with each style command that the element needs after the previous one (with none, the font
-// triple and every attribute that is not 0); the token comes as a constant, so each call is its own code.
-template <CaretToken Token> using StyleCommand = std::integral_constant<CaretToken, Token>;
-template <class Write> void ForEachStyleCommand(const TextStyle& s, const TextStyle* p, Write write) {
-    if (!p || s.font.font != p->font.font || s.fontCategory != p->fontCategory)
-        write(StyleCommand<tts_font>{});
-    if (!p || s.font.size != p->font.size)
-        write(StyleCommand<tts_size>{});
-    if (!p || s.font.efx != p->font.efx)
-        write(StyleCommand<tts_nfx>{});
-    if (p ? s.tracking != p->tracking : s.tracking != 0)
-        write(StyleCommand<tts_tracking>{});
-    if (p ? s.baselineShiftMVPU != p->baselineShiftMVPU : s.baselineShiftMVPU != 0)
-        write(StyleCommand<tts_baseline>{});
-    if (p ? s.superscript != p->superscript : s.superscript != 0)
-        write(StyleCommand<tts_superscript>{});
-    if (p ? s.urlId != p->urlId : s.urlId != 0)
-        write(StyleCommand<tts_url>{});
+// The font command's word follows the style's font category.
+CaretToken FontWordOfCategory(int32_t category) {
+    static constexpr CaretToken kByCategory[] = {tts_font, tts_fontTxt, tts_fontMus, tts_fontNum};
+    return kByCategory[FontCategoryIndex(category)];
 }
 
-// The binary codes of the style commands, looked up once.
-struct StyleCodes {
-    uint16_t font[FontCategoryNumber + 1];
-    uint16_t size, nfx, tracking, baseline, superscript, url;
+// The text form of a command (a token or a binary code) for the element at out; the position after it.
+char* PutTextCommand(CaretToken token, const TEXTSTYLE_LISTELEM& element, bool utf8, char* out) {
+    CaretToken word = BinaryCodeToToken(token);
+    if (IsFontWord(word))
+        word = FontWordOfCategory(element.style.fontCategory);
+    return PutCommand(TextCommand(word, element), utf8, out);
+}
+
+// The caret and code of a binary command as written in one mode, copied in one store.
+struct BinaryPrefix {
+    char bytes[4] = {};
+    int length = 0;
 };
 
-const StyleCodes& BinaryStyleCodes() {
-    static const StyleCodes codes{
-        {TokenToBinaryCode(tts_font), TokenToBinaryCode(tts_fontTxt), TokenToBinaryCode(tts_fontMus),
-         TokenToBinaryCode(tts_fontNum)},
-        TokenToBinaryCode(tts_size),
-        TokenToBinaryCode(tts_nfx),
-        TokenToBinaryCode(tts_tracking),
-        TokenToBinaryCode(tts_baseline),
-        TokenToBinaryCode(tts_superscript),
-        TokenToBinaryCode(tts_url),
-    };
-    return codes;
+BinaryPrefix PrefixOf(uint16_t code, bool utf8) {
+    BinaryPrefix prefix;
+    prefix.length = static_cast<int>(PutBinaryCode(code, utf8, prefix.bytes) - prefix.bytes);
+    return prefix;
 }
 
-// The most bytes of the style commands before one run: each of the seven attributes once, in binary form.
-constexpr size_t kMostBinaryStyleBytes = 7 * 2 * kLongestBinaryCommand;
+[[gnu::always_inline]] inline char* PutPrefix(const BinaryPrefix& prefix, char* out) {
+    std::memcpy(out, prefix.bytes, sizeof prefix.bytes);
+    return out + prefix.length;
+}
 
-void WriteStyle(const TEXTSTYLE_LISTELEM& element, const TEXTSTYLE_LISTELEM* previous, bool textCommands, bool utf8,
-                ByteWriter& out) {
-    const TextStyle& s = element.style;
-    const TextStyle* p = previous ? &previous->style : nullptr;
-    if (textCommands) {
-        ForEachStyleCommand(s, p, [&](CaretToken token) { WriteCaretCommand(token, element, true, utf8, out); });
-        return;
+// The style commands, in the order they are written, and the binary prefixes of their codes in one mode.
+constexpr unsigned kFontCommand = 1u << 0, kSizeCommand = 1u << 1, kNfxCommand = 1u << 2, kTrackingCommand = 1u << 3,
+                   kBaselineCommand = 1u << 4, kSuperscriptCommand = 1u << 5, kUrlCommand = 1u << 6;
+constexpr CaretToken kStyleCommandTokens[] = {tts_font,     tts_size,        tts_nfx, tts_tracking,
+                                              tts_baseline, tts_superscript, tts_url};
+constexpr size_t kStyleCommands = std::size(kStyleCommandTokens);
+
+struct StylePrefixes {
+    BinaryPrefix font[FontCategoryNumber + 1];
+    BinaryPrefix size, nfx, tracking, baseline, superscript, url;
+};
+
+StylePrefixes MakeStylePrefixes(bool utf8) {
+    StylePrefixes prefixes;
+    for (int category = FontCategoryNamed; category <= FontCategoryNumber; ++category)
+        prefixes.font[category] = PrefixOf(TokenToBinaryCode(FontWordOfCategory(category)), utf8);
+    prefixes.size = PrefixOf(TokenToBinaryCode(tts_size), utf8);
+    prefixes.nfx = PrefixOf(TokenToBinaryCode(tts_nfx), utf8);
+    prefixes.tracking = PrefixOf(TokenToBinaryCode(tts_tracking), utf8);
+    prefixes.baseline = PrefixOf(TokenToBinaryCode(tts_baseline), utf8);
+    prefixes.superscript = PrefixOf(TokenToBinaryCode(tts_superscript), utf8);
+    prefixes.url = PrefixOf(TokenToBinaryCode(tts_url), utf8);
+    return prefixes;
+}
+
+// Worked out once for each mode.
+const StylePrefixes& BinaryStylePrefixes(bool utf8) {
+    static const StylePrefixes prefixes[] = {MakeStylePrefixes(false), MakeStylePrefixes(true)};
+    return prefixes[utf8 ? 1 : 0];
+}
+
+// The binary form of an insert: its code (the font code of the style's category for a font word) and the
+// value whose digits follow it.
+enum class InsertDigits : uint8_t { None, DateFormat, PageOffset, TimeFlag, TimeFormat };
+struct InsertBinaryForm {
+    uint16_t code = 0;
+    InsertDigits digits = InsertDigits::None;
+    bool fontOfCategory = false;
+};
+
+InsertBinaryForm FormOfInsert(CaretToken token) {
+    if (IsFontWord(BinaryCodeToToken(token)))
+        return {0, InsertDigits::None, true};
+    const uint16_t code = TokenToBinaryCode(token);
+    switch (BinaryCodeToToken(code)) {
+    case tti_date:
+    case tti_fdate:
+        return {code, InsertDigits::DateFormat};
+    case tti_page:
+        return {code, InsertDigits::PageOffset};
+    case tti_time:
+        return {code, InsertDigits::TimeFlag};
+    case tti_perftime:
+        return {code, InsertDigits::TimeFormat};
+    default:
+        return {code};
     }
-    // Binary commands straight from the style's fields.
-    const StyleCodes& codes = BinaryStyleCodes();
-    char* w = out.Room(kMostBinaryStyleBytes);
-    ForEachStyleCommand(s, p, [&](auto token) {
-        if constexpr (token == tts_font)
-            w = PutBinary16(codes.font[FontCategoryIndex(s.fontCategory)], static_cast<uint16_t>(s.font.font), utf8, w);
-        else if constexpr (token == tts_size)
-            w = PutBinary16(codes.size, static_cast<uint16_t>(s.font.size), utf8, w);
-        else if constexpr (token == tts_nfx)
-            w = PutBinary16(codes.nfx, s.font.efx, utf8, w);
-        else if constexpr (token == tts_tracking)
-            w = PutBinary32(codes.tracking, static_cast<uint32_t>(s.tracking), utf8, w);
-        else if constexpr (token == tts_baseline)
-            w = PutBinary32(codes.baseline, static_cast<uint32_t>(s.baselineShiftMVPU), utf8, w);
-        else if constexpr (token == tts_superscript)
-            w = PutBinary32(codes.superscript, static_cast<uint32_t>(s.superscript), utf8, w);
-        else
-            w = PutBinary16(codes.url, static_cast<uint16_t>(s.urlId), utf8, w);
-    });
-    out.Done(w);
+}
+
+// The forms of the tokens inserts hold, worked out once: binary codes and the units below them, and the
+// two-letter tokens of the command words.
+class InsertForms {
+public:
+    InsertForms() {
+        for (CaretToken unit = 0; unit < kUnits; ++unit)
+            byUnit[unit] = FormOfInsert(unit);
+        for (unsigned first = 0; first < kLetters; ++first)
+            for (unsigned second = 0; second < kLetters; ++second)
+                byLetters[first][second] =
+                    FormOfInsert(CaretLetters(static_cast<char>('a' + first), static_cast<char>('a' + second)));
+    }
+    InsertBinaryForm Of(CaretToken token) const {
+        if (token < kUnits)
+            return byUnit[token];
+        const unsigned first = (token >> 8) - 'a', second = (token & 0xFF) - 'a';
+        if (first < kLetters && second < kLetters)
+            return byLetters[first][second];
+        return FormOfInsert(token);
+    }
+
+private:
+    static constexpr int kUnits = 0x100;
+    static constexpr unsigned kLetters = 26;
+    InsertBinaryForm byUnit[kUnits];
+    InsertBinaryForm byLetters[kLetters][kLetters];
+};
+
+// The binary command of an insert at out, at most 2 * kLongestBinaryCommand bytes; the position after it.
+[[gnu::noinline]] char* PutInsertBinary(const TEXTSTYLE_LISTELEM& element, bool utf8, char* out) {
+    static const InsertForms forms;
+    const InsertBinaryForm form = forms.Of(static_cast<CaretToken>(element.insert.token));
+    const CaretInsert& insert = element.insert;
+    const uint16_t code =
+        form.fontOfCategory ? TokenToBinaryCode(FontWordOfCategory(element.style.fontCategory)) : form.code;
+    switch (form.digits) {
+    case InsertDigits::DateFormat:
+        return PutBinary16(code, static_cast<uint16_t>(insert.dateFormat), utf8, out);
+    case InsertDigits::PageOffset:
+        return PutBinary32(code, static_cast<uint32_t>(int32_t{insert.pageOffset}), utf8, out);
+    case InsertDigits::TimeFlag:
+        out = PutBinaryCode(code, utf8, out);
+        *out++ = static_cast<char>(insert.timeFlag ? kTimeFlagOn : kTimeFlagOff);
+        return out;
+    case InsertDigits::TimeFormat:
+        return PutBinary16(code, static_cast<uint16_t>(insert.timeFormat), utf8, out);
+    case InsertDigits::None:
+        break;
+    }
+    return PutBinaryCode(code, utf8, out);
+}
+
+// The style commands that the element needs after the previous one (with none, the font triple and every
+// attribute that is not 0).
+unsigned StyleCommandsNeeded(const TextStyle& s, const TextStyle* p) {
+    if (!p)
+        return kFontCommand | kSizeCommand | kNfxCommand | (s.tracking != 0 ? kTrackingCommand : 0) |
+               (s.baselineShiftMVPU != 0 ? kBaselineCommand : 0) | (s.superscript != 0 ? kSuperscriptCommand : 0) |
+               (s.urlId != 0 ? kUrlCommand : 0);
+    // Equal styles, as around an insert, need nothing.
+    if (s == *p)
+        return 0;
+    return (s.font.font != p->font.font || s.fontCategory != p->fontCategory ? kFontCommand : 0) |
+           (s.font.size != p->font.size ? kSizeCommand : 0) | (s.font.efx != p->font.efx ? kNfxCommand : 0) |
+           (s.tracking != p->tracking ? kTrackingCommand : 0) |
+           (s.baselineShiftMVPU != p->baselineShiftMVPU ? kBaselineCommand : 0) |
+           (s.superscript != p->superscript ? kSuperscriptCommand : 0) | (s.urlId != p->urlId ? kUrlCommand : 0);
+}
+
+// The most bytes of the commands before one run's characters: its style commands and its insert, in UTF-8.
+constexpr size_t kMostBinaryRunCommandBytes = (kStyleCommands + 1) * 2 * kLongestBinaryCommand;
+constexpr size_t kMostTextRunCommandBytes = (kStyleCommands + 1) * 2 * kLongestTextCommand;
+
+// The style commands the element needs after the previous one at out, binary from the prefixes, or in text
+// without them; the position after them.
+char* PutStyle(const TEXTSTYLE_LISTELEM& element, const TEXTSTYLE_LISTELEM* previous, const StylePrefixes* binary,
+               bool utf8, char* w) {
+    const TextStyle& s = element.style;
+    unsigned needed = StyleCommandsNeeded(s, previous ? &previous->style : nullptr);
+    if (!binary) {
+        for (; needed != 0; needed &= needed - 1)
+            w = PutTextCommand(kStyleCommandTokens[__builtin_ctz(needed)], element, utf8, w);
+        return w;
+    }
+    if (needed & kFontCommand)
+        w = WriteCaretDigits16<char>(static_cast<uint16_t>(s.font.font),
+                                     PutPrefix(binary->font[FontCategoryIndex(s.fontCategory)], w));
+    if (needed & kSizeCommand)
+        w = WriteCaretDigits16<char>(static_cast<uint16_t>(s.font.size), PutPrefix(binary->size, w));
+    if (needed & kNfxCommand)
+        w = WriteCaretDigits16<char>(s.font.efx, PutPrefix(binary->nfx, w));
+    if (needed & kTrackingCommand)
+        w = WriteCaretDigits32<char>(static_cast<uint32_t>(s.tracking), PutPrefix(binary->tracking, w));
+    if (needed & kBaselineCommand)
+        w = WriteCaretDigits32<char>(static_cast<uint32_t>(s.baselineShiftMVPU), PutPrefix(binary->baseline, w));
+    if (needed & kSuperscriptCommand)
+        w = WriteCaretDigits32<char>(static_cast<uint32_t>(s.superscript), PutPrefix(binary->superscript, w));
+    if (needed & kUrlCommand)
+        w = WriteCaretDigits16<char>(static_cast<uint16_t>(s.urlId), PutPrefix(binary->url, w));
+    return w;
 }
 
 } // namespace
@@ -933,49 +1096,56 @@ int STYLED_TEXT_STREAM::EncodeRange(int start, int count, SCVLIST<unsigned char>
         return 0;
     out.ClearKeepingBlock();
     const bool utf8 = textMode == TextModeUTF16;
-    thread_local std::string scratch; // reused: encoding runs once per stored text
-    ByteWriter bytes(scratch);
+    // Binary style commands are written from their prefixes; text commands (no prefixes) from their words.
+    const StylePrefixes* binary = textCommands ? nullptr : &BinaryStylePrefixes(utf8);
+    const size_t commandRoom = textCommands ? kMostTextRunCommandBytes : kMostBinaryRunCommandBytes;
+    ByteWriter bytes(out);
     // Neither the runs nor the style list change while encoding: both are read in place.
     const uint16_t* units = GetPointer(0);
     const STYLERUN* runList = runs.GetPointer(0);
     const int runCount = runs.GetSize();
+    const STYLERUN* const runsEnd = runList + runCount;
     const TEXTSTYLE_LISTELEM* previous = nullptr;
     // Only the first run can be in effect at start when the second starts after it, as from the start of a text.
-    int index = runCount < 2 || runList[1].start > start ? 0 : std::max(runs.FindRun(start, true), 0);
-    for (int guard = 0; index < runCount && guard <= runCount; ++guard) {
-        const STYLERUN& run = runList[index];
-        const int segmentStart = std::max(int32_t{run.start}, start);
-        int next = index + 1;
-        int segmentEnd = next < runCount ? int32_t{runList[next].start} : length;
-        if (run.kind == StyleKindInsertRange && run.end >= 0) {
-            segmentEnd = run.end;
-            next = runs.FindRun(run.end, false);
-            if (next == index)
-                next = -1;
+    const STYLERUN* run =
+        runList + (runCount < 2 || runList[1].start > start ? 0 : std::max(runs.FindRun(start, true), 0));
+    for (int guard = 0; run < runsEnd && guard <= runCount; ++guard) {
+        const STYLERUN* next = run + 1;
+        int segmentEnd = next < runsEnd ? int32_t{next->start} : length;
+        if (run->kind == StyleKindInsertRange && run->end >= 0) [[unlikely]] {
+            segmentEnd = run->end;
+            const int found = runs.FindRun(run->end, false);
+            next = found < 0 || runList + found == run ? nullptr : runList + found;
         }
         segmentEnd = std::min(segmentEnd, rangeEnd);
-        if (const TEXTSTYLE_LISTELEM* element = run.marker == 0 ? styles.GetElement(run.styleId) : nullptr) {
+        if (const TEXTSTYLE_LISTELEM* element = run->marker == 0 ? styles.GetElement(run->styleId) : nullptr) {
+            const int segmentStart = std::max(int32_t{run->start}, start);
+            const bool plain = element->kind == StyleKindPlain;
+            const int characters = plain ? std::max(segmentEnd - segmentStart, 0) : 0;
+            char* w = bytes.Room(commandRoom + kMaxBytesPerUnit * static_cast<size_t>(characters) + kRangeBytesSlack);
+            if (!w)
+                break;
             if (element != previous)
-                WriteStyle(*element, previous, textCommands, utf8, bytes);
-            if (element->kind != StyleKindPlain) {
-                WriteCaretCommand(static_cast<CaretToken>(element->insert.token), *element, textCommands, utf8, bytes);
-            } else if (segmentEnd > segmentStart) {
-                char* w =
-                    bytes.Room(kMaxBytesPerUnit * static_cast<size_t>(segmentEnd - segmentStart) + kRangeBytesSlack);
-                bytes.Done(WriteRangeBytes(units, segmentStart, segmentEnd, utf8, true, w));
-            }
+                w = PutStyle(*element, previous, binary, utf8, w);
+            if (!plain)
+                w = binary ? PutInsertBinary(*element, utf8, w)
+                           : PutTextCommand(static_cast<CaretToken>(element->insert.token), *element, utf8, w);
+            else if (characters > 0)
+                w = WriteRangeBytes(units, length, segmentStart, segmentEnd, utf8, true, w);
+            bytes.Done(w);
             previous = element;
         }
-        if (segmentEnd >= rangeEnd || next < 0)
+        if (segmentEnd >= rangeEnd || !next)
             break;
-        index = next;
+        run = next;
     }
-    const size_t written = bytes.Size();
-    if (written == 0)
+    // A refusal of the heap leaves the list empty, as if nothing was written.
+    const int written = bytes.Finish();
+    if (written < 0) {
+        out.ClearKeepingBlock();
         return 0;
-    *bytes.Room(1) = '\0';
-    out.AppendN(static_cast<int>(written + 1), reinterpret_cast<const unsigned char*>(bytes.Data()));
-    return static_cast<int>(written);
+    }
+    return written;
 }
 
 int STYLED_TEXT_STREAM::GetRange(int start, int count, ScvString& out, int option) {

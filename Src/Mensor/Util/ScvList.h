@@ -253,6 +253,25 @@ public:
         return true;
     }
 
+    // The block past the elements, made to hold at least n more (grown as Reserve grows it), for a writer of raw
+    // bytes that counts what it wrote with CountWritten: where that room starts and how many elements it holds;
+    // a null start when n is below 1 or the heap refuses.
+    struct RoomPastEnd {
+        T* at = nullptr;
+        int size = 0;
+    };
+    RoomPastEnd MakeRoomPastEnd(int n) {
+        static_assert(std::is_trivially_copyable_v<T>, "the room is written as raw bytes");
+        if (n < 1 || int64_t(count) + n > INT32_MAX || !Reserve(count + n))
+            return {};
+        return {data + count, static_cast<int>(capacity / static_cast<int32_t>(sizeof(T))) - count};
+    }
+    // Counts n elements written into the room past the end as the list's next elements.
+    void CountWritten(int n) {
+        if (SCV_CHECK(n >= 0 && (int64_t(count) + n) * int64_t(sizeof(T)) <= capacity))
+            count += n;
+    }
+
     bool ResizeStorage(int n, bool exact) {
         if (n < 0)
             return false;

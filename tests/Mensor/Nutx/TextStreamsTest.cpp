@@ -6,6 +6,7 @@
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Nutx/TextStreams.h"
 #include "Mensor/Util/ScvStringUTF8.h"
+#include "Platform/Win32/Heap.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -165,7 +166,7 @@ TEST_F(TextStreamsTest, EachCharacterIsEncodedWhereverItFallsAmongPlainOnes) {
     const std::string header = "^font(Font0,0)^size(0)^nfx(0)";
     for (const auto& c : cases)
         for (size_t before = 0; before <= 17; before += 1)
-            for (size_t after : {size_t{0}, size_t{1}, size_t{7}, size_t{9}}) {
+            for (size_t after : {size_t{0}, size_t{1}, size_t{7}, size_t{9}, size_t{15}, size_t{16}, size_t{17}}) {
                 const std::u16string text = std::u16string(before, u'a') + c.unit + std::u16string(after, u'b');
                 STYLED_TEXT_STREAM stream;
                 stream.SetTextW(text.c_str());
@@ -206,6 +207,46 @@ TEST_F(TextStreamsTest, ShortStretchesAndPartsAreEncodedWhole) {
                       bytes.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)))
                 << start << " " << count;
         }
+}
+
+// Hundreds of runs, each with its command, outgrow the first room of the encoded bytes in both forms.
+TEST_F(TextStreamsTest, ManyRunsAreEncodedWholeAsTheBytesGrow) {
+    std::u16string text;
+    std::string canonical;
+    for (int i = 0; i < 400; ++i) {
+        const std::string command = "^size(" + std::to_string(9 + i % 2) + ")";
+        text += Wide(command) + u"w\u00E9";
+        // The first size is part of the starting font triple.
+        canonical += (i == 0 ? "^font(Font0,0)" + command + "^nfx(0)" : command) + "w\xC3\xA9";
+    }
+    STYLED_TEXT_STREAM stream;
+    stream.SetTextW(text.c_str());
+    EXPECT_EQ(Encoded(stream, true), canonical);
+    const std::string binary = Encoded(stream, false);
+    STYLED_TEXT_STREAM again;
+    again.SetTextW(ScvUString(ScvStringUTF8(ScvString(binary.c_str(), static_cast<int>(binary.size())))).GetText());
+    EXPECT_TRUE(again == stream);
+    EXPECT_EQ(Encoded(again, true), canonical);
+}
+
+// When the heap refuses the encoded bytes, the list stays empty and nothing counts as written.
+TEST_F(TextStreamsTest, AnEncodingTheHeapRefusesLeavesNothing) {
+    STYLED_TEXT_STREAM stream;
+    stream.SetTextW(u"abc^size(9)d\u00E9f");
+    SCVLIST<unsigned char> bytes;
+    HeapFailNextAllocations(1);
+    EXPECT_EQ(stream.EncodeRange(0, stream.GetSize(), bytes, false), 0);
+    EXPECT_EQ(bytes.GetSize(), 0);
+    char buffer[64] = "unchanged";
+    HeapFailNextAllocations(1);
+    EXPECT_EQ(stream.GetRange8(0, stream.GetSize(), buffer, static_cast<int>(sizeof buffer), 1), 1);
+    EXPECT_STREQ(buffer, "");
+    const int written = stream.EncodeRange(0, stream.GetSize(), bytes, true);
+    ASSERT_GT(written, 0);
+    ASSERT_EQ(bytes.GetSize(), written + 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.GetPointer(0))),
+              "^font(Font0,0)^size(0)^nfx(0)abc^size(9)d\xC3\xA9"
+              "f");
 }
 
 TEST_F(TextStreamsTest, LongTextsGrowTheStreamAsTheyAreRead) {

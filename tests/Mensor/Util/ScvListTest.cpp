@@ -4,6 +4,7 @@
 
 #include <gtest/gtest-spi.h>
 
+#include <cstring>
 #include <list>
 #include <map>
 #include <string>
@@ -492,6 +493,43 @@ TEST_F(ScvListTest, RefusedMemoryInCopiesAndShrinksKeepsTheListConsistent) {
     ASSERT_EQ(list.GetSize(), 1);
     EXPECT_EQ(list[0].text[0], 'h');
     EXPECT_EQ(Owned::live, 2);
+}
+
+// Raw bytes written past the end count only when counted; the room grows as Reserve grows it, and a refusal of the
+// heap leaves the list as it was.
+TEST_F(ScvListTest, RoomPastTheEndHoldsWhatIsWrittenUntilItIsCounted) {
+    Probe<char> list;
+    list.Append('a');
+    auto room = list.MakeRoomPastEnd(40);
+    ASSERT_NE(room.at, nullptr);
+    EXPECT_EQ(room.at, list.Block() + 1);
+    EXPECT_EQ(room.size, list.Capacity() - 1);
+    EXPECT_GE(room.size, 40);
+    EXPECT_EQ(list.GetSize(), 1);
+    std::memcpy(room.at, "bcd", 3);
+    list.CountWritten(3);
+    EXPECT_EQ(std::string(list.GetPointer(0), 4), "abcd");
+    EXPECT_TRUE(list.Consistent());
+
+    const int capacity = list.Capacity();
+    const char* block = list.Block();
+    HeapFailNextAllocations(1);
+    EXPECT_EQ(list.MakeRoomPastEnd(capacity).at, nullptr);
+    EXPECT_EQ(list.Block(), block);
+    EXPECT_EQ(list.Capacity(), capacity);
+    EXPECT_EQ(list.GetSize(), 4);
+    EXPECT_EQ(list.MakeRoomPastEnd(0).at, nullptr);
+}
+
+TEST_F(ScvListTest, CountingMoreThanTheRoomHoldsFailsTheRunningTest) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            SCVLIST<char> list;
+            const int room = list.MakeRoomPastEnd(1).size;
+            list.CountWritten(room + 1);
+            EXPECT_EQ(list.GetSize(), 0);
+        },
+        "Check failed");
 }
 
 TEST_F(ScvListTest, ElementsOutsideTheZeroFillAreConstructedEvenByRawGrowth) {
