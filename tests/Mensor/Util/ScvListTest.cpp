@@ -396,6 +396,11 @@ TEST_F(ScvListTest, ClassElementsAreConstructedAndDestroyedExactlyOnce) {
         list->InsertAt(2, 3, nullptr);
         list->InsertAt(12, 1, list->GetPointer(6));
         EXPECT_EQ(Owned::live, list->GetSize());
+        Owned* made = list->Emplace('y');
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made, list->GetPointer(list->GetSize() - 1));
+        EXPECT_EQ(made->text[0], 'y');
+        EXPECT_EQ(Owned::live, list->GetSize());
         list->RemoveAt(0);
         list->RemoveRange(3, 4);
         EXPECT_EQ(Owned::live, list->GetSize());
@@ -443,6 +448,7 @@ TEST_F(ScvListTest, RefusedMemoryLeavesCountCapacityAndBlockAsTheyWere) {
         {"SetSize", [](SCVLIST<UsedRange>& l, const UsedRange&) { return l.SetSize(3); }},
         {"SetSize exact", [](SCVLIST<UsedRange>& l, const UsedRange&) { return l.SetSize(3, true); }},
         {"SetSizeRaw", [](SCVLIST<UsedRange>& l, const UsedRange&) { return l.SetSizeRaw(3); }},
+        {"Emplace", [](SCVLIST<UsedRange>& l, const UsedRange& v) { return l.Emplace(v) != nullptr; }},
     };
     for (const Case& c : cases) {
         Probe<UsedRange> list;
