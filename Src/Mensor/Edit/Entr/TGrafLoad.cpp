@@ -402,8 +402,13 @@ bool TGRAF::LoadFrameIncidents(int16_t frame, const FRAMEREC& first, int16_t cou
                 if (reapplyKey)
                     entry->ApplyKeyRespelling();
             }
-            if (number == incident.last || stored->next == 0)
+            if (number == incident.last || stored->next == 0) {
+                // The chain goes on with the layer's next frame, which a pass over the staff loads soon after.
+                int32_t ahead = std::clamp(incident.last - incident.first, 0, kRunRoomHint - 1);
+                if (number == incident.last && stored->next > number && stored->next <= INT32_MAX - ahead)
+                    PrefetchEntryRun(stored->next, stored->next + ahead);
                 break;
+            }
             number = stored->next;
             stored = cursor.Find(number);
         }
