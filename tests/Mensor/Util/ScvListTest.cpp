@@ -414,6 +414,27 @@ TEST_F(ScvListTest, ClassElementsAreConstructedAndDestroyedExactlyOnce) {
     EXPECT_EQ(Owned::live, 0);
 }
 
+TEST_F(ScvListTest, TruncatingDestroysTheElementsPastTheCountAndKeepsTheBlock) {
+    Probe<Owned> list;
+    for (char c : {'a', 'b', 'c', 'd'})
+        ASSERT_NE(list.Emplace(c), nullptr);
+    const Owned* block = list.Block();
+    const int capacity = list.Capacity();
+    for (int beyond : {-1, 4, 9}) {
+        list.TruncateKeepingBlock(beyond);
+        EXPECT_EQ(list.GetSize(), 4) << beyond;
+    }
+    list.TruncateKeepingBlock(1);
+    EXPECT_EQ(list.GetSize(), 1);
+    EXPECT_EQ(Owned::live, 1);
+    EXPECT_EQ(list[0].text[0], 'a');
+    list.ClearKeepingBlock();
+    EXPECT_EQ(Owned::live, 0);
+    EXPECT_EQ(list.Block(), block);
+    EXPECT_EQ(list.Capacity(), capacity);
+    EXPECT_TRUE(list.Consistent());
+}
+
 TEST_F(ScvListTest, AValueTakenFromTheListSurvivesTheGrowthItCauses) {
     Probe<Owned> list;
     list.Append(Owned('a'));
