@@ -83,18 +83,32 @@ public:
     };
 
     [[gnu::always_inline]] Unit* Find(Key k, Cursor& cursor) const {
-        const Key prefix = k >> BitsAt(kLevels - 1);
-        if (!cursor.leaf || cursor.prefix != prefix || cursor.map != this || cursor.freed != leavesFreed) {
-            void* n = root;
-            for (int d = 0; n && d < kLevels - 1; ++d)
-                n = Children(static_cast<Node*>(n))[Digit(k, d)];
-            if (!n)
-                return nullptr;
-            cursor = {this, n, prefix, leavesFreed};
-        }
-        const Leaf* leaf = static_cast<const Leaf*>(cursor.leaf);
+        const Leaf* leaf = LeafOf(k, cursor);
+        if (!leaf)
+            return nullptr;
         unsigned digit = Digit(k, kLevels - 1);
         return (leaf->mask >> digit) & 1 ? const_cast<Leaf*>(leaf)->At(digit) : nullptr;
+    }
+
+    // Asks the processor for the units of the keys first..last, a short run, made or not: keys that share a leaf
+    // lie in a row there, fetched line by line; a run over leaves is fetched unit by unit.
+    void Prefetch(Key first, Key last, Cursor& cursor) const {
+        if (last < first)
+            return;
+        if ((first >> kLeafShift) != (last >> kLeafShift)) {
+            for (Key k = first; k <= last && k >= first; ++k)
+                if (const Unit* unit = Find(k, cursor))
+                    __builtin_prefetch(unit);
+            return;
+        }
+        const Leaf* leaf = LeafOf(first, cursor);
+        if (!leaf)
+            return;
+        constexpr size_t kLine = 64;
+        const unsigned char* from = leaf->slot[Digit(first, kLevels - 1)];
+        const unsigned char* to = leaf->slot[Digit(last, kLevels - 1)] + sizeof(Unit);
+        for (const unsigned char* p = from; p < to; p += kLine)
+            __builtin_prefetch(p);
     }
 
     // The unit of k, made (default-constructed) when missing; null when memory runs out.
@@ -333,6 +347,20 @@ private:
             if (Unit* mine = FindOrCreate(k))
                 *mine = u;
         });
+    }
+
+    // The leaf that holds k, through the cursor (which keeps it for the next lookup); null when there is none.
+    [[gnu::always_inline]] const Leaf* LeafOf(Key k, Cursor& cursor) const {
+        const Key prefix = k >> BitsAt(kLevels - 1);
+        if (!cursor.leaf || cursor.prefix != prefix || cursor.map != this || cursor.freed != leavesFreed) {
+            void* n = root;
+            for (int d = 0; n && d < kLevels - 1; ++d)
+                n = Children(static_cast<Node*>(n))[Digit(k, d)];
+            if (!n)
+                return nullptr;
+            cursor = {this, n, prefix, leavesFreed};
+        }
+        return static_cast<const Leaf*>(cursor.leaf);
     }
 
     Node* root = nullptr;

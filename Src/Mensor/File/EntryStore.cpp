@@ -251,9 +251,7 @@ void PrefetchEntryRun(int32_t first, int32_t last) {
     if (!store || first <= 0 || last < first || last - first >= kLongestRun)
         return;
     EntryRecordList::Cursor cursor;
-    for (int32_t number = first; number <= last; ++number)
-        if (const ScvEntry* entry = store->Find(number, cursor))
-            __builtin_prefetch(entry);
+    store->Prefetch(first, last, cursor);
 }
 
 int32_t GetNextEntryNumber(int32_t number) {

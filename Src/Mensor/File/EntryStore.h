@@ -132,6 +132,11 @@ public:
     const ScvEntry* Find(int32_t number, Cursor& cursor) const {
         return number > 0 ? entries.Find(static_cast<uint32_t>(number), cursor) : nullptr;
     }
+    // Asks the processor for the stored entries numbered first..last, a short run.
+    void Prefetch(int32_t first, int32_t last, Cursor& cursor) const {
+        if (first > 0 && last >= first)
+            entries.Prefetch(static_cast<uint32_t>(first), static_cast<uint32_t>(last), cursor);
+    }
     // The stored entry to be changed in place; null when there is none.
     ScvEntry* FindForChange(int32_t number);
     ScvEntry* FindOrCreate(int32_t number, bool* created = nullptr);

@@ -205,11 +205,14 @@ public:
             return ResizeStorage(n, false);
     }
 
-    // Empties the list but keeps its block, so that a list refilled over and over allocates once.
-    void ClearKeepingBlock() {
-        DestroyRange(0, count);
-        count = 0;
+    // Shrinks the list to n elements but keeps its block, so that a list refilled over and over allocates once.
+    void TruncateKeepingBlock(int n) {
+        if (n < 0 || n >= count)
+            return;
+        DestroyRange(n, count);
+        count = n;
     }
+    void ClearKeepingBlock() { TruncateKeepingBlock(0); }
 
     // A list's block with its room, handed over by an emptied list (left without a block) and taken in by a list
     // without one: a pool of blocks for lists that are made and dropped often. Only for element types that are
@@ -304,6 +307,16 @@ public:
             return -1;
         CopyConstruct(data + old, alias >= 0 ? data[alias] : value);
         return old;
+    }
+
+    // Appends an element made in place from the arguments; null when the list cannot grow.
+    template <class... Args> T* Emplace(Args&&... args) {
+        if ((int64_t(count) + 1) * int64_t(sizeof(T)) > capacity && (count == INT32_MAX || !Reserve(count + 1)))
+            return nullptr;
+        T* slot = data + count;
+        ::new (static_cast<void*>(slot)) T(std::forward<Args>(args)...);
+        ++count;
+        return slot;
     }
 
     int AppendN(int n, const T* values, bool exact = false) {

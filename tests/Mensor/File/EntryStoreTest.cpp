@@ -2,6 +2,11 @@
 
 #include "RecordingSubsystems.h"
 
+#include "Mensor/File/RecordPrefetch.h"
+
+#include <cstring>
+#include <iterator>
+
 namespace {
 
 class EntryStoreTest : public DatabaseTest {
@@ -71,6 +76,29 @@ TEST_F(EntryStoreTest, ACursorFindsWhatADirectLookupFindsThroughDeletionsAndNewE
     agree("made again");
     ASSERT_NE(cursor.Find(66), nullptr);
     EXPECT_EQ(cursor.Find(66)->count, 2);
+}
+
+// Asking ahead for a run of entries reads nothing and changes nothing: within a block of 64, across blocks, over
+// gaps and blocks never made, at the ends of the numbers.
+TEST_F(EntryStoreTest, AskingAheadForARunChangesNothing) {
+    UndoRecordingState = kUndoRecordingOff;
+    const int32_t stored[] = {1, 2, 3, 63, 64, 65, 200, 0x7FFFFFFE};
+    for (int32_t number : stored)
+        ASSERT_TRUE(SaveEntry(Record(number, 1)));
+    const struct Run {
+        int32_t first, last;
+    } runs[] = {{1, 3}, {60, 70}, {4, 62}, {300, 310}, {5, 1}, {-5, 5}, {0x7FFFFFF0, 0x7FFFFFFF}, {1, 1000}};
+    for (const Run& run : runs)
+        PrefetchEntryRun(run.first, run.last);
+    EXPECT_EQ(CountEntries(), static_cast<int32_t>(std::size(stored)));
+    for (int32_t number : stored) {
+        ENTRYREC out;
+        ASSERT_TRUE(LoadEntry(number, out)) << number;
+        ENTRYREC expected = Record(number, 1);
+        EXPECT_EQ(std::memcmp(&out, &expected, sizeof out), 0) << number;
+    }
+    for (int32_t number : {4, 62, 66, 305, 0x7FFFFFF0, 0x7FFFFFFF})
+        EXPECT_FALSE(EntryExists(number)) << number;
 }
 
 TEST_F(EntryStoreTest, LoadFillsUnusedNoteSlotsWithZeros) {

@@ -397,6 +397,11 @@ TEST_F(ScvListTest, ClassElementsAreConstructedAndDestroyedExactlyOnce) {
         list->InsertAt(2, 3, nullptr);
         list->InsertAt(12, 1, list->GetPointer(6));
         EXPECT_EQ(Owned::live, list->GetSize());
+        Owned* made = list->Emplace('y');
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made, list->GetPointer(list->GetSize() - 1));
+        EXPECT_EQ(made->text[0], 'y');
+        EXPECT_EQ(Owned::live, list->GetSize());
         list->RemoveAt(0);
         list->RemoveRange(3, 4);
         EXPECT_EQ(Owned::live, list->GetSize());
@@ -408,6 +413,27 @@ TEST_F(ScvListTest, ClassElementsAreConstructedAndDestroyedExactlyOnce) {
         delete base;
     }
     EXPECT_EQ(Owned::live, 0);
+}
+
+TEST_F(ScvListTest, TruncatingDestroysTheElementsPastTheCountAndKeepsTheBlock) {
+    Probe<Owned> list;
+    for (char c : {'a', 'b', 'c', 'd'})
+        ASSERT_NE(list.Emplace(c), nullptr);
+    const Owned* block = list.Block();
+    const int capacity = list.Capacity();
+    for (int beyond : {-1, 4, 9}) {
+        list.TruncateKeepingBlock(beyond);
+        EXPECT_EQ(list.GetSize(), 4) << beyond;
+    }
+    list.TruncateKeepingBlock(1);
+    EXPECT_EQ(list.GetSize(), 1);
+    EXPECT_EQ(Owned::live, 1);
+    EXPECT_EQ(list[0].text[0], 'a');
+    list.ClearKeepingBlock();
+    EXPECT_EQ(Owned::live, 0);
+    EXPECT_EQ(list.Block(), block);
+    EXPECT_EQ(list.Capacity(), capacity);
+    EXPECT_TRUE(list.Consistent());
 }
 
 TEST_F(ScvListTest, AValueTakenFromTheListSurvivesTheGrowthItCauses) {
@@ -444,6 +470,7 @@ TEST_F(ScvListTest, RefusedMemoryLeavesCountCapacityAndBlockAsTheyWere) {
         {"SetSize", [](SCVLIST<UsedRange>& l, const UsedRange&) { return l.SetSize(3); }},
         {"SetSize exact", [](SCVLIST<UsedRange>& l, const UsedRange&) { return l.SetSize(3, true); }},
         {"SetSizeRaw", [](SCVLIST<UsedRange>& l, const UsedRange&) { return l.SetSizeRaw(3); }},
+        {"Emplace", [](SCVLIST<UsedRange>& l, const UsedRange& v) { return l.Emplace(v) != nullptr; }},
     };
     for (const Case& c : cases) {
         Probe<UsedRange> list;

@@ -13,24 +13,29 @@ void TENTRY::Clear() {
 namespace {
 
 // The fields an entry takes from its stored form, a record or the stored entry itself; the notes up to the first
-// that is not in use, at most slots of them.
+// that is not in use, at most slots of them. Whether every note keeps its id.
 template <class Stored>
-void FillFromStoredFields(TENTRY& entry, int32_t number, const Stored& stored, const ENTRYNOTE* notes, int slots) {
+bool FillFromStoredFields(TENTRY& entry, int32_t number, const Stored& stored, const ENTRYNOTE* notes, int slots) {
     entry.entnum = number;
     entry.dura = stored.wordA;
     entry.orgposi = stored.wordB;
     entry.ef = stored.flags;
     entry.xef = static_cast<uint16_t>(stored.wordC);
+    const bool noteEntry = entry.IsNote();
+    const int room = std::min(slots, kMaxEntryNotes);
+    bool settled = true;
     int n = 0;
-    for (; n < std::min(slots, kMaxEntryNotes); ++n) {
+    for (; n < room; ++n) {
         NoteRec note;
         std::memcpy(static_cast<void*>(&note), &notes[n], sizeof note);
         if (!note.IsPresent())
             break;
+        settled &= TENTRY::IdSettled(noteEntry, note.GetNoteID());
         entry.storedNotes[n] = note;
         entry.notes[n] = note;
     }
     entry.numNotes = static_cast<int16_t>(n);
+    return settled;
 }
 
 // The note as the stored form keeps it: a note respelled for the key goes back in its stored spelling.
@@ -51,8 +56,8 @@ void TENTRY::FillFromRecord(const ENTRYREC& record) {
     FillFromStoredFields(*this, record.number, record, record.notes, kMaxEntryNotes);
 }
 
-void TENTRY::FillFromStored(int32_t number, const ScvEntry& stored) {
-    FillFromStoredFields(*this, number, stored, stored.notes.get(), stored.count);
+bool TENTRY::FillFromStored(int32_t number, const ScvEntry& stored) {
+    return FillFromStoredFields(*this, number, stored, stored.notes.get(), stored.count);
 }
 
 bool TENTRY::Matches(const ScvEntry& stored) const {

@@ -459,15 +459,15 @@ bool TGRAF::AssignNoteIds(bool store) {
     return changed;
 }
 
+void TENTRY::MarkRequestedRespellings() {
+    for (int n = 0; n < numNotes && n < kMaxEntryNotes; ++n)
+        if (IsNoteRespelled(n, true))
+            SetRespelled(n, true);
+}
+
 void TGRAF::ApplyKeyRespelling(const KeySigInfo*) {
-    for (TENTRY& entry : ValidEntriesOf(*this)) {
-        entry.layout.flags |= TENTRYLAYOUT::kRespelledForKey;
-        if (!entry.IsNote() || !(entry.ef & EntryFlag::NoteDetails))
-            continue;
-        for (int n = 0; n < entry.numNotes && n < kMaxEntryNotes; ++n)
-            if (entry.IsNoteRespelled(n, true))
-                entry.SetRespelled(n, true);
-    }
+    for (TENTRY& entry : ValidEntriesOf(*this))
+        entry.ApplyKeyRespelling();
 }
 
 void TGRAF::UndoKeyRespelling(int16_t, int16_t) {

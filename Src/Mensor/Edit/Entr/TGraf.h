@@ -242,7 +242,8 @@ public:
     }
     // The record's fields into an entry that is still new (as constructed or cleared).
     void FillFromRecord(const ENTRYREC& record);
-    void FillFromStored(int32_t number, const ScvEntry& stored);
+    // The same from the stored entry under the number; whether every note keeps its id (NoteIdsSettled).
+    bool FillFromStored(int32_t number, const ScvEntry& stored);
     // Whether the stored entry holds what ToRecord would write (its neighbours apart).
     bool Matches(const ScvEntry& stored) const;
     // The stored form of the entry with its current notes, numbered and linked as given.
@@ -271,12 +272,14 @@ public:
     bool NoteIdsSettled() const {
         const int n = numNotes < kMaxEntryNotes ? numNotes : kMaxEntryNotes;
         const bool note = IsNote();
-        for (int i = 0; i < n; ++i) {
-            int id = notes[i].GetNoteID();
-            if (note ? static_cast<unsigned>(id - 1) >= static_cast<unsigned>(kMaxEntryNotes) : id != kSlotWithoutId)
+        for (int i = 0; i < n; ++i)
+            if (!IdSettled(note, notes[i].GetNoteID()))
                 return false;
-        }
         return true;
+    }
+    // Whether a note keeps its id: 1-12 in a note entry, none in a rest's slot.
+    static bool IdSettled(bool noteEntry, int id) {
+        return noteEntry ? static_cast<unsigned>(id - 1) < static_cast<unsigned>(kMaxEntryNotes) : id == kSlotWithoutId;
     }
     // Makes n the note count: new slots are present notes with tone code 0, slots from n on are cleared.
     int16_t ReserveNotes(int n);
@@ -313,6 +316,13 @@ public:
     void SortNotesAndMarkSteps(const KeySigInfo* key, bool useEntryContext);
 
     bool IsNoteRespelled(int index, bool fromDetail) const;
+    // The entry is flagged as respelled for the key; its notes whose alteration record asks for it are marked
+    // respelled (only a note entry with note details has such records).
+    void ApplyKeyRespelling() {
+        layout.flags |= TENTRYLAYOUT::kRespelledForKey;
+        if (IsNote() && (ef & EntryFlag::NoteDetails))
+            MarkRequestedRespellings();
+    }
     // With inDetail, toggles the note's stored respelling request and sets the masks to match; otherwise only
     // the respelled bit. The note's index, or -1 when the entry has no such note.
     int ToggleNoteRespell(int noteId, bool inDetail);
@@ -367,6 +377,7 @@ public:
 
 private:
     bool AssignMissingNoteIds(bool store);
+    void MarkRequestedRespellings();
 };
 
 // Every member of an entry has its initial value, so the entry lists of graphs are not zero-filled first.

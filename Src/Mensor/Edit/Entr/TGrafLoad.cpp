@@ -17,6 +17,8 @@
 namespace {
 
 constexpr int kMaxTupletLevels = kMaxEntryTuplets;
+// The most entries a graph holds: its indexes and count are 16-bit, and the end marker comes after them.
+constexpr int kMaxGraphEntries = INT16_MAX - 1;
 constexpr int kStartEntries = 16;
 constexpr int64_t kSubUnits = 64;
 
@@ -154,11 +156,13 @@ int CompareTuplets(const void* pa, const void* pb) {
     return 0;
 }
 
-// Elapsed positions of a graph without tuplets: every entry takes its notated duration, grace notes none. False,
-// with the work left half done, at the first entry that starts a tuplet.
-bool CalcElapsedWithoutTuplets(std::span<TENTRY> entries, int32_t start) {
-    int64_t position[2] = {start, start};
-    for (TENTRY& entry : entries) {
+// Elapsed positions of entries without tuplets, one entry after another: every entry takes its notated duration,
+// grace notes none.
+class PlainElapsed {
+public:
+    explicit PlainElapsed(int32_t start) : position{start, start} {}
+    // False, with the entry left as it was, at an entry that starts a tuplet.
+    bool Step(TENTRY& entry) {
         if (entry.HasTuplets() && entry.entnum != 0)
             return false;
         bool voice2 = entry.IsVoice2();
@@ -167,14 +171,30 @@ bool CalcElapsedWithoutTuplets(std::span<TENTRY> entries, int32_t start) {
         entry.elldur = static_cast<int32_t>(position[voice2 ? 1 : 0]);
         if (entry.IsGrace()) {
             entry.actdur = 0;
-            continue;
+            return true;
         }
         position[voice2 ? 1 : 0] += entry.dura;
         entry.actdur = entry.dura;
         entry.xef &= static_cast<uint16_t>(~ExtraFlag::InTuplet);
+        return true;
     }
+
+private:
+    int64_t position[2];
+};
+
+// Elapsed positions of a graph without tuplets. False, with the work left half done, at the first entry that
+// starts a tuplet.
+bool CalcElapsedWithoutTuplets(std::span<TENTRY> entries, int32_t start) {
+    PlainElapsed elapsed(start);
+    for (TENTRY& entry : entries)
+        if (!elapsed.Step(entry))
+            return false;
     return true;
 }
+
+// A run longer than this is not numbered in a row as a frame's usually is: its room is not asked for at once.
+constexpr int32_t kRunRoomHint = 64;
 
 } // namespace
 
@@ -195,7 +215,7 @@ LTGRAF::~LTGRAF() {
 }
 
 bool TGRAF::SetEntryCount(int n) {
-    if (n < 0 || n >= INT16_MAX)
+    if (n < 0 || n > kMaxGraphEntries)
         return false;
     int old = entries.GetSize();
     if (!entries.SetSize(n + 1, false))
@@ -224,8 +244,29 @@ int16_t TGRAF::LayerFrame(int16_t staff, int16_t measure, int layer) {
     return GFHOLD(staff, measure).GetFrame(layer);
 }
 
+namespace {
+
+// A graph emptied for a load, its end marker too, gets the marker back when the load ends however it ends (a load
+// that reads entries makes it after them).
+class LoadEnd {
+public:
+    explicit LoadEnd(TGRAF& loading) : graph(loading) {}
+    LoadEnd(const LoadEnd&) = delete;
+    LoadEnd& operator=(const LoadEnd&) = delete;
+    ~LoadEnd() {
+        // The emptied list keeps its block, so that the marker needs no memory.
+        if (graph.entries.GetSize() == 0)
+            static_cast<void>(SCV_CHECK(graph.SetEntryCount(0)));
+    }
+
+private:
+    TGRAF& graph;
+};
+
+} // namespace
+
 void TGRAF::StartLoad() {
-    SetEntryCount(0);
+    entries.ClearKeepingBlock();
     tuplets.SetSize(0, false);
     loaded = FrameLoadState();
 }
@@ -233,6 +274,7 @@ void TGRAF::StartLoad() {
 int16_t TGRAF::LoadFrame(int16_t staff, int16_t measure, int layer, bool loadMirrors, GFHOLD* holder, bool percussion,
                          bool reapplyKey, const KeySigInfo* key) {
     StartLoad();
+    LoadEnd end(*this);
     // A graph loaded is often saved, which reads the next measure's holder for the entry after the frame's last.
     if (measure < INT16_MAX)
         PrefetchDetailRecord(DetailTag::FrameHolder, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure + 1));
@@ -241,9 +283,13 @@ int16_t TGRAF::LoadFrame(int16_t staff, int16_t measure, int layer, bool loadMir
     int16_t frame = 0;
     FRAMEREC known;
     bool mirror = false;
+    // The run found known stays known while the load changes no record.
+    bool stillKnown = false;
     if (!holder && FindKnownOnlyRun(staff, measure, layer, &frame, &known.first, &known.last)) {
+        uint64_t edits = GetRecordStoreEdits();
         if (!LoadFrameIncidents(frame, known, 1, false, percussion, reapplyKey, key))
             frame = 0;
+        stillKnown = GetRecordStoreEdits() == edits;
     } else {
         // A holder that is not stored reads as one without frames.
         GFHOLD stored(staff, measure);
@@ -261,7 +307,8 @@ int16_t TGRAF::LoadFrame(int16_t staff, int16_t measure, int layer, bool loadMir
         return 0;
     }
     if (loaded.first != 0 && !mirror) {
-        NoteOnlyRun(staff, measure, layer, frame, loaded.first, loaded.last);
+        if (!stillKnown)
+            NoteOnlyRun(staff, measure, layer, frame, loaded.first, loaded.last);
         loaded.place = FramePlace::Now(staff, measure, layer);
     }
     return frame;
@@ -270,17 +317,20 @@ int16_t TGRAF::LoadFrame(int16_t staff, int16_t measure, int layer, bool loadMir
 bool TGRAF::LoadFrameNumber(int16_t staff, int16_t measure, int16_t frame, bool percussion, bool reapplyKey,
                             const KeySigInfo* key) {
     StartLoad();
+    LoadEnd end(*this);
     return frame != 0 && LoadFrameEntries(staff, measure, frame, false, percussion, reapplyKey, key);
 }
 
 bool TGRAF::LoadLayer(int16_t staff, int16_t measure, int layer) {
     StartLoad();
+    LoadEnd end(*this);
     int16_t frame = LayerFrame(staff, measure, layer);
     return frame != 0 && LoadFrameEntries(staff, measure, frame, false, false, true, nullptr);
 }
 
 bool TGRAF::LoadLayerRaw(int16_t staff, int16_t measure, int layer) {
     StartLoad();
+    LoadEnd end(*this);
     int16_t frame = LayerFrame(staff, measure, layer);
     return frame != 0 && LoadFrameEntries(staff, measure, frame, true, false, true, nullptr);
 }
@@ -311,55 +361,69 @@ bool TGRAF::LoadFrameIncidents(int16_t frame, const FRAMEREC& first, int16_t cou
     }
     // A damaged chain may loop: no walk takes more steps than the store holds entries.
     int32_t budget = CountEntries();
-    // The stored entries of a run, walked once along the chain before the graph grows by all of them at once; each
-    // entry's number is the one its predecessor names as next. Kept from call to call, so that loading frame after
-    // frame allocates once.
-    static thread_local SCVLIST<const ScvEntry*> runList;
-    SCVLIST<const ScvEntry*>& run = runList;
     StoredEntryCursor cursor;
+    // The end marker is made anew after the entries.
+    const int at = GetEntryCount();
+    entries.TruncateKeepingBlock(at);
+    // Loaded into an empty graph, the leading valid entries take their positions (while no tuplet comes) and their
+    // key respelling as they come; otherwise the whole graph takes them at the end.
+    PlainElapsed elapsed(first.IsStart() ? first.first : 0);
+    bool stepping = at == 0 && !raw;
+    bool plain = true;
     FRAMEREC incident = first;
     for (; inci < count; ++inci) {
         if ((inci != 0 && !incident.Load(frame, inci)) || incident.IsStart())
             continue;
         if (incident.last == 0 || !cursor.Find(incident.last))
             continue;
-        // Each entry names the next: the run's entries, mostly numbered in a row, are asked for all at once.
+        // Each entry names the next: the run's entries, mostly numbered in a row, are asked for all at once, and
+        // the graph makes room for them at once.
         PrefetchEntryRun(incident.first, incident.last);
-        run.ClearKeepingBlock();
+        if (incident.first > 0 && incident.last >= incident.first && incident.last - incident.first < kRunRoomHint)
+            entries.Reserve(entries.GetSize() + (incident.last - incident.first) + 2);
         int32_t number = incident.first;
         for (const ScvEntry* stored = cursor.Find(number); stored && budget-- > 0;) {
-            if (run.Append(stored) < 0) {
+            TENTRY* entry = entries.GetSize() < kMaxGraphEntries ? entries.Emplace() : nullptr;
+            if (!entry) {
                 SetEntryCount(0);
                 return false;
             }
-            if (number == incident.last || stored->next == 0)
+            bool idsSettled = entry->FillFromStored(number, *stored);
+            entry->xef &= static_cast<uint16_t>(~ExtraFlag::RecomputeAccidentals);
+            // Percussion notes keep the order of their map; plain notes are put in pitch order once.
+            if (!percussion && !(entry->xef & ExtraFlag::PlainOrder))
+                entry->SortNotes();
+            if (!idsSettled)
+                entry->AssignNoteIds(false);
+            if (stepping && !entry->IsValid())
+                stepping = false;
+            if (stepping) {
+                plain = plain && elapsed.Step(*entry);
+                if (reapplyKey)
+                    entry->ApplyKeyRespelling();
+            }
+            if (number == incident.last || stored->next == 0) {
+                // The chain goes on with the layer's next frame, which a pass over the staff loads soon after.
+                int32_t ahead = std::clamp(incident.last - incident.first, 0, kRunRoomHint - 1);
+                if (number == incident.last && stored->next > number && stored->next <= INT32_MAX - ahead)
+                    PrefetchEntryRun(stored->next, stored->next + ahead);
                 break;
+            }
             number = stored->next;
             stored = cursor.Find(number);
         }
-        int16_t at = AppendEntries(run.GetSize());
-        if (at < 0) {
-            SetEntryCount(0);
-            return false;
-        }
-        // The new slots are new entries: the former end marker and the ones just made.
-        TENTRY* added = entries.GetPointer(at);
-        std::span<const ScvEntry* const> walked(run.GetPointer(0), static_cast<size_t>(run.GetSize()));
-        number = incident.first;
-        for (size_t k = 0; k < walked.size(); ++k) {
-            TENTRY& entry = added[k];
-            entry.FillFromStored(number, *walked[k]);
-            number = walked[k]->next;
-            entry.xef &= static_cast<uint16_t>(~ExtraFlag::RecomputeAccidentals);
-            // Percussion notes keep the order of their map; plain notes are put in pitch order once.
-            if (!percussion && !(entry.xef & ExtraFlag::PlainOrder))
-                entry.SortNotes();
-            entry.AssignNoteIds(false);
-        }
+    }
+    if (!entries.Emplace()) {
+        SetEntryCount(0);
+        return false;
     }
     if (!raw) {
-        CalcElapsedFromFrameRec(first);
-        if (reapplyKey)
+        if (at != 0 || !plain) {
+            CalcElapsedFromFrameRec(first);
+        } else if (tuplets.GetSize() != 0) {
+            tuplets.SetSize(0, false);
+        }
+        if (reapplyKey && at != 0)
             ApplyKeyRespelling(key);
     }
     return true;

@@ -6,6 +6,8 @@
 #include "Mensor/File/EditTransactions.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <vector>
@@ -47,6 +49,7 @@ TEST_F(FrameLoadTest, AMirrorLoadsOnlyWhenAskedForButAlwaysAsALayer) {
     TGRAF graph;
     EXPECT_EQ(graph.LoadFrame(kStaff, kMeasure, 0, false, nullptr, false, false, nullptr), 0);
     EXPECT_EQ(graph.GetEntryCount(), 0);
+    EXPECT_EQ(graph.entries.GetSize(), 1);
     EXPECT_EQ(graph.LoadFrame(kStaff, kMeasure, 0, true, nullptr, false, false, nullptr), frame);
     EXPECT_EQ(graph.GetEntryCount(), 2);
     TGRAF layer;
@@ -213,6 +216,25 @@ TEST_F(FrameLoadTest, DamagedChainsAndRecordsEndTheLoadSafely) {
     EXPECT_EQ(graph.GetTupletCount(), 0);
 }
 
+// A graph counts its entries in 16 bits: a run of more than it can hold fails the load and leaves the graph empty.
+TEST_F(FrameLoadTest, ARunLongerThanAGraphHoldsFailsTheLoad) {
+    constexpr int kMost = INT16_MAX - 1;
+    std::vector<int32_t> run = StoreEntryRun(std::vector<EntrySpec>(kMost + 1, Rest(EIGHTH)));
+    const struct Case {
+        const char* name;
+        int entries;
+        bool loads;
+    } cases[] = {{"as many as it holds", kMost, true}, {"one more", kMost + 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFrame(kStaff, kMeasure, 0, std::vector<int32_t>(run.begin(), run.begin() + c.entries));
+        TGRAF graph;
+        EXPECT_EQ(graph.LoadLayer(kStaff, kMeasure, 0), c.loads);
+        EXPECT_EQ(graph.GetEntryCount(), c.loads ? c.entries : 0);
+        EXPECT_EQ(graph.entries.GetSize(), graph.GetEntryCount() + 1);
+    }
+}
+
 TEST_F(FrameLoadTest, EntryCountsAndCopiesKeepTheEndMarker) {
     TGRAF graph;
     EXPECT_EQ(graph.AppendEntries(3), 0);
@@ -336,6 +358,107 @@ TEST_F(FrameLoadTest, AFrameRunKnownFromAnEarlierLookIsReadAgainOnceTheRecordsCh
         EXPECT_EQ(graph.GetEntry(0)->elldur, c.start);
         EXPECT_EQ(first, run.front());
         EXPECT_EQ(last, run.back());
+    }
+}
+
+bool RespelledForKey(const TENTRY& entry) {
+    return (entry.layout.flags & TENTRYLAYOUT::kRespelledForKey) != 0;
+}
+
+// The graph's leading valid entries take their positions and the key's respelling, those after an entry that is
+// not valid are left as stored; alike when the graph has tuplets, and none of them when loaded raw.
+TEST_F(FrameLoadTest, OnlyTheLeadingValidEntriesTakePositionsAndTheKeysRespelling) {
+    const struct Case {
+        const char* name;
+        uint32_t firstFlags;
+        bool raw;
+        int32_t secondAt;
+    } cases[] = {
+        {"plain", 0, false, EIGHTH},
+        {"tuplet", EntryFlag::TupletStart, false, 341},
+        {"raw", 0, true, 0},
+    };
+    int16_t staff = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++staff;
+        std::vector<int32_t> run =
+            StoreEntryRun({Note(EIGHTH, {0}, c.firstFlags), Note(EIGHTH), Note(EIGHTH), Note(QUARTER), Rest(QUARTER)});
+        if (c.firstFlags & EntryFlag::TupletStart)
+            ASSERT_TRUE(Triplet().Save(run[0], 0));
+        ENTRYREC invalid;
+        ASSERT_TRUE(LoadEntry(run[3], invalid));
+        invalid.flags &= ~EntryFlag::Valid;
+        ASSERT_TRUE(SaveEntry(invalid));
+        StoreFrame(staff, kMeasure, 0, run);
+        TGRAF graph;
+        ASSERT_TRUE(c.raw ? graph.LoadLayerRaw(staff, kMeasure, 0) : graph.LoadLayer(staff, kMeasure, 0));
+        ASSERT_EQ(graph.GetEntryCount(), 5);
+        EXPECT_EQ(graph.GetEntry(1)->elldur, c.secondAt);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(RespelledForKey(*graph.GetEntry(i)), !c.raw) << i;
+        for (int i = 3; i < 5; ++i) {
+            EXPECT_EQ(graph.GetEntry(i)->elldur, 0) << i;
+            EXPECT_EQ(graph.GetEntry(i)->actdur, 0) << i;
+            EXPECT_FALSE(RespelledForKey(*graph.GetEntry(i))) << i;
+        }
+        EXPECT_FALSE(graph.entries[5].IsValid());
+    }
+}
+
+// A frame's entries appended to a graph that holds entries: the whole graph takes its positions afresh.
+TEST_F(FrameLoadTest, EntriesAppendedToAGraphTakeTheirPositionsAfterThoseBefore) {
+    int16_t frame = StoreLayer(kStaff, kMeasure, 0, {Note(HALF, {4})});
+    TGRAF graph;
+    ASSERT_TRUE(graph.LoadLayer(kStaff, kMeasure, 0));
+    ASSERT_TRUE(graph.LoadFrameEntries(kStaff, kMeasure, frame, false, false, true, nullptr));
+    ASSERT_EQ(graph.GetEntryCount(), 2);
+    EXPECT_EQ(graph.GetEntry(1)->elldur, HALF);
+    EXPECT_TRUE(RespelledForKey(*graph.GetEntry(1)));
+    EXPECT_EQ(graph.entries.GetSize(), 3);
+    EXPECT_FALSE(graph.entries[2].IsValid());
+}
+
+// Notes stored without their ids take them in the graph, a rest's slot none; the stored entry is left as it is.
+TEST_F(FrameLoadTest, NotesStoredWithoutIdsTakeThemOnLoad) {
+    const struct Case {
+        const char* name;
+        EntrySpec entry;
+        std::vector<int> storedIds;
+        std::vector<int> loadedIds;
+    } cases[] = {
+        {"settled chord", Note(QUARTER, {0, 32, 64}), {2, 3, 1}, {2, 3, 1}},
+        {"chord without ids", Note(QUARTER, {0, 32, 64}), {0, 2, 0}, {1, 2, 3}},
+        {"rest slot with an id", Rest(QUARTER), {1}, {kSlotWithoutId}},
+    };
+    int16_t staff = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++staff;
+        EntrySpec spec = c.entry;
+        if (spec.notes.empty())
+            spec.notes = {0};
+        std::vector<int32_t> run = StoreEntryRun({spec});
+        ENTRYREC record;
+        ASSERT_TRUE(LoadEntry(run[0], record));
+        record.flags = c.entry.notes.empty() ? record.flags & ~EntryFlag::Note : record.flags;
+        for (size_t i = 0; i < c.storedIds.size(); ++i) {
+            NoteRec note;
+            std::memcpy(static_cast<void*>(&note), &record.notes[i], sizeof note);
+            note.SetNoteID(c.storedIds[i]);
+            std::memcpy(&record.notes[i], &note, sizeof note);
+        }
+        ASSERT_TRUE(SaveEntry(record));
+        StoreFrame(staff, kMeasure, 0, run);
+        TGRAF graph;
+        ASSERT_TRUE(graph.LoadLayer(staff, kMeasure, 0));
+        const TENTRY& loaded = *graph.GetEntry(0);
+        ASSERT_EQ(loaded.numNotes, static_cast<int16_t>(c.loadedIds.size()));
+        for (size_t i = 0; i < c.loadedIds.size(); ++i)
+            EXPECT_EQ(loaded.notes[i].GetNoteID(), c.loadedIds[i]) << i;
+        ENTRYREC after;
+        ASSERT_TRUE(LoadEntry(run[0], after));
+        EXPECT_EQ(std::memcmp(&after, &record, sizeof after), 0);
     }
 }
 
