@@ -124,6 +124,16 @@ public:
     Unit* First(Key& out) const { return LowerBound(0, out); }
     Unit* Last(Key& out) const { return root ? Upper(root, 0, 0, false, 0, out) : nullptr; }
 
+    // The smallest key >= k that has no unit, in out; false when every key from k on has one. Full leaves are
+    // passed over a mask at a time.
+    bool FirstAbsent(Key k, Key& out) const {
+        if (!root) {
+            out = k;
+            return true;
+        }
+        return Absent(root, 0, k, true, 0, out);
+    }
+
     // f(key, unit) for every key in ascending order.
     template <typename F> void ForEach(F&& f) const {
         if (root)
@@ -248,6 +258,30 @@ private:
             bits &= ~(uint64_t(1) << i);
         }
         return nullptr;
+    }
+
+    bool Absent(const void* n, int d, Key k, bool tight, Key prefix, Key& out) const {
+        unsigned start = tight ? Digit(k, d) : 0;
+        if (d == kLevels - 1) {
+            uint64_t bits = BitsFrom(~static_cast<const Leaf*>(n)->mask, start);
+            if (!bits)
+                return false;
+            out = prefix | static_cast<unsigned>(std::countr_zero(bits));
+            return true;
+        }
+        const Node* node = static_cast<const Node*>(n);
+        for (unsigned i = start; i < Fanout(d); ++i) {
+            Key at = prefix | (i << ShiftAt(d));
+            bool within = tight && i == start;
+            if (!((node->mask >> i) & 1)) {
+                // A missing child leaves its whole range free: k itself when k lies in it.
+                out = within ? k : at;
+                return true;
+            }
+            if (Absent(Children(node)[i], d + 1, k, within, at, out))
+                return true;
+        }
+        return false;
     }
 
     template <typename F> void Walk(const void* n, int d, Key prefix, F& f) const {

@@ -251,6 +251,32 @@ TEST_F(FrameSaveTest, DeletingALayerFrameTakesItsEntriesAndDetails) {
     EXPECT_FALSE(DeleteLayerFrame(1, 1, 0));
 }
 
+// A new frame takes the lowest number no frame has: one freed by a deletion before those never used.
+TEST_F(FrameSaveTest, ANewFrameTakesTheLowestFreeFrameNumber) {
+    score.Layer(1, 1, 0, {Note(WHOLE, {1})})
+        .Layer(1, 2, 0, {Note(WHOLE, {2})})
+        .Layer(1, 3, 0, {Note(WHOLE, {3})})
+        .Layer(2, 1, 0, {Note(WHOLE, {4})});
+    EXPECT_EQ(GFHOLD(1, 1).GetFrame(0), 1);
+    EXPECT_EQ(GFHOLD(1, 3).GetFrame(0), 3);
+    EXPECT_EQ(GFHOLD(2, 1).GetFrame(0), 4);
+    ASSERT_TRUE(DeleteLayerFrame(1, 2, 0));
+    ASSERT_TRUE(DeleteLayerFrame(1, 1, 0));
+    struct Case {
+        int16_t staff, measure;
+        int layer;
+        int16_t frame;
+    } cases[] = {{2, 2, 0, 1}, {2, 3, 0, 2}, {1, 3, 1, 5}, {2, 1, 1, 6}};
+    for (const Case& c : cases) {
+        score.Layer(c.staff, c.measure, c.layer, {Note(WHOLE, {5})});
+        EXPECT_EQ(GFHOLD(c.staff, c.measure).GetFrame(c.layer), c.frame) << c.staff << "/" << c.measure;
+    }
+    // A frame number past the highest used one is never taken while a lower one is free.
+    ASSERT_TRUE(DeleteLayerFrame(1, 3, 1));
+    score.Layer(2, 3, 1, {Note(WHOLE, {6})});
+    EXPECT_EQ(GFHOLD(2, 3).GetFrame(1), 5);
+}
+
 TEST_F(FrameSaveTest, ResettingEntryFlagsKeepsStemHiddenAndFloatingBits) {
     TENTRY target, source;
     target.ef = EntryFlag::Valid | EntryFlag::Voice2 | EntryFlag::Grace | EntryFlag::StemUp;
