@@ -57,6 +57,56 @@ TEST_F(FrameSaveTest, SavingAnUnchangedFrameWritesNothing) {
     EXPECT_EQ(DumpEntryRecords(), before);
 }
 
+// A note respelled for the key is written in its stored spelling; after every save the respellings the notes ask
+// for are made again and every entry is marked respelled for the key, whether anything was written or not.
+TEST_F(FrameSaveTest, RespellingsForTheKeyAreTakenBackForASaveAndMadeAgain) {
+    score.Layer(1, 1, 0, {Note(HALF, {2 << 4}), Note(HALF, {4 << 4})});
+    TGRAF graph = LoadedLayer(1, 1, 0);
+    ASSERT_EQ(graph.GetEntry(0)->ToggleNoteRespell(graph.GetEntry(0)->notes[0].GetNoteID(), true), 0);
+    graph.SaveFrame(1, 1, 0, nullptr, 0, false, false, 0);
+    const int16_t stored = 2 << 4;
+    const int16_t respelledTone = (3 << 4) | 2;
+    auto expectRespelledAsStored = [&](const TGRAF& saved) {
+        EXPECT_EQ(saved.GetEntry(0)->notes[0].tcd, stored);
+        EXPECT_EQ(saved.GetEntry(0)->respelled, 1);
+        EXPECT_EQ(saved.GetEntry(1)->respelled, 0);
+        for (int i = 0; i < saved.GetEntryCount(); ++i)
+            EXPECT_TRUE(saved.GetEntry(i)->layout.flags & TENTRYLAYOUT::kRespelledForKey) << i;
+        EXPECT_EQ(LoadedLayer(1, 1, 0).GetEntry(0)->notes[0].tcd, stored);
+    };
+    {
+        SCOPED_TRACE("unchanged");
+        TGRAF loaded = LoadedLayer(1, 1, 0);
+        ASSERT_EQ(loaded.GetEntry(0)->respelled, 1);
+        // The key's owner spells the note in the key.
+        loaded.GetEntry(0)->notes[0].tcd = respelledTone;
+        std::string before = DumpEntryRecords();
+        ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
+        loaded.SaveFrame(1, 1, 0, nullptr, 0, false, false, 0);
+        EXPECT_EQ(CountCurrentStepChanges(), 0);
+        EndEditTransaction(false, true);
+        EXPECT_EQ(DumpEntryRecords(), before);
+        expectRespelledAsStored(loaded);
+    }
+    {
+        SCOPED_TRACE("another entry changed");
+        TGRAF loaded = LoadedLayer(1, 1, 0);
+        loaded.GetEntry(0)->notes[0].tcd = respelledTone;
+        loaded.GetEntry(1)->dura = QUARTER;
+        loaded.SaveFrame(1, 1, 0, nullptr, 0, false, false, 0);
+        EXPECT_EQ(LoadedLayer(1, 1, 0).GetEntry(1)->dura, QUARTER);
+        expectRespelledAsStored(loaded);
+    }
+    {
+        SCOPED_TRACE("loaded without the key's respellings");
+        TGRAF loaded;
+        ASSERT_NE(loaded.LoadFrame(1, 1, 0, false, nullptr, false, false, nullptr), 0);
+        ASSERT_FALSE(loaded.GetEntry(1)->layout.flags & TENTRYLAYOUT::kRespelledForKey);
+        loaded.SaveFrame(1, 1, 0, nullptr, 0, false, false, 0);
+        expectRespelledAsStored(loaded);
+    }
+}
+
 TEST_F(FrameSaveTest, AnEntryChangedAfterLoadingIsSaved) {
     score.Layer(1, 1, 0, {Note(HALF, {0}), Note(HALF, {2})});
     TGRAF graph = LoadedLayer(1, 1, 0);
