@@ -5,6 +5,7 @@
 // keys in ascending order, and units never move once made (a pointer to a unit stays valid until that unit
 // is erased).
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -15,12 +16,15 @@ template <typename Unit, int KeyBits> class CmperMap {
     static_assert(KeyBits == 16 || KeyBits == 32);
     static constexpr int kLevels = KeyBits == 16 ? 3 : 6;
     static constexpr int BitsAt(int d) { return d == 0 ? 4 : (KeyBits == 32 && d == 1 ? 4 : 6); }
-    static constexpr unsigned ShiftAt(int d) {
-        unsigned s = 0;
-        for (int i = d + 1; i < kLevels; ++i)
-            s += static_cast<unsigned>(BitsAt(i));
-        return s;
-    }
+    // The shift of each level's digit, worked out once: the walks below ask for it at every level they pass.
+    static constexpr std::array<unsigned, kLevels> kShifts = [] {
+        std::array<unsigned, kLevels> shifts{};
+        for (int d = 0; d < kLevels; ++d)
+            for (int i = d + 1; i < kLevels; ++i)
+                shifts[static_cast<size_t>(d)] += static_cast<unsigned>(BitsAt(i));
+        return shifts;
+    }();
+    static constexpr unsigned ShiftAt(int d) { return kShifts[static_cast<size_t>(d)]; }
     static constexpr int kLeafSlots = 64;
 
     // An inner node: a mask of the children present, followed by as many child pointers as its level's fanout.
