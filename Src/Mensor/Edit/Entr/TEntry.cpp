@@ -45,31 +45,6 @@ int StoredNoteCount(const TENTRY& entry) {
     return std::clamp<int>(entry.numNotes, 0, kMaxEntryNotes);
 }
 
-// Whether the stored notes hold the notes' bytes. The notes of an entry are a few dozen bytes: compared eight
-// at a time, then the rest two at a time (notes are 6 bytes), they take fewer steps than a call to compare bytes.
-bool SameNoteBytes(const ENTRYNOTE* stored, const NoteRec* notes, int n) {
-    static_assert(sizeof(ENTRYNOTE) == sizeof(NoteRec) && sizeof(NoteRec) % sizeof(uint16_t) == 0);
-    const auto* a = reinterpret_cast<const unsigned char*>(stored);
-    const auto* b = reinterpret_cast<const unsigned char*>(notes);
-    const size_t size = static_cast<size_t>(n) * sizeof(NoteRec);
-    size_t at = 0;
-    for (; at + sizeof(uint64_t) <= size; at += sizeof(uint64_t)) {
-        uint64_t x, y;
-        std::memcpy(&x, a + at, sizeof x);
-        std::memcpy(&y, b + at, sizeof y);
-        if (x != y)
-            return false;
-    }
-    for (; at < size; at += sizeof(uint16_t)) {
-        uint16_t x, y;
-        std::memcpy(&x, a + at, sizeof x);
-        std::memcpy(&y, b + at, sizeof y);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 void TENTRY::FillFromRecord(const ENTRYREC& record) {
@@ -88,7 +63,7 @@ bool TENTRY::Matches(const ScvEntry& stored) const {
     const ENTRYNOTE* storedNotes = stored.notes.get();
     // Notes not respelled are stored as they are, the same 6 bytes each.
     if (respelled == 0)
-        return SameNoteBytes(storedNotes, notes, n);
+        return std::memcmp(storedNotes, notes, static_cast<size_t>(n) * sizeof notes[0]) == 0;
     for (int i = 0; i < n; ++i) {
         NoteRec note = StoredFormOf(*this, i);
         if (std::memcmp(&storedNotes[i], &note, sizeof note) != 0)
