@@ -5,6 +5,7 @@
 // keys in ascending order, and units never move once made (a pointer to a unit stays valid until that unit
 // is erased).
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -15,12 +16,15 @@ template <typename Unit, int KeyBits> class CmperMap {
     static_assert(KeyBits == 16 || KeyBits == 32);
     static constexpr int kLevels = KeyBits == 16 ? 3 : 6;
     static constexpr int BitsAt(int d) { return d == 0 ? 4 : (KeyBits == 32 && d == 1 ? 4 : 6); }
-    static constexpr unsigned ShiftAt(int d) {
-        unsigned s = 0;
-        for (int i = d + 1; i < kLevels; ++i)
-            s += static_cast<unsigned>(BitsAt(i));
-        return s;
-    }
+    // The shift of each level's digit, worked out once: the walks below ask for it at every level they pass.
+    static constexpr std::array<unsigned, kLevels> kShifts = [] {
+        std::array<unsigned, kLevels> shifts{};
+        for (int d = 0; d < kLevels; ++d)
+            for (int i = d + 1; i < kLevels; ++i)
+                shifts[static_cast<size_t>(d)] += static_cast<unsigned>(BitsAt(i));
+        return shifts;
+    }();
+    static constexpr unsigned ShiftAt(int d) { return kShifts[static_cast<size_t>(d)]; }
     static constexpr int kLeafSlots = 64;
 
     // An inner node: a mask of the children present, followed by as many child pointers as its level's fanout.
@@ -137,6 +141,16 @@ public:
     Unit* Before(Key k, Key& out) const { return root && k > 0 ? Upper(root, 0, k - 1, true, 0, out) : nullptr; }
     Unit* First(Key& out) const { return LowerBound(0, out); }
     Unit* Last(Key& out) const { return root ? Upper(root, 0, 0, false, 0, out) : nullptr; }
+
+    // The smallest key >= k that has no unit, in out; false when every key from k on has one. Full leaves are
+    // passed over a mask at a time.
+    bool FirstAbsent(Key k, Key& out) const {
+        if (!root) {
+            out = k;
+            return true;
+        }
+        return Absent(root, 0, k, true, 0, out);
+    }
 
     // f(key, unit) for every key in ascending order.
     template <typename F> void ForEach(F&& f) const {
@@ -262,6 +276,30 @@ private:
             bits &= ~(uint64_t(1) << i);
         }
         return nullptr;
+    }
+
+    bool Absent(const void* n, int d, Key k, bool tight, Key prefix, Key& out) const {
+        unsigned start = tight ? Digit(k, d) : 0;
+        if (d == kLevels - 1) {
+            uint64_t bits = BitsFrom(~static_cast<const Leaf*>(n)->mask, start);
+            if (!bits)
+                return false;
+            out = prefix | static_cast<unsigned>(std::countr_zero(bits));
+            return true;
+        }
+        const Node* node = static_cast<const Node*>(n);
+        for (unsigned i = start; i < Fanout(d); ++i) {
+            Key at = prefix | (i << ShiftAt(d));
+            bool within = tight && i == start;
+            if (!((node->mask >> i) & 1)) {
+                // A missing child leaves its whole range free: k itself when k lies in it.
+                out = within ? k : at;
+                return true;
+            }
+            if (Absent(Children(node)[i], d + 1, k, within, at, out))
+                return true;
+        }
+        return false;
     }
 
     template <typename F> void Walk(const void* n, int d, Key prefix, F& f) const {

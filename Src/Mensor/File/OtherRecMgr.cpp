@@ -99,12 +99,13 @@ template <int S> uint16_t OtherCmperMapMgr<S>::GetFreeOtherCmper(uint16_t from, 
         if (last < to)
             return static_cast<uint16_t>(last + 1 > from ? last + 1 : from);
     }
-    if (!map.Find(from))
+    // The first number past the run of used numbers that starts at `from`, when it is within reach.
+    uint32_t free = 0;
+    if (!map.FirstAbsent(from, free))
+        return 0;
+    if (free == from)
         return from;
-    uint32_t b = from;
-    while (b < 0xFFFF && map.Find(b + 1))
-        ++b;
-    return b < to ? static_cast<uint16_t>(b + 1) : 0;
+    return free - 1 < to ? static_cast<uint16_t>(free) : 0;
 }
 
 template class CmperMapStore<OtherRecordFamily, kSharingShared>;

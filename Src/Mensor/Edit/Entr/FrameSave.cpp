@@ -197,24 +197,40 @@ bool TGRAF::WriteEntryChain(int32_t previous, int32_t next) {
     return true;
 }
 
-bool TGRAF::StoredAsLoaded(int16_t staff, int16_t measure, int layer) const {
-    if (!loaded.place.IsNow(staff, measure, layer) || hasOrigins || GetPickupValue(measure) != 0)
-        return false;
-    std::span<const TENTRY> valid = ValidEntriesOf(*this);
+bool TGRAF::ReadyEntriesForSave(int16_t staff, int16_t measure, int layer, bool check) {
+    std::span<TENTRY> valid = ValidEntriesOf(*this);
     // The holder and the frame record are as loaded: the run is written back when its ends are the graph's.
-    if (valid.empty() || valid.front().entnum != loaded.first || valid.back().entnum != loaded.last)
-        return false;
+    check = check && loaded.place.IsNow(staff, measure, layer) && !hasOrigins && !valid.empty() &&
+            valid.front().entnum == loaded.first && valid.back().entnum == loaded.last && GetPickupValue(measure) == 0;
     int32_t previousLast = 0, nextFirst = 0;
-    FindChainNeighbours(&nextFirst, nullptr, staff, measure, layer, &previousLast, nullptr);
+    if (check)
+        FindChainNeighbours(&nextFirst, nullptr, staff, measure, layer, &previousLast, nullptr);
     StoredEntryCursor cursor;
+    int32_t previous = previousLast;
+    // Every save ends by making the key's respellings again, which marks every entry respelled for the key: only
+    // entries with respelled notes need them taken back now, and only the marks missing or notes with details
+    // need them made again when nothing is written.
+    bool respell = false;
     for (size_t i = 0; i < valid.size(); ++i) {
-        int32_t previous = i == 0 ? previousLast : valid[i - 1].entnum;
-        int32_t next = i + 1 == valid.size() ? nextFirst : valid[i + 1].entnum;
-        if (!StoredAsIs(valid[i], previous, next, cursor))
-            return false;
+        TENTRY& entry = valid[i];
+        if (entry.respelled != 0)
+            entry.UndoKeyRespelling();
+        respell = respell || !(entry.layout.flags & TENTRYLAYOUT::kRespelledForKey) ||
+                  (entry.IsNote() && (entry.ef & EntryFlag::NoteDetails));
+        entry.AssignNoteIds(false);
+        // Each entry is compared as it will be written; the later ones are readied all the same.
+        if (check) {
+            int32_t next = i + 1 == valid.size() ? nextFirst : valid[i + 1].entnum;
+            check = StoredAsIs(entry, previous, next, cursor);
+            previous = entry.entnum;
+        }
     }
-    return !NeighbourToLink(previousLast, true, loaded.first, cursor) &&
-           !NeighbourToLink(nextFirst, false, loaded.last, cursor);
+    if (!check || NeighbourToLink(previousLast, true, loaded.first, cursor) ||
+        NeighbourToLink(nextFirst, false, loaded.last, cursor))
+        return false;
+    if (respell)
+        ApplyKeyRespelling(nullptr);
+    return true;
 }
 
 bool TGRAF::DetachFromChain() {
@@ -231,13 +247,9 @@ void TGRAF::SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* given, 
                       int) {
     if (scratch || layer < 0 || layer >= kLayerCount)
         return;
-    UndoKeyRespelling(staff, measure);
-    AssignNoteIds(false);
     // A graph saved back as it was loaded, while the records stayed as they were, writes nothing.
-    if (!given && StoredAsLoaded(staff, measure, layer)) {
-        ApplyKeyRespelling(nullptr);
+    if (ReadyEntriesForSave(staff, measure, layer, !given))
         return;
-    }
     // The next measure's frame gives the entry after this frame's last: asked for now, it comes meanwhile.
     if (measure < INT16_MAX) {
         GFHOLD next(staff, static_cast<int16_t>(measure + 1));

@@ -470,16 +470,19 @@ void TGRAF::ApplyKeyRespelling(const KeySigInfo*) {
         entry.ApplyKeyRespelling();
 }
 
+void TENTRY::UndoKeyRespelling() {
+    for (int n = 0; respelled != 0 && n < numNotes && n < kMaxEntryNotes; ++n)
+        if (IsNoteRespelled(n, false)) {
+            SetRespelled(n, false);
+            if (storedNotes[n].IsPresent())
+                notes[n].tcd = storedNotes[n].tcd;
+        }
+    layout.flags &= ~TENTRYLAYOUT::kRespelledForKey;
+}
+
 void TGRAF::UndoKeyRespelling(int16_t, int16_t) {
-    for (TENTRY& entry : ValidEntriesOf(*this)) {
-        for (int n = 0; entry.respelled != 0 && n < entry.numNotes && n < kMaxEntryNotes; ++n)
-            if (entry.IsNoteRespelled(n, false)) {
-                entry.SetRespelled(n, false);
-                if (entry.storedNotes[n].IsPresent())
-                    entry.notes[n].tcd = entry.storedNotes[n].tcd;
-            }
-        entry.layout.flags &= ~TENTRYLAYOUT::kRespelledForKey;
-    }
+    for (TENTRY& entry : ValidEntriesOf(*this))
+        entry.UndoKeyRespelling();
 }
 
 bool SortNotesByPitch(NoteRec* notes, int count) {

@@ -323,6 +323,8 @@ public:
         if (IsNote() && (ef & EntryFlag::NoteDetails))
             MarkRequestedRespellings();
     }
+    // Respelled notes take back their stored spelling; the entry is no longer respelled for the key.
+    void UndoKeyRespelling();
     // With inDetail, toggles the note's stored respelling request and sets the masks to match; otherwise only
     // the respelled bit. The note's index, or -1 when the entry has no such note.
     int ToggleNoteRespell(int noteId, bool inDetail);
@@ -667,10 +669,12 @@ private:
     // Appends the entries of the frame's incidents, the first and their count given.
     bool LoadFrameIncidents(int16_t frame, const struct FRAMEREC& first, int16_t count, bool raw, bool percussion,
                             bool reapplyKey, const KeySigInfo* key);
-    // Whether the records still hold this graph as a save would write it, known from the load without reading the
-    // holder or the frame record again: nothing changed in the records since, and every entry is stored as it is,
-    // linked to its neighbours in the chain (see FrameSave.cpp).
-    bool StoredAsLoaded(int16_t staff, int16_t measure, int layer) const;
+    // Readies the valid entries to be written, in one pass: respellings for the key taken back, note ids given.
+    // With check set, when the records still hold the graph as a save would write it, also makes the key's
+    // respellings again (all that such a save does) and answers true. That is known from the load without reading
+    // the holder or the frame record again: nothing changed in the records since, and every entry is stored as it
+    // is, linked to its neighbours in the chain (see FrameSave.cpp).
+    bool ReadyEntriesForSave(int16_t staff, int16_t measure, int layer, bool check);
 };
 
 // Empties the target and copies the tuplets that start at the entry index; their count.

@@ -57,6 +57,56 @@ TEST_F(FrameSaveTest, SavingAnUnchangedFrameWritesNothing) {
     EXPECT_EQ(DumpEntryRecords(), before);
 }
 
+// A note respelled for the key is written in its stored spelling; after every save the respellings the notes ask
+// for are made again and every entry is marked respelled for the key, whether anything was written or not.
+TEST_F(FrameSaveTest, RespellingsForTheKeyAreTakenBackForASaveAndMadeAgain) {
+    score.Layer(1, 1, 0, {Note(HALF, {2 << 4}), Note(HALF, {4 << 4})});
+    TGRAF graph = LoadedLayer(1, 1, 0);
+    ASSERT_EQ(graph.GetEntry(0)->ToggleNoteRespell(graph.GetEntry(0)->notes[0].GetNoteID(), true), 0);
+    graph.SaveFrame(1, 1, 0, nullptr, 0, false, false, 0);
+    const int16_t stored = 2 << 4;
+    const int16_t respelledTone = (3 << 4) | 2;
+    auto expectRespelledAsStored = [&](const TGRAF& saved) {
+        EXPECT_EQ(saved.GetEntry(0)->notes[0].tcd, stored);
+        EXPECT_EQ(saved.GetEntry(0)->respelled, 1);
+        EXPECT_EQ(saved.GetEntry(1)->respelled, 0);
+        for (int i = 0; i < saved.GetEntryCount(); ++i)
+            EXPECT_TRUE(saved.GetEntry(i)->layout.flags & TENTRYLAYOUT::kRespelledForKey) << i;
+        EXPECT_EQ(LoadedLayer(1, 1, 0).GetEntry(0)->notes[0].tcd, stored);
+    };
+    {
+        SCOPED_TRACE("unchanged");
+        TGRAF loaded = LoadedLayer(1, 1, 0);
+        ASSERT_EQ(loaded.GetEntry(0)->respelled, 1);
+        // The key's owner spells the note in the key.
+        loaded.GetEntry(0)->notes[0].tcd = respelledTone;
+        std::string before = DumpEntryRecords();
+        ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
+        loaded.SaveFrame(1, 1, 0, nullptr, 0, false, false, 0);
+        EXPECT_EQ(CountCurrentStepChanges(), 0);
+        EndEditTransaction(false, true);
+        EXPECT_EQ(DumpEntryRecords(), before);
+        expectRespelledAsStored(loaded);
+    }
+    {
+        SCOPED_TRACE("another entry changed");
+        TGRAF loaded = LoadedLayer(1, 1, 0);
+        loaded.GetEntry(0)->notes[0].tcd = respelledTone;
+        loaded.GetEntry(1)->dura = QUARTER;
+        loaded.SaveFrame(1, 1, 0, nullptr, 0, false, false, 0);
+        EXPECT_EQ(LoadedLayer(1, 1, 0).GetEntry(1)->dura, QUARTER);
+        expectRespelledAsStored(loaded);
+    }
+    {
+        SCOPED_TRACE("loaded without the key's respellings");
+        TGRAF loaded;
+        ASSERT_NE(loaded.LoadFrame(1, 1, 0, false, nullptr, false, false, nullptr), 0);
+        ASSERT_FALSE(loaded.GetEntry(1)->layout.flags & TENTRYLAYOUT::kRespelledForKey);
+        loaded.SaveFrame(1, 1, 0, nullptr, 0, false, false, 0);
+        expectRespelledAsStored(loaded);
+    }
+}
+
 TEST_F(FrameSaveTest, AnEntryChangedAfterLoadingIsSaved) {
     score.Layer(1, 1, 0, {Note(HALF, {0}), Note(HALF, {2})});
     TGRAF graph = LoadedLayer(1, 1, 0);
@@ -249,6 +299,32 @@ TEST_F(FrameSaveTest, DeletingALayerFrameTakesItsEntriesAndDetails) {
     LoadEntry(LoadedLayer(1, 2, 0).GetEntry(0)->entnum, next);
     EXPECT_EQ(next.previous, 0);
     EXPECT_FALSE(DeleteLayerFrame(1, 1, 0));
+}
+
+// A new frame takes the lowest number no frame has: one freed by a deletion before those never used.
+TEST_F(FrameSaveTest, ANewFrameTakesTheLowestFreeFrameNumber) {
+    score.Layer(1, 1, 0, {Note(WHOLE, {1})})
+        .Layer(1, 2, 0, {Note(WHOLE, {2})})
+        .Layer(1, 3, 0, {Note(WHOLE, {3})})
+        .Layer(2, 1, 0, {Note(WHOLE, {4})});
+    EXPECT_EQ(GFHOLD(1, 1).GetFrame(0), 1);
+    EXPECT_EQ(GFHOLD(1, 3).GetFrame(0), 3);
+    EXPECT_EQ(GFHOLD(2, 1).GetFrame(0), 4);
+    ASSERT_TRUE(DeleteLayerFrame(1, 2, 0));
+    ASSERT_TRUE(DeleteLayerFrame(1, 1, 0));
+    struct Case {
+        int16_t staff, measure;
+        int layer;
+        int16_t frame;
+    } cases[] = {{2, 2, 0, 1}, {2, 3, 0, 2}, {1, 3, 1, 5}, {2, 1, 1, 6}};
+    for (const Case& c : cases) {
+        score.Layer(c.staff, c.measure, c.layer, {Note(WHOLE, {5})});
+        EXPECT_EQ(GFHOLD(c.staff, c.measure).GetFrame(c.layer), c.frame) << c.staff << "/" << c.measure;
+    }
+    // A frame number past the highest used one is never taken while a lower one is free.
+    ASSERT_TRUE(DeleteLayerFrame(1, 3, 1));
+    score.Layer(2, 3, 1, {Note(WHOLE, {6})});
+    EXPECT_EQ(GFHOLD(2, 3).GetFrame(1), 5);
 }
 
 TEST_F(FrameSaveTest, ResettingEntryFlagsKeepsStemHiddenAndFloatingBits) {
