@@ -168,13 +168,17 @@ TEST_F(WindowCoreTest, KeyStateIsOurOwnAndTestsCanSetIt) {
 
 TEST_F(WindowCoreTest, TimersArriveOnceWhileWaitingAndStopWhenKilled) {
     HWND w = MakeWindow(0, 0, 10, 10);
+    // Timed from before the timer is set, so that a pause of the test between the two cannot make it look early.
+    auto start = std::chrono::steady_clock::now();
     EXPECT_NE(SetTimer(w, 7, 15, nullptr), 0u);
     MSG msg;
-    auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(GetMessageW(&msg, w, WM_TIMER, WM_TIMER));
     EXPECT_EQ(msg.wParam, 7u);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(14));
-    EXPECT_FALSE(PeekMessageW(&msg, w, WM_TIMER, WM_TIMER, PM_REMOVE)) << "the next is not due yet";
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(15));
+    // The next is due a whole interval after the first was taken.
+    EXPECT_TRUE(!PeekMessageW(&msg, w, WM_TIMER, WM_TIMER, PM_REMOVE) ||
+                std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(30))
+        << "the next is not due yet";
     EXPECT_TRUE(KillTimer(w, 7));
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_FALSE(PeekMessageW(&msg, w, WM_TIMER, WM_TIMER, PM_REMOVE));
