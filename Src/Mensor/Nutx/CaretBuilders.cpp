@@ -5,6 +5,7 @@
 
 #include "Mensor/Nutx/CaretCommands.h"
 #include "Mensor/Nutx/TextFontNames.h"
+#include "Mensor/Nutx/TextStyle.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/BoundedCopy.h"
 #include "Mensor/Util/StringResources.h"
@@ -32,19 +33,6 @@ struct CaretTemplate {
     WCHAR text[kTemplateBuffer] = {};
     int length = 0;
 };
-
-CaretToken FontToken(int32_t category) {
-    switch (category) {
-    case 1:
-        return tts_fontTxt;
-    case 2:
-        return tts_fontMus;
-    case 3:
-        return tts_fontNum;
-    default:
-        return tts_font;
-    }
-}
 
 // Formats a template into buffer when its length plus the room for its arguments stays below size; else 0.
 template <class... Args> int FormatCommand(const CaretTemplate& tmpl, int room, WCHAR* buffer, int size, Args... args) {

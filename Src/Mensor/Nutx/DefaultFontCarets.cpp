@@ -5,6 +5,7 @@
 #include "Mensor/File/TextStore.h"
 #include "Mensor/Nutx/CaretBuilders.h"
 #include "Mensor/Nutx/CaretCommands.h"
+#include "Mensor/Nutx/TextStyle.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
@@ -20,10 +21,6 @@ struct LyricFontKind {
     int kind;
 };
 constexpr LyricFontKind kLyricFontKinds[] = {{TextTag::Verse, 9}, {TextTag::Chorus, 10}, {TextTag::Section, 11}};
-
-bool IsFontToken(CaretToken token) {
-    return token == tts_font || token == tts_fontTxt || token == tts_fontMus || token == tts_fontNum;
-}
 
 // The three commands of a font, each empty when it cannot be formatted.
 template <class Unit> struct FontCommands {

@@ -891,21 +891,11 @@ int FontCategoryIndex(int32_t category) {
     return category >= FontCategoryNamed && category <= FontCategoryNumber ? category : FontCategoryNamed;
 }
 
-bool IsFontWord(CaretToken word) {
-    return word == tts_font || word == tts_fontTxt || word == tts_fontMus || word == tts_fontNum;
-}
-
-// The font command's word follows the style's font category.
-CaretToken FontWordOfCategory(int32_t category) {
-    static constexpr CaretToken kByCategory[] = {tts_font, tts_fontTxt, tts_fontMus, tts_fontNum};
-    return kByCategory[FontCategoryIndex(category)];
-}
-
 // The text form of a command (a token or a binary code) for the element at out; the position after it.
 char* PutTextCommand(CaretToken token, const TEXTSTYLE_LISTELEM& element, bool utf8, char* out) {
     CaretToken word = BinaryCodeToToken(token);
-    if (IsFontWord(word))
-        word = FontWordOfCategory(element.style.fontCategory);
+    if (IsFontToken(word))
+        word = FontToken(element.style.fontCategory);
     return PutCommand(TextCommand(word, element), utf8, out);
 }
 
@@ -941,7 +931,7 @@ struct StylePrefixes {
 StylePrefixes MakeStylePrefixes(bool utf8) {
     StylePrefixes prefixes;
     for (int category = FontCategoryNamed; category <= FontCategoryNumber; ++category)
-        prefixes.font[category] = PrefixOf(TokenToBinaryCode(FontWordOfCategory(category)), utf8);
+        prefixes.font[category] = PrefixOf(TokenToBinaryCode(FontToken(category)), utf8);
     prefixes.size = PrefixOf(TokenToBinaryCode(tts_size), utf8);
     prefixes.nfx = PrefixOf(TokenToBinaryCode(tts_nfx), utf8);
     prefixes.tracking = PrefixOf(TokenToBinaryCode(tts_tracking), utf8);
@@ -967,7 +957,7 @@ struct InsertBinaryForm {
 };
 
 InsertBinaryForm FormOfInsert(CaretToken token) {
-    if (IsFontWord(BinaryCodeToToken(token)))
+    if (IsFontToken(BinaryCodeToToken(token)))
         return {0, InsertDigits::None, true};
     const uint16_t code = TokenToBinaryCode(token);
     switch (BinaryCodeToToken(code)) {
@@ -1018,8 +1008,7 @@ private:
     static const InsertForms forms;
     const InsertBinaryForm form = forms.Of(static_cast<CaretToken>(element.insert.token));
     const CaretInsert& insert = element.insert;
-    const uint16_t code =
-        form.fontOfCategory ? TokenToBinaryCode(FontWordOfCategory(element.style.fontCategory)) : form.code;
+    const uint16_t code = form.fontOfCategory ? TokenToBinaryCode(FontToken(element.style.fontCategory)) : form.code;
     switch (form.digits) {
     case InsertDigits::DateFormat:
         return PutBinary16(code, static_cast<uint16_t>(insert.dateFormat), utf8, out);

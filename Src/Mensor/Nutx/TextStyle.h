@@ -24,6 +24,25 @@ enum TextFontCategory : int32_t {
     FontCategoryNumber = 3,
 };
 
+// The font command's word of a font category: the plain font word for a category out of range.
+constexpr CaretToken FontToken(int32_t category) {
+    switch (category) {
+    case FontCategoryText:
+        return tts_fontTxt;
+    case FontCategoryMusic:
+        return tts_fontMus;
+    case FontCategoryNumber:
+        return tts_fontNum;
+    default:
+        return tts_font;
+    }
+}
+
+// Whether the token is one of the font command's words.
+constexpr bool IsFontToken(CaretToken token) {
+    return token == tts_font || token == tts_fontTxt || token == tts_fontMus || token == tts_fontNum;
+}
+
 // The font triple of MENSORFONT, packed to sit inside the packed records of styled text.
 struct TextFont {
     int16_t font = 0;
