@@ -35,8 +35,9 @@ int16_t ClefBefore(int16_t staff, int16_t measure) {
     return 0;
 }
 
-// Whether the entry is stored as it is, between the same neighbours.
-bool StoredAsIs(const TENTRY& entry, int32_t previous, int32_t next, StoredEntryCursor& cursor) {
+// Whether the entry is stored as it is, between the same neighbours. Inline: a save asks it of every entry.
+[[gnu::always_inline]] inline bool StoredAsIs(const TENTRY& entry, int32_t previous, int32_t next,
+                                              StoredEntryCursor& cursor) {
     const ScvEntry* stored = entry.entnum != 0 ? cursor.Find(entry.entnum) : nullptr;
     return stored && stored->previous == previous && stored->next == next && entry.Matches(*stored);
 }
@@ -211,16 +212,23 @@ bool TGRAF::ReadyEntriesForSave(int16_t staff, int16_t measure, int layer, bool 
     // entries with respelled notes need them taken back now, and only the marks missing or notes with details
     // need them made again when nothing is written.
     bool respell = false;
+    // While the entries are stored as they are, their ids are those the load found settled in the records.
+    bool idsKnown = check && loaded.idsSettled;
     for (size_t i = 0; i < valid.size(); ++i) {
         TENTRY& entry = valid[i];
         if (entry.respelled != 0)
             entry.UndoKeyRespelling();
         respell = respell || !(entry.layout.flags & TENTRYLAYOUT::kRespelledForKey) ||
                   (entry.IsNote() && (entry.ef & EntryFlag::NoteDetails));
-        entry.AssignNoteIds(false);
         // Each entry is compared as it will be written; the later ones are readied all the same.
+        int32_t next = !check ? 0 : i + 1 == valid.size() ? nextFirst : valid[i + 1].entnum;
+        if (idsKnown && StoredAsIs(entry, previous, next, cursor)) {
+            previous = entry.entnum;
+            continue;
+        }
+        idsKnown = false;
+        entry.AssignNoteIds(false);
         if (check) {
-            int32_t next = i + 1 == valid.size() ? nextFirst : valid[i + 1].entnum;
             check = StoredAsIs(entry, previous, next, cursor);
             previous = entry.entnum;
         }

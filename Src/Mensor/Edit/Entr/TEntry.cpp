@@ -1,6 +1,5 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -12,32 +11,6 @@ void TENTRY::Clear() {
 
 namespace {
 
-// The fields an entry takes from its stored form, a record or the stored entry itself; the notes up to the first
-// that is not in use, at most slots of them. Whether every note keeps its id.
-template <class Stored>
-bool FillFromStoredFields(TENTRY& entry, int32_t number, const Stored& stored, const ENTRYNOTE* notes, int slots) {
-    entry.entnum = number;
-    entry.dura = stored.wordA;
-    entry.orgposi = stored.wordB;
-    entry.ef = stored.flags;
-    entry.xef = static_cast<uint16_t>(stored.wordC);
-    const bool noteEntry = entry.IsNote();
-    const int room = std::min(slots, kMaxEntryNotes);
-    bool settled = true;
-    int n = 0;
-    for (; n < room; ++n) {
-        NoteRec note;
-        std::memcpy(static_cast<void*>(&note), &notes[n], sizeof note);
-        if (!note.IsPresent())
-            break;
-        settled &= TENTRY::IdSettled(noteEntry, note.GetNoteID());
-        entry.storedNotes[n] = note;
-        entry.notes[n] = note;
-    }
-    entry.numNotes = static_cast<int16_t>(n);
-    return settled;
-}
-
 // The note as the stored form keeps it: a note respelled for the key goes back in its stored spelling.
 NoteRec StoredFormOf(const TENTRY& entry, int i) {
     NoteRec note = entry.notes[i];
@@ -46,32 +19,12 @@ NoteRec StoredFormOf(const TENTRY& entry, int i) {
     return note;
 }
 
-int StoredNoteCount(const TENTRY& entry) {
-    return std::clamp<int>(entry.numNotes, 0, kMaxEntryNotes);
-}
-
 } // namespace
 
-void TENTRY::FillFromRecord(const ENTRYREC& record) {
-    FillFromStoredFields(*this, record.number, record, record.notes, kMaxEntryNotes);
-}
-
-bool TENTRY::FillFromStored(int32_t number, const ScvEntry& stored) {
-    return FillFromStoredFields(*this, number, stored, stored.notes.get(), stored.count);
-}
-
-bool TENTRY::Matches(const ScvEntry& stored) const {
-    const int n = StoredNoteCount(*this);
-    if (stored.wordA != dura || stored.wordB != orgposi || stored.flags != ef ||
-        stored.wordC != static_cast<int16_t>(xef) || stored.count != n)
-        return false;
-    const ENTRYNOTE* storedNotes = stored.notes.get();
-    // Notes not respelled are stored as they are, the same 6 bytes each.
-    if (respelled == 0)
-        return std::memcmp(storedNotes, notes, static_cast<size_t>(n) * sizeof notes[0]) == 0;
+bool TENTRY::MatchesRespelled(const ENTRYNOTE* stored, int n) const {
     for (int i = 0; i < n; ++i) {
         NoteRec note = StoredFormOf(*this, i);
-        if (std::memcmp(&storedNotes[i], &note, sizeof note) != 0)
+        if (std::memcmp(&stored[i], &note, sizeof note) != 0)
             return false;
     }
     return true;
@@ -86,7 +39,7 @@ void TENTRY::ToRecord(ENTRYREC& record, int32_t previous, int32_t next) const {
     record.wordB = orgposi;
     record.flags = ef;
     record.wordC = static_cast<int16_t>(xef);
-    const int n = StoredNoteCount(*this);
+    const int n = EntryStoredForm::StoredNoteCount(*this);
     record.count = static_cast<int16_t>(n);
     for (int i = 0; i < n; ++i) {
         NoteRec note = StoredFormOf(*this, i);

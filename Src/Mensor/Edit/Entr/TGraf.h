@@ -14,7 +14,9 @@
 
 #include <climits>
 #include <compare>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <new>
 #include <vector>
@@ -271,15 +273,15 @@ public:
     // are loaded and saved with their ids in place, so this is the usual case.
     bool NoteIdsSettled() const {
         const int n = numNotes < kMaxEntryNotes ? numNotes : kMaxEntryNotes;
-        const bool note = IsNote();
+        const uint32_t kept = SettledIds(IsNote());
+        uint32_t settled = 1;
         for (int i = 0; i < n; ++i)
-            if (!IdSettled(note, notes[i].GetNoteID()))
-                return false;
-        return true;
+            settled &= kept >> notes[i].GetNoteID();
+        return (settled & 1) != 0;
     }
-    // Whether a note keeps its id: 1-12 in a note entry, none in a rest's slot.
-    static bool IdSettled(bool noteEntry, int id) {
-        return noteEntry ? static_cast<unsigned>(id - 1) < static_cast<unsigned>(kMaxEntryNotes) : id == kSlotWithoutId;
+    // The ids that the notes of an entry keep (bit n: id n): 1-12 in a note entry, none in a rest's slot.
+    static constexpr uint32_t SettledIds(bool noteEntry) {
+        return noteEntry ? ((1u << kMaxEntryNotes) - 1) << 1 : 1u << kSlotWithoutId;
     }
     // Makes n the note count: new slots are present notes with tone code 0, slots from n on are cleared.
     int16_t ReserveNotes(int n);
@@ -379,11 +381,113 @@ public:
 
 private:
     bool AssignMissingNoteIds(bool store);
+    // Matches for an entry with respelled notes, n of them.
+    bool MatchesRespelled(const ENTRYNOTE* stored, int n) const;
     void MarkRequestedRespellings();
 };
 
 // Every member of an entry has its initial value, so the entry lists of graphs are not zero-filled first.
 template <> struct ScvListZeroFill<TENTRY> : std::false_type {};
+
+// Loading and saving go through these for every entry of every frame: kept inline, and the notes copied and
+// compared as the bytes they are stored in.
+namespace EntryStoredForm {
+
+// Where a note's flags lie in its stored bytes, after its tone code.
+constexpr size_t kNoteFlagsAt = offsetof(NoteRec, flags);
+static_assert(kNoteFlagsAt == sizeof(NoteRec::tcd) && sizeof(NoteRec) == sizeof(ENTRYNOTE));
+
+template <class Word> inline Word WordAt(const unsigned char* at) {
+    Word word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// Whether two runs of count notes (at most kMaxEntryNotes) hold the same bytes: eight at a time, the last eight
+// overlapping those before; one note as its first four bytes and its last four. Most entries hold a few notes:
+// those are compared without a loop.
+inline bool SameNotes(const void* a, const void* b, int count) {
+    if (count <= 0)
+        return true;
+    const auto* p = static_cast<const unsigned char*>(a);
+    const auto* q = static_cast<const unsigned char*>(b);
+    const size_t size = static_cast<size_t>(count) * sizeof(NoteRec);
+    if (size < sizeof(uint64_t)) {
+        const size_t last = size - sizeof(uint32_t);
+        return ((WordAt<uint32_t>(p) ^ WordAt<uint32_t>(q)) |
+                (WordAt<uint32_t>(p + last) ^ WordAt<uint32_t>(q + last))) == 0;
+    }
+    const size_t last = size - sizeof(uint64_t);
+    uint64_t differ =
+        (WordAt<uint64_t>(p) ^ WordAt<uint64_t>(q)) | (WordAt<uint64_t>(p + last) ^ WordAt<uint64_t>(q + last));
+    constexpr size_t kWord = sizeof(uint64_t);
+    if (last > kWord) {
+        differ |= WordAt<uint64_t>(p + kWord) ^ WordAt<uint64_t>(q + kWord);
+        for (size_t at = 2 * kWord; at < last; at += kWord)
+            differ |= WordAt<uint64_t>(p + at) ^ WordAt<uint64_t>(q + at);
+    }
+    return differ == 0;
+}
+
+// The notes the stored form of the entry holds.
+inline int StoredNoteCount(const TENTRY& entry) {
+    return entry.numNotes < 0 ? 0 : entry.numNotes < kMaxEntryNotes ? entry.numNotes : kMaxEntryNotes;
+}
+
+// The fields an entry that is still new takes from its stored form, a record or the stored entry itself; the notes
+// up to the first that is not in use, at most slots of them. Whether every note keeps its id.
+template <class Stored>
+inline bool FillFields(TENTRY& entry, int32_t number, const Stored& stored, const ENTRYNOTE* notes, int slots) {
+    entry.entnum = number;
+    entry.dura = stored.wordA;
+    entry.orgposi = stored.wordB;
+    entry.ef = stored.flags;
+    entry.xef = static_cast<uint16_t>(stored.wordC);
+    const uint32_t kept = TENTRY::SettledIds(entry.IsNote());
+    const int room = slots < kMaxEntryNotes ? slots : kMaxEntryNotes;
+    const auto* at = reinterpret_cast<const unsigned char*>(notes);
+    uint32_t settled = 1;
+    int n = 0;
+    // Each note as its two words, tone code and flags, read from the stored bytes and written twice.
+    for (; n < room; ++n, at += sizeof(ENTRYNOTE)) {
+        const int16_t tcd = WordAt<int16_t>(at);
+        const uint32_t flags = WordAt<uint32_t>(at + kNoteFlagsAt);
+        if (!(flags & NoteFlag::Present))
+            break;
+        settled &= kept >> ((flags & NoteFlag::IdMask) >> NoteFlag::IdShift);
+        entry.storedNotes[n].tcd = entry.notes[n].tcd = tcd;
+        entry.storedNotes[n].flags = entry.notes[n].flags = flags;
+    }
+    entry.numNotes = static_cast<int16_t>(n);
+    return (settled & 1) != 0;
+}
+
+} // namespace EntryStoredForm
+
+inline void TENTRY::FillFromRecord(const ENTRYREC& record) {
+    EntryStoredForm::FillFields(*this, record.number, record, record.notes, kMaxEntryNotes);
+}
+
+inline bool TENTRY::FillFromStored(int32_t number, const ScvEntry& stored) {
+    return EntryStoredForm::FillFields(*this, number, stored, stored.notes.get(), stored.count);
+}
+
+inline bool TENTRY::Matches(const ScvEntry& stored) const {
+    if (stored.flags != ef || stored.wordA != dura || stored.wordB != orgposi ||
+        stored.wordC != static_cast<int16_t>(xef))
+        return false;
+    int n = numNotes;
+    if (stored.count != n) {
+        // A count out of range is stored as the nearest that is not.
+        n = EntryStoredForm::StoredNoteCount(*this);
+        if (n == numNotes || stored.count != n)
+            return false;
+    }
+    // Notes not respelled are stored as they are; a respelled note is stored in its stored spelling.
+    if (respelled == 0 || (respelled & ((1u << n) - 1)) == 0)
+        return EntryStoredForm::SameNotes(stored.notes.get(), notes, n);
+    return MatchesRespelled(stored.notes.get(), n);
+}
 
 // Sets (or clears) tied-to-next on the notes of first and tied-from-previous on those of second; note entries only.
 void SetTieFlags(TENTRY* first, bool tie, TENTRY* second);
@@ -450,11 +554,14 @@ struct TupletRec {
 
 // What loading a layer's frame saw, so that saving the graph back unchanged needs no second look at the records:
 // the layer's place when the load ended (no moment: nothing to rely on) and the run of its one incident. Kept only
-// for a frame whose record is that one run and whose holder is not a mirror.
+// for a frame whose record is that one run and whose holder is not a mirror. With idsSettled, every stored entry
+// of the run had every note in use, each with the id it keeps: an entry still stored as it is needs no look at its
+// ids.
 struct FrameLoadState {
     FramePlace place;
     int32_t first = 0;
     int32_t last = 0;
+    bool idsSettled = false;
 };
 
 class LTGRAF {

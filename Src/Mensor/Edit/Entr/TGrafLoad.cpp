@@ -163,6 +163,16 @@ public:
     explicit PlainElapsed(int32_t start) : position{start, start} {}
     // False, with the entry left as it was, at an entry that starts a tuplet.
     bool Step(TENTRY& entry) {
+        // Most entries are voice-1 entries of their own length that start no tuplet.
+        constexpr uint32_t kNotPlain =
+            EntryFlag::TupletStart | EntryFlag::Voice2 | EntryFlag::Voice2Launch | EntryFlag::Grace;
+        if (!(entry.ef & kNotPlain)) {
+            entry.elldur = static_cast<int32_t>(position[0]);
+            position[0] += entry.dura;
+            entry.actdur = entry.dura;
+            entry.xef &= static_cast<uint16_t>(~ExtraFlag::InTuplet);
+            return true;
+        }
         if (entry.HasTuplets() && entry.entnum != 0)
             return false;
         bool voice2 = entry.IsVoice2();
@@ -370,6 +380,7 @@ bool TGRAF::LoadFrameIncidents(int16_t frame, const FRAMEREC& first, int16_t cou
     PlainElapsed elapsed(first.IsStart() ? first.first : 0);
     bool stepping = at == 0 && !raw;
     bool plain = true;
+    bool idsSettled = true;
     FRAMEREC incident = first;
     for (; inci < count; ++inci) {
         if ((inci != 0 && !incident.Load(frame, inci)) || incident.IsStart())
@@ -388,13 +399,14 @@ bool TGRAF::LoadFrameIncidents(int16_t frame, const FRAMEREC& first, int16_t cou
                 SetEntryCount(0);
                 return false;
             }
-            bool idsSettled = entry->FillFromStored(number, *stored);
+            bool settled = entry->FillFromStored(number, *stored);
             entry->xef &= static_cast<uint16_t>(~ExtraFlag::RecomputeAccidentals);
             // Percussion notes keep the order of their map; plain notes are put in pitch order once.
             if (!percussion && !(entry->xef & ExtraFlag::PlainOrder))
                 entry->SortNotes();
-            if (!idsSettled)
+            if (!settled)
                 entry->AssignNoteIds(false);
+            idsSettled = idsSettled && settled && entry->numNotes == stored->count;
             if (stepping && !entry->IsValid())
                 stepping = false;
             if (stepping) {
@@ -417,6 +429,7 @@ bool TGRAF::LoadFrameIncidents(int16_t frame, const FRAMEREC& first, int16_t cou
         SetEntryCount(0);
         return false;
     }
+    loaded.idsSettled = loaded.first != 0 && at == 0 && idsSettled;
     if (!raw) {
         if (at != 0 || !plain) {
             CalcElapsedFromFrameRec(first);

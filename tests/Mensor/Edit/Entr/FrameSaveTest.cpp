@@ -10,6 +10,7 @@
 #include "Mensor/File/RecordTags.h"
 
 #include <array>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -55,6 +56,69 @@ TEST_F(FrameSaveTest, SavingAnUnchangedFrameWritesNothing) {
     EXPECT_EQ(GetDocumentDirty(), kDocumentUnchanged);
     EndEditTransaction(false, true);
     EXPECT_EQ(DumpEntryRecords(), before);
+}
+
+// Ids taken from the notes after the load are given back by the save, as they were: nothing is written.
+TEST_F(FrameSaveTest, NoteIdsClearedInAGraphComeBackAndTheSaveWritesNothing) {
+    score.Layer(1, 1, 0, {Note(HALF, {0, 32}), Note(HALF, {2, 4, 6})});
+    std::string before = DumpEntryRecords();
+    TGRAF graph = LoadedLayer(1, 1, 0);
+    graph.ClearNoteIds();
+    ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
+    graph.SaveFrame(1, 1, 0, nullptr, 0, false, false, 0);
+    EXPECT_EQ(CountCurrentStepChanges(), 0);
+    EndEditTransaction(false, true);
+    EXPECT_EQ(DumpEntryRecords(), before);
+    for (int e = 0; e < graph.GetEntryCount(); ++e)
+        for (int n = 0; n < graph.GetEntry(e)->numNotes; ++n)
+            EXPECT_EQ(graph.GetEntry(e)->notes[n].GetNoteID(), n + 1) << e << " " << n;
+}
+
+// A stored chord whose notes do not all keep an id is loaded with ids; a graph then made to hold the stored notes
+// again is not taken for stored as it is: the save gives the notes their ids and writes them.
+TEST_F(FrameSaveTest, NotesWithoutIdsAreGivenThemThoughTheGraphHoldsTheStoredNotes) {
+    const struct Case {
+        const char* name;
+        // The second note is not in use (else: both notes keep no ids).
+        bool secondNotInUse;
+    } cases[] = {{"notes without ids", false}, {"a note not in use inside the chord", true}};
+    int16_t measure = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++measure;
+        score.Layer(1, measure, 0, {Note(HALF, {0, 32}), Note(HALF, {2})});
+        // Saved once more as loaded, the entries are stored as a save writes them.
+        LoadedLayer(1, measure, 0).SaveFrame(1, measure, 0, nullptr, 0, false, false, 0);
+        const int32_t number = LoadedLayer(1, measure, 0).GetEntry(0)->entnum;
+        ENTRYREC record;
+        ASSERT_TRUE(LoadEntry(number, record));
+        NoteRec stored[2];
+        std::memcpy(static_cast<void*>(stored), record.notes, sizeof stored);
+        // The first note keeps its id when the second is not in use: only the note not loaded has none.
+        if (!c.secondNotInUse)
+            stored[0].SetNoteID(kNoNoteId);
+        stored[1].SetNoteID(kNoNoteId);
+        if (c.secondNotInUse)
+            stored[1].flags &= ~NoteFlag::Present;
+        std::memcpy(record.notes, static_cast<const void*>(stored), sizeof stored);
+        ASSERT_TRUE(SaveEntry(record));
+        TGRAF graph = LoadedLayer(1, measure, 0);
+        TENTRY& chord = *graph.GetEntry(0);
+        ASSERT_EQ(chord.numNotes, c.secondNotInUse ? 1 : 2);
+        chord.numNotes = 2;
+        chord.notes[0] = stored[0];
+        chord.notes[1] = stored[1];
+        graph.SaveFrame(1, measure, 0, nullptr, 0, false, false, 0);
+        ENTRYREC after;
+        ASSERT_TRUE(LoadEntry(number, after));
+        NoteRec saved[2];
+        std::memcpy(static_cast<void*>(saved), after.notes, sizeof saved);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(saved[i].GetNoteID(), i + 1) << i;
+            const uint32_t savedFlags = saved[i].flags, storedFlags = stored[i].flags;
+            EXPECT_EQ(savedFlags & ~NoteFlag::IdMask, storedFlags & ~NoteFlag::IdMask) << i;
+        }
+    }
 }
 
 // A note respelled for the key is written in its stored spelling; after every save the respellings the notes ask
