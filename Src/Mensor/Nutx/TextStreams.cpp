@@ -1179,9 +1179,10 @@ int STYLED_TEXT_STREAM::EncodeRange(int start, int count, SCVLIST<unsigned char>
     const STYLERUN* const runsEnd = runList + runCount;
     const TEXTSTYLE_LISTELEM* previous = nullptr;
     ByteWriter bytes(out);
-    // The room that binary commands and the characters of the whole range take, made at once.
-    char* w = bytes.Start(kMostBinaryRunCommandBytes * static_cast<size_t>(runCount + 1) +
-                          kMaxBytesPerUnit * static_cast<size_t>(rangeEnd - start) + kRangeBytesSlack + 1);
+    // The first room holds the characters of the whole range and the commands of one run; a list that keeps its
+    // block from earlier texts has room for more, and other lists grow as runs need it.
+    char* w =
+        bytes.Start(commandRoom + kMaxBytesPerUnit * static_cast<size_t>(rangeEnd - start) + kRangeBytesSlack + 1);
     // Only the first run can be in effect at start when the second starts after it, as from the start of a text.
     const STYLERUN* run =
         runList + (runCount < 2 || runList[1].start > start ? 0 : std::max(runs.FindRun(start, true), 0));
