@@ -110,6 +110,35 @@ constexpr int kPlainBlock = 1;
 // The room past its bytes that WriteRangeBytes may write over: a whole block of plain bytes.
 constexpr size_t kRangeBytesSlack = kPlainBlock;
 
+// The blocks of units that WriteRangeBytes reads: straight from the text while a whole block lies within its
+// readable units (its own and any room of its list past them, which holds units set before or zeros), else from a
+// copy of the text's last block followed by zeros, made at the start when a text has too little room past it.
+class UnitBlocks {
+public:
+    // readable is at least length.
+    UnitBlocks(const uint16_t* units, int length, int readable)
+        : units(units), lastInPlace(readable - kPlainBlock),
+          copyStart(length - 1 > lastInPlace ? CopyLastBlock(units, length, copy) : 0) {}
+    const uint16_t* Units() const { return units; }
+    // The block at index, an index of the text.
+    const uint16_t* At(int index) const { return index <= lastInPlace ? units + index : copy + (index - copyStart); }
+
+private:
+    // The text's last block (or all of a shorter one) at the start of copy, zeros after it; where the copy starts
+    // in the text.
+    [[gnu::noinline]] static int CopyLastBlock(const uint16_t* units, int length, uint16_t (&copy)[2 * kPlainBlock]) {
+        const int from = std::max(length - kPlainBlock, 0);
+        const int kept = length - from;
+        std::memcpy(copy, units + from, sizeof(uint16_t) * static_cast<size_t>(kept));
+        std::fill(copy + kept, std::end(copy), uint16_t{0});
+        return from;
+    }
+    const uint16_t* units;
+    int lastInPlace;
+    uint16_t copy[2 * kPlainBlock];
+    int copyStart;
+};
+
 #if defined(__SSE2__)
 // The narrowed bytes of the block of units at from, and a bit for each that is not plain ASCII (a unit past 0x7F,
 // a caret or a CR), lowest bit first.
@@ -131,50 +160,26 @@ PlainBlock ReadPlainBlock(const uint16_t* from) {
 }
 #endif
 
-// The bytes of [start, end) of the text's units at out, an LF after every CR: UTF-8 in mode 1, the 8-bit units in
-// mode 0; doubleCarets adds a second caret after each caret. The position after them; the room at out holds
+// The bytes of [start, end) of the text at out, an LF after every CR: UTF-8 in mode 1, the 8-bit units in mode 0;
+// doubleCarets adds a second caret after each caret. The position after them; the room at out holds
 // kMaxBytesPerUnit bytes a unit and kRangeBytesSlack more.
-[[gnu::always_inline]] inline char* WriteRangeBytes(const uint16_t* units, int length, int start, int end, bool utf16,
+[[gnu::always_inline]] inline char* WriteRangeBytes(UnitBlocks& blocks, int start, int end, bool utf16,
                                                     bool doubleCarets, char* out) {
+    const uint16_t* units = blocks.Units();
     for (int i = start; i < end;) {
 #if defined(__SSE2__)
         // Plain ASCII goes out as it stands, a block at a time: the block is narrowed whole and the output advances
         // past its plain units; units past end count as not plain.
-        while (i <= length - kPlainBlock) {
-            const PlainBlock block = ReadPlainBlock(units + i);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block.bytes);
-            const int lanes = std::min(kPlainBlock, end - i);
-            const int plain = __builtin_ctz(block.stops | 1u << lanes);
-            i += plain;
-            out += plain;
-            if (plain != kPlainBlock)
-                break;
-        }
-        if (i >= end)
-            break;
-        // Near the end of the text, the block is the one that ends it (the units before i are still units of the
-        // text), its lanes before i dropped.
-        if (i > length - kPlainBlock && length >= kPlainBlock) {
-            const int skipped = i - (length - kPlainBlock);
-            const PlainBlock block = ReadPlainBlock(units + length - kPlainBlock);
-            // The block's bytes from lane skipped on, copied whole into the room's slack.
-            char bytes[2 * kPlainBlock] = {};
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), block.bytes);
-            std::memcpy(out, bytes + skipped, kPlainBlock);
-            const int lanes = std::min(kPlainBlock - skipped, end - i);
-            const int plain = __builtin_ctz(block.stops >> skipped | 1u << lanes);
-            i += plain;
-            out += plain;
-            if (plain == lanes)
-                continue;
-        }
+        const PlainBlock block = ReadPlainBlock(blocks.At(i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block.bytes);
+        const int lanes = std::min(kPlainBlock, end - i);
+        const int plain = __builtin_ctz(block.stops | 1u << lanes);
+        i += plain;
+        out += plain;
+        if (plain == lanes)
+            continue;
 #endif
         const uint16_t unit = units[i];
-        if (unit < 0x80 && unit != kCaret && unit != kCR) {
-            *out++ = static_cast<char>(unit);
-            ++i;
-            continue;
-        }
         int next = i + 1;
         if (unit < 0x80) {
             *out++ = static_cast<char>(unit);
@@ -200,8 +205,9 @@ std::string RangeBytes(const RAW_TEXT_STREAM& stream, int start, int end, bool d
     if (end <= start)
         return out;
     out.resize(kMaxBytesPerUnit * static_cast<size_t>(end - start) + kRangeBytesSlack);
-    const char* written = WriteRangeBytes(stream.GetPointer(0), stream.GetSize(), start, end,
-                                          stream.GetTextMode() == TextModeUTF16, doubleCarets, out.data());
+    UnitBlocks blocks(stream.GetPointer(0), stream.GetSize(), stream.GetSize());
+    const char* written =
+        WriteRangeBytes(blocks, start, end, stream.GetTextMode() == TextModeUTF16, doubleCarets, out.data());
     out.resize(static_cast<size_t>(written - out.data()));
     return out;
 }
@@ -738,22 +744,26 @@ namespace {
 
 // The bytes of an encoded text, written through a raw pointer straight into the list that keeps them: room for
 // each run is made before it is written, and what was written is counted into the list as the room grows and at
-// the end. Once the heap refuses room, nothing more is written.
+// the end. The writer keeps the room; the caller keeps where it has written to. Once the heap refuses room,
+// nothing more is written.
 class ByteWriter {
 public:
     explicit ByteWriter(SCVLIST<unsigned char>& list) : list(list) {}
-    // Room for n more bytes; where they go, null once the heap has refused.
-    char* Room(size_t n) { return n <= static_cast<size_t>(limit - at) ? at : Grow(n); }
-    // The end of what was written at the room.
-    void Done(char* end) { at = end; }
-    // Counts what was written and a NUL after it into the list; the bytes before the NUL, -1 when the heap refused.
-    // Nothing written leaves the list as it is, without the NUL.
-    int Finish() {
+    // Room for n more bytes after what was written up to at (null before the first room); where they go, null once
+    // the heap has refused.
+    [[gnu::always_inline]] char* Room(char* at, size_t n) {
+        return n <= static_cast<size_t>(limit - at) ? at : Grow(at, n);
+    }
+    // The first room, for n bytes: inline, as it is made for every text.
+    [[gnu::always_inline]] char* Start(size_t n) { return TakeRoom(n); }
+    // Counts what was written up to at and a NUL after it into the list; the bytes before the NUL, -1 when the
+    // heap refused. Nothing written leaves the list as it is, without the NUL.
+    int Finish(char* at) {
         if (failed)
             return -1;
         if (list.GetSize() == 0 && at == start)
             return 0;
-        char* end = Room(1);
+        char* end = Room(at, 1);
         if (!end)
             return -1;
         *end = '\0';
@@ -764,27 +774,29 @@ public:
 private:
     void Count(const char* end) {
         list.CountWritten(static_cast<int>(end - start));
-        start = at = limit = nullptr;
+        start = limit = nullptr;
     }
     // Apart from Room, so that the test for room is all that goes inline.
-    [[gnu::noinline]] char* Grow(size_t n) {
+    [[gnu::noinline]] char* Grow(char* at, size_t n) {
         if (failed)
             return nullptr;
         if (at != start)
             Count(at);
+        return TakeRoom(n);
+    }
+    [[gnu::always_inline]] char* TakeRoom(size_t n) {
         const auto room =
             n <= INT32_MAX ? list.MakeRoomPastEnd(static_cast<int>(n)) : SCVLIST<unsigned char>::RoomPastEnd{};
         if (!room.at) {
             failed = true;
             return nullptr;
         }
-        start = at = reinterpret_cast<char*>(room.at);
-        limit = at + room.size;
-        return at;
+        start = reinterpret_cast<char*>(room.at);
+        limit = start + room.size;
+        return start;
     }
     SCVLIST<unsigned char>& list;
     char* start = nullptr; // the room's start: what lies before it is counted
-    char* at = nullptr;
     char* limit = nullptr;
     bool failed = false;
 };
@@ -814,14 +826,6 @@ constexpr int kLongestBinaryCommand = 14;
 [[gnu::always_inline]] inline char* PutBinaryCode(uint16_t code, bool utf8, char* out) {
     *out++ = '^';
     return PutCommandByte(static_cast<uint8_t>(code), utf8, out);
-}
-
-[[gnu::always_inline]] inline char* PutBinary16(uint16_t code, uint16_t value, bool utf8, char* out) {
-    return WriteCaretDigits16<char>(value, PutBinaryCode(code, utf8, out));
-}
-
-[[gnu::always_inline]] inline char* PutBinary32(uint16_t code, uint32_t value, bool utf8, char* out) {
-    return WriteCaretDigits32<char>(value, PutBinaryCode(code, utf8, out));
 }
 
 std::string Narrowed(const WCHAR* wide, int units) {
@@ -916,28 +920,107 @@ BinaryPrefix PrefixOf(uint16_t code, bool utf8) {
     return out + prefix.length;
 }
 
-// The style commands, in the order they are written, and the binary prefixes of their codes in one mode.
+// The style commands, in the order they are written: the token of each and the field whose value it writes.
 constexpr unsigned kFontCommand = 1u << 0, kSizeCommand = 1u << 1, kNfxCommand = 1u << 2, kTrackingCommand = 1u << 3,
                    kBaselineCommand = 1u << 4, kSuperscriptCommand = 1u << 5, kUrlCommand = 1u << 6;
 constexpr CaretToken kStyleCommandTokens[] = {tts_font,     tts_size,        tts_nfx, tts_tracking,
                                               tts_baseline, tts_superscript, tts_url};
 constexpr size_t kStyleCommands = std::size(kStyleCommandTokens);
 
+struct StyleField {
+    size_t offset;
+    size_t size;
+    constexpr bool Holds(size_t at) const { return at >= offset && at < offset + size; }
+};
+constexpr StyleField kStyleCommandFields[kStyleCommands] = {
+    {offsetof(TextStyle, font) + offsetof(TextFont, font), sizeof(int16_t)},
+    {offsetof(TextStyle, font) + offsetof(TextFont, size), sizeof(int16_t)},
+    {offsetof(TextStyle, font) + offsetof(TextFont, efx), sizeof(uint16_t)},
+    {offsetof(TextStyle, tracking), sizeof(int32_t)},
+    {offsetof(TextStyle, baselineShiftMVPU), sizeof(int32_t)},
+    {offsetof(TextStyle, superscript), sizeof(int32_t)},
+    {offsetof(TextStyle, urlId), sizeof(int16_t)},
+};
+// The font command also follows the category, whose word it writes.
+constexpr StyleField kFontCategoryField = {offsetof(TextStyle, fontCategory), sizeof(int32_t)};
+
+// A style is compared a 16-bit word at a time; every field starts on a word.
+constexpr int kStyleWords = sizeof(TextStyle) / sizeof(uint16_t);
+static_assert(sizeof(TextStyle) % sizeof(uint16_t) == 0 && kStyleWords <= 16);
+
+// The commands that a change of the style word calls for (the color and the encoding cache none).
+constexpr unsigned CommandsOfStyleWord(int word) {
+    const size_t at = static_cast<size_t>(word) * sizeof(uint16_t);
+    unsigned commands = kFontCategoryField.Holds(at) ? kFontCommand : 0;
+    for (size_t command = 0; command < kStyleCommands; ++command)
+        if (kStyleCommandFields[command].Holds(at))
+            commands |= 1u << command;
+    return commands;
+}
+
+// The commands that the changed words of a style call for, looked up by the mask of the changed words in two
+// halves.
+struct StyleWordCommands {
+    static constexpr int kHalf = 8;
+    uint8_t low[1 << kHalf] = {};
+    uint8_t high[1 << kHalf] = {};
+    constexpr StyleWordCommands() {
+        for (unsigned mask = 0; mask < 1u << kHalf; ++mask)
+            for (int bit = 0; bit < kHalf; ++bit)
+                if (mask & 1u << bit) {
+                    low[mask] = static_cast<uint8_t>(low[mask] | CommandsOfStyleWord(bit));
+                    high[mask] = static_cast<uint8_t>(high[mask] | CommandsOfStyleWord(kHalf + bit));
+                }
+    }
+    unsigned Of(unsigned changedWords) const { return low[changedWords & 0xFF] | high[changedWords >> kHalf]; }
+};
+constexpr StyleWordCommands kStyleWordCommands;
+
+// A bit for each word of the styles that differs, the first word lowest.
+[[gnu::always_inline]] inline unsigned ChangedStyleWords(const TextStyle& a, const TextStyle& b) {
+    const auto* x = reinterpret_cast<const unsigned char*>(&a);
+    const auto* y = reinterpret_cast<const unsigned char*>(&b);
+#if defined(__SSE2__)
+    // Words 0 to 7, and the last eight words (7 to 14), in two compares packed to one byte a word.
+    constexpr int kBlock = sizeof(__m128i), kLastBlock = sizeof(TextStyle) - kBlock;
+    static_assert(kStyleWords == 15 && kLastBlock == 14, "the two blocks meet at word 7");
+    const auto load = [](const unsigned char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+    const __m128i first = _mm_cmpeq_epi16(load(x), load(y));
+    const __m128i last = _mm_cmpeq_epi16(load(x + kLastBlock), load(y + kLastBlock));
+    const unsigned changed = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(first, last)));
+    // Bit 8 + k stands for word 7 + k.
+    return (changed & 0xFF) | (changed >> 1 & 0x7F00);
+#else
+    unsigned changed = 0;
+    for (int word = 0; word < kStyleWords; ++word)
+        if (std::memcmp(x + 2 * word, y + 2 * word, sizeof(uint16_t)) != 0)
+            changed |= 1u << word;
+    return changed;
+#endif
+}
+
+// The style commands that the style needs after the previous one; with none, the font triple and every attribute
+// that is not 0. Equal styles, as around an insert, need nothing.
+unsigned StyleCommandsNeeded(const TextStyle& s, const TextStyle* p) {
+    static const TextStyle noStyle;
+    if (!p)
+        return kFontCommand | kSizeCommand | kNfxCommand | kStyleWordCommands.Of(ChangedStyleWords(s, noStyle));
+    return kStyleWordCommands.Of(ChangedStyleWords(s, *p));
+}
+
+// The binary prefixes of the style commands in one mode, for each font category (whose code the font command has).
 struct StylePrefixes {
-    BinaryPrefix font[FontCategoryNumber + 1];
-    BinaryPrefix size, nfx, tracking, baseline, superscript, url;
+    BinaryPrefix byCategory[FontCategoryNumber + 1][kStyleCommands];
+    const BinaryPrefix* Of(int32_t fontCategory) const { return byCategory[FontCategoryIndex(fontCategory)]; }
 };
 
 StylePrefixes MakeStylePrefixes(bool utf8) {
     StylePrefixes prefixes;
     for (int category = FontCategoryNamed; category <= FontCategoryNumber; ++category)
-        prefixes.font[category] = PrefixOf(TokenToBinaryCode(FontToken(category)), utf8);
-    prefixes.size = PrefixOf(TokenToBinaryCode(tts_size), utf8);
-    prefixes.nfx = PrefixOf(TokenToBinaryCode(tts_nfx), utf8);
-    prefixes.tracking = PrefixOf(TokenToBinaryCode(tts_tracking), utf8);
-    prefixes.baseline = PrefixOf(TokenToBinaryCode(tts_baseline), utf8);
-    prefixes.superscript = PrefixOf(TokenToBinaryCode(tts_superscript), utf8);
-    prefixes.url = PrefixOf(TokenToBinaryCode(tts_url), utf8);
+        for (size_t command = 0; command < kStyleCommands; ++command) {
+            const CaretToken token = command == 0 ? FontToken(category) : kStyleCommandTokens[command];
+            prefixes.byCategory[category][command] = PrefixOf(TokenToBinaryCode(token), utf8);
+        }
     return prefixes;
 }
 
@@ -947,32 +1030,42 @@ const StylePrefixes& BinaryStylePrefixes(bool utf8) {
     return prefixes[utf8 ? 1 : 0];
 }
 
-// The binary form of an insert: its code (the font code of the style's category for a font word) and the
-// value whose digits follow it.
+// The binary form of an insert: the caret and code in each mode (or the font command of the style's category for
+// a font word) and the value whose digits follow them.
 enum class InsertDigits : uint8_t { None, DateFormat, PageOffset, TimeFlag, TimeFormat };
 struct InsertBinaryForm {
-    uint16_t code = 0;
+    BinaryPrefix prefix[2]; // by mode: 8-bit, UTF-8
     InsertDigits digits = InsertDigits::None;
     bool fontOfCategory = false;
 };
 
 InsertBinaryForm FormOfInsert(CaretToken token) {
-    if (IsFontToken(BinaryCodeToToken(token)))
-        return {0, InsertDigits::None, true};
+    InsertBinaryForm form;
+    if (IsFontToken(BinaryCodeToToken(token))) {
+        form.fontOfCategory = true;
+        return form;
+    }
     const uint16_t code = TokenToBinaryCode(token);
+    form.prefix[0] = PrefixOf(code, false);
+    form.prefix[1] = PrefixOf(code, true);
     switch (BinaryCodeToToken(code)) {
     case tti_date:
     case tti_fdate:
-        return {code, InsertDigits::DateFormat};
+        form.digits = InsertDigits::DateFormat;
+        break;
     case tti_page:
-        return {code, InsertDigits::PageOffset};
+        form.digits = InsertDigits::PageOffset;
+        break;
     case tti_time:
-        return {code, InsertDigits::TimeFlag};
+        form.digits = InsertDigits::TimeFlag;
+        break;
     case tti_perftime:
-        return {code, InsertDigits::TimeFormat};
+        form.digits = InsertDigits::TimeFormat;
+        break;
     default:
-        return {code};
+        break;
     }
+    return form;
 }
 
 // The forms of the tokens inserts hold, worked out once: binary codes and the units below them, and the
@@ -987,13 +1080,17 @@ public:
                 byLetters[first][second] =
                     FormOfInsert(CaretLetters(static_cast<char>('a' + first), static_cast<char>('a' + second)));
     }
-    InsertBinaryForm Of(CaretToken token) const {
+    // Null for a token of neither kind.
+    const InsertBinaryForm* Of(CaretToken token) const {
         if (token < kUnits)
-            return byUnit[token];
+            return &byUnit[token];
         const unsigned first = (token >> 8) - 'a', second = (token & 0xFF) - 'a';
-        if (first < kLetters && second < kLetters)
-            return byLetters[first][second];
-        return FormOfInsert(token);
+        return first < kLetters && second < kLetters ? &byLetters[first][second] : nullptr;
+    }
+    // Made on first use.
+    static const InsertForms& Get() {
+        static const InsertForms forms;
+        return forms;
     }
 
 private:
@@ -1004,75 +1101,61 @@ private:
 };
 
 // The binary command of an insert at out, at most 2 * kLongestBinaryCommand bytes; the position after it.
-[[gnu::noinline]] char* PutInsertBinary(const TEXTSTYLE_LISTELEM& element, bool utf8, char* out) {
-    static const InsertForms forms;
-    const InsertBinaryForm form = forms.Of(static_cast<CaretToken>(element.insert.token));
+[[gnu::always_inline]] inline char* PutInsertBinary(const TEXTSTYLE_LISTELEM& element, const StylePrefixes& styles,
+                                                    bool utf8, char* out) {
+    const CaretToken token = static_cast<CaretToken>(element.insert.token);
+    const InsertBinaryForm* known = InsertForms::Get().Of(token);
+    InsertBinaryForm other;
+    const InsertBinaryForm& form = known ? *known : (other = FormOfInsert(token));
     const CaretInsert& insert = element.insert;
-    const uint16_t code = form.fontOfCategory ? TokenToBinaryCode(FontToken(element.style.fontCategory)) : form.code;
+    out = PutPrefix(form.fontOfCategory ? styles.Of(element.style.fontCategory)[0] : form.prefix[utf8 ? 1 : 0], out);
     switch (form.digits) {
     case InsertDigits::DateFormat:
-        return PutBinary16(code, static_cast<uint16_t>(insert.dateFormat), utf8, out);
+        return WriteCaretDigits16<char>(static_cast<uint16_t>(insert.dateFormat), out);
     case InsertDigits::PageOffset:
-        return PutBinary32(code, static_cast<uint32_t>(int32_t{insert.pageOffset}), utf8, out);
+        return WriteCaretDigits32<char>(static_cast<uint32_t>(int32_t{insert.pageOffset}), out);
     case InsertDigits::TimeFlag:
-        out = PutBinaryCode(code, utf8, out);
         *out++ = static_cast<char>(insert.timeFlag ? kTimeFlagOn : kTimeFlagOff);
         return out;
     case InsertDigits::TimeFormat:
-        return PutBinary16(code, static_cast<uint16_t>(insert.timeFormat), utf8, out);
+        return WriteCaretDigits16<char>(static_cast<uint16_t>(insert.timeFormat), out);
     case InsertDigits::None:
         break;
     }
-    return PutBinaryCode(code, utf8, out);
-}
-
-// The style commands that the element needs after the previous one (with none, the font triple and every
-// attribute that is not 0).
-unsigned StyleCommandsNeeded(const TextStyle& s, const TextStyle* p) {
-    if (!p)
-        return kFontCommand | kSizeCommand | kNfxCommand | (s.tracking != 0 ? kTrackingCommand : 0) |
-               (s.baselineShiftMVPU != 0 ? kBaselineCommand : 0) | (s.superscript != 0 ? kSuperscriptCommand : 0) |
-               (s.urlId != 0 ? kUrlCommand : 0);
-    // Equal styles, as around an insert, need nothing.
-    if (s == *p)
-        return 0;
-    return (s.font.font != p->font.font || s.fontCategory != p->fontCategory ? kFontCommand : 0) |
-           (s.font.size != p->font.size ? kSizeCommand : 0) | (s.font.efx != p->font.efx ? kNfxCommand : 0) |
-           (s.tracking != p->tracking ? kTrackingCommand : 0) |
-           (s.baselineShiftMVPU != p->baselineShiftMVPU ? kBaselineCommand : 0) |
-           (s.superscript != p->superscript ? kSuperscriptCommand : 0) | (s.urlId != p->urlId ? kUrlCommand : 0);
+    return out;
 }
 
 // The most bytes of the commands before one run's characters: its style commands and its insert, in UTF-8.
 constexpr size_t kMostBinaryRunCommandBytes = (kStyleCommands + 1) * 2 * kLongestBinaryCommand;
 constexpr size_t kMostTextRunCommandBytes = (kStyleCommands + 1) * 2 * kLongestTextCommand;
 
-// The style commands the element needs after the previous one at out, binary from the prefixes, or in text
-// without them; the position after them.
-char* PutStyle(const TEXTSTYLE_LISTELEM& element, const TEXTSTYLE_LISTELEM* previous, const StylePrefixes* binary,
-               bool utf8, char* w) {
-    const TextStyle& s = element.style;
-    unsigned needed = StyleCommandsNeeded(s, previous ? &previous->style : nullptr);
-    if (!binary) {
-        for (; needed != 0; needed &= needed - 1)
-            w = PutTextCommand(kStyleCommandTokens[__builtin_ctz(needed)], element, utf8, w);
-        return w;
+// The binary style commands of the mask for the style at out, from the prefixes of its font category; the
+// position after them.
+[[gnu::always_inline]] inline char* PutBinaryStyle(const TextStyle& s, unsigned needed, const StylePrefixes& binary,
+                                                   char* w) {
+    const BinaryPrefix* prefixes = binary.Of(s.fontCategory);
+    const auto* fields = reinterpret_cast<const unsigned char*>(&s);
+    for (; needed != 0; needed &= needed - 1) {
+        const int command = __builtin_ctz(needed);
+        const StyleField field = kStyleCommandFields[command];
+        w = PutPrefix(prefixes[command], w);
+        if (field.size == sizeof(uint32_t)) {
+            uint32_t value;
+            std::memcpy(&value, fields + field.offset, sizeof value);
+            w = WriteCaretDigits32<char>(value, w);
+        } else {
+            uint16_t value;
+            std::memcpy(&value, fields + field.offset, sizeof value);
+            w = WriteCaretDigits16<char>(value, w);
+        }
     }
-    if (needed & kFontCommand)
-        w = WriteCaretDigits16<char>(static_cast<uint16_t>(s.font.font),
-                                     PutPrefix(binary->font[FontCategoryIndex(s.fontCategory)], w));
-    if (needed & kSizeCommand)
-        w = WriteCaretDigits16<char>(static_cast<uint16_t>(s.font.size), PutPrefix(binary->size, w));
-    if (needed & kNfxCommand)
-        w = WriteCaretDigits16<char>(s.font.efx, PutPrefix(binary->nfx, w));
-    if (needed & kTrackingCommand)
-        w = WriteCaretDigits32<char>(static_cast<uint32_t>(s.tracking), PutPrefix(binary->tracking, w));
-    if (needed & kBaselineCommand)
-        w = WriteCaretDigits32<char>(static_cast<uint32_t>(s.baselineShiftMVPU), PutPrefix(binary->baseline, w));
-    if (needed & kSuperscriptCommand)
-        w = WriteCaretDigits32<char>(static_cast<uint32_t>(s.superscript), PutPrefix(binary->superscript, w));
-    if (needed & kUrlCommand)
-        w = WriteCaretDigits16<char>(static_cast<uint16_t>(s.urlId), PutPrefix(binary->url, w));
+    return w;
+}
+
+// The text style commands of the mask for the element at out; the position after them.
+char* PutTextStyle(const TEXTSTYLE_LISTELEM& element, unsigned needed, bool utf8, char* w) {
+    for (; needed != 0; needed &= needed - 1)
+        w = PutTextCommand(kStyleCommandTokens[__builtin_ctz(needed)], element, utf8, w);
     return w;
 }
 
@@ -1088,17 +1171,22 @@ int STYLED_TEXT_STREAM::EncodeRange(int start, int count, SCVLIST<unsigned char>
     // Binary style commands are written from their prefixes; text commands (no prefixes) from their words.
     const StylePrefixes* binary = textCommands ? nullptr : &BinaryStylePrefixes(utf8);
     const size_t commandRoom = textCommands ? kMostTextRunCommandBytes : kMostBinaryRunCommandBytes;
-    ByteWriter bytes(out);
-    // Neither the runs nor the style list change while encoding: both are read in place.
-    const uint16_t* units = GetPointer(0);
+    // Neither the text, the runs nor the style list change while encoding: all are read in place, the text's
+    // blocks up to the end of its list's room.
+    UnitBlocks blocks(data, length, static_cast<int>(capacity / static_cast<int32_t>(sizeof(uint16_t))));
     const STYLERUN* runList = runs.GetPointer(0);
     const int runCount = runs.GetSize();
     const STYLERUN* const runsEnd = runList + runCount;
     const TEXTSTYLE_LISTELEM* previous = nullptr;
+    ByteWriter bytes(out);
+    // The first room holds the characters of the whole range and the commands of one run; a list that keeps its
+    // block from earlier texts has room for more, and other lists grow as runs need it.
+    char* w =
+        bytes.Start(commandRoom + kMaxBytesPerUnit * static_cast<size_t>(rangeEnd - start) + kRangeBytesSlack + 1);
     // Only the first run can be in effect at start when the second starts after it, as from the start of a text.
     const STYLERUN* run =
         runList + (runCount < 2 || runList[1].start > start ? 0 : std::max(runs.FindRun(start, true), 0));
-    for (int guard = 0; run < runsEnd && guard <= runCount; ++guard) {
+    for (int guard = 0; w && run < runsEnd && guard <= runCount; ++guard) {
         const STYLERUN* next = run + 1;
         int segmentEnd = next < runsEnd ? int32_t{next->start} : length;
         if (run->kind == StyleKindInsertRange && run->end >= 0) [[unlikely]] {
@@ -1111,17 +1199,19 @@ int STYLED_TEXT_STREAM::EncodeRange(int start, int count, SCVLIST<unsigned char>
             const int segmentStart = std::max(int32_t{run->start}, start);
             const bool plain = element->kind == StyleKindPlain;
             const int characters = plain ? std::max(segmentEnd - segmentStart, 0) : 0;
-            char* w = bytes.Room(commandRoom + kMaxBytesPerUnit * static_cast<size_t>(characters) + kRangeBytesSlack);
+            w = bytes.Room(w, commandRoom + kMaxBytesPerUnit * static_cast<size_t>(characters) + kRangeBytesSlack);
             if (!w)
                 break;
-            if (element != previous)
-                w = PutStyle(*element, previous, binary, utf8, w);
+            if (element != previous) {
+                const unsigned needed = StyleCommandsNeeded(element->style, previous ? &previous->style : nullptr);
+                w = binary ? PutBinaryStyle(element->style, needed, *binary, w)
+                           : PutTextStyle(*element, needed, utf8, w);
+            }
             if (!plain)
-                w = binary ? PutInsertBinary(*element, utf8, w)
+                w = binary ? PutInsertBinary(*element, *binary, utf8, w)
                            : PutTextCommand(static_cast<CaretToken>(element->insert.token), *element, utf8, w);
             else if (characters > 0)
-                w = WriteRangeBytes(units, length, segmentStart, segmentEnd, utf8, true, w);
-            bytes.Done(w);
+                w = WriteRangeBytes(blocks, segmentStart, segmentEnd, utf8, true, w);
             previous = element;
         }
         if (segmentEnd >= rangeEnd || !next)
@@ -1129,12 +1219,12 @@ int STYLED_TEXT_STREAM::EncodeRange(int start, int count, SCVLIST<unsigned char>
         run = next;
     }
     // A refusal of the heap leaves the list empty, as if nothing was written.
-    const int written = bytes.Finish();
-    if (written < 0) {
+    const int encoded = bytes.Finish(w);
+    if (encoded < 0) {
         out.ClearKeepingBlock();
         return 0;
     }
-    return written;
+    return encoded;
 }
 
 int STYLED_TEXT_STREAM::GetRange(int start, int count, ScvString& out, int option) {

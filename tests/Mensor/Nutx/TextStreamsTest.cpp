@@ -249,6 +249,81 @@ TEST_F(TextStreamsTest, AnEncodingTheHeapRefusesLeavesNothing) {
               "f");
 }
 
+// Streams refilled with shorter texts keep the units of longer ones in the room past their end, and copies have no
+// room past it: either way only the text's own characters go out, in both forms.
+TEST_F(TextStreamsTest, OnlyTheTextsOwnUnitsAreEncodedWhateverLiesPastIt) {
+    std::u16string stale;
+    for (int i = 0; i < 8; ++i)
+        stale += u"^^\u00E9\r\u20AC^size(9)x";
+    const std::u16string plain = u"abcdefghij^size(9)klmnopqrstuvwxyz0123456789ABCDEFGH";
+    STYLED_TEXT_STREAM refilled;
+    for (size_t length = 1; length <= plain.size(); ++length) {
+        const std::u16string text = plain.substr(0, length);
+        STYLED_TEXT_STREAM fresh;
+        fresh.SetTextW(text.c_str());
+        refilled.SetTextW(stale.c_str());
+        refilled.SetTextW(text.c_str());
+        STYLED_TEXT_STREAM copy(fresh);
+        for (bool textCommands : {false, true}) {
+            const std::string expected = Encoded(fresh, textCommands);
+            EXPECT_EQ(Encoded(refilled, textCommands), expected) << length;
+            EXPECT_EQ(Encoded(copy, textCommands), expected) << length;
+        }
+    }
+}
+
+// Each attribute of a run's style that differs from the run before writes its own command, in the order of the
+// commands; the color and the font's cached encoding class write none. With no run before, the font triple and
+// every attribute that is not 0 are written.
+TEST_F(TextStreamsTest, EachChangedAttributeWritesItsCommand) {
+    const std::string header = "^font(Font0,0)^size(0)^nfx(0)";
+    const struct {
+        void (*change)(TextStyle&);
+        const char* commands;
+    } cases[] = {
+        {[](TextStyle& s) { s.encodingCache = TextStyle::kEncodingDoubleByte; }, ""},
+        {[](TextStyle& s) {
+             s.color = TextColor{1, 2, 3, 0};
+         },
+         ""},
+        {[](TextStyle& s) { s.font.size = 12; }, "^size(12)"},
+        {[](TextStyle& s) { s.font.efx = 1; }, "^nfx(1)"},
+        {[](TextStyle& s) { s.tracking = 3; }, "^tracking(3)"},
+        {[](TextStyle& s) { s.baselineShiftMVPU = -24; }, "^baseline(-24)"},
+        {[](TextStyle& s) { s.superscript = 5; }, "^superscript(5)"},
+        {[](TextStyle& s) { s.urlId = 7; }, "^url(7)"},
+        {[](TextStyle& s) {
+             s.tracking = 0x10000;
+             s.urlId = 7;
+             s.encodingCache = 0;
+         },
+         "^tracking(65536)^url(7)"},
+    };
+    for (const auto& c : cases) {
+        TEXTSTYLE_LISTELEM first, second;
+        c.change(second.style);
+        STYLED_TEXT_STREAM stream;
+        stream.AppendRun(u"a", 1, first, false);
+        stream.AppendRun(u"b", 1, second, false);
+        EXPECT_EQ(Encoded(stream, true), header + "a" + c.commands + "b") << c.commands;
+        // The binary form reads back to the same commands.
+        const std::string binary = Encoded(stream, false);
+        STYLED_TEXT_STREAM again;
+        again.SetTextW(ScvUString(ScvStringUTF8(ScvString(binary.c_str(), static_cast<int>(binary.size())))).GetText());
+        EXPECT_EQ(Encoded(again, true), header + "a" + c.commands + "b") << c.commands;
+    }
+    TEXTSTYLE_LISTELEM alone;
+    alone.style.tracking = 3;
+    alone.style.baselineShiftMVPU = -24;
+    alone.style.superscript = 5;
+    alone.style.urlId = 7;
+    alone.style.color = TextColor{1, 2, 3, 0};
+    alone.style.encodingCache = TextStyle::kEncodingSingleByte;
+    STYLED_TEXT_STREAM stream;
+    stream.AppendRun(u"b", 1, alone, false);
+    EXPECT_EQ(Encoded(stream, true), header + "^tracking(3)^baseline(-24)^superscript(5)^url(7)b");
+}
+
 TEST_F(TextStreamsTest, LongTextsGrowTheStreamAsTheyAreRead) {
     // LF dropped and "^^" one caret in a text long enough to outgrow the stream's first blocks.
     std::u16string text, units;
