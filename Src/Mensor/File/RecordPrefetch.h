@@ -7,5 +7,7 @@
 
 [[gnu::noipa]] void PrefetchDetailRecord(int16_t tag, uint16_t c1, uint16_t c2);
 [[gnu::noipa]] void PrefetchOtherRecord(int16_t tag, uint16_t cmper);
+// The records of n cmpers of one tag; cmpers below 1 are passed over.
+[[gnu::noipa]] void PrefetchOtherRecords(int16_t tag, const int16_t* cmpers, int n);
 // The entries numbered first..last, a short run (as the entries of one frame are, numbered mostly in a row).
 [[gnu::noipa]] void PrefetchEntryRun(int32_t first, int32_t last);

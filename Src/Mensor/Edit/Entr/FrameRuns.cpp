@@ -3,6 +3,9 @@
 #include "Mensor/Edit/Entr/FrameRecord.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 
+#include "Mensor/File/RecordPrefetch.h"
+#include "Mensor/File/RecordTags.h"
+
 #include <cstring>
 
 namespace {
@@ -34,19 +37,49 @@ KnownRun& StartKnowing(int16_t staff, int16_t measure, int layer) {
     return known;
 }
 
-// Reads the holder and the frame record.
-const KnownRun& ReadRun(int16_t staff, int16_t measure, int layer) {
-    KnownRun& known = StartKnowing(staff, measure, layer);
+// What a read of runs takes from a holder: the frame of each layer, none in a mirror.
+struct HolderFrames {
+    int16_t frames[kLayerCount] = {};
+};
+
+HolderFrames FramesOf(int16_t staff, int16_t measure) {
     // A holder that is not stored reads as one without frames.
     GFHOLD holder(staff, measure);
-    if (holder.IsMirror())
-        return known;
-    int16_t frame = holder.GetFrame(layer);
-    int16_t count = 0;
-    FRAMEREC rec;
-    if (frame == 0 || !rec.Load(frame, 0, &count))
-        return known;
+    HolderFrames out;
+    if (!holder.IsMirror())
+        std::memcpy(out.frames, holder.data.frames, sizeof out.frames);
+    return out;
+}
+
+// The frames of the holder of the measure after the one whose runs were read last, read ahead so that their
+// records are asked for while the measures before them are loaded and saved.
+struct KnownHolder {
+    FramePlace place; // layer -1; no moment: nothing known
+    HolderFrames frames;
+};
+thread_local KnownHolder knownHolder;
+
+// The frames of the holder of (staff, measure): those read ahead while the records are as they were, else read now.
+HolderFrames HolderFramesAt(int16_t staff, int16_t measure) {
+    return knownHolder.place.IsNow(staff, measure, -1) ? knownHolder.frames : FramesOf(staff, measure);
+}
+
+// Reads the next measure's holder ahead and asks for its frame records, and for the holder after it: a pass over
+// the staff reads them soon, by then at hand.
+void ReadAhead(int16_t staff, int16_t measure) {
+    if (measure >= INT16_MAX - 1)
+        return;
+    auto next = static_cast<int16_t>(measure + 1);
+    knownHolder.place = FramePlace::Now(staff, next, -1);
+    knownHolder.frames = FramesOf(staff, next);
+    FRAMEREC::Prefetch(knownHolder.frames.frames, kLayerCount);
+    PrefetchDetailRecord(DetailTag::FrameHolder, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure + 2));
+}
+
+// The run of one layer's frame record, whose first incident and count are given.
+void ReadLayerRun(KnownRun& known, int16_t frame, const FRAMEREC& head, int16_t count) {
     known.frame = frame;
+    FRAMEREC rec = head;
     for (int16_t inci = 0; inci < count; ++inci) {
         if ((inci != 0 && !rec.Load(frame, inci)) || rec.IsStart() || rec.first == 0 || rec.last == 0)
             continue;
@@ -59,7 +92,25 @@ const KnownRun& ReadRun(int16_t staff, int16_t measure, int layer) {
         known.last = rec.last;
         break;
     }
-    return known;
+}
+
+// Reads the holder and the frame records of every layer: the layers of a measure are loaded and saved one after
+// another, each needing its neighbours' runs, so the holder is read once for them all.
+const KnownRun& ReadRun(int16_t staff, int16_t measure, int layer) {
+    HolderFrames holder = HolderFramesAt(staff, measure);
+    ReadAhead(staff, measure);
+    FRAMEREC heads[kLayerCount];
+    int16_t counts[kLayerCount];
+    FRAMEREC::LoadFirsts(holder.frames, kLayerCount, heads, counts);
+    FramePlace now = FramePlace::Now(staff, measure, 0);
+    for (int l = 0; l < kLayerCount; ++l) {
+        KnownRun& known = SlotOf(staff, measure, l);
+        now.layer = l;
+        known = KnownRun{now};
+        if (counts[l] > 0)
+            ReadLayerRun(known, holder.frames[l], heads[l], counts[l]);
+    }
+    return SlotOf(staff, measure, layer);
 }
 
 } // namespace

@@ -361,6 +361,79 @@ TEST_F(FrameLoadTest, AFrameRunKnownFromAnEarlierLookIsReadAgainOnceTheRecordsCh
     }
 }
 
+// A look at one layer's run reads those of every layer of the holder, and the next measure's holder ahead: a pass
+// over layer 0 of measures 1 and 2 knows measure 3's runs and measure 4's holder. A change to either since is seen
+// by the next look. One staff for each case.
+TEST_F(FrameLoadTest, RunsOfOtherLayersAndTheHolderReadAheadAreReadAgainOnceTheRecordsChange) {
+    const struct Case {
+        const char* name;
+        int16_t measure;
+        int layer;
+        std::function<std::vector<int32_t>(int16_t staff)> edit; // the run the layer holds after the edit
+    } cases[] = {
+        {"a frame added in another layer", 3, 2,
+         [](int16_t staff) {
+             std::vector<int32_t> run = StoreEntryRun({Note(HALF), Rest(HALF)});
+             StoreFrame(staff, 3, 2, run);
+             return run;
+         }},
+        {"another run in another layer", 3, 1,
+         [](int16_t staff) {
+             std::vector<int32_t> run = StoreEntryRun({Rest(QUARTER), Note(QUARTER), Note(HALF)});
+             StoreFrame(staff, 3, 1, run);
+             return run;
+         }},
+        {"another run in the holder read ahead", 4, 0,
+         [](int16_t staff) {
+             std::vector<int32_t> run = StoreEntryRun({Rest(HALF), Note(HALF)});
+             StoreFrame(staff, 4, 0, run);
+             return run;
+         }},
+        {"a frame added to the holder read ahead", 4, 2,
+         [](int16_t staff) {
+             std::vector<int32_t> run = StoreEntryRun({Note(WHOLE, {7})});
+             StoreFrame(staff, 4, 2, run);
+             return run;
+         }},
+        {"the holder read ahead made a mirror", 4, 0,
+         [](int16_t staff) {
+             GFHOLD holder(staff, 4);
+             holder.data.flag |= HolderFlag::Mirror;
+             holder.Save(staff, 4);
+             return std::vector<int32_t>();
+         }},
+    };
+    ScoreBuilder score;
+    score.Measures(5);
+    for (int16_t staff = 1; staff <= static_cast<int16_t>(std::size(cases)); ++staff)
+        score.Staff(staff);
+    int16_t staff = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++staff;
+        for (int16_t m = 1; m <= 5; ++m)
+            StoreFrame(staff, m, 0, StoreEntryRun({Note(WHOLE, {m})}));
+        StoreFrame(staff, 3, 1, StoreEntryRun({Note(WHOLE, {9})}));
+        for (int16_t m = 1; m <= 2; ++m)
+            LoadedLayer(staff, m, 0).SaveFrame(staff, m, 0, nullptr, 0, false, false, 0);
+        // Known without a look of its own.
+        int16_t knownFrame = 0;
+        int32_t knownFirst = 0, knownLast = 0;
+        ASSERT_TRUE(FindKnownOnlyRun(staff, 3, 1, &knownFrame, &knownFirst, &knownLast));
+        std::vector<int32_t> run = c.edit(staff);
+        int32_t first = 0, last = 0;
+        EXPECT_EQ(FindFrameRunAt(staff, c.measure, c.layer, &first, &last), !run.empty());
+        TGRAF graph;
+        graph.LoadFrame(staff, c.measure, c.layer, false, nullptr, false, false, nullptr);
+        ASSERT_EQ(graph.GetEntryCount(), static_cast<int16_t>(run.size()));
+        if (run.empty())
+            continue;
+        EXPECT_EQ(first, run.front());
+        EXPECT_EQ(last, run.back());
+        EXPECT_EQ(graph.GetEntry(0)->entnum, run.front());
+    }
+}
+
 bool RespelledForKey(const TENTRY& entry) {
     return (entry.layout.flags & TENTRYLAYOUT::kRespelledForKey) != 0;
 }
