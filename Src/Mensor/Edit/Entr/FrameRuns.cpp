@@ -95,8 +95,9 @@ void ReadLayerRun(KnownRun& known, int16_t frame, const FRAMEREC& head, int16_t 
 }
 
 // Reads the holder and the frame records of every layer: the layers of a measure are loaded and saved one after
-// another, each needing its neighbours' runs, so the holder is read once for them all.
-const KnownRun& ReadRun(int16_t staff, int16_t measure, int layer) {
+// another, each needing its neighbours' runs, so the holder is read once for them all. Kept out of the lookups,
+// which mostly find the run known.
+[[gnu::noinline]] const KnownRun& ReadRun(int16_t staff, int16_t measure, int layer) {
     HolderFrames holder = HolderFramesAt(staff, measure);
     ReadAhead(staff, measure);
     FRAMEREC heads[kLayerCount];
