@@ -59,6 +59,11 @@ void PrefetchOtherRecords(int16_t tag, const int16_t* cmpers, int n) {
             __builtin_prefetch(bytes);
 }
 
+void PrefetchOtherRecordPlaces(int16_t tag, const int16_t* cmpers, int n) {
+    if (OtherRecClassicMgr* mgr = Classic(tag))
+        mgr->PrefetchRecordPlaces(cmpers, n);
+}
+
 bool LoadOtherInciByKey(const eOtherKey& key, void* buffer, int16_t* count) {
     return LoadOtherInci(key.tag, static_cast<uint16_t>(key.cmper), key.inci, buffer, count);
 }

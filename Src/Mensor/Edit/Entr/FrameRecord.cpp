@@ -29,6 +29,10 @@ void FRAMEREC::Prefetch(const int16_t* frames, int n) {
     PrefetchOtherRecords(kFrameTag, frames, n);
 }
 
+void FRAMEREC::PrefetchPlaces(const int16_t* frames, int n) {
+    PrefetchOtherRecordPlaces(kFrameTag, frames, n);
+}
+
 void FRAMEREC::LoadFirsts(const int16_t* frames, int n, FRAMEREC* out, int16_t* counts) {
     // The manager is found once for them all.
     OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(kFrameTag);

@@ -6,7 +6,9 @@
 #include "Mensor/File/RecordPrefetch.h"
 #include "Mensor/File/RecordTags.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -51,29 +53,37 @@ HolderFrames FramesOf(int16_t staff, int16_t measure) {
     return out;
 }
 
-// The frames of the holder of the measure after the one whose runs were read last, read ahead so that their
-// records are asked for while the measures before them are loaded and saved.
+// The frames of the holders of the two measures after the one whose runs were read last, read ahead: a pass over
+// the staff reads their frame records soon. Where the records of the second are kept is asked for first, their
+// incidents at the next read, so that neither is waited for.
 struct KnownHolder {
     FramePlace place; // layer -1; no moment: nothing known
     HolderFrames frames;
 };
-thread_local KnownHolder knownHolder;
+constexpr int kHoldersAhead = 2;
+thread_local KnownHolder knownHolders[kHoldersAhead];
 
 // The frames of the holder of (staff, measure): those read ahead while the records are as they were, else read now.
 HolderFrames HolderFramesAt(int16_t staff, int16_t measure) {
-    return knownHolder.place.IsNow(staff, measure, -1) ? knownHolder.frames : FramesOf(staff, measure);
+    for (const KnownHolder& known : knownHolders)
+        if (known.place.IsNow(staff, measure, -1))
+            return known.frames;
+    return FramesOf(staff, measure);
 }
 
-// Reads the next measure's holder ahead and asks for its frame records, and for the holder after it: a pass over
-// the staff reads them soon, by then at hand.
 void ReadAhead(int16_t staff, int16_t measure) {
-    if (measure >= INT16_MAX - 1)
+    if (measure > INT16_MAX - kHoldersAhead - 2)
         return;
     auto next = static_cast<int16_t>(measure + 1);
-    knownHolder.place = FramePlace::Now(staff, next, -1);
-    knownHolder.frames = FramesOf(staff, next);
-    FRAMEREC::Prefetch(knownHolder.frames.frames, kLayerCount);
-    PrefetchDetailRecord(DetailTag::FrameHolder, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure + 2));
+    auto after = static_cast<int16_t>(measure + 2);
+    KnownHolder ahead[kHoldersAhead] = {{FramePlace::Now(staff, next, -1), HolderFramesAt(staff, next)},
+                                        {FramePlace::Now(staff, after, -1), FramesOf(staff, after)}};
+    FRAMEREC::Prefetch(ahead[0].frames.frames, kLayerCount);
+    FRAMEREC::PrefetchPlaces(ahead[1].frames.frames, kLayerCount);
+    // The holders after those, a step at a time alike.
+    PrefetchDetailRecord(DetailTag::FrameHolder, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure + 3));
+    PrefetchDetailRecordPlace(DetailTag::FrameHolder, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure + 4));
+    std::copy(std::begin(ahead), std::end(ahead), knownHolders);
 }
 
 // The run of one layer's frame record, whose first incident and count are given.

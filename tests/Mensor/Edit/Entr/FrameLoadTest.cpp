@@ -361,47 +361,23 @@ TEST_F(FrameLoadTest, AFrameRunKnownFromAnEarlierLookIsReadAgainOnceTheRecordsCh
     }
 }
 
-// A look at one layer's run reads those of every layer of the holder, and the next measure's holder ahead: a pass
-// over layer 0 of measures 1 and 2 knows measure 3's runs and measure 4's holder. A change to either since is seen
-// by the next look. One staff for each case.
+// A look at one layer's run reads those of every layer of the holder, and the holders of the next two measures
+// ahead: a pass over layer 0 of measures 1 and 2 knows measure 3's runs and the holders of measures 4 and 5. A
+// change to any of them since is seen by the next look. One staff for each case.
 TEST_F(FrameLoadTest, RunsOfOtherLayersAndTheHolderReadAheadAreReadAgainOnceTheRecordsChange) {
     const struct Case {
         const char* name;
         int16_t measure;
         int layer;
-        std::function<std::vector<int32_t>(int16_t staff)> edit; // the run the layer holds after the edit
+        std::vector<EntrySpec> stored; // the layer's new run; none: the holder is made a mirror
     } cases[] = {
-        {"a frame added in another layer", 3, 2,
-         [](int16_t staff) {
-             std::vector<int32_t> run = StoreEntryRun({Note(HALF), Rest(HALF)});
-             StoreFrame(staff, 3, 2, run);
-             return run;
-         }},
-        {"another run in another layer", 3, 1,
-         [](int16_t staff) {
-             std::vector<int32_t> run = StoreEntryRun({Rest(QUARTER), Note(QUARTER), Note(HALF)});
-             StoreFrame(staff, 3, 1, run);
-             return run;
-         }},
-        {"another run in the holder read ahead", 4, 0,
-         [](int16_t staff) {
-             std::vector<int32_t> run = StoreEntryRun({Rest(HALF), Note(HALF)});
-             StoreFrame(staff, 4, 0, run);
-             return run;
-         }},
-        {"a frame added to the holder read ahead", 4, 2,
-         [](int16_t staff) {
-             std::vector<int32_t> run = StoreEntryRun({Note(WHOLE, {7})});
-             StoreFrame(staff, 4, 2, run);
-             return run;
-         }},
-        {"the holder read ahead made a mirror", 4, 0,
-         [](int16_t staff) {
-             GFHOLD holder(staff, 4);
-             holder.data.flag |= HolderFlag::Mirror;
-             holder.Save(staff, 4);
-             return std::vector<int32_t>();
-         }},
+        {"a frame added in another layer", 3, 2, {Note(HALF), Rest(HALF)}},
+        {"another run in another layer", 3, 1, {Rest(QUARTER), Note(QUARTER), Note(HALF)}},
+        {"another run in the holder read ahead", 4, 0, {Rest(HALF), Note(HALF)}},
+        {"a frame added to the holder read ahead", 4, 2, {Note(WHOLE, {7})}},
+        {"the holder read ahead made a mirror", 4, 0, {}},
+        {"another run in the holder read two ahead", 5, 0, {Note(HALF), Note(HALF)}},
+        {"a frame added to the holder read two ahead", 5, 3, {Rest(WHOLE)}},
     };
     ScoreBuilder score;
     score.Measures(5);
@@ -420,7 +396,15 @@ TEST_F(FrameLoadTest, RunsOfOtherLayersAndTheHolderReadAheadAreReadAgainOnceTheR
         int16_t knownFrame = 0;
         int32_t knownFirst = 0, knownLast = 0;
         ASSERT_TRUE(FindKnownOnlyRun(staff, 3, 1, &knownFrame, &knownFirst, &knownLast));
-        std::vector<int32_t> run = c.edit(staff);
+        std::vector<int32_t> run;
+        if (c.stored.empty()) {
+            GFHOLD holder(staff, c.measure);
+            holder.data.flag |= HolderFlag::Mirror;
+            holder.Save(staff, c.measure);
+        } else {
+            run = StoreEntryRun(c.stored);
+            StoreFrame(staff, c.measure, c.layer, run);
+        }
         int32_t first = 0, last = 0;
         EXPECT_EQ(FindFrameRunAt(staff, c.measure, c.layer, &first, &last), !run.empty());
         TGRAF graph;
