@@ -390,8 +390,15 @@ TEST_F(FrameLoadTest, RunsOfOtherLayersAndTheHolderReadAheadAreReadAgainOnceTheR
         for (int16_t m = 1; m <= 5; ++m)
             StoreFrame(staff, m, 0, StoreEntryRun({Note(WHOLE, {m})}));
         StoreFrame(staff, 3, 1, StoreEntryRun({Note(WHOLE, {9})}));
-        for (int16_t m = 1; m <= 2; ++m)
+        // Saved once as loaded, the records stay as they are through the pass.
+        for (int16_t m = 1; m <= 5; ++m)
             LoadedLayer(staff, m, 0).SaveFrame(staff, m, 0, nullptr, 0, false, false, 0);
+        LoadedLayer(staff, 3, 1).SaveFrame(staff, 3, 1, nullptr, 0, false, false, 0);
+        for (int16_t m = 1; m <= 2; ++m) {
+            TGRAF pass;
+            pass.LoadFrame(staff, m, 0, false, nullptr, false, true, nullptr);
+            pass.SaveFrame(staff, m, 0, nullptr, 0, false, false, 0);
+        }
         // Known without a look of its own.
         int16_t knownFrame = 0;
         int32_t knownFirst = 0, knownLast = 0;
