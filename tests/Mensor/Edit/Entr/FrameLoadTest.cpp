@@ -300,6 +300,18 @@ TEST_F(FrameLoadTest, GraphsMadeAfterOthersStartFromNewEntries) {
     EXPECT_EQ(loaded.entries[0].layout.bounds[0], TENTRY().layout.bounds[0]);
 }
 
+// Staves 1 to staves of a score of the given measures, each with a frame of one whole note in layer 0 of every
+// measure (its tone code the measure's number).
+void StoreWholeNoteStaves(int16_t staves, int16_t measures) {
+    ScoreBuilder score;
+    score.Measures(measures);
+    for (int16_t staff = 1; staff <= staves; ++staff) {
+        score.Staff(staff);
+        for (int16_t m = 1; m <= measures; ++m)
+            StoreFrame(staff, m, 0, StoreEntryRun({Note(WHOLE, {m})}));
+    }
+}
+
 // Frame after frame loaded and saved, each holder and frame record is read once; a change to the records since
 // is seen by the next load and the next save's neighbour search. One staff for each case.
 TEST_F(FrameLoadTest, AFrameRunKnownFromAnEarlierLookIsReadAgainOnceTheRecordsChange) {
@@ -332,17 +344,12 @@ TEST_F(FrameLoadTest, AFrameRunKnownFromAnEarlierLookIsReadAgainOnceTheRecordsCh
          },
          0, 0},
     };
-    ScoreBuilder score;
-    score.Measures(3);
-    for (int16_t staff = 1; staff <= static_cast<int16_t>(std::size(cases)); ++staff)
-        score.Staff(staff);
+    StoreWholeNoteStaves(static_cast<int16_t>(std::size(cases)), 3);
     int16_t staff = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ++staff;
         std::vector<int32_t> run;
-        for (int16_t m = 1; m <= 3; ++m)
-            StoreFrame(staff, m, 0, StoreEntryRun({Note(WHOLE, {m})}));
         for (int16_t m = 1; m <= 3; ++m)
             LoadedLayer(staff, m, 0).SaveFrame(staff, m, 0, nullptr, 0, false, false, 0);
         run = {LoadedLayer(staff, 2, 0).GetEntry(0)->entnum};
@@ -379,16 +386,11 @@ TEST_F(FrameLoadTest, RunsOfOtherLayersAndTheHolderReadAheadAreReadAgainOnceTheR
         {"another run in the holder read two ahead", 5, 0, {Note(HALF), Note(HALF)}},
         {"a frame added to the holder read two ahead", 5, 3, {Rest(WHOLE)}},
     };
-    ScoreBuilder score;
-    score.Measures(5);
-    for (int16_t staff = 1; staff <= static_cast<int16_t>(std::size(cases)); ++staff)
-        score.Staff(staff);
+    StoreWholeNoteStaves(static_cast<int16_t>(std::size(cases)), 5);
     int16_t staff = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ++staff;
-        for (int16_t m = 1; m <= 5; ++m)
-            StoreFrame(staff, m, 0, StoreEntryRun({Note(WHOLE, {m})}));
         StoreFrame(staff, 3, 1, StoreEntryRun({Note(WHOLE, {9})}));
         // Saved once as loaded, the records stay as they are through the pass.
         for (int16_t m = 1; m <= 5; ++m)
