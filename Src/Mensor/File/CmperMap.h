@@ -34,9 +34,14 @@ template <typename Unit, int KeyBits> class CmperMap {
     static void** Children(const Node* n) {
         return reinterpret_cast<void**>(reinterpret_cast<char*>(const_cast<Node*>(n)) + sizeof(Node));
     }
-    struct Leaf {
-        alignas(Unit) unsigned char slot[kLeafSlots][sizeof(Unit)];
+    // The mask leads, on a line of its own, and the slots start on a line: the first lookup in a leaf reads the
+    // mask without touching the far end of the leaf (on another page when the slots fill one), and a unit of a
+    // line's size lies on one line.
+    static constexpr size_t kLine = 64;
+    static constexpr size_t kSlotAlign = alignof(Unit) > kLine ? alignof(Unit) : kLine;
+    struct alignas(kSlotAlign) Leaf {
         uint64_t mask = 0;
+        alignas(kSlotAlign) unsigned char slot[kLeafSlots][sizeof(Unit)];
         Unit* At(unsigned i) { return std::launder(reinterpret_cast<Unit*>(slot[i])); }
         const Unit* At(unsigned i) const { return std::launder(reinterpret_cast<const Unit*>(slot[i])); }
     };
@@ -94,25 +99,23 @@ public:
         return (leaf->mask >> digit) & 1 ? const_cast<Leaf*>(leaf)->At(digit) : nullptr;
     }
 
-    // Asks the processor for the units of the keys first..last, a short run, made or not: keys that share a leaf
-    // lie in a row there, fetched line by line; a run over leaves is fetched unit by unit.
+    // Asks the processor for the units of the keys first..last, a short run, made or not: leaf by leaf, the slots
+    // of the keys line by line and the leaf's mask, none of them read.
     void Prefetch(Key first, Key last, Cursor& cursor) const {
-        if (last < first)
-            return;
-        if ((first >> kLeafShift) != (last >> kLeafShift)) {
-            for (Key k = first; k <= last && k >= first; ++k)
-                if (const Unit* unit = Find(k, cursor))
-                    __builtin_prefetch(unit);
-            return;
+        constexpr Key kLeafKeys = Key(1) << kLeafShift;
+        for (Key from = first; from <= last;) {
+            Key leafLast = from | (kLeafKeys - 1);
+            Key to = leafLast < last ? leafLast : last;
+            if (const Leaf* leaf = LeafOf(from, cursor)) {
+                __builtin_prefetch(&leaf->mask);
+                const unsigned char* end = leaf->slot[Digit(to, kLevels - 1)] + sizeof(Unit);
+                for (const unsigned char* p = leaf->slot[Digit(from, kLevels - 1)]; p < end; p += kLine)
+                    __builtin_prefetch(p);
+            }
+            if (to == last)
+                return;
+            from = to + 1;
         }
-        const Leaf* leaf = LeafOf(first, cursor);
-        if (!leaf)
-            return;
-        constexpr size_t kLine = 64;
-        const unsigned char* from = leaf->slot[Digit(first, kLevels - 1)];
-        const unsigned char* to = leaf->slot[Digit(last, kLevels - 1)] + sizeof(Unit);
-        for (const unsigned char* p = from; p < to; p += kLine)
-            __builtin_prefetch(p);
     }
 
     // The unit of k, made (default-constructed) when missing; null when memory runs out.

@@ -54,6 +54,11 @@ void PrefetchDetailRecord(int16_t tag, uint16_t c1, uint16_t c2) {
         __builtin_prefetch(bytes);
 }
 
+void PrefetchDetailRecordPlace(int16_t tag, uint16_t c1, uint16_t c2) {
+    if (DetailRecMgr* mgr = GetDetailRecMgr(tag))
+        mgr->PrefetchRecordPlace(c1, c2);
+}
+
 void LoadDetailIncisToByteList(int16_t tag, uint16_t c1, uint16_t c2, SCVLIST<unsigned char>& list) {
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
     if (!mgr)

@@ -61,6 +61,9 @@ public:
     virtual void ApplySaveInci(const eDetailKey& key, uint8_t selector, const void* data) = 0;
     virtual bool ApplyDeleteInci(const eDetailKey& key, uint8_t selector) = 0;
     virtual const unsigned char* GetInciPointer(uint16_t c1, uint16_t c2, int16_t part, int16_t inci) const = 0;
+    // Asks the processor for where the record of a cmper pair is kept, reading nothing: a step ahead of asking
+    // for its incidents, which are found from there.
+    virtual void PrefetchRecordPlace(uint16_t c1, uint16_t c2) const = 0;
     virtual const char* GetName() const = 0;
     virtual int GetSharing() const = 0;
     virtual int32_t GetPairCount() const = 0;
@@ -170,6 +173,10 @@ public:
     bool ApplyDeleteInci(const eDetailKey& key, uint8_t selector) override { return store.ApplyDelete(key, selector); }
     const unsigned char* GetInciPointer(uint16_t c1, uint16_t c2, int16_t part, int16_t inci) const override {
         return store.GetInciPointer(Pair(c1, c2), part, inci);
+    }
+    void PrefetchRecordPlace(uint16_t c1, uint16_t c2) const override {
+        typename Store::Map::Cursor cursor;
+        store.GetMap().Prefetch(Pair(c1, c2), Pair(c1, c2), cursor);
     }
     const char* GetName() const override { return Store::Name(); }
     int GetSharing() const override { return Sharing; }

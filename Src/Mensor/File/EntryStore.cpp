@@ -244,14 +244,14 @@ const ScvEntry* FindStoredEntry(int32_t number) {
 
 StoredEntryCursor::StoredEntryCursor() : store(Store(false)) {}
 
-void PrefetchEntryRun(int32_t first, int32_t last) {
-    // A run longer than one leaf of the store is not a frame's: it is left to be read as it comes.
+void StoredEntryCursor::Prefetch(int32_t first, int32_t last) {
     constexpr int32_t kLongestRun = 64;
-    EntryRecordList* store = Store(false);
-    if (!store || first <= 0 || last < first || last - first >= kLongestRun)
-        return;
-    EntryRecordList::Cursor cursor;
-    store->Prefetch(first, last, cursor);
+    if (store && first > 0 && last >= first && last - first < kLongestRun)
+        store->Prefetch(first, last, cursor);
+}
+
+void PrefetchEntryRun(int32_t first, int32_t last) {
+    StoredEntryCursor().Prefetch(first, last);
 }
 
 int32_t GetNextEntryNumber(int32_t number) {

@@ -175,6 +175,9 @@ class StoredEntryCursor {
 public:
     StoredEntryCursor();
     const ScvEntry* Find(int32_t number) { return store ? store->Find(number, cursor) : nullptr; }
+    // Asks the processor for the entries numbered first..last, a short run, through the cursor's leaf: a run
+    // longer than one leaf of the store is not a frame's, and is left to be read as it comes.
+    void Prefetch(int32_t first, int32_t last);
 
 private:
     const EntryRecordList* store;

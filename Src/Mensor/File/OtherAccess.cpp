@@ -48,6 +48,22 @@ void PrefetchOtherRecord(int16_t tag, uint16_t cmper) {
         __builtin_prefetch(bytes);
 }
 
+void PrefetchOtherRecords(int16_t tag, const int16_t* cmpers, int n) {
+    OtherRecClassicMgr* mgr = Classic(tag);
+    if (!mgr)
+        return;
+    int16_t part = Part();
+    for (int i = 0; i < n; ++i)
+        if (const unsigned char* bytes =
+                cmpers[i] > 0 ? mgr->GetInciPointer(static_cast<uint16_t>(cmpers[i]), part, 0) : nullptr)
+            __builtin_prefetch(bytes);
+}
+
+void PrefetchOtherRecordPlaces(int16_t tag, const int16_t* cmpers, int n) {
+    if (OtherRecClassicMgr* mgr = Classic(tag))
+        mgr->PrefetchRecordPlaces(cmpers, n);
+}
+
 bool LoadOtherInciByKey(const eOtherKey& key, void* buffer, int16_t* count) {
     return LoadOtherInci(key.tag, static_cast<uint16_t>(key.cmper), key.inci, buffer, count);
 }

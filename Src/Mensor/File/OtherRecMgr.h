@@ -120,6 +120,9 @@ public:
     virtual bool DeleteOtherIncis(const eOtherKey& key, int n, UndoTransactionList* undo) = 0;
     virtual bool OtherInciExists(uint16_t cmper, int16_t part, int16_t inci) const = 0;
     virtual int CountOtherIncis(uint16_t cmper, int16_t part) const = 0;
+    // Asks the processor for where the records of n cmpers are kept, reading nothing (cmpers below 1 passed over):
+    // a step ahead of asking for their incidents, which are found from there.
+    virtual void PrefetchRecordPlaces(const int16_t* cmpers, int n) const = 0;
     virtual int CountOtherCmpers(uint16_t cmper, bool consecutive) const = 0;
     virtual bool GetLastOtherCmper(int16_t& out) const = 0;
     virtual bool ListOtherCmpers(uint16_t from, uint16_t to, SCVLIST<short>& out) const = 0;
@@ -228,6 +231,12 @@ public:
         return store.Exists(cmper, part, inci);
     }
     int CountOtherIncis(uint16_t cmper, int16_t part) const override { return store.Count(cmper, part); }
+    void PrefetchRecordPlaces(const int16_t* cmpers, int n) const override {
+        typename Store::Map::Cursor cursor;
+        for (int i = 0; i < n; ++i)
+            if (cmpers[i] > 0)
+                store.GetMap().Prefetch(static_cast<uint16_t>(cmpers[i]), static_cast<uint16_t>(cmpers[i]), cursor);
+    }
     int CountOtherCmpers(uint16_t cmper, bool consecutive) const override;
     bool GetLastOtherCmper(int16_t& out) const override;
     bool ListOtherCmpers(uint16_t from, uint16_t to, SCVLIST<short>& out) const override;

@@ -99,6 +99,19 @@ TEST_F(EntryStoreTest, AskingAheadForARunChangesNothing) {
     }
     for (int32_t number : {4, 62, 66, 305, 0x7FFFFFF0, 0x7FFFFFFF})
         EXPECT_FALSE(EntryExists(number)) << number;
+    // Asked through a walk's cursor, which the runs move from block to block, every entry is still found as stored
+    // and no other.
+    StoredEntryCursor cursor;
+    for (const Run& run : runs) {
+        cursor.Prefetch(run.first, run.last);
+        for (int32_t number : stored) {
+            const ScvEntry* entry = cursor.Find(number);
+            ASSERT_NE(entry, nullptr) << number;
+            EXPECT_EQ(entry, FindStoredEntry(number)) << number;
+        }
+        for (int32_t number : {4, 62, 66, 305})
+            EXPECT_EQ(cursor.Find(number), nullptr) << number;
+    }
 }
 
 TEST_F(EntryStoreTest, LoadFillsUnusedNoteSlotsWithZeros) {

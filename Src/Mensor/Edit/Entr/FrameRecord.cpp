@@ -2,6 +2,7 @@
 
 #include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordPrefetch.h"
 #include "Mensor/File/RecordTags.h"
 
 namespace {
@@ -22,6 +23,28 @@ bool FRAMEREC::Save(int16_t frame, int16_t inci) const {
 
 bool FRAMEREC::Exists(int16_t frame) {
     return frame > 0 && OtherInciExists(kFrameTag, static_cast<uint16_t>(frame), 0);
+}
+
+void FRAMEREC::Prefetch(const int16_t* frames, int n) {
+    PrefetchOtherRecords(kFrameTag, frames, n);
+}
+
+void FRAMEREC::PrefetchPlaces(const int16_t* frames, int n) {
+    PrefetchOtherRecordPlaces(kFrameTag, frames, n);
+}
+
+void FRAMEREC::LoadFirsts(const int16_t* frames, int n, FRAMEREC* out, int16_t* counts) {
+    // The manager is found once for them all.
+    OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(kFrameTag);
+    auto part = static_cast<int16_t>(GetCurrentPartId());
+    for (int i = 0; i < n; ++i) {
+        counts[i] = 0;
+        if (frames[i] <= 0 || !mgr ||
+            !mgr->LoadOtherInci(static_cast<uint16_t>(frames[i]), part, 0, &out[i], &counts[i])) {
+            out[i] = FRAMEREC();
+            counts[i] = 0;
+        }
+    }
 }
 
 bool FRAMEREC::DeleteAll(int16_t frame) {

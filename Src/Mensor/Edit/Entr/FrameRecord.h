@@ -21,6 +21,13 @@ struct FRAMEREC {
     bool Load(int16_t frame, int16_t inci, int16_t* count = nullptr);
     bool Save(int16_t frame, int16_t inci) const;
     static bool Exists(int16_t frame);
+    // Asks the processor for the first incidents of n frames, about to be read; for where their records are kept,
+    // a step before.
+    static void Prefetch(const int16_t* frames, int n);
+    static void PrefetchPlaces(const int16_t* frames, int n);
+    // The first incident and the incident count of each of n frames (a frame without a record: a cleared
+    // incident and count 0).
+    static void LoadFirsts(const int16_t* frames, int n, FRAMEREC* out, int16_t* counts);
     static bool DeleteAll(int16_t frame);
     // The lowest frame number without a frame record; 0 when none is free.
     static int16_t GetFree();

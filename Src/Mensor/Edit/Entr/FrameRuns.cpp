@@ -3,7 +3,12 @@
 #include "Mensor/Edit/Entr/FrameRecord.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 
+#include "Mensor/File/RecordPrefetch.h"
+#include "Mensor/File/RecordTags.h"
+
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -34,19 +39,57 @@ KnownRun& StartKnowing(int16_t staff, int16_t measure, int layer) {
     return known;
 }
 
-// Reads the holder and the frame record.
-const KnownRun& ReadRun(int16_t staff, int16_t measure, int layer) {
-    KnownRun& known = StartKnowing(staff, measure, layer);
+// What a read of runs takes from a holder: the frame of each layer, none in a mirror.
+struct HolderFrames {
+    int16_t frames[kLayerCount] = {};
+};
+
+HolderFrames FramesOf(int16_t staff, int16_t measure) {
     // A holder that is not stored reads as one without frames.
     GFHOLD holder(staff, measure);
-    if (holder.IsMirror())
-        return known;
-    int16_t frame = holder.GetFrame(layer);
-    int16_t count = 0;
-    FRAMEREC rec;
-    if (frame == 0 || !rec.Load(frame, 0, &count))
-        return known;
+    HolderFrames out;
+    if (!holder.IsMirror())
+        std::memcpy(out.frames, holder.data.frames, sizeof out.frames);
+    return out;
+}
+
+// The frames of the holders of the two measures after the one whose runs were read last, read ahead: a pass over
+// the staff reads their frame records soon. Where the records of the second are kept is asked for first, their
+// incidents at the next read, so that neither is waited for.
+struct KnownHolder {
+    FramePlace place; // layer -1; no moment: nothing known
+    HolderFrames frames;
+};
+constexpr int kHoldersAhead = 2;
+thread_local KnownHolder knownHolders[kHoldersAhead];
+
+// The frames of the holder of (staff, measure): those read ahead while the records are as they were, else read now.
+HolderFrames HolderFramesAt(int16_t staff, int16_t measure) {
+    for (const KnownHolder& known : knownHolders)
+        if (known.place.IsNow(staff, measure, -1))
+            return known.frames;
+    return FramesOf(staff, measure);
+}
+
+void ReadAhead(int16_t staff, int16_t measure) {
+    if (measure > INT16_MAX - kHoldersAhead - 2)
+        return;
+    auto next = static_cast<int16_t>(measure + 1);
+    auto after = static_cast<int16_t>(measure + 2);
+    KnownHolder ahead[kHoldersAhead] = {{FramePlace::Now(staff, next, -1), HolderFramesAt(staff, next)},
+                                        {FramePlace::Now(staff, after, -1), FramesOf(staff, after)}};
+    FRAMEREC::Prefetch(ahead[0].frames.frames, kLayerCount);
+    FRAMEREC::PrefetchPlaces(ahead[1].frames.frames, kLayerCount);
+    // The holders after those, a step at a time alike.
+    PrefetchDetailRecord(DetailTag::FrameHolder, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure + 3));
+    PrefetchDetailRecordPlace(DetailTag::FrameHolder, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure + 4));
+    std::copy(std::begin(ahead), std::end(ahead), knownHolders);
+}
+
+// The run of one layer's frame record, whose first incident and count are given.
+void ReadLayerRun(KnownRun& known, int16_t frame, const FRAMEREC& head, int16_t count) {
     known.frame = frame;
+    FRAMEREC rec = head;
     for (int16_t inci = 0; inci < count; ++inci) {
         if ((inci != 0 && !rec.Load(frame, inci)) || rec.IsStart() || rec.first == 0 || rec.last == 0)
             continue;
@@ -59,7 +102,26 @@ const KnownRun& ReadRun(int16_t staff, int16_t measure, int layer) {
         known.last = rec.last;
         break;
     }
-    return known;
+}
+
+// Reads the holder and the frame records of every layer: the layers of a measure are loaded and saved one after
+// another, each needing its neighbours' runs, so the holder is read once for them all. Kept out of the lookups,
+// which mostly find the run known.
+[[gnu::noinline]] const KnownRun& ReadRun(int16_t staff, int16_t measure, int layer) {
+    HolderFrames holder = HolderFramesAt(staff, measure);
+    ReadAhead(staff, measure);
+    FRAMEREC heads[kLayerCount];
+    int16_t counts[kLayerCount];
+    FRAMEREC::LoadFirsts(holder.frames, kLayerCount, heads, counts);
+    FramePlace now = FramePlace::Now(staff, measure, 0);
+    for (int l = 0; l < kLayerCount; ++l) {
+        KnownRun& known = SlotOf(staff, measure, l);
+        now.layer = l;
+        known = KnownRun{now};
+        if (counts[l] > 0)
+            ReadLayerRun(known, holder.frames[l], heads[l], counts[l]);
+    }
+    return SlotOf(staff, measure, layer);
 }
 
 } // namespace

@@ -285,9 +285,6 @@ int16_t TGRAF::LoadFrame(int16_t staff, int16_t measure, int layer, bool loadMir
                          bool reapplyKey, const KeySigInfo* key) {
     StartLoad();
     LoadEnd end(*this);
-    // A graph loaded is often saved, which reads the next measure's holder for the entry after the frame's last.
-    if (measure < INT16_MAX)
-        PrefetchDetailRecord(DetailTag::FrameHolder, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure + 1));
     // A frame of one run, known from a look at its holder and record since which nothing changed, is loaded
     // without reading them again.
     int16_t frame = 0;
@@ -389,7 +386,7 @@ bool TGRAF::LoadFrameIncidents(int16_t frame, const FRAMEREC& first, int16_t cou
             continue;
         // Each entry names the next: the run's entries, mostly numbered in a row, are asked for all at once, and
         // the graph makes room for them at once.
-        PrefetchEntryRun(incident.first, incident.last);
+        cursor.Prefetch(incident.first, incident.last);
         if (incident.first > 0 && incident.last >= incident.first && incident.last - incident.first < kRunRoomHint)
             entries.Reserve(entries.GetSize() + (incident.last - incident.first) + 2);
         int32_t number = incident.first;
@@ -418,7 +415,7 @@ bool TGRAF::LoadFrameIncidents(int16_t frame, const FRAMEREC& first, int16_t cou
                 // The chain goes on with the layer's next frame, which a pass over the staff loads soon after.
                 int32_t ahead = std::clamp(incident.last - incident.first, 0, kRunRoomHint - 1);
                 if (number == incident.last && stored->next > number && stored->next <= INT32_MAX - ahead)
-                    PrefetchEntryRun(stored->next, stored->next + ahead);
+                    cursor.Prefetch(stored->next, stored->next + ahead);
                 break;
             }
             number = stored->next;

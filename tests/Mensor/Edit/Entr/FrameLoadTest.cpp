@@ -300,6 +300,18 @@ TEST_F(FrameLoadTest, GraphsMadeAfterOthersStartFromNewEntries) {
     EXPECT_EQ(loaded.entries[0].layout.bounds[0], TENTRY().layout.bounds[0]);
 }
 
+// Staves 1 to staves of a score of the given measures, each with a frame of one whole note in layer 0 of every
+// measure (its tone code the measure's number).
+void StoreWholeNoteStaves(int16_t staves, int16_t measures) {
+    ScoreBuilder score;
+    score.Measures(measures);
+    for (int16_t staff = 1; staff <= staves; ++staff) {
+        score.Staff(staff);
+        for (int16_t m = 1; m <= measures; ++m)
+            StoreFrame(staff, m, 0, StoreEntryRun({Note(WHOLE, {m})}));
+    }
+}
+
 // Frame after frame loaded and saved, each holder and frame record is read once; a change to the records since
 // is seen by the next load and the next save's neighbour search. One staff for each case.
 TEST_F(FrameLoadTest, AFrameRunKnownFromAnEarlierLookIsReadAgainOnceTheRecordsChange) {
@@ -332,17 +344,12 @@ TEST_F(FrameLoadTest, AFrameRunKnownFromAnEarlierLookIsReadAgainOnceTheRecordsCh
          },
          0, 0},
     };
-    ScoreBuilder score;
-    score.Measures(3);
-    for (int16_t staff = 1; staff <= static_cast<int16_t>(std::size(cases)); ++staff)
-        score.Staff(staff);
+    StoreWholeNoteStaves(static_cast<int16_t>(std::size(cases)), 3);
     int16_t staff = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ++staff;
         std::vector<int32_t> run;
-        for (int16_t m = 1; m <= 3; ++m)
-            StoreFrame(staff, m, 0, StoreEntryRun({Note(WHOLE, {m})}));
         for (int16_t m = 1; m <= 3; ++m)
             LoadedLayer(staff, m, 0).SaveFrame(staff, m, 0, nullptr, 0, false, false, 0);
         run = {LoadedLayer(staff, 2, 0).GetEntry(0)->entnum};
@@ -358,6 +365,65 @@ TEST_F(FrameLoadTest, AFrameRunKnownFromAnEarlierLookIsReadAgainOnceTheRecordsCh
         EXPECT_EQ(graph.GetEntry(0)->elldur, c.start);
         EXPECT_EQ(first, run.front());
         EXPECT_EQ(last, run.back());
+    }
+}
+
+// A look at one layer's run reads those of every layer of the holder, and the holders of the next two measures
+// ahead: a pass over layer 0 of measures 1 and 2 knows measure 3's runs and the holders of measures 4 and 5. A
+// change to any of them since is seen by the next look. One staff for each case.
+TEST_F(FrameLoadTest, RunsOfOtherLayersAndTheHolderReadAheadAreReadAgainOnceTheRecordsChange) {
+    const struct Case {
+        const char* name;
+        int16_t measure;
+        int layer;
+        std::vector<EntrySpec> stored; // the layer's new run; none: the holder is made a mirror
+    } cases[] = {
+        {"a frame added in another layer", 3, 2, {Note(HALF), Rest(HALF)}},
+        {"another run in another layer", 3, 1, {Rest(QUARTER), Note(QUARTER), Note(HALF)}},
+        {"another run in the holder read ahead", 4, 0, {Rest(HALF), Note(HALF)}},
+        {"a frame added to the holder read ahead", 4, 2, {Note(WHOLE, {7})}},
+        {"the holder read ahead made a mirror", 4, 0, {}},
+        {"another run in the holder read two ahead", 5, 0, {Note(HALF), Note(HALF)}},
+        {"a frame added to the holder read two ahead", 5, 3, {Rest(WHOLE)}},
+    };
+    StoreWholeNoteStaves(static_cast<int16_t>(std::size(cases)), 5);
+    int16_t staff = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++staff;
+        StoreFrame(staff, 3, 1, StoreEntryRun({Note(WHOLE, {9})}));
+        // Saved once as loaded, the records stay as they are through the pass.
+        for (int16_t m = 1; m <= 5; ++m)
+            LoadedLayer(staff, m, 0).SaveFrame(staff, m, 0, nullptr, 0, false, false, 0);
+        LoadedLayer(staff, 3, 1).SaveFrame(staff, 3, 1, nullptr, 0, false, false, 0);
+        for (int16_t m = 1; m <= 2; ++m) {
+            TGRAF pass;
+            pass.LoadFrame(staff, m, 0, false, nullptr, false, true, nullptr);
+            pass.SaveFrame(staff, m, 0, nullptr, 0, false, false, 0);
+        }
+        // Known without a look of its own.
+        int16_t knownFrame = 0;
+        int32_t knownFirst = 0, knownLast = 0;
+        ASSERT_TRUE(FindKnownOnlyRun(staff, 3, 1, &knownFrame, &knownFirst, &knownLast));
+        std::vector<int32_t> run;
+        if (c.stored.empty()) {
+            GFHOLD holder(staff, c.measure);
+            holder.data.flag |= HolderFlag::Mirror;
+            holder.Save(staff, c.measure);
+        } else {
+            run = StoreEntryRun(c.stored);
+            StoreFrame(staff, c.measure, c.layer, run);
+        }
+        int32_t first = 0, last = 0;
+        EXPECT_EQ(FindFrameRunAt(staff, c.measure, c.layer, &first, &last), !run.empty());
+        TGRAF graph;
+        graph.LoadFrame(staff, c.measure, c.layer, false, nullptr, false, false, nullptr);
+        ASSERT_EQ(graph.GetEntryCount(), static_cast<int16_t>(run.size()));
+        if (run.empty())
+            continue;
+        EXPECT_EQ(first, run.front());
+        EXPECT_EQ(last, run.back());
+        EXPECT_EQ(graph.GetEntry(0)->entnum, run.front());
     }
 }
 
