@@ -134,6 +134,64 @@ template <class Unit> int32_t ParseTimeFormatArgument(const Unit* caret, StopAt<
 // Effect names, indexed 1 to 9: index k (from 2) stands for effect bit k - 2; slots 5 and 6 have no name.
 constexpr int kEffectNameCount = 9;
 const char* CaretEffectName(int index);
+// The effect bits after the effect of the index: plain clears them, the others add their bit.
+inline uint16_t WithCaretEffect(int index, uint16_t current) {
+    return index == 1 ? 0 : static_cast<uint16_t>(current | 1u << (index - 2));
+}
+// A font size of a size command: 1 to 255, any other value keeps the current size.
+constexpr int64_t kLargestCaretSize = 255;
+inline int16_t CaretSizeOr(int64_t value, int16_t current) {
+    return value >= 1 && value <= kLargestCaretSize ? static_cast<int16_t>(value) : current;
+}
+
+// The first unit after a command word's letters (every unit whose low byte is above ')'): an argument list opens
+// there with '('.
+template <class Unit> const Unit* PastCaretWordLetters(const Unit* caret) {
+    const Unit* p = caret + 1;
+    while ((CaretUnit(*p) & 0xFF) > ')')
+        ++p;
+    return p;
+}
+
+enum class NumberRead { NoList, NoDigits, Read };
+
+// A decimal number saturated to [minimum, maximum]: digits accumulate without sign and stop growing past the
+// limit, so an overlong number gives the limit rather than a wrapped value.
+template <class Unit>
+[[gnu::always_inline]] inline NumberRead ReadCaretNumber(const Unit*& p, bool allowSign, int64_t minimum,
+                                                         int64_t maximum, int64_t& value) {
+    bool negative = false;
+    if (allowSign && CaretUnit(*p) == '-') {
+        negative = true;
+        ++p;
+    }
+    if (CaretUnit(*p) < '0' || CaretUnit(*p) > '9')
+        return NumberRead::NoDigits;
+    const uint64_t limit = static_cast<uint64_t>(negative ? -minimum : maximum);
+    uint64_t magnitude = 0;
+    for (; CaretUnit(*p) >= '0' && CaretUnit(*p) <= '9'; ++p)
+        if (magnitude <= limit)
+            magnitude = magnitude * 10 + (CaretUnit(*p) - '0');
+    if (magnitude > limit)
+        magnitude = limit;
+    value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+    return NumberRead::Read;
+}
+
+// Readers of an argument list in its common form, from the unit after its '(': the argument with no white space,
+// then ')' at once. Each gives the position after the ')' with what the list holds, or null for any other form,
+// which the parsers above read as they always do; the two read the same from the common form.
+template <class Unit>
+[[gnu::always_inline]] inline const Unit* ReadPlainNumber(const Unit* p, bool allowSign, int64_t minimum,
+                                                          int64_t maximum, int64_t& value) {
+    if (ReadCaretNumber(p, allowSign, minimum, maximum, value) != NumberRead::Read || CaretUnit(*p) != ')')
+        return nullptr;
+    return p + 1;
+}
+// An effect name as the table writes it; index receives its index.
+template <class Unit> const Unit* ReadPlainEffect(const Unit* p, int& index);
+// The name of font number 0 as it is written, and an encoding of digits after ',' (a font 0 needs none).
+template <class Unit> const Unit* ReadPlainFontZero(const Unit* p);
 constexpr int32_t kDefaultTimeFormat = 4;
 constexpr int32_t kLastTimeFormat = 5;
 constexpr int32_t kLastDateFormat = 2;
@@ -156,7 +214,9 @@ constexpr int32_t kLastDateFormat = 2;
     extern template int16_t ParsePageArgument(const Unit*, StopAt<Unit>);                                              \
     extern template int32_t ParseDateFormatArgument(const Unit*, int32_t, StopAt<Unit>);                               \
     extern template bool ParseTimeFlagArgument(const Unit*, bool, StopAt<Unit>);                                       \
-    extern template int32_t ParseTimeFormatArgument(const Unit*, StopAt<Unit>);
+    extern template int32_t ParseTimeFormatArgument(const Unit*, StopAt<Unit>);                                        \
+    extern template const Unit* ReadPlainEffect(const Unit*, int&);                                                    \
+    extern template const Unit* ReadPlainFontZero(const Unit*);
 SCV_CARET_TWINS(char)
 SCV_CARET_TWINS(WCHAR)
 #undef SCV_CARET_TWINS

@@ -597,18 +597,8 @@ bool STYLED_TEXT_STREAM::operator==(const STYLED_TEXT_STREAM& other) const {
            blockSettings == other.blockSettings && defaultStyle == other.defaultStyle && insertFlag == other.insertFlag;
 }
 
-int STYLED_TEXT_STREAM::AddRunAt(int position, const TEXTSTYLE_LISTELEM& element, int16_t* knownId, bool insertGroup) {
-    // The list holds no two equal elements, so an element equal to the known one has its id.
-    int16_t id = 0;
-    if (knownId && *knownId != 0) {
-        const TEXTSTYLE_LISTELEM* known = styles.GetElement(*knownId);
-        if (known && *known == element)
-            id = *knownId;
-    }
-    if (id == 0)
-        id = styles.FindOrAdd(element);
-    if (knownId)
-        *knownId = id;
+int STYLED_TEXT_STREAM::AddRunAt(int position, const TEXTSTYLE_LISTELEM& element, bool insertGroup) {
+    const int16_t id = styles.FindOrAdd(element);
     return id == 0 ? -1 : runs.AddRun(position, 0, id, element.kind, insertGroup);
 }
 
@@ -620,7 +610,7 @@ int STYLED_TEXT_STREAM::AppendRun(const Unit* text, int length, const TEXTSTYLE_
     if (kept == 0)
         return 0;
     const int position = GetSize();
-    if (AddRunAt(position, element, nullptr, insertGroup) < 0)
+    if (AddRunAt(position, element, insertGroup) < 0)
         return -1;
     if (!Reserve(position + kept)) {
         runs.DeleteRun(runs.FindRun(position, false));
@@ -645,7 +635,9 @@ template <class Unit> void STYLED_TEXT_STREAM::ParseCaretText(const Unit* text, 
     // One pass: the characters of each plain stretch go straight into the stream (LF dropped, "^^" one caret)
     // and the stretch takes its run once it holds a unit.
     const Unit* p = text;
-    int16_t knownId = 0; // the element's id while commands leave it as it was
+    // The element's id in the list while commands leave the element as it was, 0 when it must be looked up: the
+    // list holds no two equal elements, so an element that did not change keeps its id.
+    int16_t id = 0;
     std::u16string insertText;
     for (;;) {
         const int runStart = count;
@@ -690,10 +682,18 @@ template <class Unit> void STYLED_TEXT_STREAM::ParseCaretText(const Unit* text, 
         }
         // A stretch the heap would not hold, or whose run it would not hold, is dropped whole.
         count = refused ? runStart : static_cast<int32_t>(out - data);
-        if (count > runStart && AddRunAt(runStart, element, &knownId) < 0)
-            count = runStart;
+        if (count > runStart) {
+            if (id == 0)
+                id = styles.FindOrAdd(element);
+            // The run goes after every other one: AddRun takes it without a search.
+            if (id == 0 || runs.AddRun(runStart, 0, id, element.kind, false) < 0)
+                count = runStart;
+        }
         if (unit == 0)
             return;
+        const TextStyle style = element.style;
+        const int32_t kind = element.kind;
+        const int16_t token = element.insert.token;
         p = ApplyCaretCommand(p, false, &element.insert, &element.style);
         element.kind = element.insert.token != 0 ? StyleKindInsert : StyleKindPlain;
         if (element.kind != StyleKindPlain) {
@@ -702,6 +702,9 @@ template <class Unit> void STYLED_TEXT_STREAM::ParseCaretText(const Unit* text, 
             element.insert = CaretInsert{};
             element.kind = StyleKindPlain;
         }
+        // With the token of the insert at 0 before and after, the insert's other fields do not tell elements apart.
+        if (element.kind != kind || element.insert.token != token || !(element.style == style))
+            id = 0;
     }
 }
 
