@@ -16,112 +16,6 @@ bool EndsCaretWord(uint32_t unit) {
     return unit <= ' ' || unit == '-' || unit == kCaret || (unit == '_' && GetDocOptions().lyricUnderscores);
 }
 
-// The unit at index i of a command, NUL when a unit from index 2 on ended the text before it.
-template <class Unit> uint32_t UnitUpTo(const Unit* caret, int i) {
-    for (int k = 2; k < i; ++k)
-        if (CaretUnit(caret[k]) == 0)
-            return 0;
-    return CaretUnit(caret[i]);
-}
-
-// The token from the units after the caret, each read only when no NUL came before it: the third once the second
-// is a letter, the fourth once the third is one, the sixth and seventh through UnitUpTo.
-template <class Unit> CaretToken DecodeUnits(const Unit* caret) {
-    const uint32_t p1 = CaretUnit(caret[1]);
-    if (p1 < 'a' || p1 > 'v')
-        return IsBinaryCaretCode(p1) ? static_cast<CaretToken>(p1) : 0;
-    const uint32_t p2 = CaretUnit(caret[2]);
-    uint32_t p3 = 0;
-    switch (p1) {
-    case 'a':
-        return p2 == 'b' ? tti_abrvstaffname : p2 == 'r' ? tti_arranger : 0;
-    case 'b':
-        return p2 == 'a' ? tts_baseline : p2 == 'l' ? ttp_block : p2 == 'o' ? ttp_bookmark : 0;
-    case 'c':
-        if (p2 == 'h')
-            return ttp_chorus;
-        if (p2 == 'o') {
-            p3 = CaretUnit(caret[3]);
-            return p3 == 'l'   ? tts_color
-                   : p3 == 'm' ? tti_composer
-                   : p3 == 'n' ? tti_control
-                   : p3 == 'p' ? tti_copyright
-                               : 0;
-        }
-        return p2 == 'p' ? tti_cprsym : 0;
-    case 'd':
-        if (p2 == 'b') {
-            p3 = CaretUnit(caret[3]);
-            return p3 == 'f' ? tti_dbflat : p3 == 's' ? tti_dbsharp : 0;
-        }
-        return p2 == 'a' ? tti_date : p2 == 'e' ? tti_description : 0;
-    case 'e':
-        if (p2 == 'x') {
-            p3 = CaretUnit(caret[3]);
-            return p3 == 'p' ? ttp_expression : p3 == 't' ? ttx_ext : 0;
-        }
-        return p2 == 'f' ? tts_efx : p2 == 'n' ? ttx_end : 0;
-    case 'f':
-        if (p2 == 'i') {
-            const uint32_t p5 = UnitUpTo(caret, 5);
-            return p5 == 'I' ? ttp_fileInfo : p5 == 'n' ? tti_filename : 0;
-        }
-        if (p2 == 'o') {
-            const uint32_t p5 = UnitUpTo(caret, 5);
-            return p5 == 'M' ? tts_fontMus : p5 == 'N' ? tts_fontNum : p5 == 'T' ? tts_fontTxt : tts_font;
-        }
-        return p2 == 'd' ? tti_fdate : p2 == 'l' ? tti_flat : 0;
-    case 'g':
-        return ttr_gr;
-    case 'i':
-        return p2 == 'g' ? ttr_gp : p2 == 's' ? ttr_sp : 0;
-    case 'l': {
-        const uint32_t p6 = UnitUpTo(caret, 6);
-        return p6 == 'i' ? tti_lyricist : p6 == 's' ? ttx_lyrics : 0;
-    }
-    case 'n':
-        return p2 == 'a' ? tti_natural : p2 == 'f' ? tts_nfx : 0;
-    case 'p':
-        if (p2 == 'a') {
-            p3 = CaretUnit(caret[3]);
-            return p3 == 'g' ? tti_page : p3 == 'r' ? tti_partname : p3 == 's' ? tti_pass : 0;
-        }
-        return p2 == 'e' ? tti_perftime : 0;
-    case 'r':
-        return p2 == 'e' ? tti_exprRehearsalMark : p2 == 'p' ? ttp_repeat : 0;
-    case 's':
-        switch (p2) {
-        case 'e':
-            return ttp_section;
-        case 'h':
-            return tti_sharp;
-        case 'i':
-            return tts_size;
-        case 'm':
-            return ttp_smartshape;
-        case 't':
-            return tti_staffname;
-        case 'u':
-            p3 = CaretUnit(caret[3]);
-            return p3 == 'b' ? tti_subTitle : p3 == 'p' ? tts_superscript : 0;
-        default:
-            return 0;
-        }
-    case 't':
-        if (p2 == 'i') {
-            p3 = CaretUnit(caret[3]);
-            return p3 == 'm' ? tti_time : p3 == 't' ? tti_title : 0;
-        }
-        return p2 == 'e' ? ttx_text : p2 == 'o' ? tti_totpages : p2 == 'r' ? tts_tracking : 0;
-    case 'u':
-        return tts_url;
-    case 'v':
-        return p2 == 'a' ? tti_value : p2 == 'e' ? ttp_verse : 0;
-    default:
-        return 0;
-    }
-}
-
 // The start of the argument list after '(' and its white space, or null when the command has none; a ')' met
 // on the way is where the command ends.
 template <class Unit> const Unit* OpenArgumentList(const Unit* caret, StopAt<Unit> stop) {
@@ -187,10 +81,6 @@ constexpr const char* kEffectNames[kEffectNameCount + 1] = {
 
 const char* CaretEffectName(int index) {
     return index >= 1 && index <= kEffectNameCount ? kEffectNames[index] : nullptr;
-}
-
-template <class Unit> CaretToken DecodeCaret(const Unit* caret) {
-    return DecodeUnits(caret);
 }
 
 template <class Unit> const Unit* SkipPastCloseParen(const Unit* text) {
@@ -420,7 +310,6 @@ template <class Unit> int32_t ParseTimeFormatArgument(const Unit* caret, StopAt<
 }
 
 #define SCV_CARET_TWINS(Unit)                                                                                          \
-    template CaretToken DecodeCaret(const Unit*);                                                                      \
     template const Unit* proc_caret(const Unit*);                                                                      \
     template const Unit* SkipPastCloseParen(const Unit*);                                                              \
     template const Unit* SkipSpace(const Unit*);                                                                       \

@@ -89,6 +89,15 @@ const char16_t* const kTrickyTexts[] = {
     u"^fontMus(Font",
     u"^size\u0128(12)x^size(\u0131\u0132)y^efx(\u0162old)z^font(\u0146ont0)w^efx(bold\u0129x",
     u"^sizzle(9)x^nfxy(1)y^tracks(3)z^efxx(bold)w^fonts(Font0)v^fontMusic(Font0)u^pages(2)t",
+    // Plain units read a block at a time: bytes above 0x7F, carets and line feeds at every place in a block, a
+    // doubled caret across two blocks, a command right after a whole block and a caret that ends the text.
+    u"\u00E9t\u00E9 \u00E9t\u00E9 \u00FF\u0080\u00E9t\u00E9 \u00E9t\u00E9 \u00E9t\u00E9 ^size(9)\u00E9t\u00E9 "
+    u"\u00E9t\u00E9 "
+    u"\u00FF\u0080\u00E9t\u00E9 \u00E9t\u00E9",
+    u"^^1234567\n9abcdef^0123456^^89abcdef\n123456789abcde^^0123456789abcdef^^^size(9)0123456789abcdef0123456789a^",
+    u"01234567\n^^\n\n\n\n\n\n\n\n^^\n\n\n\n\n\n0123456789abcdef0123456789abcdef^nfx(1)0123456789abcdef",
+    u"0123456789abcdef0123456^",
+    u"0123456789abcdef^^",
     // Runs whose style comes back to the last one or to an earlier one.
     u"a^tracking(10)^tracking(10)b^tracking(0)c^tracking(10)d",
     u"a^nfx(0)b^size(0)c^baseline(0)d^unknown(1)e",
