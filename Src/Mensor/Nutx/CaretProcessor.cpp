@@ -137,11 +137,20 @@ void ApplyInsertWord(const Unit* caret, CaretToken token, CaretInsert* insert, C
     }
 }
 
-// The field of the style that a command word with a 32-bit argument sets.
-int32_t& Signed32Field(TextStyle* style, CaretToken token) {
+// The field of the style that a command word with a 32-bit argument sets, read and written by value: the style is
+// packed, so no reference may be bound to its fields.
+int32_t Signed32Field(const TextStyle* style, CaretToken token) {
     return token == tts_tracking   ? style->tracking
            : token == tts_baseline ? style->baselineShiftMVPU
                                    : style->superscript;
+}
+void SetSigned32Field(TextStyle* style, CaretToken token, int32_t value) {
+    if (token == tts_tracking)
+        style->tracking = value;
+    else if (token == tts_baseline)
+        style->baselineShiftMVPU = value;
+    else
+        style->superscript = value;
 }
 
 // A command word whose argument list has its common form ('(' right after the word, the argument, ')' at once),
@@ -176,7 +185,7 @@ template <class Unit>
         return end;
     case CaretArgument::Signed32:
         if ((end = ReadPlainNumber(p, true, kLeast32, kMost32, value)))
-            Signed32Field(style, word.token) = static_cast<int32_t>(value);
+            SetSigned32Field(style, word.token, static_cast<int32_t>(value));
         return end;
     case CaretArgument::Signed16:
         if ((end = ReadPlainNumber(p, true, kLeast16, kMost16, value)))
@@ -187,7 +196,11 @@ template <class Unit>
         if (!insert || !(end = ReadPlainNumber(p, true, kLeast16, kMost16, value)))
             return nullptr;
         insert->token = static_cast<int16_t>(word.token);
-        (word.token == tti_page ? insert->pageOffset : insert->staffNumber) = static_cast<int16_t>(value);
+        // The insert is packed: its fields are written by name.
+        if (word.token == tti_page)
+            insert->pageOffset = static_cast<int16_t>(value);
+        else
+            insert->staffNumber = static_cast<int16_t>(value);
         return end;
     case CaretArgument::EffectName: {
         int index = 0;
@@ -232,11 +245,9 @@ template <class Unit>
             style->color = {rgb[0], rgb[1], rgb[2], 0};
         break;
     }
-    case CaretArgument::Signed32: {
-        int32_t& field = Signed32Field(style, token);
-        field = ParseSigned32Argument(caret, field, &stop);
+    case CaretArgument::Signed32:
+        SetSigned32Field(style, token, ParseSigned32Argument(caret, Signed32Field(style, token), &stop));
         break;
-    }
     case CaretArgument::Signed16:
         style->urlId = ParseSigned16Argument(caret, style->urlId, &stop);
         break;
