@@ -16,10 +16,16 @@
 
 namespace {
 
-template <class Unit> void Walk(const std::basic_string<Unit>& source) {
+// The text and its NUL in a buffer of exactly their size.
+template <class Unit> std::unique_ptr<Unit[]> ExactCopy(const std::basic_string<Unit>& source) {
     auto text = std::make_unique<Unit[]>(source.size() + 1);
     std::copy(source.begin(), source.end(), text.get());
     text[source.size()] = 0;
+    return text;
+}
+
+template <class Unit> void Walk(const std::basic_string<Unit>& source) {
+    const std::unique_ptr<Unit[]> text = ExactCopy(source);
     const Unit* end = text.get() + source.size();
     TextStyle style;
     CaretInsert insert;
@@ -42,10 +48,12 @@ template <class Unit> void Walk(const std::basic_string<Unit>& source) {
 // A stored caret text parsed into a styled stream: its canonical caret text parses to the same stream again.
 template <class Unit> void RoundTrip(const std::basic_string<Unit>& source) {
     STYLED_TEXT_STREAM stream;
+    // Plain units are read a block at a time: a block read past the NUL is caught.
+    const std::unique_ptr<Unit[]> text = ExactCopy(source);
     if constexpr (sizeof(Unit) == 1)
-        stream.SetText8(source.c_str());
+        stream.SetText8(text.get());
     else
-        stream.SetTextW(source.c_str());
+        stream.SetTextW(text.get());
     ScvString canonical, binary;
     stream.GetRange(0, stream.GetSize(), canonical, 1);
     stream.GetRange(0, stream.GetSize(), binary, 0);

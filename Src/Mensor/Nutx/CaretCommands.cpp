@@ -9,7 +9,6 @@
 namespace {
 
 constexpr uint32_t kMaxDigitUnit = 16;
-constexpr int kDecodedUnits = 7; // the caret and the six units the decoder may look at
 
 // Ends a word that has no argument rule: control characters and space, '-', '_' when underscores separate
 // syllables, and a further caret.
@@ -17,88 +16,11 @@ bool EndsCaretWord(uint32_t unit) {
     return unit <= ' ' || unit == '-' || unit == kCaret || (unit == '_' && GetDocOptions().lyricUnderscores);
 }
 
-CaretToken DecodeUnits(const uint32_t p[kDecodedUnits]) {
-    const uint32_t p2 = p[2], p3 = p[3], p5 = p[5], p6 = p[6];
-    switch (p[1]) {
-    case 'a':
-        return p2 == 'b' ? tti_abrvstaffname : p2 == 'r' ? tti_arranger : 0;
-    case 'b':
-        return p2 == 'a' ? tts_baseline : p2 == 'l' ? ttp_block : p2 == 'o' ? ttp_bookmark : 0;
-    case 'c':
-        if (p2 == 'h')
-            return ttp_chorus;
-        if (p2 == 'o')
-            return p3 == 'l'   ? tts_color
-                   : p3 == 'm' ? tti_composer
-                   : p3 == 'n' ? tti_control
-                   : p3 == 'p' ? tti_copyright
-                               : 0;
-        return p2 == 'p' ? tti_cprsym : 0;
-    case 'd':
-        if (p2 == 'b')
-            return p3 == 'f' ? tti_dbflat : p3 == 's' ? tti_dbsharp : 0;
-        return p2 == 'a' ? tti_date : p2 == 'e' ? tti_description : 0;
-    case 'e':
-        if (p2 == 'x')
-            return p3 == 'p' ? ttp_expression : p3 == 't' ? ttx_ext : 0;
-        return p2 == 'f' ? tts_efx : p2 == 'n' ? ttx_end : 0;
-    case 'f':
-        if (p2 == 'i')
-            return p5 == 'I' ? ttp_fileInfo : p5 == 'n' ? tti_filename : 0;
-        if (p2 == 'o')
-            return p5 == 'M' ? tts_fontMus : p5 == 'N' ? tts_fontNum : p5 == 'T' ? tts_fontTxt : tts_font;
-        return p2 == 'd' ? tti_fdate : p2 == 'l' ? tti_flat : 0;
-    case 'g':
-        return ttr_gr;
-    case 'i':
-        return p2 == 'g' ? ttr_gp : p2 == 's' ? ttr_sp : 0;
-    case 'l':
-        return p6 == 'i' ? tti_lyricist : p6 == 's' ? ttx_lyrics : 0;
-    case 'n':
-        return p2 == 'a' ? tti_natural : p2 == 'f' ? tts_nfx : 0;
-    case 'p':
-        if (p2 == 'a')
-            return p3 == 'g' ? tti_page : p3 == 'r' ? tti_partname : p3 == 's' ? tti_pass : 0;
-        return p2 == 'e' ? tti_perftime : 0;
-    case 'r':
-        return p2 == 'e' ? tti_exprRehearsalMark : p2 == 'p' ? ttp_repeat : 0;
-    case 's':
-        switch (p2) {
-        case 'e':
-            return ttp_section;
-        case 'h':
-            return tti_sharp;
-        case 'i':
-            return tts_size;
-        case 'm':
-            return ttp_smartshape;
-        case 't':
-            return tti_staffname;
-        case 'u':
-            return p3 == 'b' ? tti_subTitle : p3 == 'p' ? tts_superscript : 0;
-        default:
-            return 0;
-        }
-    case 't':
-        if (p2 == 'i')
-            return p3 == 'm' ? tti_time : p3 == 't' ? tti_title : 0;
-        return p2 == 'e' ? ttx_text : p2 == 'o' ? tti_totpages : p2 == 'r' ? tts_tracking : 0;
-    case 'u':
-        return tts_url;
-    case 'v':
-        return p2 == 'a' ? tti_value : p2 == 'e' ? ttp_verse : 0;
-    default:
-        return IsBinaryCaretCode(p[1]) ? static_cast<CaretToken>(p[1]) : 0;
-    }
-}
-
 // The start of the argument list after '(' and its white space, or null when the command has none; a ')' met
 // on the way is where the command ends.
 template <class Unit> const Unit* OpenArgumentList(const Unit* caret, StopAt<Unit> stop) {
     // The letters of the word, before any white space: passed over with one test each.
-    const Unit* p = caret + 1;
-    while ((CaretUnit(*p) & 0xFF) > ')')
-        ++p;
+    const Unit* p = PastCaretWordLetters(caret);
     if (CaretUnit(*p) == '(')
         return SkipSpace(p + 1);
     bool seenSpace = false;
@@ -127,37 +49,13 @@ template <class Unit> void NoteStop(StopAt<Unit> stop, const Unit* p) {
         stop->stop = p;
 }
 
-enum class NumberRead { NoList, NoDigits, Read };
-
-// A decimal number saturated to [minimum, maximum]: digits accumulate without sign and stop growing past the
-// limit, so an overlong number gives the limit rather than a wrapped value.
-template <class Unit>
-NumberRead ReadNumber(const Unit*& p, bool allowSign, int64_t minimum, int64_t maximum, int64_t& value) {
-    bool negative = false;
-    if (allowSign && CaretUnit(*p) == '-') {
-        negative = true;
-        ++p;
-    }
-    if (CaretUnit(*p) < '0' || CaretUnit(*p) > '9')
-        return NumberRead::NoDigits;
-    const uint64_t limit = static_cast<uint64_t>(negative ? -minimum : maximum);
-    uint64_t magnitude = 0;
-    for (; CaretUnit(*p) >= '0' && CaretUnit(*p) <= '9'; ++p)
-        if (magnitude <= limit)
-            magnitude = magnitude * 10 + (CaretUnit(*p) - '0');
-    if (magnitude > limit)
-        magnitude = limit;
-    value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
-    return NumberRead::Read;
-}
-
 template <class Unit>
 NumberRead ReadArgument(const Unit* caret, bool allowSign, int64_t minimum, int64_t maximum, int64_t& value,
                         StopAt<Unit> stop) {
     const Unit* p = OpenArgumentList(caret, stop);
     if (!p)
         return NumberRead::NoList;
-    const NumberRead read = ReadNumber(p, allowSign, minimum, maximum, value);
+    const NumberRead read = ReadCaretNumber(p, allowSign, minimum, maximum, value);
     NoteStop(stop, p);
     return read;
 }
@@ -183,16 +81,6 @@ constexpr const char* kEffectNames[kEffectNameCount + 1] = {
 
 const char* CaretEffectName(int index) {
     return index >= 1 && index <= kEffectNameCount ? kEffectNames[index] : nullptr;
-}
-
-template <class Unit> CaretToken DecodeCaret(const Unit* caret) {
-    uint32_t p[kDecodedUnits] = {};
-    for (int i = 1; i < kDecodedUnits; ++i) {
-        p[i] = CaretUnit(caret[i]);
-        if (p[i] == 0)
-            break; // the positions after the end read as NUL
-    }
-    return DecodeUnits(p);
 }
 
 template <class Unit> const Unit* SkipPastCloseParen(const Unit* text) {
@@ -263,11 +151,10 @@ template <class Unit> const Unit* ReadCaretDigits(const Unit* digits, int count,
 }
 
 template <class Unit> int16_t ParseSizeArgument(const Unit* caret, int16_t current, StopAt<Unit> stop) {
-    constexpr int64_t kLargestSize = 255;
     int64_t value = 0;
     if (ReadArgument(caret, false, 0, std::numeric_limits<uint16_t>::max(), value, stop) != NumberRead::Read)
         return current;
-    return value >= 1 && value <= kLargestSize ? static_cast<int16_t>(value) : current;
+    return CaretSizeOr(value, current);
 }
 
 template <class Unit> uint16_t ParseUnsignedArgument(const Unit* caret, StopAt<Unit> stop) {
@@ -290,9 +177,36 @@ template <class Unit> uint16_t ParseEffectArgument(const Unit* caret, uint16_t c
         const char* effect = kEffectNames[index];
         if (effect && static_cast<uint8_t>(effect[0]) == lowerFirst &&
             (std::strcmp(name, effect) == 0 || EqualNoCaseN(name, effect, kCaretNameBuffer)))
-            return index == 1 ? 0 : static_cast<uint16_t>(current | 1u << (index - 2));
+            return WithCaretEffect(index, current);
     }
     return current;
+}
+
+template <class Unit> const Unit* ReadPlainEffect(const Unit* p, int& index) {
+    for (int candidate = 1; candidate <= kEffectNameCount; ++candidate) {
+        const char* effect = kEffectNames[candidate];
+        if (!effect || CaretUnit(*p) != static_cast<uint8_t>(effect[0]))
+            continue;
+        // A NUL of the text differs from every letter, so nothing past it is read.
+        int k = 1;
+        while (effect[k] != '\0' && CaretUnit(p[k]) == static_cast<uint8_t>(effect[k]))
+            ++k;
+        if (effect[k] != '\0' || CaretUnit(p[k]) != ')')
+            return nullptr;
+        index = candidate;
+        return p + k + 1;
+    }
+    return nullptr;
+}
+
+template <class Unit> const Unit* ReadPlainFontZero(const Unit* p) {
+    for (const char* name = kFontZeroName; *name != '\0'; ++name, ++p)
+        if (CaretUnit(*p) != static_cast<uint8_t>(*name))
+            return nullptr;
+    if (CaretUnit(*p) == ',')
+        for (++p; CaretUnit(*p) >= '0' && CaretUnit(*p) <= '9';)
+            ++p;
+    return CaretUnit(*p) == ')' ? p + 1 : nullptr;
 }
 
 template <class Unit> void ParseFontArgument(const Unit* caret, CaretFontArgument& font, StopAt<Unit> stop) {
@@ -310,7 +224,7 @@ template <class Unit> void ParseFontArgument(const Unit* caret, CaretFontArgumen
         font.hasEncoding = true;
         p = SkipSpace(p + 1);
         int64_t value = 0;
-        if (ReadNumber(p, false, 0, std::numeric_limits<uint16_t>::max(), value) == NumberRead::Read)
+        if (ReadCaretNumber(p, false, 0, std::numeric_limits<uint16_t>::max(), value) == NumberRead::Read)
             font.encoding = static_cast<uint16_t>(value);
     }
     NoteStop(stop, p);
@@ -324,7 +238,7 @@ template <class Unit> bool ParseColorArgument(const Unit* caret, uint8_t rgb[3],
     for (uint8_t& component : read) {
         p = SkipSpace(p);
         int64_t value = 0;
-        const NumberRead number = ReadNumber(p, false, 0, std::numeric_limits<uint16_t>::max(), value);
+        const NumberRead number = ReadCaretNumber(p, false, 0, std::numeric_limits<uint16_t>::max(), value);
         NoteStop(stop, p);
         if (number != NumberRead::Read)
             return false;
@@ -396,7 +310,6 @@ template <class Unit> int32_t ParseTimeFormatArgument(const Unit* caret, StopAt<
 }
 
 #define SCV_CARET_TWINS(Unit)                                                                                          \
-    template CaretToken DecodeCaret(const Unit*);                                                                      \
     template const Unit* proc_caret(const Unit*);                                                                      \
     template const Unit* SkipPastCloseParen(const Unit*);                                                              \
     template const Unit* SkipSpace(const Unit*);                                                                       \
@@ -413,6 +326,8 @@ template <class Unit> int32_t ParseTimeFormatArgument(const Unit* caret, StopAt<
     template int16_t ParsePageArgument(const Unit*, StopAt<Unit>);                                                     \
     template int32_t ParseDateFormatArgument(const Unit*, int32_t, StopAt<Unit>);                                      \
     template bool ParseTimeFlagArgument(const Unit*, bool, StopAt<Unit>);                                              \
-    template int32_t ParseTimeFormatArgument(const Unit*, StopAt<Unit>);
+    template int32_t ParseTimeFormatArgument(const Unit*, StopAt<Unit>);                                               \
+    template const Unit* ReadPlainEffect(const Unit*, int&);                                                           \
+    template const Unit* ReadPlainFontZero(const Unit*);
 SCV_CARET_TWINS(char)
 SCV_CARET_TWINS(WCHAR)

@@ -31,8 +31,113 @@ inline bool IsCaretSpace(uint32_t unit) {
     return low == ' ' || (low >= '\t' && low <= '\r');
 }
 
-// The token of the command at the caret; 0 when it is none ("^^" too).
-template <class Unit> CaretToken DecodeCaret(const Unit* caret);
+// The unit at index i of a command, NUL when a unit from index 2 on ended the text before it.
+template <class Unit> uint32_t CaretUnitUpTo(const Unit* caret, int i) {
+    for (int k = 2; k < i; ++k)
+        if (CaretUnit(caret[k]) == 0)
+            return 0;
+    return CaretUnit(caret[i]);
+}
+
+// The token of the command at the caret; 0 when it is none ("^^" too). Inline, as every command read decodes its
+// token. Each unit after the caret is read only when no NUL came before it: the third once the second is a letter,
+// the fourth once the third is one, the sixth and seventh through CaretUnitUpTo.
+template <class Unit> [[gnu::always_inline]] inline CaretToken DecodeCaret(const Unit* caret) {
+    const uint32_t p1 = CaretUnit(caret[1]);
+    if (p1 < 'a' || p1 > 'v')
+        return IsBinaryCaretCode(p1) ? static_cast<CaretToken>(p1) : 0;
+    const uint32_t p2 = CaretUnit(caret[2]);
+    uint32_t p3 = 0;
+    switch (p1) {
+    case 'a':
+        return p2 == 'b' ? tti_abrvstaffname : p2 == 'r' ? tti_arranger : 0;
+    case 'b':
+        return p2 == 'a' ? tts_baseline : p2 == 'l' ? ttp_block : p2 == 'o' ? ttp_bookmark : 0;
+    case 'c':
+        if (p2 == 'h')
+            return ttp_chorus;
+        if (p2 == 'o') {
+            p3 = CaretUnit(caret[3]);
+            return p3 == 'l'   ? tts_color
+                   : p3 == 'm' ? tti_composer
+                   : p3 == 'n' ? tti_control
+                   : p3 == 'p' ? tti_copyright
+                               : 0;
+        }
+        return p2 == 'p' ? tti_cprsym : 0;
+    case 'd':
+        if (p2 == 'b') {
+            p3 = CaretUnit(caret[3]);
+            return p3 == 'f' ? tti_dbflat : p3 == 's' ? tti_dbsharp : 0;
+        }
+        return p2 == 'a' ? tti_date : p2 == 'e' ? tti_description : 0;
+    case 'e':
+        if (p2 == 'x') {
+            p3 = CaretUnit(caret[3]);
+            return p3 == 'p' ? ttp_expression : p3 == 't' ? ttx_ext : 0;
+        }
+        return p2 == 'f' ? tts_efx : p2 == 'n' ? ttx_end : 0;
+    case 'f':
+        if (p2 == 'i') {
+            const uint32_t p5 = CaretUnitUpTo(caret, 5);
+            return p5 == 'I' ? ttp_fileInfo : p5 == 'n' ? tti_filename : 0;
+        }
+        if (p2 == 'o') {
+            const uint32_t p5 = CaretUnitUpTo(caret, 5);
+            return p5 == 'M' ? tts_fontMus : p5 == 'N' ? tts_fontNum : p5 == 'T' ? tts_fontTxt : tts_font;
+        }
+        return p2 == 'd' ? tti_fdate : p2 == 'l' ? tti_flat : 0;
+    case 'g':
+        return ttr_gr;
+    case 'i':
+        return p2 == 'g' ? ttr_gp : p2 == 's' ? ttr_sp : 0;
+    case 'l': {
+        const uint32_t p6 = CaretUnitUpTo(caret, 6);
+        return p6 == 'i' ? tti_lyricist : p6 == 's' ? ttx_lyrics : 0;
+    }
+    case 'n':
+        return p2 == 'a' ? tti_natural : p2 == 'f' ? tts_nfx : 0;
+    case 'p':
+        if (p2 == 'a') {
+            p3 = CaretUnit(caret[3]);
+            return p3 == 'g' ? tti_page : p3 == 'r' ? tti_partname : p3 == 's' ? tti_pass : 0;
+        }
+        return p2 == 'e' ? tti_perftime : 0;
+    case 'r':
+        return p2 == 'e' ? tti_exprRehearsalMark : p2 == 'p' ? ttp_repeat : 0;
+    case 's':
+        switch (p2) {
+        case 'e':
+            return ttp_section;
+        case 'h':
+            return tti_sharp;
+        case 'i':
+            return tts_size;
+        case 'm':
+            return ttp_smartshape;
+        case 't':
+            return tti_staffname;
+        case 'u':
+            p3 = CaretUnit(caret[3]);
+            return p3 == 'b' ? tti_subTitle : p3 == 'p' ? tts_superscript : 0;
+        default:
+            return 0;
+        }
+    case 't':
+        if (p2 == 'i') {
+            p3 = CaretUnit(caret[3]);
+            return p3 == 'm' ? tti_time : p3 == 't' ? tti_title : 0;
+        }
+        return p2 == 'e' ? ttx_text : p2 == 'o' ? tti_totpages : p2 == 'r' ? tts_tracking : 0;
+    case 'u':
+        return tts_url;
+    case 'v':
+        return p2 == 'a' ? tti_value : p2 == 'e' ? ttp_verse : 0;
+    default:
+        return 0;
+    }
+}
+
 // The position just past the command at the caret; the caret itself when the digits of a binary command are
 // not valid.
 template <class Unit> const Unit* proc_caret(const Unit* caret);
@@ -134,12 +239,69 @@ template <class Unit> int32_t ParseTimeFormatArgument(const Unit* caret, StopAt<
 // Effect names, indexed 1 to 9: index k (from 2) stands for effect bit k - 2; slots 5 and 6 have no name.
 constexpr int kEffectNameCount = 9;
 const char* CaretEffectName(int index);
+// The effect bits after the effect of the index: plain clears them, the others add their bit.
+inline uint16_t WithCaretEffect(int index, uint16_t current) {
+    return index == 1 ? 0 : static_cast<uint16_t>(current | 1u << (index - 2));
+}
+// A font size of a size command: 1 to 255, any other value keeps the current size.
+constexpr int64_t kLargestCaretSize = 255;
+inline int16_t CaretSizeOr(int64_t value, int16_t current) {
+    return value >= 1 && value <= kLargestCaretSize ? static_cast<int16_t>(value) : current;
+}
+
+// The first unit after a command word's letters (every unit whose low byte is above ')'): an argument list opens
+// there with '('.
+template <class Unit> const Unit* PastCaretWordLetters(const Unit* caret) {
+    const Unit* p = caret + 1;
+    while ((CaretUnit(*p) & 0xFF) > ')')
+        ++p;
+    return p;
+}
+
+enum class NumberRead { NoList, NoDigits, Read };
+
+// A decimal number saturated to [minimum, maximum]: digits accumulate without sign and stop growing past the
+// limit, so an overlong number gives the limit rather than a wrapped value.
+template <class Unit>
+[[gnu::always_inline]] inline NumberRead ReadCaretNumber(const Unit*& p, bool allowSign, int64_t minimum,
+                                                         int64_t maximum, int64_t& value) {
+    bool negative = false;
+    if (allowSign && CaretUnit(*p) == '-') {
+        negative = true;
+        ++p;
+    }
+    if (CaretUnit(*p) < '0' || CaretUnit(*p) > '9')
+        return NumberRead::NoDigits;
+    const uint64_t limit = static_cast<uint64_t>(negative ? -minimum : maximum);
+    uint64_t magnitude = 0;
+    for (; CaretUnit(*p) >= '0' && CaretUnit(*p) <= '9'; ++p)
+        if (magnitude <= limit)
+            magnitude = magnitude * 10 + (CaretUnit(*p) - '0');
+    if (magnitude > limit)
+        magnitude = limit;
+    value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+    return NumberRead::Read;
+}
+
+// Readers of an argument list in its common form, from the unit after its '(': the argument with no white space,
+// then ')' at once. Each gives the position after the ')' with what the list holds, or null for any other form,
+// which the parsers above read as they always do; the two read the same from the common form.
+template <class Unit>
+[[gnu::always_inline]] inline const Unit* ReadPlainNumber(const Unit* p, bool allowSign, int64_t minimum,
+                                                          int64_t maximum, int64_t& value) {
+    if (ReadCaretNumber(p, allowSign, minimum, maximum, value) != NumberRead::Read || CaretUnit(*p) != ')')
+        return nullptr;
+    return p + 1;
+}
+// An effect name as the table writes it; index receives its index.
+template <class Unit> const Unit* ReadPlainEffect(const Unit* p, int& index);
+// The name of font number 0 as it is written, and an encoding of digits after ',' (a font 0 needs none).
+template <class Unit> const Unit* ReadPlainFontZero(const Unit* p);
 constexpr int32_t kDefaultTimeFormat = 4;
 constexpr int32_t kLastTimeFormat = 5;
 constexpr int32_t kLastDateFormat = 2;
 
 #define SCV_CARET_TWINS(Unit)                                                                                          \
-    extern template CaretToken DecodeCaret(const Unit*);                                                               \
     extern template const Unit* proc_caret(const Unit*);                                                               \
     extern template const Unit* SkipPastCloseParen(const Unit*);                                                       \
     extern template const Unit* SkipSpace(const Unit*);                                                                \
@@ -156,7 +318,9 @@ constexpr int32_t kLastDateFormat = 2;
     extern template int16_t ParsePageArgument(const Unit*, StopAt<Unit>);                                              \
     extern template int32_t ParseDateFormatArgument(const Unit*, int32_t, StopAt<Unit>);                               \
     extern template bool ParseTimeFlagArgument(const Unit*, bool, StopAt<Unit>);                                       \
-    extern template int32_t ParseTimeFormatArgument(const Unit*, StopAt<Unit>);
+    extern template int32_t ParseTimeFormatArgument(const Unit*, StopAt<Unit>);                                        \
+    extern template const Unit* ReadPlainEffect(const Unit*, int&);                                                    \
+    extern template const Unit* ReadPlainFontZero(const Unit*);
 SCV_CARET_TWINS(char)
 SCV_CARET_TWINS(WCHAR)
 #undef SCV_CARET_TWINS

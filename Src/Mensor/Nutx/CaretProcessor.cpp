@@ -11,6 +11,7 @@
 #include "Platform/Win32/GlobalResets.h"
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -136,6 +137,127 @@ void ApplyInsertWord(const Unit* caret, CaretToken token, CaretInsert* insert, C
     }
 }
 
+// The field of the style that a command word with a 32-bit argument sets, read and written by value: the style is
+// packed, so no reference may be bound to its fields.
+int32_t Signed32Field(const TextStyle* style, CaretToken token) {
+    return token == tts_tracking   ? style->tracking
+           : token == tts_baseline ? style->baselineShiftMVPU
+                                   : style->superscript;
+}
+void SetSigned32Field(TextStyle* style, CaretToken token, int32_t value) {
+    if (token == tts_tracking)
+        style->tracking = value;
+    else if (token == tts_baseline)
+        style->baselineShiftMVPU = value;
+    else
+        style->superscript = value;
+}
+
+// A command word whose argument list has its common form ('(' right after the word, the argument, ')' at once),
+// read in one pass: the position after the command, or null (nothing changed) for any other form, which the
+// argument parsers read. Lists of other arguments are left to them.
+template <class Unit>
+[[gnu::always_inline]] inline const Unit* ApplyPlainArgument(const Unit* caret, const CaretWord& word,
+                                                             CaretInsert* insert, TextStyle* style) {
+    // An insert without an argument reads none: it ends past the first ')', as in any form.
+    if (word.argument == CaretArgument::None) {
+        if (insert)
+            insert->token = static_cast<int16_t>(word.token);
+        return SkipPastCloseParen(caret + 1);
+    }
+    const Unit* p = PastCaretWordLetters(caret);
+    if (CaretUnit(*p) != '(')
+        return nullptr;
+    ++p;
+    constexpr int64_t kMost16 = std::numeric_limits<int16_t>::max(), kLeast16 = std::numeric_limits<int16_t>::min();
+    constexpr int64_t kMost32 = std::numeric_limits<int32_t>::max(), kLeast32 = std::numeric_limits<int32_t>::min();
+    constexpr int64_t kMostUnsigned = std::numeric_limits<uint16_t>::max();
+    int64_t value = 0;
+    const Unit* end = nullptr;
+    switch (word.argument) {
+    case CaretArgument::Size:
+        if ((end = ReadPlainNumber(p, false, 0, kMostUnsigned, value)))
+            style->font.size = CaretSizeOr(value, style->font.size);
+        return end;
+    case CaretArgument::Unsigned:
+        if ((end = ReadPlainNumber(p, false, 0, kMostUnsigned, value)))
+            style->font.efx = static_cast<uint16_t>(value);
+        return end;
+    case CaretArgument::Signed32:
+        if ((end = ReadPlainNumber(p, true, kLeast32, kMost32, value)))
+            SetSigned32Field(style, word.token, static_cast<int32_t>(value));
+        return end;
+    case CaretArgument::Signed16:
+        if ((end = ReadPlainNumber(p, true, kLeast16, kMost16, value)))
+            style->urlId = static_cast<int16_t>(value);
+        return end;
+    case CaretArgument::PageOrStaff:
+        // Without an insert to fill, the general reading passes over the list.
+        if (!insert || !(end = ReadPlainNumber(p, true, kLeast16, kMost16, value)))
+            return nullptr;
+        insert->token = static_cast<int16_t>(word.token);
+        // The insert is packed: its fields are written by name.
+        if (word.token == tti_page)
+            insert->pageOffset = static_cast<int16_t>(value);
+        else
+            insert->staffNumber = static_cast<int16_t>(value);
+        return end;
+    case CaretArgument::EffectName: {
+        int index = 0;
+        if ((end = ReadPlainEffect(p, index)))
+            style->font.efx = WithCaretEffect(index, style->font.efx);
+        return end;
+    }
+    case CaretArgument::Font:
+        if ((end = ReadPlainFontZero(p)))
+            SetFont(style, 0, word.token);
+        return end;
+    default:
+        return nullptr;
+    }
+}
+
+// A command word with its argument list in any form. The argument is read in one pass from the caret; the command
+// ends past the first ')' from where that reading stopped. Apart from the common forms, so that they keep a small
+// frame.
+template <class Unit>
+[[gnu::noinline]] const Unit* ApplyWordArgument(const Unit* caret, const CaretWord& word, CaretInsert* insert,
+                                                TextStyle* style) {
+    const CaretToken token = word.token;
+    CaretArgumentStop<Unit> stop;
+    // The word's argument kind names the field: one dense switch instead of one over the tokens.
+    switch (word.argument) {
+    case CaretArgument::Font:
+        SetFont(style, ResolveFontArgument(caret, style->font.font, &stop), token);
+        break;
+    case CaretArgument::Size:
+        style->font.size = ParseSizeArgument(caret, style->font.size, &stop);
+        break;
+    case CaretArgument::EffectName:
+        style->font.efx = ParseEffectArgument(caret, style->font.efx, &stop);
+        break;
+    case CaretArgument::Unsigned:
+        style->font.efx = ParseUnsignedArgument(caret, &stop);
+        break;
+    case CaretArgument::Color: {
+        uint8_t rgb[3] = {style->color.red, style->color.green, style->color.blue};
+        if (ParseColorArgument(caret, rgb, &stop))
+            style->color = {rgb[0], rgb[1], rgb[2], 0};
+        break;
+    }
+    case CaretArgument::Signed32:
+        SetSigned32Field(style, token, ParseSigned32Argument(caret, Signed32Field(style, token), &stop));
+        break;
+    case CaretArgument::Signed16:
+        style->urlId = ParseSigned16Argument(caret, style->urlId, &stop);
+        break;
+    default:
+        ApplyInsertWord(caret, token, insert, &stop);
+        break;
+    }
+    return stop.CommandEnd(caret);
+}
+
 } // namespace
 
 MENSORFONT DefaultFontForTextKind(int16_t textTag) {
@@ -196,46 +318,10 @@ const Unit* ApplyCaretCommand(const Unit* caret, bool skipSeparators, CaretInser
         end = ApplyBinary(caret, token, insert, style);
     } else if (const CaretWord* word = FindCaretWord(token); !word) {
         end = proc_caret(caret);
+    } else if (const Unit* plain = ApplyPlainArgument(caret, *word, insert, style)) {
+        end = plain;
     } else {
-        // The argument is read in one pass from the caret; the command ends past the first ')' from where
-        // that reading stopped.
-        CaretArgumentStop<Unit> stop;
-        // The word's argument kind names the field: one dense switch instead of one over the tokens.
-        switch (word->argument) {
-        case CaretArgument::Font:
-            SetFont(style, ResolveFontArgument(caret, style->font.font, &stop), token);
-            break;
-        case CaretArgument::Size:
-            style->font.size = ParseSizeArgument(caret, style->font.size, &stop);
-            break;
-        case CaretArgument::EffectName:
-            style->font.efx = ParseEffectArgument(caret, style->font.efx, &stop);
-            break;
-        case CaretArgument::Unsigned:
-            style->font.efx = ParseUnsignedArgument(caret, &stop);
-            break;
-        case CaretArgument::Color: {
-            uint8_t rgb[3] = {style->color.red, style->color.green, style->color.blue};
-            if (ParseColorArgument(caret, rgb, &stop))
-                style->color = {rgb[0], rgb[1], rgb[2], 0};
-            break;
-        }
-        case CaretArgument::Signed32:
-            if (token == tts_tracking)
-                style->tracking = ParseSigned32Argument(caret, style->tracking, &stop);
-            else if (token == tts_baseline)
-                style->baselineShiftMVPU = ParseSigned32Argument(caret, style->baselineShiftMVPU, &stop);
-            else
-                style->superscript = ParseSigned32Argument(caret, style->superscript, &stop);
-            break;
-        case CaretArgument::Signed16:
-            style->urlId = ParseSigned16Argument(caret, style->urlId, &stop);
-            break;
-        default:
-            ApplyInsertWord(caret, token, insert, &stop);
-            break;
-        }
-        end = stop.CommandEnd(caret);
+        end = ApplyWordArgument(caret, *word, insert, style);
     }
     return skipSeparators ? SkipSeparators(end) : end;
 }

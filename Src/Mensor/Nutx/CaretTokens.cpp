@@ -3,11 +3,11 @@
 #include <iterator>
 
 namespace {
-
 using A = CaretArgument;
+} // namespace
 
 // Template ids are the program strings of the builders (0: the word is not written by them).
-constexpr CaretWord kWords[] = {
+constexpr CaretWord kCaretWordList[] = {
     {"font", tts_font, 0x85, 2053, A::Font},
     {"fontTxt", tts_fontTxt, 0xA4, 2084, A::Font},
     {"fontMus", tts_fontMus, 0xA5, 2085, A::Font},
@@ -48,7 +48,9 @@ constexpr CaretWord kWords[] = {
     {"pass", tti_pass, 0x9F, 0, A::None},
     {"rehearsal", tti_exprRehearsalMark, 0xA7, 0, A::None},
 };
-static_assert(std::size(kWords) == 39);
+static_assert(std::size(kCaretWordList) == 39);
+
+namespace {
 
 // Digit units after each binary code, 0x81 first.
 constexpr uint8_t kDigits[kLastBinaryCaretCode - kFirstBinaryCaretCode + 1] = {
@@ -60,60 +62,40 @@ constexpr uint8_t kDigits[kLastBinaryCaretCode - kFirstBinaryCaretCode + 1] = {
 } // namespace
 
 const CaretWord* CaretWords(int& count) {
-    count = static_cast<int>(std::size(kWords));
-    return kWords;
+    count = static_cast<int>(std::size(kCaretWordList));
+    return kCaretWordList;
 }
 
 namespace {
 
-constexpr int kNoWord = 0xFF;
 // The one token with a binary code and no command word.
 constexpr uint16_t kGpBinaryCode = 0x93;
-// Every command word's token is two lower-case letters: the index keeps to them, small enough to stay cached.
-constexpr int kLetterRange = 'z' - 'a' + 1;
 
 constexpr bool IsTokenLetter(unsigned letter) {
     return letter >= 'a' && letter <= 'z';
 }
 
-// Positions in kWords by token (two letters) and by binary code: every lookup is one load.
-struct WordIndex {
-    uint8_t byLetters[kLetterRange][kLetterRange];
-    uint8_t byCode[kLastBinaryCaretCode - kFirstBinaryCaretCode + 1];
-};
-
-constexpr WordIndex MakeWordIndex() {
-    WordIndex index{};
+constexpr CaretWordIndex MakeWordIndex() {
+    CaretWordIndex index{};
     for (auto& row : index.byLetters)
         for (uint8_t& cell : row)
-            cell = kNoWord;
+            cell = kNoCaretWord;
     for (uint8_t& cell : index.byCode)
-        cell = kNoWord;
-    for (size_t i = 0; i < std::size(kWords); ++i) {
-        const unsigned first = kWords[i].token >> 8, second = kWords[i].token & 0xFF;
+        cell = kNoCaretWord;
+    for (size_t i = 0; i < std::size(kCaretWordList); ++i) {
+        const unsigned first = kCaretWordList[i].token >> 8, second = kCaretWordList[i].token & 0xFF;
         if (!IsTokenLetter(first) || !IsTokenLetter(second))
             throw "a command word's token is two lower-case letters";
         index.byLetters[first - 'a'][second - 'a'] = static_cast<uint8_t>(i);
-        if (kWords[i].binaryCode != 0)
-            index.byCode[kWords[i].binaryCode - kFirstBinaryCaretCode] = static_cast<uint8_t>(i);
+        if (kCaretWordList[i].binaryCode != 0)
+            index.byCode[kCaretWordList[i].binaryCode - kFirstBinaryCaretCode] = static_cast<uint8_t>(i);
     }
     return index;
 }
 
-constexpr WordIndex kWordIndex = MakeWordIndex();
-
-const CaretWord* WordAt(uint8_t position) {
-    return position == kNoWord ? nullptr : &kWords[position];
-}
-
 } // namespace
 
-const CaretWord* FindCaretWord(CaretToken token) {
-    const unsigned first = token >> 8, second = token & 0xFF;
-    if (!IsTokenLetter(first) || !IsTokenLetter(second))
-        return nullptr;
-    return WordAt(kWordIndex.byLetters[first - 'a'][second - 'a']);
-}
+constexpr CaretWordIndex kCaretWordIndex = MakeWordIndex();
 
 bool IsCaretWordToken(CaretToken token) {
     return FindCaretWord(token) != nullptr;
@@ -124,7 +106,7 @@ CaretToken BinaryCodeToToken(uint16_t code) {
         return ttr_gp;
     if (code < kFirstBinaryCaretCode || code > kLastBinaryCaretCode)
         return code;
-    const CaretWord* word = WordAt(kWordIndex.byCode[code - kFirstBinaryCaretCode]);
+    const CaretWord* word = CaretWordAt(kCaretWordIndex.byCode[code - kFirstBinaryCaretCode]);
     return word ? word->token : code;
 }
 
@@ -144,7 +126,8 @@ int BinaryCaretDigits(uint16_t code) {
 }
 
 int32_t FontCategoryOfToken(CaretToken token) {
-    switch (BinaryCodeToToken(token)) {
+    // A command word's token is its own: only binary codes are looked up.
+    switch (token <= kLastBinaryCaretCode ? BinaryCodeToToken(token) : token) {
     case tts_fontTxt:
         return 1;
     case tts_fontMus:

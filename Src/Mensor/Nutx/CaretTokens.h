@@ -113,7 +113,28 @@ struct CaretWord {
 
 // The 39 command words.
 const CaretWord* CaretWords(int& count);
-const CaretWord* FindCaretWord(CaretToken token);
+
+// Positions in the command words by token: every command word's token is two lower-case letters, and the index
+// keeps to them, small enough to stay cached.
+constexpr int kCaretWordLetters = 'z' - 'a' + 1;
+constexpr uint8_t kNoCaretWord = 0xFF;
+struct CaretWordIndex {
+    uint8_t byLetters[kCaretWordLetters][kCaretWordLetters];
+    uint8_t byCode[kLastBinaryCaretCode - kFirstBinaryCaretCode + 1];
+};
+extern const CaretWordIndex kCaretWordIndex;
+extern const CaretWord kCaretWordList[];
+
+inline const CaretWord* CaretWordAt(uint8_t position) {
+    return position == kNoCaretWord ? nullptr : &kCaretWordList[position];
+}
+// Inline, as every command read looks its word up.
+inline const CaretWord* FindCaretWord(CaretToken token) {
+    const unsigned first = (token >> 8) - 'a', second = (token & 0xFF) - 'a';
+    if (first >= kCaretWordLetters || second >= kCaretWordLetters)
+        return nullptr;
+    return CaretWordAt(kCaretWordIndex.byLetters[first][second]);
+}
 
 inline bool IsBinaryCaretCode(uint32_t unit) {
     return unit >= kFirstBinaryCaretCode && unit <= kLastBinaryCaretCode && unit != kUnusedBinaryCaretCode;

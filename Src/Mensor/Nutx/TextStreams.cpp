@@ -603,18 +603,8 @@ bool STYLED_TEXT_STREAM::operator==(const STYLED_TEXT_STREAM& other) const {
            blockSettings == other.blockSettings && defaultStyle == other.defaultStyle && insertFlag == other.insertFlag;
 }
 
-int STYLED_TEXT_STREAM::AddRunAt(int position, const TEXTSTYLE_LISTELEM& element, int16_t* knownId, bool insertGroup) {
-    // The list holds no two equal elements, so an element equal to the known one has its id.
-    int16_t id = 0;
-    if (knownId && *knownId != 0) {
-        const TEXTSTYLE_LISTELEM* known = styles.GetElement(*knownId);
-        if (known && *known == element)
-            id = *knownId;
-    }
-    if (id == 0)
-        id = styles.FindOrAdd(element);
-    if (knownId)
-        *knownId = id;
+int STYLED_TEXT_STREAM::AddRunAt(int position, const TEXTSTYLE_LISTELEM& element, bool insertGroup) {
+    const int16_t id = styles.FindOrAdd(element);
     return id == 0 ? -1 : runs.AddRun(position, 0, id, element.kind, insertGroup);
 }
 
@@ -626,7 +616,7 @@ int STYLED_TEXT_STREAM::AppendRun(const Unit* text, int length, const TEXTSTYLE_
     if (kept == 0)
         return 0;
     const int position = GetSize();
-    if (AddRunAt(position, element, nullptr, insertGroup) < 0)
+    if (AddRunAt(position, element, insertGroup) < 0)
         return -1;
     if (!Reserve(position + kept)) {
         runs.DeleteRun(runs.FindRun(position, false));
@@ -643,63 +633,114 @@ template int STYLED_TEXT_STREAM::AppendRun(const char*, int, const TEXTSTYLE_LIS
 template int STYLED_TEXT_STREAM::AppendRun(const WCHAR*, int, const TEXTSTYLE_LISTELEM&, bool);
 
 namespace {
-// The units of a plain stretch copied without a test for room.
-constexpr int kPlainGroup = 8;
+
+// The units of a NUL-terminated text before its NUL, four tested a step (each only once the one before it is not
+// the NUL).
+template <class Unit> int64_t TextLength(const Unit* text) {
+    const Unit* p = text;
+    for (;; p += 4) {
+        if (CaretUnit(p[0]) == 0)
+            return p - text;
+        if (CaretUnit(p[1]) == 0)
+            return p + 1 - text;
+        if (CaretUnit(p[2]) == 0)
+            return p + 2 - text;
+        if (CaretUnit(p[3]) == 0)
+            return p + 3 - text;
+    }
+}
+
+// Copies the plain units of caret text from p to out up to the next command (a caret not doubled) or end, LF
+// dropped and "^^" one caret; the position reached, out past the units. out has room for every unit to end, which
+// is all a block stored whole needs: a block is read only while the text holds it, and no unit becomes two.
+template <class Unit> const Unit* CopyPlainUnits(const Unit* p, const Unit* end, uint16_t*& out) {
+    for (;;) {
+#if defined(__SSE2__)
+        // A block at a time: the units stored as they stand and the caret and LF among them found in one test.
+        constexpr int kUnits = static_cast<int>(sizeof(__m128i) / sizeof(Unit));
+        while (end - p >= kUnits) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            unsigned stops = 0;
+            if constexpr (sizeof(Unit) == sizeof(uint16_t)) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block);
+                stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+                    _mm_cmpeq_epi16(block, _mm_set1_epi16(kCaret)), _mm_cmpeq_epi16(block, _mm_set1_epi16(kLF)))));
+            } else {
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(block, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + kUnits / 2), _mm_unpackhi_epi8(block, zero));
+                stops = static_cast<unsigned>(
+                    _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kCaret))),
+                                                   _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kLF))))));
+            }
+            const int plain = stops == 0 ? kUnits : __builtin_ctz(stops) / static_cast<int>(sizeof(Unit));
+            p += plain;
+            out += plain;
+            if (plain != kUnits)
+                break;
+        }
+#endif
+        // The units after the last whole block, or every unit without blocks.
+        while (p != end && CaretUnit(*p) != kCaret && CaretUnit(*p) != kLF)
+            *out++ = static_cast<uint16_t>(CaretUnit(*p++));
+        if (p == end)
+            return p;
+        if (CaretUnit(*p) == kLF) {
+            ++p;
+            continue;
+        }
+        if (p + 1 == end || CaretUnit(p[1]) != kCaret)
+            return p;
+        *out++ = static_cast<uint16_t>(kCaret);
+        p += 2;
+    }
+}
+
+// Passes over the plain units as CopyPlainUnits reads them, keeping none.
+template <class Unit> const Unit* PassPlainUnits(const Unit* p, const Unit* end) {
+    for (; p != end; ++p)
+        if (CaretUnit(*p) == kCaret) {
+            if (p + 1 == end || CaretUnit(p[1]) != kCaret)
+                return p;
+            ++p;
+        }
+    return p;
+}
+
 } // namespace
 
 template <class Unit> void STYLED_TEXT_STREAM::ParseCaretText(const Unit* text, TEXTSTYLE_LISTELEM& element) {
-    // One pass: the characters of each plain stretch go straight into the stream (LF dropped, "^^" one caret)
+    // One pass after the text's length is known: the characters of each plain stretch go straight into the stream
     // and the stretch takes its run once it holds a unit.
     const Unit* p = text;
-    int16_t knownId = 0; // the element's id while commands leave it as it was
+    const Unit* const end = text + TextLength(text);
+    // The element's id in the list while commands leave the element as it was, 0 when it must be looked up: the
+    // list holds no two equal elements, so an element that did not change keeps its id.
+    int16_t id = 0;
     std::u16string insertText;
     for (;;) {
         const int runStart = count;
-        uint16_t* out = data + count;
-        uint16_t* limit = data + capacity / static_cast<int32_t>(sizeof(uint16_t));
-        bool refused = false;
-        uint32_t unit = 0;
-        for (;; ++p) {
-            unit = CaretUnit(*p);
-            if (unit == kCaret || unit == 0) {
-                if (unit == 0 || CaretUnit(p[1]) != kCaret)
-                    break;
-                ++p;
-            }
-            if (out == limit) {
-                count = static_cast<int32_t>(out - data);
-                refused = refused || !Reserve(count + 1);
-                out = data + count;
-                if (refused)
-                    continue;
-                limit = data + capacity / static_cast<int32_t>(sizeof(uint16_t));
-            }
-            // Every unit is written; an LF is then written over.
-            *out = static_cast<uint16_t>(unit);
-            out += unit != kLF;
-            // The plain units that follow, while the block has room for a whole group of them: no test for room
-            // each. The group stops at the first caret, NUL or LF (rare, so the tests stay well predicted), and
-            // nothing past the NUL is read.
-            if (limit - out >= kPlainGroup) {
-                const Unit* next = p + 1;
-                int k = 0;
-#pragma GCC unroll 8
-                for (; k < kPlainGroup; ++k) {
-                    const uint32_t plain = CaretUnit(next[k]);
-                    if (plain == kCaret || plain == 0 || plain == kLF)
-                        break;
-                    out[k] = static_cast<uint16_t>(plain);
-                }
-                p += k;
-                out += k;
-            }
-        }
         // A stretch the heap would not hold, or whose run it would not hold, is dropped whole.
-        count = refused ? runStart : static_cast<int32_t>(out - data);
-        if (count > runStart && AddRunAt(runStart, element, &knownId) < 0)
-            count = runStart;
-        if (unit == 0)
+        const int64_t room = int64_t{count} + (end - p);
+        if (room <= INT32_MAX && Reserve(static_cast<int>(room))) {
+            uint16_t* out = data + count;
+            p = CopyPlainUnits(p, end, out);
+            count = static_cast<int32_t>(out - data);
+        } else {
+            p = PassPlainUnits(p, end);
+        }
+        if (count > runStart) {
+            if (id == 0)
+                id = styles.FindOrAdd(element);
+            // The run goes after every other one: AddRun takes it without a search.
+            if (id == 0 || runs.AddRun(runStart, 0, id, element.kind, false) < 0)
+                count = runStart;
+        }
+        if (p == end)
             return;
+        const TextStyle style = element.style;
+        const int32_t kind = element.kind;
+        const int16_t token = element.insert.token;
         p = ApplyCaretCommand(p, false, &element.insert, &element.style);
         element.kind = element.insert.token != 0 ? StyleKindInsert : StyleKindPlain;
         if (element.kind != StyleKindPlain) {
@@ -708,6 +749,9 @@ template <class Unit> void STYLED_TEXT_STREAM::ParseCaretText(const Unit* text, 
             element.insert = CaretInsert{};
             element.kind = StyleKindPlain;
         }
+        // With the token of the insert at 0 before and after, the insert's other fields do not tell elements apart.
+        if (element.kind != kind || element.insert.token != token || !(element.style == style))
+            id = 0;
     }
 }
 

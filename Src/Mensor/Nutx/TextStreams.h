@@ -188,8 +188,8 @@ public:
 
 private:
     template <class Unit> void ParseCaretText(const Unit* text, TEXTSTYLE_LISTELEM& element);
-    // knownId, when given, names an element that may equal this one (0: none) and receives the id used.
-    int AddRunAt(int position, const TEXTSTYLE_LISTELEM& element, int16_t* knownId = nullptr, bool insertGroup = false);
+    // A run of the element (put in the list when it lacks it) at position; the run's index, -1 when the heap refused.
+    int AddRunAt(int position, const TEXTSTYLE_LISTELEM& element, bool insertGroup = false);
     // The index of the first run of [from, to): the run in effect at from, else the first run.
     int FirstRunOf(int from) const;
     // The element of a run with a style, null for any other run.

@@ -73,6 +73,36 @@ const char16_t* const kTrickyTexts[] = {
     u"^\x82\x02\x01\x01\x01\x03\x01\x01\x01\x04\x01\x01\x01x^\x82\x02\x01",
     u"^\x83x^\x93y^\xA9z",
     u"^\x95\x01\x01\x01\x01\x01\x01\x01\x03x^\x99y",
+    // Argument lists in and just out of their common form: the word, '(' at once, the argument and ')'.
+    u"^size(12 )x^size( 12)y^size(1 2)z^size(12)3)w^size(0012)v^size(-1)u^size(256)t^size(99999999999999999999)s",
+    u"^nfx(65536)x^nfx(0)y^nfx(-1)z^nfx(7",
+    u"^tracking(-)x^tracking(--1)y^tracking(2147483648)z^tracking(-2147483648)w^tracking(-0)v",
+    u"^baseline(12x)y^baseline(-0)z^superscript(-7)w^superscript(3 )v",
+    u"^url(32768)x^url(-32769)y^url()z^url(-)w",
+    u"^page(40000)x^page(-)y^staffname(-2)z^abrvstaffname(7)w^page(3",
+    u"^efx(bold)x^efx(bol)y^efx(boldd)z^efx(Bold)w^efx(bold )v^efx(underline)u^efx(strikeout)t",
+    u"^efx(absolute)x^efx(hidden)y^efx()z^efx(plain)w^efx(italic)v^efx(bold",
+    u"^font(Font0)x^font(Font0,)y^font(Font0,12)z^font(Font0, 12)w^font(Font0,12 )v^font(Font0 )u",
+    u"^font(font0)x^font(Font0,1)2)y^font(Font0,1x)z^fontTxt(Font0,0)w^fontNum(Font0)v^fontMus(Font0,4096)u",
+    u"^font(Font0",
+    u"^font(Font0,",
+    u"^fontMus(Font",
+    u"^size\u0128(12)x^size(\u0131\u0132)y^efx(\u0162old)z^font(\u0146ont0)w^efx(bold\u0129x",
+    u"^sizzle(9)x^nfxy(1)y^tracks(3)z^efxx(bold)w^fonts(Font0)v^fontMusic(Font0)u^pages(2)t",
+    // Plain units read a block at a time: bytes above 0x7F, carets and line feeds at every place in a block, a
+    // doubled caret across two blocks, a command right after a whole block and a caret that ends the text.
+    u"\u00E9t\u00E9 \u00E9t\u00E9 \u00FF\u0080\u00E9t\u00E9 \u00E9t\u00E9 \u00E9t\u00E9 ^size(9)\u00E9t\u00E9 "
+    u"\u00E9t\u00E9 "
+    u"\u00FF\u0080\u00E9t\u00E9 \u00E9t\u00E9",
+    u"^^1234567\n9abcdef^0123456^^89abcdef\n123456789abcde^^0123456789abcdef^^^size(9)0123456789abcdef0123456789a^",
+    u"01234567\n^^\n\n\n\n\n\n\n\n^^\n\n\n\n\n\n0123456789abcdef0123456789abcdef^nfx(1)0123456789abcdef",
+    u"0123456789abcdef0123456^",
+    u"0123456789abcdef^^",
+    // Runs whose style comes back to the last one or to an earlier one.
+    u"a^tracking(10)^tracking(10)b^tracking(0)c^tracking(10)d",
+    u"a^nfx(0)b^size(0)c^baseline(0)d^unknown(1)e",
+    u"a^page(0)b^size(9)c^page(0)d^size(12)e^size(9)f",
+    u"^title()^title()x^page(1)^page(1)y^sharp()^size(9)^sharp()",
 };
 
 std::string ParsedUnitsEscaped(const char16_t* units, size_t count) {
@@ -168,6 +198,37 @@ TEST_F(CaretTextParsingTest, AStreamRefilledReadsEachTextAsANewOneDoes) {
         freshNarrow.SetText8(narrow.c_str());
         EXPECT_EQ(ParsedDump(refilledNarrow), ParsedDump(freshNarrow));
     }
+}
+
+// A text parsed under a start element, as text typed into a run takes the run's element: plain, an insert with
+// its value, an insert in binary form, and a range insert without a token.
+TEST_F(CaretTextParsingTest, TextsUnderAStartElementParseAsTheDumpSays) {
+    TEXTSTYLE_LISTELEM plain;
+    plain.style.font.size = 12;
+    TEXTSTYLE_LISTELEM page = plain;
+    page.kind = StyleKindInsert;
+    page.insert.token = static_cast<int16_t>(tti_page);
+    page.insert.pageOffset = 2;
+    TEXTSTYLE_LISTELEM binaryPage = page;
+    binaryPage.insert.token = static_cast<int16_t>(TokenToBinaryCode(tti_page));
+    TEXTSTYLE_LISTELEM range = plain;
+    range.kind = StyleKindInsertRange;
+    const struct {
+        const char* name;
+        const TEXTSTYLE_LISTELEM& element;
+    } starts[] = {{"plain", plain}, {"page", page}, {"binary page", binaryPage}, {"range", range}};
+    const char16_t* const texts[] = {u"ab", u"a^size(9)b^size(12)c", u"a^nfx(0)b^^c", u"^title()a", u"a^size(12)"};
+    std::ostringstream dump;
+    for (const auto& start : starts) {
+        for (const char16_t* text : texts) {
+            const std::u16string wide = text;
+            dump << start.name << " \"" << ParsedUnitsEscaped(wide.data(), wide.size()) << "\"\n";
+            STYLED_TEXT_STREAM stream;
+            stream.SetStyledText(nullptr, text, true, &start.element, true);
+            dump << ParsedDump(stream);
+        }
+    }
+    ExpectDumpBeside(__FILE__, dump.str(), "CaretTextParsingStart.txt");
 }
 
 } // namespace
