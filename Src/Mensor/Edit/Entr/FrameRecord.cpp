@@ -38,7 +38,6 @@ void FRAMEREC::LoadFirsts(const int16_t* frames, int n, FRAMEREC* out, int16_t* 
     OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(kFrameTag);
     auto part = static_cast<int16_t>(GetCurrentPartId());
     for (int i = 0; i < n; ++i) {
-        counts[i] = 0;
         if (frames[i] <= 0 || !mgr ||
             !mgr->LoadOtherInci(static_cast<uint16_t>(frames[i]), part, 0, &out[i], &counts[i])) {
             out[i] = FRAMEREC();

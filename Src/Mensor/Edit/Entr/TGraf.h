@@ -484,7 +484,7 @@ inline bool TENTRY::Matches(const ScvEntry& stored) const {
             return false;
     }
     // Notes not respelled are stored as they are; a respelled note is stored in its stored spelling.
-    if (respelled == 0 || (respelled & ((1u << n) - 1)) == 0)
+    if ((respelled & ((1u << n) - 1)) == 0)
         return EntryStoredForm::SameNotes(stored.notes.get(), notes, n);
     return MatchesRespelled(stored.notes.get(), n);
 }

@@ -163,27 +163,24 @@ public:
     explicit PlainElapsed(int32_t start) : position{start, start} {}
     // False, with the entry left as it was, at an entry that starts a tuplet.
     bool Step(TENTRY& entry) {
-        // Most entries are voice-1 entries of their own length that start no tuplet.
+        // Most entries are voice-1 entries of their own length that start no tuplet: one test passes them on.
         constexpr uint32_t kNotPlain =
             EntryFlag::TupletStart | EntryFlag::Voice2 | EntryFlag::Voice2Launch | EntryFlag::Grace;
-        if (!(entry.ef & kNotPlain)) {
-            entry.elldur = static_cast<int32_t>(position[0]);
-            position[0] += entry.dura;
-            entry.actdur = entry.dura;
-            entry.xef &= static_cast<uint16_t>(~ExtraFlag::InTuplet);
-            return true;
+        int voice = 0;
+        if (entry.ef & kNotPlain) {
+            if (entry.HasTuplets() && entry.entnum != 0)
+                return false;
+            voice = entry.IsVoice2() ? 1 : 0;
+            if (voice == 0 && entry.IsVoice2Launch())
+                position[1] = position[0];
+            if (entry.IsGrace()) {
+                entry.elldur = static_cast<int32_t>(position[voice]);
+                entry.actdur = 0;
+                return true;
+            }
         }
-        if (entry.HasTuplets() && entry.entnum != 0)
-            return false;
-        bool voice2 = entry.IsVoice2();
-        if (!voice2 && entry.IsVoice2Launch())
-            position[1] = position[0];
-        entry.elldur = static_cast<int32_t>(position[voice2 ? 1 : 0]);
-        if (entry.IsGrace()) {
-            entry.actdur = 0;
-            return true;
-        }
-        position[voice2 ? 1 : 0] += entry.dura;
+        entry.elldur = static_cast<int32_t>(position[voice]);
+        position[voice] += entry.dura;
         entry.actdur = entry.dura;
         entry.xef &= static_cast<uint16_t>(~ExtraFlag::InTuplet);
         return true;
