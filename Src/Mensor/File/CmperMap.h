@@ -99,6 +99,20 @@ public:
         return (leaf->mask >> digit) & 1 ? const_cast<Leaf*>(leaf)->At(digit) : nullptr;
     }
 
+    // The unit of the key one above that of `unit`, a unit of the leaf that the last lookup through the cursor
+    // reached: its next slot, found from the unit's place rather than from the key, so that a walk up keys in a row
+    // goes on before the processor has read the next key. Null when that key lies in another leaf or has no unit.
+    [[gnu::always_inline]] Unit* FindFollowing(const Unit* unit, const Cursor& cursor) const {
+        if (!cursor.leaf || cursor.map != this || cursor.freed != leavesFreed)
+            return nullptr;
+        const Leaf* leaf = static_cast<const Leaf*>(cursor.leaf);
+        const auto at = reinterpret_cast<uintptr_t>(unit) - reinterpret_cast<uintptr_t>(leaf->slot[0]);
+        const uintptr_t next = at / sizeof(Unit) + 1;
+        if (at >= sizeof leaf->slot || next >= kLeafSlots || !((leaf->mask >> next) & 1))
+            return nullptr;
+        return const_cast<Leaf*>(leaf)->At(static_cast<unsigned>(next));
+    }
+
     // Asks the processor for the units of the keys first..last, a short run, made or not: leaf by leaf, the slots
     // of the keys line by line and the leaf's mask, none of them read.
     void Prefetch(Key first, Key last, Cursor& cursor) const {

@@ -132,6 +132,11 @@ public:
     const ScvEntry* Find(int32_t number, Cursor& cursor) const {
         return number > 0 ? entries.Find(static_cast<uint32_t>(number), cursor) : nullptr;
     }
+    // The stored entry numbered one above the one given, which the cursor's last lookup found: see
+    // CmperMap::FindFollowing. Null when it is not in the same leaf or there is none.
+    const ScvEntry* FindFollowing(const ScvEntry* entry, const Cursor& cursor) const {
+        return entries.FindFollowing(entry, cursor);
+    }
     // Asks the processor for the stored entries numbered first..last, a short run.
     void Prefetch(int32_t first, int32_t last, Cursor& cursor) const {
         if (first > 0 && last >= first)
@@ -175,6 +180,17 @@ class StoredEntryCursor {
 public:
     StoredEntryCursor();
     const ScvEntry* Find(int32_t number) { return store ? store->Find(number, cursor) : nullptr; }
+    // The stored entry numbered `number`, looked up after `last` (numbered lastNumber), which this cursor's last
+    // lookup found. One above it, the entry is taken from the slot after last's: a chain numbered in a row is
+    // walked without waiting for each entry's next number.
+    const ScvEntry* FindNext(const ScvEntry* last, int32_t lastNumber, int32_t number) {
+        if (int64_t{number} == int64_t{lastNumber} + 1 && store)
+            if (const ScvEntry* next = store->FindFollowing(last, cursor))
+                return next;
+        return Find(number);
+    }
+    // The entries of the store, as CountEntries.
+    int32_t StoreCount() const { return store ? store->Count() : 0; }
     // Asks the processor for the entries numbered first..last, a short run, through the cursor's leaf: a run
     // longer than one leaf of the store is not a frame's, and is left to be read as it comes.
     void Prefetch(int32_t first, int32_t last);

@@ -26,6 +26,13 @@ template <class T> struct ScvListRelocatable : std::true_type {};
 // elements, and growing them costs no fill.
 template <class T> struct ScvListZeroFill : std::true_type {};
 
+// Whether the elements of a list of T own nothing at the moment, so that dropping them needs no destructor call for
+// each (their destructors would do nothing). A type whose objects own what they may hold only through counted
+// blocks answers from that count by specialising this.
+template <class T> struct ScvListOwnsNothing {
+    static constexpr bool Now() { return false; }
+};
+
 namespace ScvListDetail {
 // The standard library types whose objects hold pointers into themselves: strings (short-string buffer),
 // ordered and hashed containers (header node, single bucket) and doubly linked lists (sentinel node).
@@ -143,7 +150,9 @@ public:
     }
 
     ~SCVLIST() override {
-        SetSize(0, false);
+        // Most lists made and dropped in passes over a score are empty by then.
+        if (count != 0)
+            SetSize(0, false);
         if (data)
             HeapFree(GetProcessHeap(), 0, data);
         data = nullptr;
@@ -442,6 +451,8 @@ private:
 
     void DestroyRange(int from, int to) {
         if constexpr (!std::is_trivially_destructible_v<T>) {
+            if (ScvListOwnsNothing<T>::Now())
+                return;
             for (int i = from; i < to; ++i)
                 data[i].~T();
         }

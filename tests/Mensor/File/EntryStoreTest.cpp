@@ -78,6 +78,43 @@ TEST_F(EntryStoreTest, ACursorFindsWhatADirectLookupFindsThroughDeletionsAndNewE
     EXPECT_EQ(cursor.Find(66)->count, 2);
 }
 
+// A walk going on to the entry numbered one above the one it found last takes it from the next slot: it finds what
+// a lookup by number finds, within a block of 64, at the block's end, past gaps, at the end of the numbers, and
+// once blocks have been emptied and freed (a cursor that stood in a freed block reads nothing of it).
+TEST_F(EntryStoreTest, TheEntryAfterTheOneFoundLastIsWhatALookupByNumberFinds) {
+    UndoRecordingState = kUndoRecordingOff;
+    for (int32_t number : {1, 2, 3, 5, 62, 63, 64, 65, 127, 128, 0x7FFFFFFD, 0x7FFFFFFE})
+        ASSERT_TRUE(SaveEntry(Record(number, 1)));
+    auto agree = [](const char* step) {
+        StoredEntryCursor cursor;
+        for (int32_t number : {1, 2, 3, 4, 5, 62, 63, 64, 65, 127, 128, 0x7FFFFFFD, 0x7FFFFFFE})
+            for (int64_t next : {int64_t{number} + 1, int64_t{number} + 2, int64_t{number} - 1, int64_t{0}}) {
+                const ScvEntry* found = cursor.Find(number);
+                if (!found || next > INT32_MAX)
+                    continue;
+                const auto asked = static_cast<int32_t>(next);
+                EXPECT_EQ(cursor.FindNext(found, number, asked), FindStoredEntry(asked))
+                    << step << " " << number << " " << next;
+            }
+    };
+    agree("stored");
+    for (int32_t number : {3, 64, 65, 127})
+        ASSERT_TRUE(DeleteEntry(number));
+    agree("deleted");
+    // The cursor last found an entry of the block that is then freed.
+    StoredEntryCursor cursor;
+    ASSERT_TRUE(SaveEntry(Record(64, 1)));
+    ASSERT_TRUE(SaveEntry(Record(65, 1)));
+    const ScvEntry* before = cursor.Find(64);
+    ASSERT_NE(before, nullptr);
+    ASSERT_TRUE(DeleteEntry(64));
+    ASSERT_TRUE(DeleteEntry(65));
+    EXPECT_EQ(cursor.FindNext(before, 64, 65), nullptr);
+    ASSERT_TRUE(SaveEntry(Record(65, 2)));
+    ASSERT_NE(cursor.FindNext(before, 64, 65), nullptr);
+    EXPECT_EQ(cursor.FindNext(before, 64, 65), FindStoredEntry(65));
+}
+
 // Asking ahead for a run of entries reads nothing and changes nothing: within a block of 64, across blocks, over
 // gaps and blocks never made, at the ends of the numbers.
 TEST_F(EntryStoreTest, AskingAheadForARunChangesNothing) {

@@ -74,6 +74,31 @@ struct Unfilled {
     ~Unfilled() { --live; }
 };
 
+// An element that owns a block only when given one, counting the blocks held and its destructor calls: while none
+// is held, lists drop such elements without destructors.
+struct Lent {
+    static inline int held = 0;
+    static inline int destroyed = 0;
+    char* block = nullptr;
+    Lent() = default;
+    Lent(const Lent& o) : block(o.block ? new char[1]{o.block[0]} : nullptr) { held += block != nullptr; }
+    Lent& operator=(const Lent&) = delete;
+    ~Lent() {
+        ++destroyed;
+        if (block) {
+            delete[] block;
+            --held;
+        }
+    }
+    void Take(char c) {
+        if (!block) {
+            block = new char[1];
+            ++held;
+        }
+        block[0] = c;
+    }
+};
+
 int CompareInts(const void* a, const void* b) {
     int x = *static_cast<const int*>(a), y = *static_cast<const int*>(b);
     return (x > y) - (x < y);
@@ -98,6 +123,9 @@ protected:
 
 template <> struct ScvListRelocatable<PointsIntoItself> : std::false_type {};
 template <> struct ScvListZeroFill<Unfilled> : std::false_type {};
+template <> struct ScvListOwnsNothing<Lent> {
+    static bool Now() { return Lent::held == 0; }
+};
 
 static_assert(ScvListElement<int> && ScvListElement<UsedRange> && ScvListElement<RECT> && ScvListElement<Owned>);
 static_assert(ScvListElement<std::vector<int>> && ScvListElement<std::string_view> && ScvListElement<int*>);
@@ -571,6 +599,37 @@ TEST_F(ScvListTest, ElementsOutsideTheZeroFillAreConstructedEvenByRawGrowth) {
     EXPECT_EQ(list[4].mark, 7);
     EXPECT_EQ(list[1].mark, 1);
     EXPECT_TRUE(list.Consistent());
+}
+
+// Elements that own nothing at the moment are dropped without their destructors, whichever way the list drops
+// them; once one of them holds a block, every element dropped is destroyed and the block freed.
+TEST_F(ScvListTest, ElementsThatOwnNothingAreDroppedWithoutDestructors) {
+    const struct Case {
+        const char* name;
+        int owner; // the element given a block, -1 for none
+    } cases[] = {{"none owns a block", -1}, {"one element owns a block", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lent::held = 0;
+        Lent::destroyed = 0;
+        {
+            Probe<Lent> list;
+            ASSERT_TRUE(list.SetSize(8));
+            if (c.owner >= 0)
+                list[c.owner].Take('x');
+            const bool destroys = c.owner >= 0;
+            list.TruncateKeepingBlock(7);
+            EXPECT_EQ(Lent::destroyed, destroys ? 1 : 0);
+            ASSERT_TRUE(list.RemoveAt(0));
+            EXPECT_EQ(Lent::destroyed, destroys ? 2 : 0);
+            ASSERT_TRUE(list.SetSize(5));
+            EXPECT_EQ(Lent::destroyed, destroys ? 3 : 0);
+            EXPECT_EQ(list.GetSize(), 5);
+            EXPECT_TRUE(list.Consistent());
+        }
+        EXPECT_EQ(Lent::destroyed, c.owner >= 0 ? 8 : 0);
+        EXPECT_EQ(Lent::held, 0);
+    }
 }
 
 TEST_F(ScvListTest, ABlockHandedOverKeepsItsRoomForTheListThatTakesItIn) {

@@ -12,6 +12,7 @@
 #include "Mensor/Util/ScvList.h"
 #include "Platform/Win32/WinTypes.h"
 
+#include <atomic>
 #include <climits>
 #include <compare>
 #include <cstddef>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 // Entry flags (ef), the same word as the stored entry's flags.
@@ -117,6 +119,15 @@ struct NoteRec {
 #pragma pack(pop)
 static_assert(sizeof(NoteRec) == sizeof(ENTRYNOTE));
 
+// The blocks that the per-note arrays of entries hold, over the process: while there are none, no entry owns
+// anything, and lists of entries are dropped without a destructor for each entry.
+namespace NoteSideArrayBlocks {
+inline std::atomic<int64_t> held{0};
+inline bool NoneHeld() {
+    return held.load(std::memory_order_relaxed) == 0;
+}
+} // namespace NoteSideArrayBlocks
+
 // An array of per-note values owned by one entry, created on demand; copied deep, moved as raw bytes.
 template <class T> class NoteSideArray {
 public:
@@ -129,7 +140,7 @@ public:
         }
         return *this;
     }
-    ~NoteSideArray() { delete[] items; }
+    ~NoteSideArray() { Free(); }
 
     T* Get() const { return items; }
     int Count() const { return count; }
@@ -145,12 +156,16 @@ public:
         for (int i = 0; i < count; ++i)
             grown[i] = items[i];
         Free();
+        NoteSideArrayBlocks::held.fetch_add(1, std::memory_order_relaxed);
         items = grown;
         count = n;
         return items;
     }
     void Free() {
+        if (!items)
+            return;
         delete[] items;
+        NoteSideArrayBlocks::held.fetch_sub(1, std::memory_order_relaxed);
         items = nullptr;
         count = 0;
     }
@@ -388,6 +403,12 @@ private:
 
 // Every member of an entry has its initial value, so the entry lists of graphs are not zero-filled first.
 template <> struct ScvListZeroFill<TENTRY> : std::false_type {};
+// An entry owns nothing but its per-note arrays: while none is held, entries are dropped without a destructor.
+static_assert(std::is_trivially_destructible_v<TENTRYLAYOUT> && std::is_trivially_destructible_v<NoteRec>,
+              "an entry's destructor frees its per-note arrays and nothing else");
+template <> struct ScvListOwnsNothing<TENTRY> {
+    static bool Now() { return NoteSideArrayBlocks::NoneHeld(); }
+};
 
 // Loading and saving go through these for every entry of every frame: kept inline, and the notes copied and
 // compared as the bytes they are stored in.
@@ -776,6 +797,8 @@ private:
     // Appends the entries of the frame's incidents, the first and their count given.
     bool LoadFrameIncidents(int16_t frame, const struct FRAMEREC& first, int16_t count, bool raw, bool percussion,
                             bool reapplyKey, const KeySigInfo* key);
+    // The same for a frame record that is one run from first to last and nothing else, known without reading it.
+    bool LoadOnlyRun(int32_t first, int32_t last, bool percussion, bool reapplyKey, const KeySigInfo* key);
     // Readies the valid entries to be written, in one pass: respellings for the key taken back, note ids given.
     // With check set, when the records still hold the graph as a save would write it, also makes the key's
     // respellings again (all that such a save does) and answers true. That is known from the load without reading

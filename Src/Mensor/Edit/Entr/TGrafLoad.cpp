@@ -5,7 +5,6 @@
 
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/EditTransactions.h"
-#include "Mensor/File/RecordPrefetch.h"
 #include "Mensor/File/RecordStoreEdits.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/UndoState.h"
@@ -209,7 +208,8 @@ LTGRAF::LTGRAF() {
     // A block of a graph gone, or room for a usual frame at once: the first load then needs no larger block.
     if (!entries.AdoptBlock(TakePooledEntryBlock()))
         entries.Reserve(kStartEntries, true);
-    entries.SetSize(1, false);
+    // The end marker, made in the room just taken.
+    entries.Emplace();
 }
 
 LTGRAF::~LTGRAF() {
@@ -274,7 +274,8 @@ private:
 
 void TGRAF::StartLoad() {
     entries.ClearKeepingBlock();
-    tuplets.SetSize(0, false);
+    if (tuplets.GetSize() != 0)
+        tuplets.SetSize(0, false);
     loaded = FrameLoadState();
 }
 
@@ -285,13 +286,14 @@ int16_t TGRAF::LoadFrame(int16_t staff, int16_t measure, int layer, bool loadMir
     // A frame of one run, known from a look at its holder and record since which nothing changed, is loaded
     // without reading them again.
     int16_t frame = 0;
-    FRAMEREC known;
+    int32_t first = 0;
+    int32_t last = 0;
     bool mirror = false;
     // The run found known stays known while the load changes no record.
     bool stillKnown = false;
-    if (!holder && FindKnownOnlyRun(staff, measure, layer, &frame, &known.first, &known.last)) {
+    if (!holder && FindKnownOnlyRun(staff, measure, layer, &frame, &first, &last)) {
         uint64_t edits = GetRecordStoreEdits();
-        if (!LoadFrameIncidents(frame, known, 1, false, percussion, reapplyKey, key))
+        if (!LoadOnlyRun(first, last, percussion, reapplyKey, key))
             frame = 0;
         stillKnown = GetRecordStoreEdits() == edits;
     } else {
@@ -346,6 +348,118 @@ bool TGRAF::LoadFrameEntries(int16_t, int16_t, int16_t frame, bool raw, bool per
     return first.Load(frame, 0, &count) && LoadFrameIncidents(frame, first, count, raw, percussion, reapplyKey, key);
 }
 
+namespace {
+
+// The walk along a frame's entry chain that appends the entries of its runs to a graph, run after run. Loaded into
+// an empty graph, the leading valid entries take their positions (while no tuplet comes) and their key respelling
+// as they come; otherwise the whole graph takes them when the walk ends.
+class ChainLoad {
+public:
+    ChainLoad(TGRAF& loading, int32_t start, bool raw, bool percussion, bool reapplyKey)
+        : graph(loading), start(start), at(loading.GetEntryCount()), raw(raw), percussion(percussion),
+          reapplyKey(reapplyKey), stepping(at == 0 && !raw), elapsed(start) {
+        // A damaged chain may loop: no walk takes more steps than the store holds entries.
+        budget = cursor.StoreCount();
+        // The end marker is made anew after the entries.
+        graph.entries.TruncateKeepingBlock(at);
+    }
+    ChainLoad(const ChainLoad&) = delete;
+    ChainLoad& operator=(const ChainLoad&) = delete;
+
+    // Appends the entries of the run from first to last, none when its last entry is not stored; false, with the
+    // graph emptied, when it cannot grow.
+    bool Run(int32_t first, int32_t last);
+    // The end marker after the entries, then what the whole graph takes; false, with the graph emptied, when it
+    // cannot grow.
+    bool End(const KeySigInfo* key);
+
+private:
+    TGRAF& graph;
+    StoredEntryCursor cursor;
+    int32_t budget = 0;
+    const int32_t start;
+    const int at;
+    const bool raw;
+    const bool percussion;
+    const bool reapplyKey;
+    bool stepping;
+    bool plain = true;
+    bool idsSettled = true;
+    PlainElapsed elapsed;
+};
+
+bool ChainLoad::Run(int32_t first, int32_t last) {
+    if (last == 0 || !cursor.Find(last))
+        return true;
+    // The graph makes room for the run's entries, mostly numbered in a row, at once. They are not asked for ahead:
+    // a walk along entries numbered in a row finds each in the slot after the one before (FindNext) and reads on
+    // without waiting, which costs less than asking.
+    SCVLIST<TENTRY>& entries = graph.entries;
+    if (first > 0 && last >= first && last - first < kRunRoomHint)
+        entries.Reserve(entries.GetSize() + (last - first) + 2);
+    // The walk's state is kept at hand while the entries are written, and stored back after the run.
+    int32_t steps = budget;
+    bool step = stepping, allPlain = plain, allSettled = idsSettled;
+    PlainElapsed positions = elapsed;
+    bool grown = true;
+    int32_t number = first;
+    for (const ScvEntry* stored = cursor.Find(number); stored && steps-- > 0;) {
+        TENTRY* entry = entries.GetSize() < kMaxGraphEntries ? entries.Emplace() : nullptr;
+        if (!entry) {
+            grown = false;
+            break;
+        }
+        bool settled = entry->FillFromStored(number, *stored);
+        entry->xef &= static_cast<uint16_t>(~ExtraFlag::RecomputeAccidentals);
+        // Percussion notes keep the order of their map; plain notes are put in pitch order once.
+        if (!percussion && !(entry->xef & ExtraFlag::PlainOrder))
+            entry->SortNotes();
+        if (!settled)
+            entry->AssignNoteIds(false);
+        allSettled = allSettled && settled && entry->numNotes == stored->count;
+        if (step && !entry->IsValid())
+            step = false;
+        if (step) {
+            allPlain = allPlain && positions.Step(*entry);
+            if (reapplyKey)
+                entry->ApplyKeyRespelling();
+        }
+        if (number == last || stored->next == 0)
+            break;
+        const int32_t previous = number;
+        number = stored->next;
+        stored = cursor.FindNext(stored, previous, number);
+    }
+    budget = steps;
+    stepping = step;
+    plain = allPlain;
+    idsSettled = allSettled;
+    elapsed = positions;
+    if (!grown)
+        graph.SetEntryCount(0);
+    return grown;
+}
+
+bool ChainLoad::End(const KeySigInfo* key) {
+    if (!graph.entries.Emplace()) {
+        graph.SetEntryCount(0);
+        return false;
+    }
+    graph.loaded.idsSettled = graph.loaded.first != 0 && at == 0 && idsSettled;
+    if (!raw) {
+        if (at != 0 || !plain) {
+            graph.CalcElapsedDurations(start);
+        } else if (graph.tuplets.GetSize() != 0) {
+            graph.tuplets.SetSize(0, false);
+        }
+        if (reapplyKey && at != 0)
+            graph.ApplyKeyRespelling(key);
+    }
+    return true;
+}
+
+} // namespace
+
 bool TGRAF::LoadFrameIncidents(int16_t frame, const FRAMEREC& first, int16_t count, bool raw, bool percussion,
                                bool reapplyKey, const KeySigInfo* key) {
     int16_t inci = 0;
@@ -363,77 +477,26 @@ bool TGRAF::LoadFrameIncidents(int16_t frame, const FRAMEREC& first, int16_t cou
         loaded.first = first.first;
         loaded.last = first.last;
     }
-    // A damaged chain may loop: no walk takes more steps than the store holds entries.
-    int32_t budget = CountEntries();
-    StoredEntryCursor cursor;
-    // The end marker is made anew after the entries.
-    const int at = GetEntryCount();
-    entries.TruncateKeepingBlock(at);
-    // Loaded into an empty graph, the leading valid entries take their positions (while no tuplet comes) and their
-    // key respelling as they come; otherwise the whole graph takes them at the end.
-    PlainElapsed elapsed(first.IsStart() ? first.first : 0);
-    bool stepping = at == 0 && !raw;
-    bool plain = true;
-    bool idsSettled = true;
+    ChainLoad chain(*this, first.IsStart() ? first.first : 0, raw, percussion, reapplyKey);
     FRAMEREC incident = first;
     for (; inci < count; ++inci) {
         if ((inci != 0 && !incident.Load(frame, inci)) || incident.IsStart())
             continue;
-        if (incident.last == 0 || !cursor.Find(incident.last))
-            continue;
-        // Each entry names the next: the run's entries, mostly numbered in a row, are asked for all at once, and
-        // the graph makes room for them at once.
-        cursor.Prefetch(incident.first, incident.last);
-        if (incident.first > 0 && incident.last >= incident.first && incident.last - incident.first < kRunRoomHint)
-            entries.Reserve(entries.GetSize() + (incident.last - incident.first) + 2);
-        int32_t number = incident.first;
-        for (const ScvEntry* stored = cursor.Find(number); stored && budget-- > 0;) {
-            TENTRY* entry = entries.GetSize() < kMaxGraphEntries ? entries.Emplace() : nullptr;
-            if (!entry) {
-                SetEntryCount(0);
-                return false;
-            }
-            bool settled = entry->FillFromStored(number, *stored);
-            entry->xef &= static_cast<uint16_t>(~ExtraFlag::RecomputeAccidentals);
-            // Percussion notes keep the order of their map; plain notes are put in pitch order once.
-            if (!percussion && !(entry->xef & ExtraFlag::PlainOrder))
-                entry->SortNotes();
-            if (!settled)
-                entry->AssignNoteIds(false);
-            idsSettled = idsSettled && settled && entry->numNotes == stored->count;
-            if (stepping && !entry->IsValid())
-                stepping = false;
-            if (stepping) {
-                plain = plain && elapsed.Step(*entry);
-                if (reapplyKey)
-                    entry->ApplyKeyRespelling();
-            }
-            if (number == incident.last || stored->next == 0) {
-                // The chain goes on with the layer's next frame, which a pass over the staff loads soon after.
-                int32_t ahead = std::clamp(incident.last - incident.first, 0, kRunRoomHint - 1);
-                if (number == incident.last && stored->next > number && stored->next <= INT32_MAX - ahead)
-                    cursor.Prefetch(stored->next, stored->next + ahead);
-                break;
-            }
-            number = stored->next;
-            stored = cursor.Find(number);
-        }
+        if (!chain.Run(incident.first, incident.last))
+            return false;
     }
-    if (!entries.Emplace()) {
-        SetEntryCount(0);
-        return false;
+    return chain.End(key);
+}
+
+bool TGRAF::LoadOnlyRun(int32_t first, int32_t last, bool percussion, bool reapplyKey, const KeySigInfo* key) {
+    // As LoadFrameIncidents loads a frame record of that run alone, without making the record.
+    loaded = FrameLoadState();
+    if (first != 0 && last != 0) {
+        loaded.first = first;
+        loaded.last = last;
     }
-    loaded.idsSettled = loaded.first != 0 && at == 0 && idsSettled;
-    if (!raw) {
-        if (at != 0 || !plain) {
-            CalcElapsedFromFrameRec(first);
-        } else if (tuplets.GetSize() != 0) {
-            tuplets.SetSize(0, false);
-        }
-        if (reapplyKey && at != 0)
-            ApplyKeyRespelling(key);
-    }
-    return true;
+    ChainLoad chain(*this, 0, false, percussion, reapplyKey);
+    return chain.Run(first, last) && chain.End(key);
 }
 
 void TGRAF::CalcElapsedFromFrameRec(const FRAMEREC& first) {

@@ -528,6 +528,104 @@ TEST_F(FrameLoadTest, NotesStoredWithoutIdsTakeThemOnLoad) {
     }
 }
 
+// Links the entries into one chain in the order given.
+void LinkInOrder(const std::vector<int32_t>& order) {
+    for (size_t i = 0; i < order.size(); ++i) {
+        ENTRYREC record;
+        ASSERT_TRUE(LoadEntry(order[i], record));
+        record.previous = i == 0 ? 0 : order[i - 1];
+        record.next = i + 1 == order.size() ? 0 : order[i + 1];
+        ASSERT_TRUE(SaveEntry(record));
+    }
+}
+
+// A chain is loaded in the order of its links, each entry with its own notes, whether its entries are numbered in
+// a row (within a block of 64 entries or across one's end) or not, and up to a link to an entry that is gone;
+// alike when the frame's run is read from its record and when it is known from a load before.
+TEST_F(FrameLoadTest, AChainLoadsInTheOrderOfItsLinksWhateverItsNumbers) {
+    const struct Case {
+        const char* name;
+        int fillers; // entries made before the chain's
+        int entries;
+        std::vector<int> order; // the chain's entries by their place among those made; empty: as made
+        int gone;               // the entry deleted, by its place; -1 for none
+        std::vector<int> loaded;
+    } cases[] = {
+        {"in a row", 0, 5, {}, -1, {0, 1, 2, 3, 4}},
+        {"in a row across a block's end", 50, 9, {}, -1, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+        {"out of order", 0, 6, {0, 2, 1, 4, 3, 5}, -1, {0, 2, 1, 4, 3, 5}},
+        {"backwards", 0, 4, {3, 2, 1, 0}, -1, {3, 2, 1, 0}},
+        {"up to a link to an entry gone", 0, 4, {}, 2, {0, 1}},
+    };
+    int16_t measure = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++measure;
+        for (int i = 0; i < c.fillers; ++i)
+            ASSERT_GT(CreateEntry(), 0);
+        std::vector<EntrySpec> specs;
+        for (int i = 0; i < c.entries; ++i)
+            specs.push_back(Note(EIGHTH, {static_cast<int16_t>(16 * i)}));
+        std::vector<int32_t> made = StoreEntryRun(specs);
+        std::vector<int32_t> chain = made;
+        if (!c.order.empty()) {
+            chain.clear();
+            for (int at : c.order)
+                chain.push_back(made[static_cast<size_t>(at)]);
+            LinkInOrder(chain);
+        }
+        if (c.gone >= 0)
+            ASSERT_TRUE(DeleteEntry(made[static_cast<size_t>(c.gone)]));
+        StoreFrame(kStaff, measure, 0, {chain.front(), chain.back()});
+        for (const char* load : {"read from the record", "known from the load before"}) {
+            SCOPED_TRACE(load);
+            TGRAF graph;
+            ASSERT_NE(graph.LoadFrame(kStaff, measure, 0, false, nullptr, false, true, nullptr), 0);
+            ASSERT_EQ(graph.GetEntryCount(), static_cast<int16_t>(c.loaded.size()));
+            for (size_t i = 0; i < c.loaded.size(); ++i) {
+                const int at = c.loaded[i];
+                EXPECT_EQ(graph.GetEntry(static_cast<int>(i))->entnum, made[static_cast<size_t>(at)]) << i;
+                EXPECT_EQ(graph.GetEntry(static_cast<int>(i))->notes[0].tcd, 16 * at) << i;
+                EXPECT_EQ(graph.GetEntry(static_cast<int>(i))->elldur, EIGHTH * static_cast<int32_t>(i)) << i;
+            }
+        }
+    }
+}
+
+// An entry's per-note arrays are counted while held: lists of entries are dropped without a destructor for each
+// entry only while none is held anywhere. Whatever makes, copies, assigns or drops them, the count comes back and
+// nothing is left held (the sanitizers' leak check sees the rest).
+TEST_F(FrameLoadTest, PerNoteArraysAreCountedWhileHeld) {
+    const int64_t before = NoteSideArrayBlocks::held.load();
+    {
+        TGRAF graph;
+        ASSERT_EQ(graph.AppendEntries(3), 0);
+        graph.entries[1].noteOrigins.Ensure(1);
+        graph.entries[1].noteOrigins.Ensure(4);
+        graph.entries[2].tablature.Ensure(2);
+        EXPECT_EQ(NoteSideArrayBlocks::held.load(), before + 2);
+        EXPECT_FALSE(NoteSideArrayBlocks::NoneHeld());
+        TGRAF copy(graph);
+        EXPECT_EQ(NoteSideArrayBlocks::held.load(), before + 4);
+        copy.entries[0] = graph.entries[2];
+        copy.entries[2] = graph.entries[0];
+        EXPECT_EQ(NoteSideArrayBlocks::held.load(), before + 4);
+        copy.entries[1].noteOrigins.Free();
+        copy.entries[1].noteOrigins.Free();
+        EXPECT_EQ(NoteSideArrayBlocks::held.load(), before + 3);
+        ASSERT_TRUE(graph.SetEntryCount(1));
+        EXPECT_EQ(NoteSideArrayBlocks::held.load(), before + 1);
+        // A load empties the graph first: the entry's array goes with it.
+        StoreLayer(kStaff, kMeasure, 0, {Note(QUARTER), Rest(HALF)});
+        ASSERT_TRUE(copy.LoadLayer(kStaff, kMeasure, 0));
+        EXPECT_EQ(NoteSideArrayBlocks::held.load(), before);
+        EXPECT_EQ(copy.GetEntryCount(), 2);
+        copy.entries[1].noteDetails.Ensure(kMaxEntryNotes);
+        EXPECT_EQ(NoteSideArrayBlocks::held.load(), before + 1);
+    }
+    EXPECT_EQ(NoteSideArrayBlocks::held.load(), before);
+}
+
 TEST_F(FrameLoadTest, ScratchEntriesVanishWithTheGraph) {
     int32_t temporary = CreateEntry();
     ASSERT_TRUE(Triplet().Save(temporary, 0));
