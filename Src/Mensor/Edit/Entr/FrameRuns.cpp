@@ -140,13 +140,13 @@ const KnownMeasure& RunsAt(int16_t staff, int16_t measure, int layer) {
     return known ? *known : ReadRuns(staff, measure);
 }
 
-} // namespace
-
-bool FindFrameRunAt(int16_t staff, int16_t measure, int layer, int32_t* first, int32_t* last) {
+// The layer's run in the measure, when it has one (and, asked for, the measure is one of the score's).
+bool FindRun(int16_t staff, int16_t measure, int layer, bool inScore, int32_t* first, int32_t* last) {
     if (layer < 0 || layer >= kLayerCount)
         return false;
-    const KnownRun& run = RunsAt(staff, measure, layer).runs[layer];
-    if (!run.found)
+    const KnownMeasure& known = RunsAt(staff, measure, layer);
+    const KnownRun& run = known.runs[layer];
+    if (!run.found || (inScore && !known.inScore))
         return false;
     if (first)
         *first = run.first;
@@ -155,24 +155,21 @@ bool FindFrameRunAt(int16_t staff, int16_t measure, int layer, int32_t* first, i
     return true;
 }
 
+} // namespace
+
+bool FindFrameRunAt(int16_t staff, int16_t measure, int layer, int32_t* first, int32_t* last) {
+    return FindRun(staff, measure, layer, false, first, last);
+}
+
 bool FindScoreFrameRunAt(int16_t staff, int16_t measure, int layer, int32_t* first, int32_t* last) {
-    if (layer < 0 || layer >= kLayerCount)
-        return false;
-    const KnownMeasure& known = RunsAt(staff, measure, layer);
-    const KnownRun& run = known.runs[layer];
-    if (!known.inScore || !run.found)
-        return false;
-    if (first)
-        *first = run.first;
-    if (last)
-        *last = run.last;
-    return true;
+    return FindRun(staff, measure, layer, true, first, last);
 }
 
 bool FindAdjacentRuns(int16_t staff, int16_t measure, int layer, int32_t* previousLast, int32_t* nextFirst) {
     if (layer < 0 || layer >= kLayerCount || measure <= 1 || measure >= INT16_MAX)
         return false;
-    const KnownRun& before = RunsAt(staff, static_cast<int16_t>(measure - 1), layer).runs[layer];
+    // Copied before the next measure's runs are read into the memo.
+    const KnownRun before = RunsAt(staff, static_cast<int16_t>(measure - 1), layer).runs[layer];
     const KnownMeasure& after = RunsAt(staff, static_cast<int16_t>(measure + 1), layer);
     const KnownRun& next = after.runs[layer];
     if (!before.found || !next.found || !after.inScore)
