@@ -302,6 +302,12 @@ TEST_F(FrameSaveTest, NeighboursFromTheMeasuresBesideAFrameAreThoseTheSearchFind
     int32_t nextFirst = -1;
     FindChainNeighbours(&nextFirst, nullptr, 1, 7, 0, nullptr, nullptr);
     EXPECT_EQ(nextFirst, 0);
+    // A layer outside the four has no run, though the measures around hold runs known from the lookups above.
+    for (int layer : {-1, kLayerCount}) {
+        int32_t first = 0, last = 0;
+        EXPECT_FALSE(FindFrameRunAt(1, 6, layer, &first, &last)) << layer;
+        EXPECT_FALSE(FindAdjacentRuns(1, 6, layer, &first, &last)) << layer;
+    }
 }
 
 // The runs beside a frame are known from the pass that read them while the records stay as they were; a measure
