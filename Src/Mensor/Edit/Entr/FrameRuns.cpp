@@ -1,6 +1,7 @@
 #include "Mensor/Edit/Entr/FrameRuns.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/FrameRecord.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 
 #include "Mensor/File/RecordPrefetch.h"
@@ -12,10 +13,9 @@
 
 namespace {
 
-// What the holder and the frame record of a layer in a measure said when they were read.
+// What the frame record of one layer said when it was read: FindFrameRunAt's answer, and whether the run is all
+// the record holds.
 struct KnownRun {
-    FramePlace place; // no moment: nothing known
-    // FindFrameRunAt's answer, and whether the run is all the frame record holds.
     bool found = false;
     bool onlyRun = false;
     int16_t frame = 0;
@@ -23,20 +23,33 @@ struct KnownRun {
     int32_t last = 0;
 };
 
-// Enough for the layers of the measures on either side of the one being saved, on a few staves.
-constexpr unsigned kKnownRuns = 64;
-thread_local KnownRun knownRuns[kKnownRuns];
+// What the holder and the frame records of a measure said when they were read: the runs of the layers known, and
+// whether the measure is one of the score's.
+struct KnownMeasure {
+    FramePlace place;        // layer -1; no moment: nothing known
+    uint8_t layersKnown = 0; // bit n: layer n
+    bool inScore = false;
+    KnownRun runs[kLayerCount];
+};
+constexpr uint8_t kAllLayers = (1u << kLayerCount) - 1;
 
-KnownRun& SlotOf(int16_t staff, int16_t measure, int layer) {
-    unsigned key = (static_cast<unsigned>(measure) * kLayerCount + static_cast<unsigned>(layer)) ^
-                   (static_cast<unsigned>(staff) << 3);
-    return knownRuns[key % kKnownRuns];
+// Enough for the measures on either side of the one being saved, on a few staves.
+constexpr unsigned kKnownMeasures = 16;
+thread_local KnownMeasure knownMeasures[kKnownMeasures];
+
+KnownMeasure& SlotOf(int16_t staff, int16_t measure) {
+    unsigned key = static_cast<unsigned>(measure) ^ (static_cast<unsigned>(staff) << 1);
+    return knownMeasures[key % kKnownMeasures];
 }
 
-KnownRun& StartKnowing(int16_t staff, int16_t measure, int layer) {
-    KnownRun& known = SlotOf(staff, measure, layer);
-    known = KnownRun{FramePlace::Now(staff, measure, layer)};
-    return known;
+bool InScore(int16_t measure) {
+    return measure >= 1 && measure <= MSPEC::CountMeasures();
+}
+
+// The measure's slot when it knows the layer's run as the records are now; null otherwise.
+const KnownMeasure* KnownAt(int16_t staff, int16_t measure, int layer) {
+    const KnownMeasure& known = SlotOf(staff, measure);
+    return known.place.IsNow(staff, measure, -1) && ((known.layersKnown >> layer) & 1) ? &known : nullptr;
 }
 
 // What a read of runs takes from a holder: the frame of each layer, none in a mirror.
@@ -106,55 +119,85 @@ void ReadLayerRun(KnownRun& known, int16_t frame, const FRAMEREC& head, int16_t 
 
 // Reads the holder and the frame records of every layer: the layers of a measure are loaded and saved one after
 // another, each needing its neighbours' runs, so the holder is read once for them all. Kept out of the lookups,
-// which mostly find the run known.
-[[gnu::noinline]] const KnownRun& ReadRun(int16_t staff, int16_t measure, int layer) {
+// which mostly find the runs known.
+[[gnu::noinline]] const KnownMeasure& ReadRuns(int16_t staff, int16_t measure) {
     HolderFrames holder = HolderFramesAt(staff, measure);
     ReadAhead(staff, measure);
     FRAMEREC heads[kLayerCount];
     int16_t counts[kLayerCount];
     FRAMEREC::LoadFirsts(holder.frames, kLayerCount, heads, counts);
-    FramePlace now = FramePlace::Now(staff, measure, 0);
-    for (int l = 0; l < kLayerCount; ++l) {
-        KnownRun& known = SlotOf(staff, measure, l);
-        now.layer = l;
-        known = KnownRun{now};
+    KnownMeasure& known = SlotOf(staff, measure);
+    known = KnownMeasure{FramePlace::Now(staff, measure, -1), kAllLayers, InScore(measure), {}};
+    for (int l = 0; l < kLayerCount; ++l)
         if (counts[l] > 0)
-            ReadLayerRun(known, holder.frames[l], heads[l], counts[l]);
-    }
-    return SlotOf(staff, measure, layer);
+            ReadLayerRun(known.runs[l], holder.frames[l], heads[l], counts[l]);
+    return known;
+}
+
+// The layer's run in the measure: known, or read now.
+const KnownMeasure& RunsAt(int16_t staff, int16_t measure, int layer) {
+    const KnownMeasure* known = KnownAt(staff, measure, layer);
+    return known ? *known : ReadRuns(staff, measure);
+}
+
+// The layer's run in the measure, when it has one (and, asked for, the measure is one of the score's).
+bool FindRun(int16_t staff, int16_t measure, int layer, bool inScore, int32_t* first, int32_t* last) {
+    if (layer < 0 || layer >= kLayerCount)
+        return false;
+    const KnownMeasure& known = RunsAt(staff, measure, layer);
+    const KnownRun& run = known.runs[layer];
+    if (!run.found || (inScore && !known.inScore))
+        return false;
+    if (first)
+        *first = run.first;
+    if (last)
+        *last = run.last;
+    return true;
 }
 
 } // namespace
 
 bool FindFrameRunAt(int16_t staff, int16_t measure, int layer, int32_t* first, int32_t* last) {
-    const KnownRun& slot = SlotOf(staff, measure, layer);
-    const KnownRun& known = slot.place.IsNow(staff, measure, layer) ? slot : ReadRun(staff, measure, layer);
-    if (!known.found)
+    return FindRun(staff, measure, layer, false, first, last);
+}
+
+bool FindScoreFrameRunAt(int16_t staff, int16_t measure, int layer, int32_t* first, int32_t* last) {
+    return FindRun(staff, measure, layer, true, first, last);
+}
+
+bool FindAdjacentRuns(int16_t staff, int16_t measure, int layer, int32_t* previousLast, int32_t* nextFirst) {
+    if (layer < 0 || layer >= kLayerCount || measure <= 1 || measure >= INT16_MAX)
         return false;
-    if (first)
-        *first = known.first;
-    if (last)
-        *last = known.last;
+    // Copied before the next measure's runs are read into the memo.
+    const KnownRun before = RunsAt(staff, static_cast<int16_t>(measure - 1), layer).runs[layer];
+    const KnownMeasure& after = RunsAt(staff, static_cast<int16_t>(measure + 1), layer);
+    const KnownRun& next = after.runs[layer];
+    if (!before.found || !next.found || !after.inScore)
+        return false;
+    *previousLast = before.last;
+    *nextFirst = next.first;
     return true;
 }
 
 bool FindKnownOnlyRun(int16_t staff, int16_t measure, int layer, int16_t* frame, int32_t* first, int32_t* last) {
-    const KnownRun& known = SlotOf(staff, measure, layer);
-    if (!known.place.IsNow(staff, measure, layer) || !known.onlyRun)
+    if (layer < 0 || layer >= kLayerCount)
         return false;
-    *frame = known.frame;
-    *first = known.first;
-    *last = known.last;
+    const KnownMeasure* known = KnownAt(staff, measure, layer);
+    if (!known || !known->runs[layer].onlyRun)
+        return false;
+    const KnownRun& run = known->runs[layer];
+    *frame = run.frame;
+    *first = run.first;
+    *last = run.last;
     return true;
 }
 
 void NoteOnlyRun(int16_t staff, int16_t measure, int layer, int16_t frame, int32_t first, int32_t last) {
-    if (frame == 0 || first == 0 || last == 0)
+    if (frame == 0 || first == 0 || last == 0 || layer < 0 || layer >= kLayerCount)
         return;
-    KnownRun& known = StartKnowing(staff, measure, layer);
-    known.found = true;
-    known.onlyRun = true;
-    known.frame = frame;
-    known.first = first;
-    known.last = last;
+    KnownMeasure& known = SlotOf(staff, measure);
+    if (!known.place.IsNow(staff, measure, -1))
+        known = KnownMeasure{FramePlace::Now(staff, measure, -1), 0, InScore(measure), {}};
+    known.layersKnown |= static_cast<uint8_t>(1u << layer);
+    known.runs[layer] = KnownRun{true, true, frame, first, last};
 }

@@ -42,9 +42,49 @@ int16_t ClefBefore(int16_t staff, int16_t measure) {
     return stored && stored->previous == previous && stored->next == next && entry.Matches(*stored);
 }
 
+// Whether the entry, none of its notes respelled, is stored as it is between the neighbours with the note count it
+// has: every stored field compared at once. An entry this passes over may still match (see StoredAsIs).
+[[gnu::always_inline]] inline bool StoredExactly(const TENTRY& entry, const ScvEntry& stored, int32_t previous,
+                                                 int32_t next) {
+    const uint32_t differ =
+        static_cast<uint32_t>(stored.previous ^ previous) | static_cast<uint32_t>(stored.next ^ next) |
+        (stored.flags ^ entry.ef) | static_cast<uint16_t>(stored.wordA ^ entry.dura) |
+        static_cast<uint16_t>(stored.wordB ^ entry.orgposi) | static_cast<uint16_t>(stored.wordC ^ entry.xef) |
+        static_cast<uint16_t>(stored.count ^ entry.numNotes) | entry.respelled;
+    return differ == 0 && EntryStoredForm::SameNotes(stored.notes.get(), entry.notes, stored.count);
+}
+
+// Whether a save must make the key's respellings of the entry again: it is not marked respelled for the key, or it
+// has notes whose details may ask for a respelling.
+bool RespellAgain(const TENTRY& entry) {
+    return !(entry.layout.flags & TENTRYLAYOUT::kRespelledForKey) ||
+           (entry.IsNote() && (entry.ef & EntryFlag::NoteDetails));
+}
+
+// Whether every entry is stored exactly as it is between its neighbours: one pass that changes nothing, all that
+// the save of a graph loaded and left as it was needs to know. Whether any needs the key's respellings made again
+// comes out in respell.
+bool StoredAsLoaded(std::span<const TENTRY> valid, int32_t previous, int32_t nextFirst, StoredEntryCursor& cursor,
+                    bool& respell) {
+    bool again = false;
+    const size_t count = valid.size();
+    for (size_t i = 0; i < count; ++i) {
+        const TENTRY& entry = valid[i];
+        const int32_t next = i + 1 < count ? valid[i + 1].entnum : nextFirst;
+        const ScvEntry* stored = cursor.Find(entry.entnum);
+        if (!stored || !StoredExactly(entry, *stored, previous, next))
+            return false;
+        again = again || RespellAgain(entry);
+        previous = entry.entnum;
+    }
+    respell = again;
+    return true;
+}
+
 // The stored neighbour that does not link to the entry as it should (its next, or its previous, the number); null
 // when there is no neighbour or it already does.
-const ScvEntry* NeighbourToLink(int32_t neighbourNumber, bool itsNext, int32_t number, StoredEntryCursor& cursor) {
+[[gnu::always_inline]] inline const ScvEntry* NeighbourToLink(int32_t neighbourNumber, bool itsNext, int32_t number,
+                                                              StoredEntryCursor& cursor) {
     const ScvEntry* neighbour = neighbourNumber != 0 ? cursor.Find(neighbourNumber) : nullptr;
     return neighbour && (itsNext ? neighbour->next : neighbour->previous) != number ? neighbour : nullptr;
 }
@@ -149,16 +189,18 @@ void FindChainNeighbours(int32_t* nextFirst, int32_t* previousLastAdjacent, int1
             break;
         }
     }
-    int count = MSPEC::CountMeasures();
     adjacent = 0;
-    if (measure < count && FindFrameRunAt(staff, static_cast<int16_t>(measure + 1), layer, &adjacent, nullptr)) {
+    if (measure < INT16_MAX &&
+        FindScoreFrameRunAt(staff, static_cast<int16_t>(measure + 1), layer, &adjacent, nullptr)) {
         if (nextFirst)
             *nextFirst = adjacent;
         if (nextFirstAdjacent)
             *nextFirstAdjacent = adjacent;
+        return;
     }
+    int count = MSPEC::CountMeasures();
     m = measure;
-    while (adjacent == 0 && GFHOLD::FindNextInStaff(staff, m) && m <= count) {
+    while (GFHOLD::FindNextInStaff(staff, m) && m <= count) {
         int32_t first = 0;
         if (FindFrameRunAt(staff, m, layer, &first, nullptr)) {
             if (nextFirst)
@@ -204,22 +246,31 @@ bool TGRAF::ReadyEntriesForSave(int16_t staff, int16_t measure, int layer, bool 
     check = check && loaded.place.IsNow(staff, measure, layer) && !hasOrigins && !valid.empty() &&
             valid.front().entnum == loaded.first && valid.back().entnum == loaded.last && GetPickupValue(measure) == 0;
     int32_t previousLast = 0, nextFirst = 0;
-    if (check)
+    if (check && !FindAdjacentRuns(staff, measure, layer, &previousLast, &nextFirst))
         FindChainNeighbours(&nextFirst, nullptr, staff, measure, layer, &previousLast, nullptr);
     StoredEntryCursor cursor;
-    int32_t previous = previousLast;
     // Every save ends by making the key's respellings again, which marks every entry respelled for the key: only
     // entries with respelled notes need them taken back now, and only the marks missing or notes with details
     // need them made again when nothing is written.
     bool respell = false;
+    // A graph loaded and left as it was, its ids as the load found them settled: nothing to take back or give.
+    // The previous frame's last entry is looked at first: the graph's entries are mostly kept beside it.
+    if (check && loaded.idsSettled && !NeighbourToLink(previousLast, true, loaded.first, cursor) &&
+        StoredAsLoaded(valid, previousLast, nextFirst, cursor, respell)) {
+        if (NeighbourToLink(nextFirst, false, loaded.last, cursor))
+            return false;
+        if (respell)
+            ApplyKeyRespelling(nullptr);
+        return true;
+    }
+    int32_t previous = previousLast;
     // While the entries are stored as they are, their ids are those the load found settled in the records.
     bool idsKnown = check && loaded.idsSettled;
     for (size_t i = 0; i < valid.size(); ++i) {
         TENTRY& entry = valid[i];
         if (entry.respelled != 0)
             entry.UndoKeyRespelling();
-        respell = respell || !(entry.layout.flags & TENTRYLAYOUT::kRespelledForKey) ||
-                  (entry.IsNote() && (entry.ef & EntryFlag::NoteDetails));
+        respell = respell || RespellAgain(entry);
         // Each entry is compared as it will be written; the later ones are readied all the same.
         int32_t next = !check ? 0 : i + 1 == valid.size() ? nextFirst : valid[i + 1].entnum;
         if (idsKnown && StoredAsIs(entry, previous, next, cursor)) {

@@ -516,6 +516,12 @@ void SetTieFlags(TENTRY* first, bool tie, TENTRY* second);
 // The entry run of a layer's frame in a measure: false when the holder is missing or a mirror, the layer has no
 // frame, or the frame has no run.
 bool FindFrameRunAt(int16_t staff, int16_t measure, int layer, int32_t* first, int32_t* last);
+// The same, and false too when the measure is not one of the score's.
+bool FindScoreFrameRunAt(int16_t staff, int16_t measure, int layer, int32_t* first, int32_t* last);
+// The last entry of the layer's run in the measure before and the first of its run in the measure after (one of the
+// score's), as FindFrameRunAt finds them: the chain neighbours of the layer's frame in the measure. False when
+// either measure has no such run; the neighbours are then further (FindChainNeighbours).
+bool FindAdjacentRuns(int16_t staff, int16_t measure, int layer, int32_t* previousLast, int32_t* nextFirst);
 // The nearest earlier frame's last entry and the nearest later frame's first entry of the layer (and each again
 // when the frame is in the measure next to it); 0 where none.
 void FindChainNeighbours(int32_t* nextFirst, int32_t* previousLastAdjacent, int16_t staff, int16_t measure, int layer,

@@ -225,6 +225,117 @@ TEST_F(FrameSaveTest, AnUnchangedGraphIsWrittenBackOverEditsMadeSinceItsLoad) {
     }
 }
 
+// A graph saved right after its load, with one stored field of one entry changed in it: the entry is written as it
+// now is. Measure 2 of layer 0 of a staff for each case, between frames in measures 1 and 3.
+TEST_F(FrameSaveTest, AnyStoredFieldChangedAfterTheLoadIsWritten) {
+    const struct Case {
+        const char* name;
+        std::function<void(TENTRY&)> edit;
+    } cases[] = {
+        {"a flag", [](TENTRY& e) { e.ef ^= EntryFlag::Hidden; }},
+        {"the duration", [](TENTRY& e) { e.dura = EIGHTH; }},
+        {"the second word", [](TENTRY& e) { e.orgposi = 7; }},
+        {"the third word", [](TENTRY& e) { e.xef ^= ExtraFlag::FillerB; }},
+        {"a note's tone code", [](TENTRY& e) { e.notes[2].tcd = 8 << 4; }},
+        {"a note's flags", [](TENTRY& e) { e.notes[1].flags ^= NoteFlag::TiedNext; }},
+        {"a note fewer", [](TENTRY& e) { e.numNotes = 2; }},
+        {"a note more", [](TENTRY& e) { e.ReserveNotes(4); }},
+    };
+    const std::vector<EntrySpec> frame = {Note(QUARTER, {0}), Note(QUARTER, {0, 2 << 4, 4 << 4}), Note(HALF, {1 << 4})};
+    int16_t staff = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++staff;
+        score.Staff(staff);
+        for (int16_t m = 1; m <= 3; ++m)
+            score.Layer(staff, m, 0, frame);
+        // Saved once more as loaded, the entries are stored as a save writes them.
+        for (int16_t m = 1; m <= 3; ++m)
+            LoadedLayer(staff, m, 0).SaveFrame(staff, m, 0, nullptr, 0, false, false, 0);
+        TGRAF graph = LoadedLayer(staff, 2, 0);
+        ASSERT_EQ(graph.GetEntryCount(), 3);
+        std::string before = DumpEntryRecords();
+        c.edit(*graph.GetEntry(1));
+        graph.SaveFrame(staff, 2, 0, nullptr, 0, false, false, 0);
+        EXPECT_NE(DumpEntryRecords(), before);
+        const TENTRY& edited = *graph.GetEntry(1);
+        ENTRYREC stored, expected;
+        ASSERT_TRUE(LoadEntry(edited.entnum, stored));
+        edited.ToRecord(expected, graph.GetEntry(0)->entnum, graph.GetEntry(2)->entnum);
+        expected.number = edited.entnum;
+        EXPECT_TRUE(EntryRecordsEqual(stored, expected));
+        // Loaded and saved again as it now is, nothing more is written.
+        TGRAF again = LoadedLayer(staff, 2, 0);
+        std::string saved = DumpEntryRecords();
+        again.SaveFrame(staff, 2, 0, nullptr, 0, false, false, 0);
+        EXPECT_EQ(DumpEntryRecords(), saved);
+    }
+}
+
+// The chain neighbours of a frame found from the runs of the measures beside it are those the full search finds.
+// Layer 0 of staff 1 has frames in measures 1-4 and 6-8, measure 3's holder is a mirror, and the score ends with
+// measure 7.
+TEST_F(FrameSaveTest, NeighboursFromTheMeasuresBesideAFrameAreThoseTheSearchFinds) {
+    score.Measures(4);
+    for (int16_t m : {1, 2, 3, 4, 6, 7, 8})
+        StoreLayer(1, m, 0, {Note(WHOLE, {m})});
+    GFHOLD mirror(1, 3);
+    mirror.data.flag |= HolderFlag::Mirror;
+    ASSERT_TRUE(mirror.Save(1, 3));
+    const struct Case {
+        int16_t measure;
+        bool adjacent; // both neighbours in the measures beside it
+    } cases[] = {{1, false}, {2, false}, {3, true}, {4, false}, {5, true}, {6, false}, {7, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.measure);
+        int32_t previousLast = 0, nextFirst = 0;
+        FindChainNeighbours(&nextFirst, nullptr, 1, c.measure, 0, &previousLast, nullptr);
+        int32_t adjacentLast = -1, adjacentFirst = -1;
+        ASSERT_EQ(FindAdjacentRuns(1, c.measure, 0, &adjacentLast, &adjacentFirst), c.adjacent);
+        if (!c.adjacent)
+            continue;
+        EXPECT_NE(adjacentLast, 0);
+        EXPECT_EQ(adjacentLast, previousLast);
+        EXPECT_EQ(adjacentFirst, nextFirst);
+    }
+    // The score's last measure has no next frame, though measure 8 holds one.
+    int32_t nextFirst = -1;
+    FindChainNeighbours(&nextFirst, nullptr, 1, 7, 0, nullptr, nullptr);
+    EXPECT_EQ(nextFirst, 0);
+    // A layer outside the four has no run, though the measures around hold runs known from the lookups above.
+    for (int layer : {-1, kLayerCount}) {
+        int32_t first = 0, last = 0;
+        EXPECT_FALSE(FindFrameRunAt(1, 6, layer, &first, &last)) << layer;
+        EXPECT_FALSE(FindAdjacentRuns(1, 6, layer, &first, &last)) << layer;
+    }
+}
+
+// The runs beside a frame are known from the pass that read them while the records stay as they were; a measure
+// taken out of the score since is not the frame's neighbour any more: the frame's last entry is unlinked from it.
+TEST_F(FrameSaveTest, ANeighbourKnownFromThePassIsDroppedWithItsMeasure) {
+    for (int16_t m = 1; m <= 3; ++m)
+        score.Layer(1, m, 0, {Note(WHOLE, {m})});
+    for (int16_t m = 1; m <= 3; ++m)
+        LoadedLayer(1, m, 0).SaveFrame(1, m, 0, nullptr, 0, false, false, 0);
+    const int32_t third = LoadedLayer(1, 3, 0).GetEntry(0)->entnum;
+    TGRAF second = LoadedLayer(1, 2, 0);
+    const int32_t last = second.GetEntry(0)->entnum;
+    std::string before = DumpEntryRecords();
+    second.SaveFrame(1, 2, 0, nullptr, 0, false, false, 0);
+    ASSERT_EQ(DumpEntryRecords(), before);
+    int32_t previousLast = 0, nextFirst = 0;
+    ASSERT_TRUE(FindAdjacentRuns(1, 2, 0, &previousLast, &nextFirst));
+    EXPECT_EQ(nextFirst, third);
+
+    ASSERT_TRUE(DeleteMeasureSpec(3));
+    EXPECT_FALSE(FindAdjacentRuns(1, 2, 0, &previousLast, &nextFirst));
+    TGRAF reloaded = LoadedLayer(1, 2, 0);
+    reloaded.SaveFrame(1, 2, 0, nullptr, 0, false, false, 0);
+    ENTRYREC r;
+    ASSERT_TRUE(LoadEntry(last, r));
+    EXPECT_EQ(r.next, 0);
+}
+
 TEST_F(FrameSaveTest, AnUnchangedSaveLinksAFrameThatWasStoredOutsideTheChain) {
     std::vector<int32_t> first = StoreEntryRun({Note(WHOLE, {1})});
     StoreFrame(1, 1, 0, first);
