@@ -29,8 +29,22 @@ constexpr uint16_t kNoFileDateString = 7771;
 constexpr uint32_t kLastVersionWithoutAccidentals = 0x1100021F;
 
 void AssignStringResource(uint16_t id, std::u16string& out) {
-    WCHAR text[kStringResourceBufferLength];
-    out = LoadStringResource(id, text, kStringResourceBufferLength);
+    out = CachedStringResource(id);
+}
+
+bool IsFileInfoInsert(CaretToken token) {
+    switch (token) {
+    case tti_title:
+    case tti_composer:
+    case tti_copyright:
+    case tti_description:
+    case tti_lyricist:
+    case tti_arranger:
+    case tti_subTitle:
+        return true;
+    default:
+        return false;
+    }
 }
 
 std::u16string Decimal(int64_t value) {
@@ -98,21 +112,11 @@ void EvaluateInsertInto(const STYLED_TEXT_STREAM& stream, const CaretInsert& ins
     TextInsertSources& sources = GetTextInsertSources();
     const CaretToken token = TwoLetterToken(insert.token);
     out.clear();
-    switch (token) {
-    case tti_title:
-    case tti_composer:
-    case tti_copyright:
-    case tti_description:
-    case tti_lyricist:
-    case tti_arranger:
-    case tti_subTitle: {
-        ScvUString text;
-        GetFileInfoStringU(text, token);
-        out.assign(text.GetText(), static_cast<size_t>(text.GetStrLength()));
-        if (out.empty() && (token != tti_copyright || FileInfoDefaultCopyrightMode()))
-            AssignStringResource(GetDefaultFileInfoTextID(token), out);
-        break;
+    if (IsFileInfoInsert(token)) {
+        out.assign(FileInfoInsertText(token));
+        return;
     }
+    switch (token) {
     case tti_cprsym:
         out = u"\u00A9";
         break;
@@ -192,6 +196,15 @@ void EvaluateInsertInto(const STYLED_TEXT_STREAM& stream, const CaretInsert& ins
     }
 }
 
+std::u16string_view EvaluateInsertView(const STYLED_TEXT_STREAM& stream, const CaretInsert& insert,
+                                       std::u16string& scratch) {
+    const CaretToken token = TwoLetterToken(insert.token);
+    if (IsFileInfoInsert(token))
+        return FileInfoInsertText(token);
+    EvaluateInsertInto(stream, insert, scratch);
+    return scratch;
+}
+
 std::unique_ptr<WCHAR[]> EvaluateInsertW(const STYLED_TEXT_STREAM& stream, const CaretInsert& insert, WCHAR* buffer,
                                          int size, int& length) {
     return IntoBuffer(EvaluateInsertText(stream, insert), buffer, size, length);
@@ -261,8 +274,8 @@ void ExpandInsert(STYLED_TEXT_STREAM& stream, TEXTSTYLE_LISTELEM& element, int32
     const bool group = partNameDepth != 0;
     int kept = 0;
     if (textMode == TextModeUTF16) {
-        EvaluateInsertInto(stream, element.insert, scratch);
-        kept = stream.AppendRun(scratch.data(), static_cast<int>(scratch.size()), element, group);
+        const std::u16string_view text = EvaluateInsertView(stream, element.insert, scratch);
+        kept = stream.AppendRun(text.data(), static_cast<int>(text.size()), element, group);
     } else {
         char buffer[kInsertBufferParsing];
         int length = 0;

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <unordered_map>
 
 namespace {
 
@@ -17,6 +18,14 @@ HINSTANCE ModuleOfString(UINT id) {
 }
 
 constexpr char16_t kEmptyMarker[] = u"<0>";
+
+// The texts of CachedStringResource and what they were loaded under; a thread of its own keeps its own.
+struct KeptStrings {
+    uint32_t generation = 0;
+    HINSTANCE library = nullptr;
+    std::unordered_map<UINT, std::u16string> texts;
+};
+thread_local KeptStrings keptStrings;
 
 } // namespace
 
@@ -64,6 +73,22 @@ LPWSTR LoadStringResource(UINT id, LPWSTR buffer, int size) {
     text.extract(0, n, buffer);
     buffer[n] = 0;
     return buffer;
+}
+
+const std::u16string& CachedStringResource(UINT id) {
+    KeptStrings& kept = keptStrings;
+    const uint32_t generation = StringTablesGeneration();
+    if (kept.generation != generation || kept.library != ResourceLibraryHandle) {
+        kept.texts.clear();
+        kept.generation = generation;
+        kept.library = ResourceLibraryHandle;
+    }
+    const auto [at, added] = kept.texts.try_emplace(id);
+    if (added) {
+        WCHAR buffer[kStringResourceBufferLength];
+        at->second = LoadStringResource(id, buffer, kStringResourceBufferLength);
+    }
+    return at->second;
 }
 
 int32_t LoadStringResourceLength(UINT id, icu::UnicodeString& text) {
