@@ -103,7 +103,8 @@ public:
     // The run in effect at the position, -1 when none; stepping back passes over insert-group runs.
     int FindRun(int32_t position, bool stepBack, STYLERUN* run = nullptr) const;
     bool GetRunStyle(int32_t position, STYLERUN* run, TEXTSTYLE_LISTELEM* element) const;
-    int AddRun(int32_t start, int32_t marker, int16_t styleId, int32_t kind, bool insertGroup, int32_t end = -1) {
+    [[gnu::always_inline]] int AddRun(int32_t start, int32_t marker, int16_t styleId, int32_t kind, bool insertGroup,
+                                      int32_t end = -1) {
         const auto group = static_cast<uint8_t>(insertGroup ? 1 : 0);
         const int n = count;
         if (n != 0 && start <= data[n - 1].start)

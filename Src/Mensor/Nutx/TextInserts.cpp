@@ -23,6 +23,9 @@ const GlobalReset insertsReset([] {
 });
 
 constexpr int kMaxPartNameDepth = 2;
+constexpr std::u16string_view kCopyrightSign = u"\u00A9";
+// What a number insert shows while the number is not known.
+constexpr std::u16string_view kUnknownNumber = u"#";
 constexpr uint16_t kUntitledString = 7763;
 constexpr uint16_t kNoFileDateString = 7771;
 // The last layout version whose 8-bit texts cannot show an accidental character.
@@ -109,17 +112,20 @@ std::u16string EvaluateInsertText(const STYLED_TEXT_STREAM& stream, const CaretI
 }
 
 void EvaluateInsertInto(const STYLED_TEXT_STREAM& stream, const CaretInsert& insert, std::u16string& out) {
-    TextInsertSources& sources = GetTextInsertSources();
+    // A text kept elsewhere comes back as it is; one made in out is there already.
+    if (const std::u16string_view text = EvaluateInsertView(stream, insert, out); text.data() != out.data())
+        out.assign(text);
+}
+
+std::u16string_view EvaluateInsertView(const STYLED_TEXT_STREAM& stream, const CaretInsert& insert,
+                                       std::u16string& out) {
     const CaretToken token = TwoLetterToken(insert.token);
+    if (IsFileInfoInsert(token))
+        return FileInfoInsertText(token);
     out.clear();
-    if (IsFileInfoInsert(token)) {
-        out.assign(FileInfoInsertText(token));
-        return;
-    }
     switch (token) {
     case tti_cprsym:
-        out = u"\u00A9";
-        break;
+        return kCopyrightSign;
     case tti_date: {
         SYSTEMTIME now;
         GetLocalTime(&now);
@@ -128,7 +134,7 @@ void EvaluateInsertInto(const STYLED_TEXT_STREAM& stream, const CaretInsert& ins
     }
     case tti_fdate: {
         SYSTEMTIME date;
-        if (sources.FileDate(date))
+        if (GetTextInsertSources().FileDate(date))
             out = FormattedDate(date, insert.dateFormat);
         else
             AssignStringResource(kNoFileDateString, out);
@@ -143,38 +149,36 @@ void EvaluateInsertInto(const STYLED_TEXT_STREAM& stream, const CaretInsert& ins
         break;
     }
     case tti_filename:
-        if (!sources.FileName(out) || out.empty())
+        if (!GetTextInsertSources().FileName(out) || out.empty())
             AssignStringResource(kUntitledString, out);
         break;
     case tti_page:
         if (stream.blockSettings.page == 0)
-            out = u"#";
-        else
-            out = Decimal(int64_t{stream.blockSettings.page} + insert.pageOffset);
+            return kUnknownNumber;
+        out = Decimal(int64_t{stream.blockSettings.page} + insert.pageOffset);
         break;
     case tti_totpages: {
         int32_t pages = 0;
-        if (sources.TotalPages(pages))
-            out = Decimal(pages);
-        else
-            out = u"#";
+        if (!GetTextInsertSources().TotalPages(pages))
+            return kUnknownNumber;
+        out = Decimal(pages);
         break;
     }
     case tti_perftime:
-        if (!stream.insertFlag || !sources.PerformanceTime(insert.timeFormat, out))
+        if (!stream.insertFlag || !GetTextInsertSources().PerformanceTime(insert.timeFormat, out))
             out = u"[#]";
         break;
     case tti_partname:
-        sources.PartName(out);
+        GetTextInsertSources().PartName(out);
         break;
     case tti_staffname:
     case tti_abrvstaffname:
-        if (!sources.StaffName(insert.staffNumber, token == tti_abrvstaffname, out))
+        if (!GetTextInsertSources().StaffName(insert.staffNumber, token == tti_abrvstaffname, out))
             out = u"E";
         break;
     case tti_exprRehearsalMark:
-        sources.RehearsalMark(stream.blockSettings.rehearsalFirst,
-                              static_cast<uint16_t>(stream.blockSettings.rehearsalSecond), out);
+        GetTextInsertSources().RehearsalMark(stream.blockSettings.rehearsalFirst,
+                                             static_cast<uint16_t>(stream.blockSettings.rehearsalSecond), out);
         break;
     case tti_value:
         out = Decimal(static_cast<int16_t>(stream.blockSettings.value & 0xFFFF));
@@ -194,15 +198,7 @@ void EvaluateInsertInto(const STYLED_TEXT_STREAM& stream, const CaretInsert& ins
         break;
     }
     }
-}
-
-std::u16string_view EvaluateInsertView(const STYLED_TEXT_STREAM& stream, const CaretInsert& insert,
-                                       std::u16string& scratch) {
-    const CaretToken token = TwoLetterToken(insert.token);
-    if (IsFileInfoInsert(token))
-        return FileInfoInsertText(token);
-    EvaluateInsertInto(stream, insert, scratch);
-    return scratch;
+    return out;
 }
 
 std::unique_ptr<WCHAR[]> EvaluateInsertW(const STYLED_TEXT_STREAM& stream, const CaretInsert& insert, WCHAR* buffer,

@@ -46,8 +46,8 @@ std::unique_ptr<char[]> EvaluateInsert8(const STYLED_TEXT_STREAM& stream, const 
 std::u16string EvaluateInsertText(const STYLED_TEXT_STREAM& stream, const CaretInsert& insert);
 // The same into out (replaced), for callers that keep one string from insert to insert.
 void EvaluateInsertInto(const STYLED_TEXT_STREAM& stream, const CaretInsert& insert, std::u16string& out);
-// The same without a copy where the text is kept already (the file-information texts), else in scratch; valid
-// until the next evaluation.
+// The same without a copy where the text is kept already (the file-information texts and fixed texts), else made
+// in scratch; valid until the next evaluation.
 std::u16string_view EvaluateInsertView(const STYLED_TEXT_STREAM& stream, const CaretInsert& insert,
                                        std::u16string& scratch);
 

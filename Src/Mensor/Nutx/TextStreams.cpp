@@ -741,7 +741,7 @@ template <class Unit> void STYLED_TEXT_STREAM::ParseCaretText(const Unit* text, 
         const TextStyle style = element.style;
         const int32_t kind = element.kind;
         const int16_t token = element.insert.token;
-        p = ApplyCaretCommand(p, false, &element.insert, &element.style);
+        p = ApplyCaretCommandWithin(p, end, &element.insert, &element.style);
         element.kind = element.insert.token != 0 ? StyleKindInsert : StyleKindPlain;
         if (element.kind != StyleKindPlain) {
             // The insert's evaluated text in a run of its own, which the encoders write back as the insert's command.
