@@ -8,7 +8,8 @@
 
 #include <cstring>
 #include <iterator>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -19,11 +20,12 @@ HINSTANCE ModuleOfString(UINT id) {
 
 constexpr char16_t kEmptyMarker[] = u"<0>";
 
-// The texts of CachedStringResource and what they were loaded under; a thread of its own keeps its own.
+// The texts of CachedStringResource and what they were loaded under; a thread of its own keeps its own. Few ids
+// are kept, so they are looked for in turn.
 struct KeptStrings {
     uint32_t generation = 0;
     HINSTANCE library = nullptr;
-    std::unordered_map<UINT, std::u16string> texts;
+    std::vector<std::pair<UINT, std::u16string>> texts;
 };
 thread_local KeptStrings keptStrings;
 
@@ -83,12 +85,11 @@ const std::u16string& CachedStringResource(UINT id) {
         kept.generation = generation;
         kept.library = ResourceLibraryHandle;
     }
-    const auto [at, added] = kept.texts.try_emplace(id);
-    if (added) {
-        WCHAR buffer[kStringResourceBufferLength];
-        at->second = LoadStringResource(id, buffer, kStringResourceBufferLength);
-    }
-    return at->second;
+    for (const auto& [keptId, text] : kept.texts)
+        if (keptId == id)
+            return text;
+    WCHAR buffer[kStringResourceBufferLength];
+    return kept.texts.emplace_back(id, LoadStringResource(id, buffer, kStringResourceBufferLength)).second;
 }
 
 int32_t LoadStringResourceLength(UINT id, icu::UnicodeString& text) {
