@@ -174,14 +174,18 @@ template <class Unit>
 template <class Unit>
 [[gnu::always_inline]] inline const Unit* ApplyCaretCommandWithin(const Unit* caret, const Unit* end,
                                                                   CaretInsert* insert, TextStyle* style) {
-    const CaretToken token = DecodeCaret(caret);
-    if (token == 0)
-        return caret + 1;
-    if (IsBinaryCaretCode(token))
-        return ApplyBinaryCaretCommand(caret, token, insert, style);
-    const CaretWord* word = FindCaretWord(token);
-    if (!word)
-        return proc_caret(caret);
+    // Most words are known from their first two letters, in one lookup.
+    const CaretWord* word = CaretWordOfLetterPair(caret);
+    if (!word) {
+        const CaretToken token = DecodeCaret(caret);
+        if (token == 0)
+            return caret + 1;
+        if (IsBinaryCaretCode(token))
+            return ApplyBinaryCaretCommand(caret, token, insert, style);
+        word = FindCaretWord(token);
+        if (!word)
+            return proc_caret(caret);
+    }
     if (const Unit* plain = ApplyPlainArgument(caret, end, *word, insert, style))
         return plain;
     return ApplyWordArgument(caret, *word, insert, style);
