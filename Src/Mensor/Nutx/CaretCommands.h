@@ -32,7 +32,7 @@ inline bool IsCaretSpace(uint32_t unit) {
 }
 
 // The unit at index i of a command, NUL when a unit from index 2 on ended the text before it.
-template <class Unit> uint32_t CaretUnitUpTo(const Unit* caret, int i) {
+template <class Unit> constexpr uint32_t CaretUnitUpTo(const Unit* caret, int i) {
     for (int k = 2; k < i; ++k)
         if (CaretUnit(caret[k]) == 0)
             return 0;
@@ -42,7 +42,7 @@ template <class Unit> uint32_t CaretUnitUpTo(const Unit* caret, int i) {
 // The token of the command at the caret; 0 when it is none ("^^" too). Inline, as every command read decodes its
 // token. Each unit after the caret is read only when no NUL came before it: the third once the second is a letter,
 // the fourth once the third is one, the sixth and seventh through CaretUnitUpTo.
-template <class Unit> [[gnu::always_inline]] inline CaretToken DecodeCaret(const Unit* caret) {
+template <class Unit> [[gnu::always_inline]] constexpr CaretToken DecodeCaret(const Unit* caret) {
     const uint32_t p1 = CaretUnit(caret[1]);
     if (p1 < 'a' || p1 > 'v')
         return IsBinaryCaretCode(p1) ? static_cast<CaretToken>(p1) : 0;
@@ -136,6 +136,24 @@ template <class Unit> [[gnu::always_inline]] inline CaretToken DecodeCaret(const
     default:
         return 0;
     }
+}
+
+// The command word that the two letters after a caret name whatever follows them, by letter pair (the first
+// letter 'a' to 'v', the second 'a' to 'z'): its position in the command words, kNoCaretWord where a later unit
+// decides the token or the token is no command word. DecodeCaret and FindCaretWord give the same word.
+constexpr int kCaretFirstLetters = 'v' - 'a' + 1;
+struct CaretLetterPairWords {
+    uint8_t position[kCaretFirstLetters][kCaretWordLetters];
+};
+extern const CaretLetterPairWords kCaretLetterPairWords;
+// The word of the command at the caret when its first two letters decide it, else null (DecodeCaret decides).
+template <class Unit> [[gnu::always_inline]] inline const CaretWord* CaretWordOfLetterPair(const Unit* caret) {
+    const uint32_t first = CaretUnit(caret[1]) - 'a';
+    if (first >= kCaretFirstLetters)
+        return nullptr;
+    // A letter came first, so the second unit is within the text (at worst its NUL).
+    const uint32_t second = CaretUnit(caret[2]) - 'a';
+    return second < kCaretWordLetters ? CaretWordAt(kCaretLetterPairWords.position[first][second]) : nullptr;
 }
 
 // The position just past the command at the caret; the caret itself when the digits of a binary command are

@@ -32,14 +32,6 @@ void ResetDoubleByteText() {
 }
 const GlobalReset doubleByteReset(ResetDoubleByteText);
 
-void SetFont(TextStyle* style, int16_t font, CaretToken token) {
-    if (font != style->font.font) {
-        style->font.font = font;
-        RefreshStyleEncoding(style);
-    }
-    style->fontCategory = FontCategoryOfToken(token);
-}
-
 template <class Unit> const Unit* SkipSeparators(const Unit* p) {
     for (;; ++p) {
         uint32_t unit = CaretUnit(*p);
@@ -48,9 +40,10 @@ template <class Unit> const Unit* SkipSeparators(const Unit* p) {
     }
 }
 
-// A binary command: its digits are read as they stand, but never past the end of the text.
+} // namespace
+
 template <class Unit>
-const Unit* ApplyBinary(const Unit* caret, CaretToken code, CaretInsert* insert, TextStyle* style) {
+const Unit* ApplyBinaryCaretCommand(const Unit* caret, CaretToken code, CaretInsert* insert, TextStyle* style) {
     const CaretToken token = BinaryCodeToToken(code);
     constexpr int kComponentDigits = 4;
     const int digits = token == tts_color ? kComponentDigits : BinaryCaretDigits(code);
@@ -89,7 +82,7 @@ const Unit* ApplyBinary(const Unit* caret, CaretToken code, CaretInsert* insert,
     case tts_fontTxt:
     case tts_fontMus:
     case tts_fontNum:
-        SetFont(style, static_cast<int16_t>(value), code);
+        SetCaretFont(style, static_cast<int16_t>(value), code);
         break;
     default:
         if (insert) {
@@ -108,6 +101,8 @@ const Unit* ApplyBinary(const Unit* caret, CaretToken code, CaretInsert* insert,
     }
     return end;
 }
+
+namespace {
 
 template <class Unit>
 void ApplyInsertWord(const Unit* caret, CaretToken token, CaretInsert* insert, CaretArgumentStop<Unit>* stop) {
@@ -144,91 +139,16 @@ int32_t Signed32Field(const TextStyle* style, CaretToken token) {
            : token == tts_baseline ? style->baselineShiftMVPU
                                    : style->superscript;
 }
-void SetSigned32Field(TextStyle* style, CaretToken token, int32_t value) {
-    if (token == tts_tracking)
-        style->tracking = value;
-    else if (token == tts_baseline)
-        style->baselineShiftMVPU = value;
-    else
-        style->superscript = value;
-}
+} // namespace
 
-// A command word whose argument list has its common form ('(' right after the word, the argument, ')' at once),
-// read in one pass: the position after the command, or null (nothing changed) for any other form, which the
-// argument parsers read. Lists of other arguments are left to them.
 template <class Unit>
-[[gnu::always_inline]] inline const Unit* ApplyPlainArgument(const Unit* caret, const CaretWord& word,
-                                                             CaretInsert* insert, TextStyle* style) {
-    // An insert without an argument reads none: it ends past the first ')', as in any form.
-    if (word.argument == CaretArgument::None) {
-        if (insert)
-            insert->token = static_cast<int16_t>(word.token);
-        return SkipPastCloseParen(caret + 1);
-    }
-    const Unit* p = PastCaretWordLetters(caret);
-    if (CaretUnit(*p) != '(')
-        return nullptr;
-    ++p;
-    constexpr int64_t kMost16 = std::numeric_limits<int16_t>::max(), kLeast16 = std::numeric_limits<int16_t>::min();
-    constexpr int64_t kMost32 = std::numeric_limits<int32_t>::max(), kLeast32 = std::numeric_limits<int32_t>::min();
-    constexpr int64_t kMostUnsigned = std::numeric_limits<uint16_t>::max();
-    int64_t value = 0;
-    const Unit* end = nullptr;
-    switch (word.argument) {
-    case CaretArgument::Size:
-        if ((end = ReadPlainNumber(p, false, 0, kMostUnsigned, value)))
-            style->font.size = CaretSizeOr(value, style->font.size);
-        return end;
-    case CaretArgument::Unsigned:
-        if ((end = ReadPlainNumber(p, false, 0, kMostUnsigned, value)))
-            style->font.efx = static_cast<uint16_t>(value);
-        return end;
-    case CaretArgument::Signed32:
-        if ((end = ReadPlainNumber(p, true, kLeast32, kMost32, value)))
-            SetSigned32Field(style, word.token, static_cast<int32_t>(value));
-        return end;
-    case CaretArgument::Signed16:
-        if ((end = ReadPlainNumber(p, true, kLeast16, kMost16, value)))
-            style->urlId = static_cast<int16_t>(value);
-        return end;
-    case CaretArgument::PageOrStaff:
-        // Without an insert to fill, the general reading passes over the list.
-        if (!insert || !(end = ReadPlainNumber(p, true, kLeast16, kMost16, value)))
-            return nullptr;
-        insert->token = static_cast<int16_t>(word.token);
-        // The insert is packed: its fields are written by name.
-        if (word.token == tti_page)
-            insert->pageOffset = static_cast<int16_t>(value);
-        else
-            insert->staffNumber = static_cast<int16_t>(value);
-        return end;
-    case CaretArgument::EffectName: {
-        int index = 0;
-        if ((end = ReadPlainEffect(p, index)))
-            style->font.efx = WithCaretEffect(index, style->font.efx);
-        return end;
-    }
-    case CaretArgument::Font:
-        if ((end = ReadPlainFontZero(p)))
-            SetFont(style, 0, word.token);
-        return end;
-    default:
-        return nullptr;
-    }
-}
-
-// A command word with its argument list in any form. The argument is read in one pass from the caret; the command
-// ends past the first ')' from where that reading stopped. Apart from the common forms, so that they keep a small
-// frame.
-template <class Unit>
-[[gnu::noinline]] const Unit* ApplyWordArgument(const Unit* caret, const CaretWord& word, CaretInsert* insert,
-                                                TextStyle* style) {
+const Unit* ApplyWordArgument(const Unit* caret, const CaretWord& word, CaretInsert* insert, TextStyle* style) {
     const CaretToken token = word.token;
     CaretArgumentStop<Unit> stop;
     // The word's argument kind names the field: one dense switch instead of one over the tokens.
     switch (word.argument) {
     case CaretArgument::Font:
-        SetFont(style, ResolveFontArgument(caret, style->font.font, &stop), token);
+        SetCaretFont(style, ResolveFontArgument(caret, style->font.font, &stop), token);
         break;
     case CaretArgument::Size:
         style->font.size = ParseSizeArgument(caret, style->font.size, &stop);
@@ -258,7 +178,13 @@ template <class Unit>
     return stop.CommandEnd(caret);
 }
 
-} // namespace
+void SetCaretFont(TextStyle* style, int16_t font, CaretToken token) {
+    if (font != style->font.font) {
+        style->font.font = font;
+        RefreshStyleEncoding(style);
+    }
+    style->fontCategory = FontCategoryOfToken(token);
+}
 
 MENSORFONT DefaultFontForTextKind(int16_t textTag) {
     TextStyle style;
@@ -310,22 +236,14 @@ template <class Unit> int16_t ResolveFontArgument(const Unit* caret, int16_t cur
 
 template <class Unit>
 const Unit* ApplyCaretCommand(const Unit* caret, bool skipSeparators, CaretInsert* insert, TextStyle* style) {
-    const CaretToken token = DecodeCaret(caret);
-    const Unit* end;
-    if (token == 0) {
-        end = caret + 1;
-    } else if (IsBinaryCaretCode(token)) {
-        end = ApplyBinary(caret, token, insert, style);
-    } else if (const CaretWord* word = FindCaretWord(token); !word) {
-        end = proc_caret(caret);
-    } else if (const Unit* plain = ApplyPlainArgument(caret, *word, insert, style)) {
-        end = plain;
-    } else {
-        end = ApplyWordArgument(caret, *word, insert, style);
-    }
+    const Unit* end = ApplyCaretCommandWithin(caret, static_cast<const Unit*>(nullptr), insert, style);
     return skipSeparators ? SkipSeparators(end) : end;
 }
 
+template const char* ApplyBinaryCaretCommand(const char*, CaretToken, CaretInsert*, TextStyle*);
+template const WCHAR* ApplyBinaryCaretCommand(const WCHAR*, CaretToken, CaretInsert*, TextStyle*);
+template const char* ApplyWordArgument(const char*, const CaretWord&, CaretInsert*, TextStyle*);
+template const WCHAR* ApplyWordArgument(const WCHAR*, const CaretWord&, CaretInsert*, TextStyle*);
 template const char* ApplyCaretCommand(const char*, bool, CaretInsert*, TextStyle*);
 template const WCHAR* ApplyCaretCommand(const WCHAR*, bool, CaretInsert*, TextStyle*);
 template int16_t ResolveFontArgument(const char*, int16_t, CaretArgumentStop<char>*);

@@ -1,5 +1,7 @@
 #include "Mensor/Nutx/CaretTokens.h"
 
+#include "Mensor/Nutx/CaretCommands.h"
+
 #include <iterator>
 
 namespace {
@@ -96,6 +98,36 @@ constexpr CaretWordIndex MakeWordIndex() {
 } // namespace
 
 constexpr CaretWordIndex kCaretWordIndex = MakeWordIndex();
+
+namespace {
+
+// Every unit that DecodeCaret compares a unit after the second with, and NUL: a pair whose token is the same
+// whichever of them fills the rest of the command is decided by the pair alone.
+constexpr char16_t kDecidingUnits[] = u"lmnpfsgrtbIMNTi";
+
+constexpr CaretLetterPairWords MakeLetterPairWords() {
+    CaretLetterPairWords pairs{};
+    for (int first = 0; first < kCaretFirstLetters; ++first)
+        for (int second = 0; second < kCaretWordLetters; ++second) {
+            char16_t text[8] = {u'^', static_cast<char16_t>('a' + first), static_cast<char16_t>('a' + second)};
+            const CaretToken token = DecodeCaret(text);
+            bool decided = true;
+            for (const char16_t unit : kDecidingUnits) {
+                for (int i = 3; i < 7; ++i)
+                    text[i] = unit;
+                decided = decided && DecodeCaret(text) == token;
+            }
+            const unsigned high = (token >> 8) - 'a', low = (token & 0xFF) - 'a';
+            pairs.position[first][second] = decided && high < kCaretWordLetters && low < kCaretWordLetters
+                                                ? kCaretWordIndex.byLetters[high][low]
+                                                : kNoCaretWord;
+        }
+    return pairs;
+}
+
+} // namespace
+
+constexpr CaretLetterPairWords kCaretLetterPairWords = MakeLetterPairWords();
 
 bool IsCaretWordToken(CaretToken token) {
     return FindCaretWord(token) != nullptr;

@@ -136,7 +136,7 @@ inline const CaretWord* FindCaretWord(CaretToken token) {
     return CaretWordAt(kCaretWordIndex.byLetters[first][second]);
 }
 
-inline bool IsBinaryCaretCode(uint32_t unit) {
+constexpr bool IsBinaryCaretCode(uint32_t unit) {
     return unit >= kFirstBinaryCaretCode && unit <= kLastBinaryCaretCode && unit != kUnusedBinaryCaretCode;
 }
 // The token of a binary code, and the code of a token; anything the table lacks maps to itself.

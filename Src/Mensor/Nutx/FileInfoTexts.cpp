@@ -53,27 +53,48 @@ struct StoredText {
     bool filled = false;
     std::string stored;
     std::string utf8;
+    std::u16string utf16; // as GetFileInfoStringU gives it
 };
 StoredText storedTexts[std::size(kFileInfo) + 1];
+// What FileInfoInsertText gave last when the text is not kept.
+std::u16string unkeptInsertText;
 const GlobalReset storedTextsReset([] {
     for (StoredText& text : storedTexts)
         text = StoredText{};
+    unkeptInsertText = std::u16string();
 });
 
-std::string StoredUtf8(CaretToken token) {
+std::u16string Utf16Of(const std::string& utf8) {
+    if (utf8.empty())
+        return std::u16string();
+    const ScvUString wide(ScvStringUTF8(utf8.c_str()));
+    return std::u16string(wide.GetText(), static_cast<size_t>(wide.GetStrLength()));
+}
+
+// The kept text of a number, brought up to date with the stored bytes; a missing or empty text is kept as empty.
+// Null while a document is converted (the result does not follow from the bytes alone) and for a number out of
+// range.
+const StoredText* KeptStoredText(CaretToken token) {
+    static const StoredText kEmpty;
     const int16_t number = GetFileInfoTextID(token);
     if (IsConvertingDocument() || number < 1 || number >= static_cast<int16_t>(std::size(storedTexts)))
-        return LoadedUtf8(token);
+        return nullptr;
     const char* stored = GetTextBytes(TextTag::FileInfo, static_cast<uint16_t>(number));
     if (!stored || !*stored)
-        return std::string();
+        return &kEmpty;
     StoredText& text = storedTexts[number];
     if (!text.filled || text.stored != stored) {
         text.utf8 = LoadedUtf8(token);
+        text.utf16 = Utf16Of(text.utf8);
         text.stored = stored;
         text.filled = true;
     }
-    return text.utf8;
+    return &text;
+}
+
+std::string StoredUtf8(CaretToken token) {
+    const StoredText* kept = KeptStoredText(token);
+    return kept ? kept->utf8 : LoadedUtf8(token);
 }
 
 // Every caret doubled, so that three carets come back as three (the pairs are read back one by one).
@@ -118,6 +139,16 @@ ScvUString& GetFileInfoStringU(ScvUString& out, CaretToken token) {
     const std::string utf8 = StoredUtf8(token);
     out = utf8.empty() ? ScvUString() : ScvUString(ScvStringUTF8(utf8.c_str()));
     return out;
+}
+
+std::u16string_view FileInfoInsertText(CaretToken token) {
+    const StoredText* kept = KeptStoredText(token);
+    if (!kept)
+        unkeptInsertText = Utf16Of(LoadedUtf8(token));
+    const std::u16string_view text = kept ? kept->utf16 : unkeptInsertText;
+    if (text.empty() && (token != tti_copyright || defaultCopyrightMode))
+        return CachedStringResource(GetDefaultFileInfoTextID(token));
+    return text;
 }
 
 ScvString& GetFileInfoString(ScvString& out, CaretToken token) {

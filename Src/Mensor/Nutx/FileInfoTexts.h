@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 // The text number of an insert token, -1 for the others.
 int16_t GetFileInfoTextID(CaretToken token);
@@ -19,6 +20,10 @@ ScvString& GetFileInfoString(ScvString& out, CaretToken token); // the system co
 ScvUString& GetFileInfoStringU(ScvUString& out, CaretToken token);
 ScvString& GetFileInfoStringCut(ScvString& out, CaretToken token, int maxBytes);
 ScvUString GetFileInfoStringStrippedW(CaretToken token, int maxUnits);
+// What the text's insert shows: the text, or its default text when it is empty (the copyright's only in the
+// default copyright mode). Kept from call to call while the stored bytes and the string tables stay the same;
+// valid until the next call or the next change of the text.
+std::u16string_view FileInfoInsertText(CaretToken token);
 // The text (the default text when it is empty, but for the copyright) in the buffer, cut to size - 1; when it
 // does not fit, a new array with the whole text instead.
 std::unique_ptr<char[]> GetFileInfoText(int& length, CaretToken token, char* buffer, int size);

@@ -94,13 +94,6 @@ int16_t TEXT_STYLE_LIST::FirstFreeId() const {
     return id;
 }
 
-int16_t TEXT_STYLE_LIST::FindOrAdd(const TEXTSTYLE_LISTELEM& element) {
-    for (const TEXTSTYLE_LISTELEM *item = data, *end = data + count; item != end; ++item)
-        if (*item == element)
-            return item->styleId;
-    return Add(element);
-}
-
 int16_t TEXT_STYLE_LIST::Add(const TEXTSTYLE_LISTELEM& element) {
     const int16_t id = NewId();
     const int at = count;

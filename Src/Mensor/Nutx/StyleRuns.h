@@ -74,8 +74,14 @@ public:
     bool CopyElement(int16_t id, TEXTSTYLE_LISTELEM& out) const;
     // A default element for an index out of range.
     TEXTSTYLE_LISTELEM ElementAt(int index) const;
-    // The id of an equal element, or of the element added under a new id; 0 when memory runs out.
-    int16_t FindOrAdd(const TEXTSTYLE_LISTELEM& element);
+    // The id of an equal element, or of the element added under a new id; 0 when memory runs out. Inline, as a
+    // parse looks up every change of style.
+    int16_t FindOrAdd(const TEXTSTYLE_LISTELEM& element) {
+        for (const TEXTSTYLE_LISTELEM *item = data, *end = data + count; item != end; ++item)
+            if (*item == element)
+                return item->styleId;
+        return Add(element);
+    }
     bool DeleteId(int16_t id);
     // The id after the last one, as ids are mostly given in turn; past the last id, the first one free.
     int16_t NewId() const {
@@ -103,7 +109,8 @@ public:
     // The run in effect at the position, -1 when none; stepping back passes over insert-group runs.
     int FindRun(int32_t position, bool stepBack, STYLERUN* run = nullptr) const;
     bool GetRunStyle(int32_t position, STYLERUN* run, TEXTSTYLE_LISTELEM* element) const;
-    int AddRun(int32_t start, int32_t marker, int16_t styleId, int32_t kind, bool insertGroup, int32_t end = -1) {
+    [[gnu::always_inline]] int AddRun(int32_t start, int32_t marker, int16_t styleId, int32_t kind, bool insertGroup,
+                                      int32_t end = -1) {
         const auto group = static_cast<uint8_t>(insertGroup ? 1 : 0);
         const int n = count;
         if (n != 0 && start <= data[n - 1].start)

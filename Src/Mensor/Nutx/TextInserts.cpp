@@ -23,14 +23,31 @@ const GlobalReset insertsReset([] {
 });
 
 constexpr int kMaxPartNameDepth = 2;
+constexpr std::u16string_view kCopyrightSign = u"\u00A9";
+// What a number insert shows while the number is not known.
+constexpr std::u16string_view kUnknownNumber = u"#";
 constexpr uint16_t kUntitledString = 7763;
 constexpr uint16_t kNoFileDateString = 7771;
 // The last layout version whose 8-bit texts cannot show an accidental character.
 constexpr uint32_t kLastVersionWithoutAccidentals = 0x1100021F;
 
 void AssignStringResource(uint16_t id, std::u16string& out) {
-    WCHAR text[kStringResourceBufferLength];
-    out = LoadStringResource(id, text, kStringResourceBufferLength);
+    out = CachedStringResource(id);
+}
+
+bool IsFileInfoInsert(CaretToken token) {
+    switch (token) {
+    case tti_title:
+    case tti_composer:
+    case tti_copyright:
+    case tti_description:
+    case tti_lyricist:
+    case tti_arranger:
+    case tti_subTitle:
+        return true;
+    default:
+        return false;
+    }
 }
 
 std::u16string Decimal(int64_t value) {
@@ -95,27 +112,20 @@ std::u16string EvaluateInsertText(const STYLED_TEXT_STREAM& stream, const CaretI
 }
 
 void EvaluateInsertInto(const STYLED_TEXT_STREAM& stream, const CaretInsert& insert, std::u16string& out) {
-    TextInsertSources& sources = GetTextInsertSources();
+    // A text kept elsewhere comes back as it is; one made in out is there already.
+    if (const std::u16string_view text = EvaluateInsertView(stream, insert, out); text.data() != out.data())
+        out.assign(text);
+}
+
+std::u16string_view EvaluateInsertView(const STYLED_TEXT_STREAM& stream, const CaretInsert& insert,
+                                       std::u16string& out) {
     const CaretToken token = TwoLetterToken(insert.token);
+    if (IsFileInfoInsert(token))
+        return FileInfoInsertText(token);
     out.clear();
     switch (token) {
-    case tti_title:
-    case tti_composer:
-    case tti_copyright:
-    case tti_description:
-    case tti_lyricist:
-    case tti_arranger:
-    case tti_subTitle: {
-        ScvUString text;
-        GetFileInfoStringU(text, token);
-        out.assign(text.GetText(), static_cast<size_t>(text.GetStrLength()));
-        if (out.empty() && (token != tti_copyright || FileInfoDefaultCopyrightMode()))
-            AssignStringResource(GetDefaultFileInfoTextID(token), out);
-        break;
-    }
     case tti_cprsym:
-        out = u"\u00A9";
-        break;
+        return kCopyrightSign;
     case tti_date: {
         SYSTEMTIME now;
         GetLocalTime(&now);
@@ -124,7 +134,7 @@ void EvaluateInsertInto(const STYLED_TEXT_STREAM& stream, const CaretInsert& ins
     }
     case tti_fdate: {
         SYSTEMTIME date;
-        if (sources.FileDate(date))
+        if (GetTextInsertSources().FileDate(date))
             out = FormattedDate(date, insert.dateFormat);
         else
             AssignStringResource(kNoFileDateString, out);
@@ -139,38 +149,36 @@ void EvaluateInsertInto(const STYLED_TEXT_STREAM& stream, const CaretInsert& ins
         break;
     }
     case tti_filename:
-        if (!sources.FileName(out) || out.empty())
+        if (!GetTextInsertSources().FileName(out) || out.empty())
             AssignStringResource(kUntitledString, out);
         break;
     case tti_page:
         if (stream.blockSettings.page == 0)
-            out = u"#";
-        else
-            out = Decimal(int64_t{stream.blockSettings.page} + insert.pageOffset);
+            return kUnknownNumber;
+        out = Decimal(int64_t{stream.blockSettings.page} + insert.pageOffset);
         break;
     case tti_totpages: {
         int32_t pages = 0;
-        if (sources.TotalPages(pages))
-            out = Decimal(pages);
-        else
-            out = u"#";
+        if (!GetTextInsertSources().TotalPages(pages))
+            return kUnknownNumber;
+        out = Decimal(pages);
         break;
     }
     case tti_perftime:
-        if (!stream.insertFlag || !sources.PerformanceTime(insert.timeFormat, out))
+        if (!stream.insertFlag || !GetTextInsertSources().PerformanceTime(insert.timeFormat, out))
             out = u"[#]";
         break;
     case tti_partname:
-        sources.PartName(out);
+        GetTextInsertSources().PartName(out);
         break;
     case tti_staffname:
     case tti_abrvstaffname:
-        if (!sources.StaffName(insert.staffNumber, token == tti_abrvstaffname, out))
+        if (!GetTextInsertSources().StaffName(insert.staffNumber, token == tti_abrvstaffname, out))
             out = u"E";
         break;
     case tti_exprRehearsalMark:
-        sources.RehearsalMark(stream.blockSettings.rehearsalFirst,
-                              static_cast<uint16_t>(stream.blockSettings.rehearsalSecond), out);
+        GetTextInsertSources().RehearsalMark(stream.blockSettings.rehearsalFirst,
+                                             static_cast<uint16_t>(stream.blockSettings.rehearsalSecond), out);
         break;
     case tti_value:
         out = Decimal(static_cast<int16_t>(stream.blockSettings.value & 0xFFFF));
@@ -190,6 +198,7 @@ void EvaluateInsertInto(const STYLED_TEXT_STREAM& stream, const CaretInsert& ins
         break;
     }
     }
+    return out;
 }
 
 std::unique_ptr<WCHAR[]> EvaluateInsertW(const STYLED_TEXT_STREAM& stream, const CaretInsert& insert, WCHAR* buffer,
@@ -261,8 +270,8 @@ void ExpandInsert(STYLED_TEXT_STREAM& stream, TEXTSTYLE_LISTELEM& element, int32
     const bool group = partNameDepth != 0;
     int kept = 0;
     if (textMode == TextModeUTF16) {
-        EvaluateInsertInto(stream, element.insert, scratch);
-        kept = stream.AppendRun(scratch.data(), static_cast<int>(scratch.size()), element, group);
+        const std::u16string_view text = EvaluateInsertView(stream, element.insert, scratch);
+        kept = stream.AppendRun(text.data(), static_cast<int>(text.size()), element, group);
     } else {
         char buffer[kInsertBufferParsing];
         int length = 0;

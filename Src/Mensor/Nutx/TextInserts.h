@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // What inserts show that the layers above the text engine know: page layout, parts and staves, playback and the
 // document's file. They register their answers at start-up; until then every answer is "unknown".
@@ -45,6 +46,10 @@ std::unique_ptr<char[]> EvaluateInsert8(const STYLED_TEXT_STREAM& stream, const 
 std::u16string EvaluateInsertText(const STYLED_TEXT_STREAM& stream, const CaretInsert& insert);
 // The same into out (replaced), for callers that keep one string from insert to insert.
 void EvaluateInsertInto(const STYLED_TEXT_STREAM& stream, const CaretInsert& insert, std::u16string& out);
+// The same without a copy where the text is kept already (the file-information texts and fixed texts), else made
+// in scratch; valid until the next evaluation.
+std::u16string_view EvaluateInsertView(const STYLED_TEXT_STREAM& stream, const CaretInsert& insert,
+                                       std::u16string& scratch);
 
 // Appends the insert's runs and text to a stream being parsed; scratch holds the evaluated text.
 void ExpandInsert(STYLED_TEXT_STREAM& stream, TEXTSTYLE_LISTELEM& element, int32_t textMode, std::u16string& scratch);

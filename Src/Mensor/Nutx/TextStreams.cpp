@@ -610,23 +610,22 @@ int STYLED_TEXT_STREAM::AddRunAt(int position, const TEXTSTYLE_LISTELEM& element
 
 template <class Unit>
 int STYLED_TEXT_STREAM::AppendRun(const Unit* text, int length, const TEXTSTYLE_LISTELEM& element, bool insertGroup) {
-    int kept = 0;
-    for (int i = 0; i < length; ++i)
-        kept += CaretUnit(text[i]) != kLF;
-    if (kept == 0)
-        return 0;
+    // The units are written in one pass into room for all of them and counted in once their run is in.
     const int position = GetSize();
-    if (AddRunAt(position, element, insertGroup) < 0)
-        return -1;
-    if (!Reserve(position + kept)) {
-        runs.DeleteRun(runs.FindRun(position, false));
-        return -1;
-    }
-    count = position + kept;
+    if (length <= 0)
+        return 0;
+    if (length > INT32_MAX - position || !Reserve(position + length))
+        return std::all_of(text, text + length, [](Unit unit) { return CaretUnit(unit) == kLF; }) ? 0 : -1;
     uint16_t* out = data + position;
     for (int i = 0; i < length; ++i)
         if (CaretUnit(text[i]) != kLF)
             *out++ = static_cast<uint16_t>(CaretUnit(text[i]));
+    const int kept = static_cast<int>(out - (data + position));
+    if (kept == 0)
+        return 0;
+    if (AddRunAt(position, element, insertGroup) < 0)
+        return -1;
+    count = position + kept;
     return kept;
 }
 template int STYLED_TEXT_STREAM::AppendRun(const char*, int, const TEXTSTYLE_LISTELEM&, bool);
@@ -741,7 +740,7 @@ template <class Unit> void STYLED_TEXT_STREAM::ParseCaretText(const Unit* text, 
         const TextStyle style = element.style;
         const int32_t kind = element.kind;
         const int16_t token = element.insert.token;
-        p = ApplyCaretCommand(p, false, &element.insert, &element.style);
+        p = ApplyCaretCommandWithin(p, end, &element.insert, &element.style);
         element.kind = element.insert.token != 0 ? StyleKindInsert : StyleKindPlain;
         if (element.kind != StyleKindPlain) {
             // The insert's evaluated text in a run of its own, which the encoders write back as the insert's command.

@@ -8,6 +8,8 @@
 
 #include <cstring>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -17,6 +19,15 @@ HINSTANCE ModuleOfString(UINT id) {
 }
 
 constexpr char16_t kEmptyMarker[] = u"<0>";
+
+// The texts of CachedStringResource and what they were loaded under; a thread of its own keeps its own. Few ids
+// are kept, so they are looked for in turn.
+struct KeptStrings {
+    uint32_t generation = 0;
+    HINSTANCE library = nullptr;
+    std::vector<std::pair<UINT, std::u16string>> texts;
+};
+thread_local KeptStrings keptStrings;
 
 } // namespace
 
@@ -64,6 +75,21 @@ LPWSTR LoadStringResource(UINT id, LPWSTR buffer, int size) {
     text.extract(0, n, buffer);
     buffer[n] = 0;
     return buffer;
+}
+
+const std::u16string& CachedStringResource(UINT id) {
+    KeptStrings& kept = keptStrings;
+    const uint32_t generation = StringTablesGeneration();
+    if (kept.generation != generation || kept.library != ResourceLibraryHandle) {
+        kept.texts.clear();
+        kept.generation = generation;
+        kept.library = ResourceLibraryHandle;
+    }
+    for (const auto& [keptId, text] : kept.texts)
+        if (keptId == id)
+            return text;
+    WCHAR buffer[kStringResourceBufferLength];
+    return kept.texts.emplace_back(id, LoadStringResource(id, buffer, kStringResourceBufferLength)).second;
 }
 
 int32_t LoadStringResourceLength(UINT id, icu::UnicodeString& text) {

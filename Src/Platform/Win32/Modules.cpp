@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <set>
@@ -30,6 +31,12 @@ struct ProgramTables {
 
 Module programModule;
 ProgramTables programTables;
+// Read by threads that load strings while the main thread loads libraries.
+std::atomic<uint32_t> stringTablesGeneration{0};
+
+void StringTablesChanged() {
+    stringTablesGeneration.fetch_add(1, std::memory_order_relaxed);
+}
 
 // Every module handle given out; anything else is refused, never dereferenced.
 std::set<Module*>& LiveModules() {
@@ -82,6 +89,7 @@ HMODULE Load(const std::string& name) {
     module->findString = reinterpret_cast<ScvFindStringResourceProc>(dlsym(library, kScvFindStringResourceName));
     module->findData = reinterpret_cast<ScvFindDataResourceProc>(dlsym(library, kScvFindDataResourceName));
     LiveModules().insert(module);
+    StringTablesChanged();
     return reinterpret_cast<HMODULE>(module);
 }
 
@@ -124,6 +132,8 @@ BOOL FreeLibrary(HMODULE handle) {
     LiveModules().erase(module);
     dlclose(module->library);
     delete module;
+    // A module loaded later may get the same handle.
+    StringTablesChanged();
     return TRUE;
 }
 
@@ -154,6 +164,11 @@ HMODULE GetModuleHandleW(LPCWSTR name) {
 void SetProgramResourceTables(const ScvStringResource* strings, uint32_t stringCount, const ScvDataResource* data,
                               uint32_t dataCount) {
     programTables = {strings, strings ? stringCount : 0, data, data ? dataCount : 0};
+    StringTablesChanged();
+}
+
+uint32_t StringTablesGeneration() {
+    return stringTablesGeneration.load(std::memory_order_relaxed);
 }
 
 int LoadStringW(HINSTANCE handle, UINT id, LPWSTR buffer, int size) {

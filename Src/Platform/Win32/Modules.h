@@ -39,6 +39,9 @@ inline LPCWSTR const RT_RCDATA = MAKEINTRESOURCEW(10);
 // string (the buffer is then empty). The 8-bit form converts to the ANSI code page.
 int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int size);
 int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int size);
+// Changes whenever what a module handle's strings say may have changed (a library loaded or freed, the program's
+// tables set), so that texts kept from earlier loads can tell they are stale.
+uint32_t StringTablesGeneration();
 
 // Data resources: only numeric names and types.
 HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);

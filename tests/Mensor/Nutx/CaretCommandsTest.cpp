@@ -198,6 +198,36 @@ TYPED_TEST(CaretCommandsTest, FontArgumentKeepsNameAndEncoding) {
     EXPECT_FALSE(font.hasEncoding);
 }
 
+// A word known from its first two letters is the word DecodeCaret finds, whatever follows the two letters; every
+// word whose token two letters decide is known that way (a first letter alone, as in "^u", is left to DecodeCaret).
+TYPED_TEST(CaretCommandsTest, ALetterPairNamesTheWordThatDecodingFinds) {
+    const std::string tails[] = {"",          "(",         "l",     "mp",    "rtx",  "ntMx",  "ntNx",
+                                 "ntTx",      "xxIx",      "xxnx",  "xxxi",  "xxxs", "e(12)", "ze(9)",
+                                 "seline(1)", "nt(Font0)", "ge(0)", "tle()", "arp()"};
+    const auto wordOf = [](const std::string& bytes) {
+        return FindCaretWord(DecodeCaret(Units<TypeParam>(bytes).c_str()));
+    };
+    int known = 0;
+    for (char first = 'a'; first <= 'z'; ++first)
+        for (char second = 0x20; second < 0x7F; ++second) {
+            const std::string pair = std::string("^") + first + second;
+            const CaretWord* byPair = CaretWordOfLetterPair(Units<TypeParam>(pair).c_str());
+            const CaretWord* alone = wordOf(pair);
+            bool decides = true;
+            for (const std::string& tail : tails) {
+                const CaretWord* word = wordOf(pair + tail);
+                if (byPair)
+                    EXPECT_EQ(byPair, word) << pair << tail;
+                decides = decides && word == alone;
+            }
+            if (byPair)
+                ++known;
+            else if (decides && alone && second >= 'a' && second <= 'z')
+                ADD_FAILURE() << "the pair decides its word but is not known by it: " << pair;
+        }
+    EXPECT_GT(known, 20);
+}
+
 TEST(CaretTokens, BinaryCodesCarryTheirDigits) {
     const struct {
         uint16_t code;

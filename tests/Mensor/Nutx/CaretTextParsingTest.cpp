@@ -103,6 +103,19 @@ const char16_t* const kTrickyTexts[] = {
     u"a^nfx(0)b^size(0)c^baseline(0)d^unknown(1)e",
     u"a^page(0)b^size(9)c^page(0)d^size(12)e^size(9)f",
     u"^title()^title()x^page(1)^page(1)y^sharp()^size(9)^sharp()",
+    // Command words and empty lists read a block at a time: words longer than a block, lists closing past one,
+    // units whose low byte is a parenthesis, and words and lists cut short by the end inside or past the last
+    // whole block.
+    u"^abrvstaffname(2)x^superscript(3)y^description()z^sizeABCDEFGHIJ(9)w^title(\u0129\u0129\u0129\u0129\u0129"
+    u"\u0129\u0129\u0129)v",
+    u"a^size\u0129\u0129(9)b^size\u0228(9)c^title\u0129)d^title(\u0129)e^sharp(\u0229))f",
+    u"^title(      x",
+    u"^tracking1234567(",
+    u"^tracking123456(1",
+    u"^tracking12345678",
+    u"^sharp()",
+    u"^sharp(",
+    u"x^sharp",
 };
 
 std::string ParsedUnitsEscaped(const char16_t* units, size_t count) {

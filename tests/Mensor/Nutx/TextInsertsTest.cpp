@@ -3,6 +3,7 @@
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/Nutx/FileInfoTexts.h"
 #include "Mensor/Nutx/TextInserts.h"
+#include "Mensor/Util/ResourceLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,38 @@ TEST_F(TextInsertsTest, TitleInsertsFollowTheStoredTitle) {
         EXPECT_EQ(Units(stream), s.shown) << Units(stream).size();
     }
     ResetUpgradeDriverState();
+}
+
+// The default texts that empty file-information texts show follow the copyright mode and the resource library
+// from parse to parse.
+TEST_F(TextInsertsTest, DefaultFileInfoTextsFollowTheModeAndTheLibrary) {
+    enum Step { Parse, ModeOn, ModeOff, FreeLibrary, LoadLibrary };
+    const struct {
+        Step step;
+        std::u16string shown;
+    } steps[] = {
+        {Parse, u"Title|\xFFFC"},        {ModeOn, u"Title|Copyright"},   {ModeOff, u"Title|\xFFFC"},
+        {FreeLibrary, u"\xFFFC|\xFFFC"}, {LoadLibrary, u"Title|\xFFFC"}, {ModeOn, u"Title|Copyright"},
+    };
+    for (const auto& s : steps) {
+        switch (s.step) {
+        case Parse:
+            break;
+        case ModeOn:
+        case ModeOff:
+            FileInfoDefaultCopyrightMode() = s.step == ModeOn;
+            break;
+        case FreeLibrary:
+            FreeResourceLibrary();
+            break;
+        case LoadLibrary:
+            ASSERT_EQ(LoadResourceLibrary(), 0);
+            break;
+        }
+        STYLED_TEXT_STREAM stream;
+        stream.SetTextW(u"^title()|^copyright()");
+        EXPECT_EQ(Units(stream), s.shown) << s.step;
+    }
 }
 
 TEST_F(TextInsertsTest, AnInsertPlacedInABlockLaysTheBlockOutAgain) {

@@ -120,6 +120,22 @@ TEST_F(StringResourcesTest, WithoutTheLibraryIdsFrom4000AreEmpty) {
     EXPECT_EQ(LoadResourceData(1000), nullptr);
 }
 
+// A kept text is what a load gives, and follows the program's tables and the library as they change.
+TEST_F(StringResourcesTest, KeptTextsFollowTheTablesAndTheLibrary) {
+    for (UINT id : {3001u, 3003u, 3010u, 3999u, 4000u, 3500u})
+        EXPECT_EQ(CachedStringResource(id), Load(id)) << id;
+    const ScvStringResource other[] = {S(3999, u"another text 3999")};
+    SetProgramResourceTables(other, 1, nullptr, 0);
+    EXPECT_EQ(CachedStringResource(3999), u"another text 3999");
+    const std::u16string fromLibrary = Library(4000);
+    ASSERT_FALSE(fromLibrary.empty());
+    EXPECT_EQ(CachedStringResource(4000), fromLibrary);
+    FreeResourceLibrary();
+    EXPECT_EQ(CachedStringResource(4000), u"");
+    ASSERT_EQ(LoadResourceLibrary(), 0);
+    EXPECT_EQ(CachedStringResource(4000), fromLibrary);
+}
+
 TEST_F(StringResourcesTest, TheEngineErrorTableLoadsAsData) {
     EXPECT_NE(LoadResourceData(1000), nullptr);
     EXPECT_EQ(LoadResourceData(1001), nullptr);
