@@ -161,48 +161,67 @@ PlainBlock ReadPlainBlock(const uint16_t* from) {
 }
 #endif
 
-#if defined(__SSE2__)
-// Plain ASCII goes out as it stands, a block at a time: the block at i is narrowed whole to out and the count of
-// its plain units before end is answered; units past end count as not plain.
-[[gnu::always_inline]] inline int PutPlainBlock(const UnitBlocks& blocks, int i, int end, char* out) {
-    const PlainBlock block = ReadPlainBlock(blocks.At(i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block.bytes);
-    return __builtin_ctz(block.stops | 1u << std::min(kPlainBlock, end - i));
-}
-#endif
-
-// WriteRangeBytes from i on.
-[[gnu::noinline]] char* WriteRangeBytesFrom(const UnitBlocks& blocks, int i, int end, bool utf16, bool doubleCarets,
-                                            char* out) {
-    const uint16_t* units = blocks.Units();
-    while (i < end) {
-#if defined(__SSE2__)
-        const int plain = PutPlainBlock(blocks, i, end, out);
-        i += plain;
-        out += plain;
-        if (plain == kPlainBlock || i == end)
-            continue;
-#endif
-        const uint16_t unit = units[i];
-        int next = i + 1;
-        if (unit < 0x80) {
-            *out++ = static_cast<char>(unit);
-        } else if (utf16 && unit < 0x800) {
-            // Accented letters and the like, as in most texts that are not plain ASCII.
-            out = PutUtf8Pair(unit, out);
-        } else if (utf16) {
-            out = PutUtf8(CharacterAt(units, i, end, next), out);
-        } else {
-            out = PutByteUnit(unit, out);
-        }
-        if (unit == kCaret && doubleCarets)
-            *out++ = '^';
-        if (unit == kCR)
-            *out++ = static_cast<char>(kLF);
-        i = next;
+// The bytes of a unit that is not plain ASCII (or of a pair of surrogates) at out; next is where the units after it
+// start.
+[[gnu::always_inline]] inline char* PutOtherUnit(const uint16_t* units, int i, int end, bool utf16, bool doubleCarets,
+                                                 int& next, char* out) {
+    const uint16_t unit = units[i];
+    next = i + 1;
+    if (unit < 0x80) {
+        *out++ = static_cast<char>(unit);
+    } else if (utf16 && unit < 0x800) {
+        // Accented letters and the like, as in most texts that are not plain ASCII.
+        out = PutUtf8Pair(unit, out);
+    } else if (utf16) {
+        out = PutUtf8(CharacterAt(units, i, end, next), out);
+    } else {
+        out = PutByteUnit(unit, out);
     }
+    if (unit == kCaret && doubleCarets)
+        *out++ = '^';
+    if (unit == kCR)
+        *out++ = static_cast<char>(kLF);
     return out;
 }
+
+#if defined(__SSE2__)
+// Plain ASCII goes out as it stands, a block at a time: the block at i is narrowed whole to out; a bit for each of
+// its units that is not plain, and one for the first unit past the block or past end.
+[[gnu::always_inline]] inline unsigned PutPlainBlock(const UnitBlocks& blocks, int i, int end, char* out) {
+    const PlainBlock block = ReadPlainBlock(blocks.At(i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block.bytes);
+    return block.stops | 1u << std::min(kPlainBlock, end - i);
+}
+
+// WriteRangeBytes from i on, whose block is at out with its stops. The block is read once: after each unit that is
+// not plain, the plain units that follow it in the block are narrowed again where the output then stands.
+[[gnu::noinline]] char* WriteRangeBytesFrom(const UnitBlocks& blocks, int i, int end, bool utf16, bool doubleCarets,
+                                            char* out, unsigned stops) {
+    const uint16_t* units = blocks.Units();
+    for (;;) {
+        const int lanes = std::min(kPlainBlock, end - i);
+        int lane = 0;
+        for (;;) {
+            const int stop = __builtin_ctz(stops);
+            out += stop - lane;
+            lane = stop;
+            if (stop == lanes)
+                break;
+            int next = 0;
+            out = PutOtherUnit(units, i + stop, end, utf16, doubleCarets, next, out);
+            lane = next - i;
+            if (lane >= lanes)
+                break;
+            stops &= ~0u << lane;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), ReadPlainBlock(blocks.At(i + lane)).bytes);
+        }
+        i += lane;
+        if (i >= end)
+            return out;
+        stops = PutPlainBlock(blocks, i, end, out);
+    }
+}
+#endif
 
 // The bytes of [start, end) of the text at out, an LF after every CR: UTF-8 in mode 1, the 8-bit units in mode 0;
 // doubleCarets adds a second caret after each caret. The position after them; the room at out holds
@@ -211,13 +230,17 @@ PlainBlock ReadPlainBlock(const uint16_t* from) {
                                                     bool doubleCarets, char* out) {
 #if defined(__SSE2__)
     // Most runs of a lyric or an expression are one plain block at most: that block is written here.
-    const int plain = PutPlainBlock(blocks, start, end, out);
+    const unsigned stops = PutPlainBlock(blocks, start, end, out);
+    const int plain = __builtin_ctz(stops);
     if (plain == end - start)
         return out + plain;
-    start += plain;
-    out += plain;
+    return WriteRangeBytesFrom(blocks, start, end, utf16, doubleCarets, out, stops);
+#else
+    const uint16_t* units = blocks.Units();
+    for (int i = start; i < end;)
+        out = PutOtherUnit(units, i, end, utf16, doubleCarets, i, out);
+    return out;
 #endif
-    return WriteRangeBytesFrom(blocks, start, end, utf16, doubleCarets, out);
 }
 
 std::string RangeBytes(const RAW_TEXT_STREAM& stream, int start, int end, bool doubleCarets) {
