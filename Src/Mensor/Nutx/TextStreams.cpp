@@ -195,8 +195,8 @@ PlainBlock ReadPlainBlock(const uint16_t* from) {
 
 // WriteRangeBytes from i on, whose block is at out with its stops. The block is read once: after each unit that is
 // not plain, the plain units that follow it in the block are narrowed again where the output then stands.
-[[gnu::noinline]] char* WriteRangeBytesFrom(const UnitBlocks& blocks, int i, int end, bool utf16, bool doubleCarets,
-                                            char* out, unsigned stops) {
+[[gnu::always_inline]] inline char* WriteRangeBytesFrom(const UnitBlocks& blocks, int i, int end, bool utf16,
+                                                        bool doubleCarets, char* out, unsigned stops) {
     const uint16_t* units = blocks.Units();
     for (;;) {
         const int lanes = std::min(kPlainBlock, end - i);
