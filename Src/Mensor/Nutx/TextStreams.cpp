@@ -1019,7 +1019,7 @@ BinaryForm PrefixOf(uint16_t code, bool utf8) {
 // values give four digits, 32-bit ones eight, a sign-extended 16-bit value eight too.
 enum class FormValue : uint8_t { Unsigned16, Unsigned32, Signed16As32, TimeFlag };
 BinaryForm WithValue(BinaryForm form, size_t offset, FormValue value) {
-    constexpr int kWordBits = 32, kNibbleBits = 4, kHalfBits = 16;
+    constexpr int kWordBits = 32, kNibbleBits = 4, kHalfBits = 16, kByteBits = 8;
     form.offset = static_cast<uint8_t>(offset);
     switch (value) {
     case FormValue::Unsigned16:
@@ -1034,7 +1034,7 @@ BinaryForm WithValue(BinaryForm form, size_t offset, FormValue value) {
         form.digitCount = kWordBits / kNibbleBits;
         break;
     case FormValue::TimeFlag:
-        form.shiftUp = kWordBits - 8;
+        form.shiftUp = kWordBits - kByteBits;
         form.timeFlag = true;
         form.digitCount = 1;
         break;
@@ -1305,7 +1305,7 @@ char* PutTextStyle(const TEXTSTYLE_LISTELEM& element, unsigned needed, bool utf8
     return w;
 }
 
-// The commands of a run in binary form: style commands from the prefixes of the mode, inserts from their forms.
+// The commands of a run in binary form: style commands and inserts from their forms in the mode.
 class BinaryCommands {
 public:
     static constexpr size_t kRunRoom = kMostBinaryRunCommandBytes;
@@ -1410,8 +1410,8 @@ template <class Commands, bool kRoomEachRun>
             if (kRoomEachRun || charactersLeft < 0) {
                 // Room for the run's characters, and for its commands and, without room of their own, those of
                 // the runs after it.
-                const size_t commands = kRoomEachRun ? 1 : static_cast<size_t>(left) + 1;
-                w = bytes.Room(w, commands * Commands::kRunRoom + kMaxBytesPerUnit * static_cast<size_t>(characters) +
+                const size_t runsAhead = kRoomEachRun ? 1 : static_cast<size_t>(left) + 1;
+                w = bytes.Room(w, runsAhead * Commands::kRunRoom + kMaxBytesPerUnit * static_cast<size_t>(characters) +
                                       kRangeBytesSlack);
                 if (!w)
                     return nullptr;
