@@ -13,6 +13,7 @@
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -160,44 +161,86 @@ PlainBlock ReadPlainBlock(const uint16_t* from) {
 }
 #endif
 
+// The bytes of a unit that is not plain ASCII (or of a pair of surrogates) at out; next is where the units after it
+// start.
+[[gnu::always_inline]] inline char* PutOtherUnit(const uint16_t* units, int i, int end, bool utf16, bool doubleCarets,
+                                                 int& next, char* out) {
+    const uint16_t unit = units[i];
+    next = i + 1;
+    if (unit < 0x80) {
+        *out++ = static_cast<char>(unit);
+    } else if (utf16 && unit < 0x800) {
+        // Accented letters and the like, as in most texts that are not plain ASCII.
+        out = PutUtf8Pair(unit, out);
+    } else if (utf16) {
+        out = PutUtf8(CharacterAt(units, i, end, next), out);
+    } else {
+        out = PutByteUnit(unit, out);
+    }
+    if (unit == kCaret && doubleCarets)
+        *out++ = '^';
+    if (unit == kCR)
+        *out++ = static_cast<char>(kLF);
+    return out;
+}
+
+#if defined(__SSE2__)
+// Plain ASCII goes out as it stands, a block at a time: the block at i is narrowed whole to out; a bit for each of
+// its units that is not plain, and one for the first unit past the block or past end.
+[[gnu::always_inline]] inline unsigned PutPlainBlock(const UnitBlocks& blocks, int i, int end, char* out) {
+    const PlainBlock block = ReadPlainBlock(blocks.At(i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block.bytes);
+    return block.stops | 1u << std::min(kPlainBlock, end - i);
+}
+
+// WriteRangeBytes from i on, whose block is at out with its stops. The block is read once: after each unit that is
+// not plain, the plain units that follow it in the block are narrowed again where the output then stands.
+[[gnu::always_inline]] inline char* WriteRangeBytesFrom(const UnitBlocks& blocks, int i, int end, bool utf16,
+                                                        bool doubleCarets, char* out, unsigned stops) {
+    const uint16_t* units = blocks.Units();
+    for (;;) {
+        const int lanes = std::min(kPlainBlock, end - i);
+        int lane = 0;
+        for (;;) {
+            const int stop = __builtin_ctz(stops);
+            out += stop - lane;
+            lane = stop;
+            if (stop == lanes)
+                break;
+            int next = 0;
+            out = PutOtherUnit(units, i + stop, end, utf16, doubleCarets, next, out);
+            lane = next - i;
+            if (lane >= lanes)
+                break;
+            stops &= ~0u << lane;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), ReadPlainBlock(blocks.At(i + lane)).bytes);
+        }
+        i += lane;
+        if (i >= end)
+            return out;
+        stops = PutPlainBlock(blocks, i, end, out);
+    }
+}
+#endif
+
 // The bytes of [start, end) of the text at out, an LF after every CR: UTF-8 in mode 1, the 8-bit units in mode 0;
 // doubleCarets adds a second caret after each caret. The position after them; the room at out holds
 // kMaxBytesPerUnit bytes a unit and kRangeBytesSlack more.
-[[gnu::always_inline]] inline char* WriteRangeBytes(UnitBlocks& blocks, int start, int end, bool utf16,
+[[gnu::always_inline]] inline char* WriteRangeBytes(const UnitBlocks& blocks, int start, int end, bool utf16,
                                                     bool doubleCarets, char* out) {
-    const uint16_t* units = blocks.Units();
-    for (int i = start; i < end;) {
 #if defined(__SSE2__)
-        // Plain ASCII goes out as it stands, a block at a time: the block is narrowed whole and the output advances
-        // past its plain units; units past end count as not plain.
-        const PlainBlock block = ReadPlainBlock(blocks.At(i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block.bytes);
-        const int lanes = std::min(kPlainBlock, end - i);
-        const int plain = __builtin_ctz(block.stops | 1u << lanes);
-        i += plain;
-        out += plain;
-        if (plain == lanes)
-            continue;
-#endif
-        const uint16_t unit = units[i];
-        int next = i + 1;
-        if (unit < 0x80) {
-            *out++ = static_cast<char>(unit);
-        } else if (utf16 && unit < 0x800) {
-            // Accented letters and the like, as in most texts that are not plain ASCII.
-            out = PutUtf8Pair(unit, out);
-        } else if (utf16) {
-            out = PutUtf8(CharacterAt(units, i, end, next), out);
-        } else {
-            out = PutByteUnit(unit, out);
-        }
-        if (unit == kCaret && doubleCarets)
-            *out++ = '^';
-        if (unit == kCR)
-            *out++ = static_cast<char>(kLF);
-        i = next;
-    }
+    // Most runs of a lyric or an expression are one plain block at most: that block is written here.
+    const unsigned stops = PutPlainBlock(blocks, start, end, out);
+    const int plain = __builtin_ctz(stops);
+    if (plain == end - start)
+        return out + plain;
+    return WriteRangeBytesFrom(blocks, start, end, utf16, doubleCarets, out, stops);
+#else
+    const uint16_t* units = blocks.Units();
+    for (int i = start; i < end;)
+        out = PutOtherUnit(units, i, end, utf16, doubleCarets, i, out);
     return out;
+#endif
 }
 
 std::string RangeBytes(const RAW_TEXT_STREAM& stream, int start, int end, bool doubleCarets) {
@@ -946,21 +989,95 @@ char* PutTextCommand(CaretToken token, const TEXTSTYLE_LISTELEM& element, bool u
     return PutCommand(TextCommand(word, element), utf8, out);
 }
 
-// The caret and code of a binary command as written in one mode, copied in one store.
-struct BinaryPrefix {
-    char bytes[4] = {};
-    int length = 0;
+// A binary command as written in one mode: the caret and code, copied in one store, then the digits of a value
+// read from the element. The value is the 32-bit word at offset moved up by shiftUp bits and back down by
+// shiftDown bits keeping its sign; digitCount digits of it are written, from its top nibble down, all of them in
+// one store. A time flag is one digit: 1 when it is set.
+struct BinaryForm {
+    char prefix[4] = {};
+    uint8_t prefixLength = 0;
+    uint8_t offset = 0;
+    uint8_t shiftUp = 0;
+    uint8_t shiftDown = 0;
+    uint8_t digitCount = 0;
+    bool timeFlag = false;
 };
+static_assert(std::endian::native == std::endian::little, "a field's low bytes come first in the word read");
+static_assert(kTimeFlagOff == 0 + 1 && kTimeFlagOn == 1 + 1, "the time flag's digit is that of 0 or 1");
+// The digits of one store, of which digitCount are kept.
+constexpr size_t kBinaryFormDigits = sizeof(uint64_t);
 
-BinaryPrefix PrefixOf(uint16_t code, bool utf8) {
-    BinaryPrefix prefix;
-    prefix.length = static_cast<int>(PutBinaryCode(code, utf8, prefix.bytes) - prefix.bytes);
-    return prefix;
+// The caret and code of a binary command as written in one mode, without digits.
+BinaryForm PrefixOf(uint16_t code, bool utf8) {
+    BinaryForm form;
+    form.prefixLength = static_cast<uint8_t>(PutBinaryCode(code, utf8, form.prefix) - form.prefix);
+    return form;
 }
 
-[[gnu::always_inline]] inline char* PutPrefix(const BinaryPrefix& prefix, char* out) {
-    std::memcpy(out, prefix.bytes, sizeof prefix.bytes);
-    return out + prefix.length;
+// The form of a command whose digits are those of the low bytes of the field at offset in the element: 16-bit
+// values give four digits, 32-bit ones eight, a sign-extended 16-bit value eight too.
+enum class FormValue : uint8_t { Unsigned16, Unsigned32, Signed16As32, TimeFlag };
+BinaryForm WithValue(BinaryForm form, size_t offset, FormValue value) {
+    constexpr int kWordBits = 32, kNibbleBits = 4, kHalfBits = 16, kByteBits = 8;
+    form.offset = static_cast<uint8_t>(offset);
+    switch (value) {
+    case FormValue::Unsigned16:
+        form.shiftUp = kHalfBits;
+        form.digitCount = kHalfBits / kNibbleBits;
+        break;
+    case FormValue::Unsigned32:
+        form.digitCount = kWordBits / kNibbleBits;
+        break;
+    case FormValue::Signed16As32:
+        form.shiftUp = form.shiftDown = kHalfBits;
+        form.digitCount = kWordBits / kNibbleBits;
+        break;
+    case FormValue::TimeFlag:
+        form.shiftUp = kWordBits - kByteBits;
+        form.timeFlag = true;
+        form.digitCount = 1;
+        break;
+    }
+    return form;
+}
+
+// The kBinaryFormDigits digit bytes of a value at out, as CaretDigitBytes32 makes them: on the vector unit, each
+// byte's high and low nibbles are spread to two bytes.
+[[gnu::always_inline]] inline void PutDigitBytes32(uint32_t value, char* out) {
+#if defined(__SSE2__)
+    constexpr int kNibbleBits = 4;
+    // The most significant byte first, as the digits go.
+    const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(__builtin_bswap32(value)));
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, kNibbleBits), nibble);
+    const __m128i low = _mm_and_si128(bytes, nibble);
+    const __m128i digits = _mm_add_epi8(_mm_unpacklo_epi8(high, low), _mm_set1_epi8(1));
+    static_assert(kBinaryFormDigits == sizeof(uint64_t), "the low half of the vector");
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), digits);
+#else
+    const uint64_t digits = CaretDigitBytes32(value);
+    std::memcpy(out, &digits, kBinaryFormDigits);
+#endif
+}
+
+// The command of the form for the element at out; the position after it. The store of the digits writes
+// kBinaryFormDigits bytes whatever digitCount is. Style commands read unsigned fields only; an insert's form may
+// keep a sign or be a time flag.
+template <bool kInsert>
+[[gnu::always_inline]] inline char* PutBinaryForm(const BinaryForm& form, const TEXTSTYLE_LISTELEM& element,
+                                                  char* out) {
+    std::memcpy(out, form.prefix, sizeof form.prefix);
+    out += form.prefixLength;
+    uint32_t word;
+    std::memcpy(&word, reinterpret_cast<const unsigned char*>(&element) + form.offset, sizeof word);
+    uint32_t value = word << form.shiftUp;
+    if constexpr (kInsert) {
+        constexpr int kTopNibbleShift = 28;
+        value = static_cast<uint32_t>(static_cast<int32_t>(value) >> form.shiftDown);
+        value = form.timeFlag ? static_cast<uint32_t>(value != 0) << kTopNibbleShift : value;
+    }
+    PutDigitBytes32(value, out);
+    return out + form.digitCount;
 }
 
 // The style commands, in the order they are written: the token of each and the field whose value it writes.
@@ -1042,80 +1159,79 @@ constexpr StyleWordCommands kStyleWordCommands;
 #endif
 }
 
-// The style commands that the style needs after the previous one; with none, the font triple and every attribute
-// that is not 0. Equal styles, as around an insert, need nothing.
-unsigned StyleCommandsNeeded(const TextStyle& s, const TextStyle* p) {
-    static const TextStyle noStyle;
-    if (!p)
-        return kFontCommand | kSizeCommand | kNfxCommand | kStyleWordCommands.Of(ChangedStyleWords(s, noStyle));
-    return kStyleWordCommands.Of(ChangedStyleWords(s, *p));
-}
-
-// The binary prefixes of the style commands in one mode, for each font category (whose code the font command has).
-struct StylePrefixes {
-    BinaryPrefix byCategory[FontCategoryNumber + 1][kStyleCommands];
-    const BinaryPrefix* Of(int32_t fontCategory) const { return byCategory[FontCategoryIndex(fontCategory)]; }
+// The binary forms of the style commands in one mode, for each font category (whose code the font command has),
+// and the font command's caret and code alone, as an insert of a font word writes them.
+struct StyleForms {
+    BinaryForm byCategory[FontCategoryNumber + 1][kStyleCommands];
+    BinaryForm fontWordByCategory[FontCategoryNumber + 1];
+    const BinaryForm* Of(int32_t fontCategory) const { return byCategory[FontCategoryIndex(fontCategory)]; }
 };
 
-StylePrefixes MakeStylePrefixes(bool utf8) {
-    StylePrefixes prefixes;
-    for (int category = FontCategoryNamed; category <= FontCategoryNumber; ++category)
+StyleForms MakeStyleForms(bool utf8) {
+    StyleForms forms;
+    for (int category = FontCategoryNamed; category <= FontCategoryNumber; ++category) {
+        forms.fontWordByCategory[category] = PrefixOf(TokenToBinaryCode(FontToken(category)), utf8);
         for (size_t command = 0; command < kStyleCommands; ++command) {
             const CaretToken token = command == 0 ? FontToken(category) : kStyleCommandTokens[command];
-            prefixes.byCategory[category][command] = PrefixOf(TokenToBinaryCode(token), utf8);
+            const StyleField field = kStyleCommandFields[command];
+            forms.byCategory[category][command] =
+                WithValue(PrefixOf(TokenToBinaryCode(token), utf8), offsetof(TEXTSTYLE_LISTELEM, style) + field.offset,
+                          field.size == sizeof(uint32_t) ? FormValue::Unsigned32 : FormValue::Unsigned16);
         }
-    return prefixes;
+    }
+    return forms;
 }
 
 // Worked out once for each mode.
-const StylePrefixes& BinaryStylePrefixes(bool utf8) {
-    static const StylePrefixes prefixes[] = {MakeStylePrefixes(false), MakeStylePrefixes(true)};
-    return prefixes[utf8 ? 1 : 0];
+const StyleForms& BinaryStyleForms(bool utf8) {
+    static const StyleForms forms[] = {MakeStyleForms(false), MakeStyleForms(true)};
+    return forms[utf8 ? 1 : 0];
 }
 
-// The binary form of an insert: the caret and code in each mode (or the font command of the style's category for
-// a font word) and the value whose digits follow them.
-enum class InsertDigits : uint8_t { None, DateFormat, PageOffset, TimeFlag, TimeFormat };
+// The binary form of an insert in each mode, or the font command of the style's category for a font word.
 struct InsertBinaryForm {
-    BinaryPrefix prefix[2]; // by mode: 8-bit, UTF-8
-    InsertDigits digits = InsertDigits::None;
+    BinaryForm form[2]; // by mode: 8-bit, UTF-8
     bool fontOfCategory = false;
 };
 
 InsertBinaryForm FormOfInsert(CaretToken token) {
-    InsertBinaryForm form;
+    InsertBinaryForm insert;
     if (IsFontToken(BinaryCodeToToken(token))) {
-        form.fontOfCategory = true;
-        return form;
+        insert.fontOfCategory = true;
+        return insert;
     }
     const uint16_t code = TokenToBinaryCode(token);
-    form.prefix[0] = PrefixOf(code, false);
-    form.prefix[1] = PrefixOf(code, true);
-    switch (BinaryCodeToToken(code)) {
-    case tti_date:
-    case tti_fdate:
-        form.digits = InsertDigits::DateFormat;
-        break;
-    case tti_page:
-        form.digits = InsertDigits::PageOffset;
-        break;
-    case tti_time:
-        form.digits = InsertDigits::TimeFlag;
-        break;
-    case tti_perftime:
-        form.digits = InsertDigits::TimeFormat;
-        break;
-    default:
-        break;
+    constexpr size_t kAt = offsetof(TEXTSTYLE_LISTELEM, insert);
+    for (const bool utf8 : {false, true}) {
+        BinaryForm& form = insert.form[utf8 ? 1 : 0];
+        form = PrefixOf(code, utf8);
+        switch (BinaryCodeToToken(code)) {
+        case tti_date:
+        case tti_fdate:
+            form = WithValue(form, kAt + offsetof(CaretInsert, dateFormat), FormValue::Unsigned16);
+            break;
+        case tti_page:
+            form = WithValue(form, kAt + offsetof(CaretInsert, pageOffset), FormValue::Signed16As32);
+            break;
+        case tti_time:
+            form = WithValue(form, kAt + offsetof(CaretInsert, timeFlag), FormValue::TimeFlag);
+            break;
+        case tti_perftime:
+            form = WithValue(form, kAt + offsetof(CaretInsert, timeFormat), FormValue::Unsigned16);
+            break;
+        default:
+            break;
+        }
     }
-    return form;
+    return insert;
 }
 
 // The forms of the tokens inserts hold, worked out once: binary codes and the units below them, and the
 // two-letter tokens of the command words.
 class InsertForms {
 public:
-    InsertForms() {
+    // Apart from Get, which is inline in each insert's writer.
+    [[gnu::noinline]] InsertForms() {
         for (CaretToken unit = 0; unit < kUnits; ++unit)
             byUnit[unit] = FormOfInsert(unit);
         for (unsigned first = 0; first < kLetters; ++first)
@@ -1143,55 +1259,41 @@ private:
     InsertBinaryForm byLetters[kLetters][kLetters];
 };
 
-// The binary command of an insert at out, at most 2 * kLongestBinaryCommand bytes; the position after it.
-[[gnu::always_inline]] inline char* PutInsertBinary(const TEXTSTYLE_LISTELEM& element, const StylePrefixes& styles,
-                                                    bool utf8, char* out) {
-    const CaretToken token = static_cast<CaretToken>(element.insert.token);
-    const InsertBinaryForm* known = InsertForms::Get().Of(token);
-    InsertBinaryForm other;
-    const InsertBinaryForm& form = known ? *known : (other = FormOfInsert(token));
-    const CaretInsert& insert = element.insert;
-    out = PutPrefix(form.fontOfCategory ? styles.Of(element.style.fontCategory)[0] : form.prefix[utf8 ? 1 : 0], out);
-    switch (form.digits) {
-    case InsertDigits::DateFormat:
-        return WriteCaretDigits16<char>(static_cast<uint16_t>(insert.dateFormat), out);
-    case InsertDigits::PageOffset:
-        return WriteCaretDigits32<char>(static_cast<uint32_t>(int32_t{insert.pageOffset}), out);
-    case InsertDigits::TimeFlag:
-        *out++ = static_cast<char>(insert.timeFlag ? kTimeFlagOn : kTimeFlagOff);
-        return out;
-    case InsertDigits::TimeFormat:
-        return WriteCaretDigits16<char>(static_cast<uint16_t>(insert.timeFormat), out);
-    case InsertDigits::None:
-        break;
-    }
-    return out;
-}
-
 // The most bytes of the commands before one run's characters: its style commands and its insert, in UTF-8.
 constexpr size_t kMostBinaryRunCommandBytes = (kStyleCommands + 1) * 2 * kLongestBinaryCommand;
 constexpr size_t kMostTextRunCommandBytes = (kStyleCommands + 1) * 2 * kLongestTextCommand;
 
-// The binary style commands of the mask for the style at out, from the prefixes of its font category; the
+// The binary command of an insert of the form at out; the position after it.
+[[gnu::always_inline]] inline char* PutInsertForm(const InsertBinaryForm& insert, const TEXTSTYLE_LISTELEM& element,
+                                                  const StyleForms& styles, bool utf8, char* out) {
+    const BinaryForm& form = insert.fontOfCategory
+                                 ? styles.fontWordByCategory[FontCategoryIndex(element.style.fontCategory)]
+                                 : insert.form[utf8 ? 1 : 0];
+    return PutBinaryForm<true>(form, element, out);
+}
+
+// An insert whose token has no listed form.
+[[gnu::noinline]] char* PutUnlistedInsert(const TEXTSTYLE_LISTELEM& element, const StyleForms& styles, bool utf8,
+                                          char* out) {
+    return PutInsertForm(FormOfInsert(static_cast<CaretToken>(element.insert.token)), element, styles, utf8, out);
+}
+
+// The binary command of an insert at out; the position after it.
+[[gnu::noinline]] char* PutInsertBinary(const TEXTSTYLE_LISTELEM& element, const StyleForms& styles, bool utf8,
+                                        char* out) {
+    const InsertBinaryForm* known = InsertForms::Get().Of(static_cast<CaretToken>(element.insert.token));
+    if (!known) [[unlikely]]
+        return PutUnlistedInsert(element, styles, utf8, out);
+    return PutInsertForm(*known, element, styles, utf8, out);
+}
+
+// The binary style commands of the mask for the element's style at out, from the forms of its font category; the
 // position after them.
-[[gnu::always_inline]] inline char* PutBinaryStyle(const TextStyle& s, unsigned needed, const StylePrefixes& binary,
-                                                   char* w) {
-    const BinaryPrefix* prefixes = binary.Of(s.fontCategory);
-    const auto* fields = reinterpret_cast<const unsigned char*>(&s);
-    for (; needed != 0; needed &= needed - 1) {
-        const int command = __builtin_ctz(needed);
-        const StyleField field = kStyleCommandFields[command];
-        w = PutPrefix(prefixes[command], w);
-        if (field.size == sizeof(uint32_t)) {
-            uint32_t value;
-            std::memcpy(&value, fields + field.offset, sizeof value);
-            w = WriteCaretDigits32<char>(value, w);
-        } else {
-            uint16_t value;
-            std::memcpy(&value, fields + field.offset, sizeof value);
-            w = WriteCaretDigits16<char>(value, w);
-        }
-    }
+[[gnu::noinline]] char* PutBinaryStyle(const TEXTSTYLE_LISTELEM& element, unsigned needed, const StyleForms& styles,
+                                       char* w) {
+    const BinaryForm* forms = styles.Of(element.style.fontCategory);
+    for (; needed != 0; needed &= needed - 1)
+        w = PutBinaryForm<false>(forms[__builtin_ctz(needed)], element, w);
     return w;
 }
 
@@ -1202,6 +1304,142 @@ char* PutTextStyle(const TEXTSTYLE_LISTELEM& element, unsigned needed, bool utf8
     return w;
 }
 
+// The commands of a run in binary form: style commands and inserts from their forms in the mode.
+class BinaryCommands {
+public:
+    static constexpr size_t kRunRoom = kMostBinaryRunCommandBytes;
+    explicit BinaryCommands(bool utf8) : forms(BinaryStyleForms(utf8)), utf8(utf8) {}
+    [[gnu::always_inline]] char* Style(const TEXTSTYLE_LISTELEM& element, unsigned needed, char* w) const {
+        return PutBinaryStyle(element, needed, forms, w);
+    }
+    [[gnu::always_inline]] char* Insert(const TEXTSTYLE_LISTELEM& element, char* w) const {
+        return PutInsertBinary(element, forms, utf8, w);
+    }
+
+private:
+    const StyleForms& forms;
+    bool utf8;
+};
+
+// The commands of a run as text commands, from their words.
+class TextCommands {
+public:
+    static constexpr size_t kRunRoom = kMostTextRunCommandBytes;
+    explicit TextCommands(bool utf8) : utf8(utf8) {}
+    char* Style(const TEXTSTYLE_LISTELEM& element, unsigned needed, char* w) const {
+        return PutTextStyle(element, needed, utf8, w);
+    }
+    char* Insert(const TEXTSTYLE_LISTELEM& element, char* w) const {
+        return PutTextCommand(static_cast<CaretToken>(element.insert.token), element, utf8, w);
+    }
+
+private:
+    bool utf8;
+};
+
+// What encoding reads of a stream, none of which changes while it is encoded: the units (in blocks), the runs
+// and the style elements; and the range it encodes.
+struct EncodeSource {
+    const UnitBlocks& blocks;
+    int length;
+    bool utf16;
+    const STYLE_RUN_LIST& runList;
+    const TEXT_STYLE_LIST& styles;
+    int start;
+    int rangeEnd;
+};
+
+// The element of a run: ids are mostly given in turn, so the element is looked for at its own place first.
+[[gnu::always_inline]] inline const TEXTSTYLE_LISTELEM*
+ElementOfRun(const TEXT_STYLE_LIST& styles, const TEXTSTYLE_LISTELEM* elements, uint32_t elementCount, int16_t id) {
+    const uint32_t at = static_cast<uint32_t>(id - 1);
+    if (at < elementCount && elements[at].styleId == id) [[likely]]
+        return elements + at;
+    return styles.GetElement(id);
+}
+
+// A run of kind 2 with its end: its segment ends there, and the run in effect there comes next (null when none,
+// or the run itself).
+[[gnu::noinline]] const STYLERUN* AfterInsertRange(const STYLE_RUN_LIST& runList, const STYLERUN* run,
+                                                   int& segmentEnd) {
+    segmentEnd = run->end;
+    const int found = runList.FindRun(run->end, false);
+    const STYLERUN* next = found < 0 ? nullptr : runList.GetPointer(found);
+    return next == run ? nullptr : next;
+}
+
+// The runs met from run on while their segments start before the range's end, each with the style commands that
+// its element needs after the previous one, then its insert or the characters of its segment within the range.
+// With kRoomEachRun each run's room is made before it is written; without, the room made at the start holds the
+// commands of as many runs as can be met and the range's characters, and only characters past those (runs of
+// kind 2 can lead back over them) need room of their own. The position after the bytes, null once the heap refused.
+template <class Commands, bool kRoomEachRun>
+[[gnu::noinline]] char* EncodeRuns(const EncodeSource& source, const Commands& commands, const STYLERUN* run,
+                                   ByteWriter& bytes, char* w) {
+    const int start = source.start, rangeEnd = source.rangeEnd;
+    const int runCount = source.runList.GetSize();
+    const STYLERUN* const runsEnd = source.runList.GetPointer(0) + runCount;
+    const TEXTSTYLE_LISTELEM* const elements = source.styles.GetPointer(0);
+    const auto elementCount = static_cast<uint32_t>(source.styles.GetSize());
+    int64_t charactersLeft = rangeEnd - start;
+    // The first element writes the font triple and every attribute that is not 0; later ones what changed.
+    static const TEXTSTYLE_LISTELEM noElement;
+    const TEXTSTYLE_LISTELEM* previous = &noElement;
+    unsigned firstCommands = kFontCommand | kSizeCommand | kNfxCommand;
+    // Runs of kind 2 can lead back to earlier runs: no more runs are met than the list holds, and one more.
+    for (int left = runCount;;) {
+        const STYLERUN* next = run + 1;
+        int segmentEnd = next < runsEnd ? int32_t{next->start} : source.length;
+        if (run->kind == StyleKindInsertRange && run->end >= 0) [[unlikely]] {
+            next = AfterInsertRange(source.runList, run, segmentEnd);
+            // Without a run to go on to, this run is the last one met.
+            if (!next) {
+                next = run;
+                left = 0;
+            }
+        }
+        segmentEnd = std::min(segmentEnd, rangeEnd);
+        const TEXTSTYLE_LISTELEM* element =
+            run->marker == 0 ? ElementOfRun(source.styles, elements, elementCount, run->styleId) : nullptr;
+        if (element) {
+            const int segmentStart = std::max(int32_t{run->start}, start);
+            const bool plain = element->kind == StyleKindPlain;
+            const int characters = plain ? std::max(segmentEnd - segmentStart, 0) : 0;
+            charactersLeft -= characters;
+            if (kRoomEachRun || charactersLeft < 0) {
+                // Room for the run's characters, and for its commands and, without room of their own, those of
+                // the runs after it.
+                const size_t runsAhead = kRoomEachRun ? 1 : static_cast<size_t>(left) + 1;
+                w = bytes.Room(w, runsAhead * Commands::kRunRoom + kMaxBytesPerUnit * static_cast<size_t>(characters) +
+                                      kRangeBytesSlack);
+                if (!w)
+                    return nullptr;
+            }
+            if (element != previous) {
+                const unsigned needed =
+                    kStyleWordCommands.Of(ChangedStyleWords(element->style, previous->style)) | firstCommands;
+                if (needed != 0)
+                    w = commands.Style(*element, needed, w);
+                firstCommands = 0;
+                previous = element;
+            }
+            if (!plain)
+                w = commands.Insert(*element, w);
+            else if (characters > 0)
+                w = WriteRangeBytes(source.blocks, segmentStart, segmentEnd, source.utf16, true, w);
+        }
+        // A run after the last one starts at the end of the text, past the range.
+        if (segmentEnd >= rangeEnd || --left < 0)
+            break;
+        run = next;
+    }
+    return w;
+}
+
+// The most room made at the start of an encoding for the commands of all its runs; texts with more runs make room
+// for them run by run.
+constexpr size_t kMostCommandRoomAtOnce = 4096;
+
 } // namespace
 
 int STYLED_TEXT_STREAM::EncodeRange(int start, int count, SCVLIST<unsigned char>& out, bool textCommands) {
@@ -1211,55 +1449,28 @@ int STYLED_TEXT_STREAM::EncodeRange(int start, int count, SCVLIST<unsigned char>
         return 0;
     out.ClearKeepingBlock();
     const bool utf8 = textMode == TextModeUTF16;
-    // Binary style commands are written from their prefixes; text commands (no prefixes) from their words.
-    const StylePrefixes* binary = textCommands ? nullptr : &BinaryStylePrefixes(utf8);
-    const size_t commandRoom = textCommands ? kMostTextRunCommandBytes : kMostBinaryRunCommandBytes;
-    // Neither the text, the runs nor the style list change while encoding: all are read in place, the text's
-    // blocks up to the end of its list's room.
-    UnitBlocks blocks(data, length, static_cast<int>(capacity / static_cast<int32_t>(sizeof(uint16_t))));
+    // The text's blocks are read in place up to the end of its list's room.
+    const UnitBlocks blocks(data, length, static_cast<int>(capacity / static_cast<int32_t>(sizeof(uint16_t))));
+    const EncodeSource source{blocks, length, utf8, runs, styles, start, rangeEnd};
     const STYLERUN* runList = runs.GetPointer(0);
     const int runCount = runs.GetSize();
-    const STYLERUN* const runsEnd = runList + runCount;
-    const TEXTSTYLE_LISTELEM* previous = nullptr;
+    // Binary commands of a text with few runs get their room at once: as many runs as can be met.
+    const size_t commandRoomAtOnce = (static_cast<size_t>(runCount) + 1) * kMostBinaryRunCommandBytes;
+    const bool roomAtOnce = !textCommands && commandRoomAtOnce <= kMostCommandRoomAtOnce;
+    // The first room holds the characters of the whole range and the commands of one run or of all runs; a list
+    // that keeps its block from earlier texts has room for more, and other lists grow as runs need it.
     ByteWriter bytes(out);
-    // The first room holds the characters of the whole range and the commands of one run; a list that keeps its
-    // block from earlier texts has room for more, and other lists grow as runs need it.
-    char* w =
-        bytes.Start(commandRoom + kMaxBytesPerUnit * static_cast<size_t>(rangeEnd - start) + kRangeBytesSlack + 1);
-    // Only the first run can be in effect at start when the second starts after it, as from the start of a text.
-    const STYLERUN* run =
-        runList + (runCount < 2 || runList[1].start > start ? 0 : std::max(runs.FindRun(start, true), 0));
-    for (int guard = 0; w && run < runsEnd && guard <= runCount; ++guard) {
-        const STYLERUN* next = run + 1;
-        int segmentEnd = next < runsEnd ? int32_t{next->start} : length;
-        if (run->kind == StyleKindInsertRange && run->end >= 0) [[unlikely]] {
-            segmentEnd = run->end;
-            const int found = runs.FindRun(run->end, false);
-            next = found < 0 || runList + found == run ? nullptr : runList + found;
-        }
-        segmentEnd = std::min(segmentEnd, rangeEnd);
-        if (const TEXTSTYLE_LISTELEM* element = run->marker == 0 ? styles.GetElement(run->styleId) : nullptr) {
-            const int segmentStart = std::max(int32_t{run->start}, start);
-            const bool plain = element->kind == StyleKindPlain;
-            const int characters = plain ? std::max(segmentEnd - segmentStart, 0) : 0;
-            w = bytes.Room(w, commandRoom + kMaxBytesPerUnit * static_cast<size_t>(characters) + kRangeBytesSlack);
-            if (!w)
-                break;
-            if (element != previous) {
-                const unsigned needed = StyleCommandsNeeded(element->style, previous ? &previous->style : nullptr);
-                w = binary ? PutBinaryStyle(element->style, needed, *binary, w)
-                           : PutTextStyle(*element, needed, utf8, w);
-            }
-            if (!plain)
-                w = binary ? PutInsertBinary(*element, *binary, utf8, w)
-                           : PutTextCommand(static_cast<CaretToken>(element->insert.token), *element, utf8, w);
-            else if (characters > 0)
-                w = WriteRangeBytes(blocks, segmentStart, segmentEnd, utf8, true, w);
-            previous = element;
-        }
-        if (segmentEnd >= rangeEnd || !next)
-            break;
-        run = next;
+    char* w = bytes.Start((roomAtOnce     ? commandRoomAtOnce
+                           : textCommands ? kMostTextRunCommandBytes
+                                          : kMostBinaryRunCommandBytes) +
+                          kMaxBytesPerUnit * static_cast<size_t>(rangeEnd - start) + kRangeBytesSlack + 1);
+    if (w && runCount > 0) {
+        // Only the first run can be in effect at start when the second starts after it, as from the start of a text.
+        const STYLERUN* first =
+            runList + (runCount < 2 || runList[1].start > start ? 0 : std::max(runs.FindRun(start, true), 0));
+        w = textCommands ? EncodeRuns<TextCommands, true>(source, TextCommands(utf8), first, bytes, w)
+            : roomAtOnce ? EncodeRuns<BinaryCommands, false>(source, BinaryCommands(utf8), first, bytes, w)
+                         : EncodeRuns<BinaryCommands, true>(source, BinaryCommands(utf8), first, bytes, w);
     }
     // A refusal of the heap leaves the list empty, as if nothing was written.
     const int encoded = bytes.Finish(w);

@@ -229,6 +229,91 @@ TEST_F(TextStreamsTest, ManyRunsAreEncodedWholeAsTheBytesGrow) {
     EXPECT_EQ(Encoded(again, true), canonical);
 }
 
+// A run of kind 2 whose end lies before it leads back to the run in effect there, whose characters go out again:
+// no more runs are met than the list holds and one more, and the characters written past the range's own get
+// their room as they come.
+TEST_F(TextStreamsTest, ARunThatLeadsBackWritesItsRunsAgainUpToTheirCount) {
+    const std::string euro = "\xE2\x82\xAC";
+    for (const int length : {8, 600}) {
+        SCOPED_TRACE(length);
+        const int back = length - 2;
+        STYLED_TEXT_STREAM stream;
+        stream.SetTextW(std::u16string(static_cast<size_t>(length), u'\u20AC').c_str());
+        ASSERT_EQ(stream.runs.GetSize(), 1);
+        stream.runs.AddRun(back, 0, stream.runs[0].styleId, StyleKindInsertRange, false, 0);
+        ASSERT_EQ(stream.runs.GetSize(), 2);
+        std::string twice;
+        for (int i = 0; i < 2 * back; ++i)
+            twice += euro;
+        EXPECT_EQ(Encoded(stream, true), "^font(Font0,0)^size(0)^nfx(0)" + twice);
+        // The binary form is that of the same characters in one run.
+        STYLED_TEXT_STREAM same;
+        same.SetTextW(std::u16string(static_cast<size_t>(2 * back), u'\u20AC').c_str());
+        EXPECT_EQ(Encoded(stream, false), Encoded(same, false));
+    }
+}
+
+// Ranges that start and end inside runs: the run in effect at the start writes the font triple and every attribute
+// that is not 0, the runs after it what changed, and only the range's characters go out, in both forms.
+TEST_F(TextStreamsTest, ARangeInsideRunsWritesTheStyleInEffectAtItsStart) {
+    STYLED_TEXT_STREAM stream;
+    stream.SetTextW(u"abc^size(9)def\u00E9gh^nfx(1)^page(3)ij^tracking(4)k");
+    ASSERT_EQ(Units(stream), u"abcdef\u00E9gh#ijk"); // no document to give the page
+    const struct {
+        int start;
+        int count;
+        std::string text;
+    } cases[] = {
+        {0, 3, "^font(Font0,0)^size(0)^nfx(0)abc"},
+        {1, 3, "^font(Font0,0)^size(0)^nfx(0)bc^size(9)d"},
+        {4, 3, "^font(Font0,0)^size(9)^nfx(0)ef\xC3\xA9"},
+        {6, 1, "^font(Font0,0)^size(9)^nfx(0)\xC3\xA9"},
+        {7, 4, "^font(Font0,0)^size(9)^nfx(0)gh^nfx(1)^page(3)i"},
+        {9, 2, "^font(Font0,0)^size(9)^nfx(1)^page(3)i"},
+        {10, 3, "^font(Font0,0)^size(9)^nfx(1)ij^tracking(4)k"},
+        {12, 5, "^font(Font0,0)^size(9)^nfx(1)^tracking(4)k"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        ScvString text, binary;
+        stream.GetRange(c.start, c.count, text, 1);
+        EXPECT_EQ(std::string(text.GetText()), c.text);
+        // The binary form reads back as the text form.
+        stream.GetRange(c.start, c.count, binary, 0);
+        STYLED_TEXT_STREAM again;
+        again.SetTextW(ScvUString(ScvStringUTF8(binary)).GetText());
+        EXPECT_EQ(Encoded(again, true), c.text);
+    }
+}
+
+// Run boundaries at every place of the first two blocks of plain units, each with a character that is not plain
+// ASCII just before or just after it, in both forms.
+TEST_F(TextStreamsTest, RunBoundariesAnywhereInABlockKeepTheirCharactersWhole) {
+    const struct {
+        std::u16string unit;
+        std::string bytes;
+    } cases[] = {
+        {u"", ""}, {u"\u00E9", "\xC3\xA9"}, {u"^^", "^^"}, {u"\r\n", "\r\n"}, {u"\U0001D11E", "\xF0\x9D\x84\x9E"}};
+    const std::string header = "^font(Font0,0)^size(0)^nfx(0)";
+    for (const auto& c : cases)
+        for (size_t before = 0; before <= 33; ++before)
+            for (const bool unitFirst : {true, false}) {
+                const std::u16string boundary = unitFirst ? c.unit + u"^size(9)" : u"^size(9)" + c.unit;
+                const std::u16string text = std::u16string(before, u'a') + boundary + u"bcdefghijklmnopqr";
+                STYLED_TEXT_STREAM stream;
+                stream.SetTextW(text.c_str());
+                // Without a character before it, the size is the first run's.
+                const std::string leading = std::string(before, 'a') + (unitFirst ? c.bytes : "");
+                const std::string expected =
+                    (leading.empty() ? "^font(Font0,0)^size(9)^nfx(0)" : header + leading + "^size(9)") +
+                    (unitFirst ? "" : c.bytes) + "bcdefghijklmnopqr";
+                EXPECT_EQ(Encoded(stream, true), expected) << c.bytes << " " << before << " " << unitFirst;
+                STYLED_TEXT_STREAM again;
+                again.SetTextW(ScvUString(ScvStringUTF8(Encoded(stream, false).c_str())).GetText());
+                EXPECT_TRUE(again == stream) << c.bytes << " " << before << " " << unitFirst;
+            }
+}
+
 // When the heap refuses the encoded bytes, the list stays empty and nothing counts as written.
 TEST_F(TextStreamsTest, AnEncodingTheHeapRefusesLeavesNothing) {
     STYLED_TEXT_STREAM stream;
