@@ -35,21 +35,6 @@ void AssignStringResource(uint16_t id, std::u16string& out) {
     out = CachedStringResource(id);
 }
 
-bool IsFileInfoInsert(CaretToken token) {
-    switch (token) {
-    case tti_title:
-    case tti_composer:
-    case tti_copyright:
-    case tti_description:
-    case tti_lyricist:
-    case tti_arranger:
-    case tti_subTitle:
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::u16string Decimal(int64_t value) {
     const std::string digits = std::to_string(value);
     return std::u16string(digits.begin(), digits.end());
@@ -120,7 +105,7 @@ void EvaluateInsertInto(const STYLED_TEXT_STREAM& stream, const CaretInsert& ins
 std::u16string_view EvaluateInsertView(const STYLED_TEXT_STREAM& stream, const CaretInsert& insert,
                                        std::u16string& out) {
     const CaretToken token = TwoLetterToken(insert.token);
-    if (IsFileInfoInsert(token))
+    if (GetFileInfoTextID(token) > 0)
         return FileInfoInsertText(token);
     out.clear();
     switch (token) {

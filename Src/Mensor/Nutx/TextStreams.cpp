@@ -1201,27 +1201,34 @@ InsertBinaryForm FormOfInsert(CaretToken token) {
         return insert;
     }
     const uint16_t code = TokenToBinaryCode(token);
-    constexpr size_t kAt = offsetof(TEXTSTYLE_LISTELEM, insert);
+    // The insert's field whose digits follow the code, and their form; most inserts have none.
+    bool digits = true;
+    size_t field = 0;
+    FormValue value = FormValue::Unsigned16;
+    switch (BinaryCodeToToken(code)) {
+    case tti_date:
+    case tti_fdate:
+        field = offsetof(CaretInsert, dateFormat);
+        break;
+    case tti_page:
+        field = offsetof(CaretInsert, pageOffset);
+        value = FormValue::Signed16As32;
+        break;
+    case tti_time:
+        field = offsetof(CaretInsert, timeFlag);
+        value = FormValue::TimeFlag;
+        break;
+    case tti_perftime:
+        field = offsetof(CaretInsert, timeFormat);
+        break;
+    default:
+        digits = false;
+        break;
+    }
     for (const bool utf8 : {false, true}) {
-        BinaryForm& form = insert.form[utf8 ? 1 : 0];
-        form = PrefixOf(code, utf8);
-        switch (BinaryCodeToToken(code)) {
-        case tti_date:
-        case tti_fdate:
-            form = WithValue(form, kAt + offsetof(CaretInsert, dateFormat), FormValue::Unsigned16);
-            break;
-        case tti_page:
-            form = WithValue(form, kAt + offsetof(CaretInsert, pageOffset), FormValue::Signed16As32);
-            break;
-        case tti_time:
-            form = WithValue(form, kAt + offsetof(CaretInsert, timeFlag), FormValue::TimeFlag);
-            break;
-        case tti_perftime:
-            form = WithValue(form, kAt + offsetof(CaretInsert, timeFormat), FormValue::Unsigned16);
-            break;
-        default:
-            break;
-        }
+        const BinaryForm prefix = PrefixOf(code, utf8);
+        insert.form[utf8 ? 1 : 0] =
+            digits ? WithValue(prefix, offsetof(TEXTSTYLE_LISTELEM, insert) + field, value) : prefix;
     }
     return insert;
 }

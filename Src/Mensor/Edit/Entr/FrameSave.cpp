@@ -46,11 +46,10 @@ int16_t ClefBefore(int16_t staff, int16_t measure) {
 // has: every stored field compared at once. An entry this passes over may still match (see StoredAsIs).
 [[gnu::always_inline]] inline bool StoredExactly(const TENTRY& entry, const ScvEntry& stored, int32_t previous,
                                                  int32_t next) {
-    const uint32_t differ =
-        static_cast<uint32_t>(stored.previous ^ previous) | static_cast<uint32_t>(stored.next ^ next) |
-        (stored.flags ^ entry.ef) | static_cast<uint16_t>(stored.wordA ^ entry.dura) |
-        static_cast<uint16_t>(stored.wordB ^ entry.orgposi) | static_cast<uint16_t>(stored.wordC ^ entry.xef) |
-        static_cast<uint16_t>(stored.count ^ entry.numNotes) | entry.respelled;
+    const uint32_t differ = static_cast<uint32_t>(stored.previous ^ previous) |
+                            static_cast<uint32_t>(stored.next ^ next) |
+                            EntryStoredForm::HeaderDifference(entry, stored) |
+                            static_cast<uint16_t>(stored.count ^ entry.numNotes) | entry.respelled;
     return differ == 0 && EntryStoredForm::SameNotes(stored.notes.get(), entry.notes, stored.count);
 }
 

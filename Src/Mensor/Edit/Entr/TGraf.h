@@ -483,6 +483,13 @@ inline bool FillFields(TENTRY& entry, int32_t number, const Stored& stored, cons
     return (settled & 1) != 0;
 }
 
+// The stored header words that differ from those the entry writes (flags and the three words), or-ed together: 0
+// when all are the same.
+inline uint32_t HeaderDifference(const TENTRY& entry, const ScvEntry& stored) {
+    return (stored.flags ^ entry.ef) | static_cast<uint16_t>(stored.wordA ^ entry.dura) |
+           static_cast<uint16_t>(stored.wordB ^ entry.orgposi) | static_cast<uint16_t>(stored.wordC ^ entry.xef);
+}
+
 } // namespace EntryStoredForm
 
 inline void TENTRY::FillFromRecord(const ENTRYREC& record) {
@@ -494,8 +501,7 @@ inline bool TENTRY::FillFromStored(int32_t number, const ScvEntry& stored) {
 }
 
 inline bool TENTRY::Matches(const ScvEntry& stored) const {
-    if (stored.flags != ef || stored.wordA != dura || stored.wordB != orgposi ||
-        stored.wordC != static_cast<int16_t>(xef))
+    if (EntryStoredForm::HeaderDifference(*this, stored) != 0)
         return false;
     int n = numNotes;
     if (stored.count != n) {
