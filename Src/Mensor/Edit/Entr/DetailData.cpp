@@ -108,6 +108,15 @@ int SaveDetailWString(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, const
     return SaveDetailData(tag, c1, c2, inci, text, static_cast<int32_t>(TextLength(text) * sizeof(char16_t)));
 }
 
+ScvString LoadDetailScvString(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci) {
+    std::vector<char> text = LoadText<char>(tag, c1, c2, inci);
+    return ScvString(text.data(), static_cast<int>(text.size()));
+}
+
+int SaveDetailScvString(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, const ScvString& text) {
+    return SaveDetailData(tag, c1, c2, inci, text.GetText(), text.GetLength());
+}
+
 ScvUString LoadDetailScvUString(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci) {
     std::vector<char16_t> text = LoadText<char16_t>(tag, c1, c2, inci);
     return ScvUString(text.data(), static_cast<int>(text.size()));

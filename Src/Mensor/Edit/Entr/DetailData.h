@@ -2,6 +2,7 @@
 // Blocks and strings longer than one incident, stored in consecutive 10-byte incidents of one detail record
 // (tag, cmper1, cmper2) from a start incident on; the last incident is zero-padded.
 
+#include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
 
 #include <cstdint>
@@ -21,5 +22,7 @@ int32_t LoadDetailWString(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, c
 int SaveDetailString(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, const char* text);
 int SaveDetailWString(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, const char16_t* text);
 // Empty when the start incident is at or beyond the record's incident count.
+ScvString LoadDetailScvString(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci);
+int SaveDetailScvString(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, const ScvString& text);
 ScvUString LoadDetailScvUString(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci);
 int SaveDetailScvUString(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, const ScvUString& text);

@@ -242,7 +242,11 @@ struct TENTRYLAYOUT {
     int16_t clefOffset = 0;
     int32_t bounds[4] = {INT_MAX, INT_MIN, INT_MIN, INT_MAX};
     int32_t widthUnit = kDefaultWidthUnit;
-    int32_t more[8] = {};
+    // The staff's stem offsets (horizontal up, down; start up, down; end up, down; 1/64 MVPU) where it has stem
+    // settings of its own, and its top and bottom line at full size from the vertical base (1/64 MVPU).
+    int32_t stemOffsets[6] = {};
+    int32_t topLine64 = 0;
+    int32_t bottomLine64 = 0;
     uint32_t flags = kDefaultFlags;
 };
 
@@ -361,6 +365,9 @@ public:
     // A hidden entry is not drawn, or drawn dimmed when the dim-entries display option is on (in
     // Mensor/Graf/Drvr/EntryRangeSettings.cpp).
     void ApplyHiddenDisplay();
+    // The layout flags the staff's display options give every entry (in Mensor/Graf/Drvr/EntryLayoutPasses.cpp).
+    void ApplyStaffSpecFlags(const class StaffSpec& spec);
+    bool LiesIn(int32_t from, int32_t to) const { return elldur >= from && elldur <= to; }
 
     // The one-entry note selection.
     bool IsNoteSelected(int index) const;
@@ -769,6 +776,37 @@ public:
                               const struct LayerAttributes* attributes, bool callerFlag);
     // Every valid entry's notated duration is legal, dots allowed.
     bool AllDurationsLegal() const;
+    // Calls fn(entry) for each valid entry whose position lies in [from, to].
+    template <class Fn> void ForEachEntryIn(int32_t from, int32_t to, Fn fn) {
+        for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i)
+            if (entries[i].LiesIn(from, to))
+                fn(entries[i]);
+    }
+
+    // The layout passes the staff-measure drawing runs on a loaded graph (in Mensor/Graf/Drvr/EntryLayoutPasses.cpp).
+    // Each entry of [from, to] is laid out with the staff record as its staff styles make it at the entry. The top
+    // line (MVPU) drawn from the vertical base and the clef's stem-reversal step.
+    void UpdateEntryStaffPositions(int16_t measure, const StaffSpec& spec, int32_t base, int32_t from, int32_t to);
+    // Note positions from the base with their values and staff-position codes, the width unit, the staff's layout
+    // flags and values, and the hidden display of rests the staff hides and of entries tied over. left and system
+    // place the staff measure (system: for notes written on other staves; none outside system drawing).
+    void CalcEntryLayout(int32_t left, const class StaffSystemInfo* system, int16_t staff, int16_t measure,
+                         const StaffSpec& spec, int32_t base, int32_t from, int32_t to);
+    // The same after UpdateEntryStaffPositions, entry by entry.
+    void CalcEntryLayoutWithPositions(int32_t left, const StaffSystemInfo* system, int16_t staff, int16_t measure,
+                                      const StaffSpec& spec, int32_t base, int32_t from, int32_t to);
+    // A tablature staff's entries: tablature mode, its font, and the string and fret of every note.
+    void ApplyTablatureLayout(const StaffSpec& spec, const KeySigInfo* key, int16_t measure, int32_t from, int32_t to);
+    // The frame's attribute record: its note filter, its entry changes and transposition, and the accidentals that
+    // follow. callerFlag: only a transposition the record asks for in any case.
+    void ApplyFrameAttributes(int16_t frame, int16_t staff, int16_t measure, const struct TimeSig& timeSig,
+                              const KeySigInfo* key, bool callerFlag);
+    // The operations are bits of the attribute record's flag word (FrameFilterRec, in Mensor/Graf/Drvr): keep only
+    // the entry flags of flagMask; fix every stem (up or down); transpose diatonically by the interval, or
+    // chromatically (its low byte steps, its high byte the alteration). The accidentals are recomputed after a
+    // chromatic move.
+    void ApplyEntryChanges(int16_t staff, int16_t measure, uint32_t flagMask, int16_t interval, uint16_t operations,
+                           const KeySigInfo* key);
 
     // In Mensor/Graf/Drvr/EntryNoteFinders.cpp: the notes of the entries of the range moved by the interval:
     // diatonic steps, or with chromatic set steps in its low byte and an alteration of the major or perfect

@@ -8,10 +8,6 @@ namespace {
 constexpr int32_t kNearby = 1;
 constexpr uint16_t kOutsideKeep = 0xFFC2;
 
-bool InRange(const TENTRY& e, int32_t from, int32_t to) {
-    return e.elldur >= from && e.elldur <= to;
-}
-
 } // namespace
 
 int16_t TGRAF::NextValidIndex(int index) const {
@@ -151,7 +147,7 @@ TENTRY* TGRAF::FindSelectedEntry(int16_t* index) {
 
 void TGRAF::SetClefInRange(int16_t clef, int32_t from, int32_t to) {
     for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i)
-        if (InRange(entries[i], from, to))
+        if (entries[i].LiesIn(from, to))
             entries[i].layout.clef = clef;
 }
 
@@ -169,13 +165,13 @@ void TGRAF::AssignEntryClefs(const GFHOLD& holder, int16_t startClef, int32_t fr
 
 void TGRAF::SetFontInRange(const MENSORFONT& font, int32_t from, int32_t to) {
     for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i)
-        if (InRange(entries[i], from, to))
+        if (entries[i].LiesIn(from, to))
             entries[i].layout.musicFont = font;
 }
 
 void TGRAF::SetDisplayBitsInRange(uint16_t bits, int32_t from, int32_t to) {
     for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i)
-        if (InRange(entries[i], from, to))
+        if (entries[i].LiesIn(from, to))
             entries[i].display |= bits;
 }
 
@@ -183,7 +179,7 @@ void TGRAF::ClearDisplayBitsInRange(uint16_t bits, int32_t from, int32_t to) {
     if (bits == 0)
         return;
     for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i)
-        if (InRange(entries[i], from, to))
+        if (entries[i].LiesIn(from, to))
             entries[i].display = static_cast<uint16_t>(entries[i].display & ~bits);
 }
 
@@ -213,7 +209,7 @@ void TGRAF::ClipToMeasurePart(int32_t start, int32_t end, bool reachesEnd) {
 
 bool TGRAF::AnyVisibleEntryInRange(int32_t from, int32_t to) const {
     for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i)
-        if (InRange(entries[i], from, to) && !(entries[i].ef & EntryFlag::Hidden))
+        if (entries[i].LiesIn(from, to) && !(entries[i].ef & EntryFlag::Hidden))
             return true;
     return false;
 }

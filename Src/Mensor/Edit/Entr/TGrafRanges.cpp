@@ -2,9 +2,7 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 
 void TGRAF::SetLayoutModeInRange(int32_t mode, int32_t from, int32_t to) {
-    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i)
-        if (entries[i].elldur >= from && entries[i].elldur <= to)
-            entries[i].layout.mode = mode;
+    ForEachEntryIn(from, to, [mode](TENTRY& entry) { entry.layout.mode = mode; });
 }
 
 int16_t NextVoice2Entry(int index, int count, const TENTRY* entries) {

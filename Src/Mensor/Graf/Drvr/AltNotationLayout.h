@@ -15,6 +15,7 @@ struct TimeSig;
 // How a generated or rhythmic entry's noteheads are drawn (kept in its layout mode).
 namespace NoteheadMode {
 inline constexpr int32_t Default = 0;
+inline constexpr int32_t Tablature = 1;
 inline constexpr int32_t RhythmicSlash = 2;
 inline constexpr int32_t Slash = 3;
 inline constexpr int32_t ShapeNotes = 4;

@@ -41,10 +41,21 @@ inline constexpr uint32_t SecondStemGroup = 0x02000000; // the note hangs on the
 namespace SecondFlag {
 inline constexpr uint32_t ShowsStem = 0x0001;
 inline constexpr uint32_t MayBeam = 0x0002;
+// Clear: a note entry tied over from the entry before is not shown.
+inline constexpr uint32_t ShowsTiedOver = 0x0004;
+inline constexpr uint32_t ShowsDots = 0x0008;
+inline constexpr uint32_t ShowsTuplets = 0x0010;
 // The staff (or the layer's place among several layers) sets the stem direction.
 inline constexpr uint32_t StemsUp = 0x0020;
 inline constexpr uint32_t StemsDown = 0x0040;
+// Stems start from the stored offsets (with StemStartsAbsolute: as absolute values); beam heights are fixed.
+inline constexpr uint32_t StemStartsAbsolute = 0x0080;
+inline constexpr uint32_t BeamHeightsFixed = 0x0100;
 inline constexpr uint32_t FlatBeam = 0x0200;
+inline constexpr uint32_t StemStartsStored = 0x0400;
+// A tablature entry that ends a slide.
+inline constexpr uint32_t Slide = 0x0800;
+inline constexpr uint32_t ShowsLyrics = 0x1000;
 inline constexpr uint32_t ColouredNoteheads = 0x4000;
 } // namespace SecondFlag
 

@@ -109,6 +109,14 @@ void MakeTablatureNote(TENTRY& entry, const StaffSpec& spec, const KeySigInfo& k
 
 } // namespace
 
+int LoadNoteString(int32_t entry, int noteId) {
+    StringAssignmentRecord assignment;
+    if (entry == 0 ||
+        FindEntryDetailByValue(DetailTag::StringAssign, entry, static_cast<int16_t>(noteId), &assignment) < 0)
+        return 0;
+    return assignment.string;
+}
+
 int FindNoteIndexById(const ENTRYREC& entry, int id) {
     NoteRec notes[kMaxEntryNotes];
     int n = PresentNotes(entry, notes);

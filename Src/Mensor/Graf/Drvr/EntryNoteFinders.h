@@ -20,6 +20,8 @@ struct TablatureContext {
 };
 
 int FindNoteIndexById(const ENTRYREC& entry, int id);
+// The string the note of the stored entry is assigned to on a tablature staff; 0 when none.
+int LoadNoteString(int32_t entry, int noteId);
 // The first note whose effective tone code is the given one.
 int FindNoteByToneCode(const ENTRYREC& entry, int16_t toneCode, const NotePitchContext& context, NoteRec* found);
 // The interval is diatonic steps, or with chromatic set steps in its low byte and an alteration in its high byte.

@@ -7,10 +7,6 @@
 
 namespace {
 
-bool InRange(const TENTRY& entry, int32_t from, int32_t to) {
-    return entry.elldur >= from && entry.elldur <= to;
-}
-
 // The flag word of a layer-attribute record (bytes 10-11) and its bits.
 namespace LayerFlag {
 constexpr uint16_t AlsoLayerStem = 0x0080;
@@ -37,9 +33,10 @@ void TENTRY::ApplyHiddenDisplay() {
 }
 
 void TGRAF::ApplyHiddenDisplayInRange(int32_t from, int32_t to) {
-    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i)
-        if (InRange(entries[i], from, to) && (entries[i].ef & EntryFlag::Hidden))
-            entries[i].ApplyHiddenDisplay();
+    ForEachEntryIn(from, to, [](TENTRY& entry) {
+        if (entry.ef & EntryFlag::Hidden)
+            entry.ApplyHiddenDisplay();
+    });
 }
 
 void TGRAF::SetFontFromSpec(const StaffSpec& spec, int32_t from, int32_t to) {
@@ -57,15 +54,12 @@ void TGRAF::ApplyLayerAttributes(int layer, int32_t from, int32_t to, const GFHO
     // Floating rests placed by the clef (PlaceFloatingRests) keep the place the rest layout gives them.
     if (!(flags & LayerFlag::FixStems))
         return;
-    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i) {
-        TENTRY& entry = entries[i];
-        if (!InRange(entry, from, to))
-            continue;
+    ForEachEntryIn(from, to, [flags](TENTRY& entry) {
         if (!(entry.ef & EntryFlag::StemFixed)) {
             entry.ef |= EntryFlag::StemFixed;
             entry.ef = (flags & LayerFlag::StemUp) ? entry.ef | EntryFlag::StemUp : entry.ef & ~EntryFlag::StemUp;
         }
         if (flags & LayerFlag::AlsoLayerStem)
             entry.ef |= EntryFlag::LayerStem;
-    }
+    });
 }

@@ -230,9 +230,7 @@ StaffMeasureContext StaffMeasureContextAt(const StaffSystemInfo* system, int16_t
     ctx.staffTop = staffTop;
     ctx.musicWidth = musicWidth;
     ctx.system = system;
-    const StaffSpec spec(staff);
-    for (int cls = 0; cls < 4; ++cls)
-        ctx.restSteps[cls] = static_cast<int8_t>(spec.GetRestOffset(8192 >> cls));
+    TakeRestSteps(StaffSpec(staff), ctx);
     return ctx;
 }
 

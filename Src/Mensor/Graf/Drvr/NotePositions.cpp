@@ -6,9 +6,11 @@
 #include "Mensor/Graf/Drvr/ClefDefs.h"
 #include "Mensor/Graf/Drvr/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/PercussionMapMode.h"
+#include "Mensor/Graf/Drvr/StaffSpec.h"
 #include "Mensor/Graf/Drvr/StaffSystemInfo.h"
 
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -76,6 +78,14 @@ uint16_t FindCrossStaffTarget(int32_t entry, const NoteRec& note, const StaffMea
         return static_cast<uint16_t>(target);
     }
     return 0;
+}
+
+void TakeRestSteps(const StaffSpec& spec, StaffMeasureContext& ctx) {
+    // The rest classes by their longest value: double whole, whole, half, shorter.
+    constexpr int32_t kLongestRest = 8192;
+    constexpr int kClasses = static_cast<int>(std::size(StaffMeasureContext{}.restSteps));
+    for (int cls = 0; cls < kClasses; ++cls)
+        ctx.restSteps[cls] = static_cast<int8_t>(spec.GetRestOffset(kLongestRest >> cls));
 }
 
 int32_t NoteVerticalPosition(const TENTRY& entry, int i, const StaffMeasureContext& ctx, int16_t* stepOut,

@@ -21,6 +21,9 @@ bool IsCrossStaffOptionOn();
 bool IsEntryAllCrossStaff(const TENTRY& entry);
 int ClassifyStaffOffset(int step);
 
+// The staff's rest positions by value, as a staff-measure context keeps them.
+void TakeRestSteps(const class StaffSpec& spec, StaffMeasureContext& ctx);
+
 // The page y of note i of the entry (a rest: its staff rest position; i outside the notes: the top line); the step
 // from the top line goes to stepOut, the class of the position to classOut.
 int32_t NoteVerticalPosition(const TENTRY& entry, int i, const StaffMeasureContext& ctx, int16_t* stepOut,

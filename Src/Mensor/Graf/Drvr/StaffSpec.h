@@ -37,7 +37,9 @@ inline constexpr uint16_t Special = 0x0002;
 inline constexpr uint16_t NamesInParts = 0x0008;
 inline constexpr uint16_t OwnFont = 0x0020;
 inline constexpr uint16_t ShapeNotes = 0x0080;
-inline constexpr uint16_t NoEmptyMeasureRests = 0x0100;
+inline constexpr uint16_t HidesLyrics = 0x0010;
+// The staff shows no rests: neither in its entries nor in empty measures.
+inline constexpr uint16_t HidesRests = 0x0100;
 inline constexpr uint16_t Tablature = 0x0200;
 inline constexpr uint16_t HasStyles = 0x1000;
 inline constexpr uint16_t Percussion = 0x2000;
@@ -59,8 +61,20 @@ inline constexpr uint16_t DisplayBit = 0x8000;
 namespace StaffMoreFlag {
 inline constexpr uint16_t TablatureClefAtStartOnly = 0x0001;
 inline constexpr uint16_t ShowsMultimeasureRests = 0x0002;
+inline constexpr uint16_t ShowsTiedOverEntries = 0x0004;
+inline constexpr uint16_t ShowsDots = 0x0008;
+// The staff's stems start from its own stem offsets; its entries may begin beamed groups.
 inline constexpr uint16_t OwnStemSettings = 0x0010;
 inline constexpr uint16_t StemDirectionMask = 0x0060;
+// The rest of the stem settings group: stem starts absolute, beam heights fixed, stems shown, beams flat.
+inline constexpr uint16_t StemStartsAbsolute = 0x0080;
+inline constexpr uint16_t BeamHeightsFixed = 0x0100;
+inline constexpr uint16_t ShowsStems = 0x0400;
+inline constexpr uint16_t BeamsFlat = 0x1000;
+inline constexpr uint16_t ShowsTuplets = 0x2000;
+// Tablature: frets as letters; no capo.
+inline constexpr uint16_t LetteredFrets = 0x0200;
+inline constexpr uint16_t NoCapo = 0x0800;
 inline constexpr uint16_t HideModeMask = 0xC000;
 inline constexpr int HideModeShift = 14;
 } // namespace StaffMoreFlag

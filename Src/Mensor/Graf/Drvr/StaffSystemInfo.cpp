@@ -514,7 +514,7 @@ void StaffSystemInfo::DrawEmptyStaffMeasure(int16_t staff, int16_t measure, int3
     if (MultimeasureRest::Exists(measure)) {
         if (staffSpec.moreFlags & StaffMoreFlag::ShowsMultimeasureRests)
             DrawMultimeasureRest(measure, staffTop, 100, x, x + width, NormalizedLineSpace(staffSpec.lineSpace) / 64);
-    } else if (!(staffSpec.flag & StaffFlag::NoEmptyMeasureRests)) {
+    } else if (!(staffSpec.flag & StaffFlag::HidesRests)) {
         DrawEmptyMeasureRest(staffSpec, front, back, std::max(width - front - back, 0), x, staffTop,
                              GetPickupValue(measure) > 0);
     }

@@ -200,6 +200,30 @@ TEST_F(FrameHolderTest, StringsReadBackWhetherTheyFillTheirIncidentsOrSpanPieces
     EXPECT_TRUE(LoadDetailScvUString(kBlockTag, 6, 1, 5).IsEmpty());
 }
 
+// 8-bit text as the caller keeps it (UTF-8 here), saved from a start incident: a string that fills its incidents
+// exactly, one that spans two pieces, and a shorter one that leaves no tail of the longer one before it.
+TEST_F(FrameHolderTest, EightBitStringsReadBackFromTheirStartIncident) {
+    constexpr int16_t kStart = 2;
+    struct Case {
+        std::string text;
+        int nextIncident;
+    } cases[] = {
+        {std::string(20, 'x'), kStart + 2},
+        {std::string(700, 'y'), kStart + 70},
+        {"Fl\xC3\xB6te", kStart + 1},
+        {"", kStart},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        EXPECT_EQ(SaveDetailScvString(kBlockTag, 7, 1, kStart, ScvString(c.text.c_str())), c.nextIncident);
+        const ScvString read = LoadDetailScvString(kBlockTag, 7, 1, kStart);
+        EXPECT_EQ(std::string(read.GetText()), c.text);
+    }
+    SaveDetailScvString(kBlockTag, 7, 1, kStart, ScvString("Oboe"));
+    EXPECT_TRUE(LoadDetailScvString(kBlockTag, 7, 1, kStart + 1).IsEmpty()) << "beyond the record";
+    EXPECT_TRUE(LoadDetailScvString(kBlockTag, 7, 2, 0).IsEmpty()) << "no record";
+}
+
 } // namespace
 
 namespace {
