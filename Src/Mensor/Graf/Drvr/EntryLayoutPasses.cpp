@@ -99,17 +99,19 @@ bool AllNotesTiedOver(const TENTRY& entry) {
     return true;
 }
 
-// The string a note is played on: the one it is assigned to, else the highest string that reaches it (the lowest
-// fret); 0 when none does.
+// The string a note is played on: the one it is assigned to when that reaches it, else the highest string that
+// does (the lowest fret); 0 when none does.
 int StringOfNote(const FretInst& instrument, int assigned, int midiKey) {
-    if (assigned > 0 && instrument.GetOpenKey(assigned) >= 0)
+    auto reaches = [&](int string) {
+        const int open = instrument.GetOpenKey(string);
+        return open >= 0 && open <= midiKey;
+    };
+    if (assigned > 0 && reaches(assigned))
         return assigned;
     int best = 0;
-    for (int s = 1; s <= instrument.GetStringCount(); ++s) {
-        const int open = instrument.GetOpenKey(s);
-        if (open >= 0 && open <= midiKey && (best == 0 || open > instrument.GetOpenKey(best)))
+    for (int s = 1; s <= instrument.GetStringCount(); ++s)
+        if (reaches(s) && (best == 0 || instrument.GetOpenKey(s) > instrument.GetOpenKey(best)))
             best = s;
-    }
     return best;
 }
 
@@ -230,13 +232,13 @@ void TGRAF::ApplyTablatureLayout(const StaffSpec& spec, const KeySigInfo* key, i
 
 void TGRAF::ApplyEntryChanges(int16_t staff, int16_t measure, uint32_t flagMask, int16_t interval, uint16_t operations,
                               const KeySigInfo* key) {
-    constexpr uint16_t kDimmedKept = 0x8000;
     const bool chromatic = (operations & FrameFilterRec::kTranspose) && (operations & FrameFilterRec::kChromatic);
     for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i) {
         TENTRY& entry = entries[i];
         if (operations & FrameFilterRec::kKeepEntryFlags) {
             entry.ef &= flagMask | kAlwaysKeptEntryFlags;
-            if (!(flagMask & kDimmedKept))
+            // Entries stay dimmed only while they keep their hidden flag.
+            if (!(flagMask & EntryFlag::Hidden))
                 entry.display &= static_cast<uint16_t>(~EntryDisplay::Dimmed);
         }
         if (operations & FrameFilterRec::kFixStems) {

@@ -252,15 +252,21 @@ TEST_F(EntryLayoutPassesTest, ATablatureStaffGivesEveryNoteItsStringAndFret) {
     constexpr int16_t kStringAssignTag = DetailTag::StringAssign;
     ScoreBuilder b;
     b.Measures(1).Staff(kPassStaff);
-    // Middle C, E above it, the low E, and middle C again, this one assigned to the third string.
+    // The low E, middle C and the E above it; middle C assigned to the third string; the low E assigned to the
+    // first string, which does not reach it, and the C below it, which no string reaches.
     b.Layer(kPassStaff, 1, 0,
             {Note(QUARTER, {DisplacementTone(-12), DisplacementTone(0), DisplacementTone(2)}),
-             Note(QUARTER, {DisplacementTone(0)}), Rest(HALF)});
+             Note(QUARTER, {DisplacementTone(0)}), Note(QUARTER, {DisplacementTone(-14), DisplacementTone(-12)}),
+             Rest(QUARTER)});
     TGRAF graph = LoadedLayer(kPassStaff, 1, 0);
-    ASSERT_EQ(graph.GetEntryCount(), 3);
-    const TENTRY& assigned = *graph.GetEntry(1);
-    const int16_t assignment[5] = {static_cast<int16_t>(assigned.notes[0].GetNoteID()), 3};
-    ASSERT_GE(SaveEntryDetailByValue(kStringAssignTag, assigned.entnum, assignment[0], assignment), 0);
+    ASSERT_EQ(graph.GetEntryCount(), 4);
+    auto assign = [&](int entry, int note, int16_t string) {
+        const TENTRY& e = *graph.GetEntry(entry);
+        const int16_t assignment[5] = {static_cast<int16_t>(e.notes[note].GetNoteID()), string};
+        ASSERT_GE(SaveEntryDetailByValue(kStringAssignTag, e.entnum, assignment[0], assignment), 0);
+    };
+    assign(1, 0, 3);
+    assign(2, 1, 1);
     graph.GetEntry(0)->notes[1].flags |= NoteFlag::SecondFirst;
     StaffSpec spec(kPassStaff, MeasPoint{1, 0});
     spec.flag |= StaffFlag::Tablature;
@@ -271,7 +277,7 @@ TEST_F(EntryLayoutPassesTest, ATablatureStaffGivesEveryNoteItsStringAndFret) {
     struct Expected {
         int entry, note;
         int16_t string, fret;
-    } expected[] = {{0, 0, 6, 0}, {0, 1, 2, 1}, {0, 2, 1, 0}, {1, 0, 3, 5}};
+    } expected[] = {{0, 0, 6, 0}, {0, 1, 2, 1}, {0, 2, 1, 0}, {1, 0, 3, 5}, {2, 0, 0, 0}, {2, 1, 6, 0}};
     for (const Expected& e : expected) {
         SCOPED_TRACE(testing::Message() << e.entry << " " << e.note);
         const TablaturePosition* positions = graph.GetEntry(e.entry)->tablaturePositions.Get();
@@ -304,6 +310,7 @@ TEST_F(EntryLayoutPassesTest, TheFramesAttributeRecordChangesItsEntries) {
         bool callerFlag;
         int16_t tone;
         bool stemFixed, stemUp, grace, accidental;
+        bool dimmed = true;
     } cases[] = {
         {"diatonic transposition", kUpTwoSteps, 0, FrameFilterRec::kTranspose, false, DisplacementTone(2), false, false,
          true, false},
@@ -316,7 +323,9 @@ TEST_F(EntryLayoutPassesTest, TheFramesAttributeRecordChangesItsEntries) {
         {"stems only without the caller's flag", 0, 0, FrameFilterRec::kFixStems | FrameFilterRec::kStemsUp, true,
          DisplacementTone(0), false, false, true, false},
         {"entry flags masked", 0, EntryFlag::Note, FrameFilterRec::kKeepEntryFlags, false, DisplacementTone(0), false,
-         false, false, false},
+         false, false, false, false},
+        {"entry flags masked, hidden kept", 0, EntryFlag::Note | EntryFlag::Hidden, FrameFilterRec::kKeepEntryFlags,
+         false, DisplacementTone(0), false, false, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -330,6 +339,7 @@ TEST_F(EntryLayoutPassesTest, TheFramesAttributeRecordChangesItsEntries) {
         ASSERT_TRUE(b.ok);
         TGRAF graph =
             MakeGraph({Note(QUARTER, {DisplacementTone(0)}, EntryFlag::Grace), Note(QUARTER, {DisplacementTone(0)})});
+        graph.GetEntry(0)->display |= EntryDisplay::Dimmed;
         graph.ApplyFrameAttributes(kAttributedFrame, kPassStaff, 1, TimeSig{}, &GetCMajorKeySigInfo(), c.callerFlag);
         const TENTRY& entry = *graph.GetEntry(0);
         EXPECT_EQ(int16_t{entry.notes[0].tcd}, c.tone);
@@ -338,6 +348,7 @@ TEST_F(EntryLayoutPassesTest, TheFramesAttributeRecordChangesItsEntries) {
         EXPECT_EQ((entry.ef & EntryFlag::Grace) != 0, c.grace);
         EXPECT_TRUE(entry.IsValid() && entry.IsNote());
         EXPECT_EQ((entry.notes[0].flags & NoteFlag::AccidentalShown) != 0, c.accidental);
+        EXPECT_EQ((entry.display & EntryDisplay::Dimmed) != 0, c.dimmed);
     }
 }
 
