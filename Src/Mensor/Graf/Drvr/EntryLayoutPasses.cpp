@@ -115,22 +115,6 @@ int StringOfNote(const FretInst& instrument, int assigned, int midiKey) {
     return best;
 }
 
-} // namespace
-
-void TENTRY::ApplyStaffSpecFlags(const StaffSpec& spec) {
-    uint32_t& flags = layout.flags;
-    SetFlag(flags, SecondFlag::ShowsDots, spec.moreFlags & StaffMoreFlag::ShowsDots);
-    SetFlag(flags, SecondFlag::ShowsTuplets, spec.moreFlags & StaffMoreFlag::ShowsTuplets);
-    SetFlag(flags, SecondFlag::ShowsLyrics, !(spec.flag & StaffFlag::HidesLyrics));
-    flags &= ~SecondFlag::ColouredNoteheads;
-    // The stem of a tablature entry that ends a slide stays hidden.
-    if (!(flags & SecondFlag::Slide))
-        SetFlag(flags, SecondFlag::ShowsStem, spec.moreFlags & StaffMoreFlag::ShowsStems);
-    SetFlag(flags, SecondFlag::MayBeam, spec.moreFlags & StaffMoreFlag::OwnStemSettings);
-}
-
-namespace {
-
 void UpdateStaffPosition(TENTRY& entry, const StaffSpec& at, int32_t base) {
     entry.layout.clefOffset = static_cast<int16_t>(at.GetStemReversalForClef(entry.layout.clef));
     entry.layout.topLine = TopLine64(at, base) / kPrecise;
@@ -163,53 +147,65 @@ void LayOutEntry(TENTRY& entry, const StaffSpec& at, StaffMeasureContext place, 
         entry.ApplyHiddenDisplay();
 }
 
-StaffMeasureContext PlaceOf(int32_t left, const StaffSystemInfo* system, int16_t staff, int16_t measure) {
+// Calls fn(entry, record) for each valid entry of [from, to] with the staff record as its styles make it at the
+// entry; the database is read only where the styles change.
+template <class Fn>
+void ForEachEntryOnStaff(TGRAF& graph, const StaffSpec& spec, int16_t measure, int32_t from, int32_t to, Fn fn) {
+    StaffSpec at = spec;
+    graph.ForEachEntryIn(from, to, [&](TENTRY& entry) {
+        at.ApplyStaffStylesAt(measure, entry.elldur);
+        fn(entry, at);
+    });
+}
+
+void LayOutEntries(TGRAF& graph, int32_t left, const StaffSystemInfo* system, int16_t staff, int16_t measure,
+                   const StaffSpec& spec, int32_t base, int32_t from, int32_t to, bool withPositions) {
     StaffMeasureContext place;
     place.staff = staff;
     place.measure = measure;
     place.left = left;
     place.system = system;
-    return place;
+    ForEachEntryOnStaff(graph, spec, measure, from, to, [&](TENTRY& entry, const StaffSpec& at) {
+        if (withPositions)
+            UpdateStaffPosition(entry, at, base);
+        LayOutEntry(entry, at, place, base);
+    });
 }
 
 } // namespace
 
+void TENTRY::ApplyStaffSpecFlags(const StaffSpec& spec) {
+    uint32_t& flags = layout.flags;
+    SetFlag(flags, SecondFlag::ShowsDots, spec.moreFlags & StaffMoreFlag::ShowsDots);
+    SetFlag(flags, SecondFlag::ShowsTuplets, spec.moreFlags & StaffMoreFlag::ShowsTuplets);
+    SetFlag(flags, SecondFlag::ShowsLyrics, !(spec.flag & StaffFlag::HidesLyrics));
+    flags &= ~SecondFlag::ColouredNoteheads;
+    // The stem of a tablature entry that ends a slide stays hidden.
+    if (!(flags & SecondFlag::Slide))
+        SetFlag(flags, SecondFlag::ShowsStem, spec.moreFlags & StaffMoreFlag::ShowsStems);
+    SetFlag(flags, SecondFlag::MayBeam, spec.moreFlags & StaffMoreFlag::OwnStemSettings);
+}
+
 void TGRAF::UpdateEntryStaffPositions(int16_t measure, const StaffSpec& spec, int32_t base, int32_t from, int32_t to) {
-    StaffSpec at = spec;
-    ForEachEntryIn(from, to, [&](TENTRY& entry) {
-        at.ApplyStaffStylesAt(measure, entry.elldur);
-        UpdateStaffPosition(entry, at, base);
-    });
+    ForEachEntryOnStaff(*this, spec, measure, from, to,
+                        [base](TENTRY& entry, const StaffSpec& at) { UpdateStaffPosition(entry, at, base); });
 }
 
 void TGRAF::CalcEntryLayout(int32_t left, const StaffSystemInfo* system, int16_t staff, int16_t measure,
                             const StaffSpec& spec, int32_t base, int32_t from, int32_t to) {
-    const StaffMeasureContext place = PlaceOf(left, system, staff, measure);
-    StaffSpec at = spec;
-    ForEachEntryIn(from, to, [&](TENTRY& entry) {
-        at.ApplyStaffStylesAt(measure, entry.elldur);
-        LayOutEntry(entry, at, place, base);
-    });
+    LayOutEntries(*this, left, system, staff, measure, spec, base, from, to, false);
 }
 
 void TGRAF::CalcEntryLayoutWithPositions(int32_t left, const StaffSystemInfo* system, int16_t staff, int16_t measure,
                                          const StaffSpec& spec, int32_t base, int32_t from, int32_t to) {
-    const StaffMeasureContext place = PlaceOf(left, system, staff, measure);
-    StaffSpec at = spec;
-    ForEachEntryIn(from, to, [&](TENTRY& entry) {
-        at.ApplyStaffStylesAt(measure, entry.elldur);
-        UpdateStaffPosition(entry, at, base);
-        LayOutEntry(entry, at, place, base);
-    });
+    LayOutEntries(*this, left, system, staff, measure, spec, base, from, to, true);
 }
 
 void TGRAF::ApplyTablatureLayout(const StaffSpec& spec, const KeySigInfo* key, int16_t measure, int32_t from,
                                  int32_t to) {
     const KeySigInfo& spelling = key ? *key : GetCMajorKeySigInfo();
-    StaffSpec at = spec;
-    ForEachEntryIn(from, to, [&](TENTRY& entry) {
+    ForEachEntryOnStaff(*this, spec, measure, from, to, [&](TENTRY& entry, const StaffSpec& at) {
         TablaturePosition* positions = entry.tablaturePositions.Ensure(entry.numNotes);
-        at.ApplyStaffStylesAt(measure, entry.elldur);
         entry.layout.mode = NoteheadMode::Tablature;
         entry.layout.musicFont = at.GetNotationFont();
         entry.layout.noteStyle[0] = (at.moreFlags & StaffMoreFlag::LetteredFrets) ? 1 : 0;
