@@ -201,7 +201,7 @@ TEST_F(FrameHolderTest, StringsReadBackWhetherTheyFillTheirIncidentsOrSpanPieces
 }
 
 // 8-bit text as the caller keeps it (UTF-8 here), saved from a start incident: a string that fills its incidents
-// exactly, one that spans two pieces, and a shorter one that leaves no tail of the longer one before it.
+// exactly, one longer than one 640-byte read, and a shorter one that leaves no tail of the longer one before it.
 TEST_F(FrameHolderTest, EightBitStringsReadBackFromTheirStartIncident) {
     constexpr int16_t kStart = 2;
     struct Case {
