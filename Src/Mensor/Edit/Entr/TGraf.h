@@ -115,6 +115,8 @@ struct NoteRec {
     int DecodeRespelled(bool plain, bool checkRespell, int32_t entry, const KeySigInfo* key, int* alteration) const;
     int16_t GetEffectiveToneCode(const struct NotePitchContext& context) const;
     void SwapBytes();
+    // Another pitch or other note flags; a note's id and marks are among its flags.
+    bool Differs(const NoteRec& other) const { return tcd != other.tcd || flags != other.flags; }
 };
 #pragma pack(pop)
 static_assert(sizeof(NoteRec) == sizeof(ENTRYNOTE));

@@ -117,6 +117,13 @@ int LoadNoteString(int32_t entry, int noteId) {
     return assignment.string;
 }
 
+bool NotesSortedByPitch(const ENTRYREC& entry) {
+    NoteRec notes[kMaxEntryNotes];
+    const int n = PresentNotes(entry, notes);
+    return std::is_sorted(notes, notes + n,
+                          [](const NoteRec& a, const NoteRec& b) { return CompareNotePitch(a, b) < 0; });
+}
+
 int FindNoteIndexById(const ENTRYREC& entry, int id) {
     NoteRec notes[kMaxEntryNotes];
     int n = PresentNotes(entry, notes);

@@ -20,6 +20,8 @@ struct TablatureContext {
 };
 
 int FindNoteIndexById(const ENTRYREC& entry, int id);
+// Whether the present notes of the stored entry rise by step, and by alteration on one step (a rest: true).
+bool NotesSortedByPitch(const ENTRYREC& entry);
 // The string the note of the stored entry is assigned to on a tablature staff; 0 when none.
 int LoadNoteString(int32_t entry, int noteId);
 // The first note whose effective tone code is the given one.

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 class EntryNotesTest : public ScoreTest {};
@@ -158,6 +160,41 @@ TEST_F(EntryNotesTest, TheNotesOfAStoredChordAreFoundByIdToneCodeStepAndKey) {
     NoteRec found;
     ASSERT_EQ(FindNoteByStep(chord, 4, key, 0, false, &found), 2);
     EXPECT_EQ(found.GetNoteID(), 1);
+}
+
+TEST_F(EntryNotesTest, AStoredChordIsInPitchOrderWhenItsNotesRiseByStepThenAlteration) {
+    ENTRYREC chord = ChordRecord(EntryFlag::Valid | EntryFlag::Note); // C4 E4 G4
+    EXPECT_TRUE(NotesSortedByPitch(chord));
+    const auto setNote = [&](int i, int step, int alteration) {
+        NoteRec note;
+        std::memcpy(static_cast<void*>(&note), &chord.notes[i], sizeof note);
+        note.SetToneCode(step, alteration, false, nullptr);
+        std::memcpy(&chord.notes[i], &note, sizeof note);
+    };
+    setNote(2, 2, -1); // E flat after E on the same step
+    EXPECT_FALSE(NotesSortedByPitch(chord));
+    setNote(1, 2, -1);
+    setNote(2, 2, 0); // E flat, then E
+    EXPECT_TRUE(NotesSortedByPitch(chord));
+    setNote(0, 5, 0); // A above both
+    EXPECT_FALSE(NotesSortedByPitch(chord));
+    // A rest's notes are not looked at; notes after the first absent one are not either.
+    EXPECT_TRUE(NotesSortedByPitch(ChordRecord(EntryFlag::Valid)));
+    chord.notes[1].words[2] = 0;
+    EXPECT_TRUE(NotesSortedByPitch(chord));
+}
+
+TEST_F(EntryNotesTest, NotesDifferByPitchOrFlags) {
+    NoteRec a;
+    a.SetToneCode(2, 0, false, nullptr);
+    a.SetNoteID(3);
+    NoteRec b = a;
+    EXPECT_FALSE(a.Differs(b));
+    b.SetNoteID(4);
+    EXPECT_TRUE(a.Differs(b));
+    b = a;
+    b.SetToneCode(2, 1, false, nullptr);
+    EXPECT_TRUE(a.Differs(b));
 }
 
 TEST_F(EntryNotesTest, AnEntryFindsItsCurrentNoteByStep) {
