@@ -85,6 +85,7 @@ bool MarkSymbolFonts(bool report, bool ownEdit, bool& unlistedSeen);
 // score views are redrawn when a font changed. The fonts' texts stay as they are.
 void FixSymbolFontEncodings();
 
-// Set while the texts of a whole document are converted.
+// The conversion options that the program keeps are in Mensor/File/TextConversionOptions.h, where the file readers
+// read them too. Set while the texts of a whole document are converted:
 bool IsConvertingText();
 void SetConvertingText(bool converting);
