@@ -1,5 +1,6 @@
 #include "Scv/ScoreViews.h"
 
+#include "Mensor/File/SubsystemServices.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/PageView.h"
@@ -8,6 +9,16 @@ namespace {
 
 ScoreManagerController* scoreManager = nullptr;
 const GlobalReset scoreManagerReset([] { scoreManager = nullptr; });
+
+// The engine asks for its redraws through the database's services.
+void RegisterScoreViews() {
+    struct Views : ScoreViewServices {
+        void UpdateScoreViews(uint32_t hint) override { ::UpdateScoreViews(hint); }
+    };
+    static Views views;
+    RegisterSubsystem<ScoreViewServices>(&views);
+}
+const GlobalReset scoreViewsRegistered(RegisterScoreViews, ResetRound::StartUp);
 
 } // namespace
 

@@ -96,6 +96,12 @@ int AppendText(char* buffer, int length, int used, const char* text) {
     return used + n;
 }
 
+// A new record of the font and its name under the number, in one undoable edit; the number, or -1.
+int16_t AddFontName(const FontNameRecord& record, int16_t font, const char* name) {
+    FontNameRecord copy = record;
+    return InEdit(kCreateFontNameCaption, [&] { return RewriteFontName(copy, font, name); }) ? font : -1;
+}
+
 std::string LibraryText(unsigned id) {
     char text[kStringResourceBufferLength] = {};
     LoadStringResourceA(id, text, kStringResourceBufferLength);
@@ -266,7 +272,7 @@ int16_t FontNameToNum(const char* name, int16_t from) {
     int16_t font = UnrecordedBuiltInFontNumber(name, from);
     if (font < 0)
         font = FirstFreeFontNumber(from);
-    return font < 0 ? -1 : InEdit(kCreateFontNameCaption, [&] { return CreateFontName(font, name); }) ? font : -1;
+    return font < 0 ? -1 : AddFontName(FontNameRecord(), font, name);
 }
 
 int16_t CompatibleFontNameToNum(const FontNameRecord& record, const char* name, int16_t from) {
@@ -288,8 +294,18 @@ int16_t CompatibleFontNameToNum(const FontNameRecord& record, const char* name, 
         if (font < 0)
             return -1;
     }
-    FontNameRecord copy = record;
-    return InEdit(kCreateFontNameCaption, [&] { return RewriteFontName(copy, font, name); }) ? font : -1;
+    return AddFontName(record, font, name);
+}
+
+int16_t FindOrAddFont(const FontNameRecord& record, const char* name, int16_t candidate) {
+    const int16_t found = FindNamed(name, 0, [&](int16_t font) {
+        FontNameRecord other;
+        return LoadFontNameRecord(other, font) && other.encoding == record.encoding;
+    });
+    if (found >= 0 || !name || !*name)
+        return found;
+    const int16_t font = FirstFreeFontNumber(candidate);
+    return font < 0 ? -1 : AddFontName(record, font, name);
 }
 
 bool CreateFontName(int16_t font, const char* name) {

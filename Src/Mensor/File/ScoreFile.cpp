@@ -6,6 +6,7 @@
 #include "Mensor/File/ScoreFileBody.h"
 #include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/File/SubsystemServices.h"
+#include "Mensor/File/TextConversionOptions.h"
 #include "Mensor/File/UndoState.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/MensorFile.h"
@@ -39,6 +40,14 @@ int ImportMidiFile(const MENSORFILE& file) {
 }
 
 } // namespace
+
+void MarkSymbolFontsAfterRead(bool binaryScore) {
+    TextEngineServices& text = Subsystem<TextEngineServices>();
+    bool unlistedSeen = false;
+    text.MarkSymbolFonts(true, false, unlistedSeen);
+    if (binaryScore && FixSymbolFontsOnOpen())
+        text.FixSymbolFontEncodings();
+}
 
 void FitPageReductionToStaves(ScorePageFormat& format, int32_t lowestStaffBottom) {
     constexpr int kReductionWord = 4;

@@ -14,6 +14,9 @@ struct ScorePageFormat;
 int OpenScoreFile(HWND owner, MENSORFILE& file, int32_t* kindOut, bool showStatus, bool wait, bool quiet);
 // The kind test and the read of an open file; undo recording is off while it reads.
 int ReadFileByKind(HWND owner, MENSORFILE& file, int32_t* kindOut, bool showStatus, bool wait);
+// After a document is read, before it is finished: the Mac Roman fonts that the symbol-font list names become Mac
+// symbol fonts; after a binary score file, every Mac font takes the list's mark when the program option says so.
+void MarkSymbolFontsAfterRead(bool binaryScore);
 // After a MIDI import: the page reduction (word 4) shrinks so that the score's staves, down to the lowest staff
 // bottom (MVPU, 0 or below), fit between the page's margins; it is never raised.
 void FitPageReductionToStaves(ScorePageFormat& format, int32_t lowestStaffBottom);

@@ -16,6 +16,7 @@
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/PresetList.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/ScoreFile.h"
 #include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/File/SectionStreams.h"
 #include "Mensor/File/SubsystemServices.h"
@@ -794,6 +795,7 @@ int ReadScoreFileBody(MENSORFILE& file, const SCOREFILEHEADER& header) {
     if ((status = UpgradeDocument(nullptr, file, &header, static_cast<int16_t>(header.GetPlatform(kSavedBlock)), 0, "",
                                   false, false, false)) != 0)
         return status;
+    MarkSymbolFontsAfterRead(true);
     FinishReadDocument();
     return 0;
 }

@@ -141,6 +141,19 @@ public:
     virtual std::string GetFileInfoText(uint16_t /*item*/, int /*maxLength*/) { return {}; }
     // After a score file is read: the lyric texts get the font commands of their default fonts that they lack.
     virtual void AddDefaultLyricFontCarets(uint32_t /*dataVersion*/) {}
+    // After a document is read: the Mac Roman fonts that the symbol-font list names become Mac symbol fonts; true
+    // when one did. With report, unlistedSeen tells of a Mac symbol font the list does not name.
+    virtual bool MarkSymbolFonts(bool /*report*/, bool /*ownEdit*/, bool& /*unlistedSeen*/) { return false; }
+    // Every Mac font takes the mark the symbol-font list gives it, in one undoable edit.
+    virtual void FixSymbolFontEncodings() {}
+};
+
+// The program's score views.
+class ScoreViewServices {
+public:
+    virtual ~ScoreViewServices() = default;
+    // Redraws every score view of the current document; hint 0 asks for everything.
+    virtual void UpdateScoreViews(uint32_t /*hint*/) {}
 };
 
 // Instruments: the instrument database.
@@ -190,4 +203,5 @@ inline void ResetSubsystemRegistrations() {
     RegisterSubsystem<ApplicationServices>(nullptr);
     RegisterSubsystem<InstrumentServices>(nullptr);
     RegisterSubsystem<MidiFileServices>(nullptr);
+    RegisterSubsystem<ScoreViewServices>(nullptr);
 }

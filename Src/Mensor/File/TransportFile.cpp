@@ -9,6 +9,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherBlocks.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/ScoreFile.h"
 #include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/File/TextBlockImport.h"
 #include "Mensor/File/TextStore.h"
@@ -820,5 +821,8 @@ int WriteTransportFile(MENSORFILE& file) {
 int ReadTransportFile(MENSORFILE& file) {
     UndoRecordingScope reading(kUndoRecordingBulk);
     TransportReader reader(file);
-    return reader.Run();
+    const int status = reader.Run();
+    if (status == 0)
+        MarkSymbolFontsAfterRead(false);
+    return status;
 }

@@ -1,5 +1,8 @@
 #include "Mensor/Nutx/TextEncoding.h"
 
+#include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/FontReferences.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Nutx/CaretCommands.h"
 #include "Mensor/Nutx/CaretProcessor.h"
 #include "Mensor/Nutx/TextFontNames.h"
@@ -14,7 +17,9 @@
 #include "Tutorio/CharString.h"
 #include "Tutorio/kvFile.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,11 +38,24 @@ constexpr int kMarbeloCodes = 4;
 constexpr uint8_t kMarbeloMac[kMarbeloCodes] = {17, 18, 19, 20};
 constexpr uint8_t kMarbeloWindows[kMarbeloCodes] = {252, 253, 254, 255};
 
+// The caption of the edits that mark symbol fonts.
+constexpr int32_t kSymbolFontsCaption = 5495;
+// Marks of the Mac fonts: text in Mac Roman, and glyph numbers of a symbol font.
+constexpr uint16_t kMacRomanFont = FontEncoding::OtherPlatformScript | FontEncoding::smRoman;
+constexpr uint16_t kMacSymbolFont = FontEncoding::OtherPlatformScript | FontEncoding::smUninterpMensor;
+constexpr uint32_t kRedrawEverything = 0;
+
 std::vector<std::string> symbolFonts;
 bool symbolFontsLoaded = false;
+std::optional<kvLib::kvFile> symbolFontListFile;
+
+bool convertingText = false;
+
 const GlobalReset symbolFontsReset([] {
     symbolFonts.clear();
     symbolFontsLoaded = false;
+    symbolFontListFile.reset();
+    convertingText = false;
 });
 
 uint16_t FontEncodingWord(int16_t font, char* name = nullptr, int size = 0) {
@@ -76,6 +94,16 @@ kvLib::kvFile ListFile(UINT nameId) {
     kvLib::kvFile file("");
     OpenDataFile(file, StringOf(nameId), kFolderConfigFiles, true, false, 0, false);
     return file;
+}
+
+// Visits every Mac font of the current part with its script and name; the visit may re-mark fonts.
+template <class Visit> void EveryMacFont(Visit visit) {
+    for (int16_t font = -1; NextFontNumber(font);) {
+        char name[kFontNameBuffer] = {};
+        const uint16_t encoding = FontEncodingWord(font, name, sizeof name);
+        if ((encoding & FontEncoding::ClassMask) == FontEncoding::OtherPlatformScript)
+            visit(font, static_cast<uint16_t>(encoding & FontEncoding::ValueMask), name);
+    }
 }
 
 // Our conversions know no symbol page: its bytes convert as the system page's, one for one.
@@ -375,9 +403,15 @@ int16_t GetMidiTextFont() {
     return -1;
 }
 
+kvLib::kvFile& OpenSymbolFontListFile() {
+    if (!symbolFontListFile)
+        symbolFontListFile.emplace(ListFile(kListFileName));
+    return *symbolFontListFile;
+}
+
 void LoadSymbolFontList() {
     symbolFontsLoaded = true;
-    kvLib::kvFile file = ListFile(kListFileName);
+    kvLib::kvFile& file = OpenSymbolFontListFile();
     if (!file.OpenRead())
         return;
     kvLib::CharString line;
@@ -434,9 +468,67 @@ bool CreateDefaultSymbolFontFile() {
 void ResetSymbolFontList() {
     if (!CreateDefaultSymbolFontFile())
         return;
-    kvLib::kvFile list = ListFile(kListFileName);
+    kvLib::kvFile& list = OpenSymbolFontListFile();
     list.Delete();
     kvLib::kvFile fresh = ListFile(kNewListFileName);
     fresh.Move(list);
     ClearSymbolFontCache();
+}
+
+bool ChangeFontEncoding(uint16_t newEncoding, uint16_t oldEncoding, int16_t font) {
+    FontNameRecord record;
+    if (newEncoding == oldEncoding || !LoadFontNameRecord(record, font) || record.encoding != oldEncoding)
+        return false;
+    char name[kFontNameBufferSize] = {};
+    FontNumToName(font, name, sizeof name);
+    record.encoding = newEncoding;
+    const auto candidate = static_cast<int16_t>(std::min(HighestFontNumber() + 1, kLastNewFontNumber + 1));
+    const int16_t other = FindOrAddFont(record, name, candidate);
+    if (other < 0)
+        return false;
+    ReplaceFontNumberEverywhere(font, other);
+    RewriteFontName(record, font, name);
+    ReplaceFontNumberEverywhere(other, font);
+    DeleteFontName(other);
+    return true;
+}
+
+bool MarkSymbolFonts(bool report, bool ownEdit, bool& unlistedSeen) {
+    if (ownEdit)
+        StartEditTransaction(kSymbolFontsCaption, false, 0, nullptr, nullptr);
+    bool marked = false;
+    EveryMacFont([&](int16_t font, uint16_t script, const char* name) {
+        if (script == FontEncoding::smRoman && IsSymbolFontName(name)) {
+            marked = ChangeFontEncoding(kMacSymbolFont, kMacRomanFont, font) || marked;
+        } else if (script == FontEncoding::smUninterpMensor && report && !IsSymbolFontName(name)) {
+            unlistedSeen = true;
+            // The user may name it in the list before the next look.
+            ClearSymbolFontCache();
+        }
+    });
+    if (ownEdit)
+        EndEditTransaction(false, true);
+    return marked;
+}
+
+void FixSymbolFontEncodings() {
+    bool changed = false;
+    StartEditTransaction(kSymbolFontsCaption, false, 0, nullptr, nullptr);
+    EveryMacFont([&](int16_t font, uint16_t script, const char* name) {
+        if (script == FontEncoding::smUninterpMensor && !IsSymbolFontName(name))
+            changed = ChangeFontEncoding(kMacRomanFont, kMacSymbolFont, font) || changed;
+        else if (script == FontEncoding::smRoman && IsSymbolFontName(name))
+            changed = ChangeFontEncoding(kMacSymbolFont, kMacRomanFont, font) || changed;
+    });
+    EndEditTransaction(false, true);
+    if (changed)
+        Subsystem<ScoreViewServices>().UpdateScoreViews(kRedrawEverything);
+}
+
+bool IsConvertingText() {
+    return convertingText;
+}
+
+void SetConvertingText(bool converting) {
+    convertingText = converting;
 }

@@ -12,6 +12,10 @@
 #include <exception>
 #include <memory>
 
+namespace kvLib {
+class kvFile;
+}
+
 // A failed code-page conversion: the error the failing call reported, 0 when none.
 class CharEncodeException : public std::exception {
 public:
@@ -60,7 +64,28 @@ int16_t GetMidiTextFont();
 
 bool IsSymbolFontName(const char* name);
 bool IsSymbolFont(int16_t font);
+// The symbol-font list file in the configuration folder, bound once for the run.
+kvLib::kvFile& OpenSymbolFontListFile();
 void LoadSymbolFontList();
 void ClearSymbolFontCache();
 bool CreateDefaultSymbolFontFile();
 void ResetSymbolFontList();
+
+// Gives the font the new encoding word when it has the old one: its references move to the font of the same name
+// with the new word (added above the largest number in use when there is none), the font takes the new word and
+// every reference of that other font, and the other font goes. The font keeps its number and name. True when the
+// font changed; false when the words are equal, the font has another word or no number is free. Undoable within the
+// caller's edit.
+bool ChangeFontEncoding(uint16_t newEncoding, uint16_t oldEncoding, int16_t font);
+// Marks the Mac Roman fonts that the symbol-font list names as Mac symbol fonts; true when one was re-marked. With
+// report, a Mac symbol font the list does not name sets unlistedSeen (otherwise left as it is) and the list is read
+// again at its next use. With ownEdit the marks make one undoable edit.
+bool MarkSymbolFonts(bool report, bool ownEdit, bool& unlistedSeen);
+// In one undoable edit, every Mac font takes the mark the symbol-font list gives it (symbol font or Mac Roman); the
+// score views are redrawn when a font changed. The fonts' texts stay as they are.
+void FixSymbolFontEncodings();
+
+// The conversion options that the program keeps are in Mensor/File/TextConversionOptions.h, where the file readers
+// read them too. Set while the texts of a whole document are converted:
+bool IsConvertingText();
+void SetConvertingText(bool converting);

@@ -1,7 +1,7 @@
 #pragma once
 // The text engine's answers to the text store: syllable counts, caret-free texts, the code points of font
-// characters, file-information texts and the lyric font commands. The text engine hands them to the database at
-// start-up.
+// characters, file-information texts, the lyric font commands and the marks of symbol fonts. The text engine hands
+// them to the database at start-up.
 
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Nutx/DefaultFontCarets.h"
@@ -38,6 +38,10 @@ inline void RegisterTextEngineServices() {
             return std::string(text.GetText(), static_cast<size_t>(text.GetLength()));
         }
         void AddDefaultLyricFontCarets(uint32_t dataVersion) override { ::AddDefaultLyricFontCarets(dataVersion); }
+        bool MarkSymbolFonts(bool report, bool ownEdit, bool& unlistedSeen) override {
+            return ::MarkSymbolFonts(report, ownEdit, unlistedSeen);
+        }
+        void FixSymbolFontEncodings() override { ::FixSymbolFontEncodings(); }
     };
     static TextEngine engine;
     RegisterSubsystem<TextEngineServices>(&engine);

@@ -227,7 +227,7 @@ int LoadBlockTextInto(STYLED_TEXT_STREAM& stream, uint16_t block) {
 }
 
 void ExpandInsert(STYLED_TEXT_STREAM& stream, TEXTSTYLE_LISTELEM& element, int32_t textMode, std::u16string& scratch) {
-    const uint16_t styledName = TwoLetterToken(element.insert.token) == tti_partname && !IsConvertingDocument()
+    const uint16_t styledName = TwoLetterToken(element.insert.token) == tti_partname && !IsConvertingText()
                                     ? GetTextInsertSources().StyledPartNameBlock()
                                     : 0;
     if (styledName != 0) {

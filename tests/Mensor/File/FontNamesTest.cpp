@@ -214,6 +214,39 @@ TEST_F(FontNamesTest, NoFreeNumberCreatesNothing) {
     EXPECT_EQ(FontNameToNum("Another", 249), 249);
 }
 
+// A font of the name (in any letter case) and exactly the record's encoding word is found wherever it is; otherwise
+// the record and the name are added at the first free number from the candidate, one undoable step each.
+TEST_F(FontNamesTest, FindOrAddFontMatchesTheNameAndTheWord) {
+    FontNameRecord macRoman;
+    macRoman.encoding = 0x1000;
+    FontNameRecord macSymbol;
+    macSymbol.encoding = 0x1FFF;
+    macSymbol.pitchFamily = FontFamily::Decorative;
+    const struct {
+        const char* what;
+        const FontNameRecord& record;
+        const char* name;
+        int16_t candidate, number;
+    } cases[] = {
+        {"new", macRoman, "Cadenzo", 30, 30},
+        {"found below the candidate", macRoman, "CADENZO", 40, 30},
+        {"the name with another word", macSymbol, "cadenzo", 30, 31},
+        {"no name", macSymbol, "", 1, -1},
+        {"no number left", macSymbol, "Other", kLastNewFontNumber + 1, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindOrAddFont(c.record, c.name, c.candidate), c.number) << c.what;
+    FontNameRecord stored;
+    ASSERT_TRUE(LoadFontNameRecord(stored, 31));
+    EXPECT_EQ(stored.encoding, 0x1FFF);
+    EXPECT_EQ(stored.pitchFamily, FontFamily::Decorative);
+    EXPECT_EQ(Name(31), "cadenzo");
+    EXPECT_EQ(FontNameRecordCount(), 2);
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_FALSE(FontNameExists(31));
+    EXPECT_EQ(Name(30), "Cadenzo");
+}
+
 TEST_F(FontNamesTest, CompatibleNamesAndDetectedCharsets) {
     FontNameRecord greek;
     greek.encoding = MakeEncoding(161);

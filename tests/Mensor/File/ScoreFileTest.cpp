@@ -12,6 +12,8 @@
 #include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/TextBlockImport.h"
+#include "Mensor/File/TextConversionOptions.h"
+#include "Mensor/File/TransportFile.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/LocaleInfo.h"
 #include "Platform/Win32/TimeFormats.h"
@@ -780,6 +782,45 @@ TEST_F(ScoreFileTest, ReadingCompletesTheFontTableAndFindsTheProgramFaces) {
     bare.Close();
     EXPECT_EQ(MENSORFONT::OfKind(FontKind::Music), BuiltInDefaultFonts()[FontKind::Music]);
     ASSERT_TRUE(OtherInciExists(OtherTag::OptionBlock24, kDefaultFontsCmper, 0));
+}
+
+// The readers mark the fonts of what they read by the symbol-font list, reporting unlisted symbol fonts, within
+// the read and so without an edit of their own; a binary score file also has every Mac font set by the list while
+// the option says so.
+TEST_F(ScoreFileTest, ReadersMarkTheSymbolFontsOfWhatTheyRead) {
+    struct SymbolFontMarks : TextEngineServices {
+        std::vector<std::string> calls;
+        bool MarkSymbolFonts(bool report, bool ownEdit, bool&) override {
+            calls.push_back("mark report " + std::to_string(report) + " own edit " + std::to_string(ownEdit));
+            return false;
+        }
+        void FixSymbolFontEncodings() override { calls.push_back("fix"); }
+    } marks;
+    TextEngineServices* previous = RegisterSubsystem<TextEngineServices>(&marks);
+    {
+        ScoreBuilder b;
+        b.Measure(1);
+        ASSERT_TRUE(b.ok);
+    }
+    ASSERT_EQ(Save("marks.scv"), 0);
+    MENSORFILE transport(folder.File("marks.txt").c_str());
+    ASSERT_EQ(transport.Open(1), 0);
+    ASSERT_EQ(WriteTransportFile(transport), 0);
+    transport.Close();
+    const std::vector<std::string> marked{"mark report 1 own edit 0"};
+    const std::vector<std::string> markedAndFixed{"mark report 1 own edit 0", "fix"};
+    for (bool fix : {false, true}) {
+        FixSymbolFontsOnOpen() = fix;
+        marks.calls.clear();
+        ASSERT_EQ(Open("marks.scv"), 0);
+        EXPECT_EQ(marks.calls, fix ? markedAndFixed : marked) << "option " << fix;
+        marks.calls.clear();
+        ASSERT_EQ(transport.Open(0), 0);
+        ASSERT_EQ(ReadTransportFile(transport), 0);
+        transport.Close();
+        EXPECT_EQ(marks.calls, marked) << "option " << fix;
+    }
+    RegisterSubsystem(previous);
 }
 
 // Option records of every kind filled with arbitrary words, read into the option variables and written back:

@@ -2,6 +2,7 @@
 
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/Nutx/FileInfoTexts.h"
+#include "Mensor/Nutx/TextEncoding.h"
 #include "Mensor/Nutx/TextInserts.h"
 #include "Mensor/Util/ResourceLibrary.h"
 
@@ -142,6 +143,30 @@ TEST_F(TextInsertsTest, AnAccidentalIn8BitTextOfAnOldLayoutIsX) {
     EvaluateInsert8(stream, Insert(tti_sharp), buffer, 8, length);
     EXPECT_STREQ(buffer, "X");
     ResetUpgradeDriverState();
+}
+
+// While the texts of a whole document are converted, a part name is the plain name: the text block that styles it is
+// not asked for.
+TEST_F(TextInsertsTest, WhileTextsAreConvertedThePartNameIsPlain) {
+    struct StyledNameSources : Sources {
+        // A block number the document does not hold.
+        uint16_t StyledPartNameBlock() override {
+            ++asked;
+            return 90;
+        }
+        int asked = 0;
+    } sources;
+    RegisterTextInsertSources(&sources);
+    STYLED_TEXT_STREAM styled;
+    styled.SetTextW(u"^partname()");
+    EXPECT_EQ(sources.asked, 1);
+    SetConvertingText(true);
+    STYLED_TEXT_STREAM plain;
+    plain.SetTextW(u"^partname()");
+    SetConvertingText(false);
+    RegisterTextInsertSources(nullptr);
+    EXPECT_EQ(sources.asked, 1);
+    EXPECT_EQ(Units(plain), u"Flute");
 }
 
 TEST_F(TextInsertsTest, ParsedInsertsShowTheirTextAndWriteTheirCommandBack) {

@@ -156,6 +156,13 @@ public:
         return *this;
     }
     // A file of the bytes added as a graphic (or a preset, whose first two bytes are its number).
+    // A font-name record: its encoding word and its name.
+    ScoreBuilder& FontName(int16_t font, uint16_t encoding, const char* name) {
+        Other(OtherTag::FontName, static_cast<uint16_t>(font), 0, {static_cast<int16_t>(encoding)});
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        ok = SaveOtherString(OtherTag::FontName, static_cast<uint16_t>(font), 1, name) >= 0 && ok;
+        return *this;
+    }
     ScoreBuilder& Graphic(const std::string& path, const std::string& bytes, int32_t kind) {
         UndoRecordingScope bulk(kUndoRecordingBulk);
         ok = AddFile(path, bytes, kind, false) && ok;

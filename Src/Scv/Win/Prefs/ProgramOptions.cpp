@@ -1,6 +1,7 @@
 #include "Scv/Win/Prefs/ProgramOptions.h"
 
 #include "Mensor/Edit/Entr/MusicSpacing.h"
+#include "Mensor/File/TextConversionOptions.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
@@ -69,6 +70,7 @@ void ResetOptionValues() {
     state.kept[OptionSlot::AutoSaveInterval] = kShortestAutoSaveInterval;
     state.kept[OptionSlot::ShortcutTable] = 1;
     state.kept[OptionSlot::AutoMusicSpacing] = 1;
+    state.kept[OptionSlot::ConvertTextOnOpen] = 1;
     for (int c = 0; c < kEchoTableSize; ++c)
         state.echoTable[static_cast<size_t>(c)] = static_cast<uint8_t>(c);
     state.echoMode = kDefaultEchoMode;
@@ -83,6 +85,9 @@ const bool optionsReady = (ResetOptionValues(), true);
 // Options the engine keeps: it lives below the program options and cannot bind them itself.
 void BindEngineOptions() {
     BindProgramOption(OptionSlot::AutoMusicSpacing, OptionEncoding::Flag, &AutoMusicSpacingOption());
+    BindProgramOption(OptionSlot::ShowTextConversionResults, OptionEncoding::Flag, &ShowTextConversionResults());
+    BindProgramOption(OptionSlot::ConvertTextOnOpen, OptionEncoding::Flag, &ConvertTextOnOpen());
+    BindProgramOption(OptionSlot::FixSymbolFontsOnOpen, OptionEncoding::Flag, &FixSymbolFontsOnOpen());
 }
 const GlobalReset engineOptionsBound(BindEngineOptions, ResetRound::StartUp);
 const bool engineOptionsReady = (BindEngineOptions(), true);

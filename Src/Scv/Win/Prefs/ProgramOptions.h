@@ -41,6 +41,10 @@ constexpr int NoteNameMode = 210;       // 0 or 1
 constexpr int OctaveOffset = 211;       // 0, 12 or -12
 constexpr int ShortcutTable = 367;      // the current keyboard shortcut table (from 1)
 constexpr int AutoMusicSpacing = 266;   // edits respace the measures they touch
+// The character-encoding options of the text engine.
+constexpr int ShowTextConversionResults = 331;
+constexpr int ConvertTextOnOpen = 334; // on unless the user turns it off
+constexpr int FixSymbolFontsOnOpen = 444;
 } // namespace OptionSlot
 inline constexpr int kShortestAutoSaveInterval = 60;
 

@@ -4,6 +4,7 @@
 #include "PrefsTest.h"
 
 #include "Mensor/Edit/Entr/MusicSpacing.h"
+#include "Mensor/File/TextConversionOptions.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 
@@ -188,6 +189,38 @@ TEST_F(ProgramOptionsTest, AutomaticMusicSpacingIsKeptInItsSlot) {
     std::vector<int32_t> slots(kProgramOptionSlots);
     GatherProgramOptions(slots.data());
     EXPECT_EQ(slots[OptionSlot::AutoMusicSpacing], 1);
+}
+
+// The character-encoding options live in the engine and are kept in their slots; a settings file that stored fewer
+// slots leaves them their built-in values.
+TEST_F(ProgramOptionsTest, TextConversionOptionsAreKeptInTheirSlots) {
+    const struct {
+        int slot;
+        bool& (*option)();
+        bool builtIn;
+    } cases[] = {
+        {OptionSlot::ShowTextConversionResults, ShowTextConversionResults, false},
+        {OptionSlot::ConvertTextOnOpen, ConvertTextOnOpen, true},
+        {OptionSlot::FixSymbolFontsOnOpen, FixSymbolFontsOnOpen, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.option(), c.builtIn) << c.slot;
+        EXPECT_EQ(GetProgramOptionSlot(c.slot), c.builtIn) << c.slot;
+    }
+    WriteSettings(OptionKeys(0) + "MaxProgOpts=199\n");
+    ASSERT_TRUE(LoadProgramOptions(false));
+    for (const auto& c : cases)
+        EXPECT_EQ(c.option(), c.builtIn) << c.slot;
+    std::vector<int32_t> slots(kProgramOptionSlots);
+    for (const auto& c : cases) {
+        // Slot i of the file holds i - slot: this option's slot holds 0, and it is read as off.
+        WriteSettings(OptionKeys(-c.slot) + "MaxProgOpts=465\n");
+        ASSERT_TRUE(LoadProgramOptions(false));
+        EXPECT_FALSE(c.option()) << c.slot;
+        c.option() = true;
+        GatherProgramOptions(slots.data());
+        EXPECT_EQ(slots[static_cast<size_t>(c.slot)], 1) << c.slot;
+    }
 }
 
 TEST_F(ProgramOptionsTest, OptionsWrittenByOneRunAreReadByTheNext) {

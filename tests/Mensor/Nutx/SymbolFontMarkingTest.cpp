@@ -1,0 +1,211 @@
+// Mac fonts marked by the symbol-font list: a Mac Roman font that the list names becomes a Mac symbol font and keeps
+// its number, name and references; a font of that name that already has the new mark is merged into it; Windows
+// fonts and other Mac scripts stay; every change undoes exactly within the edit that made it.
+#include "support/Mensor/ScoreBuilder.h"
+
+#include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/FontNames.h"
+#include "Mensor/File/NoteAlterations.h"
+#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Nutx/TextEncoding.h"
+#include "Mensor/Util/ProgramFolders.h"
+#include "Mensor/Util/ScvUString.h"
+#include "Mensor/Util/StringResources.h"
+#include "support/ScratchFolder.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kMacRomanWord = 0x1000;
+constexpr uint16_t kMacUninterpWord = 0x1020;
+constexpr uint16_t kMacSymbolWord = 0x1FFF;
+constexpr uint16_t kWindowsAnsiWord = 0x2000;
+constexpr int32_t kMarkedEntry = 0x00010002;
+constexpr int32_t kCallerCaption = 5707;
+constexpr int32_t kMarkCaption = 5495;
+
+struct RecordedRedraws : ScoreViewServices {
+    std::vector<uint32_t> hints;
+    void UpdateScoreViews(uint32_t hint) override { hints.push_back(hint); }
+};
+
+class SymbolFontMarkingTest : public ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        ASSERT_TRUE(SetProgramFolderPath(kFolderConfigFiles, 0, folder.Path().u16string().c_str()));
+        std::ofstream(folder.Path() / "SymbolFonts.txt") << "Cadenzo\nSymbol\nBravuro\n";
+        ClearSymbolFontCache();
+        previousViews = RegisterSubsystem<ScoreViewServices>(&redraws);
+    }
+    void TearDown() override { RegisterSubsystem(previousViews); }
+
+    // Fonts of every kind: 1 a Windows font and 2 a Mac font of script 32, both named in the list; 3 a Mac Roman font
+    // the list names; 4 a Mac Roman font it does not name; 5 a Mac symbol font it does not name. The accidentals of
+    // notes 1 to 3 use fonts 3, 4 and 5.
+    static void EveryKindOfFont() {
+        ScoreBuilder b;
+        b.FontName(1, kWindowsAnsiWord, "Symbol")
+            .FontName(2, kMacUninterpWord, "Symbol")
+            .FontName(3, kMacRomanWord, "Cadenzo")
+            .FontName(4, kMacRomanWord, "Palatial")
+            .FontName(5, kMacSymbolWord, "Brodisto");
+        ASSERT_TRUE(b.ok);
+        Accidentals({3, 4, 5});
+    }
+    // The accidental of note i + 1 of the marked entry in font i.
+    static void Accidentals(const std::vector<int16_t>& fonts) {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        for (size_t i = 0; i < fonts.size(); ++i) {
+            ACCIALTER accidental(static_cast<int16_t>(i + 1));
+            accidental.fontID = fonts[i];
+            accidental.flag = kAlterOwnFont;
+            SaveAcciAlter(accidental, kMarkedEntry);
+        }
+    }
+    // Every font-name record (number, encoding word, name) and the font of every accidental.
+    static std::string Fonts() {
+        std::string out;
+        char line[160];
+        for (int16_t font = -1; NextFontNumber(font);) {
+            FontNameRecord record;
+            char name[kFontNameBufferSize] = {};
+            LoadFontNameRecord(record, font);
+            FontNumToName(font, name, sizeof name);
+            std::snprintf(line, sizeof line, "font %d: %04x %s\n", font, record.encoding, name);
+            out += line;
+        }
+        for (int16_t note = 1; note <= 3; ++note) {
+            ACCIALTER accidental(kMarkedEntry, note);
+            if (accidental.fontID != 0)
+                out += "accidental " + std::to_string(note) + ": font " + std::to_string(accidental.fontID) + "\n";
+        }
+        return out;
+    }
+    static std::u16string Caption(uint32_t step) {
+        DocUndoInfo info;
+        EXPECT_TRUE(GetUndoStepInfo(step, info));
+        WCHAR text[128] = {};
+        info.GetCaption(text, 128);
+        return text;
+    }
+
+    ScratchFolder folder;
+    RecordedRedraws redraws;
+    ScoreViewServices* previousViews = nullptr;
+};
+
+TEST_F(SymbolFontMarkingTest, ListedMacRomanFontsBecomeSymbolFontsAndKeepTheirNumbers) {
+    EveryKindOfFont();
+    std::string dump = "before:\n" + Fonts();
+    bool unlistedSeen = false;
+    EXPECT_TRUE(MarkSymbolFonts(false, false, unlistedSeen));
+    EXPECT_FALSE(unlistedSeen) << "only a report looks for unlisted symbol fonts";
+    dump += "marked:\n" + Fonts();
+    const std::string marked = ScoreBuilder::Dump();
+    // Marked once, a font needs no second mark; the report finds the unlisted symbol font and leaves it.
+    EXPECT_FALSE(MarkSymbolFonts(true, false, unlistedSeen));
+    EXPECT_TRUE(unlistedSeen);
+    EXPECT_EQ(ScoreBuilder::Dump(), marked);
+    EXPECT_TRUE(redraws.hints.empty());
+    ExpectMatchesFile(dump, "Mensor/Nutx/expected/SymbolFontsMarked.txt");
+}
+
+TEST_F(SymbolFontMarkingTest, AFontWithTheNameAndTheNewMarkIsMergedIn) {
+    ScoreBuilder b;
+    b.FontName(3, kMacRomanWord, "Cadenzo")
+        .FontName(7, kMacSymbolWord, "CADENZO")
+        .FontName(9, kMacRomanWord, "Palatial");
+    ASSERT_TRUE(b.ok);
+    Accidentals({3, 7, 9});
+    std::string dump = "before:\n" + Fonts();
+    bool unlistedSeen = false;
+    EXPECT_TRUE(MarkSymbolFonts(true, false, unlistedSeen));
+    EXPECT_FALSE(unlistedSeen);
+    dump += "merged:\n" + Fonts();
+    ExpectMatchesFile(dump, "Mensor/Nutx/expected/SymbolFontMerged.txt");
+}
+
+// A font is not changed when it has another mark than the old one, when the marks are equal, when it has no record,
+// or when no number is free above the largest one in use.
+TEST_F(SymbolFontMarkingTest, RefusedChangesLeaveTheDocumentAlone) {
+    ScoreBuilder b;
+    b.FontName(3, kMacRomanWord, "Cadenzo").FontName(4, kMacSymbolWord, "Bravuro");
+    ASSERT_TRUE(b.ok);
+    Accidentals({3, 4});
+    const std::string before = ScoreBuilder::Dump();
+    const struct {
+        const char* what;
+        uint16_t newWord, oldWord;
+        int16_t font;
+    } cases[] = {
+        {"another mark", kMacSymbolWord, kWindowsAnsiWord, 3},
+        {"equal marks", kMacRomanWord, kMacRomanWord, 3},
+        {"no record", kMacSymbolWord, kMacRomanWord, 12},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(ChangeFontEncoding(c.newWord, c.oldWord, c.font)) << c.what;
+        EXPECT_EQ(ScoreBuilder::Dump(), before) << c.what;
+    }
+    ASSERT_TRUE(ScoreBuilder().FontName(kLastNewFontNumber, kWindowsAnsiWord, "Arial").ok);
+    const std::string full = ScoreBuilder::Dump();
+    bool unlistedSeen = false;
+    EXPECT_FALSE(MarkSymbolFonts(true, false, unlistedSeen));
+    EXPECT_EQ(ScoreBuilder::Dump(), full);
+}
+
+// Marks made inside the caller's edit, and those made in an edit of their own, undo and redo to the very bytes.
+TEST_F(SymbolFontMarkingTest, MarksUndoExactly) {
+    ScoreBuilder b;
+    b.FontName(3, kMacRomanWord, "Cadenzo").FontName(7, kMacSymbolWord, "Cadenzo").FontName(8, kMacRomanWord, "Symbol");
+    ASSERT_TRUE(b.ok);
+    Accidentals({3, 7, 8});
+    const std::string before = ScoreBuilder::Dump();
+    bool unlistedSeen = false;
+    ASSERT_NE(StartEditTransaction(kCallerCaption, false, 0, nullptr, nullptr), 0u);
+    EXPECT_TRUE(MarkSymbolFonts(true, false, unlistedSeen));
+    ASSERT_TRUE(EndEditTransaction(false, true));
+    const std::string after = ScoreBuilder::Dump();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(GetLastUndoStepNumber(), 1u) << "one step: the caller's";
+    UndoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+    RedoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), after);
+    UndoStep();
+
+    EXPECT_TRUE(MarkSymbolFonts(true, true, unlistedSeen));
+    EXPECT_EQ(ScoreBuilder::Dump(), after);
+    const uint32_t own = GetLastUndoStepNumber();
+    ScvUString caption;
+    LoadStringResourceToScvUString(kMarkCaption, caption);
+    EXPECT_EQ(Caption(own), std::u16string(caption.GetText()));
+    UndoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+}
+
+// Fixing turns unlisted Mac symbol fonts back into Mac Roman fonts and marks the listed ones, in one step, and asks
+// for every score view to be drawn again; when nothing changes no view is drawn.
+TEST_F(SymbolFontMarkingTest, FixingSetsEveryMacFontByTheListInOneStep) {
+    EveryKindOfFont();
+    const std::string before = ScoreBuilder::Dump();
+    std::string dump = "before:\n" + Fonts();
+    FixSymbolFontEncodings();
+    dump += "fixed:\n" + Fonts();
+    ExpectMatchesFile(dump, "Mensor/Nutx/expected/SymbolFontsFixed.txt");
+    EXPECT_EQ(redraws.hints, std::vector<uint32_t>{0});
+    EXPECT_EQ(GetLastUndoStepNumber(), 1u);
+    const std::string after = ScoreBuilder::Dump();
+    FixSymbolFontEncodings();
+    EXPECT_EQ(ScoreBuilder::Dump(), after);
+    EXPECT_EQ(redraws.hints.size(), 1u) << "nothing changed: no redraw";
+    EXPECT_EQ(GetLastUndoStepNumber(), 1u) << "nothing changed: no step";
+    UndoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+}
+
+} // namespace
