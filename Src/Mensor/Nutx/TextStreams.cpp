@@ -495,6 +495,84 @@ int RAW_TEXT_STREAM::CopyToScvUString(ScvUString& out) {
     return out.GetStrLength();
 }
 
+namespace {
+
+// The end of a single-line copy's range, cut to the text; false for a range that copies nothing.
+bool LineRange(int length, int from, int to, int& end) {
+    if (from < 0 || from > to || from >= length)
+        return false;
+    end = std::min(to, length);
+    return true;
+}
+
+// The units of [from, end) in a plain stream of the same mode, every CR and LF a space; empty when the heap refused.
+RAW_TEXT_STREAM LineOf(const RAW_TEXT_STREAM& stream, int from, int end) {
+    RAW_TEXT_STREAM line;
+    line.SetTextMode(stream.GetTextMode());
+    if (end == from || !line.InsertAt(0, end - from, stream.GetPointer(from)))
+        return line;
+    for (int i = 0; i < line.GetSize(); ++i)
+        if (line[i] == kCR || line[i] == kLF)
+            line[i] = ' ';
+    return line;
+}
+
+// The bytes of a copy in UTF-16: UTF-8 in mode 1, the system code page in mode 0.
+ScvUString WideOfBytes(const char* bytes, int length, int32_t mode) {
+    if (length <= 0)
+        return ScvUString();
+    return mode == TextModeUTF16 ? ScvUString(ScvStringUTF8(bytes, length)) : ScvUString(ScvString(bytes, length));
+}
+
+} // namespace
+
+int RAW_TEXT_STREAM::CopyRangeAsLine8(char* buffer, int size, int from, int to) {
+    if (!buffer || size < 1)
+        return 0;
+    buffer[0] = '\0';
+    int end = 0;
+    if (!LineRange(GetSize(), from, to, end))
+        return 0;
+    RAW_TEXT_STREAM line = LineOf(*this, from, end);
+    const int written = line.GetRange8(0, line.GetSize(), buffer, size - 1, 0);
+    buffer[written] = '\0';
+    return written;
+}
+
+int RAW_TEXT_STREAM::CopyRangeToBytes(SCVLIST<unsigned char>& out, int from, int to, bool asText) {
+    out.ClearKeepingBlock();
+    int end = 0;
+    const int units = LineRange(GetSize(), from, to, end) ? end - from : 0;
+    // Room for every unit's bytes (three of UTF-8, or two of an 8-bit unit or a CR and its LF) and the NUL.
+    const int64_t room = int64_t{units} * (textMode == TextModeUTF16 ? 3 : 2) + 1;
+    if (room > INT32_MAX || !out.SetSize(static_cast<int>(room)))
+        return 0;
+    char* bytes = reinterpret_cast<char*>(out.GetPointer(0));
+    int written = 0;
+    if (units > 0)
+        written = asText ? RAW_TEXT_STREAM::GetRange8(from, units, bytes, static_cast<int>(room) - 1, 0)
+                         : CopyRangeAsLine8(bytes, static_cast<int>(room), from, end);
+    bytes[written] = '\0';
+    out.TruncateKeepingBlock(written + 1);
+    return written;
+}
+
+int RAW_TEXT_STREAM::CopyRangeToUString(ScvUString& out, int from, int to, bool asText) {
+    SCVLIST<unsigned char> bytes;
+    const int length = CopyRangeToBytes(bytes, from, to, asText);
+    out = WideOfBytes(reinterpret_cast<const char*>(bytes.GetPointer(0)), length, textMode);
+    return out.GetStrLength();
+}
+
+int RAW_TEXT_STREAM::LineLength() {
+    if (textMode == TextModeUTF16) {
+        ScvUString line;
+        return CopyRangeToUString(line, 0, GetSize(), false);
+    }
+    SCVLIST<unsigned char> line;
+    return CopyRangeToBytes(line, 0, GetSize(), false);
+}
+
 bool RAW_TEXT_STREAM::operator==(const RAW_TEXT_STREAM& other) const {
     if (textMode != other.textMode || GetSize() != other.GetSize())
         return false;
@@ -572,6 +650,21 @@ int STRIPPED_TEXT_STREAM::GetRangeU(int start, int count, ScvUString& out, int) 
     const std::u16string escaped = Escaped(start, count);
     out += ScvUString(escaped.c_str(), static_cast<int>(escaped.size()));
     return out.GetStrLength();
+}
+
+int STRIPPED_TEXT_STREAM::CopyRangeAsLineW(WCHAR* buffer, int size, int from, int to) {
+    ScvUString line;
+    const int length = CopyRangeAsLine(line, from, to);
+    if (!buffer || size < 1)
+        return length;
+    int kept = std::min(length, size - 1);
+    // A surrogate pair is kept whole or not at all.
+    if (kept > 0 && kept < length && IsHighSurrogate(line.GetText()[kept - 1]))
+        --kept;
+    if (kept > 0)
+        std::memcpy(buffer, line.GetText(), sizeof(WCHAR) * static_cast<size_t>(kept));
+    buffer[kept] = 0;
+    return length;
 }
 
 namespace {

@@ -69,6 +69,17 @@ public:
     int GetTextAs(ScvString& out, int form);
     int GetTextZ(char* buffer);
     int CopyToScvUString(ScvUString& out);
+    // Single-line copies of [from, to): to is cut to the end of the text, and a range that starts before the text,
+    // at or past its end or after to copies nothing. Every CR and LF of the line is a space.
+    // At most size - 1 bytes of whole characters, then a NUL (nothing at all without room for it); the bytes.
+    int CopyRangeAsLine8(char* buffer, int size, int from, int to);
+    // The range's characters (asText: with their line breaks, as the plain GetRange8 writes them) or its line, in
+    // UTF-8 in mode 1 and 8-bit in mode 0, then a NUL not counted; the bytes.
+    int CopyRangeToBytes(SCVLIST<unsigned char>& out, int from, int to, bool asText);
+    // The same in UTF-16 (mode 0 through the system code page); its length.
+    int CopyRangeToUString(ScvUString& out, int from, int to, bool asText);
+    // The whole text as one line: its length in UTF-16 units in mode 1, in bytes in mode 0.
+    int LineLength();
     bool operator==(const RAW_TEXT_STREAM& other) const;
 
 protected:
@@ -87,6 +98,11 @@ public:
     int SetTextStripped(const char* text8, const WCHAR* textW, bool wide);
     int GetTextU(ScvUString& out) { return GetRangeU(0, GetSize(), out, 0); }
     int GetRangeU(int start, int count, ScvUString& out, int option);
+    // The range as one line of plain characters (no caret doubled); its length.
+    int CopyRangeAsLine(ScvUString& out, int from, int to) { return CopyRangeToUString(out, from, to, false); }
+    // That line cut to size - 1 units of whole characters, then a NUL (nothing at all without room for it); its
+    // uncut length.
+    int CopyRangeAsLineW(WCHAR* buffer, int size, int from, int to);
 
     uint8_t keepCaretText = 0; // keeps doubled carets, insert commands and LF as they stand
 

@@ -8,7 +8,10 @@
 #include "Mensor/Util/ScvStringUTF8.h"
 #include "Platform/Win32/Heap.h"
 
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -561,6 +564,160 @@ TEST_F(TextStreamsTest, BlockTextsFollowTheirDefinitions) {
     ASSERT_TRUE(empty.SaveBlockText(id));
     EXPECT_EQ(TextBlockDef(id).textID, 0);
     EXPECT_FALSE(TextExists(TextTag::Block, static_cast<uint16_t>(saved.textID)));
+}
+
+// A plain stream of the given mode holding the units as they stand.
+RAW_TEXT_STREAM StreamOfUnits(const std::u16string& units, int32_t mode) {
+    RAW_TEXT_STREAM stream;
+    stream.SetTextMode(mode);
+    if (!units.empty())
+        stream.InsertAt(0, static_cast<int>(units.size()), reinterpret_cast<const uint16_t*>(units.data()));
+    return stream;
+}
+
+// Single-line copies into a byte buffer: CR and LF become spaces, whole characters only, a NUL after them, and
+// nothing past the size given; a range that is not within the text, or a buffer without room for the NUL, copies
+// nothing.
+TEST_F(TextStreamsTest, LineCopiesIntoBytesStayWithinTheirBuffer) {
+    constexpr int kUnset = -1;
+    const struct {
+        int32_t mode;
+        int size;
+        int from;
+        int to;
+        const char* bytes; // null: the buffer is left alone
+    } cases[] = {
+        {TextModeUTF16, 16, 0, 6,
+         "ab c\xC3\xA9"
+         "d"},
+        {TextModeUTF16, 16, 1, 5, "b c\xC3\xA9"},
+        {TextModeUTF16, 16, 4, 99,
+         "\xC3\xA9"
+         "d"},                                    // the end is cut to the text
+        {TextModeUTF16, 6, 0, 6, "ab c"},         // U+00E9 does not fit in the 5 bytes before the NUL
+        {TextModeUTF16, 7, 0, 6, "ab c\xC3\xA9"}, // it does in 6
+        {TextModeUTF16, 1, 0, 6, ""},             // room for the NUL alone
+        {TextModeUTF16, 16, 3, 3, ""},            // an empty range
+        {TextModeUTF16, 16, 4, 2, ""},            // from after to
+        {TextModeUTF16, 16, -1, 3, ""},           // from before the text
+        {TextModeUTF16, 16, 6, 8, ""},            // from at the end
+        {TextModeUTF16, 0, 0, 6, nullptr},        // no room
+        {TextModeUTF16, kUnset, 0, 6, nullptr},   // a negative size
+        {TextMode8Bit, 16, 0, 6, "ab c\x81\x42"}, // a double-byte unit, lead byte low
+        {TextMode8Bit, 6, 0, 6, "ab c"},          // which is never split
+        {TextMode8Bit, 16, 0, 3, "ab "},          // the CR of the range
+    };
+    const std::u16string utf16 = u"ab\rc\u00E9d";
+    const std::u16string bytes8 = u"ab\rc\x4281";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.size << " " << c.from << " " << c.to);
+        RAW_TEXT_STREAM stream = StreamOfUnits(c.mode == TextModeUTF16 ? utf16 : bytes8, c.mode);
+        char buffer[20];
+        std::memset(buffer, '#', sizeof buffer);
+        const int written = stream.CopyRangeAsLine8(buffer, c.size, c.from, c.to);
+        if (!c.bytes) {
+            EXPECT_EQ(written, 0);
+            EXPECT_EQ(buffer[0], '#');
+            continue;
+        }
+        EXPECT_EQ(std::string(buffer, static_cast<size_t>(written)), c.bytes);
+        EXPECT_EQ(buffer[written], '\0');
+        EXPECT_EQ(buffer[c.size], '#'); // nothing past the buffer
+    }
+    RAW_TEXT_STREAM stream = StreamOfUnits(utf16, TextModeUTF16);
+    EXPECT_EQ(stream.CopyRangeAsLine8(nullptr, 16, 0, 6), 0);
+}
+
+// Copies into a byte list end with a NUL that is not counted; as text they keep the line breaks, as a line they
+// turn them into spaces; a range that is not within the text leaves the NUL alone.
+TEST_F(TextStreamsTest, RangeCopiesIntoListsEndWithANul) {
+    const struct {
+        int32_t mode;
+        std::u16string units;
+        int from;
+        int to;
+        bool asText;
+        std::string bytes;
+    } cases[] = {
+        {TextModeUTF16, u"a\r\U0001D11E^", 0, 5, true, "a\r\n\xF0\x9D\x84\x9E^"},
+        {TextModeUTF16, u"a\r\U0001D11E^", 0, 5, false, "a \xF0\x9D\x84\x9E^"},
+        {TextModeUTF16, u"a\r\U0001D11E^", 2, 3, true, "\xEF\xBF\xBD"}, // the pair's high half alone
+        {TextModeUTF16, u"\r\r\r", 0, 3, true, "\r\n\r\n\r\n"},         // each CR with its LF fits
+        {TextModeUTF16, u"a\rb", 2, 1, true, ""},
+        {TextModeUTF16, u"a\rb", 3, 4, false, ""},
+        {TextModeUTF16, u"", 0, 0, false, ""},
+        {TextMode8Bit, u"\x4281\r\x00E9", 0, 3, true, "\x81\x42\r\n\xE9"},
+        {TextMode8Bit, u"\x4281\r\x00E9", 0, 3, false, "\x81\x42 \xE9"},
+        {TextMode8Bit, u"\r\r", 0, 2, true, "\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.from << " " << c.to << " " << c.asText);
+        RAW_TEXT_STREAM stream = StreamOfUnits(c.units, c.mode);
+        SCVLIST<unsigned char> out;
+        out.Append('x');
+        const int written = stream.CopyRangeToBytes(out, c.from, c.to, c.asText);
+        EXPECT_EQ(written, static_cast<int>(c.bytes.size()));
+        ASSERT_EQ(out.GetSize(), written + 1);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.GetPointer(0)), static_cast<size_t>(written)), c.bytes);
+        EXPECT_EQ(out[written], '\0');
+    }
+}
+
+// The wide copies and the line length: UTF-16 from UTF-8 in mode 1, from the system code page in mode 0.
+TEST_F(TextStreamsTest, RangeCopiesIntoWideTextsAndTheLineLength) {
+    RAW_TEXT_STREAM utf16 = StreamOfUnits(u"a\r\U0001D11E\u00E9", TextModeUTF16);
+    ScvUString out(u"old");
+    EXPECT_EQ(utf16.CopyRangeToUString(out, 0, 5, true), 6);
+    EXPECT_EQ(std::u16string(out.GetText()), u"a\r\n\U0001D11E\u00E9");
+    EXPECT_EQ(utf16.CopyRangeToUString(out, 0, 5, false), 5);
+    EXPECT_EQ(std::u16string(out.GetText()), u"a \U0001D11E\u00E9");
+    EXPECT_EQ(utf16.CopyRangeToUString(out, 5, 1, false), 0);
+    EXPECT_EQ(std::u16string(out.GetText()), u"");
+    EXPECT_EQ(utf16.LineLength(), 5);
+    RAW_TEXT_STREAM bytes8 = StreamOfUnits(u"a\r\x00E9\x4281", TextMode8Bit);
+    EXPECT_EQ(bytes8.CopyRangeToUString(out, 0, 3, false), 3);
+    EXPECT_EQ(std::u16string(out.GetText()), u"a \u00E9");
+    EXPECT_EQ(bytes8.LineLength(), 5); // the double-byte unit is two bytes
+    EXPECT_EQ(RAW_TEXT_STREAM().LineLength(), 0);
+}
+
+// A stripped stream's line keeps its characters as they stand, carets single; cut into a wide buffer it keeps
+// whole characters and reports the uncut length.
+TEST_F(TextStreamsTest, StrippedLinesKeepSingleCaretsAndWholeCharacters) {
+    STRIPPED_TEXT_STREAM stream;
+    stream.SetTextW(u"a^^b\r\nc^size(9)\U0001D11E");
+    ASSERT_EQ(Units(stream), u"a^b\rc\U0001D11E");
+    ScvUString line;
+    EXPECT_EQ(stream.CopyRangeAsLine(line, 0, stream.GetSize()), 7);
+    EXPECT_EQ(std::u16string(line.GetText()), u"a^b c\U0001D11E");
+    const struct {
+        int size;
+        std::u16string kept; // u"#": the buffer is left alone
+    } cases[] = {
+        {10, u"a^b c\U0001D11E"},
+        {8, u"a^b c\U0001D11E"},
+        {7, u"a^b c"}, // the pair does not fit in 6 units
+        {6, u"a^b c"},
+        {1, u""},
+        {0, u"#"},
+        {-3, u"#"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        WCHAR buffer[12];
+        std::fill(std::begin(buffer), std::end(buffer), u'#');
+        EXPECT_EQ(stream.CopyRangeAsLineW(buffer, c.size, 0, stream.GetSize()), 7);
+        if (c.kept == u"#") {
+            EXPECT_EQ(buffer[0], u'#');
+            continue;
+        }
+        EXPECT_EQ(std::u16string(buffer), c.kept);
+        EXPECT_EQ(buffer[c.size], u'#');
+    }
+    EXPECT_EQ(stream.CopyRangeAsLineW(nullptr, 0, 1, 3), 2);
+    WCHAR buffer[4] = {u'#', u'#', u'#', u'#'};
+    EXPECT_EQ(stream.CopyRangeAsLineW(buffer, 4, 3, 1), 0);
+    EXPECT_EQ(buffer[0], 0);
 }
 
 } // namespace
