@@ -147,6 +147,20 @@ public:
                            int wide, int parse);
     // The range as caret text: binary commands, or text commands with textCommands; bytes in out.
     int EncodeRange(int start, int count, SCVLIST<unsigned char>& out, bool textCommands);
+    // The steps of the encoding. Each inserts its bytes into out at position and answers the position after them:
+    // position itself when nothing was inserted (nothing to write, a position outside out, or the heap refused).
+    // toUtf8 writes each byte of a command as the UTF-8 of the code point of its value, as mode 1 stores commands.
+    // Every style command of the element's style, binary or with textCommands as text: the font, size and effects,
+    // then the tracking, baseline, superscript and url that are not 0.
+    static int WriteStyleCommands(const TEXTSTYLE_LISTELEM& element, SCVLIST<unsigned char>& out, int position,
+                                  bool textCommands, bool toUtf8);
+    // Only the style commands whose values differ from those of the previous element's style.
+    static int WriteStyleChanges(const TEXTSTYLE_LISTELEM& element, const TEXTSTYLE_LISTELEM& previous,
+                                 SCVLIST<unsigned char>& out, int position, bool textCommands, bool toUtf8);
+    // One command with the element's values: a binary code (0x80 to 0xFF) in binary form, a command word's token
+    // in text form.
+    static int WriteCaretCommand(CaretToken token, const TEXTSTYLE_LISTELEM& element, SCVLIST<unsigned char>& out,
+                                 int position, bool toUtf8);
     int GetTextU(ScvUString& out) { return GetRangeU(0, GetSize(), out, false); }
     int GetRangeU(int start, int count, ScvUString& out, bool textCommands);
 
@@ -155,7 +169,7 @@ public:
     // of one insert group share insertGroup. The units kept: 0 when there were none (no run is added), -1 when
     // the heap refused.
     template <class Unit>
-    int AppendRun(const Unit* text, int length, const TEXTSTYLE_LISTELEM& element, bool insertGroup);
+    int AppendPlainRun(const Unit* text, int length, const TEXTSTYLE_LISTELEM& element, bool insertGroup);
     int ReplaceRange(int from, int to, const STYLED_TEXT_STREAM& source);
     void CopyRunsFrom(int offset, const STYLED_TEXT_STREAM& source);
     void ConvertQuotes();
@@ -215,8 +229,8 @@ private:
     void RestyleRun(int index, const TEXTSTYLE_LISTELEM& element);
 };
 
-extern template int STYLED_TEXT_STREAM::AppendRun(const char*, int, const TEXTSTYLE_LISTELEM&, bool);
-extern template int STYLED_TEXT_STREAM::AppendRun(const WCHAR*, int, const TEXTSTYLE_LISTELEM&, bool);
+extern template int STYLED_TEXT_STREAM::AppendPlainRun(const char*, int, const TEXTSTYLE_LISTELEM&, bool);
+extern template int STYLED_TEXT_STREAM::AppendPlainRun(const WCHAR*, int, const TEXTSTYLE_LISTELEM&, bool);
 
 // Whether the typographic-quotes option turns straight quotes into curly ones when text is set (off at start).
 bool& TypographicQuotes();

@@ -391,8 +391,8 @@ TEST_F(TextStreamsTest, EachChangedAttributeWritesItsCommand) {
         TEXTSTYLE_LISTELEM first, second;
         c.change(second.style);
         STYLED_TEXT_STREAM stream;
-        stream.AppendRun(u"a", 1, first, false);
-        stream.AppendRun(u"b", 1, second, false);
+        stream.AppendPlainRun(u"a", 1, first, false);
+        stream.AppendPlainRun(u"b", 1, second, false);
         EXPECT_EQ(Encoded(stream, true), header + "a" + c.commands + "b") << c.commands;
         // The binary form reads back to the same commands.
         const std::string binary = Encoded(stream, false);
@@ -408,7 +408,7 @@ TEST_F(TextStreamsTest, EachChangedAttributeWritesItsCommand) {
     alone.style.color = TextColor{1, 2, 3, 0};
     alone.style.encodingCache = TextStyle::kEncodingSingleByte;
     STYLED_TEXT_STREAM stream;
-    stream.AppendRun(u"b", 1, alone, false);
+    stream.AppendPlainRun(u"b", 1, alone, false);
     EXPECT_EQ(Encoded(stream, true), header + "^tracking(3)^baseline(-24)^superscript(5)^url(7)b");
 }
 
@@ -718,6 +718,161 @@ TEST_F(TextStreamsTest, StrippedLinesKeepSingleCaretsAndWholeCharacters) {
     WCHAR buffer[4] = {u'#', u'#', u'#', u'#'};
     EXPECT_EQ(stream.CopyRangeAsLineW(buffer, 4, 3, 1), 0);
     EXPECT_EQ(buffer[0], 0);
+}
+
+// The element whose values the command writers are tested with.
+TEXTSTYLE_LISTELEM CommandValues() {
+    TEXTSTYLE_LISTELEM element;
+    element.style.font.font = 7;
+    element.style.font.size = 12;
+    element.style.font.efx = 3;
+    element.style.color = TextColor{1, 2, 3, 0};
+    element.style.tracking = 10;
+    element.style.baselineShiftMVPU = -24;
+    element.style.superscript = 5;
+    element.style.urlId = 0x1234;
+    element.style.fontCategory = FontCategoryMusic;
+    element.insert.dateFormat = 2;
+    element.insert.timeFlag = 1;
+    element.insert.pageOffset = -2;
+    element.insert.timeFormat = 5;
+    return element;
+}
+
+std::string Bytes(const SCVLIST<unsigned char>& list) {
+    return list.GetSize()
+               ? std::string(reinterpret_cast<const char*>(list.GetPointer(0)), static_cast<size_t>(list.GetSize()))
+               : std::string();
+}
+
+// One command of an element: a binary code in binary form (a caret, the code, each digit the nibble + 1, most
+// significant first), a command word's token in text form; a token that is neither writes nothing.
+TEST_F(TextStreamsTest, OneCommandIsWrittenInItsForm) {
+    const TEXTSTYLE_LISTELEM element = CommandValues();
+    const struct {
+        CaretToken token;
+        std::string bytes;
+    } cases[] = {
+        {0x81, "^\x81\x10\x10\x10\x10\x10\x10\x0F\x09"},                 // baseline -24
+        {0x82, "^\x82\x01\x02\x01\x01\x01\x03\x01\x01\x01\x04\x01\x01"}, // colour 256, 512, 768
+        {0x84, "^\x84\x01\x01\x01\x04"},                                 // effects 3
+        {0x85, "^\x85\x01\x01\x01\x08"},                                 // font 7
+        {0xA6, "^\xA6\x01\x01\x01\x08"},                                 // the number font's code as given
+        {0x86, "^\x86\x01\x01\x01\x0D"},                                 // size 12
+        {0x87, "^\x87\x01\x01\x01\x01\x01\x01\x01\x06"},                 // superscript 5
+        {0x88, "^\x88\x01\x01\x01\x01\x01\x01\x01\x0B"},                 // tracking 10
+        {0xA8, "^\xA8\x02\x03\x04\x05"},                                 // url 0x1234
+        {0x8C, "^\x8C\x01\x01\x01\x03"},                                 // date format 2
+        {0x95, "^\x95\x10\x10\x10\x10\x10\x10\x10\x0F"},                 // page offset -2
+        {0x98, "^\x98\x02"},                                             // time flag set
+        {0x9B, "^\x9B\x01\x01\x01\x06"},                                 // time format 5
+        {0x99, "^\x99"},                                                 // title
+        {0x83, "^\x83"},                                                 // no meaning: the code alone
+        {0x80, "^\x80"},
+        {tts_color, "^color(256 512 768)"},
+        {tts_tracking, "^tracking(10)"},
+        {tts_superscript, "^superscript(5)"},
+        {tts_url, "^url(4660)"},
+        {tts_size, "^size(12)"},
+        {tts_nfx, "^nfx(3)"},
+        {tts_efx, "^nfx(3)"},
+        {tts_baseline, "^baseline(-24)"},
+        {tti_date, "^date(2)"},
+        {tti_time, "^time(1)"},
+        {tti_page, "^page(-2)"},
+        {tti_perftime, "^perftime(5)"},
+        {tti_title, "^title()"},
+        {tti_staffname, "^staffname()"},
+        {ttp_verse, ""},
+        {'A', ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.token);
+        SCVLIST<unsigned char> out;
+        EXPECT_EQ(STYLED_TEXT_STREAM::WriteCaretCommand(c.token, element, out, 0, false),
+                  static_cast<int>(c.bytes.size()));
+        EXPECT_EQ(Bytes(out), c.bytes);
+    }
+    // The font's word follows the style's category; in UTF-8 each byte of a command is the code point of its value.
+    TEXTSTYLE_LISTELEM fontZero = element;
+    fontZero.style.font.font = 0;
+    SCVLIST<unsigned char> out;
+    STYLED_TEXT_STREAM::WriteCaretCommand(tts_font, fontZero, out, 0, true);
+    EXPECT_EQ(Bytes(out), "^fontMus(Font0,0)");
+    out.ClearKeepingBlock();
+    EXPECT_EQ(STYLED_TEXT_STREAM::WriteCaretCommand(0x86, element, out, 0, true), 7);
+    EXPECT_EQ(Bytes(out), "^\xC2\x86\x01\x01\x01\x0D");
+}
+
+// A command goes in at its position; a position outside the list, or a command that comes out empty, inserts
+// nothing.
+TEST_F(TextStreamsTest, ACommandIsInsertedAtItsPosition) {
+    const TEXTSTYLE_LISTELEM element = CommandValues();
+    SCVLIST<unsigned char> out;
+    out.AppendN(2, reinterpret_cast<const unsigned char*>("AB"));
+    EXPECT_EQ(STYLED_TEXT_STREAM::WriteCaretCommand(tti_title, element, out, 1, false), 9);
+    EXPECT_EQ(Bytes(out), "A^title()B");
+    for (const int position : {-1, 11})
+        EXPECT_EQ(STYLED_TEXT_STREAM::WriteCaretCommand(tti_title, element, out, position, false), position);
+    EXPECT_EQ(STYLED_TEXT_STREAM::WriteCaretCommand(ttp_verse, element, out, 10, false), 10);
+    EXPECT_EQ(STYLED_TEXT_STREAM::WriteStyleChanges(element, element, out, 3, true, false), 3);
+    EXPECT_EQ(STYLED_TEXT_STREAM::WriteStyleCommands(element, out, 12, false, false), 12);
+    EXPECT_EQ(Bytes(out), "A^title()B");
+    EXPECT_EQ(STYLED_TEXT_STREAM::WriteCaretCommand(0x99, element, out, 10, false), 12);
+    EXPECT_EQ(Bytes(out), "A^title()B^\x99");
+}
+
+// All style commands of a style are its font triple and the attributes that are not 0; the changes are the
+// commands whose values differ, the colour none. The binary commands read back as the style they were written from.
+TEST_F(TextStreamsTest, StyleCommandsAndChangesAreTheCommandsOfTheirValues) {
+    TEXTSTYLE_LISTELEM first;
+    first.style.font.size = 12;
+    first.style.tracking = 10;
+    SCVLIST<unsigned char> out;
+    EXPECT_EQ(STYLED_TEXT_STREAM::WriteStyleCommands(first, out, 0, true, false), 43);
+    EXPECT_EQ(Bytes(out), "^font(Font0,0)^size(12)^nfx(0)^tracking(10)");
+    TEXTSTYLE_LISTELEM second = first;
+    second.style.font.size = 14;
+    second.style.color = TextColor{9, 9, 9, 0};
+    second.style.fontCategory = FontCategoryMusic;
+    out.ClearKeepingBlock();
+    STYLED_TEXT_STREAM::WriteStyleChanges(second, first, out, 0, true, false);
+    EXPECT_EQ(Bytes(out), "^fontMus(Font0,0)^size(14)");
+    out.ClearKeepingBlock();
+    STYLED_TEXT_STREAM::WriteStyleChanges(first, second, out, 0, true, false);
+    EXPECT_EQ(Bytes(out), "^font(Font0,0)^size(12)");
+
+    const TEXTSTYLE_LISTELEM element = CommandValues();
+    for (const bool utf8 : {false, true}) {
+        SCVLIST<unsigned char> binary;
+        const int end = STYLED_TEXT_STREAM::WriteStyleCommands(element, binary, 0, false, utf8);
+        STYLED_TEXT_STREAM::WriteCaretCommand(TokenToBinaryCode(tts_color), element, binary, end, utf8);
+        STYLED_TEXT_STREAM stream;
+        const std::u16string text =
+            utf8 ? std::u16string(ScvUString(ScvStringUTF8(Bytes(binary).c_str())).GetText()) : Wide(Bytes(binary));
+        stream.SetTextW((text + u"x").c_str());
+        TextStyle style;
+        ASSERT_TRUE(stream.GetStyleAt(0, &style));
+        EXPECT_TRUE(style == element.style) << utf8;
+    }
+}
+
+// The encoding of a range is, run by run, the named steps' commands and the runs' characters.
+TEST_F(TextStreamsTest, TheEncodingIsMadeOfTheStyleCommandsAndChanges) {
+    STYLED_TEXT_STREAM stream;
+    stream.SetTextW(u"^size(10)^superscript(4)ab^size(12)^tracking(3)^fontTxt(Font0)cd");
+    ASSERT_EQ(stream.runs.GetSize(), 2);
+    TEXTSTYLE_LISTELEM first, second;
+    ASSERT_TRUE(stream.styles.CopyElement(stream.runs[0].styleId, first));
+    ASSERT_TRUE(stream.styles.CopyElement(stream.runs[1].styleId, second));
+    for (const bool textCommands : {false, true}) {
+        SCVLIST<unsigned char> steps;
+        int at = STYLED_TEXT_STREAM::WriteStyleCommands(first, steps, 0, textCommands, true);
+        steps.AppendN(2, reinterpret_cast<const unsigned char*>("ab"));
+        STYLED_TEXT_STREAM::WriteStyleChanges(second, first, steps, at + 2, textCommands, true);
+        steps.AppendN(2, reinterpret_cast<const unsigned char*>("cd"));
+        EXPECT_EQ(Encoded(stream, textCommands), Bytes(steps)) << textCommands;
+    }
 }
 
 } // namespace
