@@ -1112,8 +1112,8 @@ BinaryForm PrefixOf(uint16_t code, bool utf8) {
 }
 
 // The form of a command whose digits are those of the low bytes of the field at offset in the element: 16-bit
-// values give four digits, 32-bit ones eight, a sign-extended 16-bit value eight too.
-// A colour component is the high byte of a 16-bit value.
+// values give four digits, 32-bit ones eight, a sign-extended 16-bit value eight too; a colour component's byte is
+// the high byte of a 16-bit value.
 enum class FormValue : uint8_t { Unsigned16, Unsigned32, Signed16As32, TimeFlag, HighByte16 };
 BinaryForm WithValue(BinaryForm form, size_t offset, FormValue value) {
     constexpr int kWordBits = 32, kNibbleBits = 4, kHalfBits = 16, kByteBits = 8;
