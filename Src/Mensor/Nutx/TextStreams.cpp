@@ -1320,8 +1320,8 @@ StyleForms MakeStyleForms(bool utf8) {
     return forms;
 }
 
-// Worked out once for each mode.
-const StyleForms& BinaryStyleForms(bool utf8) {
+// Worked out once for each mode. Inline, as every binary encoding starts with it.
+[[gnu::always_inline]] inline const StyleForms& BinaryStyleForms(bool utf8) {
     static const StyleForms forms[] = {MakeStyleForms(false), MakeStyleForms(true)};
     return forms[utf8 ? 1 : 0];
 }
@@ -1429,7 +1429,7 @@ char* PutTextStyle(const TEXTSTYLE_LISTELEM& element, unsigned needed, bool utf8
 class BinaryCommands {
 public:
     static constexpr size_t kRunRoom = kMostBinaryRunCommandBytes;
-    explicit BinaryCommands(bool utf8) : forms(BinaryStyleForms(utf8)), utf8(utf8) {}
+    [[gnu::always_inline]] explicit BinaryCommands(bool utf8) : forms(BinaryStyleForms(utf8)), utf8(utf8) {}
     [[gnu::always_inline]] char* Style(const TEXTSTYLE_LISTELEM& element, unsigned needed, char* w) const {
         return PutBinaryStyle(element, needed, forms, w);
     }
