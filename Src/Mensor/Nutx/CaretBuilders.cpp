@@ -10,9 +10,13 @@
 #include "Mensor/Util/BoundedCopy.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/CharCase.h"
+#include "Platform/Win32/Checks.h"
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/Modules.h"
 #include "Platform/Win32/WideFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -26,9 +30,9 @@ constexpr int kLongestCommand = kTemplateBuffer + kCaretNameBuffer + 16;
 
 struct CaretTemplate {
     explicit CaretTemplate(CaretToken token) {
-        const CaretWord* word = FindCaretWord(token);
-        LoadStringResource(word ? word->templateId : 0, text, kTemplateBuffer);
-        length = static_cast<int>(WideLength(text));
+        const std::u16string wide = AnsiToWide(GetCaretFormat(token));
+        length = static_cast<int>(std::min(wide.size(), static_cast<size_t>(kCaretTemplateLength)));
+        std::copy_n(wide.begin(), length, text);
     }
     WCHAR text[kTemplateBuffer] = {};
     int length = 0;
@@ -98,7 +102,37 @@ template <class Unit> int WriteDecimal(int16_t value, Unit* buffer) {
     return n;
 }
 
+// The templates GetCaretFormat gave, by the word's place in the command table, and the string tables they came from.
+struct KeptFormats {
+    uint32_t generation = 0;
+    bool loaded[kCaretWordCount] = {};
+    std::string text[kCaretWordCount];
+};
+KeptFormats keptFormats;
+const GlobalReset keptFormatsReset([] { keptFormats = KeptFormats{}; });
+
 } // namespace
+
+const std::string& GetCaretFormat(CaretToken token) {
+    static const std::string kNone;
+    const CaretWord* word = FindCaretWord(token);
+    if (!word)
+        return kNone;
+    int count = 0;
+    const auto at = static_cast<size_t>(word - CaretWords(count));
+    if (!SCV_CHECK(at < static_cast<size_t>(count)))
+        return kNone;
+    KeptFormats& kept = keptFormats;
+    if (kept.generation != StringTablesGeneration()) {
+        kept = KeptFormats{};
+        kept.generation = StringTablesGeneration();
+    }
+    if (!kept.loaded[at]) {
+        kept.text[at] = word->templateId != 0 ? WideToAnsi(CachedStringResource(word->templateId)) : word->format;
+        kept.loaded[at] = true;
+    }
+    return kept.text[at];
+}
 
 int FormatFontCaret(int16_t font, WCHAR* buffer, int size, int32_t category) {
     if (!buffer || size <= 0)

@@ -4,11 +4,18 @@
 // an empty text. The commands come from templates of the program's string table; document texts are only ever
 // arguments of them.
 
+#include "Mensor/Nutx/CaretTokens.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
+#include <string>
 
 constexpr int kCaretTemplateLength = 25; // units kept of a template
+
+// The writing template of a command word, a printf format of its value ("^color(%u %u %u)", "^title()"): the
+// program's string where the word has one, else the command table's own; empty for a token that is no command
+// word. Loaded on first use and kept while the string tables stay the same.
+const std::string& GetCaretFormat(CaretToken token);
 
 int FormatFontCaret(int16_t font, WCHAR* buffer, int size, int32_t category);
 int FormatFontCaret(int16_t font, char* buffer, int size, int32_t category);

@@ -102,16 +102,19 @@ enum class CaretArgument : uint8_t {
 };
 
 // One of the command words: the word after the caret, its token, its binary code (0: none), the program string
-// that holds its writing template (0: not written by the builders) and its argument.
+// that holds its writing template (0: not written by the builders), its writing template as the command table
+// gives it (a printf format of its value, "^title()" for a word without one) and its argument.
 struct CaretWord {
     const char* word;
     CaretToken token;
     uint16_t binaryCode;
     uint16_t templateId;
+    const char* format;
     CaretArgument argument;
 };
 
 // The 39 command words.
+constexpr int kCaretWordCount = 39;
 const CaretWord* CaretWords(int& count);
 
 // Positions in the command words by token: every command word's token is two lower-case letters, and the index

@@ -19,8 +19,13 @@ constexpr struct {
     int16_t number;
     uint16_t defaultText;
 } kFileInfo[] = {
-    {tti_title, 1, 7760},    {tti_composer, 2, 7761}, {tti_copyright, 3, 7762}, {tti_description, 4, 7764},
-    {tti_lyricist, 5, 7772}, {tti_arranger, 6, 7773}, {tti_subTitle, 7, 7774},
+    {tti_title, TitleTextID, STR_DEFTITLE},
+    {tti_composer, ComposerTextID, STR_DEFCOMPOSER},
+    {tti_copyright, CopyrightTextID, STR_DEFCOPYRIGHT},
+    {tti_description, DescriptionTextID, STR_DEFDESCRIPTION},
+    {tti_lyricist, LyricistTextID, STR_DEFLYRICIST},
+    {tti_arranger, ArrangerTextID, STR_DEFARRANGER},
+    {tti_subTitle, SubTitleTextID, STR_DEFSUBTITLE},
 };
 constexpr int kDefaultTextLength = 64;
 

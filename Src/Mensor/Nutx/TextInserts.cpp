@@ -256,17 +256,17 @@ void ExpandInsert(STYLED_TEXT_STREAM& stream, TEXTSTYLE_LISTELEM& element, int32
     int kept = 0;
     if (textMode == TextModeUTF16) {
         const std::u16string_view text = EvaluateInsertView(stream, element.insert, scratch);
-        kept = stream.AppendRun(text.data(), static_cast<int>(text.size()), element, group);
+        kept = stream.AppendPlainRun(text.data(), static_cast<int>(text.size()), element, group);
     } else {
         char buffer[kInsertBufferParsing];
         int length = 0;
         std::unique_ptr<char[]> whole = EvaluateInsert8(stream, element.insert, buffer, kInsertBufferParsing, length);
-        kept = stream.AppendRun(whole ? whole.get() : buffer, length, element, group);
+        kept = stream.AppendPlainRun(whole ? whole.get() : buffer, length, element, group);
     }
     // An insert with nothing to show keeps one placeholder unit, so that the command is written back.
     if (kept == 0) {
         constexpr WCHAR kPlaceholder[] = {static_cast<WCHAR>(kInsertPlaceholder)};
-        stream.AppendRun(kPlaceholder, 1, element, group);
+        stream.AppendPlainRun(kPlaceholder, 1, element, group);
     }
 }
 

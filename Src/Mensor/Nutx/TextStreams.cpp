@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -495,6 +496,84 @@ int RAW_TEXT_STREAM::CopyToScvUString(ScvUString& out) {
     return out.GetStrLength();
 }
 
+namespace {
+
+// The end of a single-line copy's range, cut to the text; false for a range that copies nothing.
+bool LineRange(int length, int from, int to, int& end) {
+    if (from < 0 || from > to || from >= length)
+        return false;
+    end = std::min(to, length);
+    return true;
+}
+
+// The units of [from, end) in a plain stream of the same mode, every CR and LF a space; empty when the heap refused.
+RAW_TEXT_STREAM LineOf(const RAW_TEXT_STREAM& stream, int from, int end) {
+    RAW_TEXT_STREAM line;
+    line.SetTextMode(stream.GetTextMode());
+    if (end == from || !line.InsertAt(0, end - from, stream.GetPointer(from)))
+        return line;
+    for (int i = 0; i < line.GetSize(); ++i)
+        if (line[i] == kCR || line[i] == kLF)
+            line[i] = ' ';
+    return line;
+}
+
+// The bytes of a copy in UTF-16: UTF-8 in mode 1, the system code page in mode 0.
+ScvUString WideOfBytes(const char* bytes, int length, int32_t mode) {
+    if (length <= 0)
+        return ScvUString();
+    return mode == TextModeUTF16 ? ScvUString(ScvStringUTF8(bytes, length)) : ScvUString(ScvString(bytes, length));
+}
+
+} // namespace
+
+int RAW_TEXT_STREAM::CopyRangeAsLine8(char* buffer, int size, int from, int to) {
+    if (!buffer || size < 1)
+        return 0;
+    buffer[0] = '\0';
+    int end = 0;
+    if (!LineRange(GetSize(), from, to, end))
+        return 0;
+    RAW_TEXT_STREAM line = LineOf(*this, from, end);
+    const int written = line.GetRange8(0, line.GetSize(), buffer, size - 1, 0);
+    buffer[written] = '\0';
+    return written;
+}
+
+int RAW_TEXT_STREAM::CopyRangeToBytes(SCVLIST<unsigned char>& out, int from, int to, bool asText) {
+    out.ClearKeepingBlock();
+    int end = 0;
+    const int units = LineRange(GetSize(), from, to, end) ? end - from : 0;
+    // Room for every unit's bytes (three of UTF-8, or two of an 8-bit unit or a CR and its LF) and the NUL.
+    const int64_t room = int64_t{units} * (textMode == TextModeUTF16 ? 3 : 2) + 1;
+    if (room > INT32_MAX || !out.SetSize(static_cast<int>(room)))
+        return 0;
+    char* bytes = reinterpret_cast<char*>(out.GetPointer(0));
+    int written = 0;
+    if (units > 0)
+        written = asText ? RAW_TEXT_STREAM::GetRange8(from, units, bytes, static_cast<int>(room) - 1, 0)
+                         : CopyRangeAsLine8(bytes, static_cast<int>(room), from, end);
+    bytes[written] = '\0';
+    out.TruncateKeepingBlock(written + 1);
+    return written;
+}
+
+int RAW_TEXT_STREAM::CopyRangeToUString(ScvUString& out, int from, int to, bool asText) {
+    SCVLIST<unsigned char> bytes;
+    const int length = CopyRangeToBytes(bytes, from, to, asText);
+    out = WideOfBytes(reinterpret_cast<const char*>(bytes.GetPointer(0)), length, textMode);
+    return out.GetStrLength();
+}
+
+int RAW_TEXT_STREAM::LineLength() {
+    if (textMode == TextModeUTF16) {
+        ScvUString line;
+        return CopyRangeToUString(line, 0, GetSize(), false);
+    }
+    SCVLIST<unsigned char> line;
+    return CopyRangeToBytes(line, 0, GetSize(), false);
+}
+
 bool RAW_TEXT_STREAM::operator==(const RAW_TEXT_STREAM& other) const {
     if (textMode != other.textMode || GetSize() != other.GetSize())
         return false;
@@ -572,6 +651,21 @@ int STRIPPED_TEXT_STREAM::GetRangeU(int start, int count, ScvUString& out, int) 
     const std::u16string escaped = Escaped(start, count);
     out += ScvUString(escaped.c_str(), static_cast<int>(escaped.size()));
     return out.GetStrLength();
+}
+
+int STRIPPED_TEXT_STREAM::CopyRangeAsLineW(WCHAR* buffer, int size, int from, int to) {
+    ScvUString line;
+    const int length = CopyRangeAsLine(line, from, to);
+    if (!buffer || size < 1)
+        return length;
+    int kept = std::min(length, size - 1);
+    // A surrogate pair is kept whole or not at all.
+    if (kept > 0 && kept < length && IsHighSurrogate(line.GetText()[kept - 1]))
+        --kept;
+    if (kept > 0)
+        std::memcpy(buffer, line.GetText(), sizeof(WCHAR) * static_cast<size_t>(kept));
+    buffer[kept] = 0;
+    return length;
 }
 
 namespace {
@@ -652,7 +746,8 @@ int STYLED_TEXT_STREAM::AddRunAt(int position, const TEXTSTYLE_LISTELEM& element
 }
 
 template <class Unit>
-int STYLED_TEXT_STREAM::AppendRun(const Unit* text, int length, const TEXTSTYLE_LISTELEM& element, bool insertGroup) {
+int STYLED_TEXT_STREAM::AppendPlainRun(const Unit* text, int length, const TEXTSTYLE_LISTELEM& element,
+                                       bool insertGroup) {
     // The units are written in one pass into room for all of them and counted in once their run is in.
     const int position = GetSize();
     if (length <= 0)
@@ -671,8 +766,8 @@ int STYLED_TEXT_STREAM::AppendRun(const Unit* text, int length, const TEXTSTYLE_
     count = position + kept;
     return kept;
 }
-template int STYLED_TEXT_STREAM::AppendRun(const char*, int, const TEXTSTYLE_LISTELEM&, bool);
-template int STYLED_TEXT_STREAM::AppendRun(const WCHAR*, int, const TEXTSTYLE_LISTELEM&, bool);
+template int STYLED_TEXT_STREAM::AppendPlainRun(const char*, int, const TEXTSTYLE_LISTELEM&, bool);
+template int STYLED_TEXT_STREAM::AppendPlainRun(const WCHAR*, int, const TEXTSTYLE_LISTELEM&, bool);
 
 namespace {
 
@@ -812,12 +907,12 @@ int STYLED_TEXT_STREAM::SetStyledText(const char* text8, const WCHAR* textW, boo
         if (parse)
             ParseCaretText(textW, element);
         else
-            AppendRun(textW, static_cast<int>(std::char_traits<char16_t>::length(textW)), element, false);
+            AppendPlainRun(textW, static_cast<int>(std::char_traits<char16_t>::length(textW)), element, false);
     } else if (!wide && text8) {
         if (parse)
             ParseCaretText(text8, element);
         else
-            AppendRun(text8, static_cast<int>(std::strlen(text8)), element, false);
+            AppendPlainRun(text8, static_cast<int>(std::strlen(text8)), element, false);
     }
     const int stored = GetSize();
     if (stored == 0)
@@ -934,47 +1029,49 @@ std::string TextCommand(CaretToken token, const TEXTSTYLE_LISTELEM& element) {
     case tts_size:
         return Narrowed(wide, FormatSizeCaret(style.font.size, wide, kCommandScratch));
     case tts_nfx:
+    case tts_efx: // the effects as one number
         return Narrowed(wide, std::max(FormatEfxCaret(style.font.efx, wide, kCommandScratch), 0));
     case tts_baseline:
         return Narrowed(wide, FormatBaselineCaret(style.baselineShiftMVPU, wide, kCommandScratch));
     default:
         break;
     }
-    const CaretWord* word = FindCaretWord(token);
-    if (!word)
-        return std::string();
-    std::string command = std::string("^") + word->word + "(";
+    const std::string& format = GetCaretFormat(token);
+    char command[kCommandScratch];
+    int length = 0;
+    const CaretInsert& insert = element.insert;
+    constexpr unsigned kComponentScale = 256;
     switch (token) {
     case tts_color:
-        command += std::to_string(style.color.red * 256) + " " + std::to_string(style.color.green * 256) + " " +
-                   std::to_string(style.color.blue * 256);
+        length = std::snprintf(command, sizeof command, format.c_str(), style.color.red * kComponentScale,
+                               style.color.green * kComponentScale, style.color.blue * kComponentScale);
         break;
     case tts_tracking:
-        command += std::to_string(style.tracking);
+        length = std::snprintf(command, sizeof command, format.c_str(), static_cast<long>(style.tracking));
         break;
     case tts_superscript:
-        command += std::to_string(style.superscript);
+        length = std::snprintf(command, sizeof command, format.c_str(), static_cast<long>(style.superscript));
         break;
     case tts_url:
-        command += std::to_string(style.urlId);
+        length = std::snprintf(command, sizeof command, format.c_str(), int{style.urlId});
         break;
     case tti_date:
     case tti_fdate:
-        command += std::to_string(element.insert.dateFormat);
+        length = std::snprintf(command, sizeof command, format.c_str(), static_cast<int>(insert.dateFormat));
         break;
     case tti_time:
-        command += std::to_string(element.insert.timeFlag);
+        length = std::snprintf(command, sizeof command, format.c_str(), int{insert.timeFlag});
         break;
     case tti_page:
-        command += std::to_string(element.insert.pageOffset);
+        length = std::snprintf(command, sizeof command, format.c_str(), int{insert.pageOffset});
         break;
     case tti_perftime:
-        command += std::to_string(element.insert.timeFormat);
+        length = std::snprintf(command, sizeof command, format.c_str(), static_cast<int>(insert.timeFormat));
         break;
-    default:
-        break;
+    default: // a command without a value, as it stands
+        return format;
     }
-    return command + ")";
+    return length > 0 ? std::string(command, std::min(static_cast<size_t>(length), sizeof command - 1)) : std::string();
 }
 
 int FontCategoryIndex(int32_t category) {
@@ -1015,8 +1112,9 @@ BinaryForm PrefixOf(uint16_t code, bool utf8) {
 }
 
 // The form of a command whose digits are those of the low bytes of the field at offset in the element: 16-bit
-// values give four digits, 32-bit ones eight, a sign-extended 16-bit value eight too.
-enum class FormValue : uint8_t { Unsigned16, Unsigned32, Signed16As32, TimeFlag };
+// values give four digits, 32-bit ones eight, a sign-extended 16-bit value eight too; a colour component's byte is
+// the high byte of a 16-bit value.
+enum class FormValue : uint8_t { Unsigned16, Unsigned32, Signed16As32, TimeFlag, HighByte16 };
 BinaryForm WithValue(BinaryForm form, size_t offset, FormValue value) {
     constexpr int kWordBits = 32, kNibbleBits = 4, kHalfBits = 16, kByteBits = 8;
     form.offset = static_cast<uint8_t>(offset);
@@ -1036,6 +1134,10 @@ BinaryForm WithValue(BinaryForm form, size_t offset, FormValue value) {
         form.shiftUp = kWordBits - kByteBits;
         form.timeFlag = true;
         form.digitCount = 1;
+        break;
+    case FormValue::HighByte16:
+        form.shiftUp = kWordBits - kByteBits;
+        form.digitCount = kHalfBits / kNibbleBits;
         break;
     }
     return form;
@@ -1104,6 +1206,42 @@ constexpr StyleField kStyleCommandFields[kStyleCommands] = {
 // The font command also follows the category, whose word it writes.
 constexpr StyleField kFontCategoryField = {offsetof(TextStyle, fontCategory), sizeof(int32_t)};
 
+// The colour command's three components, each a value of its own.
+constexpr size_t kColorComponents[] = {offsetof(TextColor, red), offsetof(TextColor, green), offsetof(TextColor, blue)};
+constexpr size_t ColorComponentOffset(size_t component) {
+    return offsetof(TEXTSTYLE_LISTELEM, style) + offsetof(TextStyle, color) + component;
+}
+
+// The binary form of a code (a token maps to its code) in one mode: its caret and code, and the digits of the value
+// that follows them; a colour's form writes its red component only.
+BinaryForm FormOfCode(CaretToken token, bool utf8) {
+    const uint16_t code = TokenToBinaryCode(token);
+    const BinaryForm prefix = PrefixOf(code, utf8);
+    const CaretToken word = BinaryCodeToToken(code);
+    for (size_t command = 0; command < kStyleCommands; ++command)
+        if (word == kStyleCommandTokens[command] || (command == 0 && IsFontToken(word))) {
+            const StyleField field = kStyleCommandFields[command];
+            return WithValue(prefix, offsetof(TEXTSTYLE_LISTELEM, style) + field.offset,
+                             field.size == sizeof(uint32_t) ? FormValue::Unsigned32 : FormValue::Unsigned16);
+        }
+    const size_t insert = offsetof(TEXTSTYLE_LISTELEM, insert);
+    switch (word) {
+    case tts_color:
+        return WithValue(prefix, ColorComponentOffset(kColorComponents[0]), FormValue::HighByte16);
+    case tti_date:
+    case tti_fdate:
+        return WithValue(prefix, insert + offsetof(CaretInsert, dateFormat), FormValue::Unsigned16);
+    case tti_page:
+        return WithValue(prefix, insert + offsetof(CaretInsert, pageOffset), FormValue::Signed16As32);
+    case tti_time:
+        return WithValue(prefix, insert + offsetof(CaretInsert, timeFlag), FormValue::TimeFlag);
+    case tti_perftime:
+        return WithValue(prefix, insert + offsetof(CaretInsert, timeFormat), FormValue::Unsigned16);
+    default:
+        return prefix;
+    }
+}
+
 // A style is compared a 16-bit word at a time; every field starts on a word.
 constexpr int kStyleWords = sizeof(TextStyle) / sizeof(uint16_t);
 static_assert(sizeof(TextStyle) % sizeof(uint16_t) == 0 && kStyleWords <= 16);
@@ -1159,139 +1297,115 @@ constexpr StyleWordCommands kStyleWordCommands;
 #endif
 }
 
-// The binary forms of the style commands in one mode, for each font category (whose code the font command has),
-// and the font command's caret and code alone, as an insert of a font word writes them.
+// The commands that the first style of an encoding writes whatever their values: the font triple.
+constexpr unsigned kFirstStyleCommands = kFontCommand | kSizeCommand | kNfxCommand;
+
+// The style commands of a style after the previous one: those whose values differ.
+[[gnu::always_inline]] inline unsigned StyleChanges(const TextStyle& style, const TextStyle& previous) {
+    return kStyleWordCommands.Of(ChangedStyleWords(style, previous));
+}
+
+// The binary forms of the style commands in one mode, for each font category (whose code the font command has).
 struct StyleForms {
     BinaryForm byCategory[FontCategoryNumber + 1][kStyleCommands];
-    BinaryForm fontWordByCategory[FontCategoryNumber + 1];
     const BinaryForm* Of(int32_t fontCategory) const { return byCategory[FontCategoryIndex(fontCategory)]; }
 };
 
 StyleForms MakeStyleForms(bool utf8) {
     StyleForms forms;
-    for (int category = FontCategoryNamed; category <= FontCategoryNumber; ++category) {
-        forms.fontWordByCategory[category] = PrefixOf(TokenToBinaryCode(FontToken(category)), utf8);
-        for (size_t command = 0; command < kStyleCommands; ++command) {
-            const CaretToken token = command == 0 ? FontToken(category) : kStyleCommandTokens[command];
-            const StyleField field = kStyleCommandFields[command];
+    for (int category = FontCategoryNamed; category <= FontCategoryNumber; ++category)
+        for (size_t command = 0; command < kStyleCommands; ++command)
             forms.byCategory[category][command] =
-                WithValue(PrefixOf(TokenToBinaryCode(token), utf8), offsetof(TEXTSTYLE_LISTELEM, style) + field.offset,
-                          field.size == sizeof(uint32_t) ? FormValue::Unsigned32 : FormValue::Unsigned16);
-        }
-    }
+                FormOfCode(command == 0 ? FontToken(category) : kStyleCommandTokens[command], utf8);
     return forms;
 }
 
-// Worked out once for each mode.
-const StyleForms& BinaryStyleForms(bool utf8) {
+// Worked out once for each mode. Inline, as every binary encoding starts with it.
+[[gnu::always_inline]] inline const StyleForms& BinaryStyleForms(bool utf8) {
     static const StyleForms forms[] = {MakeStyleForms(false), MakeStyleForms(true)};
     return forms[utf8 ? 1 : 0];
 }
 
-// The binary form of an insert in each mode, or the font command of the style's category for a font word.
-struct InsertBinaryForm {
+// The binary form of a token or code in each mode; a colour's green and blue components follow its form.
+struct CommandBinaryForm {
     BinaryForm form[2]; // by mode: 8-bit, UTF-8
-    bool fontOfCategory = false;
+    bool colorComponents = false;
 };
 
-InsertBinaryForm FormOfInsert(CaretToken token) {
-    InsertBinaryForm insert;
-    if (IsFontToken(BinaryCodeToToken(token))) {
-        insert.fontOfCategory = true;
-        return insert;
-    }
-    const uint16_t code = TokenToBinaryCode(token);
-    // The insert's field whose digits follow the code, and their form; most inserts have none.
-    bool digits = true;
-    size_t field = 0;
-    FormValue value = FormValue::Unsigned16;
-    switch (BinaryCodeToToken(code)) {
-    case tti_date:
-    case tti_fdate:
-        field = offsetof(CaretInsert, dateFormat);
-        break;
-    case tti_page:
-        field = offsetof(CaretInsert, pageOffset);
-        value = FormValue::Signed16As32;
-        break;
-    case tti_time:
-        field = offsetof(CaretInsert, timeFlag);
-        value = FormValue::TimeFlag;
-        break;
-    case tti_perftime:
-        field = offsetof(CaretInsert, timeFormat);
-        break;
-    default:
-        digits = false;
-        break;
-    }
-    for (const bool utf8 : {false, true}) {
-        const BinaryForm prefix = PrefixOf(code, utf8);
-        insert.form[utf8 ? 1 : 0] =
-            digits ? WithValue(prefix, offsetof(TEXTSTYLE_LISTELEM, insert) + field, value) : prefix;
-    }
-    return insert;
+CommandBinaryForm FormsOfCode(CaretToken token) {
+    CommandBinaryForm forms;
+    for (const bool utf8 : {false, true})
+        forms.form[utf8 ? 1 : 0] = FormOfCode(token, utf8);
+    forms.colorComponents = BinaryCodeToToken(TokenToBinaryCode(token)) == tts_color;
+    return forms;
 }
 
-// The forms of the tokens inserts hold, worked out once: binary codes and the units below them, and the
+// The forms of the tokens of commands, worked out once: binary codes and the units below them, and the
 // two-letter tokens of the command words.
-class InsertForms {
+class CommandForms {
 public:
-    // Apart from Get, which is inline in each insert's writer.
-    [[gnu::noinline]] InsertForms() {
+    // Apart from Get, which is inline in each command's writer.
+    [[gnu::noinline]] CommandForms() {
         for (CaretToken unit = 0; unit < kUnits; ++unit)
-            byUnit[unit] = FormOfInsert(unit);
+            byUnit[unit] = FormsOfCode(unit);
         for (unsigned first = 0; first < kLetters; ++first)
             for (unsigned second = 0; second < kLetters; ++second)
                 byLetters[first][second] =
-                    FormOfInsert(CaretLetters(static_cast<char>('a' + first), static_cast<char>('a' + second)));
+                    FormsOfCode(CaretLetters(static_cast<char>('a' + first), static_cast<char>('a' + second)));
     }
     // Null for a token of neither kind.
-    const InsertBinaryForm* Of(CaretToken token) const {
+    const CommandBinaryForm* Of(CaretToken token) const {
         if (token < kUnits)
             return &byUnit[token];
         const unsigned first = (token >> 8) - 'a', second = (token & 0xFF) - 'a';
         return first < kLetters && second < kLetters ? &byLetters[first][second] : nullptr;
     }
     // Made on first use.
-    static const InsertForms& Get() {
-        static const InsertForms forms;
+    static const CommandForms& Get() {
+        static const CommandForms forms;
         return forms;
     }
 
 private:
     static constexpr int kUnits = 0x100;
     static constexpr unsigned kLetters = 26;
-    InsertBinaryForm byUnit[kUnits];
-    InsertBinaryForm byLetters[kLetters][kLetters];
+    CommandBinaryForm byUnit[kUnits];
+    CommandBinaryForm byLetters[kLetters][kLetters];
 };
 
 // The most bytes of the commands before one run's characters: its style commands and its insert, in UTF-8.
 constexpr size_t kMostBinaryRunCommandBytes = (kStyleCommands + 1) * 2 * kLongestBinaryCommand;
 constexpr size_t kMostTextRunCommandBytes = (kStyleCommands + 1) * 2 * kLongestTextCommand;
 
-// The binary command of an insert of the form at out; the position after it.
-[[gnu::always_inline]] inline char* PutInsertForm(const InsertBinaryForm& insert, const TEXTSTYLE_LISTELEM& element,
-                                                  const StyleForms& styles, bool utf8, char* out) {
-    const BinaryForm& form = insert.fontOfCategory
-                                 ? styles.fontWordByCategory[FontCategoryIndex(element.style.fontCategory)]
-                                 : insert.form[utf8 ? 1 : 0];
-    return PutBinaryForm<true>(form, element, out);
+// The green and blue components of a colour command, after its red one at out; the position after them.
+[[gnu::noinline]] char* PutColorComponents(const TEXTSTYLE_LISTELEM& element, char* out) {
+    for (size_t component = 1; component < std::size(kColorComponents); ++component)
+        out = PutBinaryForm<false>(
+            WithValue(BinaryForm{}, ColorComponentOffset(kColorComponents[component]), FormValue::HighByte16), element,
+            out);
+    return out;
 }
 
-// An insert whose token has no listed form.
-[[gnu::noinline]] char* PutUnlistedInsert(const TEXTSTYLE_LISTELEM& element, const StyleForms& styles, bool utf8,
-                                          char* out) {
-    return PutInsertForm(FormOfInsert(static_cast<CaretToken>(element.insert.token)), element, styles, utf8, out);
+// The binary command of the forms for the element at out; the position after it.
+[[gnu::always_inline]] inline char* PutCommandForm(const CommandBinaryForm& forms, const TEXTSTYLE_LISTELEM& element,
+                                                   bool utf8, char* out) {
+    out = PutBinaryForm<true>(forms.form[utf8 ? 1 : 0], element, out);
+    if (forms.colorComponents) [[unlikely]]
+        out = PutColorComponents(element, out);
+    return out;
 }
 
-// The binary command of an insert at out; the position after it.
-[[gnu::noinline]] char* PutInsertBinary(const TEXTSTYLE_LISTELEM& element, const StyleForms& styles, bool utf8,
-                                        char* out) {
-    const InsertBinaryForm* known = InsertForms::Get().Of(static_cast<CaretToken>(element.insert.token));
+// A token that has no listed form.
+[[gnu::noinline]] char* PutUnlistedCommand(CaretToken token, const TEXTSTYLE_LISTELEM& element, bool utf8, char* out) {
+    return PutCommandForm(FormsOfCode(token), element, utf8, out);
+}
+
+// The binary command of a token or code (an insert's, or any other) for the element at out; the position after it.
+[[gnu::noinline]] char* PutBinaryCommand(CaretToken token, const TEXTSTYLE_LISTELEM& element, bool utf8, char* out) {
+    const CommandBinaryForm* known = CommandForms::Get().Of(token);
     if (!known) [[unlikely]]
-        return PutUnlistedInsert(element, styles, utf8, out);
-    return PutInsertForm(*known, element, styles, utf8, out);
+        return PutUnlistedCommand(token, element, utf8, out);
+    return PutCommandForm(*known, element, utf8, out);
 }
 
 // The binary style commands of the mask for the element's style at out, from the forms of its font category; the
@@ -1315,12 +1429,12 @@ char* PutTextStyle(const TEXTSTYLE_LISTELEM& element, unsigned needed, bool utf8
 class BinaryCommands {
 public:
     static constexpr size_t kRunRoom = kMostBinaryRunCommandBytes;
-    explicit BinaryCommands(bool utf8) : forms(BinaryStyleForms(utf8)), utf8(utf8) {}
+    [[gnu::always_inline]] explicit BinaryCommands(bool utf8) : forms(BinaryStyleForms(utf8)), utf8(utf8) {}
     [[gnu::always_inline]] char* Style(const TEXTSTYLE_LISTELEM& element, unsigned needed, char* w) const {
         return PutBinaryStyle(element, needed, forms, w);
     }
     [[gnu::always_inline]] char* Insert(const TEXTSTYLE_LISTELEM& element, char* w) const {
-        return PutInsertBinary(element, forms, utf8, w);
+        return PutBinaryCommand(static_cast<CaretToken>(element.insert.token), element, utf8, w);
     }
 
 private:
@@ -1392,7 +1506,7 @@ template <class Commands, bool kRoomEachRun>
     // The first element writes the font triple and every attribute that is not 0; later ones what changed.
     static const TEXTSTYLE_LISTELEM noElement;
     const TEXTSTYLE_LISTELEM* previous = &noElement;
-    unsigned firstCommands = kFontCommand | kSizeCommand | kNfxCommand;
+    unsigned firstCommands = kFirstStyleCommands;
     // Runs of kind 2 can lead back to earlier runs: no more runs are met than the list holds, and one more.
     for (int left = runCount;;) {
         const STYLERUN* next = run + 1;
@@ -1423,8 +1537,7 @@ template <class Commands, bool kRoomEachRun>
                     return nullptr;
             }
             if (element != previous) {
-                const unsigned needed =
-                    kStyleWordCommands.Of(ChangedStyleWords(element->style, previous->style)) | firstCommands;
+                const unsigned needed = StyleChanges(element->style, previous->style) | firstCommands;
                 if (needed != 0)
                     w = commands.Style(*element, needed, w);
                 firstCommands = 0;
@@ -1486,6 +1599,55 @@ int STYLED_TEXT_STREAM::EncodeRange(int start, int count, SCVLIST<unsigned char>
         return 0;
     }
     return encoded;
+}
+
+namespace {
+
+// The tokens written in binary form by WriteCaretCommand: the binary codes and the units around them.
+constexpr CaretToken kFirstBinaryFormToken = 0x80, kLastBinaryFormToken = 0xFF;
+
+// Inserts the bytes that put writes into out at position (put is given where they go and answers the position after
+// them); the position after them in out.
+template <class Put> int InsertCommandBytes(SCVLIST<unsigned char>& out, int position, const Put& put) {
+    if (position < 0 || position > out.GetSize())
+        return position;
+    // Room for all commands before a run's characters, and for the digits a binary form's store writes past its own.
+    char scratch[kMostTextRunCommandBytes + kBinaryFormDigits];
+    const auto length = static_cast<int>(put(scratch) - scratch);
+    if (length == 0 || !out.InsertAt(position, length, reinterpret_cast<const unsigned char*>(scratch)))
+        return position;
+    return position + length;
+}
+
+int InsertStyleCommands(const TEXTSTYLE_LISTELEM& element, unsigned needed, SCVLIST<unsigned char>& out, int position,
+                        bool textCommands, bool toUtf8) {
+    return InsertCommandBytes(out, position, [&](char* w) {
+        return textCommands ? TextCommands(toUtf8).Style(element, needed, w)
+                            : BinaryCommands(toUtf8).Style(element, needed, w);
+    });
+}
+
+} // namespace
+
+int STYLED_TEXT_STREAM::WriteStyleCommands(const TEXTSTYLE_LISTELEM& element, SCVLIST<unsigned char>& out, int position,
+                                           bool textCommands, bool toUtf8) {
+    return InsertStyleCommands(element, StyleChanges(element.style, TextStyle()) | kFirstStyleCommands, out, position,
+                               textCommands, toUtf8);
+}
+
+int STYLED_TEXT_STREAM::WriteStyleChanges(const TEXTSTYLE_LISTELEM& element, const TEXTSTYLE_LISTELEM& previous,
+                                          SCVLIST<unsigned char>& out, int position, bool textCommands, bool toUtf8) {
+    return InsertStyleCommands(element, StyleChanges(element.style, previous.style), out, position, textCommands,
+                               toUtf8);
+}
+
+int STYLED_TEXT_STREAM::WriteCaretCommand(CaretToken token, const TEXTSTYLE_LISTELEM& element,
+                                          SCVLIST<unsigned char>& out, int position, bool toUtf8) {
+    return InsertCommandBytes(out, position, [&](char* w) {
+        return token >= kFirstBinaryFormToken && token <= kLastBinaryFormToken
+                   ? PutBinaryCommand(token, element, toUtf8, w)
+                   : PutTextCommand(token, element, toUtf8, w);
+    });
 }
 
 int STYLED_TEXT_STREAM::GetRange(int start, int count, ScvString& out, int option) {

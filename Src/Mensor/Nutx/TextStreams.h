@@ -69,6 +69,17 @@ public:
     int GetTextAs(ScvString& out, int form);
     int GetTextZ(char* buffer);
     int CopyToScvUString(ScvUString& out);
+    // Single-line copies of [from, to): to is cut to the end of the text, and a range that starts before the text,
+    // at or past its end or after to copies nothing. Every CR and LF of the line is a space.
+    // At most size - 1 bytes of whole characters, then a NUL (nothing at all without room for it); the bytes.
+    int CopyRangeAsLine8(char* buffer, int size, int from, int to);
+    // The range's characters (asText: with their line breaks, as the plain GetRange8 writes them) or its line, in
+    // UTF-8 in mode 1 and 8-bit in mode 0, then a NUL not counted; the bytes.
+    int CopyRangeToBytes(SCVLIST<unsigned char>& out, int from, int to, bool asText);
+    // The same in UTF-16 (mode 0 through the system code page); its length.
+    int CopyRangeToUString(ScvUString& out, int from, int to, bool asText);
+    // The whole text as one line: its length in UTF-16 units in mode 1, in bytes in mode 0.
+    int LineLength();
     bool operator==(const RAW_TEXT_STREAM& other) const;
 
 protected:
@@ -87,6 +98,11 @@ public:
     int SetTextStripped(const char* text8, const WCHAR* textW, bool wide);
     int GetTextU(ScvUString& out) { return GetRangeU(0, GetSize(), out, 0); }
     int GetRangeU(int start, int count, ScvUString& out, int option);
+    // The range as one line of plain characters (no caret doubled); its length.
+    int CopyRangeAsLine(ScvUString& out, int from, int to) { return CopyRangeToUString(out, from, to, false); }
+    // That line cut to size - 1 units of whole characters, then a NUL (nothing at all without room for it); its
+    // uncut length.
+    int CopyRangeAsLineW(WCHAR* buffer, int size, int from, int to);
 
     uint8_t keepCaretText = 0; // keeps doubled carets, insert commands and LF as they stand
 
@@ -131,6 +147,20 @@ public:
                            int wide, int parse);
     // The range as caret text: binary commands, or text commands with textCommands; bytes in out.
     int EncodeRange(int start, int count, SCVLIST<unsigned char>& out, bool textCommands);
+    // The steps of the encoding. Each inserts its bytes into out at position and answers the position after them:
+    // position itself when nothing was inserted (nothing to write, a position outside out, or the heap refused).
+    // toUtf8 writes each byte of a command as the UTF-8 of the code point of its value, as mode 1 stores commands.
+    // Every style command of the element's style, binary or with textCommands as text: the font, size and effects,
+    // then the tracking, baseline, superscript and url that are not 0.
+    static int WriteStyleCommands(const TEXTSTYLE_LISTELEM& element, SCVLIST<unsigned char>& out, int position,
+                                  bool textCommands, bool toUtf8);
+    // Only the style commands whose values differ from those of the previous element's style.
+    static int WriteStyleChanges(const TEXTSTYLE_LISTELEM& element, const TEXTSTYLE_LISTELEM& previous,
+                                 SCVLIST<unsigned char>& out, int position, bool textCommands, bool toUtf8);
+    // One command with the element's values: a binary code (0x80 to 0xFF) in binary form, a command word's token
+    // in text form.
+    static int WriteCaretCommand(CaretToken token, const TEXTSTYLE_LISTELEM& element, SCVLIST<unsigned char>& out,
+                                 int position, bool toUtf8);
     int GetTextU(ScvUString& out) { return GetRangeU(0, GetSize(), out, false); }
     int GetRangeU(int start, int count, ScvUString& out, bool textCommands);
 
@@ -139,7 +169,7 @@ public:
     // of one insert group share insertGroup. The units kept: 0 when there were none (no run is added), -1 when
     // the heap refused.
     template <class Unit>
-    int AppendRun(const Unit* text, int length, const TEXTSTYLE_LISTELEM& element, bool insertGroup);
+    int AppendPlainRun(const Unit* text, int length, const TEXTSTYLE_LISTELEM& element, bool insertGroup);
     int ReplaceRange(int from, int to, const STYLED_TEXT_STREAM& source);
     void CopyRunsFrom(int offset, const STYLED_TEXT_STREAM& source);
     void ConvertQuotes();
@@ -199,8 +229,8 @@ private:
     void RestyleRun(int index, const TEXTSTYLE_LISTELEM& element);
 };
 
-extern template int STYLED_TEXT_STREAM::AppendRun(const char*, int, const TEXTSTYLE_LISTELEM&, bool);
-extern template int STYLED_TEXT_STREAM::AppendRun(const WCHAR*, int, const TEXTSTYLE_LISTELEM&, bool);
+extern template int STYLED_TEXT_STREAM::AppendPlainRun(const char*, int, const TEXTSTYLE_LISTELEM&, bool);
+extern template int STYLED_TEXT_STREAM::AppendPlainRun(const WCHAR*, int, const TEXTSTYLE_LISTELEM&, bool);
 
 // Whether the typographic-quotes option turns straight quotes into curly ones when text is set (off at start).
 bool& TypographicQuotes();

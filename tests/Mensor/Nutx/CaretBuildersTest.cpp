@@ -2,8 +2,10 @@
 #include "DatabaseFixture.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/Nutx/TextFontNames.h"
+#include "Platform/Win32/Modules.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -83,6 +85,44 @@ TEST_F(CaretBuildersTest, EffectNamesCommandListsTheNamedBits) {
     EXPECT_EQ(FormatEffectNamesCaret(0x03, bytes, 25), 21);
     EXPECT_STREQ(bytes, "^efx(plain)^efx(bold)");
     EXPECT_EQ(FormatEffectNamesCaret(0x03, bytes, 10), 0);
+}
+
+// A command word's template is the program's string where the word has one, else the command table's own; the
+// strings are read again once the program's tables change, by the builders too.
+TEST_F(CaretBuildersTest, CommandFormatsComeFromTheCommandTableAndTheProgramStrings) {
+    const struct {
+        CaretToken token;
+        const char* format;
+    } cases[] = {
+        {tts_size, "^size(%d)"},
+        {tts_fontNum, "^fontNum(%s,%u)"},
+        {tts_color, "^color(%u %u %u)"},
+        {tts_tracking, "^tracking(%ld)"},
+        {tts_url, "^url(%d)"},
+        {tti_time, "^time(%d)"},
+        {tti_title, "^title()"},
+        {tti_staffname, "^staffname()"},
+        {tti_exprRehearsalMark, "^rehearsal()"},
+        {ttp_verse, ""},
+        {ttx_end, ""},
+        {0x82, ""}, // a binary code is no command word
+        {0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetCaretFormat(c.token), c.format) << c.token;
+    int count = 0;
+    const CaretWord* words = CaretWords(count);
+    for (int i = 0; i < count; ++i)
+        if (words[i].templateId != 0)
+            EXPECT_EQ(GetCaretFormat(words[i].token), words[i].format) << words[i].word;
+    constexpr char16_t kOtherSize[] = u"^size[%d]";
+    const ScvStringResource other[] = {{2054, static_cast<uint32_t>(std::size(kOtherSize) - 1), kOtherSize}};
+    SetProgramResourceTables(other, 1, nullptr, 0);
+    EXPECT_EQ(GetCaretFormat(tts_size), "^size[%d]");
+    EXPECT_EQ(GetCaretFormat(tts_color), "^color(%u %u %u)");
+    WCHAR wide[32];
+    ASSERT_GT(FormatSizeCaret(12, wide, 32), 0);
+    EXPECT_EQ(Narrow(wide), "^size[12]");
 }
 
 TEST(CaretSmallFunctions, NumberPlaceholderCollapsesDoubledHashes) {

@@ -8,7 +8,10 @@
 #include "Mensor/Util/ScvStringUTF8.h"
 #include "Platform/Win32/Heap.h"
 
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -388,8 +391,8 @@ TEST_F(TextStreamsTest, EachChangedAttributeWritesItsCommand) {
         TEXTSTYLE_LISTELEM first, second;
         c.change(second.style);
         STYLED_TEXT_STREAM stream;
-        stream.AppendRun(u"a", 1, first, false);
-        stream.AppendRun(u"b", 1, second, false);
+        stream.AppendPlainRun(u"a", 1, first, false);
+        stream.AppendPlainRun(u"b", 1, second, false);
         EXPECT_EQ(Encoded(stream, true), header + "a" + c.commands + "b") << c.commands;
         // The binary form reads back to the same commands.
         const std::string binary = Encoded(stream, false);
@@ -405,7 +408,7 @@ TEST_F(TextStreamsTest, EachChangedAttributeWritesItsCommand) {
     alone.style.color = TextColor{1, 2, 3, 0};
     alone.style.encodingCache = TextStyle::kEncodingSingleByte;
     STYLED_TEXT_STREAM stream;
-    stream.AppendRun(u"b", 1, alone, false);
+    stream.AppendPlainRun(u"b", 1, alone, false);
     EXPECT_EQ(Encoded(stream, true), header + "^tracking(3)^baseline(-24)^superscript(5)^url(7)b");
 }
 
@@ -561,6 +564,315 @@ TEST_F(TextStreamsTest, BlockTextsFollowTheirDefinitions) {
     ASSERT_TRUE(empty.SaveBlockText(id));
     EXPECT_EQ(TextBlockDef(id).textID, 0);
     EXPECT_FALSE(TextExists(TextTag::Block, static_cast<uint16_t>(saved.textID)));
+}
+
+// A plain stream of the given mode holding the units as they stand.
+RAW_TEXT_STREAM StreamOfUnits(const std::u16string& units, int32_t mode) {
+    RAW_TEXT_STREAM stream;
+    stream.SetTextMode(mode);
+    if (!units.empty())
+        stream.InsertAt(0, static_cast<int>(units.size()), reinterpret_cast<const uint16_t*>(units.data()));
+    return stream;
+}
+
+// Single-line copies into a byte buffer: CR and LF become spaces, whole characters only, a NUL after them, and
+// nothing past the size given; a range that is not within the text, or a buffer without room for the NUL, copies
+// nothing.
+TEST_F(TextStreamsTest, LineCopiesIntoBytesStayWithinTheirBuffer) {
+    constexpr int kUnset = -1;
+    const struct {
+        int32_t mode;
+        int size;
+        int from;
+        int to;
+        const char* bytes; // null: the buffer is left alone
+    } cases[] = {
+        {TextModeUTF16, 16, 0, 6,
+         "ab c\xC3\xA9"
+         "d"},
+        {TextModeUTF16, 16, 1, 5, "b c\xC3\xA9"},
+        {TextModeUTF16, 16, 4, 99,
+         "\xC3\xA9"
+         "d"},                                    // the end is cut to the text
+        {TextModeUTF16, 6, 0, 6, "ab c"},         // U+00E9 does not fit in the 5 bytes before the NUL
+        {TextModeUTF16, 7, 0, 6, "ab c\xC3\xA9"}, // it does in 6
+        {TextModeUTF16, 1, 0, 6, ""},             // room for the NUL alone
+        {TextModeUTF16, 16, 3, 3, ""},            // an empty range
+        {TextModeUTF16, 16, 4, 2, ""},            // from after to
+        {TextModeUTF16, 16, -1, 3, ""},           // from before the text
+        {TextModeUTF16, 16, 6, 8, ""},            // from at the end
+        {TextModeUTF16, 0, 0, 6, nullptr},        // no room
+        {TextModeUTF16, kUnset, 0, 6, nullptr},   // a negative size
+        {TextMode8Bit, 16, 0, 6, "ab c\x81\x42"}, // a double-byte unit, lead byte low
+        {TextMode8Bit, 6, 0, 6, "ab c"},          // which is never split
+        {TextMode8Bit, 16, 0, 3, "ab "},          // the CR of the range
+    };
+    const std::u16string utf16 = u"ab\rc\u00E9d";
+    const std::u16string bytes8 = u"ab\rc\x4281";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.size << " " << c.from << " " << c.to);
+        RAW_TEXT_STREAM stream = StreamOfUnits(c.mode == TextModeUTF16 ? utf16 : bytes8, c.mode);
+        char buffer[20];
+        std::memset(buffer, '#', sizeof buffer);
+        const int written = stream.CopyRangeAsLine8(buffer, c.size, c.from, c.to);
+        if (!c.bytes) {
+            EXPECT_EQ(written, 0);
+            EXPECT_EQ(buffer[0], '#');
+            continue;
+        }
+        EXPECT_EQ(std::string(buffer, static_cast<size_t>(written)), c.bytes);
+        EXPECT_EQ(buffer[written], '\0');
+        EXPECT_EQ(buffer[c.size], '#'); // nothing past the buffer
+    }
+    RAW_TEXT_STREAM stream = StreamOfUnits(utf16, TextModeUTF16);
+    EXPECT_EQ(stream.CopyRangeAsLine8(nullptr, 16, 0, 6), 0);
+}
+
+// Copies into a byte list end with a NUL that is not counted; as text they keep the line breaks, as a line they
+// turn them into spaces; a range that is not within the text leaves the NUL alone.
+TEST_F(TextStreamsTest, RangeCopiesIntoListsEndWithANul) {
+    const struct {
+        int32_t mode;
+        std::u16string units;
+        int from;
+        int to;
+        bool asText;
+        std::string bytes;
+    } cases[] = {
+        {TextModeUTF16, u"a\r\U0001D11E^", 0, 5, true, "a\r\n\xF0\x9D\x84\x9E^"},
+        {TextModeUTF16, u"a\r\U0001D11E^", 0, 5, false, "a \xF0\x9D\x84\x9E^"},
+        {TextModeUTF16, u"a\r\U0001D11E^", 2, 3, true, "\xEF\xBF\xBD"}, // the pair's high half alone
+        {TextModeUTF16, u"\r\r\r", 0, 3, true, "\r\n\r\n\r\n"},         // each CR with its LF fits
+        {TextModeUTF16, u"a\rb", 2, 1, true, ""},
+        {TextModeUTF16, u"a\rb", 3, 4, false, ""},
+        {TextModeUTF16, u"", 0, 0, false, ""},
+        {TextMode8Bit, u"\x4281\r\x00E9", 0, 3, true, "\x81\x42\r\n\xE9"},
+        {TextMode8Bit, u"\x4281\r\x00E9", 0, 3, false, "\x81\x42 \xE9"},
+        {TextMode8Bit, u"\r\r", 0, 2, true, "\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.from << " " << c.to << " " << c.asText);
+        RAW_TEXT_STREAM stream = StreamOfUnits(c.units, c.mode);
+        SCVLIST<unsigned char> out;
+        out.Append('x');
+        const int written = stream.CopyRangeToBytes(out, c.from, c.to, c.asText);
+        EXPECT_EQ(written, static_cast<int>(c.bytes.size()));
+        ASSERT_EQ(out.GetSize(), written + 1);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.GetPointer(0)), static_cast<size_t>(written)), c.bytes);
+        EXPECT_EQ(out[written], '\0');
+    }
+}
+
+// The wide copies and the line length: UTF-16 from UTF-8 in mode 1, from the system code page in mode 0.
+TEST_F(TextStreamsTest, RangeCopiesIntoWideTextsAndTheLineLength) {
+    RAW_TEXT_STREAM utf16 = StreamOfUnits(u"a\r\U0001D11E\u00E9", TextModeUTF16);
+    ScvUString out(u"old");
+    EXPECT_EQ(utf16.CopyRangeToUString(out, 0, 5, true), 6);
+    EXPECT_EQ(std::u16string(out.GetText()), u"a\r\n\U0001D11E\u00E9");
+    EXPECT_EQ(utf16.CopyRangeToUString(out, 0, 5, false), 5);
+    EXPECT_EQ(std::u16string(out.GetText()), u"a \U0001D11E\u00E9");
+    EXPECT_EQ(utf16.CopyRangeToUString(out, 5, 1, false), 0);
+    EXPECT_EQ(std::u16string(out.GetText()), u"");
+    EXPECT_EQ(utf16.LineLength(), 5);
+    RAW_TEXT_STREAM bytes8 = StreamOfUnits(u"a\r\x00E9\x4281", TextMode8Bit);
+    EXPECT_EQ(bytes8.CopyRangeToUString(out, 0, 3, false), 3);
+    EXPECT_EQ(std::u16string(out.GetText()), u"a \u00E9");
+    EXPECT_EQ(bytes8.LineLength(), 5); // the double-byte unit is two bytes
+    EXPECT_EQ(RAW_TEXT_STREAM().LineLength(), 0);
+}
+
+// A stripped stream's line keeps its characters as they stand, carets single; cut into a wide buffer it keeps
+// whole characters and reports the uncut length.
+TEST_F(TextStreamsTest, StrippedLinesKeepSingleCaretsAndWholeCharacters) {
+    STRIPPED_TEXT_STREAM stream;
+    stream.SetTextW(u"a^^b\r\nc^size(9)\U0001D11E");
+    ASSERT_EQ(Units(stream), u"a^b\rc\U0001D11E");
+    ScvUString line;
+    EXPECT_EQ(stream.CopyRangeAsLine(line, 0, stream.GetSize()), 7);
+    EXPECT_EQ(std::u16string(line.GetText()), u"a^b c\U0001D11E");
+    const struct {
+        int size;
+        std::u16string kept; // u"#": the buffer is left alone
+    } cases[] = {
+        {10, u"a^b c\U0001D11E"},
+        {8, u"a^b c\U0001D11E"},
+        {7, u"a^b c"}, // the pair does not fit in 6 units
+        {6, u"a^b c"},
+        {1, u""},
+        {0, u"#"},
+        {-3, u"#"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        WCHAR buffer[12];
+        std::fill(std::begin(buffer), std::end(buffer), u'#');
+        EXPECT_EQ(stream.CopyRangeAsLineW(buffer, c.size, 0, stream.GetSize()), 7);
+        if (c.kept == u"#") {
+            EXPECT_EQ(buffer[0], u'#');
+            continue;
+        }
+        EXPECT_EQ(std::u16string(buffer), c.kept);
+        EXPECT_EQ(buffer[c.size], u'#');
+    }
+    EXPECT_EQ(stream.CopyRangeAsLineW(nullptr, 0, 1, 3), 2);
+    WCHAR buffer[4] = {u'#', u'#', u'#', u'#'};
+    EXPECT_EQ(stream.CopyRangeAsLineW(buffer, 4, 3, 1), 0);
+    EXPECT_EQ(buffer[0], 0);
+}
+
+// The element whose values the command writers are tested with.
+TEXTSTYLE_LISTELEM CommandValues() {
+    TEXTSTYLE_LISTELEM element;
+    element.style.font.font = 7;
+    element.style.font.size = 12;
+    element.style.font.efx = 3;
+    element.style.color = TextColor{1, 2, 3, 0};
+    element.style.tracking = 10;
+    element.style.baselineShiftMVPU = -24;
+    element.style.superscript = 5;
+    element.style.urlId = 0x1234;
+    element.style.fontCategory = FontCategoryMusic;
+    element.insert.dateFormat = 2;
+    element.insert.timeFlag = 1;
+    element.insert.pageOffset = -2;
+    element.insert.timeFormat = 5;
+    return element;
+}
+
+std::string Bytes(const SCVLIST<unsigned char>& list) {
+    return list.GetSize()
+               ? std::string(reinterpret_cast<const char*>(list.GetPointer(0)), static_cast<size_t>(list.GetSize()))
+               : std::string();
+}
+
+// One command of an element: a binary code in binary form (a caret, the code, each digit the nibble + 1, most
+// significant first), a command word's token in text form; a token that is neither writes nothing.
+TEST_F(TextStreamsTest, OneCommandIsWrittenInItsForm) {
+    const TEXTSTYLE_LISTELEM element = CommandValues();
+    const struct {
+        CaretToken token;
+        std::string bytes;
+    } cases[] = {
+        {0x81, "^\x81\x10\x10\x10\x10\x10\x10\x0F\x09"},                 // baseline -24
+        {0x82, "^\x82\x01\x02\x01\x01\x01\x03\x01\x01\x01\x04\x01\x01"}, // colour 256, 512, 768
+        {0x84, "^\x84\x01\x01\x01\x04"},                                 // effects 3
+        {0x85, "^\x85\x01\x01\x01\x08"},                                 // font 7
+        {0xA6, "^\xA6\x01\x01\x01\x08"},                                 // the number font's code as given
+        {0x86, "^\x86\x01\x01\x01\x0D"},                                 // size 12
+        {0x87, "^\x87\x01\x01\x01\x01\x01\x01\x01\x06"},                 // superscript 5
+        {0x88, "^\x88\x01\x01\x01\x01\x01\x01\x01\x0B"},                 // tracking 10
+        {0xA8, "^\xA8\x02\x03\x04\x05"},                                 // url 0x1234
+        {0x8C, "^\x8C\x01\x01\x01\x03"},                                 // date format 2
+        {0x95, "^\x95\x10\x10\x10\x10\x10\x10\x10\x0F"},                 // page offset -2
+        {0x98, "^\x98\x02"},                                             // time flag set
+        {0x9B, "^\x9B\x01\x01\x01\x06"},                                 // time format 5
+        {0x99, "^\x99"},                                                 // title
+        {0x83, "^\x83"},                                                 // no meaning: the code alone
+        {0x80, "^\x80"},
+        {tts_color, "^color(256 512 768)"},
+        {tts_tracking, "^tracking(10)"},
+        {tts_superscript, "^superscript(5)"},
+        {tts_url, "^url(4660)"},
+        {tts_size, "^size(12)"},
+        {tts_nfx, "^nfx(3)"},
+        {tts_efx, "^nfx(3)"},
+        {tts_baseline, "^baseline(-24)"},
+        {tti_date, "^date(2)"},
+        {tti_time, "^time(1)"},
+        {tti_page, "^page(-2)"},
+        {tti_perftime, "^perftime(5)"},
+        {tti_title, "^title()"},
+        {tti_staffname, "^staffname()"},
+        {ttp_verse, ""},
+        {'A', ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.token);
+        SCVLIST<unsigned char> out;
+        EXPECT_EQ(STYLED_TEXT_STREAM::WriteCaretCommand(c.token, element, out, 0, false),
+                  static_cast<int>(c.bytes.size()));
+        EXPECT_EQ(Bytes(out), c.bytes);
+    }
+    // The font's word follows the style's category; in UTF-8 each byte of a command is the code point of its value.
+    TEXTSTYLE_LISTELEM fontZero = element;
+    fontZero.style.font.font = 0;
+    SCVLIST<unsigned char> out;
+    STYLED_TEXT_STREAM::WriteCaretCommand(tts_font, fontZero, out, 0, true);
+    EXPECT_EQ(Bytes(out), "^fontMus(Font0,0)");
+    out.ClearKeepingBlock();
+    EXPECT_EQ(STYLED_TEXT_STREAM::WriteCaretCommand(0x86, element, out, 0, true), 7);
+    EXPECT_EQ(Bytes(out), "^\xC2\x86\x01\x01\x01\x0D");
+}
+
+// A command goes in at its position; a position outside the list, or a command that comes out empty, inserts
+// nothing.
+TEST_F(TextStreamsTest, ACommandIsInsertedAtItsPosition) {
+    const TEXTSTYLE_LISTELEM element = CommandValues();
+    SCVLIST<unsigned char> out;
+    out.AppendN(2, reinterpret_cast<const unsigned char*>("AB"));
+    EXPECT_EQ(STYLED_TEXT_STREAM::WriteCaretCommand(tti_title, element, out, 1, false), 9);
+    EXPECT_EQ(Bytes(out), "A^title()B");
+    for (const int position : {-1, 11})
+        EXPECT_EQ(STYLED_TEXT_STREAM::WriteCaretCommand(tti_title, element, out, position, false), position);
+    EXPECT_EQ(STYLED_TEXT_STREAM::WriteCaretCommand(ttp_verse, element, out, 10, false), 10);
+    EXPECT_EQ(STYLED_TEXT_STREAM::WriteStyleChanges(element, element, out, 3, true, false), 3);
+    EXPECT_EQ(STYLED_TEXT_STREAM::WriteStyleCommands(element, out, 12, false, false), 12);
+    EXPECT_EQ(Bytes(out), "A^title()B");
+    EXPECT_EQ(STYLED_TEXT_STREAM::WriteCaretCommand(0x99, element, out, 10, false), 12);
+    EXPECT_EQ(Bytes(out), "A^title()B^\x99");
+}
+
+// All style commands of a style are its font triple and the attributes that are not 0; the changes are the
+// commands whose values differ, the colour none. The binary commands read back as the style they were written from.
+TEST_F(TextStreamsTest, StyleCommandsAndChangesAreTheCommandsOfTheirValues) {
+    TEXTSTYLE_LISTELEM first;
+    first.style.font.size = 12;
+    first.style.tracking = 10;
+    SCVLIST<unsigned char> out;
+    EXPECT_EQ(STYLED_TEXT_STREAM::WriteStyleCommands(first, out, 0, true, false), 43);
+    EXPECT_EQ(Bytes(out), "^font(Font0,0)^size(12)^nfx(0)^tracking(10)");
+    TEXTSTYLE_LISTELEM second = first;
+    second.style.font.size = 14;
+    second.style.color = TextColor{9, 9, 9, 0};
+    second.style.fontCategory = FontCategoryMusic;
+    out.ClearKeepingBlock();
+    STYLED_TEXT_STREAM::WriteStyleChanges(second, first, out, 0, true, false);
+    EXPECT_EQ(Bytes(out), "^fontMus(Font0,0)^size(14)");
+    out.ClearKeepingBlock();
+    STYLED_TEXT_STREAM::WriteStyleChanges(first, second, out, 0, true, false);
+    EXPECT_EQ(Bytes(out), "^font(Font0,0)^size(12)");
+
+    const TEXTSTYLE_LISTELEM element = CommandValues();
+    for (const bool utf8 : {false, true}) {
+        SCVLIST<unsigned char> binary;
+        const int end = STYLED_TEXT_STREAM::WriteStyleCommands(element, binary, 0, false, utf8);
+        STYLED_TEXT_STREAM::WriteCaretCommand(TokenToBinaryCode(tts_color), element, binary, end, utf8);
+        STYLED_TEXT_STREAM stream;
+        const std::u16string text =
+            utf8 ? std::u16string(ScvUString(ScvStringUTF8(Bytes(binary).c_str())).GetText()) : Wide(Bytes(binary));
+        stream.SetTextW((text + u"x").c_str());
+        TextStyle style;
+        ASSERT_TRUE(stream.GetStyleAt(0, &style));
+        EXPECT_TRUE(style == element.style) << utf8;
+    }
+}
+
+// The encoding of a range is, run by run, the named steps' commands and the runs' characters.
+TEST_F(TextStreamsTest, TheEncodingIsMadeOfTheStyleCommandsAndChanges) {
+    STYLED_TEXT_STREAM stream;
+    stream.SetTextW(u"^size(10)^superscript(4)ab^size(12)^tracking(3)^fontTxt(Font0)cd");
+    ASSERT_EQ(stream.runs.GetSize(), 2);
+    TEXTSTYLE_LISTELEM first, second;
+    ASSERT_TRUE(stream.styles.CopyElement(stream.runs[0].styleId, first));
+    ASSERT_TRUE(stream.styles.CopyElement(stream.runs[1].styleId, second));
+    for (const bool textCommands : {false, true}) {
+        SCVLIST<unsigned char> steps;
+        int at = STYLED_TEXT_STREAM::WriteStyleCommands(first, steps, 0, textCommands, true);
+        steps.AppendN(2, reinterpret_cast<const unsigned char*>("ab"));
+        STYLED_TEXT_STREAM::WriteStyleChanges(second, first, steps, at + 2, textCommands, true);
+        steps.AppendN(2, reinterpret_cast<const unsigned char*>("cd"));
+        EXPECT_EQ(Encoded(stream, textCommands), Bytes(steps)) << textCommands;
+    }
 }
 
 } // namespace
