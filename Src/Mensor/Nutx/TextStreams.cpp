@@ -1038,35 +1038,39 @@ std::string TextCommand(CaretToken token, const TEXTSTYLE_LISTELEM& element) {
     }
     const std::string& format = GetCaretFormat(token);
     char command[kCommandScratch];
-    int length = 0;
+    // The command's template printed with its values (the table's templates take them as these types).
+    const auto print = [&](auto... values) {
+        return std::snprintf(command, sizeof command, format.c_str(), values...);
+    };
     const CaretInsert& insert = element.insert;
     constexpr unsigned kComponentScale = 256;
+    int length = 0;
     switch (token) {
     case tts_color:
-        length = std::snprintf(command, sizeof command, format.c_str(), style.color.red * kComponentScale,
-                               style.color.green * kComponentScale, style.color.blue * kComponentScale);
+        length = print(style.color.red * kComponentScale, style.color.green * kComponentScale,
+                       style.color.blue * kComponentScale);
         break;
     case tts_tracking:
-        length = std::snprintf(command, sizeof command, format.c_str(), static_cast<long>(style.tracking));
+        length = print(static_cast<long>(style.tracking));
         break;
     case tts_superscript:
-        length = std::snprintf(command, sizeof command, format.c_str(), static_cast<long>(style.superscript));
+        length = print(static_cast<long>(style.superscript));
         break;
     case tts_url:
-        length = std::snprintf(command, sizeof command, format.c_str(), int{style.urlId});
+        length = print(int{style.urlId});
         break;
     case tti_date:
     case tti_fdate:
-        length = std::snprintf(command, sizeof command, format.c_str(), static_cast<int>(insert.dateFormat));
+        length = print(static_cast<int>(insert.dateFormat));
         break;
     case tti_time:
-        length = std::snprintf(command, sizeof command, format.c_str(), int{insert.timeFlag});
+        length = print(int{insert.timeFlag});
         break;
     case tti_page:
-        length = std::snprintf(command, sizeof command, format.c_str(), int{insert.pageOffset});
+        length = print(int{insert.pageOffset});
         break;
     case tti_perftime:
-        length = std::snprintf(command, sizeof command, format.c_str(), static_cast<int>(insert.timeFormat));
+        length = print(static_cast<int>(insert.timeFormat));
         break;
     default: // a command without a value, as it stands
         return format;

@@ -370,6 +370,11 @@ public:
     // The layout flags the staff's display options give every entry (in Mensor/Graf/Drvr/EntryLayoutPasses.cpp).
     void ApplyStaffSpecFlags(const class StaffSpec& spec);
     bool LiesIn(int32_t from, int32_t to) const { return elldur >= from && elldur <= to; }
+    // The stem fixed up or down.
+    void FixStem(bool up) {
+        ef |= EntryFlag::StemFixed;
+        ef = up ? ef | EntryFlag::StemUp : ef & ~EntryFlag::StemUp;
+    }
 
     // The one-entry note selection.
     bool IsNoteSelected(int index) const;

@@ -146,9 +146,7 @@ TENTRY* TGRAF::FindSelectedEntry(int16_t* index) {
 }
 
 void TGRAF::SetClefInRange(int16_t clef, int32_t from, int32_t to) {
-    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i)
-        if (entries[i].LiesIn(from, to))
-            entries[i].layout.clef = clef;
+    ForEachEntryIn(from, to, [clef](TENTRY& entry) { entry.layout.clef = clef; });
 }
 
 void TGRAF::AssignClefsFromClefList(int16_t list, int32_t from, int32_t to) {
@@ -164,23 +162,17 @@ void TGRAF::AssignEntryClefs(const GFHOLD& holder, int16_t startClef, int32_t fr
 }
 
 void TGRAF::SetFontInRange(const MENSORFONT& font, int32_t from, int32_t to) {
-    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i)
-        if (entries[i].LiesIn(from, to))
-            entries[i].layout.musicFont = font;
+    ForEachEntryIn(from, to, [&font](TENTRY& entry) { entry.layout.musicFont = font; });
 }
 
 void TGRAF::SetDisplayBitsInRange(uint16_t bits, int32_t from, int32_t to) {
-    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i)
-        if (entries[i].LiesIn(from, to))
-            entries[i].display |= bits;
+    ForEachEntryIn(from, to, [bits](TENTRY& entry) { entry.display |= bits; });
 }
 
 void TGRAF::ClearDisplayBitsInRange(uint16_t bits, int32_t from, int32_t to) {
     if (bits == 0)
         return;
-    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i)
-        if (entries[i].LiesIn(from, to))
-            entries[i].display = static_cast<uint16_t>(entries[i].display & ~bits);
+    ForEachEntryIn(from, to, [bits](TENTRY& entry) { entry.display = static_cast<uint16_t>(entry.display & ~bits); });
 }
 
 namespace {

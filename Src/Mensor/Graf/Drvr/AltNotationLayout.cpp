@@ -38,10 +38,6 @@ constexpr uint32_t kBlankEntryDrop = EntryFlag::NoteDetails | EntryFlag::Articul
                                      EntryFlag::Details1060 | EntryFlag::Details1021 | EntryFlag::DotsOrTies |
                                      EntryFlag::Details1061 | EntryFlag::StemAlterations | EntryFlag::CrossStaff;
 
-bool InRange(const TENTRY& e, int32_t lo, int32_t hi) {
-    return e.elldur >= lo && e.elldur <= hi;
-}
-
 int32_t BeatLength(const TimeSig& ts) {
     return static_cast<int32_t>(ts.GetBeatStart(2) - ts.GetBeatStart(1));
 }
@@ -154,14 +150,11 @@ void MakeRhythmicNotation(TGRAF& frame, int32_t lo, int32_t hi, bool keepStems, 
                           const KeySigInfo& key) {
     for (int i = 0; i < frame.GetEntryCount() && frame.GetEntry(i)->IsValid(); ++i) {
         TENTRY& e = *frame.GetEntry(i);
-        if (!InRange(e, lo, hi) || !e.IsNote())
+        if (!e.LiesIn(lo, hi) || !e.IsNote())
             continue;
         e.layout.mode = NoteheadMode::RhythmicSlash;
         e.layout.musicFont = DefaultFontOfKind(kMeasureRepeatFontKind);
-        if (keepStems)
-            e.ef |= EntryFlag::StemFixed | EntryFlag::StemUp;
-        else
-            e.ef = (e.ef | EntryFlag::StemFixed) & ~EntryFlag::StemUp;
+        e.FixStem(keepStems);
         if (e.NoteCount() < 1)
             e.ReserveNotes(1);
         const int16_t position =
@@ -174,7 +167,7 @@ void MakeRhythmicNotation(TGRAF& frame, int32_t lo, int32_t hi, bool keepStems, 
 void ClearForBlankNotation(TGRAF& frame, int32_t lo, int32_t hi) {
     for (int i = 0; i < frame.GetEntryCount() && frame.GetEntry(i)->IsValid();) {
         TENTRY& e = *frame.GetEntry(i);
-        if (!InRange(e, lo, hi)) {
+        if (!e.LiesIn(lo, hi)) {
             ++i;
             continue;
         }
@@ -200,7 +193,7 @@ void FillWithRests(TGRAF& frame, int32_t lo, int32_t hi, const TimeSig& timeSig)
     else if (const TENTRY* before = frame.GetEntry(at - 1))
         clef = before->layout.clef;
     int n = 0;
-    while (frame.GetEntry(at + n) && frame.GetEntry(at + n)->IsValid() && InRange(*frame.GetEntry(at + n), lo, hi))
+    while (frame.GetEntry(at + n) && frame.GetEntry(at + n)->IsValid() && frame.GetEntry(at + n)->LiesIn(lo, hi))
         ++n;
     frame.RemoveEntries(at, n);
     int index = at;
@@ -227,7 +220,7 @@ void RebeamByTimeSignature(TGRAF& frame, const TimeSig& timeSig, int32_t lo, int
         return;
     for (int i = 0; i < frame.GetEntryCount() && frame.GetEntry(i)->IsValid(); ++i) {
         TENTRY& e = *frame.GetEntry(i);
-        if (!InRange(e, lo, hi) || e.IsGrace())
+        if (!e.LiesIn(lo, hi) || e.IsGrace())
             continue;
         if (e.elldur % beat == 0)
             e.ef |= EntryDrawBits::BeamStart;

@@ -228,7 +228,6 @@ void TGRAF::ApplyTablatureLayout(const StaffSpec& spec, const KeySigInfo* key, i
 
 void TGRAF::ApplyEntryChanges(int16_t staff, int16_t measure, uint32_t flagMask, int16_t interval, uint16_t operations,
                               const KeySigInfo* key) {
-    const bool chromatic = (operations & FrameFilterRec::kTranspose) && (operations & FrameFilterRec::kChromatic);
     for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i) {
         TENTRY& entry = entries[i];
         if (operations & FrameFilterRec::kKeepEntryFlags) {
@@ -237,15 +236,13 @@ void TGRAF::ApplyEntryChanges(int16_t staff, int16_t measure, uint32_t flagMask,
             if (!(flagMask & EntryFlag::Hidden))
                 entry.display &= static_cast<uint16_t>(~EntryDisplay::Dimmed);
         }
-        if (operations & FrameFilterRec::kFixStems) {
-            entry.ef |= EntryFlag::StemFixed;
-            entry.ef =
-                (operations & FrameFilterRec::kStemsUp) ? entry.ef | EntryFlag::StemUp : entry.ef & ~EntryFlag::StemUp;
-        }
+        if (operations & FrameFilterRec::kFixStems)
+            entry.FixStem(operations & FrameFilterRec::kStemsUp);
     }
-    if ((operations & FrameFilterRec::kTranspose) && !chromatic)
-        TransposeRange(0, INT32_MAX, interval, false, false, key);
-    if (chromatic && TransposeRange(0, INT32_MAX, interval, true, false, key))
+    if (!(operations & FrameFilterRec::kTranspose))
+        return;
+    const bool chromatic = operations & FrameFilterRec::kChromatic;
+    if (TransposeRange(0, INT32_MAX, interval, chromatic, false, key) && chromatic)
         UpdateAccidentalFlags(staff, measure, false, key, true);
 }
 

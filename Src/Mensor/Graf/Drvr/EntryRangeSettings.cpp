@@ -55,10 +55,8 @@ void TGRAF::ApplyLayerAttributes(int layer, int32_t from, int32_t to, const GFHO
     if (!(flags & LayerFlag::FixStems))
         return;
     ForEachEntryIn(from, to, [flags](TENTRY& entry) {
-        if (!(entry.ef & EntryFlag::StemFixed)) {
-            entry.ef |= EntryFlag::StemFixed;
-            entry.ef = (flags & LayerFlag::StemUp) ? entry.ef | EntryFlag::StemUp : entry.ef & ~EntryFlag::StemUp;
-        }
+        if (!(entry.ef & EntryFlag::StemFixed))
+            entry.FixStem(flags & LayerFlag::StemUp);
         if (flags & LayerFlag::AlsoLayerStem)
             entry.ef |= EntryFlag::LayerStem;
     });
