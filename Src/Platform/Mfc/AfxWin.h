@@ -91,7 +91,7 @@ public:                                                                         
 
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                                         \
     const CMessageMap* theClass::GetThisMessageMap() {                                                                 \
-        using ThisClass = theClass;                                                                                    \
+        using ThisClass [[maybe_unused]] = theClass;                                                                   \
         using TheBase = baseClass;                                                                                     \
         static const CMessageMapEntry entries[] = {
 #define END_MESSAGE_MAP()                                                                                              \

@@ -140,7 +140,7 @@ bool Retrieve(MSG* msg, HWND window, UINT first, UINT last, UINT remove, bool pu
         return true;
     if (TakeFrom(q.posted, msg, window, first, last, take))
         return true;
-    if (q.quit && (first == 0 && last == 0 || (WM_QUIT >= first && WM_QUIT <= last))) {
+    if (q.quit && ((first == 0 && last == 0) || (WM_QUIT >= first && WM_QUIT <= last))) {
         *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, Now(), q.lastPos, 0};
         if (take)
             q.quit = false;

@@ -143,12 +143,14 @@ TEST_F(TextStreamsTest, EveryCommandMakesTheRoundTripInBothForms) {
             // Colour is not written back, so a coloured text comes back black; staff-name inserts are written
             // without their staff number; a time insert shows the clock, which may move between two readings.
             const bool staff = words[i].token == tti_staffname || words[i].token == tti_abrvstaffname;
-            if (words[i].token != tts_color && !staff && words[i].token != tti_time)
+            if (words[i].token != tts_color && !staff && words[i].token != tti_time) {
                 EXPECT_TRUE(fromText == first) << text << " -> " << textForm;
+            }
             EXPECT_EQ(Encoded(fromText, true), textForm) << text;
             // The binary forms keep no staff number and no time format above 5.
-            if (words[i].token != tti_perftime && !staff)
+            if (words[i].token != tti_perftime && !staff) {
                 EXPECT_EQ(Encoded(fromBinary, true), textForm) << text;
+            }
         }
 }
 
