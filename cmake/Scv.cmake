@@ -20,7 +20,9 @@ function(scv_batch target)
     if(SCV_UNITY_BUILD)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
         # A class of a batched file that holds a type of that file's anonymous namespace is no fault.
-        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
     endif()
 endfunction()
 
