@@ -1,5 +1,6 @@
 #include "Platform/Mfc/AfxWin.h"
 
+#include "Platform/Mfc/AfxFrame.h"
 #include "Platform/Mfc/Menus.h"
 
 #include "Platform/Win32/Modules.h"
@@ -61,7 +62,9 @@ const CMessageMapEntry* CCmdTarget::FindEntry(CMessageMapEntry::Kind kind, UINT 
 }
 
 BOOL CCmdTarget::OnCmdMsg(UINT id, int code, void* extra) {
-    if (code == -1) { // an update of the command's user interface
+    if (code == CN_PROBE_HANDLER)
+        return FindEntry(CMessageMapEntry::Kind::Command, WM_COMMAND, 0, id) != nullptr;
+    if (code == CN_UPDATE_COMMAND_UI) {
         const CMessageMapEntry* e = FindEntry(CMessageMapEntry::Kind::UpdateCommandUI, 0, 0, id);
         if (!e)
             return FALSE;
@@ -99,7 +102,7 @@ void CCmdUI::SetText(LPCWSTR text) {
 
 BOOL CCmdUI::DoUpdate(CCmdTarget* target) {
     m_bEnableChanged = FALSE;
-    return target && target->OnCmdMsg(m_nID, -1, this);
+    return target && target->OnCmdMsg(m_nID, CN_UPDATE_COMMAND_UI, this);
 }
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
@@ -258,6 +261,10 @@ CDialog::~CDialog() {
 
 void CDialog::SetTemplateModule(HINSTANCE module) {
     templateModule = module;
+}
+
+HINSTANCE CDialog::TemplateModule() {
+    return templateModule ? templateModule : GetModuleHandleW(nullptr);
 }
 
 intptr_t CDialog::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -477,6 +484,8 @@ CWinApp::CWinApp() {
 }
 
 CWinApp::~CWinApp() {
+    for (CDocTemplate* t : templates_)
+        delete t;
     if (theApp == this)
         theApp = nullptr;
 }

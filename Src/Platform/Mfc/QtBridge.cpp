@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
 #include <QWheelEvent>
@@ -368,6 +369,17 @@ void EnsureApplication() {
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+}
+
+bool PlatformWorkArea(RECT& area) {
+    if (!qApp || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return false;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return false;
+    const QRect g = screen->availableGeometry();
+    area = RECT{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
+    return g.width() > 0 && g.height() > 0;
 }
 
 void CreateWidget(Window& w) {
