@@ -156,7 +156,7 @@ public:
 TEST_F(PickupTest, ThePickupDialogSetsAndRemovesThePickupAsOneEdit) {
     ScoreBuilder().Measures(2, 3).Staff(1);
     ScoreView view;
-    SetCurrentScoreView(&view);
+    SetCurrentViewState(&view);
     RecordingScoreManager manager;
     SetScoreManagerController(&manager);
 
@@ -187,7 +187,7 @@ TEST_F(PickupTest, ThePickupDialogSetsAndRemovesThePickupAsOneEdit) {
     EXPECT_EQ(GetPickupValueRaw(), 0);
     EXPECT_EQ(LastStepCaption(), u"Remove Pickup");
     EXPECT_EQ(manager.changes, 2);
-    SetCurrentScoreView(nullptr);
+    SetCurrentViewState(nullptr);
 }
 
 // A value as long as the measure is refused with the stop message and the dialog stays open.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+struct HACCEL__;
 class CDocument;
 class CDocTemplate;
 class CFrameWnd;

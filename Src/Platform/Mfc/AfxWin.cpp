@@ -18,6 +18,7 @@ std::unordered_map<HWND, CWnd*>& Permanent() {
 
 CWinApp* theApp = nullptr;
 HINSTANCE templateModule = nullptr;
+HINSTANCE resourceHandle = nullptr;
 CWnd* creating = nullptr;
 
 const CMessageMapEntry kNoEntries[] = {{CMessageMapEntry::Kind::End, 0, 0, 0, 0, nullptr}};
@@ -38,7 +39,9 @@ void CString::ReleaseBuffer(int length) {
 
 BOOL CString::LoadString(UINT id) {
     WCHAR buffer[1024];
-    int n = LoadStringW(GetModuleHandleW(nullptr), id, buffer, 1024);
+    int n = resourceHandle ? LoadStringW(resourceHandle, id, buffer, 1024) : 0;
+    if (n == 0)
+        n = LoadStringW(GetModuleHandleW(nullptr), id, buffer, 1024);
     text_.assign(buffer, static_cast<size_t>(n));
     return n > 0;
 }
@@ -488,6 +491,14 @@ CWinApp::~CWinApp() {
         delete t;
     if (theApp == this)
         theApp = nullptr;
+}
+
+void AfxSetResourceHandle(HINSTANCE module) {
+    resourceHandle = module;
+}
+
+HINSTANCE AfxGetResourceHandle() {
+    return resourceHandle;
 }
 
 CWinApp* AfxGetApp() {

@@ -23,7 +23,7 @@ public:
     // A writable buffer of at least length units; ReleaseBuffer takes the text up to its NUL (or length units).
     WCHAR* GetBuffer(int length);
     void ReleaseBuffer(int length = -1);
-    BOOL LoadString(UINT id); // from the program's module
+    BOOL LoadString(UINT id); // from the resource module, else the program's module
     // Inserts at index (kept to 0..length); the new length.
     int Insert(int index, const WCHAR* text) {
         const size_t at = static_cast<size_t>(index < 0 ? 0 : index > GetLength() ? GetLength() : index);
@@ -359,3 +359,7 @@ private:
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
+// The module whose strings come first (the resource library once it is loaded); the program's own module answers
+// the ids it lacks.
+void AfxSetResourceHandle(HINSTANCE module);
+HINSTANCE AfxGetResourceHandle();

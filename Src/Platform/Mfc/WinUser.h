@@ -69,6 +69,13 @@ struct CREATESTRUCTW {
     DWORD dwExStyle;
 };
 
+// The data of WM_COPYDATA: a number and a block of bytes, its length in 32 bits.
+struct COPYDATASTRUCT {
+    ULONG_PTR dwData;
+    DWORD cbData;
+    void* lpData;
+};
+
 struct PAINTSTRUCT {
     HDC hdc;
     BOOL fErase;
