@@ -4,6 +4,7 @@
 #include "Platform/Mfc/WindowInternals.h"
 
 #include "Platform/Mfc/WindowPaint.h"
+#include "Platform/Win32/InstanceChannel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -364,6 +365,9 @@ void EnsureApplication() {
     // Headless runs without a display get the offscreen platform instead of failing.
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt keeps its runtime files in the user's runtime folder; a session without one gets ours.
+    if (!std::getenv("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(UserRuntimeFolder()));
     static int argc = 1;
     static char name[] = "scorvo";
     static char* argv[] = {name, nullptr};

@@ -37,7 +37,9 @@ private:
     int fd;
 };
 
-std::string RuntimeFolder() {
+} // namespace
+
+std::string UserRuntimeFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && *runtime)
         return runtime;
@@ -46,6 +48,8 @@ std::string RuntimeFolder() {
     mkdir(folder.c_str(), 0700);
     return folder;
 }
+
+namespace {
 
 // The folder is this user's and closed to others: a folder that is not refuses the channel.
 bool FolderIsPrivate(const std::string& folder) {
@@ -116,7 +120,7 @@ InstanceChannel::~InstanceChannel() {
 std::string InstanceChannel::SocketPath(std::u16string_view key) {
     char name[40];
     std::snprintf(name, sizeof name, "/scorvo-%016llx.sock", static_cast<unsigned long long>(Fnv1a(key)));
-    return RuntimeFolder() + name;
+    return UserRuntimeFolder() + name;
 }
 
 std::unique_ptr<InstanceChannel> InstanceChannel::Listen(std::u16string_view key, bool& another) {

@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+// The user's runtime folder: $XDG_RUNTIME_DIR, else a folder of this user's (mode 0700) under the temporary folder,
+// made when missing.
+std::string UserRuntimeFolder();
+
 class InstanceChannel {
 public:
     // The largest command line accepted, in bytes.

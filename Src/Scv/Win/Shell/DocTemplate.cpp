@@ -52,7 +52,7 @@ CDocument* SVScvMultiDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL addToRecen
     int32_t kind = FileKind::Unknown;
     lastError = OpenDocumentWorker(nullptr, file, key, false, 1, ReadSettingBool(Setting::ConfirmConversion, 0),
                                    ReadSettingBool(Setting::OpenOlderDocsAsUntitled, 1),
-                                   ReadSettingBool(Setting::OpenTemplatesAsUntitled, 1), &kind, quietErrors);
+                                   ReadSettingBool(Setting::OpenTemplatesAsUntitled, 1), &kind, false);
     if (key < 1)
         return nullptr;
     CFrameWnd* frame = nullptr;
@@ -85,7 +85,7 @@ CDocument* SVScvMultiDocTemplate::OpenDefaultDocument(LPCWSTR path, bool exists,
         int32_t kind = FileKind::Unknown;
         OpenDocumentWorker(owner, file, key, true, 1, ReadSettingBool(Setting::ConfirmConversion, 0),
                            ReadSettingBool(Setting::OpenOlderDocsAsUntitled, 1),
-                           ReadSettingBool(Setting::OpenTemplatesAsUntitled, 1), &kind, quietErrors);
+                           ReadSettingBool(Setting::OpenTemplatesAsUntitled, 1), &kind, false);
     } else {
         key = NewEmptyDocument(true, true);
     }

@@ -27,10 +27,8 @@ public:
     // A framework document and frame for a score that the engine holds under the key already.
     CScorvoDoc* AttachDocumentWindow(LPCWSTR path, int16_t key);
 
-    // The engine error of the last open (0: none); while quietErrors is set the open worker shows no message and
-    // the caller reports the error itself.
+    // The engine error of the last open (0: none).
     int lastError = 0;
-    bool quietErrors = false;
 
 private:
     // The framework document of the key with its frame shown; null (nothing left behind) when it cannot be made.

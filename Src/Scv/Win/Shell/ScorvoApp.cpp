@@ -10,6 +10,7 @@
 #include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/InstanceChannel.h"
 #include "Platform/Win32/Modules.h"
+#include "Platform/Win32/UiService.h"
 #include "Scv/Win/Prefs/CommandLine.h"
 #include "Scv/Win/Prefs/Folders.h"
 #include "Scv/Win/Prefs/FontInstallation.h"
@@ -190,24 +191,52 @@ bool SVScorvoApp::SetUpEngineAndDrawing() {
     return true;
 }
 
+namespace {
+
+// Runs an open with the messages kept instead of shown; the last message, as one line.
+template <class Open> bool OpenKeepingMessage(Open open, std::u16string& message) {
+    RecordingUiService recording;
+    UiService* previous = SetUiService(&recording);
+    const bool opened = open();
+    SetUiService(previous);
+    message.clear();
+    if (!recording.messages.empty())
+        message = recording.messages.back().text;
+    for (char16_t& c : message)
+        if (c == u'\r' || c == u'\n')
+            c = u' ';
+    return opened;
+}
+
+} // namespace
+
 bool SVScorvoApp::OpenCommandLineFiles() {
     if (commandLine_->skipFiles)
         return true;
+    // A file that cannot be opened is named with the reason on one line; the program then ends.
+    auto fail = [this](const std::u16string& path, const std::u16string& reason) {
+        std::fprintf(stderr, "scorvo: %s: %s\n", Utf8Of(path).c_str(), Utf8Of(reason).c_str());
+        exitCode_ = ExitCode::FileFailed;
+        if (m_pMainWnd)
+            m_pMainWnd->DestroyWindow();
+        return false;
+    };
+    if (commandLine_->unmatched.GetSize() > 0)
+        return fail(commandLine_->unmatched[0].path, u"no such file");
     SCVLIST<FILENAME>& files = commandLine_->files;
     for (int32_t i = 0; i < files.GetSize(); ++i) {
         const std::u16string path = files[i].path;
-        // A file that cannot be opened is named with the reason on one line; the program then ends.
-        docTemplate_->quietErrors = true;
-        CDocument* document = OpenDocumentFile(path.c_str());
-        docTemplate_->quietErrors = false;
+        CDocument* document = nullptr;
+        std::u16string message;
+        OpenKeepingMessage([&] { return (document = OpenDocumentFile(path.c_str())) != nullptr; }, message);
         if (!document) {
-            WCHAR reason[256] = {};
-            MensorErrorText(docTemplate_->lastError ? docTemplate_->lastError : MensorError::UnknownKind, reason, 256);
-            std::fprintf(stderr, "scorvo: %s: %s\n", Utf8Of(path).c_str(), Utf8Of(reason).c_str());
-            exitCode_ = ExitCode::FileFailed;
-            if (m_pMainWnd)
-                m_pMainWnd->DestroyWindow();
-            return false;
+            if (message.empty()) {
+                WCHAR text[256] = {};
+                MensorErrorText(docTemplate_->lastError ? docTemplate_->lastError : MensorError::UnknownKind, text,
+                                256);
+                message = text;
+            }
+            return fail(path, message);
         }
         if (commandLine_->printAndClose) {
             const std::string pdf = PrintDocumentToPdf(document);
