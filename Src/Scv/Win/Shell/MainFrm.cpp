@@ -161,6 +161,7 @@ int CMainFrame::OnCreate(CREATESTRUCTW* cs) {
     SetInitialBarLayout();
     OnUpdateFrameTitle(TRUE);
     m_hAccelTable = CreateAcceleratorTableW(kMainKeys, static_cast<int>(std::size(kMainKeys)));
+    ::SendMessageW(m_hWnd, WM_SETMESSAGESTRING, kIdleMessageId, 0);
     ::SetTimer(m_hWnd, kHandOffTimer, kHandOffMilliseconds, nullptr);
     return 0;
 }
