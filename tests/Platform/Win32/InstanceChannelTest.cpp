@@ -2,8 +2,8 @@
 // damaged and oversized messages refused, a socket left behind by a process that ended replaced.
 
 #include "Platform/Win32/InstanceChannel.h"
-#include "support/ScratchFolder.h"
 #include "support/ScopedEnvironment.h"
+#include "support/ScratchFolder.h"
 
 #include <chrono>
 #include <filesystem>
@@ -82,7 +82,8 @@ TEST_F(InstanceChannelTest, ASocketLeftBehindIsReplacedAndAnOpenFolderRefused) {
     EXPECT_FALSE(another);
     next.reset();
 
-    std::filesystem::permissions(runtime.Path(), std::filesystem::perms::owner_all | std::filesystem::perms::others_read |
+    std::filesystem::permissions(runtime.Path(), std::filesystem::perms::owner_all |
+                                                     std::filesystem::perms::others_read |
                                                      std::filesystem::perms::others_exec);
     EXPECT_FALSE(InstanceChannel::Listen(key, another)) << "a runtime folder others may enter is refused";
     EXPECT_FALSE(another);

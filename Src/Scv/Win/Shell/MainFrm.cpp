@@ -183,7 +183,8 @@ bool FormatMainTitle(const CString& name, CString& title) {
         return false;
     }
     WCHAR version[kTitleLength] = {};
-    FormatVersionNameShort(kProgramVersion, version, kVersionPlatform, kVersionProduct, kTitleLength - name.GetLength());
+    FormatVersionNameShort(kProgramVersion, version, kVersionPlatform, kVersionProduct,
+                           kTitleLength - name.GetLength());
     title = name + CString(version);
     return true;
 }
