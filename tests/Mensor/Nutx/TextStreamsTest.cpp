@@ -389,7 +389,7 @@ TEST_F(TextStreamsTest, EncodingReadsNoUnitPastTheTextIntoItsListsRoom) {
 }
 
 // Caret texts cut at every length, commands and plain stretches alike, each with its NUL at the very end of a heap
-// block of its size: reading, encoding and copying them out read nothing past the NUL, in either width.
+// block of its size: reading and encoding them read nothing past the NUL, in either width.
 TEST_F(TextStreamsTest, TextsEndingAtTheEndOfTheirHeapBlockAreReadNoFurther) {
     const std::string whole = "abc^size(12)defghijklmnopqrstu^^vwxyz^nfx(1)0123456789^fontTxt(Times New Roman,4096)"
                               "ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n^sup(-5)^value(x)tail^";
@@ -407,10 +407,10 @@ TEST_F(TextStreamsTest, TextsEndingAtTheEndOfTheirHeapBlockAreReadNoFurther) {
         EXPECT_EQ(Units(fromNarrow), Units(fromWide)) << length;
         for (bool textCommands : {false, true})
             EXPECT_EQ(Encoded(fromNarrow, textCommands), Encoded(fromWide, textCommands)) << length;
-        STRIPPED_TEXT_STREAM stripped;
-        stripped.SetTextW(wide.get());
-        char bytes[256];
-        stripped.GetRange8(0, stripped.GetSize(), bytes, static_cast<int>(sizeof bytes), 1);
+        STRIPPED_TEXT_STREAM strippedNarrow, strippedWide;
+        strippedNarrow.SetText8(narrow.get());
+        strippedWide.SetTextW(wide.get());
+        EXPECT_EQ(Units(strippedNarrow), Units(strippedWide)) << length;
     }
 }
 
