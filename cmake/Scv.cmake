@@ -69,12 +69,18 @@ function(scv_test_precompiled_header)
     scv_test_code(scv_test_pch)
 endfunction()
 
-# scv_test_folder(FOLDER [SEPARATE] [THREADED] DEPS ...): one GoogleTest binary of every .cpp in tests/FOLDER,
-# each of its cases a test of CTest named FOLDER/Suite.Case, compiled in batches unless SEPARATE. THREADED: the
-# cases that the ThreadSanitizer build runs.
+# scv_test_folder(FOLDER [SEPARATE] [THREADED] [AS NAME FILES ...] DEPS ...): one GoogleTest binary of every .cpp in
+# tests/FOLDER, each of its cases a test of CTest named FOLDER/Suite.Case, compiled in batches unless SEPARATE.
+# THREADED: the cases that the ThreadSanitizer build runs. AS: a second binary of the folder, named NAME, of the
+# FILES given only.
 function(scv_test_folder folder)
-    cmake_parse_arguments(ARG "SEPARATE;THREADED" "" "DEPS" ${ARGN})
-    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+    cmake_parse_arguments(ARG "SEPARATE;THREADED" "AS" "FILES;DEPS" ${ARGN})
+    if(ARG_AS)
+        list(TRANSFORM ARG_FILES PREPEND ${CMAKE_SOURCE_DIR}/tests/${folder}/ OUTPUT_VARIABLE srcs)
+        set(folder ${ARG_AS})
+    else()
+        file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+    endif()
     if(NOT srcs)
         return()
     endif()
