@@ -201,13 +201,8 @@ bool Retrieve(MSG* msg, HWND window, UINT first, UINT last, UINT remove, bool pu
         return true;
     if (TakePosted(msg, window, first, last, take))
         return true;
-<<<<<<< HEAD
     if (q.quit && ((first == 0 && last == 0) || (WM_QUIT >= first && WM_QUIT <= last))) {
-        *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, Now(), q.lastPos, 0};
-=======
-    if (q.quit && (first == 0 && last == 0 || (WM_QUIT >= first && WM_QUIT <= last))) {
         *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, Now(), q.lastPos.load(), 0};
->>>>>>> wt-threads
         if (take)
             q.quit = false;
         return true;
