@@ -4,8 +4,8 @@
 #include "Mensor/Edit/Entr/EntryOptions.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/SubsystemServices.h"
-#include "Mensor/Graf/Drvr/InstrumentUseList.h"
-#include "Mensor/Graf/Drvr/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
 #include "Scv/ScvRegion.h"
 
 #include <string>

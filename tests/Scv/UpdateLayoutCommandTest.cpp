@@ -1,7 +1,7 @@
 #include "Scv/UpdateLayoutCommand.h"
 
 #include "Mensor/File/EditTransactions.h"
-#include "Mensor/Graf/Drvr/LayoutUpdate.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Scv/PageView.h"
 #include "Scv/ScvRegion.h"
 #include "support/Mensor/LayoutScores.h"

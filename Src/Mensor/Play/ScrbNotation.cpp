@@ -3,7 +3,7 @@
 #include "Mensor/Edit/Entr/Durations.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/TGraf.h"
-#include "Mensor/Graf/Drvr/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/Graf/Drvr/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <cstdint>

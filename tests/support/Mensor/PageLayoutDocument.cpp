@@ -1,7 +1,7 @@
 #include "support/Mensor/PageLayoutDocument.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/Graf/Drvr/PageLayoutInserts.h"
+#include "Mensor/Graf/Drvr/Layout/PageLayoutInserts.h"
 #include "Mensor/Graf/Output/FontNames.h"
 #include "Mensor/Nutx/TextFontNames.h"
 

@@ -797,10 +797,10 @@ public:
     // Note positions from the base with their values and staff-position codes, the width unit, the staff's layout
     // flags and values, and the hidden display of rests the staff hides and of entries tied over. left and system
     // place the staff measure (system: for notes written on other staves; none outside system drawing).
-    void CalcEntryLayout(int32_t left, const class StaffSystemInfo* system, int16_t staff, int16_t measure,
+    void CalcEntryLayout(int32_t left, const class StaffSystemLayout* system, int16_t staff, int16_t measure,
                          const StaffSpec& spec, int32_t base, int32_t from, int32_t to);
     // The same after UpdateEntryStaffPositions, entry by entry.
-    void CalcEntryLayoutWithPositions(int32_t left, const StaffSystemInfo* system, int16_t staff, int16_t measure,
+    void CalcEntryLayoutWithPositions(int32_t left, const StaffSystemLayout* system, int16_t staff, int16_t measure,
                                       const StaffSpec& spec, int32_t base, int32_t from, int32_t to);
     // A tablature staff's entries: tablature mode, its font, and the string and fret of every note.
     void ApplyTablatureLayout(const StaffSpec& spec, const KeySigInfo* key, int16_t measure, int32_t from, int32_t to);

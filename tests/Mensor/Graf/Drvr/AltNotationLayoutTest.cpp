@@ -1,14 +1,14 @@
 // A layer's entries under the staff's alternate notation: beat slashes, slash noteheads on the rhythm, blank
 // staves, what the other layers show, and whether a measure's entries can be edited under it.
-#include "Mensor/Graf/Drvr/AltNotationLayout.h"
+#include "Mensor/Graf/Drvr/Layout/AltNotationLayout.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
-#include "Mensor/Graf/Drvr/EntryGraphics.h"
-#include "Mensor/Graf/Drvr/KeyInEffect.h"
-#include "Mensor/Graf/Drvr/KeySigInfo.h"
-#include "Mensor/Graf/Drvr/MeasureItems.h"
-#include "Mensor/Graf/Drvr/StaffSpec.h"
-#include "Mensor/Graf/Drvr/StaffSpecRanges.h"
+#include "Mensor/Graf/Drvr/Layout/EntryGraphics.h"
+#include "Mensor/Graf/Drvr/Layout/KeyInEffect.h"
+#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpecRanges.h"
+#include "Mensor/Graf/Drvr/Notation/MeasureItems.h"
 #include "PageLayoutFixture.h"
 #include "support/Mensor/ScoreBuilder.h"
 

@@ -1,6 +1,6 @@
 // Bracket outlines as shape-path instructions, by kind, compared as instruction dumps.
 #include "Mensor/File/Shape.h"
-#include "Mensor/Graf/Drvr/BracketShapes.h"
+#include "Mensor/Graf/Drvr/Notation/BracketShapes.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>

@@ -9,8 +9,8 @@
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/NoteAlterations.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/Graf/Drvr/ClefDraw.h"
-#include "Mensor/Graf/Drvr/ColumnPass.h"
+#include "Mensor/Graf/Drvr/Notation/ClefDraw.h"
+#include "Mensor/Graf/Drvr/Notation/ColumnPass.h"
 
 #include <functional>
 

@@ -5,8 +5,8 @@
 
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/NoteAlterations.h"
-#include "Mensor/Graf/Drvr/EntryGraphics.h"
-#include "Mensor/Graf/Drvr/StaffGroup.h"
+#include "Mensor/Graf/Drvr/Layout/EntryGraphics.h"
+#include "Mensor/Graf/Drvr/Layout/StaffGroup.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/NoteAlterations.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/Graf/Drvr/EntryNoteFinders.h"
-#include "Mensor/Graf/Drvr/KeyInEffect.h"
-#include "Mensor/Graf/Drvr/KeySigInfo.h"
-#include "Mensor/Graf/Drvr/NoteCode.h"
-#include "Mensor/Graf/Drvr/StaffSpec.h"
-#include "Mensor/Graf/Drvr/ToneCode.h"
+#include "Mensor/Graf/Drvr/Layout/EntryNoteFinders.h"
+#include "Mensor/Graf/Drvr/Layout/KeyInEffect.h"
+#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/NoteCode.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/ToneCode.h"
 
 #include <gtest/gtest.h>
 

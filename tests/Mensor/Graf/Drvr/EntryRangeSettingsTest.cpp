@@ -4,8 +4,8 @@
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/LayerVisibility.h"
-#include "Mensor/Graf/Drvr/AltNotationLayout.h"
-#include "Mensor/Graf/Drvr/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/AltNotationLayout.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/MusicCharacters.h"
-#include "Mensor/Graf/Drvr/EntryGraphics.h"
-#include "Mensor/Graf/Drvr/EntryResize.h"
+#include "Mensor/Graf/Drvr/Layout/EntryGraphics.h"
+#include "Mensor/Graf/Drvr/Notation/EntryResize.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
 

@@ -7,9 +7,9 @@
 #include "Mensor/File/NoteAlterations.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/SmartLineStyle.h"
-#include "Mensor/Graf/Drvr/KeySigInfo.h"
-#include "Mensor/Graf/Drvr/StaffSpec.h"
-#include "Mensor/Graf/Drvr/StaffStyle.h"
+#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
 #include "Mensor/Util/BitVector.h"
 
 #include <string>

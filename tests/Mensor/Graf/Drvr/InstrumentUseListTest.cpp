@@ -3,9 +3,9 @@
 #include "support/Mensor/ScoreBuilder.h"
 
 #include "Mensor/File/SubsystemServices.h"
-#include "Mensor/Graf/Drvr/InstrumentUseList.h"
-#include "Mensor/Graf/Drvr/PageSpecs.h"
-#include "Mensor/Graf/Drvr/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 
 #include <climits>
 #include <vector>

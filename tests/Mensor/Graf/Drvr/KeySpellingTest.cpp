@@ -4,8 +4,8 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/Graf/Drvr/KeySigInfo.h"
-#include "Mensor/Graf/Drvr/PercussionMapMode.h"
+#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/PercussionMapMode.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>

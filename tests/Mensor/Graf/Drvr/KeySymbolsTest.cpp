@@ -5,8 +5,8 @@
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/NoteAlterations.h"
 #include "Mensor/File/OtherAccess.h"
-#include "Mensor/Graf/Drvr/KeySigDraw.h"
-#include "Mensor/Graf/Drvr/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Notation/KeySigDraw.h"
 #include "Mensor/Graf/Output/FontState.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/Graf/Drvr/BracketShapes.h"
-#include "Mensor/Graf/Drvr/MusicGlyphs.h"
-#include "Mensor/Graf/Drvr/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Notation/BracketShapes.h"
+#include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 
 #include <cstring>
 

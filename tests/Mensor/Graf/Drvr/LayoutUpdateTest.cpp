@@ -6,8 +6,8 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/SubsystemServices.h"
-#include "Mensor/Graf/Drvr/LayoutUpdate.h"
-#include "Mensor/Graf/Drvr/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/UserInterface.h"
@@ -335,7 +335,7 @@ TEST_F(LayoutUpdateTest, TheOtherPartsAreMarkedAndLaidOutWhenShown) {
     EXPECT_TRUE(NeedsLayout(1));
     EXPECT_TRUE(NeedsLayout(2));
 
-    ASSERT_TRUE(SVPartDefinition::UpdateLayoutForPart(1));
+    ASSERT_TRUE(UpdateLayoutForPart(1));
     EXPECT_EQ(GetCurrentPartId(), SCORE_PART_ID);
     EXPECT_FALSE(NeedsLayout(1));
     EXPECT_TRUE(NeedsLayout(2)) << "a part's own update marks no other part";
@@ -344,7 +344,7 @@ TEST_F(LayoutUpdateTest, TheOtherPartsAreMarkedAndLaidOutWhenShown) {
     EXPECT_TRUE(PageSpec::Exists(1));
     EXPECT_NE(StaffSystemSpec::FindSystemOfMeasure(12), 0);
     SetCurrentPart(SCORE_PART_ID, false);
-    EXPECT_FALSE(SVPartDefinition::UpdateLayoutForPart(1)) << "laid out already";
+    EXPECT_FALSE(UpdateLayoutForPart(1)) << "laid out already";
 
     // An update in a part marks the score.
     SetCurrentPart(2, false);

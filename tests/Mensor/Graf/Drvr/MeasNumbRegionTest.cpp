@@ -1,7 +1,7 @@
 // Measure-number region lists: which stored regions a load keeps, the numbering of new regions and the rewrite of
 // the whole set.
 
-#include "Mensor/Graf/Drvr/MeasNumbRegion.h"
+#include "Mensor/Graf/Drvr/Layout/MeasNumbRegion.h"
 
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"

@@ -1,7 +1,7 @@
 // Points of the score's time line and ranges of them: stepping by one MDUR, ordering and intersection.
 #include "support/Mensor/ScoreBuilder.h"
 
-#include "Mensor/Graf/Drvr/MeasPoint.h"
+#include "Mensor/Graf/Drvr/Layout/MeasPoint.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "PageLayoutFixture.h"
 
 #include "Mensor/File/DocumentOptions.h"
-#include "Mensor/Graf/Drvr/MeasureFit.h"
-#include "Mensor/Graf/Drvr/MultimeasureRest.h"
-#include "Mensor/Graf/Drvr/PageSpecs.h"
-#include "Mensor/Graf/Drvr/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Layout/MultimeasureRest.h"
+#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Notation/MeasureFit.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Util/Rounding.h"
 
 #include <cstdlib>

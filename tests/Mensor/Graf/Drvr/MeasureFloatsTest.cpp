@@ -1,8 +1,8 @@
-#include "Mensor/Graf/Drvr/MeasureFloats.h"
+#include "Mensor/Graf/Drvr/Layout/MeasureFloats.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/Graf/Drvr/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>

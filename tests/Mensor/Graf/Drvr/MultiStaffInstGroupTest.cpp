@@ -1,16 +1,16 @@
 // Instruments written on several staves: their staves, the bracket that belongs to them in each part, and the
 // brackets inside them for a range of measures.
 
-#include "Mensor/Graf/Drvr/MultiStaffInstGroup.h"
+#include "Mensor/Graf/Drvr/Layout/MultiStaffInstGroup.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/EDataBuffer.h"
 #include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/Graf/Drvr/BracketShapes.h"
-#include "Mensor/Graf/Drvr/InstrumentUseList.h"
-#include "Mensor/Graf/Drvr/StaffGroup.h"
+#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/StaffGroup.h"
+#include "Mensor/Graf/Drvr/Notation/BracketShapes.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Mensor/Graf/Drvr/NamePos.h"
+#include "Mensor/Graf/Drvr/Layout/NamePos.h"
 
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/OtherRecMgr.h"

@@ -1,6 +1,6 @@
 // Transposing a note by a chromatic interval in a key, and the semitones of diatonic steps.
 
-#include "Mensor/Graf/Drvr/NotePitchSteps.h"
+#include "Mensor/Graf/Drvr/Layout/NotePitchSteps.h"
 
 #include "support/Mensor/ScoreBuilder.h"
 

@@ -5,9 +5,9 @@
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/MusicCharacters.h"
 #include "Mensor/File/NoteAlterations.h"
-#include "Mensor/Graf/Drvr/AltNotationLayout.h"
-#include "Mensor/Graf/Drvr/LayerGrafs.h"
-#include "Mensor/Graf/Drvr/StemConnectList.h"
+#include "Mensor/File/SymbolOptionTables.h"
+#include "Mensor/Graf/Drvr/Layout/AltNotationLayout.h"
+#include "Mensor/Graf/Drvr/Notation/LayerGrafs.h"
 
 namespace {
 

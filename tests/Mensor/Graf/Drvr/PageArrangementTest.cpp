@@ -1,6 +1,6 @@
 #include "PageLayoutFixture.h"
 
-#include "Mensor/Graf/Drvr/PageArrangement.h"
+#include "Mensor/Graf/Drvr/Layout/PageArrangement.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,9 +1,10 @@
-#include "Mensor/Graf/Drvr/PageCoordinates.h"
+#include "Mensor/Graf/Drvr/Layout/PageCoordinates.h"
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentRecords.h"
-#include "Mensor/Graf/Drvr/PageFormat.h"
-#include "Mensor/Graf/Drvr/PageSpecs.h"
-#include "Mensor/Graf/Drvr/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Layout/PageFormat.h"
+#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Notation/PageDraw.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <climits>
@@ -188,13 +189,13 @@ TEST_F(PageCoordinatesTest, RectanglesInTheViewMoveToTheirPagesPlace) {
         SCOPED_TRACE(c.page);
         RECT plain{}, moved{};
         page.GetPageRect(plain);
-        page.GetPageRectInView(moved, c.page);
+        GetPageRectInView(page, moved, c.page);
         EXPECT_EQ(moved.left, plain.left + c.dx);
         EXPECT_EQ(moved.right, plain.right + c.dx);
         EXPECT_EQ(moved.top, plain.top + c.dy);
         EXPECT_EQ(moved.bottom, plain.bottom + c.dy);
         page.GetMarginRect(plain);
-        page.GetMarginRectInView(moved, c.page);
+        GetMarginRectInView(page, moved, c.page);
         EXPECT_EQ(moved.left, plain.left + c.dx);
         EXPECT_EQ(moved.right, plain.right + c.dx);
         EXPECT_EQ(moved.top, plain.top + c.dy);

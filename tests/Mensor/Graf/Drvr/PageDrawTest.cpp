@@ -6,10 +6,10 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/UndoState.h"
-#include "Mensor/Graf/Drvr/LayoutUpdate.h"
-#include "Mensor/Graf/Drvr/MeasureOssias.h"
-#include "Mensor/Graf/Drvr/PageAttachedItems.h"
-#include "Mensor/Graf/Drvr/StaffMeasureEdit.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Graf/Drvr/Notation/MeasureOssias.h"
+#include "Mensor/Graf/Drvr/Notation/PageAttachedItems.h"
+#include "Mensor/Graf/Drvr/Notation/StaffMeasureEdit.h"
 
 #include <cstdio>
 #include <set>

@@ -1,8 +1,8 @@
 #include "PageLayoutFixture.h"
 
-#include "Mensor/Graf/Drvr/PageTexts.h"
-#include "Mensor/Graf/Drvr/StaffNames.h"
-#include "Mensor/Graf/Drvr/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Layout/StaffNames.h"
+#include "Mensor/Graf/Drvr/Notation/PageTexts.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Output/DrawColors.h"
 #include "Mensor/Graf/Output/DrawingObserver.h"
 

@@ -2,13 +2,13 @@
 // measure, and which notes of a measure show an accidental.
 
 #include "Mensor/File/NoteAlterations.h"
-#include "Mensor/Graf/Drvr/AccidentalFlags.h"
-#include "Mensor/Graf/Drvr/KeyInEffect.h"
-#include "Mensor/Graf/Drvr/KeySigDraw.h"
-#include "Mensor/Graf/Drvr/KeySigInfo.h"
-#include "Mensor/Graf/Drvr/MeasureFloats.h"
-#include "Mensor/Graf/Drvr/StaffSpec.h"
-#include "Mensor/Graf/Drvr/ToneCode.h"
+#include "Mensor/Graf/Drvr/Layout/AccidentalFlags.h"
+#include "Mensor/Graf/Drvr/Layout/KeyInEffect.h"
+#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/MeasureFloats.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/ToneCode.h"
+#include "Mensor/Graf/Drvr/Notation/KeySigDraw.h"
 #include "Mensor/Util/ScvString.h"
 #include "support/Mensor/ScoreBuilder.h"
 

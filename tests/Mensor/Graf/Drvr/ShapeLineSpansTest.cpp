@@ -1,4 +1,4 @@
-#include "Mensor/Graf/Drvr/ShapeLineSpans.h"
+#include "Mensor/Graf/Drvr/Layout/ShapeLineSpans.h"
 
 #include <gtest/gtest.h>
 #include <vector>

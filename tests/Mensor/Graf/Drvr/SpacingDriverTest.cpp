@@ -6,8 +6,8 @@
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/EntryStore.h"
 #include "Mensor/File/SelectionRegion.h"
-#include "Mensor/Graf/Drvr/ColumnPass.h"
-#include "Mensor/Graf/Drvr/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Notation/ColumnPass.h"
 
 #include <functional>
 

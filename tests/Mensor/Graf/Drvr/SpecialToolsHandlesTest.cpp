@@ -5,8 +5,8 @@
 
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/LayerVisibility.h"
-#include "Mensor/Graf/Drvr/EntryGraphics.h"
-#include "Mensor/Graf/Drvr/SpecialToolsHandles.h"
+#include "Mensor/Graf/Drvr/Layout/EntryGraphics.h"
+#include "Mensor/Graf/Drvr/Notation/SpecialToolsHandles.h"
 #include "Mensor/Graf/Output/DrawColors.h"
 #include "Mensor/Graf/Output/DrawingObserver.h"
 

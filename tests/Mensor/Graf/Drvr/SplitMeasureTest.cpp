@@ -2,7 +2,7 @@
 
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/Graf/Drvr/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
 #include "Mensor/Util/Rounding.h"
 
 #include <sstream>

@@ -1,8 +1,8 @@
 // Staff lines: where the staff record puts them, and how a staff at a percentage of its size draws them.
 #include "PageLayoutFixture.h"
 
-#include "Mensor/Graf/Drvr/MusicGlyphs.h"
-#include "Mensor/Graf/Drvr/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
 
 #include <sstream>
 #include <string>
@@ -112,7 +112,7 @@ TEST_F(PageLayoutTest, StaffLinesTakeTheStaffsSize) {
         const PenStyle before = c.pen;
         DISPLIST list;
         list.BeginRecording(100);
-        k.spec.DrawLines(kTop, kLeft, kRight, k.percent);
+        DrawLines(k.spec, kTop, kLeft, kRight, k.percent);
         list.EndRecording();
         const std::vector<DrawnLines> drawn = StaffLinesOf(list);
         ASSERT_EQ(drawn.size(), 1u);
@@ -123,7 +123,7 @@ TEST_F(PageLayoutTest, StaffLinesTakeTheStaffsSize) {
     }
     DISPLIST list;
     list.BeginRecording(100);
-    hidden.DrawLines(kTop, kLeft, kRight, 100);
+    DrawLines(hidden, kTop, kLeft, kRight, 100);
     list.EndRecording();
     EXPECT_EQ(list.ItemCount(), 0) << "a staff without lines records nothing";
 }

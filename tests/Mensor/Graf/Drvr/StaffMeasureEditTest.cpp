@@ -1,12 +1,12 @@
 // One staff-measure laid out for an editing tool: what the entry-editing engine is handed, and what is saved.
-#include "Mensor/Graf/Drvr/StaffMeasureEdit.h"
+#include "Mensor/Graf/Drvr/Notation/StaffMeasureEdit.h"
 #include "PageLayoutFixture.h"
 
 #include "Mensor/Edit/Entr/TGraf.h"
-#include "Mensor/Graf/Drvr/AltNotation.h"
-#include "Mensor/Graf/Drvr/KeyInEffect.h"
-#include "Mensor/Graf/Drvr/MeasureItems.h"
-#include "Mensor/Graf/Drvr/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Layout/AltNotation.h"
+#include "Mensor/Graf/Drvr/Layout/KeyInEffect.h"
+#include "Mensor/Graf/Drvr/Notation/MeasureItems.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 
 #include <optional>
 

@@ -4,13 +4,13 @@
 
 #include "PageLayoutFixture.h"
 
-#include "Mensor/Graf/Drvr/AccidentalDraw.h"
-#include "Mensor/Graf/Drvr/AccidentalFlags.h"
-#include "Mensor/Graf/Drvr/BarlineDraw.h"
-#include "Mensor/Graf/Drvr/ClefDraw.h"
-#include "Mensor/Graf/Drvr/KeySigDraw.h"
-#include "Mensor/Graf/Drvr/KeySigInfo.h"
-#include "Mensor/Graf/Drvr/TimeSigDraw.h"
+#include "Mensor/Graf/Drvr/Layout/AccidentalFlags.h"
+#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Notation/AccidentalDraw.h"
+#include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
+#include "Mensor/Graf/Drvr/Notation/ClefDraw.h"
+#include "Mensor/Graf/Drvr/Notation/KeySigDraw.h"
+#include "Mensor/Graf/Drvr/Notation/TimeSigDraw.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -192,10 +192,10 @@ TEST_F(PageLayoutTest, MeasuringASignGivesTheWidthDrawingGives) {
     BeginBitmap(72);
     for (int count = -7; count <= 7; ++count) {
         KeySigInfo key(SignKeyWord(count));
-        int32_t measured = key.DrawKeySignature(0, 0, 100, 2000, true, false, 100, nullptr, 24, nullptr);
+        int32_t measured = DrawKeySignature(key, 0, 0, 100, 2000, true, false, 100, nullptr, 24, nullptr);
         DISPLIST list;
         list.BeginRecording(100);
-        int32_t drawn = key.DrawKeySignature(0, 0, 100, 2000, false, false, 100, nullptr, 24, nullptr);
+        int32_t drawn = DrawKeySignature(key, 0, 0, 100, 2000, false, false, 100, nullptr, 24, nullptr);
         list.EndRecording();
         EXPECT_EQ(measured, drawn) << count;
         EXPECT_EQ(count == 0, measured == 100) << "a key without accidentals takes no room: " << count;
@@ -295,7 +295,7 @@ TEST_F(PageLayoutTest, KeyChangesCancelWhatTheyMust) {
         DISPLIST list;
         list.BeginRecording(100);
         KeySigInfo key(SignKeyWord(c.to));
-        key.DrawKeySignature(0, SignKeyWord(c.from), 100, 2000, false, c.atStart, 100, nullptr, 24, nullptr);
+        DrawKeySignature(key, 0, SignKeyWord(c.from), 100, 2000, false, c.atStart, 100, nullptr, 24, nullptr);
         list.EndRecording();
         std::string dump = list.Dump("key");
         int naturals = 0, others = 0;

@@ -1,6 +1,6 @@
 // A staff measure cut where staff styles change the staff record.
-#include "Mensor/Graf/Drvr/StaffSpecRanges.h"
-#include "Mensor/Graf/Drvr/StaffStyle.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpecRanges.h"
+#include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>

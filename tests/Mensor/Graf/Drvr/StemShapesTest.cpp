@@ -4,7 +4,7 @@
 
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentOptions.h"
-#include "Mensor/Graf/Drvr/StemDrawing.h"
+#include "Mensor/Graf/Drvr/Notation/StemDrawing.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // stretch of the system, and the clefs that open a system, drawn on page 1 and compared as display-list dumps.
 #include "PageLayoutFixture.h"
 
-#include "Mensor/Graf/Drvr/BarlineDraw.h"
-#include "Mensor/Graf/Drvr/ClefDraw.h"
-#include "Mensor/Graf/Drvr/MusicGlyphs.h"
-#include "Mensor/Graf/Drvr/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
+#include "Mensor/Graf/Drvr/Notation/ClefDraw.h"
+#include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 
 #include <functional>
 

@@ -1,10 +1,10 @@
 // The clefs that open a system: which staves show one there.
 #include "PageLayoutFixture.h"
 
-#include "Mensor/Graf/Drvr/ClefDraw.h"
-#include "Mensor/Graf/Drvr/KeyInEffect.h"
-#include "Mensor/Graf/Drvr/MusicGlyphs.h"
-#include "Mensor/Graf/Drvr/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Layout/KeyInEffect.h"
+#include "Mensor/Graf/Drvr/Notation/ClefDraw.h"
+#include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 
 namespace system_clefs_test {
 

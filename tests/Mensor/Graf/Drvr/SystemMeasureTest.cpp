@@ -1,8 +1,8 @@
 #include "PageLayoutFixture.h"
 
-#include "Mensor/Graf/Drvr/PageSpecs.h"
-#include "Mensor/Graf/Drvr/StaffSystemInfo.h"
-#include "Mensor/Graf/Drvr/SystemMeasure.h"
+#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Notation/SystemMeasure.h"
 
 #include <cstdlib>
 #include <sstream>

@@ -4,11 +4,11 @@
 
 #include "Mensor/File/EntryStore.h"
 #include "Mensor/File/TieOptions.h"
-#include "Mensor/Graf/Drvr/EntryGraphics.h"
-#include "Mensor/Graf/Drvr/FixTies.h"
-#include "Mensor/Graf/Drvr/PageSpecs.h"
-#include "Mensor/Graf/Drvr/TieList.h"
-#include "Mensor/Graf/Drvr/TupletDraw.h"
+#include "Mensor/Graf/Drvr/Layout/EntryGraphics.h"
+#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Notation/FixTies.h"
+#include "Mensor/Graf/Drvr/Notation/TieList.h"
+#include "Mensor/Graf/Drvr/Notation/TupletDraw.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // slope limit, the frame pass, and definitions whose numbers name nothing in the tables.
 #include "PageLayoutFixture.h"
 
-#include "Mensor/Graf/Drvr/TupletDraw.h"
+#include "Mensor/Graf/Drvr/Notation/TupletDraw.h"
 #include "Mensor/Graf/Output/DrawColors.h"
 #include "Mensor/Graf/Output/EGraphicsContext.h"
 #include "Mensor/Graf/Output/FontState.h"
