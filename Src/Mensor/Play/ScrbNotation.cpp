@@ -3,6 +3,7 @@
 #include "Mensor/Edit/Entr/Durations.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -292,7 +293,7 @@ bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureE
     }
     graph.CalcElapsedDurations(0);
     RequestSpellings(graph, key);
-    graph.SpellChromaticNotes(key);
+    GrafLayout::SpellChromaticNotes(graph, key);
     return ok;
 }
 

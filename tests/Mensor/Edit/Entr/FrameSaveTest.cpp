@@ -1,6 +1,7 @@
 // Writing frame graphs back into the entry chain, the frame record and the frame holder; undo of frame edits.
 #include "support/Mensor/ScoreBuilder.h"
 
+#include "Mensor/Edit/Entr/EntryOptions.h"
 #include "Mensor/Edit/Entr/FrameDelete.h"
 #include "Mensor/Edit/Entr/FrameRecord.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"

@@ -4,6 +4,7 @@
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Graf/Drvr/Notation/EntryReport.h"
+#include "Mensor/Graf/Drvr/Reports/EntryHitTest.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
 
@@ -82,13 +83,13 @@ TEST_F(EntryHitTest, AnEntryIsFoundByItsSpanVoiceAndGap) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         bool inGap = !c.inGap;
-        EXPECT_EQ(graph.FindEntryAtPoint(c.x, c.y, &inGap, false), c.index);
+        EXPECT_EQ(GrafHitTest::FindEntryAtPoint(graph, c.x, c.y, &inGap, false), c.index);
         EXPECT_EQ(inGap, c.inGap);
     }
     // Only voice 2 spans the point: voice 2, wherever y is.
     graph.GetEntry(1)->ef &= ~EntryFlag::Valid;
-    EXPECT_EQ(graph.FindEntryAtPoint(POINT{g.MVPUToDeviceX(200) + 1, topLine + 100}, nullptr, false), 2);
-    EXPECT_EQ(TGRAF().FindEntryAtPoint(0, 0, nullptr, false), -1);
+    EXPECT_EQ(GrafHitTest::FindEntryAtPoint(graph, POINT{g.MVPUToDeviceX(200) + 1, topLine + 100}, nullptr, false), 2);
+    EXPECT_EQ(GrafHitTest::FindEntryAtPoint(TGRAF(), 0, 0, nullptr, false), -1);
 }
 
 TEST_F(EntryHitTest, TheNearestDrawnEntryReportNamesTheEntry) {
@@ -106,14 +107,14 @@ TEST_F(EntryHitTest, TheNearestDrawnEntryReportNamesTheEntry) {
 
     TGRAF graph = Graph();
     // No hit reports registered: the point over the first entry finds it.
-    EXPECT_EQ(graph.FindEntryAtPoint(1, inside.y, nullptr, true), 0);
+    EXPECT_EQ(GrafHitTest::FindEntryAtPoint(graph, 1, inside.y, nullptr, true), 0);
     SetIMTReportFinder(FindTheReport);
     // The report nearest the point wins over the entries' spans; an entry number the graph lacks leaves the spans
     // to decide.
-    EXPECT_EQ(graph.FindEntryAtPoint(1, inside.y, nullptr, true), 1);
-    EXPECT_EQ(graph.FindEntryAtPoint(inside, nullptr, true), 3);
+    EXPECT_EQ(GrafHitTest::FindEntryAtPoint(graph, 1, inside.y, nullptr, true), 1);
+    EXPECT_EQ(GrafHitTest::FindEntryAtPoint(graph, inside, nullptr, true), 3);
     gReport.entries = {Report(99, fourth)};
-    EXPECT_EQ(graph.FindEntryAtPoint(1, inside.y, nullptr, true), 0);
+    EXPECT_EQ(GrafHitTest::FindEntryAtPoint(graph, 1, inside.y, nullptr, true), 0);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "Mensor/Graf/Drvr/Layout/AltNotationLayout.h"
 #include "Mensor/Graf/Drvr/Layout/EntryGraphics.h"
 #include "Mensor/Graf/Drvr/Layout/FrameFilter.h"
+#include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/NotePositions.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
@@ -35,7 +36,8 @@ protected:
     // Lays the graph out in the clef on the staff record at measure 1.
     static void LayOut(TGRAF& graph, const StaffSpec& spec, int16_t clef, int16_t measure = 1) {
         graph.SetClefInRange(clef, 0, kWholeMeasure);
-        graph.CalcEntryLayoutWithPositions(0, nullptr, kPassStaff, measure, spec, kLayoutBase, 0, kWholeMeasure);
+        GrafLayout::CalcEntryLayoutWithPositions(graph, 0, nullptr, kPassStaff, measure, spec, kLayoutBase, 0,
+                                                 kWholeMeasure);
     }
 };
 
@@ -117,7 +119,7 @@ TEST_F(EntryLayoutPassesTest, EachEntryTakesTheStemReversalOfItsClef) {
     TGRAF graph = MakeGraph({Note(QUARTER), Note(QUARTER)});
     graph.SetClefInRange(kTrebleClef, 0, 0);
     graph.SetClefInRange(kBassClef, QUARTER, QUARTER);
-    graph.UpdateEntryStaffPositions(1, spec, kLayoutBase, 0, kWholeMeasure);
+    GrafLayout::UpdateEntryStaffPositions(graph, 1, spec, kLayoutBase, 0, kWholeMeasure);
     EXPECT_EQ(graph.GetEntry(0)->layout.clefOffset, spec.GetStemReversalForClef(kTrebleClef));
     EXPECT_EQ(graph.GetEntry(1)->layout.clefOffset, spec.GetStemReversalForClef(kBassClef));
     EXPECT_NE(graph.GetEntry(0)->layout.clefOffset, graph.GetEntry(1)->layout.clefOffset);
@@ -158,7 +160,7 @@ TEST_F(EntryLayoutPassesTest, TheStaffsDisplayOptionsBecomeLayoutFlags) {
         spec.flag |= c.flagSet;
         TENTRY entry;
         entry.layout.flags = c.entryBefore;
-        entry.ApplyStaffSpecFlags(spec);
+        EntryLayout::ApplyStaffSpecFlags(entry, spec);
         EXPECT_EQ(entry.layout.flags, c.expected);
     }
 }
@@ -272,7 +274,7 @@ TEST_F(EntryLayoutPassesTest, ATablatureStaffGivesEveryNoteItsStringAndFret) {
     spec.flag |= StaffFlag::Tablature;
     spec.moreFlags |= StaffMoreFlag::LetteredFrets;
     spec.moreFlags &= static_cast<uint16_t>(~StaffMoreFlag::NoCapo);
-    graph.ApplyTablatureLayout(spec, nullptr, 1, 0, kWholeMeasure);
+    GrafLayout::ApplyTablatureLayout(graph, spec, nullptr, 1, 0, kWholeMeasure);
 
     struct Expected {
         int entry, note;
@@ -340,7 +342,8 @@ TEST_F(EntryLayoutPassesTest, TheFramesAttributeRecordChangesItsEntries) {
         TGRAF graph =
             MakeGraph({Note(QUARTER, {DisplacementTone(0)}, EntryFlag::Grace), Note(QUARTER, {DisplacementTone(0)})});
         graph.GetEntry(0)->display |= EntryDisplay::Dimmed;
-        graph.ApplyFrameAttributes(kAttributedFrame, kPassStaff, 1, TimeSig{}, &GetCMajorKeySigInfo(), c.callerFlag);
+        GrafLayout::ApplyFrameAttributes(graph, kAttributedFrame, kPassStaff, 1, TimeSig{}, &GetCMajorKeySigInfo(),
+                                         c.callerFlag);
         const TENTRY& entry = *graph.GetEntry(0);
         EXPECT_EQ(int16_t{entry.notes[0].tcd}, c.tone);
         EXPECT_EQ((entry.ef & EntryFlag::StemFixed) != 0, c.stemFixed);
@@ -357,7 +360,7 @@ TEST_F(EntryLayoutPassesTest, AFrameWithoutAttributesIsLeftAsItIs) {
     TGRAF graph = MakeGraph({Note(QUARTER, {DisplacementTone(0)}, EntryFlag::Grace)});
     const uint32_t flags = graph.GetEntry(0)->ef;
     const NoteRec note = graph.GetEntry(0)->notes[0];
-    graph.ApplyFrameAttributes(9, kPassStaff, 1, TimeSig{}, &GetCMajorKeySigInfo(), false);
+    GrafLayout::ApplyFrameAttributes(graph, 9, kPassStaff, 1, TimeSig{}, &GetCMajorKeySigInfo(), false);
     const NoteRec after = graph.GetEntry(0)->notes[0];
     EXPECT_EQ(graph.GetEntry(0)->ef, flags);
     EXPECT_EQ(uint32_t{after.flags}, uint32_t{note.flags});

@@ -5,6 +5,7 @@
 #include "Mensor/File/NoteAlterations.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/EntryNoteFinders.h"
+#include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/KeyInEffect.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/NoteCode.h"
@@ -53,14 +54,14 @@ TEST_F(EntryNotesTest, ARestBecomesOneNoteOnTheMiddleLineOfTheStaffsClef) {
         TENTRY rest;
         rest.ef = EntryFlag::Valid | EntryFlag::FloatingRest;
         rest.dura = QUARTER;
-        rest.MakeNote(1, 1, 0, &key);
+        EntryLayout::MakeNote(rest, 1, 1, 0, &key);
         EXPECT_TRUE(rest.IsNote());
         EXPECT_FALSE(rest.ef & EntryFlag::FloatingRest);
         ASSERT_EQ(rest.NoteCount(), 1);
         EXPECT_EQ(rest.notes[0].DecodeToneCode(0, nullptr), c.displacement);
         // A note entry stays as it is.
         rest.notes[0].SetToneCode(1, 0, false, nullptr);
-        rest.MakeNote(1, 1, 0, &key);
+        EntryLayout::MakeNote(rest, 1, 1, 0, &key);
         EXPECT_EQ(rest.notes[0].DecodeToneCode(0, nullptr), 1);
     }
 }
@@ -76,7 +77,7 @@ TEST_F(EntryNotesTest, ARestOnATablatureStaffBecomesANoteOnTheMiddleStringAtTheL
     rest.ef = EntryFlag::Valid | EntryFlag::FloatingRest;
     rest.entnum = CreateEntry();
     ASSERT_NE(rest.entnum, 0);
-    rest.MakeNote(1, 1, 0, nullptr);
+    EntryLayout::MakeNote(rest, 1, 1, 0, nullptr);
     ASSERT_EQ(rest.NoteCount(), 1);
     // String 4 of the default six strings is open D3; three frets up is F3, four steps below middle C.
     int alteration = 9;
@@ -200,10 +201,10 @@ TEST_F(EntryNotesTest, NotesDifferByPitchOrFlags) {
 TEST_F(EntryNotesTest, AnEntryFindsItsCurrentNoteByStep) {
     TENTRY chord(ChordRecord(EntryFlag::Valid | EntryFlag::Note));
     NotePitchContext context;
-    EXPECT_EQ(chord.FindNoteByStep(4, context), 2);
-    EXPECT_EQ(chord.FindNoteByStep(3, context), -1);
+    EXPECT_EQ(EntryLayout::FindNoteByStep(chord, 4, context), 2);
+    EXPECT_EQ(EntryLayout::FindNoteByStep(chord, 3, context), -1);
     chord.ef &= ~EntryFlag::Note;
-    EXPECT_EQ(chord.FindNoteByStep(4, context), -1);
+    EXPECT_EQ(EntryLayout::FindNoteByStep(chord, 4, context), -1);
 }
 
 // A stored note entry of three notes with ids 1-3.
@@ -232,10 +233,10 @@ TEST_F(EntryNotesTest, ANoteIsFoundByTheStringItsFirstAssignmentNames) {
         int index;
     } cases[] = {{5, 1}, {1, 2}, {4, -1}, {0, -1}};
     for (const auto& c : cases)
-        EXPECT_EQ(chord.FindNoteByTabString(c.string), c.index) << c.string;
+        EXPECT_EQ(EntryLayout::FindNoteByTabString(chord, c.string), c.index) << c.string;
     TENTRY rest = chord;
     rest.ef &= ~EntryFlag::Note;
-    EXPECT_EQ(rest.FindNoteByTabString(5), -1);
+    EXPECT_EQ(EntryLayout::FindNoteByTabString(rest, 5), -1);
 }
 
 TEST_F(EntryNotesTest, ANoteCodeIsKeptOncePerNoteAndItsOtherWordsComeBack) {
@@ -292,17 +293,17 @@ TEST_F(EntryNotesTest, ANoteIsFoundByTheNoteTypeOfItsNoteCode) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         int index = 99;
-        const NoteRec* found = chord.FindNoteByNoteCode(c.type, c.copy, &index);
+        const NoteRec* found = EntryLayout::FindNoteByNoteCode(chord, c.type, c.copy, &index);
         EXPECT_EQ(index, c.index);
         const NoteRec* list = c.copy == TENTRY::NoteCopy::Stored ? chord.storedNotes : chord.notes;
         EXPECT_EQ(found, c.index < 0 ? nullptr : &list[c.index]);
     }
     TENTRY rest = chord;
     rest.ef &= ~EntryFlag::Note;
-    EXPECT_EQ(rest.FindNoteByNoteCode(38), nullptr);
+    EXPECT_EQ(EntryLayout::FindNoteByNoteCode(rest, 38), nullptr);
     TENTRY unsaved = chord;
     unsaved.entnum = 0;
-    EXPECT_EQ(unsaved.FindNoteByNoteCode(38), nullptr);
+    EXPECT_EQ(EntryLayout::FindNoteByNoteCode(unsaved, 38), nullptr);
 }
 
 TEST_F(EntryNotesTest, TheNoteDetailCacheHoldsEachNotesCodeStringAndAlteration) {
@@ -324,7 +325,7 @@ TEST_F(EntryNotesTest, TheNoteDetailCacheHoldsEachNotesCodeStringAndAlteration) 
         if (withDetails)
             source.ef |= EntryFlag::NoteDetails;
         TENTRY target;
-        target.FillNoteDetailCache(chord.entnum, source);
+        EntryLayout::FillNoteDetailCache(target, chord.entnum, source);
         const NoteDetailCache* cache = target.noteDetails.Get();
         ASSERT_NE(cache, nullptr);
         const struct {
@@ -342,7 +343,7 @@ TEST_F(EntryNotesTest, TheNoteDetailCacheHoldsEachNotesCodeStringAndAlteration) 
         }
         // Without an entry number the source's cache is copied.
         TENTRY copy;
-        copy.FillNoteDetailCache(0, target);
+        EntryLayout::FillNoteDetailCache(copy, 0, target);
         ASSERT_NE(copy.noteDetails.Get(), nullptr);
         EXPECT_EQ(copy.noteDetails.Count(), target.noteDetails.Count());
         EXPECT_EQ(copy.noteDetails.Get()[2].second, cache[2].second);
@@ -350,7 +351,7 @@ TEST_F(EntryNotesTest, TheNoteDetailCacheHoldsEachNotesCodeStringAndAlteration) 
     }
     // Neither a number nor a cache: nothing is made.
     TENTRY empty;
-    empty.FillNoteDetailCache(0, TENTRY());
+    EntryLayout::FillNoteDetailCache(empty, 0, TENTRY());
     EXPECT_EQ(empty.noteDetails.Get(), nullptr);
 }
 
@@ -387,25 +388,25 @@ TEST_F(EntryNotesTest, ANoteTakesThePitchOfItsStringAndFret) {
         TablatureContext context;
         context.capo = c.capo;
         context.offset = c.offset;
-        EXPECT_EQ(chord.SetNoteFromTab(1, context, c.addValueTens), c.changed);
+        EXPECT_EQ(EntryLayout::SetNoteFromTab(chord, 1, context, c.addValueTens), c.changed);
         EXPECT_EQ(chord.notes[1].GetNoteID(), 2);
         if (!c.changed) {
             EXPECT_EQ(chord.notes[1].tcd, before);
             EXPECT_FALSE(chord.ef & EntryFlag::NoteDetails);
-            EXPECT_EQ(chord.FindNoteByTabString(c.string), -1);
+            EXPECT_EQ(EntryLayout::FindNoteByTabString(chord, c.string), -1);
             continue;
         }
         int alteration = 9;
         EXPECT_EQ(chord.notes[1].DecodeToneCode(0, &alteration), c.displacement);
         EXPECT_EQ(alteration, 0);
         EXPECT_TRUE(chord.ef & EntryFlag::NoteDetails);
-        EXPECT_EQ(chord.FindNoteByTabString(c.string), 1);
+        EXPECT_EQ(EntryLayout::FindNoteByTabString(chord, c.string), 1);
     }
     // Without a position, or for a slot past the notes, nothing is re-pitched.
     TENTRY plain = StoredChord();
-    EXPECT_FALSE(plain.SetNoteFromTab(0, TablatureContext()));
+    EXPECT_FALSE(EntryLayout::SetNoteFromTab(plain, 0, TablatureContext()));
     plain.tablaturePositions.Ensure(3);
-    EXPECT_FALSE(plain.SetNoteFromTab(3, TablatureContext()));
+    EXPECT_FALSE(EntryLayout::SetNoteFromTab(plain, 3, TablatureContext()));
 }
 
 TEST_F(EntryNotesTest, TheNotesOfARangeAreTransposedDiatonicallyOrChromatically) {
@@ -430,7 +431,7 @@ TEST_F(EntryNotesTest, TheNotesOfARangeAreTransposedDiatonicallyOrChromatically)
         for (int i : {0, 1, 3})
             for (int n = 0; n < graph.GetEntry(i)->NoteCount(); ++n)
                 graph.GetEntry(i)->notes[n].SetToneCode(0, 0, false, nullptr);
-        EXPECT_EQ(graph.TransposeRange(QUARTER, 2 * QUARTER, c.interval, c.chromatic, c.down), c.result);
+        EXPECT_EQ(GrafLayout::TransposeRange(graph, QUARTER, 2 * QUARTER, c.interval, c.chromatic, c.down), c.result);
         for (int n = 0; n < 2; ++n) {
             int alteration = 9;
             EXPECT_EQ(graph.GetEntry(1)->notes[n].DecodeToneCode(0, &alteration), c.displacement);
@@ -443,7 +444,7 @@ TEST_F(EntryNotesTest, TheNotesOfARangeAreTransposedDiatonicallyOrChromatically)
     TGRAF all = MakeGraph({Note(QUARTER), Note(QUARTER)});
     for (int i : {0, 1})
         all.GetEntry(i)->notes[0].SetToneCode(0, 0, false, nullptr);
-    EXPECT_FALSE(all.TransposeAll(3, false, false));
+    EXPECT_FALSE(GrafLayout::TransposeAll(all, 3, false, false));
     for (int i : {0, 1})
         EXPECT_EQ(all.GetEntry(i)->notes[0].DecodeToneCode(0, nullptr), 3);
 }

@@ -5,6 +5,7 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/LayerVisibility.h"
 #include "Mensor/Graf/Drvr/Layout/AltNotationLayout.h"
+#include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ TEST_F(EntryRangeSettingsTest, HiddenEntriesOfTheRangeAreLeftOutOrDimmed) {
         TGRAF graph = MakeGraph({Note(QUARTER), Note(QUARTER), Note(QUARTER), Note(QUARTER)});
         graph.GetEntry(1)->ef |= EntryFlag::Hidden;
         graph.GetEntry(3)->ef |= EntryFlag::Hidden;
-        graph.ApplyHiddenDisplayInRange(0, 2 * QUARTER);
+        GrafLayout::ApplyHiddenDisplayInRange(graph, 0, 2 * QUARTER);
         const uint16_t hidden = static_cast<uint16_t>((EntryDisplay::New & ~0x0019) | (dim ? EntryDisplay::Dimmed : 0));
         const uint16_t expected[] = {EntryDisplay::New, hidden, EntryDisplay::New, EntryDisplay::New};
         for (int i = 0; i < 4; ++i)
@@ -33,7 +34,7 @@ TEST_F(EntryRangeSettingsTest, EntriesTakeTheStaffsMusicFont) {
     StaffSpec spec;
     spec.flag |= StaffFlag::OwnFont;
     spec.SetStoredFont({7, 20, 0});
-    graph.SetFontFromSpec(spec, QUARTER, QUARTER);
+    GrafLayout::SetFontFromSpec(graph, spec, QUARTER, QUARTER);
     EXPECT_NE(graph.GetEntry(0)->layout.musicFont.font, 7);
     EXPECT_EQ(graph.GetEntry(1)->layout.musicFont.font, 7);
     EXPECT_EQ(graph.GetEntry(1)->layout.musicFont.size, 20);
@@ -78,7 +79,7 @@ TEST_F(EntryRangeSettingsTest, TheLayersAttributesFixItsStems) {
         attributes[0].visibility = c.low;
         if (c.otherHidden)
             attributes[1].visibility = kLayerHiddenBit;
-        graph.ApplyLayerAttributes(0, QUARTER, WHOLE, holder, attributes, c.callerFlag);
+        GrafLayout::ApplyLayerAttributes(graph, 0, QUARTER, WHOLE, holder, attributes, c.callerFlag);
         EXPECT_FALSE(graph.GetEntry(0)->ef & EntryFlag::StemFixed) << "outside the range";
         const TENTRY& entry = *graph.GetEntry(1);
         EXPECT_EQ((entry.ef & EntryFlag::StemFixed) != 0, c.fixed);

@@ -4,6 +4,7 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/PercussionMapMode.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -32,7 +33,7 @@ int16_t Tone(int displacement, int alteration) {
 NoteRec Spell(const KeySigInfo& key, int16_t keyNumber, uint32_t flags = 0) {
     NoteRec in{keyNumber, flags};
     NoteRec out;
-    EXPECT_EQ(in.SpellChromatic(key, &out), &out);
+    EXPECT_EQ(SpellChromatic(in, key, &out), &out);
     return out;
 }
 
@@ -292,7 +293,7 @@ TEST_F(KeySpellingTest, AFrameIsSpelledUpToItsFirstInvalidEntryAndAlwaysFinished
     for (int i = 0; i < 3; ++i)
         chord.notes[i].tcd = static_cast<int16_t>(60 + 2 * i);
     chord.notes[0].flags |= kShowAccidental;
-    graph.SpellChromaticNotes(c);
+    GrafLayout::SpellChromaticNotes(graph, c);
     const TENTRY& first = *graph.GetEntry(0);
     EXPECT_EQ(first.notes[0].tcd, Tone(0, 0));
     EXPECT_EQ(first.notes[1].tcd, Tone(1, 0));
@@ -322,7 +323,7 @@ TEST_F(KeySpellingTest, SpelledNotesAreSortedByPitchAndNotesOnOneStepAreMarked) 
     fifth.notes[1].SetNoteID(2);
     TENTRY& unison = *graph.GetEntry(1);
     unison.notes[0].flags |= kUp; // G flat: the step above the key's F sharp, lowered
-    graph.SpellChromaticNotes(g);
+    GrafLayout::SpellChromaticNotes(graph, g);
     EXPECT_EQ(fifth.notes[0].tcd, Tone(-4, 0));
     EXPECT_EQ(fifth.notes[1].tcd, Tone(0, 0));
     // Duplicate ids give way to unique ones.
@@ -339,7 +340,7 @@ TEST_F(KeySpellingTest, SpelledNotesAreSortedByPitchAndNotesOnOneStepAreMarked) 
 TEST_F(KeySpellingTest, AFrameOfOnlyItsEndMarkerIsStillFinished) {
     TGRAF graph;
     ASSERT_EQ(graph.GetEntryCount(), 0);
-    graph.SpellChromaticNotes(GetCMajorKeySigInfo());
+    GrafLayout::SpellChromaticNotes(graph, GetCMajorKeySigInfo());
     EXPECT_EQ(graph.GetEntryCount(), 0);
     EXPECT_EQ(graph.entries.GetSize(), 1);
     EXPECT_EQ(graph.entries[0].numNotes, 0);

@@ -3,6 +3,7 @@
 
 #include "Mensor/File/NoteAlterations.h"
 #include "Mensor/Graf/Drvr/Layout/AccidentalFlags.h"
+#include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/KeyInEffect.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureFloats.h"
@@ -214,7 +215,7 @@ TEST_F(PitchTest, ANoteAskingForRespellingIsRespelledOnlyOutsideAPlainContext) {
     EXPECT_EQ(a, 1) << "read as stored: C sharp";
     EXPECT_EQ(GetToneCodeStep(entry.notes[0], NotePitchContext(&c, false, true, entry.entnum), &a), 1);
     EXPECT_EQ(a, -1) << "respelled: D flat";
-    EXPECT_EQ(entry.notes[0].GetEffectiveToneCode(NotePitchContext(&c, false, true, entry.entnum)), PitchTone(1, -1));
+    EXPECT_EQ(GetEffectiveToneCode(entry.notes[0], NotePitchContext(&c, false, true, entry.entnum)), PitchTone(1, -1));
     struct Case {
         int d, a, respelledD, respelledA;
     } cases[] = {{2, 0, 3, -1}, {3, 0, 2, 1}, {1, -1, 0, 1}, {4, 1, 5, -1}, {6, 0, 7, -1}};
@@ -237,7 +238,7 @@ std::string ShownAfterUpdate(const std::vector<NoteRec>& notes, uint16_t keyWord
     for (size_t i = 0; i < notes.size(); ++i)
         graph.GetEntry(static_cast<int>(i))->notes[0].flags |= notes[i].flags;
     KeySigInfo key(keyWord);
-    graph.UpdateAccidentalFlags(0, 0, keepShown, &key, true);
+    GrafLayout::UpdateAccidentalFlags(graph, 0, 0, keepShown, &key, true);
     std::string shown;
     for (size_t i = 0; i < notes.size(); ++i)
         shown += (graph.GetEntry(static_cast<int>(i))->notes[0].flags & NoteFlag::AccidentalShown) ? '1' : '0';
@@ -305,7 +306,7 @@ TEST_F(PitchTest, TheNextMeasureStartsWithoutTheAccidentalsOfTheLast) {
     b.Layer(1, 2, 0, {Note(WHOLE, {PitchTone(3, 1)})});
     for (int16_t m = 1; m <= 2; ++m) {
         TGRAF graph = LoadedLayer(1, m, 0);
-        graph.UpdateAccidentalFlags(1, m, false, nullptr, true);
+        GrafLayout::UpdateAccidentalFlags(graph, 1, m, false, nullptr, true);
         EXPECT_TRUE(graph.GetEntry(0)->notes[0].flags & NoteFlag::AccidentalShown) << "measure " << m;
         if (m == 1) {
             EXPECT_FALSE(graph.GetEntry(1)->notes[0].flags & NoteFlag::AccidentalShown);

@@ -5,6 +5,7 @@
 #include "PageLayoutFixture.h"
 
 #include "Mensor/Graf/Drvr/Layout/AccidentalFlags.h"
+#include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Notation/AccidentalDraw.h"
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
@@ -333,8 +334,8 @@ TEST_F(PageLayoutTest, ChordAccidentalsStandInColumns) {
         TGRAF graph = MakeGraph({spec});
         TENTRY& entry = *graph.GetEntry(0);
         KeySigInfo key(0);
-        graph.UpdateAccidentalFlags(0, 0, false, &key, true);
-        entry.SortNotesAndMarkSteps(&key, true);
+        GrafLayout::UpdateAccidentalFlags(graph, 0, 0, false, &key, true);
+        EntryLayout::SortNotesAndMarkSteps(entry, &key, true);
         entry.layout.verticalBase = 2000;
         for (int i = 0; i < entry.NoteCount(); ++i)
             entry.layout.notePositions[i] = (-10 + (entry.notes[i].tcd >> 4)) * 12;

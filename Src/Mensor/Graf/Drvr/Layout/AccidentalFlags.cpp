@@ -1,5 +1,6 @@
 #include "Mensor/Graf/Drvr/Layout/AccidentalFlags.h"
 
+#include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/ToneCode.h"
 
@@ -52,22 +53,22 @@ void MarkAdjacentStepNotes(NoteRec* notes, int count, const NotePitchContext& co
     }
 }
 
-void TENTRY::SortNotesAndMarkSteps(const KeySigInfo* key, bool useEntryContext) {
+void EntryLayout::SortNotesAndMarkSteps(TENTRY& entry, const KeySigInfo* key, bool useEntryContext) {
     NotePitchContext context;
     if (useEntryContext)
-        context.InitFromEntry(key ? key : &GetCMajorKeySigInfo(), *this);
-    SortNotes();
-    AssignNoteIds(false);
-    MarkAdjacentStepNotes(notes, std::clamp<int>(NoteCount(), 0, kMaxEntryNotes), context);
+        context.InitFromEntry(key ? key : &GetCMajorKeySigInfo(), entry);
+    entry.SortNotes();
+    entry.AssignNoteIds(false);
+    MarkAdjacentStepNotes(entry.notes, std::clamp<int>(entry.NoteCount(), 0, kMaxEntryNotes), context);
 }
 
-void TGRAF::SortNotesAndMarkSteps(const KeySigInfo* key) {
-    for (int i = 0; i + 1 < entries.GetSize(); ++i)
-        entries[i].SortNotesAndMarkSteps(key, true);
+void GrafLayout::SortNotesAndMarkSteps(TGRAF& graph, const KeySigInfo* key) {
+    for (int i = 0; i + 1 < graph.entries.GetSize(); ++i)
+        EntryLayout::SortNotesAndMarkSteps(graph.entries[i], key, true);
 }
 
-void TGRAF::UpdateAccidentalFlags(int16_t staff, int16_t measure, bool keepShown, const KeySigInfo* key,
-                                  bool useEntryContext) {
+void GrafLayout::UpdateAccidentalFlags(TGRAF& graph, int16_t staff, int16_t measure, bool keepShown,
+                                       const KeySigInfo* key, bool useEntryContext) {
     KeySigInfo local(0);
     if (!key) {
         local.LoadForMeasure(staff, measure);
@@ -75,8 +76,8 @@ void TGRAF::UpdateAccidentalFlags(int16_t staff, int16_t measure, bool keepShown
     }
     StepSlot slots[kAccidentalStepSlots];
     int used = 0;
-    for (int i = 0; i < entries.GetSize(); ++i) {
-        TENTRY& entry = entries[i];
+    for (int i = 0; i < graph.entries.GetSize(); ++i) {
+        TENTRY& entry = graph.entries[i];
         if (!entry.IsValid())
             break;
         if (!entry.IsNote())

@@ -6,11 +6,13 @@
 #include "Mensor/File/ClefDef.h"
 #include "Mensor/Graf/Drvr/Layout/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/EntryGraphics.h"
+#include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/KeyInEffect.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/MeasPoint.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpecRanges.h"
+#include "Mensor/Graf/Drvr/Layout/StaffTimeSig.h"
 #include "Mensor/Graf/Output/FontState.h"
 
 #include <algorithm>
@@ -125,9 +127,9 @@ void TransposeForDisplay(TGRAF& frame, int32_t lo, int32_t hi, int16_t staff, in
     // The key evaluation gives a chromatic interval as steps * 256 + alteration; the frame's transposition takes
     // the steps in the low byte and the alteration in the high one.
     const int16_t word = chromatic != 0 ? ChromaticTranspositionWord(interval) : static_cast<int16_t>(interval);
-    frame.TransposeRange(lo, hi, word, chromatic != 0, reverse, &shown);
+    GrafLayout::TransposeRange(frame, lo, hi, word, chromatic != 0, reverse, &shown);
     if (!reverse)
-        frame.UpdateAccidentalFlags(staff, measure, false, &shown, true);
+        GrafLayout::UpdateAccidentalFlags(frame, staff, measure, false, &shown, true);
 }
 
 } // namespace
@@ -316,7 +318,7 @@ void PrepareRangeEntries(TGRAF& frame, const StaffSpecRange& range, int16_t staf
         frame.HideEntriesInRange(lo, hi);
         return;
     }
-    frame.ApplyHiddenDisplayInRange(lo, hi);
+    GrafLayout::ApplyHiddenDisplayInRange(frame, lo, hi);
     if (range.spec.UsesFixedClef())
         frame.SetClefInRange(range.spec.clefs[1], lo, hi);
     TransposeForDisplay(frame, lo, hi, staff, measure, range.spec, false);
@@ -344,7 +346,7 @@ int32_t LayoutRanges(TGRAF& frame, TGRAF& slashGraph, const StaffSpecRangeList& 
         if (!keyLoaded)
             key.LoadForMeasure(staff, measure);
         keyLoaded = true;
-        const TimeSig timeSig(staff, measure, r.spec);
+        const StaffTimeSig timeSig(staff, measure, r.spec);
         const int32_t kind =
             ApplyAltNotationRange(frame, &slashGraph, lo, hi, settings, staff, measure, layer, r.spec, key, timeSig);
         if (kind != AltNotationKind::None)

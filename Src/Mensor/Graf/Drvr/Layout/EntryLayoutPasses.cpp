@@ -6,6 +6,7 @@
 #include "Mensor/Graf/Drvr/Layout/EntryNoteFinders.h"
 #include "Mensor/Graf/Drvr/Layout/FrameFilter.h"
 #include "Mensor/Graf/Drvr/Layout/FretInst.h"
+#include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/NotePositions.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
@@ -140,11 +141,11 @@ void LayOutEntry(TENTRY& entry, const StaffSpec& at, StaffMeasureContext place, 
     }
 
     if (entry.IsRest() && (at.flag & StaffFlag::HidesRests))
-        entry.ApplyHiddenDisplay();
-    entry.ApplyStaffSpecFlags(at);
+        EntryLayout::ApplyHiddenDisplay(entry);
+    EntryLayout::ApplyStaffSpecFlags(entry, at);
     CopyStaffValues(layout, StaffValuesOf(at, base));
     if (!(layout.flags & SecondFlag::ShowsTiedOver) && AllNotesTiedOver(entry))
-        entry.ApplyHiddenDisplay();
+        EntryLayout::ApplyHiddenDisplay(entry);
 }
 
 // Calls fn(entry, record) for each valid entry of [from, to] with the staff record as its styles make it at the
@@ -174,8 +175,8 @@ void LayOutEntries(TGRAF& graph, int32_t left, const StaffSystemLayout* system, 
 
 } // namespace
 
-void TENTRY::ApplyStaffSpecFlags(const StaffSpec& spec) {
-    uint32_t& flags = layout.flags;
+void EntryLayout::ApplyStaffSpecFlags(TENTRY& entry, const StaffSpec& spec) {
+    uint32_t& flags = entry.layout.flags;
     SetFlag(flags, SecondFlag::ShowsDots, spec.moreFlags & StaffMoreFlag::ShowsDots);
     SetFlag(flags, SecondFlag::ShowsTuplets, spec.moreFlags & StaffMoreFlag::ShowsTuplets);
     SetFlag(flags, SecondFlag::ShowsLyrics, !(spec.flag & StaffFlag::HidesLyrics));
@@ -186,25 +187,27 @@ void TENTRY::ApplyStaffSpecFlags(const StaffSpec& spec) {
     SetFlag(flags, SecondFlag::MayBeam, spec.moreFlags & StaffMoreFlag::OwnStemSettings);
 }
 
-void TGRAF::UpdateEntryStaffPositions(int16_t measure, const StaffSpec& spec, int32_t base, int32_t from, int32_t to) {
-    ForEachEntryOnStaff(*this, spec, measure, from, to,
+void GrafLayout::UpdateEntryStaffPositions(TGRAF& graph, int16_t measure, const StaffSpec& spec, int32_t base,
+                                           int32_t from, int32_t to) {
+    ForEachEntryOnStaff(graph, spec, measure, from, to,
                         [base](TENTRY& entry, const StaffSpec& at) { UpdateStaffPosition(entry, at, base); });
 }
 
-void TGRAF::CalcEntryLayout(int32_t left, const StaffSystemLayout* system, int16_t staff, int16_t measure,
-                            const StaffSpec& spec, int32_t base, int32_t from, int32_t to) {
-    LayOutEntries(*this, left, system, staff, measure, spec, base, from, to, false);
+void GrafLayout::CalcEntryLayout(TGRAF& graph, int32_t left, const StaffSystemLayout* system, int16_t staff,
+                                 int16_t measure, const StaffSpec& spec, int32_t base, int32_t from, int32_t to) {
+    LayOutEntries(graph, left, system, staff, measure, spec, base, from, to, false);
 }
 
-void TGRAF::CalcEntryLayoutWithPositions(int32_t left, const StaffSystemLayout* system, int16_t staff, int16_t measure,
-                                         const StaffSpec& spec, int32_t base, int32_t from, int32_t to) {
-    LayOutEntries(*this, left, system, staff, measure, spec, base, from, to, true);
+void GrafLayout::CalcEntryLayoutWithPositions(TGRAF& graph, int32_t left, const StaffSystemLayout* system,
+                                              int16_t staff, int16_t measure, const StaffSpec& spec, int32_t base,
+                                              int32_t from, int32_t to) {
+    LayOutEntries(graph, left, system, staff, measure, spec, base, from, to, true);
 }
 
-void TGRAF::ApplyTablatureLayout(const StaffSpec& spec, const KeySigInfo* key, int16_t measure, int32_t from,
-                                 int32_t to) {
+void GrafLayout::ApplyTablatureLayout(TGRAF& graph, const StaffSpec& spec, const KeySigInfo* key, int16_t measure,
+                                      int32_t from, int32_t to) {
     const KeySigInfo& spelling = key ? *key : GetCMajorKeySigInfo();
-    ForEachEntryOnStaff(*this, spec, measure, from, to, [&](TENTRY& entry, const StaffSpec& at) {
+    ForEachEntryOnStaff(graph, spec, measure, from, to, [&](TENTRY& entry, const StaffSpec& at) {
         TablaturePosition* positions = entry.tablaturePositions.Ensure(entry.numNotes);
         entry.layout.mode = NoteheadMode::Tablature;
         entry.layout.musicFont = at.GetNotationFont();
@@ -226,10 +229,10 @@ void TGRAF::ApplyTablatureLayout(const StaffSpec& spec, const KeySigInfo* key, i
     });
 }
 
-void TGRAF::ApplyEntryChanges(int16_t staff, int16_t measure, uint32_t flagMask, int16_t interval, uint16_t operations,
-                              const KeySigInfo* key) {
-    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i) {
-        TENTRY& entry = entries[i];
+void GrafLayout::ApplyEntryChanges(TGRAF& graph, int16_t staff, int16_t measure, uint32_t flagMask, int16_t interval,
+                                   uint16_t operations, const KeySigInfo* key) {
+    for (int i = 0; i < graph.GetEntryCount() && graph.entries[i].IsValid(); ++i) {
+        TENTRY& entry = graph.entries[i];
         if (operations & FrameFilterRec::kKeepEntryFlags) {
             entry.ef &= flagMask | kAlwaysKeptEntryFlags;
             // Entries stay dimmed only while they keep their hidden flag.
@@ -242,26 +245,26 @@ void TGRAF::ApplyEntryChanges(int16_t staff, int16_t measure, uint32_t flagMask,
     if (!(operations & FrameFilterRec::kTranspose))
         return;
     const bool chromatic = operations & FrameFilterRec::kChromatic;
-    if (TransposeRange(0, INT32_MAX, interval, chromatic, false, key) && chromatic)
-        UpdateAccidentalFlags(staff, measure, false, key, true);
+    if (TransposeRange(graph, 0, INT32_MAX, interval, chromatic, false, key) && chromatic)
+        UpdateAccidentalFlags(graph, staff, measure, false, key, true);
 }
 
-void TGRAF::ApplyFrameAttributes(int16_t frame, int16_t staff, int16_t measure, const TimeSig& timeSig,
-                                 const KeySigInfo* key, bool callerFlag) {
+void GrafLayout::ApplyFrameAttributes(TGRAF& graph, int16_t frame, int16_t staff, int16_t measure,
+                                      const TimeSig& timeSig, const KeySigInfo* key, bool callerFlag) {
     FrameFilterRec record;
     if (!record.Load(frame))
         return;
     if (record.keepList != 0 || (!callerFlag && (record.flag & FrameFilterRec::kApplyAlways)))
-        ApplyFrameFilter(*this, staff, measure, frame, record, timeSig);
+        ApplyFrameFilter(graph, staff, measure, frame, record, timeSig);
     if (!callerFlag) {
         if (record.flag & FrameFilterRec::kEntryChanges)
             ApplyEntryChanges(
-                staff, measure, record.FlagMask(), record.interval,
+                graph, staff, measure, record.FlagMask(), record.interval,
                 record.flag & (FrameFilterRec::kEntryChanges | FrameFilterRec::kStemsUp | FrameFilterRec::kChromatic),
                 key);
-        UpdateAccidentalFlags(staff, measure, false, key, true);
+        UpdateAccidentalFlags(graph, staff, measure, false, key, true);
     } else if (record.flag & FrameFilterRec::kTranspose) {
-        ApplyEntryChanges(staff, measure, record.FlagMask(), record.interval,
+        ApplyEntryChanges(graph, staff, measure, record.FlagMask(), record.interval,
                           record.flag & (FrameFilterRec::kTranspose | FrameFilterRec::kChromatic), key);
     }
 }

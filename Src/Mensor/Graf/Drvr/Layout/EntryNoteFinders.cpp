@@ -5,6 +5,7 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/FretInst.h"
+#include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/NoteCode.h"
 #include "Mensor/Graf/Drvr/Layout/NotePitchSteps.h"
@@ -78,7 +79,7 @@ void SpellKeyInto(NoteRec& note, int midiKey, const KeySigInfo& key) {
     NoteRec chromatic;
     chromatic.tcd = static_cast<int16_t>(midiKey);
     chromatic.flags = NoteFlag::Present;
-    chromatic.SpellChromatic(key, &note);
+    SpellChromatic(chromatic, key, &note);
     note.flags |= NoteFlag::Present;
     note.SetNoteID(id);
 }
@@ -137,7 +138,7 @@ int FindNoteByToneCode(const ENTRYREC& entry, int16_t toneCode, const NotePitchC
     NoteRec notes[kMaxEntryNotes];
     int n = PresentNotes(entry, notes);
     for (int i = 0; i < n; ++i)
-        if (notes[i].GetEffectiveToneCode(context) == toneCode) {
+        if (GetEffectiveToneCode(notes[i], context) == toneCode) {
             if (found)
                 *found = notes[i];
             return i;
@@ -161,29 +162,29 @@ int FindNoteByStep(const ENTRYREC& entry, int step, const KeySigInfo& keyContext
                           });
 }
 
-int TENTRY::FindNoteByStep(int step, const NotePitchContext& context) const {
-    if (!IsNote())
+int EntryLayout::FindNoteByStep(const TENTRY& entry, int step, const NotePitchContext& context) {
+    if (!entry.IsNote())
         return -1;
-    for (int i = 0; i < NoteCount(); ++i)
-        if (GetToneCodeStep(notes[i], context, nullptr) == step)
+    for (int i = 0; i < entry.NoteCount(); ++i)
+        if (GetToneCodeStep(entry.notes[i], context, nullptr) == step)
             return i;
     return -1;
 }
 
-void TENTRY::MakeNote(int16_t staff, int16_t measure, int32_t position, const KeySigInfo* key) {
-    if (IsNote())
+void EntryLayout::MakeNote(TENTRY& entry, int16_t staff, int16_t measure, int32_t position, const KeySigInfo* key) {
+    if (entry.IsNote())
         return;
-    while (numNotes > 0) {
-        int before = numNotes;
-        DeleteNote(numNotes - 1, true, true);
-        if (numNotes == before)
+    while (entry.numNotes > 0) {
+        int before = entry.numNotes;
+        entry.DeleteNote(entry.numNotes - 1, true, true);
+        if (entry.numNotes == before)
             break;
     }
-    ReserveNotes(0);
-    ef = (ef | EntryFlag::Note) & ~EntryFlag::FloatingRest;
+    entry.ReserveNotes(0);
+    entry.ef = (entry.ef | EntryFlag::Note) & ~EntryFlag::FloatingRest;
     StaffSpec spec(staff, MeasPoint{measure, position});
     if (spec.IsTablature()) {
-        MakeTablatureNote(*this, spec, key ? *key : GetCMajorKeySigInfo());
+        MakeTablatureNote(entry, spec, key ? *key : GetCMajorKeySigInfo());
         return;
     }
     // Percussion staves read their notes through the percussion map while the note is placed.
@@ -192,32 +193,35 @@ void TENTRY::MakeNote(int16_t staff, int16_t measure, int32_t position, const Ke
     const int16_t clef = GetStaffClef(spec, staff, measure, 0, nullptr);
     int fromMiddleC = spec.stemReversal - GetClefDef(clef).adjust;
     int displacement = fromMiddleC - (key ? key->GetTonalCentre() : 0);
-    ReserveNotes(1);
-    notes[0].SetToneCode(displacement, 0, false, nullptr);
+    entry.ReserveNotes(1);
+    entry.notes[0].SetToneCode(displacement, 0, false, nullptr);
     SetPercussionMapMode(mode);
 }
 
-int TENTRY::FindNoteByTabString(int string) const {
-    if (!IsNote() || entnum == 0)
+int EntryLayout::FindNoteByTabString(const TENTRY& entry, int string) {
+    if (!entry.IsNote() || entry.entnum == 0)
         return -1;
-    const int count = CountEntryDetailIncis(DetailTag::StringAssign, entnum);
+    const int count = CountEntryDetailIncis(DetailTag::StringAssign, entry.entnum);
     for (int16_t inci = 0; inci < count; ++inci) {
         StringAssignmentRecord assignment;
-        if (LoadEntryDetailInci(DetailTag::StringAssign, entnum, inci, &assignment) && assignment.string == string)
-            return FindNoteIndexById(assignment.noteId);
+        if (LoadEntryDetailInci(DetailTag::StringAssign, entry.entnum, inci, &assignment) &&
+            assignment.string == string)
+            return entry.FindNoteIndexById(assignment.noteId);
     }
     return -1;
 }
 
-const NoteRec* TENTRY::FindNoteByNoteCode(uint16_t noteType, NoteCopy copy, int* index) const {
+const NoteRec* EntryLayout::FindNoteByNoteCode(const TENTRY& entry, uint16_t noteType, TENTRY::NoteCopy copy,
+                                               int* index) {
     if (index)
         *index = -1;
-    if (!IsNote() || entnum == 0)
+    if (!entry.IsNote() || entry.entnum == 0)
         return nullptr;
-    const NoteRec* list = copy == NoteCopy::Stored ? storedNotes : notes;
+    const NoteRec* list = copy == TENTRY::NoteCopy::Stored ? entry.storedNotes : entry.notes;
     for (int i = 0; i < kMaxEntryNotes && list[i].IsPresent(); ++i) {
         NoteCodeRec code;
-        if (code.LoadForNote(entnum, static_cast<int16_t>(list[i].GetNoteID())) >= 0 && code.noteType == noteType) {
+        if (code.LoadForNote(entry.entnum, static_cast<int16_t>(list[i].GetNoteID())) >= 0 &&
+            code.noteType == noteType) {
             if (index)
                 *index = i;
             return &list[i];
@@ -226,16 +230,16 @@ const NoteRec* TENTRY::FindNoteByNoteCode(uint16_t noteType, NoteCopy copy, int*
     return nullptr;
 }
 
-void TENTRY::FillNoteDetailCache(int32_t entry, const TENTRY& source) {
-    if (entry == 0) {
+void EntryLayout::FillNoteDetailCache(TENTRY& entry, int32_t number, const TENTRY& source) {
+    if (number == 0) {
         if (source.noteDetails.Get())
-            noteDetails = source.noteDetails;
+            entry.noteDetails = source.noteDetails;
         return;
     }
-    NoteDetailCache* cache = noteDetails.Ensure(kMaxEntryNotes);
+    NoteDetailCache* cache = entry.noteDetails.Ensure(kMaxEntryNotes);
     if (!cache)
         return;
-    for (int i = 0; i < noteDetails.Count(); ++i)
+    for (int i = 0; i < entry.noteDetails.Count(); ++i)
         cache[i] = NoteDetailCache{};
     if (!(source.ef & EntryFlag::NoteDetails))
         return;
@@ -243,29 +247,29 @@ void TENTRY::FillNoteDetailCache(int32_t entry, const TENTRY& source) {
     for (int i = 0; i < kMaxEntryNotes && source.notes[i].IsPresent(); ++i) {
         const int16_t id = static_cast<int16_t>(source.notes[i].GetNoteID());
         NoteCodeRec code;
-        if (code.LoadForNote(entry, id) >= 0) {
+        if (code.LoadForNote(number, id) >= 0) {
             cache[i].hasNoteCode = 1;
             cache[i].noteCode = static_cast<int16_t>(code.noteType);
         }
         StringAssignmentRecord assignment;
-        if (FindEntryDetailByValue(DetailTag::StringAssign, entry, id, &assignment) >= 0)
+        if (FindEntryDetailByValue(DetailTag::StringAssign, number, id, &assignment) >= 0)
             cache[i].second = assignment.string;
         NOTEALTER alteration;
-        if (FindNoteAlter(alteration, entry, id) >= 0)
+        if (FindNoteAlter(alteration, number, id) >= 0)
             std::memcpy(static_cast<void*>(&cache[i].alteration), &alteration, sizeof alteration);
     }
 }
 
-bool TGRAF::TransposeRange(int32_t from, int32_t to, int16_t interval, bool chromatic, bool down,
-                           const KeySigInfo* key) {
+bool GrafLayout::TransposeRange(TGRAF& graph, int32_t from, int32_t to, int16_t interval, bool chromatic, bool down,
+                                const KeySigInfo* key) {
     if (interval == 0)
         return false;
     const KeySigInfo& spelling = key ? *key : GetCMajorKeySigInfo();
     const int sign = down ? -1 : 1;
     const int steps = sign * static_cast<int8_t>(interval & 0xFF);
     const int altered = sign * static_cast<int8_t>((interval >> 8) & 0xFF);
-    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i) {
-        TENTRY& entry = entries[i];
+    for (int i = 0; i < graph.GetEntryCount() && graph.entries[i].IsValid(); ++i) {
+        TENTRY& entry = graph.entries[i];
         if (!entry.IsNote() || entry.elldur < from || entry.elldur > to)
             continue;
         NotePitchContext context;
@@ -280,10 +284,11 @@ bool TGRAF::TransposeRange(int32_t from, int32_t to, int16_t interval, bool chro
     return chromatic;
 }
 
-bool TENTRY::SetNoteFromTab(int index, const TablatureContext& context, bool addValueTens) {
+bool EntryLayout::SetNoteFromTab(TENTRY& entry, int index, const TablatureContext& context, bool addValueTens) {
     constexpr int kValueFrets = 10;
-    const TablaturePosition* positions = tablaturePositions.Get();
-    if (!IsNote() || index < 0 || index >= NoteCount() || !positions || index >= tablaturePositions.Count())
+    const TablaturePosition* positions = entry.tablaturePositions.Get();
+    if (!entry.IsNote() || index < 0 || index >= entry.NoteCount() || !positions ||
+        index >= entry.tablaturePositions.Count())
         return false;
     const TablaturePosition& position = positions[index];
     const FretInst instrument(context.fretInstrument);
@@ -296,7 +301,7 @@ bool TENTRY::SetNoteFromTab(int index, const TablatureContext& context, bool add
     const int midiKey = open + fret;
     if (midiKey < 0 || midiKey > kHighestKey)
         return false;
-    SpellKeyInto(notes[index], midiKey, context.key ? *context.key : GetCMajorKeySigInfo());
-    StoreStringAssignment(*this, notes[index].GetNoteID(), position.string);
+    SpellKeyInto(entry.notes[index], midiKey, context.key ? *context.key : GetCMajorKeySigInfo());
+    StoreStringAssignment(entry, entry.notes[index].GetNoteID(), position.string);
     return true;
 }

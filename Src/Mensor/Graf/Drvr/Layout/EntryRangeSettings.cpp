@@ -3,6 +3,7 @@
 #include "Mensor/File/LayerVisibility.h"
 #include "Mensor/Graf/Drvr/Layout/AltNotationLayout.h"
 #include "Mensor/Graf/Drvr/Layout/FrameLayers.h"
+#include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 
 namespace {
@@ -25,26 +26,26 @@ uint16_t FlagsOf(const LayerAttributes& record) {
 
 } // namespace
 
-void TENTRY::ApplyHiddenDisplay() {
+void EntryLayout::ApplyHiddenDisplay(TENTRY& entry) {
     constexpr uint16_t kDrawnBits = 0x0019;
-    display &= static_cast<uint16_t>(~kDrawnBits);
+    entry.display &= static_cast<uint16_t>(~kDrawnBits);
     if (GetDimEntriesOption())
-        display |= EntryDisplay::Dimmed;
+        entry.display |= EntryDisplay::Dimmed;
 }
 
-void TGRAF::ApplyHiddenDisplayInRange(int32_t from, int32_t to) {
-    ForEachEntryIn(from, to, [](TENTRY& entry) {
+void GrafLayout::ApplyHiddenDisplayInRange(TGRAF& graph, int32_t from, int32_t to) {
+    graph.ForEachEntryIn(from, to, [](TENTRY& entry) {
         if (entry.ef & EntryFlag::Hidden)
-            entry.ApplyHiddenDisplay();
+            EntryLayout::ApplyHiddenDisplay(entry);
     });
 }
 
-void TGRAF::SetFontFromSpec(const StaffSpec& spec, int32_t from, int32_t to) {
-    SetFontInRange(spec.GetNotationFont(), from, to);
+void GrafLayout::SetFontFromSpec(TGRAF& graph, const StaffSpec& spec, int32_t from, int32_t to) {
+    graph.SetFontInRange(spec.GetNotationFont(), from, to);
 }
 
-void TGRAF::ApplyLayerAttributes(int layer, int32_t from, int32_t to, const GFHOLD& holder,
-                                 const LayerAttributes* attributes, bool callerFlag) {
+void GrafLayout::ApplyLayerAttributes(TGRAF& graph, int layer, int32_t from, int32_t to, const GFHOLD& holder,
+                                      const LayerAttributes* attributes, bool callerFlag) {
     if (!attributes || layer < 0 || layer >= kLayerCount)
         return;
     uint16_t flags = FlagsOf(attributes[layer]);
@@ -54,7 +55,7 @@ void TGRAF::ApplyLayerAttributes(int layer, int32_t from, int32_t to, const GFHO
     // Floating rests placed by the clef (PlaceFloatingRests) keep the place the rest layout gives them.
     if (!(flags & LayerFlag::FixStems))
         return;
-    ForEachEntryIn(from, to, [flags](TENTRY& entry) {
+    graph.ForEachEntryIn(from, to, [flags](TENTRY& entry) {
         if (!(entry.ef & EntryFlag::StemFixed))
             entry.FixStem(flags & LayerFlag::StemUp);
         if (flags & LayerFlag::AlsoLayerStem)

@@ -36,15 +36,6 @@ inline constexpr uint32_t SpellToNeighbour = 0x00800000;
 inline constexpr uint32_t kChromaticRequestBits =
     ChromaticNoteFlag::ShowAccidental | ChromaticNoteFlag::NeighbourAbove | ChromaticNoteFlag::SpellToNeighbour;
 
-// The tone code: displacement above bit 4, bit 3 a negative alteration, bits 0-2 its size; the flags above bit
-// 15 carried over when a note is spelled.
-namespace ToneCodeBits {
-inline constexpr uint32_t CarriedBits = 0xFFFF0000;
-inline constexpr int DisplacementShift = 4;
-inline constexpr uint16_t AlterationNegative = 0x0008;
-inline constexpr uint16_t AlterationSize = 0x0007;
-} // namespace ToneCodeBits
-
 // The key word: below 0x4000 a format id in the high byte and a signed accidental count in the low byte; from
 // 0x4000 on the whole word names a custom format without a count.
 inline constexpr uint16_t kKeyWordWithoutCount = 0x4000;
@@ -117,7 +108,7 @@ public:
     // letter of its division plus 7 per octave from the chromatic origin; 0 when it lands on no scale step. With
     // moved: the divisions the request moved the note (0 without a request or when no step was found).
     int16_t DiatonicFromChromatic(const NoteRec& note, int* moved = nullptr) const;
-    // The tone code that NoteRec::SpellChromatic gives a note in chromatic form.
+    // The tone code that SpellChromatic gives a note in chromatic form.
     int16_t SpelledToneCode(const NoteRec& note) const;
 
     // Pitch conversion: absolute step s = harmRefer + tonal centre + displacement; key numbers count chromatic
@@ -233,15 +224,16 @@ inline int16_t KeySigInfo::SpelledToneCode(const NoteRec& note) const {
     return static_cast<int16_t>(cell.tone + octave * cell.octaveTone);
 }
 
-// Inline as well: callers spell notes by the thousand.
-inline NoteRec* NoteRec::SpellChromatic(const KeySigInfo& key, NoteRec* result) const {
-    uint32_t out = flags & ToneCodeBits::CarriedBits;
+// The note in chromatic form (key number, spelling request in flag bits 21-23) spelled as a tone code of the key,
+// written into result; result. Inline: callers spell notes by the thousand.
+inline NoteRec* SpellChromatic(const NoteRec& note, const KeySigInfo& key, NoteRec* result) {
+    uint32_t out = note.flags & ToneCodeBits::CarriedBits;
     if (out & ChromaticNoteFlag::ShowAccidental)
         out |= NoteFlag::AccidentalShown;
     out &= ~kChromaticRequestBits;
     // The key's table is read with the percussion-map mode off; it never reads through the percussion map, so
     // the mode needs no switching here.
-    result->tcd = key.SpelledToneCode(*this);
+    result->tcd = key.SpelledToneCode(note);
     result->flags = out;
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Graf/Drvr/Layout/AccidentalFlags.h"
+#include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/ToneCode.h"
@@ -28,23 +29,23 @@ void MakeNoteIdsUnique(TENTRY& entry) {
 
 } // namespace
 
-void TGRAF::SpellChromaticNotes(const KeySigInfo& key) {
-    int n = std::max(entries.GetSize() - 1, 0);
+void GrafLayout::SpellChromaticNotes(TGRAF& graph, const KeySigInfo& key) {
+    int n = std::max(graph.entries.GetSize() - 1, 0);
     for (int i = 0; i < n; ++i) {
-        TENTRY& entry = entries[i];
+        TENTRY& entry = graph.entries[i];
         if (!entry.IsValid())
             break;
         for (int k = 0; k < entry.numNotes && k < kMaxEntryNotes; ++k)
-            entry.notes[k].SpellChromatic(key, &entry.notes[k]);
+            SpellChromatic(entry.notes[k], key, &entry.notes[k]);
     }
-    FinishRespelledEntries(key);
+    FinishRespelledEntries(graph, key);
 }
 
-void TGRAF::FinishRespelledEntries(const KeySigInfo&) {
+void GrafLayout::FinishRespelledEntries(TGRAF& graph, const KeySigInfo&) {
     // Within one key the displacement order is the pitch order, so the notes sort by their tone codes.
-    int n = std::max(entries.GetSize() - 1, 0);
+    int n = std::max(graph.entries.GetSize() - 1, 0);
     for (int i = 0; i < n; ++i) {
-        TENTRY& entry = entries[i];
+        TENTRY& entry = graph.entries[i];
         entry.SortNotes();
         MakeNoteIdsUnique(entry);
         MarkAdjacentStepNotes(entry.notes, std::clamp<int>(entry.numNotes, 0, kMaxEntryNotes), NotePitchContext());

@@ -2,6 +2,7 @@
 
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Graf/Drvr/Layout/StaffTimeSig.h"
 
 #include <algorithm>
 
@@ -9,7 +10,7 @@ namespace {
 
 // The larger of the staff's measure duration and minDuration.
 int32_t StaffMeasureDuration(int16_t staff, int16_t measure, const MSPEC& spec, int32_t minDuration) {
-    TimeSig ts;
+    StaffTimeSig ts;
     ts.SetForStaffMeasureSpec(staff, measure, spec);
     return std::max(ts.GetDuration(), minDuration);
 }

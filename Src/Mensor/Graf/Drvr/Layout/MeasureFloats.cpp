@@ -4,6 +4,7 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/KeyInEffect.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/StaffTimeSig.h"
 
 #include <utility>
 
@@ -124,13 +125,13 @@ void FLOATS::SwapBytes() {
 }
 
 TimeSig GetStaffTimeSig(int16_t staff, int16_t measure) {
-    TimeSig ts;
+    StaffTimeSig ts;
     ts.SetForStaff(staff, measure);
     return ts;
 }
 
 TimeSig GetStaffDisplayTimeSig(int16_t staff, int16_t measure) {
-    TimeSig ts;
+    StaffTimeSig ts;
     ts.SetDisplayForStaff(staff, measure);
     return ts;
 }

@@ -1,4 +1,4 @@
-// The time signature a staff counts and the one it shows in a measure.
+#include "Mensor/Graf/Drvr/Layout/StaffTimeSig.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureFloats.h"
@@ -16,15 +16,17 @@ TimeSig MeasureDisplayed(const MSPEC& spec) {
 
 } // namespace
 
-TimeSig::TimeSig(int16_t staff, int16_t measure, const StaffSpec& staffSpec) : beats(0), beatDuration(0) {
+StaffTimeSig::StaffTimeSig(int16_t staff, int16_t measure, const StaffSpec& staffSpec) {
+    beats = beatDuration = 0;
     SetForStaffSpec(staff, measure, staffSpec);
 }
 
-TimeSig::TimeSig(int16_t staff, int16_t measure, const MSPEC& measureSpec) : beats(0), beatDuration(0) {
+StaffTimeSig::StaffTimeSig(int16_t staff, int16_t measure, const MSPEC& measureSpec) {
+    beats = beatDuration = 0;
     SetForStaffMeasureSpec(staff, measure, measureSpec);
 }
 
-bool TimeSig::SetForStaffSpec(int16_t staff, int16_t measure, const StaffSpec& staffSpec) {
+bool StaffTimeSig::SetForStaffSpec(int16_t staff, int16_t measure, const StaffSpec& staffSpec) {
     FLOATS floats;
     if (LoadOwnFloats(staff, measure, staffSpec, floats) && (floats.flag & FloatsFlag::OwnTime)) {
         *this = floats.GetTimeSig();
@@ -37,7 +39,7 @@ bool TimeSig::SetForStaffSpec(int16_t staff, int16_t measure, const StaffSpec& s
     return true;
 }
 
-bool TimeSig::SetForStaff(int16_t staff, int16_t measure) {
+bool StaffTimeSig::SetForStaff(int16_t staff, int16_t measure) {
     if (staff == 0) {
         MSPEC spec;
         if (!spec.Load(measure))
@@ -48,7 +50,7 @@ bool TimeSig::SetForStaff(int16_t staff, int16_t measure) {
     return SetForStaffSpec(staff, measure, StaffSpec(staff, MeasPoint{measure, 0}));
 }
 
-void TimeSig::SetForStaffMeasureSpec(int16_t staff, int16_t measure, const MSPEC& measureSpec) {
+void StaffTimeSig::SetForStaffMeasureSpec(int16_t staff, int16_t measure, const MSPEC& measureSpec) {
     FLOATS floats;
     if (staff != 0 && LoadOwnFloats(staff, measure, StaffSpec(staff, MeasPoint{measure, 0}), floats) &&
         (floats.flag & FloatsFlag::OwnTime))
@@ -57,7 +59,7 @@ void TimeSig::SetForStaffMeasureSpec(int16_t staff, int16_t measure, const MSPEC
         *this = measureSpec.GetTimeSig();
 }
 
-bool TimeSig::SetDisplayFromMeasure(int16_t measure) {
+bool StaffTimeSig::SetDisplayFromMeasure(int16_t measure) {
     MSPEC spec;
     if (!spec.Load(measure))
         return false;
@@ -65,7 +67,7 @@ bool TimeSig::SetDisplayFromMeasure(int16_t measure) {
     return true;
 }
 
-bool TimeSig::SetDisplayForStaffSpec(int16_t staff, int16_t measure, const StaffSpec& staffSpec) {
+bool StaffTimeSig::SetDisplayForStaffSpec(int16_t staff, int16_t measure, const StaffSpec& staffSpec) {
     FLOATS floats;
     if (LoadOwnFloats(staff, measure, staffSpec, floats)) {
         if (floats.flag & FloatsFlag::OwnDisplayTime) {
@@ -80,13 +82,13 @@ bool TimeSig::SetDisplayForStaffSpec(int16_t staff, int16_t measure, const Staff
     return SetDisplayFromMeasure(measure);
 }
 
-bool TimeSig::SetDisplayForStaff(int16_t staff, int16_t measure) {
+bool StaffTimeSig::SetDisplayForStaff(int16_t staff, int16_t measure) {
     if (staff == 0)
         return SetDisplayFromMeasure(measure);
     return SetDisplayForStaffSpec(staff, measure, StaffSpec(staff, MeasPoint{measure, 0}));
 }
 
-void TimeSig::SetDisplayForStaffMeasureSpec(int16_t staff, int16_t measure, const MSPEC& measureSpec) {
+void StaffTimeSig::SetDisplayForStaffMeasureSpec(int16_t staff, int16_t measure, const MSPEC& measureSpec) {
     FLOATS floats;
     if (staff != 0 && LoadOwnFloats(staff, measure, StaffSpec(staff, MeasPoint{measure, 0}), floats)) {
         if (floats.flag & FloatsFlag::OwnDisplayTime) {

@@ -6,8 +6,6 @@
 
 #include <cstdlib>
 
-using namespace ToneCodeBits;
-
 namespace {
 
 bool HasRespellRequest(int32_t entry, int noteId) {
@@ -59,48 +57,18 @@ void NotePitchContext::InitFromEntry(const KeySigInfo* k, const TENTRY& entry) {
     staff = measure = 0;
 }
 
-int16_t NoteRec::PackToneCode(int d, int a, bool viaPercussionMap, uint16_t* cachedType) {
-    // Percussion notes keep the given position until percussion maps place note types.
-    (void)viaPercussionMap;
-    (void)cachedType;
-    int code = static_cast<int>(static_cast<unsigned>(d) << DisplacementShift) | (a < 0 ? AlterationNegative : 0) |
-               (std::abs(a) & AlterationSize);
-    return static_cast<int16_t>(code);
+int DecodeRespelled(const NoteRec& note, bool isPlain, bool check, int32_t entry, const KeySigInfo* key,
+                    int* alteration) {
+    if (!isPlain && check && entry != 0 && key && HasRespellRequest(entry, note.GetNoteID()))
+        return RespellNoteEnharmonically(note, *key).DecodeToneCode(entry, alteration);
+    return note.DecodeToneCode(entry, alteration);
 }
 
-int16_t NoteRec::SetToneCode(int d, int a, bool viaPercussionMap, uint16_t* cachedType) {
-    tcd = PackToneCode(d, a, viaPercussionMap, cachedType);
-    return tcd;
-}
-
-void NoteRec::SetToneCodeFromNoteType(uint16_t noteType) {
-    uint16_t type = noteType;
-    tcd = PackToneCode(0, 0, true, &type);
-}
-
-int NoteRec::DecodeToneCode(int32_t, int* alteration) const {
-    if (alteration) {
-        int size = tcd & AlterationSize;
-        *alteration = (tcd & AlterationNegative) ? -size : size;
-    }
-    return tcd >> DisplacementShift;
-}
-
-int NoteRec::DecodeRespelled(bool isPlain, bool check, int32_t entry, const KeySigInfo* key, int* alteration) const {
-    if (!isPlain && check && entry != 0 && key && HasRespellRequest(entry, GetNoteID()))
-        return RespellNoteEnharmonically(*this, *key).DecodeToneCode(entry, alteration);
-    return DecodeToneCode(entry, alteration);
-}
-
-int16_t NoteRec::GetEffectiveToneCode(const NotePitchContext& context) const {
-    if (context.plain || !context.checkRespell || !context.key || !HasRespellRequest(context.entryNumber, GetNoteID()))
-        return tcd;
-    return RespellNoteEnharmonically(*this, *context.key).tcd;
-}
-
-void NoteRec::SwapBytes() {
-    tcd = static_cast<int16_t>(__builtin_bswap16(static_cast<uint16_t>(tcd)));
-    flags = __builtin_bswap32(flags);
+int16_t GetEffectiveToneCode(const NoteRec& note, const NotePitchContext& context) {
+    if (context.plain || !context.checkRespell || !context.key ||
+        !HasRespellRequest(context.entryNumber, note.GetNoteID()))
+        return note.tcd;
+    return RespellNoteEnharmonically(note, *context.key).tcd;
 }
 
 int GetToneCodeStep(const NoteRec& note, const NotePitchContext& context, int* alteration) {
@@ -109,9 +77,9 @@ int GetToneCodeStep(const NoteRec& note, const NotePitchContext& context, int* a
     if (context.staff != 0 && context.measure != 0) {
         KeySigInfo key;
         key.LoadForMeasure(context.staff, context.measure);
-        return note.DecodeRespelled(false, context.checkRespell, context.entryNumber, &key, alteration);
+        return DecodeRespelled(note, false, context.checkRespell, context.entryNumber, &key, alteration);
     }
-    return note.DecodeRespelled(false, context.checkRespell, context.entryNumber, context.key, alteration);
+    return DecodeRespelled(note, false, context.checkRespell, context.entryNumber, context.key, alteration);
 }
 
 NoteRec RespellNoteEnharmonically(const NoteRec& note, const KeySigInfo& key) {

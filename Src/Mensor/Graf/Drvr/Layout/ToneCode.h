@@ -34,6 +34,12 @@ struct NotePitchContext {
 
 // Whether an entry's flags let its notes carry respelling requests: a note entry with note details.
 bool EntryMayRespell(uint32_t entryFlags);
+// The note's tone code read in the key: a note whose alteration record asks for respelling (in a plain reading
+// nothing is respelled) reads as its enharmonic respelling; the displacement, the alteration into alteration.
+int DecodeRespelled(const NoteRec& note, bool plain, bool checkRespell, int32_t entry, const KeySigInfo* key,
+                    int* alteration);
+// The tone code the note shows in the context (its respelling when its alteration record asks for one).
+int16_t GetEffectiveToneCode(const NoteRec& note, const NotePitchContext& context);
 // The displacement of a note as the context reads it; its alteration into alteration (may be null).
 int GetToneCodeStep(const NoteRec& note, const NotePitchContext& context, int* alteration);
 // The note respelled on the neighbouring step of the same pitch in the key: a raised or natural note on the step

@@ -13,6 +13,7 @@
 
 namespace {
 
+// The entry-size record: word 1 is the size in percent.
 constexpr int kEntrySizeWord = 1;
 
 float NoteheadWidthAt(float scale) {

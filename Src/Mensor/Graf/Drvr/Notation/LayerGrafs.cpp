@@ -13,6 +13,7 @@
 #include "Mensor/Graf/Drvr/Layout/EntryPositions.h"
 #include "Mensor/Graf/Drvr/Layout/FrameFilter.h"
 #include "Mensor/Graf/Drvr/Layout/FrameLayers.h"
+#include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/NotePositions.h"
@@ -51,8 +52,6 @@ constexpr int16_t kFullSize = 100;
 constexpr uint16_t kNoteAlterVerticalOffset = 0x0002;
 // A notehead glyph that the document shifts vertically by an option of its own.
 constexpr int32_t kShiftedNoteheadGlyph = 221;
-// The entry-size record: word 1 is the size in percent.
-constexpr int kEntrySizeWord = 1;
 // Bounds-recorder kinds of entry drawing.
 namespace EntryBounds {
 constexpr int32_t Step = 9;
@@ -229,8 +228,8 @@ static bool LoadDrawnFrame(TGRAF& graph, const StaffMeasureContext& ctx, int16_t
     // Notes in pitch order with their seconds marked, as the key spells them; which of them show an accidental.
     KeySigInfo key;
     key.LoadForMeasure(staff, measure);
-    graph.FinishRespelledEntries(key);
-    graph.UpdateAccidentalFlags(staff, measure, false, &key, true);
+    GrafLayout::FinishRespelledEntries(graph, key);
+    GrafLayout::UpdateAccidentalFlags(graph, staff, measure, false, &key, true);
     AssignStaffMeasureXPositions(graph, ctx);
     return true;
 }
@@ -489,12 +488,7 @@ int16_t LAYERGRAFS::DrawEntryStep(int16_t i, const StaffMeasureContext& ctx) {
     const float savedScale = gs.fontScaling;
     const MENSORFONT savedFont = CurrentContext() ? GetCurrentFont() : MENSORFONT{};
     const TENTRY& e = *Current().GetEntry(i);
-    float size = 100;
-    if (e.ef & EntryDrawBits::SizeRecord) {
-        int16_t words[5] = {};
-        if (LoadEntryDetailInci(DetailTag::EntrySize, e.entnum, 0, words) && words[kEntrySizeWord] > 0)
-            size = words[kEntrySizeWord];
-    }
+    float size = GetEntrySizePercent(e.entnum, e.ef);
     if (e.IsGrace())
         size = size * static_cast<float>(GetDocOptions().graceT37W0) / 100.0f;
     if (size != 100)

@@ -6,10 +6,12 @@
 #include "Mensor/File/LayerVisibility.h"
 #include "Mensor/Graf/Drvr/Layout/AltNotationLayout.h"
 #include "Mensor/Graf/Drvr/Layout/EntryPositions.h"
+#include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Layout/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpecRanges.h"
+#include "Mensor/Graf/Drvr/Layout/StaffTimeSig.h"
 #include "Mensor/Graf/Drvr/Notation/EntryResize.h"
 #include "Mensor/Graf/Drvr/Notation/LayerGrafs.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
@@ -98,7 +100,7 @@ bool StaffSystemInfo::EditStaffMeasure(int16_t staff, int16_t measure, int32_t x
     frame.AssignEntryClefs(holder, ctx.clef, 0, INT32_MAX);
     KeySigInfo key;
     key.LoadForMeasure(staff, measure);
-    const TimeSig timeSig(staff, measure, first);
+    const StaffTimeSig timeSig(staff, measure, first);
     for (const StaffSpecRange& r : ranges)
         PrepareRangeEntries(frame, r, staff, measure);
     // While the pointer is followed the frame shows the staff's notations; an edit is refused where a measure
@@ -121,7 +123,7 @@ bool StaffSystemInfo::EditStaffMeasure(int16_t staff, int16_t measure, int32_t x
         engine->Track(staff, measure, spec.GetIUListId(), frame, musicWidth, options, key, timeSig, holder);
     if (edited && options.mode == MeasureDrawMode::Edit) {
         UndoDisplayTransposition(frame, ranges, staff, measure);
-        frame.UpdateAccidentalFlags(staff, measure, false, &key, true);
+        GrafLayout::UpdateAccidentalFlags(frame, staff, measure, false, &key, true);
         frame.SaveFrame(staff, measure, layer, nullptr, kCheckTies, false, false, 0);
     }
     SetPercussionMapMode(false);

@@ -497,7 +497,7 @@ void AppendNoteTieEnds(const TGRAF& frame, int entryIndex, int noteIndex, int32_
             key.LoadForMeasure(context.staff, context.measure);
             NotePitchContext pitch;
             pitch.InitFromEntry(&key, *entry);
-            return EarlierNoteWithToneCode(static_cast<int16_t>(entryIndex), frame, note.GetEffectiveToneCode(pitch),
+            return EarlierNoteWithToneCode(static_cast<int16_t>(entryIndex), frame, GetEffectiveToneCode(note, pitch),
                                            pitch);
         };
         if (entryIndex == 0 || (entry->elldur == 0 && !earlier())) {
@@ -533,7 +533,7 @@ bool EntryHasNoteWithToneCode(const TENTRY& entry, int16_t toneCode, const NoteP
     NotePitchContext own;
     own.InitFromEntry(context.key, entry);
     for (int k = 0; k < entry.NoteCount() && k < kMaxEntryNotes; ++k)
-        if (entry.notes[k].GetEffectiveToneCode(own) == toneCode)
+        if (GetEffectiveToneCode(entry.notes[k], own) == toneCode)
             return true;
     return false;
 }

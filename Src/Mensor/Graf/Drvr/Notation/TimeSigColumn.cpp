@@ -1,6 +1,7 @@
 // The time signatures at the start of one measure, as a column across the staves of a system.
 
 #include "Mensor/Graf/Drvr/Layout/PageCoordinates.h"
+#include "Mensor/Graf/Drvr/Layout/StaffTimeSig.h"
 #include "Mensor/Graf/Drvr/Notation/ClefDraw.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Notation/TimeSigDraw.h"
@@ -28,9 +29,9 @@ int32_t StaffSystemInfo::DrawTimeSigColumn(int16_t measure, int32_t y, int32_t x
         StaffSpec spec(staff, MeasPoint{measure, 0});
         if (spec.instflag & kNoTimeSignatures)
             continue;
-        TimeSig current;
+        StaffTimeSig current;
         current.SetDisplayForStaffMeasureSpec(staff, measure, measureSpec);
-        TimeSig previous = current;
+        StaffTimeSig previous = current;
         if (measure > 1)
             previous.SetDisplayForStaffMeasureSpec(staff, static_cast<int16_t>(measure - 1), previousSpec);
         if (!(showAtMeasure1 && measure == 1) && !current.Differs(previous))

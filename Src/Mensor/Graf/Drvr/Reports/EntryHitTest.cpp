@@ -1,5 +1,5 @@
-// Finding the entry of a frame graph under a device point: through the drawn entry reports, or by the entries'
-// horizontal positions and the width of the reference glyph.
+#include "Mensor/Graf/Drvr/Reports/EntryHitTest.h"
+
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Graf/Drvr/Notation/EntryReport.h"
 #include "Mensor/Graf/Output/FontState.h"
@@ -51,7 +51,7 @@ int32_t FindNearestEntryReport(const IMTRACKER& report, const POINT& point) {
     return nearest;
 }
 
-int16_t TGRAF::FindEntryAtPoint(int32_t x, int32_t y, bool* inGap, bool useReports) {
+int16_t GrafHitTest::FindEntryAtPoint(const TGRAF& graph, int32_t x, int32_t y, bool* inGap, bool useReports) {
     if (inGap)
         *inGap = false;
     int32_t wanted = 0;
@@ -64,8 +64,8 @@ int16_t TGRAF::FindEntryAtPoint(int32_t x, int32_t y, bool* inGap, bool useRepor
     const int32_t width = context ? RoundToInt(g.MVPUToDeviceXf(GetReferenceGlyphWidth(*context))) : 0;
     int16_t voice1 = -1, voice2 = -1, right = -1;
     int32_t rightDistance = INT32_MAX;
-    for (int16_t i = 0; i < GetEntryCount(); ++i) {
-        const TENTRY& entry = *GetEntry(i);
+    for (int16_t i = 0; i < graph.GetEntryCount(); ++i) {
+        const TENTRY& entry = *graph.GetEntry(i);
         if (!entry.IsValid())
             continue;
         if (wanted != 0 && entry.entnum == wanted)
@@ -82,7 +82,7 @@ int16_t TGRAF::FindEntryAtPoint(int32_t x, int32_t y, bool* inGap, bool useRepor
     }
     if (voice1 >= 0 && voice2 >= 0) {
         // Page y grows upwards, device y downwards.
-        const int32_t topLine = -g.MVPUToDeviceY(GetEntry(voice1)->layout.topLine);
+        const int32_t topLine = -g.MVPUToDeviceY(graph.GetEntry(voice1)->layout.topLine);
         return y < topLine ? voice2 : voice1;
     }
     if (voice1 >= 0 || voice2 >= 0)
