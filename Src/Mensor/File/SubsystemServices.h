@@ -19,8 +19,6 @@ struct MENSORFILE;
 class LayoutServices {
 public:
     virtual ~LayoutServices() = default;
-    // Swaps the fields of a 26-byte measure record of the other byte order, in place.
-    virtual void SwapMeasureSpec(unsigned char* /*record*/) {}
     // Releases the composite-meter records that the time signatures of a measure record refer to.
     virtual void ReleaseCompositeMeters(const unsigned char* /*record*/) {}
     // Gives a copied measure record composite-meter records of its own under new ids.

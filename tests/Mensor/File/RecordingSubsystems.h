@@ -29,7 +29,6 @@ public:
     // The calls since the last look, which forgets them.
     std::vector<std::string> Take() { return std::exchange(calls, {}); }
 
-    void SwapMeasureSpec(unsigned char*) override { Keep("SwapMeasureSpec"); }
     void ReleaseCompositeMeters(const unsigned char*) override { Keep("ReleaseCompositeMeters"); }
     void DuplicateCompositeMeters(unsigned char*) override { Keep("DuplicateCompositeMeters"); }
 

@@ -8,6 +8,7 @@
 #include "Mensor/File/FieldLayout.h"
 #include "Mensor/File/FileKinds.h"
 #include "Mensor/File/FontNames.h"
+#include "Mensor/File/MeasSpecListMgr.h"
 #include "Mensor/File/ScoreFileBody.h"
 #include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/File/SubsystemServices.h"
@@ -429,8 +430,7 @@ Bytes ToOtherByteOrder(const Bytes& file) {
                         int32_t m = Get<int32_t>(content, data + n);
                         Reverse(swapped, data + n, 4);
                         if (tag == OtherTag::MeasureSpec && id == ChunkId::Others && n == kMeasureSpecSize)
-                            Subsystem<LayoutServices>().SwapMeasureSpec(
-                                reinterpret_cast<unsigned char*>(swapped.data() + data));
+                            SwapMeasureSpecWords(reinterpret_cast<unsigned char*>(swapped.data() + data));
                         else
                             ScoreBuilder::ReverseIncidents(
                                 id == ChunkId::Details, tag, Get<uint16_t>(content, at + 2),

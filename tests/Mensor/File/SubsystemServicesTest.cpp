@@ -107,7 +107,8 @@ TEST_F(SubsystemServicesTest, RecordsOfTheOtherByteOrderAreSwappedByTheirOwners)
         Calls calls;
     };
     const Case cases[] = {
-        {kMeasureSpec, kMeasureSpecSize, 0x1100022A, {"SwapMeasureSpec()"}},
+        // The database swaps measure records itself (below).
+        {kMeasureSpec, kMeasureSpecSize, 0x1100022A, {}},
         {kMeasureNumberRegion, 360, 0x1100022A, {"SwapMeasureNumberRegion(360)"}},
         // Older regions are swapped by the database's own rule.
         {kMeasureNumberRegion, 360, 0x11000229, {}},
@@ -120,6 +121,22 @@ TEST_F(SubsystemServicesTest, RecordsOfTheOtherByteOrderAreSwappedByTheirOwners)
         ByteSwapOtherRecBlock(block, c.version, 0, 0x8000);
         EXPECT_EQ(block.key.tag, c.tag);
         EXPECT_EQ(subsystems->Take(), c.calls) << c.tag << " " << c.version;
+    }
+}
+
+TEST_F(SubsystemServicesTest, MeasureRecordsOfTheOtherByteOrderAreSwappedWordByWordWithoutLayout) {
+    ResetSubsystemRegistrations();
+    std::vector<uint8_t> bytes(kMeasureSpecSize);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i + 1);
+    OtherRec block;
+    block.key = eOtherKey(static_cast<int16_t>(__builtin_bswap16(kMeasureSpec)), static_cast<int16_t>(0x0100), 0, 0);
+    ASSERT_TRUE(block.SetBlock(bytes.data(), nullptr, kMeasureSpecSize));
+    ByteSwapOtherRecBlock(block, 0x1100022A, 0, 0x8000);
+    ASSERT_EQ(block.Length(), kMeasureSpecSize);
+    for (int at = 0; at < kMeasureSpecSize; at += 2) {
+        EXPECT_EQ(block.Values()[at], at + 2) << at;
+        EXPECT_EQ(block.Values()[at + 1], at + 1) << at;
     }
 }
 

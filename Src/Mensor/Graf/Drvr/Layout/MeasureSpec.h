@@ -1,6 +1,6 @@
 #pragma once
-// Layout's share of the measure records that the database keeps: byte swapping and composite-meter records.
-// Layout hands them to the database at start-up.
+// Layout's share of the measure records that the database keeps: their composite-meter records and the score's
+// lowest staff. Layout hands them to the database at start-up.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/SubsystemServices.h"
@@ -9,18 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
-// Swaps the thirteen words of a measure record of the other byte order, in place.
-inline void SwapMeasureSpecBytes(unsigned char* record) {
-    for (int i = 0; i < kMeasureSpecBytes; i += 2) {
-        unsigned char t = record[i];
-        record[i] = record[i + 1];
-        record[i + 1] = t;
-    }
-}
-
 inline void RegisterLayoutServices() {
     struct Layout : LayoutServices {
-        void SwapMeasureSpec(unsigned char* record) override { SwapMeasureSpecBytes(record); }
         // A measure record gives up the composite-meter records it names.
         void ReleaseCompositeMeters(const unsigned char* record) override {
             MSPEC spec;
