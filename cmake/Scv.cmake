@@ -51,6 +51,17 @@ function(scv_library name folder)
     endif()
 endfunction()
 
+# scv_subsystem_stand_ins(): the neutral answers of the subsystems a test or fuzzing program does not link
+# (tests/support/Mensor/File/SubsystemStandIns.h), for the tests and for the fuzzing harnesses, which build alone.
+function(scv_subsystem_stand_ins)
+    if(TARGET scv_subsystem_stand_ins)
+        return()
+    endif()
+    add_library(scv_subsystem_stand_ins STATIC ${CMAKE_SOURCE_DIR}/tests/support/Mensor/File/SubsystemStandIns.cpp)
+    scv_publish(scv_subsystem_stand_ins PUBLIC tests/support/Mensor/File)
+    target_link_libraries(scv_subsystem_stand_ins PUBLIC mensor_file)
+endfunction()
+
 # One precompiled header of GoogleTest that every test binary reuses; it is made by a program of its own, as
 # a header is precompiled for programs (-fPIE) and libraries (-fPIC) apart.
 function(scv_test_precompiled_header)

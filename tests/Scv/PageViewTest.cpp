@@ -11,7 +11,7 @@
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/WinMessages.h"
-#include "support/Mensor/PageLayoutDocument.h"
+#include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <algorithm>

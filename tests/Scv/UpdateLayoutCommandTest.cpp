@@ -4,8 +4,8 @@
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Scv/PageView.h"
 #include "Scv/ScvRegion.h"
-#include "support/Mensor/LayoutScores.h"
-#include "support/Mensor/PageLayoutDocument.h"
+#include "support/Mensor/Graf/Drvr/Layout/LayoutScores.h"
+#include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -35,7 +35,6 @@ public:
     void UpdateDocumentFontList(int16_t document) override { Keep("UpdateDocumentFontList", document); }
     void ResetDrawingCache() override { Keep("ResetDrawingCache"); }
     void RefreshPlacedGraphics() override { Keep("RefreshPlacedGraphics"); }
-    void SwapMeasureNumberRegion(unsigned char*, int32_t length) override { Keep("SwapMeasureNumberRegion", length); }
 
     void InvalidatePlaybackData(bool flag, bool second) override { Keep("InvalidatePlaybackData", flag, second); }
     void MarkMusicChanged(bool flag) override { Keep("MarkMusicChanged", flag); }

@@ -349,7 +349,9 @@ TEST_F(MidiImportTest, OpeningAMidiFileImportsItOnceTheMidiSubsystemIsRegistered
     }());
     MENSORFILE file(reinterpret_cast<const WCHAR*>(folder.WideFile("in.mid").c_str()));
     int32_t kind = FileKind::Unknown;
-    RegisterSubsystem<MidiFileServices>(nullptr);
+    // The neutral answer of a MIDI-file subsystem that is not there.
+    MidiFileServices none;
+    RegisterSubsystem<MidiFileServices>(&none);
     ui->messages.clear();
     EXPECT_EQ(OpenScoreFile(nullptr, file, &kind, false, false, true), MensorError::CannotRead);
     EXPECT_EQ(kind, FileKind::MidiFile);

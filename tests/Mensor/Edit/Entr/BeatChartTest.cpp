@@ -43,7 +43,7 @@ class BeatChartTest : public ScoreTest {
 protected:
     void SetUp() override {
         ScoreTest::SetUp();
-        ScoreBuilder().Measures(1).Staff(1);
+        ScoreBuilder().Measures(1);
     }
 };
 

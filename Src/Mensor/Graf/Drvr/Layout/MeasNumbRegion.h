@@ -1,7 +1,7 @@
 #pragma once
 // Measure-number regions (OtherTag::MeasNumbRegion): the record, one cmper per region (cmper = list index + 1, the
 // 350 bytes over consecutive incidents), and the lists through which the regions are read and written back as a
-// whole. The byte-order swap of the current layout takes every 16-bit word of the record.
+// whole. The database swaps the records of the other byte order (File/OtherBlocks.cpp).
 
 #include "Mensor/Util/ScvList.h"
 
@@ -35,14 +35,6 @@ public:
     bool Save(int index) const;
     bool IsPresent() const { return startMeas != 0 && endMeas != 0; }
     bool Covers(int16_t measure) const { return startMeas <= measure && measure < endMeas; }
-
-    static void SwapBytes(unsigned char* record, int32_t length) {
-        for (int32_t i = 0; i + 1 < length; i += 2) {
-            unsigned char t = record[i];
-            record[i] = record[i + 1];
-            record[i + 1] = t;
-        }
-    }
 };
 #pragma pack(pop)
 static_assert(sizeof(MeasNumbRegion) == 350, "a measure-number region is stored as 350 bytes");

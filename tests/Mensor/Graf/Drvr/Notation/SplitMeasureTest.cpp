@@ -225,7 +225,7 @@ TEST_F(SplitMeasureTest, AMeasureSplitAcrossTwoSystemsIsDrawnInTwoParts) {
 
     BeginBitmap(96);
     const std::string dump = DrawAndDump(1);
-    ExpectMatchesFile(dump, "Mensor/Graf/Drvr/expected/SplitMeasure.txt");
+    ExpectMatchesFile(dump, "Mensor/Graf/Drvr/Notation/expected/SplitMeasure.txt");
     // Kept in the test folder to be looked at.
     dc->WritePng("layout-SplitMeasure.png");
 
@@ -317,7 +317,7 @@ TEST_F(SplitMeasureTest, EachPartOfASplitMeasureDrawsTheTextsAndClefsThatStandIn
 
     BeginBitmap(72);
     const std::string dump = DrawAndDump(1);
-    ExpectMatchesFile(dump, "Mensor/Graf/Drvr/expected/SplitMeasureItems.txt");
+    ExpectMatchesFile(dump, "Mensor/Graf/Drvr/Notation/expected/SplitMeasureItems.txt");
     ASSERT_EQ(GetCurrentReportTable().systems.size(), 2u);
     ASSERT_EQ(GetCurrentReportTable().systems[0].split.preSplitMeas, 2);
 

@@ -74,7 +74,7 @@ TEST_F(EntryLayoutPassesTest, NotesAndRestsStandWhereTheDrawingPutsThem) {
             }
         }
     }
-    ExpectMatchesFile(dump, "Mensor/Graf/Drvr/expected/EntryLayoutPositions.txt");
+    ExpectMatchesFile(dump, "Mensor/Graf/Drvr/Notation/expected/EntryLayoutPositions.txt");
 }
 
 // The staff's lines set where the top line lies and how wide an entry's unit is; staff styles count at each entry.

@@ -11,7 +11,7 @@
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/UserInterface.h"
-#include "support/Mensor/LayoutScores.h"
+#include "support/Mensor/Graf/Drvr/Layout/LayoutScores.h"
 
 #include <cstring>
 #include <functional>
@@ -105,7 +105,7 @@ TEST_F(LayoutUpdateTest, AnUpdateFromPageTwoKeepsPageOneAndLaysOutTheMeasuresAdd
     EXPECT_NE(PageOneSystems(), pageOne);
     ExpectMatchesFile(before + "--- page 1 widened, 8 measures added, updated from page 2\n" + fromPageTwo +
                           "--- reflowed from page 1\n" + LayoutRecords(),
-                      "Mensor/Graf/Drvr/expected/layoutupdate/FromPageTwo.txt");
+                      "Mensor/Graf/Drvr/Notation/expected/layoutupdate/FromPageTwo.txt");
 }
 
 TEST_F(LayoutUpdateTest, TheUpdateStartsAtThePageAskedForOrAtPageOne) {

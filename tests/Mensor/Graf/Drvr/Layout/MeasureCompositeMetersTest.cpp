@@ -71,7 +71,7 @@ TEST_F(MeasureCompositeMetersTest, DeletingAMeasureDeletesItsMetersAndUndoBrings
     const std::string meters = Meters();
     const std::string after = InStep([] { DeleteMeasureSpec(2); });
     ExpectMatchesFile(meters + "--- measure 2 deleted\n" + Meters(),
-                      "Mensor/Graf/Drvr/expected/composite/DeleteMeasure.txt");
+                      "Mensor/Graf/Drvr/Layout/expected/composite/DeleteMeasure.txt");
 
     ASSERT_TRUE(UndoToStep(0));
     EXPECT_EQ(ScoreBuilder::Dump(), before);
@@ -85,7 +85,7 @@ TEST_F(MeasureCompositeMetersTest, EveryCopyOfAMeasureOwnsItsMeters) {
     // Measures 4 and 5 are appended as copies of measure 2.
     InStep([] { CopyMeasureSpec(2, 5); });
     const std::string copied = Meters();
-    ExpectMatchesFile(copied, "Mensor/Graf/Drvr/expected/composite/CopyBeyondTheEnd.txt");
+    ExpectMatchesFile(copied, "Mensor/Graf/Drvr/Layout/expected/composite/CopyBeyondTheEnd.txt");
     EXPECT_NE(MSPEC(4).beats, MSPEC(2).beats);
     EXPECT_NE(MSPEC(5).beats, MSPEC(4).beats);
 
@@ -116,8 +116,8 @@ TEST_F(MeasureCompositeMetersTest, TheStoreCopyReleasesTheTargetsMetersAndCopies
         const std::string meters = Meters();
         InStep([&] { EXPECT_TRUE(GetMeasSpecListMgr()->CopyMeasure(c.from, c.to, true)); });
         ExpectMatchesFile(meters + "--- " + c.name + "\n" + Meters(),
-                          std::string("Mensor/Graf/Drvr/expected/composite/StoreCopy") + std::to_string(c.from) + "to" +
-                              std::to_string(c.to) + ".txt");
+                          std::string("Mensor/Graf/Drvr/Layout/expected/composite/StoreCopy") + std::to_string(c.from) +
+                              "to" + std::to_string(c.to) + ".txt");
         ASSERT_TRUE(UndoToStep(0)) << c.name;
         EXPECT_EQ(ScoreBuilder::Dump(), before) << c.name;
     }

@@ -1,4 +1,4 @@
-#include "support/Mensor/PageLayoutDocument.h"
+#include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Graf/Drvr/Layout/PageLayoutInserts.h"

@@ -28,7 +28,7 @@ TEST(BracketPathTest, EveryKindBuildsItsOutline) {
     out += "desk, two widths:\n" + PathOf(BracketKind::Desk, kBottom, desk, false);
     out += "brace in a float path:\n" + PathOf(BracketKind::Piano, kBottom, defaults, true);
     out += "brace shorter than 360:\n" + PathOf(BracketKind::Piano, kShortBottom, defaults, false);
-    ExpectMatchesFile(out, "Mensor/Graf/Drvr/expected/BracketPaths.txt");
+    ExpectMatchesFile(out, "Mensor/Graf/Drvr/Notation/expected/BracketPaths.txt");
 }
 
 TEST(BracketPathTest, MirrorKindsDifferOnlyInTheirHorizontalSteps) {

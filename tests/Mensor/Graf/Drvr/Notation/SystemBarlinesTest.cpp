@@ -110,7 +110,8 @@ TEST_F(PageLayoutTest, MeasureBarlinesStaffStretchesAndSystemClefsDrawAsExpected
         SCOPED_TRACE(score.name);
         StartAfresh(score);
         BeginBitmap(96);
-        ExpectMatchesFile(DrawAndDump(1), std::string("Mensor/Graf/Drvr/expected/barlines/") + score.name + ".txt");
+        ExpectMatchesFile(DrawAndDump(1),
+                          std::string("Mensor/Graf/Drvr/Notation/expected/barlines/") + score.name + ".txt");
         GetGState().EndDrawing();
     }
 }

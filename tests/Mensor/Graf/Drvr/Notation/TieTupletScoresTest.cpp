@@ -110,7 +110,8 @@ TEST_F(TieTupletScoresTest, TiesAndTupletsDrawIntoThePagesDisplayList) {
         score.build();
         RespaceDocument();
         BeginBitmap(72);
-        ExpectMatchesFile(DrawAndDump(1), std::string("Mensor/Graf/Drvr/expected/Score") + score.name + ".txt");
+        ExpectMatchesFile(DrawAndDump(1),
+                          std::string("Mensor/Graf/Drvr/Notation/expected/Score") + score.name + ".txt");
     }
 }
 

@@ -22,7 +22,7 @@
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/TextFontNames.h"
 #include "Platform/Gdi/GdiDevice.h"
-#include "support/Mensor/PageLayoutDocument.h"
+#include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
 

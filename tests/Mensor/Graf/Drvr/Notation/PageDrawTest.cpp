@@ -164,7 +164,7 @@ TEST_F(PageLayoutTest, PageGraphicsAndOssiasAreDrawnAfterTheSystems) {
 
     BeginBitmap(72);
     const std::string dump = DrawAndDump(1);
-    ExpectMatchesFile(dump, "Mensor/Graf/Drvr/expected/PageAttachedItems.txt");
+    ExpectMatchesFile(dump, "Mensor/Graf/Drvr/Notation/expected/PageAttachedItems.txt");
     EXPECT_EQ(CountObjects(dump, "GRAPHIC"), 2);
     EXPECT_EQ(CountObjects(dump, "PAGE_OSSIA"), 2);
     // After the last system.
@@ -212,7 +212,7 @@ TEST_F(PageLayoutTest, AGraphicThatKeepsItsSizeIsNotReducedWithItsPage) {
         ASSERT_TRUE(g.Save(1, static_cast<int16_t>(align & GraphicAlign::KeepsSize ? 1 : 0)));
     }
     const std::string dump = DrawAndDump(1);
-    ExpectMatchesFile(dump, "Mensor/Graf/Drvr/expected/ReducedPageGraphics.txt");
+    ExpectMatchesFile(dump, "Mensor/Graf/Drvr/Notation/expected/ReducedPageGraphics.txt");
 
     // Each graphic's frame (inset from its rectangle) and the zoom it is drawn at, in drawing order.
     struct Drawn {

@@ -221,7 +221,7 @@ TEST_F(PageLayoutTest, LaterSystemsShowAbbreviatedNamesWithinThePage) {
     for (std::string line; std::getline(lines, line);)
         if (line.find("MARKER_SYSTEM") != std::string::npos || line.find("DRAWUSTRING") != std::string::npos)
             names += line.substr(line.find("DLDATA")) + "\n";
-    ExpectMatchesFile(names, "Mensor/Graf/Drvr/expected/StaffNamesOfLaterSystems.txt");
+    ExpectMatchesFile(names, "Mensor/Graf/Drvr/Notation/expected/StaffNamesOfLaterSystems.txt");
     const IMTReportTable& table = GetCurrentReportTable();
     ASSERT_EQ(table.staffNames.size(), 6u);
     for (const StaffNameReport& report : table.staffNames)

@@ -55,7 +55,7 @@ TEST_F(PageLayoutTest, AStaffAtHalfSizeDrawsItsMeasureInItsPlace) {
     RespaceDocument();
     BeginBitmap(96);
     const std::string dump = DrawAndDump(1);
-    ExpectMatchesFile(dump, "Mensor/Graf/Drvr/expected/ResizedStaff.txt");
+    ExpectMatchesFile(dump, "Mensor/Graf/Drvr/Notation/expected/ResizedStaff.txt");
 
     const StaffSystemInfo& system = GetCurrentReportTable().systems.at(0);
     ASSERT_EQ(system.spec.GetStaffPercent(kResizedStaff), 50);

@@ -261,7 +261,7 @@ TEST_F(PageLayoutTest, SmallScoresDrawTheirFirstPageAsExpected) {
         SCOPED_TRACE(score.name);
         StartAfresh(score);
         BeginBitmap(96);
-        ExpectMatchesFile(DrawAndDump(1), std::string("Mensor/Graf/Drvr/expected/") + score.name + ".txt");
+        ExpectMatchesFile(DrawAndDump(1), std::string("Mensor/Graf/Drvr/Notation/expected/") + score.name + ".txt");
         // Kept in the test folder to be looked at.
         dc->WritePng(std::string("layout-") + score.name + ".png");
     }
@@ -821,7 +821,7 @@ TEST_F(PageLayoutTest, TheScrollViewDrawsThePieceAsOneEndlessSystem) {
     const RECT visible{0, 0, 700, -1000};
     table.DrawScrollView(1, &visible, true, kScoreIUList, 100);
     list.EndRecording();
-    ExpectMatchesFile(list.Dump("scroll view"), "Mensor/Graf/Drvr/expected/ScrollView.txt");
+    ExpectMatchesFile(list.Dump("scroll view"), "Mensor/Graf/Drvr/Notation/expected/ScrollView.txt");
     dc->WritePng("layout-ScrollView.png");
 }
 

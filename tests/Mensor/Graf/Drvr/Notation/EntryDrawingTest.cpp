@@ -253,7 +253,8 @@ TEST_F(EntryDrawingTest, SmallScoresDrawTheirNotesAsExpected) {
         SCOPED_TRACE(score.name);
         StartAfresh(score);
         BeginBitmap(96);
-        ExpectMatchesFile(DrawAndDump(1), std::string("Mensor/Graf/Drvr/expected/notation/") + score.name + ".txt");
+        ExpectMatchesFile(DrawAndDump(1),
+                          std::string("Mensor/Graf/Drvr/Notation/expected/notation/") + score.name + ".txt");
         GetGState().EndDrawing();
         BeginBitmapOfTop(kTopDpi, kTopPixels);
         GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);

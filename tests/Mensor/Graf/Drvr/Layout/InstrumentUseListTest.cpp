@@ -96,9 +96,9 @@ TEST_F(InstrumentUseListTest, TheBottomDistanceCountsShownStaves) {
     EXPECT_EQ(list.GetBottomDistance(true), -640);
     EXPECT_EQ(list.GetBottomDistance(false), -320);
     ScrollView scroll;
-    RegisterSubsystem<ApplicationServices>(&scroll);
+    ApplicationServices* before = RegisterSubsystem<ApplicationServices>(&scroll);
     EXPECT_EQ(list.GetBottomDistance(false), -640);
-    RegisterSubsystem<ApplicationServices>(nullptr);
+    RegisterSubsystem<ApplicationServices>(before);
     int special = -1;
     EXPECT_EQ(list.FindStaffAtDistance(-300, &special), 2);
     EXPECT_EQ(special, 0);
@@ -182,10 +182,10 @@ TEST_F(InstrumentUseListTest, InstrumentIdsAreCollectedForThePlainStavesFromTheT
     special.kind = kIUSpecialStaff;
     list.SetEntry(3, special);
     TwoInstruments database;
-    RegisterSubsystem<InstrumentServices>(&database);
+    InstrumentServices* before = RegisterSubsystem<InstrumentServices>(&database);
     SCVLIST<int32_t> ids;
     list.CollectInstrumentIds(ids);
-    RegisterSubsystem<InstrumentServices>(nullptr);
+    RegisterSubsystem<InstrumentServices>(before);
     ASSERT_EQ(ids.GetSize(), 2);
     EXPECT_EQ(ids[0], -1);
     EXPECT_EQ(ids[1], 42);

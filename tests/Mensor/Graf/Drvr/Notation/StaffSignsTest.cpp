@@ -171,7 +171,8 @@ TEST_F(PageLayoutTest, StaffSignsDrawAsExpectedOnTheScreenAndInAPdf) {
         SCOPED_TRACE(score.name);
         StartAfresh(score);
         BeginBitmap(96);
-        ExpectMatchesFile(DrawAndDump(1), std::string("Mensor/Graf/Drvr/expected/signs-") + score.name + ".txt");
+        ExpectMatchesFile(DrawAndDump(1),
+                          std::string("Mensor/Graf/Drvr/Notation/expected/signs-") + score.name + ".txt");
         ASSERT_TRUE(dc->WritePng(std::string("signs-") + score.name + ".png"));
         GetGState().EndDrawing();
 
@@ -355,7 +356,7 @@ TEST_F(PageLayoutTest, ChordAccidentalsStandInColumns) {
                    std::to_string(rects[i].top) + " " + std::to_string(rects[i].right) + " " +
                    std::to_string(rects[i].bottom) + "\n";
     }
-    ExpectMatchesFile(out, "Mensor/Graf/Drvr/expected/signs-AccidentalColumns.txt");
+    ExpectMatchesFile(out, "Mensor/Graf/Drvr/Notation/expected/signs-AccidentalColumns.txt");
 }
 
 TEST_F(PageLayoutTest, AccidentalColumnsKeepClearOfEachOtherAndShareOctaves) {

@@ -302,7 +302,8 @@ TEST_F(TieDrawTest, CollectedTiesAreDrawnBetweenTheirEnds) {
         list.DrawAll();
         recorded.EndRecording();
         EXPECT_EQ(list.GetDrawnTies().GetSize(), c.drawn);
-        ExpectMatchesFile(recorded.Dump(c.name), std::string("Mensor/Graf/Drvr/expected/Tie") + c.name + ".txt");
+        ExpectMatchesFile(recorded.Dump(c.name),
+                          std::string("Mensor/Graf/Drvr/Notation/expected/Tie") + c.name + ".txt");
     }
 }
 
