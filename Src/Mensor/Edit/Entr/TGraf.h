@@ -97,7 +97,7 @@ inline constexpr uint16_t Dimmed = 0x0020;
 inline constexpr uint16_t OutsideRange = 0x4000;
 } // namespace EntryDisplay
 
-// The key in effect, owned by layout (Graf/Drvr/Layout/KeySigInfo.h).
+// The key in effect, which layout evaluates.
 class KeySigInfo;
 
 #pragma pack(push, 1)
