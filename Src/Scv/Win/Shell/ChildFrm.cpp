@@ -132,13 +132,17 @@ void CScorvoChildFrame::UpdateViews(LPARAM hint) {
         view->OnUpdate(nullptr, hint & ~UpdateHint::CurrentWindowOnly, nullptr);
 }
 
+void CScorvoChildFrame::Redraw(int redraw) {
+    ApplyScroll();
+    if (redraw != BarRedraw::None)
+        UpdateViews(HintOf(redraw));
+}
+
 bool CScorvoChildFrame::SetMeasure(int16_t measure, int redraw) {
     const int16_t next = std::clamp(measure, int16_t{1}, bars_.measureLast);
     const bool changed = next != bars_.measure;
     bars_.measure = next;
-    ApplyScroll();
-    if (redraw != BarRedraw::None)
-        UpdateViews(HintOf(redraw));
+    Redraw(redraw);
     return changed;
 }
 
@@ -147,23 +151,18 @@ bool CScorvoChildFrame::SetPage(int16_t page, int redraw) {
     const bool changed = next != bars_.page;
     bars_.page = next;
     RecalcScrollRanges();
-    if (redraw != BarRedraw::None)
-        UpdateViews(HintOf(redraw));
+    Redraw(redraw);
     return changed;
 }
 
 void CScorvoChildFrame::SetVerticalPosition(int32_t position, int redraw) {
     bars_.vertical = std::clamp(position, 0, bars_.verticalMax);
-    ApplyScroll();
-    if (redraw != BarRedraw::None)
-        UpdateViews(HintOf(redraw));
+    Redraw(redraw);
 }
 
 void CScorvoChildFrame::SetHorizontalPosition(int32_t position, int redraw) {
     bars_.horizontal = std::clamp(position, 0, bars_.horizontalMax);
-    ApplyScroll();
-    if (redraw != BarRedraw::None)
-        UpdateViews(HintOf(redraw));
+    Redraw(redraw);
 }
 
 POINT CScorvoChildFrame::GetDrawOrigin() const {
@@ -321,39 +320,16 @@ void CScorvoChildFrame::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deac
     CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
 }
 
-void CScorvoChildFrame::OnPreviousPage() {
+void CScorvoChildFrame::StepPageOrMeasures(int16_t step) {
     DocWindowState* state = GetWindowState();
-    if (state && state->ViewMode() == ViewMode::Page) {
-        if (SetPage(static_cast<int16_t>(bars_.page - 1), BarRedraw::None)) {
-            SetVerticalPosition(0, BarRedraw::None);
-            UpdateViews(kPageHint);
-        }
-    } else {
-        SetMeasure(static_cast<int16_t>(bars_.measure - 1), BarRedraw::Now);
-    }
+    if (state && state->ViewMode() == ViewMode::Page)
+        GoToPage(static_cast<int16_t>(bars_.page + step));
+    else
+        SetMeasure(static_cast<int16_t>(bars_.measure + step), BarRedraw::Now);
 }
 
-void CScorvoChildFrame::OnNextPage() {
-    DocWindowState* state = GetWindowState();
-    if (state && state->ViewMode() == ViewMode::Page) {
-        if (SetPage(static_cast<int16_t>(bars_.page + 1), BarRedraw::None)) {
-            SetVerticalPosition(0, BarRedraw::None);
-            UpdateViews(kPageHint);
-        }
-    } else {
-        SetMeasure(static_cast<int16_t>(bars_.measure + 1), BarRedraw::Now);
-    }
-}
-
-void CScorvoChildFrame::OnFirstPage() {
-    if (SetPage(1, BarRedraw::None)) {
-        SetVerticalPosition(0, BarRedraw::None);
-        UpdateViews(kPageHint);
-    }
-}
-
-void CScorvoChildFrame::OnLastPage() {
-    if (SetPage(bars_.pageCount, BarRedraw::None)) {
+void CScorvoChildFrame::GoToPage(int16_t page) {
+    if (SetPage(page, BarRedraw::None)) {
         SetVerticalPosition(0, BarRedraw::None);
         UpdateViews(kPageHint);
     }

@@ -74,13 +74,19 @@ private:
     void ScrollViewSwitch(int mode, int16_t measure);
     void UpdateViews(LPARAM hint);
     void ApplyScroll();
+    // The positions given to the view, and its redraw as the argument of the setters asks.
+    void Redraw(int redraw);
+    // In page view a page further (a negative step: back), elsewhere so many measures.
+    void StepPageOrMeasures(int16_t step);
+    // The page from its top, drawn at once.
+    void GoToPage(int16_t page);
 
     void OnPageUp() { PageUp(); }
     void OnPageDown() { PageDown(); }
-    void OnPreviousPage();
-    void OnNextPage();
-    void OnFirstPage();
-    void OnLastPage();
+    void OnPreviousPage() { StepPageOrMeasures(-1); }
+    void OnNextPage() { StepPageOrMeasures(1); }
+    void OnFirstPage() { GoToPage(1); }
+    void OnLastPage() { GoToPage(bars_.pageCount); }
     void OnUpdateNotFirstPage(CCmdUI* ui);
     void OnUpdateNotLastPage(CCmdUI* ui);
     void OnPageView() { SetViewMode(0, true, 0); }

@@ -21,9 +21,18 @@ SVScvMultiDocTemplate::SVScvMultiDocTemplate()
     : CMultiDocTemplate(kScoreDocTemplateId, RUNTIME_CLASS(CScorvoDoc), RUNTIME_CLASS(CScorvoChildFrame),
                         RUNTIME_CLASS(CScorvoView)) {}
 
+int SVScvMultiDocTemplate::OpenWithWorker(HWND owner, LPCWSTR path, bool asTemplate, int16_t& key) {
+    MENSORFILE file(path);
+    int32_t kind = FileKind::Unknown;
+    return OpenDocumentWorker(owner, file, key, asTemplate, 1, ReadSettingBool(Setting::ConfirmConversion, 0),
+                              ReadSettingBool(Setting::OpenOlderDocsAsUntitled, 1),
+                              ReadSettingBool(Setting::OpenTemplatesAsUntitled, 1), &kind, false);
+}
+
 CScorvoDoc* SVScvMultiDocTemplate::MakeShell(int16_t key, CFrameWnd*& frame) {
     auto* document = static_cast<CScorvoDoc*>(CreateNewDocument());
     if (!document) {
+        CloseDocumentRecord(key);
         AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
         return nullptr;
     }
@@ -47,20 +56,14 @@ CDocument* SVScvMultiDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL addToRecen
         WCHAR defaultPath[MAX_PATH] = {};
         return OpenDefaultDocument(defaultPath, false, AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
     }
-    MENSORFILE file(path);
     int16_t key = 0;
-    int32_t kind = FileKind::Unknown;
-    lastError = OpenDocumentWorker(nullptr, file, key, false, 1, ReadSettingBool(Setting::ConfirmConversion, 0),
-                                   ReadSettingBool(Setting::OpenOlderDocsAsUntitled, 1),
-                                   ReadSettingBool(Setting::OpenTemplatesAsUntitled, 1), &kind, false);
+    lastError = OpenWithWorker(nullptr, path, false, key);
     if (key < 1)
         return nullptr;
     CFrameWnd* frame = nullptr;
     CScorvoDoc* document = MakeShell(key, frame);
-    if (!document) {
-        CloseDocumentRecord(key);
+    if (!document)
         return nullptr;
-    }
     if (!document->OnOpenDocument(path)) {
         frame->DestroyWindow();
         return nullptr;
@@ -80,23 +83,16 @@ CDocument* SVScvMultiDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL addToRecen
 CDocument* SVScvMultiDocTemplate::OpenDefaultDocument(LPCWSTR path, bool exists, HWND owner) {
     const WaitCursorScope wait;
     int16_t key = 0;
-    if (exists && path && *path) {
-        MENSORFILE file(path);
-        int32_t kind = FileKind::Unknown;
-        OpenDocumentWorker(owner, file, key, true, 1, ReadSettingBool(Setting::ConfirmConversion, 0),
-                           ReadSettingBool(Setting::OpenOlderDocsAsUntitled, 1),
-                           ReadSettingBool(Setting::OpenTemplatesAsUntitled, 1), &kind, false);
-    } else {
+    if (exists && path && *path)
+        OpenWithWorker(owner, path, true, key);
+    else
         key = NewEmptyDocument(true, true);
-    }
     if (key < 1)
         return nullptr;
     CFrameWnd* frame = nullptr;
     CScorvoDoc* document = MakeShell(key, frame);
-    if (!document) {
-        CloseDocumentRecord(key);
+    if (!document)
         return nullptr;
-    }
     if (!document->OnNewDocument()) {
         frame->DestroyWindow();
         return nullptr;

@@ -31,7 +31,10 @@ public:
     int lastError = 0;
 
 private:
-    // The framework document of the key with its frame shown; null (nothing left behind) when it cannot be made.
+    // The open worker on the path with the settings of opening; 0 or an engine error, the new document's key.
+    static int OpenWithWorker(HWND owner, LPCWSTR path, bool asTemplate, int16_t& key);
+    // The framework document of the key with its frame; null when it cannot be made (the engine document of the key
+    // is closed then).
     CScorvoDoc* MakeShell(int16_t key, CFrameWnd*& frame);
 };
 
