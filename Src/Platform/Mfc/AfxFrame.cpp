@@ -518,10 +518,6 @@ void CFrameWnd::PostNcDestroy() {
 // ---------------------------------------------------------------------------------------------------------------
 // MDI frames
 
-BOOL CMDIFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
-    return CFrameWnd::LoadFrame(resourceId, style, parent, context);
-}
-
 int CMDIFrameWnd::OnCreate(CREATESTRUCTW* cs) {
     if (CFrameWnd::OnCreate(cs) == -1)
         return -1;
@@ -618,10 +614,6 @@ void CMDIFrameWnd::OnIdleUpdateCmdUI() {
         ::SendMessageW(c, WM_IDLEUPDATECMDUI, TRUE, 0);
 }
 
-void CMDIFrameWnd::OnClose() {
-    CFrameWnd::OnClose();
-}
-
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
 END_MESSAGE_MAP()
 
@@ -691,10 +683,6 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle) {
         m_strTitle.Empty();
         UpdateFrameTitleForDocument(document->GetTitle());
     }
-}
-
-void CMDIChildWnd::OnClose() {
-    CFrameWnd::OnClose();
 }
 
 void CMDIChildWnd::OnDestroy() {

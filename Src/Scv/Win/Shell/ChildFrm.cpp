@@ -198,7 +198,6 @@ bool CScorvoChildFrame::SetZoom(int16_t percent) {
     const int32_t vertical = bars_.vertical, horizontal = bars_.horizontal;
     RememberViewState();
     rememberedZoom_ = old;
-    SetCurrentZoom(percent);
     state->SetZoom(percent);
     RecalcScrollRanges();
     if (restore) {
@@ -259,11 +258,7 @@ void CScorvoChildFrame::PageDown() {
     const int16_t page = bars_.page;
     const bool pageView = state->ViewMode() == ViewMode::Page;
     if (pageView && state->Zoom() <= view->FitPageZoom(page)) {
-        if (page < bars_.pageCount) {
-            SetPage(static_cast<int16_t>(page + 1), BarRedraw::None);
-            SetVerticalPosition(0, BarRedraw::None);
-            UpdateViews(kPageHint);
-        }
+        GoToPage(static_cast<int16_t>(page + 1));
         return;
     }
     RECT client;
@@ -272,10 +267,8 @@ void CScorvoChildFrame::PageDown() {
     SetVerticalPosition(before + client.bottom - kDpi / 2, BarRedraw::None);
     if (bars_.vertical != before) {
         UpdateViews(kPageHint);
-    } else if (pageView && page < bars_.pageCount) {
-        SetPage(static_cast<int16_t>(page + 1), BarRedraw::None);
-        SetVerticalPosition(0, BarRedraw::None);
-        UpdateViews(kPageHint);
+    } else if (pageView) {
+        GoToPage(static_cast<int16_t>(page + 1));
     }
 }
 
@@ -310,14 +303,6 @@ void CScorvoChildFrame::EnableFrameControls(bool enable, bool barsOnly) {
     bars_.enabled = enable;
     if (!barsOnly)
         ::EnableWindow(m_hWnd, enable);
-}
-
-void CScorvoChildFrame::OnUpdateFrameTitle(BOOL addToTitle) {
-    CMDIChildWnd::OnUpdateFrameTitle(addToTitle);
-}
-
-void CScorvoChildFrame::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) {
-    CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
 }
 
 void CScorvoChildFrame::StepPageOrMeasures(int16_t step) {

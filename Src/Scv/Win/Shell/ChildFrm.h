@@ -57,8 +57,6 @@ public:
     POINT GetDrawOrigin() const;
 
     void RecalcLayout(BOOL notify = TRUE) override;
-    void OnUpdateFrameTitle(BOOL addToTitle) override;
-    void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) override;
     CWnd* CreateView(CCreateContext* context, UINT id) override;
 
     DECLARE_MESSAGE_MAP()

@@ -50,6 +50,15 @@ CScorvoDoc* SVScvMultiDocTemplate::MakeShell(int16_t key, CFrameWnd*& frame) {
     return document;
 }
 
+CScorvoDoc* SVScvMultiDocTemplate::MakeNewShell(int16_t key, CFrameWnd*& frame) {
+    CScorvoDoc* document = MakeShell(key, frame);
+    if (document && !document->OnNewDocument()) {
+        frame->DestroyWindow();
+        return nullptr;
+    }
+    return document;
+}
+
 CDocument* SVScvMultiDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL addToRecentList, BOOL makeVisible) {
     const WaitCursorScope wait;
     if (!path) {
@@ -90,13 +99,9 @@ CDocument* SVScvMultiDocTemplate::OpenDefaultDocument(LPCWSTR path, bool exists,
     if (key < 1)
         return nullptr;
     CFrameWnd* frame = nullptr;
-    CScorvoDoc* document = MakeShell(key, frame);
+    CScorvoDoc* document = MakeNewShell(key, frame);
     if (!document)
         return nullptr;
-    if (!document->OnNewDocument()) {
-        frame->DestroyWindow();
-        return nullptr;
-    }
     EDOCREC record(key);
     document->SetTitle(record.title);
     ++m_nUntitledCount;
@@ -119,13 +124,9 @@ CFrameWnd* SVScvMultiDocTemplate::OpenNewWindow(CScorvoDoc* document) {
 CScorvoDoc* SVScvMultiDocTemplate::AttachDocumentWindow(LPCWSTR path, int16_t key) {
     const WaitCursorScope wait;
     CFrameWnd* frame = nullptr;
-    CScorvoDoc* document = MakeShell(key, frame);
+    CScorvoDoc* document = MakeNewShell(key, frame);
     if (!document)
         return nullptr;
-    if (!document->OnNewDocument()) {
-        frame->DestroyWindow();
-        return nullptr;
-    }
     EDOCREC record(key);
     record.file.AssignPath(path);
     record.file.fileType = FileKind::Score;

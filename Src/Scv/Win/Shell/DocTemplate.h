@@ -36,6 +36,8 @@ private:
     // The framework document of the key with its frame; null when it cannot be made (the engine document of the key
     // is closed then).
     CScorvoDoc* MakeShell(int16_t key, CFrameWnd*& frame);
+    // The same for a score that is new to the framework (its OnNewDocument has run).
+    CScorvoDoc* MakeNewShell(int16_t key, CFrameWnd*& frame);
 };
 
 // Every open score of every template, in template order and document order. Built once; it does not follow

@@ -88,7 +88,6 @@ int UnitOfCommand(UINT id) {
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
 ON_MESSAGE(WM_COPYDATA, &CMainFrame::OnCopyData)
 ON_MESSAGE(WM_CLOSE, &CMainFrame::OnCloseMessage)
-ON_MESSAGE(WM_SHOWWINDOW, &CMainFrame::OnShowWindowMessage)
 ON_WINDOW_MESSAGE(WM_TIMER, &CMainFrame::OnTimer)
 ON_COMMAND(kOpenCommand, &CMainFrame::OnFileOpen)
 ON_COMMAND(kNewCommand, &CMainFrame::OnFileNew)
@@ -212,7 +211,6 @@ void CMainFrame::GetMessageString(UINT id, CString& message) const {
 }
 
 BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra) {
-    SVScorvoApp* app = GetScorvoApp();
     const bool busy = inPlaybackLoop_;
     if (!commandsOff_ && !busy)
         return CMDIFrameWnd::OnCmdMsg(id, code, extra);
@@ -220,7 +218,6 @@ BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra) {
         for (UINT transport : kTransportCommands)
             if (id == transport)
                 return CMDIFrameWnd::OnCmdMsg(id, code, extra);
-    (void)app;
     if (code == CN_UPDATE_COMMAND_UI && extra)
         static_cast<CCmdUI*>(extra)->Enable(FALSE);
     if (HMENU menu = ::GetMenu(m_hWnd))
@@ -344,10 +341,6 @@ void CMainFrame::CloseMainFrame(bool forced) {
 LRESULT CMainFrame::OnCloseMessage(WPARAM, LPARAM) {
     CloseMainFrame(false);
     return 0;
-}
-
-LRESULT CMainFrame::OnShowWindowMessage(WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(WM_SHOWWINDOW, wParam, lParam);
 }
 
 void CMainFrame::OnTimer(WPARAM id, LPARAM) {

@@ -58,7 +58,6 @@ private:
     void SaveWindowState();
     LRESULT OnCopyData(WPARAM wParam, LPARAM lParam);
     LRESULT OnCloseMessage(WPARAM, LPARAM);
-    LRESULT OnShowWindowMessage(WPARAM wParam, LPARAM lParam);
     void OnTimer(WPARAM id, LPARAM);
 
     // Part 9.214: commands of the whole program.

@@ -42,11 +42,6 @@ CScorvoDoc::~CScorvoDoc() {
     }
 }
 
-BOOL CScorvoDoc::OnCmdMsg(UINT id, int code, void* extra) {
-    // The tool manager sees every command first; until the tools exist there is none to offer it to.
-    return CDocument::OnCmdMsg(id, code, extra);
-}
-
 bool CScorvoDoc::Save(bool askName) {
     EDOCREC record(documentKey_);
     MENSORFILE file = record.file;
@@ -97,10 +92,6 @@ bool CScorvoDoc::CloseDocument(bool saved, bool force) {
     }
     OnCloseDocument();
     return true;
-}
-
-void CScorvoDoc::OnCloseDocument() {
-    CDocument::OnCloseDocument();
 }
 
 void CScorvoDoc::OnFileClose() {
