@@ -244,7 +244,6 @@ bool SVScorvoApp::OpenCommandLineFiles() {
                 std::fprintf(stderr, "scorvo: %s: the score could not be printed\n", Utf8Of(path).c_str());
                 exitCode_ = ExitCode::FileFailed;
             } else {
-                printed_.push_back(pdf);
                 std::printf("%s\n", pdf.c_str());
                 std::fflush(stdout);
             }
@@ -304,24 +303,10 @@ bool SVScorvoApp::ReleaseShutdownMutex() {
     return true;
 }
 
-int SVScorvoApp::Run() {
-    return CWinApp::Run();
-}
-
 BOOL SVScorvoApp::OnIdle(long count) {
     if (suspendIdle)
         return FALSE;
     return CWinApp::OnIdle(count);
-}
-
-BOOL SVScorvoApp::PreTranslateMessage(MSG* msg) {
-    // A key the current tool took lets its character message go no further.
-    if (keyConsumed_ && (msg->message == WM_CHAR || msg->message == WM_SYSCHAR)) {
-        keyConsumed_ = false;
-        return TRUE;
-    }
-    keyConsumed_ = false;
-    return CWinApp::PreTranslateMessage(msg);
 }
 
 int SVScorvoApp::ExitInstance() {
