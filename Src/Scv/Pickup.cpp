@@ -38,7 +38,9 @@ constexpr UINT kPickupTooLongMessage = 7249;
 constexpr int16_t kKeepTies = 3;
 constexpr int kBeatStaffMode = 1;
 // Nearest-match order: dotted values at even indexes, plain at odd ones.
-constexpr int32_t kNearestTable[] = {3072, 2048, 1536, 1024, 768, 512, 384, 256, 192, 128};
+constexpr int32_t kNearestTable[] = {DOTTED_HALF,         HALF,        DOTTED_QUARTER,   QUARTER,
+                                     DOTTED_EIGHTH,       EIGHTH,      DOTTED_SIXTEENTH, SIXTEENTH,
+                                     DOTTED_THIRTYSECOND, THIRTYSECOND};
 
 // Drops a start incident that begins the frame's record: the later incidents move down.
 void DropStartIncident(int16_t frame) {
@@ -278,7 +280,7 @@ void DurationButtonGroup::OnFieldChanged(int notification) {
 
 SCV_TEST(ScorvoGetSetPickupValue, Scorvo) {
     const int16_t saved = GetPickupValueRaw();
-    for (auto [value, stored] : {std::pair<int32_t, int16_t>{0, 0}, {2048, 2048}, {-1, 0}}) {
+    for (auto [value, stored] : {std::pair<int32_t, int16_t>{0, 0}, {HALF, HALF}, {-1, 0}}) {
         SetPickupValue(value);
         CHECK(GetPickupValueRaw() == stored);
     }

@@ -376,7 +376,7 @@ void ConvertMusicSpacing(const int16_t* words, bool older) {
     uint32_t duration = Low32(words + 7), width = Low32(words + 9), ratio = Low32(words + 11);
     if (older) {
         const MusicSpacingOptions fresh;
-        m.referenceDuration = RepairedField(duration, 1, 16384, fresh.referenceDuration);
+        m.referenceDuration = RepairedField(duration, 1, BREVE, fresh.referenceDuration);
         m.referenceWidth = RepairedField(width, 1, 1152, fresh.referenceWidth);
         int32_t scaled = RepairedField(ratio, kDecimalScale, 2 * kDecimalScale, StoredDecimal(fresh.ratio));
         m.ratio = static_cast<float>(static_cast<double>(scaled) / kDecimalScale);

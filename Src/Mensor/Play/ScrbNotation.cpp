@@ -1,9 +1,9 @@
 #include "ScrbNotation.h"
 
-#include "Mensor/Edit/Entr/Durations.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Graf/Drvr/KeySigInfo.h"
+#include "Mensor/Util/Durations.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include "MidiStaffSetup.h"
 
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/Durations.h"
 #include "Platform/Win32/UserInterface.h"
 
 #include <algorithm>
@@ -360,7 +361,7 @@ int32_t Clamp32(int64_t value) {
 } // namespace
 
 int32_t MidiFile::TicksToMdur(int32_t ticks) const {
-    return Clamp32(int64_t(scale) * ticks * 1024 / division / 8);
+    return Clamp32(int64_t(scale) * ticks * QUARTER / division / 8);
 }
 
 int32_t MidiFile::MdurToTicks(int32_t mdur) const {

@@ -10,6 +10,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/Util/Durations.h"
 
 #include <algorithm>
 #include <climits>
@@ -98,8 +99,8 @@ constexpr int kTuplFlag = 4, kFlag = 9;
 constexpr int kPlacementWords[] = {kTupOffX, kTupOffY, kBrackOffX, kBrackOffY, kSlope};
 constexpr int kHookWords[] = {10, 11, 12, 13};
 constexpr int kPlacements = 5;
-constexpr int32_t kLargestUnit = 2048;
-constexpr int32_t kZeroUnit = 64;
+constexpr int32_t kLargestUnit = HALF;
+constexpr int32_t kZeroUnit = SIXTYFOURTH;
 constexpr uint16_t kAllBits = 0xFFFF;
 
 const uint16_t* Words(const TupletDef& d) {

@@ -242,7 +242,7 @@ void TGRAF::ApplyEntryChanges(int16_t staff, int16_t measure, uint32_t flagMask,
     if (!(operations & FrameFilterRec::kTranspose))
         return;
     const bool chromatic = operations & FrameFilterRec::kChromatic;
-    if (TransposeRange(0, INT32_MAX, interval, chromatic, false, key) && chromatic)
+    if (TransposeRange(0, kEndOfMeasure, interval, chromatic, false, key) && chromatic)
         UpdateAccidentalFlags(staff, measure, false, key, true);
 }
 

@@ -41,10 +41,6 @@
 
 namespace {
 
-constexpr int32_t kQuarter = 1024;
-constexpr int32_t kHalf = 2048;
-constexpr int32_t kWhole = 4096;
-constexpr int32_t kBreve = 8192;
 constexpr int32_t kHiRes = 64;
 constexpr int16_t kFullSize = 100;
 // The notehead change's flag: word 8 shifts the notehead vertically.
@@ -149,21 +145,21 @@ int32_t GetDefaultGlyph(const TENTRY& entry) {
     const MusicCharacters& m = GetMusicCharacters();
     if (entry.IsRest())
         return RestGlyph(entry.dura);
-    if (entry.dura >= kBreve)
+    if (entry.dura >= DWHOLE)
         return m[symDwholeHead];
-    if (entry.dura >= kWhole)
+    if (entry.dura >= WHOLE)
         return m[symWholeHead];
-    return entry.dura < kHalf ? m[symQuartHead] : m[symHalfHead];
+    return entry.dura < HALF ? m[symQuartHead] : m[symHalfHead];
 }
 
 void SlashNoteheadYOffset(const TENTRY& entry, int32_t& y) {
     if (entry.layout.mode != NoteheadMode::RhythmicSlash)
         return;
     const DOCOPTIONBLOCK& o = GetDocOptions();
-    y += entry.dura >= kBreve   ? o.slashOffsetT36W3
-         : entry.dura >= kWhole ? o.slashOffsetT36W2
-         : entry.dura >= kHalf  ? o.slashOffsetT36W1
-                                : o.quartSlashLift;
+    y += entry.dura >= DWHOLE  ? o.slashOffsetT36W3
+         : entry.dura >= WHOLE ? o.slashOffsetT36W2
+         : entry.dura >= HALF  ? o.slashOffsetT36W1
+                               : o.quartSlashLift;
 }
 
 void NoteheadYAdjustment(const TENTRY& entry, int32_t& y, const NoteheadMetrics& h) {
@@ -180,19 +176,19 @@ int32_t GetNoteheadGlyph(int32_t defaultGlyph, int16_t step, const TENTRY& entry
     case 3:
         return m[symSlashBar];
     case 2:
-        return entry.dura >= kBreve   ? m[symDwholeSlash]
-               : entry.dura >= kWhole ? m[symWholeSlash]
-               : entry.dura >= kHalf  ? m[symHalfSlash]
-                                      : m[symQuartSlash];
+        return entry.dura >= DWHOLE  ? m[symDwholeSlash]
+               : entry.dura >= WHOLE ? m[symWholeSlash]
+               : entry.dura >= HALF  ? m[symHalfSlash]
+                                     : m[symQuartSlash];
     case 4: {
         if (!shapes)
             return defaultGlyph;
         constexpr int kStepsPerOctave = 7;
         const int row = ((step % kStepsPerOctave) + kStepsPerOctave) % kStepsPerOctave;
-        const uint32_t c = entry.dura >= kBreve   ? shapes->GetBreve(row)
-                           : entry.dura >= kWhole ? shapes->GetWhole(row)
-                           : entry.dura < kHalf   ? shapes->GetQuarter(row)
-                                                  : shapes->GetHalf(row);
+        const uint32_t c = entry.dura >= DWHOLE  ? shapes->GetBreve(row)
+                           : entry.dura >= WHOLE ? shapes->GetWhole(row)
+                           : entry.dura < HALF   ? shapes->GetQuarter(row)
+                                                 : shapes->GetHalf(row);
         return static_cast<int32_t>(c);
     }
     default:
@@ -243,7 +239,7 @@ static bool LoadDrawnFrame(TGRAF& graph, const StaffMeasureContext& ctx, int16_t
         return false;
     if (FrameFilterRec filter; filter.Load(frame) && filter.Applies())
         ApplyFrameFilter(graph, staff, measure, frame, filter, MSPEC(measure).GetTimeSig());
-    graph.AssignEntryClefs(GFHOLD(staff, measure), ctx.clef, 0, INT32_MAX);
+    graph.AssignEntryClefs(GFHOLD(staff, measure), ctx.clef, 0, kEndOfMeasure);
     // Notes in pitch order with their seconds marked, as the key spells them; which of them show an accidental.
     KeySigInfo key;
     key.LoadForMeasure(staff, measure);
@@ -422,13 +418,13 @@ static void CalcNoteheadXPositions(const TENTRY& e, EntryGraphics& g, float rati
             if (!IsFlipped(e.notes[n], true))
                 x = Round64(r - w - hc);
             else
-                x = e.dura < kWhole ? Round64(r - dc - stemWidth) : Round64(r - dc) - kFlippedOpenGap;
+                x = e.dura < WHOLE ? Round64(r - dc - stemWidth) : Round64(r - dc) - kFlippedOpenGap;
         } else {
             h.stemSide = 0;
             if (!IsFlipped(e.notes[n], false))
                 x = Round64(l - dc);
             else
-                x = e.dura < kWhole ? Round64(l + stemWidth - w - hc) : Round64(l - w - hc) + kFlippedOpenGap;
+                x = e.dura < WHOLE ? Round64(l + stemWidth - w - hc) : Round64(l - w - hc) + kFlippedOpenGap;
         }
         h.x = static_cast<int16_t>(e.xpos + x);
         if (n == 0 || h.x < g.leftmostX)
@@ -475,13 +471,13 @@ int16_t LAYERGRAFS::FindBeamGroupEnd(int16_t s, bool* graceGroup) const {
     const TENTRY* start = graph.GetEntry(s);
     *graceGroup = false;
     if (!start || !(start->display & EntryDrawFlag::BeamMember) || !(start->layout.flags & SecondFlag::MayBeam) ||
-        !start->IsNote() || start->dura >= kQuarter)
+        !start->IsNote() || start->dura >= QUARTER)
         return s;
     *graceGroup = start->IsGrace();
     std::vector<int16_t> walked{s};
     for (int16_t i = NextEntryIndex(s); i >= 0; i = NextEntryIndex(i)) {
         const TENTRY* e = graph.GetEntry(i);
-        if (e->dura >= kQuarter || (e->ef & EntryDrawBits::BeamStart) || (*graceGroup && !e->IsGrace()))
+        if (e->dura >= QUARTER || (e->ef & EntryDrawBits::BeamStart) || (*graceGroup && !e->IsGrace()))
             break;
         walked.push_back(i);
     }

@@ -25,10 +25,7 @@ namespace {
 
 // Characters of the symbol range U+F020-U+F0FF are the music font's 8-bit codes.
 constexpr int32_t kSymbolBase = 0xF000;
-constexpr int32_t kLongestDuration = 0x8000;
-constexpr int32_t kQuarter = 1024;
-constexpr int32_t kHalf = 2048;
-constexpr int32_t kWhole = 4096;
+constexpr int32_t kLongestDuration = 2 * BREVE;
 // Our music font hangs the whole rest from its origin, one space above where the system's font placed it.
 constexpr int32_t kWholeRestHang = kStaffSpace;
 
@@ -88,7 +85,7 @@ FlagGlyphs DownFlags() {
 // One routine for both directions: dir is +1 for an upward stem (flags stack downwards from the tip, extra flags
 // raise the tip), -1 for a downward one.
 float DrawFlags(int32_t duration, float x, float tip, int dir, const FlagGlyphs& glyphs) {
-    if (duration <= 0 || duration >= kQuarter)
+    if (duration <= 0 || duration >= QUARTER)
         return tip;
     const int n = BeamCountForDuration(duration);
     const DOCOPTIONBLOCK& o = GetDocOptions();
@@ -165,7 +162,7 @@ int32_t ScaledOption(int32_t value, float ratio) {
 
 int16_t BeamCountForDuration(int32_t duration) {
     int16_t n = 0;
-    for (int32_t g = kQuarter; g > duration && g > 0; g /= 2)
+    for (int32_t g = QUARTER; g > duration && g > 0; g /= 2)
         ++n;
     return n;
 }
@@ -286,7 +283,7 @@ bool CalcStemTips(const TENTRY& entry, EntryGraphics& g, float ratio) {
     const DOCOPTIONBLOCK& o = GetDocOptions();
     const int32_t normal = ScaledOption(o.normalStemLength, ratio);
     const int32_t shortened = ScaledOption(o.shortenedStemLength, ratio);
-    const bool shortValue = entry.dura < kQuarter || entry.IsGrace();
+    const bool shortValue = entry.dura < QUARTER || entry.IsGrace();
     const int32_t e = (top <= middle || shortValue) ? normal : shortened;
     const int32_t d = (bottom < middle - 1 && !shortValue) ? shortened : normal;
     int32_t upTip = top + e;
@@ -319,7 +316,7 @@ static void DrawStemLine(EGraphicsContext& c, const TENTRY& entry, const EntryGr
 bool DrawStems(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx, int32_t secondTip,
                int32_t firstTip, int stemKind) {
     EGraphicsContext* c = DrawingContext();
-    if (!StemsShown() || entry.IsRest() || entry.dura >= kWhole)
+    if (!StemsShown() || entry.IsRest() || entry.dura >= WHOLE)
         return false;
     const bool split = (entry.ef & EntryDrawBits::SplitStem) && g.noteCount > 0;
     const bool both = (entry.ef & EntryDrawBits::BothStems) != 0 || split;
@@ -413,7 +410,7 @@ int32_t SecondStemTipNote(const TENTRY& entry, const EntryGraphics& g, float rat
 }
 
 void DrawStemFlags(const TENTRY& entry, EntryGraphics& g, const StaffMeasureContext& ctx) {
-    if (!StemsShown() || entry.IsRest() || entry.dura >= kQuarter)
+    if (!StemsShown() || entry.IsRest() || entry.dura >= QUARTER)
         return;
     const bool both = (entry.ef & (EntryDrawBits::SplitStem | EntryDrawBits::BothStems)) != 0;
     const bool first = both || (entry.ef & EntryFlag::StemUp);
@@ -425,7 +422,7 @@ void DrawStemFlags(const TENTRY& entry, EntryGraphics& g, const StaffMeasureCont
 }
 
 void DrawFlagsAtBeamLine(const TENTRY& entry, EntryGraphics& g, const StaffMeasureContext& ctx, bool firstLine) {
-    if (!(entry.display & EntryDrawFlag::BeamMember) || !entry.IsNote() || entry.dura >= kQuarter || !StemsShown() ||
+    if (!(entry.display & EntryDrawFlag::BeamMember) || !entry.IsNote() || entry.dura >= QUARTER || !StemsShown() ||
         !(entry.layout.flags & SecondFlag::ShowsStem))
         return;
     DrawFlagsOfStem(entry, g, ctx, firstLine, false);
@@ -437,10 +434,10 @@ void DrawFlagsAtBeamLine(const TENTRY& entry, EntryGraphics& g, const StaffMeasu
 
 void DrawEntryStem(const TENTRY& entry, EntryGraphics& g, const StaffMeasureContext& ctx) {
     ApplyStemAlteration(entry, g, false);
-    if (entry.dura < kQuarter)
+    if (entry.dura < QUARTER)
         DrawStemFlags(entry, g, ctx);
-    if (entry.dura < kWhole)
-        DrawStems(entry, g, ctx, g.secondTip, g.firstTip, entry.dura < kQuarter ? StemKind::Flagged : StemKind::Plain);
+    if (entry.dura < WHOLE)
+        DrawStems(entry, g, ctx, g.secondTip, g.firstTip, entry.dura < QUARTER ? StemKind::Flagged : StemKind::Plain);
 }
 
 void DrawGraceSlash(int32_t stemX64, int32_t y, const StaffMeasureContext& ctx, bool stemUp) {
@@ -481,7 +478,7 @@ int32_t DrawEntryDots(int32_t rightX, const TENTRY& entry, const EntryGraphics& 
     const DOCOPTIONBLOCK& o = GetDocOptions();
     const int32_t dot = GetMusicCharacters()[symDot];
     int32_t startX = rightX + o.dotT82W0;
-    if (flagged && (entry.ef & EntryFlag::StemUp) && entry.dura < kQuarter && entry.IsNote())
+    if (flagged && (entry.ef & EntryFlag::StemUp) && entry.dura < QUARTER && entry.IsNote())
         startX = std::max(startX, static_cast<int32_t>(entry.xpos) +
                                       RoundToInt(MusicGlyphWidth(GetMusicCharacters()[symFlgUp])) + g.rightExtent / 64 +
                                       o.dotT35W0);
@@ -523,7 +520,7 @@ int32_t DrawEntryDots(int32_t rightX, const TENTRY& entry, const EntryGraphics& 
 int32_t RestGlyph(int32_t duration) {
     static constexpr int kRestIndex[] = {symRestLonga, symDwRest, symWRest, symHRest,  symQRest,
                                          symERest,     symSRest,  symTRest, symSxRest, symOteRest};
-    if (duration >= kLongestDuration || duration < 32)
+    if (duration >= kLongestDuration || duration < ONETWENTYEIGHTH)
         return 0;
     int cls = 0;
     for (int32_t c = kLongestDuration / 2; c > duration; c /= 2)
@@ -536,12 +533,12 @@ void DrawRest(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureCon
     if (glyph == 0)
         return;
     const DOCOPTIONBLOCK& o = GetDocOptions();
-    const bool whole = entry.dura >= kWhole && entry.dura < 2 * kWhole;
-    const bool half = entry.dura >= kHalf && entry.dura < kWhole;
+    const bool whole = entry.dura >= WHOLE && entry.dura < DWHOLE;
+    const bool half = entry.dura >= HALF && entry.dura < WHOLE;
     int32_t shifted = y;
     if (whole)
         shifted += kWholeRestHang;
-    else if (entry.dura < kQuarter) {
+    else if (entry.dura < QUARTER) {
         const int16_t drops[] = {o.drop8thRest, o.drop16thRest, o.drop32ndRest, o.drop64thRest, o.drop128thRest};
         int cls = BeamCountForDuration(entry.dura) - 1;
         shifted += drops[std::clamp(cls, 0, 4)];

@@ -1,7 +1,6 @@
 #include "Mensor/Graf/Drvr/TimeSigDraw.h"
 #include "Mensor/Graf/Drvr/SignReports.h"
 
-#include "Mensor/Edit/Entr/Durations.h"
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/MusicCharacters.h"
@@ -13,6 +12,7 @@
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Util/Durations.h"
 
 #include <algorithm>
 #include <cmath>

@@ -26,7 +26,6 @@ constexpr int32_t kNumberBoundsKind = 16;
 constexpr int32_t kTupletColor = 22;
 constexpr int32_t kBeatStaffTupletColor = 23;
 constexpr int32_t kGapBefore = 9, kGapAfter = 8;
-constexpr int32_t kStemlessDuration = 4096;
 constexpr int32_t kColon = ':';
 constexpr int32_t kDefaultBeamThickness = 12;
 // Small note values: the music font's noteheads at 40 % of the size.
@@ -178,9 +177,9 @@ int32_t DrawNoteValueSymbol(int32_t duration, int32_t x, int32_t y, bool stemUp,
     while (value * 2 <= duration && value < (1 << 14))
         value *= 2;
     int32_t head;
-    if (value >= 32 && value <= 2048)
-        head = value == 2048 ? kHalfHead : kBlackHead;
-    else if (value == 4096 || value == 8192)
+    if (value >= ONETWENTYEIGHTH && value <= HALF)
+        head = value == HALF ? kHalfHead : kBlackHead;
+    else if (value == WHOLE || value == DWHOLE)
         head = kWholeHead;
     else
         return x;
@@ -193,7 +192,7 @@ int32_t DrawNoteValueSymbol(int32_t duration, int32_t x, int32_t y, bool stemUp,
         SetCurrentFont(small);
         if (draw && Drawing()) {
             DrawCharacterAt(*c, head, x / 64.0f, y / 64.0f, true, 1);
-            if (value < kStemlessDuration) {
+            if (value < WHOLE) {
                 c->SetPenAndRealize(1, 0.8f, 0, 0, 0);
                 const float stemX = stemUp ? (x + kSymbolHeadWidth) / 64.0f : x / 64.0f;
                 const float from = (stemUp ? y + 100 : y - 100) / 64.0f;
