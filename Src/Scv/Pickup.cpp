@@ -17,6 +17,7 @@
 #include "Mensor/Graf/Drvr/MeasNumbRegion.h"
 #include "Mensor/Graf/Drvr/SpacingDriver.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/UserInterface.h"
@@ -31,10 +32,6 @@ namespace {
 
 constexpr int16_t kPickupMeasure = 1;
 constexpr int16_t kMeasureAfterPickup = 2;
-// Captions of the undoable edit and the message that refuses a pickup as long as its measure.
-constexpr int32_t kSetPickupCaption = 5900;
-constexpr int32_t kRemovePickupCaption = 5901;
-constexpr UINT kPickupTooLongMessage = 7249;
 constexpr int16_t kKeepTies = 3;
 constexpr int kBeatStaffMode = 1;
 // Nearest-match order: dotted values at even indexes, plain at odd ones.
@@ -95,7 +92,7 @@ int DurationDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* u
         else if (chosen < data->limit)
             EndDialogWithResult(dialog, chosen != 0 ? chosen : DurationDialog::kNoPickupResult);
         else
-            AlertBox(dialog, MB_ICONSTOP, kPickupTooLongMessage);
+            AlertBox(dialog, MB_ICONSTOP, LibraryString::PickupTooLongAlert);
         return 1;
     }
     case IDCANCEL:
@@ -162,7 +159,8 @@ bool RunPickupDialog(HWND parent) {
     if (value == current)
         return current != 0;
     SaveDocumentOptions();
-    StartEditTransaction(value != 0 ? kSetPickupCaption : kRemovePickupCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(value != 0 ? LibraryString::SetPickupCaption : LibraryString::RemovePickupCaption, false, 0,
+                         nullptr, nullptr);
     SetPickupValue(value);
     bool& autoSpacing = AutoMusicSpacingOption();
     const bool wasOn = autoSpacing;

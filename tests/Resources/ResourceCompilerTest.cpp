@@ -121,6 +121,42 @@ TEST_F(ResourceCompilerTest, AHeaderNeedsEveryMessageNamedOnce) {
     }
 }
 
+TEST_F(ResourceCompilerTest, NamedStringsGiveAHeaderOfTheirIdsInTableOrder) {
+    fs::path table = Write("s.txt", "5000 Undo \"Undo \"\n4001 AppName \"App\"\n     \"more\"\n");
+    fs::path header = folder / "Ids.h";
+    ASSERT_EQ(Run("--strings " + table.string() + " --min-id 4000 --string-header " + header.string() + " Texts"), 0)
+        << messages;
+    // The names do not reach the compiled table.
+    EXPECT_NE(generated.find("{4001u, 7u,"), std::string::npos) << generated;
+    std::ifstream in(header);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string h = text.str();
+    for (const char* piece :
+         {"from s.txt;", "namespace Texts {", "enum Id : unsigned {", "    Undo = 5000,\n    AppName = 4001,\n"})
+        EXPECT_NE(h.find(piece), std::string::npos) << piece << "\n" << h;
+}
+
+TEST_F(ResourceCompilerTest, AStringHeaderNeedsEveryStringNamedOnce) {
+    const struct {
+        const char* text;
+        const char* what;
+    } cases[] = {
+        {"4000 Undo \"a\"\n4001 \"b\"\n", "needs a name"},
+        {"4000 Undo \"a\"\n4001 Undo \"b\"\n", "already used"},
+        {"4000 9Lives \"a\"\n", "expected a name"},
+    };
+    for (const auto& c : cases) {
+        fs::path table = Write("bad.txt", c.text);
+        fs::path header = folder / "Ids.h";
+        fs::remove(header);
+        EXPECT_NE(Run("--strings " + table.string() + " --string-header " + header.string() + " Texts"), 0) << c.text;
+        EXPECT_NE(messages.find("bad.txt:"), std::string::npos) << messages;
+        EXPECT_NE(messages.find(c.what), std::string::npos) << messages;
+        EXPECT_FALSE(fs::exists(header)) << c.text;
+    }
+}
+
 TEST_F(ResourceCompilerTest, BadTablesAreRefusedWithTheirLine) {
     const struct {
         const char* text;

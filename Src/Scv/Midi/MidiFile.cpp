@@ -1,5 +1,6 @@
 #include "MidiFile.h"
 
+#include "Mensor/Util/LibraryStringIds.h"
 #include "MidiStaffSetup.h"
 
 #include "Mensor/Util/Alerts.h"
@@ -149,7 +150,7 @@ bool MidiFile::ReadHeader() {
     // Time-code timing (negative) and a division of 0 cannot be turned into score positions.
     int16_t signedDivision = static_cast<int16_t>(timing);
     if (!ok || signedDivision <= 0) {
-        AlertBox(nullptr, MB_ICONEXCLAMATION | MB_OK, kMidiFileRefusedAlert, magicOk ? int(format) : 0);
+        AlertBox(nullptr, MB_ICONEXCLAMATION | MB_OK, LibraryString::MidiFileRefusedAlert, magicOk ? int(format) : 0);
         return false;
     }
     division = signedDivision;

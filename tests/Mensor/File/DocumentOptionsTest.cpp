@@ -12,6 +12,7 @@
 #include "Mensor/File/SmartLineCharOption.h"
 #include "Mensor/File/UndoState.h"
 #include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/Util/LibraryStringIds.h"
 
 #include <functional>
 
@@ -499,7 +500,7 @@ TEST_F(DocumentOptionsTest, SmallOperationsNameTheOptionRecords) {
 
 TEST_F(DocumentOptionsTest, UndoingAnOptionsChangeReloadsTheOptions) {
     SaveDocumentOptions();
-    ASSERT_NE(StartEditTransaction(kAutomaticUndoCaption, false, 0, nullptr, nullptr), 0u);
+    ASSERT_NE(StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr), 0u);
     O().beamStyle = 3;
     SaveDocumentOptions();
     ASSERT_TRUE(EndEditTransaction(false, true));

@@ -14,6 +14,7 @@
 #include "Mensor/File/TextBlockImport.h"
 #include "Mensor/File/TextConversionOptions.h"
 #include "Mensor/File/TransportFile.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/LocaleInfo.h"
 #include "Platform/Win32/TimeFormats.h"
@@ -346,7 +347,7 @@ TEST_F(ScoreFileTest, VersionTextsShowTheBlocksCodeDateAndProgram) {
     };
     const Case cases[] = {{112, 1, 1, true},   {124, 2, 29, true}, {123, 2, 29, false},
                           {112, 13, 1, false}, {0, 0, 0, false},   {0, 1, 1, true}};
-    const std::u16string noDate = ResourceText(7470);
+    const std::u16string noDate = ResourceText(LibraryString::SavedFileNoDate);
     ASSERT_FALSE(noDate.empty());
     for (const Case& c : cases) {
         SCOREFILEHEADER header;

@@ -11,6 +11,7 @@
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Util/Durations.h"
+#include "Mensor/Util/LibraryStringIds.h"
 
 #include <algorithm>
 #include <climits>
@@ -174,7 +175,7 @@ int TupletDef::SaveWithMetatool(int32_t entry) const {
 }
 
 bool TupletDef::SaveAsMetatool() const {
-    StartEditTransaction(kAutomaticUndoCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr);
     bool saved = SaveOtherMultiInci(OtherTag::MetaTuplet, static_cast<uint16_t>(kMetatool), 0, this, sizeof *this) > 0;
     EndEditTransaction(false, true);
     return saved;

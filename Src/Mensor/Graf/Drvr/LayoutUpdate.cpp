@@ -11,6 +11,7 @@
 #include "Mensor/Graf/Drvr/StaffSystemInfo.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ScvList.h"
 #include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -32,7 +33,6 @@ constexpr float kFullSizeZoom = 100;
 constexpr int32_t kKeepWidthsMode = 1;
 constexpr int32_t kRespaceMode = 2;
 // The alert shown when the printer cannot be begun for measuring.
-constexpr UINT kPrinterMetricsAlert = 7013;
 // The document window's request that recomputes its scroll bars.
 constexpr int32_t kRecomputeScrollBars = 2;
 constexpr int32_t kPageViewMode = 0;
@@ -96,7 +96,7 @@ bool BeginMeasuring() {
             return true;
         // A begin that failed keeps its saved state for an end that this update never makes.
         g.PopState();
-        AlertBox(GetUiService().MainWindow(), MB_ICONEXCLAMATION, kPrinterMetricsAlert);
+        AlertBox(GetUiService().MainWindow(), MB_ICONEXCLAMATION, LibraryString::PrinterMetricsUnavailableAlert);
     }
     return g.BeginDrawing(kLayoutZoom, OutputType::Screen, 0);
 }

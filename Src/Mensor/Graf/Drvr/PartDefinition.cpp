@@ -13,6 +13,7 @@
 #include "Mensor/Graf/Drvr/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/PageViewLists.h"
 #include "Mensor/Graf/Drvr/StaffStyle.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <cstring>
@@ -106,7 +107,7 @@ bool SVPartDefinition::UpdateLayoutForPart(uint16_t id) {
         return false;
     const uint16_t entered = GetCurrentPartId();
     SetCurrentPart(id, false);
-    StartEditTransaction(kLayoutUpdateCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::LayoutUpdateCaption, false, 0, nullptr, nullptr);
     UpdateLayoutFromPage(GetPageDrawOptions(), 0, {kToLastPage, false, true, false});
     def.SetLayoutUpdateFlag(false);
     EndEditTransaction(false, true);
