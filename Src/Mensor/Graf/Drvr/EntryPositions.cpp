@@ -17,7 +17,7 @@ int32_t Scaled(int32_t s, int32_t width, int32_t targetWidth) {
 
 int32_t Manual(int32_t s, int32_t width, int32_t targetWidth) {
     int32_t u = Scaled(s, width, targetWidth);
-    if (u != 0 && GetDocOptions().entrySpacingT55W5)
+    if (u != 0 && GetDocOptions().ScaleManualPositions)
         u = u * width / kManualBase;
     return u;
 }
@@ -129,7 +129,7 @@ void AssignEntryXPositions(TGRAF& frame, int32_t width, int32_t targetWidth, con
         }
     if (!graceMet)
         return;
-    const int32_t spacing = GetDocOptions().graceT41W5;
+    const int32_t spacing = GetDocOptions().GraceNoteSpacing;
     for (int i = 0; i < n && frame.GetEntry(i)->IsValid(); ++i) {
         TENTRY& e = *frame.GetEntry(i);
         if (!e.IsGrace())

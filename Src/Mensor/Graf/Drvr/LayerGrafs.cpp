@@ -112,7 +112,7 @@ void ApplyNoteAlterations(const TENTRY& e, int n, NoteheadMetrics& h) {
 
 // Where the stems meet the note's glyph, from the document's table scaled to the note's size.
 void LoadStemConnections(NoteheadMetrics& h) {
-    if (!GetDocOptions().graceT41W5) // the switch that turns the stem-connection table on
+    if (!GetDocOptions().GraceNoteSpacing) // the switch that turns the stem-connection table on
         return;
     int16_t offsets[4];
     StemConnectList::Find(h.glyph, h.font.size ? h.font.font : kMusicFontNumber, offsets);
@@ -156,16 +156,16 @@ void SlashNoteheadYOffset(const TENTRY& entry, int32_t& y) {
     if (entry.layout.mode != NoteheadMode::RhythmicSlash)
         return;
     const DOCOPTIONBLOCK& o = GetDocOptions();
-    y += entry.dura >= DWHOLE  ? o.slashOffsetT36W3
-         : entry.dura >= WHOLE ? o.slashOffsetT36W2
-         : entry.dura >= HALF  ? o.slashOffsetT36W1
+    y += entry.dura >= DWHOLE  ? o.dwholeSlashLift
+         : entry.dura >= WHOLE ? o.wholeSlashLift
+         : entry.dura >= HALF  ? o.halfSlashLift
                                : o.quartSlashLift;
 }
 
 void NoteheadYAdjustment(const TENTRY& entry, int32_t& y, const NoteheadMetrics& h) {
     SlashNoteheadYOffset(entry, y);
     if (h.glyph == kShiftedNoteheadGlyph)
-        y += GetDocOptions().smartShapeT24W5;
+        y += GetDocOptions().shiftedNoteheadYOffset;
     y += h.yOffset;
 }
 
@@ -510,7 +510,7 @@ int16_t LAYERGRAFS::DrawEntryStep(int16_t i, const StaffMeasureContext& ctx) {
             size = words[kEntrySizeWord];
     }
     if (e.IsGrace())
-        size = size * static_cast<float>(GetDocOptions().graceT37W0) / 100.0f;
+        size = size * static_cast<float>(GetDocOptions().graceNoteSizePercent) / 100.0f;
     if (size != 100)
         gs.SetFontScale(savedScale * size / 100.0f, false);
     const float ratio = size / 100.0f;

@@ -34,7 +34,7 @@ int16_t GetToneCodeStep(const NoteRec& note) {
 }
 
 bool IsCrossStaffOptionOn() {
-    return GetDocOptions().midiToolT26W4;
+    return GetDocOptions().crossStaffOption;
 }
 
 bool IsEntryAllCrossStaff(const TENTRY& entry) {

@@ -443,16 +443,16 @@ void DrawEntryStem(const TENTRY& entry, EntryGraphics& g, const StaffMeasureCont
 void DrawGraceSlash(int32_t stemX64, int32_t y, const StaffMeasureContext& ctx, bool stemUp) {
     EGraphicsContext* c = DrawingContext();
     const DOCOPTIONBLOCK& o = GetDocOptions();
-    if (!c || !o.accidentalT36W0)
+    if (!c || !o.crossLayerAccidentals)
         return;
     const GState& gs = GetGState();
     const int32_t m = RoundToInt(static_cast<long double>(kStaffSpace) * gs.fontScaling / 100.0L);
     const int32_t x0 = ctx.left + Round64(stemX64) - m / 2;
     const int32_t x1 = x0 + 2 * m;
-    const int32_t grace = o.graceT37W0;
+    const int32_t grace = o.graceNoteSizePercent;
     const int32_t y0 = stemUp ? y - RoundToInt(0.48L * grace) : y + RoundToInt(0.60L * grace);
     const int32_t y1 = stemUp ? y - RoundToInt(0.18L * grace) : y + RoundToInt(0.30L * grace);
-    c->SetPenAndRealize(2, static_cast<float>(o.graceT78W0) / 64.0f, 0, 0, 0);
+    c->SetPenAndRealize(2, static_cast<float>(o.graceSlashLineWidth) / 64.0f, 0, 0, 0);
     c->LineWithBounds(float(x0), float(y0), float(x1), float(y1));
 }
 
@@ -477,11 +477,11 @@ int32_t DrawEntryDots(int32_t rightX, const TENTRY& entry, const EntryGraphics& 
         return rightX;
     const DOCOPTIONBLOCK& o = GetDocOptions();
     const int32_t dot = GetMusicCharacters()[symDot];
-    int32_t startX = rightX + o.dotT82W0;
+    int32_t startX = rightX + o.dotSpaceBeforeFirst;
     if (flagged && (entry.ef & EntryFlag::StemUp) && entry.dura < QUARTER && entry.IsNote())
         startX = std::max(startX, static_cast<int32_t>(entry.xpos) +
                                       RoundToInt(MusicGlyphWidth(GetMusicCharacters()[symFlgUp])) + g.rightExtent / 64 +
-                                      o.dotT35W0);
+                                      o.dotSpaceAfterFlag);
     const int32_t h = kStaffStep, s = kStaffSpace;
     int32_t previous = INT32_MIN, rightmost = rightX;
     const float dotWidth = MusicGlyphWidth(dot);
@@ -502,8 +502,8 @@ int32_t DrawEntryDots(int32_t rightX, const TENTRY& entry, const EntryGraphics& 
                                                std::max<int16_t>(FindDotOffsetIndex(entry.entnum, noteId), 0), &own) &&
                            own.noteId == noteId;
         float x = static_cast<float>(ctx.left + startX + (moved ? own.x : 0));
-        const float spacing = static_cast<float>(moved ? own.spacing : o.dotT35W1);
-        const float dotY = static_cast<float>(y + o.dotT82W1 + (moved ? own.y : 0));
+        const float spacing = static_cast<float>(moved ? own.spacing : o.dotSpacing);
+        const float dotY = static_cast<float>(y + o.dotVerticalOffset + (moved ? own.y : 0));
         const float firstX = x;
         float end = x;
         for (int k = 0; k < n; ++k) {
@@ -553,13 +553,13 @@ void DrawRest(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureCon
                 float(shifted));
     }
     const int16_t dots = CountDurationDots(entry.dura);
-    float dx = end + static_cast<float>(o.dotT82W0);
-    const float dy = static_cast<float>(y + o.dotT82W1 + kStaffStep);
+    float dx = end + static_cast<float>(o.dotSpaceBeforeFirst);
+    const float dy = static_cast<float>(y + o.dotVerticalOffset + kStaffStep);
     const float firstX = dx;
     float dotEnd = dx;
     for (int k = 0; k < dots; ++k) {
         dotEnd = DrawMusicGlyph(GetMusicCharacters()[symDot], dx, dy);
-        dx = dotEnd + static_cast<float>(o.dotT35W1);
+        dx = dotEnd + static_cast<float>(o.dotSpacing);
     }
     if (dots > 0)
         OfferDotHandle(entry, kSlotWithoutId, firstX, dotEnd, dy, ctx);

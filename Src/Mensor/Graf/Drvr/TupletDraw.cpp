@@ -289,9 +289,9 @@ bool DrawTuplet(const TupletDef& def, const TupletRec& rec, const TupletFrameVie
     if (!(def.flag & TupletDef::kNoNumberOffsets)) {
         const DOCOPTIONBLOCK& o = GetDocOptions();
         if (!first.stemUp && (def.tupOffY < 0 || followBeam))
-            numberX += o.tupletT28W5;
+            numberX += o.tupletNumberOffsetStemDown;
         else if (first.stemUp && def.tupOffY >= 0)
-            numberX += o.tupletT28W4;
+            numberX += o.tupletNumberOffsetStemUp;
     }
     const int32_t numberCentre = numberX + text.width / 2;
 
@@ -331,7 +331,7 @@ bool DrawTuplet(const TupletDef& def, const TupletRec& rec, const TupletFrameVie
         leftY = line(leftX);
         rightY = line(rightX);
         int32_t ls = 0, rs = 0;
-        LimitBracketSlope(leftX, leftY, rightX, rightY, above, GetDocOptions().tupletT37W5, ls, rs);
+        LimitBracketSlope(leftX, leftY, rightX, rightY, above, GetDocOptions().tupletMaxSlope, ls, rs);
         auto bracketAt = [&](int32_t x) { return LineY(leftX, leftY, rightX, rightY, x); };
         numberY = bracketAt(numberCentre) - text.height / 2;
         // Clearance: how far any entry of the tuplet reaches past the bracket line or the number.
@@ -375,7 +375,7 @@ bool DrawTuplet(const TupletDef& def, const TupletRec& rec, const TupletFrameVie
         rightY += sign * def.slope;
     if (!followBeam && !(framePass && firstNote >= 0 && lastNote > firstNote)) {
         int32_t ls = 0, rs = 0;
-        LimitBracketSlope(leftX, leftY, rightX, rightY, above, GetDocOptions().tupletT37W5, ls, rs);
+        LimitBracketSlope(leftX, leftY, rightX, rightY, above, GetDocOptions().tupletMaxSlope, ls, rs);
     }
     // Outside the staff: half a space clear of the outer lines.
     if (def.tuplFlag & TupletDef::kOutsideStaff) {
@@ -417,7 +417,7 @@ bool DrawTuplet(const TupletDef& def, const TupletRec& rec, const TupletFrameVie
     EGraphicsContext* c = Drawing();
     bool shapeDrawn = false;
     if (c && shape != 0 && rightX > leftX) {
-        const float pen = GetDocOptions().tupletT83W0 / 64.0f;
+        const float pen = GetDocOptions().tupletBracketLineWidth / 64.0f;
         c->SetPenAndRealize(1, pen, 0, 0, 0);
         const bool gap = (def.flag & TupletDef::kBracketGap) && !text.items.empty();
         const int32_t gapLeft = std::clamp(numberX - kGapBefore, leftX, rightX);

@@ -284,7 +284,7 @@ TEST_F(EntryPositionTest, EntriesArePlacedByTheMeasuresPositioningMode) {
     }
     {
         // Three grace notes before a note at 300 end one grace spacing apart, left of it.
-        GetDocOptions().graceT41W5 = 20;
+        GetDocOptions().GraceNoteSpacing = 20;
         TGRAF frame = Frame({Note(EIGHTH, {0}, EntryFlag::Grace), Note(EIGHTH, {0}, EntryFlag::Grace),
                              Note(EIGHTH, {0}, EntryFlag::Grace), Note(QUARTER)});
         for (int i = 0; i < 4; ++i)
