@@ -709,20 +709,20 @@ TEST(FieldLayoutTest, IncidentsAreReversedByTheLayoutOfTheirTagIndexAndVersion) 
         uint32_t version;
         const char* out;
     } cases[] = {
-        {91, 0, kCurrentLayoutVersion, "\x04\x03\x02\x01\x08\x07\x06\x05\x0a\x09\x0c\x0b"},
-        {91, 1, kCurrentLayoutVersion, "\x02\x01\x04\x03\x06\x05\x08\x07\x0a\x09\x0c\x0b"},
-        {139, 0, kCurrentLayoutVersion, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
-        {186, 0, 0x3000305, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
-        {186, 0, 0x3000306, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
-        {186, 0, kCurrentLayoutVersion, "\x02\x01\x04\x03\x06\x05\x08\x07\x0a\x09\x0c\x0b"},
-        {137, 0, kCurrentLayoutVersion, "\x02\x01\x04\x03\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
-        {233, 1, kCurrentLayoutVersion, "\x02\x01\x06\x05\x04\x03\x08\x07\x0c\x0b\x0a\x09"},
+        {OtherTag::OptionBlock77, 0, kCurrentLayoutVersion, "\x04\x03\x02\x01\x08\x07\x06\x05\x0a\x09\x0c\x0b"},
+        {OtherTag::OptionBlock77, 1, kCurrentLayoutVersion, "\x02\x01\x04\x03\x06\x05\x08\x07\x0a\x09\x0c\x0b"},
+        {OtherTag::GraphicFilePath, 0, kCurrentLayoutVersion, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
+        {OtherTag::ChannelName, 0, 0x3000305, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
+        {OtherTag::ChannelName, 0, 0x3000306, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
+        {OtherTag::ChannelName, 0, kCurrentLayoutVersion, "\x02\x01\x04\x03\x06\x05\x08\x07\x0a\x09\x0c\x0b"},
+        {OtherTag::GraphicFileAlias, 0, kCurrentLayoutVersion, "\x02\x01\x04\x03\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
+        {OtherTag::StaffStyleAssign, 1, kCurrentLayoutVersion, "\x02\x01\x06\x05\x04\x03\x08\x07\x0c\x0b\x0a\x09"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Reversed(c.tag, c.inci, in, c.version), std::string(c.out, 12)) << c.tag << " " << c.inci;
-    EXPECT_EQ(GetDetailFieldLayout(1101, 0, kCurrentLayoutVersion, 0)->kinds[0], kFieldLong);
-    EXPECT_EQ(GetDetailFieldLayout(static_cast<int16_t>(1058 | 0x8000), 0, 0, 0)->kinds[0], kFieldLong);
-    EXPECT_EQ(GetDetailFieldLayout(1058, 0, 0, 0)->kinds[0], kFieldWord);
+    EXPECT_EQ(GetDetailFieldLayout(DetailTag::Transcription, 0, kCurrentLayoutVersion, 0)->kinds[0], kFieldLong);
+    EXPECT_EQ(GetDetailFieldLayout(static_cast<int16_t>(DetailTag::NoteAlter | 0x8000), 0, 0, 0)->kinds[0], kFieldLong);
+    EXPECT_EQ(GetDetailFieldLayout(DetailTag::NoteAlter, 0, 0, 0)->kinds[0], kFieldWord);
 }
 
 TEST(FieldLayoutTest, LibraryPacketRecordsReverseTheirFixedFields) {
