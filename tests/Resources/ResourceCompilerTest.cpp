@@ -99,21 +99,31 @@ TEST_F(ResourceCompilerTest, NamedMessagesGiveAHeaderOfCodesAndArgumentKinds) {
         EXPECT_NE(h.find(piece), std::string::npos) << piece << "\n" << h;
 }
 
-TEST_F(ResourceCompilerTest, AHeaderNeedsEveryMessageNamedOnce) {
+// A message header and a string header both need every line of their table named once.
+TEST_F(ResourceCompilerTest, AHeaderNeedsEveryLineNamedOnce) {
     const struct {
+        const char* table;  // the option that reads the table
+        const char* header; // the option that writes the header
+        const char* naming; // what follows the header's path
         const char* text;
         const char* what;
     } cases[] = {
-        {"-4 EndOfFile Path \"a\"\n-5 \"b\"\n", "needs a name"},
-        {"-4 EndOfFile Path \"a\"\n-5 EndOfFile Path \"b\"\n", "already used"},
-        {"-4 EndOfFile \"a\"\n", "expected a name"},
-        {"-4 9Lives Path \"a\"\n", "expected a name"},
+        {"--messages 1000", "--message-header", "E K.h", "-4 EndOfFile Path \"a\"\n-5 \"b\"\n", "needs a name"},
+        {"--messages 1000", "--message-header", "E K.h", "-4 EndOfFile Path \"a\"\n-5 EndOfFile Path \"b\"\n",
+         "already used"},
+        {"--messages 1000", "--message-header", "E K.h", "-4 EndOfFile \"a\"\n", "expected a name"},
+        {"--messages 1000", "--message-header", "E K.h", "-4 9Lives Path \"a\"\n", "expected a name"},
+        {"--strings", "--string-header", "Texts", "4000 Undo \"a\"\n4001 \"b\"\n", "needs a name"},
+        {"--strings", "--string-header", "Texts", "4000 Undo \"a\"\n4001 Undo \"b\"\n", "already used"},
+        {"--strings", "--string-header", "Texts", "4000 9Lives \"a\"\n", "expected a name"},
     };
     for (const auto& c : cases) {
         fs::path table = Write("bad.txt", c.text);
-        fs::path header = folder / "Errors.h";
+        fs::path header = folder / "Names.h";
         fs::remove(header);
-        EXPECT_NE(Run("--messages 1000 " + table.string() + " --message-header " + header.string() + " E K.h"), 0)
+        EXPECT_NE(
+            Run(std::string(c.table) + " " + table.string() + " " + c.header + " " + header.string() + " " + c.naming),
+            0)
             << c.text;
         EXPECT_NE(messages.find("bad.txt:"), std::string::npos) << messages;
         EXPECT_NE(messages.find(c.what), std::string::npos) << messages;
@@ -135,26 +145,6 @@ TEST_F(ResourceCompilerTest, NamedStringsGiveAHeaderOfTheirIdsInTableOrder) {
     for (const char* piece :
          {"from s.txt;", "namespace Texts {", "enum Id : unsigned {", "    Undo = 5000,\n    AppName = 4001,\n"})
         EXPECT_NE(h.find(piece), std::string::npos) << piece << "\n" << h;
-}
-
-TEST_F(ResourceCompilerTest, AStringHeaderNeedsEveryStringNamedOnce) {
-    const struct {
-        const char* text;
-        const char* what;
-    } cases[] = {
-        {"4000 Undo \"a\"\n4001 \"b\"\n", "needs a name"},
-        {"4000 Undo \"a\"\n4001 Undo \"b\"\n", "already used"},
-        {"4000 9Lives \"a\"\n", "expected a name"},
-    };
-    for (const auto& c : cases) {
-        fs::path table = Write("bad.txt", c.text);
-        fs::path header = folder / "Ids.h";
-        fs::remove(header);
-        EXPECT_NE(Run("--strings " + table.string() + " --string-header " + header.string() + " Texts"), 0) << c.text;
-        EXPECT_NE(messages.find("bad.txt:"), std::string::npos) << messages;
-        EXPECT_NE(messages.find(c.what), std::string::npos) << messages;
-        EXPECT_FALSE(fs::exists(header)) << c.text;
-    }
 }
 
 TEST_F(ResourceCompilerTest, BadTablesAreRefusedWithTheirLine) {
