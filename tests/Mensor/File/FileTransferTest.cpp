@@ -344,8 +344,9 @@ TEST_F(FileTransferTest, RecordsOfPartsTheDocumentDoesNotDefineAreRefused) {
         block.key = eOtherKey(c.tag, c.tag == OtherTag::MeasureSpec ? 2 : 4, c.part, 0);
         ASSERT_TRUE(block.SetBlock(values, c.masked ? masks : nullptr, c.length));
         EXPECT_EQ(block.StoreInDocument(kVersion), MensorError::RecordRefused);
-        if (c.tag == OtherTag::MeasureSpec)
+        if (c.tag == OtherTag::MeasureSpec) {
             EXPECT_EQ(GetMeasSpecListMgr()->StoreFromFile(block.key, values, c.length, kVersion), -1);
+        }
     }
     for (int16_t part : {int16_t{3}, int16_t{32767}, int16_t{-1}}) {
         SCOPED_TRACE(part);

@@ -543,8 +543,9 @@ TEST_F(ScoreFileTest, SectionsHoldTheirCrcAndAnEmptyStoreIsABareHead) {
         Bytes payload = f.substr(at + 6, static_cast<size_t>(Get<int32_t>(f, at + 2) - 6));
         Bytes content = Inflate(payload.substr(4));
         EXPECT_EQ(Get<uint32_t>(payload, 0), Crc(content));
-        if (id == ChunkId::Texts)
+        if (id == ChunkId::Texts) {
             EXPECT_EQ(content.substr(0, 22), "^block(1)Text \xC3\xA9 of 20");
+        }
     }
 }
 

@@ -98,8 +98,9 @@ ScoreBuilder& ScoreBuilder::Staff(int16_t staff) {
     entry.inst = staff;
     entry.separ = list.GetSize() == 0 ? 0 : list.GetDistance(list.GetSize()) + GetDefaultStaffSeparation();
     EXPECT_TRUE(list.AppendStaff(entry));
-    if (!StaffSpec::Exists(staff))
+    if (!StaffSpec::Exists(staff)) {
         EXPECT_TRUE(StaffSpec().Save(staff));
+    }
     return *this;
 }
 

@@ -15,7 +15,7 @@ void FixSystemEndTie(uint32_t entry, int16_t noteId, int16_t measure);
 void FixTiesAtSystemEnds(int16_t first, int16_t last);
 
 struct OldTieSettings;
-class TieAlter;
+struct TieAlter;
 
 // Converts every tie alteration of the document's drawn ties from the form older documents stored, with the old tie
 // settings and inset mode of the document being upgraded; nothing when the document has no tie alteration.

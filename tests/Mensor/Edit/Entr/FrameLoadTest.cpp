@@ -450,8 +450,9 @@ TEST_F(FrameLoadTest, OnlyTheLeadingValidEntriesTakePositionsAndTheKeysRespellin
         ++staff;
         std::vector<int32_t> run =
             StoreEntryRun({Note(EIGHTH, {0}, c.firstFlags), Note(EIGHTH), Note(EIGHTH), Note(QUARTER), Rest(QUARTER)});
-        if (c.firstFlags & EntryFlag::TupletStart)
+        if (c.firstFlags & EntryFlag::TupletStart) {
             ASSERT_TRUE(Triplet().Save(run[0], 0));
+        }
         ENTRYREC invalid;
         ASSERT_TRUE(LoadEntry(run[3], invalid));
         invalid.flags &= ~EntryFlag::Valid;
@@ -574,8 +575,9 @@ TEST_F(FrameLoadTest, AChainLoadsInTheOrderOfItsLinksWhateverItsNumbers) {
                 chain.push_back(made[static_cast<size_t>(at)]);
             LinkInOrder(chain);
         }
-        if (c.gone >= 0)
+        if (c.gone >= 0) {
             ASSERT_TRUE(DeleteEntry(made[static_cast<size_t>(c.gone)]));
+        }
         StoreFrame(kStaff, measure, 0, {chain.front(), chain.back()});
         for (const char* load : {"read from the record", "known from the load before"}) {
             SCOPED_TRACE(load);

@@ -272,9 +272,10 @@ TEST_F(ColumnPassTest, TheLayerStepSetsCollidingLayersSideBySide) {
         if (c.moved) {
             EXPECT_GE(adjustment, 20) << "a notehead's width";
             EXPECT_LE(adjustment, 40);
-            if (c.lower.dura == QUARTER)
+            if (c.lower.dura == QUARTER) {
                 EXPECT_GE(chart.columns[1].minStart - plain.columns[1].minStart, adjustment - 12)
                     << "the next quarter makes room";
+            }
         } else {
             EXPECT_EQ(adjustment, 0);
         }

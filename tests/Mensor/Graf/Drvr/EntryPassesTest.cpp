@@ -181,8 +181,9 @@ TEST_F(FrameFilterTest, OnlyTheKeptNotesStayAndEmptiedEntriesBecomeWhatTheFilter
             EXPECT_TRUE(e.IsRest()) << i;
             EXPECT_EQ((e.ef & EntryFlag::FloatingRest) != 0, c.floating) << i;
             EXPECT_EQ(e.NoteCount(), c.notes) << i;
-            if (c.notes == 1)
+            if (c.notes == 1) {
                 EXPECT_EQ(e.notes[0].tcd, 80);
+            }
         }
         EXPECT_TRUE(frame.GetEntry(4)->IsRest());
     }

@@ -375,21 +375,21 @@ TEST_F(LayoutUpdateTest, MeasuringRestoresTheDrawingStateAndTheReportTable) {
     g.SetFontScale(150, true);
     g.SetPageHeight(1234);
     GetCurrentReportTable().page = 77;
-    const int savedStates = g.saved ? g.saved->GetSize() : 0;
+    const int savedStates = g.saved.GetSize();
     ASSERT_TRUE(ReflowLayout());
     EXPECT_FLOAT_EQ(g.uniformZoom, 150);
     EXPECT_FLOAT_EQ(g.xZoom, 150);
     EXPECT_FLOAT_EQ(g.fontScaling, 150);
     EXPECT_EQ(g.pageHeight, 1234);
     EXPECT_EQ(GetCurrentReportTable().page, 77) << "each page is laid out into a table of its own";
-    EXPECT_EQ(g.saved ? g.saved->GetSize() : 0, savedStates);
+    EXPECT_EQ(g.saved.GetSize(), savedStates);
 }
 
 TEST_F(LayoutUpdateTest, WithoutAPrinterTheLayoutIsMeasuredOnTheScreenAfterAnAlert) {
     BuildPagedScore(12, {});
     RecordingUiService& ui = ResetRecordingUiService();
     GetLayoutRecalcOptions().layoutWithPrinterMetrics = true;
-    const int savedStates = GetGState().saved ? GetGState().saved->GetSize() : 0;
+    const int savedStates = GetGState().saved.GetSize();
     ASSERT_TRUE(UpdateLayout(false, 1, kToLastPage, false, false));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
@@ -398,8 +398,7 @@ TEST_F(LayoutUpdateTest, WithoutAPrinterTheLayoutIsMeasuredOnTheScreenAfterAnAle
     EXPECT_NE(alert[0], 0);
     EXPECT_EQ(ui.messages[0].text, alert);
     EXPECT_NE(StaffSystemSpec::FindSystemOfMeasure(12), 0);
-    EXPECT_EQ(GetGState().saved ? GetGState().saved->GetSize() : 0, savedStates)
-        << "the drawing that could not begin left no saved state";
+    EXPECT_EQ(GetGState().saved.GetSize(), savedStates) << "the drawing that could not begin left no saved state";
 }
 
 TEST_F(LayoutUpdateTest, TheScrollBarsAreRecomputedInThePageViewWhenAsked) {

@@ -66,7 +66,7 @@ inline void NotationStyle(int16_t style, int32_t kind, int16_t first, int16_t la
 struct NamedScore {
     const char* name;
     std::function<void(ScoreBuilder&)> build;
-    std::function<void()> finish;
+    std::function<void()> finish = {};
 };
 
 class PageLayoutTest : public ScoreTest {

@@ -74,8 +74,9 @@ TEST_F(SpacingDriverTest, AutomaticRespacingFollowsTheOptionInEveryPartThatHolds
         EXPECT_EQ((result & SpacingResult::WidthChanged) != 0, currentSpaced) << "the current part's flags";
         EXPECT_EQ(WidthIn(SCORE_PART_ID, 1) != scoreBefore, c.score);
         EXPECT_EQ(WidthIn(1, 1) != partBefore, c.part);
-        if (c.score && c.part)
+        if (c.score && c.part) {
             EXPECT_EQ(WidthIn(1, 1), WidthIn(SCORE_PART_ID, 1)) << "the part holds the same music";
+        }
         EXPECT_EQ(WidthIn(SCORE_PART_ID, 2), secondBefore) << "only the measures asked for";
     }
 }

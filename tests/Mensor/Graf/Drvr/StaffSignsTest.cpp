@@ -412,7 +412,8 @@ TEST(TempoValueTest, HundredthsAndSecondsPerFirstBeatBecomeThePlaybacksTempoValu
         TimeSig ts;
         ts.beats = c.beats, ts.beatDuration = c.beat;
         EXPECT_EQ(TempoValueFromHundredths(ts, c.hundredths, c.playbackTempo), c.expect) << c.hundredths;
-        if (c.hundredths % 100 == 0)
+        if (c.hundredths % 100 == 0) {
             EXPECT_EQ(TempoValueFromSeconds(ts, static_cast<int16_t>(c.hundredths / 100), c.playbackTempo), c.expect);
+        }
     }
 }

@@ -168,10 +168,11 @@ TEST_F(SystemDrawingAidsTest, LayoutIconsShowBesideASystemOnTheScreenOnly) {
             icons.push_back(std::stoi(dump.substr(at + 14)));
         EXPECT_EQ(icons, c.icons);
         const StaffSystemInfo& system = GetCurrentReportTable().systems.at(0);
-        if (c.frozen && !icons.empty())
+        if (c.frozen && !icons.empty()) {
             EXPECT_NE(
                 dump.find("DLDATA_ICON: #19 at " + std::to_string(system.rightX) + ", " + std::to_string(system.topY)),
                 std::string::npos);
+        }
         if (c.pageBreak && c.systemBreak && icons.size() == 2) {
             // The second icon stands below the first.
             const size_t a = dump.find("#17 at "), b = dump.find("#18 at ");
