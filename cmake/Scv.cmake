@@ -53,6 +53,17 @@ function(scv_library name folder)
     endif()
 endfunction()
 
+# scv_subsystem_stand_ins(): the neutral answers of the subsystems a test or fuzzing program does not link
+# (tests/support/Mensor/File/SubsystemStandIns.h), for the tests and for the fuzzing harnesses, which build alone.
+function(scv_subsystem_stand_ins)
+    if(TARGET scv_subsystem_stand_ins)
+        return()
+    endif()
+    add_library(scv_subsystem_stand_ins STATIC ${CMAKE_SOURCE_DIR}/tests/support/Mensor/File/SubsystemStandIns.cpp)
+    scv_publish(scv_subsystem_stand_ins PUBLIC tests/support/Mensor/File)
+    target_link_libraries(scv_subsystem_stand_ins PUBLIC mensor_file)
+endfunction()
+
 # scv_test_code(TARGET): test programs compile as position-independent code (-fPIC, not -fPIE): Qt asks it of
 # the programs that link it, and a precompiled header serves only code compiled with the same setting.
 function(scv_test_code target)

@@ -2,6 +2,7 @@
 
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/Curves.h"
+#include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/DrawColors.h"
 #include "Mensor/Graf/Output/FontAnnotation.h"
 #include "Mensor/Graf/Output/FontState.h"
