@@ -30,6 +30,12 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
+    static std::string Read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
     // Runs the compiler beside this test program; returns its exit status and keeps the output.
     int Run(const std::string& arguments) {
         fs::path tool = fs::read_symlink("/proc/self/exe").parent_path() / "scv_rc";
@@ -37,14 +43,8 @@ protected:
         std::string command = tool.string() + " --out " + out.string() + " --prefix T " + arguments + " 2>" +
                               (folder / "errors.txt").string();
         int status = std::system(command.c_str());
-        std::ifstream in(out, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        generated = text.str();
-        std::ifstream err(folder / "errors.txt");
-        std::ostringstream errors;
-        errors << err.rdbuf();
-        messages = errors.str();
+        generated = Read(out);
+        messages = Read(folder / "errors.txt");
         return status;
     }
     std::unique_ptr<ScratchFolder> scratch;
@@ -88,10 +88,7 @@ TEST_F(ResourceCompilerTest, NamedMessagesGiveAHeaderOfCodesAndArgumentKinds) {
         << messages;
     // The message block is the same as without names.
     EXPECT_NE(generated.find("{10u, 1000u, 18u, 0u, kData10_1000}"), std::string::npos) << generated;
-    std::ifstream in(header);
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string h = text.str();
+    const std::string h = Read(header);
     for (const char* piece :
          {"#include \"Kinds.h\"", "namespace Errors {", "enum Code : int16_t {",
           "    EndOfFile = -4,\n    Missing = -505,\n", "{EndOfFile, \"EndOfFile\", ArgumentKind::Path},",
@@ -138,10 +135,7 @@ TEST_F(ResourceCompilerTest, NamedStringsGiveAHeaderOfTheirIdsInTableOrder) {
         << messages;
     // The names do not reach the compiled table.
     EXPECT_NE(generated.find("{4001u, 7u,"), std::string::npos) << generated;
-    std::ifstream in(header);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string h = text.str();
+    const std::string h = Read(header);
     for (const char* piece :
          {"from s.txt;", "namespace Texts {", "enum Id : unsigned {", "    Undo = 5000,\n    AppName = 4001,\n"})
         EXPECT_NE(h.find(piece), std::string::npos) << piece << "\n" << h;
