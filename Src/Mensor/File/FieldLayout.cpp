@@ -76,10 +76,17 @@ const FIELDLAYOUT* GetDetailFieldLayout(int16_t tag, int16_t index, int32_t vers
 
 const FIELDLAYOUT* GetOtherFieldLayout(int16_t tag, uint16_t cmper, int16_t index, int32_t version1, int32_t version2) {
     using namespace FieldLayouts;
+    const uint32_t v = static_cast<uint32_t>(version1);
+    // Measure-number regions have a swap routine of their own since data version 0xF000211; the layout of the
+    // versions before it is a field layout.
+    if (tag == OtherTag::MeasNumbRegion && v < 0xF000211) {
+        if (v < 0x3600104)
+            return &OtherDefault;
+        return index == 1 ? &W5S2 : index >= 2 && index <= 4 ? &OtherString12 : index == 5 ? &S10W : &OtherDefault;
+    }
     const RecordTagRow* row = FindOtherTagRow(tag);
     if (row && row->layout == FieldLayoutKind::OwnRoutine)
         return &OtherOwnRoutine;
-    const uint32_t v = static_cast<uint32_t>(version1);
     const uint32_t r = static_cast<uint32_t>(version2);
     const int i = index;
     auto controlled = [&](const FIELDLAYOUT* from3) -> const FIELDLAYOUT* {

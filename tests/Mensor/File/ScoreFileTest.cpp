@@ -718,9 +718,16 @@ TEST(FieldLayoutTest, IncidentsAreReversedByTheLayoutOfTheirTagIndexAndVersion) 
         {OtherTag::ChannelName, 0, kCurrentLayoutVersion, "\x02\x01\x04\x03\x06\x05\x08\x07\x0a\x09\x0c\x0b"},
         {OtherTag::GraphicFileAlias, 0, kCurrentLayoutVersion, "\x02\x01\x04\x03\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
         {OtherTag::StaffStyleAssign, 1, kCurrentLayoutVersion, "\x02\x01\x06\x05\x04\x03\x08\x07\x0c\x0b\x0a\x09"},
+        // Measure-number regions of the versions before their own swap routine: five words and two bytes, texts, ten
+        // bytes and a word.
+        {OtherTag::MeasNumbRegion, 1, 0x3600104, "\x02\x01\x04\x03\x06\x05\x08\x07\x0a\x09\x0b\x0c"},
+        {OtherTag::MeasNumbRegion, 3, 0x3600104, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
+        {OtherTag::MeasNumbRegion, 5, 0xF000210, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0c\x0b"},
+        {OtherTag::MeasNumbRegion, 5, 0x3600103, "\x02\x01\x04\x03\x06\x05\x08\x07\x0a\x09\x0c\x0b"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Reversed(c.tag, c.inci, in, c.version), std::string(c.out, 12)) << c.tag << " " << c.inci;
+    EXPECT_EQ(GetOtherFieldLayout(OtherTag::MeasNumbRegion, 1, 1, 0xF000211, 0)->kinds[0], kFieldOwnRoutine);
     EXPECT_EQ(GetDetailFieldLayout(DetailTag::Transcription, 0, kCurrentLayoutVersion, 0)->kinds[0], kFieldLong);
     EXPECT_EQ(GetDetailFieldLayout(static_cast<int16_t>(DetailTag::NoteAlter | 0x8000), 0, 0, 0)->kinds[0], kFieldLong);
     EXPECT_EQ(GetDetailFieldLayout(DetailTag::NoteAlter, 0, 0, 0)->kinds[0], kFieldWord);
