@@ -1,5 +1,6 @@
 #include "Scv/Win/Shell/ChildFrm.h"
 
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Rounding.h"
 #include "Scv/Win/Prefs/WindowPositions.h"
 #include "Scv/Win/Shell/ScoreDocuments.h"
@@ -344,7 +345,7 @@ void CScorvoChildFrame::OnUpdateScrollView(CCmdUI* ui) {
 }
 
 void CScorvoChildFrame::OnUpdateLayout() {
-    UpdateWholeLayout(kLayoutUpdateCaptionId);
+    UpdateWholeLayout(LibraryString::LayoutUpdateCaption);
     RecalcScrollRanges();
     if (DocWindowState* state = GetWindowState())
         state->view.RequestRedraw(RedrawLevel::Rebuild);

@@ -2,6 +2,8 @@
 
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/FileKinds.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ProgramStringIds.h"
 #include "Platform/Win32/Cursors.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
@@ -10,15 +12,8 @@
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ScorvoView.h"
 
-namespace {
-
-// The caption of the layout update after a score opens.
-constexpr int32_t kOpenLayoutCaption = 5707;
-
-} // namespace
-
 SVScvMultiDocTemplate::SVScvMultiDocTemplate()
-    : CMultiDocTemplate(kScoreDocTemplateId, RUNTIME_CLASS(CScorvoDoc), RUNTIME_CLASS(CScorvoChildFrame),
+    : CMultiDocTemplate(ProgramString::ScoreDocumentType, RUNTIME_CLASS(CScorvoDoc), RUNTIME_CLASS(CScorvoChildFrame),
                         RUNTIME_CLASS(CScorvoView)) {}
 
 int SVScvMultiDocTemplate::OpenWithWorker(HWND owner, LPCWSTR path, bool asTemplate, int16_t& key) {
@@ -81,7 +76,8 @@ CDocument* SVScvMultiDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL addToRecen
     document->SetPathName(path, addToRecentList);
     document->SetTitle(record.title);
     // The layout is brought up to date before the window first paints.
-    UpdateWholeLayout(kOpenLayoutCaption);
+    // The caption of the layout update after a score opens: a change.
+    UpdateWholeLayout(LibraryString::ChangeCaption);
     SetDocumentDirtyValue(key, record.dirty);
     InitialUpdateFrame(frame, document, makeVisible);
     if (auto* child = dynamic_cast<CScorvoChildFrame*>(frame))

@@ -11,9 +11,6 @@ class CScorvoDoc;
 class CScorvoView;
 class CFrameWnd;
 
-// The document template's resource id.
-inline constexpr UINT kScoreDocTemplateId = 129;
-
 class SVScvMultiDocTemplate : public CMultiDocTemplate {
 public:
     SVScvMultiDocTemplate();

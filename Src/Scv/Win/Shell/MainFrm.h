@@ -13,10 +13,8 @@
 inline constexpr UINT kFileToolbarId = 59392;
 inline constexpr UINT kStatusBarId = 59393;
 inline constexpr UINT kPlaybackControlsId = 59432;
-// The idle message id of the status bar.
-inline constexpr UINT kIdleMessageId = 57345;
-// The main frame's resource id (title, menu, accelerators).
-inline constexpr UINT kMainFrameId = 128;
+// The idle message id of the status bar (the framework's).
+inline constexpr UINT kIdleMessageId = AFX_IDS_IDLEMESSAGE;
 
 class CMainFrame : public CMDIFrameWnd {
 public:

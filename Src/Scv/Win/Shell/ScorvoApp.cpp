@@ -2,6 +2,8 @@
 
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/CommandLineInfo.h"
@@ -32,14 +34,10 @@ namespace {
 
 SVScorvoApp* theScorvoApp = nullptr;
 
-constexpr UINT kAppClassNameId = 2000;
-constexpr UINT kDefaultIniName = 2141;
-constexpr UINT kMusicFontName = 2107;
-constexpr UINT kMusicFontMissing = 7832;
 // The font kind of the music font test (a symbol font).
 constexpr uint16_t kMusicFontKind = 8194;
 constexpr char kMusicFont[] = "Cadenzo";
-constexpr SettingID kMaxPrevFiles = MakeSettingID(SettingSection::PrevFiles, 191);
+constexpr SettingID kMaxPrevFiles = MakeSettingID(ProgramString::SectionPrevFiles, ProgramString::KeyMaxPrevFiles);
 constexpr int kDefaultRecentFiles = 4;
 constexpr char16_t kRegistryRoot[] = u"Cantorel";
 constexpr char16_t kProfileName[] = u"ScorvoLyrette2012";
@@ -100,7 +98,7 @@ BOOL SVScorvoApp::InitApplication() {
     if (commandLine_->iniPathGiven)
         std::char_traits<char16_t>::copy(iniName, commandLine_->iniPath, MAX_PATH);
     else
-        LoadStringResource(kDefaultIniName, iniName, MAX_PATH);
+        LoadStringResource(ProgramString::SettingsFileName, iniName, MAX_PATH);
     if (!InitSettingsFiles(iniName, commandLine_->iniPathGiven)) {
         exitCode_ = ExitCode::StartFailed;
         return FALSE;
@@ -128,7 +126,7 @@ BOOL SVScorvoApp::InitApplication() {
 void SVScorvoApp::RegisterWindowClasses() {
     // The main frame's class; the other subsystems register their own window classes with their windows.
     static WCHAR className[40] = {};
-    LoadStringResource(kAppClassNameId, className, 40);
+    LoadStringResource(ProgramString::MainWindowClass, className, 40);
     WNDCLASSW wc{};
     wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = DefWindowProcW;
@@ -152,7 +150,7 @@ BOOL SVScorvoApp::InitInstance() {
     AddDocTemplate(docTemplate_);
 
     auto* frame = new CMainFrame;
-    if (!frame->LoadFrame(kMainFrameId, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
+    if (!frame->LoadFrame(ProgramString::MainFrameTitle, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
         if (!frame->m_hWnd)
             delete frame;
         exitCode_ = ExitCode::StartFailed;
@@ -173,10 +171,10 @@ BOOL SVScorvoApp::InitInstance() {
     ::UpdateWindow(frame->m_hWnd);
 
     char musicFont[33] = {};
-    if (LoadStringResourceA(kMusicFontName, musicFont, sizeof musicFont)[0] == 0)
+    if (LoadStringResourceA(ProgramString::DefaultMusicFace, musicFont, sizeof musicFont)[0] == 0)
         std::snprintf(musicFont, sizeof musicFont, "%s", kMusicFont);
     if (!IsFontInstalled(musicFont, kMusicFontKind))
-        AlertBox(nullptr, MB_OK | MB_ICONINFORMATION, kMusicFontMissing);
+        AlertBox(nullptr, MB_OK | MB_ICONINFORMATION, LibraryString::MusicFontMissingAlert);
 
     const bool opened = OpenCommandLineFiles();
     WriteSettingInt(Setting::Init, 1);
