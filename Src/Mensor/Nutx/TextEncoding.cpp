@@ -196,11 +196,7 @@ UINT GetFontDrawCodePage(int16_t font) {
     const uint16_t encoding = font < 0 ? 0 : FontEncodingWord(font);
     if ((encoding & FontEncoding::ClassMask) != FontEncoding::WindowsCharset)
         return CP_ACP;
-    const UINT charset = encoding & FontEncoding::ValueMask;
-    if (charset == SYMBOL_CHARSET)
-        return CP_SYMBOL;
-    UINT codePage = CP_ACP;
-    return charset == DEFAULT_CHARSET || !CharsetToCodePage(charset, codePage) ? CP_ACP : codePage;
+    return CharsetDrawCodePage(encoding & FontEncoding::ValueMask);
 }
 
 void ConvertCodePage(const char* text, UINT from, UINT to, ScvString& out) {

@@ -307,13 +307,33 @@ BOOL IsValidCodePage(UINT codePage) {
     return IcuName(codePage) != nullptr;
 }
 
+namespace {
+// The East Asian pages whose characters take one or two bytes.
+constexpr UINT kJapanese = 932, kSimplifiedChinese = 936, kKorean = 949, kTraditionalChinese = 950;
+} // namespace
+
 bool CharsetToCodePage(UINT charset, UINT& codePage) {
     static constexpr struct {
         UINT charset, codePage;
     } kCharsets[] = {
-        {0, 1252},   {2, CP_SYMBOL}, {77, 10000}, {128, 932},  {129, 949},  {130, 1361},
-        {134, 936},  {136, 950},     {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255},
-        {178, 1256}, {186, 1257},    {204, 1251}, {222, 874},  {238, 1250}, {255, 437},
+        {ANSI_CHARSET, kAnsiCodePage},
+        {SYMBOL_CHARSET, CP_SYMBOL},
+        {MAC_CHARSET, kOtherPlatformCodePage},
+        {SHIFTJIS_CHARSET, kJapanese},
+        {HANGUL_CHARSET, kKorean},
+        {JOHAB_CHARSET, 1361},
+        {GB2312_CHARSET, kSimplifiedChinese},
+        {CHINESEBIG5_CHARSET, kTraditionalChinese},
+        {GREEK_CHARSET, 1253},
+        {TURKISH_CHARSET, 1254},
+        {VIETNAMESE_CHARSET, 1258},
+        {HEBREW_CHARSET, 1255},
+        {ARABIC_CHARSET, 1256},
+        {BALTIC_CHARSET, 1257},
+        {RUSSIAN_CHARSET, 1251},
+        {THAI_CHARSET, 874},
+        {EASTEUROPE_CHARSET, 1250},
+        {OEM_CHARSET, 437},
     };
     for (const auto& entry : kCharsets)
         if (entry.charset == charset) {
@@ -323,12 +343,17 @@ bool CharsetToCodePage(UINT charset, UINT& codePage) {
     return false;
 }
 
+UINT CharsetDrawCodePage(UINT charset) {
+    UINT codePage = kAnsiCodePage;
+    CharsetToCodePage(charset, codePage);
+    return codePage;
+}
+
 BOOL IsDBCSLeadByteEx(UINT, BYTE) {
     return FALSE;
 }
 
 bool IsDoubleByteCodePage(UINT codePage) {
-    constexpr UINT kJapanese = 932, kSimplifiedChinese = 936, kKorean = 949, kTraditionalChinese = 950;
     return codePage == kJapanese || codePage == kSimplifiedChinese || codePage == kKorean ||
            codePage == kTraditionalChinese;
 }
