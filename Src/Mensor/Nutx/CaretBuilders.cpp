@@ -14,6 +14,7 @@
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/Modules.h"
+#include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WideFormat.h"
 
 #include <algorithm>
@@ -69,8 +70,7 @@ int Narrow(const WCHAR* wide, int units, char* buffer, int size) {
 
 template <class Unit> int FindPlaceholder(Unit* text, int& length) {
     for (int i = 0; i < length && CaretUnit(text[i]) != 0; ++i) {
-        if (sizeof(Unit) == 2 && CaretUnit(text[i]) >= 0xD800 && CaretUnit(text[i]) <= 0xDBFF &&
-            CaretUnit(text[i + 1]) >= 0xDC00 && CaretUnit(text[i + 1]) <= 0xDFFF) {
+        if (sizeof(Unit) == 2 && IsHighSurrogate(CaretUnit(text[i])) && IsLowSurrogate(CaretUnit(text[i + 1]))) {
             ++i;
             continue;
         }

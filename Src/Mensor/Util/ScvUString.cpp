@@ -4,6 +4,7 @@
 #include "Mensor/Util/BoundedCopy.h"
 #include "Mensor/Util/UnicodeConversions.h"
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WideFormat.h"
 #include "Platform/Win32/WideNumbers.h"
 
@@ -15,7 +16,6 @@
 #include <string>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
-#include <unicode/utf16.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -64,22 +64,16 @@ bool IsWhite(UChar32 c) {
 
 // Code point at units[i] for the trims: a high surrogate followed by a low one is one code point.
 UChar32 CodePointForward(const WCHAR* t, int i, int length, int& units) {
-    if (U16_IS_LEAD(t[i]) && i + 1 < length && U16_IS_TRAIL(t[i + 1])) {
-        units = 2;
-        return (static_cast<UChar32>(t[i]) << 10) + t[i + 1] - 0x35FDC00;
-    }
-    units = 1;
-    return t[i];
+    size_t next = static_cast<size_t>(i);
+    const char32_t codePoint = NextUtf16CodePoint(std::u16string_view(t, static_cast<size_t>(length)), next);
+    units = static_cast<int>(next) - i;
+    return static_cast<UChar32>(codePoint);
 }
 
 // Code point ending at units[j - 1]: a low surrogate preceded by a high one is one code point.
 UChar32 CodePointBackward(const WCHAR* t, int j, int& units) {
-    if (U16_IS_TRAIL(t[j - 1]) && j >= 2 && U16_IS_LEAD(t[j - 2])) {
-        units = 2;
-        return (static_cast<UChar32>(t[j - 2]) << 10) + t[j - 1] - 0x35FDC00;
-    }
-    units = 1;
-    return t[j - 1];
+    const int start = IsLowSurrogate(t[j - 1]) && j >= 2 && IsHighSurrogate(t[j - 2]) ? j - 2 : j - 1;
+    return CodePointForward(t, start, j, units);
 }
 
 bool InSet(const WCHAR* set, WCHAR c) {

@@ -2,7 +2,7 @@
 
 #include "Platform/Gdi/GdiFonts.h"
 #include "Platform/Win32/CodePages.h"
-#include <unicode/unistr.h>
+#include "Platform/Win32/Utf8Utf16.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,9 +18,7 @@ constexpr int kMessageFontPoints = 9;
 std::shared_ptr<GdiFace> FindFace(const WCHAR* face) {
     if (!face)
         return nullptr;
-    std::string name;
-    icu::UnicodeString(face).toUTF8String(name);
-    return GdiFace::Find(name, false, false);
+    return GdiFace::Find(Utf16ToUtf8(face), false, false);
 }
 
 // A letter of each character set's script: a face realises the set when it has that letter, as the system's
@@ -96,12 +94,10 @@ DWORD GetFontDataByFace(const WCHAR* face, DWORD table, DWORD offset, void* buff
 
 bool GetMessageFont(WCHAR* face, int size, LONG& height) {
     height = -(kMessageFontPoints * GetScreenPixelsPerInch() + 36) / 72;
-    icu::UnicodeString name = icu::UnicodeString::fromUTF8(kMessageFace);
-    if (!face || size <= name.length())
+    const std::u16string name = Utf8ToUtf16(kMessageFace);
+    if (!face || size <= static_cast<int>(name.size()))
         return false;
-    UErrorCode status = U_ZERO_ERROR;
-    name.extract(face, size, status);
-    face[name.length()] = 0;
+    face[name.copy(face, name.size())] = 0;
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "Platform/Win32/CodePages.h"
 
+#include "Platform/Win32/Utf8Utf16.h"
+
 #include <algorithm>
 #include <climits>
 #include <map>
@@ -8,7 +10,6 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
-#include <unicode/ustring.h>
 
 namespace {
 struct ConverterCloser {
@@ -72,8 +73,7 @@ int MeasureUnits(LPCWSTR src, int srcUnits) {
     return n + 1;
 }
 
-// ASCII that a single-byte page keeps as it is, without its converter. UTF-8 goes straight to ICU's own functions,
-// which pass ASCII through quickly themselves.
+// ASCII that a single-byte page keeps as it is, without its converter. UTF-8 goes straight to the one converter.
 template <typename Unit> bool KeptAsItIs(UINT codePage, const Unit* text, int n) {
     if (codePage == CP_UTF8)
         return false;
@@ -117,33 +117,30 @@ private:
 // Converts n bytes into out (room units: 2 a byte and 2 more hold any result). Input that is not valid in the page
 // becomes U+FFFD, as the system's own conversion does, or fails when strict. The length, or -1.
 int BytesToUnits(UINT codePage, bool strict, const char* src, int n, UChar* out, int room) {
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t len = 0;
     if (codePage == CP_UTF8) {
-        if (strict)
-            u_strFromUTF8(out, room, &len, src, n, &status);
-        else
-            u_strFromUTF8WithSub(out, room, &len, src, n, 0xFFFD, nullptr, &status);
-    } else {
-        UConverter* conv = OpenConverter(codePage);
-        if (!conv)
+        const std::string_view text(src, static_cast<size_t>(n));
+        if (strict && !IsWellFormedUtf8(text))
             return -1;
-        ucnv_setToUCallBack(conv, strict ? UCNV_TO_U_CALLBACK_STOP : UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr,
-                            nullptr, &status);
-        len = ucnv_toUChars(conv, out, room, src, n, &status);
+        const size_t len = Utf8ToUtf16(text, out, static_cast<size_t>(room));
+        return len <= static_cast<size_t>(room) ? static_cast<int>(len) : -1;
     }
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* conv = OpenConverter(codePage);
+    if (!conv)
+        return -1;
+    ucnv_setToUCallBack(conv, strict ? UCNV_TO_U_CALLBACK_STOP : UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr,
+                        nullptr, &status);
+    const int32_t len = ucnv_toUChars(conv, out, room, src, n, &status);
     return U_FAILURE(status) ? -1 : len;
 }
 
-// UTF-16 into UTF-8 through ICU's own function; see UnitsToBytes.
-inline int UnitsToUtf8(bool strict, const UChar* src, int n, char* out, int room) {
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t len = 0;
-    if (strict)
-        u_strToUTF8(out, room, &len, src, n, &status);
-    else
-        u_strToUTF8WithSub(out, room, &len, src, n, 0xFFFD, nullptr, &status);
-    return U_FAILURE(status) ? -1 : len;
+// UTF-16 into UTF-8 through the one converter; see UnitsToBytes.
+int UnitsToUtf8(bool strict, const UChar* src, int n, char* out, int room) {
+    const std::u16string_view text(src, static_cast<size_t>(n));
+    if (strict && !IsWellFormedUtf16(text))
+        return -1;
+    const size_t len = Utf16ToUtf8(text, out, static_cast<size_t>(room));
+    return len <= static_cast<size_t>(room) ? static_cast<int>(len) : -1;
 }
 
 // A character the page lacks becomes the substitution bytes, default-ignorable ones (a soft hyphen) too, which
@@ -275,7 +272,7 @@ int WideToMultiByteText(UINT codePage, DWORD flags, std::u16string_view wide, ch
     int n = static_cast<int>(wide.size()), room = static_cast<int>(size);
     bool strict = (flags & WC_ERR_INVALID_CHARS) != 0;
     int len;
-    if (codePage == CP_UTF8) // the engine's UTF-8 strings come this way: straight to ICU
+    if (codePage == CP_UTF8) // the engine's UTF-8 strings come this way
         len = UnitsToUtf8(strict, wide.data(), n, buffer, room);
     else if (KeptAsItIs(codePage, wide.data(), n))
         len = CopyAscii(wide.data(), n, buffer, room - 1);
@@ -283,7 +280,7 @@ int WideToMultiByteText(UINT codePage, DWORD flags, std::u16string_view wide, ch
         len = UnitsToBytes(codePage, strict, wide.data(), n, buffer, room, nullptr, nullptr);
     if (len < 0 || len >= room)
         return -1;
-    buffer[len] = 0; // ICU has ended its result already
+    buffer[len] = 0;
     return len;
 }
 
