@@ -1,5 +1,7 @@
 #include "Tutorio/CharString.h"
 
+#include "Platform/Win32/CharCase.h"
+
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -19,10 +21,6 @@ unsigned char* SharedEmpty() {
 
 bool IsAsciiSpace(unsigned char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-unsigned char AsciiLower(unsigned char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
 }
 
 int32_t Measure(const char* text) {
@@ -249,14 +247,7 @@ bool CharString::Owns(const void* p) const {
 }
 
 bool EqualsNoCase(const CharString& a, const CharString& b) {
-    const char* x = a.GetText();
-    const char* y = b.GetText();
-    for (;; ++x, ++y) {
-        if (AsciiLower(static_cast<unsigned char>(*x)) != AsciiLower(static_cast<unsigned char>(*y)))
-            return false;
-        if (!*x)
-            return true;
-    }
+    return EqualsNoCaseAscii(a.GetText(), b.GetText());
 }
 
 } // namespace kvLib

@@ -9,6 +9,7 @@
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Gdi/Fonts.h"
+#include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/UserInterface.h"
 
 #include <algorithm>
@@ -141,7 +142,7 @@ bool CheckMusicFont() {
         record.encoding = MakeEncoding(face->charset);
     }
     if (Subsystem<ApplicationServices>().IsFontInstalled(name, record.encoding) ||
-        SameNameNoCase(name, ProgramText(kMusicFontNameText).c_str()))
+        EqualsNoCaseAscii(name, ProgramText(kMusicFontNameText)))
         return false;
     if (AlertBoxA(nullptr, MB_OKCANCEL, kReplaceMusicFontAlert, name) != IDOK)
         return false;

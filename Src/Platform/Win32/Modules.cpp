@@ -1,5 +1,6 @@
 #include "Platform/Win32/Modules.h"
 
+#include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/KnownFolders.h"
 #include "Platform/Win32/PathHelper.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -62,14 +62,6 @@ void* OpenLibrary(const std::string& file, int mode) {
     return library ? library : dlopen(file.c_str(), mode);
 }
 
-bool EndsWithNoCase(const std::string& text, const char* tail) {
-    size_t n = std::strlen(tail);
-    if (text.size() < n)
-        return false;
-    return std::equal(text.end() - static_cast<std::ptrdiff_t>(n), text.end(), tail,
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-}
-
 HMODULE Load(const std::string& name) {
     if (name.empty())
         return nullptr;
@@ -108,9 +100,10 @@ const ScvDataResource* FindData(Module* module, uint32_t type, uint32_t id) {
 } // namespace
 
 std::string ModuleFileName(const std::string& name) {
-    if (name.find('/') != std::string::npos || EndsWithNoCase(name, ".so") || name.find(".so.") != std::string::npos)
+    if (name.find('/') != std::string::npos || EndsWithNoCaseAscii(name, ".so") ||
+        name.find(".so.") != std::string::npos)
         return name;
-    std::string base = EndsWithNoCase(name, ".dll") ? name.substr(0, name.size() - 4) : name;
+    std::string base = EndsWithNoCaseAscii(name, ".dll") ? name.substr(0, name.size() - 4) : name;
     return "lib" + base + ".so";
 }
 

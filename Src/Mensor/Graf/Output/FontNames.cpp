@@ -1,6 +1,7 @@
 #include "FontNames.h"
 
-#include <cctype>
+#include "Platform/Win32/CharCase.h"
+
 #include <cstring>
 
 namespace {
@@ -30,14 +31,7 @@ bool LookupFontName(int16_t font, DocumentFontFace* out) {
 int16_t LookupFontNumber(const char* name) {
     DocumentFontFace record;
     for (int16_t font = 0; font < INT16_MAX && LookupFontName(font, &record); ++font)
-        if (SameFaceName(record.name, name))
+        if (EqualsNoCaseAscii(record.name, name))
             return font;
     return -1;
-}
-
-bool SameFaceName(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
 }

@@ -22,5 +22,3 @@ bool LookupFontName(int16_t font, DocumentFontFace* out);
 bool BuiltInFontName(int16_t font, DocumentFontFace* out);
 // The font number of a face name (case-insensitive); -1 when none.
 int16_t LookupFontNumber(const char* name);
-// Face names compare without regard to ASCII letter case.
-bool SameFaceName(const char* a, const char* b);

@@ -143,15 +143,6 @@ bool SetKeyText(const std::u16string& path, const std::u16string& text) {
     return k.Create(HKEY_CLASSES_ROOT, path) && k.SetText(text);
 }
 
-bool StartsWithNoCase(const std::u16string& text, const std::u16string& start) {
-    if (text.size() < start.size())
-        return false;
-    for (size_t i = 0; i < start.size(); ++i)
-        if (CharLowerChar(text[i]) != CharLowerChar(start[i]))
-            return false;
-    return true;
-}
-
 // ---- desktop files
 
 std::string MimeType(UINT programId) {
