@@ -3,10 +3,10 @@
 // pointer: simple (one-to-one) Unicode mapping; a unit without a mapping, a surrogate included, is returned
 // unchanged. And comparison without letter case, in two strengths, written once:
 // - Ascii: only the letters A-Z and a-z fold (the runtime library's _stricmp and _wcsicmp in its default locale),
-//   for names the system spells in ASCII: INI sections and keys, file extensions, window classes, face names,
-//   command words.
+//   for names the system spells in ASCII: INI and profile sections and keys, file extensions, window classes,
+//   face names, command words.
 // - NoCase: every unit folds through CharLowerChar, an 8-bit byte as the unit of the same value, for texts a user
-//   typed or sees: list entries, registry and profile names, paths.
+//   typed or sees: list entries, caret-command font names, command lines kept in the registry.
 // Comparisons order by the folded (lower-case) units as unsigned numbers and return -1, 0 or 1.
 
 #include "Platform/Win32/WinTypes.h"
