@@ -26,6 +26,7 @@ bool SoundInFile::Start() {
     std::string name = GetSource();
     if (name.empty())
         return false;
+    // Started is what this answers: a short file may be read to its end before the answer is given.
     if (!IsRunning()) {
         // The worker of a file that ended on its own may still be finishing.
         worker.Stop();
@@ -36,10 +37,12 @@ bool SoundInFile::Start() {
         // The running flag goes up before the worker starts: a file that fails at once clears it from the
         // worker, and nothing may set it again after that.
         SoundIn::Start();
-        if (!worker.Start(&SoundInFile::WorkerBody, this, 0))
+        if (!worker.Start(&SoundInFile::WorkerBody, this, 0)) {
             SetRunning(false);
+            return false;
+        }
     }
-    return IsRunning();
+    return true;
 }
 
 bool SoundInFile::Stop() {

@@ -20,7 +20,9 @@ function(scv_batch target)
     if(SCV_UNITY_BUILD)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
         # A class of a batched file that holds a type of that file's anonymous namespace is no fault.
-        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
     endif()
 endfunction()
 
@@ -51,21 +53,45 @@ function(scv_library name folder)
     endif()
 endfunction()
 
-# One precompiled header of GoogleTest that every test binary reuses; it is made by a program of its own, as
-# a header is precompiled for programs (-fPIE) and libraries (-fPIC) apart.
+# scv_subsystem_stand_ins(): the neutral answers of the subsystems a test or fuzzing program does not link
+# (tests/support/Mensor/File/SubsystemStandIns.h), for the tests and for the fuzzing harnesses, which build alone.
+function(scv_subsystem_stand_ins)
+    if(TARGET scv_subsystem_stand_ins)
+        return()
+    endif()
+    add_library(scv_subsystem_stand_ins STATIC ${CMAKE_SOURCE_DIR}/tests/support/Mensor/File/SubsystemStandIns.cpp)
+    scv_publish(scv_subsystem_stand_ins PUBLIC tests/support/Mensor/File)
+    target_link_libraries(scv_subsystem_stand_ins PUBLIC mensor_file)
+endfunction()
+
+# scv_test_code(TARGET): test programs compile as position-independent code (-fPIC, not -fPIE): Qt asks it of
+# the programs that link it, and a precompiled header serves only code compiled with the same setting.
+function(scv_test_code target)
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${target} PRIVATE -fPIC)
+endfunction()
+
+# One precompiled header of GoogleTest that every test binary reuses; it is made by a program of its own.
 function(scv_test_precompiled_header)
     file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/scv_test_pch.cpp CONTENT "int main() { return 0; }\n")
     add_executable(scv_test_pch ${CMAKE_BINARY_DIR}/scv_test_pch.cpp)
     target_link_libraries(scv_test_pch PRIVATE GTest::gtest)
     target_precompile_headers(scv_test_pch PRIVATE <gtest/gtest.h>)
+    scv_test_code(scv_test_pch)
 endfunction()
 
-# scv_test_folder(FOLDER [SEPARATE] [THREADED] DEPS ...): one GoogleTest binary of every .cpp in tests/FOLDER,
-# each of its cases a test of CTest named FOLDER/Suite.Case, compiled in batches unless SEPARATE. THREADED: the
-# cases that the ThreadSanitizer build runs.
+# scv_test_folder(FOLDER [SEPARATE] [THREADED] [AS NAME FILES ...] DEPS ...): one GoogleTest binary of every .cpp in
+# tests/FOLDER, each of its cases a test of CTest named FOLDER/Suite.Case, compiled in batches unless SEPARATE.
+# THREADED: the cases that the ThreadSanitizer build runs. AS: a second binary of the folder, named NAME, of the
+# FILES given only.
 function(scv_test_folder folder)
-    cmake_parse_arguments(ARG "SEPARATE;THREADED" "" "DEPS" ${ARGN})
-    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+    cmake_parse_arguments(ARG "SEPARATE;THREADED" "AS" "FILES;DEPS" ${ARGN})
+    if(ARG_AS)
+        list(TRANSFORM ARG_FILES PREPEND ${CMAKE_SOURCE_DIR}/tests/${folder}/ OUTPUT_VARIABLE srcs)
+        set(folder ${ARG_AS})
+    else()
+        file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+    endif()
     if(NOT srcs)
         return()
     endif()
@@ -73,6 +99,7 @@ function(scv_test_folder folder)
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} scv_test_support GTest::gtest_main GTest::gmock)
     target_precompile_headers(${name} REUSE_FROM scv_test_pch)
+    scv_test_code(${name})
     # Every case runs in a process of its own: a program that is not position independent starts without
     # relocating the sanitizers' data first, in half the time.
     target_link_options(${name} PRIVATE -no-pie)

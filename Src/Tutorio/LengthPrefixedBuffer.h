@@ -13,8 +13,13 @@
 #include <functional>
 #include <utility>
 
-#if defined(__SSE2__)
+// The SSE2 scan of 16-bit texts, unless the build asks for the plain paths (Mensor/Util/Simd.h, which this layer
+// cannot include, makes the same choice).
+#if defined(__SSE2__) && !defined(SCV_NO_SIMD)
+#define SCV_LENGTH_PREFIXED_SIMD 1
 #include <emmintrin.h>
+#else
+#define SCV_LENGTH_PREFIXED_SIMD 0
 #endif
 
 template <class Unit> class LengthPrefixedBuffer {
@@ -116,7 +121,7 @@ private:
             return static_cast<int32_t>(
                 strnlen(reinterpret_cast<const char*>(units + 1), static_cast<size_t>(capacity - 1)));
         } else {
-#if defined(__SSE2__)
+#if SCV_LENGTH_PREFIXED_SIMD
             if constexpr (sizeof(Unit) == 2) {
                 // Whole aligned 64-byte chunks lie inside the buffer: it is 16-byte aligned and a multiple of 128
                 // bytes.

@@ -83,8 +83,9 @@ TEST_F(OutputLimiterTest, PeaksAreHeldToFullScaleAndTheRestIsLeftAlone) {
             ASSERT_LE(std::fabs(output[size_t(c)][f]), 1.0f) << c << " " << f;
             const bool nearBurst = (int32_t(f) >= 10000 - lookAhead && int32_t(f) < 12000 + release + 1) ||
                                    (int32_t(f) >= 30000 - lookAhead && int32_t(f) < 30000 + release + 1);
-            if (!nearBurst)
+            if (!nearBurst) {
                 ASSERT_EQ(output[size_t(c)][f], input[size_t(c)][f]) << c << " " << f;
+            }
         }
     // The spike comes out at full scale, both channels lowered together; the gain is back afterwards.
     EXPECT_NEAR(output[1][30000], -1.0f, 1e-6f);

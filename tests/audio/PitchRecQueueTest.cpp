@@ -16,8 +16,9 @@ public:
     kvLib::kvMutex& SampleLock() { return sampleLock; }
     std::vector<float> TakeAll() {
         std::vector<float> out(QueuedSamples());
-        if (!out.empty())
+        if (!out.empty()) {
             EXPECT_TRUE(TakeSamples(out.data(), out.size()));
+        }
         return out;
     }
 };

@@ -72,7 +72,7 @@ void WalkPracticeRiff(Tutorio::RiffFile& riff, const Tutorio::RiffChunkInfo* par
     Tutorio::RiffChunkInfo chunk;
     chunk.flags = order;
     // Every other chunk is held in memory, so that reads come from the held data as well as from the file.
-    uint32_t hold = depth % 2 ? Tutorio::kRiffHold : 0;
+    uint32_t hold = depth % 2 ? uint32_t{Tutorio::kRiffHold} : 0;
     while (riff.Descend(&chunk, parent, hold) == Tutorio::kRiffOk) {
         FUZZ_CHECK(int64_t(chunk.dataOffset) + chunk.size <= int64_t(size));
         if ((chunk.id == Tutorio::kRiffIdRIFF || chunk.id == Tutorio::kRiffIdRIFX ||

@@ -7,7 +7,7 @@
 #include "Mensor/File/RecordStoreEdits.h"
 
 class UndoTransactionList;
-struct OtherUndoRecord;
+class OtherUndoRecord;
 class UndoBuffer;
 class OtherRec;
 struct OLDOTHERREC;

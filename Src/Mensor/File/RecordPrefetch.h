@@ -5,14 +5,20 @@
 
 #include <cstdint>
 
-[[gnu::noipa]] void PrefetchDetailRecord(int16_t tag, uint16_t c1, uint16_t c2);
+#if defined(__clang__)
+#define SCV_NO_IPA [[gnu::noinline, clang::optnone]]
+#else
+#define SCV_NO_IPA [[gnu::noipa]]
+#endif
+
+SCV_NO_IPA void PrefetchDetailRecord(int16_t tag, uint16_t c1, uint16_t c2);
 // Where the record is kept, a step before its incidents can be asked for without waiting.
-[[gnu::noipa]] void PrefetchDetailRecordPlace(int16_t tag, uint16_t c1, uint16_t c2);
-[[gnu::noipa]] void PrefetchOtherRecord(int16_t tag, uint16_t cmper);
+SCV_NO_IPA void PrefetchDetailRecordPlace(int16_t tag, uint16_t c1, uint16_t c2);
+SCV_NO_IPA void PrefetchOtherRecord(int16_t tag, uint16_t cmper);
 // The records of n cmpers of one tag; cmpers below 1 are passed over.
-[[gnu::noipa]] void PrefetchOtherRecords(int16_t tag, const int16_t* cmpers, int n);
+SCV_NO_IPA void PrefetchOtherRecords(int16_t tag, const int16_t* cmpers, int n);
 // Where the records of n cmpers of one tag are kept, a step before their incidents can be asked for without
 // waiting; cmpers below 1 are passed over.
-[[gnu::noipa]] void PrefetchOtherRecordPlaces(int16_t tag, const int16_t* cmpers, int n);
+SCV_NO_IPA void PrefetchOtherRecordPlaces(int16_t tag, const int16_t* cmpers, int n);
 // The entries numbered first..last, a short run (as the entries of one frame are, numbered mostly in a row).
-[[gnu::noipa]] void PrefetchEntryRun(int32_t first, int32_t last);
+SCV_NO_IPA void PrefetchEntryRun(int32_t first, int32_t last);

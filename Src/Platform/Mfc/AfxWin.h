@@ -91,7 +91,7 @@ public:                                                                         
 
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                                         \
     const CMessageMap* theClass::GetThisMessageMap() {                                                                 \
-        using ThisClass = theClass;                                                                                    \
+        using ThisClass [[maybe_unused]] = theClass;                                                                   \
         using TheBase = baseClass;                                                                                     \
         static const CMessageMapEntry entries[] = {
 #define END_MESSAGE_MAP()                                                                                              \
@@ -174,7 +174,7 @@ public:
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
 
-    HWND GetSafeHwnd() const { return this ? m_hWnd : nullptr; }
+    HWND GetSafeHwnd() const { return m_hWnd; }
     operator HWND() const { return m_hWnd; }
     // The framework object of a window, or null.
     static CWnd* FromHandlePermanent(HWND window);

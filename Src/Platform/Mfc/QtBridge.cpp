@@ -173,7 +173,6 @@ private:
     }
 
     static bool Mouse(HWND h, QObject* object, QEvent* event) {
-        QPointF local;
         QPointF global;
         WPARAM keys = 0;
         UINT message = 0;

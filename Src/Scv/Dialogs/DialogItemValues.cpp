@@ -251,7 +251,7 @@ bool RejectDlgItem(HWND dialog, int id, bool status) {
     return status;
 }
 
-void MoveDlgItems(HWND dialog, int dx, int dy, bool repaint, ...) {
+void MoveDlgItems(HWND dialog, int dx, int dy, BOOL repaint, ...) {
     va_list ids;
     va_start(ids, repaint);
     for (int id = va_arg(ids, int); id != 0; id = va_arg(ids, int)) {

@@ -47,7 +47,7 @@ bool IsDlgItemEmpty(HWND dialog, int id);
 void SetDlgItemText8(HWND dialog, int id, const char* text);
 bool RejectDlgItem(HWND dialog, int id, bool status);
 // Moves the listed items (ids ended by 0) by (dx, dy) in the dialog's client coordinates.
-void MoveDlgItems(HWND dialog, int dx, int dy, bool repaint, ...);
+void MoveDlgItems(HWND dialog, int dx, int dy, BOOL repaint, ...);
 
 // An item whose read-out changes many times a second: written at most every 100 ms.
 class ThrottledDlgItem {

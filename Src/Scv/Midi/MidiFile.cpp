@@ -15,7 +15,6 @@ namespace {
 constexpr int32_t kBlockSize = 64 * 1024;
 constexpr uint32_t kHeaderMagic = 0x4D546864; // "MThd"
 constexpr uint32_t kTrackMagic = 0x4D54726B;  // "MTrk"
-constexpr int kChunkHeadSize = 8;
 constexpr uint16_t kHighestFormat = 1;
 constexpr double kTimeCodeRates[] = {24.0, 25.0, 29.97, 30.0};
 constexpr uint8_t kTimeCodeRateShift = 5;

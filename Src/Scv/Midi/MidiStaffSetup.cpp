@@ -240,7 +240,8 @@ bool MidiFile::AutoSetup(int count, bool byChannel, bool allowTwoStaffSplit) {
         if (sweep.hasName) {
             CopyName(name, sweep.name);
         } else {
-            char word[kMidiStaffNameSize] = {};
+            // Room for the separator and any track number after the word.
+            char word[kMidiStaffNameSize - 12] = {};
             LoadStringResourceA(kTrackNameString, word, sizeof word);
             std::snprintf(name, sizeof name, "%s %d", word, track);
         }

@@ -43,8 +43,9 @@ template <int Bits> void ExpectSameAsKeyByKey(const AbsentCase& c, uint64_t last
         uint32_t expected = 0, found = 0;
         bool any = FirstAbsentByKey(map, k, last, expected);
         EXPECT_EQ(map.FirstAbsent(k, found), any) << k;
-        if (any)
+        if (any) {
             EXPECT_EQ(found, expected) << k;
+        }
     }
 }
 

@@ -515,8 +515,9 @@ TEST_F(FontNamesTest, AMusicFontThatIsNotInstalledIsReplacedWhenTheUserAgrees) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.face ? c.face : "(built-in)");
         DeleteFontName(0);
-        if (c.face)
+        if (c.face) {
             ASSERT_TRUE(CreateFontName(0, c.face));
+        }
         settings.missing.clear();
         if (!c.installed)
             settings.missing.insert(c.face ? c.face : "Cadenzo");

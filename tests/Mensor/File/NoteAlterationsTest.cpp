@@ -478,13 +478,15 @@ TEST_F(NoteAlterationsTest, PlugInBuffersOfAnotherSizeAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.size << " " << std::hex << c.version);
         AlterBuffer buffer = Untouched();
-        if (c.version > kOldestPlugInVersion)
+        if (c.version > kOldestPlugInVersion) {
             EXPECT_FALSE(LoadAcciAlterEData(slot0, buffer.data(), c.size, c.version));
+        }
         EXPECT_FALSE(LoadNoteAlterEData(slot0, buffer.data(), c.size, c.version));
         EXPECT_EQ(buffer, Untouched());
         const AlterBuffer other{9, 50, 1, 1, 1, 1, 1, 1, 1, 1};
-        if (c.version > kOldestPlugInVersion)
+        if (c.version > kOldestPlugInVersion) {
             EXPECT_FALSE(SaveAcciAlterEData(slot0, other.data(), c.size, c.version));
+        }
         EXPECT_FALSE(SaveNoteAlterEData(slot0, other.data(), c.size, c.version));
         EXPECT_EQ(ACCIALTER(kEntry, 3).horizPos, 7);
         EXPECT_EQ(NOTEALTER(kEntry, 3).resizePercent, 80);

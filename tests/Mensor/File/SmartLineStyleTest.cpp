@@ -398,8 +398,9 @@ TEST_F(SmartLineStyleTest, PlugInBuffersCarryEveryLineTypeInBothLayouts) {
         EXPECT_EQ(Word(buffer, c.endStyleOffset), kLineEndShape);
         EXPECT_EQ(Word(buffer, c.textOffset), 50);
         EXPECT_EQ(Word(buffer, 70), 0);
-        if (c.version < kPlugInVersion)
+        if (c.version < kPlugInVersion) {
             EXPECT_EQ(Word(buffer, 68), 0);
+        }
 
         // Saved back under another number, the record is the same.
         ASSERT_TRUE(SaveLineStyleEData(6, buffer.data(), kLineStyleEDataSize, c.version));

@@ -113,8 +113,9 @@ TEST_F(CaretBuildersTest, CommandFormatsComeFromTheCommandTableAndTheProgramStri
     int count = 0;
     const CaretWord* words = CaretWords(count);
     for (int i = 0; i < count; ++i)
-        if (words[i].templateId != 0)
+        if (words[i].templateId != 0) {
             EXPECT_EQ(GetCaretFormat(words[i].token), words[i].format) << words[i].word;
+        }
     constexpr char16_t kOtherSize[] = u"^size[%d]";
     const ScvStringResource other[] = {{2054, static_cast<uint32_t>(std::size(kOtherSize) - 1), kOtherSize}};
     SetProgramResourceTables(other, 1, nullptr, 0);

@@ -216,8 +216,9 @@ TYPED_TEST(CaretCommandsTest, ALetterPairNamesTheWordThatDecodingFinds) {
             bool decides = true;
             for (const std::string& tail : tails) {
                 const CaretWord* word = wordOf(pair + tail);
-                if (byPair)
+                if (byPair) {
                     EXPECT_EQ(byPair, word) << pair << tail;
+                }
                 decides = decides && word == alone;
             }
             if (byPair)

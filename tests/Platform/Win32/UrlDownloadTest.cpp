@@ -104,10 +104,12 @@ TEST_F(UrlDownloadTest, OnlyAWholeBodyWithALengthCounts) {
         long status = -1;
         EXPECT_EQ(DownloadUrl(server.Url(c.path).c_str(), "agent", Collect, &body, &status), c.complete) << c.path;
         EXPECT_EQ(status, c.status) << c.path;
-        if (c.complete)
+        if (c.complete) {
             EXPECT_EQ(body, LocalHttpServer::kBody);
-        if (!c.bodyReachesSink)
+        }
+        if (!c.bodyReachesSink) {
             EXPECT_TRUE(body.empty()) << c.path << ": an error page never reaches the sink";
+        }
     }
 }
 

@@ -25,7 +25,6 @@ struct SVCommandShortcut {
 
     // Command 0; Alt as the Alt key is now.
     static SVCommandShortcut FromKeyDown(int32_t key, bool ctrl, bool shift);
-    SVCommandShortcut& operator=(const SVCommandShortcut& other) = default;
     // Same key and modifiers; the command is not compared.
     bool SameKey(const SVCommandShortcut& other) const {
         return key == other.key && ctrl == other.ctrl && alt == other.alt && shift == other.shift;

@@ -306,7 +306,6 @@ void StoreWholeNoteStaves(int16_t staves, int16_t measures) {
     ScoreBuilder score;
     score.Measures(measures);
     for (int16_t staff = 1; staff <= staves; ++staff) {
-        score.Staff(staff);
         for (int16_t m = 1; m <= measures; ++m)
             StoreFrame(staff, m, 0, StoreEntryRun({Note(WHOLE, {m})}));
     }
@@ -450,8 +449,9 @@ TEST_F(FrameLoadTest, OnlyTheLeadingValidEntriesTakePositionsAndTheKeysRespellin
         ++staff;
         std::vector<int32_t> run =
             StoreEntryRun({Note(EIGHTH, {0}, c.firstFlags), Note(EIGHTH), Note(EIGHTH), Note(QUARTER), Rest(QUARTER)});
-        if (c.firstFlags & EntryFlag::TupletStart)
+        if (c.firstFlags & EntryFlag::TupletStart) {
             ASSERT_TRUE(Triplet().Save(run[0], 0));
+        }
         ENTRYREC invalid;
         ASSERT_TRUE(LoadEntry(run[3], invalid));
         invalid.flags &= ~EntryFlag::Valid;
@@ -574,8 +574,9 @@ TEST_F(FrameLoadTest, AChainLoadsInTheOrderOfItsLinksWhateverItsNumbers) {
                 chain.push_back(made[static_cast<size_t>(at)]);
             LinkInOrder(chain);
         }
-        if (c.gone >= 0)
+        if (c.gone >= 0) {
             ASSERT_TRUE(DeleteEntry(made[static_cast<size_t>(c.gone)]));
+        }
         StoreFrame(kStaff, measure, 0, {chain.front(), chain.back()});
         for (const char* load : {"read from the record", "known from the load before"}) {
             SCOPED_TRACE(load);

@@ -54,8 +54,9 @@ protected:
         std::basic_string_view<Char> kept = cut.substr(0, cut.size() - ellipsis.size());
         ASSERT_EQ(original.substr(0, kept.size()), kept);
         const int room = width - Width(ellipsis) - 1;
-        if (!kept.empty())
+        if (!kept.empty()) {
             EXPECT_LE(Width(kept), room);
+        }
         EXPECT_GT(Width(original.substr(0, kept.size() + 1)), room) << "one more character would not fit";
     }
     RecordingUiService ui;
@@ -118,8 +119,9 @@ TEST_F(DeviceTextHelpersTest, ASurrogatePairIsCutAsOneCharacter) {
         TruncateToWidth(dc, u, width);
         std::u16string_view view(u.GetText(), static_cast<size_t>(u.GetStrLength()));
         ASSERT_FALSE(view.empty());
-        if (view.size() >= 2 && view.back() == u'\u2026')
+        if (view.size() >= 2 && view.back() == u'\u2026') {
             EXPECT_NE(view[view.size() - 2] & 0xFC00, 0xD800) << "width " << width << ": half a pair left";
+        }
     }
 }
 
