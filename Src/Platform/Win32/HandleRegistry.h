@@ -69,8 +69,8 @@ public:
         Slot* slot = const_cast<Slot*>(Live(handle));
         if (!slot)
             return std::nullopt;
-        std::optional<T> object = std::move(slot->object);
-        slot->object.reset();
+        std::optional<T> object;
+        object.swap(slot->object);
         if (slot->generation < lastGeneration)
             freeSlots.push_back(handle & (kMaxSlots - 1));
         --live;
