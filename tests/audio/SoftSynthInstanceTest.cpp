@@ -91,6 +91,18 @@ TEST_F(SoftSynthInstanceTest, MessagesSoundAtTheirFrameOneLatencyLater) {
     EXPECT_EQ(FindOn(0, 69), nullptr) << "its note-off came first";
 }
 
+// Each message of a block acts at the frame of its own time, however many come before it: a note after a
+// controller change in every millisecond starts where its time says, not where 44 frames per millisecond would
+// put it.
+TEST_F(SoftSynthInstanceTest, DenseMessagesKeepEachAtItsOwnFrame) {
+    for (int32_t ms = 1; ms < 90; ++ms)
+        synth->QueueMessage(ms - 50, 0xB0, 0, 1, ms % 2);
+    synth->QueueMessage(40, 0x90, 0, 69, 127); // due at 90 ms: frame 3969
+    Rendered r = Pull(0, 4410);
+    EXPECT_EQ(r.PeakL(0, 3969), 0.0f);
+    EXPECT_GT(r.PeakL(3969, 3972), 0.0f);
+}
+
 TEST_F(SoftSynthInstanceTest, NoteOnWithVelocityZeroIsANoteOff) {
     Send(0x90, 0, 60, 100);
     ASSERT_NE(FindOn(0, 60), nullptr);
