@@ -158,13 +158,13 @@ bool SynthEngine::UnloadBankSlot(int slot) {
     // Voices of other channels may still read this bank's samples (a slot no channel selects any
     // longer, or ROM samples taken from slot 0): they stop too, before the data goes.
     const SoundFontBank& bank = *banks[size_t(slot)];
-    const float* first = bank.SampleData();
-    const float* last = first + bank.SampleCount();
+    const int16_t* first = bank.SampleData();
+    const int16_t* last = first + bank.SampleCount();
     for (NoteSlot& s : slots) {
         if (!s.active)
             continue;
         for (int i = 0; i < s.voiceCount; ++i) {
-            const float* d = s.voices[i].Params().data;
+            const int16_t* d = s.voices[i].Params().data;
             if (first && d >= first && d < last)
                 s.voices[i].Stop();
         }
