@@ -570,7 +570,9 @@ void SynthEngine::RenderPiece(kvLib::kvSampleBlock& block, int offset, int count
             s.releasable = true;
     }
     reverb.Process(left.data(), right.data(), reverbBus.data(), count);
-    std::copy_n(left.begin(), count, block.Channel(0) + offset);
+    const float gain = VoiceAmp::GainOf(kOutputAttenuation);
+    std::transform(left.begin(), left.begin() + count, block.Channel(0) + offset, [gain](float v) { return v * gain; });
     if (block.ChannelCount() > 1)
-        std::copy_n(right.begin(), count, block.Channel(1) + offset);
+        std::transform(right.begin(), right.begin() + count, block.Channel(1) + offset,
+                       [gain](float v) { return v * gain; });
 }

@@ -107,8 +107,8 @@ public:
     // Writes count samples (0 where the sample has ended).
     void Render(float* out, int32_t count);
 
-    // The fraction of a sample past the position, as the interpolation weighs it.
-    static float Weight(uint64_t fraction) { return float(double(fraction >> 11) * 0x1p-53); }
+    // The fraction of a sample past the position, as the interpolation weighs it (to 24 bits, a float's own).
+    static float Weight(uint64_t fraction) { return float(uint32_t(fraction >> 40)) * 0x1p-24f; }
 
     int GetMode() const { return mode; }
     int64_t Position() const { return position; }

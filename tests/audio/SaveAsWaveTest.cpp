@@ -118,6 +118,27 @@ TEST_F(SaveAsWaveTest, DenseControllersKeepNotesOnTime) {
     EXPECT_EQ(wave.dataBytes / 4, 24100u * 441 / 10);
 }
 
+// A dense chord of full-level voices is rendered below full scale: not one sample of the file stands there.
+TEST_F(SaveAsWaveTest, ATuttiChordLeavesNoSampleAtFullScale) {
+    SmfBuilder::Track t; // no tempo: a tick is a millisecond
+    for (int octave = 0; octave < 4; ++octave)
+        for (uint8_t key : {48, 52, 55, 58})
+            t.Event(0, {0x90, static_cast<uint8_t>(key + 12 * octave), 127});
+    t.Event(2000, {0xB0, 123, 0}).End();
+    auto midi = SmfBuilder::File(0, 480, {t});
+    scratch.Write("tutti.mid", std::string(midi.begin(), midi.end()));
+    ASSERT_EQ(Save("tutti.mid"), SONAREL_SUCCESS);
+    std::string wav = scratch.Read("song.wav");
+    WaveLayout wave = ReadWaveLayout(wav);
+    ASSERT_TRUE(wave.ok);
+    int peak = 0;
+    for (size_t f = 0; f < wave.dataBytes / 4; ++f)
+        for (int c = 0; c < 2; ++c)
+            peak = std::max(peak, std::abs(int{SampleAt(wav, wave, f, c)}));
+    EXPECT_GT(peak, 3000) << "the chord sounds";
+    EXPECT_LT(peak, 32767);
+}
+
 TEST_F(SaveAsWaveTest, TheCompressedChoiceWritesAnMp3StreamWhateverTheName) {
     ui->audioKindAnswer = 3;
     ASSERT_EQ(Save(), SONAREL_SUCCESS);

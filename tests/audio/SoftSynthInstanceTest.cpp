@@ -80,7 +80,7 @@ TEST_F(SoftSynthInstanceTest, MessagesSoundAtTheirFrameOneLatencyLater) {
     synth->QueueMessage(150, 0x80, 0, 69, 64); // due at 200 ms: after this block
     Rendered r = Pull(0, 4410);                // 0 to 100 ms
     EXPECT_EQ(r.PeakL(0, 3087), 0.0f);
-    EXPECT_GT(r.PeakL(3087, 3200), 0.1f);
+    EXPECT_GT(r.PeakL(3087, 3200), 0.02f);
     EXPECT_EQ(synth->PendingMessages(), 1u);
     // Messages leave the queue in the order they came: one behind a later one waits for it.
     synth->QueueMessage(-100, 0x90, 1, 69, 127);
