@@ -72,7 +72,8 @@ TEST_F(PitchRecExportsTest, RenderedMelodiesAreRecognisedNoteForNote) {
             EXPECT_EQ(int(ons[i].word >> 8 & 0xFF), played[i].note) << "patch " << patch << " note " << i;
             // Channel code 20 is reported as channel 0.
             EXPECT_EQ(ons[i].word >> 16 & 0x0F, 0u);
-            EXPECT_NEAR(ons[i].time - ons[0].time, played[i].onsetMs - played[0].onsetMs, 50) << i;
+            EXPECT_NEAR(ons[i].time - ons[0].time, played[i].onsetMs - played[0].onsetMs, 50)
+                << "patch " << patch << " note " << i;
         }
     }
 }
