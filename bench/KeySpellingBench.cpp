@@ -2,7 +2,7 @@
 // computed beforehand (baseline): 1,000,000 notes in random major and minor keys, random key numbers and requests.
 
 #include "Mensor/Edit/Entr/TGraf.h"
-#include "Mensor/Graf/Drvr/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -52,7 +52,7 @@ void Ours(benchmark::State& state) {
     NoteRec out;
     for (auto _ : state)
         for (const Input& in : inputs) {
-            in.note.SpellChromatic(keys[in.key], &out);
+            SpellChromatic(in.note, keys[in.key], &out);
             benchmark::DoNotOptimize(out);
         }
 }
@@ -65,7 +65,7 @@ void Base(benchmark::State& state) {
         for (int n = 0; n < kKeyNumbers; ++n)
             for (int r = 0; r < kRequests; ++r) {
                 NoteRec note{static_cast<int16_t>(n), kRequestFlags[r]}, spelled;
-                note.SpellChromatic(keys[static_cast<size_t>(k)], &spelled);
+                SpellChromatic(note, keys[static_cast<size_t>(k)], &spelled);
                 table[(k * kKeyNumbers + n) * kRequests + r] = spelled.tcd;
             }
     NoteRec out;

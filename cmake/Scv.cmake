@@ -53,6 +53,17 @@ function(scv_library name folder)
     endif()
 endfunction()
 
+# scv_subsystem_stand_ins(): the neutral answers of the subsystems a test or fuzzing program does not link
+# (tests/support/Mensor/File/SubsystemStandIns.h), for the tests and for the fuzzing harnesses, which build alone.
+function(scv_subsystem_stand_ins)
+    if(TARGET scv_subsystem_stand_ins)
+        return()
+    endif()
+    add_library(scv_subsystem_stand_ins STATIC ${CMAKE_SOURCE_DIR}/tests/support/Mensor/File/SubsystemStandIns.cpp)
+    scv_publish(scv_subsystem_stand_ins PUBLIC tests/support/Mensor/File)
+    target_link_libraries(scv_subsystem_stand_ins PUBLIC mensor_file)
+endfunction()
+
 # scv_test_code(TARGET): test programs compile as position-independent code (-fPIC, not -fPIE): Qt asks it of
 # the programs that link it, and a precompiled header serves only code compiled with the same setting.
 function(scv_test_code target)
@@ -69,12 +80,18 @@ function(scv_test_precompiled_header)
     scv_test_code(scv_test_pch)
 endfunction()
 
-# scv_test_folder(FOLDER [SEPARATE] [THREADED] DEPS ...): one GoogleTest binary of every .cpp in tests/FOLDER,
-# each of its cases a test of CTest named FOLDER/Suite.Case, compiled in batches unless SEPARATE. THREADED: the
-# cases that the ThreadSanitizer build runs.
+# scv_test_folder(FOLDER [SEPARATE] [THREADED] [AS NAME FILES ...] DEPS ...): one GoogleTest binary of every .cpp in
+# tests/FOLDER, each of its cases a test of CTest named FOLDER/Suite.Case, compiled in batches unless SEPARATE.
+# THREADED: the cases that the ThreadSanitizer build runs. AS: a second binary of the folder, named NAME, of the
+# FILES given only.
 function(scv_test_folder folder)
-    cmake_parse_arguments(ARG "SEPARATE;THREADED" "" "DEPS" ${ARGN})
-    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+    cmake_parse_arguments(ARG "SEPARATE;THREADED" "AS" "FILES;DEPS" ${ARGN})
+    if(ARG_AS)
+        list(TRANSFORM ARG_FILES PREPEND ${CMAKE_SOURCE_DIR}/tests/${folder}/ OUTPUT_VARIABLE srcs)
+        set(folder ${ARG_AS})
+    else()
+        file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+    endif()
     if(NOT srcs)
         return()
     endif()

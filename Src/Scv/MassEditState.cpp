@@ -1,7 +1,7 @@
 #include "Scv/MassEditState.h"
 
 #include "Mensor/File/SubsystemServices.h"
-#include "Mensor/Graf/Drvr/MeasureNumberText.h"
+#include "Mensor/Graf/Drvr/Layout/MeasureNumberText.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/Cursors.h"

@@ -4,7 +4,7 @@
 // database with the part it was made in and converted to the current part when read.
 
 #include "Mensor/File/SelectionRegion.h"
-#include "Mensor/Graf/Drvr/MeasPoint.h"
+#include "Mensor/Graf/Drvr/Layout/MeasPoint.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/EditTransactions.h"
-#include "Mensor/Graf/Drvr/LayoutUpdate.h"
-#include "Mensor/Graf/Drvr/PageViewLists.h"
+#include "Mensor/Graf/Drvr/Layout/PageViewLists.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Platform/Win32/Cursors.h"
 #include "Scv/PageView.h"
 #include "Scv/ScoreViews.h"

@@ -5,7 +5,7 @@
 #include "Mensor/Edit/Entr/FrameRecord.h"
 #include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/File/EditTransactions.h"
-#include "Mensor/Graf/Drvr/MeasNumbRegion.h"
+#include "Mensor/Graf/Drvr/Layout/MeasNumbRegion.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"

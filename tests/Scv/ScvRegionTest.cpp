@@ -4,8 +4,8 @@
 #include "Mensor/Edit/Entr/EntryOptions.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/SubsystemServices.h"
-#include "Mensor/Graf/Drvr/InstrumentUseList.h"
-#include "Mensor/Graf/Drvr/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
 #include "Scv/ScvRegion.h"
 
 #include <string>
@@ -321,10 +321,10 @@ TEST_F(RegionSlotsTest, APageViewRegionOutsideItsSystemMovesToThePageList) {
     EXPECT_EQ(+inside.region.start.iuList, 1);
     ScvRegion outside(1, 1, 2, 0, 4, 6, kEndOfMeasure);
     ScrollView scroll;
-    RegisterSubsystem<ApplicationServices>(&scroll);
+    ApplicationServices* before = RegisterSubsystem<ApplicationServices>(&scroll);
     outside.MapToCurrentView();
     EXPECT_EQ(+outside.region.start.iuList, 1);
-    RegisterSubsystem<ApplicationServices>(nullptr);
+    RegisterSubsystem<ApplicationServices>(before);
     outside.MapToCurrentView();
     EXPECT_EQ(+outside.region.start.iuList, 0);
     EXPECT_EQ(+outside.region.start.iuSlot, 1);

@@ -1,11 +1,11 @@
 #include "Scv/UpdateLayoutCommand.h"
 
 #include "Mensor/File/EditTransactions.h"
-#include "Mensor/Graf/Drvr/LayoutUpdate.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Scv/PageView.h"
 #include "Scv/ScvRegion.h"
-#include "support/Mensor/LayoutScores.h"
-#include "support/Mensor/PageLayoutDocument.h"
+#include "support/Mensor/Graf/Drvr/Layout/LayoutScores.h"
+#include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 
 #include <gtest/gtest.h>
 #include <string>

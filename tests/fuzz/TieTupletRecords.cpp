@@ -13,8 +13,8 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/TieOptions.h"
 #include "Mensor/File/UndoState.h"
-#include "Mensor/Graf/Drvr/TieList.h"
-#include "Mensor/Graf/Drvr/TupletDraw.h"
+#include "Mensor/Graf/Drvr/Notation/TieList.h"
+#include "Mensor/Graf/Drvr/Notation/TupletDraw.h"
 
 #include <algorithm>
 

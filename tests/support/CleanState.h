@@ -10,6 +10,13 @@
 // Resets every global to its start-up state and returns the recording user-interface service.
 RecordingUiService& ResetAllGlobals();
 
+// A test library's own set-up after every reset, once the linked layers have set up theirs: stand-ins for what the
+// test program does not link.
+class AfterEveryReset {
+public:
+    explicit AfterEveryReset(void (*setUp)());
+};
+
 class CleanStateTest : public ::testing::Test {
 protected:
     void SetUp() override { ui = &ResetAllGlobals(); }

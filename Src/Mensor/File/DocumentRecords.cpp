@@ -128,9 +128,9 @@ int16_t SetCurrentDocument(int16_t n) {
         currentDocument = n;
         StoreCurrentRegion(slot->region, slot->regionPart);
         LoadDocumentOptions();
-        Subsystem<PlaybackServices>().ResetInstrumentPlaybackModel();
+        Notify<PlaybackServices>().ResetInstrumentPlaybackModel();
     }
-    Subsystem<PlaybackServices>().InvalidatePlaybackData(true, false);
+    Notify<PlaybackServices>().InvalidatePlaybackData(true, false);
     return r;
 }
 
@@ -160,7 +160,7 @@ int CloseDocumentRecord(int16_t n) {
     currentDocument = saved == n ? 0 : saved;
     if (saved == n)
         dirtyCache = kDocumentUnchanged;
-    Subsystem<DrawingServices>().UpdateDocumentFontList(n);
+    Notify<DrawingServices>().UpdateDocumentFontList(n);
     return 0;
 }
 

@@ -48,20 +48,20 @@ void NotifyStep(const DocUndoInfo& info, bool redo) {
 void FinishUndoRedo() {
     if (hooks.refreshFrame)
         hooks.refreshFrame();
-    PlaybackServices& playback = Subsystem<PlaybackServices>();
+    PlaybackServices& playback = Notify<PlaybackServices>();
     bool full = false;
     if (UndoChangeSummary::AffectsPlayback(full))
         playback.InvalidatePlaybackData(full, false);
     playback.MarkMusicChanged(false);
     if (UndoChangeSummary::AffectsInstrumentSetup())
         playback.RefreshPlaybackModelAndMixer(true);
-    Subsystem<EntryServices>().ClearBeatChartCache();
-    Subsystem<DrawingServices>().UpdateDocumentFontList(GetCurrentDocumentNumber());
+    Notify<EntryServices>().ClearBeatChartCache();
+    Notify<DrawingServices>().UpdateDocumentFontList(GetCurrentDocumentNumber());
     uint16_t part = GetCurrentPartId();
     if (part != 0 && !PartDefinitionExists(part))
         SetCurrentPart(0, true);
-    Subsystem<EntryServices>().UpdatePartInstrumentUseFlag();
-    Subsystem<DrawingServices>().ResetDrawingCache();
+    Notify<EntryServices>().UpdatePartInstrumentUseFlag();
+    Notify<DrawingServices>().ResetDrawingCache();
 }
 
 // The caption of a step type: the text of that string id.
@@ -302,7 +302,7 @@ void CancelEditTransaction() {
         LogTransactionEnd();
         if (hooks.refreshFrame)
             hooks.refreshFrame();
-        PlaybackServices& playback = Subsystem<PlaybackServices>();
+        PlaybackServices& playback = Notify<PlaybackServices>();
         bool full = false;
         if (UndoChangeSummary::AffectsPlayback(full))
             playback.InvalidatePlaybackData(full, false);
@@ -337,7 +337,7 @@ bool UndoToStep(uint32_t target) {
         ShowAction(info, false);
         UndoStep();
         NotifyStep(info, false);
-        Subsystem<DrawingServices>().RefreshPlacedGraphics();
+        Notify<DrawingServices>().RefreshPlacedGraphics();
         position = static_cast<uint32_t>(GetUndoPosition());
     }
     FinishUndoRedo();
@@ -366,7 +366,7 @@ bool RedoToStep(uint32_t target) {
         ShowAction(info, true);
         RedoStep();
         NotifyStep(info, true);
-        Subsystem<DrawingServices>().RefreshPlacedGraphics();
+        Notify<DrawingServices>().RefreshPlacedGraphics();
         position = static_cast<uint32_t>(GetUndoPosition());
     }
     FinishUndoRedo();

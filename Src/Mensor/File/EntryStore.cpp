@@ -191,7 +191,7 @@ void EntryRecordList::RestoreReplace(int32_t number, const ScvEntry& entry) {
     if (!e)
         return;
     if ((e->flags ^ entry.flags) & kEntryPlaybackFlag)
-        Subsystem<PlaybackServices>().InvalidatePlaybackData(false, false);
+        Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
     *e = entry;
 }
 
@@ -305,7 +305,7 @@ bool SaveEntry(const ENTRYREC& record) {
     ScvEntry empty;
     const ScvEntry& old = stored ? *stored : empty;
     if ((old.flags ^ fresh.flags) & kEntryPlaybackFlag)
-        Subsystem<PlaybackServices>().InvalidatePlaybackData(false, false);
+        Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
     UndoTransactionList* undo = UndoOf();
     if (undo && !undo->RecordEntryChange(stored ? kUndoModify : kUndoCreate, record.number, stored ? &old : &fresh,
                                          stored ? &fresh : nullptr))

@@ -184,7 +184,7 @@ bool LoadFontNameRecord(FontNameRecord& record, int16_t font) {
 bool SaveFontNameRecord(FontNameRecord& record, int16_t font) {
     record.words[kClearedWord] = 0;
     bool saved = SaveOtherInci(kTag, static_cast<uint16_t>(font), 0, &record);
-    Subsystem<DrawingServices>().DropCachedWindowFont(font);
+    Notify<DrawingServices>().DropCachedWindowFont(font);
     return saved;
 }
 

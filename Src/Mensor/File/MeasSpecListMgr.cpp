@@ -569,6 +569,11 @@ bool MeasSpecListMgr::LoadBlock(OtherRec& block) const {
     return block.SetBlock(entry, nullptr, kMeasSpecPartSize);
 }
 
+void SwapMeasureSpecWords(unsigned char* record) {
+    for (int at = 0; at < kMeasureSpecSize; at += 2)
+        Swap16(record + at);
+}
+
 void MeasSpecListMgr::ByteSwapOtherBlock(OtherRec& block, int32_t, int32_t, uint32_t) const {
     auto swap = [](int16_t& v) { v = static_cast<int16_t>(__builtin_bswap16(static_cast<uint16_t>(v))); };
     swap(block.key.tag);
@@ -578,7 +583,7 @@ void MeasSpecListMgr::ByteSwapOtherBlock(OtherRec& block, int32_t, int32_t, uint
     if (!data)
         return;
     if (block.Length() == kMeasureSpecSize) {
-        Subsystem<LayoutServices>().SwapMeasureSpec(data);
+        SwapMeasureSpecWords(data);
     } else if (block.Length() == kMeasSpecPartSize) {
         SwapFourInt16(data);
     } else if (block.Length() == 4) {

@@ -6,6 +6,9 @@
 #include "Mensor/File/OtherRecMgr.h"
 
 constexpr int kMeasureSpecSize = 26;
+// Swaps a measure record of the other byte order in place: its thirteen fields are all words (the tag table's
+// field layout of OtherTag::MeasureSpec).
+void SwapMeasureSpecWords(unsigned char* record);
 constexpr int kMeasSpecPartSize = 8;
 
 // A part's own values of the measure record: A = bytes 0-1; flags bits 0-2 = the low three bits of the word

@@ -24,6 +24,12 @@ bool IsOtherTag(int tag) {
     return tag >= kFirstOtherTag && tag <= kLastOtherTag;
 }
 
+// Words of OtherTag::MeasNumbRegion records of later data versions: every word.
+void SwapMeasureNumberRegion(unsigned char* bytes, int32_t length) {
+    for (int32_t at = 0; at + 1 < length; at += 2)
+        SwapInt16(bytes + at);
+}
+
 // Words of OtherTag::MeasNumbRegion records of data versions up to 0x11000229: two halves of 33 words whose word 28 is
 // two characters, then words 66-70 and 95-97.
 void SwapOldMeasureNumberRegion(unsigned char* bytes, int32_t length) {
@@ -126,7 +132,7 @@ void OtherRecMgr::ByteSwapOtherBlock(OtherRec& block, int32_t version1, int32_t 
     });
     if (own >= 0 && block.key.tag == OtherTag::MeasNumbRegion) {
         if (static_cast<uint32_t>(version1) > 0x11000229u)
-            Subsystem<DrawingServices>().SwapMeasureNumberRegion(data, block.Length());
+            SwapMeasureNumberRegion(data, block.Length());
         else
             SwapOldMeasureNumberRegion(data, block.Length());
     }

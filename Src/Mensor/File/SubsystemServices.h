@@ -1,12 +1,15 @@
 #pragma once
 // What the record database tells or asks of the subsystems above it: layout, drawing, playback and the text
-// engine. Each of them registers its implementation at start-up; until one is registered the database goes on
-// without it: a notification does nothing and a question gets the neutral answer.
+// engine. Each of them registers its implementation at start-up. A notification that nobody registered to hear
+// goes nowhere (Notify); a question or a piece of work that nobody registered to take (Subsystem) is a fault of
+// the process's set-up: the check fails (the test that reaches it fails, the program reports it) and the neutral
+// answer below is given.
 
 #include "Mensor/File/InstrumentRecord.h"
 #include "Mensor/Util/MensorFont.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Mensor/Util/Uuid.h"
+#include "Platform/Win32/Checks.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -19,8 +22,6 @@ struct MENSORFILE;
 class LayoutServices {
 public:
     virtual ~LayoutServices() = default;
-    // Swaps the fields of a 26-byte measure record of the other byte order, in place.
-    virtual void SwapMeasureSpec(unsigned char* /*record*/) {}
     // Releases the composite-meter records that the time signatures of a measure record refer to.
     virtual void ReleaseCompositeMeters(const unsigned char* /*record*/) {}
     // Gives a copied measure record composite-meter records of its own under new ids.
@@ -47,8 +48,6 @@ public:
     virtual void ResetDrawingCache() {}
     // After an undo or redo step: the placed graphics of the current document are drawn again.
     virtual void RefreshPlacedGraphics() {}
-    // Swaps the words of a measure-number region record (OtherTag::MeasNumbRegion) in the current layout, in place.
-    virtual void SwapMeasureNumberRegion(unsigned char* /*record*/, int32_t /*length*/) {}
 
     // Fonts of the current drawing context; while no device is drawing they act on a screen context.
     virtual bool GetCurrentFont(MENSORFONT& /*font*/) { return false; }
@@ -82,7 +81,7 @@ public:
         return defaultValue;
     }
     // Whether a face (8-bit, the ANSI code page) is installed with the character set of a font encoding word;
-    // until the application registers its test every face counts as installed.
+    // the neutral answer: every face counts as installed.
     virtual bool IsFontInstalled(const char* /*face*/, uint16_t /*encoding*/) { return true; }
     // The view mode of the current document window: 0 page view (also without a window).
     virtual int32_t GetCurrentViewMode() { return 0; }
@@ -91,8 +90,8 @@ public:
     // A request to the current document window about its view (2: recompute the scroll bars, the number of pages
     // may have changed); nothing without a window.
     virtual void SwitchViewIfNeeded(int32_t /*request*/) {}
-    // A distance (MVPU) in the current measurement unit with the decimals, without the unit's name; in inches
-    // until the program registers its unit.
+    // A distance (MVPU) in the current measurement unit with the decimals, without the unit's name; the neutral
+    // answer is in inches.
     virtual std::string FormatDistance(double mvpu, int decimals) {
         constexpr double kMvpuPerInch = 288;
         std::string text(32, '\0');
@@ -178,11 +177,24 @@ namespace SubsystemRegistry {
 template <class Services> inline Services* registered = nullptr;
 } // namespace SubsystemRegistry
 
-// The implementation that the subsystem registered, or one that does nothing.
+// The implementation that the subsystem registered, for a question or work the caller relies on; without one the
+// check fails and one that gives the neutral answers stands in.
 template <class Services> Services& Subsystem() {
     static Services none;
     Services* services = SubsystemRegistry::registered<Services>;
+    return SCV_CHECK(services != nullptr || !"a subsystem registered to answer") ? *services : none;
+}
+
+// The implementation that the subsystem registered, for a notification, which may have no listener: then one that
+// does nothing.
+template <class Services> Services& Notify() {
+    static Services none;
+    Services* services = SubsystemRegistry::registered<Services>;
     return services ? *services : none;
+}
+
+template <class Services> bool IsSubsystemRegistered() {
+    return SubsystemRegistry::registered<Services> != nullptr;
 }
 
 // Registers a subsystem's implementation (null: none), which must live until it is replaced; returns the

@@ -43,8 +43,23 @@ static_assert(kStemConnectBytes == 1792);
 inline constexpr int kInsertSymbolEntries = 5;
 inline constexpr int kInsertSymbolBytes = kInsertSymbolEntries * static_cast<int>(sizeof(InsertSymbolEntry));
 
+// An entry of the current document's table of stem connections as drawing reads it (1/64 MVPU at full size).
+struct StemConnection {
+    int16_t font = 0;        // 0: the document's default music font
+    int32_t glyph = 0;       // 0: an empty entry
+    int16_t offsets[4] = {}; // up vertical, down vertical, up horizontal, down horizontal
+};
+
 class StemConnectList {
 public:
+    // Entry i of the current document's table (the document options' copy, kStemConnectEntries entries); false
+    // past the table.
+    static bool GetItem(int i, StemConnection& out);
+    static bool SetItem(int i, const StemConnection& in);
+    // The offsets of a glyph in a font, searched from entry 0 up to the first empty entry; false (offsets zero)
+    // when no entry matches. Font 0 and the default music font's number match each other.
+    static bool Find(int32_t glyph, int16_t font, int16_t out[4]);
+
     void SetDefaults();
     // The entries in use, which come first.
     int Count() const;

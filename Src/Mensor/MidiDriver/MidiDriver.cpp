@@ -523,9 +523,7 @@ void ProcessMIDIInput(MIDIPACKET packet, int source) {
     else
         packet.time = packet.time - (state.midiInLatency + state.clockStart);
 
-    std::unique_lock guard(driverLock, std::try_to_lock);
-    if (!guard.owns_lock())
-        return;
+    // The input queue has its own lock: input is never dropped because a tick holds the driver lock.
     const int k = status >= 0x80 ? (status >> 4) - 8 : kDataFilterBit;
     bool queueIt = !(state.statusMask & (1u << k));
     if (k == kSystemFilterBit && !queueIt)

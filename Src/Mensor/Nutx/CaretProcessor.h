@@ -4,14 +4,11 @@
 
 #include "Mensor/Nutx/CaretCommands.h"
 #include "Mensor/Nutx/TextStyle.h"
+#include "Mensor/Util/Simd.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
 #include <limits>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 // Answers the position after the command; with skipSeparators also past the control characters, spaces, '-'
 // and (with the underscore option) '_' that follow it. insert may be null. A binary command cut short by the
@@ -60,7 +57,7 @@ inline void SetSigned32Field(TextStyle* style, CaretToken token, int32_t value) 
         style->superscript = value;
 }
 
-#if defined(__SSE2__)
+#if SCV_SIMD
 // The first of the 8 UTF-16 units at p whose test mask (two bits a unit, from a 16-bit compare) is set; 8 when
 // none is.
 inline int FirstMarkedUnit(__m128i marks) {
@@ -70,8 +67,8 @@ inline int FirstMarkedUnit(__m128i marks) {
 #endif
 
 // PastCaretWordLetters, 8 units at a time while they lie within the text (end: its NUL, null when not known).
-template <class Unit> const Unit* PastCaretWordLettersWithin(const Unit* caret, const Unit* end) {
-#if defined(__SSE2__)
+template <class Unit> const Unit* PastCaretWordLettersWithin(const Unit* caret, [[maybe_unused]] const Unit* end) {
+#if SCV_SIMD
     if constexpr (sizeof(Unit) == sizeof(uint16_t)) {
         constexpr int kUnits = 8;
         const Unit* p = caret + 1;
@@ -89,8 +86,8 @@ template <class Unit> const Unit* PastCaretWordLettersWithin(const Unit* caret, 
 }
 
 // SkipPastCloseParen, 8 units at a time while they lie within the text (end: its NUL, null when not known).
-template <class Unit> const Unit* SkipPastCloseParenWithin(const Unit* text, const Unit* end) {
-#if defined(__SSE2__)
+template <class Unit> const Unit* SkipPastCloseParenWithin(const Unit* text, [[maybe_unused]] const Unit* end) {
+#if SCV_SIMD
     if constexpr (sizeof(Unit) == sizeof(uint16_t)) {
         constexpr int kUnits = 8;
         for (; end && end - text >= kUnits - 1; text += kUnits) {

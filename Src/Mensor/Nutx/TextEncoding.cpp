@@ -522,7 +522,7 @@ void FixSymbolFontEncodings() {
     });
     EndEditTransaction(false, true);
     if (changed)
-        Subsystem<ScoreViewServices>().UpdateScoreViews(kRedrawEverything);
+        Notify<ScoreViewServices>().UpdateScoreViews(kRedrawEverything);
 }
 
 bool IsConvertingText() {

@@ -1,15 +1,30 @@
 #pragma once
 // The text engine's answers to the text store: syllable counts, caret-free texts, the code points of font
 // characters, file-information texts, the lyric font commands and the marks of symbol fonts. The text engine hands
-// them to the database at start-up.
+// them to the database at start-up, and tells drawing the faces and default fonts of the document's font numbers.
 
+#include "Mensor/File/FontNames.h"
 #include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Graf/Output/FontNames.h"
+#include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Nutx/DefaultFontCarets.h"
 #include "Mensor/Nutx/FileInfoTexts.h"
 #include "Mensor/Nutx/SyllableScan.h"
 #include "Mensor/Nutx/TextEncoding.h"
 #include "Mensor/Nutx/TextStreams.h"
 #include "Mensor/Nutx/TextTagEncoding.h"
+
+// The face of a font number from the document's font-name records; a number the document does not name keeps the
+// built-in name, so that a document without records still draws.
+inline bool LookupDocumentFontName(int16_t font, DocumentFontFace* out) {
+    FontNameRecord record;
+    if (LoadFontName(record, font, out->name, sizeof out->name)) {
+        out->charset = static_cast<int16_t>(EncodingToCharset(record.encoding));
+        out->pitchFamily = record.pitchFamily;
+        return true;
+    }
+    return BuiltInFontName(font, out);
+}
 
 inline void RegisterTextEngineServices() {
     struct TextEngine : TextEngineServices {
@@ -45,4 +60,6 @@ inline void RegisterTextEngineServices() {
     };
     static TextEngine engine;
     RegisterSubsystem<TextEngineServices>(&engine);
+    SetFontNameLookup(LookupDocumentFontName);
+    SetDefaultFontLookup([](int32_t kind) { return MENSORFONT::OfKind(kind); });
 }

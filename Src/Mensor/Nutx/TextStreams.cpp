@@ -9,6 +9,7 @@
 #include "Mensor/Nutx/TextInserts.h"
 #include "Mensor/Nutx/TextScratch.h"
 #include "Mensor/Util/ScvStringUTF8.h"
+#include "Mensor/Util/Simd.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -19,10 +20,6 @@
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -103,7 +100,7 @@ bool Clip(int length, int start, int count, int& end) {
 // The most bytes one unit of a range becomes: three of UTF-8 (a surrogate pair, two units, makes four), or a
 // unit with its doubled caret or its LF.
 constexpr size_t kMaxBytesPerUnit = 3;
-#if defined(__SSE2__)
+#if SCV_SIMD
 // Plain ASCII is written a block of units at a time.
 constexpr int kPlainBlock = 16;
 #else
@@ -112,15 +109,13 @@ constexpr int kPlainBlock = 1;
 // The room past its bytes that WriteRangeBytes may write over: a whole block of plain bytes.
 constexpr size_t kRangeBytesSlack = kPlainBlock;
 
-// The blocks of units that WriteRangeBytes reads: straight from the text while a whole block lies within its
-// readable units (its own and any room of its list past them, which holds units set before or zeros), else from a
-// copy of the text's last block followed by zeros, made at the start when a text has too little room past it.
+// The blocks of units that WriteRangeBytes reads, never past the text's own units: straight from the text while a
+// whole block lies within it, else from a copy of its last block followed by zeros, made at the start.
 class UnitBlocks {
 public:
-    // readable is at least length.
-    UnitBlocks(const uint16_t* units, int length, int readable)
-        : units(units), lastInPlace(readable - kPlainBlock),
-          copyStart(length - 1 > lastInPlace ? CopyLastBlock(units, length, copy) : 0) {}
+    UnitBlocks(const uint16_t* units, int length)
+        : units(units), lastInPlace(length - kPlainBlock),
+          copyStart(kPlainBlock > 1 ? CopyLastBlock(units, length, copy) : 0) {}
     const uint16_t* Units() const { return units; }
     // The block at index, an index of the text.
     const uint16_t* At(int index) const { return index <= lastInPlace ? units + index : copy + (index - copyStart); }
@@ -141,7 +136,7 @@ private:
     int copyStart;
 };
 
-#if defined(__SSE2__)
+#if SCV_SIMD
 // The narrowed bytes of the block of units at from, and a bit for each that is not plain ASCII (a unit past 0x7F,
 // a caret or a CR), lowest bit first.
 struct PlainBlock {
@@ -185,7 +180,7 @@ PlainBlock ReadPlainBlock(const uint16_t* from) {
     return out;
 }
 
-#if defined(__SSE2__)
+#if SCV_SIMD
 // Plain ASCII goes out as it stands, a block at a time: the block at i is narrowed whole to out; a bit for each of
 // its units that is not plain, and one for the first unit past the block or past end.
 [[gnu::always_inline]] inline unsigned PutPlainBlock(const UnitBlocks& blocks, int i, int end, char* out) {
@@ -229,7 +224,7 @@ PlainBlock ReadPlainBlock(const uint16_t* from) {
 // kMaxBytesPerUnit bytes a unit and kRangeBytesSlack more.
 [[gnu::always_inline]] inline char* WriteRangeBytes(const UnitBlocks& blocks, int start, int end, bool utf16,
                                                     bool doubleCarets, char* out) {
-#if defined(__SSE2__)
+#if SCV_SIMD
     // Most runs of a lyric or an expression are one plain block at most: that block is written here.
     const unsigned stops = PutPlainBlock(blocks, start, end, out);
     const int plain = __builtin_ctz(stops);
@@ -249,7 +244,7 @@ std::string RangeBytes(const RAW_TEXT_STREAM& stream, int start, int end, bool d
     if (end <= start)
         return out;
     out.resize(kMaxBytesPerUnit * static_cast<size_t>(end - start) + kRangeBytesSlack);
-    UnitBlocks blocks(stream.GetPointer(0), stream.GetSize(), stream.GetSize());
+    UnitBlocks blocks(stream.GetPointer(0), stream.GetSize());
     const char* written =
         WriteRangeBytes(blocks, start, end, stream.GetTextMode() == TextModeUTF16, doubleCarets, out.data());
     out.resize(static_cast<size_t>(written - out.data()));
@@ -792,7 +787,7 @@ template <class Unit> int64_t TextLength(const Unit* text) {
 // is all a block stored whole needs: a block is read only while the text holds it, and no unit becomes two.
 template <class Unit> const Unit* CopyPlainUnits(const Unit* p, const Unit* end, uint16_t*& out) {
     for (;;) {
-#if defined(__SSE2__)
+#if SCV_SIMD
         // A block at a time: the units stored as they stand and the caret and LF among them found in one test.
         constexpr int kUnits = static_cast<int>(sizeof(__m128i) / sizeof(Unit));
         while (end - p >= kUnits) {
@@ -1150,7 +1145,7 @@ BinaryForm WithValue(BinaryForm form, size_t offset, FormValue value) {
 // The kBinaryFormDigits digit bytes of a value at out, as CaretDigitBytes32 makes them: on the vector unit, each
 // byte's high and low nibbles are spread to two bytes.
 [[gnu::always_inline]] inline void PutDigitBytes32(uint32_t value, char* out) {
-#if defined(__SSE2__)
+#if SCV_SIMD
     constexpr int kNibbleBits = 4;
     // The most significant byte first, as the digits go.
     const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(__builtin_bswap32(value)));
@@ -1282,7 +1277,7 @@ constexpr StyleWordCommands kStyleWordCommands;
 [[gnu::always_inline]] inline unsigned ChangedStyleWords(const TextStyle& a, const TextStyle& b) {
     const auto* x = reinterpret_cast<const unsigned char*>(&a);
     const auto* y = reinterpret_cast<const unsigned char*>(&b);
-#if defined(__SSE2__)
+#if SCV_SIMD
     // Words 0 to 7, and the last eight words (7 to 14), in two compares packed to one byte a word.
     constexpr int kBlock = sizeof(__m128i), kLastBlock = sizeof(TextStyle) - kBlock;
     static_assert(kStyleWords == 15 && kLastBlock == 14, "the two blocks meet at word 7");
@@ -1573,8 +1568,7 @@ int STYLED_TEXT_STREAM::EncodeRange(int start, int count, SCVLIST<unsigned char>
         return 0;
     out.ClearKeepingBlock();
     const bool utf8 = textMode == TextModeUTF16;
-    // The text's blocks are read in place up to the end of its list's room.
-    const UnitBlocks blocks(data, length, static_cast<int>(capacity / static_cast<int32_t>(sizeof(uint16_t))));
+    const UnitBlocks blocks(data, length);
     const EncodeSource source{blocks, length, utf8, runs, styles, start, rangeEnd};
     const STYLERUN* runList = runs.GetPointer(0);
     const int runCount = runs.GetSize();

@@ -3,7 +3,8 @@
 #include "Mensor/Edit/Entr/Durations.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/TGraf.h"
-#include "Mensor/Graf/Drvr/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
+#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
@@ -292,7 +293,7 @@ bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureE
     }
     graph.CalcElapsedDurations(0);
     RequestSpellings(graph, key);
-    graph.SpellChromaticNotes(key);
+    GrafLayout::SpellChromaticNotes(graph, key);
     return ok;
 }
 

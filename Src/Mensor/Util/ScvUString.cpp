@@ -2,6 +2,7 @@
 
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/BoundedCopy.h"
+#include "Mensor/Util/Simd.h"
 #include "Mensor/Util/UnicodeConversions.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/WideFormat.h"
@@ -17,10 +18,6 @@
 #include <unicode/unistr.h>
 #include <unicode/utf16.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 // Texts longer than this are treated as empty when copied, as bit 30 of their length is tested.
@@ -33,7 +30,7 @@ int Capacity(int n) {
 // Length of the text at unit 1 of a private buffer of capacity units (a multiple of 64). A caller that wrote
 // over the last terminator gets every unit after the length unit.
 int ScanLength(const WCHAR* buffer, int capacity) {
-#if defined(__SSE2__)
+#if SCV_SIMD
     // Whole aligned 64-byte chunks lie inside the buffer: it is 16-byte aligned and a multiple of 128 bytes.
     const __m128i zero = _mm_setzero_si128();
     auto block = [&](int at) {

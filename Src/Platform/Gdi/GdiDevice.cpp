@@ -19,7 +19,7 @@ void SetSource(cairo_t* cr, COLORREF c) {
 void ApplyPen(cairo_t* cr, const GdiPen& pen) {
     SetSource(cr, pen.color);
     cairo_set_line_width(cr, pen.width);
-    cairo_set_line_cap(cr, pen.flatCaps ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_cap(cr, pen.flatCaps ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
     if (pen.defaultDash) {
         double dashes[2] = {3 * pen.width, pen.width};

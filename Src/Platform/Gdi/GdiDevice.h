@@ -16,7 +16,7 @@ struct GdiPen {
     double dashOn = 0; // device units; both 0: solid
     double dashOff = 0;
     bool defaultDash = false; // the standard dash pattern (three widths on, one off)
-    bool flatCaps = false;
+    bool flatCaps = false;    // open ends cut off at the end points; otherwise round, as the window system's wide pens
 };
 
 struct GdiDocumentInfo {

@@ -1,31 +1,63 @@
 #include "GdiPrinter.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cups/cups.h>
+#include <fcntl.h>
+#include <string_view>
 #include <unistd.h>
+
+namespace {
+
+// A new empty file beside path, with the permissions that new files get: its name, or "" when none can be made.
+std::string NewFileBeside(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::string name = path + ".part-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            close(fd);
+            return name;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return "";
+}
+
+// A new private file in the temporary folder for the spooler: its name, or "" when none can be made.
+std::string NewSpoolFile() {
+    char pattern[] = "/tmp/scv-print-XXXXXX";
+    const int fd = mkstemp(pattern);
+    if (fd < 0)
+        return "";
+    close(fd);
+    return pattern;
+}
+
+} // namespace
 
 std::unique_ptr<GdiPrintJob> GdiPrintJob::Start(const std::string& destination, const std::string& title,
                                                 double widthPoints, double heightPoints, int dpi) {
     std::unique_ptr<GdiPrintJob> job(new GdiPrintJob);
     job->title = title;
-    constexpr const char* filePrefix = "file:";
-    if (destination.rfind(filePrefix, 0) == 0) {
+    constexpr std::string_view filePrefix = "file:";
+    if (destination.starts_with(filePrefix)) {
         job->toFile = true;
-        job->path = destination.substr(5);
+        job->target = destination.substr(filePrefix.size());
+        job->path = NewFileBeside(job->target);
     } else {
         job->destination = destination;
-        char pattern[] = "/tmp/scv-print-XXXXXX";
-        int fd = mkstemp(pattern);
-        if (fd < 0)
-            return nullptr;
-        close(fd);
-        job->path = pattern;
+        job->path = NewSpoolFile();
     }
+    if (job->path.empty())
+        return nullptr;
     job->dc = GdiDC::CreatePdf(job->path, widthPoints, heightPoints, dpi);
     if (!job->dc) {
-        if (!job->toFile)
-            std::remove(job->path.c_str());
+        std::remove(job->path.c_str());
         return nullptr;
     }
     GdiDocumentInfo info;
@@ -35,31 +67,34 @@ std::unique_ptr<GdiPrintJob> GdiPrintJob::Start(const std::string& destination, 
 }
 
 GdiPrintJob::~GdiPrintJob() {
-    if (!ended)
-        End();
+    if (ended)
+        return;
+    dc.reset();
+    std::remove(path.c_str());
 }
 
 bool GdiPrintJob::End() {
     if (ended || !dc)
         return false;
     ended = true;
-    bool ok = dc->Finish();
+    const bool drawn = dc->Finish();
     dc.reset();
-    if (toFile)
-        return ok;
-    if (ok) {
-        const char* name = destination.empty() ? nullptr : destination.c_str();
-        if (!name) {
-            cups_dest_t* dests = nullptr;
-            int count = cupsGetDests(&dests);
-            cups_dest_t* chosen = cupsGetDest(nullptr, nullptr, count, dests);
-            std::string chosenName = chosen ? chosen->name : "";
-            cupsFreeDests(count, dests);
-            ok = !chosenName.empty() && cupsPrintFile(chosenName.c_str(), path.c_str(), title.c_str(), 0, nullptr) > 0;
-        } else {
-            ok = cupsPrintFile(name, path.c_str(), title.c_str(), 0, nullptr) > 0;
-        }
+    const bool delivered = drawn && (toFile ? std::rename(path.c_str(), target.c_str()) == 0 : Submit());
+    if (!delivered || !toFile)
+        std::remove(path.c_str());
+    return delivered;
+}
+
+bool GdiPrintJob::Submit() const {
+    std::string name = destination;
+    if (name.empty()) {
+        cups_dest_t* dests = nullptr;
+        const int count = cupsGetDests(&dests);
+        if (const cups_dest_t* chosen = cupsGetDest(nullptr, nullptr, count, dests))
+            name = chosen->name;
+        cupsFreeDests(count, dests);
+        if (name.empty())
+            return false;
     }
-    std::remove(path.c_str());
-    return ok;
+    return cupsPrintFile(name.c_str(), path.c_str(), title.c_str(), 0, nullptr) > 0;
 }

@@ -1,6 +1,7 @@
 // Our own message queue. Posted messages come first, then input that Qt delivered (each input event becomes a
 // queued message before anything sees it, so that it can be peeked), then paint requests, then timers. Qt's
-// own events are pumped only when no posted message is waiting.
+// own events are pumped only when no posted message is waiting. Any thread may post (the MIDI input posts to
+// windows); everything else belongs to the thread that reads the queue, which a post wakes while it waits.
 
 #include "Platform/Mfc/WindowInternals.h"
 
@@ -11,11 +12,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <map>
-#include <thread>
+#include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace WindowCore {
 namespace {
@@ -34,8 +38,26 @@ struct HookEntry {
     HOOKPROC proc;
 };
 
+// What any thread may touch, under the lock: the posted messages, the windows that take them, the thread that reads
+// them and how that thread is woken while it waits (the condition without Qt, Qt's event dispatcher with it).
+struct Posted {
+    std::mutex lock;
+    std::deque<MSG> messages;
+    uint64_t count = 0; // posts so far, to tell whether any came since the reader last looked
+    std::unordered_set<HWND> windows;
+    DWORD reader = 0;
+    std::condition_variable arrived;
+    QAbstractEventDispatcher* sleeping = nullptr;
+};
+
+Posted& P() {
+    static Posted posted;
+    return posted;
+}
+
+// The reader's side.
 struct Queue {
-    std::deque<MSG> posted;
+    uint64_t postsSeen = 0;
     std::deque<MSG> input;
     std::unordered_map<DWORD, std::unique_ptr<QEvent>> events;
     DWORD nextEvent = 1;
@@ -48,7 +70,7 @@ struct Queue {
     bool quit = false;
     int quitCode = 0;
     DWORD lastTime = 0;
-    POINT lastPos{0, 0};
+    std::atomic<POINT> lastPos{POINT{0, 0}}; // posts from any thread carry it
     std::map<std::u16string, UINT> registered;
     QWidget* passThrough = nullptr;
     DWORD dispatching = 0; // the input event of the message being dispatched
@@ -77,20 +99,59 @@ bool TakeFrom(std::deque<MSG>& queue, MSG* msg, HWND window, UINT first, UINT la
         if (!Matches(*it, window, first, last))
             continue;
         *msg = *it;
-        if (remove) {
-            Queue& q = Q();
-            if (it->lPrivate) {
-                auto e = q.events.find(it->lPrivate);
-                q.current = e == q.events.end() ? nullptr : std::move(e->second);
-                q.currentEvent = it->lPrivate;
-                if (e != q.events.end())
-                    q.events.erase(e);
-            }
+        if (remove)
             queue.erase(it);
-        }
         return true;
     }
     return false;
+}
+
+bool TakePosted(MSG* msg, HWND window, UINT first, UINT last, bool remove) {
+    Posted& p = P();
+    std::lock_guard hold(p.lock);
+    Q().postsSeen = p.count;
+    return TakeFrom(p.messages, msg, window, first, last, remove);
+}
+
+// An input message taken keeps its Qt event as the current one.
+bool TakeInput(MSG* msg, HWND window, UINT first, UINT last, bool remove) {
+    Queue& q = Q();
+    if (!TakeFrom(q.input, msg, window, first, last, remove))
+        return false;
+    if (remove && msg->lPrivate) {
+        auto e = q.events.find(msg->lPrivate);
+        q.current = e == q.events.end() ? nullptr : std::move(e->second);
+        q.currentEvent = msg->lPrivate;
+        if (e != q.events.end())
+            q.events.erase(e);
+    }
+    return true;
+}
+
+// Posts a message and wakes the reader when it waits; false for a window that takes no posts.
+bool Post(const MSG& message) {
+    Posted& p = P();
+    QAbstractEventDispatcher* sleeping;
+    {
+        std::lock_guard hold(p.lock);
+        if (message.hwnd && !p.windows.contains(message.hwnd))
+            return false;
+        p.messages.push_back(message);
+        ++p.count;
+        sleeping = p.sleeping;
+    }
+    p.arrived.notify_all();
+    if (sleeping)
+        sleeping->wakeUp();
+    return true;
+}
+
+// The calling thread reads the queue from now on, unless another thread does.
+void BecomeReader() {
+    Posted& p = P();
+    std::lock_guard hold(p.lock);
+    if (p.reader == 0)
+        p.reader = GetCurrentThreadId();
 }
 
 bool TakeTimer(MSG* msg, HWND window, UINT first, UINT last, bool remove) {
@@ -100,7 +161,7 @@ bool TakeTimer(MSG* msg, HWND window, UINT first, UINT last, bool remove) {
     for (TimerEntry& t : Q().timers) {
         if (t.due > now || (window && t.window != window && !IsChild(window, t.window)))
             continue;
-        *msg = MSG{t.window, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), Now(), Q().lastPos, 0};
+        *msg = MSG{t.window, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), Now(), Q().lastPos.load(), 0};
         if (remove)
             t.due = now + std::chrono::milliseconds(t.interval);
         return true;
@@ -121,7 +182,7 @@ bool TakePaint(MSG* msg, HWND window, UINT first, UINT last) {
             continue;
         }
         if (!window || *it == window || IsChild(window, *it)) {
-            *msg = MSG{*it, WM_PAINT, 0, 0, Now(), Q().lastPos, 0};
+            *msg = MSG{*it, WM_PAINT, 0, 0, Now(), Q().lastPos.load(), 0};
             return true;
         }
         ++it;
@@ -132,16 +193,16 @@ bool TakePaint(MSG* msg, HWND window, UINT first, UINT last) {
 bool Retrieve(MSG* msg, HWND window, UINT first, UINT last, UINT remove, bool pumped) {
     Queue& q = Q();
     bool take = (remove & PM_REMOVE) != 0;
-    if (TakeFrom(q.posted, msg, window, first, last, take))
+    if (TakePosted(msg, window, first, last, take))
         return true;
     if (!pumped)
         ProcessPlatformEvents();
-    if (TakeFrom(q.input, msg, window, first, last, take))
+    if (TakeInput(msg, window, first, last, take))
         return true;
-    if (TakeFrom(q.posted, msg, window, first, last, take))
+    if (TakePosted(msg, window, first, last, take))
         return true;
     if (q.quit && ((first == 0 && last == 0) || (WM_QUIT >= first && WM_QUIT <= last))) {
-        *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, Now(), q.lastPos, 0};
+        *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, Now(), q.lastPos.load(), 0};
         if (take)
             q.quit = false;
         return true;
@@ -151,6 +212,7 @@ bool Retrieve(MSG* msg, HWND window, UINT first, UINT last, UINT remove, bool pu
     return TakeTimer(msg, window, first, last, take);
 }
 
+// Waits until a timer is due, a message is posted after the reader last looked, or (with Qt) Qt has events.
 void WaitForInput() {
     Queue& q = Q();
     auto next = std::chrono::steady_clock::time_point::max();
@@ -159,12 +221,20 @@ void WaitForInput() {
     auto now = std::chrono::steady_clock::now();
     if (next <= now)
         return;
+    Posted& p = P();
+    std::unique_lock hold(p.lock);
+    auto posted = [&] { return p.count != q.postsSeen; };
     if (!qApp) {
         if (next == std::chrono::steady_clock::time_point::max())
-            return; // nothing can ever arrive; the caller's loop decides
-        std::this_thread::sleep_until(next);
+            p.arrived.wait(hold, posted);
+        else
+            p.arrived.wait_until(hold, next, posted);
         return;
     }
+    if (posted())
+        return;
+    p.sleeping = QAbstractEventDispatcher::instance();
+    hold.unlock();
     static QTimer* wake = nullptr;
     if (!wake) {
         wake = new QTimer(qApp);
@@ -175,6 +245,8 @@ void WaitForInput() {
         wake->start(static_cast<int>(std::min<long long>(ms, 1 << 30)));
     }
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    hold.lock();
+    p.sleeping = nullptr;
 }
 
 } // namespace
@@ -185,8 +257,15 @@ void ProcessPlatformEvents() {
 }
 
 void ResetQueue() {
+    {
+        Posted& p = P();
+        std::lock_guard hold(p.lock);
+        p.messages.clear();
+        p.windows.clear();
+        p.reader = 0;
+        Q().postsSeen = p.count;
+    }
     Queue& q = Q();
-    q.posted.clear();
     q.input.clear();
     q.events.clear();
     q.current.reset();
@@ -197,9 +276,20 @@ void ResetQueue() {
     paintWaiting.clear();
 }
 
+void AcceptPostsFor(HWND window) {
+    Posted& p = P();
+    std::lock_guard hold(p.lock);
+    p.windows.insert(window);
+}
+
 void RemoveMessagesOf(HWND window) {
+    {
+        Posted& p = P();
+        std::lock_guard hold(p.lock);
+        p.windows.erase(window);
+        std::erase_if(p.messages, [&](const MSG& m) { return m.hwnd == window; });
+    }
     Queue& q = Q();
-    std::erase_if(q.posted, [&](const MSG& m) { return m.hwnd == window; });
     std::erase_if(q.input, [&](const MSG& m) {
         if (m.hwnd != window)
             return false;
@@ -215,7 +305,7 @@ void KillTimersOf(HWND window) {
 
 void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, QEvent* event) {
     Queue& q = Q();
-    MSG m{window, message, wParam, lParam, Now(), q.lastPos, 0};
+    MSG m{window, message, wParam, lParam, Now(), q.lastPos.load(), 0};
     if (event) {
         m.lPrivate = q.nextEvent++;
         if (q.nextEvent == 0)
@@ -266,11 +356,17 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (window && !Find(window))
-        return FALSE;
-    Queue& q = Q();
-    q.posted.push_back(MSG{window, message, wParam, lParam, Now(), q.lastPos, 0});
-    return TRUE;
+    return Post(MSG{window, message, wParam, lParam, Now(), Q().lastPos.load(), 0});
+}
+
+BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+    {
+        Posted& p = P();
+        std::lock_guard hold(p.lock);
+        if (threadId == 0 || threadId != p.reader)
+            return FALSE;
+    }
+    return Post(MSG{nullptr, message, wParam, lParam, Now(), Q().lastPos.load(), 0});
 }
 
 void PostQuitMessage(int exitCode) {
@@ -281,6 +377,7 @@ void PostQuitMessage(int exitCode) {
 BOOL PeekMessageW(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
     if (!msg)
         return FALSE;
+    BecomeReader();
     if (Retrieve(msg, window, first, last, remove, false)) {
         Q().lastTime = msg->time;
         return TRUE;
@@ -291,21 +388,15 @@ BOOL PeekMessageW(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
 BOOL GetMessageW(MSG* msg, HWND window, UINT first, UINT last) {
     if (!msg)
         return -1;
-    for (;;) {
-        if (Retrieve(msg, window, first, last, PM_REMOVE, false))
-            break;
-        if (!qApp && Q().timers.empty()) {
-            // Nothing can arrive without a window system or a timer: give up instead of hanging.
-            *msg = MSG{nullptr, WM_QUIT, 0, 0, Now(), Q().lastPos, 0};
-            return FALSE;
-        }
+    BecomeReader();
+    while (!Retrieve(msg, window, first, last, PM_REMOVE, false))
         WaitForInput();
-    }
     Q().lastTime = msg->time;
     return msg->message != WM_QUIT;
 }
 
 BOOL WaitMessage() {
+    BecomeReader();
     WaitForInput();
     return TRUE;
 }
@@ -338,10 +429,11 @@ BOOL TranslateMessage(const MSG* msg) {
     }
     if (chars.empty())
         return FALSE;
-    Queue& q = Q();
+    Posted& p = P();
+    std::lock_guard hold(p.lock);
     // The characters come before anything else posted, as the key that made them came first.
     for (auto it = chars.rbegin(); it != chars.rend(); ++it)
-        q.posted.push_front(MSG{msg->hwnd, charMessage, *it, msg->lParam, msg->time, msg->pt, 0});
+        p.messages.push_front(MSG{msg->hwnd, charMessage, *it, msg->lParam, msg->time, msg->pt, 0});
     return TRUE;
 }
 
@@ -370,7 +462,8 @@ DWORD GetMessageTime() {
 }
 
 DWORD GetMessagePos() {
-    return MAKELONG(static_cast<WORD>(Q().lastPos.x), static_cast<WORD>(Q().lastPos.y));
+    const POINT p = Q().lastPos;
+    return MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
 }
 
 DWORD GetTickCount() {
@@ -410,7 +503,10 @@ BOOL KillTimer(HWND window, UINT_PTR id) {
     Queue& q = Q();
     auto before = q.timers.size();
     std::erase_if(q.timers, [&](const TimerEntry& t) { return t.window == window && t.id == id; });
-    std::erase_if(q.posted, [&](const MSG& m) { return m.message == WM_TIMER && m.hwnd == window && m.wParam == id; });
+    Posted& p = P();
+    std::lock_guard hold(p.lock);
+    std::erase_if(p.messages,
+                  [&](const MSG& m) { return m.message == WM_TIMER && m.hwnd == window && m.wParam == id; });
     return q.timers.size() != before;
 }
 
@@ -446,13 +542,15 @@ BOOL CallMsgFilterW(MSG* msg, int code) {
 }
 
 DWORD GetCurrentThreadId() {
-    return 1;
+    static std::atomic<DWORD> next{1};
+    thread_local const DWORD id = next++;
+    return id;
 }
 
 BOOL GetCursorPos(POINT* point) {
     if (!point)
         return FALSE;
-    *point = Q().lastPos;
+    *point = Q().lastPos.load();
     return TRUE;
 }
 

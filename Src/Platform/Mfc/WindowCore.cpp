@@ -341,6 +341,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
     w->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
     HWND handle = w->handle;
     s.windows.emplace(handle, w);
+    AcceptPostsFor(handle);
     if (Window* p = Find(parent); p && (style & WS_CHILD))
         p->children.push_back(handle);
     CreateWidget(*w);

@@ -116,6 +116,8 @@ void RepaintWidget(Window& w);
 
 // The queue side.
 void ResetQueue();
+// A new window takes posted messages until its messages are removed at its destruction.
+void AcceptPostsFor(HWND window);
 void RemoveMessagesOf(HWND window);
 void KillTimersOf(HWND window);
 // Posts an input message made from a Qt event, keeping the event for the control's default handling.

@@ -3,9 +3,9 @@
 #include "MidiStaffSetup.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/Graf/Drvr/InstrumentUseList.h"
-#include "Mensor/Graf/Drvr/StaffGroup.h"
-#include "Mensor/Graf/Drvr/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/StaffGroup.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Play/Quantise.h"
 #include "Platform/Win32/CodePages.h"

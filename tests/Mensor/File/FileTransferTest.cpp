@@ -1,6 +1,6 @@
 #include "DatabaseFixture.h"
 
-#include "support/Mensor/ScoreBuilder.h"
+#include "support/Mensor/File/ScoreRecords.h"
 
 #include "Mensor/File/DetailTransfer.h"
 #include "Mensor/File/HeldPartRecords.h"
@@ -42,21 +42,21 @@ struct Stream {
     // the 16-byte records with the two-character tags.
     void ToOtherByteOrder() {
         for (OLDOTHERREC& r : others) {
-            ScoreBuilder::ReverseIncidents(false, r.tag, static_cast<uint16_t>(r.cmper),
+            ScoreRecords::ReverseIncidents(false, r.tag, static_cast<uint16_t>(r.cmper),
                                            reinterpret_cast<unsigned char*>(r.inci), nullptr, kOtherInciSize);
             r.tag = NewOtherTagToOld(r.tag);
             SwapWord(r.tag);
             SwapWord(r.cmper);
         }
         for (OtherRec& b : otherBlocks) {
-            ScoreBuilder::ReverseIncidents(false, b.key.tag, static_cast<uint16_t>(b.key.cmper), b.Values(), b.Masks(),
+            ScoreRecords::ReverseIncidents(false, b.key.tag, static_cast<uint16_t>(b.key.cmper), b.Values(), b.Masks(),
                                            b.Length());
             SwapWord(b.key.tag);
             SwapWord(b.key.cmper);
             SwapWord(b.key.part);
         }
         for (OLDDETAILREC& r : details) {
-            ScoreBuilder::ReverseIncidents(true, r.tag, 0, reinterpret_cast<unsigned char*>(r.inci), nullptr,
+            ScoreRecords::ReverseIncidents(true, r.tag, 0, reinterpret_cast<unsigned char*>(r.inci), nullptr,
                                            kDetailInciSize);
             r.tag = NewDetailTagToOld(r.tag);
             SwapWord(r.tag);
@@ -64,7 +64,7 @@ struct Stream {
             SwapWord(r.cmper2);
         }
         for (DetailRec& d : detailRecords) {
-            ScoreBuilder::ReverseIncidents(true, d.key.tag, 0, d.Values(), d.Masks(), d.Length());
+            ScoreRecords::ReverseIncidents(true, d.key.tag, 0, d.Values(), d.Masks(), d.Length());
             for (int16_t* w : {&d.key.tag, &d.key.cmper1, &d.key.cmper2, &d.key.part})
                 SwapWord(*w);
         }

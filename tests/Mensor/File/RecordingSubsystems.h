@@ -29,14 +29,12 @@ public:
     // The calls since the last look, which forgets them.
     std::vector<std::string> Take() { return std::exchange(calls, {}); }
 
-    void SwapMeasureSpec(unsigned char*) override { Keep("SwapMeasureSpec"); }
     void ReleaseCompositeMeters(const unsigned char*) override { Keep("ReleaseCompositeMeters"); }
     void DuplicateCompositeMeters(unsigned char*) override { Keep("DuplicateCompositeMeters"); }
 
     void UpdateDocumentFontList(int16_t document) override { Keep("UpdateDocumentFontList", document); }
     void ResetDrawingCache() override { Keep("ResetDrawingCache"); }
     void RefreshPlacedGraphics() override { Keep("RefreshPlacedGraphics"); }
-    void SwapMeasureNumberRegion(unsigned char*, int32_t length) override { Keep("SwapMeasureNumberRegion", length); }
 
     void InvalidatePlaybackData(bool flag, bool second) override { Keep("InvalidatePlaybackData", flag, second); }
     void MarkMusicChanged(bool flag) override { Keep("MarkMusicChanged", flag); }

@@ -8,6 +8,7 @@
 #include "Mensor/File/FieldLayout.h"
 #include "Mensor/File/FileKinds.h"
 #include "Mensor/File/FontNames.h"
+#include "Mensor/File/MeasSpecListMgr.h"
 #include "Mensor/File/ScoreFileBody.h"
 #include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/File/SubsystemServices.h"
@@ -18,7 +19,7 @@
 #include "Platform/Win32/LocaleInfo.h"
 #include "Platform/Win32/TimeFormats.h"
 #include "support/CleanState.h"
-#include "support/Mensor/ScoreBuilder.h"
+#include "support/Mensor/File/ScoreRecords.h"
 #include "support/ScratchFolder.h"
 
 #include <cstring>
@@ -305,7 +306,7 @@ TEST_F(ScoreFileTest, AHeaderOfTheOtherByteOrderReadsItsWordsReversed) {
 }
 
 TEST_F(ScoreFileTest, SavingKeepsTheCreatedBlockAndStampsTheSavedOne) {
-    ASSERT_TRUE(ScoreBuilder::BuildFullScore(folder.Path().string()));
+    ASSERT_TRUE(ScoreRecords::BuildFullScore(folder.Path().string()));
     ASSERT_EQ(Save("a.scv"), 0);
     SCOREFILEHEADER first;
     first.LoadFromDocument();
@@ -429,10 +430,9 @@ Bytes ToOtherByteOrder(const Bytes& file) {
                         int32_t m = Get<int32_t>(content, data + n);
                         Reverse(swapped, data + n, 4);
                         if (tag == OtherTag::MeasureSpec && id == ChunkId::Others && n == kMeasureSpecSize)
-                            Subsystem<LayoutServices>().SwapMeasureSpec(
-                                reinterpret_cast<unsigned char*>(swapped.data() + data));
+                            SwapMeasureSpecWords(reinterpret_cast<unsigned char*>(swapped.data() + data));
                         else
-                            ScoreBuilder::ReverseIncidents(
+                            ScoreRecords::ReverseIncidents(
                                 id == ChunkId::Details, tag, Get<uint16_t>(content, at + 2),
                                 reinterpret_cast<unsigned char*>(swapped.data() + data),
                                 m ? reinterpret_cast<unsigned char*>(swapped.data() + data + n + 4) : nullptr, n);
@@ -478,8 +478,8 @@ Bytes ToOtherByteOrder(const Bytes& file) {
 }
 
 TEST_F(ScoreFileTest, AScoreComesBackByteForByteInBothByteOrders) {
-    ASSERT_TRUE(ScoreBuilder::BuildFullScore(folder.Path().string()));
-    std::string before = ScoreBuilder::Dump();
+    ASSERT_TRUE(ScoreRecords::BuildFullScore(folder.Path().string()));
+    std::string before = ScoreRecords::Dump();
     ASSERT_NE(before.find("mask"), std::string::npos);
     ASSERT_EQ(Save("score.scv"), 0);
     folder.Write("reversed.scv", ToOtherByteOrder(folder.Read("score.scv")));
@@ -487,7 +487,7 @@ TEST_F(ScoreFileTest, AScoreComesBackByteForByteInBothByteOrders) {
         int32_t kind = 0;
         ASSERT_EQ(Open(name, &kind), 0) << name;
         EXPECT_EQ(kind, FileKind::Score);
-        EXPECT_EQ(ScoreBuilder::Dump(), before) << name;
+        EXPECT_EQ(ScoreRecords::Dump(), before) << name;
         Bytes worksheet(64, '\0');
         LoadOtherString(OtherTag::WorksheetText, 1, 0, worksheet.data(), 64);
         EXPECT_STREQ(worksheet.c_str(), "Worksheet text");
@@ -496,13 +496,13 @@ TEST_F(ScoreFileTest, AScoreComesBackByteForByteInBothByteOrders) {
 
 TEST_F(ScoreFileTest, MeasureSpecsReadIntoADocumentWithoutOtherRecords) {
     {
-        ScoreBuilder b;
+        ScoreRecords b;
         b.Measure(1).Measure(2).Measure(3);
         ASSERT_TRUE(b.ok);
     }
     // Opening writes the document options too: only the measure records are compared.
     auto measures = [] {
-        std::string dump = ScoreBuilder::Dump(), out;
+        std::string dump = ScoreRecords::Dump(), out;
         const std::string prefix = "O " + std::to_string(OtherTag::MeasureSpec) + " ";
         for (size_t at = 0, end; at < dump.size(); at = end + 1) {
             end = dump.find('\n', at);
@@ -530,7 +530,7 @@ TEST_F(ScoreFileTest, SectionsHoldTheirCrcAndAnEmptyStoreIsABareHead) {
     }
     EXPECT_EQ(ids, (std::vector<uint16_t>{26, 27, 22, 23, 19, 29}));
 
-    ASSERT_TRUE(ScoreBuilder::BuildFullScore(folder.Path().string()));
+    ASSERT_TRUE(ScoreRecords::BuildFullScore(folder.Path().string()));
     ASSERT_EQ(Save("full.scv"), 0);
     f = folder.Read("full.scv");
     at = static_cast<size_t>(Get<int16_t>(f, 96));
@@ -549,8 +549,8 @@ TEST_F(ScoreFileTest, SectionsHoldTheirCrcAndAnEmptyStoreIsABareHead) {
 }
 
 TEST_F(ScoreFileTest, DamagedFilesGiveTheirCodeAndLeaveOpenDocumentsAlone) {
-    ASSERT_TRUE(ScoreBuilder::BuildFullScore(folder.Path().string()));
-    std::string before = ScoreBuilder::Dump();
+    ASSERT_TRUE(ScoreRecords::BuildFullScore(folder.Path().string()));
+    std::string before = ScoreRecords::Dump();
     Bytes good = MakeFile(MinimalChunks(OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, '\2'))));
     Bytes badCrc = good;
     badCrc[512 + 6] ^= 1;
@@ -599,7 +599,7 @@ TEST_F(ScoreFileTest, DamagedFilesGiveTheirCodeAndLeaveOpenDocumentsAlone) {
         EXPECT_EQ(Open("damaged"), c.code) << c.what;
         EXPECT_EQ(CountDocumentSlots(true), slots) << c.what;
         ASSERT_EQ(GetCurrentDocumentNumber(), document);
-        EXPECT_EQ(ScoreBuilder::Dump(), before) << c.what;
+        EXPECT_EQ(ScoreRecords::Dump(), before) << c.what;
         EXPECT_FALSE(ui->messages.empty()) << c.what; // every failure is shown with the file
     }
     EXPECT_EQ(Open("no such file"), MensorError::CannotOpen);
@@ -650,7 +650,7 @@ TEST_F(ScoreFileTest, TextBlocksSplitIntoTexts) {
 
 TEST_F(ScoreFileTest, UnusedGraphicFilesMoveBehindTheUsedOnes) {
     {
-        ScoreBuilder b;
+        ScoreRecords b;
         b.Graphic(folder.File("one"), "one", 64)
             .Graphic(folder.File("two"), "two", 64)
             .Graphic(folder.File("three"), "three", 64)
@@ -668,7 +668,7 @@ TEST_F(ScoreFileTest, UnusedGraphicFilesMoveBehindTheUsedOnes) {
     MENSORFILE g;
     std::vector<std::string> files;
     for (uint16_t n = 0; LoadNextGraphic(g, n);)
-        files.push_back(std::to_string(n) + ScoreBuilder::Contents(g));
+        files.push_back(std::to_string(n) + ScoreRecords::Contents(g));
     EXPECT_EQ(files, (std::vector<std::string>{"1three", "2two"}));
     int16_t words[6];
     LoadOtherInci(OtherTag::ShapeGraphic, 3, 2, words);
@@ -749,7 +749,7 @@ TEST(FieldLayoutTest, LibraryPacketRecordsReverseTheirFixedFields) {
 // Reading a score completes its default-font table (stored back) and finds the program's faces in its font list.
 TEST_F(ScoreFileTest, ReadingCompletesTheFontTableAndFindsTheProgramFaces) {
     {
-        ScoreBuilder b;
+        ScoreRecords b;
         b.Measure(1);
         ASSERT_TRUE(b.ok);
     }
@@ -799,7 +799,7 @@ TEST_F(ScoreFileTest, ReadersMarkTheSymbolFontsOfWhatTheyRead) {
     } marks;
     TextEngineServices* previous = RegisterSubsystem<TextEngineServices>(&marks);
     {
-        ScoreBuilder b;
+        ScoreRecords b;
         b.Measure(1);
         ASSERT_TRUE(b.ok);
     }
@@ -828,7 +828,7 @@ TEST_F(ScoreFileTest, ReadersMarkTheSymbolFontsOfWhatTheyRead) {
 // what the options save is read back from a score file, in either byte order, and saved again byte for byte.
 TEST_F(ScoreFileTest, DocumentOptionsSurviveASaveAndReopenByteForByte) {
     {
-        ScoreBuilder b;
+        ScoreRecords b;
         for (uint8_t m = 1; m <= 6; ++m)
             b.Measure(m);
         uint32_t seed = 12345;
@@ -864,12 +864,12 @@ TEST_F(ScoreFileTest, DocumentOptionsSurviveASaveAndReopenByteForByte) {
     SaveDocumentOptions();
     ASSERT_EQ(GetDocOptions().guides[0].size(), 3u);
     ASSERT_EQ(GetDocOptions().guides[1].size(), 2u);
-    std::string before = ScoreBuilder::Dump();
+    std::string before = ScoreRecords::Dump();
     ASSERT_EQ(Save("options.scv"), 0);
     folder.Write("options-reversed.scv", ToOtherByteOrder(folder.Read("options.scv")));
     for (const char* name : {"options.scv", "options-reversed.scv"}) {
         ASSERT_EQ(Open(name), 0) << name;
-        EXPECT_EQ(ScoreBuilder::Dump(), before) << name;
+        EXPECT_EQ(ScoreRecords::Dump(), before) << name;
     }
 }
 

@@ -1,7 +1,7 @@
 // Shapes: building instruction by instruction, saving to and loading from the shape records (damaged records
 // included), and shape equality.
 #include "ShapeRecordDump.h"
-#include "support/Mensor/ScoreBuilder.h"
+#include "support/Mensor/File/ScoreRecords.h"
 
 #include "Mensor/File/Shape.h"
 
@@ -20,8 +20,8 @@ int32_t Word(int16_t tag, uint8_t count, uint8_t revision = kShapeRevision) {
 }
 
 // Three 32-bit values as the six words of an incident.
-ScoreBuilder::Words12 Triple(int32_t a, int32_t b = 0, int32_t c = 0) {
-    ScoreBuilder::Words12 words{};
+ScoreRecords::Words12 Triple(int32_t a, int32_t b = 0, int32_t c = 0) {
+    ScoreRecords::Words12 words{};
     const int32_t values[3] = {a, b, c};
     std::memcpy(words.data(), values, sizeof values);
     return words;
@@ -140,8 +140,8 @@ TEST_F(ShapeTest, StoredListsLoadAsTheirWordsSay) {
     // The lists are stored as numbers 1, or as the header names them when it names both.
     struct Case {
         const char* name;
-        ScoreBuilder::Words12 header;
-        std::vector<ScoreBuilder::Words12> instructions, operands;
+        ScoreRecords::Words12 header;
+        std::vector<ScoreRecords::Words12> instructions, operands;
         bool loads;
         const char* dump;
     } cases[] = {
@@ -182,7 +182,7 @@ TEST_F(ShapeTest, StoredListsLoadAsTheirWordsSay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScoreBuilder b;
+        ScoreRecords b;
         const bool named = c.header[0] != 0 && c.header[1] != 0;
         const auto instructionList = static_cast<uint16_t>(named ? c.header[0] : 1);
         const auto operandList = static_cast<uint16_t>(named ? c.header[1] : 1);
@@ -209,7 +209,7 @@ TEST_F(ShapeTest, StoredListsLoadAsTheirWordsSay) {
 
 // Instructions whose operands could not all be placed (an instruction's operand place is 16 bits): no shape.
 TEST_F(ShapeTest, AListWithMoreOperandsThanPlacesLoadsAsNoShape) {
-    ScoreBuilder b;
+    ScoreRecords b;
     b.Other(OtherTag::Shape, 1, 0, {1, 0, 9});
     const int32_t wide = Word(ShapeOp::RelLine, 255);
     constexpr int kIncidents = 0x7FFF / 255 / 3 + 1; // 129 instructions of 255 operands
@@ -229,7 +229,7 @@ TEST_F(ShapeTest, AListWithMoreOperandsThanPlacesLoadsAsNoShape) {
 }
 
 TEST_F(ShapeTest, LoadingKeepsTheStoredRevision) {
-    ScoreBuilder b;
+    ScoreRecords b;
     b.Other(OtherTag::Shape, 1, 0, {1, 0})
         .Other(OtherTag::ShapeInstructions, 1, 0,
                Triple(static_cast<int32_t>(static_cast<uint32_t>(Word(ShapeOp::Stroke, 0, kRevision1)) | 0x80000000u)));

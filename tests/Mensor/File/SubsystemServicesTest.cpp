@@ -5,9 +5,12 @@
 #include "Mensor/File/MeasSpecListMgr.h"
 #include "Mensor/File/OtherBlocks.h"
 #include "Mensor/File/TextStore.h"
+#include "Platform/Win32/Checks.h"
 
 #include <initializer_list>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -98,7 +101,7 @@ TEST_F(SubsystemServicesTest, CopiedMeasuresGetCompositeMetersOfTheirOwn) {
     EXPECT_EQ(subsystems->Take(), (Calls{"DuplicateCompositeMeters()", "DuplicateCompositeMeters()"}));
 }
 
-TEST_F(SubsystemServicesTest, RecordsOfTheOtherByteOrderAreSwappedByTheirOwners) {
+TEST_F(SubsystemServicesTest, RecordsOfTheOtherByteOrderAreSwappedWithoutAskingASubsystem) {
     auto swapped = [](int16_t v) { return static_cast<int16_t>(__builtin_bswap16(static_cast<uint16_t>(v))); };
     struct Case {
         int16_t tag;
@@ -107,9 +110,9 @@ TEST_F(SubsystemServicesTest, RecordsOfTheOtherByteOrderAreSwappedByTheirOwners)
         Calls calls;
     };
     const Case cases[] = {
-        {kMeasureSpec, kMeasureSpecSize, 0x1100022A, {"SwapMeasureSpec()"}},
-        {kMeasureNumberRegion, 360, 0x1100022A, {"SwapMeasureNumberRegion(360)"}},
-        // Older regions are swapped by the database's own rule.
+        // Measure records and measure-number regions are file-format matters: the database swaps them itself.
+        {kMeasureSpec, kMeasureSpecSize, 0x1100022A, {}},
+        {kMeasureNumberRegion, 360, 0x1100022A, {}},
         {kMeasureNumberRegion, 360, 0x11000229, {}},
     };
     for (const Case& c : cases) {
@@ -123,6 +126,22 @@ TEST_F(SubsystemServicesTest, RecordsOfTheOtherByteOrderAreSwappedByTheirOwners)
     }
 }
 
+TEST_F(SubsystemServicesTest, MeasureRecordsOfTheOtherByteOrderAreSwappedWordByWordWithoutLayout) {
+    ResetSubsystemRegistrations();
+    std::vector<uint8_t> bytes(kMeasureSpecSize);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i + 1);
+    OtherRec block;
+    block.key = eOtherKey(static_cast<int16_t>(__builtin_bswap16(kMeasureSpec)), static_cast<int16_t>(0x0100), 0, 0);
+    ASSERT_TRUE(block.SetBlock(bytes.data(), nullptr, kMeasureSpecSize));
+    ByteSwapOtherRecBlock(block, 0x1100022A, 0, 0x8000);
+    ASSERT_EQ(block.Length(), kMeasureSpecSize);
+    for (int at = 0; at < kMeasureSpecSize; at += 2) {
+        EXPECT_EQ(block.Values()[at], at + 2) << at;
+        EXPECT_EQ(block.Values()[at + 1], at + 1) << at;
+    }
+}
+
 TEST_F(SubsystemServicesTest, AppendedLyricsAskTheTextEngine) {
     ASSERT_TRUE(SaveTextZ(TextTag::Verse, 1, "one two"));
     subsystems->syllables = 2;
@@ -131,15 +150,29 @@ TEST_F(SubsystemServicesTest, AppendedLyricsAskTheTextEngine) {
               (Calls{"CountTextSyllables(" + std::to_string(TextTag::Verse) + ",1)", "StripCaretCommands()"}));
 }
 
-TEST_F(SubsystemServicesTest, WithoutRegisteredSubsystemsTheDatabaseGoesOn) {
+// The checks that fail while the test runs, instead of failing it.
+std::vector<std::string> failedChecks;
+void KeepFailedCheck(const char* condition, const char*, int) {
+    failedChecks.emplace_back(condition);
+}
+
+TEST_F(SubsystemServicesTest, AQuestionNobodyRegisteredFailsTheCheckAndGetsTheNeutralAnswer) {
     ResetSubsystemRegistrations();
+    failedChecks.clear();
+    const CheckFailureHandler before = SetCheckFailureHandler(KeepFailedCheck);
     ASSERT_TRUE(SaveTextZ(TextTag::Verse, 1, "la"));
+    // The syllables of the text and its text without caret commands are the text engine's to answer.
     EXPECT_EQ(AppendToText(TextTag::Verse, 1, "^size(12)la", 11), 1);
+    const size_t asked = failedChecks.size();
+    // Notifications may go unheard: an undo step tells playback and drawing, which are not there.
+    Edit({kPlayback});
+    EXPECT_TRUE(UndoToStep(0));
+    SetCheckFailureHandler(before);
+    EXPECT_GE(asked, 1u);
+    EXPECT_EQ(failedChecks.size(), asked) << "a notification nobody hears is no fault";
     ScvString text;
     ASSERT_TRUE(LoadText(TextTag::Verse, 1, text));
     EXPECT_STREQ(text.GetText(), "la ^size(12)la");
-    Edit({kPlayback});
-    EXPECT_TRUE(UndoToStep(0));
     EXPECT_FALSE(OtherInciExists(kPlayback, 1, 0));
     EXPECT_EQ(subsystems->Take(), Calls{});
 }

@@ -1,7 +1,7 @@
 // The factory clef definitions with the tablature clefs' letter shapes, found among or added to the document's
 // shapes.
 #include "ShapeRecordDump.h"
-#include "support/Mensor/ScoreBuilder.h"
+#include "support/Mensor/File/ScoreRecords.h"
 
 #include "Mensor/File/ClefDef.h"
 #include "Mensor/File/Shape.h"

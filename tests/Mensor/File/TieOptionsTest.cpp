@@ -1,6 +1,6 @@
 // The document's tie options: defaults when a document has none, the round trip through the option records, and
 // the settings of older documents brought to the current form.
-#include "support/Mensor/ScoreBuilder.h"
+#include "support/Mensor/File/ScoreRecords.h"
 
 #include "Mensor/File/TieOptions.h"
 

@@ -9,7 +9,7 @@
 #include "Mensor/File/TransportFile.h"
 #include "Mensor/Util/ScvStringUTF8.h"
 #include "Mensor/Util/ScvUString.h"
-#include "support/Mensor/ScoreBuilder.h"
+#include "support/Mensor/File/ScoreRecords.h"
 #include "support/ScratchFolder.h"
 
 #include <sstream>
@@ -35,7 +35,7 @@ protected:
     }
     // The dump without the graphic and preset files, which the text form does not carry.
     static std::string RecordsDump() {
-        std::istringstream in(ScoreBuilder::Dump());
+        std::istringstream in(ScoreRecords::Dump());
         std::string out;
         for (std::string line; std::getline(in, line);)
             if (line.rfind("G ", 0) != 0 && line.rfind("P ", 0) != 0)
@@ -67,7 +67,7 @@ std::string ReencodeTexts() {
 }
 
 TEST_F(TransportFileTest, TheReaderTakesBackEverythingTheWriterWrites) {
-    ASSERT_TRUE(ScoreBuilder::BuildFullScore(folder.Path().string()));
+    ASSERT_TRUE(ScoreRecords::BuildFullScore(folder.Path().string()));
     std::string firstText = ReencodeTexts();
     ASSERT_FALSE(firstText.empty());
     std::string before = RecordsDump();
@@ -146,7 +146,7 @@ TEST_F(TransportFileTest, IncidentsAfterTheLastMaskLineGetAnEmptyMask) {
                    "inci(0) (mask) -1 0 0 0 0 0\r\n" + head + "inci(1) (data) 7 8 9 10 11 12\r\n" +
                    "^pD(1) 0 1 1 258 -1 0\r\n"),
               0);
-    std::string dump = ScoreBuilder::Dump();
+    std::string dump = ScoreRecords::Dump();
     EXPECT_NE(dump.find("O 177 4 part 1: 0100020003000400050006000700080009000a000b000c00 mask "
                         "ffff00000000000000000000000000000000000000000000\n"),
               std::string::npos)

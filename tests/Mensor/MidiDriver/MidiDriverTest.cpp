@@ -1,5 +1,6 @@
 // The driver's queues, its tick on a manual clock, the input path and its filter, echo, external sync and taps,
-// and the rule that the timer and the MIDI-in thread never wait for the driver lock.
+// and the rule that the timer and the MIDI-in thread never wait for the driver lock: the timer postpones its tick,
+// input goes to the input queue under that queue's own lock.
 #include "DriverTestHost.h"
 
 #include <gtest/gtest.h>
@@ -253,7 +254,7 @@ TEST_F(MidiDriverTest, TapsMakeTempoPacketsAndOtherKeysStayInput) {
     ScvStopMIDI();
 }
 
-TEST_F(MidiDriverTest, TheTimerAndInputOnlyTryTheDriverLock) {
+TEST_F(MidiDriverTest, TheTimerOnlyTriesTheDriverLockAndInputIsQueuedMeanwhile) {
     WriteSettings("[SCVMIDI]\nMMESpeed=1\n");
     ASSERT_EQ(OpenMIDIDriver(false), DriverResult::kSuccess);
     ASSERT_TRUE(ScvAllocMIDI(kInputQueue, 16));
@@ -273,11 +274,11 @@ TEST_F(MidiDriverTest, TheTimerAndInputOnlyTryTheDriverLock) {
     inside.get_future().wait();
     MIDIPACKET due = Note(0x90, 64, 1, 0);
     ASSERT_TRUE(ScvXmit(1, &due));
-    clock.Advance(3);                                    // ticks are postponed, not blocked
-    ProcessMIDIInput(Note(0x90, 65, 1), kInputFromMidi); // dropped
-    int16_t capacity = 0, count = 0;
-    ScvReportMQ(kInputQueue, &capacity, &count);
-    EXPECT_EQ(count, 0);
+    clock.Advance(3); // ticks are postponed, not blocked
+    ProcessMIDIInput(Note(0x90, 65, 1), kInputFromMidi);
+    MIDIPACKET received{};
+    EXPECT_TRUE(ScvRcv(&received, false)) << "input has the input queue's own lock";
+    EXPECT_EQ(received.data[0], 65);
     EXPECT_EQ(HostRecord().Sent().size(), 0u);
     release.set_value();
     ui.join();
@@ -285,6 +286,47 @@ TEST_F(MidiDriverTest, TheTimerAndInputOnlyTryTheDriverLock) {
     auto sent = HostRecord().Sent();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].packet.data[0], 64);
+    ScvStopMIDI();
+}
+
+TEST_F(MidiDriverTest, InputArrivingWhileATickHoldsTheDriverLockIsQueuedInFullAndInOrder) {
+    WriteSettings("[SCVMIDI]\nMMESpeed=1\n");
+    ASSERT_EQ(OpenMIDIDriver(false), DriverResult::kSuccess);
+    constexpr int kEvents = 100;
+    ASSERT_TRUE(ScvAllocMIDI(kInputQueue, kEvents + 1));
+    ASSERT_TRUE(ScvAllocMIDI(1, 16));
+    ASSERT_TRUE(ScvStartMIDI(true));
+    std::promise<void> inside, release;
+    std::shared_future<void> released = release.get_future().share();
+    HostRecord().onTransmit = [&](const MIDIPACKET& p) {
+        if (p.data[0] == 100) {
+            inside.set_value();
+            released.wait();
+        }
+    };
+    MIDIPACKET due = Note(0x90, 100, 1, 0);
+    ASSERT_TRUE(ScvXmit(1, &due));
+    // The timer thread's tick sends the due packet and holds the driver lock while the slot has it.
+    std::thread timer([&] { clock.Advance(1); });
+    inside.get_future().wait();
+    auto input = std::async(std::launch::async, [] {
+        for (int key = 0; key < kEvents; ++key)
+            ProcessMIDIInput(Note(0x90, static_cast<uint8_t>(key), 64), kInputFromMidi);
+    });
+    const bool inputDone = input.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    int16_t capacity = 0, count = 0;
+    ScvReportMQ(kInputQueue, &capacity, &count);
+    release.set_value();
+    timer.join();
+    input.get();
+    EXPECT_TRUE(inputDone) << "the input waited for the tick";
+    EXPECT_EQ(count, kEvents) << "input queued while the tick held the driver lock";
+    for (int key = 0; key < kEvents; ++key) {
+        MIDIPACKET p{};
+        ASSERT_TRUE(ScvRcv(&p, false));
+        EXPECT_EQ(p.data[0], key);
+    }
+    ASSERT_EQ(HostRecord().Sent().size(), 1u);
     ScvStopMIDI();
 }
 

@@ -1,7 +1,7 @@
 // Mac fonts marked by the symbol-font list: a Mac Roman font that the list names becomes a Mac symbol font and keeps
 // its number, name and references; a font of that name that already has the new mark is merged into it; Windows
 // fonts and other Mac scripts stay; every change undoes exactly within the edit that made it.
-#include "support/Mensor/ScoreBuilder.h"
+#include "support/Mensor/File/ScoreRecords.h"
 
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/FontNames.h"
@@ -48,7 +48,7 @@ protected:
     // the list names; 4 a Mac Roman font it does not name; 5 a Mac symbol font it does not name. The accidentals of
     // notes 1 to 3 use fonts 3, 4 and 5.
     static void EveryKindOfFont() {
-        ScoreBuilder b;
+        ScoreRecords b;
         b.FontName(1, kWindowsAnsiWord, "Symbol")
             .FontName(2, kMacUninterpWord, "Symbol")
             .FontName(3, kMacRomanWord, "Cadenzo")
@@ -106,17 +106,17 @@ TEST_F(SymbolFontMarkingTest, ListedMacRomanFontsBecomeSymbolFontsAndKeepTheirNu
     EXPECT_TRUE(MarkSymbolFonts(false, false, unlistedSeen));
     EXPECT_FALSE(unlistedSeen) << "only a report looks for unlisted symbol fonts";
     dump += "marked:\n" + Fonts();
-    const std::string marked = ScoreBuilder::Dump();
+    const std::string marked = ScoreRecords::Dump();
     // Marked once, a font needs no second mark; the report finds the unlisted symbol font and leaves it.
     EXPECT_FALSE(MarkSymbolFonts(true, false, unlistedSeen));
     EXPECT_TRUE(unlistedSeen);
-    EXPECT_EQ(ScoreBuilder::Dump(), marked);
+    EXPECT_EQ(ScoreRecords::Dump(), marked);
     EXPECT_TRUE(redraws.hints.empty());
     ExpectMatchesFile(dump, "Mensor/Nutx/expected/SymbolFontsMarked.txt");
 }
 
 TEST_F(SymbolFontMarkingTest, AFontWithTheNameAndTheNewMarkIsMergedIn) {
-    ScoreBuilder b;
+    ScoreRecords b;
     b.FontName(3, kMacRomanWord, "Cadenzo")
         .FontName(7, kMacSymbolWord, "CADENZO")
         .FontName(9, kMacRomanWord, "Palatial");
@@ -133,11 +133,11 @@ TEST_F(SymbolFontMarkingTest, AFontWithTheNameAndTheNewMarkIsMergedIn) {
 // A font is not changed when it has another mark than the old one, when the marks are equal, when it has no record,
 // or when no number is free above the largest one in use.
 TEST_F(SymbolFontMarkingTest, RefusedChangesLeaveTheDocumentAlone) {
-    ScoreBuilder b;
+    ScoreRecords b;
     b.FontName(3, kMacRomanWord, "Cadenzo").FontName(4, kMacSymbolWord, "Bravuro");
     ASSERT_TRUE(b.ok);
     Accidentals({3, 4});
-    const std::string before = ScoreBuilder::Dump();
+    const std::string before = ScoreRecords::Dump();
     const struct {
         const char* what;
         uint16_t newWord, oldWord;
@@ -149,63 +149,63 @@ TEST_F(SymbolFontMarkingTest, RefusedChangesLeaveTheDocumentAlone) {
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(ChangeFontEncoding(c.newWord, c.oldWord, c.font)) << c.what;
-        EXPECT_EQ(ScoreBuilder::Dump(), before) << c.what;
+        EXPECT_EQ(ScoreRecords::Dump(), before) << c.what;
     }
-    ASSERT_TRUE(ScoreBuilder().FontName(kLastNewFontNumber, kWindowsAnsiWord, "Arial").ok);
-    const std::string full = ScoreBuilder::Dump();
+    ASSERT_TRUE(ScoreRecords().FontName(kLastNewFontNumber, kWindowsAnsiWord, "Arial").ok);
+    const std::string full = ScoreRecords::Dump();
     bool unlistedSeen = false;
     EXPECT_FALSE(MarkSymbolFonts(true, false, unlistedSeen));
-    EXPECT_EQ(ScoreBuilder::Dump(), full);
+    EXPECT_EQ(ScoreRecords::Dump(), full);
 }
 
 // Marks made inside the caller's edit, and those made in an edit of their own, undo and redo to the very bytes.
 TEST_F(SymbolFontMarkingTest, MarksUndoExactly) {
-    ScoreBuilder b;
+    ScoreRecords b;
     b.FontName(3, kMacRomanWord, "Cadenzo").FontName(7, kMacSymbolWord, "Cadenzo").FontName(8, kMacRomanWord, "Symbol");
     ASSERT_TRUE(b.ok);
     Accidentals({3, 7, 8});
-    const std::string before = ScoreBuilder::Dump();
+    const std::string before = ScoreRecords::Dump();
     bool unlistedSeen = false;
     ASSERT_NE(StartEditTransaction(kCallerCaption, false, 0, nullptr, nullptr), 0u);
     EXPECT_TRUE(MarkSymbolFonts(true, false, unlistedSeen));
     ASSERT_TRUE(EndEditTransaction(false, true));
-    const std::string after = ScoreBuilder::Dump();
+    const std::string after = ScoreRecords::Dump();
     ASSERT_NE(after, before);
     EXPECT_EQ(GetLastUndoStepNumber(), 1u) << "one step: the caller's";
     UndoStep();
-    EXPECT_EQ(ScoreBuilder::Dump(), before);
+    EXPECT_EQ(ScoreRecords::Dump(), before);
     RedoStep();
-    EXPECT_EQ(ScoreBuilder::Dump(), after);
+    EXPECT_EQ(ScoreRecords::Dump(), after);
     UndoStep();
 
     EXPECT_TRUE(MarkSymbolFonts(true, true, unlistedSeen));
-    EXPECT_EQ(ScoreBuilder::Dump(), after);
+    EXPECT_EQ(ScoreRecords::Dump(), after);
     const uint32_t own = GetLastUndoStepNumber();
     ScvUString caption;
     LoadStringResourceToScvUString(kMarkCaption, caption);
     EXPECT_EQ(Caption(own), std::u16string(caption.GetText()));
     UndoStep();
-    EXPECT_EQ(ScoreBuilder::Dump(), before);
+    EXPECT_EQ(ScoreRecords::Dump(), before);
 }
 
 // Fixing turns unlisted Mac symbol fonts back into Mac Roman fonts and marks the listed ones, in one step, and asks
 // for every score view to be drawn again; when nothing changes no view is drawn.
 TEST_F(SymbolFontMarkingTest, FixingSetsEveryMacFontByTheListInOneStep) {
     EveryKindOfFont();
-    const std::string before = ScoreBuilder::Dump();
+    const std::string before = ScoreRecords::Dump();
     std::string dump = "before:\n" + Fonts();
     FixSymbolFontEncodings();
     dump += "fixed:\n" + Fonts();
     ExpectMatchesFile(dump, "Mensor/Nutx/expected/SymbolFontsFixed.txt");
     EXPECT_EQ(redraws.hints, std::vector<uint32_t>{0});
     EXPECT_EQ(GetLastUndoStepNumber(), 1u);
-    const std::string after = ScoreBuilder::Dump();
+    const std::string after = ScoreRecords::Dump();
     FixSymbolFontEncodings();
-    EXPECT_EQ(ScoreBuilder::Dump(), after);
+    EXPECT_EQ(ScoreRecords::Dump(), after);
     EXPECT_EQ(redraws.hints.size(), 1u) << "nothing changed: no redraw";
     EXPECT_EQ(GetLastUndoStepNumber(), 1u) << "nothing changed: no step";
     UndoStep();
-    EXPECT_EQ(ScoreBuilder::Dump(), before);
+    EXPECT_EQ(ScoreRecords::Dump(), before);
 }
 
 } // namespace

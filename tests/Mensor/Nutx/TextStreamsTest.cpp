@@ -12,6 +12,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <memory>
+#include <sanitizer/asan_interface.h>
 #include <string>
 
 namespace {
@@ -359,6 +361,58 @@ TEST_F(TextStreamsTest, OnlyTheTextsOwnUnitsAreEncodedWhateverLiesPastIt) {
             EXPECT_EQ(Encoded(refilled, textCommands), expected) << length;
             EXPECT_EQ(Encoded(copy, textCommands), expected) << length;
         }
+    }
+}
+
+// The encoders read a text's units a block at a time, but never past its own units, even where its list has room
+// past them: that room is poisoned here, so that AddressSanitizer stops any read of it.
+TEST_F(TextStreamsTest, EncodingReadsNoUnitPastTheTextIntoItsListsRoom) {
+    constexpr int kRoom = 64;
+    const std::u16string plain = u"abcdefghij^size(9)klmnopqrstuvwxyz0123456789ABCDEFGH\u00E9";
+    for (size_t length = 1; length <= plain.size(); ++length) {
+        STYLED_TEXT_STREAM stream;
+        stream.SetTextW(plain.substr(0, length).c_str());
+        STYLED_TEXT_STREAM exact(stream);
+        const int size = stream.GetSize();
+        ASSERT_TRUE(stream.Reserve(size + kRoom));
+        const uint16_t* room = stream.GetPointer(0) + size;
+        for (bool textCommands : {false, true}) {
+            SCVLIST<unsigned char> bytes;
+            ASAN_POISON_MEMORY_REGION(room, kRoom * sizeof(uint16_t));
+            stream.EncodeRange(0, size, bytes, textCommands);
+            ASAN_UNPOISON_MEMORY_REGION(room, kRoom * sizeof(uint16_t));
+            SCVLIST<unsigned char> expected;
+            exact.EncodeRange(0, size, expected, textCommands);
+            EXPECT_EQ(std::string(bytes.GetPointer(0), bytes.GetPointer(0) + bytes.GetSize()),
+                      std::string(expected.GetPointer(0), expected.GetPointer(0) + expected.GetSize()))
+                << length;
+        }
+    }
+}
+
+// Caret texts cut at every length, commands and plain stretches alike, each with its NUL at the very end of a heap
+// block of its size: reading and encoding them read nothing past the NUL, in either width.
+TEST_F(TextStreamsTest, TextsEndingAtTheEndOfTheirHeapBlockAreReadNoFurther) {
+    const std::string whole = "abc^size(12)defghijklmnopqrstu^^vwxyz^nfx(1)0123456789^fontTxt(Times New Roman,4096)"
+                              "ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n^sup(-5)^value(x)tail^";
+    for (size_t length = 0; length <= whole.size(); ++length) {
+        const std::string text = whole.substr(0, length);
+        auto narrow = std::make_unique<char[]>(length + 1);
+        auto wide = std::make_unique<WCHAR[]>(length + 1);
+        std::copy(text.begin(), text.end(), narrow.get());
+        std::copy(text.begin(), text.end(), wide.get());
+        narrow[length] = 0;
+        wide[length] = 0;
+        STYLED_TEXT_STREAM fromNarrow, fromWide;
+        fromNarrow.SetText8(narrow.get());
+        fromWide.SetTextW(wide.get());
+        EXPECT_EQ(Units(fromNarrow), Units(fromWide)) << length;
+        for (bool textCommands : {false, true})
+            EXPECT_EQ(Encoded(fromNarrow, textCommands), Encoded(fromWide, textCommands)) << length;
+        STRIPPED_TEXT_STREAM strippedNarrow, strippedWide;
+        strippedNarrow.SetText8(narrow.get());
+        strippedWide.SetTextW(wide.get());
+        EXPECT_EQ(Units(strippedNarrow), Units(strippedWide)) << length;
     }
 }
 

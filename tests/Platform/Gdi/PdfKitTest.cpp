@@ -1,8 +1,12 @@
 #include "Platform/Gdi/PdfKit.h"
 #include "Platform/Gdi/GdiPrinter.h"
 
+#include "support/ScratchFolder.h"
+
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -130,4 +134,37 @@ TEST(GdiPrintJobTest, TheFileBackEndWritesTheJobsPagesAsPdf) {
     EXPECT_NE(info.find("595 x 842 pts"), std::string::npos) << info;
     std::remove(path.c_str());
     EXPECT_FALSE(GdiPrintJob::Start("file:/nonexistent-folder/job.pdf", "x"));
+}
+
+namespace {
+std::set<std::string> FilesIn(const ScratchFolder& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+} // namespace
+
+// A job destroyed before its end is cancelled: the file it was to replace stays as it was, and nothing of the job
+// is left, whether or not its path held a file.
+TEST(GdiPrintJobTest, AJobDestroyedBeforeItsEndIsCancelledAndLeavesNothing) {
+    ScratchFolder folder;
+    folder.Write("job.pdf", "the file before");
+    for (const char* name : {"job.pdf", "new.pdf"}) {
+        SCOPED_TRACE(name);
+        auto job = GdiPrintJob::Start("file:" + folder.File(name), "Abandoned");
+        ASSERT_TRUE(job);
+        job->DC()->FillRect(10, 10, 100, 100, 0);
+        job->DC()->ShowPage();
+        job.reset();
+        EXPECT_EQ(FilesIn(folder), std::set<std::string>{"job.pdf"});
+        EXPECT_EQ(folder.Read("job.pdf"), "the file before");
+    }
+    auto job = GdiPrintJob::Start("file:" + folder.File("job.pdf"), "Ended");
+    ASSERT_TRUE(job);
+    job->DC()->FillRect(10, 10, 100, 100, 0);
+    EXPECT_TRUE(job->End());
+    job.reset();
+    EXPECT_EQ(FilesIn(folder), std::set<std::string>{"job.pdf"});
+    EXPECT_EQ(folder.Read("job.pdf").rfind("%PDF", 0), 0u) << "an ended job replaces the file";
 }

@@ -9,11 +9,11 @@
 #include "Mensor/File/FileKinds.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/ScoreFile.h"
-#include "Mensor/Graf/Drvr/InstrumentUseList.h"
-#include "Mensor/Graf/Drvr/MeasureSpec.h"
-#include "Mensor/Graf/Drvr/StaffGroup.h"
-#include "Mensor/Graf/Drvr/StaffNames.h"
-#include "Mensor/Graf/Drvr/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/MeasureSpec.h"
+#include "Mensor/Graf/Drvr/Layout/StaffGroup.h"
+#include "Mensor/Graf/Drvr/Layout/StaffNames.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Util/MensorErrors.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/UserInterface.h"
@@ -349,7 +349,9 @@ TEST_F(MidiImportTest, OpeningAMidiFileImportsItOnceTheMidiSubsystemIsRegistered
     }());
     MENSORFILE file(reinterpret_cast<const WCHAR*>(folder.WideFile("in.mid").c_str()));
     int32_t kind = FileKind::Unknown;
-    RegisterSubsystem<MidiFileServices>(nullptr);
+    // The neutral answer of a MIDI-file subsystem that is not there.
+    MidiFileServices none;
+    RegisterSubsystem<MidiFileServices>(&none);
     ui->messages.clear();
     EXPECT_EQ(OpenScoreFile(nullptr, file, &kind, false, false, true), MensorError::CannotRead);
     EXPECT_EQ(kind, FileKind::MidiFile);

@@ -7,9 +7,6 @@
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
-#include "Mensor/Graf/Drvr/InstrumentUseList.h"
-#include "Mensor/Graf/Drvr/PartDefinition.h"
-#include "Mensor/Graf/Drvr/StaffStyle.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -92,43 +89,8 @@ ScoreBuilder& ScoreBuilder::Measures(int n, int16_t beats, int16_t beatDuration)
     return *this;
 }
 
-ScoreBuilder& ScoreBuilder::Staff(int16_t staff) {
-    IULIST list(kScoreIUList);
-    INSTUSED entry;
-    entry.inst = staff;
-    entry.separ = list.GetSize() == 0 ? 0 : list.GetDistance(list.GetSize()) + GetDefaultStaffSeparation();
-    EXPECT_TRUE(list.AppendStaff(entry));
-    if (!StaffSpec::Exists(staff)) {
-        EXPECT_TRUE(StaffSpec().Save(staff));
-    }
-    return *this;
-}
-
-ScoreBuilder& ScoreBuilder::StyleOver(int16_t staff, int16_t style, int16_t firstMeasure, int16_t lastMeasure) {
-    StaffStyleAssign assign;
-    assign.style = style;
-    assign.range = {{firstMeasure, 0}, {lastMeasure, kEndOfMeasure}};
-    EXPECT_GE(AppendStaffStyleAssign(staff, assign), 0);
-    StaffSpec spec(staff);
-    spec.UpdateHasStylesFlag(staff);
-    EXPECT_TRUE(spec.Save(staff));
-    return *this;
-}
-
 ScoreBuilder& ScoreBuilder::Pickup(int32_t value) {
     SetPickupValueRaw(value);
-    return *this;
-}
-
-ScoreBuilder& ScoreBuilder::Parts(int linked) {
-    SVPartDefinition score;
-    score.record.order = 0;
-    EXPECT_TRUE(score.SavePartDefinition(SCORE_PART_ID));
-    for (int i = 1; i <= linked; ++i) {
-        SVPartDefinition part;
-        part.record.order = static_cast<int16_t>(i);
-        EXPECT_TRUE(part.CreateNewPart());
-    }
     return *this;
 }
 
@@ -136,12 +98,6 @@ ScoreBuilder& ScoreBuilder::Layer(int16_t staff, int16_t measure, int layer, con
     TGRAF graph = MakeGraph(entries);
     graph.SaveFrame(staff, measure, layer, nullptr, 0, false, false, 0);
     return *this;
-}
-
-void ScoreTest::SetUp() {
-    CleanStateTest::SetUp();
-    document = CreateDocumentSlot();
-    ASSERT_GT(document, 0);
 }
 
 std::vector<int32_t> StoreEntryRun(const std::vector<EntrySpec>& entries) {
@@ -259,22 +215,4 @@ std::string DumpEntryRecords() {
         out << "\n";
     }
     return out.str();
-}
-
-void ExpectMatchesFile(const std::string& text, const std::string& path) {
-    const char* fixtures = std::getenv("SCV_TEST_FIXTURES");
-    ASSERT_NE(fixtures, nullptr) << "SCV_TEST_FIXTURES names tests/fixtures";
-    // The tests folder is the parent of the fixtures folder, which need not exist.
-    std::string root = fixtures;
-    root = root.substr(0, root.find_last_of('/'));
-    std::string full = root + "/" + path;
-    if (std::getenv("SCV_WRITE_EXPECTED")) {
-        std::ofstream(full, std::ios::binary) << text;
-        return;
-    }
-    std::ifstream in(full, std::ios::binary);
-    ASSERT_TRUE(in.good()) << "missing expected file " << full;
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(text, expected.str()) << "differs from " << full;
 }

@@ -22,7 +22,7 @@ void ResetMeasureSpaces() {
 const GlobalReset measureSpacesReset(ResetMeasureSpaces);
 
 void InvalidatePlayback() {
-    Subsystem<PlaybackServices>().InvalidatePlaybackData(false, false);
+    Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
 }
 
 MeasSpecListMgr* Store() {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -512,4 +513,36 @@ bool AssignNoteIdToStoredNote(int32_t entry, NoteRec& note) {
             return true;
         }
     return false;
+}
+
+int16_t NoteRec::PackToneCode(int d, int a, bool viaPercussionMap, uint16_t* cachedType) {
+    // Percussion notes keep the given position until percussion maps place note types.
+    (void)viaPercussionMap;
+    (void)cachedType;
+    int code = static_cast<int>(static_cast<unsigned>(d) << ToneCodeBits::DisplacementShift) |
+               (a < 0 ? ToneCodeBits::AlterationNegative : 0) | (std::abs(a) & ToneCodeBits::AlterationSize);
+    return static_cast<int16_t>(code);
+}
+
+int16_t NoteRec::SetToneCode(int d, int a, bool viaPercussionMap, uint16_t* cachedType) {
+    tcd = PackToneCode(d, a, viaPercussionMap, cachedType);
+    return tcd;
+}
+
+void NoteRec::SetToneCodeFromNoteType(uint16_t noteType) {
+    uint16_t type = noteType;
+    tcd = PackToneCode(0, 0, true, &type);
+}
+
+int NoteRec::DecodeToneCode(int32_t, int* alteration) const {
+    if (alteration) {
+        int size = tcd & ToneCodeBits::AlterationSize;
+        *alteration = (tcd & ToneCodeBits::AlterationNegative) ? -size : size;
+    }
+    return tcd >> ToneCodeBits::DisplacementShift;
+}
+
+void NoteRec::SwapBytes() {
+    tcd = static_cast<int16_t>(__builtin_bswap16(static_cast<uint16_t>(tcd)));
+    flags = __builtin_bswap32(flags);
 }

@@ -77,6 +77,15 @@ inline constexpr int IdShift = 16;
 inline constexpr uint32_t IdMask = 0x1Fu << IdShift;
 } // namespace NoteFlag
 
+// The tone code: displacement above bit 4, bit 3 a negative alteration, bits 0-2 its size; the flags above bit
+// 15 carried over when a note is spelled.
+namespace ToneCodeBits {
+inline constexpr uint32_t CarriedBits = 0xFFFF0000;
+inline constexpr int DisplacementShift = 4;
+inline constexpr uint16_t AlterationNegative = 0x0008;
+inline constexpr uint16_t AlterationSize = 0x0007;
+} // namespace ToneCodeBits
+
 // Note ids: 1-12 in a note entry; a slot that takes no id (a rest's position slot); none yet.
 constexpr int kNoNoteId = 0;
 constexpr int kSlotWithoutId = 31;
@@ -88,7 +97,7 @@ inline constexpr uint16_t Dimmed = 0x0020;
 inline constexpr uint16_t OutsideRange = 0x4000;
 } // namespace EntryDisplay
 
-// The key in effect, owned by notation drawing.
+// The key in effect, which layout evaluates.
 class KeySigInfo;
 
 #pragma pack(push, 1)
@@ -101,10 +110,6 @@ struct NoteRec {
     void SetNoteID(int id) {
         flags = (flags & ~NoteFlag::IdMask) | ((static_cast<uint32_t>(id) << NoteFlag::IdShift) & NoteFlag::IdMask);
     }
-    // This note in chromatic form (key number, spelling request in flag bits 21-23) spelled as a tone code of the
-    // key, written into result; result. Inline, in Mensor/Graf/Drvr/KeySigInfo.h.
-    inline NoteRec* SpellChromatic(const KeySigInfo& key, NoteRec* result) const;
-
     // The tone code: displacement above the key's tonic in bits 4-15, bit 3 a negative alteration, bits 0-2 its
     // size. Read through a pitch context (ToneCode.h, notation drawing).
     static int16_t PackToneCode(int displacement, int alteration, bool viaPercussionMap, uint16_t* cachedType);
@@ -112,8 +117,6 @@ struct NoteRec {
     void SetToneCodeFromNoteType(uint16_t noteType);
     int16_t GetToneCode() const { return tcd; }
     int DecodeToneCode(int32_t entry, int* alteration) const;
-    int DecodeRespelled(bool plain, bool checkRespell, int32_t entry, const KeySigInfo* key, int* alteration) const;
-    int16_t GetEffectiveToneCode(const struct NotePitchContext& context) const;
     void SwapBytes();
     // Another pitch or other note flags; a note's id and marks are among its flags.
     bool Differs(const NoteRec& other) const { return tcd != other.tcd || flags != other.flags; }
@@ -319,24 +322,9 @@ public:
     void ToggleGrace();
     // A note entry becomes a rest: a voice-2 launch keeps one position slot, any other rest floats.
     void MakeRest();
-    // A rest becomes a note entry with one note at the staff's reference step in the clef in effect at the point
-    // (in Mensor/Graf/Drvr/EntryNoteFinders.cpp, beside the staff records); a note entry is left as it is.
-    void MakeNote(int16_t staff, int16_t measure, int32_t position, const KeySigInfo* key);
-    // The index of the first current note on the step as the context reads it; -1 when none or for a rest.
-    int FindNoteByStep(int step, const struct NotePitchContext& context) const;
-    // Tablature (in Mensor/Graf/Drvr/EntryNoteFinders.cpp): the index of the current note that the entry's first
-    // string assignment on the string names, -1 when none; and a note re-pitched from its tablature position.
-    int FindNoteByTabString(int string) const;
-    // Percussion (in Mensor/Graf/Drvr/EntryNoteFinders.cpp): the first current (or stored) note whose note code
-    // names the note type, with its index; null (index -1) when none or for a rest.
+    // Which copy of the notes a lookup reads.
     enum class NoteCopy { Current, Stored };
-    const NoteRec* FindNoteByNoteCode(uint16_t noteType, NoteCopy copy = NoteCopy::Current, int* index = nullptr) const;
-    bool SetNoteFromTab(int index, const struct TablatureContext& context, bool addValueTens = false);
     bool NotesSortedByPitch() const;
-
-    // Sorts the notes by pitch in the entry's context (or read as stored), gives them ids and marks the notes on
-    // neighbouring steps.
-    void SortNotesAndMarkSteps(const KeySigInfo* key, bool useEntryContext);
 
     bool IsNoteRespelled(int index, bool fromDetail) const;
     // The entry is flagged as respelled for the key; its notes whose alteration record asks for it are marked
@@ -359,16 +347,6 @@ public:
     bool HasNoteMark(int index) const { return index >= 0 && index < kMaxEntryNotes && (noteMarks >> index) & 1; }
     void SetNoteOrigin(int index, int16_t noteId, int32_t entry);
     bool GetNoteOrigin(int index, int16_t& noteId, int32_t& entry) const;
-    // With an entry number, the cache of every note made afresh from the note details that entry keeps for the
-    // source's notes (note code, string, alteration); without one, a copy of the source's cache (in
-    // Mensor/Graf/Drvr/EntryNoteFinders.cpp).
-    void FillNoteDetailCache(int32_t entry, const TENTRY& source);
-
-    // A hidden entry is not drawn, or drawn dimmed when the dim-entries display option is on (in
-    // Mensor/Graf/Drvr/EntryRangeSettings.cpp).
-    void ApplyHiddenDisplay();
-    // The layout flags the staff's display options give every entry (in Mensor/Graf/Drvr/EntryLayoutPasses.cpp).
-    void ApplyStaffSpecFlags(const class StaffSpec& spec);
     bool LiesIn(int32_t from, int32_t to) const { return elldur >= from && elldur <= to; }
     // The stem fixed up or down.
     void FixStem(bool up) {
@@ -741,14 +719,6 @@ public:
     // The groupIndex-th entry within 1 MDUR of the position with those voice-2 and grace flags.
     TENTRY* FindEntryByGroupIndex(int32_t position, bool voice2, bool grace, int groupIndex);
     TENTRY* FindEntryByNumber(int32_t number);
-    // The entry under a device point (in Mensor/Graf/Drvr/EntryHitTest.cpp): with useReports, the one the drawn
-    // entry report nearest the point names; else the entry whose reference-glyph span holds x (x from the measure's
-    // left), voice 2 above the voice-1 entry's top line. -1 when none, with inGap set when x lies between entries
-    // and the result is the nearest voice-1 entry to the right.
-    int16_t FindEntryAtPoint(int32_t x, int32_t y, bool* inGap, bool useReports);
-    int16_t FindEntryAtPoint(const POINT& point, bool* inGap, bool useReports) {
-        return FindEntryAtPoint(point.x, point.y, inGap, useReports);
-    }
     // The alteration of the nearest note on the step before the entry (a negative index: from the last entry).
     int FindEarlierAlteration(int index, int step, const KeySigInfo* key) const;
     // The entries of this rebuilt graph take the numbers of the matching entries of the graph it replaces; old
@@ -775,12 +745,6 @@ public:
     bool AnyVisibleEntryInRange(int32_t from, int32_t to) const;
     // The layout mode word of the entries of the range.
     void SetLayoutModeInRange(int32_t mode, int32_t from, int32_t to);
-    // In Mensor/Graf/Drvr/EntryRangeSettings.cpp: the hidden entries of the range take the hidden display; the
-    // staff's music font; the stem settings of the layer's attribute record (see there).
-    void ApplyHiddenDisplayInRange(int32_t from, int32_t to);
-    void SetFontFromSpec(const class StaffSpec& spec, int32_t from, int32_t to);
-    void ApplyLayerAttributes(int layer, int32_t from, int32_t to, const GFHOLD& holder,
-                              const struct LayerAttributes* attributes, bool callerFlag);
     // Every valid entry's notated duration is legal, dots allowed.
     bool AllDurationsLegal() const;
     // Calls fn(entry) for each valid entry whose position lies in [from, to].
@@ -790,40 +754,6 @@ public:
                 fn(entries[i]);
     }
 
-    // The layout passes the staff-measure drawing runs on a loaded graph (in Mensor/Graf/Drvr/EntryLayoutPasses.cpp).
-    // Each entry of [from, to] is laid out with the staff record as its staff styles make it at the entry. The top
-    // line (MVPU) drawn from the vertical base and the clef's stem-reversal step.
-    void UpdateEntryStaffPositions(int16_t measure, const StaffSpec& spec, int32_t base, int32_t from, int32_t to);
-    // Note positions from the base with their values and staff-position codes, the width unit, the staff's layout
-    // flags and values, and the hidden display of rests the staff hides and of entries tied over. left and system
-    // place the staff measure (system: for notes written on other staves; none outside system drawing).
-    void CalcEntryLayout(int32_t left, const class StaffSystemInfo* system, int16_t staff, int16_t measure,
-                         const StaffSpec& spec, int32_t base, int32_t from, int32_t to);
-    // The same after UpdateEntryStaffPositions, entry by entry.
-    void CalcEntryLayoutWithPositions(int32_t left, const StaffSystemInfo* system, int16_t staff, int16_t measure,
-                                      const StaffSpec& spec, int32_t base, int32_t from, int32_t to);
-    // A tablature staff's entries: tablature mode, its font, and the string and fret of every note.
-    void ApplyTablatureLayout(const StaffSpec& spec, const KeySigInfo* key, int16_t measure, int32_t from, int32_t to);
-    // The frame's attribute record: its note filter, its entry changes and transposition, and the accidentals that
-    // follow. callerFlag: only a transposition the record asks for in any case.
-    void ApplyFrameAttributes(int16_t frame, int16_t staff, int16_t measure, const struct TimeSig& timeSig,
-                              const KeySigInfo* key, bool callerFlag);
-    // The operations are bits of the attribute record's flag word (FrameFilterRec, in Mensor/Graf/Drvr): keep only
-    // the entry flags of flagMask; fix every stem (up or down); transpose diatonically by the interval, or
-    // chromatically (its low byte steps, its high byte the alteration). The accidentals are recomputed after a
-    // chromatic move.
-    void ApplyEntryChanges(int16_t staff, int16_t measure, uint32_t flagMask, int16_t interval, uint16_t operations,
-                           const KeySigInfo* key);
-
-    // In Mensor/Graf/Drvr/EntryNoteFinders.cpp: the notes of the entries of the range moved by the interval:
-    // diatonic steps, or with chromatic set steps in its low byte and an alteration of the major or perfect
-    // interval in its high byte, spelled in the key (C major without one), both taken the other way when going
-    // down. True only for a chromatic move; an interval of 0 moves nothing.
-    bool TransposeRange(int32_t from, int32_t to, int16_t interval, bool chromatic, bool down,
-                        const KeySigInfo* key = nullptr);
-    bool TransposeAll(int16_t interval, bool chromatic, bool down, const KeySigInfo* key = nullptr) {
-        return TransposeRange(0, INT32_MAX, interval, chromatic, down, key);
-    }
     // Note ids of every valid entry; true when any changed.
     bool AssignNoteIds(bool store);
     // Notes whose alteration record asks for it are marked respelled (spelled in the key by the key's owner);
@@ -831,15 +761,6 @@ public:
     void ApplyKeyRespelling(const KeySigInfo* key);
     // Respelled notes take back their stored spelling; the flag is cleared on every entry.
     void UndoKeyRespelling(int16_t staff, int16_t measure);
-    // The notes of the valid entries, held in chromatic form, spelled in the key; then every entry finished.
-    void SpellChromaticNotes(const KeySigInfo& key);
-    // Recomputes which notes show an accidental from the notes before them in the measure; without a key, the
-    // key in effect for the staff and measure.
-    void UpdateAccidentalFlags(int16_t staff, int16_t measure, bool keepShown, const KeySigInfo* key,
-                               bool useEntryContext);
-    void SortNotesAndMarkSteps(const KeySigInfo* key);
-    // Every entry but the end marker: notes sorted by pitch, unique note ids, adjacent-step marks.
-    void FinishRespelledEntries(const KeySigInfo& key);
 
     int GetTupletCount() const { return tuplets.GetSize(); }
     bool GetTuplet(int index, TupletRec& out) const;

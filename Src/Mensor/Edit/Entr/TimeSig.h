@@ -31,19 +31,6 @@ struct TimeSig {
     // Abbreviated exactly when a plain 4/4 (2/2) meets the document's common-time (cut-time) option.
     bool Normalize();
 
-    // The actual time signature of the staff in the measure (notation drawing, StaffTimeSig.cpp): the staff's own
-    // when its staff record allows it and the measure has one, else the measure's; staff 0 is the measure's.
-    TimeSig(int16_t staff, int16_t measure, const class StaffSpec& staffSpec);
-    TimeSig(int16_t staff, int16_t measure, const class MSPEC& measureSpec);
-    bool SetForStaffSpec(int16_t staff, int16_t measure, const class StaffSpec& staffSpec);
-    bool SetForStaff(int16_t staff, int16_t measure);
-    void SetForStaffMeasureSpec(int16_t staff, int16_t measure, const class MSPEC& measureSpec);
-    // The displayed time signature: the staff's own displayed, its own actual, the measure's displayed (when the
-    // measure shows one) or the measure's actual.
-    bool SetDisplayFromMeasure(int16_t measure);
-    bool SetDisplayForStaffSpec(int16_t staff, int16_t measure, const class StaffSpec& staffSpec);
-    bool SetDisplayForStaff(int16_t staff, int16_t measure);
-    void SetDisplayForStaffMeasureSpec(int16_t staff, int16_t measure, const class MSPEC& measureSpec);
     // The measure's own time signature; all zero when the measure does not load.
     void SetFromMeasure(int16_t measure) { LoadFromMeasure(measure); }
     bool LoadFromMeasure(int16_t measure);

@@ -4,7 +4,6 @@
 #include "Mensor/Graf/Output/GState.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 DISPLIST* recording = nullptr;
@@ -87,42 +86,21 @@ COLORREF ColorOf(const ColorPayload& c) {
     return RGBColor(c.red, c.green, c.blue);
 }
 
-DISPLIST::DISPLIST(const DISPLIST& other) {
-    CopyFrom(other);
+DisplayItems::DisplayItems(const DisplayItems& other) : std::vector<std::unique_ptr<DLDATA>>() {
+    reserve(other.size());
+    for (const auto& item : other)
+        push_back(item->Clone());
 }
 
-DISPLIST& DISPLIST::operator=(const DISPLIST& other) {
-    if (this != &other) {
-        DeleteItems();
-        CopyFrom(other);
-    }
+DisplayItems& DisplayItems::operator=(const DisplayItems& other) {
+    if (this != &other)
+        *this = DisplayItems(other);
     return *this;
 }
 
 DISPLIST::~DISPLIST() {
     if (recording == this)
         recording = nullptr;
-    DeleteItems();
-}
-
-void DISPLIST::CopyFrom(const DISPLIST& other) {
-    originX = other.originX, originY = other.originY, zoom = other.zoom, state = other.state;
-    items.SetSize(other.items.GetSize());
-    for (int i = 0; i < items.GetSize(); ++i)
-        items[i] = other.items[i]->Clone();
-    objects = other.objects;
-    measureIndex = other.measureIndex;
-    staffMeasureIndex = other.staffMeasureIndex;
-    layerIndex = other.layerIndex;
-    idIndex = other.idIndex;
-    stack = other.stack;
-    top = other.top, idCounter = other.idCounter, compacted = other.compacted, changed = other.changed;
-}
-
-void DISPLIST::DeleteItems() {
-    for (int i = 0; i < items.GetSize(); ++i)
-        delete items[i];
-    items.SetSize(0);
 }
 
 void DISPLIST::Reset() {
@@ -132,7 +110,7 @@ void DISPLIST::Reset() {
     state = DisplayListState::Idle;
     idCounter = 0;
     compacted = changed = false;
-    DeleteItems();
+    items.clear();
     objects.SetSize(0);
     measureIndex.SetSize(0);
     staffMeasureIndex.SetSize(0);
@@ -163,7 +141,7 @@ uint8_t DISPLIST::EndRecording() {
         return 0;
     recording = nullptr;
     state = DisplayListState::Idle;
-    items.SetSize(items.GetSize(), true);
+    items.shrink_to_fit();
     objects.SetSize(objects.GetSize(), true);
     return changed;
 }
@@ -176,8 +154,7 @@ uint32_t DISPLIST::NextObjectId() {
 }
 
 void DISPLIST::IndexObject(const ObjInfo& info, int32_t objectIndex, bool sorted) {
-    const DLDATA* marker = items[info.start];
-    const MarkerPayload& m = MarkerOf(marker);
+    const MarkerPayload& m = MarkerOf(items[info.start].get());
     if (info.kind == ObjectKind::Measure)
         InsertSorted(measureIndex, MeasMarkerIdx{m.a, objectIndex}, MeasLess, sorted);
     else if (info.kind == ObjectKind::StaffMeasure)
@@ -215,11 +192,9 @@ int32_t DISPLIST::AddItem(const DLDATA& item, uint32_t* markerId) {
     uint8_t wasSelected = 0;
     if (markerId && *markerId != 0)
         wasSelected = RemoveObject(*markerId);
-    int n = items.GetSize();
-    if (!items.SetSize(n + 1))
-        return -1;
-    DLDATA* copy = item.Clone();
-    items[n] = copy;
+    const int n = items.GetSize();
+    items.push_back(item.Clone());
+    DLDATA* copy = items.back().get();
     if (item.type == DLType::MarkerEnd) {
         CloseMarker(n, true);
     } else if (IsMarkerItem(item.type)) {
@@ -246,7 +221,7 @@ void DISPLIST::Compact() {
     auto slot = [](int32_t type) { return type - DLType::ScaleXY; };
     int n = items.GetSize();
     for (int i = 0; i < n; ++i) {
-        DLDATA* item = items[i];
+        DLDATA* item = items[i].get();
         item->removal = 0;
         if (item->type == DLType::Dead) {
             item->removal = 1;
@@ -273,12 +248,11 @@ void DISPLIST::Compact() {
     top = -1;
     int kept = 0;
     for (int i = 0; i < n; ++i) {
-        DLDATA* item = items[i];
-        if (item->removal) {
-            delete item;
+        if (items[i]->removal)
             continue;
-        }
-        items[kept] = item;
+        if (kept != i)
+            items[kept] = std::move(items[i]);
+        DLDATA* item = items[kept].get();
         if (item->type == DLType::MarkerEnd)
             CloseMarker(kept, false);
         else if (IsMarkerItem(item->type))
@@ -289,7 +263,8 @@ void DISPLIST::Compact() {
     SortIfUnsorted(staffMeasureIndex, StaffMeasLess);
     SortIfUnsorted(layerIndex, LayerLess);
     SortIfUnsorted(idIndex, IdLess);
-    items.SetSize(kept, true);
+    items.resize(kept);
+    items.shrink_to_fit();
     objects.SetSize(objects.GetSize(), true);
     compacted = true;
 }
@@ -325,12 +300,9 @@ uint8_t DISPLIST::RemoveObject(uint32_t id) {
     uint8_t selected = items.Holds(removed.start) ? items[removed.start]->selected : 0;
     DeleteObjectEntry(index);
     int32_t n = removed.end - removed.start + 1;
-    for (int i = removed.start; i <= removed.end && i < items.GetSize(); ++i)
-        delete items[i];
-    int count = items.GetSize();
-    for (int i = removed.end + 1; i < count; ++i)
-        items[i - n] = items[i];
-    items.SetSize(count - n);
+    const int32_t last = std::min(removed.end + 1, items.GetSize());
+    if (removed.start < last)
+        items.erase(items.begin() + removed.start, items.begin() + last);
     for (int i = objects.GetSize() - 1; i >= 0; --i) {
         ObjInfo& o = objects[i];
         if (o.start < removed.start && o.end >= removed.start) {
@@ -368,7 +340,7 @@ void DISPLIST::RemoveSelectedObjects() {
 }
 
 namespace {
-uint8_t SetSelected(SCVLIST<DLDATA*>& items, SCVLIST<ObjInfo>& objects, int32_t index, uint8_t value) {
+uint8_t SetSelected(DisplayItems& items, SCVLIST<ObjInfo>& objects, int32_t index, uint8_t value) {
     if (!objects.Holds(index) || !items.Holds(objects[index].start))
         return 0;
     items[objects[index].start]->selected = value;
@@ -452,7 +424,6 @@ uint8_t DISPLIST::MoveObjectInto(uint32_t id, int16_t staff, int16_t measure, in
     if (a == s || b == t || (a > s && b < t) || (a < s && t < b))
         return 0;
     int32_t n = b - a + 1;
-    std::vector<DLDATA*> block(items.GetPointer(a), items.GetPointer(a) + n);
     // New position of every item index in the span that changes.
     auto remap = [&](int32_t i) {
         if (t < a) { // target before the object: [t, a) moves up by n, the block goes to [t, t + n)
@@ -468,15 +439,10 @@ uint8_t DISPLIST::MoveObjectInto(uint32_t id, int16_t staff, int16_t measure, in
         }
         return i;
     };
-    if (t < a) {
-        for (int i = a - 1; i >= t; --i)
-            items[i + n] = items[i];
-        std::copy(block.begin(), block.end(), items.GetPointer(t));
-    } else {
-        for (int i = b + 1; i < t; ++i)
-            items[i - n] = items[i];
-        std::copy(block.begin(), block.end(), items.GetPointer(t - n));
-    }
+    if (t < a)
+        std::rotate(items.begin() + t, items.begin() + a, items.begin() + b + 1);
+    else
+        std::rotate(items.begin() + a, items.begin() + b + 1, items.begin() + t);
     for (int i = 0; i < objects.GetSize(); ++i) {
         objects[i].start = remap(objects[i].start);
         objects[i].end = remap(objects[i].end);
@@ -574,12 +540,12 @@ void AppendFontScalingItem(float scaling) {
 }
 
 size_t DISPLIST::MemoryBytes() const {
-    size_t bytes = sizeof(*this) + items.GetSize() * sizeof(DLDATA*) + objects.GetSize() * sizeof(ObjInfo) +
-                   idIndex.GetSize() * sizeof(ObjectIdx) + measureIndex.GetSize() * sizeof(MeasMarkerIdx) +
-                   staffMeasureIndex.GetSize() * sizeof(InstMeasMarkerIdx) +
-                   layerIndex.GetSize() * sizeof(InstMeasLayerMarkerIdx);
+    size_t bytes =
+        sizeof(*this) + items.GetSize() * sizeof(DisplayItems::value_type) + objects.GetSize() * sizeof(ObjInfo) +
+        idIndex.GetSize() * sizeof(ObjectIdx) + measureIndex.GetSize() * sizeof(MeasMarkerIdx) +
+        staffMeasureIndex.GetSize() * sizeof(InstMeasMarkerIdx) + layerIndex.GetSize() * sizeof(InstMeasLayerMarkerIdx);
     for (int i = 0; i < items.GetSize(); ++i) {
-        const DLDATA* item = items[i];
+        const DLDATA* item = items[i].get();
         switch (item->type) {
         case DLType::Line:
             bytes += sizeof(DLDATA_LINE);

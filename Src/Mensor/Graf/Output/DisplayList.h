@@ -11,7 +11,9 @@
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace DLType {
 inline constexpr int32_t Dead = 0;
@@ -82,7 +84,7 @@ inline bool IsMarkerItem(int32_t type) {
 struct DLDATA {
     explicit DLDATA(int32_t t) : type(t) {}
     virtual ~DLDATA() = default;
-    virtual DLDATA* Clone() const = 0;
+    virtual std::unique_ptr<DLDATA> Clone() const = 0;
     int32_t type;
     uint32_t id = 0;
     uint8_t selected = 0;
@@ -91,7 +93,7 @@ struct DLDATA {
 
 template <class Payload> struct DLITEM : DLDATA {
     explicit DLITEM(int32_t t, const Payload& p = Payload()) : DLDATA(t), data(p) {}
-    DLDATA* Clone() const override { return new DLITEM(*this); }
+    std::unique_ptr<DLDATA> Clone() const override { return std::make_unique<DLITEM>(*this); }
     Payload data;
 };
 
@@ -251,11 +253,26 @@ inline constexpr int32_t AllButSelected = 2;
 inline constexpr int32_t Nothing = 3;
 } // namespace PlayMode
 
+// The items of a list, each owned by it; a copy holds copies of the items.
+class DisplayItems : public std::vector<std::unique_ptr<DLDATA>> {
+public:
+    DisplayItems() = default;
+    DisplayItems(const DisplayItems& other);
+    DisplayItems& operator=(const DisplayItems& other);
+    DisplayItems(DisplayItems&&) noexcept = default;
+    DisplayItems& operator=(DisplayItems&&) noexcept = default;
+    ~DisplayItems() = default;
+
+    int32_t GetSize() const { return static_cast<int32_t>(size()); }
+    bool Holds(int32_t index) const { return index >= 0 && index < GetSize(); }
+};
+
+// A value: a copy holds copies of the items and of the object tables.
 class DISPLIST {
 public:
     DISPLIST() = default;
-    DISPLIST(const DISPLIST& other);
-    DISPLIST& operator=(const DISPLIST& other);
+    DISPLIST(const DISPLIST&) = default;
+    DISPLIST& operator=(const DISPLIST&) = default;
     ~DISPLIST();
 
     void Reset();
@@ -285,7 +302,7 @@ public:
     void DumpToLog(const char* title) const;
 
     int32_t ItemCount() const { return items.GetSize(); }
-    const DLDATA* Item(int32_t index) const { return items.Holds(index) ? items[index] : nullptr; }
+    const DLDATA* Item(int32_t index) const { return items.Holds(index) ? items[index].get() : nullptr; }
     int32_t ObjectCount() const { return objects.GetSize(); }
     const ObjInfo* Object(int32_t index) const { return objects.GetPointer(index); }
     int32_t FindObjectById(uint32_t id) const;
@@ -296,8 +313,6 @@ public:
 
 private:
     struct Playback;
-    void DeleteItems();
-    void CopyFrom(const DISPLIST& other);
     void IndexObject(const ObjInfo& info, int32_t objectIndex, bool sorted);
     void RemoveFromIndexes(int32_t objectIndex);
     void DeleteObjectEntry(int32_t objectIndex);
@@ -310,7 +325,7 @@ private:
     int32_t originX = 0, originY = 0;
     float zoom = 0;
     int32_t state = DisplayListState::Idle;
-    SCVLIST<DLDATA*> items;
+    DisplayItems items;
     SCVLIST<ObjInfo> objects;
     SCVLIST<MeasMarkerIdx> measureIndex;
     SCVLIST<InstMeasMarkerIdx> staffMeasureIndex;

@@ -2,6 +2,7 @@
 
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/Curves.h"
+#include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/DrawColors.h"
 #include "Mensor/Graf/Output/FontAnnotation.h"
 #include "Mensor/Graf/Output/FontState.h"
@@ -39,6 +40,7 @@ GdiPen DevicePen(const PenStyle& style, COLORREF color) {
     GdiPen pen;
     pen.color = color;
     pen.width = width;
+    pen.flatCaps = true; // the drawing interface's pens end flat
     if (std::fabs(dash2) > SmallestDeviceWidth && !style.IsSolid()) {
         if (dash2 < 0)
             pen.defaultDash = true;
@@ -319,7 +321,6 @@ void EGraphicsContextHardGDIplus::DeviceLine(float x1, float y1, float x2, float
         dc->SetAntialias(true);
         return;
     }
-    p.flatCaps = true;
     dc->NewPath();
     dc->MoveTo(dx1, dy1);
     dc->LineTo(dx2, dy2);
@@ -828,6 +829,7 @@ bool EGraphicsContextHardGDIplus::DeviceIcon(int32_t x, int32_t y, int32_t numbe
     GdiPen pen;
     pen.color = RGBColor(0, 0, 160);
     pen.width = unit * 1.5;
+    pen.flatCaps = true;
     dc->NewPath();
     switch (number) {
     case LayoutIcon::PageBreak: // a sheet with a folded corner

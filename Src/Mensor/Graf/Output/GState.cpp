@@ -40,51 +40,6 @@ void ResetGState() {
     GetGState() = GState();
 }
 
-GState::GState() = default;
-
-GState::GState(const GState& other) {
-    *this = other;
-}
-
-GState& GState::operator=(const GState& other) {
-    if (this == &other)
-        return *this;
-    SCVLIST<SavedGState>* mine = saved;
-    saved = nullptr;
-    // Every field but the stack, which is copied into a list of this state's own.
-    SCVLIST<SavedGState>* theirs = other.saved;
-    contextFlags = other.contextFlags;
-    outputType = other.outputType;
-    passthroughDepth = other.passthroughDepth;
-    passthroughOpen = other.passthroughOpen;
-    boundsOnly = other.boundsOnly;
-    originX = other.originX, originY = other.originY, pageHeight = other.pageHeight, xOffset = other.xOffset;
-    verticalScroll = other.verticalScroll, horizontalScroll = other.horizontalScroll;
-    visibleLeft = other.visibleLeft, visibleTop = other.visibleTop, visibleRight = other.visibleRight,
-    visibleBottom = other.visibleBottom;
-    viewZoom = other.viewZoom, uniformZoom = other.uniformZoom, xZoom = other.xZoom, yZoom = other.yZoom;
-    fontScaling = other.fontScaling, fixedFontScaling = other.fixedFontScaling;
-    hiResToDeviceX = other.hiResToDeviceX, hiResToDeviceY = other.hiResToDeviceY;
-    mvpuToDeviceX = other.mvpuToDeviceX, mvpuToDeviceY = other.mvpuToDeviceY;
-    mvpuToSubUnitX = other.mvpuToSubUnitX, mvpuToSubUnitY = other.mvpuToSubUnitY;
-    subUnitToMvpuX = other.subUnitToMvpuX, subUnitToMvpuY = other.subUnitToMvpuY;
-    deviceToMvpuX = other.deviceToMvpuX, deviceToMvpuY = other.deviceToMvpuY;
-    deviceToHiResX = other.deviceToHiResX, deviceToHiResY = other.deviceToHiResY;
-    current = other.current;
-    deviceDpiX = other.deviceDpiX, deviceDpiY = other.deviceDpiY;
-    if (theirs) {
-        saved = mine ? mine : new SCVLIST<SavedGState>;
-        *saved = *theirs;
-    } else {
-        delete mine;
-    }
-    return *this;
-}
-
-GState::~GState() {
-    delete saved;
-}
-
 void GState::SetAllVisible() {
     visibleLeft = INT32_MIN, visibleTop = INT32_MAX, visibleRight = INT32_MAX, visibleBottom = INT32_MIN;
 }
@@ -165,20 +120,17 @@ void GState::ResetContext() {
 }
 
 void GState::PushState() {
-    if (!saved)
-        saved = new SCVLIST<SavedGState>;
-    int n = saved->GetSize();
-    if (saved->SetSize(n + 1))
-        (*saved)[n] = {xZoom, yZoom, uniformZoom, fontScaling, fixedFontScaling, outputType};
+    saved.Append({xZoom, yZoom, uniformZoom, fontScaling, fixedFontScaling, outputType});
 }
 
 void GState::PopState() {
-    if (!saved || saved->GetSize() == 0)
+    const int n = saved.GetSize();
+    if (n == 0)
         return;
-    SavedGState top = (*saved)[saved->GetSize() - 1];
+    SavedGState top = saved[n - 1];
     GStateSaver::ApplyZoomTo({top.xZoom, top.yZoom, top.uniformZoom, top.fontScaling, top.fixedFontScaling}, *this);
     SetOutputType(top.outputType);
-    saved->SetSize(saved->GetSize() - 1);
+    saved.SetSize(n - 1);
 }
 
 bool GState::BeginDrawing(float zoom, int16_t type, int32_t printerArgument) {

@@ -39,13 +39,9 @@ struct SavedGState {
     int16_t outputType;
 };
 
+// A value: a copy holds its own stack of saved states.
 class GState {
 public:
-    GState();
-    GState(const GState& other);
-    GState& operator=(const GState& other);
-    ~GState();
-
     void SetScale(float x, float y, bool record, bool force);
     void SetUniformScale(float zoom, bool force, bool onlyIfChanged);
     void SetFontScale(float percent, bool force);
@@ -121,7 +117,7 @@ public:
     float deviceToMvpuX = 0, deviceToMvpuY = 0;
     float deviceToHiResX = 0, deviceToHiResY = 0;
     EGraphicsContext* current = nullptr;
-    SCVLIST<SavedGState>* saved = nullptr;
+    SCVLIST<SavedGState> saved;
     // Device units per inch of the screen/printer context, which SetScale scales by the zoom.
     int32_t deviceDpiX = 96, deviceDpiY = 96;
 

@@ -54,7 +54,7 @@ TEST_F(EntryNotesTest, NotesWithoutIdsTakeTheLowestFreeOnesAndRestSlotsTake31) {
 }
 
 TEST_F(EntryNotesTest, StoringIdsWritesThemIntoTheStoredEntry) {
-    ScoreBuilder().Measures(1).Staff(1);
+    ScoreBuilder().Measures(1);
     std::vector<int32_t> run = StoreEntryRun({Note(QUARTER, {5, 7})});
     ENTRYREC record;
     LoadEntry(run[0], record);
@@ -96,7 +96,7 @@ TEST_F(EntryNotesTest, SortingAChordMovesItsStoredNotesMasksAndOriginsAlong) {
 }
 
 TEST_F(EntryNotesTest, DeletingANoteTakesItsDetailsAndClearsKindsLeftEmpty) {
-    ScoreBuilder().Measures(1).Staff(1);
+    ScoreBuilder().Measures(1);
     std::vector<int32_t> run = StoreEntryRun({Note(QUARTER, {0, 32, 64}, EntryFlag::NoteDetails)});
     ENTRYREC record;
     LoadEntry(run[0], record);
@@ -136,7 +136,7 @@ TEST_F(EntryNotesTest, SelectingAnotherEntryDropsTheFormerSelection) {
 }
 
 TEST_F(EntryNotesTest, RowsSharingAnEntryBitAreTestedApart) {
-    ScoreBuilder().Measures(1).Staff(1);
+    ScoreBuilder().Measures(1);
     int32_t entry = CreateEntry();
     ASSERT_TRUE(SaveEntryDetailInci(DetailTag::DotOffset, entry, 0, std::array<int16_t, 5>{1}.data()));
     EXPECT_TRUE(EntryHasDetailOfKind(kKindDotOffsets, entry));
@@ -182,7 +182,7 @@ namespace {
 class RespellTest : public ScoreTest {};
 
 TEST_F(RespellTest, TogglingTheStoredRequestKeepsTheMasksAndTheDetailFlag) {
-    ScoreBuilder().Parts(1).Measures(1).Staff(1);
+    ScoreBuilder().Measures(1);
     std::vector<int32_t> run = StoreEntryRun({Note(QUARTER, {0, 32})});
     ENTRYREC record;
     LoadEntry(run[0], record);
@@ -206,7 +206,7 @@ TEST_F(RespellTest, TogglingTheStoredRequestKeepsTheMasksAndTheDetailFlag) {
 }
 
 TEST_F(RespellTest, ClearingTakesTheRequestBackInEveryPart) {
-    ScoreBuilder().Parts(1).Measures(1).Staff(1);
+    ScoreBuilder().Measures(1);
     std::vector<int32_t> run = StoreEntryRun({Note(QUARTER, {0, 32})});
     ENTRYREC record;
     LoadEntry(run[0], record);
@@ -249,7 +249,7 @@ TEST_F(EntryNotesTest, NotesAreSortedByPitchOnlyWhenOutOfOrder) {
 }
 
 TEST_F(EntryNotesTest, ANoteTakesTheIdOfItsStoredNote) {
-    ScoreBuilder().Measures(1).Staff(1);
+    ScoreBuilder().Measures(1);
     std::vector<int32_t> run = StoreEntryRun({Note(QUARTER, {5, 7, 9})});
     ENTRYREC record;
     ASSERT_TRUE(LoadEntry(run[0], record));

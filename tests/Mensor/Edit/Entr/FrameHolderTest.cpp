@@ -256,7 +256,7 @@ TEST_F(OldHolderTest, TheOldestLayoutTakesFurtherLayersFromLayerLists) {
 }
 
 TEST_F(OldHolderTest, ANewStartingClefReplacesTheOldOneUntilAHolderShowsAnother) {
-    ScoreBuilder().Measures(6).Staff(1);
+    ScoreBuilder().Measures(6);
     const int16_t clefs[] = {0, 0, 0, 2, 0};
     for (int16_t m = 1; m <= 5; ++m) {
         GFHOLD holder;

@@ -306,7 +306,6 @@ void StoreWholeNoteStaves(int16_t staves, int16_t measures) {
     ScoreBuilder score;
     score.Measures(measures);
     for (int16_t staff = 1; staff <= staves; ++staff) {
-        score.Staff(staff);
         for (int16_t m = 1; m <= measures; ++m)
             StoreFrame(staff, m, 0, StoreEntryRun({Note(WHOLE, {m})}));
     }

@@ -1,6 +1,7 @@
 // Writing frame graphs back into the entry chain, the frame record and the frame holder; undo of frame edits.
 #include "support/Mensor/ScoreBuilder.h"
 
+#include "Mensor/Edit/Entr/EntryOptions.h"
 #include "Mensor/Edit/Entr/FrameDelete.h"
 #include "Mensor/Edit/Entr/FrameRecord.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
@@ -21,7 +22,7 @@ class FrameSaveTest : public ScoreTest {
 protected:
     void SetUp() override {
         ScoreTest::SetUp();
-        score.Measures(3).Staff(1).Staff(2);
+        score.Measures(3);
     }
     ScoreBuilder score;
 };
@@ -246,7 +247,6 @@ TEST_F(FrameSaveTest, AnyStoredFieldChangedAfterTheLoadIsWritten) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ++staff;
-        score.Staff(staff);
         for (int16_t m = 1; m <= 3; ++m)
             score.Layer(staff, m, 0, frame);
         // Saved once more as loaded, the entries are stored as a save writes them.
@@ -668,7 +668,7 @@ namespace {
 class AdoptTest : public ScoreTest {};
 
 TEST_F(AdoptTest, ARebuiltGraphTakesTheNumbersOfTheEntriesItReplaces) {
-    ScoreBuilder().Measures(1).Staff(1).Layer(
+    ScoreBuilder().Measures(1).Layer(
         1, 1, 0, {Note(QUARTER, {0}), Note(QUARTER, {16}), Note(QUARTER, {32}), Note(QUARTER, {48})});
     TGRAF old = LoadedLayer(1, 1, 0);
     int32_t first = old.GetEntry(0)->entnum, second = old.GetEntry(1)->entnum, third = old.GetEntry(2)->entnum;

@@ -115,7 +115,7 @@ TEST_F(MusicSpacingTest, NoteSpacingGivesEachDistinctPositionItsColumn) {
         TearDown();
         SetUp();
         GetMusicSpacingOptions().useAllotmentTable = false;
-        ScoreBuilder().Measures(1).Staff(1);
+        ScoreBuilder().Measures(1);
         for (size_t layer = 0; layer < c.layers.size(); ++layer) {
             if (c.triplet) {
                 std::vector<int32_t> run = StoreEntryRun(c.layers[layer]);
@@ -138,7 +138,7 @@ TEST_F(MusicSpacingTest, NoteSpacingGivesEachDistinctPositionItsColumn) {
 
 TEST_F(MusicSpacingTest, EmptyMeasuresAndWholeRestsTakeTheRoomOfAWholeNote) {
     GetMusicSpacingOptions().useAllotmentTable = false;
-    ScoreBuilder().Measures(3).Staff(1).Staff(2);
+    ScoreBuilder().Measures(3);
     ScoreBuilder().Layer(1, 2, 0, {Rest(WHOLE)}).Layer(2, 3, 0, {Rest(WHOLE)}).Layer(1, 3, 0, {Note(HALF), Note(HALF)});
     ApplyNoteSpacing(GetMusicSpacingOptions(), 1, 3, StavesUpTo(2));
     EXPECT_EQ(MSPEC(1).measpace, 360) << "220 raised to the minimum width";
@@ -154,7 +154,7 @@ TEST_F(MusicSpacingTest, EmptyMeasuresAndWholeRestsTakeTheRoomOfAWholeNote) {
 
 TEST_F(MusicSpacingTest, APickupMeasureIsClampedToTheScaledWidthLimits) {
     GetMusicSpacingOptions().useAllotmentTable = false;
-    ScoreBuilder().Measures(2).Staff(1).Pickup(QUARTER);
+    ScoreBuilder().Measures(2).Pickup(QUARTER);
     ScoreBuilder().Layer(1, 1, 0, {Note(QUARTER)});
     ApplyNoteSpacing(GetMusicSpacingOptions(), 1, 1, StavesUpTo(1));
     EXPECT_EQ(MSPEC(1).measpace, 90) << "the minimum 360 scaled by 1024 / 4096";
@@ -190,7 +190,7 @@ TEST_F(MusicSpacingTest, BeatSpacingWidensTheBeatsWhoseEntriesNeedMoreRoom) {
         SetUp();
         GetMusicSpacingOptions().useAllotmentTable = false;
         GetMusicSpacingOptions().minimumWidth = 100;
-        ScoreBuilder().Measures(1).Staff(1).Layer(1, 1, 0, c.entries);
+        ScoreBuilder().Measures(1).Layer(1, 1, 0, c.entries);
         const int16_t result = ApplyBeatSpacing(GetMusicSpacingOptions(), 1, 1, StavesUpTo(1));
         EXPECT_EQ(Chart(1), c.chart);
         MSPEC spec(1);
@@ -220,7 +220,7 @@ TEST_F(MusicSpacingTest, SpacingClearsTheAdjustmentsItDoesNotKeep) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        ScoreBuilder().Measures(1).Staff(1).Layer(
+        ScoreBuilder().Measures(1).Layer(
             1, 1, 0, {Note(QUARTER), Note(EIGHTH, {0}, EntryFlag::Grace), Note(QUARTER), Note(HALF)});
         TGRAF frame;
         ASSERT_NE(frame.LoadFrame(1, 1, 0, false, nullptr, false, false, nullptr), 0);

@@ -95,7 +95,6 @@ TEST_F(TupletDefTest, PlacementFlagsAndStylesAreReadWithinTheirRanges) {
 }
 
 TEST_F(TupletDefTest, ALinkedPartTakesOverOnlyThePlacementGroupsItChanges) {
-    ScoreBuilder().Parts(1);
     Ratio(3, EIGHTH, 2, EIGHTH).Save(kTupletEntry, 0);
     auto* manager = dynamic_cast<DetailCmperMapPartialSharedMgr*>(GetDetailRecMgr(DetailTag::TupletDef));
     ASSERT_TRUE(manager);
@@ -141,7 +140,7 @@ TEST_F(TupletDefTest, ANewTupletIsKeptAsTheMetatool) {
 }
 
 TEST_F(TupletDefTest, DefinitionsTravelThroughAScoreFile) {
-    ScoreBuilder().Measures(1).Staff(1);
+    ScoreBuilder().Measures(1);
     TupletDef fancy = Ratio(5, SIXTEENTH, 4, SIXTEENTH);
     fancy.flag = 0x2042;
     fancy.slope = -7;

@@ -179,3 +179,32 @@ TEST_F(DisplayListTest, ARecordedPageDumpsWithNestedMarkers) {
     list.SelectObject(entry.id);
     ExpectDump(list.Dump("page 1"), "RecordedPage.txt");
 }
+
+TEST_F(DisplayListTest, ACopyHoldsItsOwnItemsAndObjectsAndOutlivesTheOriginal) {
+    auto original = std::make_unique<DISPLIST>();
+    original->BeginRecording(100);
+    AppendMeasureMarker(2);
+    MarkerKey tie = BeginObjectMarker(ObjectKind::Tie, 0);
+    AppendState(DLType::Line);
+    AddDisplayListMarkerEnd();
+    AddDisplayListMarkerEnd();
+    original->EndRecording();
+    const std::string recorded = original->Dump("copy");
+    DISPLIST copy(*original);
+    DISPLIST assigned;
+    assigned.BeginRecording(100);
+    AppendState(DLType::Line);
+    assigned.EndRecording();
+    assigned = *original;
+    original->SelectObject(tie.id);
+    EXPECT_TRUE(original->OffsetObject(tie.id, 5, 5, nullptr));
+    original->RemoveObject(0);
+    original.reset();
+    for (DISPLIST* list : {&copy, &assigned}) {
+        EXPECT_EQ(list->Dump("copy"), recorded);
+        EXPECT_EQ(list->ObjectCount(), 2);
+        EXPECT_GE(list->FindMeasureObject(2), 0);
+        EXPECT_EQ(list->RemoveObject(tie.id), 0) << "not selected in the copy";
+        EXPECT_EQ(list->ObjectCount(), 1);
+    }
+}

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 
 class GStateTest : public CleanStateTest {};
 
@@ -63,10 +64,9 @@ TEST_F(GStateTest, AFailedBeginKeepsTheOutputTypeAndItsStackEntry) {
     g.SetOutputType(OutputType::Screen);
     EXPECT_FALSE(g.BeginDrawing(100, OutputType::Printer, 0)); // no printer
     EXPECT_EQ(g.outputType, OutputType::Screen);
-    ASSERT_TRUE(g.saved);
-    EXPECT_EQ(g.saved->GetSize(), 1);
+    EXPECT_EQ(g.saved.GetSize(), 1);
     g.EndDrawing();
-    EXPECT_EQ(g.saved->GetSize(), 0);
+    EXPECT_EQ(g.saved.GetSize(), 0);
 }
 
 TEST_F(GStateTest, BeginAndEndPairAndRestoreTheZooms) {
@@ -79,6 +79,27 @@ TEST_F(GStateTest, BeginAndEndPairAndRestoreTheZooms) {
     g.EndDrawing();
     EXPECT_FLOAT_EQ(g.uniformZoom, 100);
     EXPECT_FALSE(g.current->IsDrawing());
+}
+
+TEST_F(GStateTest, ACopyKeepsItsOwnSavedStatesAndRestoresThemAfterTheOriginalIsGone) {
+    auto original = std::make_unique<GState>();
+    original->SetOutputType(OutputType::Screen);
+    original->SetUniformScale(150, true, false);
+    original->PushState();
+    GState copy = *original;
+    copy.PushState();
+    EXPECT_EQ(original->saved.GetSize(), 1);
+    EXPECT_EQ(copy.saved.GetSize(), 2);
+    GState assigned;
+    assigned = *original;
+    original.reset();
+    copy.SetUniformScale(50, true, false);
+    copy.PopState();
+    copy.PopState();
+    EXPECT_EQ(copy.saved.GetSize(), 0);
+    EXPECT_FLOAT_EQ(copy.uniformZoom, 150);
+    ASSERT_EQ(assigned.saved.GetSize(), 1);
+    EXPECT_FLOAT_EQ(assigned.saved[0].uniformZoom, 150);
 }
 
 TEST_F(GStateTest, ClassifyVerticalWithEverythingVisibleIsZero) {

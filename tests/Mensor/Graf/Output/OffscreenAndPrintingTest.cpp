@@ -1,6 +1,6 @@
 #include "DrawingFixture.h"
-#include "Mensor/Graf/Drvr/DrawingNotify.h"
 #include "Mensor/Graf/Output/OffscreenBitmap.h"
+#include "Mensor/Graf/Output/WinFontList.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -81,7 +81,7 @@ TEST_F(PrintingTest, ANewFontListMakesContextsRealiseTheirFontsAgain) {
     SetCurrentFont({1, 12, 0});
     context->SelectFont();
     ASSERT_GE(context->fontState.face, 0);
-    UpdateDocumentFontList(0);
+    ForgetDocumentFonts(0);
     EXPECT_EQ(context->fontState.face, -1);
     EXPECT_TRUE(context->SelectFont());
 }

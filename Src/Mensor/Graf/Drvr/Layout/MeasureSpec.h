@@ -1,0 +1,32 @@
+#pragma once
+// Layout's share of the measure records that the database keeps: their composite-meter records and the score's
+// lowest staff. Layout hands them to the database at start-up.
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+
+#include <cstdint>
+#include <cstring>
+
+inline void RegisterLayoutServices() {
+    struct Layout : LayoutServices {
+        // A measure record gives up the composite-meter records it names.
+        void ReleaseCompositeMeters(const unsigned char* record) override {
+            MSPEC spec;
+            std::memcpy(static_cast<MSPECDATA*>(&spec), record, kMeasureSpecBytes);
+            spec.ReleaseTimeSigComposites();
+            spec.ReleaseDisplayComposites();
+        }
+        // A copied measure record names copies of its composite-meter records of its own.
+        void DuplicateCompositeMeters(unsigned char* record) override {
+            MSPEC spec;
+            std::memcpy(static_cast<MSPECDATA*>(&spec), record, kMeasureSpecBytes);
+            spec.DuplicateComposites();
+            std::memcpy(record, static_cast<const MSPECDATA*>(&spec), kMeasureSpecBytes);
+        }
+        int32_t GetScoreLowestStaffBottom() override { return IULIST(kScoreIUList).GetLowestStaffBottom(0, false); }
+    };
+    static Layout layout;
+    RegisterSubsystem<LayoutServices>(&layout);
+}

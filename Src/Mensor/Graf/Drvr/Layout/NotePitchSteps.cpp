@@ -1,0 +1,26 @@
+#include "Mensor/Graf/Drvr/Layout/NotePitchSteps.h"
+
+#include "Mensor/Graf/Drvr/Layout/PercussionMapMode.h"
+
+namespace {
+
+constexpr int kScaleSteps = 7;
+constexpr int kOctaveSemitones = 12;
+constexpr int kMajorScaleSemitones[kScaleSteps] = {0, 2, 4, 5, 7, 9, 11};
+
+} // namespace
+
+int StepsToSemitones(int steps) {
+    return kOctaveSemitones * (steps / kScaleSteps) + kMajorScaleSemitones[steps % kScaleSteps];
+}
+
+void TransposeNote(NoteRec& note, int steps, int chromatic, const KeySigInfo& key, const NotePitchContext& context) {
+    if (steps == 0 && chromatic == 0)
+        return;
+    const int semitones = (steps < 0 ? -StepsToSemitones(-steps) : StepsToSemitones(steps)) + chromatic;
+    const int pitch = key.NoteToMidi(note, context, 0, 0);
+    int alteration = 0;
+    const int step = GetToneCodeStep(note, context, &alteration);
+    const int moved = key.KeyNumberOf(step + steps, alteration);
+    note.SetToneCode(step + steps, alteration + pitch + semitones - moved, GetPercussionMapMode(), nullptr);
+}

@@ -1,0 +1,215 @@
+#pragma once
+// Staff styles: named, partial staff records (Others StaffStyle, cmper = style id, 300 bytes) whose three
+// masks say which groups of the staff record they set, and their assignments to ranges of a staff (Others
+// StaffStyleAssign, cmper = staff, two incidents each, per part), merged into a staff record loaded at a
+// point of the score.
+
+#include "Mensor/Graf/Drvr/Layout/MeasPoint.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Util/ScvList.h"
+
+#include <cstdint>
+
+constexpr int kStaffStyleBytes = 300;
+constexpr int kStaffStyleNameLength = 48;
+constexpr int16_t kLastStaffStyleId = 0x7FFF;
+// Record versions below this one still let a style carry instflag 0x0800.
+constexpr uint32_t kStyleInstFlag0800Version = 0x0E000220;
+
+namespace StyleMask1 {
+inline constexpr uint16_t OwnFont = 0x0001;
+inline constexpr uint16_t NotationStyle = 0x0004;
+inline constexpr uint16_t Clef = 0x0040;
+inline constexpr uint16_t Lines = 0x0080;
+inline constexpr uint16_t Transposition = 0x0100;
+inline constexpr uint16_t InstFlag0800 = 0x0800;
+inline constexpr uint16_t DefinesInstrument = 0x0144;
+inline constexpr uint16_t OtherAttributes = 0xF62B;
+} // namespace StyleMask1
+
+namespace StyleMask2 {
+inline constexpr uint16_t FullName = 0x0001;
+inline constexpr uint16_t AbbrvName = 0x0002;
+inline constexpr uint16_t HideMode = 0x0100;
+inline constexpr uint16_t FullNamePos = 0x0400;
+inline constexpr uint16_t AbbrvNamePos = 0x0800;
+inline constexpr uint16_t AltNotation = 0x1000;
+inline constexpr uint16_t OtherAttributes = 0x0F1C;
+} // namespace StyleMask2
+
+namespace StyleMask3 {
+inline constexpr uint16_t StemSettings = 0x0001;
+inline constexpr uint16_t Instrument = 0x0020;
+inline constexpr uint16_t ShapeNotes = 0x0080;
+inline constexpr uint16_t OtherAttributes = 0x00D8;
+} // namespace StyleMask3
+
+namespace StyleFlag {
+inline constexpr uint16_t Initialised = 0x0001;
+inline constexpr uint16_t Selected = 0x0002;
+inline constexpr uint16_t InitialisedOld = 0x0004;
+inline constexpr uint16_t Default = Initialised | InitialisedOld;
+} // namespace StyleFlag
+
+#pragma pack(push, 1)
+struct StaffStyleData {
+    StaffSpecData spec;
+    uint16_t mask1 = 0;
+    uint16_t mask2 = 0;
+    uint16_t mask3 = 0;
+    uint16_t reserved = 0;
+    uint16_t oldWord = 0;
+    uint16_t sfflag = StyleFlag::Default;
+    char16_t styleName[96] = {};
+};
+#pragma pack(pop)
+static_assert(sizeof(StaffStyleData) == kStaffStyleBytes);
+
+// Which word of a style holds a mask bit.
+enum StyleMaskWord : int { kMask1 = 0, kMask2 = 1, kMask3 = 2 };
+
+class StaffStyle : public StaffStyleData {
+public:
+    StaffStyle() = default;
+    explicit StaffStyle(int16_t styleId);
+
+    // 300 bytes, or all zero and false; older records get their flags initialised.
+    bool Load(int16_t styleId);
+    bool Save(int16_t styleId);
+    static bool Exists(int16_t styleId);
+    static int16_t GetFreeId();
+    // Steps through the style ids of the current part. Mode 0 passes over styles that define an instrument, mode 1
+    // over those with other attributes, mode 2 only steps; false (id 0) at the end.
+    bool LoadNext(int16_t& styleId, int mode);
+    bool LoadPrevious(int16_t& styleId, int mode);
+
+    void SetName(const char16_t* text);
+    // At most 48 characters, terminated.
+    void GetName(char16_t* out, int size) const;
+    static void DefaultName(int16_t styleId, char16_t* out, int size);
+
+    uint16_t Mask(StyleMaskWord word) const { return word == kMask1 ? mask1 : word == kMask2 ? mask2 : mask3; }
+    void SetMask(StyleMaskWord word, uint16_t value);
+    bool DefinesInstrument() const;
+    bool HasOtherAttributes() const;
+    bool IsTablatureStyle() const;
+    bool AffectsPitch() const;
+    // The hide mode (1-4); whether the style sets it.
+    int GetHideMode(bool* set) const;
+
+    // 2 when the style does not set the value, else the value (inverted pairs report 1 for a clear bit); -1 for
+    // a mask bit that carries no single value.
+    int GetTriState(StyleMaskWord word, uint16_t maskBit) const;
+    // 2 stops setting the value; 0 or 1 sets it. False for a mask bit that carries no single value.
+    bool SetTriState(StyleMaskWord word, uint16_t maskBit, int value);
+
+    void SetInstrumentPresetMasks(bool on);
+    void SetInstrumentMasks(bool tablature);
+    void SetTablaturePreset();
+
+    // Merges this style (as style id) into the staff record.
+    void ApplyTo(int16_t styleId, StaffSpec& target, uint32_t version) const;
+    bool ConflictsWith(int16_t ownId, int16_t otherId, const StaffStyle& other) const;
+    bool DiffersFrom(int16_t ownId, int16_t otherId, const StaffStyle& other) const;
+
+    // A new instrument style of the instrument's staff at staffIndex, under a free id with the default name; its id,
+    // 0 when the instrument database has no such instrument or no id is free.
+    static int16_t CreateFromInstrument(int32_t instrument, int staffIndex);
+    // A new style made of this one and another: each group from this style when it sets it, else from the other.
+    int16_t Combine(int16_t ownId, int16_t otherId, const StaffStyle& other) const;
+    // With its attachments; name blocks still used elsewhere stay.
+    static bool Delete(int16_t styleId);
+    // Used by upgrades and plug-ins: the name blocks go in any case, the playback record stays.
+    static bool DeleteKeepingPlaySpec(int16_t styleId);
+    // Empty styles (no mask bit) with the default name of empty styles.
+    static void DeleteEmptyStyles();
+    // With every assignment in every part.
+    static bool DeleteWithAssignments(int16_t styleId);
+
+    static int32_t GetStoreVersion();
+    static void SetStoreVersion(int32_t version);
+
+private:
+    bool LoadStep(int16_t& styleId, int mode, bool forward);
+};
+
+// Orders style references with ranges: by range then id, or by id then range.
+struct StyleRangeRef {
+    int16_t id = 0;
+    MeasPointRange range;
+};
+int CompareStyleRefsByRange(const StyleRangeRef& a, const StyleRangeRef& b);
+int CompareStyleRefsById(const StyleRangeRef& a, const StyleRangeRef& b);
+
+#pragma pack(push, 1)
+struct StaffStyleAssign {
+    int16_t style = 0;
+    uint8_t reserved[10] = {};
+    MeasPointRange range;
+};
+#pragma pack(pop)
+static_assert(sizeof(StaffStyleAssign) == 24);
+
+struct StaffStyleAssignRec : StaffStyleAssign {
+    int16_t index = 0;
+
+    static StaffStyleAssignRec Neutral() {
+        StaffStyleAssignRec rec;
+        rec.range = MeasPointRange::WholePiece();
+        return rec;
+    }
+};
+
+// Assignment k of a staff in the current part; count receives the number of assignments.
+bool LoadStaffStyleAssign(int16_t staff, int index, StaffStyleAssign& out, int* count = nullptr);
+bool SaveStaffStyleAssign(int16_t staff, int index, const StaffStyleAssign& assign);
+// The new index, or -1.
+int AppendStaffStyleAssign(int16_t staff, const StaffStyleAssign& assign);
+bool DeleteStaffStyleAssign(int16_t staff, int index);
+bool DeleteStaffStyleAssignsFrom(int16_t staff, int index);
+bool StaffStyleAssignExists(int16_t staff, int index);
+int CountStaffStyleAssigns(int16_t staff);
+// The next staff above `staff` with assignments in the current part.
+bool GetNextStaffWithStyles(int16_t& staff);
+// Refreshes the staff's has-styles flag, saves the staff record when assignments remain elsewhere and deletes the
+// staff's assignments in the current part.
+void DeleteStaffStyleAssignments(int16_t staff);
+
+class StaffStyleAssignList : public SCVLIST<StaffStyleAssignRec> {
+public:
+    StaffStyleAssignList() = default;
+    StaffStyleAssignList(int16_t staff, const MeasPoint& point) { LoadUpToPoint(staff, point); }
+
+    bool Load(int16_t staff);
+    // In stored order up to and including the first that starts after the point.
+    bool LoadUpToPoint(int16_t staff, const MeasPoint& point);
+    // Those that meet the range, up to the first that starts after it.
+    bool LoadForRange(int16_t staff, const MeasPointRange& range, bool clip, bool onlyMarked,
+                      bool withInstrumentStyles);
+    // Moves starts and ends at or after the point by a number of measures (only ends with endsOnly).
+    bool ShiftMeasures(const MeasPoint& from, int measures, bool endsOnly);
+    // Moves starts and ends at or after the point by an amount of MDUR, across measure ends (negative: back).
+    bool ShiftByDuration(const MeasPoint& from, int32_t amount);
+    // Writes the elements back at their indexes.
+    bool SaveAll(int16_t staff) const;
+
+    friend bool operator==(const StaffStyleAssignList& a, const StaffStyleAssignList& b);
+};
+
+// Whether an assignment covering the point names a style that defines an instrument.
+bool HasInstrumentStyleAt(int16_t staff, const MeasPoint& point);
+bool HasInstrumentStyleInAnyPart(int16_t staff);
+
+// The score's assignments of the staff become the part's own.
+bool CopyStaffStylesToPart(int16_t staff, uint16_t part);
+// Every staff of the current part's list 0 gets the score's assignments as its own (unlinking), or again derived
+// from the score's (relinking): until assignments are linked record by record, both copy the score's.
+void UnlinkPartStaffStyles(int arg);
+void RelinkPartStaffStyles();
+
+// Runs a range operation in the score and then every linked part until one fails.
+bool ForEachPartUntilFailure(bool (*operation)(void* data), void* data);
+
+// Whether the clean-up of staff-style assignments runs; part-list application turns it off while it rebuilds.
+bool IsStaffStyleCleanupEnabled();
+void EnableStaffStyleCleanup(bool on);

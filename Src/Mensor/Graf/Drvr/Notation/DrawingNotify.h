@@ -1,0 +1,43 @@
+#pragma once
+// What the record database asks of drawing: fonts forgotten when a document's font list changes or after undo
+// and redo, placed graphics refreshed (nothing until placed graphics exist), and the current context's font (on a
+// screen context while nothing is drawing). Drawing hands them to the database at start-up.
+
+#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Graf/Output/FontState.h"
+#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Graf/Output/WinFontList.h"
+
+#include <cstdint>
+
+inline void UpdateDocumentFontList(int16_t document) {
+    ForgetDocumentFonts(document);
+}
+inline void ResetDrawingCache() {
+    ForgetDocumentFonts(-1);
+}
+inline void RefreshPlacedGraphics() {}
+
+inline void RegisterDrawingServices() {
+    struct Drawing : DrawingServices {
+        void UpdateDocumentFontList(int16_t document) override { ::UpdateDocumentFontList(document); }
+        void ResetDrawingCache() override { ::ResetDrawingCache(); }
+        void RefreshPlacedGraphics() override { ::RefreshPlacedGraphics(); }
+        bool GetCurrentFont(MENSORFONT& font) override {
+            StDrawContext context;
+            font = ::GetCurrentFont();
+            return true;
+        }
+        void SetCurrentFont(const MENSORFONT& font) override {
+            StDrawContext context;
+            ::SetCurrentFont(font);
+        }
+        void SetCurrentFontOrDefault(const MENSORFONT& font) override {
+            StDrawContext context;
+            ::SetCurrentFontOrDefault(font);
+        }
+        void DropCachedWindowFont(int16_t) override { ForgetDocumentFonts(-1); }
+    };
+    static Drawing drawing;
+    RegisterSubsystem<DrawingServices>(&drawing);
+}

@@ -1,0 +1,35 @@
+#include "Mensor/Graf/Drvr/Notation/EntryReport.h"
+
+#include "Mensor/Edit/Entr/TGraf.h"
+
+namespace {
+constexpr int32_t kWholeDuration = 4096;
+}
+
+bool ENTREPORT::IsNoteEntry() const {
+    return (entryFlags & EntryFlag::Note) && noteCount > 0;
+}
+
+bool ENTREPORT::StemUp() const {
+    return (entryFlags & EntryFlag::StemUp) != 0;
+}
+
+bool ENTREPORT::HasStem() const {
+    return notatedDuration < kWholeDuration;
+}
+
+bool ENTREPORT::IsGrace() const {
+    return (entryFlags & EntryFlag::Grace) != 0;
+}
+
+const NOTEREPORT* ENTREPORT::NoteAtY(int32_t y) const {
+    for (int i = 0; i < noteCount && i < kMaxEntryNotes; ++i)
+        if (notes[i].y == y)
+            return &notes[i];
+    return nullptr;
+}
+
+void ENTREPORT::TreatAsRest() {
+    entryFlags &= ~EntryFlag::Note;
+    noteCount = 0;
+}

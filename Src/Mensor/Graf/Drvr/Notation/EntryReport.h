@@ -1,0 +1,62 @@
+#pragma once
+// The report of one drawn entry and of its notes, as the hit reports keep them and ties read them back: where the
+// entry and each note were drawn. Rectangles are in 1/64 MVPU, page y upwards (top above bottom); note y values
+// are MVPU above the report's vertical base.
+
+#include "Mensor/File/EntryStore.h"
+#include "Platform/Win32/WinTypes.h"
+
+#include <cstdint>
+
+namespace ReportFlag {
+inline constexpr uint16_t FallbackValid = 0x0001;
+// A one-note entry whose tie ends at the stem side when the tie asks for it.
+inline constexpr uint16_t StemSideEnd = 0x0002;
+inline constexpr uint16_t HasDots = 0x0008;
+inline constexpr uint16_t Hidden = 0x0010;
+} // namespace ReportFlag
+
+// Bits of a note report's tie flags.
+namespace NoteTieFlag {
+inline constexpr uint8_t Flip = 0x01;
+inline constexpr uint8_t TiedOut = 0x02;
+inline constexpr uint8_t TiedIn = 0x04;
+} // namespace NoteTieFlag
+
+struct NOTEREPORT {
+    int32_t y = 0;
+    uint32_t noteFlags = 0;
+    uint8_t tieFlags = 0;
+    int16_t noteId = 0;
+    RECT rect{};
+};
+
+struct ENTREPORT {
+    int32_t entryNumber = 0;
+    int32_t notatedDuration = 0;
+    int16_t noteCount = 0;
+    int16_t layer = 0;
+    uint32_t entryFlags = 0;
+    uint16_t reportFlags = 0;
+    RECT bounds{};
+    RECT fallback{};
+    // Horizontal values in 1/64 MVPU: the notehead offset from the entry's left, the x after the dots and the x of
+    // the stem side.
+    int32_t noteheadOffset = 0;
+    int32_t afterDotsX = 0;
+    int32_t stemSideX = 0;
+    int32_t verticalBase = 0;
+    NOTEREPORT notes[kMaxEntryNotes];
+
+    bool HasBounds() const { return bounds.right > bounds.left || bounds.top > bounds.bottom; }
+    bool IsNoteEntry() const;
+    bool StemUp() const;
+    // Whole notes and longer have no stem.
+    bool HasStem() const;
+    bool IsGrace() const;
+    const NOTEREPORT* Note(int index) const { return index >= 0 && index < noteCount ? &notes[index] : nullptr; }
+    // The note drawn at y, null when none.
+    const NOTEREPORT* NoteAtY(int32_t y) const;
+    // A hidden entry counts as a rest.
+    void TreatAsRest();
+};

@@ -1,0 +1,131 @@
+#include "Mensor/Graf/Drvr/Notation/StaffMeasureEdit.h"
+
+#include "Mensor/Edit/Entr/FrameHolder.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/LayerVisibility.h"
+#include "Mensor/Graf/Drvr/Layout/AltNotationLayout.h"
+#include "Mensor/Graf/Drvr/Layout/EntryPositions.h"
+#include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
+#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/MultimeasureRest.h"
+#include "Mensor/Graf/Drvr/Layout/PercussionMapMode.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpecRanges.h"
+#include "Mensor/Graf/Drvr/Layout/StaffTimeSig.h"
+#include "Mensor/Graf/Drvr/Notation/EntryResize.h"
+#include "Mensor/Graf/Drvr/Notation/LayerGrafs.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Notation/SystemMeasure.h"
+#include "Platform/Win32/GlobalResets.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+EntryEditEngine* engine = nullptr;
+TranscriptionMeasureHookFunction measureHook = nullptr;
+PageProgressCallbackFunction pageProgress = nullptr;
+const GlobalReset resetHooks([] {
+    engine = nullptr;
+    measureHook = nullptr;
+    pageProgress = nullptr;
+});
+
+// The mark of a plain measure drawing in the last word of its redraw request.
+constexpr int32_t kPlainDrawingRequest = 0x10000;
+
+// Ties of the saved frame are checked against both neighbours.
+constexpr int16_t kCheckTies = 3;
+
+} // namespace
+
+void SetEntryEditEngine(EntryEditEngine* e) {
+    engine = e;
+}
+
+EntryEditEngine* GetEntryEditEngine() {
+    return engine;
+}
+
+void SetTranscriptionMeasureHook(TranscriptionMeasureHookFunction hook) {
+    measureHook = hook;
+}
+
+TranscriptionMeasureHookFunction GetTranscriptionMeasureHook() {
+    return measureHook;
+}
+
+MeasureDrawOptions PlainMeasureDrawOptions() {
+    MeasureDrawOptions options;
+    options.request[1] = kPlainDrawingRequest;
+    return options;
+}
+
+void SetPageProgressCallback(PageProgressCallbackFunction callback) {
+    pageProgress = callback;
+}
+
+PageProgressCallbackFunction GetPageProgressCallback() {
+    return pageProgress;
+}
+
+bool StaffSystemInfo::EditStaffMeasure(int16_t staff, int16_t measure, int32_t x, int32_t y, const MSPEC& mspec,
+                                       const MeasureReport& report, bool skipMultimeasureRests,
+                                       const MeasureDrawOptions& options) {
+    if (skipMultimeasureRests && MultimeasureRest::Exists(measure))
+        return false;
+    int slot = 0;
+    while (slot < iuList.GetSize() && (iuList[slot].IsSpecialStaff() || iuList[slot].inst != staff))
+        ++slot;
+    if (slot == iuList.GetSize() || !engine)
+        return false;
+    GFHOLD holder;
+    if (holder.Load(staff, measure) && holder.IsMirror())
+        return false;
+    StaffSpecRangeList ranges;
+    if (ranges.BuildForStaff(staff, measure))
+        return false;
+
+    const int32_t fullMusicWidth = std::max(report.width - GetMeasureFrontSpace(mspec) - GetMeasureBackSpace(mspec), 0);
+    // The staff is laid out at its own size, as it is drawn.
+    const StaffSizeScope size(spec.GetStaffPercent(staff));
+    const StaffMeasurePlaces at = size.PlaceMeasure(x, report.width, y + iuList[slot].separ, mspec);
+    const int32_t musicWidth = at.musicWidth;
+    const StaffMeasureContext ctx = StaffMeasureContextAt(this, staff, measure, at.left + at.front, at.top, musicWidth);
+    const int16_t layer = GetCurrentLayer();
+    const StaffSpec& first = ranges.front().spec;
+    TGRAF frame;
+    frame.LoadFrame(staff, measure, layer, false, nullptr, first.IsPercussion(), false, nullptr);
+    frame.AssignEntryClefs(holder, ctx.clef, 0, INT32_MAX);
+    KeySigInfo key;
+    key.LoadForMeasure(staff, measure);
+    const StaffTimeSig timeSig(staff, measure, first);
+    for (const StaffSpecRange& r : ranges)
+        PrepareRangeEntries(frame, r, staff, measure);
+    // While the pointer is followed the frame shows the staff's notations; an edit is refused where a measure
+    // repeat stands for the measure, whose entries are then not what is shown.
+    bool editable = true;
+    if (options.mode == MeasureDrawMode::Track) {
+        editable = ApplyAltNotationForMeasure(frame, staff, measure, layer, key, timeSig);
+    } else {
+        TGRAF probe = frame;
+        editable = ApplyAltNotationForMeasure(probe, staff, measure, layer, key, timeSig);
+    }
+    if (options.mode == MeasureDrawMode::Edit && !editable)
+        return false;
+    AssignEntryXPositions(frame, fullMusicWidth, musicWidth, timeSig, false,
+                          mspec.auxflag & MeasureAuxFlag::PositioningMode, measure, 0, 0, true);
+    if (size.IsResized())
+        CentreEntriesForStaffSize(frame, size.FullFontScale(), GetGState().fontScaling);
+
+    const bool edited =
+        engine->Track(staff, measure, spec.GetIUListId(), frame, musicWidth, options, key, timeSig, holder);
+    if (edited && options.mode == MeasureDrawMode::Edit) {
+        UndoDisplayTransposition(frame, ranges, staff, measure);
+        GrafLayout::UpdateAccidentalFlags(frame, staff, measure, false, &key, true);
+        frame.SaveFrame(staff, measure, layer, nullptr, kCheckTies, false, false, 0);
+    }
+    SetPercussionMapMode(false);
+    return edited;
+}

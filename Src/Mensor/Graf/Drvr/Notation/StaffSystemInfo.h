@@ -1,0 +1,232 @@
+#pragma once
+// One staff system as the page drawing lays it out and draws it, and the report table that keeps what a drawing
+// pass built: the systems of the page with the measure reports of each.
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/PageArrangement.h"
+#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSystemLayout.h"
+#include "Mensor/Graf/Drvr/Notation/PageAttachedItems.h"
+#include "Mensor/Graf/Drvr/Notation/SystemGroup.h"
+#include "Mensor/Graf/Output/DisplayList.h"
+#include "Platform/Win32/WinTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+class IMTReportTable;
+struct MeasureDrawOptions;
+
+// The first and last page of a pass that draws several pages in a row.
+struct PageRange {
+    int16_t first = 0, last = 0;
+};
+
+// The fixed widths of the system start and of measure-start changes, in MVPU at staff size 100: the opening
+// barline, the clefs, the key and time signatures with the spaces the options put before them.
+struct SystemStartWidths {
+    int32_t barline = 0, clef = 0, key = 0, time = 0;
+    int32_t keySpace = 0, timeSpace = 0;
+    int32_t Sum() const { return barline + clef + keySpace + key + timeSpace + time; }
+    // An opening barline or a clef stands before what follows.
+    bool EndsInClef() const { return barline + clef != 0; }
+};
+
+// A line across a system where it leaves out staves of the score's list, shown while the staff tool is active:
+// the system, the 1-based slots (in the score's list) of the staves left out there, and the line drawn.
+struct HiddenStaffMarker {
+    int16_t system = 0;
+    std::vector<int16_t> slots;
+    int32_t left = 0;
+    float penWidth = 0;
+    int32_t y = 0;
+};
+// Where a measure may be split across systems (Others SplitPoints, cmper = measure, six positions an incident, 0
+// unused): the distance from the start offset to the last position after it that stays within the space (the
+// first one past it when none does); 0 when the measure has no position after the start offset.
+int16_t GetSplitPosition(int16_t startOffset, int16_t measure, int32_t space);
+// The width at which a frozen system split the measure (word 0 of its first split-point incident); 0 when the
+// measure may not be split or has none.
+int16_t GetFrozenSplitWidth(int16_t measure);
+
+// The markers of the last drawing (program-wide; the page view clears them before a full redraw).
+std::vector<HiddenStaffMarker>& GetHiddenStaffMarkers();
+// Set by the staff tool while it is active.
+bool IsStaffToolActive();
+void SetStaffToolActive(bool active);
+
+// One staff system drawn: its layout half (StaffSystemLayout) with the drawing of its staves, measures and names.
+class StaffSystemInfo : public StaffSystemLayout {
+public:
+    bool LayOutSystem(int16_t system, int16_t& measure, int32_t topY, int32_t& newY, const RECT& margin,
+                      RECT& systemRect, int32_t listOption, int32_t layoutMode, bool firstOnPage);
+    bool DrawSystem(bool draw, bool firstOnPage);
+    // The measures from the first that fit between left and right (or up to the forced end), with the stretch of
+    // their music and the split state, into the system's spec (MeasureFit.cpp).
+    void FitMeasuresIntoSystem(int16_t firstMeasure, int16_t forcedEnd, int32_t left, int32_t right);
+    int32_t DrawSystemStartBarline(int32_t x, int16_t firstMeasure, bool draw);
+    // The clefs that open the system at the measure, the staves' tops at y + their distances, each from x plus the
+    // space before clefs (MusicGlyphs.cpp): not on a hidden staff, a staff that shows no clefs or whose clef there
+    // is hidden, on a tablature staff that shows its clef at the start of the piece only just there, with the
+    // first-system option only on a page's first system (a forced clef shows everywhere); the fixed clef where
+    // the staff keeps one. x after the widest clef and the space after clefs (x when none is drawn).
+    int32_t DrawSystemClefs(int16_t measure, int32_t y, int32_t x, bool draw, bool firstSystemOnPage) const;
+    void DrawSystemStaves(int32_t top, int32_t left, int32_t right, bool fullNames);
+    // The staff lines of the slot in the stretches of the system's measures where its staff records leave it
+    // shown, each stretch with the lines its records give, at the staff's percentage in the system; from left to
+    // right when the system has no measures yet.
+    void DrawStaffStretches(int slot, int32_t left, int32_t right) const;
+    // The brackets and names of the groups this system shows (CollectGroups gathered them, converting groups
+    // the file reader bound to the system first).
+    void DrawSystemGroups(bool fullNames) const;
+    // On the screen while the staff tool is active, in a view of the score's whole list: a dashed line where the
+    // system leaves out staves, recorded as a marker.
+    void DrawHiddenStaffMarkers(int32_t left, int32_t right) const;
+    // The staff's name in this system between an object marker and an end marker, reported; false when the
+    // staff shows none (StaffNames.cpp).
+    bool DrawStaffName(int16_t staff, int32_t x, int32_t y, bool abbreviated, uint32_t markerId);
+    // The same, full or abbreviated as the system's number decides.
+    bool DrawStaffNameInSystem(int16_t staff, int32_t x, int32_t y, uint32_t markerId);
+    int32_t DrawMeasure(int16_t measure, int32_t y, int32_t x, const MSPEC& spec, const MeasureReport& report,
+                        bool draw, const MeasurePart& part = MeasurePart());
+    // The same with the options of a redraw: in selective mode only the staff-measures the report table holds
+    // selected are drawn.
+    int32_t DrawMeasureWith(int16_t measure, int32_t y, int32_t x, const MSPEC& spec, const MeasureReport& report,
+                            bool draw, const MeasurePart& part, const MeasureDrawOptions& options);
+    // The layout and editing pass of one staff of the measure for a tool (StaffMeasureEdit.cpp): the current layer
+    // laid out as drawn, handed to the entry-editing engine; in the editing mode a changed frame is saved. Nothing
+    // for a staff the system does not show, a mirrored staff-measure, a staff hidden throughout the measure, or a
+    // multimeasure rest when skipped. True when the engine edited the frame.
+    bool EditStaffMeasure(int16_t staff, int16_t measure, int32_t x, int32_t y, const MSPEC& mspec,
+                          const MeasureReport& report, bool skipMultimeasureRests, const MeasureDrawOptions& options);
+    // The part of a split measure from start over part (stored widths) on the report's place, with the measure laid
+    // out at the scale the report gives the part.
+    void DrawMeasurePart(const MeasureReport& report, const MSPEC& spec, int32_t start, int32_t part, bool draw);
+    // The rest of a staff measure without music: the multimeasure rest starting there, else the measure's rest.
+    void DrawEmptyStaffMeasure(int16_t staff, int16_t measure, int32_t x, int32_t staffTop, int32_t width,
+                               int32_t front, int32_t back) const;
+    SystemStartWidths GetStartWidths(int16_t firstMeasure) const;
+    // The time signatures shown at the start of the measure, each staff's from x; the largest x reached.
+    int32_t DrawTimeSigColumn(int16_t measure, int32_t y, int32_t x, bool draw, bool showAtMeasure1, bool* shown,
+                              bool recordBoxes, bool reportUnderPrevious, const MSPEC& measureSpec,
+                              const MSPEC& previousSpec) const;
+
+    // The width a measure takes in a system and the measure after it: a multimeasure rest starting there stands
+    // for all its measures with its own width.
+    static int32_t MeasureWidthInSystem(int16_t measure, const MSPEC& measureSpec, int16_t& next);
+    // Whether the measure ends the system plainly, and which courtesy signatures of the next measure follow it;
+    // a measure inside the system ends nothing and lets every change at the next measure be drawn.
+    bool CheckSystemEndCourtesy(int16_t measure, int16_t next, const MSPEC& measureSpec, int16_t systemEnd,
+                                int16_t splitMeasure, bool& courtesyKey, bool& courtesyTime) const;
+    // The key and time signatures that change at the next measure, from x, a time signature after a key signature
+    // at the options' space; x after them, and which of them were drawn.
+    int32_t DrawSystemEndChanges(int16_t next, int32_t x, bool draw, bool key, bool time, bool courtesy,
+                                 bool* keyDrawn = nullptr, bool* timeDrawn = nullptr) const;
+
+    // A barline from the top of the first shown staff to the bottom of the last.
+    void DrawSystemBarline(int32_t x) const;
+    // The barline that closes the measure at x (page units) across the system whose staves' tops lie at y + their
+    // distances, drawn or only measured: nothing when barlines are not shown or the measure hides a barline of
+    // kind none; at a system end with a through option one line from the first to the last staff that takes
+    // barlines; otherwise the groups' barlines, then one on every staff no group covered, by the staff records at
+    // the measure's end (and inside the system at the next measure's start, where a staff hidden on one side
+    // still takes it). leftward is handed to the barline drawer. The widest barline (MVPU), 0 when none.
+    int32_t DrawMeasureBarline(int16_t measure, int32_t y, int32_t x, uint8_t leftward, bool atSystemEnd, bool draw,
+                               const MSPEC& mspec) const;
+    // The groups of the score's list that this system shows.
+    void CollectGroups();
+    // Tells the current tie list where the staff measure lies.
+    void RecordTieMeasure(int16_t staff, const MeasureReport& report, int32_t staffTop) const;
+
+    std::vector<SystemGroup> groups;
+};
+
+// A drawn staff name (bounds in 1/64 MVPU).
+struct StaffNameReport {
+    int16_t system = 0;
+    int16_t staff = 0;
+    uint32_t marker = 0;
+    RECT bounds{};
+    bool hidden = false;
+};
+
+struct GroupNameReport {
+    RECT bounds{};
+    int16_t startInst = 0, endInst = 0;
+    int16_t group = 0;
+    int16_t system = 0;
+    uint32_t marker = 0;
+};
+// A drawn group bracket reports the same.
+using GroupBracketReport = GroupNameReport;
+
+// A drawn measure-attached text: its assignment's index on the staff and measure.
+struct MeasureTextReport {
+    RECT bounds{};
+    int16_t staff = 0;
+    int16_t measure = 0;
+    int16_t index = 0;
+};
+
+// A drawn measure ossia: its assignment's index on the staff and measure and its vertical offset.
+struct MeasureOssiaReport {
+    RECT bounds{};
+    int16_t staff = 0;
+    int16_t measure = 0;
+    int16_t index = 0;
+    int16_t verticalOffset = 0;
+};
+
+// A drawn page-attached text: the assignment's page (0 for a range) and incident, the page's side.
+struct PageTextReport {
+    RECT bounds{};
+    int16_t page = 0;
+    int16_t cmper = 0;
+    bool rightPage = false;
+    int16_t incident = 0;
+};
+
+// A staff-measure whose report is marked selected.
+struct SelectedStaffMeasure {
+    int16_t system = 0;
+    int16_t staff = 0;
+    int16_t measure = 0;
+    bool operator==(const SelectedStaffMeasure&) const = default;
+};
+
+// What a drawing pass built, kept until the next pass resets it.
+class IMTReportTable {
+public:
+    bool DrawPage(int16_t page, int32_t listOption, const RECT* clip, bool draw, int32_t layoutMode,
+                  const PageRange* range, bool setPageHeight);
+    // The scroll view: the piece as one endless system from the measure, up to the visible rectangle's right edge
+    // (page units at the zoom) or to the end.
+    bool DrawScrollView(int16_t measure, const RECT* visible, bool draw, uint16_t list, float zoom);
+    void ResetReports();
+    int CountSelected() const { return static_cast<int>(selectedStaffMeasures.size()); }
+    bool IsSelected(int16_t system, int16_t staff, int16_t measure) const;
+
+    int16_t page = 0;
+    int16_t viewModeOverride = -1;
+    RECT pageDeviceRect{};
+    RECT pageBounds{};
+    std::vector<StaffSystemInfo> systems;
+    std::vector<StaffNameReport> staffNames;
+    std::vector<GroupNameReport> groupNames;
+    std::vector<GroupBracketReport> groupBrackets;
+    std::vector<PageTextReport> pageTexts;
+    // The pages the page view shows, as the last arrangement placed them.
+    std::vector<Page_Object> pageObjects;
+    // What the page view's last complete drawing recorded, replayed by its paints until the next rebuild.
+    DISPLIST displayList;
+    std::vector<MeasureTextReport> measureTexts;
+    std::vector<MeasureOssiaReport> measureOssias;
+    std::vector<PageOssiaReport> pageOssias;
+    std::vector<SelectedStaffMeasure> selectedStaffMeasures;
+};
+// The report table drawing passes report to: the page view's own, or one that a layout pass made current.
+IMTReportTable& GetCurrentReportTable();
+// Makes the table current (null: the page view's own again); the table current before.
+IMTReportTable* SetCurrentReportTable(IMTReportTable* table);

@@ -1,0 +1,112 @@
+#include "Mensor/Graf/Drvr/Notation/SystemMeasure.h"
+
+#include "Mensor/Graf/Drvr/Layout/AltNotation.h"
+#include "Mensor/Graf/Drvr/Layout/FrameLayers.h"
+#include "Mensor/Graf/Drvr/Layout/MultimeasureRest.h"
+#include "Mensor/Graf/Drvr/Notation/ClefDraw.h"
+#include "Mensor/Graf/Drvr/Notation/MeasureItems.h"
+#include "Mensor/Graf/Drvr/Notation/MeasureOssias.h"
+#include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/Notation/StaffMeasureEdit.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/Util/Rounding.h"
+
+#include <algorithm>
+
+StaffSizeScope::StaffSizeScope(int32_t percent) : percent(percent > 0 ? percent : kFullStaffPercent) {
+    if (!IsResized())
+        return;
+    GState& g = GetGState();
+    fullFontScale = g.fontScaling;
+    zoom.emplace();
+    ScaleZoomByPercent(static_cast<float>(this->percent));
+    g.SetFontScale(static_cast<float>(this->percent) * fullFontScale / kFullStaffPercent, false);
+}
+
+StaffMeasurePlaces StaffSizeScope::PlaceMeasure(int32_t x, int32_t width, int32_t staffY, const MSPEC& spec) const {
+    StaffMeasurePlaces p;
+    p.left = Place(x);
+    p.right = Place(x + width);
+    p.top = Place(staffY);
+    p.front = Place(GetMeasureFrontSpace(spec));
+    p.back = Place(GetMeasureBackSpace(spec));
+    p.musicWidth = std::max(p.right - p.back - p.front - p.left, 0);
+    return p;
+}
+
+int32_t StaffSystemInfo::DrawMeasure(int16_t measure, int32_t y, int32_t x, const MSPEC& mspec,
+                                     const MeasureReport& report, bool draw, const MeasurePart& part) {
+    return DrawMeasureWith(measure, y, x, mspec, report, draw, part, PlainMeasureDrawOptions());
+}
+
+// Of a split measure only the entries of the part this system shows are drawn (the part scaled from the stored width
+// to the music width), and its rest only in the part that reaches the measure's end.
+static ShownEntryRange ShownRangeOfPart(const MeasurePart& part, int32_t storedWidth, int32_t musicWidth) {
+    ShownEntryRange shown;
+    shown.start = storedWidth != 0 ? MulDivRound(musicWidth, part.partStart, storedWidth) : part.partStart;
+    shown.end = storedWidth != 0 ? MulDivRound(musicWidth, part.partEnd, storedWidth) : part.partEnd;
+    shown.reachesEnd = part.partEnd >= storedWidth;
+    return shown;
+}
+
+int32_t StaffSystemInfo::DrawMeasureWith(int16_t measure, int32_t y, int32_t x, const MSPEC& mspec,
+                                         const MeasureReport& report, bool draw, const MeasurePart& part,
+                                         const MeasureDrawOptions& options) {
+    if (TranscriptionMeasureHookFunction hook = GetTranscriptionMeasureHook())
+        hook(options);
+    const int32_t fullMusicWidth = std::max(report.width - GetMeasureFrontSpace(mspec) - GetMeasureBackSpace(mspec), 0);
+    int16_t next = measure;
+    const int32_t storedWidth = MeasureWidthInSystem(measure, mspec, next);
+    const MSPEC closing = next == measure + 1 ? mspec : MSPEC(next - 1);
+    const bool selective = options.mode == MeasureDrawMode::Selective;
+    const IMTReportTable& table = GetCurrentReportTable();
+    int selectedLeft = selective ? table.CountSelected() : 0;
+    for (int slot = 0; slot < iuList.GetSize(); ++slot) {
+        if (!IsStaffShown(slot))
+            continue;
+        int16_t staff = iuList[slot].inst;
+        if (selective && !table.IsSelected(system, staff, measure))
+            continue;
+        int32_t staffY = y + iuList[slot].separ;
+        bool drawStaff = draw && IsOutsideVertically(staffY, staffY - kStaffHeight) == Outside::Visible;
+        if (!drawStaff)
+            continue;
+        const StaffSizeScope size(spec.GetStaffPercent(staff));
+        const StaffMeasurePlaces at = size.PlaceMeasure(x, report.width, staffY, mspec);
+        const int32_t width = at.right - at.left, music = at.left + at.front;
+        const ShownEntryRange shown =
+            part.partial ? ShownRangeOfPart(part, storedWidth, at.musicWidth) : ShownEntryRange();
+        const ShownEntryRange* range = part.partial ? &shown : nullptr;
+        AppendStaffMeasureMarker(staff, measure);
+        RecordTieMeasure(staff, report, staffY);
+        // A measure-repeat notation stands for its layer's music.
+        int16_t repeatLayer = -1, repeatFrom = measure;
+        const int32_t repeat = GetMeasureRepeatKind(staff, measure, &repeatLayer, &repeatFrom);
+        const bool restIfEmpty =
+            DrawStaffMeasureLayers(*this, staff, measure, music, at.top, at.musicWidth, repeat ? repeatLayer : -1,
+                                   FullSizeMeasure{size.IsResized() ? fullMusicWidth : 0, size.FullFontScale()},
+                                   range) &&
+            (!part.partial || shown.reachesEnd);
+        // Of a split measure, each part shows the clefs and texts that stand in it: the clef at the measure's start
+        // in the first part, the courtesy clef at its end in the last.
+        DrawMeasureClefChanges(staff, measure, music, at.top, at.musicWidth, range);
+        DrawMeasureStartClef(staff, measure, at.left, at.top,
+                             (report.flags & MeasureReportFlag::FirstOfSystem) != 0 || (range && !range->Holds(0)));
+        if (!range || range->reachesEnd)
+            DrawCourtesyClef(closing, next, staff, closing.number, at.right, at.top,
+                             (report.flags & MeasureReportFlag::LastOfSystem) != 0);
+        DrawMeasureTexts(GetCurrentReportTable(), staff, mspec, measure, music, at.musicWidth, at.top, range);
+        DrawMeasureOssias(GetCurrentReportTable(), staff, mspec, measure, at.top, at.left, at.musicWidth);
+        if (repeat)
+            DrawMeasureRepeatSymbol(NormalizedLineSpace(StaffSpec(staff, MeasPoint{measure, 0}).lineSpace) / 64,
+                                    at.right, repeatFrom, repeat, at.left, at.top, measure);
+        else if (restIfEmpty && GetFrameLayerMask(staff, measure, 0) == 0)
+            DrawEmptyStaffMeasure(staff, measure, at.left, at.top, width, at.front, at.back);
+        AddDisplayListMarkerEnd();
+        // Once the last selected staff-measure is drawn nothing else is asked for.
+        if (selective && --selectedLeft <= 0)
+            break;
+    }
+    return x + report.width;
+}

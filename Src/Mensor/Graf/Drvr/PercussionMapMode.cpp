@@ -1,7 +1,0 @@
-#include "Mensor/Graf/Drvr/PercussionMapMode.h"
-
-#include "Platform/Win32/GlobalResets.h"
-
-namespace {
-const GlobalReset percussionMapModeReset([] { PercussionMapState::on = false; });
-} // namespace

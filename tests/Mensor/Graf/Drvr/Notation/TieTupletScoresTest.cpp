@@ -1,0 +1,252 @@
+// Small scores with ties and tuplets drawn by the page driver: display-list dumps kept as expected files, and the
+// first page through the screen context (page-NAME.png in the test folder) and the PDF kit, which must agree.
+#include "PageLayoutFixture.h"
+
+#include "Mensor/File/EntryStore.h"
+#include "Mensor/File/TieOptions.h"
+#include "Mensor/Graf/Drvr/Layout/EntryGraphics.h"
+#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Notation/FixTies.h"
+#include "Mensor/Graf/Drvr/Notation/TieList.h"
+#include "Mensor/Graf/Drvr/Notation/TupletDraw.h"
+
+#include <string>
+
+namespace {
+
+EntrySpec TiedOn(EntrySpec e) {
+    return WithNoteFlags(std::move(e), NoteFlag::TiedNext);
+}
+EntrySpec TiedIn(EntrySpec e) {
+    return WithNoteFlags(std::move(e), NoteFlag::TiedPrevious);
+}
+
+TupletDef Tuplet(int16_t n, int16_t m, int16_t value) {
+    TupletDef def;
+    def.tupNum = n, def.tupSymDur = value, def.refNum = m, def.refDur = value;
+    return def;
+}
+
+// A layer whose entries start the tuplets given by entry index. Each tuplet here starts a beat, and entered music
+// starts a beam on every beat: the beamed groups break there.
+void TupletLayer(int16_t staff, int16_t measure, std::vector<EntrySpec> entries,
+                 std::initializer_list<std::pair<int, TupletDef>> tuplets) {
+    for (const auto& [index, def] : tuplets)
+        entries[static_cast<size_t>(index)].flags |= EntryFlag::TupletStart | EntryDrawBits::BeamStart;
+    std::vector<int32_t> run = StoreEntryRun(entries);
+    for (const auto& [index, def] : tuplets)
+        ASSERT_TRUE(def.Append(run[static_cast<size_t>(index)]) >= 0);
+    StoreFrame(staff, measure, 0, run);
+}
+
+void TiesScore() {
+    ScoreBuilder b;
+    b.Measures(3).Staff(1);
+    b.Layer(1, 1, 0, {Note(HALF, {0}), Note(QUARTER, {32}), TiedOn(Note(QUARTER, {64, 96}))});
+    b.Layer(1, 2, 0, {TiedIn(Note(HALF, {64, 96})), TiedOn(Note(QUARTER, {112})), TiedIn(Note(QUARTER, {112}))});
+    b.Layer(1, 3, 0, {TiedOn(Note(HALF, {0, 32, 64})), TiedIn(Note(HALF, {0, 32, 64}))});
+}
+
+void TupletsScore() {
+    ScoreBuilder b;
+    b.Measures(2).Staff(1);
+    TupletLayer(1, 1,
+                {Note(EIGHTH, {64}), Note(EIGHTH, {80}), Note(EIGHTH, {96}), Note(EIGHTH, {112}), Note(EIGHTH, {96}),
+                 Note(EIGHTH, {80}), Note(QUARTER, {64}), Note(QUARTER, {48}), Note(QUARTER, {32})},
+                {{0, Tuplet(3, 2, EIGHTH)}, {3, Tuplet(3, 2, EIGHTH)}, {6, Tuplet(3, 2, QUARTER)}});
+    TupletLayer(1, 2,
+                {Note(SIXTEENTH, {0}), Note(SIXTEENTH, {16}), Note(SIXTEENTH, {32}), Note(SIXTEENTH, {48}),
+                 Note(SIXTEENTH, {64}), Note(QUARTER, {64}), Rest(HALF)},
+                {{0, Tuplet(5, 4, SIXTEENTH)}});
+}
+
+// Tuplets placed by their first entry: above the notes (a bracket), and along the beam on the stem side.
+constexpr uint16_t kFirstEntryAbove = 0x2701, kFirstEntryStemSide = 0x2711;
+
+TupletDef PlacedByFirstEntry(TupletDef def, uint16_t flag) {
+    def.flag = flag;
+    return def;
+}
+
+void TupletsByFirstEntryScore() {
+    ScoreBuilder b;
+    b.Measures(1).Staff(1);
+    TupletLayer(1, 1,
+                {Note(QUARTER, {64}), Note(QUARTER, {80}), Note(QUARTER, {96}), Note(EIGHTH, {112}),
+                 Note(EIGHTH, {128}), Note(EIGHTH, {112})},
+                {{0, PlacedByFirstEntry(Tuplet(3, 2, QUARTER), kFirstEntryAbove)},
+                 {3, PlacedByFirstEntry(Tuplet(3, 2, EIGHTH), kFirstEntryStemSide)}});
+}
+
+// Long notes tied through every barline, over several systems: each system ends and starts with half a tie.
+void TiesOverSystemsScore() {
+    ScoreBuilder b;
+    constexpr int16_t kMeasures = 24;
+    b.Measures(kMeasures).Staff(1);
+    for (int16_t m = 1; m <= kMeasures; ++m) {
+        EntrySpec e = Note(WHOLE, {32, 64});
+        if (m > 1)
+            e = TiedIn(e);
+        b.Layer(1, m, 0, {m < kMeasures ? TiedOn(e) : e});
+    }
+}
+
+struct Score {
+    const char* name;
+    void (*build)();
+};
+const Score kScores[] = {{"Ties", TiesScore},
+                         {"Tuplets", TupletsScore},
+                         {"TiesOverSystems", TiesOverSystemsScore},
+                         {"TupletsByFirstEntry", TupletsByFirstEntryScore}};
+
+class TieTupletScoresTest : public PageLayoutTest {};
+
+TEST_F(TieTupletScoresTest, TiesAndTupletsDrawIntoThePagesDisplayList) {
+    for (const Score& score : kScores) {
+        SCOPED_TRACE(score.name);
+        TearDown();
+        SetUp();
+        score.build();
+        RespaceDocument();
+        BeginBitmap(72);
+        ExpectMatchesFile(DrawAndDump(1),
+                          std::string("Mensor/Graf/Drvr/Notation/expected/Score") + score.name + ".txt");
+    }
+}
+
+TEST_F(TieTupletScoresTest, ATupletPlacedByItsFirstEntryIsDrawnJustBeforeThatEntry) {
+    TupletsByFirstEntryScore();
+    RespaceDocument();
+    BeginBitmap(72);
+    const std::string dump = DrawAndDump(1);
+    int tuplets = 0;
+    for (size_t at = dump.find("OBJECT:\tTUPLET"); at != std::string::npos;
+         at = dump.find("OBJECT:\tTUPLET", at + 1), ++tuplets) {
+        // Its own bracket closes, then the first entry's marker opens.
+        const size_t end = dump.find("MARKER_END", at), next = dump.find("MARKER_OBJECT", at + 1);
+        ASSERT_NE(next, std::string::npos);
+        EXPECT_LT(end, next);
+        EXPECT_EQ(dump.substr(dump.find("OBJECT:", next), 13), "OBJECT:\tENTRY");
+    }
+    EXPECT_EQ(tuplets, 2);
+}
+
+TEST_F(TieTupletScoresTest, TiesAndTupletsShowOnScreenAndInThePdf) {
+    for (const Score& score : kScores) {
+        SCOPED_TRACE(score.name);
+        TearDown();
+        SetUp();
+        score.build();
+        RespaceDocument();
+        ExpectPdfMatchesScreen(std::string("page-") + score.name, 144);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The measures of the long-note score whose tied note has a start alteration.
+std::vector<int16_t> MeasuresWithSystemEndTies() {
+    std::vector<int16_t> found;
+    for (int16_t m = 1; m <= MSPEC::CountMeasures(); ++m) {
+        const TGRAF frame = LoadedLayer(1, m, 0);
+        const TENTRY& e = *frame.GetEntry(0);
+        TieAlter a;
+        const int inci = a.Find(e.entnum, static_cast<int16_t>(e.notes[0].GetNoteID()), kTieAlterStartSelector);
+        if (inci < 0)
+            continue;
+        EXPECT_TRUE(e.ef & EntryFlag::DotsOrTies) << "the entry is marked as having tie alterations";
+        found.push_back(m);
+    }
+    return found;
+}
+
+class FixTiesTest : public PageLayoutTest {};
+
+TEST_F(FixTiesTest, TiesLeavingTheirSystemInTheRegionEndAtTheSystemsEnd) {
+    TiesOverSystemsScore();
+    RespaceDocument();
+    // Drawing lays out the systems.
+    BeginBitmap(72);
+    DrawAndDump(1);
+    GetGState().EndDrawing();
+    EXPECT_TRUE(MeasuresWithSystemEndTies().empty());
+    // A stored alteration of the first system's last note keeps its direction.
+    std::vector<int16_t> systemEnds;
+    for (int16_t m = 1; m < MSPEC::CountMeasures(); ++m)
+        if (StaffSystemSpec::FindSystemOfMeasure(m) !=
+            StaffSystemSpec::FindSystemOfMeasure(static_cast<int16_t>(m + 1)))
+            systemEnds.push_back(m);
+    ASSERT_GE(systemEnds.size(), 2u);
+    const TGRAF first = LoadedLayer(1, systemEnds[0], 0);
+    TieAlter under;
+    under.w[TieAlter::EndConnection] = static_cast<int16_t>(TieAlter::kStoredUnder | TieConnection::EntryRight);
+    ASSERT_TRUE(under.SaveFor(first.GetEntry(0)->entnum, static_cast<int16_t>(first.GetEntry(0)->notes[0].GetNoteID()),
+                              kTieAlterStartSelector));
+    // Only the first system's end lies in the region.
+    FixTiesAtSystemEnds(1, systemEnds[0]);
+    EXPECT_EQ(MeasuresWithSystemEndTies(), std::vector<int16_t>{systemEnds[0]});
+    // The stored alteration now ends at the system's end and keeps its direction; new ones are empty.
+    TieAlter kept;
+    ASSERT_TRUE(kept.LoadAt(first.GetEntry(0)->entnum, 0, kTieAlterStartSelector));
+    const uint16_t end = static_cast<uint16_t>(kept.w[TieAlter::EndConnection]);
+    EXPECT_EQ(end & TieAlter::kConnectionTypeMask, TieConnection::SystemEnd);
+    EXPECT_EQ(end & ~TieAlter::kConnectionTypeMask, TieAlter::kOffsetsActive | TieAlter::kStoredUnder);
+    EXPECT_FALSE(IsFixingSystemEndTies());
+    FixTiesAtSystemEnds(1, MSPEC::CountMeasures());
+    EXPECT_EQ(MeasuresWithSystemEndTies(), systemEnds);
+    const TGRAF second = LoadedLayer(1, systemEnds[1], 0);
+    TieAlter created;
+    ASSERT_TRUE(created.LoadAt(second.GetEntry(0)->entnum, 0, kTieAlterStartSelector));
+    EXPECT_TRUE(created.IsEmpty());
+}
+
+} // namespace
+
+namespace {
+
+class OldTieAlterationTest : public PageLayoutTest {};
+
+TEST_F(OldTieAlterationTest, AnOldAlterationTakesTheCurrentFormWithTheDirectionItsTieTakes) {
+    TiesScore();
+    RespaceDocument();
+    BeginBitmap(72);
+    DrawAndDump(1);
+    GetGState().EndDrawing();
+    // The first measure's last chord: its top note ties over, its bottom note under.
+    const TGRAF frame = LoadedLayer(1, 1, 0);
+    const TENTRY& chord = *frame.GetEntry(2);
+    struct Case {
+        int note;
+        uint16_t direction;
+    } cases[] = {{0, TieAlter::kStoredUnder}, {1, TieAlter::kStoredOver}};
+    for (const Case& c : cases) {
+        TieAlter old;
+        old.w[TieAlter::StartX] = 5; // an old start offset
+        ASSERT_TRUE(
+            old.SaveFor(chord.entnum, static_cast<int16_t>(chord.notes[c.note].GetNoteID()), kTieAlterStartSelector));
+    }
+    ENTRYREC record{};
+    ASSERT_TRUE(LoadEntry(chord.entnum, record));
+    record.flags |= EntryFlag::DotsOrTies;
+    ASSERT_TRUE(SaveEntry(record));
+    OldTieSettings settings;
+    ConvertOldTieAlterations(settings, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        TieAlter now;
+        const int16_t id = static_cast<int16_t>(chord.notes[c.note].GetNoteID());
+        const int inci = now.Find(chord.entnum, id, kTieAlterStartSelector);
+        ASSERT_GE(inci, 0);
+        ASSERT_TRUE(now.LoadAt(chord.entnum, static_cast<int16_t>(inci), kTieAlterStartSelector));
+        const uint16_t start = static_cast<uint16_t>(now.w[TieAlter::StartConnection]);
+        EXPECT_EQ(start & TieAlter::kConnectionTypeMask, TieConnection::EntryRight);
+        EXPECT_TRUE(start & TieAlter::kOffsetsActive);
+        EXPECT_EQ(start & (TieAlter::kStoredUnder | TieAlter::kStoredOver), c.direction);
+        EXPECT_FALSE(static_cast<uint16_t>(now.w[TieAlter::EndConnection]) & TieAlter::kOffsetsActive);
+    }
+}
+
+} // namespace

@@ -1,0 +1,201 @@
+// Tuplet drawing from entry views made here: the number's text by style, the side by the stems, the bracket's
+// slope limit, the frame pass, and definitions whose numbers name nothing in the tables.
+#include "PageLayoutFixture.h"
+
+#include "Mensor/Graf/Drvr/Notation/TupletDraw.h"
+#include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Graf/Output/EGraphicsContext.h"
+#include "Mensor/Graf/Output/FontState.h"
+#include "Mensor/Util/DefaultFonts.h"
+
+#include <numeric>
+
+namespace {
+
+// Tuplet numbers take this kind of the document's font table.
+constexpr int kTupletFontKindForTest = 7;
+
+TupletDef Def(int16_t n, int16_t symbol, int16_t m, int16_t reference, uint16_t flagB = 0x6711) {
+    TupletDef d;
+    d.tupNum = n, d.tupSymDur = symbol, d.refNum = m, d.refDur = reference;
+    d.flag = flagB;
+    return d;
+}
+
+std::string Text(const std::vector<int32_t>& items) {
+    std::string out;
+    for (int32_t item : items)
+        out += item >= 0 ? std::string(1, static_cast<char>(item)) : "[" + std::to_string(-item) + "]";
+    return out;
+}
+
+TEST(TupletTextTest, TheNumberShowsWhatItsStyleAsks) {
+    struct Case {
+        TupletDef def;
+        const char* text;
+    } cases[] = {
+        {Def(3, 512, 2, 512, 0x0001), "3"},
+        {Def(5, 256, 4, 256, 0x0002), "5:4"},
+        {Def(3, 512, 2, 512, 0x0003), "3:2[512]"},
+        {Def(1, 1024, 3, 512, 0x0003), "[1024]:3[512]"},
+        {Def(3, 1024, 1, 2048, 0x0003), "3[1024]:[2048]"},
+        {Def(1, 1024, 1, 1536, 0x0004), "[1024]:[1536]"},
+        {Def(3, 512, 2, 512, 0x0000), ""},
+        {Def(3, 512, 2, 512, 0x000F), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Text(TupletNumberText(c.def)), c.text) << c.def.flag;
+}
+
+TEST(TupletTextTest, ABracketSteeperThanTheLimitGivesWayAtTheEndAwayFromTheNotes) {
+    struct Case {
+        int32_t leftY, rightY;
+        bool above;
+        int32_t leftAfter, rightAfter;
+    } cases[] = {
+        {0, 100, true, 0, 18},    {100, 0, true, 18, 0}, {0, 100, false, 82, 100},
+        {100, 0, false, 100, 82}, {0, 10, true, 0, 10},
+    };
+    for (const Case& c : cases) {
+        int32_t lx = 0, ly = c.leftY, rx = 100, ry = c.rightY, ls = 0, rs = 0;
+        LimitBracketSlope(lx, ly, rx, ry, c.above, 100, ls, rs);
+        EXPECT_EQ(ly, c.leftAfter);
+        EXPECT_EQ(ry, c.rightAfter);
+        EXPECT_EQ(ls, c.leftAfter - c.leftY);
+        EXPECT_EQ(rs, c.rightAfter - c.rightY);
+    }
+}
+
+class TupletDrawTest : public PageLayoutTest {
+protected:
+    void SetUp() override {
+        PageLayoutTest::SetUp();
+        BeginBitmap(72);
+        view.staffTop = 1000;
+        view.staffBottom = 904;
+        view.reports = &reports;
+    }
+    // n entries a head and a half apart, stems up or down.
+    void Entries(std::initializer_list<bool> stemsUp, int32_t noteY = 952) {
+        view.entries.clear();
+        int32_t x = 100;
+        for (bool up : stemsUp) {
+            TupletEntryView e;
+            e.x = x;
+            e.isNote = e.hasStem = e.drawn = true;
+            e.stemUp = up;
+            e.highestNoteY = e.lowestNoteY = noteY;
+            e.top = up ? noteY + 84 : noteY + 12;
+            e.bottom = up ? noteY - 12 : noteY - 84;
+            view.entries.push_back(e);
+            x += 42;
+        }
+    }
+    TupletRec Rec(int first, int last, const TupletDef& def) {
+        TupletRec r;
+        r.stoff = static_cast<int16_t>(first);
+        r.enoff = static_cast<int16_t>(last);
+        r.tpDef = def;
+        r.tupPeriod = 1024;
+        return r;
+    }
+    TupletFrameView view;
+    std::vector<Tuplet_Object> reports;
+};
+
+TEST_F(TupletDrawTest, StemSidePlacementFollowsTheMajorityOrTheFirstEntry) {
+    const TupletDef def = Def(3, 512, 2, 512);
+    struct Case {
+        std::initializer_list<bool> stems;
+        bool above;
+    } cases[] = {
+        {{true, true, false}, true}, {{false, false, true}, false}, {{true, false}, true}, {{false, true}, false}};
+    for (const Case& c : cases) {
+        Entries(c.stems);
+        reports.clear();
+        ASSERT_TRUE(DrawTuplet(def, Rec(0, static_cast<int>(c.stems.size()) - 1, def), view, nullptr, true));
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].above, c.above);
+        // Clear of every entry on its side.
+        for (const TupletEntryView& e : view.entries)
+            if (c.above)
+                EXPECT_GT(reports[0].leftY, e.top - 1);
+            else
+                EXPECT_LT(reports[0].leftY, e.bottom + 1);
+    }
+}
+
+TEST_F(TupletDrawTest, OutsideTheStaffTheBracketClearsTheLines) {
+    // Above the notes, whose stems go down: the heads lie inside the staff.
+    TupletDef def = Def(3, 512, 2, 512, 0x6701);
+    Entries({false, false, false}, 928);
+    for (bool outside : {true, false}) {
+        def.tuplFlag = static_cast<uint16_t>(outside ? 0x000C : 0x0004);
+        ASSERT_TRUE(DrawTuplet(def, Rec(0, 2, def), view, nullptr, true));
+        const Tuplet_Object& drawn = reports.back();
+        EXPECT_TRUE(drawn.above);
+        EXPECT_GE(drawn.numberY, 928 + 12) << "the number clears the notes";
+        if (outside)
+            EXPECT_GE(drawn.leftY + def.leftHookLen, view.staffTop + 12) << "hooks end half a space above the staff";
+        else
+            EXPECT_LT(drawn.leftY + def.leftHookLen, view.staffTop + 12);
+    }
+}
+
+TEST_F(TupletDrawTest, ANumberOfZeroOrAnUnknownStylePlacementOrEntryDrawsTheDefaultOrNothing) {
+    Entries({true, true, true});
+    TupletDef zero = Def(0, 512, 2, 512);
+    EXPECT_FALSE(DrawTuplet(zero, Rec(0, 2, zero), view, nullptr, true));
+    TupletDef odd = Def(3, 512, 2, 512, static_cast<uint16_t>(0x6771 | 0x000F));
+    ASSERT_TRUE(DrawTuplet(odd, Rec(0, 2, odd), view, nullptr, true));
+    EXPECT_TRUE(reports.back().above) << "an unknown placement counts as above";
+    EXPECT_TRUE(reports.back().shapeDrawn);
+    TupletDef fine = Def(3, 512, 2, 512);
+    EXPECT_FALSE(DrawTuplet(fine, Rec(7, 9, fine), view, nullptr, true));
+    EXPECT_FALSE(DrawTuplet(fine, Rec(-1, 2, fine), view, nullptr, true));
+    ASSERT_TRUE(DrawTuplet(fine, Rec(1, 40, fine), view, nullptr, true)) << "an end past the frame stops at its end";
+    EXPECT_EQ(reports.back().rightX, view.entries[2].x + 28);
+}
+
+TEST_F(TupletDrawTest, AHiddenTupletShowsOnlyWithColourDisplay) {
+    Entries({true, true, true});
+    TupletDef hidden = Def(3, 512, 2, 512);
+    hidden.tuplFlag |= TupletDef::kHidden;
+    SetColorDisplay(false);
+    EXPECT_FALSE(DrawTuplet(hidden, Rec(0, 2, hidden), view, nullptr, true));
+    SetColorDisplay(true);
+    EXPECT_TRUE(DrawTuplet(hidden, Rec(0, 2, hidden), view, nullptr, true));
+    SetColorDisplay(false);
+}
+
+TEST_F(TupletDrawTest, TheNumberIsCentredByTheRealHeightOfTheTupletFont) {
+    // One note entry: a level bracket over its top, the number centred on it by the font's ascent (figures have no
+    // descent).
+    Entries({true});
+    const TupletDef def = Def(3, 512, 2, 512, 0x6701);
+    const MENSORFONT saved = MENSORFONT::OfKind(kTupletFontKindForTest);
+    for (int16_t size : {10, 24}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(SetDefaultFont(kTupletFontKindForTest, saved.font, size, saved.efx));
+        SetCurrentFont(MENSORFONT::OfKind(kTupletFontKindForTest));
+        const int16_t ascent = CurrentContext()->GetFontMetrics()[FontMetric::Ascent];
+        ASSERT_TRUE(DrawTuplet(def, Rec(0, 0, def), view, nullptr, true));
+        EXPECT_EQ(reports.back().numberY, view.entries[0].top + def.tupOffY - ascent / 2);
+    }
+    SetDefaultFont(kTupletFontKindForTest, saved.font, saved.size, saved.efx);
+}
+
+TEST_F(TupletDrawTest, InsideOneBeamTheShapeCanBeLeftOut) {
+    Entries({true, true, true});
+    TupletBeamLine beam{0, 2, true, 100, 1050, 184, 1050, 12};
+    TupletDef def = Def(3, 512, 2, 512, 0x6711 | TupletDef::kNoShapeInBeam);
+    ASSERT_TRUE(DrawTuplet(def, Rec(0, 2, def), view, &beam, true));
+    EXPECT_FALSE(reports.back().shapeDrawn);
+    // Along the beam on its side: the number sits over the beam line.
+    EXPECT_GT(reports.back().numberY, 1050);
+    beam.last = 1;
+    ASSERT_TRUE(DrawTuplet(def, Rec(0, 2, def), view, &beam, true));
+    EXPECT_TRUE(reports.back().shapeDrawn);
+}
+
+} // namespace

@@ -1,0 +1,328 @@
+#pragma once
+// The one way tests build scores in memory, as records: a fresh document, Others and Details incidents with part
+// masks, raw entry records, measure records, texts, graphic and preset files, as a file reader writes them (without
+// undo steps), and a text dump of every record of a document, to compare with expected files kept beside the tests.
+// The database's level of the score builder (support/Mensor/ScoreBuilder.h adds frames, and
+// support/Mensor/Graf/Drvr/Layout the layout's records); each builder returns itself from every step.
+
+#include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/DetailRecMgr.h"
+#include "Mensor/File/DetailTransfer.h"
+#include "Mensor/File/DocumentDatabase.h"
+#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/EntryStore.h"
+#include "Mensor/File/FieldLayout.h"
+#include "Mensor/File/GraphicList.h"
+#include "Mensor/File/MeasSpecListMgr.h"
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/OtherBlocks.h"
+#include "Mensor/File/OtherMultiInci.h"
+#include "Mensor/File/PresetList.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/ScoreFileBody.h"
+#include "Mensor/File/ScoreFileHeader.h"
+#include "Mensor/File/TextStore.h"
+#include "Mensor/File/UndoState.h"
+#include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/Util/MensorFile.h"
+
+#include "support/CleanState.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+template <class Self> class ScoreRecordsT {
+public:
+    ScoreRecordsT() = default;
+    ~ScoreRecordsT() {
+        if (switchedPart)
+            SetCurrentPart(0, false);
+    }
+    ScoreRecordsT(const ScoreRecordsT&) = delete;
+    ScoreRecordsT& operator=(const ScoreRecordsT&) = delete;
+
+    // Records, each written without an undo step.
+    using Words12 = std::array<int16_t, 6>;
+    using Words10 = std::array<int16_t, 5>;
+
+    // Makes the part current until the builder goes.
+    Self& Part(uint16_t part) {
+        SetCurrentPart(part, false);
+        switchedPart = true;
+        return static_cast<Self&>(*this);
+    }
+    Self& Other(int16_t tag, uint16_t cmper, int16_t inci, Words12 words) {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        ok = SaveOtherInci(tag, cmper, inci, words.data()) && ok;
+        return static_cast<Self&>(*this);
+    }
+    Self& OtherMask(int16_t tag, uint16_t cmper, int16_t inci, Words12 mask) {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        auto* partial = dynamic_cast<OtherCmperMapPartialSharedMgr*>(GetOtherRecMgr(tag));
+        ok = partial &&
+             partial->SaveOtherInciMask(eOtherKey(tag, cmper, static_cast<int16_t>(GetCurrentPartId()), inci),
+                                        mask.data(), nullptr) &&
+             ok;
+        return static_cast<Self&>(*this);
+    }
+    Self& Detail(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, Words10 words) {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        ok = SaveDetailInci(tag, c1, c2, inci, words.data()) && ok;
+        return static_cast<Self&>(*this);
+    }
+    Self& DetailMask(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, Words10 mask) {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        auto* partial = dynamic_cast<DetailCmperMapPartialSharedMgr*>(GetDetailRecMgr(tag));
+        ok = partial &&
+             partial->SaveMaskInci(eDetailKey(tag, c1, c2, static_cast<int16_t>(GetCurrentPartId()), inci), mask.data(),
+                                   nullptr) &&
+             ok;
+        return static_cast<Self&>(*this);
+    }
+    Self& Measure(uint8_t seed) {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        uint8_t spec[kMeasureSpecSize];
+        for (int i = 0; i < kMeasureSpecSize; ++i)
+            spec[i] = static_cast<uint8_t>(seed + i);
+        GetMeasSpecListMgr()->AppendMeasure(spec, false);
+        return static_cast<Self&>(*this);
+    }
+    // An entry of n notes chained after the previous one.
+    Self& Entry(int32_t number, int16_t notes, int32_t previous = 0, int32_t next = 0) {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        ENTRYREC r{};
+        r.number = number;
+        r.previous = previous;
+        r.next = next;
+        r.wordA = static_cast<int16_t>(number * 3);
+        r.wordB = -7;
+        r.flags = kEntryValidFlag | static_cast<uint32_t>(number);
+        r.wordC = 0x1234;
+        r.count = notes;
+        for (int i = 0; i < notes; ++i)
+            r.notes[i] = {{static_cast<uint16_t>(60 + i), static_cast<uint16_t>(0x1000 * i + 1),
+                           static_cast<uint16_t>(0x8000 | i)}};
+        ok = SaveEntry(r) && ok;
+        return static_cast<Self&>(*this);
+    }
+    Self& Text(int16_t tag, uint16_t number, const char* text) {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        ok = SaveTextZ(static_cast<uint16_t>(tag), number, text) && ok;
+        return static_cast<Self&>(*this);
+    }
+    // A file of the bytes added as a graphic (or a preset, whose first two bytes are its number).
+    // A font-name record: its encoding word and its name.
+    Self& FontName(int16_t font, uint16_t encoding, const char* name) {
+        Other(OtherTag::FontName, static_cast<uint16_t>(font), 0, {static_cast<int16_t>(encoding)});
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        ok = SaveOtherString(OtherTag::FontName, static_cast<uint16_t>(font), 1, name) >= 0 && ok;
+        return static_cast<Self&>(*this);
+    }
+    Self& Graphic(const std::string& path, const std::string& bytes, int32_t kind) {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        ok = AddFile(path, bytes, kind, false) && ok;
+        return static_cast<Self&>(*this);
+    }
+    Self& Preset(const std::string& path, const std::string& bytes) {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        ok = AddFile(path, bytes, 0, true) && ok;
+        return static_cast<Self&>(*this);
+    }
+    Self& Worksheet(const char* text) {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        ok = SaveOtherString(OtherTag::WorksheetText, 1, 0, text) > 0 && ok;
+        return static_cast<Self&>(*this);
+    }
+    // A page graphic on a page naming an embedded graphic file.
+    Self& PageGraphic(uint16_t page, uint16_t graphicFile) {
+        int16_t at = static_cast<int16_t>(CountOtherIncis(OtherTag::PageGraphic, page));
+        Other(OtherTag::PageGraphic, page, at, {256, 10, 20, 300, 400, -1});
+        Other(OtherTag::PageGraphic, page, static_cast<int16_t>(at + 1), {0, 0, 0x149, 1, 0, 1});
+        return Other(OtherTag::PageGraphic, page, static_cast<int16_t>(at + 2),
+                     {300, 400, 0, 0, 0, static_cast<int16_t>(graphicFile)});
+    }
+
+    // A score with every storage class, part masks, entries of 1, 3 and 12 notes, every text tag, a worksheet, a
+    // graphic named by a page graphic and a preset; files go to the folder.
+    static bool BuildFullScore(const std::string& folder) {
+        Self b;
+        b.Other(OtherTag::ExpressionOrder, 2, 0, {1, 2, 3, 4, 5, 6})
+            .Other(OtherTag::ExpressionOrder, 2, 1, {-1, -2, -3, 0x7FFF, -32768, 0})
+            .Other(OtherTag::ExpressionOrder, 0xFFFF, 0, {9})
+            .Other(OtherTag::BeatChart, 3, 0, {30, 31})
+            .Other(OtherTag::MeasureExpression, 4, 0, {40, 41})
+            .Other(OtherTag::MeasureExpression, 4, 1, {42})
+            .Other(OtherTag::OptionBlock01, kOptionBlockCmper, 0, {0, 1, 6, 6, 17, 24})
+            .Detail(DetailTag::BeamStartList, 1, 5, 0, {10, 11, 12, 13, 14})
+            .Detail(DetailTag::SmartShapeCenter, 1, 1, 0, {20})
+            .Detail(DetailTag::ArticAssign, 0, 8, 0, {60, 61})
+            .Detail(DetailTag::ArticAssign, 0, 8, 1, {62})
+            .Measure(40)
+            .Measure(80)
+            .Entry(1, 1, 0, 2)
+            .Entry(2, 3, 1, 3)
+            .Entry(3, 12, 2, 0)
+            .Worksheet("Worksheet text")
+            .Graphic(folder + "/picture.bmp", "BM picture bytes", FileKind_Bitmap)
+            .PageGraphic(1, 1)
+            .Preset(folder + "/slot.preset", std::string("\x05\x00preset state", 14))
+            .Other(OtherTag::PartDefinition, 2, 0, {0, 2, 1, 0x0102, -1, 0});
+        static const int16_t kTextTags[] = {2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008, 2009};
+        for (int16_t tag : kTextTags) {
+            std::string text = "Text \xC3\xA9 of " + std::to_string(tag) + "^^ line\r\nnext ^font(Arial,12)";
+            b.Text(tag, 1, text.c_str()).Text(tag, 7, "seven");
+        }
+        b.Part(2)
+            .Other(OtherTag::BeatChart, 3, 0, {32})
+            .Other(OtherTag::MeasureExpression, 4, 1, {-42, -43})
+            .OtherMask(OtherTag::MeasureExpression, 4, 1, {-1, 0, 0x00FF})
+            .Detail(DetailTag::SmartShapeCenter, 2, 2, 0, {23, 24})
+            .Detail(DetailTag::ArticAssign, 0, 8, 1, {-62, -63})
+            .DetailMask(DetailTag::ArticAssign, 0, 8, 1, {-1, 0x0F0F})
+            .Part(0);
+        // The option records, font table and lyric texts as an opened score holds them.
+        LoadDocumentOptions();
+        SaveDocumentOptions();
+        FinishReadDocument();
+        return b.ok;
+    }
+
+    // Every record of the current document: Others and Details records of every part with their masks, entries,
+    // texts, and the bytes of the graphic and preset files.
+    static std::string Dump() {
+        std::string out;
+        char line[64];
+        auto hex = [&](const unsigned char* p, int n) {
+            for (int i = 0; i < n; ++i) {
+                std::snprintf(line, sizeof line, "%02x", p[i]);
+                out += line;
+            }
+        };
+        OtherRec block;
+        block.key.tag = kNoTag;
+        while (NextOtherBlockAllTags(block)) {
+            if (!IsOtherTagSaved(block.key.tag) || block.Length() == 0)
+                continue;
+            std::snprintf(line, sizeof line, "O %d %u part %d: ", block.key.tag, uint16_t(block.key.cmper),
+                          block.key.part);
+            out += line;
+            hex(block.Values(), block.Length());
+            if (block.Masks()) {
+                out += " mask ";
+                hex(block.Masks(), block.Length());
+            }
+            out += "\n";
+        }
+        DetailRec record;
+        record.key.tag = kNoTag;
+        while (eDocList::NextDetailRecord(record)) {
+            if (IsScratchDetailTag(record.key.tag) || record.Length() == 0)
+                continue;
+            std::snprintf(line, sizeof line, "D %d %u %u part %d: ", record.key.tag, uint16_t(record.key.cmper1),
+                          uint16_t(record.key.cmper2), record.key.part);
+            out += line;
+            hex(record.Values(), record.Length());
+            if (record.Masks()) {
+                out += " mask ";
+                hex(record.Masks(), record.Length());
+            }
+            out += "\n";
+        }
+        for (int32_t n = GetNextEntryNumber(0); n != 0; n = GetNextEntryNumber(n)) {
+            ENTRYREC r{};
+            LoadEntry(n, r);
+            out += "E " + std::to_string(n) + ": ";
+            hex(reinterpret_cast<const unsigned char*>(&r), static_cast<int>(offsetof(ENTRYREC, notes)) + 6 * r.count);
+            out += "\n";
+        }
+        for (uint16_t tag = 2001; tag <= 2009; ++tag)
+            for (uint16_t n = GetAdjacentTextNumber(tag, 0, true); n; n = GetAdjacentTextNumber(tag, n, true))
+                out += "T " + std::to_string(tag) + " " + std::to_string(n) + ": " + GetTextBytes(tag, n) + "\n";
+        MENSORFILE file;
+        for (uint16_t n = 0; LoadNextGraphic(file, n);)
+            out += "G " + std::to_string(n) + " kind " + std::to_string(file.fileType) + ": " + Contents(file) + "\n";
+        for (uint16_t n = 0; LoadNextPreset(file, n);)
+            out += "P " + std::to_string(n) + ": " + Contents(file) + "\n";
+        return out;
+    }
+
+    static std::string Contents(const MENSORFILE& file) {
+        char path[MAX_PATH];
+        file.GetPathAnsi(path);
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    // Reverses the incidents of a record as a machine of the other byte order holds them, by their tag's field
+    // layouts (incident by incident, the mask alike); records with a routine of their own are reversed word by word.
+    static void ReverseIncidents(bool detail, int16_t tag, uint16_t cmper, unsigned char* bytes, unsigned char* mask,
+                                 int length) {
+        const int size = detail ? kDetailInciSize : kOtherInciSize;
+        for (int i = 0; i * size < length; ++i) {
+            const FIELDLAYOUT* layout = detail ? GetDetailFieldLayout(tag, static_cast<int16_t>(i),
+                                                                      kCurrentLayoutVersion, kProgramReleaseVersion)
+                                               : GetOtherFieldLayout(tag, cmper, static_cast<int16_t>(i),
+                                                                     kCurrentLayoutVersion, kProgramReleaseVersion);
+            for (unsigned char* p : {bytes, mask}) {
+                if (!p)
+                    continue;
+                unsigned char* at = p + i * size;
+                if (layout->kinds[0] == kFieldOwnRoutine) {
+                    for (int w = 0; w + 1 < size; w += 2)
+                        std::swap(at[w], at[w + 1]);
+                    continue;
+                }
+                int offset = 0;
+                for (int k = 0; k < layout->count && layout->kinds[0] != kFieldEnd; ++k) {
+                    int32_t code = layout->kinds[k];
+                    int width = code == kFieldByte                                  ? 1
+                                : code == kFieldWord || code == kFieldWordHighFirst ? 2
+                                : code == kFieldLong                                ? 4
+                                : code == kFieldTwoBytes                            ? 2
+                                : code == kFieldTenBytes                            ? 10
+                                                                                    : 0;
+                    if (width == 0 || offset + width > size)
+                        break;
+                    if (code == kFieldWord || code == kFieldLong)
+                        std::reverse(at + offset, at + offset + width);
+                    offset += width;
+                }
+            }
+        }
+    }
+
+    bool ok = true;
+
+private:
+    static constexpr int32_t FileKind_Bitmap = 64;
+
+    static bool AddFile(const std::string& path, const std::string& bytes, int32_t kind, bool preset) {
+        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        MENSORFILE file(path.c_str());
+        file.fileType = kind;
+        return (preset ? ImportPresetFile(file, false) : ImportGraphicFile(file, false)) != 0;
+    }
+
+    bool switchedPart = false;
+};
+
+// The builder of records alone.
+class ScoreRecords : public ScoreRecordsT<ScoreRecords> {};
+
+// A test with a fresh current document.
+class ScoreTest : public CleanStateTest {
+protected:
+    void SetUp() override;
+    int16_t document = 0;
+};
+
+// Compares text with the expected file (a path below tests/); with SCV_WRITE_EXPECTED set, writes it instead.
+void ExpectMatchesFile(const std::string& text, const std::string& path);

@@ -1,0 +1,8 @@
+#pragma once
+// The subsystems a test program does not link stand in with their neutral answers, so that a test of a lower layer
+// reaches the database's questions as a process with the subsystem would. Registered after every reset of the
+// tests (StandInsAfterReset.cpp), once the linked layers have registered theirs, and by the fuzzing harnesses. A
+// test that wants a question unanswered forgets the registrations itself.
+
+// Registers the neutral answers of every subsystem that none is registered for.
+void RegisterSubsystemStandIns();

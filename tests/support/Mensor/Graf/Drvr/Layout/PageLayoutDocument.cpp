@@ -1,0 +1,18 @@
+#include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Graf/Drvr/Layout/PageLayoutInserts.h"
+#include "Mensor/Graf/Output/FontNames.h"
+#include "Mensor/Nutx/TextFontNames.h"
+
+#include <gtest/gtest.h>
+
+void SetUpPageLayoutDocument() {
+    SetDefaultMeasureFrontSpace(24);
+    SetDefaultMeasureBackSpace(12);
+    const char* names[] = {DefaultMusicFontName, "Times New Roman", "Arial", "Courier New"};
+    const uint16_t encodings[] = {0x2002, 0x2000, 0x2000, 0x2000}; // symbol, then ANSI character sets
+    for (int16_t font = 0; font < 4; ++font)
+        ASSERT_EQ(TextFontNames::FindOrAddFontName(encodings[font], names[font], font), font);
+    RegisterPageLayoutInsertSources();
+}

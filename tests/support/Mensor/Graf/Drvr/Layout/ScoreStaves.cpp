@@ -1,0 +1,44 @@
+// The layout's steps of the score builder: staves in the score's instrument-use list with their staff records,
+// staff styles over measures, and the part definitions.
+#include "support/Mensor/ScoreBuilder.h"
+
+#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
+
+ScoreBuilder& ScoreBuilder::Staff(int16_t staff) {
+    IULIST list(kScoreIUList);
+    INSTUSED entry;
+    entry.inst = staff;
+    entry.separ = list.GetSize() == 0 ? 0 : list.GetDistance(list.GetSize()) + GetDefaultStaffSeparation();
+    EXPECT_TRUE(list.AppendStaff(entry));
+    if (!StaffSpec::Exists(staff)) {
+        EXPECT_TRUE(StaffSpec().Save(staff));
+    }
+    return *this;
+}
+
+ScoreBuilder& ScoreBuilder::StyleOver(int16_t staff, int16_t style, int16_t firstMeasure, int16_t lastMeasure) {
+    StaffStyleAssign assign;
+    assign.style = style;
+    assign.range = {{firstMeasure, 0}, {lastMeasure, kEndOfMeasure}};
+    EXPECT_GE(AppendStaffStyleAssign(staff, assign), 0);
+    StaffSpec spec(staff);
+    spec.UpdateHasStylesFlag(staff);
+    EXPECT_TRUE(spec.Save(staff));
+    return *this;
+}
+
+ScoreBuilder& ScoreBuilder::Parts(int linked) {
+    SVPartDefinition score;
+    score.record.order = 0;
+    EXPECT_TRUE(score.SavePartDefinition(SCORE_PART_ID));
+    for (int i = 1; i <= linked; ++i) {
+        SVPartDefinition part;
+        part.record.order = static_cast<int16_t>(i);
+        EXPECT_TRUE(part.CreateNewPart());
+    }
+    return *this;
+}
