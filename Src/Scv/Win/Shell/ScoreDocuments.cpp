@@ -2,10 +2,10 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/EditTransactions.h"
-#include "Mensor/Graf/Drvr/LayoutUpdate.h"
-#include "Mensor/Graf/Drvr/PageSpecs.h"
-#include "Mensor/Graf/Drvr/PageViewLists.h"
-#include "Mensor/Graf/Drvr/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/PageViewLists.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Platform/Gdi/GdiPrinter.h"
 

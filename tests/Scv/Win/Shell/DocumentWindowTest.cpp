@@ -5,7 +5,7 @@
 #include "ProgramFixture.h"
 
 #include "Mensor/File/DocumentRecords.h"
-#include "Mensor/Graf/Drvr/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/Win/Prefs/Settings.h"

@@ -3,10 +3,10 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/FileKinds.h"
-#include "Mensor/Graf/Drvr/SpacingDriver.h"
+#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
-#include "support/Mensor/PageLayoutDocument.h"
+#include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 void ProgramTest::SetUp() {
