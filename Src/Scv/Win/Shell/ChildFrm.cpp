@@ -1,6 +1,7 @@
 #include "Scv/Win/Shell/ChildFrm.h"
 
 #include "Mensor/Util/Rounding.h"
+#include "Scv/ViewLists.h"
 #include "Scv/Win/Prefs/WindowPositions.h"
 #include "Scv/Win/Shell/ScoreDocuments.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
@@ -75,14 +76,42 @@ int CScorvoChildFrame::OnCreate(CREATESTRUCTW* cs) {
     const int mode = GetDefaultViewMode();
     if (DocWindowState* state = GetWindowState())
         state->view.viewMode = mode;
-    bars_.measure = bars_.measureLast = 1;
-    bars_.page = 1;
-    bars_.horizontal = 0;
+    ShowModeBars(mode);
+    measureBar_.SetMeasureRange(1, 1);
+    measureBar_.SetMeasure(1);
+    pageBar_.SetHorizontalPos(0, false);
+    pageBar_.GoToPage(1, 0, false, false);
     return 0;
 }
 
 bool CScorvoChildFrame::CreateBars() {
-    return true;
+    constexpr DWORD kBottom = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP;
+    constexpr DWORD kRight = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_RIGHT | CBRS_BORDER_LEFT;
+    return measureBar_.Create(this, kMeasureBarTemplate, kBottom, kMeasureBarId) &&
+           pageBar_.Create(this, kPageBarTemplate, kBottom, kPageBarId) &&
+           verticalBar_.Create(this, kVerticalBarTemplate, kRight, kVerticalBarId);
+}
+
+void CScorvoChildFrame::ShowModeBars(int mode) {
+    const bool page = mode == ViewMode::Page;
+    ShowControlBar(&measureBar_, !page, TRUE);
+    ShowControlBar(&pageBar_, page, TRUE);
+}
+
+DocumentBarValues CScorvoChildFrame::Bars() const {
+    DocumentBarValues values;
+    int16_t first = 1;
+    values.measure = measureBar_.GetMeasure();
+    measureBar_.GetMeasureRange(first, values.measureLast);
+    values.page = pageBar_.GetPage();
+    values.pageCount = static_cast<int16_t>(std::max(CountScorePages(), 1));
+    int32_t minimum = 0, page = 0;
+    values.horizontal = pageBar_.GetHorizontalPos();
+    pageBar_.GetScrollRange(minimum, values.horizontalMax, page);
+    values.vertical = verticalBar_.GetVerticalPos();
+    verticalBar_.GetScrollRange(minimum, values.verticalMax, page);
+    values.enabled = ::IsWindowEnabled(verticalBar_.m_hWnd) != FALSE;
+    return values;
 }
 
 void CScorvoChildFrame::RecalcLayout(BOOL notify) {
@@ -97,21 +126,17 @@ bool CScorvoChildFrame::RecalcScrollRanges() {
         return false;
     RECT client;
     ::GetClientRect(view->m_hWnd, &client);
-    bars_.pageCount = static_cast<int16_t>(std::max(CountScorePages(), 1));
-    bars_.measureLast = static_cast<int16_t>(std::max(CountScoreMeasures(), 1));
+    measureBar_.SetMeasureRange(1, static_cast<int16_t>(std::max(CountScoreMeasures(), 1)));
+    measureBar_.SetMeasure(measureBar_.GetMeasure());
+    int32_t horizontalMax = 0, verticalMax = 0;
     if (state->ViewMode() == ViewMode::Page) {
         POINT extent{}, corner{};
-        GetArrangementExtent(state->view, bars_.page, state->view.Zoom(), extent, corner);
-        bars_.horizontalMax = std::max<int32_t>(extent.x - client.right / 2, 0);
-        bars_.verticalMax = std::max<int32_t>(extent.y - client.bottom / 2, 0);
-    } else {
-        bars_.horizontalMax = 0;
-        bars_.verticalMax = 0;
+        GetArrangementExtent(state->view, pageBar_.GetPage(), state->view.Zoom(), extent, corner);
+        horizontalMax = std::max<int32_t>(extent.x - client.right / 2, 0);
+        verticalMax = std::max<int32_t>(extent.y - client.bottom / 2, 0);
     }
-    bars_.page = std::clamp(bars_.page, int16_t{1}, bars_.pageCount);
-    bars_.measure = std::clamp(bars_.measure, int16_t{1}, bars_.measureLast);
-    bars_.vertical = std::clamp(bars_.vertical, 0, bars_.verticalMax);
-    bars_.horizontal = std::clamp(bars_.horizontal, 0, bars_.horizontalMax);
+    pageBar_.SetScrollRange(0, horizontalMax, client.right);
+    verticalBar_.SetScrollRange(0, verticalMax, client.bottom);
     ApplyScroll();
     return true;
 }
@@ -120,11 +145,11 @@ void CScorvoChildFrame::ApplyScroll() {
     DocWindowState* state = GetWindowState();
     if (!state)
         return;
-    state->view.currentPage = bars_.page;
+    state->view.currentPage = pageBar_.GetPage();
     if (state->ViewMode() == ViewMode::Page)
-        state->view.scroll = POINT{bars_.horizontal, bars_.vertical};
+        state->view.scroll = POINT{pageBar_.GetHorizontalPos(), verticalBar_.GetVerticalPos()};
     else
-        state->view.scroll = POINT{bars_.measure, bars_.vertical};
+        state->view.scroll = POINT{measureBar_.GetMeasure(), verticalBar_.GetVerticalPos()};
 }
 
 void CScorvoChildFrame::UpdateViews(LPARAM hint) {
@@ -133,9 +158,7 @@ void CScorvoChildFrame::UpdateViews(LPARAM hint) {
 }
 
 bool CScorvoChildFrame::SetMeasure(int16_t measure, int redraw) {
-    const int16_t next = std::clamp(measure, int16_t{1}, bars_.measureLast);
-    const bool changed = next != bars_.measure;
-    bars_.measure = next;
+    const bool changed = measureBar_.SetMeasure(measure);
     ApplyScroll();
     if (redraw != BarRedraw::None)
         UpdateViews(HintOf(redraw));
@@ -143,31 +166,30 @@ bool CScorvoChildFrame::SetMeasure(int16_t measure, int redraw) {
 }
 
 bool CScorvoChildFrame::SetPage(int16_t page, int redraw) {
-    const int16_t next = std::clamp(page, int16_t{1}, bars_.pageCount);
-    const bool changed = next != bars_.page;
-    bars_.page = next;
-    RecalcScrollRanges();
+    const int16_t before = pageBar_.GetPage();
+    pageBar_.GoToPage(page, 0, false, false);
+    const bool changed = pageBar_.GetPage() != before;
     if (redraw != BarRedraw::None)
         UpdateViews(HintOf(redraw));
     return changed;
 }
 
 void CScorvoChildFrame::SetVerticalPosition(int32_t position, int redraw) {
-    bars_.vertical = std::clamp(position, 0, bars_.verticalMax);
+    verticalBar_.SetVerticalPos(position, true);
     ApplyScroll();
     if (redraw != BarRedraw::None)
         UpdateViews(HintOf(redraw));
 }
 
 void CScorvoChildFrame::SetHorizontalPosition(int32_t position, int redraw) {
-    bars_.horizontal = std::clamp(position, 0, bars_.horizontalMax);
+    pageBar_.SetHorizontalPos(position, true);
     ApplyScroll();
     if (redraw != BarRedraw::None)
         UpdateViews(HintOf(redraw));
 }
 
 POINT CScorvoChildFrame::GetDrawOrigin() const {
-    return POINT{-bars_.horizontal, -bars_.vertical};
+    return POINT{-pageBar_.GetHorizontalPos(), -verticalBar_.GetVerticalPos()};
 }
 
 void CScorvoChildFrame::RememberViewState() {
@@ -175,8 +197,8 @@ void CScorvoChildFrame::RememberViewState() {
     if (!state)
         return;
     rememberedZoom_ = state->Zoom();
-    rememberedVertical_ = bars_.vertical;
-    rememberedHorizontal_ = bars_.horizontal;
+    rememberedVertical_ = verticalBar_.GetVerticalPos();
+    rememberedHorizontal_ = pageBar_.GetHorizontalPos();
     rememberedValid_ = true;
 }
 
@@ -196,7 +218,7 @@ bool CScorvoChildFrame::SetZoom(int16_t percent) {
     if (percent == old)
         return false;
     const int32_t keptVertical = rememberedVertical_, keptHorizontal = rememberedHorizontal_;
-    const int32_t vertical = bars_.vertical, horizontal = bars_.horizontal;
+    const int32_t vertical = verticalBar_.GetVerticalPos(), horizontal = pageBar_.GetHorizontalPos();
     RememberViewState();
     rememberedZoom_ = old;
     SetCurrentZoom(percent);
@@ -225,6 +247,7 @@ bool CScorvoChildFrame::SetViewMode(int mode, bool redraw, int16_t position) {
         ScrollViewSwitch(mode, position);
     else
         return false;
+    ShowModeBars(mode);
     state->view.RequestRedraw(RedrawLevel::Rebuild);
     if (redraw)
         UpdateViews(kPageHint);
@@ -234,9 +257,9 @@ bool CScorvoChildFrame::SetViewMode(int mode, bool redraw, int16_t position) {
 void CScorvoChildFrame::PageViewSwitch(int16_t page) {
     DocWindowState* state = GetWindowState();
     state->view.viewMode = ViewMode::Page;
-    bars_.vertical = 0;
+    verticalBar_.SetVerticalPos(0, false);
     if (page == 0)
-        page = FindPageOfScoreMeasure(bars_.measure);
+        page = FindPageOfScoreMeasure(measureBar_.GetMeasure());
     RecalcScrollRanges();
     SetPage(std::max<int16_t>(page, 1), BarRedraw::None);
     SetVerticalPosition(0, BarRedraw::None);
@@ -245,6 +268,7 @@ void CScorvoChildFrame::PageViewSwitch(int16_t page) {
 void CScorvoChildFrame::ScrollViewSwitch(int mode, int16_t measure) {
     DocWindowState* state = GetWindowState();
     state->view.viewMode = mode;
+    SetCurrentViewList(mode == ViewMode::Third ? GetThirdViewList() : GetScrollViewList());
     if (mode == ViewMode::Third)
         state->SetZoom(std::max(state->Zoom(), kSmallestThirdViewZoom));
     RecalcScrollRanges();
@@ -257,10 +281,11 @@ void CScorvoChildFrame::PageDown() {
     CScorvoView* view = GetScoreView();
     if (!state || !view)
         return;
-    const int16_t page = bars_.page;
+    const DocumentBarValues bars = Bars();
+    const int16_t page = bars.page;
     const bool pageView = state->ViewMode() == ViewMode::Page;
     if (pageView && state->Zoom() <= view->FitPageZoom(page)) {
-        if (page < bars_.pageCount) {
+        if (page < bars.pageCount) {
             SetPage(static_cast<int16_t>(page + 1), BarRedraw::None);
             SetVerticalPosition(0, BarRedraw::None);
             UpdateViews(kPageHint);
@@ -269,11 +294,11 @@ void CScorvoChildFrame::PageDown() {
     }
     RECT client;
     ::GetClientRect(view->m_hWnd, &client);
-    const int32_t before = bars_.vertical;
+    const int32_t before = bars.vertical;
     SetVerticalPosition(before + client.bottom - kDpi / 2, BarRedraw::None);
-    if (bars_.vertical != before) {
+    if (verticalBar_.GetVerticalPos() != before) {
         UpdateViews(kPageHint);
-    } else if (pageView && page < bars_.pageCount) {
+    } else if (pageView && page < bars.pageCount) {
         SetPage(static_cast<int16_t>(page + 1), BarRedraw::None);
         SetVerticalPosition(0, BarRedraw::None);
         UpdateViews(kPageHint);
@@ -285,10 +310,11 @@ void CScorvoChildFrame::PageUp() {
     CScorvoView* view = GetScoreView();
     if (!state || !view)
         return;
-    const int16_t page = bars_.page;
+    const DocumentBarValues bars = Bars();
+    const int16_t page = bars.page;
     const bool pageView = state->ViewMode() == ViewMode::Page;
-    if (pageView && state->Zoom() <= view->FitPageZoom(page) && (bars_.vertical > 0 || page > 1)) {
-        if (bars_.vertical <= 0)
+    if (pageView && state->Zoom() <= view->FitPageZoom(page) && (bars.vertical > 0 || page > 1)) {
+        if (bars.vertical <= 0)
             SetPage(static_cast<int16_t>(page - 1), BarRedraw::None);
         SetVerticalPosition(0, BarRedraw::None);
         UpdateViews(kPageHint);
@@ -296,19 +322,21 @@ void CScorvoChildFrame::PageUp() {
     }
     RECT client;
     ::GetClientRect(view->m_hWnd, &client);
-    const int32_t before = bars_.vertical;
+    const int32_t before = bars.vertical;
     SetVerticalPosition(before - (client.bottom - kDpi / 2), BarRedraw::None);
-    if (bars_.vertical != before) {
+    if (verticalBar_.GetVerticalPos() != before) {
         UpdateViews(kPageHint);
     } else if (pageView && page > 1) {
         SetPage(static_cast<int16_t>(page - 1), BarRedraw::None);
-        SetVerticalPosition(bars_.verticalMax, BarRedraw::None);
+        SetVerticalPosition(Bars().verticalMax, BarRedraw::None);
         UpdateViews(kPageHint);
     }
 }
 
 void CScorvoChildFrame::EnableFrameControls(bool enable, bool barsOnly) {
-    bars_.enabled = enable;
+    for (CControlBar* bar : {static_cast<CControlBar*>(&verticalBar_), static_cast<CControlBar*>(&measureBar_),
+                             static_cast<CControlBar*>(&pageBar_)})
+        ::EnableWindow(bar->m_hWnd, enable);
     if (!barsOnly)
         ::EnableWindow(m_hWnd, enable);
 }
@@ -322,49 +350,50 @@ void CScorvoChildFrame::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deac
 }
 
 void CScorvoChildFrame::OnPreviousPage() {
-    DocWindowState* state = GetWindowState();
-    if (state && state->ViewMode() == ViewMode::Page) {
-        if (SetPage(static_cast<int16_t>(bars_.page - 1), BarRedraw::None)) {
-            SetVerticalPosition(0, BarRedraw::None);
-            UpdateViews(kPageHint);
-        }
-    } else {
-        SetMeasure(static_cast<int16_t>(bars_.measure - 1), BarRedraw::Now);
-    }
+    StepPage(-1);
 }
 
 void CScorvoChildFrame::OnNextPage() {
+    StepPage(1);
+}
+
+void CScorvoChildFrame::StepPage(int direction) {
     DocWindowState* state = GetWindowState();
-    if (state && state->ViewMode() == ViewMode::Page) {
-        if (SetPage(static_cast<int16_t>(bars_.page + 1), BarRedraw::None)) {
-            SetVerticalPosition(0, BarRedraw::None);
-            UpdateViews(kPageHint);
-        }
-    } else {
-        SetMeasure(static_cast<int16_t>(bars_.measure + 1), BarRedraw::Now);
+    if (!state || state->ViewMode() != ViewMode::Page) {
+        // Outside page view the page commands step by a screenful of measures.
+        if (direction < 0)
+            measureBar_.PageBack();
+        else
+            measureBar_.PageForward();
+        return;
+    }
+    const int16_t before = pageBar_.GetPage();
+    if (direction < 0)
+        pageBar_.PreviousPage();
+    else
+        pageBar_.NextPage();
+    if (pageBar_.GetPage() != before) {
+        SetVerticalPosition(0, BarRedraw::None);
+        UpdateViews(kPageHint);
     }
 }
 
 void CScorvoChildFrame::OnFirstPage() {
-    if (SetPage(1, BarRedraw::None)) {
-        SetVerticalPosition(0, BarRedraw::None);
-        UpdateViews(kPageHint);
-    }
+    pageBar_.FirstPage();
+    SetVerticalPosition(0, BarRedraw::Now);
 }
 
 void CScorvoChildFrame::OnLastPage() {
-    if (SetPage(bars_.pageCount, BarRedraw::None)) {
-        SetVerticalPosition(0, BarRedraw::None);
-        UpdateViews(kPageHint);
-    }
+    pageBar_.LastPage();
+    SetVerticalPosition(0, BarRedraw::Now);
 }
 
 void CScorvoChildFrame::OnUpdateNotFirstPage(CCmdUI* ui) {
-    ui->Enable(bars_.page != 1);
+    ui->Enable(pageBar_.GetPage() != 1);
 }
 
 void CScorvoChildFrame::OnUpdateNotLastPage(CCmdUI* ui) {
-    ui->Enable(bars_.page != bars_.pageCount);
+    ui->Enable(pageBar_.GetPage() != std::max(CountScorePages(), 1));
 }
 
 void CScorvoChildFrame::OnToggleView() {

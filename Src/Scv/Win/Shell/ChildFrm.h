@@ -3,6 +3,7 @@
 // the view-mode switch, zoom, scrolling, page and measure stepping, and the window title.
 
 #include "Platform/Mfc/AfxFrame.h"
+#include "Scv/Win/Shell/DocumentBars.h"
 
 #include <cstdint>
 
@@ -22,8 +23,7 @@ inline constexpr int Now = 1;
 inline constexpr int Later = 2;
 } // namespace BarRedraw
 
-// What the frame reads and sets of its measure, page and vertical bars. Until the bars exist as windows of their
-// own, the frame keeps their values here: the positions are clamped to their ranges as the bars clamp them.
+// What the frame reads of its measure, page and vertical bars.
 struct DocumentBarValues {
     int16_t measure = 1, measureLast = 1;
     int16_t page = 1, pageCount = 1;
@@ -52,7 +52,12 @@ public:
     void PageDown();
     void PageUp();
     void EnableFrameControls(bool enable, bool barsOnly);
-    const DocumentBarValues& Bars() const { return bars_; }
+    DocumentBarValues Bars() const;
+    SVMeasureDialogBar& MeasureBar() { return measureBar_; }
+    SVPageDialogBar& PageBar() { return pageBar_; }
+    SVVerticalScrollBar& VerticalBar() { return verticalBar_; }
+    // The view shows where the bars stand.
+    void ApplyScroll();
     // The device offset of the drawing origin in the score view.
     POINT GetDrawOrigin() const;
 
@@ -67,17 +72,18 @@ protected:
     int OnCreate(CREATESTRUCTW* cs) override;
 
 private:
-    // The measure bar (201), the vertical scroll bar (202) and the page bar (203) are made here once they exist as
-    // windows; until then the frame keeps their values itself.
+    // The measure bar (201), the vertical scroll bar (202) and the page bar (203).
     bool CreateBars();
+    // The bottom bar of the view mode: the page bar in page view, the measure bar otherwise.
+    void ShowModeBars(int mode);
     void PageViewSwitch(int16_t page);
     void ScrollViewSwitch(int mode, int16_t measure);
     void UpdateViews(LPARAM hint);
-    void ApplyScroll();
 
     void OnPageUp() { PageUp(); }
     void OnPageDown() { PageDown(); }
     void OnPreviousPage();
+    void StepPage(int direction);
     void OnNextPage();
     void OnFirstPage();
     void OnLastPage();
@@ -91,7 +97,9 @@ private:
     void OnUpdateLayout();
     void OnNothing() {}
 
-    DocumentBarValues bars_;
+    SVMeasureDialogBar measureBar_;
+    SVPageDialogBar pageBar_;
+    SVVerticalScrollBar verticalBar_;
     int16_t rememberedZoom_ = 0;
     int32_t rememberedVertical_ = 0, rememberedHorizontal_ = 0;
     bool rememberedValid_ = false;

@@ -5,6 +5,7 @@
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/Cursors.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/ViewLists.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Prefs/WindowPositions.h"
 #include "Scv/Win/Shell/ChildFrm.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int16_t kThirdViewListId = static_cast<int16_t>(65400);
 constexpr int kNewPageDisplayFlagsKey = 161;
 constexpr SettingID NewWinPageDisplayFlags = MakeSettingID(SettingSection::Settings, kNewPageDisplayFlagsKey);
 
@@ -65,8 +65,8 @@ void DocWindowState::InitFromSettings() {
     const auto zoom = static_cast<float>(std::clamp(ReadSettingInt(Setting::NewWinPerc, 100), low, int{kLargestZoom}));
     view.scoreZoom = view.partZoom = zoom;
     measurementUnit = CurrentMeasurementUnit;
-    scrollViewListId = 0;
-    thirdViewListId = kThirdViewListId;
+    scrollViewListId = kDefaultScrollViewList;
+    thirdViewListId = kDefaultThirdViewList;
     view.redrawLevel = RedrawLevel::Rebuild;
     currentLayer = 0;
     pageArrangement = static_cast<int16_t>(ReadSettingInt(NewWinPageDisplayFlags, 0));
@@ -75,12 +75,17 @@ void DocWindowState::InitFromSettings() {
 
 void DocWindowState::SaveCurrent() {
     measurementUnit = CurrentMeasurementUnit;
+    scrollViewListId = GetScrollViewList();
+    thirdViewListId = GetThirdViewList();
     currentLayer = GetCurrentLayer();
 }
 
 void DocWindowState::MakeCurrent(bool notify) {
     (void)notify;
     CurrentMeasurementUnit = measurementUnit;
+    SetScrollViewList(scrollViewListId);
+    SetThirdViewList(thirdViewListId);
+    SetCurrentViewList(view.viewMode == ViewMode::Third ? thirdViewListId : scrollViewListId);
     if (currentLayer != GetCurrentLayer())
         SetCurrentLayer(currentLayer);
     // The report table and display list are the program's one set: a window that becomes current draws anew.

@@ -1,0 +1,87 @@
+#include "Scv/Win/Shell/DocumentBars.h"
+
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Util/ScvString.h"
+#include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/PageView.h"
+#include "Scv/ScoreViews.h"
+#include "Scv/Win/Shell/BarSupport.h"
+#include "Scv/Win/Shell/ChildFrm.h"
+#include "Scv/Win/Shell/MainFrm.h"
+#include "Scv/Win/Shell/WindowAccessors.h"
+
+#include <algorithm>
+
+namespace BarSupport {
+
+void FocusMainWindow() {
+    if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd)
+        ::SetFocus(main->m_hWnd);
+}
+
+void RestoreIdleText() {
+    if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd)
+        ::SendMessageW(main->m_hWnd, WM_SETMESSAGESTRING, kIdleMessageId, 0);
+}
+
+void TellToolViewScrolled(int how) {
+    SendToScoreViewTool(ScoreViewMessage::ViewScrolled, how);
+}
+
+void ShowMoved(CControlBar& bar, uint32_t hint) {
+    if (auto* frame = dynamic_cast<CScorvoChildFrame*>(bar.GetDockingFrame()))
+        frame->ApplyScroll();
+    UpdateScoreViews(hint);
+}
+
+void GetShownMeasureSpan(int16_t& first, int16_t& last) {
+    first = last = 0;
+    for (const StaffSystemInfo& system : GetCurrentReportTable().systems)
+        for (const MeasureReport& report : system.measures) {
+            if (first == 0)
+                first = report.measure;
+            last = report.measure;
+        }
+}
+
+int16_t MeasuresOnScreen() {
+    int16_t first = 0, last = 0;
+    GetShownMeasureSpan(first, last);
+    return first != 0 && last != 0 ? static_cast<int16_t>(std::max(last - first, 1)) : 1;
+}
+
+std::u16string DeviceDistanceText(int32_t device) {
+    // The screen has 96 device units an inch at 100 per cent, the page 288 units.
+    constexpr double kPageUnitsPerDevice = 3.0;
+    constexpr int kDecimals = 5;
+    const double zoom = std::max<int16_t>(GetCurrentZoom(), 1) / 100.0;
+    ScvString text;
+    MvpuDoubleToUserUnitString(MeasurementUnit::Current, text, device * kPageUnitsPerDevice / zoom, kDecimals, false);
+    const std::string narrow = text.GetText();
+    return std::u16string(narrow.begin(), narrow.end());
+}
+
+void StretchScrollBar(const CControlBar& bar, const CScrollBar& scroll) {
+    constexpr LONG kRightGap = 19;
+    if (!scroll.m_hWnd)
+        return;
+    RECT client, rect;
+    bar.GetClientRect(&client);
+    scroll.GetWindowRect(&rect);
+    POINT corner{rect.left, rect.top};
+    ::ScreenToClient(bar.m_hWnd, &corner);
+    ::MoveWindow(scroll.m_hWnd, corner.x, corner.y, std::max<LONG>(client.right - kRightGap - corner.x, 0),
+                 rect.bottom - rect.top, TRUE);
+}
+
+bool IsClickOf(WPARAM wParam, int first, int count) {
+    const int id = LOWORD(wParam);
+    return HIWORD(wParam) == BN_CLICKED && id >= first && id < first + count;
+}
+
+} // namespace BarSupport
+
+void SVLayerButton::OnClicked() {
+    BarSupport::FocusMainWindow();
+    BarSupport::RestoreIdleText();
+}
