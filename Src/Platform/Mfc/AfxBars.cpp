@@ -372,8 +372,12 @@ void CStatusBar::OnUpdateCmdUI(CFrameWnd* target, BOOL) {
         ui.m_nID = pane.id;
         ui.m_nIndex = static_cast<UINT>(i);
         ui.enabled = pane.enabled;
-        if (!ui.DoUpdate(target))
-            continue;
+        if (!ui.DoUpdate(target)) {
+            // The key indicators show while their key is toggled on.
+            if (pane.id != ID_INDICATOR_CAPS && pane.id != ID_INDICATOR_NUM)
+                continue;
+            ui.enabled = (GetKeyState(pane.id == ID_INDICATOR_CAPS ? VK_CAPITAL : VK_NUMLOCK) & 1) != 0;
+        }
         if (ui.enabled != pane.enabled) {
             pane.enabled = ui.enabled;
             ::InvalidateRect(m_hWnd, &pane.rect, TRUE);

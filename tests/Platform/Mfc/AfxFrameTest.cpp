@@ -285,6 +285,16 @@ TEST_F(AfxFrameTest, IdleTimeUpdatesToolbarButtonsAndIndicatorPanes) {
     app->OnIdle(0);
     EXPECT_FALSE(bar.GetButtonStyle(bar.CommandToIndex(kZoom)) & TBBS_CHECKED);
     EXPECT_FALSE(main->statusBar.IsPaneEnabled(1));
+
+    // Without an update handler the key indicators follow their keys.
+    const UINT panes[] = {ID_SEPARATOR, ID_INDICATOR_CAPS};
+    main->statusBar.SetIndicators(panes, 2);
+    app->OnIdle(0);
+    EXPECT_FALSE(main->statusBar.IsPaneEnabled(1));
+    WindowCore::SetKeyDown(VK_CAPITAL, true);
+    app->OnIdle(0);
+    EXPECT_TRUE(main->statusBar.IsPaneEnabled(1));
+    WindowCore::ResetKeyState();
 }
 
 TEST_F(AfxFrameTest, AClickOnAToolbarButtonSendsItsCommandToTheFrame) {

@@ -177,20 +177,26 @@ void CMainFrame::SetInitialBarLayout() {
     }
 }
 
+bool FormatMainTitle(const CString& name, CString& title) {
+    if (name.GetLength() >= kTitleLength) {
+        ReportBufferOverrun(name.GetLength());
+        return false;
+    }
+    WCHAR version[kTitleLength] = {};
+    FormatVersionNameShort(kProgramVersion, version, kVersionPlatform, kVersionProduct,
+                           kTitleLength - name.GetLength());
+    title = name + CString(version);
+    return true;
+}
+
 void CMainFrame::OnUpdateFrameTitle(BOOL) {
     if (!(::GetWindowLongW(m_hWnd, GWL_STYLE) & FWS_ADDTOTITLE))
         return;
     // Document names never appear in the main title: the program's name and its version.
-    CString title;
-    title.LoadString(kMainTitle);
-    if (title.GetLength() >= kTitleLength) {
-        ReportBufferOverrun(title.GetLength());
-        return;
-    }
-    WCHAR version[kTitleLength] = {};
-    FormatVersionNameShort(kProgramVersion, version, kVersionPlatform, kVersionProduct,
-                           kTitleLength - title.GetLength());
-    SetWindowText(title + CString(version));
+    CString name, title;
+    name.LoadString(kMainTitle);
+    if (FormatMainTitle(name, title))
+        SetWindowText(title);
 }
 
 void CMainFrame::GetMessageString(UINT id, CString& message) const {

@@ -87,5 +87,9 @@ private:
     std::unique_ptr<CProgressCtrl> progressCtrl_;
 };
 
+// The main title: the program's name and its version. A name that leaves no room in the 100 units of the title is
+// reported as an overrun and nothing is made of it (false); the program goes on.
+bool FormatMainTitle(const CString& name, CString& title);
+
 // Makes a document window current and returns the one that was current (null when none).
 HWND SwitchDocumentWindow(HWND window);

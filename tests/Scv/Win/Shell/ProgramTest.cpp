@@ -208,3 +208,24 @@ TEST_F(ProgramTest, ASecondStartHandsOverItsFilesButMayNotPrint) {
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(Narrow(document->GetTitle()), "song.mus");
 }
+
+TEST_F(ProgramTest, AnOverrunIsReportedAndRefusedWhileTheProgramAndItsScoresStay) {
+    ASSERT_TRUE(Start());
+    CScorvoDoc* document = Open(WriteTwoPageScore("song.mus"));
+    ASSERT_NE(document, nullptr);
+    SetDocumentDirtyValue(document->GetDocumentKey(), kDocumentChanged);
+    WCHAR before[128];
+    ::GetWindowTextW(Main()->m_hWnd, before, 128);
+    CString title(u"kept");
+    ui->messages.clear();
+    EXPECT_FALSE(FormatMainTitle(CString(std::u16string(120, u'n')), title));
+    EXPECT_EQ(Narrow(title), "kept") << "nothing copied";
+    EXPECT_EQ(ui->messages.size(), 1u) << "the overrun is reported";
+    Pump();
+    ASSERT_NE(Main(), nullptr) << "the main frame stays";
+    EXPECT_EQ(SVDocList().Next(), document);
+    EXPECT_EQ(GetDocumentDirtyValue(document->GetDocumentKey()), kDocumentChanged) << "the changes are kept";
+    EXPECT_TRUE(FormatMainTitle(CString(u"Scorvo "), title));
+    EXPECT_EQ(Narrow(title).rfind("Scorvo ", 0), 0u);
+    EXPECT_GT(title.GetLength(), 7);
+}
