@@ -35,9 +35,13 @@ std::u16string BlockLine(int16_t textBlock, int16_t numberedStaff) {
         return {};
     if (numberedStaff != 0)
         AppendAutoNumber(block, numberedStaff);
-    std::u16string line = GetShownText(block);
-    std::replace_if(
-        line.begin(), line.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }, u' ');
+    // A line break (CR LF as texts are read) becomes one space.
+    std::u16string line;
+    for (char16_t c : GetShownText(block))
+        if (c == u'\r')
+            line += u' ';
+        else if (c != u'\n')
+            line += c;
     return line;
 }
 
