@@ -12,9 +12,9 @@
 #include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
+#include "Scv/Win/Shell/ZoomSteps.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
@@ -25,9 +25,6 @@ constexpr SettingID NewWinPageDisplayFlags = MakeSettingID(SettingSection::Setti
 constexpr UINT kLayerFirst = 10633, kLayerLast = 10636;
 constexpr UINT kZoom100 = 10621, kZoom200 = 10620, kZoom400 = 10637, kZoom50 = 10623, kZoom75 = 10622;
 constexpr UINT kZoomIn = 10716, kZoomOut = 10717, kZoomBack = 10625, kFitPage = 10626, kRedraw = 10604;
-
-constexpr std::array<int16_t, 16> kZoomSteps{10,  25,  50,  75,  100, 125, 150, 200,
-                                             300, 400, 500, 600, 700, 800, 900, 1000};
 
 int16_t PresetZoom(UINT id) {
     switch (id) {
@@ -326,16 +323,7 @@ void CScorvoView::ShowMeasure(int16_t, int16_t measure) {
 }
 
 int16_t CScorvoView::NextZoomStep(int16_t zoom, bool larger) {
-    if (larger) {
-        for (int16_t step : kZoomSteps)
-            if (step > zoom)
-                return step;
-        return zoom;
-    }
-    for (auto it = kZoomSteps.rbegin(); it != kZoomSteps.rend(); ++it)
-        if (*it < zoom)
-            return *it;
-    return zoom;
+    return larger ? ::NextZoomStep(zoom) : PreviousZoomStep(zoom);
 }
 
 void CScorvoView::ApplyZoom(int16_t zoom) {
