@@ -1,7 +1,7 @@
 // scv_rc: turns the plain text resource tables into a C++ source of sorted tables.
 //
 //   scv_rc --out FILE.cpp --prefix NAME [--strings FILE]... [--min-id N] [--max-id N]
-//          [--messages ID FILE] [--dialogs FILE]... [--formats FILE] [--install FUNCTION]
+//          [--messages ID FILE] [--dialogs FILE]... [--bitmaps FILE]... [--formats FILE] [--install FUNCTION]
 //          [--message-header FILE.h NAMESPACE KINDS-HEADER]
 //
 // String tables: as ResourceTable.h reads them. Message tables (--messages): `code Name Kind "format"` lines (name
@@ -10,15 +10,18 @@
 // declaring in NAMESPACE the enumeration `Code` of the named codes and `kTable`, the code, name and argument kind
 // (an enumerator of `ArgumentKind`, which KINDS-HEADER declares in NAMESPACE) of every line; then every line must
 // have a name and a kind. Dialog templates (--dialogs): as Platform/Win32/DialogTemplate.h reads them; each becomes
-// a resource of type RT_DIALOG under its id, in the same text format. Formats are checked: a message may use only the
+// a resource of type RT_DIALOG under its id, in the same text format. Bitmaps (--bitmaps): as BitmapTable.h reads
+// them; each becomes an image resource of type RT_BITMAP under its id. Formats are checked: a message may use only the
 // arguments its kind gets (in order), and a string with conversions must be listed in the --formats table
 // (`id conversions`, see FormatConversions.h) with exactly the conversions its callers pass. --install emits
 // FUNCTION(), which hands the tables to the platform as the program's own.
 
+#include "Resources/Compiler/BitmapTable.h"
 #include "Resources/Compiler/FormatConversions.h"
 #include "Resources/Compiler/ResourceTable.h"
 
 #include "Platform/Win32/DialogTemplate.h"
+#include "Platform/Win32/ImageResource.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -188,7 +191,7 @@ void CheckStringFormats(const std::map<long, ResourceEntry>& strings, const std:
 
 int main(int argc, char** argv) {
     std::string outPath, prefix, install;
-    std::vector<std::string> stringFiles, dialogFiles;
+    std::vector<std::string> stringFiles, dialogFiles, bitmapFiles;
     std::string formatsFile;
     std::vector<Messages> messageFiles;
     MessageHeader header;
@@ -214,6 +217,8 @@ int main(int argc, char** argv) {
             formatsFile = value();
         else if (arg == "--dialogs")
             dialogFiles.push_back(value());
+        else if (arg == "--bitmaps")
+            bitmapFiles.push_back(value());
         else if (arg == "--install")
             install = value();
         else if (arg == "--messages") {
@@ -294,6 +299,23 @@ int main(int argc, char** argv) {
             std::string formatted = FormatDialogTemplate(d);
             blocks.push_back(Block{d.dialog.id, std::vector<unsigned char>(formatted.begin(), formatted.end()),
                                    kResourceTypeDialog});
+        }
+    }
+
+    std::set<long> bitmapIds;
+    for (const std::string& file : bitmapFiles) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in)
+            Fail(file, "cannot open");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<TextBitmap> bitmaps;
+        std::string error;
+        if (!ParseTextBitmaps(text, bitmaps, error))
+            Fail(file, error);
+        for (const TextBitmap& b : bitmaps) {
+            if (!bitmapIds.insert(b.id).second)
+                Fail(file, "bitmap " + std::to_string(b.id) + " defined twice");
+            blocks.push_back(Block{b.id, EncodeImageResource(b), kResourceTypeBitmap});
         }
     }
 
