@@ -14,6 +14,7 @@
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Prefs/WindowPositions.h"
 #include "Scv/Win/Shell/ChildFrm.h"
+#include "Scv/Win/Shell/MidiDriverStartup.h"
 #include "Scv/Win/Shell/ScorvoApp.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ScorvoView.h"
@@ -338,6 +339,7 @@ void CMainFrame::CloseMainFrame(bool forced) {
     SaveProgramOptions(false);
     ::KillTimer(m_hWnd, kAutoSaveTimer);
     ::KillTimer(m_hWnd, kHandOffTimer);
+    StopMIDIDriver();
     CMDIFrameWnd::OnClose();
 }
 

@@ -19,6 +19,7 @@
 #include "Scv/Win/Prefs/SettingsFiles.h"
 #include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/MainFrm.h"
+#include "Scv/Win/Shell/MidiDriverStartup.h"
 #include "Scv/Win/Shell/ScoreDocuments.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
@@ -159,6 +160,7 @@ BOOL SVScorvoApp::InitInstance() {
         return FALSE;
     }
     m_pMainWnd = frame;
+    ShowSplashOrAbout(frame->m_hWnd, SplashAction::ShowSplash);
     if (!SetUpEngineAndDrawing()) {
         exitCode_ = ExitCode::StartFailed;
         return FALSE;
@@ -178,6 +180,7 @@ BOOL SVScorvoApp::InitInstance() {
     if (!IsFontInstalled(musicFont, kMusicFontKind))
         AlertBox(nullptr, MB_OK | MB_ICONINFORMATION, kMusicFontMissing);
 
+    ShowSplashOrAbout(frame->m_hWnd, SplashAction::CloseSplash);
     const bool opened = OpenCommandLineFiles();
     WriteSettingInt(Setting::Init, 1);
     if (commandLine_->printAndClose && m_pMainWnd)
@@ -188,6 +191,8 @@ BOOL SVScorvoApp::InitInstance() {
 bool SVScorvoApp::SetUpEngineAndDrawing() {
     ResetDocumentRecordList();
     LoadProgramOptions(true);
+    if (commandLine_->startMidiDriver)
+        StartMIDIDriver(true);
     return true;
 }
 
@@ -339,4 +344,6 @@ void SVScorvoApp::OnFileNew() {
     CWinApp::OnFileNew();
 }
 
-void SVScorvoApp::OnAppAbout() {}
+void SVScorvoApp::OnAppAbout() {
+    ShowSplashOrAbout(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr, SplashAction::About);
+}
