@@ -43,10 +43,11 @@ bool Save(const fs::path& path) {
     return SaveDocumentWorker(nullptr, GetCurrentDocumentNumber(), file, false, false, false, FileKind::Score);
 }
 
-// The print run of the program on a score, with settings of its own; the command's exit status.
-std::string PrintCommand(const fs::path& score) {
-    return "QT_QPA_PLATFORM=offscreen '" + program + "' -p -n -z '-i" + (folder / "scorvo.INI").string() + "' '" +
-           score.string() + "' >/dev/null 2>&1";
+// The print run of the program on a score, with settings of its own, run through the wrapper (none, or a program
+// that measures it).
+std::string PrintCommand(const fs::path& score, const std::string& wrapper = {}) {
+    return "QT_QPA_PLATFORM=offscreen " + wrapper + " '" + program + "' -p -n -z '-i" +
+           (folder / "scorvo.INI").string() + "' '" + score.string() + "' >/dev/null 2>&1";
 }
 
 double Run(const std::string& command) {
@@ -80,11 +81,10 @@ void LargeScore(benchmark::State& state) {
     Measure(state, PrintCommand(folder / "Large.mus"), largeSeconds);
 }
 
-// The peak resident memory of one print run of the large score, in kilobytes (0 when /usr/bin/time is missing).
-long PeakKilobytes() {
+// The peak resident memory of one print run of the score, in kilobytes (0 when /usr/bin/time is missing).
+long PeakKilobytes(const fs::path& score) {
     const fs::path report = folder / "peak.txt";
-    const std::string command =
-        "/usr/bin/time -f %M -o '" + report.string() + "' " + PrintCommand(folder / "Large.mus");
+    const std::string command = PrintCommand(score, "/usr/bin/time -f %M -o '" + report.string() + "'");
     if (std::system(command.c_str()) != 0)
         return 0;
     long kilobytes = 0;
@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
         ->Iterations(3)
         ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
-    largePeakKilobytes = PeakKilobytes();
+    largePeakKilobytes = PeakKilobytes(folder / "Large.mus");
+    const long onePagePeakKilobytes = PeakKilobytes(folder / "OnePage.mus");
 
     if (floorSeconds < 1e30 && firstPageSeconds < 1e30)
         std::printf("\nstart-up to the first drawn page: %.3f s; process floor (--version): %.3f s; ratio %.1f "
@@ -128,6 +129,12 @@ int main(int argc, char** argv) {
                     "note (target 10); peak memory %ld KB, %.2f KB per note (target 0.7)\n",
                     static_cast<long long>(largeNotes), largeSeconds, largeSeconds * 1e6 / largeNotes,
                     largePeakKilobytes, static_cast<double>(largePeakKilobytes) / largeNotes);
+    if (largeSeconds < 1e30 && largeNotes > 0 && onePagePeakKilobytes > 0 && firstPageSeconds < 1e30)
+        std::printf(
+            "  beyond the one-page run (start-up, fonts and libraries: %.3f s, %ld KB): %.2f us and %.2f KB per "
+            "note\n",
+            firstPageSeconds, onePagePeakKilobytes, (largeSeconds - firstPageSeconds) * 1e6 / largeNotes,
+            static_cast<double>(largePeakKilobytes - onePagePeakKilobytes) / largeNotes);
     fs::remove_all(folder);
     benchmark::Shutdown();
     return 0;

@@ -2,6 +2,7 @@
 
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/Layout/MeasureNumberText.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/Cursors.h"
@@ -12,10 +13,6 @@
 
 namespace {
 
-constexpr UINT kWorkingText = 7022;
-constexpr UINT kMeasureFormat = 7064;
-constexpr UINT kNumberFormat = 7021;
-constexpr UINT kIndexFormat = 7023;
 constexpr WPARAM kEscape = 27;
 constexpr WPARAM kControlC = 3;
 constexpr int kSlotsFactor = 4;
@@ -69,10 +66,10 @@ void MassEditState::Begin(const SCVREGION* region, int32_t work) {
     total = work;
     done = 0;
     startTick = GetTickCount();
-    workingFormat = LoadText(kWorkingText);
-    measureFormat = LoadText(kMeasureFormat);
-    numberFormat = LoadText(kNumberFormat);
-    indexFormat = LoadText(kIndexFormat);
+    workingFormat = LoadText(LibraryString::ProgressWorking);
+    measureFormat = LoadText(LibraryString::ProgressMeasureFormat);
+    numberFormat = LoadText(LibraryString::ProgressItemFormat);
+    indexFormat = LoadText(LibraryString::ProgressIndexFormat);
     savedStatus = GetUiService().GetStatusBar();
     if (region && total == 0)
         total = (region->end.meas - region->start.meas + 1) * (region->end.iuSlot - region->start.iuSlot + 1) *

@@ -17,6 +17,7 @@
 #include "Mensor/Graf/Drvr/Layout/MeasNumbRegion.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/UserInterface.h"
@@ -31,14 +32,12 @@ namespace {
 
 constexpr int16_t kPickupMeasure = 1;
 constexpr int16_t kMeasureAfterPickup = 2;
-// Captions of the undoable edit and the message that refuses a pickup as long as its measure.
-constexpr int32_t kSetPickupCaption = 5900;
-constexpr int32_t kRemovePickupCaption = 5901;
-constexpr UINT kPickupTooLongMessage = 7249;
 constexpr int16_t kKeepTies = 3;
 constexpr int kBeatStaffMode = 1;
 // Nearest-match order: dotted values at even indexes, plain at odd ones.
-constexpr int32_t kNearestTable[] = {3072, 2048, 1536, 1024, 768, 512, 384, 256, 192, 128};
+constexpr int32_t kNearestTable[] = {DOTTED_HALF,         HALF,        DOTTED_QUARTER,   QUARTER,
+                                     DOTTED_EIGHTH,       EIGHTH,      DOTTED_SIXTEENTH, SIXTEENTH,
+                                     DOTTED_THIRTYSECOND, THIRTYSECOND};
 
 // Drops a start incident that begins the frame's record: the later incidents move down.
 void DropStartIncident(int16_t frame) {
@@ -93,7 +92,7 @@ int DurationDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* u
         else if (chosen < data->limit)
             EndDialogWithResult(dialog, chosen != 0 ? chosen : DurationDialog::kNoPickupResult);
         else
-            AlertBox(dialog, MB_ICONSTOP, kPickupTooLongMessage);
+            AlertBox(dialog, MB_ICONSTOP, LibraryString::PickupTooLongAlert);
         return 1;
     }
     case IDCANCEL:
@@ -160,7 +159,8 @@ bool RunPickupDialog(HWND parent) {
     if (value == current)
         return current != 0;
     SaveDocumentOptions();
-    StartEditTransaction(value != 0 ? kSetPickupCaption : kRemovePickupCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(value != 0 ? LibraryString::SetPickupCaption : LibraryString::RemovePickupCaption, false, 0,
+                         nullptr, nullptr);
     SetPickupValue(value);
     bool& autoSpacing = AutoMusicSpacingOption();
     const bool wasOn = autoSpacing;
@@ -278,7 +278,7 @@ void DurationButtonGroup::OnFieldChanged(int notification) {
 
 SCV_TEST(ScorvoGetSetPickupValue, Scorvo) {
     const int16_t saved = GetPickupValueRaw();
-    for (auto [value, stored] : {std::pair<int32_t, int16_t>{0, 0}, {2048, 2048}, {-1, 0}}) {
+    for (auto [value, stored] : {std::pair<int32_t, int16_t>{0, 0}, {HALF, HALF}, {-1, 0}}) {
         SetPickupValue(value);
         CHECK(GetPickupValueRaw() == stored);
     }

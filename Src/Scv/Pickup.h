@@ -3,6 +3,7 @@
 // measure 1 respaced in the score and every linked part. The pickup dialog, the duration dialog and the duration
 // buttons that they and the option dialogs share.
 
+#include "Mensor/Util/Durations.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
@@ -24,7 +25,7 @@ namespace DurationDialog {
 inline constexpr WORD kPickupTemplate = 5045;
 inline constexpr WORD kDurationTemplate = 264;
 inline constexpr int kNoPickupButton = 37;
-inline constexpr int32_t kBase = 2048;
+inline constexpr int32_t kBase = HALF;
 inline constexpr int kFirstPlain = 5;
 inline constexpr int kLastPlain = 9;
 inline constexpr int kFirstDotted = 13;

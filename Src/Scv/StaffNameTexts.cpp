@@ -1,4 +1,5 @@
 #include "Scv/StaffNameTexts.h"
+#include "Mensor/Util/LibraryStringIds.h"
 
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/MultiStaffInstGroup.h"
@@ -13,12 +14,6 @@
 
 namespace {
 
-constexpr UINT kBeatStaffName = 7184;
-constexpr UINT kSpecialStaffName = 55061;
-constexpr UINT kStaffName = 7216;
-constexpr UINT kGroupName = 7217;
-constexpr UINT kNoStaffName = 7271;
-constexpr UINT kNotationSuffix = 7750;
 constexpr int kSuffixLength = 32;
 // A new name block's caret text is at most this long.
 constexpr size_t kNameBlockLength = 352;
@@ -51,7 +46,7 @@ bool HasOtherNotation(const StaffSpecData& spec) {
 }
 
 std::u16string Suffix() {
-    std::u16string suffix = CachedStringResource(kNotationSuffix);
+    std::u16string suffix = CachedStringResource(LibraryString::AlternateNotationSuffix);
     if (suffix.size() > kSuffixLength)
         suffix.resize(kSuffixLength);
     return suffix;
@@ -65,10 +60,10 @@ std::u16string Formatted(UINT id, int number) {
 
 std::u16string StaffFallback(int16_t staff, int kind) {
     if (staff == kPlaceholderStaff)
-        return CachedStringResource(kBeatStaffName);
+        return CachedStringResource(LibraryString::BeatStaffName);
     if (kind == StaffNameFallback::Special)
-        return CachedStringResource(kSpecialStaffName);
-    return Formatted(kStaffName, staff);
+        return CachedStringResource(LibraryString::SpecialStaffName);
+    return Formatted(LibraryString::StaffFallbackName, staff);
 }
 
 // The staff's name, with its suffix, else its fallback when asked; the suffix is kept apart for the buffer form.
@@ -163,7 +158,7 @@ int16_t GetLongestStaffName(WCHAR* buffer, int length, bool full) {
         }
     }
     if (winner == 0 || longest.empty()) {
-        Put(CachedStringResource(kNoStaffName), buffer, length);
+        Put(CachedStringResource(LibraryString::NoStavesName), buffer, length);
         return 0;
     }
     Put(longest, buffer, length);
@@ -179,11 +174,11 @@ void StaffFallbackNameW(int16_t staff, WCHAR* buffer, int length, int kind) {
 }
 
 void GroupFallbackName(int16_t group, ScvUString& out) {
-    Put(Formatted(kGroupName, group), out);
+    Put(Formatted(LibraryString::GroupFallbackName, group), out);
 }
 
 void GroupFallbackNameW(int16_t group, WCHAR* buffer, int length) {
-    Put(Formatted(kGroupName, group), buffer, length);
+    Put(Formatted(LibraryString::GroupFallbackName, group), buffer, length);
 }
 
 namespace {
@@ -196,7 +191,7 @@ std::u16string GroupName(int16_t group, int16_t textBlock, bool useFallback) {
         numbered = instrument.GetStaff(0);
     std::u16string name = BlockLine(textBlock, numbered);
     if (name.empty() && useFallback)
-        name = Formatted(kGroupName, group);
+        name = Formatted(LibraryString::GroupFallbackName, group);
     return name;
 }
 

@@ -4,6 +4,7 @@
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/Cursors.h"
 #include "Scv/PageView.h"
 #include "Scv/ScoreViews.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int32_t kUpdateLayoutCaption = 5333;
 // The tool steps aside for the update and comes back: a temporary switch.
 constexpr intptr_t kTemporarySwitch = 1;
 
@@ -39,7 +39,7 @@ void RunUpdateLayoutCommand(bool unfreeze, bool redraw) {
     }
     {
         const UnfreezeScope options(unfreeze);
-        StartEditTransaction(kUpdateLayoutCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::UpdateLayoutCommandCaption, false, 0, nullptr, nullptr);
         UpdateLayoutFromPage(GetPageDrawOptions(), page, {kToLastPage, true, true, false});
         EndEditTransaction(false, true);
     }

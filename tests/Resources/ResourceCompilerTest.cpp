@@ -30,6 +30,12 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
+    static std::string Read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
     // Runs the compiler beside this test program; returns its exit status and keeps the output.
     int Run(const std::string& arguments) {
         fs::path tool = fs::read_symlink("/proc/self/exe").parent_path() / "scv_rc";
@@ -37,14 +43,8 @@ protected:
         std::string command = tool.string() + " --out " + out.string() + " --prefix T " + arguments + " 2>" +
                               (folder / "errors.txt").string();
         int status = std::system(command.c_str());
-        std::ifstream in(out, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        generated = text.str();
-        std::ifstream err(folder / "errors.txt");
-        std::ostringstream errors;
-        errors << err.rdbuf();
-        messages = errors.str();
+        generated = Read(out);
+        messages = Read(folder / "errors.txt");
         return status;
     }
     std::unique_ptr<ScratchFolder> scratch;
@@ -88,10 +88,7 @@ TEST_F(ResourceCompilerTest, NamedMessagesGiveAHeaderOfCodesAndArgumentKinds) {
         << messages;
     // The message block is the same as without names.
     EXPECT_NE(generated.find("{10u, 1000u, 18u, 0u, kData10_1000}"), std::string::npos) << generated;
-    std::ifstream in(header);
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string h = text.str();
+    const std::string h = Read(header);
     for (const char* piece :
          {"#include \"Kinds.h\"", "namespace Errors {", "enum Code : int16_t {",
           "    EndOfFile = -4,\n    Missing = -505,\n", "{EndOfFile, \"EndOfFile\", ArgumentKind::Path},",
@@ -99,26 +96,49 @@ TEST_F(ResourceCompilerTest, NamedMessagesGiveAHeaderOfCodesAndArgumentKinds) {
         EXPECT_NE(h.find(piece), std::string::npos) << piece << "\n" << h;
 }
 
-TEST_F(ResourceCompilerTest, AHeaderNeedsEveryMessageNamedOnce) {
+// A message header and a string header both need every line of their table named once.
+TEST_F(ResourceCompilerTest, AHeaderNeedsEveryLineNamedOnce) {
     const struct {
+        const char* table;  // the option that reads the table
+        const char* header; // the option that writes the header
+        const char* naming; // what follows the header's path
         const char* text;
         const char* what;
     } cases[] = {
-        {"-4 EndOfFile Path \"a\"\n-5 \"b\"\n", "needs a name"},
-        {"-4 EndOfFile Path \"a\"\n-5 EndOfFile Path \"b\"\n", "already used"},
-        {"-4 EndOfFile \"a\"\n", "expected a name"},
-        {"-4 9Lives Path \"a\"\n", "expected a name"},
+        {"--messages 1000", "--message-header", "E K.h", "-4 EndOfFile Path \"a\"\n-5 \"b\"\n", "needs a name"},
+        {"--messages 1000", "--message-header", "E K.h", "-4 EndOfFile Path \"a\"\n-5 EndOfFile Path \"b\"\n",
+         "already used"},
+        {"--messages 1000", "--message-header", "E K.h", "-4 EndOfFile \"a\"\n", "expected a name"},
+        {"--messages 1000", "--message-header", "E K.h", "-4 9Lives Path \"a\"\n", "expected a name"},
+        {"--strings", "--string-header", "Texts", "4000 Undo \"a\"\n4001 \"b\"\n", "needs a name"},
+        {"--strings", "--string-header", "Texts", "4000 Undo \"a\"\n4001 Undo \"b\"\n", "already used"},
+        {"--strings", "--string-header", "Texts", "4000 9Lives \"a\"\n", "expected a name"},
     };
     for (const auto& c : cases) {
         fs::path table = Write("bad.txt", c.text);
-        fs::path header = folder / "Errors.h";
+        fs::path header = folder / "Names.h";
         fs::remove(header);
-        EXPECT_NE(Run("--messages 1000 " + table.string() + " --message-header " + header.string() + " E K.h"), 0)
+        EXPECT_NE(
+            Run(std::string(c.table) + " " + table.string() + " " + c.header + " " + header.string() + " " + c.naming),
+            0)
             << c.text;
         EXPECT_NE(messages.find("bad.txt:"), std::string::npos) << messages;
         EXPECT_NE(messages.find(c.what), std::string::npos) << messages;
         EXPECT_FALSE(fs::exists(header)) << c.text;
     }
+}
+
+TEST_F(ResourceCompilerTest, NamedStringsGiveAHeaderOfTheirIdsInTableOrder) {
+    fs::path table = Write("s.txt", "5000 Undo \"Undo \"\n4001 AppName \"App\"\n     \"more\"\n");
+    fs::path header = folder / "Ids.h";
+    ASSERT_EQ(Run("--strings " + table.string() + " --min-id 4000 --string-header " + header.string() + " Texts"), 0)
+        << messages;
+    // The names do not reach the compiled table.
+    EXPECT_NE(generated.find("{4001u, 7u,"), std::string::npos) << generated;
+    const std::string h = Read(header);
+    for (const char* piece :
+         {"from s.txt;", "namespace Texts {", "enum Id : unsigned {", "    Undo = 5000,\n    AppName = 4001,\n"})
+        EXPECT_NE(h.find(piece), std::string::npos) << piece << "\n" << h;
 }
 
 TEST_F(ResourceCompilerTest, BadTablesAreRefusedWithTheirLine) {

@@ -66,7 +66,7 @@ TEST_F(PickupTest, ThePickupIsClampedAndMeasureOneRespacedWhenItChanges) {
     ScoreBuilder().Measures(2).Staff(1).Layer(1, 1, 0, {Note(HALF), Note(QUARTER), Note(QUARTER)});
     struct Case {
         int32_t value, stored;
-    } cases[] = {{0, 0}, {2048, 2048}, {-1, 0}, {0x12345, 0x7FFF}};
+    } cases[] = {{0, 0}, {HALF, HALF}, {-1, 0}, {0x12345, 0x7FFF}};
     for (const Case& c : cases) {
         SetPickupValue(c.value);
         EXPECT_EQ(GetPickupValueRaw(), c.stored) << c.value;
@@ -102,18 +102,23 @@ TEST_F(PickupTest, TheSelfCheckOfThePickupPasses) {
 
 TEST_F(PickupTest, DurationButtonsPickTheNearestValue) {
     DurationButtonGroup group;
-    group.Init(nullptr, 0, 2048, 5, 9, 13, 17, true);
+    group.Init(nullptr, 0, HALF, 5, 9, 13, 17, true);
     struct Case {
         int32_t duration;
         int button;
-    } cases[] = {{1280, 6}, {1792, 5}, {1536, 14}, {1024, 6}, {100, 9}, {0, 0}};
+    } cases[] = {{QUARTER + SIXTEENTH, 6},
+                 {DOTTED_QUARTER + SIXTEENTH, 5},
+                 {DOTTED_QUARTER, 14},
+                 {QUARTER, 6},
+                 {100, 9},
+                 {0, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(group.ButtonForDuration(c.duration), c.button) << c.duration;
-    group.Init(nullptr, 0, 2048, 5, 9, 13, 17, false);
-    EXPECT_EQ(group.ButtonForDuration(1536), 14);
+    group.Init(nullptr, 0, HALF, 5, 9, 13, 17, false);
+    EXPECT_EQ(group.ButtonForDuration(DOTTED_QUARTER), 14);
     EXPECT_EQ(group.ButtonForDuration(1000), 0);
-    EXPECT_EQ(group.ButtonForDuration(512), 7);
-    EXPECT_EQ(group.DurationOfButton(15), 768);
+    EXPECT_EQ(group.ButtonForDuration(EIGHTH), 7);
+    EXPECT_EQ(group.DurationOfButton(15), DOTTED_EIGHTH);
     EXPECT_EQ(group.DurationOfButton(10), 0);
 }
 
@@ -209,10 +214,10 @@ TEST_F(PickupTest, TheDurationDialogGivesTheCheckedValueOrZero) {
         int check;
         int command;
         int32_t result;
-    } cases[] = {{1536, kDottedQuarterRadio, 0, IDOK, 1536},
-                 {1280, kQuarterRadio, 0, IDOK, 1024},
-                 {1024, kQuarterRadio, kDottedHalfRadio, IDOK, 3072},
-                 {1024, kQuarterRadio, kDottedHalfRadio, IDCANCEL, 0},
+    } cases[] = {{DOTTED_QUARTER, kDottedQuarterRadio, 0, IDOK, DOTTED_QUARTER},
+                 {QUARTER + SIXTEENTH, kQuarterRadio, 0, IDOK, QUARTER},
+                 {QUARTER, kQuarterRadio, kDottedHalfRadio, IDOK, DOTTED_HALF},
+                 {QUARTER, kQuarterRadio, kDottedHalfRadio, IDCANCEL, 0},
                  {0, 0, 0, IDOK, 0}};
     for (const Case& c : cases) {
         checked = 0;
@@ -235,22 +240,22 @@ TEST_F(PickupTest, DurationButtonsFollowTheirNumberField) {
     ASSERT_TRUE(CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 0, 0, 40, 12, dialog,
                                 reinterpret_cast<HMENU>(static_cast<intptr_t>(kField)), nullptr, nullptr));
     DurationButtonGroup group;
-    group.Init(dialog, kField, 2048, 5, 9, 13, 17, true);
-    group.SetDuration(1536);
+    group.Init(dialog, kField, HALF, 5, 9, 13, 17, true);
+    group.SetDuration(DOTTED_QUARTER);
     EXPECT_EQ(GetDlgItemInt(dialog, kField, nullptr, TRUE), 1536u);
     EXPECT_EQ(group.GetCheckedButton(), kDottedQuarterRadio);
 
     CheckRadioButton(dialog, 5, 17, 7);
     group.OnButtonClicked();
-    EXPECT_EQ(group.GetDuration(), 512);
+    EXPECT_EQ(group.GetDuration(), EIGHTH);
 
     struct Typed {
         int32_t value;
         int notification;
         int checked;
     } typed[] = {{1280, EN_CHANGE, kQuarterRadio},
-                 {4096, EN_CHANGE, kQuarterRadio}, // not shorter than the 4/4 measure
-                 {3072, 0, kQuarterRadio},         // not an edit change
+                 {WHOLE, EN_CHANGE, kQuarterRadio}, // not shorter than the 4/4 measure
+                 {DOTTED_HALF, 0, kQuarterRadio},   // not an edit change
                  {3000, EN_CHANGE, kDottedHalfRadio}};
     for (const Typed& t : typed) {
         SetDlgItemInt(dialog, kField, static_cast<UINT>(t.value), TRUE);
@@ -258,9 +263,9 @@ TEST_F(PickupTest, DurationButtonsFollowTheirNumberField) {
         EXPECT_EQ(group.GetCheckedButton(), t.checked) << t.value;
     }
 
-    group.EnableBelow(1024);
+    group.EnableBelow(QUARTER);
     for (int id : kRadios)
-        EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE, group.DurationOfButton(id) < 1024) << id;
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE, group.DurationOfButton(id) < QUARTER) << id;
     EXPECT_EQ(group.GetCheckedButton(), 0) << "the checked dotted half was disabled and unchecked";
     group.SetDuration(0);
     EXPECT_EQ(GetDlgItemInt(dialog, kField, nullptr, TRUE), 0u);

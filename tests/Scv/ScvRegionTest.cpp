@@ -44,11 +44,11 @@ TEST_F(ScvRegionTest, ValidityOfPoints) {
     ScvRegion noSlot = same;
     noSlot.SetEnd(0, 3, 0);
     EXPECT_FALSE(noSlot.IsValid());
-    SCVMUSICPOINT p{0, 2, 3, 512};
+    SCVMUSICPOINT p{0, 2, 3, EIGHTH};
     SwapBytes(p);
     EXPECT_EQ(+p.meas, 0x0300);
     SwapBytes(p);
-    EXPECT_EQ(+p.duraPos, 512);
+    EXPECT_EQ(+p.duraPos, EIGHTH);
 }
 
 TEST_F(ScvRegionTest, WholeMeasuresHonourThePickup) {
@@ -147,24 +147,24 @@ TEST_F(ScvRegionTest, TheCurrentRegionOfAPartIsSeenInTheScoreThroughItsStaves) {
 }
 
 TEST_F(ScvRegionTest, TheFieldsOfARegionAreReadAndSetOneByOne) {
-    ScvRegion region(0, 1, 2, 256, 3, 5, kEndOfMeasure);
+    ScvRegion region(0, 1, 2, SIXTEENTH, 3, 5, kEndOfMeasure);
     EXPECT_EQ(region.GetIUList(), 0);
     EXPECT_EQ(region.GetStartSlot(), 1);
     EXPECT_EQ(region.GetStartMeas(), 2);
-    EXPECT_EQ(region.GetStartDuraPos(), 256);
+    EXPECT_EQ(region.GetStartDuraPos(), SIXTEENTH);
     EXPECT_EQ(region.GetEndSlot(), 3);
     EXPECT_EQ(region.GetEndMeas(), 5);
     EXPECT_EQ(region.GetEndDuraPos(), kEndOfMeasure);
     region.SetStartSlot(2);
     region.SetStartMeas(3);
-    region.SetStartDuraPos(512);
+    region.SetStartDuraPos(EIGHTH);
     region.SetEndSlot(4);
     region.SetEndMeas(6);
-    region.SetEndDuraPos(1024);
-    EXPECT_TRUE(region.GetStartPoint() == (SCVMUSICPOINT{0, 2, 3, 512}));
+    region.SetEndDuraPos(QUARTER);
+    EXPECT_TRUE(region.GetStartPoint() == (SCVMUSICPOINT{0, 2, 3, EIGHTH}));
     // The end point carries the region's list, whatever the end's own list says.
     region.region.end.iuList = 7;
-    EXPECT_TRUE(region.GetEndPoint() == (SCVMUSICPOINT{0, 4, 6, 1024}));
+    EXPECT_TRUE(region.GetEndPoint() == (SCVMUSICPOINT{0, 4, 6, QUARTER}));
     SCVREGION copy;
     copy.horizontalAnchor = kAnchorEnd;
     region.CopyPointsTo(copy);
@@ -206,11 +206,11 @@ TEST_F(ScvRegionTest, TheCurrentRegionIsSetPointByPointAndKeepsItsPartWhereAsked
     EXPECT_EQ(current.horizontalAnchor, kAnchorUnset);
     EXPECT_TRUE(IsCurrentRegionValid());
 
-    SetCurrentRegionStart(SCVMUSICPOINT{0, 2, 3, 512});
-    SetCurrentRegionEnd(SCVMUSICPOINT{0, 4, 6, 1024});
+    SetCurrentRegionStart(SCVMUSICPOINT{0, 2, 3, EIGHTH});
+    SetCurrentRegionEnd(SCVMUSICPOINT{0, 4, 6, QUARTER});
     current = GetCurrentRegion(true);
-    EXPECT_TRUE(current.start == (SCVMUSICPOINT{0, 2, 3, 512}));
-    EXPECT_TRUE(current.end == (SCVMUSICPOINT{0, 4, 6, 1024}));
+    EXPECT_TRUE(current.start == (SCVMUSICPOINT{0, 2, 3, EIGHTH}));
+    EXPECT_TRUE(current.end == (SCVMUSICPOINT{0, 4, 6, QUARTER}));
 
     // Slots go in as they are, and the anchors stay.
     current.horizontalAnchor = kAnchorEnd;
@@ -246,7 +246,7 @@ TEST_F(ScvRegionTest, TheCurrentRegionIsSetPointByPointAndKeepsItsPartWhereAsked
     EXPECT_EQ(+whole.region.end.meas, 10);
 
     // Made in part 2, widened to whole measures: still part 2's region.
-    SetCurrentRegion(ScvRegion(0, 1, 2, 256, 2, 3, 100).region, 2);
+    SetCurrentRegion(ScvRegion(0, 1, 2, SIXTEENTH, 2, 3, 100).region, 2);
     EXPECT_TRUE(ExtendCurrentRegionToWholeMeasures());
     EXPECT_EQ(GetCurrentRegionPart(), 2);
     EXPECT_EQ(+GetCurrentRegion(true).start.duraPos, 0);
@@ -308,7 +308,7 @@ TEST_F(RegionSlotsTest, MeasuresAreAddedAndAllStavesSelected) {
     region.AddMeasure(0, 4, 2);
     EXPECT_EQ(+region.region.start.meas, 2);
     EXPECT_EQ(+region.region.end.iuSlot, 4);
-    ScvRegion part(0, 2, 3, 512, 3, 3, 1000);
+    ScvRegion part(0, 2, 3, EIGHTH, 3, 3, 1000);
     part.SelectAllStaves();
     EXPECT_TRUE(part.IsFullStaffWholeMeasures());
     AddMeasureToCurrentRegion(0, 2, 6);
@@ -355,7 +355,7 @@ TEST_F(RegionSlotsTest, WholeMeasuresOfEveryStaffFitAFullStaffTarget) {
     SCVMUSICPOINT second{0, 2, 6, 0};
     EXPECT_FALSE(all.FitsFullStaffTarget(second, false));
     EXPECT_TRUE(all.FitsFullStaffTarget(second, true));
-    SCVMUSICPOINT later{0, 1, 6, 512};
+    SCVMUSICPOINT later{0, 1, 6, EIGHTH};
     EXPECT_FALSE(all.FitsFullStaffTarget(later, true));
     EXPECT_FALSE(ScvRegion(0, 2, 2, 0, 4, 3, kEndOfMeasure).FitsFullStaffTarget(first, false));
 }

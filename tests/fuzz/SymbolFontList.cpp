@@ -13,6 +13,7 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/UndoState.h"
 #include "Mensor/Nutx/TextEncoding.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramFolders.h"
 
 #include <array>
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int32_t kCaption = 5495;
 constexpr uint16_t kMacRomanWord = 0x1000;
 constexpr uint16_t kMacSymbolWord = 0x1FFF;
 
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string before = FontRecords();
 
     bool unlistedSeen = false;
-    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::MarkSymbolFontsCaption, false, 0, nullptr, nullptr);
     MarkSymbolFonts(true, false, unlistedSeen);
     FixSymbolFontEncodings();
     EndEditTransaction(false, true);

@@ -59,7 +59,7 @@ const EntryDetailFlagRow EntryDetailFlagTable[kEntryDetailFlagRows] = {
 };
 
 int FindEntryDetailFlagRow(int16_t tag) {
-    if (tag == 0)
+    if (tag == kNoTag)
         return -1;
     for (int row = 0; !IsEntryDetailFlagTerminator(EntryDetailFlagTable[row]); ++row)
         for (int16_t t : EntryDetailFlagTable[row].tags) {

@@ -7,6 +7,8 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Gdi/Fonts.h"
 #include "Platform/Win32/UserInterface.h"
@@ -37,20 +39,15 @@ struct FaceSetting {
 };
 // The interface font's key is text id 198, which the program's table lacks: its read gives the default face.
 const FaceSetting kFaceSettings[] = {
-    {"SystemFont", 2100, FontFamily::Any, &FontGlobals::SystemFontNumber},
-    {"SerifFont", 2101, FontFamily::Serif, &FontGlobals::SerifFontNumber},
-    {"SansSerifFont", 2102, FontFamily::SansSerif, &FontGlobals::SansSerifFontNumber},
-    {"FretboardFont", 2103, FontFamily::Decorative, &FontGlobals::FretboardFontNumber},
-    {"", 2109, FontFamily::Any, &FontGlobals::UiFontNumber},
+    {"SystemFont", ProgramString::DefaultSystemFace, FontFamily::Any, &FontGlobals::SystemFontNumber},
+    {"SerifFont", ProgramString::DefaultSerifFace, FontFamily::Serif, &FontGlobals::SerifFontNumber},
+    {"SansSerifFont", ProgramString::DefaultSansSerifFace, FontFamily::SansSerif, &FontGlobals::SansSerifFontNumber},
+    {"FretboardFont", ProgramString::DefaultFretboardFace, FontFamily::Decorative, &FontGlobals::FretboardFontNumber},
+    {"", ProgramString::DefaultUiFace, FontFamily::Any, &FontGlobals::UiFontNumber},
 };
 
-constexpr unsigned kMusicFontNameText = 2107;
 // The question whether to replace a music font that is not installed, and the longest substitute name.
-constexpr UINT kReplaceMusicFontAlert = 9627;
 constexpr int kSubstituteMusicFontLength = 95;
-constexpr unsigned kBopfaceText = 2108;
-constexpr unsigned kBrodistoText = 2135;
-constexpr unsigned kCadenzoPercussionText = 2121;
 
 std::string ProgramText(unsigned id) {
     char text[kStringResourceBufferLength] = {};
@@ -141,11 +138,12 @@ bool CheckMusicFont() {
         record.encoding = MakeEncoding(face->charset);
     }
     if (Subsystem<ApplicationServices>().IsFontInstalled(name, record.encoding) ||
-        SameNameNoCase(name, ProgramText(kMusicFontNameText).c_str()))
+        SameNameNoCase(name, ProgramText(ProgramString::DefaultMusicFace).c_str()))
         return false;
-    if (AlertBoxA(nullptr, MB_OKCANCEL, kReplaceMusicFontAlert, name) != IDOK)
+    if (AlertBoxA(nullptr, MB_OKCANCEL, LibraryString::ReplaceMissingMusicFontQuestion, name) != IDOK)
         return false;
-    std::string substitute = Setting("MusicFontName", ProgramText(kMusicFontNameText), kSubstituteMusicFontLength);
+    std::string substitute =
+        Setting("MusicFontName", ProgramText(ProgramString::DefaultMusicFace), kSubstituteMusicFontLength);
     FontNameRecord fresh;
     return RewriteFontName(fresh, font, substitute.c_str());
 }
@@ -162,7 +160,7 @@ void RefreshFontData() {
 }
 
 void InitDefaultFontsFromSettings() {
-    std::string music = Setting("MusicFontName", ProgramText(kMusicFontNameText), kMusicFontNameLength);
+    std::string music = Setting("MusicFontName", ProgramText(ProgramString::DefaultMusicFace), kMusicFontNameLength);
     int16_t musicSize = static_cast<int16_t>(
         Subsystem<ApplicationServices>().ReadSettingInt(kSettingsSection, "MusicFontSize", kDefaultMusicFontSize));
     MENSORFONT musicKind = MENSORFONT::OfKind(FontKind::Music);
@@ -188,14 +186,14 @@ void InitDefaultFontsFromSettings() {
     constexpr int kMusicTextKind = FontKind::Tablature;
     int16_t percussion, text;
     int16_t textSize = static_cast<int16_t>(musicSize / 2);
-    if (music == ProgramText(kBopfaceText)) {
+    if (music == ProgramText(ProgramString::BopfaceMusicFace)) {
         percussion = FontNameToNum("BopfacePerc", kFirstTextFontNumber);
         text = FontNameToNum("BopfaceText", kFirstTextFontNumber);
-    } else if (music == ProgramText(kBrodistoText)) {
+    } else if (music == ProgramText(ProgramString::BrodistoMusicFace)) {
         percussion = FontNameToNum("Brodisto Perc", kFirstTextFontNumber);
         text = FontNameToNum("Brodisto Text", kFirstTextFontNumber);
     } else {
-        percussion = FontNameToNum(ProgramText(kCadenzoPercussionText).c_str(), kFirstTextFontNumber);
+        percussion = FontNameToNum(ProgramText(ProgramString::CadenzoPercussionFace).c_str(), kFirstTextFontNumber);
         text = serif;
         --textSize;
     }

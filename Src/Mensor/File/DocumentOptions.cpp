@@ -10,6 +10,7 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/TieOptions.h"
 #include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
@@ -316,7 +317,6 @@ constexpr int kMusicSpacingWords = kMusicSpacingBytes / 2;
 constexpr uint16_t kPlaybackSettingsCmper = 0;
 constexpr int16_t kPlaybackSettingsWord5 = 3251;
 constexpr int16_t kPlaybackModeMask = 0x000F;
-constexpr int32_t kPlaybackSettingsCaption = 5705;
 
 // The guide lists (Guides cmpers 1 and 2), 4 bytes per position.
 constexpr uint16_t kFirstGuideCmper = 1;
@@ -376,7 +376,7 @@ void ConvertMusicSpacing(const int16_t* words, bool older) {
     uint32_t duration = Low32(words + 7), width = Low32(words + 9), ratio = Low32(words + 11);
     if (older) {
         const MusicSpacingOptions fresh;
-        m.referenceDuration = RepairedField(duration, 1, 16384, fresh.referenceDuration);
+        m.referenceDuration = RepairedField(duration, 1, BREVE, fresh.referenceDuration);
         m.referenceWidth = RepairedField(width, 1, 1152, fresh.referenceWidth);
         int32_t scaled = RepairedField(ratio, kDecimalScale, 2 * kDecimalScale, StoredDecimal(fresh.ratio));
         m.ratio = static_cast<float>(static_cast<double>(scaled) / kDecimalScale);
@@ -484,7 +484,7 @@ void SavePlaybackSettings() {
     first[4] = static_cast<int16_t>((first[4] & ~kPlaybackModeMask) | (values.playbackMode & kPlaybackModeMask));
     PutLow32(second, static_cast<uint32_t>(values.movieWindow[0]));
     PutLow32(second + 2, static_cast<uint32_t>(values.movieWindow[1]));
-    OptionEdit edit(kPlaybackSettingsCaption);
+    OptionEdit edit(LibraryString::PlaybackSettingsCaption);
     SaveOtherInci(OtherTag::PlaybackSettings, kPlaybackSettingsCmper, 0, first);
     SaveOtherInci(OtherTag::PlaybackSettings, kPlaybackSettingsCmper, 1, second);
 }
@@ -616,7 +616,7 @@ void SaveViewState() {
         SaveViewStateRecord(words);
         return;
     }
-    OptionEdit edit(kAutomaticUndoCaption);
+    OptionEdit edit(LibraryString::ChangeCaption);
     SaveViewStateRecord(words);
 }
 
@@ -699,7 +699,7 @@ bool SaveDocumentOptions() {
     SaveOtherUString(OtherTag::OptionBlock57, kOptionBlockCmper, 1, o.lyricPunctuation);
     SaveOptionBlock(OtherTag::OptionBlock77, o.partsPageFormat.words, PartsPageFormat::kBytes);
     if (OtherInciExists(OtherTag::OptionBlock89, kOptionBlockCmper, 0)) {
-        OptionEdit edit(kAutomaticUndoCaption);
+        OptionEdit edit(LibraryString::ChangeCaption);
         DeleteOtherRecords(OtherTag::OptionBlock89, kOptionBlockCmper);
     }
     SaveMusicSpacing();

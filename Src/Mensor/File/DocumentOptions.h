@@ -4,6 +4,7 @@
 // settings and view state beside them). Which word of which record holds each option is DocumentOptionTable.def.
 
 #include "Mensor/File/ClefDef.h"
+#include "Mensor/Util/Durations.h"
 #include "Mensor/Util/ScvUString.h"
 
 #include <cstdint>
@@ -63,7 +64,7 @@ struct MusicSpacingOptions {
     int32_t tiedDistance = 48;
     uint16_t flags = 0x4863;
     uint8_t useAllotmentTable = 1;
-    int32_t referenceDuration = 1024;
+    int32_t referenceDuration = QUARTER;
     int32_t referenceWidth = 84;
     float ratio = 1.618f;
     int32_t graceDistance = 12;

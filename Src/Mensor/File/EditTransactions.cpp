@@ -7,6 +7,7 @@
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/BoundedCopy.h"
 #include "Mensor/Util/DebugOutput.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ScvStringUTF8.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Mensor/Util/StringResources.h"
@@ -71,14 +72,6 @@ ScvUString CaptionOfType(int32_t type) {
     return text;
 }
 
-constexpr UINT kUndoActionString = 5000;
-constexpr UINT kRedoActionString = 5001;
-constexpr UINT kUndoItemString = 5002;
-constexpr UINT kRedoItemString = 5003;
-constexpr UINT kUndoDisabledString = 5004;
-constexpr UINT kRedoDisabledString = 5005;
-constexpr UINT kUndoShortcutString = 7792;
-constexpr UINT kRedoShortcutString = 7799;
 constexpr int kCaptionLength = 128;
 constexpr int kShortcutLength = 24;
 
@@ -134,7 +127,7 @@ std::string UndoLogPrefix() {
 // The status text of an undo or redo: the action word and the caption, at most 127 characters; the word
 // alone when the caption does not fit.
 void MakeActionText(const DocUndoInfo& info, bool redo, WCHAR (&text)[kCaptionLength]) {
-    LoadStringResource(redo ? kRedoActionString : kUndoActionString, text, kCaptionLength);
+    LoadStringResource(redo ? LibraryString::RedoStatusPrefix : LibraryString::UndoStatusPrefix, text, kCaptionLength);
     WCHAR caption[kCaptionLength];
     info.GetCaption(caption, kCaptionLength);
     AppendWide(text, kCaptionLength, caption);
@@ -188,13 +181,14 @@ bool MenuText(WCHAR* buffer, int length, bool disabled, bool redo) {
                  (redo ? step.LoadNextStep(false) : !eDocList::UndoStopsAtSave() && step.LoadCurrentStep(false)) &&
                  step.GetCaption(caption, kCaptionLength) > 0;
     if (!named) {
-        LoadStringResource(redo ? kRedoDisabledString : kUndoDisabledString, buffer, length);
+        LoadStringResource(redo ? LibraryString::CannotRedoMenuItem : LibraryString::CannotUndoMenuItem, buffer,
+                           length);
         return false;
     }
     WCHAR word[kCaptionLength];
     WCHAR shortcut[kShortcutLength];
-    LoadStringResource(redo ? kRedoItemString : kUndoItemString, word, kCaptionLength);
-    LoadStringResource(redo ? kRedoShortcutString : kUndoShortcutString, shortcut, kShortcutLength);
+    LoadStringResource(redo ? LibraryString::RedoMenuPrefix : LibraryString::UndoMenuPrefix, word, kCaptionLength);
+    LoadStringResource(redo ? LibraryString::RedoShortcut : LibraryString::UndoShortcut, shortcut, kShortcutLength);
     AppendWide(buffer, length, word);
     AppendWide(buffer, length, caption);
     AppendWide(buffer, length, shortcut);
@@ -420,7 +414,7 @@ void RollBackUndoTransaction() {
 uint32_t EnsureUndoTransaction() {
     if (EditRecordingState != kUndoRecordingOn || GetOpenUndoTransactionNumber() != 0)
         return 0;
-    return OpenUndoTransaction(kAutomaticUndoCaption, 0, nullptr, nullptr);
+    return OpenUndoTransaction(LibraryString::ChangeCaption, 0, nullptr, nullptr);
 }
 
 void UndoStep() {

@@ -51,22 +51,23 @@ const FIELDLAYOUT* GetDetailFieldLayout(int16_t tag, int16_t index, int32_t vers
     const int i = index;
     if (tag < 0) // a tag written with a number sign in old files
         return &DLWWW;
-    if ((tag >= 1010 && tag <= 1018) || tag == 1045 || tag == 1054 || (tag >= 1091 && tag <= 1099))
+    if ((tag >= DetailTag::ChordBaseline && tag <= DetailTag::TagTB) || tag == DetailTag::TagHH ||
+        tag == DetailTag::MidiExpression || (tag >= DetailTag::SystemChordBaseline && tag <= DetailTag::TagTb))
         return &DLWWW;
     switch (tag) {
-    case 1020:
+    case DetailTag::BeamStartList:
         return &DWLWW;
-    case 1034:
-    case 1035:
+    case DetailTag::ChordLookup:
+    case DetailTag::Taggt:
         return &DWB8;
-    case 1046:
-    case 1061:
+    case DetailTag::KeySymbolList:
+    case DetailTag::TagsB:
         return v >= 0x3000000 ? &DB10 : &DetailDefault;
-    case 1100:
+    case DetailTag::TranscriptionEntry:
         return i == 0 || i == 3 ? &DLWWW : i == 1 || i == 2 ? &DLLW : &DetailDefault;
-    case 1101:
+    case DetailTag::Transcription:
         return &DLWL;
-    case 1104:
+    case DetailTag::ChordAssign:
         return v >= 0xF000000 && i % 3 == 2 ? &DLWWW : &DetailDefault;
     default:
         return &DetailDefault;
@@ -75,10 +76,17 @@ const FIELDLAYOUT* GetDetailFieldLayout(int16_t tag, int16_t index, int32_t vers
 
 const FIELDLAYOUT* GetOtherFieldLayout(int16_t tag, uint16_t cmper, int16_t index, int32_t version1, int32_t version2) {
     using namespace FieldLayouts;
+    const uint32_t v = static_cast<uint32_t>(version1);
+    // Measure-number regions have a swap routine of their own since data version 0xF000211; the layout of the
+    // versions before it is a field layout.
+    if (tag == OtherTag::MeasNumbRegion && v < 0xF000211) {
+        if (v < 0x3600104)
+            return &OtherDefault;
+        return index == 1 ? &W5S2 : index >= 2 && index <= 4 ? &OtherString12 : index == 5 ? &S10W : &OtherDefault;
+    }
     const RecordTagRow* row = FindOtherTagRow(tag);
     if (row && row->layout == FieldLayoutKind::OwnRoutine)
         return &OtherOwnRoutine;
-    const uint32_t v = static_cast<uint32_t>(version1);
     const uint32_t r = static_cast<uint32_t>(version2);
     const int i = index;
     auto controlled = [&](const FIELDLAYOUT* from3) -> const FIELDLAYOUT* {
@@ -94,87 +102,87 @@ const FIELDLAYOUT* GetOtherFieldLayout(int16_t tag, uint16_t cmper, int16_t inde
         }
     };
     switch (tag) {
-    case 91:
-    case 187:
+    case OtherTag::OptionBlock77:
+    case OtherTag::PageSpec:
         return i == 0 ? &LLWW : &OtherDefault;
-    case 118:
-    case 146:
-    case 240:
+    case OtherTag::OssiaBounds:
+    case OtherTag::Frame:
+    case OtherTag::TempoChange:
         return &LLWW;
-    case 122:
+    case OtherTag::BeatChart:
         return &LWWWW;
-    case 145:
-    case 153:
-    case 266:
+    case OtherTag::FrameAttributes:
+    case OtherTag::SystemResize:
+    case OtherTag::TagTM:
         return &WWWLW;
-    case 138:
-    case 284:
-    case 293:
-    case 317:
+    case OtherTag::GraphicFileDesc:
+    case OtherTag::MovieFileDesc:
+    case OtherTag::Kind2FileDesc:
+    case OtherTag::PercMapFileDesc:
         return &W4L;
-    case 161:
-    case 213:
-    case 215:
-    case 264:
-    case 265:
-    case 315:
+    case OtherTag::KeyMap:
+    case OtherTag::ShapeData:
+    case OtherTag::ShapeInstructions:
+    case OtherTag::OldShapeData:
+    case OtherTag::OldShapeInstructions:
+    case OtherTag::VirtualInstrumentGain:
         return &LLL;
-    case 139:
-    case 225:
-    case 249:
-    case 254:
-    case 257:
-    case 271:
-    case 285:
-    case 294:
-    case 303:
-    case 308:
-    case 318:
+    case OtherTag::GraphicFilePath:
+    case OtherTag::RepeatStaffListName:
+    case OtherTag::TagEN:
+    case OtherTag::OldHeaderFooterText:
+    case OtherTag::OldStaffFullName:
+    case OtherTag::OldStaffAbbrvName:
+    case OtherTag::MovieFilePath:
+    case OtherTag::Kind2FilePath:
+    case OtherTag::CategoryStaffListName:
+    case OtherTag::StaffListName:
+    case OtherTag::PercMapFilePath:
         return &OtherString12;
-    case 137:
-    case 283:
-    case 286:
-    case 295:
-    case 319:
+    case OtherTag::GraphicFileAlias:
+    case OtherTag::TagPR:
+    case OtherTag::MovieFileAlias:
+    case OtherTag::Kind2FileAlias:
+    case OtherTag::PercMapFileAlias:
         return i == 0 ? &WWB8 : &B12;
-    case 123:
+    case OtherTag::Bookmark:
         return v < 0x1100003F && i <= 3 ? &OtherString12 : &OtherDefault;
-    case 131:
+    case OtherTag::PercussionMapName:
         return v < 0x11000257 ? &OtherString12 : &OtherDefault;
-    case 144:
+    case OtherTag::FontName:
         return v < 0x3200208 || i > 0 ? &OtherString12 : &OtherDefault;
-    case 71:
-    case 314:
+    case OtherTag::OptionBlock57:
+    case OtherTag::PercussionMidiMap:
         return i > 0 ? &OtherString12 : &OtherDefault;
-    case 148:
+    case OtherTag::FretGroup:
         return i % 17 != 0 ? &OtherString12 : &OtherDefault;
-    case 149:
+    case OtherTag::FretInstrument:
         if (r >= 0xA010303 && i > 4)
             return &B12;
         return i > 0 ? &OtherString12 : &OtherDefault;
-    case 151:
+    case OtherTag::FretStyle:
         return i > 6 ? &OtherString12 : &OtherDefault;
-    case 159:
-    case 184:
+    case OtherTag::InstrumentUseList:
+    case OtherTag::OldInstrumentUseList:
         if (v < 0x3300002)
             return &OtherDefault;
         return v >= 0x5000003 && i % 2 == 1 ? &WLWL : &W4L;
-    case 186:
+    case OtherTag::ChannelName:
         if (v <= 0x3000305)
             return &BigEndian6;
         return v < 0x1100023C ? &OtherString12 : &OtherDefault;
-    case 189:
+    case OtherTag::PageOssiaAssign:
         return v < 0xC00020A ? &WLLW : &OtherDefault;
-    case 205:
-    case 246:
+    case OtherTag::RepeatEndingText:
+    case OtherTag::TextRepeatText:
         return v < 0x11000239 ? &OtherString12 : &OtherDefault;
-    case 219:
+    case OtherTag::PartSpecSettings:
         return cmper >= 3 && cmper <= 6 ? &OtherString12 : &OtherDefault;
-    case 231:
+    case OtherTag::StaffSpec:
         if (v < 0x8000002)
             return &OtherDefault;
         return controlled(i == 6 ? &W4B4 : i == 7 ? &B12 : &OtherDefault);
-    case 232:
+    case OtherTag::StaffStyle:
         if (v >= 0x1100000C)
             return controlled(i == 6 ? &W4B4 : i == 7 ? &B12 : i > 8 ? &OtherString12 : &OtherDefault);
         if (v >= 0xF000217)
@@ -182,23 +190,23 @@ const FIELDLAYOUT* GetOtherFieldLayout(int16_t tag, uint16_t cmper, int16_t inde
         if (v >= 0x8000002)
             return controlled(i >= 7 ? &OtherString12 : &OtherDefault);
         return i > 3 ? &OtherString12 : &OtherDefault;
-    case 233:
+    case OtherTag::StaffStyleAssign:
         return i % 2 == 1 ? &WLWL : &OtherDefault;
-    case 235:
-    case 241:
+    case OtherTag::ShapeExprDef:
+    case OtherTag::TextExprDef:
         if (v < 0x9000000)
             return i > 0 ? &OtherString12 : &OtherDefault;
         return v < 0x11000241 && i >= 3 ? &OtherString12 : &OtherDefault;
-    case 276:
+    case OtherTag::VirtualInstrumentPreset:
         if (v < 0xC000000)
             return &OtherDefault;
         [[fallthrough]];
-    case 275:
+    case OtherTag::TagAU:
         return i == 0 && cmper <= 8 ? &LB8 : &B12;
-    case 277:
-    case 278:
+    case OtherTag::TagAi:
+    case OtherTag::VirtualInstrument:
         return i == 0 ? &LLL : i == 1 ? &LLS2S2 : &OtherString12;
-    case 302:
+    case OtherTag::MarkingCategoryName:
         return v < 0x11000242 ? &OtherString12 : &OtherDefault;
     default:
         return &OtherDefault;

@@ -3,6 +3,7 @@
 #include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/MensorFile.h"
+#include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/PathHelper.h"
@@ -27,8 +28,11 @@ struct ExtensionKind {
     int32_t kind;
 };
 // In the order they are tried.
-constexpr ExtensionKind kExtensionKinds[] = {{424, 33}, {432, 41}, {436, 45}, {435, 44}, {434, 43}, {425, 34},
-                                             {429, 38}, {433, 42}, {428, 37}, {426, 35}, {427, 36}, {461, 32}};
+constexpr ExtensionKind kExtensionKinds[] = {
+    {ProgramString::ExtensionWAV, 33},  {ProgramString::ExtensionAIF, 41},  {ProgramString::ExtensionAIFF, 45},
+    {ProgramString::ExtensionAIFC, 44}, {ProgramString::ExtensionMP3, 43},  {ProgramString::ExtensionMOV, 34},
+    {ProgramString::ExtensionMPG, 38},  {ProgramString::ExtensionMPEG, 42}, {ProgramString::ExtensionAVI, 37},
+    {ProgramString::ExtensionWMV, 35},  {ProgramString::ExtensionWMA, 36},  {ProgramString::ExtensionMXL, 32}};
 
 } // namespace
 

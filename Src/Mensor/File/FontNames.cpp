@@ -9,6 +9,7 @@
 #include "Mensor/Util/BitVector.h"
 #include "Mensor/Util/BoundedCopy.h"
 #include "Mensor/Util/FontTexts.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/StringResources.h"
@@ -36,11 +37,6 @@ struct ScriptCharset {
 constexpr ScriptCharset kScriptCharsets[] = {{0, 0}, {1, 128}, {2, 136}, {3, 129}, {25, 136}, {32, 2}, {0xFFF, 2}};
 
 // Captions and texts of the resource library.
-constexpr int32_t kEnsureFontNameCaption = 5914;
-constexpr unsigned kNumberedFontNameFormat = 7808;
-constexpr unsigned kVariousFontText = 7788;
-constexpr unsigned kVariousSizeText = 7789;
-constexpr unsigned kVariousEffectsText = 7790;
 constexpr const char* kNumberedFontNameFallback = "Font %d";
 
 constexpr int16_t kDetectionSize = 12;
@@ -99,7 +95,7 @@ int AppendText(char* buffer, int length, int used, const char* text) {
 // A new record of the font and its name under the number, in one undoable edit; the number, or -1.
 int16_t AddFontName(const FontNameRecord& record, int16_t font, const char* name) {
     FontNameRecord copy = record;
-    return InEdit(kCreateFontNameCaption, [&] { return RewriteFontName(copy, font, name); }) ? font : -1;
+    return InEdit(LibraryString::CreateFontNameCaption, [&] { return RewriteFontName(copy, font, name); }) ? font : -1;
 }
 
 std::string LibraryText(unsigned id) {
@@ -350,12 +346,12 @@ void CheckDocumentFonts(bool, bool, bool& changed) {
 bool EnsureFontName(int16_t font) {
     if (FontNameExists(font))
         return false;
-    std::string format = LibraryText(kNumberedFontNameFormat);
+    std::string format = LibraryText(LibraryString::NumberedFontNameFormat);
     if (!IsNumberFormat(format))
         format = kNumberedFontNameFallback;
     char name[kFontNameBufferSize];
     std::snprintf(name, sizeof name, format.c_str(), font);
-    return InEdit(kEnsureFontNameCaption, [&] { return CreateFontName(font, name); });
+    return InEdit(LibraryString::EnsureFontNameCaption, [&] { return CreateFontName(font, name); });
 }
 
 int FontDescriptionText(const MENSORFONT& font, char* buffer, int length, bool withSize, bool withEffects) {
@@ -380,7 +376,7 @@ int FontDescriptionText(const MENSORFONT& font, const BitVector& agree, char* bu
             used = AppendText(buffer, length, used, " ");
         }
     } else {
-        used = AppendText(buffer, length, used, LibraryText(kVariousFontText).c_str());
+        used = AppendText(buffer, length, used, LibraryText(LibraryString::VariousFonts).c_str());
         used = AppendText(buffer, length, used, " ");
     }
     char text[kStringResourceBufferLength];
@@ -388,14 +384,14 @@ int FontDescriptionText(const MENSORFONT& font, const BitVector& agree, char* bu
         if (agree.GetBit(kAgreeSize))
             SizeText(font.size, font.efx, text, sizeof text);
         else
-            estrncpy(text, sizeof text, LibraryText(kVariousSizeText).c_str(), sizeof text - 1);
+            estrncpy(text, sizeof text, LibraryText(LibraryString::VariousSizes).c_str(), sizeof text - 1);
         used = AppendText(buffer, length, used, text);
     }
     if (withEffects) {
         if (agree.GetBit(kAgreeEffects))
             EffectsText(font.efx, text, sizeof text);
         else
-            estrncpy(text, sizeof text, LibraryText(kVariousEffectsText).c_str(), sizeof text - 1);
+            estrncpy(text, sizeof text, LibraryText(LibraryString::VariousStyles).c_str(), sizeof text - 1);
         used = AppendText(buffer, length, used, " ");
         used = AppendText(buffer, length, used, text);
     }

@@ -62,8 +62,6 @@ inline constexpr int kFontNameLength = 96;
 inline constexpr int kFontNameBufferSize = kFontNameLength + 1;
 // Font numbers that FontNameToNum hands out stay at or below this.
 inline constexpr int16_t kLastNewFontNumber = 255;
-// The caption of the edit that adds a font-name record.
-inline constexpr int32_t kCreateFontNameCaption = 5902;
 
 bool FontNameExists(int16_t font);
 int FontNameRecordCount();

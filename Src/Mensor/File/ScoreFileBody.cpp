@@ -24,6 +24,7 @@
 #include "Mensor/File/TextStore.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
 
 #include <algorithm>
@@ -45,7 +46,6 @@ constexpr int32_t kPlainEntryPiece = 13 * kEntryFileRecordSize;
 // The graphic-file records end with the int32 1 and one zero byte.
 constexpr int32_t kGraphicTrailerValue = 1;
 // Caption of the edit transaction that packs the graphic files.
-constexpr int32_t kPackGraphicsCaption = 5707;
 // Where a placed graphic names its embedded file: word 17 of the graphic (bytes 34-35).
 constexpr int kOtherGraphicIncis = 3;
 constexpr int kDetailGraphicIncis = 4;
@@ -910,7 +910,7 @@ bool PackGraphicFiles() {
     if (!doc)
         return false;
     bool changed = false;
-    StartEditTransaction(kPackGraphicsCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr);
     uint16_t highest = static_cast<uint16_t>(GetNewGraphicNumber() - 1);
     for (auto it = unused.rbegin(); it != unused.rend(); ++it, --highest) {
         if (*it == highest)

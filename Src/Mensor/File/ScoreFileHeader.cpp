@@ -6,6 +6,7 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Util/FileVersionText.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/LocaleInfo.h"
@@ -245,7 +246,6 @@ void SCOREFILEHEADER::SetBlockText(int block, const char* text) {
 }
 
 namespace {
-constexpr UINT kNoDateText = 7470;
 constexpr int kDateTextLength = 128;
 constexpr int kVersionTextLength = 256;
 constexpr int kYearBase = 1900;
@@ -283,7 +283,7 @@ void SCOREFILEHEADER::GetVersionTexts(int block, ScvString& code, ScvString& dat
     code = GetBlockText(block).c_str();
     WCHAR text[kDateTextLength];
     if (!FormatBlockDate(fields.blocks[block], false, text))
-        LoadStringResource(kNoDateText, text, kDateTextLength);
+        LoadStringResource(LibraryString::SavedFileNoDate, text, kDateTextLength);
     date = text;
     WCHAR version[kVersionTextLength];
     program = FormatProgramVersion(GetPlatform(block), GetProduct(block), fields.blocks[block].releaseVersion, version,

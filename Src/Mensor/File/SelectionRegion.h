@@ -4,10 +4,9 @@
 // the current region of each open document with the id of the part it was made in; the region operations live
 // with the program's region code.
 
-#include <cstdint>
+#include "Mensor/Util/Durations.h"
 
-// An end position that means the end of the measure.
-constexpr int32_t kEndOfMeasure = 0x7FFFFFFF;
+#include <cstdint>
 
 // Which edge the keyboard moves: unset, the start edge or the end edge.
 enum RegionAnchor : int32_t {

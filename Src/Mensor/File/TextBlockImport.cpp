@@ -130,7 +130,7 @@ ParsedText ParseNextText(const char* s, size_t n, size_t offset) {
     size_t at = offset;
     while (at < n) {
         char c = s[at];
-        bool inside = r.tag != 0;
+        bool inside = r.tag != kNoTag;
         if (inside)
             lineEnds(c);
         if (c != '^') {
@@ -168,7 +168,7 @@ ParsedText ParseNextText(const char* s, size_t n, size_t offset) {
             if (r.number != kNoTextNumber)
                 end = SkipPastParenthesis(s, n, numberAt);
             if (r.number == 0)
-                r.tag = 0;
+                r.tag = kNoTag;
             at = SkipSpaces(s, n, end);
             continue;
         }
@@ -191,10 +191,10 @@ ParsedText ParseNextText(const char* s, size_t n, size_t offset) {
             r.text.append(s + at, end - at);
         at = end;
     }
-    if (r.tag != 0 && pendingReturn)
+    if (r.tag != kNoTag && pendingReturn)
         r.text += "\r\n";
     r.done = true;
-    r.next = r.tag != 0 ? n : 0;
+    r.next = r.tag != kNoTag ? n : 0;
     return r;
 }
 

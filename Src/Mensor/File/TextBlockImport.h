@@ -2,6 +2,8 @@
 // Texts as the score files carry them: caret-delimited blocks in which each text is opened by the command of its
 // text kind with its number in parentheses, and ended by the next such command or "^end".
 
+#include "Mensor/File/RecordTags.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,7 +13,9 @@ class ScvUString;
 // Files of this data version and below hold their texts as 8-bit text, newer ones as UTF-8.
 constexpr uint32_t kLastEightBitTextVersion = 0x1100021A;
 // The text tags in the order of the text section.
-inline constexpr int16_t kTextSectionOrder[] = {2004, 2001, 2002, 2003, 2005, 2006, 2007, 2008, 2009};
+inline constexpr int16_t kTextSectionOrder[] = {TextTag::Block,    TextTag::Verse,      TextTag::Chorus,
+                                                TextTag::Section,  TextTag::SmartShape, TextTag::Expression,
+                                                TextTag::FileInfo, TextTag::Bookmark,   TextTag::Repeat};
 // The longest caret command that is decoded.
 constexpr int kMaxCaretCommand = 160;
 

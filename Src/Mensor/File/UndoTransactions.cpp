@@ -6,6 +6,7 @@
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/IncidentLists.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/LibraryStringIds.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -46,7 +47,8 @@ bool SameBytes(const void* a, const void* b, int length) {
 } // namespace
 
 bool IsHiddenUndoCaption(int32_t type) {
-    return type == 5280 || type == 5392 || type == 5707 || type == 5709 || type == 5714;
+    return type == 5280 || type == 5392 || type == LibraryString::ChangeCaption ||
+           type == LibraryString::LayoutUpdateCaption || type == 5714;
 }
 
 uint32_t GetOpenUndoTransactionNumber() {
@@ -581,7 +583,7 @@ bool UndoTransactionList::OpenAutomaticStep(bool& opened) {
         return true;
     if (openNumber != 0)
         return false;
-    Begin(kAutomaticUndoCaption, 0, nullptr, nullptr);
+    Begin(LibraryString::ChangeCaption, 0, nullptr, nullptr);
     opened = openNumber != 0 && openDocument == document;
     return true;
 }

@@ -22,8 +22,6 @@
 
 class eDocRec;
 
-// Caption of the steps that the database opens by itself around a change made while none is open.
-constexpr int32_t kAutomaticUndoCaption = 5707;
 bool IsHiddenUndoCaption(int32_t type);
 inline bool IsMergeableUndoType(int32_t type) {
     return IsHiddenUndoCaption(type);

@@ -3,6 +3,7 @@
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/MidiCallbacks.h"
 #include "Mensor/MidiDriver/MidiQueue.h"
+#include "Mensor/Util/Durations.h"
 #include "Platform/Media/MmTimer.h"
 
 #ifndef SCV_MIDI_MODULE
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int32_t kMaxTimerDelay = 5;
 constexpr int32_t kDrainWait = 5000;
-constexpr int32_t kTicksPerQuarter = 1024;
 constexpr int32_t kClocksPerQuarter = 24;
 constexpr int16_t kSyncStopped = 0;
 constexpr int16_t kSyncStarted = 1;
@@ -275,7 +275,7 @@ void SilenceMIDI(bool full) {
 }
 
 void ResetClockFromStart() {
-    state.clockCount = state.clockStart * kClocksPerQuarter / kTicksPerQuarter;
+    state.clockCount = state.clockStart * kClocksPerQuarter / QUARTER;
     state.lastClockTime = 0;
     state.lastClockInterval = 0;
 }
@@ -294,20 +294,20 @@ void AppendTempoPacket(int32_t microseconds) {
 
 int32_t TapBeatLength(uint8_t key) {
     if (state.beatSource == -1)
-        return key == kTapKeyEighth ? 512 : key == kTapKeyQuarter ? 1024 : 2048;
+        return key == kTapKeyEighth ? EIGHTH : key == kTapKeyQuarter ? QUARTER : HALF;
     if (state.syncState < kSyncRunning && state.countIn > 0)
-        return 1024;
+        return QUARTER;
     MIDIQUE& map = queues[kBeatMapQueue];
     std::lock_guard guard(map.Lock());
     int16_t capacity = 0, count = 0;
     if (!map.Report(capacity, count) || count < 3)
-        return 1024;
+        return QUARTER;
     MIDIPACKET a, skipped, b;
     map.Take(a, false);
     map.Take(skipped, false);
     map.Take(b, true);
     int32_t length = b.etime - a.etime;
-    return length == 0 ? 512 : length;
+    return length == 0 ? EIGHTH : length;
 }
 
 bool IsTapKey(uint8_t key) {
@@ -333,7 +333,7 @@ bool HandleTap(const MIDIPACKET& p) {
         const int64_t d = int64_t(now) - state.lastTap;
         const int64_t bpm = d == 0               ? kInstantBpm
                             : state.curBeat == 0 ? kUnknownBeatBpm
-                                                 : int64_t(60000) * state.curBeat / (d * kTicksPerQuarter);
+                                                 : int64_t(60000) * state.curBeat / (d * QUARTER);
         // After a long pause the tempo rounds to 0 bpm: the slowest tempo its three bytes carry, never a division
         // by zero; so is any tempo too slow for them.
         const int64_t us =
@@ -481,7 +481,7 @@ void ProcessMIDIInput(MIDIPACKET packet, int source) {
             return;
         break;
     case DriverStatus::kSongPosition:
-        state.clockCount = state.clockStart * kClocksPerQuarter / kTicksPerQuarter +
+        state.clockCount = state.clockStart * kClocksPerQuarter / QUARTER +
                            6 * ((packet.data[0] & 0x7F) + 128 * (packet.data[1] & 0x7F));
         state.lastClockTime = 0;
         state.lastClockInterval = 0;
@@ -723,8 +723,8 @@ int32_t ScvSetMIDITimer(int32_t time) {
         if (mode == SyncMode::kTap && time == 0)
             state.total = 0;
         state.clockCount = mode == SyncMode::kMidiClock
-                               ? static_cast<int32_t>(int64_t(time) * kClocksPerQuarter / kTicksPerQuarter)
-                               : ((time / kTicksPerQuarter) * kClocksPerQuarter) / kTicksPerQuarter;
+                               ? static_cast<int32_t>(int64_t(time) * kClocksPerQuarter / QUARTER)
+                               : ((time / QUARTER) * kClocksPerQuarter) / QUARTER;
         state.lastClockTime = 0;
         state.lastClockInterval = 0;
         return state.clockCount;

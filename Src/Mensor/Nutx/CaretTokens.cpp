@@ -1,6 +1,7 @@
 #include "Mensor/Nutx/CaretTokens.h"
 
 #include "Mensor/Nutx/CaretCommands.h"
+#include "Mensor/Util/ProgramStringIds.h"
 
 #include <iterator>
 
@@ -11,16 +12,16 @@ using A = CaretArgument;
 // Template ids are the program strings of the builders (0: the word is not written by them); every word also has its
 // template here.
 constexpr CaretWord kCaretWordList[] = {
-    {"font", tts_font, 0x85, 2053, "^font(%s,%u)", A::Font},
-    {"fontTxt", tts_fontTxt, 0xA4, 2084, "^fontTxt(%s,%u)", A::Font},
-    {"fontMus", tts_fontMus, 0xA5, 2085, "^fontMus(%s,%u)", A::Font},
-    {"fontNum", tts_fontNum, 0xA6, 2086, "^fontNum(%s,%u)", A::Font},
-    {"size", tts_size, 0x86, 2054, "^size(%d)", A::Size},
-    {"nfx", tts_nfx, 0x84, 2076, "^nfx(%u)", A::Unsigned},
-    {"efx", tts_efx, 0, 2055, "^efx(%s)", A::EffectName},
+    {"font", tts_font, 0x85, ProgramString::CaretFontTemplate, "^font(%s,%u)", A::Font},
+    {"fontTxt", tts_fontTxt, 0xA4, ProgramString::CaretTextFontTemplate, "^fontTxt(%s,%u)", A::Font},
+    {"fontMus", tts_fontMus, 0xA5, ProgramString::CaretMusicFontTemplate, "^fontMus(%s,%u)", A::Font},
+    {"fontNum", tts_fontNum, 0xA6, ProgramString::CaretNumberFontTemplate, "^fontNum(%s,%u)", A::Font},
+    {"size", tts_size, 0x86, ProgramString::CaretSizeTemplate, "^size(%d)", A::Size},
+    {"nfx", tts_nfx, 0x84, ProgramString::CaretEffectBitsTemplate, "^nfx(%u)", A::Unsigned},
+    {"efx", tts_efx, 0, ProgramString::CaretEffectsTemplate, "^efx(%s)", A::EffectName},
     {"color", tts_color, 0x82, 0, "^color(%u %u %u)", A::Color},
     {"tracking", tts_tracking, 0x88, 0, "^tracking(%ld)", A::Signed32},
-    {"baseline", tts_baseline, 0x81, 2056, "^baseline(%ld)", A::Signed32},
+    {"baseline", tts_baseline, 0x81, ProgramString::CaretBaselineTemplate, "^baseline(%ld)", A::Signed32},
     {"superscript", tts_superscript, 0x87, 0, "^superscript(%ld)", A::Signed32},
     {"url", tts_url, 0xA8, 0, "^url(%d)", A::Signed16},
     {"date", tti_date, 0x8C, 0, "^date(%d)", A::DateFormat},

@@ -4,6 +4,7 @@
 #include "Mensor/File/TextStore.h"
 #include "Mensor/File/UpgradeDriver.h"
 #include "Mensor/Nutx/TextStreams.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ScvStringUTF8.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -19,13 +20,13 @@ constexpr struct {
     int16_t number;
     uint16_t defaultText;
 } kFileInfo[] = {
-    {tti_title, TitleTextID, STR_DEFTITLE},
-    {tti_composer, ComposerTextID, STR_DEFCOMPOSER},
-    {tti_copyright, CopyrightTextID, STR_DEFCOPYRIGHT},
-    {tti_description, DescriptionTextID, STR_DEFDESCRIPTION},
-    {tti_lyricist, LyricistTextID, STR_DEFLYRICIST},
-    {tti_arranger, ArrangerTextID, STR_DEFARRANGER},
-    {tti_subTitle, SubTitleTextID, STR_DEFSUBTITLE},
+    {tti_title, TitleTextID, LibraryString::STR_DEFTITLE},
+    {tti_composer, ComposerTextID, LibraryString::STR_DEFCOMPOSER},
+    {tti_copyright, CopyrightTextID, LibraryString::STR_DEFCOPYRIGHT},
+    {tti_description, DescriptionTextID, LibraryString::STR_DEFDESCRIPTION},
+    {tti_lyricist, LyricistTextID, LibraryString::STR_DEFLYRICIST},
+    {tti_arranger, ArrangerTextID, LibraryString::STR_DEFARRANGER},
+    {tti_subTitle, SubTitleTextID, LibraryString::STR_DEFSUBTITLE},
 };
 constexpr int kDefaultTextLength = 64;
 

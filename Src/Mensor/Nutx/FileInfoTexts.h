@@ -20,15 +20,6 @@ constexpr int16_t LyricistTextID = 5;
 constexpr int16_t ArrangerTextID = 6;
 constexpr int16_t SubTitleTextID = 7;
 
-// The strings of their default texts in the resource library.
-constexpr uint16_t STR_DEFTITLE = 7760;
-constexpr uint16_t STR_DEFCOMPOSER = 7761;
-constexpr uint16_t STR_DEFCOPYRIGHT = 7762;
-constexpr uint16_t STR_DEFDESCRIPTION = 7764;
-constexpr uint16_t STR_DEFLYRICIST = 7772;
-constexpr uint16_t STR_DEFARRANGER = 7773;
-constexpr uint16_t STR_DEFSUBTITLE = 7774;
-
 // The text number of an insert token, -1 for the others.
 int16_t GetFileInfoTextID(CaretToken token);
 // The string of the default text, 0 for other tokens.

@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Nutx/CaretProcessor.h"
 #include "Mensor/Nutx/CaretTokens.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -25,8 +26,6 @@ const GlobalReset lyricTextsReset([] {
     versesShown = chorusesShown = sectionsShown = true;
 });
 
-constexpr uint16_t kDefaultPunctuationString = 8529;
-constexpr int32_t kChangeCaption = 5707;
 constexpr int16_t kCurrentLyricKey = 1;
 constexpr uint16_t kJustificationMask = 0x0003;
 constexpr uint16_t kAlignmentShift = 8;
@@ -103,7 +102,7 @@ void GetLyricPunctuation(ScvUString& out) {
     if (punctuation.GetStrLength() > 0)
         out = punctuation;
     else
-        LoadStringResourceToScvUString(kDefaultPunctuationString, out);
+        LoadStringResourceToScvUString(LibraryString::DefaultLyricPunctuation, out);
 }
 
 void SetLyricPunctuation(const ScvUString& text) {
@@ -419,7 +418,7 @@ bool LoadCurrentLyric(CurrentLyricRecord& record) {
 }
 
 bool SaveCurrentLyric(const CurrentLyricRecord& record) {
-    StartEditTransaction(kChangeCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr);
     const bool saved = SaveDetailInci(DetailTag::ActiveLyric, kCurrentLyricKey, kCurrentLyricKey, 0, &record);
     EndEditTransaction(saved, true);
     return saved;

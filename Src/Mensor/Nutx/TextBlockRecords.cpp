@@ -9,6 +9,7 @@
 #include "Mensor/File/OtherRecMgr.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/TextStore.h"
+#include "Mensor/Util/Durations.h"
 
 #include <cstring>
 #include <utility>
@@ -20,7 +21,6 @@ constexpr int16_t kPageTextTag = OtherTag::PageTextAssign;
 constexpr int16_t kMeasTextTag = DetailTag::MeasureTextAssign;
 constexpr int16_t kIncisPerPageText = 2;
 constexpr int16_t kAllIncis = 0x7FFF;
-constexpr int32_t kWholeMeasureEnd = 0x7FFFFFFF;
 constexpr uint16_t kAllBits = 0xFFFF;
 constexpr int16_t kUnchangedDisplacement = -1;
 constexpr int kScorePart = 0;
@@ -440,7 +440,7 @@ void DeleteMeasTextAssign(uint16_t staff, uint16_t measure, int16_t incident) {
 }
 
 bool DeleteMeasTextsInRange(uint16_t staff, uint16_t measure, int32_t from, int32_t to) {
-    if (from == 0 && to == kWholeMeasureEnd) {
+    if (from == 0 && to == kEndOfMeasure) {
         const bool any = CountDetailIncis(kMeasTextTag, staff, measure) > 0;
         DeleteDetailIncis(kMeasTextTag, staff, measure, 0, kAllIncis);
         return any;

@@ -7,6 +7,7 @@
 #include "Mensor/Nutx/CaretProcessor.h"
 #include "Mensor/Nutx/TextFontNames.h"
 #include "Mensor/Util/DataFiles.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Mensor/Util/ScvStringUTF8.h"
 #include "Mensor/Util/StringResources.h"
@@ -25,9 +26,9 @@
 
 namespace {
 
-constexpr UINT kListFileName = 8400;
-constexpr UINT kNewListFileName = 8401;
-constexpr UINT kDefaultListParts[] = {8402, 8403, 8404, 8405, 8406, 8413};
+constexpr UINT kDefaultListParts[] = {LibraryString::SymbolFontsCadenzo,   LibraryString::SymbolFontsBopface,
+                                      LibraryString::SymbolFontsBrodisto,  LibraryString::SymbolFontsSymbol,
+                                      LibraryString::SymbolFontsWingdings, LibraryString::SymbolFontsEnd};
 constexpr char kListSeparator = ';';
 constexpr char kSkippedListLine[] = "Times";
 constexpr char kMarbeloName[] = "Marbelo";
@@ -38,8 +39,6 @@ constexpr int kMarbeloCodes = 4;
 constexpr uint8_t kMarbeloMac[kMarbeloCodes] = {17, 18, 19, 20};
 constexpr uint8_t kMarbeloWindows[kMarbeloCodes] = {252, 253, 254, 255};
 
-// The caption of the edits that mark symbol fonts.
-constexpr int32_t kSymbolFontsCaption = 5495;
 // Marks of the Mac fonts: text in Mac Roman, and glyph numbers of a symbol font.
 constexpr uint16_t kMacRomanFont = FontEncoding::OtherPlatformScript | FontEncoding::smRoman;
 constexpr uint16_t kMacSymbolFont = FontEncoding::OtherPlatformScript | FontEncoding::smUninterpMensor;
@@ -405,7 +404,7 @@ int16_t GetMidiTextFont() {
 
 kvLib::kvFile& OpenSymbolFontListFile() {
     if (!symbolFontListFile)
-        symbolFontListFile.emplace(ListFile(kListFileName));
+        symbolFontListFile.emplace(ListFile(LibraryString::SymbolFontListFileName));
     return *symbolFontListFile;
 }
 
@@ -447,7 +446,7 @@ bool IsSymbolFont(int16_t font) {
 }
 
 bool CreateDefaultSymbolFontFile() {
-    kvLib::kvFile file = ListFile(kNewListFileName);
+    kvLib::kvFile file = ListFile(LibraryString::SymbolFontListNewFileName);
     if (!file.Create())
         return false;
     const std::string list = DefaultSymbolFontList();
@@ -470,7 +469,7 @@ void ResetSymbolFontList() {
         return;
     kvLib::kvFile& list = OpenSymbolFontListFile();
     list.Delete();
-    kvLib::kvFile fresh = ListFile(kNewListFileName);
+    kvLib::kvFile fresh = ListFile(LibraryString::SymbolFontListNewFileName);
     fresh.Move(list);
     ClearSymbolFontCache();
 }
@@ -495,7 +494,7 @@ bool ChangeFontEncoding(uint16_t newEncoding, uint16_t oldEncoding, int16_t font
 
 bool MarkSymbolFonts(bool report, bool ownEdit, bool& unlistedSeen) {
     if (ownEdit)
-        StartEditTransaction(kSymbolFontsCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::MarkSymbolFontsCaption, false, 0, nullptr, nullptr);
     bool marked = false;
     EveryMacFont([&](int16_t font, uint16_t script, const char* name) {
         if (script == FontEncoding::smRoman && IsSymbolFontName(name)) {
@@ -513,7 +512,7 @@ bool MarkSymbolFonts(bool report, bool ownEdit, bool& unlistedSeen) {
 
 void FixSymbolFontEncodings() {
     bool changed = false;
-    StartEditTransaction(kSymbolFontsCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::MarkSymbolFontsCaption, false, 0, nullptr, nullptr);
     EveryMacFont([&](int16_t font, uint16_t script, const char* name) {
         if (script == FontEncoding::smUninterpMensor && !IsSymbolFontName(name))
             changed = ChangeFontEncoding(kMacRomanFont, kMacSymbolFont, font) || changed;

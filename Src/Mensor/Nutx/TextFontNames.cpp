@@ -1,6 +1,7 @@
 #include "Mensor/Nutx/TextFontNames.h"
 
 #include "Mensor/Nutx/CaretBuilders.h"
+#include "Mensor/Util/LibraryStringIds.h"
 
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/FontNames.h"
@@ -94,7 +95,7 @@ int16_t FindOrAddFontName(uint16_t encoding, const char* name, int16_t start) {
         return -1;
     FontNameRecord record{};
     record[0] = static_cast<int16_t>(encoding);
-    StartEditTransaction(kCreateFontNameCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::CreateFontNameCaption, false, 0, nullptr, nullptr);
     bool saved = SaveOtherInci(OtherTag::FontName, static_cast<uint16_t>(n), kRecordInci, record.data()) &&
                  SaveOtherString(OtherTag::FontName, static_cast<uint16_t>(n), kNameInci, name) >= 0;
     EndEditTransaction(false, true);

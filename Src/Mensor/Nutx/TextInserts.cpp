@@ -6,6 +6,7 @@
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Nutx/TextEncoding.h"
 #include "Mensor/Nutx/TextScratch.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -26,8 +27,6 @@ constexpr int kMaxPartNameDepth = 2;
 constexpr std::u16string_view kCopyrightSign = u"\u00A9";
 // What a number insert shows while the number is not known.
 constexpr std::u16string_view kUnknownNumber = u"#";
-constexpr uint16_t kUntitledString = 7763;
-constexpr uint16_t kNoFileDateString = 7771;
 // The last layout version whose 8-bit texts cannot show an accidental character.
 constexpr uint32_t kLastVersionWithoutAccidentals = 0x1100021F;
 
@@ -122,7 +121,7 @@ std::u16string_view EvaluateInsertView(const STYLED_TEXT_STREAM& stream, const C
         if (GetTextInsertSources().FileDate(date))
             out = FormattedDate(date, insert.dateFormat);
         else
-            AssignStringResource(kNoFileDateString, out);
+            AssignStringResource(LibraryString::UnsavedFileDate, out);
         break;
     }
     case tti_time: {
@@ -135,7 +134,7 @@ std::u16string_view EvaluateInsertView(const STYLED_TEXT_STREAM& stream, const C
     }
     case tti_filename:
         if (!GetTextInsertSources().FileName(out) || out.empty())
-            AssignStringResource(kUntitledString, out);
+            AssignStringResource(LibraryString::UntitledFileName, out);
         break;
     case tti_page:
         if (stream.blockSettings.page == 0)

@@ -1,5 +1,6 @@
 #include "Quantise.h"
 
+#include "Mensor/Util/Durations.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
@@ -9,8 +10,7 @@
 
 namespace {
 
-constexpr int32_t kQuarter = 1024;
-constexpr int kLargestNaturalStep = 4096;
+constexpr int kLargestNaturalStep = WHOLE;
 
 QuantiseOptions quantiseOptions;
 FQ_BEATS beats[kBeatMapSize];
@@ -559,10 +559,10 @@ void FillReleaseGaps(ScrbList& list, int32_t measureEnd) {
         const int32_t nextAttack = list[next].attack;
         int64_t beatEnd = 0;
         const bool inBeat = beatEndingAfter(release, beatEnd);
-        if (int64_t(nextAttack) - release >= kQuarter) {
-            if (inBeat && beatEnd - release < kQuarter)
+        if (int64_t(nextAttack) - release >= QUARTER) {
+            if (inBeat && beatEnd - release < QUARTER)
                 r.release = static_cast<int32_t>(beatEnd);
-            else if (!inBeat && int64_t(measureEnd) - release < kQuarter)
+            else if (!inBeat && int64_t(measureEnd) - release < QUARTER)
                 r.release = measureEnd;
         } else if (!inBeat || beatEnd >= nextAttack) {
             r.release = nextAttack;
@@ -577,9 +577,9 @@ void FillReleaseGaps(ScrbList& list, int32_t measureEnd) {
             return;
         const int b = BeatMapIndexAt(release);
         const bool inBeat = beats[b].start != kNoTime && beats[b].start <= release && release < BeatEnd(beats[b]);
-        if (inBeat && BeatEnd(beats[b]) - release < kQuarter)
+        if (inBeat && BeatEnd(beats[b]) - release < QUARTER)
             r.release = static_cast<int32_t>(BeatEnd(beats[b]));
-        else if (!inBeat && int64_t(measureEnd) - release < kQuarter)
+        else if (!inBeat && int64_t(measureEnd) - release < QUARTER)
             r.release = measureEnd;
     }
 }

@@ -3,6 +3,7 @@
 // their attacks and releases onto notatable positions: a fixed grid of the smallest note value, or a beat map whose
 // beats each get the number of equal steps their attacks need.
 
+#include "Mensor/Util/Durations.h"
 #include "Mensor/Util/ScvList.h"
 
 #include <climits>
@@ -98,7 +99,7 @@ struct QuantiseTimeSig {
 };
 
 struct QuantiseOptions {
-    int32_t resolution = 256;
+    int32_t resolution = SIXTEENTH;
     int16_t fqMode = 2;
     int32_t fqTemper = 128;
     bool customTemper = false;
@@ -119,7 +120,7 @@ int ChopIndexAt(int32_t t);
 int ChopIndexAtPosition(int32_t t);
 void ResetQuantiseMaps();
 void InitQuantiseMaps();
-// The smallest quotient length / v of at least 2 over powers of two v up to 4096 dividing the length.
+// The smallest quotient length / v of at least 2 over powers of two v up to WHOLE dividing the length.
 int NaturalSubdivision(int32_t length);
 
 void RemoveLateStarts(ScrbList& list, int32_t measureEnd);

@@ -1,6 +1,5 @@
 #include "ScrbNotation.h"
 
-#include "Mensor/Edit/Entr/Durations.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Graf/Drvr/Layout/GrafLayout.h"

@@ -1,7 +1,9 @@
 #include "Mensor/Util/Alerts.h"
 
 #include "Mensor/Util/FileVersionText.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
+#include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/Cursors.h"
@@ -23,7 +25,6 @@ namespace {
 
 bool bufferOverrunShown = false;
 
-constexpr UINT kCaptionId = 2132;
 constexpr int kAlertTextLength = 350;
 constexpr int kCaptionLength = 20;
 constexpr UINT kEngineErrorTableId = 1000;
@@ -53,7 +54,7 @@ private:
 
 int ShowWide(HWND owner, UINT type, const WCHAR* format, va_list args) {
     WCHAR caption[kCaptionLength];
-    LoadStringResource(kCaptionId, caption, kCaptionLength);
+    LoadStringResource(ProgramString::ProgramName, caption, kCaptionLength);
     UINT boxType = LOWORD(type) | MB_SETFOREGROUND;
 
     WCHAR text[kAlertTextLength];
@@ -87,7 +88,7 @@ int ShowWide(HWND owner, UINT type, const WCHAR* format, va_list args) {
 
 int ShowNarrow(HWND owner, UINT type, const char* format, va_list args) {
     char caption[kCaptionLength];
-    LoadStringResourceA(kCaptionId, caption, kCaptionLength);
+    LoadStringResourceA(ProgramString::ProgramName, caption, kCaptionLength);
     UINT boxType = LOWORD(type) | MB_SETFOREGROUND;
 
     char text[kAlertTextLength];
@@ -350,7 +351,7 @@ void ReportBufferOverrun(intptr_t) {
         return;
     bufferOverrunShown = true;
     // Reported only: the text was cut to fit, and closing the program here would lose the user's work.
-    AlertBox(nullptr, MB_ICONEXCLAMATION, 7268);
+    AlertBox(nullptr, MB_ICONEXCLAMATION, LibraryString::TextBufferOverrunAlert);
 }
 
 void ResetBufferOverrunLatch() {

@@ -1,5 +1,6 @@
 #include "Mensor/Util/FileVersionText.h"
 
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/WideFormat.h"
@@ -200,40 +201,43 @@ WCHAR* FormatFileVersionText(const MENSORFILE& file, WCHAR* buffer, int size) {
     const uint32_t version = file.fileVersion;
     constexpr int kLength = 257;
     WCHAR unknown[kLength];
-    LoadStringResource(7462, unknown, kLength);
+    LoadStringResource(LibraryString::UnknownVersionName, unknown, kLength);
     if (platform < 0 && product < 0 && version == 0) {
         _snwprintf_s(buffer, static_cast<size_t>(size), _TRUNCATE, u"%s", unknown);
         return buffer;
     }
-    UINT productId = 7462;
+    UINT productId = LibraryString::UnknownVersionName;
     switch (product) {
     case 1:
-        productId = 7460;
+        productId = LibraryString::ProductNameFull;
         break;
     case 4:
-        productId = version < 0x8000000 ? 7461 : 7478;
+        productId = version < 0x8000000 ? LibraryString::ProductNameCompactOld : LibraryString::ProductNameCompact;
         break;
     case 6:
-        productId = 7476;
+        productId = LibraryString::ProductNameStarter;
         break;
     case 7:
-        productId = 7472;
+        productId = LibraryString::ProductNameBasic;
         break;
     case 8:
-        productId = 7474;
+        productId = LibraryString::ProductNameSongbook;
         break;
     case 14:
-        productId = 7479;
+        productId = LibraryString::ProductNameMini;
         break;
     default:
         break;
     }
     WCHAR productName[kLength], platformName[kLength], format[kLength], versionName[kLength];
     LoadStringResource(productId, productName, kLength);
-    LoadStringResource(platform == 1 ? 7465 : platform == 2 ? 7466 : 7467, platformName, kLength);
-    LoadStringResource(7471, format, kLength);
+    LoadStringResource(platform == 1   ? LibraryString::PlatformMacintosh
+                       : platform == 2 ? LibraryString::PlatformWindows
+                                       : LibraryString::PlatformOther,
+                       platformName, kLength);
+    LoadStringResource(LibraryString::FileVersionFormat, format, kLength);
     if (version == 0 || !FormatVersionNameShort(version, versionName, platform, product, kLength))
-        LoadStringResource(7462, versionName, kLength);
+        LoadStringResource(LibraryString::UnknownVersionName, versionName, kLength);
     _snwprintf_s(buffer, static_cast<size_t>(size), _TRUNCATE, format, productName, versionName, platformName);
     return buffer;
 }

@@ -1,6 +1,7 @@
 #include "Mensor/Util/FontTexts.h"
 
 #include "Mensor/Util/BoundedCopy.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFont.h"
 #include "Mensor/Util/StringResources.h"
 
@@ -24,9 +25,6 @@ constexpr int kLastEffectIndex = 9;
 constexpr int kPlainEffectIndex = 1;
 constexpr const char* kEffectNames[] = {"plain", "bold",      "italic",   "underline", "",
                                         "",      "strikeout", "absolute", "hidden"};
-// The resource library's texts of the effect names, from index 1.
-constexpr unsigned kFirstEffectNameStringId = 7200;
-constexpr unsigned kAbsoluteSizeStringId = 7807;
 constexpr int kTextLength = 256;
 
 // Appends text to buffer after used characters, cutting it to what fits; the new length.
@@ -70,7 +68,9 @@ std::string EffectDisplayName(int index) {
     if (*EffectName(index) == 0)
         return "";
     char text[kTextLength] = {};
-    LoadStringResourceA(kFirstEffectNameStringId + static_cast<unsigned>(index - kFirstEffectIndex), text, kTextLength);
+    // The texts of the effect names follow the plain effect's, from index 1.
+    LoadStringResourceA(LibraryString::FontEffectPlain + static_cast<unsigned>(index - kFirstEffectIndex), text,
+                        kTextLength);
     return text[0] ? text : EffectName(index);
 }
 
@@ -98,7 +98,7 @@ int SizeText(int16_t size, uint16_t effects, char* buffer, int length) {
     int used = AppendCut(buffer, length, 0, text);
     if (effects & FontEffect::Absolute) {
         char marker[kTextLength] = {};
-        LoadStringResourceA(kAbsoluteSizeStringId, marker, kTextLength);
+        LoadStringResourceA(LibraryString::AbsoluteSizeMarker, marker, kTextLength);
         used = AppendCut(buffer, length, used, " ");
         used = AppendCut(buffer, length, used, marker);
     }

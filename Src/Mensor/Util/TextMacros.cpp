@@ -1,6 +1,7 @@
 #include "Mensor/Util/TextMacros.h"
 
 #include "Mensor/Util/BoundedCopy.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/CodePages.h"
@@ -9,10 +10,6 @@
 #include <string>
 
 namespace {
-
-constexpr UINT kAppNameId = 7936;
-constexpr UINT kVersionId = 7937;
-constexpr UINT kShortNameId = 7938;
 
 std::string LoadNarrow(UINT id) {
     char buffer[kStringResourceBufferLength];
@@ -34,9 +31,9 @@ void ExpandTextMacros(char* text, int size) {
     if (static_cast<signed char>(text[0]) <= 0 || (text[0] != '$' && text[1] != '$'))
         return;
     ScvString expanded(text + 1);
-    ReplaceAll(expanded, "$APP$", LoadNarrow(kAppNameId).c_str());
-    ReplaceAll(expanded, "$SHORTNAME$", LoadNarrow(kShortNameId).c_str());
-    ReplaceAll(expanded, "$VERSION$", LoadNarrow(kVersionId).c_str());
+    ReplaceAll(expanded, "$APP$", LoadNarrow(LibraryString::AppName).c_str());
+    ReplaceAll(expanded, "$SHORTNAME$", LoadNarrow(LibraryString::AppShortName).c_str());
+    ReplaceAll(expanded, "$VERSION$", LoadNarrow(LibraryString::AppVersion).c_str());
     CheckedStrCopy(text, static_cast<size_t>(size), expanded.GetText());
 }
 
@@ -48,14 +45,14 @@ void ExpandTextMacrosW(icu::UnicodeString& text) {
     text.remove(0, 1);
     if (text.indexOf(icu::UnicodeString(u"$APP$")) >= 0) {
         // The program's name comes as 8-bit text in the system code page.
-        std::u16string wide = AnsiToWide(LoadNarrow(kAppNameId));
+        std::u16string wide = AnsiToWide(LoadNarrow(LibraryString::AppName));
         text.findAndReplace(icu::UnicodeString(u"$APP$"),
                             icu::UnicodeString(wide.data(), static_cast<int32_t>(wide.size())));
     }
     if (text.indexOf(icu::UnicodeString(u"$SHORTNAME$")) >= 0)
-        text.findAndReplace(icu::UnicodeString(u"$SHORTNAME$"), LoadWide(kShortNameId));
+        text.findAndReplace(icu::UnicodeString(u"$SHORTNAME$"), LoadWide(LibraryString::AppShortName));
     if (text.indexOf(icu::UnicodeString(u"$VERSION$")) >= 0)
-        text.findAndReplace(icu::UnicodeString(u"$VERSION$"), LoadWide(kVersionId));
+        text.findAndReplace(icu::UnicodeString(u"$VERSION$"), LoadWide(LibraryString::AppVersion));
 }
 
 void ReplaceAll(ScvString& text, const char* pattern, const char* replacement) {

@@ -1,7 +1,7 @@
 #pragma once
 // Program-name macros in loaded texts: a text whose first or second character is '$' is marked; its first
 // character (the marker) is dropped and every "$APP$", "$SHORTNAME$" and "$VERSION$" becomes the text of
-// string 7936, 7938 and 7937. Unmarked texts are left as they are.
+// LibraryString::AppName, AppShortName and AppVersion. Unmarked texts are left as they are.
 
 #include <unicode/unistr.h>
 

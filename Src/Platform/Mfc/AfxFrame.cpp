@@ -52,6 +52,14 @@ void RegisterFrameworkClasses() {
     }
 }
 
+// A number as wide text.
+std::u16string NumberText(int n) {
+    std::u16string text;
+    for (char c : std::to_string(n))
+        text += static_cast<char16_t>(c);
+    return text;
+}
+
 // Positions count from 1; null is the end.
 POSITION ToPosition(size_t index) {
     return reinterpret_cast<POSITION>(index + 1);
@@ -204,10 +212,7 @@ void CFrameWnd::UpdateFrameTitleForDocument(LPCWSTR documentName) {
     if (documentName && *documentName) {
         CString withDocument = documentName;
         if (m_nWindow > 0) {
-            std::u16string number = u":";
-            for (char c : std::to_string(m_nWindow))
-                number += static_cast<char16_t>(c);
-            withDocument += CString(number);
+            withDocument += CString(u":" + NumberText(m_nWindow));
         }
         title = title.IsEmpty() ? withDocument : withDocument + CString(u" - ") + title;
     }
@@ -283,17 +288,24 @@ void CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId, const RECT*) {
     RecalcLayout();
 }
 
+namespace {
+
+// The profile key of a bar's value: "Bar#ID" and what it holds.
+std::u16string BarKey(HWND bar, const char16_t* what) {
+    return u"Bar#" + NumberText(::GetDlgCtrlID(bar)) + what;
+}
+
+} // namespace
+
 void CFrameWnd::SaveBarState(LPCWSTR section) const {
     CWinApp* app = AfxGetApp();
     if (!app)
         return;
     for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
         if (auto* bar = dynamic_cast<CControlBar*>(FromHandlePermanent(c))) {
-            std::u16string key = u"Bar#";
-            for (char ch : std::to_string(::GetDlgCtrlID(c)))
-                key += static_cast<char16_t>(ch);
-            app->WriteProfileInt(section, (key + u" Visible").c_str(), bar->IsVisible() ? 1 : 0);
-            app->WriteProfileInt(section, (key + u" Side").c_str(), static_cast<int>(bar->m_dwStyle & CBRS_ALIGN_ANY));
+            app->WriteProfileInt(section, BarKey(c, u" Visible").c_str(), bar->IsVisible() ? 1 : 0);
+            app->WriteProfileInt(section, BarKey(c, u" Side").c_str(),
+                                 static_cast<int>(bar->m_dwStyle & CBRS_ALIGN_ANY));
         }
 }
 
@@ -303,11 +315,8 @@ void CFrameWnd::LoadBarState(LPCWSTR section) {
         return;
     for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
         if (auto* bar = dynamic_cast<CControlBar*>(FromHandlePermanent(c))) {
-            std::u16string key = u"Bar#";
-            for (char ch : std::to_string(::GetDlgCtrlID(c)))
-                key += static_cast<char16_t>(ch);
-            const int visible = static_cast<int>(app->GetProfileIntW(section, (key + u" Visible").c_str(), -1));
-            const auto side = static_cast<DWORD>(app->GetProfileIntW(section, (key + u" Side").c_str(), 0));
+            const int visible = static_cast<int>(app->GetProfileIntW(section, BarKey(c, u" Visible").c_str(), -1));
+            const auto side = static_cast<DWORD>(app->GetProfileIntW(section, BarKey(c, u" Side").c_str(), 0));
             if (visible >= 0)
                 ::ShowWindow(c, visible ? SW_SHOWNA : SW_HIDE);
             if (side && (side & CBRS_ALIGN_ANY) == side && __builtin_popcount(side) == 1)
@@ -509,10 +518,6 @@ void CFrameWnd::PostNcDestroy() {
 // ---------------------------------------------------------------------------------------------------------------
 // MDI frames
 
-BOOL CMDIFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
-    return CFrameWnd::LoadFrame(resourceId, style, parent, context);
-}
-
 int CMDIFrameWnd::OnCreate(CREATESTRUCTW* cs) {
     if (CFrameWnd::OnCreate(cs) == -1)
         return -1;
@@ -609,10 +614,6 @@ void CMDIFrameWnd::OnIdleUpdateCmdUI() {
         ::SendMessageW(c, WM_IDLEUPDATECMDUI, TRUE, 0);
 }
 
-void CMDIFrameWnd::OnClose() {
-    CFrameWnd::OnClose();
-}
-
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
 END_MESSAGE_MAP()
 
@@ -682,10 +683,6 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle) {
         m_strTitle.Empty();
         UpdateFrameTitleForDocument(document->GetTitle());
     }
-}
-
-void CMDIChildWnd::OnClose() {
-    CFrameWnd::OnClose();
 }
 
 void CMDIChildWnd::OnDestroy() {
@@ -990,8 +987,7 @@ void CDocTemplate::SetDefaultTitle(CDocument* document) {
     name = name.substr(0, name.find(u'\n'));
     if (name.empty())
         name = u"Untitled";
-    for (char c : std::to_string(++m_nUntitledCount))
-        name += static_cast<char16_t>(c);
+    name += NumberText(++m_nUntitledCount);
     document->SetTitle(name.c_str());
 }
 
@@ -1072,9 +1068,7 @@ void CWinApp::LoadStdProfileSettings(UINT maxRecentFiles) {
     maxRecentFiles_ = maxRecentFiles;
     recentFiles_.clear();
     for (UINT i = 1; i <= maxRecentFiles_; ++i) {
-        std::u16string key = u"File";
-        for (char c : std::to_string(i))
-            key += static_cast<char16_t>(c);
+        const std::u16string key = u"File" + NumberText(static_cast<int>(i));
         CString path = GetProfileStringW(u"Recent File List", key.c_str());
         if (!path.IsEmpty())
             recentFiles_.push_back(path);
@@ -1090,9 +1084,7 @@ void CWinApp::AddToRecentFileList(LPCWSTR path) {
     if (recentFiles_.size() > maxRecentFiles_)
         recentFiles_.resize(maxRecentFiles_);
     for (size_t i = 0; i < recentFiles_.size(); ++i) {
-        std::u16string key = u"File";
-        for (char c : std::to_string(i + 1))
-            key += static_cast<char16_t>(c);
+        const std::u16string key = u"File" + NumberText(static_cast<int>(i + 1));
         WriteProfileStringW(u"Recent File List", key.c_str(), recentFiles_[i]);
     }
 }

@@ -163,8 +163,6 @@ class CMDIChildWnd;
 class CMDIFrameWnd : public CFrameWnd {
 public:
     CMDIFrameWnd() = default;
-    BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, CWnd* parent = nullptr,
-                   CCreateContext* context = nullptr) override;
     // The client area's window, which holds the document frames.
     HWND m_hWndMDIClient = nullptr;
 
@@ -182,7 +180,6 @@ protected:
     int OnCreate(CREATESTRUCTW* cs) override;
     void OnIdleUpdateCmdUI() override;
     HWND PaneWindow() const override { return m_hWndMDIClient; }
-    void OnClose() override;
 
 private:
     friend class CMDIChildWnd;
@@ -209,7 +206,6 @@ public:
 
 protected:
     void OnDestroy() override;
-    void OnClose() override;
 
 private:
     friend class CMDIFrameWnd;

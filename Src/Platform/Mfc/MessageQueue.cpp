@@ -56,6 +56,24 @@ Posted& P() {
 }
 
 // The reader's side.
+// A point read and written whole from any thread: both coordinates in one word, which every compiler keeps lock-free.
+class AtomicPoint {
+public:
+    POINT load() const {
+        const uint64_t v = bits.load();
+        return POINT{static_cast<LONG>(static_cast<uint32_t>(v)), static_cast<LONG>(static_cast<uint32_t>(v >> 32))};
+    }
+    operator POINT() const { return load(); }
+    AtomicPoint& operator=(POINT p) {
+        bits.store(static_cast<uint64_t>(static_cast<uint32_t>(p.x)) | static_cast<uint64_t>(static_cast<uint32_t>(p.y))
+                                                                           << 32);
+        return *this;
+    }
+
+private:
+    std::atomic<uint64_t> bits{0};
+};
+
 struct Queue {
     uint64_t postsSeen = 0;
     std::deque<MSG> input;
@@ -70,7 +88,7 @@ struct Queue {
     bool quit = false;
     int quitCode = 0;
     DWORD lastTime = 0;
-    std::atomic<POINT> lastPos{POINT{0, 0}}; // posts from any thread carry it
+    AtomicPoint lastPos; // posts from any thread carry it
     std::map<std::u16string, UINT> registered;
     QWidget* passThrough = nullptr;
     DWORD dispatching = 0; // the input event of the message being dispatched

@@ -158,9 +158,10 @@ std::vector<ResourceEntry> ReadResourceTable(std::istream& in, const std::string
             return w;
         };
         ResourceEntry entry{id, {}, where, {}, {}};
-        if (named && i < line.size() && line[i] != '"') {
+        if (i < line.size() && line[i] != '"') {
             entry.name = word();
-            entry.kind = word();
+            if (named)
+                entry.kind = word();
         }
         if (i >= line.size() || line[i] != '"')
             Fail(where, "expected a quoted text after the number");

@@ -1,6 +1,7 @@
 #pragma once
-// The plain text resource tables that scv_rc compiles: one entry a line, `id "text"`; adjacent literals are
-// joined, also on the lines that follow when they start with a literal; '#' starts a comment outside a literal.
+// The plain text resource tables that scv_rc compiles: one entry a line, `id Name "text"` (the name may be left out
+// where no header of names is generated from the table); adjacent literals are joined, also on the lines that
+// follow when they start with a literal; '#' starts a comment outside a literal.
 // Literals are UTF-8 with the C escapes \n \r \t \\ \" \' \xHH \uHHHH \UHHHHHHHH (code points).
 
 #include <istream>
@@ -12,8 +13,8 @@ struct ResourceEntry {
     long id;
     std::u16string text;
     std::string where; // "name:line"
-    std::string name;  // message tables: the code's name and argument kind, when given
-    std::string kind;
+    std::string name;  // the entry's name, when given
+    std::string kind;  // message tables: the code's argument kind
 };
 
 // A table that breaks the rules above, at where ("name:line").
@@ -26,6 +27,6 @@ public:
 };
 
 // The entries of the table read from in, in table order; name is the table's name in the places of entries
-// and errors. With named (message tables), a line may give a name and a kind between its number and its text:
-// `code Name Kind "format"`.
+// and errors. A line may give a name between its number and its text; with named (message tables) a name and a
+// kind: `code Name Kind "format"`.
 std::vector<ResourceEntry> ReadResourceTable(std::istream& in, const std::string& name, bool named);

@@ -1,5 +1,6 @@
 #include "Scv/Dialogs/MeasurementUnits.h"
 
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/LocaleValues.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/StringResources.h"
@@ -31,15 +32,15 @@ const GlobalReset kUnitsReset(ResetUnits);
 UINT UnitNameId(int unit) {
     switch (unit) {
     case Mvpu:
-        return 7190;
+        return LibraryString::UnitNameMvpu;
     case Inches:
-        return 7306;
+        return LibraryString::UnitNameInches;
     case Centimetres:
-        return 7307;
+        return LibraryString::UnitNameCentimeters;
     case Points:
-        return 7193;
+        return LibraryString::UnitNamePoints;
     case Spaces:
-        return 7195;
+        return LibraryString::UnitNameSpaces;
     default:
         return 0;
     }

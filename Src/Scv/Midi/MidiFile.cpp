@@ -1,8 +1,10 @@
 #include "MidiFile.h"
 
+#include "Mensor/Util/LibraryStringIds.h"
 #include "MidiStaffSetup.h"
 
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/Durations.h"
 #include "Platform/Win32/UserInterface.h"
 
 #include <algorithm>
@@ -147,7 +149,7 @@ bool MidiFile::ReadHeader() {
     // Time-code timing (negative) and a division of 0 cannot be turned into score positions.
     int16_t signedDivision = static_cast<int16_t>(timing);
     if (!ok || signedDivision <= 0) {
-        AlertBox(nullptr, MB_ICONEXCLAMATION | MB_OK, kMidiFileRefusedAlert, magicOk ? int(format) : 0);
+        AlertBox(nullptr, MB_ICONEXCLAMATION | MB_OK, LibraryString::MidiFileRefusedAlert, magicOk ? int(format) : 0);
         return false;
     }
     division = signedDivision;
@@ -359,7 +361,7 @@ int32_t Clamp32(int64_t value) {
 } // namespace
 
 int32_t MidiFile::TicksToMdur(int32_t ticks) const {
-    return Clamp32(int64_t(scale) * ticks * 1024 / division / 8);
+    return Clamp32(int64_t(scale) * ticks * QUARTER / division / 8);
 }
 
 int32_t MidiFile::MdurToTicks(int32_t mdur) const {

@@ -34,8 +34,6 @@ inline constexpr int kMidiVarLenMaxBytes = 4;
 inline constexpr uint8_t kMidiVarLenContinue = 0x80;
 // Set on a status byte, clear on a data byte.
 inline constexpr uint8_t kMidiStatusBit = 0x80;
-// The alert of a file that cannot be read (its argument: the format number).
-inline constexpr UINT kMidiFileRefusedAlert = 7028;
 
 namespace MidiStatus {
 inline constexpr uint8_t kNoteOff = 0x80;

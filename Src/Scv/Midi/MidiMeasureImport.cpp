@@ -23,7 +23,6 @@ constexpr int kMostCollectedNotes = kScrbSlots - 2;
 constexpr int kMostBeats = kBeatMapSize - 2;
 constexpr int kTranscribedLayer = 0;
 constexpr int16_t kLastMeasure = 32767;
-constexpr int32_t kWholeMdur = 4096;
 constexpr int kLargestBeatPower = 12;
 constexpr int32_t kTempoUnit = 1000;
 constexpr double kMicrosPerMinuteHundredths = 6000000000.0;
@@ -141,7 +140,7 @@ bool MidiFile::FindTimeSignature(TimeSig& ts) {
     // A numerator of 0 or a beat shorter than the smallest value would make a measure without length.
     if (beats == 0 || power > kLargestBeatPower)
         return false;
-    int32_t beat = kWholeMdur >> power;
+    int32_t beat = WHOLE >> power;
     if (beats == 6 || beats == 9 || beats == 12 || (beats == 3 && beat < QUARTER)) {
         beat *= 3;
         beats /= 3;

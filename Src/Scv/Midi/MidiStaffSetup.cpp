@@ -1,5 +1,6 @@
 #include "MidiStaffSetup.h"
 
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -16,7 +17,6 @@ MidiImportOptions importOptions;
     return true;
 }();
 
-constexpr UINT kTrackNameString = 7785;
 constexpr int kOctaveKeys = 12;
 // Octaves 0-3 hold the low notes, 6-10 the high ones; a track with both becomes two staves.
 constexpr int kLowOctaveEnd = 4;
@@ -242,7 +242,7 @@ bool MidiFile::AutoSetup(int count, bool byChannel, bool allowTwoStaffSplit) {
         } else {
             // Room for the separator and any track number after the word.
             char word[kMidiStaffNameSize - 12] = {};
-            LoadStringResourceA(kTrackNameString, word, sizeof word);
+            LoadStringResourceA(LibraryString::UnnamedTrackStaffName, word, sizeof word);
             std::snprintf(name, sizeof name, "%s %d", word, track);
         }
         int firstChannel = -1;

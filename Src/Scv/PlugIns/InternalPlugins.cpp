@@ -1,15 +1,13 @@
 #include "Scv/PlugIns/InternalPlugins.h"
 
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/UserInterface.h"
 
 #include <array>
 
 namespace {
-
-// The message for a built-in plug-in that is not loaded (the plug-in's name).
-constexpr UINT kPluginNotLoadedText = 7831;
 
 std::array<InternalPluginRecord, 4>& BuiltInPlugins() {
     static std::array<InternalPluginRecord, 4> list = {
@@ -55,6 +53,6 @@ bool InvokeInternalPlugin(int kind, int command, int, MENSORFILE* file) {
     if (record && record->IsLoaded())
         return record->command(command, file);
     const std::u16string name = record ? record->GetName() : std::u16string();
-    AlertBox(nullptr, MB_ICONEXCLAMATION, kPluginNotLoadedText, name.c_str());
+    AlertBox(nullptr, MB_ICONEXCLAMATION, LibraryString::PluginNotLoadedAlert, name.c_str());
     return false;
 }

@@ -12,6 +12,7 @@
 #include "Mensor/File/SmartLineCharOption.h"
 #include "Mensor/File/UndoState.h"
 #include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/Util/LibraryStringIds.h"
 
 #include <functional>
 
@@ -88,24 +89,24 @@ TEST_F(DocumentOptionsTest, OptionWordsReadByTheirEncodingsAndRules) {
          0,
          {0, 6, 0, 6, 0, 0},
          [] {
-             EXPECT_TRUE(O().smartShapeT64W4);
-             EXPECT_EQ(O().smartShapeT64W5, 8);
+             EXPECT_TRUE(O().slurAvoidAccidentalsDefault);
+             EXPECT_EQ(O().slurStaffLineClearance, 8);
          }},
         {"one-two flag 1 and plus-one 9",
          OtherTag::OptionBlock50,
          0,
          {0, 6, 0, 6, 1, 9},
          [] {
-             EXPECT_FALSE(O().smartShapeT64W4);
-             EXPECT_EQ(O().smartShapeT64W5, 8);
+             EXPECT_FALSE(O().slurAvoidAccidentalsDefault);
+             EXPECT_EQ(O().slurStaffLineClearance, 8);
          }},
         {"one-two flag 2 and plus-one 1",
          OtherTag::OptionBlock50,
          0,
          {0, 6, 0, 6, 2, 1},
          [] {
-             EXPECT_TRUE(O().smartShapeT64W4);
-             EXPECT_EQ(O().smartShapeT64W5, 0);
+             EXPECT_TRUE(O().slurAvoidAccidentalsDefault);
+             EXPECT_EQ(O().slurStaffLineClearance, 0);
          }},
         {"curve resolution below 1",
          OtherTag::OptionBlock15,
@@ -137,7 +138,11 @@ TEST_F(DocumentOptionsTest, OptionWordsReadByTheirEncodingsAndRules) {
          [] { EXPECT_EQ(O().slurTieT24W0, 0); }},
         {"slur value -1", OtherTag::OptionBlock10, 0, {-1, 0, 0, 0, 0, 0}, [] { EXPECT_EQ(O().slurTieT24W0, -1); }},
         {"negative pickup", OtherTag::OptionBlock17, 0, {0, 0, 0, 0, 6, -5}, [] { EXPECT_EQ(O().pickupValue, 0); }},
-        {"inverted flag", OtherTag::OptionBlock57, 0, {1, 0, 38, 1, 1, 0}, [] { EXPECT_FALSE(O().lyricsT71W4); }},
+        {"inverted flag",
+         OtherTag::OptionBlock57,
+         0,
+         {1, 0, 38, 1, 1, 0},
+         [] { EXPECT_FALSE(O().lyricTextMeasuring); }},
         {"bits of one word",
          OtherTag::OptionBlock44,
          0,
@@ -165,14 +170,14 @@ TEST_F(DocumentOptionsTest, OptionWordsReadByTheirEncodingsAndRules) {
          0,
          {-1, -300, 0, 0, 0, 7},
          [] {
-             EXPECT_EQ(O().graceT78W0, -300);
+             EXPECT_EQ(O().graceSlashLineWidth, -300);
              EXPECT_EQ(O().stemLineWidth, 7);
          }},
         {"a stored 0 reads as its decimal default",
          OtherTag::OptionBlock41,
          2,
          {1, 1, 24, -12, 0, 0},
-         [] { EXPECT_DOUBLE_EQ(O().chordT55I2W4, 100.0); }},
+         [] { EXPECT_DOUBLE_EQ(O().chordScale, 100.0); }},
         {"the octave-below character 0 reads as its own default",
          OtherTag::OptionBlock11,
          0,
@@ -206,9 +211,9 @@ TEST_F(DocumentOptionsTest, ThePageWordOfTag30WinsOverThatOfTag27) {
 }
 
 TEST_F(DocumentOptionsTest, SavedWordsFollowTheirEncodings) {
-    O().smartShapeT64W4 = false;
-    O().smartShapeT64W5 = 0;
-    O().lyricsT71W4 = true;
+    O().slurAvoidAccidentalsDefault = false;
+    O().slurStaffLineClearance = 0;
+    O().lyricTextMeasuring = true;
     O().pageFormat.height = 0x12345;
     O().keySigT58W3Bit0 = false;
     SaveDocumentOptions();
@@ -230,13 +235,13 @@ TEST_F(DocumentOptionsTest, SavedWordsFollowTheirEncodings) {
 TEST_F(DocumentOptionsTest, EveryOptionVariableComesBackFromItsRecords) {
     O().beamStyle = 3;
     O().abbreviateCutTime = false;
-    O().lyricsT29W0 = -100000;
+    O().hyphenMaxSpacing = -100000;
     O().pageFormat.Word(13) = -7;
     O().signature[9] = 5;
     O().chordStyle = 4;
     O().textBlockJustification = 7;
     O().defaultStaffSeparation = -400;
-    O().toolT141C12W2 = 123456;
+    O().smartDashGap = 123456;
     O().multimeasureRest[5] = 11;
     O().stemConnections[1791] = 9;
     O().clefDefs[0].adjust = 1;
@@ -250,13 +255,13 @@ TEST_F(DocumentOptionsTest, EveryOptionVariableComesBackFromItsRecords) {
     SaveAndReload();
     EXPECT_EQ(O().beamStyle, 3);
     EXPECT_FALSE(O().abbreviateCutTime);
-    EXPECT_EQ(O().lyricsT29W0, -100000);
+    EXPECT_EQ(O().hyphenMaxSpacing, -100000);
     EXPECT_EQ(O().pageFormat.Word(13), -7);
     EXPECT_EQ(O().signature[9], 5);
     EXPECT_EQ(O().chordStyle, 4);
     EXPECT_EQ(O().textBlockJustification, 7);
     EXPECT_EQ(O().defaultStaffSeparation, -400);
-    EXPECT_EQ(O().toolT141C12W2, 123456);
+    EXPECT_EQ(O().smartDashGap, 123456);
     EXPECT_EQ(O().multimeasureRest[5], 11);
     EXPECT_EQ(O().stemConnections[1791], 9);
     EXPECT_EQ(O().clefDefs[0].adjust, 1);
@@ -277,12 +282,12 @@ TEST_F(DocumentOptionsTest, EveryOptionVariableComesBackFromItsRecords) {
 // Mended: decimals were stored truncated, so that many four-decimal values lost 0.0001 on every save.
 TEST_F(DocumentOptionsTest, DecimalsAreStoredRoundedAndSurviveRepeatedSaves) {
     for (double value : {0.0003, 0.0007, 1.0001, 2.3456, -0.0003, -1.5, 99.9999, 12.0}) {
-        O().chordT55I1W3 = value;
+        O().fretboardScale = value;
         for (int round = 0; round < 20; ++round)
             SaveAndReload();
-        EXPECT_DOUBLE_EQ(O().chordT55I1W3, value) << value;
+        EXPECT_DOUBLE_EQ(O().fretboardScale, value) << value;
     }
-    O().chordT55I1W3 = 0.0003;
+    O().fretboardScale = 0.0003;
     SaveDocumentOptions();
     EXPECT_EQ(Other(OtherTag::OptionBlock41, kOptionBlockCmper, 1)[3], 0);
     EXPECT_EQ(Other(OtherTag::OptionBlock41, kOptionBlockCmper, 1)[4], 3);
@@ -291,24 +296,24 @@ TEST_F(DocumentOptionsTest, DecimalsAreStoredRoundedAndSurviveRepeatedSaves) {
 // Mended: a 16-bit tool value was written to one word and read back as a 32-bit value of two, so that a
 // negative value came back as a large positive one.
 TEST_F(DocumentOptionsTest, TheSixteenBitToolValueComesBackNegative) {
-    O().toolT141C10W2 = -5;
+    O().pageLayoutFlags = -5;
     SaveAndReload();
-    EXPECT_EQ(O().toolT141C10W2, -5);
+    EXPECT_EQ(O().pageLayoutFlags, -5);
     EXPECT_EQ((Other(OtherTag::ToolSettings, 10, 0)), (Inci12{64, 0, -5, 0, 0, 0}));
     PutOther(OtherTag::ToolSettings, 10, 0, {64, 0, -300, 0, 1, 0});
     LoadDocumentOptions();
-    EXPECT_EQ(O().toolT141C10W2, -300);
+    EXPECT_EQ(O().pageLayoutFlags, -300);
     EXPECT_TRUE(O().showCurrentLayerOnly);
 }
 
 TEST_F(DocumentOptionsTest, ToolValuesApplyTheirReadRules) {
     PutOther(OtherTag::ToolSettings, 11, 0, {36, 0, 0, 1, 300, 0});
     LoadDocumentOptions();
-    EXPECT_EQ(O().toolT141C11W1, 300);
-    EXPECT_EQ(O().toolT141C11W2, 12);
-    O().toolT141C11W4 = 1;
+    EXPECT_EQ(O().hairpinLineWidth, 300);
+    EXPECT_EQ(O().smartHookLength, 12);
+    O().smartLineWidth = 1;
     ResetToolValues();
-    EXPECT_EQ(O().toolT141C11W4, 224);
+    EXPECT_EQ(O().smartLineWidth, 224);
 }
 
 // Mended: the end point was always saved as "to the end", so that a set end point was lost on every save.
@@ -499,7 +504,7 @@ TEST_F(DocumentOptionsTest, SmallOperationsNameTheOptionRecords) {
 
 TEST_F(DocumentOptionsTest, UndoingAnOptionsChangeReloadsTheOptions) {
     SaveDocumentOptions();
-    ASSERT_NE(StartEditTransaction(kAutomaticUndoCaption, false, 0, nullptr, nullptr), 0u);
+    ASSERT_NE(StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr), 0u);
     O().beamStyle = 3;
     SaveDocumentOptions();
     ASSERT_TRUE(EndEditTransaction(false, true));

@@ -15,6 +15,7 @@
 #include "Mensor/File/TextBlockImport.h"
 #include "Mensor/File/TextConversionOptions.h"
 #include "Mensor/File/TransportFile.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/LocaleInfo.h"
 #include "Platform/Win32/TimeFormats.h"
@@ -347,7 +348,7 @@ TEST_F(ScoreFileTest, VersionTextsShowTheBlocksCodeDateAndProgram) {
     };
     const Case cases[] = {{112, 1, 1, true},   {124, 2, 29, true}, {123, 2, 29, false},
                           {112, 13, 1, false}, {0, 0, 0, false},   {0, 1, 1, true}};
-    const std::u16string noDate = ResourceText(7470);
+    const std::u16string noDate = ResourceText(LibraryString::SavedFileNoDate);
     ASSERT_FALSE(noDate.empty());
     for (const Case& c : cases) {
         SCOREFILEHEADER header;
@@ -709,20 +710,27 @@ TEST(FieldLayoutTest, IncidentsAreReversedByTheLayoutOfTheirTagIndexAndVersion) 
         uint32_t version;
         const char* out;
     } cases[] = {
-        {91, 0, kCurrentLayoutVersion, "\x04\x03\x02\x01\x08\x07\x06\x05\x0a\x09\x0c\x0b"},
-        {91, 1, kCurrentLayoutVersion, "\x02\x01\x04\x03\x06\x05\x08\x07\x0a\x09\x0c\x0b"},
-        {139, 0, kCurrentLayoutVersion, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
-        {186, 0, 0x3000305, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
-        {186, 0, 0x3000306, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
-        {186, 0, kCurrentLayoutVersion, "\x02\x01\x04\x03\x06\x05\x08\x07\x0a\x09\x0c\x0b"},
-        {137, 0, kCurrentLayoutVersion, "\x02\x01\x04\x03\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
-        {233, 1, kCurrentLayoutVersion, "\x02\x01\x06\x05\x04\x03\x08\x07\x0c\x0b\x0a\x09"},
+        {OtherTag::OptionBlock77, 0, kCurrentLayoutVersion, "\x04\x03\x02\x01\x08\x07\x06\x05\x0a\x09\x0c\x0b"},
+        {OtherTag::OptionBlock77, 1, kCurrentLayoutVersion, "\x02\x01\x04\x03\x06\x05\x08\x07\x0a\x09\x0c\x0b"},
+        {OtherTag::GraphicFilePath, 0, kCurrentLayoutVersion, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
+        {OtherTag::ChannelName, 0, 0x3000305, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
+        {OtherTag::ChannelName, 0, 0x3000306, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
+        {OtherTag::ChannelName, 0, kCurrentLayoutVersion, "\x02\x01\x04\x03\x06\x05\x08\x07\x0a\x09\x0c\x0b"},
+        {OtherTag::GraphicFileAlias, 0, kCurrentLayoutVersion, "\x02\x01\x04\x03\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
+        {OtherTag::StaffStyleAssign, 1, kCurrentLayoutVersion, "\x02\x01\x06\x05\x04\x03\x08\x07\x0c\x0b\x0a\x09"},
+        // Measure-number regions of the versions before their own swap routine: five words and two bytes, texts, ten
+        // bytes and a word.
+        {OtherTag::MeasNumbRegion, 1, 0x3600104, "\x02\x01\x04\x03\x06\x05\x08\x07\x0a\x09\x0b\x0c"},
+        {OtherTag::MeasNumbRegion, 3, 0x3600104, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"},
+        {OtherTag::MeasNumbRegion, 5, 0xF000210, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0c\x0b"},
+        {OtherTag::MeasNumbRegion, 5, 0x3600103, "\x02\x01\x04\x03\x06\x05\x08\x07\x0a\x09\x0c\x0b"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Reversed(c.tag, c.inci, in, c.version), std::string(c.out, 12)) << c.tag << " " << c.inci;
-    EXPECT_EQ(GetDetailFieldLayout(1101, 0, kCurrentLayoutVersion, 0)->kinds[0], kFieldLong);
-    EXPECT_EQ(GetDetailFieldLayout(static_cast<int16_t>(1058 | 0x8000), 0, 0, 0)->kinds[0], kFieldLong);
-    EXPECT_EQ(GetDetailFieldLayout(1058, 0, 0, 0)->kinds[0], kFieldWord);
+    EXPECT_EQ(GetOtherFieldLayout(OtherTag::MeasNumbRegion, 1, 1, 0xF000211, 0)->kinds[0], kFieldOwnRoutine);
+    EXPECT_EQ(GetDetailFieldLayout(DetailTag::Transcription, 0, kCurrentLayoutVersion, 0)->kinds[0], kFieldLong);
+    EXPECT_EQ(GetDetailFieldLayout(static_cast<int16_t>(DetailTag::NoteAlter | 0x8000), 0, 0, 0)->kinds[0], kFieldLong);
+    EXPECT_EQ(GetDetailFieldLayout(DetailTag::NoteAlter, 0, 0, 0)->kinds[0], kFieldWord);
 }
 
 TEST(FieldLayoutTest, LibraryPacketRecordsReverseTheirFixedFields) {

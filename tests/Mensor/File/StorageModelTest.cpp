@@ -2,6 +2,7 @@
 
 #include "Mensor/File/DatabaseObject.h"
 #include "Mensor/File/TagLists.h"
+#include "Mensor/Util/LibraryStringIds.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ TEST_F(StorageModelTest, StorageClassesByTag) {
 }
 
 TEST_F(StorageModelTest, SavingBeyondTheEndGrowsWithZeroIncidentsAndRecordsThem) {
-    StartEditTransaction(4000, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::LibraryName, false, 0, nullptr, nullptr);
     Inci12 v = {1, 2, 3, 4, 5, 6};
     PutOther(kShared, 9, 5, v);
     eDocRec* doc = eDocList::GetCurrentDocRec(false);

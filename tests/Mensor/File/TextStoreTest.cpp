@@ -2,6 +2,7 @@
 
 #include "Mensor/File/TextStore.h"
 #include "Mensor/File/UpgradeDriver.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ScvUString.h"
 
 #include <cstring>
@@ -249,7 +250,7 @@ TEST_F(TextStoreTest, AChangeOutsideABracketIsAHiddenStepOfItsOwn) {
     SetDocumentDirty(kDocumentUnchanged);
     ASSERT_EQ(AddText("alone", TextTag::Expression), 1);
     ASSERT_EQ(Steps().GetSize(), 1);
-    EXPECT_EQ(Steps().GetPointer(0)->header.type, kAutomaticUndoCaption);
+    EXPECT_EQ(Steps().GetPointer(0)->header.type, LibraryString::ChangeCaption);
     EXPECT_EQ(GetDocumentDirty(), kDocumentChanged);
     // Storing the same text again changes nothing and marks nothing.
     SetDocumentDirty(kDocumentUnchanged);

@@ -1,6 +1,7 @@
 #include "DatabaseFixture.h"
 
 #include "Mensor/Util/BoundedCopy.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ScvStringUTF8.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Mensor/Util/StringResources.h"
@@ -14,7 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int16_t kTag = OtherTag::ExpressionOrder;
-constexpr int32_t kCaptionId = 7460;
 
 std::u16string Loaded(UINT id) {
     ScvUString text;
@@ -56,26 +56,30 @@ protected:
 };
 
 TEST_F(UndoCaptionTest, AStepShowsItsCaptionIdsTextElseItsOwnText) {
-    ASSERT_FALSE(Loaded(kCaptionId).empty());
-    ASSERT_FALSE(Loaded(kAutomaticUndoCaption).empty());
-    Step(kCaptionId, nullptr, 1);
+    ASSERT_FALSE(Loaded(LibraryString::ProductNameFull).empty());
+    ASSERT_FALSE(Loaded(LibraryString::ChangeCaption).empty());
+    Step(LibraryString::ProductNameFull, nullptr, 1);
     Step(0, u"Move notes", 2);
-    Step(kCaptionId, u"Ignored name", 3);
+    Step(LibraryString::ProductNameFull, u"Ignored name", 3);
     Step(0, nullptr, 4);
     PutOther(kTag, 5, 0, {9}); // a change outside any bracket makes an automatic step
-    EXPECT_EQ(Caption(1), Loaded(kCaptionId));
+    EXPECT_EQ(Caption(1), Loaded(LibraryString::ProductNameFull));
     EXPECT_EQ(Caption(2), u"Move notes");
-    EXPECT_EQ(Caption(3), Loaded(kCaptionId));
+    EXPECT_EQ(Caption(3), Loaded(LibraryString::ProductNameFull));
     EXPECT_EQ(Caption(4), u"");
     ASSERT_EQ(GetLastUndoStepNumber(), 5u);
-    EXPECT_EQ(Caption(5), Loaded(kAutomaticUndoCaption));
+    EXPECT_EQ(Caption(5), Loaded(LibraryString::ChangeCaption));
 }
 
 TEST_F(UndoCaptionTest, MenuItemsNameTheStepToUndoAndToRedo) {
-    const std::u16string cantUndo = Loaded(5004), cantRedo = Loaded(5005);
-    const std::u16string undoMove = Loaded(5002) + u"Move notes" + Loaded(7792);
-    const std::u16string redoMove = Loaded(5003) + u"Move notes" + Loaded(7799);
-    ASSERT_FALSE(cantUndo.empty() || cantRedo.empty() || Loaded(7792).empty() || Loaded(7799).empty());
+    const std::u16string cantUndo = Loaded(LibraryString::CannotUndoMenuItem),
+                         cantRedo = Loaded(LibraryString::CannotRedoMenuItem);
+    const std::u16string undoMove =
+        Loaded(LibraryString::UndoMenuPrefix) + u"Move notes" + Loaded(LibraryString::UndoShortcut);
+    const std::u16string redoMove =
+        Loaded(LibraryString::RedoMenuPrefix) + u"Move notes" + Loaded(LibraryString::RedoShortcut);
+    ASSERT_FALSE(cantUndo.empty() || cantRedo.empty() || Loaded(LibraryString::UndoShortcut).empty() ||
+                 Loaded(LibraryString::RedoShortcut).empty());
 
     Menu m = MenuTexts();
     EXPECT_FALSE(m.undoNamed);
@@ -103,14 +107,15 @@ TEST_F(UndoCaptionTest, MenuItemsNameTheStepToUndoAndToRedo) {
 
 TEST_F(UndoCaptionTest, MergedAndAutomaticStepsAreNamedByTheVisibleStepBeforeThem) {
     Step(0, u"Move notes", 1);
-    Step(kAutomaticUndoCaption, nullptr, 2); // merged into step 1
+    Step(LibraryString::ChangeCaption, nullptr, 2); // merged into step 1
     ASSERT_EQ(eDocList::GetCurrentDocRec(true)->undoList.GetSize(), 1);
-    EXPECT_EQ(MenuTexts().undo, Loaded(5002) + u"Move notes" + Loaded(7792));
+    EXPECT_EQ(MenuTexts().undo,
+              Loaded(LibraryString::UndoMenuPrefix) + u"Move notes" + Loaded(LibraryString::UndoShortcut));
     PutOther(kTag, 3, 0, {9}); // an automatic step of its own
     ASSERT_EQ(eDocList::GetCurrentDocRec(true)->undoList.GetSize(), 2);
     Menu m = MenuTexts();
     EXPECT_TRUE(m.undoNamed);
-    EXPECT_EQ(m.undo, Loaded(5002) + u"Move notes" + Loaded(7792));
+    EXPECT_EQ(m.undo, Loaded(LibraryString::UndoMenuPrefix) + u"Move notes" + Loaded(LibraryString::UndoShortcut));
 }
 
 TEST_F(UndoCaptionTest, AMenuTextThatDoesNotFitKeepsWhatFitsAndIsReported) {
@@ -118,7 +123,7 @@ TEST_F(UndoCaptionTest, AMenuTextThatDoesNotFitKeepsWhatFitsAndIsReported) {
     WCHAR text[12];
     EXPECT_TRUE(GetUndoMenuText(text, 12, false));
     EXPECT_LT(WideLength(text), 12u);
-    EXPECT_EQ(std::u16string(text), Loaded(5002));
+    EXPECT_EQ(std::u16string(text), Loaded(LibraryString::UndoMenuPrefix));
     EXPECT_EQ(ui->messages.size(), 1u);
 }
 
@@ -153,10 +158,10 @@ protected:
     static std::string Utf8(const std::u16string& text) { return ScvStringUTF8(ScvUString(text.c_str())).GetText(); }
     // Two named steps, a hidden one merged into the second, an edit that changes nothing, then an undo.
     static void Session() {
-        Step(kCaptionId, nullptr, 1);
+        Step(LibraryString::ProductNameFull, nullptr, 1);
         Step(0, u"Move notes", 2);
-        Step(kAutomaticUndoCaption, nullptr, 3);
-        StartEditTransaction(kCaptionId, false, 0, nullptr, nullptr);
+        Step(LibraryString::ChangeCaption, nullptr, 3);
+        StartEditTransaction(LibraryString::ProductNameFull, false, 0, nullptr, nullptr);
         EndEditTransaction(false, true);
         ASSERT_TRUE(UndoToStep(0));
     }
@@ -173,13 +178,14 @@ TEST_F(UndoLogTest, EveryEndedEditMergeAndUndoIsLoggedOnceTheLogIsOn) {
     size_t body = log.find("\n\n", header.size());
     ASSERT_NE(body, std::string::npos);
     const std::string prefix = "Song.mus:    ";
-    const std::string first = Utf8(Loaded(kCaptionId));
+    const std::string first = Utf8(Loaded(LibraryString::ProductNameFull));
     EXPECT_EQ(log.substr(body + 2), prefix + first + ", transID = 1\n" +                // first step
                                         prefix + "Move notes, transID = 2\n" +          // second step
                                         prefix + "Merging transactions 2 - 3 into \n" + // step 2 has no caption id
                                         prefix + "Move notes, transID = 2\n" +          // the hidden step's end
                                         prefix + "Move notes, transID = 2\n" + // the empty edit names the last step
-                                        prefix + Utf8(Loaded(5000)) + "Move notes, transID = 2\n");
+                                        prefix + Utf8(Loaded(LibraryString::UndoStatusPrefix)) +
+                                        "Move notes, transID = 2\n");
     // The session header is written once per run.
     EXPECT_EQ(log.find(header, 1), std::string::npos);
 }
@@ -190,13 +196,13 @@ TEST_F(UndoLogTest, NothingIsLoggedWhileTheLogIsOff) {
     EXPECT_FALSE(fs::exists(folder / "scvundo.log"));
     // Turned on later, the first entry still brings the header.
     SetUndoLogOn(true);
-    Step(kCaptionId, nullptr, 4);
+    Step(LibraryString::ProductNameFull, nullptr, 4);
     EXPECT_EQ(Log().compare(0, 13, "\nSession Log "), 0);
 }
 
 TEST_F(UndoLogTest, AnEditWithoutAnyStepLeftIsLoggedWithoutAnId) {
     SetUndoLogOn(true);
-    StartEditTransaction(kCaptionId, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ProductNameFull, false, 0, nullptr, nullptr);
     PutOther(kTag, 1, 0, {1});
     CancelEditTransaction();
     std::string log = Log();
@@ -208,7 +214,9 @@ TEST_F(UndoLogTest, AnActionWhoseCaptionDoesNotFitShowsTheActionWordAlone) {
     Step(0, name.c_str(), 1);
     SetUndoLogOn(true);
     ASSERT_TRUE(UndoToStep(0));
-    EXPECT_NE(Log().find("Song.mus:    " + Utf8(Loaded(5000)) + ", transID = 1\n"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("Song.mus:    " + Utf8(Loaded(LibraryString::UndoStatusPrefix)) + ", transID = 1\n"),
+              std::string::npos)
+        << Log();
     EXPECT_EQ(ui->messages.size(), 1u);
 }
 

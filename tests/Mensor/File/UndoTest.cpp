@@ -1,4 +1,5 @@
 #include "DatabaseFixture.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "RandomEdits.h"
 
 #include "Mensor/File/MeasSpecListMgr.h"
@@ -273,7 +274,7 @@ TEST_F(UndoTest, ChangesOutsideABracketBecomeHiddenStepsOfTheirOwn) {
     PutOther(kShared, 1, 0, {1});
     PutOther(kShared, 2, 0, {1});
     ASSERT_EQ(List().GetSize(), 2);
-    EXPECT_EQ(List().GetPointer(0)->header.type, kAutomaticUndoCaption);
+    EXPECT_EQ(List().GetPointer(0)->header.type, LibraryString::ChangeCaption);
     EXPECT_EQ(FindUndoStepAfter(0, false), 0u);
     EXPECT_EQ(FindUndoStepAfter(0, true), 1u);
     EXPECT_EQ(GetUndoPosition(), 2);
@@ -285,7 +286,7 @@ TEST_F(UndoTest, StepNumbersCaptionsAndTheMergeOfHiddenSteps) {
     PutOther(kShared, 1, 0, {1});
     EndEditTransaction(false, true);
     // A hidden step ended by a bracket is merged into the visible step before it.
-    StartEditTransaction(kAutomaticUndoCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr);
     PutOther(kShared, 2, 0, {2});
     EXPECT_TRUE(EndEditTransaction(false, true));
     ASSERT_EQ(List().GetSize(), 1);

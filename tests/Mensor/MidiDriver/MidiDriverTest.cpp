@@ -2,6 +2,7 @@
 // and the rule that the timer and the MIDI-in thread never wait for the driver lock: the timer postpones its tick,
 // input goes to the input queue under that queue's own lock.
 #include "DriverTestHost.h"
+#include "Mensor/Util/Durations.h"
 
 #include <gtest/gtest.h>
 
@@ -78,13 +79,13 @@ TEST_F(MidiDriverTest, DuePacketsLeaveInQueueOrderAndMarksNeverReachASlot) {
     MIDIPACKET late = Note(0x90, 70, 1, 20, 5);
     MIDIPACKET q2 = Note(0x90, 62, 1, 10, 2);
     MIDIPACKET q1 = Note(0x90, 61, 1, 10, 1);
-    q1.etime = 4096;
+    q1.etime = WHOLE;
     MIDIPACKET keep = Note(0x80, 61, 0, 10, 1);
     keep.flags = MidiPacketFlag::kKeepLastEtime;
     keep.etime = 9999;
     MIDIPACKET tempo{};
     tempo.time = 5;
-    tempo.etime = 2048;
+    tempo.etime = HALF;
     tempo.status = DriverStatus::kMeta;
     tempo.data[0] = DriverStatus::kMetaTempo;
     tempo.data[4] = 2; // 2.0 etime units per ms, 16.16
@@ -101,7 +102,7 @@ TEST_F(MidiDriverTest, DuePacketsLeaveInQueueOrderAndMarksNeverReachASlot) {
     ASSERT_TRUE(ScvXmit(1, &keep));
     ASSERT_TRUE(ScvXmit(2, &q2));
     ASSERT_TRUE(ScvXmit(3, &late));
-    MIDIPACKET measure = Mark(MidiPacketFlag::kMeasureMark, 5, 1024, 7, 123456);
+    MIDIPACKET measure = Mark(MidiPacketFlag::kMeasureMark, 5, QUARTER, 7, 123456);
     MIDIPACKET aux = Mark(MidiPacketFlag::kAuxiliaryMark, 5, 0, 0, 9);
     for (const MIDIPACKET* p : {&measure, &aux, &tempo, &movie, &clockMark})
         ASSERT_TRUE(ScvXmit(4, p));
@@ -124,13 +125,13 @@ TEST_F(MidiDriverTest, DuePacketsLeaveInQueueOrderAndMarksNeverReachASlot) {
 
     int16_t markMeasure = 0, markAux = 0;
     int32_t markEtime = 0, markValue = 0, etimeNow = 0;
-    EXPECT_EQ(ScvEtimeMIDI(1, nullptr, nullptr, nullptr, nullptr, nullptr), 4096);
+    EXPECT_EQ(ScvEtimeMIDI(1, nullptr, nullptr, nullptr, nullptr, nullptr), WHOLE);
     ScvEtimeMIDI(4, &markMeasure, &markEtime, &markValue, &etimeNow, &markAux);
     EXPECT_EQ(markMeasure, 7);
     EXPECT_EQ(markValue, 123456);
-    EXPECT_EQ(markEtime, 1024);
+    EXPECT_EQ(markEtime, QUARTER);
     EXPECT_EQ(markAux, 9);
-    EXPECT_EQ(etimeNow, 2048 + 2 * (20 - 5)); // the tempo marker set the time base
+    EXPECT_EQ(etimeNow, HALF + 2 * (20 - 5)); // the tempo marker set the time base
     EXPECT_TRUE(ScvXmitEmpty(false));
     ScvStopMIDI();
 }
@@ -202,7 +203,7 @@ TEST_F(MidiDriverTest, MidiClockSyncPlaysNothingBeforeTheFirstClock) {
     ASSERT_TRUE(ScvAllocMIDI(1, 8));
     ScvSyncMIDI(SyncMode::kMidiClock);
     ASSERT_TRUE(ScvStartMIDI(true));
-    ScvSetMIDITimer(2048); // two quarters: 48 clocks
+    ScvSetMIDITimer(HALF); // two quarters: 48 clocks
     MIDIPACKET p = Note(0x90, 60, 1, 0);
     ASSERT_TRUE(ScvXmit(1, &p));
     MIDIPACKET start{};

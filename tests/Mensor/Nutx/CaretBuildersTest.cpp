@@ -2,6 +2,7 @@
 #include "DatabaseFixture.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/Nutx/TextFontNames.h"
+#include "Mensor/Util/ProgramStringIds.h"
 #include "Platform/Win32/Modules.h"
 
 #include <gtest/gtest.h>
@@ -117,7 +118,8 @@ TEST_F(CaretBuildersTest, CommandFormatsComeFromTheCommandTableAndTheProgramStri
             EXPECT_EQ(GetCaretFormat(words[i].token), words[i].format) << words[i].word;
         }
     constexpr char16_t kOtherSize[] = u"^size[%d]";
-    const ScvStringResource other[] = {{2054, static_cast<uint32_t>(std::size(kOtherSize) - 1), kOtherSize}};
+    const ScvStringResource other[] = {
+        {ProgramString::CaretSizeTemplate, static_cast<uint32_t>(std::size(kOtherSize) - 1), kOtherSize}};
     SetProgramResourceTables(other, 1, nullptr, 0);
     EXPECT_EQ(GetCaretFormat(tts_size), "^size[%d]");
     EXPECT_EQ(GetCaretFormat(tts_color), "^color(%u %u %u)");

@@ -6,6 +6,7 @@
 #include "Mensor/Nutx/FileInfoTexts.h"
 #include "Mensor/Nutx/TextEngineRegistration.h"
 #include "Mensor/Nutx/TextStreams.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
 #include "support/ScratchFolder.h"
 
@@ -21,9 +22,15 @@ TEST_F(FileInfoTextsTest, TokensNameTheirTextNumbersAndDefaults) {
         CaretToken token;
         int16_t number;
         uint16_t defaultText;
-    } cases[] = {{tti_title, 1, 7760},       {tti_subTitle, 7, 7774},  {tti_composer, 2, 7761},
-                 {tti_description, 4, 7764}, {tti_copyright, 3, 7762}, {tti_lyricist, 5, 7772},
-                 {tti_arranger, 6, 7773},    {tti_page, -1, 0},        {tti_partname, -1, 0}};
+    } cases[] = {{tti_title, 1, LibraryString::STR_DEFTITLE},
+                 {tti_subTitle, 7, LibraryString::STR_DEFSUBTITLE},
+                 {tti_composer, 2, LibraryString::STR_DEFCOMPOSER},
+                 {tti_description, 4, LibraryString::STR_DEFDESCRIPTION},
+                 {tti_copyright, 3, LibraryString::STR_DEFCOPYRIGHT},
+                 {tti_lyricist, 5, LibraryString::STR_DEFLYRICIST},
+                 {tti_arranger, 6, LibraryString::STR_DEFARRANGER},
+                 {tti_page, -1, 0},
+                 {tti_partname, -1, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(GetFileInfoTextID(c.token), c.number) << c.token;
         EXPECT_EQ(GetDefaultFileInfoTextID(c.token), c.defaultText) << c.token;

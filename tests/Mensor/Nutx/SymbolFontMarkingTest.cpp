@@ -8,6 +8,7 @@
 #include "Mensor/File/NoteAlterations.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Nutx/TextEncoding.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Mensor/Util/StringResources.h"
@@ -25,8 +26,6 @@ constexpr uint16_t kMacUninterpWord = 0x1020;
 constexpr uint16_t kMacSymbolWord = 0x1FFF;
 constexpr uint16_t kWindowsAnsiWord = 0x2000;
 constexpr int32_t kMarkedEntry = 0x00010002;
-constexpr int32_t kCallerCaption = 5707;
-constexpr int32_t kMarkCaption = 5495;
 
 struct RecordedRedraws : ScoreViewServices {
     std::vector<uint32_t> hints;
@@ -166,7 +165,7 @@ TEST_F(SymbolFontMarkingTest, MarksUndoExactly) {
     Accidentals({3, 7, 8});
     const std::string before = ScoreRecords::Dump();
     bool unlistedSeen = false;
-    ASSERT_NE(StartEditTransaction(kCallerCaption, false, 0, nullptr, nullptr), 0u);
+    ASSERT_NE(StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr), 0u);
     EXPECT_TRUE(MarkSymbolFonts(true, false, unlistedSeen));
     ASSERT_TRUE(EndEditTransaction(false, true));
     const std::string after = ScoreRecords::Dump();
@@ -182,7 +181,7 @@ TEST_F(SymbolFontMarkingTest, MarksUndoExactly) {
     EXPECT_EQ(ScoreRecords::Dump(), after);
     const uint32_t own = GetLastUndoStepNumber();
     ScvUString caption;
-    LoadStringResourceToScvUString(kMarkCaption, caption);
+    LoadStringResourceToScvUString(LibraryString::MarkSymbolFontsCaption, caption);
     EXPECT_EQ(Caption(own), std::u16string(caption.GetText()));
     UndoStep();
     EXPECT_EQ(ScoreRecords::Dump(), before);

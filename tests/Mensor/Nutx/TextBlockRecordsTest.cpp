@@ -3,6 +3,7 @@
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/TextStore.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Util/Durations.h"
 
 #include <gtest/gtest.h>
 
@@ -185,9 +186,9 @@ TEST_F(TextBlockRecordsTest, MeasureTextsInARangeAreDeleted) {
     ASSERT_TRUE(text.Load(1, 2, 1));
     EXPECT_EQ(text.position, 300);
     EXPECT_TRUE(FindMeasTextForBlock(1, TextTag::Block, 0));
-    EXPECT_TRUE(DeleteMeasTextsInRange(1, 2, 0, 0x7FFFFFFF));
+    EXPECT_TRUE(DeleteMeasTextsInRange(1, 2, 0, kEndOfMeasure));
     EXPECT_EQ(CountMeasTextAssigns(1, 2), 0);
-    EXPECT_FALSE(DeleteMeasTextsInRange(1, 2, 0, 0x7FFFFFFF));
+    EXPECT_FALSE(DeleteMeasTextsInRange(1, 2, 0, kEndOfMeasure));
 }
 
 TEST_F(TextBlockRecordsTest, AMeasureTextHiddenInAPartStaysInTheScore) {

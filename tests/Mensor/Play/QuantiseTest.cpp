@@ -56,13 +56,13 @@ protected:
 
 TEST_F(QuantiseTest, SnapToGridRoundsHalfwayUp) {
     ScrbList list = Make({{127, 128}, {383, 384}});
-    SnapToGrid(list, 256);
-    EXPECT_EQ(Times(list), (std::vector<std::pair<int32_t, int32_t>>{{0, 256}, {256, 512}}));
+    SnapToGrid(list, SIXTEENTH);
+    EXPECT_EQ(Times(list), (std::vector<std::pair<int32_t, int32_t>>{{0, SIXTEENTH}, {SIXTEENTH, EIGHTH}}));
 }
 
 TEST_F(QuantiseTest, MergeChordReleasesComparesWithTheLongerNoteBeforeItsOwnMerge) {
     ScrbList list = Make({{0, 1000, 60}, {0, 900, 64}, {0, 800, 67}});
-    MergeChordReleases(list, 256);
+    MergeChordReleases(list, SIXTEENTH);
     EXPECT_EQ(Times(list), (std::vector<std::pair<int32_t, int32_t>>{{0, 1000}, {0, 1000}, {0, 900}}));
 }
 
@@ -93,8 +93,8 @@ TEST_F(QuantiseTest, GhostNotesAndChordDuplicatesGo) {
 TEST_F(QuantiseTest, FixedGridPathOfAWholeMeasure) {
     options.fqMode = 0;
     ScrbList list = Make({{1030, 1500, 64}, {5, 1010, 60}, {4200, 4300, 67}});
-    Quantise(list, 1, 4096, {4, 1024});
-    EXPECT_EQ(Times(list), (std::vector<std::pair<int32_t, int32_t>>{{0, 1024}, {1024, 1536}}));
+    Quantise(list, 1, WHOLE, {4, QUARTER});
+    EXPECT_EQ(Times(list), (std::vector<std::pair<int32_t, int32_t>>{{0, QUARTER}, {QUARTER, QUARTER + EIGHTH}}));
 }
 
 TEST_F(QuantiseTest, SnapToBeatsCompletesTheMap) {
@@ -103,12 +103,12 @@ TEST_F(QuantiseTest, SnapToBeatsCompletesTheMap) {
     BeatMap()[1] = {1000, 0, 0, 0, 0};
     BeatMap()[2].start = kNoTime;
     ScrbList list = Make({{1990, kNoTime}, {4500, 4600}});
-    SnapToBeats(list, false, 4096);
+    SnapToBeats(list, false, WHOLE);
     const int32_t starts[] = {0, 1000, 2000, 3000, 4000, 5000, kNoTime};
     for (int b = 0; b < 7; ++b)
         EXPECT_EQ(int32_t(BeatMap()[b].start), starts[b]) << b;
     EXPECT_EQ(int32_t(BeatMap()[4].length), 1000);
-    SnapToBeats(list, true, 4096);
+    SnapToBeats(list, true, WHOLE);
     EXPECT_EQ(Times(list), (std::vector<std::pair<int32_t, int32_t>>{{2000, kNoTime}, {4500, 4600}}));
 }
 
@@ -124,17 +124,23 @@ struct SubdivisionCase {
 
 TEST_F(QuantiseTest, SubdivisionsChosenAndWrittenAcrossTheModes) {
     const SubdivisionCase cases[] = {
-        {"triplet, mixed rhythms", 2, 1024, {0, 341, 683}, 3, 2, {0, 341, 682}},
-        {"triplet, doubling", 1, 1024, {0, 341, 683}, 4, 4, {0, 256, 768}},
-        {"dotted beat in thirds", 1, 1536, {0, 512, 1024}, 3, 3, {0, 512, 1024}},
-        {"dotted beat in sixths", 1, 1536, {0, 256, 512, 768, 1024, 1280}, 6, 6, {0, 256, 512, 768, 1024, 1280}},
-        {"four in a dotted beat", 2, 1536, {0, 384, 768, 1152}, 4, 6, {0, 384, 768, 1152}},
-        {"one attack", 2, 1024, {10}, 1, 1, {0}},
-        {"triplet, a step per group", 3, 1024, {0, 341, 683}, 3, 2, {0, 341, 682}},
-        {"close attacks share a step", 3, 1024, {0, 60, 500, 530}, 2, 2, {0, 0, 512, 512}},
+        {"triplet, mixed rhythms", 2, QUARTER, {0, 341, 683}, 3, 2, {0, 341, 682}},
+        {"triplet, doubling", 1, QUARTER, {0, 341, 683}, 4, 4, {0, 256, 768}},
+        {"dotted beat in thirds", 1, DOTTED_QUARTER, {0, 512, 1024}, 3, 3, {0, 512, 1024}},
+        {"dotted beat in sixths",
+         1,
+         DOTTED_QUARTER,
+         {0, 256, 512, 768, 1024, 1280},
+         6,
+         6,
+         {0, 256, 512, 768, 1024, 1280}},
+        {"four in a dotted beat", 2, DOTTED_QUARTER, {0, 384, 768, 1152}, 4, 6, {0, 384, 768, 1152}},
+        {"one attack", 2, QUARTER, {10}, 1, 1, {0}},
+        {"triplet, a step per group", 3, QUARTER, {0, 341, 683}, 3, 2, {0, 341, 682}},
+        {"close attacks share a step", 3, QUARTER, {0, 60, 500, 530}, 2, 2, {0, 0, 512, 512}},
         {"at most one step per resolution",
          3,
-         1024,
+         QUARTER,
          {0, 150, 300, 450, 600, 750, 900},
          4,
          4,
@@ -144,7 +150,7 @@ TEST_F(QuantiseTest, SubdivisionsChosenAndWrittenAcrossTheModes) {
         SCOPED_TRACE(c.name);
         ResetAllGlobals();
         options.fqMode = c.mode;
-        options.resolution = 256;
+        options.resolution = SIXTEENTH;
         options.fqTemper = 128;
         Beats(c.beatLength, 2);
         std::vector<Played> notes;
@@ -165,11 +171,11 @@ TEST_F(QuantiseTest, SubdivisionsChosenAndWrittenAcrossTheModes) {
 
 TEST_F(QuantiseTest, AFreeBeatGetsOneStepPerResolution) {
     options.fqMode = 1;
-    Beats(1024, 2);
-    ScrbList list = Make({{0, 341}, {341, 683}, {683, 2048}});
-    AnalyseBeats(list, 2048);
+    Beats(QUARTER, 2);
+    ScrbList list = Make({{0, 341}, {341, 683}, {683, HALF}});
+    AnalyseBeats(list, HALF);
     EXPECT_EQ(int32_t(BeatMap()[0].subdivision), 4);
-    const int32_t positions[] = {0, 256, 512, 768};
+    const int32_t positions[] = {0, SIXTEENTH, EIGHTH, EIGHTH + SIXTEENTH};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(int32_t(ChopGrid()[i].position), positions[i]);
         EXPECT_EQ(int32_t(ChopGrid()[i].step), i);
@@ -178,22 +184,22 @@ TEST_F(QuantiseTest, AFreeBeatGetsOneStepPerResolution) {
 
 TEST_F(QuantiseTest, TheMapOfAnotherMeasureIsDroppedForTheFixedGrid) {
     options.fqMode = 2;
-    Beats(1024, 4, 7);
+    Beats(QUARTER, 4, 7);
     ScrbList list = Make({{341, 683}});
-    Quantise(list, 3, 4096, {4, 1024});
+    Quantise(list, 3, WHOLE, {4, QUARTER});
     EXPECT_EQ(int32_t(BeatMap()[0].start), kNoTime);
-    EXPECT_EQ(int32_t(list[0].attack), 256);
+    EXPECT_EQ(int32_t(list[0].attack), SIXTEENTH);
 }
 
 TEST_F(QuantiseTest, ReleaseGapsCloseToTheNextAttackOrTheBeatEnd) {
-    Beats(1024, 4);
+    Beats(QUARTER, 4);
     ScrbList near = Make({{0, 100}, {400, 500}});
-    FillReleaseGaps(near, 4096);
+    FillReleaseGaps(near, WHOLE);
     EXPECT_EQ(int32_t(near[0].release), 400);
-    Beats(1024, 4);
+    Beats(QUARTER, 4);
     ScrbList far = Make({{0, 824}, {2824, 2900}});
-    FillReleaseGaps(far, 4096);
-    EXPECT_EQ(int32_t(far[0].release), 1024);
+    FillReleaseGaps(far, WHOLE);
+    EXPECT_EQ(int32_t(far[0].release), QUARTER);
 }
 
 } // namespace

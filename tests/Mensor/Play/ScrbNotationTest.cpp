@@ -28,17 +28,18 @@ TEST(ScrbNotationTest, NextNotatedLengthRespectsTheBeats) {
     };
     const TimeSig common = Meter(4, QUARTER), threeFour = Meter(3, QUARTER), sixEight = Meter(2, QUARTER + EIGHTH);
     const Case cases[] = {
-        {"two beats from the second beat: one half note", common, 1024, 3072, true, false, 2048},
-        {"the same silence: cut at the middle", common, 1024, 3072, true, true, 1024},
-        {"two and a half beats from the second beat: cut at the middle", common, 1024, 3584, true, false, 1024},
-        {"half a beat late, one beat long: to the next beat", common, 512, 1536, true, false, 512},
-        {"one and a half beats from the downbeat: dotted", common, 0, 1536, true, false, 1536},
-        {"the same without dots: the beat", common, 0, 1536, false, false, 1024},
-        {"whole measure", common, 0, 4096, true, false, 4096},
-        {"three-four silence after a quarter: one beat", threeFour, 1024, 3072, false, true, 1024},
-        {"six-eight whole measure: dotted half", sixEight, 0, 3072, true, false, 3072},
-        {"six-eight across the second beat: to the beat", sixEight, 1024, 2048, true, false, 512},
-        {"nothing to write", common, 2048, 2048, true, false, 0},
+        {"two beats from the second beat: one half note", common, QUARTER, DOTTED_HALF, true, false, HALF},
+        {"the same silence: cut at the middle", common, QUARTER, DOTTED_HALF, true, true, QUARTER},
+        {"two and a half beats from the second beat: cut at the middle", common, QUARTER, DOTTED_HALF + EIGHTH, true,
+         false, QUARTER},
+        {"half a beat late, one beat long: to the next beat", common, EIGHTH, DOTTED_QUARTER, true, false, EIGHTH},
+        {"one and a half beats from the downbeat: dotted", common, 0, DOTTED_QUARTER, true, false, DOTTED_QUARTER},
+        {"the same without dots: the beat", common, 0, DOTTED_QUARTER, false, false, QUARTER},
+        {"whole measure", common, 0, WHOLE, true, false, WHOLE},
+        {"three-four silence after a quarter: one beat", threeFour, QUARTER, DOTTED_HALF, false, true, QUARTER},
+        {"six-eight whole measure: dotted half", sixEight, 0, DOTTED_HALF, true, false, DOTTED_HALF},
+        {"six-eight across the second beat: to the beat", sixEight, QUARTER, HALF, true, false, EIGHTH},
+        {"nothing to write", common, HALF, HALF, true, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,7 +67,7 @@ protected:
     }
     static std::string Notate(ScrbList list) {
         TGRAF graph;
-        NotateScrbList(list, graph, 0, 4096, Meter(4, QUARTER), GetCMajorKeySigInfo());
+        NotateScrbList(list, graph, 0, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo());
         return DumpFrame(graph);
     }
 };
@@ -74,7 +75,7 @@ protected:
 TEST_F(ScrbNotationListTest, ChordsRestsGraceNotesAndTies) {
     std::vector<std::tuple<int32_t, int32_t, int>> thirteen;
     for (int k = 0; k < 13; ++k)
-        thirteen.emplace_back(0, 1024, 48 + 2 * k);
+        thirteen.emplace_back(0, QUARTER, 48 + 2 * k);
     struct Case {
         const char* name;
         ScrbList list;
@@ -87,19 +88,19 @@ TEST_F(ScrbNotationListTest, ChordsRestsGraceNotesAndTies) {
          "49#10:8C000000 65#11:80000000\n"
          "1: entry 0 at 1024 dura 1024 act 1024 ef 81000000 xef 0080 notes\n"
          "2: entry 0 at 2048 dura 2048 act 2048 ef 81000000 xef 0080 notes\n"},
-        {"a grace note before a chord", Make({{1024, 2048, 60}, {1024, 2048, 64}, {1024, 1024, 62}}),
+        {"a grace note before a chord", Make({{QUARTER, HALF, 60}, {QUARTER, HALF, 64}, {QUARTER, QUARTER, 62}}),
          "0: entry 0 at 0 dura 1024 act 1024 ef 81000000 xef 0080 notes\n"
          "1: entry 0 at 1024 dura 512 act 0 ef C0800001 xef 0080 notes 16#1:80000000\n"
          "2: entry 0 at 1024 dura 1024 act 1024 ef C0000000 xef 0080 notes 0#1:80000000 32#2:80000000\n"
          "3: entry 0 at 2048 dura 2048 act 2048 ef 81000000 xef 0080 notes\n"},
-        {"a note from the second half of a beat to the middle: tied pieces", Make({{512, 2560, 67}}),
+        {"a note from the second half of a beat to the middle: tied pieces", Make({{EIGHTH, HALF + EIGHTH, 67}}),
          "0: entry 0 at 0 dura 512 act 512 ef 81000000 xef 0080 notes\n"
          "1: entry 0 at 512 dura 512 act 512 ef C0000000 xef 0080 notes 64#1:C0000000\n"
          "2: entry 0 at 1024 dura 1024 act 1024 ef C0000000 xef 0080 notes 64#1:E0000000\n"
          "3: entry 0 at 2048 dura 512 act 512 ef C0000000 xef 0080 notes 64#1:A0000000\n"
          "4: entry 0 at 2560 dura 512 act 512 ef 81000000 xef 0080 notes\n"
          "5: entry 0 at 3072 dura 1024 act 1024 ef 81000000 xef 0080 notes\n"},
-        {"one voice: a longer note is cut at the next attack", Make({{0, 2048, 72}, {1024, 2048, 60}}),
+        {"one voice: a longer note is cut at the next attack", Make({{0, HALF, 72}, {QUARTER, HALF, 60}}),
          "0: entry 0 at 0 dura 1024 act 1024 ef C0000000 xef 0080 notes 112#1:80000000\n"
          "1: entry 0 at 1024 dura 1024 act 1024 ef C0000000 xef 0080 notes 0#1:80000000\n"
          "2: entry 0 at 2048 dura 2048 act 2048 ef 81000000 xef 0080 notes\n"},
@@ -124,9 +125,9 @@ TEST_F(ScrbNotationListTest, KeysOutsideTheScaleAreSpelledFromTheKey) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScrbList list = Make({{0, 4096, c.key}});
+        ScrbList list = Make({{0, WHOLE, c.key}});
         TGRAF graph;
-        NotateScrbList(list, graph, 0, 4096, Meter(4, QUARTER), KeySigInfo(c.keyWord));
+        NotateScrbList(list, graph, 0, WHOLE, Meter(4, QUARTER), KeySigInfo(c.keyWord));
         ASSERT_GE(graph.GetEntryCount(), 1);
         EXPECT_EQ(graph.GetEntry(0)->notes[0].tcd, c.toneCode);
     }
@@ -136,14 +137,14 @@ TEST_F(ScrbNotationListTest, OnlyFramesWithNotesAreWritten) {
     ScoreBuilder().Measures(1).Staff(1);
     TGRAF rests;
     ScrbList empty = Make({});
-    NotateScrbList(empty, rests, 0, 4096, Meter(4, QUARTER), GetCMajorKeySigInfo());
+    NotateScrbList(empty, rests, 0, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo());
     EXPECT_EQ(rests.GetEntryCount(), 1);
     EXPECT_FALSE(WriteScrbFrame(rests, 1, 1, 0, 3));
     EXPECT_EQ(LoadedLayer(1, 1, 0).GetEntryCount(), 0);
 
     TGRAF notes;
-    ScrbList one = Make({{0, 4096, 48}});
-    NotateScrbList(one, notes, 3, 4096, Meter(4, QUARTER), GetCMajorKeySigInfo());
+    ScrbList one = Make({{0, WHOLE, 48}});
+    NotateScrbList(one, notes, 3, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo());
     EXPECT_TRUE(WriteScrbFrame(notes, 1, 1, 0, 3));
     EXPECT_EQ(LoadedLayer(1, 1, 0).GetEntryCount(), 1);
     EXPECT_EQ(GFHOLD(1, 1).data.clef, 3);

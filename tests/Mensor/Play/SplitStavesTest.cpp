@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(SplitStavesTest, AtTheSplitKeyWithMarkersOnBothStaves) {
-    ScrbList source = Make({{0, 0, 0, 0}, {0, 512, 48, 0}, {0, 512, 64, 0}, {0, 512, 67, 0}});
+    ScrbList source = Make({{0, 0, 0, 0}, {0, EIGHTH, 48, 0}, {0, EIGHTH, 64, 0}, {0, EIGHTH, 67, 0}});
     ScrbList target;
     SplitScrbList(SplitMethod::kAtKey, 60, source, target, 0, false);
     EXPECT_EQ(Keys(source), (std::vector<int>{0, 64, 67}));
@@ -45,7 +45,7 @@ TEST_F(SplitStavesTest, AtTheSplitKeyWithMarkersOnBothStaves) {
 }
 
 TEST_F(SplitStavesTest, ByChannelCopyingTheKeptChannel) {
-    ScrbList source = Make({{0, 512, 60, 1}, {0, 512, 40, 2}});
+    ScrbList source = Make({{0, EIGHTH, 60, 1}, {0, EIGHTH, 40, 2}});
     ScrbList target;
     SplitScrbList(SplitMethod::kByChannel, 1, source, target, 0, true);
     EXPECT_EQ(Keys(source), (std::vector<int>{60}));
@@ -71,7 +71,7 @@ TEST_F(SplitStavesTest, TheHandModelFromRest) {
         ResetAllGlobals();
         std::vector<std::tuple<int32_t, int32_t, int16_t, uint8_t>> notes;
         for (int16_t key : c.chord)
-            notes.emplace_back(0, 1024, key, 0);
+            notes.emplace_back(0, QUARTER, key, 0);
         ScrbList source = Make(notes);
         ScrbList target;
         SplitScrbList(SplitMethod::kByHands, 0, source, target, 0, false);
@@ -81,7 +81,7 @@ TEST_F(SplitStavesTest, TheHandModelFromRest) {
 }
 
 TEST_F(SplitStavesTest, HeldKeysFollowTheHandsAndMoveTheirPositions) {
-    ScrbList source = Make({{0, 2048, 40, 0}, {0, 2048, 72, 0}, {1024, 1500, 45, 0}});
+    ScrbList source = Make({{0, HALF, 40, 0}, {0, HALF, 72, 0}, {QUARTER, 1500, 45, 0}});
     ScrbList target;
     SplitScrbList(SplitMethod::kByHands, 0, source, target, 0, false);
     EXPECT_EQ(Keys(source), (std::vector<int>{72}));

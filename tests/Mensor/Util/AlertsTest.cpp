@@ -1,4 +1,6 @@
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/GlobalMemory.h"
@@ -51,15 +53,15 @@ TEST_F(AlertsTest, ShowsTheFormattedTextUnderTheProgramsName) {
     EXPECT_EQ(result, IDYES);
     ASSERT_EQ(watcher.messages.size(), 1u);
     EXPECT_EQ(watcher.messages[0].text, u"Score has 3 parts");
-    EXPECT_EQ(watcher.messages[0].caption, Text(2132));
+    EXPECT_EQ(watcher.messages[0].caption, Text(ProgramString::ProgramName));
     EXPECT_EQ(watcher.messages[0].type, MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND);
     EXPECT_EQ(watcher.beeps, std::vector<UINT>{MB_ICONQUESTION});
 }
 
 TEST_F(AlertsTest, TakesTheFormatFromAStringId) {
-    AlertBox(nullptr, MB_ICONEXCLAMATION, 4000);
+    AlertBox(nullptr, MB_ICONEXCLAMATION, LibraryString::LibraryName);
     ASSERT_EQ(watcher.messages.size(), 1u);
-    EXPECT_EQ(watcher.messages[0].text, Text(4000));
+    EXPECT_EQ(watcher.messages[0].text, Text(LibraryString::LibraryName));
 }
 
 TEST_F(AlertsTest, ANullFormatShowsNothingAndAnswersZero) {
@@ -128,27 +130,27 @@ TEST_F(AlertsTest, WithoutAnOwnerTheFocusedWindowOwnsTheBoxAndGetsTheFocusBack) 
 }
 
 TEST_F(AlertsTest, LowNibbleNineAsksContinueOrRetryWithoutBeeping) {
-    EXPECT_EQ(AlertBox(nullptr, kContinueRetryAlert | MB_ICONEXCLAMATION, 4000), IDCONTINUE);
+    EXPECT_EQ(AlertBox(nullptr, kContinueRetryAlert | MB_ICONEXCLAMATION, LibraryString::LibraryName), IDCONTINUE);
     watcher.retryAnswer = true;
-    EXPECT_EQ(AlertBox(nullptr, kContinueRetryAlert, 4000), IDRETRY);
-    EXPECT_EQ(AlertBoxA(nullptr, kContinueRetryAlert, 4000), IDRETRY);
+    EXPECT_EQ(AlertBox(nullptr, kContinueRetryAlert, LibraryString::LibraryName), IDRETRY);
+    EXPECT_EQ(AlertBoxA(nullptr, kContinueRetryAlert, LibraryString::LibraryName), IDRETRY);
     EXPECT_TRUE(watcher.beeps.empty());
     EXPECT_TRUE(watcher.messages.empty());
     ASSERT_EQ(watcher.questions.size(), 3u);
-    EXPECT_EQ(watcher.questions[0], Text(4000));
+    EXPECT_EQ(watcher.questions[0], Text(LibraryString::LibraryName));
 }
 
 TEST_F(AlertsTest, TheNarrowAlertHasTheNarrowCaption) {
     AlertBoxA(nullptr, MB_ICONINFORMATION, 0, "%s: %d", "Bars", 12);
     ASSERT_EQ(watcher.messages.size(), 1u);
     EXPECT_EQ(watcher.messages[0].text, u"Bars: 12");
-    EXPECT_EQ(watcher.messages[0].caption, Text(2132));
+    EXPECT_EQ(watcher.messages[0].caption, Text(ProgramString::ProgramName));
 }
 
 TEST_F(AlertsTest, OnlyTheFirstBufferOverrunIsReported) {
     ReportBufferOverrun(10);
     ASSERT_EQ(watcher.messages.size(), 1u);
-    EXPECT_EQ(watcher.messages[0].text, Text(7268));
+    EXPECT_EQ(watcher.messages[0].text, Text(LibraryString::TextBufferOverrunAlert));
     EXPECT_FALSE(watcher.messages[0].text.empty());
     EXPECT_EQ(watcher.messages[0].type, MB_ICONEXCLAMATION | MB_SETFOREGROUND);
     EXPECT_EQ(watcher.closeRequests, 0) << "the report never closes the main window";

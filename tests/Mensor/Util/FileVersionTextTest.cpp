@@ -1,4 +1,5 @@
 #include "Mensor/Util/FileVersionText.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Mensor/Util/StringResources.h"
 #include "support/CleanState.h"
@@ -66,8 +67,9 @@ TEST_F(FileVersionTextTest, AFileShowsProductVersionAndPlatform) {
     file.fileVersion = 0xE004417;
     WCHAR text[257];
     FormatFileVersionText(file, text, 257);
-    std::u16string expected = Text(7471);
-    for (const std::u16string& part : {Text(7460), std::u16string(u"2009"), Text(7466)})
+    std::u16string expected = Text(LibraryString::FileVersionFormat);
+    for (const std::u16string& part :
+         {Text(LibraryString::ProductNameFull), std::u16string(u"2009"), Text(LibraryString::PlatformWindows)})
         expected.replace(expected.find(u"%s"), 2, part);
     EXPECT_EQ(std::u16string(text), expected);
 }
@@ -76,8 +78,8 @@ TEST_F(FileVersionTextTest, AFileWithoutVersionDetailsIsUnknown) {
     MENSORFILE file;
     WCHAR text[257];
     FormatFileVersionText(file, text, 257);
-    EXPECT_EQ(std::u16string(text), Text(7462));
-    EXPECT_FALSE(Text(7462).empty());
+    EXPECT_EQ(std::u16string(text), Text(LibraryString::UnknownVersionName));
+    EXPECT_FALSE(Text(LibraryString::UnknownVersionName).empty());
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "Mensor/Util/StringResources.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
@@ -17,7 +19,7 @@ constexpr ScvStringResource S(uint32_t id, const char16_t* text) {
 }
 
 const ScvStringResource kProgramTable[] = {
-    S(2132, u"Scorvo"),
+    S(ProgramString::ProgramName, u"Scorvo"),
     S(3001, u"<0>"),
     S(3002, u"<0>abc"),
     S(3003, u"abcdefghijklmnopqrstuvwxyz0123"),
@@ -27,7 +29,7 @@ const ScvStringResource kProgramTable[] = {
     S(3013, u"x$VERSION$"),
     S(3014, u"$$SHORTNAME$ $VERSION$ $APP$"),
     S(3999, u"program text 3999"),
-    S(4000, u"program text 4000"),
+    S(LibraryString::LibraryName, u"program text 4000"),
 };
 
 class StringResourcesTest : public CleanStateTest {
@@ -49,13 +51,13 @@ protected:
 TEST_F(StringResourcesTest, IdsBelow4000ComeFromTheProgramAndTheRestFromTheLibrary) {
     ASSERT_NE(ResourceLibraryHandle, nullptr);
     EXPECT_EQ(Load(3999), u"program text 3999");
-    std::u16string fromLibrary = Library(4000);
+    std::u16string fromLibrary = Library(LibraryString::LibraryName);
     ASSERT_FALSE(fromLibrary.empty());
-    EXPECT_EQ(Load(4000), fromLibrary);
+    EXPECT_EQ(Load(LibraryString::LibraryName), fromLibrary);
 
     char narrow[350];
     EXPECT_STREQ(LoadStringResourceA(3999, narrow, 350), "program text 3999");
-    EXPECT_NE(std::string(LoadStringResourceA(4000, narrow, 350)), "program text 4000");
+    EXPECT_NE(std::string(LoadStringResourceA(LibraryString::LibraryName, narrow, 350)), "program text 4000");
 }
 
 TEST_F(StringResourcesTest, TheMarkerTextLoadsAsEmpty) {
@@ -101,7 +103,8 @@ TEST_F(StringResourcesTest, TheWideStringLoadsThroughA350UnitBuffer) {
     EXPECT_EQ(LoadStringResourceToScvUString(3999, text), 17);
     EXPECT_EQ(std::u16string(text.GetText()), u"program text 3999");
     EXPECT_EQ(std::u16string(ScvUString::FromStringId(3001).GetText()), u"");
-    EXPECT_EQ(std::u16string(ScvUString::FromStringId(4000).GetText()), Library(4000));
+    EXPECT_EQ(std::u16string(ScvUString::FromStringId(LibraryString::LibraryName).GetText()),
+              Library(LibraryString::LibraryName));
 }
 
 TEST_F(StringResourcesTest, MissingTextsLoadAsEmpty) {
@@ -113,9 +116,9 @@ TEST_F(StringResourcesTest, MissingTextsLoadAsEmpty) {
 
 TEST_F(StringResourcesTest, WithoutTheLibraryIdsFrom4000AreEmpty) {
     FreeResourceLibrary();
-    EXPECT_EQ(Load(4000), u"");
+    EXPECT_EQ(Load(LibraryString::LibraryName), u"");
     char narrow[32] = "xxxx";
-    EXPECT_STREQ(LoadStringResourceA(4000, narrow, 32), "");
+    EXPECT_STREQ(LoadStringResourceA(LibraryString::LibraryName, narrow, 32), "");
     EXPECT_EQ(Load(3999), u"program text 3999");
     EXPECT_EQ(LoadResourceData(1000), nullptr);
 }
@@ -127,13 +130,13 @@ TEST_F(StringResourcesTest, KeptTextsFollowTheTablesAndTheLibrary) {
     const ScvStringResource other[] = {S(3999, u"another text 3999")};
     SetProgramResourceTables(other, 1, nullptr, 0);
     EXPECT_EQ(CachedStringResource(3999), u"another text 3999");
-    const std::u16string fromLibrary = Library(4000);
+    const std::u16string fromLibrary = Library(LibraryString::LibraryName);
     ASSERT_FALSE(fromLibrary.empty());
-    EXPECT_EQ(CachedStringResource(4000), fromLibrary);
+    EXPECT_EQ(CachedStringResource(LibraryString::LibraryName), fromLibrary);
     FreeResourceLibrary();
-    EXPECT_EQ(CachedStringResource(4000), u"");
+    EXPECT_EQ(CachedStringResource(LibraryString::LibraryName), u"");
     ASSERT_EQ(LoadResourceLibrary(), 0);
-    EXPECT_EQ(CachedStringResource(4000), fromLibrary);
+    EXPECT_EQ(CachedStringResource(LibraryString::LibraryName), fromLibrary);
 }
 
 TEST_F(StringResourcesTest, TheEngineErrorTableLoadsAsData) {
@@ -142,7 +145,8 @@ TEST_F(StringResourcesTest, TheEngineErrorTableLoadsAsData) {
 }
 
 TEST_F(StringResourcesTest, MarkedTextsGetTheProgramNameMacros) {
-    const std::u16string app = Library(7936), version = Library(7937), shortName = Library(7938);
+    const std::u16string app = Library(LibraryString::AppName), version = Library(LibraryString::AppVersion),
+                         shortName = Library(LibraryString::AppShortName);
     ASSERT_FALSE(app.empty());
     EXPECT_EQ(Load(3010), app + u" rocks");
     EXPECT_EQ(Load(3011), u"plain");
@@ -161,7 +165,7 @@ TEST_F(StringResourcesTest, TheNarrowExpansionLeavesHighFirstBytesAndRefusesWhat
     ExpandTextMacros(high, 32);
     EXPECT_STREQ(high, "\xE9$APP$");
 
-    std::u16string app = Library(7936);
+    std::u16string app = Library(LibraryString::AppName);
     ASSERT_GE(app.size(), 6u) << "two expansions must outgrow the text";
     char small[32] = "$$APP$$APP$";
     int size = static_cast<int>(std::strlen(small)) + 1;
@@ -173,7 +177,7 @@ TEST_F(StringResourcesTest, TheNarrowExpansionLeavesHighFirstBytesAndRefusesWhat
 TEST_F(StringResourcesTest, TheWideExpansionMarksBySecondUnitToo) {
     icu::UnicodeString text(u"\u00e9$APP$");
     ExpandTextMacrosW(text);
-    std::u16string app = Library(7936);
+    std::u16string app = Library(LibraryString::AppName);
     EXPECT_EQ(text, icu::UnicodeString(app.data(), static_cast<int32_t>(app.size())));
     icu::UnicodeString empty;
     ExpandTextMacrosW(empty);

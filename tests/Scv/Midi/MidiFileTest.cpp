@@ -3,6 +3,7 @@
 // runs under a wall-clock guard, since a reader fault shows as a hang.
 #include "Scv/Midi/MidiFile.h"
 
+#include "Mensor/Util/Durations.h"
 #include "Platform/Win32/UserInterface.h"
 
 #include "SmfBuilder.h"
@@ -270,9 +271,9 @@ TEST_F(MidiFileTest, TimeCodeOffsetIsTakenByTheAdvance) {
 TEST_F(MidiFileTest, TicksAndScoreDurationsConvertInTheFileOrder) {
     MidiFile& f = Open(TwoNotes());
     ASSERT_TRUE(f.ReadHeader());
-    EXPECT_EQ(f.TicksToMdur(96), 1024);
+    EXPECT_EQ(f.TicksToMdur(96), QUARTER);
     EXPECT_EQ(f.TicksToMdur(1), 10); // 8 * 1 * 1024 / 96 / 8, truncated at each step
-    EXPECT_EQ(f.MdurToTicks(1024), 96);
+    EXPECT_EQ(f.MdurToTicks(QUARTER), 96);
     EXPECT_EQ(f.TicksToMdur(INT32_MAX), INT32_MAX);
     f.SetScale(0);
     EXPECT_EQ(f.Scale(), kMidiDefaultScale);

@@ -338,7 +338,7 @@ TEST_F(MidiImportTest, DamagedFilesEndTheImportAndKeepTheDocument) {
         SetUp();
         EXPECT_TRUE(Import(c.bytes));
         EXPECT_EQ(MSPEC::CountMeasures(), c.measures);
-        EXPECT_EQ(MSPEC(1).GetTimeSig().GetDuration(), 4096);
+        EXPECT_EQ(MSPEC(1).GetTimeSig().GetDuration(), WHOLE);
     }
 }
 

@@ -1,8 +1,8 @@
 #include "Mensor/Edit/Entr/CompositeMeter.h"
 
-#include "Mensor/Edit/Entr/Durations.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/Util/Durations.h"
 
 #include <algorithm>
 #include <cstring>

@@ -32,7 +32,7 @@ bool EntryHasDetailOfKind(int row, int32_t entry) {
     if (row < 0 || row >= kEntryDetailKindRows)
         return false;
     for (int16_t tag : EntryDetailKinds[row].tags) {
-        if (tag == 0)
+        if (tag == kNoTag)
             break;
         if (EntryDetailInciExists(tag, entry, 0))
             return true;

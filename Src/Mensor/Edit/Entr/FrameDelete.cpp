@@ -116,7 +116,7 @@ void DeleteEntryDetailsByMask(int32_t entry, uint32_t entryFlags, uint16_t extra
         if (!(kind.entryMask & entryFlags) && !(kind.extraMask & extraFlags))
             continue;
         for (int16_t tag : kind.tags) {
-            if (tag == 0)
+            if (tag == kNoTag)
                 break;
             DeleteTagOfEntry(tag, entry);
         }

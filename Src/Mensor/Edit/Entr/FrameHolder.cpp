@@ -9,6 +9,7 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/UserInterface.h"
 
 #include <algorithm>
@@ -327,9 +328,6 @@ bool ReplaceClefInMeasures(int16_t staff, int16_t newClef, int16_t oldClef, int1
 
 namespace {
 
-constexpr UINT kSharedClefListsInfo = 7928;
-constexpr UINT kSharedClefListsQuestion = 7929;
-
 struct HolderOfList {
     int16_t staff;
     int16_t measure;
@@ -356,9 +354,10 @@ bool CheckSharedClefLists(bool interactive, bool repair, int& count) {
         if (!asked) {
             asked = true;
             if (interactive && repair)
-                repairing = AlertBox(nullptr, MB_YESNO | MB_ICONQUESTION, kSharedClefListsQuestion) == IDYES;
+                repairing =
+                    AlertBox(nullptr, MB_YESNO | MB_ICONQUESTION, LibraryString::SharedClefListsQuestion) == IDYES;
             else if (interactive)
-                AlertBox(nullptr, MB_OK | MB_ICONINFORMATION, kSharedClefListsInfo);
+                AlertBox(nullptr, MB_OK | MB_ICONINFORMATION, LibraryString::SharedClefListsInfo);
             else
                 repairing = repair;
             if (!repairing)

@@ -153,7 +153,7 @@ void CopyOriginDetails(TGRAF& graph) {
             continue;
         for (int row = 0; row < kEntryDetailKindRows; ++row)
             for (int16_t tag : EntryDetailKinds[row].tags) {
-                if (tag == 0)
+                if (tag == kNoTag)
                     break;
                 if (EntryDetailInciExists(tag, entry.origin, 0))
                     CopyEntryDetailReplace(tag, entry.origin, entry.entnum);

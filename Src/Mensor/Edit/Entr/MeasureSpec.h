@@ -97,7 +97,7 @@ public:
     // The composite-meter records both time signatures name become copies of their own under new ids.
     void DuplicateComposites();
     // Deletes the composite-meter records of the time signature (displayed time signature); each composite half
-    // becomes plain: 4 beats, a beat of 1024.
+    // becomes plain: 4 beats, a beat of QUARTER.
     void ReleaseTimeSigComposites();
     void ReleaseDisplayComposites();
 

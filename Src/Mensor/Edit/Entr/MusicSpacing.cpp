@@ -17,8 +17,7 @@
 namespace {
 
 constexpr int16_t kAllotmentTag = OtherTag::DurationAllotment;
-constexpr int32_t kWholeRest = 4096;
-constexpr int32_t kPaddingRest = 16384;
+constexpr int32_t kPaddingRest = BREVE;
 constexpr int32_t kNearDuration = 2;
 constexpr size_t kMostElements = 32767;
 // An entry that spacing passes over (second flag word).
@@ -112,7 +111,7 @@ void CollectLayer(const TGRAF& graph, int32_t staffDuration, int32_t measureDura
 }
 
 bool IsSingleWholeRest(const TGRAF& graph) {
-    return graph.GetEntryCount() == 1 && graph.GetEntry(0)->IsRest() && graph.GetEntry(0)->dura == kWholeRest;
+    return graph.GetEntryCount() == 1 && graph.GetEntry(0)->IsRest() && graph.GetEntry(0)->dura == WHOLE;
 }
 
 // Calls fn(graph) for each layer of the staves that takes part in spacing the measure.
@@ -264,7 +263,7 @@ int16_t ApplyNoteSpacing(const MusicSpacingOptions& o, int16_t first, int16_t la
         std::vector<DURATIONS> list;
         ForEachSpacedLayer(o, m, MD, staves, [&](TGRAF& graph) { CollectLayer(graph, MD, MD, list, interpolate); });
         if (list.empty()) {
-            int32_t whole = DurationToSpace(GetPickupValue(m) > 0 ? 2048 : 4096, interpolate);
+            int32_t whole = DurationToSpace(GetPickupValue(m) > 0 ? HALF : WHOLE, interpolate);
             spec.measpace = static_cast<int16_t>(GetMeasureFrontSpace(spec) + GetMeasureBackSpace(spec) + whole);
         } else {
             if (!std::is_sorted(list.begin(), list.end(), CompareDurations))

@@ -56,7 +56,7 @@ bool SetDotOffset(int32_t entry, int16_t noteId, int16_t offset) {
     } else {
         record.noteId = noteId;
         record.x = offset;
-        record.spacing = GetDocOptions().dotT35W1;
+        record.spacing = GetDocOptions().dotSpacing;
         AppendEntryDetailInci(DetailTag::DotOffset, entry, &record);
     }
     return true;

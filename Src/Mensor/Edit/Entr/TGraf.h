@@ -3,11 +3,11 @@
 // layer's frame record names, with elapsed positions, actual durations and tuplets worked out; what tools,
 // drawing, the clipboard and plug-ins read and edit, and what saving writes back.
 
-#include "Mensor/Edit/Entr/Durations.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/FrameRuns.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
 #include "Mensor/File/EntryStore.h"
+#include "Mensor/Util/Durations.h"
 #include "Mensor/Util/MensorFont.h"
 #include "Mensor/Util/ScvList.h"
 #include "Platform/Win32/WinTypes.h"

@@ -1,11 +1,11 @@
 #include "Mensor/Edit/Entr/TimeSig.h"
 
 #include "Mensor/Edit/Entr/CompositeMeter.h"
-#include "Mensor/Edit/Entr/Durations.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/Util/Durations.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -15,7 +15,6 @@
 namespace {
 
 constexpr uint16_t kComparedFlags = TimeSig::kCompositeBeats | TimeSig::kCompositeBeat | TimeSig::kAbbreviated;
-constexpr int32_t kNoteValueLimit = 4096;
 constexpr int32_t kDefaultTickResolution = 1000;
 constexpr int64_t kRateUnit = 65536;
 constexpr int64_t kHundredthsPerMinute = 6000;
@@ -33,15 +32,23 @@ struct Preset {
     int16_t composite[3];
 };
 constexpr Preset kPresets[kLastPreset + 1] = {
-    {2, 2048, Abbreviation::Cut, {}},        {2, 1024, Abbreviation::None, {}},
-    {2, 2048, Abbreviation::Cut, {}},        {3, 1024, Abbreviation::None, {}},
-    {4, 1024, Abbreviation::Common, {}},     {4, 1024, Abbreviation::Common, {}},
-    {5, 1024, Abbreviation::None, {}},       {1, 1536, Abbreviation::None, {}},
-    {0, 512, Abbreviation::None, {2, 3}},    {0, 512, Abbreviation::None, {3, 2}},
-    {2, 1536, Abbreviation::None, {}},       {0, 512, Abbreviation::None, {2, 2, 3}},
-    {0, 512, Abbreviation::None, {3, 2, 2}}, {3, 1536, Abbreviation::None, {}},
-    {4, 1536, Abbreviation::None, {}},       {4, 1024, Abbreviation::Common, {}},
-    {4, 1024, Abbreviation::Common, {}},
+    {2, HALF, Abbreviation::Cut, {}},
+    {2, QUARTER, Abbreviation::None, {}},
+    {2, HALF, Abbreviation::Cut, {}},
+    {3, QUARTER, Abbreviation::None, {}},
+    {4, QUARTER, Abbreviation::Common, {}},
+    {4, QUARTER, Abbreviation::Common, {}},
+    {5, QUARTER, Abbreviation::None, {}},
+    {1, DOTTED_QUARTER, Abbreviation::None, {}},
+    {0, EIGHTH, Abbreviation::None, {2, 3}},
+    {0, EIGHTH, Abbreviation::None, {3, 2}},
+    {2, DOTTED_QUARTER, Abbreviation::None, {}},
+    {0, EIGHTH, Abbreviation::None, {2, 2, 3}},
+    {0, EIGHTH, Abbreviation::None, {3, 2, 2}},
+    {3, DOTTED_QUARTER, Abbreviation::None, {}},
+    {4, DOTTED_QUARTER, Abbreviation::None, {}},
+    {4, QUARTER, Abbreviation::Common, {}},
+    {4, QUARTER, Abbreviation::Common, {}},
 };
 
 bool OptionAbbreviates(Abbreviation a) {
@@ -137,9 +144,10 @@ void TimeSig::SetPresetSimple(int preset) {
         int16_t beats, beatDuration;
         bool abbreviated;
     };
-    static constexpr Simple kSimple[] = {
-        {0, 2, 2048, false}, {15, 2, 2048, false}, {2, 2, 2048, true}, {16, 2, 2048, true}, {4, 4, 1024, false},
-        {5, 4, 1024, true},  {8, 5, 512, false},   {9, 5, 512, false}, {11, 7, 512, false}, {12, 7, 512, false}};
+    static constexpr Simple kSimple[] = {{0, 2, HALF, false},   {15, 2, HALF, false},   {2, 2, HALF, true},
+                                         {16, 2, HALF, true},   {4, 4, QUARTER, false}, {5, 4, QUARTER, true},
+                                         {8, 5, EIGHTH, false}, {9, 5, EIGHTH, false},  {11, 7, EIGHTH, false},
+                                         {12, 7, EIGHTH, false}};
     for (const Simple& s : kSimple)
         if (s.preset == preset) {
             Set(s.beats, s.beatDuration, false, false);
@@ -343,7 +351,7 @@ int32_t TimeSig::PlainNoteValue(int32_t duration) {
     if (duration <= 0)
         return 0;
     int32_t denominator = 1;
-    for (int32_t u = duration; u < kNoteValueLimit; u *= 2)
+    for (int32_t u = duration; u < WHOLE; u *= 2)
         denominator *= 2;
     return denominator;
 }

@@ -3,6 +3,8 @@
 // the whole program: measure length, beats, where each beat starts, its divisions, the written fraction and the
 // tempo conversions.
 
+#include "Mensor/Util/Durations.h"
+
 #include <cstdint>
 
 struct TimeSig {
@@ -12,7 +14,7 @@ struct TimeSig {
     static constexpr uint16_t kStyleMask = 0x0300;
     static constexpr int kStyleShift = 8;
     static constexpr int16_t kPlainBeats = 4;
-    static constexpr int16_t kPlainBeat = 1024;
+    static constexpr int16_t kPlainBeat = QUARTER;
 
     int16_t beats = kPlainBeats;
     int16_t beatDuration = kPlainBeat;
@@ -37,7 +39,7 @@ struct TimeSig {
 
     // This value becomes source, with copies of its composite records under new ids.
     void DuplicateCompositeRecords(const TimeSig& source);
-    // Deletes the composite records; each composite number becomes 4 beats or 1024.
+    // Deletes the composite records; each composite number becomes 4 beats or QUARTER.
     void DeleteCompositeRecords();
 
     // Flags 0xC2 and the values (composite meters element by element).
@@ -59,7 +61,7 @@ struct TimeSig {
     // The first k of the count divisions of beat n.
     int32_t GetBeatDivisionsDuration(int n, int k, int count) const;
     int16_t GetDivisionAtPosition(int n, int32_t offset) const;
-    // Plain values only: 2 x 1536 is 6/8.
+    // Plain values only: 2 x DOTTED_QUARTER is 6/8.
     bool GetWrittenFraction(int32_t& numerator, int32_t& denominator) const;
     // The note value a duration shows (4 for a quarter, 0 for none) and the numerator multiplier of its dots.
     static int32_t DurationToNoteValue(int32_t duration, int32_t& dotFactor);

@@ -10,6 +10,8 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/Util/Durations.h"
+#include "Mensor/Util/LibraryStringIds.h"
 
 #include <algorithm>
 #include <climits>
@@ -98,8 +100,8 @@ constexpr int kTuplFlag = 4, kFlag = 9;
 constexpr int kPlacementWords[] = {kTupOffX, kTupOffY, kBrackOffX, kBrackOffY, kSlope};
 constexpr int kHookWords[] = {10, 11, 12, 13};
 constexpr int kPlacements = 5;
-constexpr int32_t kLargestUnit = 2048;
-constexpr int32_t kZeroUnit = 64;
+constexpr int32_t kLargestUnit = HALF;
+constexpr int32_t kZeroUnit = SIXTYFOURTH;
 constexpr uint16_t kAllBits = 0xFFFF;
 
 const uint16_t* Words(const TupletDef& d) {
@@ -173,7 +175,7 @@ int TupletDef::SaveWithMetatool(int32_t entry) const {
 }
 
 bool TupletDef::SaveAsMetatool() const {
-    StartEditTransaction(kAutomaticUndoCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr);
     bool saved = SaveOtherMultiInci(OtherTag::MetaTuplet, static_cast<uint16_t>(kMetatool), 0, this, sizeof *this) > 0;
     EndEditTransaction(false, true);
     return saved;

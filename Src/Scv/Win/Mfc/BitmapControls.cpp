@@ -1,5 +1,6 @@
 #include "Scv/Win/Mfc/BitmapControls.h"
 
+#include "Mensor/Util/ProgramStringIds.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include "Platform/Mfc/WindowPaint.h"
@@ -12,9 +13,6 @@ namespace {
 
 using namespace BitmapButtonState;
 
-constexpr UINT kStaticClassStringId = 2032;
-constexpr UINT kButtonClassStringId = 2033;
-constexpr UINT kControlClassStringId = 2034;
 // The button's data pointer sits in its extra bytes; the control keeps a word after the static class's.
 constexpr int kButtonDataOffset = 8;
 constexpr int kButtonExtraBytes = 16;
@@ -344,7 +342,7 @@ LRESULT BitmapControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 int RegisterBitmapControlClasses(HINSTANCE instance) {
-    std::u16string buttonName = LoadWideString(kButtonClassStringId);
+    std::u16string buttonName = LoadWideString(ProgramString::BitmapButtonClass);
     WNDCLASSW wc{};
     wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = BitmapButtonProc;
@@ -354,8 +352,8 @@ int RegisterBitmapControlClasses(HINSTANCE instance) {
     wc.lpszClassName = buttonName.c_str();
     RegisterClassW(&wc);
     WNDCLASSW st{};
-    GetClassInfoW(nullptr, LoadWideString(kStaticClassStringId).c_str(), &st);
-    std::u16string controlName = LoadWideString(kControlClassStringId);
+    GetClassInfoW(nullptr, LoadWideString(ProgramString::StaticWindowClass).c_str(), &st);
+    std::u16string controlName = LoadWideString(ProgramString::BitmapControlClass);
     staticProc = st.lpfnWndProc;
     staticExtra = st.cbWndExtra;
     st.style &= ~CS_GLOBALCLASS;
@@ -368,6 +366,6 @@ int RegisterBitmapControlClasses(HINSTANCE instance) {
 }
 
 void UnregisterBitmapControlClasses(HINSTANCE instance) {
-    UnregisterClassW(LoadWideString(kButtonClassStringId).c_str(), instance);
-    UnregisterClassW(LoadWideString(kControlClassStringId).c_str(), instance);
+    UnregisterClassW(LoadWideString(ProgramString::BitmapButtonClass).c_str(), instance);
+    UnregisterClassW(LoadWideString(ProgramString::BitmapControlClass).c_str(), instance);
 }

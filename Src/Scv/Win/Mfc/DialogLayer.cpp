@@ -1,5 +1,6 @@
 #include "Scv/Win/Mfc/DialogLayer.h"
 
+#include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/Accelerators.h"
 #include "Platform/Mfc/WindowPaint.h"
@@ -21,8 +22,6 @@ namespace {
 DialogRecord* dialogStack = nullptr;
 HHOOK messageHook = nullptr;
 
-constexpr UINT kDispClassStringId = 2007;
-constexpr UINT kMessageModuleStringId = 2132;
 constexpr WCHAR kCouldNotCreate[] = u"could not create dialog box";
 
 struct DispCreateData {
@@ -105,7 +104,7 @@ void CentreOverAncestor(HWND dialog) {
 }
 
 void ShowCouldNotCreate(HWND owner, const std::u16string& text) {
-    std::u16string caption = LoadWideString(kMessageModuleStringId);
+    std::u16string caption = LoadWideString(ProgramString::ProgramName);
     unsigned disabled = DisableOwnerWindows(owner, kOwnerWindows);
     MessageBoxW(owner, text.c_str(), caption.c_str(), MB_ICONEXCLAMATION);
     RestoreOwnerWindows(disabled);
@@ -482,7 +481,7 @@ HWND ReplaceDlgItemWithDispWindow(HWND* dialog, int controlId, DialogCallback ca
             style |= WS_BORDER;
     }
     DispCreateData data{callback, userData};
-    std::u16string className = LoadWideString(kDispClassStringId);
+    std::u16string className = LoadWideString(ProgramString::DisplayWindowClass);
     return CreateWindowExW(0, className.c_str(), u"", style, rect.left, rect.top, rect.right - rect.left,
                            rect.bottom - rect.top, *dialog, reinterpret_cast<HMENU>(static_cast<intptr_t>(controlId)),
                            GetModuleHandleW(nullptr), &data);
@@ -519,7 +518,7 @@ LRESULT DispWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 bool RegisterDispWindowClass(HINSTANCE instance) {
-    std::u16string name = LoadWideString(kDispClassStringId);
+    std::u16string name = LoadWideString(ProgramString::DisplayWindowClass);
     WNDCLASSW wc{};
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = DispWindowProc;
@@ -531,7 +530,7 @@ bool RegisterDispWindowClass(HINSTANCE instance) {
 }
 
 void UnregisterDispWindowClass(HINSTANCE instance) {
-    UnregisterClassW(LoadWideString(kDispClassStringId).c_str(), instance);
+    UnregisterClassW(LoadWideString(ProgramString::DisplayWindowClass).c_str(), instance);
 }
 
 unsigned DisableOwnerWindows(HWND spare, unsigned set) {

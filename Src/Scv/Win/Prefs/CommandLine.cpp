@@ -2,6 +2,7 @@
 
 #include "CppUnitLiteFramework/UnitTestRunner.h"
 #include "Mensor/Util/BoundedCopy.h"
+#include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/Files.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr UINT kSettingsFileName = 2141;
 constexpr char16_t kRestartWord[] = u"RestartByRestartManager";
 
 bool automatedTiming = false;
@@ -35,7 +35,7 @@ void SetAutomatedTiming(bool on) {
 
 SVCommandLineInfo::SVCommandLineInfo() {
     std::memset(iniPath, 0, sizeof iniPath);
-    LoadStringResource(kSettingsFileName, iniPath, MAX_PATH);
+    LoadStringResource(ProgramString::SettingsFileName, iniPath, MAX_PATH);
 }
 
 bool SVCommandLineInfo::IsSwitchText(std::u16string_view text) const {

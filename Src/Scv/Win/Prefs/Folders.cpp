@@ -2,6 +2,7 @@
 
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/BoundedCopy.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/CodePages.h"
@@ -21,32 +22,6 @@ WCHAR CurrentMusicFolder[MAX_PATH];
 
 namespace {
 
-// Sub-folder names of the resource library.
-constexpr UINT kPlugInsName = 7798;
-constexpr UINT kTemplatesName = 7800;
-constexpr UINT kLibrariesName = 7801;
-constexpr UINT kFontAnnotationName = 7802;
-constexpr UINT kLogsName = 7809;
-constexpr UINT kDocStylesName = 7819;
-constexpr UINT kBackgroundsName = 7833;
-constexpr UINT kToolbarsName = 7834;
-constexpr UINT kPaperName = 7835;
-constexpr UINT kHandlesName = 7837;
-constexpr UINT kUserDataSubName = 7844;
-constexpr UINT kAudioLibraryName = 7845;
-constexpr UINT kDefaultFilesName = 7846;
-constexpr UINT kConfigFilesName = 7847;
-constexpr UINT kComponentsName = 7848;
-constexpr UINT kEmptyFolderMarker = 7875;
-constexpr UINT kSecondShortcutName = 7876;
-constexpr UINT kShortcutFolderName = 7877;
-constexpr UINT kShortcutPrefix = 7878;
-constexpr UINT kFirstShortcutName = 7879;
-constexpr UINT kProgramName = 7936;
-constexpr UINT kVersionName = 7937;
-constexpr UINT kMakerName = 7939;
-constexpr UINT kMusicName = 7940;
-constexpr UINT kBackupsName = 7941;
 constexpr char16_t kFolderProblem[] = u"Problem creating user-level folder ";
 
 constexpr DWORD kFolderLength = MAX_PATH;
@@ -56,13 +31,13 @@ struct KindFolder {
     int kind;
     UINT name;
 };
-constexpr KindFolder kKindFolders[] = {{14, kDocStylesName},
-                                       {15, kUserDataSubName},
-                                       {16, kTemplatesName},
-                                       {17, kLibrariesName},
-                                       {18, kFontAnnotationName},
-                                       {19, kDefaultFilesName},
-                                       {20, kConfigFilesName},
+constexpr KindFolder kKindFolders[] = {{14, LibraryString::DocumentStylesFolderName},
+                                       {15, LibraryString::DataFolderName},
+                                       {16, LibraryString::TemplatesFolderName},
+                                       {17, LibraryString::LibrariesFolderName},
+                                       {18, LibraryString::FontAnnotationFolderName},
+                                       {19, LibraryString::DefaultFilesFolderName},
+                                       {20, LibraryString::ConfigurationFilesFolderName},
                                        {21, 60636},
                                        {22, 55122}};
 
@@ -129,7 +104,7 @@ void ClearEmptyFolderMarker(WCHAR* buffer) {
     if (!buffer)
         return;
     char marker[kFolderLength] = {};
-    LoadStringResourceA(kEmptyFolderMarker, marker, kFolderLength);
+    LoadStringResourceA(LibraryString::EmptyFolderMarker, marker, kFolderLength);
     // Compared as 8-bit text, as the marker is stored.
     if (marker[0] && WideToAnsi(buffer) == marker)
         buffer[0] = 0;
@@ -145,7 +120,7 @@ void WriteFolderSetting(SettingID id, const WCHAR* folder) {
         WriteSettingString(id, folder);
         return;
     }
-    WriteSettingString(id, Text(kEmptyFolderMarker).c_str());
+    WriteSettingString(id, Text(LibraryString::EmptyFolderMarker).c_str());
 }
 
 bool CreateFolderWithParents(const WCHAR* folder) {
@@ -154,21 +129,22 @@ bool CreateFolderWithParents(const WCHAR* folder) {
     const int result = SHCreateDirectoryExW(nullptr, folder, nullptr);
     if (result == NO_ERROR || IsFolder(folder))
         return true;
-    GetUiService().MessageBox(nullptr, std::u16string(kFolderProblem) + folder, Text(kProgramName),
+    GetUiService().MessageBox(nullptr, std::u16string(kFolderProblem) + folder, Text(LibraryString::AppName),
                               MB_OK | MB_ICONEXCLAMATION);
     return false;
 }
 
 std::u16string GetUserAppDataFolder(bool common) {
     const std::u16string base = GetKnownFolderPath(common ? KnownFolder::CommonAppData : KnownFolder::AppData);
-    std::u16string folder = JoinPath(JoinPath(base, Text(kMakerName)), Text(kProgramName) + u" " + Text(kVersionName));
+    std::u16string folder = JoinPath(JoinPath(base, Text(LibraryString::MakerFolderName)),
+                                     Text(LibraryString::AppName) + u" " + Text(LibraryString::AppVersion));
     if (!common && !IsFolder(folder))
         CreateFolderWithParents(folder.c_str());
     return folder;
 }
 
 std::u16string GetUserMusicFolder() {
-    return JoinPath(GetKnownFolderPath(KnownFolder::Music), Text(kMusicName));
+    return JoinPath(GetKnownFolderPath(KnownFolder::Music), Text(LibraryString::MusicFolderName));
 }
 
 void EnsureFolderSetting(UINT subFolderId, WCHAR* buffer, SettingID id, const WCHAR* base) {
@@ -180,10 +156,11 @@ void EnsureFolderSetting(UINT subFolderId, WCHAR* buffer, SettingID id, const WC
 void CreateFolderShortcut(const WCHAR* name, const WCHAR* folder) {
     if (!name || !folder)
         return;
-    const std::u16string target = JoinPath(JoinPath(ProgramFolders.root, Text(kShortcutFolderName)), name);
+    const std::u16string target =
+        JoinPath(JoinPath(ProgramFolders.root, Text(LibraryString::ShortcutsFolderName)), name);
     if (!IsFolder(target))
         return;
-    const std::u16string link = JoinPath(folder, Text(kShortcutPrefix) + name);
+    const std::u16string link = JoinPath(folder, Text(LibraryString::ShortcutPrefix) + name);
     std::string targetName, linkName;
     if (!PathToUtf8(target.c_str(), targetName) || !PathToUtf8(link.c_str(), linkName))
         return;
@@ -204,17 +181,20 @@ void UpdateMusicFolderSetting() {
 
 void InitProgramFolders() {
     ProgramFolderSet& f = ProgramFolders;
-    GetFolderSetting(Setting::ExtensionDir, f.plugIns, kFolderLength, kPlugInsName, nullptr, false);
+    GetFolderSetting(Setting::ExtensionDir, f.plugIns, kFolderLength, LibraryString::PlugInsFolderName, nullptr, false);
     GetFolderSetting(Setting::RootDir, f.root, kFolderLength, 0, nullptr, false);
-    GetFolderSetting(Setting::ToolbarDir, f.toolbars, kFolderLength, kToolbarsName, f.root, false);
-    GetFolderSetting(Setting::BackgroundDir, f.backgrounds, kFolderLength, kBackgroundsName, f.root, false);
-    GetFolderSetting(Setting::PaperDir, f.paper, kFolderLength, kPaperName, f.root, false);
-    GetFolderSetting(Setting::HandlesDir, f.handles, kFolderLength, kHandlesName, f.root, false);
+    GetFolderSetting(Setting::ToolbarDir, f.toolbars, kFolderLength, LibraryString::ToolbarsFolderName, f.root, false);
+    GetFolderSetting(Setting::BackgroundDir, f.backgrounds, kFolderLength, LibraryString::BackgroundsFolderName, f.root,
+                     false);
+    GetFolderSetting(Setting::PaperDir, f.paper, kFolderLength, LibraryString::PaperFolderName, f.root, false);
+    GetFolderSetting(Setting::HandlesDir, f.handles, kFolderLength, LibraryString::HandlesFolderName, f.root, false);
     if (ReadSettingString(Setting::TempFileDir, u"", f.temp, kFolderLength) == 0)
         GetTempPathW(kFolderLength, f.temp);
-    GetFolderSetting(Setting::NoSetting, f.audioLibrary, kFolderLength, kAudioLibraryName, f.root, false);
-    GetFolderSetting(Setting::NoSetting, f.logs, kFolderLength, kLogsName, f.root, false);
-    GetFolderSetting(Setting::NoSetting, f.components, kFolderLength, kComponentsName, f.root, false);
+    GetFolderSetting(Setting::NoSetting, f.audioLibrary, kFolderLength, LibraryString::AudioLibraryFolderName, f.root,
+                     false);
+    GetFolderSetting(Setting::NoSetting, f.logs, kFolderLength, LibraryString::LogsFolderName, f.root, false);
+    GetFolderSetting(Setting::NoSetting, f.components, kFolderLength, LibraryString::ComponentsFolderName, f.root,
+                     false);
     InitUserDataFolders();
 }
 
@@ -222,15 +202,20 @@ void InitUserDataFolders() {
     ProgramFolderSet& f = ProgramFolders;
     const std::u16string userData = GetUserAppDataFolder(false);
     GetFolderSetting(Setting::NoSetting, f.userData, kFolderLength, 0, userData.c_str(), false);
-    GetFolderSetting(Setting::NoSetting, f.userDataSub, kFolderLength, kUserDataSubName, userData.c_str(), false);
-    GetFolderSetting(Setting::ConfigFilesDir, f.configFiles, kFolderLength, kConfigFilesName, userData.c_str(), false);
-    GetFolderSetting(Setting::DefaultFilesDir, f.defaultFiles, kFolderLength, kDefaultFilesName, userData.c_str(),
+    GetFolderSetting(Setting::NoSetting, f.userDataSub, kFolderLength, LibraryString::DataFolderName, userData.c_str(),
                      false);
-    GetFolderSetting(Setting::DocStyles, f.docStyles, kFolderLength, kDocStylesName, userData.c_str(), false);
-    GetFolderSetting(Setting::FontAnnotationDir, f.fontAnnotation, kFolderLength, kFontAnnotationName, userData.c_str(),
+    GetFolderSetting(Setting::ConfigFilesDir, f.configFiles, kFolderLength, LibraryString::ConfigurationFilesFolderName,
+                     userData.c_str(), false);
+    GetFolderSetting(Setting::DefaultFilesDir, f.defaultFiles, kFolderLength, LibraryString::DefaultFilesFolderName,
+                     userData.c_str(), false);
+    GetFolderSetting(Setting::DocStyles, f.docStyles, kFolderLength, LibraryString::DocumentStylesFolderName,
+                     userData.c_str(), false);
+    GetFolderSetting(Setting::FontAnnotationDir, f.fontAnnotation, kFolderLength,
+                     LibraryString::FontAnnotationFolderName, userData.c_str(), false);
+    GetFolderSetting(Setting::LibDir, f.libraries, kFolderLength, LibraryString::LibrariesFolderName, userData.c_str(),
                      false);
-    GetFolderSetting(Setting::LibDir, f.libraries, kFolderLength, kLibrariesName, userData.c_str(), false);
-    GetFolderSetting(Setting::TemplateDir, f.templates, kFolderLength, kTemplatesName, userData.c_str(), false);
+    GetFolderSetting(Setting::TemplateDir, f.templates, kFolderLength, LibraryString::TemplatesFolderName,
+                     userData.c_str(), false);
     PublishFolders();
 }
 
@@ -238,11 +223,11 @@ void CreateUserFolders() {
     ProgramFolderSet& f = ProgramFolders;
     const std::u16string userMusic = GetUserMusicFolder();
     EnsureFolderSetting(0, f.music, Setting::MusicDir, userMusic.c_str());
-    EnsureFolderSetting(kBackupsName, f.backups, Setting::BackupDir, userMusic.c_str());
-    EnsureFolderSetting(kBackupsName, f.autoSaves, Setting::AutoSaveDir, userMusic.c_str());
+    EnsureFolderSetting(LibraryString::BackupsFolderName, f.backups, Setting::BackupDir, userMusic.c_str());
+    EnsureFolderSetting(LibraryString::BackupsFolderName, f.autoSaves, Setting::AutoSaveDir, userMusic.c_str());
     SafeWideStrCopy(CurrentMusicFolder, MAX_PATH, f.music);
-    CreateFolderShortcut(Text(kFirstShortcutName).c_str(), userMusic.c_str());
-    CreateFolderShortcut(Text(kSecondShortcutName).c_str(), userMusic.c_str());
+    CreateFolderShortcut(Text(LibraryString::ExamplesShortcutName).c_str(), userMusic.c_str());
+    CreateFolderShortcut(Text(LibraryString::TutorialsShortcutName).c_str(), userMusic.c_str());
     PublishFolders();
 }
 

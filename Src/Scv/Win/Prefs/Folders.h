@@ -4,30 +4,33 @@
 // into process-wide path buffers, makes the user-level folders that are missing and hands the engine's folder
 // table the folders it keeps.
 
+#include "Mensor/Util/ProgramStringIds.h"
 #include "Platform/Win32/WinTypes.h"
 #include "Scv/Win/Prefs/Settings.h"
 
 #include <string>
 
 namespace Setting {
-constexpr SettingID MusicDir = MakeSettingID(SettingSection::Directories, 270);
-constexpr SettingID ExtensionDir = MakeSettingID(SettingSection::Directories, 271);
-constexpr SettingID RootDir = MakeSettingID(SettingSection::Directories, 272);
-constexpr SettingID ToolbarDir = MakeSettingID(SettingSection::Directories, 273);
-constexpr SettingID BackgroundDir = MakeSettingID(SettingSection::Directories, 274);
-constexpr SettingID PaperDir = MakeSettingID(SettingSection::Directories, 275);
-constexpr SettingID HandlesDir = MakeSettingID(SettingSection::Directories, 276);
-constexpr SettingID TempFileDir = MakeSettingID(SettingSection::Directories, 277);
-constexpr SettingID ConfigFilesDir = MakeSettingID(SettingSection::Directories, 278);
-constexpr SettingID DefaultFilesDir = MakeSettingID(SettingSection::Directories, 279);
-constexpr SettingID DocStyles = MakeSettingID(SettingSection::Directories, 280);
-constexpr SettingID FontAnnotationDir = MakeSettingID(SettingSection::Directories, 281);
-constexpr SettingID LibDir = MakeSettingID(SettingSection::Directories, 282);
-constexpr SettingID TemplateDir = MakeSettingID(SettingSection::Directories, 283);
-constexpr SettingID BackupDir = MakeSettingID(SettingSection::Directories, 284);
-constexpr SettingID AutoSaveDir = MakeSettingID(SettingSection::Directories, 285);
-constexpr SettingID LastMusicDir = MakeSettingID(SettingSection::Directories, 286);
-constexpr SettingID DocuDir = MakeSettingID(SettingSection::Directories, 287);
+constexpr SettingID MusicDir = MakeSettingID(ProgramString::SectionDirectories, ProgramString::KeyMusicDir);
+constexpr SettingID ExtensionDir = MakeSettingID(ProgramString::SectionDirectories, ProgramString::KeyExtensionDir);
+constexpr SettingID RootDir = MakeSettingID(ProgramString::SectionDirectories, ProgramString::KeyRootDir);
+constexpr SettingID ToolbarDir = MakeSettingID(ProgramString::SectionDirectories, ProgramString::KeyToolbarDir);
+constexpr SettingID BackgroundDir = MakeSettingID(ProgramString::SectionDirectories, ProgramString::KeyBackgroundDir);
+constexpr SettingID PaperDir = MakeSettingID(ProgramString::SectionDirectories, ProgramString::KeyPaperDir);
+constexpr SettingID HandlesDir = MakeSettingID(ProgramString::SectionDirectories, ProgramString::KeyHandlesDir);
+constexpr SettingID TempFileDir = MakeSettingID(ProgramString::SectionDirectories, ProgramString::KeyTempFileDir);
+constexpr SettingID ConfigFilesDir = MakeSettingID(ProgramString::SectionDirectories, ProgramString::KeyConfigFilesDir);
+constexpr SettingID DefaultFilesDir =
+    MakeSettingID(ProgramString::SectionDirectories, ProgramString::KeyDefaultFilesDir);
+constexpr SettingID DocStyles = MakeSettingID(ProgramString::SectionDirectories, ProgramString::KeyDocStyles);
+constexpr SettingID FontAnnotationDir =
+    MakeSettingID(ProgramString::SectionDirectories, ProgramString::KeyFontAnnotationDir);
+constexpr SettingID LibDir = MakeSettingID(ProgramString::SectionDirectories, ProgramString::KeyLibDir);
+constexpr SettingID TemplateDir = MakeSettingID(ProgramString::SectionDirectories, ProgramString::KeyTemplateDir);
+constexpr SettingID BackupDir = MakeSettingID(ProgramString::SectionDirectories, ProgramString::KeyBackupDir);
+constexpr SettingID AutoSaveDir = MakeSettingID(ProgramString::SectionDirectories, ProgramString::KeyAutoSaveDir);
+constexpr SettingID LastMusicDir = MakeSettingID(ProgramString::SectionDirectories, ProgramString::KeyLastMusicDir);
+constexpr SettingID DocuDir = MakeSettingID(ProgramString::SectionDirectories, ProgramString::KeyDocuDir);
 // A folder that no setting moves.
 constexpr SettingID NoSetting = 0xFFFFFFFF;
 } // namespace Setting

@@ -2,6 +2,7 @@
 
 #include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/File/TextConversionOptions.h"
+#include "Mensor/Util/ProgramStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
@@ -204,14 +205,14 @@ bool LoadProgramOptions(bool quietStart) {
     std::array<int32_t, kProgramOptionSlots> slots{};
     GatherProgramOptions(slots.data());
     const int stored = ReadSettingInt(Setting::MaxProgOpts, kDefaultStoredOptions);
-    const bool listed = ReadSettingList(slots.data(), kProgramOptionSlots, SettingSection::ProgramOptions,
+    const bool listed = ReadSettingList(slots.data(), kProgramOptionSlots, ProgramString::SectionProgramOptions,
                                         kOptionsKeyFormat, std::clamp(stored, 0, kProgramOptionSlots));
     ApplyProgramOptions(slots.data(), quietStart);
 
     std::array<int32_t, kEchoListSize> echo{};
     for (int c = 0; c < kEchoTableSize; ++c)
         echo[static_cast<size_t>(c)] = c;
-    ReadSettingList(echo.data(), kEchoListSize, SettingSection::MIDI, kEchoKeyFormat, kEchoListSize);
+    ReadSettingList(echo.data(), kEchoListSize, ProgramString::SectionMIDI, kEchoKeyFormat, kEchoListSize);
     if (stored < kFirstFullEchoLayout && listed)
         for (int c = kEchoSecondHalf; c < kEchoTableSize; ++c)
             echo[static_cast<size_t>(c)] = c;
@@ -230,12 +231,12 @@ bool SaveProgramOptions(bool always) {
         return false;
     std::array<int32_t, kProgramOptionSlots> slots{};
     GatherProgramOptions(slots.data());
-    WriteSettingList(slots.data(), kProgramOptionSlots, SettingSection::ProgramOptions, kOptionsKeyFormat);
+    WriteSettingList(slots.data(), kProgramOptionSlots, ProgramString::SectionProgramOptions, kOptionsKeyFormat);
 
     std::array<int32_t, kEchoListSize> echo{};
     for (int c = 0; c < kEchoTableSize; ++c)
         echo[static_cast<size_t>(c)] = state.echoTable[static_cast<size_t>(c)];
-    WriteSettingList(echo.data(), kEchoListSize, SettingSection::MIDI, kEchoKeyFormat);
+    WriteSettingList(echo.data(), kEchoListSize, ProgramString::SectionMIDI, kEchoKeyFormat);
 
     WriteSettingInt(Setting::MIDIEcho, state.echoMode);
     WriteSettingInt(Setting::MIDIFixedEchoChannel, state.fixedEchoChannel);
@@ -254,8 +255,8 @@ void LoadChromaticSpelling() {
     std::array<int32_t, RoundUpToGroup(kChromaticSpellingSize) + kOptionListGroup> list{};
     for (int i = 0; i < kChromaticSpellingSize; ++i)
         list[static_cast<size_t>(i)] = flags[i];
-    ReadSettingList(list.data(), RoundUpToGroup(count) + kOptionListGroup, SettingSection::ChromaticSpelling,
-                    kChromaticKeyFormat, count);
+    ReadSettingList(list.data(), RoundUpToGroup(count) + kOptionListGroup,
+                    ProgramString::SectionChromaticSpellingTables, kChromaticKeyFormat, count);
     for (int i = 0; i < count; ++i)
         flags[i] = list[static_cast<size_t>(i)] != 0;
     StoreChromaticSpelling(flags, count);
@@ -266,7 +267,7 @@ void SaveChromaticSpelling() {
     std::array<int32_t, RoundUpToGroup(kChromaticSpellingSize)> list{};
     for (int i = 0; i < kChromaticSpellingSize; ++i)
         list[static_cast<size_t>(i)] = state.chromatic[static_cast<size_t>(i)];
-    WriteSettingList(list.data(), static_cast<int>(list.size()), SettingSection::ChromaticSpelling,
+    WriteSettingList(list.data(), static_cast<int>(list.size()), ProgramString::SectionChromaticSpellingTables,
                      kChromaticKeyFormat);
     WriteSettingInt(Setting::ChromCount, kChromaticSpellingSize);
     WriteSettingInt(Setting::ChromMode, state.chromaticMode);

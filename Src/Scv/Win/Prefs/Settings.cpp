@@ -2,6 +2,8 @@
 
 #include "Mensor/Graf/Output/DrawColors.h"
 #include "Mensor/Util/BoundedCopy.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -24,7 +26,6 @@ constexpr DWORD kIfMissingLength = 127;
 constexpr int kListKeyLength = 20;
 constexpr DWORD kListLineLength = 140;
 constexpr int kListGroup = 10;
-constexpr UINT kNumberListFormatId = 2137;
 constexpr DWORD kColorTextLength = 128;
 constexpr int kQuestionLength = 512;
 
@@ -176,7 +177,7 @@ void WriteSettingList(const int32_t* values, int count, uint16_t section, const 
     WCHAR sectionName[kSettingNameLength];
     LoadSettingName(section, sectionName);
     WCHAR format[kListLineLength];
-    LoadStringResource(kNumberListFormatId, format, kListLineLength);
+    LoadStringResource(ProgramString::SettingNumberListFormat, format, kListLineLength);
     for (int first = 0; first < count; first += kListGroup) {
         WCHAR key[kListKeyLength];
         FormatListKey(keyFormat, first, key);
@@ -217,12 +218,14 @@ void LoadColorSettings() {
     COLORREF colors[DisplayColorCount];
     GetDisplayColorTable(colors, DisplayColorCount);
     for (int i = 0; i < DisplayColorCount; ++i)
-        ReadColor(MakeSettingID(SettingSection::Colors, static_cast<uint16_t>(Setting::kFirstDisplayColorKey + i)),
-                  colors[i]);
+        ReadColor(
+            MakeSettingID(ProgramString::SectionColors, static_cast<uint16_t>(ProgramString::KeyDisplayColor1 + i)),
+            colors[i]);
     SetDisplayColorTable(colors, DisplayColorCount);
     for (int i = 0; i < kCustomColorCount; ++i)
-        ReadColor(MakeSettingID(SettingSection::Colors, static_cast<uint16_t>(Setting::kFirstCustomColorKey + i)),
-                  customColors[i]);
+        ReadColor(
+            MakeSettingID(ProgramString::SectionColors, static_cast<uint16_t>(ProgramString::KeyCustomColor1 + i)),
+            customColors[i]);
     SetColorDisplay(ReadFlag(Setting::UseColor, GetColorDisplay()));
     SetLayerColors(ReadFlag(Setting::UseLayerColor, GetLayerColors()));
 }
@@ -233,15 +236,17 @@ void SaveColorSettings() {
     COLORREF colors[DisplayColorCount];
     GetDisplayColorTable(colors, DisplayColorCount);
     for (int i = 0; i < DisplayColorCount; ++i)
-        WriteColor(MakeSettingID(SettingSection::Colors, static_cast<uint16_t>(Setting::kFirstDisplayColorKey + i)),
-                   colors[i]);
+        WriteColor(
+            MakeSettingID(ProgramString::SectionColors, static_cast<uint16_t>(ProgramString::KeyDisplayColor1 + i)),
+            colors[i]);
     for (int i = 0; i < kCustomColorCount; ++i)
-        WriteColor(MakeSettingID(SettingSection::Colors, static_cast<uint16_t>(Setting::kFirstCustomColorKey + i)),
-                   customColors[i]);
+        WriteColor(
+            MakeSettingID(ProgramString::SectionColors, static_cast<uint16_t>(ProgramString::KeyCustomColor1 + i)),
+            customColors[i]);
 }
 
 bool AskRemembered(SettingID setting, UINT messageId, const WCHAR* first, const WCHAR* second, const WCHAR* third) {
-    if (messageId == kExtensionQuestion) {
+    if (messageId == LibraryString::ExtensionOwnerQuestion) {
         if (ReadSettingInt(setting, 0) != 0)
             return false;
     } else {
@@ -269,7 +274,7 @@ int RememberedQuestionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         // past them; the extension question takes three, the others two.
         const WCHAR* a[3];
         for (int i = 0; i < 3; ++i)
-            a[i] = question->arguments[i] && (i < 2 || question->messageId == kExtensionQuestion)
+            a[i] = question->arguments[i] && (i < 2 || question->messageId == LibraryString::ExtensionOwnerQuestion)
                        ? question->arguments[i]
                        : u"";
         WCHAR text[kQuestionLength];
@@ -283,13 +288,13 @@ int RememberedQuestionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     const bool dontAsk = IsDlgItemChecked(dialog, kDontAskAgainItem) != 0;
     switch (LOWORD(wParam)) {
     case kYesCommand:
-        if (question->messageId == kOpenCommandQuestion && dontAsk)
+        if (question->messageId == LibraryString::OpenCommandOwnerQuestion && dontAsk)
             WriteSettingInt(question->setting, 1);
         EndDialogBool(dialog, 1);
         return 1;
     case kNoCommand:
         if (dontAsk)
-            WriteSettingInt(question->setting, question->messageId == kExtensionQuestion ? 1 : 0);
+            WriteSettingInt(question->setting, question->messageId == LibraryString::ExtensionOwnerQuestion ? 1 : 0);
         EndDialogBool(dialog, 0);
         return 1;
     case kCancelCommand:

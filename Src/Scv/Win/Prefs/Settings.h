@@ -3,6 +3,7 @@
 // (section string id << 16 | key string id, both texts of the program's own string table) through the profile
 // calls. Nothing is cached here: each call is one read or write of the file.
 
+#include "Mensor/Util/ProgramStringIds.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
@@ -19,64 +20,50 @@ constexpr uint16_t SettingKeyOf(SettingID id) {
     return static_cast<uint16_t>(id & 0xFFFF);
 }
 
-// Section string ids. Ids without text (the lyric tool's 15, the instrument table's 17) name the empty section.
-namespace SettingSection {
-constexpr uint16_t MIDI = 1;
-constexpr uint16_t Settings = 2;
-constexpr uint16_t Extensions = 3;
-constexpr uint16_t ProgramOptions = 4;
-constexpr uint16_t Palettes = 5;
-constexpr uint16_t Directories = 6;
-constexpr uint16_t PrevFiles = 7;
-constexpr uint16_t Colors = 8;
-constexpr uint16_t ChromaticSpelling = 9;
-constexpr uint16_t SpeedyKeys = 10;
-constexpr uint16_t PlaybackControls = 12;
-constexpr uint16_t InstrumentList = 13;
-constexpr uint16_t LyricTool = 15;
-constexpr uint16_t ScoreManager = 16;
-constexpr uint16_t InstrumentTable = 17;
-} // namespace SettingSection
-
 // The settings the program reads and writes by a fixed id.
 namespace Setting {
-constexpr SettingID MIDIEcho = MakeSettingID(SettingSection::MIDI, 101);
-constexpr SettingID MIDISendSync = MakeSettingID(SettingSection::MIDI, 102);
-constexpr SettingID MIDIRoot = MakeSettingID(SettingSection::MIDI, 103);
-constexpr SettingID MIDIFixedEchoChannel = MakeSettingID(SettingSection::MIDI, 190);
-constexpr SettingID Init = MakeSettingID(SettingSection::Settings, 104);
-constexpr SettingID MusicFontName = MakeSettingID(SettingSection::Settings, 105);
-constexpr SettingID MusicFontSize = MakeSettingID(SettingSection::Settings, 106);
-constexpr SettingID HandleSizeX = MakeSettingID(SettingSection::Settings, 107);
-constexpr SettingID HandleSizeY = MakeSettingID(SettingSection::Settings, 108);
-constexpr SettingID NewWinMax = MakeSettingID(SettingSection::Settings, 109);
-constexpr SettingID ShowRulers = MakeSettingID(SettingSection::Settings, 158);
-constexpr SettingID LoadWinPos = MakeSettingID(SettingSection::Settings, 162);
-constexpr SettingID SaveWinPos = MakeSettingID(SettingSection::Settings, 163);
-constexpr SettingID NewWinPerc = MakeSettingID(SettingSection::Settings, 186);
-constexpr SettingID NewWinScroll = MakeSettingID(SettingSection::Settings, 187);
-constexpr SettingID HiddenTextShade = MakeSettingID(SettingSection::Settings, 308);
-constexpr SettingID OpenOlderDocsAsUntitled = MakeSettingID(SettingSection::Settings, 311);
-constexpr SettingID OpenTemplatesAsUntitled = MakeSettingID(SettingSection::Settings, 312);
-constexpr SettingID ConfirmConversion = MakeSettingID(SettingSection::Settings, 313);
-constexpr SettingID DBCS = MakeSettingID(SettingSection::Settings, 320);
-constexpr SettingID DontAskApp = MakeSettingID(SettingSection::Settings, 331);
-constexpr SettingID InstSetIndex = MakeSettingID(SettingSection::Settings, 340);
-constexpr SettingID Clipping = MakeSettingID(SettingSection::ProgramOptions, 141);
-constexpr SettingID Tavik = MakeSettingID(SettingSection::ProgramOptions, 142);
-constexpr SettingID DefaultFile = MakeSettingID(SettingSection::ProgramOptions, 151);
-constexpr SettingID SavePrefs = MakeSettingID(SettingSection::ProgramOptions, 182);
-constexpr SettingID MaxProgOpts = MakeSettingID(SettingSection::ProgramOptions, 183);
-constexpr SettingID UseLayerColor = MakeSettingID(SettingSection::Colors, 200);
-constexpr SettingID UseColor = MakeSettingID(SettingSection::Colors, 201);
-constexpr uint16_t kFirstDisplayColorKey = 202; // "c1"
-constexpr uint16_t kFirstCustomColorKey = 250;  // "cc1"
-constexpr SettingID ChromMode = MakeSettingID(SettingSection::ChromaticSpelling, 188);
-constexpr SettingID ChromCount = MakeSettingID(SettingSection::ChromaticSpelling, 189);
-constexpr uint16_t kWindowPosKey = 300;
-constexpr SettingID ScoreManagerWindowPos = MakeSettingID(SettingSection::ScoreManager, kWindowPosKey);
-constexpr SettingID InstrumentListWindowPos = MakeSettingID(SettingSection::InstrumentList, kWindowPosKey);
-constexpr SettingID LyricWindowPos = MakeSettingID(SettingSection::LyricTool, kWindowPosKey);
+constexpr SettingID MIDIEcho = MakeSettingID(ProgramString::SectionMIDI, ProgramString::KeyMIDIEcho);
+constexpr SettingID MIDISendSync = MakeSettingID(ProgramString::SectionMIDI, ProgramString::KeyMIDISendSync);
+constexpr SettingID MIDIRoot = MakeSettingID(ProgramString::SectionMIDI, ProgramString::KeyMIDIRoot);
+constexpr SettingID MIDIFixedEchoChannel =
+    MakeSettingID(ProgramString::SectionMIDI, ProgramString::KeyMIDIFixedEchoChannel);
+constexpr SettingID Init = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyInit);
+constexpr SettingID MusicFontName = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyMusicFontName);
+constexpr SettingID MusicFontSize = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyMusicFontSize);
+constexpr SettingID HandleSizeX = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyHandleSizeX);
+constexpr SettingID HandleSizeY = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyHandleSizeY);
+constexpr SettingID NewWinMax = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyNewWinMax);
+constexpr SettingID ShowRulers = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyShowRulers);
+constexpr SettingID LoadWinPos = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyLoadWinPos);
+constexpr SettingID SaveWinPos = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeySaveWinPos);
+constexpr SettingID NewWinPerc = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyNewWinPerc);
+constexpr SettingID NewWinScroll = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyNewWinScroll);
+constexpr SettingID HiddenTextShade = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyHiddenTextShade);
+constexpr SettingID OpenOlderDocsAsUntitled =
+    MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyOpenOlderDocsAsUntitled);
+constexpr SettingID OpenTemplatesAsUntitled =
+    MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyOpenTemplatesAsUntitled);
+constexpr SettingID ConfirmConversion =
+    MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyConfirmConversion);
+constexpr SettingID DBCS = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyDBCS);
+constexpr SettingID DontAskApp = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyDontAskApp);
+constexpr SettingID InstSetIndex = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyInstSetIndex);
+constexpr SettingID Clipping = MakeSettingID(ProgramString::SectionProgramOptions, ProgramString::KeyClipping);
+constexpr SettingID Tavik = MakeSettingID(ProgramString::SectionProgramOptions, ProgramString::KeyTavik);
+constexpr SettingID DefaultFile = MakeSettingID(ProgramString::SectionProgramOptions, ProgramString::KeyDefaultFile);
+constexpr SettingID SavePrefs = MakeSettingID(ProgramString::SectionProgramOptions, ProgramString::KeySavePrefs);
+constexpr SettingID MaxProgOpts = MakeSettingID(ProgramString::SectionProgramOptions, ProgramString::KeyMaxProgOpts);
+constexpr SettingID UseLayerColor = MakeSettingID(ProgramString::SectionColors, ProgramString::KeyUseLayerColor);
+constexpr SettingID UseColor = MakeSettingID(ProgramString::SectionColors, ProgramString::KeyUseColor);
+constexpr SettingID ChromMode =
+    MakeSettingID(ProgramString::SectionChromaticSpellingTables, ProgramString::KeyChromMode);
+constexpr SettingID ChromCount =
+    MakeSettingID(ProgramString::SectionChromaticSpellingTables, ProgramString::KeyChromCount);
+constexpr SettingID ScoreManagerWindowPos =
+    MakeSettingID(ProgramString::SectionScoreManager, ProgramString::KeyWindowPos);
+constexpr SettingID InstrumentListWindowPos =
+    MakeSettingID(ProgramString::SectionInstrumentList, ProgramString::KeyWindowPos);
+constexpr SettingID LyricWindowPos = MakeSettingID(ProgramString::SectionLyricTool, ProgramString::KeyWindowPos);
 } // namespace Setting
 
 // The settings file's path, filled by start-up before the first setting is read.
@@ -120,9 +107,6 @@ inline constexpr int kCustomColorCount = 16;
 // The colour picker's custom colours.
 COLORREF* GetCustomColors();
 
-// The remembered yes/no question (dialog 417): answers from the setting when it says so, else asks.
-inline constexpr UINT kExtensionQuestion = 7854;
-inline constexpr UINT kOpenCommandQuestion = 7856;
 bool AskRemembered(SettingID setting, UINT messageId, const WCHAR* first = nullptr, const WCHAR* second = nullptr,
                    const WCHAR* third = nullptr);
 int RememberedQuestionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* userData);

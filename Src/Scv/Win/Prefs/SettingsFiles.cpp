@@ -3,6 +3,7 @@
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/BoundedCopy.h"
 #include "Mensor/Util/IniEntries.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/KnownFolders.h"
 #include "Platform/Win32/PathHelper.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr UINT kProgramNameId = 7936;
 constexpr WCHAR kDebugSuffix[] = u"Debug";
 constexpr WCHAR kRegistryFileName[] = u"registry.cfg";
 
@@ -22,7 +22,7 @@ constexpr WCHAR kRegistryFileName[] = u"registry.cfg";
 
 std::u16string GetSettingsFolder() {
     WCHAR name[MAX_PATH] = {};
-    LoadStringResource(kProgramNameId, name, MAX_PATH);
+    LoadStringResource(LibraryString::AppName, name, MAX_PATH);
     std::u16string folder = JoinPath(GetKnownFolderPath(KnownFolder::Config), name);
     CreateFolderWithParents(folder.c_str());
     return folder;

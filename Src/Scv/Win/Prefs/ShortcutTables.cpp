@@ -1,6 +1,7 @@
 #include "Scv/Win/Prefs/ShortcutTables.h"
 
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/WinUser.h"
@@ -32,9 +33,6 @@ constexpr char kTableNameKey[] = "Table Name %d";
 constexpr char kTableSectionPrefix[] = "ShortcutTable:";
 constexpr char kBindingValue[] = "DUMMY";
 constexpr int kBindingNumbers = 6;
-constexpr UINT kDefaultTableName = 8533;
-constexpr UINT kSecondTableName = 8530;
-constexpr UINT kCtrlText = 8900, kAltText = 8901, kShiftText = 8902;
 constexpr int kKeyNameLength = 32;
 constexpr int kMenuTextLength = 128;
 
@@ -187,11 +185,11 @@ SVCommandShortcut SVCommandShortcut::FromKeyDown(int32_t key, bool ctrl, bool sh
 void SVCommandShortcut::GetText(ScvString& text) const {
     text = "";
     if (ctrl)
-        text += ProgramText(kCtrlText).c_str();
+        text += ProgramText(LibraryString::CtrlModifier).c_str();
     if (alt)
-        text += ProgramText(kAltText).c_str();
+        text += ProgramText(LibraryString::AltModifier).c_str();
     if (shift)
-        text += ProgramText(kShiftText).c_str();
+        text += ProgramText(LibraryString::ShiftModifier).c_str();
     AppendKeyName(text, key);
 }
 
@@ -201,17 +199,25 @@ void AppendKeyName(ScvString& text, int32_t key) {
         UINT name;
     };
     static constexpr Named kNamed[] = {
-        {0x08, 8975}, {0x09, 8944}, {0x0D, 8943}, {0x20, 8976}, {0x21, 8948}, {0x22, 8949}, {0x23, 8946},
-        {0x24, 8947}, {0x25, 8941}, {0x26, 8939}, {0x27, 8942}, {0x28, 8940}, {0x2D, 8988}, {0x2E, 8945},
-        {0x6A, 8960}, {0x6B, 8963}, {0x6D, 8961}, {0x6E, 8964}, {0x6F, 8962}, {0x7A, 8973}, {0x7B, 8974}};
+        {0x08, LibraryString::KeyBackspace},   {0x09, LibraryString::KeyTab},
+        {0x0D, LibraryString::KeyEnter},       {0x20, LibraryString::KeySpace},
+        {0x21, LibraryString::KeyPageUp},      {0x22, LibraryString::KeyPageDown},
+        {0x23, LibraryString::KeyEnd},         {0x24, LibraryString::KeyHome},
+        {0x25, LibraryString::KeyLeft},        {0x26, LibraryString::KeyUp},
+        {0x27, LibraryString::KeyRight},       {0x28, LibraryString::KeyDown},
+        {0x2D, LibraryString::KeyInsert},      {0x2E, LibraryString::KeyDelete},
+        {0x6A, LibraryString::KeyNumMultiply}, {0x6B, LibraryString::KeyNumAdd},
+        {0x6D, LibraryString::KeyNumSubtract}, {0x6E, LibraryString::KeyNumDecimal},
+        {0x6F, LibraryString::KeyNumDivide},   {0x7A, LibraryString::KeyF11},
+        {0x7B, LibraryString::KeyF12},
+    };
     constexpr int kKeypad0 = 0x60, kKeypad9 = 0x69, kF2 = 0x71, kF9 = 0x78;
-    constexpr UINT kKeypadNames = 8950, kF2Name = 8965;
     const int vk = key & 0xFFFF;
     UINT name = 0;
     if (vk >= kKeypad0 && vk <= kKeypad9)
-        name = kKeypadNames + static_cast<UINT>(vk - kKeypad0);
+        name = LibraryString::KeyNum0 + static_cast<UINT>(vk - kKeypad0);
     else if (vk >= kF2 && vk <= kF9)
-        name = kF2Name + static_cast<UINT>(vk - kF2);
+        name = LibraryString::KeyF2 + static_cast<UINT>(vk - kF2);
     for (const Named& n : kNamed)
         if (n.virtualKey == vk)
             name = n.name;
@@ -448,7 +454,7 @@ bool LoadTable(SVCommandTable& table, int n, bool createDefault, bool& created) 
     }
     if (createDefault) {
         ResetToDefaultTable(table);
-        table.SetName(ProgramText(kDefaultTableName).c_str());
+        table.SetName(ProgramText(LibraryString::DefaultShortcutTable).c_str());
         created = true;
         return true;
     }
@@ -503,7 +509,7 @@ void ResetToDefaultTable(SVCommandTable& table) {
 
 void BuildSecondDefaultTable(SVCommandTable& table) {
     table.Clear();
-    table.SetName(ProgramText(kSecondTableName).c_str());
+    table.SetName(ProgramText(LibraryString::KeypadEntryShortcutTable).c_str());
     const std::vector<SVCommandShortcut> kind2 = {{10021, Down(0xBB), false, false, false},
                                                   {10023, Down(0xBD), false, false, false},
                                                   {13005, Down(0x4E), false, false, false},

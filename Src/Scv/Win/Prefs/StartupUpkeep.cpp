@@ -2,6 +2,8 @@
 
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/BoundedCopy.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Gdi/Fonts.h"
 #include "Platform/Win32/CharCase.h"
@@ -35,27 +37,18 @@ constexpr const char16_t* kBuiltInExtensions[kFileKindCount] = {
     u".mpeg", u".mp3", u".aifc", u".aiff", u".asf", u".wax",  u".wm",  u".wmd", u".wmp", u".wmx", u".wpl",
     u".wvx",  u".m1v", u".mp2",  u".mpa",  u".mpe", u".mpv2", u".au",  u".snd", u".m3u", u".swf", u".exe",
     u".bmp",  u".gif", u".jpg",  u".png",  u".txt", u".xml",  u".mxl", u".pdf"};
-constexpr uint16_t kFirstExtensionKey = 400;
 constexpr DWORD kExtensionSettingLength = 259;
 
-constexpr UINT kDefaultTemplateName = 2142;
-constexpr UINT kProgramSection = 2132;
 constexpr int kWinIniSectionLength = 14;
-constexpr UINT kOldSettingsQuestion = 7823;
-constexpr UINT kOldFontsQuestion = 7821;
-constexpr UINT kFirstOldFont = 2110, kLastOldFont = 2120;
 constexpr DWORD kWinIniValueLength = 63;
 constexpr DWORD kFontEntryLength = 64;
 constexpr const char16_t* kOldDriverSections[] = {u"MIDIDRVR", u"MPUDRVR", u"C1DRVR",
                                                   u"MMEDRVR",  u"IMFDRVR", u"SBLDRVR"};
 
-constexpr UINT kOpenCommandKey = 2205, kPrintCommandKey = 2206, kCommandKey = 2204, kIconKey = 2210;
-constexpr UINT kOpenArguments = 2208, kPrintArguments = 2209;
 constexpr char16_t kInstallPathKey[] = u"Software\\Cantorel\\ScorvoLyrette2012\\InstallPath";
 constexpr DWORD kCommandValueBytes = 540;
 constexpr DWORD kExtensionValueBytes = 200;
 constexpr int kComparedProgramIdLength = 48;
-constexpr UINT kProgramName = 7936;
 
 // The document types: program id, description, icon index, open and print commands, extension entry.
 struct DocumentType {
@@ -67,17 +60,19 @@ struct DocumentType {
     int extension;
 };
 // In the order the registration writes them.
-constexpr DocumentType kDocumentTypes[] = {{2200, 7850, 5, true, true, FileKindEntry::Score},
-                                           {2201, 7851, 4, true, true, FileKindEntry::Transfer},
-                                           {2202, 7852, 3, true, true, FileKindEntry::Template},
-                                           {2203, 7853, 2, false, false, FileKindEntry::PlugIn},
-                                           {2211, 7855, 6, true, false, FileKindEntry::Lesson},
-                                           {2217, 8226, 12, true, false, FileKindEntry::Assessment},
-                                           {2212, 7857, 9, true, false, FileKindEntry::AutoSave},
-                                           {2213, 7858, 7, false, false, FileKindEntry::FontAnnotation},
-                                           {2214, 7859, 10, false, false, FileKindEntry::Playback},
-                                           {2215, 7864, 8, false, false, FileKindEntry::Library}};
-constexpr UINT kBinaryProgramId = 2200;
+constexpr DocumentType kDocumentTypes[] = {
+    {ProgramString::ProgIdScore, LibraryString::DocumentTypeScore, 5, true, true, FileKindEntry::Score},
+    {ProgramString::ProgIdTransfer, LibraryString::DocumentTypeTransfer, 4, true, true, FileKindEntry::Transfer},
+    {ProgramString::ProgIdTemplate, LibraryString::DocumentTypeTemplate, 3, true, true, FileKindEntry::Template},
+    {ProgramString::ProgIdPlugIn, LibraryString::DocumentTypePlugIn, 2, false, false, FileKindEntry::PlugIn},
+    {ProgramString::ProgIdLesson, LibraryString::DocumentTypeLesson, 6, true, false, FileKindEntry::Lesson},
+    {ProgramString::ProgIdAssessment, LibraryString::DocumentTypeAssessment, 12, true, false,
+     FileKindEntry::Assessment},
+    {ProgramString::ProgIdAutoSave, LibraryString::DocumentTypeAutoSave, 9, true, false, FileKindEntry::AutoSave},
+    {ProgramString::ProgIdFontAnnotation, LibraryString::DocumentTypeFontAnnotation, 7, false, false,
+     FileKindEntry::FontAnnotation},
+    {ProgramString::ProgIdPlayback, LibraryString::DocumentTypePlayback, 10, false, false, FileKindEntry::Playback},
+    {ProgramString::ProgIdLibrary, LibraryString::DocumentTypeLibrary, 8, false, false, FileKindEntry::Library}};
 
 // The extensions offered to another program's files at every start, with the setting that remembers the answer.
 struct ExtensionBinding {
@@ -86,9 +81,12 @@ struct ExtensionBinding {
     uint16_t settingKey;
 };
 constexpr ExtensionBinding kExtensionBindings[] = {
-    {FileKindEntry::Score, 2200, 290},    {FileKindEntry::Template, 2202, 291},
-    {FileKindEntry::AutoSave, 2212, 292}, {FileKindEntry::FontAnnotation, 2213, 293},
-    {FileKindEntry::Playback, 2214, 294}, {FileKindEntry::Library, 2215, 295}};
+    {FileKindEntry::Score, ProgramString::ProgIdScore, ProgramString::KeyDontAskMusic},
+    {FileKindEntry::Template, ProgramString::ProgIdTemplate, ProgramString::KeyDontAskTemplate},
+    {FileKindEntry::AutoSave, ProgramString::ProgIdAutoSave, ProgramString::KeyDontAskASV},
+    {FileKindEntry::FontAnnotation, ProgramString::ProgIdFontAnnotation, ProgramString::KeyDontAskFAN},
+    {FileKindEntry::Playback, ProgramString::ProgIdPlayback, ProgramString::KeyDontAskPLY},
+    {FileKindEntry::Library, ProgramString::ProgIdLibrary, ProgramString::KeyDontAskLIB}};
 
 void ResetUpkeep() {
     for (int i = 0; i < kFileKindCount; ++i)
@@ -230,7 +228,7 @@ void WriteDesktopFiles(const std::u16string& program) {
             mimeTypes += mime + ";";
     }
     package += "</mime-info>\n";
-    const std::string name = DesktopString(Utf8(Wide(kProgramName)));
+    const std::string name = DesktopString(Utf8(Wide(LibraryString::AppName)));
     const std::string entry = "[Desktop Entry]\nType=Application\nName=" + name +
                               "\nExec=" + DesktopExecValue(program, "%F") + "\nMimeType=" + mimeTypes +
                               "\nTerminal=false\nActions=Print;\n\n[Desktop Action Print]\nName=Print\nExec=" +
@@ -243,7 +241,7 @@ void WriteDesktopFiles(const std::u16string& program) {
 
 void MigrateWinIni() {
     WCHAR section[kWinIniSectionLength + 1] = {};
-    LoadStringResource(kProgramSection, section, kWinIniSectionLength + 1);
+    LoadStringResource(ProgramString::ProgramName, section, kWinIniSectionLength + 1);
     const SettingID moved[] = {Setting::MIDISendSync, Setting::MIDIEcho};
     for (SettingID id : moved) {
         WCHAR key[kSettingNameLength];
@@ -256,7 +254,7 @@ void MigrateWinIni() {
     LoadSettingName(SettingKeyOf(Setting::Init), initKey);
     if (GetProfileIntW(section, initKey, 0) == 0)
         return;
-    if (AlertBox(nullptr, MB_YESNO | MB_ICONQUESTION, kOldSettingsQuestion) != IDYES)
+    if (AlertBox(nullptr, MB_YESNO | MB_ICONQUESTION, LibraryString::OldSettingsQuestion) != IDYES)
         return;
     WriteProfileStringW(section, nullptr, nullptr);
     for (const char16_t* driver : kOldDriverSections) {
@@ -270,7 +268,7 @@ void MigrateWinIni() {
 // Removes the old bitmap music fonts that WIN.INI still lists; true when one was removed.
 bool RemoveOldFonts() {
     bool asked = false, removed = false;
-    for (UINT id = kFirstOldFont; id <= kLastOldFont; ++id) {
+    for (UINT id = ProgramString::OldFontVellanoDescendingSet3; id <= ProgramString::OldFontMarbeloMixedSet6; ++id) {
         const std::u16string text = Wide(id);
         const size_t equals = text.find(u'=');
         if (equals == std::u16string::npos)
@@ -281,7 +279,7 @@ bool RemoveOldFonts() {
             continue;
         if (!asked) {
             asked = true;
-            if (AlertBox(nullptr, MB_YESNO | MB_ICONQUESTION, kOldFontsQuestion) == IDNO)
+            if (AlertBox(nullptr, MB_YESNO | MB_ICONQUESTION, LibraryString::OldBitmapFontsQuestion) == IDNO)
                 break;
         }
         removed = RemoveFontResourceW(file.c_str()) || removed;
@@ -315,7 +313,7 @@ std::string DesktopExecValue(const std::u16string& program, const char* argument
 
 void LoadFileTypeSettings(bool keepCommand) {
     for (int i = 0; i < kFileKindCount; ++i) {
-        const uint16_t key = static_cast<uint16_t>(kFirstExtensionKey + i);
+        const uint16_t key = static_cast<uint16_t>(ProgramString::ExtensionMUS + i);
         WCHAR keyName[kSettingNameLength];
         LoadSettingName(key, keyName);
         // Entries whose key has no name keep their built-in extension.
@@ -323,7 +321,7 @@ void LoadFileTypeSettings(bool keepCommand) {
             continue;
         const std::u16string builtIn = std::u16string(kBuiltInExtensions[i]).substr(1);
         WCHAR value[kExtensionSettingLength + 1] = {};
-        if (ReadSettingString(MakeSettingID(SettingSection::Extensions, key), builtIn.c_str(), value,
+        if (ReadSettingString(MakeSettingID(ProgramString::SectionExtensions, key), builtIn.c_str(), value,
                               kExtensionSettingLength + 1) == 0)
             continue;
         const std::u16string text(value);
@@ -339,7 +337,7 @@ void LoadFileTypeSettings(bool keepCommand) {
     TavikOption = ReadSettingInt(Setting::Tavik, 0) != 0;
     ClippingOption = ReadSettingInt(Setting::Clipping, 1) != 0;
     if (!DefaultTemplateFile[0])
-        LoadStringResource(kDefaultTemplateName, DefaultTemplateFile, MAX_PATH);
+        LoadStringResource(ProgramString::DefaultTemplateFileName, DefaultTemplateFile, MAX_PATH);
     WCHAR file[MAX_PATH] = {};
     if (ReadSettingString(Setting::DefaultFile, u"", file, MAX_PATH - 1) > 0)
         SafeWideStrCopy(DefaultTemplateFile, MAX_PATH, file);
@@ -348,7 +346,7 @@ void LoadFileTypeSettings(bool keepCommand) {
 }
 
 bool RegisterFileTypes(bool force, bool keepCommand) {
-    const std::u16string binary = Wide(kBinaryProgramId);
+    const std::u16string binary = Wide(ProgramString::ProgIdScore);
     bool registered = false;
     {
         RegKey existing;
@@ -357,7 +355,7 @@ bool RegisterFileTypes(bool force, bool keepCommand) {
     if (registered && !force) {
         for (const ExtensionBinding& b : kExtensionBindings)
             AssociateExtension(FileKindExtensions[b.entry], Wide(b.programId).c_str(), kComparedProgramIdLength,
-                               MakeSettingID(SettingSection::Extensions, b.settingKey));
+                               MakeSettingID(ProgramString::SectionExtensions, b.settingKey));
         return true;
     }
 
@@ -376,10 +374,11 @@ bool RegisterFileTypes(bool force, bool keepCommand) {
     for (const DocumentType& type : kDocumentTypes)
         if (!SetKeyText(Wide(type.programId), Wide(type.description)))
             return false;
-    if (!SetKeyText(binary + Wide(kIconKey), iconValue(kDocumentTypes[0].icon)))
+    if (!SetKeyText(binary + Wide(ProgramString::RegistryIconKey), iconValue(kDocumentTypes[0].icon)))
         return false;
 
-    const std::u16string openKey = binary + Wide(kOpenCommandKey) + u"\\" + Wide(kCommandKey);
+    const std::u16string openKey =
+        binary + Wide(ProgramString::RegistryOpenVerbKey) + u"\\" + Wide(ProgramString::RegistryCommandKey);
     RegKey command;
     if (command.Open(HKEY_CLASSES_ROOT, openKey)) {
         std::u16string current;
@@ -397,21 +396,26 @@ bool RegisterFileTypes(bool force, bool keepCommand) {
         case 1:
             break;
         default:
-            if (!AskRemembered(Setting::DontAskApp, kOpenCommandQuestion, other.c_str(), quoted.c_str()))
+            if (!AskRemembered(Setting::DontAskApp, LibraryString::OpenCommandOwnerQuestion, other.c_str(),
+                               quoted.c_str()))
                 return true;
         }
     }
 
-    const std::u16string open = quoted + Wide(kOpenArguments);
-    const std::u16string print = quoted + Wide(kPrintArguments);
+    const std::u16string open = quoted + Wide(ProgramString::RegistryOpenArguments);
+    const std::u16string print = quoted + Wide(ProgramString::RegistryPrintArguments);
     for (size_t i = 0; i < std::size(kDocumentTypes); ++i) {
         const DocumentType& type = kDocumentTypes[i];
         const std::u16string id = Wide(type.programId);
-        if (i > 0 && !SetKeyText(id + Wide(kIconKey), iconValue(type.icon)))
+        if (i > 0 && !SetKeyText(id + Wide(ProgramString::RegistryIconKey), iconValue(type.icon)))
             return false;
-        if (type.open && !SetKeyText(id + Wide(kOpenCommandKey) + u"\\" + Wide(kCommandKey), open))
+        if (type.open &&
+            !SetKeyText(id + Wide(ProgramString::RegistryOpenVerbKey) + u"\\" + Wide(ProgramString::RegistryCommandKey),
+                        open))
             return false;
-        if (type.print && !SetKeyText(id + Wide(kPrintCommandKey) + u"\\" + Wide(kCommandKey), print))
+        if (type.print && !SetKeyText(id + Wide(ProgramString::RegistryPrintVerbKey) + u"\\" +
+                                          Wide(ProgramString::RegistryCommandKey),
+                                      print))
             return false;
     }
     WriteDesktopFiles(program);
@@ -434,7 +438,7 @@ void AssociateExtension(const WCHAR* extension, const WCHAR* programId, int comp
                 return;
             if (ReadSettingInt(setting, 0) != 0)
                 return;
-            if (!AskRemembered(setting, kExtensionQuestion, extension, current.c_str(), programId))
+            if (!AskRemembered(setting, LibraryString::ExtensionOwnerQuestion, extension, current.c_str(), programId))
                 return;
         }
     }
@@ -453,7 +457,7 @@ bool StartupUpkeep(bool keepCommand) {
     WriteSettingIfMissing(Setting::MIDIEcho, u"3");
     if (RemoveOldFonts()) {
         WCHAR section[kWinIniSectionLength + 1] = {};
-        LoadStringResource(kProgramSection, section, kWinIniSectionLength + 1);
+        LoadStringResource(ProgramString::ProgramName, section, kWinIniSectionLength + 1);
         WCHAR initKey[kSettingNameLength];
         LoadSettingName(SettingKeyOf(Setting::Init), initKey);
         // The windows are told of the font change by the system's font configuration here.

@@ -1,5 +1,6 @@
 #include "Scv/Win/Shell/ChildFrm.h"
 
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Rounding.h"
 #include "Scv/ViewLists.h"
 #include "Scv/Win/Prefs/WindowPositions.h"
@@ -157,11 +158,15 @@ void CScorvoChildFrame::UpdateViews(LPARAM hint) {
         view->OnUpdate(nullptr, hint & ~UpdateHint::CurrentWindowOnly, nullptr);
 }
 
-bool CScorvoChildFrame::SetMeasure(int16_t measure, int redraw) {
-    const bool changed = measureBar_.SetMeasure(measure);
+void CScorvoChildFrame::Redraw(int redraw) {
     ApplyScroll();
     if (redraw != BarRedraw::None)
         UpdateViews(HintOf(redraw));
+}
+
+bool CScorvoChildFrame::SetMeasure(int16_t measure, int redraw) {
+    const bool changed = measureBar_.SetMeasure(measure);
+    Redraw(redraw);
     return changed;
 }
 
@@ -169,23 +174,18 @@ bool CScorvoChildFrame::SetPage(int16_t page, int redraw) {
     const int16_t before = pageBar_.GetPage();
     pageBar_.GoToPage(page, 0, false, false);
     const bool changed = pageBar_.GetPage() != before;
-    if (redraw != BarRedraw::None)
-        UpdateViews(HintOf(redraw));
+    Redraw(redraw);
     return changed;
 }
 
 void CScorvoChildFrame::SetVerticalPosition(int32_t position, int redraw) {
     verticalBar_.SetVerticalPos(position, true);
-    ApplyScroll();
-    if (redraw != BarRedraw::None)
-        UpdateViews(HintOf(redraw));
+    Redraw(redraw);
 }
 
 void CScorvoChildFrame::SetHorizontalPosition(int32_t position, int redraw) {
     pageBar_.SetHorizontalPos(position, true);
-    ApplyScroll();
-    if (redraw != BarRedraw::None)
-        UpdateViews(HintOf(redraw));
+    Redraw(redraw);
 }
 
 POINT CScorvoChildFrame::GetDrawOrigin() const {
@@ -221,7 +221,6 @@ bool CScorvoChildFrame::SetZoom(int16_t percent) {
     const int32_t vertical = verticalBar_.GetVerticalPos(), horizontal = pageBar_.GetHorizontalPos();
     RememberViewState();
     rememberedZoom_ = old;
-    SetCurrentZoom(percent);
     state->SetZoom(percent);
     RecalcScrollRanges();
     if (restore) {
@@ -285,11 +284,7 @@ void CScorvoChildFrame::PageDown() {
     const int16_t page = bars.page;
     const bool pageView = state->ViewMode() == ViewMode::Page;
     if (pageView && state->Zoom() <= view->FitPageZoom(page)) {
-        if (page < bars.pageCount) {
-            SetPage(static_cast<int16_t>(page + 1), BarRedraw::None);
-            SetVerticalPosition(0, BarRedraw::None);
-            UpdateViews(kPageHint);
-        }
+        GoToPage(static_cast<int16_t>(page + 1));
         return;
     }
     RECT client;
@@ -298,10 +293,8 @@ void CScorvoChildFrame::PageDown() {
     SetVerticalPosition(before + client.bottom - kDpi / 2, BarRedraw::None);
     if (verticalBar_.GetVerticalPos() != before) {
         UpdateViews(kPageHint);
-    } else if (pageView && page < bars.pageCount) {
-        SetPage(static_cast<int16_t>(page + 1), BarRedraw::None);
-        SetVerticalPosition(0, BarRedraw::None);
-        UpdateViews(kPageHint);
+    } else if (pageView) {
+        GoToPage(static_cast<int16_t>(page + 1));
     }
 }
 
@@ -341,34 +334,17 @@ void CScorvoChildFrame::EnableFrameControls(bool enable, bool barsOnly) {
         ::EnableWindow(m_hWnd, enable);
 }
 
-void CScorvoChildFrame::OnUpdateFrameTitle(BOOL addToTitle) {
-    CMDIChildWnd::OnUpdateFrameTitle(addToTitle);
-}
-
-void CScorvoChildFrame::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) {
-    CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
-}
-
-void CScorvoChildFrame::OnPreviousPage() {
-    StepPage(-1);
-}
-
-void CScorvoChildFrame::OnNextPage() {
-    StepPage(1);
-}
-
-void CScorvoChildFrame::StepPage(int direction) {
+void CScorvoChildFrame::StepPageOrMeasures(int16_t step) {
     DocWindowState* state = GetWindowState();
     if (!state || state->ViewMode() != ViewMode::Page) {
-        // Outside page view the page commands step by a screenful of measures.
-        if (direction < 0)
+        if (step < 0)
             measureBar_.PageBack();
         else
             measureBar_.PageForward();
         return;
     }
     const int16_t before = pageBar_.GetPage();
-    if (direction < 0)
+    if (step < 0)
         pageBar_.PreviousPage();
     else
         pageBar_.NextPage();
@@ -378,14 +354,11 @@ void CScorvoChildFrame::StepPage(int direction) {
     }
 }
 
-void CScorvoChildFrame::OnFirstPage() {
-    pageBar_.FirstPage();
-    SetVerticalPosition(0, BarRedraw::Now);
-}
-
-void CScorvoChildFrame::OnLastPage() {
-    pageBar_.LastPage();
-    SetVerticalPosition(0, BarRedraw::Now);
+void CScorvoChildFrame::GoToPage(int16_t page) {
+    if (SetPage(page, BarRedraw::None)) {
+        SetVerticalPosition(0, BarRedraw::None);
+        UpdateViews(kPageHint);
+    }
 }
 
 void CScorvoChildFrame::OnUpdateNotFirstPage(CCmdUI* ui) {
@@ -412,7 +385,7 @@ void CScorvoChildFrame::OnUpdateScrollView(CCmdUI* ui) {
 }
 
 void CScorvoChildFrame::OnUpdateLayout() {
-    UpdateWholeLayout(kLayoutUpdateCaptionId);
+    UpdateWholeLayout(LibraryString::LayoutUpdateCaption);
     RecalcScrollRanges();
     if (DocWindowState* state = GetWindowState())
         state->view.RequestRedraw(RedrawLevel::Rebuild);

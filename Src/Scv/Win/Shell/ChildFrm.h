@@ -62,8 +62,6 @@ public:
     POINT GetDrawOrigin() const;
 
     void RecalcLayout(BOOL notify = TRUE) override;
-    void OnUpdateFrameTitle(BOOL addToTitle) override;
-    void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) override;
     CWnd* CreateView(CCreateContext* context, UINT id) override;
 
     DECLARE_MESSAGE_MAP()
@@ -79,14 +77,19 @@ private:
     void PageViewSwitch(int16_t page);
     void ScrollViewSwitch(int mode, int16_t measure);
     void UpdateViews(LPARAM hint);
+    // The positions given to the view, and its redraw as the argument of the setters asks.
+    void Redraw(int redraw);
+    // In page view a page further (a negative step: back) through the page bar, elsewhere a screenful of measures.
+    void StepPageOrMeasures(int16_t step);
+    // The page from its top, drawn at once.
+    void GoToPage(int16_t page);
 
     void OnPageUp() { PageUp(); }
     void OnPageDown() { PageDown(); }
-    void OnPreviousPage();
-    void StepPage(int direction);
-    void OnNextPage();
-    void OnFirstPage();
-    void OnLastPage();
+    void OnPreviousPage() { StepPageOrMeasures(-1); }
+    void OnNextPage() { StepPageOrMeasures(1); }
+    void OnFirstPage() { GoToPage(1); }
+    void OnLastPage() { GoToPage(Bars().pageCount); }
     void OnUpdateNotFirstPage(CCmdUI* ui);
     void OnUpdateNotLastPage(CCmdUI* ui);
     void OnPageView() { SetViewMode(0, true, 0); }

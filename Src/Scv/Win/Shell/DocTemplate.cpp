@@ -2,6 +2,8 @@
 
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/FileKinds.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ProgramStringIds.h"
 #include "Platform/Win32/Cursors.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
@@ -10,20 +12,22 @@
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ScorvoView.h"
 
-namespace {
-
-// The caption of the layout update after a score opens.
-constexpr int32_t kOpenLayoutCaption = 5707;
-
-} // namespace
-
 SVScvMultiDocTemplate::SVScvMultiDocTemplate()
-    : CMultiDocTemplate(kScoreDocTemplateId, RUNTIME_CLASS(CScorvoDoc), RUNTIME_CLASS(CScorvoChildFrame),
+    : CMultiDocTemplate(ProgramString::ScoreDocumentType, RUNTIME_CLASS(CScorvoDoc), RUNTIME_CLASS(CScorvoChildFrame),
                         RUNTIME_CLASS(CScorvoView)) {}
+
+int SVScvMultiDocTemplate::OpenWithWorker(HWND owner, LPCWSTR path, bool asTemplate, int16_t& key) {
+    MENSORFILE file(path);
+    int32_t kind = FileKind::Unknown;
+    return OpenDocumentWorker(owner, file, key, asTemplate, 1, ReadSettingBool(Setting::ConfirmConversion, 0),
+                              ReadSettingBool(Setting::OpenOlderDocsAsUntitled, 1),
+                              ReadSettingBool(Setting::OpenTemplatesAsUntitled, 1), &kind, false);
+}
 
 CScorvoDoc* SVScvMultiDocTemplate::MakeShell(int16_t key, CFrameWnd*& frame) {
     auto* document = static_cast<CScorvoDoc*>(CreateNewDocument());
     if (!document) {
+        CloseDocumentRecord(key);
         AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
         return nullptr;
     }
@@ -41,26 +45,29 @@ CScorvoDoc* SVScvMultiDocTemplate::MakeShell(int16_t key, CFrameWnd*& frame) {
     return document;
 }
 
+CScorvoDoc* SVScvMultiDocTemplate::MakeNewShell(int16_t key, CFrameWnd*& frame) {
+    CScorvoDoc* document = MakeShell(key, frame);
+    if (document && !document->OnNewDocument()) {
+        frame->DestroyWindow();
+        return nullptr;
+    }
+    return document;
+}
+
 CDocument* SVScvMultiDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL addToRecentList, BOOL makeVisible) {
     const WaitCursorScope wait;
     if (!path) {
         WCHAR defaultPath[MAX_PATH] = {};
         return OpenDefaultDocument(defaultPath, false, AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
     }
-    MENSORFILE file(path);
     int16_t key = 0;
-    int32_t kind = FileKind::Unknown;
-    lastError = OpenDocumentWorker(nullptr, file, key, false, 1, ReadSettingBool(Setting::ConfirmConversion, 0),
-                                   ReadSettingBool(Setting::OpenOlderDocsAsUntitled, 1),
-                                   ReadSettingBool(Setting::OpenTemplatesAsUntitled, 1), &kind, false);
+    lastError = OpenWithWorker(nullptr, path, false, key);
     if (key < 1)
         return nullptr;
     CFrameWnd* frame = nullptr;
     CScorvoDoc* document = MakeShell(key, frame);
-    if (!document) {
-        CloseDocumentRecord(key);
+    if (!document)
         return nullptr;
-    }
     if (!document->OnOpenDocument(path)) {
         frame->DestroyWindow();
         return nullptr;
@@ -69,7 +76,8 @@ CDocument* SVScvMultiDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL addToRecen
     document->SetPathName(path, addToRecentList);
     document->SetTitle(record.title);
     // The layout is brought up to date before the window first paints.
-    UpdateWholeLayout(kOpenLayoutCaption);
+    // The caption of the layout update after a score opens: a change.
+    UpdateWholeLayout(LibraryString::ChangeCaption);
     SetDocumentDirtyValue(key, record.dirty);
     InitialUpdateFrame(frame, document, makeVisible);
     if (auto* child = dynamic_cast<CScorvoChildFrame*>(frame))
@@ -80,27 +88,16 @@ CDocument* SVScvMultiDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL addToRecen
 CDocument* SVScvMultiDocTemplate::OpenDefaultDocument(LPCWSTR path, bool exists, HWND owner) {
     const WaitCursorScope wait;
     int16_t key = 0;
-    if (exists && path && *path) {
-        MENSORFILE file(path);
-        int32_t kind = FileKind::Unknown;
-        OpenDocumentWorker(owner, file, key, true, 1, ReadSettingBool(Setting::ConfirmConversion, 0),
-                           ReadSettingBool(Setting::OpenOlderDocsAsUntitled, 1),
-                           ReadSettingBool(Setting::OpenTemplatesAsUntitled, 1), &kind, false);
-    } else {
+    if (exists && path && *path)
+        OpenWithWorker(owner, path, true, key);
+    else
         key = NewEmptyDocument(true, true);
-    }
     if (key < 1)
         return nullptr;
     CFrameWnd* frame = nullptr;
-    CScorvoDoc* document = MakeShell(key, frame);
-    if (!document) {
-        CloseDocumentRecord(key);
+    CScorvoDoc* document = MakeNewShell(key, frame);
+    if (!document)
         return nullptr;
-    }
-    if (!document->OnNewDocument()) {
-        frame->DestroyWindow();
-        return nullptr;
-    }
     EDOCREC record(key);
     document->SetTitle(record.title);
     ++m_nUntitledCount;
@@ -123,13 +120,9 @@ CFrameWnd* SVScvMultiDocTemplate::OpenNewWindow(CScorvoDoc* document) {
 CScorvoDoc* SVScvMultiDocTemplate::AttachDocumentWindow(LPCWSTR path, int16_t key) {
     const WaitCursorScope wait;
     CFrameWnd* frame = nullptr;
-    CScorvoDoc* document = MakeShell(key, frame);
+    CScorvoDoc* document = MakeNewShell(key, frame);
     if (!document)
         return nullptr;
-    if (!document->OnNewDocument()) {
-        frame->DestroyWindow();
-        return nullptr;
-    }
     EDOCREC record(key);
     record.file.AssignPath(path);
     record.file.fileType = FileKind::Score;

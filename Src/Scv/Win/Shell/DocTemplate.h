@@ -11,9 +11,6 @@ class CScorvoDoc;
 class CScorvoView;
 class CFrameWnd;
 
-// The document template's resource id.
-inline constexpr UINT kScoreDocTemplateId = 129;
-
 class SVScvMultiDocTemplate : public CMultiDocTemplate {
 public:
     SVScvMultiDocTemplate();
@@ -31,8 +28,13 @@ public:
     int lastError = 0;
 
 private:
-    // The framework document of the key with its frame shown; null (nothing left behind) when it cannot be made.
+    // The open worker on the path with the settings of opening; 0 or an engine error, the new document's key.
+    static int OpenWithWorker(HWND owner, LPCWSTR path, bool asTemplate, int16_t& key);
+    // The framework document of the key with its frame; null when it cannot be made (the engine document of the key
+    // is closed then).
     CScorvoDoc* MakeShell(int16_t key, CFrameWnd*& frame);
+    // The same for a score that is new to the framework (its OnNewDocument has run).
+    CScorvoDoc* MakeNewShell(int16_t key, CFrameWnd*& frame);
 };
 
 // Every open score of every template, in template order and document order. Built once; it does not follow

@@ -2,6 +2,8 @@
 
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/FileVersionText.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ProgramStringIds.h"
 #include "Platform/Mfc/Accelerators.h"
 #include "Platform/Mfc/CommandLineInfo.h"
 #include "Platform/Mfc/Menus.h"
@@ -24,14 +26,11 @@
 
 namespace {
 
-constexpr UINT kMainClassName = 2000;
-constexpr UINT kMainTitle = 7795;
 // The main title's room, and the version that it names.
 constexpr int kTitleLength = 100;
 constexpr uint32_t kProgramVersion = 0x11000403;
 constexpr int kVersionPlatform = 1;
 constexpr int kVersionProduct = 14;
-constexpr UINT kCapsIndicator = 59137, kNumIndicator = 59138, kOverwriteIndicator = 59140;
 // The progress control's id in the status bar.
 constexpr UINT kProgressId = 1;
 // The auto-save timer of the main window, and the timer that takes the hand-offs of later starts.
@@ -52,8 +51,6 @@ constexpr UINT kShowToolbarCommand = 30015;
 constexpr UINT kPlayCommand = 9905, kStopCommand = 9906, kPlayStopCommand = 9908;
 // While playback runs from the playback-control window only these pass the command filter.
 constexpr UINT kTransportCommands[] = {9900, 9901, 9902, 9903, 9905, 9906, 9908};
-// The string of the message that playback is not available.
-constexpr UINT kPlaybackMissing = 8050;
 
 // The keys that stand for commands until the shortcut tables bind them: zoom, pages, close, open, save.
 constexpr ACCEL kMainKeys[] = {
@@ -89,7 +86,6 @@ int UnitOfCommand(UINT id) {
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
 ON_MESSAGE(WM_COPYDATA, &CMainFrame::OnCopyData)
 ON_MESSAGE(WM_CLOSE, &CMainFrame::OnCloseMessage)
-ON_MESSAGE(WM_SHOWWINDOW, &CMainFrame::OnShowWindowMessage)
 ON_WINDOW_MESSAGE(WM_TIMER, &CMainFrame::OnTimer)
 ON_COMMAND(kOpenCommand, &CMainFrame::OnFileOpen)
 ON_COMMAND(kNewCommand, &CMainFrame::OnFileNew)
@@ -109,7 +105,7 @@ ON_COMMAND(kPlayCommand, &CMainFrame::OnPlay)
 ON_COMMAND(kPlayStopCommand, &CMainFrame::OnPlay)
 ON_COMMAND(kStopCommand, &CMainFrame::OnStop)
 ON_UPDATE_COMMAND_UI(kPlayCommand, &CMainFrame::OnUpdateWithDocument)
-ON_UPDATE_COMMAND_UI(kOverwriteIndicator, &CMainFrame::OnUpdateOverwrite)
+ON_UPDATE_COMMAND_UI(LibraryString::OverwriteIndicator, &CMainFrame::OnUpdateOverwrite)
 ON_COMMAND(53109, &CMainFrame::OnNothing)
 ON_COMMAND(58531, &CMainFrame::OnNothing)
 ON_COMMAND(60304, &CMainFrame::OnNothing)
@@ -119,7 +115,7 @@ END_MESSAGE_MAP()
 CMainFrame::~CMainFrame() = default;
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCTW& cs) {
-    className_.LoadString(kMainClassName);
+    className_.LoadString(ProgramString::MainWindowClass);
     cs.lpszClass = className_;
     return CMDIFrameWnd::PreCreateWindow(cs);
 }
@@ -153,7 +149,8 @@ int CMainFrame::OnCreate(CREATESTRUCTW* cs) {
     if (!fileToolbar_.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP, kFileToolbarId) ||
         !fileToolbar_.SetButtons(kFileToolbarButtons, static_cast<int>(std::size(kFileToolbarButtons))))
         return -1;
-    const UINT panes[] = {ID_SEPARATOR, kCapsIndicator, kNumIndicator, kOverwriteIndicator};
+    const UINT panes[] = {ID_SEPARATOR, LibraryString::CapsLockIndicator, LibraryString::NumLockIndicator,
+                          LibraryString::OverwriteIndicator};
     if (!statusBar_.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, kStatusBarId) ||
         !statusBar_.SetIndicators(panes, static_cast<int>(std::size(panes))))
         return -1;
@@ -195,7 +192,7 @@ void CMainFrame::OnUpdateFrameTitle(BOOL) {
         return;
     // Document names never appear in the main title: the program's name and its version.
     CString name, title;
-    name.LoadString(kMainTitle);
+    name.LoadString(LibraryString::MainWindowTitle);
     if (FormatMainTitle(name, title))
         SetWindowText(title);
 }
@@ -213,7 +210,6 @@ void CMainFrame::GetMessageString(UINT id, CString& message) const {
 }
 
 BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra) {
-    SVScorvoApp* app = GetScorvoApp();
     const bool busy = inPlaybackLoop_;
     if (!commandsOff_ && !busy)
         return CMDIFrameWnd::OnCmdMsg(id, code, extra);
@@ -221,7 +217,6 @@ BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra) {
         for (UINT transport : kTransportCommands)
             if (id == transport)
                 return CMDIFrameWnd::OnCmdMsg(id, code, extra);
-    (void)app;
     if (code == CN_UPDATE_COMMAND_UI && extra)
         static_cast<CCmdUI*>(extra)->Enable(FALSE);
     if (HMENU menu = ::GetMenu(m_hWnd))
@@ -348,10 +343,6 @@ LRESULT CMainFrame::OnCloseMessage(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT CMainFrame::OnShowWindowMessage(WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(WM_SHOWWINDOW, wParam, lParam);
-}
-
 void CMainFrame::OnTimer(WPARAM id, LPARAM) {
     if (id == kHandOffTimer)
         if (SVScorvoApp* app = GetScorvoApp())
@@ -421,7 +412,7 @@ void CMainFrame::OnUpdateToggleBar(CCmdUI* ui) {
 
 void CMainFrame::OnPlay() {
     // Playback arrives with the playback engine; until then the command says so.
-    AlertBox(m_hWnd, MB_OK | MB_ICONINFORMATION, kPlaybackMissing);
+    AlertBox(m_hWnd, MB_OK | MB_ICONINFORMATION, LibraryString::PlaybackUnavailableAlert);
 }
 
 void CMainFrame::OnStop() {}

@@ -13,10 +13,8 @@
 inline constexpr UINT kFileToolbarId = 59392;
 inline constexpr UINT kStatusBarId = 59393;
 inline constexpr UINT kPlaybackControlsId = 59432;
-// The idle message id of the status bar.
-inline constexpr UINT kIdleMessageId = 57345;
-// The main frame's resource id (title, menu, accelerators).
-inline constexpr UINT kMainFrameId = 128;
+// The idle message id of the status bar (the framework's).
+inline constexpr UINT kIdleMessageId = AFX_IDS_IDLEMESSAGE;
 
 class CMainFrame : public CMDIFrameWnd {
 public:
@@ -58,7 +56,6 @@ private:
     void SaveWindowState();
     LRESULT OnCopyData(WPARAM wParam, LPARAM lParam);
     LRESULT OnCloseMessage(WPARAM, LPARAM);
-    LRESULT OnShowWindowMessage(WPARAM wParam, LPARAM lParam);
     void OnTimer(WPARAM id, LPARAM);
 
     // Part 9.214: commands of the whole program.

@@ -1,4 +1,5 @@
 #include "Scv/Win/Shell/MidiDriverStartup.h"
+#include "Mensor/Util/LibraryStringIds.h"
 
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
@@ -24,16 +25,11 @@
 
 namespace {
 
-constexpr UINT kDefaultDriverName = 2136;
-constexpr UINT kAudioLibraryFolder = 7845;
-constexpr SettingID kNoMidiWarning = MakeSettingID(SettingSection::Settings, 323);
+constexpr SettingID kNoMidiWarning = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyNoMidiWarning);
 constexpr WORD kNoMidiDialog = 430;
 constexpr int kDontWarnAgainBox = 4;
 // The driver path: the program's folder and the driver's name fit this many units with their terminator.
 constexpr int kDriverPathSize = 260;
-// Messages of the driver's start.
-constexpr UINT kRestartQuestion = 7080;
-constexpr UINT kUnusableDriverName = 7066;
 constexpr int16_t kLoadFailed = 41;
 constexpr int16_t kNotFound = 32;
 constexpr int16_t kSilentCode = 37;
@@ -42,14 +38,14 @@ struct DriverMessage {
     int16_t code;
     UINT message;
 };
-constexpr std::array<DriverMessage, 7> kDriverMessages{{{kNotFound, 7043},
-                                                        {DriverResult::kAlreadyInitialised, 7042},
-                                                        {DriverResult::kNotDrained, 7005},
-                                                        {DriverResult::kSlotOutOfRange, 7060},
-                                                        {DriverResult::kVersionTooOld, 7065},
-                                                        {kLoadFailed, 7044},
-                                                        {DriverResult::kVersionFlagged, 7357}}};
-constexpr UINT kOtherDriverError = 7000;
+constexpr std::array<DriverMessage, 7> kDriverMessages{
+    {{kNotFound, LibraryString::MidiDriverNotFoundAlert},
+     {DriverResult::kAlreadyInitialised, LibraryString::MidiDriverRunningAlert},
+     {DriverResult::kNotDrained, LibraryString::MidiStartFailedAlert},
+     {DriverResult::kSlotOutOfRange, LibraryString::MidiDeviceFailedAlert},
+     {DriverResult::kVersionTooOld, LibraryString::MidiDriverTooOldAlert},
+     {kLoadFailed, LibraryString::MidiDriverLoadFailedAlert},
+     {DriverResult::kVersionFlagged, LibraryString::MidiDriverVersionRefusedAlert}}};
 
 bool driverRunning = false;
 bool syncOutput = false;
@@ -109,7 +105,7 @@ bool StartMIDIDriver(bool readSyncAndEcho) {
         return true;
     // One unit more than a name may have, so that a longer name is seen and refused rather than cut.
     WCHAR root[kMidiRootLength + 2] = {};
-    const std::u16string defaultName = LoadWideString(kDefaultDriverName);
+    const std::u16string defaultName = LoadWideString(ProgramString::DefaultMidiDriverName);
     ReadSettingString(Setting::MIDIRoot, defaultName.c_str(), root, kMidiRootLength + 2);
     if (root[0] == 0) {
         if (ReadSettingBool(kNoMidiWarning, 1))
@@ -117,7 +113,7 @@ bool StartMIDIDriver(bool readSyncAndEcho) {
         return false;
     }
     if (!IsUsableMidiRoot(root)) {
-        AlertBox(MainWindowHandle(), MB_OK | MB_ICONEXCLAMATION, kUnusableDriverName, root);
+        AlertBox(MainWindowHandle(), MB_OK | MB_ICONEXCLAMATION, LibraryString::MidiDriverNameRefusedAlert, root);
         return false;
     }
     WriteSettingString(Setting::MIDIRoot, root);
@@ -128,14 +124,15 @@ bool StartMIDIDriver(bool readSyncAndEcho) {
             syncOutput = false;
         SetMidiEchoMode(ReadSettingInt(Setting::MIDIEcho, 0));
     }
-    const std::u16string path = ProgramFolder() + LoadWideString(kAudioLibraryFolder) + u"/" + root;
+    const std::u16string path = ProgramFolder() + LoadWideString(LibraryString::AudioLibraryFolderName) + u"/" + root;
     if (path.size() >= kDriverPathSize) {
-        AlertBox(MainWindowHandle(), MB_OK | MB_ICONEXCLAMATION, kUnusableDriverName, root);
+        AlertBox(MainWindowHandle(), MB_OK | MB_ICONEXCLAMATION, LibraryString::MidiDriverNameRefusedAlert, root);
         return false;
     }
     int16_t code = OpenMIDIDriver(false);
     if (code == DriverResult::kAlreadyInitialised &&
-        AlertBox(MainWindowHandle(), MB_YESNO | MB_ICONQUESTION, kRestartQuestion, path.c_str()) == IDYES)
+        AlertBox(MainWindowHandle(), MB_YESNO | MB_ICONQUESTION, LibraryString::MidiDriverRestartQuestion,
+                 path.c_str()) == IDYES)
         code = OpenMIDIDriver(true);
     if (code != DriverResult::kSuccess) {
         ReportMIDIDriverError(path.c_str(), code, 0);
@@ -166,7 +163,7 @@ void ReportMIDIDriverError(const WCHAR* path, int16_t code, DWORD systemError) {
     const auto* known = std::find_if(kDriverMessages.begin(), kDriverMessages.end(),
                                      [code](const DriverMessage& m) { return m.code == code; });
     if (known == kDriverMessages.end()) {
-        AlertBox(owner, kBox, kOtherDriverError, static_cast<int>(code), path);
+        AlertBox(owner, kBox, LibraryString::MidiDriverErrorAlert, static_cast<int>(code), path);
         return;
     }
     if (code == DriverResult::kNotDrained) {
@@ -207,7 +204,6 @@ constexpr uint32_t kAboutVersion = 0x11000403;
 constexpr int kAboutVersionPlatform = 2;
 constexpr int kAboutVersionProduct = 14;
 constexpr int kAboutVersionLength = 48;
-constexpr UINT kLinkAddress = 7909;
 
 struct SplashState {
     int action = SplashAction::ShowSplash;
@@ -297,7 +293,7 @@ int SplashAboutCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
             return 0;
         splashState.mouse = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         if (Inside(splashState.links[0], splashState.mouse) || Inside(splashState.links[1], splashState.mouse))
-            GetUiService().OpenAddress(LoadWideString(kLinkAddress));
+            GetUiService().OpenAddress(LoadWideString(LibraryString::AboutLinkAddress));
         EndDialog(dialog, IDOK);
         return 1;
     case WM_COMMAND:

@@ -1,5 +1,6 @@
 #include "Mensor/Graf/Drvr/Layout/PageArrangement.h"
 #include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/WideNumbers.h"
 #include "Scv/PageView.h"
@@ -21,8 +22,6 @@ namespace {
 
 // The page field reads at most this many characters.
 constexpr int kPageFieldLength = 150;
-// The status message of a dragged thumb: the distance from the left.
-constexpr UINT kHorizontalDistanceMessage = 7056;
 // A held page button waits this long after each of its first steps, then the shorter time.
 constexpr DWORD kFirstHoldWaits[] = {500, 500, 500};
 constexpr DWORD kLaterHoldWait = 125;
@@ -259,7 +258,7 @@ void SVPageDialogBar::OnHorizontalScroll(WORD code) {
                 if (FindPageAtPoint(*view, POINT{next, view->scroll.y}, &corner) > 0)
                     device = next - corner.x;
             }
-            ShowStatusMessage(kHorizontalDistanceMessage, BarSupport::DeviceDistanceText(device).c_str());
+            ShowStatusMessage(LibraryString::HorizontalPositionStatus, BarSupport::DeviceDistanceText(device).c_str());
         }
     } else if (code == SB_TOP) {
         next = 0;

@@ -2,6 +2,7 @@
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/PageArrangement.h"
 #include "Mensor/Graf/Drvr/Layout/PageViewLists.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/PageView.h"
 #include "Scv/StaffNameTexts.h"
 #include "Scv/ViewLists.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr UINT kVerticalDistanceMessage = 7058;
-constexpr UINT kStaffNameMessage = 7057;
 constexpr int kStaffNameLength = 64;
 constexpr int kStaffMessageLength = 30;
 // The program's vertical line step: half an inch of the screen.
@@ -119,7 +118,7 @@ void SVVerticalScrollBar::ShowScrollFeedback(int32_t position) {
                     if (FindPageAtPoint(state->view, POINT{frame->Bars().horizontal, position}, &corner) > 0)
                         device = position - corner.y;
                 }
-        ShowStatusMessage(kVerticalDistanceMessage, BarSupport::DeviceDistanceText(device).c_str());
+        ShowStatusMessage(LibraryString::VerticalPositionStatus, BarSupport::DeviceDistanceText(device).c_str());
         return;
     }
     DocWindowState* state = FrameOf(*this) ? FrameOf(*this)->GetWindowState() : nullptr;
@@ -133,7 +132,7 @@ void SVVerticalScrollBar::ShowScrollFeedback(int32_t position) {
     namedStaff_ = staff;
     WCHAR name[kStaffNameLength + 1] = {};
     GetStaffNameAtW(staff, 1, name, kStaffNameLength + 1, StaffNameFallback::Plain, true, true);
-    std::u16string text = LoadWideString(kStaffNameMessage);
+    std::u16string text = LoadWideString(LibraryString::TopStaffStatus);
     if (text.size() > kStaffMessageLength)
         text.resize(kStaffMessageLength);
     ShowStatusMessageW(text.c_str(), name);

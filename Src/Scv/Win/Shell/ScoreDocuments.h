@@ -5,9 +5,6 @@
 #include <cstdint>
 #include <string>
 
-// The caption of a layout update of the document window.
-inline constexpr int32_t kLayoutUpdateCaptionId = 5709;
-
 // The layout of the whole current score brought up to date inside one edit captioned by the string id.
 void UpdateWholeLayout(int32_t captionId);
 int CountScorePages();

@@ -2,6 +2,8 @@
 
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/CommandLineInfo.h"
@@ -33,14 +35,10 @@ namespace {
 
 SVScorvoApp* theScorvoApp = nullptr;
 
-constexpr UINT kAppClassNameId = 2000;
-constexpr UINT kDefaultIniName = 2141;
-constexpr UINT kMusicFontName = 2107;
-constexpr UINT kMusicFontMissing = 7832;
 // The font kind of the music font test (a symbol font).
 constexpr uint16_t kMusicFontKind = 8194;
 constexpr char kMusicFont[] = "Cadenzo";
-constexpr SettingID kMaxPrevFiles = MakeSettingID(SettingSection::PrevFiles, 191);
+constexpr SettingID kMaxPrevFiles = MakeSettingID(ProgramString::SectionPrevFiles, ProgramString::KeyMaxPrevFiles);
 constexpr int kDefaultRecentFiles = 4;
 constexpr char16_t kRegistryRoot[] = u"Cantorel";
 constexpr char16_t kProfileName[] = u"ScorvoLyrette2012";
@@ -101,7 +99,7 @@ BOOL SVScorvoApp::InitApplication() {
     if (commandLine_->iniPathGiven)
         std::char_traits<char16_t>::copy(iniName, commandLine_->iniPath, MAX_PATH);
     else
-        LoadStringResource(kDefaultIniName, iniName, MAX_PATH);
+        LoadStringResource(ProgramString::SettingsFileName, iniName, MAX_PATH);
     if (!InitSettingsFiles(iniName, commandLine_->iniPathGiven)) {
         exitCode_ = ExitCode::StartFailed;
         return FALSE;
@@ -129,7 +127,7 @@ BOOL SVScorvoApp::InitApplication() {
 void SVScorvoApp::RegisterWindowClasses() {
     // The main frame's class; the other subsystems register their own window classes with their windows.
     static WCHAR className[40] = {};
-    LoadStringResource(kAppClassNameId, className, 40);
+    LoadStringResource(ProgramString::MainWindowClass, className, 40);
     WNDCLASSW wc{};
     wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = DefWindowProcW;
@@ -153,7 +151,7 @@ BOOL SVScorvoApp::InitInstance() {
     AddDocTemplate(docTemplate_);
 
     auto* frame = new CMainFrame;
-    if (!frame->LoadFrame(kMainFrameId, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
+    if (!frame->LoadFrame(ProgramString::MainFrameTitle, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
         if (!frame->m_hWnd)
             delete frame;
         exitCode_ = ExitCode::StartFailed;
@@ -175,10 +173,10 @@ BOOL SVScorvoApp::InitInstance() {
     ::UpdateWindow(frame->m_hWnd);
 
     char musicFont[33] = {};
-    if (LoadStringResourceA(kMusicFontName, musicFont, sizeof musicFont)[0] == 0)
+    if (LoadStringResourceA(ProgramString::DefaultMusicFace, musicFont, sizeof musicFont)[0] == 0)
         std::snprintf(musicFont, sizeof musicFont, "%s", kMusicFont);
     if (!IsFontInstalled(musicFont, kMusicFontKind))
-        AlertBox(nullptr, MB_OK | MB_ICONINFORMATION, kMusicFontMissing);
+        AlertBox(nullptr, MB_OK | MB_ICONINFORMATION, LibraryString::MusicFontMissingAlert);
 
     ShowSplashOrAbout(frame->m_hWnd, SplashAction::CloseSplash);
     const bool opened = OpenCommandLineFiles();
@@ -249,7 +247,6 @@ bool SVScorvoApp::OpenCommandLineFiles() {
                 std::fprintf(stderr, "scorvo: %s: the score could not be printed\n", Utf8Of(path).c_str());
                 exitCode_ = ExitCode::FileFailed;
             } else {
-                printed_.push_back(pdf);
                 std::printf("%s\n", pdf.c_str());
                 std::fflush(stdout);
             }
@@ -309,24 +306,10 @@ bool SVScorvoApp::ReleaseShutdownMutex() {
     return true;
 }
 
-int SVScorvoApp::Run() {
-    return CWinApp::Run();
-}
-
 BOOL SVScorvoApp::OnIdle(long count) {
     if (suspendIdle)
         return FALSE;
     return CWinApp::OnIdle(count);
-}
-
-BOOL SVScorvoApp::PreTranslateMessage(MSG* msg) {
-    // A key the current tool took lets its character message go no further.
-    if (keyConsumed_ && (msg->message == WM_CHAR || msg->message == WM_SYSCHAR)) {
-        keyConsumed_ = false;
-        return TRUE;
-    }
-    keyConsumed_ = false;
-    return CWinApp::PreTranslateMessage(msg);
 }
 
 int SVScorvoApp::ExitInstance() {

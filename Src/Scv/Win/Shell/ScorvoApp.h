@@ -1,7 +1,7 @@
 #pragma once
 // The application: how the program comes up (single instance, resource library, window classes, folders and
 // settings, the document template, the main frame, the engine's set-up, the files of the command line) and goes
-// down, its message loop with the keyboard's pre-processing, and the help commands.
+// down; its message loop is the framework's, with idle work suspended while the flag says so.
 
 #include "Platform/Mfc/AfxFrame.h"
 
@@ -31,8 +31,6 @@ public:
     // Single instance, resource library and window classes; false ends start-up (exitCode tells how).
     virtual BOOL InitApplication();
     BOOL InitInstance() override;
-    int Run() override;
-    BOOL PreTranslateMessage(MSG* msg) override;
     int ExitInstance() override;
     BOOL OnIdle(long count) override;
 
@@ -51,8 +49,6 @@ public:
     bool ReleaseShutdownMutex();
     // The help topic; without a help file, a message that names the topic.
     void OpenHelpTopic(int topic);
-    // The PDF files that the print switch wrote, in order.
-    const std::vector<std::string>& PrintedFiles() const { return printed_; }
 
     DECLARE_MESSAGE_MAP()
 
@@ -69,8 +65,6 @@ private:
     std::unique_ptr<SVCommandLineInfo> commandLine_;
     std::unique_ptr<InstanceChannel> channel_;
     SVScvMultiDocTemplate* docTemplate_ = nullptr;
-    std::vector<std::string> printed_;
-    bool keyConsumed_ = false;
     bool shuttingDown_ = false;
 };
 

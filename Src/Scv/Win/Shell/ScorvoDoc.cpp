@@ -3,6 +3,7 @@
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/FileKinds.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-// The save question (the score's title).
-constexpr UINT kSaveQuestion = 7015;
 constexpr UINT kSaveCommand = 10006, kSaveAsCommand = 10007, kCloseCommand = 10004, kNewWindowCommand = 58575;
 
 // The part of a path after its last separator.
@@ -42,11 +41,6 @@ CScorvoDoc::~CScorvoDoc() {
     }
 }
 
-BOOL CScorvoDoc::OnCmdMsg(UINT id, int code, void* extra) {
-    // The tool manager sees every command first; until the tools exist there is none to offer it to.
-    return CDocument::OnCmdMsg(id, code, extra);
-}
-
 bool CScorvoDoc::Save(bool askName) {
     EDOCREC record(documentKey_);
     MENSORFILE file = record.file;
@@ -73,7 +67,8 @@ bool CScorvoDoc::SaveModified(bool& cancelled) {
     EDOCREC record(documentKey_);
     if (documentKey_ < 1 || GetDocumentDirtyValue(documentKey_) == kDocumentUnchanged)
         return true;
-    const int answer = AlertBox(nullptr, MB_YESNOCANCEL | MB_ICONQUESTION, kSaveQuestion, record.title);
+    const int answer =
+        AlertBox(nullptr, MB_YESNOCANCEL | MB_ICONQUESTION, LibraryString::SaveChangesQuestion, record.title);
     if (answer == IDCANCEL) {
         cancelled = true;
         return false;
@@ -97,10 +92,6 @@ bool CScorvoDoc::CloseDocument(bool saved, bool force) {
     }
     OnCloseDocument();
     return true;
-}
-
-void CScorvoDoc::OnCloseDocument() {
-    CDocument::OnCloseDocument();
 }
 
 void CScorvoDoc::OnFileClose() {

@@ -24,8 +24,6 @@ public:
     bool CloseDocument(bool saved, bool force);
 
     BOOL SaveModified() override;
-    void OnCloseDocument() override;
-    BOOL OnCmdMsg(UINT id, int code, void* extra) override;
 
     DECLARE_MESSAGE_MAP()
 

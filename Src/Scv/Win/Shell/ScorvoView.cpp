@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int kNewPageDisplayFlagsKey = 161;
-constexpr SettingID NewWinPageDisplayFlags = MakeSettingID(SettingSection::Settings, kNewPageDisplayFlagsKey);
+constexpr SettingID NewWinPageDisplayFlags =
+    MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyNewWinPageDisplayFlags);
 
 // View commands.
 constexpr UINT kLayerFirst = 10633, kLayerLast = 10636;

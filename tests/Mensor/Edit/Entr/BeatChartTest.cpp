@@ -26,7 +26,7 @@ void StoreChart(const std::vector<Column>& columns, int16_t width = 400, int16_t
 }
 
 const std::vector<Column> kFourBeats = {
-    {0, 0, 100, 0}, {1024, 100, 200, 50}, {2048, 200, 300, 100}, {3072, 300, 400, 150}};
+    {0, 0, 100, 0}, {QUARTER, 100, 200, 50}, {HALF, 200, 300, 100}, {3 * QUARTER, 300, 400, 150}};
 
 std::vector<std::pair<int, int>> Fitted(int32_t width) {
     FitBeatChart(kChartMeasure, width);
@@ -82,21 +82,21 @@ TEST_F(BeatChartTest, FittingSqueezesToTheMinimumAndStretchesBeyondTheNaturalWid
 }
 
 TEST_F(BeatChartTest, PositionsMapThroughTheChartOrInProportionToTime) {
-    StoreChart({{0, 0, 50, 0}, {1024, 50, 100, 0}, {2048, 100, 300, 0}, {3072, 300, 400, 0}});
+    StoreChart({{0, 0, 50, 0}, {QUARTER, 50, 100, 0}, {HALF, 100, 300, 0}, {3 * QUARTER, 300, 400, 0}});
     struct Case {
         int32_t mode, position, width, expected;
     } cases[] = {
         {PositioningMode::BeatChart, 0, 400, 0},
-        {PositioningMode::BeatChart, 1536, 400, 75},
-        {PositioningMode::BeatChart, 2560, 400, 200},
-        {PositioningMode::BeatChart, 3584, 800, 700},
-        {PositioningMode::OffsetBeatChart, 2048, 400, 100},
-        {PositioningMode::TimeProportional, 2048, 400, 200},
+        {PositioningMode::BeatChart, QUARTER + EIGHTH, 400, 75},
+        {PositioningMode::BeatChart, HALF + EIGHTH, 400, 200},
+        {PositioningMode::BeatChart, 3 * QUARTER + EIGHTH, 800, 700},
+        {PositioningMode::OffsetBeatChart, HALF, 400, 100},
+        {PositioningMode::TimeProportional, HALF, 400, 200},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MapMDURToChartX(kChartMeasure, c.position, c.mode, c.width, WHOLE, 0, MapFlag::NoMargins), c.expected)
             << "mode " << c.mode << " at " << c.position;
-    EXPECT_EQ(MapMDURToChartX(kChartMeasure, 1024, PositioningMode::BeatChart, 400, WHOLE, 24, 0), 24 + 50)
+    EXPECT_EQ(MapMDURToChartX(kChartMeasure, QUARTER, PositioningMode::BeatChart, 400, WHOLE, 24, 0), 24 + 50)
         << "the width is the music's; the front space is added";
     EXPECT_EQ(MapMDURToChartX(kChartMeasure, -5, PositioningMode::BeatChart, 400, WHOLE, 0, MapFlag::NoMargins), 0);
     EXPECT_EQ(MapMDURToChartX(kChartMeasure, -5, PositioningMode::BeatChart, 400, WHOLE, 24, MapFlag::AllowNegative),
@@ -106,24 +106,26 @@ TEST_F(BeatChartTest, PositionsMapThroughTheChartOrInProportionToTime) {
         MapMDURToChartX(kChartMeasure, -64, PositioningMode::TimeProportional, 400, WHOLE, 0, MapFlag::AllowNegative),
         -64);
     DeleteBeatChart(kChartMeasure);
-    EXPECT_EQ(MapMDURToChartX(kChartMeasure, 1024, PositioningMode::BeatChart, 400, WHOLE, 0, MapFlag::NoMargins), 100)
+    EXPECT_EQ(MapMDURToChartX(kChartMeasure, QUARTER, PositioningMode::BeatChart, 400, WHOLE, 0, MapFlag::NoMargins),
+              100)
         << "without a chart the mapping is proportional";
     StoreChart({{0, 0, 100, 0}});
     ASSERT_TRUE(SaveBeatChartHeader(kChartMeasure, BEATCHART{0, 400, 200, 0, BeatChartFlag::WidthBased}));
-    EXPECT_EQ(MapMDURToChartX(kChartMeasure, 1024, PositioningMode::OffsetBeatChart, 400, WHOLE, 0, MapFlag::NoMargins),
-              100)
+    EXPECT_EQ(
+        MapMDURToChartX(kChartMeasure, QUARTER, PositioningMode::OffsetBeatChart, 400, WHOLE, 0, MapFlag::NoMargins),
+        100)
         << "a chart of no duration is passed over";
 }
 
 TEST_F(BeatChartTest, MovingAColumnKeepsTheChartInOrder) {
     StoreChart(kFourBeats);
-    EXPECT_EQ(MoveBeatChartColumn(kChartMeasure, 1024, 0, 50, true), 400);
+    EXPECT_EQ(MoveBeatChartColumn(kChartMeasure, QUARTER, 0, 50, true), 400);
     const BEATCHARTSTUFF* c = GetBeatChartColumns(kChartMeasure);
     EXPECT_EQ(c[2].chart.end, 250);
     EXPECT_EQ(c[3].chart.start, 250);
     EXPECT_EQ(c[4].chart.start, 350);
     EXPECT_EQ(c[4].chart.end, 400) << "the last column ends at the chart width";
-    EXPECT_EQ(MoveBeatChartColumn(kChartMeasure, 2048, -300, 0, false), 400);
+    EXPECT_EQ(MoveBeatChartColumn(kChartMeasure, HALF, -300, 0, false), 400);
     c = GetBeatChartColumns(kChartMeasure);
     EXPECT_EQ(c[3].chart.start, c[2].chart.end) << "a start never moves before an earlier end";
     StoreBeatChartCache(kChartMeasure);
@@ -135,11 +137,16 @@ TEST_F(BeatChartTest, MovingAColumnKeepsTheChartInOrder) {
 }
 
 TEST_F(BeatChartTest, OffsetsMapBackToPositions) {
-    StoreChart({{0, 0, 50, 0}, {1024, 50, 100, 0}, {2048, 100, 300, 0}, {3072, 300, 400, 0}});
+    StoreChart({{0, 0, 50, 0}, {QUARTER, 50, 100, 0}, {HALF, 100, 300, 0}, {3 * QUARTER, 300, 400, 0}});
     struct Case {
         int32_t x, width, expected;
     } cases[] = {
-        {0, 400, 0}, {75, 400, 1536}, {200, 400, 2560}, {350, 400, 3584}, {700, 800, 3584}, {400, 400, 4096},
+        {0, 400, 0},
+        {75, 400, QUARTER + EIGHTH},
+        {200, 400, HALF + EIGHTH},
+        {350, 400, 3 * QUARTER + EIGHTH},
+        {700, 800, 3 * QUARTER + EIGHTH},
+        {400, 400, WHOLE},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MapXToChartMDUR(c.width, c.x, kChartMeasure, MapFlag::NoMargins | MapFlag::AllowNegative,
@@ -155,13 +162,13 @@ TEST_F(BeatChartTest, OffsetsMapBackToPositions) {
     }
     EXPECT_EQ(
         MapXToChartMDUR(400, 200, kChartMeasure, MapFlag::NoMargins, PositioningMode::TimeProportional, WHOLE, 0, 0),
-        2048);
+        HALF);
     EXPECT_EQ(MapXToChartMDUR(424, 10, kChartMeasure, 0, PositioningMode::BeatChart, WHOLE, 24, 0), 0)
         << "left of the music without negative values";
     EXPECT_EQ(MapXToChartMDUR(400, 10, kChartMeasure, MapFlag::NoMargins, PositioningMode::BeatChart, 0, 0, 0), 0);
     // A first column that starts after the left edge (fitted at 30 + 30 x 370 / 400 = 58): the distance comes back
     // negative for position 0.
-    StoreChart({{0, 30, 50, 30}, {1024, 50, 100, 0}, {2048, 100, 300, 0}, {3072, 300, 400, 0}});
+    StoreChart({{0, 30, 50, 30}, {QUARTER, 50, 100, 0}, {HALF, 100, 300, 0}, {3 * QUARTER, 300, 400, 0}});
     EXPECT_EQ(MapXToChartMDUR(400, 10, kChartMeasure, MapFlag::NoMargins | MapFlag::AllowNegative,
                               PositioningMode::BeatChart, WHOLE, 0, 0),
               -48);
@@ -188,7 +195,7 @@ TEST_F(BeatChartTest, FittingBetweenTheMinimumAndTheFullWidthInterpolates) {
 TEST_F(BeatChartTest, TheRequiredWidthGivesEveryColumnItsRoom) {
     // Natural widths 100, 50, 150, 100; minimum widths 120, 30, 100, 50.
     const std::vector<Column> uneven = {
-        {0, 0, 100, 0}, {1024, 100, 150, 120}, {2048, 150, 300, 150}, {3072, 300, 400, 250}};
+        {0, 0, 100, 0}, {QUARTER, 100, 150, 120}, {HALF, 150, 300, 150}, {3 * QUARTER, 300, 400, 250}};
     struct Case {
         int16_t fullWidth, flags, expected;
     } cases[] = {
@@ -212,16 +219,21 @@ TEST_F(BeatChartTest, TheRequiredWidthGivesEveryColumnItsRoom) {
 
 TEST_F(BeatChartTest, ColumnsAreInsertedInPositionOrderAndRemovedIntoTheirNeighbour) {
     StoreChart(kFourBeats);
-    ASSERT_TRUE(InsertBeatChartColumn(kChartMeasure, BEATCHART{1536, 150, 200, 0, 0}));
-    ASSERT_TRUE(InsertBeatChartColumn(kChartMeasure, BEATCHART{1024, 120, 130, 0, 0}));
-    ASSERT_TRUE(InsertBeatChartColumn(kChartMeasure, BEATCHART{3584, 350, 400, 0, 0}));
+    ASSERT_TRUE(InsertBeatChartColumn(kChartMeasure, BEATCHART{QUARTER + EIGHTH, 150, 200, 0, 0}));
+    ASSERT_TRUE(InsertBeatChartColumn(kChartMeasure, BEATCHART{QUARTER, 120, 130, 0, 0}));
+    ASSERT_TRUE(InsertBeatChartColumn(kChartMeasure, BEATCHART{3 * QUARTER + EIGHTH, 350, 400, 0, 0}));
     LoadedBeatChart chart;
     ASSERT_TRUE(chart.Load(kChartMeasure));
     std::vector<std::pair<int32_t, int16_t>> got;
     for (int i = 0; i < chart.columns.GetSize(); ++i)
         got.emplace_back(chart.columns[i].position, chart.columns[i].start);
-    EXPECT_EQ(got, (std::vector<std::pair<int32_t, int16_t>>{
-                       {0, 0}, {1024, 100}, {1024, 120}, {1536, 150}, {2048, 200}, {3072, 300}, {3584, 350}}))
+    EXPECT_EQ(got, (std::vector<std::pair<int32_t, int16_t>>{{0, 0},
+                                                             {QUARTER, 100},
+                                                             {QUARTER, 120},
+                                                             {QUARTER + EIGHTH, 150},
+                                                             {HALF, 200},
+                                                             {3 * QUARTER, 300},
+                                                             {3 * QUARTER + EIGHTH, 350}}))
         << "after the columns of an equal position, at the end when none is later";
 
     EXPECT_FALSE(RemoveBeatChartColumn(kChartMeasure, 1)) << "the first column stays";
@@ -230,7 +242,7 @@ TEST_F(BeatChartTest, ColumnsAreInsertedInPositionOrderAndRemovedIntoTheirNeighb
     ASSERT_TRUE(chart.Load(kChartMeasure));
     ASSERT_EQ(chart.columns.GetSize(), 6);
     EXPECT_EQ(chart.columns[2].end, 200) << "the column before takes the removed one's end";
-    EXPECT_EQ(chart.columns[3].position, 2048);
+    EXPECT_EQ(chart.columns[3].position, HALF);
 }
 
 TEST_F(BeatChartTest, WholeChartsCompareCopyAndMove) {
@@ -271,10 +283,10 @@ TEST_F(BeatChartTest, WholeChartsCompareCopyAndMove) {
 
 TEST_F(BeatChartTest, BakingMakesTheFittedPositionsTheChartsOwn) {
     StoreChart(kFourBeats, 400, 200, 800);
-    BakeBeatChartWidth(kChartMeasure, 600, 3072);
+    BakeBeatChartWidth(kChartMeasure, 600, 3 * QUARTER);
     BEATCHART header;
     ASSERT_TRUE(GetBeatChartHeader(kChartMeasure, header));
-    EXPECT_TRUE(BeatChartHeaderEqual(header, BEATCHART{3072, 600, 1, 800, BeatChartFlag::WidthBased}));
+    EXPECT_TRUE(BeatChartHeaderEqual(header, BEATCHART{3 * QUARTER, 600, 1, 800, BeatChartFlag::WidthBased}));
     const BEATCHARTSTUFF* c = GetBeatChartColumns(kChartMeasure);
     EXPECT_EQ(c[2].chart.start, 150);
     EXPECT_EQ(c[2].chart.end, 300);

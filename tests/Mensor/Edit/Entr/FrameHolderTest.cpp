@@ -68,7 +68,7 @@ TEST_F(FrameHolderTest, SavingAnUnchangedHolderWritesNothing) {
 TEST_F(FrameHolderTest, AHolderThatDropsItsClefListDeletesTheStoredList) {
     CLEFLIST list;
     list.Append(CLEFENUM{2, 0, 0, 100, 0, 0});
-    list.Append(CLEFENUM{1, 512, 0, 75, 0, 0});
+    list.Append(CLEFENUM{1, EIGHTH, 0, 75, 0, 0});
     int16_t id = GetFreeClefListId();
     ASSERT_EQ(id, 1);
     ASSERT_TRUE(list.Save(id));
@@ -79,7 +79,7 @@ TEST_F(FrameHolderTest, AHolderThatDropsItsClefListDeletesTheStoredList) {
     EXPECT_TRUE(holder.HasClefList());
     CLEFENUM entry;
     ASSERT_TRUE(LoadClefListEntry(holder, 1, entry));
-    EXPECT_EQ(entry.clefMdur, 512);
+    EXPECT_EQ(entry.clefMdur, EIGHTH);
     EXPECT_FALSE(LoadClefListEntry(holder, 2, entry));
     GFHOLD plain = holder;
     plain.data.flag = 0;
@@ -113,14 +113,14 @@ TEST_F(FrameHolderTest, DisplayModesOfHoldersAndClefChanges) {
 
 TEST_F(FrameHolderTest, SortingAClefListDropsChangesAtTakenPositionsAndRepeatedClefs) {
     CLEFLIST list;
-    list.Append(CLEFENUM{1, 1024, 0, 0, 0, 0});
+    list.Append(CLEFENUM{1, QUARTER, 0, 0, 0, 0});
     list.Append(CLEFENUM{1, 0, 0, 0, 0, 0});
-    list.Append(CLEFENUM{1, 512, 0, 0, 0, CLEFENUM::kForced});
-    list.Append(CLEFENUM{3, 512, 0, 0, 0, 0});
+    list.Append(CLEFENUM{1, EIGHTH, 0, 0, 0, CLEFENUM::kForced});
+    list.Append(CLEFENUM{3, EIGHTH, 0, 0, 0, 0});
     EXPECT_TRUE(list.SortAndClean(true));
     ASSERT_EQ(list.GetSize(), 2);
     EXPECT_EQ(list[0].clefMdur, 0);
-    EXPECT_EQ(list[1].clefMdur, 512);
+    EXPECT_EQ(list[1].clefMdur, EIGHTH);
     EXPECT_TRUE(list[1].IsClefForced());
     EXPECT_FALSE(list.SortAndClean(true));
 }
@@ -279,7 +279,7 @@ TEST_F(OldHolderTest, ANewStartingClefReplacesTheOldOneUntilAHolderShowsAnother)
 TEST_F(OldHolderTest, SharedClefListsAreCopiedForEveryLaterHolder) {
     CLEFLIST list;
     list.Append(CLEFENUM{2, 0, 0, 100, 0, 0});
-    list.Append(CLEFENUM{1, 512, 0, 75, 0, 0});
+    list.Append(CLEFENUM{1, EIGHTH, 0, 75, 0, 0});
     ASSERT_TRUE(list.Save(5));
     GFHOLD holder;
     holder.data.clef = 5;
@@ -299,7 +299,7 @@ TEST_F(OldHolderTest, SharedClefListsAreCopiedForEveryLaterHolder) {
     EXPECT_NE(second, third);
     CLEFLIST copy(second);
     ASSERT_EQ(copy.GetSize(), 2);
-    EXPECT_EQ(copy[1].clefMdur, 512);
+    EXPECT_EQ(copy[1].clefMdur, EIGHTH);
     EXPECT_FALSE(CheckSharedClefLists(false, true, count));
     EXPECT_EQ(count, 0);
     // Asked first when interactive; the recording service answers with the default button.

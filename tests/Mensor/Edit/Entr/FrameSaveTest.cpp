@@ -439,7 +439,8 @@ TEST_F(FrameSaveTest, APickupIsKeptShorterThanItsMeasure) {
         int32_t stored;
         int32_t pickup;
         int32_t start;
-    } cases[] = {{0, 0, 0}, {1024, 1024, 3072}, {4095, 4095, 1}, {4096, 4095, 1}, {40000, 4095, 1}, {-5, 0, 0}};
+    } cases[] = {{0, 0, 0}, {QUARTER, QUARTER, 3 * QUARTER}, {4095, 4095, 1}, {WHOLE, 4095, 1}, {40000, 4095, 1},
+                 {-5, 0, 0}};
     for (const Case& c : cases) {
         SetPickupValueRaw(c.stored);
         EXPECT_EQ(GetPickupValue(1), c.pickup) << c.stored;

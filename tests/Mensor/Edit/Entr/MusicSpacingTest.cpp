@@ -90,24 +90,36 @@ TEST_F(MusicSpacingTest, NoteSpacingGivesEachDistinctPositionItsColumn) {
         {"equal quarters",
          {{Note(QUARTER), Note(QUARTER), Note(QUARTER), Note(QUARTER)}},
          false,
-         {{0, 0, 84}, {1024, 84, 168}, {2048, 168, 252}, {3072, 252, 336}, {336}},
+         {{0, 0, 84}, {QUARTER, 84, 168}, {HALF, 168, 252}, {3 * QUARTER, 252, 336}, {336}},
          360},
         {"dotted rhythm",
          {{Note(QUARTER + EIGHTH), Note(EIGHTH), Note(HALF)}},
          false,
-         {{0, 0, 111}, {1536, 111, 163}, {2048, 163, 299}, {299}},
+         {{0, 0, 111}, {QUARTER + EIGHTH, 111, 163}, {HALF, 163, 299}, {299}},
          360},
         {"triplet and quarters",
          {{Note(EIGHTH, {0}, EntryFlag::TupletStart), Note(EIGHTH), Note(EIGHTH), Note(QUARTER), Note(QUARTER),
            Note(QUARTER)}},
          true,
-         {{0, 0, 39}, {341, 39, 78}, {683, 78, 117}, {1024, 117, 201}, {2048, 201, 285}, {3072, 285, 369}, {369}},
+         {{0, 0, 39},
+          {341, 39, 78},
+          {683, 78, 117},
+          {QUARTER, 117, 201},
+          {HALF, 201, 285},
+          {3 * QUARTER, 285, 369},
+          {369}},
          369},
         {"two layers",
          {{Note(QUARTER), Note(QUARTER), Note(HALF)},
           {Rest(HALF), Note(EIGHTH), Note(EIGHTH), Note(EIGHTH), Note(EIGHTH)}},
          false,
-         {{0, 0, 84}, {1024, 84, 168}, {2048, 168, 220}, {2560, 220, 272}, {3072, 272, 324}, {3584, 324, 376}, {376}},
+         {{0, 0, 84},
+          {QUARTER, 84, 168},
+          {HALF, 168, 220},
+          {HALF + EIGHTH, 220, 272},
+          {3 * QUARTER, 272, 324},
+          {3 * QUARTER + EIGHTH, 324, 376},
+          {376}},
          376},
     };
     for (const Case& c : cases) {
@@ -144,7 +156,7 @@ TEST_F(MusicSpacingTest, EmptyMeasuresAndWholeRestsTakeTheRoomOfAWholeNote) {
     EXPECT_EQ(MSPEC(1).measpace, 360) << "220 raised to the minimum width";
     EXPECT_EQ(MSPEC(2).measpace, 360);
     EXPECT_FALSE(BeatChartExists(1));
-    EXPECT_EQ(Chart(3), (std::vector<std::vector<int>>{{0, 0, 136}, {2048, 136, 272}, {272}}))
+    EXPECT_EQ(Chart(3), (std::vector<std::vector<int>>{{0, 0, 136}, {HALF, 136, 272}, {272}}))
         << "the whole rest of the other staff takes no part";
     GetMusicSpacingOptions().minimumWidth = 100;
     EXPECT_EQ(ApplyNoteSpacing(GetMusicSpacingOptions(), 1, 1, StavesUpTo(2)), SpacingResult::WidthChanged)
@@ -158,7 +170,7 @@ TEST_F(MusicSpacingTest, APickupMeasureIsClampedToTheScaledWidthLimits) {
     ScoreBuilder().Layer(1, 1, 0, {Note(QUARTER)});
     ApplyNoteSpacing(GetMusicSpacingOptions(), 1, 1, StavesUpTo(1));
     EXPECT_EQ(MSPEC(1).measpace, 90) << "the minimum 360 scaled by 1024 / 4096";
-    EXPECT_EQ(Chart(1), (std::vector<std::vector<int>>{{3072, 0, 84}, {84}}))
+    EXPECT_EQ(Chart(1), (std::vector<std::vector<int>>{{3 * QUARTER, 0, 84}, {84}}))
         << "the music starts after the pickup's gap";
 }
 
@@ -170,19 +182,19 @@ TEST_F(MusicSpacingTest, BeatSpacingWidensTheBeatsWhoseEntriesNeedMoreRoom) {
     } cases[] = {
         {"equal quarters",
          {Note(QUARTER), Note(QUARTER), Note(QUARTER), Note(QUARTER)},
-         {{0, 0, 84}, {1024, 84, 168}, {2048, 168, 252}, {3072, 252, 336}, {336}}},
+         {{0, 0, 84}, {QUARTER, 84, 168}, {HALF, 168, 252}, {3 * QUARTER, 252, 336}, {336}}},
         // An eighth has 42 of its beat's 84 and needs 52: its beat grows by 10 x 1024 / 512.
         {"eighths",
          {Note(EIGHTH), Note(EIGHTH), Note(EIGHTH), Note(EIGHTH), Note(EIGHTH), Note(EIGHTH), Note(EIGHTH),
           Note(EIGHTH)},
-         {{0, 0, 104}, {1024, 104, 208}, {2048, 208, 312}, {3072, 312, 416}, {416}}},
+         {{0, 0, 104}, {QUARTER, 104, 208}, {HALF, 208, 312}, {3 * QUARTER, 312, 416}, {416}}},
         // The dotted quarter's 126 are enough for its 111; the eighth after it widens the second beat.
         {"dotted rhythm",
          {Note(QUARTER + EIGHTH), Note(EIGHTH), Note(HALF)},
-         {{0, 0, 84}, {1024, 84, 188}, {2048, 188, 272}, {3072, 272, 356}, {356}}},
+         {{0, 0, 84}, {QUARTER, 84, 188}, {HALF, 188, 272}, {3 * QUARTER, 272, 356}, {356}}},
         {"a half and quarters",
          {Note(HALF), Note(QUARTER), Note(QUARTER)},
-         {{0, 0, 84}, {1024, 84, 168}, {2048, 168, 252}, {3072, 252, 336}, {336}}},
+         {{0, 0, 84}, {QUARTER, 84, 168}, {HALF, 168, 252}, {3 * QUARTER, 252, 336}, {336}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,10 +3,10 @@
 #include "support/Mensor/ScoreBuilder.h"
 
 #include "Mensor/Edit/Entr/CompositeMeter.h"
-#include "Mensor/Edit/Entr/Durations.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/Util/Durations.h"
 
 #include <initializer_list>
 #include <vector>
@@ -70,9 +70,9 @@ TEST_F(TimeSigTest, PlainMetersCountTheirBeatsAndWriteTheirFraction) {
         int32_t numerator, denominator;
         bool compound;
     } cases[] = {
-        {"4/4", 4, QUARTER, 4096, 4, 4, 4, false},         {"6/8", 2, QUARTER + EIGHTH, 3072, 2, 6, 8, true},
-        {"3/8", 3, EIGHTH, 1536, 3, 3, 8, false},          {"2/2", 2, HALF, 4096, 2, 2, 2, false},
-        {"9/8", 3, QUARTER + EIGHTH, 4608, 3, 9, 8, true}, {"7/16", 7, SIXTEENTH, 1792, 7, 7, 16, false},
+        {"4/4", 4, QUARTER, WHOLE, 4, 4, 4, false},           {"6/8", 2, QUARTER + EIGHTH, 3 * QUARTER, 2, 6, 8, true},
+        {"3/8", 3, EIGHTH, QUARTER + EIGHTH, 3, 3, 8, false}, {"2/2", 2, HALF, WHOLE, 2, 2, 2, false},
+        {"9/8", 3, QUARTER + EIGHTH, 4608, 3, 9, 8, true},    {"7/16", 7, SIXTEENTH, 1792, 7, 7, 16, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,24 +112,28 @@ TEST_F(TimeSigTest, CompositeMetersWalkTheirGroups) {
     };
     const Case cases[] = {
         // 3+2 over an eighth, one group: a beat per element.
-        {"3+2/8", Make(StoreTop({{Top(3), Top(2)}}), EIGHTH, TimeSig::kCompositeBeats), 2560, {1536, 1024}, {3, 2}},
+        {"3+2/8",
+         Make(StoreTop({{Top(3), Top(2)}}), EIGHTH, TimeSig::kCompositeBeats),
+         HALF + EIGHTH,
+         {QUARTER + EIGHTH, QUARTER},
+         {3, 2}},
         // 2 1/2 over a quarter: the half beat is a beat of its own.
         {"2.5/4",
          Make(StoreTop({{Top(2, 1, 2)}}), QUARTER, TimeSig::kCompositeBeats),
-         2560,
-         {1024, 1024, 512},
+         HALF + EIGHTH,
+         {QUARTER, QUARTER, EIGHTH},
          {1, 1, 1}},
         // 3/8 + 2/4: two groups, each over its own beat duration.
         {"3/8+2/4",
          Make(StoreTop({{Top(3)}, {Top(2)}}), StoreBottom({{EIGHTH}, {QUARTER}}), 0xC0),
-         3584,
-         {512, 512, 512, 1024, 1024},
+         3 * QUARTER + EIGHTH,
+         {EIGHTH, EIGHTH, EIGHTH, QUARTER, QUARTER},
          {1, 1, 1, 1, 1}},
         // 3 over (sixteenth + sixteenth): three beats of an eighth, each of two divisions.
         {"3/(16+16)",
          Make(3, StoreBottom({{SIXTEENTH, SIXTEENTH}}), TimeSig::kCompositeBeat),
-         1536,
-         {512, 512, 512},
+         QUARTER + EIGHTH,
+         {EIGHTH, EIGHTH, EIGHTH},
          {2, 2, 2}},
     };
     for (const Case& c : cases) {
@@ -151,11 +155,11 @@ TEST_F(TimeSigTest, CompositeMetersWalkTheirGroups) {
     }
     // The divisions of the 3+2 meter's first beat are eighths.
     const TimeSig ts = cases[0].ts;
-    EXPECT_EQ(ts.GetBeatDivisionsDuration(0, 2, 3), 1024);
-    EXPECT_EQ(ts.GetBeatDivisionsDuration(0, 3, 3), 1536);
+    EXPECT_EQ(ts.GetBeatDivisionsDuration(0, 2, 3), QUARTER);
+    EXPECT_EQ(ts.GetBeatDivisionsDuration(0, 3, 3), QUARTER + EIGHTH);
     EXPECT_EQ(ts.GetBeatDivisionsDuration(0, 0, 3), 0);
     EXPECT_EQ(ts.GetDivisionAtPosition(0, 600), 1);
-    EXPECT_EQ(ts.GetDivisionAtPosition(0, 1536), 3);
+    EXPECT_EQ(ts.GetDivisionAtPosition(0, QUARTER + EIGHTH), 3);
     EXPECT_TRUE(cases[2].ts.IsCompound() == false);
     EXPECT_EQ(cases[3].ts.GetBeatDivisionsDuration(1, 1, 2), SIXTEENTH);
 }
@@ -201,10 +205,18 @@ TEST_F(TimeSigTest, PresetsGiveTheChoicesOfTheTimeSignatureList) {
         bool abbreviated;
         bool composite;
     } cases[] = {
-        {0, 4096, 2, false, false},  {1, 2048, 2, false, false}, {3, 3072, 3, false, false},
-        {4, 4096, 4, true, false},   {7, 1536, 1, false, false}, {8, 2560, 2, false, true},
-        {9, 2560, 2, false, true},   {11, 3584, 3, false, true}, {12, 3584, 3, false, true},
-        {14, 6144, 4, false, false}, {16, 4096, 4, true, false}, {17, 4096, 4, false, false},
+        {0, WHOLE, 2, false, false},
+        {1, HALF, 2, false, false},
+        {3, 3 * QUARTER, 3, false, false},
+        {4, WHOLE, 4, true, false},
+        {7, QUARTER + EIGHTH, 1, false, false},
+        {8, HALF + EIGHTH, 2, false, true},
+        {9, HALF + EIGHTH, 2, false, true},
+        {11, 3 * QUARTER + EIGHTH, 3, false, true},
+        {12, 3 * QUARTER + EIGHTH, 3, false, true},
+        {14, 6 * QUARTER, 4, false, false},
+        {16, WHOLE, 4, true, false},
+        {17, WHOLE, 4, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.preset);
@@ -215,7 +227,7 @@ TEST_F(TimeSigTest, PresetsGiveTheChoicesOfTheTimeSignatureList) {
         EXPECT_EQ(ts.UsesCompositeRecords(), c.composite);
     }
     // Preset 9 is 3+2: its first beat is the longer.
-    EXPECT_EQ(TimeSig(9).GetBeatDuration(0), 1536);
+    EXPECT_EQ(TimeSig(9).GetBeatDuration(0), QUARTER + EIGHTH);
 
     struct Simple {
         int preset;
@@ -241,7 +253,7 @@ TEST_F(TimeSigTest, CompositeRecordsAreCopiedUnderNewIdsAndDeletedOnRelease) {
     EXPECT_NE(copy.beats, source.beats);
     EXPECT_NE(copy.beatDuration, source.beatDuration);
     EXPECT_TRUE(copy.Equals(source));
-    EXPECT_EQ(copy.GetMeasureDuration(), 2560);
+    EXPECT_EQ(copy.GetMeasureDuration(), HALF + EIGHTH);
 
     TimeSig released = copy;
     released.DeleteCompositeRecords();
@@ -249,7 +261,7 @@ TEST_F(TimeSigTest, CompositeRecordsAreCopiedUnderNewIdsAndDeletedOnRelease) {
     EXPECT_EQ(CountOtherIncis(OtherTag::CompositeTimeUpper, static_cast<uint16_t>(copy.beats)), 0);
     EXPECT_EQ(CountOtherIncis(OtherTag::CompositeTimeLower, static_cast<uint16_t>(copy.beatDuration)), 0);
     // The source keeps its records.
-    EXPECT_EQ(source.GetMeasureDuration(), 2560);
+    EXPECT_EQ(source.GetMeasureDuration(), HALF + EIGHTH);
     TimeSig plain = Make(3, QUARTER);
     plain.DuplicateCompositeRecords(Make(6, EIGHTH));
     EXPECT_EQ(plain, Make(6, EIGHTH));

@@ -3,6 +3,7 @@
 #include "PrefsTest.h"
 
 #include "Mensor/Util/BoundedCopy.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Win32/Files.h"
 #include "Platform/Win32/KnownFolders.h"
@@ -35,9 +36,12 @@ TEST_F(FoldersTest, TheEmptyFolderMarkerStandsForTheEmptyFolder) {
 TEST_F(FoldersTest, AStoredFolderIsUsedAsStoredAndADefaultHasNoTrailingSeparator) {
     WriteSettings("[Directories]\nLibDir=/my/libs/\n");
     WCHAR folder[MAX_PATH];
-    EXPECT_TRUE(GetFolderSetting(Setting::LibDir, folder, MAX_PATH, 7801, u"/base", false));
+    EXPECT_TRUE(
+        GetFolderSetting(Setting::LibDir, folder, MAX_PATH, LibraryString::LibrariesFolderName, u"/base", false));
     EXPECT_EQ(std::u16string(folder), u"/my/libs/");
-    EXPECT_FALSE(GetFolderSetting(Setting::LibDir, folder, MAX_PATH, 7801, u"/base/", true)) << "settings skipped";
+    EXPECT_FALSE(
+        GetFolderSetting(Setting::LibDir, folder, MAX_PATH, LibraryString::LibrariesFolderName, u"/base/", true))
+        << "settings skipped";
     EXPECT_EQ(std::u16string(folder), u"/base/Libraries");
     EXPECT_FALSE(GetFolderSetting(Setting::NoSetting, folder, MAX_PATH, 0, u"/base// ", false));
     EXPECT_EQ(std::u16string(folder), u"/base");

@@ -4,6 +4,8 @@
 #include "PrefsTest.h"
 
 #include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
@@ -80,7 +82,7 @@ TEST_F(SettingsTest, NumberListsAreReadTenToAKeyBelowTheLimit) {
     }
     WriteSettings(text);
     std::vector<int32_t> values(470, -1);
-    EXPECT_TRUE(ReadSettingList(values.data(), 470, SettingSection::ProgramOptions, u"g%d", 199));
+    EXPECT_TRUE(ReadSettingList(values.data(), 470, ProgramString::SectionProgramOptions, u"g%d", 199));
     EXPECT_EQ(values[0], 1000);
     EXPECT_EQ(values[198], 1198);
     EXPECT_EQ(values[199], -1) << "at and above the limit the caller's values stay";
@@ -88,21 +90,21 @@ TEST_F(SettingsTest, NumberListsAreReadTenToAKeyBelowTheLimit) {
 
     // A limit above the count stores nothing past the caller's array.
     std::vector<int32_t> small(20, -1);
-    EXPECT_TRUE(ReadSettingList(small.data(), 20, SettingSection::ProgramOptions, u"g%d", 10000));
+    EXPECT_TRUE(ReadSettingList(small.data(), 20, ProgramString::SectionProgramOptions, u"g%d", 10000));
     EXPECT_EQ(small[19], 1019);
 }
 
 TEST_F(SettingsTest, NumberListWithoutKeysChangesNothing) {
     WriteSettings("[Program Options]\nother=1\n");
     std::vector<int32_t> values(40, 7);
-    EXPECT_FALSE(ReadSettingList(values.data(), 40, SettingSection::ProgramOptions, u"g%d", 40));
+    EXPECT_FALSE(ReadSettingList(values.data(), 40, ProgramString::SectionProgramOptions, u"g%d", 40));
     EXPECT_EQ(values, std::vector<int32_t>(40, 7));
 }
 
 TEST_F(SettingsTest, ShortAndDamagedListLinesStoreWhatTheyHold) {
     WriteSettings("[Program Options]\ng0=1 2 3\ng10=4 x 5\ng20=99999999999 -99999999999\n");
     std::vector<int32_t> values(30, -5);
-    ASSERT_TRUE(ReadSettingList(values.data(), 30, SettingSection::ProgramOptions, u"g%d", 30));
+    ASSERT_TRUE(ReadSettingList(values.data(), 30, ProgramString::SectionProgramOptions, u"g%d", 30));
     EXPECT_EQ((std::vector<int32_t>(values.begin(), values.begin() + 4)), (std::vector<int32_t>{1, 2, 3, -5}));
     EXPECT_EQ(values[10], 4);
     EXPECT_EQ(values[11], -5) << "scanning stops at the first text that is no number";
@@ -114,12 +116,12 @@ TEST_F(SettingsTest, NumberListsRoundTripWithTenNumbersAKey) {
     std::vector<int32_t> written(25);
     for (int i = 0; i < 25; ++i)
         written[static_cast<size_t>(i)] = i * (i % 2 ? -3 : 3);
-    WriteSettingList(written.data(), 25, SettingSection::ChromaticSpelling, u"g%d");
+    WriteSettingList(written.data(), 25, ProgramString::SectionChromaticSpellingTables, u"g%d");
     EXPECT_NE(Settings().find("g20=60 -63 66 -69 72 0 0 0 0 0"), std::string::npos)
         << "numbers past the count are written as 0\n"
         << Settings();
     std::vector<int32_t> read(30, 1);
-    ASSERT_TRUE(ReadSettingList(read.data(), 30, SettingSection::ChromaticSpelling, u"g%d", 25));
+    ASSERT_TRUE(ReadSettingList(read.data(), 30, ProgramString::SectionChromaticSpellingTables, u"g%d", 25));
     EXPECT_EQ(std::vector<int32_t>(read.begin(), read.begin() + 25), written);
 }
 
@@ -148,8 +150,8 @@ TEST_F(SettingsTest, ColoursReplaceOnlyWhatTheFileHolds) {
     EXPECT_FALSE(GetColorDisplay());
 
     SaveColorSettings();
-    EXPECT_EQ(ReadSettingInt(MakeSettingID(SettingSection::Colors, Setting::kFirstDisplayColorKey + 5), 0), 255);
-    EXPECT_EQ(Text(MakeSettingID(SettingSection::Colors, Setting::kFirstCustomColorKey + 15)), u"16777215");
+    EXPECT_EQ(ReadSettingInt(MakeSettingID(ProgramString::SectionColors, ProgramString::KeyDisplayColor1 + 5), 0), 255);
+    EXPECT_EQ(Text(MakeSettingID(ProgramString::SectionColors, ProgramString::KeyCustomColor1 + 15)), u"16777215");
     EXPECT_EQ(Text(Setting::UseColor), u"0");
 }
 
@@ -183,9 +185,9 @@ TEST_F(RememberedQuestionTest, StoredAnswersAreGivenWithoutAsking) {
         UINT message;
         const char* stored;
         bool expected;
-    } cases[] = {{kExtensionQuestion, "1", false},
-                 {kOpenCommandQuestion, "1", true},
-                 {kOpenCommandQuestion, "0", false},
+    } cases[] = {{LibraryString::ExtensionOwnerQuestion, "1", false},
+                 {LibraryString::OpenCommandOwnerQuestion, "1", true},
+                 {LibraryString::OpenCommandOwnerQuestion, "0", false},
                  {7999, "1", true}};
     for (const Case& c : cases) {
         WriteSettings(std::string("[Settings]\nDontAskApp=") + c.stored + "\n");
@@ -202,9 +204,12 @@ TEST_F(RememberedQuestionTest, AnAnswerIsRememberedOnlyWhenTheBoxIsTicked) {
         bool result;
         const char16_t* stored;
     } cases[] = {
-        {kOpenCommandQuestion, 6, true, true, u"1"},          {kOpenCommandQuestion, 7, true, false, u"0"},
-        {kOpenCommandQuestion, 6, false, true, u"<missing>"}, {kExtensionQuestion, 7, true, false, u"1"},
-        {kExtensionQuestion, 6, true, true, u"<missing>"},    {kOpenCommandQuestion, 2, true, false, u"<missing>"},
+        {LibraryString::OpenCommandOwnerQuestion, 6, true, true, u"1"},
+        {LibraryString::OpenCommandOwnerQuestion, 7, true, false, u"0"},
+        {LibraryString::OpenCommandOwnerQuestion, 6, false, true, u"<missing>"},
+        {LibraryString::ExtensionOwnerQuestion, 7, true, false, u"1"},
+        {LibraryString::ExtensionOwnerQuestion, 6, true, true, u"<missing>"},
+        {LibraryString::OpenCommandOwnerQuestion, 2, true, false, u"<missing>"},
     };
     for (const Case& c : cases) {
         WriteSettings("");

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr SettingID kNoMidiWarning = MakeSettingID(SettingSection::Settings, 323);
+constexpr SettingID kNoMidiWarning = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyNoMidiWarning);
 
 std::u16string MidiRoot() {
     WCHAR text[600] = {};

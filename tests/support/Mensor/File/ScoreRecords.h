@@ -175,7 +175,9 @@ public:
             .PageGraphic(1, 1)
             .Preset(folder + "/slot.preset", std::string("\x05\x00preset state", 14))
             .Other(OtherTag::PartDefinition, 2, 0, {0, 2, 1, 0x0102, -1, 0});
-        static const int16_t kTextTags[] = {2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008, 2009};
+        static const int16_t kTextTags[] = {TextTag::Verse,    TextTag::Chorus,     TextTag::Section,
+                                            TextTag::Block,    TextTag::SmartShape, TextTag::Expression,
+                                            TextTag::FileInfo, TextTag::Bookmark,   TextTag::Repeat};
         for (int16_t tag : kTextTags) {
             std::string text = "Text \xC3\xA9 of " + std::to_string(tag) + "^^ line\r\nnext ^font(Arial,12)";
             b.Text(tag, 1, text.c_str()).Text(tag, 7, "seven");

@@ -1,6 +1,5 @@
 #include "Mensor/Graf/Drvr/Layout/AltNotationLayout.h"
 
-#include "Mensor/Edit/Entr/Durations.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/ClefDef.h"
@@ -14,6 +13,7 @@
 #include "Mensor/Graf/Drvr/Layout/StaffSpecRanges.h"
 #include "Mensor/Graf/Drvr/Layout/StaffTimeSig.h"
 #include "Mensor/Graf/Output/FontState.h"
+#include "Mensor/Util/Durations.h"
 
 #include <algorithm>
 #include <climits>
@@ -61,7 +61,7 @@ void SplitAtBeatFrom(TGRAF& frame, int32_t position, const TimeSig& ts) {
 
 void SplitAtBeats(TGRAF& frame, int32_t lo, int32_t hi, const TimeSig& ts) {
     SplitAtBeatFrom(frame, lo, ts);
-    if (hi != INT32_MAX)
+    if (hi != kEndOfMeasure)
         SplitAtBeatFrom(frame, hi + 1, ts);
 }
 
@@ -186,7 +186,7 @@ void ClearForBlankNotation(TGRAF& frame, int32_t lo, int32_t hi) {
 void FillWithRests(TGRAF& frame, int32_t lo, int32_t hi, const TimeSig& timeSig) {
     const int32_t duration = timeSig.GetDuration();
     const int32_t beat = BeatLength(timeSig);
-    const int32_t end = hi == INT32_MAX ? duration : std::min<int64_t>(int64_t{hi} + 1, duration);
+    const int32_t end = hi == kEndOfMeasure ? duration : std::min<int64_t>(int64_t{hi} + 1, duration);
     const int at = FirstIndexFrom(frame, lo);
     int16_t clef = 0;
     if (const TENTRY* e = frame.GetEntry(at); e && e->IsValid())
@@ -270,8 +270,8 @@ int32_t ApplyAltNotationRange(TGRAF& frame, TGRAF* slashGraph, int32_t lo, int32
         SplitAtBeats(frame, lo, hi, timeSig);
         ClearForBlankNotation(frame, lo, hi);
         FillWithRests(frame, lo, hi, timeSig);
-        if (lo != 0 || hi != INT32_MAX)
-            RebeamByTimeSignature(frame, timeSig, 0, INT32_MAX);
+        if (lo != 0 || hi != kEndOfMeasure)
+            RebeamByTimeSignature(frame, timeSig, 0, kEndOfMeasure);
         frame.ClearDisplayBitsInRange(mask, lo, hi);
         return AltNotationKind::None;
     case AltNotationKind::Blank:

@@ -35,14 +35,14 @@ void MakeRhythmicNotation(TGRAF& frame, int32_t lo, int32_t hi, bool keepStems, 
 // Grace notes in [lo, hi] go; every other entry there becomes a rest.
 void ClearForBlankNotation(TGRAF& frame, int32_t lo, int32_t hi);
 
-// The range's entries (grace notes included) give way to rests from lo to the end of the range (hi INT32_MAX:
+// The range's entries (grace notes included) give way to rests from lo to the end of the range (hi kEndOfMeasure:
 // of the measure), one or more plain values up to each beat start of the time signature; the rests are
 // generated entries, never saved.
 void FillWithRests(TGRAF& frame, int32_t lo, int32_t hi, const TimeSig& timeSig);
 // Beamed groups of the range's entries start on the beats of the time signature.
 void RebeamByTimeSignature(TGRAF& frame, const TimeSig& timeSig, int32_t lo, int32_t hi);
 
-// Applies the notation to the layer's frame over [lo, hi] (hi INT32_MAX: to the end of the measure); slash
+// Applies the notation to the layer's frame over [lo, hi] (hi kEndOfMeasure: to the end of the measure); slash
 // notation appends its beat slashes to slashGraph when one is given. The measure-repeat kind, or None.
 int32_t ApplyAltNotationRange(TGRAF& frame, TGRAF* slashGraph, int32_t lo, int32_t hi,
                               const AltNotationSettings& settings, int16_t staff, int16_t measure, int16_t layer,

@@ -245,7 +245,7 @@ void GrafLayout::ApplyEntryChanges(TGRAF& graph, int16_t staff, int16_t measure,
     if (!(operations & FrameFilterRec::kTranspose))
         return;
     const bool chromatic = operations & FrameFilterRec::kChromatic;
-    if (TransposeRange(graph, 0, INT32_MAX, interval, chromatic, false, key) && chromatic)
+    if (TransposeRange(graph, 0, kEndOfMeasure, interval, chromatic, false, key) && chromatic)
         UpdateAccidentalFlags(graph, staff, measure, false, key, true);
 }
 

@@ -10,7 +10,6 @@ namespace {
 
 constexpr int32_t kManualBase = 600;
 constexpr int32_t kNoMeasureLeftMargin = 36;
-constexpr int32_t kWholeNote = 4096;
 
 int32_t Scaled(int32_t s, int32_t width, int32_t targetWidth) {
     return targetWidth == 0 ? 0 : RoundToInt(static_cast<long double>(s) * width / targetWidth);
@@ -18,7 +17,7 @@ int32_t Scaled(int32_t s, int32_t width, int32_t targetWidth) {
 
 int32_t Manual(int32_t s, int32_t width, int32_t targetWidth) {
     int32_t u = Scaled(s, width, targetWidth);
-    if (u != 0 && GetDocOptions().entrySpacingT55W5)
+    if (u != 0 && GetDocOptions().ScaleManualPositions)
         u = u * width / kManualBase;
     return u;
 }
@@ -47,7 +46,7 @@ void AssignEntryXPositions(TGRAF& frame, int32_t width, int32_t targetWidth, con
             rightMargin = GetMeasureBackSpace(measure);
     }
     TENTRY* only = frame.GetEntry(0);
-    if (centreWholeRest && only && only->IsValid() && only->IsRest() && only->dura == kWholeNote &&
+    if (centreWholeRest && only && only->IsValid() && only->IsRest() && only->dura == WHOLE &&
         (n == 1 || !frame.GetEntry(1)->IsValid())) {
         int32_t glyph = GetMusicCharacters()[symWRest];
         const int32_t m = RoundToInt(MusicGlyphWidth(glyph));
@@ -130,7 +129,7 @@ void AssignEntryXPositions(TGRAF& frame, int32_t width, int32_t targetWidth, con
         }
     if (!graceMet)
         return;
-    const int32_t spacing = GetDocOptions().graceT41W5;
+    const int32_t spacing = GetDocOptions().GraceNoteSpacing;
     for (int i = 0; i < n && frame.GetEntry(i)->IsValid(); ++i) {
         TENTRY& e = *frame.GetEntry(i);
         if (!e.IsGrace())

@@ -90,7 +90,7 @@ public:
                                const KeySigInfo* key = nullptr);
     static bool TransposeAll(TGRAF& graph, int16_t interval, bool chromatic, bool down,
                              const KeySigInfo* key = nullptr) {
-        return TransposeRange(graph, 0, INT32_MAX, interval, chromatic, down, key);
+        return TransposeRange(graph, 0, kEndOfMeasure, interval, chromatic, down, key);
     }
     // The notes of the valid entries, held in chromatic form, spelled in the key; then every entry finished.
     static void SpellChromaticNotes(TGRAF& graph, const KeySigInfo& key);

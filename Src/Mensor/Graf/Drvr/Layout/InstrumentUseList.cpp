@@ -214,19 +214,19 @@ void SetDefaultStaffSeparation(int32_t separation) {
 }
 
 int32_t GetSecondStaffSpacing() {
-    return GetDocOptions().staffListT111I2W1;
+    return GetDocOptions().groupStaffSeparation;
 }
 
 void SetSecondStaffSpacing(int32_t spacing) {
-    GetDocOptions().staffListT111I2W1 = spacing;
+    GetDocOptions().groupStaffSeparation = spacing;
 }
 
 bool GetStaffSpacingSwitch() {
-    return GetDocOptions().staffListT111I2W2;
+    return GetDocOptions().autoAdjustStaffSeparation;
 }
 
 void SetStaffSpacingSwitch(bool on) {
-    GetDocOptions().staffListT111I2W2 = on;
+    GetDocOptions().autoAdjustStaffSeparation = on;
 }
 
 bool GetNextListId(int32_t& id) {

@@ -3,6 +3,7 @@
 // to bottom, with each staff's distance from the top in MVPU. List 0 is the score's; the special lists
 // 65400-65408 hold a placeholder line and the special staves and are partnered with list 0 and 65500-65507.
 
+#include "Mensor/Util/Durations.h"
 #include "Mensor/Util/ScvList.h"
 
 #include <climits>
@@ -30,7 +31,7 @@ struct INSTUSED {
     int16_t startMeas = 1;
     int32_t startMdur = 0;
     int16_t endMeas = 0x7FFF;
-    int32_t endMdur = 0x7FFFFFFF;
+    int32_t endMdur = kEndOfMeasure;
 
     INSTUSED() = default;
     INSTUSED(uint16_t list, int index) { Load(list, index); }

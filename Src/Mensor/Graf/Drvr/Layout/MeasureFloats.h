@@ -58,7 +58,7 @@ public:
     // Normalised: abbreviated as the document's common-time and cut-time options say.
     TimeSig GetTimeSig() const;
     void SetTimeSig(const TimeSig& ts);
-    // A composite number's records are deleted and the number becomes plain (4 beats, 1024).
+    // A composite number's records are deleted and the number becomes plain (4 beats of QUARTER).
     void ReleaseTimeSig();
     void ReleaseDisplayTimeSig();
     TimeSig GetDisplayTimeSig() const;

@@ -132,7 +132,7 @@ bool NamePos::Save(int16_t toTag, uint16_t toCmper, bool relink, int fieldGroup)
 }
 
 int NamePos::GetLinkState(int16_t tag, uint16_t cmper) {
-    if (tag == 0 || cmper == 0)
+    if (tag == kNoTag || cmper == 0)
         return 3;
     OtherCmperMapPartialSharedMgr* manager = PartialManager(tag);
     if (!manager)

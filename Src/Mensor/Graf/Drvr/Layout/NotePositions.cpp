@@ -33,7 +33,7 @@ int16_t GetToneCodeStep(const NoteRec& note) {
 }
 
 bool IsCrossStaffOptionOn() {
-    return GetDocOptions().midiToolT26W4;
+    return GetDocOptions().crossStaffOption;
 }
 
 bool IsEntryAllCrossStaff(const TENTRY& entry) {
@@ -81,10 +81,9 @@ uint16_t FindCrossStaffTarget(int32_t entry, const NoteRec& note, const StaffMea
 
 void TakeRestSteps(const StaffSpec& spec, StaffMeasureContext& ctx) {
     // The rest classes by their longest value: double whole, whole, half, shorter.
-    constexpr int32_t kLongestRest = 8192;
     constexpr int kClasses = static_cast<int>(std::size(StaffMeasureContext{}.restSteps));
     for (int cls = 0; cls < kClasses; ++cls)
-        ctx.restSteps[cls] = static_cast<int8_t>(spec.GetRestOffset(kLongestRest >> cls));
+        ctx.restSteps[cls] = static_cast<int8_t>(spec.GetRestOffset(DWHOLE >> cls));
 }
 
 int32_t NoteVerticalPosition(const TENTRY& entry, int i, const StaffMeasureContext& ctx, int16_t* stepOut,
@@ -93,7 +92,7 @@ int32_t NoteVerticalPosition(const TENTRY& entry, int i, const StaffMeasureConte
     int32_t top = ctx.staffTop;
     if (entry.IsRest()) {
         // A rest stands at its staff's rest position for its value.
-        const int cls = entry.dura >= 8192 ? 0 : entry.dura >= 4096 ? 1 : entry.dura >= 2048 ? 2 : 3;
+        const int cls = entry.dura >= DWHOLE ? 0 : entry.dura >= WHOLE ? 1 : entry.dura >= HALF ? 2 : 3;
         step = ctx.restSteps[cls];
     } else if (i < 0 || i >= entry.NoteCount()) {
         step = kTopLineStep;

@@ -18,7 +18,7 @@ uint32_t NoteShapes::*const kFields[NoteShapesList::kClasses] = {&NoteShapes::br
 constexpr int kDefaultIndex[NoteShapesList::kClasses] = {symDwholeHead, symWholeHead, symHalfHead, symQuartHead};
 
 int ClassOfDuration(int32_t duration) {
-    return duration == 8192 ? 0 : duration == 4096 ? 1 : duration == 2048 ? 2 : 3;
+    return duration == DWHOLE ? 0 : duration == WHOLE ? 1 : duration == HALF ? 2 : 3;
 }
 
 uint16_t Word(const unsigned char* p) {

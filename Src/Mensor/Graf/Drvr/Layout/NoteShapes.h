@@ -10,7 +10,7 @@
 struct NoteShapes {
     uint32_t breve = 0, whole = 0, half = 0, quarter = 0;
 
-    // The field for a duration value: 8192 breve, 4096 whole, 2048 half, anything else quarter.
+    // The field for a duration value: DWHOLE breve, WHOLE whole, HALF half, anything else quarter.
     uint32_t Get(int32_t duration) const;
     void Set(int32_t duration, uint32_t character);
     void SwapBytes();

@@ -9,6 +9,7 @@
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Nutx/TextStyleMask.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Mensor/Util/StringResources.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr UINT kDefaultPartNameString = 33634;
-constexpr UINT kDefaultScoreNameString = 33636;
 constexpr size_t kPartNameLength = 128;
 // The default name's format is cut before the part id goes in.
 constexpr size_t kPartNameFormatLength = 118;
@@ -102,7 +101,7 @@ std::u16string SVPartDefinition::GetPartName(bool useDefault, bool withCarets) c
         }
     }
     if (name.empty() && useDefault) {
-        const std::u16string format = Cut(LoadedString(kDefaultPartNameString), kPartNameFormatLength);
+        const std::u16string format = Cut(LoadedString(LibraryString::DefaultPartName), kPartNameFormatLength);
         name = ScvUString::Format(format.c_str(), static_cast<int>(partId)).GetText();
     }
     return Cut(name, kPartNameLength);
@@ -122,7 +121,7 @@ std::string SVPartDefinition::GetPartName8(bool useDefault, uint32_t dataVersion
     }
     if (name.empty() && useDefault) {
         char format[kPartNameFormatLength + 1] = {};
-        LoadStringResourceA(kDefaultPartNameString, format, static_cast<int>(sizeof format));
+        LoadStringResourceA(LibraryString::DefaultPartName, format, static_cast<int>(sizeof format));
         name = ScvString::Format(format, static_cast<int>(partId)).GetText();
     }
     if (name.size() > kPartNameLength)
@@ -139,7 +138,7 @@ bool SVPartDefinition::CreateScoreDefinition(const std::u16string& name, bool ap
     record.flags = PartFlag::CreatedScore;
     // Older layouts keep only the default name.
     if (GetDataVersion() >= kUnicodeTextVersion || name.empty())
-        record.nameId = SaveNameBlock(name.empty() ? LoadedString(kDefaultScoreNameString) : name);
+        record.nameId = SaveNameBlock(name.empty() ? LoadedString(LibraryString::DefaultScoreName) : name);
     if (applyFont && record.nameId != 0)
         ApplyDefaultNameFont(static_cast<uint16_t>(record.nameId));
     return SavePartDefinition(SCORE_PART_ID);
@@ -189,7 +188,7 @@ bool SetScoreName(const std::u16string& text, bool force) {
     score.LoadPartDefinition(SCORE_PART_ID);
     TextBlockDef block;
     if (score.record.nameId == 0 || !block.Load(static_cast<uint16_t>(score.record.nameId))) {
-        const int16_t id = SaveNameBlock(text.empty() ? LoadedString(kDefaultScoreNameString) : text);
+        const int16_t id = SaveNameBlock(text.empty() ? LoadedString(LibraryString::DefaultScoreName) : text);
         return id != 0 && SetPartNameID(SCORE_PART_ID, id);
     }
     return SaveTextW(static_cast<uint16_t>(block.GetTextTag()), static_cast<uint16_t>(block.GetTextNumber()),

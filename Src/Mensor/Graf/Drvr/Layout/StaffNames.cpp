@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Mensor/Util/TextHelpers.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr uint16_t kDefaultStaffNameString = 7272;
-constexpr uint16_t kDefaultAbbrvStaffNameString = 7273;
 constexpr size_t kDefaultNameLength = 64;
 // The default fonts of full and abbreviated staff names.
 constexpr int kFullStaffNameFontKind = 31;
@@ -74,7 +73,8 @@ void SetShowDefaultStaffNames(bool show) {
 
 std::u16string GetDefaultStaffName(int16_t staff, bool abbreviated) {
     ScvUString pattern;
-    LoadStringResourceToScvUString(abbreviated ? kDefaultAbbrvStaffNameString : kDefaultStaffNameString, pattern);
+    LoadStringResourceToScvUString(
+        abbreviated ? LibraryString::DefaultAbbreviatedStaffName : LibraryString::DefaultStaffName, pattern);
     std::u16string text = ToU16(pattern);
     const std::u16string number = ToU16(ScvUString(std::to_string(staff).c_str()));
     const size_t at = text.find(u"%d");

@@ -355,11 +355,11 @@ void StaffSpec::HideModeToOldBit() {
 }
 
 int16_t StaffSpec::GetRestOffset(int32_t duration) const {
-    if (duration >= 8192)
+    if (duration >= DWHOLE)
         return dwWholeRest[0];
-    if (duration >= 4096)
+    if (duration >= WHOLE)
         return dwWholeRest[1];
-    if (duration >= 2048)
+    if (duration >= HALF)
         return halfOtherRest[0];
     return halfOtherRest[1];
 }

@@ -10,6 +10,7 @@
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -26,10 +27,6 @@ constexpr int16_t kAssignTag = OtherTag::StaffStyleAssign;
 constexpr int kStyleIncis = kStaffStyleBytes / kOtherInciSize;
 constexpr int kAssignIncis = 2;
 constexpr uint16_t kStyleShapeNoteLists = 5;
-
-constexpr UINT kEmptyStyleNameString = 8502;
-constexpr UINT kDefaultStyleNameString = 8503;
-constexpr UINT kCombinedNameSuffixString = 8516;
 
 bool cleanupEnabled = true;
 const GlobalReset cleanupReset([] { cleanupEnabled = true; });
@@ -455,7 +452,7 @@ void StaffStyle::GetName(char16_t* out, int size) const {
 void StaffStyle::DefaultName(int16_t styleId, char16_t* out, int size) {
     if (!out || size <= 0)
         return;
-    std::u16string format = LoadedString(kDefaultStyleNameString), name;
+    std::u16string format = LoadedString(LibraryString::DefaultStaffStyleName), name;
     std::string number = std::to_string(styleId);
     size_t at = format.find(u"%d");
     name = at == std::u16string::npos
@@ -603,7 +600,7 @@ bool StaffStyle::ConflictsWith(int16_t ownId, int16_t otherId, const StaffStyle&
 bool StaffStyle::DiffersFrom(int16_t ownId, int16_t otherId, const StaffStyle& other) const {
     if (mask1 != other.mask1 || mask2 != other.mask2 || mask3 != other.mask3 || sfflag != other.sfflag)
         return true;
-    std::u16string suffix = LoadedString(kCombinedNameSuffixString);
+    std::u16string suffix = LoadedString(LibraryString::CombinedStaffStyleSuffix);
     std::u16string a = NameOf(*this), b = NameOf(other);
     auto hasSuffix = [&](const std::u16string& name) { return !suffix.empty() && name.find(suffix) != name.npos; };
     if (a != b && !hasSuffix(a) && !hasSuffix(b))
@@ -657,7 +654,7 @@ int16_t StaffStyle::Combine(int16_t ownId, int16_t otherId, const StaffStyle& ot
         }
     if ((mask3 | other.mask3) & StyleMask3::Instrument)
         combined.mask3 |= StyleMask3::Instrument;
-    std::u16string name = NameOf(*this) + LoadedString(kCombinedNameSuffixString);
+    std::u16string name = NameOf(*this) + LoadedString(LibraryString::CombinedStaffStyleSuffix);
     combined.SetName(name.c_str());
     return combined.Save(newId) ? newId : 0;
 }
@@ -671,7 +668,7 @@ bool StaffStyle::DeleteKeepingPlaySpec(int16_t styleId) {
 }
 
 void StaffStyle::DeleteEmptyStyles() {
-    std::u16string emptyName = LoadedString(kEmptyStyleNameString);
+    std::u16string emptyName = LoadedString(LibraryString::NewStaffStyleName);
     StaffStyle style;
     std::vector<int16_t> empty;
     for (int16_t id = 0; style.LoadNext(id, 3);)

@@ -159,7 +159,7 @@ int32_t DrawEntryAccidentals(const TENTRY& entry, const AccidentalPlacement& whe
     for (int i = 0; i < kMaxEntryNotes; ++i)
         rects[i] = kNoAccidentalRect;
     const DOCOPTIONBLOCK& o = GetDocOptions();
-    const bool crossLayer = o.accidentalT36W0;
+    const bool crossLayer = o.crossLayerAccidentals;
     SCVLIST<AcciPosInfo> items;
     int32_t leftmost = where.noteheadLeftX;
     if (!crossLayer) {
@@ -193,7 +193,7 @@ int32_t DrawEntryAccidentals(const TENTRY& entry, const AccidentalPlacement& whe
     const int32_t r = MulDivRound(MulDivRound(where.lineSpacing64 / 64.0, 1, 1) * g.fontScaling /
                                       (g.uniformZoom != 0 ? g.uniformZoom : 100),
                                   1, 1);
-    const int32_t clearance = o.accidentalT35W3 * (r / 2);
+    const int32_t clearance = o.accidentalVerticalClearance * (r / 2);
     AssignAccidentalColumns(items, crossLayer, clearance, key.GetScaleSteps());
 
     EGraphicsContext* c = g.current;
@@ -233,7 +233,8 @@ int32_t DrawEntryAccidentals(const TENTRY& entry, const AccidentalPlacement& whe
         bool measureOnly = !item.own || (note.flags & NoteFlag::OutlineSwitch) || !drawing;
         if (crossLayer || !item.manual) {
             if (item.column > lastColumn) {
-                columnOrigin = leftSoFar - (item.column == 0 ? o.accidentalT73W3 : o.accidentalT73W4);
+                columnOrigin =
+                    leftSoFar - (item.column == 0 ? o.accidentalSpaceBeforeColumns : o.accidentalColumnSpacing);
                 lastColumn = item.column;
             }
             BoundsRecorder recorder;

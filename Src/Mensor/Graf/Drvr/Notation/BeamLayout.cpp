@@ -22,8 +22,7 @@
 
 namespace {
 
-constexpr int32_t kQuarter = 1024;
-constexpr int32_t kFirstSecondaryLevel = 256;
+constexpr int32_t kFirstSecondaryLevel = SIXTEENTH;
 constexpr int32_t kHiRes = 64;
 // Beam styles of the document: flat beams always; flat when the notes' contour is not one way; flat when an inner
 // note is the extreme one.
@@ -290,7 +289,7 @@ void BEAMINFO::Layout(const BeamMember* m, int count, bool graceGroup, float rat
     int above = 0, below = 0;
     int32_t highest = INT32_MIN, lowest = INT32_MAX;
     int highIndex = 0, lowIndex = 0;
-    int32_t shortest = kQuarter;
+    int32_t shortest = QUARTER;
     ContourTracker upperContour, lowerContour;
     for (int i = 0; i < count; ++i) {
         const TENTRY& e = *m[i].entry;
@@ -326,7 +325,7 @@ void BEAMINFO::Layout(const BeamMember* m, int count, bool graceGroup, float rat
         const int32_t a = highest - middle, b = middle - lowest;
         stemsUp = a < b ? 1 : a > b ? 0 : (above < below ? 1 : 0);
     }
-    beamCount = shortest < kQuarter ? BeamCountForDuration(shortest) : 0;
+    beamCount = shortest < QUARTER ? BeamCountForDuration(shortest) : 0;
     const DOCOPTIONBLOCK& o = GetDocOptions();
     const int32_t moreBeams = beamCount >= 3 ? (beamCount - 2) * ScaledOption(o.beamSpacing, ratio) : 0;
     LayOutLine(upper, {true, +1}, m, count, highest + moreBeams, highIndex, upperContour, graceGroup, notAllCross,

@@ -76,7 +76,8 @@ int32_t BeamStemX(const TENTRY& entry, const EntryGraphics& g, bool upperLine);
 // Keeps the line's ends on staff-line positions (1/64 MVPU): c the space, t the beam thickness, middle the middle line.
 void SnapBeamToStaffLines(BeamLine& line, int32_t& farY, int32_t farX, bool lower, int32_t middle, int32_t c,
                           int32_t t);
-// Whether the entry's secondary-beam breaks break the beam of the duration level (256, 128, …) before it.
+// Whether the entry's secondary-beam breaks break the beam of the duration level (SIXTEENTH, THIRTYSECOND, …) before
+// it.
 bool HasSecondaryBeamBreak(const TENTRY& entry, int32_t duration);
 // The beams of the group; marks each member's beam levels.
 void DrawBeams(const BeamMember* members, int count, const BEAMINFO& beam, bool graceGroup, const TimeSig& ts,

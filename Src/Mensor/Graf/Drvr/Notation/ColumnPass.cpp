@@ -78,7 +78,7 @@ void DrawnReach(const RECT& drawn, int32_t x, int32_t* left, int32_t* right) {
 // Places a run of grace notes before the reach of their main entry, each the grace spacing after the one before,
 // and stores their new position adjustments.
 void ReplaceGraceRun(TGRAF& graph, std::vector<EDPINFO>& run, int32_t mainX, int32_t mainLeftReach) {
-    const int32_t spacing = GetDocOptions().graceT41W5;
+    const int32_t spacing = GetDocOptions().GraceNoteSpacing;
     const int32_t count = static_cast<int32_t>(run.size());
     for (int32_t k = 0; k < count; ++k) {
         EDPINFO& g = run[static_cast<size_t>(k)];

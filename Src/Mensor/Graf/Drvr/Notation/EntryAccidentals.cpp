@@ -26,7 +26,7 @@ void LAYERGRAFS::DrawEntryAccidentals(int16_t i, int32_t noteheadLeft, int32_t n
     where.noteheadWidth = noteheadWidth;
     where.lineSpacing64 = StaffSpec(staff, MeasPoint{measure, 0}).lineSpace;
     // Accidentals placed across the layers leave room for those of the other layers' entries at the same time.
-    if (GetDocOptions().accidentalT36W0 && drawingContext)
+    if (GetDocOptions().crossLayerAccidentals && drawingContext)
         for (int16_t l = 0; l < kLayers; ++l)
             where.layers[l] = CrossLayer(l, *drawingContext);
     RECT rects[kMaxEntryNotes];

@@ -2,9 +2,7 @@
 
 #include "Mensor/Edit/Entr/TGraf.h"
 
-namespace {
-constexpr int32_t kWholeDuration = 4096;
-}
+namespace {}
 
 bool ENTREPORT::IsNoteEntry() const {
     return (entryFlags & EntryFlag::Note) && noteCount > 0;
@@ -15,7 +13,7 @@ bool ENTREPORT::StemUp() const {
 }
 
 bool ENTREPORT::HasStem() const {
-    return notatedDuration < kWholeDuration;
+    return notatedDuration < WHOLE;
 }
 
 bool ENTREPORT::IsGrace() const {

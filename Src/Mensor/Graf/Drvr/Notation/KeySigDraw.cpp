@@ -132,7 +132,7 @@ float DrawKeyAccidental(int amount, float x, float offset, float y, int directio
     // A font of their own: the key's symbol font, or the note's accidental change.
     const MENSORFONT* font = nullptr;
     MENSORFONT own;
-    float gap = GetDocOptions().accidentalT35W5 * percent;
+    float gap = GetDocOptions().combinedAccidentalSpacing * percent;
     if (const int16_t list = key.GetAttributes().aSymbolList; list != 0) {
         symbols = KeySymbolList(list, amount);
         const MENSORFONT kind = DefaultFontOfKind(kKeySigFontKind);
@@ -246,7 +246,7 @@ float DrawKeyCancellation(uint16_t newKey, uint16_t previousKey, float x, int32_
         for (int i = start, n = 0; i != stop && n < steps; i = i % steps + 1, ++n)
             cancelled.push_back(i);
     }
-    const float between = GetDocOptions().keySigT35W4 * percent;
+    const float between = GetDocOptions().keySigAccidentalSpacing * percent;
     for (int i : cancelled) {
         float y = float(staffTop + KeyAccidentalPosition(previous, i, clef) * lineSpacing / 2);
         x = DrawKeyAccidental(0, x, 0, y, 1, boundsOnly, AccidentalSet::KeySignature, previous, nullptr, percent,
@@ -260,10 +260,11 @@ int32_t DrawKeySignature(const KeySigInfo& key, int16_t clef, uint16_t previousK
                          bool boundsOnly, bool atSystemStart, int32_t staffPercent, bool* drew, int32_t lineSpacing,
                          RECT* bounds, uint32_t* markerId) {
     const DOCOPTIONBLOCK& o = GetDocOptions();
-    const bool cancelOutgoing = o.keySigT26W1, cancelAtStart = o.keySigT26W2, modeCounts = o.keySigT26W3;
+    const bool cancelOutgoing = o.cancelOutgoingKey, cancelAtStart = o.cancelAtSystemStart,
+               modeCounts = o.keyModeChangeCounts;
     const float percent = staffPercent / 100.0f;
     const float before = o.signature[2] * percent, afterCancel = o.signature[3] * percent,
-                after = o.signature[4] * percent, between = o.keySigT35W4 * percent;
+                after = o.signature[4] * percent, between = o.keySigAccidentalSpacing * percent;
     const bool custom = IsCustomKeyWord(key.GetKeyWord()) || IsCustomKeyWord(previousKey);
     const bool formatChange = !custom && GetKeyFormatId(key.GetKeyWord()) != GetKeyFormatId(previousKey);
     const bool countsDiffer = SignedCount(key.GetKeyWord()) != SignedCount(previousKey);
@@ -340,9 +341,9 @@ int32_t DrawSystemKeySignatures(const StaffSystemInfo& system, int16_t measure, 
         uint16_t previousKey = newKey;
         if (measure > 1)
             previousKey = GetKeyInEffect(staff, static_cast<int16_t>(measure - 1), true);
-        if (!atSystemStart || (!forced && o.keySigT41W2)) {
-            bool sameCount = !o.keySigT26W3 && KeyWordCarriesCount(newKey) && KeyWordCarriesCount(previousKey) &&
-                             SignedCount(newKey) == SignedCount(previousKey);
+        if (!atSystemStart || (!forced && o.keySigFirstSystemOnly)) {
+            bool sameCount = !o.keyModeChangeCounts && KeyWordCarriesCount(newKey) &&
+                             KeyWordCarriesCount(previousKey) && SignedCount(newKey) == SignedCount(previousKey);
             if (newKey == previousKey || sameCount)
                 continue;
         }

@@ -42,10 +42,6 @@
 
 namespace {
 
-constexpr int32_t kQuarter = 1024;
-constexpr int32_t kHalf = 2048;
-constexpr int32_t kWhole = 4096;
-constexpr int32_t kBreve = 8192;
 constexpr int32_t kHiRes = 64;
 constexpr int16_t kFullSize = 100;
 // The notehead change's flag: word 8 shifts the notehead vertically.
@@ -115,7 +111,7 @@ void ApplyNoteAlterations(const TENTRY& e, int n, NoteheadMetrics& h) {
 
 // Where the stems meet the note's glyph, from the document's table scaled to the note's size.
 void LoadStemConnections(NoteheadMetrics& h) {
-    if (!GetDocOptions().graceT41W5) // the switch that turns the stem-connection table on
+    if (!GetDocOptions().GraceNoteSpacing) // the switch that turns the stem-connection table on
         return;
     int16_t offsets[4];
     StemConnectList::Find(h.glyph, h.font.size ? h.font.font : kMusicFontNumber, offsets);
@@ -130,27 +126,27 @@ int32_t GetDefaultGlyph(const TENTRY& entry) {
     const MusicCharacters& m = GetMusicCharacters();
     if (entry.IsRest())
         return RestGlyph(entry.dura);
-    if (entry.dura >= kBreve)
+    if (entry.dura >= DWHOLE)
         return m[symDwholeHead];
-    if (entry.dura >= kWhole)
+    if (entry.dura >= WHOLE)
         return m[symWholeHead];
-    return entry.dura < kHalf ? m[symQuartHead] : m[symHalfHead];
+    return entry.dura < HALF ? m[symQuartHead] : m[symHalfHead];
 }
 
 void SlashNoteheadYOffset(const TENTRY& entry, int32_t& y) {
     if (entry.layout.mode != NoteheadMode::RhythmicSlash)
         return;
     const DOCOPTIONBLOCK& o = GetDocOptions();
-    y += entry.dura >= kBreve   ? o.slashOffsetT36W3
-         : entry.dura >= kWhole ? o.slashOffsetT36W2
-         : entry.dura >= kHalf  ? o.slashOffsetT36W1
-                                : o.quartSlashLift;
+    y += entry.dura >= DWHOLE  ? o.dwholeSlashLift
+         : entry.dura >= WHOLE ? o.wholeSlashLift
+         : entry.dura >= HALF  ? o.halfSlashLift
+                               : o.quartSlashLift;
 }
 
 void NoteheadYAdjustment(const TENTRY& entry, int32_t& y, const NoteheadMetrics& h) {
     SlashNoteheadYOffset(entry, y);
     if (h.glyph == kShiftedNoteheadGlyph)
-        y += GetDocOptions().smartShapeT24W5;
+        y += GetDocOptions().shiftedNoteheadYOffset;
     y += h.yOffset;
 }
 
@@ -161,19 +157,19 @@ int32_t GetNoteheadGlyph(int32_t defaultGlyph, int16_t step, const TENTRY& entry
     case 3:
         return m[symSlashBar];
     case 2:
-        return entry.dura >= kBreve   ? m[symDwholeSlash]
-               : entry.dura >= kWhole ? m[symWholeSlash]
-               : entry.dura >= kHalf  ? m[symHalfSlash]
-                                      : m[symQuartSlash];
+        return entry.dura >= DWHOLE  ? m[symDwholeSlash]
+               : entry.dura >= WHOLE ? m[symWholeSlash]
+               : entry.dura >= HALF  ? m[symHalfSlash]
+                                     : m[symQuartSlash];
     case 4: {
         if (!shapes)
             return defaultGlyph;
         constexpr int kStepsPerOctave = 7;
         const int row = ((step % kStepsPerOctave) + kStepsPerOctave) % kStepsPerOctave;
-        const uint32_t c = entry.dura >= kBreve   ? shapes->GetBreve(row)
-                           : entry.dura >= kWhole ? shapes->GetWhole(row)
-                           : entry.dura < kHalf   ? shapes->GetQuarter(row)
-                                                  : shapes->GetHalf(row);
+        const uint32_t c = entry.dura >= DWHOLE  ? shapes->GetBreve(row)
+                           : entry.dura >= WHOLE ? shapes->GetWhole(row)
+                           : entry.dura < HALF   ? shapes->GetQuarter(row)
+                                                 : shapes->GetHalf(row);
         return static_cast<int32_t>(c);
     }
     default:
@@ -224,7 +220,7 @@ static bool LoadDrawnFrame(TGRAF& graph, const StaffMeasureContext& ctx, int16_t
         return false;
     if (FrameFilterRec filter; filter.Load(frame) && filter.Applies())
         ApplyFrameFilter(graph, staff, measure, frame, filter, MSPEC(measure).GetTimeSig());
-    graph.AssignEntryClefs(GFHOLD(staff, measure), ctx.clef, 0, INT32_MAX);
+    graph.AssignEntryClefs(GFHOLD(staff, measure), ctx.clef, 0, kEndOfMeasure);
     // Notes in pitch order with their seconds marked, as the key spells them; which of them show an accidental.
     KeySigInfo key;
     key.LoadForMeasure(staff, measure);
@@ -403,13 +399,13 @@ static void CalcNoteheadXPositions(const TENTRY& e, EntryGraphics& g, float rati
             if (!IsFlipped(e.notes[n], true))
                 x = Round64(r - w - hc);
             else
-                x = e.dura < kWhole ? Round64(r - dc - stemWidth) : Round64(r - dc) - kFlippedOpenGap;
+                x = e.dura < WHOLE ? Round64(r - dc - stemWidth) : Round64(r - dc) - kFlippedOpenGap;
         } else {
             h.stemSide = 0;
             if (!IsFlipped(e.notes[n], false))
                 x = Round64(l - dc);
             else
-                x = e.dura < kWhole ? Round64(l + stemWidth - w - hc) : Round64(l - w - hc) + kFlippedOpenGap;
+                x = e.dura < WHOLE ? Round64(l + stemWidth - w - hc) : Round64(l - w - hc) + kFlippedOpenGap;
         }
         h.x = static_cast<int16_t>(e.xpos + x);
         if (n == 0 || h.x < g.leftmostX)
@@ -456,13 +452,13 @@ int16_t LAYERGRAFS::FindBeamGroupEnd(int16_t s, bool* graceGroup) const {
     const TENTRY* start = graph.GetEntry(s);
     *graceGroup = false;
     if (!start || !(start->display & EntryDrawFlag::BeamMember) || !(start->layout.flags & SecondFlag::MayBeam) ||
-        !start->IsNote() || start->dura >= kQuarter)
+        !start->IsNote() || start->dura >= QUARTER)
         return s;
     *graceGroup = start->IsGrace();
     std::vector<int16_t> walked{s};
     for (int16_t i = NextEntryIndex(s); i >= 0; i = NextEntryIndex(i)) {
         const TENTRY* e = graph.GetEntry(i);
-        if (e->dura >= kQuarter || (e->ef & EntryDrawBits::BeamStart) || (*graceGroup && !e->IsGrace()))
+        if (e->dura >= QUARTER || (e->ef & EntryDrawBits::BeamStart) || (*graceGroup && !e->IsGrace()))
             break;
         walked.push_back(i);
     }
@@ -490,7 +486,7 @@ int16_t LAYERGRAFS::DrawEntryStep(int16_t i, const StaffMeasureContext& ctx) {
     const TENTRY& e = *Current().GetEntry(i);
     float size = GetEntrySizePercent(e.entnum, e.ef);
     if (e.IsGrace())
-        size = size * static_cast<float>(GetDocOptions().graceT37W0) / 100.0f;
+        size = size * static_cast<float>(GetDocOptions().graceNoteSizePercent) / 100.0f;
     if (size != 100)
         gs.SetFontScale(savedScale * size / 100.0f, false);
     const float ratio = size / 100.0f;

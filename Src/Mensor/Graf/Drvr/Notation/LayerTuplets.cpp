@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int32_t kTupletHiRes = 64;
-constexpr int32_t kTupletStemless = 4096;
 constexpr int kTupletStaffSpaces = 4;
 
 int32_t ToMvpu(int32_t hiRes) {
@@ -48,7 +47,7 @@ static void RefreshTupletEntry(LAYERGRAFS& layers, const StaffMeasureContext& ct
     v.isNote = e->IsNote() && g.noteCount > 0;
     v.grace = e->IsGrace();
     v.stemUp = g.stemUp;
-    v.hasStem = v.isNote && e->dura < kTupletStemless;
+    v.hasStem = v.isNote && e->dura < WHOLE;
     v.highestNoteY = v.isNote ? g.TopNote() : g.restY;
     v.lowestNoteY = v.isNote ? g.BottomNote() : g.restY;
     v.top = g.bounds.top > g.bounds.bottom ? ToMvpu(g.bounds.top) : v.highestNoteY;

@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ScvList.h"
 #include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -33,7 +34,6 @@ constexpr float kFullSizeZoom = 100;
 constexpr int32_t kKeepWidthsMode = 1;
 constexpr int32_t kRespaceMode = 2;
 // The alert shown when the printer cannot be begun for measuring.
-constexpr UINT kPrinterMetricsAlert = 7013;
 // The document window's request that recomputes its scroll bars.
 constexpr int32_t kRecomputeScrollBars = 2;
 constexpr int32_t kPageViewMode = 0;
@@ -97,7 +97,7 @@ bool BeginMeasuring() {
             return true;
         // A begin that failed keeps its saved state for an end that this update never makes.
         g.PopState();
-        AlertBox(GetUiService().MainWindow(), MB_ICONEXCLAMATION, kPrinterMetricsAlert);
+        AlertBox(GetUiService().MainWindow(), MB_ICONEXCLAMATION, LibraryString::PrinterMetricsUnavailableAlert);
     }
     return g.BeginDrawing(kLayoutZoom, OutputType::Screen, 0);
 }
@@ -344,7 +344,7 @@ bool UpdateLayoutForPart(uint16_t id) {
         return false;
     const uint16_t entered = GetCurrentPartId();
     SetCurrentPart(id, false);
-    StartEditTransaction(kLayoutUpdateCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::LayoutUpdateCaption, false, 0, nullptr, nullptr);
     UpdateLayoutFromPage(GetPageDrawOptions(), 0, {kToLastPage, false, true, false});
     def.SetLayoutUpdateFlag(false);
     EndEditTransaction(false, true);

@@ -26,9 +26,6 @@ struct LayoutRecalcOptions {
 static_assert(sizeof(LayoutRecalcOptions) == 8);
 LayoutRecalcOptions& GetLayoutRecalcOptions();
 
-// The caption of the edit step of a layout update.
-inline constexpr int32_t kLayoutUpdateCaption = 5709;
-
 // Releases the frozen systems for its length when asked: recalcRetainFrozenMeasures is cleared, then put back.
 class UnfreezeScope {
 public:

@@ -27,8 +27,6 @@ namespace {
 constexpr int kHAlignShift = 1;
 constexpr int kVAlignShift = 3;
 
-constexpr int32_t kWholeRest = 4096;
-constexpr int32_t kBreveRest = 8192;
 // Rest symbols of a multimeasure rest: the gap when the record gives none, and what each advance adds to it.
 constexpr int32_t kDefaultSymbolGap = 48;
 constexpr int32_t kSymbolAdvance = 12;
@@ -124,14 +122,15 @@ int32_t RestGlyphDuration(int32_t character) {
         int symbol;
         int32_t duration;
     };
-    static constexpr RestKind kKinds[] = {{symWRest, 4096}, {symDwRest, 8192}, {symRestLonga, 16384}, {symHRest, 2048},
-                                          {symQRest, 1024}, {symERest, 512},   {symSRest, 256},       {symTRest, 128},
-                                          {symSxRest, 64},  {symOteRest, 32}};
+    static constexpr RestKind kKinds[] = {
+        {symWRest, WHOLE},        {symDwRest, DWHOLE},          {symRestLonga, BREVE}, {symHRest, HALF},
+        {symQRest, QUARTER},      {symERest, EIGHTH},           {symSRest, SIXTEENTH}, {symTRest, THIRTYSECOND},
+        {symSxRest, SIXTYFOURTH}, {symOteRest, ONETWENTYEIGHTH}};
     const MusicCharacters& m = GetMusicCharacters();
     for (const RestKind& kind : kKinds)
         if (m[kind.symbol] == character)
             return kind.duration;
-    return kWholeRest;
+    return WHOLE;
 }
 
 void DrawEmptyMeasureRest(const StaffSpec& spec, int32_t frontSpace, int32_t backSpace, int32_t musicWidth,
@@ -170,14 +169,14 @@ void DrawMultimeasureRest(int16_t measure, int32_t staffTop, int32_t scale, int3
         int32_t x = from - left;
         for (int32_t remaining = count; remaining > 0; x += gap + kSymbolAdvance) {
             if (remaining >= 4) {
-                DrawRestSymbol(kBreveRest, left, x, staffTop, staffTop - 2 * space);
-                DrawRestSymbol(kBreveRest, left, x, staffTop, staffTop - 3 * space);
+                DrawRestSymbol(DWHOLE, left, x, staffTop, staffTop - 2 * space);
+                DrawRestSymbol(DWHOLE, left, x, staffTop, staffTop - 3 * space);
                 remaining -= 4;
             } else if (remaining >= 2) {
-                DrawRestSymbol(kBreveRest, left, x, staffTop, staffTop - 2 * space);
+                DrawRestSymbol(DWHOLE, left, x, staffTop, staffTop - 2 * space);
                 remaining -= 2;
             } else {
-                DrawRestSymbol(kWholeRest, left, x, staffTop, staffTop - 2 * space);
+                DrawRestSymbol(WHOLE, left, x, staffTop, staffTop - 2 * space);
                 remaining -= 1;
             }
         }

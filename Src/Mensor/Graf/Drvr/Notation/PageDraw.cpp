@@ -23,6 +23,7 @@
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Util/DefaultFonts.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFont.h"
 #include "Mensor/Util/Rounding.h"
 #include "Mensor/Util/ScvString.h"
@@ -36,7 +37,6 @@ namespace {
 
 constexpr uint16_t kNoMoreSystems = 0xFFFF;
 // The caption of the step a page drawing opens inside an open one without bringing the layout up to date.
-constexpr int32_t kPageLayoutCaption = 5710;
 constexpr float kShadowPen = 3.125f;
 constexpr int32_t kPaperLine64 = 100;
 constexpr int16_t kPaperGray = 100;
@@ -307,7 +307,8 @@ bool IMTReportTable::DrawPage(int16_t pageNumber, int32_t listOption, const RECT
     } else {
         const LayoutRecalcOptions& options = GetLayoutRecalcOptions();
         const bool update = options.recalcAuto && layoutMode == 0 && !toolActive;
-        StartEditTransaction(update ? kLayoutUpdateCaption : kPageLayoutCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(update ? LibraryString::LayoutUpdateCaption : LibraryString::PageLayoutCaption, false, 0,
+                             nullptr, nullptr);
         if (update) {
             if (!options.recalcRetainFrozenMeasures)
                 UnfreezeMeasuresFrom(page);

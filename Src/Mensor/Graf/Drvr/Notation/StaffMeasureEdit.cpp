@@ -97,7 +97,7 @@ bool StaffSystemInfo::EditStaffMeasure(int16_t staff, int16_t measure, int32_t x
     const StaffSpec& first = ranges.front().spec;
     TGRAF frame;
     frame.LoadFrame(staff, measure, layer, false, nullptr, first.IsPercussion(), false, nullptr);
-    frame.AssignEntryClefs(holder, ctx.clef, 0, INT32_MAX);
+    frame.AssignEntryClefs(holder, ctx.clef, 0, kEndOfMeasure);
     KeySigInfo key;
     key.LoadForMeasure(staff, measure);
     const StaffTimeSig timeSig(staff, measure, first);

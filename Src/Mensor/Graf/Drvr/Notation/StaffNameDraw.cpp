@@ -28,7 +28,7 @@ TextColor TextColorOf(COLORREF color) {
 NamePos ResolvedPosition(const StaffRecordRef& ref, bool abbreviated) {
     const int16_t defaultTag = abbreviated ? OtherTag::StaffAbbrvNamePos : OtherTag::StaffFullNamePos;
     NamePos position;
-    const bool loaded = ref.tag != 0 && position.Load(ref.tag, static_cast<uint16_t>(ref.cmper));
+    const bool loaded = ref.tag != kNoTag && position.Load(ref.tag, static_cast<uint16_t>(ref.cmper));
     if (!loaded || !position.UsesOwnPosition()) {
         const bool hidden = loaded && position.IsHidden();
         position.SetDefaults(defaultTag);

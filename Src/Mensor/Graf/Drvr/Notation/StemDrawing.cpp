@@ -23,10 +23,7 @@
 
 namespace {
 
-constexpr int32_t kLongestDuration = 0x8000;
-constexpr int32_t kQuarter = 1024;
-constexpr int32_t kHalf = 2048;
-constexpr int32_t kWhole = 4096;
+constexpr int32_t kLongestDuration = 2 * BREVE;
 // Our music font hangs the whole rest from its origin, one space above where the system's font placed it.
 constexpr int32_t kWholeRestHang = kStaffSpace;
 
@@ -82,7 +79,7 @@ FlagGlyphs DownFlags() {
 // One routine for both directions: dir is +1 for an upward stem (flags stack downwards from the tip, extra flags
 // raise the tip), -1 for a downward one.
 float DrawFlags(int32_t duration, float x, float tip, int dir, const FlagGlyphs& glyphs) {
-    if (duration <= 0 || duration >= kQuarter)
+    if (duration <= 0 || duration >= QUARTER)
         return tip;
     const int n = BeamCountForDuration(duration);
     const DOCOPTIONBLOCK& o = GetDocOptions();
@@ -155,7 +152,7 @@ int32_t ScaledOption(int32_t value, float ratio) {
 
 int16_t BeamCountForDuration(int32_t duration) {
     int16_t n = 0;
-    for (int32_t g = kQuarter; g > duration && g > 0; g /= 2)
+    for (int32_t g = QUARTER; g > duration && g > 0; g /= 2)
         ++n;
     return n;
 }
@@ -276,7 +273,7 @@ bool CalcStemTips(const TENTRY& entry, EntryGraphics& g, float ratio) {
     const DOCOPTIONBLOCK& o = GetDocOptions();
     const int32_t normal = ScaledOption(o.normalStemLength, ratio);
     const int32_t shortened = ScaledOption(o.shortenedStemLength, ratio);
-    const bool shortValue = entry.dura < kQuarter || entry.IsGrace();
+    const bool shortValue = entry.dura < QUARTER || entry.IsGrace();
     const int32_t e = (top <= middle || shortValue) ? normal : shortened;
     const int32_t d = (bottom < middle - 1 && !shortValue) ? shortened : normal;
     int32_t upTip = top + e;
@@ -309,7 +306,7 @@ static void DrawStemLine(EGraphicsContext& c, const TENTRY& entry, const EntryGr
 bool DrawStems(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx, int32_t secondTip,
                int32_t firstTip, int stemKind) {
     EGraphicsContext* c = DrawingContext();
-    if (!StemsShown() || entry.IsRest() || entry.dura >= kWhole)
+    if (!StemsShown() || entry.IsRest() || entry.dura >= WHOLE)
         return false;
     const bool split = (entry.ef & EntryDrawBits::SplitStem) && g.noteCount > 0;
     const bool both = (entry.ef & EntryDrawBits::BothStems) != 0 || split;
@@ -403,7 +400,7 @@ int32_t SecondStemTipNote(const TENTRY& entry, const EntryGraphics& g, float rat
 }
 
 void DrawStemFlags(const TENTRY& entry, EntryGraphics& g, const StaffMeasureContext& ctx) {
-    if (!StemsShown() || entry.IsRest() || entry.dura >= kQuarter)
+    if (!StemsShown() || entry.IsRest() || entry.dura >= QUARTER)
         return;
     const bool both = (entry.ef & (EntryDrawBits::SplitStem | EntryDrawBits::BothStems)) != 0;
     const bool first = both || (entry.ef & EntryFlag::StemUp);
@@ -415,7 +412,7 @@ void DrawStemFlags(const TENTRY& entry, EntryGraphics& g, const StaffMeasureCont
 }
 
 void DrawFlagsAtBeamLine(const TENTRY& entry, EntryGraphics& g, const StaffMeasureContext& ctx, bool firstLine) {
-    if (!(entry.display & EntryDrawFlag::BeamMember) || !entry.IsNote() || entry.dura >= kQuarter || !StemsShown() ||
+    if (!(entry.display & EntryDrawFlag::BeamMember) || !entry.IsNote() || entry.dura >= QUARTER || !StemsShown() ||
         !(entry.layout.flags & SecondFlag::ShowsStem))
         return;
     DrawFlagsOfStem(entry, g, ctx, firstLine, false);
@@ -427,25 +424,25 @@ void DrawFlagsAtBeamLine(const TENTRY& entry, EntryGraphics& g, const StaffMeasu
 
 void DrawEntryStem(const TENTRY& entry, EntryGraphics& g, const StaffMeasureContext& ctx) {
     ApplyStemAlteration(entry, g, false);
-    if (entry.dura < kQuarter)
+    if (entry.dura < QUARTER)
         DrawStemFlags(entry, g, ctx);
-    if (entry.dura < kWhole)
-        DrawStems(entry, g, ctx, g.secondTip, g.firstTip, entry.dura < kQuarter ? StemKind::Flagged : StemKind::Plain);
+    if (entry.dura < WHOLE)
+        DrawStems(entry, g, ctx, g.secondTip, g.firstTip, entry.dura < QUARTER ? StemKind::Flagged : StemKind::Plain);
 }
 
 void DrawGraceSlash(int32_t stemX64, int32_t y, const StaffMeasureContext& ctx, bool stemUp) {
     EGraphicsContext* c = DrawingContext();
     const DOCOPTIONBLOCK& o = GetDocOptions();
-    if (!c || !o.accidentalT36W0)
+    if (!c || !o.crossLayerAccidentals)
         return;
     const GState& gs = GetGState();
     const int32_t m = RoundToInt(static_cast<long double>(kStaffSpace) * gs.fontScaling / 100.0L);
     const int32_t x0 = ctx.left + Round64(stemX64) - m / 2;
     const int32_t x1 = x0 + 2 * m;
-    const int32_t grace = o.graceT37W0;
+    const int32_t grace = o.graceNoteSizePercent;
     const int32_t y0 = stemUp ? y - RoundToInt(0.48L * grace) : y + RoundToInt(0.60L * grace);
     const int32_t y1 = stemUp ? y - RoundToInt(0.18L * grace) : y + RoundToInt(0.30L * grace);
-    c->SetPenAndRealize(2, static_cast<float>(o.graceT78W0) / 64.0f, 0, 0, 0);
+    c->SetPenAndRealize(2, static_cast<float>(o.graceSlashLineWidth) / 64.0f, 0, 0, 0);
     c->LineWithBounds(float(x0), float(y0), float(x1), float(y1));
 }
 
@@ -470,11 +467,11 @@ int32_t DrawEntryDots(int32_t rightX, const TENTRY& entry, const EntryGraphics& 
         return rightX;
     const DOCOPTIONBLOCK& o = GetDocOptions();
     const int32_t dot = GetMusicCharacters()[symDot];
-    int32_t startX = rightX + o.dotT82W0;
-    if (flagged && (entry.ef & EntryFlag::StemUp) && entry.dura < kQuarter && entry.IsNote())
+    int32_t startX = rightX + o.dotSpaceBeforeFirst;
+    if (flagged && (entry.ef & EntryFlag::StemUp) && entry.dura < QUARTER && entry.IsNote())
         startX = std::max(startX, static_cast<int32_t>(entry.xpos) +
                                       RoundToInt(MusicGlyphWidth(GetMusicCharacters()[symFlgUp])) + g.rightExtent / 64 +
-                                      o.dotT35W0);
+                                      o.dotSpaceAfterFlag);
     const int32_t h = kStaffStep, s = kStaffSpace;
     int32_t previous = INT32_MIN, rightmost = rightX;
     const float dotWidth = MusicGlyphWidth(dot);
@@ -495,8 +492,8 @@ int32_t DrawEntryDots(int32_t rightX, const TENTRY& entry, const EntryGraphics& 
                                                std::max<int16_t>(FindDotOffsetIndex(entry.entnum, noteId), 0), &own) &&
                            own.noteId == noteId;
         float x = static_cast<float>(ctx.left + startX + (moved ? own.x : 0));
-        const float spacing = static_cast<float>(moved ? own.spacing : o.dotT35W1);
-        const float dotY = static_cast<float>(y + o.dotT82W1 + (moved ? own.y : 0));
+        const float spacing = static_cast<float>(moved ? own.spacing : o.dotSpacing);
+        const float dotY = static_cast<float>(y + o.dotVerticalOffset + (moved ? own.y : 0));
         const float firstX = x;
         float end = x;
         for (int k = 0; k < n; ++k) {
@@ -513,7 +510,7 @@ int32_t DrawEntryDots(int32_t rightX, const TENTRY& entry, const EntryGraphics& 
 int32_t RestGlyph(int32_t duration) {
     static constexpr int kRestIndex[] = {symRestLonga, symDwRest, symWRest, symHRest,  symQRest,
                                          symERest,     symSRest,  symTRest, symSxRest, symOteRest};
-    if (duration >= kLongestDuration || duration < 32)
+    if (duration >= kLongestDuration || duration < ONETWENTYEIGHTH)
         return 0;
     int cls = 0;
     for (int32_t c = kLongestDuration / 2; c > duration; c /= 2)
@@ -526,12 +523,12 @@ void DrawRest(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureCon
     if (glyph == 0)
         return;
     const DOCOPTIONBLOCK& o = GetDocOptions();
-    const bool whole = entry.dura >= kWhole && entry.dura < 2 * kWhole;
-    const bool half = entry.dura >= kHalf && entry.dura < kWhole;
+    const bool whole = entry.dura >= WHOLE && entry.dura < DWHOLE;
+    const bool half = entry.dura >= HALF && entry.dura < WHOLE;
     int32_t shifted = y;
     if (whole)
         shifted += kWholeRestHang;
-    else if (entry.dura < kQuarter) {
+    else if (entry.dura < QUARTER) {
         const int16_t drops[] = {o.drop8thRest, o.drop16thRest, o.drop32ndRest, o.drop64thRest, o.drop128thRest};
         int cls = BeamCountForDuration(entry.dura) - 1;
         shifted += drops[std::clamp(cls, 0, 4)];
@@ -546,13 +543,13 @@ void DrawRest(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureCon
                 float(shifted));
     }
     const int16_t dots = CountDurationDots(entry.dura);
-    float dx = end + static_cast<float>(o.dotT82W0);
-    const float dy = static_cast<float>(y + o.dotT82W1 + kStaffStep);
+    float dx = end + static_cast<float>(o.dotSpaceBeforeFirst);
+    const float dy = static_cast<float>(y + o.dotVerticalOffset + kStaffStep);
     const float firstX = dx;
     float dotEnd = dx;
     for (int k = 0; k < dots; ++k) {
         dotEnd = DrawMusicGlyph(GetMusicCharacters()[symDot], dx, dy);
-        dx = dotEnd + static_cast<float>(o.dotT35W1);
+        dx = dotEnd + static_cast<float>(o.dotSpacing);
     }
     if (dots > 0)
         OfferDotHandle(entry, kSlotWithoutId, firstX, dotEnd, dy, ctx);

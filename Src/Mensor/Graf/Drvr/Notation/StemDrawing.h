@@ -2,7 +2,6 @@
 // The small drawing steps of one entry: stem tips and stems, flags at unbeamed stem tips, augmentation dots, the
 // grace-note slash and rests, with the duration helpers they share.
 
-#include "Mensor/Edit/Entr/Durations.h"
 #include "Mensor/Edit/Entr/NoteOffsets.h"
 #include "Mensor/Graf/Drvr/Layout/EntryGraphics.h"
 #include "Mensor/Graf/Drvr/Layout/MusicCharMetrics.h"

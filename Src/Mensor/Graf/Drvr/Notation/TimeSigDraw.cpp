@@ -1,7 +1,6 @@
 #include "Mensor/Graf/Drvr/Notation/TimeSigDraw.h"
 #include "Mensor/Graf/Drvr/Notation/SignReports.h"
 
-#include "Mensor/Edit/Entr/Durations.h"
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/MusicCharacters.h"
@@ -13,6 +12,7 @@
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Util/Durations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,7 +57,7 @@ float DrawFraction(int32_t whole, int32_t numerator, int32_t denominator, float 
     whole += numerator / denominator;
     int32_t remainder = numerator % denominator;
     x = DrawTimeSigNumber(whole, x, y, draw);
-    int places = GetDocOptions().timeSigT37W1;
+    int places = GetDocOptions().timeSigDecimalPlaces;
     if (remainder == 0 || places <= 0)
         return x;
     x += DrawMusicChar(kDecimalPoint, x, y, draw, TimeSigPointSize());
@@ -78,10 +78,10 @@ TimeSigLook CurrentLook() {
     const DOCOPTIONBLOCK& o = GetDocOptions();
     const MusicCharacters& m = GetMusicCharacters();
     if (InParts())
-        return {o.timeSigPartsT32I1W0, o.timeSigPartsT32I1W1,        o.timeSigPartsT32I1W2,    o.signature[7],
-                o.signature[8],        m[symTimeSigAbrvCommonParts], m[symTimeSigAbrvCutParts]};
-    return {o.timeSigT32W5, o.timeSigT81W0,          o.timeSigT81W1,      o.signature[5],
-            o.signature[6], m[symTimeSigAbrvCommon], m[symTimeSigAbrvCut]};
+        return {o.timeSigPartsTopOffset, o.timeSigPartsBottomOffset,   o.timeSigPartsAbbreviationOffset, o.signature[7],
+                o.signature[8],          m[symTimeSigAbrvCommonParts], m[symTimeSigAbrvCutParts]};
+    return {o.timeSigTopOffset, o.timeSigBottomOffset,   o.timeSigAbbreviationOffset, o.signature[5],
+            o.signature[6],     m[symTimeSigAbrvCommon], m[symTimeSigAbrvCut]};
 }
 
 } // namespace

@@ -26,7 +26,6 @@ constexpr int32_t kNumberBoundsKind = 16;
 constexpr int32_t kTupletColor = 22;
 constexpr int32_t kBeatStaffTupletColor = 23;
 constexpr int32_t kGapBefore = 9, kGapAfter = 8;
-constexpr int32_t kStemlessDuration = 4096;
 constexpr int32_t kColon = ':';
 constexpr int32_t kDefaultBeamThickness = 12;
 // Small note values: the music font's noteheads at 40 % of the size.
@@ -178,9 +177,9 @@ int32_t DrawNoteValueSymbol(int32_t duration, int32_t x, int32_t y, bool stemUp,
     while (value * 2 <= duration && value < (1 << 14))
         value *= 2;
     int32_t head;
-    if (value >= 32 && value <= 2048)
-        head = value == 2048 ? kHalfHead : kBlackHead;
-    else if (value == 4096 || value == 8192)
+    if (value >= ONETWENTYEIGHTH && value <= HALF)
+        head = value == HALF ? kHalfHead : kBlackHead;
+    else if (value == WHOLE || value == DWHOLE)
         head = kWholeHead;
     else
         return x;
@@ -193,7 +192,7 @@ int32_t DrawNoteValueSymbol(int32_t duration, int32_t x, int32_t y, bool stemUp,
         SetCurrentFont(small);
         if (draw && Drawing()) {
             DrawCharacterAt(*c, head, x / 64.0f, y / 64.0f, true, 1);
-            if (value < kStemlessDuration) {
+            if (value < WHOLE) {
                 c->SetPenAndRealize(1, 0.8f, 0, 0, 0);
                 const float stemX = stemUp ? (x + kSymbolHeadWidth) / 64.0f : x / 64.0f;
                 const float from = (stemUp ? y + 100 : y - 100) / 64.0f;
@@ -290,9 +289,9 @@ bool DrawTuplet(const TupletDef& def, const TupletRec& rec, const TupletFrameVie
     if (!(def.flag & TupletDef::kNoNumberOffsets)) {
         const DOCOPTIONBLOCK& o = GetDocOptions();
         if (!first.stemUp && (def.tupOffY < 0 || followBeam))
-            numberX += o.tupletT28W5;
+            numberX += o.tupletNumberOffsetStemDown;
         else if (first.stemUp && def.tupOffY >= 0)
-            numberX += o.tupletT28W4;
+            numberX += o.tupletNumberOffsetStemUp;
     }
     const int32_t numberCentre = numberX + text.width / 2;
 
@@ -332,7 +331,7 @@ bool DrawTuplet(const TupletDef& def, const TupletRec& rec, const TupletFrameVie
         leftY = line(leftX);
         rightY = line(rightX);
         int32_t ls = 0, rs = 0;
-        LimitBracketSlope(leftX, leftY, rightX, rightY, above, GetDocOptions().tupletT37W5, ls, rs);
+        LimitBracketSlope(leftX, leftY, rightX, rightY, above, GetDocOptions().tupletMaxSlope, ls, rs);
         auto bracketAt = [&](int32_t x) { return LineY(leftX, leftY, rightX, rightY, x); };
         numberY = bracketAt(numberCentre) - text.height / 2;
         // Clearance: how far any entry of the tuplet reaches past the bracket line or the number.
@@ -376,7 +375,7 @@ bool DrawTuplet(const TupletDef& def, const TupletRec& rec, const TupletFrameVie
         rightY += sign * def.slope;
     if (!followBeam && !(framePass && firstNote >= 0 && lastNote > firstNote)) {
         int32_t ls = 0, rs = 0;
-        LimitBracketSlope(leftX, leftY, rightX, rightY, above, GetDocOptions().tupletT37W5, ls, rs);
+        LimitBracketSlope(leftX, leftY, rightX, rightY, above, GetDocOptions().tupletMaxSlope, ls, rs);
     }
     // Outside the staff: half a space clear of the outer lines.
     if (def.tuplFlag & TupletDef::kOutsideStaff) {
@@ -418,7 +417,7 @@ bool DrawTuplet(const TupletDef& def, const TupletRec& rec, const TupletFrameVie
     EGraphicsContext* c = Drawing();
     bool shapeDrawn = false;
     if (c && shape != 0 && rightX > leftX) {
-        const float pen = GetDocOptions().tupletT83W0 / 64.0f;
+        const float pen = GetDocOptions().tupletBracketLineWidth / 64.0f;
         c->SetPenAndRealize(1, pen, 0, 0, 0);
         const bool gap = (def.flag & TupletDef::kBracketGap) && !text.items.empty();
         const int32_t gapLeft = std::clamp(numberX - kGapBefore, leftX, rightX);

@@ -3,8 +3,10 @@
 #include "Mensor/File/ScoreFile.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/BoundedCopy.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Mensor/Util/ProgramFolders.h"
+#include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/KnownFolders.h"
 #include "Platform/Win32/PathHelper.h"
@@ -39,7 +41,7 @@ bool GetAppFolderPath(WCHAR* buffer, int size, const WCHAR* subPath) {
 
 bool GetDefaultFilePath(WCHAR* buffer, int size) {
     WCHAR fallback[MAX_PATH] = {};
-    LoadStringResource(kDefaultScoreFileName, fallback, MAX_PATH);
+    LoadStringResource(ProgramString::DefaultTemplateFileName, fallback, MAX_PATH);
     WCHAR name[MAX_PATH] = {};
     ReadSettingString(Setting::DefaultFile, fallback, name, MAX_PATH);
     if (!IsBareFileName(name))
@@ -75,7 +77,7 @@ bool OpenFileByPath(const WCHAR* path, HWND owner) {
     MENSORFILE file;
     if (!path || !*path || !SafeWideStrCopy(file.path, MAX_PATH, path) || !file.Exists()) {
         const WCHAR* name = path ? FindPathFileName(path) : u"";
-        AlertBox(owner, MB_ICONINFORMATION, kFileNotFoundText, name);
+        AlertBox(owner, MB_ICONINFORMATION, LibraryString::FileNotFoundAlert, name);
         return false;
     }
     // The document template's open: upgrades confirmed as the settings say, untitled as they say.

@@ -6,16 +6,11 @@
 
 struct MENSORFILE;
 
-// The string of the default score file's name while the settings name none.
-constexpr UINT kDefaultScoreFileName = 2142;
-// The information box for a file that does not exist (the file's name).
-constexpr UINT kFileNotFoundText = 7830;
-
 // The folder of the program's file, then the sub-path (none: the folder alone), in the buffer of size units.
 // False, the buffer empty, when the path does not fit.
 bool GetAppFolderPath(WCHAR* buffer, int size, const WCHAR* subPath);
-// The default score file of the settings ("Program Options"/"DefaultFile", else string 2142); a bare file name
-// is put in the program's data folder. False, the buffer empty, when the path does not fit.
+// The default score file of the settings ("Program Options"/"DefaultFile", else the default template's name); a bare
+// file name is put in the program's data folder. False, the buffer empty, when the path does not fit.
 bool GetDefaultFilePath(WCHAR* buffer, int size);
 // Names the file context: no name gives the default score file, a bare file name goes into the folder of the
 // kind (ProgramFolderKind), a path is taken as it is. Whether the file exists; a path that does not fit leaves

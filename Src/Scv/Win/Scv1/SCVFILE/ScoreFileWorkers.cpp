@@ -10,6 +10,7 @@
 #include "Mensor/File/TransportFile.h"
 #include "Mensor/File/UndoState.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/CharCase.h"
@@ -22,8 +23,6 @@
 #include <string>
 
 namespace {
-
-constexpr UINT kUntitledTitleString = 7270;
 
 int16_t untitledCounter = 0;
 bool failNextReplace = false;
@@ -45,7 +44,7 @@ bool IsPracticeKind(int32_t kind) {
 
 void SetUntitledTitle(EDOCREC& record) {
     WCHAR base[MAX_PATH] = {};
-    LoadStringResource(kUntitledTitleString, base, MAX_PATH);
+    LoadStringResource(LibraryString::UntitledDocumentTitle, base, MAX_PATH);
     record.untitledNumber = ++untitledCounter;
     std::u16string title(base);
     std::string number = std::to_string(record.untitledNumber);

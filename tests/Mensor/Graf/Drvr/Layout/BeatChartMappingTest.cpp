@@ -42,22 +42,22 @@ TEST_F(BeatChartTest, MeasureOffsetsUseTheMeasureWidthAndItsMargins) {
     spec.auxflag =
         static_cast<uint16_t>((spec.auxflag & ~MeasureAuxFlag::PositioningMode) | PositioningMode::BeatChart);
     ASSERT_TRUE(spec.Save());
-    StoreChart({{0, 0, 50, 0}, {1024, 50, 100, 0}, {2048, 100, 300, 0}, {3072, 300, 400, 0}});
+    StoreChart({{0, 0, 50, 0}, {QUARTER, 50, 100, 0}, {HALF, 100, 300, 0}, {3 * QUARTER, 300, 400, 0}});
     struct Case {
         int32_t position, flags, minDuration, expected;
     } cases[] = {
-        {1536, MapFlag::AllowNegative, 0, front + 75},
-        {1536, MapFlag::AllowNegative | MapFlag::NoMargins, 0, 75},
-        {1536, MapFlag::AllowNegative | MapFlag::Proportional, 0, front + 150},
+        {QUARTER + EIGHTH, MapFlag::AllowNegative, 0, front + 75},
+        {QUARTER + EIGHTH, MapFlag::AllowNegative | MapFlag::NoMargins, 0, 75},
+        {QUARTER + EIGHTH, MapFlag::AllowNegative | MapFlag::Proportional, 0, front + 150},
         {-10, MapFlag::AllowNegative, 0, front - 10},
         {-10, 0, 0, 0},
-        {4096, MapFlag::AllowNegative | MapFlag::Proportional, 8192, front + 200}, // a longer minimum duration
+        {WHOLE, MapFlag::AllowNegative | MapFlag::Proportional, DWHOLE, front + 200}, // a longer minimum duration
     };
     for (const Case& c : cases)
         EXPECT_EQ(MeasureMDURToX(1, kChartMeasure, c.position, 0, c.flags, c.minDuration), c.expected)
             << c.position << " flags " << c.flags;
-    EXPECT_EQ(MeasureXToMDUR(spec.measpace, front + 75, 1, kChartMeasure, MapFlag::AllowNegative, 0), 1536);
-    EXPECT_EQ(MeasureMDURToX(1, 0, 1024, 0, MapFlag::AllowNegative, 0), 0) << "measure 0";
+    EXPECT_EQ(MeasureXToMDUR(spec.measpace, front + 75, 1, kChartMeasure, MapFlag::AllowNegative, 0), QUARTER + EIGHTH);
+    EXPECT_EQ(MeasureMDURToX(1, 0, QUARTER, 0, MapFlag::AllowNegative, 0), 0) << "measure 0";
     EXPECT_EQ(MeasureXToMDUR(400, 10, 1, 7, MapFlag::AllowNegative, 0), 0) << "a measure without a record";
     EXPECT_EQ(RoundScaled(2.5, 1.0), 3);
     EXPECT_EQ(RoundScaled(-5, 0.5), -3);

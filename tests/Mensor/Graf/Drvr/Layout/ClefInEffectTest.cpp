@@ -71,8 +71,8 @@ TEST_F(ClefInEffectTest, AClefListGivesTheClefAtThePositionWithWhereItCameFrom) 
     // Measure 2: alto from beat 2, bass (forced, half size, drawn here) from beat 3; measure 3 has no holder.
     CLEFLIST list;
     CLEFENUM alto, bass;
-    alto.clef = kAlto, alto.clefMdur = 1024;
-    bass.clef = kBass, bass.clefMdur = 2048, bass.percent = 50, bass.flags = CLEFENUM::kChangeMarker;
+    alto.clef = kAlto, alto.clefMdur = QUARTER;
+    bass.clef = kBass, bass.clefMdur = HALF, bass.percent = 50, bass.flags = CLEFENUM::kChangeMarker;
     bass.SetClefDisplayMode(kClefForced);
     list.Append(alto);
     list.Append(bass);
@@ -95,9 +95,9 @@ TEST_F(ClefInEffectTest, AClefListGivesTheClefAtThePositionWithWhereItCameFrom) 
     } cases[] = {
         {"before the first entry: the earlier clef", 2, 0, -1, kTreble, kClefNormal, false, 0},
         {"before the first entry with a fallback", 2, 0, kTenor, kTenor, kClefNormal, false, 0},
-        {"at the first entry", 2, 1024, -1, kAlto, kClefNormal, true, 0},
+        {"at the first entry", 2, QUARTER, -1, kAlto, kClefNormal, true, 0},
         {"between the entries", 2, 2047, -1, kAlto, kClefNormal, true, 0},
-        {"at the second entry", 2, 2048, -1, kBass, kClefForced, true, 1},
+        {"at the second entry", 2, HALF, -1, kBass, kClefForced, true, 1},
         {"a later measure takes the last entry, forced counts as normal", 3, 0, -1, kBass, kClefNormal, true, 1},
     };
     for (const Case& c : cases) {

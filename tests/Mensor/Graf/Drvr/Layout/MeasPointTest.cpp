@@ -47,7 +47,7 @@ TEST_F(MeasPointTest, MovingAcrossMeasures) {
             {{1, 4094}, 1, false, {1, 4095}, true},
             {{1, 4095}, 1, true, {2, 0}, true},
             {{1, 4095}, 1, false, {2, 0}, true},
-            {{1, 0}, 2 * 4096 + 5, false, {3, 5}, true},
+            {{1, 0}, 2 * WHOLE + 5, false, {3, 5}, true},
             {{3, 4000}, 100, false, {4, 4}, true},
             {{4, 3000}, 100, false, {5, 28}, true},
             {{1, kEndOfMeasure}, 1, false, {2, 0}, true},
@@ -59,7 +59,7 @@ TEST_F(MeasPointTest, MovingAcrossMeasures) {
           {{2, 0}, 1, true, {1, 4095}, true},
           {{1, 5}, 10, false, {1, 0}, false},
           {{2, kEndOfMeasure}, 1, false, {2, 4094}, true},
-          {{4, 100}, 4096 + 200, false, {2, 3996}, true},
+          {{4, 100}, WHOLE + 200, false, {2, 3996}, true},
           {{3, 10}, -5, false, {3, 15}, true},
           {{3, 10}, 0, false, {3, 10}, false},
       };
@@ -82,15 +82,16 @@ TEST_F(MeasPointTest, MovingAcrossMeasures) {
 
 TEST_F(MeasPointTest, ARangeFromAStartAndALength) {
     ScoreBuilder().Measures(4);
-    EXPECT_TRUE(MeasPointRange::FromStartAndLength({3, 0}, 1024) == (MeasPointRange{{3, 0}, {3, 1023}}));
-    EXPECT_TRUE(MeasPointRange::FromStartAndLength({3, 0}, 4096) == (MeasPointRange{{3, 0}, {3, kEndOfMeasure}}));
-    EXPECT_TRUE(MeasPointRange::FromStartAndLength({2, 3072}, 2048) == (MeasPointRange{{2, 3072}, {3, 1023}}));
+    EXPECT_TRUE(MeasPointRange::FromStartAndLength({3, 0}, QUARTER) == (MeasPointRange{{3, 0}, {3, 1023}}));
+    EXPECT_TRUE(MeasPointRange::FromStartAndLength({3, 0}, WHOLE) == (MeasPointRange{{3, 0}, {3, kEndOfMeasure}}));
+    EXPECT_TRUE(MeasPointRange::FromStartAndLength({2, 3 * QUARTER}, HALF) ==
+                (MeasPointRange{{2, 3 * QUARTER}, {3, 1023}}));
 }
 
 TEST_F(MeasPointTest, RangesIntersectWhereTheyMeet) {
     MeasPointRange a{{2, 0}, {5, kEndOfMeasure}}, out;
-    EXPECT_TRUE(MeasPointRange::Intersect(a, {{4, 512}, {9, 0}}, &out));
-    EXPECT_TRUE(out == (MeasPointRange{{4, 512}, {5, kEndOfMeasure}}));
+    EXPECT_TRUE(MeasPointRange::Intersect(a, {{4, EIGHTH}, {9, 0}}, &out));
+    EXPECT_TRUE(out == (MeasPointRange{{4, EIGHTH}, {5, kEndOfMeasure}}));
     EXPECT_TRUE(MeasPointRange::Intersect(a, {{5, kEndOfMeasure}, {6, 0}}, nullptr));
     EXPECT_FALSE(MeasPointRange::Intersect(a, {{6, 0}, {9, 0}}, &out));
     EXPECT_FALSE(MeasPointRange::Intersect(a, {{1, 0}, {1, kEndOfMeasure}}, &out));
@@ -101,10 +102,10 @@ TEST_F(MeasPointTest, RangesIntersectWhereTheyMeet) {
 }
 
 TEST_F(MeasPointTest, TheDurationOfARangeCountsItsMeasures) {
-    ScoreBuilder().Measures(3).Measures(1, 3, 1024);
-    EXPECT_EQ((MeasPointRange{{1, 0}, {2, kEndOfMeasure}}).GetDuration(), 8192);
-    EXPECT_EQ((MeasPointRange{{1, 1024}, {4, 1023}}).GetDuration(), 3072 + 4096 + 4096 + 1024);
-    EXPECT_EQ((MeasPointRange{{1, -50}, {1, kEndOfMeasure}}).GetDuration(), 4096);
+    ScoreBuilder().Measures(3).Measures(1, 3, QUARTER);
+    EXPECT_EQ((MeasPointRange{{1, 0}, {2, kEndOfMeasure}}).GetDuration(), DWHOLE);
+    EXPECT_EQ((MeasPointRange{{1, QUARTER}, {4, 1023}}).GetDuration(), 3 * QUARTER + WHOLE + WHOLE + QUARTER);
+    EXPECT_EQ((MeasPointRange{{1, -50}, {1, kEndOfMeasure}}).GetDuration(), WHOLE);
     EXPECT_EQ((MeasPointRange{{3, 0}, {2, kEndOfMeasure}}).GetDuration(), 0);
 }
 
@@ -152,11 +153,11 @@ TEST_F(MeasPointTest, RangesJoinSplitAndOrder) {
     }
 
     SCVREGION region;
-    region.start = {0, 1, 3, 512};
+    region.start = {0, 1, 3, EIGHTH};
     region.end = {0, 1, 5, 0};
     MeasPointRange clipped = a;
     EXPECT_TRUE(MeasPointRange::IntersectRegion(region, clipped));
-    EXPECT_TRUE(clipped == (MeasPointRange{{3, 512}, {3, kEndOfMeasure}}));
+    EXPECT_TRUE(clipped == (MeasPointRange{{3, EIGHTH}, {3, kEndOfMeasure}}));
 
     MeasPointRange swapped{{0x0102, 0x01020304}, {0x0506, 0x05060708}};
     swapped.SwapBytes();

@@ -16,13 +16,13 @@ TEST_F(MeasureFloatsTest, TheRecordRoundTripsAndKeepsTheBitsItDoesNotSet) {
     EXPECT_EQ(floats.flag, 0);
     floats.flag = FloatsFlag::OwnTime | FloatsFlag::OwnKey | FloatsFlag::CompositeBeats;
     TimeSig shown;
-    shown.beats = 6, shown.beatDuration = 512, shown.flags = TimeSig::kAbbreviated | (2 << TimeSig::kStyleShift);
+    shown.beats = 6, shown.beatDuration = EIGHTH, shown.flags = TimeSig::kAbbreviated | (2 << TimeSig::kStyleShift);
     floats.SetDisplayTimeSig(shown);
     EXPECT_EQ(floats.flag & (FloatsFlag::OwnTime | FloatsFlag::OwnKey | FloatsFlag::CompositeBeats),
               FloatsFlag::OwnTime | FloatsFlag::OwnKey | FloatsFlag::CompositeBeats);
     EXPECT_EQ(floats.GetDisplayTimeSig(), shown);
     TimeSig actual;
-    actual.beats = 3, actual.beatDuration = 1024;
+    actual.beats = 3, actual.beatDuration = QUARTER;
     floats.SetTimeSig(actual);
     EXPECT_EQ(floats.GetTimeSig(), actual);
     EXPECT_EQ(floats.flag & FloatsFlag::CompositeBeats, 0);
@@ -45,7 +45,7 @@ TEST_F(MeasureFloatsTest, AStaffUsesItsOwnSignaturesOnlyWhileItsSpecSwitchesThem
     FLOATS floats;
     floats.key = -3;
     TimeSig own;
-    own.beats = 6, own.beatDuration = 512;
+    own.beats = 6, own.beatDuration = EIGHTH;
     floats.SetTimeSig(own);
     floats.flag |= FloatsFlag::OwnTime | FloatsFlag::OwnKey;
     ASSERT_TRUE(floats.Save(1, 2));
@@ -84,7 +84,7 @@ TEST_F(MeasureFloatsTest, CopiesOwnTheirCompositeMetersAndReleasingLeavesPlainVa
     EXPECT_NE(copy.dispBeats, floats.dispBeats);
     EXPECT_EQ(copy.flag, floats.flag);
     EXPECT_TRUE(copy.GetTimeSig().Equals(floats.GetTimeSig()));
-    EXPECT_EQ(copy.GetTimeSig().GetMeasureDuration(), 2560);
+    EXPECT_EQ(copy.GetTimeSig().GetMeasureDuration(), HALF + EIGHTH);
     FLOATS& same = copy;
     copy = same;
     EXPECT_GT(upperRecords(copy.beats), 0);
@@ -115,7 +115,7 @@ TEST_F(MeasureFloatsTest, CopiesOwnTheirCompositeMetersAndReleasingLeavesPlainVa
     EXPECT_EQ(upperRecords(ownShown), 0);
     EXPECT_EQ(floats.beats, 4);
     EXPECT_EQ(floats.dispBeats, 4);
-    EXPECT_EQ(floats.divBeat, 512);
+    EXPECT_EQ(floats.divBeat, EIGHTH);
     EXPECT_EQ(floats.flag & (FloatsFlag::CompositeBeats | FloatsFlag::DispCompositeBeats), 0);
     EXPECT_EQ(floats.flag & (FloatsFlag::OwnTime | FloatsFlag::OwnDisplayTime),
               FloatsFlag::OwnTime | FloatsFlag::OwnDisplayTime);

@@ -420,8 +420,8 @@ TEST_F(StaffSpecTest, AccessorsReadTheirFields) {
     spec.dwWholeRest[1] = -2;
     spec.halfOtherRest[0] = -3;
     spec.halfOtherRest[1] = -6;
-    const std::pair<int32_t, int16_t> rests[] = {{16384, -1}, {8192, -1}, {4096, -2}, {6000, -2},
-                                                 {2048, -3},  {1024, -6}, {0, -6}};
+    const std::pair<int32_t, int16_t> rests[] = {{BREVE, -1}, {DWHOLE, -1},  {WHOLE, -2}, {6000, -2},
+                                                 {HALF, -3},  {QUARTER, -6}, {0, -6}};
     for (auto [duration, offset] : rests)
         EXPECT_EQ(spec.GetRestOffset(duration), offset) << duration;
     for (int direction : {1, 2, 3}) {

@@ -225,13 +225,13 @@ TEST_F(StaffStyleTest, ListsLoadUpToAPointAndForARange) {
 
     // By MDUR: points from (9, 0) on move two beats on; a measure's end moves into the next measure.
     all.Load(1);
-    EXPECT_TRUE(all.ShiftByDuration({9, 0}, 2048));
+    EXPECT_TRUE(all.ShiftByDuration({9, 0}, HALF));
     EXPECT_TRUE(all[2].range == (MeasPointRange{{7, 0}, {10, 2047}}));
-    EXPECT_TRUE(all[3].range == (MeasPointRange{{11, 2048}, {13, 2047}}));
+    EXPECT_TRUE(all[3].range == (MeasPointRange{{11, HALF}, {13, 2047}}));
     EXPECT_TRUE(all[0].range == (MeasPointRange{{1, 0}, {2, kEndOfMeasure}}));
-    EXPECT_TRUE(all.ShiftByDuration({11, 0}, -2048));
+    EXPECT_TRUE(all.ShiftByDuration({11, 0}, -HALF));
     EXPECT_TRUE(all[3].range == (MeasPointRange{{11, 0}, {12, kEndOfMeasure}}));
-    EXPECT_FALSE(all.ShiftByDuration({13, 0}, 512));
+    EXPECT_FALSE(all.ShiftByDuration({13, 0}, EIGHTH));
 }
 
 TEST_F(StaffStyleTest, AStaffFlaggedWithStylesButWithoutAssignmentsHereIsItsRecord) {
@@ -258,7 +258,7 @@ TEST_F(StaffStyleTest, AStyleLaterOnEndsTheRangeBeforeItsStart) {
     StaffSpec before(1, MeasPoint{3, 0});
     EXPECT_EQ(before.botLines, 5);
     EXPECT_TRUE(before.range == (MeasPointRange{{1, 0}, {4, kEndOfMeasure}}));
-    StaffSpec inside(1, MeasPoint{6, 512});
+    StaffSpec inside(1, MeasPoint{6, EIGHTH});
     EXPECT_EQ(inside.botLines, 1);
     EXPECT_EQ(inside.stylesApplied, 1);
     EXPECT_TRUE(inside.range == (MeasPointRange{{5, 0}, {8, kEndOfMeasure}}));

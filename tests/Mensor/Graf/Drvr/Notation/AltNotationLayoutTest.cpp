@@ -19,8 +19,6 @@
 // Named, so that its helpers meet no other test's in a unity build.
 namespace alt_notation_layout_test {
 
-constexpr int16_t kDottedQuarter = QUARTER + EIGHTH;
-
 TimeSig Meter(int16_t beats, int16_t beatDuration) {
     TimeSig ts;
     ts.beats = beats;
@@ -114,20 +112,20 @@ TEST_F(AltNotationLayoutTest, SlashNotationPutsOneSlashOnEveryBeatOfTheRange) {
           {3 * QUARTER, QUARTER, true, true}}},
         {"second beat only", Meter(4, QUARTER), false, QUARTER, HALF - 1, {{QUARTER, QUARTER, true, true}}},
         {"6/8 in dotted beats",
-         Meter(2, kDottedQuarter),
+         Meter(2, DOTTED_QUARTER),
          true,
          0,
          INT_MAX,
-         {{0, kDottedQuarter, true, true}, {kDottedQuarter, kDottedQuarter, true, true}}},
+         {{0, DOTTED_QUARTER, true, true}, {DOTTED_QUARTER, DOTTED_QUARTER, true, true}}},
         {"6/8 in plain beats",
-         Meter(2, kDottedQuarter),
+         Meter(2, DOTTED_QUARTER),
          false,
          0,
          INT_MAX,
          {{0, QUARTER, true, true},
           {QUARTER, EIGHTH, false, false},
-          {kDottedQuarter, QUARTER, true, true},
-          {kDottedQuarter + QUARTER, EIGHTH, false, false}}},
+          {DOTTED_QUARTER, QUARTER, true, true},
+          {DOTTED_QUARTER + QUARTER, EIGHTH, false, false}}},
     };
     const StaffSpec spec(1);
     for (const Case& c : cases) {
@@ -291,8 +289,8 @@ TEST_F(AltNotationLayoutTest, AMeasureUnderARepeatCannotBeEdited) {
 TEST_F(AltNotationLayoutTest, BlankWithRestsOverPartOfAMeasureRestsOnTheBeatsAndRebeamsTheMeasure) {
     // A dotted quarter, an eighth and a half: the range from the second beat to the end of the third.
     TGRAF frame;
-    frame.AppendEntryCopy(MakeEntry(0, kDottedQuarter, EntryFlag::Note));
-    frame.AppendEntryCopy(MakeEntry(kDottedQuarter, EIGHTH, EntryFlag::Note));
+    frame.AppendEntryCopy(MakeEntry(0, DOTTED_QUARTER, EntryFlag::Note));
+    frame.AppendEntryCopy(MakeEntry(DOTTED_QUARTER, EIGHTH, EntryFlag::Note));
     frame.AppendEntryCopy(MakeEntry(HALF, HALF, EntryFlag::Note));
     EXPECT_EQ(ApplyAltNotationRange(frame, nullptr, QUARTER, 3 * QUARTER - 1, Notation(AltNotationKind::BlankWithRests),
                                     1, 1, 0, StaffSpec(1), key, Meter(4, QUARTER)),
@@ -324,11 +322,11 @@ TEST_F(AltNotationLayoutTest, RestsFillARangeUpToEachBeatInPlainValues) {
          INT_MAX,
          {{0, QUARTER, true, false}, {QUARTER, QUARTER, true, false}, {HALF, QUARTER, true, false}}},
         {"6/8 from an off-beat eighth",
-         Meter(2, kDottedQuarter),
+         Meter(2, DOTTED_QUARTER),
          EIGHTH,
          INT_MAX,
          {{EIGHTH, QUARTER, true, false},
-          {kDottedQuarter, QUARTER, true, false},
+          {DOTTED_QUARTER, QUARTER, true, false},
           {HALF + EIGHTH, EIGHTH, true, false}}},
     };
     for (const Case& c : cases) {

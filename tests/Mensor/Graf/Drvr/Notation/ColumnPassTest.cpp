@@ -312,7 +312,7 @@ TEST_F(ColumnPassTest, ASetAsideEntryMovesItsAccidentalAndTheOtherEntrysDots) {
         DotOffset dots;
         ASSERT_TRUE(LoadEntryDetailInci(DetailTag::DotOffset, stays.entnum, inci, &dots));
         EXPECT_NEAR(dots.x, moved.orgposi, 1);
-        EXPECT_EQ(dots.spacing, GetDocOptions().dotT35W1) << "the space between dots stays";
+        EXPECT_EQ(dots.spacing, GetDocOptions().dotSpacing) << "the space between dots stays";
         EXPECT_EQ(FindDotOffsetIndex(moved.entnum, movedNote), -1) << "the moved dots follow their notehead";
         RespaceDocument();
     }

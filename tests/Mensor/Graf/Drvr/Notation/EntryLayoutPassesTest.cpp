@@ -25,7 +25,6 @@ namespace {
 // The vertical base the staff measures of these tests are laid out from (MVPU).
 constexpr int32_t kLayoutBase = 1000;
 constexpr int16_t kPassStaff = 1;
-constexpr int32_t kWholeMeasure = INT32_MAX;
 // Tone codes: the displacement from the key's tonic (middle C in C major) in bits 4 and up.
 constexpr int16_t DisplacementTone(int displacement) {
     return static_cast<int16_t>(displacement * 16);
@@ -35,9 +34,9 @@ class EntryLayoutPassesTest : public ScoreTest {
 protected:
     // Lays the graph out in the clef on the staff record at measure 1.
     static void LayOut(TGRAF& graph, const StaffSpec& spec, int16_t clef, int16_t measure = 1) {
-        graph.SetClefInRange(clef, 0, kWholeMeasure);
+        graph.SetClefInRange(clef, 0, kEndOfMeasure);
         GrafLayout::CalcEntryLayoutWithPositions(graph, 0, nullptr, kPassStaff, measure, spec, kLayoutBase, 0,
-                                                 kWholeMeasure);
+                                                 kEndOfMeasure);
     }
 };
 
@@ -119,7 +118,7 @@ TEST_F(EntryLayoutPassesTest, EachEntryTakesTheStemReversalOfItsClef) {
     TGRAF graph = MakeGraph({Note(QUARTER), Note(QUARTER)});
     graph.SetClefInRange(kTrebleClef, 0, 0);
     graph.SetClefInRange(kBassClef, QUARTER, QUARTER);
-    GrafLayout::UpdateEntryStaffPositions(graph, 1, spec, kLayoutBase, 0, kWholeMeasure);
+    GrafLayout::UpdateEntryStaffPositions(graph, 1, spec, kLayoutBase, 0, kEndOfMeasure);
     EXPECT_EQ(graph.GetEntry(0)->layout.clefOffset, spec.GetStemReversalForClef(kTrebleClef));
     EXPECT_EQ(graph.GetEntry(1)->layout.clefOffset, spec.GetStemReversalForClef(kBassClef));
     EXPECT_NE(graph.GetEntry(0)->layout.clefOffset, graph.GetEntry(1)->layout.clefOffset);
@@ -274,7 +273,7 @@ TEST_F(EntryLayoutPassesTest, ATablatureStaffGivesEveryNoteItsStringAndFret) {
     spec.flag |= StaffFlag::Tablature;
     spec.moreFlags |= StaffMoreFlag::LetteredFrets;
     spec.moreFlags &= static_cast<uint16_t>(~StaffMoreFlag::NoCapo);
-    GrafLayout::ApplyTablatureLayout(graph, spec, nullptr, 1, 0, kWholeMeasure);
+    GrafLayout::ApplyTablatureLayout(graph, spec, nullptr, 1, 0, kEndOfMeasure);
 
     struct Expected {
         int entry, note;

@@ -97,7 +97,7 @@ TEST(EntryDurationsTest, DotsBeamsAndPowersOfTwoFollowTheNotatedDuration) {
         {1920, 3, 0, QUARTER},
         {EIGHTH, 0, 1, EIGHTH},
         {EIGHTH + SIXTEENTH, 1, 1, EIGHTH},
-        {384, 1, 2, SIXTEENTH},
+        {DOTTED_SIXTEENTH, 1, 2, SIXTEENTH},
         {96, 1, 4, SIXTYFOURTH},
         {ONETWENTYEIGHTH, 0, 5, ONETWENTYEIGHTH},
         {0x7FFF, 14, 0, 0x4000},
@@ -284,7 +284,7 @@ TEST_F(EntryPositionTest, EntriesArePlacedByTheMeasuresPositioningMode) {
     }
     {
         // Three grace notes before a note at 300 end one grace spacing apart, left of it.
-        GetDocOptions().graceT41W5 = 20;
+        GetDocOptions().GraceNoteSpacing = 20;
         TGRAF frame = Frame({Note(EIGHTH, {0}, EntryFlag::Grace), Note(EIGHTH, {0}, EntryFlag::Grace),
                              Note(EIGHTH, {0}, EntryFlag::Grace), Note(QUARTER)});
         for (int i = 0; i < 4; ++i)

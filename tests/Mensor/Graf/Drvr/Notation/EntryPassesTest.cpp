@@ -339,10 +339,10 @@ TEST_F(EntryPassesTest, AccidentalsPlacedAcrossLayersLeaveRoomForTheOtherLayersA
     constexpr int16_t kFSharp = 3 * 16 + 1, kGSharp = 4 * 16 + 1;
     b.Layer(1, 1, 0, {Note(QUARTER, {kFSharp}), Rest(QUARTER + HALF)});
     b.Layer(1, 1, 1, {Note(QUARTER, {kGSharp}), Rest(QUARTER + HALF)});
-    GetDocOptions().accidentalT36W0 = false;
+    GetDocOptions().crossLayerAccidentals = false;
     const std::string own = DrawLayer([](LAYERGRAFS&) {});
     const float alone = FirstAccidentalX(own);
-    GetDocOptions().accidentalT36W0 = true;
+    GetDocOptions().crossLayerAccidentals = true;
     const std::string across = DrawLayer([](LAYERGRAFS&) {});
     const float shared = FirstAccidentalX(across);
     ASSERT_GT(alone, 0);

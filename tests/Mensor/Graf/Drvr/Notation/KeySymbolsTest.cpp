@@ -46,7 +46,7 @@ TEST_F(KeySymbolsTest, AKeyWithASymbolListDrawsItsListsCharactersInItsSymbolFont
     EXPECT_NE(dump.find("#97 ('a')"), std::string::npos) << dump;
     EXPECT_NE(dump.find("#98 ('b')"), std::string::npos);
     const MENSORFONT font{kTextFont, DefaultFontOfKind(kKeySigFontKind).size, DefaultFontOfKind(kKeySigFontKind).efx};
-    const float gap = GetDocOptions().accidentalT35W5;
+    const float gap = GetDocOptions().combinedAccidentalSpacing;
     EXPECT_FLOAT_EQ(x, 100 + WidthIn(font, 'a') + gap + WidthIn(font, 'b') + gap);
     // An amount without a record in the list draws nothing.
     const auto [same, empty] = Draw(-1, key, nullptr);
@@ -65,7 +65,7 @@ TEST_F(KeySymbolsTest, ANotesAccidentalChangeReplacesTheCharacterAndMayBringItsF
     change.SetFontAtWord5({kTextFont, 20, 0});
     const auto [ownX, own] = Draw(1, key, &change);
     EXPECT_NE(own.find("#120 ('x')"), std::string::npos);
-    EXPECT_FLOAT_EQ(ownX, 100 + WidthIn({kTextFont, 20, 0}, 'x') + GetDocOptions().accidentalT35W5);
+    EXPECT_FLOAT_EQ(ownX, 100 + WidthIn({kTextFont, 20, 0}, 'x') + GetDocOptions().combinedAccidentalSpacing);
     EXPECT_NE(ownX, sameFontX);
     EXPECT_GT(plainX, 100);
 }

@@ -8,6 +8,7 @@
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/UserInterface.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr UINT kPrinterMetricsAlert = 7013;
 constexpr int kAlertLength = 512;
 
 // The document window as the update asks after it: the page it shows, its view and the requests it got.
@@ -394,7 +394,7 @@ TEST_F(LayoutUpdateTest, WithoutAPrinterTheLayoutIsMeasuredOnTheScreenAfterAnAle
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
     WCHAR alert[kAlertLength] = {};
-    LoadStringResource(kPrinterMetricsAlert, alert, kAlertLength);
+    LoadStringResource(LibraryString::PrinterMetricsUnavailableAlert, alert, kAlertLength);
     EXPECT_NE(alert[0], 0);
     EXPECT_EQ(ui.messages[0].text, alert);
     EXPECT_NE(StaffSystemSpec::FindSystemOfMeasure(12), 0);

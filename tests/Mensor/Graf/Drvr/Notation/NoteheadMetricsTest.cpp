@@ -136,7 +136,7 @@ TEST_F(NoteheadMetricsTest, StemConnectionsComeFromTheTableWhenItsSwitchIsOn) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(StemConnectList::SetItem(0, c.first));
         ASSERT_TRUE(StemConnectList::SetItem(1, c.second));
-        GetDocOptions().graceT41W5 = c.switchValue;
+        GetDocOptions().GraceNoteSpacing = c.switchValue;
         const NoteheadMetrics h = Metrics(1, 0);
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(h.stemConnect[k], c.expect[k]) << k;
@@ -147,8 +147,8 @@ TEST_F(NoteheadMetricsTest, StemConnectionsComeFromTheTableWhenItsSwitchIsOn) {
 
 TEST_F(NoteheadMetricsTest, SlashNoteheadsAndChangedNotesAreShiftedWhereTheirGlyphsAreDrawn) {
     DOCOPTIONBLOCK& o = GetDocOptions();
-    o.quartSlashLift = 3, o.slashOffsetT36W1 = -24, o.slashOffsetT36W2 = -20, o.slashOffsetT36W3 = -16;
-    o.smartShapeT24W5 = 7;
+    o.quartSlashLift = 3, o.halfSlashLift = -24, o.wholeSlashLift = -20, o.dwholeSlashLift = -16;
+    o.shiftedNoteheadYOffset = 7;
     struct Case {
         const char* what;
         int32_t mode;

@@ -10,6 +10,7 @@
 #include "Mensor/Graf/Drvr/Notation/MeasureOssias.h"
 #include "Mensor/Graf/Drvr/Notation/PageAttachedItems.h"
 #include "Mensor/Graf/Drvr/Notation/StaffMeasureEdit.h"
+#include "Mensor/Util/LibraryStringIds.h"
 
 #include <cstdio>
 #include <set>
@@ -18,8 +19,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int32_t kPageDrawTestCaption = 5707;
 
 std::vector<EntrySpec> PageDrawQuarters() {
     return {Note(QUARTER, {0}), Note(QUARTER, {16}), Note(QUARTER, {32}), Note(QUARTER, {48})};
@@ -264,7 +263,7 @@ TEST_F(PageLayoutTest, PageRecordsMadeOutsideAnEditAreNotRecorded) {
 TEST_F(PageLayoutTest, PageRecordsMadeInsideAnEditAreUndoneWithIt) {
     ScoreBuilder().Measures(4).Staff(1);
     BeginBitmap(72);
-    StartEditTransaction(kPageDrawTestCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr);
     GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
     EXPECT_EQ(GetEditTransactionDepth(), 1) << "the page's own step is closed";
     EXPECT_TRUE(EndEditTransaction(false, true));
@@ -278,7 +277,7 @@ TEST_F(PageLayoutTest, PageRecordsMadeInsideAnEditAreUndoneWithIt) {
 TEST_F(PageLayoutTest, APageThatCannotBeReachedClosesItsStep) {
     ScoreBuilder().Measures(2).Staff(1);
     BeginBitmap(72);
-    StartEditTransaction(kPageDrawTestCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr);
     DISPLIST list;
     list.BeginRecording(100);
     EXPECT_FALSE(GetCurrentReportTable().DrawPage(9, 0, nullptr, true, 0, nullptr, true));
@@ -323,7 +322,7 @@ TEST_F(PageLayoutTest, DrawingInsideAnEditBringsAStaleLayoutUpToDate) {
         ASSERT_TRUE(stale.Save(1));
         GetLayoutRecalcOptions().recalcAuto = c.recalcAuto;
         SetPageLayoutToolActive(c.tool);
-        StartEditTransaction(kPageDrawTestCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr);
         GetCurrentReportTable().DrawPage(1, 0, nullptr, true, c.layoutMode, nullptr, true);
         EndEditTransaction(false, true);
         SetPageLayoutToolActive(false);

@@ -586,8 +586,8 @@ TEST_F(PageLayoutTest, RestsOfEmptyMeasuresAndMultimeasureRests) {
     struct GlyphCase {
         int32_t character;
         int32_t duration;
-    } glyphs[] = {{m[symWRest], 4096}, {m[symDwRest], 8192}, {m[symRestLonga], 16384}, {m[symHRest], 2048},
-                  {m[symQRest], 1024}, {m[symERest], 512},   {m[symOteRest], 32},      {'A', 4096}};
+    } glyphs[] = {{m[symWRest], WHOLE},   {m[symDwRest], DWHOLE}, {m[symRestLonga], BREVE},         {m[symHRest], HALF},
+                  {m[symQRest], QUARTER}, {m[symERest], EIGHTH},  {m[symOteRest], ONETWENTYEIGHTH}, {'A', WHOLE}};
     for (const GlyphCase& g : glyphs)
         EXPECT_EQ(RestGlyphDuration(g.character), g.duration) << g.character;
 

@@ -447,7 +447,7 @@ TEST_F(StaffGroupTest, RemovingMeasuresTrimsSplitsOrDeletesAGroup) {
     SaveGroup(1, 1, 1, 1, 10);
     SCVREGION region;
     region.start = {9, 1, 2, 0};
-    region.end = {9, 1, 3, 0x7FFFFFFF};
+    region.end = {9, 1, 3, kEndOfMeasure};
     EXPECT_TRUE(RemoveRegionFromGroups(region));
     EXPECT_EQ(RangeOf(1), (std::pair<int16_t, int16_t>{1, 1}));
     EXPECT_EQ(RangeOf(2), (std::pair<int16_t, int16_t>{4, 10}));

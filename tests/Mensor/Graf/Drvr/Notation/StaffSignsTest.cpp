@@ -405,10 +405,10 @@ TEST(TempoValueTest, HundredthsAndSecondsPerFirstBeatBecomeThePlaybacksTempoValu
         int16_t beats, beat;
         int32_t hundredths, playbackTempo, expect;
     } cases[] = {
-        {4, 1024, 100, 65536, 17},                               // 1024 x 65536 x 100 / (65536 x 6000) = 17.07
-        {2, 1536, 50, 65536, 13},                                // a dotted beat: 12.8
-        {4, 1024, 6000, 65536, 1024}, {3, 512, -100, 65536, -9}, // -8.53 rounds away from zero
-        {4, 1024, 250, 0, 250},                                  // no playback tempo: unchanged
+        {4, QUARTER, 100, 65536, 17},                                     // 1024 x 65536 x 100 / (65536 x 6000) = 17.07
+        {2, DOTTED_QUARTER, 50, 65536, 13},                               // a dotted beat: 12.8
+        {4, QUARTER, 6000, 65536, 1024},    {3, EIGHTH, -100, 65536, -9}, // -8.53 rounds away from zero
+        {4, QUARTER, 250, 0, 250},                                        // no playback tempo: unchanged
     };
     for (const Case& c : cases) {
         TimeSig ts;

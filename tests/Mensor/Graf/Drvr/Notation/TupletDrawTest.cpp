@@ -34,14 +34,14 @@ TEST(TupletTextTest, TheNumberShowsWhatItsStyleAsks) {
         TupletDef def;
         const char* text;
     } cases[] = {
-        {Def(3, 512, 2, 512, 0x0001), "3"},
-        {Def(5, 256, 4, 256, 0x0002), "5:4"},
-        {Def(3, 512, 2, 512, 0x0003), "3:2[512]"},
-        {Def(1, 1024, 3, 512, 0x0003), "[1024]:3[512]"},
-        {Def(3, 1024, 1, 2048, 0x0003), "3[1024]:[2048]"},
-        {Def(1, 1024, 1, 1536, 0x0004), "[1024]:[1536]"},
-        {Def(3, 512, 2, 512, 0x0000), ""},
-        {Def(3, 512, 2, 512, 0x000F), ""},
+        {Def(3, EIGHTH, 2, EIGHTH, 0x0001), "3"},
+        {Def(5, SIXTEENTH, 4, SIXTEENTH, 0x0002), "5:4"},
+        {Def(3, EIGHTH, 2, EIGHTH, 0x0003), "3:2[512]"},
+        {Def(1, QUARTER, 3, EIGHTH, 0x0003), "[1024]:3[512]"},
+        {Def(3, QUARTER, 1, HALF, 0x0003), "3[1024]:[2048]"},
+        {Def(1, QUARTER, 1, DOTTED_QUARTER, 0x0004), "[1024]:[1536]"},
+        {Def(3, EIGHTH, 2, EIGHTH, 0x0000), ""},
+        {Def(3, EIGHTH, 2, EIGHTH, 0x000F), ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Text(TupletNumberText(c.def)), c.text) << c.def.flag;
@@ -96,7 +96,7 @@ protected:
         r.stoff = static_cast<int16_t>(first);
         r.enoff = static_cast<int16_t>(last);
         r.tpDef = def;
-        r.tupPeriod = 1024;
+        r.tupPeriod = QUARTER;
         return r;
     }
     TupletFrameView view;
@@ -104,7 +104,7 @@ protected:
 };
 
 TEST_F(TupletDrawTest, StemSidePlacementFollowsTheMajorityOrTheFirstEntry) {
-    const TupletDef def = Def(3, 512, 2, 512);
+    const TupletDef def = Def(3, EIGHTH, 2, EIGHTH);
     struct Case {
         std::initializer_list<bool> stems;
         bool above;
@@ -127,7 +127,7 @@ TEST_F(TupletDrawTest, StemSidePlacementFollowsTheMajorityOrTheFirstEntry) {
 
 TEST_F(TupletDrawTest, OutsideTheStaffTheBracketClearsTheLines) {
     // Above the notes, whose stems go down: the heads lie inside the staff.
-    TupletDef def = Def(3, 512, 2, 512, 0x6701);
+    TupletDef def = Def(3, EIGHTH, 2, EIGHTH, 0x6701);
     Entries({false, false, false}, 928);
     for (bool outside : {true, false}) {
         def.tuplFlag = static_cast<uint16_t>(outside ? 0x000C : 0x0004);
@@ -144,13 +144,13 @@ TEST_F(TupletDrawTest, OutsideTheStaffTheBracketClearsTheLines) {
 
 TEST_F(TupletDrawTest, ANumberOfZeroOrAnUnknownStylePlacementOrEntryDrawsTheDefaultOrNothing) {
     Entries({true, true, true});
-    TupletDef zero = Def(0, 512, 2, 512);
+    TupletDef zero = Def(0, EIGHTH, 2, EIGHTH);
     EXPECT_FALSE(DrawTuplet(zero, Rec(0, 2, zero), view, nullptr, true));
-    TupletDef odd = Def(3, 512, 2, 512, static_cast<uint16_t>(0x6771 | 0x000F));
+    TupletDef odd = Def(3, EIGHTH, 2, EIGHTH, static_cast<uint16_t>(0x6771 | 0x000F));
     ASSERT_TRUE(DrawTuplet(odd, Rec(0, 2, odd), view, nullptr, true));
     EXPECT_TRUE(reports.back().above) << "an unknown placement counts as above";
     EXPECT_TRUE(reports.back().shapeDrawn);
-    TupletDef fine = Def(3, 512, 2, 512);
+    TupletDef fine = Def(3, EIGHTH, 2, EIGHTH);
     EXPECT_FALSE(DrawTuplet(fine, Rec(7, 9, fine), view, nullptr, true));
     EXPECT_FALSE(DrawTuplet(fine, Rec(-1, 2, fine), view, nullptr, true));
     ASSERT_TRUE(DrawTuplet(fine, Rec(1, 40, fine), view, nullptr, true)) << "an end past the frame stops at its end";
@@ -159,7 +159,7 @@ TEST_F(TupletDrawTest, ANumberOfZeroOrAnUnknownStylePlacementOrEntryDrawsTheDefa
 
 TEST_F(TupletDrawTest, AHiddenTupletShowsOnlyWithColourDisplay) {
     Entries({true, true, true});
-    TupletDef hidden = Def(3, 512, 2, 512);
+    TupletDef hidden = Def(3, EIGHTH, 2, EIGHTH);
     hidden.tuplFlag |= TupletDef::kHidden;
     SetColorDisplay(false);
     EXPECT_FALSE(DrawTuplet(hidden, Rec(0, 2, hidden), view, nullptr, true));
@@ -172,7 +172,7 @@ TEST_F(TupletDrawTest, TheNumberIsCentredByTheRealHeightOfTheTupletFont) {
     // One note entry: a level bracket over its top, the number centred on it by the font's ascent (figures have no
     // descent).
     Entries({true});
-    const TupletDef def = Def(3, 512, 2, 512, 0x6701);
+    const TupletDef def = Def(3, EIGHTH, 2, EIGHTH, 0x6701);
     const MENSORFONT saved = MENSORFONT::OfKind(kTupletFontKindForTest);
     for (int16_t size : {10, 24}) {
         SCOPED_TRACE(size);
@@ -188,7 +188,7 @@ TEST_F(TupletDrawTest, TheNumberIsCentredByTheRealHeightOfTheTupletFont) {
 TEST_F(TupletDrawTest, InsideOneBeamTheShapeCanBeLeftOut) {
     Entries({true, true, true});
     TupletBeamLine beam{0, 2, true, 100, 1050, 184, 1050, 12};
-    TupletDef def = Def(3, 512, 2, 512, 0x6711 | TupletDef::kNoShapeInBeam);
+    TupletDef def = Def(3, EIGHTH, 2, EIGHTH, 0x6711 | TupletDef::kNoShapeInBeam);
     ASSERT_TRUE(DrawTuplet(def, Rec(0, 2, def), view, &beam, true));
     EXPECT_FALSE(reports.back().shapeDrawn);
     // Along the beam on its side: the number sits over the beam line.

@@ -1,4 +1,4 @@
-#include "Mensor/Edit/Entr/Durations.h"
+#include "Mensor/Util/Durations.h"
 
 #include <bit>
 

@@ -23,6 +23,16 @@ constexpr MDUR FORTYNINETYSIXTH = 1;
 // A breve with fourteen dots: every bit from 0x4000 down.
 constexpr MDUR MAX_LEGAL_DUR = 0x7FFF;
 
+// Dotted values: the plain value and half of it.
+constexpr MDUR DOTTED_HALF = HALF + QUARTER;
+constexpr MDUR DOTTED_QUARTER = QUARTER + EIGHTH;
+constexpr MDUR DOTTED_EIGHTH = EIGHTH + SIXTEENTH;
+constexpr MDUR DOTTED_SIXTEENTH = SIXTEENTH + THIRTYSECOND;
+constexpr MDUR DOTTED_THIRTYSECOND = THIRTYSECOND + SIXTYFOURTH;
+
+// A position in a measure that stands for the end of the measure, whatever its duration.
+constexpr int32_t kEndOfMeasure = 0x7FFFFFFF;
+
 // True when the duration is a plain value or, with dots allowed, a dotted one (a run of set bits); shouldBe (when
 // given) receives the legal duration the input should be.
 bool legaldur(MDUR duration, MDUR* shouldBe, bool dotsAllowed);

@@ -1,5 +1,5 @@
 // Which notated durations are legal, and what an illegal one should be.
-#include "Mensor/Edit/Entr/Durations.h"
+#include "Mensor/Util/Durations.h"
 
 #include <gtest/gtest.h>
 
