@@ -3,6 +3,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Rounding.h"
 #include "Scv/ViewLists.h"
+#include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Prefs/WindowPositions.h"
 #include "Scv/Win/Shell/ScoreDocuments.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
@@ -22,6 +23,7 @@ constexpr LPARAM kPageHint = UpdateHint::PaintNow | UpdateHint::CurrentWindowOnl
 // Commands of the document window.
 constexpr UINT kPageUp = 3, kPageDown = 4, kPreviousPage = 1016, kNextPage = 1017, kFirstPage = 120, kLastPage = 1018;
 constexpr UINT kPageViewCommand = 10601, kScrollViewCommand = 10602, kToggleViewCommand = 34009;
+constexpr UINT kToggleRulers = 10629;
 constexpr UINT kUpdateLayout = 10512, kUpdateLayoutKeep = 32614, kUpdateLayoutUnfreeze = 32613;
 
 LPARAM HintOf(int redraw) {
@@ -48,6 +50,8 @@ ON_COMMAND(kScrollViewCommand, &CScorvoChildFrame::OnScrollView)
 ON_COMMAND(kToggleViewCommand, &CScorvoChildFrame::OnToggleView)
 ON_UPDATE_COMMAND_UI(kPageViewCommand, &CScorvoChildFrame::OnUpdatePageView)
 ON_UPDATE_COMMAND_UI(kScrollViewCommand, &CScorvoChildFrame::OnUpdateScrollView)
+ON_COMMAND(kToggleRulers, &CScorvoChildFrame::OnToggleRulers)
+ON_UPDATE_COMMAND_UI(kToggleRulers, &CScorvoChildFrame::OnUpdateToggleRulers)
 ON_COMMAND(kUpdateLayout, &CScorvoChildFrame::OnUpdateLayout)
 ON_COMMAND(kUpdateLayoutKeep, &CScorvoChildFrame::OnUpdateLayout)
 ON_COMMAND(kUpdateLayoutUnfreeze, &CScorvoChildFrame::OnUpdateLayout)
@@ -88,15 +92,57 @@ int CScorvoChildFrame::OnCreate(CREATESTRUCTW* cs) {
 bool CScorvoChildFrame::CreateBars() {
     constexpr DWORD kBottom = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP;
     constexpr DWORD kRight = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_RIGHT | CBRS_BORDER_LEFT;
-    return measureBar_.Create(this, kMeasureBarTemplate, kBottom, kMeasureBarId) &&
-           pageBar_.Create(this, kPageBarTemplate, kBottom, kPageBarId) &&
-           verticalBar_.Create(this, kVerticalBarTemplate, kRight, kVerticalBarId);
+    if (!measureBar_.Create(this, kMeasureBarTemplate, kBottom, kMeasureBarId) ||
+        !pageBar_.Create(this, kPageBarTemplate, kBottom, kPageBarId))
+        return false;
+    verticalRuler_ = std::make_unique<SVRuler>(RulerOrientation::Vertical, false);
+    horizontalRuler_ = std::make_unique<SVRuler>(RulerOrientation::Horizontal, false);
+    verticalRuler_->CreateBar(this);
+    horizontalRuler_->CreateBar(this);
+    rulersShown_ = ReadSettingBool(Setting::ShowRulers, 0);
+    return verticalBar_.Create(this, kVerticalBarTemplate, kRight, kVerticalBarId);
 }
 
 void CScorvoChildFrame::ShowModeBars(int mode) {
     const bool page = mode == ViewMode::Page;
     ShowControlBar(&measureBar_, !page, TRUE);
     ShowControlBar(&pageBar_, page, TRUE);
+    for (SVRuler* ruler : {horizontalRuler_.get(), verticalRuler_.get()})
+        if (ruler && ruler->m_hWnd)
+            ShowControlBar(ruler, page && rulersShown_, TRUE);
+    UpdateRulers();
+}
+
+void CScorvoChildFrame::UpdateRulers() {
+    DocWindowState* state = GetWindowState();
+    CScorvoView* view = GetScoreView();
+    if (!state || !view || !rulersShown_ || state->ViewMode() != ViewMode::Page)
+        return;
+    RECT page{};
+    if (!GetPageDeviceRectInView(state->view, state->view.currentPage, page))
+        return;
+    // The page's corner in the view's client area, then in each ruler's.
+    POINT corner{page.left - state->view.scroll.x, page.top - state->view.scroll.y};
+    for (SVRuler* ruler : {horizontalRuler_.get(), verticalRuler_.get()}) {
+        if (!ruler || !ruler->m_hWnd)
+            continue;
+        POINT at = corner;
+        ::MapWindowPoints(view->m_hWnd, ruler->m_hWnd, &at, 1);
+        const bool vertical = ruler == verticalRuler_.get();
+        ruler->SetZero(vertical ? at.y : at.x, state->view.currentPage, true);
+    }
+}
+
+void CScorvoChildFrame::ShowRulers(bool show) {
+    rulersShown_ = show;
+    if (DocWindowState* state = GetWindowState(); state && state->ViewMode() == ViewMode::Page)
+        ShowModeBars(ViewMode::Page);
+}
+
+void CScorvoChildFrame::OnUpdateToggleRulers(CCmdUI* ui) {
+    DocWindowState* state = GetWindowState();
+    ui->Enable(state && state->ViewMode() == ViewMode::Page);
+    ui->SetCheck(rulersShown_);
 }
 
 DocumentBarValues CScorvoChildFrame::Bars() const {
@@ -146,11 +192,15 @@ void CScorvoChildFrame::ApplyScroll() {
     DocWindowState* state = GetWindowState();
     if (!state)
         return;
+    const POINT before = state->view.scroll;
+    const int16_t page = state->view.currentPage;
     state->view.currentPage = pageBar_.GetPage();
     if (state->ViewMode() == ViewMode::Page)
         state->view.scroll = POINT{pageBar_.GetHorizontalPos(), verticalBar_.GetVerticalPos()};
     else
         state->view.scroll = POINT{measureBar_.GetMeasure(), verticalBar_.GetVerticalPos()};
+    if (before.x != state->view.scroll.x || before.y != state->view.scroll.y || page != state->view.currentPage)
+        UpdateRulers();
 }
 
 void CScorvoChildFrame::UpdateViews(LPARAM hint) {

@@ -4,8 +4,10 @@
 
 #include "Platform/Mfc/AfxFrame.h"
 #include "Scv/Win/Shell/DocumentBars.h"
+#include "Scv/Win/Shell/Rulers.h"
 
 #include <cstdint>
+#include <memory>
 
 class CScorvoView;
 struct DocWindowState;
@@ -58,6 +60,12 @@ public:
     SVVerticalScrollBar& VerticalBar() { return verticalBar_; }
     // The view shows where the bars stand.
     void ApplyScroll();
+    // In page view with rulers shown, both rulers take the corner of the page under the scroll position as zero.
+    void UpdateRulers();
+    void ShowRulers(bool show);
+    bool RulersShown() const { return rulersShown_; }
+    SVRuler* HorizontalRuler() const { return horizontalRuler_.get(); }
+    SVRuler* VerticalRuler() const { return verticalRuler_.get(); }
     // The device offset of the drawing origin in the score view.
     POINT GetDrawOrigin() const;
 
@@ -98,11 +106,15 @@ private:
     void OnUpdatePageView(CCmdUI* ui);
     void OnUpdateScrollView(CCmdUI* ui);
     void OnUpdateLayout();
+    void OnToggleRulers() { ShowRulers(!rulersShown_); }
+    void OnUpdateToggleRulers(CCmdUI* ui);
     void OnNothing() {}
 
     SVMeasureDialogBar measureBar_;
     SVPageDialogBar pageBar_;
     SVVerticalScrollBar verticalBar_;
+    std::unique_ptr<SVRuler> horizontalRuler_, verticalRuler_;
+    bool rulersShown_ = false;
     int16_t rememberedZoom_ = 0;
     int32_t rememberedVertical_ = 0, rememberedHorizontal_ = 0;
     bool rememberedValid_ = false;

@@ -22,6 +22,7 @@
 #include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/MainFrm.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
+#include "Scv/Win/Shell/Rulers.h"
 #include "Scv/Win/Shell/ScoreDocuments.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
@@ -137,6 +138,7 @@ void SVScorvoApp::RegisterWindowClasses() {
     WNDCLASSW existing{};
     if (!GetClassInfoW(nullptr, className, &existing) && !RegisterClassW(&wc))
         AlertBox(nullptr, MB_OK | MB_ICONERROR, 0, u"Failed to register main window class!");
+    RegisterRulerClass(nullptr);
 }
 
 BOOL SVScorvoApp::InitInstance() {
@@ -314,6 +316,7 @@ BOOL SVScorvoApp::OnIdle(long count) {
 
 int SVScorvoApp::ExitInstance() {
     channel_.reset();
+    UnregisterRulerClass(nullptr);
     ShutDownDocumentRecordList();
     return exitCode_;
 }
