@@ -1,5 +1,7 @@
 #include "audio/MidiChunkReader.h"
 
+#include "Tutorio/MidiVarLen.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -75,16 +77,19 @@ uint32_t MidiChunkReader::ReadU32() {
 
 uint32_t MidiChunkReader::ReadVarLen() {
     uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (!Take(1))
-            return 0;
-        uint8_t byte = data[position++];
-        value = value << 7 | (byte & 0x7F);
-        if (!(byte & 0x80))
-            return value;
-    }
-    failed = true;
-    numberTooLong = true;
+    bool ended = false; // Take has failed the read
+    const bool read = ReadMidiVarLen(
+        [&](uint8_t& byte) {
+            ended = !Take(1);
+            if (!ended)
+                byte = data[position++];
+            return !ended;
+        },
+        value);
+    if (read)
+        return value;
+    if (!ended)
+        failed = numberTooLong = true;
     return 0;
 }
 

@@ -1,14 +1,14 @@
 #pragma once
-// The registry of the library's live engines. A handle is pointer-sized and opaque: a slot number and the
-// slot's generation, never an address. Looking one up finds the object only while it is registered under
-// the same family, so that a null, freed, foreign or made-up handle is refused instead of being used.
-// A lookup hands out a lease: while any lease of an object is held, unregistering it waits, so an engine is
-// never freed under a call that is using it on another thread. Lookups take no lock (the timer thread sends
-// messages through them); registering and unregistering take the registry's lock. A thread must not
+// The registry of the library's live engines, an instance of the platform's handle registry: a handle is a
+// 32-bit slot number and generation in a pointer-sized value, never an address. Looking one up finds the object
+// only while it is registered under the same family, so that a null, freed, foreign or made-up handle is refused
+// instead of being used. A lookup hands out a lease: while any lease of an object is held, unregistering it
+// waits, so an engine is never freed under a call that is using it on another thread. A thread must not
 // unregister an object while it holds a lease of it.
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 enum class SonarelFamily : uint32_t {
@@ -20,18 +20,18 @@ enum class SonarelFamily : uint32_t {
 
 using SonarelHandle = void*;
 
-// One use of a live object; empty when the lookup failed.
+// One use of a live object; empty when the lookup failed. It keeps the count of its object's uses alive.
 class SonarelUse {
 public:
     SonarelUse() = default;
-    SonarelUse(void* object, std::atomic<uint32_t>* users) : object(object), users(users) {}
+    SonarelUse(void* object, std::shared_ptr<std::atomic<uint32_t>> users) : object(object), users(std::move(users)) {}
     SonarelUse(SonarelUse&& other) noexcept
-        : object(std::exchange(other.object, nullptr)), users(std::exchange(other.users, nullptr)) {}
+        : object(std::exchange(other.object, nullptr)), users(std::move(other.users)) {}
     SonarelUse& operator=(SonarelUse&& other) noexcept {
         if (this != &other) {
             Release();
             object = std::exchange(other.object, nullptr);
-            users = std::exchange(other.users, nullptr);
+            users = std::move(other.users);
         }
         return *this;
     }
@@ -45,7 +45,7 @@ public:
 
 private:
     void* object = nullptr;
-    std::atomic<uint32_t>* users = nullptr;
+    std::shared_ptr<std::atomic<uint32_t>> users;
 };
 
 template <class T> class SonarelLease {

@@ -1,5 +1,6 @@
 #include "audio/SoundFontBank.h"
 
+#include "Platform/Win32/CharCase.h"
 #include "Tutorio/kvChunkFile.h"
 
 #include <algorithm>
@@ -223,23 +224,21 @@ void ReadHydra(ChunkReader& r, const ChunkInfo& list, SoundFontBank& bank) {
     }
 }
 
-std::string UpperExtension(const std::string& fileName) {
+std::string Extension(const std::string& fileName) {
     size_t cut = fileName.find_last_of("\\:/.");
     if (cut == std::string::npos || fileName[cut] != '.')
         return std::string();
     std::string ext = fileName.substr(cut);
     while (!ext.empty() && std::isspace(uint8_t(ext.back())))
         ext.pop_back();
-    for (char& ch : ext)
-        ch = char(std::toupper(uint8_t(ch)));
     return ext;
 }
 
 } // namespace
 
 bool SoundFontBank::Load(kvLib::kvFile& file) {
-    uint32_t form =
-        UpperExtension(file.GetPath().GetText()) == ".SFX" ? FourCC('s', 'f', 'x', 'b') : FourCC('s', 'f', 'b', 'k');
+    uint32_t form = EqualsNoCaseAscii(Extension(file.GetPath().GetText()), ".SFX") ? FourCC('s', 'f', 'x', 'b')
+                                                                                   : FourCC('s', 'f', 'b', 'k');
     ChunkReader r(file);
     ChunkInfo riff = AnyChunk();
     riff.formType = form;

@@ -1,7 +1,8 @@
 #include "audio/kvAudioFileFormatMpeg.h"
 
+#include "Platform/Win32/CharCase.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -28,10 +29,7 @@ bool kvAudioFileFormat_MPEG::AcceptsName(const char* path) const {
     size_t dot = name.rfind('.');
     if (dot == std::string::npos || (cut != std::string::npos && dot < cut))
         return false;
-    std::string extension = name.substr(dot);
-    for (char& c : extension)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return extension == ".MP3";
+    return EqualsNoCaseAscii(std::string_view(name).substr(dot), ".MP3");
 }
 
 bool kvAudioFileFormat_MPEG::Create(kvFile& f, int32_t channelCount, float rate, int32_t formatWord) {

@@ -1,5 +1,7 @@
 #include "BenchMidiFiles.h"
 
+#include "Tutorio/MidiVarLen.h"
+
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -72,14 +74,8 @@ public:
     }
 
     static void VarLen(std::vector<uint8_t>& out, uint32_t value) {
-        uint8_t groups[5];
-        int n = 0;
-        do {
-            groups[n++] = static_cast<uint8_t>(value & 0x7F);
-            value >>= 7;
-        } while (value);
-        while (n-- > 0)
-            out.push_back(static_cast<uint8_t>(groups[n] | (n ? 0x80 : 0)));
+        uint8_t bytes[kMidiVarLenMaxBytes];
+        out.insert(out.end(), bytes, bytes + WriteMidiVarLen(value, bytes));
     }
     static void U32(std::vector<uint8_t>& out, uint32_t value) {
         for (int shift = 24; shift >= 0; shift -= 8)

@@ -4,6 +4,7 @@
 #include "RatioReporter.h"
 
 #include "Scv/Midi/MidiEventList.h"
+#include "Tutorio/MidiVarLen.h"
 #include "audio/MidiChunkReader.h"
 #include "audio/MidiFileReader.h"
 
@@ -20,14 +21,8 @@ constexpr int kTracks = 24;
 constexpr int kEvents = 200000;
 
 void VarLen(std::vector<uint8_t>& out, uint32_t v) {
-    uint8_t groups[5];
-    int n = 0;
-    do {
-        groups[n++] = static_cast<uint8_t>(v & 0x7F);
-        v >>= 7;
-    } while (v);
-    while (n-- > 0)
-        out.push_back(static_cast<uint8_t>(groups[n] | (n ? 0x80 : 0)));
+    uint8_t bytes[kMidiVarLenMaxBytes];
+    out.insert(out.end(), bytes, bytes + WriteMidiVarLen(v, bytes));
 }
 
 void U32(std::vector<uint8_t>& out, uint32_t v) {

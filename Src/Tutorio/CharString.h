@@ -1,7 +1,9 @@
 #pragma once
-// The byte string of the file and audio class library. Byte 0 holds min(n, 255) for the last SetLength (n), the
-// text starts at byte 1 and ends at the first NUL, every empty string that never owned a buffer points at one
-// shared static buffer that is never written, and capacity grows in 64-byte steps.
+// The byte string of the file and audio class library, over the length-prefixed buffer of
+// Tutorio/LengthPrefixedBuffer.h: byte 0 holds min(n, 255) for the last SetLength (n), the text starts at byte 1
+// and ends at the first NUL, empty strings share one static buffer and capacity grows in 64-byte steps.
+
+#include "Tutorio/LengthPrefixedBuffer.h"
 
 #include <cstdint>
 
@@ -24,7 +26,8 @@ public:
     static CharString Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
     // The resize primitive: n <= 0 returns to the shared empty buffer; otherwise the buffer becomes
-    // ((n + 65) / 64) * 64 bytes and the text is cut to at most n bytes. False (and empty) when memory runs out.
+    // ((n + 65) / 64) * 64 bytes and the text is cut to at most n bytes. False (the string as it was) when memory
+    // runs out.
     bool SetLength(int32_t n);
     // A writable pointer to text byte n; a string on the shared buffer, or one too small for byte n, is first
     // given room through SetLength (n + 2). Null for n < 0.
@@ -33,8 +36,8 @@ public:
     const char* GetText() const;
     int32_t GetLength() const;
     bool IsEmpty() const { return GetText()[0] == '\0'; }
-    int32_t GetCapacity() const { return capacity; }
-    unsigned char GetLengthByte() const { return buffer[0]; }
+    int32_t GetCapacity() const { return storage.Capacity(); }
+    unsigned char GetLengthByte() const { return static_cast<unsigned char>(storage.LengthUnit()); }
     bool UsesSharedBuffer() const;
 
     void Assign(const char* text);
@@ -52,11 +55,7 @@ public:
     void Trim();
 
 private:
-    void Release();
-    bool Owns(const void* p) const;
-
-    int32_t capacity;
-    unsigned char* buffer;
+    LengthPrefixedBuffer<char> storage;
 };
 
 // Equal texts, ASCII letters compared without case.

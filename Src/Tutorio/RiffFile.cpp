@@ -1,5 +1,7 @@
 #include "Tutorio/RiffFile.h"
 
+#include "Tutorio/MidiVarLen.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -7,8 +9,6 @@
 namespace Tutorio {
 
 namespace {
-
-constexpr int kVarLenMaxBytes = 5;
 
 bool IsForm(uint32_t id) {
     return id == kRiffIdRIFF || id == kRiffIdRIFX || id == kRiffIdLIST;
@@ -99,27 +99,17 @@ bool RiffFile::ReadNumber(uint32_t& v, bool mostSignificantFirst) {
 }
 
 bool RiffFile::WriteVarLen(uint32_t v) {
-    uint8_t groups[kVarLenMaxBytes];
-    int n = 0;
-    do {
-        groups[n++] = uint8_t(v & 0x7F);
-        v >>= 7;
-    } while (v);
-    uint8_t out[kVarLenMaxBytes];
-    for (int i = 0; i < n; ++i)
-        out[i] = uint8_t(groups[n - 1 - i] | (i < n - 1 ? 0x80 : 0));
+    uint8_t out[kMidiVarLenMaxBytes];
+    const int n = WriteMidiVarLen(v, out);
+    if (n == 0)
+        return false;
     Write(out, n);
     return true;
 }
 
 uint32_t RiffFile::ReadVarLen() {
     uint32_t value = 0;
-    uint8_t b;
-    for (int i = 0; i < kVarLenMaxBytes && Read(&b, 1) == 1; ++i) {
-        value = value * 128 + (b & 0x7F);
-        if (!(b & 0x80))
-            break;
-    }
+    ReadMidiVarLen([this](uint8_t& b) { return Read(&b, 1) == 1; }, value);
     return value;
 }
 

@@ -67,8 +67,9 @@ public:
     bool SeekRelative(int32_t offset);
     bool WriteSize(uint32_t v);
     bool WriteId(uint32_t v);
+    // MIDI variable-length numbers (Tutorio/MidiVarLen.h): a value above 0x0FFFFFFF is not written (false); a
+    // number that runs on past four bytes or past the end reads as 0.
     bool WriteVarLen(uint32_t v);
-    // At most five bytes are read: a longer number ends there.
     uint32_t ReadVarLen();
     // Holds at most the bytes the file still has.
     bool HoldChunk(const RiffChunkInfo& info);

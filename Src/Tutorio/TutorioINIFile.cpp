@@ -1,5 +1,7 @@
 #include "Tutorio/TutorioINIFile.h"
 
+#include "Platform/Win32/CharCase.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -59,12 +61,7 @@ INIFile::~INIFile() {
 }
 
 bool INIFile::NamesEqual(const char* a, const char* b) const {
-    if (!a || !b)
-        return false;
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
+    return a && b && EqualsNoCaseAscii(a, b);
 }
 
 void INIFile::HandleLine(std::string_view line, const LineLimits& limits, bool sectionAllowed) {

@@ -1,8 +1,9 @@
 #include "Tutorio/kvAudioFileFormat.h"
 
+#include "Platform/Win32/CharCase.h"
+
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -16,11 +17,8 @@ std::atomic<kvAudioFileFormat* (*)()> mpegFactory{nullptr};
 constexpr int32_t kSizeMask = 0xF, kTypeMask = 0xF00, kTypeSigned = 0x000, kTypeUnsigned = 0x100, kTypeFloat = 0x200;
 constexpr int32_t kLittleEndian = 0x1000;
 
-std::string UpperExtension(const char* path) {
-    std::string ext = ExtensionPart(path).GetText();
-    for (char& c : ext)
-        c = char(std::toupper(uint8_t(c)));
-    return ext;
+bool HasExtension(const char* path, std::string_view extension) {
+    return EqualsNoCaseAscii(ExtensionPart(path).GetText(), extension);
 }
 
 uint64_t Gather(const uint8_t* b, int n, bool little) {
@@ -177,7 +175,7 @@ kvAudioFileFormat* kvAudioFileFormat::FormatForName(const char* path) {
 }
 
 bool kvAudioFileFormat::AcceptsName(const char* path) const {
-    return UpperExtension(path) == ".RAW";
+    return HasExtension(path, ".RAW");
 }
 
 bool kvAudioFileFormat::Bind(kvFile& f, int32_t channelCount, float rate, int32_t formatWord) {
@@ -336,7 +334,7 @@ bool kvAudioFileFormat::SetWriteBuffering(bool on, int32_t bufferBytes) {
 // ---- WAVE
 
 bool kvAudioFileFormat_WAVE::AcceptsName(const char* path) const {
-    return UpperExtension(path) == ".WAV";
+    return HasExtension(path, ".WAV");
 }
 
 bool kvAudioFileFormat_WAVE::Create(kvFile& f, int32_t channelCount, float rate, int32_t formatWord) {
@@ -450,8 +448,7 @@ bool kvAudioFileFormat_WAVE::Close() {
 // ---- AIFF
 
 bool kvAudioFileFormat_AIFF::AcceptsName(const char* path) const {
-    std::string ext = UpperExtension(path);
-    return ext == ".AIF" || ext == ".AIFF";
+    return HasExtension(path, ".AIF") || HasExtension(path, ".AIFF");
 }
 
 void kvAudioFileFormat_AIFF::WriteRate80(float rate, uint8_t out[10]) {

@@ -1,5 +1,7 @@
 #include "Tutorio/kvChunkFile.h"
 
+#include "Tutorio/MidiVarLen.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -235,26 +237,14 @@ bool kvChunkFile::WriteU32(uint32_t v) {
 
 uint32_t kvChunkFile::ReadVarLen() {
     uint32_t value = 0;
-    uint8_t b;
-    while (ReadData(&b, 1) == 1) {
-        value = value * 128 + (b & 0x7F);
-        if (!(b & 0x80))
-            break;
-    }
+    ReadMidiVarLen([this](uint8_t& b) { return ReadData(&b, 1) == 1; }, value);
     return value;
 }
 
 bool kvChunkFile::WriteVarLen(uint32_t value) {
-    uint8_t b[5];
-    int n = 0;
-    uint8_t groups[5];
-    do {
-        groups[n++] = uint8_t(value & 0x7F);
-        value >>= 7;
-    } while (value);
-    for (int i = 0; i < n; ++i)
-        b[i] = uint8_t(groups[n - 1 - i] | (i < n - 1 ? 0x80 : 0));
-    return WriteData(b, n) == n;
+    uint8_t b[kMidiVarLenMaxBytes];
+    const int n = WriteMidiVarLen(value, b);
+    return n > 0 && WriteData(b, n) == n;
 }
 
 int32_t kvChunkFile::FindChunk(uint32_t id, const ChunkInfo* enclosing, ChunkInfo* found) {

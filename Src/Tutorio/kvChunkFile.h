@@ -62,7 +62,8 @@ public:
     bool ReadU32(uint32_t& v);
     bool WriteU16(uint16_t v);
     bool WriteU32(uint32_t v);
-    // MIDI variable-length numbers: 7 bits per byte, most significant first.
+    // MIDI variable-length numbers (Tutorio/MidiVarLen.h): a value above 0x0FFFFFFF is not written (false); a
+    // number that runs on past four bytes or past the end reads as 0.
     uint32_t ReadVarLen();
     bool WriteVarLen(uint32_t value);
 

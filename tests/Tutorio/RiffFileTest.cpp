@@ -139,21 +139,23 @@ TEST_F(RiffFileTest, VariableLengthNumbers) {
     Tutorio::File file(folder.File("var").c_str());
     ASSERT_TRUE(file.OpenWrite());
     RiffFile riff(&file);
-    for (uint32_t v : {0u, 0x7Fu, 0x80u, 0x3FFFu, 0x0FFFFFFFu, 0xFFFFFFFFu})
+    for (uint32_t v : {0u, 0x7Fu, 0x80u, 0x3FFFu, 0x0FFFFFFFu})
         EXPECT_TRUE(riff.WriteVarLen(v));
+    EXPECT_FALSE(riff.WriteVarLen(0x10000000u)); // four bytes hold no more, and nothing is written
     file.Close();
     EXPECT_EQ(folder.Read("var").substr(0, 6), std::string("\0\x7F\x81\0\xFF\x7F", 6));
     ASSERT_TRUE(file.OpenRead());
     RiffFile reader(&file);
-    for (uint32_t v : {0u, 0x7Fu, 0x80u, 0x3FFFu, 0x0FFFFFFFu, 0xFFFFFFFFu})
+    for (uint32_t v : {0u, 0x7Fu, 0x80u, 0x3FFFu, 0x0FFFFFFFu})
         EXPECT_EQ(reader.ReadVarLen(), v);
+    EXPECT_EQ(reader.ReadVarLen(), 0u); // the end of the file
     file.Close();
     folder.Write("endless", std::string(20, '\xFF'));
     Tutorio::File endless(folder.File("endless").c_str());
     ASSERT_TRUE(endless.OpenRead());
     RiffFile limited(&endless);
-    limited.ReadVarLen();
-    EXPECT_EQ(limited.Tell(), 5) << "at most five bytes make one number";
+    EXPECT_EQ(limited.ReadVarLen(), 0u);
+    EXPECT_EQ(limited.Tell(), 4) << "at most four bytes make one number";
 }
 
 } // namespace

@@ -161,8 +161,13 @@ TEST_F(kvChunkFileTest, VariableLengthNumbers) {
         kvChunkFile r(file);
         EXPECT_EQ(r.ReadVarLen(), c.value);
     }
-    kvChunkFile r(With({0x81, 0x80})); // cut short: ends at the end of the file
-    EXPECT_EQ(r.ReadVarLen(), 128u);
+    kvChunkFile cut(With({0x81, 0x80})); // cut short by the end of the file
+    EXPECT_EQ(cut.ReadVarLen(), 0u);
+    kvChunkFile endless(With({0x81, 0x80, 0x80, 0x80, 0x00}));
+    EXPECT_EQ(endless.ReadVarLen(), 0u);
+    file.Create();
+    EXPECT_FALSE(kvChunkFile(file).WriteVarLen(1u << 28));
+    EXPECT_TRUE(Bytes().empty());
 }
 
 TEST_F(kvChunkFileTest, ReadAheadBufferServesReadsAndSeeks) {

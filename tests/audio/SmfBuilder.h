@@ -1,6 +1,8 @@
 #pragma once
 // Builds Standard MIDI File bytes for tests, byte by byte, so that damaged copies are easy to make.
 
+#include "Tutorio/MidiVarLen.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -19,14 +21,8 @@ public:
         U16(out, v & 0xFFFF);
     }
     static void VarLen(Bytes& out, uint32_t v) {
-        uint8_t groups[5];
-        int n = 0;
-        do {
-            groups[n++] = static_cast<uint8_t>(v & 0x7F);
-            v >>= 7;
-        } while (v);
-        while (n-- > 0)
-            out.push_back(static_cast<uint8_t>(groups[n] | (n ? 0x80 : 0)));
+        uint8_t bytes[kMidiVarLenMaxBytes];
+        out.insert(out.end(), bytes, bytes + WriteMidiVarLen(v, bytes));
     }
 
     // A track's event bytes.

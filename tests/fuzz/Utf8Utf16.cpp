@@ -1,5 +1,7 @@
-// Conversions between UTF-8 and UTF-16: the string classes' (through ICU), the code-page layer's CP_UTF8, and the
-// text engine's code-point readers and writers. The input is taken both as UTF-8 bytes and as UTF-16 units.
+// The one converter between UTF-8 and UTF-16 (Platform/Win32/Utf8Utf16.h), checked against ICU's substituting
+// conversions, which follow the same rule for ill-formed input; and its users: the code-page layer's CP_UTF8, the
+// string classes and the text engine's code-point readers and writers. The input is taken both as UTF-8 bytes and
+// as UTF-16 units.
 
 #include "FuzzSupport.h"
 
@@ -7,117 +9,136 @@
 #include "Mensor/Util/ScvUString.h"
 #include "Mensor/Util/UnicodeConversions.h"
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/Utf8Utf16.h"
 
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unicode/ustring.h>
 #include <vector>
 
 namespace {
 
-// UTF-8 bytes up to their first NUL.
+std::u16string IcuUtf16(const std::string& bytes) {
+    std::u16string units(bytes.size(), u'\0');
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(units.data(), int32_t(units.size()), &length, bytes.data(), int32_t(bytes.size()), 0xFFFD,
+                         nullptr, &status);
+    FUZZ_CHECK(U_SUCCESS(status));
+    units.resize(size_t(length));
+    return units;
+}
+
+std::string IcuUtf8(const std::u16string& units) {
+    std::string bytes(3 * units.size(), '\0');
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strToUTF8WithSub(bytes.data(), int32_t(bytes.size()), &length, units.data(), int32_t(units.size()), 0xFFFD,
+                       nullptr, &status);
+    FUZZ_CHECK(U_SUCCESS(status));
+    bytes.resize(size_t(length));
+    return bytes;
+}
+
+bool IcuWellFormed(const std::string& bytes) {
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8(nullptr, 0, &length, bytes.data(), int32_t(bytes.size()), &status);
+    return status != U_INVALID_CHAR_FOUND;
+}
+
+// UTF-8 bytes (embedded NULs included).
 void FromBytes(const std::string& bytes) {
-    icu::UnicodeString wide = ToUnicodeString(ScvString(bytes.c_str()), true);
-    if (!wide.isEmpty()) {
-        // Valid UTF-8 comes back byte for byte, and the code-page layer reads it as ICU does.
-        FUZZ_CHECK(ToScvString(wide, true).GetText() == bytes);
-        int units = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), nullptr, 0);
-        FUZZ_CHECK(units == wide.length());
-        auto exact = std::make_unique<char16_t[]>(size_t(units));
-        FUZZ_CHECK(MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), exact.get(), units) == units);
-        FUZZ_CHECK(icu::UnicodeString(exact.get(), units) == wide);
-        // One unit short of room converts nothing (no room at all would ask for the size).
-        if (units > 1)
-            FUZZ_CHECK(MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), exact.get(), units - 1) == 0);
-    } else {
-        // The code-page layer still answers for any bytes, within the room it is given.
-        int units = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), nullptr, 0);
-        FUZZ_CHECK(units >= 0);
-        auto exact = std::make_unique<char16_t[]>(size_t(units));
-        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), exact.get(), units);
+    const std::u16string units = Utf8ToUtf16(bytes);
+    FUZZ_CHECK(units == IcuUtf16(bytes));
+    const bool well = IsWellFormedUtf8(bytes);
+    FUZZ_CHECK(well == IcuWellFormed(bytes));
+    // Well-formed text comes back byte for byte; replaced text comes back well formed.
+    FUZZ_CHECK(IsWellFormedUtf16(units));
+    FUZZ_CHECK(!well || Utf16ToUtf8(units) == bytes);
+    // One unit short of room writes only whole characters, and nothing past the room.
+    if (!units.empty()) {
+        std::vector<char16_t> room(units.size() + 1, u'#');
+        FUZZ_CHECK(Utf8ToUtf16(bytes, room.data(), units.size() - 1) == units.size());
+        FUZZ_CHECK(room[units.size() - 1] == u'#');
     }
-    // Refusing invalid input, the code-page layer refuses exactly what ICU refuses.
-    std::u16string strict;
-    FUZZ_CHECK(MultiByteToWideText(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, strict) == (!wide.isEmpty() || bytes.empty()));
-    // Every byte has a character in the other platform's page, and comes back from it.
-    std::u16string mac;
-    std::string macBack;
-    FUZZ_CHECK(MultiByteToWideText(CP_MACCP, 0, bytes, mac) && WideToMultiByteText(CP_MACCP, 0, mac, macBack));
-    FUZZ_CHECK(macBack == bytes);
-    WideToAnsi(AnsiToWide(bytes));
+    // The step reader takes the same characters.
+    std::u16string stepped;
+    for (size_t index = 0; index < bytes.size();) {
+        const size_t before = index;
+        char16_t out[kMaxUtf16Units];
+        stepped.append(out, PutUtf16(NextUtf8CodePoint(bytes, index), out));
+        FUZZ_CHECK(index > before && index <= before + kMaxUtf8Bytes && index <= bytes.size());
+    }
+    FUZZ_CHECK(stepped == units);
 
-    ScvUString fromUtf8{ScvStringUTF8(bytes.c_str())};
-    ScvStringUTF8 back(fromUtf8);
-    if (fromUtf8.GetStrLength() > 0)
-        FUZZ_CHECK(back.GetText() == bytes);
-    ScvUString fromAnsi{ScvString(bytes.c_str())};
-    ToScvString(ToUnicodeString(ScvString(bytes.c_str()), false), false);
+    // The code-page layer converts through it, and refuses exactly what is not well formed.
+    std::u16string wide;
+    FUZZ_CHECK(MultiByteToWideText(CP_UTF8, 0, bytes, wide) && wide == units);
+    FUZZ_CHECK(MultiByteToWideText(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, wide) == well);
+    const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), nullptr, 0);
+    FUZZ_CHECK(n == int(units.size()));
 
-    const auto* text = reinterpret_cast<const unsigned char*>(bytes.c_str());
-    for (int index = 0; text[index] != 0;) {
-        uint32_t codePoint = 0;
-        int next = DecodeUTF8(text, index, &codePoint);
-        FUZZ_CHECK(next > index && size_t(next) <= bytes.size());
+    // The string classes refuse ill-formed text: an empty string.
+    const std::string text = bytes.substr(0, bytes.find('\0'));
+    ScvUString fromUtf8{ScvStringUTF8(text.c_str())};
+    FUZZ_CHECK(std::u16string(fromUtf8.GetText()) == (IsWellFormedUtf8(text) ? Utf8ToUtf16(text) : u""));
+
+    const auto* zeroEnded = reinterpret_cast<const unsigned char*>(text.c_str());
+    for (int index = 0; zeroEnded[index] != 0;) {
+        const int next = DecodeUTF8(zeroEnded, index, nullptr);
+        FUZZ_CHECK(next > index && size_t(next) <= text.size());
         index = next;
     }
 }
 
-// UTF-16 units up to their first 0.
+// UTF-16 units (embedded zeros included).
 void FromUnits(const std::u16string& units) {
-    ScvUString text(units.c_str());
-    ScvStringUTF8 utf8(text);
-    if (utf8.GetLength() > 0) {
-        // Well-formed UTF-16 comes back unit for unit, and the code-page layer writes it as ICU does.
-        FUZZ_CHECK(std::u16string(ScvUString(utf8).GetText()) == units);
-        int bytes = WideCharToMultiByte(CP_UTF8, 0, units.data(), int(units.size()), nullptr, 0, nullptr, nullptr);
-        FUZZ_CHECK(bytes == utf8.GetLength());
-        auto exact = std::make_unique<char[]>(size_t(bytes));
-        FUZZ_CHECK(WideCharToMultiByte(CP_UTF8, 0, units.data(), int(units.size()), exact.get(), bytes, nullptr,
-                                       nullptr) == bytes);
-        FUZZ_CHECK(std::memcmp(exact.get(), utf8.GetText(), size_t(bytes)) == 0);
-    } else {
-        int bytes = WideCharToMultiByte(CP_UTF8, 0, units.data(), int(units.size()), nullptr, 0, nullptr, nullptr);
-        FUZZ_CHECK(bytes >= 0);
-        auto exact = std::make_unique<char[]>(size_t(bytes));
-        WideCharToMultiByte(CP_UTF8, 0, units.data(), int(units.size()), exact.get(), bytes, nullptr, nullptr);
+    const std::string bytes = Utf16ToUtf8(units);
+    FUZZ_CHECK(bytes == IcuUtf8(units));
+    FUZZ_CHECK(IsWellFormedUtf8(bytes));
+    const bool well = IsWellFormedUtf16(units);
+    FUZZ_CHECK(!well || Utf8ToUtf16(bytes) == units);
+    if (!bytes.empty()) {
+        std::vector<char> room(bytes.size() + 1, '#');
+        FUZZ_CHECK(Utf16ToUtf8(units, room.data(), bytes.size() - 1) == bytes.size());
+        FUZZ_CHECK(room[bytes.size() - 1] == '#');
     }
-    std::string strict;
-    FUZZ_CHECK(WideToMultiByteText(CP_UTF8, WC_ERR_INVALID_CHARS, units, strict) ==
-               (utf8.GetLength() > 0 || units.empty()));
-    // Into a buffer: the text and its NUL fit exactly, one byte less does not.
-    if (!strict.empty()) {
-        auto buffer = std::make_unique<char[]>(strict.size() + 1);
-        FUZZ_CHECK(WideToMultiByteText(CP_UTF8, WC_ERR_INVALID_CHARS, units, buffer.get(), strict.size() + 1) ==
-                   int(strict.size()));
-        FUZZ_CHECK(strict == buffer.get());
-        FUZZ_CHECK(WideToMultiByteText(CP_UTF8, WC_ERR_INVALID_CHARS, units, buffer.get(), strict.size()) == -1);
-    }
-    ScvString ansi(text);
-    ToScvString(ToUnicodeStringFromScvUString(text), false);
 
-    // The text engine's walk: each code point written back takes the units it was read from.
-    std::vector<char16_t> written(units.size() + 1);
+    std::string strict;
+    FUZZ_CHECK(WideToMultiByteText(CP_UTF8, WC_ERR_INVALID_CHARS, units, strict) == well);
+    FUZZ_CHECK(!well || strict == bytes);
+    const int n = WideCharToMultiByte(CP_UTF8, 0, units.data(), int(units.size()), nullptr, 0, nullptr, nullptr);
+    FUZZ_CHECK(n == int(bytes.size()));
+
+    const std::u16string text = units.substr(0, units.find(u'\0'));
+    ScvStringUTF8 utf8{ScvUString(text.c_str())};
+    FUZZ_CHECK(std::string(utf8.GetText()) == (IsWellFormedUtf16(text) ? Utf16ToUtf8(text) : ""));
+
+    // The text engine's walk: each code point written back takes no more units than it was read from.
+    std::vector<char16_t> written(text.size() + 1);
     int count = 0;
     char16_t* out = written.data();
-    for (int index = 0; units[size_t(index)] != 0;) {
+    for (int index = 0; text[size_t(index)] != 0;) {
         uint32_t codePoint = 0;
-        int next = NextCodePoint(units.c_str(), index, &codePoint);
-        FUZZ_CHECK(next > index && size_t(next) <= units.size());
-        int room = int(written.data() + written.size() - out);
+        const int next = NextCodePoint(text.c_str(), index, &codePoint);
+        FUZZ_CHECK(next > index && size_t(next) <= text.size());
+        const int room = int(written.data() + written.size() - out);
         out = EncodeUTF16(codePoint, out, room, count);
         index = next;
     }
-    FUZZ_CHECK(size_t(count) <= units.size());
+    FUZZ_CHECK(size_t(count) <= text.size());
+    FUZZ_CHECK(!IsWellFormedUtf16(text) || std::u16string(written.data(), size_t(count)) == text);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string bytes(reinterpret_cast<const char*>(data), size);
-    FromBytes(bytes.substr(0, bytes.find('\0')));
+    FromBytes(std::string(reinterpret_cast<const char*>(data), size));
     std::u16string units(size / 2, u'\0');
     for (size_t i = 0; i < units.size(); ++i)
         units[i] = char16_t(data[2 * i] | data[2 * i + 1] << 8);
-    FromUnits(units.substr(0, units.find(u'\0')));
+    FromUnits(units);
     return 0;
 }

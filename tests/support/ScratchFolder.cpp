@@ -1,5 +1,7 @@
 #include "support/ScratchFolder.h"
 
+#include "Platform/Win32/PathHelper.h"
+
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -25,7 +27,7 @@ std::string ScratchFolder::File(const std::string& name) const {
 }
 
 std::u16string ScratchFolder::WideFile(const std::string& name) const {
-    return (path / name).u16string();
+    return PathFromUtf8((path / name).string());
 }
 
 void ScratchFolder::Write(const std::string& name, const std::string& bytes) const {

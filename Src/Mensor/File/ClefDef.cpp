@@ -8,11 +8,11 @@
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/MensorFile.h"
+#include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstring>
 
 namespace {
@@ -62,13 +62,7 @@ constexpr std::array<ClefDef, kClefCount> SonataTable() {
 constexpr std::array<ClefDef, kClefCount> kSonata = SonataTable();
 
 bool IsSonataFace(const char* face) {
-    static constexpr char kSonata[] = "sonata";
-    if (!face)
-        return false;
-    for (size_t k = 0; k + 1 < sizeof kSonata; ++k)
-        if (std::tolower(static_cast<unsigned char>(face[k])) != kSonata[k])
-            return false; // the face's end (0) never equals a letter
-    return true;
+    return face && StartsWithNoCaseAscii(face, "sonata");
 }
 
 const ClefDef* startUpTable = kFactory.data();

@@ -11,6 +11,7 @@
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Gdi/Fonts.h"
+#include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/UserInterface.h"
 
 #include <algorithm>
@@ -138,7 +139,7 @@ bool CheckMusicFont() {
         record.encoding = MakeEncoding(face->charset);
     }
     if (Subsystem<ApplicationServices>().IsFontInstalled(name, record.encoding) ||
-        SameNameNoCase(name, ProgramText(ProgramString::DefaultMusicFace).c_str()))
+        EqualsNoCaseAscii(name, ProgramText(ProgramString::DefaultMusicFace)))
         return false;
     if (AlertBoxA(nullptr, MB_OKCANCEL, LibraryString::ReplaceMissingMusicFontQuestion, name) != IDOK)
         return false;

@@ -153,17 +153,12 @@ void KindFromExtension(const MENSORFILE& file, int32_t& kind) {
     const WCHAR* extension = FindPathExtension(file.path);
     if (*extension == u'.')
         ++extension;
-    WCHAR upper[MAX_PATH];
-    int n = 0;
-    for (; extension[n] && n < MAX_PATH - 1; ++n)
-        upper[n] = CharUpperChar(extension[n]);
-    upper[n] = 0;
-    if (n == 0)
+    if (*extension == 0)
         return;
     for (const ExtensionKind& entry : kExtensionKinds) {
         WCHAR text[16];
         LoadStringResource(entry.stringId, text, 16);
-        if (text[0] && std::u16string_view(text) == std::u16string_view(upper)) {
+        if (text[0] && EqualsNoCaseAscii(extension, text)) {
             kind = entry.kind;
             return;
         }

@@ -14,9 +14,9 @@
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Gdi/Fonts.h"
+#include "Platform/Win32/CharCase.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -61,7 +61,7 @@ template <class Accept> int16_t FindNamed(const char* name, int16_t from, Accept
     if (!name || !*name)
         return -1;
     for (int16_t font : FontNumbers(from))
-        if (SameNameNoCase(StoredName(font).c_str(), name) && accept(font))
+        if (EqualsNoCaseAscii(StoredName(font).c_str(), name) && accept(font))
             return font;
     return -1;
 }
@@ -118,13 +118,6 @@ int EncodingToCharset(uint16_t encoding) {
 
 uint16_t MakeEncoding(int charset) {
     return static_cast<uint16_t>(FontEncoding::WindowsCharset | (charset & FontEncoding::ValueMask));
-}
-
-bool SameNameNoCase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
 }
 
 bool EncodingsCompatible(uint16_t a, uint16_t b) {
@@ -230,7 +223,7 @@ int16_t UnrecordedBuiltInFontNumber(const char* name, int16_t from) {
     if (!name)
         return -1;
     for (int16_t font = from < 0 ? 0 : from; font < kBuiltInFontFaceCount; ++font)
-        if (SameNameNoCase(kBuiltInFontFaces[font].name, name) && !FontNameExists(font))
+        if (EqualsNoCaseAscii(kBuiltInFontFaces[font].name, name) && !FontNameExists(font))
             return font;
     return -1;
 }
@@ -251,7 +244,7 @@ int CountFontsNamed(const char* name, int16_t* last) {
     if (!name || !*name)
         return 0;
     for (int16_t font : FontNumbers(0))
-        if (SameNameNoCase(StoredName(font).c_str(), name)) {
+        if (EqualsNoCaseAscii(StoredName(font).c_str(), name)) {
             ++count;
             if (last)
                 *last = font;

@@ -37,8 +37,6 @@ inline constexpr int16_t DevicePitchClear = 1;
 int EncodingToCharset(uint16_t encoding);
 uint16_t MakeEncoding(int charset);
 bool EncodingsCompatible(uint16_t a, uint16_t b);
-// Font names compare without regard to letter case.
-bool SameNameNoCase(const char* a, const char* b);
 
 // Incident 0 of a font-name record; the face name follows from incident 1.
 struct FontNameRecord {

@@ -26,6 +26,7 @@
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
+#include "Platform/Win32/Utf8Utf16.h"
 
 #include <algorithm>
 #include <cstring>
@@ -328,7 +329,7 @@ public:
         if (block.empty())
             return 0;
         // Texts of this layout are UTF-8; a block that is not cannot be split safely.
-        if (version > kLastEightBitTextVersion && !IsValidUtf8(block.data(), block.size()))
+        if (version > kLastEightBitTextVersion && !IsWellFormedUtf8(std::string_view(block.data(), block.size())))
             return MensorError::Damaged;
         doc->texts.ImportTexts(block.c_str(), block.size(), nullptr, version);
         return 0;

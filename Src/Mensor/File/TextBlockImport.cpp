@@ -5,6 +5,7 @@
 #include "Mensor/File/TextStore.h"
 #include "Mensor/Util/ScvStringUTF8.h"
 #include "Mensor/Util/ScvUString.h"
+#include "Platform/Win32/Utf8Utf16.h"
 
 #include <cstring>
 #include <string_view>
@@ -198,31 +199,10 @@ ParsedText ParseNextText(const char* s, size_t n, size_t offset) {
     return r;
 }
 
-bool IsValidUtf8(const char* bytes, size_t size) {
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes);
-    for (size_t i = 0; i < size;) {
-        unsigned char c = s[i];
-        int follow = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-        if (follow < 0 || size - i <= static_cast<size_t>(follow))
-            return false;
-        uint32_t cp = follow == 0 ? c : c & (0x3F >> follow);
-        for (int k = 1; k <= follow; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        static constexpr uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kLeast[follow] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += static_cast<size_t>(follow) + 1;
-    }
-    return true;
-}
-
 // The block is split byte by byte: every character of the syntax is ASCII, which no UTF-8 sequence contains, so
 // UTF-8 blocks give the same texts as when parsed as UTF-16 and are stored as they stand.
 bool TextTagList::ImportTexts(const char* block, size_t size, UndoTransactionList* undo, uint32_t fileVersion) {
-    if (fileVersion > kLastEightBitTextVersion && !IsValidUtf8(block, size))
+    if (fileVersion > kLastEightBitTextVersion && !IsWellFormedUtf8(std::string_view(block, size)))
         return false;
     bool found = false;
     for (size_t at = 0;;) {

@@ -34,8 +34,6 @@ ParsedText ParseNextText(const char* block, size_t size, size_t offset);
 // The number in parentheses after a text-kind command: 0xFFFF without parentheses or when it does not fit 16 bits.
 uint16_t ParseTextNumber(const char* block, size_t size, size_t& at);
 
-bool IsValidUtf8(const char* bytes, size_t size);
-
 // A stored text re-encoded as caret text against the default font of its tag (the text engine does it); the
 // output is emptied first, and false for a missing or empty text.
 bool GetEncodedText(uint16_t tag, uint16_t number, ScvUString& out);

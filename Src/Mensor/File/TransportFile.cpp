@@ -18,9 +18,9 @@
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvStringUTF8.h"
 #include "Mensor/Util/ScvUString.h"
+#include "Platform/Win32/CharCase.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -394,14 +394,9 @@ int TransportReader::ReadFields(const FIELDLAYOUT& layout, void* destination, in
 
 int TransportReader::HeadingIndex(const char* w) {
     static const char* const kHeadings[] = {"^others", "^details", "^entries", "^text", "^lyrics", "^header", "^end"};
-    for (int i = 0; i < 7; ++i) {
-        size_t n = std::strlen(kHeadings[i]);
-        size_t k = 0;
-        while (k < n && w[k] && std::tolower(static_cast<unsigned char>(w[k])) == kHeadings[i][k])
-            ++k;
-        if (k == n)
+    for (int i = 0; i < 7; ++i)
+        if (StartsWithNoCaseAscii(w, kHeadings[i]))
             return i + 1;
-    }
     return kHeadingOther;
 }
 

@@ -14,6 +14,7 @@
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/Modules.h"
+#include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WideFormat.h"
 
 #include <algorithm>
@@ -69,8 +70,7 @@ int Narrow(const WCHAR* wide, int units, char* buffer, int size) {
 
 template <class Unit> int FindPlaceholder(Unit* text, int& length) {
     for (int i = 0; i < length && CaretUnit(text[i]) != 0; ++i) {
-        if (sizeof(Unit) == 2 && CaretUnit(text[i]) >= 0xD800 && CaretUnit(text[i]) <= 0xDBFF &&
-            CaretUnit(text[i + 1]) >= 0xDC00 && CaretUnit(text[i + 1]) <= 0xDFFF) {
+        if (sizeof(Unit) == 2 && IsHighSurrogate(CaretUnit(text[i])) && IsLowSurrogate(CaretUnit(text[i + 1]))) {
             ++i;
             continue;
         }
@@ -231,22 +231,9 @@ int WriteDecimal16(int16_t value, char* buffer) {
 }
 
 bool EqualNoCaseN(const char* a, const char* b, int n) {
-    for (int i = 0; i < n; ++i) {
-        const auto ca = static_cast<uint8_t>(a[i]), cb = static_cast<uint8_t>(b[i]);
-        // The same byte, the usual case, needs no folding.
-        if (ca == cb) {
-            if (ca == 0)
-                return true;
-            continue;
-        }
-        if (ca == 0 || cb == 0)
-            return false;
-        // ASCII folds among itself (no other character folds into it), without the call.
-        auto asciiUpper = [](uint8_t c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; };
-        if ((ca | cb) < 0x80 ? asciiUpper(ca) != asciiUpper(cb) : CharUpperChar(ca) != CharUpperChar(cb))
-            return false;
-    }
-    return true;
+    const size_t limit = n > 0 ? static_cast<size_t>(n) : 0;
+    const std::string_view x(a, strnlen(a, limit)), y(b, strnlen(b, limit));
+    return x.size() == y.size() && CompareNoCase(x, y) == 0;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "Mensor/Nutx/CaretTokens.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
+#include "Mensor/Util/UnicodeConversions.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
@@ -33,12 +34,9 @@ constexpr uint16_t kAppendIncident = 0x8000;
 constexpr int kIncidentsPerAssignment = 2;
 
 uint32_t CodePointAt(const WCHAR* p, int& units) {
-    units = 1;
-    if (p[0] >= 0xD800 && p[0] < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
-        units = 2;
-        return 0x10000 + ((static_cast<uint32_t>(p[0]) - 0xD800) << 10) + (p[1] - 0xDC00);
-    }
-    return p[0];
+    uint32_t codePoint = 0;
+    units = NextCodePoint(p, 0, &codePoint);
+    return codePoint;
 }
 
 void BuildSet(const ScvUString& text) {

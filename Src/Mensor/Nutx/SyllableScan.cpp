@@ -4,6 +4,7 @@
 #include "Mensor/Nutx/CaretCommands.h"
 #include "Mensor/Nutx/CaretProcessor.h"
 #include "Mensor/Nutx/TextScratch.h"
+#include "Platform/Win32/Utf8Utf16.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ bool IsSeparator(uint32_t unit) {
 // The units of the character at the text: a surrogate pair is one character of UTF-16 text.
 template <class Unit> int CharacterUnits(const Unit* text) {
     if constexpr (sizeof(Unit) == 2) {
-        if (text[0] >= 0xD800 && text[0] <= 0xDBFF && text[1] >= 0xDC00 && text[1] <= 0xDFFF)
+        if (IsHighSurrogate(text[0]) && IsLowSurrogate(text[1]))
             return 2;
     }
     return 1;

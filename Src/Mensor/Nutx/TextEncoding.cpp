@@ -11,6 +11,7 @@
 #include "Mensor/Util/ProgramFolders.h"
 #include "Mensor/Util/ScvStringUTF8.h"
 #include "Mensor/Util/StringResources.h"
+#include "Mensor/Util/UnicodeConversions.h"
 #include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/Files.h"
@@ -195,11 +196,7 @@ UINT GetFontDrawCodePage(int16_t font) {
     const uint16_t encoding = font < 0 ? 0 : FontEncodingWord(font);
     if ((encoding & FontEncoding::ClassMask) != FontEncoding::WindowsCharset)
         return CP_ACP;
-    const UINT charset = encoding & FontEncoding::ValueMask;
-    if (charset == SYMBOL_CHARSET)
-        return CP_SYMBOL;
-    UINT codePage = CP_ACP;
-    return charset == DEFAULT_CHARSET || !CharsetToCodePage(charset, codePage) ? CP_ACP : codePage;
+    return CharsetDrawCodePage(encoding & FontEncoding::ValueMask);
 }
 
 void ConvertCodePage(const char* text, UINT from, UINT to, ScvString& out) {
@@ -343,10 +340,9 @@ uint32_t FontCharToUnicode(uint8_t character, int16_t font) {
     FontTextToUnicode(single, font, TextKindFromFont, wide, true);
     if (wide.GetStrLength() == 0)
         return kNoCodePoint;
-    const WCHAR* units = wide.GetText();
-    if (units[0] >= 0xD800 && units[0] <= 0xDBFF && units[1] >= 0xDC00 && units[1] <= 0xDFFF)
-        return 0x10000u + ((units[0] - 0xD800u) << 10) + (units[1] - 0xDC00u);
-    return units[0];
+    uint32_t codePoint = 0;
+    NextCodePoint(wide.GetText(), 0, &codePoint);
+    return codePoint;
 }
 
 uint8_t UnicodeToFontChar(uint32_t codePoint, int16_t font) {

@@ -10,6 +10,7 @@
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/Utf8Utf16.h"
 
 #include <algorithm>
 #include <cstring>
@@ -46,13 +47,8 @@ std::u16string FormattedDate(const SYSTEMTIME& date, int32_t format) {
 }
 
 void AppendCodePoint(std::u16string& out, uint32_t c) {
-    if (c >= 0x10000) {
-        c -= 0x10000;
-        out += static_cast<char16_t>(0xD800 + (c >> 10));
-        out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-        out += static_cast<char16_t>(c);
-    }
+    char16_t units[kMaxUtf16Units];
+    out.append(units, PutUtf16(c, units));
 }
 
 CaretToken TwoLetterToken(int16_t token) {

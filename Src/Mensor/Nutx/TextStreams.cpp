@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr uint32_t kReplacement = 0xFFFD;
 constexpr int kCommandScratch = 256;
 constexpr uint16_t kTimeFlagOn = 2, kTimeFlagOff = 1;
 
@@ -34,46 +33,18 @@ bool InByteRange(uint16_t unit) {
     return unit < 0x100 || unit >= 0xFF00;
 }
 
-// UTF-8 of a code point from 0x80 to 0x7FF: its top five bits after 0xC0, then the rest after 0x80.
-[[gnu::always_inline]] inline char* PutUtf8Pair(uint32_t codePoint, char* out) {
-    out[0] = static_cast<char>(0xC0 | codePoint >> 6);
-    out[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
-    return out + 2;
-}
-
-// UTF-8 of one code point at out; the position after it.
-char* PutUtf8(uint32_t codePoint, char* out) {
-    if (codePoint < 0x80) {
-        *out++ = static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out = PutUtf8Pair(codePoint, out);
-    } else if (codePoint < 0x10000) {
-        *out++ = static_cast<char>(0xE0 | codePoint >> 12);
-        *out++ = static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
-        *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        *out++ = static_cast<char>(0xF0 | codePoint >> 18);
-        *out++ = static_cast<char>(0x80 | (codePoint >> 12 & 0x3F));
-        *out++ = static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
-        *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-    return out;
-}
-
 void AppendUtf8(uint32_t codePoint, std::string& out) {
-    char bytes[4];
-    out.append(bytes, static_cast<size_t>(PutUtf8(codePoint, bytes) - bytes));
+    char bytes[kMaxUtf8Bytes];
+    out.append(bytes, PutUtf8(codePoint, bytes));
 }
 
 // The character at index within [index, end): a surrogate pair is one code point, any other surrogate U+FFFD.
 uint32_t CharacterAt(const uint16_t* units, int index, int end, int& next) {
-    const uint32_t unit = units[index];
-    next = index + 1;
-    if (IsHighSurrogate(unit) && next < end && IsLowSurrogate(units[next])) {
-        ++next;
-        return 0x10000 + ((unit - 0xD800) << 10) + (units[index + 1] - 0xDC00u);
-    }
-    return IsHighSurrogate(unit) || IsLowSurrogate(unit) ? kReplacement : unit;
+    size_t at = static_cast<size_t>(index);
+    const char32_t codePoint =
+        NextUtf16CodePoint(std::u16string_view(reinterpret_cast<const char16_t*>(units), static_cast<size_t>(end)), at);
+    next = static_cast<int>(at);
+    return codePoint;
 }
 
 // The bytes of one unit of an 8-bit stream at out; the position after them.
@@ -165,11 +136,8 @@ PlainBlock ReadPlainBlock(const uint16_t* from) {
     next = i + 1;
     if (unit < 0x80) {
         *out++ = static_cast<char>(unit);
-    } else if (utf16 && unit < 0x800) {
-        // Accented letters and the like, as in most texts that are not plain ASCII.
-        out = PutUtf8Pair(unit, out);
     } else if (utf16) {
-        out = PutUtf8(CharacterAt(units, i, end, next), out);
+        out += PutUtf8(CharacterAt(units, i, end, next), out);
     } else {
         out = PutByteUnit(unit, out);
     }
@@ -251,19 +219,6 @@ std::string RangeBytes(const RAW_TEXT_STREAM& stream, int start, int end, bool d
     return out;
 }
 
-// UTF-8 of UTF-16 units, a lone surrogate as U+FFFD.
-std::string Utf8Of(const std::u16string& text) {
-    std::string out;
-    const auto* units = reinterpret_cast<const uint16_t*>(text.data());
-    const int n = static_cast<int>(text.size());
-    for (int i = 0; i < n;) {
-        int next = i + 1;
-        AppendUtf8(CharacterAt(units, i, n, next), out);
-        i = next;
-    }
-    return out;
-}
-
 } // namespace
 
 bool& TypographicQuotes() {
@@ -336,14 +291,10 @@ int RAW_TEXT_STREAM::GetRangeW(int start, int count, WCHAR* buffer, int size, in
         const int needed = codePoint > 0xFFFF ? 2 : 1;
         if (limited && written + needed > size)
             break;
-        if (limited) {
-            if (needed == 2) {
-                buffer[written] = static_cast<WCHAR>(0xD800 + ((codePoint - 0x10000) >> 10));
-                buffer[written + 1] = static_cast<WCHAR>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
-            } else {
-                buffer[written] = static_cast<WCHAR>(codePoint);
-            }
-        }
+        if (limited && needed == 1)
+            buffer[written] = static_cast<WCHAR>(codePoint); // a unit of an 8-bit stream as it stands
+        else if (limited)
+            PutUtf16(codePoint, buffer + written);
         written += needed;
         if (units[i] == kCR && (!limited || written < size)) {
             if (limited)
@@ -601,7 +552,7 @@ int STRIPPED_TEXT_STREAM::GetRange(int start, int count, ScvString& out, int) {
         return 0;
     }
     if (textMode == TextModeUTF16) {
-        const std::string bytes = Utf8Of(Escaped(start, count));
+        const std::string bytes = Utf16ToUtf8(Escaped(start, count));
         out = ScvString(bytes.c_str(), static_cast<int>(bytes.size()));
         return out.GetLength();
     }
@@ -615,7 +566,7 @@ int STRIPPED_TEXT_STREAM::GetRange8(int start, int count, char* buffer, int size
     if (!Clip(GetSize(), start, count, end))
         return 0;
     if (textMode == TextModeUTF16) {
-        const std::string bytes = Utf8Of(Escaped(start, count));
+        const std::string bytes = Utf16ToUtf8(Escaped(start, count));
         if (buffer && size > 0) {
             const size_t copied = std::min(bytes.size(), static_cast<size_t>(size - 1));
             std::memcpy(buffer, bytes.data(), copied);
@@ -980,7 +931,7 @@ private:
 // A byte of a command: a text command in mode 1 goes out as UTF-8 of the byte values, binary too.
 [[gnu::always_inline]] inline char* PutCommandByte(uint8_t c, bool utf8, char* out) {
     if (utf8 && c >= 0x80)
-        return PutUtf8Pair(c, out);
+        return out + PutUtf8(c, out);
     *out = static_cast<char>(c);
     return out + 1;
 }

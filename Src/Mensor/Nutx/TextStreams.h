@@ -11,6 +11,7 @@
 #include "Mensor/Util/ScvList.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
+#include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
@@ -24,13 +25,6 @@ constexpr int32_t kDefaultTextMode = TextModeUTF16;
 constexpr uint32_t kUtf8TextVersion = 0x1100021B;
 constexpr uint16_t kCR = 13;
 constexpr uint16_t kLF = 10;
-
-inline bool IsHighSurrogate(uint32_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-inline bool IsLowSurrogate(uint32_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
 
 // Forms of GetTextAs.
 enum TextForm : int {

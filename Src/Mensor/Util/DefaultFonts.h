@@ -3,14 +3,15 @@
 // records: Mensor/File/FontNames.h), and the font numbers that start-up finds for the program's own faces.
 
 #include "Mensor/Util/MensorFont.h"
+#include "Platform/Win32/CodePages.h"
 
 inline constexpr int kFontKindCount = 45;
 
 inline constexpr const char* DefaultMusicFontName = "Cadenzo";
-// Windows character sets of font faces.
-inline constexpr int16_t AnsiCharset = 0;
-inline constexpr int16_t DefaultCharset = 1;
-inline constexpr int16_t SymbolCharset = 2;
+// Windows character sets of font faces, in the width of the font records.
+inline constexpr int16_t AnsiCharset = ANSI_CHARSET;
+inline constexpr int16_t DefaultCharset = DEFAULT_CHARSET;
+inline constexpr int16_t SymbolCharset = SYMBOL_CHARSET;
 
 // The faces a document's font numbers stand for while it has no font-name record for them: 0 the music font,
 // 1 the serif, 2 the sans-serif and 3 the fixed-pitch text font.

@@ -14,14 +14,6 @@
 #include <string>
 
 namespace {
-// Never written: every writer replaces it by a private buffer first. Kept read-only so that a stray write
-// faults at once.
-const unsigned char kSharedEmpty[4] = {0, 0, 0, 0};
-
-unsigned char* SharedEmpty() {
-    return const_cast<unsigned char*>(kSharedEmpty);
-}
-
 bool InSet(const char* set, unsigned char c) {
     return c != 0 && set && std::strchr(set, c) != nullptr;
 }
@@ -66,7 +58,7 @@ template <typename T> ScvString FormatNumber(const char* format, T value) {
 }
 } // namespace
 
-ScvString::ScvString() : capacity(0), buffer(SharedEmpty()) {}
+ScvString::ScvString() = default;
 
 ScvString::ScvString(const char* text) : ScvString() {
     int length = TextLength(text);
@@ -88,9 +80,7 @@ ScvString::ScvString(const ScvString& other) : ScvString() {
     AssignBytes(other.GetText(), length, length);
 }
 
-ScvString::ScvString(ScvString&& other) noexcept : ScvString() {
-    Become(other);
-}
+ScvString::ScvString(ScvString&& other) noexcept : storage(std::move(other.storage)) {}
 
 ScvString::ScvString(const kvLib::CharString& text) : ScvString() {
     int length = text.GetLength();
@@ -112,9 +102,7 @@ ScvString::ScvString(char c) : ScvString() {
     *this = single;
 }
 
-ScvString::~ScvString() {
-    Release();
-}
+ScvString::~ScvString() = default;
 
 ScvString ScvString::Format(const char* format, ...) {
     va_list args;
@@ -134,7 +122,7 @@ ScvString ScvString::FormatV(const char* format, va_list args) {
     va_end(measure);
     if (n < 0 || n == INT_MAX || !result.Resize(n + 1))
         return result;
-    std::vsnprintf(reinterpret_cast<char*>(result.buffer) + 1, static_cast<size_t>(result.capacity - 1), format, args);
+    std::vsnprintf(result.storage.Data(), static_cast<size_t>(result.storage.Capacity() - 1), format, args);
     return result;
 }
 
@@ -155,10 +143,7 @@ ScvString& ScvString::operator=(const ScvString& other) {
 }
 
 ScvString& ScvString::operator=(ScvString&& other) noexcept {
-    if (this != &other) {
-        Release();
-        Become(other);
-    }
+    storage = std::move(other.storage);
     return *this;
 }
 
@@ -176,86 +161,42 @@ void ScvString::AssignPascal(const unsigned char* pascal) {
 }
 
 void ScvString::AssignChar(char c) {
-    void* block = std::realloc(UsesSharedBuffer() ? nullptr : buffer, 64);
-    if (!block) {
-        Release();
-        return;
-    }
-    buffer = static_cast<unsigned char*>(block);
-    capacity = 64;
-    std::memset(buffer, 0, 64);
-    buffer[0] = 1;
-    buffer[1] = static_cast<unsigned char>(c);
+    if (Resize(1))
+        *storage.Data() = c;
 }
 
 bool ScvString::Resize(int n) {
-    if (n < 1) {
-        Release();
-        return true;
-    }
-    if (n > INT_MAX - 128) {
-        Release();
-        return false;
-    }
-    int32_t newCapacity = ((n + 65) / 64) * 64;
-    bool wasShared = UsesSharedBuffer() || !buffer;
-    int32_t oldCapacity = wasShared ? 0 : capacity;
-    void* block = std::realloc(wasShared ? nullptr : buffer, static_cast<size_t>(newCapacity));
-    if (!block) {
-        Release();
-        return false;
-    }
-    buffer = static_cast<unsigned char*>(block);
-    capacity = newCapacity;
-    // Grown bytes are zeroed too, so that every byte after the text stays zero.
-    if (newCapacity > oldCapacity)
-        std::memset(buffer + oldCapacity, 0, static_cast<size_t>(newCapacity - oldCapacity));
-    buffer[0] = static_cast<unsigned char>(n < 255 ? n : 255);
-    std::memset(buffer + 1 + n, 0, static_cast<size_t>(newCapacity - 1 - n));
-    return true;
+    return storage.Resize(n);
 }
 
 char* ScvString::WritableCharPtrAt(int i) {
-    if (i < 0)
-        return nullptr;
-    if (UsesSharedBuffer() || i >= capacity - 1) {
-        if (i > INT_MAX - 2 || !Resize(i + 2))
-            return nullptr;
-    }
-    return buffer ? reinterpret_cast<char*>(buffer) + 1 + i : nullptr;
+    return storage.WritableAt(i);
 }
 
 const char* ScvString::CharPtrAt(int i) const {
-    if (UsesSharedBuffer())
-        return i == 0 ? reinterpret_cast<const char*>(buffer) + 1 : nullptr;
-    if (!buffer || i < 0 || i >= capacity - 1)
-        return nullptr;
-    return reinterpret_cast<const char*>(buffer) + 1 + i;
+    return storage.At(i);
 }
 
 const char* ScvString::GetText() const {
-    const char* text = CharPtrAt(0);
-    return text ? text : "";
+    return storage.Text();
 }
 
 int ScvString::GetLength() const {
-    if (UsesSharedBuffer() || !buffer || capacity < 2)
-        return 0;
-    return static_cast<int>(strnlen(GetText(), static_cast<size_t>(capacity - 1)));
+    return storage.Length();
 }
 
 bool ScvString::IsEmpty() const {
-    return GetText()[0] == '\0';
+    return storage.IsEmpty();
 }
 
 bool ScvString::UsesSharedBuffer() const {
-    return buffer == SharedEmpty();
+    return storage.UsesShared();
 }
 
 void ScvString::Insert(const char* text, int pos) {
     if (!text)
         return;
-    if (Owns(text)) {
+    if (storage.Owns(text)) {
         std::string copy(text);
         Insert(copy.c_str(), pos);
         return;
@@ -276,7 +217,7 @@ void ScvString::Insert(const char* text, int pos) {
             ReportBufferOverrun(pos);
         return;
     }
-    char* t = reinterpret_cast<char*>(buffer) + 1;
+    char* t = storage.Data();
     if (pos < oldLength)
         std::memmove(t + pos + m, t + pos, static_cast<size_t>(oldLength - pos));
     std::memcpy(t + pos, text, static_cast<size_t>(m));
@@ -312,7 +253,7 @@ void ScvString::Delete(int pos, int count) {
     int length = GetLength();
     if (count <= 0 || pos < 0 || pos >= length || count > length - pos)
         return;
-    char* t = reinterpret_cast<char*>(buffer) + 1;
+    char* t = storage.Data();
     std::memmove(t + pos, t + pos + count, static_cast<size_t>(length - pos - count));
     std::memset(t + length - count, 0, static_cast<size_t>(count));
 }
@@ -471,7 +412,7 @@ void ScvString::AfterLastOf(ScvString& out, const char* separators) const {
 
 void ScvString::ToUpper() {
     int length = GetLength();
-    char* text = length ? reinterpret_cast<char*>(buffer) + 1 : nullptr;
+    char* text = length ? storage.Data() : nullptr;
     for (int i = 0; i < length; ++i) {
         WCHAR mapped = CharUpperChar(static_cast<unsigned char>(text[i]));
         // A byte whose upper case lies outside U+0000-U+00FF (U+00B5, U+00FF) has no byte to become.
@@ -482,7 +423,7 @@ void ScvString::ToUpper() {
 
 void ScvString::ToLower() {
     int length = GetLength();
-    char* text = length ? reinterpret_cast<char*>(buffer) + 1 : nullptr;
+    char* text = length ? storage.Data() : nullptr;
     for (int i = 0; i < length; ++i) {
         WCHAR mapped = CharLowerChar(static_cast<unsigned char>(text[i]));
         if (mapped <= 0xFF)
@@ -516,7 +457,7 @@ void ScvString::StripBlanks() {
     int length = GetLength();
     if (!length)
         return;
-    char* text = reinterpret_cast<char*>(buffer) + 1;
+    char* text = storage.Data();
     int kept = 0;
     for (int i = 0; i < length; ++i)
         if (static_cast<signed char>(text[i]) > 32)
@@ -590,41 +531,20 @@ void ScvString::UnescapeHex(const char* allowed, const char* marker) {
     }
 }
 
-void ScvString::Release() {
-    if (buffer && !UsesSharedBuffer())
-        std::free(buffer);
-    buffer = SharedEmpty();
-    capacity = 0;
-}
-
-void ScvString::Become(ScvString& other) noexcept {
-    buffer = other.buffer;
-    capacity = other.capacity;
-    other.buffer = SharedEmpty();
-    other.capacity = 0;
-}
-
-bool ScvString::Owns(const void* p) const {
-    if (UsesSharedBuffer() || !buffer)
-        return false;
-    std::less<const void*> before;
-    return !before(p, buffer) && before(p, buffer + capacity);
-}
-
 void ScvString::AssignBytes(const char* text, int copy, int requested) {
     if (!text || requested <= 0) {
         Resize(0);
         return;
     }
-    if (Owns(text)) {
+    if (storage.Owns(text)) {
         std::string own(text, static_cast<size_t>(copy));
         AssignBytes(own.data(), copy, requested);
         return;
     }
     if (!Resize(requested))
         return;
-    std::memcpy(buffer + 1, text, static_cast<size_t>(copy));
-    std::memset(buffer + 1 + copy, 0, static_cast<size_t>(capacity - 1 - copy));
+    std::memcpy(storage.Data(), text, static_cast<size_t>(copy));
+    std::memset(storage.Data() + copy, 0, static_cast<size_t>(storage.Capacity() - 1 - copy));
 }
 
 void ScvString::AssignWide(const WCHAR* wide) {
@@ -636,7 +556,7 @@ void ScvString::AssignWide(const WCHAR* wide) {
     int n = static_cast<int>(units);
     if (!Resize(2 * n))
         return;
-    char* text = reinterpret_cast<char*>(buffer) + 1;
+    char* text = storage.Data();
     std::memset(text, 0, static_cast<size_t>(2 * n));
     for (int i = 0; i < n; ++i) {
         if (wide[i] > 0xFF) {

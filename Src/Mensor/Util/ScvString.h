@@ -1,10 +1,10 @@
 #pragma once
-// The system's 8-bit string. The buffer reads as a length-prefixed string too: byte 0 holds min(n, 255) for
-// the last size n given to Resize (never read back; the text length is always measured), the text starts at
-// byte 1 and ends with a NUL, and every byte after the NUL is zero. Empty strings point at one shared static
-// buffer that is never written; capacity grows in 64-byte steps.
+// The system's 8-bit string over the length-prefixed buffer of Tutorio/LengthPrefixedBuffer.h: byte 0 holds
+// min(n, 255) for the last size given to Resize, the text starts at byte 1 and ends with a NUL, every byte after
+// it is zero, empty strings share one static buffer and capacity grows in 64-byte steps.
 
 #include "Platform/Win32/WinTypes.h"
+#include "Tutorio/LengthPrefixedBuffer.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -59,7 +59,7 @@ public:
 
     // The only place that allocates: n < 1 returns to the shared empty buffer; otherwise the buffer becomes
     // ((n + 65) / 64) * 64 bytes and the text is cut to at most n bytes. When memory runs out the string is
-    // left empty and the result is false.
+    // kept as it was and the result is false.
     bool Resize(int n);
     // Grows the buffer when needed so that text byte i can be written; null for i < 0.
     char* WritableCharPtrAt(int i);
@@ -69,8 +69,8 @@ public:
     const char* GetText() const;
     int GetLength() const;
     bool IsEmpty() const;
-    int GetCapacity() const { return capacity; }
-    unsigned char GetLengthByte() const { return buffer ? buffer[0] : 0; }
+    int GetCapacity() const { return storage.Capacity(); }
+    unsigned char GetLengthByte() const { return static_cast<unsigned char>(storage.LengthUnit()); }
     bool UsesSharedBuffer() const;
 
     // Positions are byte indices into the text; pos < 0 appends.
@@ -124,15 +124,11 @@ public:
     void UnescapeHex(const char* allowed, const char* marker);
 
 private:
-    void Release();
-    void Become(ScvString& other) noexcept;
-    bool Owns(const void* p) const;
     // Resize (requested), then copy bytes of text.
     void AssignBytes(const char* text, int copy, int requested);
     void AssignWide(const WCHAR* wide);
 
-    int32_t capacity = 0;
-    unsigned char* buffer = nullptr;
+    LengthPrefixedBuffer<char> storage;
 };
 
 ScvString operator+(const ScvString& left, const ScvString& right);

@@ -2,9 +2,9 @@
 
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/BoundedCopy.h"
-#include "Mensor/Util/Simd.h"
 #include "Mensor/Util/UnicodeConversions.h"
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WideFormat.h"
 #include "Platform/Win32/WideNumbers.h"
 
@@ -16,43 +16,11 @@
 #include <string>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
-#include <unicode/utf16.h>
 
 namespace {
 
 // Texts longer than this are treated as empty when copied, as bit 30 of their length is tested.
 constexpr size_t kMaxUnits = 0x3FFFFFFF;
-
-int Capacity(int n) {
-    return static_cast<int>((static_cast<int64_t>(n) + 65) / 64 * 64);
-}
-
-// Length of the text at unit 1 of a private buffer of capacity units (a multiple of 64). A caller that wrote
-// over the last terminator gets every unit after the length unit.
-int ScanLength(const WCHAR* buffer, int capacity) {
-#if SCV_SIMD
-    // Whole aligned 64-byte chunks lie inside the buffer: it is 16-byte aligned and a multiple of 128 bytes.
-    const __m128i zero = _mm_setzero_si128();
-    auto block = [&](int at) {
-        __m128i units = _mm_load_si128(reinterpret_cast<const __m128i*>(buffer + at));
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, zero)));
-    };
-    for (int chunk = 0; chunk < capacity; chunk += 32) {
-        unsigned m0 = block(chunk), m1 = block(chunk + 8), m2 = block(chunk + 16), m3 = block(chunk + 24);
-        if (chunk == 0)
-            m0 &= ~3u; // unit 0 is the length unit
-        uint64_t mask = m0 | (m1 << 16) | (static_cast<uint64_t>(m2) << 32) | (static_cast<uint64_t>(m3) << 48);
-        if (mask)
-            return chunk + __builtin_ctzll(mask) / 2 - 1;
-    }
-    return capacity - 1;
-#else
-    int n = 0;
-    while (n < capacity - 1 && buffer[n + 1])
-        ++n;
-    return n;
-#endif
-}
 
 // ICU's white space; U+0085 is added as older ICU versions counted it, so that texts trim as they always did.
 bool IsWhite(UChar32 c) {
@@ -61,22 +29,16 @@ bool IsWhite(UChar32 c) {
 
 // Code point at units[i] for the trims: a high surrogate followed by a low one is one code point.
 UChar32 CodePointForward(const WCHAR* t, int i, int length, int& units) {
-    if (U16_IS_LEAD(t[i]) && i + 1 < length && U16_IS_TRAIL(t[i + 1])) {
-        units = 2;
-        return (static_cast<UChar32>(t[i]) << 10) + t[i + 1] - 0x35FDC00;
-    }
-    units = 1;
-    return t[i];
+    size_t next = static_cast<size_t>(i);
+    const char32_t codePoint = NextUtf16CodePoint(std::u16string_view(t, static_cast<size_t>(length)), next);
+    units = static_cast<int>(next) - i;
+    return static_cast<UChar32>(codePoint);
 }
 
 // Code point ending at units[j - 1]: a low surrogate preceded by a high one is one code point.
 UChar32 CodePointBackward(const WCHAR* t, int j, int& units) {
-    if (U16_IS_TRAIL(t[j - 1]) && j >= 2 && U16_IS_LEAD(t[j - 2])) {
-        units = 2;
-        return (static_cast<UChar32>(t[j - 2]) << 10) + t[j - 1] - 0x35FDC00;
-    }
-    units = 1;
-    return t[j - 1];
+    const int start = IsLowSurrogate(t[j - 1]) && j >= 2 && IsHighSurrogate(t[j - 2]) ? j - 2 : j - 1;
+    return CodePointForward(t, start, j, units);
 }
 
 bool InSet(const WCHAR* set, WCHAR c) {
@@ -107,100 +69,46 @@ template <typename T> ScvUString FormatWideNumber(const WCHAR* format, T value) 
 
 // ---- storage
 
-// In read-only memory, so that a stray write faults.
-const WCHAR ScvUString::sharedEmpty[2] = {0, 0};
-
 ScvUString::ScvUString() = default;
 
-ScvUString::~ScvUString() {
-    Release();
-}
-
-void ScvUString::Release() {
-    if (buffer && buffer != Shared())
-        std::free(buffer);
-    buffer = Shared();
-    capacity = 0;
-}
-
-bool ScvUString::Owns(const WCHAR* p) const {
-    return capacity > 0 && p >= buffer && p < buffer + capacity;
-}
+ScvUString::~ScvUString() = default;
 
 bool ScvUString::Resize(int n) {
-    if (n < 1) {
-        Release();
-        return true;
-    }
-    if (static_cast<size_t>(n) > kMaxUnits)
-        return false;
-    int newCapacity = Capacity(n);
-    bool wasShared = UsesSharedBuffer();
-    int oldCapacity = wasShared ? 0 : capacity;
-    if (newCapacity != oldCapacity) {
-        void* grown = std::realloc(wasShared ? nullptr : buffer, static_cast<size_t>(newCapacity) * sizeof(WCHAR));
-        if (!grown)
-            return false; // the string keeps its old buffer and text
-        buffer = static_cast<WCHAR*>(grown);
-        capacity = newCapacity;
-        if (newCapacity > oldCapacity)
-            std::memset(buffer + oldCapacity, 0, static_cast<size_t>(newCapacity - oldCapacity) * sizeof(WCHAR));
-    }
-    buffer[0] = static_cast<WCHAR>(std::min(n, 255));
-    if (n + 1 < capacity)
-        std::memset(buffer + n + 1, 0, static_cast<size_t>(capacity - n - 1) * sizeof(WCHAR));
-    return true;
+    return storage.Resize(n);
 }
 
 WCHAR* ScvUString::WritableCharPtrAt(int i) {
-    if (i < 0)
-        return nullptr;
-    if (UsesSharedBuffer() || i >= capacity - 1) {
-        if (i > INT_MAX - 2 || !Resize(i + 2))
-            return nullptr;
-    }
-    return buffer + 1 + i;
+    return storage.WritableAt(i);
 }
 
 const WCHAR* ScvUString::CharPtrAt(int i) const {
-    if (UsesSharedBuffer())
-        return i == 0 ? buffer + 1 : nullptr;
-    if (!buffer || i < 0 || i >= capacity - 1)
-        return nullptr;
-    return buffer + 1 + i;
+    return storage.At(i);
 }
 
 int ScvUString::GetStrLength() const {
-    return capacity < 2 ? 0 : ScanLength(buffer, capacity);
+    return storage.Length();
 }
 
 bool ScvUString::IsEmpty() const {
-    return buffer[1] == 0;
+    return storage.IsEmpty();
 }
 
 // ---- construction and assignment
 
-void ScvUString::Become(ScvUString& other) noexcept {
-    capacity = other.capacity;
-    buffer = other.buffer;
-    other.capacity = 0;
-    other.buffer = Shared();
-}
-
 void ScvUString::AssignUnits(const WCHAR* text, int length) {
     if (length <= 0 || !text) {
-        Release();
+        storage.Release();
         return;
     }
-    if (Owns(text)) { // the copy must outlive the reallocation
+    if (storage.Owns(text)) { // the copy must outlive the reallocation
         std::u16string copy(text, static_cast<size_t>(length));
         AssignUnits(copy.data(), length);
         return;
     }
     if (!Resize(length))
         return;
-    std::memcpy(buffer + 1, text, static_cast<size_t>(length) * sizeof(WCHAR));
-    buffer[length + 1] = 0;
+    std::memcpy(storage.Data(), text, static_cast<size_t>(length) * sizeof(WCHAR));
+    storage.Data()[length] = 0;
 }
 
 void ScvUString::AssignAnsi(const char* text, int length, int keep) {
@@ -208,8 +116,8 @@ void ScvUString::AssignAnsi(const char* text, int length, int keep) {
     int units = static_cast<int>(std::min(wide.size(), static_cast<size_t>(keep)));
     if (!Resize(keep))
         return;
-    std::memcpy(buffer + 1, wide.data(), static_cast<size_t>(units) * sizeof(WCHAR));
-    buffer[units + 1] = 0;
+    std::memcpy(storage.Data(), wide.data(), static_cast<size_t>(units) * sizeof(WCHAR));
+    storage.Data()[units] = 0;
 }
 
 ScvUString::ScvUString(const WCHAR* text) {
@@ -224,8 +132,8 @@ ScvUString::ScvUString(const WCHAR* text, int count) {
     int n = 0;
     while (n < count && text[n])
         ++n;
-    std::memcpy(buffer + 1, text, static_cast<size_t>(n) * sizeof(WCHAR));
-    buffer[n + 1] = 0;
+    std::memcpy(storage.Data(), text, static_cast<size_t>(n) * sizeof(WCHAR));
+    storage.Data()[n] = 0;
 }
 
 ScvUString::ScvUString(const char* text) {
@@ -246,16 +154,14 @@ ScvUString::ScvUString(const ScvUString& other) {
     AssignUnits(other.GetText(), other.GetStrLength());
 }
 
-ScvUString::ScvUString(ScvUString&& other) noexcept {
-    Become(other);
-}
+ScvUString::ScvUString(ScvUString&& other) noexcept : storage(std::move(other.storage)) {}
 
 ScvUString::ScvUString(const icu::UnicodeString& text) {
     int length = text.length();
     if (length <= 0 || !Resize(length))
         return;
-    text.extract(0, length, buffer + 1);
-    buffer[length + 1] = 0;
+    text.extract(0, length, storage.Data());
+    storage.Data()[length] = 0;
 }
 
 ScvUString::ScvUString(char c) {
@@ -268,14 +174,8 @@ void ScvUString::AssignChar(char c) {
         std::u16string wide = AnsiToWide(std::string_view(&c, 1));
         unit = wide.empty() ? 0 : wide[0];
     }
-    void* block = std::realloc(UsesSharedBuffer() ? nullptr : buffer, 64 * sizeof(WCHAR));
-    if (!block)
-        return;
-    buffer = static_cast<WCHAR*>(block);
-    capacity = 64;
-    std::memset(buffer, 0, 64 * sizeof(WCHAR));
-    buffer[0] = 1;
-    buffer[1] = unit;
+    if (Resize(1))
+        *storage.Data() = unit;
 }
 
 ScvUString& ScvUString::operator=(const ScvUString& other) {
@@ -285,10 +185,7 @@ ScvUString& ScvUString::operator=(const ScvUString& other) {
 }
 
 ScvUString& ScvUString::operator=(ScvUString&& other) noexcept {
-    if (this != &other) {
-        Release();
-        Become(other);
-    }
+    storage = std::move(other.storage);
     return *this;
 }
 
@@ -301,7 +198,7 @@ ScvUString& ScvUString::operator=(const WCHAR* text) {
 }
 
 void ScvUString::Clear() {
-    Release();
+    storage.Release();
 }
 
 ScvUString ScvUString::FormatV(const WCHAR* format, va_list args) {
@@ -313,8 +210,8 @@ ScvUString ScvUString::FormatV(const WCHAR* format, va_list args) {
     if (length <= 0 || !result.Resize(length))
         return result;
     size_t room = static_cast<size_t>(length);
-    if (_vsnwprintf_s(result.buffer + 1, room + 1, room, format, args) < 0)
-        result.Release();
+    if (_vsnwprintf_s(result.storage.Data(), room + 1, room, format, args) < 0)
+        result.storage.Release();
     return result;
 }
 
@@ -387,7 +284,7 @@ void ScvUString::InsertUnits(const WCHAR* text, int count, int pos) {
         ReportBufferOverrun(count);
         return;
     }
-    if (Owns(text)) {
+    if (storage.Owns(text)) {
         std::u16string copy(text, static_cast<size_t>(count));
         InsertUnits(copy.data(), count, pos);
         return;
@@ -396,7 +293,7 @@ void ScvUString::InsertUnits(const WCHAR* text, int count, int pos) {
         return;
     if (count == 0)
         return;
-    WCHAR* t = buffer + 1;
+    WCHAR* t = storage.Data();
     if (pos < old)
         std::memmove(t + pos + count, t + pos, static_cast<size_t>(old - pos) * sizeof(WCHAR));
     std::memcpy(t + pos, text, static_cast<size_t>(count) * sizeof(WCHAR));
@@ -444,7 +341,7 @@ void ScvUString::Delete(int pos, int count) {
     int length = GetStrLength();
     if (count <= 0 || pos < 0 || pos >= length || count > length - pos)
         return;
-    WCHAR* t = buffer + 1;
+    WCHAR* t = storage.Data();
     std::memmove(t + pos, t + pos + count, static_cast<size_t>(length - pos - count) * sizeof(WCHAR));
     std::memset(t + length - count, 0, static_cast<size_t>(count) * sizeof(WCHAR));
 }
@@ -591,7 +488,7 @@ void ScvUString::StripWhitespace() {
     int length = GetStrLength();
     if (length == 0)
         return;
-    WCHAR* t = buffer + 1;
+    WCHAR* t = storage.Data();
     int kept = 0, units = 1;
     for (int i = 0; i < length; i += units) {
         if (IsWhite(CodePointForward(t, i, length, units)))
@@ -631,7 +528,7 @@ void ScvUString::ToLower() {
 
 void ScvUString::SwapUnitBytes() {
     int length = GetStrLength();
-    WCHAR* t = buffer + 1;
+    WCHAR* t = storage.Data();
     for (int i = 0; i < length; ++i)
         t[i] = static_cast<WCHAR>((t[i] << 8) | (t[i] >> 8));
 }

@@ -1,10 +1,10 @@
 #pragma once
-// The system's UTF-16 string, laid out as the byte string with 16-bit units: unit 0 holds min(n, 255) for the
-// last size n given to Resize (never read back; the text length is always measured), the text starts at unit
-// 1 and ends with a 0 unit, and every unit after it is zero. Empty strings point at one shared static
-// two-unit buffer that is never written; capacity grows in 64-unit steps and is reallocated exactly.
+// The system's UTF-16 string over the length-prefixed buffer of Tutorio/LengthPrefixedBuffer.h with 16-bit units:
+// unit 0 holds min(n, 255) for the last size given to Resize, the text starts at unit 1 and ends with a 0 unit,
+// every unit after it is zero, empty strings share one static buffer and capacity grows in 64-unit steps.
 
 #include "Platform/Win32/WinTypes.h"
+#include "Tutorio/LengthPrefixedBuffer.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -65,13 +65,13 @@ public:
     // Never grows; null out of range.
     const WCHAR* CharPtrAt(int i) const;
     // The text; never null (the shared buffer and every private one hold at least the terminator).
-    const WCHAR* GetText() const { return buffer + 1; }
+    const WCHAR* GetText() const { return storage.Text(); }
     int GetStrLength() const;
     int GetByteLength() const { return 2 * GetStrLength(); }
     bool IsEmpty() const;
-    int GetCapacity() const { return capacity; }
-    WCHAR GetLengthUnit() const { return buffer ? buffer[0] : 0; }
-    bool UsesSharedBuffer() const { return buffer == Shared(); }
+    int GetCapacity() const { return storage.Capacity(); }
+    WCHAR GetLengthUnit() const { return storage.LengthUnit(); }
+    bool UsesSharedBuffer() const { return storage.UsesShared(); }
 
     // Positions and counts are units; pos < 0 appends.
     void Insert(const WCHAR* text, int pos);
@@ -122,19 +122,11 @@ public:
     static ScvUString hex_to_String(uint32_t value);
 
 private:
-    // Never written: every write first replaces it by a private buffer.
-    static const WCHAR sharedEmpty[2];
-    static WCHAR* Shared() { return const_cast<WCHAR*>(sharedEmpty); }
-
-    void Release();
-    void Become(ScvUString& other) noexcept;
     void AssignUnits(const WCHAR* text, int length);
     void AssignAnsi(const char* text, int length, int keep);
     void InsertUnits(const WCHAR* text, int length, int pos);
-    bool Owns(const WCHAR* p) const;
 
-    int32_t capacity = 0;
-    WCHAR* buffer = Shared();
+    LengthPrefixedBuffer<WCHAR> storage;
 };
 
 // The 16-bit units as unsigned numbers: -1, 0 or 1.

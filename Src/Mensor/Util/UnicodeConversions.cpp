@@ -4,9 +4,11 @@
 #include "Mensor/Util/ScvStringUTF8.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/Utf8Utf16.h"
 #include "Tutorio/CharString.h"
 #include "Tutorio/TutorioCharString.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -147,42 +149,35 @@ int SplitUnicodeString(const icu::UnicodeString& text, const icu::UnicodeString&
 }
 
 int NextCodePoint(const WCHAR* units, int index, uint32_t* out) {
-    uint32_t unit = units[index];
-    int next = index + 1;
-    if (unit >= 0xD800 && unit <= 0xDBFF && units[index + 1] != 0) {
-        unit = (unit << 10) + units[index + 1] - 0x35FDC00;
-        next = index + 2;
-    }
+    // The unit after a high surrogate is read only when it is not the terminator.
+    const size_t length = units[index] != 0 && units[index + 1] != 0 ? kMaxUtf16Units : 1;
+    size_t next = 0;
+    const char32_t codePoint = NextUtf16CodePoint(std::u16string_view(units + index, length), next);
     if (out)
-        *out = unit;
-    return next;
+        *out = codePoint;
+    return index + static_cast<int>(next);
 }
 
 WCHAR* EncodeUTF16(uint32_t codePoint, WCHAR* out, int room, int& count) {
-    int units = codePoint > 0xFFFF ? 2 : 1;
-    count += units;
-    if (!out || room < units)
+    WCHAR units[kMaxUtf16Units];
+    const int n = static_cast<int>(PutUtf16(codePoint, units));
+    count += n;
+    if (!out || room < n)
         return out;
-    if (units == 2) {
-        *out++ = static_cast<WCHAR>((codePoint >> 10) + 0xD7C0);
-        *out++ = static_cast<WCHAR>(0xDC00 + (codePoint & 0x3FF));
-    } else {
-        *out++ = static_cast<WCHAR>(codePoint);
-    }
-    return out;
+    return std::copy(units, units + n, out);
 }
 
 int DecodeUTF8(const unsigned char* bytes, int index, uint32_t* out) {
-    unsigned char lead = bytes[index];
-    uint32_t value = lead;
-    int next = index + 1;
-    if (lead >= 0xC0 && lead <= 0xF4) {
-        int count = lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-        value = lead & ((1u << (6 - count)) - 1);
-        for (int i = 0; i < count && bytes[next] != 0; ++i)
-            value = (value << 6) | (bytes[next++] & 0x3F);
+    // A NUL ends the text, and with it any sequence.
+    const auto* text = reinterpret_cast<const char*>(bytes + index);
+    const std::string_view sequence(text, strnlen(text, kMaxUtf8Bytes));
+    size_t next = 1;
+    char32_t codePoint = 0;
+    if (!sequence.empty()) {
+        next = 0;
+        codePoint = NextUtf8CodePoint(sequence, next);
     }
     if (out)
-        *out = value;
-    return next;
+        *out = codePoint;
+    return index + static_cast<int>(next);
 }

@@ -47,14 +47,14 @@ ScvUString ToScvUString(const icu::UnicodeString& text);
 int SplitUnicodeString(const icu::UnicodeString& text, const icu::UnicodeString& separator,
                        std::vector<icu::UnicodeString>& pieces);
 
-// Reads the code point at units[index]: a high surrogate combines with the next unit, which is not checked for
-// being a low surrogate, but a 0 unit is never stepped over. Stores it through out when given; returns the
-// index after it.
+// The readers and writers of single code points, under the rules of the one converter (Platform/Win32/Utf8Utf16.h):
+// a lone surrogate or an ill-formed UTF-8 sequence reads as U+FFFD.
+// Reads the code point at units[index]: a surrogate pair is one code point; a 0 unit is never stepped over.
+// Stores it through out when given; returns the index after it.
 int NextCodePoint(const WCHAR* units, int index, uint32_t* out);
 // Writes one code point (two units above U+FFFF) when out is given and room holds it; count grows by 1 or 2
 // either way. Returns the position after what was written.
 WCHAR* EncodeUTF16(uint32_t codePoint, WCHAR* out, int room, int& count);
-// Reads a UTF-8 sequence at bytes[index]: 0xC0-0xF4 lead it; any other byte is its own value. Continuation
-// bytes are not validated, but a NUL ends the sequence early. Stores the value through out when given;
-// returns the index after the sequence.
+// Reads the UTF-8 sequence at bytes[index]; a NUL ends it early. Stores the value through out when given;
+// returns the index after the sequence (after the bytes of an ill-formed one read so far, at least one).
 int DecodeUTF8(const unsigned char* bytes, int index, uint32_t* out);

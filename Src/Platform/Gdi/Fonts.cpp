@@ -2,7 +2,7 @@
 
 #include "Platform/Gdi/GdiFonts.h"
 #include "Platform/Win32/CodePages.h"
-#include <unicode/unistr.h>
+#include "Platform/Win32/Utf8Utf16.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,9 +18,7 @@ constexpr int kMessageFontPoints = 9;
 std::shared_ptr<GdiFace> FindFace(const WCHAR* face) {
     if (!face)
         return nullptr;
-    std::string name;
-    icu::UnicodeString(face).toUTF8String(name);
-    return GdiFace::Find(name, false, false);
+    return GdiFace::Find(Utf16ToUtf8(face), false, false);
 }
 
 // A letter of each character set's script: a face realises the set when it has that letter, as the system's
@@ -30,22 +28,22 @@ struct CharsetLetter {
     uint32_t letter;
 };
 constexpr CharsetLetter kCharsetLetters[] = {
-    {77, 'A'},     // Mac
-    {128, 0x3042}, // Shift-JIS: hiragana a
-    {129, 0xAC00}, // Hangul
-    {130, 0xAC00}, // Johab
-    {134, 0x4E2D}, // GB 2312
-    {136, 0x4E2D}, // Big5
-    {161, 0x03A9}, // Greek: omega
-    {162, 0x011F}, // Turkish: g breve
-    {163, 0x01B0}, // Vietnamese: u horn
-    {177, 0x05D0}, // Hebrew: alef
-    {178, 0x0627}, // Arabic: alef
-    {186, 0x0101}, // Baltic: a macron
-    {204, 0x0416}, // Russian: zhe
-    {222, 0x0E01}, // Thai: ko kai
-    {238, 0x0150}, // Eastern Europe: O double acute
-    {255, 0x2592}, // OEM: shade
+    {MAC_CHARSET, 'A'},
+    {SHIFTJIS_CHARSET, 0x3042},    // hiragana a
+    {HANGUL_CHARSET, 0xAC00},      // Hangul ga
+    {JOHAB_CHARSET, 0xAC00},       // Hangul ga
+    {GB2312_CHARSET, 0x4E2D},      // zhong
+    {CHINESEBIG5_CHARSET, 0x4E2D}, // zhong
+    {GREEK_CHARSET, 0x03A9},       // omega
+    {TURKISH_CHARSET, 0x011F},     // g breve
+    {VIETNAMESE_CHARSET, 0x01B0},  // u horn
+    {HEBREW_CHARSET, 0x05D0},      // alef
+    {ARABIC_CHARSET, 0x0627},      // alef
+    {BALTIC_CHARSET, 0x0101},      // a macron
+    {RUSSIAN_CHARSET, 0x0416},     // zhe
+    {THAI_CHARSET, 0x0E01},        // ko kai
+    {EASTEUROPE_CHARSET, 0x0150},  // O double acute
+    {OEM_CHARSET, 0x2592},         // shade
 };
 
 } // namespace
@@ -96,12 +94,10 @@ DWORD GetFontDataByFace(const WCHAR* face, DWORD table, DWORD offset, void* buff
 
 bool GetMessageFont(WCHAR* face, int size, LONG& height) {
     height = -(kMessageFontPoints * GetScreenPixelsPerInch() + 36) / 72;
-    icu::UnicodeString name = icu::UnicodeString::fromUTF8(kMessageFace);
-    if (!face || size <= name.length())
+    const std::u16string name = Utf8ToUtf16(kMessageFace);
+    if (!face || size <= static_cast<int>(name.size()))
         return false;
-    UErrorCode status = U_ZERO_ERROR;
-    name.extract(face, size, status);
-    face[name.length()] = 0;
+    face[name.copy(face, name.size())] = 0;
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "GdiFonts.h"
 
+#include "Platform/Win32/CharCase.h"
+
 #include <algorithm>
 #include <cairo-ft.h>
 #include <cairo.h>
@@ -9,7 +11,6 @@
 #include <ft2build.h>
 #include <map>
 #include <mutex>
-#include <strings.h>
 #include <unistd.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -82,7 +83,7 @@ GdiFace::~GdiFace() {
 
 std::string GdiFace::StandInFamily(const std::string& family) {
     for (const FaceAlias& alias : faceTable)
-        if (strcasecmp(alias.documentFace, family.c_str()) == 0)
+        if (EqualsNoCaseAscii(alias.documentFace, family))
             return alias.standIn;
     return family;
 }
@@ -115,7 +116,7 @@ std::shared_ptr<GdiFace> GdiFace::Find(const std::string& family, bool bold, boo
     // Only the family asked for: a document's face is never silently drawn with an unrelated one.
     if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
         FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
-        strcasecmp(reinterpret_cast<const char*>(matchedFamily), wanted.c_str()) == 0) {
+        EqualsNoCaseAscii(reinterpret_cast<const char*>(matchedFamily), wanted)) {
         FcPatternGetInteger(match, FC_INDEX, 0, &index);
         face.reset(new GdiFace);
         face->impl = std::make_unique<Impl>();

@@ -3,13 +3,15 @@
 // user's font folders), read with FreeType. A face is used at its design size: every metric is in font design
 // units, which the callers scale linearly to any size.
 
+#include "Platform/Win32/CodePages.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 // The code page of the symbol character set: its codes 32-255 live at U+F020-U+F0FF of the font.
-inline constexpr int SymbolCodePage = 42;
+inline constexpr int SymbolCodePage = CP_SYMBOL;
 inline constexpr uint32_t SymbolFontBase = 0xF000;
 
 struct GdiKerningPair {

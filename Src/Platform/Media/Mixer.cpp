@@ -1,11 +1,13 @@
 #include "Platform/Media/Mixer.h"
 
+#include "Platform/Win32/HandleRegistry.h"
+
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -126,8 +128,8 @@ struct OpenMixer {
 };
 
 std::mutex mixerLock;
-std::map<uintptr_t, OpenMixer> openMixers;
-uintptr_t nextHandle = 1;
+using MixerRegistry = HandleRegistry<std::shared_ptr<OpenMixer>>;
+MixerRegistry openMixers;
 SoundCards soundCards;
 MixerDevices* devices = &soundCards;
 
@@ -135,8 +137,8 @@ MixerDevices* devices = &soundCards;
 OpenMixer* Find(HMIXEROBJ object, DWORD flags, OpenMixer& scratch) {
     const auto key = reinterpret_cast<uintptr_t>(object);
     if (flags & MIXER_OBJECTF_HANDLE) {
-        auto found = openMixers.find(key);
-        return found == openMixers.end() ? nullptr : &found->second;
+        // The registry keeps the mixer while mixerLock is held: closing it takes the lock too.
+        return openMixers.Find(MixerRegistry::FromPointer(object)).value_or(nullptr).get();
     }
     if (key >= devices->Count() || !devices->Read(static_cast<UINT>(key), scratch.model))
         return nullptr;
@@ -280,15 +282,16 @@ MMRESULT mixerOpen(HMIXER* mixer, UINT deviceId, DWORD_PTR, DWORD_PTR, DWORD) {
     opened.device = deviceId;
     if (!devices->Read(deviceId, opened.model))
         return MMSYSERR_NODRIVER;
-    const uintptr_t handle = nextHandle++;
-    openMixers.emplace(handle, std::move(opened));
-    *mixer = reinterpret_cast<HMIXER>(handle);
+    const MixerRegistry::Handle handle = openMixers.Register(std::make_shared<OpenMixer>(std::move(opened)));
+    if (!handle)
+        return MMSYSERR_NOMEM;
+    *mixer = static_cast<HMIXER>(MixerRegistry::AsPointer(handle));
     return MMSYSERR_NOERROR;
 }
 
 MMRESULT mixerClose(HMIXER mixer) {
     std::lock_guard guard(mixerLock);
-    return openMixers.erase(reinterpret_cast<uintptr_t>(mixer)) ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE;
+    return openMixers.Free(MixerRegistry::FromPointer(mixer)) ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE;
 }
 
 MMRESULT mixerGetLineInfoW(HMIXEROBJ object, MIXERLINEW* line, DWORD flags) {

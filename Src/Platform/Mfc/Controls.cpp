@@ -19,15 +19,6 @@
 namespace WindowCore {
 namespace {
 
-int CompareNoCase(std::u16string_view a, std::u16string_view b) {
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        WCHAR x = CharLowerChar(a[i]), y = CharLowerChar(b[i]);
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 DWORD ButtonType(const Window& w) {
     return w.style & BS_TYPEMASK;
 }
@@ -203,8 +194,7 @@ LRESULT FindEntry(const Window& w, WPARAM after, LPCWSTR text, bool exact) {
     for (size_t k = 0; k < n; ++k) {
         size_t i = (start + k) % n;
         const std::u16string& e = entries[i].text;
-        bool match =
-            exact ? CompareNoCase(e, t) == 0 : e.size() >= t.size() && CompareNoCase(e.substr(0, t.size()), t) == 0;
+        bool match = exact ? EqualsNoCase(e, t) : StartsWithNoCase(e, t);
         if (match)
             return static_cast<LRESULT>(i);
     }

@@ -32,25 +32,10 @@ State& S() {
     return state;
 }
 
-bool SameName(const std::u16string& a, std::u16string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char16_t x = a[i], y = b[i];
-        if (x < 128)
-            x = static_cast<char16_t>(std::tolower(x));
-        if (y < 128)
-            y = static_cast<char16_t>(std::tolower(y));
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 std::shared_ptr<ClassInfo> FindClass(std::u16string_view name) {
     RegisterSystemClasses();
     for (auto& c : S().classes)
-        if (SameName(c->name, name))
+        if (EqualsNoCaseAscii(c->name, name))
             return c;
     return nullptr;
 }
@@ -233,7 +218,7 @@ ATOM RegisterClassW(const WNDCLASSW* wc) {
         return 0;
     RegisterSystemClasses();
     for (auto& c : S().classes)
-        if (!c->system && SameName(c->name, wc->lpszClassName) && c->instance == wc->hInstance)
+        if (!c->system && EqualsNoCaseAscii(c->name, wc->lpszClassName) && c->instance == wc->hInstance)
             return 0; // already registered
     auto c = std::make_shared<ClassInfo>();
     c->name = wc->lpszClassName;
@@ -258,7 +243,7 @@ BOOL UnregisterClassW(LPCWSTR name, HINSTANCE) {
         return FALSE;
     auto& classes = S().classes;
     for (auto it = classes.begin(); it != classes.end(); ++it)
-        if (!(*it)->system && SameName((*it)->name, name)) {
+        if (!(*it)->system && EqualsNoCaseAscii((*it)->name, name)) {
             classes.erase(it);
             return TRUE;
         }

@@ -4,6 +4,7 @@
 
 #include "Platform/Mfc/WindowInternals.h"
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/Utf8Utf16.h"
 
 #include <cairo.h>
 
@@ -28,12 +29,6 @@ HFONT NewHandle() {
     static uintptr_t next = 0x2000;
     next += 0x10;
     return reinterpret_cast<HFONT>(next);
-}
-
-std::string Utf8(std::u16string_view text) {
-    std::string utf8;
-    WideToMultiByteText(CP_UTF8, 0, text, utf8);
-    return utf8;
 }
 
 } // namespace
@@ -85,7 +80,7 @@ BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size) {
         found = Fonts().find(GetDefaultFontObject());
     const LOGFONTW& font = found->second;
     cairo_save(cr);
-    cairo_select_font_face(cr, Utf8(font.lfFaceName).c_str(),
+    cairo_select_font_face(cr, Utf16ToUtf8(font.lfFaceName).c_str(),
                            font.lfItalic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                            font.lfWeight >= kBoldFrom ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     // A negative height is the character (em) height; a positive one the cell height, ascent plus descent.
@@ -101,7 +96,7 @@ BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size) {
     }
     cairo_text_extents_t extents{};
     if (count > 0)
-        cairo_text_extents(cr, Utf8(std::u16string_view(text, static_cast<size_t>(count))).c_str(), &extents);
+        cairo_text_extents(cr, Utf16ToUtf8(std::u16string_view(text, static_cast<size_t>(count))).c_str(), &extents);
     cairo_restore(cr);
     size->cx = static_cast<LONG>(std::lround(extents.x_advance));
     size->cy = static_cast<LONG>(std::lround(metrics.ascent + metrics.descent));

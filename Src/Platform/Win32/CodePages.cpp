@@ -1,5 +1,7 @@
 #include "Platform/Win32/CodePages.h"
 
+#include "Platform/Win32/Utf8Utf16.h"
+
 #include <algorithm>
 #include <climits>
 #include <map>
@@ -8,7 +10,6 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
-#include <unicode/ustring.h>
 
 namespace {
 struct ConverterCloser {
@@ -72,8 +73,7 @@ int MeasureUnits(LPCWSTR src, int srcUnits) {
     return n + 1;
 }
 
-// ASCII that a single-byte page keeps as it is, without its converter. UTF-8 goes straight to ICU's own functions,
-// which pass ASCII through quickly themselves.
+// ASCII that a single-byte page keeps as it is, without its converter. UTF-8 goes straight to the one converter.
 template <typename Unit> bool KeptAsItIs(UINT codePage, const Unit* text, int n) {
     if (codePage == CP_UTF8)
         return false;
@@ -117,33 +117,30 @@ private:
 // Converts n bytes into out (room units: 2 a byte and 2 more hold any result). Input that is not valid in the page
 // becomes U+FFFD, as the system's own conversion does, or fails when strict. The length, or -1.
 int BytesToUnits(UINT codePage, bool strict, const char* src, int n, UChar* out, int room) {
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t len = 0;
     if (codePage == CP_UTF8) {
-        if (strict)
-            u_strFromUTF8(out, room, &len, src, n, &status);
-        else
-            u_strFromUTF8WithSub(out, room, &len, src, n, 0xFFFD, nullptr, &status);
-    } else {
-        UConverter* conv = OpenConverter(codePage);
-        if (!conv)
+        const std::string_view text(src, static_cast<size_t>(n));
+        if (strict && !IsWellFormedUtf8(text))
             return -1;
-        ucnv_setToUCallBack(conv, strict ? UCNV_TO_U_CALLBACK_STOP : UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr,
-                            nullptr, &status);
-        len = ucnv_toUChars(conv, out, room, src, n, &status);
+        const size_t len = Utf8ToUtf16(text, out, static_cast<size_t>(room));
+        return len <= static_cast<size_t>(room) ? static_cast<int>(len) : -1;
     }
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* conv = OpenConverter(codePage);
+    if (!conv)
+        return -1;
+    ucnv_setToUCallBack(conv, strict ? UCNV_TO_U_CALLBACK_STOP : UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr,
+                        nullptr, &status);
+    const int32_t len = ucnv_toUChars(conv, out, room, src, n, &status);
     return U_FAILURE(status) ? -1 : len;
 }
 
-// UTF-16 into UTF-8 through ICU's own function; see UnitsToBytes.
-inline int UnitsToUtf8(bool strict, const UChar* src, int n, char* out, int room) {
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t len = 0;
-    if (strict)
-        u_strToUTF8(out, room, &len, src, n, &status);
-    else
-        u_strToUTF8WithSub(out, room, &len, src, n, 0xFFFD, nullptr, &status);
-    return U_FAILURE(status) ? -1 : len;
+// UTF-16 into UTF-8 through the one converter; see UnitsToBytes.
+int UnitsToUtf8(bool strict, const UChar* src, int n, char* out, int room) {
+    const std::u16string_view text(src, static_cast<size_t>(n));
+    if (strict && !IsWellFormedUtf16(text))
+        return -1;
+    const size_t len = Utf16ToUtf8(text, out, static_cast<size_t>(room));
+    return len <= static_cast<size_t>(room) ? static_cast<int>(len) : -1;
 }
 
 // A character the page lacks becomes the substitution bytes, default-ignorable ones (a soft hyphen) too, which
@@ -275,7 +272,7 @@ int WideToMultiByteText(UINT codePage, DWORD flags, std::u16string_view wide, ch
     int n = static_cast<int>(wide.size()), room = static_cast<int>(size);
     bool strict = (flags & WC_ERR_INVALID_CHARS) != 0;
     int len;
-    if (codePage == CP_UTF8) // the engine's UTF-8 strings come this way: straight to ICU
+    if (codePage == CP_UTF8) // the engine's UTF-8 strings come this way
         len = UnitsToUtf8(strict, wide.data(), n, buffer, room);
     else if (KeptAsItIs(codePage, wide.data(), n))
         len = CopyAscii(wide.data(), n, buffer, room - 1);
@@ -283,7 +280,7 @@ int WideToMultiByteText(UINT codePage, DWORD flags, std::u16string_view wide, ch
         len = UnitsToBytes(codePage, strict, wide.data(), n, buffer, room, nullptr, nullptr);
     if (len < 0 || len >= room)
         return -1;
-    buffer[len] = 0; // ICU has ended its result already
+    buffer[len] = 0;
     return len;
 }
 
@@ -307,13 +304,33 @@ BOOL IsValidCodePage(UINT codePage) {
     return IcuName(codePage) != nullptr;
 }
 
+namespace {
+// The East Asian pages whose characters take one or two bytes.
+constexpr UINT kJapanese = 932, kSimplifiedChinese = 936, kKorean = 949, kTraditionalChinese = 950;
+} // namespace
+
 bool CharsetToCodePage(UINT charset, UINT& codePage) {
     static constexpr struct {
         UINT charset, codePage;
     } kCharsets[] = {
-        {0, 1252},   {2, CP_SYMBOL}, {77, 10000}, {128, 932},  {129, 949},  {130, 1361},
-        {134, 936},  {136, 950},     {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255},
-        {178, 1256}, {186, 1257},    {204, 1251}, {222, 874},  {238, 1250}, {255, 437},
+        {ANSI_CHARSET, kAnsiCodePage},
+        {SYMBOL_CHARSET, CP_SYMBOL},
+        {MAC_CHARSET, kOtherPlatformCodePage},
+        {SHIFTJIS_CHARSET, kJapanese},
+        {HANGUL_CHARSET, kKorean},
+        {JOHAB_CHARSET, 1361},
+        {GB2312_CHARSET, kSimplifiedChinese},
+        {CHINESEBIG5_CHARSET, kTraditionalChinese},
+        {GREEK_CHARSET, 1253},
+        {TURKISH_CHARSET, 1254},
+        {VIETNAMESE_CHARSET, 1258},
+        {HEBREW_CHARSET, 1255},
+        {ARABIC_CHARSET, 1256},
+        {BALTIC_CHARSET, 1257},
+        {RUSSIAN_CHARSET, 1251},
+        {THAI_CHARSET, 874},
+        {EASTEUROPE_CHARSET, 1250},
+        {OEM_CHARSET, 437},
     };
     for (const auto& entry : kCharsets)
         if (entry.charset == charset) {
@@ -323,12 +340,17 @@ bool CharsetToCodePage(UINT charset, UINT& codePage) {
     return false;
 }
 
+UINT CharsetDrawCodePage(UINT charset) {
+    UINT codePage = kAnsiCodePage;
+    CharsetToCodePage(charset, codePage);
+    return codePage;
+}
+
 BOOL IsDBCSLeadByteEx(UINT, BYTE) {
     return FALSE;
 }
 
 bool IsDoubleByteCodePage(UINT codePage) {
-    constexpr UINT kJapanese = 932, kSimplifiedChinese = 936, kKorean = 949, kTraditionalChinese = 950;
     return codePage == kJapanese || codePage == kSimplifiedChinese || codePage == kKorean ||
            codePage == kTraditionalChinese;
 }

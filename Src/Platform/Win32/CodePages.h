@@ -23,15 +23,36 @@ UINT GetACP();
 
 constexpr UINT CP_SYMBOL = 42;
 constexpr UINT CP_UTF16 = 1200;
+// Font character sets (LOGFONT's lfCharSet).
 constexpr UINT ANSI_CHARSET = 0;
 constexpr UINT DEFAULT_CHARSET = 1;
 constexpr UINT SYMBOL_CHARSET = 2;
+constexpr UINT MAC_CHARSET = 77;
+constexpr UINT SHIFTJIS_CHARSET = 128;
+constexpr UINT HANGUL_CHARSET = 129;
+constexpr UINT JOHAB_CHARSET = 130;
+constexpr UINT GB2312_CHARSET = 134;
+constexpr UINT CHINESEBIG5_CHARSET = 136;
+constexpr UINT GREEK_CHARSET = 161;
+constexpr UINT TURKISH_CHARSET = 162;
+constexpr UINT VIETNAMESE_CHARSET = 163;
+constexpr UINT HEBREW_CHARSET = 177;
+constexpr UINT ARABIC_CHARSET = 178;
+constexpr UINT BALTIC_CHARSET = 186;
+constexpr UINT RUSSIAN_CHARSET = 204;
+constexpr UINT THAI_CHARSET = 222;
+constexpr UINT EASTEUROPE_CHARSET = 238;
+constexpr UINT OEM_CHARSET = 255;
 
 // Whether the conversions below accept the page.
 BOOL IsValidCodePage(UINT codePage);
-// The ANSI code page of a font character set, as TranslateCharsetInfo with TCI_SRCCHARSET answers it; false for
-// a character set it does not know.
+// The code page of a font character set, as TranslateCharsetInfo with TCI_SRCCHARSET answers it: the one table
+// of character sets and code pages (SYMBOL_CHARSET gives CP_SYMBOL, OEM_CHARSET the OEM page 437). False for a
+// character set it does not know, DEFAULT_CHARSET among them.
 bool CharsetToCodePage(UINT charset, UINT& codePage);
+// The page in which a font of the character set draws its 8-bit text: the table's, or the ANSI code page for a
+// character set the table does not know (a font made with DEFAULT_CHARSET takes the system's).
+UINT CharsetDrawCodePage(UINT charset);
 // Every page converted here is single-byte or UTF-8: no byte leads a double-byte character.
 BOOL IsDBCSLeadByteEx(UINT codePage, BYTE byte);
 // The East Asian pages whose characters take one or two bytes (Japanese, Simplified Chinese, Korean,

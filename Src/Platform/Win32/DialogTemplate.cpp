@@ -1,9 +1,8 @@
 #include "Platform/Win32/DialogTemplate.h"
 
+#include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Platform/Win32/WindowStyles.h"
-
-#include <unicode/unistr.h>
 
 #include <charconv>
 #include <cstdint>
@@ -173,8 +172,7 @@ bool ReadStyles(const std::string& word, DWORD& style) {
 
 bool ReadText(const std::string& word, DialogTemplateItem& item) {
     if (!word.empty() && word[0] == '"') {
-        icu::UnicodeString u = icu::UnicodeString::fromUTF8(std::string_view(word).substr(1));
-        item.text.assign(reinterpret_cast<const char16_t*>(u.getBuffer()), u.length());
+        item.text = Utf8ToUtf16(std::string_view(word).substr(1));
         return true;
     }
     int id = 0;
@@ -206,8 +204,7 @@ bool ReadItem(LineReader& reader, bool withClass, DialogTemplateItem& item, std:
         return false;
     }
     if (withClass) {
-        icu::UnicodeString u = icu::UnicodeString::fromUTF8(words[k++]);
-        item.className.assign(reinterpret_cast<const char16_t*>(u.getBuffer()), u.length());
+        item.className = Utf8ToUtf16(words[k++]);
         item.style = WS_CHILD | WS_VISIBLE;
     }
     int* fields[] = {&item.x, &item.y, &item.cx, &item.cy};
@@ -259,10 +256,7 @@ void FormatItem(std::string& out, const DialogTemplateItem& item, bool control) 
     std::snprintf(numbers, sizeof numbers, "%d %d %d %d 0x%X%s ", item.x, item.y, item.cx, item.cy,
                   static_cast<unsigned>(item.style), hidden);
     if (control) {
-        icu::UnicodeString name(item.className.data(), static_cast<int32_t>(item.className.size()));
-        std::string utf8;
-        name.toUTF8String(utf8);
-        out += "    " + std::to_string(item.id) + " " + utf8 + " ";
+        out += "    " + std::to_string(item.id) + " " + Utf16ToUtf8(item.className) + " ";
     } else {
         out += "dialog " + std::to_string(item.id) + " ";
     }
@@ -271,11 +265,8 @@ void FormatItem(std::string& out, const DialogTemplateItem& item, bool control) 
         out += "#" + std::to_string(item.textStringId) + "\n";
         return;
     }
-    icu::UnicodeString text(item.text.data(), static_cast<int32_t>(item.text.size()));
-    std::string utf8;
-    text.toUTF8String(utf8);
     out += '"';
-    for (char c : utf8) {
+    for (char c : Utf16ToUtf8(item.text)) {
         switch (c) {
         case '\n':
             out += "\\n";

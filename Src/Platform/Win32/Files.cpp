@@ -1,5 +1,6 @@
 #include "Platform/Win32/Files.h"
 
+#include "Platform/Win32/HandleRegistry.h"
 #include "Platform/Win32/KnownFolders.h"
 #include "Platform/Win32/PathHelper.h"
 
@@ -7,12 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <mutex>
 #include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 thread_local DWORD lastError = 0;
@@ -22,44 +21,28 @@ BOOL Fail(int error) {
     return FALSE;
 }
 
-// Live handles: slot index + 1 in the low 32 bits and a generation count above, so that a value is never 0 or
-// all ones and a stale handle never reaches a reused descriptor.
-struct Slot {
-    int fd = -1;
-    uint32_t generation = 0;
-};
-std::mutex slotsMutex;
-std::vector<Slot> slots;
-
-HANDLE RegisterDescriptor(int fd) {
-    std::lock_guard<std::mutex> lock(slotsMutex);
-    size_t index = 0;
-    while (index < slots.size() && slots[index].fd >= 0)
-        ++index;
-    if (index == slots.size())
-        slots.emplace_back();
-    Slot& slot = slots[index];
-    slot.fd = fd;
-    slot.generation = (slot.generation % 0x7FFFFFFF) + 1;
-    uintptr_t value = (static_cast<uintptr_t>(slot.generation) << 32) | (index + 1);
-    return reinterpret_cast<HANDLE>(value);
+// The descriptors of live handles; a stale handle never reaches a reused descriptor.
+HandleRegistry<int>& Descriptors() {
+    static HandleRegistry<int> descriptors;
+    return descriptors;
 }
 
-// The descriptor of a live handle, or -1; with release set the slot is freed.
+// The handle of a descriptor; INVALID_HANDLE_VALUE (the descriptor closed) when no handle is left.
+HANDLE RegisterDescriptor(int fd) {
+    const HandleRegistry<int>::Handle handle = Descriptors().Register(fd);
+    if (handle == 0) {
+        ::close(fd);
+        Fail(EMFILE);
+        return INVALID_HANDLE_VALUE;
+    }
+    return HandleRegistry<int>::AsPointer(handle);
+}
+
+// The descriptor of a live handle, or -1; with release set the handle is freed.
 int LookUpDescriptor(HANDLE handle, bool release = false) {
-    uintptr_t value = reinterpret_cast<uintptr_t>(handle);
-    size_t index = static_cast<size_t>(value & 0xFFFFFFFF);
-    uint32_t generation = static_cast<uint32_t>(value >> 32);
-    std::lock_guard<std::mutex> lock(slotsMutex);
-    if (index == 0 || index > slots.size())
-        return -1;
-    Slot& slot = slots[index - 1];
-    if (slot.fd < 0 || slot.generation != generation)
-        return -1;
-    int fd = slot.fd;
-    if (release)
-        slot.fd = -1;
-    return fd;
+    const HandleRegistry<int>::Handle h = HandleRegistry<int>::FromPointer(handle);
+    const std::optional<int> fd = release ? Descriptors().Free(h) : Descriptors().Find(h);
+    return fd.value_or(-1);
 }
 
 bool ToUtf8(LPCWSTR path, std::string& utf8) {

@@ -1,9 +1,10 @@
 #include "Platform/Win32/GlobalMemory.h"
 
+#include "Platform/Win32/HandleRegistry.h"
 #include "Platform/Win32/Heap.h"
 
-#include <cstring>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -13,16 +14,40 @@ struct Block {
     unsigned locks = 0;
     bool moveable = false;
 };
+using BlockRegistry = HandleRegistry<Block>;
 
-// Handle to block; a moveable block's handle is the address of its record, a fixed one's is its data.
-std::map<void*, Block*>& Blocks() {
-    static std::map<void*, Block*> blocks;
+// Every live block. A moveable block's handle is its registry handle made odd, which no heap address is; a fixed
+// block's handle is its data, found through the second table.
+BlockRegistry& Blocks() {
+    static BlockRegistry blocks;
     return blocks;
 }
+std::mutex fixedLock;
+std::map<void*, BlockRegistry::Handle>& FixedBlocks() {
+    static std::map<void*, BlockRegistry::Handle> fixed;
+    return fixed;
+}
 
-Block* Find(void* handle) {
-    auto it = Blocks().find(handle);
-    return it == Blocks().end() ? nullptr : it->second;
+HGLOBAL MoveableHandle(BlockRegistry::Handle handle) {
+    return reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(handle) << 1 | 1);
+}
+
+// The registry handle of a block's handle; 0 when it names no live block.
+BlockRegistry::Handle Resolve(HGLOBAL handle) {
+    const auto value = reinterpret_cast<uintptr_t>(handle);
+    if (value & 1)
+        return BlockRegistry::FromPointer(reinterpret_cast<void*>(value >> 1));
+    std::lock_guard guard(fixedLock);
+    auto it = FixedBlocks().find(handle);
+    return it == FixedBlocks().end() ? 0 : it->second;
+}
+
+void SetFixed(void* data, BlockRegistry::Handle handle) {
+    std::lock_guard guard(fixedLock);
+    if (handle)
+        FixedBlocks()[data] = handle;
+    else
+        FixedBlocks().erase(data);
 }
 
 } // namespace
@@ -32,56 +57,72 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
     void* data = HeapAlloc(GetProcessHeap(), (flags & GMEM_ZEROINIT) ? HEAP_ZERO_MEMORY : 0, bytes ? bytes : 1);
     if (!data)
         return nullptr;
-    auto* block = new Block{data, bytes, 0, (flags & GMEM_MOVEABLE) != 0};
-    void* handle = block->moveable ? static_cast<void*>(block) : data;
-    Blocks()[handle] = block;
-    return handle;
+    const bool moveable = (flags & GMEM_MOVEABLE) != 0;
+    const BlockRegistry::Handle handle = Blocks().Register({data, bytes, 0, moveable});
+    if (!handle) {
+        HeapFree(GetProcessHeap(), 0, data);
+        return nullptr;
+    }
+    if (moveable)
+        return MoveableHandle(handle);
+    SetFixed(data, handle);
+    return data;
 }
 
 HGLOBAL GlobalFree(HGLOBAL handle) {
-    Block* block = Find(handle);
+    const std::optional<Block> block = Blocks().Free(Resolve(handle));
     if (!block)
         return handle;
-    Blocks().erase(handle);
+    if (!block->moveable)
+        SetFixed(block->data, 0);
     HeapFree(GetProcessHeap(), 0, block->data);
-    delete block;
     return nullptr;
 }
 
 HGLOBAL GlobalReAlloc(HGLOBAL handle, SIZE_T bytes, UINT) {
-    Block* block = Find(handle);
-    if (!block)
+    const BlockRegistry::Handle h = Resolve(handle);
+    void* from = nullptr;
+    void* to = nullptr;
+    bool moveable = false;
+    Blocks().Use(h, [&](Block& block) {
+        from = block.data;
+        moveable = block.moveable;
+        to = HeapReAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, block.data, bytes ? bytes : 1);
+        if (to) {
+            block.data = to;
+            block.size = bytes;
+        }
+    });
+    if (!to)
         return nullptr;
-    void* data = HeapReAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, block->data, bytes ? bytes : 1);
-    if (!data)
-        return nullptr;
-    block->data = data;
-    block->size = bytes;
-    if (block->moveable)
+    if (moveable)
         return handle;
-    Blocks().erase(handle);
-    Blocks()[data] = block;
-    return data;
+    SetFixed(from, 0);
+    SetFixed(to, h);
+    return to;
 }
 
 LPVOID GlobalLock(HGLOBAL handle) {
-    Block* block = Find(handle);
-    if (!block)
-        return nullptr;
-    if (block->moveable)
-        ++block->locks;
-    return block->data;
+    void* data = nullptr;
+    Blocks().Use(Resolve(handle), [&](Block& block) {
+        if (block.moveable)
+            ++block.locks;
+        data = block.data;
+    });
+    return data;
 }
 
 BOOL GlobalUnlock(HGLOBAL handle) {
-    Block* block = Find(handle);
-    if (!block || block->locks == 0)
-        return FALSE;
-    return --block->locks != 0;
+    BOOL locked = FALSE;
+    Blocks().Use(Resolve(handle), [&](Block& block) {
+        if (block.locks > 0)
+            locked = --block.locks != 0;
+    });
+    return locked;
 }
 
 SIZE_T GlobalSize(HGLOBAL handle) {
-    Block* block = Find(handle);
+    const std::optional<Block> block = Blocks().Find(Resolve(handle));
     return block ? block->size : 0;
 }
 

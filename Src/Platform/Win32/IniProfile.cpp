@@ -43,15 +43,6 @@ std::u16string_view Trim(std::u16string_view s) {
     return s;
 }
 
-bool SameName(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (CharLowerChar(a[i]) != CharLowerChar(b[i]))
-            return false;
-    return true;
-}
-
 // The section name of a "[name]" line.
 bool SectionOf(std::u16string_view line, std::u16string_view& name) {
     line = Trim(line);
@@ -170,7 +161,7 @@ std::mutex& WriteLock() {
 bool FindSection(const Profile& p, std::u16string_view section, size_t& header, size_t& end) {
     for (size_t i = 0; i < p.lines.size(); ++i) {
         std::u16string_view name;
-        if (!SectionOf(p.lines[i], name) || !SameName(name, section))
+        if (!SectionOf(p.lines[i], name) || !EqualsNoCaseAscii(name, section))
             continue;
         header = i;
         end = i + 1;
@@ -186,7 +177,7 @@ bool FindKey(const Profile& p, size_t header, size_t end, std::u16string_view ke
              std::u16string_view& value) {
     for (size_t i = header + 1; i < end; ++i) {
         std::u16string_view k;
-        if (KeyOf(p.lines[i], k, value) && SameName(k, key)) {
+        if (KeyOf(p.lines[i], k, value) && EqualsNoCaseAscii(k, key)) {
             line = i;
             return true;
         }
@@ -255,7 +246,7 @@ struct CachedProfile {
     // As FindSection over the lines: the first section of that name.
     bool Find(std::u16string_view section, size_t& header, size_t& end) const {
         for (const Span& span : sections)
-            if (SameName(span.name, section)) {
+            if (EqualsNoCaseAscii(span.name, section)) {
                 header = span.header;
                 end = span.end;
                 return true;

@@ -1,6 +1,8 @@
 #include "Platform/Win32/Modules.h"
 
+#include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/HandleRegistry.h"
 #include "Platform/Win32/KnownFolders.h"
 #include "Platform/Win32/PathHelper.h"
 
@@ -8,19 +10,28 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cstring>
-#include <set>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
 
+// A loaded library; the library closes with the last user of its record.
 struct Module {
+    Module() = default;
+    Module(const Module&) = delete;
+    Module& operator=(const Module&) = delete;
+    ~Module() {
+        if (library)
+            dlclose(library);
+    }
     void* library = nullptr; // dlopen handle; null for the program's own module
     int references = 0;
     ScvFindStringResourceProc findString = nullptr;
     ScvFindDataResourceProc findData = nullptr;
 };
+using ModuleRegistry = HandleRegistry<std::shared_ptr<Module>>;
 
 struct ProgramTables {
     const ScvStringResource* strings = nullptr;
@@ -29,7 +40,6 @@ struct ProgramTables {
     uint32_t dataCount = 0;
 };
 
-Module programModule;
 ProgramTables programTables;
 // Read by threads that load strings while the main thread loads libraries.
 std::atomic<uint32_t> stringTablesGeneration{0};
@@ -38,17 +48,28 @@ void StringTablesChanged() {
     stringTablesGeneration.fetch_add(1, std::memory_order_relaxed);
 }
 
-// Every module handle given out; anything else is refused, never dereferenced.
-std::set<Module*>& LiveModules() {
-    static std::set<Module*> modules;
+// Every module handle given out, the program's own first; anything else is refused, never dereferenced.
+ModuleRegistry& Modules() {
+    static ModuleRegistry modules;
     return modules;
 }
+// Loading and freeing count references one call at a time; lookups need only the registry.
+std::mutex loadLock;
 
-Module* Lookup(HMODULE handle) {
-    auto* module = reinterpret_cast<Module*>(handle);
-    if (module == &programModule)
-        return module;
-    return LiveModules().count(module) ? module : nullptr;
+HMODULE ProgramHandle() {
+    static const HMODULE program =
+        static_cast<HMODULE>(ModuleRegistry::AsPointer(Modules().Register(std::make_shared<Module>())));
+    return program;
+}
+
+std::shared_ptr<Module> Lookup(HMODULE handle) {
+    return Modules().Find(ModuleRegistry::FromPointer(handle)).value_or(nullptr);
+}
+
+// The handle of the record of a library; 0 when it has none.
+ModuleRegistry::Handle HandleOfLibrary(void* library) {
+    return Modules().FindHandle(
+        [library](const std::shared_ptr<Module>& module) { return module->library == library; });
 }
 
 // A library file without a folder is looked for beside the running program first, then along the normal search.
@@ -62,45 +83,37 @@ void* OpenLibrary(const std::string& file, int mode) {
     return library ? library : dlopen(file.c_str(), mode);
 }
 
-bool EndsWithNoCase(const std::string& text, const char* tail) {
-    size_t n = std::strlen(tail);
-    if (text.size() < n)
-        return false;
-    return std::equal(text.end() - static_cast<std::ptrdiff_t>(n), text.end(), tail,
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-}
-
 HMODULE Load(const std::string& name) {
     if (name.empty())
         return nullptr;
+    std::lock_guard guard(loadLock);
     void* library = OpenLibrary(ModuleFileName(name), RTLD_NOW | RTLD_LOCAL);
     if (!library)
         return nullptr;
     // dlopen counts references per library; so do we, with one record per library.
-    for (Module* module : LiveModules())
-        if (module->library == library) {
-            ++module->references;
-            dlclose(library);
-            return reinterpret_cast<HMODULE>(module);
-        }
-    auto* module = new Module;
+    if (const ModuleRegistry::Handle found = HandleOfLibrary(library)) {
+        Modules().Use(found, [](std::shared_ptr<Module>& module) { ++module->references; });
+        dlclose(library);
+        return static_cast<HMODULE>(ModuleRegistry::AsPointer(found));
+    }
+    auto module = std::make_shared<Module>();
     module->library = library;
     module->references = 1;
     module->findString = reinterpret_cast<ScvFindStringResourceProc>(dlsym(library, kScvFindStringResourceName));
     module->findData = reinterpret_cast<ScvFindDataResourceProc>(dlsym(library, kScvFindDataResourceName));
-    LiveModules().insert(module);
+    const ModuleRegistry::Handle handle = Modules().Register(std::move(module));
     StringTablesChanged();
-    return reinterpret_cast<HMODULE>(module);
+    return static_cast<HMODULE>(ModuleRegistry::AsPointer(handle));
 }
 
-const ScvStringResource* FindString(Module* module, UINT id) {
-    if (module == &programModule)
+const ScvStringResource* FindString(const Module* module, UINT id) {
+    if (!module->library)
         return programTables.strings ? ScvFindStringIn(programTables.strings, programTables.stringCount, id) : nullptr;
     return module->findString ? module->findString(id) : nullptr;
 }
 
-const ScvDataResource* FindData(Module* module, uint32_t type, uint32_t id) {
-    if (module == &programModule)
+const ScvDataResource* FindData(const Module* module, uint32_t type, uint32_t id) {
+    if (!module->library)
         return programTables.data ? ScvFindDataIn(programTables.data, programTables.dataCount, type, id) : nullptr;
     return module->findData ? module->findData(type, id) : nullptr;
 }
@@ -108,9 +121,10 @@ const ScvDataResource* FindData(Module* module, uint32_t type, uint32_t id) {
 } // namespace
 
 std::string ModuleFileName(const std::string& name) {
-    if (name.find('/') != std::string::npos || EndsWithNoCase(name, ".so") || name.find(".so.") != std::string::npos)
+    if (name.find('/') != std::string::npos || EndsWithNoCaseAscii(name, ".so") ||
+        name.find(".so.") != std::string::npos)
         return name;
-    std::string base = EndsWithNoCase(name, ".dll") ? name.substr(0, name.size() - 4) : name;
+    std::string base = EndsWithNoCaseAscii(name, ".dll") ? name.substr(0, name.size() - 4) : name;
     return "lib" + base + ".so";
 }
 
@@ -124,30 +138,28 @@ HMODULE LoadLibraryA(LPCSTR name) {
 }
 
 BOOL FreeLibrary(HMODULE handle) {
-    Module* module = Lookup(handle);
-    if (!module || module == &programModule)
+    std::lock_guard guard(loadLock);
+    std::shared_ptr<Module> module = Lookup(handle);
+    if (!module || !module->library)
         return FALSE;
     if (--module->references > 0)
         return TRUE;
-    LiveModules().erase(module);
-    dlclose(module->library);
-    delete module;
-    // A module loaded later may get the same handle.
+    Modules().Free(ModuleRegistry::FromPointer(handle));
     StringTablesChanged();
     return TRUE;
 }
 
 FARPROC GetProcAddress(HMODULE handle, LPCSTR name) {
-    Module* module = Lookup(handle);
+    std::shared_ptr<Module> module = Lookup(handle);
     if (!module || !name)
         return nullptr;
-    void* symbol = dlsym(module == &programModule ? RTLD_DEFAULT : module->library, name);
+    void* symbol = dlsym(module->library ? module->library : RTLD_DEFAULT, name);
     return reinterpret_cast<FARPROC>(symbol);
 }
 
 HMODULE GetModuleHandleW(LPCWSTR name) {
     if (!name)
-        return reinterpret_cast<HMODULE>(&programModule);
+        return ProgramHandle();
     std::string utf8;
     if (!PathToUtf8(name, utf8))
         return nullptr;
@@ -155,10 +167,8 @@ HMODULE GetModuleHandleW(LPCWSTR name) {
     if (!library)
         return nullptr;
     dlclose(library);
-    for (Module* module : LiveModules())
-        if (module->library == library)
-            return reinterpret_cast<HMODULE>(module);
-    return nullptr;
+    std::lock_guard guard(loadLock);
+    return static_cast<HMODULE>(ModuleRegistry::AsPointer(HandleOfLibrary(library)));
 }
 
 void SetProgramResourceTables(const ScvStringResource* strings, uint32_t stringCount, const ScvDataResource* data,
@@ -175,8 +185,8 @@ int LoadStringW(HINSTANCE handle, UINT id, LPWSTR buffer, int size) {
     if (!buffer || size <= 0)
         return 0;
     buffer[0] = 0;
-    Module* module = Lookup(handle);
-    const ScvStringResource* found = module ? FindString(module, id) : nullptr;
+    std::shared_ptr<Module> module = Lookup(handle);
+    const ScvStringResource* found = module ? FindString(module.get(), id) : nullptr;
     if (!found || !found->text)
         return 0;
     int n = static_cast<int>(std::min<uint32_t>(found->length, static_cast<uint32_t>(size - 1)));
@@ -189,8 +199,8 @@ int LoadStringA(HINSTANCE handle, UINT id, LPSTR buffer, int size) {
     if (!buffer || size <= 0)
         return 0;
     buffer[0] = 0;
-    Module* module = Lookup(handle);
-    const ScvStringResource* found = module ? FindString(module, id) : nullptr;
+    std::shared_ptr<Module> module = Lookup(handle);
+    const ScvStringResource* found = module ? FindString(module.get(), id) : nullptr;
     if (!found || !found->text || found->length == 0)
         return 0;
     std::string converted = WideToAnsi(std::u16string_view(found->text, found->length));
@@ -201,10 +211,10 @@ int LoadStringA(HINSTANCE handle, UINT id, LPSTR buffer, int size) {
 }
 
 HRSRC FindResourceW(HMODULE handle, LPCWSTR name, LPCWSTR type) {
-    Module* module = Lookup(handle);
+    std::shared_ptr<Module> module = Lookup(handle);
     if (!module || !IS_INTRESOURCE(name) || !IS_INTRESOURCE(type))
         return nullptr;
-    const ScvDataResource* found = FindData(module, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(type)),
+    const ScvDataResource* found = FindData(module.get(), static_cast<uint32_t>(reinterpret_cast<uintptr_t>(type)),
                                             static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name)));
     return reinterpret_cast<HRSRC>(const_cast<ScvDataResource*>(found));
 }

@@ -1,6 +1,7 @@
 #include "Platform/Win32/PathHelper.h"
 
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/Utf8Utf16.h"
 
 #include <algorithm>
 
@@ -50,13 +51,14 @@ bool PathToUtf8(const WCHAR* path, std::string& utf8) {
         return false;
     std::u16string text(path);
     std::replace(text.begin(), text.end(), u'\\', u'/');
-    return WideToMultiByteText(CP_UTF8, WC_ERR_INVALID_CHARS, text, utf8);
+    if (!IsWellFormedUtf16(text))
+        return false;
+    utf8 = Utf16ToUtf8(text);
+    return true;
 }
 
 std::u16string PathFromUtf8(std::string_view utf8) {
-    std::u16string text;
-    MultiByteToWideText(CP_UTF8, 0, utf8, text);
-    return text;
+    return Utf8ToUtf16(utf8);
 }
 
 bool PathFromUtf8(std::string_view utf8, WCHAR* buffer, size_t size) {

@@ -4,6 +4,7 @@
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/Files.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/HandleRegistry.h"
 
 #include <algorithm>
 #include <atomic>
@@ -373,10 +374,14 @@ LONG SaveHive(const Hive& hive) {
     return WriteWholeFile(file.c_str(), bytes.data(), bytes.size()) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
-// ---- handles: an open key is a number that names its full path.
+// ---- handles: an open key is a handle of its full path, below the values of the root keys.
 
-std::map<uintptr_t, std::u16string>& OpenKeys() {
-    static std::map<uintptr_t, std::u16string> keys;
+using KeyRegistry = HandleRegistry<std::u16string>;
+
+KeyRegistry& OpenKeys() {
+    static KeyRegistry keys(
+        KeyRegistry::kMaxSlots,
+        static_cast<uint32_t>(reinterpret_cast<uintptr_t>(HKEY_CLASSES_ROOT) >> KeyRegistry::kIndexBits));
     return keys;
 }
 
@@ -386,18 +391,16 @@ bool PathOfHandle(HKEY key, std::u16string& path) {
             path = r.name;
             return true;
         }
-    auto found = OpenKeys().find(reinterpret_cast<uintptr_t>(key));
-    if (found == OpenKeys().end())
+    const std::optional<std::u16string> found = OpenKeys().Find(KeyRegistry::FromPointer(key));
+    if (!found)
         return false;
-    path = found->second;
+    path = *found;
     return true;
 }
 
+// Null when every handle is taken.
 HKEY NewHandle(const std::u16string& path) {
-    static uintptr_t next = 1;
-    uintptr_t h = next++;
-    OpenKeys()[h] = path;
-    return reinterpret_cast<HKEY>(h);
+    return static_cast<HKEY>(KeyRegistry::AsPointer(OpenKeys().Register(path)));
 }
 
 // The full path of key\subKey: separators single, none at the ends. A name may not hold a line break, which
@@ -431,7 +434,7 @@ bool HasSubKeys(const Hive& hive, const std::u16string& path) {
 void ResetRegistry() {
     std::lock_guard<std::mutex> guard(Lock());
     RegistryFile().clear();
-    OpenKeys().clear();
+    OpenKeys().Clear();
 }
 const GlobalReset registryReset(ResetRegistry);
 
@@ -472,6 +475,8 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, voi
             return error;
     }
     *result = NewHandle(path);
+    if (!*result)
+        return ERROR_REGISTRY_NO_HANDLE;
     if (disposition)
         *disposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
     return ERROR_SUCCESS;
@@ -490,7 +495,7 @@ LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, HKEY* result) {
     if (!KeyExists(hive, path))
         return ERROR_REGISTRY_KEY_MISSING;
     *result = NewHandle(path);
-    return ERROR_SUCCESS;
+    return *result ? ERROR_SUCCESS : ERROR_REGISTRY_NO_HANDLE;
 }
 
 LONG RegCloseKey(HKEY key) {
@@ -498,7 +503,7 @@ LONG RegCloseKey(HKEY key) {
     for (const RootName& r : kRoots)
         if (r.key == key)
             return ERROR_SUCCESS;
-    return OpenKeys().erase(reinterpret_cast<uintptr_t>(key)) ? ERROR_SUCCESS : ERROR_REGISTRY_INVALID_HANDLE;
+    return OpenKeys().Free(KeyRegistry::FromPointer(key)) ? ERROR_SUCCESS : ERROR_REGISTRY_INVALID_HANDLE;
 }
 
 LONG RegQueryValueExW(HKEY key, LPCWSTR name, DWORD*, DWORD* type, BYTE* data, DWORD* size) {

@@ -28,6 +28,7 @@ inline HKEY const HKEY_LOCAL_MACHINE = reinterpret_cast<HKEY>(static_cast<uintpt
 
 constexpr LONG ERROR_SUCCESS = 0;
 constexpr LONG ERROR_REGISTRY_KEY_MISSING = 2; // ERROR_FILE_NOT_FOUND of the registry calls
+constexpr LONG ERROR_REGISTRY_NO_HANDLE = 4;   // ERROR_TOO_MANY_OPEN_FILES: every key handle is taken
 constexpr LONG ERROR_REGISTRY_ACCESS_DENIED = 5;
 constexpr LONG ERROR_REGISTRY_INVALID_HANDLE = 6;
 constexpr LONG ERROR_REGISTRY_BAD_PARAMETER = 87;

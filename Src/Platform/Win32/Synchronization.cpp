@@ -1,6 +1,7 @@
 #include "Platform/Win32/Synchronization.h"
 
-#include <array>
+#include "Platform/Win32/HandleRegistry.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -8,7 +9,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -29,25 +29,23 @@ struct Semaphore {
     }
 };
 
-// A handle is a slot number plus one, so that a handle that was never made is refused without being followed.
-constexpr size_t kMaxSemaphores = 256;
+constexpr uint32_t kMaxSemaphores = 256;
+using SemaphoreRegistry = HandleRegistry<std::shared_ptr<Semaphore>>;
 
-struct Registry {
-    std::mutex lock;
-    std::array<std::atomic<Semaphore*>, kMaxSemaphores> slots{};
-    size_t used = 0;
-    std::vector<std::unique_ptr<Semaphore>> owned;
-    std::map<std::u16string, HANDLE> named;
-};
-
-Registry& Semaphores() {
-    static Registry registry;
-    return registry;
+SemaphoreRegistry& Semaphores() {
+    static SemaphoreRegistry semaphores(kMaxSemaphores);
+    return semaphores;
 }
 
-Semaphore* Find(HANDLE handle) {
-    uintptr_t slot = reinterpret_cast<uintptr_t>(handle) - 1;
-    return slot < kMaxSemaphores ? Semaphores().slots[slot].load(std::memory_order_acquire) : nullptr;
+// The semaphores made with a name, by name.
+std::mutex namesLock;
+std::map<std::u16string, HANDLE>& Named() {
+    static std::map<std::u16string, HANDLE> named;
+    return named;
+}
+
+std::shared_ptr<Semaphore> Find(HANDLE handle) {
+    return Semaphores().Find(SemaphoreRegistry::FromPointer(handle)).value_or(nullptr);
 }
 
 } // namespace
@@ -55,28 +53,26 @@ Semaphore* Find(HANDLE handle) {
 HANDLE CreateSemaphoreW(void*, LONG initialCount, LONG maximumCount, LPCWSTR name) {
     if (maximumCount < 1 || initialCount < 0 || initialCount > maximumCount)
         return nullptr;
-    Registry& r = Semaphores();
-    std::lock_guard<std::mutex> guard(r.lock);
+    std::lock_guard<std::mutex> guard(namesLock);
     if (name && *name) {
-        auto found = r.named.find(name);
-        if (found != r.named.end())
+        auto found = Named().find(name);
+        if (found != Named().end())
             return found->second;
     }
-    if (r.used == kMaxSemaphores)
-        return nullptr;
-    auto semaphore = std::make_unique<Semaphore>();
+    auto semaphore = std::make_shared<Semaphore>();
     semaphore->count.store(initialCount);
     semaphore->maximum = maximumCount;
-    r.slots[r.used].store(semaphore.get(), std::memory_order_release);
-    r.owned.push_back(std::move(semaphore));
-    HANDLE made = reinterpret_cast<HANDLE>(++r.used);
+    const SemaphoreRegistry::Handle handle = Semaphores().Register(std::move(semaphore));
+    if (!handle)
+        return nullptr;
+    HANDLE made = SemaphoreRegistry::AsPointer(handle);
     if (name && *name)
-        r.named[name] = made;
+        Named()[name] = made;
     return made;
 }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
-    Semaphore* s = Find(handle);
+    std::shared_ptr<Semaphore> s = Find(handle);
     if (!s)
         return WAIT_FAILED;
     if (s->TryTake())
@@ -85,7 +81,7 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
         return WAIT_TIMEOUT;
     std::unique_lock<std::mutex> guard(s->lock);
     ++s->waiters;
-    auto ready = [s] { return s->TryTake(); };
+    auto ready = [&s] { return s->TryTake(); };
     bool taken = true;
     if (milliseconds == INFINITE)
         s->available.wait(guard, ready);
@@ -96,7 +92,7 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
 }
 
 BOOL ReleaseSemaphore(HANDLE handle, LONG releaseCount, LONG* previousCount) {
-    Semaphore* s = Find(handle);
+    std::shared_ptr<Semaphore> s = Find(handle);
     if (!s || releaseCount < 1)
         return FALSE;
     LONG n = s->count.load();

@@ -1,5 +1,7 @@
 #include "Platform/Win32/WideNumbers.h"
 
+#include "Platform/Win32/CharCase.h"
+
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -40,10 +42,6 @@ locale_t ClassicLocale() {
     return classic;
 }
 
-WCHAR Fold(WCHAR c) {
-    return c >= u'A' && c <= u'Z' ? static_cast<WCHAR>(c + (u'a' - u'A')) : c;
-}
-
 } // namespace
 
 int _wtoi(const WCHAR* text) {
@@ -76,9 +74,5 @@ double _wtof(const WCHAR* text) {
 }
 
 int _wcsicmp(const WCHAR* a, const WCHAR* b) {
-    for (;; ++a, ++b) {
-        int ca = Fold(*a), cb = Fold(*b);
-        if (ca != cb || !ca)
-            return ca - cb;
-    }
+    return CompareNoCaseAscii(std::u16string_view(a), std::u16string_view(b));
 }

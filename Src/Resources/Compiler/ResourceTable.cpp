@@ -1,13 +1,13 @@
 #include "Resources/Compiler/ResourceTable.h"
 
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/Utf8Utf16.h"
 
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
-#include <unicode/utf16.h>
 
 namespace {
 
@@ -18,12 +18,10 @@ namespace {
 void AppendCodePoint(std::u16string& out, uint32_t cp, const std::string& where) {
     if (cp == 0)
         Fail(where, "a NUL inside a text");
-    if (cp > 0x10FFFF || U_IS_SURROGATE(cp))
+    if (WritableCodePoint(cp) != cp)
         Fail(where, "not a Unicode scalar value");
-    char16_t units[U16_MAX_LENGTH];
-    int32_t n = 0;
-    U16_APPEND_UNSAFE(units, n, cp);
-    out.append(units, static_cast<size_t>(n));
+    char16_t units[kMaxUtf16Units];
+    out.append(units, PutUtf16(cp, units));
 }
 
 // Appends the UTF-8 bytes of a literal from line[i] up to its next quote or escape; returns the index of that.

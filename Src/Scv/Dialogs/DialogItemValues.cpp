@@ -2,7 +2,9 @@
 
 #include "Mensor/Util/StringResources.h"
 #include "Mensor/Util/UiTextHelpers.h"
+#include "Mensor/Util/UnicodeConversions.h"
 #include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 
@@ -207,19 +209,14 @@ int32_t GetDlgItemTimeMs(HWND dialog, int id) {
 uint32_t GetDlgItemChar(HWND dialog, int id) {
     WCHAR text[3] = {};
     GetDlgItemTextW(dialog, id, text, 3);
-    if (text[0] >= 0xD800 && text[0] < 0xDC00 && text[1] >= 0xDC00 && text[1] < 0xE000)
-        return 0x10000 + ((text[0] - 0xD800u) << 10) + (text[1] - 0xDC00u);
-    return text[0];
+    uint32_t codePoint = 0;
+    NextCodePoint(text, 0, &codePoint);
+    return codePoint;
 }
 
 void SetDlgItemChar(HWND dialog, int id, uint32_t codePoint) {
     WCHAR text[3] = {};
-    if (codePoint >= 0x10000) {
-        text[0] = static_cast<WCHAR>(0xD800 + ((codePoint - 0x10000) >> 10));
-        text[1] = static_cast<WCHAR>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
-    } else {
-        text[0] = static_cast<WCHAR>(codePoint);
-    }
+    PutUtf16(codePoint, text);
     SetDlgItemTextW(dialog, id, text);
 }
 

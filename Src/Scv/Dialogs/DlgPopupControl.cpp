@@ -22,15 +22,6 @@ struct POPSORT {
     int32_t value;
 };
 
-int CompareNoCase(const std::u16string& a, const std::u16string& b) {
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        WCHAR x = CharLowerChar(a[i]), y = CharLowerChar(b[i]);
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 } // namespace
 
 HWND DlgPopupControl::Combo() const {

@@ -4,9 +4,8 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
-
-#include <unicode/unistr.h>
 
 #include <string>
 
@@ -35,8 +34,7 @@ void Paint(HWND window) {
     PreviewData* d = Data(window);
     if (d && !d->text.empty()) {
         RECT area{r.left + kInset, r.top + kInset, r.right - kInset, r.bottom - kInset};
-        std::string utf8;
-        icu::UnicodeString(d->text.data(), static_cast<int32_t>(d->text.size())).toUTF8String(utf8);
+        const std::string utf8 = Utf16ToUtf8(d->text);
         double height = d->font.size > 0 ? d->font.size : kDefaultPoints;
         SIZE size = WindowCore::MeasureText(dc, utf8.c_str(), kSampleFace, height);
         int x = (area.left + area.right - size.cx) / 2;

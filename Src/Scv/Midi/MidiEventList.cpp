@@ -28,29 +28,6 @@ constexpr std::array<bool, 256> kListedMeta = [] {
     return listed;
 }();
 
-// At most four bytes, none past end; false when the number runs on or out.
-inline bool ReadVarLen(const uint8_t*& p, const uint8_t* end, uint32_t& value) {
-    if (p == end)
-        return false;
-    uint32_t result = *p++;
-    if (!(result & kMidiVarLenContinue)) {
-        value = result;
-        return true;
-    }
-    result &= ~uint32_t(kMidiVarLenContinue);
-    for (int i = 1; i < kMidiVarLenMaxBytes; ++i) {
-        if (p == end)
-            return false;
-        const uint8_t b = *p++;
-        result = result << 7 | (b & ~kMidiVarLenContinue);
-        if (!(b & kMidiVarLenContinue)) {
-            value = result;
-            return true;
-        }
-    }
-    return false;
-}
-
 // Decodes the events of a track's bytes into out, which has room for one event per two bytes: every event takes
 // at least two (a delta time and a status or data byte). True when the track ends with its end-of-track event or
 // reaches the end of the tick range; false on damage, as the scans of the reader judge it.
@@ -59,7 +36,7 @@ bool DecodeTrack(MidiFile& file, std::span<const uint8_t> bytes, int32_t tick, u
     const uint8_t* const end = p + bytes.size();
     for (;;) {
         uint32_t delta = 0;
-        if (!ReadVarLen(p, end, delta) || delta > uint32_t(INT32_MAX - tick) || p == end)
+        if (!ReadMidiVarLen(p, end, delta) || delta > uint32_t(INT32_MAX - tick) || p == end)
             return false;
         tick += static_cast<int32_t>(delta);
         uint8_t status = *p;
@@ -83,7 +60,7 @@ bool DecodeTrack(MidiFile& file, std::span<const uint8_t> bytes, int32_t tick, u
             if (p == end)
                 return false;
             const uint8_t type = *p++;
-            if (!ReadVarLen(p, end, length) || length > uint32_t(end - p))
+            if (!ReadMidiVarLen(p, end, length) || length > uint32_t(end - p))
                 return false;
             const uint8_t* data = p;
             p += length;
@@ -96,7 +73,7 @@ bool DecodeTrack(MidiFile& file, std::span<const uint8_t> bytes, int32_t tick, u
             }
         } else if (status == MidiStatus::kSysex || status == MidiStatus::kSysexContinue) {
             uint32_t length = 0;
-            if (!ReadVarLen(p, end, length) || length > uint32_t(end - p))
+            if (!ReadMidiVarLen(p, end, length) || length > uint32_t(end - p))
                 return false;
             p += length;
             *out++ = MidiEvent{tick, {status, 0, 0}, 0};

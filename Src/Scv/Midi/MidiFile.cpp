@@ -106,18 +106,11 @@ bool MidiFile::ReadBigEndian(uint32_t& value, int bytes) {
 }
 
 bool MidiFile::ReadVarLenSlow(int32_t& value) {
-    uint32_t result = 0;
-    for (int i = 0; i < kMidiVarLenMaxBytes; ++i) {
-        uint8_t b = 0;
-        if (!ReadByte(b))
-            return false;
-        result = result << 7 | (b & 0x7F);
-        if (!(b & kMidiVarLenContinue)) {
-            value = static_cast<int32_t>(result);
-            return true;
-        }
-    }
-    return false;
+    uint32_t number = 0;
+    if (!ReadMidiVarLen([this](uint8_t& byte) { return ReadByte(byte); }, number))
+        return false;
+    value = static_cast<int32_t>(number);
+    return true;
 }
 
 int32_t MidiFile::Seek(int32_t offset, int mode) {

@@ -8,6 +8,7 @@
 // ends there: it never stalls an import.
 
 #include "Mensor/Util/MensorFile.h"
+#include "Tutorio/MidiVarLen.h"
 
 #include <algorithm>
 #include <climits>
@@ -29,9 +30,6 @@ inline constexpr int32_t kMidiDefaultTempo = 500000;
 // Meta events keep at most this many data bytes in the event buffer: status, type, stored length, data.
 inline constexpr int kMidiMetaStoredMax = 253;
 inline constexpr int kMidiEventBufferSize = 3 + kMidiMetaStoredMax;
-inline constexpr int kMidiVarLenMaxBytes = 4;
-// Set on every byte of a variable-length number but its last.
-inline constexpr uint8_t kMidiVarLenContinue = 0x80;
 // Set on a status byte, clear on a data byte.
 inline constexpr uint8_t kMidiStatusBit = 0x80;
 
@@ -121,11 +119,16 @@ public:
                    bool stopOnSysex, const uint8_t* metaList, bool& endOfTrack, int32_t limit);
     // At most four bytes; false when a byte cannot be read or the number runs on.
     bool ReadVarLen(int32_t& value) {
-        // Most numbers are one byte that the block holds.
-        if (position >= blockStart && position < fastEnd &&
-            !(block[static_cast<size_t>(position - blockStart)] & kMidiVarLenContinue)) {
-            value = block[static_cast<size_t>(position++ - blockStart)];
-            return true;
+        // Most numbers lie inside the block.
+        if (position >= blockStart && position < fastEnd) {
+            const uint8_t* from = block.data() + (position - blockStart);
+            const uint8_t* p = from;
+            uint32_t number = 0;
+            if (ReadMidiVarLen(p, block.data() + (fastEnd - blockStart), number)) {
+                position += static_cast<int32_t>(p - from);
+                value = static_cast<int32_t>(number);
+                return true;
+            }
         }
         return ReadVarLenSlow(value);
     }

@@ -3,6 +3,7 @@
 #include "Mensor/File/GraphicList.h"
 #include "Mensor/File/PresetList.h"
 #include "Mensor/Util/ProgramFolders.h"
+#include "Platform/Win32/Utf8Utf16.h"
 #include "support/ScratchFolder.h"
 
 #include <filesystem>
@@ -14,9 +15,6 @@ namespace {
 
 constexpr int32_t kCaption = 4100;
 
-std::string Utf8(const WCHAR* path) {
-    return std::filesystem::path(std::u16string(path)).string();
-}
 bool OnDisk(const MENSORFILE& f) {
     return f.PathLength() > 0 && std::filesystem::exists(std::filesystem::path(std::u16string(f.path)));
 }
@@ -53,7 +51,7 @@ protected:
         std::ifstream in(std::filesystem::path(std::u16string(f.path)), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    static std::string PathOf(const MENSORFILE& f) { return Utf8(f.path); }
+    static std::string PathOf(const MENSORFILE& f) { return Utf16ToUtf8(f.path); }
 
     // Every graphic and preset of the current document as number=path.
     static std::string ListDump() {

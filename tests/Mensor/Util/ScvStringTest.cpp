@@ -80,11 +80,11 @@ TEST_F(ScvStringTest, ResizeRoundsNPlusTwoUpToSixtyFourByteStepsAndCapsTheLength
     EXPECT_EQ(s.GetCapacity(), 0);
 }
 
-TEST_F(ScvStringTest, AResizeThatCannotBeAllocatedLeavesTheStringEmpty) {
+TEST_F(ScvStringTest, AResizeThatCannotBeAllocatedKeepsTheString) {
     ScvString s("abc");
     EXPECT_FALSE(s.Resize(INT_MAX));
-    EXPECT_TRUE(s.UsesSharedBuffer());
-    EXPECT_EQ(s.GetLength(), 0);
+    EXPECT_STREQ(s.GetText(), "abc");
+    EXPECT_EQ(s.GetCapacity(), 64);
     EXPECT_EQ(s.WritableCharPtrAt(INT_MAX), nullptr);
 }
 

@@ -58,7 +58,14 @@ TEST_F(UnicodeConversionsTest, CodePointReadersAndWriter) {
     EXPECT_EQ(NextCodePoint(pair, 1, nullptr), 2);
     const WCHAR lone[] = {u'x', 0xD83D, 0};
     EXPECT_EQ(NextCodePoint(lone, 1, &cp), 2); // never steps over the terminator
-    EXPECT_EQ(cp, 0xD83Du);
+    EXPECT_EQ(cp, 0xFFFDu);
+    const WCHAR loneBeforeLetter[] = {0xD83D, u'a', 0xDE00, 0};
+    EXPECT_EQ(NextCodePoint(loneBeforeLetter, 0, &cp), 1); // the letter after it is kept
+    EXPECT_EQ(cp, 0xFFFDu);
+    EXPECT_EQ(NextCodePoint(loneBeforeLetter, 1, &cp), 2);
+    EXPECT_EQ(cp, u'a');
+    EXPECT_EQ(NextCodePoint(loneBeforeLetter, 2, &cp), 3);
+    EXPECT_EQ(cp, 0xFFFDu);
 
     WCHAR out[4] = {};
     int count = 0;
@@ -72,6 +79,8 @@ TEST_F(UnicodeConversionsTest, CodePointReadersAndWriter) {
     EXPECT_EQ(std::u16string(out, 3), u"\U0001F600\u20AC");
     EXPECT_EQ(EncodeUTF16(0x41, nullptr, 9, count), nullptr);
     EXPECT_EQ(count, 6);
+    EXPECT_EQ(EncodeUTF16(0xD800, out, 4, count), out + 1);
+    EXPECT_EQ(out[0], 0xFFFD); // a surrogate is no code point
 
     struct Case {
         const char* bytes;
@@ -79,11 +88,17 @@ TEST_F(UnicodeConversionsTest, CodePointReadersAndWriter) {
         uint32_t value;
         int next;
     } cases[] = {
-        {"\xE2\x82\xAC", 0, 0x20AC, 3}, {"\x80", 0, 0x80, 1},
-        {"a\xC3\xA9", 1, 0xE9, 3},      {"\xF0\x9F\x98\x80", 0, 0x1F600, 4},
-        {"\xF8\x88", 0, 0xF8, 1}, // not a lead byte
-        {"\xE2\x82", 0, 0x82, 2}, // a NUL ends the sequence early
-        {"\xC3(", 0, 0xE8, 2},    // continuation bytes are not validated
+        {"\xE2\x82\xAC", 0, 0x20AC, 3},
+        {"a\xC3\xA9", 1, 0xE9, 3},
+        {"\xF0\x9F\x98\x80", 0, 0x1F600, 4},
+        {"", 0, 0, 1},
+        {"\x80", 0, 0xFFFD, 1},             // a continuation byte alone
+        {"\xF8\x88", 0, 0xFFFD, 1},         // not a lead byte
+        {"\xE2\x82", 0, 0xFFFD, 2},         // a NUL ends the sequence early
+        {"\xC3(", 0, 0xFFFD, 1},            // the byte that breaks a sequence begins the next character
+        {"\xC0\xAF", 0, 0xFFFD, 1},         // an overlong form
+        {"\xED\xA0\x80", 0, 0xFFFD, 1},     // a surrogate
+        {"\xF4\x90\x80\x80", 0, 0xFFFD, 1}, // above U+10FFFF
     };
     for (const Case& c : cases) {
         uint32_t value = 0;

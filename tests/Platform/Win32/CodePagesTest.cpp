@@ -152,3 +152,42 @@ TEST_F(CodePagesTest, ConversionIntoABufferEndsWithANulOrRefuses) {
         EXPECT_STREQ(buffer, c.expected) << c.page << " " << c.size;
     }
 }
+
+TEST_F(CodePagesTest, EachFontCharacterSetHasItsWindowsCodePage) {
+    const struct {
+        UINT charset;
+        UINT codePage; // 0: none in the table
+    } cases[] = {
+        {ANSI_CHARSET, 1252},
+        {DEFAULT_CHARSET, 0},
+        {SYMBOL_CHARSET, CP_SYMBOL},
+        {MAC_CHARSET, 10000},
+        {SHIFTJIS_CHARSET, 932},
+        {HANGUL_CHARSET, 949},
+        {JOHAB_CHARSET, 1361},
+        {GB2312_CHARSET, 936},
+        {CHINESEBIG5_CHARSET, 950},
+        {GREEK_CHARSET, 1253},
+        {TURKISH_CHARSET, 1254},
+        {VIETNAMESE_CHARSET, 1258},
+        {HEBREW_CHARSET, 1255},
+        {ARABIC_CHARSET, 1256},
+        {BALTIC_CHARSET, 1257},
+        {RUSSIAN_CHARSET, 1251},
+        {THAI_CHARSET, 874},
+        {EASTEUROPE_CHARSET, 1250},
+        {OEM_CHARSET, 437},
+        {3, 0},
+        {99, 0},
+        {254, 0},
+        {256, 0},
+    };
+    for (const auto& c : cases) {
+        UINT codePage = 12345;
+        EXPECT_EQ(CharsetToCodePage(c.charset, codePage), c.codePage != 0) << c.charset;
+        EXPECT_EQ(codePage, c.codePage != 0 ? c.codePage : 12345u) << c.charset;
+        EXPECT_EQ(CharsetDrawCodePage(c.charset), c.codePage != 0 ? c.codePage : kAnsiCodePage) << c.charset;
+    }
+    EXPECT_TRUE(IsDoubleByteCodePage(CharsetDrawCodePage(SHIFTJIS_CHARSET)));
+    EXPECT_FALSE(IsDoubleByteCodePage(CharsetDrawCodePage(JOHAB_CHARSET)));
+}

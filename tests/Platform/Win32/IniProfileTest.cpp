@@ -31,6 +31,12 @@ TEST_F(IniProfileTest, SectionsAndKeysIgnoreCaseCommentsStay) {
     EXPECT_EQ(Get(u"Settings", u"; Size"), u"none"); // a comment is no key
     EXPECT_EQ(Get(u"Settings", u"Missing", u"fallback  "), u"fallback");
     EXPECT_EQ(GetPrivateProfileIntW(u"Settings", u"Size", 7, file.c_str()), 24u);
+    // Only ASCII letters fold in names, as the runtime library's comparison folds them.
+    temp.Write("other.ini", "[Caf\xE9]\r\nK=1\r\n");
+    const std::u16string other = temp.WideFile("other.ini");
+    WCHAR value[8];
+    EXPECT_EQ(GetPrivateProfileStringW(u"cAF\u00e9", u"k", u"", value, 8, other.c_str()), 1u);
+    EXPECT_EQ(GetPrivateProfileStringW(u"Caf\u00c9", u"K", u"", value, 8, other.c_str()), 0u);
     EXPECT_EQ(GetPrivateProfileIntW(u"Settings", u"Missing", 7, file.c_str()), 7u);
     EXPECT_EQ(static_cast<INT>(GetPrivateProfileIntW(u"Settings", u"MusicFontName", 7, file.c_str())), 0);
 

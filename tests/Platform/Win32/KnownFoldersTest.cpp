@@ -1,5 +1,6 @@
 #include "Platform/Win32/KnownFolders.h"
 #include "Platform/Win32/Files.h"
+#include "Platform/Win32/Utf8Utf16.h"
 #include "support/CleanState.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
@@ -15,15 +16,11 @@ protected:
     ScratchFolder scratch;
 };
 
-std::u16string Wide(const std::string& utf8) {
-    return std::filesystem::path(utf8).u16string();
-}
-
 TEST_F(KnownFoldersTest, HomeDocumentsAndDataFollowTheEnvironment) {
     std::filesystem::create_directories(scratch.Path() / "with" / "Documents");
     std::filesystem::create_directories(scratch.Path() / "bare");
     const std::string with = scratch.File("with"), bare = scratch.File("bare");
-    const std::u16string w = Wide(with), b = Wide(bare);
+    const std::u16string w = Utf8ToUtf16(with), b = Utf8ToUtf16(bare);
     const struct {
         std::optional<std::string> home, data; // unset when empty
         std::u16string expectHome, expectDocuments, expectData;
@@ -85,7 +82,7 @@ namespace {
 TEST_F(KnownFoldersTest, ConfigurationMusicAndSharedDataFolders) {
     std::filesystem::create_directories(scratch.Path() / "with" / "Music");
     std::filesystem::create_directories(scratch.Path() / "bare" / "Documents");
-    const std::u16string with = Wide(scratch.File("with")), bare = Wide(scratch.File("bare"));
+    const std::u16string with = Utf8ToUtf16(scratch.File("with")), bare = Utf8ToUtf16(scratch.File("bare"));
     {
         ScopedEnvironment home("HOME", scratch.File("with").c_str());
         ScopedEnvironment config("XDG_CONFIG_HOME", nullptr);
@@ -103,7 +100,7 @@ TEST_F(KnownFoldersTest, ConfigurationMusicAndSharedDataFolders) {
 }
 
 TEST_F(KnownFoldersTest, FoldersAreMadeWithTheFoldersAboveThem) {
-    const std::u16string deep = Wide(scratch.File("a/b/c"));
+    const std::u16string deep = Utf8ToUtf16(scratch.File("a/b/c"));
     EXPECT_FALSE(CreateDirectoryW(deep.c_str(), nullptr)) << "its parent is missing";
     EXPECT_EQ(SHCreateDirectoryExW(nullptr, deep.c_str(), nullptr), static_cast<int>(NO_ERROR));
     EXPECT_TRUE(std::filesystem::is_directory(scratch.Path() / "a" / "b" / "c"));
@@ -111,7 +108,7 @@ TEST_F(KnownFoldersTest, FoldersAreMadeWithTheFoldersAboveThem) {
     EXPECT_FALSE(CreateDirectoryW(deep.c_str(), nullptr));
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
     scratch.Write("file", "x");
-    EXPECT_NE(SHCreateDirectoryExW(nullptr, Wide(scratch.File("file/below")).c_str(), nullptr),
+    EXPECT_NE(SHCreateDirectoryExW(nullptr, Utf8ToUtf16(scratch.File("file/below")).c_str(), nullptr),
               static_cast<int>(NO_ERROR));
 }
 

@@ -5,7 +5,7 @@
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Util/DebugOutput.h"
-#include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/Utf8Utf16.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -47,30 +47,6 @@ template <class P> P& Data(DLDATA& item) {
     return static_cast<DLITEM<P>&>(item).data;
 }
 
-std::string Utf16ToUtf8(const std::u16string& units) {
-    std::string out;
-    for (size_t i = 0; i < units.size(); ++i) {
-        uint32_t c = units[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size())
-            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 } // namespace
 
 std::string DumpItemText(const DLDATA& item) {
@@ -339,8 +315,7 @@ struct DISPLIST::Playback {
             if (item.type == DLType::DrawUString) {
                 context.DeviceTextW(d.units.data(), static_cast<int32_t>(d.units.size()), run, nullptr);
             } else if (d.encoding == 1) {
-                std::u16string wide;
-                MultiByteToWideText(65001, 0, d.bytes, wide);
+                const std::u16string wide = Utf8ToUtf16(d.bytes);
                 context.DeviceTextW(wide.data(), static_cast<int32_t>(wide.size()), run, nullptr);
             } else {
                 run.run.encoding = d.encoding;

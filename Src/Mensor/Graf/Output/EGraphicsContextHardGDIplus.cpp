@@ -11,6 +11,7 @@
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/Utf8Utf16.h"
 
 #include <algorithm>
 #include <cmath>
@@ -742,15 +743,13 @@ float EGraphicsContextHardGDIplus::DeviceText8(const unsigned char* text, int32_
         unsigned char b = text[i];
         if (utf8 && b >= 0x80) {
             // A UTF-8 sequence: one character on its lead byte, the further bytes stay 0.
-            int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-            uint32_t cp = b & (0x3F >> extra);
-            int j = 1;
-            for (; j <= extra && i + j < length && (text[i + j] & 0xC0) == 0x80; ++j)
-                cp = (cp << 6) | (text[i + j] & 0x3F);
+            size_t next = static_cast<size_t>(i);
+            const char32_t cp = NextUtf8CodePoint(
+                std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(length)), next);
             measure[i] = cp;
             codes[i] = CharToCodePoint(fontState, static_cast<int32_t>(cp), true);
             spaces[i] = cp;
-            i += j - 1;
+            i = static_cast<int>(next) - 1;
             continue;
         }
         if (fontState.doubleByte && b >= 0x81 && i + 1 < length) {
@@ -784,9 +783,8 @@ float EGraphicsContextHardGDIplus::DeviceTextW(const char16_t* text, int32_t len
     std::vector<unsigned char> low(copy.size());
     bool hyphenChecked = false;
     for (size_t i = 0; i < copy.size(); ++i) {
-        uint32_t cp = copy[i];
-        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < copy.size() && copy[i + 1] >= 0xDC00 && copy[i + 1] < 0xE000)
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (copy[i + 1] - 0xDC00);
+        size_t next = i;
+        uint32_t cp = NextUtf16CodePoint(copy, next);
         if (cp == 0x2011 && !hyphenChecked) {
             hyphenChecked = true;
             if (!GlyphExists(0x2011)) {
@@ -799,8 +797,7 @@ float EGraphicsContextHardGDIplus::DeviceTextW(const char16_t* text, int32_t len
         codes[i] = symbol && cp >= 32 && cp <= 255 ? SymbolFontBase + cp : cp;
         spaces[i] = cp;
         low[i] = static_cast<unsigned char>(copy[i] & 0xFF);
-        if (cp > 0xFFFF)
-            ++i;
+        i = next - 1;
     }
     std::vector<int32_t> design;
     Advances(fontState, measure.data(), spaces.data(), static_cast<int32_t>(copy.size()), true, letter, word, design);

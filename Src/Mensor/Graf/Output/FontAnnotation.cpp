@@ -2,6 +2,7 @@
 
 #include "Mensor/Graf/Output/FontNames.h"
 #include "Mensor/Util/Rounding.h"
+#include "Platform/Win32/CharCase.h"
 
 #include <cstring>
 
@@ -50,7 +51,7 @@ bool FontAnnotation::IsCharEmpty(const int32_t record[6]) {
 
 int32_t FontAnnotationList::Find(const FontAnnotation& record, FontAnnotation* out) const {
     for (int i = 0; i < list.GetSize(); ++i)
-        if (SameFaceName(list[i].name, record.name)) {
+        if (EqualsNoCaseAscii(list[i].name, record.name)) {
             if (out)
                 *out = list[i];
             return i;

@@ -22,7 +22,3 @@ bool LookupFontName(int16_t font, DocumentFontFace* out);
 bool BuiltInFontName(int16_t font, DocumentFontFace* out);
 // The font number of a face name (case-insensitive); -1 when none.
 int16_t LookupFontNumber(const char* name);
-// Face names compare without regard to ASCII letter case.
-bool SameFaceName(const char* a, const char* b);
-// The code page of a character set (42 for the symbol set).
-int32_t CodePageOfCharset(int16_t charset);

@@ -8,6 +8,7 @@
 #include "Mensor/Util/DebugOutput.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Gdi/GdiFonts.h"
+#include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/CodePages.h"
 
 #include <algorithm>
@@ -67,7 +68,7 @@ int32_t WinFontList::Realize(int16_t font, uint16_t efx, int16_t dpiX, int16_t d
     efx &= RealizedEffectBits;
     for (size_t i = 0; i < faces.size(); ++i)
         if (faces[i].dpiX == dpiX && faces[i].dpiY == dpiY && faces[i].efx == efx &&
-            SameFaceName(faces[i].faceName.c_str(), record.name))
+            EqualsNoCaseAscii(faces[i].faceName, record.name))
             return static_cast<int32_t>(i);
     bool bold = efx & FontEffect::Bold, italic = efx & FontEffect::Italic;
     std::shared_ptr<GdiFace> face = GdiFace::Find(record.name, bold, italic);
@@ -90,8 +91,8 @@ int32_t WinFontList::Realize(int16_t font, uint16_t efx, int16_t dpiX, int16_t d
     head.ascent = face->Ascent();
     head.descent = face->Descent();
     head.lineGap = face->LineGap();
-    head.codePage = face->IsSymbol() ? SymbolCodePage : CodePageOfCharset(record.charset);
-    head.doubleByte = head.codePage == 932 || head.codePage == 936 || head.codePage == 949 || head.codePage == 950;
+    head.codePage = face->IsSymbol() ? SymbolCodePage : static_cast<int32_t>(CharsetDrawCodePage(record.charset));
+    head.doubleByte = IsDoubleByteCodePage(static_cast<UINT>(head.codePage));
     for (int c = 0; c < 256; ++c) {
         head.widths.widths8[c] = face->Advance(ByteToCodePoint(head.codePage, static_cast<unsigned char>(c)));
         head.widths.widthsW[c] = face->Advance(face->IsSymbol() && c >= 32 ? SymbolFontBase + c : c);

@@ -275,11 +275,7 @@ LRESULT BitmapButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
                      other = GetNextDlgGroupItem(parent, other, FALSE)) {
                     WCHAR name[64];
                     GetClassNameW(other, name, 64);
-                    std::u16string a(mine), b(name);
-                    bool same = a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](WCHAR x, WCHAR y) {
-                                    return CharLowerChar(x) == CharLowerChar(y);
-                                });
-                    if (same && IsRadio(Style(other))) {
+                    if (EqualsNoCaseAscii(mine, name) && IsRadio(Style(other))) {
                         SendMessageW(other, BM_SETCHECK, 0, 0);
                         SetWindowLongW(other, GWL_STYLE, GetWindowLongW(other, GWL_STYLE) & ~WS_TABSTOP);
                     }

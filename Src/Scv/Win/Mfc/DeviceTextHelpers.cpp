@@ -2,6 +2,7 @@
 
 #include "Mensor/Util/Alerts.h"
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/Utf8Utf16.h"
 
 #include <string>
 #include <string_view>
@@ -25,7 +26,7 @@ size_t PreviousCharacter(std::string_view, size_t n) {
     return n - 1;
 }
 size_t PreviousCharacter(std::u16string_view text, size_t n) {
-    bool pair = n >= 2 && (text[n - 1] & 0xFC00) == 0xDC00 && (text[n - 2] & 0xFC00) == 0xD800;
+    bool pair = n >= 2 && IsLowSurrogate(text[n - 1]) && IsHighSurrogate(text[n - 2]);
     return n - (pair ? 2 : 1);
 }
 

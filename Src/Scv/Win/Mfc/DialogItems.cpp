@@ -20,13 +20,7 @@ bool ClassIs(HWND window, std::u16string_view name, int bufferLength) {
     WCHAR buffer[32];
     if (!window || !GetClassNameW(window, buffer, std::min(bufferLength, 32)))
         return false;
-    std::u16string_view got(buffer);
-    if (got.size() != name.size())
-        return false;
-    for (size_t i = 0; i < got.size(); ++i)
-        if (CharLowerChar(got[i]) != CharLowerChar(name[i]))
-            return false;
-    return true;
+    return EqualsNoCaseAscii(buffer, name);
 }
 
 int64_t ReadNumber(HWND dialog, int id) {

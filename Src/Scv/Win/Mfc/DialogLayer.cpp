@@ -4,6 +4,7 @@
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/Accelerators.h"
 #include "Platform/Mfc/WindowPaint.h"
+#include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/UiService.h"
@@ -455,11 +456,9 @@ void LimitDlgItemText(HWND dialog, int controlId, int maxCharacters) {
     WCHAR name[16];
     if (!item || !GetClassNameW(item, name, 16))
         return;
-    std::u16string n(name);
-    std::transform(n.begin(), n.end(), n.begin(), [](char16_t c) { return c < 128 ? std::tolower(c) : c; });
-    if (n == u"edit")
+    if (EqualsNoCaseAscii(name, u"edit"))
         SendMessageW(item, EM_LIMITTEXT, static_cast<WPARAM>(maxCharacters), 0);
-    else if (n == u"combobox")
+    else if (EqualsNoCaseAscii(name, u"combobox"))
         SendMessageW(item, CB_LIMITTEXT, static_cast<WPARAM>(maxCharacters), 0);
 }
 

@@ -5,6 +5,7 @@
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/WinUser.h"
+#include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/PathHelper.h"
@@ -152,10 +153,7 @@ std::unique_ptr<kvINIFile> OpenKeymaps() {
 
 const kvLib::INISection* FindSection(const kvINIFile& ini, const std::string& name) {
     for (const kvLib::INISection& section : ini.GetSections())
-        if (section.name.GetLength() == static_cast<int32_t>(name.size()) &&
-            std::equal(name.begin(), name.end(), section.name.GetText(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-            }))
+        if (EqualsNoCaseAscii(section.name.GetText(), name))
             return &section;
     return nullptr;
 }

@@ -7,7 +7,6 @@
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Gdi/Fonts.h"
 #include "Platform/Win32/CharCase.h"
-#include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/Files.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/IniProfile.h"
@@ -15,6 +14,7 @@
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/Registry.h"
 #include "Platform/Win32/UserInterface.h"
+#include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WideFormat.h"
 #include "Scv/Win/Prefs/Folders.h"
 #include "Scv/Win/Prefs/Settings.h"
@@ -141,25 +141,10 @@ bool SetKeyText(const std::u16string& path, const std::u16string& text) {
     return k.Create(HKEY_CLASSES_ROOT, path) && k.SetText(text);
 }
 
-bool StartsWithNoCase(const std::u16string& text, const std::u16string& start) {
-    if (text.size() < start.size())
-        return false;
-    for (size_t i = 0; i < start.size(); ++i)
-        if (CharLowerChar(text[i]) != CharLowerChar(start[i]))
-            return false;
-    return true;
-}
-
 // ---- desktop files
 
-std::string Utf8(const std::u16string& text) {
-    std::string out;
-    WideToMultiByteText(CP_UTF8, 0, text, out);
-    return out;
-}
-
 std::string MimeType(UINT programId) {
-    std::string id = Utf8(Wide(programId));
+    std::string id = Utf16ToUtf8(Wide(programId));
     for (char& c : id)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return "application/x-" + id;
@@ -218,17 +203,17 @@ void WriteDesktopFiles(const std::u16string& program) {
     for (const DocumentType& type : kDocumentTypes) {
         const std::string mime = MimeType(type.programId);
         const std::u16string extension = FileKindExtensions[type.extension];
-        package += "  <mime-type type=\"" + mime + "\">\n    <comment>" + XmlEscaped(Utf8(Wide(type.description))) +
-                   "</comment>\n";
+        package += "  <mime-type type=\"" + mime + "\">\n    <comment>" +
+                   XmlEscaped(Utf16ToUtf8(Wide(type.description))) + "</comment>\n";
         // An emptied entry has no pattern to register.
         if (extension.size() > 1)
-            package += "    <glob pattern=\"*" + XmlEscaped(Utf8(extension)) + "\"/>\n";
+            package += "    <glob pattern=\"*" + XmlEscaped(Utf16ToUtf8(extension)) + "\"/>\n";
         package += "  </mime-type>\n";
         if (type.open)
             mimeTypes += mime + ";";
     }
     package += "</mime-info>\n";
-    const std::string name = DesktopString(Utf8(Wide(LibraryString::AppName)));
+    const std::string name = DesktopString(Utf16ToUtf8(Wide(LibraryString::AppName)));
     const std::string entry = "[Desktop Entry]\nType=Application\nName=" + name +
                               "\nExec=" + DesktopExecValue(program, "%F") + "\nMimeType=" + mimeTypes +
                               "\nTerminal=false\nActions=Print;\n\n[Desktop Action Print]\nName=Print\nExec=" +
@@ -301,7 +286,7 @@ std::u16string GetMimePackagePath() {
 std::string DesktopExecValue(const std::u16string& program, const char* arguments) {
     // Inside double quotes '"', '`', '$' and '\' take a backslash; the value then escapes every backslash again.
     std::string quoted = "\"";
-    for (char c : Utf8(program)) {
+    for (char c : Utf16ToUtf8(program)) {
         if (c == '"' || c == '`' || c == '$' || c == '\\')
             quoted += '\\';
         // A percent sign would be a field code.

@@ -208,3 +208,28 @@ TEST_F(DisplayListTest, ACopyHoldsItsOwnItemsAndObjectsAndOutlivesTheOriginal) {
         EXPECT_EQ(list->ObjectCount(), 1);
     }
 }
+
+TEST_F(DisplayListTest, AWideTextDumpsAsUtf8WithEachLoneSurrogateReplaced) {
+    const struct {
+        std::u16string units;
+        const char* utf8;
+    } cases[] = {
+        {u"Allegro", "Allegro"},
+        {u"\u00E9\u266D\U0001D11E", "\xC3\xA9\xE2\x99\xAD\xF0\x9D\x84\x9E"},
+        {{0xD834, u'x'}, "\xEF\xBF\xBDx"}, // the character after a lone high surrogate is kept
+        {{u'a', 0xDD1E, u'b'},
+         "a\xEF\xBF\xBD"
+         "b"},
+        {{u'a', 0xD834}, "a\xEF\xBF\xBD"},
+        {{0xD834, 0xD834, 0xDD1E}, "\xEF\xBF\xBD\xF0\x9D\x84\x9E"},
+    };
+    for (const auto& c : cases) {
+        TextPayload text{};
+        text.x = 1.5f;
+        text.y = 2;
+        text.units = c.units;
+        EXPECT_EQ(DumpItemText(DLDATA_DRAWSTRING(DLType::DrawUString, text)),
+                  std::string("DLDATA_DRAWUSTRING: '") + c.utf8 + "' at 1.50, 2.00\n")
+            << c.utf8;
+    }
+}

@@ -370,6 +370,30 @@ TEST_F(ScreenContextTest, AMissingFontFallsBackWithoutACrash) {
     DrawCharacterAt(*context, 'W', 10, 10, true, 1);
 }
 
+TEST_F(ScreenContextTest, AFontDrawsInTheCodePageOfItsCharacterSet) {
+    Begin(100, 100);
+    static int16_t charset = AnsiCharset;
+    SetFontNameLookup([](int16_t font, DocumentFontFace* out) {
+        *out = DocumentFontFace();
+        std::strcpy(out->name, font == 0 ? DefaultMusicFontName : "Arial");
+        out->charset = font == 0 ? SymbolCharset : charset;
+        return font <= 1;
+    });
+    const struct {
+        UINT charset;
+        int32_t codePage;
+    } cases[] = {{ANSI_CHARSET, 1252}, {DEFAULT_CHARSET, 1252}, {VIETNAMESE_CHARSET, 1258}, {JOHAB_CHARSET, 1361},
+                 {OEM_CHARSET, 437},   {SHIFTJIS_CHARSET, 932}, {EASTEUROPE_CHARSET, 1250}, {200, 1252}};
+    for (const auto& c : cases) {
+        charset = static_cast<int16_t>(c.charset);
+        GetWinFontList().Clear(); // faces are realised once per name
+        EXPECT_EQ(CodePageOfFont(1), c.codePage) << c.charset;
+        EXPECT_EQ(IsDoubleByteFont(1), c.codePage == 932) << c.charset;
+    }
+    EXPECT_EQ(CodePageOfFont(0), SymbolCodePage);
+    GetWinFontList().Clear();
+}
+
 TEST_F(ScreenContextTest, EightBitRunsOfTheSymbolFontMeasureAsTheirCharacters) {
     Begin(200, 100);
     SetCurrentFont({0, 24, 0});

@@ -299,10 +299,5 @@ bool ApplyExtensionPattern(const WCHAR* pattern, WCHAR* path, int size) {
         return false;
     result.copy(path, result.size());
     path[result.size()] = 0;
-    if (rebuilt.size() != old.size())
-        return false;
-    for (size_t i = 0; i < old.size(); ++i)
-        if (CharUpperChar(rebuilt[i]) != CharUpperChar(old[i]))
-            return false;
-    return true;
+    return EqualsNoCaseAscii(rebuilt, old);
 }
