@@ -2,6 +2,7 @@
 // resource block they become, read back and refused when damaged.
 
 #include "Resources/Compiler/BitmapTable.h"
+#include "Platform/Gdi/ResourceImages.h"
 #include "Platform/Win32/ImageResource.h"
 
 #include <gtest/gtest.h>
