@@ -2,6 +2,9 @@
 
 #include "Platform/Win32/ImageResource.h"
 #include "Platform/Win32/Modules.h"
+#include "Platform/Win32/Utf8Utf16.h"
+
+#include <cairo.h>
 
 #include <cstring>
 
@@ -69,6 +72,30 @@ std::unique_ptr<GdiDC> LoadResourceImage(HMODULE module, UINT id, const ImageCol
                 break;
             }
     return GdiDC::CreateImage(image.width, image.height, image.pixels.data());
+}
+
+std::unique_ptr<GdiDC> LoadImageFile(std::u16string_view path) {
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(Utf16ToUtf8(path).c_str());
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    // The file's pixels, premultiplied as cairo keeps them, become the image's straight ones.
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const bool alpha = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint32_t p = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride)[x];
+            const uint32_t a = alpha ? p >> 24 : 0xFF;
+            auto straight = [a, p](int shift) { return a ? (((p >> shift) & 0xFF) * 255 + a / 2) / a << shift : 0u; };
+            pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                a << 24 | straight(16) | straight(8) | straight(0);
+        }
+    cairo_surface_destroy(surface);
+    return GdiDC::CreateImage(width, height, pixels.data());
 }
 
 bool GetResourceImageSize(HMODULE module, UINT id, SIZE& size) {

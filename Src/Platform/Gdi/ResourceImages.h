@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,8 @@ bool ImageResourceSize(const unsigned char* data, size_t size, int& width, int& 
 // Colours (0x00RRGGBB) of opaque pixels replaced by others.
 using ImageColourMap = std::vector<std::pair<uint32_t, uint32_t>>;
 
+// An image file (PNG); null when it cannot be read as one.
+std::unique_ptr<GdiDC> LoadImageFile(std::u16string_view path);
 // Null when the module holds no such image.
 std::unique_ptr<GdiDC> LoadResourceImage(HMODULE module, UINT id, const ImageColourMap& map = {});
 // The image's size; false when the module holds no such image.

@@ -11,6 +11,7 @@
 #include "Platform/Win32/WideFormat.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Win/Prefs/CommandLine.h"
+#include "Scv/Win/Prefs/InterfaceStyle.h"
 #include "Scv/Win/Prefs/NumberScan.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 #include "Scv/Win/Prefs/Settings.h"
@@ -314,6 +315,8 @@ void CMainFrame::SaveWindowState() {
 }
 
 void CMainFrame::CloseMainFrame(bool forced) {
+    SaveBackgroundSettings();
+    SavePaperSettings();
     SVScorvoApp* app = GetScorvoApp();
     if (app && !app->TakeShutdownMutex()) {
         PostMessage(WM_CLOSE);
