@@ -65,9 +65,6 @@ constexpr ACCEL kMainKeys[] = {
     {FVIRTKEY | FCONTROL, 'Q', 10031},
     {FVIRTKEY | FCONTROL, '1', 10621},
 };
-// The file toolbar's buttons, until the toolbars of the interface style exist.
-constexpr UINT kFileToolbarButtons[] = {kOpenCommand, 10006, ID_SEPARATOR, 10717,        10716,
-                                        ID_SEPARATOR, 1016,  1017,         ID_SEPARATOR, kPlayCommand};
 
 int UnitOfCommand(UINT id) {
     switch (id) {
@@ -147,9 +144,12 @@ int CMainFrame::OnCreate(CREATESTRUCTW* cs) {
     }
     ::SetWindowPlacement(m_hWnd, &placement);
 
-    if (!fileToolbar_.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP, kFileToolbarId) ||
-        !fileToolbar_.SetButtons(kFileToolbarButtons, static_cast<int>(std::size(kFileToolbarButtons))))
+    if (!fileToolbar_.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP, kFileToolbarId))
         return -1;
+    for (UINT id :
+         {kMainPaletteId, kSimplePaletteId, kSimpleRestsPaletteId, kSmartShapesPaletteId, kNavigationPaletteId})
+        if (!GetPalette(id)->Create(this, WS_CHILD | WS_VISIBLE | CBRS_LEFT, id))
+            return -1;
     const UINT panes[] = {ID_SEPARATOR, LibraryString::CapsLockIndicator, LibraryString::NumLockIndicator,
                           LibraryString::OverwriteIndicator};
     if (!statusBar_.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, kStatusBarId) ||
@@ -165,8 +165,31 @@ int CMainFrame::OnCreate(CREATESTRUCTW* cs) {
     return 0;
 }
 
+SVToolBar* CMainFrame::GetPalette(UINT barId) {
+    switch (barId) {
+    case kMainPaletteId:
+        return &mainPalette_;
+    case kSimplePaletteId:
+        return &simplePalette_;
+    case kSimpleRestsPaletteId:
+        return &restsPalette_;
+    case kSmartShapesPaletteId:
+        return &smartShapesPalette_;
+    case kNavigationPaletteId:
+        return &navigationPalette_;
+    default:
+        return nullptr;
+    }
+}
+
 void CMainFrame::SetInitialBarLayout() {
     DockControlBar(&fileToolbar_, AFX_IDW_DOCKBAR_TOP);
+    // The palettes dock at the left; the main one shows, the others come when a tool asks for them.
+    for (UINT id :
+         {kMainPaletteId, kSimplePaletteId, kSimpleRestsPaletteId, kSmartShapesPaletteId, kNavigationPaletteId}) {
+        DockControlBar(GetPalette(id), AFX_IDW_DOCKBAR_LEFT);
+        ShowControlBar(GetPalette(id), id == kMainPaletteId, TRUE);
+    }
     if (ReadSettingBool(Setting::LoadWinPos, 0)) {
         if (AfxGetApp()->GetProfileIntW(u"Settings", kToolbarShowing, 1) != 1)
             ShowControlBar(&fileToolbar_, FALSE, TRUE);
@@ -276,6 +299,9 @@ void CMainFrame::EnterPlaybackState(bool allCommandsOff) {
     commandsOff_ = allCommandsOff;
     inPlaybackLoop_ = !allCommandsOff;
     fileToolbar_.EnableWindow(FALSE);
+    for (UINT id :
+         {kMainPaletteId, kSimplePaletteId, kSimpleRestsPaletteId, kSmartShapesPaletteId, kNavigationPaletteId})
+        GetPalette(id)->EnableWindow(FALSE);
     for (CMDIChildWnd* child : Children())
         if (auto* view = dynamic_cast<CScorvoView*>(child->GetActiveView())) {
             view->EnableWindow(FALSE);
@@ -288,6 +314,9 @@ void CMainFrame::LeavePlaybackState() {
     commandsOff_ = false;
     inPlaybackLoop_ = false;
     fileToolbar_.EnableWindow(TRUE);
+    for (UINT id :
+         {kMainPaletteId, kSimplePaletteId, kSimpleRestsPaletteId, kSmartShapesPaletteId, kNavigationPaletteId})
+        GetPalette(id)->EnableWindow(TRUE);
     for (CMDIChildWnd* child : Children())
         if (auto* view = dynamic_cast<CScorvoView*>(child->GetActiveView())) {
             view->EnableWindow(TRUE);

@@ -5,6 +5,7 @@
 
 #include "Platform/Mfc/AfxBars.h"
 #include "Platform/Mfc/AfxFrame.h"
+#include "Scv/Win/Shell/Toolbars.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,12 @@
 inline constexpr UINT kFileToolbarId = 59392;
 inline constexpr UINT kStatusBarId = 59393;
 inline constexpr UINT kPlaybackControlsId = 59432;
+// The tool palettes: main, Simple Entry, its rests, smart shapes, navigation.
+inline constexpr UINT kMainPaletteId = 59396;
+inline constexpr UINT kSimplePaletteId = 59397;
+inline constexpr UINT kSimpleRestsPaletteId = 59398;
+inline constexpr UINT kSmartShapesPaletteId = 59399;
+inline constexpr UINT kNavigationPaletteId = 59400;
 // The idle message id of the status bar (the framework's).
 inline constexpr UINT kIdleMessageId = AFX_IDS_IDLEMESSAGE;
 
@@ -38,6 +45,7 @@ public:
     void OpenCommandLine(std::u16string_view text);
     CStatusBar& StatusBar() { return statusBar_; }
     CToolBar& FileToolbar() { return fileToolbar_; }
+    SVToolBar* GetPalette(UINT barId);
     // The profile keys of the bars' visibility (section "Settings").
     static constexpr const char16_t* kToolbarShowing = u"Toolbar Showing";
 
@@ -80,7 +88,12 @@ private:
     bool inPlaybackLoop_ = false;
     bool closePending_ = false;
     CStatusBar statusBar_;
-    CToolBar fileToolbar_;
+    SVFileMenuToolbar fileToolbar_;
+    SVMainToolPalette mainPalette_;
+    SVSimpleToolPalette simplePalette_;
+    SVSimpleRestsToolPalette restsPalette_;
+    SVSmartShapesPalette smartShapesPalette_;
+    SVNavigationToolPalette navigationPalette_;
     std::unique_ptr<CProgressCtrl> progressCtrl_;
 };
 
