@@ -67,10 +67,11 @@ bool FillAddress(const std::string& path, sockaddr_un& address) {
     return true;
 }
 
-bool WriteAll(int fd, const void* data, size_t size) {
-    const auto* p = static_cast<const uint8_t*>(data);
+// Moves all size bytes through the step (one send or receive of what remains), retrying when interrupted; false when
+// the peer went, time ran out or the step failed.
+template <class Byte, class Step> bool TransferAll(Byte* p, size_t size, Step step) {
     while (size > 0) {
-        const ssize_t n = send(fd, p, size, MSG_NOSIGNAL);
+        const ssize_t n = step(p, size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -81,21 +82,18 @@ bool WriteAll(int fd, const void* data, size_t size) {
     return true;
 }
 
+bool WriteAll(int fd, const void* data, size_t size) {
+    return TransferAll(static_cast<const uint8_t*>(data), size,
+                       [fd](const uint8_t* p, size_t left) { return send(fd, p, left, MSG_NOSIGNAL); });
+}
+
 bool ReadAll(int fd, void* data, size_t size) {
-    auto* p = static_cast<uint8_t*>(data);
-    while (size > 0) {
+    return TransferAll(static_cast<uint8_t*>(data), size, [fd](uint8_t* p, size_t left) -> ssize_t {
         pollfd waiting{fd, POLLIN, 0};
         if (poll(&waiting, 1, kReadTimeoutMs) <= 0)
-            return false;
-        const ssize_t n = recv(fd, p, size, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
+            return 0;
+        return recv(fd, p, left, 0);
+    });
 }
 
 uint64_t Fnv1a(std::u16string_view text) {

@@ -128,6 +128,13 @@ int CMainFrame::OnCreate(CREATESTRUCTW* cs) {
     placement.length = sizeof placement;
     ::GetWindowPlacement(m_hWnd, &placement);
     placement.showCmd = SW_SHOWMAXIMIZED;
+    // A frame made at the default place restores to the middle of the desktop, three quarters of its size.
+    const RECT area = WindowCore::WorkArea();
+    RECT& normal = placement.rcNormalPosition;
+    if (normal.right <= normal.left || normal.bottom <= normal.top) {
+        const LONG width = area.right - area.left, height = area.bottom - area.top;
+        normal = RECT{area.left + width / 8, area.top + height / 8, area.right - width / 8, area.bottom - height / 8};
+    }
     if (ReadSettingBool(Setting::LoadWinPos, 0)) {
         CString text = AfxGetApp()->GetProfileStringW(u"Settings", u"WindowPos");
         std::u16string numbers = text.Str();

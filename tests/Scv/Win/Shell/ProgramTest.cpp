@@ -53,6 +53,10 @@ TEST_F(ProgramTest, StartUpShowsTheMainFrameWithItsBarsAndTheIdleText) {
     EXPECT_EQ(AfxGetMainWnd(), main);
     EXPECT_TRUE(::IsWindowVisible(main->m_hWnd));
     EXPECT_TRUE(::IsZoomed(main->m_hWnd)) << "the first start comes up maximized";
+    WINDOWPLACEMENT placement{};
+    ::GetWindowPlacement(main->m_hWnd, &placement);
+    EXPECT_GT(placement.rcNormalPosition.right - placement.rcNormalPosition.left, 0) << "a restore has room";
+    EXPECT_GT(placement.rcNormalPosition.bottom - placement.rcNormalPosition.top, 0);
     EXPECT_TRUE(main->FileToolbar().IsVisible());
     EXPECT_EQ(main->FileToolbar().GetItemID(1), 10003u);
     CStatusBar& status = main->StatusBar();
