@@ -6,7 +6,9 @@
 #include "Platform/Mfc/AfxControls.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace BarSupport {
 
@@ -30,6 +32,9 @@ int16_t MeasuresOnScreen();
 // A distance in device units of the current zoom as the status bar shows it: in the current measurement unit
 // with five decimals.
 std::u16string DeviceDistanceText(int32_t device);
+// Runs the step at once and again while the key stays down (VK_LBUTTON, VK_SPACE): after each of the first waits,
+// then after every later wait (milliseconds); window messages go on meanwhile.
+void RepeatWhileHeld(int key, const std::vector<DWORD>& firstWaits, DWORD laterWait, const std::function<void()>& step);
 // Whether a command is the click of one of count items from first.
 bool IsClickOf(WPARAM wParam, int first, int count);
 

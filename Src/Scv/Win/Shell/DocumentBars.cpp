@@ -5,12 +5,15 @@
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/PageView.h"
 #include "Scv/ScoreViews.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Shell/BarSupport.h"
 #include "Scv/Win/Shell/ChildFrm.h"
 #include "Scv/Win/Shell/MainFrm.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace BarSupport {
 
@@ -72,6 +75,18 @@ void StretchScrollBar(const CControlBar& bar, const CScrollBar& scroll) {
     ::ScreenToClient(bar.m_hWnd, &corner);
     ::MoveWindow(scroll.m_hWnd, corner.x, corner.y, std::max<LONG>(client.right - kRightGap - corner.x, 0),
                  rect.bottom - rect.top, TRUE);
+}
+
+void RepeatWhileHeld(int key, const std::vector<DWORD>& firstWaits, DWORD laterWait,
+                     const std::function<void()>& step) {
+    for (size_t steps = 0; ::GetAsyncKeyState(key) < 0; ++steps) {
+        step();
+        const DWORD wait = steps < firstWaits.size() ? firstWaits[steps] : laterWait;
+        const DWORD until = ::GetTickCount() + wait;
+        while (::GetAsyncKeyState(key) < 0 && static_cast<int32_t>(until - ::GetTickCount()) > 0)
+            if (PumpPendingMessages() == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 bool IsClickOf(WPARAM wParam, int first, int count) {

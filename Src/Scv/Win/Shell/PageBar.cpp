@@ -13,17 +13,14 @@
 #include "Scv/Win/Shell/WindowAccessors.h"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <string>
-#include <thread>
 
 namespace {
 
 // The page field reads at most this many characters.
 constexpr int kPageFieldLength = 150;
-// A held page button waits this long after each of its first steps, then the shorter time.
-constexpr DWORD kFirstHoldWaits[] = {500, 500, 500};
+// A held page button waits 500 ms after each of its first three steps, then this long.
 constexpr DWORD kLaterHoldWait = 125;
 // The program's horizontal line step: half an inch of the screen.
 constexpr int32_t kHorizontalLineStep = 48;
@@ -195,18 +192,10 @@ void SVPageDialogBar::LastPage() {
 
 void SVPageDialogBar::StepWhileHeld(int direction) {
     int16_t target = static_cast<int16_t>(page_ + direction);
-    size_t steps = 0;
-    while (::GetAsyncKeyState(VK_LBUTTON) < 0) {
-        target = static_cast<int16_t>(target + direction);
-        GoToPage(target, 0, true, true);
+    BarSupport::RepeatWhileHeld(VK_LBUTTON, {500, 500, 500}, kLaterHoldWait, [&] {
+        GoToPage(static_cast<int16_t>(target + direction), 0, true, true);
         target = page_;
-        const DWORD wait = steps < std::size(kFirstHoldWaits) ? kFirstHoldWaits[steps] : kLaterHoldWait;
-        ++steps;
-        const DWORD until = ::GetTickCount() + wait;
-        while (::GetAsyncKeyState(VK_LBUTTON) < 0 && static_cast<int32_t>(until - ::GetTickCount()) > 0)
-            if (PumpPendingMessages() == 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    });
     GoToPage(target, 1, true, true);
     BarSupport::FocusMainWindow();
 }
