@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
-"""Draws the button images of the toolbars and palettes as text bitmaps (Resources/Compiler/BitmapTable.h).
+"""Draws the button images of the toolbars, palettes and playback controls as text bitmaps
+(Resources/Compiler/BitmapTable.h).
 
 Every icon is a list of shapes in a 20 x 20 design box. Each bar gets its strips side by side, one cell a button:
 the toolbar bitmap B at 20 pixels a cell, and the normal (B - 3), hot (B - 2) and disabled (B - 1) strips at 26
-pixels a cell, the icon centred in its cell. Usage: make_toolbar_bitmaps.py OUTPUT.txt
+pixels a cell, the icon centred in its cell. The playback controls get their transport strips (normal 1738,
+pressed 1739, disabled 1740: cells of their buttons' widths, 32 high) and their tempo strips (1735, 1736, 1737: one
+48-pixel cell a note value); the tempo menu gets a 16-pixel picture a note value (29101-29109) and its
+metronome (439). Usage: make_toolbar_bitmaps.py OUTPUT.txt
 """
 
 import math
@@ -262,12 +266,103 @@ def strip(bitmap_id, commands, cell, state):
     return out
 
 
+# The transport buttons: (control id, cell width) in strip order; their icons in a design box 20 high, as wide as
+# the cell in the same proportion.
+TRANSPORT = [(9900, 14), (9902, 32), (9906, 24), (9905, 24), (9908, 24), (9907, 24), (9903, 32), (9901, 14)]
+TRANSPORT_HEIGHT = 32
+
+
+def transport_icon(control, w):
+    """Shapes of a transport button in a box w wide and 20 high (w scaled like the height)."""
+    c = w / 2
+    if control == 9900:  # go to start: a bar and a triangle pointing left
+        return [rect(c - 3.5, 5, 1.6, 10), polygon([(c + 3.5, 5), (c + 3.5, 15), (c - 1.5, 10)])]
+    if control == 9901:  # go to end
+        return [rect(c + 1.9, 5, 1.6, 10), polygon([(c - 3.5, 5), (c - 3.5, 15), (c + 1.5, 10)])]
+    if control == 9902:  # rewind: two triangles pointing left
+        return [polygon([(c, 5), (c, 15), (c - 6, 10)]), polygon([(c + 6, 5), (c + 6, 15), (c, 10)])]
+    if control == 9903:  # fast forward
+        return [polygon([(c, 5), (c, 15), (c + 6, 10)]), polygon([(c - 6, 5), (c - 6, 15), (c, 10)])]
+    if control == 9906:  # stop
+        return [rect(c - 4.5, 5.5, 9, 9)]
+    if control == 9905:  # play
+        return [polygon([(c - 4, 4.5), (c - 4, 15.5), (c + 5.5, 10)], "accent")]
+    if control == 9908:  # pause
+        return [rect(c - 4.5, 5, 3, 10), rect(c + 1.5, 5, 3, 10)]
+    return [ellipse(c, 10, 5, 5, "accent")]  # record
+
+
+def transport_strip(bitmap_id, state, pressed):
+    width = sum(w for _, w in TRANSPORT)
+    scale = TRANSPORT_HEIGHT / 20.0
+    face = {"normal": "#E4E7EC", "hot": "#C9D4E4", "disabled": "#EEEFF1"}[state]
+    edge = "#8E96A3" if state != "disabled" else "#C4C8CE"
+    out = [f"bitmap {bitmap_id} {width} {TRANSPORT_HEIGHT}"]
+    x = 0
+    for control, w in TRANSPORT:
+        out.append(f"    rect {x} 0 {w} {TRANSPORT_HEIGHT} {edge}")
+        out.append(f"    rect {x + 1} 1 {w - 2} {TRANSPORT_HEIGHT - 2} {face}")
+        nudge = 1 if pressed else 0
+        for shape in transport_icon(control, w / scale):
+            out.append(shape_lines(shape, x + nudge, nudge, scale, state))
+        x += w
+    out.append("end")
+    return out
+
+
+# The tempo unit button: the note value of each menu item 29101-29109.
+TEMPO_NOTES = [("whole", 0), ("half", 0), ("quarter", 0), ("eighth", 0), ("sixteenth", 0), ("half", 1),
+               ("quarter", 1), ("eighth", 1), ("sixteenth", 1)]
+TEMPO_CELL = 48
+
+
+def tempo_icon(value, dotted):
+    filled = value not in ("whole", "half")
+    flags = {"eighth": 1, "sixteenth": 2}.get(value, 0)
+    shapes = note(8, 15, filled=filled, stem=value != "whole", flags=flags, scale=0.9)
+    if dotted:
+        shapes.append(ellipse(14, 15, 1.2, 1.2))
+    return shapes
+
+
+def tempo_strip(bitmap_id, state):
+    scale = TRANSPORT_HEIGHT / 20.0
+    out = [f"bitmap {bitmap_id} {TEMPO_CELL * len(TEMPO_NOTES)} {TRANSPORT_HEIGHT}"]
+    for index, (value, dotted) in enumerate(TEMPO_NOTES):
+        for shape in tempo_icon(value, dotted):
+            out.append(shape_lines(shape, index * TEMPO_CELL + 11, 0, scale, state))
+    out.append("end")
+    return out
+
+
+# The tempo menu's pictures: each item's note value alone (16 pixels high), and the metronome the button's face
+# shows before it (439).
+MENU_PICTURE = 16
+
+
+def tempo_menu_pictures():
+    scale = MENU_PICTURE / 20.0
+    out = []
+    for index, (value, dotted) in enumerate(TEMPO_NOTES):
+        shapes = tempo_icon(value, dotted)
+        out += [f"bitmap {29101 + index} {MENU_PICTURE} {MENU_PICTURE}"]
+        out += [shape_lines(shape, 0, 0, scale, "normal") for shape in shapes] + ["end", ""]
+    metronome = [polygon([(3, 18), (9, 2), (11, 2), (17, 18)]), line(10, 15, 15, 4, 1.2, "accent")]
+    out += [f"bitmap 439 {MENU_PICTURE} {MENU_PICTURE}"]
+    out += [shape_lines(shape, 0, 0, scale, "normal") for shape in metronome] + ["end", ""]
+    return out
+
+
 def main():
     out = ["# Generated by make_toolbar_bitmaps.py; do not edit.", ""]
     for base, commands in BARS:
         out += strip(base, commands, 20, "normal") + [""]
         for offset, state in ((3, "normal"), (2, "hot"), (1, "disabled")):
             out += strip(base - offset, commands, 26, state) + [""]
+    out += transport_strip(1738, "normal", False) + [""] + transport_strip(1739, "hot", True) + [""]
+    out += transport_strip(1740, "disabled", False) + [""]
+    out += tempo_strip(1735, "normal") + [""] + tempo_strip(1736, "hot") + [""] + tempo_strip(1737, "disabled") + [""]
+    out += tempo_menu_pictures()
     with open(sys.argv[1], "w", encoding="utf-8") as f:
         f.write("\n".join(out))
 

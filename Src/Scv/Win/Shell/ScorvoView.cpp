@@ -10,6 +10,7 @@
 #include "Scv/Win/Prefs/WindowPositions.h"
 #include "Scv/Win/Shell/ChildFrm.h"
 #include "Scv/Win/Shell/DocTemplate.h"
+#include "Scv/Win/Shell/MainFrm.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 #include "Scv/Win/Shell/ZoomSteps.h"
@@ -240,6 +241,7 @@ void CScorvoView::MakeCurrentWindow() {
     if (!document || document->GetDocumentKey() < 1 || !state_)
         return;
     CFrameWnd* frame = GetParentFrame();
+    const bool otherDocument = GetCurrentDocumentKey() != document->GetDocumentKey();
     SetCurrentDocumentWindow(frame ? frame->m_hWnd : nullptr);
     SetCurrentDocument(document->GetDocumentKey());
     state_->MakeCurrent(true);
@@ -251,6 +253,8 @@ void CScorvoView::MakeCurrentWindow() {
         child->SetVerticalPosition(savedVertical_, BarRedraw::None);
         child->SetHorizontalPosition(savedHorizontal_, BarRedraw::None);
     }
+    if (CMainFrame* main = GetMainFrame(); main && otherDocument)
+        main->PlaybackControls().RefreshFromDocument();
 }
 
 void CScorvoView::ReleaseCurrentWindow() {

@@ -71,7 +71,10 @@ TEST_F(ToolbarsTest, TheMainFrameHasTheFileToolbarAndFivePalettesWithTheirImages
     EXPECT_EQ(Narrow(main->GetWindowText()), "Main Tools");
     EXPECT_EQ(main->GetButtonSize().cx, 26 + 7);
     EXPECT_EQ(main->GetButtonSize().cy, 26 + 6);
-    for (UINT id : {kSimplePaletteId, kSimpleRestsPaletteId, kSmartShapesPaletteId, kNavigationPaletteId})
+    // Without a kept layout the rests and smart-shape palettes wait for their tools.
+    for (UINT id : {kSimplePaletteId, kNavigationPaletteId})
+        EXPECT_TRUE(Main()->GetPalette(id)->IsVisible()) << id;
+    for (UINT id : {kSimpleRestsPaletteId, kSmartShapesPaletteId})
         EXPECT_FALSE(Main()->GetPalette(id)->IsVisible()) << id;
     EXPECT_EQ(Main()->GetPalette(kSimplePaletteId)->GetCount(), 20);
     EXPECT_EQ(Main()->GetPalette(kSimpleRestsPaletteId)->GetCount(), 9);
