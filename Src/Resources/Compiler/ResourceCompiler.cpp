@@ -1,7 +1,8 @@
 // scv_rc: turns the plain text resource tables into a C++ source of sorted tables.
 //
 //   scv_rc --out FILE.cpp --prefix NAME [--strings FILE]... [--min-id N] [--max-id N]
-//          [--messages ID FILE] [--dialogs FILE]... [--bitmaps FILE]... [--formats FILE] [--install FUNCTION]
+//          [--messages ID FILE] [--dialogs FILE]... [--bitmaps FILE]... [--lists FILE]... [--formats FILE]
+//          [--install FUNCTION]
 //          [--message-header FILE.h NAMESPACE KINDS-HEADER] [--string-header FILE.h NAMESPACE]
 //
 // String tables: as ResourceTable.h reads them. Message tables (--messages): `code Name Kind "format"` lines (name
@@ -13,8 +14,10 @@
 // tables' ids by name, in table order; then every string must have a name. Dialog templates (--dialogs): as
 // Platform/Win32/DialogTemplate.h reads them; each becomes a resource of type RT_DIALOG under its id, in the same text
 // format. Bitmaps (--bitmaps): as BitmapTable.h reads them; each becomes an image resource of type RT_BITMAP under
-// its id. Formats are checked: a message may use only the arguments its kind gets (in order), and a string with
-// conversions must be listed in the --formats table
+// its id. String lists (--lists): `id Name "item\n" "item\n"...` lines, each item ended by a line feed; each
+// becomes one RCDATA block of its items in little-endian UTF-16, each ended by a NUL, then an empty one (the lists
+// that fill combo boxes). Formats are checked: a message may use only the arguments its kind gets (in order), and a
+// string with conversions must be listed in the --formats table
 // (`id conversions`, see FormatConversions.h) with exactly the conversions its callers pass. --install emits
 // FUNCTION(), which hands the tables to the platform as the program's own.
 
@@ -221,7 +224,7 @@ void CheckStringFormats(const std::map<long, ResourceEntry>& strings, const std:
 
 int main(int argc, char** argv) {
     std::string outPath, prefix, install;
-    std::vector<std::string> stringFiles, dialogFiles, bitmapFiles;
+    std::vector<std::string> stringFiles, dialogFiles, bitmapFiles, listFiles;
     std::string formatsFile;
     std::vector<Messages> messageFiles;
     MessageHeader header;
@@ -250,6 +253,8 @@ int main(int argc, char** argv) {
             dialogFiles.push_back(value());
         else if (arg == "--bitmaps")
             bitmapFiles.push_back(value());
+        else if (arg == "--lists")
+            listFiles.push_back(value());
         else if (arg == "--install")
             install = value();
         else if (arg == "--messages") {
@@ -320,6 +325,41 @@ int main(int argc, char** argv) {
         put16(0);
         blocks.push_back(std::move(block));
     }
+
+    std::map<long, std::string> listIds;
+    for (const std::string& file : listFiles)
+        for (const ResourceEntry& e : ReadTable(file, false)) {
+            if (e.id < 1 || e.id > 0xFFFF)
+                Fail(e.where, "a list id must be a 16-bit number");
+            for (const Messages& m : messageFiles)
+                if (m.id == e.id)
+                    Fail(e.where, "list " + std::to_string(e.id) + " has the id of a message table");
+            if (listIds.count(e.id))
+                Fail(e.where, "list " + std::to_string(e.id) + " already defined at " + listIds[e.id]);
+            listIds[e.id] = e.where;
+            if (e.text.empty() || e.text.back() != u'\n')
+                Fail(e.where, "every item of a list ends with \\n");
+            Block block{e.id, {}};
+            auto put16 = [&](unsigned v) {
+                block.bytes.push_back(static_cast<unsigned char>(v & 0xFF));
+                block.bytes.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
+            };
+            size_t start = 0;
+            for (size_t end = e.text.find(u'\n'); end != std::u16string::npos; end = e.text.find(u'\n', start)) {
+                if (end == start)
+                    Fail(e.where, "a list item is empty");
+                if (std::find(e.text.begin() + static_cast<std::ptrdiff_t>(start),
+                              e.text.begin() + static_cast<std::ptrdiff_t>(end),
+                              u'\0') != e.text.begin() + static_cast<std::ptrdiff_t>(end))
+                    Fail(e.where, "a list item holds a NUL");
+                for (size_t i = start; i < end; ++i)
+                    put16(e.text[i]);
+                put16(0);
+                start = end + 1;
+            }
+            put16(0);
+            blocks.push_back(std::move(block));
+        }
 
     std::set<long> dialogIds;
     for (const std::string& file : dialogFiles) {
