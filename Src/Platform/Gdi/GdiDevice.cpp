@@ -34,10 +34,10 @@ void ApplyPen(cairo_t* cr, const GdiPen& pen) {
 }
 } // namespace
 
-std::unique_ptr<GdiDC> GdiDC::CreateBitmap(int width, int height, int dpiX, int dpiY) {
+std::unique_ptr<GdiDC> GdiDC::OnImageSurface(bool alpha, int width, int height, int dpiX, int dpiY) {
     if (width <= 0 || height <= 0 || width > 32767 || height > 32767)
         return nullptr;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_surface_t* s = cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
         return nullptr;
@@ -49,18 +49,21 @@ std::unique_ptr<GdiDC> GdiDC::CreateBitmap(int width, int height, int dpiX, int 
     dc->height = height;
     dc->dpiX = dpiX;
     dc->dpiY = dpiY;
-    dc->FillRect(0, 0, width, height, 0xFFFFFF);
+    return dc;
+}
+
+std::unique_ptr<GdiDC> GdiDC::CreateBitmap(int width, int height, int dpiX, int dpiY) {
+    auto dc = OnImageSurface(false, width, height, dpiX, dpiY);
+    if (dc)
+        dc->FillRect(0, 0, width, height, 0xFFFFFF);
     return dc;
 }
 
 std::unique_ptr<GdiDC> GdiDC::CreateImage(int width, int height, const uint32_t* argb, int dpiX, int dpiY) {
-    if (!argb || width <= 0 || height <= 0 || width > 32767 || height > 32767)
+    auto dc = argb ? OnImageSurface(true, width, height, dpiX, dpiY) : nullptr;
+    if (!dc)
         return nullptr;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return nullptr;
-    }
+    cairo_surface_t* s = Surface(dc->surface);
     cairo_surface_flush(s);
     unsigned char* data = cairo_image_surface_get_data(s);
     const int stride = cairo_image_surface_get_stride(s);
@@ -75,13 +78,6 @@ std::unique_ptr<GdiDC> GdiDC::CreateImage(int width, int height, const uint32_t*
         }
     }
     cairo_surface_mark_dirty(s);
-    std::unique_ptr<GdiDC> dc(new GdiDC);
-    dc->surface = s;
-    dc->cr = cairo_create(s);
-    dc->width = width;
-    dc->height = height;
-    dc->dpiX = dpiX;
-    dc->dpiY = dpiY;
     return dc;
 }
 

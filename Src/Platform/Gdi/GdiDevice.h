@@ -98,6 +98,8 @@ public:
 
 private:
     GdiDC() = default;
+    // A context on a new image surface (with an alpha channel or without), its pixels as cairo makes them.
+    static std::unique_ptr<GdiDC> OnImageSurface(bool alpha, int width, int height, int dpiX, int dpiY);
     void* surface = nullptr;
     void* cr = nullptr;
     int width = 0, height = 0;

@@ -25,6 +25,9 @@ void RestoreIdleText();
 void TellToolViewScrolled(int how);
 // The bar's document window takes the bars' positions into its view, whose windows are redrawn with the hint.
 void ShowMoved(CControlBar& bar, uint32_t hint);
+// After a bar's scroll bar moved the view: the ranges follow, the tool hears of it, the idle text returns and the
+// view is replayed at its new place.
+void FinishScroll(CControlBar& bar);
 // The first and the last measure the last drawing of the view reported (0 when it reported none).
 void GetShownMeasureSpan(int16_t& first, int16_t& last);
 // A screenful of measures: the last reported measure less the first, at least 1; 1 without reports.

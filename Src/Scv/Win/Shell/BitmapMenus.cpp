@@ -4,6 +4,7 @@
 #include "Platform/Gdi/ResourceImages.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Mfc/WindowPaint.h"
+#include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <algorithm>
@@ -140,18 +141,14 @@ bool RegisterImageButtonClass() {
 SVPlaybackControlButton::~SVPlaybackControlButton() = default;
 
 bool SVPlaybackControlButton::ReplaceDialogButton(HWND dialog, int id) {
-    HWND placeholder = GetDlgItem(dialog, id);
+    RECT place;
+    HWND placeholder = GetDlgItemRect(dialog, id, place);
     if (!placeholder || !RegisterImageButtonClass())
         return false;
-    RECT r;
-    ::GetWindowRect(placeholder, &r);
-    POINT corner{r.left, r.top};
-    ScreenToClient(dialog, &corner);
     const DWORD style = static_cast<DWORD>(GetWindowLongW(placeholder, GWL_STYLE)) & (WS_VISIBLE | WS_DISABLED);
     ::DestroyWindow(placeholder);
-    return CreateEx(0, kImageButtonClass, u"", WS_CHILD | style,
-                    RECT{corner.x, corner.y, corner.x + r.right - r.left, corner.y + r.bottom - r.top},
-                    CWnd::FromHandlePermanent(dialog), static_cast<UINT>(id)) != FALSE;
+    return CreateEx(0, kImageButtonClass, u"", WS_CHILD | style, place, CWnd::FromHandlePermanent(dialog),
+                    static_cast<UINT>(id)) != FALSE;
 }
 
 void SVPlaybackControlButton::SetStrips(std::shared_ptr<GdiDC> normal, std::shared_ptr<GdiDC> pressed,

@@ -77,6 +77,13 @@ void StretchScrollBar(const CControlBar& bar, const CScrollBar& scroll) {
                  rect.bottom - rect.top, TRUE);
 }
 
+void FinishScroll(CControlBar& bar) {
+    RecalcCurrentScrollRanges();
+    TellToolViewScrolled(0);
+    RestoreIdleText();
+    ShowMoved(bar, kReplayScrolledHint);
+}
+
 void RepeatWhileHeld(int key, const std::vector<DWORD>& firstWaits, DWORD laterWait,
                      const std::function<void()>& step) {
     for (size_t steps = 0; ::GetAsyncKeyState(key) < 0; ++steps) {
@@ -95,6 +102,28 @@ bool IsClickOf(WPARAM wParam, int first, int count) {
 }
 
 } // namespace BarSupport
+
+void SubclassBottomBarItems(CDialogBar& bar, CEdit& field, SVLayerButton (&layers)[kLayerCount], CScrollBar& scroll) {
+    scroll.SubclassDlgItem(kBarScrollItem, &bar);
+    for (int i = 0; i < kLayerCount; ++i)
+        layers[i].SubclassDlgItem(static_cast<UINT>(kFirstLayerItem + i), &bar);
+    field.SubclassDlgItem(kBarFieldItem, &bar);
+}
+
+void WriteScrollRange(CScrollBar& scroll, int32_t minimum, int32_t maximum, int32_t pageSize) {
+    const int32_t page = std::max(pageSize, 1);
+    SCROLLINFO info{
+        sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, minimum, maximum + page - 1, static_cast<UINT>(page), 0, 0};
+    scroll.SetScrollInfo(&info, TRUE);
+}
+
+void ReadScrollRange(const CScrollBar& scroll, int32_t& minimum, int32_t& maximum, int32_t& pageSize) {
+    SCROLLINFO info{};
+    scroll.GetScrollInfo(&info, SIF_RANGE | SIF_PAGE);
+    minimum = info.nMin;
+    maximum = info.nMax - static_cast<int32_t>(info.nPage) + 1;
+    pageSize = static_cast<int32_t>(info.nPage);
+}
 
 void SVLayerButton::OnClicked() {
     BarSupport::FocusMainWindow();

@@ -33,6 +33,13 @@ public:
     void OnClicked();
 };
 
+// The field, layer buttons and scroll bar of a bottom bar's template, taken over by the bar's own controls.
+void SubclassBottomBarItems(CDialogBar& bar, CEdit& field, SVLayerButton (&layers)[kLayerCount], CScrollBar& scroll);
+// The range of a bar's scroll bar as its owner gives it: the least and greatest positions and the page (at least
+// 1), the thumb as long as the page.
+void WriteScrollRange(CScrollBar& scroll, int32_t minimum, int32_t maximum, int32_t pageSize);
+void ReadScrollRange(const CScrollBar& scroll, int32_t& minimum, int32_t& maximum, int32_t& pageSize);
+
 // The field of the measure bar: digits (any character while measures show as the score displays them); Tab and
 // Enter go to the measure, End, Home, Up, Down, + and - change the number in the field only.
 class SVMeasureEditCntl : public CEdit {

@@ -61,10 +61,7 @@ LRESULT SVMeasureEditCntl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
 BOOL SVMeasureDialogBar::Create(CWnd* parent, UINT templateId, DWORD style, UINT id) {
     if (!CDialogBar::Create(parent, templateId, style, id))
         return FALSE;
-    scroll_.SubclassDlgItem(kBarScrollItem, this);
-    for (int i = 0; i < kLayerCount; ++i)
-        layers_[i].SubclassDlgItem(static_cast<UINT>(kFirstLayerItem + i), this);
-    edit_.SubclassDlgItem(kBarFieldItem, this);
+    SubclassBottomBarItems(*this, edit_, layers_, scroll_);
     return TRUE;
 }
 

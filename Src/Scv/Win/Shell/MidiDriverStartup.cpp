@@ -16,6 +16,7 @@
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/WideFormat.h"
 #include "Scv/Midi/MidiEcho.h"
+#include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Prefs/Settings.h"
 
@@ -214,21 +215,15 @@ struct SplashState {
 SplashState splashState;
 const GlobalReset splashReset([] { splashState = SplashState{}; });
 
-RECT ItemRect(HWND dialog, int id) {
-    RECT rect{};
-    if (HWND item = GetDlgItem(dialog, id)) {
-        GetWindowRect(item, &rect);
-        POINT a{rect.left, rect.top}, b{rect.right, rect.bottom};
-        ScreenToClient(dialog, &a);
-        ScreenToClient(dialog, &b);
-        rect = RECT{a.x, a.y, b.x, b.y};
-    }
+RECT SplashItemRect(HWND dialog, int id) {
+    RECT rect;
+    GetDlgItemRect(dialog, id, rect);
     return rect;
 }
 
 // Moves an item, its size kept, so that its left edge and bottom lie at the corner.
 void MoveItemTo(HWND dialog, int id, POINT leftBottom) {
-    const RECT rect = ItemRect(dialog, id);
+    const RECT rect = SplashItemRect(dialog, id);
     if (HWND item = GetDlgItem(dialog, id))
         MoveWindow(item, leftBottom.x, leftBottom.y - (rect.bottom - rect.top), rect.right - rect.left,
                    rect.bottom - rect.top, TRUE);
@@ -271,8 +266,8 @@ int SplashAboutCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
                                   kAboutVersionLength);
             SetDlgItemTextW(dialog, kVersionItem, version);
             MoveItemTo(dialog, kSecondLinkItem, kSecondLinkCorner);
-            splashState.links[0] = ItemRect(dialog, kFirstLinkItem);
-            splashState.links[1] = ItemRect(dialog, kSecondLinkItem);
+            splashState.links[0] = SplashItemRect(dialog, kFirstLinkItem);
+            splashState.links[1] = SplashItemRect(dialog, kSecondLinkItem);
         }
         // The picture item stands where the box paints the picture, as large as its bitmap.
         if (HWND item = GetDlgItem(dialog, pictureItem)) {

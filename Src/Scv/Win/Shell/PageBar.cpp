@@ -86,10 +86,7 @@ LRESULT SVPageEditCntl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL SVPageDialogBar::Create(CWnd* parent, UINT templateId, DWORD style, UINT id) {
     if (!CDialogBar::Create(parent, templateId, style, id))
         return FALSE;
-    scroll_.SubclassDlgItem(kBarScrollItem, this);
-    for (int i = 0; i < kLayerCount; ++i)
-        layers_[i].SubclassDlgItem(static_cast<UINT>(kFirstLayerItem + i), this);
-    edit_.SubclassDlgItem(kBarFieldItem, this);
+    SubclassBottomBarItems(*this, edit_, layers_, scroll_);
     first_.SubclassDlgItem(kFirstPageItem, this);
     previous_.SubclassDlgItem(kPreviousPageItem, this);
     next_.SubclassDlgItem(kNextPageItem, this);
@@ -98,22 +95,11 @@ BOOL SVPageDialogBar::Create(CWnd* parent, UINT templateId, DWORD style, UINT id
 }
 
 void SVPageDialogBar::SetScrollRange(int32_t minimum, int32_t maximum, int32_t pageSize) {
-    SCROLLINFO info{sizeof(SCROLLINFO),
-                    SIF_RANGE | SIF_PAGE,
-                    minimum,
-                    maximum + std::max(pageSize, 1) - 1,
-                    static_cast<UINT>(std::max(pageSize, 1)),
-                    0,
-                    0};
-    scroll_.SetScrollInfo(&info, TRUE);
+    WriteScrollRange(scroll_, minimum, maximum, pageSize);
 }
 
 void SVPageDialogBar::GetScrollRange(int32_t& minimum, int32_t& maximum, int32_t& pageSize) const {
-    SCROLLINFO info{};
-    scroll_.GetScrollInfo(&info, SIF_RANGE | SIF_PAGE);
-    minimum = info.nMin;
-    maximum = info.nMax - static_cast<int32_t>(info.nPage) + 1;
-    pageSize = static_cast<int32_t>(info.nPage);
+    ReadScrollRange(scroll_, minimum, maximum, pageSize);
 }
 
 int32_t SVPageDialogBar::GetHorizontalPos() const {
@@ -260,10 +246,7 @@ void SVPageDialogBar::OnHorizontalScroll(WORD code) {
     }
     if (!SetHorizontalPos(next, true))
         return;
-    RecalcCurrentScrollRanges();
-    BarSupport::TellToolViewScrolled(0);
-    BarSupport::RestoreIdleText();
-    BarSupport::ShowMoved(*this, BarSupport::kReplayScrolledHint);
+    BarSupport::FinishScroll(*this);
 }
 
 BOOL SVPageDialogBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {

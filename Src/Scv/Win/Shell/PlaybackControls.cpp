@@ -10,6 +10,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/WideFormat.h"
+#include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Shell/BarSupport.h"
 #include "Scv/Win/Shell/ChildFrm.h"
@@ -79,16 +80,10 @@ std::u16string Wide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
 
-RECT ItemRect(HWND dialog, int id) {
-    RECT r{};
-    if (HWND item = GetDlgItem(dialog, id)) {
-        GetWindowRect(item, &r);
-        POINT a{r.left, r.top}, b{r.right, r.bottom};
-        ScreenToClient(dialog, &a);
-        ScreenToClient(dialog, &b);
-        r = RECT{a.x, a.y, b.x, b.y};
-    }
-    return r;
+RECT BarItemRect(HWND dialog, int id) {
+    RECT rect;
+    GetDlgItemRect(dialog, id, rect);
+    return rect;
 }
 
 } // namespace
@@ -213,7 +208,7 @@ void SVPlaybackControls::LayOut(CControlBar* referenceToolbar) {
     int height = 0;
     for (int id :
          {static_cast<int>(Transport::GoToStart), static_cast<int>(Transport::CounterField), kTempoField, kPassCombo}) {
-        const RECT r = ItemRect(m_hWnd, id);
+        const RECT r = BarItemRect(m_hWnd, id);
         height = std::max<int>(height, r.bottom - r.top);
     }
     if (referenceToolbar && referenceToolbar->m_hWnd) {
@@ -224,12 +219,12 @@ void SVPlaybackControls::LayOut(CControlBar* referenceToolbar) {
         height += kBarMargin;
     }
     // The transport buttons touch; the other items keep the gaps the template gives them.
-    int x = ItemRect(m_hWnd, static_cast<int>(Transport::GoToStart)).left;
+    int x = BarItemRect(m_hWnd, static_cast<int>(Transport::GoToStart)).left;
     const int left = x;
-    int templateRight = ItemRect(m_hWnd, static_cast<int>(Transport::GoToEnd)).right;
+    int templateRight = BarItemRect(m_hWnd, static_cast<int>(Transport::GoToEnd)).right;
     for (const Cell& cell : kCells) {
         HWND item = GetDlgItem(m_hWnd, static_cast<int>(cell.id));
-        const RECT r = ItemRect(m_hWnd, static_cast<int>(cell.id));
+        const RECT r = BarItemRect(m_hWnd, static_cast<int>(cell.id));
         MoveWindow(item, x, (height - (r.bottom - r.top)) / 2, r.right - r.left, r.bottom - r.top, TRUE);
         x += r.right - r.left;
     }
@@ -241,7 +236,7 @@ void SVPlaybackControls::LayOut(CControlBar* referenceToolbar) {
         HWND item = GetDlgItem(m_hWnd, id);
         if (!item)
             continue;
-        const RECT r = ItemRect(m_hWnd, id);
+        const RECT r = BarItemRect(m_hWnd, id);
         const bool attached = id == kMeasureSpin || id == kTempoSpin;
         const int gap = attached ? 0 : std::max<int>(r.left - templateRight, 0);
         templateRight = r.right;

@@ -55,19 +55,12 @@ BOOL SVVerticalScrollBar::Create(CWnd* parent, UINT templateId, DWORD style, UIN
 }
 
 void SVVerticalScrollBar::SetScrollRange(int32_t minimum, int32_t maximum, int32_t pageSize) {
-    const int32_t page = std::max(pageSize, 1);
-    SCROLLINFO info{
-        sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, minimum, maximum + page - 1, static_cast<UINT>(page), 0, 0};
-    scroll_.SetScrollInfo(&info, TRUE);
+    WriteScrollRange(scroll_, minimum, maximum, pageSize);
     scroll_.EnableWindow(maximum > 0);
 }
 
 void SVVerticalScrollBar::GetScrollRange(int32_t& minimum, int32_t& maximum, int32_t& pageSize) const {
-    SCROLLINFO info{};
-    scroll_.GetScrollInfo(&info, SIF_RANGE | SIF_PAGE);
-    minimum = info.nMin;
-    maximum = info.nMax - static_cast<int32_t>(info.nPage) + 1;
-    pageSize = static_cast<int32_t>(info.nPage);
+    ReadScrollRange(scroll_, minimum, maximum, pageSize);
 }
 
 int32_t SVVerticalScrollBar::GetVerticalPos() const {
@@ -168,10 +161,7 @@ void SVVerticalScrollBar::OnVerticalScroll(WORD code) {
     }
     if (!SetVerticalPos(next, true))
         return;
-    RecalcCurrentScrollRanges();
-    BarSupport::TellToolViewScrolled(0);
-    BarSupport::RestoreIdleText();
-    BarSupport::ShowMoved(*this, BarSupport::kReplayScrolledHint);
+    BarSupport::FinishScroll(*this);
 }
 
 BOOL SVVerticalScrollBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
