@@ -10,8 +10,8 @@
 // FluidSynth does it; peak memory at most FluidSynth's; at least 95 % of the melodies' notes recognised with the
 // exact pitch and an onset within 50 ms of the note's (the constant latency of the render taken off).
 #include "BenchMidiFiles.h"
+#include "PitchSignals.h"
 #include "RatioReporter.h"
-#include "Tutorio/SoundIn.h"
 #include "audio/PitchRecController.h"
 #include "audio/PitchRecInstrument.h"
 #include "audio/kvAudioFile.h"
@@ -150,22 +150,6 @@ double ClickDrift(const Heard& h, const std::vector<BenchMidiNote>& clicks) {
     return (last - clicks.back().onsetMs) - (first - clicks.front().onsetMs);
 }
 
-// A capture device whose blocks the check hands over.
-class FeedDevice : public kvLib::SoundIn {
-public:
-    void Feed(const std::vector<float>& samples) {
-        constexpr int32_t kBlock = 1024;
-        kvLib::kvSampleBlock block(kBlock, 1, kRate);
-        for (size_t done = 0; done < samples.size(); done += kBlock) {
-            const auto n = int32_t(std::min<size_t>(kBlock, samples.size() - done));
-            block.Resize(n, 1, kRate);
-            std::copy_n(samples.begin() + std::ptrdiff_t(done), n, block.Channel(0));
-            block.timeStamp = int32_t(std::lround(double(done) * 1000.0 / kRate));
-            NotifyListeners(block);
-        }
-    }
-};
-
 struct Recognition {
     size_t right = 0, notes = 0, noteOns = 0;
     double latencyMs = 0;
@@ -173,8 +157,8 @@ struct Recognition {
 
 // The melody through the pitch recognition of assessment (the F0 tracker) for an instrument of the melody's range,
 // at the level an input gain would set (peak 0.7). A note is recognised when a note-on of its exact key comes within
-// 50 ms of its onset, once the render's constant latency (the median lag of the note-ons) is taken off; each note-on
-// counts once.
+// 50 ms of its onset, once the constant latency (the median lag of the note-ons: the render starts its messages after
+// the output device's latency of 50 ms) is taken off; each note-on counts once.
 Recognition Recognise(std::vector<float> samples, const std::vector<BenchMidiNote>& notes) {
     Recognition r;
     r.notes = notes.size();
@@ -197,7 +181,7 @@ Recognition Recognise(std::vector<float> samples, const std::vector<BenchMidiNot
     controller.Prepare(kRate);
     controller.ApplyInstrument(&instrument, kUseAssessment, -1);
     controller.Enable(true);
-    device.Feed(samples);
+    device.Feed(samples, 1024, 0);
     controller.Enable(false);
     std::vector<PitchRecMessage> ons;
     PitchRecMessage m;
