@@ -39,7 +39,7 @@ private:
     int32_t channels;
     int32_t lookAhead;
     float releaseStep;
-    // The held frames in a ring of lookAhead + 1.
+    // The held frames in a ring of lookAhead.
     std::vector<float> held;
     int32_t ringSize;
     int32_t oldest = 0;
