@@ -3,7 +3,7 @@
 // controllers) is rendered by both, each render a process of its own under /usr/bin/time, the renders of the two
 // sides interleaved in a random order over the repetitions. Side by side per file: the time of a render with its
 // start-up, the peak memory, the samples at full scale, the level, and for the click track how far the clicks
-// drift from MIDI time. Then pitch recognition hears the library's own renders of the melodies.
+// drift from MIDI time. Then pitch recognition hears the melodies as both sides rendered them.
 //
 // The check that must hold, which fails the program when it does not: no sample at full scale; clicks drifting less
 // than 1 ms over the two minutes; the 90-second piano piece rendered, start-up included, at least twice as fast as
@@ -246,7 +246,11 @@ int main(int argc, char** argv) {
     long clipped = 0;
     double drift = 1e9, fluidDrift = 1e9, pianoRatio = 0;
     long ourPeak = 0, fluidPeak = 0;
-    std::vector<std::pair<std::string, Recognition>> recognitions;
+    struct Recognitions {
+        std::string name;
+        Recognition ours, fluid;
+    };
+    std::vector<Recognitions> recognitions;
     for (const BenchMidiFile& file : files) {
         const Runs& ours = runs[file.name + "/ours"];
         const Runs& fluid = runs[file.name + "/fluid"];
@@ -269,17 +273,19 @@ int main(int argc, char** argv) {
             drift = ClickDrift(a, file.notes);
             fluidDrift = ClickDrift(b, file.notes);
         } else if (!file.notes.empty()) {
-            recognitions.push_back({file.name, Recognise(a.mono, file.notes)});
+            recognitions.push_back({file.name, Recognise(a.mono, file.notes), Recognise(b.mono, file.notes)});
         }
     }
     std::printf("\nclick drift over two minutes: ours %.3f ms, fluid %.3f ms\n", drift, fluidDrift);
     std::printf("speed on the 90-second piano piece, start-up included: %.2f x FluidSynth's\n", pianoRatio);
     double recognised = 1e9;
-    for (const auto& [name, r] : recognitions) {
-        const double share = r.notes ? 100.0 * double(r.right) / double(r.notes) : 0;
-        recognised = std::min(recognised, share);
-        std::printf("pitch recognition of our %s: %zu of %zu notes (%.1f %%), %zu note-ons, latency %.0f ms\n",
-                    name.c_str(), r.right, r.notes, share, r.noteOns, r.latencyMs);
+    auto share = [](const Recognition& r) { return r.notes ? 100.0 * double(r.right) / double(r.notes) : 0.0; };
+    for (const Recognitions& r : recognitions) {
+        recognised = std::min(recognised, share(r.ours));
+        for (const auto& [side, heard] : {std::pair{"ours", &r.ours}, std::pair{"fluid", &r.fluid}})
+            std::printf("pitch recognition of %s by %-5s %zu of %zu notes (%.1f %%), %zu note-ons, latency %.0f ms\n",
+                        r.name.c_str(), side, heard->right, heard->notes, share(*heard), heard->noteOns,
+                        heard->latencyMs);
     }
     std::printf("\ncheck:\n");
     holds &= Check(clipped == 0, "no sample at full scale");
