@@ -208,6 +208,7 @@ StaffMeasureContext StaffMeasureContextAt(const StaffSystemLayout* system, int16
     ctx.musicWidth = musicWidth;
     ctx.system = system;
     TakeRestSteps(StaffSpec(staff), ctx);
+    TakeKeySteps(ctx);
     return ctx;
 }
 

@@ -143,6 +143,23 @@ void DocumentClefs(ScoreBuilder& b) {
     b.Layer(1, 1, 0, {Note(HALF, {SignStep(4)}), Note(HALF, {SignStep(7)})});
 }
 
+// The characters a part of a display-list dump draws: their codes and y.
+std::vector<std::pair<int32_t, double>> DrawnCharacters(const std::string& dump) {
+    std::vector<std::pair<int32_t, double>> characters;
+    const std::string item = "DLDATA_DRAWCHAR: #";
+    for (size_t at = dump.find(item); at != std::string::npos; at = dump.find(item, at + 1)) {
+        const size_t comma = dump.find(", ", dump.find(" at ", at));
+        characters.emplace_back(std::atoi(dump.c_str() + at + item.size()), std::atof(dump.c_str() + comma + 2));
+    }
+    return characters;
+}
+
+// The y of the first staff's top line in a page's dump.
+int32_t StaffTopLine(const std::string& dump) {
+    const size_t lines = dump.find("DLDATA_LINE: ", dump.find("OBJECT:\tSTAFFLINES"));
+    return static_cast<int32_t>(std::atof(dump.c_str() + dump.find(", ", lines) + 2));
+}
+
 // Whether the PDF of the page renders with ink on it.
 int PdfInk(const std::string& pdf, const std::string& rendered) {
     if (std::system(("pdftoppm -r 36 -gray -singlefile " + pdf + " " + rendered).c_str()) != 0)
@@ -357,6 +374,38 @@ TEST_F(PageLayoutTest, ChordAccidentalsStandInColumns) {
                    std::to_string(rects[i].bottom) + "\n";
     }
     ExpectMatchesFile(out, "Mensor/Graf/Drvr/Notation/expected/signs-AccidentalColumns.txt");
+}
+
+// In keys with sharps and with flats, a note altered against the signature shows its accidental beside its own
+// notehead, which stands on the step of its letter: the leading tone lowered and the subdominant raised.
+TEST_F(PageLayoutTest, AnAccidentalStandsBesideTheNoteItBelongsTo) {
+    const struct {
+        int count;
+        int tonicFromTop; // the tonic's step from the top line of the treble staff
+    } keys[] = {{-3, -8}, {1, -6}, {4, -8}, {-6, -6}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.count);
+        TearDown();
+        SetUp();
+        ScoreBuilder b;
+        b.Measures(1).Staff(1).Layer(1, 1, 0, {Note(HALF, {Pitch(6, -1)}), Note(HALF, {Pitch(3, 1)})});
+        SetMeasure(1, [&](MSPEC& spec) { spec.key = static_cast<int16_t>(SignKeyWord(key.count)); });
+        RespaceDocument();
+        BeginBitmap(72);
+        const std::string dump = DrawAndDump(1);
+        const int32_t top = StaffTopLine(dump);
+        // Each entry draws its notehead, then its accidental.
+        int entries = 0;
+        for (size_t at = dump.find("OBJECT:\tENTRY"); at != std::string::npos;
+             at = dump.find("OBJECT:\tENTRY", at + 1), ++entries) {
+            const auto drawn = DrawnCharacters(dump.substr(at, dump.find("MARKER_END", at) - at));
+            ASSERT_EQ(drawn.size(), 2u) << "entry " << entries;
+            const int step = key.tonicFromTop + (entries == 0 ? 6 : 3);
+            EXPECT_EQ(drawn[0].second, top + step * 12) << "entry " << entries;
+            EXPECT_EQ(drawn[1].second, drawn[0].second) << "entry " << entries;
+        }
+        EXPECT_EQ(entries, 2);
+    }
 }
 
 TEST_F(PageLayoutTest, AccidentalColumnsKeepClearOfEachOtherAndShareOctaves) {
