@@ -78,6 +78,30 @@ TEST_F(MusicSpacingTest, TheAllotmentTableGivesItsRowsAndInterpolatesBetweenThem
     EXPECT_EQ(DurationToSpace(QUARTER + 3, false), 70) << "the row of duration 0 sets the default";
 }
 
+// A new document's table: each plain value has the room the reference width and ratio give it, dotted values lie
+// between their rows, and a measure of mixed values is spaced by it (the table is on in a new document).
+TEST_F(MusicSpacingTest, ANewDocumentsTableSpacesEachValueByItsDuration) {
+    CreateDefaultDurationAllotment();
+    ASSERT_TRUE(GetMusicSpacingOptions().useAllotmentTable);
+    const struct {
+        int32_t duration;
+        int space;
+    } rows[] = {{ONETWENTYEIGHTH, 8}, {SIXTYFOURTH, 12},     {THIRTYSECOND, 20}, {SIXTEENTH, 32}, {EIGHTH, 52},
+                {QUARTER, 84},        {DOTTED_QUARTER, 110}, {HALF, 136},        {WHOLE, 220},    {DWHOLE, 356}};
+    for (const auto& row : rows)
+        EXPECT_EQ(DurationToSpace(row.duration, true), row.space) << row.duration;
+
+    ScoreBuilder().Measures(1).Layer(1, 1, 0,
+                                     {Note(QUARTER), Note(EIGHTH), Note(SIXTEENTH), Note(SIXTEENTH), Note(HALF)});
+    ApplyNoteSpacing(GetMusicSpacingOptions(), 1, 1, StavesUpTo(1));
+    EXPECT_EQ(Chart(1), (std::vector<std::vector<int>>{{0, 0, 84},
+                                                       {QUARTER, 84, 136},
+                                                       {QUARTER + EIGHTH, 136, 168},
+                                                       {QUARTER + EIGHTH + SIXTEENTH, 168, 200},
+                                                       {HALF, 200, 336},
+                                                       {336}}));
+}
+
 TEST_F(MusicSpacingTest, NoteSpacingGivesEachDistinctPositionItsColumn) {
     GetMusicSpacingOptions().useAllotmentTable = false;
     struct Case {

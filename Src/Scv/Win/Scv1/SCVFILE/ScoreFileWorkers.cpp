@@ -1,5 +1,6 @@
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 
+#include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/FileKinds.h"
@@ -77,6 +78,7 @@ int16_t NewEmptyDocument(bool allocate, bool title) {
     }
     ResetDocumentOptions();
     SaveDocumentOptions();
+    CreateDefaultDurationAllotment();
     if (allocate) {
         EDOCREC record;
         GetDocumentRecord(record, slot);

@@ -46,10 +46,11 @@ EntrySpec TiedOn(EntrySpec e) {
 EntrySpec TiedIn(EntrySpec e) {
     return WithNoteFlags(std::move(e), NoteFlag::TiedPrevious);
 }
-std::vector<EntrySpec> Eighths(std::initializer_list<int> steps) {
+// Eighths beamed in groups of the size given.
+std::vector<EntrySpec> Eighths(std::initializer_list<int> steps, size_t group = 4) {
     std::vector<EntrySpec> entries;
     for (int s : steps)
-        entries.push_back(entries.size() % 4 == 0 ? BeamFrom(Chord(EIGHTH, {s})) : Chord(EIGHTH, {s}));
+        entries.push_back(entries.size() % group == 0 ? BeamFrom(Chord(EIGHTH, {s})) : Chord(EIGHTH, {s}));
     return entries;
 }
 
@@ -78,31 +79,31 @@ void SetKey(int16_t first, int16_t last, uint16_t key) {
     }
 }
 
-// Two staves under a brace in E-flat major: four measures of 4/4, then 3/4; the left hand changes to the treble
-// clef for measures 6 and 7; a half note is tied over the barline where the time changes.
+// Two staves under a brace in E-flat major: two measures of 4/4, then 3/4, a chord tied over the barline where the
+// time changes; the left hand changes to the treble clef for measures 6 and 7.
 void PianoPiece(ScoreBuilder& b) {
-    b.Measures(4).Measures(kPianoMeasures - 4, 3).Staff(1).Staff(2);
+    b.Measures(2).Measures(kPianoMeasures - 2, 3).Staff(1).Staff(2);
     SetKey(1, kPianoMeasures, kEFlatMajor);
     // The right hand, in steps from the E-flat above middle C.
     StoreLayerWithTuplets(1, 1, Eighths({0, 2, 4, 7, 6, 4, 2, 1}));
-    StoreLayerWithTuplets(1, 2, {Chord(QUARTER, {0, 2, 4}), Chord(QUARTER, {3, 5, 7}), Chord(HALF, {4, 6, 8})});
-    StoreLayerWithTuplets(1, 3,
+    StoreLayerWithTuplets(1, 2, {Chord(QUARTER, {0, 2, 4}), Chord(QUARTER, {3, 5, 7}), TiedOn(Chord(HALF, {4, 6, 8}))});
+    StoreLayerWithTuplets(1, 3, {TiedIn(Chord(HALF, {4, 6, 8})), Chord(QUARTER, {2})});
+    StoreLayerWithTuplets(1, 4,
                           {Chord(EIGHTH, {2}), Chord(EIGHTH, {3}), Chord(EIGHTH, {4}), BeamFrom(Chord(SIXTEENTH, {5})),
-                           Chord(SIXTEENTH, {6}), Chord(SIXTEENTH, {7}), Chord(SIXTEENTH, {8}), Chord(HALF, {9})},
+                           Chord(SIXTEENTH, {6}), Chord(SIXTEENTH, {7}), Chord(SIXTEENTH, {8}), Chord(QUARTER, {9})},
                           {{0, Triplet(EIGHTH)}});
     EntrySpec natural = Chord(QUARTER, {});
     natural.notes = {K(3, 1)}; // A natural against the key's A-flat
-    StoreLayerWithTuplets(1, 4, {Chord(QUARTER, {4}), natural, TiedOn(Chord(HALF, {4}))});
-    StoreLayerWithTuplets(1, 5, {TiedIn(Chord(HALF, {4})), Chord(QUARTER, {2})});
+    StoreLayerWithTuplets(1, 5, {Chord(QUARTER, {4}), natural, Chord(QUARTER, {4})});
     StoreLayerWithTuplets(1, 6, {Chord(QUARTER + EIGHTH, {3}), Chord(EIGHTH, {2}), Chord(QUARTER, {1})});
     StoreLayerWithTuplets(1, 7, {Chord(QUARTER, {0, 2, 4}), Chord(QUARTER, {1, 4}), Chord(QUARTER, {-1, 1, 4})});
     StoreLayerWithTuplets(1, 8, {Chord(HALF + QUARTER, {0, 2, 4, 7})});
     // The left hand.
     StoreLayerWithTuplets(2, 1, {Chord(WHOLE, {-14, -10, -7})});
     StoreLayerWithTuplets(2, 2, {Chord(HALF, {-11}), Chord(HALF, {-17, -10})});
-    StoreLayerWithTuplets(2, 3, Eighths({-7, -3, -5, -3, -9, -4, -6, -4}));
-    StoreLayerWithTuplets(2, 4, {Chord(HALF, {-10, -6, -3}), Chord(HALF, {-10, -8, -4})});
-    StoreLayerWithTuplets(2, 5, {Chord(HALF + QUARTER, {-14, -7})});
+    StoreLayerWithTuplets(2, 3, {Chord(HALF + QUARTER, {-14, -7})});
+    StoreLayerWithTuplets(2, 4, Eighths({-7, -3, -5, -3, -9, -4}, 2));
+    StoreLayerWithTuplets(2, 5, {Chord(HALF, {-10, -6, -3}), Chord(QUARTER, {-10, -8, -4})});
     StoreLayerWithTuplets(2, 6, {Chord(QUARTER, {-3}), Chord(QUARTER, {-1}), Chord(QUARTER, {0})});
     StoreLayerWithTuplets(2, 7, {Chord(HALF + QUARTER, {-3, 0})});
     StoreLayerWithTuplets(2, 8, {Chord(HALF + QUARTER, {-14, -7})});

@@ -1,6 +1,7 @@
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/Graf/Drvr/Layout/PageLayoutInserts.h"
 #include "Mensor/Graf/Output/FontNames.h"
 #include "Mensor/Nutx/TextFontNames.h"
@@ -15,4 +16,5 @@ void SetUpPageLayoutDocument() {
     for (int16_t font = 0; font < 4; ++font)
         ASSERT_EQ(TextFontNames::FindOrAddFontName(encodings[font], names[font], font), font);
     RegisterPageLayoutInsertSources();
+    CreateDefaultDurationAllotment();
 }
