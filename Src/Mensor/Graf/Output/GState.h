@@ -24,6 +24,13 @@ inline constexpr int16_t PrinterBit = 4; // the printer types
 inline constexpr int16_t PostScriptBit = 8;
 } // namespace OutputType
 
+// Whether printed and exported output draws in the display colours (the print job's or the exporter's choice) or in
+// black; the screen shows them as the colour-display option says.
+namespace PrintColor {
+inline constexpr int32_t Black = 0;
+inline constexpr int32_t DisplayColors = 1;
+} // namespace PrintColor
+
 namespace ContextFlag {
 inline constexpr uint16_t ScreenPrinter = 0x1000;
 inline constexpr uint16_t PostScript = 0x2000;
@@ -55,8 +62,9 @@ public:
     void ResetContext();
     void PushState();
     void PopState();
-    bool BeginDrawing(float zoom, int16_t type, int32_t printerArgument);
-    bool BeginDrawingOn(GdiDC* target, float zoom, int16_t type, int32_t printerArgument);
+    // A drawing session of the output type; output other than the screen draws in the colours printColor asks for.
+    bool BeginDrawing(float zoom, int16_t type, int32_t printColor);
+    bool BeginDrawingOn(GdiDC* target, float zoom, int16_t type, int32_t printColor);
     void EndDrawing();
     int32_t ClassifyVertical(int32_t y1, int32_t y2) const;
 

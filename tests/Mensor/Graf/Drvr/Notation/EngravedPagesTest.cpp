@@ -188,15 +188,14 @@ void OrchestraFinish() {
 
 class EngravedPagesTest : public PageLayoutTest {
 protected:
-    // The pages as they print: no default names stand in for staves without names.
+    // Drawn as they print, no default names stand in for staves without names.
     void SetUp() override {
         PageLayoutTest::SetUp();
         SetShowDefaultStaffNames(false);
     }
-    // Draws the page of the current part: its dump against the expected file, its PNG, and the PDF against the
-    // screen.
+    // Draws the page of the current part as it prints: its dump against the expected file, and its PNG.
     void ExpectPage(const std::string& name, int16_t page = 1) {
-        BeginBitmap(96);
+        BeginBitmap(96, OutputType::Printer);
         ExpectMatchesFile(DrawAndDump(page), "Mensor/Graf/Drvr/Notation/expected/engraved/" + name + ".txt");
         ASSERT_TRUE(dc->WritePng("engraved-" + name + ".png"));
         GetGState().EndDrawing();

@@ -170,13 +170,14 @@ public:
 
 protected:
     // A whole-page bitmap at the resolution (page y up, the page's lower-left corner at the bitmap's).
-    void BeginBitmap(int dpi) {
+    // With a printer's output type the page is drawn as it prints, in black.
+    void BeginBitmap(int dpi, int16_t output = OutputType::Screen) {
         PageSpec format;
         format.InitFromFormat(1, 1, GetCurrentPageFormat());
         RECT page{};
         format.GetPageRect(page);
         dc = GdiDC::CreateBitmap(page.right * dpi / MvpuPerInch, page.top * dpi / MvpuPerInch, dpi, dpi);
-        Begin(dpi);
+        Begin(dpi, output);
     }
     // The top of the page only, heightPixels high: the page is placed from its top edge down.
     void BeginBitmapOfTop(int dpi, int heightPixels) {
@@ -230,7 +231,7 @@ protected:
         pdfPath = pdf;
         pdfDpi = dpi;
         SetPrinterDCProvider([] { return GdiDC::CreatePdf(pdfPath, 612, 792, pdfDpi); });
-        ASSERT_TRUE(GetGState().BeginDrawing(100, OutputType::Printer, 1));
+        ASSERT_TRUE(GetGState().BeginDrawing(100, OutputType::Printer, PrintColor::Black));
         GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
         GetGState().EndDrawing();
         ASSERT_EQ(
@@ -288,11 +289,11 @@ private:
         return static_cast<int>(((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF)) / 3;
     }
 
-    void Begin(int dpi) {
+    void Begin(int dpi, int16_t output = OutputType::Screen) {
         ASSERT_TRUE(dc);
         GState& g = GetGState();
         g.SetOutputType(OutputType::Screen);
-        ASSERT_TRUE(g.BeginDrawingOn(dc.get(), 100, OutputType::Screen, 0));
+        ASSERT_TRUE(g.BeginDrawingOn(dc.get(), 100, output, PrintColor::Black));
         g.SetOrigin(0, 0);
         (void)dpi;
     }

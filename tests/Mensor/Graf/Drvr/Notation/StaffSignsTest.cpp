@@ -198,7 +198,7 @@ TEST_F(PageLayoutTest, StaffSignsDrawAsExpectedOnTheScreenAndInAPdf) {
         static std::string pdfPath;
         pdfPath = scratch.File(std::string("signs-") + score.name + ".pdf");
         SetPrinterDCProvider([] { return GdiDC::CreatePdf(pdfPath, 612, 792, 72); });
-        ASSERT_TRUE(GetGState().BeginDrawing(100, OutputType::Printer, 1));
+        ASSERT_TRUE(GetGState().BeginDrawing(100, OutputType::Printer, PrintColor::Black));
         GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
         GetGState().EndDrawing();
         EXPECT_GT(PdfInk(pdfPath, scratch.File(std::string("signs-") + score.name)), 200);

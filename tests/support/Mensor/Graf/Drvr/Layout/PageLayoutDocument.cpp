@@ -2,6 +2,7 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/MusicSpacing.h"
+#include "Mensor/File/DefaultFontRecords.h"
 #include "Mensor/Graf/Drvr/Layout/PageLayoutInserts.h"
 #include "Mensor/Graf/Output/FontNames.h"
 #include "Mensor/Nutx/TextFontNames.h"
@@ -16,5 +17,6 @@ void SetUpPageLayoutDocument() {
     for (int16_t font = 0; font < 4; ++font)
         ASSERT_EQ(TextFontNames::FindOrAddFontName(encodings[font], names[font], font), font);
     RegisterPageLayoutInsertSources();
+    LoadDefaultFontsFromSettings();
     CreateDefaultDurationAllotment();
 }
