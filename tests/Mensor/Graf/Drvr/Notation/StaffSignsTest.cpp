@@ -408,6 +408,52 @@ TEST_F(PageLayoutTest, AnAccidentalStandsBesideTheNoteItBelongsTo) {
     }
 }
 
+// A piano brace is the music font's brace as tall as its staves, its ends at the bracket's x: a thick body that
+// thins to its tips. At 288 dots to the inch a dot is a page unit.
+TEST_F(PageLayoutTest, ABraceIsTheMusicFontsBraceAsTallAsItsStaves) {
+    ScoreBuilder().Measures(1).Staff(1);
+    BeginBitmap(MvpuPerInch, OutputType::Printer);
+    GetGState().SetPageHeight(dc->Height());
+    constexpr int32_t kBraceTop = 2800, kBraceBottom = 2380, kBraceX = 300;
+    DISPLIST list;
+    list.BeginRecording(100);
+    const int32_t after = DrawBracket(BracketKind::Piano, kBraceTop, kBraceBottom, kBraceX, true);
+    list.EndRecording();
+    const std::string dump = list.Dump("brace");
+    // The music font at 24 points is one staff (96 units) high: 420 units are 437.5 percent of it.
+    EXPECT_NE(dump.find("DLDATA_FONT_SCALING: 437.50%"), std::string::npos) << dump;
+    const auto drawn = DrawnCharacters(dump);
+    ASSERT_EQ(drawn.size(), 1u) << dump;
+    EXPECT_EQ(drawn[0].first, 123);
+    EXPECT_EQ(drawn[0].second, kBraceBottom);
+    const int32_t width = after - kBraceX;
+    EXPECT_GT(width, 24) << "as wide as a brace of its height";
+    EXPECT_LT(width, 48);
+
+    // The ink of the brace's rows: thin near its ends, thick in its body.
+    const auto inkInRow = [&](int32_t pageY) {
+        const int row = dc->Height() - pageY;
+        int ink = 0;
+        for (int column = kBraceX - width - 4; column <= kBraceX + 4; ++column)
+            ink += (dc->GetPixel(column, row) & 0xFF) < 128;
+        return ink;
+    };
+    const int32_t quarter = (kBraceTop - kBraceBottom) / 4;
+    EXPECT_GE(inkInRow(kBraceTop - quarter), 8) << "the upper body";
+    EXPECT_GE(inkInRow(kBraceBottom + quarter), 8) << "the lower body";
+    EXPECT_LE(inkInRow(kBraceTop - 4), 6) << "the upper tip";
+    EXPECT_LE(inkInRow(kBraceBottom + 4), 6) << "the lower tip";
+    EXPECT_EQ(inkInRow(kBraceTop + 12), 0) << "nothing above its staves";
+
+    // A document that gives its brace a shape of its own gets that outline.
+    GetDocOptions().braceTipDepth = 30;
+    DISPLIST own;
+    own.BeginRecording(100);
+    DrawBracket(BracketKind::Piano, kBraceTop, kBraceBottom, kBraceX, true);
+    own.EndRecording();
+    EXPECT_TRUE(DrawnCharacters(own.Dump("own")).empty());
+}
+
 TEST_F(PageLayoutTest, AccidentalColumnsKeepClearOfEachOtherAndShareOctaves) {
     struct Case {
         const char* what;
