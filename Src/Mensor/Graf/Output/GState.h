@@ -67,6 +67,10 @@ public:
     bool BeginDrawingOn(GdiDC* target, float zoom, int16_t type, int32_t printColor);
     void EndDrawing();
     int32_t ClassifyVertical(int32_t y1, int32_t y2) const;
+    // The size of what is drawn against the drawing's scale: the font scaling over the uniform zoom. A reduced
+    // system or staff scales both, so its glyphs keep their widths in its own units; a grace note's smaller font
+    // does not.
+    float SizeRatio() const { return fontScaling / (uniformZoom != 0 ? uniformZoom : 100); }
 
     float MVPUToDeviceXf(float v) const { return v * mvpuToDeviceX; }
     float MVPUToDeviceYf(float v) const { return v * mvpuToDeviceY; }
