@@ -136,6 +136,9 @@ bool StaffSystemInfo::LayOutSystem(int16_t n, int16_t& measure, int32_t y, int32
         g.SetFontScale(static_cast<float>(r * g.fontScaling / 100), false);
     }
     uniformScale = GetGState().uniformZoom;
+    // The system starts where its staves' names leave room: no name starts left of the page's margin.
+    const int32_t printableLeft = MulDivRound(margin.left, 100, r);
+    leftX = std::min(rightX, leftX + RoomForStaffNames(leftX, printableLeft, !ShowsFullStaffNames()));
 
     if (spec.mend != 0 && layoutMode != 2) {
         if (MulDivRound(spec.GetHorzPercent(), 1, 100) == 0)
@@ -162,6 +165,10 @@ bool StaffSystemInfo::LayOutSystem(int16_t n, int16_t& measure, int32_t y, int32
         FrozenSplit::Delete(n);
     spec.Save(n);
     return true;
+}
+
+bool StaffSystemInfo::ShowsFullStaffNames() const {
+    return !(spec.staveflag & SystemFlagMore::AbbreviatedNames) && StaffSystemSpec::UsesFullStaffNames(system);
 }
 
 int32_t StaffSystemInfo::MeasureWidthInSystem(int16_t measure, const MSPEC& measureSpec, int16_t& next) {
@@ -592,9 +599,7 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
     }
 
     if (canDraw)
-        DrawSystemStaves(topY, leftX, scrollView ? penX : rightX,
-                         scrollView || (!(spec.staveflag & SystemFlagMore::AbbreviatedNames) &&
-                                        StaffSystemSpec::UsesFullStaffNames(system)));
+        DrawSystemStaves(topY, leftX, scrollView ? penX : rightX, scrollView || ShowsFullStaffNames());
     for (const MeasureReport& report : measures) {
         MSPEC mspec(report.measure);
         if (mspec.number == 0)
