@@ -300,7 +300,7 @@ int32_t DrawBraceGlyph(int16_t kind, int32_t top, int32_t bottom, int32_t x, boo
 
 int32_t DrawBracket(int16_t kind, int32_t top, int32_t bottom, int32_t x, bool draw) {
     const BraceSettings settings = GetBraceSettings();
-    // A brace of the document's own shape is drawn as its outline.
+    // A brace whose shape the document's brace values give is drawn as their outline.
     if ((kind == BracketKind::Piano || kind == BracketKind::PianoMirror) && settings.HasDefaultBrace())
         return DrawBraceGlyph(kind, top, bottom, x, draw);
     std::vector<BracketOutline> outlines;

@@ -263,6 +263,8 @@ TiePath BuildTiePath(const TieGeometry& g, int pathKind) {
     return p;
 }
 
+namespace {
+
 // The tie's arc, and the box it covers (MVPU).
 RECT TieArcBox(const TieGeometry& g, int pathKind, ePolyCurve& curve) {
     AppendPath(curve, g, BuildTiePath(g, pathKind));
@@ -271,6 +273,8 @@ RECT TieArcBox(const TieGeometry& g, int pathKind, ePolyCurve& curve) {
     return RECT{static_cast<LONG>(std::floor(extent.left)), static_cast<LONG>(std::ceil(extent.top)),
                 static_cast<LONG>(std::ceil(extent.right)), static_cast<LONG>(std::floor(extent.bottom))};
 }
+
+} // namespace
 
 bool TieMeetsGap(const TieGeometry& g, const RECT& gap) {
     ePolyCurve curve;
