@@ -1,7 +1,9 @@
 #include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/Edit/Entr/BeatChart.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
+#include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/EntryStore.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
@@ -47,7 +49,38 @@ TupletDef SpacingTriplet() {
 
 } // namespace
 
-class MusicSpacingTest : public ScoreTest {};
+// The room before and after a measure's music is the document's, kept with its options, plus the measure's own.
+TEST_F(ScoreTest, MeasuresLeaveTheRoomTheDocumentsOptionsGiveBeforeAndAfterTheirMusic) {
+    ScoreBuilder().Measures(2);
+    MSPEC extra(2);
+    extra.frontSpaceExtra = 6, extra.backSpaceExtra = 4;
+    ASSERT_TRUE(extra.Save());
+    EXPECT_EQ(GetMeasureFrontSpace(1), 36) << "a new document's default";
+    EXPECT_EQ(GetMeasureBackSpace(1), 0);
+    EXPECT_EQ(GetMeasureFrontSpace(2), 42);
+    EXPECT_EQ(GetMeasureBackSpace(2), 4);
+
+    SetDefaultMeasureFrontSpace(24);
+    SetDefaultMeasureBackSpace(12);
+    SaveDocumentOptions();
+    ResetDocumentOptions();
+    EXPECT_EQ(GetDefaultMeasureFrontSpace(), 36);
+    LoadDocumentOptions();
+    EXPECT_EQ(GetDefaultMeasureFrontSpace(), 24) << "read back with the document";
+    EXPECT_EQ(GetDefaultMeasureBackSpace(), 12);
+    EXPECT_EQ(GetMeasureFrontSpace(2), 30);
+    EXPECT_EQ(GetMeasureBackSpace(2), 16);
+}
+
+// Measures without room before and after their music, so that a measure's width is its music's.
+class MusicSpacingTest : public ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        SetDefaultMeasureFrontSpace(0);
+        SetDefaultMeasureBackSpace(0);
+    }
+};
 
 TEST_F(MusicSpacingTest, TheRoomOfADurationGrowsByTheRatioPerDoubling) {
     GetMusicSpacingOptions().useAllotmentTable = false;
