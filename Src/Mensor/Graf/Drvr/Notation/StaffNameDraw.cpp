@@ -5,8 +5,10 @@
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/Layout/MultiStaffInstGroup.h"
 #include "Mensor/Graf/Drvr/Layout/PageCoordinates.h"
+#include "Mensor/Graf/Drvr/Layout/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Notation/SystemGroup.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/DrawColors.h"
@@ -119,6 +121,13 @@ int32_t StaffSystemInfo::RoomForStaffNames(int32_t left, int32_t printableLeft, 
         // Names that only the screen shows take no room: the page is laid out as it prints.
         if (LayOutSystemStaffName(iuList[slot].inst, left, StaffTop(slot), abbreviated, false, block, hidden) &&
             !hidden)
+            room = std::max(room, printableLeft - (block.originX + block.bounds.left));
+    }
+    // The groups' names as well, as the system draws them.
+    for (int16_t group = 0; GetNextGroupId(group, kScoreIUList);) {
+        SystemGroup shown;
+        ALIGNED_TEXT_BLOCK block;
+        if (shown.InitFromSystem(*this, group) && shown.LayoutName(block, *this, !abbreviated))
             room = std::max(room, printableLeft - (block.originX + block.bounds.left));
     }
     return room;

@@ -92,8 +92,8 @@ public:
                                ALIGNED_TEXT_BLOCK& block, bool& hidden) const;
     // Whether the system shows its staves' full names (else the abbreviated ones).
     bool ShowsFullStaffNames() const;
-    // How far the system's left edge must move right so that none of its staves' names, placed from left, starts
-    // left of printableLeft; 0 when they all fit.
+    // How far the system's left edge must move right so that none of its staves' or groups' names, placed from
+    // left, starts left of printableLeft; 0 when they all fit.
     int32_t RoomForStaffNames(int32_t left, int32_t printableLeft, bool abbreviated) const;
     // The same, full or abbreviated as the system's number decides.
     bool DrawStaffNameInSystem(int16_t staff, int32_t x, int32_t y, uint32_t markerId);

@@ -360,6 +360,34 @@ TEST_F(PageLayoutTest, AGroupReportsItsBracketAndItsName) {
     EXPECT_LE(bracket.bounds.bottom, (system.StaffTop(3) - kStaffHeight) * 64);
 }
 
+// A group's name at the document's default position stands as the staves' names do, right-aligned left of the
+// staves (and so of the group's brace), and is centred on the group's staves.
+TEST_F(PageLayoutTest, AGroupNameAtTheDefaultPositionStandsLeftOfItsStavesCentredOnThem) {
+    ScoreBuilder builder;
+    GrandStaff(builder);
+    GetDocOptions().pageFormat.Word(23) = 300; // the first system leaves room for the name
+    GroupSpec piano;
+    piano.startInst = 1, piano.endInst = 2;
+    piano.SetPianoDefaults();
+    piano.bracket = {BracketKind::Piano, kDefaultBracketPos};
+    piano.fullNameID = SaveTextBlockFor(u"Piano");
+    ASSERT_TRUE(piano.Save(1, kScoreIUList));
+    RespaceDocument();
+    BeginBitmap(96);
+    DrawAndDump(1);
+    const IMTReportTable& table = GetCurrentReportTable();
+    ASSERT_EQ(table.groupNames.size(), 1u);
+    ASSERT_EQ(table.groupBrackets.size(), 1u);
+    const RECT& name = table.groupNames.front().bounds;
+    const StaffSystemInfo& system = table.systems.front();
+    EXPECT_LE(name.right, (system.leftX - 72) * 64 + 64) << "right-aligned at the staff names' offset";
+    EXPECT_LT(name.right, table.groupBrackets.front().bounds.left);
+    const int32_t middle = (system.StaffTop(0) + system.StaffTop(1) - kStaffHeight) * 32;
+    EXPECT_LT(name.bottom, middle);
+    EXPECT_GT(name.top, middle);
+    EXPECT_LE(std::abs((name.top + name.bottom) / 2 - middle), kStaffSpace * 64) << "centred on the group";
+}
+
 TEST_F(PageLayoutTest, DrawingAPageCreatesItsPageAndSystemRecords) {
     ScoreBuilder builder;
     OneStaff(builder);
