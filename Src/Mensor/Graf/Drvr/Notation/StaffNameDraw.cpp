@@ -111,7 +111,7 @@ bool StaffSystemInfo::LayOutSystemStaffName(int16_t staff, int32_t x, int32_t y,
     return LayOutStaffNameFor(block, staff, x, y, abbreviated, spec, hidden, expanded, showDefault, nullptr, numbered);
 }
 
-int32_t StaffSystemInfo::RoomForStaffNames(int32_t left, int32_t printableLeft, bool abbreviated) const {
+int32_t StaffSystemInfo::RoomForNames(int32_t left, int32_t printableLeft, bool abbreviated) const {
     int32_t room = 0;
     for (int slot = 0; slot < iuList.GetSize(); ++slot) {
         if (iuList[slot].IsSpecialStaff() || !IsStaffShown(slot))

@@ -136,9 +136,9 @@ bool StaffSystemInfo::LayOutSystem(int16_t n, int16_t& measure, int32_t y, int32
         g.SetFontScale(static_cast<float>(r * g.fontScaling / 100), false);
     }
     uniformScale = GetGState().uniformZoom;
-    // The system starts where its staves' names leave room: no name starts left of the page's margin.
+    // The system starts where its staves' and groups' names leave room: no name starts left of the page's margin.
     const int32_t printableLeft = MulDivRound(margin.left, 100, r);
-    leftX = std::min(rightX, leftX + RoomForStaffNames(leftX, printableLeft, !ShowsFullStaffNames()));
+    leftX = std::min(rightX, leftX + RoomForNames(leftX, printableLeft, !ShowsFullStaffNames()));
 
     if (spec.mend != 0 && layoutMode != 2) {
         if (MulDivRound(spec.GetHorzPercent(), 1, 100) == 0)

@@ -94,7 +94,7 @@ public:
     bool ShowsFullStaffNames() const;
     // How far the system's left edge must move right so that none of its staves' or groups' names, placed from
     // left, starts left of printableLeft; 0 when they all fit.
-    int32_t RoomForStaffNames(int32_t left, int32_t printableLeft, bool abbreviated) const;
+    int32_t RoomForNames(int32_t left, int32_t printableLeft, bool abbreviated) const;
     // The same, full or abbreviated as the system's number decides.
     bool DrawStaffNameInSystem(int16_t staff, int32_t x, int32_t y, uint32_t markerId);
     int32_t DrawMeasure(int16_t measure, int32_t y, int32_t x, const MSPEC& spec, const MeasureReport& report,
