@@ -100,7 +100,7 @@ TEST_F(DialogLayerTest, SomeTemplatesKeepTheirPlaceAndEveryDialogKnowsItsHelpId)
         EndDialog(dialog, 1);
     });
     RunModalDialog(270, nullptr, owner, nullptr, Program());
-    EXPECT_EQ(placed.left, 30 * WindowCore::kDialogBaseWidth / 4);
+    EXPECT_EQ(placed.left, 30 * WindowCore::DialogBaseUnits().cx / 4);
     EXPECT_EQ(help, 270);
 }
 
