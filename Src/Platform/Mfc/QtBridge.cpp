@@ -299,9 +299,9 @@ bool FixedSize(const Window& w) {
 }
 
 QFont QtFont(const LOGFONTW& d) {
-    constexpr LONG kDefaultHeight = -11; // the dialog face at 8 points
     QFont font(QString::fromUtf16(d.lfFaceName));
-    const LONG height = d.lfHeight ? d.lfHeight : kDefaultHeight;
+    // No height is the default font object's.
+    const LONG height = d.lfHeight ? d.lfHeight : FontDescriptionOf(GetDefaultFontObject())->lfHeight;
     font.setPixelSize(static_cast<int>(std::abs(height)));
     // A positive height is the cell height, ascent plus descent.
     if (height > 0)
