@@ -1,0 +1,409 @@
+#include "Mensor/Graf/Drvr/Layout/PartSpec.h"
+
+#include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/InstrumentRecord.h"
+#include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Graf/Drvr/Layout/StaffNames.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
+#include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/StringResources.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace {
+
+// Word 33 of the parts' page format: the distance between a part's staves.
+constexpr int kPartStaffSeparationWord = 33;
+constexpr int32_t kDefaultPartStaffSeparation = -240;
+constexpr size_t kStaffPartNameLength = 97;
+constexpr size_t kGroupPartNameLength = 96;
+// A generated group name sits two staff spaces to the left.
+constexpr int16_t kInstrumentGroupNameXadj = -2 * static_cast<int16_t>(kStaffSpace);
+constexpr int kPlainInstrumentStaves = 2;
+
+// The slots (from 1, ordered) of the group's staves in the list; 0 for a staff the list lacks.
+std::pair<int, int> GroupSlots(const GroupSpecData& group, const IULIST& list) {
+    int a = list.FindStaff(group.startInst, -1), b = list.FindStaff(group.endInst, -1);
+    if (a > b && b != 0)
+        std::swap(a, b);
+    return {a, b};
+}
+
+void AppendSlotStaves(const IULIST& list, int first, int last, SCVLIST<int16_t>& staves) {
+    for (int slot = first; slot <= last && slot >= 1; ++slot)
+        if (const int16_t staff = list.GetEntry(slot, -1))
+            staves.Append(staff);
+}
+
+// The instrument of the database with the id; false when it holds none.
+bool FindInstrument(int32_t id, InstrumentRecord& instrument) {
+    return id >= 0 && Subsystem<InstrumentServices>().GetInstrumentById(id, instrument);
+}
+
+// The name a group gives a part made from it: its full name, else the name of its top staff.
+std::u16string GroupNameText(const GroupSpec& group) {
+    std::u16string name = group.GetNameText(true);
+    if (name.empty()) {
+        name = GetStaffNameText(group.startInst, false);
+        if (name.empty())
+            name = GetDefaultStaffName(group.startInst, false);
+    }
+    return name;
+}
+
+} // namespace
+
+int32_t GetPartStaffSeparation() {
+    const int16_t separ = GetDocOptions().partsPageFormat.Word(kPartStaffSeparationWord);
+    return separ != 0 ? separ : kDefaultPartStaffSeparation;
+}
+
+void SVPartNodeGroup::SetInstrumentInfo(const IULIST& list, const SCVLIST<int32_t>& ids) {
+    if (ids.GetSize() == 0 || ids.GetSize() != list.GetSize())
+        return;
+    const auto [first, last] = GroupSlots(group, list);
+    if (first == 0 || last == 0)
+        return;
+    firstInstrumentId = ids[list.FindStaff(group.startInst, -1) - 1];
+    lastInstrumentId = ids[list.FindStaff(group.endInst, -1) - 1];
+    allSame = true;
+    familyId = 0;
+    bool familySeen = false;
+    for (int slot = first; slot <= last; ++slot) {
+        const int32_t id = ids[slot - 1];
+        allSame = allSame && id == ids[first - 1];
+        InstrumentRecord instrument;
+        if (!FindInstrument(id, instrument))
+            continue;
+        if (!familySeen)
+            familyId = instrument.familyId, familySeen = true;
+        else if (familyId != instrument.familyId)
+            familyId = 0;
+    }
+}
+
+SVPartNode::SVPartNode(int16_t group, bool nested) {
+    IULIST list(kScoreIUList);
+    SVPartNodeGroup def;
+    GroupSpec spec;
+    spec.Load(group, kScoreIUList);
+    def.group = spec;
+    def.groupId = group;
+    groupDefs.Append(def);
+    const auto [first, last] = GroupSlots(spec, list);
+    AppendSlotStaves(list, first, last, staffNums);
+    if (!nested || first == 0)
+        return;
+    for (int16_t inner = 0; GetNextGroupId(inner, kScoreIUList);) {
+        GroupSpec other;
+        if (inner == group || !other.Load(inner, kScoreIUList))
+            continue;
+        const auto [a, b] = GroupSlots(other, list);
+        if (a >= first && b <= last && a != 0) {
+            SVPartNodeGroup added;
+            added.group = other;
+            groupDefs.Append(added);
+        }
+    }
+}
+
+int SVPartNode::AddStavesToIUList(IULIST& list, int16_t& first, int16_t& last, int& numStaves) const {
+    const int32_t separ = GetPartStaffSeparation();
+    for (int i = 0; i < staffNums.GetSize(); ++i) {
+        const int16_t staff = staffNums[i];
+        if (first == 0)
+            first = staff;
+        last = staff;
+        INSTUSED entry;
+        entry.inst = staff;
+        entry.separ = separ * numStaves;
+        list.Append(entry);
+        ++numStaves;
+    }
+    return staffNums.GetSize();
+}
+
+void SVPartNode::AddSubGroup(int16_t first, int16_t last) {
+    GroupSpec group;
+    group.startInst = first;
+    group.endInst = last;
+    const int16_t number = GetFreeGroupId();
+    group.bracket.id = isSubNode ? BracketKind::Desk : BracketKind::CurveChorus;
+    group.bracket.bracpos = static_cast<int16_t>(isSubNode ? 2 * kDefaultBracketPos : kDefaultBracketPos);
+    InstrumentRecord instrument;
+    if (FindInstrument(StaffSpec(first).GetInstrumentId(), instrument) && instrument.familyGroupBarlines)
+        group.SetBarlineStyle(GroupBarlineStyle::ThroughGroup);
+    group.Save(number, kScoreIUList);
+    SVPartNodeGroup def;
+    def.group = group;
+    def.groupId = number;
+    groupDefs.Append(def);
+}
+
+const SVPartNodeGroup& SVPartNode::GetGroupDef(int index) const {
+    static const SVPartNodeGroup none;
+    return groupDefs.Holds(index) ? groupDefs[index] : none;
+}
+
+int16_t SVPartNode::GetStaffNum(int index) const {
+    return staffNums.Holds(index) ? staffNums[index] : 0;
+}
+
+void SVPartSpec::CreatePart() {
+    partDef = SVPartDefinition();
+    partDef.CreateNewPart();
+}
+
+SVPartSpec::SVPartSpec(int slot) {
+    const int16_t staff = SlotToInst(kScoreIUList, slot, -1);
+    CreatePart();
+    const int16_t fullName = StaffSpec(staff).fullName;
+    if (fullName != 0) {
+        partDef.record.nameId = static_cast<int16_t>(TextBlockDef::Duplicate(static_cast<uint16_t>(fullName)));
+    } else {
+        std::u16string name = GetStaffNameText(staff, false);
+        if (name.empty())
+            name = GetDefaultStaffName(staff, false);
+        partDef.record.nameId = SavePartNameBlock(CaretEscaped(name.substr(0, kStaffPartNameLength)));
+        partDef.record.flags |= PartFlag::GeneratedName;
+    }
+    SVPartNode node;
+    node.staffNums.Append(staff);
+    partNodes.Append(node);
+}
+
+SVPartSpec::SVPartSpec(int16_t group, bool nested) {
+    CreatePart();
+    GroupSpec spec;
+    spec.Load(group, kScoreIUList);
+    if (spec.fullNameID == 0) {
+        partDef.record.nameId = SavePartNameBlock(CaretEscaped(GroupNameText(spec).substr(0, kGroupPartNameLength)));
+        partDef.record.flags |= PartFlag::GeneratedName;
+    } else {
+        partDef.record.nameId = static_cast<int16_t>(TextBlockDef::Duplicate(static_cast<uint16_t>(spec.fullNameID)));
+        partDef.record.flags &= static_cast<uint16_t>(~PartFlag::GeneratedName);
+    }
+    partNodes.Append(SVPartNode(group, nested));
+}
+
+void SVPartSpec::LoadFromPart(const SVPartDefinition& definition, bool withNodes) {
+    partDef = definition;
+    partNodes.SetSize(0);
+    if (!withNodes)
+        return;
+    SetCurrentPart(definition.partId, false);
+    IULIST list(kScoreIUList);
+    const int n = list.GetSize();
+    SCVLIST<int16_t> slotGroup;
+    SCVLIST<int> slotSpan;
+    slotGroup.SetSize(n);
+    slotSpan.SetSize(n);
+    for (int i = 0; i < n; ++i)
+        slotGroup[i] = 0, slotSpan[i] = 0;
+    for (int16_t group = 0; GetNextGroupId(group, kScoreIUList);) {
+        GroupSpec spec;
+        if (!spec.Load(group, kScoreIUList))
+            continue;
+        const auto [a, b] = GroupSlots(spec, list);
+        if (a == 0 || b == 0)
+            continue;
+        for (int s = a; s <= b; ++s)
+            if (b - a > slotSpan[s - 1])
+                slotGroup[s - 1] = group, slotSpan[s - 1] = b - a;
+    }
+    for (int s = 1; s <= n;) {
+        SVPartNode node;
+        const int16_t group = slotGroup[s - 1];
+        if (group != 0) {
+            SVPartNodeGroup def;
+            GroupSpec spec;
+            spec.Load(group, kScoreIUList);
+            def.group = spec;
+            def.groupId = group;
+            node.groupDefs.Append(def);
+        }
+        do {
+            node.staffNums.Append(list[s - 1].inst);
+            ++s;
+        } while (group != 0 && s <= n && slotGroup[s - 1] == group);
+        partNodes.Append(node);
+    }
+}
+
+void SVPartSpec::AddNode(const SCVLIST<int16_t>& staves, bool isSubNode) {
+    if (staves.GetSize() == 0)
+        return;
+    SVPartNode node;
+    node.staffNums = staves;
+    node.isSubNode = isSubNode;
+    if (makeNodeGroups)
+        node.AddSubGroup(staves[0], staves[staves.GetSize() - 1]);
+    partNodes.Append(node);
+}
+
+void SVPartSpec::AddNodesForStaffLists(const SCVLIST<int16_t>& first, const SCVLIST<int16_t>& second, bool alsoSecond) {
+    if (first.GetSize() == 0 && second.GetSize() == 0)
+        return;
+    if (first.GetSize() == 1 && second.GetSize() == 1) {
+        SVPartNode node;
+        node.staffNums.Append(first[0]);
+        partNodes.Append(node);
+        return;
+    }
+    if (first.GetSize() != second.GetSize() && first.GetSize() != 1) {
+        AddNode(first, true);
+        if (!alsoSecond)
+            return;
+    }
+    AddNode(second, false);
+}
+
+void SVPartSpec::AddInstrumentNode(const InstrumentRecord& instrument, const SCVLIST<int16_t>& staves, bool isSubNode) {
+    const int count = staves.GetSize();
+    GroupSpec group;
+    const int16_t number = GetFreeGroupId();
+    group.startInst = count > 0 ? staves[0] : 0;
+    group.endInst = count > 0 ? staves[count - 1] : 0;
+    group.SetGroupOptMode(GROUP_OPT_AS_GROUP);
+    std::u16string fullName = instrument.fullName, abbrvName = instrument.abbrvName;
+    if (count <= kPlainInstrumentStaves) {
+        group.SetNameShowing(true);
+        group.fullNameXadj = kInstrumentGroupNameXadj;
+        group.bracket.bracpos = kDefaultBracketPos;
+        group.bracket.id = count == kPlainInstrumentStaves ? BracketKind::Piano : BracketKind::None;
+        group.SetBarlineStyle(GroupBarlineStyle::ThroughGroup);
+    } else {
+        group.SetNameShowing(false);
+        group.bracket.id = BracketKind::None;
+        const std::u16string& suffix = CachedStringResource(LibraryString::InstrumentGroupNameSuffix);
+        fullName += suffix;
+        abbrvName += suffix;
+        group.SetBarlineStyle(GroupBarlineStyle::PerStaff);
+    }
+    group.fullNameID = CreateStaffNameBlock(fullName, false);
+    group.abrvNameID = CreateStaffNameBlock(abbrvName, true);
+    group.Save(number, kScoreIUList);
+    SVPartNode node;
+    SVPartNodeGroup def;
+    def.group = group;
+    def.groupId = number;
+    node.groupDefs.Append(def);
+    node.staffNums = staves;
+    node.isSubNode = isSubNode;
+    partNodes.Append(node);
+}
+
+bool SVPartSpec::ContainsStaff(int16_t staff) const {
+    for (int i = 0; i < partNodes.GetSize(); ++i)
+        for (int k = 0; k < partNodes[i].staffNums.GetSize(); ++k)
+            if (partNodes[i].staffNums[k] == staff)
+                return true;
+    return false;
+}
+
+bool SVPartSpec::FindGroupDef(SVPartNodeGroup& def) const {
+    for (int i = 0; i < partNodes.GetSize(); ++i)
+        for (int k = 0; k < partNodes[i].groupDefs.GetSize(); ++k) {
+            const SVPartNodeGroup& mine = partNodes[i].groupDefs[k];
+            if (mine.group.startInst == def.group.startInst && mine.group.endInst == def.group.endInst &&
+                mine.group.bracket.id == def.group.bracket.id) {
+                def = mine;
+                return true;
+            }
+        }
+    return false;
+}
+
+bool SVPartSpec::FindMatchingGroupDef(SVPartNodeGroup& def) const {
+    for (int i = 0; i < partNodes.GetSize(); ++i)
+        for (int k = 0; k < partNodes[i].groupDefs.GetSize(); ++k) {
+            const SVPartNodeGroup& mine = partNodes[i].groupDefs[k];
+            GroupSpec range;
+            static_cast<GroupSpecData&>(range) = mine.group;
+            if (mine.subNode == def.subNode && mine.familyId == def.familyId &&
+                (range.ContainsSlot(kScoreIUList, def.group.startInst) ||
+                 range.ContainsSlot(kScoreIUList, def.group.endInst)) &&
+                (!mine.allSame || mine.firstInstrumentId == def.firstInstrumentId)) {
+                def = mine;
+                return true;
+            }
+        }
+    return false;
+}
+
+void SVPartSpec::UpdateGroupInstrumentInfo() {
+    IULIST list(kScoreIUList);
+    SCVLIST<int32_t> ids;
+    list.CollectInstrumentIds(ids);
+    for (int i = 0; i < partNodes.GetSize(); ++i) {
+        SVPartNode& node = partNodes[i];
+        for (int k = 0; k < node.groupDefs.GetSize(); ++k) {
+            node.groupDefs[k].SetInstrumentInfo(list, ids);
+            node.groupDefs[k].subNode = node.isSubNode;
+        }
+    }
+}
+
+const SVPartNode& SVPartSpec::GetNode(int index) const {
+    static const SVPartNode none;
+    return partNodes.Holds(index) ? partNodes[index] : none;
+}
+
+void LoadPartSpecList(SCVLIST<SVPartSpec>& list, bool withoutNodes) {
+    const uint16_t entered = GetCurrentPartId();
+    for (int32_t part = SCORE_PART_ID; GetNextPartID(part);) {
+        SVPartDefinition definition;
+        if (!definition.LoadPartDefinition(static_cast<uint16_t>(part)))
+            continue;
+        SVPartSpec spec;
+        spec.LoadFromPart(definition, !withoutNodes);
+        const auto order = static_cast<uint16_t>(definition.record.order);
+        int at = 0;
+        while (at < list.GetSize() && static_cast<uint16_t>(list[at].partDef.record.order) <= order)
+            ++at;
+        list.InsertAt(at, 1, &spec);
+    }
+    SetCurrentPart(entered, false);
+}
+
+void FindGroupForPart(const IULIST& list, int partGroupStartSlot, int& firstSlot, int& lastSlot,
+                      int16_t& groupNameTextIDToUse, int16_t& groupId, SCVLIST<SVPartNodeGroup>& groupDefs) {
+    bool hiddenMark = true;
+    for (int16_t group = 0; GetNextGroupId(group, kScoreIUList);) {
+        GroupSpec spec;
+        if (!spec.Load(group, kScoreIUList))
+            continue;
+        const auto [a, b] = GroupSlots(spec, list);
+        if (a != partGroupStartSlot)
+            continue;
+        SVPartNodeGroup def;
+        def.group = spec;
+        groupDefs.Append(def);
+        bool widened = false;
+        if (a < firstSlot)
+            firstSlot = a, widened = true;
+        if (b > lastSlot)
+            lastSlot = b, widened = true;
+        if (!widened && groupNameTextIDToUse != 0 && !hiddenMark)
+            continue;
+        const bool hidden = !spec.IsNameShowing();
+        if (spec.fullNameID != 0 && (!hidden || groupNameTextIDToUse == 0 || (widened && hiddenMark))) {
+            groupNameTextIDToUse = spec.fullNameID;
+            groupId = group;
+            hiddenMark = hidden;
+        }
+    }
+}
+
+void CreatePartFromGroup(int16_t groupId, SVPartDefinition& definition, int firstSlot, const IULIST& list,
+                         int& currIUSlot, SVPartNode& node, int lastSlot) {
+    definition.record.nameId = 0;
+    if (groupId != 0)
+        definition.record.nameSource = static_cast<int16_t>(-groupId);
+    AppendSlotStaves(list, firstSlot, lastSlot, node.staffNums);
+    currIUSlot = lastSlot;
+}
