@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -24,6 +25,8 @@ constexpr size_t kGroupPartNameLength = 96;
 // A generated group name sits two staff spaces to the left.
 constexpr int16_t kInstrumentGroupNameXadj = -2 * static_cast<int16_t>(kStaffSpace);
 constexpr int kPlainInstrumentStaves = 2;
+// A new part's stored lists below this id (its staff systems') start as copies of its list 0.
+constexpr int32_t kPartCopiedListsEnd = 0x8000;
 
 // The slots (from 1, ordered) of the group's staves in the list; 0 for a staff the list lacks.
 std::pair<int, int> GroupSlots(const GroupSpecData& group, const IULIST& list) {
@@ -406,4 +409,155 @@ void CreatePartFromGroup(int16_t groupId, SVPartDefinition& definition, int firs
         definition.record.nameSource = static_cast<int16_t>(-groupId);
     AppendSlotStaves(list, firstSlot, lastSlot, node.staffNums);
     currIUSlot = lastSlot;
+}
+
+bool& MarkNodeStavesOption() {
+    static bool on = true;
+    return on;
+}
+
+void SVPartNode::ApplyNodeGroups(const IULIST& list, int16_t first, int16_t last, bool forceNew) const {
+    for (int i = 0; i < groupDefs.GetSize(); ++i) {
+        const SVPartNodeGroup& def = groupDefs[i];
+        GroupSpec group;
+        static_cast<GroupSpecData&>(group) = def.group;
+        if (list.FindStaff(group.startInst, -1) == 0)
+            group.startInst = first;
+        if (list.FindStaff(group.endInst, -1) == 0)
+            group.endInst = last;
+        int16_t number = def.groupId;
+        if (number == 0 || forceNew) {
+            if (group.fullNameID != 0)
+                group.fullNameID =
+                    static_cast<int16_t>(TextBlockDef::Duplicate(static_cast<uint16_t>(group.fullNameID)));
+            if (group.abrvNameID != 0)
+                group.abrvNameID =
+                    static_cast<int16_t>(TextBlockDef::Duplicate(static_cast<uint16_t>(group.abrvNameID)));
+            number = GetFreeGroupId();
+        }
+        bool joined = false;
+        for (int16_t other = 0; !joined && GetNextGroupId(other, kScoreIUList);) {
+            GroupSpec existing;
+            joined = other != number && existing.Load(other, kScoreIUList) && existing.startInst == group.startInst &&
+                     existing.endInst == group.endInst;
+        }
+        if (!joined)
+            group.Save(number, kScoreIUList);
+    }
+}
+
+void SVPartSpec::BuildPartStaffList(bool forceNewGroups) {
+    if (GetCurrentPartId() == SCORE_PART_ID)
+        return;
+    IULIST list;
+    int count = 0;
+    const bool newPart = partDef.GetIsNewPart();
+    for (int i = 0; i < partNodes.GetSize(); ++i) {
+        int16_t first = 0, last = 0;
+        partNodes[i].AddStavesToIUList(list, first, last, count);
+        partNodes[i].ApplyNodeGroups(list, first, last, forceNewGroups && newPart);
+    }
+    if (!newPart) {
+        SyncPartIUList(list, (partDef.record.flags & PartFlag::OwnStaffStyles) != 0);
+        return;
+    }
+    list.SaveAll(kScoreIUList, true);
+    std::vector<uint16_t> others;
+    for (int32_t id = -1; GetNextListId(id);)
+        if (id != kScoreIUList && id < kPartCopiedListsEnd)
+            others.push_back(static_cast<uint16_t>(id));
+    for (uint16_t id : others)
+        CopyIUList(id, kScoreIUList, false);
+}
+
+void SVPartSpec::ApplyNodeStaffOrder(uint16_t listId, bool updateGroups) {
+    IULIST list(listId);
+    int index = 0;
+    for (int i = 0; i < partNodes.GetSize(); ++i) {
+        SVPartNode& node = partNodes[i];
+        const int count = node.staffNums.GetSize();
+        if (updateGroups && count > 0)
+            for (int k = 0; k < node.groupDefs.GetSize(); ++k) {
+                SVPartNodeGroup& def = node.groupDefs[k];
+                def.group.startInst = node.staffNums[0];
+                def.group.endInst = node.staffNums[count - 1];
+                GroupSpec group;
+                static_cast<GroupSpecData&>(group) = def.group;
+                group.Save(def.groupId, kScoreIUList);
+            }
+        if (node.isSubNode)
+            continue;
+        for (int k = 0; k < count; ++k) {
+            const int16_t staff = node.staffNums[k];
+            if (list.Holds(index))
+                list[index].inst = staff;
+            ++index;
+            StaffSpec spec(staff);
+            const uint16_t before = spec.instflag;
+            if (MarkNodeStavesOption())
+                spec.instflag = static_cast<uint16_t>(k > 0 ? spec.instflag | StaffInstFlag::FurtherInstrumentStaff
+                                                            : spec.instflag & ~StaffInstFlag::FurtherInstrumentStaff);
+            else if (k > 0 && spec.IsMultiStaffInstrument())
+                spec.instflag |= StaffInstFlag::FurtherInstrumentStaff;
+            if (spec.instflag != before)
+                spec.Save(staff);
+        }
+    }
+    list.SaveAll(listId, true);
+}
+
+bool InsertStaffIntoPartLists(int slot, int32_t separation, int16_t staff, bool atSlot) {
+    IULIST list(kScoreIUList);
+    const int at = std::clamp(atSlot ? slot : slot + 1, 1, list.GetSize() + 1);
+    INSTUSED entry;
+    entry.inst = staff;
+    entry.separ = at > 1 ? list[at - 2].separ + separation : list.GetSize() > 0 ? list[0].separ : 0;
+    for (int i = at - 1; i < list.GetSize(); ++i)
+        list[i].separ += separation;
+    return list.InsertAt(at - 1, 1, &entry) && list.SaveAll(kScoreIUList, true);
+}
+
+bool RemoveStaffFromPartLists(int slot) {
+    return DeleteIUEntry(kScoreIUList, slot - 1, true);
+}
+
+void SyncPartIUList(const IULIST& target, [[maybe_unused]] bool ownStaffStyles) {
+    const uint16_t part = GetCurrentPartId();
+    IULIST list(kScoreIUList);
+    list.SortByDistance();
+    list.SaveAll(kScoreIUList, true);
+    for (int s = 1; s <= target.GetSize(); ++s) {
+        const int16_t staff = target[s - 1].inst;
+        if (list.FindStaff(staff, -1) != 0)
+            continue;
+        if (list.GetSize() >= s)
+            InsertStaffIntoPartLists(s, GetDefaultStaffSeparation(), staff, true);
+        else
+            InsertStaffIntoPartLists(list.GetSize(), GetDefaultStaffSeparation(), staff, false);
+        list.Load(kScoreIUList);
+        // Until assignments are linked record by record, a part's own assignments and the score's it follows are
+        // the same copies.
+        CopyStaffStylesToPart(staff, part);
+    }
+    for (int s = 1; s <= list.GetSize();) {
+        if (target.FindStaff(list[s - 1].inst, -1) != 0) {
+            ++s;
+            continue;
+        }
+        RemoveStaffFromPartLists(s);
+        list.Load(kScoreIUList);
+    }
+    for (int s = 1; s <= std::min(list.GetSize(), target.GetSize()); ++s)
+        list[s - 1].inst = target[s - 1].inst;
+    list.SaveAll(kScoreIUList, true);
+    ReorderIUListsLikeScore(true);
+    std::vector<int16_t> gone;
+    for (int16_t group = 0; GetNextGroupId(group, kScoreIUList);) {
+        GroupSpec spec;
+        if (spec.Load(group, kScoreIUList) &&
+            (list.FindStaff(spec.startInst, -1) == 0 || list.FindStaff(spec.endInst, -1) == 0))
+            gone.push_back(group);
+    }
+    for (int16_t group : gone)
+        DeleteGroup(group);
 }

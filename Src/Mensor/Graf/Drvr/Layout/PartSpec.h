@@ -44,6 +44,10 @@ public:
     int AddStavesToIUList(IULIST& list, int16_t& first, int16_t& last, int& numStaves) const;
     // A new group of list 0 over the staves with the bracket of a node (or sub-node), kept as a group def.
     void AddSubGroup(int16_t first, int16_t last);
+    // Saves the node's groups in list 0 of the current part: a staff the part's list lacks gives way to the node's
+    // first or last staff; groups to create (all with forceNew) get new numbers and copies of their name blocks; a
+    // group whose staves another group of another number already joins is not saved.
+    void ApplyNodeGroups(const IULIST& list, int16_t first, int16_t last, bool forceNew) const;
 
     // Elements by index; out of range, an empty one.
     const SVPartNodeGroup& GetGroupDef(int index) const;
@@ -79,6 +83,13 @@ public:
     bool FindMatchingGroupDef(SVPartNodeGroup& def) const;
     void UpdateGroupInstrumentInfo();
 
+    // In the current linked part: its staff list made from the nodes with their groups; a new part's lists all
+    // become that list, an existing part's list is brought in line with it (SyncPartIUList).
+    void BuildPartStaffList(bool forceNewGroups);
+    // Writes the nodes' staves in order into the list (sub-nodes excepted) and marks every staff after a node's
+    // first as an instrument's further staff; with updateGroups the node groups span their node first.
+    void ApplyNodeStaffOrder(uint16_t listId, bool updateGroups);
+
     const SVPartNode& GetNode(int index) const;
 
     SVPartDefinition partDef;
@@ -89,6 +100,20 @@ public:
 private:
     void CreatePart();
 };
+
+// Whether every staff after a node's first is marked as a further staff of its instrument when a staff order is
+// applied (else only staves of instruments that have more than one); on unless the user turns it off.
+bool& MarkNodeStavesOption();
+
+// Brings list 0 of the current part in line with the target list: staves it lacks are inserted (with the score's
+// staff styles, as the part's own with ownStaffStyles), staves the target lacks removed, the order made the
+// target's, the part's other lists ordered alike and groups over removed staves deleted.
+void SyncPartIUList(const IULIST& target, bool ownStaffStyles);
+// The staff tools' list operations as the part lists use them, in the current part's list 0 (its other lists are
+// put in its order afterwards): a staff inserted at the slot (or after it), the staves below moved down by the
+// separation; and a staff removed.
+bool InsertStaffIntoPartLists(int slot, int32_t separation, int16_t staff, bool atSlot);
+bool RemoveStaffFromPartLists(int slot);
 
 // The specifications of the linked parts, in order of their order values (ties by part id); the current part
 // stays current.
