@@ -14,6 +14,7 @@
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Output/GState.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Scv/MassEditState.h"
 #include "Scv/ScvRegion.h"
 
@@ -99,9 +100,13 @@ void FitMeasuresPerSystem(int16_t measures, const PartSpacingOptions& options) {
 
 } // namespace
 
+namespace {
+PartSpacingOptions partSpacingOptions;
+const GlobalReset partSpacingOptionsReset([] { partSpacingOptions = PartSpacingOptions(); });
+} // namespace
+
 PartSpacingOptions& GetPartSpacingOptions() {
-    static PartSpacingOptions options;
-    return options;
+    return partSpacingOptions;
 }
 
 void ReplaceAllDefinitions(const SCVLIST<SVPartSpec>& list) {

@@ -66,19 +66,12 @@ protected:
         SetUpPageLayoutDocument();
         ScoreBuilder().Measures(4).Staff(1).Staff(2).Staff(3).Staff(4).Parts(0);
         SetMeasureWidths(1, 4, kNarrowMeasure);
-        saved = GetPartSpacingOptions();
-    }
-    void TearDown() override {
-        GetPartSpacingOptions() = saved;
-        ScoreTest::TearDown();
     }
     static SVPartDefinition Definition(uint16_t part) {
         SVPartDefinition definition;
         EXPECT_TRUE(definition.LoadPartDefinition(part));
         return definition;
     }
-
-    PartSpacingOptions saved;
 };
 
 TEST_F(PartListsTest, AFourStaffScoreGivesFourPartsAndAppliedAgainNothingChanges) {

@@ -9,6 +9,7 @@
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
+#include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
 #include <string>
@@ -411,9 +412,13 @@ void CreatePartFromGroup(int16_t groupId, SVPartDefinition& definition, int firs
     currIUSlot = lastSlot;
 }
 
+namespace {
+bool markNodeStaves = true;
+const GlobalReset markNodeStavesReset([] { markNodeStaves = true; });
+} // namespace
+
 bool& MarkNodeStavesOption() {
-    static bool on = true;
-    return on;
+    return markNodeStaves;
 }
 
 void SVPartNode::ApplyNodeGroups(const IULIST& list, int16_t first, int16_t last, bool forceNew) const {

@@ -411,4 +411,45 @@ TEST_F(PartSpecTest, GroupDefsCarryTheirInstrumentsAndAreMatchedByThem) {
     EXPECT_EQ(untouched.firstInstrumentId, 0);
 }
 
+TEST_F(PartSpecTest, AStaffOrderIsWrittenNodeByNodeAndMarksFurtherStaves) {
+    Group(1, 1, 1);
+    SVPartSpec spec;
+    spec.makeNodeGroups = false;
+    spec.AddNode(Staves({3, 1}), false);
+    spec.AddNode(Staves({4}), true);
+    spec.AddNode(Staves({2, 4}), false);
+    SVPartNodeGroup def;
+    def.groupId = 1;
+    spec.partNodes[0].groupDefs.Append(def);
+    StaffSpec marked(3);
+    marked.instflag |= StaffInstFlag::FurtherInstrumentStaff;
+    ASSERT_TRUE(marked.Save(3));
+
+    spec.ApplyNodeStaffOrder(kScoreIUList, true);
+    const IULIST list(kScoreIUList);
+    std::vector<int16_t> order;
+    for (int i = 0; i < list.GetSize(); ++i)
+        order.push_back(list[i].inst);
+    // The sub-node's staff takes no slot.
+    EXPECT_EQ(order, (std::vector<int16_t>{3, 1, 2, 4}));
+    const uint16_t further[] = {1, 4};
+    for (int16_t staff : {1, 2, 3, 4}) {
+        const bool expected = staff == further[0] || staff == further[1];
+        EXPECT_EQ((StaffSpec(staff).instflag & StaffInstFlag::FurtherInstrumentStaff) != 0, expected) << staff;
+    }
+    GroupSpec spanned;
+    ASSERT_TRUE(spanned.Load(1, kScoreIUList));
+    EXPECT_EQ(spanned.startInst, 3);
+    EXPECT_EQ(spanned.endInst, 1);
+
+    // With the option off only staves of instruments with more than one staff are marked, and first staves kept.
+    MarkNodeStavesOption() = false;
+    SVPartSpec single;
+    single.makeNodeGroups = false;
+    single.AddNode(Staves({2, 3}), false);
+    single.ApplyNodeStaffOrder(kScoreIUList, false);
+    EXPECT_FALSE(StaffSpec(3).instflag & StaffInstFlag::FurtherInstrumentStaff);
+    EXPECT_FALSE(StaffSpec(2).instflag & StaffInstFlag::FurtherInstrumentStaff);
+}
+
 } // namespace
