@@ -1,9 +1,11 @@
 #include "Scv/PartLists.h"
 
+#include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/MultiStaffInstGroup.h"
@@ -14,6 +16,7 @@
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/MassEditState.h"
 #include "Scv/ScvRegion.h"
@@ -225,4 +228,44 @@ bool ApplyPartSpecList(const SCVLIST<SVPartSpec>& list, bool applySpacing, bool 
 
 bool DeleteAllParts() {
     return ApplyPartSpecList(SCVLIST<SVPartSpec>(), false, true);
+}
+
+SCV_TEST(ScorvoDeleteAll, Scorvo) {
+    const RolledBackEdit rolledBack(LibraryString::ChangeCaption);
+    SVPartDefinition part;
+    CHECK(part.CreateNewPart());
+    ReplaceAllDefinitions(SCVLIST<SVPartSpec>());
+    CHECK(!SVPartDefinition::PartExists(part.partId));
+    CHECK(SVPartDefinition::PartExists(SCORE_PART_ID));
+}
+
+SCV_TEST(ScorvoApplyStaffStylesAndSpacing, Scorvo) {
+    if (MSPEC::CountMeasures() == 0)
+        return;
+    const RolledBackEdit rolledBack(LibraryString::ChangeCaption);
+    const uint16_t entered = GetCurrentPartId();
+    const PartSpacingOptions saved = GetPartSpacingOptions();
+    GetPartSpacingOptions().spacingMode = kBeatSpacing;
+    SetCurrentPart(SCORE_PART_ID, false);
+    IULIST staves(kScoreIUList);
+    SVPartDefinition part;
+    CHECK(part.CreateNewPart());
+    SetCurrentPart(part.partId, false);
+    staves.SaveAll(kScoreIUList, true);
+    MSPEC first(1);
+    first.auxflag &= static_cast<uint16_t>(~MeasureAuxFlag::PositioningMode);
+    first.Save();
+    SCVREGION region{};
+    MassEditState progress;
+    progress.Begin(&region, 1);
+    part.record.flags &= static_cast<uint16_t>(~(PartFlag::NewPart | PartFlag::Modified));
+    CHECK(ApplyStaffStylesAndSpacing(part, progress, true));
+    CHECK((MSPEC(1).auxflag & MeasureAuxFlag::PositioningMode) != PositioningMode::OffsetBeatChart);
+    part.record.flags |= PartFlag::NewPart | PartFlag::Modified;
+    CHECK(ApplyStaffStylesAndSpacing(part, progress, true));
+    CHECK(!part.GetIsNewPart() && !part.GetPartIsModified());
+    LONGS_EQUAL(PositioningMode::OffsetBeatChart, MSPEC(1).auxflag & MeasureAuxFlag::PositioningMode);
+    progress.End(true);
+    GetPartSpacingOptions() = saved;
+    SetCurrentPart(entered, false);
 }

@@ -10,6 +10,7 @@
 #include "Scv/MassEditState.h"
 #include "support/Mensor/Graf/Drvr/Layout/LayoutScores.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
+#include "support/SelfChecks.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -281,6 +282,14 @@ TEST_F(PartListsTest, NineMeasuresLeaveTheLastToTheLayout) {
     ASSERT_GE(systems.size(), 2u);
     EXPECT_EQ(systems[0], (std::pair<int16_t, int16_t>{1, 5}));
     EXPECT_EQ(systems[1].first, 5);
+}
+
+TEST_F(PartListsTest, TheSelfChecksOfPartListsPassAndLeaveTheDocumentAsItWas) {
+    const std::string before = ScoreRecords::Dump();
+    ExpectSelfCheckPasses("ScorvoDeleteAllTest");
+    ExpectSelfCheckPasses("ScorvoApplyStaffStylesAndSpacingTest");
+    EXPECT_EQ(ScoreRecords::Dump(), before);
+    EXPECT_EQ(GetCurrentPartId(), SCORE_PART_ID);
 }
 
 } // namespace

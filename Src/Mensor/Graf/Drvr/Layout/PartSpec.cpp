@@ -1,7 +1,9 @@
 #include "Mensor/Graf/Drvr/Layout/PartSpec.h"
 
+#include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/InstrumentRecord.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/Layout/StaffNames.h"
@@ -565,4 +567,79 @@ void SyncPartIUList(const IULIST& target, [[maybe_unused]] bool ownStaffStyles) 
     }
     for (int16_t group : gone)
         DeleteGroup(group);
+}
+
+namespace {
+
+// Staves 1-3 in a list of their own, as a part's list is built.
+IULIST ThreeStaves() {
+    IULIST list;
+    for (int16_t staff = 1; staff <= 3; ++staff) {
+        INSTUSED entry;
+        entry.inst = staff;
+        list.Append(entry);
+    }
+    return list;
+}
+
+} // namespace
+
+SCV_TEST(ScorvoAddStavesToIUList, Scorvo) {
+    SVPartNode node;
+    for (int16_t staff : {3, 1, 2})
+        node.staffNums.Append(staff);
+    IULIST list;
+    int16_t first = 0, last = 0;
+    int count = 0;
+    LONGS_EQUAL(3, node.AddStavesToIUList(list, first, last, count));
+    LONGS_EQUAL(3, first);
+    LONGS_EQUAL(2, last);
+    LONGS_EQUAL(3, count);
+    const int16_t order[] = {3, 1, 2};
+    for (int i = 0; i < 3 && list.Holds(i); ++i) {
+        LONGS_EQUAL(order[i], list[i].inst);
+        LONGS_EQUAL(GetPartStaffSeparation() * i, list[i].separ);
+    }
+}
+
+SCV_TEST(ScorvoFindGroupForPart, Scorvo) {
+    const RolledBackEdit rolledBack(LibraryString::ChangeCaption);
+    DeleteAllGroups();
+    const IULIST list = ThreeStaves();
+    GroupSpec group;
+    group.startInst = 2;
+    group.endInst = 3;
+    const int16_t number = GetFreeGroupId();
+    group.Save(number, kScoreIUList);
+    int firstSlot = 0x7FFF, lastSlot = 0;
+    int16_t name = 0, found = 0;
+    SCVLIST<SVPartNodeGroup> defs;
+    FindGroupForPart(list, 1, firstSlot, lastSlot, name, found, defs);
+    LONGS_EQUAL(0, defs.GetSize());
+    LONGS_EQUAL(0, name);
+    FindGroupForPart(list, 2, firstSlot, lastSlot, name, found, defs);
+    LONGS_EQUAL(1, defs.GetSize());
+    LONGS_EQUAL(0, name);
+    group.fullNameID = CreateStaffNameBlock(u"Group", false);
+    group.Save(number, kScoreIUList);
+    defs.SetSize(0);
+    firstSlot = 0x7FFF, lastSlot = 0;
+    FindGroupForPart(list, 2, firstSlot, lastSlot, name, found, defs);
+    LONGS_EQUAL(group.fullNameID, name);
+    LONGS_EQUAL(number, found);
+}
+
+SCV_TEST(ScorvoCreatePartFromGroup, Scorvo) {
+    const IULIST list = ThreeStaves();
+    SVPartDefinition definition;
+    definition.record.nameId = 7;
+    SVPartNode node;
+    int current = 0;
+    CreatePartFromGroup(4, definition, 2, list, current, node, 3);
+    LONGS_EQUAL(0, definition.record.nameId);
+    LONGS_EQUAL(4, definition.GetNameSourceGroup());
+    LONGS_EQUAL(3, current);
+    LONGS_EQUAL(2, node.staffNums.GetSize());
+    LONGS_EQUAL(2, node.GetStaffNum(0));
+    LONGS_EQUAL(3, node.GetStaffNum(1));
 }

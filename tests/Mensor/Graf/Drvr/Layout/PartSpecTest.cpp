@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/Layout/StaffNames.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "support/SelfChecks.h"
 
 #include <climits>
 #include <gtest/gtest.h>
@@ -450,6 +451,15 @@ TEST_F(PartSpecTest, AStaffOrderIsWrittenNodeByNodeAndMarksFurtherStaves) {
     single.ApplyNodeStaffOrder(kScoreIUList, false);
     EXPECT_FALSE(StaffSpec(3).instflag & StaffInstFlag::FurtherInstrumentStaff);
     EXPECT_FALSE(StaffSpec(2).instflag & StaffInstFlag::FurtherInstrumentStaff);
+}
+
+TEST_F(PartSpecTest, TheSelfChecksOfPartSpecificationsPassAndLeaveTheDocumentAsItWas) {
+    Group(1, 1, 4);
+    const std::string before = ScoreRecords::Dump();
+    for (const char* check :
+         {"ScorvoAddStavesToIUListTest", "ScorvoFindGroupForPartTest", "ScorvoCreatePartFromGroupTest"})
+        ExpectSelfCheckPasses(check);
+    EXPECT_EQ(ScoreRecords::Dump(), before);
 }
 
 } // namespace
