@@ -2,6 +2,7 @@
 
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/SmartShapeLog.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 
 #include <algorithm>
@@ -298,6 +299,8 @@ bool CopyEntryDetails(int16_t srcStaff, int16_t srcMeasure, const TENTRY* srcEnt
                             tag, kind->incidents, kind->appends, kind->entryMask, kind->defaultSecond, srcStaff,
                             srcMeasure, srcEntries, srcCount, dstStaff, dstMeasure, &dst, merge, &source, target));
                     }
+                } else if (tag == DetailTag::SmartShapeEntryMark) {
+                    CopyEntrySmartShapes(srcStaff, srcMeasure, source, *target, dst, dstStaff, dstMeasure, merge);
                 } else if (const RecordKind* kind = FindRecordKind(tag)) {
                     copier(std::make_unique<COPY_NOTE_RECORD>(
                         tag, kind->incidents, kind->appends, kind->entryMask, kind->defaultSecond, srcStaff, srcMeasure,
