@@ -14,7 +14,9 @@
 #include "Mensor/Graf/Drvr/Layout/SmartShapeRecords.h"
 #include "support/Mensor/ScoreBuilder.h"
 
+#include "support/Mensor/Int16Lists.h"
 #include <algorithm>
+
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -71,13 +73,6 @@ std::vector<std::pair<int16_t, int16_t>> Expressions(int16_t measure) {
         out.emplace_back(record.dynumber, record.staffAssign);
     }
     return out;
-}
-
-StaffNumbers Staves(std::initializer_list<int16_t> staves) {
-    StaffNumbers list;
-    for (int16_t s : staves)
-        list.Append(s);
-    return list;
 }
 
 class MassEditShapesTest : public ScoreTest {
@@ -154,7 +149,7 @@ TEST_F(MassEditShapesTest, ShapesCopiedOntoTheirOwnMeasureReplaceTheDestinationS
     MakeShape(false, Term(1, 1, 0), Term(1, 1, HALF));
     MakeShape(false, Term(2, 1, 0), Term(2, 2, 0));
     MakeShape(false, Term(1, 1, QUARTER), Term(1, 2, 0));
-    CopyMeasureSmartShapes(Staves({2}), 1, 1, Staves({1}));
+    CopyMeasureSmartShapes(Int16List({2}), 1, 1, Int16List({1}));
     EXPECT_EQ(Shapes(), (std::vector<std::vector<int>>{{1, 1, 1}, {1, 1, 2}, {2, 1, 1}, {2, 1, 2}}));
     EXPECT_EQ(CountMeasMarks(1), 4);
 
@@ -193,14 +188,14 @@ TEST_F(MassEditShapesTest, ExpressionsArriveInReverseOrderOnTheCorrespondingStav
     ScoreExpressionRecord old;
     old.dynumber = 9, old.staffAssign = 2;
     ASSERT_GE(AppendMeasureExpression(2, old), 0);
-    CopyMeasureExpressions(1, 2, Staves({1}), Staves({2}), true, true);
+    CopyMeasureExpressions(1, 2, Int16List({1}), Int16List({2}), true, true);
     EXPECT_EQ(Expressions(2), (std::vector<std::pair<int16_t, int16_t>>{{6, -1}, {5, 2}}));
 
     // Only the enabled class is copied.
     ScoreExpressionRecord listed = a;
     listed.staffList = 3;
     ASSERT_GE(AppendMeasureExpression(3, listed), 0);
-    CopyMeasureExpressions(3, 4, Staves({1}), Staves({1}), false, true);
+    CopyMeasureExpressions(3, 4, Int16List({1}), Int16List({1}), false, true);
     EXPECT_TRUE(Expressions(4).empty());
 }
 

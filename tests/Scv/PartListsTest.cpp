@@ -10,7 +10,7 @@
 #include "Scv/MassEditState.h"
 #include "support/Mensor/Graf/Drvr/Layout/LayoutScores.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
-#include "support/SelfChecks.h"
+#include "support/Mensor/SelfChecks.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>

@@ -8,29 +8,17 @@
 #include "Mensor/Graf/Drvr/Layout/StaffNames.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
-#include "support/SelfChecks.h"
+#include "support/Mensor/SelfChecks.h"
 
+#include "support/Mensor/Int16Lists.h"
 #include <climits>
+
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace {
-
-SCVLIST<int16_t> Staves(std::initializer_list<int16_t> staves) {
-    SCVLIST<int16_t> list;
-    for (int16_t s : staves)
-        list.Append(s);
-    return list;
-}
-
-std::vector<int16_t> ToVector(const SCVLIST<int16_t>& list) {
-    std::vector<int16_t> out;
-    for (int i = 0; i < list.GetSize(); ++i)
-        out.push_back(list[i]);
-    return out;
-}
 
 // Staff instruments by the first byte of their identifier: 1 violin, 2 viola (both strings, which want barlines
 // through their groups), 3 flute (woodwinds).
@@ -85,7 +73,7 @@ protected:
 TEST_F(PartSpecTest, ANodesStavesBecomeEntriesAtThePartsStaffDistance) {
     ASSERT_EQ(GetPartStaffSeparation(), -240);
     SVPartNode node;
-    node.staffNums = Staves({3, 1, 2});
+    node.staffNums = Int16List({3, 1, 2});
     IULIST list;
     int16_t first = 0, last = 0;
     int count = 0;
@@ -104,7 +92,7 @@ TEST_F(PartSpecTest, ANodesStavesBecomeEntriesAtThePartsStaffDistance) {
     }
     // A second node goes on below the first; its first staff is kept.
     SVPartNode more;
-    more.staffNums = Staves({4});
+    more.staffNums = Int16List({4});
     EXPECT_EQ(more.AddStavesToIUList(list, first, last, count), 1);
     EXPECT_EQ(first, 3);
     EXPECT_EQ(last, 4);
@@ -263,7 +251,7 @@ TEST_F(PartSpecTest, ThePartListIsInOrderOfTheOrderValuesTiesByPartId) {
     }
     SetCurrentPart(2, false);
     SVPartNode node;
-    node.staffNums = Staves({3, 4});
+    node.staffNums = Int16List({3, 4});
     IULIST staves;
     int16_t first = 0, last = 0;
     int count = 0;
@@ -289,12 +277,12 @@ TEST_F(PartSpecTest, ThePartListIsInOrderOfTheOrderValuesTiesByPartId) {
 TEST_F(PartSpecTest, NodesOfStaffListsGetBracketGroups) {
     SetInstrument(2, 1);
     SVPartSpec spec;
-    spec.AddNodesForStaffLists(Staves({1}), Staves({3}), true);
+    spec.AddNodesForStaffLists(Int16List({1}), Int16List({3}), true);
     ASSERT_EQ(spec.partNodes.GetSize(), 1);
     EXPECT_EQ(ToVector(spec.GetNode(0).staffNums), (std::vector<int16_t>{1}));
     EXPECT_EQ(spec.GetNode(0).groupDefs.GetSize(), 0);
 
-    spec.AddNodesForStaffLists(Staves({2, 3}), Staves({4}), true);
+    spec.AddNodesForStaffLists(Int16List({2, 3}), Int16List({4}), true);
     ASSERT_EQ(spec.partNodes.GetSize(), 3);
     const SVPartNode& sub = spec.GetNode(1);
     EXPECT_TRUE(sub.isSubNode);
@@ -316,10 +304,10 @@ TEST_F(PartSpecTest, NodesOfStaffListsGetBracketGroups) {
     // Without alsoSecond only the sub-node is made; an empty list makes none.
     SVPartSpec only;
     only.makeNodeGroups = false;
-    only.AddNodesForStaffLists(Staves({1, 2}), Staves({3}), false);
+    only.AddNodesForStaffLists(Int16List({1, 2}), Int16List({3}), false);
     ASSERT_EQ(only.partNodes.GetSize(), 1);
     EXPECT_EQ(only.GetNode(0).groupDefs.GetSize(), 0);
-    only.AddNode(Staves({}), false);
+    only.AddNode(Int16List({}), false);
     EXPECT_EQ(only.partNodes.GetSize(), 1);
 }
 
@@ -328,8 +316,8 @@ TEST_F(PartSpecTest, AnInstrumentNodeGetsAGroupNamedAfterTheInstrument) {
     piano.fullName = u"Piano";
     piano.abbrvName = u"Pno.";
     SVPartSpec spec;
-    spec.AddInstrumentNode(piano, Staves({1, 2}), false);
-    spec.AddInstrumentNode(piano, Staves({3, 4, 5}), true);
+    spec.AddInstrumentNode(piano, Int16List({1, 2}), false);
+    spec.AddInstrumentNode(piano, Int16List({3, 4, 5}), true);
     ASSERT_EQ(spec.partNodes.GetSize(), 2);
     GroupSpec two, three;
     ASSERT_TRUE(two.Load(spec.GetNode(0).GetGroupDef(0).groupId, kScoreIUList));
@@ -416,9 +404,9 @@ TEST_F(PartSpecTest, AStaffOrderIsWrittenNodeByNodeAndMarksFurtherStaves) {
     Group(1, 1, 1);
     SVPartSpec spec;
     spec.makeNodeGroups = false;
-    spec.AddNode(Staves({3, 1}), false);
-    spec.AddNode(Staves({4}), true);
-    spec.AddNode(Staves({2, 4}), false);
+    spec.AddNode(Int16List({3, 1}), false);
+    spec.AddNode(Int16List({4}), true);
+    spec.AddNode(Int16List({2, 4}), false);
     SVPartNodeGroup def;
     def.groupId = 1;
     spec.partNodes[0].groupDefs.Append(def);
@@ -447,7 +435,7 @@ TEST_F(PartSpecTest, AStaffOrderIsWrittenNodeByNodeAndMarksFurtherStaves) {
     MarkNodeStavesOption() = false;
     SVPartSpec single;
     single.makeNodeGroups = false;
-    single.AddNode(Staves({2, 3}), false);
+    single.AddNode(Int16List({2, 3}), false);
     single.ApplyNodeStaffOrder(kScoreIUList, false);
     EXPECT_FALSE(StaffSpec(3).instflag & StaffInstFlag::FurtherInstrumentStaff);
     EXPECT_FALSE(StaffSpec(2).instflag & StaffInstFlag::FurtherInstrumentStaff);

@@ -8,26 +8,14 @@
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/ShowStaffList.h"
 
+#include "support/Mensor/Int16Lists.h"
+
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace {
-
-SCVLIST<int16_t> Entries(std::initializer_list<int16_t> entries) {
-    SCVLIST<int16_t> list;
-    for (int16_t e : entries)
-        list.Append(e);
-    return list;
-}
-
-std::vector<int16_t> ToVector(const SCVLIST<int16_t>& list) {
-    std::vector<int16_t> out;
-    for (int i = 0; i < list.GetSize(); ++i)
-        out.push_back(list[i]);
-    return out;
-}
 
 using Which = ShowStaffList::Which;
 
@@ -39,15 +27,15 @@ protected:
     }
     static ShowStaffList Make(int kind, std::initializer_list<int16_t> score, std::initializer_list<int16_t> part) {
         ShowStaffList list(kind);
-        list.lists[ShowStaffList::kScoreList] = Entries(score);
-        list.lists[ShowStaffList::kPartList] = Entries(part);
+        list.lists[ShowStaffList::kScoreList] = Int16List(score);
+        list.lists[ShowStaffList::kPartList] = Int16List(part);
         return list;
     }
 };
 
 TEST_F(ShowStaffListTest, ListsAreStoredSixEntriesAnIncident) {
     ShowStaffList list = Make(SL_TYPE_STAFFLIST, {1, 2, 3, 4, 5, 6, 7}, {-3});
-    list.lists[ShowStaffList::kScoreSecond] = Entries({2});
+    list.lists[ShowStaffList::kScoreSecond] = Int16List({2});
     const int number = list.Save(0);
     ASSERT_EQ(number, 1);
     EXPECT_EQ(CountOtherIncis(OtherTag::StaffList1, 1), 2);
@@ -132,13 +120,13 @@ TEST_F(ShowStaffListTest, TopAndSingleStavesOfAList) {
     EXPECT_EQ(Make(SL_TYPE_STAFFLIST, {5}, {5}).GetSingleStaff(), 5);
     EXPECT_EQ(Make(SL_TYPE_STAFFLIST, {5}, {6}).GetSingleStaff(), 0);
     ShowStaffList second = Make(SL_TYPE_STAFFLIST, {5}, {5});
-    second.lists[ShowStaffList::kPartSecond] = Entries({5});
+    second.lists[ShowStaffList::kPartSecond] = Int16List({5});
     EXPECT_EQ(second.GetSingleStaff(), 0);
 }
 
 TEST_F(ShowStaffListTest, ListsAreExpandedFilteredRemappedAndMerged) {
     ShowStaffList list = Make(SL_TYPE_CATEGORY, {-3}, {2});
-    list.lists[ShowStaffList::kPartSecond] = Entries({-3});
+    list.lists[ShowStaffList::kPartSecond] = Int16List({-3});
     list.ExpandAllStaves();
     EXPECT_EQ(ToVector(list.lists[ShowStaffList::kScoreList]), (std::vector<int16_t>{1, 2, 3}));
     EXPECT_EQ(ToVector(list.lists[ShowStaffList::kPartList]), (std::vector<int16_t>{2, 1, 2, 3}));
