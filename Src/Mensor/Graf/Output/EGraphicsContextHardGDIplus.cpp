@@ -555,8 +555,22 @@ float EGraphicsContextHardGDIplus::RenderCharAt(int32_t character, double device
         double size = fontState.scaledSize * verticalResolution / 72.0;
         dc->DrawGlyphs(*head->face, size, &glyph, &deviceX, 1, deviceY, GetDrawColor(),
                        angle ? angle->GetRadians() : 0);
+        if (!angle)
+            DrawUnderlineAt(deviceX, deviceX + advance, deviceY);
     }
     return advance;
+}
+
+void EGraphicsContextHardGDIplus::DrawUnderlineAt(double left, double right, double baseline) {
+    GdiDC* dc = GetDC();
+    if (!dc || !(fontState.font.efx & FontEffect::Underline) || right <= left)
+        return;
+    float offset = 0, thickness = 0;
+    UnderlineDeviceMetrics(fontState.scaledSize, offset, thickness);
+    const double y = baseline - offset;
+    dc->NewPath();
+    dc->RectanglePath(left, y - thickness / 2, right, y + thickness / 2);
+    dc->FillPath(GetDrawColor(), true);
 }
 
 float EGraphicsContextHardGDIplus::DeviceChar(int32_t character, float x, float y, float offset, int32_t alignment,
@@ -647,6 +661,8 @@ float EGraphicsContextHardGDIplus::RunText(const uint32_t* codes, const int32_t*
             dc->DrawGlyphs(*head->face, size, glyphs.data(), xs.data(), static_cast<int>(glyphs.size()), startY,
                            GetDrawColor(), angle);
         }
+        if (angle == 0)
+            DrawUnderlineAt(startX, startX + static_cast<double>(total) * s / e, startY);
     }
     if ((drawing || run.collectBounds) && recorder && IsRecordingBounds()) {
         recorder->Start(BoundsKind::Character);

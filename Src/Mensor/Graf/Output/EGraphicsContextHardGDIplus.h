@@ -104,6 +104,8 @@ private:
     // design units; false when the run draws nothing.
     bool BeginDeviceText(int32_t length, const DeviceTextRun& run, int32_t& letter, int32_t& word);
 
+    // The underline of a run of the current font from left to right (device units) at the baseline.
+    void DrawUnderlineAt(double left, double right, double baseline);
     ScvGDIPlusState* Top();
     bool PushDeviceState(GdiDC* dc, std::unique_ptr<GdiDC> owned, bool printer);
     std::unique_ptr<GdiDC> PopDeviceState();

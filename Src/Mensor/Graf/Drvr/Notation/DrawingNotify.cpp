@@ -1,8 +1,30 @@
 #include "Mensor/Graf/Drvr/Notation/DrawingNotify.h"
 
+#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Platform/Win32/GlobalResets.h"
 
 namespace {
 // The running program registers drawing with the database at start-up.
 const GlobalReset drawingRegistered(RegisterDrawingServices, ResetRound::StartUp);
 } // namespace
+
+void RegisterPageOutputServices() {
+    struct PageOutput : PageOutputServices {
+        bool GetPageSpec(int16_t page, int32_t& width, int32_t& height, int16_t& percent, int16_t& flags) override {
+            PageSpec spec;
+            if (!spec.Load(page))
+                return PageOutputServices::GetPageSpec(page, width, height, percent, flags);
+            RECT rect{};
+            spec.GetPageRect(rect);
+            width = rect.right, height = rect.top;
+            percent = 100, flags = kPageNotReduced;
+            return true;
+        }
+        bool DrawPage(int16_t page, int32_t options, const RECT*) override {
+            return GetCurrentReportTable().DrawPage(page, options, nullptr, true, 0, nullptr, true);
+        }
+    };
+    static PageOutput pages;
+    RegisterSubsystem<PageOutputServices>(&pages);
+}
