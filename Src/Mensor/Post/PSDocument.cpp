@@ -23,10 +23,14 @@ PSPlacementSettings placement;
 // The tiling state of the page being written: the next tile (0: none) and where the page's body starts.
 int16_t nextTile = 0;
 int32_t bodyStart = 0;
+// The region of an EPS document: its pages are clipped to it, so that nothing shows outside the bounding box.
+bool hasRegion = false;
+RECT documentRegion{};
 const GlobalReset documentReset([] {
     placement = PSPlacementSettings();
     nextTile = 0;
     bodyStart = 0;
+    hasRegion = false;
     RegisterSubsystem<PageOutputServices>(nullptr);
 });
 
@@ -235,6 +239,9 @@ int32_t WritePreview(EGraphicsContextPostScript& context, int16_t epsFlags, int3
 }
 
 bool BeginPSDocument(EGraphicsContextPostScript& context, const PSDocumentRequest& request) {
+    hasRegion = request.region != nullptr;
+    if (hasRegion)
+        documentRegion = *request.region;
     if (!context.OpenOutput())
         return false;
     const bool eps = request.epsFlags & kEpsEncapsulated;
@@ -360,6 +367,8 @@ bool BeginPSPage(EGraphicsContextPostScript& context, int16_t page, int16_t epsF
     Line(context, "newpath");
     context.WriteGray(0);
     context.WriteLineEnd();
+    if (hasRegion && (epsFlags & kEpsEncapsulated))
+        context.ClipRect(documentRegion);
     return true;
 }
 

@@ -1192,10 +1192,16 @@ void CTTtoT1::WriteCharString(int32_t glyph, const std::string& name) {
 void CTTtoT1::WriteHeader() {
     char line[256];
     auto text = [this](const std::string& s) { writer->WriteText(s.c_str(), static_cast<int32_t>(s.size())); };
+    // Texts of the 'name' table on comment lines: their own line breaks become blanks.
+    auto oneLine = [](std::string s) {
+        std::replace(s.begin(), s.end(), '\r', ' ');
+        std::replace(s.begin(), s.end(), '\n', ' ');
+        return s;
+    };
     const std::string psName = PostScriptName();
     const std::string* version = FindName(1, 0, 0, 5);
     if (!psName.empty() && version)
-        text("%!FontType1-1.1: " + psName + " " + *version + "\n");
+        text("%!FontType1-1.1: " + psName + " " + oneLine(*version) + "\n");
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -1203,7 +1209,7 @@ void CTTtoT1::WriteHeader() {
                   local.tm_mon + 1, local.tm_year + 1900);
     text(line);
     if (const std::string* copyright = FindName(1, 0, 0, 0))
-        text("%%Copyright: " + *copyright + "\n");
+        text("%%Copyright: " + oneLine(*copyright) + "\n");
     text("11 dict begin\n/FontInfo 5 dict dup begin\n/ItalicAngle 0 def\n/FSType 1 def\nend def\n");
     if (!psName.empty())
         text("/FontName /" + psName + " def\n");
