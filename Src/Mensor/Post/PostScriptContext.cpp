@@ -1026,11 +1026,8 @@ void EGraphicsContextPostScript::WriteFontChange(const char* reencodedName, cons
 }
 
 bool EGraphicsContextPostScript::SelectFont() {
-    if (!SelectFontPostScript(fontState, *this))
-        return false;
-    if (const WINFONTHEAD* head = FaceOf(fontState))
-        kerning.Load(*head->face);
-    return true;
+    // The kerning pairs are those of the realised face (DeviceKerning).
+    return SelectFontPostScript(fontState, *this);
 }
 
 bool EGraphicsContextPostScript::WriteFontData() {
@@ -1048,24 +1045,10 @@ bool EGraphicsContextPostScript::WriteFontData() {
 }
 
 float EGraphicsContextPostScript::MeasureChar(int32_t code, bool wide) {
-    EGraphicsContextHardGDIplus& m = Measuring();
-    const ContextFontState saved = m.fontState;
-    const int16_t savedType = G().outputType;
-    m.fontState = fontState;
-    G().outputType = OutputType::Screen;
-    const int32_t w = m.MeasureText(code, 0, 0, false, wide);
-    G().outputType = savedType;
-    fontState = m.fontState;
-    m.fontState = saved;
-    const float z = fontState.scaledSize;
-    const int32_t rounded = RoundToInt(z * 100.0);
-    return rounded ? static_cast<float>(w) * z * 100 / static_cast<float>(rounded) : 0;
+    // The advance as the screen/printer context places its glyphs, so that every output puts them alike.
+    return DeviceAdvance(fontState, code, wide);
 }
 
 float EGraphicsContextPostScript::KerningOf(int32_t first, int32_t second) {
-    // The table holds design units of the face; the amount at the size in device units.
-    const int32_t k = kerning.Lookup(static_cast<uint32_t>(first), static_cast<uint32_t>(second));
-    if (k == 0 || fontState.emHeight == 0)
-        return 0;
-    return static_cast<float>(k) * fontState.scaledSize * 100 / static_cast<float>(fontState.emHeight);
+    return DeviceKerning(fontState, static_cast<uint32_t>(first), static_cast<uint32_t>(second));
 }

@@ -179,7 +179,6 @@ public:
 
     RealizedPen realized;
     COLORREF currentColor = 0;
-    KerningTable kerning;
     // The font last written to the output: font number (-1: none), scaled size, style bits.
     int16_t writtenFont = -1;
     float writtenSize = 0;

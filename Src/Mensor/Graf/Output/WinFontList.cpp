@@ -191,6 +191,21 @@ int32_t FaceCharWidth(const ContextFontState& s, int32_t ch, bool wide) {
     return head->face->Advance(CharToCodePoint(s, ch, wide));
 }
 
+float DeviceAdvance(const ContextFontState& s, int32_t character, bool wide) {
+    if (s.emHeight == 0 || character == 0)
+        return 0;
+    const int32_t size = RoundToInt(s.scaledSize * 100.0);
+    return static_cast<float>(static_cast<double>(FaceCharWidth(s, character, wide)) * size / s.emHeight);
+}
+
+float DeviceKerning(const ContextFontState& s, uint32_t first, uint32_t second) {
+    const WINFONTHEAD* head = FaceOf(s);
+    if (!head || s.emHeight == 0)
+        return 0;
+    const int32_t size = RoundToInt(s.scaledSize * 100.0);
+    return static_cast<float>(static_cast<double>(head->kerning.Lookup(first, second)) * size / s.emHeight);
+}
+
 int32_t CodePageOfFont(int16_t font) {
     DocumentFontFace record;
     if (!LookupFontName(font, &record))

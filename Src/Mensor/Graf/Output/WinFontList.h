@@ -73,6 +73,10 @@ void RealizeCurrentFont(ContextFontState& state, EGraphicsContext& context);
 bool IsFontRealized(const ContextFontState& state);
 // The advance of a character in device units of the face at its design size.
 int32_t FaceCharWidth(const ContextFontState& state, int32_t character, bool wide);
+// The advance of a character and the kerning of a pair in device units at the state's scaled size, as the
+// screen/printer context places its glyphs (design units x the size in 1/100 point / the face's em height).
+float DeviceAdvance(const ContextFontState& state, int32_t character, bool wide);
+float DeviceKerning(const ContextFontState& state, uint32_t first, uint32_t second);
 // The glyph and the face for drawing a character of the state's font.
 const WINFONTHEAD* FaceOf(const ContextFontState& state);
 uint32_t CharToCodePoint(const ContextFontState& state, int32_t character, bool wide);
