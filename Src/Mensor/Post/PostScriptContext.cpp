@@ -15,6 +15,7 @@
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Gdi/GdiFonts.h"
+#include "Platform/Gdi/GdiImages.h"
 #include "Platform/Gdi/GdiPrinter.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -988,6 +989,48 @@ void EGraphicsContextPostScript::EmbedEPS(float x, float y, float width, float h
         WriteText("epsEnd");
     WriteLineEnd();
     graphic.Close();
+}
+
+void EGraphicsContextPostScript::DrawImage(const GdiImage& image, float x, float y, float width, float height) {
+    if (!Writing() || image.Width() <= 0 || image.Height() <= 0)
+        return;
+    const int32_t w = image.Width(), h = image.Height();
+    WriteGSave();
+    WriteTranslate(DX(x), DY(y));
+    WriteScale(DX(width), DY(height));
+    WriteText("/picstr ");
+    WriteInteger(w * 3);
+    WriteText(" string def");
+    WriteLineEnd();
+    WriteInteger(w), WriteChar(' '), WriteInteger(h);
+    WriteText(" 8 [");
+    WriteInteger(w);
+    WriteText(" 0 0 ");
+    WriteInteger(-h);
+    WriteChar(' ');
+    WriteText("0 ");
+    WriteInteger(h);
+    WriteText("] {currentfile picstr readhexstring pop} false 3 colorimage");
+    WriteLineEnd();
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string row;
+    for (int32_t py = 0; py < h; ++py) {
+        row.clear();
+        for (int32_t px = 0; px < w; ++px) {
+            // Premultiplied pixels on white: what shows where the picture is transparent.
+            const uint32_t p = image.Pixel(px, py);
+            const uint32_t alpha = p >> 24;
+            for (int shift : {16, 8, 0}) {
+                const uint32_t c = ((p >> shift) & 0xFF) + (255 - alpha);
+                row.push_back(kHex[(c >> 4) & 0xF]);
+                row.push_back(kHex[c & 0xF]);
+            }
+        }
+        WriteBytes(row.data(), static_cast<int32_t>(row.size()));
+        WriteLineEnd();
+    }
+    WriteGRestore();
+    OnReset();
 }
 
 // Fonts.

@@ -12,6 +12,7 @@
 #include <string>
 
 class EGraphicsContextHardGDIplus;
+class GdiImage;
 
 // What the output stream currently uses.
 struct RealizedPen {
@@ -157,6 +158,8 @@ public:
     // A placed EPS graphic at the rectangle (lower-left corner, size in MVPU): the bytes of its file between the
     // prolog's epsBegin and epsEnd. box: {llx, ury, urx, lly} in points.
     void EmbedEPS(float x, float y, float width, float height, MENSORFILE& graphic, const char* name, const RECT& box);
+    // A picture's pixels as an RGB image at the rectangle (lower-left corner and size in MVPU).
+    void DrawImage(const GdiImage& image, float x, float y, float width, float height);
 
     // The output file of output type 8 and whether it is open; the file is opened and closed by the document
     // Parts. Writes are buffered; FlushOutput hands them to the file (false after a failed write).

@@ -10,6 +10,7 @@
 #include "Mensor/Graf/Output/WinFontList.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Gdi/GdiImages.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/Utf8Utf16.h"
 
@@ -874,4 +875,36 @@ bool EGraphicsContextHardGDIplus::DeviceDrawPaper(const RECT& device, const RECT
     if (left < right && top < bottom)
         dc->FillRect(left, top, right, bottom, paperColor);
     return true;
+}
+
+namespace {
+// The device rectangle {left, top, right, bottom} of a rectangle with its lower-left corner at (x, y), MVPU.
+void DeviceRectOf(int32_t x, int32_t y, int32_t width, int32_t height, double r[4]) {
+    GState& g = G();
+    r[0] = g.originX + g.MVPUToDeviceX(x);
+    r[2] = r[0] + g.MVPUToDeviceX(width);
+    r[3] = g.originY + g.pageHeight - g.MVPUToDeviceY(y);
+    r[1] = r[3] - g.MVPUToDeviceY(height);
+}
+} // namespace
+
+bool EGraphicsContextHardGDIplus::DrawImage(const GdiImage& image, int32_t x, int32_t y, int32_t width,
+                                            int32_t height) {
+    GdiDC* dc = GetDC();
+    if (!dc)
+        return false;
+    double r[4];
+    DeviceRectOf(x, y, width, height, r);
+    dc->DrawImage(image, r[0], r[1], r[2], r[3]);
+    return true;
+}
+
+bool EGraphicsContextHardGDIplus::DrawPDFPage(const GdiPdfPage& page, int32_t x, int32_t y, int32_t width,
+                                              int32_t height) {
+    GdiDC* dc = GetDC();
+    if (!dc)
+        return false;
+    double r[4];
+    DeviceRectOf(x, y, width, height, r);
+    return page.Draw(*dc, r[0], r[1], r[2], r[3]);
 }

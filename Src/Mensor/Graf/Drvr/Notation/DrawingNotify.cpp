@@ -1,6 +1,8 @@
 #include "Mensor/Graf/Drvr/Notation/DrawingNotify.h"
 
+#include "Mensor/File/CurrentDocument.h"
 #include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Notation/GraphicGroup.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -27,4 +29,8 @@ void RegisterPageOutputServices() {
     };
     static PageOutput pages;
     RegisterSubsystem<PageOutputServices>(&pages);
+}
+
+void RefreshPlacedGraphics() {
+    GraphicGroup::FlushDocument(GetCurrentDocumentNumber());
 }

@@ -17,7 +17,8 @@ inline void UpdateDocumentFontList(int16_t document) {
 inline void ResetDrawingCache() {
     ForgetDocumentFonts(-1);
 }
-inline void RefreshPlacedGraphics() {}
+// The placed graphics of the current document are made again from their records.
+void RefreshPlacedGraphics();
 
 // The pages as PostScript output asks for them: the page rectangle of each page's specification, and the page
 // driver.

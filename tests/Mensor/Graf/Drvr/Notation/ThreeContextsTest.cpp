@@ -3,43 +3,11 @@
 // pdftoppm renders, all at 150 dpi. Tolerance: pixels darker than 160 of 255 are ink; an ink pixel counts as matched
 // when the other picture has ink within one pixel of it; fewer than 0.5 % of the ink pixels of either picture may be
 // unmatched. The pictures stay in the test's scratch folder while it runs.
-#include "PageLayoutFixture.h"
-
-#include "Mensor/Graf/Output/EGraphicsContextPDF.h"
-#include "Mensor/Graf/Output/FontState.h"
-#include "Mensor/Post/PSDocument.h"
-#include "Mensor/Post/PSFontDownload.h"
-#include "Mensor/Post/PostScriptContext.h"
-#include "Platform/Gdi/GdiImages.h"
-#include "Platform/Gdi/PdfKit.h"
-
-#include <functional>
+#include "OutputContextsFixture.h"
 
 namespace {
 
-constexpr int kDpi = 150;
-constexpr double kPageWidthPoints = 612, kPageHeightPoints = 792;
-constexpr int kInkLevel = 160;
 constexpr int kEdge = 4;
-
-// A grayscale picture of a page.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> gray;
-    bool Ink(int x, int y) const {
-        return x >= 0 && y >= 0 && x < width && y < height && gray[static_cast<size_t>(y) * width + x] < kInkLevel;
-    }
-};
-
-Picture FromImage(const GdiImage& image) {
-    Picture p{image.Width(), image.Height(), {}};
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) {
-            const uint32_t c = image.Pixel(x, y);
-            p.gray.push_back(static_cast<uint8_t>((((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF)) / 3));
-        }
-    return p;
-}
 
 // Ink pixels of a that b does not have within one pixel, and the ink of a.
 std::pair<int, int> Unmatched(const Picture& a, const Picture& b) {
@@ -69,81 +37,8 @@ void ExpectSamePicture(const Picture& screen, const Picture& other, const char* 
     EXPECT_LT(extra, otherInk / 200) << extra << " of " << otherInk << " ink pixels are not on the screen";
 }
 
-class ThreeContextsTest : public PageLayoutTest {
+class ThreeContextsTest : public OutputContextsTest {
 protected:
-    using Drawing = std::function<void()>;
-
-    Picture Screen(const Drawing& draw) {
-        BeginBitmap(kDpi);
-        GetGState().SetPageHeight(dc->Height());
-        draw();
-        GetGState().EndDrawing();
-        dc->WritePng(folder.File("screen.png"));
-        auto image = GdiImage::Load(folder.File("screen.png"));
-        return image ? FromImage(*image) : Picture();
-    }
-
-    Picture PostScript(const Drawing& draw) {
-        const std::string ps = folder.File("page.ps");
-        GState& g = GetGState();
-        g.SetOutputType(OutputType::Screen);
-        EXPECT_TRUE(g.BeginDrawing(100, OutputType::PostScriptFile, 0));
-        EGraphicsContextPostScript& c = PostScriptContext();
-        c.ResetState();
-        c.OutputFile().SetPathAnsi(ps.c_str());
-        ResetFontTable();
-        BeginFontDownload(true);
-        PSDocumentRequest request;
-        EXPECT_TRUE(BeginPSDocument(c, request));
-        BeginPSPage(c, 1, 0);
-        draw();
-        EndPSPage(c, 1, 0);
-        EndPSDocument(c, 1, 0);
-        EndFontDownload(c);
-        g.EndDrawing();
-        // Ghostscript smooths text only: its smoothed thin lines would fall below the ink level between two
-        // pixels, where the screen places each line on whole pixels.
-        return Render("gs -q -dSAFER -dBATCH -dNOPAUSE -r150 -sDEVICE=png16m -dTextAlphaBits=4 -sOutputFile=" +
-                      folder.File("ps.png") + " " + ps + " 2>&1",
-                      "ps.png");
-    }
-
-    Picture Pdf(const Drawing& draw) {
-        const std::string pdf = folder.File("page.pdf");
-        GState& g = GetGState();
-        g.SetOutputType(OutputType::Screen);
-        EXPECT_TRUE(g.BeginDrawing(100, OutputType::Pdf, 0));
-        PdfDocument document;
-        document.AddPage(kPageWidthPoints, kPageHeightPoints);
-        const float resolution = static_cast<float>(ScreenPrinterContext().horizontalResolution);
-        document.Scale(72 / resolution, 72 / resolution);
-        EGraphicsContextPDF& c = PdfContext();
-        c.SetDocument(&document);
-        c.SetPageOpen(true);
-        c.ResetState();
-        draw();
-        c.SetPageOpen(false);
-        c.SetDocument(nullptr);
-        g.EndDrawing();
-        std::string message;
-        EXPECT_TRUE(document.Write(pdf, &message)) << message;
-        return Render("pdftoppm -r 150 -png -singlefile " + pdf + " " + folder.File("pdf") + " 2>&1", "pdf.png");
-    }
-
-    Picture Render(const std::string& command, const std::string& png) {
-        FILE* pipe = popen(command.c_str(), "r");
-        std::string said;
-        char buffer[512];
-        size_t n;
-        while (pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            said.append(buffer, n);
-        const int status = pipe ? pclose(pipe) : -1;
-        EXPECT_EQ(status, 0) << said;
-        EXPECT_EQ(said, "");
-        auto image = GdiImage::Load(folder.File(png));
-        return image ? FromImage(*image) : Picture();
-    }
-
     void ExpectThreeContextsAgree(const Drawing& draw) {
         // Default staff names are the screen's only.
         const bool showDefaultNames = GetShowDefaultStaffNames();
@@ -153,8 +48,6 @@ protected:
         ExpectSamePicture(screen, Pdf(draw), "PDF");
         SetShowDefaultStaffNames(showDefaultNames);
     }
-
-    ScratchFolder folder;
 };
 
 int16_t Pitch(int step, int alteration) {
@@ -189,8 +82,8 @@ TEST_F(ThreeContextsTest, ANotationPageWithEveryKindOfGlyphLooksTheSameInEveryCo
     }
     b.Layer(1, 8, 0, {Note(WHOLE, {Pitch(0, 0), Pitch(4, 0)})});
     b.Layer(2, 8, 0, {Rest(WHOLE)});
-    SetKeyAndTime(1, static_cast<int16_t>(0x00FD), 4, 0);      // three flats
-    SetKeyAndTime(5, 2, 4, TimeSig::kAbbreviated);             // two sharps, common time
+    SetKeyAndTime(1, static_cast<int16_t>(0x00FD), 4, 0); // three flats
+    SetKeyAndTime(5, 2, 4, TimeSig::kAbbreviated);        // two sharps, common time
     SetClef(2, 1, kBassClef);
     NameStaff(1, u"Flute");
     NameStaff(2, u"Bassoon");
@@ -213,7 +106,9 @@ TEST_F(ThreeContextsTest, ATextPageWithKerningUnderlinesAndAnAnsiFaceLooksTheSam
         c->DrawTextW(u"Scherzo: Allegro vivace", 23, 288, 2300, nullptr, run);
         // 8-bit text of the ANSI code page: accented letters of the re-encoded face.
         SetCurrentFont({1, 20, 0});
-        const unsigned char ansi[] = "Fr\xe9" "d\xe9ric Chopin \xe0 Paris, \xdc" "ber Tr\xe4ume, Se\xf1or";
+        const unsigned char ansi[] = "Fr\xe9"
+                                     "d\xe9ric Chopin \xe0 Paris, \xdc"
+                                     "ber Tr\xe4ume, Se\xf1or";
         TextRunArgs bytes;
         c->DrawText8(ansi, static_cast<int32_t>(sizeof ansi - 1), 288, 2100, nullptr, bytes);
         // Letter and word spacing.
