@@ -156,12 +156,11 @@ bool CDib::Create(int32_t w, int32_t h, int32_t bits, int32_t xPels, int32_t yPe
         table[i].rgbRed = table[i].rgbGreen = table[i].rgbBlue = level;
     }
     GlobalUnlock(handle);
+    // The new block's one reference is this DIB's.
     if (!Attach(handle)) {
         Free();
         return false;
     }
-    // Attach took its own reference; the creation's goes.
-    ReleaseReference(handle);
     return true;
 }
 
@@ -328,9 +327,7 @@ bool CDib::ReadBytes(const uint8_t* bytes, size_t count) {
     std::memcpy(p, bytes + sizeof fileHeader, size);
     GlobalUnlock(handle);
     Free();
-    const bool attached = Attach(handle);
-    ReleaseReference(handle);
-    return attached;
+    return Attach(handle);
 }
 
 bool CDib::Read(MENSORFILE& file) {

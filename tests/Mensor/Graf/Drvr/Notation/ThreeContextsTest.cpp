@@ -50,7 +50,7 @@ protected:
     }
 };
 
-int16_t Pitch(int step, int alteration) {
+int16_t ToneCode(int step, int alteration) {
     return NoteRec::PackToneCode(step, alteration, false, nullptr);
 }
 
@@ -70,17 +70,17 @@ void SetKeyAndTime(int16_t measure, int16_t key, int16_t beats, uint16_t flags) 
 TEST_F(ThreeContextsTest, ANotationPageWithEveryKindOfGlyphLooksTheSameInEveryContext) {
     ScoreBuilder b;
     b.Measures(8).Staff(1).Staff(2);
-    const EntrySpec beamed[] = {Note(EIGHTH, {Pitch(4, 0)}), Note(EIGHTH, {Pitch(5, 1)}), Note(EIGHTH, {Pitch(6, -1)}),
-                                Note(EIGHTH, {Pitch(7, 0)})};
+    const EntrySpec beamed[] = {Note(EIGHTH, {ToneCode(4, 0)}), Note(EIGHTH, {ToneCode(5, 1)}),
+                                Note(EIGHTH, {ToneCode(6, -1)}), Note(EIGHTH, {ToneCode(7, 0)})};
     for (int16_t m = 1; m <= 8; ++m) {
         b.Layer(1, m, 0,
-                {Note(QUARTER + EIGHTH, {Pitch(2, 0), Pitch(4, 1)}), Note(EIGHTH, {Pitch(3, -1)}), beamed[0], beamed[1],
-                 beamed[2], beamed[3]});
+                {Note(QUARTER + EIGHTH, {ToneCode(2, 0), ToneCode(4, 1)}), Note(EIGHTH, {ToneCode(3, -1)}), beamed[0],
+                 beamed[1], beamed[2], beamed[3]});
         b.Layer(2, m, 0,
-                {Note(HALF, {Pitch(-10, 0)}), Rest(QUARTER), Note(SIXTEENTH, {Pitch(-6, 2)}), Rest(SIXTEENTH),
+                {Note(HALF, {ToneCode(-10, 0)}), Rest(QUARTER), Note(SIXTEENTH, {ToneCode(-6, 2)}), Rest(SIXTEENTH),
                  Rest(EIGHTH)});
     }
-    b.Layer(1, 8, 0, {Note(WHOLE, {Pitch(0, 0), Pitch(4, 0)})});
+    b.Layer(1, 8, 0, {Note(WHOLE, {ToneCode(0, 0), ToneCode(4, 0)})});
     b.Layer(2, 8, 0, {Rest(WHOLE)});
     SetKeyAndTime(1, static_cast<int16_t>(0x00FD), 4, 0); // three flats
     SetKeyAndTime(5, 2, 4, TimeSig::kAbbreviated);        // two sharps, common time

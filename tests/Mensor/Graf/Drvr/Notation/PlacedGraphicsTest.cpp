@@ -1,0 +1,152 @@
+// Pictures placed on a page: drawn through the screen, PostScript and PDF contexts at their place, found again after
+// their file moved to the score's folder, and drawn as their placeholder (frame and file name) when the file is gone.
+#include "OutputContextsFixture.h"
+
+#include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/Graf/Drvr/Notation/GraphicGroup.h"
+#include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
+#include "Mensor/Graf/Output/Dib.h"
+
+#include <filesystem>
+
+namespace {
+
+// The picture: one inch square, a quarter inch from the page's top left corner (page units, 288 an inch).
+constexpr int16_t kPictureSide = 288, kPictureInset = 72;
+// At 150 dpi: the picture's left and top edge and its side in pixels.
+constexpr double kPictureEdge = kPictureInset * kDpi / 288.0, kPictureSidePixels = kPictureSide * kDpi / 288.0;
+
+// The ink box of the picture's corner of the page inside the screen's page edge: {left, top, right, bottom} pixels,
+// -1 when there is no ink.
+std::vector<int> PictureInkBox(const Picture& p) {
+    std::vector<int> box{-1, -1, -1, -1};
+    const int corner = static_cast<int>(kPictureEdge + kPictureSidePixels) + 20;
+    constexpr int kPageEdge = 4;
+    for (int y = kPageEdge; y < corner; ++y)
+        for (int x = kPageEdge; x < corner; ++x)
+            if (p.Ink(x, y)) {
+                if (box[0] < 0)
+                    box = {x, y, x, y};
+                box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+            }
+    return box;
+}
+
+class PlacedGraphicsTest : public OutputContextsTest {
+protected:
+    void SetUp() override {
+        OutputContextsTest::SetUp();
+        ScoreBuilder builder;
+        builder.Measures(1).Staff(1);
+        RespaceDocument();
+        SetShowDefaultStaffNames(false);
+    }
+
+    // A picture whose top half is black and bottom half white, so that a picture drawn upside down shows.
+    void WritePicture(const std::string& path, int side = 40) {
+        std::vector<uint32_t> pixels(static_cast<size_t>(side * side), 0xFFFFFFFF);
+        std::fill(pixels.begin(), pixels.begin() + side * side / 2, 0xFF000000);
+        auto image = GdiImage::FromPixels(side, side, pixels.data());
+        ASSERT_TRUE(image && image->WritePng(path));
+    }
+
+    // A graphic of page 1 at the top left of the page, its file linked by a descriptor of the document.
+    void PlaceOnPage(const std::string& path) {
+        std::unique_ptr<XFile> file = XFile::ForFile(MENSORFILE(path.c_str()), 0);
+        file->SetWriteDescriptor(true);
+        ASSERT_TRUE(file->SaveDescriptorAndPath());
+        ::GraphicRecord g;
+        g.width = g.height = g.origWidth = g.origHeight = kPictureSide;
+        g.left = kPictureInset, g.bottom = -kPictureInset;
+        g.alignFlags = GraphicAlign::OnPage | GraphicAlign::Top | GraphicAlign::AnchorLeft;
+        g.displayFlags = PageGraphicFlag::OnStartPage;
+        g.start = 1;
+        g.fDescID = static_cast<int16_t>(file->DescriptorCmper());
+        g.tgraphicVersion = kSizedGraphicVersion;
+        ASSERT_TRUE(g.Save(1, 0));
+    }
+
+    static void DrawPageOne() { GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true); }
+
+    std::string ScreenDump() {
+        BeginBitmap(72);
+        const std::string dump = DrawAndDump(1);
+        GetGState().EndDrawing();
+        return dump;
+    }
+};
+
+} // namespace
+
+TEST_F(PlacedGraphicsTest, APictureIsDrawnAtItsPlaceThroughEveryContext) {
+    const std::string png = folder.File("picture.png");
+    WritePicture(png);
+    PlaceOnPage(png);
+    // Its black top half: the picture's width, half its height, within two pixels.
+    const std::vector<int> expected{static_cast<int>(kPictureEdge), static_cast<int>(kPictureEdge),
+                                    static_cast<int>(kPictureEdge + kPictureSidePixels),
+                                    static_cast<int>(kPictureEdge + kPictureSidePixels / 2)};
+    const std::pair<const char*, Picture> pictures[] = {
+        {"screen", Screen(DrawPageOne)}, {"PostScript", PostScript(DrawPageOne)}, {"PDF", Pdf(DrawPageOne)}};
+    for (const auto& [name, picture] : pictures) {
+        const std::vector<int> box = PictureInkBox(picture);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(box[i], expected[i], 2) << name << " edge " << i;
+    }
+    EXPECT_NE(ScreenDump().find("DLDATA_XGRAPHIC"), std::string::npos);
+}
+
+TEST_F(PlacedGraphicsTest, ABmpPictureIsReadByTheBitmapReader) {
+    CDib dib;
+    ASSERT_TRUE(dib.Create(8, 8, 24, 5906));
+    for (int32_t y = 0; y < 8; ++y) {
+        // Rows counted from the top: the first four are the top half.
+        const std::vector<uint8_t> row(static_cast<size_t>(dib.RowSize()), y < 4 ? 0 : 255);
+        dib.SetRow(y, row.data());
+    }
+    const std::string bmp = folder.File("picture.bmp");
+    ASSERT_TRUE(dib.Write(bmp));
+    PlaceOnPage(bmp);
+    const std::vector<int> box = PictureInkBox(Screen(DrawPageOne));
+    EXPECT_NEAR(box[1], kPictureEdge, 2);
+    EXPECT_NEAR(box[3], kPictureEdge + kPictureSidePixels / 2, 2);
+}
+
+TEST_F(PlacedGraphicsTest, APictureWhoseFileMovedIsFoundInTheScoresFolder) {
+    std::filesystem::create_directory(folder.Path() / "old");
+    const std::string old = folder.File("old/picture.png");
+    WritePicture(old);
+    PlaceOnPage(old);
+    // The score is saved in the folder, and the picture moves beside it.
+    folder.Write("score.scv", "score");
+    EDOCREC document(GetCurrentDocumentNumber());
+    document.file = MENSORFILE(folder.File("score.scv").c_str());
+    document.StoreAt(GetCurrentDocumentNumber());
+    std::filesystem::rename(old, folder.File("picture.png"));
+    GraphicGroup::FlushDocument(GetCurrentDocumentNumber());
+
+    const std::string dump = ScreenDump();
+    EXPECT_NE(dump.find("DLDATA_XGRAPHIC"), std::string::npos) << dump;
+    const std::vector<int> box = PictureInkBox(Screen(DrawPageOne));
+    EXPECT_NEAR(box[3], kPictureEdge + kPictureSidePixels / 2, 2) << "the picture itself, not its placeholder";
+}
+
+TEST_F(PlacedGraphicsTest, APictureWhoseFileIsGoneIsDrawnAsItsPlaceholder) {
+    const std::string png = folder.File("gone.png");
+    WritePicture(png);
+    PlaceOnPage(png);
+    std::filesystem::remove(png);
+    const std::string dump = ScreenDump();
+    EXPECT_EQ(dump.find("DLDATA_XGRAPHIC"), std::string::npos);
+    EXPECT_NE(dump.find("gone.png"), std::string::npos) << "the placeholder names the file:\n" << dump;
+    // The frame: ink along the picture's bottom edge, where a picture of this one would leave white.
+    const Picture screen = Screen(DrawPageOne);
+    const std::vector<int> box = PictureInkBox(screen);
+    EXPECT_NEAR(box[3], kPictureEdge + kPictureSidePixels, 3);
+    EXPECT_FALSE(screen.Ink(static_cast<int>(kPictureEdge + kPictureSidePixels / 2),
+                            static_cast<int>(kPictureEdge + kPictureSidePixels / 2)));
+    // Printed too, never a crash.
+    const Picture pdf = Pdf(DrawPageOne);
+    EXPECT_NEAR(PictureInkBox(pdf)[3], kPictureEdge + kPictureSidePixels, 3);
+}
