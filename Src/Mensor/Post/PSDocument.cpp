@@ -7,6 +7,7 @@
 #include "Mensor/Graf/Output/EGraphicsContextHardGDIplus.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Graf/Output/OffscreenBitmap.h"
+#include "Mensor/Post/GraphicExport.h"
 #include "Mensor/Post/PSFontDownload.h"
 #include "Mensor/Post/PostScriptContext.h"
 #include "Mensor/Post/PostScriptProlog.h"
@@ -173,42 +174,11 @@ int32_t WritePreview(EGraphicsContextPostScript& context, int16_t epsFlags, int3
     if (!(epsFlags & kEpsTiffPreview))
         return 0;
     GState& g = GetGState();
-    const int16_t savedType = g.outputType;
     const bool savedBoundsOnly = g.boundsOnly;
-    g.SetOutputType(OutputType::MemoryDevice);
-    float pageWidth = 0, pageHeight = 0;
-    GetPageSizeInPoints(page, pageWidth, pageHeight);
-    int32_t width = 0, height = 0;
-    if (region) {
-        width = kPreviewDpi * (region->right - region->left) / 288;
-        height = kPreviewDpi * (region->top - region->bottom) / 288;
-    } else {
-        width = static_cast<int32_t>(pageWidth), height = static_cast<int32_t>(pageHeight);
-    }
-    std::unique_ptr<GdiDC> bitmap =
-        GdiDC::CreateBitmap(std::max(width, 1), std::max(height, 1), kPreviewDpi, kPreviewDpi);
-    const int32_t savedX = g.originX, savedY = g.originY, savedHeight = g.pageHeight;
-    MENSORFILE tiff;
-    bool drawn = false;
-    EGraphicsContextHardGDIplus& screen = ScreenPrinterContext();
-    if (bitmap && screen.BeginOnDC(bitmap.get(), 100)) {
-        g.SetPageHeight(static_cast<int32_t>(pageHeight));
-        if (region)
-            g.SetOrigin(region->left * kPreviewDpi / -288,
-                        region->top * kPreviewDpi / 288 - static_cast<int32_t>(pageHeight));
-        else
-            g.SetOrigin(0, 0);
-        g.ResetContext();
-        screen.SetDeviceResolution(bitmap.get());
-        g.SetUniformScale(100, true, false);
-        Subsystem<PageOutputServices>().DrawPage(page, options, region);
-        drawn = tiff.MakeTempName() == 0 && SaveBitmapToFile(*bitmap, kTiffKind, tiff, kPreviewDpi);
-        screen.EndOnScreen();
-    }
-    g.SetOrigin(savedX, savedY);
-    g.SetPageHeight(savedHeight);
-    g.SetOutputType(savedType);
+    std::unique_ptr<GdiDC> bitmap = RenderPageBitmap(page, options, region, kPreviewDpi);
     g.boundsOnly = savedBoundsOnly;
+    MENSORFILE tiff;
+    const bool drawn = bitmap && tiff.MakeTempName() == 0 && SaveBitmapToFile(*bitmap, kTiffKind, tiff, kPreviewDpi);
     // The placeholder of the binary header, then the TIFF file, then the PostScript section.
     EpsBinaryHeader header{};
     std::memcpy(header.key, kEpsBinaryKey, sizeof header.key);

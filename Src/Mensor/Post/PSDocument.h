@@ -21,6 +21,8 @@ public:
     virtual bool GetPageSpec(int16_t page, int32_t& width, int32_t& height, int16_t& percent, int16_t& flags);
     // Draws the page (or the region of it, MVPU) into the current context; false when the page does not exist.
     virtual bool DrawPage(int16_t /*page*/, int32_t /*options*/, const RECT* /*region*/) { return false; }
+    // The pages of the current part.
+    virtual int16_t CountPages() { return 0; }
 };
 
 // The page size of a document without page specifications: US letter in MVPU.

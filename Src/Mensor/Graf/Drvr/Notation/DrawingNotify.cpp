@@ -26,6 +26,7 @@ void RegisterPageOutputServices() {
         bool DrawPage(int16_t page, int32_t options, const RECT*) override {
             return GetCurrentReportTable().DrawPage(page, options, nullptr, true, 0, nullptr, true);
         }
+        int16_t CountPages() override { return static_cast<int16_t>(PageSpec::CountPages()); }
     };
     static PageOutput pages;
     RegisterSubsystem<PageOutputServices>(&pages);

@@ -1,0 +1,210 @@
+// Graphic export of pages and regions: PDF (one file of all pages), EPS and bitmaps (one file a page, named through
+// the pattern), read back by the PDF tools, Ghostscript and the picture libraries and checked by size and pixels.
+#include "OutputContextsFixture.h"
+
+#include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Post/GraphicExport.h"
+#include "Mensor/Post/PostScriptProlog.h"
+
+#include "Platform/Win32/UiService.h"
+#include "Platform/Win32/Utf8Utf16.h"
+
+#include <filesystem>
+#include <regex>
+
+namespace {
+
+// The region of the EPS checks: one inch from the left, from 5 to 10 inches up (MVPU {left, top, right, bottom}).
+constexpr RECT kExportRegion{288, 2880, 1152, 1440};
+
+std::string RunTool(const std::string& command) {
+    std::string said;
+    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[512];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            said.append(buffer, n);
+        pclose(pipe);
+    }
+    return said;
+}
+
+// The screen's ink pixels that the other picture lacks within reach pixels, and the screen's ink; the page edge that
+// only the screen draws is left out.
+std::pair<int, int> UnmatchedInk(const Picture& screen, const Picture& other, int reach) {
+    constexpr int kPageEdge = 4;
+    int unmatched = 0, ink = 0;
+    for (int y = kPageEdge; y < screen.height - kPageEdge; ++y)
+        for (int x = kPageEdge; x < screen.width - kPageEdge; ++x) {
+            if (!screen.Ink(x, y))
+                continue;
+            ++ink;
+            bool found = false;
+            for (int dy = -reach; dy <= reach && !found; ++dy)
+                for (int dx = -reach; dx <= reach && !found; ++dx)
+                    found = other.Ink(x + dx, y + dy);
+            unmatched += !found;
+        }
+    return {unmatched, ink};
+}
+
+class GraphicExportTest : public OutputContextsTest {
+protected:
+    void SetUp() override {
+        OutputContextsTest::SetUp();
+        ScoreBuilder builder;
+        builder.Measures(4).Staff(1).Staff(2);
+        for (int16_t m = 1; m <= 4; ++m)
+            builder.Layer(1, m, 0, {Note(QUARTER, {0}), Note(QUARTER, {16}), Note(QUARTER, {32}), Note(QUARTER, {48})});
+        RespaceDocument();
+        SetShowDefaultStaffNames(false);
+        GetGState().SetOutputType(OutputType::Screen);
+        EnsurePagesExist();
+        ASSERT_EQ(PageSpec::CountPages(), 1);
+    }
+
+    ExportPageSettings Settings(const std::string& name, int16_t resolution, bool numbered = false) {
+        ExportPageSettings s;
+        s.resolution = resolution;
+        s.numbered = numbered;
+        const std::u16string wide = folder.WideFile(name);
+        std::copy(wide.begin(), wide.end(), s.pattern);
+        return s;
+    }
+
+    // Exports and expects the output type back as it was and the document not marked modified.
+    void Export(ExportGraphic& exporter) {
+        const int16_t document = GetCurrentDocumentNumber();
+        SetDocumentDirtyValue(document, 0);
+        EXPECT_TRUE(exporter.Export(OutputType::Screen));
+        if (auto* ui = dynamic_cast<RecordingUiService*>(&GetUiService()))
+            for (const auto& shown : ui->messages)
+                ADD_FAILURE() << "shown: " << Utf16ToUtf8(shown.text);
+        EXPECT_EQ(GetGState().outputType, OutputType::Screen);
+        EXPECT_EQ(GetDocumentDirtyValue(document), 0);
+    }
+};
+
+} // namespace
+
+TEST_F(GraphicExportTest, APdfOfAllPagesHasThePagesSizeAndEmbedsItsFonts) {
+    PostScriptExportOptions ps;
+    ExportPDF exporter(Settings("score.pdf", 72), ps);
+    Export(exporter);
+    const std::string info = RunTool("pdfinfo " + folder.File("score.pdf"));
+    EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+    EXPECT_NE(info.find("612 x 792 pts"), std::string::npos) << info;
+    // Every font line of pdffonts says "yes" in its embedded column.
+    const std::string fonts = RunTool("pdffonts " + folder.File("score.pdf"));
+    std::istringstream lines(fonts);
+    std::string line;
+    int faces = 0;
+    for (int n = 0; std::getline(lines, line); ++n)
+        if (n >= 2) {
+            ++faces;
+            EXPECT_TRUE(std::regex_search(line, std::regex(R"(\s+yes\s+(yes|no)\s+(yes|no)\s+\d+)"))) << line;
+        }
+    EXPECT_GT(faces, 0) << fonts;
+    // The same picture as the screen's.
+    const Picture screen = Screen([] { GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true); });
+    const Picture pdf =
+        Render("pdftoppm -r 150 -png -singlefile " + folder.File("score.pdf") + " " + folder.File("exported") + " 2>&1",
+               "exported.png");
+    ASSERT_EQ(pdf.width, screen.width);
+    const auto [unmatched, ink] = UnmatchedInk(screen, pdf, 1);
+    EXPECT_GT(ink, 1000);
+    EXPECT_LT(unmatched, ink / 200);
+}
+
+TEST_F(GraphicExportTest, APdfOfARegionIsAPageOfTheRegionsSize) {
+    PostScriptExportOptions ps;
+    ExportPDF exporter(Settings("region.pdf", 72), ps, &kExportRegion);
+    Export(exporter);
+    const std::string info = RunTool("pdfinfo " + folder.File("region.pdf"));
+    EXPECT_NE(info.find("216 x 360 pts"), std::string::npos) << info;
+}
+
+TEST_F(GraphicExportTest, AnEpsOfARegionDeclaresItsBoxAndDrawsInsideIt) {
+    PostScriptExportOptions ps;
+    ps.epsFlags = kEpsEncapsulated;
+    ExportEPS exporter(Settings("region.eps", 72), ps, &kExportRegion);
+    Export(exporter);
+    const std::string eps = folder.Read("region.eps");
+    EXPECT_NE(eps.find("%%BoundingBox: 72 360 288 720"), std::string::npos);
+    // Ghostscript's measured box lies inside the declared one.
+    const std::string measured = RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox " + folder.File("region.eps"));
+    std::smatch m;
+    ASSERT_TRUE(
+        std::regex_search(measured, m, std::regex("%%HiResBoundingBox: ([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+)")))
+        << measured;
+    constexpr double kPixel = 0.5; // Ghostscript measures in pixels of its own 72 dpi device
+    EXPECT_GE(std::stod(m[1]), 72 - kPixel);
+    EXPECT_GE(std::stod(m[2]), 360 - kPixel);
+    EXPECT_LE(std::stod(m[3]), 288 + kPixel);
+    EXPECT_LE(std::stod(m[4]), 720 + kPixel);
+    EXPECT_GT(std::stod(m[3]), std::stod(m[1]) + 100) << "the region holds music";
+}
+
+TEST_F(GraphicExportTest, AnEpsWithAPreviewHasAReadableTiffPreview) {
+    PostScriptExportOptions ps;
+    ps.epsFlags = kEpsEncapsulated | kEpsTiffPreview;
+    ExportEPS exporter(Settings("page.eps", 72), ps);
+    Export(exporter);
+    const std::string eps = folder.Read("page.eps");
+    ASSERT_GT(eps.size(), 30u);
+    ASSERT_EQ(eps.substr(0, 4), "\xC5\xD0\xD3\xC6");
+    uint32_t offset = 0, length = 0;
+    std::memcpy(&offset, eps.data() + 20, 4);
+    std::memcpy(&length, eps.data() + 24, 4);
+    ASSERT_LE(uint64_t{offset} + length, eps.size());
+    folder.Write("preview.tif", eps.substr(offset, length));
+    auto preview = GdiImage::Load(folder.File("preview.tif"));
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->Width(), 612);
+    EXPECT_EQ(preview->Height(), 792);
+}
+
+TEST_F(GraphicExportTest, BitmapsOfAPageAndOfARegionHaveTheAskedResolution) {
+    struct Case {
+        int32_t kind;
+        const char* name;
+        int16_t resolution;
+        const RECT* region;
+        int width, height;
+    } cases[] = {
+        {ExportKind::Png, "page.png", 150, nullptr, 1275, 1650},
+        {ExportKind::Tiff, "page.tif", 100, nullptr, 850, 1100},
+        {ExportKind::Png, "region.png", 200, &kExportRegion, 600, 1000},
+        {ExportKind::Tiff, "region.tif", 72, &kExportRegion, 216, 360},
+    };
+    const Picture screen = Screen([] { GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true); });
+    for (const Case& c : cases) {
+        ExportNativeGraphic exporter(c.kind, Settings(c.name, c.resolution), c.region);
+        Export(exporter);
+        auto image = GdiImage::Load(folder.File(c.name));
+        ASSERT_TRUE(image) << c.name;
+        EXPECT_EQ(image->Width(), c.width) << c.name;
+        EXPECT_EQ(image->Height(), c.height) << c.name;
+        EXPECT_NEAR(image->DpiX(), c.resolution, 0.5) << c.name;
+        if (c.resolution == kDpi && !c.region) {
+            // The page at the screen's resolution is the screen's picture.
+            const auto [unmatched, ink] = UnmatchedInk(screen, FromImage(*image), 0);
+            EXPECT_GT(ink, 1000);
+            EXPECT_EQ(unmatched, 0) << c.name;
+        }
+    }
+}
+
+TEST_F(GraphicExportTest, EachPageOfARangeGoesToItsNumberedFile) {
+    ExportPageSettings settings = Settings("page%3.3d.png", 36, true);
+    settings.firstPage = 0, settings.lastPage = 0;
+    ExportNativeGraphic exporter(ExportKind::Png, settings);
+    Export(exporter);
+    EXPECT_TRUE(std::filesystem::exists(folder.File("page001.png")));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("page002.png")));
+    EXPECT_EQ(GetExportExtension(ExportKind::Tiff), u"tif");
+    EXPECT_EQ(GetExportExtension(ExportKind::Pdf), u"pdf");
+    EXPECT_EQ(GetExportExtension(1), u"");
+}
