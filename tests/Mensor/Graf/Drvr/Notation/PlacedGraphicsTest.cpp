@@ -4,6 +4,7 @@
 
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicGroup.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
 #include "Mensor/Graf/Output/Dib.h"
@@ -149,4 +150,37 @@ TEST_F(PlacedGraphicsTest, APictureWhoseFileIsGoneIsDrawnAsItsPlaceholder) {
     // Printed too, never a crash.
     const Picture pdf = Pdf(DrawPageOne);
     EXPECT_NEAR(PictureInkBox(pdf)[3], kPictureEdge + kPictureSidePixels, 3);
+}
+
+TEST_F(PlacedGraphicsTest, AMeasureGraphicIsDrawnWithItsStaffMeasureAndPageGraphicsMoveBetweenPages) {
+    const std::string png = folder.File("measure.png");
+    WritePicture(png);
+    std::unique_ptr<XFile> file = XFile::ForFile(MENSORFILE(png.c_str()), 0);
+    file->SetWriteDescriptor(true);
+    ASSERT_TRUE(file->SaveDescriptorAndPath());
+    ::GraphicRecord g;
+    g.width = g.height = 144;
+    g.fDescID = static_cast<int16_t>(file->DescriptorCmper());
+    g.tgraphicVersion = kSizedGraphicVersion;
+    ASSERT_EQ(SaveGraphicRecord(DetailTag::MeasureGraphic, 1, 1, kAppendGraphic, g), 0);
+    ASSERT_EQ(SaveGraphicRecord(DetailTag::MeasureGraphic, 1, 1, kAppendGraphic, g), 1);
+    EXPECT_EQ(CountGraphicRecords(DetailTag::MeasureGraphic, 1, 1), 2);
+    const std::string dump = ScreenDump();
+    for (int n : {0, 1})
+        EXPECT_NE(dump.find("DLDATA_XGRAPHIC: tag " + std::to_string(DetailTag::MeasureGraphic) + " (1, 1) #" +
+                            std::to_string(n)),
+                  std::string::npos)
+            << dump;
+    // Deleting the first renumbers the second.
+    ASSERT_TRUE(DeleteGraphicRecord(DetailTag::MeasureGraphic, 1, 1, 0));
+    EXPECT_EQ(CountGraphicRecords(DetailTag::MeasureGraphic, 1, 1), 1);
+
+    // Page graphics copied and moved between page cmpers.
+    PlaceOnPage(png);
+    EXPECT_EQ(MovePageGraphic(1, 0, 2, true), 0);
+    EXPECT_EQ(CountGraphicRecords(OtherTag::PageGraphic, 1, kNoSecondKey), 1);
+    EXPECT_EQ(CountGraphicRecords(OtherTag::PageGraphic, 2, kNoSecondKey), 1);
+    EXPECT_EQ(MovePageGraphic(1, 0, 2, false), 1);
+    EXPECT_EQ(CountGraphicRecords(OtherTag::PageGraphic, 1, kNoSecondKey), 0);
+    EXPECT_EQ(CountGraphicRecords(OtherTag::PageGraphic, 2, kNoSecondKey), 2);
 }
