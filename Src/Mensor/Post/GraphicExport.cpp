@@ -16,10 +16,14 @@
 #include "Mensor/Util/FileChoosers.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Rounding.h"
+#include "Mensor/Util/StringResources.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Gdi/PdfKit.h"
+#include "Platform/Win32/Checks.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/UiService.h"
 #include "Platform/Win32/UserInterface.h"
+#include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WideFormat.h"
 
 #include <algorithm>
@@ -29,6 +33,7 @@
 namespace {
 
 ExportOptions options;
+MissingFontsFinder missingFonts = nullptr;
 const GlobalReset optionsReset([] { options = ExportOptions(); });
 
 // The save-dialog kind of EPS files.
@@ -37,6 +42,8 @@ constexpr int kEpsSaveDialog = 124;
 struct SaveDialog {
     int32_t kind, dialog;
 };
+// A font's name in the missing-font message: at most 80 characters.
+constexpr size_t kFaceNameLength = 80;
 constexpr SaveDialog kSaveDialogs[] = {{ExportKind::Tiff, 137}, {ExportKind::Jpeg, 156}, {ExportKind::Png, 157}};
 
 struct KindExtension {
@@ -69,6 +76,12 @@ std::u16string GetExportExtension(int32_t kind) {
         if (e.kind == kind)
             return e.extension + 1;
     return {};
+}
+
+MissingFontsFinder SetMissingFontsFinder(MissingFontsFinder finder) {
+    const MissingFontsFinder previous = missingFonts;
+    missingFonts = finder;
+    return previous;
 }
 
 ExportOptions& GetExportOptions() {
@@ -134,6 +147,23 @@ bool ExportGraphic::BuildPageFileName(MENSORFILE& file, int16_t page) const {
     name[kExportPathSize - 2] = 0;
     file.SetPath(name);
     return true;
+}
+
+void ExportGraphic::WarnMissingFonts() {
+    if (!firstPass || !SCV_CHECK(missingFonts != nullptr))
+        return;
+    const std::vector<std::string> names = missingFonts();
+    if (names.empty())
+        return;
+    std::u16string text = CachedStringResource(LibraryString::ExportMissingFontsText) + u"\r\r";
+    for (const std::string& name : names)
+        text += Utf8ToUtf16(name.substr(0, kFaceNameLength)) + u"\r";
+    GState& g = GetGState();
+    const int16_t type = g.outputType;
+    g.SetOutputType(OutputType::Screen);
+    GetUiService().MessageBox(nullptr, text, CachedStringResource(LibraryString::ExportMissingFontsTitle),
+                              MB_OK | MB_ICONEXCLAMATION);
+    g.SetOutputType(type);
 }
 
 bool ExportGraphic::DrawCurrentPage() {
@@ -217,6 +247,7 @@ bool ExportEPS::HasFailed(bool report) {
 }
 
 bool ExportEPS::BeginDocument() {
+    WarnMissingFonts();
     GState& g = GetGState();
     if (!g.BeginDrawing(100, OutputType::PostScriptFile, 0)) {
         AlertBox(nullptr, MB_ICONEXCLAMATION, LibraryString::PrinterMetricsUnavailableAlert);
@@ -293,6 +324,7 @@ ExportPDF::~ExportPDF() {
 }
 
 bool ExportPDF::BeginDocument() {
+    WarnMissingFonts();
     if (!BuildPageFileName(output, firstPage) && !ChooseFileToSave(nullptr, output, 0, 1))
         return false;
     GState& g = GetGState();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class GdiDC;
 class PdfDocument;
@@ -60,6 +61,10 @@ struct PostScriptExportOptions {
     void InitDefaults();
 };
 
+// The names of the fonts the current document uses that an export cannot embed; the text engine registers it.
+using MissingFontsFinder = std::vector<std::string> (*)();
+MissingFontsFinder SetMissingFontsFinder(MissingFontsFinder finder);
+
 class ExportGraphic {
 public:
     ExportGraphic(int32_t kind, const ExportPageSettings& settings, const RECT* region, const RECT* viewRect);
@@ -78,6 +83,8 @@ public:
     bool RunExport();
     // The page's file from the pattern; false without a pattern.
     bool BuildPageFileName(MENSORFILE& file, int16_t page) const;
+    // Before the first document of an EPS or PDF export: the fonts that cannot be embedded, named in a message.
+    void WarnMissingFonts();
 
     virtual bool HasFailed(bool report) { return (void)report, false; }
     virtual bool BeginDocument() = 0;

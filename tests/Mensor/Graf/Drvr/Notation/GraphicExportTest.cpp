@@ -4,6 +4,7 @@
 
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/FontNames.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Post/GraphicExport.h"
 #include "Mensor/Post/PostScriptProlog.h"
@@ -207,4 +208,23 @@ TEST_F(GraphicExportTest, EachPageOfARangeGoesToItsNumberedFile) {
     EXPECT_EQ(GetExportExtension(ExportKind::Tiff), u"tif");
     EXPECT_EQ(GetExportExtension(ExportKind::Pdf), u"pdf");
     EXPECT_EQ(GetExportExtension(1), u"");
+}
+
+TEST_F(GraphicExportTest, AFontThatCannotBeEmbeddedIsNamedOnceBeforeTheExport) {
+    // A text in a face no font file stands for, beside the document's own texts.
+    const int16_t font = FontNameToNum("Nowhere Grotesk", 0);
+    ASSERT_GT(font, 0);
+    ASSERT_NE(SaveTextBlockFor(u"^font(Nowhere Grotesk)Missing", {font, 12, 0}), 0);
+    ExportPageSettings settings = Settings("page%3.3d.eps", 72, true);
+    settings.firstPage = 0, settings.lastPage = 0;
+    PostScriptExportOptions ps;
+    ps.epsFlags = kEpsEncapsulated;
+    ExportEPS exporter(settings, ps);
+    auto& ui = dynamic_cast<RecordingUiService&>(GetUiService());
+    ui.messages.clear();
+    EXPECT_TRUE(exporter.Export(OutputType::Screen));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find(u"Nowhere Grotesk"), std::u16string::npos);
+    EXPECT_EQ(ui.messages[0].text.find(u"Times New Roman"), std::u16string::npos) << "an installed face is not named";
+    EXPECT_TRUE(std::filesystem::exists(folder.File("page001.eps")));
 }
