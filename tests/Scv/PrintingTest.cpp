@@ -13,6 +13,7 @@
 #include "Platform/Win32/Utf8Utf16.h"
 #include "support/Mensor/Graf/Drvr/Layout/LayoutScores.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
+#include "support/RunCommand.h"
 #include "support/ScratchFolder.h"
 
 #include <cstdio>
@@ -33,20 +34,8 @@ std::vector<int16_t> PagesToPrint(const PrintSettingsRecord& s, int16_t pageCoun
     return pages;
 }
 
-std::string PdfInfo(const std::string& path) {
-    std::string said;
-    if (FILE* pipe = popen(("pdfinfo " + path + " 2>&1").c_str(), "r")) {
-        char buffer[512];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            said.append(buffer, n);
-        pclose(pipe);
-    }
-    return said;
-}
-
 int PdfPages(const std::string& path) {
-    const std::string info = PdfInfo(path);
+    const std::string info = RunCommand("pdfinfo " + path);
     const size_t at = info.find("Pages:");
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }

@@ -234,7 +234,6 @@ ExportEPS::ExportEPS(const ExportPageSettings& settings, const PostScriptExportO
     : ExportGraphic(ExportKind::Eps, settings, region, viewRect), epsFlags(ps.epsFlags), includeFonts(ps.includeFonts) {
     std::snprintf(creation, sizeof creation, "%s", ps.creation);
     std::snprintf(text, sizeof text, "%s", ps.text);
-    CopyPattern(pattern, settings.pattern);
 }
 
 bool ExportEPS::HasFailed(bool report) {
@@ -315,9 +314,7 @@ void ExportEPS::EndPage() {
 
 ExportPDF::ExportPDF(const ExportPageSettings& settings, const PostScriptExportOptions&, const RECT* region,
                      const RECT* viewRect)
-    : ExportGraphic(ExportKind::Pdf, settings, region, viewRect) {
-    CopyPattern(pattern, settings.pattern);
-}
+    : ExportGraphic(ExportKind::Pdf, settings, region, viewRect) {}
 
 ExportPDF::~ExportPDF() {
     PdfContext().SetDocument(nullptr);
@@ -437,9 +434,7 @@ std::unique_ptr<GdiDC> RenderPageBitmap(int16_t page, int32_t drawOptions, const
 
 ExportNativeGraphic::ExportNativeGraphic(int32_t kind, const ExportPageSettings& settings, const RECT* region,
                                          const RECT* viewRect)
-    : ExportGraphic(kind, settings, region, viewRect) {
-    CopyPattern(pattern, settings.pattern);
-}
+    : ExportGraphic(kind, settings, region, viewRect) {}
 
 ExportNativeGraphic::~ExportNativeGraphic() = default;
 

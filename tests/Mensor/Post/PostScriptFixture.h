@@ -11,6 +11,7 @@
 #include "Mensor/Post/PostScriptContext.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "support/Mensor/File/ScoreRecords.h"
+#include "support/RunCommand.h"
 #include "support/ScratchFolder.h"
 
 #include <cstdio>
@@ -40,22 +41,6 @@ inline int Count(const std::string& text, const std::string& part) {
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
         ++n;
     return n;
-}
-
-// The standard output of a command, and its exit status.
-inline std::string RunCommand(const std::string& command, int* status = nullptr) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    std::string out;
-    if (!pipe)
-        return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    const int code = pclose(pipe);
-    if (status)
-        *status = code;
-    return out;
 }
 
 // A fresh current document and the PostScript context.

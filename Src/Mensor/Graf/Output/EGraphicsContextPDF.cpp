@@ -330,8 +330,8 @@ void EGraphicsContextPDF::Ellipse(float cx, float cy, float w, float h, float li
     AddBounds(cy + h / 2, cx - w / 2, cy - h / 2, cx + w / 2);
 }
 
-void EGraphicsContextPDF::EllipsePolygon(float cx, float cy, float w, float h, int32_t n, float lineWidth,
-                                         int32_t fill, int32_t shade) {
+void EGraphicsContextPDF::EllipsePolygon(float cx, float cy, float w, float h, int32_t n, float lineWidth, int32_t fill,
+                                         int32_t shade) {
     if (n <= 0 || w <= 0 || !IsPageOpen())
         return;
     pen = PenStyle();
@@ -519,8 +519,8 @@ float EGraphicsContextPDF::DrawChar(int32_t character, float x, float y, bool dr
     SelectFont();
     float dx = DX(x);
     const float dy = DY(y);
-    const float advance = DrawGlyph(character, dx, dy, offset, std::fabs(offset) > FloatEpsilon ? alignment : 1, draw,
-                                    wide != 0);
+    const float advance =
+        DrawGlyph(character, dx, dy, offset, std::fabs(offset) > FloatEpsilon ? alignment : 1, draw, wide != 0);
     if (draw && (fontState.font.efx & FontEffect::Underline))
         DrawUnderline(dx, dx + advance, dy, fontState.scaledSize);
     const float end = PdfG().DeviceToMVPUXf(dx + advance);
@@ -555,8 +555,7 @@ float EGraphicsContextPDF::RunText(const std::vector<int32_t>& codes, float x, f
         float drawn = at;
         const float advance = DrawGlyph(codes[i], drawn, dy, 0, 1, draw, wide);
         if ((draw || record) && IsRecordingBounds())
-            AddCharacterBox(*this, codes[i], PdfG().DeviceToMVPUXf(glyphX), PdfG().DeviceToMVPUXf(glyphX + advance),
-                            y);
+            AddCharacterBox(*this, codes[i], PdfG().DeviceToMVPUXf(glyphX), PdfG().DeviceToMVPUXf(glyphX + advance), y);
         at += advance;
     }
     if (draw && (fontState.font.efx & FontEffect::Underline))
@@ -603,8 +602,8 @@ float EGraphicsContextPDF::DrawText8(const unsigned char* text, int32_t length, 
             codes.push_back(text[i]);
         }
     }
-    const float end = RunText(codes, x, y, run.draw, DX(run.letterSpacing), DX(run.wordSpacing), run.collectBounds,
-                              false);
+    const float end =
+        RunText(codes, x, y, run.draw, DX(run.letterSpacing), DX(run.wordSpacing), run.collectBounds, false);
     if (run.widthOut)
         *run.widthOut = end - x;
     return end;

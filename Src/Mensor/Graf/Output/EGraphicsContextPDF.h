@@ -91,8 +91,8 @@ private:
     void StrokeOrFill(bool fill, int32_t shade, bool winding, bool close);
     // The codes of a UTF-16 text as the font's characters.
     std::u16string TextOf(const char16_t* text, int32_t count);
-    float RunText(const std::vector<int32_t>& codes, float x, float y, bool draw, float letter, float word,
-                  bool record, bool wide);
+    float RunText(const std::vector<int32_t>& codes, float x, float y, bool draw, float letter, float word, bool record,
+                  bool wide);
     FPOINT RotatedText(const std::vector<int32_t>& codes, FPOINT start, const Angle* angle, const TextRunArgs& run,
                        bool wide);
 

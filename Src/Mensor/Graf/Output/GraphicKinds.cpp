@@ -18,9 +18,12 @@ struct Magic {
     int32_t kind;
 };
 constexpr Magic kMagics[] = {
-    {"%!PS-Adobe", 10, GraphicKind::Eps}, {"\xC5\xD0\xD3\xC6", 4, GraphicKind::Eps}, // the binary header of an EPS file
-                                                                                     // with previews
-    {"II*\x00", 4, GraphicKind::Tiff},    {"MM\x00*", 4, GraphicKind::Tiff},         {"%PDF", 4, GraphicKind::Pdf},
+    {"%!PS-Adobe", 10, GraphicKind::Eps},
+    {"\xC5\xD0\xD3\xC6", 4, GraphicKind::Eps}, // the binary header of an EPS file
+                                               // with previews
+    {"II*\x00", 4, GraphicKind::Tiff},
+    {"MM\x00*", 4, GraphicKind::Tiff},
+    {"%PDF", 4, GraphicKind::Pdf},
 };
 
 struct Extension {

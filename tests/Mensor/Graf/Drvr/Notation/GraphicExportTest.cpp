@@ -20,18 +20,6 @@ namespace {
 // The region of the EPS checks: one inch from the left, from 5 to 10 inches up (MVPU {left, top, right, bottom}).
 constexpr RECT kExportRegion{288, 2880, 1152, 1440};
 
-std::string RunTool(const std::string& command) {
-    std::string said;
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[512];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            said.append(buffer, n);
-        pclose(pipe);
-    }
-    return said;
-}
-
 // The screen's ink pixels that the other picture lacks within reach pixels, and the screen's ink; the page edge that
 // only the screen draws is left out.
 std::pair<int, int> UnmatchedInk(const Picture& screen, const Picture& other, int reach) {
@@ -94,11 +82,11 @@ TEST_F(GraphicExportTest, APdfOfAllPagesHasThePagesSizeAndEmbedsItsFonts) {
     PostScriptExportOptions ps;
     ExportPDF exporter(Settings("score.pdf", 72), ps);
     Export(exporter);
-    const std::string info = RunTool("pdfinfo " + folder.File("score.pdf"));
+    const std::string info = RunCommand("pdfinfo " + folder.File("score.pdf"));
     EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
     EXPECT_NE(info.find("612 x 792 pts"), std::string::npos) << info;
     // Every font line of pdffonts says "yes" in its embedded column.
-    const std::string fonts = RunTool("pdffonts " + folder.File("score.pdf"));
+    const std::string fonts = RunCommand("pdffonts " + folder.File("score.pdf"));
     std::istringstream lines(fonts);
     std::string line;
     int faces = 0;
@@ -110,9 +98,8 @@ TEST_F(GraphicExportTest, APdfOfAllPagesHasThePagesSizeAndEmbedsItsFonts) {
     EXPECT_GT(faces, 0) << fonts;
     // The same picture as the screen's.
     const Picture screen = Screen([] { GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true); });
-    const Picture pdf =
-        Render("pdftoppm -r 150 -png -singlefile " + folder.File("score.pdf") + " " + folder.File("exported") + " 2>&1",
-               "exported.png");
+    const Picture pdf = Render(
+        "pdftoppm -r 150 -png -singlefile " + folder.File("score.pdf") + " " + folder.File("exported"), "exported.png");
     ASSERT_EQ(pdf.width, screen.width);
     const auto [unmatched, ink] = UnmatchedInk(screen, pdf, 1);
     EXPECT_GT(ink, 1000);
@@ -123,7 +110,7 @@ TEST_F(GraphicExportTest, APdfOfARegionIsAPageOfTheRegionsSize) {
     PostScriptExportOptions ps;
     ExportPDF exporter(Settings("region.pdf", 72), ps, &kExportRegion);
     Export(exporter);
-    const std::string info = RunTool("pdfinfo " + folder.File("region.pdf"));
+    const std::string info = RunCommand("pdfinfo " + folder.File("region.pdf"));
     EXPECT_NE(info.find("216 x 360 pts"), std::string::npos) << info;
 }
 
@@ -135,7 +122,8 @@ TEST_F(GraphicExportTest, AnEpsOfARegionDeclaresItsBoxAndDrawsInsideIt) {
     const std::string eps = folder.Read("region.eps");
     EXPECT_NE(eps.find("%%BoundingBox: 72 360 288 720"), std::string::npos);
     // Ghostscript's measured box lies inside the declared one.
-    const std::string measured = RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox " + folder.File("region.eps"));
+    const std::string measured =
+        RunCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox " + folder.File("region.eps"));
     std::smatch m;
     ASSERT_TRUE(
         std::regex_search(measured, m, std::regex("%%HiResBoundingBox: ([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+)")))

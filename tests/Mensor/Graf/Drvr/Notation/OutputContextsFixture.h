@@ -11,6 +11,7 @@
 #include "Mensor/Post/PostScriptContext.h"
 #include "Platform/Gdi/GdiImages.h"
 #include "Platform/Gdi/PdfKit.h"
+#include "support/RunCommand.h"
 
 #include <functional>
 
@@ -72,7 +73,7 @@ protected:
         // Ghostscript smooths text only: its smoothed thin lines would fall below the ink level between two
         // pixels, where the screen places each line on whole pixels.
         return Render("gs -q -dSAFER -dBATCH -dNOPAUSE -r150 -sDEVICE=png16m -dTextAlphaBits=4 -sOutputFile=" +
-                          folder.File("ps.png") + " " + ps + " 2>&1",
+                          folder.File("ps.png") + " " + ps,
                       "ps.png");
     }
 
@@ -95,17 +96,12 @@ protected:
         g.EndDrawing();
         std::string message;
         EXPECT_TRUE(document.Write(pdf, &message)) << message;
-        return Render("pdftoppm -r 150 -png -singlefile " + pdf + " " + folder.File("pdf") + " 2>&1", "pdf.png");
+        return Render("pdftoppm -r 150 -png -singlefile " + pdf + " " + folder.File("pdf"), "pdf.png");
     }
 
     Picture Render(const std::string& command, const std::string& png) {
-        FILE* pipe = popen(command.c_str(), "r");
-        std::string said;
-        char buffer[512];
-        size_t n;
-        while (pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            said.append(buffer, n);
-        const int status = pipe ? pclose(pipe) : -1;
+        int status = -1;
+        const std::string said = RunCommand(command, &status);
         EXPECT_EQ(status, 0) << said;
         EXPECT_EQ(said, "");
         auto image = GdiImage::Load(folder.File(png));
