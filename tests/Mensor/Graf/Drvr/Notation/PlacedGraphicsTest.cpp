@@ -184,3 +184,15 @@ TEST_F(PlacedGraphicsTest, AMeasureGraphicIsDrawnWithItsStaffMeasureAndPageGraph
     EXPECT_EQ(CountGraphicRecords(OtherTag::PageGraphic, 1, kNoSecondKey), 0);
     EXPECT_EQ(CountGraphicRecords(OtherTag::PageGraphic, 2, kNoSecondKey), 2);
 }
+
+TEST_F(PlacedGraphicsTest, ARecordedPageReplayedShowsThePictureAgain) {
+    const std::string png = folder.File("picture.png");
+    WritePicture(png);
+    PlaceOnPage(png);
+    DISPLIST list;
+    const Picture drawn = Screen([&] { RecordPage(list, 1); });
+    const Picture replayed = Screen([&] { ASSERT_TRUE(list.PlayDisplayList(100, PlayMode::All, false, 0, false)); });
+    const std::vector<int> box = PictureInkBox(replayed);
+    EXPECT_EQ(box, PictureInkBox(drawn));
+    EXPECT_NEAR(box[3], kPictureEdge + kPictureSidePixels / 2, 2) << "the picture's black half";
+}
