@@ -170,13 +170,22 @@ bool ExportGraphic::DrawCurrentPage() {
     return Subsystem<PageOutputServices>().DrawPage(currentPage, pageDrawOptions, hasRegion ? &region : nullptr);
 }
 
-bool ExportGraphic::Export(int16_t savedOutputType) {
+bool ExportGraphic::Export(int16_t savedOutputType, bool showProgress) {
     GState& g = GetGState();
     const int16_t from = firstPage > 0 ? firstPage : 1;
     const int16_t to = lastPage > 0 ? lastPage : PageCount();
     const bool pdf = kind == ExportKind::Pdf;
+    // One document of all pages for PDF, shown by no progress window; else a document a page, with Cancel between.
+    UiService& ui = GetUiService();
+    HWND progress = showProgress && !pdf ? ui.OpenProgressWindow(ui.MainWindow(), GetExportExtension(kind),
+                                                                 CachedStringResource(LibraryString::ExportWorking))
+                                         : nullptr;
     bool ok = true;
     for (int16_t p = from; p <= to; ++p) {
+        if (progress && !ui.SetProgress(progress, (p - from) * 100 / (to - from + 1))) {
+            ok = false;
+            break;
+        }
         if (!pdf)
             firstPage = lastPage = p;
         else
@@ -188,6 +197,11 @@ bool ExportGraphic::Export(int16_t savedOutputType) {
         }
         if (pdf)
             break;
+    }
+    if (progress) {
+        if (ok)
+            ui.SetProgress(progress, 100);
+        ui.CloseProgressWindow(progress);
     }
     firstPass = false;
     g.SetOutputType(savedOutputType);

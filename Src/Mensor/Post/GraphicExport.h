@@ -76,9 +76,10 @@ public:
     // the file-name pattern.
     void SetRegion(const RECT* region, const RECT* viewRect);
     void SetPattern(const std::u16string& pattern, bool numbered);
-    // Exports the page range: one document for PDF, one a page for the others; the output type is set back to
-    // savedOutputType afterwards. True when every document was written.
-    bool Export(int16_t savedOutputType);
+    // Exports the page range: one document for PDF, one a page for the others, with a progress window whose Cancel
+    // ends the range when showProgress is set (never for PDF); the output type is set back to savedOutputType
+    // afterwards. True when every document was written.
+    bool Export(int16_t savedOutputType, bool showProgress = false);
     // One document from BeginDocument to EndDocument; true when the export failed.
     bool RunExport();
     // The page's file from the pattern; false without a pattern.

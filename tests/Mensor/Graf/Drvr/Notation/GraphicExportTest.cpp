@@ -5,9 +5,13 @@
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/FontNames.h"
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Post/GraphicExport.h"
 #include "Mensor/Post/PostScriptProlog.h"
+#include "support/Mensor/Graf/Drvr/Layout/LayoutScores.h"
 
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/Utf8Utf16.h"
@@ -215,4 +219,34 @@ TEST_F(GraphicExportTest, AFontThatCannotBeEmbeddedIsNamedOnceBeforeTheExport) {
     EXPECT_NE(ui.messages[0].text.find(u"Nowhere Grotesk"), std::u16string::npos);
     EXPECT_EQ(ui.messages[0].text.find(u"Times New Roman"), std::u16string::npos) << "an installed face is not named";
     EXPECT_TRUE(std::filesystem::exists(folder.File("page001.eps")));
+}
+
+TEST_F(GraphicExportTest, CancelInTheProgressWindowEndsAPageRange) {
+    // Three pages: a new page at measures 2 and 3.
+    BreakPageAt(2, true);
+    BreakPageAt(3, true);
+    DeleteAllOthersOfTag(OtherTag::StaffSystemSpec);
+    DeleteAllOthersOfTag(OtherTag::PageSpec);
+    EnsurePagesExist();
+    ASSERT_EQ(PageSpec::CountPages(), 3);
+    auto& ui = dynamic_cast<RecordingUiService&>(GetUiService());
+    ExportPageSettings settings = Settings("page#%3.3d.png", 36, true);
+    settings.firstPage = 0, settings.lastPage = 0;
+    {
+        ExportNativeGraphic all(ExportKind::Png, settings);
+        EXPECT_TRUE(all.Export(OutputType::Screen, true));
+        EXPECT_EQ(ui.progressValues, (std::vector<int>{0, 33, 66, 100}));
+        for (const char* name : {"page#001.png", "page#002.png", "page#003.png"})
+            EXPECT_TRUE(std::filesystem::exists(folder.File(name))) << name;
+        EXPECT_EQ(ui.progressWindowsOpen, 0);
+    }
+    ui.progressValues.clear();
+    ui.cancelProgressAt = 30;
+    settings = Settings("cut%3.3d.png", 36, true);
+    ExportNativeGraphic cut(ExportKind::Png, settings);
+    EXPECT_FALSE(cut.Export(OutputType::Screen, true));
+    EXPECT_TRUE(std::filesystem::exists(folder.File("cut001.png")));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("cut002.png")));
+    EXPECT_EQ(ui.progressWindowsOpen, 0);
+    EXPECT_EQ(GetGState().outputType, OutputType::Screen);
 }
