@@ -6,6 +6,7 @@
 #include "Mensor/Graf/Output/DrawColors.h"
 #include "Mensor/Graf/Output/EGraphicsContextHardGDIplus.h"
 #include "Mensor/Graf/Output/EGraphicsContextPDF.h"
+#include "Mensor/Graf/Output/FileReference.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Graf/Output/OffscreenBitmap.h"
 #include "Mensor/Post/PSDocument.h"
@@ -21,6 +22,8 @@
 #include "Platform/Gdi/PdfKit.h"
 #include "Platform/Win32/Checks.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/LocaleInfo.h"
+#include "Platform/Win32/TimeFormats.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/Utf8Utf16.h"
@@ -28,7 +31,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
@@ -36,23 +38,16 @@ ExportOptions options;
 MissingFontsFinder missingFonts = nullptr;
 const GlobalReset optionsReset([] { options = ExportOptions(); });
 
-// The save-dialog kind of EPS files.
-constexpr int kEpsSaveDialog = 124;
-// The save-dialog kinds of the bitmap kinds.
-struct SaveDialog {
-    int32_t kind, dialog;
-};
 // A font's name in the missing-font message: at most 80 characters.
 constexpr size_t kFaceNameLength = 80;
-constexpr SaveDialog kSaveDialogs[] = {{ExportKind::Tiff, 137}, {ExportKind::Jpeg, 156}, {ExportKind::Png, 157}};
 
 struct KindExtension {
     int32_t kind;
     const char16_t* extension;
 };
-constexpr KindExtension kExtensions[] = {{ExportKind::Tiff, u".tif"}, {14, u".wmf"},
-                                         {ExportKind::Eps, u".eps"},  {ExportKind::Jpeg, u".jpg"},
-                                         {ExportKind::Png, u".png"},  {ExportKind::Pdf, u".pdf"}};
+constexpr KindExtension kExtensions[] = {{GraphicKind::Tiff, u".tif"}, {GraphicKind::Metafile, u".wmf"},
+                                         {GraphicKind::Eps, u".eps"},  {GraphicKind::Jpeg, u".jpg"},
+                                         {GraphicKind::Png, u".png"},  {GraphicKind::Pdf, u".pdf"}};
 
 void CopyPattern(WCHAR (&to)[kExportPathSize], const WCHAR* from) {
     size_t n = 0;
@@ -99,13 +94,12 @@ void PostScriptExportOptions::InitDefaults() {
     includeFonts = options.includeFonts;
     epsFlags = options.epsTiffPreview ? kEpsEncapsulated | kEpsTiffPreview : 0;
     text[0] = 0;
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char date[48] = {}, time[48] = {};
-    std::strftime(date, sizeof date, "%x", &local);
-    std::strftime(time, sizeof time, "%H:%M", &local);
-    std::snprintf(creation, sizeof creation, "(%s) (%s)", date, time);
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    WCHAR date[48] = {}, time[48] = {};
+    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &now, nullptr, date, 48);
+    GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &now, nullptr, time, 48);
+    std::snprintf(creation, sizeof creation, "(%s) (%s)", Utf16ToUtf8(date).c_str(), Utf16ToUtf8(time).c_str());
 }
 
 // ExportGraphic.
@@ -174,7 +168,7 @@ bool ExportGraphic::Export(int16_t savedOutputType, bool showProgress) {
     GState& g = GetGState();
     const int16_t from = firstPage > 0 ? firstPage : 1;
     const int16_t to = lastPage > 0 ? lastPage : PageCount();
-    const bool pdf = kind == ExportKind::Pdf;
+    const bool pdf = kind == GraphicKind::Pdf;
     // One document of all pages for PDF, shown by no progress window; else a document a page, with Cancel between.
     UiService& ui = GetUiService();
     HWND progress = showProgress && !pdf ? ui.OpenProgressWindow(ui.MainWindow(), GetExportExtension(kind),
@@ -245,7 +239,8 @@ bool ExportGraphic::RunExport() {
 
 ExportEPS::ExportEPS(const ExportPageSettings& settings, const PostScriptExportOptions& ps, const RECT* region,
                      const RECT* viewRect)
-    : ExportGraphic(ExportKind::Eps, settings, region, viewRect), epsFlags(ps.epsFlags), includeFonts(ps.includeFonts) {
+    : ExportGraphic(GraphicKind::Eps, settings, region, viewRect), epsFlags(ps.epsFlags),
+      includeFonts(ps.includeFonts) {
     std::snprintf(creation, sizeof creation, "%s", ps.creation);
     std::snprintf(text, sizeof text, "%s", ps.text);
 }
@@ -273,7 +268,7 @@ bool ExportEPS::BeginDocument() {
     MENSORFILE file;
     bool named = BuildPageFileName(file, firstPage);
     if (!named)
-        named = ChooseFileToSave(nullptr, file, kEpsSaveDialog, 1);
+        named = ChooseFileToSave(nullptr, file, SaveDialogKindOf(kind), 1);
     if (named) {
         c.OutputFile() = file;
         PSDocumentRequest request;
@@ -328,7 +323,7 @@ void ExportEPS::EndPage() {
 
 ExportPDF::ExportPDF(const ExportPageSettings& settings, const PostScriptExportOptions&, const RECT* region,
                      const RECT* viewRect)
-    : ExportGraphic(ExportKind::Pdf, settings, region, viewRect) {}
+    : ExportGraphic(GraphicKind::Pdf, settings, region, viewRect) {}
 
 ExportPDF::~ExportPDF() {
     PdfContext().SetDocument(nullptr);
@@ -456,9 +451,8 @@ bool ExportNativeGraphic::BeginDocument() {
     failed = false;
     if (BuildPageFileName(path, firstPage))
         return true;
-    const auto dialog = std::find_if(std::begin(kSaveDialogs), std::end(kSaveDialogs),
-                                     [&](const SaveDialog& d) { return d.kind == kind; });
-    return dialog != std::end(kSaveDialogs) && ChooseFileToSave(nullptr, path, dialog->dialog, 0);
+    const int32_t dialog = SaveDialogKindOf(kind);
+    return dialog != 0 && ChooseFileToSave(nullptr, path, dialog, 0);
 }
 
 bool ExportNativeGraphic::BeginPage() {

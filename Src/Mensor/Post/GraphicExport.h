@@ -4,6 +4,7 @@
 // ExportEPS one EPS file a page through the PostScript context, ExportNativeGraphic one bitmap file a page (TIFF,
 // JPEG or PNG) drawn into a bitmap.
 
+#include "Mensor/Graf/Output/OffscreenBitmap.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Platform/Win32/WinTypes.h"
 
@@ -15,15 +16,7 @@
 class GdiDC;
 class PdfDocument;
 
-// The kinds of export files, numbers of the program's file-type table.
-namespace ExportKind {
-inline constexpr int32_t Tiff = 13;
-inline constexpr int32_t Eps = 15;
-inline constexpr int32_t Jpeg = 66;
-inline constexpr int32_t Png = 67;
-inline constexpr int32_t Pdf = 68;
-} // namespace ExportKind
-
+// The export kinds are the picture kinds (GraphicKind): TIFF, EPS, JPEG, PNG and PDF.
 // The file name of a kind's files without its dot ("tif"); empty for kinds that have none.
 std::u16string GetExportExtension(int32_t kind);
 

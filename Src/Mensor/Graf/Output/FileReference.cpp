@@ -72,6 +72,13 @@ MENSORFILE SettingFolder(const char* key) {
 }
 } // namespace
 
+int32_t SaveDialogKindOf(int32_t graphicKind) {
+    for (const SaveKind& k : kSaveKinds)
+        if (k.graphic == graphicKind)
+            return k.dialog;
+    return 0;
+}
+
 bool GetEmbedPicturesSetting() {
     return embedPictures;
 }
@@ -467,10 +474,9 @@ uint16_t XFile::SetEmbedded(HWND parent, bool embed) {
             LoadGraphicFile(file, embedded);
         }
     } else {
-        int32_t dialog = saveDialogKind;
-        for (const SaveKind& k : kSaveKinds)
-            if (k.graphic == file.fileType)
-                dialog = k.dialog;
+        int32_t dialog = SaveDialogKindOf(file.fileType);
+        if (dialog == 0)
+            dialog = saveDialogKind;
         MENSORFILE target;
         if (ChooseFileToSave(parent, target, dialog, 0)) {
             MENSORFILE copy = file;

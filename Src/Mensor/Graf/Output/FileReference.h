@@ -149,6 +149,9 @@ private:
     int32_t windowLength;
 };
 
+// The save-dialog kind of a picture kind (0 when it has none).
+int32_t SaveDialogKindOf(int32_t graphicKind);
+
 // Whether a picture chosen in the picture open dialog is embedded (the program settings keep it).
 bool GetEmbedPicturesSetting();
 void SetEmbedPicturesSetting(bool embed);

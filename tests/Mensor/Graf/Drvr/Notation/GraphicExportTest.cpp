@@ -167,10 +167,10 @@ TEST_F(GraphicExportTest, BitmapsOfAPageAndOfARegionHaveTheAskedResolution) {
         const RECT* region;
         int width, height;
     } cases[] = {
-        {ExportKind::Png, "page.png", 150, nullptr, 1275, 1650},
-        {ExportKind::Tiff, "page.tif", 100, nullptr, 850, 1100},
-        {ExportKind::Png, "region.png", 200, &kExportRegion, 600, 1000},
-        {ExportKind::Tiff, "region.tif", 72, &kExportRegion, 216, 360},
+        {GraphicKind::Png, "page.png", 150, nullptr, 1275, 1650},
+        {GraphicKind::Tiff, "page.tif", 100, nullptr, 850, 1100},
+        {GraphicKind::Png, "region.png", 200, &kExportRegion, 600, 1000},
+        {GraphicKind::Tiff, "region.tif", 72, &kExportRegion, 216, 360},
     };
     const Picture screen = Screen([] { GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true); });
     for (const Case& c : cases) {
@@ -193,12 +193,12 @@ TEST_F(GraphicExportTest, BitmapsOfAPageAndOfARegionHaveTheAskedResolution) {
 TEST_F(GraphicExportTest, EachPageOfARangeGoesToItsNumberedFile) {
     ExportPageSettings settings = Settings("page%3.3d.png", 36, true);
     settings.firstPage = 0, settings.lastPage = 0;
-    ExportNativeGraphic exporter(ExportKind::Png, settings);
+    ExportNativeGraphic exporter(GraphicKind::Png, settings);
     Export(exporter);
     EXPECT_TRUE(std::filesystem::exists(folder.File("page001.png")));
     EXPECT_FALSE(std::filesystem::exists(folder.File("page002.png")));
-    EXPECT_EQ(GetExportExtension(ExportKind::Tiff), u"tif");
-    EXPECT_EQ(GetExportExtension(ExportKind::Pdf), u"pdf");
+    EXPECT_EQ(GetExportExtension(GraphicKind::Tiff), u"tif");
+    EXPECT_EQ(GetExportExtension(GraphicKind::Pdf), u"pdf");
     EXPECT_EQ(GetExportExtension(1), u"");
 }
 
@@ -233,7 +233,7 @@ TEST_F(GraphicExportTest, CancelInTheProgressWindowEndsAPageRange) {
     ExportPageSettings settings = Settings("page#%3.3d.png", 36, true);
     settings.firstPage = 0, settings.lastPage = 0;
     {
-        ExportNativeGraphic all(ExportKind::Png, settings);
+        ExportNativeGraphic all(GraphicKind::Png, settings);
         EXPECT_TRUE(all.Export(OutputType::Screen, true));
         EXPECT_EQ(ui.progressValues, (std::vector<int>{0, 33, 66, 100}));
         for (const char* name : {"page#001.png", "page#002.png", "page#003.png"})
@@ -243,7 +243,7 @@ TEST_F(GraphicExportTest, CancelInTheProgressWindowEndsAPageRange) {
     ui.progressValues.clear();
     ui.cancelProgressAt = 30;
     settings = Settings("cut%3.3d.png", 36, true);
-    ExportNativeGraphic cut(ExportKind::Png, settings);
+    ExportNativeGraphic cut(GraphicKind::Png, settings);
     EXPECT_FALSE(cut.Export(OutputType::Screen, true));
     EXPECT_TRUE(std::filesystem::exists(folder.File("cut001.png")));
     EXPECT_FALSE(std::filesystem::exists(folder.File("cut002.png")));
