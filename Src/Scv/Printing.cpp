@@ -30,9 +30,11 @@ namespace {
 
 PrintJob job;
 PrintDialogRunner printDialog = nullptr;
+GdiPrinterSetup printer;
 const GlobalReset jobReset([] {
     job = PrintJob();
     printDialog = nullptr;
+    printer = GdiPrinterSetup();
 });
 
 // Printed pages are whole pages, in colour.
@@ -64,6 +66,23 @@ PrintSheet SheetOf(GdiDC* dc) {
 
 PrintJob& GetPrintJob() {
     return job;
+}
+
+GdiPrinterSetup& GetPrinterSettings() {
+    return printer;
+}
+
+void SetPrinterSettings(const GdiPrinterSetup& setup) {
+    printer = setup;
+}
+
+void InitDefaultPrinter() {
+    printer = GdiPrinterSetup();
+    printer.destination = DefaultPrinterName();
+}
+
+std::unique_ptr<GdiDC> CreatePrinterDC() {
+    return GdiDC::CreatePrinter(printer);
 }
 
 PrintDialogRunner SetPrintDialogRunner(PrintDialogRunner runner) {
@@ -201,17 +220,11 @@ int16_t PrintWithAbortDialog(GdiDC* dc) {
     job.abortDialog = ui.OpenProgressWindow(ui.MainWindow(), CachedStringResource(LibraryString::PrintCommand), title);
     if (!job.abortDialog)
         return 0;
-    GState& g = GetGState();
-    // Without a device context of its own the job prints on the default printer.
-    bool ownSession = false;
-    if (!dc && g.BeginDrawing(100, OutputType::Printer, kPrintInColour)) {
-        ownSession = true;
-        dc = CurrentContext() ? CurrentContext()->GetDC() : nullptr;
-    }
-    int16_t printed = 0;
+    // Without a device context of its own the job prints on the program's printer.
+    std::unique_ptr<GdiDC> own = dc ? nullptr : CreatePrinterDC();
+    if (!dc)
+        dc = own.get();
     if (!dc) {
-        if (ownSession)
-            g.EndDrawing();
         ui.CloseProgressWindow(job.abortDialog);
         job.abortDialog = nullptr;
         AlertBox(nullptr, MB_ICONEXCLAMATION, LibraryString::PrinterMetricsUnavailableAlert);
@@ -220,13 +233,11 @@ int16_t PrintWithAbortDialog(GdiDC* dc) {
     const unsigned disabled = ui.DisableMainWindows(job.abortDialog);
     SetAbortProc(dc, PrintAbortProc);
     SetPrintProgress(0, 0, 0, 1);
-    printed = PrintCopies(dc, GetPageDrawOptions());
+    const int16_t printed = PrintCopies(dc, GetPageDrawOptions());
     SetAbortProc(dc, nullptr);
     ui.EnableMainWindows(disabled);
     ui.CloseProgressWindow(job.abortDialog);
     job.abortDialog = nullptr;
-    if (ownSession)
-        g.EndDrawing();
     return printed;
 }
 

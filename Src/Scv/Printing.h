@@ -9,9 +9,10 @@
 #include "Scv/PrintSettings.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
-class GdiDC;
+#include "Platform/Gdi/GdiDevice.h"
 
 namespace PrintMode {
 inline constexpr int32_t DialogAndPrint = 0;
@@ -35,6 +36,14 @@ struct PrintJob {
 };
 PrintJob& GetPrintJob();
 
+// The printer the program prints on and its paper (CUPS's default destination until page set-up or the print dialog
+// chooses another), and its device context (null when it cannot be made).
+GdiPrinterSetup& GetPrinterSettings();
+void SetPrinterSettings(const GdiPrinterSetup& setup);
+// The first printer of the printer list with letter paper.
+void InitDefaultPrinter();
+std::unique_ptr<GdiDC> CreatePrinterDC();
+
 // The print dialog of the program: edits the settings and gives the printer's device context it chose (null for the
 // default printer); false when the user cancels.
 using PrintDialogRunner = bool (*)(PrintSettingsRecord& settings, GdiDC*& printer);
@@ -43,7 +52,7 @@ PrintDialogRunner SetPrintDialogRunner(PrintDialogRunner runner);
 // Modes 0 and 1 print and return the copies printed; modes 2 and 3 return the settings' copies (copied into the
 // caller's record when there is one). 0 when cancelled or the settings are not valid. With a caller's record the
 // program's settings are the caller's for the job and are restored afterwards. printer: the device context to print
-// on (null: the one the print dialog gives, else the default printer).
+// on (null: the one the print dialog gives, else the program's printer).
 int16_t PrintDocument(PrintSettingsRecord* callerSettings, int32_t mode, GdiDC* printer);
 // The abort dialog around the printing of every copy; the copies printed (0 when nothing could be printed).
 int16_t PrintWithAbortDialog(GdiDC* printer);

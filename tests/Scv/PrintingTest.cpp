@@ -263,3 +263,20 @@ TEST_F(PrintingTest, ATitleTooLongForTheJobNameKeepsTheNameWithAMessage) {
     EXPECT_STREQ(GetPrintSettings().jobName, "short.mus");
     EXPECT_EQ(GetPrintSettings().lastPage, 3) << "all pages";
 }
+
+TEST_F(PrintingTest, WithoutADeviceContextTheProgramsPrinterPrints) {
+    GdiPrinterSetup setup;
+    setup.destination = "file:" + folder.File("settings.pdf");
+    setup.dpi = 72;
+    SetPrinterSettings(setup);
+    PrintSettingsRecord settings;
+    EXPECT_EQ(PrintDocument(&settings, PrintMode::Print, nullptr), 1);
+    EXPECT_EQ(PdfPages(folder.File("settings.pdf")), 3);
+    // A printer whose paper cannot be has no device context: a message, nothing printed.
+    setup.paperWidth = 0;
+    SetPrinterSettings(setup);
+    ui->messages.clear();
+    EXPECT_EQ(PrintDocument(&settings, PrintMode::Print, nullptr), 0);
+    EXPECT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->progressWindowsOpen, 0);
+}
