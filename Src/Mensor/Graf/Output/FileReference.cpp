@@ -264,8 +264,9 @@ bool XFile::OpenIfPresent() {
     }
     if (!missing && !open) {
         open = Open();
+        // At the start of the window of a section, not of the whole file.
         if (open)
-            file.Seek(0);
+            Seek(0);
     }
     return open;
 }

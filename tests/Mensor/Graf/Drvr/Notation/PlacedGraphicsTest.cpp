@@ -196,3 +196,38 @@ TEST_F(PlacedGraphicsTest, ARecordedPageReplayedShowsThePictureAgain) {
     EXPECT_EQ(box, PictureInkBox(drawn));
     EXPECT_NEAR(box[3], kPictureEdge + kPictureSidePixels / 2, 2) << "the picture's black half";
 }
+
+// An EPS file with a TIFF preview: PostScript output embeds its PostScript, the screen and PDF show its preview; both
+// are a square whose top half is black.
+TEST_F(PlacedGraphicsTest, AnEpsPictureIsItsPostScriptInPostScriptAndItsPreviewElsewhere) {
+    const std::string ps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 72 72\n%%EndComments\n0 36 72 36 rectfill\n";
+    auto preview = GdiDC::CreateBitmap(72, 72, 72, 72);
+    ASSERT_TRUE(preview);
+    preview->FillRect(0, 0, 72, 72, 0xFFFFFF);
+    preview->FillRect(0, 0, 72, 36, 0x000000);
+    ASSERT_TRUE(SaveBitmap(*preview, ImageFormat::Tiff, folder.File("preview.tif"), 72, 72));
+    const std::string tiff = folder.Read("preview.tif");
+    uint32_t header[7] = {0xC6D3D0C5,
+                          30,
+                          static_cast<uint32_t>(ps.size()),
+                          0,
+                          0,
+                          static_cast<uint32_t>(30 + ps.size()),
+                          static_cast<uint32_t>(tiff.size())};
+    std::string eps(reinterpret_cast<const char*>(header), sizeof header);
+    eps += "\xFF\xFF" + ps + tiff; // no checksum
+    folder.Write("picture.eps", eps);
+    PlaceOnPage(folder.File("picture.eps"));
+
+    const std::vector<int> expected{static_cast<int>(kPictureEdge), static_cast<int>(kPictureEdge),
+                                    static_cast<int>(kPictureEdge + kPictureSidePixels),
+                                    static_cast<int>(kPictureEdge + kPictureSidePixels / 2)};
+    const std::pair<const char*, Picture> pictures[] = {
+        {"screen", Screen(DrawPageOne)}, {"PostScript", PostScript(DrawPageOne)}, {"PDF", Pdf(DrawPageOne)}};
+    for (const auto& [name, picture] : pictures) {
+        const std::vector<int> box = PictureInkBox(picture);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(box[i], expected[i], 2) << name << " edge " << i;
+    }
+    EXPECT_NE(folder.Read("page.ps").find("0 36 72 36 rectfill"), std::string::npos) << "the EPS's own PostScript";
+}
