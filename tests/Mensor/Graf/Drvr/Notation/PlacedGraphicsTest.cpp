@@ -8,6 +8,8 @@
 #include "Mensor/Graf/Drvr/Notation/GraphicGroup.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
 #include "Mensor/Graf/Output/Dib.h"
+#include "Mensor/Graf/Output/GraphicKinds.h"
+#include "Mensor/Graf/Output/OffscreenBitmap.h"
 
 #include <filesystem>
 
@@ -230,4 +232,36 @@ TEST_F(PlacedGraphicsTest, AnEpsPictureIsItsPostScriptInPostScriptAndItsPreviewE
             EXPECT_NEAR(box[i], expected[i], 2) << name << " edge " << i;
     }
     EXPECT_NE(folder.Read("page.ps").find("0 36 72 36 rectfill"), std::string::npos) << "the EPS's own PostScript";
+}
+
+// Moving and resizing a graphic on the screen changes its record: the offset from its anchor and its size.
+TEST_F(PlacedGraphicsTest, AGraphicMovedOrResizedOnTheScreenKeepsItsNewPlaceInItsRecord) {
+    const std::string png = folder.File("picture.png");
+    WritePicture(png);
+    PlaceOnPage(png);
+    BeginBitmap(72);
+    DrawAndDump(1);
+    const GraphicID id(OtherTag::PageGraphic, 1, kNoSecondKey, 0);
+    XGraphic* graphic = GetDocumentGraphicGroup().GetOrCreate(id, 1, 1, POINT{0, 0});
+    ASSERT_TRUE(graphic);
+    EXPECT_EQ(graphic->GetKindName(), GetGraphicKindName(GraphicKind::Png));
+    // 72 dpi: one pixel is 4 page units.
+    RECT device = graphic->GetDeviceRect();
+    EXPECT_EQ(device.right - device.left, kPictureSide / 4);
+    device.left += 10, device.right += 10, device.top += 5, device.bottom += 5;
+    graphic->SetPageRect(device);
+    GraphicRecord record;
+    ASSERT_TRUE(id.Load(record));
+    EXPECT_EQ(record.left, kPictureInset + 40);
+    EXPECT_EQ(record.bottom, -kPictureInset - 20);
+    EXPECT_EQ(record.width, kPictureSide);
+    // Wider by 10 pixels, the left edge kept.
+    device = graphic->GetDeviceRect();
+    device.right += 10;
+    graphic->SetPageRect(device);
+    ASSERT_TRUE(id.Load(record));
+    EXPECT_EQ(record.left, kPictureInset + 40);
+    EXPECT_EQ(record.width, kPictureSide + 40);
+    EXPECT_EQ(record.height, kPictureSide);
+    GetGState().EndDrawing();
 }
