@@ -265,3 +265,21 @@ TEST_F(PlacedGraphicsTest, AGraphicMovedOrResizedOnTheScreenKeepsItsNewPlaceInIt
     EXPECT_EQ(record.height, kPictureSide);
     GetGState().EndDrawing();
 }
+
+// An embedded picture is kept by the document: it still draws after its file is gone.
+TEST_F(PlacedGraphicsTest, AnEmbeddedPictureDrawsWithoutItsFile) {
+    const std::string png = folder.File("embedded.png");
+    WritePicture(png);
+    PlaceOnPage(png);
+    const GraphicID id(OtherTag::PageGraphic, 1, kNoSecondKey, 0);
+    XGraphic* graphic = GetDocumentGraphicGroup().GetOrCreate(id, 1, 1, POINT{0, 0});
+    ASSERT_TRUE(graphic && graphic->File());
+    ASSERT_TRUE(graphic->SetEmbedding(false, nullptr, true));
+    GraphicRecord record;
+    ASSERT_TRUE(id.Load(record));
+    EXPECT_NE(record.graphicCmper, 0) << "the document's copy";
+    std::filesystem::remove(png);
+    GraphicGroup::FlushDocument(GetCurrentDocumentNumber());
+    const std::vector<int> box = PictureInkBox(Screen(DrawPageOne));
+    EXPECT_NEAR(box[3], kPictureEdge + kPictureSidePixels / 2, 2) << "the picture, not its placeholder";
+}
