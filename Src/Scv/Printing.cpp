@@ -259,11 +259,11 @@ int16_t PrintDocument(PrintSettingsRecord* caller, int32_t mode, GdiDC* printer)
     if (!caller)
         ResetPrintRange(s);
     bool proceed = true;
+    std::unique_ptr<GdiDC> chosen;
     if (mode == PrintMode::DialogAndPrint || mode == PrintMode::DialogOnly) {
-        GdiDC* chosen = nullptr;
         proceed = SCV_CHECK(printDialog != nullptr) && printDialog(s, chosen);
         if (chosen)
-            printer = chosen;
+            printer = chosen.get();
     }
     proceed = proceed && s.IsValid();
     int16_t result = 0;

@@ -44,9 +44,9 @@ void SetPrinterSettings(const GdiPrinterSetup& setup);
 void InitDefaultPrinter();
 std::unique_ptr<GdiDC> CreatePrinterDC();
 
-// The print dialog of the program: edits the settings and gives the printer's device context it chose (null for the
-// default printer); false when the user cancels.
-using PrintDialogRunner = bool (*)(PrintSettingsRecord& settings, GdiDC*& printer);
+// The print dialog of the program: edits the settings and may hand over a device context of the printer it chose
+// (none: the program's printer); false when the user cancels.
+using PrintDialogRunner = bool (*)(PrintSettingsRecord& settings, std::unique_ptr<GdiDC>& printer);
 PrintDialogRunner SetPrintDialogRunner(PrintDialogRunner runner);
 
 // Modes 0 and 1 print and return the copies printed; modes 2 and 3 return the settings' copies (copied into the

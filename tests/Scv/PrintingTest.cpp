@@ -225,7 +225,7 @@ TEST_F(PrintingTest, SettingsModesNeverPrintAndARefusedStartPrintsNothing) {
     auto printer = FilePrinter("never.pdf");
     PrintSettingsRecord settings;
     settings.copies = 5;
-    SetPrintDialogRunner([](PrintSettingsRecord& s, GdiDC*&) {
+    SetPrintDialogRunner([](PrintSettingsRecord& s, std::unique_ptr<GdiDC>&) {
         s.copies = 7;
         return true;
     });
@@ -234,7 +234,19 @@ TEST_F(PrintingTest, SettingsModesNeverPrintAndARefusedStartPrintsNothing) {
     EXPECT_EQ(settings.copies, 7) << "the settings the dialog collected";
     EXPECT_EQ(ui->progressWindowsOpened, 0);
     EXPECT_FALSE(std::filesystem::exists(folder.File("never.pdf")));
-    SetPrintDialogRunner([](PrintSettingsRecord&, GdiDC*&) { return false; });
+    // The dialog's printer prints when it hands one over.
+    static std::string chosenPath;
+    chosenPath = folder.File("chosen.pdf");
+    SetPrintDialogRunner([](PrintSettingsRecord& s, std::unique_ptr<GdiDC>& chosen) {
+        GdiPrinterSetup setup;
+        setup.destination = "file:" + chosenPath;
+        chosen = GdiDC::CreatePrinter(setup);
+        s.copies = 1;
+        return true;
+    });
+    EXPECT_EQ(PrintDocument(&settings, PrintMode::DialogAndPrint, nullptr), 1);
+    EXPECT_EQ(PdfPages(chosenPath), 3);
+    SetPrintDialogRunner([](PrintSettingsRecord&, std::unique_ptr<GdiDC>&) { return false; });
     EXPECT_EQ(PrintDocument(&settings, PrintMode::DialogAndPrint, printer.get()), 0) << "cancelled";
     settings.copies = 0;
     EXPECT_EQ(PrintDocument(&settings, PrintMode::Print, printer.get()), 0) << "not valid";
