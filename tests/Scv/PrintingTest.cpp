@@ -6,6 +6,7 @@
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Gdi/GdiPrinter.h"
@@ -291,4 +292,34 @@ TEST_F(PrintingTest, WithoutADeviceContextTheProgramsPrinterPrints) {
     EXPECT_EQ(PrintDocument(&settings, PrintMode::Print, nullptr), 0);
     EXPECT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->progressWindowsOpen, 0);
+}
+
+TEST_F(PrintingTest, CropAndRegistrationMarksAndTheLabelSurroundAPrintedPage) {
+    auto bitmap = GdiDC::CreateBitmap(100, 100, 72, 72);
+    GState& g = GetGState();
+    ASSERT_TRUE(g.BeginDrawingOn(bitmap.get(), 100, OutputType::Screen, 0));
+    PrintSettingsRecord s;
+    std::strcpy(s.jobName, "Sonatina");
+    auto marks = [&] {
+        DISPLIST list;
+        list.BeginRecording(100);
+        DrawPageMarks(s, 612, 792, 3);
+        list.EndRecording();
+        return list.Dump("marks");
+    };
+    EXPECT_EQ(marks().find("DLDATA_"), std::string::npos) << "no marks asked for";
+    s.cropMarks = 1;
+    std::string dump = marks();
+    // A corner's two lines point away from the page: the top left one up and left.
+    EXPECT_NE(dump.find("DLDATA_LINE: 0.00, 3186.00 to 0.00, 3240.00"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("DLDATA_LINE: -18.00, 3168.00 to -72.00, 3168.00"), std::string::npos) << dump;
+    s.cropMarks = 0, s.registrationMarks = 1, s.pageLabel = 1;
+    dump = marks();
+    size_t circles = 0;
+    for (size_t at = dump.find("DLDATA_ELLIPSE"); at != std::string::npos; at = dump.find("DLDATA_ELLIPSE", at + 1))
+        ++circles;
+    EXPECT_EQ(circles, 4u);
+    EXPECT_NE(dump.find("DLDATA_ELLIPSE: 1224.00, -90.00, width = 72.00, height = 72.00"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("Sonatina - Page 3' at 1368.00, 3206.00"), std::string::npos) << dump;
+    g.EndDrawing();
 }
