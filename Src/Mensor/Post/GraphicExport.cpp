@@ -104,25 +104,19 @@ void PostScriptExportOptions::InitDefaults() {
 
 // ExportGraphic.
 
-ExportGraphic::ExportGraphic(int32_t kind, const ExportPageSettings& settings, const RECT* region, const RECT* viewRect)
-    : kind(kind), resolution(settings.resolution), numbered(settings.numbered), drawWholePages(settings.drawWholePages),
-      firstPage(settings.firstPage), lastPage(settings.lastPage), colour(settings.colour) {
-    SetRegion(region, viewRect);
+ExportGraphic::ExportGraphic(int32_t kind, const ExportPageSettings& settings, const RECT* region)
+    : kind(kind), resolution(settings.resolution), numbered(settings.numbered), firstPage(settings.firstPage),
+      lastPage(settings.lastPage), colour(settings.colour) {
+    SetRegion(region);
     CopyPattern(pattern, settings.pattern);
 }
 
 ExportGraphic::~ExportGraphic() = default;
 
-void ExportGraphic::SetRegion(const RECT* r, const RECT* view) {
+void ExportGraphic::SetRegion(const RECT* r) {
     hasRegion = r != nullptr;
     region = r ? *r : RECT{};
-    viewRect = r && view ? *view : r ? *r : RECT{};
     pattern[0] = 0;
-}
-
-void ExportGraphic::SetPattern(const std::u16string& text, bool isNumbered) {
-    CopyPattern(pattern, text.c_str());
-    numbered = isNumbered;
 }
 
 int16_t ExportGraphic::PageCount() const {
@@ -237,10 +231,8 @@ bool ExportGraphic::RunExport() {
 
 // EPS.
 
-ExportEPS::ExportEPS(const ExportPageSettings& settings, const PostScriptExportOptions& ps, const RECT* region,
-                     const RECT* viewRect)
-    : ExportGraphic(GraphicKind::Eps, settings, region, viewRect), epsFlags(ps.epsFlags),
-      includeFonts(ps.includeFonts) {
+ExportEPS::ExportEPS(const ExportPageSettings& settings, const PostScriptExportOptions& ps, const RECT* region)
+    : ExportGraphic(GraphicKind::Eps, settings, region), epsFlags(ps.epsFlags), includeFonts(ps.includeFonts) {
     std::snprintf(creation, sizeof creation, "%s", ps.creation);
     std::snprintf(text, sizeof text, "%s", ps.text);
 }
@@ -321,9 +313,8 @@ void ExportEPS::EndPage() {
 
 // PDF.
 
-ExportPDF::ExportPDF(const ExportPageSettings& settings, const PostScriptExportOptions&, const RECT* region,
-                     const RECT* viewRect)
-    : ExportGraphic(GraphicKind::Pdf, settings, region, viewRect) {}
+ExportPDF::ExportPDF(const ExportPageSettings& settings, const PostScriptExportOptions&, const RECT* region)
+    : ExportGraphic(GraphicKind::Pdf, settings, region) {}
 
 ExportPDF::~ExportPDF() {
     PdfContext().SetDocument(nullptr);
@@ -441,9 +432,8 @@ std::unique_ptr<GdiDC> RenderPageBitmap(int16_t page, int32_t drawOptions, const
     return begun ? std::move(bitmap) : nullptr;
 }
 
-ExportNativeGraphic::ExportNativeGraphic(int32_t kind, const ExportPageSettings& settings, const RECT* region,
-                                         const RECT* viewRect)
-    : ExportGraphic(kind, settings, region, viewRect) {}
+ExportNativeGraphic::ExportNativeGraphic(int32_t kind, const ExportPageSettings& settings, const RECT* region)
+    : ExportGraphic(kind, settings, region) {}
 
 ExportNativeGraphic::~ExportNativeGraphic() = default;
 

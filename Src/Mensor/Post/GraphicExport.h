@@ -60,15 +60,14 @@ MissingFontsFinder SetMissingFontsFinder(MissingFontsFinder finder);
 
 class ExportGraphic {
 public:
-    ExportGraphic(int32_t kind, const ExportPageSettings& settings, const RECT* region, const RECT* viewRect);
+    ExportGraphic(int32_t kind, const ExportPageSettings& settings, const RECT* region);
     virtual ~ExportGraphic();
     ExportGraphic(const ExportGraphic&) = delete;
     ExportGraphic& operator=(const ExportGraphic&) = delete;
 
     // With a region (MVPU, {left, top, right, bottom}, y up) the export covers that rectangle of the page; clears
     // the file-name pattern.
-    void SetRegion(const RECT* region, const RECT* viewRect);
-    void SetPattern(const std::u16string& pattern, bool numbered);
+    void SetRegion(const RECT* region);
     // Exports the page range: one document for PDF, one a page for the others, with a progress window whose Cancel
     // ends the range when showProgress is set (never for PDF); the output type is set back to savedOutputType
     // afterwards. True when every document was written.
@@ -97,10 +96,10 @@ protected:
     int32_t kind;
     int16_t resolution;
     WCHAR pattern[kExportPathSize] = {};
-    uint8_t numbered, drawWholePages;
+    uint8_t numbered;
     int32_t pageDrawOptions = 0;
     bool hasRegion = false;
-    RECT region{}, viewRect{};
+    RECT region{};
     int16_t firstPage, lastPage, currentPage = 0;
     bool firstPass = true;
     uint8_t colour;
@@ -108,8 +107,7 @@ protected:
 
 class ExportEPS : public ExportGraphic {
 public:
-    ExportEPS(const ExportPageSettings& settings, const PostScriptExportOptions& options, const RECT* region = nullptr,
-              const RECT* viewRect = nullptr);
+    ExportEPS(const ExportPageSettings& settings, const PostScriptExportOptions& options, const RECT* region = nullptr);
     bool HasFailed(bool report) override;
     bool BeginDocument() override;
     void EndDocument() override;
@@ -125,8 +123,7 @@ private:
 
 class ExportPDF : public ExportGraphic {
 public:
-    ExportPDF(const ExportPageSettings& settings, const PostScriptExportOptions& options, const RECT* region = nullptr,
-              const RECT* viewRect = nullptr);
+    ExportPDF(const ExportPageSettings& settings, const PostScriptExportOptions& options, const RECT* region = nullptr);
     ~ExportPDF() override;
     bool BeginDocument() override;
     void EndDocument() override;
@@ -142,8 +139,7 @@ private:
 
 class ExportNativeGraphic : public ExportGraphic {
 public:
-    ExportNativeGraphic(int32_t kind, const ExportPageSettings& settings, const RECT* region = nullptr,
-                        const RECT* viewRect = nullptr);
+    ExportNativeGraphic(int32_t kind, const ExportPageSettings& settings, const RECT* region = nullptr);
     ~ExportNativeGraphic() override;
     bool HasFailed(bool) override { return failed; }
     bool BeginDocument() override;

@@ -250,3 +250,21 @@ TEST_F(GraphicExportTest, CancelInTheProgressWindowEndsAPageRange) {
     EXPECT_EQ(ui.progressWindowsOpen, 0);
     EXPECT_EQ(GetGState().outputType, OutputType::Screen);
 }
+
+TEST_F(GraphicExportTest, SettingsStartFromTheExportOptions) {
+    GetExportOptions().resolution = 600;
+    GetExportOptions().epsTiffPreview = 0;
+    ExportPageSettings page;
+    page.InitDefaults(3);
+    EXPECT_EQ(page.resolution, 600);
+    EXPECT_EQ(page.firstPage, 3);
+    EXPECT_EQ(page.lastPage, 3);
+    EXPECT_EQ(page.pattern[0], 0);
+    PostScriptExportOptions ps;
+    ps.InitDefaults();
+    EXPECT_EQ(ps.epsFlags, 0);
+    GetExportOptions().epsTiffPreview = 1;
+    ps.InitDefaults();
+    EXPECT_EQ(ps.epsFlags, kEpsEncapsulated | kEpsTiffPreview);
+    EXPECT_TRUE(std::regex_match(ps.creation, std::regex(R"(\(.+\) \(.+\))"))) << ps.creation;
+}
