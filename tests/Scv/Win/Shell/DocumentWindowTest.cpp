@@ -253,7 +253,7 @@ TEST_F(DocumentWindowTest, APrintedScoreIsBlack) {
     ASSERT_GE(triplet.Append(first.entnum), 0);
 
     const std::string pdf = folder.File("song.pdf"), rendered = folder.File("song-page");
-    ASSERT_TRUE(PrintScorePagesToPdf(pdf, "song"));
+    ASSERT_TRUE(PrintScorePagesToPdf(pdf));
     ASSERT_EQ(std::system(("pdftoppm -r 72 -f 1 -l 1 -singlefile " + pdf + " " + rendered).c_str()), 0);
     std::ifstream in(rendered + ".ppm", std::ios::binary);
     std::string magic;
