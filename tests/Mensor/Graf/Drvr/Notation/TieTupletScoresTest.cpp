@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/Notation/FixTies.h"
 #include "Mensor/Graf/Drvr/Notation/TieList.h"
 #include "Mensor/Graf/Drvr/Notation/TupletDraw.h"
+#include "Mensor/Graf/Output/DrawColors.h"
 
 #include <string>
 
@@ -148,8 +149,7 @@ TEST_F(TieTupletScoresTest, TiesAndTupletsShowOnScreenAndInThePdf) {
 TEST_F(TieTupletScoresTest, PrintedAndExportedTupletsAreBlackUnlessColourIsAskedFor) {
     TupletsScore();
     RespaceDocument();
-    static GdiDC* screen = nullptr;
-    const auto colouredPixels = [&](int16_t output, int32_t printColor, bool viaScreen) {
+    const auto colouredPixels = [&](int16_t output, int32_t printColor) {
         PageSpec format;
         format.InitFromFormat(1, 1, GetCurrentPageFormat());
         RECT page{};
@@ -157,16 +157,12 @@ TEST_F(TieTupletScoresTest, PrintedAndExportedTupletsAreBlackUnlessColourIsAsked
         constexpr int kDpi = 72;
         std::unique_ptr<GdiDC> bitmap =
             GdiDC::CreateBitmap(page.right * kDpi / MvpuPerInch, page.top * kDpi / MvpuPerInch, kDpi, kDpi);
-        screen = bitmap.get();
-        SetScreenDCProvider([] { return screen; });
         GState& g = GetGState();
         g.SetOutputType(OutputType::Screen);
-        EXPECT_TRUE(viaScreen ? g.BeginDrawing(100, output, printColor)
-                              : g.BeginDrawingOn(bitmap.get(), 100, output, printColor));
+        EXPECT_TRUE(g.BeginDrawingOn(bitmap.get(), 100, output, printColor));
         g.SetOrigin(0, 0);
         GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
         g.EndDrawing();
-        SetScreenDCProvider(nullptr);
         int coloured = 0;
         for (int y = 0; y < bitmap->Height(); ++y)
             for (int x = 0; x < bitmap->Width(); ++x) {
@@ -176,12 +172,22 @@ TEST_F(TieTupletScoresTest, PrintedAndExportedTupletsAreBlackUnlessColourIsAsked
             }
         return coloured;
     };
-    EXPECT_GT(colouredPixels(OutputType::Screen, PrintColor::Black, false), 20) << "the screen shows colours";
-    EXPECT_EQ(colouredPixels(OutputType::Printer, PrintColor::Black, false), 0) << "printed in black";
-    EXPECT_GT(colouredPixels(OutputType::Printer, PrintColor::DisplayColors, false), 20) << "printed in colour";
-    EXPECT_EQ(colouredPixels(OutputType::Pdf, PrintColor::Black, true), 0) << "exported in black";
-    EXPECT_GT(colouredPixels(OutputType::Pdf, PrintColor::DisplayColors, true), 20) << "exported in colour";
-    EXPECT_TRUE(GetColorDisplay()) << "the screen's option is back";
+    EXPECT_GT(colouredPixels(OutputType::Screen, PrintColor::Black), 20) << "the screen shows colours";
+    EXPECT_EQ(colouredPixels(OutputType::Printer, PrintColor::Black), 0) << "printed in black";
+    EXPECT_GT(colouredPixels(OutputType::Printer, PrintColor::DisplayColors), 20) << "printed in colour";
+    // An exporter draws through its own context, which takes the colours the session's colour option gives.
+    const auto exportedInColour = [](int16_t output, int32_t printColor) {
+        GState& g = GetGState();
+        EXPECT_TRUE(g.BeginDrawing(100, output, printColor));
+        const bool colour = GetColorDisplay();
+        g.EndDrawing();
+        return colour;
+    };
+    for (int16_t output : {OutputType::Pdf, OutputType::PostScriptFile}) {
+        EXPECT_FALSE(exportedInColour(output, PrintColor::Black)) << "exported in black, output " << output;
+        EXPECT_TRUE(exportedInColour(output, PrintColor::DisplayColors)) << "exported in colour, output " << output;
+        EXPECT_TRUE(GetColorDisplay()) << "the screen's option is back";
+    }
 }
 
 } // namespace
