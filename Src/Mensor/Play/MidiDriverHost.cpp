@@ -1,6 +1,6 @@
-// The program's side of the MIDI driver's callbacks that the playback engine and the audio layer own. Until
-// playback drives the driver, nothing is spooled into its queues, no packet is approved, no movie plays and no
-// offline renderer supplies a time; the SoundFont the synthesizer slot names is kept for audio rendering.
+// The program's side of the MIDI driver's callbacks that the movie window and the audio layer own (the player
+// places packets and answers approvals, MidiPlayer.cpp): no movie plays and no offline renderer supplies a time;
+// the SoundFont the synthesizer slot names is kept for audio rendering.
 #include "Mensor/MidiDriver/MidiCallbacks.h"
 
 #include <string>
@@ -10,12 +10,6 @@ std::string soundFontPath;
 }
 
 extern "C" {
-
-[[gnu::visibility("default")]] void QMCB_PlacePacketsOnMIDIQueue() {}
-
-[[gnu::visibility("default")]] bool QMCB_ApproveXmitToMididrvr(const MIDIPACKET*) {
-    return false;
-}
 
 [[gnu::visibility("default")]] void QMCB_StartMovie(int32_t, int32_t) {}
 
@@ -32,7 +26,3 @@ extern "C" {
 }
 
 } // extern "C"
-
-bool CapturePacketForQueue(int16_t, const MIDIPACKET&) {
-    return true;
-}

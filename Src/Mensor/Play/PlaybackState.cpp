@@ -1,0 +1,478 @@
+#include "Mensor/Play/PlaybackState.h"
+
+#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/MidiDriver/MidiDriver.h"
+#include "Platform/Media/MmTimer.h"
+#include "Platform/Win32/Checks.h"
+#include "Platform/Win32/GlobalResets.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+constexpr int16_t kAllRoutesBit = static_cast<int16_t>(0x8000);
+constexpr int kVelocityPercent = 100;
+constexpr uint8_t kMaxKey = 127;
+constexpr uint8_t kVolumeController = 7;
+
+struct PLAYBACKSTATE {
+    SCVLIST<OUTPUTROUTESTATE> routeStates;
+    SCVLIST<int16_t> routeValues;
+    SCVLIST<MIDICHANNELSTATE> channelStates;
+    SCVLIST<STAFFSTATE> staffStates;
+    int32_t soloCount = 0;
+};
+
+PLAYBACKSTATE state;
+uint8_t chaseOptions = 0;
+PlayPositionCallback positionCallback = nullptr;
+
+void ClearLists() {
+    state.routeStates.SetSize(0);
+    state.routeValues.SetSize(0);
+    state.channelStates.SetSize(0);
+    state.staffStates.SetSize(0);
+    state.soloCount = 0;
+}
+
+void ResetStateValues() {
+    std::lock_guard lock(PlayerMutex());
+    ClearLists();
+    chaseOptions = 0;
+    positionCallback = nullptr;
+}
+const GlobalReset stateReset(ResetStateValues);
+
+uint8_t Clamp127(int value) {
+    return static_cast<uint8_t>(std::clamp(value, 0, 127));
+}
+
+bool Absolute(const PLAYPACKET& p) {
+    return p.ValueMode() == PlayPacketFlag::kAbsolute;
+}
+
+MIDIPACKET Event(int32_t time, int32_t etime, uint8_t status, uint8_t dataBytes, uint8_t d0 = 0, uint8_t d1 = 0) {
+    MIDIPACKET e{};
+    e.time = time;
+    e.etime = etime;
+    e.status = status;
+    e.dataBytes = dataBytes;
+    e.data[0] = d0;
+    e.data[1] = d1;
+    return e;
+}
+
+// The event on the route's channels: all or none, so that a note is never half sent.
+bool SendRouted(MIDIPACKET event, int route) {
+    OUTPUTROUTESTATE* r = state.routeStates.GetPointer(route);
+    if (!r)
+        return true;
+    int16_t channels[3] = {r->channel, r->channel2, r->channel3};
+    const int count = 1 + (r->channel2 != -1) + (r->channel3 != -1);
+    int16_t capacity = 0, held = 0;
+    ScvReportMQ(PlayerQueue::kMain, &capacity, &held);
+    // A queue of n entries holds n - 1 events.
+    if (capacity - 1 - held < count && !GetPlayerCaptureQueue())
+        return false;
+    for (int16_t channel : channels) {
+        if (channel == -1)
+            continue;
+        event.virtChannel = channel;
+        if (!ScvXmit(PlayerQueue::kMain, &event))
+            return false;
+    }
+    return true;
+}
+
+bool SendPatchRouted(MIDIPACKET event, const ScvPatch& patch, int route) {
+    auto controller = [&](uint8_t number, uint8_t value) {
+        MIDIPACKET c = event;
+        c.status = DriverStatus::kController;
+        c.dataBytes = 2;
+        c.data[0] = number;
+        c.data[1] = value;
+        return SendRouted(c, route);
+    };
+    auto program = [&](uint8_t value) {
+        MIDIPACKET c = event;
+        c.status = kProgramChange;
+        c.dataBytes = 1;
+        c.data[0] = value;
+        return SendRouted(c, route);
+    };
+    const uint8_t type = patch.GetType();
+    if ((type == PatchType::kBankMsbLsb || type == PatchType::kBankMsb) && !controller(0, patch.GetBankMSB()))
+        return false;
+    if ((type == PatchType::kBankMsbLsb || type == PatchType::kBankLsb) && !controller(32, patch.GetBankLSB()))
+        return false;
+    if (type == PatchType::kExtraProgram && !program(patch.GetBankLSB()))
+        return false;
+    return program(patch.GetProgram());
+}
+
+// Sends when sending, or at once while chasing when the chase option asks for it.
+bool SendOrChase(MIDIPACKET event, int route, bool send, uint8_t option) {
+    if (send)
+        return SendRouted(event, route);
+    if (chaseOptions & option) {
+        event.time = kSendAtOnceTime;
+        return SendRouted(event, route);
+    }
+    return true;
+}
+
+NOTESLOT* FreeSlot(NOTESLOT* slots) {
+    for (int i = 0; i < kNoteSlots; ++i)
+        if (slots[i].originalKey == 0)
+            return &slots[i];
+    return nullptr;
+}
+
+NOTESLOT* SlotOf(NOTESLOT* slots, uint8_t originalKey) {
+    for (int i = 0; i < kNoteSlots; ++i)
+        if (slots[i].originalKey == originalKey && originalKey != 0)
+            return &slots[i];
+    return nullptr;
+}
+
+void ApplyTempo(int32_t tempo, int32_t t, int32_t e) {
+    PlayerClock& clock = HeldPlayerClock();
+    if (tempo > 0) {
+        clock.playTempo = tempo;
+        clock.playTempoExact = tempo;
+    } else if (clock.playTempo <= 0) {
+        SetDocumentTempo(clock);
+    }
+    clock.playRate = RateFromTempo(clock.playTempo);
+    clock.tempoChangeDriverTime = t;
+    clock.tempoChangeScoreTime = e;
+}
+
+bool SendTempo(int32_t t, int32_t e) {
+    MIDIPACKET m = Event(t, e, DriverStatus::kMeta, 0, DriverStatus::kMetaTempo, 0);
+    const int32_t tempo = HeldPlayerClock().playTempo;
+    std::memcpy(&m.data[2], &tempo, sizeof tempo);
+    return ScvXmit(PlayerQueue::kMain, &m);
+}
+
+bool SendMeasureMarks(const PLAYPACKET& p, int32_t t, int32_t e) {
+    MIDIPACKET first = Event(t, e, DriverStatus::kControl, 0);
+    first.flags = MidiPacketFlag::kMeasureMark;
+    first.data[0] = static_cast<uint8_t>(p.value1);
+    first.data[1] = static_cast<uint8_t>(p.value1 >> 8);
+    const int32_t position = p.Long16();
+    std::memcpy(&first.data[2], &position, sizeof position);
+    MIDIPACKET second = first;
+    second.flags = MidiPacketFlag::kAuxiliaryMark;
+    const int32_t pass = p.value4;
+    std::memcpy(&second.data[2], &pass, sizeof pass);
+    return ScvXmit(PlayerQueue::kMain, &first) && ScvXmit(PlayerQueue::kMain, &second);
+}
+
+bool InterpretRouted(const PLAYPACKET& p, bool send, int32_t t, int32_t e) {
+    using namespace PlayPacketKind;
+    OUTPUTROUTESTATE& route = state.routeStates[p.route];
+    STAFFSTATE* staff = state.staffStates.GetPointer(p.staff);
+    MIDICHANNELSTATE* channel = state.channelStates.GetPointer(route.channel);
+    MIDIPACKET event = Event(t, e, 0, 0);
+    const bool absolute = Absolute(p);
+    switch (p.kind) {
+    case PP_KEYVELOCITY:
+        route.baseVelocity = Clamp127(absolute ? p.value1 : route.baseVelocity + p.value1);
+        return true;
+    case PP_TRANSPOSE:
+        route.transposition =
+            static_cast<int8_t>(absolute ? p.value1 : static_cast<uint8_t>(route.transposition) + p.value1);
+        return true;
+    case PP_CHANNEL:
+        route.channel = static_cast<int16_t>(std::max(0, absolute ? p.value1 : route.channel + p.value1));
+        return true;
+    case PP_RAWMIDI:
+        if (p.value1 == 255) {
+            if (p.count > 1 && p.value2 != 254)
+                route.channel2 = p.value2;
+            if (p.count > 2 && p.value3 != 254)
+                route.channel3 = p.value3;
+            return true;
+        }
+        [[fallthrough]];
+    case PP_AFTERTOUCH:
+        if (!send)
+            return true;
+        event.status = static_cast<uint8_t>(p.value1);
+        event.data[0] = static_cast<uint8_t>(p.value2);
+        event.data[1] = static_cast<uint8_t>(p.value3);
+        event.dataBytes = static_cast<uint8_t>(std::max(0, std::min<int>(p.count, 3) - 1));
+        return SendRouted(event, p.route);
+    case PP_RESOUND:
+        for (NOTESLOT& slot : route.notes) {
+            if (slot.originalKey == 0)
+                continue;
+            if (send) {
+                MIDIPACKET off = Event(t, e, DriverStatus::kNoteOn, 2, slot.soundingKey, 0);
+                off.virtChannel = slot.channel;
+                if (!ScvXmit(PlayerQueue::kMain, &off))
+                    return false;
+            }
+            const int key = route.transposition + slot.originalKey;
+            if (key <= kMaxKey && send) {
+                MIDIPACKET on = Event(t, e, DriverStatus::kNoteOn, 2, static_cast<uint8_t>(key), route.baseVelocity);
+                on.virtChannel = route.channel;
+                if (!ScvXmit(PlayerQueue::kMain, &on))
+                    return false;
+            }
+            slot.soundingKey = static_cast<uint8_t>(key);
+            slot.channel = route.channel;
+            slot.velocity = route.baseVelocity;
+            ++route.noteEvents;
+        }
+        return true;
+    case PP_NOTEON: {
+        const int16_t key = static_cast<int16_t>(route.transposition + p.value3 + p.value1);
+        if (key < 0 || key > kMaxKey)
+            return true;
+        NOTESLOT* slot = FreeSlot(route.notes);
+        if (!slot)
+            return true;
+        int velocity = route.baseVelocity;
+        if (send) {
+            if (p.value4 != 0)
+                velocity = static_cast<int>(
+                    std::lround(static_cast<double>(p.value4) * route.baseVelocity / kVelocityPercent));
+            velocity = std::clamp(velocity + p.value2, 1, 127);
+            if (!SendRouted(
+                    Event(t, e, DriverStatus::kNoteOn, 2, static_cast<uint8_t>(key), static_cast<uint8_t>(velocity)),
+                    p.route))
+                return false;
+        }
+        const NOTESLOT sounding{static_cast<uint8_t>(p.value1), static_cast<uint8_t>(key), route.channel,
+                                static_cast<uint8_t>(velocity)};
+        *slot = sounding;
+        ++route.noteEvents;
+        if (NOTESLOT* staffSlot = staff ? FreeSlot(staff->notes) : nullptr) {
+            *staffSlot = sounding;
+            ++staff->changes;
+        }
+        return true;
+    }
+    case PP_NOTEOFF: {
+        const uint8_t original = static_cast<uint8_t>(p.value1);
+        NOTESLOT* slot = SlotOf(route.notes, original);
+        if (!slot)
+            return true;
+        if (send) {
+            MIDIPACKET off = Event(t, e, DriverStatus::kNoteOn, 2, slot->soundingKey, 0);
+            const int16_t saved = route.channel;
+            route.channel = slot->channel;
+            const bool sent = SendRouted(off, p.route);
+            route.channel = saved;
+            if (!sent)
+                return false;
+        }
+        *slot = NOTESLOT{};
+        ++route.noteEvents;
+        if (NOTESLOT* staffSlot = staff ? SlotOf(staff->notes, original) : nullptr) {
+            *staffSlot = NOTESLOT{};
+            ++staff->changes;
+        }
+        return true;
+    }
+    case PP_CONTROLLER: {
+        if (p.value1 < 0 || p.value1 >= 128 || !channel)
+            return true;
+        const uint8_t stored = channel->controllers[p.value1];
+        const uint8_t value = Clamp127(absolute ? p.value2 : (stored == kControllerUnset ? 0 : stored) + p.value2);
+        channel->controllers[p.value1] = value;
+        return SendOrChase(Event(t, e, DriverStatus::kController, 2, static_cast<uint8_t>(p.value1), value), p.route,
+                           send, ChaseOption::kControllers);
+    }
+    case PP_PATCH: {
+        if (!channel)
+            return true;
+        ScvPatch patch;
+        patch.SetWords(p.value1, p.value2);
+        patch.SetProgram(Clamp127(absolute ? patch.GetProgram() : channel->patch.GetProgram() + patch.GetProgram()));
+        channel->patch = patch;
+        if (!send && !(chaseOptions & ChaseOption::kPatches))
+            return true;
+        if (!send)
+            event.time = kSendAtOnceTime;
+        return SendPatchRouted(event, patch, p.route);
+    }
+    case PP_PRESSURE: {
+        if (!channel)
+            return true;
+        channel->pressure = Clamp127(absolute ? p.value1 : channel->pressure + p.value1);
+        return SendOrChase(Event(t, e, kChannelPressure, 1, channel->pressure), p.route, send, ChaseOption::kPressure);
+    }
+    case PP_PITCHWHEEL: {
+        if (!channel)
+            return true;
+        const int value = std::clamp<int>(absolute ? p.value1 : channel->pitchWheel + p.value1, 0, kPitchWheelMax);
+        channel->pitchWheel = static_cast<int16_t>(value);
+        return SendOrChase(Event(t, e, DriverStatus::kPitchBend, 2, value & 0x7F, (value >> 7) & 0x7F), p.route, send,
+                           ChaseOption::kPitchWheel);
+    }
+    case PP_SYSEX: {
+        if (!send)
+            return true;
+        event.status = DriverStatus::kSystem;
+        event.flags = p.flags & PlayPacketFlag::kSlicePositionMask;
+        event.dataBytes = std::min<uint8_t>(p.count, kPlayPacketMaxCount);
+        const int16_t values[4] = {p.value1, p.value2, p.value3, p.value4};
+        for (int i = 0; i < 4; ++i)
+            event.data[i] = static_cast<uint8_t>(values[i]);
+        return SendRouted(event, p.route);
+    }
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+MIDICHANNELSTATE::MIDICHANNELSTATE() {
+    std::memset(controllers, kControllerUnset, sizeof controllers);
+}
+
+bool BuildPlaybackState(int staffCount) {
+    std::lock_guard lock(PlayerMutex());
+    ClearLists();
+    if (state.routeStates.SetSize(kPlaybackRoutes) && state.routeValues.SetSize(kPlaybackRoutes) &&
+        state.channelStates.SetSize(kPlaybackChannels) && state.staffStates.SetSize(std::max(0, staffCount)))
+        return true;
+    ClearLists();
+    return false;
+}
+
+void ClearPlaybackState() {
+    std::lock_guard lock(PlayerMutex());
+    ClearLists();
+}
+
+void ResetPlaybackState(const int16_t* channels, const ScvPatch* patches, const ScvPatch* routePatches) {
+    std::lock_guard lock(PlayerMutex());
+    const DOCOPTIONBLOCK& options = GetDocOptions();
+    const uint8_t velocity = Clamp127(options.playbackT50W5);
+    const int16_t swing = 0;
+    for (int i = 0; i < state.routeStates.GetSize(); ++i) {
+        OUTPUTROUTESTATE r;
+        r.channel = channels ? channels[i] : -1;
+        r.baseVelocity = velocity;
+        r.swing = swing;
+        state.routeStates[i] = r;
+        state.routeValues[i] = swing;
+    }
+    for (int c = 0; c < state.channelStates.GetSize(); ++c) {
+        MIDICHANNELSTATE channel;
+        if (patches) {
+            channel.patch = patches[c];
+        } else if (routePatches && channels) {
+            for (int r = 0; r < kPlaybackRoutes; ++r)
+                if (channels[r] == c) {
+                    channel.patch = routePatches[r];
+                    break;
+                }
+        }
+        state.channelStates[c] = channel;
+    }
+    const uint32_t now = timeGetTime();
+    for (int s = 0; s < state.staffStates.GetSize(); ++s) {
+        STAFFSTATE staff;
+        staff.levelTick = now;
+        state.staffStates[s] = staff;
+    }
+    state.soloCount = 0;
+}
+
+void SetChaseOptions(uint8_t options) {
+    std::lock_guard lock(PlayerMutex());
+    chaseOptions = options;
+}
+
+void SetPlayPositionCallback(PlayPositionCallback callback) {
+    std::lock_guard lock(PlayerMutex());
+    positionCallback = callback;
+}
+
+bool InterpretPlayPacket(const PLAYPACKET& p, bool send, int32_t t, int32_t e, bool) {
+    using namespace PlayPacketKind;
+    if (p.sourceKey == kNeverPlayedSource)
+        return true;
+    PlayerClock& clock = HeldPlayerClock();
+    switch (p.kind) {
+    case PP_TEMPOCHANGE:
+    case PP_TEMPO: {
+        if (IsExternalSync() || (p.kind == PP_TEMPOCHANGE && !clock.tempoKindsEnabled))
+            return true;
+        int32_t tempo = p.Long14();
+        if (p.kind == PP_TEMPOCHANGE && p.ValueMode() == PlayPacketFlag::kPerMille)
+            tempo = static_cast<int32_t>(static_cast<int64_t>(tempo) * clock.playTempo / 1000);
+        else if (p.ValueMode() != PlayPacketFlag::kAbsolute)
+            tempo += clock.playTempo;
+        ApplyTempo(tempo, t, e);
+        return !send || SendTempo(t, e);
+    }
+    case PP_TEMPOON:
+    case PP_TEMPOOFF:
+        clock.tempoKindsEnabled = p.kind == PP_TEMPOON;
+        return true;
+    case PP_MEASURE:
+        return !send || SendMeasureMarks(p, t, e);
+    case PP_CALLBACK:
+        if (positionCallback)
+            positionCallback(t, p.Long16(), p.value1);
+        return true;
+    default:
+        break;
+    }
+    if (!state.routeStates.Holds(p.route) || state.routeStates[p.route].channel < 0)
+        return true;
+    return InterpretRouted(p, send, t, e);
+}
+
+void AllNotesOff(int16_t route) {
+    std::lock_guard lock(PlayerMutex());
+    for (int r = 0; r < state.routeStates.GetSize(); ++r) {
+        if (!(route & kAllRoutesBit) && r != route)
+            continue;
+        OUTPUTROUTESTATE& rs = state.routeStates[r];
+        for (NOTESLOT& slot : rs.notes) {
+            if (slot.originalKey == 0)
+                continue;
+            MIDIPACKET off = Event(0, 0, DriverStatus::kNoteOff, 2, slot.soundingKey, 0);
+            off.virtChannel = slot.channel;
+            ScvXmit(PlayerQueue::kMain, &off);
+            slot = NOTESLOT{};
+            ++rs.noteEvents;
+        }
+    }
+}
+
+OUTPUTROUTESTATE GetRouteState(int route) {
+    std::lock_guard lock(PlayerMutex());
+    const OUTPUTROUTESTATE* r = state.routeStates.GetPointer(route);
+    return r ? *r : OUTPUTROUTESTATE{};
+}
+
+MIDICHANNELSTATE GetChannelState(int channel) {
+    std::lock_guard lock(PlayerMutex());
+    const MIDICHANNELSTATE* c = state.channelStates.GetPointer(channel);
+    return c ? *c : MIDICHANNELSTATE{};
+}
+
+STAFFSTATE GetStaffState(int staff) {
+    std::lock_guard lock(PlayerMutex());
+    const STAFFSTATE* s = state.staffStates.GetPointer(staff);
+    return s ? *s : STAFFSTATE{};
+}
+
+void SetRouteChannels(int route, int16_t channel2, int16_t channel3) {
+    std::lock_guard lock(PlayerMutex());
+    if (OUTPUTROUTESTATE* r = state.routeStates.GetPointer(route)) {
+        r->channel2 = channel2;
+        r->channel3 = channel3;
+    }
+}

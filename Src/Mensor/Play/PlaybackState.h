@@ -1,0 +1,99 @@
+#pragma once
+// The one playback state of a performance: per output route the notes it sounds, its channels, base velocity and
+// transposition; per MIDI channel the last controllers, patch, pressure and pitch wheel; per staff the notes it
+// sounds. The interpreter applies one play packet to it and, when sending, turns it into driver events for the
+// main output queue. It runs under the player's lock (on the driver's timer while playing, on the generating
+// thread while chasing).
+
+#include "Mensor/MidiDriver/MidiPacket.h"
+#include "Mensor/Play/MidiPlayer.h"
+#include "Mensor/Play/PlayPacket.h"
+#include "Mensor/Play/ScvPatch.h"
+
+#include <cstdint>
+#include <mutex>
+
+inline constexpr int kPlaybackRoutes = 128;
+inline constexpr int kPlaybackChannels = 128;
+inline constexpr int kNoteSlots = 16;
+inline constexpr uint8_t kControllerUnset = 255;
+// The pitch wheel of a reset channel: 0x1FC0, as the stored tables hold it.
+inline constexpr int16_t kResetPitchWheel = 8128;
+inline constexpr int16_t kPitchWheelMax = 0x3FFF;
+inline constexpr uint8_t kProgramChange = 0xC0;
+inline constexpr uint8_t kChannelPressure = 0xD0;
+
+#pragma pack(push, 1)
+struct NOTESLOT {
+    uint8_t originalKey = 0; // 0: free
+    uint8_t soundingKey = 0;
+    int16_t channel = 0;
+    uint8_t velocity = 0;
+};
+static_assert(sizeof(NOTESLOT) == 5);
+
+struct OUTPUTROUTESTATE {
+    int16_t channel = 0;
+    int16_t channel2 = -1;
+    int16_t channel3 = -1;
+    NOTESLOT notes[kNoteSlots];
+    uint8_t baseVelocity = 0;
+    int8_t transposition = 0;
+    int16_t swing = 0;
+    int16_t noteEvents = 0;
+};
+
+struct MIDICHANNELSTATE {
+    uint8_t controllers[128];
+    ScvPatch patch;
+    uint8_t pressure = 0;
+    int16_t pitchWheel = kResetPitchWheel;
+    MIDICHANNELSTATE();
+};
+
+struct STAFFSTATE {
+    NOTESLOT notes[kNoteSlots];
+    int16_t changes = 0;
+    uint32_t levelTick = 0;
+    int16_t seenChanges = 0;
+    uint8_t level = 0;
+};
+#pragma pack(pop)
+
+// Chase options: the kinds of events that reach the devices while packets run silently to the start point.
+namespace ChaseOption {
+inline constexpr uint8_t kPatches = 0x01;
+inline constexpr uint8_t kControllers = 0x02;
+inline constexpr uint8_t kPitchWheel = 0x04;
+inline constexpr uint8_t kPressure = 0x08;
+} // namespace ChaseOption
+
+// Sizes the lists (staves: the given count); false, and everything cleared, when a list cannot grow.
+bool BuildPlaybackState(int staffCount = 0);
+void ClearPlaybackState();
+// Every route silent-free and reset: route i takes channels[i] (null: silent), base velocity and swing from the
+// document options; channel i takes patches[i] (null: each channel the patch of its first route, given in
+// routePatches, or the default patch), controllers unset and the reset pitch wheel.
+void ResetPlaybackState(const int16_t* channels, const ScvPatch* patches, const ScvPatch* routePatches = nullptr);
+void SetChaseOptions(uint8_t options);
+// The play-position callback of PP_CALLBACK packets (driver time, position, value1).
+using PlayPositionCallback = void (*)(int32_t driverTime, int32_t position, int16_t value);
+void SetPlayPositionCallback(PlayPositionCallback callback);
+
+// Applies one packet; false only when a send fails (the player tries the packet again).
+bool InterpretPlayPacket(const PLAYPACKET& packet, bool send, int32_t driverTime, int32_t scoreTime, bool recordTempo);
+// Note-offs for every note the route sounds (all routes when bit 15 is set), sent at once to the main queue.
+void AllNotesOff(int16_t route);
+
+// Copies of an element, or the shared default when the index is outside the list.
+OUTPUTROUTESTATE GetRouteState(int route);
+MIDICHANNELSTATE GetChannelState(int channel);
+STAFFSTATE GetStaffState(int staff);
+void SetRouteChannels(int route, int16_t channel2, int16_t channel3);
+
+// The lock of the player clock and the playback state.
+std::mutex& PlayerMutex();
+// The player clock; the caller holds the player's lock.
+PlayerClock& HeldPlayerClock();
+// The document's playback tempo into the clock (tempo, exact tempo, rate).
+void SetDocumentTempo(PlayerClock& clock);
