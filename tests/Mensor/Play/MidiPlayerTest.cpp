@@ -193,13 +193,13 @@ TEST_F(MidiPlayerTest, ClockTicksFollowThePackets) {
     EXPECT_EQ(c.clockCount, 97);
     const std::deque<MIDIPACKET> events = Captured();
     ASSERT_EQ(events.size(), 98u);
-    EXPECT_EQ(events[24].etime, 1023);
-    EXPECT_EQ(events[24].time, 624);
-    EXPECT_EQ(events[96].etime, 4095);
-    EXPECT_EQ(events[97].status, DriverStatus::kNoteOn);
-    EXPECT_EQ(events[97].time, 2500);
+    EXPECT_EQ(+events[24].etime, 1023);
+    EXPECT_EQ(+events[24].time, 624);
+    EXPECT_EQ(+events[96].etime, 4095);
+    EXPECT_EQ(+events[97].status, DriverStatus::kNoteOn);
+    EXPECT_EQ(+events[97].time, 2500);
     for (int i = 0; i < 97; ++i)
-        ASSERT_EQ(events[i].status, DriverStatus::kClock) << i;
+        ASSERT_EQ(+events[i].status, DriverStatus::kClock) << i;
 }
 
 TEST_F(MidiPlayerTest, TapSyncPlacesFarAhead) {
@@ -252,7 +252,7 @@ TEST_F(MidiPlayerTest, ChaseSendsOnlyWhatItsOptionsAsk) {
     EXPECT_EQ(GetChannelState(0).controllers[7], 90);
     EXPECT_EQ(GetChannelState(0).controllers[10], 30);
     EXPECT_EQ(GetChannelState(1).controllers[7], kControllerUnset);
-    EXPECT_EQ(GetChannelState(0).pitchWheel, kResetPitchWheel);
+    EXPECT_EQ(+GetChannelState(0).pitchWheel, kResetPitchWheel);
     EXPECT_EQ(PlayQueueCount(), 1);
 
     SetChaseOptions(ChaseOption::kControllers);
