@@ -197,6 +197,43 @@ public:
         return b.ok;
     }
 
+    // Two incidents of every Others and Details tag that files keep (those the stores take), of letters, which
+    // every field of every layout carries, strings included; a measure record. The number of records stored.
+    static int BuildEveryRecordKind() {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        auto letters = [](int tag, int inci, int16_t* words, int count) {
+            for (int k = 0; k < count; ++k) {
+                const int first = 'A' + (tag + 7 * inci + 2 * k) % 26, second = 'a' + (tag + inci + k) % 26;
+                words[k] = static_cast<int16_t>(first | second << 8);
+            }
+        };
+        int stored = 0;
+        for (int tag = kFirstOtherTag; tag <= kLastOtherTag; ++tag) {
+            if (!IsOtherTagSaved(static_cast<int16_t>(tag)) || IsMeasureSpecTag(tag))
+                continue;
+            bool all = true;
+            for (int16_t inci : {0, 1}) {
+                int16_t words[6];
+                letters(tag, inci, words, 6);
+                all = SaveOtherInci(static_cast<int16_t>(tag), 3, inci, words) && all;
+            }
+            stored += all;
+        }
+        for (int tag = kFirstDetailTag; tag <= kLastDetailTag; ++tag) {
+            if (IsScratchDetailTag(static_cast<int16_t>(tag)))
+                continue;
+            bool all = true;
+            for (int16_t inci : {0, 1}) {
+                int16_t words[5];
+                letters(tag, inci, words, 5);
+                all = SaveDetailInci(static_cast<int16_t>(tag), 3, 4, inci, words) && all;
+            }
+            stored += all;
+        }
+        Self().Measure(9);
+        return stored + 1;
+    }
+
     // Every record of the current document: Others and Details records of every part with their masks, entries,
     // texts, and the bytes of the graphic and preset files.
     static std::string Dump() {
