@@ -46,9 +46,9 @@ bool PitchRecWaveInf0::SetInstrument(const PitchRecInstrument* instrument) {
     AmplOffConfidence = 0.1f;
     if (std::unique_ptr<kvINIFile> file = OpenPitchRecSettings()) {
         PitchRecSectionReader read(*file, "f0_PitchF0", instrument->typeId);
-        read.Read("windowShift", windowShift);
-        read.Read("fftSize", fftSize);
-        read.Read("windowSize", windowSize);
+        read.ReadWindowSize("windowShift", windowShift);
+        read.ReadWindowSize("fftSize", fftSize);
+        read.ReadWindowSize("windowSize", windowSize);
         read.Read("type", type);
         read.Read("minF0", minF0);
         read.Read("maxF0", maxF0);
