@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -23,6 +24,13 @@ constexpr int32_t kFractionUnit = 2048;
 constexpr int32_t kTieBoundsKind = 36;
 constexpr int32_t kFixedThickness = 6;
 constexpr int kCustomLineBit = 11;
+
+// A curve's extent from outsized record offsets may lie beyond what a coordinate holds: it is held to the range,
+// with room for the one-unit margins around a gap.
+LONG ExtentCoordinate(double value) {
+    constexpr double kLimit = std::numeric_limits<LONG>::max() - 1;
+    return std::isnan(value) ? 0 : static_cast<LONG>(std::clamp(value, -kLimit, kLimit));
+}
 
 int32_t FractionToDistance(int32_t span, int32_t fraction) {
     return MulDivRound(std::abs(span), fraction, kFractionUnit);
@@ -276,8 +284,8 @@ RECT DrawTieGeometry(const TieGeometry& g, bool straight, const RECT* gap, int p
         AppendPath(curve, g, BuildTiePath(g, pathKind));
         DRECT extent{};
         curve.GetBounds(extent);
-        const RECT box{static_cast<LONG>(std::floor(extent.left)), static_cast<LONG>(std::ceil(extent.top)),
-                       static_cast<LONG>(std::ceil(extent.right)), static_cast<LONG>(std::floor(extent.bottom))};
+        const RECT box{ExtentCoordinate(std::floor(extent.left)), ExtentCoordinate(std::ceil(extent.top)),
+                       ExtentCoordinate(std::ceil(extent.right)), ExtentCoordinate(std::floor(extent.bottom))};
         if (!c) {
             AddIntBounds(box.top, box.left, box.bottom, box.right);
         } else if (gap && Meets(box, *gap)) {
