@@ -342,6 +342,36 @@ TEST_F(MidiImportTest, DamagedFilesEndTheImportAndKeepTheDocument) {
     }
 }
 
+// The measures end with the last notated event: a track whose end comes long after its last note adds no empty
+// measures, and a note that ends at a barline needs no measure after it.
+TEST_F(MidiImportTest, TheMeasuresEndWithTheLastNotatedEvent) {
+    Track t;
+    TimeSignature(t, 0, 4, 2);
+    Line(t, 0, {{60, 3 * 4 * kQuarterTicks}}).End(100 * 4 * kQuarterTicks);
+    ASSERT_TRUE(Import(SmfBuilder::File(0, kDivision, {t})));
+    EXPECT_EQ(MSPEC::CountMeasures(), 3);
+    EXPECT_TRUE(ui->messages.empty());
+    EXPECT_EQ(ui->progressWindowsOpened, 1);
+    EXPECT_EQ(ui->progressWindowsOpen, 0);
+    EXPECT_EQ(ui->progressValues.back(), 100);
+}
+
+// One note held for 0x0FFFFFFF ticks would fill more measures than a score holds: the user may stop the import,
+// and what was imported stays.
+TEST_F(MidiImportTest, TheUserCanStopAnImportAndKeepsWhatWasImported) {
+    Track t;
+    t.Event(0, {0x90, 60, 100}).Event(0x0FFFFFFF, {0x80, 60, 0}).End();
+    const Bytes bytes = SmfBuilder::File(0, kDivision, {t});
+    EXPECT_EQ(bytes.size(), 37u);
+    ui->cancelProgressAt = 0;
+    ASSERT_TRUE(Import(bytes));
+    EXPECT_EQ(MSPEC::CountMeasures(), 1);
+    EXPECT_EQ(ui->progressWindowsOpen, 0);
+    const TGRAF first = LoadedLayer(1, 1, 0);
+    ASSERT_EQ(first.GetEntryCount(), 1);
+    EXPECT_TRUE(first.GetEntry(0)->notes[0].flags & NoteFlag::TiedNext);
+}
+
 TEST_F(MidiImportTest, OpeningAMidiFileImportsItOnceTheMidiSubsystemIsRegistered) {
     folder.Write("in.mid", [] {
         Bytes bytes = TwoTracks();
