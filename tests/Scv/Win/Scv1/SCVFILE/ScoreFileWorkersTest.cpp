@@ -11,9 +11,14 @@
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Scv1/SCVFILE/DefaultPaths.h"
 
+#include "Mensor/Edit/Entr/TupletDef.h"
 #include "Mensor/File/ClefDef.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/FileKinds.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/ScoreFileBody.h"
+#include "Mensor/File/TransportFile.h"
+#include "Mensor/File/UndoState.h"
 #include "support/CleanState.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
@@ -305,6 +310,87 @@ TEST_F(ScoreFileWorkersTest, ASaveOnAFullDiskKeepsThePreviousFileAndBackup) {
     fs::remove(disk.path / "filler");
     ASSERT_TRUE(SaveTo("disk/song.scv", true));
     EXPECT_EQ(folder.Read("disk/song.bak"), previous);
+}
+
+// The full score with music in frames besides its records: chords of 1, 3 and 12 notes, a tuplet, a grace note,
+// voice 2 and all four layers, and texts of every escape with blanks at their ends and an empty one.
+void AddMusicAndTexts() {
+    ScoreBuilder score;
+    score.Measures(2).Staff(1).Staff(2);
+    std::vector<int16_t> twelve;
+    for (int16_t tone = -6; tone < 6; ++tone)
+        twelve.push_back(static_cast<int16_t>(tone * 16));
+    EntrySpec dozen = Note(QUARTER);
+    dozen.notes = twelve;
+    score
+        .Layer(1, 1, 0,
+               {Note(EIGHTH, {0}, EntryFlag::TupletStart), Note(EIGHTH, {16}), Note(EIGHTH, {32}),
+                Note(EIGHTH, {48}, EntryFlag::Grace), Note(QUARTER, {0, 32, 64}), dozen, Rest(QUARTER)})
+        .Layer(1, 1, 1, {Note(WHOLE, {-32})})
+        .Layer(1, 1, 2, {Note(HALF, {80}, EntryFlag::Voice2Launch), Note(HALF, {96}, EntryFlag::Voice2)})
+        .Layer(1, 1, 3, {Rest(WHOLE)})
+        .Layer(2, 2, 0, {Note(WHOLE, {1, 2})});
+    TupletDef triplet;
+    triplet.tupNum = 3;
+    triplet.tupSymDur = EIGHTH;
+    triplet.refNum = 2;
+    triplet.refDur = EIGHTH;
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        EXPECT_TRUE(triplet.Save(LoadedLayer(1, 1, 0).GetEntry(0)->entnum, 0));
+    }
+    const std::string binary = "^\xC2\x86\x01\x01\x01\x0D^\xC2\x88\x01\x02\x0A\x0D\x0E\x10\x0B\x0C";
+    const std::string texts[] = {"  leading blanks", "",         "trailing \t", "a\r\nb\nc\rd",
+                                 "x^^others y",      "x^^end y", "^^lyrics",    "in" + binary + "out"};
+    for (int16_t tag : {TextTag::Block, TextTag::FileInfo, TextTag::Bookmark, TextTag::Verse})
+        for (size_t i = 0; i < std::size(texts); ++i)
+            score.Text(tag, static_cast<uint16_t>(20 + i), texts[i].c_str());
+    EXPECT_TRUE(score.ok);
+    // The lyrics take the font commands of their default fonts, as an opened score's lyrics hold them.
+    UndoRecordingScope bulk(kUndoRecordingBulk);
+    FinishReadDocument();
+}
+
+TEST_F(ScoreFileWorkersTest, AFullScoreReopensByteForByteFromItsBinaryAndTransportFiles) {
+    AddMusicAndTexts();
+    const std::string before = ScoreBuilder::Dump();
+    ASSERT_NE(before.find("T 2004 21: \n"), std::string::npos) << "the empty text is stored";
+    auto open = [&](const std::string& name, bool transport) {
+        if (!transport) {
+            MENSORFILE file(folder.File(name).c_str());
+            int16_t opened = 0;
+            EXPECT_EQ(OpenDocumentWorker(nullptr, file, opened, false, 0, 0, true, true, nullptr, true), 0);
+            return opened;
+        }
+        // The engine's open refuses transport files: the reader reads one into a slot of its own.
+        const int16_t opened = CreateDocumentSlot();
+        MENSORFILE file(folder.File(name).c_str());
+        EXPECT_EQ(file.Open(0), 0);
+        EXPECT_EQ(ReadTransportFile(file), 0);
+        file.Close();
+        return opened;
+    };
+    auto saveAs = [&](int16_t from, const std::string& name, int32_t kind) {
+        MENSORFILE file(folder.File(name).c_str());
+        EXPECT_TRUE(SaveDocumentWorker(nullptr, from, file, false, false, false, kind));
+        SetCurrentDocument(from);
+        return folder.Read(name);
+    };
+    for (int32_t kind : {FileKind::Score, FileKind::Transport}) {
+        const bool transport = kind == FileKind::Transport;
+        SetCurrentDocument(document);
+        const std::string first = saveAs(document, "first", kind);
+        const int16_t reopened = open("first", transport);
+        const std::string records = ScoreBuilder::Dump();
+        // The transport file carries the texts re-encoded for their tags; the records come back as they were.
+        if (!transport)
+            EXPECT_EQ(records, before);
+        else
+            EXPECT_EQ(records.substr(0, records.find("\nT ")), before.substr(0, before.find("\nT ")));
+        EXPECT_EQ(saveAs(reopened, "second", kind), first) << kind;
+        open("second", transport);
+        EXPECT_EQ(ScoreBuilder::Dump(), records) << kind;
+    }
 }
 
 TEST_F(ScoreFileWorkersTest, KindsItCannotWriteAndReadOnlyTargetsAreRefusedUntouched) {
