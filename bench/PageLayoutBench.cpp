@@ -5,6 +5,8 @@
 // accidentals). Printed after the runs: microseconds per entry (per note) and per page, display-list bytes per entry
 // (per note), the ratio to the baseline, and the cost at 1,000 measures against that at 200.
 
+#include "BenchScores.h"
+
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/DocumentRecords.h"
@@ -33,7 +35,6 @@
 namespace {
 
 constexpr int kStaves = 24;
-constexpr int kStaffDistance = -288;
 constexpr int kPageDpi = 72;
 constexpr int kPageWidth = 612, kPageHeight = 792;
 
@@ -42,99 +43,10 @@ using Clock = std::chrono::steady_clock;
 int64_t entryCount = 0;
 int64_t noteCount = 0;
 
-enum ScoreKind { kPlain = 0, kNotation = 1 };
-const char* const kKindNames[] = {"plain eighths and sixteenths", "dense varied notation"};
-
-struct EntryPlan {
-    int32_t dura;
-    std::vector<int> steps; // none: a rest
-    uint32_t flags = 0;
-    uint32_t noteFlags = 0;
-    int16_t alteration = 0; // tone-code alteration bits of every note
-};
-// Tone-code alterations: bit 3 lowers, bits 0-2 the size.
-constexpr int16_t kRaised = 0x1, kLowered = 0x9;
-
-// Four kinds of measure in turn, the pitches moving with the staff and measure so that stems, beams and ledger
-// lines vary: beamed eighths, chords with seconds, beamed sixteenths, dotted rhythms with a tie, a rest and
-// accidentals.
-std::vector<EntryPlan> NotationMeasure(int staff, int measure) {
-    const int base = (staff * 5 + measure * 3) % 13 - 6;
-    auto at = [&](int k) { return base + (k * 5) % 9 - 2; };
-    std::vector<EntryPlan> plan;
-    switch (measure % 4) {
-    case 0:
-        for (int k = 0; k < 8; ++k)
-            plan.push_back({EIGHTH, {at(k)}, k % 2 == 0 ? EntryDrawBits::BeamStart : 0u});
-        break;
-    case 1:
-        for (int k = 0; k < 4; ++k)
-            plan.push_back({QUARTER, {at(k), at(k) + 1, at(k) + 4}});
-        break;
-    case 2:
-        for (int k = 0; k < 16; ++k)
-            plan.push_back({SIXTEENTH, {at(k) + k % 3}, k % 4 == 0 ? EntryDrawBits::BeamStart : 0u});
-        break;
-    default:
-        plan.push_back({QUARTER + EIGHTH, {at(0)}, EntryDrawBits::BeamStart});
-        plan.push_back({EIGHTH, {at(1)}, 0, 0, kRaised});
-        plan.push_back({EIGHTH + SIXTEENTH, {at(2)}, EntryDrawBits::BeamStart});
-        plan.push_back({SIXTEENTH, {at(3)}, 0, 0, kLowered});
-        plan.push_back({QUARTER, {at(4), at(4) + 2}, 0, NoteFlag::TiedNext});
-        plan.push_back({QUARTER, {}});
-        break;
-    }
-    return plan;
-}
-
-// The plain score: every third measure sixteenths, the others eighths.
-std::vector<EntryPlan> PlainMeasure(int measure) {
-    std::vector<EntryPlan> plan;
-    int count = measure % 3 == 0 ? 16 : 8;
-    for (int e = 0; e < count; ++e)
-        plan.push_back({WHOLE / count, {(e * 3) % 11}});
-    return plan;
-}
-
 void BuildScore(int measures, ScoreKind kind) {
-    ResetRegisteredGlobals();
-    CreateDocumentSlot();
-    UndoRecordingState = kUndoRecordingOff;
-    for (int m = 0; m < measures; ++m) {
-        MSPEC spec;
-        spec.ResetToDefaults();
-        spec.Append();
-    }
-    IULIST list(kScoreIUList);
-    for (int16_t staff = 1; staff <= kStaves; ++staff) {
-        INSTUSED entry;
-        entry.inst = staff;
-        entry.separ = (staff - 1) * kStaffDistance;
-        list.AppendStaff(entry);
-    }
-    entryCount = 0;
-    noteCount = 0;
-    for (int16_t staff = 1; staff <= kStaves; ++staff)
-        for (int16_t m = 1; m <= measures; ++m) {
-            TGRAF graph;
-            for (const EntryPlan& p : kind == kNotation ? NotationMeasure(staff, m) : PlainMeasure(m)) {
-                TENTRY entry;
-                entry.ef = EntryFlag::Valid | p.flags | (p.steps.empty() ? 0 : EntryFlag::Note);
-                entry.dura = static_cast<int16_t>(p.dura);
-                entry.ReserveNotes(static_cast<int>(p.steps.size()));
-                for (size_t n = 0; n < p.steps.size(); ++n) {
-                    entry.notes[n].tcd = static_cast<int16_t>((p.steps[n] << 4) | p.alteration);
-                    entry.notes[n].flags |= p.noteFlags;
-                }
-                graph.AppendEntryCopy(entry);
-                ++entryCount;
-                noteCount += static_cast<int64_t>(p.steps.size());
-            }
-            graph.SaveFrame(staff, m, 0, nullptr, 0, false, false, 0);
-        }
-    SetDefaultMeasureFrontSpace(24);
-    SetDefaultMeasureBackSpace(12);
-    RespaceDocument();
+    const BenchScoreCounts counts = BuildBenchScore(measures, kind, kStaves);
+    entryCount = counts.entries;
+    noteCount = counts.notes;
 }
 
 struct Figures {

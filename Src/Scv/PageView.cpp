@@ -107,11 +107,11 @@ bool SendToScoreViewTool(int message, intptr_t value) {
     return ToolReceives() && currentTool->Send(message, value);
 }
 
-void SetCurrentScoreView(ScoreView* view) {
+void SetCurrentViewState(ScoreView* view) {
     currentView = view;
 }
 
-ScoreView* GetCurrentScoreView() {
+ScoreView* GetCurrentViewState() {
     return currentView;
 }
 

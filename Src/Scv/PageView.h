@@ -77,8 +77,8 @@ struct ScoreView {
     float Zoom() const { return part != 0 ? partZoom : scoreZoom; }
     void RequestRedraw(int level) { redrawLevel = level < redrawLevel ? level : redrawLevel; }
 };
-void SetCurrentScoreView(ScoreView* view);
-ScoreView* GetCurrentScoreView();
+void SetCurrentViewState(ScoreView* view);
+ScoreView* GetCurrentViewState();
 
 // The paint of the score view; whether something was drawn.
 bool PaintScoreView(bool allowRebuild, bool isCurrent, ScoreView& view);

@@ -23,7 +23,7 @@ const GlobalReset scoreViewsRegistered(RegisterScoreViews, ResetRound::StartUp);
 } // namespace
 
 void UpdateScoreViews(uint32_t /*hint*/) {
-    ScoreView* view = GetCurrentScoreView();
+    ScoreView* view = GetCurrentViewState();
     if (!view)
         return;
     view->RequestRedraw(RedrawLevel::Rebuild);

@@ -30,7 +30,7 @@ void RunUpdateLayoutCommand(bool unfreeze, bool redraw) {
     const WaitCursorScope wait;
     SaveCurrentRegion();
     ChangeSelection([] { ClearCurrentRegion(); });
-    const ScoreView* view = GetCurrentScoreView();
+    const ScoreView* view = GetCurrentViewState();
     const bool pageView = view && view->viewMode == ViewMode::Page;
     int16_t page = 1;
     if (pageView) {

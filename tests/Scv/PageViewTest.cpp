@@ -247,7 +247,7 @@ TEST_F(PageViewTest, AWindowPaintCopiesThePagesAndAClickDuringItAsksForAnotherRe
     view.window = window;
     view.scoreZoom = 40;
     paintedView = &view;
-    SetCurrentScoreView(&view);
+    SetCurrentViewState(&view);
     RecordingTool tool;
     SetScoreViewTool(&tool);
 

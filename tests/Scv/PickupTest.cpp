@@ -161,7 +161,7 @@ public:
 TEST_F(PickupTest, ThePickupDialogSetsAndRemovesThePickupAsOneEdit) {
     ScoreBuilder().Measures(2, 3).Staff(1);
     ScoreView view;
-    SetCurrentScoreView(&view);
+    SetCurrentViewState(&view);
     RecordingScoreManager manager;
     SetScoreManagerController(&manager);
 
@@ -192,7 +192,7 @@ TEST_F(PickupTest, ThePickupDialogSetsAndRemovesThePickupAsOneEdit) {
     EXPECT_EQ(GetPickupValueRaw(), 0);
     EXPECT_EQ(LastStepCaption(), u"Remove Pickup");
     EXPECT_EQ(manager.changes, 2);
-    SetCurrentScoreView(nullptr);
+    SetCurrentViewState(nullptr);
 }
 
 // A value as long as the measure is refused with the stop message and the dialog stays open.

@@ -31,11 +31,11 @@ protected:
         ScoreTest::SetUp();
         SetUpPageLayoutDocument();
         SetScoreViewTool(&tool);
-        SetCurrentScoreView(&view);
+        SetCurrentViewState(&view);
     }
     void TearDown() override {
         SetScoreViewTool(nullptr);
-        SetCurrentScoreView(nullptr);
+        SetCurrentViewState(nullptr);
         ScoreTest::TearDown();
     }
     CommandWatchingTool tool;

@@ -1,5 +1,6 @@
 #include "Platform/Mfc/AfxWin.h"
 
+#include "Platform/Mfc/AfxFrame.h"
 #include "Platform/Mfc/Menus.h"
 
 #include "Platform/Win32/Modules.h"
@@ -17,6 +18,7 @@ std::unordered_map<HWND, CWnd*>& Permanent() {
 
 CWinApp* theApp = nullptr;
 HINSTANCE templateModule = nullptr;
+HINSTANCE resourceHandle = nullptr;
 CWnd* creating = nullptr;
 
 const CMessageMapEntry kNoEntries[] = {{CMessageMapEntry::Kind::End, 0, 0, 0, 0, nullptr}};
@@ -37,7 +39,9 @@ void CString::ReleaseBuffer(int length) {
 
 BOOL CString::LoadString(UINT id) {
     WCHAR buffer[1024];
-    int n = LoadStringW(GetModuleHandleW(nullptr), id, buffer, 1024);
+    int n = resourceHandle ? LoadStringW(resourceHandle, id, buffer, 1024) : 0;
+    if (n == 0)
+        n = LoadStringW(GetModuleHandleW(nullptr), id, buffer, 1024);
     text_.assign(buffer, static_cast<size_t>(n));
     return n > 0;
 }
@@ -61,7 +65,9 @@ const CMessageMapEntry* CCmdTarget::FindEntry(CMessageMapEntry::Kind kind, UINT 
 }
 
 BOOL CCmdTarget::OnCmdMsg(UINT id, int code, void* extra) {
-    if (code == -1) { // an update of the command's user interface
+    if (code == CN_PROBE_HANDLER)
+        return FindEntry(CMessageMapEntry::Kind::Command, WM_COMMAND, 0, id) != nullptr;
+    if (code == CN_UPDATE_COMMAND_UI) {
         const CMessageMapEntry* e = FindEntry(CMessageMapEntry::Kind::UpdateCommandUI, 0, 0, id);
         if (!e)
             return FALSE;
@@ -99,7 +105,7 @@ void CCmdUI::SetText(LPCWSTR text) {
 
 BOOL CCmdUI::DoUpdate(CCmdTarget* target) {
     m_bEnableChanged = FALSE;
-    return target && target->OnCmdMsg(m_nID, -1, this);
+    return target && target->OnCmdMsg(m_nID, CN_UPDATE_COMMAND_UI, this);
 }
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
@@ -258,6 +264,10 @@ CDialog::~CDialog() {
 
 void CDialog::SetTemplateModule(HINSTANCE module) {
     templateModule = module;
+}
+
+HINSTANCE CDialog::TemplateModule() {
+    return templateModule ? templateModule : GetModuleHandleW(nullptr);
 }
 
 intptr_t CDialog::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -477,8 +487,18 @@ CWinApp::CWinApp() {
 }
 
 CWinApp::~CWinApp() {
+    for (CDocTemplate* t : templates_)
+        delete t;
     if (theApp == this)
         theApp = nullptr;
+}
+
+void AfxSetResourceHandle(HINSTANCE module) {
+    resourceHandle = module;
+}
+
+HINSTANCE AfxGetResourceHandle() {
+    return resourceHandle;
 }
 
 CWinApp* AfxGetApp() {

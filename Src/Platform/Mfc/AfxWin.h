@@ -23,7 +23,7 @@ public:
     // A writable buffer of at least length units; ReleaseBuffer takes the text up to its NUL (or length units).
     WCHAR* GetBuffer(int length);
     void ReleaseBuffer(int length = -1);
-    BOOL LoadString(UINT id); // from the program's module
+    BOOL LoadString(UINT id); // from the resource module, else the program's module
     // Inserts at index (kept to 0..length); the new length.
     int Insert(int index, const WCHAR* text) {
         const size_t at = static_cast<size_t>(index < 0 ? 0 : index > GetLength() ? GetLength() : index);
@@ -51,6 +51,12 @@ private:
 
 class CCmdTarget;
 class CCmdUI;
+
+// The codes of OnCmdMsg: a command (or a control's notification code), the update of its user interface, and the
+// question whether any target on the route has a handler for it (nothing runs).
+constexpr int CN_COMMAND = 0;
+constexpr int CN_UPDATE_COMMAND_UI = -1;
+constexpr int CN_PROBE_HANDLER = -2;
 
 // One message map entry: a message (WM_COMMAND with a notification code and an id range for commands) and the
 // handler, a plain function that calls the member.
@@ -232,6 +238,7 @@ public:
     void EndDialog(int result);
     // The resource module of the templates (the program's own by default).
     static void SetTemplateModule(HINSTANCE module);
+    static HINSTANCE TemplateModule();
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT DefWindowProc(UINT, WPARAM, LPARAM) override { return 0; }
@@ -298,12 +305,36 @@ protected:
     intptr_t result_ = 0;
 };
 
+class CDocTemplate;
+class CDocument;
+
 class CWinApp : public CCmdTarget {
 public:
     CWinApp();
     ~CWinApp() override;
 
     CWnd* m_pMainWnd = nullptr;
+    // The application's name: the profile's key below the registry key, and the caption of its messages.
+    CString m_strAppName;
+
+    // Document templates, owned from here on; documents open through the first.
+    void AddDocTemplate(CDocTemplate* docTemplate);
+    const std::vector<CDocTemplate*>& DocTemplates() const { return templates_; }
+    virtual CDocument* OpenDocumentFile(LPCWSTR path);
+    virtual BOOL SaveAllModified();
+    virtual void CloseAllDocuments(BOOL endSession);
+    void OnFileNew();
+    // The recent-file list: newest first, at most the count given when the profile settings were loaded.
+    void LoadStdProfileSettings(UINT maxRecentFiles = 4);
+    virtual void AddToRecentFileList(LPCWSTR path);
+    const std::vector<CString>& RecentFiles() const { return recentFiles_; }
+
+    // The profile: values under HKEY_CURRENT_USER "Software\KEY\APPNAME\SECTION" of the registry.
+    void SetRegistryKey(LPCWSTR key) { registryKey_ = key; }
+    UINT GetProfileIntW(LPCWSTR section, LPCWSTR entry, int defaultValue) const;
+    BOOL WriteProfileInt(LPCWSTR section, LPCWSTR entry, int value) const;
+    CString GetProfileStringW(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue = nullptr) const;
+    BOOL WriteProfileStringW(LPCWSTR section, LPCWSTR entry, LPCWSTR value) const;
 
     virtual BOOL InitInstance() { return TRUE; }
     virtual int ExitInstance() { return exitCode_; }
@@ -317,7 +348,18 @@ public:
 protected:
     int exitCode_ = 0;
     MSG current_{};
+
+private:
+    std::u16string ProfileKey(LPCWSTR section) const;
+    std::vector<CDocTemplate*> templates_;
+    std::vector<CString> recentFiles_;
+    UINT maxRecentFiles_ = 4;
+    CString registryKey_;
 };
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
+// The module whose strings come first (the resource library once it is loaded); the program's own module answers
+// the ids it lacks.
+void AfxSetResourceHandle(HINSTANCE module);
+HINSTANCE AfxGetResourceHandle();

@@ -12,7 +12,7 @@ bool Exists(const std::u16string& path) {
     return !path.empty() && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool IsSwitchWord(const std::u16string& word) {
+bool IsSwitchWord(const CCommandLineInfo& info, const std::u16string& word) {
     if (word.size() < 2)
         return false;
     if (word[0] == u'-')
@@ -20,12 +20,13 @@ bool IsSwitchWord(const std::u16string& word) {
     if (word[0] != u'/')
         return false;
     const size_t folder = PathFolderLength(word.c_str());
-    return !Exists(word) && (folder == 0 || !Exists(word.substr(0, folder)));
+    return !Exists(word) && (folder == 0 || !Exists(word.substr(0, folder))) &&
+           info.IsSwitchText(std::u16string_view(word).substr(1));
 }
 
 void Hand(CCommandLineInfo& info, const std::vector<std::u16string>& words) {
     for (size_t i = 0; i < words.size(); ++i) {
-        const bool isSwitch = IsSwitchWord(words[i]);
+        const bool isSwitch = IsSwitchWord(info, words[i]);
         const std::u16string param = isSwitch ? words[i].substr(1) : words[i];
         info.ParseParam(param.c_str(), isSwitch ? TRUE : FALSE, i + 1 == words.size() ? TRUE : FALSE);
     }

@@ -3,7 +3,8 @@
 // ParseParam in turn, a word that starts with '-' or '/' as a switch word without that character. On this
 // system a path starts with '/', so a '/' word counts as a switch word only when it names no existing file or
 // folder and its folder part does not exist either ("/nz", "/i/home/me/my.ini" are switch words,
-// "/home/me/*.mus" is a file argument).
+// "/home/me/*.mus" is a file argument) and the object takes it for switches (IsSwitchText): a missing file
+// "/nonexistent/Score.mus" is a file argument to an object whose switch letters do not spell it.
 
 #include "Platform/Win32/WinTypes.h"
 
@@ -14,6 +15,8 @@ public:
     virtual ~CCommandLineInfo() = default;
     // param is the word without its switch character when isSwitch is set.
     virtual void ParseParam(const WCHAR* param, BOOL isSwitch, BOOL isLast) = 0;
+    // Whether a '/' word that names nothing is a switch word (the text after the '/'); any is by default.
+    virtual bool IsSwitchText(std::u16string_view) const { return true; }
 };
 
 // The process's arguments (UTF-8, the program's name first) to the object.

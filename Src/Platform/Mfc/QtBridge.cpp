@@ -4,6 +4,7 @@
 #include "Platform/Mfc/WindowInternals.h"
 
 #include "Platform/Mfc/WindowPaint.h"
+#include "Platform/Win32/InstanceChannel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
 #include <QWheelEvent>
@@ -96,6 +98,11 @@ int VirtualKey(const QKeyEvent* e) {
         return VK_INSERT;
     case Qt::Key_Delete:
         return VK_DELETE;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        return VK_OEM_PLUS;
+    case Qt::Key_Minus:
+        return VK_OEM_MINUS;
     default:
         return 0;
     }
@@ -363,11 +370,25 @@ void EnsureApplication() {
     // Headless runs without a display get the offscreen platform instead of failing.
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt keeps its runtime files in the user's runtime folder; a session without one gets ours.
+    if (!std::getenv("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(UserRuntimeFolder()));
     static int argc = 1;
     static char name[] = "scorvo";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+}
+
+bool PlatformWorkArea(RECT& area) {
+    if (!qApp || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return false;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return false;
+    const QRect g = screen->availableGeometry();
+    area = RECT{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
+    return g.width() > 0 && g.height() > 0;
 }
 
 void CreateWidget(Window& w) {

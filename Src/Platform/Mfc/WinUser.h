@@ -69,6 +69,13 @@ struct CREATESTRUCTW {
     DWORD dwExStyle;
 };
 
+// The data of WM_COPYDATA: a number and a block of bytes, its length in 32 bits.
+struct COPYDATASTRUCT {
+    ULONG_PTR dwData;
+    DWORD cbData;
+    void* lpData;
+};
+
 struct PAINTSTRUCT {
     HDC hdc;
     BOOL fErase;
@@ -100,9 +107,26 @@ constexpr UINT GW_CHILD = 5;
 
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_NORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_MAXIMIZE = 3;
 constexpr int SW_SHOWNOACTIVATE = 4;
 constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
 constexpr int SW_SHOWNA = 8;
+constexpr int SW_RESTORE = 9;
+
+// The placement of a top-level window: its normal rectangle and whether it is shown maximized or minimized.
+struct WINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+};
+constexpr UINT WPF_RESTORETOMAXIMIZED = 0x0002;
 
 constexpr UINT SWP_NOSIZE = 0x0001;
 constexpr UINT SWP_NOMOVE = 0x0002;
@@ -143,6 +167,9 @@ constexpr int VK_DOWN = 0x28;
 constexpr int VK_INSERT = 0x2D;
 constexpr int VK_DELETE = 0x2E;
 constexpr int VK_F1 = 0x70;
+constexpr int VK_NUMLOCK = 0x90;
+constexpr int VK_OEM_PLUS = 0xBB;
+constexpr int VK_OEM_MINUS = 0xBD;
 
 constexpr WPARAM MK_LBUTTON = 0x0001;
 constexpr WPARAM MK_RBUTTON = 0x0002;
@@ -235,6 +262,12 @@ HWND WindowFromPoint(POINT point);
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
 
+// A maximized window fills the work area of the desktop and keeps its normal rectangle for a restore.
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
+BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement);
+BOOL IsZoomed(HWND window);
+BOOL IsIconic(HWND window);
+
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND window, const RECT* rect);
 BOOL UpdateWindow(HWND window);
@@ -286,6 +319,8 @@ void ResetKeyState();
 void Reset();
 // The number of live windows.
 int WindowCount();
+// The part of the desktop that windows may cover (the platform's screen; 1920 x 1080 without one).
+RECT WorkArea();
 // Lets Qt deliver its pending events (input becomes queued messages) without dispatching any of ours.
 void ProcessPlatformEvents();
 } // namespace WindowCore

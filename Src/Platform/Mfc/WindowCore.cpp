@@ -626,11 +626,90 @@ BOOL IsWindowEnabled(HWND window) {
     return w && !(w->style & WS_DISABLED);
 }
 
+namespace {
+
+// Maximizing, minimizing and restoring a top-level window; the rectangle goes to the work area and back.
+void ApplyShowState(HWND window, int command) {
+    Window* w = Find(window);
+    if (!w || (w->style & WS_CHILD))
+        return;
+    if (command == SW_SHOWMAXIMIZED) {
+        w->minimized = false;
+        if (w->maximized)
+            return;
+        w->normalRect = w->rect;
+        w->maximized = true;
+        const RECT area = WorkArea();
+        SetWindowPos(window, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED) {
+        w->minimized = true;
+    } else if (command == SW_RESTORE || command == SW_SHOWNORMAL) {
+        w->minimized = false;
+        if (!w->maximized)
+            return;
+        w->maximized = false;
+        const RECT r = w->normalRect;
+        SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+} // namespace
+
+RECT WindowCore::WorkArea() {
+    RECT area{};
+    if (PlatformWorkArea(area))
+        return area;
+    return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
+    Window* w = Find(window);
+    if (!w || !placement)
+        return FALSE;
+    placement->flags = 0;
+    placement->showCmd = w->minimized ? SW_SHOWMINIMIZED : w->maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    placement->ptMinPosition = POINT{-1, -1};
+    placement->ptMaxPosition = POINT{-1, -1};
+    placement->rcNormalPosition = w->maximized ? w->normalRect : w->rect;
+    return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
+    Window* w = Find(window);
+    if (!w || !placement)
+        return FALSE;
+    const RECT& r = placement->rcNormalPosition;
+    if (w->maximized) {
+        w->normalRect = r;
+    } else {
+        SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    const int command = static_cast<int>(placement->showCmd);
+    ApplyShowState(window, command == SW_SHOWNORMAL ? SW_RESTORE : command);
+    if (command != SW_HIDE && (Find(window)->style & WS_VISIBLE))
+        ShowWindow(window, command);
+    return TRUE;
+}
+
+BOOL IsZoomed(HWND window) {
+    Window* w = Find(window);
+    return w && w->maximized && !w->minimized;
+}
+
+BOOL IsIconic(HWND window) {
+    Window* w = Find(window);
+    return w && w->minimized;
+}
+
 BOOL ShowWindow(HWND window, int command) {
     Window* w = Find(window);
     if (!w)
         return FALSE;
     BOOL wasVisible = (w->style & WS_VISIBLE) ? TRUE : FALSE;
+    ApplyShowState(window, command);
+    if ((w = Find(window)) == nullptr)
+        return wasVisible;
     bool show = command != SW_HIDE;
     if (show == static_cast<bool>(wasVisible))
         return wasVisible;

@@ -72,6 +72,10 @@ struct Window {
     HINSTANCE instance = nullptr;
     HMENU menu = nullptr;
     HFONT font = nullptr;
+    // Top-level windows: shown maximized or minimized, with the rectangle a restore returns to.
+    bool maximized = false;
+    bool minimized = false;
+    RECT normalRect{};
     bool destroying = false;
     bool destroyed = false;
     // Painting: an invalid area waits for WM_PAINT; self-drawn windows paint into their backing image.
@@ -101,6 +105,8 @@ void EnsureApplication();
 void CreateWidget(Window& w);
 void SyncGeometry(Window& w);
 void SyncVisible(Window& w);
+// The platform's screen area for windows; false without a platform screen.
+bool PlatformWorkArea(RECT& area);
 void SyncEnabled(Window& w);
 void SyncText(Window& w);
 void SyncControl(Window& w);

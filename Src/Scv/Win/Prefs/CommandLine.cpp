@@ -38,11 +38,26 @@ SVCommandLineInfo::SVCommandLineInfo() {
     LoadStringResource(ProgramString::SettingsFileName, iniPath, MAX_PATH);
 }
 
+bool SVCommandLineInfo::IsSwitchText(std::u16string_view text) const {
+    for (char16_t c : text) {
+        const char16_t letter = CharLowerChar(c);
+        if (letter == u'i')
+            return true;
+        if (std::u16string_view(u"npzqxtuf").find(letter) == std::u16string_view::npos)
+            return false;
+    }
+    return true;
+}
+
 void SVCommandLineInfo::ParseParam(const WCHAR* param, BOOL isSwitch, BOOL) {
     if (!param)
         return;
     if (!isSwitch) {
-        ExpandFileSpec(param);
+        if (ExpandFileSpec(param) == 0) {
+            FILENAME missing{};
+            estrncpy(missing.path, MAX_PATH, param, std::min<size_t>(std::u16string_view(param).size(), MAX_PATH - 1));
+            unmatched.Append(missing);
+        }
         return;
     }
     const std::u16string_view word(param);

@@ -21,6 +21,8 @@ public:
     SVCommandLineInfo();
     ~SVCommandLineInfo() override = default;
     void ParseParam(const WCHAR* param, BOOL isSwitch, BOOL isLast) override;
+    // Switch letters up to an 'i' (the rest is the settings file's path), or to the end.
+    bool IsSwitchText(std::u16string_view text) const override;
     // Appends every file that matches the pattern (double quotes removed; '*' and '?' expand) in the
     // order the folder lists them; returns how many were added. Folders are not files to open: they are left out.
     int32_t ExpandFileSpec(const WCHAR* spec);
@@ -34,6 +36,8 @@ public:
     bool printWithoutDialog = true;
     int32_t openDialogs = 0;
     SCVLIST<FILENAME> files;
+    // The file arguments that named no file.
+    SCVLIST<FILENAME> unmatched;
 };
 
 // While set, the debug menu's timing commands run without reporting their times, and the message loop starts

@@ -39,15 +39,7 @@ void SaveWindowPosition(HWND window, SettingID id) {
     WriteSettingString(id, text);
 }
 
-bool ReadWindowPosition(SettingID id, const RECT& current, const RECT& desktop, bool allowOversize, RECT& placed) {
-    WCHAR text[kPositionLength];
-    ReadSettingString(id, u"", text, kPositionLength);
-    int32_t n[kPositionNumbers] = {};
-    const int count = ScanDecimalNumbers(text, n, kPositionNumbers);
-    if (count < 2)
-        return false;
-    RECT r{n[0], n[1], count > 2 && n[2] ? n[2] : n[0] + (current.right - current.left),
-           count > 3 && n[3] ? n[3] : n[1] + (current.bottom - current.top)};
+RECT PlaceOnDesktop(RECT r, const RECT& desktop, bool allowOversize) {
     if (r.left > r.right)
         std::swap(r.left, r.right);
     if (r.top > r.bottom)
@@ -72,9 +64,21 @@ bool ReadWindowPosition(SettingID id, const RECT& current, const RECT& desktop, 
         right = std::min<int64_t>(right, desktop.right);
         bottom = std::min<int64_t>(bottom, desktop.bottom);
     }
-    placed = {static_cast<LONG>(left), static_cast<LONG>(top),
-              static_cast<LONG>(std::clamp<int64_t>(right, INT32_MIN, INT32_MAX)),
-              static_cast<LONG>(std::clamp<int64_t>(bottom, INT32_MIN, INT32_MAX))};
+    return RECT{static_cast<LONG>(left), static_cast<LONG>(top),
+                static_cast<LONG>(std::clamp<int64_t>(right, INT32_MIN, INT32_MAX)),
+                static_cast<LONG>(std::clamp<int64_t>(bottom, INT32_MIN, INT32_MAX))};
+}
+
+bool ReadWindowPosition(SettingID id, const RECT& current, const RECT& desktop, bool allowOversize, RECT& placed) {
+    WCHAR text[kPositionLength];
+    ReadSettingString(id, u"", text, kPositionLength);
+    int32_t n[kPositionNumbers] = {};
+    const int count = ScanDecimalNumbers(text, n, kPositionNumbers);
+    if (count < 2)
+        return false;
+    RECT r{n[0], n[1], count > 2 && n[2] ? n[2] : n[0] + (current.right - current.left),
+           count > 3 && n[3] ? n[3] : n[1] + (current.bottom - current.top)};
+    placed = PlaceOnDesktop(r, desktop, allowOversize);
     return true;
 }
 

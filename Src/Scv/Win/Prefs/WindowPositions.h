@@ -10,6 +10,8 @@ void SaveWindowPosition(HWND window, SettingID id);
 // or bottom keeps the current width or height. A rectangle off the desktop is moved onto it; unless oversize is
 // allowed, what still lies beyond the desktop is cut.
 bool ReadWindowPosition(SettingID id, const RECT& current, const RECT& desktop, bool allowOversize, RECT& placed);
+// A rectangle put on the desktop as ReadWindowPosition puts a stored one.
+RECT PlaceOnDesktop(RECT rect, const RECT& desktop, bool allowOversize);
 // Moves the window there without repainting; nothing when the setting holds no position.
 void RestoreWindowPosition(HWND window, SettingID id, bool allowOversize);
 

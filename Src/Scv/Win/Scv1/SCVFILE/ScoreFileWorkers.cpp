@@ -15,6 +15,7 @@
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/Files.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/UiService.h"
 #include "Scv/PlugIns/InternalPlugins.h"
@@ -24,6 +25,8 @@
 namespace {
 
 int16_t untitledCounter = 0;
+bool failNextReplace = false;
+const GlobalReset failNextReplaceReset([] { failNextReplace = false; });
 
 bool IsImportedKind(int32_t kind) {
     return kind == FileKind::Transport || kind == FileKind::MidiFile || kind == FileKind::TransportLower;
@@ -65,6 +68,10 @@ bool IsReadOnly(const MENSORFILE& file) {
 }
 
 } // namespace
+
+void FailNextSaveBeforeReplace() {
+    failNextReplace = true;
+}
 
 void ResetUntitledCounter() {
     untitledCounter = 0;
@@ -248,6 +255,11 @@ bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool sav
                 backingUp = false;
             }
         }
+    }
+    if (failNextReplace) {
+        failNextReplace = false;
+        temp.Delete();
+        return done(MensorError::RenameFailed, &target);
     }
     if (temp.ReplaceFile(target) != 0) {
         temp.Delete();

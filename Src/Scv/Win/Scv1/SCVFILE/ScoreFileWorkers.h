@@ -46,5 +46,8 @@ int16_t NewEmptyDocument(bool allocate, bool title);
 // Removes the backslashes and spaces at the end of the text; the index of the last unit kept (-1: none).
 int TrimTrailingBackslashes(WCHAR* text);
 
+// Test hook: the next save fails once its temporary file is written, before it replaces the target.
+void FailNextSaveBeforeReplace();
+
 // Test hook: the untitled-document counter back to 0.
 void ResetUntitledCounter();

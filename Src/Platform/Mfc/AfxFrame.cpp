@@ -1,0 +1,1169 @@
+#include "Platform/Mfc/AfxFrame.h"
+
+#include "Platform/Mfc/Accelerators.h"
+#include "Platform/Mfc/AfxBars.h"
+#include "Platform/Mfc/Menus.h"
+#include "Platform/Mfc/WindowPaint.h"
+
+#include "Platform/Win32/Modules.h"
+#include "Platform/Win32/PathHelper.h"
+#include "Platform/Win32/Registry.h"
+#include "Platform/Win32/UserInterface.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr WCHAR kFrameClass[] = u"AfxFrameOrView";
+constexpr WCHAR kMdiClientClass[] = u"AfxMDIClient";
+// The visible part of a frame that shows no document: the work surface's gray.
+constexpr int kAppWorkspace = COLOR_BTNSHADOW;
+
+LRESULT MdiClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SIZE) {
+        // Document frames are shown maximized: each fills the client area.
+        RECT client;
+        GetClientRect(window, &client);
+        for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            SetWindowPos(c, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void RegisterFrameworkClasses() {
+    WNDCLASSW wc{};
+    if (!GetClassInfoW(nullptr, kFrameClass, &wc)) {
+        wc = WNDCLASSW{};
+        wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
+        wc.lpszClassName = kFrameClass;
+        RegisterClassW(&wc);
+    }
+    if (!GetClassInfoW(nullptr, kMdiClientClass, &wc)) {
+        wc = WNDCLASSW{};
+        wc.lpfnWndProc = MdiClientProc;
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(kAppWorkspace + 1));
+        wc.lpszClassName = kMdiClientClass;
+        RegisterClassW(&wc);
+    }
+}
+
+// A number as wide text.
+std::u16string NumberText(int n) {
+    std::u16string text;
+    for (char c : std::to_string(n))
+        text += static_cast<char16_t>(c);
+    return text;
+}
+
+// Positions count from 1; null is the end.
+POSITION ToPosition(size_t index) {
+    return reinterpret_cast<POSITION>(index + 1);
+}
+
+size_t FromPosition(POSITION position) {
+    return reinterpret_cast<size_t>(position) - 1;
+}
+
+template <class T> T* NextOf(const std::vector<T*>& list, POSITION& position) {
+    size_t index = FromPosition(position);
+    T* item = index < list.size() ? list[index] : nullptr;
+    position = index + 1 < list.size() ? ToPosition(index + 1) : nullptr;
+    return item;
+}
+
+// The state of a menu item, by the command route: menu items keep their state when no handler speaks.
+class CMenuCmdUI : public CCmdUI {};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Frames
+
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+END_MESSAGE_MAP()
+
+CFrameWnd::CFrameWnd() {
+    RegisterFrameworkClasses();
+}
+
+CFrameWnd::~CFrameWnd() {
+    if (m_hAccelTable)
+        DestroyAcceleratorTable(m_hAccelTable);
+}
+
+BOOL CFrameWnd::PreCreateWindow(CREATESTRUCTW& cs) {
+    if (!cs.lpszClass)
+        cs.lpszClass = kFrameClass;
+    return TRUE;
+}
+
+BOOL CFrameWnd::Create(LPCWSTR className, LPCWSTR title, DWORD style, const RECT& rect, CWnd* parent,
+                       CCreateContext* context) {
+    CREATESTRUCTW cs{};
+    cs.lpszClass = className;
+    cs.lpszName = title;
+    cs.style = static_cast<LONG>(style);
+    cs.x = rect.left;
+    cs.y = rect.top;
+    cs.cx = rect.right - rect.left;
+    cs.cy = rect.bottom - rect.top;
+    cs.hwndParent = parent ? parent->m_hWnd : nullptr;
+    if (!PreCreateWindow(cs))
+        return FALSE;
+    if (cs.lpszName)
+        m_strTitle = cs.lpszName;
+    creating_ = context;
+    const RECT placed{cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy};
+    const DWORD shownLater = static_cast<DWORD>(cs.style) & ~WS_VISIBLE & ~FWS_ADDTOTITLE;
+    BOOL made = CreateEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, shownLater, placed, parent, 0);
+    creating_ = nullptr;
+    if (!made)
+        return FALSE;
+    if (static_cast<DWORD>(cs.style) & FWS_ADDTOTITLE)
+        ::SetWindowLongW(m_hWnd, GWL_STYLE, ::GetWindowLongW(m_hWnd, GWL_STYLE) | FWS_ADDTOTITLE);
+    if (static_cast<DWORD>(cs.style) & WS_VISIBLE)
+        ::ShowWindow(m_hWnd, SW_SHOW);
+    return TRUE;
+}
+
+BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
+    CString title;
+    title.LoadString(resourceId);
+    // The title is the text before the first "\n" of the resource.
+    const std::u16string& text = title.Str();
+    const std::u16string name = text.substr(0, text.find(u'\n'));
+    const RECT rect{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};
+    if (!Create(nullptr, name.c_str(), style, rect, parent, context))
+        return FALSE;
+    if (!m_strTitle.IsEmpty() || name.empty())
+        m_strTitle = name.c_str();
+    return TRUE;
+}
+
+int CFrameWnd::OnCreate(CREATESTRUCTW*) {
+    if (creating_ && creating_->m_pNewViewClass && !CreateView(creating_, AFX_IDW_PANE_FIRST))
+        return -1;
+    return 0;
+}
+
+CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
+    if (!context || !context->m_pNewViewClass)
+        return nullptr;
+    auto* view = dynamic_cast<CView*>(context->m_pNewViewClass->CreateObject());
+    if (!view)
+        return nullptr;
+    RECT none{0, 0, 0, 0};
+    if (!view->Create(WS_CHILD | WS_VISIBLE, none, this, id, context))
+        return nullptr; // the view deleted itself with its window
+    if (!activeView_)
+        activeView_ = view;
+    return view;
+}
+
+void CFrameWnd::SetActiveView(CView* view, BOOL notify) {
+    CView* previous = activeView_;
+    if (view == previous)
+        return;
+    activeView_ = view;
+    if (!notify)
+        return;
+    if (previous && ::IsWindow(previous->m_hWnd))
+        previous->OnActivateView(FALSE, view, previous);
+    if (view)
+        view->OnActivateView(TRUE, view, previous);
+}
+
+CDocument* CFrameWnd::GetActiveDocument() {
+    CView* view = GetActiveView();
+    return view ? view->GetDocument() : nullptr;
+}
+
+CFrameWnd* CFrameWnd::GetParentFrame() const {
+    for (HWND h = ::GetParent(m_hWnd); h; h = ::GetParent(h))
+        if (auto* frame = dynamic_cast<CFrameWnd*>(FromHandlePermanent(h)))
+            return frame;
+    return nullptr;
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument* document, BOOL makeVisible) {
+    for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+        if (auto* view = dynamic_cast<CView*>(FromHandlePermanent(c)); view && view->GetDocument() == document)
+            view->OnInitialUpdate();
+    if (makeVisible) {
+        ActivateFrame();
+        if (activeView_)
+            activeView_->OnActivateView(TRUE, activeView_, activeView_);
+    }
+    OnUpdateFrameTitle(TRUE);
+}
+
+void CFrameWnd::ActivateFrame(int command) {
+    ::ShowWindow(m_hWnd, command == -1 ? SW_SHOW : command);
+    RecalcLayout();
+}
+
+void CFrameWnd::UpdateFrameTitleForDocument(LPCWSTR documentName) {
+    CString title = m_strTitle;
+    if (documentName && *documentName) {
+        CString withDocument = documentName;
+        if (m_nWindow > 0) {
+            withDocument += CString(u":" + NumberText(m_nWindow));
+        }
+        title = title.IsEmpty() ? withDocument : withDocument + CString(u" - ") + title;
+    }
+    SetWindowText(title);
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
+    if (!(::GetWindowLongW(m_hWnd, GWL_STYLE) & FWS_ADDTOTITLE))
+        return;
+    CDocument* document = GetActiveDocument();
+    UpdateFrameTitleForDocument(addToTitle && document ? static_cast<LPCWSTR>(document->GetTitle()) : nullptr);
+}
+
+void CFrameWnd::GetMessageString(UINT id, CString& message) const {
+    CString text;
+    text.LoadString(id);
+    const std::u16string& s = text.Str();
+    message = CString(s.substr(0, s.find(u'\n')));
+}
+
+void CFrameWnd::SetMessageText(LPCWSTR text) {
+    if (auto* bar = dynamic_cast<CStatusBar*>(GetControlBar(AFX_IDW_STATUS_BAR)))
+        bar->SetPaneText(0, text);
+}
+
+void CFrameWnd::SetMessageText(UINT id) {
+    CString text;
+    GetMessageString(id, text);
+    SetMessageText(text);
+}
+
+CControlBar* CFrameWnd::GetControlBar(UINT id) const {
+    return dynamic_cast<CControlBar*>(FromHandlePermanent(::GetDlgItem(m_hWnd, static_cast<int>(id))));
+}
+
+void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL /*delay*/) {
+    if (!bar || !bar->m_hWnd)
+        return;
+    ::ShowWindow(bar->m_hWnd, show ? SW_SHOWNA : SW_HIDE);
+    RecalcLayout();
+}
+
+void CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId, const RECT*) {
+    if (!bar)
+        return;
+    DWORD side = 0;
+    switch (dockBarId) {
+    case AFX_IDW_DOCKBAR_TOP:
+        side = CBRS_ALIGN_TOP;
+        break;
+    case AFX_IDW_DOCKBAR_BOTTOM:
+        side = CBRS_ALIGN_BOTTOM;
+        break;
+    case AFX_IDW_DOCKBAR_LEFT:
+        side = CBRS_ALIGN_LEFT;
+        break;
+    case AFX_IDW_DOCKBAR_RIGHT:
+        side = CBRS_ALIGN_RIGHT;
+        break;
+    default: {
+        // The first side that both the bar and the frame allow, top first.
+        const DWORD allowed =
+            (bar->m_dwDockStyle ? bar->m_dwDockStyle : CBRS_ALIGN_ANY) & (dockStyle_ ? dockStyle_ : CBRS_ALIGN_ANY);
+        for (DWORD s : {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT})
+            if (allowed & s) {
+                side = s;
+                break;
+            }
+    }
+    }
+    if (side)
+        bar->m_dwStyle = (bar->m_dwStyle & ~CBRS_ALIGN_ANY) | side;
+    RecalcLayout();
+}
+
+namespace {
+
+// The profile key of a bar's value: "Bar#ID" and what it holds.
+std::u16string BarKey(HWND bar, const char16_t* what) {
+    return u"Bar#" + NumberText(::GetDlgCtrlID(bar)) + what;
+}
+
+} // namespace
+
+void CFrameWnd::SaveBarState(LPCWSTR section) const {
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return;
+    for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+        if (auto* bar = dynamic_cast<CControlBar*>(FromHandlePermanent(c))) {
+            app->WriteProfileInt(section, BarKey(c, u" Visible").c_str(), bar->IsVisible() ? 1 : 0);
+            app->WriteProfileInt(section, BarKey(c, u" Side").c_str(),
+                                 static_cast<int>(bar->m_dwStyle & CBRS_ALIGN_ANY));
+        }
+}
+
+void CFrameWnd::LoadBarState(LPCWSTR section) {
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return;
+    for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+        if (auto* bar = dynamic_cast<CControlBar*>(FromHandlePermanent(c))) {
+            const int visible = static_cast<int>(app->GetProfileIntW(section, BarKey(c, u" Visible").c_str(), -1));
+            const auto side = static_cast<DWORD>(app->GetProfileIntW(section, BarKey(c, u" Side").c_str(), 0));
+            if (visible >= 0)
+                ::ShowWindow(c, visible ? SW_SHOWNA : SW_HIDE);
+            if (side && (side & CBRS_ALIGN_ANY) == side && __builtin_popcount(side) == 1)
+                bar->m_dwStyle = (bar->m_dwStyle & ~CBRS_ALIGN_ANY) | side;
+        }
+    RecalcLayout();
+}
+
+HWND CFrameWnd::PaneWindow() const {
+    if (activeView_ && activeView_->m_hWnd && ::GetParent(activeView_->m_hWnd) == m_hWnd)
+        return activeView_->m_hWnd;
+    return ::GetDlgItem(m_hWnd, static_cast<int>(AFX_IDW_PANE_FIRST));
+}
+
+RECT CFrameWnd::LayoutBars(const RECT& client, BOOL) {
+    RECT rest = client;
+    auto visibleBars = [&](DWORD side) {
+        std::vector<CControlBar*> bars;
+        for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+            if (auto* bar = dynamic_cast<CControlBar*>(FromHandlePermanent(c));
+                bar && (::GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE) && (bar->m_dwStyle & side))
+                bars.push_back(bar);
+        return bars;
+    };
+    for (CControlBar* bar : visibleBars(CBRS_ALIGN_TOP)) {
+        const int h = bar->CalcFixedLayout(TRUE, TRUE).cy;
+        ::SetWindowPos(bar->m_hWnd, nullptr, rest.left, rest.top, rest.right - rest.left, h,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        rest.top += h;
+    }
+    for (CControlBar* bar : visibleBars(CBRS_ALIGN_BOTTOM)) {
+        const int h = bar->CalcFixedLayout(TRUE, TRUE).cy;
+        rest.bottom -= h;
+        ::SetWindowPos(bar->m_hWnd, nullptr, rest.left, rest.bottom, rest.right - rest.left, h,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    for (CControlBar* bar : visibleBars(CBRS_ALIGN_LEFT)) {
+        const int w = bar->CalcFixedLayout(TRUE, FALSE).cx;
+        ::SetWindowPos(bar->m_hWnd, nullptr, rest.left, rest.top, w, rest.bottom - rest.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        rest.left += w;
+    }
+    for (CControlBar* bar : visibleBars(CBRS_ALIGN_RIGHT)) {
+        const int w = bar->CalcFixedLayout(TRUE, FALSE).cx;
+        rest.right -= w;
+        ::SetWindowPos(bar->m_hWnd, nullptr, rest.right, rest.top, w, rest.bottom - rest.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    rest.right = std::max(rest.right, rest.left);
+    rest.bottom = std::max(rest.bottom, rest.top);
+    return rest;
+}
+
+void CFrameWnd::RecalcLayout(BOOL notify) {
+    if (!m_hWnd || inRecalc_)
+        return;
+    inRecalc_ = true;
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    const RECT rest = LayoutBars(client, notify);
+    if (HWND pane = PaneWindow())
+        ::SetWindowPos(pane, nullptr, rest.left, rest.top, rest.right - rest.left, rest.bottom - rest.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    inRecalc_ = false;
+}
+
+void CFrameWnd::UpdateMenuItems(HMENU menu) {
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        const UINT id = GetMenuItemID(menu, i);
+        if (id == 0 || id == static_cast<UINT>(-1))
+            continue; // separators and sub-menus
+        CMenuCmdUI ui;
+        ui.m_nID = id;
+        ui.m_pMenu = menu;
+        ui.m_nIndex = static_cast<UINT>(i);
+        if (ui.DoUpdate(this) || !m_bAutoMenuEnable)
+            continue;
+        ui.Enable(OnCmdMsg(id, CN_PROBE_HANDLER, nullptr));
+    }
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra) {
+    if (CView* view = GetActiveView(); view && view->OnCmdMsg(id, code, extra))
+        return TRUE;
+    if (CWnd::OnCmdMsg(id, code, extra))
+        return TRUE;
+    // A document frame offers what it does not take to its main frame's own handlers.
+    CFrameWnd* parent = GetParentFrame();
+    if (parent && parent->CWnd::OnCmdMsg(id, code, extra))
+        return TRUE;
+    CWinApp* app = AfxGetApp();
+    return app && app->OnCmdMsg(id, code, extra);
+}
+
+BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+    (void)lParam;
+    return OnCmdMsg(LOWORD(wParam), CN_COMMAND, nullptr);
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
+    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_hAccelTable)
+        return TranslateAcceleratorW(m_hWnd, m_hAccelTable, msg);
+    return FALSE;
+}
+
+BOOL CFrameWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (CWnd::OnWndMsg(message, wParam, lParam, result))
+        return TRUE;
+    switch (message) {
+    case WM_CREATE:
+        *result = OnCreate(reinterpret_cast<CREATESTRUCTW*>(lParam));
+        return TRUE;
+    case WM_CLOSE:
+        OnClose();
+        return TRUE;
+    case WM_DESTROY:
+        OnDestroy();
+        return TRUE;
+    case WM_SIZE:
+        OnSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+        return TRUE;
+    case WM_SETFOCUS:
+        OnSetFocus(reinterpret_cast<HWND>(wParam));
+        return TRUE;
+    case WM_ERASEBKGND:
+        *result = DefWindowProc(message, wParam, lParam);
+        return TRUE;
+    case WM_INITMENUPOPUP:
+        UpdateMenuItems(reinterpret_cast<HMENU>(wParam));
+        return TRUE;
+    case WM_IDLEUPDATECMDUI:
+        OnIdleUpdateCmdUI();
+        return TRUE;
+    case WM_SETMESSAGESTRING: {
+        const UINT previous = messageId_;
+        if (lParam) {
+            messageId_ = 0;
+            SetMessageText(reinterpret_cast<LPCWSTR>(lParam));
+        } else if (wParam) {
+            messageId_ = static_cast<UINT>(wParam);
+            CString text;
+            GetMessageString(messageId_, text);
+            SetMessageText(text);
+        }
+        *result = previous;
+        return TRUE;
+    }
+    default:
+        return FALSE;
+    }
+}
+
+void CFrameWnd::OnIdleUpdateCmdUI() {}
+
+void CFrameWnd::OnSize(UINT, int, int) {
+    RecalcLayout();
+}
+
+void CFrameWnd::OnSetFocus(HWND) {
+    if (activeView_ && activeView_->m_hWnd)
+        ::SetFocus(activeView_->m_hWnd);
+}
+
+void CFrameWnd::OnClose() {
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd == this) {
+        if (!app->SaveAllModified())
+            return;
+        app->CloseAllDocuments(FALSE);
+        // Closing the documents may have closed the frame already.
+        if (m_hWnd)
+            DestroyWindow();
+        return;
+    }
+    CDocument* document = GetActiveDocument();
+    if (document && !document->CanCloseFrame(this))
+        return;
+    if (document && document->Views().size() <= 1) {
+        document->OnCloseDocument();
+        return;
+    }
+    DestroyWindow();
+}
+
+void CFrameWnd::OnDestroy() {
+    activeView_ = nullptr;
+}
+
+void CFrameWnd::PostNcDestroy() {
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd == this) {
+        app->m_pMainWnd = nullptr;
+        ::PostQuitMessage(0);
+    }
+    delete this;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// MDI frames
+
+int CMDIFrameWnd::OnCreate(CREATESTRUCTW* cs) {
+    if (CFrameWnd::OnCreate(cs) == -1)
+        return -1;
+    m_hWndMDIClient =
+        CreateWindowExW(0, kMdiClientClass, u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, m_hWnd,
+                        reinterpret_cast<HMENU>(static_cast<uintptr_t>(AFX_IDW_PANE_FIRST)), nullptr, nullptr);
+    return m_hWndMDIClient ? 0 : -1;
+}
+
+std::vector<CMDIChildWnd*> CMDIFrameWnd::Children() const {
+    std::vector<CMDIChildWnd*> children;
+    if (!m_hWndMDIClient)
+        return children;
+    for (HWND c = ::GetWindow(m_hWndMDIClient, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+        if (auto* child = dynamic_cast<CMDIChildWnd*>(FromHandlePermanent(c)))
+            children.push_back(child);
+    return children;
+}
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* maximized) const {
+    if (maximized)
+        *maximized = active_ != nullptr;
+    return active_;
+}
+
+void CMDIFrameWnd::MDIActivate(CWnd* window) {
+    auto* child = dynamic_cast<CMDIChildWnd*>(window);
+    if (child == active_)
+        return;
+    CMDIChildWnd* previous = active_;
+    if (previous && previous->m_hWnd)
+        previous->OnMDIActivate(FALSE, child, previous);
+    active_ = child;
+    if (previous && previous->m_hWnd && child)
+        ::ShowWindow(previous->m_hWnd, SW_HIDE);
+    if (child) {
+        RECT client;
+        ::GetClientRect(m_hWndMDIClient, &client);
+        ::SetWindowPos(child->m_hWnd, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+        ::ShowWindow(child->m_hWnd, SW_SHOWNA);
+        child->OnMDIActivate(TRUE, child, previous);
+    }
+    OnUpdateFrameTitle(TRUE);
+}
+
+void CMDIFrameWnd::MDINext() {
+    std::vector<CMDIChildWnd*> children = Children();
+    if (children.size() < 2)
+        return;
+    auto it = std::find(children.begin(), children.end(), active_);
+    MDIActivate(it == children.end() || it + 1 == children.end() ? children.front() : *(it + 1));
+}
+
+void CMDIFrameWnd::ChildGone(CMDIChildWnd* child) {
+    if (active_ != child)
+        return;
+    active_ = nullptr;
+    std::vector<CMDIChildWnd*> children = Children();
+    std::erase(children, child);
+    if (!children.empty())
+        MDIActivate(children.back());
+    else
+        OnUpdateFrameTitle(TRUE);
+}
+
+CFrameWnd* CMDIFrameWnd::GetActiveFrame() {
+    return active_ ? static_cast<CFrameWnd*>(active_) : this;
+}
+
+BOOL CMDIFrameWnd::OnCmdMsg(UINT id, int code, void* extra) {
+    // The active document frame routes through its view and document to this frame and the application.
+    if (active_ && active_->m_hWnd)
+        return active_->OnCmdMsg(id, code, extra);
+    return CFrameWnd::OnCmdMsg(id, code, extra);
+}
+
+BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
+    if (active_ && active_->m_hWnd && active_->PreTranslateMessage(msg))
+        return TRUE;
+    return CFrameWnd::PreTranslateMessage(msg);
+}
+
+void CMDIFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
+    if (!(::GetWindowLongW(m_hWnd, GWL_STYLE) & FWS_ADDTOTITLE))
+        return;
+    CDocument* document = active_ ? active_->GetActiveDocument() : nullptr;
+    UpdateFrameTitleForDocument(addToTitle && document ? static_cast<LPCWSTR>(document->GetTitle()) : nullptr);
+}
+
+void CMDIFrameWnd::OnIdleUpdateCmdUI() {
+    if (!active_ || !active_->m_hWnd)
+        return;
+    for (HWND c = ::GetWindow(active_->m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+        ::SendMessageW(c, WM_IDLEUPDATECMDUI, TRUE, 0);
+}
+
+BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
+END_MESSAGE_MAP()
+
+BOOL CMDIChildWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(parent ? parent : AfxGetMainWnd());
+    if (!frame || !frame->m_hWndMDIClient)
+        return FALSE;
+    mdiFrame_ = frame;
+    CString title;
+    title.LoadString(resourceId);
+    const std::u16string& text = title.Str();
+    const std::u16string name = text.substr(0, text.find(u'\n'));
+    RECT client;
+    ::GetClientRect(frame->m_hWndMDIClient, &client);
+    CREATESTRUCTW cs{};
+    cs.lpszName = name.c_str();
+    cs.style = static_cast<LONG>((style | WS_CHILD) & ~WS_VISIBLE);
+    cs.cx = client.right;
+    cs.cy = client.bottom;
+    cs.hwndParent = frame->m_hWndMDIClient;
+    if (!PreCreateWindow(cs))
+        return FALSE;
+    m_strTitle = cs.lpszName;
+    creating_ = context;
+    // The client window is no framework window: the frame is created below it by handle.
+    CWnd client_;
+    client_.m_hWnd = frame->m_hWndMDIClient;
+    const BOOL made = CreateEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style) & ~FWS_ADDTOTITLE,
+                               RECT{cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy}, &client_, 0);
+    client_.m_hWnd = nullptr;
+    creating_ = nullptr;
+    if (!made)
+        return FALSE;
+    if (static_cast<DWORD>(cs.style) & FWS_ADDTOTITLE)
+        ::SetWindowLongW(m_hWnd, GWL_STYLE, ::GetWindowLongW(m_hWnd, GWL_STYLE) | FWS_ADDTOTITLE);
+    return TRUE;
+}
+
+void CMDIChildWnd::ActivateFrame(int) {
+    RecalcLayout();
+    MDIActivate();
+}
+
+void CMDIChildWnd::MDIActivate() {
+    if (mdiFrame_)
+        mdiFrame_->MDIActivate(this);
+}
+
+void CMDIChildWnd::MDIDestroy() {
+    DestroyWindow();
+}
+
+void CMDIChildWnd::OnMDIActivate(BOOL activate, CWnd*, CWnd*) {
+    CView* view = GetActiveView();
+    if (!view || !view->m_hWnd)
+        return;
+    view->OnActivateView(activate, activate ? view : nullptr, activate ? nullptr : view);
+}
+
+void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle) {
+    if (mdiFrame_)
+        mdiFrame_->OnUpdateFrameTitle(addToTitle);
+    if (!(::GetWindowLongW(m_hWnd, GWL_STYLE) & FWS_ADDTOTITLE))
+        return;
+    CDocument* document = GetActiveDocument();
+    if (addToTitle && document) {
+        m_strTitle.Empty();
+        UpdateFrameTitleForDocument(document->GetTitle());
+    }
+}
+
+void CMDIChildWnd::OnDestroy() {
+    CFrameWnd::OnDestroy();
+    if (mdiFrame_)
+        mdiFrame_->ChildGone(this);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Views
+
+CView::~CView() {
+    if (m_pDocument)
+        m_pDocument->RemoveView(this);
+}
+
+BOOL CView::PreCreateWindow(CREATESTRUCTW& cs) {
+    if (!cs.lpszClass)
+        cs.lpszClass = kFrameClass;
+    return TRUE;
+}
+
+BOOL CView::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id, CCreateContext* context) {
+    CREATESTRUCTW cs{};
+    cs.style = static_cast<LONG>(style);
+    cs.x = rect.left;
+    cs.y = rect.top;
+    cs.cx = rect.right - rect.left;
+    cs.cy = rect.bottom - rect.top;
+    cs.hwndParent = parent ? parent->m_hWnd : nullptr;
+    if (!PreCreateWindow(cs)) {
+        delete this;
+        return FALSE;
+    }
+    if (context && context->m_pCurrentDoc)
+        context->m_pCurrentDoc->AddView(this);
+    if (!CreateEx(cs.dwExStyle, cs.lpszClass, u"", static_cast<DWORD>(cs.style) | WS_CHILD,
+                  RECT{cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy}, parent, id)) {
+        // A view whose window failed was never attached: it goes here.
+        if (!m_hWnd)
+            delete this;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+int CView::OnCreate(CREATESTRUCTW*) {
+    return 0;
+}
+
+CFrameWnd* CView::GetParentFrame() const {
+    for (HWND h = ::GetParent(m_hWnd); h; h = ::GetParent(h))
+        if (auto* frame = dynamic_cast<CFrameWnd*>(FromHandlePermanent(h)))
+            return frame;
+    return nullptr;
+}
+
+void CView::OnUpdate(CView*, LPARAM, CCmdTarget*) {
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CView::OnActivateView(BOOL activate, CView*, CView*) {
+    if (activate && m_hWnd)
+        ::SetFocus(m_hWnd);
+}
+
+void CView::OnPaint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(m_hWnd, &ps);
+    OnDraw(dc);
+    EndPaint(m_hWnd, &ps);
+}
+
+BOOL CView::OnCmdMsg(UINT id, int code, void* extra) {
+    if (CWnd::OnCmdMsg(id, code, extra))
+        return TRUE;
+    return m_pDocument && m_pDocument->OnCmdMsg(id, code, extra);
+}
+
+BOOL CView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (CWnd::OnWndMsg(message, wParam, lParam, result))
+        return TRUE;
+    switch (message) {
+    case WM_CREATE:
+        *result = OnCreate(reinterpret_cast<CREATESTRUCTW*>(lParam));
+        return TRUE;
+    case WM_PAINT:
+        OnPaint();
+        return TRUE;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        // A click makes the view the active one of its frame.
+        if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetActiveView() != this)
+            frame->SetActiveView(this);
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+void CView::PostNcDestroy() {
+    if (CFrameWnd* frame = dynamic_cast<CFrameWnd*>(FromHandlePermanent(::GetParent(m_hWnd)));
+        frame && frame->GetActiveView() == this)
+        frame->SetActiveView(nullptr, FALSE);
+    delete this;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Documents
+
+CDocument::~CDocument() {
+    for (CView* view : views_)
+        view->m_pDocument = nullptr;
+    if (m_pDocTemplate)
+        m_pDocTemplate->RemoveDocument(this);
+}
+
+void CDocument::SetTitle(LPCWSTR title) {
+    m_strTitle = title;
+    for (CView* view : views_)
+        if (CFrameWnd* frame = view->GetParentFrame())
+            frame->OnUpdateFrameTitle(TRUE);
+}
+
+void CDocument::SetPathName(LPCWSTR path, BOOL addToRecentList) {
+    m_strPathName = path;
+    const std::u16string full = m_strPathName.Str();
+    SetTitle(full.substr(full.find_last_of(u'/') == std::u16string::npos ? 0 : full.find_last_of(u'/') + 1).c_str());
+    if (addToRecentList)
+        if (CWinApp* app = AfxGetApp())
+            app->AddToRecentFileList(path);
+}
+
+void CDocument::AddView(CView* view) {
+    views_.push_back(view);
+    view->m_pDocument = this;
+}
+
+void CDocument::RemoveView(CView* view) {
+    std::erase(views_, view);
+    view->m_pDocument = nullptr;
+    // The last view gone closes a document that is not closing already.
+    if (views_.empty() && m_bAutoDelete && !closing_)
+        OnCloseDocument();
+}
+
+POSITION CDocument::GetFirstViewPosition() const {
+    return views_.empty() ? nullptr : ToPosition(0);
+}
+
+CView* CDocument::GetNextView(POSITION& position) const {
+    return NextOf(views_, position);
+}
+
+void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CCmdTarget* hintObject) {
+    const std::vector<CView*> views = views_;
+    for (CView* view : views)
+        if (view != sender)
+            view->OnUpdate(sender, hint, hintObject);
+}
+
+BOOL CDocument::OnNewDocument() {
+    DeleteContents();
+    m_strPathName.Empty();
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CDocument::OnOpenDocument(LPCWSTR) {
+    DeleteContents();
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CDocument::OnSaveDocument(LPCWSTR) {
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CDocument::OnCloseDocument() {
+    if (closing_)
+        return;
+    closing_ = true;
+    const BOOL autoDelete = m_bAutoDelete;
+    // Destroying a frame destroys its views; the views leave this list as they go.
+    while (!views_.empty()) {
+        CView* view = views_.front();
+        CFrameWnd* frame = view->GetParentFrame();
+        if (frame && frame->m_hWnd)
+            frame->DestroyWindow();
+        else if (view->m_hWnd)
+            view->DestroyWindow();
+        else
+            RemoveView(view);
+        // A view that stayed (its window is not its own) leaves the list here.
+        if (!views_.empty() && views_.front() == view)
+            std::erase(views_, view);
+    }
+    DeleteContents();
+    closing_ = false;
+    if (autoDelete)
+        delete this;
+}
+
+BOOL CDocument::SaveModified() {
+    return TRUE;
+}
+
+BOOL CDocument::CanCloseFrame(CFrameWnd* frame) {
+    // Only the last frame of a document asks.
+    for (CView* view : views_)
+        if (view->GetParentFrame() != frame)
+            return TRUE;
+    return SaveModified();
+}
+
+BOOL CDocument::OnCmdMsg(UINT id, int code, void* extra) {
+    if (CCmdTarget::OnCmdMsg(id, code, extra))
+        return TRUE;
+    return m_pDocTemplate && m_pDocTemplate->OnCmdMsg(id, code, extra);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Document templates
+
+CDocTemplate::CDocTemplate(UINT resourceId, const CRuntimeClass* documentClass, const CRuntimeClass* frameClass,
+                           const CRuntimeClass* viewClass)
+    : m_nIDResource(resourceId), m_pDocClass(documentClass), m_pFrameClass(frameClass), m_pViewClass(viewClass) {}
+
+CDocTemplate::~CDocTemplate() {
+    for (CDocument* document : std::vector<CDocument*>(documents_))
+        document->m_pDocTemplate = nullptr;
+}
+
+void CDocTemplate::AddDocument(CDocument* document) {
+    documents_.push_back(document);
+    document->m_pDocTemplate = this;
+}
+
+void CDocTemplate::RemoveDocument(CDocument* document) {
+    std::erase(documents_, document);
+    if (document->m_pDocTemplate == this)
+        document->m_pDocTemplate = nullptr;
+}
+
+POSITION CDocTemplate::GetFirstDocPosition() const {
+    return documents_.empty() ? nullptr : ToPosition(0);
+}
+
+CDocument* CDocTemplate::GetNextDoc(POSITION& position) const {
+    return NextOf(documents_, position);
+}
+
+CDocument* CDocTemplate::CreateNewDocument() {
+    auto* document = dynamic_cast<CDocument*>(m_pDocClass ? m_pDocClass->CreateObject() : nullptr);
+    if (document)
+        AddDocument(document);
+    return document;
+}
+
+CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* document, CFrameWnd* other) {
+    CCreateContext context;
+    context.m_pCurrentFrame = other;
+    context.m_pCurrentDoc = document;
+    context.m_pNewViewClass = m_pViewClass;
+    context.m_pNewDocTemplate = this;
+    auto* frame = dynamic_cast<CFrameWnd*>(m_pFrameClass ? m_pFrameClass->CreateObject() : nullptr);
+    if (!frame)
+        return nullptr;
+    if (!frame->LoadFrame(m_nIDResource, WS_CHILD | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context)) {
+        // A frame whose window was made deletes itself with it; one that never got a window goes here.
+        if (!frame->m_hWnd)
+            delete frame;
+        else
+            frame->DestroyWindow();
+        return nullptr;
+    }
+    // Frames of one document count from 1 once there are two of them.
+    int frames = 0;
+    for (CView* view : document ? document->Views() : std::vector<CView*>{})
+        if (view->GetParentFrame())
+            ++frames;
+    if (frames > 1) {
+        int number = 1;
+        for (CView* view : document->Views())
+            if (CFrameWnd* f = view->GetParentFrame()) {
+                f->m_nWindow = number++;
+                f->OnUpdateFrameTitle(TRUE);
+            }
+    }
+    return frame;
+}
+
+void CDocTemplate::InitialUpdateFrame(CFrameWnd* frame, CDocument* document, BOOL makeVisible) {
+    frame->InitialUpdateFrame(document, makeVisible);
+}
+
+void CDocTemplate::SetDefaultTitle(CDocument* document) {
+    CString title;
+    title.LoadString(m_nIDResource);
+    std::u16string name = title.Str();
+    name = name.substr(0, name.find(u'\n'));
+    if (name.empty())
+        name = u"Untitled";
+    name += NumberText(++m_nUntitledCount);
+    document->SetTitle(name.c_str());
+}
+
+void CDocTemplate::CloseAllDocuments(BOOL) {
+    for (CDocument* document : std::vector<CDocument*>(documents_))
+        if (std::find(documents_.begin(), documents_.end(), document) != documents_.end())
+            document->OnCloseDocument();
+}
+
+BOOL CDocTemplate::SaveAllModified() {
+    for (CDocument* document : std::vector<CDocument*>(documents_))
+        if (!document->SaveModified())
+            return FALSE;
+    return TRUE;
+}
+
+CDocument* CMultiDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL addToRecentList, BOOL makeVisible) {
+    CDocument* document = CreateNewDocument();
+    if (!document) {
+        AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+        return nullptr;
+    }
+    const BOOL autoDelete = document->m_bAutoDelete;
+    document->m_bAutoDelete = FALSE;
+    CFrameWnd* frame = CreateNewFrame(document, nullptr);
+    document->m_bAutoDelete = autoDelete;
+    if (!frame) {
+        AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+        delete document;
+        return nullptr;
+    }
+    if (!path) {
+        SetDefaultTitle(document);
+        if (!document->OnNewDocument()) {
+            frame->DestroyWindow();
+            return nullptr;
+        }
+    } else {
+        if (!document->OnOpenDocument(path)) {
+            frame->DestroyWindow();
+            return nullptr;
+        }
+        document->SetPathName(path, addToRecentList);
+    }
+    InitialUpdateFrame(frame, document, makeVisible);
+    return document;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The application's documents and profile
+
+void CWinApp::AddDocTemplate(CDocTemplate* docTemplate) {
+    templates_.push_back(docTemplate);
+}
+
+CDocument* CWinApp::OpenDocumentFile(LPCWSTR path) {
+    return templates_.empty() ? nullptr : templates_.front()->OpenDocumentFile(path, TRUE, TRUE);
+}
+
+BOOL CWinApp::SaveAllModified() {
+    for (CDocTemplate* t : templates_)
+        if (!t->SaveAllModified())
+            return FALSE;
+    return TRUE;
+}
+
+void CWinApp::CloseAllDocuments(BOOL endSession) {
+    for (CDocTemplate* t : templates_)
+        t->CloseAllDocuments(endSession);
+}
+
+void CWinApp::OnFileNew() {
+    if (!templates_.empty())
+        templates_.front()->OpenDocumentFile(nullptr, TRUE, TRUE);
+}
+
+void CWinApp::LoadStdProfileSettings(UINT maxRecentFiles) {
+    maxRecentFiles_ = maxRecentFiles;
+    recentFiles_.clear();
+    for (UINT i = 1; i <= maxRecentFiles_; ++i) {
+        const std::u16string key = u"File" + NumberText(static_cast<int>(i));
+        CString path = GetProfileStringW(u"Recent File List", key.c_str());
+        if (!path.IsEmpty())
+            recentFiles_.push_back(path);
+    }
+}
+
+void CWinApp::AddToRecentFileList(LPCWSTR path) {
+    if (!path || !*path || maxRecentFiles_ == 0)
+        return;
+    const CString entry(path);
+    std::erase(recentFiles_, entry);
+    recentFiles_.insert(recentFiles_.begin(), entry);
+    if (recentFiles_.size() > maxRecentFiles_)
+        recentFiles_.resize(maxRecentFiles_);
+    for (size_t i = 0; i < recentFiles_.size(); ++i) {
+        const std::u16string key = u"File" + NumberText(static_cast<int>(i + 1));
+        WriteProfileStringW(u"Recent File List", key.c_str(), recentFiles_[i]);
+    }
+}
+
+std::u16string CWinApp::ProfileKey(LPCWSTR section) const {
+    std::u16string key = u"Software\\";
+    key += registryKey_.Str();
+    key += u"\\";
+    key += m_strAppName.Str();
+    key += u"\\";
+    key += section ? section : u"";
+    return key;
+}
+
+UINT CWinApp::GetProfileIntW(LPCWSTR section, LPCWSTR entry, int defaultValue) const {
+    HKEY key = nullptr;
+    if (registryKey_.IsEmpty() ||
+        RegOpenKeyExW(HKEY_CURRENT_USER, ProfileKey(section).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return static_cast<UINT>(defaultValue);
+    DWORD value = 0, type = 0, size = sizeof value;
+    const LONG status = RegQueryValueExW(key, entry, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS && type == REG_DWORD ? value : static_cast<UINT>(defaultValue);
+}
+
+BOOL CWinApp::WriteProfileInt(LPCWSTR section, LPCWSTR entry, int value) const {
+    HKEY key = nullptr;
+    if (registryKey_.IsEmpty() ||
+        RegCreateKeyExW(HKEY_CURRENT_USER, ProfileKey(section).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return FALSE;
+    const auto stored = static_cast<DWORD>(value);
+    const LONG status = RegSetValueExW(key, entry, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&stored), sizeof stored);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS;
+}
+
+CString CWinApp::GetProfileStringW(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue) const {
+    HKEY key = nullptr;
+    const CString fallback(defaultValue);
+    if (registryKey_.IsEmpty() ||
+        RegOpenKeyExW(HKEY_CURRENT_USER, ProfileKey(section).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return fallback;
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExW(key, entry, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ) {
+        RegCloseKey(key);
+        return fallback;
+    }
+    std::u16string text(size / sizeof(WCHAR) + 1, u'\0');
+    size = static_cast<DWORD>(text.size() * sizeof(WCHAR));
+    const LONG status = RegQueryValueExW(key, entry, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS)
+        return fallback;
+    text.resize(std::u16string_view(text.c_str()).size());
+    return CString(text);
+}
+
+BOOL CWinApp::WriteProfileStringW(LPCWSTR section, LPCWSTR entry, LPCWSTR value) const {
+    HKEY key = nullptr;
+    if (registryKey_.IsEmpty() ||
+        RegCreateKeyExW(HKEY_CURRENT_USER, ProfileKey(section).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return FALSE;
+    const std::u16string text = value ? value : u"";
+    const LONG status = RegSetValueExW(key, entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                                       static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR)));
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS;
+}
+
+int AfxMessageBox(LPCWSTR text, UINT type) {
+    CWinApp* app = AfxGetApp();
+    HWND owner = app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
+    return MessageBoxW(owner, text, app ? static_cast<LPCWSTR>(app->m_strAppName) : u"", type);
+}
+
+int AfxMessageBox(UINT stringId, UINT type) {
+    CString text;
+    text.LoadString(stringId);
+    return AfxMessageBox(static_cast<LPCWSTR>(text), type);
+}

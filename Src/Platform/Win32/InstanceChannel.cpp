@@ -1,0 +1,212 @@
+#include "Platform/Win32/InstanceChannel.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// How long a hand-off may take to arrive once connected, and a sender to wait for its answer.
+constexpr int kReadTimeoutMs = 2000;
+constexpr uint8_t kAccepted = 1;
+
+class OwnedSocket {
+public:
+    explicit OwnedSocket(int fd = -1) : fd(fd) {}
+    ~OwnedSocket() {
+        if (fd >= 0)
+            close(fd);
+    }
+    OwnedSocket(const OwnedSocket&) = delete;
+    OwnedSocket& operator=(const OwnedSocket&) = delete;
+    int Get() const { return fd; }
+    int Release() {
+        int f = fd;
+        fd = -1;
+        return f;
+    }
+
+private:
+    int fd;
+};
+
+} // namespace
+
+std::string UserRuntimeFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime)
+        return runtime;
+    const char* temp = std::getenv("TMPDIR");
+    std::string folder = std::string(temp && *temp ? temp : "/tmp") + "/scorvo-" + std::to_string(getuid());
+    mkdir(folder.c_str(), 0700);
+    return folder;
+}
+
+namespace {
+
+// The folder is this user's and closed to others: a folder that is not refuses the channel.
+bool FolderIsPrivate(const std::string& folder) {
+    struct stat info {};
+    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+           (info.st_mode & 0077) == 0;
+}
+
+bool FillAddress(const std::string& path, sockaddr_un& address) {
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.data(), path.size());
+    return true;
+}
+
+// Moves all size bytes through the step (one send or receive of what remains), retrying when interrupted; false when
+// the peer went, time ran out or the step failed.
+template <class Byte, class Step> bool TransferAll(Byte* p, size_t size, Step step) {
+    while (size > 0) {
+        const ssize_t n = step(p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const void* data, size_t size) {
+    return TransferAll(static_cast<const uint8_t*>(data), size,
+                       [fd](const uint8_t* p, size_t left) { return send(fd, p, left, MSG_NOSIGNAL); });
+}
+
+bool ReadAll(int fd, void* data, size_t size) {
+    return TransferAll(static_cast<uint8_t*>(data), size, [fd](uint8_t* p, size_t left) -> ssize_t {
+        pollfd waiting{fd, POLLIN, 0};
+        if (poll(&waiting, 1, kReadTimeoutMs) <= 0)
+            return 0;
+        return recv(fd, p, left, 0);
+    });
+}
+
+uint64_t Fnv1a(std::u16string_view text) {
+    uint64_t hash = 1469598103934665603ull;
+    for (char16_t c : text)
+        for (int shift : {0, 8}) {
+            hash ^= static_cast<uint8_t>(c >> shift);
+            hash *= 1099511628211ull;
+        }
+    return hash;
+}
+
+} // namespace
+
+InstanceChannel::~InstanceChannel() {
+    if (listener >= 0) {
+        close(listener);
+        unlink(path.c_str());
+    }
+}
+
+std::string InstanceChannel::SocketPath(std::u16string_view key) {
+    char name[40];
+    std::snprintf(name, sizeof name, "/scorvo-%016llx.sock", static_cast<unsigned long long>(Fnv1a(key)));
+    return UserRuntimeFolder() + name;
+}
+
+std::unique_ptr<InstanceChannel> InstanceChannel::Listen(std::u16string_view key, bool& another) {
+    another = false;
+    const std::string socketPath = SocketPath(key);
+    const std::string folder = socketPath.substr(0, socketPath.rfind('/'));
+    sockaddr_un address{};
+    if (!FolderIsPrivate(folder) || !FillAddress(socketPath, address))
+        return nullptr;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        OwnedSocket fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        if (fd.Get() < 0)
+            return nullptr;
+        if (bind(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            chmod(socketPath.c_str(), 0600);
+            if (listen(fd.Get(), 8) != 0) {
+                unlink(socketPath.c_str());
+                return nullptr;
+            }
+            std::unique_ptr<InstanceChannel> channel(new InstanceChannel);
+            channel->listener = fd.Release();
+            channel->path = socketPath;
+            return channel;
+        }
+        if (errno != EADDRINUSE)
+            return nullptr;
+        // Someone listens, or a process that ended left its socket behind.
+        OwnedSocket probe(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (probe.Get() >= 0 && connect(probe.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            another = true;
+            return nullptr;
+        }
+        unlink(socketPath.c_str());
+    }
+    return nullptr;
+}
+
+bool InstanceChannel::Send(std::u16string_view key, std::u16string_view commandLine) {
+    const std::string socketPath = SocketPath(key);
+    sockaddr_un address{};
+    if (!FillAddress(socketPath, address))
+        return false;
+    OwnedSocket fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (fd.Get() < 0 || connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        return false;
+    const uint64_t bytes = commandLine.size() * 2;
+    if (bytes > kLargestMessage)
+        return false;
+    const auto length = static_cast<uint32_t>(bytes);
+    const uint8_t header[4] = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+                               static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)};
+    std::string body;
+    body.reserve(length);
+    for (char16_t c : commandLine) {
+        body += static_cast<char>(c & 0xFF);
+        body += static_cast<char>(c >> 8);
+    }
+    uint8_t answer = 0;
+    return WriteAll(fd.Get(), header, sizeof header) && WriteAll(fd.Get(), body.data(), body.size()) &&
+           ReadAll(fd.Get(), &answer, 1) && answer == kAccepted;
+}
+
+bool InstanceChannel::Receive(std::u16string& commandLine) {
+    commandLine.clear();
+    if (listener < 0)
+        return false;
+    OwnedSocket fd(accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
+    if (fd.Get() < 0)
+        return false;
+    const int flags = fcntl(fd.Get(), F_GETFL);
+    fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(fd.Get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != getuid())
+        return false;
+    uint8_t header[4];
+    if (!ReadAll(fd.Get(), header, sizeof header))
+        return false;
+    const uint32_t length = header[0] | header[1] << 8 | header[2] << 16 | static_cast<uint32_t>(header[3]) << 24;
+    if (length > kLargestMessage || length % 2 != 0)
+        return false;
+    std::string body(length, '\0');
+    if (length > 0 && !ReadAll(fd.Get(), body.data(), length))
+        return false;
+    commandLine.resize(length / 2);
+    for (size_t i = 0; i < commandLine.size(); ++i)
+        commandLine[i] =
+            static_cast<char16_t>(static_cast<uint8_t>(body[2 * i]) | static_cast<uint8_t>(body[2 * i + 1]) << 8);
+    WriteAll(fd.Get(), &kAccepted, 1);
+    return true;
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The document window: the frame of one score window with its score view (control id 50) and the bars around it,
+// the view-mode switch, zoom, scrolling, page and measure stepping, and the window title.
+
+#include "Platform/Mfc/AfxFrame.h"
+
+#include <cstdint>
+
+class CScorvoView;
+struct DocWindowState;
+
+// The score pane's control id and the bars' ids in each document window.
+inline constexpr UINT kScorePaneId = 50;
+inline constexpr UINT kMeasureBarId = 201;
+inline constexpr UINT kVerticalBarId = 202;
+inline constexpr UINT kPageBarId = 203;
+
+// Redraw arguments of the position setters: none, a redraw of the current window at once, a redraw of it later.
+namespace BarRedraw {
+inline constexpr int None = 0;
+inline constexpr int Now = 1;
+inline constexpr int Later = 2;
+} // namespace BarRedraw
+
+// What the frame reads and sets of its measure, page and vertical bars. Until the bars exist as windows of their
+// own, the frame keeps their values here: the positions are clamped to their ranges as the bars clamp them.
+struct DocumentBarValues {
+    int16_t measure = 1, measureLast = 1;
+    int16_t page = 1, pageCount = 1;
+    int32_t horizontal = 0, horizontalMax = 0;
+    int32_t vertical = 0, verticalMax = 0;
+    bool enabled = true;
+};
+
+class CScorvoChildFrame : public CMDIChildWnd {
+public:
+    DECLARE_DYNCREATE(CScorvoChildFrame)
+    CScorvoChildFrame() = default;
+
+    CScorvoView* GetScoreView() const;
+    DocWindowState* GetWindowState() const;
+
+    bool SetViewMode(int mode, bool redraw, int16_t position);
+    // -1 returns to the remembered zoom; true when the zoom changed.
+    bool SetZoom(int16_t percent);
+    void RememberViewState();
+    bool RecalcScrollRanges();
+    bool SetMeasure(int16_t measure, int redraw);
+    bool SetPage(int16_t page, int redraw);
+    void SetVerticalPosition(int32_t position, int redraw);
+    void SetHorizontalPosition(int32_t position, int redraw);
+    void PageDown();
+    void PageUp();
+    void EnableFrameControls(bool enable, bool barsOnly);
+    const DocumentBarValues& Bars() const { return bars_; }
+    // The device offset of the drawing origin in the score view.
+    POINT GetDrawOrigin() const;
+
+    void RecalcLayout(BOOL notify = TRUE) override;
+    CWnd* CreateView(CCreateContext* context, UINT id) override;
+
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    int OnCreate(CREATESTRUCTW* cs) override;
+
+private:
+    // The measure bar (201), the vertical scroll bar (202) and the page bar (203) are made here once they exist as
+    // windows; until then the frame keeps their values itself.
+    bool CreateBars();
+    void PageViewSwitch(int16_t page);
+    void ScrollViewSwitch(int mode, int16_t measure);
+    void UpdateViews(LPARAM hint);
+    void ApplyScroll();
+    // The positions given to the view, and its redraw as the argument of the setters asks.
+    void Redraw(int redraw);
+    // In page view a page further (a negative step: back), elsewhere so many measures.
+    void StepPageOrMeasures(int16_t step);
+    // The page from its top, drawn at once.
+    void GoToPage(int16_t page);
+
+    void OnPageUp() { PageUp(); }
+    void OnPageDown() { PageDown(); }
+    void OnPreviousPage() { StepPageOrMeasures(-1); }
+    void OnNextPage() { StepPageOrMeasures(1); }
+    void OnFirstPage() { GoToPage(1); }
+    void OnLastPage() { GoToPage(bars_.pageCount); }
+    void OnUpdateNotFirstPage(CCmdUI* ui);
+    void OnUpdateNotLastPage(CCmdUI* ui);
+    void OnPageView() { SetViewMode(0, true, 0); }
+    void OnScrollView() { SetViewMode(1, true, 0); }
+    void OnToggleView();
+    void OnUpdatePageView(CCmdUI* ui);
+    void OnUpdateScrollView(CCmdUI* ui);
+    void OnUpdateLayout();
+    void OnNothing() {}
+
+    DocumentBarValues bars_;
+    int16_t rememberedZoom_ = 0;
+    int32_t rememberedVertical_ = 0, rememberedHorizontal_ = 0;
+    bool rememberedValid_ = false;
+};

@@ -1,0 +1,168 @@
+#include "Scv/Win/Shell/DocTemplate.h"
+
+#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/FileKinds.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ProgramStringIds.h"
+#include "Platform/Win32/Cursors.h"
+#include "Scv/Win/Prefs/Settings.h"
+#include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
+#include "Scv/Win/Shell/ChildFrm.h"
+#include "Scv/Win/Shell/ScoreDocuments.h"
+#include "Scv/Win/Shell/ScorvoDoc.h"
+#include "Scv/Win/Shell/ScorvoView.h"
+
+SVScvMultiDocTemplate::SVScvMultiDocTemplate()
+    : CMultiDocTemplate(ProgramString::ScoreDocumentType, RUNTIME_CLASS(CScorvoDoc), RUNTIME_CLASS(CScorvoChildFrame),
+                        RUNTIME_CLASS(CScorvoView)) {}
+
+int SVScvMultiDocTemplate::OpenWithWorker(HWND owner, LPCWSTR path, bool asTemplate, int16_t& key) {
+    MENSORFILE file(path);
+    int32_t kind = FileKind::Unknown;
+    return OpenDocumentWorker(owner, file, key, asTemplate, 1, ReadSettingBool(Setting::ConfirmConversion, 0),
+                              ReadSettingBool(Setting::OpenOlderDocsAsUntitled, 1),
+                              ReadSettingBool(Setting::OpenTemplatesAsUntitled, 1), &kind, false);
+}
+
+CScorvoDoc* SVScvMultiDocTemplate::MakeShell(int16_t key, CFrameWnd*& frame) {
+    auto* document = static_cast<CScorvoDoc*>(CreateNewDocument());
+    if (!document) {
+        CloseDocumentRecord(key);
+        AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+        return nullptr;
+    }
+    // The key is set before anything else: the frame's view reads it.
+    document->SetDocumentKey(key);
+    const BOOL autoDelete = document->m_bAutoDelete;
+    document->m_bAutoDelete = FALSE;
+    frame = CreateNewFrame(document, nullptr);
+    document->m_bAutoDelete = autoDelete;
+    if (!frame) {
+        AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+        delete document;
+        return nullptr;
+    }
+    return document;
+}
+
+CScorvoDoc* SVScvMultiDocTemplate::MakeNewShell(int16_t key, CFrameWnd*& frame) {
+    CScorvoDoc* document = MakeShell(key, frame);
+    if (document && !document->OnNewDocument()) {
+        frame->DestroyWindow();
+        return nullptr;
+    }
+    return document;
+}
+
+CDocument* SVScvMultiDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL addToRecentList, BOOL makeVisible) {
+    const WaitCursorScope wait;
+    if (!path) {
+        WCHAR defaultPath[MAX_PATH] = {};
+        return OpenDefaultDocument(defaultPath, false, AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
+    }
+    int16_t key = 0;
+    lastError = OpenWithWorker(nullptr, path, false, key);
+    if (key < 1)
+        return nullptr;
+    CFrameWnd* frame = nullptr;
+    CScorvoDoc* document = MakeShell(key, frame);
+    if (!document)
+        return nullptr;
+    if (!document->OnOpenDocument(path)) {
+        frame->DestroyWindow();
+        return nullptr;
+    }
+    EDOCREC record(key);
+    document->SetPathName(path, addToRecentList);
+    document->SetTitle(record.title);
+    // The layout is brought up to date before the window first paints.
+    // The caption of the layout update after a score opens: a change.
+    UpdateWholeLayout(LibraryString::ChangeCaption);
+    SetDocumentDirtyValue(key, record.dirty);
+    InitialUpdateFrame(frame, document, makeVisible);
+    if (auto* child = dynamic_cast<CScorvoChildFrame*>(frame))
+        child->RecalcScrollRanges();
+    return document;
+}
+
+CDocument* SVScvMultiDocTemplate::OpenDefaultDocument(LPCWSTR path, bool exists, HWND owner) {
+    const WaitCursorScope wait;
+    int16_t key = 0;
+    if (exists && path && *path)
+        OpenWithWorker(owner, path, true, key);
+    else
+        key = NewEmptyDocument(true, true);
+    if (key < 1)
+        return nullptr;
+    CFrameWnd* frame = nullptr;
+    CScorvoDoc* document = MakeNewShell(key, frame);
+    if (!document)
+        return nullptr;
+    EDOCREC record(key);
+    document->SetTitle(record.title);
+    ++m_nUntitledCount;
+    InitialUpdateFrame(frame, document, TRUE);
+    return document;
+}
+
+CFrameWnd* SVScvMultiDocTemplate::OpenNewWindow(CScorvoDoc* document) {
+    for (SVViewList views(document->GetDocumentKey()); CScorvoView* view = views.Next();)
+        view->ReleaseCurrentWindow();
+    const BOOL autoDelete = document->m_bAutoDelete;
+    document->m_bAutoDelete = FALSE;
+    CFrameWnd* frame = CreateNewFrame(document, nullptr);
+    document->m_bAutoDelete = autoDelete;
+    if (frame)
+        InitialUpdateFrame(frame, document, TRUE);
+    return frame;
+}
+
+CScorvoDoc* SVScvMultiDocTemplate::AttachDocumentWindow(LPCWSTR path, int16_t key) {
+    const WaitCursorScope wait;
+    CFrameWnd* frame = nullptr;
+    CScorvoDoc* document = MakeNewShell(key, frame);
+    if (!document)
+        return nullptr;
+    EDOCREC record(key);
+    record.file.AssignPath(path);
+    record.file.fileType = FileKind::Score;
+    record.dirty = kDocumentUnchanged;
+    std::u16string title = path ? path : u"";
+    title.resize(std::min<size_t>(title.size(), MAX_PATH - 1));
+    title.copy(record.title, title.size());
+    record.title[title.size()] = 0;
+    record.StoreAt(key);
+    SetDocumentDirtyValue(key, kDocumentUnchanged);
+    document->SetPathName(path, TRUE);
+    InitialUpdateFrame(frame, document, TRUE);
+    return document;
+}
+
+SVDocList::SVDocList() {
+    if (CWinApp* app = AfxGetApp())
+        for (CDocTemplate* t : app->DocTemplates())
+            for (CDocument* d : t->Documents())
+                if (auto* score = dynamic_cast<CScorvoDoc*>(d))
+                    documents_.push_back(score);
+}
+
+CScorvoDoc* SVDocList::Next() {
+    return position_ < documents_.size() ? documents_[position_++] : nullptr;
+}
+
+SVViewList::SVViewList(int16_t key) {
+    SVDocList documents;
+    while (CScorvoDoc* document = documents.Next()) {
+        if (key != 0 && document->GetDocumentKey() != key)
+            continue;
+        for (CView* view : document->Views()) {
+            ++seen_;
+            if (auto* score = dynamic_cast<CScorvoView*>(view))
+                views_.push_back(score);
+        }
+    }
+}
+
+CScorvoView* SVViewList::Next() {
+    return position_ < views_.size() ? views_[position_++] : nullptr;
+}

@@ -1,0 +1,444 @@
+#include "Scv/Win/Shell/MainFrm.h"
+
+#include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/FileVersionText.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ProgramStringIds.h"
+#include "Platform/Mfc/Accelerators.h"
+#include "Platform/Mfc/CommandLineInfo.h"
+#include "Platform/Mfc/Menus.h"
+#include "Platform/Win32/UiService.h"
+#include "Platform/Win32/WideFormat.h"
+#include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/Win/Prefs/CommandLine.h"
+#include "Scv/Win/Prefs/NumberScan.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
+#include "Scv/Win/Prefs/Settings.h"
+#include "Scv/Win/Prefs/WindowPositions.h"
+#include "Scv/Win/Shell/ChildFrm.h"
+#include "Scv/Win/Shell/ScorvoApp.h"
+#include "Scv/Win/Shell/ScorvoDoc.h"
+#include "Scv/Win/Shell/ScorvoView.h"
+#include "Scv/Win/Shell/WindowAccessors.h"
+
+#include <string>
+
+namespace {
+
+// The main title's room, and the version that it names.
+constexpr int kTitleLength = 100;
+constexpr uint32_t kProgramVersion = 0x11000403;
+constexpr int kVersionPlatform = 1;
+constexpr int kVersionProduct = 14;
+// The progress control's id in the status bar.
+constexpr UINT kProgressId = 1;
+// The auto-save timer of the main window, and the timer that takes the hand-offs of later starts.
+constexpr UINT_PTR kAutoSaveTimer = 100;
+constexpr UINT_PTR kHandOffTimer = 101;
+constexpr UINT kHandOffMilliseconds = 200;
+// The status text is at most 255 characters.
+constexpr int kFrameStatusLength = 256;
+// "WindowPos": flags, show command, minimized x and y, maximized x and y, normal left, top, right, bottom.
+constexpr int kWindowPosNumbers = 10;
+constexpr int kWindowPosLength = 160;
+constexpr UINT kRestoreToMaximized = 2;
+
+// Commands of Part 9.214 that this frame takes.
+constexpr UINT kOpenCommand = 10003, kNewCommand = 32615, kNewDefaultCommand = 32771, kExitCommand = 10031;
+constexpr UINT kUnitFirst = 11701, kUnitLast = 11704, kUnitPoints = 58520, kUnitPicas = 58519;
+constexpr UINT kShowToolbarCommand = 30015;
+constexpr UINT kPlayCommand = 9905, kStopCommand = 9906, kPlayStopCommand = 9908;
+// While playback runs from the playback-control window only these pass the command filter.
+constexpr UINT kTransportCommands[] = {9900, 9901, 9902, 9903, 9905, 9906, 9908};
+
+// The keys that stand for commands until the shortcut tables bind them: zoom, pages, close, open, save.
+constexpr ACCEL kMainKeys[] = {
+    {FVIRTKEY | FCONTROL, 'W', 10004},
+    {FVIRTKEY | FCONTROL, 'O', 10003},
+    {FVIRTKEY | FCONTROL, 'S', 10006},
+    {FVIRTKEY | FCONTROL, 0xBB, 10716}, // Ctrl and =
+    {FVIRTKEY | FCONTROL, 0xBD, 10717}, // Ctrl and -
+    {FVIRTKEY, VK_NEXT, 4},
+    {FVIRTKEY, VK_PRIOR, 3},
+    {FVIRTKEY | FCONTROL, 'Q', 10031},
+    {FVIRTKEY | FCONTROL, '1', 10621},
+};
+// The file toolbar's buttons, until the toolbars of the interface style exist.
+constexpr UINT kFileToolbarButtons[] = {kOpenCommand, 10006, ID_SEPARATOR, 10717,        10716,
+                                        ID_SEPARATOR, 1016,  1017,         ID_SEPARATOR, kPlayCommand};
+
+int UnitOfCommand(UINT id) {
+    switch (id) {
+    case kUnitPoints:
+        return 4;
+    case kUnitPicas:
+        return 5;
+    case 11704:
+        return 6;
+    default:
+        return static_cast<int>(id - kUnitFirst) + 1;
+    }
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+ON_MESSAGE(WM_COPYDATA, &CMainFrame::OnCopyData)
+ON_MESSAGE(WM_CLOSE, &CMainFrame::OnCloseMessage)
+ON_WINDOW_MESSAGE(WM_TIMER, &CMainFrame::OnTimer)
+ON_COMMAND(kOpenCommand, &CMainFrame::OnFileOpen)
+ON_COMMAND(kNewCommand, &CMainFrame::OnFileNew)
+ON_COMMAND(kNewDefaultCommand, &CMainFrame::OnFileNew)
+ON_COMMAND(kExitCommand, &CMainFrame::OnExit)
+ON_COMMAND_RANGE(kUnitFirst, kUnitLast, &CMainFrame::OnMeasurementUnit)
+ON_COMMAND_RANGE(kUnitPicas, kUnitPoints, &CMainFrame::OnMeasurementUnit)
+ON_UPDATE_COMMAND_UI(11701, &CMainFrame::OnUpdateMeasurementUnit)
+ON_UPDATE_COMMAND_UI(11702, &CMainFrame::OnUpdateMeasurementUnit)
+ON_UPDATE_COMMAND_UI(11703, &CMainFrame::OnUpdateMeasurementUnit)
+ON_UPDATE_COMMAND_UI(11704, &CMainFrame::OnUpdateMeasurementUnit)
+ON_UPDATE_COMMAND_UI(kUnitPoints, &CMainFrame::OnUpdateMeasurementUnit)
+ON_UPDATE_COMMAND_UI(kUnitPicas, &CMainFrame::OnUpdateMeasurementUnit)
+ON_COMMAND(kShowToolbarCommand, &CMainFrame::OnToggleBarToolbar)
+ON_UPDATE_COMMAND_UI(kShowToolbarCommand, &CMainFrame::OnUpdateToggleBar)
+ON_COMMAND(kPlayCommand, &CMainFrame::OnPlay)
+ON_COMMAND(kPlayStopCommand, &CMainFrame::OnPlay)
+ON_COMMAND(kStopCommand, &CMainFrame::OnStop)
+ON_UPDATE_COMMAND_UI(kPlayCommand, &CMainFrame::OnUpdateWithDocument)
+ON_UPDATE_COMMAND_UI(LibraryString::OverwriteIndicator, &CMainFrame::OnUpdateOverwrite)
+ON_COMMAND(53109, &CMainFrame::OnNothing)
+ON_COMMAND(58531, &CMainFrame::OnNothing)
+ON_COMMAND(60304, &CMainFrame::OnNothing)
+ON_COMMAND_RANGE(30100, 31999, &CMainFrame::OnNothingRange)
+END_MESSAGE_MAP()
+
+CMainFrame::~CMainFrame() = default;
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCTW& cs) {
+    className_.LoadString(ProgramString::MainWindowClass);
+    cs.lpszClass = className_;
+    return CMDIFrameWnd::PreCreateWindow(cs);
+}
+
+int CMainFrame::OnCreate(CREATESTRUCTW* cs) {
+    if (CWinApp* app = AfxGetApp())
+        app->m_pMainWnd = this;
+    if (CMDIFrameWnd::OnCreate(cs) == -1)
+        return -1;
+    // Placement: the saved one when the settings say so and it reads, else maximized.
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    ::GetWindowPlacement(m_hWnd, &placement);
+    placement.showCmd = SW_SHOWMAXIMIZED;
+    // A frame made at the default place restores to the middle of the desktop, three quarters of its size.
+    const RECT area = WindowCore::WorkArea();
+    RECT& normal = placement.rcNormalPosition;
+    if (normal.right <= normal.left || normal.bottom <= normal.top) {
+        const LONG width = area.right - area.left, height = area.bottom - area.top;
+        normal = RECT{area.left + width / 8, area.top + height / 8, area.right - width / 8, area.bottom - height / 8};
+    }
+    if (ReadSettingBool(Setting::LoadWinPos, 0)) {
+        CString text = AfxGetApp()->GetProfileStringW(u"Settings", u"WindowPos");
+        std::u16string numbers = text.Str();
+        for (char16_t& c : numbers)
+            if (c == u',')
+                c = u' ';
+        int32_t n[kWindowPosNumbers] = {};
+        if (ScanDecimalNumbers(numbers.c_str(), n, kWindowPosNumbers) == kWindowPosNumbers) {
+            placement.flags = static_cast<UINT>(n[0]);
+            placement.showCmd = static_cast<UINT>(n[1]);
+            // The normal rectangle lies on the desktop as it is now, however the stored one was.
+            placement.rcNormalPosition = PlaceOnDesktop(RECT{n[6], n[7], n[8], n[9]}, WindowCore::WorkArea(), false);
+        }
+    }
+    ::SetWindowPlacement(m_hWnd, &placement);
+
+    if (!fileToolbar_.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP, kFileToolbarId) ||
+        !fileToolbar_.SetButtons(kFileToolbarButtons, static_cast<int>(std::size(kFileToolbarButtons))))
+        return -1;
+    const UINT panes[] = {ID_SEPARATOR, LibraryString::CapsLockIndicator, LibraryString::NumLockIndicator,
+                          LibraryString::OverwriteIndicator};
+    if (!statusBar_.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, kStatusBarId) ||
+        !statusBar_.SetIndicators(panes, static_cast<int>(std::size(panes))))
+        return -1;
+    // The tool palettes and the playback-control bar are made here once they exist.
+    EnableDocking(CBRS_ALIGN_ANY);
+    SetInitialBarLayout();
+    OnUpdateFrameTitle(TRUE);
+    m_hAccelTable = CreateAcceleratorTableW(kMainKeys, static_cast<int>(std::size(kMainKeys)));
+    ::SendMessageW(m_hWnd, WM_SETMESSAGESTRING, kIdleMessageId, 0);
+    ::SetTimer(m_hWnd, kHandOffTimer, kHandOffMilliseconds, nullptr);
+    return 0;
+}
+
+void CMainFrame::SetInitialBarLayout() {
+    DockControlBar(&fileToolbar_, AFX_IDW_DOCKBAR_TOP);
+    if (ReadSettingBool(Setting::LoadWinPos, 0)) {
+        if (AfxGetApp()->GetProfileIntW(u"Settings", kToolbarShowing, 1) != 1)
+            ShowControlBar(&fileToolbar_, FALSE, TRUE);
+        LoadBarState(u"ToolBarStates");
+    } else {
+        ShowControlBar(&fileToolbar_, TRUE, TRUE);
+    }
+}
+
+bool FormatMainTitle(const CString& name, CString& title) {
+    if (name.GetLength() >= kTitleLength) {
+        ReportBufferOverrun(name.GetLength());
+        return false;
+    }
+    WCHAR version[kTitleLength] = {};
+    FormatVersionNameShort(kProgramVersion, version, kVersionPlatform, kVersionProduct,
+                           kTitleLength - name.GetLength());
+    title = name + CString(version);
+    return true;
+}
+
+void CMainFrame::OnUpdateFrameTitle(BOOL) {
+    if (!(::GetWindowLongW(m_hWnd, GWL_STYLE) & FWS_ADDTOTITLE))
+        return;
+    // Document names never appear in the main title: the program's name and its version.
+    CString name, title;
+    name.LoadString(LibraryString::MainWindowTitle);
+    if (FormatMainTitle(name, title))
+        SetWindowText(title);
+}
+
+void CMainFrame::GetMessageString(UINT id, CString& message) const {
+    if (progressCtrl_) {
+        message.Empty();
+        return;
+    }
+    if (id == kIdleMessageId && !idleMessage_.IsEmpty()) {
+        message = idleMessage_;
+        return;
+    }
+    CMDIFrameWnd::GetMessageString(id, message);
+}
+
+BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra) {
+    const bool busy = inPlaybackLoop_;
+    if (!commandsOff_ && !busy)
+        return CMDIFrameWnd::OnCmdMsg(id, code, extra);
+    if (!commandsOff_ && busy)
+        for (UINT transport : kTransportCommands)
+            if (id == transport)
+                return CMDIFrameWnd::OnCmdMsg(id, code, extra);
+    if (code == CN_UPDATE_COMMAND_UI && extra)
+        static_cast<CCmdUI*>(extra)->Enable(FALSE);
+    if (HMENU menu = ::GetMenu(m_hWnd))
+        EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED);
+    return TRUE;
+}
+
+void CMainFrame::SetProgressRange(int32_t range) {
+    progressRange_ = range;
+    if (range == 0) {
+        progressCtrl_.reset();
+        ::SendMessageW(m_hWnd, WM_SETMESSAGESTRING, kIdleMessageId, 0);
+        return;
+    }
+    if (!progressCtrl_) {
+        RECT pane{};
+        statusBar_.GetItemRect(0, &pane);
+        pane.left += (pane.right - pane.left) * 2 / 3;
+        auto control = std::make_unique<CProgressCtrl>();
+        if (!control->Create(WS_CHILD | WS_VISIBLE, pane, &statusBar_, kProgressId))
+            return;
+        progressCtrl_ = std::move(control);
+        ::SendMessageW(m_hWnd, WM_SETMESSAGESTRING, kIdleMessageId, 0);
+    }
+    progressCtrl_->SetRange32(0, range);
+}
+
+void CMainFrame::SetProgressPos(int32_t position) {
+    if (progressCtrl_)
+        progressCtrl_->SetPos(position);
+}
+
+int32_t CMainFrame::GetProgressPos() const {
+    return progressCtrl_ ? progressCtrl_->GetPos() : 0;
+}
+
+void CMainFrame::SetIdleMessage(UINT stringId) {
+    CString text;
+    text.LoadString(stringId);
+    const std::u16string& s = text.Str();
+    idleMessage_ = CString(s.substr(0, s.find(u'\n')));
+    ::SendMessageW(m_hWnd, WM_SETMESSAGESTRING, kIdleMessageId, 0);
+}
+
+CString CMainFrame::GetStatusText() const {
+    return const_cast<CStatusBar&>(statusBar_).GetPaneText(0);
+}
+
+void CMainFrame::ShowBarByID(UINT barId, bool show) {
+    if (barId == kFileToolbarId)
+        ShowControlBar(&fileToolbar_, show, TRUE);
+}
+
+void CMainFrame::EnterPlaybackState(bool allCommandsOff) {
+    m_bAutoMenuEnable = FALSE;
+    commandsOff_ = allCommandsOff;
+    inPlaybackLoop_ = !allCommandsOff;
+    fileToolbar_.EnableWindow(FALSE);
+    for (CMDIChildWnd* child : Children())
+        if (auto* view = dynamic_cast<CScorvoView*>(child->GetActiveView())) {
+            view->EnableWindow(FALSE);
+            view->EnableFrameBars(false);
+        }
+}
+
+void CMainFrame::LeavePlaybackState() {
+    m_bAutoMenuEnable = TRUE;
+    commandsOff_ = false;
+    inPlaybackLoop_ = false;
+    fileToolbar_.EnableWindow(TRUE);
+    for (CMDIChildWnd* child : Children())
+        if (auto* view = dynamic_cast<CScorvoView*>(child->GetActiveView())) {
+            view->EnableWindow(TRUE);
+            view->EnableFrameBars(true);
+        }
+}
+
+void CMainFrame::SaveWindowState() {
+    CWinApp* app = AfxGetApp();
+    if (::IsIconic(m_hWnd))
+        ::ShowWindow(m_hWnd, SW_RESTORE);
+    app->WriteProfileInt(u"Settings", kToolbarShowing, fileToolbar_.IsVisible() ? 1 : 0);
+    SaveBarState(u"ToolBarStates");
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!::GetWindowPlacement(m_hWnd, &placement))
+        return;
+    const RECT& r = placement.rcNormalPosition;
+    WCHAR text[kWindowPosLength];
+    _snwprintf_s(text, kWindowPosLength, _TRUNCATE, u"%u,%u,%d,%d,%d,%d,%d,%d,%d,%d",
+                 ::IsZoomed(m_hWnd) ? kRestoreToMaximized : 0u, placement.showCmd, placement.ptMinPosition.x,
+                 placement.ptMinPosition.y, placement.ptMaxPosition.x, placement.ptMaxPosition.y, r.left, r.top,
+                 r.right, r.bottom);
+    app->WriteProfileStringW(u"Settings", u"WindowPos", text);
+}
+
+void CMainFrame::CloseMainFrame(bool forced) {
+    SVScorvoApp* app = GetScorvoApp();
+    if (app && !app->TakeShutdownMutex()) {
+        PostMessage(WM_CLOSE);
+        return;
+    }
+    // Each score asks to be saved; a Cancel stops the close and keeps every window.
+    for (CMDIChildWnd* child : Children()) {
+        auto* document = dynamic_cast<CScorvoDoc*>(child->GetActiveDocument());
+        if (document && !document->CloseDocument(false, forced)) {
+            if (app)
+                app->ReleaseShutdownMutex();
+            return;
+        }
+    }
+    if (ReadSettingBool(Setting::SaveWinPos, 1))
+        SaveWindowState();
+    WriteSettingBool(Setting::LoadWinPos, ReadSettingBool(Setting::LoadWinPos, 1) ? 1 : 0);
+    SaveProgramOptions(false);
+    ::KillTimer(m_hWnd, kAutoSaveTimer);
+    ::KillTimer(m_hWnd, kHandOffTimer);
+    CMDIFrameWnd::OnClose();
+}
+
+LRESULT CMainFrame::OnCloseMessage(WPARAM, LPARAM) {
+    CloseMainFrame(false);
+    return 0;
+}
+
+void CMainFrame::OnTimer(WPARAM id, LPARAM) {
+    if (id == kHandOffTimer)
+        if (SVScorvoApp* app = GetScorvoApp())
+            app->TakeHandOff();
+}
+
+LRESULT CMainFrame::OnCopyData(WPARAM, LPARAM lParam) {
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    if (::IsIconic(m_hWnd))
+        ::ShowWindow(m_hWnd, SW_RESTORE);
+    if (!data || !data->lpData || data->cbData < 2)
+        return 0;
+    OpenCommandLine(std::u16string_view(static_cast<const char16_t*>(data->lpData), data->cbData / 2));
+    return 1;
+}
+
+void CMainFrame::OpenCommandLine(std::u16string_view text) {
+    while (!text.empty() && text.back() == 0)
+        text.remove_suffix(1);
+    if (text.empty() || !::IsWindowEnabled(m_hWnd))
+        return;
+    SVCommandLineInfo info;
+    ParseCommandLineText(info, text);
+    // Another process may not print here: printing writes files in this process's name.
+    if (info.printAndClose) {
+        ShowStatusText("A second start asked to print; refused.");
+        return;
+    }
+    for (int32_t i = 0; i < info.files.GetSize(); ++i)
+        AfxGetApp()->OpenDocumentFile(info.files[i].path);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Commands of the whole program
+
+void CMainFrame::OnFileOpen() {
+    std::u16string chosen;
+    if (!GetUiService().ChooseFile(m_hWnd, 110, false, u"", chosen) || chosen.empty())
+        return;
+    AfxGetApp()->OpenDocumentFile(chosen.c_str());
+}
+
+void CMainFrame::OnFileNew() {
+    AfxGetApp()->OnFileNew();
+}
+
+void CMainFrame::OnExit() {
+    PostMessage(WM_CLOSE);
+}
+
+void CMainFrame::OnMeasurementUnit(UINT id) {
+    CurrentMeasurementUnit = UnitOfCommand(id);
+    RecalcCurrentScrollRanges();
+}
+
+void CMainFrame::OnUpdateMeasurementUnit(CCmdUI* ui) {
+    ui->SetCheck(CurrentMeasurementUnit == UnitOfCommand(ui->m_nID));
+}
+
+void CMainFrame::OnToggleBarToolbar() {
+    ShowControlBar(&fileToolbar_, !fileToolbar_.IsVisible(), FALSE);
+}
+
+void CMainFrame::OnUpdateToggleBar(CCmdUI* ui) {
+    ui->SetCheck(fileToolbar_.IsVisible());
+}
+
+void CMainFrame::OnPlay() {
+    // Playback arrives with the playback engine; until then the command says so.
+    AlertBox(m_hWnd, MB_OK | MB_ICONINFORMATION, LibraryString::PlaybackUnavailableAlert);
+}
+
+void CMainFrame::OnStop() {}
+
+void CMainFrame::OnUpdateWithDocument(CCmdUI* ui) {
+    ui->Enable(GetActiveScoreDocument() != nullptr);
+}
+
+void CMainFrame::OnUpdateOverwrite(CCmdUI* ui) {
+    ui->Enable(FALSE);
+}
+
+HWND SwitchDocumentWindow(HWND window) {
+    HWND previous = GetCurrentDocumentWindow();
+    if (window == previous)
+        return previous;
+    if (CScorvoView* view = GetScoreViewOfWindow(previous))
+        view->ReleaseCurrentWindow();
+    if (CScorvoView* view = GetScoreViewOfWindow(window))
+        view->MakeCurrentWindow();
+    else
+        SetCurrentDocumentWindow(nullptr);
+    return previous;
+}

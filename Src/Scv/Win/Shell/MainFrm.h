@@ -1,0 +1,92 @@
+#pragma once
+// The program's main window: the MDI frame with its toolbar, status bar and progress control, its first
+// placement and the bars' visibility kept from one run to the next, the command filter of the playback state,
+// the command line of a second start, and the close sequence that ends the program.
+
+#include "Platform/Mfc/AfxBars.h"
+#include "Platform/Mfc/AfxFrame.h"
+
+#include <cstdint>
+#include <memory>
+
+// Control-bar ids of the main frame.
+inline constexpr UINT kFileToolbarId = 59392;
+inline constexpr UINT kStatusBarId = 59393;
+inline constexpr UINT kPlaybackControlsId = 59432;
+// The idle message id of the status bar (the framework's).
+inline constexpr UINT kIdleMessageId = AFX_IDS_IDLEMESSAGE;
+
+class CMainFrame : public CMDIFrameWnd {
+public:
+    CMainFrame() = default;
+    ~CMainFrame() override;
+
+    void SetProgressRange(int32_t range);
+    int32_t GetProgressRange() const { return progressRange_; }
+    void SetProgressPos(int32_t position);
+    int32_t GetProgressPos() const;
+    void SetIdleMessage(UINT stringId);
+    const CString& GetIdleMessage() const { return idleMessage_; }
+    CString GetStatusText() const;
+    void ShowBarByID(UINT barId, bool show);
+    void EnterPlaybackState(bool allCommandsOff);
+    void LeavePlaybackState();
+    bool IsCommandsOff() const { return commandsOff_; }
+    // The close sequence; forced closes every score without asking.
+    void CloseMainFrame(bool forced);
+    // The command line of another start of the program (the hand-off of the single-instance channel).
+    void OpenCommandLine(std::u16string_view text);
+    CStatusBar& StatusBar() { return statusBar_; }
+    CToolBar& FileToolbar() { return fileToolbar_; }
+    // The profile keys of the bars' visibility (section "Settings").
+    static constexpr const char16_t* kToolbarShowing = u"Toolbar Showing";
+
+    BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
+    BOOL OnCmdMsg(UINT id, int code, void* extra) override;
+    void GetMessageString(UINT id, CString& message) const override;
+    void OnUpdateFrameTitle(BOOL addToTitle) override;
+
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    int OnCreate(CREATESTRUCTW* cs) override;
+
+private:
+    void SetInitialBarLayout();
+    void SaveWindowState();
+    LRESULT OnCopyData(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCloseMessage(WPARAM, LPARAM);
+    void OnTimer(WPARAM id, LPARAM);
+
+    // Part 9.214: commands of the whole program.
+    void OnFileOpen();
+    void OnFileNew();
+    void OnExit();
+    void OnMeasurementUnit(UINT id);
+    void OnUpdateMeasurementUnit(CCmdUI* ui);
+    void OnToggleBarToolbar();
+    void OnUpdateToggleBar(CCmdUI* ui);
+    void OnPlay();
+    void OnStop();
+    void OnUpdateWithDocument(CCmdUI* ui);
+    void OnUpdateOverwrite(CCmdUI* ui);
+    void OnNothing() {}
+    void OnNothingRange(UINT) {}
+
+    CString className_;
+    CString idleMessage_;
+    int32_t progressRange_ = 0;
+    bool commandsOff_ = false;
+    bool inPlaybackLoop_ = false;
+    bool closePending_ = false;
+    CStatusBar statusBar_;
+    CToolBar fileToolbar_;
+    std::unique_ptr<CProgressCtrl> progressCtrl_;
+};
+
+// The main title: the program's name and its version. A name that leaves no room in the 100 units of the title is
+// reported as an overrun and nothing is made of it (false); the program goes on.
+bool FormatMainTitle(const CString& name, CString& title);
+
+// Makes a document window current and returns the one that was current (null when none).
+HWND SwitchDocumentWindow(HWND window);

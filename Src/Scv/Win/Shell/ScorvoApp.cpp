@@ -1,0 +1,325 @@
+#include "Scv/Win/Shell/ScorvoApp.h"
+
+#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ProgramStringIds.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Mfc/CommandLineInfo.h"
+#include "Platform/Mfc/Menus.h"
+#include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/Cursors.h"
+#include "Platform/Win32/InstanceChannel.h"
+#include "Platform/Win32/Modules.h"
+#include "Platform/Win32/UiService.h"
+#include "Scv/Win/Prefs/CommandLine.h"
+#include "Scv/Win/Prefs/Folders.h"
+#include "Scv/Win/Prefs/FontInstallation.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
+#include "Scv/Win/Prefs/Settings.h"
+#include "Scv/Win/Prefs/SettingsFiles.h"
+#include "Scv/Win/Shell/DocTemplate.h"
+#include "Scv/Win/Shell/MainFrm.h"
+#include "Scv/Win/Shell/ScoreDocuments.h"
+#include "Scv/Win/Shell/ScorvoDoc.h"
+#include "Scv/Win/Shell/WindowAccessors.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+SVScorvoApp* theScorvoApp = nullptr;
+
+// The font kind of the music font test (a symbol font).
+constexpr uint16_t kMusicFontKind = 8194;
+constexpr char kMusicFont[] = "Cadenzo";
+constexpr SettingID kMaxPrevFiles = MakeSettingID(ProgramString::SectionPrevFiles, ProgramString::KeyMaxPrevFiles);
+constexpr int kDefaultRecentFiles = 4;
+constexpr char16_t kRegistryRoot[] = u"Cantorel";
+constexpr char16_t kProfileName[] = u"ScorvoLyrette2012";
+
+std::string Utf8Of(std::u16string_view text) {
+    std::string utf8;
+    WideToMultiByteText(CP_UTF8, 0, text, utf8);
+    return utf8;
+}
+
+std::u16string WideOf(std::string_view utf8) {
+    std::u16string wide;
+    MultiByteToWideText(CP_UTF8, 0, utf8, wide);
+    return wide;
+}
+
+} // namespace
+
+SVScorvoApp* GetScorvoApp() {
+    return theScorvoApp;
+}
+
+BEGIN_MESSAGE_MAP(SVScorvoApp, CWinApp)
+ON_COMMAND(57600, &SVScorvoApp::OnFileNew)
+ON_COMMAND(11905, &SVScorvoApp::OnAppAbout)
+ON_COMMAND(65150, &SVScorvoApp::OnNothing)
+ON_COMMAND(65140, &SVScorvoApp::OnNothing)
+ON_COMMAND(65141, &SVScorvoApp::OnNothing)
+END_MESSAGE_MAP()
+
+SVScorvoApp::SVScorvoApp() : commandLine_(std::make_unique<SVCommandLineInfo>()) {
+    theScorvoApp = this;
+}
+
+SVScorvoApp::~SVScorvoApp() {
+    if (theScorvoApp == this)
+        theScorvoApp = nullptr;
+}
+
+void SVScorvoApp::SetArguments(int argc, const char* const* argv) {
+    arguments_.assign(argv, argv + argc);
+    commandText_.clear();
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            commandText_ += u' ';
+        const std::u16string word = WideOf(argv[i]);
+        const bool quote = word.find(u' ') != std::u16string::npos;
+        commandText_ += quote ? u"\"" + word + u"\"" : word;
+    }
+}
+
+BOOL SVScorvoApp::InitApplication() {
+    std::vector<const char*> argv;
+    for (const std::string& a : arguments_)
+        argv.push_back(a.c_str());
+    ParseCommandLineArguments(*commandLine_, static_cast<int>(argv.size()), argv.data());
+    WCHAR iniName[MAX_PATH] = {};
+    if (commandLine_->iniPathGiven)
+        std::char_traits<char16_t>::copy(iniName, commandLine_->iniPath, MAX_PATH);
+    else
+        LoadStringResource(ProgramString::SettingsFileName, iniName, MAX_PATH);
+    if (!InitSettingsFiles(iniName, commandLine_->iniPathGiven)) {
+        exitCode_ = ExitCode::StartFailed;
+        return FALSE;
+    }
+    // One process per settings file: a later start hands its command line to the first and ends. A print run
+    // neither hands over nor takes hand-offs: it prints on its own and goes.
+    if (!commandLine_->printAndClose) {
+        bool another = false;
+        channel_ = InstanceChannel::Listen(SettingsFilePath, another);
+        if (another && InstanceChannel::Send(SettingsFilePath, commandText_)) {
+            exitCode_ = ExitCode::HandedOver;
+            return FALSE;
+        }
+    }
+    if (!ResourceLibraryHandle && LoadResourceLibrary() != 0) {
+        exitCode_ = ExitCode::StartFailed;
+        return FALSE;
+    }
+    AfxSetResourceHandle(ResourceLibraryHandle);
+    CDialog::SetTemplateModule(ResourceLibraryHandle);
+    RegisterWindowClasses();
+    return TRUE;
+}
+
+void SVScorvoApp::RegisterWindowClasses() {
+    // The main frame's class; the other subsystems register their own window classes with their windows.
+    static WCHAR className[40] = {};
+    LoadStringResource(ProgramString::MainWindowClass, className, 40);
+    WNDCLASSW wc{};
+    wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
+    wc.lpszClassName = className;
+    WNDCLASSW existing{};
+    if (!GetClassInfoW(nullptr, className, &existing) && !RegisterClassW(&wc))
+        AlertBox(nullptr, MB_OK | MB_ICONERROR, 0, u"Failed to register main window class!");
+}
+
+BOOL SVScorvoApp::InitInstance() {
+    SetRegistryKey(kRegistryRoot);
+    m_strAppName = kProfileName;
+    InitProgramFolders();
+    InitUserDataFolders();
+    LoadStdProfileSettings(static_cast<UINT>(ReadSettingInt(kMaxPrevFiles, kDefaultRecentFiles)));
+    const WaitCursorScope wait;
+
+    docTemplate_ = new SVScvMultiDocTemplate;
+    AddDocTemplate(docTemplate_);
+
+    auto* frame = new CMainFrame;
+    if (!frame->LoadFrame(ProgramString::MainFrameTitle, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
+        if (!frame->m_hWnd)
+            delete frame;
+        exitCode_ = ExitCode::StartFailed;
+        return FALSE;
+    }
+    m_pMainWnd = frame;
+    if (!SetUpEngineAndDrawing()) {
+        exitCode_ = ExitCode::StartFailed;
+        return FALSE;
+    }
+    if (!m_pMainWnd || !::IsWindow(frame->m_hWnd)) {
+        exitCode_ = ExitCode::StartFailed;
+        return FALSE;
+    }
+    WINDOWPLACEMENT placement{};
+    ::GetWindowPlacement(frame->m_hWnd, &placement);
+    ::ShowWindow(frame->m_hWnd, placement.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOW);
+    ::UpdateWindow(frame->m_hWnd);
+
+    char musicFont[33] = {};
+    if (LoadStringResourceA(ProgramString::DefaultMusicFace, musicFont, sizeof musicFont)[0] == 0)
+        std::snprintf(musicFont, sizeof musicFont, "%s", kMusicFont);
+    if (!IsFontInstalled(musicFont, kMusicFontKind))
+        AlertBox(nullptr, MB_OK | MB_ICONINFORMATION, LibraryString::MusicFontMissingAlert);
+
+    const bool opened = OpenCommandLineFiles();
+    WriteSettingInt(Setting::Init, 1);
+    if (commandLine_->printAndClose && m_pMainWnd)
+        m_pMainWnd->PostMessage(WM_CLOSE);
+    return opened;
+}
+
+bool SVScorvoApp::SetUpEngineAndDrawing() {
+    ResetDocumentRecordList();
+    LoadProgramOptions(true);
+    return true;
+}
+
+namespace {
+
+// Runs an open with the messages kept instead of shown; the last message, as one line.
+template <class Open> bool OpenKeepingMessage(Open open, std::u16string& message) {
+    RecordingUiService recording;
+    UiService* previous = SetUiService(&recording);
+    const bool opened = open();
+    SetUiService(previous);
+    message.clear();
+    if (!recording.messages.empty())
+        message = recording.messages.back().text;
+    for (char16_t& c : message)
+        if (c == u'\r' || c == u'\n')
+            c = u' ';
+    return opened;
+}
+
+} // namespace
+
+bool SVScorvoApp::OpenCommandLineFiles() {
+    if (commandLine_->skipFiles)
+        return true;
+    // A file that cannot be opened is named with the reason on one line; the program then ends.
+    auto fail = [this](const std::u16string& path, const std::u16string& reason) {
+        std::fprintf(stderr, "scorvo: %s: %s\n", Utf8Of(path).c_str(), Utf8Of(reason).c_str());
+        exitCode_ = ExitCode::FileFailed;
+        if (m_pMainWnd)
+            m_pMainWnd->DestroyWindow();
+        return false;
+    };
+    if (commandLine_->unmatched.GetSize() > 0)
+        return fail(commandLine_->unmatched[0].path, u"no such file");
+    SCVLIST<FILENAME>& files = commandLine_->files;
+    for (int32_t i = 0; i < files.GetSize(); ++i) {
+        const std::u16string path = files[i].path;
+        CDocument* document = nullptr;
+        std::u16string message;
+        OpenKeepingMessage([&] { return (document = OpenDocumentFile(path.c_str())) != nullptr; }, message);
+        if (!document) {
+            if (message.empty()) {
+                WCHAR text[256] = {};
+                MensorErrorText(docTemplate_->lastError ? docTemplate_->lastError : MensorError::UnknownKind, text,
+                                256);
+                message = text;
+            }
+            return fail(path, message);
+        }
+        if (commandLine_->printAndClose) {
+            const std::string pdf = PrintDocumentToPdf(document);
+            if (pdf.empty()) {
+                std::fprintf(stderr, "scorvo: %s: the score could not be printed\n", Utf8Of(path).c_str());
+                exitCode_ = ExitCode::FileFailed;
+            } else {
+                std::printf("%s\n", pdf.c_str());
+                std::fflush(stdout);
+            }
+            if (auto* score = dynamic_cast<CScorvoDoc*>(document))
+                score->CloseDocument(true, true);
+        }
+    }
+    return true;
+}
+
+std::string PrintDocumentToPdf(CDocument* document) {
+    auto* score = dynamic_cast<CScorvoDoc*>(document);
+    if (!score)
+        return {};
+    const int16_t previous = GetCurrentDocumentNumber();
+    SetCurrentDocument(score->GetDocumentKey());
+    const std::string title = Utf8Of(score->GetTitle().Str());
+    // Beside the score's file, else in the temporary folder.
+    std::filesystem::path pdf(Utf8Of(score->GetPathName().Str()));
+    pdf.replace_extension(".pdf");
+    bool ok = PrintScorePagesToPdf(pdf.string(), title);
+    if (!ok) {
+        std::error_code error;
+        pdf = std::filesystem::temp_directory_path(error) / pdf.filename();
+        ok = !error && PrintScorePagesToPdf(pdf.string(), title);
+    }
+    if (previous > 0)
+        SetCurrentDocument(previous);
+    return ok ? pdf.string() : std::string();
+}
+
+bool SVScorvoApp::TakeHandOff() {
+    std::u16string text;
+    if (!channel_ || !channel_->Receive(text))
+        return false;
+    if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd)) {
+        text.push_back(0);
+        COPYDATASTRUCT data{0, static_cast<DWORD>(text.size() * sizeof(char16_t)), text.data()};
+        ::SendMessageW(frame->m_hWnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    }
+    return true;
+}
+
+bool SVScorvoApp::TakeShutdownMutex() {
+    // A closing process stops taking hand-offs: a start from now on becomes the first process itself.
+    shuttingDown_ = true;
+    channel_.reset();
+    return true;
+}
+
+bool SVScorvoApp::ReleaseShutdownMutex() {
+    if (!shuttingDown_)
+        return false;
+    shuttingDown_ = false;
+    bool another = false;
+    channel_ = InstanceChannel::Listen(SettingsFilePath, another);
+    return true;
+}
+
+BOOL SVScorvoApp::OnIdle(long count) {
+    if (suspendIdle)
+        return FALSE;
+    return CWinApp::OnIdle(count);
+}
+
+int SVScorvoApp::ExitInstance() {
+    channel_.reset();
+    ShutDownDocumentRecordList();
+    return exitCode_;
+}
+
+void SVScorvoApp::OpenHelpTopic(int topic) {
+    // There is no help file yet: the status bar names the topic.
+    ShowStatusText(("Help topic " + std::to_string(topic)).c_str());
+}
+
+void SVScorvoApp::OnFileNew() {
+    CWinApp::OnFileNew();
+}
+
+void SVScorvoApp::OnAppAbout() {}

@@ -1,0 +1,106 @@
+#include "Scv/Win/Shell/ScorvoDoc.h"
+
+#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/FileKinds.h"
+#include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
+#include "Scv/Win/Shell/DocTemplate.h"
+#include "Scv/Win/Shell/WindowAccessors.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT kSaveCommand = 10006, kSaveAsCommand = 10007, kCloseCommand = 10004, kNewWindowCommand = 58575;
+
+// The part of a path after its last separator.
+std::u16string FileNameOf(const std::u16string& path) {
+    const size_t slash = path.find_last_of(u"/\\:");
+    return slash == std::u16string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+IMPLEMENT_DYNCREATE(CScorvoDoc)
+
+BEGIN_MESSAGE_MAP(CScorvoDoc, CDocument)
+ON_COMMAND(kSaveCommand, &CScorvoDoc::OnFileSave)
+ON_COMMAND(kSaveAsCommand, &CScorvoDoc::OnFileSaveAs)
+ON_COMMAND(kCloseCommand, &CScorvoDoc::OnFileClose)
+ON_COMMAND(kNewWindowCommand, &CScorvoDoc::OnWindowNew)
+ON_COMMAND(53136, &CScorvoDoc::OnNothing)
+ON_COMMAND(10025, &CScorvoDoc::OnNothing)
+ON_COMMAND(10020, &CScorvoDoc::OnNothing)
+END_MESSAGE_MAP()
+
+CScorvoDoc::~CScorvoDoc() {
+    if (documentKey_ > 0) {
+        CloseDocumentRecord(documentKey_);
+        documentKey_ = 0;
+    }
+}
+
+bool CScorvoDoc::Save(bool askName) {
+    EDOCREC record(documentKey_);
+    MENSORFILE file = record.file;
+    const bool ask = askName || record.untitledNumber != 0 || file.path[0] == 0;
+    if (!SaveDocumentWorker(nullptr, documentKey_, file, ask, false, false,
+                            file.fileType > 0 ? file.fileType : FileKind::Score))
+        return false;
+    EDOCREC saved(documentKey_);
+    const std::u16string path = saved.file.path;
+    if (!path.empty() && saved.file.fileType != FileKind::Transport && saved.file.fileType != FileKind::MidiFile) {
+        const std::u16string name = FileNameOf(path);
+        const size_t n = std::min<size_t>(name.size(), MAX_PATH - 1);
+        name.copy(saved.title, n);
+        saved.title[n] = 0;
+        saved.untitledNumber = 0;
+        saved.StoreAt(documentKey_);
+        SetPathName(path.c_str(), TRUE);
+    }
+    return true;
+}
+
+bool CScorvoDoc::SaveModified(bool& cancelled) {
+    cancelled = false;
+    EDOCREC record(documentKey_);
+    if (documentKey_ < 1 || GetDocumentDirtyValue(documentKey_) == kDocumentUnchanged)
+        return true;
+    const int answer =
+        AlertBox(nullptr, MB_YESNOCANCEL | MB_ICONQUESTION, LibraryString::SaveChangesQuestion, record.title);
+    if (answer == IDCANCEL) {
+        cancelled = true;
+        return false;
+    }
+    if (answer == IDYES)
+        return Save(false);
+    SetDocumentDirtyValue(documentKey_, kDocumentUnchanged);
+    return true;
+}
+
+BOOL CScorvoDoc::SaveModified() {
+    bool cancelled = false;
+    return SaveModified(cancelled);
+}
+
+bool CScorvoDoc::CloseDocument(bool saved, bool force) {
+    if (!saved && !force) {
+        bool cancelled = false;
+        if (!SaveModified(cancelled))
+            return false;
+    }
+    OnCloseDocument();
+    return true;
+}
+
+void CScorvoDoc::OnFileClose() {
+    bool cancelled = false;
+    if (SaveModified(cancelled) && !cancelled)
+        OnCloseDocument();
+}
+
+void CScorvoDoc::OnWindowNew() {
+    if (auto* docTemplate = dynamic_cast<SVScvMultiDocTemplate*>(GetDocTemplate()))
+        docTemplate->OpenNewWindow(this);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The framework document of one open score: a thin shell that names the score in the engine's document list by
+// its key and does the framework's part of saving and closing.
+
+#include "Platform/Mfc/AfxFrame.h"
+
+#include <cstdint>
+
+class CScorvoDoc : public CDocument {
+public:
+    DECLARE_DYNCREATE(CScorvoDoc)
+    CScorvoDoc() = default;
+    ~CScorvoDoc() override;
+
+    int16_t GetDocumentKey() const { return documentKey_; }
+    void SetDocumentKey(int16_t key) { documentKey_ = key; }
+
+    // Saves the score (asking for a name with askName or when it is untitled); false when nothing was saved.
+    bool Save(bool askName);
+    // Asks whether to save a changed score: true when it may close; cancelled tells that the user chose Cancel.
+    bool SaveModified(bool& cancelled);
+    // Closes the score, asking to save unless saved; without force a Cancel keeps it open. False only when the
+    // user cancelled and force was not given.
+    bool CloseDocument(bool saved, bool force);
+
+    BOOL SaveModified() override;
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void OnFileSave() { Save(false); }
+    void OnFileSaveAs() { Save(true); }
+    void OnFileClose();
+    void OnWindowNew();
+    void OnNothing() {}
+
+    int16_t documentKey_ = 0;
+};

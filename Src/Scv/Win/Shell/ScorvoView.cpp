@@ -1,0 +1,400 @@
+#include "Scv/Win/Shell/ScorvoView.h"
+
+#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/LayerVisibility.h"
+#include "Platform/Mfc/WindowPaint.h"
+#include "Platform/Win32/Cursors.h"
+#include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/Win/Prefs/Settings.h"
+#include "Scv/Win/Prefs/WindowPositions.h"
+#include "Scv/Win/Shell/ChildFrm.h"
+#include "Scv/Win/Shell/DocTemplate.h"
+#include "Scv/Win/Shell/ScorvoDoc.h"
+#include "Scv/Win/Shell/WindowAccessors.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr int16_t kThirdViewListId = static_cast<int16_t>(65400);
+constexpr SettingID NewWinPageDisplayFlags =
+    MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyNewWinPageDisplayFlags);
+
+// View commands.
+constexpr UINT kLayerFirst = 10633, kLayerLast = 10636;
+constexpr UINT kZoom100 = 10621, kZoom200 = 10620, kZoom400 = 10637, kZoom50 = 10623, kZoom75 = 10622;
+constexpr UINT kZoomIn = 10716, kZoomOut = 10717, kZoomBack = 10625, kFitPage = 10626, kRedraw = 10604;
+
+constexpr std::array<int16_t, 16> kZoomSteps{10,  25,  50,  75,  100, 125, 150, 200,
+                                             300, 400, 500, 600, 700, 800, 900, 1000};
+
+int16_t PresetZoom(UINT id) {
+    switch (id) {
+    case kZoom200:
+        return 200;
+    case kZoom400:
+        return 400;
+    case kZoom50:
+        return 50;
+    case kZoom75:
+        return 75;
+    default:
+        return 100;
+    }
+}
+
+RECT Union(const RECT& a, const RECT& b) {
+    if (a.right <= a.left || a.bottom <= a.top)
+        return b;
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+// Painting is not re-entered: while one view paints, another view's paint waits unless it has a repaint pending.
+bool paintRunning = false;
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// DocWindowState
+
+void DocWindowState::InitFromSettings() {
+    view.viewMode = GetDefaultViewMode();
+    const int low = view.viewMode == ViewMode::Third ? kSmallestThirdViewZoom : kSmallestZoom;
+    const auto zoom = static_cast<float>(std::clamp(ReadSettingInt(Setting::NewWinPerc, 100), low, int{kLargestZoom}));
+    view.scoreZoom = view.partZoom = zoom;
+    measurementUnit = CurrentMeasurementUnit;
+    scrollViewListId = 0;
+    thirdViewListId = kThirdViewListId;
+    view.redrawLevel = RedrawLevel::Rebuild;
+    currentLayer = 0;
+    pageArrangement = static_cast<int16_t>(ReadSettingInt(NewWinPageDisplayFlags, 0));
+    view.currentPage = 1;
+}
+
+void DocWindowState::SaveCurrent() {
+    measurementUnit = CurrentMeasurementUnit;
+    currentLayer = GetCurrentLayer();
+}
+
+void DocWindowState::MakeCurrent(bool notify) {
+    (void)notify;
+    CurrentMeasurementUnit = measurementUnit;
+    if (currentLayer != GetCurrentLayer())
+        SetCurrentLayer(currentLayer);
+    // The report table and display list are the program's one set: a window that becomes current draws anew.
+    view.RequestRedraw(RedrawLevel::Rebuild);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// CScorvoView
+
+IMPLEMENT_DYNCREATE(CScorvoView)
+
+BEGIN_MESSAGE_MAP(CScorvoView, CView)
+ON_COMMAND_RANGE(kLayerFirst, kLayerLast, &CScorvoView::OnLayer)
+ON_UPDATE_COMMAND_UI(10633, &CScorvoView::OnUpdateLayer)
+ON_UPDATE_COMMAND_UI(10634, &CScorvoView::OnUpdateLayer)
+ON_UPDATE_COMMAND_UI(10635, &CScorvoView::OnUpdateLayer)
+ON_UPDATE_COMMAND_UI(10636, &CScorvoView::OnUpdateLayer)
+ON_COMMAND_RANGE(kZoom200, kZoom100, &CScorvoView::OnZoomPreset)
+ON_COMMAND_RANGE(kZoom75, kZoom50, &CScorvoView::OnZoomPreset)
+ON_COMMAND(kZoom400, &CScorvoView::OnZoomPreset400)
+ON_UPDATE_COMMAND_UI(kZoom100, &CScorvoView::OnUpdateZoomPreset)
+ON_UPDATE_COMMAND_UI(kZoom200, &CScorvoView::OnUpdateZoomPreset)
+ON_UPDATE_COMMAND_UI(kZoom400, &CScorvoView::OnUpdateZoomPreset)
+ON_UPDATE_COMMAND_UI(kZoom50, &CScorvoView::OnUpdateZoomPreset)
+ON_UPDATE_COMMAND_UI(kZoom75, &CScorvoView::OnUpdateZoomPreset)
+ON_COMMAND(kZoomIn, &CScorvoView::OnZoomIn)
+ON_COMMAND(kZoomOut, &CScorvoView::OnZoomOut)
+ON_COMMAND(kZoomBack, &CScorvoView::OnZoomBack)
+ON_COMMAND(kFitPage, &CScorvoView::OnFitPage)
+ON_UPDATE_COMMAND_UI(kFitPage, &CScorvoView::OnUpdatePageViewOnly)
+ON_COMMAND(kRedraw, &CScorvoView::OnRedraw)
+ON_COMMAND(10630, &CScorvoView::OnNothing)
+ON_COMMAND_RANGE(10611, 10619, &CScorvoView::OnNothingRange)
+ON_COMMAND_RANGE(58507, 58508, &CScorvoView::OnNothingRange)
+ON_COMMAND_RANGE(10650, 10699, &CScorvoView::OnNothingRange)
+END_MESSAGE_MAP()
+
+CScorvoView::~CScorvoView() {
+    if (state_ && GetCurrentViewState() == &state_->view)
+        SetCurrentViewState(nullptr);
+}
+
+CScorvoDoc* CScorvoView::GetDocument() const {
+    return dynamic_cast<CScorvoDoc*>(m_pDocument);
+}
+
+CScorvoChildFrame* CScorvoView::GetChildFrame() const {
+    return dynamic_cast<CScorvoChildFrame*>(GetParentFrame());
+}
+
+BOOL CScorvoView::PreCreateWindow(CREATESTRUCTW& cs) {
+    cs.style |= static_cast<LONG>(WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    return CView::PreCreateWindow(cs);
+}
+
+int CScorvoView::OnCreate(CREATESTRUCTW*) {
+    state_ = std::make_unique<DocWindowState>();
+    state_->InitFromSettings();
+    state_->view.window = m_hWnd;
+    cursor_ = LoadCursorW(nullptr, IDC_ARROW);
+    return 0;
+}
+
+void CScorvoView::OnInitialUpdate() {
+    CView::OnInitialUpdate();
+    if (CScorvoDoc* document = GetDocument())
+        state_->documentKey = document->GetDocumentKey();
+}
+
+void CScorvoView::OnPaint() {
+    const bool immediate = !state_ || (repaintPending_ && !paintRunning) || state_->paintSuppression <= 0;
+    if (!state_ || !immediate) {
+        // A suppressed paint only remembers its area.
+        RECT area{};
+        ::GetUpdateRect(m_hWnd, &area, FALSE);
+        if (state_)
+            state_->view.pending = Union(state_->view.pending, area);
+        ::ValidateRect(m_hWnd, nullptr);
+        return;
+    }
+    // The view paints its own score: the engine's current document is this view's while it paints.
+    const int16_t current = GetCurrentDocumentNumber();
+    const bool other = state_->documentKey > 0 && current != state_->documentKey;
+    if (other)
+        SetCurrentDocument(state_->documentKey);
+    paintRunning = true;
+    PaintScoreView(true, active_, state_->view);
+    paintRunning = false;
+    repaintPending_ = false;
+    if (other && current > 0)
+        SetCurrentDocument(current);
+}
+
+void CScorvoView::OnUpdate(CView*, LPARAM hint, CCmdTarget*) {
+    if (::IsIconic(m_hWnd) || !state_)
+        return;
+    const LPARAM only = hint & (UpdateHint::CurrentWindowOnly | UpdateHint::OtherWindowsOnly);
+    const bool isCurrent =
+        GetCurrentDocumentWindow() && GetParentFrame() && GetParentFrame()->m_hWnd == GetCurrentDocumentWindow();
+    if (only == (UpdateHint::CurrentWindowOnly | UpdateHint::OtherWindowsOnly) ||
+        (only == UpdateHint::CurrentWindowOnly && !isCurrent) || (only == UpdateHint::OtherWindowsOnly && isCurrent))
+        return;
+    if ((hint & UpdateHint::ValidateOnly) == UpdateHint::ValidateOnly) {
+        ::ValidateRect(m_hWnd, nullptr);
+        return;
+    }
+    state_->view.RequestRedraw(static_cast<int>(hint & UpdateHint::RedrawLevelMask));
+    ::InvalidateRect(m_hWnd, nullptr, !(hint & UpdateHint::NoErase));
+    if ((hint & UpdateHint::ValidateOnly) == UpdateHint::PaintNow)
+        ::UpdateWindow(m_hWnd);
+}
+
+void CScorvoView::OnActivateView(BOOL activate, CView* activated, CView* deactivated) {
+    CView::OnActivateView(activate, activated, deactivated);
+    active_ = activate != FALSE;
+    if (activate)
+        MakeCurrentWindow();
+    else
+        ReleaseCurrentWindow();
+}
+
+LRESULT CScorvoView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SETCURSOR:
+        ::SetCursor(cursor_);
+        return TRUE;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SETFOCUS:
+        repaintPending_ = true;
+        if (state_)
+            SetCurrentPart(static_cast<uint16_t>(state_->PartSelector()), false);
+        return 0;
+    case WM_SIZE: {
+        LRESULT result = CView::WindowProc(message, wParam, lParam);
+        repaintPending_ = true;
+        if (CScorvoChildFrame* frame = GetChildFrame())
+            frame->RecalcScrollRanges();
+        if (state_)
+            state_->view.RequestRedraw(RedrawLevel::Rebuild);
+        return result;
+    }
+    case WM_MOUSEWHEEL:
+        // The wheel scrolls the window a line at a time.
+        if (CScorvoChildFrame* frame = GetChildFrame())
+            frame->SetVerticalPosition(frame->Bars().vertical - GET_WHEEL_DELTA_WPARAM(wParam), BarRedraw::Later);
+        return 0;
+    default:
+        return CView::WindowProc(message, wParam, lParam);
+    }
+}
+
+void CScorvoView::MakeCurrentWindow() {
+    CScorvoDoc* document = GetDocument();
+    if (!document || document->GetDocumentKey() < 1 || !state_)
+        return;
+    CFrameWnd* frame = GetParentFrame();
+    SetCurrentDocumentWindow(frame ? frame->m_hWnd : nullptr);
+    SetCurrentDocument(document->GetDocumentKey());
+    state_->MakeCurrent(true);
+    SetCurrentViewState(&state_->view);
+    if (CScorvoChildFrame* child = GetChildFrame()) {
+        child->RecalcScrollRanges();
+        if (savedMeasure_ > 0)
+            child->SetMeasure(savedMeasure_, BarRedraw::None);
+        child->SetVerticalPosition(savedVertical_, BarRedraw::None);
+        child->SetHorizontalPosition(savedHorizontal_, BarRedraw::None);
+    }
+}
+
+void CScorvoView::ReleaseCurrentWindow() {
+    CFrameWnd* frame = GetParentFrame();
+    if (!frame || frame->m_hWnd != GetCurrentDocumentWindow() || !state_)
+        return;
+    if (CScorvoChildFrame* child = GetChildFrame()) {
+        savedMeasure_ = child->Bars().measure;
+        savedVertical_ = child->Bars().vertical;
+        savedHorizontal_ = child->Bars().horizontal;
+    }
+    state_->SaveCurrent();
+    SetCurrentDocumentWindow(nullptr);
+    if (GetCurrentViewState() == &state_->view)
+        SetCurrentViewState(nullptr);
+}
+
+void CScorvoView::EnableFrameBars(bool enable) {
+    if (CScorvoChildFrame* frame = GetChildFrame())
+        frame->EnableFrameControls(enable, active_);
+}
+
+void CScorvoView::SuspendPainting(int16_t count) {
+    if (state_)
+        state_->paintSuppression = static_cast<int16_t>(state_->paintSuppression + count);
+}
+
+void CScorvoView::ResumePainting(int16_t count) {
+    if (!state_)
+        return;
+    const int16_t before = state_->paintSuppression;
+    state_->paintSuppression = static_cast<int16_t>(before - count);
+    RECT& pending = state_->view.pending;
+    if (before > 0 && state_->paintSuppression <= 0 && pending.right > pending.left && pending.bottom > pending.top) {
+        const RECT area = pending;
+        pending = RECT{};
+        ::InvalidateRect(m_hWnd, &area, FALSE);
+        ::UpdateWindow(m_hWnd);
+    }
+}
+
+void CScorvoView::SetViewCursor(HCURSOR cursor) {
+    cursor_ = cursor ? cursor : LoadCursorW(nullptr, IDC_ARROW);
+    ::SetCursor(cursor_);
+}
+
+int16_t CScorvoView::FitPageZoom(int16_t page, bool widthOnly) {
+    if (!state_)
+        return 100;
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    float zoom = state_->view.Zoom();
+    ScoreView probe = state_->view;
+    probe.currentPage = page;
+    if (!ComputeFitZoom(probe, page, client, zoom, widthOnly))
+        return state_->Zoom();
+    return static_cast<int16_t>(std::clamp<float>(zoom, kSmallestZoom, kLargestZoom));
+}
+
+void CScorvoView::ShowMeasure(int16_t, int16_t measure) {
+    CScorvoChildFrame* frame = GetChildFrame();
+    if (!frame || !state_)
+        return;
+    if (state_->ViewMode() == ViewMode::Page) {
+        frame->SetPage(1, BarRedraw::None);
+        frame->SetVerticalPosition(0, BarRedraw::Now);
+    } else {
+        frame->SetMeasure(measure > 0 ? measure : 1, BarRedraw::Now);
+    }
+}
+
+int16_t CScorvoView::NextZoomStep(int16_t zoom, bool larger) {
+    if (larger) {
+        for (int16_t step : kZoomSteps)
+            if (step > zoom)
+                return step;
+        return zoom;
+    }
+    for (auto it = kZoomSteps.rbegin(); it != kZoomSteps.rend(); ++it)
+        if (*it < zoom)
+            return *it;
+    return zoom;
+}
+
+void CScorvoView::ApplyZoom(int16_t zoom) {
+    CScorvoChildFrame* frame = GetChildFrame();
+    if (frame && frame->SetZoom(zoom)) {
+        repaintPending_ = true;
+        if (CDocument* document = GetDocument())
+            document->UpdateAllViews(nullptr, UpdateHint::PaintNow | UpdateHint::CurrentWindowOnly);
+    }
+}
+
+void CScorvoView::OnLayer(UINT id) {
+    SetCurrentLayer(static_cast<int16_t>(id - kLayerFirst));
+    if (state_)
+        state_->currentLayer = static_cast<int16_t>(id - kLayerFirst);
+}
+
+void CScorvoView::OnUpdateLayer(CCmdUI* ui) {
+    ui->SetCheck(GetCurrentLayer() == static_cast<int16_t>(ui->m_nID - kLayerFirst));
+}
+
+void CScorvoView::OnZoomPreset(UINT id) {
+    ApplyZoom(PresetZoom(id));
+}
+
+void CScorvoView::OnZoomPreset400() {
+    ApplyZoom(400);
+}
+
+void CScorvoView::OnUpdateZoomPreset(CCmdUI* ui) {
+    ui->SetCheck(state_ && state_->Zoom() == PresetZoom(ui->m_nID));
+}
+
+void CScorvoView::OnZoomIn() {
+    if (state_)
+        ApplyZoom(NextZoomStep(state_->Zoom(), true));
+}
+
+void CScorvoView::OnZoomOut() {
+    if (state_)
+        ApplyZoom(NextZoomStep(state_->Zoom(), false));
+}
+
+void CScorvoView::OnZoomBack() {
+    if (CScorvoChildFrame* frame = GetChildFrame(); frame && frame->SetZoom(-1)) {
+        repaintPending_ = true;
+        GetDocument()->UpdateAllViews(nullptr, UpdateHint::PaintNow | UpdateHint::CurrentWindowOnly);
+    }
+}
+
+void CScorvoView::OnFitPage() {
+    CScorvoChildFrame* frame = GetChildFrame();
+    if (!frame || !state_ || state_->ViewMode() != ViewMode::Page)
+        return;
+    ApplyZoom(FitPageZoom(frame->Bars().page));
+    frame->SetVerticalPosition(0, BarRedraw::Now);
+}
+
+void CScorvoView::OnUpdatePageViewOnly(CCmdUI* ui) {
+    ui->Enable(state_ && state_->ViewMode() == ViewMode::Page);
+}
+
+void CScorvoView::OnRedraw() {
+    repaintPending_ = true;
+    if (CDocument* document = GetDocument())
+        document->UpdateAllViews(nullptr, UpdateHint::PaintNow);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The scores of the benchmarks, built straight into the current document: 24 staves (or fewer) of plain eighths and
+// sixteenths (about 51,000 entries at 200 measures), or of dense varied notation (about 50,000 notes: beamed eighths
+// and sixteenths, chords with seconds, dotted rhythms, rests, ledger lines, ties and accidentals), respaced.
+
+#include <cstdint>
+
+enum ScoreKind { kPlain = 0, kNotation = 1 };
+inline const char* const kKindNames[] = {"plain eighths and sixteenths", "dense varied notation"};
+
+struct BenchScoreCounts {
+    int64_t entries = 0;
+    int64_t notes = 0;
+};
+
+// A fresh document of the staves and measures, made current; the entries and notes it holds.
+BenchScoreCounts BuildBenchScore(int measures, ScoreKind kind, int staves = 24);

@@ -1,0 +1,458 @@
+// The framework's frames, views, documents and bars over the window core: the command route, the state of menu
+// items and toolbar buttons, the layout of bars around the pane, the status bar's message pane, documents with
+// their frames, and the application loop's idle work and key translation.
+
+#include "WindowTestSupport.h"
+
+#include "Platform/Mfc/Accelerators.h"
+#include "Platform/Mfc/AfxBars.h"
+#include "Platform/Mfc/AfxFrame.h"
+#include "Platform/Mfc/Menus.h"
+#include "Platform/Win32/Registry.h"
+#include "support/ScratchFolder.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kFrameTitle = 120;
+constexpr UINT kDocumentType = 121;
+constexpr UINT kOpen = 130;
+constexpr UINT kSave = 131;
+constexpr UINT kZoom = 132;
+constexpr UINT kNobody = 133;
+constexpr UINT kCapsIndicator = 134;
+constexpr UINT kBarTemplate = 290;
+
+// Which target took a command, in the order they took commands.
+std::vector<std::string> taken;
+// The targets that have a handler for kSave; the first on the route takes it.
+struct Owners {
+    bool view = false, document = false, child = false, main = false, app = false;
+} owners;
+bool zoomChecked = false;
+
+class TestDoc : public CDocument {
+public:
+    DECLARE_DYNCREATE(TestDoc)
+    void OnSave() { taken.push_back("document"); }
+    BOOL OnCmdMsg(UINT id, int code, void* extra) override {
+        if (id == kSave && !owners.document)
+            return FALSE;
+        return CDocument::OnCmdMsg(id, code, extra);
+    }
+    BOOL SaveModified() override {
+        taken.push_back("save question");
+        return allowClose;
+    }
+    static inline bool allowClose = true;
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(TestDoc)
+BEGIN_MESSAGE_MAP(TestDoc, CDocument)
+ON_COMMAND(kSave, &TestDoc::OnSave)
+END_MESSAGE_MAP()
+
+class TestView : public CView {
+public:
+    DECLARE_DYNCREATE(TestView)
+    void OnDraw(HDC) override { ++draws; }
+    void OnSave() { taken.push_back("view"); }
+    void OnZoom() { taken.push_back("zoom"); }
+    void OnUpdateZoom(CCmdUI* ui) { ui->SetCheck(zoomChecked); }
+    void OnInitialUpdate() override {
+        ++initialUpdates;
+        CView::OnInitialUpdate();
+    }
+    BOOL OnCmdMsg(UINT id, int code, void* extra) override {
+        if (id == kSave && !owners.view) {
+            // Not this target's: the route goes on.
+            CDocument* document = GetDocument();
+            return document && document->OnCmdMsg(id, code, extra);
+        }
+        return CView::OnCmdMsg(id, code, extra);
+    }
+    int draws = 0;
+    int initialUpdates = 0;
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(TestView)
+BEGIN_MESSAGE_MAP(TestView, CView)
+ON_COMMAND(kSave, &TestView::OnSave)
+ON_COMMAND(kZoom, &TestView::OnZoom)
+ON_UPDATE_COMMAND_UI(kZoom, &TestView::OnUpdateZoom)
+END_MESSAGE_MAP()
+
+class TestChild : public CMDIChildWnd {
+public:
+    DECLARE_DYNCREATE(TestChild)
+    void OnSave() { taken.push_back("child"); }
+    BOOL OnCmdMsg(UINT id, int code, void* extra) override {
+        if (id == kSave && !owners.child) {
+            // Skips only its own map: the view before it and the main frame after it still see the command.
+            if (CView* view = GetActiveView(); view && view->OnCmdMsg(id, code, extra))
+                return TRUE;
+            CFrameWnd* parent = GetParentFrame();
+            if (parent && parent->CWnd::OnCmdMsg(id, code, extra))
+                return TRUE;
+            return AfxGetApp()->OnCmdMsg(id, code, extra);
+        }
+        return CMDIChildWnd::OnCmdMsg(id, code, extra);
+    }
+    int OnCreate(CREATESTRUCTW* cs) override {
+        if (CMDIChildWnd::OnCreate(cs) == -1 || !bar.Create(this, kBarTemplate, WS_VISIBLE | CBRS_BOTTOM, 201))
+            return -1;
+        return 0;
+    }
+    CDialogBar bar;
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(TestChild)
+BEGIN_MESSAGE_MAP(TestChild, CMDIChildWnd)
+ON_COMMAND(kSave, &TestChild::OnSave)
+END_MESSAGE_MAP()
+
+class TestMain : public CMDIFrameWnd {
+public:
+    void OnSave() { taken.push_back("main"); }
+    void OnOpen() { taken.push_back("open"); }
+    BOOL OnCmdMsg(UINT id, int code, void* extra) override { return CMDIFrameWnd::OnCmdMsg(id, code, extra); }
+    int OnCreate(CREATESTRUCTW* cs) override {
+        if (CMDIFrameWnd::OnCreate(cs) == -1 || !toolBar.Create(this) || !statusBar.Create(this))
+            return -1;
+        const UINT buttons[] = {kOpen, ID_SEPARATOR, kSave, kZoom, kNobody};
+        toolBar.SetButtons(buttons, 5);
+        const UINT panes[] = {ID_SEPARATOR, kCapsIndicator};
+        statusBar.SetIndicators(panes, 2);
+        return 0;
+    }
+    void OnUpdateCaps(CCmdUI* ui) { ui->Enable(capsOn); }
+    CToolBar toolBar;
+    CStatusBar statusBar;
+    bool capsOn = false;
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(TestMain, CMDIFrameWnd)
+ON_COMMAND(kOpen, &TestMain::OnOpen)
+ON_UPDATE_COMMAND_UI(kCapsIndicator, &TestMain::OnUpdateCaps)
+END_MESSAGE_MAP()
+
+// The main frame's own handler of kSave exists only while owners.main is set.
+class TestMainWithSave : public TestMain {
+public:
+    BOOL OnCmdMsg(UINT id, int code, void* extra) override {
+        if (id == kSave && code != CN_UPDATE_COMMAND_UI && owners.main && !(active() && anyBefore())) {
+            if (code == CN_COMMAND)
+                OnSave();
+            return TRUE;
+        }
+        return TestMain::OnCmdMsg(id, code, extra);
+    }
+    bool active() const { return MDIGetActive() != nullptr; }
+    static bool anyBefore() { return owners.view || owners.document || owners.child; }
+};
+
+class TestApp : public CWinApp {
+public:
+    void OnSave() { taken.push_back("app"); }
+    BOOL OnCmdMsg(UINT id, int code, void* extra) override {
+        if (id == kSave && !owners.app)
+            return FALSE;
+        return CWinApp::OnCmdMsg(id, code, extra);
+    }
+    BOOL OnIdle(long count) override {
+        ++idles;
+        if (auto work = std::move(onFirstIdle))
+            work();
+        return CWinApp::OnIdle(count);
+    }
+    int idles = 0;
+    std::function<void()> onFirstIdle;
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(TestApp, CWinApp)
+ON_COMMAND(kSave, &TestApp::OnSave)
+END_MESSAGE_MAP()
+
+class AfxFrameTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        InstallTestDialogs();
+        taken.clear();
+        owners = {};
+        zoomChecked = false;
+        TestDoc::allowClose = true;
+        app = std::make_unique<TestApp>();
+        main = new TestMainWithSave;
+        ASSERT_TRUE(main->LoadFrame(kFrameTitle, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+        app->m_pMainWnd = main;
+        ::SetWindowPos(main->m_hWnd, nullptr, 0, 0, 640, 480, SWP_NOZORDER);
+        ::ShowWindow(main->m_hWnd, SW_SHOW);
+        app->AddDocTemplate(new CMultiDocTemplate(kDocumentType, RUNTIME_CLASS(TestDoc), RUNTIME_CLASS(TestChild),
+                                                  RUNTIME_CLASS(TestView)));
+    }
+    void TearDown() override {
+        if (app->m_pMainWnd)
+            app->m_pMainWnd->DestroyWindow();
+        Pump();
+        app.reset();
+        WindowTest::TearDown();
+    }
+    TestDoc* OpenNew() { return static_cast<TestDoc*>(app->OpenDocumentFile(nullptr)); }
+    TestView* ViewOf(CDocument* document) { return static_cast<TestView*>(document->Views().front()); }
+    std::string TitleOf(HWND window) {
+        WCHAR buffer[128];
+        int n = ::GetWindowTextW(window, buffer, 128);
+        return std::string(buffer, buffer + n);
+    }
+    void Command(UINT id) { ::SendMessageW(main->m_hWnd, WM_COMMAND, id, 0); }
+
+    std::unique_ptr<TestApp> app;
+    TestMainWithSave* main = nullptr;
+};
+
+TEST_F(AfxFrameTest, ACommandGoesToTheFirstTargetOnTheRouteThatHasAHandler) {
+    OpenNew();
+    struct Case {
+        Owners owners;
+        const char* taker;
+    } cases[] = {
+        {{true, true, true, true, true}, "view"},    {{false, true, true, true, true}, "document"},
+        {{false, false, true, true, true}, "child"}, {{false, false, false, true, true}, "main"},
+        {{false, false, false, false, true}, "app"}, {{false, false, false, false, false}, nullptr},
+    };
+    for (const Case& c : cases) {
+        taken.clear();
+        owners = c.owners;
+        Command(kSave);
+        if (c.taker)
+            EXPECT_EQ(taken, std::vector<std::string>{c.taker}) << c.taker;
+        else
+            EXPECT_TRUE(taken.empty());
+    }
+}
+
+TEST_F(AfxFrameTest, WithoutADocumentFrameTheMainFrameAndTheApplicationTakeCommands) {
+    owners = {true, true, true, false, true};
+    Command(kSave);
+    EXPECT_EQ(taken, std::vector<std::string>{"app"});
+    taken.clear();
+    owners.main = true;
+    Command(kSave);
+    EXPECT_EQ(taken, std::vector<std::string>{"main"});
+    taken.clear();
+    Command(kOpen);
+    EXPECT_EQ(taken, std::vector<std::string>{"open"});
+}
+
+TEST_F(AfxFrameTest, MenuItemsTakeTheirStateFromTheRoute) {
+    OpenNew();
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, kOpen, u"Open");
+    AppendMenuW(menu, MF_STRING, kZoom, u"Zoom");
+    AppendMenuW(menu, MF_STRING, kNobody, u"Nobody");
+    owners.app = true;
+    AppendMenuW(menu, MF_STRING, kSave, u"Save");
+    zoomChecked = true;
+    ::SendMessageW(main->m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+    EXPECT_FALSE(GetMenuState(menu, kOpen, MF_BYCOMMAND) & MF_GRAYED) << "a command handler keeps it enabled";
+    EXPECT_TRUE(GetMenuState(menu, kZoom, MF_BYCOMMAND) & MF_CHECKED) << "the view's update handler checks it";
+    EXPECT_TRUE(GetMenuState(menu, kNobody, MF_BYCOMMAND) & MF_GRAYED) << "no handler anywhere grays it";
+    EXPECT_FALSE(GetMenuState(menu, kSave, MF_BYCOMMAND) & MF_GRAYED) << "the application's handler counts";
+    main->m_bAutoMenuEnable = FALSE;
+    EnableMenuItem(menu, kNobody, MF_BYCOMMAND | MF_ENABLED);
+    ::SendMessageW(main->m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+    EXPECT_FALSE(GetMenuState(menu, kNobody, MF_BYCOMMAND) & MF_GRAYED);
+    DestroyMenu(menu);
+}
+
+TEST_F(AfxFrameTest, IdleTimeUpdatesToolbarButtonsAndIndicatorPanes) {
+    TestDoc* document = OpenNew();
+    ASSERT_TRUE(document);
+    zoomChecked = true;
+    main->capsOn = true;
+    app->OnIdle(0);
+    CToolBar& bar = main->toolBar;
+    EXPECT_FALSE(bar.GetButtonStyle(bar.CommandToIndex(kOpen)) & TBBS_DISABLED);
+    EXPECT_TRUE(bar.GetButtonStyle(bar.CommandToIndex(kZoom)) & TBBS_CHECKED);
+    EXPECT_TRUE(bar.GetButtonStyle(bar.CommandToIndex(kNobody)) & TBBS_DISABLED);
+    EXPECT_TRUE(main->statusBar.IsPaneEnabled(1));
+    zoomChecked = false;
+    main->capsOn = false;
+    app->OnIdle(0);
+    EXPECT_FALSE(bar.GetButtonStyle(bar.CommandToIndex(kZoom)) & TBBS_CHECKED);
+    EXPECT_FALSE(main->statusBar.IsPaneEnabled(1));
+
+    // Without an update handler the key indicators follow their keys.
+    const UINT panes[] = {ID_SEPARATOR, ID_INDICATOR_CAPS};
+    main->statusBar.SetIndicators(panes, 2);
+    app->OnIdle(0);
+    EXPECT_FALSE(main->statusBar.IsPaneEnabled(1));
+    WindowCore::SetKeyDown(VK_CAPITAL, true);
+    app->OnIdle(0);
+    EXPECT_TRUE(main->statusBar.IsPaneEnabled(1));
+    WindowCore::ResetKeyState();
+}
+
+TEST_F(AfxFrameTest, AClickOnAToolbarButtonSendsItsCommandToTheFrame) {
+    OpenNew();
+    RECT r;
+    CToolBar& bar = main->toolBar;
+    bar.GetItemRect(bar.CommandToIndex(kZoom), &r);
+    const LPARAM at = MAKELPARAM(static_cast<WORD>(r.left + 2), static_cast<WORD>(r.top + 2));
+    ::SendMessageW(bar.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageW(bar.m_hWnd, WM_LBUTTONUP, 0, at);
+    Pump();
+    EXPECT_EQ(taken, std::vector<std::string>{"zoom"});
+}
+
+TEST_F(AfxFrameTest, BarsSitAroundThePaneAndADialogBarsButtonsSpeakToTheFrame) {
+    TestDoc* document = OpenNew();
+    TestView* view = ViewOf(document);
+    RECT client, toolBar, statusBar, mdi;
+    ::GetClientRect(main->m_hWnd, &client);
+    ::GetWindowRect(main->toolBar.m_hWnd, &toolBar);
+    ::GetWindowRect(main->statusBar.m_hWnd, &statusBar);
+    ::GetWindowRect(main->m_hWndMDIClient, &mdi);
+    POINT origin{0, 0};
+    ::ClientToScreen(main->m_hWnd, &origin);
+    EXPECT_EQ(toolBar.top, origin.y);
+    EXPECT_EQ(mdi.top, toolBar.bottom);
+    EXPECT_EQ(mdi.bottom, statusBar.top);
+    EXPECT_EQ(statusBar.bottom, origin.y + client.bottom);
+
+    auto* child = static_cast<TestChild*>(view->GetParentFrame());
+    RECT viewRect, barRect;
+    ::GetWindowRect(view->m_hWnd, &viewRect);
+    ::GetWindowRect(child->bar.m_hWnd, &barRect);
+    EXPECT_EQ(viewRect.top, mdi.top);
+    EXPECT_EQ(viewRect.bottom, barRect.top) << "the view ends where the bottom bar starts";
+    EXPECT_EQ(barRect.bottom, mdi.bottom);
+
+    owners.child = true;
+    ::SendMessageW(child->bar.m_hWnd, WM_COMMAND, MAKEWPARAM(kSave, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(child->bar.m_hWnd, static_cast<int>(kSave))));
+    EXPECT_EQ(taken, std::vector<std::string>{"child"});
+
+    main->ShowControlBar(&main->toolBar, FALSE, FALSE);
+    ::GetWindowRect(main->m_hWndMDIClient, &mdi);
+    EXPECT_EQ(mdi.top, origin.y) << "a hidden bar gives its room to the pane";
+}
+
+TEST_F(AfxFrameTest, TheMessagePaneShowsPromptsTextsAndTheIdleMessage) {
+    ::SendMessageW(main->m_hWnd, WM_SETMESSAGESTRING, kOpen, 0);
+    EXPECT_EQ(main->statusBar.GetPaneText(0), CString(u"Open"));
+    ::SendMessageW(main->m_hWnd, WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(u"Laying out page 3"));
+    EXPECT_EQ(main->statusBar.GetPaneText(0), CString(u"Laying out page 3"));
+    EXPECT_EQ(main->MessageId(), 0u);
+    ::SendMessageW(main->m_hWnd, WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
+    EXPECT_EQ(main->MessageId(), AFX_IDS_IDLEMESSAGE);
+}
+
+TEST_F(AfxFrameTest, DocumentsOpenInFramesWhoseTitlesNameThem) {
+    TestDoc* first = OpenNew();
+    TestDoc* second = OpenNew();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->GetTitle(), CString(u"Score1"));
+    EXPECT_EQ(second->GetTitle(), CString(u"Score2"));
+    EXPECT_EQ(ViewOf(first)->initialUpdates, 1);
+    EXPECT_EQ(main->MDIGetActive(), ViewOf(second)->GetParentFrame());
+    EXPECT_EQ(TitleOf(main->m_hWnd), "Score2 - Test Program");
+    main->MDIActivate(ViewOf(first)->GetParentFrame());
+    EXPECT_EQ(TitleOf(main->m_hWnd), "Score1 - Test Program");
+    EXPECT_EQ(main->GetActiveDocument(), nullptr) << "the main frame's own view: none";
+    EXPECT_EQ(main->GetActiveFrame()->GetActiveDocument(), first);
+
+    // A second frame on the first document numbers both.
+    CFrameWnd* more = first->GetDocTemplate()->CreateNewFrame(first, nullptr);
+    ASSERT_TRUE(more);
+    first->GetDocTemplate()->InitialUpdateFrame(more, first);
+    EXPECT_EQ(first->Views().size(), 2u);
+    EXPECT_EQ(TitleOf(more->m_hWnd), "Score1:2");
+    EXPECT_EQ(TitleOf(ViewOf(first)->GetParentFrame()->m_hWnd), "Score1:1");
+
+    // Closing one of two frames keeps the document; closing the last closes it after the save question.
+    ::SendMessageW(more->m_hWnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(first->Views().size(), 1u);
+    EXPECT_TRUE(taken.empty());
+    ::SendMessageW(ViewOf(first)->GetParentFrame()->m_hWnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(taken, std::vector<std::string>{"save question"});
+    ASSERT_EQ(app->DocTemplates().front()->Documents().size(), 1u);
+    EXPECT_EQ(main->MDIGetActive(), ViewOf(second)->GetParentFrame()) << "the other frame becomes active";
+}
+
+TEST_F(AfxFrameTest, ARefusedSaveQuestionKeepsTheDocumentAndTheMainFrame) {
+    OpenNew();
+    TestDoc::allowClose = false;
+    ::SendMessageW(main->m_hWnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(app->DocTemplates().front()->Documents().size(), 1u);
+    EXPECT_TRUE(::IsWindow(main->m_hWnd));
+    TestDoc::allowClose = true;
+    ::SendMessageW(main->m_hWnd, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(app->DocTemplates().front()->Documents().empty());
+    EXPECT_EQ(app->m_pMainWnd, nullptr) << "the main frame went";
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+}
+
+TEST_F(AfxFrameTest, TheLoopDoesIdleWorkTranslatesAcceleratorsAndEndsWithTheMainFrame) {
+    OpenNew();
+    const ACCEL keys[] = {{FVIRTKEY | FCONTROL, 'S', static_cast<WORD>(kSave)}};
+    main->m_hAccelTable = CreateAcceleratorTableW(keys, 1);
+    owners.view = true;
+    WindowCore::SetKeyDown(VK_CONTROL, true);
+    HWND view = main->MDIGetActive()->GetActiveView()->m_hWnd;
+    // The input comes once the loop is idle.
+    app->onFirstIdle = [&] {
+        ::PostMessageW(view, WM_KEYDOWN, 'S', 1);
+        ::PostMessageW(main->m_hWnd, WM_CLOSE, 0, 0);
+    };
+    EXPECT_EQ(app->Run(), 0);
+    WindowCore::SetKeyDown(VK_CONTROL, false);
+    EXPECT_EQ(taken, (std::vector<std::string>{"view", "save question"}));
+    EXPECT_GT(app->idles, 0);
+    EXPECT_EQ(app->m_pMainWnd, nullptr);
+}
+
+TEST_F(AfxFrameTest, AProgressControlLivesInTheStatusBar) {
+    CProgressCtrl progress;
+    ASSERT_TRUE(progress.Create(WS_CHILD | WS_VISIBLE, RECT{100, 2, 200, 18}, &main->statusBar, 1));
+    progress.SetRange32(0, 40);
+    progress.SetPos(10);
+    EXPECT_EQ(progress.GetPos(), 10);
+    EXPECT_EQ(::GetParent(progress.m_hWnd), main->statusBar.m_hWnd);
+}
+
+TEST_F(AfxFrameTest, TheProfileKeepsBarStatesAndRecentFilesUnderTheApplicationsKey) {
+    ScratchFolder scratch;
+    SetRegistryFile(scratch.WideFile("profile.reg").c_str());
+    app->SetRegistryKey(u"Tester");
+    app->m_strAppName = u"Program";
+    EXPECT_EQ(app->GetProfileIntW(u"Settings", u"Count", 7), 7u);
+    ASSERT_TRUE(app->WriteProfileInt(u"Settings", u"Count", 3));
+    EXPECT_EQ(app->GetProfileIntW(u"Settings", u"Count", 7), 3u);
+    ASSERT_TRUE(app->WriteProfileStringW(u"Settings", u"Name", u"Minuet"));
+    EXPECT_EQ(app->GetProfileStringW(u"Settings", u"Name"), CString(u"Minuet"));
+
+    main->ShowControlBar(&main->toolBar, FALSE, FALSE);
+    main->statusBar.m_dwStyle = (main->statusBar.m_dwStyle & ~CBRS_ALIGN_ANY) | CBRS_ALIGN_TOP;
+    main->SaveBarState(u"Bars");
+    main->ShowControlBar(&main->toolBar, TRUE, FALSE);
+    main->statusBar.m_dwStyle = (main->statusBar.m_dwStyle & ~CBRS_ALIGN_ANY) | CBRS_ALIGN_BOTTOM;
+    main->LoadBarState(u"Bars");
+    EXPECT_FALSE(main->toolBar.IsVisible());
+    EXPECT_EQ(main->statusBar.m_dwStyle & CBRS_ALIGN_ANY, CBRS_ALIGN_TOP);
+
+    app->LoadStdProfileSettings(2);
+    for (const char16_t* path : {u"/a.mus", u"/b.mus", u"/a.mus", u"/c.mus"})
+        app->AddToRecentFileList(path);
+    app->LoadStdProfileSettings(2);
+    EXPECT_EQ(app->RecentFiles(), (std::vector<CString>{u"/c.mus", u"/a.mus"})) << "newest first, at most two";
+    SetRegistryFile(u"");
+}
+
+} // namespace

@@ -1,0 +1,237 @@
+// Document windows: a score opens into one document with one window whose score view paints page 1 through the
+// page view; pages, view modes and zoom belong to each window; a second window shares the score; saving to a new
+// path and reopening gives the same records.
+
+#include "ProgramFixture.h"
+
+#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Output/DisplayList.h"
+#include "Platform/Mfc/WindowPaint.h"
+#include "Scv/Win/Prefs/Settings.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr UINT kZoomIn = 10716, kZoomOut = 10717, kZoom200 = 10620, kZoomBack = 10625;
+constexpr UINT kPageDown = 4, kPageUp = 3, kScrollView = 10602, kPageView = 10601, kNewWindow = 58575;
+constexpr DWORD kWhite = 0xFFFFFF;
+
+bool Dark(DWORD pixel) {
+    return (pixel & 0xFF) < 100 && ((pixel >> 8) & 0xFF) < 100 && ((pixel >> 16) & 0xFF) < 100;
+}
+
+// The rows of a column of the view's backing image where dark runs start.
+std::vector<int> DarkRows(HWND view, int x) {
+    RECT client;
+    GetClientRect(view, &client);
+    std::vector<int> rows;
+    bool previous = false;
+    for (int y = 0; y < client.bottom; ++y) {
+        const bool dark = Dark(WindowCore::BackingPixel(view, x, y));
+        if (dark && !previous)
+            rows.push_back(y);
+        previous = dark;
+    }
+    return rows;
+}
+
+// The first five rows in a column a staff's distance apart: the top line of a staff, or -1.
+int FindStaff(const std::vector<int>& rows, int spacing) {
+    for (size_t i = 0; i + 4 < rows.size(); ++i) {
+        bool staff = true;
+        for (size_t k = 1; k < 5 && staff; ++k)
+            staff = std::abs(rows[i + k] - rows[i + k - 1] - spacing) <= 1;
+        if (staff)
+            return rows[i];
+    }
+    return -1;
+}
+
+} // namespace
+
+class DocumentWindowTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        ASSERT_TRUE(Start());
+        path = WriteTwoPageScore("song.mus");
+        document = Open(path);
+        ASSERT_NE(document, nullptr);
+    }
+    // Paints the view now.
+    static void Paint(CScorvoView* view) {
+        ::InvalidateRect(view->m_hWnd, nullptr, FALSE);
+        ::UpdateWindow(view->m_hWnd);
+    }
+    std::u16string path;
+    CScorvoDoc* document = nullptr;
+};
+
+TEST_F(DocumentWindowTest, AScoreOpensIntoOneWindowShowingPageOne) {
+    EXPECT_EQ(document->Views().size(), 1u);
+    SVViewList views;
+    EXPECT_EQ(views.Next(), View(document));
+    EXPECT_EQ(views.Next(), nullptr);
+    EXPECT_EQ(Narrow(document->GetTitle()), "song.mus");
+    CScorvoChildFrame* frame = Frame(document);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(Main()->MDIGetActive(), frame);
+    EXPECT_EQ(GetCurrentDocumentWindow(), frame->m_hWnd);
+    EXPECT_EQ(GetCurrentScoreView(), View(document));
+    EXPECT_EQ(GetCurrentDocumentKey(), document->GetDocumentKey());
+    EXPECT_EQ(GetWindowItem(frame->m_hWnd, kScorePaneItem), View(document)->m_hWnd);
+    EXPECT_EQ(GetWindowItem(Main()->m_hWnd, kScorePaneItem), nullptr) << "not a document window";
+    EXPECT_EQ(::GetDlgCtrlID(View(document)->m_hWnd), static_cast<int>(kScorePaneId));
+    EXPECT_EQ(GetCurrentViewMode(), ViewMode::Page);
+    EXPECT_EQ(GetCurrentPage(), 1);
+    EXPECT_EQ(frame->Bars().pageCount, 2);
+    EXPECT_EQ(frame->Bars().measureLast, 8);
+    EXPECT_EQ(GetDocumentDirtyValue(document->GetDocumentKey()), kDocumentUnchanged)
+        << "the layout of opening is no change";
+}
+
+TEST_F(DocumentWindowTest, PageOneIsDrawnWhereTheLayoutPutsIt) {
+    CScorvoView* view = View(document);
+    Paint(view);
+    ExpectMatchesFile(GetCurrentReportTable().displayList.Dump("page 1"), "Scv/Win/Shell/expected/page1.txt");
+    // Staff lines eight pixels apart at 100 per cent (a space is 24 of the 288 page units of an inch, the window
+    // has 96 pixels an inch) and twice that at 200, with a notehead among them.
+    RECT client;
+    GetClientRect(view->m_hWnd, &client);
+    int staffTop = -1, column = -1;
+    for (int x = 60; x < client.right && staffTop < 0; x += 3) {
+        staffTop = FindStaff(DarkRows(view->m_hWnd, x), 8);
+        column = x;
+    }
+    ASSERT_GE(staffTop, 0) << "no staff found";
+    EXPECT_EQ(WindowCore::BackingPixel(view->m_hWnd, column, staffTop - 6), kWhite) << "paper above the staff";
+    // A notehead: a dark run across a row inside the staff, wider than a line is thick.
+    bool notehead = false;
+    for (int y = staffTop; y < staffTop + 33 && !notehead; ++y) {
+        int run = 0;
+        for (int x = 60; x < client.right && !notehead; ++x) {
+            run = Dark(WindowCore::BackingPixel(view->m_hWnd, x, y)) ? run + 1 : 0;
+            notehead = run >= 6 && run <= 14 && !Dark(WindowCore::BackingPixel(view->m_hWnd, x, y - 5));
+        }
+    }
+    EXPECT_TRUE(notehead);
+
+    Command(kZoom200);
+    Paint(view);
+    int zoomedTop = -1;
+    for (int x = 60; x < client.right && zoomedTop < 0; x += 3)
+        zoomedTop = FindStaff(DarkRows(view->m_hWnd, x), 16);
+    EXPECT_GE(zoomedTop, 0) << "no staff at twice the size";
+}
+
+TEST_F(DocumentWindowTest, PagesViewModesAndZoomBelongToEachWindow) {
+    CScorvoChildFrame* first = Frame(document);
+    Command(kNewWindow);
+    ASSERT_EQ(document->Views().size(), 2u);
+    CScorvoChildFrame* second = Frame(document, 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Main()->MDIGetActive(), second);
+    EXPECT_EQ(GetCurrentDocumentWindow(), second->m_hWnd);
+
+    Command(kZoomIn);
+    Command(kPageDown);
+    EXPECT_EQ(GetCurrentZoom(), 125);
+    Main()->MDIActivate(first);
+    Pump();
+    EXPECT_EQ(GetCurrentDocumentWindow(), first->m_hWnd);
+    EXPECT_EQ(GetCurrentZoom(), 100);
+    EXPECT_EQ(GetCurrentPage(), 1);
+    Command(kScrollView);
+    EXPECT_EQ(GetCurrentViewMode(), ViewMode::Scroll);
+    Main()->MDIActivate(second);
+    Pump();
+    EXPECT_EQ(GetCurrentViewMode(), ViewMode::Page);
+    EXPECT_EQ(GetCurrentZoom(), 125);
+    EXPECT_EQ(second->GetWindowState()->view.currentPage, second->Bars().page);
+    Main()->MDIActivate(first);
+    Pump();
+    Command(kPageView);
+    EXPECT_EQ(GetCurrentViewMode(), ViewMode::Page);
+
+    // Both windows show the one score; closing one keeps it.
+    EXPECT_EQ(View(document, 1)->GetDocumentKey(), View(document, 0)->GetDocumentKey());
+    ::SendMessageW(second->m_hWnd, WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_EQ(document->Views().size(), 1u);
+}
+
+TEST_F(DocumentWindowTest, PageDownAndUpStepThroughThePagesThatFit) {
+    CScorvoChildFrame* frame = Frame(document);
+    // At a zoom where a page fits the window, page down goes to the next page and stops at the last.
+    EXPECT_TRUE(frame->SetZoom(25));
+    EXPECT_EQ(GetCurrentPage(), 1);
+    Command(kPageDown);
+    EXPECT_EQ(GetCurrentPage(), 2);
+    Command(kPageDown);
+    EXPECT_EQ(GetCurrentPage(), 2);
+    Command(kPageUp);
+    EXPECT_EQ(GetCurrentPage(), 1);
+    // Larger, page down scrolls first.
+    EXPECT_TRUE(frame->SetZoom(400));
+    Command(kPageDown);
+    EXPECT_EQ(GetCurrentPage(), 1);
+    EXPECT_GT(GetCurrentVerticalScroll(), 0);
+}
+
+TEST_F(DocumentWindowTest, ZoomStepsClampsAndTheRememberedZoom) {
+    const struct {
+        int16_t zoom;
+        bool larger;
+        int16_t next;
+    } steps[] = {{100, true, 125}, {100, false, 75},  {10, false, 10}, {1000, true, 1000},
+                 {110, true, 125}, {110, false, 100}, {25, false, 10}, {900, true, 1000}};
+    for (const auto& s : steps)
+        EXPECT_EQ(CScorvoView::NextZoomStep(s.zoom, s.larger), s.next) << s.zoom << (s.larger ? " in" : " out");
+
+    CScorvoChildFrame* frame = Frame(document);
+    EXPECT_FALSE(frame->SetZoom(-1)) << "nothing remembered yet";
+    EXPECT_FALSE(frame->SetZoom(100)) << "no change";
+    EXPECT_TRUE(frame->SetZoom(5));
+    EXPECT_EQ(GetCurrentZoom(), 10);
+    EXPECT_TRUE(frame->SetZoom(2000));
+    EXPECT_EQ(GetCurrentZoom(), 1000);
+    Command(kZoomBack);
+    EXPECT_EQ(GetCurrentZoom(), 10) << "back to the zoom before the last change";
+    Command(kZoomBack);
+    EXPECT_EQ(GetCurrentZoom(), 1000);
+    Command(kZoomOut);
+    EXPECT_EQ(GetCurrentZoom(), 900);
+    // The vertical position keeps its place in the music, half away from zero.
+    frame->SetZoom(100);
+    frame->SetVerticalPosition(301, BarRedraw::None);
+    frame->SetZoom(200);
+    EXPECT_EQ(GetCurrentVerticalScroll(), 602);
+}
+
+TEST_F(DocumentWindowTest, SavingToANewPathAndReopeningGivesTheSameRecords) {
+    SetCurrentDocument(document->GetDocumentKey());
+    const std::string before = ScoreBuilder::Dump();
+    ui->fileAnswer = folder.WideFile("copy.mus");
+    ASSERT_TRUE(document->Save(true));
+    EXPECT_EQ(Narrow(document->GetTitle()), "copy.mus");
+    EXPECT_EQ(Narrow(document->GetPathName()), folder.File("copy.mus"));
+    CScorvoDoc* reopened = Open(folder.WideFile("copy.mus"));
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened, document);
+    SetCurrentDocument(reopened->GetDocumentKey());
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+}
+
+TEST_F(DocumentWindowTest, ANewWindowsViewModeSettingOutsideItsValuesGivesPageView) {
+    WriteSettingInt(Setting::NewWinScroll, 2);
+    CScorvoDoc* another = Open(path);
+    ASSERT_NE(another, nullptr) << "the window is made";
+    EXPECT_EQ(GetCurrentViewMode(), ViewMode::Page);
+    WriteSettingInt(Setting::NewWinScroll, 1);
+    CScorvoDoc* scrolled = Open(path);
+    ASSERT_NE(scrolled, nullptr);
+    EXPECT_EQ(GetCurrentViewMode(), ViewMode::Scroll);
+}

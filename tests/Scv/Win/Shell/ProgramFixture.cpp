@@ -1,0 +1,89 @@
+#include "ProgramFixture.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/FileKinds.h"
+#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Platform/Mfc/WinUser.h"
+#include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
+#include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+void ProgramTest::SetUp() {
+    CleanStateTest::SetUp();
+}
+
+void ProgramTest::TearDown() {
+    if (app) {
+        if (CMainFrame* main = Main())
+            main->CloseMainFrame(true);
+        Pump();
+        app->ExitInstance();
+        app.reset();
+    }
+    Pump();
+    CleanStateTest::TearDown();
+}
+
+bool ProgramTest::Start(std::vector<std::string> extra) {
+    std::vector<std::string> words = {"scorvo", "-n", "-z", "-x", "-i" + folder.File("scorvo.INI")};
+    words.insert(words.end(), extra.begin(), extra.end());
+    std::vector<const char*> argv;
+    for (const std::string& w : words)
+        argv.push_back(w.c_str());
+    app = std::make_unique<SVScorvoApp>();
+    app->SetArguments(static_cast<int>(argv.size()), argv.data());
+    return app->InitApplication() && app->InitInstance();
+}
+
+std::u16string ProgramTest::WriteTwoPageScore(const std::string& name) {
+    const int16_t previous = GetCurrentDocumentNumber();
+    const int16_t slot = NewEmptyDocument(true, true);
+    EXPECT_GT(slot, 0);
+    SetUpPageLayoutDocument();
+    {
+        ScoreBuilder b;
+        b.Measures(8).Staff(1);
+        for (int16_t m = 1; m <= 8; ++m)
+            b.Layer(1, m, 0, {Note(QUARTER, {0}), Note(QUARTER, {32}), Note(HALF, {64})});
+    }
+    MSPEC start(5);
+    start.newflag |= MeasureNewFlag::NewPage;
+    EXPECT_TRUE(start.Save());
+    RespaceDocument();
+    const std::u16string path = folder.WideFile(name);
+    MENSORFILE file(path.c_str());
+    EXPECT_TRUE(SaveDocumentWorker(nullptr, slot, file, false, false, false, FileKind::Score));
+    CloseDocumentRecord(slot);
+    if (previous > 0)
+        SetCurrentDocument(previous);
+    return path;
+}
+
+CScorvoDoc* ProgramTest::Open(const std::u16string& path) {
+    CScorvoDoc* document = dynamic_cast<CScorvoDoc*>(app->OpenDocumentFile(path.c_str()));
+    Pump();
+    return document;
+}
+
+void ProgramTest::Pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void ProgramTest::Command(UINT id) {
+    ::SendMessageW(Main()->m_hWnd, WM_COMMAND, id, 0);
+    Pump();
+}
+
+CScorvoView* ProgramTest::View(CScorvoDoc* document, size_t index) const {
+    return index < document->Views().size() ? dynamic_cast<CScorvoView*>(document->Views()[index]) : nullptr;
+}
+
+CScorvoChildFrame* ProgramTest::Frame(CScorvoDoc* document, size_t index) const {
+    CScorvoView* view = View(document, index);
+    return view ? view->GetChildFrame() : nullptr;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The program started in the test's process on the offscreen platform: no MIDI driver, no plug-in scan, no files
+// of the command line, and a settings folder of the test's own, so that tests side by side never hand off to one
+// another. Scores are made with the shared builder and saved into that folder by the program's writer.
+
+#include "Platform/Mfc/AfxBars.h"
+#include "Scv/Win/Shell/ChildFrm.h"
+#include "Scv/Win/Shell/DocTemplate.h"
+#include "Scv/Win/Shell/MainFrm.h"
+#include "Scv/Win/Shell/ScorvoApp.h"
+#include "Scv/Win/Shell/ScorvoDoc.h"
+#include "Scv/Win/Shell/ScorvoView.h"
+#include "Scv/Win/Shell/WindowAccessors.h"
+#include "support/CleanState.h"
+#include "support/ScratchFolder.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A text of ASCII characters as bytes.
+inline std::string Narrow(const CString& text) {
+    return std::string(text.Str().begin(), text.Str().end());
+}
+
+class ProgramTest : public CleanStateTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program with these switches besides the test's own; false when start-up failed.
+    bool Start(std::vector<std::string> extra = {});
+    // Writes a score of one staff and eight measures whose measure 5 starts page 2, as NAME in the folder; its path.
+    std::u16string WriteTwoPageScore(const std::string& name);
+    // Opens the score through the application (as a file of the command line is opened).
+    CScorvoDoc* Open(const std::u16string& path);
+    // Dispatches every waiting message, painting included.
+    static void Pump();
+    // The main frame's command route, as a menu item or a key sends it.
+    void Command(UINT id);
+
+    CMainFrame* Main() const { return GetMainFrame(); }
+    CScorvoView* View(CScorvoDoc* document, size_t index = 0) const;
+    CScorvoChildFrame* Frame(CScorvoDoc* document, size_t index = 0) const;
+
+    ScratchFolder folder;
+    std::unique_ptr<SVScorvoApp> app;
+};

@@ -1,0 +1,235 @@
+// The program as a whole: start-up, the main frame with its bars and status text, the close sequence with its save
+// question, status messages and progress, the window placement kept between runs, and the command line of a second
+// start.
+
+#include "ProgramFixture.h"
+
+#include "Mensor/File/DocumentRecords.h"
+#include "Platform/Mfc/WindowPaint.h"
+#include "Platform/Win32/InstanceChannel.h"
+#include "Scv/Win/Prefs/Settings.h"
+#include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A second start's hand-off from a process of its own (a thread here): the first takes it from its message loop.
+bool HandOff(SVScorvoApp& app, const std::u16string& key, const std::u16string& commandLine) {
+    bool sent = false;
+    std::thread second([&] { sent = InstanceChannel::Send(key, commandLine); });
+    bool taken = false;
+    for (int i = 0; i < 200 && !taken; ++i) {
+        taken = app.TakeHandOff();
+        if (!taken)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    second.join();
+    return sent && taken;
+}
+
+void MakeChanged(CScorvoDoc* document) {
+    SetDocumentDirtyValue(document->GetDocumentKey(), kDocumentChanged);
+}
+
+} // namespace
+
+TEST_F(ProgramTest, StartUpShowsTheMainFrameWithItsBarsAndTheIdleText) {
+    ASSERT_TRUE(Start());
+    CMainFrame* main = Main();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(AfxGetMainWnd(), main);
+    EXPECT_TRUE(::IsWindowVisible(main->m_hWnd));
+    EXPECT_TRUE(::IsZoomed(main->m_hWnd)) << "the first start comes up maximized";
+    WINDOWPLACEMENT placement{};
+    ::GetWindowPlacement(main->m_hWnd, &placement);
+    EXPECT_GT(placement.rcNormalPosition.right - placement.rcNormalPosition.left, 0) << "a restore has room";
+    EXPECT_GT(placement.rcNormalPosition.bottom - placement.rcNormalPosition.top, 0);
+    EXPECT_TRUE(main->FileToolbar().IsVisible());
+    EXPECT_EQ(main->FileToolbar().GetItemID(0), 10003u);
+    CStatusBar& status = main->StatusBar();
+    EXPECT_EQ(status.GetCount(), 4);
+    EXPECT_EQ(status.GetItemID(1), 59137u);
+    EXPECT_EQ(Narrow(status.GetPaneText(0)), "Ready");
+    WCHAR title[128];
+    ::GetWindowTextW(main->m_hWnd, title, 128);
+    EXPECT_EQ(Narrow(title).rfind("Scorvo", 0), 0u) << Narrow(title);
+    EXPECT_EQ(GetCurrentDocumentWindow(), nullptr);
+    EXPECT_EQ(GetCurrentZoom(), 100);
+    EXPECT_EQ(GetCurrentPage(), 0);
+    EXPECT_EQ(ReadSettingInt(Setting::Init, 0), 1) << "a successful start marks the first run done";
+    // Idle time with nothing open: the toolbar's document commands are disabled.
+    app->OnIdle(0);
+    EXPECT_TRUE(main->FileToolbar().GetButtonStyle(main->FileToolbar().CommandToIndex(9905)) & TBBS_DISABLED);
+}
+
+TEST_F(ProgramTest, TheCloseSequenceAsksForEachChangedScore) {
+    ASSERT_TRUE(Start());
+    const std::u16string path = WriteTwoPageScore("song.mus");
+    const std::string original = FileBytes(folder.File("song.mus"));
+    struct Case {
+        const char* name;
+        int answer;
+        bool closes;
+        bool saved;
+    } cases[] = {
+        {"Cancel keeps the score and the program", IDCANCEL, false, false},
+        {"No discards the changes", IDNO, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScorvoDoc* document = Open(path);
+        ASSERT_NE(document, nullptr);
+        MakeChanged(document);
+        ui->messages.clear();
+        ui->answers = {c.answer};
+        Main()->CloseMainFrame(false);
+        Pump();
+        ASSERT_EQ(ui->messages.size(), 1u);
+        EXPECT_NE(Narrow(ui->messages[0].text).find("song.mus"), std::string::npos) << "the question names the score";
+        EXPECT_EQ(Main() == nullptr, c.closes);
+        EXPECT_EQ(FileBytes(folder.File("song.mus")), original);
+        if (!c.closes) {
+            EXPECT_EQ(SVDocList().Next(), document) << "the score stays open";
+            // The program takes hand-offs again: a second start still finds it.
+            EXPECT_TRUE(HandOff(*app, folder.WideFile("scorvo.INI"), u"-x"));
+            document->CloseDocument(false, true);
+        }
+    }
+}
+
+TEST_F(ProgramTest, YesSavesTheScoreAndAFailedSaveKeepsTheOldFileAndTheScoreOpen) {
+    ASSERT_TRUE(Start());
+    const std::u16string path = WriteTwoPageScore("song.mus");
+    const std::string original = FileBytes(folder.File("song.mus"));
+    CScorvoDoc* document = Open(path);
+    ASSERT_NE(document, nullptr);
+
+    // The save fails once its temporary file is written: the old file stays, and no temporary file is left.
+    MakeChanged(document);
+    ui->answers = {IDYES};
+    FailNextSaveBeforeReplace();
+    Main()->CloseMainFrame(false);
+    Pump();
+    ASSERT_NE(Main(), nullptr) << "a failed save stops the close";
+    EXPECT_EQ(FileBytes(folder.File("song.mus")), original);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "~scvsave.tmp"));
+
+    ui->answers = {IDYES};
+    Main()->CloseMainFrame(false);
+    Pump();
+    EXPECT_EQ(Main(), nullptr);
+    EXPECT_EQ(FileBytes(folder.File("song.mus")).substr(0, 18), "MENSOR BINARY FILE");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "~scvsave.tmp"));
+}
+
+TEST_F(ProgramTest, TheWindowPlacementIsKeptAndPutOnTheDesktop) {
+    ASSERT_TRUE(Start());
+    ::ShowWindow(Main()->m_hWnd, SW_RESTORE);
+    ::SetWindowPos(Main()->m_hWnd, nullptr, 40, 30, 700, 500, SWP_NOZORDER);
+    Main()->ShowControlBar(&Main()->FileToolbar(), FALSE, FALSE);
+    Main()->CloseMainFrame(false);
+    Pump();
+    ASSERT_EQ(Main(), nullptr);
+    EXPECT_EQ(Narrow(app->GetProfileStringW(u"Settings", u"WindowPos")), "0,1,-1,-1,-1,-1,40,30,740,530");
+    EXPECT_TRUE(ReadSettingBool(Setting::LoadWinPos, 0));
+    app->ExitInstance();
+    app.reset();
+
+    // The next start uses the placement and the toolbar's visibility; a placement off the desktop comes back on.
+    ASSERT_TRUE(Start());
+    RECT r;
+    ::GetWindowRect(Main()->m_hWnd, &r);
+    EXPECT_EQ(r.left, 40);
+    EXPECT_EQ(r.right, 740);
+    EXPECT_FALSE(::IsZoomed(Main()->m_hWnd));
+    EXPECT_FALSE(Main()->FileToolbar().IsVisible());
+    Main()->CloseMainFrame(true);
+    Pump();
+    app->WriteProfileStringW(u"Settings", u"WindowPos", u"0,1,-1,-1,-1,-1,5000,4000,5600,4400");
+    app->ExitInstance();
+    app.reset();
+    ASSERT_TRUE(Start());
+    ::GetWindowRect(Main()->m_hWnd, &r);
+    const RECT area = WindowCore::WorkArea();
+    EXPECT_LE(r.right, area.right);
+    EXPECT_LE(r.bottom, area.bottom);
+    EXPECT_EQ(r.right - r.left, 600);
+}
+
+TEST_F(ProgramTest, StatusMessagesShowTextsAsTheyAreAndProgressLivesInTheStatusBar) {
+    ASSERT_TRUE(Start());
+    // With id 0 the text is shown as it is: a percent sign is no conversion.
+    ShowStatusMessage(0, "Laying out 100%s of the pages");
+    EXPECT_EQ(Narrow(GetStatusText()), "Laying out 100%s of the pages");
+    ShowStatusMessage(0, nullptr);
+    EXPECT_EQ(Narrow(GetStatusText()), "Ready");
+    ShowStatusText(std::string(300, 'x').c_str());
+    EXPECT_EQ(GetStatusText().size(), 255u) << "a long text is cut at 255 characters";
+
+    SetProgressRange(40);
+    SetProgressPos(10);
+    EXPECT_EQ(GetProgressPos(), 10);
+    EXPECT_EQ(GetProgressPercent(), 25);
+    ProgressState saved;
+    SaveProgressState(saved);
+    SetProgressRange(0);
+    EXPECT_EQ(GetProgressPos(), 0) << "no progress control";
+    EXPECT_EQ(GetProgressPercent(), 0);
+    RestoreProgressState(saved);
+    EXPECT_EQ(GetProgressPos(), 10);
+    SetProgressRange(0);
+    EXPECT_EQ(Narrow(GetStatusText()), "Ready");
+}
+
+TEST_F(ProgramTest, ASecondStartHandsOverItsFilesButMayNotPrint) {
+    ASSERT_TRUE(Start());
+    const std::u16string path = WriteTwoPageScore("song.mus");
+    const std::u16string key = folder.WideFile("scorvo.INI");
+    // A second process of the same settings file finds the first and hands over.
+    bool another = false;
+    EXPECT_FALSE(InstanceChannel::Listen(key, another));
+    EXPECT_TRUE(another);
+
+    ASSERT_TRUE(HandOff(*app, key, u"-p \"" + path + u"\""));
+    EXPECT_EQ(SVDocList().Next(), nullptr) << "printing for another process is refused";
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "song.pdf"));
+
+    ASSERT_TRUE(HandOff(*app, key, u"\"" + path + u"\""));
+    CScorvoDoc* document = SVDocList().Next();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(Narrow(document->GetTitle()), "song.mus");
+}
+
+TEST_F(ProgramTest, AnOverrunIsReportedAndRefusedWhileTheProgramAndItsScoresStay) {
+    ASSERT_TRUE(Start());
+    CScorvoDoc* document = Open(WriteTwoPageScore("song.mus"));
+    ASSERT_NE(document, nullptr);
+    SetDocumentDirtyValue(document->GetDocumentKey(), kDocumentChanged);
+    WCHAR before[128];
+    ::GetWindowTextW(Main()->m_hWnd, before, 128);
+    CString title(u"kept");
+    ui->messages.clear();
+    EXPECT_FALSE(FormatMainTitle(CString(std::u16string(120, u'n')), title));
+    EXPECT_EQ(Narrow(title), "kept") << "nothing copied";
+    EXPECT_EQ(ui->messages.size(), 1u) << "the overrun is reported";
+    Pump();
+    ASSERT_NE(Main(), nullptr) << "the main frame stays";
+    EXPECT_EQ(SVDocList().Next(), document);
+    EXPECT_EQ(GetDocumentDirtyValue(document->GetDocumentKey()), kDocumentChanged) << "the changes are kept";
+    EXPECT_TRUE(FormatMainTitle(CString(u"Scorvo "), title));
+    EXPECT_EQ(Narrow(title).rfind("Scorvo ", 0), 0u);
+    EXPECT_GT(title.GetLength(), 7);
+}
