@@ -256,12 +256,9 @@ bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool sav
             }
         }
     }
-    if (failNextReplace) {
-        failNextReplace = false;
-        temp.Delete();
-        return done(MensorError::RenameFailed, &target);
-    }
-    if (temp.ReplaceFile(target) != 0) {
+    const bool failingReplace = failNextReplace;
+    failNextReplace = false;
+    if (failingReplace || temp.ReplaceFile(target) != 0) {
         temp.Delete();
         if (backingUp)
             pendingBackup.Delete();
