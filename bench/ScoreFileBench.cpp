@@ -102,7 +102,16 @@ int WriteTransport(const Score& score, benchmark::State* = nullptr) {
     return status;
 }
 
-// As Open: the read document's closing is left out.
+// Closing a document that was read is not part of reading it: its time is left out.
+void CloseUntimed(const Score& score, int16_t slot, benchmark::State* state) {
+    if (state)
+        state->PauseTiming();
+    CloseDocumentRecord(slot);
+    if (state)
+        state->ResumeTiming();
+    SetCurrentDocument(score.document);
+}
+
 int ReadTransport(const Score& score, benchmark::State* state = nullptr) {
     int16_t slot = CreateDocumentSlot();
     MENSORFILE file(score.transportPath.c_str());
@@ -110,12 +119,7 @@ int ReadTransport(const Score& score, benchmark::State* state = nullptr) {
     if (status == 0)
         status = ReadTransportFile(file);
     file.Close();
-    if (state)
-        state->PauseTiming();
-    CloseDocumentRecord(slot);
-    if (state)
-        state->ResumeTiming();
-    SetCurrentDocument(score.document);
+    CloseUntimed(score, slot, state);
     return status;
 }
 
@@ -129,18 +133,12 @@ int Save(const Score& score, benchmark::State* = nullptr) {
     return status;
 }
 
-// Closing the opened document is not part of opening it: its time is left out.
 int Open(const Score& score, benchmark::State* state = nullptr) {
     int16_t slot = CreateDocumentSlot();
     MENSORFILE file(score.path.c_str());
     int32_t kind = 0;
     int status = OpenScoreFile(nullptr, file, &kind, false, false, true);
-    if (state)
-        state->PauseTiming();
-    CloseDocumentRecord(slot);
-    if (state)
-        state->ResumeTiming();
-    SetCurrentDocument(score.document);
+    CloseUntimed(score, slot, state);
     return status;
 }
 

@@ -26,7 +26,6 @@
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
-#include "Mensor/Util/ScvString.h"
 #include "Platform/Win32/Utf8Utf16.h"
 
 #include <algorithm>
@@ -961,10 +960,8 @@ std::string FormatTextSection() {
     for (int16_t tag : kTextSectionOrder) {
         for (uint16_t number = GetAdjacentTextNumber(static_cast<uint16_t>(tag), 0, true); number != 0;
              number = GetAdjacentTextNumber(static_cast<uint16_t>(tag), number, true)) {
-            ScvString text;
-            LoadTextRaw(static_cast<uint16_t>(tag), number, text);
-            out +=
-                FormatTextPiece(tag, number, std::string_view(text.GetText(), static_cast<size_t>(text.GetLength())));
+            const char* text = GetTextBytes(static_cast<uint16_t>(tag), number);
+            out += FormatTextPiece(tag, number, text ? text : "");
         }
     }
     return out;

@@ -292,16 +292,14 @@ int WriteTextLines(MENSORFILE& file, int16_t tag) {
          n = GetAdjacentTextNumber(static_cast<uint16_t>(tag), n, true)) {
         // File information and bookmarks are written as stored; the other texts as caret text styled from their
         // tag's default font.
-        std::string text;
-        if (tag == TextTag::FileInfo || tag == TextTag::Bookmark) {
-            ScvString stored;
-            LoadTextRaw(static_cast<uint16_t>(tag), n, stored);
-            text.assign(stored.GetText(), static_cast<size_t>(stored.GetLength()));
-        } else if (ScvUString wide; GetEncodedText(static_cast<uint16_t>(tag), n, wide)) {
-            ScvStringUTF8 encoded(wide);
-            text.assign(encoded.GetText(), static_cast<size_t>(encoded.GetLength()));
-        } else if (const char* stored = GetTextBytes(static_cast<uint16_t>(tag), n); !stored || *stored) {
-            continue; // a text that cannot be encoded; an empty one is written empty
+        // An empty text is written empty; a text that cannot be encoded is left out.
+        const char* stored = GetTextBytes(static_cast<uint16_t>(tag), n);
+        std::string text = stored ? stored : "";
+        if (tag != TextTag::FileInfo && tag != TextTag::Bookmark && !text.empty()) {
+            ScvUString wide;
+            if (!GetEncodedText(static_cast<uint16_t>(tag), n, wide))
+                continue;
+            text = ScvStringUTF8(wide).GetText();
         }
         std::string line = FormatTextPiece(tag, n, text) + "\r\n";
         if (int status = file.Write(line.data(), static_cast<int32_t>(line.size())))
@@ -318,7 +316,7 @@ public:
     explicit BufferedInput(MENSORFILE& file) : file(file), bytes(std::make_unique<char[]>(kInputBuffer)) {}
 
     int Rewind() {
-        start = size = at = 0;
+        size = at = 0;
         return file.Seek(0);
     }
     // 0 with a byte, 1 at the end of the file, or a read error.
@@ -345,7 +343,6 @@ private:
     static constexpr int32_t kInputBuffer = 1 << 16;
 
     int Fill() {
-        start += size;
         at = size = 0;
         int32_t got = 0;
         int status = file.Read(bytes.get(), kInputBuffer, &got);
@@ -357,7 +354,7 @@ private:
 
     MENSORFILE& file;
     std::unique_ptr<char[]> bytes;
-    int32_t start = 0, size = 0, at = 0;
+    int32_t size = 0, at = 0;
 };
 
 class TransportReader {
@@ -378,7 +375,7 @@ private:
     int ReadRecordSection(bool details, int& index);
     int ReadEntriesSection(int& index);
     int ReadTextSection(int& index);
-    int ReadExactText(const char* heading, std::string& block);
+    int TakeTextCommand(const char* heading, std::string& block);
     int FlushRecord();
 
     MENSORFILE& file;
@@ -767,7 +764,7 @@ int TransportReader::ReadTextSection(int& index) {
                 return status;
             continue;
         }
-        if ((status = ReadExactText(caret.c_str(), block)))
+        if ((status = TakeTextCommand(caret.c_str(), block)))
             return status;
     }
     bool damaged = false;
@@ -778,7 +775,7 @@ int TransportReader::ReadTextSection(int& index) {
 
 // After a caret command's letters: a text heading with its number and length takes that many bytes as they stand;
 // anything else goes on as the bytes of the block.
-int TransportReader::ReadExactText(const char* caret, std::string& block) {
+int TransportReader::TakeTextCommand(const char* caret, std::string& block) {
     block += caret;
     bool textHeading = false;
     for (int16_t tag : kTextSectionOrder)

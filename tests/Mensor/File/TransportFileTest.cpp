@@ -33,6 +33,15 @@ protected:
         file.Close();
         return status;
     }
+    // The document written, read into a new document and written again: the same records, the same text.
+    void ExpectComesBack() {
+        const std::string before = RecordsDump();
+        const std::string text = Write();
+        ASSERT_GT(CreateDocumentSlot(), document);
+        ASSERT_EQ(Read(text), 0);
+        EXPECT_EQ(RecordsDump(), before);
+        EXPECT_EQ(Write(), text);
+    }
     // The dump without the graphic and preset files, which the text form does not carry.
     static std::string RecordsDump() {
         std::istringstream in(ScoreRecords::Dump());
@@ -83,12 +92,7 @@ TEST_F(TransportFileTest, TheReaderTakesBackEverythingTheWriterWrites) {
 TEST_F(TransportFileTest, EveryRecordKindComesBack) {
     const int stored = ScoreRecords::BuildEveryRecordKind();
     EXPECT_GT(stored, 350);
-    const std::string before = RecordsDump();
-    const std::string text = Write();
-    ASSERT_GT(CreateDocumentSlot(), document);
-    ASSERT_EQ(Read(text), 0);
-    EXPECT_EQ(RecordsDump(), before);
-    EXPECT_EQ(Write(), text);
+    ExpectComesBack();
 }
 
 TEST_F(TransportFileTest, TextsComeBackWhateverTheyHold) {
@@ -111,12 +115,7 @@ TEST_F(TransportFileTest, TextsComeBackWhateverTheyHold) {
     PutOther(OtherTag::MeasNumbRegion, 1, 0, {1, 2, 3, 4, 5, 6});
     PutOther(OtherTag::MeasNumbRegion, 1, 1, {-7, 8, -9, 10, -11, 12});
     PutOther(OtherTag::BeatChart, 2, 0, {20, 21, 22});
-    const std::string before = RecordsDump();
-    const std::string text = Write();
-    ASSERT_GT(CreateDocumentSlot(), document);
-    ASSERT_EQ(Read(text), 0);
-    EXPECT_EQ(RecordsDump(), before);
-    EXPECT_EQ(Write(), text);
+    ExpectComesBack();
 }
 
 TEST_F(TransportFileTest, AnEmptyDocumentWritesTheHeadingsAndHeaderItems) {

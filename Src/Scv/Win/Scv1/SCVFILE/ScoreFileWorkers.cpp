@@ -229,8 +229,6 @@ bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool sav
     if (status == 0) {
         SaveDocumentOptions();
         status = kind == FileKind::Transport ? WriteTransportFile(temp) : SaveScoreFile(temp, target.path);
-        if (status == 0)
-            status = temp.Flush();
         int closed = temp.Close();
         if (status == 0)
             status = closed;
