@@ -1,6 +1,6 @@
 // The pitch-analysis settings file "IRCAMLib.dat" as any bytes, read by each analyzer of pitch recognition when
-// an instrument is set: whatever the file holds, every window size that reaches the analysis lies within 1 to
-// kMaxAnalysisWindow samples.
+// an instrument is set: whatever the file holds, every window size lies within 1 to kMaxAnalysisWindow samples, or is
+// 0 (no window, which the analysis refuses to start with).
 
 #include "FuzzSupport.h"
 
@@ -32,8 +32,9 @@ const std::filesystem::path& SettingsFile() {
     return file;
 }
 
+// 0 is no window at all: the analysis then refuses to start.
 bool InRange(int32_t size) {
-    return size >= 1 && size <= kvLib::kMaxAnalysisWindow;
+    return size >= 0 && size <= kvLib::kMaxAnalysisWindow;
 }
 
 template <class Analyzer> Analyzer& SetUp(Analyzer& analyzer, const PitchRecInstrument& instrument) {

@@ -3,7 +3,7 @@
 // Standard MIDI Files through the MIDI import; then the text transport reader. A refused input leaves nothing
 // behind: its slot is closed, no temporary file stays, and the document open beside it never changes. An opened
 // one saves, reopens with the same records and saves again to the same bytes; a transport file that reads is
-// written, read back to the same records and written again to the same text.
+// written, and what was written reads back and is written again to the same text and records.
 
 #include "FuzzDocuments.h"
 #include "FuzzSupport.h"
@@ -24,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -106,16 +107,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         status = ReadTransport(disk);
     }
     if (status == 0) {
-        const std::string records = DumpDocumentRecords();
-        const std::string text = WrittenTransport(written);
-        const int16_t again = CreateDocumentSlot();
-        {
-            UndoRecordingScope loading(kUndoRecordingBulk);
-            FUZZ_CHECK(ReadTransport(written) == 0);
+        // The writer re-encodes the texts for their tags: what it wrote reads back, and is written again the same.
+        std::string text = WrittenTransport(written);
+        std::vector<int16_t> slots;
+        std::string records;
+        for (int pass = 0; pass < 2; ++pass) {
+            slots.push_back(CreateDocumentSlot());
+            {
+                UndoRecordingScope loading(kUndoRecordingBulk);
+                FUZZ_CHECK(ReadTransport(written) == 0);
+            }
+            if (pass == 1)
+                FUZZ_CHECK(DumpDocumentRecords() == records);
+            records = DumpDocumentRecords();
+            const std::string again = WrittenTransport(written);
+            FUZZ_CHECK(pass == 0 || again == text);
+            text = again;
         }
-        FUZZ_CHECK(DumpDocumentRecords() == records);
-        FUZZ_CHECK(WrittenTransport(written) == text);
-        CloseSlot(again);
+        for (int16_t made : slots)
+            CloseSlot(made);
     }
     CloseSlot(transport);
     FUZZ_CHECK(CountTemporaryFiles() == temporaryFiles);
