@@ -30,6 +30,8 @@ inline constexpr int Replay = 2;
 namespace ScoreViewMessage {
 inline constexpr int PageDrawBegin = 7;
 inline constexpr int PageDrawEnd = 8;
+// The view showed another part of the score (argument 0, or 1 from a bar's page steps).
+inline constexpr int ViewScrolled = 37;
 // Activation of the tool (mode: 0 normal, 1 temporary).
 inline constexpr int Deactivate = 12;
 inline constexpr int Activate = 13;

@@ -214,3 +214,24 @@ TEST_F(ResourceCompilerTest, AMessageUsesOnlyTheArgumentsOfItsKind) {
         EXPECT_EQ(Run("--messages 1000 " + table.string()) == 0, c.accepted) << c.line << messages;
     }
 }
+
+TEST_F(ResourceCompilerTest, StringListsAreNulEndedItemsEndedByAnEmptyOne) {
+    fs::path table = Write("l.txt", "# lists\n1037 Kinds \"ab\\n\" \"c\\n\"\n");
+    ASSERT_EQ(Run("--lists " + table.string()), 0) << messages;
+    std::string compact;
+    for (char c : generated)
+        if (c != ' ' && c != '\n')
+            compact += c;
+    EXPECT_NE(compact.find("{0x61,0x00,0x62,0x00,0x00,0x00,0x63,0x00,0x00,0x00,0x00,0x00,}"), std::string::npos)
+        << generated;
+    EXPECT_NE(generated.find("{10u, 1037u, 12u, 0u, kData10_1037}"), std::string::npos) << generated;
+
+    const char* refused[] = {"5 \"a\"\n", "5 \"a\\n\\n\"\n", "5 \"a\\x00b\\n\"\n", "5 \"a\\n\"\n5 \"b\\n\"\n",
+                             "1000 \"a\\n\"\n"};
+    for (const char* text : refused) {
+        fs::path bad = Write("bad.txt", text);
+        fs::path messagesTable = Write("m.txt", "-4 \"ab\"\n");
+        EXPECT_NE(Run("--messages 1000 " + messagesTable.string() + " --lists " + bad.string()), 0) << text;
+        EXPECT_NE(messages.find("bad.txt:"), std::string::npos) << text << messages;
+    }
+}

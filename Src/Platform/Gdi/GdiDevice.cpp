@@ -4,6 +4,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 namespace {
@@ -33,10 +34,10 @@ void ApplyPen(cairo_t* cr, const GdiPen& pen) {
 }
 } // namespace
 
-std::unique_ptr<GdiDC> GdiDC::CreateBitmap(int width, int height, int dpiX, int dpiY) {
+std::unique_ptr<GdiDC> GdiDC::OnImageSurface(bool alpha, int width, int height, int dpiX, int dpiY) {
     if (width <= 0 || height <= 0 || width > 32767 || height > 32767)
         return nullptr;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_surface_t* s = cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
         return nullptr;
@@ -48,7 +49,35 @@ std::unique_ptr<GdiDC> GdiDC::CreateBitmap(int width, int height, int dpiX, int 
     dc->height = height;
     dc->dpiX = dpiX;
     dc->dpiY = dpiY;
-    dc->FillRect(0, 0, width, height, 0xFFFFFF);
+    return dc;
+}
+
+std::unique_ptr<GdiDC> GdiDC::CreateBitmap(int width, int height, int dpiX, int dpiY) {
+    auto dc = OnImageSurface(false, width, height, dpiX, dpiY);
+    if (dc)
+        dc->FillRect(0, 0, width, height, 0xFFFFFF);
+    return dc;
+}
+
+std::unique_ptr<GdiDC> GdiDC::CreateImage(int width, int height, const uint32_t* argb, int dpiX, int dpiY) {
+    auto dc = argb ? OnImageSurface(true, width, height, dpiX, dpiY) : nullptr;
+    if (!dc)
+        return nullptr;
+    cairo_surface_t* s = Surface(dc->surface);
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            // cairo keeps its colours premultiplied by their alpha.
+            const uint32_t p = argb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+            const uint32_t a = p >> 24;
+            auto premultiplied = [a, p](int shift) { return (((p >> shift) & 0xFF) * a + 127) / 255 << shift; };
+            row[x] = a << 24 | premultiplied(16) | premultiplied(8) | premultiplied(0);
+        }
+    }
+    cairo_surface_mark_dirty(s);
     return dc;
 }
 
@@ -286,6 +315,18 @@ void GdiDC::PaintOnto(void* cairoContext, int x, int y) const {
     cairo_t* target = static_cast<cairo_t*>(cairoContext);
     cairo_save(target);
     cairo_set_source_surface(target, Surface(surface), x, y);
+    cairo_paint(target);
+    cairo_restore(target);
+}
+
+void GdiDC::PaintPartOnto(void* cairoContext, int x, int y, int sourceX, int sourceY, int w, int h) const {
+    if (vector || !cairoContext || w <= 0 || h <= 0)
+        return;
+    cairo_t* target = static_cast<cairo_t*>(cairoContext);
+    cairo_save(target);
+    cairo_rectangle(target, x, y, w, h);
+    cairo_clip(target);
+    cairo_set_source_surface(target, Surface(surface), x - sourceX, y - sourceY);
     cairo_paint(target);
     cairo_restore(target);
 }

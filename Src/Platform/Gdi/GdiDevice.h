@@ -27,6 +27,9 @@ class GdiDC {
 public:
     // A bitmap of width x height pixels at the resolution, all white. Null when the surface cannot be made.
     static std::unique_ptr<GdiDC> CreateBitmap(int width, int height, int dpiX = 96, int dpiY = 96);
+    // An image of 0xAARRGGBB pixels (not premultiplied, row by row) that keeps its transparency.
+    static std::unique_ptr<GdiDC> CreateImage(int width, int height, const uint32_t* argb, int dpiX = 96,
+                                              int dpiY = 96);
     // A 1-bit bitmap (monochrome), all white.
     static std::unique_ptr<GdiDC> CreateMonochrome(int width, int height, int dpiX = 96, int dpiY = 96);
     // A PDF file whose pages are drawn at the resolution; the first page has the size in points.
@@ -81,6 +84,8 @@ public:
     bool WritePng(const std::string& path);
     // Paints the bitmap with its top-left corner at (x, y) onto another cairo context (a window's backing image).
     void PaintOnto(void* cairoContext, int x, int y) const;
+    // The same for the part (sourceX, sourceY, w, h) of the bitmap, its top-left corner at (x, y).
+    void PaintPartOnto(void* cairoContext, int x, int y, int sourceX, int sourceY, int w, int h) const;
 
     // PDF pages: ends the current page; the next one gets the size in points. Finish writes the file.
     void ShowPage();
@@ -93,6 +98,8 @@ public:
 
 private:
     GdiDC() = default;
+    // A context on a new image surface (with an alpha channel or without), its pixels as cairo makes them.
+    static std::unique_ptr<GdiDC> OnImageSurface(bool alpha, int width, int height, int dpiX, int dpiY);
     void* surface = nullptr;
     void* cr = nullptr;
     int width = 0, height = 0;

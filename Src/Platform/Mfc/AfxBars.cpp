@@ -163,11 +163,27 @@ void CToolBar::SetButtonStyle(int index, UINT style) {
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
+void CToolBar::SetSizes(SIZE button, SIZE image) {
+    buttonSize_ = button;
+    imageSize_ = image;
+    thickness_ = button.cy + 4;
+    Arrange();
+}
+
+void CToolBar::DrawButtonImage(HDC, int, const RECT&, bool, bool) {}
+
 void CToolBar::Arrange() {
     HDC dc = m_hWnd ? GetDC(m_hWnd) : nullptr;
     int x = 4;
     for (Button& b : buttons_) {
         int width = kSeparatorWidth;
+        if (buttonSize_.cx > 0) {
+            if (!(b.style & TBBS_SEPARATOR))
+                width = buttonSize_.cx;
+            b.rect = RECT{x, 2, x + width, 2 + buttonSize_.cy};
+            x += width + 1;
+            continue;
+        }
         if (!(b.style & TBBS_SEPARATOR)) {
             const std::string text = Utf8(b.text.Str());
             const int textWidth = dc ? WindowCore::MeasureText(dc, text.c_str(), kBarFace, kBarTextHeight).cx
@@ -196,6 +212,13 @@ void CToolBar::Paint() {
         const bool down = (b.style & TBBS_CHECKED) || static_cast<int>(i) == pressed_;
         if (down)
             WindowCore::FillSolid(dc, b.rect, GetSysColor(COLOR_3DLIGHT));
+        if (buttonSize_.cx > 0) {
+            const LONG left = b.rect.left + (b.rect.right - b.rect.left - imageSize_.cx) / 2;
+            const LONG top = b.rect.top + (b.rect.bottom - b.rect.top - imageSize_.cy) / 2;
+            DrawButtonImage(dc, static_cast<int>(i), RECT{left, top, left + imageSize_.cx, top + imageSize_.cy}, down,
+                            (b.style & TBBS_DISABLED) != 0);
+            continue;
+        }
         const std::string text = Utf8(b.text.Str());
         const SIZE size = WindowCore::MeasureText(dc, text.c_str(), kBarFace, kBarTextHeight);
         const int x = b.rect.left + (b.rect.right - b.rect.left - size.cx) / 2;

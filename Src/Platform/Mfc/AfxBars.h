@@ -73,9 +73,17 @@ public:
     void GetItemRect(int index, RECT* rect) const;
     UINT GetButtonStyle(int index) const;
     void SetButtonStyle(int index, UINT style);
+    // Buttons of one size showing images of another instead of their texts; the bar as thick as its buttons.
+    void SetSizes(SIZE button, SIZE image);
+    SIZE GetButtonSize() const { return buttonSize_; }
+    SIZE GetImageSize() const { return imageSize_; }
 
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+protected:
+    // The face of a button of an image bar: by default nothing (the bar shows no image of its own).
+    virtual void DrawButtonImage(HDC dc, int index, const RECT& imageRect, bool down, bool disabled);
 
 private:
     struct Button {
@@ -88,6 +96,8 @@ private:
     void Paint();
     std::vector<Button> buttons_;
     int pressed_ = -1;
+    SIZE buttonSize_{0, 0};
+    SIZE imageSize_{0, 0};
 };
 
 class CStatusBar : public CControlBar {

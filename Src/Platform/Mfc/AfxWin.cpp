@@ -145,6 +145,18 @@ HWND CWnd::Detach() {
     return window;
 }
 
+BOOL CWnd::SubclassWindow(HWND window) {
+    if (!::IsWindow(window) || !Attach(window))
+        return FALSE;
+    superProc_ = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::FrameworkWndProc)));
+    return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
+    return parent && SubclassWindow(::GetDlgItem(parent->m_hWnd, static_cast<int>(id)));
+}
+
 LRESULT CWnd::FrameworkWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     CWnd* wnd = FromHandlePermanent(window);
     if (!wnd && creating) {

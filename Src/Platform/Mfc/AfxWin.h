@@ -186,6 +186,10 @@ public:
     static CWnd* FromHandlePermanent(HWND window);
     BOOL Attach(HWND window);
     HWND Detach();
+    // Takes over an existing window (a dialog's control): its messages reach WindowProc first and its own
+    // procedure becomes the default handling.
+    BOOL SubclassWindow(HWND window);
+    BOOL SubclassDlgItem(UINT id, CWnd* parent);
     // Creates a window of a registered class and attaches it; its messages reach WindowProc.
     BOOL CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, const RECT& rect, CWnd* parent,
                   UINT id);

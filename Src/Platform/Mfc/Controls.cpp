@@ -713,10 +713,61 @@ LRESULT RangeMessage(Window& w, UINT setRange, UINT getRange, UINT setPos, UINT 
 
 } // namespace
 
+namespace {
+
+// A scroll bar's largest position: with a page, the thumb's far end stops at the range's end.
+int LastScrollPosition(const ControlState& c) {
+    return c.page > 0 ? std::max(c.minimum, c.maximum - static_cast<int>(c.page) + 1) : c.maximum;
+}
+
+LRESULT ScrollInfoMessage(Window& w, UINT message, LPARAM lParam) {
+    ControlState& c = w.control;
+    auto* info = reinterpret_cast<SCROLLINFO*>(lParam);
+    if (!info)
+        return 0;
+    if (message == SBM_GETSCROLLINFO) {
+        if (info->fMask & SIF_RANGE) {
+            info->nMin = c.minimum;
+            info->nMax = c.maximum;
+        }
+        if (info->fMask & SIF_PAGE)
+            info->nPage = c.page;
+        if (info->fMask & SIF_POS)
+            info->nPos = c.position;
+        if (info->fMask & SIF_TRACKPOS)
+            info->nTrackPos = c.trackPosition;
+        return TRUE;
+    }
+    if (info->fMask & SIF_RANGE) {
+        c.minimum = info->nMin;
+        c.maximum = std::max(info->nMin, info->nMax);
+    }
+    if (info->fMask & SIF_PAGE)
+        c.page = std::min<unsigned>(info->nPage, static_cast<unsigned>(c.maximum - c.minimum + 1));
+    if (info->fMask & SIF_POS)
+        c.position = info->nPos;
+    c.position = std::clamp(c.position, c.minimum, LastScrollPosition(c));
+    c.trackPosition = c.position;
+    SyncControl(w);
+    return c.position;
+}
+
+} // namespace
+
 LRESULT ScrollBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = Find(window);
     if (!w)
         return 0;
+    if (message == SBM_SETSCROLLINFO || message == SBM_GETSCROLLINFO)
+        return ScrollInfoMessage(*w, message, lParam);
+    if (message == SBM_SETPOS) {
+        // The thumb stays inside the range its page leaves.
+        ControlState& c = w->control;
+        const int old = c.position;
+        c.position = c.trackPosition = std::clamp(static_cast<int>(wParam), c.minimum, LastScrollPosition(c));
+        SyncControl(*w);
+        return old;
+    }
     bool handled = false;
     LRESULT r = RangeMessage(*w, SBM_SETRANGE, SBM_GETRANGE, SBM_SETPOS, SBM_GETPOS, message, wParam, lParam, handled);
     if (handled)
@@ -740,6 +791,27 @@ LRESULT ScrollBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return DefWindowProcW(window, message, wParam, lParam);
     }
 }
+
+} // namespace WindowCore
+
+int SetScrollInfo(HWND window, int bar, const SCROLLINFO* info, BOOL redraw) {
+    if (bar != SB_CTL || WindowCore::KindOf(window) != WindowCore::Kind::ScrollBar || !info)
+        return 0;
+    SCROLLINFO copy = *info;
+    const int position =
+        static_cast<int>(SendMessageW(window, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(&copy)));
+    if (redraw)
+        InvalidateRect(window, nullptr, TRUE);
+    return position;
+}
+
+BOOL GetScrollInfo(HWND window, int bar, SCROLLINFO* info) {
+    if (bar != SB_CTL || WindowCore::KindOf(window) != WindowCore::Kind::ScrollBar || !info)
+        return FALSE;
+    return static_cast<BOOL>(SendMessageW(window, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
+}
+
+namespace WindowCore {
 
 LRESULT TrackbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = Find(window);

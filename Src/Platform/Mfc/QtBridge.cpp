@@ -324,35 +324,68 @@ QWidget* MakeControlWidget(Window& w, QWidget* parent) {
         else
             slider = new QSlider(vertical ? Qt::Vertical : Qt::Horizontal, parent);
         HWND h = w.handle;
-        QObject::connect(slider, &QAbstractSlider::actionTriggered, slider, [h, slider, vertical](int action) {
-            Window* sw = Find(h);
-            if (!sw || sw->syncing)
-                return;
-            WORD code = SB_ENDSCROLL;
-            switch (action) {
-            case QAbstractSlider::SliderSingleStepAdd:
-                code = SB_LINEDOWN;
-                break;
-            case QAbstractSlider::SliderSingleStepSub:
-                code = SB_LINEUP;
-                break;
-            case QAbstractSlider::SliderPageStepAdd:
-                code = SB_PAGEDOWN;
-                break;
-            case QAbstractSlider::SliderPageStepSub:
-                code = SB_PAGEUP;
-                break;
-            case QAbstractSlider::SliderMove:
-                code = SB_THUMBTRACK;
-                break;
-            default:
-                code = SB_THUMBPOSITION;
-            }
-            sw->control.position = slider->sliderPosition();
-            if (sw->parent)
-                SendMessageW(sw->parent, vertical ? WM_VSCROLL : WM_HSCROLL,
-                             MAKEWPARAM(code, static_cast<WORD>(sw->control.position)), reinterpret_cast<LPARAM>(h));
-        });
+        const bool scrollBar = w.cls->kind == Kind::ScrollBar;
+        QObject::connect(
+            slider, &QAbstractSlider::actionTriggered, slider, [h, slider, vertical, scrollBar](int action) {
+                Window* sw = Find(h);
+                if (!sw || sw->syncing)
+                    return;
+                WORD code = SB_THUMBPOSITION;
+                switch (action) {
+                case QAbstractSlider::SliderSingleStepAdd:
+                    code = SB_LINEDOWN;
+                    break;
+                case QAbstractSlider::SliderSingleStepSub:
+                    code = SB_LINEUP;
+                    break;
+                case QAbstractSlider::SliderPageStepAdd:
+                    code = SB_PAGEDOWN;
+                    break;
+                case QAbstractSlider::SliderPageStepSub:
+                    code = SB_PAGEUP;
+                    break;
+                case QAbstractSlider::SliderMove:
+                    code = SB_THUMBTRACK;
+                    break;
+                case QAbstractSlider::SliderToMinimum:
+                    code = scrollBar ? SB_TOP : SB_THUMBPOSITION;
+                    break;
+                case QAbstractSlider::SliderToMaximum:
+                    code = scrollBar ? SB_BOTTOM : SB_THUMBPOSITION;
+                    break;
+                default:
+                    break;
+                }
+                int position = slider->sliderPosition();
+                if (scrollBar) {
+                    // A scroll bar moves only when its owner sets the position; a dragged thumb shows where it is.
+                    sw->control.trackPosition = position;
+                    if (code != SB_THUMBTRACK) {
+                        position = sw->control.position;
+                        sw->syncing = true;
+                        slider->setSliderPosition(position);
+                        sw->syncing = false;
+                    }
+                } else {
+                    sw->control.position = position;
+                }
+                if (sw->parent)
+                    SendMessageW(sw->parent, vertical ? WM_VSCROLL : WM_HSCROLL,
+                                 MAKEWPARAM(code, static_cast<WORD>(position)), reinterpret_cast<LPARAM>(h));
+            });
+        if (scrollBar)
+            QObject::connect(slider, &QAbstractSlider::sliderReleased, slider, [h, vertical]() {
+                Window* sw = Find(h);
+                if (!sw || sw->syncing || !sw->parent)
+                    return;
+                const HWND parent = sw->parent;
+                const int position = sw->control.trackPosition;
+                const LPARAM bar = reinterpret_cast<LPARAM>(h);
+                const UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
+                SendMessageW(parent, message, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(position)), bar);
+                if (Find(h))
+                    SendMessageW(parent, message, MAKEWPARAM(SB_ENDSCROLL, 0), bar);
+            });
         return slider;
     }
     case Kind::Progress:
@@ -507,7 +540,10 @@ void SyncControl(Window& w) {
                 list->scrollToItem(list->item(c.top), QAbstractItemView::PositionAtTop);
         }
     } else if (auto* slider = qobject_cast<QAbstractSlider*>(widget)) {
-        slider->setRange(c.minimum, c.maximum);
+        const int page = static_cast<int>(c.page);
+        slider->setRange(c.minimum, page > 0 ? std::max(c.minimum, c.maximum - page + 1) : c.maximum);
+        if (page > 0)
+            slider->setPageStep(page);
         slider->setValue(c.position);
     } else if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
         bar->setRange(c.minimum, c.maximum);

@@ -52,6 +52,9 @@ struct ControlState {
     bool redraw = true;
     // Ranges: scroll bars, up-down controls, progress bars and trackbars.
     int minimum = 0, maximum = 100, position = 0;
+    // Scroll bars: the page the bar shows (its thumb's size) and the thumb's place while it is dragged.
+    unsigned page = 0;
+    int trackPosition = 0;
     HWND buddy = nullptr;
 };
 

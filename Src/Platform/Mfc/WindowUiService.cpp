@@ -3,8 +3,10 @@
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/WindowInternals.h"
 
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -19,6 +21,12 @@ QString ToQ(std::u16string_view text) {
 bool WindowUiService::HasDisplay() {
     WindowCore::EnsureApplication();
     return QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
+bool WindowUiService::OpenAddress(std::u16string_view address) {
+    if (!HasDisplay())
+        return RecordingUiService::OpenAddress(address);
+    return QDesktopServices::openUrl(QUrl(ToQ(address)));
 }
 
 int WindowUiService::MessageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type) {

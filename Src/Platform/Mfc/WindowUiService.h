@@ -14,6 +14,8 @@ public:
     void CloseMainWindow() override;
     HWND GetFocusWindow() override;
     void SetFocusWindow(HWND window) override;
+    // On a display, in the desktop's browser.
+    bool OpenAddress(std::u16string_view address) override;
     // Whether message boxes are shown (false on the offscreen platform).
     static bool HasDisplay();
 };

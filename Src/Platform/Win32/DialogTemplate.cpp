@@ -78,6 +78,7 @@ constexpr NamedStyle kStyles[] = {
     {"LBS_EXTENDEDSEL", LBS_EXTENDEDSEL},
     {"SBS_HORZ", SBS_HORZ},
     {"SBS_VERT", SBS_VERT},
+    {"SBS_LEFTALIGN", SBS_LEFTALIGN},
     {"UDS_HORZ", UDS_HORZ},
     {"TBS_VERT", TBS_VERT},
 };

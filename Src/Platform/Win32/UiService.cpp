@@ -40,6 +40,10 @@ bool UiService::ChooseFolder(HWND, std::u16string_view, std::u16string_view, std
     return false;
 }
 
+bool UiService::OpenAddress(std::u16string_view) {
+    return false;
+}
+
 int DefaultMessageBoxButton(UINT type) {
     static const int buttons[][3] = {
         {IDOK, IDOK, IDOK},                 // MB_OK
@@ -108,6 +112,11 @@ void RecordingUiService::EnableMainWindows(unsigned mask) {
         mainEnabled = true;
     if (mask & 0x10)
         instrumentListEnabled = true;
+}
+
+bool RecordingUiService::OpenAddress(std::u16string_view address) {
+    openedAddresses.emplace_back(address);
+    return true;
 }
 
 bool RecordingUiService::ChooseFile(HWND owner, int dialogKind, bool save, std::u16string_view start,

@@ -51,6 +51,9 @@ public:
         std::u16string initialName;
     };
     virtual bool ChooseAudioFile(HWND owner, const AudioFileQuestion& question, std::u16string& chosen, int& kind);
+    // Opens an address (a web page) in the user's browser; false when it cannot be opened. A service without a
+    // desktop opens nothing.
+    virtual bool OpenAddress(std::u16string_view address);
     // A modeless progress window with a bar (0-100) and a Cancel button; null when none can be shown.
     virtual HWND OpenProgressWindow(HWND owner, std::u16string_view title, std::u16string_view text);
     // Sets the bar and lets the calling thread's pending input be handled; false once Cancel was pressed.
@@ -122,6 +125,7 @@ public:
     std::vector<FolderQuestion> folderQuestions;
     std::optional<std::u16string> fileAnswer;
     std::optional<std::u16string> folderAnswer;
+    std::vector<std::u16string> openedAddresses;
     // Audio save dialogs: each question is kept; the answer is the set path (else the proposed folder and
     // name) and kind, unless cancelAudioFile is set.
     std::vector<AudioFileQuestion> audioFileQuestions;
@@ -153,6 +157,8 @@ public:
     bool ChooseFolder(HWND owner, std::u16string_view title, std::u16string_view initial,
                       std::u16string& chosen) override;
     bool ChooseAudioFile(HWND owner, const AudioFileQuestion& question, std::u16string& chosen, int& kind) override;
+    // Keeps the address and answers that it opened.
+    bool OpenAddress(std::u16string_view address) override;
     HWND OpenProgressWindow(HWND owner, std::u16string_view title, std::u16string_view text) override;
     bool SetProgress(HWND window, int percent) override;
     void CloseProgressWindow(HWND window) override;

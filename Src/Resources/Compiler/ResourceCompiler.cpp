@@ -1,7 +1,8 @@
 // scv_rc: turns the plain text resource tables into a C++ source of sorted tables.
 //
 //   scv_rc --out FILE.cpp --prefix NAME [--strings FILE]... [--min-id N] [--max-id N]
-//          [--messages ID FILE] [--dialogs FILE]... [--formats FILE] [--install FUNCTION]
+//          [--messages ID FILE] [--dialogs FILE]... [--bitmaps FILE]... [--lists FILE]... [--formats FILE]
+//          [--install FUNCTION]
 //          [--message-header FILE.h NAMESPACE KINDS-HEADER] [--string-header FILE.h NAMESPACE]
 //
 // String tables: as ResourceTable.h reads them. Message tables (--messages): `code Name Kind "format"` lines (name
@@ -12,15 +13,20 @@
 // have a name and a kind. --string-header writes a header declaring in NAMESPACE the enumeration `Id` of the string
 // tables' ids by name, in table order; then every string must have a name. Dialog templates (--dialogs): as
 // Platform/Win32/DialogTemplate.h reads them; each becomes a resource of type RT_DIALOG under its id, in the same text
-// format. Formats are checked: a message may use only the arguments its kind gets (in order), and a string with
-// conversions must be listed in the --formats table
+// format. Bitmaps (--bitmaps): as BitmapTable.h reads them; each becomes an image resource of type RT_BITMAP under
+// its id. String lists (--lists): `id Name "item\n" "item\n"...` lines, each item ended by a line feed; each
+// becomes one RCDATA block of its items in little-endian UTF-16, each ended by a NUL, then an empty one (the lists
+// that fill combo boxes). Formats are checked: a message may use only the arguments its kind gets (in order), and a
+// string with conversions must be listed in the --formats table
 // (`id conversions`, see FormatConversions.h) with exactly the conversions its callers pass. --install emits
 // FUNCTION(), which hands the tables to the platform as the program's own.
 
+#include "Resources/Compiler/BitmapTable.h"
 #include "Resources/Compiler/FormatConversions.h"
 #include "Resources/Compiler/ResourceTable.h"
 
 #include "Platform/Win32/DialogTemplate.h"
+#include "Platform/Win32/ImageResource.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -218,7 +224,7 @@ void CheckStringFormats(const std::map<long, ResourceEntry>& strings, const std:
 
 int main(int argc, char** argv) {
     std::string outPath, prefix, install;
-    std::vector<std::string> stringFiles, dialogFiles;
+    std::vector<std::string> stringFiles, dialogFiles, bitmapFiles, listFiles;
     std::string formatsFile;
     std::vector<Messages> messageFiles;
     MessageHeader header;
@@ -245,6 +251,10 @@ int main(int argc, char** argv) {
             formatsFile = value();
         else if (arg == "--dialogs")
             dialogFiles.push_back(value());
+        else if (arg == "--bitmaps")
+            bitmapFiles.push_back(value());
+        else if (arg == "--lists")
+            listFiles.push_back(value());
         else if (arg == "--install")
             install = value();
         else if (arg == "--messages") {
@@ -316,6 +326,41 @@ int main(int argc, char** argv) {
         blocks.push_back(std::move(block));
     }
 
+    std::map<long, std::string> listIds;
+    for (const std::string& file : listFiles)
+        for (const ResourceEntry& e : ReadTable(file, false)) {
+            if (e.id < 1 || e.id > 0xFFFF)
+                Fail(e.where, "a list id must be a 16-bit number");
+            for (const Messages& m : messageFiles)
+                if (m.id == e.id)
+                    Fail(e.where, "list " + std::to_string(e.id) + " has the id of a message table");
+            if (listIds.count(e.id))
+                Fail(e.where, "list " + std::to_string(e.id) + " already defined at " + listIds[e.id]);
+            listIds[e.id] = e.where;
+            if (e.text.empty() || e.text.back() != u'\n')
+                Fail(e.where, "every item of a list ends with \\n");
+            Block block{e.id, {}};
+            auto put16 = [&](unsigned v) {
+                block.bytes.push_back(static_cast<unsigned char>(v & 0xFF));
+                block.bytes.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
+            };
+            size_t start = 0;
+            for (size_t end = e.text.find(u'\n'); end != std::u16string::npos; end = e.text.find(u'\n', start)) {
+                if (end == start)
+                    Fail(e.where, "a list item is empty");
+                if (std::find(e.text.begin() + static_cast<std::ptrdiff_t>(start),
+                              e.text.begin() + static_cast<std::ptrdiff_t>(end),
+                              u'\0') != e.text.begin() + static_cast<std::ptrdiff_t>(end))
+                    Fail(e.where, "a list item holds a NUL");
+                for (size_t i = start; i < end; ++i)
+                    put16(e.text[i]);
+                put16(0);
+                start = end + 1;
+            }
+            put16(0);
+            blocks.push_back(std::move(block));
+        }
+
     std::set<long> dialogIds;
     for (const std::string& file : dialogFiles) {
         std::ifstream in(file, std::ios::binary);
@@ -332,6 +377,23 @@ int main(int argc, char** argv) {
             std::string formatted = FormatDialogTemplate(d);
             blocks.push_back(Block{d.dialog.id, std::vector<unsigned char>(formatted.begin(), formatted.end()),
                                    kResourceTypeDialog});
+        }
+    }
+
+    std::set<long> bitmapIds;
+    for (const std::string& file : bitmapFiles) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in)
+            Fail(file, "cannot open");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<TextBitmap> bitmaps;
+        std::string error;
+        if (!ParseTextBitmaps(text, bitmaps, error))
+            Fail(file, error);
+        for (const TextBitmap& b : bitmaps) {
+            if (!bitmapIds.insert(b.id).second)
+                Fail(file, "bitmap " + std::to_string(b.id) + " defined twice");
+            blocks.push_back(Block{b.id, EncodeImageResource(b), kResourceTypeBitmap});
         }
     }
 

@@ -75,11 +75,11 @@ bool IsMidiEchoOn() {
     return echoMode != EchoMode::kOff;
 }
 
-void SetFixedEchoChannel(uint8_t channel) {
+void SetMidiFixedEchoChannel(uint8_t channel) {
     fixedChannel = channel;
 }
 
-uint8_t GetFixedEchoChannel() {
+uint8_t GetMidiFixedEchoChannel() {
     return fixedChannel;
 }
 

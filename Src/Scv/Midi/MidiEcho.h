@@ -30,8 +30,8 @@ void SetEchoTableChannel(int index, uint8_t value);
 void SetMidiEchoMode(int32_t mode);
 int32_t GetMidiEchoMode();
 bool IsMidiEchoOn();
-void SetFixedEchoChannel(uint8_t channel);
-uint8_t GetFixedEchoChannel();
+void SetMidiFixedEchoChannel(uint8_t channel);
+uint8_t GetMidiFixedEchoChannel();
 // Input -1 sets every entry; outputs and inputs of 128 and above are ignored.
 void SetFollowEchoChannel(int input, int output);
 void RefreshDriverEchoMap();

@@ -26,3 +26,26 @@ TEST(GdiDeviceTest, APenWithFlatCapsEndsAtTheEndPointsAndOthersRoundTheirEnds) {
         EXPECT_FALSE(ink(kRight + 4, kY + 4));
     }
 }
+
+// An image keeps its transparency: painted over white, a transparent pixel leaves white, a half-covered one mixes,
+// and a part of an image lands where it is asked to.
+TEST(GdiDeviceTest, AnImageKeepsItsTransparencyAndPaintsItsParts) {
+    const uint32_t pixels[] = {0xFF000000, 0x00000000, 0x80FF0000, 0xFF0000FF};
+    auto image = GdiDC::CreateImage(2, 2, pixels);
+    ASSERT_TRUE(image);
+    auto page = GdiDC::CreateBitmap(10, 10);
+    ASSERT_TRUE(page);
+    image->PaintOnto(page->CairoContext(), 0, 0);
+    EXPECT_EQ(page->GetPixel(0, 0), 0x000000u);
+    EXPECT_EQ(page->GetPixel(1, 0), 0xFFFFFFu) << "transparent";
+    const COLORREF mixed = page->GetPixel(0, 1);
+    EXPECT_EQ(mixed & 0xFF, 0xFFu) << "red stays";
+    EXPECT_NEAR(static_cast<int>((mixed >> 8) & 0xFF), 127, 2) << "half of the white shows through";
+    EXPECT_EQ(page->GetPixel(1, 1), 0xFF0000u) << "blue (a COLORREF is 0x00BBGGRR)";
+    image->PaintPartOnto(page->CairoContext(), 5, 5, 1, 1, 1, 1);
+    EXPECT_EQ(page->GetPixel(5, 5), 0xFF0000u) << "the bottom-right pixel alone";
+    EXPECT_EQ(page->GetPixel(4, 4), 0xFFFFFFu);
+    EXPECT_EQ(page->GetPixel(6, 6), 0xFFFFFFu);
+    EXPECT_FALSE(GdiDC::CreateImage(0, 2, pixels));
+    EXPECT_FALSE(GdiDC::CreateImage(2, 2, nullptr));
+}

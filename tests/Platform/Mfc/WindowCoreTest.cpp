@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include <cairo.h>
 
@@ -349,4 +350,49 @@ TEST_F(WindowCoreTest, DestroyWindowInsideANestedLoopLeavesTheOuterHandlerSafe) 
     EXPECT_TRUE(outerReturned);
     WindowCore::ProcessPlatformEvents(); // the widgets are deleted now, after every handler returned
     EXPECT_EQ(WindowCore::WindowCount(), 0);
+}
+
+TEST_F(WindowCoreTest, AScrollBarKeepsItsPageAndMovesOnlyWhenItsOwnerSetsItsPosition) {
+    HWND owner = MakeWindow(0, 0, 200, 100);
+    HWND bar = CreateWindowExW(0, WC_SCROLLBAR, u"", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 0, 150, 16, owner,
+                               reinterpret_cast<HMENU>(static_cast<uintptr_t>(7)), nullptr, nullptr);
+    ASSERT_TRUE(IsWindow(bar));
+    // A range of 0-109 with a page of 10 leaves positions 0-100; positions beyond are kept inside.
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 109, 10, 500, 0};
+    EXPECT_EQ(SetScrollInfo(bar, SB_CTL, &info, TRUE), 100);
+    SCROLLINFO read{sizeof(SCROLLINFO), SIF_ALL, -1, -1, 0, -1, -1};
+    ASSERT_TRUE(GetScrollInfo(bar, SB_CTL, &read));
+    EXPECT_EQ(read.nMin, 0);
+    EXPECT_EQ(read.nMax, 109);
+    EXPECT_EQ(read.nPage, 10u);
+    EXPECT_EQ(read.nPos, 100);
+    EXPECT_EQ(SendMessageW(bar, SBM_SETPOS, 150, TRUE), 100) << "the position before";
+    EXPECT_EQ(SendMessageW(bar, SBM_GETPOS, 0, 0), 100);
+    SendMessageW(bar, SBM_SETPOS, 40, TRUE);
+    EXPECT_FALSE(GetScrollInfo(owner, SB_CTL, &read)) << "not a scroll bar";
+
+    // A click on the arrow tells the owner and leaves the position to it; a dragged thumb keeps its place as the
+    // track position and its release tells the owner where it was let go.
+    auto* slider = qobject_cast<QScrollBar*>(WindowCore::Find(bar)->widget.data());
+    ASSERT_NE(slider, nullptr);
+    received.clear();
+    slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    ASSERT_EQ(Of(WM_HSCROLL).size(), 1u);
+    EXPECT_EQ(LOWORD(Of(WM_HSCROLL)[0].wParam), SB_LINEDOWN);
+    EXPECT_EQ(reinterpret_cast<HWND>(Of(WM_HSCROLL)[0].lParam), bar);
+    EXPECT_EQ(SendMessageW(bar, SBM_GETPOS, 0, 0), 40);
+    received.clear();
+    slider->setSliderDown(true);
+    slider->setSliderPosition(70);
+    slider->setSliderDown(false);
+    const std::vector<Received> scrolls = Of(WM_HSCROLL);
+    ASSERT_EQ(scrolls.size(), 3u);
+    EXPECT_EQ(LOWORD(scrolls[0].wParam), SB_THUMBTRACK);
+    EXPECT_EQ(LOWORD(scrolls[1].wParam), SB_THUMBPOSITION);
+    EXPECT_EQ(HIWORD(scrolls[1].wParam), 70);
+    EXPECT_EQ(LOWORD(scrolls[2].wParam), SB_ENDSCROLL);
+    read = SCROLLINFO{sizeof(SCROLLINFO), SIF_TRACKPOS | SIF_POS, 0, 0, 0, 0, 0};
+    GetScrollInfo(bar, SB_CTL, &read);
+    EXPECT_EQ(read.nTrackPos, 70);
+    EXPECT_EQ(read.nPos, 40) << "the owner did not move it";
 }

@@ -80,7 +80,7 @@ using MidiEchoTest = CleanStateTest;
 
 TEST_F(MidiEchoTest, ChannelsByModeAndSystemMessagesUntouched) {
     SetMidiEchoMode(EchoMode::kFixedChannel);
-    SetFixedEchoChannel(5);
+    SetMidiFixedEchoChannel(5);
     MIDIPACKET p = Packet(0xB0, 17, 7);
     QMCB_GetEchoPacket(&p);
     EXPECT_EQ(p.virtChannel, 5);

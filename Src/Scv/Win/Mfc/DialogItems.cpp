@@ -1,6 +1,7 @@
 #include "Scv/Win/Mfc/DialogItems.h"
 
 #include "Mensor/Util/BoundedCopy.h"
+#include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Mensor/Util/StringResources.h"
@@ -350,8 +351,14 @@ bool FillComboFromStringTable(HWND dialog, int id, UINT firstStringId) {
 }
 
 bool FillComboFromResource(HWND dialog, int id, UINT resourceId) {
-    HMODULE module = GetModuleHandleW(nullptr);
-    HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(static_cast<WORD>(resourceId)), RT_RCDATA);
+    // The lists live in the resource library; the program's own tables are looked in after it.
+    HMODULE module = ResourceLibraryHandle;
+    HRSRC resource =
+        module ? FindResourceW(module, MAKEINTRESOURCEW(static_cast<WORD>(resourceId)), RT_RCDATA) : nullptr;
+    if (!resource) {
+        module = GetModuleHandleW(nullptr);
+        resource = FindResourceW(module, MAKEINTRESOURCEW(static_cast<WORD>(resourceId)), RT_RCDATA);
+    }
     if (!GetDlgItem(dialog, id) || !resource)
         return false;
     auto* data = static_cast<const unsigned char*>(LockResource(LoadResource(module, resource)));

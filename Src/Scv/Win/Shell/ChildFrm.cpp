@@ -2,6 +2,8 @@
 
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Rounding.h"
+#include "Scv/ViewLists.h"
+#include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Prefs/WindowPositions.h"
 #include "Scv/Win/Shell/ScoreDocuments.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
@@ -21,6 +23,7 @@ constexpr LPARAM kPageHint = UpdateHint::PaintNow | UpdateHint::CurrentWindowOnl
 // Commands of the document window.
 constexpr UINT kPageUp = 3, kPageDown = 4, kPreviousPage = 1016, kNextPage = 1017, kFirstPage = 120, kLastPage = 1018;
 constexpr UINT kPageViewCommand = 10601, kScrollViewCommand = 10602, kToggleViewCommand = 34009;
+constexpr UINT kToggleRulers = 10629;
 constexpr UINT kUpdateLayout = 10512, kUpdateLayoutKeep = 32614, kUpdateLayoutUnfreeze = 32613;
 
 LPARAM HintOf(int redraw) {
@@ -47,6 +50,8 @@ ON_COMMAND(kScrollViewCommand, &CScorvoChildFrame::OnScrollView)
 ON_COMMAND(kToggleViewCommand, &CScorvoChildFrame::OnToggleView)
 ON_UPDATE_COMMAND_UI(kPageViewCommand, &CScorvoChildFrame::OnUpdatePageView)
 ON_UPDATE_COMMAND_UI(kScrollViewCommand, &CScorvoChildFrame::OnUpdateScrollView)
+ON_COMMAND(kToggleRulers, &CScorvoChildFrame::OnToggleRulers)
+ON_UPDATE_COMMAND_UI(kToggleRulers, &CScorvoChildFrame::OnUpdateToggleRulers)
 ON_COMMAND(kUpdateLayout, &CScorvoChildFrame::OnUpdateLayout)
 ON_COMMAND(kUpdateLayoutKeep, &CScorvoChildFrame::OnUpdateLayout)
 ON_COMMAND(kUpdateLayoutUnfreeze, &CScorvoChildFrame::OnUpdateLayout)
@@ -76,14 +81,84 @@ int CScorvoChildFrame::OnCreate(CREATESTRUCTW* cs) {
     const int mode = GetDefaultViewMode();
     if (DocWindowState* state = GetWindowState())
         state->view.viewMode = mode;
-    bars_.measure = bars_.measureLast = 1;
-    bars_.page = 1;
-    bars_.horizontal = 0;
+    ShowModeBars(mode);
+    measureBar_.SetMeasureRange(1, 1);
+    measureBar_.SetMeasure(1);
+    pageBar_.SetHorizontalPos(0, false);
+    pageBar_.GoToPage(1, 0, false, false);
     return 0;
 }
 
 bool CScorvoChildFrame::CreateBars() {
-    return true;
+    constexpr DWORD kBottom = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP;
+    constexpr DWORD kRight = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_RIGHT | CBRS_BORDER_LEFT;
+    if (!measureBar_.Create(this, kMeasureBarTemplate, kBottom, kMeasureBarId) ||
+        !pageBar_.Create(this, kPageBarTemplate, kBottom, kPageBarId))
+        return false;
+    verticalRuler_ = std::make_unique<SVRuler>(RulerOrientation::Vertical, false);
+    horizontalRuler_ = std::make_unique<SVRuler>(RulerOrientation::Horizontal, false);
+    verticalRuler_->CreateBar(this);
+    horizontalRuler_->CreateBar(this);
+    rulersShown_ = ReadSettingBool(Setting::ShowRulers, 0);
+    return verticalBar_.Create(this, kVerticalBarTemplate, kRight, kVerticalBarId);
+}
+
+void CScorvoChildFrame::ShowModeBars(int mode) {
+    const bool page = mode == ViewMode::Page;
+    ShowControlBar(&measureBar_, !page, TRUE);
+    ShowControlBar(&pageBar_, page, TRUE);
+    for (SVRuler* ruler : {horizontalRuler_.get(), verticalRuler_.get()})
+        if (ruler && ruler->m_hWnd)
+            ShowControlBar(ruler, page && rulersShown_, TRUE);
+    UpdateRulers();
+}
+
+void CScorvoChildFrame::UpdateRulers() {
+    DocWindowState* state = GetWindowState();
+    CScorvoView* view = GetScoreView();
+    if (!state || !view || !rulersShown_ || state->ViewMode() != ViewMode::Page)
+        return;
+    RECT page{};
+    if (!GetPageDeviceRectInView(state->view, state->view.currentPage, page))
+        return;
+    // The page's corner in the view's client area, then in each ruler's.
+    POINT corner{page.left - state->view.scroll.x, page.top - state->view.scroll.y};
+    for (SVRuler* ruler : {horizontalRuler_.get(), verticalRuler_.get()}) {
+        if (!ruler || !ruler->m_hWnd)
+            continue;
+        POINT at = corner;
+        ::MapWindowPoints(view->m_hWnd, ruler->m_hWnd, &at, 1);
+        const bool vertical = ruler == verticalRuler_.get();
+        ruler->SetZero(vertical ? at.y : at.x, state->view.currentPage, true);
+    }
+}
+
+void CScorvoChildFrame::ShowRulers(bool show) {
+    rulersShown_ = show;
+    if (DocWindowState* state = GetWindowState(); state && state->ViewMode() == ViewMode::Page)
+        ShowModeBars(ViewMode::Page);
+}
+
+void CScorvoChildFrame::OnUpdateToggleRulers(CCmdUI* ui) {
+    DocWindowState* state = GetWindowState();
+    ui->Enable(state && state->ViewMode() == ViewMode::Page);
+    ui->SetCheck(rulersShown_);
+}
+
+DocumentBarValues CScorvoChildFrame::Bars() const {
+    DocumentBarValues values;
+    int16_t first = 1;
+    values.measure = measureBar_.GetMeasure();
+    measureBar_.GetMeasureRange(first, values.measureLast);
+    values.page = pageBar_.GetPage();
+    values.pageCount = static_cast<int16_t>(std::max(CountScorePages(), 1));
+    int32_t minimum = 0, page = 0;
+    values.horizontal = pageBar_.GetHorizontalPos();
+    pageBar_.GetScrollRange(minimum, values.horizontalMax, page);
+    values.vertical = verticalBar_.GetVerticalPos();
+    verticalBar_.GetScrollRange(minimum, values.verticalMax, page);
+    values.enabled = ::IsWindowEnabled(verticalBar_.m_hWnd) != FALSE;
+    return values;
 }
 
 void CScorvoChildFrame::RecalcLayout(BOOL notify) {
@@ -98,21 +173,17 @@ bool CScorvoChildFrame::RecalcScrollRanges() {
         return false;
     RECT client;
     ::GetClientRect(view->m_hWnd, &client);
-    bars_.pageCount = static_cast<int16_t>(std::max(CountScorePages(), 1));
-    bars_.measureLast = static_cast<int16_t>(std::max(CountScoreMeasures(), 1));
+    measureBar_.SetMeasureRange(1, static_cast<int16_t>(std::max(CountScoreMeasures(), 1)));
+    measureBar_.SetMeasure(measureBar_.GetMeasure());
+    int32_t horizontalMax = 0, verticalMax = 0;
     if (state->ViewMode() == ViewMode::Page) {
         POINT extent{}, corner{};
-        GetArrangementExtent(state->view, bars_.page, state->view.Zoom(), extent, corner);
-        bars_.horizontalMax = std::max<int32_t>(extent.x - client.right / 2, 0);
-        bars_.verticalMax = std::max<int32_t>(extent.y - client.bottom / 2, 0);
-    } else {
-        bars_.horizontalMax = 0;
-        bars_.verticalMax = 0;
+        GetArrangementExtent(state->view, pageBar_.GetPage(), state->view.Zoom(), extent, corner);
+        horizontalMax = std::max<int32_t>(extent.x - client.right / 2, 0);
+        verticalMax = std::max<int32_t>(extent.y - client.bottom / 2, 0);
     }
-    bars_.page = std::clamp(bars_.page, int16_t{1}, bars_.pageCount);
-    bars_.measure = std::clamp(bars_.measure, int16_t{1}, bars_.measureLast);
-    bars_.vertical = std::clamp(bars_.vertical, 0, bars_.verticalMax);
-    bars_.horizontal = std::clamp(bars_.horizontal, 0, bars_.horizontalMax);
+    pageBar_.SetScrollRange(0, horizontalMax, client.right);
+    verticalBar_.SetScrollRange(0, verticalMax, client.bottom);
     ApplyScroll();
     return true;
 }
@@ -121,11 +192,15 @@ void CScorvoChildFrame::ApplyScroll() {
     DocWindowState* state = GetWindowState();
     if (!state)
         return;
-    state->view.currentPage = bars_.page;
+    const POINT before = state->view.scroll;
+    const int16_t page = state->view.currentPage;
+    state->view.currentPage = pageBar_.GetPage();
     if (state->ViewMode() == ViewMode::Page)
-        state->view.scroll = POINT{bars_.horizontal, bars_.vertical};
+        state->view.scroll = POINT{pageBar_.GetHorizontalPos(), verticalBar_.GetVerticalPos()};
     else
-        state->view.scroll = POINT{bars_.measure, bars_.vertical};
+        state->view.scroll = POINT{measureBar_.GetMeasure(), verticalBar_.GetVerticalPos()};
+    if (before.x != state->view.scroll.x || before.y != state->view.scroll.y || page != state->view.currentPage)
+        UpdateRulers();
 }
 
 void CScorvoChildFrame::UpdateViews(LPARAM hint) {
@@ -140,34 +215,31 @@ void CScorvoChildFrame::Redraw(int redraw) {
 }
 
 bool CScorvoChildFrame::SetMeasure(int16_t measure, int redraw) {
-    const int16_t next = std::clamp(measure, int16_t{1}, bars_.measureLast);
-    const bool changed = next != bars_.measure;
-    bars_.measure = next;
+    const bool changed = measureBar_.SetMeasure(measure);
     Redraw(redraw);
     return changed;
 }
 
 bool CScorvoChildFrame::SetPage(int16_t page, int redraw) {
-    const int16_t next = std::clamp(page, int16_t{1}, bars_.pageCount);
-    const bool changed = next != bars_.page;
-    bars_.page = next;
-    RecalcScrollRanges();
+    const int16_t before = pageBar_.GetPage();
+    pageBar_.GoToPage(page, 0, false, false);
+    const bool changed = pageBar_.GetPage() != before;
     Redraw(redraw);
     return changed;
 }
 
 void CScorvoChildFrame::SetVerticalPosition(int32_t position, int redraw) {
-    bars_.vertical = std::clamp(position, 0, bars_.verticalMax);
+    verticalBar_.SetVerticalPos(position, true);
     Redraw(redraw);
 }
 
 void CScorvoChildFrame::SetHorizontalPosition(int32_t position, int redraw) {
-    bars_.horizontal = std::clamp(position, 0, bars_.horizontalMax);
+    pageBar_.SetHorizontalPos(position, true);
     Redraw(redraw);
 }
 
 POINT CScorvoChildFrame::GetDrawOrigin() const {
-    return POINT{-bars_.horizontal, -bars_.vertical};
+    return POINT{-pageBar_.GetHorizontalPos(), -verticalBar_.GetVerticalPos()};
 }
 
 void CScorvoChildFrame::RememberViewState() {
@@ -175,8 +247,8 @@ void CScorvoChildFrame::RememberViewState() {
     if (!state)
         return;
     rememberedZoom_ = state->Zoom();
-    rememberedVertical_ = bars_.vertical;
-    rememberedHorizontal_ = bars_.horizontal;
+    rememberedVertical_ = verticalBar_.GetVerticalPos();
+    rememberedHorizontal_ = pageBar_.GetHorizontalPos();
     rememberedValid_ = true;
 }
 
@@ -196,7 +268,7 @@ bool CScorvoChildFrame::SetZoom(int16_t percent) {
     if (percent == old)
         return false;
     const int32_t keptVertical = rememberedVertical_, keptHorizontal = rememberedHorizontal_;
-    const int32_t vertical = bars_.vertical, horizontal = bars_.horizontal;
+    const int32_t vertical = verticalBar_.GetVerticalPos(), horizontal = pageBar_.GetHorizontalPos();
     RememberViewState();
     rememberedZoom_ = old;
     state->SetZoom(percent);
@@ -224,6 +296,7 @@ bool CScorvoChildFrame::SetViewMode(int mode, bool redraw, int16_t position) {
         ScrollViewSwitch(mode, position);
     else
         return false;
+    ShowModeBars(mode);
     state->view.RequestRedraw(RedrawLevel::Rebuild);
     if (redraw)
         UpdateViews(kPageHint);
@@ -233,9 +306,9 @@ bool CScorvoChildFrame::SetViewMode(int mode, bool redraw, int16_t position) {
 void CScorvoChildFrame::PageViewSwitch(int16_t page) {
     DocWindowState* state = GetWindowState();
     state->view.viewMode = ViewMode::Page;
-    bars_.vertical = 0;
+    verticalBar_.SetVerticalPos(0, false);
     if (page == 0)
-        page = FindPageOfScoreMeasure(bars_.measure);
+        page = FindPageOfScoreMeasure(measureBar_.GetMeasure());
     RecalcScrollRanges();
     SetPage(std::max<int16_t>(page, 1), BarRedraw::None);
     SetVerticalPosition(0, BarRedraw::None);
@@ -244,6 +317,7 @@ void CScorvoChildFrame::PageViewSwitch(int16_t page) {
 void CScorvoChildFrame::ScrollViewSwitch(int mode, int16_t measure) {
     DocWindowState* state = GetWindowState();
     state->view.viewMode = mode;
+    SetCurrentViewList(mode == ViewMode::Third ? GetThirdViewList() : GetScrollViewList());
     if (mode == ViewMode::Third)
         state->SetZoom(std::max(state->Zoom(), kSmallestThirdViewZoom));
     RecalcScrollRanges();
@@ -256,7 +330,8 @@ void CScorvoChildFrame::PageDown() {
     CScorvoView* view = GetScoreView();
     if (!state || !view)
         return;
-    const int16_t page = bars_.page;
+    const DocumentBarValues bars = Bars();
+    const int16_t page = bars.page;
     const bool pageView = state->ViewMode() == ViewMode::Page;
     if (pageView && state->Zoom() <= view->FitPageZoom(page)) {
         GoToPage(static_cast<int16_t>(page + 1));
@@ -264,9 +339,9 @@ void CScorvoChildFrame::PageDown() {
     }
     RECT client;
     ::GetClientRect(view->m_hWnd, &client);
-    const int32_t before = bars_.vertical;
+    const int32_t before = bars.vertical;
     SetVerticalPosition(before + client.bottom - kDpi / 2, BarRedraw::None);
-    if (bars_.vertical != before) {
+    if (verticalBar_.GetVerticalPos() != before) {
         UpdateViews(kPageHint);
     } else if (pageView) {
         GoToPage(static_cast<int16_t>(page + 1));
@@ -278,10 +353,11 @@ void CScorvoChildFrame::PageUp() {
     CScorvoView* view = GetScoreView();
     if (!state || !view)
         return;
-    const int16_t page = bars_.page;
+    const DocumentBarValues bars = Bars();
+    const int16_t page = bars.page;
     const bool pageView = state->ViewMode() == ViewMode::Page;
-    if (pageView && state->Zoom() <= view->FitPageZoom(page) && (bars_.vertical > 0 || page > 1)) {
-        if (bars_.vertical <= 0)
+    if (pageView && state->Zoom() <= view->FitPageZoom(page) && (bars.vertical > 0 || page > 1)) {
+        if (bars.vertical <= 0)
             SetPage(static_cast<int16_t>(page - 1), BarRedraw::None);
         SetVerticalPosition(0, BarRedraw::None);
         UpdateViews(kPageHint);
@@ -289,29 +365,43 @@ void CScorvoChildFrame::PageUp() {
     }
     RECT client;
     ::GetClientRect(view->m_hWnd, &client);
-    const int32_t before = bars_.vertical;
+    const int32_t before = bars.vertical;
     SetVerticalPosition(before - (client.bottom - kDpi / 2), BarRedraw::None);
-    if (bars_.vertical != before) {
+    if (verticalBar_.GetVerticalPos() != before) {
         UpdateViews(kPageHint);
     } else if (pageView && page > 1) {
         SetPage(static_cast<int16_t>(page - 1), BarRedraw::None);
-        SetVerticalPosition(bars_.verticalMax, BarRedraw::None);
+        SetVerticalPosition(Bars().verticalMax, BarRedraw::None);
         UpdateViews(kPageHint);
     }
 }
 
 void CScorvoChildFrame::EnableFrameControls(bool enable, bool barsOnly) {
-    bars_.enabled = enable;
+    for (CControlBar* bar : {static_cast<CControlBar*>(&verticalBar_), static_cast<CControlBar*>(&measureBar_),
+                             static_cast<CControlBar*>(&pageBar_)})
+        ::EnableWindow(bar->m_hWnd, enable);
     if (!barsOnly)
         ::EnableWindow(m_hWnd, enable);
 }
 
 void CScorvoChildFrame::StepPageOrMeasures(int16_t step) {
     DocWindowState* state = GetWindowState();
-    if (state && state->ViewMode() == ViewMode::Page)
-        GoToPage(static_cast<int16_t>(bars_.page + step));
+    if (!state || state->ViewMode() != ViewMode::Page) {
+        if (step < 0)
+            measureBar_.PageBack();
+        else
+            measureBar_.PageForward();
+        return;
+    }
+    const int16_t before = pageBar_.GetPage();
+    if (step < 0)
+        pageBar_.PreviousPage();
     else
-        SetMeasure(static_cast<int16_t>(bars_.measure + step), BarRedraw::Now);
+        pageBar_.NextPage();
+    if (pageBar_.GetPage() != before) {
+        SetVerticalPosition(0, BarRedraw::None);
+        UpdateViews(kPageHint);
+    }
 }
 
 void CScorvoChildFrame::GoToPage(int16_t page) {
@@ -322,11 +412,11 @@ void CScorvoChildFrame::GoToPage(int16_t page) {
 }
 
 void CScorvoChildFrame::OnUpdateNotFirstPage(CCmdUI* ui) {
-    ui->Enable(bars_.page != 1);
+    ui->Enable(pageBar_.GetPage() != 1);
 }
 
 void CScorvoChildFrame::OnUpdateNotLastPage(CCmdUI* ui) {
-    ui->Enable(bars_.page != bars_.pageCount);
+    ui->Enable(pageBar_.GetPage() != std::max(CountScorePages(), 1));
 }
 
 void CScorvoChildFrame::OnToggleView() {

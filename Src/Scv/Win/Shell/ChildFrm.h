@@ -3,8 +3,11 @@
 // the view-mode switch, zoom, scrolling, page and measure stepping, and the window title.
 
 #include "Platform/Mfc/AfxFrame.h"
+#include "Scv/Win/Shell/DocumentBars.h"
+#include "Scv/Win/Shell/Rulers.h"
 
 #include <cstdint>
+#include <memory>
 
 class CScorvoView;
 struct DocWindowState;
@@ -22,8 +25,7 @@ inline constexpr int Now = 1;
 inline constexpr int Later = 2;
 } // namespace BarRedraw
 
-// What the frame reads and sets of its measure, page and vertical bars. Until the bars exist as windows of their
-// own, the frame keeps their values here: the positions are clamped to their ranges as the bars clamp them.
+// What the frame reads of its measure, page and vertical bars.
 struct DocumentBarValues {
     int16_t measure = 1, measureLast = 1;
     int16_t page = 1, pageCount = 1;
@@ -52,7 +54,18 @@ public:
     void PageDown();
     void PageUp();
     void EnableFrameControls(bool enable, bool barsOnly);
-    const DocumentBarValues& Bars() const { return bars_; }
+    DocumentBarValues Bars() const;
+    SVMeasureDialogBar& MeasureBar() { return measureBar_; }
+    SVPageDialogBar& PageBar() { return pageBar_; }
+    SVVerticalScrollBar& VerticalBar() { return verticalBar_; }
+    // The view shows where the bars stand.
+    void ApplyScroll();
+    // In page view with rulers shown, both rulers take the corner of the page under the scroll position as zero.
+    void UpdateRulers();
+    void ShowRulers(bool show);
+    bool RulersShown() const { return rulersShown_; }
+    SVRuler* HorizontalRuler() const { return horizontalRuler_.get(); }
+    SVRuler* VerticalRuler() const { return verticalRuler_.get(); }
     // The device offset of the drawing origin in the score view.
     POINT GetDrawOrigin() const;
 
@@ -65,16 +78,16 @@ protected:
     int OnCreate(CREATESTRUCTW* cs) override;
 
 private:
-    // The measure bar (201), the vertical scroll bar (202) and the page bar (203) are made here once they exist as
-    // windows; until then the frame keeps their values itself.
+    // The measure bar (201), the vertical scroll bar (202) and the page bar (203).
     bool CreateBars();
+    // The bottom bar of the view mode: the page bar in page view, the measure bar otherwise.
+    void ShowModeBars(int mode);
     void PageViewSwitch(int16_t page);
     void ScrollViewSwitch(int mode, int16_t measure);
     void UpdateViews(LPARAM hint);
-    void ApplyScroll();
     // The positions given to the view, and its redraw as the argument of the setters asks.
     void Redraw(int redraw);
-    // In page view a page further (a negative step: back), elsewhere so many measures.
+    // In page view a page further (a negative step: back) through the page bar, elsewhere a screenful of measures.
     void StepPageOrMeasures(int16_t step);
     // The page from its top, drawn at once.
     void GoToPage(int16_t page);
@@ -84,7 +97,7 @@ private:
     void OnPreviousPage() { StepPageOrMeasures(-1); }
     void OnNextPage() { StepPageOrMeasures(1); }
     void OnFirstPage() { GoToPage(1); }
-    void OnLastPage() { GoToPage(bars_.pageCount); }
+    void OnLastPage() { GoToPage(Bars().pageCount); }
     void OnUpdateNotFirstPage(CCmdUI* ui);
     void OnUpdateNotLastPage(CCmdUI* ui);
     void OnPageView() { SetViewMode(0, true, 0); }
@@ -93,9 +106,15 @@ private:
     void OnUpdatePageView(CCmdUI* ui);
     void OnUpdateScrollView(CCmdUI* ui);
     void OnUpdateLayout();
+    void OnToggleRulers() { ShowRulers(!rulersShown_); }
+    void OnUpdateToggleRulers(CCmdUI* ui);
     void OnNothing() {}
 
-    DocumentBarValues bars_;
+    SVMeasureDialogBar measureBar_;
+    SVPageDialogBar pageBar_;
+    SVVerticalScrollBar verticalBar_;
+    std::unique_ptr<SVRuler> horizontalRuler_, verticalRuler_;
+    bool rulersShown_ = false;
     int16_t rememberedZoom_ = 0;
     int32_t rememberedVertical_ = 0, rememberedHorizontal_ = 0;
     bool rememberedValid_ = false;

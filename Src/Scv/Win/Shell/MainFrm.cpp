@@ -11,17 +11,20 @@
 #include "Platform/Win32/WideFormat.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Win/Prefs/CommandLine.h"
+#include "Scv/Win/Prefs/InterfaceStyle.h"
 #include "Scv/Win/Prefs/NumberScan.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Prefs/WindowPositions.h"
 #include "Scv/Win/Shell/ChildFrm.h"
+#include "Scv/Win/Shell/MidiDriverStartup.h"
 #include "Scv/Win/Shell/ScorvoApp.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ScorvoView.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -47,7 +50,22 @@ constexpr UINT kRestoreToMaximized = 2;
 constexpr UINT kOpenCommand = 10003, kNewCommand = 32615, kNewDefaultCommand = 32771, kExitCommand = 10031;
 constexpr UINT kUnitFirst = 11701, kUnitLast = 11704, kUnitPoints = 58520, kUnitPicas = 58519;
 constexpr UINT kShowToolbarCommand = 30015;
-constexpr UINT kPlayCommand = 9905, kStopCommand = 9906, kPlayStopCommand = 9908;
+// The commands that show or hide a bar, and their bars.
+constexpr std::pair<UINT, UINT> kBarToggles[] = {{30001, kMainPaletteId},        {30002, kSimplePaletteId},
+                                                 {30003, kSmartShapesPaletteId}, {kShowToolbarCommand, kFileToolbarId},
+                                                 {34029, kSimpleRestsPaletteId}, {35281, kPlaybackControlsId},
+                                                 {35294, kNavigationPaletteId}};
+constexpr UINT kPlayCommand = 9905, kPlayStopToggle = 35280;
+// The bars whose visibility the profile keeps (section "Settings"), and their visibility when it has none.
+struct BarShowing {
+    UINT bar;
+    const char16_t* key;
+    int missing;
+};
+constexpr BarShowing kBarShowing[] = {
+    {kMainPaletteId, u"MainToolPalette Showing", 1},          {kSimplePaletteId, u"SimpleEntry Showing", 1},
+    {kSimpleRestsPaletteId, u"SimpleEntry Rests Showing", 0}, {kNavigationPaletteId, u"Navigation Palette Showing", 1},
+    {kFileToolbarId, CMainFrame::kToolbarShowing, 1},         {kSmartShapesPaletteId, u"SmartShapes Showing", 0}};
 // While playback runs from the playback-control window only these pass the command filter.
 constexpr UINT kTransportCommands[] = {9900, 9901, 9902, 9903, 9905, 9906, 9908};
 
@@ -63,9 +81,6 @@ constexpr ACCEL kMainKeys[] = {
     {FVIRTKEY | FCONTROL, 'Q', 10031},
     {FVIRTKEY | FCONTROL, '1', 10621},
 };
-// The file toolbar's buttons, until the toolbars of the interface style exist.
-constexpr UINT kFileToolbarButtons[] = {kOpenCommand, 10006, ID_SEPARATOR, 10717,        10716,
-                                        ID_SEPARATOR, 1016,  1017,         ID_SEPARATOR, kPlayCommand};
 
 int UnitOfCommand(UINT id) {
     switch (id) {
@@ -98,11 +113,22 @@ ON_UPDATE_COMMAND_UI(11703, &CMainFrame::OnUpdateMeasurementUnit)
 ON_UPDATE_COMMAND_UI(11704, &CMainFrame::OnUpdateMeasurementUnit)
 ON_UPDATE_COMMAND_UI(kUnitPoints, &CMainFrame::OnUpdateMeasurementUnit)
 ON_UPDATE_COMMAND_UI(kUnitPicas, &CMainFrame::OnUpdateMeasurementUnit)
-ON_COMMAND(kShowToolbarCommand, &CMainFrame::OnToggleBarToolbar)
+ON_COMMAND_RANGE(30001, 30003, &CMainFrame::OnToggleBar)
+ON_COMMAND_RANGE(kShowToolbarCommand, kShowToolbarCommand, &CMainFrame::OnToggleBar)
+ON_COMMAND_RANGE(34029, 34029, &CMainFrame::OnToggleBar)
+ON_COMMAND_RANGE(35281, 35281, &CMainFrame::OnToggleBar)
+ON_COMMAND_RANGE(35294, 35294, &CMainFrame::OnToggleBar)
+ON_UPDATE_COMMAND_UI(30001, &CMainFrame::OnUpdateToggleBar)
+ON_UPDATE_COMMAND_UI(30002, &CMainFrame::OnUpdateToggleBar)
+ON_UPDATE_COMMAND_UI(30003, &CMainFrame::OnUpdateToggleBar)
 ON_UPDATE_COMMAND_UI(kShowToolbarCommand, &CMainFrame::OnUpdateToggleBar)
+ON_UPDATE_COMMAND_UI(34029, &CMainFrame::OnUpdateToggleBar)
+ON_UPDATE_COMMAND_UI(35281, &CMainFrame::OnUpdateToggleBar)
+ON_UPDATE_COMMAND_UI(35294, &CMainFrame::OnUpdateToggleBar)
 ON_COMMAND(kPlayCommand, &CMainFrame::OnPlay)
-ON_COMMAND(kPlayStopCommand, &CMainFrame::OnPlay)
-ON_COMMAND(kStopCommand, &CMainFrame::OnStop)
+ON_COMMAND_RANGE(Transport::GoToStart, Transport::GoToEnd, &CMainFrame::OnTransport)
+ON_COMMAND_RANGE(Transport::Stop, Transport::Pause, &CMainFrame::OnTransport)
+ON_COMMAND_RANGE(kPlayStopToggle, kPlayStopToggle, &CMainFrame::OnTransport)
 ON_UPDATE_COMMAND_UI(kPlayCommand, &CMainFrame::OnUpdateWithDocument)
 ON_UPDATE_COMMAND_UI(LibraryString::OverwriteIndicator, &CMainFrame::OnUpdateOverwrite)
 ON_COMMAND(53109, &CMainFrame::OnNothing)
@@ -152,8 +178,13 @@ int CMainFrame::OnCreate(CREATESTRUCTW* cs) {
     }
     ::SetWindowPlacement(m_hWnd, &placement);
 
-    if (!fileToolbar_.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP, kFileToolbarId) ||
-        !fileToolbar_.SetButtons(kFileToolbarButtons, static_cast<int>(std::size(kFileToolbarButtons))))
+    if (!fileToolbar_.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP, kFileToolbarId))
+        return -1;
+    for (UINT id :
+         {kMainPaletteId, kSimplePaletteId, kSimpleRestsPaletteId, kSmartShapesPaletteId, kNavigationPaletteId})
+        if (!GetPalette(id)->Create(this, WS_CHILD | WS_VISIBLE | CBRS_LEFT, id))
+            return -1;
+    if (!playbackControls_.Create(this, &fileToolbar_))
         return -1;
     const UINT panes[] = {ID_SEPARATOR, LibraryString::CapsLockIndicator, LibraryString::NumLockIndicator,
                           LibraryString::OverwriteIndicator};
@@ -170,15 +201,46 @@ int CMainFrame::OnCreate(CREATESTRUCTW* cs) {
     return 0;
 }
 
+SVToolBar* CMainFrame::GetPalette(UINT barId) {
+    switch (barId) {
+    case kMainPaletteId:
+        return &mainPalette_;
+    case kSimplePaletteId:
+        return &simplePalette_;
+    case kSimpleRestsPaletteId:
+        return &restsPalette_;
+    case kSmartShapesPaletteId:
+        return &smartShapesPalette_;
+    case kNavigationPaletteId:
+        return &navigationPalette_;
+    default:
+        return nullptr;
+    }
+}
+
 void CMainFrame::SetInitialBarLayout() {
     DockControlBar(&fileToolbar_, AFX_IDW_DOCKBAR_TOP);
+    DockControlBar(&playbackControls_, AFX_IDW_DOCKBAR_TOP);
+    // The palettes dock at the left, the smart shapes' at the right.
+    for (UINT id :
+         {kMainPaletteId, kNavigationPaletteId, kSimplePaletteId, kSimpleRestsPaletteId, kSmartShapesPaletteId})
+        DockControlBar(GetPalette(id), id == kSmartShapesPaletteId ? AFX_IDW_DOCKBAR_RIGHT : AFX_IDW_DOCKBAR_LEFT);
     if (ReadSettingBool(Setting::LoadWinPos, 0)) {
-        if (AfxGetApp()->GetProfileIntW(u"Settings", kToolbarShowing, 1) != 1)
-            ShowControlBar(&fileToolbar_, FALSE, TRUE);
+        for (const BarShowing& showing : kBarShowing)
+            if (AfxGetApp()->GetProfileIntW(u"Settings", showing.key, showing.missing) != 1)
+                ShowControlBar(ShowingBar(showing.bar), FALSE, TRUE);
         LoadBarState(u"ToolBarStates");
     } else {
         ShowControlBar(&fileToolbar_, TRUE, TRUE);
+        ShowControlBar(&restsPalette_, FALSE, TRUE);
+        ShowControlBar(&smartShapesPalette_, FALSE, TRUE);
     }
+}
+
+CControlBar* CMainFrame::ShowingBar(UINT barId) {
+    if (barId == kFileToolbarId)
+        return &fileToolbar_;
+    return GetPalette(barId);
 }
 
 bool FormatMainTitle(const CString& name, CString& title) {
@@ -274,6 +336,8 @@ CString CMainFrame::GetStatusText() const {
 void CMainFrame::ShowBarByID(UINT barId, bool show) {
     if (barId == kFileToolbarId)
         ShowControlBar(&fileToolbar_, show, TRUE);
+    else if (SVToolBar* palette = GetPalette(barId))
+        ShowControlBar(palette, show, TRUE);
 }
 
 void CMainFrame::EnterPlaybackState(bool allCommandsOff) {
@@ -281,6 +345,9 @@ void CMainFrame::EnterPlaybackState(bool allCommandsOff) {
     commandsOff_ = allCommandsOff;
     inPlaybackLoop_ = !allCommandsOff;
     fileToolbar_.EnableWindow(FALSE);
+    for (UINT id :
+         {kMainPaletteId, kSimplePaletteId, kSimpleRestsPaletteId, kSmartShapesPaletteId, kNavigationPaletteId})
+        GetPalette(id)->EnableWindow(FALSE);
     for (CMDIChildWnd* child : Children())
         if (auto* view = dynamic_cast<CScorvoView*>(child->GetActiveView())) {
             view->EnableWindow(FALSE);
@@ -293,6 +360,9 @@ void CMainFrame::LeavePlaybackState() {
     commandsOff_ = false;
     inPlaybackLoop_ = false;
     fileToolbar_.EnableWindow(TRUE);
+    for (UINT id :
+         {kMainPaletteId, kSimplePaletteId, kSimpleRestsPaletteId, kSmartShapesPaletteId, kNavigationPaletteId})
+        GetPalette(id)->EnableWindow(TRUE);
     for (CMDIChildWnd* child : Children())
         if (auto* view = dynamic_cast<CScorvoView*>(child->GetActiveView())) {
             view->EnableWindow(TRUE);
@@ -304,7 +374,8 @@ void CMainFrame::SaveWindowState() {
     CWinApp* app = AfxGetApp();
     if (::IsIconic(m_hWnd))
         ::ShowWindow(m_hWnd, SW_RESTORE);
-    app->WriteProfileInt(u"Settings", kToolbarShowing, fileToolbar_.IsVisible() ? 1 : 0);
+    for (const BarShowing& showing : kBarShowing)
+        app->WriteProfileInt(u"Settings", showing.key, ShowingBar(showing.bar)->IsVisible() ? 1 : 0);
     SaveBarState(u"ToolBarStates");
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
@@ -320,6 +391,8 @@ void CMainFrame::SaveWindowState() {
 }
 
 void CMainFrame::CloseMainFrame(bool forced) {
+    SaveBackgroundSettings();
+    SavePaperSettings();
     SVScorvoApp* app = GetScorvoApp();
     if (app && !app->TakeShutdownMutex()) {
         PostMessage(WM_CLOSE);
@@ -340,6 +413,7 @@ void CMainFrame::CloseMainFrame(bool forced) {
     SaveProgramOptions(false);
     ::KillTimer(m_hWnd, kAutoSaveTimer);
     ::KillTimer(m_hWnd, kHandOffTimer);
+    StopMIDIDriver();
     CMDIFrameWnd::OnClose();
 }
 
@@ -407,20 +481,60 @@ void CMainFrame::OnUpdateMeasurementUnit(CCmdUI* ui) {
     ui->SetCheck(CurrentMeasurementUnit == UnitOfCommand(ui->m_nID));
 }
 
-void CMainFrame::OnToggleBarToolbar() {
-    ShowControlBar(&fileToolbar_, !fileToolbar_.IsVisible(), FALSE);
+CControlBar* CMainFrame::BarOfToggle(UINT command) {
+    for (const auto& [toggle, bar] : kBarToggles)
+        if (toggle == command)
+            return bar == kPlaybackControlsId ? &playbackControls_ : ShowingBar(bar);
+    return nullptr;
+}
+
+void CMainFrame::OnToggleBar(UINT id) {
+    if (CControlBar* bar = BarOfToggle(id))
+        ShowControlBar(bar, !bar->IsVisible(), FALSE);
 }
 
 void CMainFrame::OnUpdateToggleBar(CCmdUI* ui) {
-    ui->SetCheck(fileToolbar_.IsVisible());
+    const CControlBar* bar = BarOfToggle(ui->m_nID);
+    ui->SetCheck(bar && bar->IsVisible());
 }
 
 void CMainFrame::OnPlay() {
-    // Playback arrives with the playback engine; until then the command says so.
-    AlertBox(m_hWnd, MB_OK | MB_ICONINFORMATION, LibraryString::PlaybackUnavailableAlert);
+    inPlaybackLoop_ = true;
+    playbackControls_.Play();
+    inPlaybackLoop_ = false;
+    ::SetFocus(m_hWnd);
 }
 
-void CMainFrame::OnStop() {}
+void CMainFrame::OnTransport(UINT id) {
+    switch (id) {
+    case Transport::GoToStart:
+        playbackControls_.GoToStart();
+        break;
+    case Transport::GoToEnd:
+        playbackControls_.GoToEnd();
+        break;
+    case Transport::Stop:
+        playbackControls_.Stop();
+        break;
+    case Transport::Pause:
+        inPlaybackLoop_ = true;
+        playbackControls_.Pause();
+        inPlaybackLoop_ = false;
+        break;
+    case Transport::Record:
+        // Recording arrives with the playback engine as playing does.
+        AlertBox(m_hWnd, MB_OK | MB_ICONINFORMATION, LibraryString::PlaybackUnavailableAlert);
+        break;
+    case kPlayStopToggle:
+        if (playbackControls_.IsBusy())
+            playbackControls_.Stop();
+        else
+            OnPlay();
+        break;
+    default:
+        break;
+    }
+}
 
 void CMainFrame::OnUpdateWithDocument(CCmdUI* ui) {
     ui->Enable(GetActiveScoreDocument() != nullptr);

@@ -5,6 +5,8 @@
 
 #include "Platform/Mfc/AfxBars.h"
 #include "Platform/Mfc/AfxFrame.h"
+#include "Scv/Win/Shell/PlaybackControls.h"
+#include "Scv/Win/Shell/Toolbars.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +15,12 @@
 inline constexpr UINT kFileToolbarId = 59392;
 inline constexpr UINT kStatusBarId = 59393;
 inline constexpr UINT kPlaybackControlsId = 59432;
+// The tool palettes: main, Simple Entry, its rests, smart shapes, navigation.
+inline constexpr UINT kMainPaletteId = 59442;
+inline constexpr UINT kSimplePaletteId = 59440;
+inline constexpr UINT kSimpleRestsPaletteId = 59441;
+inline constexpr UINT kSmartShapesPaletteId = 59439;
+inline constexpr UINT kNavigationPaletteId = 59434;
 // The idle message id of the status bar (the framework's).
 inline constexpr UINT kIdleMessageId = AFX_IDS_IDLEMESSAGE;
 
@@ -38,6 +46,8 @@ public:
     void OpenCommandLine(std::u16string_view text);
     CStatusBar& StatusBar() { return statusBar_; }
     CToolBar& FileToolbar() { return fileToolbar_; }
+    SVToolBar* GetPalette(UINT barId);
+    SVPlaybackControls& PlaybackControls() { return playbackControls_; }
     // The profile keys of the bars' visibility (section "Settings").
     static constexpr const char16_t* kToolbarShowing = u"Toolbar Showing";
 
@@ -53,6 +63,8 @@ protected:
 
 private:
     void SetInitialBarLayout();
+    // The file toolbar or the palette of the id.
+    CControlBar* ShowingBar(UINT barId);
     void SaveWindowState();
     LRESULT OnCopyData(WPARAM wParam, LPARAM lParam);
     LRESULT OnCloseMessage(WPARAM, LPARAM);
@@ -64,10 +76,11 @@ private:
     void OnExit();
     void OnMeasurementUnit(UINT id);
     void OnUpdateMeasurementUnit(CCmdUI* ui);
-    void OnToggleBarToolbar();
+    void OnToggleBar(UINT id);
     void OnUpdateToggleBar(CCmdUI* ui);
+    CControlBar* BarOfToggle(UINT command);
     void OnPlay();
-    void OnStop();
+    void OnTransport(UINT id);
     void OnUpdateWithDocument(CCmdUI* ui);
     void OnUpdateOverwrite(CCmdUI* ui);
     void OnNothing() {}
@@ -80,7 +93,13 @@ private:
     bool inPlaybackLoop_ = false;
     bool closePending_ = false;
     CStatusBar statusBar_;
-    CToolBar fileToolbar_;
+    SVFileMenuToolbar fileToolbar_;
+    SVMainToolPalette mainPalette_;
+    SVSimpleToolPalette simplePalette_;
+    SVSimpleRestsToolPalette restsPalette_;
+    SVSmartShapesPalette smartShapesPalette_;
+    SVNavigationToolPalette navigationPalette_;
+    SVPlaybackControls playbackControls_;
     std::unique_ptr<CProgressCtrl> progressCtrl_;
 };
 

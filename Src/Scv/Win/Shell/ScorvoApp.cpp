@@ -21,6 +21,8 @@
 #include "Scv/Win/Prefs/SettingsFiles.h"
 #include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/MainFrm.h"
+#include "Scv/Win/Shell/MidiDriverStartup.h"
+#include "Scv/Win/Shell/Rulers.h"
 #include "Scv/Win/Shell/ScoreDocuments.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
@@ -136,6 +138,7 @@ void SVScorvoApp::RegisterWindowClasses() {
     WNDCLASSW existing{};
     if (!GetClassInfoW(nullptr, className, &existing) && !RegisterClassW(&wc))
         AlertBox(nullptr, MB_OK | MB_ICONERROR, 0, u"Failed to register main window class!");
+    RegisterRulerClass(nullptr);
 }
 
 BOOL SVScorvoApp::InitInstance() {
@@ -157,6 +160,7 @@ BOOL SVScorvoApp::InitInstance() {
         return FALSE;
     }
     m_pMainWnd = frame;
+    ShowSplashOrAbout(frame->m_hWnd, SplashAction::ShowSplash);
     if (!SetUpEngineAndDrawing()) {
         exitCode_ = ExitCode::StartFailed;
         return FALSE;
@@ -176,6 +180,7 @@ BOOL SVScorvoApp::InitInstance() {
     if (!IsFontInstalled(musicFont, kMusicFontKind))
         AlertBox(nullptr, MB_OK | MB_ICONINFORMATION, LibraryString::MusicFontMissingAlert);
 
+    ShowSplashOrAbout(frame->m_hWnd, SplashAction::CloseSplash);
     const bool opened = OpenCommandLineFiles();
     WriteSettingInt(Setting::Init, 1);
     if (commandLine_->printAndClose && m_pMainWnd)
@@ -186,6 +191,8 @@ BOOL SVScorvoApp::InitInstance() {
 bool SVScorvoApp::SetUpEngineAndDrawing() {
     ResetDocumentRecordList();
     LoadProgramOptions(true);
+    if (commandLine_->startMidiDriver)
+        StartMIDIDriver(true);
     return true;
 }
 
@@ -309,6 +316,7 @@ BOOL SVScorvoApp::OnIdle(long count) {
 
 int SVScorvoApp::ExitInstance() {
     channel_.reset();
+    UnregisterRulerClass(nullptr);
     ShutDownDocumentRecordList();
     return exitCode_;
 }
@@ -322,4 +330,6 @@ void SVScorvoApp::OnFileNew() {
     CWinApp::OnFileNew();
 }
 
-void SVScorvoApp::OnAppAbout() {}
+void SVScorvoApp::OnAppAbout() {
+    ShowSplashOrAbout(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr, SplashAction::About);
+}

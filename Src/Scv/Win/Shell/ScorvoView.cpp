@@ -5,19 +5,20 @@
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/Cursors.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/ViewLists.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Prefs/WindowPositions.h"
 #include "Scv/Win/Shell/ChildFrm.h"
 #include "Scv/Win/Shell/DocTemplate.h"
+#include "Scv/Win/Shell/MainFrm.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
+#include "Scv/Win/Shell/ZoomSteps.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
-constexpr int16_t kThirdViewListId = static_cast<int16_t>(65400);
 constexpr SettingID NewWinPageDisplayFlags =
     MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyNewWinPageDisplayFlags);
 
@@ -25,9 +26,6 @@ constexpr SettingID NewWinPageDisplayFlags =
 constexpr UINT kLayerFirst = 10633, kLayerLast = 10636;
 constexpr UINT kZoom100 = 10621, kZoom200 = 10620, kZoom400 = 10637, kZoom50 = 10623, kZoom75 = 10622;
 constexpr UINT kZoomIn = 10716, kZoomOut = 10717, kZoomBack = 10625, kFitPage = 10626, kRedraw = 10604;
-
-constexpr std::array<int16_t, 16> kZoomSteps{10,  25,  50,  75,  100, 125, 150, 200,
-                                             300, 400, 500, 600, 700, 800, 900, 1000};
 
 int16_t PresetZoom(UINT id) {
     switch (id) {
@@ -65,8 +63,8 @@ void DocWindowState::InitFromSettings() {
     const auto zoom = static_cast<float>(std::clamp(ReadSettingInt(Setting::NewWinPerc, 100), low, int{kLargestZoom}));
     view.scoreZoom = view.partZoom = zoom;
     measurementUnit = CurrentMeasurementUnit;
-    scrollViewListId = 0;
-    thirdViewListId = kThirdViewListId;
+    scrollViewListId = kDefaultScrollViewList;
+    thirdViewListId = kDefaultThirdViewList;
     view.redrawLevel = RedrawLevel::Rebuild;
     currentLayer = 0;
     pageArrangement = static_cast<int16_t>(ReadSettingInt(NewWinPageDisplayFlags, 0));
@@ -75,12 +73,17 @@ void DocWindowState::InitFromSettings() {
 
 void DocWindowState::SaveCurrent() {
     measurementUnit = CurrentMeasurementUnit;
+    scrollViewListId = GetScrollViewList();
+    thirdViewListId = GetThirdViewList();
     currentLayer = GetCurrentLayer();
 }
 
 void DocWindowState::MakeCurrent(bool notify) {
     (void)notify;
     CurrentMeasurementUnit = measurementUnit;
+    SetScrollViewList(scrollViewListId);
+    SetThirdViewList(thirdViewListId);
+    SetCurrentViewList(view.viewMode == ViewMode::Third ? thirdViewListId : scrollViewListId);
     if (currentLayer != GetCurrentLayer())
         SetCurrentLayer(currentLayer);
     // The report table and display list are the program's one set: a window that becomes current draws anew.
@@ -238,6 +241,7 @@ void CScorvoView::MakeCurrentWindow() {
     if (!document || document->GetDocumentKey() < 1 || !state_)
         return;
     CFrameWnd* frame = GetParentFrame();
+    const bool otherDocument = GetCurrentDocumentKey() != document->GetDocumentKey();
     SetCurrentDocumentWindow(frame ? frame->m_hWnd : nullptr);
     SetCurrentDocument(document->GetDocumentKey());
     state_->MakeCurrent(true);
@@ -249,6 +253,8 @@ void CScorvoView::MakeCurrentWindow() {
         child->SetVerticalPosition(savedVertical_, BarRedraw::None);
         child->SetHorizontalPosition(savedHorizontal_, BarRedraw::None);
     }
+    if (CMainFrame* main = GetMainFrame(); main && otherDocument)
+        main->PlaybackControls().RefreshFromDocument();
 }
 
 void CScorvoView::ReleaseCurrentWindow() {
@@ -321,16 +327,7 @@ void CScorvoView::ShowMeasure(int16_t, int16_t measure) {
 }
 
 int16_t CScorvoView::NextZoomStep(int16_t zoom, bool larger) {
-    if (larger) {
-        for (int16_t step : kZoomSteps)
-            if (step > zoom)
-                return step;
-        return zoom;
-    }
-    for (auto it = kZoomSteps.rbegin(); it != kZoomSteps.rend(); ++it)
-        if (*it < zoom)
-            return *it;
-    return zoom;
+    return larger ? ::NextZoomStep(zoom) : PreviousZoomStep(zoom);
 }
 
 void CScorvoView::ApplyZoom(int16_t zoom) {

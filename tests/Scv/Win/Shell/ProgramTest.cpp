@@ -58,7 +58,7 @@ TEST_F(ProgramTest, StartUpShowsTheMainFrameWithItsBarsAndTheIdleText) {
     EXPECT_GT(placement.rcNormalPosition.right - placement.rcNormalPosition.left, 0) << "a restore has room";
     EXPECT_GT(placement.rcNormalPosition.bottom - placement.rcNormalPosition.top, 0);
     EXPECT_TRUE(main->FileToolbar().IsVisible());
-    EXPECT_EQ(main->FileToolbar().GetItemID(0), 10003u);
+    EXPECT_EQ(main->FileToolbar().GetItemID(1), 10003u);
     CStatusBar& status = main->StatusBar();
     EXPECT_EQ(status.GetCount(), 4);
     EXPECT_EQ(status.GetItemID(1), 59137u);
@@ -72,7 +72,7 @@ TEST_F(ProgramTest, StartUpShowsTheMainFrameWithItsBarsAndTheIdleText) {
     EXPECT_EQ(ReadSettingInt(Setting::Init, 0), 1) << "a successful start marks the first run done";
     // Idle time with nothing open: the toolbar's document commands are disabled.
     app->OnIdle(0);
-    EXPECT_TRUE(main->FileToolbar().GetButtonStyle(main->FileToolbar().CommandToIndex(9905)) & TBBS_DISABLED);
+    EXPECT_TRUE(main->FileToolbar().GetButtonStyle(main->FileToolbar().CommandToIndex(10006)) & TBBS_DISABLED);
 }
 
 TEST_F(ProgramTest, TheCloseSequenceAsksForEachChangedScore) {

@@ -1,0 +1,5 @@
+#include "Scv/Dialogs/SymbolSelectDialog.h"
+
+bool RunSymbolSelectDialog(HWND, int32_t&, const MENSORFONT&) {
+    return false;
+}

@@ -1,0 +1,330 @@
+#include "Scv/Win/Shell/MidiDriverStartup.h"
+#include "Mensor/Util/LibraryStringIds.h"
+
+#include "Mensor/MidiDriver/DriverSlots.h"
+#include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/FileVersionText.h"
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Gdi/ResourceImages.h"
+#include "Platform/Mfc/AfxWin.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/WindowPaint.h"
+#include "Platform/Win32/Files.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/SystemMessages.h"
+#include "Platform/Win32/UiService.h"
+#include "Platform/Win32/WideFormat.h"
+#include "Scv/Midi/MidiEcho.h"
+#include "Scv/Win/Mfc/DialogItems.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
+#include "Scv/Win/Prefs/Settings.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace {
+
+constexpr SettingID kNoMidiWarning = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyNoMidiWarning);
+constexpr WORD kNoMidiDialog = 430;
+constexpr int kDontWarnAgainBox = 4;
+// The driver path: the program's folder and the driver's name fit this many units with their terminator.
+constexpr int kDriverPathSize = 260;
+constexpr int16_t kLoadFailed = 41;
+constexpr int16_t kNotFound = 32;
+constexpr int16_t kSilentCode = 37;
+
+struct DriverMessage {
+    int16_t code;
+    UINT message;
+};
+constexpr std::array<DriverMessage, 7> kDriverMessages{
+    {{kNotFound, LibraryString::MidiDriverNotFoundAlert},
+     {DriverResult::kAlreadyInitialised, LibraryString::MidiDriverRunningAlert},
+     {DriverResult::kNotDrained, LibraryString::MidiStartFailedAlert},
+     {DriverResult::kSlotOutOfRange, LibraryString::MidiDeviceFailedAlert},
+     {DriverResult::kVersionTooOld, LibraryString::MidiDriverTooOldAlert},
+     {kLoadFailed, LibraryString::MidiDriverLoadFailedAlert},
+     {DriverResult::kVersionFlagged, LibraryString::MidiDriverVersionRefusedAlert}}};
+
+bool driverRunning = false;
+bool syncOutput = false;
+const GlobalReset midiStartupReset([] {
+    driverRunning = false;
+    syncOutput = false;
+});
+
+int NoMidiWarningCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
+    if (message == WM_INITDIALOG)
+        return 1;
+    if (message != WM_COMMAND)
+        return 0;
+    if (LOWORD(wParam) == IDOK) {
+        WriteSettingBool(kNoMidiWarning, IsDlgButtonChecked(dialog, kDontWarnAgainBox) == BST_CHECKED ? 0 : 1);
+        EndDialogBool(dialog, TRUE);
+        return 1;
+    }
+    if (LOWORD(wParam) == IDCANCEL) {
+        EndDialogBool(dialog, FALSE);
+        return 1;
+    }
+    return 0;
+}
+
+HWND MainWindowHandle() {
+    CWnd* main = AfxGetMainWnd();
+    return main ? main->m_hWnd : nullptr;
+}
+
+// The folder of the program's executable, with its last separator.
+std::u16string ProgramFolder() {
+    WCHAR path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::u16string folder(path, length);
+    const size_t slash = folder.find_last_of(u"/\\");
+    return slash == std::u16string::npos ? std::u16string() : folder.substr(0, slash + 1);
+}
+
+} // namespace
+
+bool IsUsableMidiRoot(std::u16string_view name) {
+    return !name.empty() && name.size() <= kMidiRootLength && name != u"." && name != u".." &&
+           name.find_first_of(u"/\\:") == std::u16string_view::npos;
+}
+
+bool IsMIDIDriverRunning() {
+    return driverRunning;
+}
+
+bool IsMidiSyncOutputOn() {
+    return syncOutput;
+}
+
+bool StartMIDIDriver(bool readSyncAndEcho) {
+    if (driverRunning)
+        return true;
+    // One unit more than a name may have, so that a longer name is seen and refused rather than cut.
+    WCHAR root[kMidiRootLength + 2] = {};
+    const std::u16string defaultName = LoadWideString(ProgramString::DefaultMidiDriverName);
+    ReadSettingString(Setting::MIDIRoot, defaultName.c_str(), root, kMidiRootLength + 2);
+    if (root[0] == 0) {
+        if (ReadSettingBool(kNoMidiWarning, 1))
+            RunModalDialog(kNoMidiDialog, NoMidiWarningCallback, MainWindowHandle(), nullptr, AfxGetResourceHandle());
+        return false;
+    }
+    if (!IsUsableMidiRoot(root)) {
+        AlertBox(MainWindowHandle(), MB_OK | MB_ICONEXCLAMATION, LibraryString::MidiDriverNameRefusedAlert, root);
+        return false;
+    }
+    WriteSettingString(Setting::MIDIRoot, root);
+    if (readSyncAndEcho) {
+        if (ReadSettingBool(Setting::MIDISendSync, 0))
+            syncOutput = true;
+        else if (syncOutput)
+            syncOutput = false;
+        SetMidiEchoMode(ReadSettingInt(Setting::MIDIEcho, 0));
+    }
+    const std::u16string path = ProgramFolder() + LoadWideString(LibraryString::AudioLibraryFolderName) + u"/" + root;
+    if (path.size() >= kDriverPathSize) {
+        AlertBox(MainWindowHandle(), MB_OK | MB_ICONEXCLAMATION, LibraryString::MidiDriverNameRefusedAlert, root);
+        return false;
+    }
+    int16_t code = OpenMIDIDriver(false);
+    if (code == DriverResult::kAlreadyInitialised &&
+        AlertBox(MainWindowHandle(), MB_YESNO | MB_ICONQUESTION, LibraryString::MidiDriverRestartQuestion,
+                 path.c_str()) == IDYES)
+        code = OpenMIDIDriver(true);
+    if (code != DriverResult::kSuccess) {
+        ReportMIDIDriverError(path.c_str(), code, 0);
+        return false;
+    }
+    std::array<uint8_t, kVirtualChannelCount> table{};
+    for (size_t channel = 0; channel < table.size(); ++channel)
+        table[channel] = GetEchoTableChannel(static_cast<int>(channel));
+    ScvEchoMIDI(IsMidiEchoOn(), table.data());
+    driverRunning = true;
+    return true;
+}
+
+bool StopMIDIDriver() {
+    if (driverRunning) {
+        ScvRestoreMIDI();
+        CloseMIDIDriver();
+        driverRunning = false;
+    }
+    return true;
+}
+
+void ReportMIDIDriverError(const WCHAR* path, int16_t code, DWORD systemError) {
+    if (code == DriverResult::kSuccess || code == kSilentCode)
+        return;
+    const HWND owner = MainWindowHandle();
+    constexpr UINT kBox = MB_OK | MB_ICONEXCLAMATION;
+    const auto* known = std::find_if(kDriverMessages.begin(), kDriverMessages.end(),
+                                     [code](const DriverMessage& m) { return m.code == code; });
+    if (known == kDriverMessages.end()) {
+        AlertBox(owner, kBox, LibraryString::MidiDriverErrorAlert, static_cast<int>(code), path);
+        return;
+    }
+    if (code == DriverResult::kNotDrained) {
+        AlertBox(owner, kBox, known->message);
+    } else if (code == kLoadFailed) {
+        WCHAR system[256] = {};
+        if (FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, systemError, 0, system, 256, nullptr) == 0)
+            _snwprintf_s(system, 256, _TRUNCATE, u"%lu", static_cast<unsigned long>(systemError));
+        AlertBox(owner, kBox, known->message, path, system);
+    } else {
+        AlertBox(owner, kBox, known->message, path);
+    }
+}
+
+void ShowMIDIDriverSetup(HWND owner, int16_t slot) {
+    ScvConfigMIDIDriver(owner ? owner : MainWindowHandle(), slot);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The splash and the about box
+
+namespace {
+
+constexpr WORD kSplashDialog = 102;
+constexpr UINT kSplashPicture = 116;
+constexpr UINT kAboutPicture = 117;
+constexpr int kSplashPictureItem = 10;
+constexpr int kAboutPictureItem = 17;
+constexpr int kVersionItem = 102;
+constexpr int kFirstLinkItem = 6;
+constexpr int kSecondLinkItem = 7;
+constexpr std::array<int, 8> kSplashRemoves{19, 17, 18, 102, 12, 14, 16, 1};
+constexpr std::array<int, 4> kAboutRemoves{10, 19, 1, 18};
+// Where the about box puts its version text and its second link: left edge and bottom, in pixels.
+constexpr POINT kVersionCorner{62, 113};
+constexpr POINT kSecondLinkCorner{8, 201};
+constexpr uint32_t kAboutVersion = 0x11000403;
+constexpr int kAboutVersionPlatform = 2;
+constexpr int kAboutVersionProduct = 14;
+constexpr int kAboutVersionLength = 48;
+
+struct SplashState {
+    int action = SplashAction::ShowSplash;
+    POINT mouse{-1, -1};
+    RECT links[2]{};
+    HWND splash = nullptr;
+};
+SplashState splashState;
+const GlobalReset splashReset([] { splashState = SplashState{}; });
+
+RECT SplashItemRect(HWND dialog, int id) {
+    RECT rect;
+    GetDlgItemRect(dialog, id, rect);
+    return rect;
+}
+
+// Moves an item, its size kept, so that its left edge and bottom lie at the corner.
+void MoveItemTo(HWND dialog, int id, POINT leftBottom) {
+    const RECT rect = SplashItemRect(dialog, id);
+    if (HWND item = GetDlgItem(dialog, id))
+        MoveWindow(item, leftBottom.x, leftBottom.y - (rect.bottom - rect.top), rect.right - rect.left,
+                   rect.bottom - rect.top, TRUE);
+}
+
+bool Inside(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+// The picture is painted on the box itself, under its texts.
+void PaintPicture(HWND dialog, UINT pictureId) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(dialog, &paint);
+    if (auto image = LoadResourceImage(AfxGetResourceHandle(), pictureId))
+        image->PaintOnto(WindowCore::CairoOf(dc), 0, 0);
+    EndPaint(dialog, &paint);
+}
+
+int SplashAboutCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void*) {
+    const bool about = splashState.action == SplashAction::About;
+    const UINT pictureId = about ? kAboutPicture : kSplashPicture;
+    switch (message) {
+    case WM_INITDIALOG: {
+        const int pictureItem = about ? kAboutPictureItem : kSplashPictureItem;
+        SIZE picture{0, 0};
+        GetResourceImageSize(AfxGetResourceHandle(), pictureId, picture);
+        for (int id : about ? std::vector<int>(kAboutRemoves.begin(), kAboutRemoves.end())
+                            : std::vector<int>(kSplashRemoves.begin(), kSplashRemoves.end()))
+            if (HWND item = GetDlgItem(dialog, id))
+                DestroyWindow(item);
+        const int width = picture.cx + 2 * GetSystemMetrics(SM_CXBORDER);
+        const int height = picture.cy + 2 * GetSystemMetrics(SM_CYBORDER);
+        const RECT screen = WindowCore::WorkArea();
+        MoveWindow(dialog, (screen.right - screen.left - width) / 2, (screen.bottom - screen.top - height) / 2, width,
+                   height, TRUE);
+        if (about) {
+            MoveItemTo(dialog, kVersionItem, kVersionCorner);
+            WCHAR version[kAboutVersionLength] = {};
+            FormatVersionNameLong(kAboutVersion, version, kAboutVersionPlatform, kAboutVersionProduct,
+                                  kAboutVersionLength);
+            SetDlgItemTextW(dialog, kVersionItem, version);
+            MoveItemTo(dialog, kSecondLinkItem, kSecondLinkCorner);
+            splashState.links[0] = SplashItemRect(dialog, kFirstLinkItem);
+            splashState.links[1] = SplashItemRect(dialog, kSecondLinkItem);
+        }
+        // The picture item stands where the box paints the picture, as large as its bitmap.
+        if (HWND item = GetDlgItem(dialog, pictureItem)) {
+            MoveWindow(item, 0, 0, picture.cx, picture.cy, FALSE);
+            ShowWindow(item, SW_HIDE);
+        }
+        return 1;
+    }
+    case WM_PAINT:
+        PaintPicture(dialog, pictureId);
+        return 1;
+    case WM_MOUSEMOVE:
+        if (about)
+            splashState.mouse = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        return about ? 1 : 0;
+    case WM_LBUTTONDOWN:
+        if (!about)
+            return 0;
+        splashState.mouse = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (Inside(splashState.links[0], splashState.mouse) || Inside(splashState.links[1], splashState.mouse))
+            GetUiService().OpenAddress(LoadWideString(LibraryString::AboutLinkAddress));
+        EndDialog(dialog, IDOK);
+        return 1;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dialog, IDOK);
+            return 1;
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+void ShowSplashOrAbout(HWND owner, int action) {
+    splashState.action = action;
+    switch (action) {
+    case SplashAction::ShowSplash:
+        if (!splashState.splash)
+            splashState.splash =
+                CreateModelessDialog(owner, kSplashDialog, SplashAboutCallback, nullptr, AfxGetResourceHandle());
+        break;
+    case SplashAction::CloseSplash:
+        if (splashState.splash)
+            CloseModelessWindow(splashState.splash);
+        splashState.splash = nullptr;
+        break;
+    case SplashAction::About:
+        RunModalDialogBool(kSplashDialog, SplashAboutCallback, owner, nullptr, AfxGetResourceHandle());
+        break;
+    default:
+        break;
+    }
+}
+
+HWND GetSplashWindow() {
+    return splashState.splash;
+}

@@ -1,0 +1,504 @@
+#include "Scv/Win/Shell/PlaybackControls.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/TimeSig.h"
+#include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Gdi/ResourceImages.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/UiService.h"
+#include "Platform/Win32/WideFormat.h"
+#include "Scv/Win/Mfc/DialogItems.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
+#include "Scv/Win/Shell/BarSupport.h"
+#include "Scv/Win/Shell/ChildFrm.h"
+#include "Scv/Win/Shell/WindowAccessors.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr UINT kTemplate = 288;
+constexpr UINT kBarId = 59432;
+constexpr int kMeasureSpin = 9910;
+constexpr int kPassCombo = 1029;
+constexpr int kTempoField = 9911;
+constexpr int kTempoSpin = 9912;
+constexpr int kPlainTempoButton = 9920;
+constexpr int kFirstLabel = 1540, kPassLabel = 50068, kPassLabel2 = 50069, kTempoLabel = 9921;
+constexpr int16_t kSlowestTempo = 20, kFastestTempo = 1000;
+constexpr int16_t kLastCounterMeasure = 32767;
+// The transport strips (normal, pressed, disabled) and the tempo strips, 32 pixels high in the medium style.
+constexpr UINT kTransportStrips[] = {1738, 1739, 1740};
+constexpr UINT kTempoStrips[] = {1735, 1736, 1737};
+constexpr int kTempoCellWidth = 48;
+constexpr int kBarMargin = 10;
+
+struct Cell {
+    UINT id;
+    int offset, width;
+};
+// The buttons' cells in the strips, in the order the bar places them.
+constexpr std::array<Cell, 8> kCells{{{Transport::GoToStart, 0, 14},
+                                      {Transport::Rewind, 14, 32},
+                                      {Transport::Stop, 46, 24},
+                                      {Transport::Play, 70, 24},
+                                      {Transport::Pause, 94, 24},
+                                      {Transport::Record, 118, 24},
+                                      {Transport::FastForward, 142, 32},
+                                      {Transport::GoToEnd, 174, 14}}};
+// The tempo units of the menu items 29101-29109.
+constexpr std::array<int32_t, 9> kTempoUnits{4096, 2048, 1024, 512, 256, 3072, 1536, 768, 384};
+// A held rewind or fast-forward button steps at once, then three times 250 ms apart, then every 62 ms.
+constexpr DWORD kLaterStepWait = 62;
+
+PlaybackSettings playbackSettings;
+const GlobalReset playbackSettingsReset([] { playbackSettings = PlaybackSettings{}; });
+
+int16_t MeasureCount() {
+    return static_cast<int16_t>(std::max(MSPEC::CountMeasures(), 1));
+}
+
+// The end of the piece: the measure after the last.
+MeasurePos EndOfPiece() {
+    return MeasurePos{static_cast<int16_t>(MeasureCount() + 1), 0};
+}
+
+// The leftmost measure the current window shows.
+int16_t LeftmostMeasure() {
+    const int16_t measure = GetCurrentMeasure();
+    return measure > 0 ? measure : 1;
+}
+
+std::u16string Wide(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+RECT BarItemRect(HWND dialog, int id) {
+    RECT rect;
+    GetDlgItemRect(dialog, id, rect);
+    return rect;
+}
+
+} // namespace
+
+PlaybackSettings& GetPlaybackSettings() {
+    return playbackSettings;
+}
+
+UINT TempoItemOfUnit(int32_t unit) {
+    if (unit > 4095)
+        return 29101;
+    if (unit >= 3072)
+        return 29106;
+    if (unit >= 2048)
+        return 29102;
+    if (unit >= 1536)
+        return 29107;
+    if (unit >= 1024)
+        return 29103;
+    if (unit >= 768)
+        return 29108;
+    if (unit >= 512)
+        return 29104;
+    if (unit >= 384)
+        return 29109;
+    return 29105;
+}
+
+int32_t TempoUnitOfItem(UINT item) {
+    if (item >= SVTempoMenu::kFirstItem && item <= SVTempoMenu::kLastItem)
+        return kTempoUnits[item - SVTempoMenu::kFirstItem];
+    return kTempoUnits[TempoItemOfUnit(1024) - SVTempoMenu::kFirstItem];
+}
+
+MeasurePos ParseCounterText(const std::u16string& text) {
+    const std::string narrow(text.begin(), text.end());
+    short measure = 0;
+    int beat = 1, ticks = 0;
+    const int read = std::sscanf(narrow.c_str(), "%hd|%d|%d", &measure, &beat, &ticks);
+    if (read < 1 || measure < 1)
+        return MeasurePos{static_cast<int16_t>(read < 1 ? 0 : measure), 0};
+    if (read < 2)
+        beat = 1;
+    if (read < 3)
+        ticks = 0;
+    TimeSig time;
+    if (!time.LoadFromMeasure(measure))
+        time = TimeSig();
+    return MeasurePos{measure, static_cast<int32_t>(time.GetBeatsDuration(std::max(beat, 1) - 1)) + ticks};
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+LRESULT SVFastForwardRewind::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool press = message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_KEYDOWN;
+    if (!press || !IsWindowEnabled(m_hWnd))
+        return SVPlaybackControlButton::WindowProc(message, wParam, lParam);
+    const LRESULT result = SVPlaybackControlButton::WindowProc(message, wParam, lParam);
+    HWND bar = GetAncestor(m_hWnd, GA_PARENT);
+    const UINT step = forward_ ? Transport::FastForwardStep : Transport::RewindStep;
+    auto* controls = dynamic_cast<SVPlaybackControls*>(CWnd::FromHandlePermanent(bar));
+    if (controls && controls->IsBusy()) {
+        SendMessageW(bar, step, 0, 0);
+        return result;
+    }
+    if (message == WM_KEYDOWN && wParam != VK_SPACE)
+        return result;
+    const int key = message == WM_KEYDOWN ? VK_SPACE : VK_LBUTTON;
+    BarSupport::RepeatWhileHeld(key, {250, 250, 250}, kLaterStepWait, [bar, step] { SendMessageW(bar, step, 0, 0); });
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+SVPlaybackControls::SVPlaybackControls() = default;
+
+SVPlaybackControls::~SVPlaybackControls() = default;
+
+BOOL SVPlaybackControls::Create(CWnd* parent, CControlBar* referenceToolbar) {
+    if (!CDialogBar::Create(parent, kTemplate, WS_CHILD | WS_VISIBLE | CBRS_TOP, kBarId))
+        return FALSE;
+    tempoItem_ = TempoItemOfUnit(playbackSettings.tempoUnit);
+    // The image style keeps the picture button of the tempo unit; its plain twin goes.
+    if (HWND plain = GetDlgItem(m_hWnd, kPlainTempoButton))
+        ::DestroyWindow(plain);
+    tempoMenu_ = std::make_unique<SVTempoMenu>(m_hWnd, Transport::TempoButton, tempoItem_);
+    SetWindowText(LoadWideString(LibraryString::PlaybackControlsTitle).c_str());
+    measureSpin_.SubclassDlgItem(kMeasureSpin, this);
+    tempoSpin_.SubclassDlgItem(kTempoSpin, this);
+    LoadButtons();
+    LayOut(referenceToolbar);
+    SetCounter(MeasurePos{1, 0}, 1);
+    tempoSpin_.SetRange32(kSlowestTempo, kFastestTempo);
+    measureSpin_.SetRange32(1, kLastCounterMeasure);
+    WriteTempoField();
+    EnablePlaybackButtons(false);
+    return TRUE;
+}
+
+void SVPlaybackControls::LoadButtons() {
+    const HINSTANCE module = AfxGetResourceHandle();
+    std::array<std::shared_ptr<GdiDC>, 3> transport, tempo;
+    for (size_t i = 0; i < 3; ++i) {
+        transport[i] = LoadResourceImage(module, kTransportStrips[i]);
+        tempo[i] = LoadResourceImage(module, kTempoStrips[i]);
+    }
+    SVPlaybackControlButton* buttons[] = {&startButton_, &rewindButton_, &stopButton_,    &playButton_,
+                                          &pauseButton_, &recordButton_, &forwardButton_, &endButton_};
+    for (size_t i = 0; i < kCells.size(); ++i)
+        if (buttons[i]->ReplaceDialogButton(m_hWnd, static_cast<int>(kCells[i].id))) {
+            buttons[i]->SetStrips(transport[0], transport[1], transport[2], kCells[i].offset, kCells[i].width);
+            buttons[i]->SizeToContent();
+        }
+    if (tempoButton_.ReplaceDialogButton(m_hWnd, static_cast<int>(Transport::TempoButton))) {
+        tempoButton_.SetStrips(tempo[0], tempo[1], tempo[2], 0, kTempoCellWidth);
+        tempoButton_.SetMenu(tempoMenu_.get());
+        tempoButton_.SizeToContent();
+    }
+}
+
+void SVPlaybackControls::LayOut(CControlBar* referenceToolbar) {
+    int height = 0;
+    for (int id :
+         {static_cast<int>(Transport::GoToStart), static_cast<int>(Transport::CounterField), kTempoField, kPassCombo}) {
+        const RECT r = BarItemRect(m_hWnd, id);
+        height = std::max<int>(height, r.bottom - r.top);
+    }
+    if (referenceToolbar && referenceToolbar->m_hWnd) {
+        RECT reference;
+        referenceToolbar->GetWindowRect(&reference);
+        height = std::max<int>(height, reference.bottom - reference.top + 2);
+    } else {
+        height += kBarMargin;
+    }
+    // The transport buttons touch; the other items keep the gaps the template gives them.
+    int x = BarItemRect(m_hWnd, static_cast<int>(Transport::GoToStart)).left;
+    const int left = x;
+    int templateRight = BarItemRect(m_hWnd, static_cast<int>(Transport::GoToEnd)).right;
+    for (const Cell& cell : kCells) {
+        HWND item = GetDlgItem(m_hWnd, static_cast<int>(cell.id));
+        const RECT r = BarItemRect(m_hWnd, static_cast<int>(cell.id));
+        MoveWindow(item, x, (height - (r.bottom - r.top)) / 2, r.right - r.left, r.bottom - r.top, TRUE);
+        x += r.right - r.left;
+    }
+    const int rest[] = {
+        static_cast<int>(Transport::CounterField), kMeasureSpin, kFirstLabel, kPassCombo, kPassLabel, kPassLabel2,
+        static_cast<int>(Transport::TempoButton),  kTempoLabel,  kTempoField, kTempoSpin};
+    int previousRight = x;
+    for (int id : rest) {
+        HWND item = GetDlgItem(m_hWnd, id);
+        if (!item)
+            continue;
+        const RECT r = BarItemRect(m_hWnd, id);
+        const bool attached = id == kMeasureSpin || id == kTempoSpin;
+        const int gap = attached ? 0 : std::max<int>(r.left - templateRight, 0);
+        templateRight = r.right;
+        const int placed = x + gap;
+        MoveWindow(item, placed, (height - (r.bottom - r.top)) / 2, r.right - r.left, r.bottom - r.top, TRUE);
+        x = placed + (r.right - r.left);
+        previousRight = x;
+    }
+    size_ = SIZE{left + previousRight, height};
+    m_sizeDefault = size_;
+    thickness_ = height;
+    SetWindowPos(nullptr, 0, 0, size_.cx, size_.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+SIZE SVPlaybackControls::CalcFixedLayout(BOOL, BOOL) {
+    return size_;
+}
+
+void SVPlaybackControls::Play() {
+    if (IsBusy()) {
+        Pause();
+        return;
+    }
+    // The playback engine arrives with its own work; until then playing says so.
+    lastAction_ = Transport::Play;
+    AlertBox(GetUiService().MainWindow(), MB_OK | MB_ICONINFORMATION, LibraryString::PlaybackUnavailableAlert);
+}
+
+void SVPlaybackControls::Pause() {
+    if (playState_ == PlaybackState::Paused) {
+        MeasurePos start;
+        int16_t pass = 1;
+        GetStartPosition(start, pass);
+        SetCounter(start, pass);
+        playState_ = PlaybackState::Stopped;
+        Play();
+        return;
+    }
+    playState_ = PlaybackState::Paused;
+    lastAction_ = Transport::Pause;
+    EnablePlaybackButtons(true);
+}
+
+void SVPlaybackControls::Stop() {
+    EnablePlaybackButtons(false);
+    playState_ = PlaybackState::Stopped;
+    lastAction_ = Transport::Stop;
+}
+
+void SVPlaybackControls::GoToEnd() {
+    if (playState_ == PlaybackState::Playing)
+        playState_ = PlaybackState::Stopped;
+    SetCounter(EndOfPiece(), 1);
+    lastAction_ = Transport::GoToEnd;
+}
+
+void SVPlaybackControls::GoToStart() {
+    if (playState_ == PlaybackState::Playing)
+        playState_ = PlaybackState::Stopped;
+    if (playbackSettings.startMode == PlaybackStartMode::StoredStart)
+        SetCounter(playbackSettings.storedStart, playbackSettings.storedStartPass);
+    else
+        SetCounter(MeasurePos{1, 0}, 1);
+    lastAction_ = Transport::GoToStart;
+}
+
+void SVPlaybackControls::ApplyTempoToDocument() {
+    BOOL read = FALSE;
+    const int tempo = static_cast<int>(GetDlgItemInt(m_hWnd, kTempoField, &read, TRUE));
+    if (read)
+        playbackSettings.tempo = static_cast<int16_t>(std::clamp<int>(tempo, kSlowestTempo, kFastestTempo));
+    playbackSettings.tempoUnit = TempoUnitOfItem(tempoItem_);
+}
+
+void SVPlaybackControls::EnablePlaybackButtons(bool playing) {
+    auto enable = [this](UINT id, bool on) {
+        if (HWND item = GetDlgItem(m_hWnd, static_cast<int>(id)))
+            ::EnableWindow(item, on);
+    };
+    enable(Transport::Pause, playing);
+    enable(Transport::Stop, playing);
+    counterEnabled_ = playing || playbackSettings.startMode == PlaybackStartMode::Counter;
+    for (UINT id : {Transport::GoToStart, Transport::GoToEnd, Transport::Rewind, Transport::FastForward})
+        enable(id, counterEnabled_);
+    enable(Transport::Play, !playing);
+    enable(Transport::Record, !playing);
+}
+
+void SVPlaybackControls::RefreshFromDocument() {
+    const bool counterMode = playbackSettings.startMode == PlaybackStartMode::Counter;
+    MeasurePos start{1, 0};
+    int16_t pass = 1;
+    if (playbackSettings.startMode == PlaybackStartMode::LeftmostMeasure)
+        start = MeasurePos{LeftmostMeasure(), 0};
+    else if (playbackSettings.startMode == PlaybackStartMode::StoredStart)
+        start = playbackSettings.storedStart, pass = playbackSettings.storedStartPass;
+    for (int id : {static_cast<int>(Transport::CounterField), kMeasureSpin, kPassCombo})
+        if (HWND item = GetDlgItem(m_hWnd, id))
+            ::EnableWindow(item, counterMode);
+    SetCounter(start, pass);
+    tempoItem_ = TempoItemOfUnit(playbackSettings.tempoUnit);
+    if (tempoMenu_)
+        tempoMenu_->OnSelect(tempoItem_, true);
+    WriteTempoField();
+    playState_ = PlaybackState::Stopped;
+    EnablePlaybackButtons(false);
+}
+
+void SVPlaybackControls::SetCounter(MeasurePos position, int16_t pass) {
+    counter_ = position;
+    measureSpin_.SetPos32(position.measure);
+    suppressCounter_ = true;
+    SetDlgItemTextW(m_hWnd, static_cast<int>(Transport::CounterField), Wide(std::to_string(position.measure)).c_str());
+    suppressCounter_ = false;
+    SetDlgItemTextW(m_hWnd, kPassCombo, Wide(std::to_string(pass)).c_str());
+    ::InvalidateRect(GetDlgItem(m_hWnd, static_cast<int>(Transport::CounterField)), nullptr, TRUE);
+}
+
+void SVPlaybackControls::ReadCounter(MeasurePos& position, int16_t& pass) const {
+    WCHAR text[64] = {};
+    GetDlgItemTextW(m_hWnd, static_cast<int>(Transport::CounterField), text, 64);
+    position = ParseCounterText(text);
+    BOOL read = FALSE;
+    const int value = static_cast<int>(GetDlgItemInt(m_hWnd, kPassCombo, &read, TRUE));
+    pass = static_cast<int16_t>(read ? std::clamp(value, SHRT_MIN, SHRT_MAX) : 1);
+}
+
+void SVPlaybackControls::GetStartPosition(MeasurePos& position, int16_t& pass) const {
+    switch (playbackSettings.startMode) {
+    case PlaybackStartMode::Counter:
+        ReadCounter(position, pass);
+        break;
+    case PlaybackStartMode::LeftmostMeasure:
+        position = MeasurePos{LeftmostMeasure(), 0};
+        pass = 1;
+        break;
+    default:
+        position = playbackSettings.storedStart;
+        pass = playbackSettings.storedStartPass;
+        break;
+    }
+    if (position.measure < 1 || position.measure > MeasureCount())
+        position.measure = 1;
+}
+
+void SVPlaybackControls::GetEndPosition(MeasurePos& position, int16_t& pass) const {
+    position = EndOfPiece();
+    pass = 1;
+}
+
+void SVPlaybackControls::ChooseTempoUnit(UINT item) {
+    tempoItem_ = item;
+    if (tempoMenu_)
+        tempoMenu_->OnSelect(item, true);
+    playbackSettings.tempoUnit = TempoUnitOfItem(item);
+    ::InvalidateRect(tempoButton_.m_hWnd, nullptr, FALSE);
+    BarSupport::FocusMainWindow();
+}
+
+void SVPlaybackControls::StepMeasure(int direction) {
+    if (playState_ == PlaybackState::Playing)
+        playState_ = PlaybackState::Stopped;
+    MeasurePos position;
+    int16_t pass = 1;
+    ReadCounter(position, pass);
+    if (direction > 0)
+        position = MeasurePos{static_cast<int16_t>(std::min<int>(position.measure + 1, EndOfPiece().measure)), 0};
+    else if (position.offset > 0)
+        position.offset = 0;
+    else
+        position = MeasurePos{static_cast<int16_t>(std::max(position.measure - 1, 1)), 0};
+    SetCounter(position, pass);
+    lastAction_ = direction > 0 ? Transport::FastForward : Transport::Rewind;
+}
+
+void SVPlaybackControls::CounterTyped() {
+    if (suppressCounter_ || !GetActiveScoreDocument())
+        return;
+    MeasurePos position;
+    int16_t pass = 1;
+    ReadCounter(position, pass);
+    if (position > EndOfPiece())
+        SetCounter(EndOfPiece(), pass);
+}
+
+void SVPlaybackControls::TempoTyped() {
+    if (suppressTempo_ || !GetActiveScoreDocument())
+        return;
+    BOOL read = FALSE;
+    const int tempo = static_cast<int>(GetDlgItemInt(m_hWnd, kTempoField, &read, TRUE));
+    playbackSettings.tempo = static_cast<int16_t>(std::clamp(read ? tempo : 0, int{kSlowestTempo}, int{kFastestTempo}));
+}
+
+void SVPlaybackControls::WriteTempoField() {
+    suppressTempo_ = true;
+    SetDlgItemInt(m_hWnd, kTempoField, static_cast<UINT>(playbackSettings.tempo), FALSE);
+    suppressTempo_ = false;
+}
+
+void SVPlaybackControls::FillPassList() {
+    // A measure plays once until the playback engine counts the passes its repeats give it.
+    constexpr int kPasses = 1;
+    HWND combo = GetDlgItem(m_hWnd, kPassCombo);
+    int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    for (; count < kPasses; ++count)
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(std::to_string(count + 1)).c_str()));
+    while (count > kPasses)
+        SendMessageW(combo, CB_DELETESTRING, static_cast<WPARAM>(--count), 0);
+}
+
+BOOL SVPlaybackControls::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    *result = 0;
+    switch (message) {
+    case Transport::FastForwardStep:
+        StepMeasure(1);
+        return TRUE;
+    case Transport::RewindStep:
+        StepMeasure(-1);
+        return TRUE;
+    case Transport::PlayMessage:
+        Play();
+        return TRUE;
+    case Transport::StopMessage:
+        Stop();
+        return TRUE;
+    case WM_VSCROLL:
+        if (reinterpret_cast<HWND>(lParam) == measureSpin_.m_hWnd && LOWORD(wParam) == SB_THUMBPOSITION) {
+            MeasurePos position;
+            int16_t pass = 1;
+            ReadCounter(position, pass);
+            SetCounter(MeasurePos{std::min<int16_t>(static_cast<int16_t>(HIWORD(wParam)), MeasureCount()), 0}, pass);
+            return TRUE;
+        }
+        break;
+    case WM_COMMAND: {
+        const UINT id = LOWORD(wParam);
+        const WORD code = HIWORD(wParam);
+        if (id == Transport::CounterField && code == EN_CHANGE) {
+            CounterTyped();
+            return TRUE;
+        }
+        if (id == static_cast<UINT>(kTempoField) && code == EN_CHANGE) {
+            TempoTyped();
+            return TRUE;
+        }
+        if (id == static_cast<UINT>(kPassCombo) && code == CBN_DROPDOWN) {
+            FillPassList();
+            return TRUE;
+        }
+        if (id == Transport::TempoButton && code == BN_CLICKED) {
+            if (const UINT chosen = tempoMenu_ ? tempoMenu_->TrackAtButton() : 0)
+                ChooseTempoUnit(chosen);
+            return TRUE;
+        }
+        break;
+    }
+    case WM_DESTROY:
+        tempoButton_.SetMenu(nullptr);
+        tempoMenu_.reset();
+        break;
+    default:
+        break;
+    }
+    return CDialogBar::OnWndMsg(message, wParam, lParam, result);
+}

@@ -1,0 +1,246 @@
+// The playback-control window of the main frame: its buttons in a row beside the counter and the tempo, play that
+// says playback is not there yet, the counter's steps and typed positions, the tempo and its note value, the
+// buttons' states by start mode, and the commands that show and hide the bar.
+
+#include "ProgramFixture.h"
+
+#include "Platform/Mfc/Menus.h"
+#include "Scv/Win/Shell/PlaybackControls.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr int kTempoField = 9911;
+constexpr int kPassCombo = 1029;
+constexpr int kPlainTempoButton = 9920;
+constexpr UINT kShowPlaybackControls = 35281;
+constexpr UINT kPlayStopToggle = 35280;
+
+std::string ItemText(HWND dialog, int id) {
+    WCHAR text[64] = {};
+    ::GetDlgItemTextW(dialog, id, text, 64);
+    return Narrow(CString(text));
+}
+
+void SetItemText(HWND dialog, int id, const char* text) {
+    const std::string narrow(text);
+    ::SetDlgItemTextW(dialog, id, std::u16string(narrow.begin(), narrow.end()).c_str());
+}
+
+void Click(HWND button) {
+    ::SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    ::SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+}
+
+RECT PlaceIn(HWND dialog, int id) {
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(dialog, id), &r);
+    POINT a{r.left, r.top}, b{r.right, r.bottom};
+    ::ScreenToClient(dialog, &a);
+    ::ScreenToClient(dialog, &b);
+    return RECT{a.x, a.y, b.x, b.y};
+}
+
+void ReleaseLeftButton(HWND, UINT, UINT_PTR id, DWORD) {
+    WindowCore::SetKeyDown(VK_LBUTTON, false);
+    ::KillTimer(nullptr, id);
+}
+
+} // namespace
+
+class PlaybackControlsTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        ASSERT_TRUE(Start());
+        document = Open(WriteTwoPageScore("song.mus"));
+        ASSERT_NE(document, nullptr);
+        ui->messages.clear();
+    }
+    void TearDown() override {
+        WindowCore::SetMenuRobot(nullptr);
+        WindowCore::SetKeyDown(VK_LBUTTON, false);
+        ProgramTest::TearDown();
+    }
+    SVPlaybackControls& Controls() const { return Main()->PlaybackControls(); }
+    HWND Bar() const { return Controls().m_hWnd; }
+    HWND Item(UINT id) const { return ::GetDlgItem(Bar(), static_cast<int>(id)); }
+    bool Enabled(UINT id) const { return ::IsWindowEnabled(Item(id)) != FALSE; }
+
+    CScorvoDoc* document = nullptr;
+};
+
+TEST_F(PlaybackControlsTest, TheBarShowsItsButtonsInARowBeforeTheCounterAndTheTempo) {
+    EXPECT_EQ(Main()->GetControlBar(kPlaybackControlsId), &Controls());
+    EXPECT_TRUE(Controls().IsVisible());
+    EXPECT_EQ(Narrow(Controls().GetWindowText()), "Playback Controls");
+    const UINT order[] = {Transport::GoToStart, Transport::Rewind, Transport::Stop,        Transport::Play,
+                          Transport::Pause,     Transport::Record, Transport::FastForward, Transport::GoToEnd};
+    const int widths[] = {14, 32, 24, 24, 24, 24, 32, 14};
+    int right = PlaceIn(Bar(), static_cast<int>(order[0])).left;
+    for (size_t i = 0; i < std::size(order); ++i) {
+        const RECT r = PlaceIn(Bar(), static_cast<int>(order[i]));
+        EXPECT_EQ(r.left, right) << "the buttons touch: " << order[i];
+        EXPECT_EQ(r.right - r.left, widths[i]) << "the button is its cell: " << order[i];
+        EXPECT_EQ(r.bottom - r.top, 32);
+        right = r.right;
+    }
+    EXPECT_LT(right, PlaceIn(Bar(), static_cast<int>(Transport::CounterField)).left);
+    EXPECT_EQ(PlaceIn(Bar(), static_cast<int>(Transport::CounterField)).right, PlaceIn(Bar(), 9910).left)
+        << "the spin sits on the counter";
+    EXPECT_LT(PlaceIn(Bar(), static_cast<int>(Transport::TempoButton)).right, PlaceIn(Bar(), kTempoField).left);
+    EXPECT_EQ(Item(kPlainTempoButton), nullptr) << "the picture button stays, its plain twin goes";
+    EXPECT_EQ(ItemText(Bar(), static_cast<int>(Transport::CounterField)), "1");
+    EXPECT_EQ(ItemText(Bar(), kPassCombo), "1");
+    EXPECT_EQ(ItemText(Bar(), kTempoField), "96");
+    EXPECT_EQ(Controls().TempoUnitItem(), 29103u) << "the quarter note gets the beat";
+}
+
+TEST_F(PlaybackControlsTest, PlaySaysPlaybackIsNotAvailableAndChangesNothing) {
+    Click(Item(Transport::Play));
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, u"Playback is not available yet.");
+    ui->messages.clear();
+    Command(Transport::Play);
+    Command(kPlayStopToggle);
+    Command(Transport::Record);
+    EXPECT_EQ(ui->messages.size(), 3u) << "the menu command, the toggle and recording say the same";
+    EXPECT_EQ(Controls().GetPlayState(), PlaybackState::Stopped);
+    EXPECT_FALSE(Controls().IsBusy());
+    EXPECT_TRUE(Enabled(Transport::Play));
+    EXPECT_FALSE(Enabled(Transport::Stop));
+    EXPECT_FALSE(Enabled(Transport::Pause));
+}
+
+TEST_F(PlaybackControlsTest, PauseAndStopSetTheButtons) {
+    Command(Transport::Pause);
+    EXPECT_EQ(Controls().GetPlayState(), PlaybackState::Paused);
+    EXPECT_TRUE(Enabled(Transport::Stop));
+    EXPECT_TRUE(Enabled(Transport::Pause));
+    EXPECT_FALSE(Enabled(Transport::Play));
+    EXPECT_FALSE(Enabled(Transport::Record));
+    Command(Transport::Stop);
+    EXPECT_EQ(Controls().GetPlayState(), PlaybackState::Stopped);
+    EXPECT_EQ(Controls().LastAction(), Transport::Stop);
+    EXPECT_TRUE(Enabled(Transport::Play));
+    EXPECT_FALSE(Enabled(Transport::Stop));
+}
+
+TEST_F(PlaybackControlsTest, TheCounterNamesAMeasureABeatAndTicks) {
+    EXPECT_EQ(ParseCounterText(u"3|3|100"), (MeasurePos{3, 2 * 1024 + 100})) << "beat 3 of 4/4 and 100 ticks";
+    EXPECT_EQ(ParseCounterText(u"2|2"), (MeasurePos{2, 1024}));
+    EXPECT_EQ(ParseCounterText(u"5"), (MeasurePos{5, 0}));
+    EXPECT_EQ(ParseCounterText(u"0|3"), (MeasurePos{0, 0})) << "no offset before the first measure";
+    EXPECT_EQ(ParseCounterText(u"x"), (MeasurePos{0, 0}));
+
+    SetItemText(Bar(), static_cast<int>(Transport::CounterField), "4|2");
+    MeasurePos position;
+    int16_t pass = 0;
+    Controls().ReadCounter(position, pass);
+    EXPECT_EQ(position, (MeasurePos{4, 1024}));
+    EXPECT_EQ(pass, 1);
+    EXPECT_EQ(ItemText(Bar(), static_cast<int>(Transport::CounterField)), "4|2") << "a typed position stays";
+
+    SetItemText(Bar(), static_cast<int>(Transport::CounterField), "40");
+    EXPECT_EQ(ItemText(Bar(), static_cast<int>(Transport::CounterField)), "9") << "past the end: the end of the piece";
+}
+
+TEST_F(PlaybackControlsTest, TheStepsAndEndsMoveTheCounterByMeasures) {
+    ::SendMessageW(Bar(), Transport::FastForwardStep, 0, 0);
+    ::SendMessageW(Bar(), Transport::FastForwardStep, 0, 0);
+    EXPECT_EQ(Controls().CounterPosition(), (MeasurePos{3, 0}));
+    EXPECT_EQ(Controls().LastAction(), Transport::FastForward);
+    SetItemText(Bar(), static_cast<int>(Transport::CounterField), "3|2");
+    ::SendMessageW(Bar(), Transport::RewindStep, 0, 0);
+    EXPECT_EQ(Controls().CounterPosition(), (MeasurePos{3, 0})) << "first to the start of its measure";
+    ::SendMessageW(Bar(), Transport::RewindStep, 0, 0);
+    EXPECT_EQ(Controls().CounterPosition(), (MeasurePos{2, 0}));
+    EXPECT_EQ(Controls().LastAction(), Transport::Rewind);
+
+    Click(Item(Transport::GoToEnd));
+    EXPECT_EQ(Controls().CounterPosition(), (MeasurePos{9, 0})) << "the measure after the last";
+    ::SendMessageW(Bar(), Transport::FastForwardStep, 0, 0);
+    EXPECT_EQ(Controls().CounterPosition().measure, 9) << "never past the end";
+    Click(Item(Transport::GoToStart));
+    EXPECT_EQ(Controls().CounterPosition(), (MeasurePos{1, 0}));
+    ::SendMessageW(Bar(), Transport::RewindStep, 0, 0);
+    EXPECT_EQ(Controls().CounterPosition().measure, 1) << "never before the first";
+}
+
+TEST_F(PlaybackControlsTest, AHeldFastForwardButtonStepsUntilItIsLetGo) {
+    WindowCore::SetKeyDown(VK_LBUTTON, true);
+    ::SetTimer(nullptr, 0, 600, ReleaseLeftButton);
+    ::SendMessageW(Item(Transport::FastForward), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    ::SendMessageW(Item(Transport::FastForward), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    const int16_t measure = Controls().CounterPosition().measure;
+    EXPECT_GE(measure, 3) << "at once, then 250 ms later and again";
+    EXPECT_LE(measure, 6);
+}
+
+TEST_F(PlaybackControlsTest, TheTempoIsClampedAndItsNoteValueChosenFromTheMenu) {
+    SetItemText(Bar(), kTempoField, "5");
+    EXPECT_EQ(GetPlaybackSettings().tempo, 20);
+    SetItemText(Bar(), kTempoField, "1200");
+    EXPECT_EQ(GetPlaybackSettings().tempo, 1000);
+    SetItemText(Bar(), kTempoField, "132");
+    EXPECT_EQ(GetPlaybackSettings().tempo, 132);
+
+    int offered = 0;
+    WindowCore::SetMenuRobot([&](HMENU menu) {
+        offered = GetMenuItemCount(menu);
+        return 29107u;
+    });
+    Click(Item(Transport::TempoButton));
+    EXPECT_EQ(offered, 9);
+    EXPECT_EQ(Controls().TempoUnitItem(), 29107u);
+    EXPECT_EQ(GetPlaybackSettings().tempoUnit, 1536) << "the dotted quarter";
+    WindowCore::SetMenuRobot([](HMENU) { return 0u; });
+    Click(Item(Transport::TempoButton));
+    EXPECT_EQ(Controls().TempoUnitItem(), 29107u) << "closing the menu keeps the choice";
+
+    EXPECT_EQ(TempoItemOfUnit(5000), 29101u);
+    EXPECT_EQ(TempoItemOfUnit(4096), 29101u);
+    EXPECT_EQ(TempoItemOfUnit(3072), 29106u);
+    EXPECT_EQ(TempoItemOfUnit(3000), 29102u);
+    EXPECT_EQ(TempoItemOfUnit(1024), 29103u);
+    EXPECT_EQ(TempoItemOfUnit(768), 29108u);
+    EXPECT_EQ(TempoItemOfUnit(384), 29109u);
+    EXPECT_EQ(TempoItemOfUnit(100), 29105u);
+    EXPECT_EQ(TempoUnitOfItem(29109), 384);
+    EXPECT_EQ(TempoUnitOfItem(12), 1024) << "any other item is the quarter note";
+}
+
+TEST_F(PlaybackControlsTest, TheStartModeDecidesWhatTheCounterShowsAndWhichButtonsMoveIt) {
+    GetPlaybackSettings().startMode = PlaybackStartMode::StoredStart;
+    GetPlaybackSettings().storedStart = MeasurePos{4, 0};
+    GetPlaybackSettings().tempo = 70;
+    GetPlaybackSettings().tempoUnit = 512;
+    Controls().RefreshFromDocument();
+    EXPECT_EQ(Controls().CounterPosition(), (MeasurePos{4, 0}));
+    EXPECT_FALSE(Enabled(Transport::CounterField));
+    EXPECT_FALSE(Enabled(Transport::GoToStart));
+    EXPECT_FALSE(Enabled(Transport::FastForward));
+    EXPECT_TRUE(Enabled(Transport::Play));
+    EXPECT_EQ(ItemText(Bar(), kTempoField), "70");
+    EXPECT_EQ(Controls().TempoUnitItem(), 29104u);
+    MeasurePos start;
+    int16_t pass = 0;
+    Controls().GetStartPosition(start, pass);
+    EXPECT_EQ(start, (MeasurePos{4, 0}));
+
+    GetPlaybackSettings().startMode = PlaybackStartMode::Counter;
+    Controls().RefreshFromDocument();
+    EXPECT_EQ(Controls().CounterPosition(), (MeasurePos{1, 0}));
+    EXPECT_TRUE(Enabled(Transport::CounterField));
+    EXPECT_TRUE(Enabled(Transport::GoToStart));
+}
+
+TEST_F(PlaybackControlsTest, TheCommandShowsAndHidesTheBar) {
+    Command(kShowPlaybackControls);
+    EXPECT_FALSE(Controls().IsVisible());
+    Command(kShowPlaybackControls);
+    EXPECT_TRUE(Controls().IsVisible());
+}
