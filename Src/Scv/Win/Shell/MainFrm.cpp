@@ -1,5 +1,6 @@
 #include "Scv/Win/Shell/MainFrm.h"
 
+#include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/FileVersionText.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -17,6 +18,7 @@
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Prefs/WindowPositions.h"
 #include "Scv/Win/Shell/ChildFrm.h"
+#include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
 #include "Scv/Win/Shell/ScorvoApp.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
@@ -28,9 +30,8 @@
 
 namespace {
 
-// The main title's room, and the version that it names.
+// The main title's room, and how it names the program's release.
 constexpr int kTitleLength = 100;
-constexpr uint32_t kProgramVersion = 0x11000403;
 constexpr int kVersionPlatform = 1;
 constexpr int kVersionProduct = 14;
 // The progress control's id in the status bar.
@@ -249,7 +250,7 @@ bool FormatMainTitle(const CString& name, CString& title) {
         return false;
     }
     WCHAR version[kTitleLength] = {};
-    FormatVersionNameShort(kProgramVersion, version, kVersionPlatform, kVersionProduct,
+    FormatVersionNameShort(kProgramReleaseVersion, version, kVersionPlatform, kVersionProduct,
                            kTitleLength - name.GetLength());
     title = name + CString(version);
     return true;
@@ -398,10 +399,11 @@ void CMainFrame::CloseMainFrame(bool forced) {
         PostMessage(WM_CLOSE);
         return;
     }
-    // Each score asks to be saved; a Cancel stops the close and keeps every window.
-    for (CMDIChildWnd* child : Children()) {
-        auto* document = dynamic_cast<CScorvoDoc*>(child->GetActiveDocument());
-        if (document && !document->CloseDocument(false, forced)) {
+    // Each score asks to be saved; a Cancel stops the close and keeps every window. Scores, not windows, are walked:
+    // closing a score closes all of its windows.
+    SVDocList documents;
+    while (CScorvoDoc* document = documents.Next()) {
+        if (!document->CloseDocument(false, forced)) {
             if (app)
                 app->ReleaseShutdownMutex();
             return;

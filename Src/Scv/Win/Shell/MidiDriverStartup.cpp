@@ -1,4 +1,5 @@
 #include "Scv/Win/Shell/MidiDriverStartup.h"
+#include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/Util/LibraryStringIds.h"
 
 #include "Mensor/MidiDriver/DriverSlots.h"
@@ -201,7 +202,6 @@ constexpr std::array<int, 4> kAboutRemoves{10, 19, 1, 18};
 // Where the about box puts its version text and its second link: left edge and bottom, in pixels.
 constexpr POINT kVersionCorner{62, 113};
 constexpr POINT kSecondLinkCorner{8, 201};
-constexpr uint32_t kAboutVersion = 0x11000403;
 constexpr int kAboutVersionPlatform = 2;
 constexpr int kAboutVersionProduct = 14;
 constexpr int kAboutVersionLength = 48;
@@ -262,7 +262,7 @@ int SplashAboutCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
         if (about) {
             MoveItemTo(dialog, kVersionItem, kVersionCorner);
             WCHAR version[kAboutVersionLength] = {};
-            FormatVersionNameLong(kAboutVersion, version, kAboutVersionPlatform, kAboutVersionProduct,
+            FormatVersionNameLong(kProgramReleaseVersion, version, kAboutVersionPlatform, kAboutVersionProduct,
                                   kAboutVersionLength);
             SetDlgItemTextW(dialog, kVersionItem, version);
             MoveItemTo(dialog, kSecondLinkItem, kSecondLinkCorner);

@@ -110,6 +110,22 @@ TEST_F(ProgramTest, TheCloseSequenceAsksForEachChangedScore) {
     }
 }
 
+TEST_F(ProgramTest, AScoreInTwoWindowsIsAskedAboutOnceAndClosesWithBoth) {
+    ASSERT_TRUE(Start());
+    CScorvoDoc* document = Open(WriteTwoPageScore("song.mus"));
+    ASSERT_NE(document, nullptr);
+    Command(58575); // a new window of the score
+    ASSERT_NE(Frame(document, 1), nullptr);
+    MakeChanged(document);
+    ui->messages.clear();
+    ui->answers = {IDNO};
+    Main()->CloseMainFrame(false);
+    Pump();
+    EXPECT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(Main(), nullptr);
+    EXPECT_EQ(SVDocList().Next(), nullptr);
+}
+
 TEST_F(ProgramTest, YesSavesTheScoreAndAFailedSaveKeepsTheOldFileAndTheScoreOpen) {
     ASSERT_TRUE(Start());
     const std::u16string path = WriteTwoPageScore("song.mus");
