@@ -255,7 +255,7 @@ void MidiFile::SaveTempoChange(int16_t measure, int32_t position, int32_t value)
     AppendOtherInci(OtherTag::TempoChange, static_cast<uint16_t>(measure), words);
 }
 
-void MidiFile::CollectNotes(MidiStaffSetup& setup, ScrbList& list, int32_t measureLength, int32_t overlap) {
+void MidiFile::CollectNotes(MidiStaffSetup& setup, ScrbList& list, int32_t measureLength, int32_t overlap, bool final) {
     ClearList(list, kScrbSlots);
     const int64_t lateEnd = int64_t(measureEnd) + overlap;
     const int64_t earlyStart = int64_t(measureEnd) - overlap;
@@ -313,9 +313,11 @@ void MidiFile::CollectNotes(MidiStaffSetup& setup, ScrbList& list, int32_t measu
             SCRBRECORD& r = list[i];
             if (r.sourceSlot != slotId || r.release != kNoTime)
                 continue;
+            r.release = r.performedRelease = measureLength;
+            if (final)
+                continue;
             if (held < kMidiCarriedNotes)
                 setup.held[slot][held++] = {r.key, r.channel, r.velocity, 0};
-            r.release = r.performedRelease = measureLength;
             r.flags |= ScrbFlag::kTiedToNext;
         }
         std::memcpy(setup.early[slot], early, sizeof early);
@@ -434,7 +436,8 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
     UiService& ui = GetUiService();
     const HWND progress = ui.OpenProgressWindow(nullptr, FindFileName(file.path),
                                                 CachedStringResource(LibraryString::MidiImportProgress));
-    int16_t measure = GetFirstMeasure();
+    // Counted past the last measure a score holds, to find that the file goes on after it.
+    int measure = GetFirstMeasure();
     measureStart = 0;
     SetScale(kMidiDefaultScale);
     const QuantiseOptions& quantise = GetQuantiseOptions();
@@ -455,6 +458,7 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
             AlertBox(nullptr, MB_ICONEXCLAMATION | MB_OK, LibraryString::MidiImportCutAlert, int{kLastMeasure});
             break;
         }
+        const auto number = static_cast<int16_t>(measure);
         if (measureStart > INT32_MAX - MeasureTicks(ts))
             break;
         measureEnd = measureStart + MeasureTicks(ts);
@@ -470,7 +474,7 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
         if (IsNewDocument())
             keyWord = FindKey(keyWord, lookAhead, firstMeasure);
         if (options.importTempoChanges)
-            ImportTempos(measure);
+            ImportTempos(number);
         if (IsNewDocument()) {
             while (MSPEC::CountMeasures() < measure) {
                 MSPEC added;
@@ -489,8 +493,8 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
             MidiStaffSetup* setup = GetStaffSetup(j);
             if (!setup || setup->tracks[0] == kMidiNoTrack)
                 break;
-            CollectNotes(*setup, list, measureLength, overlap);
-            TranscribeStaffSetup(*setup, list, measure, measureLength, ts, keyWord);
+            CollectNotes(*setup, list, measureLength, overlap, number == kLastMeasure);
+            TranscribeStaffSetup(*setup, list, number, measureLength, ts, keyWord);
         }
         measureStart = measureEnd;
         AdvanceTracks(measureEnd);
