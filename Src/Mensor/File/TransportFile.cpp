@@ -677,7 +677,7 @@ int TransportReader::ReadRecordSection(bool details, int& index) {
         const FIELDLAYOUT* layout =
             details ? GetDetailFieldLayout(tag, inci, static_cast<int32_t>(version), static_cast<int32_t>(release))
                     : GetOtherFieldLayout(tag, c1, inci, static_cast<int32_t>(version), static_cast<int32_t>(release));
-        if (int status = ReadFields(*layout, incident, size))
+        if (int status = ReadFields(*TransportLayout(layout), incident, size))
             return status;
         if (details ? IsScratchDetailTag(tag) : false)
             continue;

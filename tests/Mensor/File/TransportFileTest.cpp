@@ -169,10 +169,12 @@ TEST_F(TransportFileTest, NumbersParseWithTheirSigns) {
 }
 
 TEST_F(TransportFileTest, TheCompactSyntaxIsReadToo) {
+    // A measure-number region has a layout of its own: six values, as in the long form.
     ASSERT_EQ(Read("MENSOR TRANSPORTABLE FILE\r\n^others\r\n^AH(3) 5 6 7 8 9 10\r\n^AH(3) 1 0 0 0 0 0\r\n"
-                   "^details\r\n^BM(1,5) 1 2 3 4 5\r\n"),
+                   "^MN(2) -1 2 -3 4 -5 6\r\n^details\r\n^BM(1,5) 1 2 3 4 5\r\n"),
               0);
     EXPECT_EQ(Other(119, 3, 0), (Inci12{5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(Other(OtherTag::MeasNumbRegion, 2, 0), (Inci12{-1, 2, -3, 4, -5, 6}));
     EXPECT_EQ(Other(119, 3, 1), (Inci12{1}));
     EXPECT_EQ(Detail(DetailTag::BeamStartList, 1, 5, 0)[0], 1);
 }
