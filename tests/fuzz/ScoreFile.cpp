@@ -8,6 +8,7 @@
 #include "FuzzDocuments.h"
 #include "FuzzSupport.h"
 
+#include "Mensor/File/DatabaseGlobals.h"
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/OtherAccess.h"
@@ -80,6 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static StoppingUi ui;
     static int16_t witness = OpenWitnessDocument();
     StartFuzzedProgram();
+    // Document numbers are never given again, and an input takes a few: before they run out, the database starts
+    // over with a new witness.
+    if (CountDocumentSlots(false) > 0x7FFF - 64) {
+        ResetDatabaseGlobals();
+        witness = OpenWitnessDocument();
+    }
     FUZZ_CHECK(started && IsRealSubsystem<MidiFileServices>());
     ui = StoppingUi();
     SetUiService(&ui);
