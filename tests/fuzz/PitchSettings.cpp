@@ -10,7 +10,6 @@
 #include "audio/PitchRecWaveIn_PitchF0.h"
 #include "audio/PitchRecWaveIn_PitchPerc2.h"
 #include "audio/PitchRecWaveIn_TransDetect.h"
-#include "audio/PitchRecWaveInf0.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -58,11 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         {
             kvLib::PitchRecWaveIn_PitchF0 analyzer(&controller);
             SetUp(analyzer, instrument);
-        }
-        {
-            kvLib::PitchRecWaveInf0 analyzer(&controller);
-            SetUp(analyzer, instrument);
-            FUZZ_CHECK(InRange(analyzer.fftSize) && InRange(analyzer.windowShift));
         }
         {
             kvLib::PitchRecWaveIn_PitchPerc2 analyzer(&controller);

@@ -114,6 +114,7 @@ bool IsBarShapeUsed(int16_t shape);
 void ShiftBarShapes(int16_t from, int16_t delta);
 void ClearBarShape(int16_t shape);
 
+// The document's default room before and after every measure's music (document options, MVPU).
 int16_t GetDefaultMeasureFrontSpace();
 void SetDefaultMeasureFrontSpace(int16_t space);
 int16_t GetDefaultMeasureBackSpace();

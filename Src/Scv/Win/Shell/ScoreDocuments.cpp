@@ -63,7 +63,7 @@ bool PrintScorePagesToPdf(const std::string& path, const std::string& title) {
             GetScorePageSize(page, width, height);
             dc->SetPageSize(width, height);
         }
-        ok = g.BeginDrawingOn(dc, 100, OutputType::Printer, 1);
+        ok = g.BeginDrawingOn(dc, 100, OutputType::Printer, PrintColor::Black);
         if (!ok)
             break;
         GetCurrentReportTable().DrawPage(page, GetPageDrawOptions(), nullptr, true, 0, nullptr, true);

@@ -143,6 +143,47 @@ TEST_F(TieTupletScoresTest, TiesAndTupletsShowOnScreenAndInThePdf) {
     }
 }
 
+// The screen shows tuplets in their display colour; a printed or exported page is black unless its print job or
+// exporter asks for the display colours.
+TEST_F(TieTupletScoresTest, PrintedAndExportedTupletsAreBlackUnlessColourIsAskedFor) {
+    TupletsScore();
+    RespaceDocument();
+    static GdiDC* screen = nullptr;
+    const auto colouredPixels = [&](int16_t output, int32_t printColor, bool viaScreen) {
+        PageSpec format;
+        format.InitFromFormat(1, 1, GetCurrentPageFormat());
+        RECT page{};
+        format.GetPageRect(page);
+        constexpr int kDpi = 72;
+        std::unique_ptr<GdiDC> bitmap =
+            GdiDC::CreateBitmap(page.right * kDpi / MvpuPerInch, page.top * kDpi / MvpuPerInch, kDpi, kDpi);
+        screen = bitmap.get();
+        SetScreenDCProvider([] { return screen; });
+        GState& g = GetGState();
+        g.SetOutputType(OutputType::Screen);
+        EXPECT_TRUE(viaScreen ? g.BeginDrawing(100, output, printColor)
+                              : g.BeginDrawingOn(bitmap.get(), 100, output, printColor));
+        g.SetOrigin(0, 0);
+        GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
+        g.EndDrawing();
+        SetScreenDCProvider(nullptr);
+        int coloured = 0;
+        for (int y = 0; y < bitmap->Height(); ++y)
+            for (int x = 0; x < bitmap->Width(); ++x) {
+                const uint32_t rgb = bitmap->GetPixel(x, y);
+                const int r = (rgb >> 16) & 0xFF, gr = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+                coloured += std::max({r, gr, b}) - std::min({r, gr, b}) > 40;
+            }
+        return coloured;
+    };
+    EXPECT_GT(colouredPixels(OutputType::Screen, PrintColor::Black, false), 20) << "the screen shows colours";
+    EXPECT_EQ(colouredPixels(OutputType::Printer, PrintColor::Black, false), 0) << "printed in black";
+    EXPECT_GT(colouredPixels(OutputType::Printer, PrintColor::DisplayColors, false), 20) << "printed in colour";
+    EXPECT_EQ(colouredPixels(OutputType::Pdf, PrintColor::Black, true), 0) << "exported in black";
+    EXPECT_GT(colouredPixels(OutputType::Pdf, PrintColor::DisplayColors, true), 20) << "exported in colour";
+    EXPECT_TRUE(GetColorDisplay()) << "the screen's option is back";
+}
+
 } // namespace
 
 namespace {
