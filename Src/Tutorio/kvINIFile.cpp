@@ -41,25 +41,35 @@ void kvINIFile::Load() {
 }
 
 void kvINIFile::ParseLine(const CharString& line) {
-    const char* text = line.GetText();
+    // The line is taken as its key would be, without the white space around it, so that every line reads as what
+    // the writer writes for it.
+    const CharString trimmed = Trimmed(line);
+    const char* text = trimmed.GetText();
     if (text[0] == '[') {
         // The name runs to the last ']' of the line; anything after it is ignored.
         const char* close = std::strrchr(text, ']');
         CharString name = close ? CharString(text + 1, static_cast<int32_t>(close - text - 1)) : CharString();
+        // A section named again goes on the first one of that name, which every lookup and change finds.
+        for (size_t i = 0; i < sections.size(); ++i)
+            if (EqualsNoCase(sections[i].name, name)) {
+                current = i;
+                return;
+            }
+        current = sections.size();
         sections.push_back(INISection{std::move(name), {}});
         return;
     }
-    if (sections.empty() || IsCommentByte(text[0]))
+    if (sections.empty() || text[0] == 0 || IsCommentByte(text[0]))
         return;
     const char* equals = std::strchr(text, '=');
     TKeyValuePair pair;
-    if (equals && equals > text) {
+    if (equals) {
         pair.key = Trimmed(CharString(text, static_cast<int32_t>(equals - text)));
         pair.value = Trimmed(CharString(equals + 1));
     } else {
-        pair.key = Trimmed(line);
+        pair.key = trimmed;
     }
-    sections.back().pairs.push_back(std::move(pair));
+    sections[current].pairs.push_back(std::move(pair));
 }
 
 const CharString* kvINIFile::FindValue(const CharString& section, const CharString& key) const {

@@ -1,7 +1,8 @@
 #pragma once
 // An INI file kept in memory: read once when the object is made, queried and changed in memory, written back
 // by Save and when the object is destroyed after a change. Section and key names compare without ASCII case;
-// every lookup takes the first match in file order; duplicates stay.
+// every lookup takes the first match in file order. A section named twice in the file is read as one, its pairs in
+// file order; duplicate keys stay.
 
 #include "Tutorio/CharString.h"
 #include "Tutorio/kvFile.h"
@@ -57,6 +58,7 @@ private:
 
     uint8_t changed = 0;
     std::vector<INISection> sections;
+    size_t current = 0; // the section the lines being read go to
 };
 
 } // namespace kvLib

@@ -587,6 +587,7 @@ struct FrameLoadState {
     int32_t first = 0;
     int32_t last = 0;
     bool idsSettled = false;
+    bool accidentalsPending = false; // an entry's stored flag asked for its accidentals to be worked out again
 };
 
 class LTGRAF {
@@ -645,7 +646,8 @@ public:
                       bool reapplyKey, const KeySigInfo* key);
     bool LoadFrameNumber(int16_t staff, int16_t measure, int16_t frame, bool percussion, bool reapplyKey,
                          const KeySigInfo* key);
-    // Appends the frame's entries to the graph.
+    // Appends the frame's entries to the graph; unless raw, the accidentals that an entry's stored flag asks for are
+    // worked out again.
     bool LoadFrameEntries(int16_t staff, int16_t measure, int16_t frame, bool raw, bool percussion, bool reapplyKey,
                           const KeySigInfo* key);
     bool LoadLayer(int16_t staff, int16_t measure, int layer);
@@ -777,6 +779,7 @@ private:
                             bool reapplyKey, const KeySigInfo* key);
     // The same for a frame record that is one run from first to last and nothing else, known without reading it.
     bool LoadOnlyRun(int32_t first, int32_t last, bool percussion, bool reapplyKey, const KeySigInfo* key);
+    void UpdatePendingAccidentals(int16_t staff, int16_t measure, const KeySigInfo* key);
     // Readies the valid entries to be written, in one pass: respellings for the key taken back, note ids given.
     // With check set, when the records still hold the graph as a save would write it, also makes the key's
     // respellings again (all that such a save does) and answers true. That is known from the load without reading

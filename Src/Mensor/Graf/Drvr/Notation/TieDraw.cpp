@@ -17,6 +17,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -25,6 +26,12 @@ constexpr int32_t kFractionUnit = 2048;
 constexpr int32_t kTieBoundsKind = 36;
 constexpr int32_t kFixedThickness = 6;
 constexpr int kCustomLineBit = 11;
+
+// A curve's extent from outsized record offsets may lie beyond what a coordinate holds: it is held to the range.
+LONG ExtentCoordinate(double value) {
+    constexpr double kLimit = std::numeric_limits<LONG>::max();
+    return std::isnan(value) ? 0 : static_cast<LONG>(std::clamp(value, -kLimit, kLimit));
+}
 
 int32_t FractionToDistance(int32_t span, int32_t fraction) {
     return MulDivRound(std::abs(span), fraction, kFractionUnit);
@@ -270,8 +277,8 @@ RECT TieArcBox(const TieGeometry& g, int pathKind, ePolyCurve& curve) {
     AppendPath(curve, g, BuildTiePath(g, pathKind));
     DRECT extent{};
     curve.GetBounds(extent);
-    return RECT{static_cast<LONG>(std::floor(extent.left)), static_cast<LONG>(std::ceil(extent.top)),
-                static_cast<LONG>(std::ceil(extent.right)), static_cast<LONG>(std::floor(extent.bottom))};
+    return RECT{ExtentCoordinate(std::floor(extent.left)), ExtentCoordinate(std::ceil(extent.top)),
+                ExtentCoordinate(std::ceil(extent.right)), ExtentCoordinate(std::floor(extent.bottom))};
 }
 
 } // namespace
