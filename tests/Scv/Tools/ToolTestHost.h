@@ -1,0 +1,106 @@
+#pragma once
+// The tool framework's tests: a host of their own in place of the main frame, recording what the framework asks
+// of it, and tool procedures that record the messages their tools receive.
+
+#include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolManager.h"
+#include "Scv/Tools/ToolTable.h"
+
+#include "support/CleanState.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class RecordingToolHost : public ToolHost {
+public:
+    SVScvToolManager& ToolManager() override { return manager; }
+    HWND ActiveScoreView() override { return view; }
+    HWND MainWindow() override { return mainWindow; }
+    void InsertToolMenu(int32_t menuId) override { Log("insert menu " + std::to_string(menuId)); }
+    void RemoveToolMenu(int32_t menuId) override { Log("remove menu " + std::to_string(menuId)); }
+    void SetIdlePrompt(UINT stringId) override { prompt = stringId; }
+    void ShowPaletteBar(UINT barId, bool show) override { Log((show ? "show " : "hide ") + std::to_string(barId)); }
+    bool ReadPaletteOption(PaletteOption option) override { return options[static_cast<int>(option)]; }
+    void RefreshToolPalettes() override { Log("palettes"); }
+    void UpdateScoreViews(LPARAM hint) override { Log("redraw " + std::to_string(hint)); }
+    void RefreshLayerWindows() override { Log("layer windows"); }
+    int CurrentViewMode() override { return viewMode; }
+    void ScrollToDocumentEdge(bool toEnd, bool withinPage) override {
+        Log(std::string(toEnd ? "end of " : "start of ") + (withinPage ? "page" : "document"));
+    }
+    void ScrollOneScreen(bool up) override { Log(up ? "screen up" : "screen down"); }
+    void TurnPage(bool previous) override { Log(previous ? "previous page" : "next page"); }
+    void PlayFromPoint(HWND, POINT point, bool withStaff) override {
+        Log("play " + std::to_string(point.x) + "," + std::to_string(point.y) + (withStaff ? " staff" : ""));
+    }
+    HCURSOR SetViewCursor(HWND, HCURSOR next) override {
+        HCURSOR before = cursor;
+        cursor = next;
+        return before;
+    }
+    HCURSOR LoadProgramCursor(UINT id) override { return reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(id)); }
+
+    void Log(const std::string& line) { log.push_back(line); }
+
+    SVScvToolManager manager;
+    HWND view = reinterpret_cast<HWND>(1);
+    HWND mainWindow = nullptr;
+    UINT prompt = 0;
+    bool options[3] = {false, false, false};
+    int viewMode = 0;
+    HCURSOR cursor = nullptr;
+    std::vector<std::string> log;
+};
+
+// One message as a tool procedure received it.
+struct ReceivedMessage {
+    int toolId;
+    int message;
+    ToolParam param;
+    bool operator==(const ReceivedMessage&) const = default;
+};
+
+class ToolTest : public CleanStateTest {
+protected:
+    void SetUp() override {
+        CleanStateTest::SetUp();
+        received.clear();
+        answer = true;
+        onMessage = nullptr;
+        host = std::make_unique<RecordingToolHost>();
+        SetToolHost(host.get());
+        host->manager.SetEnabled(true);
+    }
+    void TearDown() override {
+        SetToolHost(nullptr);
+        host.reset();
+        CleanStateTest::TearDown();
+    }
+
+    // Registers the recording procedure for a tool id.
+    template <int Id> void Record() { host->manager.SetToolProc(Id, &Procedure<Id>); }
+    // The messages received, without their parameters.
+    std::vector<int> Messages() const {
+        std::vector<int> numbers;
+        for (const ReceivedMessage& m : received)
+            numbers.push_back(m.message);
+        return numbers;
+    }
+
+    template <int Id> static bool Procedure(int message, ToolParam param) {
+        received.push_back({Id, message, param});
+        if (onMessage)
+            onMessage(Id, message, param);
+        return answer;
+    }
+
+    static ScorvoTool& Tool(int id) { return GetToolTable().GetTool(id); }
+
+    static inline std::vector<ReceivedMessage> received;
+    static inline bool answer = true;
+    // Called inside a procedure, before it answers.
+    static inline void (*onMessage)(int toolId, int message, ToolParam param) = nullptr;
+    std::unique_ptr<RecordingToolHost> host;
+};
