@@ -81,11 +81,15 @@ TEST_F(ToolManagerTest, SelectingASmartShapeSubToolKeepsTheRememberedOne) {
 }
 
 TEST_F(ToolManagerTest, CustomLinesAndSpecialSubToolsAreSelectedThroughTheirPalettes) {
+    Record<33200>();
     Record<33218>();
     ASSERT_TRUE(SelectToolByID(33218));
+    received.clear();
     EXPECT_EQ(host->manager.CurrentToolID(), 33009);
     EXPECT_EQ(GetCurrentToolID(), 33218);
-    EXPECT_EQ(received.back(), (ReceivedMessage{33218, ToolMessage::Activate, ToolMode::Normal}));
+    EXPECT_TRUE(SendToCurrentTool(&ScorvoTool::OnMouseDown, nullptr));
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received.back(), (ReceivedMessage{33218, ToolMessage::OnMouseDown, 0}));
     ASSERT_TRUE(SelectToolByID(33305));
     EXPECT_EQ(host->manager.CurrentToolID(), 33070);
     EXPECT_EQ(GetCurrentToolID(), 33305);

@@ -7,6 +7,7 @@
 #include "Scv/Tools/ToolManager.h"
 #include "Scv/Tools/ToolTable.h"
 
+#include "Scv/Tools/ViewInput.h"
 #include "support/CleanState.h"
 
 #include <memory>
@@ -103,4 +104,65 @@ protected:
     // Called inside a procedure, before it answers.
     static inline void (*onMessage)(int toolId, int message, ToolParam param) = nullptr;
     std::unique_ptr<RecordingToolHost> host;
+};
+
+// The tool tests with windows: a score view whose input goes through DispatchViewInput, and a main window that keeps
+// the commands it is sent.
+class ToolWindowTest : public ToolTest {
+protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        WNDCLASSW view{};
+        view.style = CS_DBLCLKS;
+        view.lpfnWndProc = ViewProc;
+        view.lpszClassName = u"ScvToolTestView";
+        ASSERT_NE(RegisterClassW(&view), 0);
+        WNDCLASSW main{};
+        main.lpfnWndProc = MainProc;
+        main.lpszClassName = u"ScvToolTestMain";
+        ASSERT_NE(RegisterClassW(&main), 0);
+        host->mainWindow = CreateWindowExW(0, u"ScvToolTestMain", u"main", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600,
+                                           nullptr, nullptr, nullptr, nullptr);
+        host->view = CreateWindowExW(0, u"ScvToolTestView", u"view", WS_CHILD | WS_VISIBLE, 10, 20, 600, 400,
+                                     host->mainWindow, nullptr, nullptr, nullptr);
+        ASSERT_NE(host->view, nullptr);
+        WindowCore::ResetKeyState();
+        commands.clear();
+        defaults.clear();
+    }
+    void TearDown() override {
+        WindowCore::ResetKeyState();
+        ToolTest::TearDown();
+    }
+    // Sends an input message to the view as its window procedure gets it.
+    LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) {
+        return SendMessageW(host->view, message, wParam, lParam);
+    }
+    static int Pump() {
+        int n = 0;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+            ++n;
+        }
+        return n;
+    }
+
+    static LRESULT ViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        LRESULT result = 0;
+        if (DispatchViewInput(window, message, wParam, lParam, result))
+            return result;
+        defaults.push_back(message);
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    static LRESULT MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_COMMAND)
+            commands.push_back(LOWORD(wParam));
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    // The commands the main window was sent; the messages the view left to the default window procedure.
+    static inline std::vector<UINT> commands;
+    static inline std::vector<UINT> defaults;
 };
