@@ -159,6 +159,9 @@ protected:
     static LRESULT MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_COMMAND)
             commands.push_back(LOWORD(wParam));
+        // Something else takes the mouse.
+        if (message == WM_USER)
+            ReleaseCapture();
         return DefWindowProcW(window, message, wParam, lParam);
     }
 
