@@ -9,6 +9,11 @@
 
 class SVScvToolManager;
 
+// The scroll positions of the current document window and their largest values.
+struct ToolScrollState {
+    int32_t vertical = 0, verticalMax = 0, horizontal = 0, horizontalMax = 0;
+};
+
 // The palette options of section "Palettes".
 enum class PaletteOption { AutoClosePalettes, AutoCloseSimple, SimpleShowRests };
 
@@ -40,6 +45,13 @@ public:
     // The cursor a score view shows; the one before.
     virtual HCURSOR SetViewCursor(HWND view, HCURSOR cursor) = 0;
     virtual HCURSOR LoadProgramCursor(UINT id) = 0;
+    virtual ToolScrollState GetScrollState() = 0;
+    // The scroll bars take new positions (the horizontal one with horizontalToo) and the window is updated at once.
+    virtual void SetScrollPositions(int32_t vertical, int32_t horizontal, bool horizontalToo) = 0;
+    // The scroll view's horizontal offset grows by dx, unclamped.
+    virtual void AddScrollViewOffset(int32_t dx) = 0;
+    // The window's zoom back to the one it remembers; whether it changed.
+    virtual bool RestoreRememberedZoom() = 0;
 };
 
 ToolHost* GetToolHost();

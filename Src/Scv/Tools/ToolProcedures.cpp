@@ -17,7 +17,6 @@ SCV_UNBUILT_TOOL_PROC(LyricToolProc)
 SCV_UNBUILT_TOOL_PROC(TextToolProc)
 SCV_UNBUILT_TOOL_PROC(ResizeToolProc)
 SCV_UNBUILT_TOOL_PROC(PageLayoutToolProc)
-SCV_UNBUILT_TOOL_PROC(HandGrabberToolProc)
 SCV_UNBUILT_TOOL_PROC(ZoomToolProc)
 SCV_UNBUILT_TOOL_PROC(OssiaToolProc)
 SCV_UNBUILT_TOOL_PROC(GraphicsToolProc)
@@ -35,5 +34,11 @@ int16_t GetPageAtPoint(POINT) {
 }
 
 bool SnapToGridAndGuides(uint16_t, POINT&) {
+    return false;
+}
+
+void DrawAllStaffMeasureFrames(HDC) {}
+
+bool AreGuidesShown() {
     return false;
 }

@@ -3,7 +3,7 @@
 // framework makes into subsystems that are not built yet. Until a subsystem is built, its procedure handles
 // nothing (false), so its tool drops every message, and its calls do the least their callers need.
 
-#include "Platform/Win32/WinTypes.h"
+#include "Platform/Mfc/WinUser.h"
 #include "Scv/Tools/ToolMessages.h"
 
 #include <cstdint>
@@ -32,3 +32,9 @@ bool IsSimpleEntrySubToolChosen(int toolId);
 // built), and the grid and guides of a page moving a point (none until the guides are built).
 int16_t GetPageAtPoint(POINT point);
 bool SnapToGridAndGuides(uint16_t page, POINT& point);
+
+// Draws the outline of every staff-measure of the current report table with the context's pen and raster
+// operation (nothing until the report table is built); whether horizontal or vertical guides are shown (none until
+// the guides are built).
+void DrawAllStaffMeasureFrames(HDC dc);
+bool AreGuidesShown();

@@ -26,6 +26,11 @@ class EditSelectTool : public ScorvoTool {};
 class SimpleEntryTool : public ScorvoTool {};
 class SmartShapesTool : public ScorvoTool {};
 class SpecialToolsTool : public ScorvoTool {};
+// Scrolls the score view by dragging the page (its procedure does the rest).
+class HandGrabberTool : public ScorvoTool {
+public:
+    bool OnMouseMove(POINT* point) override;
+};
 
 // X(class, base, tool id, tool menu id, flags), in table order after the NullTool.
 #define SCV_TOOL_TABLE(X)                                                                                              \
@@ -34,7 +39,7 @@ class SpecialToolsTool : public ScorvoTool {};
     X(ClefTool, EditSelectTool, 33004, 0, K)                                                                           \
     X(ExpressionTool, ScorvoTool, 33011, 26000, None)                                                                  \
     X(GraphicsTool, ScorvoTool, 33076, 29500, None)                                                                    \
-    X(HandGrabberTool, ScorvoTool, 33060, 0, KU)                                                                       \
+    X(HandGrabberTool, , 33060, 0, KU)                                                                                 \
     X(TapscribeTool, ScorvoTool, 33007, 22000, None)                                                                   \
     X(KeySignatureTool, EditSelectTool, 33002, 0, K)                                                                   \
     X(LyricTool, ScorvoTool, 33014, 18000, K)                                                                          \

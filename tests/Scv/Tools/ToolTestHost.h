@@ -42,6 +42,18 @@ public:
         return before;
     }
     HCURSOR LoadProgramCursor(UINT id) override { return reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(id)); }
+    ToolScrollState GetScrollState() override { return scroll; }
+    void SetScrollPositions(int32_t vertical, int32_t horizontal, bool horizontalToo) override {
+        scroll.vertical = vertical;
+        if (horizontalToo)
+            scroll.horizontal = horizontal;
+        Log("scrolled");
+    }
+    void AddScrollViewOffset(int32_t dx) override { scrollViewOffset += dx; }
+    bool RestoreRememberedZoom() override {
+        Log("zoom back");
+        return zoomRemembered;
+    }
 
     void Log(const std::string& line) { log.push_back(line); }
 
@@ -52,6 +64,9 @@ public:
     bool options[3] = {false, false, false};
     int viewMode = 0;
     HCURSOR cursor = nullptr;
+    ToolScrollState scroll{0, 1000, 0, 500};
+    int32_t scrollViewOffset = 0;
+    bool zoomRemembered = true;
     std::vector<std::string> log;
 };
 

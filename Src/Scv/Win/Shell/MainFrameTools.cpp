@@ -118,11 +118,39 @@ HCURSOR MainFrameToolHost::SetViewCursor(HWND view, HCURSOR cursor) {
     return SetWindowCursor(view, cursor);
 }
 
-// The program's cursors are pictures of the system's set: the Space cursor is the hand.
+// The program's cursors are pictures of the system's set: the Space and hand-grabber cursors are the hand.
 HCURSOR MainFrameToolHost::LoadProgramCursor(UINT id) {
-    constexpr UINT kSpaceCursor = 16;
+    constexpr UINT kSpaceCursor = 16, kHandCursor = 13;
     constexpr uintptr_t kHand = 32649;
-    return LoadCursorW(nullptr, id == kSpaceCursor ? MAKEINTRESOURCEW(kHand) : IDC_ARROW);
+    return LoadCursorW(nullptr, id == kSpaceCursor || id == kHandCursor ? MAKEINTRESOURCEW(kHand) : IDC_ARROW);
+}
+
+ToolScrollState MainFrameToolHost::GetScrollState() {
+    CScorvoChildFrame* child = ActiveChild();
+    if (!child)
+        return {};
+    const DocumentBarValues bars = child->Bars();
+    return {bars.vertical, bars.verticalMax, bars.horizontal, bars.horizontalMax};
+}
+
+void MainFrameToolHost::SetScrollPositions(int32_t vertical, int32_t horizontal, bool horizontalToo) {
+    CScorvoChildFrame* child = ActiveChild();
+    if (!child)
+        return;
+    if (horizontalToo)
+        child->SetHorizontalPosition(horizontal, BarRedraw::None);
+    child->SetVerticalPosition(vertical, BarRedraw::Now);
+}
+
+// The scroll views show measures from the first one on the horizontal bar: the offset moves with it.
+void MainFrameToolHost::AddScrollViewOffset(int32_t dx) {
+    if (CScorvoChildFrame* child = ActiveChild())
+        child->SetHorizontalPosition(child->Bars().horizontal + dx, BarRedraw::None);
+}
+
+bool MainFrameToolHost::RestoreRememberedZoom() {
+    CScorvoChildFrame* child = ActiveChild();
+    return child && child->SetZoom(-1);
 }
 
 bool MainFrameToolHost::IsTool(UINT id) {

@@ -34,6 +34,10 @@ public:
     void PlayFromPoint(HWND view, POINT point, bool withStaff) override;
     HCURSOR SetViewCursor(HWND view, HCURSOR cursor) override;
     HCURSOR LoadProgramCursor(UINT id) override;
+    ToolScrollState GetScrollState() override;
+    void SetScrollPositions(int32_t vertical, int32_t horizontal, bool horizontalToo) override;
+    void AddScrollViewOffset(int32_t dx) override;
+    bool RestoreRememberedZoom() override;
 
     // ToolPaletteTools
     bool IsTool(UINT id) override;

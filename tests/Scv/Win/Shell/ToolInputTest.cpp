@@ -6,6 +6,7 @@
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Tools/ViewInput.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,7 @@ TEST_F(ToolInputTest, APaletteButtonSelectsTheToolAndAClickInTheViewReachesIt) {
 }
 
 TEST_F(ToolInputTest, ARightDragRunsTheHandGrabberBetweenSuspendAndResume) {
+    // The hand grabber's own mouse-move handling shows its cursor; its procedure sees no move.
     ::PostMessageW(view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(100, 100));
     ::PostMessageW(view, WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(110, 120));
     ::PostMessageW(view, WM_RBUTTONUP, 0, MAKELPARAM(110, 120));
@@ -75,9 +77,23 @@ TEST_F(ToolInputTest, ARightDragRunsTheHandGrabberBetweenSuspendAndResume) {
         messages.emplace_back(s.toolId, s.message);
     const std::vector<std::pair<int, int>> expected = {
         {33000, ToolMessage::OnRightMouseDown}, {33000, ToolMessage::OnSuspend},   {33000, ToolMessage::Deactivate},
-        {33060, ToolMessage::Activate},         {33060, ToolMessage::OnMouseDown}, {33060, ToolMessage::OnMouseMove},
-        {33060, ToolMessage::Deactivate},       {33000, ToolMessage::Activate},    {33000, ToolMessage::OnResume}};
+        {33060, ToolMessage::Activate},         {33060, ToolMessage::OnMouseDown}, {33060, ToolMessage::Deactivate},
+        {33000, ToolMessage::Activate},         {33000, ToolMessage::OnResume}};
     EXPECT_EQ(messages, expected);
     EXPECT_EQ(GetCurrentToolID(), 33000);
     EXPECT_EQ(GetTemporaryToolID(), 0);
+}
+
+TEST_F(ToolInputTest, TheHandGrabberScrollsTheViewAndGivesTheSelectionToolBack) {
+    Main()->ToolManager().SetToolProc(33060, &HandGrabberToolProc);
+    CScorvoChildFrame* frame = Frame(document);
+    ASSERT_GT(frame->Bars().verticalMax, 0);
+    const int32_t before = frame->Bars().vertical;
+    ::PostMessageW(view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(200, 300));
+    ::PostMessageW(view, WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(200, 260));
+    ::PostMessageW(view, WM_RBUTTONUP, 0, MAKELPARAM(200, 260));
+    Pump();
+    EXPECT_EQ(frame->Bars().vertical, std::min(before + 40, frame->Bars().verticalMax));
+    EXPECT_EQ(GetCurrentToolID(), 33000);
+    EXPECT_EQ(seen.back().message, ToolMessage::OnResume);
 }
