@@ -72,6 +72,10 @@ public:
     virtual void RedrawReportTableDisplay(const EHRECT& clip) = 0;
     // Replays the display-list items recorded under a report id at the view's zoom, in one colour when coloured.
     virtual void PlayReportTableObject(int32_t reportId, bool coloured, COLORREF colour, const EHRECT& clip) = 0;
+    // A whole staff-measure becomes the current selection region and its frames are drawn highlighted; and the
+    // highlight of the current region is erased and the region emptied.
+    virtual void SelectStaffMeasure(uint16_t iuList, uint16_t staff, int16_t measure) = 0;
+    virtual void ClearStaffMeasureSelection() = 0;
 };
 ReportDisplay* GetReportDisplay();
 // The display before.

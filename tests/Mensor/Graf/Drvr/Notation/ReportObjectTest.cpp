@@ -46,6 +46,8 @@ public:
                         (GetColorDisplay() ? " with colours" : ""));
         lastClip = clip;
     }
+    void SelectStaffMeasure(uint16_t, uint16_t, int16_t) override {}
+    void ClearStaffMeasureSelection() override {}
     std::vector<std::string> calls;
     EHRECT lastClip{};
 };
