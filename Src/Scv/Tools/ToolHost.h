@@ -52,6 +52,11 @@ public:
     virtual void AddScrollViewOffset(int32_t dx) = 0;
     // The window's zoom back to the one it remembers; whether it changed.
     virtual bool RestoreRememberedZoom() = 0;
+    // The current window's zoom (100 without one); a new zoom, clamped by the window; whether it changed.
+    virtual int16_t CurrentZoom() = 0;
+    virtual bool SetZoom(int16_t zoom) = 0;
+    // The window's zoom step after the zoom, in or out (the zoom itself when there is none).
+    virtual int16_t NextZoomStep(int16_t zoom, bool in) = 0;
 };
 
 ToolHost* GetToolHost();

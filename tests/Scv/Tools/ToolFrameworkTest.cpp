@@ -4,6 +4,7 @@
 #include "ToolTestHost.h"
 
 #include "Mensor/File/LayerVisibility.h"
+#include "Scv/Tools/ScoreViewToolAdapter.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 
 #include <gtest/gtest.h>
@@ -195,4 +196,24 @@ TEST(ToolTableTest, NinetyFiveToolsWithDistinctIdsAndTheirFlags) {
     EXPECT_EQ(unadjusted, (std::vector<int>{33060, 33072}));
     EXPECT_TRUE(extends.empty());
     EXPECT_EQ(GetToolTable().GetTool(33014).toolMenuId, 18000);
+}
+
+TEST_F(ToolMessageTest, ThePageViewsMessagesReachTheCurrentTool) {
+    Record<33106>();
+    ASSERT_TRUE(GetCurrentTool().ActivateTool(ToolMode::Normal));
+    received.clear();
+    ScoreViewToolAdapter adapter;
+    SetScoreViewTool(&adapter);
+    EXPECT_TRUE(SendToScoreViewTool(ScoreViewMessage::BeginViewUpdate, 1));
+    SendToScoreViewTool(ScoreViewMessage::ViewScrolled, 1);
+    SendToScoreViewTool(ScoreViewMessage::EndOtherViewUpdate, 0);
+    SendToScoreViewTool(ScoreViewMessage::EndRedraw, 0);
+    const std::vector<ReceivedMessage> expected = {{33106, ToolMessage::OnBeginViewUpdate, 1},
+                                                   {33106, ToolMessage::OnViewScrolled, 1},
+                                                   {33106, ToolMessage::Message61, 0},
+                                                   {33106, ToolMessage::OnEndRedraw, 0}};
+    EXPECT_EQ(received, expected);
+    host->manager.SetEnabled(false);
+    EXPECT_FALSE(SendToScoreViewTool(ScoreViewMessage::BeginViewUpdate, 1)) << "the gate refuses";
+    SetScoreViewTool(nullptr);
 }

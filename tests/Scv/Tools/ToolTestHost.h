@@ -10,6 +10,8 @@
 #include "Scv/Tools/ViewInput.h"
 #include "support/CleanState.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +52,28 @@ public:
         Log("scrolled");
     }
     void AddScrollViewOffset(int32_t dx) override { scrollViewOffset += dx; }
+    int16_t CurrentZoom() override { return zoom; }
+    bool SetZoom(int16_t next) override {
+        next = std::clamp<int16_t>(next, 10, 1000);
+        if (next == zoom)
+            return false;
+        zoom = next;
+        return true;
+    }
+    int16_t NextZoomStep(int16_t current, bool in) override {
+        static constexpr int16_t steps[] = {10,  25,  50,  75,  100, 125, 150, 200,
+                                            300, 400, 500, 600, 700, 800, 900, 1000};
+        if (in) {
+            for (int16_t s : steps)
+                if (s > current)
+                    return s;
+        } else {
+            for (auto it = std::rbegin(steps); it != std::rend(steps); ++it)
+                if (*it < current)
+                    return *it;
+        }
+        return current;
+    }
     bool RestoreRememberedZoom() override {
         Log("zoom back");
         return zoomRemembered;
@@ -67,6 +91,7 @@ public:
     ToolScrollState scroll{0, 1000, 0, 500};
     int32_t scrollViewOffset = 0;
     bool zoomRemembered = true;
+    int16_t zoom = 100;
     std::vector<std::string> log;
 };
 

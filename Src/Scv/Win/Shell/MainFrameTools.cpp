@@ -8,6 +8,7 @@
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ScorvoView.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
+#include "Scv/Win/Shell/ZoomSteps.h"
 
 namespace {
 
@@ -23,11 +24,14 @@ CScorvoChildFrame* ActiveChild() {
 MainFrameToolHost::MainFrameToolHost(CMainFrame& frame, SVScvToolManager& manager) : frame_(frame), manager_(manager) {
     previousHost_ = SetToolHost(this);
     previousTools_ = SetToolPaletteTools(this);
+    previousViewTool_ = GetScoreViewTool();
+    SetScoreViewTool(&viewTool_);
 }
 
 MainFrameToolHost::~MainFrameToolHost() {
     SetToolHost(previousHost_);
     SetToolPaletteTools(previousTools_);
+    SetScoreViewTool(previousViewTool_);
 }
 
 HWND MainFrameToolHost::ActiveScoreView() {
@@ -118,11 +122,16 @@ HCURSOR MainFrameToolHost::SetViewCursor(HWND view, HCURSOR cursor) {
     return SetWindowCursor(view, cursor);
 }
 
-// The program's cursors are pictures of the system's set: the Space and hand-grabber cursors are the hand.
+// The program's cursors are pictures of the system's set: the Space and hand-grabber cursors are the hand, the
+// zoom cursors the cross.
 HCURSOR MainFrameToolHost::LoadProgramCursor(UINT id) {
-    constexpr UINT kSpaceCursor = 16, kHandCursor = 13;
+    constexpr UINT kSpaceCursor = 16, kHandCursor = 13, kZoomIn = 6, kZoomOut = 14, kNoZoom = 15;
     constexpr uintptr_t kHand = 32649;
-    return LoadCursorW(nullptr, id == kSpaceCursor || id == kHandCursor ? MAKEINTRESOURCEW(kHand) : IDC_ARROW);
+    if (id == kSpaceCursor || id == kHandCursor)
+        return LoadCursorW(nullptr, MAKEINTRESOURCEW(kHand));
+    if (id == kZoomIn || id == kZoomOut || id == kNoZoom)
+        return LoadCursorW(nullptr, IDC_CROSS);
+    return LoadCursorW(nullptr, IDC_ARROW);
 }
 
 ToolScrollState MainFrameToolHost::GetScrollState() {
@@ -175,4 +184,17 @@ void MainFrameToolHost::ToolButtonContextMenu(POINT screen) {
 
 void MainFrameToolHost::ChooseSimpleEntryTool(UINT id, bool, bool, bool, bool) {
     ChooseSimpleEntrySubTool(static_cast<int>(id), manager_.CurrentToolID() != ToolID::SimpleEntry);
+}
+
+int16_t MainFrameToolHost::CurrentZoom() {
+    return GetCurrentZoom();
+}
+
+bool MainFrameToolHost::SetZoom(int16_t zoom) {
+    CScorvoChildFrame* child = ActiveChild();
+    return child && child->SetZoom(zoom);
+}
+
+int16_t MainFrameToolHost::NextZoomStep(int16_t zoom, bool in) {
+    return in ? ::NextZoomStep(zoom) : PreviousZoomStep(zoom);
 }

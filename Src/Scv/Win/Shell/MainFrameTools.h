@@ -2,6 +2,7 @@
 // The main frame as the tools see it: the host of the tool framework (its tool manager, the active score view, the
 // palettes and the status prompt, scrolling for Home and End) and the tools of the tool palettes' buttons.
 
+#include "Scv/Tools/ScoreViewToolAdapter.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Win/Shell/Toolbars.h"
 
@@ -38,6 +39,9 @@ public:
     void SetScrollPositions(int32_t vertical, int32_t horizontal, bool horizontalToo) override;
     void AddScrollViewOffset(int32_t dx) override;
     bool RestoreRememberedZoom() override;
+    int16_t CurrentZoom() override;
+    bool SetZoom(int16_t zoom) override;
+    int16_t NextZoomStep(int16_t zoom, bool in) override;
 
     // ToolPaletteTools
     bool IsTool(UINT id) override;
@@ -52,4 +56,7 @@ private:
     SVScvToolManager& manager_;
     ToolHost* previousHost_ = nullptr;
     ToolPaletteTools* previousTools_ = nullptr;
+    // The page view's messages go to the current tool.
+    ScoreViewToolAdapter viewTool_;
+    ScoreViewTool* previousViewTool_ = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include "ProgramFixture.h"
 
+#include "Scv/PageView.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
@@ -96,4 +97,39 @@ TEST_F(ToolInputTest, TheHandGrabberScrollsTheViewAndGivesTheSelectionToolBack) 
     EXPECT_EQ(frame->Bars().vertical, std::min(before + 40, frame->Bars().verticalMax));
     EXPECT_EQ(GetCurrentToolID(), 33000);
     EXPECT_EQ(seen.back().message, ToolMessage::OnResume);
+}
+
+TEST_F(ToolInputTest, TheZoomToolZoomsAboutTheClickedPoint) {
+    Command(33061);
+    ASSERT_EQ(GetCurrentToolID(), 33061);
+    ScoreView* state = GetCurrentViewState();
+    ASSERT_NE(state, nullptr);
+    ASSERT_EQ(state->viewMode, ViewMode::Page);
+    CScorvoChildFrame* frame = Frame(document);
+    // The page point under a client point of the view.
+    auto pagePointAt = [&](POINT client) {
+        const DocumentBarValues bars = frame->Bars();
+        int16_t page = 0;
+        POINT pagePoint{};
+        DeviceToPageInView(*state, POINT{client.x + bars.horizontal, client.y + bars.vertical}, page, pagePoint);
+        return pagePoint;
+    };
+    RECT client;
+    ::GetClientRect(view, &client);
+    // Low on the first page, so that the window can scroll it to its middle.
+    POINT lowerLeft{}, upperRight{};
+    ASSERT_TRUE(GetPagePosition(*state, 1, lowerLeft, upperRight));
+    const POINT click{(lowerLeft.x + upperRight.x) / 2, upperRight.y + (lowerLeft.y - upperRight.y) * 3 / 4};
+    const POINT before = pagePointAt(click);
+    // A jittery click: the pointer moves a few pixels before the button comes up.
+    ::PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(click.x, click.y));
+    ::PostMessageW(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(click.x + 3, click.y + 2));
+    ::PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(click.x + 3, click.y + 2));
+    Pump();
+    EXPECT_EQ(GetCurrentZoom(), 125);
+    // The clicked page point comes to the middle of the window's height (within a few pixels at the new zoom);
+    // sideways the page fits the window, which does not scroll.
+    ASSERT_GT(frame->Bars().vertical, 0);
+    const POINT after = pagePointAt(POINT{click.x, client.bottom / 2});
+    EXPECT_NEAR(after.y, before.y, 12);
 }
