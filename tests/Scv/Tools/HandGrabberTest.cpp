@@ -16,16 +16,6 @@ protected:
         ASSERT_TRUE(SelectToolByID(33060));
         host->log.clear();
     }
-    void Move(int x, int y) { PostMessageW(host->view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y)); }
-    // A click at (100, 100), its moves having been posted.
-    bool Click(bool doubleClick = false) {
-        PostMessageW(host->view, WM_LBUTTONUP, 0, 0);
-        TM_MOUSECLICK_DATA record;
-        record.window = host->view;
-        record.x = record.y = 100;
-        record.doubleClick = doubleClick;
-        return GetCurrentTool().OnMouseDown(&record);
-    }
 };
 
 TEST_F(HandGrabberTest, TheHandCursorShowsWhileTheToolIsActive) {
@@ -65,10 +55,10 @@ TEST_F(HandGrabberTest, InScrollViewTheHorizontalDragMovesTheOffsetUnclamped) {
 }
 
 TEST_F(HandGrabberTest, ADoubleClickBringsTheRememberedZoomBack) {
-    EXPECT_TRUE(Click(true));
+    EXPECT_TRUE(Click(false, true));
     EXPECT_EQ(host->log, (std::vector<std::string>{"zoom back", "redraw 0"}));
     host->log.clear();
     host->zoomRemembered = false;
-    Click(true);
+    Click(false, true);
     EXPECT_EQ(host->log, (std::vector<std::string>{"zoom back"}));
 }

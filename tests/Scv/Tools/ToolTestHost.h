@@ -7,6 +7,7 @@
 #include "Scv/Tools/ToolManager.h"
 #include "Scv/Tools/ToolTable.h"
 
+#include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ViewInput.h"
 #include "support/CleanState.h"
 
@@ -173,6 +174,21 @@ protected:
     void TearDown() override {
         WindowCore::ResetKeyState();
         ToolTest::TearDown();
+    }
+    // A mouse move with the left button down, posted for the view.
+    void Move(int x, int y) { PostMessageW(host->view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y)); }
+    // A click at (100, 100) with the current tool, its moves having been posted; the button-up that a drag posts
+    // again is taken by the view. The tool's answer.
+    bool Click(bool ctrl = false, bool doubleClick = false) {
+        PostMessageW(host->view, WM_LBUTTONUP, 0, 0);
+        TM_MOUSECLICK_DATA record;
+        record.window = host->view;
+        record.x = record.y = 100;
+        record.ctrl = ctrl;
+        record.doubleClick = doubleClick;
+        const bool answer = GetCurrentTool().OnMouseDown(&record);
+        Pump();
+        return answer;
     }
     // Sends an input message to the view as its window procedure gets it.
     LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) {

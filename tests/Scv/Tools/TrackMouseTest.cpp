@@ -47,7 +47,6 @@ protected:
         // 72 pixels an inch: a pixel is 4 MVPU, 256 in 1/64 MVPU.
         GetGState().SetResolution(72, 72);
     }
-    void Move(int x, int y) { PostMessageW(host->view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y)); }
     void Up(int x, int y) { PostMessageW(host->view, WM_LBUTTONUP, 0, MAKELPARAM(x, y)); }
     // The next message waiting for the view, 0 when none.
     UINT Waiting() {

@@ -15,18 +15,6 @@ protected:
         ASSERT_TRUE(SelectToolByID(33061));
         host->log.clear();
     }
-    void Move(int x, int y) { PostMessageW(host->view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y)); }
-    // A click at (100, 100) after the moves posted, with Ctrl or not.
-    void Click(bool ctrl = false) {
-        PostMessageW(host->view, WM_LBUTTONUP, 0, 0);
-        TM_MOUSECLICK_DATA record;
-        record.window = host->view;
-        record.x = record.y = 100;
-        record.ctrl = ctrl;
-        GetCurrentTool().OnMouseDown(&record);
-        // The view takes the button-up that the band posted again.
-        Pump();
-    }
 };
 
 TEST_F(ZoomToolTest, AClickStepsTheZoomInAndCtrlStepsItOut) {
