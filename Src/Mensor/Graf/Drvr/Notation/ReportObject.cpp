@@ -59,18 +59,18 @@ WideningScale ScaleToHundred() {
     return s;
 }
 
-// Grows the device extents to the handle size: the vertical extent to the handle width, the horizontal to the
-// handle height; an odd shortfall's extra pixel goes to the bottom and the right.
+// Grows the device extents to the handle size: the vertical extent to the handle height, the horizontal to its
+// width; an odd shortfall's extra pixel goes to the bottom and the right.
 void WidenDeviceRect(double& left, double& top, double& right, double& bottom) {
     const auto vertical = static_cast<int32_t>(std::fabs(top - bottom));
-    if (vertical < GetHandleSizeX()) {
-        const int32_t d = GetHandleSizeX() - vertical;
+    if (vertical < GetHandleSizeY()) {
+        const int32_t d = GetHandleSizeY() - vertical;
         top += d / 2;
         bottom -= d / 2 + d % 2;
     }
     const auto horizontal = static_cast<int32_t>(std::fabs(right - left));
-    if (horizontal < GetHandleSizeY()) {
-        const int32_t d = GetHandleSizeY() - horizontal;
+    if (horizontal < GetHandleSizeX()) {
+        const int32_t d = GetHandleSizeX() - horizontal;
         left -= d / 2;
         right += d / 2 + d % 2;
     }

@@ -110,12 +110,12 @@ TEST_F(ReportObjectTest, WideningIsAFixedPageDistanceAtAnyZoom) {
     EXPECT_NEAR(atTwoHundred.right, atHundred.right, 96);
     EXPECT_EQ(DeviceSize(atTwoHundred).x, 16) << "the 200 % view shows it twice as wide";
     EXPECT_EQ(DeviceSize(atTwoHundred).y, 16);
-    // The handle height sets the horizontal extent and the handle width the vertical one.
+    // The handle width sets the horizontal extent and the handle height the vertical one.
     SetHandleSize(4, 12);
     GetGState().SetUniformScale(100, true, false);
     const POINT size = DeviceSize(ReportAt(EHRECT{0, 1, 1, 0}).GetHiResRect(true));
-    EXPECT_EQ(size.x, 12);
-    EXPECT_EQ(size.y, 4);
+    EXPECT_EQ(size.x, 4);
+    EXPECT_EQ(size.y, 12);
 }
 
 TEST_F(ReportObjectTest, PointsAndAreasHitReports) {
