@@ -19,6 +19,7 @@
 #include "Scv/Win/Prefs/WindowPositions.h"
 #include "Scv/Win/Shell/ChildFrm.h"
 #include "Scv/Win/Shell/DocTemplate.h"
+#include "Scv/Win/Shell/MainFrameTools.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
 #include "Scv/Win/Shell/ScorvoApp.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
@@ -138,6 +139,7 @@ ON_COMMAND(60304, &CMainFrame::OnNothing)
 ON_COMMAND_RANGE(30100, 31999, &CMainFrame::OnNothingRange)
 END_MESSAGE_MAP()
 
+CMainFrame::CMainFrame() = default;
 CMainFrame::~CMainFrame() = default;
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCTW& cs) {
@@ -197,6 +199,8 @@ int CMainFrame::OnCreate(CREATESTRUCTW* cs) {
     SetInitialBarLayout();
     OnUpdateFrameTitle(TRUE);
     m_hAccelTable = CreateAcceleratorTableW(kMainKeys, static_cast<int>(std::size(kMainKeys)));
+    toolHost_ = std::make_unique<MainFrameToolHost>(*this, toolManager_);
+    toolManager_.SetEnabled(true);
     ::SendMessageW(m_hWnd, WM_SETMESSAGESTRING, kIdleMessageId, 0);
     ::SetTimer(m_hWnd, kHandOffTimer, kHandOffMilliseconds, nullptr);
     return 0;

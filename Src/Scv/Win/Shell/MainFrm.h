@@ -5,6 +5,7 @@
 
 #include "Platform/Mfc/AfxBars.h"
 #include "Platform/Mfc/AfxFrame.h"
+#include "Scv/Tools/ToolManager.h"
 #include "Scv/Win/Shell/PlaybackControls.h"
 #include "Scv/Win/Shell/Toolbars.h"
 
@@ -24,9 +25,11 @@ inline constexpr UINT kNavigationPaletteId = 59434;
 // The idle message id of the status bar (the framework's).
 inline constexpr UINT kIdleMessageId = AFX_IDS_IDLEMESSAGE;
 
+class MainFrameToolHost;
+
 class CMainFrame : public CMDIFrameWnd {
 public:
-    CMainFrame() = default;
+    CMainFrame();
     ~CMainFrame() override;
 
     void SetProgressRange(int32_t range);
@@ -48,6 +51,7 @@ public:
     CToolBar& FileToolbar() { return fileToolbar_; }
     SVToolBar* GetPalette(UINT barId);
     SVPlaybackControls& PlaybackControls() { return playbackControls_; }
+    SVScvToolManager& ToolManager() { return toolManager_; }
     // The profile keys of the bars' visibility (section "Settings").
     static constexpr const char16_t* kToolbarShowing = u"Toolbar Showing";
 
@@ -101,6 +105,8 @@ private:
     SVNavigationToolPalette navigationPalette_;
     SVPlaybackControls playbackControls_;
     std::unique_ptr<CProgressCtrl> progressCtrl_;
+    SVScvToolManager toolManager_;
+    std::unique_ptr<MainFrameToolHost> toolHost_;
 };
 
 // The main title: the program's name and its version. A name that leaves no room in the 100 units of the title is

@@ -13,6 +13,7 @@
 #include "Platform/Win32/InstanceChannel.h"
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/UiService.h"
+#include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Win/Prefs/CommandLine.h"
 #include "Scv/Win/Prefs/Folders.h"
 #include "Scv/Win/Prefs/FontInstallation.h"
@@ -181,6 +182,8 @@ BOOL SVScorvoApp::InitInstance() {
         AlertBox(nullptr, MB_OK | MB_ICONINFORMATION, LibraryString::MusicFontMissingAlert);
 
     ShowSplashOrAbout(frame->m_hWnd, SplashAction::CloseSplash);
+    // The tool of the previous run becomes the active tool.
+    GetCurrentTool().ActivateTool(ToolMode::Normal);
     const bool opened = OpenCommandLineFiles();
     WriteSettingInt(Setting::Init, 1);
     if (commandLine_->printAndClose && m_pMainWnd)

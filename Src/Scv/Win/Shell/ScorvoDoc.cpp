@@ -4,6 +4,8 @@
 #include "Mensor/File/FileKinds.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolManager.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
@@ -39,6 +41,12 @@ CScorvoDoc::~CScorvoDoc() {
         CloseDocumentRecord(documentKey_);
         documentKey_ = 0;
     }
+}
+
+BOOL CScorvoDoc::OnCmdMsg(UINT id, int code, void* extra) {
+    if (ToolHost* host = GetToolHost(); host && host->ToolManager().OnCmdMsg(id, code, extra))
+        return TRUE;
+    return CDocument::OnCmdMsg(id, code, extra);
 }
 
 bool CScorvoDoc::Save(bool askName) {

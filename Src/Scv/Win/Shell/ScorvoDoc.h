@@ -24,6 +24,8 @@ public:
     bool CloseDocument(bool saved, bool force);
 
     BOOL SaveModified() override;
+    // Every command goes to the tool manager first.
+    BOOL OnCmdMsg(UINT id, int code, void* extra) override;
 
     DECLARE_MESSAGE_MAP()
 

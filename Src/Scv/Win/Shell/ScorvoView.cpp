@@ -5,6 +5,7 @@
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/Cursors.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/Tools/ViewInput.h"
 #include "Scv/ViewLists.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Prefs/WindowPositions.h"
@@ -232,6 +233,9 @@ LRESULT CScorvoView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             frame->SetVerticalPosition(frame->Bars().vertical - GET_WHEEL_DELTA_WPARAM(wParam), BarRedraw::Later);
         return 0;
     default:
+        // Clicks, keys and context menus go to the current tool.
+        if (LRESULT result = 0; DispatchViewInput(m_hWnd, message, wParam, lParam, result))
+            return result;
         return CView::WindowProc(message, wParam, lParam);
     }
 }

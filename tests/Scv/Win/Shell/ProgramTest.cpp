@@ -62,7 +62,8 @@ TEST_F(ProgramTest, StartUpShowsTheMainFrameWithItsBarsAndTheIdleText) {
     CStatusBar& status = main->StatusBar();
     EXPECT_EQ(status.GetCount(), 4);
     EXPECT_EQ(status.GetItemID(1), 59137u);
-    EXPECT_EQ(Narrow(status.GetPaneText(0)), "Ready");
+    // The idle text is the current tool's prompt: on a first run Simple Entry's eighth note.
+    EXPECT_EQ(Narrow(status.GetPaneText(0)), "Eighth Note");
     WCHAR title[128];
     ::GetWindowTextW(main->m_hWnd, title, 128);
     EXPECT_EQ(Narrow(title).rfind("Scorvo", 0), 0u) << Narrow(title);
@@ -191,7 +192,7 @@ TEST_F(ProgramTest, StatusMessagesShowTextsAsTheyAreAndProgressLivesInTheStatusB
     ShowStatusMessage(0, "Laying out 100%s of the pages");
     EXPECT_EQ(Narrow(GetStatusText()), "Laying out 100%s of the pages");
     ShowStatusMessage(0, nullptr);
-    EXPECT_EQ(Narrow(GetStatusText()), "Ready");
+    EXPECT_EQ(Narrow(GetStatusText()), "Eighth Note");
     ShowStatusText(std::string(300, 'x').c_str());
     EXPECT_EQ(GetStatusText().size(), 255u) << "a long text is cut at 255 characters";
 
@@ -207,7 +208,7 @@ TEST_F(ProgramTest, StatusMessagesShowTextsAsTheyAreAndProgressLivesInTheStatusB
     RestoreProgressState(saved);
     EXPECT_EQ(GetProgressPos(), 10);
     SetProgressRange(0);
-    EXPECT_EQ(Narrow(GetStatusText()), "Ready");
+    EXPECT_EQ(Narrow(GetStatusText()), "Eighth Note");
 }
 
 TEST_F(ProgramTest, ASecondStartHandsOverItsFilesButMayNotPrint) {

@@ -446,25 +446,26 @@ bool TieList::DrawTie(const TIEINFO& given) {
     AddDisplayListMarkerEnd();
 
     Tie_Object report;
-    report.geometry = geometry;
-    report.staff = static_cast<int16_t>(item.staff);
-    report.entry = static_cast<int32_t>(item.entry);
-    report.noteId = item.NoteId();
-    report.partnerEntry = partnerFound ? partner.entryNumber : 0;
+    SetTieReportCurve(report, geometry);
+    report.startStaff = report.endStaff = static_cast<int16_t>(item.staff);
+    report.startEntry = static_cast<int32_t>(item.entry);
+    report.startNoteId = item.NoteId();
+    report.endEntry = partnerFound ? partner.entryNumber : 0;
     if (partnerFound)
         if (const NOTEREPORT* n = partner.NoteAtY(item.noteY))
-            report.partnerNoteId = n->noteId;
-    report.bounds = bounds;
-    report.markerId = markerId;
-    report.tag = TieAlter::TagFor(continuation ? kTieAlterEndSelector : kTieAlterStartSelector);
-    report.incident = static_cast<int16_t>(alterationIndex);
+            report.endNoteId = n->noteId;
+    report.SetBoundsFromIntRect(bounds);
+    report.reportId = static_cast<int32_t>(markerId);
+    report.alterationTag = TieAlter::TagFor(continuation ? kTieAlterEndSelector : kTieAlterStartSelector);
+    // The drawing keeps the number of the alteration that shapes the tie, -1 when none does.
+    report.alterationKey = static_cast<int16_t>(alterationIndex);
     drawn.Append(report);
 
     TieHandle handle;
-    handle.entry = report.entry;
-    handle.noteId = report.noteId;
+    handle.entry = report.startEntry;
+    handle.noteId = report.startNoteId;
     handle.continuation = continuation;
-    handle.kind = report.tag;
+    handle.kind = report.alterationTag;
     handle.geometry = geometry;
     handle.contour = contour;
     handle.ends = ends;
