@@ -331,7 +331,7 @@ TEST_F(TieDrawTest, ATieThatMustBreakIsTwoTiesEachEndingAtTheBreak) {
     EXPECT_EQ(dump.find("CLIP"), std::string::npos) << dump;
 
     ASSERT_EQ(list.GetDrawnTies().GetSize(), 1);
-    const TieGeometry& whole = list.GetDrawnTies()[0].geometry;
+    const TieGeometry whole = TieReportCurve(list.GetDrawnTies()[0]);
     const int32_t gapLeft = 310 - TieOptions::Word(TieOpt::GapLeftOfSecond),
                   gapRight = 350 + TieOptions::Word(TieOpt::GapRightOfSecond);
     const RECT gap{gapLeft, kStaffTop, gapRight, kStaffTop - 96};
