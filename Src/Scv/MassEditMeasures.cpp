@@ -16,6 +16,7 @@
 #include "Scv/ScvRegion.h"
 
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace {
@@ -32,6 +33,18 @@ constexpr uint16_t kNewHasChords = 0x0008;
 constexpr uint16_t kNewMeasureField = 0x00F0;
 constexpr uint16_t kNewMeasureDefault = 0x0010;
 constexpr uint16_t kDefaultPositioningMode = 4;
+
+// The measure items kept as details keyed by staff and measure: those removed within a measure's positions first.
+struct ItemDetail {
+    int32_t kind;
+    int16_t tag;
+};
+constexpr ItemDetail kCopiedItemDetails[] = {{MeasureItem::Ossias, DetailTag::MeasOssiaAssign},
+                                             {MeasureItem::Texts, DetailTag::MeasureTextAssign},
+                                             {MeasureItem::PlaybackData, DetailTag::MidiExpression},
+                                             {MeasureItem::NumberPositions, DetailTag::MeasNumbPosition},
+                                             {MeasureItem::Graphics, DetailTag::MeasureGraphic}};
+constexpr std::span<const ItemDetail> kRangedItemDetails(kCopiedItemDetails, 3);
 
 bool Listed(const MassEditOption* list, int32_t kind, bool* chosen = nullptr) {
     for (const MassEditOption* item = list; item && item->kind != kMassEditOptionEnd; ++item)
@@ -66,6 +79,8 @@ uint16_t Cmper(int16_t value) {
 
 // The measure's records of the tag give way to the source measure's.
 void ReplaceMeasureOthers(int16_t tag, int16_t from, int16_t to) {
+    if (from == to)
+        return;
     DeleteOtherRecords(tag, Cmper(to));
     if (CountOtherIncis(tag, Cmper(from)) > 0)
         CopyOtherCmper(tag, Cmper(from), Cmper(to));
@@ -199,6 +214,15 @@ void PairStaves(const SCVREGION& source, const SCVMUSICPOINT& destination, int k
     }
 }
 
+bool SameStaves(const StaffNumbers& a, const StaffNumbers& b) {
+    if (a.GetSize() != b.GetSize())
+        return false;
+    for (int k = 0; k < a.GetSize(); ++k)
+        if (a[k] != b[k])
+            return false;
+    return true;
+}
+
 // The staff slots of the region as staves.
 StaffNumbers RegionStaves(const SCVREGION& region) {
     StaffNumbers staves;
@@ -224,10 +248,16 @@ bool ValidSourceRegion(const SCVREGION& source) {
     return source.start.meas > 0 && source.end.meas >= source.start.meas && source.end.meas <= MSPEC::CountMeasures();
 }
 
+// The source's measures and the destination's measures all exist.
+bool ValidCopy(const SCVREGION& source, const SCVMUSICPOINT& destination) {
+    return ValidSourceRegion(source) && destination.meas > 0 && destination.iuSlot > 0 &&
+           destination.meas + (source.end.meas - source.start.meas) <= MSPEC::CountMeasures();
+}
+
 } // namespace
 
 void CopyIndependentKeyTime(const SCVREGION& source, const SCVMUSICPOINT& destination, const MassEditOption* list) {
-    if (!ValidSourceRegion(source) || destination.meas <= 0)
+    if (!ValidCopy(source, destination))
         return;
     StaffNumbers from, to;
     PairStaves(source, destination, kPlainSlotKind, from, to);
@@ -244,7 +274,7 @@ void CopyIndependentKeyTime(const SCVREGION& source, const SCVMUSICPOINT& destin
             dst.Load(to[k], target);
             bool changed = false;
             if (timeListed && (spec.instflag & IndependentFlag::Time) && (src.flag & FloatsFlag::OwnTime) && copyTime) {
-                if (current == target && from[k] == to[k]) {
+                if (current == target) {
                     dst = src;
                 } else {
                     TimeSig ts;
@@ -267,7 +297,7 @@ void CopyIndependentKeyTime(const SCVREGION& source, const SCVMUSICPOINT& destin
 }
 
 void CopyMeasureAttributes(const SCVREGION& source, const SCVMUSICPOINT& destination, const MassEditOption* list) {
-    if (destination.iuSlot == kPlaceholderStaff || !ValidSourceRegion(source) || destination.meas <= 0)
+    if (destination.iuSlot == kPlaceholderStaff || !ValidCopy(source, destination))
         return;
     CopyIndependentKeyTime(source, destination, list);
     int16_t current = 0, target = 0;
@@ -294,7 +324,8 @@ void CopyMeasureAttributes(const SCVREGION& source, const SCVMUSICPOINT& destina
         if (Listed(list, MeasureAttribute::Positioning)) {
             if (Chosen(list, MeasureAttribute::Positioning))
                 CopyBits(dst.auxflag, src.auxflag, MeasureAuxFlag::PositioningMode | kAuxPositionFlag);
-            CopyBeatChart(current, target);
+            if (current != target)
+                CopyBeatChart(current, target);
         }
         if (Chosen(list, MeasureAttribute::Repeats)) {
             dst.SetMeasureFlag8((src.meflag & MeasureFlag::SecondRepeatBar) != 0);
@@ -399,6 +430,8 @@ void ClearMeasureRecords(int16_t measure, bool deleteSpec, bool clearTempo) {
 }
 
 void CopyMeasureRecords(int16_t from, int16_t to) {
+    if (from == to)
+        return;
     CopyMeasureFloats(from, to);
     ReplaceMeasureOthers(OtherTag::TempoChange, from, to);
     ReplaceMeasureOthers(OtherTag::RepeatBack, from, to);
@@ -430,7 +463,7 @@ void DeleteMeasureFloats(int16_t measure) {
 }
 
 void CopyMeasureItems(const SCVREGION& source, const SCVMUSICPOINT& destination, const MassEditItemOptions& options) {
-    if (!ValidSourceRegion(source) || destination.meas <= 0)
+    if (!ValidCopy(source, destination))
         return;
     const MassEditOption* list = options.items;
     StaffNumbers from, to;
@@ -441,18 +474,12 @@ void CopyMeasureItems(const SCVREGION& source, const SCVMUSICPOINT& destination,
         if (!src.Load(current) || !dst.Load(target))
             continue;
         const MSPECDATA before = dst;
+        if (current == target && SameStaves(from, to))
+            continue;
         for (int k = 0; k < from.GetSize(); ++k) {
-            const uint16_t a = Cmper(from[k]), b = Cmper(to[k]), m = Cmper(current), n = Cmper(target);
-            if (Listed(list, MeasureItem::Ossias))
-                CopyDetailReplace(DetailTag::MeasOssiaAssign, a, m, b, n);
-            if (Listed(list, MeasureItem::Texts))
-                CopyDetailReplace(DetailTag::MeasureTextAssign, a, m, b, n);
-            if (Listed(list, MeasureItem::PlaybackData))
-                CopyDetailReplace(DetailTag::MidiExpression, a, m, b, n);
-            if (Listed(list, MeasureItem::NumberPositions))
-                CopyDetailReplace(DetailTag::MeasNumbPosition, a, m, b, n);
-            if (Listed(list, MeasureItem::Graphics))
-                CopyDetailReplace(DetailTag::MeasureGraphic, a, m, b, n);
+            for (const ItemDetail& item : kCopiedItemDetails)
+                if (Listed(list, item.kind))
+                    CopyDetailReplace(item.tag, Cmper(from[k]), Cmper(current), Cmper(to[k]), Cmper(target));
         }
         if (Listed(list, MeasureItem::Ossias))
             CopyBits(dst.meflag, src.meflag, MeasureFlag::HasOssias);
@@ -483,12 +510,9 @@ void ClearMeasureItems(const SCVREGION& region, const MassEditItemOptions& optio
         const bool wholeMeasure = from <= GetMeasureStartPos(m) && to == kEndOfMeasure;
         for (int k = 0; k < staves.GetSize(); ++k) {
             const int16_t staff = staves[k];
-            if (Listed(list, MeasureItem::Ossias))
-                RemoveDetailsInRange(DetailTag::MeasOssiaAssign, staff, m, from, to);
-            if (Listed(list, MeasureItem::Texts))
-                RemoveDetailsInRange(DetailTag::MeasureTextAssign, staff, m, from, to);
-            if (Listed(list, MeasureItem::PlaybackData))
-                RemoveDetailsInRange(DetailTag::MidiExpression, staff, m, from, to);
+            for (const ItemDetail& item : kRangedItemDetails)
+                if (Listed(list, item.kind))
+                    RemoveDetailsInRange(item.tag, staff, m, from, to);
             if (Listed(list, MeasureItem::SmartShapes))
                 DeleteRegionSmartShapes(&region, m, staff);
             if (Listed(list, MeasureItem::NumberPositions) && wholeMeasure)
@@ -507,9 +531,8 @@ void ClearMeasureItems(const SCVREGION& region, const MassEditItemOptions& optio
 void ClearStaffMeasureItems(int16_t measure, const SCVREGION& region, int16_t staff) {
     int32_t from = 0, to = 0;
     MeasureRange(region, measure, from, to);
-    RemoveDetailsInRange(DetailTag::MeasOssiaAssign, staff, measure, from, to);
-    RemoveDetailsInRange(DetailTag::MeasureTextAssign, staff, measure, from, to);
-    RemoveDetailsInRange(DetailTag::MidiExpression, staff, measure, from, to);
+    for (const ItemDetail& item : kRangedItemDetails)
+        RemoveDetailsInRange(item.tag, staff, measure, from, to);
     if (from <= GetMeasureStartPos(measure) && to == kEndOfMeasure)
         DeleteDetailsMatching(DetailTag::MeasNumbPosition, Cmper(staff), Cmper(measure));
     DeleteRegionSmartShapes(&region, measure, staff);
@@ -537,7 +560,7 @@ void ClearRegionMeasureItems(const SCVREGION& region, bool wholeDocument, bool u
 }
 
 void MoveMeasureContents(int16_t from, int16_t to) {
-    if (from == to || from == 0 || to == 0)
+    if (from == to || from <= 0 || to <= 0)
         return;
     MoveEntrySmartShapeMarks(to, from);
     if (MoveOtherCmper(OtherTag::MeasureExpression, Cmper(from), Cmper(to)))

@@ -5,6 +5,7 @@
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
@@ -20,6 +21,9 @@
 #include <vector>
 
 namespace {
+
+// Any string id names the step.
+constexpr int32_t kEditCaption = 4100;
 
 SCVREGION Region(int16_t firstSlot, int16_t firstMeasure, int32_t from, int16_t lastSlot, int16_t lastMeasure,
                  int32_t to) {
@@ -257,6 +261,57 @@ TEST_F(MassEditMeasuresTest, ContentsMoveToAnotherMeasureAndMovingOntoItselfChan
     // The frame holder went with the music.
     EXPECT_FALSE(DetailInciExists(DetailTag::FrameHolder, 1, 1, 0));
     EXPECT_EQ(LoadedLayer(1, 4, 0).GetEntryCount(), 1);
+}
+
+TEST_F(MassEditMeasuresTest, RegionsAndPointsOutsideTheScoreAndCopiesOntoThemselvesChangeNothing) {
+    DecorateMeasure1();
+    AddText(1, 1, 5, 0);
+    const std::string before = ScoreBuilder::Dump();
+    const MassEditOption all[] = {
+        {MeasureAttribute::Key, 1}, {MeasureAttribute::Repeats, 1}, {MeasureItem::Texts, 1}, {kMassEditOptionEnd, 0}};
+    struct Case {
+        SCVREGION source;
+        SCVMUSICPOINT destination;
+    };
+    const Case cases[] = {
+        {Region(1, 1, 0, 2, 2, kEndOfMeasure), Point(1, 4)},  // runs past the last measure
+        {Region(1, 0, 0, 2, 1, kEndOfMeasure), Point(1, 2)},  // no first measure
+        {Region(1, 3, 0, 2, 9, kEndOfMeasure), Point(1, 1)},  // source past the last measure
+        {Region(1, 1, 0, 2, 1, kEndOfMeasure), Point(0, 2)},  // no destination slot
+        {Region(1, 1, 0, 2, 1, kEndOfMeasure), Point(1, -3)}, // negative measure
+        {Region(1, 1, 0, 2, 1, kEndOfMeasure), Point(1, 1)},  // onto itself
+    };
+    for (const Case& c : cases) {
+        CopyMeasureAttributes(c.source, c.destination, all);
+        CopyMeasureItems(c.source, c.destination, {all, true});
+        ClearMeasureItems(c.source.start.meas > 0 ? Region(1, 5, 0, 2, 5, kEndOfMeasure) : c.source, {all, true});
+    }
+    MoveMeasureContents(1, -1);
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+}
+
+TEST_F(MassEditMeasuresTest, AMassEditOfMeasuresIsOneUndoStep) {
+    DecorateMeasure1();
+    AddText(1, 1, 5, 0);
+    AddText(2, 2, 6, QUARTER);
+    const std::string before = ScoreBuilder::Dump();
+    const MassEditOption attributes[] = {{MeasureAttribute::Time, 1},    {MeasureAttribute::Positioning, 1},
+                                         {MeasureAttribute::Repeats, 1}, {MeasureAttribute::Tempo, 1},
+                                         {MeasureAttribute::Width, 1},   {kMassEditOptionEnd, 0}};
+    const MassEditOption items[] = {{MeasureItem::Texts, 1}, {kMassEditOptionEnd, 0}};
+    ASSERT_NE(StartEditTransaction(kEditCaption, false, 0, nullptr, nullptr), 0u);
+    CopyMeasureAttributes(Region(1, 1, 0, 2, 2, kEndOfMeasure), Point(1, 2), attributes);
+    CopyMeasureItems(Region(1, 1, 0, 2, 2, kEndOfMeasure), Point(1, 2), {items, false});
+    ClearMeasureAttributes(attributes, 1);
+    MoveMeasureContents(4, 1);
+    ASSERT_TRUE(EndEditTransaction(true, true));
+    const std::string after = ScoreBuilder::Dump();
+    ASSERT_NE(after, before);
+
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+    ASSERT_TRUE(RedoToStep(0));
+    EXPECT_EQ(ScoreBuilder::Dump(), after);
 }
 
 TEST_F(MassEditMeasuresTest, CopyingAllRecordsOfAMeasureGivesItsRecordsToAnother) {
