@@ -274,15 +274,12 @@ void CopyIndependentKeyTime(const SCVREGION& source, const SCVMUSICPOINT& destin
             dst.Load(to[k], target);
             bool changed = false;
             if (timeListed && (spec.instflag & IndependentFlag::Time) && (src.flag & FloatsFlag::OwnTime) && copyTime) {
-                if (current == target) {
-                    dst = src;
-                } else {
-                    TimeSig ts;
-                    ts.DuplicateCompositeRecords(src.GetTimeSig());
-                    dst.ReleaseTimeSig();
-                    dst.SetTimeSig(ts);
-                    dst.flag |= FloatsFlag::OwnTime;
-                }
+                // The destination's own composite records are released; it gets copies of the source's.
+                TimeSig ts;
+                ts.DuplicateCompositeRecords(src.GetTimeSig());
+                dst.ReleaseTimeSig();
+                dst.SetTimeSig(ts);
+                dst.flag |= FloatsFlag::OwnTime;
                 changed = true;
             }
             if (keyListed && (spec.instflag & IndependentFlag::Key) && (src.flag & FloatsFlag::OwnKey) && copyKey) {

@@ -178,6 +178,16 @@ TEST_F(MassEditMeasuresTest, AStaffsOwnTimeAndKeyAreCopiedOnlyWhenItUsesThemAndT
     EXPECT_EQ(copied.key, 0);
     // Staff 2's record does not use its own time signature.
     EXPECT_FALSE(FLOATS::Exists(2, 2));
+    // Within the measure, from staff 1 to staff 2: the time alone again.
+    staff.Save(2);
+    FLOATS other;
+    other.key = -2;
+    other.flag = FloatsFlag::OwnKey;
+    ASSERT_TRUE(other.Save(2, 1));
+    CopyIndependentKeyTime(Region(1, 1, 0, 1, 1, kEndOfMeasure), Point(2, 1), timeOnly);
+    ASSERT_TRUE(other.Load(2, 1));
+    EXPECT_EQ(other.GetTimeSig(), Meter(5, EIGHTH));
+    EXPECT_EQ(other.key, -2);
 
     CopyMeasureFloats(1, 4);
     EXPECT_TRUE(FLOATS::Exists(1, 4));
