@@ -7,7 +7,7 @@
 
 namespace {
 
-// The beat staff is saved as an ordinary staff.
+// The beat-staff mode of every frame save of a region edit.
 constexpr int kSaveBeatStaffMode = 1;
 
 } // namespace
