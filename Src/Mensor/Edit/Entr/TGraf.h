@@ -699,6 +699,8 @@ public:
     // Both voices split at the position; the index of the first entry at or after it, -1 when none.
     int16_t SplitAtPosition(int32_t position, bool tie, bool scratch, int32_t start, bool breakTies, bool noFill);
 
+    // Ties of a frame saved by an edit are checked against both neighbours.
+    static constexpr int16_t kCheckTies = 3;
     // Writes the graph into the staff's entry chain for layer 0-3 and names it in the frame record and the holder
     // (see FrameSave.cpp). The graph keeps its entries, numbered.
     void SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* holder, int16_t tieCheck, bool dropBeyondPickup,
