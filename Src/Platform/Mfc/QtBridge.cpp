@@ -455,6 +455,26 @@ void CreateWidget(Window& w) {
     widget->setVisible(false);
 }
 
+void ReparentWidget(Window& w) {
+    QWidget* widget = w.widget;
+    if (!widget) {
+        CreateWidget(w);
+        SyncVisible(w);
+        return;
+    }
+    QWidget* parent = nullptr;
+    if ((w.style & WS_CHILD) && w.parent)
+        if (Window* p = Find(w.parent))
+            parent = p->widget;
+    w.syncing = true;
+    widget->setParent(parent);
+    if (!parent)
+        widget->setWindowFlag(w.cls->kind == Kind::Dialog ? Qt::Dialog : Qt::Window, true);
+    w.syncing = false;
+    SyncGeometry(w);
+    SyncVisible(w);
+}
+
 void SyncGeometry(Window& w) {
     if (!w.widget)
         return;

@@ -385,9 +385,7 @@ HWND SetParent(HWND window, HWND parent) {
     w->parent = parent;
     if (Window* p = Find(parent))
         p->children.push_back(window);
-    ReleaseWidget(*w);
-    CreateWidget(*w);
-    SyncVisible(*w);
+    ReparentWidget(*w);
     return old;
 }
 

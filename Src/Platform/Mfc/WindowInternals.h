@@ -106,6 +106,8 @@ Kind KindOf(HWND window);
 // The Qt side: the QApplication (made on first use), a window's widget and its updates.
 void EnsureApplication();
 void CreateWidget(Window& w);
+// Moves a window's widget, with the widgets of its children, under the widget of its new parent.
+void ReparentWidget(Window& w);
 void SyncGeometry(Window& w);
 void SyncVisible(Window& w);
 // The platform's screen area for windows; false without a platform screen.

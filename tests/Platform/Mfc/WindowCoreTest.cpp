@@ -257,6 +257,26 @@ TEST_F(WindowCoreTest, ChildCoordinatesAddUpToTheScreen) {
     EXPECT_EQ(WindowFromPoint(POINT{115, 76}), inner);
 }
 
+TEST_F(WindowCoreTest, AWindowMovedUnderAnotherParentTakesItsChildrenAlong) {
+    // A dialog made as a window of its own becomes a bar inside a frame: its controls go with it on screen.
+    HWND frame = MakeWindow(0, 0, 300, 200);
+    HWND bar = MakeWindow(0, 0, 100, 20);
+    HWND control = MakeWindow(5, 5, 30, 10, bar, 7);
+    SetWindowLongW(bar, GWL_STYLE, static_cast<LONG>((GetWindowLongW(bar, GWL_STYLE) & ~WS_POPUP) | WS_CHILD));
+    EXPECT_EQ(SetParent(bar, frame), nullptr);
+    WindowCore::ProcessPlatformEvents(); // a widget given up would be deleted now
+    QWidget* frameWidget = WindowCore::Find(frame)->widget;
+    QWidget* barWidget = WindowCore::Find(bar)->widget;
+    QWidget* controlWidget = WindowCore::Find(control)->widget;
+    ASSERT_NE(barWidget, nullptr);
+    ASSERT_NE(controlWidget, nullptr) << "the control keeps its widget";
+    EXPECT_EQ(barWidget->parentWidget(), frameWidget);
+    EXPECT_EQ(controlWidget->parentWidget(), barWidget);
+    EXPECT_FALSE(barWidget->isWindow());
+    EXPECT_TRUE(controlWidget->isVisibleTo(frameWidget));
+    EXPECT_EQ(GetParent(bar), frame);
+}
+
 TEST_F(WindowCoreTest, TheMessageFilterHookSeesMessagesAndChains) {
     static std::vector<int> calls;
     static HHOOK first = nullptr;
