@@ -263,7 +263,7 @@ protected:
         QImage image(cairo_image_surface_get_data(s), cairo_image_surface_get_width(s),
                      cairo_image_surface_get_height(s), cairo_image_surface_get_stride(s),
                      QImage::Format_ARGB32_Premultiplied);
-        painter.drawImage(0, 0, image);
+        painter.drawImage(0, MenuBarHeight(*w), image);
     }
     void resizeEvent(QResizeEvent*) override {
         Window* w = Find(handle_);
@@ -271,7 +271,11 @@ protected:
             return;
         QRect g = geometry();
         w->rect = RECT{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
-        PostMessageW(handle_, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(g.width()), static_cast<WORD>(g.height())));
+        if (w->menuBar)
+            w->menuBar->setGeometry(0, 0, g.width(), MenuBarHeight(*w));
+        const RECT client = ClientRect(*w);
+        PostMessageW(handle_, WM_SIZE, 0,
+                     MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
         InvalidateRect(handle_, nullptr, TRUE);
     }
 
@@ -452,6 +456,7 @@ void CreateWidget(Window& w) {
     SyncGeometry(w);
     SyncEnabled(w);
     SyncText(w);
+    SyncMenuBar(w);
     widget->setVisible(false);
 }
 
@@ -483,7 +488,12 @@ void SyncGeometry(Window& w) {
     // A combo box's height in a template counts its drop-down list; the box itself is one line high.
     if (auto* combo = qobject_cast<QComboBox*>(w.widget.data()))
         height = std::min(height, combo->sizeHint().height());
-    w.widget->setGeometry(w.rect.left, w.rect.top, w.rect.right - w.rect.left, height);
+    // A child's place is in its parent's client area, which starts below the parent's menu bar.
+    const Window* parent = (w.style & WS_CHILD) ? Find(w.parent) : nullptr;
+    const int top = parent ? MenuBarHeight(*parent) : 0;
+    w.widget->setGeometry(w.rect.left, w.rect.top + top, w.rect.right - w.rect.left, height);
+    if (w.menuBar)
+        w.menuBar->setGeometry(0, 0, w.rect.right - w.rect.left, MenuBarHeight(w));
     w.syncing = false;
 }
 
