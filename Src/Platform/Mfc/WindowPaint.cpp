@@ -222,6 +222,9 @@ BOOL UpdateWindow(HWND window) {
     Window* w = Find(window);
     if (!w)
         return FALSE;
+    // A hidden window (or one of a hidden parent) is painted when it is shown.
+    if (!IsWindowVisible(window))
+        return TRUE;
     if (w->invalid)
         SendMessageW(window, WM_PAINT, 0, 0);
     if ((w = Find(window)) != nullptr && w->invalid)

@@ -400,6 +400,26 @@ TEST_F(WindowCoreTest, ARightButtonReleaseAsksForTheContextMenuUpThroughTheParen
     EXPECT_EQ(asked[1].window, frame);
 }
 
+TEST_F(WindowCoreTest, AHiddenWindowIsPaintedOnlyOnceItIsShown) {
+    HWND frame = MakeWindow(0, 0, 100, 80);
+    ShowWindow(frame, SW_HIDE);
+    HWND child = MakeWindow(10, 10, 40, 30, frame, 3);
+    Pump();
+    received.clear();
+    InvalidateRect(child, nullptr, TRUE);
+    UpdateWindow(frame);
+    Pump();
+    EXPECT_TRUE(Of(WM_PAINT).empty()) << "neither the hidden window nor the child inside it";
+    EXPECT_EQ(WindowCore::BackingPixel(frame, 1, 1), 0u) << "no backing image made";
+    ShowWindow(frame, SW_SHOW);
+    Pump();
+    std::vector<HWND> painted;
+    for (const Received& r : Of(WM_PAINT))
+        painted.push_back(r.window);
+    EXPECT_NE(std::find(painted.begin(), painted.end(), frame), painted.end());
+    EXPECT_NE(std::find(painted.begin(), painted.end(), child), painted.end());
+}
+
 TEST_F(WindowCoreTest, TheMessageFilterHookSeesMessagesAndChains) {
     static std::vector<int> calls;
     static HHOOK first = nullptr;

@@ -169,10 +169,13 @@ BOOL SVScorvoApp::InitInstance() {
         exitCode_ = ExitCode::StartFailed;
         return FALSE;
     }
-    WINDOWPLACEMENT placement{};
-    ::GetWindowPlacement(frame->m_hWnd, &placement);
-    ::ShowWindow(frame->m_hWnd, placement.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOW);
-    ::UpdateWindow(frame->m_hWnd);
+    // A print run shows no window: it prints its scores and ends, and what is never shown is never painted.
+    if (!commandLine_->printAndClose) {
+        WINDOWPLACEMENT placement{};
+        ::GetWindowPlacement(frame->m_hWnd, &placement);
+        ::ShowWindow(frame->m_hWnd, placement.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOW);
+        ::UpdateWindow(frame->m_hWnd);
+    }
 
     char musicFont[33] = {};
     if (LoadStringResourceA(ProgramString::DefaultMusicFace, musicFont, sizeof musicFont)[0] == 0)
