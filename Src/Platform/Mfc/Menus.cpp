@@ -101,7 +101,7 @@ QString ToQ(const std::u16string& text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void Fill(QMenu& qmenu, HMENU menu, HWND owner);
+template <class Target> void Fill(Target& target, HMENU menu, HWND owner);
 
 // A sub-menu learns its items' states from its owner each time it opens (WM_INITMENUPOPUP), as the system's do.
 QMenu* AddSubMenu(QWidget& parent, const std::u16string& text, HMENU sub, int position, HWND owner) {
@@ -115,23 +115,15 @@ QMenu* AddSubMenu(QWidget& parent, const std::u16string& text, HMENU sub, int po
     return qsub;
 }
 
-QAction* MakeAction(QObject& parent, const Item& it) {
-    auto* action = new QAction(ToQ(it.text), &parent);
-    action->setData(it.id);
-    action->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
-    action->setCheckable(it.flags & MF_CHECKED);
-    action->setChecked(it.flags & MF_CHECKED);
-    return action;
-}
-
-void Fill(QMenu& qmenu, HMENU menu, HWND owner) {
+// The items of a menu in a Qt menu or menu bar, each action carrying its command id.
+template <class Target> void Fill(Target& target, HMENU menu, HWND owner) {
     Menu* m = Get(menu);
     if (!m)
         return;
     for (size_t i = 0; i < m->items.size(); ++i) {
         const Item& it = m->items[i];
         if (it.flags & MF_SEPARATOR) {
-            qmenu.addSeparator();
+            target.addSeparator();
             continue;
         }
         if (it.flags & MF_OWNERDRAW) {
@@ -140,13 +132,18 @@ void Fill(QMenu& qmenu, HMENU menu, HWND owner) {
             if (owner)
                 SendMessageW(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
         }
+        const bool enabled = !(it.flags & (MF_GRAYED | MF_DISABLED));
         if (it.flags & MF_POPUP) {
-            QMenu* sub = AddSubMenu(qmenu, it.text, it.sub, static_cast<int>(i), owner);
-            sub->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
-            qmenu.addMenu(sub);
+            QMenu* sub = AddSubMenu(target, it.text, it.sub, static_cast<int>(i), owner);
+            sub->setEnabled(enabled);
+            target.addMenu(sub);
             continue;
         }
-        qmenu.addAction(MakeAction(qmenu, it));
+        QAction* action = target.addAction(ToQ(it.text));
+        action->setData(it.id);
+        action->setEnabled(enabled);
+        action->setCheckable(it.flags & MF_CHECKED);
+        action->setChecked(it.flags & MF_CHECKED);
     }
 }
 
@@ -206,19 +203,7 @@ void SyncMenuBar(Window& w) {
         w.menuBar = bar;
     }
     bar->clear();
-    const Menu* m = Get(w.menu);
-    for (size_t i = 0; i < m->items.size(); ++i) {
-        const Item& it = m->items[i];
-        if (it.flags & MF_SEPARATOR)
-            continue;
-        if (it.flags & MF_POPUP) {
-            QMenu* sub = AddSubMenu(*bar, it.text, it.sub, static_cast<int>(i), w.handle);
-            sub->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
-            bar->addMenu(sub);
-        } else {
-            bar->addAction(MakeAction(*bar, it));
-        }
-    }
+    Fill(*bar, w.menu, w.handle);
     bar->setGeometry(0, 0, w.rect.right - w.rect.left, height);
     bar->show();
 }
