@@ -2,7 +2,6 @@
 
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/MenuTemplate.h"
-#include "Platform/Win32/Modules.h"
 
 #include <unordered_map>
 #include <vector>
@@ -41,15 +40,9 @@ BOOL DestroyAcceleratorTable(HACCEL table) {
 }
 
 HACCEL LoadAcceleratorsW(HINSTANCE module, LPCWSTR name) {
-    HRSRC resource = FindResourceW(module, name, MAKEINTRESOURCEW(kResourceTypeAccelerator));
-    const auto* bytes = resource ? static_cast<const char*>(LockResource(LoadResource(module, resource))) : nullptr;
-    if (!bytes)
-        return nullptr;
     std::vector<MenuTemplate> menus;
     std::vector<AcceleratorTemplate> tables;
-    std::string error;
-    if (!ParseMenuTemplates(std::string_view(bytes, SizeofResource(module, resource)), menus, tables, error) ||
-        tables.size() != 1 || !menus.empty())
+    if (!LoadMenuTemplates(module, name, kResourceTypeAccelerator, menus, tables) || tables.size() != 1)
         return nullptr;
     std::vector<ACCEL> entries;
     for (const AcceleratorTemplateKey& k : tables.front().keys)

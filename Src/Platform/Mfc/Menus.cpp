@@ -4,7 +4,6 @@
 
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/MenuTemplate.h"
-#include "Platform/Win32/Modules.h"
 
 #include <QAction>
 #include <QApplication>
@@ -431,15 +430,9 @@ BOOL DrawMenuBar(HWND window) {
 }
 
 HMENU LoadMenuW(HINSTANCE module, LPCWSTR name) {
-    HRSRC resource = FindResourceW(module, name, MAKEINTRESOURCEW(kResourceTypeMenu));
-    const auto* bytes = resource ? static_cast<const char*>(LockResource(LoadResource(module, resource))) : nullptr;
-    if (!bytes)
-        return nullptr;
     std::vector<MenuTemplate> menus;
     std::vector<AcceleratorTemplate> tables;
-    std::string error;
-    if (!ParseMenuTemplates(std::string_view(bytes, SizeofResource(module, resource)), menus, tables, error) ||
-        menus.size() != 1 || !tables.empty())
+    if (!LoadMenuTemplates(module, name, kResourceTypeMenu, menus, tables) || menus.size() != 1)
         return nullptr;
     HMENU menu = CreateMenu();
     if (!AppendTemplateItems(menu, menus.front().items)) {

@@ -118,19 +118,8 @@ bool ReadText(const std::string& word, DialogTemplateItem& item) {
 // ID [CLASS] X Y CX CY STYLES TEXT
 bool ReadItem(TemplateLineReader& reader, bool withClass, DialogTemplateItem& item, std::string& error) {
     std::string words[8];
-    int count = withClass ? 8 : 7;
-    for (int i = 0; i < count; ++i)
-        if (!reader.Next(words[i], error)) {
-            if (error.empty())
-                error = "too few fields";
-            return false;
-        }
-    std::string extra;
-    if (reader.Next(extra, error) || !error.empty()) {
-        if (error.empty())
-            error = "too many fields";
+    if (!ReadTemplateFields(reader, words, withClass ? 8 : 7, error))
         return false;
-    }
     int k = 0;
     if (!ReadTemplateInt(words[k++], item.id) || item.id < -1 || item.id > 0xFFFF) {
         error = "bad id";
@@ -214,62 +203,42 @@ std::string FormatDialogTemplate(const DialogTemplate& dialog) {
 }
 
 bool ParseDialogTemplates(std::string_view text, std::vector<DialogTemplate>& out, std::string& error) {
-    size_t pos = 0;
-    int lineNumber = 0;
+    TemplateLines lines(text);
+    TemplateLineReader reader({});
+    std::string word, fault;
     bool inDialog = false;
     DialogTemplate current;
-    while (pos < text.size()) {
-        size_t nl = text.find('\n', pos);
-        std::string_view line = text.substr(pos, nl == std::string_view::npos ? text.size() - pos : nl - pos);
-        pos = nl == std::string_view::npos ? text.size() : nl + 1;
-        ++lineNumber;
-        TemplateLineReader reader(line);
-        std::string word, fault;
-        if (!reader.Next(word, fault)) {
-            if (!fault.empty()) {
-                error = "line " + std::to_string(lineNumber) + ": " + fault;
-                return false;
-            }
-            continue;
-        }
-        if (word[0] == '#')
-            continue;
+    auto fail = [&](const std::string& what) {
+        error = lines.Fault(what);
+        return false;
+    };
+    while (lines.Next(word, reader, error)) {
         if (word == "dialog") {
-            if (inDialog) {
-                error = "line " + std::to_string(lineNumber) + ": dialog inside a dialog";
-                return false;
-            }
+            if (inDialog)
+                return fail("dialog inside a dialog");
             current = DialogTemplate();
-            if (!ReadItem(reader, false, current.dialog, fault) || current.dialog.id <= 0) {
-                error = "line " + std::to_string(lineNumber) + ": " + (fault.empty() ? "bad dialog id" : fault);
-                return false;
-            }
+            if (!ReadItem(reader, false, current.dialog, fault) || current.dialog.id <= 0)
+                return fail(fault.empty() ? "bad dialog id" : fault);
             inDialog = true;
         } else if (word == "end") {
-            if (!inDialog) {
-                error = "line " + std::to_string(lineNumber) + ": end without dialog";
-                return false;
-            }
+            if (!inDialog)
+                return fail("end without dialog");
             out.push_back(std::move(current));
             inDialog = false;
         } else {
-            if (!inDialog) {
-                error = "line " + std::to_string(lineNumber) + ": control outside a dialog";
-                return false;
-            }
-            if (current.controls.size() >= kMaxDialogControls) {
-                error = "line " + std::to_string(lineNumber) + ": too many controls";
-                return false;
-            }
-            TemplateLineReader again(line);
+            if (!inDialog)
+                return fail("control outside a dialog");
+            if (current.controls.size() >= kMaxDialogControls)
+                return fail("too many controls");
+            TemplateLineReader again(lines.Line());
             DialogTemplateItem item;
-            if (!ReadItem(again, true, item, fault)) {
-                error = "line " + std::to_string(lineNumber) + ": " + fault;
-                return false;
-            }
+            if (!ReadItem(again, true, item, fault))
+                return fail(fault);
             current.controls.push_back(std::move(item));
         }
     }
+    if (!error.empty())
+        return false;
     if (inDialog) {
         error = "dialog without end";
         return false;

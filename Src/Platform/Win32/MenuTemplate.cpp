@@ -1,5 +1,6 @@
 #include "Platform/Win32/MenuTemplate.h"
 
+#include "Platform/Win32/Modules.h"
 #include "Platform/Win32/TemplateText.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/VirtualKeys.h"
@@ -83,23 +84,6 @@ bool ReadLiteral(const std::string& word, std::u16string& text) {
     return true;
 }
 
-// The words of a line after its first, exactly count of them.
-bool ReadRest(TemplateLineReader& reader, std::string* words, int count, std::string& error) {
-    for (int i = 0; i < count; ++i)
-        if (!reader.Next(words[i], error)) {
-            if (error.empty())
-                error = "too few fields";
-            return false;
-        }
-    std::string extra;
-    if (reader.Next(extra, error) || !error.empty()) {
-        if (error.empty())
-            error = "too many fields";
-        return false;
-    }
-    return true;
-}
-
 void FormatItems(std::string& out, const std::vector<MenuTemplateItem>& items, int depth) {
     const std::string indent(static_cast<size_t>(depth) * 4, ' ');
     for (const MenuTemplateItem& item : items) {
@@ -150,30 +134,18 @@ bool ParseMenuTemplates(std::string_view text, std::vector<MenuTemplate>& menus,
     // The item lists being filled: the menu's own, then each open popup's.
     std::vector<std::vector<MenuTemplateItem>*> open;
     size_t itemCount = 0;
-    size_t pos = 0;
-    int lineNumber = 0;
-    auto fail = [&](const std::string& fault) {
-        error = "line " + std::to_string(lineNumber) + ": " + fault;
+    TemplateLines lines(text);
+    TemplateLineReader reader({});
+    std::string word, fault;
+    auto fail = [&](const std::string& what) {
+        error = lines.Fault(what);
         return false;
     };
-    while (pos < text.size()) {
-        size_t nl = text.find('\n', pos);
-        std::string_view line = text.substr(pos, nl == std::string_view::npos ? text.size() - pos : nl - pos);
-        pos = nl == std::string_view::npos ? text.size() : nl + 1;
-        ++lineNumber;
-        TemplateLineReader reader(line);
-        std::string word, fault;
-        if (!reader.Next(word, fault)) {
-            if (!fault.empty())
-                return fail(fault);
-            continue;
-        }
-        if (word[0] == '#')
-            continue;
+    while (lines.Next(word, reader, error)) {
         std::string words[2];
         if (in == In::Nothing) {
             int id = 0;
-            if ((word != "menu" && word != "accelerators") || !ReadRest(reader, words, 1, fault) ||
+            if ((word != "menu" && word != "accelerators") || !ReadTemplateFields(reader, words, 1, fault) ||
                 !ReadId(words[0], id))
                 return fail(fault.empty() ? "expected: menu ID or accelerators ID" : fault);
             if (word == "menu") {
@@ -188,7 +160,7 @@ bool ParseMenuTemplates(std::string_view text, std::vector<MenuTemplate>& menus,
             continue;
         }
         if (word == "end") {
-            if (!ReadRest(reader, words, 0, fault))
+            if (!ReadTemplateFields(reader, words, 0, fault))
                 return fail(fault);
             if (in == In::Accelerators) {
                 accelerators.push_back(std::move(table));
@@ -204,7 +176,7 @@ bool ParseMenuTemplates(std::string_view text, std::vector<MenuTemplate>& menus,
         if (in == In::Accelerators) {
             AcceleratorTemplateKey key;
             int command = 0;
-            if (!ReadRest(reader, words, 1, fault))
+            if (!ReadTemplateFields(reader, words, 1, fault))
                 return fail(fault);
             if (!ReadId(word, command))
                 return fail("bad command id " + word);
@@ -220,12 +192,12 @@ bool ParseMenuTemplates(std::string_view text, std::vector<MenuTemplate>& menus,
             return fail("too many items");
         MenuTemplateItem item;
         if (word == "separator") {
-            if (!ReadRest(reader, words, 0, fault))
+            if (!ReadTemplateFields(reader, words, 0, fault))
                 return fail(fault);
             item.kind = MenuTemplateItem::Kind::Separator;
             open.back()->push_back(std::move(item));
         } else if (word == "popup") {
-            if (!ReadRest(reader, words, 1, fault) || !ReadLiteral(words[0], item.text))
+            if (!ReadTemplateFields(reader, words, 1, fault) || !ReadLiteral(words[0], item.text))
                 return fail(fault.empty() ? "expected: popup TEXT" : fault);
             if (static_cast<int>(open.size()) > kMaxMenuDepth)
                 return fail("popups nested too deep");
@@ -234,15 +206,26 @@ bool ParseMenuTemplates(std::string_view text, std::vector<MenuTemplate>& menus,
             open.push_back(&open.back()->back().items);
         } else {
             int id = 0;
-            if (!ReadRest(reader, words, 1, fault) || !ReadId(word, id) || !ReadLiteral(words[0], item.text))
+            if (!ReadTemplateFields(reader, words, 1, fault) || !ReadId(word, id) || !ReadLiteral(words[0], item.text))
                 return fail(fault.empty() ? "expected: ID TEXT" : fault);
             item.id = static_cast<UINT>(id);
             open.back()->push_back(std::move(item));
         }
     }
+    if (!error.empty())
+        return false;
     if (in != In::Nothing) {
         error = in == In::Menu ? "menu without end" : "accelerators without end";
         return false;
     }
     return true;
+}
+
+bool LoadMenuTemplates(HMODULE module, LPCWSTR name, WORD type, std::vector<MenuTemplate>& menus,
+                       std::vector<AcceleratorTemplate>& accelerators) {
+    HRSRC resource = FindResourceW(module, name, MAKEINTRESOURCEW(type));
+    const auto* bytes = resource ? static_cast<const char*>(LockResource(LoadResource(module, resource))) : nullptr;
+    std::string error;
+    return bytes &&
+           ParseMenuTemplates(std::string_view(bytes, SizeofResource(module, resource)), menus, accelerators, error);
 }

@@ -57,6 +57,10 @@ inline constexpr int kMaxMenuDepth = 8;
 inline constexpr size_t kMaxAcceleratorKeys = 1024;
 bool ParseMenuTemplates(std::string_view text, std::vector<MenuTemplate>& menus,
                         std::vector<AcceleratorTemplate>& accelerators, std::string& error);
+// What the module's resource of the type (RT_MENU or RT_ACCELERATOR) and name holds; false when there is none or
+// it does not read.
+bool LoadMenuTemplates(HMODULE module, LPCWSTR name, WORD type, std::vector<MenuTemplate>& menus,
+                       std::vector<AcceleratorTemplate>& accelerators);
 // The text of one menu or table in the same format (keys as numbers), which ParseMenuTemplates reads back.
 std::string FormatMenuTemplate(const MenuTemplate& menu);
 std::string FormatAcceleratorTemplate(const AcceleratorTemplate& table);

@@ -55,6 +55,43 @@ bool TemplateLineReader::Next(std::string& word, std::string& error) {
     return true;
 }
 
+bool TemplateLines::Next(std::string& first, TemplateLineReader& rest, std::string& error) {
+    while (pos_ < text_.size()) {
+        const size_t nl = text_.find('\n', pos_);
+        line_ = text_.substr(pos_, nl == std::string_view::npos ? text_.size() - pos_ : nl - pos_);
+        pos_ = nl == std::string_view::npos ? text_.size() : nl + 1;
+        ++number_;
+        rest = TemplateLineReader(line_);
+        std::string fault;
+        if (!rest.Next(first, fault)) {
+            if (!fault.empty()) {
+                error = Fault(fault);
+                return false;
+            }
+            continue;
+        }
+        if (first[0] != '#')
+            return true;
+    }
+    return false;
+}
+
+bool ReadTemplateFields(TemplateLineReader& reader, std::string* words, int count, std::string& error) {
+    for (int i = 0; i < count; ++i)
+        if (!reader.Next(words[i], error)) {
+            if (error.empty())
+                error = "too few fields";
+            return false;
+        }
+    std::string extra;
+    if (reader.Next(extra, error) || !error.empty()) {
+        if (error.empty())
+            error = "too many fields";
+        return false;
+    }
+    return true;
+}
+
 bool ReadTemplateInt(const std::string& word, int& value) {
     const char* end = word.data() + word.size();
     auto [p, ec] = std::from_chars(word.data(), end, value);

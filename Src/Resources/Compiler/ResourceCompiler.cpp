@@ -397,20 +397,16 @@ int main(int argc, char** argv) {
         std::string error;
         if (!ParseMenuTemplates(ReadWhole(file), menus, tables, error))
             Fail(file, error);
-        for (const MenuTemplate& m : menus) {
-            if (!menuIds.insert(m.id).second)
-                Fail(file, "menu " + std::to_string(m.id) + " defined twice");
-            std::string formatted = FormatMenuTemplate(m);
-            blocks.push_back(
-                Block{m.id, std::vector<unsigned char>(formatted.begin(), formatted.end()), kResourceTypeMenu});
-        }
-        for (const AcceleratorTemplate& t : tables) {
-            if (!acceleratorIds.insert(t.id).second)
-                Fail(file, "accelerator table " + std::to_string(t.id) + " defined twice");
-            std::string formatted = FormatAcceleratorTemplate(t);
-            blocks.push_back(
-                Block{t.id, std::vector<unsigned char>(formatted.begin(), formatted.end()), kResourceTypeAccelerator});
-        }
+        // Each menu and table as its own text, under its id and type; an id once per type.
+        auto add = [&](long id, const std::string& formatted, unsigned type, std::set<long>& ids, const char* what) {
+            if (!ids.insert(id).second)
+                Fail(file, what + std::to_string(id) + " defined twice");
+            blocks.push_back(Block{id, std::vector<unsigned char>(formatted.begin(), formatted.end()), type});
+        };
+        for (const MenuTemplate& m : menus)
+            add(m.id, FormatMenuTemplate(m), kResourceTypeMenu, menuIds, "menu ");
+        for (const AcceleratorTemplate& t : tables)
+            add(t.id, FormatAcceleratorTemplate(t), kResourceTypeAccelerator, acceleratorIds, "accelerator table ");
     }
 
     std::set<long> bitmapIds;
