@@ -399,6 +399,17 @@ QWidget* MakeControlWidget(Window& w, QWidget* parent) {
     }
 }
 
+// Makes the widgets of the shown windows inside a window whose widget exists, as deep as they lack one.
+void ShowChildWidgets(Window& w) {
+    for (HWND child : std::vector<HWND>(w.children))
+        if (Window* c = Find(child)) {
+            if (c->widget)
+                ShowChildWidgets(*c);
+            else
+                SyncVisible(*c);
+        }
+}
+
 } // namespace
 
 void EnsureApplication() {
@@ -429,11 +440,18 @@ bool PlatformWorkArea(RECT& area) {
 }
 
 void CreateWidget(Window& w) {
-    EnsureApplication();
+    // A window gets its widget when it is first shown: what is never shown needs no widget, and a run that shows
+    // nothing needs no Qt at all.
+    if (w.widget || !IsWindowVisible(w.handle))
+        return;
     QWidget* parent = nullptr;
     if ((w.style & WS_CHILD) && w.parent)
-        if (Window* p = Find(w.parent))
+        if (Window* p = Find(w.parent)) {
             parent = p->widget;
+            if (!parent)
+                return; // made with its parent's
+        }
+    EnsureApplication();
     QWidget* widget = MakeControlWidget(w, parent);
     if (!widget) {
         widget = new SelfDrawnWidget(parent, w.handle);
@@ -456,21 +474,23 @@ void CreateWidget(Window& w) {
     SyncGeometry(w);
     SyncEnabled(w);
     SyncText(w);
+    SyncControl(w);
     SyncMenuBar(w);
     widget->setVisible(false);
 }
 
 void ReparentWidget(Window& w) {
     QWidget* widget = w.widget;
-    if (!widget) {
-        CreateWidget(w);
-        SyncVisible(w);
-        return;
-    }
     QWidget* parent = nullptr;
     if ((w.style & WS_CHILD) && w.parent)
         if (Window* p = Find(w.parent))
             parent = p->widget;
+    // Under a parent not shown yet the widget goes; it is made again when the window is shown.
+    if (!widget || ((w.style & WS_CHILD) && !parent)) {
+        DropWidget(w);
+        SyncVisible(w);
+        return;
+    }
     w.syncing = true;
     widget->setParent(parent);
     if (!parent)
@@ -499,10 +519,18 @@ void SyncGeometry(Window& w) {
 
 void SyncVisible(Window& w) {
     if (!w.widget)
+        CreateWidget(w);
+    if (!w.widget)
         return;
     w.syncing = true;
     w.widget->setVisible((w.style & WS_VISIBLE) != 0);
     w.syncing = false;
+    if (!(w.style & WS_VISIBLE))
+        return;
+    // The windows inside that show with it get their widgets now.
+    ShowChildWidgets(w);
+    if (GetFocus() == w.handle)
+        FocusWidget(w);
 }
 
 void SyncEnabled(Window& w) {
@@ -587,6 +615,24 @@ void ReleaseWidget(Window& w) {
         cairo_surface_destroy(reinterpret_cast<cairo_surface_t*>(w.backing));
         w.backing = nullptr;
     }
+    DropWidget(w);
+}
+
+namespace {
+
+// The widgets inside a widget that goes go with it: their windows lose them now.
+void ForgetChildWidgets(Window& w) {
+    for (HWND child : w.children)
+        if (Window* c = Find(child)) {
+            ForgetChildWidgets(*c);
+            c->widget = nullptr;
+        }
+}
+
+} // namespace
+
+void DropWidget(Window& w) {
+    ForgetChildWidgets(w);
     if (QWidget* widget = w.widget) {
         widget->setProperty(kHandleProperty, QVariant());
         widget->hide();

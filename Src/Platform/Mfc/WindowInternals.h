@@ -113,6 +113,7 @@ void SyncMenuBar(Window& w);
 
 // The Qt side: the QApplication (made on first use), a window's widget and its updates.
 void EnsureApplication();
+// Makes the window's widget when the window is shown (it and its parents visible), with those of its children.
 void CreateWidget(Window& w);
 // Moves a window's widget, with the widgets of its children, under the widget of its new parent.
 void ReparentWidget(Window& w);
@@ -124,6 +125,8 @@ void SyncEnabled(Window& w);
 void SyncText(Window& w);
 void SyncControl(Window& w);
 void ReleaseWidget(Window& w);
+// Deletes the window's widget and keeps its backing image.
+void DropWidget(Window& w);
 void FocusWidget(Window& w);
 void RepaintWidget(Window& w);
 

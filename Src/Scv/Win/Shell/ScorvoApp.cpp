@@ -160,7 +160,10 @@ BOOL SVScorvoApp::InitInstance() {
         return FALSE;
     }
     m_pMainWnd = frame;
-    ShowSplashOrAbout(frame->m_hWnd, SplashAction::ShowSplash);
+    // A print run shows no window: it prints its scores and ends, and what is never shown is never made or painted.
+    const bool shown = !commandLine_->printAndClose;
+    if (shown)
+        ShowSplashOrAbout(frame->m_hWnd, SplashAction::ShowSplash);
     if (!SetUpEngineAndDrawing()) {
         exitCode_ = ExitCode::StartFailed;
         return FALSE;
@@ -169,8 +172,7 @@ BOOL SVScorvoApp::InitInstance() {
         exitCode_ = ExitCode::StartFailed;
         return FALSE;
     }
-    // A print run shows no window: it prints its scores and ends, and what is never shown is never painted.
-    if (!commandLine_->printAndClose) {
+    if (shown) {
         WINDOWPLACEMENT placement{};
         ::GetWindowPlacement(frame->m_hWnd, &placement);
         ::ShowWindow(frame->m_hWnd, placement.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOW);
