@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 namespace WindowCore {
 namespace {
@@ -429,7 +430,17 @@ void EnsureApplication() {
 }
 
 bool PlatformWorkArea(RECT& area) {
-    if (!qApp || QGuiApplication::platformName() == QLatin1String("offscreen"))
+    // A display is asked even before the first window shows (the application made for it); the offscreen platform
+    // has no screen of its own, and is not started for the question.
+    if (!qApp) {
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        const bool offscreen = platform ? std::string_view(platform).starts_with("offscreen")
+                                        : !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+        if (offscreen)
+            return false;
+        EnsureApplication();
+    }
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         return false;
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
