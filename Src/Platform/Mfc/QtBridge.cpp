@@ -301,8 +301,12 @@ QWidget* MakeControlWidget(Window& w, QWidget* parent) {
         if (type == BS_GROUPBOX)
             return new QGroupBox(parent);
         return new QPushButton(parent);
-    case Kind::Edit:
-        return new QLineEdit(parent);
+    case Kind::Edit: {
+        // A field made read-only before it was shown is made so.
+        auto* edit = new QLineEdit(parent);
+        edit->setReadOnly(w.style & ES_READONLY);
+        return edit;
+    }
     case Kind::Static:
         return new QLabel(parent);
     case Kind::ComboBox: {

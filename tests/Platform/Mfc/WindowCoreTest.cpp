@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -426,6 +427,9 @@ TEST_F(WindowCoreTest, AWindowGetsItsWidgetWhenItIsFirstShown) {
         CreateWindowExW(0, u"ScvTestRecorder", u"hidden", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
     HWND child = MakeWindow(5, 5, 50, 20, frame, 1);
     HWND grandchild = MakeWindow(1, 1, 10, 10, child, 2);
+    HWND field = CreateWindowExW(0, u"Edit", u"kept", WS_CHILD | WS_VISIBLE, 60, 5, 50, 20, frame,
+                                 reinterpret_cast<HMENU>(static_cast<intptr_t>(5)), nullptr, nullptr);
+    SendMessageW(field, EM_SETREADONLY, TRUE, 0);
     EXPECT_EQ(WindowCore::Find(frame)->widget, nullptr) << "never shown: no widget";
     EXPECT_EQ(WindowCore::Find(child)->widget, nullptr);
     SetWindowTextW(frame, u"shown");
@@ -437,6 +441,10 @@ TEST_F(WindowCoreTest, AWindowGetsItsWidgetWhenItIsFirstShown) {
     EXPECT_EQ(WindowCore::Find(child)->widget->parentWidget(), frameWidget);
     ASSERT_NE(WindowCore::Find(grandchild)->widget, nullptr);
     EXPECT_EQ(WindowCore::Find(grandchild)->widget->pos(), QPoint(1, 1));
+    auto* edit = qobject_cast<QLineEdit*>(WindowCore::Find(field)->widget.data());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QString("kept"));
+    EXPECT_TRUE(edit->isReadOnly());
     // A window made while its parent is hidden again, and one moved under a hidden parent, wait for the next show.
     ShowWindow(frame, SW_HIDE);
     HWND late = MakeWindow(20, 5, 30, 20, frame, 3);
