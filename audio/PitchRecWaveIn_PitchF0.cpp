@@ -165,9 +165,11 @@ void PitchRecWaveIn_PitchF0::Emit(const F0Info& r) {
     int32_t cents = CentsFrom(6900, r.f0, OwnerReferenceA());
     bool voiced =
         r.f0 > 0.0f && r.confidence >= Confidence && r.coefficient >= CoefConfidence && r.amplitude >= AmplConfidence;
+    // A note ends where the estimator no longer holds it and the level is down: a weak frame within a note is a
+    // momentary dropout, not the note's end.
     if (voiced)
         PostPitch(t, cents, VelocityOf(r.amplitude));
-    else if (r.coefficient < CoefOffConfidence || r.amplitude < AmplOffConfidence)
+    else if (r.coefficient < CoefOffConfidence && r.amplitude < AmplOffConfidence)
         EndNote(t);
 }
 

@@ -149,7 +149,9 @@ SaveAsWaveOutcome SaveMidiFileAsAudio(const char* midiFilePath, const char* defa
     kvLib::RegisterMpegFormat();
     kvAudioFile output(outputPath.c_str());
     if (!output.Create(kind, 2, static_cast<float>(sampleRate), kSampleFormat16)) {
-        output.Close();
+        // A file made whose header could not be written is not left behind.
+        if (output.File().IsOpen())
+            output.CloseAndDelete();
         return {SONAREL_CANNOT_CREATE_OUTPUTFILE, false};
     }
 
@@ -158,6 +160,9 @@ SaveAsWaveOutcome SaveMidiFileAsAudio(const char* midiFilePath, const char* defa
     // A dense mix may pass full scale; the limiter keeps the file within it and leaves the rest bit for bit.
     OutputLimiter limiter(2, static_cast<float>(sampleRate));
     int32_t rendered = 0;
+    // Frames go by the time reached, not by each block's length: a block of C ms holds C × rate / 1000 frames
+    // only on average, and the fractions carried from block to block keep rendered time on MIDI time.
+    auto framesAt = [sampleRate](int32_t ms) { return (int64_t{ms} * sampleRate + 500) / 1000; };
     int32_t result = SONAREL_SUCCESS;
     int shown = 20;
     OrbEventTimer timer;
@@ -175,7 +180,7 @@ SaveAsWaveOutcome SaveMidiFileAsAudio(const char* midiFilePath, const char* defa
         while (rendered < time) {
             int32_t step = std::min(blockMs, time - rendered);
             block.timeStamp = rendered;
-            block.frameCount = static_cast<int32_t>(int64_t{step} * sampleRate / 1000);
+            block.frameCount = static_cast<int32_t>(framesAt(rendered + step) - framesAt(rendered));
             synth->Render(block);
             const int32_t ready = limiter.Process(block);
             if (output.WriteFrames(block, ready) != ready) {

@@ -140,19 +140,18 @@ void SoftSynthInstance::Render(kvLib::kvSampleBlock& block) {
     if (block.ChannelCount() < 1)
         frames = 0;
     double rate = sampleRate > 0 ? sampleRate : 44100.0;
-    int32_t reached = block.timeStamp;
-    int32_t end = int32_t(uint32_t(block.timeStamp) + uint32_t(std::lround(frames * 1000.0 / rate)));
     int rendered = 0;
     SynthMessageQueue::Entry e;
-    while (queue.Peek(e) && TimeDiff(e.time, end) <= 0) {
+    // Each message acts at the frame of its own time from the block's start, so that roundings never add up over
+    // the messages of a block; one due after the block's end waits for the next block.
+    while (queue.Peek(e)) {
+        long at = std::lround(TimeDiff(e.time, block.timeStamp) * rate / 1000.0);
+        if (at > frames)
+            break;
         queue.Pop();
-        if (TimeDiff(e.time, reached) > 0) {
-            long n = std::min(long(frames - rendered), std::lround(TimeDiff(e.time, reached) * rate / 1000.0));
-            if (n > 0) {
-                RenderRange(block, rendered, int(n));
-                rendered += int(n);
-            }
-            reached = e.time;
+        if (at > rendered) {
+            RenderRange(block, rendered, int(at - rendered));
+            rendered = int(at);
         }
         Dispatch(e.message);
     }

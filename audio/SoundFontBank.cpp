@@ -100,7 +100,9 @@ void ReadInfo(ChunkReader& r, const ChunkInfo& list, SFBankInfo& info) {
         info.bankName = "SoundFont Bank";
 }
 
-void ReadSamples(ChunkReader& r, const ChunkInfo& list, std::vector<float>& samples) {
+// The words are little-endian like the host's, so they are read as they are stored, straight into the bank's
+// block; a short read leaves silence after what it read.
+void ReadSamples(ChunkReader& r, const ChunkInfo& list, SoundFontBank::SampleWords& samples) {
     ChunkInfo c = AnyChunk();
     c.id = FourCC('s', 'm', 'p', 'l');
     if (r.Descend(&c, &list, kvLib::kFindChunk) != 0)
@@ -108,20 +110,17 @@ void ReadSamples(ChunkReader& r, const ChunkInfo& list, std::vector<float>& samp
     size_t count = c.size / 2;
     if (count < 1)
         return;
-    samples.assign(count, 0.0f);
-    // The file's words are little-endian like the host's, so they are read as they are stored.
-    int16_t words[4096];
+    samples.resize(count);
+    constexpr size_t kPiece = size_t{1} << 20;
     size_t done = 0;
     while (done < count) {
-        size_t want = std::min<size_t>(4096, count - done);
-        size_t got = size_t(std::max(r.ReadBytes(words, int32_t(want * 2)), 0)) / 2;
-        float* to = samples.data() + done;
-        for (size_t i = 0; i < got; ++i)
-            to[i] = float(words[i]) / 32767.0f;
+        size_t want = std::min(kPiece, count - done);
+        size_t got = size_t(std::max(r.ReadBytes(samples.data() + done, int32_t(want * 2)), 0)) / 2;
         done += got;
         if (got < want)
             break;
     }
+    std::fill(samples.begin() + std::ptrdiff_t(done), samples.end(), int16_t{0});
 }
 
 // Appends every whole record of the chunk, in file order.

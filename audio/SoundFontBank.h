@@ -1,11 +1,12 @@
 #pragma once
 // A SoundFont 2 bank held in memory: the hydra records in file order, the bank information and the
-// sample data converted to floats once at load time.
+// sample data as the file stores it, 16-bit words that the voices convert as they play them.
 
 #include "audio/VoiceParams.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,14 @@ struct SFBankInfo {
     std::string soundEngine, romName, bankName, product, creationDate, engineers, tool, copyright, comment;
 };
 
+// Makes a vector's elements without zeroing them: a bank's samples are read straight into their block.
+template <class T> struct UninitializedAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = UninitializedAllocator<U>; };
+    UninitializedAllocator() = default;
+    template <class U> UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+};
+
 class SoundFontBank {
 public:
     // Reads a bank from an open file into this (reset) bank. True when a 'pdta' or an 'sdta' list was
@@ -91,7 +100,7 @@ public:
     int WalkZones(int presetIndex, int key, int velocity, VoiceParams* out, int maxVoices) const;
 
     bool IsEmpty() const { return path.empty() && presets.empty(); }
-    const float* SampleData() const { return samples.data(); }
+    const int16_t* SampleData() const { return samples.data(); }
     uint32_t SampleCount() const { return uint32_t(samples.size()); }
 
     std::vector<SFPresetHeader> presets;
@@ -105,7 +114,8 @@ public:
     std::vector<SFSampleHeader> sampleHeaders;
     std::string path; // empty when the slot is empty
     SFBankInfo info;
-    std::vector<float> samples; // each 16-bit sample / 32767
+    using SampleWords = std::vector<int16_t, UninitializedAllocator<int16_t>>;
+    SampleWords samples; // the 'smpl' words
 
 private:
     int WalkInstrument(int instrumentIndex, const VoiceParams& presetZone, int key, int velocity, VoiceParams* out,

@@ -69,7 +69,11 @@ void SoundInFile::Run() {
         SetRunning(false);
         return;
     }
-    int64_t t = GetMilliseconds();
+    // Block times count the frames delivered from the start: a block's length in whole milliseconds would drift
+    // (512 frames are 11.6 ms, not 12).
+    const int64_t start = GetMilliseconds();
+    int64_t delivered = 0;
+    auto timeOf = [&](int64_t frames) { return start + FramesToMs(frames, block.sampleRate); };
     int64_t wait = 0;
     for (;;) {
         if (worker.WaitStop(static_cast<int32_t>(wait)))
@@ -78,14 +82,14 @@ void SoundInFile::Run() {
             continue;
         int32_t read = file.ReadFrames(block, framesPerBlock);
         if (read > 0) {
-            block.timeStamp = static_cast<int32_t>(t);
+            block.timeStamp = static_cast<int32_t>(timeOf(delivered));
             block.frameCount = read;
             NotifyListeners(block);
-            t += FramesToMs(read, block.sampleRate);
-            wait = realTime ? std::max<int64_t>(0, t - GetMilliseconds()) : 0;
+            delivered += read;
+            wait = realTime ? std::max<int64_t>(0, timeOf(delivered) - GetMilliseconds()) : 0;
             continue;
         }
-        block.timeStamp = static_cast<int32_t>(t);
+        block.timeStamp = static_cast<int32_t>(timeOf(delivered));
         block.frameCount = framesPerBlock;
         block.Fill(0.0f);
         NotifyListeners(block);

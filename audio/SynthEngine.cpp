@@ -158,13 +158,13 @@ bool SynthEngine::UnloadBankSlot(int slot) {
     // Voices of other channels may still read this bank's samples (a slot no channel selects any
     // longer, or ROM samples taken from slot 0): they stop too, before the data goes.
     const SoundFontBank& bank = *banks[size_t(slot)];
-    const float* first = bank.SampleData();
-    const float* last = first + bank.SampleCount();
+    const int16_t* first = bank.SampleData();
+    const int16_t* last = first + bank.SampleCount();
     for (NoteSlot& s : slots) {
         if (!s.active)
             continue;
         for (int i = 0; i < s.voiceCount; ++i) {
-            const float* d = s.voices[i].Params().data;
+            const int16_t* d = s.voices[i].Params().data;
             if (first && d >= first && d < last)
                 s.voices[i].Stop();
         }
@@ -570,7 +570,9 @@ void SynthEngine::RenderPiece(kvLib::kvSampleBlock& block, int offset, int count
             s.releasable = true;
     }
     reverb.Process(left.data(), right.data(), reverbBus.data(), count);
-    std::copy_n(left.begin(), count, block.Channel(0) + offset);
+    const float gain = VoiceAmp::GainOf(kOutputAttenuation);
+    std::transform(left.begin(), left.begin() + count, block.Channel(0) + offset, [gain](float v) { return v * gain; });
     if (block.ChannelCount() > 1)
-        std::copy_n(right.begin(), count, block.Channel(1) + offset);
+        std::transform(right.begin(), right.begin() + count, block.Channel(1) + offset,
+                       [gain](float v) { return v * gain; });
 }

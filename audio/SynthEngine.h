@@ -47,6 +47,10 @@ public:
     static constexpr int kBankSlots = 129;
     static constexpr int kNoteSlots = 64;
     static constexpr int kVoicesPerNote = 4;
+    // The mix leaves the engine this many centibels (the bank's unit) below the voices' own levels. A voice at 0 cB
+    // plays at full scale, so a tutti of many needs the room: 14 dB keeps an orchestra of 48 voices below full
+    // scale, at the level other SoundFont players give the same bank.
+    static constexpr int32_t kOutputAttenuation = 140;
 
     explicit SynthEngine(float sampleRate);
     ~SynthEngine();

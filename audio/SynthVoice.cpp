@@ -188,7 +188,7 @@ void SynthLFO::Advance(double dt) {
     }
 }
 
-void SamplePlayer::Setup(const float* d, float rate, float outRate, int64_t s, int64_t e, int64_t ls, int64_t le,
+void SamplePlayer::Setup(const int16_t* d, float rate, float outRate, int64_t s, int64_t e, int64_t ls, int64_t le,
                          int sampleModes) {
     data = d;
     sampleRate = rate;
@@ -242,28 +242,28 @@ void SamplePlayer::Stop() {
 }
 
 float SamplePlayer::Fetch(bool wrap) const {
-    float s = data[position];
+    float s = float(data[position]);
     if (interpolate) {
         int64_t next = position + 1;
         if (wrap && next >= loopEnd)
             next -= loopLength;
         if (next < end)
-            s += (data[next] - s) * Weight(fraction);
+            s += (float(data[next]) - s) * Weight(fraction);
     }
-    return s;
+    return s * kWordScale;
 }
 
 template <bool Interpolate> void SamplePlayer::RenderRun(float* out, int32_t count) {
-    const float* d = data;
+    const int16_t* d = data;
     int64_t p = position;
     uint64_t f = fraction;
     const int64_t whole = intStep;
     const uint64_t part = fracStep;
     for (int32_t i = 0; i < count; ++i) {
-        float s = d[p];
+        float s = float(d[p]);
         if constexpr (Interpolate)
-            s += (d[p + 1] - s) * Weight(f);
-        out[i] = s;
+            s += (float(d[p + 1]) - s) * Weight(f);
+        out[i] = s * kWordScale;
         uint64_t next = f + part;
         p += whole + (next < f ? 1 : 0);
         f = next;
@@ -307,7 +307,7 @@ void SamplePlayer::Render(float* out, int32_t count) {
             if (position >= loopEnd)
                 position = loopStart + (position - loopStart) % loopLength;
         } else if (mode == ToZeroCrossing) {
-            float next = position < end ? data[position] : 0.0f;
+            float next = position < end ? float(data[position]) : 0.0f;
             if (next * s <= 0.0f)
                 position = end;
         }

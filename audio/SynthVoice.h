@@ -89,8 +89,11 @@ class SamplePlayer {
 public:
     enum Mode { Stopped = 0, Looping = 1, ToEnd = 2, ToZeroCrossing = 3 };
 
-    // data holds dataSize samples; the caller has checked start < end <= dataSize.
-    void Setup(const float* data, float sampleRate, float outputRate, int64_t start, int64_t end, int64_t loopStart,
+    // 16-bit words map to -1..1 as word / 32767: full scale 32767 plays as 1.
+    static constexpr float kWordScale = 1.0f / 32767.0f;
+
+    // data holds dataSize sample words; the caller has checked start < end <= dataSize.
+    void Setup(const int16_t* data, float sampleRate, float outputRate, int64_t start, int64_t end, int64_t loopStart,
                int64_t loopEnd, int sampleModes);
     void SetPitch(double cents);
     void Start();
@@ -104,8 +107,8 @@ public:
     // Writes count samples (0 where the sample has ended).
     void Render(float* out, int32_t count);
 
-    // The fraction of a sample past the position, as the interpolation weighs it.
-    static float Weight(uint64_t fraction) { return float(double(fraction >> 11) * 0x1p-53); }
+    // The fraction of a sample past the position, as the interpolation weighs it (to 24 bits, a float's own).
+    static float Weight(uint64_t fraction) { return float(uint32_t(fraction >> 40)) * 0x1p-24f; }
 
     int GetMode() const { return mode; }
     int64_t Position() const { return position; }
@@ -117,7 +120,7 @@ private:
     // count samples from a position whose next sample needs no wrap and no end test.
     template <bool Interpolate> void RenderRun(float* out, int32_t count);
 
-    const float* data = nullptr;
+    const int16_t* data = nullptr;
     float sampleRate = 0, outputRate = 44100;
     int64_t start = 0, end = 0, loopStart = 0, loopEnd = 0, loopLength = 0;
     double stepRatio = 0;

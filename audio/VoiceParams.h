@@ -78,8 +78,8 @@ struct VoiceParams {
     int32_t instrument = -1; // indexes of the instrument and sample header walked
     int32_t sample = -1;
     bool romSample = false; // its data is that of bank slot 0
-    // Set by the engine: the sample data the voice reads and its length in samples.
-    const float* data = nullptr;
+    // Set by the engine: the bank's 16-bit sample words the voice reads and their count.
+    const int16_t* data = nullptr;
     uint32_t dataSize = 0;
 
     // The instrument-level defaults of every generator.

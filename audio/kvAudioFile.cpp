@@ -69,8 +69,7 @@ bool kvAudioFile::Close() {
         result = format->Close();
         format.reset();
     }
-    file.Close();
-    return result;
+    return file.Close() && result;
 }
 
 bool kvAudioFile::CloseAndDelete() {

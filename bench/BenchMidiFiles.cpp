@@ -158,7 +158,7 @@ BenchMidiFile PianoPiece() {
             tick += length;
         }
     }
-    return {"piano.mid", File(tracks), bars * 4 * 0.6};
+    return {"piano.mid", File(tracks), bars * 4 * 0.6, {}};
 }
 
 BenchMidiFile ChamberPiece() {
@@ -203,7 +203,7 @@ BenchMidiFile ChamberPiece() {
             }
         }
     }
-    return {"chamber.mid", File(tracks), 24 * 4 * 0.666667 + 24 * 4 * 0.6};
+    return {"chamber.mid", File(tracks), 24 * 4 * 0.666667 + 24 * 4 * 0.6, {}};
 }
 
 BenchMidiFile OrchestralPiece() {
@@ -262,13 +262,63 @@ BenchMidiFile OrchestralPiece() {
             }
         }
     }
-    return {"orchestra.mid", File(tracks), bars * 4 * 0.5};
+    return {"orchestra.mid", File(tracks), bars * 4 * 0.5, {}};
+}
+
+// A tempo of 480,000 microseconds a quarter at 480 ticks: a tick is a millisecond.
+constexpr uint32_t kMillisecondTempo = 480000;
+
+// Single notes of the patch, one every 350 ms and held 280 ms, wandering by steps of up to four semitones within
+// the range.
+BenchMidiFile Melody(const char* name, int program, int low, int high, uint32_t seed) {
+    constexpr int kNotes = 80;
+    constexpr uint32_t kStepMs = 350, kHeldMs = 280;
+    std::vector<TrackWriter> tracks(1);
+    TrackWriter& track = tracks[0];
+    track.Name(name);
+    track.Tempo(0, kMillisecondTempo);
+    track.Program(0, program);
+    Dice dice(seed);
+    std::vector<BenchMidiNote> notes;
+    int key = (low + high) / 2;
+    for (int i = 0; i < kNotes; ++i) {
+        key = std::clamp(key + dice.Next(9) - 4, low, high);
+        const uint32_t at = 500 + static_cast<uint32_t>(i) * kStepMs;
+        track.Note(at, kHeldMs, 0, key, 96);
+        notes.push_back({static_cast<int32_t>(at), key});
+    }
+    return {std::string(name) + ".mid", File(tracks), (500 + kNotes * kStepMs) / 1000.0, notes};
+}
+
+// A wood-block click every half second for two minutes on the drum channel, and on another channel a modulation
+// change in every millisecond: each event of a render is a block of its own.
+BenchMidiFile ClickTrack() {
+    constexpr uint32_t kLengthMs = 120000, kClickMs = 500;
+    constexpr int kWoodBlock = 76;
+    std::vector<TrackWriter> tracks(2);
+    tracks[0].Name("Clicks");
+    tracks[0].Tempo(0, kMillisecondTempo);
+    std::vector<BenchMidiNote> clicks;
+    for (uint32_t at = kClickMs; at < kLengthMs; at += kClickMs) {
+        tracks[0].Note(at, 50, 9, kWoodBlock, 110);
+        clicks.push_back({static_cast<int32_t>(at), kWoodBlock});
+    }
+    tracks[1].Name("Controllers");
+    tracks[1].Program(0, 48);
+    for (uint32_t at = 1; at < kLengthMs; ++at)
+        tracks[1].Control(at, 0, 1, static_cast<int>(at % 128));
+    return {"clicks.mid", File(tracks), kLengthMs / 1000.0, clicks};
 }
 
 } // namespace
 
 std::vector<BenchMidiFile> MakeBenchMidiFiles() {
-    return {PianoPiece(), ChamberPiece(), OrchestralPiece()};
+    return {PianoPiece(),
+            ChamberPiece(),
+            OrchestralPiece(),
+            Melody("piano-melody", 0, 48, 84, 31),
+            Melody("flute-melody", 73, 67, 91, 37),
+            ClickTrack()};
 }
 
 bool WriteBenchMidiFiles(const std::string& folder) {

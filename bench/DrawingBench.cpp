@@ -16,6 +16,7 @@
 
 #include <array>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -81,31 +82,33 @@ void DrawThroughContext(EGraphicsContextHardGDIplus& c, const PageModel& m, int 
     AddDisplayListMarkerEnd();
 }
 
-// The same primitives straight to the surface, with the same fonts and sizes.
+// The same primitives straight to the surface, with the same fonts and sizes, placed as the screen context places
+// them (whole device pixels for lines, beam corners and glyph origins; lines one pixel wide without smoothing), so
+// that both sides ink the same page.
 struct Direct {
     std::shared_ptr<GdiFace> music = GdiFace::Find("Cadenzo", false, false);
     std::shared_ptr<GdiFace> text = GdiFace::Find("Times New Roman", false, false);
     void Draw(GdiDC& dc, const PageModel& m) {
         auto X = [](double x) { return x / Mvpu; };
         auto Y = [](double y) { return (PageHeight * Mvpu - y) / Mvpu; };
-        GdiPen pen;
-        for (float y : m.staffY) {
-            dc.NewPath();
-            dc.MoveTo(X(60), Y(y));
-            dc.LineTo(X(2400), Y(y));
-            dc.StrokePath(pen);
-        }
+        auto Whole = [](double v) { return std::floor(v + 0.5); };
+        dc.SetAntialias(false);
+        dc.NewPath();
+        for (float y : m.staffY)
+            dc.RectanglePath(Whole(X(60)), Whole(Y(y)), Whole(X(2400)), Whole(Y(y)) + 1);
+        dc.FillPath(0, true);
+        dc.SetAntialias(true);
         for (const Glyph& g : m.glyphs) {
             uint32_t glyph = music->GlyphIndex(g.code);
-            double x = X(g.x);
-            dc.DrawGlyphs(*music, 32, &glyph, &x, 1, Y(g.y), 0);
+            double x = Whole(X(g.x));
+            dc.DrawGlyphs(*music, 32, &glyph, &x, 1, Whole(Y(g.y)), 0);
         }
         for (const auto& b : m.beams) {
             dc.NewPath();
-            dc.MoveTo(X(b[0]), Y(b[1]));
-            dc.LineTo(X(b[2]), Y(b[3]));
-            dc.LineTo(X(b[2]), Y(b[3]) + 4);
-            dc.LineTo(X(b[0]), Y(b[1]) + 4);
+            dc.MoveTo(Whole(X(b[0])), Whole(Y(b[1])));
+            dc.LineTo(Whole(X(b[2])), Whole(Y(b[3])));
+            dc.LineTo(Whole(X(b[2])), Whole(Y(b[3])) + 4);
+            dc.LineTo(Whole(X(b[0])), Whole(Y(b[1])) + 4);
             dc.FillPath(0, false);
         }
         for (const auto& s : m.slurs) {
@@ -121,13 +124,13 @@ struct Direct {
         std::u16string t = u"Sonatina in C major";
         std::vector<uint32_t> glyphs;
         std::vector<double> xs;
-        double pen_x = X(100);
+        double pen_x = Whole(X(100));
         for (char16_t ch : t) {
             glyphs.push_back(text->GlyphIndex(ch));
             xs.push_back(pen_x);
             pen_x += text->Advance(ch) * 16.0 / text->UnitsPerEm();
         }
-        dc.DrawGlyphs(*text, 16, glyphs.data(), xs.data(), static_cast<int>(glyphs.size()), Y(3100), 0);
+        dc.DrawGlyphs(*text, 16, glyphs.data(), xs.data(), static_cast<int>(glyphs.size()), Whole(Y(3100)), 0);
     }
 };
 
@@ -249,7 +252,7 @@ int Ink(GdiDC& dc) {
     return n;
 }
 
-// Both paths draw the same page: their inked pixels are printed side by side.
+// Both paths draw the same page: their inked pixels are printed side by side, and the pixels in which they differ.
 void PrintInk() {
     std::unique_ptr<GdiDC> ours;
     BeginPage(ours);
@@ -264,8 +267,13 @@ void PrintInk() {
     GetGState().EndDrawing();
     std::unique_ptr<GdiDC> direct = GdiDC::CreateBitmap(PageWidth, PageHeight);
     Direct().Draw(*direct, Model()[0]);
-    std::printf("inked pixels of page 1: recorded %d, replayed %d, direct %d\n", Ink(*ours), Ink(*replayed),
-                Ink(*direct));
+    int differing = 0;
+    for (int y = 0; y < PageHeight; ++y)
+        for (int x = 0; x < PageWidth; ++x)
+            differing += ours->GetPixel(x, y) != direct->GetPixel(x, y);
+    std::printf("inked pixels of page 1: recorded %d, replayed %d, direct %d; pixels that differ between recorded "
+                "and direct: %d\n",
+                Ink(*ours), Ink(*replayed), Ink(*direct), differing);
 }
 
 void PrintSizes() {

@@ -1,6 +1,7 @@
 // The driver timer's accuracy: for 60 s (SCV_TIMER_SECONDS) a packet falls due every millisecond, topped up the
 // way playback tops up the output queues; the slot notes how late each packet reaches it. The baseline in the same
-// run is a bare thread sleeping to each millisecond on the same clock. Median and 99th-percentile lateness.
+// run is a bare thread sleeping to each millisecond on the same clock, 10 s of it, in rounds between the driver's.
+// Median and 99th-percentile lateness.
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/MidiCallbacks.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
@@ -98,11 +99,50 @@ bool CapturePacketForQueue(int16_t, const MIDIPACKET&) {
     return true;
 }
 
+namespace {
+
+// One round of the driver: a packet due every millisecond for `ms` milliseconds from a restarted clock.
+bool DriverRound(int32_t ms, std::vector<int64_t>& all) {
+    lastDue = ms;
+    nextDue = 0;
+    received = 0;
+    lateness.assign(size_t(ms) + 16, 0);
+    // The driver's clock starts at its restart: the due instant of time t is then start + t ms.
+    if (!ScvStartMIDI(true))
+        return false;
+    {
+        const DWORD now = timeGetTime();
+        const int32_t driverNow = ScvTimeMIDI(false);
+        // timeGetTime counts the same monotonic clock in whole milliseconds.
+        clockStartMicros = (int64_t(now) - driverNow) * 1000;
+    }
+    while (received < size_t(lastDue))
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ScvStopMIDI();
+    all.insert(all.end(), lateness.begin(),
+               lateness.begin() + std::ptrdiff_t(std::min(received.load(), lateness.size())));
+    return true;
+}
+
+// One round of the baseline: a thread that sleeps to each millisecond.
+void BaselineRound(int32_t ms, std::vector<int64_t>& all) {
+    const int64_t start = NowMicroseconds();
+    for (int32_t i = 0; i < ms; ++i) {
+        const int64_t due = start + int64_t(i + 1) * 1000;
+        std::this_thread::sleep_until(Clock::time_point(std::chrono::microseconds(due)));
+        all.push_back(NowMicroseconds() - due);
+    }
+}
+
+} // namespace
+
+// The two sides run in alternating rounds, so that both see the machine's load alike.
 int main() {
     const char* secondsText = std::getenv("SCV_TIMER_SECONDS");
     const int seconds = secondsText ? std::max(1, std::atoi(secondsText)) : 60;
-    lastDue = seconds * 1000;
-    lateness.assign(size_t(lastDue) + 16, 0);
+    constexpr int kRounds = 6;
+    const int32_t driverMs = seconds * 1000 / kRounds;
+    const int32_t baselineMs = std::min(driverMs, 10000 / kRounds);
 
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "scv_timer_bench";
     std::filesystem::create_directories(folder);
@@ -129,30 +169,17 @@ int main() {
     if (OpenMIDIDriver(false) != DriverResult::kSuccess)
         return 1;
     ScvAllocMIDI(1, 64);
-    // The driver's clock starts at its restart: the due instant of time t is then start + t ms.
-    if (!ScvStartMIDI(true))
-        return 1;
-    {
-        const DWORD ms = timeGetTime();
-        const int32_t driverNow = ScvTimeMIDI(false);
-        // timeGetTime counts the same monotonic clock in whole milliseconds.
-        clockStartMicros = (int64_t(ms) - driverNow) * 1000;
+    std::vector<int64_t> driver, bare;
+    for (int round = 0; round < kRounds; ++round) {
+        if (round % 2 == 1)
+            BaselineRound(baselineMs, bare);
+        if (!DriverRound(driverMs, driver))
+            return 1;
+        if (round % 2 == 0)
+            BaselineRound(baselineMs, bare);
     }
-    while (received < size_t(lastDue))
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ScvStopMIDI();
     CloseMIDIDriver();
-    lateness.resize(std::min(received.load(), lateness.size()));
-    Summarise("driver", lateness);
-
-    // Baseline: a thread that sleeps to each millisecond.
-    std::vector<int64_t> bare(size_t(std::min(lastDue, 10000)));
-    const int64_t start = NowMicroseconds();
-    for (size_t i = 0; i < bare.size(); ++i) {
-        const int64_t due = start + int64_t(i + 1) * 1000;
-        std::this_thread::sleep_until(Clock::time_point(std::chrono::microseconds(due)));
-        bare[i] = NowMicroseconds() - due;
-    }
+    Summarise("driver", driver);
     Summarise("baseline", bare);
     return 0;
 }

@@ -22,6 +22,8 @@
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Win32/GlobalResets.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -117,7 +119,7 @@ void Baseline(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    InitializeFairly(argc, argv, 5);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     for (int kind : {kPlain, kNotation})

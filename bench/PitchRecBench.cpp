@@ -4,7 +4,7 @@
 // the F0 tracker (a string instrument) and the two zero-crossing analyzers (methods 0 and 1).
 
 #include "MelodyRendering.h"
-#include "Tutorio/SoundIn.h"
+#include "PitchSignals.h"
 #include "audio/PitchRecController.h"
 
 #include <benchmark/benchmark.h>
@@ -14,21 +14,6 @@
 #include <cstdio>
 
 namespace {
-
-class FeedDevice : public kvLib::SoundIn {
-public:
-    void Feed(const std::vector<float>& samples) {
-        constexpr int32_t kBlock = 1024;
-        kvLib::kvSampleBlock block(kBlock, 1, 44100.0f);
-        for (size_t done = 0; done < samples.size(); done += kBlock) {
-            int32_t n = int32_t(std::min<size_t>(kBlock, samples.size() - done));
-            block.Resize(n, 1, 44100.0f);
-            std::copy_n(samples.begin() + std::ptrdiff_t(done), n, block.Channel(0));
-            block.timeStamp = int32_t(std::lround(done * 1000.0 / 44100.0));
-            NotifyListeners(block);
-        }
-    }
-};
 
 std::vector<int> Melody(int count, unsigned seed) {
     std::vector<int> notes;
@@ -58,7 +43,7 @@ RunFigures Run(const std::vector<float>& samples, const std::vector<PlayedNote>&
     controller.ApplyInstrument(&instrument, kUseAccompaniment, method);
     auto start = std::chrono::steady_clock::now();
     controller.Enable(true);
-    device.Feed(samples);
+    device.Feed(samples, 1024, 0);
     controller.Enable(false);
     RunFigures figures;
     figures.analysisSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

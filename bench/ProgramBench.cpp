@@ -13,6 +13,8 @@
 #include "Platform/Win32/UiService.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -95,7 +97,7 @@ long PeakKilobytes(const fs::path& score) {
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    InitializeFairly(argc, argv, 3);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     program = (fs::absolute(fs::path(argv[0])).parent_path() / "scorvo").string();

@@ -52,22 +52,39 @@ private:
     std::map<std::string, double> medians, singles;
 };
 
-// after, when given, prints figures of its own from the reporter's times.
-inline int RunWithRatios(int argc, char** argv, const std::function<void(const RatioReporter&)>& after = {}) {
-    std::vector<char*> args(argv, argv + argc);
-    bool repetitionsGiven = false;
-    for (int i = 1; i < argc; ++i)
-        repetitionsGiven |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-    static char repetitions[] = "--benchmark_repetitions=5";
+// The arguments of a benchmark program with what makes its figures fair, unless given: the repetitions of every
+// benchmark run interleaved in a random order (so that the sides of a ratio share the machine's ups and downs
+// alike, whatever order they were registered in), enough of them for a stable median, and only the aggregates
+// shown. Initialises the library with them.
+inline void InitializeFairly(int& argc, char**& argv, int repetitionCount = 9) {
+    static std::vector<char*> args;
+    args.assign(argv, argv + argc);
+    auto given = [&](const char* flag) {
+        for (int i = 1; i < argc; ++i)
+            if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0)
+                return true;
+        return false;
+    };
+    static std::string repetitions;
+    repetitions = "--benchmark_repetitions=" + std::to_string(repetitionCount);
     static char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
-    if (!repetitionsGiven) {
-        args.push_back(repetitions);
+    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    if (!given("--benchmark_repetitions")) {
+        args.push_back(repetitions.data());
         args.push_back(aggregatesOnly);
     }
-    int count = static_cast<int>(args.size());
+    if (!given("--benchmark_enable_random_interleaving"))
+        args.push_back(interleaving);
+    argc = static_cast<int>(args.size());
     args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+    argv = args.data();
+    benchmark::Initialize(&argc, argv);
+}
+
+// after, when given, prints figures of its own from the reporter's times.
+inline int RunWithRatios(int argc, char** argv, const std::function<void(const RatioReporter&)>& after = {}) {
+    InitializeFairly(argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

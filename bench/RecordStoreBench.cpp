@@ -10,6 +10,8 @@
 #include "Mensor/File/UndoState.h"
 #include "Mensor/File/UndoTransactions.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -211,7 +213,7 @@ template <class Store> size_t FullBytes() {
     return after - before;
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class OperationRatios : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -244,7 +246,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    InitializeFairly(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     Keys();
@@ -258,7 +260,7 @@ int main(int argc, char** argv) {
     both("Overwrite", Run<Ours, Op::Overwrite>, Run<Baseline, Op::Overwrite>);
     both("Iterate", Run<Ours, Op::Iterate>, Run<Baseline, Op::Iterate>);
     both("Delete", Run<Ours, Op::Delete>, Run<Baseline, Op::Delete>);
-    RatioReporter reporter;
+    OperationRatios reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     size_t ours = FullBytes<Ours>();

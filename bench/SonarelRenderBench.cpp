@@ -1,163 +1,299 @@
-// Renders the same MIDI files through the same General MIDI SoundFont with the audio library and with
-// FluidSynth (the measuring stick), alternating the two, each as its own process under /usr/bin/time.
-// Reports per file: the time ratio FluidSynth / ours (>= 1 means ours is at least as fast), both real-time
-// factors, both peak memories, clipped samples of ours and the level difference in dB.
+// The audio library against FluidSynth, the measuring stick, with the same General MIDI SoundFont and polyphony:
+// every file of BenchMidiFiles (three pieces, a piano and a flute melody, a two-minute click track under dense
+// controllers) is rendered by both, each render a process of its own under /usr/bin/time, the renders of the two
+// sides interleaved in a random order over the repetitions. Side by side per file: the time of a render with its
+// start-up, the peak memory, the samples at full scale, the level, and for the click track how far the clicks
+// drift from MIDI time. Then pitch recognition hears the melodies as both sides rendered them.
+//
+// The check that must hold, which fails the program when it does not: no sample at full scale; clicks drifting less
+// than 1 ms over the two minutes; the 90-second piano piece rendered, start-up included, at least twice as fast as
+// FluidSynth does it; peak memory at most FluidSynth's; at least 95 % of the melodies' notes recognised with the
+// exact pitch and an onset within 50 ms of the note's (the constant latency of the render taken off).
 #include "BenchMidiFiles.h"
+#include "PitchSignals.h"
+#include "RatioReporter.h"
+#include "audio/PitchRecController.h"
+#include "audio/PitchRecInstrument.h"
+#include "audio/kvAudioFile.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
+namespace fs = std::filesystem;
+
 const char* const kSoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
 constexpr int kPolyphony = 48; // the library's voice limit when it renders a file
+constexpr float kRate = 44100.0f;
+constexpr const char* kSides[] = {"ours", "fluid"};
 
 std::string Quote(const std::string& text) {
     return "'" + text + "'";
 }
 
-struct Run {
-    double seconds = 0;
-    long peakKb = 0;
-    bool ok = false;
+struct Runs {
+    std::vector<double> seconds;
+    std::vector<long> peakKb;
+    bool failed = false;
 };
+std::map<std::string, Runs> runs; // by file name and side
 
-Run Measure(const std::string& command, const std::string& folder) {
-    std::string timing = folder + "/time.txt";
-    std::string full = "/usr/bin/time -f '%M' -o " + Quote(timing) + " " + command + " >/dev/null 2>&1";
-    auto start = std::chrono::steady_clock::now();
-    int status = std::system(full.c_str());
-    Run run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::ifstream in(timing);
-    in >> run.peakKb;
-    run.ok = status == 0;
-    return run;
+fs::path folder;
+std::string renderer;
+
+std::string WavOf(const BenchMidiFile& file, const std::string& side) {
+    return (folder / (side + "-" + file.name + ".wav")).string();
 }
 
-struct Level {
-    double rms = 0;
-    long clipped = 0;
-    long frames = 0;
-    bool ok = false;
-};
-
-// 16-bit PCM WAV: RMS over all samples and the count of samples at full scale.
-Level Analyse(const std::string& path) {
-    Level level;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t position = 12;
-    auto u32 = [&](size_t at) {
-        return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8 |
-                                     static_cast<uint8_t>(bytes[at + 2]) << 16 |
-                                     static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24);
-    };
-    int channels = 2, bits = 16;
-    while (position + 8 <= bytes.size()) {
-        std::string id(bytes.data() + position, 4);
-        uint32_t size = u32(position + 4);
-        size_t data = position + 8;
-        if (id == "fmt " && data + 16 <= bytes.size()) {
-            channels = static_cast<uint8_t>(bytes[data + 2]);
-            bits = static_cast<uint8_t>(bytes[data + 14]);
-        } else if (id == "data" && bits == 16) {
-            size_t end = std::min(bytes.size(), data + size);
-            double sum = 0;
-            long count = 0;
-            for (size_t at = data; at + 1 < end; at += 2) {
-                auto sample =
-                    static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
-                sum += static_cast<double>(sample) * sample;
-                if (sample >= 32767 || sample <= -32768)
-                    ++level.clipped;
-                ++count;
-            }
-            level.rms = count ? std::sqrt(sum / static_cast<double>(count)) : 0;
-            level.frames = count / channels;
-            level.ok = true;
-        }
-        position = data + size + (size & 1);
-    }
-    return level;
+std::string Command(const BenchMidiFile& file, const std::string& side) {
+    const std::string midi = (folder / file.name).string();
+    if (side == "ours")
+        return Quote(renderer) + " " + Quote(midi) + " " + Quote(kSoundFont) + " " + Quote(WavOf(file, side));
+    return "fluidsynth -ni -o synth.polyphony=" + std::to_string(kPolyphony) + " -F " + Quote(WavOf(file, side)) +
+           " -r 44100 " + Quote(kSoundFont) + " " + Quote(midi);
 }
 
-void RenderFile(benchmark::State& state, const BenchMidiFile& file, const std::string& folder,
-                const std::string& renderer) {
-    std::string midi = folder + "/" + file.name;
-    std::string ours = folder + "/ours-" + file.name + ".wav";
-    std::string theirs = folder + "/fluid-" + file.name + ".wav";
-    double ourTime = 0, fluidTime = 0;
-    long ourPeak = 0, fluidPeak = 0;
-    int runs = 0;
+void Render(benchmark::State& state, const BenchMidiFile& file, const std::string& side) {
+    Runs& r = runs[file.name + "/" + side];
+    const std::string timing = (folder / "time.txt").string();
+    const std::string command =
+        "/usr/bin/time -f '%M' -o " + Quote(timing) + " " + Command(file, side) + " >/dev/null 2>&1";
     for (auto _ : state) {
-        // Alternate the order from one iteration to the next.
-        Run a, b;
-        std::string ourCommand = Quote(renderer) + " " + Quote(midi) + " " + Quote(kSoundFont) + " " + Quote(ours);
-        std::string fluidCommand = "fluidsynth -ni -o synth.polyphony=" + std::to_string(kPolyphony) + " -F " +
-                                   Quote(theirs) + " -r 44100 " + Quote(kSoundFont) + " " + Quote(midi);
-        if (runs % 2 == 0) {
-            a = Measure(ourCommand, folder);
-            b = Measure(fluidCommand, folder);
-        } else {
-            b = Measure(fluidCommand, folder);
-            a = Measure(ourCommand, folder);
-        }
-        if (!a.ok || !b.ok) {
-            state.SkipWithError(!a.ok ? "the library's rendering failed" : "fluidsynth failed");
+        const auto start = std::chrono::steady_clock::now();
+        const int status = std::system(command.c_str());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        long peak = 0;
+        std::ifstream(timing) >> peak;
+        if (status != 0) {
+            r.failed = true;
+            state.SkipWithError(side == "ours" ? "the library's render failed" : "fluidsynth failed");
             return;
         }
-        state.SetIterationTime(a.seconds);
-        ourTime += a.seconds;
-        fluidTime += b.seconds;
-        ourPeak = std::max(ourPeak, a.peakKb);
-        fluidPeak = std::max(fluidPeak, b.peakKb);
-        ++runs;
+        state.SetIterationTime(seconds);
+        r.seconds.push_back(seconds);
+        r.peakKb.push_back(peak);
     }
-    Level ourLevel = Analyse(ours);
-    Level fluidLevel = Analyse(theirs);
-    state.counters["ratio"] = fluidTime / ourTime;
-    state.counters["rtf_ours"] = file.seconds * runs / ourTime;
-    state.counters["rtf_fluid"] = file.seconds * runs / fluidTime;
-    state.counters["peak_MB_ours"] = static_cast<double>(ourPeak) / 1024.0;
-    state.counters["peak_MB_fluid"] = static_cast<double>(fluidPeak) / 1024.0;
-    state.counters["clipped_ours"] = static_cast<double>(ourLevel.clipped);
-    state.counters["level_dB"] = ourLevel.ok && fluidLevel.ok && fluidLevel.rms > 0 && ourLevel.rms > 0
-                                     ? 20.0 * std::log10(ourLevel.rms / fluidLevel.rms)
-                                     : -999.0;
+}
+
+template <class T> T Median(std::vector<T> v) {
+    if (v.empty())
+        return T{};
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// A rendered file: the channels' mean, its RMS and the samples at full scale (16-bit: 32767 or -32768).
+struct Heard {
+    std::vector<float> mono;
+    double rms = 0;
+    long clipped = 0;
+    bool ok = false;
+};
+
+Heard Hear(const std::string& path) {
+    Heard h;
+    kvAudioFile wav(path.c_str());
+    if (!wav.OpenRead() || wav.Channels() < 1)
+        return h;
+    const int32_t channels = wav.Channels();
+    kvLib::kvSampleBlock block(8192, channels, wav.SampleRate());
+    double sum = 0;
+    long samples = 0;
+    for (int32_t n; (n = wav.ReadFrames(block, 8192)) > 0;) {
+        for (int32_t f = 0; f < n; ++f) {
+            float mix = 0;
+            for (int32_t c = 0; c < channels; ++c) {
+                const float v = block.Channel(c)[f];
+                mix += v;
+                sum += double(v) * v;
+                // 32767 decodes as 32767 / 32768.
+                h.clipped += v >= 32767.0f / 32768.0f || v <= -1.0f;
+            }
+            h.mono.push_back(mix / float(channels));
+        }
+        samples += long(n) * channels;
+    }
+    h.rms = samples ? std::sqrt(sum / double(samples)) : 0;
+    h.ok = samples > 0;
+    return h;
+}
+
+// The onset of each click: the first sample near its time (from 100 ms before it) at a tenth of the loudest click.
+// Drift: how much later (or earlier) the last click comes than the first, against their MIDI times, in ms.
+double ClickDrift(const Heard& h, const std::vector<BenchMidiNote>& clicks) {
+    float loudest = 0;
+    for (float v : h.mono)
+        loudest = std::max(loudest, std::fabs(v));
+    auto onset = [&](int32_t ms) {
+        const size_t from = size_t(std::max(0, ms - 100)) * size_t(kRate) / 1000;
+        for (size_t i = from; i < h.mono.size() && i < from + size_t(kRate) / 4; ++i)
+            if (std::fabs(h.mono[i]) >= loudest / 10)
+                return double(i) * 1000.0 / kRate;
+        return -1.0;
+    };
+    if (clicks.size() < 2 || loudest <= 0)
+        return 1e9;
+    const double first = onset(clicks.front().onsetMs), last = onset(clicks.back().onsetMs);
+    if (first < 0 || last < 0)
+        return 1e9;
+    return (last - clicks.back().onsetMs) - (first - clicks.front().onsetMs);
+}
+
+struct Recognition {
+    size_t right = 0, notes = 0, noteOns = 0;
+    double latencyMs = 0;
+};
+
+// The melody through the pitch recognition of assessment (the F0 tracker) for an instrument of the melody's range,
+// at the level an input gain would set (peak 0.7). A note is recognised when a note-on of its exact key comes within
+// 50 ms of its onset, once the constant latency (the median lag of the note-ons: the render starts its messages after
+// the output device's latency of 50 ms) is taken off; each note-on counts once.
+Recognition Recognise(std::vector<float> samples, const std::vector<BenchMidiNote>& notes) {
+    Recognition r;
+    r.notes = notes.size();
+    float peak = 0;
+    for (float v : samples)
+        peak = std::max(peak, std::fabs(v));
+    if (peak <= 0)
+        return r;
+    for (float& v : samples)
+        v *= 0.7f / peak;
+    PitchRecInstrument instrument;
+    instrument.typeId = 1000;
+    instrument.instrumentClass = kInstrumentMelodic;
+    instrument.noteRanges[0] =
+        std::min_element(notes.begin(), notes.end(), [](auto& a, auto& b) { return a.key < b.key; })->key;
+    instrument.noteRanges[1] =
+        std::max_element(notes.begin(), notes.end(), [](auto& a, auto& b) { return a.key < b.key; })->key;
+    FeedDevice device;
+    PitchRecController controller(&device);
+    controller.Prepare(kRate);
+    controller.ApplyInstrument(&instrument, kUseAssessment, -1);
+    controller.Enable(true);
+    device.Feed(samples, 1024, 0);
+    controller.Enable(false);
+    std::vector<PitchRecMessage> ons;
+    PitchRecMessage m;
+    while (controller.PopMessage(m))
+        if (m.status == kPitchRecNoteOn && m.channel == kPitchRecNotes)
+            ons.push_back(m);
+    r.noteOns = ons.size();
+    // The latency: the median lag of the note-ons of the right key nearest to each note.
+    std::vector<double> lags;
+    for (const BenchMidiNote& n : notes) {
+        double best = 1e9;
+        for (const PitchRecMessage& on : ons)
+            if (on.data1 == n.key && std::fabs(on.time - n.onsetMs) < std::fabs(best))
+                best = on.time - n.onsetMs;
+        if (std::fabs(best) < 200)
+            lags.push_back(best);
+    }
+    r.latencyMs = Median(lags);
+    std::vector<bool> used(ons.size(), false);
+    for (const BenchMidiNote& n : notes)
+        for (size_t i = 0; i < ons.size(); ++i)
+            if (!used[i] && ons[i].data1 == n.key && std::fabs(ons[i].time - r.latencyMs - n.onsetMs) <= 50) {
+                used[i] = true;
+                ++r.right;
+                break;
+            }
+    return r;
+}
+
+bool Check(bool ok, const char* what) {
+    std::printf("  %-68s %s\n", what, ok ? "holds" : "FAILS");
+    return ok;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    namespace fs = std::filesystem;
-    fs::path folder = fs::temp_directory_path() / "sonarel-bench";
+    InitializeFairly(argc, argv, 5);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    folder = fs::temp_directory_path() /
+             ("sonarel-bench-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     fs::create_directories(folder);
     if (!WriteBenchMidiFiles(folder.string())) {
         std::fprintf(stderr, "cannot write the MIDI files\n");
         return 1;
     }
-    std::string renderer = (fs::path(argv[0]).parent_path() / "sonarel_render").string();
-    static std::vector<BenchMidiFile> files = MakeBenchMidiFiles();
-    for (const BenchMidiFile& file : files) {
-        benchmark::RegisterBenchmark(
-            ("Render/" + file.name).c_str(),
-            [&file, folder, renderer](benchmark::State& state) { RenderFile(state, file, folder.string(), renderer); })
-            ->UseManualTime()
-            ->Unit(benchmark::kSecond)
-            ->Iterations(4);
-    }
+    renderer = (fs::path(argv[0]).parent_path() / "sonarel_render").string();
+    static const std::vector<BenchMidiFile> files = MakeBenchMidiFiles();
+    for (const BenchMidiFile& file : files)
+        for (const char* side : kSides)
+            benchmark::RegisterBenchmark(("Render/" + file.name + "/" + side).c_str(),
+                                         [&file, side](benchmark::State& state) { Render(state, file, side); })
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Unit(benchmark::kSecond);
     benchmark::RunSpecifiedBenchmarks();
+
+    std::printf("\n%-18s %13s %13s %15s %15s %9s %9s %9s\n", "file", "seconds ours", "fluid", "peak MB ours", "fluid",
+                "clipped", "fluid", "level dB");
+    bool holds = true;
+    long clipped = 0;
+    double drift = 1e9, fluidDrift = 1e9, pianoRatio = 0;
+    long ourPeak = 0, fluidPeak = 0;
+    struct Recognitions {
+        std::string name;
+        Recognition ours, fluid;
+    };
+    std::vector<Recognitions> recognitions;
+    for (const BenchMidiFile& file : files) {
+        const Runs& ours = runs[file.name + "/ours"];
+        const Runs& fluid = runs[file.name + "/fluid"];
+        const Heard a = Hear(WavOf(file, "ours")), b = Hear(WavOf(file, "fluid"));
+        if (ours.failed || fluid.failed || ours.seconds.empty() || fluid.seconds.empty() || !a.ok || !b.ok) {
+            std::printf("%-18s no render\n", file.name.c_str());
+            holds = false;
+            continue;
+        }
+        const double t = Median(ours.seconds), u = Median(fluid.seconds);
+        const long p = Median(ours.peakKb), q = Median(fluid.peakKb);
+        std::printf("%-18s %13.3f %13.3f %15.1f %15.1f %9ld %9ld %9.1f\n", file.name.c_str(), t, u, p / 1024.0,
+                    q / 1024.0, a.clipped, b.clipped, a.rms > 0 && b.rms > 0 ? 20 * std::log10(a.rms / b.rms) : -999.0);
+        clipped += a.clipped;
+        ourPeak = std::max(ourPeak, p);
+        fluidPeak = std::max(fluidPeak, q);
+        if (file.name == "piano.mid")
+            pianoRatio = u / t;
+        if (file.name == "clicks.mid") {
+            drift = ClickDrift(a, file.notes);
+            fluidDrift = ClickDrift(b, file.notes);
+        } else if (!file.notes.empty()) {
+            recognitions.push_back({file.name, Recognise(a.mono, file.notes), Recognise(b.mono, file.notes)});
+        }
+    }
+    std::printf("\nclick drift over two minutes: ours %.3f ms, fluid %.3f ms\n", drift, fluidDrift);
+    std::printf("speed on the 90-second piano piece, start-up included: %.2f x FluidSynth's\n", pianoRatio);
+    double recognised = 1e9;
+    auto share = [](const Recognition& r) { return r.notes ? 100.0 * double(r.right) / double(r.notes) : 0.0; };
+    for (const Recognitions& r : recognitions) {
+        recognised = std::min(recognised, share(r.ours));
+        for (const auto& [side, heard] : {std::pair{"ours", &r.ours}, std::pair{"fluid", &r.fluid}})
+            std::printf("pitch recognition of %s by %-5s %zu of %zu notes (%.1f %%), %zu note-ons, latency %.0f ms\n",
+                        r.name.c_str(), side, heard->right, heard->notes, share(*heard), heard->noteOns,
+                        heard->latencyMs);
+    }
+    std::printf("\ncheck:\n");
+    holds &= Check(clipped == 0, "no sample at full scale");
+    holds &= Check(std::fabs(drift) < 1.0, "clicks drift less than 1 ms over two minutes");
+    holds &= Check(pianoRatio >= 2.0, "the piano piece at least twice as fast as FluidSynth, start-up included");
+    holds &= Check(ourPeak <= fluidPeak, "peak memory at most FluidSynth's");
+    holds &= Check(recognised >= 95.0, "pitch recognition of our flute and piano renders: at least 95 % of notes");
     benchmark::Shutdown();
     fs::remove_all(folder);
-    return 0;
+    return holds ? 0 : 1;
 }

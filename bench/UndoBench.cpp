@@ -1,5 +1,5 @@
-// Undo recording: 100,000 edit transactions of 10 incident changes each, then undo all and redo all,
-// against the same writes with recording off. After the runs: the ratio of the recorded writes to the
+// Undo recording: 100,000 edit transactions of 10 incident changes each, against the same writes with recording
+// off; undoing all of them and redoing all of them. After the runs: the ratio of the recorded writes to the
 // unrecorded ones, the undo and redo times against the unrecorded writes, and the undo memory per change.
 
 #include "Mensor/File/DatabaseGlobals.h"
@@ -9,14 +9,13 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/UndoState.h"
+#include "Mensor/File/UndoTransactions.h"
+#include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <malloc.h>
 
 namespace {
 
@@ -27,15 +26,6 @@ constexpr int16_t kTag = OtherTag::ExpressionOrder;
 constexpr int32_t kCaption = 4100;
 constexpr uint16_t kCmpers = 1000;
 
-using Clock = std::chrono::steady_clock;
-
-struct Times {
-    double writes = 0;
-    double undo = 0;
-    double redo = 0;
-    int runs = 0;
-};
-Times recorded, unrecorded;
 size_t undoBytes = 0;
 
 void Prepare(int32_t state) {
@@ -64,52 +54,40 @@ void Writes() {
     }
 }
 
-double Seconds(Clock::time_point from) {
-    return std::chrono::duration<double>(Clock::now() - from).count();
-}
-
-void Recorded(benchmark::State& state) {
+// The writes, recorded or not; only they are timed.
+void Edits(benchmark::State& state, int32_t recording) {
     for (auto _ : state) {
         state.PauseTiming();
-        Prepare(kUndoRecordingOn);
-        size_t before = mallinfo2().uordblks;
+        Prepare(recording);
         state.ResumeTiming();
-        auto t0 = Clock::now();
         Writes();
-        double w = Seconds(t0);
         state.PauseTiming();
-        undoBytes = mallinfo2().uordblks - before;
-        state.ResumeTiming();
-        auto t1 = Clock::now();
-        for (int i = 0; i < kTransactions; ++i)
-            UndoStep();
-        double u = Seconds(t1);
-        auto t2 = Clock::now();
-        for (int i = 0; i < kTransactions; ++i)
-            RedoStep();
-        double r = Seconds(t2);
-        state.PauseTiming();
-        recorded.writes += w;
-        recorded.undo += u;
-        recorded.redo += r;
-        ++recorded.runs;
-        if (GetUndoPosition() != kTransactions)
-            state.SkipWithError("undo history does not match the transactions");
+        if (recording == kUndoRecordingOn) {
+            const UndoTransactionList& history = eDocList::GetCurrentDocRec(false)->undoList;
+            if (history.GetSize() != kTransactions)
+                state.SkipWithError("undo history does not match the transactions");
+            undoBytes = static_cast<size_t>(history.GetBytesInUse() + history.GetSlackBytes());
+        }
         ResetDatabaseGlobals();
         state.ResumeTiming();
     }
 }
 
-void Unrecorded(benchmark::State& state) {
+// Undoing every step of the recorded writes, or redoing every step after that.
+void Replays(benchmark::State& state, bool redo) {
     for (auto _ : state) {
         state.PauseTiming();
-        Prepare(kUndoRecordingOff);
-        state.ResumeTiming();
-        auto t0 = Clock::now();
+        Prepare(kUndoRecordingOn);
         Writes();
-        unrecorded.writes += Seconds(t0);
-        ++unrecorded.runs;
+        if (redo)
+            for (int i = 0; i < kTransactions; ++i)
+                UndoStep();
+        state.ResumeTiming();
+        for (int i = 0; i < kTransactions; ++i)
+            redo ? RedoStep() : UndoStep();
         state.PauseTiming();
+        if (GetUndoPosition() != (redo ? kTransactions : 0))
+            state.SkipWithError("the replays do not reach the end of the history");
         ResetDatabaseGlobals();
         state.ResumeTiming();
     }
@@ -118,24 +96,21 @@ void Unrecorded(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RegisterBenchmark("Edits/recording", Recorded)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Edits/not recording", Unrecorded)->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    if (recorded.runs && unrecorded.runs) {
-        double base = unrecorded.writes / unrecorded.runs;
-        double writes = recorded.writes / recorded.runs;
-        double ratio = writes / base;
-        std::printf("\nratio recording/not recording, %d transactions of %d changes (target 3):\n", kTransactions,
-                    kChanges);
-        std::printf("  %-22s %6.2f%s\n", "writes", ratio, ratio > 3 ? "  above 3" : "");
-        std::printf("  %-22s %6.2f\n", "undo all / writes", recorded.undo / recorded.runs / base);
-        std::printf("  %-22s %6.2f\n", "redo all / writes", recorded.redo / recorded.runs / base);
-        std::printf("  %-22s %6.1f bytes\n", "undo memory per change",
+    benchmark::RegisterBenchmark("Edits/ours", Edits, kUndoRecordingOn)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Edits/baseline", Edits, kUndoRecordingOff)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Undo all", Replays, false)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Redo all", Replays, true)->Unit(benchmark::kMillisecond);
+    return RunWithRatios(argc, argv, [](const RatioReporter& reporter) {
+        const double base = reporter.Time("Edits/baseline");
+        if (base <= 0)
+            return;
+        const double ratio = reporter.Time("Edits/ours") / base;
+        std::printf("\nundo recording, %d transactions of %d changes, against the same writes unrecorded (target 3):\n",
+                    kTransactions, kChanges);
+        std::printf("  %-26s %6.2f%s\n", "recorded writes", ratio, ratio > 3 ? "  above 3" : "");
+        std::printf("  %-26s %6.2f\n", "undo all / writes", reporter.Time("Undo all") / base);
+        std::printf("  %-26s %6.2f\n", "redo all / writes", reporter.Time("Redo all") / base);
+        std::printf("  %-26s %6.1f bytes\n", "undo memory per change",
                     static_cast<double>(undoBytes) / (static_cast<double>(kTransactions) * kChanges));
-    }
-    benchmark::Shutdown();
-    return 0;
+    });
 }

@@ -1,6 +1,7 @@
 #include "Scv/UpdateLayoutCommand.h"
 
 #include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"

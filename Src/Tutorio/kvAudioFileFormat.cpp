@@ -219,12 +219,12 @@ bool kvAudioFileFormat::OpenRaw(kvFile& f, int32_t channelCount, float rate, int
 }
 
 bool kvAudioFileFormat::Close() {
-    FlushWrites();
+    bool flushed = FlushWrites();
     buffering = false;
     pending.clear();
     file = nullptr;
     modified = false;
-    return true;
+    return flushed;
 }
 
 bool kvAudioFileFormat::FillCache(int64_t first) {
@@ -432,17 +432,19 @@ bool kvAudioFileFormat_WAVE::Open(kvFile& f) {
     return true;
 }
 
+// A written file is complete only when its samples and both chunk sizes reached it.
 bool kvAudioFileFormat_WAVE::Close() {
+    bool ok = true;
     if (chunks) {
-        FlushWrites();
+        ok = FlushWrites();
         if (data.flags & kChunkWritten) {
-            chunks->Ascend(&data);
-            chunks->Ascend(&riff);
+            ok = chunks->Ascend(&data) == kChunkOk && ok;
+            ok = chunks->Ascend(&riff) == kChunkOk && ok;
             frameCount = frameSize > 0 ? int32_t(data.size / uint32_t(frameSize)) : 0;
         }
         chunks.reset();
     }
-    return kvAudioFileFormat::Close();
+    return kvAudioFileFormat::Close() && ok;
 }
 
 // ---- AIFF
@@ -562,21 +564,22 @@ bool kvAudioFileFormat_AIFF::Open(kvFile& f) {
     return true;
 }
 
+// As for WAVE, and the frame count in COMM too.
 bool kvAudioFileFormat_AIFF::Close() {
+    bool ok = true;
     if (chunks) {
-        FlushWrites();
+        ok = FlushWrites();
         if (ssnd.flags & kChunkWritten) {
-            chunks->Ascend(&ssnd);
-            chunks->Ascend(&form);
+            ok = chunks->Ascend(&ssnd) == kChunkOk && ok;
+            ok = chunks->Ascend(&form) == kChunkOk && ok;
             if (modified) {
                 frameCount = frameSize > 0 ? int32_t((ssnd.size - 8) / uint32_t(frameSize)) : 0;
-                chunks->SeekTo(frameCountPos);
-                chunks->WriteU32(uint32_t(frameCount));
+                ok = chunks->SeekTo(frameCountPos) && chunks->WriteU32(uint32_t(frameCount)) && ok;
             }
         }
         chunks.reset();
     }
-    return kvAudioFileFormat::Close();
+    return kvAudioFileFormat::Close() && ok;
 }
 
 } // namespace kvLib

@@ -153,21 +153,24 @@ int32_t kvChunkFile::Ascend(ChunkInfo* chunk, uint32_t flags) {
     if (chunk->flags & kChunkWritten) {
         end = Tell();
         chunk->size = uint32_t(std::max<int64_t>(end - chunk->dataOffset, 0));
-        if (PadsToEven(chunk->flags) && (end & 1)) {
-            uint8_t zero = 0;
-            WriteData(&zero, 1);
-        }
+        // A written chunk is finished only when its pad byte and its size are in the file.
+        uint8_t zero = 0;
+        if (PadsToEven(chunk->flags) && (end & 1) && WriteData(&zero, 1) != 1)
+            return kChunkCannotWrite;
         uint8_t b[4];
         PutNumber(b, chunk->size, 4, little);
-        SeekTo(int32_t(chunk->dataOffset) - 4);
-        WriteData(b, 4);
+        if (!SeekTo(int32_t(chunk->dataOffset) - 4))
+            return kChunkCannotSeek;
+        if (WriteData(b, 4) != 4)
+            return kChunkCannotWrite;
         chunk->flags &= ~kChunkWritten;
     } else {
         end = int64_t(chunk->dataOffset) + chunk->size;
     }
     if (PadsToEven(chunk->flags) && (end & 1))
         ++end;
-    SeekTo(int32_t(std::min<int64_t>(end, INT32_MAX)));
+    if (!SeekTo(int32_t(std::min<int64_t>(end, INT32_MAX))))
+        return kChunkCannotSeek;
     return kChunkOk;
 }
 

@@ -336,12 +336,16 @@ bool HDiskFileImpl::SetReadOnly(bool on) {
     return !error;
 }
 
+// Written bytes that stdio still held reach the file here: a failure of theirs, or of an earlier write, is the
+// close's.
 bool HDiskFileImpl::Close() {
+    bool ok = true;
     if (stream) {
-        std::fclose(stream);
+        ok = std::ferror(stream) == 0;
+        ok = std::fclose(stream) == 0 && ok;
         stream = nullptr;
     }
-    return true;
+    return ok;
 }
 
 bool HDiskFileImpl::Flush() {

@@ -1,12 +1,18 @@
 // The outside pitch-analysis library: continuous F0 estimation, percussive pitch and transient detection over
 // aubio's YIN-FFT pitch and onset detectors, fed in any sample counts and read out as fixed records.
 //
-// F0 records, one per hop: f0 is the YIN-FFT estimate inside [minF0, maxF0] (0 outside or in silence),
-// confidence the normalised autocorrelation of the window at the estimated period (1 for a steady periodic
-// signal, near 0 for noise), amplitude 4 × the hop's RMS level (a full-scale sine gives about 2.8), coefficient
-// the confidence while the pitch is steady: 0 on a frame whose pitch differs by more than half a semitone from
-// the frame before (a window that straddles two notes), and 0 where a new attack interrupts a tone that has been
-// steady for a while, so that a new note is told from the one before it. Time is the start of the newest hop.
+// F0 records follow notes, not frames. The estimator segments the sound into notes with aubio's onset detector
+// and the F0 track: a note starts at an onset (or, from silence or in a slur, where a new pitch sets in and holds),
+// its pitch is taken from windows that lie wholly after its start, and it ends at a real offset (the level falls
+// well below the note's peak and stays there), at the start of the next note, or at a change of pitch held for a
+// while - never at a momentary dropout of the estimate. The records, in time order:
+// - a note's first record is stamped with the time of the sound's start; its f0 is the note's settled pitch;
+// - each later frame of the note gives its own f0 (for pitch bend), confidence (the normalised autocorrelation of
+//   the window at the estimated period) and amplitude (4 x the hop's RMS level; a full-scale sine gives about 2.8),
+//   with coefficient 1: the frame continues the note;
+// - the end of a note is a record with coefficient and amplitude 0;
+// - a frame that belongs to no note, or whose estimate drops out within one, is marked invalid.
+// Time is in seconds from the estimator's creation.
 
 #include "audio/IRCAMLib/SvpAnalysis.h"
 
@@ -14,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -28,12 +35,26 @@ constexpr uint_t kMaxBuffer = 4096;
 constexpr uint_t kMinHop = 64;
 constexpr float kAmplitudeScale = 4.0f;
 constexpr float kSilenceDb = -60.0f;
-constexpr float kPitchChangeCents = 50.0f;
-// How long a pitch must have been steady before an attack counts as a new note of the same pitch.
-constexpr double kSteadyBeforeAttack = 0.1;
 // A percussive event's pitch is measured once the new stroke fills this share of the window.
 constexpr double kPercussiveSettleShare = 0.75;
 constexpr size_t kContrastHops = 6;
+
+// Note segmentation of the F0 track.
+constexpr uint_t kF0MaxHop = 256;       // samples between frames: a note's start to within 6 ms at 44.1 kHz
+constexpr uint_t kOnsetBuffer = 1024;   // the onset detector's window
+constexpr float kSameNoteCents = 50.0f; // frames within this of a note's pitch belong to it
+constexpr float kVoicedConfidence = 0.5f;
+constexpr float kQuietAmplitude = 0.01f; // below this nothing is a note
+constexpr int kSettleFrames = 3;         // clean frames that agree over kSettleTime fix a new note's pitch
+constexpr double kSettleTime = 0.04;
+constexpr double kMaxSettle = 0.3;     // a start whose pitch does not settle in this time is no note
+constexpr float kOffShare = 0.1f;      // a note ends where its level falls to this share of its peak (-20 dB)
+constexpr double kOffHeld = 0.03;      // ... and stays there this long
+constexpr float kRestrike = 1.5f;      // an onset of the same pitch is a new note when the level rose this much
+constexpr double kRestrikeLook = 0.06; // over the lowest level of this long before the onset
+constexpr double kShortestNote = 0.1;  // and the note before it has lasted this long
+constexpr double kOnsetDelay = 0.05;   // the onset detector reports an onset within this time
+constexpr double kRiseSlack = 0.01;    // an onset this little after the lowest level still starts the rise
 
 uint_t PowerOfTwoAtLeast(double n) {
     uint_t p = kMinBuffer;
@@ -93,6 +114,309 @@ struct WindowDetector {
     ~WindowDetector() { Release(); }
 };
 
+float CentsOf(float f0) {
+    return 1200.0f * std::log2(f0 / 440.0f);
+}
+
+// One frame of the F0 track: the time of its hop, where its window starts, the estimate and the level.
+struct F0Frame {
+    double time;
+    double windowStart;
+    float f0;
+    float confidence;
+    float amplitude;
+    bool voiced() const { return f0 > 0.0f && confidence >= kVoicedConfidence && amplitude >= kQuietAmplitude; }
+};
+
+// Turns the frames of the F0 track into note records (see the top of this file).
+class NoteSegmenter {
+public:
+    explicit NoteSegmenter(std::vector<F0Info>& records) : out(records) {}
+
+    // onset: the time of an onset the detector reported with this frame, or a negative number. The detector reports
+    // an onset some frames after it: frames wait that long, so that the frames of a new note are never taken for
+    // the note before it.
+    void Frame(const F0Frame& f, double onset) {
+        waiting.push_back({f, -1.0});
+        if (onset >= 0.0) {
+            auto at =
+                std::find_if(waiting.begin(), waiting.end(), [&](const auto& w) { return w.first.time >= onset; });
+            (at == waiting.end() ? waiting.back() : *at).second = onset;
+        }
+        while (f.time - waiting.front().first.time > kOnsetDelay) {
+            Step(waiting.front().first, waiting.front().second);
+            waiting.pop_front();
+        }
+    }
+
+    // What is still open at the end of the input: a settling start is dropped, a sounding note ends.
+    void Finish(double time) {
+        for (const auto& [frame, onset] : waiting)
+            Step(frame, onset);
+        waiting.clear();
+        if (pending)
+            Abandon();
+        if (sounding)
+            End(time);
+    }
+
+private:
+    void Step(const F0Frame& f, double onset) {
+        levels.push_back({f.time, f.amplitude});
+        while (!levels.empty() && levels.front().first < f.time - kMaxSettle - kOnsetDelay - kRestrikeLook)
+            levels.pop_front();
+        if (onset >= 0.0) {
+            if (pending && !onsetStart && onset < f.time) {
+                // The onset of a start found by its pitch: the sound's start, and where clean windows begin.
+                start = onset;
+                onsetStart = true;
+                lastOnset = onset;
+                pitches.clear();
+                confidences.clear();
+            } else if (!pending || FellSilentSince(start)) {
+                // An onset after the sound of a start died away is a start of its own.
+                Begin(onset, true);
+            } else {
+                // Further onsets before the pitch settles belong to the same attack; which of them starts the note is
+                // decided when its pitch settles.
+                onsets.push_back(onset);
+            }
+        }
+        if (pending) {
+            Settle(f);
+            return;
+        }
+        if (!sounding) {
+            // From silence a note begins where a pitch sets in, after an onset or a rise of the level.
+            if (f.voiced() && (f.amplitude >= kRestrike * quietest || lastOnset >= f.windowStart)) {
+                Begin(lastOnset >= f.windowStart ? lastOnset : RiseStart(f), false);
+                Settle(f);
+            } else {
+                quietest = std::min(quietest, std::max(f.amplitude, kQuietAmplitude));
+                Invalid(f.time);
+            }
+            return;
+        }
+        if (Ended(f))
+            return;
+        if (f.voiced() && std::fabs(CentsOf(f.f0) - noteCents) > kSameNoteCents) {
+            // Another pitch: a new note when it holds (a slur); a slip of the estimate otherwise.
+            Begin(RiseStart(f), false);
+            Settle(f);
+            return;
+        }
+        Follow(f);
+    }
+
+    // Whether the sounding note ends at this frame: its level has stayed well below its peak for a while.
+    bool Ended(const F0Frame& f) {
+        if (f.amplitude >= std::max(kQuietAmplitude, kOffShare * notePeak)) {
+            lowSince = -1.0;
+            return false;
+        }
+        if (lowSince < 0.0)
+            lowSince = f.time;
+        if (f.time - lowSince < kOffHeld)
+            return false;
+        End(lowSince);
+        quietest = std::max(f.amplitude, kQuietAmplitude);
+        return true;
+    }
+
+    // A frame of the sounding note, of its dropouts, or of no note.
+    void Follow(const F0Frame& f) {
+        if (sounding && f.voiced() && std::fabs(CentsOf(f.f0) - noteCents) <= kSameNoteCents)
+            Continue(f);
+        else
+            Invalid(f.time);
+    }
+
+    // Whether the sound has died away since `from`: its level fell from the loudest it reached to a tenth of it, or to
+    // silence.
+    bool FellSilentSince(double from) const {
+        float loudest = 0.0f;
+        for (const auto& [time, level] : levels) {
+            if (time < from)
+                continue;
+            loudest = std::max(loudest, level);
+            if (loudest > kQuietAmplitude && level < std::max(kQuietAmplitude, kOffShare * loudest))
+                return true;
+        }
+        return false;
+    }
+
+    // Where a note found without an onset began: at the lowest level of its frame's window, where the sound that
+    // fills the window rose from.
+    double RiseStart(const F0Frame& f) const {
+        double at = f.time;
+        float lowest = f.amplitude;
+        for (const auto& [time, level] : levels)
+            if (time >= f.windowStart && time <= f.time && level < lowest) {
+                lowest = level;
+                at = time;
+            }
+        return at;
+    }
+
+    // Of the onsets of a start, the last one before the level turns to rise to the attack's peak: an onset of the
+    // note before ending (a damper, a release) comes before that, while the sound still falls; one within the attack
+    // or the decay after it comes later.
+    double AttackOnset(double settled) const {
+        if (onsets.size() < 2)
+            return start;
+        double peakAt = start;
+        float loudest = -1.0f;
+        for (const auto& [time, level] : levels)
+            if (time >= start && time <= settled && level > loudest) {
+                loudest = level;
+                peakAt = time;
+            }
+        double rise = start;
+        float lowest = 1e9f;
+        for (const auto& [time, level] : levels)
+            if (time >= start && time <= peakAt && level < lowest) {
+                lowest = level;
+                rise = time;
+            }
+        double chosen = onsets.front();
+        for (double onset : onsets)
+            if (onset <= rise + kRiseSlack)
+                chosen = onset;
+        return chosen;
+    }
+
+    // A possible note from start on: the frames from here are held back until its pitch settles or it is dropped.
+    void Begin(double at, bool fromOnset) {
+        if (pending)
+            Abandon();
+        pending = true;
+        onsetStart = fromOnset;
+        start = at;
+        onsets.assign(fromOnset ? 1 : 0, at);
+        if (fromOnset)
+            lastOnset = at;
+        pitches.clear();
+        confidences.clear();
+        peak = 0.0f;
+        // The lowest level just before the start: a restrike of the same pitch rises well above it.
+        before = 1e9f;
+        for (const auto& [time, level] : levels)
+            if (time >= at - kRestrikeLook && time < at)
+                before = std::min(before, level);
+    }
+
+    void Settle(const F0Frame& f) {
+        held.push_back(f);
+        if (f.time - start > kMaxSettle) {
+            Abandon();
+            return;
+        }
+        // The note's level is that of its attack; only windows after the start tell its pitch: one that straddles
+        // the start mixes the notes.
+        if (f.time >= start)
+            peak = std::max(peak, f.amplitude);
+        if (f.windowStart < start || !f.voiced())
+            return;
+        pitches.push_back({f.time, CentsOf(f.f0)});
+        confidences.push_back(f.confidence);
+        // The frames of the last kSettleTime: enough of them, and all of one pitch.
+        std::vector<float> last;
+        for (auto p = pitches.rbegin(); p != pitches.rend() && p->first > f.time - kSettleTime; ++p)
+            last.push_back(p->second);
+        if (last.size() < size_t(kSettleFrames) || f.time - pitches.front().first < kSettleTime)
+            return;
+        std::sort(last.begin(), last.end());
+        if (last.back() - last.front() > kSameNoteCents)
+            return;
+        const float cents = last[last.size() / 2];
+        const bool samePitch = sounding && std::fabs(cents - noteCents) <= kSameNoteCents;
+        // The same pitch again is a new note only where it is struck again: an onset with the level rising.
+        if (samePitch && !(onsetStart && peak >= kRestrike * before && start - noteStart >= kShortestNote)) {
+            Abandon();
+            return;
+        }
+        pending = false;
+        start = AttackOnset(f.time);
+        if (sounding)
+            End(start);
+        std::vector<float> sorted = confidences;
+        std::sort(sorted.begin(), sorted.end());
+        F0Info r;
+        r.time = start;
+        r.f0 = 440.0f * std::exp2(cents / 1200.0f);
+        r.confidence = sorted[sorted.size() / 2];
+        r.amplitude = peak;
+        r.coefficient = 1.0f;
+        out.push_back(r);
+        sounding = true;
+        noteStart = start;
+        noteCents = cents;
+        notePeak = peak;
+        lowSince = -1.0;
+        std::vector<F0Frame> frames;
+        frames.swap(held);
+        for (const F0Frame& h : frames)
+            if (h.windowStart >= start && h.voiced() && std::fabs(CentsOf(h.f0) - noteCents) <= kSameNoteCents)
+                Continue(h);
+    }
+
+    // A start that did not become a note: its frames go on as the sounding note's (or as nothing).
+    void Abandon() {
+        pending = false;
+        std::vector<F0Frame> frames;
+        frames.swap(held);
+        for (const F0Frame& h : frames)
+            if (!sounding || !Ended(h))
+                Follow(h);
+    }
+
+    void Continue(const F0Frame& f) {
+        notePeak = std::max(notePeak, f.amplitude);
+        F0Info r;
+        r.time = f.time;
+        r.f0 = f.f0;
+        r.confidence = f.confidence;
+        r.amplitude = f.amplitude;
+        r.coefficient = 1.0f;
+        out.push_back(r);
+    }
+
+    void End(double time) {
+        sounding = false;
+        lowSince = -1.0;
+        F0Info r;
+        r.time = time;
+        out.push_back(r);
+    }
+
+    void Invalid(double time) {
+        F0Info r;
+        r.invalid = 1;
+        r.time = time;
+        out.push_back(r);
+    }
+
+    std::vector<F0Info>& out;
+    std::deque<std::pair<F0Frame, double>> waiting; // frames not yet segmented, with an onset that falls on them
+    std::deque<std::pair<double, float>> levels;    // (time, amplitude) of the recent frames
+    bool sounding = false;
+    double noteStart = 0.0;
+    float noteCents = 0.0f;
+    float notePeak = 0.0f;
+    double lowSince = -1.0;
+    float quietest = kQuietAmplitude;
+    double lastOnset = -1.0;
+    bool pending = false;
+    bool onsetStart = false;
+    double start = 0.0;
+    float before = 0.0f;
+    float peak = 0.0f;
+    std::vector<std::pair<double, float>> pitches; // (time, cents) of the clean frames of a start
+    std::vector<float> confidences;
+    std::vector<double> onsets; // of a start, in time order
+    std::vector<F0Frame> held;
+};
+
 struct Analysis {
     Kind kind = Kind::F0;
     uint_t buffer = 2048;
@@ -110,9 +434,8 @@ struct Analysis {
     std::vector<float> window; // the last `buffer` samples
     std::vector<F0Info> f0Out;
     std::vector<TransientInfo> transientOut;
+    NoteSegmenter notes{f0Out};
     uint64_t hops = 0;
-    float previousF0 = 0.0f;
-    uint64_t steadyHops = 0;
     std::vector<float> recentRms; // of the last few hops, for the contrast of an attack
     int settle = -1;              // hops until a pending percussive event is measured; -1 = none
     double eventTime = 0.0;       // of that event
@@ -131,7 +454,7 @@ struct Analysis {
             del_fvec(onsetOut);
     }
 
-    bool Make(const char* onsetMethod) {
+    bool Make(const char* onsetMethod, uint_t onsetBuffer) {
         input = new_fvec(hop);
         pitchOut = new_fvec(1);
         onsetOut = new_fvec(1);
@@ -141,7 +464,7 @@ struct Analysis {
         aubio_pitch_set_unit(pitch, "Hz");
         aubio_pitch_set_silence(pitch, kSilenceDb);
         if (onsetMethod) {
-            onset = new_aubio_onset(onsetMethod, buffer, hop, rate);
+            onset = new_aubio_onset(onsetMethod, std::max(onsetBuffer, hop), hop, rate);
             if (!onset)
                 return false;
             aubio_onset_set_silence(onset, kSilenceDb);
@@ -173,20 +496,9 @@ struct Analysis {
         }
         switch (kind) {
         case Kind::F0: {
-            bool steady =
-                f0 > 0.0f && previousF0 > 0.0f && std::fabs(1200.0f * std::log2(f0 / previousF0)) <= kPitchChangeCents;
-            bool reattack = attack && double(steadyHops * hop) >= kSteadyBeforeAttack * rate;
-            float coefficient = steady && !reattack ? confidence : 0.0f;
-            steadyHops = steady && !reattack ? steadyHops + 1 : 0;
-            F0Info r;
-            r.invalid = 0;
-            r.time = double(hops * hop) / rate;
-            r.f0 = f0;
-            r.confidence = confidence;
-            r.amplitude = amplitude;
-            r.coefficient = coefficient;
-            f0Out.push_back(r);
-            previousF0 = f0;
+            const double end = double((hops + 1) * hop);
+            notes.Frame({double(hops * hop) / rate, (end - buffer) / rate, f0, confidence, amplitude},
+                        attack ? double(aubio_onset_get_last_s(onset)) : -1.0);
             break;
         }
         case Kind::Percussive:
@@ -243,6 +555,8 @@ struct Analysis {
             Hop(pending.data());
             pending.clear();
         }
+        if (kind == Kind::F0)
+            notes.Finish(double(hops * hop) / rate);
         return Pending();
     }
 };
@@ -257,7 +571,7 @@ template <class Record> int32_t TakeRecords(std::vector<Record>& from, Record* t
 }
 
 Analysis* Make(Kind kind, int32_t channels, int32_t windowSize, int32_t sampleRate, double oversamp, double minF0,
-               double maxF0, const char* onsetMethod) {
+               double maxF0, const char* onsetMethod, uint_t maxHop = kMaxBuffer, uint_t onsetBuffer = 0) {
     if (channels != 1 || sampleRate <= 0 || windowSize <= 0 || !(oversamp >= 1.0))
         return nullptr;
     auto a = std::unique_ptr<Analysis>(new (std::nothrow) Analysis);
@@ -267,11 +581,11 @@ Analysis* Make(Kind kind, int32_t channels, int32_t windowSize, int32_t sampleRa
     a->rate = uint_t(sampleRate);
     a->buffer = PowerOfTwoAtLeast(windowSize);
     a->hop = std::max<uint_t>(kMinHop, uint_t(a->buffer / oversamp));
-    a->hop = std::min(a->hop, a->buffer);
+    a->hop = std::min({a->hop, a->buffer, maxHop});
     a->window.assign(a->buffer, 0.0f);
     a->minF0 = float(minF0);
     a->maxF0 = float(maxF0);
-    if (!a->Make(onsetMethod))
+    if (!a->Make(onsetMethod, onsetBuffer ? onsetBuffer : a->buffer))
         return nullptr;
     return a.release();
 }
@@ -282,7 +596,8 @@ extern "C" {
 
 void* SVP_INIT_F0ESTIMATE(int32_t channels, int32_t windowSize, int32_t, int32_t sampleRate, double oversamp, int32_t,
                           double minF0, double maxF0, double, double, double, double, double) {
-    return Make(Kind::F0, channels, windowSize, sampleRate, oversamp, minF0, maxF0, "hfc");
+    return Make(Kind::F0, channels, windowSize, sampleRate, oversamp, minF0, maxF0, "specflux", kF0MaxHop,
+                kOnsetBuffer);
 }
 
 void* SVP_INIT_PITCHPERC(int32_t channels, int32_t, int32_t, int32_t sampleRate, double, double, double, double, double,

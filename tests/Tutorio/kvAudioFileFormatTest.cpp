@@ -1,11 +1,15 @@
 #include "Tutorio/kvAudioFileFormat.h"
 
 #include "support/CleanState.h"
+#include "support/FileSizeLimit.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -337,6 +341,48 @@ TEST_F(kvAudioFileFormatTest, RawFilesHaveFixedDefaults) {
     EXPECT_EQ(raw.GetFrameCount(), 250);
     EXPECT_EQ(raw.GetChannels(), 2);
     EXPECT_EQ(raw.GetSampleRate(), 44100.0f);
+}
+
+// The child of the case below, in a process whose files may not grow past a limit: writes the frames that
+// SCV_AUDIO_FRAMES names to a file of the kind SCV_AUDIO_KIND at SCV_AUDIO_FILE; the limit lies in the last bytes.
+TEST_F(kvAudioFileFormatTest, DISABLED_ClosesAFileThatOutgrowsItsLimit) {
+    const char* path = std::getenv("SCV_AUDIO_FILE");
+    ASSERT_NE(path, nullptr);
+    kvFile f(path);
+    ASSERT_TRUE(f.Create());
+    std::unique_ptr<kvAudioFileFormat> format(
+        kvAudioFileFormat::CreateFormat(std::atoi(std::getenv("SCV_AUDIO_KIND"))));
+    ASSERT_TRUE(format && format->Create(f, 2, 44100, 0x1002));
+    const int32_t frames = std::atoi(std::getenv("SCV_AUDIO_FRAMES"));
+    kvSampleBlock block(frames, 2, 44100);
+    block.Fill(0.25f);
+    // The frames all fit: the last of them wait in the stream until the chunk sizes are written.
+    EXPECT_EQ(format->WriteFrames(block), frames);
+    EXPECT_FALSE(format->Close());
+    EXPECT_FALSE(f.Close());
+}
+
+// A written WAVE or AIFF file is complete only when its last samples, its chunk sizes (and AIFF's frame count)
+// reached the disk: a failure there is the close's, however late it comes.
+TEST_F(kvAudioFileFormatTest, AFailedWriteAtTheEndFailsTheClose) {
+    struct Case {
+        int32_t kind;
+        int32_t header;
+    } const cases[] = {{kvAudioKindWave, 46}, {kvAudioKindAiff, 54}};
+    ScratchFolder scratch;
+    const int32_t frames = 1900;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const int64_t size = c.header + 4 * frames;
+        const int64_t limit = size / 1024 * 1024;
+        ASSERT_GE(size - limit, 1);
+        ASSERT_LE(size - limit, 570);
+        const std::string path = scratch.File("limited" + std::to_string(c.kind));
+        ScopedEnvironment file("SCV_AUDIO_FILE", path.c_str());
+        ScopedEnvironment kind("SCV_AUDIO_KIND", std::to_string(c.kind).c_str());
+        ScopedEnvironment count("SCV_AUDIO_FRAMES", std::to_string(frames).c_str());
+        EXPECT_TRUE(RunCaseUnderFileSizeLimit("kvAudioFileFormatTest.DISABLED_ClosesAFileThatOutgrowsItsLimit", limit));
+    }
 }
 
 // Positions are 32-bit: a file that would pass 2^31 - 1 bytes takes no more frames, so a render stops with an

@@ -109,6 +109,22 @@ TEST_F(kvChunkFileTest, CreatedChunksGetTheirSizesAndPadByte) {
     EXPECT_EQ(Bytes(), (std::vector<uint8_t>{'F', 'O', 'R', 'M', 0, 0, 0, 2, 1, 2}));
 }
 
+// The size of a written chunk goes in last: when the file takes no bytes (a full disk), leaving the chunk fails at
+// its seek, which first writes what the stream held.
+TEST_F(kvChunkFileTest, AscendReportsASizeThatCannotBeWritten) {
+    kvFile full("/dev/full");
+    ASSERT_TRUE(full.OpenReadWrite());
+    kvChunkFile chunks(full);
+    ChunkInfo riff;
+    riff.formType = kvFourCC('W', 'A', 'V', 'E');
+    riff.flags = kChunkLittleEndian;
+    ASSERT_EQ(chunks.CreateChunk(&riff, kCreateRiff), kChunkOk);
+    EXPECT_EQ(chunks.WriteData("12345", 5), 5);
+    EXPECT_EQ(chunks.Ascend(&riff), kChunkCannotSeek);
+    EXPECT_NE(riff.flags & kChunkWritten, 0u) << "the chunk is not finished";
+    full.Close();
+}
+
 TEST_F(kvChunkFileTest, ChunksThatClaimMoreThanTheirParentEndThere) {
     std::vector<uint8_t> b;
     Put(b, "LIST");

@@ -84,6 +84,19 @@ TEST_F(kvFileTest, WritesAndReadsBack) {
     EXPECT_EQ(file.ReadString(text, -1), 0);
 }
 
+// Written bytes wait in the stream until the close: a device that takes none (a full disk) makes the close fail.
+TEST_F(kvFileTest, BytesThatCannotReachTheDiskFailTheClose) {
+    kvFile full("/dev/full");
+    ASSERT_TRUE(full.OpenReadWrite());
+    EXPECT_EQ(full.Write("RIFF", 4), 4);
+    EXPECT_FALSE(full.Close());
+    EXPECT_FALSE(full.IsOpen());
+    kvFile fine(folder.File("fine.bin").c_str());
+    ASSERT_TRUE(fine.Create());
+    EXPECT_EQ(fine.Write("RIFF", 4), 4);
+    EXPECT_TRUE(fine.Close());
+}
+
 TEST_F(kvFileTest, ExistsOnlyForFiles) {
     EXPECT_FALSE(kvFile(folder.Path().string().c_str()).Exists()) << "a folder";
     folder.Write("here.txt", "x");

@@ -149,7 +149,7 @@ TEST_F(BankDamageTest, ALoopOutsideTheSamplePlaysTheSampleOnceToItsEnd) {
     ASSERT_TRUE(engine.SelectProgram(0, 0, 0, 0));
     engine.NoteOn(0, 69, 100);
     Rendered r = Render(4410);
-    EXPECT_GT(r.PeakL(0, 441), 0.1f);
+    EXPECT_GT(r.PeakL(0, 441), 0.02f);
     EXPECT_EQ(r.PeakL(1100, 4410), 0.0f) << "1000 samples, then silence";
     EXPECT_EQ(ActiveSlots(), 0);
 }

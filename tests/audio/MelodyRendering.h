@@ -103,7 +103,9 @@ inline std::vector<float> RenderMelody(int patch, const std::vector<int>& notes,
         if (index < notes.size() && within == heldMs)
             engine.NoteOff(0, notes[index], 64);
         engine.RenderBlock(block, 0, kBlock);
-        out.insert(out.end(), block.Channel(0), block.Channel(0) + kBlock);
+        // At the level of a microphone: the engine's room for a tutti taken back.
+        for (int i = 0; i < kBlock; ++i)
+            out.push_back(block.Channel(0)[i] / VoiceAmp::GainOf(SynthEngine::kOutputAttenuation));
     }
     return out;
 }

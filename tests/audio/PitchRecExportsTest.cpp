@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <thread>
 
@@ -71,7 +72,8 @@ TEST_F(PitchRecExportsTest, RenderedMelodiesAreRecognisedNoteForNote) {
             EXPECT_EQ(int(ons[i].word >> 8 & 0xFF), played[i].note) << "patch " << patch << " note " << i;
             // Channel code 20 is reported as channel 0.
             EXPECT_EQ(ons[i].word >> 16 & 0x0F, 0u);
-            EXPECT_NEAR(ons[i].time - ons[0].time, played[i].onsetMs - played[0].onsetMs, 50) << i;
+            EXPECT_NEAR(ons[i].time - ons[0].time, played[i].onsetMs - played[0].onsetMs, 50)
+                << "patch " << patch << " note " << i;
         }
     }
 }
@@ -127,6 +129,37 @@ TEST_F(PitchRecExportsTest, TenSecondsGive108BlocksAndOneSilentBlock) {
     ASSERT_EQ(frames.size(), 109u);
     EXPECT_EQ(std::count(frames.begin(), frames.end(), 4096), 108);
     EXPECT_EQ(frames[107], 2728);
+}
+
+// A block's time is that of its first frame counted from the start, in either mode: whole milliseconds per block
+// would run ahead (512 frames are 11.6 ms, not 12; 4096 are 92.9, not 93).
+TEST_F(PitchRecExportsTest, BlockTimesCountTheFramesDelivered) {
+    struct Case {
+        const char* source;
+        float seconds;
+        int32_t blockFrames;
+    } const cases[] = {{kvLib::SoundInFile::kNonRealTime, 10.0f, 4096}, {kvLib::SoundInFile::kRealTime, 0.5f, 512}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        std::string path = scratch.File("timed.wav");
+        ASSERT_TRUE(WriteMonoWave(path, Silence(c.seconds)));
+        std::vector<int32_t> times;
+        kvLib::SoundInFile device(0, path.c_str());
+        device.SetSampleRate(44100.0f);
+        device.SetSource(c.source);
+        device.AddListener(
+            [](kvLib::kvSampleBlock& block, void* context) {
+                static_cast<std::vector<int32_t>*>(context)->push_back(block.timeStamp);
+            },
+            &times);
+        ASSERT_TRUE(device.Start());
+        for (int i = 0; i < 5000 && device.IsRunning(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        device.Stop();
+        ASSERT_GT(times.size(), 40u);
+        for (size_t k = 0; k + 1 < times.size(); ++k)
+            ASSERT_EQ(times[k] - times[0], std::lround(double(k) * c.blockFrames * 1000.0 / 44100.0)) << k;
+    }
 }
 
 TEST_F(PitchRecExportsTest, DamagedOrMissingWaveInputEndsAtOnceWithoutBlocks) {

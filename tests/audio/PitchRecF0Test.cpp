@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -27,6 +28,10 @@ protected:
         EXPECT_EQ(controller.CurrentMethod(), kMethodF0Tracker);
         EXPECT_TRUE(controller.Enable(true));
         return dynamic_cast<kvLib::PitchRecWaveIn_PitchF0*>(controller.Analyzer());
+    }
+    void Settings(const std::string& text) {
+        std::filesystem::create_directories(scratch.Path() / "Cantorel" / "Tutorio 10" / "Components" / "Assessment");
+        scratch.Write("Cantorel/Tutorio 10/Components/Assessment/IRCAMLib.dat", text);
     }
     std::vector<PitchRecMessage> Analyse(const std::vector<float>& signal) {
         StartTracker();
@@ -53,6 +58,22 @@ TEST_F(PitchRecF0Test, NoteSequenceGivesEachNoteAtItsOnset) {
         EXPECT_NEAR(ons[i].time - 1000, expected[i].onsetMs, 50) << i;
         EXPECT_EQ(ons[i].channel, kPitchRecNotes);
     }
+}
+
+TEST_F(PitchRecF0Test, AMomentaryDropoutOfThePitchKeepsTheNote) {
+    // 25 ms of noise at the tone's level in the middle of a note: the estimate drops out, the sound goes on.
+    const std::vector<float> partials = {1.0f, 0.5f, 0.3f};
+    std::vector<float> signal = Tone(NoteHz(74), 0.4f, partials);
+    Append(signal, Noise(0.025f, 0.5f));
+    Append(signal, Tone(NoteHz(74), 0.4f, partials));
+    Append(signal, Silence(0.2f));
+    std::vector<PitchRecMessage> all = Analyse(signal);
+    std::vector<PitchRecMessage> ons = NoteOns(all);
+    ASSERT_EQ(ons.size(), 1u);
+    EXPECT_EQ(ons[0].data1, 74);
+    EXPECT_NEAR(ons[0].time - 1000, 0, 20);
+    const auto offs = std::count_if(all.begin(), all.end(), [](auto& m) { return m.status == kPitchRecNoteOff; });
+    EXPECT_EQ(offs, 1);
 }
 
 TEST_F(PitchRecF0Test, EveryNoteOnIsPrecededByVolumeAndBendAndEndedByANoteOff) {
@@ -136,10 +157,15 @@ TEST_F(PitchRecF0Test, EmissionRule) {
     ASSERT_EQ(m.size(), 2u);
     EXPECT_EQ(m[0].data2, 127);
     EXPECT_NEAR(m[1].data2 * 128 + m[1].data1, 8392, 2);
-    // Between the on and off thresholds nothing is posted; below them the note ends.
+    // Between the on and off thresholds nothing is posted; a weak frame that the estimator still holds within the
+    // note is a dropout; where the estimator lets go of the note and the level is down, the note ends.
     tracker.Emit(frame(440.0f, 0.2f, 0.5f));
     EXPECT_TRUE(Drain(controller).empty());
     tracker.Emit(frame(440.0f, 0.05f, 0.5f));
+    EXPECT_TRUE(Drain(controller).empty());
+    tracker.Emit(frame(440.0f, 0.2f, 0.3f));
+    EXPECT_TRUE(Drain(controller).empty());
+    tracker.Emit(frame(0.0f, 0.0f, 0.0f, 0.0f));
     m = Drain(controller);
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0].status, kPitchRecNoteOff);
@@ -148,11 +174,8 @@ TEST_F(PitchRecF0Test, EmissionRule) {
 }
 
 TEST_F(PitchRecF0Test, SettingsSectionsOverrideKeyByKey) {
-    std::filesystem::path folder = scratch.Path() / "Cantorel" / "Tutorio 10" / "Components" / "Assessment";
-    std::filesystem::create_directories(folder);
-    std::string text = "[f0_PitchF0]\nConfidence=0.5\nwindowSize=3000\n[f0_PitchF0_49]\nConfidence=0.6\n"
-                       "[PitchRec]\nIAPitchRecMethod=6\n";
-    scratch.Write("Cantorel/Tutorio 10/Components/Assessment/IRCAMLib.dat", text);
+    Settings("[f0_PitchF0]\nConfidence=0.5\nwindowSize=3000\n[f0_PitchF0_49]\nConfidence=0.6\n"
+             "[PitchRec]\nIAPitchRecMethod=6\n");
     kvLib::PitchRecWaveIn_PitchF0* tracker = StartTracker();
     ASSERT_NE(tracker, nullptr);
     EXPECT_FLOAT_EQ(tracker->Confidence, 0.6f);
@@ -164,6 +187,25 @@ TEST_F(PitchRecF0Test, SettingsSectionsOverrideKeyByKey) {
     controller.ApplyInstrument(&melodic, kUseAccompaniment, -1);
     EXPECT_EQ(controller.CurrentMethod(), kMethodNone);
     EXPECT_FALSE(controller.Enable(true));
+}
+
+TEST_F(PitchRecF0Test, TheWindowedMethodHearsNotesThroughTheF0Tracker) {
+    Settings("[PitchRec]\nIAPitchRecMethod=7\n");
+    PitchRecInstrument melodic;
+    ASSERT_TRUE(BuildPitchRecInstrument(1, melodic));
+    controller.ApplyInstrument(&melodic, kUseAccompaniment, -1);
+    EXPECT_EQ(controller.CurrentMethod(), kMethodWindowedF0);
+    ASSERT_NE(dynamic_cast<kvLib::PitchRecWaveIn_PitchF0*>(controller.Analyzer()), nullptr);
+    ASSERT_TRUE(controller.Enable(true));
+    std::vector<ExpectedNote> expected;
+    device.Feed(NoteSequence({62, 69, 65, 74}, 0.3f, 0.1f, expected));
+    controller.Enable(false);
+    std::vector<PitchRecMessage> ons = NoteOns(Drain(controller));
+    ASSERT_EQ(ons.size(), expected.size());
+    for (size_t i = 0; i < ons.size(); ++i) {
+        EXPECT_EQ(ons[i].data1, expected[i].note) << i;
+        EXPECT_NEAR(ons[i].time - 1000, expected[i].onsetMs, 20) << i;
+    }
 }
 
 TEST_F(PitchRecF0Test, SameInstrumentTwiceChangesNothing) {
@@ -212,8 +254,9 @@ TEST(SvpLibraryTest, EstimatorAndSingleWindowEstimatorFindTheFundamental) {
     EXPECT_GT(confidence, 0.8f);
     double values[7] = {60, 2000, 4000, 50, 0.26, 0.14, -1};
     ASSERT_TRUE(library.InitF0Estimate(2048, 0, 44100, 4.0, 2, values));
+    // A hop of a quarter window, at most 256 frames: the notes' starts to within 6 ms.
     int32_t n = library.GetRequiredSampleFrames(0);
-    ASSERT_EQ(n, 512);
+    ASSERT_EQ(n, 256);
     std::vector<F0Info> out;
     for (size_t at = 0; at + size_t(n) <= tone.size(); at += size_t(n)) {
         int32_t k = library.Process(tone.data() + at, n);

@@ -5,6 +5,7 @@
 #include "Tutorio/SoundIn.h"
 #include "audio/PitchRecController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>

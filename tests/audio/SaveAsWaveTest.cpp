@@ -5,12 +5,15 @@
 #include "SoundFontBuilder.h"
 #include "WaveReading.h"
 #include "support/CleanState.h"
+#include "support/FileSizeLimit.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -45,7 +48,7 @@ protected:
     ScratchFolder scratch;
 };
 
-TEST_F(SaveAsWaveTest, RendersTheFileToAWaveFileWithItsTailInBlocksOf23Milliseconds) {
+TEST_F(SaveAsWaveTest, RendersTheFileToAWaveFileWithItsTail) {
     ASSERT_EQ(Save(), SONAREL_SUCCESS);
     ASSERT_EQ(ui->audioFileQuestions.size(), 1u);
     const auto& question = ui->audioFileQuestions[0];
@@ -55,9 +58,8 @@ TEST_F(SaveAsWaveTest, RendersTheFileToAWaveFileWithItsTailInBlocksOf23Milliseco
     EXPECT_EQ(question.filter, u"Audio files (*.wav, *.mp3)|*.WAV;*.MP3|All files (*.*)|*.*");
 
     std::string wav = scratch.Read("song.wav");
-    // 0 to 1000 ms: 43 blocks of 1014 frames and one of 11 ms (485 frames); then the four seconds of tail,
-    // 173 blocks and one of 21 ms (926 frames).
-    const uint32_t frames = 43 * 1014 + 485 + 173 * 1014 + 926;
+    // 0 to 1000 ms and the four seconds of tail, in blocks of 23 ms whose frames carry their fractions: 5 × 44100.
+    const uint32_t frames = 5 * 44100;
     WaveLayout wave = ReadWaveLayout(wav);
     ASSERT_TRUE(wave.ok);
     EXPECT_EQ(wave.formatTag, 1); // PCM
@@ -86,6 +88,55 @@ TEST_F(SaveAsWaveTest, RendersTheFileToAWaveFileWithItsTailInBlocksOf23Milliseco
     EXPECT_EQ(ui->progressValues.back(), 100);
     EXPECT_EQ(ui->progressWindowsOpened, 1);
     EXPECT_EQ(ui->progressWindowsOpen, 0);
+}
+
+// Rendered time stays on MIDI time over any length: with a controller event in every millisecond (each one a
+// block of its own), a note twenty seconds after the first starts 20 × 44100 frames after it, to the frame.
+TEST_F(SaveAsWaveTest, DenseControllersKeepNotesOnTime) {
+    SmfBuilder::Track t; // no tempo: a tick is a millisecond
+    t.Event(0, {0x90, 69, 127}).Event(100, {0x80, 69, 0});
+    for (uint32_t ms = 101; ms < 20000; ++ms)
+        t.Event(1, {0xB0, 1, static_cast<uint8_t>(ms % 2)});
+    t.Event(1, {0x90, 69, 127}).Event(100, {0x80, 69, 0}).End();
+    auto midi = SmfBuilder::File(0, 480, {t});
+    scratch.Write("dense.mid", std::string(midi.begin(), midi.end()));
+    ASSERT_EQ(Save("dense.mid"), SONAREL_SUCCESS);
+    std::string wav = scratch.Read("song.wav");
+    WaveLayout wave = ReadWaveLayout(wav);
+    ASSERT_TRUE(wave.ok);
+    auto onsetFrom = [&](size_t from) {
+        for (size_t f = from; f < wave.dataBytes / 4; ++f)
+            if (SampleAt(wav, wave, f, 0) != 0)
+                return f;
+        return size_t{0};
+    };
+    const size_t first = onsetFrom(0);
+    const size_t second = onsetFrom(first + 44100 * 10);
+    ASSERT_GT(first, 0u);
+    EXPECT_NEAR(double(second) - double(first), 20.0 * 44100, 1.0);
+    // The file ends four seconds after the last event.
+    EXPECT_EQ(wave.dataBytes / 4, 24100u * 441 / 10);
+}
+
+// A dense chord of full-level voices is rendered below full scale: not one sample of the file stands there.
+TEST_F(SaveAsWaveTest, ATuttiChordLeavesNoSampleAtFullScale) {
+    SmfBuilder::Track t; // no tempo: a tick is a millisecond
+    for (int octave = 0; octave < 4; ++octave)
+        for (uint8_t key : {48, 52, 55, 58})
+            t.Event(0, {0x90, static_cast<uint8_t>(key + 12 * octave), 127});
+    t.Event(2000, {0xB0, 123, 0}).End();
+    auto midi = SmfBuilder::File(0, 480, {t});
+    scratch.Write("tutti.mid", std::string(midi.begin(), midi.end()));
+    ASSERT_EQ(Save("tutti.mid"), SONAREL_SUCCESS);
+    std::string wav = scratch.Read("song.wav");
+    WaveLayout wave = ReadWaveLayout(wav);
+    ASSERT_TRUE(wave.ok);
+    int peak = 0;
+    for (size_t f = 0; f < wave.dataBytes / 4; ++f)
+        for (int c = 0; c < 2; ++c)
+            peak = std::max(peak, std::abs(int{SampleAt(wav, wave, f, c)}));
+    EXPECT_GT(peak, 3000) << "the chord sounds";
+    EXPECT_LT(peak, 32767);
 }
 
 TEST_F(SaveAsWaveTest, TheCompressedChoiceWritesAnMp3StreamWhateverTheName) {
@@ -151,6 +202,35 @@ TEST_F(SaveAsWaveTest, FailuresGiveTheirResultCodes) {
     ui->audioFileAnswer = Widen(scratch.File("no-such-folder/out.wav"));
     EXPECT_EQ(Save(), SONAREL_CANNOT_CREATE_OUTPUTFILE);
     EXPECT_EQ(ui->progressWindowsOpen, 0);
+}
+
+// The child of the case below, in a process whose files may not grow past a limit: renders the song of the
+// folder SCV_RENDER_FOLDER names.
+TEST_F(SaveAsWaveTest, DISABLED_RendersUnderAFileSizeLimit) {
+    const char* folder = std::getenv("SCV_RENDER_FOLDER");
+    ASSERT_NE(folder, nullptr);
+    const std::filesystem::path in(folder);
+    EXPECT_EQ(
+        SONAREL_SaveAsWave((in / "song.mid").c_str(), (in / "song.mus").c_str(), (in / "bank.sf2").c_str(), 44100),
+        SONAREL_CANNOT_CREATE_OUTPUTFILE);
+    EXPECT_FALSE(std::filesystem::exists(in / "song.wav"));
+}
+
+// A disk that fills up (a quota, a file-size limit) while the file is written fails the render, wherever the
+// failed write falls: among the samples, or in the last bytes, where the closing steps write the samples the
+// stream still holds and the chunk sizes. No broken file is left behind.
+TEST_F(SaveAsWaveTest, AWriteThatFailsFailsTheRenderAndLeavesNoFile) {
+    ASSERT_EQ(Save(), SONAREL_SUCCESS);
+    const int64_t size = static_cast<int64_t>(std::filesystem::file_size(scratch.Path() / "song.wav"));
+    std::filesystem::remove(scratch.Path() / "song.wav");
+    const int64_t lastBytes = size / 1024 * 1024;
+    ASSERT_GE(size - lastBytes, 1);
+    ASSERT_LE(size - lastBytes, 570);
+    ScopedEnvironment folder("SCV_RENDER_FOLDER", scratch.Path().c_str());
+    for (int64_t limit : {lastBytes, size / 2048 * 1024}) {
+        SCOPED_TRACE(limit);
+        EXPECT_TRUE(RunCaseUnderFileSizeLimit("SaveAsWaveTest.DISABLED_RendersUnderAFileSizeLimit", limit));
+    }
 }
 
 TEST_F(SaveAsWaveTest, AFileWithoutTracksGivesAnEmptyWaveFile) {

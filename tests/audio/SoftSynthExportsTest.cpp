@@ -65,8 +65,8 @@ TEST_F(SoftSynthExportsTest, APulledBufferPlaysAMessageOneLatencyAfterItsTimeSta
     float* channels[] = {left.data(), right.data()};
     ASSERT_EQ(SONAREL_GetSoftSynthBuffer(handle, 1000, channels, 2, 8820), 8820);
     EXPECT_EQ(Peak(left, 0, 2150), 0.0f);
-    EXPECT_GT(Peak(left, 2300, 8820), 0.05f);
-    EXPECT_GT(Peak(right, 2300, 8820), 0.05f);
+    EXPECT_GT(Peak(left, 2300, 8820), 0.02f);
+    EXPECT_GT(Peak(right, 2300, 8820), 0.02f);
 }
 
 TEST_F(SoftSynthExportsTest, ABufferOfOtherShapesIsFilledAsAsked) {

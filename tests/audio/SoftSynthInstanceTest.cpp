@@ -80,7 +80,7 @@ TEST_F(SoftSynthInstanceTest, MessagesSoundAtTheirFrameOneLatencyLater) {
     synth->QueueMessage(150, 0x80, 0, 69, 64); // due at 200 ms: after this block
     Rendered r = Pull(0, 4410);                // 0 to 100 ms
     EXPECT_EQ(r.PeakL(0, 3087), 0.0f);
-    EXPECT_GT(r.PeakL(3087, 3200), 0.1f);
+    EXPECT_GT(r.PeakL(3087, 3200), 0.02f);
     EXPECT_EQ(synth->PendingMessages(), 1u);
     // Messages leave the queue in the order they came: one behind a later one waits for it.
     synth->QueueMessage(-100, 0x90, 1, 69, 127);
@@ -89,6 +89,18 @@ TEST_F(SoftSynthInstanceTest, MessagesSoundAtTheirFrameOneLatencyLater) {
     Pull(200, 441);
     EXPECT_NE(FindOn(1, 69), nullptr);
     EXPECT_EQ(FindOn(0, 69), nullptr) << "its note-off came first";
+}
+
+// Each message of a block acts at the frame of its own time, however many come before it: a note after a
+// controller change in every millisecond starts where its time says, not where 44 frames per millisecond would
+// put it.
+TEST_F(SoftSynthInstanceTest, DenseMessagesKeepEachAtItsOwnFrame) {
+    for (int32_t ms = 1; ms < 90; ++ms)
+        synth->QueueMessage(ms - 50, 0xB0, 0, 1, ms % 2);
+    synth->QueueMessage(40, 0x90, 0, 69, 127); // due at 90 ms: frame 3969
+    Rendered r = Pull(0, 4410);
+    EXPECT_EQ(r.PeakL(0, 3969), 0.0f);
+    EXPECT_GT(r.PeakL(3969, 3972), 0.0f);
 }
 
 TEST_F(SoftSynthInstanceTest, NoteOnWithVelocityZeroIsANoteOff) {

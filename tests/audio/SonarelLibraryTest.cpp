@@ -137,9 +137,8 @@ TEST_F(SonarelLibraryTest, SaveAsWaveThroughTheLoadedLibraryWritesTheProposedFil
     WaveLayout wave = ReadWaveLayout(scratch.Read("take.wav"));
     ASSERT_TRUE(wave.ok);
     EXPECT_EQ(wave.rate, 22050u);
-    // Without a tempo a tick is a millisecond. At 22050 Hz blocks are 46 ms (1014 frames): 0 to 500 ms is 10
-    // blocks and 40 ms (882 frames), the four seconds of tail 86 blocks and 44 ms (970 frames).
-    const size_t frames = 10 * 1014 + 882 + 86 * 1014 + 970;
+    // Without a tempo a tick is a millisecond: 0 to 500 ms and the four seconds of tail, 4.5 × 22050 frames.
+    const size_t frames = 45 * 2205;
     EXPECT_EQ(wave.dataBytes, frames * 4);
 }
 

@@ -21,7 +21,7 @@ protected:
     SoundFontBank bank;
 };
 
-TEST_F(SoundFontBankTest, KeepsRecordsInFileOrderWithTheirTerminalsAndConvertsSamples) {
+TEST_F(SoundFontBankTest, KeepsRecordsInFileOrderWithTheirTerminalsAndSamplesAsStored) {
     ASSERT_TRUE(Load(SfBuilder::Sine()));
     ASSERT_EQ(bank.presets.size(), 2u);
     EXPECT_EQ(bank.presets[0].name, "SinePreset");
@@ -33,8 +33,10 @@ TEST_F(SoundFontBankTest, KeepsRecordsInFileOrderWithTheirTerminalsAndConvertsSa
     EXPECT_EQ(bank.info.versionMajor, 2);
     EXPECT_EQ(bank.info.bankName, "Test Bank");
     ASSERT_EQ(bank.SampleCount(), 1046u);
-    // The factor is 1/32767: full scale 32767 becomes exactly 1.
-    EXPECT_FLOAT_EQ(bank.samples[25], 16000.0f / 32767.0f);
+    // The words of 'smpl' as the file holds them, not a converted copy (twice their size): the voices convert
+    // what they play.
+    EXPECT_EQ(bank.SampleData()[25], 16000);
+    EXPECT_EQ(bank.SampleData()[1045], 0);
 }
 
 TEST_F(SoundFontBankTest, InfoWithoutBankNameGetsTheDefaultName) {

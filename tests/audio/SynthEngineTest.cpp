@@ -31,7 +31,7 @@ TEST_F(SynthEngineTest, EnvelopeShapesTheRenderedLevel) {
     Rendered r = Render(int(kRate * 2));
     auto at = [&](double s) { return r.PeakL(size_t(s * kRate), size_t(s * kRate) + 441); };
     float full = at(0.6);
-    EXPECT_GT(full, 0.2f);
+    EXPECT_GT(full, 0.2f * OutputGain());
     EXPECT_NEAR(at(0.25) / full, 0.5, 0.05) << "attack linear in amplitude";
     EXPECT_NEAR(at(0.7) / full, 1.0, 0.02) << "hold";
     // Decay linear in dB: 30 % of the way down the 96 dB scale is the sustain level, 28.8 dB below.
@@ -65,7 +65,7 @@ TEST_F(SynthEngineTest, VelocityAndVolumeSetTheLevel) {
         return r.PeakL(4410, 8820);
     };
     float loud = peak(127, 127);
-    EXPECT_NEAR(loud, 0.5f * 16000 / 32767, 0.01) << "full level, half to each side";
+    EXPECT_NEAR(loud, 0.5f * 16000 / 32767 * OutputGain(), 0.002) << "full level, half to each side";
     // curve(64) = 119 cB below full.
     EXPECT_NEAR(peak(64, 127) / loud, std::pow(10.0, -119 / 200.0), 0.01);
     EXPECT_NEAR(peak(127, 64) / loud, std::pow(10.0, -119 / 200.0), 0.01);
@@ -74,7 +74,7 @@ TEST_F(SynthEngineTest, VelocityAndVolumeSetTheLevel) {
 
 TEST_F(SynthEngineTest, AttenuationTermsAddUpInCentibels) {
     // Initial attenuation counts half; velocity, volume and expression each 960 x curve, truncated;
-    // no gain is put on top of them.
+    // the engine's output attenuation is the only gain put on top of them.
     struct Case {
         int16_t attenuation;
         int velocity, volume, expression;
@@ -83,7 +83,7 @@ TEST_F(SynthEngineTest, AttenuationTermsAddUpInCentibels) {
         {0, 127, 127, 127, 0},    {200, 127, 127, 127, 100}, {960, 127, 127, 127, 480},
         {200, 127, 127, 64, 219}, {100, 100, 100, 127, 132}, {1441, 127, 127, 127, 720},
     };
-    const float full = 0.5f * 16000.0f / 32767.0f; // centre pan: half to each side
+    const float full = 0.5f * 16000.0f / 32767.0f * OutputGain(); // centre pan: half to each side
     for (const Case& c : cases) {
         Load(SfBuilder::Sine({{48, c.attenuation}}), 0, "att" + std::to_string(c.attenuation) + ".sf2");
         ASSERT_TRUE(engine.SelectProgram(0, 0, 0, 0));
@@ -107,14 +107,27 @@ TEST_F(SynthEngineTest, PanPlacesTheSignal) {
         engine.SetPan(0, c.value);
         engine.NoteOn(0, 69, 127);
         Rendered r = Render(4410);
-        float full = 16000.0f / 32767.0f;
-        EXPECT_NEAR(r.PeakL(441, 4410), c.left * full, 0.01) << c.value;
-        EXPECT_NEAR(r.PeakR(441, 4410), c.right * full, 0.01) << c.value;
+        float full = 16000.0f / 32767.0f * OutputGain();
+        EXPECT_NEAR(r.PeakL(441, 4410), c.left * full, 0.002) << c.value;
+        EXPECT_NEAR(r.PeakR(441, 4410), c.right * full, 0.002) << c.value;
     }
     // A change reaches the sounding note.
     engine.SetPan(0, 127);
     Rendered r = Render(4410);
-    EXPECT_LT(r.PeakL(882, 4410), 0.01f);
+    EXPECT_LT(r.PeakL(882, 4410), 0.002f);
+}
+
+// A voice at full level (0 cB) is full scale on its side: the mix leaves the engine 14 dB under its voices, so
+// that a tutti of many stays below full scale. Sixteen full-level voices, however their phases meet, peak under it.
+TEST_F(SynthEngineTest, ATuttiOfFullLevelVoicesStaysBelowFullScale) {
+    for (int octave = 0; octave < 4; ++octave)
+        for (int key : {48, 52, 55, 58})
+            engine.NoteOn(0, key + 12 * octave, 127);
+    Rendered r = Render(int(kRate));
+    const float voice = 0.5f * 16000.0f / 32767.0f; // centre pan: half to each side
+    const float peak = std::max(r.PeakL(0, r.left.size()), r.PeakR(0, r.right.size()));
+    EXPECT_GT(peak, 4.0f * voice * OutputGain()) << "the voices add up";
+    EXPECT_LT(peak, 1.0f);
 }
 
 TEST_F(SynthEngineTest, SustainPedalHoldsNotesUntilItIsReleased) {

@@ -43,6 +43,8 @@ struct Rendered {
 class SynthTest : public CleanStateTest {
 protected:
     static constexpr float kRate = 44100.0f;
+    // What a voice at full level (0 cB) is worth at the engine's output.
+    static float OutputGain() { return VoiceAmp::GainOf(SynthEngine::kOutputAttenuation); }
 
     // Each load names a new memory file: loading the path a slot holds would read nothing.
     void Load(const SfBuilder& b, int slot = 0, const std::string& name = "test.sf2") {

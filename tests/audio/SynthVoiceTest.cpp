@@ -111,16 +111,16 @@ TEST_F(SynthVoiceTest, FilterCutoffAboveHalfTheRateStaysStable) {
 
 namespace {
 
-// A voice on a 1000-sample ramp whose loop covers samples 100..900.
+// A voice on a 1000-sample sine (100 samples a period, full scale) whose loop covers samples 100..900.
 struct VoiceRig {
-    std::vector<float> data;
+    std::vector<int16_t> data;
     VoiceParams params;
     SynthControllers controls;
 
     explicit VoiceRig(int velocity = 127) {
         data.resize(1000);
         for (size_t i = 0; i < data.size(); ++i)
-            data[i] = std::sin(2 * 3.141592653589793 * double(i) / 100.0);
+            data[i] = int16_t(std::lround(32767.0 * std::sin(2 * 3.141592653589793 * double(i) / 100.0)));
         params.SetDefaults();
         params.start = 0;
         params.end = 1000;
@@ -205,7 +205,7 @@ TEST_F(SynthVoiceTest, KillStopsAtTheNextZeroCrossing) {
     for (int i = 0; i < 441; ++i)
         if (scratch[size_t(i)] != 0)
             last = i;
-    EXPECT_EQ(30 + last, 50) << "the sine crosses zero between positions 50 and 51";
+    EXPECT_EQ(30 + last, 49) << "the sine is 0 at position 50, where it crosses";
 }
 
 TEST_F(SynthVoiceTest, PitchFollowsKeyTuningBendAndCorrection) {
@@ -223,7 +223,7 @@ TEST_F(SynthVoiceTest, PitchFollowsKeyTuningBendAndCorrection) {
 
 TEST_F(SynthVoiceTest, SamplePlayerStaysInsideItsData) {
     // A huge pitch on a short loop: the position wraps inside the loop, whatever the step.
-    std::vector<float> data(10, 0.5f);
+    std::vector<int16_t> data(10, 16384);
     SamplePlayer p;
     p.Setup(data.data(), 44100, 44100, 0, 10, 2, 5, 1);
     p.SetPitch(120000);
@@ -240,15 +240,29 @@ TEST_F(SynthVoiceTest, SamplePlayerStaysInsideItsData) {
     EXPECT_EQ(p.GetMode(), SamplePlayer::ToEnd);
     p.Render(out.data(), 20);
     EXPECT_EQ(p.GetMode(), SamplePlayer::Stopped);
-    EXPECT_EQ(out[9], 0.5f);
+    EXPECT_EQ(out[9], 16384 * SamplePlayer::kWordScale);
     EXPECT_EQ(out[10], 0.0f);
 }
 
-TEST_F(SynthVoiceTest, SamplePlayerInterpolatesAlongItsLoopWhateverTheBlocks) {
-    // A ramp, so that every output shows where the player read: sample i holds i / 64.
-    std::vector<float> data(64);
+// The bank's 16-bit words play as word / 32767: full scale is exactly 1, and the lowest word a hair beyond -1.
+TEST_F(SynthVoiceTest, SampleWordsPlayAsTheirShareOfFullScale) {
+    const std::vector<int16_t> data = {32767, -32768, 16000, 0, 1, -1};
+    SamplePlayer p;
+    p.Setup(data.data(), 44100, 44100, 0, int64_t(data.size()), 0, 0, 0);
+    p.SetPitch(0);
+    p.Start();
+    std::vector<float> out(data.size());
+    p.Render(out.data(), int32_t(out.size()));
     for (size_t i = 0; i < data.size(); ++i)
-        data[i] = float(i) / 64.0f;
+        EXPECT_FLOAT_EQ(out[i], float(data[i]) / 32767.0f) << data[i];
+    EXPECT_EQ(out[0], 1.0f);
+}
+
+TEST_F(SynthVoiceTest, SamplePlayerInterpolatesAlongItsLoopWhateverTheBlocks) {
+    // A ramp, so that every output shows where the player read: sample i holds 512 i (i / 64 of 32768).
+    std::vector<int16_t> data(64);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = int16_t(512 * i);
     const int64_t end = 40, loopStart = 20, loopEnd = 27;
     // The output at position x (already inside the loop when looping): the sample there, moved towards
     // the next one (back at the loop start past the loop end, left out at or past the sample end).
@@ -259,9 +273,10 @@ TEST_F(SynthVoiceTest, SamplePlayerInterpolatesAlongItsLoopWhateverTheBlocks) {
         int64_t next = i + 1;
         if (looping && next >= loopEnd)
             next = loopStart;
+        const double here = data[size_t(i)] * double(SamplePlayer::kWordScale);
         if (next >= end)
-            return data[size_t(i)];
-        return float(data[size_t(i)] + (data[size_t(next)] - data[size_t(i)]) * (x - double(i)));
+            return float(here);
+        return float(here + (data[size_t(next)] * double(SamplePlayer::kWordScale) - here) * (x - double(i)));
     };
     const double steps[] = {1.0, 0.37, 1.37, 2.6, 7.3, 9.0};
     const int blocks[] = {1, 7, 50, 113};

@@ -56,9 +56,10 @@ protected:
 };
 
 TEST_F(ScvmidiModuleTest, TheApiIsExportedAndNothingElse) {
-    for (const char* name : {"MIDISysInit", "MIDISysTerm", "ScvAllocMIDI", "ScvXmit", "ScvRcv", "ScvStartMIDI",
-                             "ScvStopMIDI", "ScvTimeMIDI", "ScvEtimeMIDI", "ScvMIDIDriverVersion", "ScvMIDIPlay",
-                             "MMETimerCallBack", "ScvConfigMIDIDriver", "ScvFlushSoftSynthMIDIQueue"})
+    for (const char* name :
+         {"MIDISysInit", "MIDISysTerm", "ScvAllocMIDI", "ScvXmit", "ScvRcv", "ScvStartMIDI", "ScvStopMIDI",
+          "ScvTimeMIDI", "ScvEtimeMIDI", "ScvMIDIDriverVersion", "ScvMIDIPlay", "MMETimerCallBack", "MmeMidiInCallBack",
+          "ScvConfigMIDIDriver", "ScvFlushSoftSynthMIDIQueue"})
         EXPECT_NE(GetProcAddress(module, name), nullptr) << name;
     EXPECT_EQ(GetProcAddress(module, "QMCB_ApproveXmitToMididrvr"), nullptr); // its bindings stay inside
     EXPECT_EQ(GetProcAddress(module, "TransmitToSlots"), nullptr);

@@ -64,6 +64,11 @@ std::string Setting(const char* key, const std::string& defaultText, int size) {
     return value;
 }
 
+// The face of the music font the settings name.
+std::string MusicFaceSetting() {
+    return Setting("MusicFontName", ProgramText(ProgramString::DefaultMusicFace), kMusicFontNameLength);
+}
+
 void SetKinds(std::initializer_list<int> kinds, const MENSORFONT& font) {
     for (int kind : kinds)
         StoreDefaultFont(kind, font);
@@ -161,14 +166,18 @@ void RefreshFontData() {
 }
 
 void InitDefaultFontsFromSettings() {
-    std::string music = Setting("MusicFontName", ProgramText(ProgramString::DefaultMusicFace), kMusicFontNameLength);
-    int16_t musicSize = static_cast<int16_t>(
-        Subsystem<ApplicationServices>().ReadSettingInt(kSettingsSection, "MusicFontSize", kDefaultMusicFontSize));
+    const std::string music = MusicFaceSetting();
     MENSORFONT musicKind = MENSORFONT::OfKind(FontKind::Music);
     FontNameRecord record;
     RewriteFontName(record, musicKind.font, music.c_str());
     CopyFontDependentOptionTable(music.c_str());
+    LoadDefaultFontsFromSettings();
+}
 
+void LoadDefaultFontsFromSettings() {
+    const std::string music = MusicFaceSetting();
+    int16_t musicSize = static_cast<int16_t>(
+        Subsystem<ApplicationServices>().ReadSettingInt(kSettingsSection, "MusicFontSize", kDefaultMusicFontSize));
     InitFontGlobals();
     const FontGlobals& fonts = ProgramFonts();
 

@@ -17,7 +17,11 @@ bool LoadDefaultFontsInto(MENSORFONT* table, int count);
 // Sets the program's font numbers from the settings, creating font-name records as needed; the number of
 // records added.
 int InitFontGlobals();
+// At start-up: the music font of the settings with its option table, then the default fonts below.
 void InitDefaultFontsFromSettings();
+// The default music and text fonts of the settings in the default-font table (a new document takes them): the
+// music font for the music kinds, the serif face for the texts (tuplet numbers at 10 points, bold and italic).
+void LoadDefaultFontsFromSettings();
 // The font start-up gives the text kinds (staff and group names among them): the serif face at 12 points, plain;
 // the first text font number while start-up has not found the serif face.
 MENSORFONT StartUpTextFont();

@@ -521,6 +521,12 @@ DOCOPTIONBLOCK::DOCOPTIONBLOCK() {
     static constexpr int16_t kNamePosition[] = {-72, -22, 0, 0, 0, static_cast<int16_t>(0x8011)};
     std::copy(std::begin(kNamePosition), std::end(kNamePosition), fullNamePosition);
     std::copy(std::begin(kNamePosition), std::end(kNamePosition), abbreviatedNamePosition);
+    // Group names stand where staff names do, right-aligned left of the staves, centred on their group: justified
+    // and aligned right (bits 0-2 and 3-4), expanded.
+    static constexpr int16_t kGroupNamePosition[] = {-72, 0, static_cast<int16_t>(0x8009)};
+    static_assert(sizeof kGroupNamePosition == sizeof groupNamePosition);
+    std::memcpy(groupNamePosition, kGroupNamePosition, sizeof groupNamePosition);
+    std::memcpy(groupAbbreviatedNamePosition, kGroupNamePosition, sizeof groupAbbreviatedNamePosition);
     static constexpr int16_t kMultimeasureRest[] = {360, 0, -12, 1, 2, 9, 48, 0, 0, 0, 0, 0};
     std::copy(std::begin(kMultimeasureRest), std::end(kMultimeasureRest), multimeasureRest);
     static constexpr int16_t kTuplet[] = {0, 0, 0, 0, 0x000C, 0, 24, 0, 0, 0x6711, -12, 0, -12, 0, 0};

@@ -143,7 +143,8 @@ struct DOCOPTIONBLOCK {
 
     ScorePageFormat pageFormat;
     PartsPageFormat partsPageFormat;
-    // Spacing values shared by the accidental, clef, key- and time-signature options.
+    // Spacing values shared by the accidental, clef, key- and time-signature options; words 12 and 13 are the
+    // measures' default room before and after their music (kMeasureFrontSpaceWord, kMeasureBackSpaceWord).
     int16_t signature[16] = {24, 0, 24, 0, 12, 24, 12, 24, 12, 0, 0, 0, 36, 0, 24, -12};
     PlaybackRange playbackRange;
     PlaybackTableEntry playbackTables[2][2];
@@ -156,6 +157,10 @@ struct DOCOPTIONBLOCK {
 
     DOCOPTIONBLOCK();
 };
+
+// The words of DOCOPTIONBLOCK::signature that hold the measures' default front and back space (MVPU).
+inline constexpr int kMeasureFrontSpaceWord = 12;
+inline constexpr int kMeasureBackSpaceWord = 13;
 
 // The option variables of the current document.
 DOCOPTIONBLOCK& GetDocOptions();

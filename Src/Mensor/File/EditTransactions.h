@@ -30,6 +30,15 @@ uint32_t StartEditTransaction(int32_t caption, bool force, int32_t userValue, co
 bool EndEditTransaction(bool keep, bool cutRedo);
 void CancelEditTransaction();
 int32_t GetEditTransactionDepth();
+// An edit rolled back when it ends: what a self-check changes in the open document goes again.
+class RolledBackEdit {
+public:
+    explicit RolledBackEdit(int32_t caption) { StartEditTransaction(caption, true, 0, nullptr, nullptr); }
+    ~RolledBackEdit() { CancelEditTransaction(); }
+    RolledBackEdit(const RolledBackEdit&) = delete;
+    RolledBackEdit& operator=(const RolledBackEdit&) = delete;
+};
+
 bool UndoToStep(uint32_t step);
 bool RedoToStep(uint32_t step);
 

@@ -6,6 +6,7 @@
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/CharCase.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/PathHelper.h"
 
 #include <cstring>
@@ -18,9 +19,11 @@ bool StartsWith(const uint8_t* bytes, int32_t count, const char* text, int32_t l
     return count >= length && std::memcmp(bytes, text, static_cast<size_t>(length)) == 0;
 }
 
-// What the graphic sniffer of the graphics output answers until it is built: no graphic kind.
-int32_t SniffGraphicKind(MENSORFILE&, const uint8_t*, int32_t) {
-    return FileKind::Unknown;
+GraphicKindRecognizer graphicRecognizer = nullptr;
+const GlobalReset graphicRecognizerReset([] { graphicRecognizer = nullptr; });
+
+int32_t SniffGraphicKind(const MENSORFILE& file, const uint8_t* bytes, int32_t count) {
+    return graphicRecognizer ? graphicRecognizer(file, bytes, count) : FileKind::Unknown;
 }
 
 struct ExtensionKind {
@@ -35,6 +38,12 @@ constexpr ExtensionKind kExtensionKinds[] = {
     {ProgramString::ExtensionWMV, 35},  {ProgramString::ExtensionWMA, 36},  {ProgramString::ExtensionMXL, 32}};
 
 } // namespace
+
+GraphicKindRecognizer SetGraphicKindRecognizer(GraphicKindRecognizer recognizer) {
+    const GraphicKindRecognizer previous = graphicRecognizer;
+    graphicRecognizer = recognizer;
+    return previous;
+}
 
 bool IsMediaFileKind(int32_t kind) {
     return (kind >= 33 && kind <= 41) || (kind >= 43 && kind <= 62);

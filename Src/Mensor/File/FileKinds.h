@@ -57,6 +57,11 @@ constexpr uint16_t PresetFiles = 29;
 constexpr uint16_t CensusLimit = 30;
 } // namespace ChunkId
 
+// The recognizer of picture files that the placed graphics register at start-up: the kind of a file from its first
+// 32 bytes and its name (Unknown when it is no picture). Until one is registered no file is a picture.
+using GraphicKindRecognizer = int32_t (*)(const MENSORFILE& file, const uint8_t* bytes, int32_t count);
+GraphicKindRecognizer SetGraphicKindRecognizer(GraphicKindRecognizer recognizer);
+
 // The kind from at least 32 first bytes; 0 when found, MensorError::UnknownKind when the kind stays unknown.
 int IdentifyFileKind(const uint8_t* bytes, int32_t count, int32_t& kind);
 // The full test of an open file; kind is preset by the caller (Unknown when it knows nothing). Stores the kind in

@@ -28,6 +28,10 @@ struct InstrumentRecord {
     bool singleLineStaff = false;
     std::u16string fretInstrumentName;
     bool tablatureAttribute = false;
+    // The first family the instrument belongs to (0: none), and that family's wish for barlines through the group
+    // of an instrument's staves.
+    int32_t familyId = 0;
+    bool familyGroupBarlines = false;
     std::u16string percussionLayout;
     std::u16string percussionNoteNames;
 

@@ -85,6 +85,8 @@ public:
     virtual bool IsFontInstalled(const char* /*face*/, uint16_t /*encoding*/) { return true; }
     // The view mode of the current document window: 0 page view (also without a window).
     virtual int32_t GetCurrentViewMode() { return 0; }
+    // The display toggle of the current document's view state that a document command switches; off by default.
+    virtual bool GetDocumentDisplayToggle() { return false; }
     // The page shown in the page bar of the current document window; 0 without one.
     virtual int16_t GetCurrentPage() { return 0; }
     // A request to the current document window about its view (2: recompute the scroll bars, the number of pages

@@ -4,10 +4,13 @@
 // list serves every kind of record; the traits of a record name its key order, its states and its replay.
 
 #include "Mensor/File/DatabaseObject.h"
-#include "Mensor/Util/ScvList.h"
+#include "Mensor/File/UndoBlockPool.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <new>
 
 class eDocRec;
@@ -25,37 +28,116 @@ struct UndoReplay {
     int32_t counter;
 };
 
-// The block of a list of the undo history. An element is made in place where it belongs: the block grows by the
-// list rule (the first block of a list by firstRoom elements) without zeroing, since every element is made
-// before it is read.
-template <class T> class UndoStorage : public SCVLIST<T> {
+// The block of a list of the undo history, taken from the undo block pool and given back to it (UndoBlockPool.h).
+// An element is made in place where it belongs: the block grows by doubling (the first block of a list by
+// firstRoom elements) without zeroing, since every element is made before it is read. Elements are moved as raw
+// bytes, as the elements of every list are.
+template <class T> class UndoStorage {
 public:
-    // Room for one element at index i, the elements from i on moved up as raw bytes; the room itself is not
-    // constructed. Null when memory runs out (nothing changed then).
-    void* Place(int i, int firstRoom) {
-        int n = this->count;
-        if (static_cast<int64_t>(n + 1) * static_cast<int64_t>(sizeof(T)) > this->capacity) {
-            int64_t wanted =
-                ScvListDetail::WantedBytes<sizeof(T), SCVLIST<T>::StartCapacity>(n + 1, false, n, this->capacity);
-            if (!this->data)
-                wanted = std::max<int64_t>(wanted, static_cast<int64_t>(firstRoom) * static_cast<int64_t>(sizeof(T)));
-            if (wanted < 0)
-                return nullptr;
-            void* block = this->data ? HeapReAlloc(GetProcessHeap(), 0, this->data, static_cast<SIZE_T>(wanted))
-                                     : HeapAlloc(GetProcessHeap(), 0, static_cast<SIZE_T>(wanted));
-            if (!block)
-                return nullptr;
-            this->data = static_cast<T*>(block);
-            this->capacity = static_cast<int32_t>(wanted);
+    UndoStorage() = default;
+    // The copy has the room of its elements; when memory runs out it is empty.
+    UndoStorage(const UndoStorage& other) { CopyFrom(other); }
+    UndoStorage& operator=(const UndoStorage& other) {
+        if (this != &other) {
+            Release();
+            CopyFrom(other);
         }
-        if (i < n)
-            std::memmove(static_cast<void*>(this->data + i + 1), static_cast<const void*>(this->data + i),
-                         static_cast<size_t>(n - i) * sizeof(T));
-        this->count = n + 1;
-        return this->data + i;
+        return *this;
     }
-    T* Elements() const { return this->data; }
-    int32_t CapacityBytes() const { return this->capacity; }
+    ~UndoStorage() { Release(); }
+
+    int GetSize() const { return count; }
+    T* GetPointer(int i) { return static_cast<uint32_t>(i) < static_cast<uint32_t>(count) ? data + i : nullptr; }
+    const T* GetPointer(int i) const {
+        return static_cast<uint32_t>(i) < static_cast<uint32_t>(count) ? data + i : nullptr;
+    }
+    T* Elements() const { return data; }
+    int32_t CapacityBytes() const { return bytes; }
+
+    // Room for one element at index i, the elements from i on moved up; the room itself is not constructed. Null
+    // when memory runs out (nothing changed then).
+    void* Place(int i, int firstRoom) {
+        if ((static_cast<size_t>(count) + 1) * sizeof(T) > static_cast<size_t>(bytes) &&
+            !Regrow(std::max<size_t>(data ? 2 * static_cast<size_t>(bytes) : static_cast<size_t>(firstRoom) * sizeof(T),
+                                     (static_cast<size_t>(count) + 1) * sizeof(T))))
+            return nullptr;
+        if (i < count)
+            std::memmove(static_cast<void*>(data + i + 1), static_cast<const void*>(data + i),
+                         static_cast<size_t>(count - i) * sizeof(T));
+        ++count;
+        return data + i;
+    }
+    // A copy of value at index i; false when memory runs out.
+    bool Insert(int i, const T& value) {
+        T copy(value);
+        void* slot = Place(i, 0);
+        if (slot)
+            new (slot) T(std::move(copy));
+        return slot != nullptr;
+    }
+    bool Append(const T& value) { return Insert(count, value); }
+    void RemoveRange(int i, int n) {
+        n = std::min(n, count - i);
+        if (i < 0 || n <= 0)
+            return;
+        std::destroy(data + i, data + i + n);
+        std::memmove(static_cast<void*>(data + i), static_cast<const void*>(data + i + n),
+                     static_cast<size_t>(count - i - n) * sizeof(T));
+        count -= n;
+    }
+    void RemoveAt(int i) { RemoveRange(i, 1); }
+    void Clear() { RemoveRange(0, count); }
+    // The block cut down to the size class of its elements (given back whole when there are none).
+    void Trim() {
+        if (count == 0) {
+            Release();
+            return;
+        }
+        size_t wanted = static_cast<size_t>(count) * sizeof(T);
+        if (UndoBlockPool::ClassBytes(wanted) < static_cast<size_t>(bytes))
+            Regrow(wanted);
+    }
+
+private:
+    bool Regrow(size_t wanted) {
+        if (wanted > INT32_MAX)
+            return false;
+        void* block = UndoBlockPool::Take(wanted);
+        if (!block)
+            return false;
+        Move(block, wanted);
+        return true;
+    }
+    void Move(void* block, size_t size) {
+        if (count > 0)
+            std::memcpy(block, static_cast<const void*>(data), static_cast<size_t>(count) * sizeof(T));
+        UndoBlockPool::Give(data, static_cast<size_t>(bytes));
+        data = static_cast<T*>(block);
+        bytes = static_cast<int32_t>(size);
+    }
+    void CopyFrom(const UndoStorage& other) {
+        if (other.count == 0)
+            return;
+        size_t wanted = static_cast<size_t>(other.count) * sizeof(T);
+        void* block = UndoBlockPool::Take(wanted);
+        if (!block)
+            return;
+        data = static_cast<T*>(block);
+        bytes = static_cast<int32_t>(wanted);
+        for (; count < other.count; ++count)
+            new (data + count) T(other.data[count]);
+    }
+    void Release() {
+        std::destroy(data, data + count);
+        UndoBlockPool::Give(data, static_cast<size_t>(bytes));
+        data = nullptr;
+        count = 0;
+        bytes = 0;
+    }
+
+    T* data = nullptr;
+    int32_t count = 0;
+    int32_t bytes = 0;
 };
 
 // A new record takes its first change whole.
@@ -96,7 +178,7 @@ public:
         // A new record simply takes the change.
         void* slot = records.Place(i, Tr::kFirstRoom);
         if (slot && !Tr::Make(slot, probe, kind, first, second))
-            records.RemoveAt(i, false);
+            records.RemoveAt(i);
     }
 
     // A record of a later change: it takes over a cancelled record of its key, else moves that record on.
@@ -105,7 +187,7 @@ public:
         bool found;
         int i = Find(Tr::ProbeOf(record), found);
         if (!found) {
-            records.InsertAt(i, 1, &record, false);
+            records.Insert(i, record);
             return;
         }
         Record& r = records.Elements()[i];
@@ -128,8 +210,8 @@ public:
     void Compact() {
         for (int i = records.GetSize() - 1; i >= 0; --i)
             if (records.GetPointer(i)->kind == kUndoNone)
-                records.RemoveAt(i, false);
-        records.ResizeStorage(records.GetSize(), true);
+                records.RemoveAt(i);
+        records.Trim();
         if constexpr (Tr::kReplaySorted) {
             SortBy([](const Record& a, const Record& b) { return Tr::CompareReplay(a, b) < 0; });
             replayOrder = true;

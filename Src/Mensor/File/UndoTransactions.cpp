@@ -213,7 +213,7 @@ void SpecialEditUndoRecordList::Append(const SpecialEditUndoRecord& record) {
             return;
         *once = true;
     }
-    records.Append(record, false);
+    records.Append(record);
 }
 
 void SpecialEditUndoRecordList::MergeList(const SpecialEditUndoRecordList& other) {
@@ -326,6 +326,38 @@ int32_t UndoTransaction::GetSlackBytes() const {
 
 // The list of steps.
 
+UndoTransaction* UndoStepList::Append(const UndoTransaction* copyOf) {
+    size_t bytes = sizeof(UndoTransaction);
+    void* block = UndoBlockPool::Take(bytes);
+    if (!block)
+        return nullptr;
+    UndoTransaction* step = copyOf ? new (block) UndoTransaction(*copyOf) : new (block) UndoTransaction();
+    if (!steps.Append(step)) {
+        step->~UndoTransaction();
+        UndoBlockPool::Give(block, bytes);
+        return nullptr;
+    }
+    return step;
+}
+
+void UndoStepList::RemoveRange(int i, int n) {
+    n = std::min(n, GetSize() - i);
+    if (i < 0 || n <= 0)
+        return;
+    for (int k = i; k < i + n; ++k) {
+        UndoTransaction* step = GetPointer(k);
+        step->~UndoTransaction();
+        UndoBlockPool::Give(step, UndoBlockPool::ClassBytes(sizeof(UndoTransaction)));
+    }
+    steps.RemoveRange(i, n);
+}
+
+void UndoStepList::CopyFrom(const UndoStepList& other) {
+    for (int i = 0; i < other.GetSize(); ++i)
+        if (!AppendCopy(*other.GetPointer(i)))
+            return;
+}
+
 UndoTransactionList::UndoTransactionList(const UndoTransactionList& other)
     : eDatabaseObject(), current(other.current), previous(other.previous), steps(other.steps) {}
 
@@ -343,7 +375,7 @@ void UndoTransactionList::Clear() {
         openNumber = 0;
         openDocument = 0;
     }
-    steps.SetSize(0, false);
+    steps.Clear();
     current = previous = 0;
 }
 
@@ -376,11 +408,8 @@ uint32_t UndoTransactionList::Begin(int32_t type, int32_t userValue, const UndoC
     }
     UndoOpenState::automaticNumber = 0;
     uint32_t number = NextNumber();
-    // The new step is made in place: room not yet used takes no memory from the system.
-    void* room = steps.Place(steps.GetSize(), 0);
-    if (!room)
+    if (!steps.AppendNew())
         return 0;
-    new (room) UndoTransaction();
     previous = current;
     current = GetSize() - 1;
     openNumber = number;
@@ -404,17 +433,17 @@ bool UndoTransactionList::End(bool keepEvenIfEmpty, bool) {
     UndoTransaction& step = *GetPointer(current);
     step.Compact();
     if (!keepEvenIfEmpty && step.GetRecordCount() == 0) {
-        steps.RemoveAt(current, false);
+        steps.RemoveAt(current);
         current = previous;
         return false;
     }
     uint32_t number = step.header.number;
     if (current > previous)
-        steps.RemoveRange(previous, current - previous, false);
+        steps.RemoveRange(previous, current - previous);
     current = previous + 1;
     if (int levels = GetMaxUndoLevels(); levels > 0 && GetSize() > levels) {
         int oldest = GetSize() - levels;
-        steps.RemoveRange(0, oldest, false);
+        steps.RemoveRange(0, oldest);
         current = std::max(current - oldest, 0);
     }
     SetUndoPositionOf(document, static_cast<int32_t>(number));
@@ -433,7 +462,7 @@ void UndoTransactionList::RollBack(eDocRec& doc) {
     int32_t index = current;
     current = index + 1;
     UndoStep(doc);
-    steps.RemoveAt(index, false);
+    steps.RemoveAt(index);
     current = previous;
     SetUndoPositionOf(document, savedPosition);
 }
@@ -466,7 +495,7 @@ void UndoTransactionList::MergeSteps(uint32_t first, uint32_t last, int32_t type
     for (int i = f + 1; i < GetSize() && GetPointer(i)->header.number <= last; ++i, ++merged)
         GetPointer(f)->MergeFrom(*GetPointer(i));
     if (merged > 0)
-        steps.RemoveRange(f + 1, merged, false);
+        steps.RemoveRange(f + 1, merged);
     uint32_t position = static_cast<uint32_t>(GetUndoPositionOf(document));
     if (IsStepEmpty(first)) {
         if (position >= first && position <= last) {
@@ -494,7 +523,7 @@ bool UndoTransactionList::DeleteStep(uint32_t number) {
     int32_t i = FindStep(number);
     if (i < 0)
         return false;
-    steps.RemoveAt(i, false);
+    steps.RemoveAt(i);
     if (i < current)
         --current;
     if (current > GetSize())
@@ -515,7 +544,7 @@ bool UndoTransactionList::DeleteSteps(uint32_t first, uint32_t last) {
     if (d < 0)
         return false;
     int n = h - d + 1;
-    steps.RemoveRange(d, n, false);
+    steps.RemoveRange(d, n);
     if (h < current)
         current -= n;
     else if (d < current)
@@ -529,7 +558,7 @@ bool UndoTransactionList::DeleteSteps(uint32_t first, uint32_t last) {
 int32_t UndoTransactionList::LowerIndex(uint32_t number) const {
     // Undo and redo ask about the steps around the current position: those are looked at first.
     for (int i : {current, current - 1})
-        if (i >= 0 && i < GetSize() && steps.Elements()[i].header.number == number)
+        if (i >= 0 && i < GetSize() && GetPointer(i)->header.number == number)
             return i;
     int lo = 0, hi = GetSize();
     while (lo < hi) {
@@ -687,7 +716,7 @@ int32_t UndoTransactionList::GetRecordCount() const {
 }
 
 int32_t UndoTransactionList::GetSlackBytes() const {
-    int32_t sum = steps.CapacityBytes() - GetSize() * static_cast<int32_t>(sizeof(UndoTransaction));
+    int32_t sum = steps.CapacityBytes() - GetSize() * static_cast<int32_t>(sizeof(UndoTransaction*));
     for (int i = 0; i < GetSize(); ++i)
         sum += GetPointer(i)->GetSlackBytes();
     return sum;

@@ -336,6 +336,42 @@ public:
     int32_t GetSlackBytes() const override;
 };
 
+// The steps of a history, oldest first: each step in a block of its own from the undo block pool, where a step
+// that went leaves its block to the next one; the list holds their addresses, which stay as long as the step does.
+class UndoStepList {
+public:
+    UndoStepList() = default;
+    // Deep copies; a copy that runs out of memory holds the steps copied so far.
+    UndoStepList(const UndoStepList& other) { CopyFrom(other); }
+    UndoStepList& operator=(const UndoStepList& other) {
+        if (this != &other) {
+            Clear();
+            CopyFrom(other);
+        }
+        return *this;
+    }
+    ~UndoStepList() { Clear(); }
+
+    int GetSize() const { return steps.GetSize(); }
+    UndoTransaction* GetPointer(int i) const {
+        UndoTransaction* const* step = steps.GetPointer(i);
+        return step ? *step : nullptr;
+    }
+    // A default step, or a copy of one, at the end; null when memory runs out.
+    UndoTransaction* AppendNew() { return Append(nullptr); }
+    UndoTransaction* AppendCopy(const UndoTransaction& step) { return Append(&step); }
+    void RemoveRange(int i, int n);
+    void RemoveAt(int i) { RemoveRange(i, 1); }
+    void Clear() { RemoveRange(0, GetSize()); }
+    int32_t CapacityBytes() const { return steps.CapacityBytes(); }
+
+private:
+    UndoTransaction* Append(const UndoTransaction* copyOf);
+    void CopyFrom(const UndoStepList& other);
+
+    UndoStorage<UndoTransaction*> steps;
+};
+
 class UndoTransactionList : public eDatabaseObject {
 public:
     UndoTransactionList() = default;
@@ -347,7 +383,7 @@ public:
     const UndoTransaction* GetPointer(int i) const { return steps.GetPointer(i); }
     UndoTransaction* GetPointer(int i) { return steps.GetPointer(i); }
     // Appends a copy of a step; false when memory runs out.
-    bool AppendStep(const UndoTransaction& step) { return steps.Append(step, false) >= 0; }
+    bool AppendStep(const UndoTransaction& step) { return steps.AppendCopy(step) != nullptr; }
 
     // The document number whose stores this list belongs to.
     int16_t GetDocument() const { return document; }
@@ -417,7 +453,7 @@ private:
     }
     bool RecordFileChange(bool preset, const FileUndoRecord& record);
 
-    UndoStorage<UndoTransaction> steps;
+    UndoStepList steps;
     int16_t document = 0;
 };
 

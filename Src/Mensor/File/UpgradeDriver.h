@@ -36,7 +36,8 @@ inline void ResetUpgradeDriverState() {
 struct MENSORFILE;
 class SCOREFILEHEADER;
 
-// Brings the records of a document just read to the current layout. 0, or MensorError::NewerVersion for a file
-// whose layout is not the current one: until the upgrade steps are built, only files of the current layout open.
+// Brings the records of a document just read to the current layout. 0, or MensorError::NewerVersion (the code of
+// a file version that is not opened) for a file whose layout is not the current one: until the upgrade steps are
+// built, only files of the current layout open.
 int16_t UpgradeDocument(HWND parent, MENSORFILE& file, const SCOREFILEHEADER* header, int16_t platform,
                         int oldFileFlags, const char* savedBy, bool transport, bool showStatus, bool wait);

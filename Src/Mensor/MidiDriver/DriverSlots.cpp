@@ -1,6 +1,7 @@
 #include "DriverSlots.h"
 
 #include "Mensor/MidiDriver/DriverMessages.h"
+#include "Mensor/MidiDriver/MidiInPorts.h"
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
 #include "Platform/Win32/IniProfile.h"
 
@@ -50,6 +51,7 @@ void AppendPiece(std::u16string& path, std::u16string_view piece) {
 // latency and carries no device.
 int16_t PortsInit(bool, bool) {
     SetMidiInLatency(static_cast<int32_t>(GetPrivateProfileIntW(kPortsSection, u"MidiInLatency", 0, settingsPath)));
+    SetMidiSyncMaster(static_cast<int>(GetPrivateProfileIntW(kPortsSection, u"SyncMaster", 0, settingsPath)));
     return DriverResult::kSuccess;
 }
 bool PortsTrue() {
@@ -58,7 +60,9 @@ bool PortsTrue() {
 bool PortsTransmit(const MIDIPACKET&) {
     return true;
 }
-void PortsSync(int16_t) {}
+void PortsSync(int16_t mode) {
+    SetMidiSyncSlave(mode == SyncMode::kMidiClock);
+}
 void NoDialog(HWND) {}
 
 // Slot 1, microphone pitch input: the recogniser is its own layer; the slot reads its switch once.

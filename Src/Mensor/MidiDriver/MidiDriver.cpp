@@ -2,6 +2,7 @@
 
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/MidiCallbacks.h"
+#include "Mensor/MidiDriver/MidiInPorts.h"
 #include "Mensor/MidiDriver/MidiQueue.h"
 #include "Mensor/Util/Durations.h"
 #include "Platform/Media/MmTimer.h"
@@ -896,6 +897,7 @@ bool ScvSetupMIDI(intptr_t) {
 void ResetMidiDriverForTesting() {
     ScvStopMIDI();
     MIDISysTerm();
+    ResetMidiInPorts();
 #ifndef SCV_MIDI_MODULE
     opened = false;
 #endif

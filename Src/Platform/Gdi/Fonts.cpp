@@ -23,27 +23,29 @@ std::shared_ptr<GdiFace> FindFace(const WCHAR* face) {
 
 // A letter of each character set's script: a face realises the set when it has that letter, as the system's
 // font signatures tell it.
+// The name of each character set's script, as the system's font enumeration reports it.
 struct CharsetLetter {
     UINT charset;
     uint32_t letter;
+    const char16_t* script;
 };
 constexpr CharsetLetter kCharsetLetters[] = {
-    {MAC_CHARSET, 'A'},
-    {SHIFTJIS_CHARSET, 0x3042},    // hiragana a
-    {HANGUL_CHARSET, 0xAC00},      // Hangul ga
-    {JOHAB_CHARSET, 0xAC00},       // Hangul ga
-    {GB2312_CHARSET, 0x4E2D},      // zhong
-    {CHINESEBIG5_CHARSET, 0x4E2D}, // zhong
-    {GREEK_CHARSET, 0x03A9},       // omega
-    {TURKISH_CHARSET, 0x011F},     // g breve
-    {VIETNAMESE_CHARSET, 0x01B0},  // u horn
-    {HEBREW_CHARSET, 0x05D0},      // alef
-    {ARABIC_CHARSET, 0x0627},      // alef
-    {BALTIC_CHARSET, 0x0101},      // a macron
-    {RUSSIAN_CHARSET, 0x0416},     // zhe
-    {THAI_CHARSET, 0x0E01},        // ko kai
-    {EASTEUROPE_CHARSET, 0x0150},  // O double acute
-    {OEM_CHARSET, 0x2592},         // shade
+    {MAC_CHARSET, 'A', u"Mac"},
+    {SHIFTJIS_CHARSET, 0x3042, u"Japanese"},           // hiragana a
+    {HANGUL_CHARSET, 0xAC00, u"Hangul"},               // Hangul ga
+    {JOHAB_CHARSET, 0xAC00, u"Johab"},                 // Hangul ga
+    {GB2312_CHARSET, 0x4E2D, u"CHINESE_GB2312"},       // zhong
+    {CHINESEBIG5_CHARSET, 0x4E2D, u"CHINESE_BIG5"},    // zhong
+    {GREEK_CHARSET, 0x03A9, u"Greek"},                 // omega
+    {TURKISH_CHARSET, 0x011F, u"Turkish"},             // g breve
+    {VIETNAMESE_CHARSET, 0x01B0, u"Vietnamese"},       // u horn
+    {HEBREW_CHARSET, 0x05D0, u"Hebrew"},               // alef
+    {ARABIC_CHARSET, 0x0627, u"Arabic"},               // alef
+    {BALTIC_CHARSET, 0x0101, u"Baltic"},               // a macron
+    {RUSSIAN_CHARSET, 0x0416, u"Cyrillic"},            // zhe
+    {THAI_CHARSET, 0x0E01, u"Thai"},                   // ko kai
+    {EASTEUROPE_CHARSET, 0x0150, u"Central European"}, // O double acute
+    {OEM_CHARSET, 0x2592, u"OEM/DOS"},                 // shade
 };
 
 } // namespace
@@ -65,6 +67,23 @@ bool IsFontInstalledWithCharset(const WCHAR* face, UINT charset) {
     for (const CharsetLetter& c : kCharsetLetters)
         if (c.charset == charset)
             return found->GlyphExists(c.letter);
+    return false;
+}
+
+bool GetFontScriptName(const WCHAR* face, UINT charset, WCHAR* buffer, int size) {
+    if (!buffer || size <= 0)
+        return false;
+    buffer[0] = 0;
+    if (!IsFontInstalledWithCharset(face, charset))
+        return false;
+    for (const CharsetLetter& c : kCharsetLetters)
+        if (c.charset == charset) {
+            int n = 0;
+            for (; c.script[n] && n < size - 1; ++n)
+                buffer[n] = c.script[n];
+            buffer[n] = 0;
+            return true;
+        }
     return false;
 }
 

@@ -19,6 +19,10 @@ bool IsFontInstalled(const WCHAR* face);
 // DEFAULT_CHARSET takes any installed face.
 bool IsFontInstalledWithCharset(const WCHAR* face, UINT charset);
 
+// The script name that the font enumeration reports for a face realised with a character set ("Greek",
+// "Cyrillic"...), at most size - 1 units; false when the face does not serve the set or the set names no script.
+bool GetFontScriptName(const WCHAR* face, UINT charset, WCHAR* buffer, int size);
+
 // Fonts come from the system's font configuration and are never added as resources at run time: there is no
 // font resource to remove (FALSE).
 BOOL RemoveFontResourceW(LPCWSTR file);

@@ -1,5 +1,7 @@
 #include "GdiDevice.h"
 
+#include "Platform/Gdi/GdiImages.h"
+
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -109,6 +111,8 @@ std::unique_ptr<GdiDC> GdiDC::CreatePdf(const std::string& path, double widthPoi
 }
 
 GdiDC::~GdiDC() {
+    if (printer && InDocument())
+        AbortDocument();
     if (cr)
         cairo_destroy(Cr(cr));
     if (surface) {
@@ -362,4 +366,32 @@ bool GdiDC::Finish() {
 bool GdiDC::Failed() const {
     return cairo_status(Cr(cr)) != CAIRO_STATUS_SUCCESS ||
            cairo_surface_status(Surface(surface)) != CAIRO_STATUS_SUCCESS;
+}
+
+void GdiDC::ReplaceSurface(void* newSurface, double scale) {
+    if (cr)
+        cairo_destroy(Cr(cr));
+    if (surface) {
+        cairo_surface_finish(Surface(surface));
+        cairo_surface_destroy(Surface(surface));
+    }
+    surface = newSurface;
+    cr = cairo_create(Surface(surface));
+    if (scale != 1)
+        cairo_scale(Cr(cr), scale, scale);
+    clipDepth = 0;
+    viewport = {0, 0};
+}
+
+void GdiDC::DrawImage(const GdiImage& image, double left, double top, double right, double bottom) {
+    if (image.Width() <= 0 || image.Height() <= 0 || right == left || bottom == top)
+        return;
+    cairo_t* c = Cr(cr);
+    cairo_save(c);
+    cairo_translate(c, left, top);
+    cairo_scale(c, (right - left) / image.Width(), (bottom - top) / image.Height());
+    cairo_set_source_surface(c, Surface(image.CairoSurface()), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(c), CAIRO_FILTER_GOOD);
+    cairo_paint(c);
+    cairo_restore(c);
 }

@@ -7,6 +7,7 @@
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,20 @@ struct GdiDocumentInfo {
     std::string title, author, subject, creator;
 };
 
+class GdiImage;
+class GdiPdfPage;
+struct GdiPrinterState;
+
+// A printer: where its documents go ("file:PATH" writes a PDF file at PATH, any other name is a CUPS destination,
+// "" the default one), the paper in points, the resolution pages are drawn at, and the unprintable strips.
+struct GdiPrinterSetup {
+    std::string destination;
+    double paperWidth = 612, paperHeight = 792;
+    int dpi = 300;
+    double offsetX = 0, offsetY = 0; // points
+    bool color = true;
+};
+
 class GdiDC {
 public:
     // A bitmap of width x height pixels at the resolution, all white. Null when the surface cannot be made.
@@ -35,6 +50,9 @@ public:
     // A PDF file whose pages are drawn at the resolution; the first page has the size in points.
     static std::unique_ptr<GdiDC> CreatePdf(const std::string& path, double widthPoints, double heightPoints,
                                             int dpi = 72);
+    // A printer's device context: it measures at the printer's resolution at once, and its pages are drawn into a
+    // document between StartDocument and EndDocument.
+    static std::unique_ptr<GdiDC> CreatePrinter(const GdiPrinterSetup& setup);
     ~GdiDC();
     GdiDC(const GdiDC&) = delete;
     GdiDC& operator=(const GdiDC&) = delete;
@@ -96,8 +114,36 @@ public:
 
     void* CairoContext() const { return cr; }
 
+    // Pictures stretched into a device rectangle.
+    void DrawImage(const GdiImage& image, double left, double top, double right, double bottom);
+
+    // Printing (a printer's device context): a document of pages; results as the system's printing calls give
+    // them (above 0 success). A document that is not ended is aborted with the device context.
+    bool IsPrinter() const { return printer != nullptr; }
+    const GdiPrinterSetup* PrinterSetup() const;
+    int StartDocument(const std::string& title, const std::string& output);
+    int StartPrintedPage();
+    int EndPrintedPage();
+    int EndDocument();
+    int AbortDocument();
+    bool InDocument() const;
+    int PagesPrinted() const;
+    // The path the last ended document went to ("" for a spooler).
+    const std::string& DeliveredPath() const;
+
+    // A PostScript printer takes PostScript through the pass-through escapes: the sink receives it.
+    using PassThroughSink = std::function<bool(const char* bytes, int count)>;
+    void SetPassThrough(PassThroughSink sink) { passThrough = std::move(sink); }
+    bool HasPassThrough() const { return static_cast<bool>(passThrough); }
+    bool PassThrough(const char* bytes, int count) { return passThrough && passThrough(bytes, count); }
+    // The abort procedure that printing calls between its pieces of work (SetAbortProc).
+    using AbortProcedure = int (*)(GdiDC* dc, int code);
+    void SetAbortProcedure(AbortProcedure procedure) { abortProcedure = procedure; }
+    AbortProcedure GetAbortProcedure() const { return abortProcedure; }
+
 private:
     GdiDC() = default;
+    void ReplaceSurface(void* newSurface, double scale);
     // A context on a new image surface (with an alpha channel or without), its pixels as cairo makes them.
     static std::unique_ptr<GdiDC> OnImageSurface(bool alpha, int width, int height, int dpiX, int dpiY);
     void* surface = nullptr;
@@ -107,4 +153,7 @@ private:
     bool vector = false;
     int clipDepth = 0;
     POINT viewport = {0, 0};
+    std::unique_ptr<GdiPrinterState> printer;
+    PassThroughSink passThrough;
+    AbortProcedure abortProcedure = nullptr;
 };

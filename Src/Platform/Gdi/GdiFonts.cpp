@@ -143,6 +143,24 @@ std::shared_ptr<GdiFace> GdiFace::Find(const std::string& family, bool bold, boo
     return face;
 }
 
+bool GdiFace::TableData(uint32_t tag, std::vector<uint8_t>& out) const {
+    std::lock_guard lock(fontMutex);
+    out.clear();
+    FT_ULong length = 0;
+    if (!impl->face || FT_Load_Sfnt_Table(impl->face, tag, 0, nullptr, &length) != 0)
+        return false;
+    out.resize(length);
+    if (length && FT_Load_Sfnt_Table(impl->face, tag, 0, out.data(), &length) != 0) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+int GdiFace::GlyphCount() const {
+    return impl->face ? static_cast<int>(impl->face->num_glyphs) : 0;
+}
+
 std::string GdiFace::PostScriptName() const {
     const char* name = FT_Get_Postscript_Name(impl->face);
     return name ? name : "";

@@ -50,6 +50,11 @@ public:
     void GlyphBox(uint32_t codePoint, int box[4]) const;
     // The kerning pairs among the codes 32-255 (the face's kerning table), sorted by first and second code.
     std::vector<GdiKerningPair> KerningPairs() const;
+    // The bytes of one table of the font file (a four-character tag, big-endian as in the file's directory); false
+    // when the face has no such table.
+    bool TableData(uint32_t tag, std::vector<uint8_t>& out) const;
+    // The glyph count of the face.
+    int GlyphCount() const;
 
     // For the device layer.
     void* CairoFace() const;

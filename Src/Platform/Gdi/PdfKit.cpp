@@ -14,6 +14,7 @@ struct PdfDocument::Impl {
     double lineWidth = 1;
     double stroke[3] = {0, 0, 0}, fill[3] = {0, 0, 0};
     std::vector<std::shared_ptr<GdiFace>> fonts;
+    std::vector<std::string> fontKeys;
     std::vector<cairo_surface_t*> images;
     int32_t font = -1;
     double size = 12;
@@ -160,10 +161,16 @@ void PdfDocument::SetFillColor(uint32_t rgb) {
 }
 
 int32_t PdfDocument::AddFont(const std::string& face, bool bold, bool italic) {
+    // A font asked for again is the one added before.
+    const std::string key = face + (bold ? "/b" : "/") + (italic ? "i" : "");
+    for (size_t i = 0; i < impl->fontKeys.size(); ++i)
+        if (impl->fontKeys[i] == key)
+            return static_cast<int32_t>(i);
     std::shared_ptr<GdiFace> found = GdiFace::Find(face, bold, italic);
     if (!found)
         return -1;
     impl->fonts.push_back(found);
+    impl->fontKeys.push_back(key);
     return static_cast<int32_t>(impl->fonts.size() - 1);
 }
 

@@ -15,7 +15,7 @@ public:
     AlsaSeqMidi& operator=(const AlsaSeqMidi&) = delete;
 
     // False when the sequencer device cannot be opened (no sequencer on this machine).
-    bool Available();
+    bool Available() override;
 
     std::vector<std::string> OutputNames() override;
     std::vector<std::string> InputNames() override;

@@ -26,6 +26,7 @@ struct LoopbackMidi::State {
     mutable std::mutex lock;
     std::vector<Output> outputs;
     std::vector<Input> inputs;
+    bool available = true;
     // Held while an input delivers, so that Stop returns only after a delivery under way has ended.
     std::mutex delivering;
 
@@ -167,9 +168,21 @@ bool LoopbackMidi::Feed(size_t input, const std::vector<uint8_t>& bytes) {
     return true;
 }
 
+void LoopbackMidi::SetAvailable(bool available) {
+    std::lock_guard<std::mutex> hold(state->lock);
+    state->available = available;
+}
+
+bool LoopbackMidi::Available() {
+    std::lock_guard<std::mutex> hold(state->lock);
+    return state->available;
+}
+
 std::vector<std::string> LoopbackMidi::OutputNames() {
     std::lock_guard<std::mutex> hold(state->lock);
     std::vector<std::string> names;
+    if (!state->available)
+        return names;
     for (const auto& output : state->outputs)
         names.push_back(output.name);
     return UniqueMidiDeviceNames(names);
@@ -178,6 +191,8 @@ std::vector<std::string> LoopbackMidi::OutputNames() {
 std::vector<std::string> LoopbackMidi::InputNames() {
     std::lock_guard<std::mutex> hold(state->lock);
     std::vector<std::string> names;
+    if (!state->available)
+        return names;
     for (const auto& input : state->inputs)
         names.push_back(input.name);
     return UniqueMidiDeviceNames(names);

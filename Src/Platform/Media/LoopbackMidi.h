@@ -31,6 +31,9 @@ public:
     bool IsOutputOpen(size_t output) const;
     // Delivers a message to the input when it is open and started; false when nobody takes it.
     bool Feed(size_t input, const std::vector<uint8_t>& bytes);
+    // A system that cannot be reached, as without a sequencer: it lists no device.
+    void SetAvailable(bool available);
+    bool Available() override;
 
     std::vector<std::string> OutputNames() override;
     std::vector<std::string> InputNames() override;

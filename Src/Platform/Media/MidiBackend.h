@@ -37,6 +37,9 @@ public:
 class MidiBackend {
 public:
     virtual ~MidiBackend() = default;
+    // False when the system itself cannot be reached (no ALSA sequencer on the machine): its lists are empty
+    // for that reason, not for want of devices.
+    virtual bool Available() { return true; }
     virtual std::vector<std::string> OutputNames() = 0;
     virtual std::vector<std::string> InputNames() = 0;
     // Null when the device is not there or refuses.

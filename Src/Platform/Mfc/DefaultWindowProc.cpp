@@ -50,6 +50,7 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return FALSE;
     case WM_SETFONT:
         w->font = reinterpret_cast<HFONT>(wParam);
+        SyncFont(*w);
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(w->font);

@@ -3,8 +3,10 @@
 
 #include "Platform/Mfc/Dialogs.h"
 
+#include "Platform/Mfc/WindowFonts.h"
 #include "Platform/Mfc/WindowInternals.h"
 
+#include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/DialogTemplate.h"
 #include "Platform/Win32/Modules.h"
@@ -23,6 +25,11 @@ DialogRobot& Robot() {
 
 int Dlu(int value, int base, int per) {
     return value * base / per;
+}
+
+RECT DluRect(const DialogTemplateItem& item, SIZE units) {
+    const int x = Dlu(item.x, units.cx, 4), y = Dlu(item.y, units.cy, 8);
+    return RECT{x, y, x + Dlu(item.cx, units.cx, 4), y + Dlu(item.cy, units.cy, 8)};
 }
 
 bool ReadTemplate(HINSTANCE module, LPCWSTR name, DialogTemplate& out) {
@@ -56,6 +63,21 @@ bool Navigable(HWND window) {
     return (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
 
+bool IsRadio(HWND control) {
+    return (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) != 0;
+}
+
+// The first focus: the first tab stop, and for an unchecked radio button the checked one of its group.
+HWND FirstFocus(HWND dialog) {
+    HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+    if (!first || !IsRadio(first) || SendMessageW(first, BM_GETCHECK, 0, 0) == BST_CHECKED)
+        return first;
+    for (HWND other : DialogGroup(first))
+        if (IsRadio(other) && Navigable(other) && SendMessageW(other, BM_GETCHECK, 0, 0) == BST_CHECKED)
+            return other;
+    return first;
+}
+
 HWND CreateFromTemplate(HINSTANCE module, const DialogTemplate& t, HWND parent, DLGPROC proc, LPARAM param) {
     RegisterSystemClasses();
     POINT origin{0, 0};
@@ -65,35 +87,40 @@ HWND CreateFromTemplate(HINSTANCE module, const DialogTemplate& t, HWND parent, 
         origin = POINT{r.left, r.top};
     }
     const DialogTemplateItem& d = t.dialog;
+    // Dialog units are measured in the font the dialog's items draw in: the dialog face.
+    const HFONT font = GetDefaultFontObject();
+    const SIZE units = FontBaseUnits(font);
     DWORD style = (d.style & ~WS_VISIBLE) | ((d.style & WS_CHILD) ? 0 : WS_POPUP);
     std::u16string caption = ItemText(module, d);
-    HWND dialog = CreateWindowExW(0, WC_DIALOG, caption.c_str(), style, origin.x + Dlu(d.x, kDialogBaseWidth, 4),
-                                  origin.y + Dlu(d.y, kDialogBaseHeight, 8), Dlu(d.cx, kDialogBaseWidth, 4),
-                                  Dlu(d.cy, kDialogBaseHeight, 8), parent, nullptr, module, nullptr);
+    const RECT place = DluRect(d, units);
+    HWND dialog = CreateWindowExW(0, WC_DIALOG, caption.c_str(), style, origin.x + place.left, origin.y + place.top,
+                                  place.right - place.left, place.bottom - place.top, parent, nullptr, module, nullptr);
     if (!dialog)
         return nullptr;
     Find(dialog)->templateId = d.id;
+    Find(dialog)->baseUnits = units;
     SetWindowLongPtrW(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
+    SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     for (const DialogTemplateItem& c : t.controls) {
         std::u16string text = ItemText(module, c);
-        HWND control = CreateWindowExW(0, c.className.c_str(), text.c_str(), c.style | WS_CHILD,
-                                       Dlu(c.x, kDialogBaseWidth, 4), Dlu(c.y, kDialogBaseHeight, 8),
-                                       Dlu(c.cx, kDialogBaseWidth, 4), Dlu(c.cy, kDialogBaseHeight, 8), dialog,
+        const RECT r = DluRect(c, units);
+        HWND control = CreateWindowExW(0, c.className.c_str(), text.c_str(), c.style | WS_CHILD, r.left, r.top,
+                                       r.right - r.left, r.bottom - r.top, dialog,
                                        reinterpret_cast<HMENU>(static_cast<intptr_t>(c.id)), module, nullptr);
         if (!control) {
             DestroyWindow(dialog);
             return nullptr;
         }
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
-    HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
-    LRESULT focus = SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
+    LRESULT focus =
+        SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(GetNextDlgTabItem(dialog, nullptr, FALSE)), param);
     if (!IsWindow(dialog))
         return nullptr;
-    if (focus && first && IsWindow(first) && !GetFocus()) {
-        SetFocus(first);
-    } else if (focus && first && IsWindow(first) && !IsChild(dialog, GetFocus())) {
-        SetFocus(first);
-    }
+    // WM_INITDIALOG may have checked radio buttons and changed the tab stops: the first focus is found after it.
+    if (focus && !IsChild(dialog, GetFocus()))
+        if (HWND first = FirstFocus(dialog))
+            SetFocus(first);
     if (d.style & WS_VISIBLE)
         ShowWindow(dialog, SW_SHOW);
     if (Robot() && IsWindow(dialog))
@@ -119,6 +146,73 @@ std::vector<HWND> Group(HWND dialog, HWND control) {
     return std::vector<HWND>(start, end);
 }
 
+// Focus moved by a key: the control shows its focus mark, and an edit's text is selected whole.
+void FocusByKey(HWND control) {
+    SetFocus(control);
+    if (Window* w = Find(control))
+        ShowKeyboardFocus(*w);
+    if (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        SendMessageW(control, EM_SETSEL, 0, -1);
+}
+
+// The character after the '&' that marks a text's mnemonic ("&&" is a plain '&'), upper-cased; 0 without one.
+WCHAR MnemonicOf(const std::u16string& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == u'&') {
+            if (text[i + 1] != u'&')
+                return CharUpperChar(text[i + 1]);
+            ++i;
+        }
+    return 0;
+}
+
+std::u16string WindowText(HWND window) {
+    std::u16string text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, u'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// The control whose text (or whose label's text) underlines the character: from the control after the focus
+// on, in z-order. A label hands the focus to the next control that takes it; a button is pressed (a check box or
+// radio button takes the focus too). False when no control has the mnemonic.
+bool RunMnemonic(HWND dialog, WCHAR character) {
+    const WCHAR wanted = CharUpperChar(character);
+    std::vector<HWND> all;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        all.push_back(c);
+    HWND focus = GetFocus();
+    while (focus && GetParent(focus) != dialog)
+        focus = GetParent(focus);
+    const size_t n = all.size();
+    const size_t start = static_cast<size_t>(std::find(all.begin(), all.end(), focus) - all.begin());
+    for (size_t k = 1; k <= n; ++k) {
+        const size_t index = (start + k) % n;
+        HWND c = all[index];
+        const LRESULT code = SendMessageW(c, WM_GETDLGCODE, 0, 0);
+        const bool label = code & DLGC_STATIC;
+        if (!Navigable(c) || (label && KindOf(c) == Kind::Static && (GetWindowLongW(c, GWL_STYLE) & SS_NOPREFIX)) ||
+            MnemonicOf(WindowText(c)) != wanted)
+            continue;
+        if (label) {
+            for (size_t j = 1; j < n; ++j) {
+                HWND next = all[(index + j) % n];
+                if (Navigable(next) && !(SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_STATIC)) {
+                    FocusByKey(next);
+                    break;
+                }
+            }
+        } else if (code & DLGC_BUTTON) {
+            if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+                FocusByKey(c);
+            SendMessageW(c, BM_CLICK, 0, 0);
+        } else {
+            FocusByKey(c);
+        }
+        return true;
+    }
+    return false;
+}
+
 void ClickDefault(HWND dialog, int id) {
     HWND button = GetDlgItem(dialog, id);
     if (button && !IsWindowEnabled(button)) {
@@ -141,6 +235,10 @@ bool HasDialogRobot() {
 void RunDialogRobot(HWND dialog, int templateId) {
     if (Robot() && IsWindow(dialog))
         Robot()(dialog, templateId);
+}
+
+SIZE DialogBaseUnits() {
+    return FontBaseUnits(nullptr);
 }
 
 int DialogTemplateId(HWND dialog) {
@@ -178,11 +276,8 @@ LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NEXTDLGCTL: {
         HWND target = lParam ? reinterpret_cast<HWND>(wParam) : GetNextDlgTabItem(dialog, GetFocus(), wParam != 0);
-        if (target && IsWindow(target)) {
-            SetFocus(target);
-            if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
-                SendMessageW(target, EM_SETSEL, 0, -1);
-        }
+        if (target && IsWindow(target))
+            FocusByKey(target);
         return 0;
     }
     case DM_GETDEFID: {
@@ -278,25 +373,26 @@ BOOL IsDialogMessageW(HWND dialog, MSG* msg) {
     if (!msg || !IsWindow(dialog) || (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)))
         return FALSE;
     bool key = msg->message == WM_KEYDOWN || msg->message == WM_CHAR;
-    if (key) {
+    if (key || msg->message == WM_SYSCHAR) {
         LRESULT code = SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
         int vk = static_cast<int>(msg->wParam);
-        if (!(code & DLGC_WANTALLKEYS)) {
+        // Alt with a character, or a character the focused control does not take, is a mnemonic.
+        bool mnemonic = msg->message == WM_SYSCHAR ||
+                        (msg->message == WM_CHAR && vk > ' ' && !(code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)));
+        if (mnemonic && RunMnemonic(dialog, static_cast<WCHAR>(vk)))
+            return TRUE;
+        if (key && !(code & DLGC_WANTALLKEYS)) {
             if (msg->message == WM_CHAR) {
                 if (vk == '\t' || vk == '\r' || vk == 0x1B)
                     return TRUE;
             } else if (vk == VK_TAB && !(code & DLGC_WANTTAB)) {
-                HWND next = GetNextDlgTabItem(dialog, GetFocus(), GetKeyState(VK_SHIFT) < 0);
-                if (next) {
-                    SetFocus(next);
-                    if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
-                        SendMessageW(next, EM_SETSEL, 0, -1);
-                }
+                if (HWND next = GetNextDlgTabItem(dialog, GetFocus(), GetKeyState(VK_SHIFT) < 0))
+                    FocusByKey(next);
                 return TRUE;
             } else if ((vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN) && !(code & DLGC_WANTARROWS)) {
                 HWND next = GetNextDlgGroupItem(dialog, GetFocus(), vk == VK_LEFT || vk == VK_UP);
                 if (next) {
-                    SetFocus(next);
+                    FocusByKey(next);
                     LRESULT nextCode = SendMessageW(next, WM_GETDLGCODE, 0, 0);
                     if ((nextCode & DLGC_RADIOBUTTON) &&
                         (GetWindowLongW(next, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
@@ -324,18 +420,21 @@ BOOL IsDialogMessageW(HWND dialog, MSG* msg) {
     return TRUE;
 }
 
-BOOL MapDialogRect(HWND, RECT* rect) {
+BOOL MapDialogRect(HWND dialog, RECT* rect) {
     if (!rect)
         return FALSE;
-    rect->left = Dlu(rect->left, kDialogBaseWidth, 4);
-    rect->right = Dlu(rect->right, kDialogBaseWidth, 4);
-    rect->top = Dlu(rect->top, kDialogBaseHeight, 8);
-    rect->bottom = Dlu(rect->bottom, kDialogBaseHeight, 8);
+    const Window* w = Find(dialog);
+    const SIZE units = w && w->baseUnits.cx ? w->baseUnits : DialogBaseUnits();
+    rect->left = Dlu(rect->left, units.cx, 4);
+    rect->right = Dlu(rect->right, units.cx, 4);
+    rect->top = Dlu(rect->top, units.cy, 8);
+    rect->bottom = Dlu(rect->bottom, units.cy, 8);
     return TRUE;
 }
 
 LONG GetDialogBaseUnits() {
-    return static_cast<LONG>(MAKELONG(kDialogBaseWidth, kDialogBaseHeight));
+    const SIZE units = DialogBaseUnits();
+    return static_cast<LONG>(MAKELONG(static_cast<WORD>(units.cx), static_cast<WORD>(units.cy)));
 }
 
 HWND GetDlgItem(HWND dialog, int id) {

@@ -40,8 +40,7 @@ bool HasDialogRobot();
 void RunDialogRobot(HWND dialog, int templateId);
 // The template id a dialog was made from; 0 for any other window.
 int DialogTemplateId(HWND dialog);
-// Dialog units to pixels: a horizontal unit is a quarter of the base width, a vertical one an eighth of the base
-// height.
-inline constexpr int kDialogBaseWidth = 6;
-inline constexpr int kDialogBaseHeight = 13;
+// The base of dialog units of the dialog face as the controls draw it: a horizontal unit is a quarter of its
+// width, a vertical one an eighth of its height.
+SIZE DialogBaseUnits();
 } // namespace WindowCore

@@ -425,10 +425,14 @@ BOOL TranslateMessage(const MSG* msg) {
         return FALSE;
     UINT charMessage = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
     std::u16string chars;
-    if (QEvent* e = CurrentInputEvent(msg); e && e->type() == QEvent::KeyPress) {
+    QEvent* e = CurrentInputEvent(msg);
+    const bool typed = e && e->type() == QEvent::KeyPress;
+    if (typed) {
         QString text = static_cast<QKeyEvent*>(e)->text();
         chars.assign(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
-    } else {
+    }
+    // A key with Alt may come without text; its character is still the dialogs' mnemonic.
+    if (!typed || (chars.empty() && charMessage == WM_SYSCHAR)) {
         int vk = static_cast<int>(msg->wParam);
         bool shift = GetKeyState(VK_SHIFT) < 0;
         bool ctrl = GetKeyState(VK_CONTROL) < 0;

@@ -3,6 +3,7 @@
 
 #include "Platform/Mfc/WindowInternals.h"
 
+#include "Platform/Mfc/WindowFonts.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/InstanceChannel.h"
 
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
@@ -141,6 +143,8 @@ public:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
             break;
+        case QEvent::ShortcutOverride:
+            return KeepKeysInDialog(object, event);
         case QEvent::Close: {
             HWND h = HandleOf(object);
             if (h && Find(h) && object->isWidgetType() && static_cast<QWidget*>(object)->isWindow()) {
@@ -164,6 +168,16 @@ public:
     }
 
 private:
+    // Inside a dialog every key goes to the dialog manager, mnemonics included: no Qt shortcut of a button, a
+    // group box or another window takes it first.
+    static bool KeepKeysInDialog(QObject* object, QEvent* event) {
+        HWND h = HandleOf(object);
+        if (!h || !Find(h) || PassesThrough(object) || KindOf(GetAncestor(h, GA_ROOT)) != Kind::Dialog)
+            return false;
+        event->accept();
+        return true;
+    }
+
     static bool Key(HWND h, QKeyEvent* e) {
         int vk = VirtualKey(e);
         bool down = e->type() == QEvent::KeyPress;
@@ -284,6 +298,46 @@ private:
     HWND handle_;
 };
 
+// A dialog whose template gives no sizing border keeps its size, with no minimise or maximise button.
+bool FixedSize(const Window& w) {
+    return w.cls->kind == Kind::Dialog && !(w.style & WS_CHILD) && !(w.style & WS_THICKFRAME);
+}
+
+QFont QtFont(const LOGFONTW& d) {
+    QFont font(QString::fromUtf16(d.lfFaceName));
+    // No height is the default font object's.
+    const LONG height = d.lfHeight ? d.lfHeight : FontDescriptionOf(GetDefaultFontObject())->lfHeight;
+    font.setPixelSize(static_cast<int>(std::abs(height)));
+    // A positive height is the cell height, ascent plus descent.
+    if (height > 0)
+        if (const int cell = QFontMetrics(font).height(); cell > 0)
+            font.setPixelSize(std::max(1, static_cast<int>(std::lround(double(height) * height / cell))));
+    if (d.lfWeight > 0)
+        font.setWeight(static_cast<QFont::Weight>(std::clamp<LONG>(d.lfWeight, 1, 1000)));
+    font.setItalic(d.lfItalic != 0);
+    font.setUnderline(d.lfUnderline != 0);
+    font.setStrikeOut(d.lfStrikeOut != 0);
+    return font;
+}
+
+// A static text with a mnemonic ('&' before a character; "&&" is '&' itself) as rich text with the character
+// underlined, as buttons show theirs; null for a text without one.
+QString MnemonicRichText(const std::u16string& text, DWORD style) {
+    if ((style & SS_NOPREFIX) || text.find(u'&') == std::u16string::npos)
+        return {};
+    QString rich;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool marked = text[i] == u'&' && i + 1 < text.size() && text[i + 1] != u'&';
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        const QString c = ToQ(text.substr(i, 1)).toHtmlEscaped();
+        rich += marked                      ? QStringLiteral("<u>") + c + QStringLiteral("</u>")
+                : c == QStringLiteral("\n") ? QStringLiteral("<br>")
+                                            : c;
+    }
+    return rich;
+}
+
 QWidget* MakeControlWidget(Window& w, QWidget* parent) {
     DWORD type = w.style & BS_TYPEMASK;
     switch (w.cls->kind) {
@@ -307,8 +361,13 @@ QWidget* MakeControlWidget(Window& w, QWidget* parent) {
         edit->setReadOnly(w.style & ES_READONLY);
         return edit;
     }
-    case Kind::Static:
-        return new QLabel(parent);
+    case Kind::Static: {
+        auto* label = new QLabel(parent);
+        // Text statics wrap at word ends within their width, as the dialog's layout expects.
+        const DWORD type = w.style & SS_TYPEMASK;
+        label->setWordWrap(type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT);
+        return label;
+    }
     case Kind::ComboBox: {
         auto* combo = new QComboBox(parent);
         combo->setEditable((w.style & 0x3) == CBS_DROPDOWN || (w.style & 0x3) == CBS_SIMPLE);
@@ -474,9 +533,11 @@ void CreateWidget(Window& w) {
             widget->setAttribute(Qt::WA_OpaquePaintEvent, false);
     }
     if (!parent) {
-        widget->setWindowFlag(Qt::Window, true);
-        if (w.cls->kind == Kind::Dialog)
-            widget->setWindowFlag(Qt::Dialog, true);
+        if (FixedSize(w))
+            widget->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        else
+            widget->setWindowFlags(w.cls->kind == Kind::Dialog ? Qt::Dialog : Qt::Window);
         if (!w.text.empty())
             widget->setWindowTitle(ToQ(w.text));
     }
@@ -489,6 +550,7 @@ void CreateWidget(Window& w) {
     SyncGeometry(w);
     SyncEnabled(w);
     SyncText(w);
+    SyncFont(w);
     SyncControl(w);
     SyncMenuBar(w);
     widget->setVisible(false);
@@ -523,6 +585,8 @@ void SyncGeometry(Window& w) {
     // A combo box's height in a template counts its drop-down list; the box itself is one line high.
     if (auto* combo = qobject_cast<QComboBox*>(w.widget.data()))
         height = std::min(height, combo->sizeHint().height());
+    if (FixedSize(w))
+        w.widget->setFixedSize(w.rect.right - w.rect.left, height);
     // A child's place is in its parent's client area, which starts below the parent's menu bar.
     const Window* parent = (w.style & WS_CHILD) ? Find(w.parent) : nullptr;
     const int top = parent ? MenuBarHeight(*parent) : 0;
@@ -565,9 +629,11 @@ void SyncText(Window& w) {
         b->setText(text);
     else if (auto* g = qobject_cast<QGroupBox*>(widget))
         g->setTitle(text);
-    else if (auto* l = qobject_cast<QLabel*>(widget))
-        l->setText(text);
-    else if (auto* e = qobject_cast<QLineEdit*>(widget)) {
+    else if (auto* l = qobject_cast<QLabel*>(widget)) {
+        const QString rich = MnemonicRichText(w.text, w.style);
+        l->setTextFormat(rich.isNull() ? Qt::PlainText : Qt::RichText);
+        l->setText(rich.isNull() ? text : rich);
+    } else if (auto* e = qobject_cast<QLineEdit*>(widget)) {
         if (e->text() != text)
             e->setText(text);
         e->setSelection(w.control.selStart, w.control.selEnd - w.control.selStart);
@@ -660,6 +726,30 @@ void DropWidget(Window& w) {
 void FocusWidget(Window& w) {
     if (w.widget)
         w.widget->setFocus(Qt::OtherFocusReason);
+}
+
+void ShowKeyboardFocus(Window& w) {
+    if (!w.widget)
+        return;
+    // The styles draw a focus mark only in a window whose focus was moved by the keyboard.
+    w.widget->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    w.widget->update();
+}
+
+void SyncFont(Window& w) {
+    if (!w.widget)
+        return;
+    const LOGFONTW* description = w.font ? FontDescriptionOf(w.font) : nullptr;
+    w.widget->setFont(description ? QtFont(*description) : QFont());
+}
+
+SIZE FontBaseUnits(HFONT font) {
+    EnsureApplication();
+    const LOGFONTW* description = FontDescriptionOf(font ? font : GetDefaultFontObject());
+    const QFontMetrics metrics(description ? QtFont(*description) : QFont());
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return SIZE{(letters / 26 + 1) / 2, metrics.height()};
 }
 
 void RepaintWidget(Window& w) {

@@ -33,6 +33,11 @@ HFONT NewHandle() {
 
 } // namespace
 
+const LOGFONTW* WindowCore::FontDescriptionOf(HFONT font) {
+    auto found = Fonts().find(font);
+    return found == Fonts().end() ? nullptr : &found->second;
+}
+
 HFONT GetDefaultFontObject() {
     static const HFONT font = [] {
         LOGFONTW description{};

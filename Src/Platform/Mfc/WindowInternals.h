@@ -3,6 +3,7 @@
 // files of this folder include it.
 
 #include "Platform/Mfc/WinUser.h"
+#include "Platform/Win32/FontTypes.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -89,6 +90,7 @@ struct Window {
     // Dialogs.
     int templateId = 0;
     int defaultId = 0;
+    SIZE baseUnits{}; // dialog units: from the dialog's font, 0 until a template made the dialog
     bool dialogEnded = false;
     intptr_t dialogResult = 0;
     ControlState control;
@@ -128,6 +130,13 @@ void ReleaseWidget(Window& w);
 // Deletes the window's widget and keeps its backing image.
 void DropWidget(Window& w);
 void FocusWidget(Window& w);
+// The focus moved by a key: the window of a control shows its focus mark from now on, as Qt shows it after Tab.
+void ShowKeyboardFocus(Window& w);
+// The widget draws in the window's font object (WM_SETFONT); no font object leaves it the parent's font.
+void SyncFont(Window& w);
+// The average character width and the cell height of a font object as the widgets draw it (the default font
+// object for null): the base of dialog units.
+SIZE FontBaseUnits(HFONT font);
 void RepaintWidget(Window& w);
 
 // The queue side.
@@ -174,5 +183,7 @@ std::u16string TextOf(LPCWSTR text);
 
 // The font object selected into a device context; null for an unknown context.
 HFONT* SelectedFontOf(HDC dc);
+// The description of a font object; null for an unknown one.
+const LOGFONTW* FontDescriptionOf(HFONT font);
 
 } // namespace WindowCore

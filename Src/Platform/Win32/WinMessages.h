@@ -165,6 +165,8 @@ constexpr DWORD SS_GRAYFRAME = 0x08;
 constexpr DWORD SS_WHITEFRAME = 0x09;
 constexpr DWORD SS_ETCHEDHORZ = 0x10;
 constexpr DWORD SS_TYPEMASK = 0x1F;
+constexpr DWORD SS_LEFTNOWORDWRAP = 0x0C;
+constexpr DWORD SS_NOPREFIX = 0x0080;
 constexpr DWORD SS_NOTIFY = 0x0100;
 
 // Combo boxes.

@@ -331,6 +331,31 @@ TEST_F(UndoTest, ANewEditCutsTheRedoTail) {
     EXPECT_EQ(Other(kShared, 1, 0)[0], 3);
 }
 
+// Steps live in storage that the history reuses: once a history was dropped, recording as many steps again takes
+// nothing new from the heap, only the blocks that the dropped steps left, so that a long session records its steps
+// in memory it has used before.
+TEST_F(UndoTest, ADroppedHistoryLeavesItsStorageToTheNextSteps) {
+    auto edits = [](int16_t value) {
+        for (int16_t t = 0; t < 50; ++t) {
+            StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+            for (uint16_t c = 1; c <= 10; ++c)
+                PutOther(kShared, static_cast<uint16_t>(c + t % 10), 0, {value, t});
+            EndEditTransaction(false, true);
+        }
+    };
+    edits(1);
+    ASSERT_EQ(List().GetSize(), 50);
+    ASSERT_TRUE(eDocList::ClearAllUndoLists());
+    HeapFailNextAllocations(1000000);
+    edits(2);
+    HeapFailNextAllocations(0);
+    ASSERT_EQ(List().GetSize(), 50);
+    ASSERT_TRUE(UndoToStep(List().GetPointer(0)->header.number));
+    EXPECT_EQ(GetUndoPosition(), 0);
+    for (uint16_t c = 1; c <= 19; ++c)
+        EXPECT_EQ(Other(kShared, c, 0)[0], 1) << c;
+}
+
 TEST_F(UndoTest, DeletingStepsMovesThePosition) {
     struct Case {
         int32_t current;

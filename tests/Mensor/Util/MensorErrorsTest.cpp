@@ -147,6 +147,23 @@ TEST_F(MensorErrorsTest, ANewerFileShowsItsSavedVersion) {
     EXPECT_NE(Only().text.find(u"2009"), std::u16string::npos);
 }
 
+// The code of a file version that is not opened serves newer files and, until their upgrade is built, older ones:
+// its message names the file's version and calls it neither.
+TEST_F(MensorErrorsTest, AVersionThatIsNotOpenedIsNamedWithoutCallingItNewer) {
+    file.platform = 2;
+    file.product = 1;
+    for (uint32_t saved : {0xC004417u, 0x12004417u}) {
+        watcher.messages.clear();
+        file.fileVersion = saved;
+        WCHAR version[257];
+        FormatFileVersionText(file, version, 257);
+        ReportMensorError(MensorError::NewerVersion, &file);
+        EXPECT_EQ(Only().text, Fill(TableText(MensorError::NewerVersion), {file.path, version}));
+        EXPECT_NE(Only().text.find(version), std::u16string::npos);
+        EXPECT_EQ(Only().text.find(u"newer"), std::u16string::npos) << saved;
+    }
+}
+
 TEST_F(MensorErrorsTest, TextAndNumberArguments) {
     ReportMensorError(MensorError::FolderNotFound, u"/scores/missing");
     EXPECT_EQ(watcher.messages.back().text, Fill(TableText(MensorError::FolderNotFound), {u"/scores/missing"}));

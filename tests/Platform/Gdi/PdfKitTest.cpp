@@ -1,6 +1,7 @@
 #include "Platform/Gdi/PdfKit.h"
 #include "Platform/Gdi/GdiPrinter.h"
 
+#include "support/RunCommand.h"
 #include "support/ScratchFolder.h"
 
 #include <cstdio>
@@ -11,18 +12,6 @@
 #include <unistd.h>
 
 namespace {
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
 std::string TempPath(const char* name) {
     return std::string(::testing::TempDir()) + std::to_string(getpid()) + "-" + name;
 }

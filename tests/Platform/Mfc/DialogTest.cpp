@@ -99,7 +99,7 @@ TEST_F(DialogTest, EveryControlKeepsItsIdClassStyleAndOrder) {
     EXPECT_EQ(child, nullptr);
     RECT r;
     GetWindowRect(GetDlgItem(dialog, 1), &r);
-    EXPECT_EQ(r.right - r.left, 50 * WindowCore::kDialogBaseWidth / 4) << "dialog units become pixels";
+    EXPECT_EQ(r.right - r.left, 50 * WindowCore::DialogBaseUnits().cx / 4) << "dialog units become pixels";
     DestroyWindow(dialog);
 }
 

@@ -1,25 +1,16 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 
 #include "Mensor/Edit/Entr/EntryOptions.h"
+#include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/MeasSpecListMgr.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/SubsystemServices.h"
-#include "Platform/Win32/GlobalResets.h"
 
 #include <cstring>
 
 namespace {
 
 constexpr int kLastShapeMeasure = 0x7FFE;
-
-int16_t frontSpace = 0;
-int16_t backSpace = 0;
-
-void ResetMeasureSpaces() {
-    frontSpace = 0;
-    backSpace = 0;
-}
-const GlobalReset measureSpacesReset(ResetMeasureSpaces);
 
 void InvalidatePlayback() {
     Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
@@ -340,22 +331,22 @@ void ClearBarShape(int16_t shape) {
 }
 
 int16_t GetDefaultMeasureFrontSpace() {
-    return frontSpace;
+    return GetDocOptions().signature[kMeasureFrontSpaceWord];
 }
 void SetDefaultMeasureFrontSpace(int16_t space) {
-    frontSpace = space;
+    GetDocOptions().signature[kMeasureFrontSpaceWord] = space;
 }
 int16_t GetDefaultMeasureBackSpace() {
-    return backSpace;
+    return GetDocOptions().signature[kMeasureBackSpaceWord];
 }
 void SetDefaultMeasureBackSpace(int16_t space) {
-    backSpace = space;
+    GetDocOptions().signature[kMeasureBackSpaceWord] = space;
 }
 int32_t GetMeasureFrontSpace(const MSPEC& spec) {
-    return int32_t(frontSpace) + spec.frontSpaceExtra;
+    return int32_t(GetDefaultMeasureFrontSpace()) + spec.frontSpaceExtra;
 }
 int32_t GetMeasureBackSpace(const MSPEC& spec) {
-    return int32_t(backSpace) + spec.backSpaceExtra;
+    return int32_t(GetDefaultMeasureBackSpace()) + spec.backSpaceExtra;
 }
 int32_t GetMeasureFrontSpace(int measure) {
     return GetMeasureFrontSpace(MSPEC(measure));

@@ -19,6 +19,8 @@ inline constexpr uint16_t CompositeBeats = 0x0080;
 inline constexpr uint16_t Splittable = 0x0100;
 // No barline closes the measure when its barline kind is none either.
 inline constexpr uint16_t HideBarline = 0x1000;
+// Smart shapes have marks in the measure.
+inline constexpr uint16_t SmartShapes = 0x2000;
 inline constexpr uint16_t KeepNoChangeWidths = 0x4000;
 inline constexpr uint16_t BackwardRepeat = 0x8000;
 } // namespace MeasureAuxFlag
@@ -114,6 +116,7 @@ bool IsBarShapeUsed(int16_t shape);
 void ShiftBarShapes(int16_t from, int16_t delta);
 void ClearBarShape(int16_t shape);
 
+// The document's default room before and after every measure's music (document options, MVPU).
 int16_t GetDefaultMeasureFrontSpace();
 void SetDefaultMeasureFrontSpace(int16_t space);
 int16_t GetDefaultMeasureBackSpace();

@@ -210,13 +210,33 @@ int GetUnisonMode(const MusicSpacingOptions& o) {
     return (o.flags & SpacingFlag::UnisonsAlways) ? 2 : (o.flags & SpacingFlag::UnisonsOfOtherHeads) ? 1 : 0;
 }
 
+namespace {
+
+// The room of a duration by the reference width, reference duration and ratio: each doubling of the duration
+// multiplies the width by the ratio.
+int ReferenceSpace(int32_t d, const MusicSpacingOptions& o) {
+    float ratio = static_cast<float>(d) / static_cast<float>(o.referenceDuration);
+    float space = static_cast<float>(o.referenceWidth) * std::pow(o.ratio, std::log2(std::fabs(ratio)));
+    return RoundToInt(space < 0 ? std::ceil(space - 0.5f) : std::floor(space + 0.5f));
+}
+
+} // namespace
+
 int DurationToSpace(int32_t d, bool interpolate) {
     const MusicSpacingOptions& o = GetMusicSpacingOptions();
     if (o.useAllotmentTable)
         return AllotmentSpace(d, interpolate, o);
-    float ratio = static_cast<float>(d) / static_cast<float>(o.referenceDuration);
-    float space = static_cast<float>(o.referenceWidth) * std::pow(o.ratio, std::log2(std::fabs(ratio)));
-    return RoundToInt(space < 0 ? std::ceil(space - 0.5f) : std::floor(space + 0.5f));
+    return ReferenceSpace(d, o);
+}
+
+void CreateDefaultDurationAllotment() {
+    const MusicSpacingOptions& o = GetMusicSpacingOptions();
+    int16_t row[6] = {o.allotmentSpace};
+    SaveOtherInci(kAllotmentTag, 0, 0, row);
+    for (int32_t d = ONETWENTYEIGHTH; d <= DWHOLE; d *= 2) {
+        row[0] = static_cast<int16_t>(ReferenceSpace(d, o));
+        SaveOtherInci(kAllotmentTag, static_cast<uint16_t>(d), 0, row);
+    }
 }
 
 namespace {

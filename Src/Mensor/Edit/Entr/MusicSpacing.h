@@ -60,6 +60,10 @@ void SaveEntryManualOffsets(const class TGRAF& frame);
 bool& AutoMusicSpacingOption();
 
 int DurationToSpace(int32_t duration, bool interpolate);
+// The duration-allotment table of a new document: its base row holds the options' allotment default, and each plain
+// note value from the 128th to the double whole gets the room that the reference width, reference duration and
+// ratio give it (durations between the rows are interpolated when the options ask for it).
+void CreateDefaultDurationAllotment();
 // The column pass of one spaced measure (drawing lives above this layer, so the caller hands it in); the measure
 // record's width may grow.
 using CollisionPass = bool (*)(const MusicSpacingOptions& options, int16_t measure, MSPEC& spec,

@@ -151,6 +151,12 @@ struct TextPayload {
 struct IconPayload {
     int32_t x, y, number;
 };
+// A placed graphic: its rectangle (MVPU, lower-left corner and size) and the keys that find it again.
+struct XGraphicPayload {
+    int32_t left, bottom, width, height;
+    int16_t document, tag, firstKey, secondKey, incident;
+    int16_t pageKey, partPageKey;
+};
 struct SlurPayload {
     FSlur slur;
     PenStyle pen;
@@ -198,6 +204,7 @@ using DLDATA_CURVETO = DLITEM<CurvePayload>;
 using DLDATA_BEZIER = DLITEM<CurvePayload>;
 using DLDATA_DRAWSTRING = DLITEM<TextPayload>;
 using DLDATA_ICON = DLITEM<IconPayload>;
+using DLDATA_XGRAPHIC = DLITEM<XGraphicPayload>;
 using DLDATA_SLUR = DLITEM<SlurPayload>;
 using DLDATA_POLYCURVE = DLITEM<PolyCurvePayload>;
 using DLDATA_DRAWPAPER = DLITEM<PaperPayload>;
@@ -208,6 +215,11 @@ using DLDATA_COLOR = DLITEM<ColorPayload>;
 using DLDATA_CLIP_SET = DLITEM<ClipPayload>;
 using DLDATA_PLAIN = DLITEM<NoPayload>; // CLIP_RESTORE and MARKER_END
 using DLDATA_MARKER_OBJECT = DLITEM<MarkerPayload>;
+
+// Replaying an XGRAPHIC item asks the placed graphics to draw the graphic again; they register the hook at
+// start-up (none: the item draws nothing).
+using PlacedGraphicReplay = void (*)(const XGraphicPayload& graphic);
+PlacedGraphicReplay SetPlacedGraphicReplay(PlacedGraphicReplay replay);
 
 ColorPayload ColorPayloadOf(COLORREF color);
 COLORREF ColorOf(const ColorPayload& color);

@@ -5,6 +5,7 @@
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Util/DebugOutput.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/Utf8Utf16.h"
 
 #include <cstdarg>
@@ -40,6 +41,9 @@ void AppendPoints(std::string& out, const DPointList& points) {
         out += Format(i == 0 ? " %.2f, %.2f" : " to %.2f, %.2f", points[i].x, points[i].y);
 }
 
+PlacedGraphicReplay placedGraphicReplay = nullptr;
+const GlobalReset placedGraphicReplayReset([] { placedGraphicReplay = nullptr; });
+
 template <class P> const P& Data(const DLDATA& item) {
     return static_cast<const DLITEM<P>&>(item).data;
 }
@@ -48,6 +52,12 @@ template <class P> P& Data(DLDATA& item) {
 }
 
 } // namespace
+
+PlacedGraphicReplay SetPlacedGraphicReplay(PlacedGraphicReplay replay) {
+    const PlacedGraphicReplay previous = placedGraphicReplay;
+    placedGraphicReplay = replay;
+    return previous;
+}
 
 std::string DumpItemText(const DLDATA& item) {
     switch (item.type) {
@@ -93,6 +103,11 @@ std::string DumpItemText(const DLDATA& item) {
     case DLType::Icon: {
         const auto& d = Data<IconPayload>(item);
         return Format("DLDATA_ICON: #%d at %d, %d\n", d.number, d.x, d.y);
+    }
+    case DLType::XGraphic: {
+        const auto& d = Data<XGraphicPayload>(item);
+        return Format("DLDATA_XGRAPHIC: tag %d (%d, %d) #%d at %d, %d, width = %d, height = %d\n", d.tag, d.firstKey,
+                      d.secondKey, d.incident, d.left, d.bottom, d.width, d.height);
     }
     case DLType::Slur: {
         std::string out = "DLDATA_SLUR:";
@@ -329,6 +344,10 @@ struct DISPLIST::Playback {
             context.DeviceIcon(d.x, d.y, d.number);
             break;
         }
+        case DLType::XGraphic:
+            if (placedGraphicReplay)
+                placedGraphicReplay(Data<XGraphicPayload>(item));
+            break;
         case DLType::Slur: {
             const auto& d = Data<SlurPayload>(item);
             ApplyPen(d.pen);
@@ -549,6 +568,11 @@ int32_t DISPLIST::OffsetRange(int32_t start, float dx, float dy, int32_t deviceD
         case DLType::Icon: {
             auto& d = Data<IconPayload>(item);
             d.x = static_cast<int32_t>(d.x + dx), d.y = static_cast<int32_t>(d.y + dy);
+            break;
+        }
+        case DLType::XGraphic: {
+            auto& d = Data<XGraphicPayload>(item);
+            d.left = static_cast<int32_t>(d.left + dx), d.bottom = static_cast<int32_t>(d.bottom + dy);
             break;
         }
         case DLType::Slur:

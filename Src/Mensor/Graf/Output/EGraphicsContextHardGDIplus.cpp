@@ -10,6 +10,7 @@
 #include "Mensor/Graf/Output/WinFontList.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Gdi/GdiImages.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/Utf8Utf16.h"
 
@@ -555,8 +556,22 @@ float EGraphicsContextHardGDIplus::RenderCharAt(int32_t character, double device
         double size = fontState.scaledSize * verticalResolution / 72.0;
         dc->DrawGlyphs(*head->face, size, &glyph, &deviceX, 1, deviceY, GetDrawColor(),
                        angle ? angle->GetRadians() : 0);
+        if (!angle)
+            DrawUnderlineAt(deviceX, deviceX + advance, deviceY);
     }
     return advance;
+}
+
+void EGraphicsContextHardGDIplus::DrawUnderlineAt(double left, double right, double baseline) {
+    GdiDC* dc = GetDC();
+    if (!dc || !(fontState.font.efx & FontEffect::Underline) || right <= left)
+        return;
+    float offset = 0, thickness = 0;
+    UnderlineDeviceMetrics(fontState.scaledSize, offset, thickness);
+    const double y = baseline - offset;
+    dc->NewPath();
+    dc->RectanglePath(left, y - thickness / 2, right, y + thickness / 2);
+    dc->FillPath(GetDrawColor(), true);
 }
 
 float EGraphicsContextHardGDIplus::DeviceChar(int32_t character, float x, float y, float offset, int32_t alignment,
@@ -647,6 +662,8 @@ float EGraphicsContextHardGDIplus::RunText(const uint32_t* codes, const int32_t*
             dc->DrawGlyphs(*head->face, size, glyphs.data(), xs.data(), static_cast<int>(glyphs.size()), startY,
                            GetDrawColor(), angle);
         }
+        if (angle == 0)
+            DrawUnderlineAt(startX, startX + static_cast<double>(total) * s / e, startY);
     }
     if ((drawing || run.collectBounds) && recorder && IsRecordingBounds()) {
         recorder->Start(BoundsKind::Character);
@@ -858,4 +875,36 @@ bool EGraphicsContextHardGDIplus::DeviceDrawPaper(const RECT& device, const RECT
     if (left < right && top < bottom)
         dc->FillRect(left, top, right, bottom, paperColor);
     return true;
+}
+
+namespace {
+// The device rectangle {left, top, right, bottom} of a rectangle with its lower-left corner at (x, y), MVPU.
+void DeviceRectOf(int32_t x, int32_t y, int32_t width, int32_t height, double r[4]) {
+    GState& g = G();
+    r[0] = g.originX + g.MVPUToDeviceX(x);
+    r[2] = r[0] + g.MVPUToDeviceX(width);
+    r[3] = g.originY + g.pageHeight - g.MVPUToDeviceY(y);
+    r[1] = r[3] - g.MVPUToDeviceY(height);
+}
+} // namespace
+
+bool EGraphicsContextHardGDIplus::DrawImage(const GdiImage& image, int32_t x, int32_t y, int32_t width,
+                                            int32_t height) {
+    GdiDC* dc = GetDC();
+    if (!dc)
+        return false;
+    double r[4];
+    DeviceRectOf(x, y, width, height, r);
+    dc->DrawImage(image, r[0], r[1], r[2], r[3]);
+    return true;
+}
+
+bool EGraphicsContextHardGDIplus::DrawPDFPage(const GdiPdfPage& page, int32_t x, int32_t y, int32_t width,
+                                              int32_t height) {
+    GdiDC* dc = GetDC();
+    if (!dc)
+        return false;
+    double r[4];
+    DeviceRectOf(x, y, width, height, r);
+    return page.Draw(*dc, r[0], r[1], r[2], r[3]);
 }

@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+class GdiImage;
+class GdiPdfPage;
+
 struct ScvGDIPlusState {
     GdiDC* dc = nullptr;          // the device context drawn on
     std::unique_ptr<GdiDC> owned; // a device context this state made and deletes
@@ -89,6 +92,11 @@ public:
     // kLayoutIconPixels square with their top-left corner at the page point; false on other devices and numbers.
     bool DeviceIcon(int32_t x, int32_t y, int32_t number) override;
 
+    // Pictures of placed graphics stretched into the rectangle whose lower-left corner is (x, y), MVPU; false
+    // without a device.
+    bool DrawImage(const GdiImage& image, int32_t x, int32_t y, int32_t width, int32_t height);
+    bool DrawPDFPage(const GdiPdfPage& page, int32_t x, int32_t y, int32_t width, int32_t height);
+
     bool SetupScreenDC(GdiDC* dc, std::unique_ptr<GdiDC> owned, float zoom);
     bool SetupPrinterDC(GdiDC* dc, std::unique_ptr<GdiDC> owned, float zoom, int32_t colorDisplay);
     void SetDeviceResolution(GdiDC* dc);
@@ -104,6 +112,8 @@ private:
     // design units; false when the run draws nothing.
     bool BeginDeviceText(int32_t length, const DeviceTextRun& run, int32_t& letter, int32_t& word);
 
+    // The underline of a run of the current font from left to right (device units) at the baseline.
+    void DrawUnderlineAt(double left, double right, double baseline);
     ScvGDIPlusState* Top();
     bool PushDeviceState(GdiDC* dc, std::unique_ptr<GdiDC> owned, bool printer);
     std::unique_ptr<GdiDC> PopDeviceState();

@@ -1,5 +1,7 @@
 #include "FontState.h"
 
+#include "Platform/Win32/GlobalResets.h"
+
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/DrawColors.h"
 #include "Mensor/Graf/Output/FontAnnotation.h"
@@ -323,4 +325,24 @@ FRECT GetCharBounds(EGraphicsContext& context, int32_t character, float x, float
     FRECT r = recorder.GetBoundsF();
     ScaleFloatRect(r, 100, GetGState().uniformZoom);
     return r;
+}
+
+namespace {
+UnderlineOptions underlineOptions;
+const GlobalReset underlineReset([] { underlineOptions = UnderlineOptions(); });
+} // namespace
+
+const UnderlineOptions& GetUnderlineOptions() {
+    return underlineOptions;
+}
+
+void SetUnderlineOptions(const UnderlineOptions& options) {
+    underlineOptions = options;
+}
+
+void UnderlineDeviceMetrics(float scaledSize, float& offset, float& thickness) {
+    const float reference = underlineOptions.referenceSize != 0 ? underlineOptions.referenceSize : 1;
+    const float perPoint = static_cast<float>(GetGState().deviceDpiY) / 72;
+    offset = scaledSize * underlineOptions.position / reference * perPoint;
+    thickness = std::max(1.0f, scaledSize * underlineOptions.thickness / reference * perPoint);
 }

@@ -16,6 +16,19 @@ MENSORFONT DefaultFontOfKind(int32_t kind);
 MENSORFONT ReferenceMusicFont();
 int32_t ReferenceMusicCharacter();
 
+// The document's underline settings (kept with its font options): the position below the baseline and the
+// thickness, in points for text of the reference size.
+struct UnderlineOptions {
+    float position = -1.5f;
+    float thickness = 0.5f;
+    int16_t referenceSize = 10;
+};
+const UnderlineOptions& GetUnderlineOptions();
+void SetUnderlineOptions(const UnderlineOptions& options);
+// The underline of text at a size in device units of the screen/printer context: its offset from the baseline
+// (negative below, page y up) and its thickness. Every context draws underlines with these.
+void UnderlineDeviceMetrics(float scaledSize, float& offset, float& thickness);
+
 void SetFontState(ContextFontState& state, const MENSORFONT& font);
 void SetCurrentFont(const MENSORFONT& font);
 MENSORFONT GetCurrentFont();

@@ -1,6 +1,7 @@
 #include "GState.h"
 
 #include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/Graf/Output/DrawColors.h"
 #include "Mensor/Graf/Output/EGraphicsContext.h"
 #include "Mensor/Graf/Output/EGraphicsContextHardGDIplus.h"
 #include "Mensor/Graf/Output/FontState.h"
@@ -133,29 +134,33 @@ void GState::PopState() {
     saved.SetSize(n - 1);
 }
 
-bool GState::BeginDrawing(float zoom, int16_t type, int32_t printerArgument) {
+bool GState::BeginDrawing(float zoom, int16_t type, int32_t printColor) {
     PushState();
     int16_t previous = outputType;
     SetOutputType(type);
     bool ok;
     if (type == OutputType::Screen || type == OutputType::PostScriptFile || type == OutputType::MemoryDevice ||
-        type == OutputType::Pdf)
+        type == OutputType::Pdf) {
         ok = current->BeginOnScreen(zoom);
-    else
-        ok = current->BeginPrinting(zoom, printerArgument);
+        // Exported pages draw in the exporter's colours; the session's end gives the screen its option back.
+        if (ok && type != OutputType::Screen)
+            SetColorDisplay(printColor != PrintColor::Black);
+    } else {
+        ok = current->BeginPrinting(zoom, printColor);
+    }
     if (!ok)
         SetOutputType(previous);
     return ok;
 }
 
-bool GState::BeginDrawingOn(GdiDC* target, float zoom, int16_t type, int32_t printerArgument) {
+bool GState::BeginDrawingOn(GdiDC* target, float zoom, int16_t type, int32_t printColor) {
     if (!target)
-        return BeginDrawing(zoom, type, printerArgument);
+        return BeginDrawing(zoom, type, printColor);
     PushState();
     int16_t previous = outputType;
     SetOutputType(type);
     bool ok = type == OutputType::Screen ? current->BeginOnDC(target, zoom)
-                                         : current->BeginOnPrinterDC(target, zoom, printerArgument);
+                                         : current->BeginOnPrinterDC(target, zoom, printColor);
     if (!ok)
         SetOutputType(previous);
     return ok;

@@ -24,6 +24,13 @@ inline constexpr int16_t PrinterBit = 4; // the printer types
 inline constexpr int16_t PostScriptBit = 8;
 } // namespace OutputType
 
+// Whether printed and exported output draws in the display colours (the print job's or the exporter's choice) or in
+// black; the screen shows them as the colour-display option says.
+namespace PrintColor {
+inline constexpr int32_t Black = 0;
+inline constexpr int32_t DisplayColors = 1;
+} // namespace PrintColor
+
 namespace ContextFlag {
 inline constexpr uint16_t ScreenPrinter = 0x1000;
 inline constexpr uint16_t PostScript = 0x2000;
@@ -55,10 +62,15 @@ public:
     void ResetContext();
     void PushState();
     void PopState();
-    bool BeginDrawing(float zoom, int16_t type, int32_t printerArgument);
-    bool BeginDrawingOn(GdiDC* target, float zoom, int16_t type, int32_t printerArgument);
+    // A drawing session of the output type; output other than the screen draws in the colours printColor asks for.
+    bool BeginDrawing(float zoom, int16_t type, int32_t printColor);
+    bool BeginDrawingOn(GdiDC* target, float zoom, int16_t type, int32_t printColor);
     void EndDrawing();
     int32_t ClassifyVertical(int32_t y1, int32_t y2) const;
+    // The size of what is drawn against the drawing's scale: the font scaling over the uniform zoom. A reduced
+    // system or staff scales both, so its glyphs keep their widths in its own units; a grace note's smaller font
+    // does not.
+    float SizeRatio() const { return fontScaling / (uniformZoom != 0 ? uniformZoom : 100); }
 
     float MVPUToDeviceXf(float v) const { return v * mvpuToDeviceX; }
     float MVPUToDeviceYf(float v) const { return v * mvpuToDeviceY; }

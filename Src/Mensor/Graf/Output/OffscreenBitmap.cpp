@@ -1,5 +1,11 @@
 #include "OffscreenBitmap.h"
 
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/MensorFile.h"
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Gdi/GdiImages.h"
+#include "Platform/Win32/Utf8Utf16.h"
+
 #include "Mensor/Graf/Output/EGraphicsContext.h"
 #include "Mensor/Graf/Output/EngineGeometry.h"
 #include "Mensor/Graf/Output/GState.h"
@@ -97,4 +103,27 @@ bool OffscreenBitmap::BeginDrawing(float zoom) {
 void OffscreenBitmap::EndDrawing() {
     if (EGraphicsContext* context = CurrentContext())
         context->EndOnScreen();
+}
+
+bool SaveBitmapToFile(GdiDC& bitmap, int32_t kind, const MENSORFILE& path, int32_t resolution) {
+    UINT mime = 0;
+    switch (kind) {
+    case GraphicKind::Tiff:
+        mime = LibraryString::TiffMimeType;
+        break;
+    case GraphicKind::Jpeg:
+        mime = LibraryString::JpegMimeType;
+        break;
+    case GraphicKind::Png:
+        mime = LibraryString::PngMimeType;
+        break;
+    default:
+        return false;
+    }
+    char text[64] = {};
+    LoadStringResourceA(mime, text, sizeof text);
+    ImageFormat format;
+    if (!FindImageFormat(text, format))
+        return false;
+    return SaveBitmap(bitmap, format, Utf16ToUtf8(path.GetPathPointer()), resolution, resolution);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class GdiDC;
+struct MENSORFILE;
 
 namespace BitmapKind {
 inline constexpr int32_t Color = 0;
@@ -43,3 +44,22 @@ private:
     std::unique_ptr<GdiDC> dc;
     POINT savedOrigin = {0, 0};
 };
+
+// The output kinds of graphic export that are bitmaps, numbers of the program's file-type table.
+namespace GraphicKind {
+inline constexpr int32_t Unknown = 9;
+inline constexpr int32_t Tiff = 13;
+inline constexpr int32_t Metafile = 14;
+inline constexpr int32_t Eps = 15;
+inline constexpr int32_t Pict = 17;
+inline constexpr int32_t Bmp = 64;
+inline constexpr int32_t Gif = 65;
+inline constexpr int32_t Jpeg = 66;
+inline constexpr int32_t Png = 67;
+inline constexpr int32_t Pdf = 68;
+} // namespace GraphicKind
+
+// Writes a bitmap as a file of a bitmap kind (TIFF with LZW compression, JPEG, PNG) at the resolution, through the
+// encoder whose MIME type the kind's text names; false, writing nothing, when no encoder matches or the file
+// cannot be written.
+bool SaveBitmapToFile(GdiDC& bitmap, int32_t kind, const MENSORFILE& path, int32_t resolution);

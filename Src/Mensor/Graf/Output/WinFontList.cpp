@@ -5,8 +5,11 @@
 #include "Mensor/Graf/Output/FontAnnotation.h"
 #include "Mensor/Graf/Output/FontNames.h"
 #include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Graf/Output/TrueTypeToType1.h"
+#include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/DebugOutput.h"
 #include "Mensor/Util/Rounding.h"
+#include "Platform/Gdi/Fonts.h"
 #include "Platform/Gdi/GdiFonts.h"
 #include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/CodePages.h"
@@ -85,6 +88,7 @@ int32_t WinFontList::Realize(int16_t font, uint16_t efx, int16_t dpiX, int16_t d
     head.faceName = record.name;
     head.efx = efx;
     head.charset = record.charset;
+    head.pitchFamily = record.pitchFamily;
     head.face = face;
     head.designHeight = face->UnitsPerEm();
     head.emHeight = dpiY > 0 ? RoundToInt(static_cast<double>(head.designHeight) * 7200 / dpiY) : head.designHeight;
@@ -187,6 +191,21 @@ int32_t FaceCharWidth(const ContextFontState& s, int32_t ch, bool wide) {
     return head->face->Advance(CharToCodePoint(s, ch, wide));
 }
 
+float DeviceAdvance(const ContextFontState& s, int32_t character, bool wide) {
+    if (s.emHeight == 0 || character == 0)
+        return 0;
+    const int32_t size = RoundToInt(s.scaledSize * 100.0);
+    return static_cast<float>(static_cast<double>(FaceCharWidth(s, character, wide)) * size / s.emHeight);
+}
+
+float DeviceKerning(const ContextFontState& s, uint32_t first, uint32_t second) {
+    const WINFONTHEAD* head = FaceOf(s);
+    if (!head || s.emHeight == 0)
+        return 0;
+    const int32_t size = RoundToInt(s.scaledSize * 100.0);
+    return static_cast<float>(static_cast<double>(head->kerning.Lookup(first, second)) * size / s.emHeight);
+}
+
 int32_t CodePageOfFont(int16_t font) {
     DocumentFontFace record;
     if (!LookupFontName(font, &record))
@@ -203,18 +222,85 @@ bool IsDoubleByteFont(int16_t font) {
     return IsDoubleByteCodePage(static_cast<UINT>(CodePageOfFont(font)));
 }
 
-bool GetPostScriptFontName(char* buffer, int32_t size) {
-    EGraphicsContext* context = CurrentContext();
-    if (!context || !context->IsDrawing() || size <= 0)
+bool GetPostScriptFontNameOf(const ContextFontState& state, char* buffer, int32_t size) {
+    const WINFONTHEAD* head = FaceOf(state);
+    if (!head || size <= 0)
         return false;
-    const WINFONTHEAD* head = FaceOf(context->fontState);
-    if (!head)
+    if (head->postScriptName.empty())
+        const_cast<WINFONTHEAD*>(head)->postScriptName = PostScriptNameOfFace(*head->face);
+    const std::string& name = head->postScriptName;
+    if (name.empty())
         return false;
-    std::string name = head->face->PostScriptName();
-    if (static_cast<int32_t>(name.size()) >= size)
+    if (static_cast<int32_t>(name.size()) >= size) {
+        ReportBufferOverrun(static_cast<int32_t>(name.size()) + 1);
         return false;
+    }
     std::memcpy(buffer, name.c_str(), name.size() + 1);
     return true;
+}
+
+bool GetPostScriptFontName(char* buffer, int32_t size) {
+    EGraphicsContext* context = CurrentContext();
+    if (!context || !context->IsDrawing())
+        return false;
+    return GetPostScriptFontNameOf(context->fontState, buffer, size);
+}
+
+void MakeReencodedFontName(char* buffer, int32_t size, const char* name) {
+    static constexpr char kSuffix[] = "ScvANSI";
+    const int32_t length = static_cast<int32_t>(std::strlen(name));
+    if (length >= size) {
+        ReportBufferOverrun(length + 1);
+        return;
+    }
+    std::memcpy(buffer, name, static_cast<size_t>(length) + 1);
+    if (size - length < static_cast<int32_t>(sizeof kSuffix)) {
+        ReportBufferOverrun(length + static_cast<int32_t>(sizeof kSuffix));
+        return;
+    }
+    std::memcpy(buffer + length, kSuffix, sizeof kSuffix);
+}
+
+void SelectPostScriptFont(ContextFontState& state, PostScriptFontOutput& output, int16_t, float size, uint16_t,
+                          bool flag) {
+    if (!output.IsPostScriptFontHandlingActive())
+        return;
+    char name[kPostScriptNameSize] = {};
+    if (GetPostScriptFontNameOf(state, name, sizeof name))
+        output.IncludeFont(name);
+    if (GetGState().outputType & OutputType::PostScriptBit) {
+        const WINFONTHEAD* head = FaceOf(state);
+        output.RecordFontName(name, head ? head->faceName.c_str() : "");
+    }
+    char reencoded[kPostScriptNameSize] = {};
+    MakeReencodedFontName(reencoded, sizeof reencoded, name);
+    const float deviceSize = static_cast<float>(ScreenPrinterContext().horizontalResolution) * size / 72;
+    output.WriteFontChange(reencoded, name, deviceSize, flag);
+}
+
+bool ScriptNameOfFont(int16_t font, char* buffer, int32_t size) {
+    if (!buffer || size <= 0)
+        return false;
+    buffer[0] = 0;
+    DocumentFontFace record;
+    if (!LookupFontName(font, &record) || record.charset == AnsiCharset || record.charset == DefaultCharset ||
+        record.charset == SymbolCharset)
+        return false;
+    WCHAR face[64] = {}, script[33] = {};
+    for (int i = 0; record.name[i] && i < 63; ++i)
+        face[i] = static_cast<unsigned char>(record.name[i]);
+    if (!GetFontScriptName(face, static_cast<UINT>(record.charset), script, 33))
+        return false;
+    int32_t n = 0;
+    for (; script[n] && n < size - 1; ++n)
+        buffer[n] = static_cast<char>(script[n]);
+    buffer[n] = 0;
+    return true;
+}
+
+uint16_t FontEncodingWord(const LOGFONTW& font) {
+    constexpr uint16_t EncodingCharsetWord = 0x2000;
+    return static_cast<uint16_t>(EncodingCharsetWord | (font.lfCharSet & 0xFFF));
 }
 
 void ForgetDocumentFonts(int16_t) {

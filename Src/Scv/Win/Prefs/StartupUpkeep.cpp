@@ -437,7 +437,11 @@ bool StartupUpkeep(bool keepCommand) {
     LoadFileTypeSettings(keepCommand);
     if (ReadSettingInt(Setting::Init, 0) == 0)
         MigrateWinIni();
-    RegisterFileTypes(true, keepCommand);
+    // Start-up goes on without the registration; the user is told once, by the forced registration's failure.
+    const bool registered = RegisterFileTypes(true, keepCommand);
+    if (!registered)
+        AlertBox(nullptr, MB_OK | MB_ICONWARNING, LibraryString::FileTypesNotRegisteredAlert,
+                 GetRegistryFile().c_str());
     WriteSettingIfMissing(Setting::MIDISendSync, u"0");
     WriteSettingIfMissing(Setting::MIDIEcho, u"3");
     if (RemoveOldFonts()) {
@@ -450,5 +454,5 @@ bool StartupUpkeep(bool keepCommand) {
     }
     WriteSettingIfMissing(Setting::NewWinScroll, u"0");
     WriteSettingIfMissing(Setting::InstSetIndex, u"1");
-    return true;
+    return registered;
 }

@@ -33,6 +33,8 @@ extern bool ClippingOption;
 // The default document template's file name: string 2142 until "Program Options"/"DefaultFile" names another.
 extern WCHAR DefaultTemplateFile[MAX_PATH];
 
+// False (after one message naming the registry file) when the document types could not be registered; the rest of
+// the upkeep is done either way.
 bool StartupUpkeep(bool keepCommand);
 void LoadFileTypeSettings(bool keepCommand);
 // False when a key cannot be made.

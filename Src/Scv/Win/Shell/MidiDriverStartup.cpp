@@ -8,6 +8,7 @@
 #include "Mensor/Util/FileVersionText.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Gdi/ResourceImages.h"
+#include "Platform/Media/MidiBackend.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WindowPaint.h"
@@ -51,9 +52,11 @@ constexpr std::array<DriverMessage, 7> kDriverMessages{
 
 bool driverRunning = false;
 bool syncOutput = false;
+bool toldNoMidiSystem = false;
 const GlobalReset midiStartupReset([] {
     driverRunning = false;
     syncOutput = false;
+    toldNoMidiSystem = false;
 });
 
 int NoMidiWarningCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
@@ -85,6 +88,11 @@ std::u16string ProgramFolder() {
     std::u16string folder(path, length);
     const size_t slash = folder.find_last_of(u"/\\");
     return slash == std::u16string::npos ? std::u16string() : folder.substr(0, slash + 1);
+}
+
+// Without the system's MIDI (no ALSA sequencer) the device lists are empty: the user is told why and how to get it.
+void TellNoMidiSystem() {
+    AlertBox(MainWindowHandle(), MB_OK | MB_ICONINFORMATION, LibraryString::MidiSequencerMissingAlert);
 }
 
 } // namespace
@@ -145,6 +153,11 @@ bool StartMIDIDriver(bool readSyncAndEcho) {
         table[channel] = GetEchoTableChannel(static_cast<int>(channel));
     ScvEchoMIDI(IsMidiEchoOn(), table.data());
     driverRunning = true;
+    // Once a run: the driver works without devices, and the start goes on.
+    if (!toldNoMidiSystem && !CurrentMidiBackend().Available()) {
+        toldNoMidiSystem = true;
+        TellNoMidiSystem();
+    }
     return true;
 }
 
@@ -181,6 +194,8 @@ void ReportMIDIDriverError(const WCHAR* path, int16_t code, DWORD systemError) {
 }
 
 void ShowMIDIDriverSetup(HWND owner, int16_t slot) {
+    if (slot == kPortsSlot && !CurrentMidiBackend().Available())
+        TellNoMidiSystem();
     ScvConfigMIDIDriver(owner ? owner : MainWindowHandle(), slot);
 }
 

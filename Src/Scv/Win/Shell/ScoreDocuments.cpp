@@ -6,8 +6,8 @@
 #include "Mensor/Graf/Drvr/Layout/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
-#include "Mensor/Graf/Output/GState.h"
-#include "Platform/Gdi/GdiPrinter.h"
+#include "Platform/Gdi/GdiDevice.h"
+#include "Scv/Printing.h"
 
 namespace {
 
@@ -47,29 +47,16 @@ bool GetScorePageSize(int16_t page, double& widthPoints, double& heightPoints) {
     return widthPoints > 0 && heightPoints > 0;
 }
 
-bool PrintScorePagesToPdf(const std::string& path, const std::string& title) {
-    const int pages = CountScorePages();
-    double width = 0, height = 0;
-    if (pages < 1 || !GetScorePageSize(1, width, height))
+bool PrintScorePagesToPdf(const std::string& path) {
+    // The "file" printer with paper of the first page's size.
+    GdiPrinterSetup setup;
+    setup.destination = std::string("file:") + path;
+    setup.dpi = kPrintDpi;
+    if (CountScorePages() < 1 || !GetScorePageSize(1, setup.paperWidth, setup.paperHeight))
         return false;
-    std::unique_ptr<GdiPrintJob> job = GdiPrintJob::Start("file:" + path, title, width, height, kPrintDpi);
-    if (!job)
-        return false;
-    GdiDC* dc = job->DC();
-    GState& g = GetGState();
-    bool ok = true;
-    for (int16_t page = 1; page <= pages && ok; ++page) {
-        if (page > 1) {
-            GetScorePageSize(page, width, height);
-            dc->SetPageSize(width, height);
-        }
-        ok = g.BeginDrawingOn(dc, 100, OutputType::Printer, 1);
-        if (!ok)
-            break;
-        GetCurrentReportTable().DrawPage(page, GetPageDrawOptions(), nullptr, true, 0, nullptr, true);
-        g.EndDrawing();
-        if (page < pages)
-            dc->ShowPage();
-    }
-    return job->End() && ok;
+    std::unique_ptr<GdiDC> printer = GdiDC::CreatePrinter(setup);
+    PrintSettingsRecord settings;
+    settings.lastPage = static_cast<int16_t>(CountScorePages());
+    return printer && PrintDocument(&settings, PrintMode::Print, printer.get()) == settings.copies &&
+           printer->DeliveredPath() == path;
 }

@@ -13,6 +13,6 @@ int CountScoreMeasures();
 int16_t FindPageOfScoreMeasure(int16_t measure);
 // The current score's page size in points; false when the page has no record.
 bool GetScorePageSize(int16_t page, double& widthPoints, double& heightPoints);
-// Every page of the current score, in order, as the pages of one PDF file at the path; false when the file cannot
-// be made or a page cannot be drawn.
-bool PrintScorePagesToPdf(const std::string& path, const std::string& title);
+// Every page of the current score printed through the "file" printer into one PDF file at the path, without the print
+// dialog; false when nothing or not all was printed.
+bool PrintScorePagesToPdf(const std::string& path);

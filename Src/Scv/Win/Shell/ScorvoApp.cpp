@@ -270,15 +270,14 @@ std::string PrintDocumentToPdf(CDocument* document) {
         return {};
     const int16_t previous = GetCurrentDocumentNumber();
     SetCurrentDocument(score->GetDocumentKey());
-    const std::string title = Utf8Of(score->GetTitle().Str());
     // Beside the score's file, else in the temporary folder.
     std::filesystem::path pdf(Utf8Of(score->GetPathName().Str()));
     pdf.replace_extension(".pdf");
-    bool ok = PrintScorePagesToPdf(pdf.string(), title);
+    bool ok = PrintScorePagesToPdf(pdf.string());
     if (!ok) {
         std::error_code error;
         pdf = std::filesystem::temp_directory_path(error) / pdf.filename();
-        ok = !error && PrintScorePagesToPdf(pdf.string(), title);
+        ok = !error && PrintScorePagesToPdf(pdf.string());
     }
     if (previous > 0)
         SetCurrentDocument(previous);

@@ -1,7 +1,9 @@
 #include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/Edit/Entr/BeatChart.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
+#include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/EntryStore.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
@@ -47,7 +49,38 @@ TupletDef SpacingTriplet() {
 
 } // namespace
 
-class MusicSpacingTest : public ScoreTest {};
+// The room before and after a measure's music is the document's, kept with its options, plus the measure's own.
+TEST_F(ScoreTest, MeasuresLeaveTheRoomTheDocumentsOptionsGiveBeforeAndAfterTheirMusic) {
+    ScoreBuilder().Measures(2);
+    MSPEC extra(2);
+    extra.frontSpaceExtra = 6, extra.backSpaceExtra = 4;
+    ASSERT_TRUE(extra.Save());
+    EXPECT_EQ(GetMeasureFrontSpace(1), 36) << "a new document's default";
+    EXPECT_EQ(GetMeasureBackSpace(1), 0);
+    EXPECT_EQ(GetMeasureFrontSpace(2), 42);
+    EXPECT_EQ(GetMeasureBackSpace(2), 4);
+
+    SetDefaultMeasureFrontSpace(24);
+    SetDefaultMeasureBackSpace(12);
+    SaveDocumentOptions();
+    ResetDocumentOptions();
+    EXPECT_EQ(GetDefaultMeasureFrontSpace(), 36);
+    LoadDocumentOptions();
+    EXPECT_EQ(GetDefaultMeasureFrontSpace(), 24) << "read back with the document";
+    EXPECT_EQ(GetDefaultMeasureBackSpace(), 12);
+    EXPECT_EQ(GetMeasureFrontSpace(2), 30);
+    EXPECT_EQ(GetMeasureBackSpace(2), 16);
+}
+
+// Measures without room before and after their music, so that a measure's width is its music's.
+class MusicSpacingTest : public ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        SetDefaultMeasureFrontSpace(0);
+        SetDefaultMeasureBackSpace(0);
+    }
+};
 
 TEST_F(MusicSpacingTest, TheRoomOfADurationGrowsByTheRatioPerDoubling) {
     GetMusicSpacingOptions().useAllotmentTable = false;
@@ -76,6 +109,30 @@ TEST_F(MusicSpacingTest, TheAllotmentTableGivesItsRowsAndInterpolatesBetweenThem
         EXPECT_EQ(DurationToSpace(c.duration, c.interpolate), c.space) << c.duration << " " << c.interpolate;
     SaveAllotment(0, 70);
     EXPECT_EQ(DurationToSpace(QUARTER + 3, false), 70) << "the row of duration 0 sets the default";
+}
+
+// A new document's table: each plain value has the room the reference width and ratio give it, dotted values lie
+// between their rows, and a measure of mixed values is spaced by it (the table is on in a new document).
+TEST_F(MusicSpacingTest, ANewDocumentsTableSpacesEachValueByItsDuration) {
+    CreateDefaultDurationAllotment();
+    ASSERT_TRUE(GetMusicSpacingOptions().useAllotmentTable);
+    const struct {
+        int32_t duration;
+        int space;
+    } rows[] = {{ONETWENTYEIGHTH, 8}, {SIXTYFOURTH, 12},     {THIRTYSECOND, 20}, {SIXTEENTH, 32}, {EIGHTH, 52},
+                {QUARTER, 84},        {DOTTED_QUARTER, 110}, {HALF, 136},        {WHOLE, 220},    {DWHOLE, 356}};
+    for (const auto& row : rows)
+        EXPECT_EQ(DurationToSpace(row.duration, true), row.space) << row.duration;
+
+    ScoreBuilder().Measures(1).Layer(1, 1, 0,
+                                     {Note(QUARTER), Note(EIGHTH), Note(SIXTEENTH), Note(SIXTEENTH), Note(HALF)});
+    ApplyNoteSpacing(GetMusicSpacingOptions(), 1, 1, StavesUpTo(1));
+    EXPECT_EQ(Chart(1), (std::vector<std::vector<int>>{{0, 0, 84},
+                                                       {QUARTER, 84, 136},
+                                                       {QUARTER + EIGHTH, 136, 168},
+                                                       {QUARTER + EIGHTH + SIXTEENTH, 168, 200},
+                                                       {HALF, 200, 336},
+                                                       {336}}));
 }
 
 TEST_F(MusicSpacingTest, NoteSpacingGivesEachDistinctPositionItsColumn) {

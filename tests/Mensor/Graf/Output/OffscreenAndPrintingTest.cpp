@@ -58,7 +58,7 @@ TEST_F(PrintingTest, PrintingDrawsThroughTheSamePathIntoTheFileBackEnd) {
     SetPrinterDCProvider([] { return GdiDC::CreatePdf(path, 612, 792, 300); });
     GState& g = GetGState();
     g.SetOutputType(OutputType::Screen);
-    ASSERT_TRUE(g.BeginDrawing(100, OutputType::Printer, 1));
+    ASSERT_TRUE(g.BeginDrawing(100, OutputType::Printer, PrintColor::Black));
     EXPECT_EQ(ScreenPrinterContext().horizontalResolution, 300);
     g.SetPageHeight(3300);
     SetCurrentFont({1, 14, 0});

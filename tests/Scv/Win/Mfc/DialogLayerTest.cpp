@@ -65,16 +65,17 @@ int Recording(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* dat
 } // namespace
 
 TEST_F(DialogLayerTest, DialogsAreCentredOverTheirOwnerWithXSnappedToEight) {
-    // Template 210 is 100 dialog units (150 pixels) wide and 40 (65 pixels) high.
+    // Template 210 is 100 dialog units (150 pixels) wide and 40 high, in pixels as the dialog face gives them.
+    const int height = 40 * WindowCore::DialogBaseUnits().cy / 8;
     struct Case {
         int left, right;
         int top, bottom;
         int x, y;
     };
     const Case cases[] = {
-        {0, 352, 0, 265, 104, 100}, // x = 101
-        {0, 348, 0, 265, 96, 100},  // x = 99
-        {-50, 194, -300, 0, 0, 0},  // x = -3, y negative
+        {0, 352, 0, 265, 104, (265 - height) / 2}, // x = 101
+        {0, 348, 0, 265, 96, (265 - height) / 2},  // x = 99
+        {-50, 194, -300, 0, 0, 0},                 // x = -3, y negative
     };
     for (const Case& c : cases) {
         HWND owner = MakeMain(c.left, c.top, c.right, c.bottom);
@@ -100,7 +101,7 @@ TEST_F(DialogLayerTest, SomeTemplatesKeepTheirPlaceAndEveryDialogKnowsItsHelpId)
         EndDialog(dialog, 1);
     });
     RunModalDialog(270, nullptr, owner, nullptr, Program());
-    EXPECT_EQ(placed.left, 30 * WindowCore::kDialogBaseWidth / 4);
+    EXPECT_EQ(placed.left, 30 * WindowCore::DialogBaseUnits().cx / 4);
     EXPECT_EQ(help, 270);
 }
 

@@ -180,4 +180,16 @@ TEST_F(StartupUpkeepTest, TheUpkeepWritesWhatIsMissingAndMigratesOnTheFirstRun) 
     EXPECT_NE(scratch.Read("WIN.INI").find("[Scorvo]"), std::string::npos);
 }
 
+TEST_F(StartupUpkeepTest, ADamagedRegistryFileFailsTheRegistrationWithOneMessageAndIsLeftAsItWas) {
+    const std::string damaged = "not a registry file\n";
+    scratch.Write("registry.cfg", damaged);
+    EXPECT_FALSE(StartupUpkeep(false));
+    ASSERT_EQ(ui->messages.size(), 1u) << "both registrations fail; the user is told once";
+    const std::u16string& text = ui->messages[0].text;
+    EXPECT_NE(text.find(GetRegistryFile()), std::u16string::npos) << "the message names the file";
+    EXPECT_EQ(text.find(u"$"), std::u16string::npos);
+    EXPECT_EQ(scratch.Read("registry.cfg"), damaged);
+    EXPECT_EQ(Text(Setting::InstSetIndex), u"1") << "the rest of the upkeep is done";
+}
+
 } // namespace

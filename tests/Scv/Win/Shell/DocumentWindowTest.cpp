@@ -4,14 +4,19 @@
 
 #include "ProgramFixture.h"
 
+#include "Mensor/Edit/Entr/TupletDef.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/PageView.h"
 #include "Scv/Win/Prefs/Settings.h"
+#include "Scv/Win/Shell/ScoreDocuments.h"
 #include "support/Mensor/ScoreBuilder.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -260,4 +265,33 @@ TEST_F(DocumentWindowTest, ANewWindowsViewModeSettingOutsideItsValuesGivesPageVi
     CScorvoDoc* scrolled = Open(path);
     ASSERT_NE(scrolled, nullptr);
     EXPECT_EQ(GetCurrentViewMode(), ViewMode::Scroll);
+}
+
+// The score printed to a PDF is black: the tuplet that the screen shows in its display colour prints black too.
+TEST_F(DocumentWindowTest, APrintedScoreIsBlack) {
+    SetCurrentDocument(document->GetDocumentKey());
+    TGRAF graph = LoadedLayer(1, 1, 0);
+    TENTRY& first = *graph.GetEntry(0);
+    first.ef |= EntryFlag::TupletStart;
+    graph.SaveFrame(1, 1, 0, nullptr, 0, false, false, 0);
+    TupletDef triplet;
+    triplet.tupNum = 3, triplet.tupSymDur = QUARTER, triplet.refNum = 2, triplet.refDur = QUARTER;
+    ASSERT_GE(triplet.Append(first.entnum), 0);
+
+    const std::string pdf = folder.File("song.pdf"), rendered = folder.File("song-page");
+    ASSERT_TRUE(PrintScorePagesToPdf(pdf));
+    ASSERT_EQ(std::system(("pdftoppm -r 72 -f 1 -l 1 -singlefile " + pdf + " " + rendered).c_str()), 0);
+    std::ifstream in(rendered + ".ppm", std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, maxValue = 0;
+    in >> magic >> width >> height >> maxValue;
+    in.get();
+    int ink = 0, coloured = 0;
+    for (int i = 0; i < width * height && in; ++i) {
+        const int r = in.get(), g = in.get(), b = in.get();
+        ink += std::max({r, g, b}) < 128;
+        coloured += std::max({r, g, b}) - std::min({r, g, b}) > 40;
+    }
+    EXPECT_GT(ink, 100) << "the page is drawn";
+    EXPECT_EQ(coloured, 0);
 }

@@ -1,10 +1,13 @@
 // The MIDI driver's start from the settings file: its default name written back, a driver name that is no plain
 // file name or too long refused whole, the warning without a driver, the question before a restart, its errors;
-// a start-up with the driver, without sound devices and with only the built fonts; the splash and the about box.
+// the message without the ALSA sequencer; a start-up with the driver, without sound devices and with only the built
+// fonts; the splash and the about box.
 
 #include "ProgramFixture.h"
 
+#include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
+#include "Platform/Media/LoopbackMidi.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
@@ -31,14 +34,18 @@ class MidiStartupTest : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
+        // The machine's own MIDI system, whatever it has, stays out of the tests.
+        SetMidiBackend(&midi);
         ASSERT_TRUE(Start());
         ui->messages.clear();
     }
     void TearDown() override {
         WindowCore::SetDialogRobot(nullptr);
         StopMIDIDriver();
+        SetMidiBackend(nullptr);
         ProgramTest::TearDown();
     }
+    LoopbackMidi midi;
     // The texts of the messages shown since the last look.
     std::u16string TakeMessages() {
         std::u16string all;
@@ -91,6 +98,26 @@ TEST_F(MidiStartupTest, ADriverNameThatIsNoPlainFileNameOrTooLongIsRefusedWhole)
     EXPECT_TRUE(IsUsableMidiRoot(longest)) << "259 characters are a name";
     EXPECT_TRUE(IsUsableMidiRoot(u"SCVMIDI.dll"));
     EXPECT_FALSE(IsUsableMidiRoot(u"."));
+}
+
+TEST_F(MidiStartupTest, WithoutTheSequencerTheStartAndTheMidiSetupSayWhyThereAreNoDevices) {
+    midi.SetAvailable(false);
+    EXPECT_TRUE(StartMIDIDriver(true)) << "the driver starts all the same";
+    const std::u16string told = TakeMessages();
+    EXPECT_NE(told.find(u"ALSA sequencer is not available"), std::u16string::npos);
+    EXPECT_NE(told.find(u"modprobe snd-seq"), std::u16string::npos) << "and how to get it";
+    EXPECT_EQ(told.find(u"$"), std::u16string::npos);
+    StopMIDIDriver();
+    EXPECT_TRUE(StartMIDIDriver(true));
+    EXPECT_EQ(TakeMessages(), u"") << "once a run";
+
+    ShowMIDIDriverSetup(nullptr, kPortsSlot);
+    EXPECT_EQ(TakeMessages(), told) << "the MIDI Setup says why its lists are empty";
+    ShowMIDIDriverSetup(nullptr, kPitchSlot);
+    EXPECT_EQ(TakeMessages(), u"") << "the pitch input needs no sequencer";
+    midi.SetAvailable(true);
+    ShowMIDIDriverSetup(nullptr, kPortsSlot);
+    EXPECT_EQ(TakeMessages(), u"");
 }
 
 TEST_F(MidiStartupTest, WithAnEmptyNameNoDriverStartsAndTheWarningShowsUntilTurnedOff) {
@@ -200,8 +227,8 @@ TEST_F(MidiStartupTest, TheSplashShowsWhileTheProgramStartsAndIsGoneAfter) {
     EXPECT_FALSE(IsWindow(splash));
 }
 
-// The program started with its MIDI driver on a machine without sound devices, and with no fonts but the built
-// ones: it comes up, opens and draws a score, and closes.
+// The program started with its MIDI driver on a machine without sound devices or sequencer, and with no fonts but
+// the built ones: it comes up, opens and draws a score, and closes.
 class DevicelessStartTest : public ProgramTest {};
 
 TEST_F(DevicelessStartTest, StartUpWorksWithoutSoundDevicesAndWithOnlyTheBuiltFonts) {
@@ -230,8 +257,14 @@ TEST_F(DevicelessStartTest, StartUpWorksWithoutSoundDevicesAndWithOnlyTheBuiltFo
     ::InvalidateRect(view->m_hWnd, nullptr, FALSE);
     ::UpdateWindow(view->m_hWnd);
     EXPECT_EQ(GetCurrentPage(), 1);
+    // Without a sequencer the one MIDI message says so; no device message is needed.
+    int midiMessages = 0;
     for (const auto& m : ui->messages)
-        EXPECT_EQ(m.text.find(u"MIDI"), std::u16string::npos) << "no MIDI device message is needed";
+        if (m.text.find(u"MIDI") != std::u16string::npos) {
+            ++midiMessages;
+            EXPECT_NE(m.text.find(u"ALSA sequencer is not available"), std::u16string::npos);
+        }
+    EXPECT_EQ(midiMessages, 1);
     ::unsetenv("SCV_FONTCONFIG_FILE");
     ::unsetenv("ALSA_CONFIG_PATH");
 }

@@ -121,6 +121,9 @@ struct StaffMeasureContext {
     int32_t musicWidth = 0; // MVPU
     // The staff's rest positions in steps from the top line: double whole, whole, half, shorter.
     int8_t restSteps[4] = {-4, -4, -4, -4};
+    // Where the key in effect puts a note's steps: notes count their steps from the key's tonic, and the key's two
+    // step offsets (its reference step and tonal centre) say how far above middle C's letter that tonic lies.
+    int16_t keySteps = 0;
     const StaffSystemLayout* system = nullptr; // for notes on other staves; null outside system drawing
     FullSizeMeasure fullSize;
 };

@@ -166,6 +166,7 @@ void LayOutEntries(TGRAF& graph, int32_t left, const StaffSystemLayout* system, 
     place.measure = measure;
     place.left = left;
     place.system = system;
+    TakeKeySteps(place);
     ForEachEntryOnStaff(graph, spec, measure, from, to, [&](TENTRY& entry, const StaffSpec& at) {
         if (withPositions)
             UpdateStaffPosition(entry, at, base);

@@ -156,6 +156,46 @@ void CopyIUList(uint16_t to, uint16_t from, bool deleteSource) {
         DeleteIUList(from);
 }
 
+void CopyIUListKeep(uint16_t to, uint16_t from) {
+    CopyIUList(to, from, false);
+}
+
+void MoveIUList(uint16_t to, uint16_t from) {
+    CopyIUList(to, from, true);
+}
+
+bool RemoveIUSlot(uint16_t list, int slot, bool closeGap) {
+    INSTUSED entry;
+    if (!entry.Load(list, slot - 1))
+        return false;
+    bool specialStaff = false;
+    if (list == kFirstSpecialIUList) {
+        specialStaff = entry.IsSpecialStaff();
+        if (!specialStaff) {
+            list = kScoreIUList;
+            slot = InstToSlot(kScoreIUList, entry.inst, -1);
+            if (!entry.Load(list, slot - 1))
+                return false;
+        }
+    }
+    int32_t gap = 0;
+    INSTUSED next;
+    if ((closeGap || IsSpecialIUList(list)) && next.Load(list, slot))
+        gap = next.separ - entry.separ;
+    DeleteIUEntry(list, slot - 1, true);
+    if (gap != 0 && !specialStaff) {
+        IULIST rest(list);
+        for (int i = slot - 1; i < rest.GetSize(); ++i) {
+            INSTUSED moved = rest[i];
+            moved.separ -= gap;
+            moved.Save(list, i, false);
+        }
+    }
+    if (list == kScoreIUList || specialStaff)
+        ResetSpecialDistances(kFirstSpecialIUList);
+    return true;
+}
+
 int16_t SlotToInst(uint16_t list, int slot, int kindFilter, INSTUSED* entry) {
     INSTUSED e;
     if (slot > 0)

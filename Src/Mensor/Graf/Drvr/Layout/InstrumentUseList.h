@@ -64,6 +64,12 @@ bool IUListExists(uint16_t list);
 bool DeleteIUList(uint16_t list);
 // Replaces list to (with its 0/65400 partner) by the entries of from, mirrored; with deleteSource, from goes.
 void CopyIUList(uint16_t to, uint16_t from, bool deleteSource);
+// CopyIUList keeping the source, and moving it.
+void CopyIUListKeep(uint16_t to, uint16_t from);
+void MoveIUList(uint16_t to, uint16_t from);
+// Removes the staff in a slot (a plain staff of the special list 65400 from list 0); with closeGap, and always in
+// the special lists, the staves below move up into its room. False when the slot's entry cannot be read.
+bool RemoveIUSlot(uint16_t list, int slot, bool closeGap);
 // The staff in a 1-based slot (0 when absent); kindFilter -1 takes any kind, 0 or 1 only that special-ness.
 int16_t SlotToInst(uint16_t list, int slot, int kindFilter, INSTUSED* entry = nullptr);
 int InstToSlot(uint16_t list, int16_t staff, int kindFilter, INSTUSED* entry = nullptr);

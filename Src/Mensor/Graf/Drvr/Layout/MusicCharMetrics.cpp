@@ -71,5 +71,5 @@ int32_t MusicFontCode(int32_t glyph) {
 }
 
 float MusicGlyphWidth(int32_t glyph) {
-    return MusicCharAdvance(MusicFontCode(glyph), kMusicFont.size) * GetGState().fontScaling / 100.0f;
+    return MusicCharAdvance(MusicFontCode(glyph), kMusicFont.size) * GetGState().SizeRatio();
 }

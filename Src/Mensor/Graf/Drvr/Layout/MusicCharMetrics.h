@@ -13,7 +13,8 @@ inline constexpr MENSORFONT kMusicFont{0, kMusicFontPointSize, 0};
 
 // A character of the symbol range U+F020-U+F0FF as the music font's 8-bit code; any other as it is.
 int32_t MusicFontCode(int32_t glyph);
-// The glyph's advance in MVPU at the current font scaling, from the music font's face, as every measurer reads it.
+// The glyph's advance in MVPU at the current size (GState::SizeRatio), from the music font's face, as every measurer
+// reads it.
 float MusicGlyphWidth(int32_t glyph);
 // MVPU at the given point size.
 float MusicCharAdvance(int32_t code, int16_t pointSize = kMusicFontPointSize);

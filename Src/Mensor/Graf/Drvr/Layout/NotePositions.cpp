@@ -4,6 +4,7 @@
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/ClefDefs.h"
+#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSystemLayout.h"
@@ -86,6 +87,12 @@ void TakeRestSteps(const StaffSpec& spec, StaffMeasureContext& ctx) {
         ctx.restSteps[cls] = static_cast<int8_t>(spec.GetRestOffset(DWHOLE >> cls));
 }
 
+void TakeKeySteps(StaffMeasureContext& ctx) {
+    KeySigInfo key;
+    key.LoadForMeasure(ctx.staff, ctx.measure);
+    ctx.keySteps = static_cast<int16_t>(key.GetAttributes().harmRefer + key.GetTonalCentre());
+}
+
 int32_t NoteVerticalPosition(const TENTRY& entry, int i, const StaffMeasureContext& ctx, int16_t* stepOut,
                              int* classOut) {
     int16_t step = 0;
@@ -107,7 +114,7 @@ int32_t NoteVerticalPosition(const TENTRY& entry, int i, const StaffMeasureConte
                 clefStep = otherStep;
             }
         }
-        step = static_cast<int16_t>(GetToneCodeStep(note) + clefStep);
+        step = static_cast<int16_t>(GetToneCodeStep(note) + ctx.keySteps + clefStep);
     }
     if (stepOut)
         *stepOut = step;

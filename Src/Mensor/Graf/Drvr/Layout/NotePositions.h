@@ -23,9 +23,12 @@ int ClassifyStaffOffset(int step);
 
 // The staff's rest positions by value, as a staff-measure context keeps them.
 void TakeRestSteps(const class StaffSpec& spec, StaffMeasureContext& ctx);
+// The step offsets of the key in effect for the context's staff and measure.
+void TakeKeySteps(StaffMeasureContext& ctx);
 
-// The page y of note i of the entry (a rest: its staff rest position; i outside the notes: the top line); the step
-// from the top line goes to stepOut, the class of the position to classOut.
+// The page y of note i of the entry (a rest: its staff rest position; i outside the notes: the top line): its step
+// from the key's tonic, moved by the key's step offsets and the clef's middle C. The step from the top line goes to
+// stepOut, the class of the position to classOut.
 int32_t NoteVerticalPosition(const TENTRY& entry, int i, const StaffMeasureContext& ctx, int16_t* stepOut,
                              int* classOut = nullptr);
 // The staff a cross-staff note is written on, found in the system being drawn; 0 when it has none or the staff is

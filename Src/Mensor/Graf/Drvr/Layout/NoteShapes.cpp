@@ -2,6 +2,7 @@
 
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/MusicCharacters.h"
+#include "Mensor/Util/Durations.h"
 
 #include <algorithm>
 #include <array>

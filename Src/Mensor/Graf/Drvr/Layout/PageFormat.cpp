@@ -81,6 +81,14 @@ SystemOptions GetSystemOptions() {
     return s;
 }
 
+bool BraceSettings::HasDefaultBrace() const {
+    const BraceSettings d;
+    return tipDepth == d.tipDepth && firstX == d.firstX && firstY == d.firstY && secondX == d.secondX &&
+           secondY == d.secondY && firstInnerX == d.firstInnerX && firstInnerY == d.firstInnerY &&
+           secondInnerX == d.secondInnerX && secondInnerY == d.secondInnerY && tipWidth == d.tipWidth &&
+           endThickness == d.endThickness;
+}
+
 BraceSettings GetBraceSettings() {
     const DOCOPTIONBLOCK& o = GetDocOptions();
     BraceSettings b;

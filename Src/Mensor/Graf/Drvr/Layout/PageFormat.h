@@ -53,6 +53,9 @@ struct BraceSettings {
     float tipWidth = 2;
     float endThickness = 0;
     int16_t deskHorizontalWidth = 768, deskVerticalWidth = 768; // 1/64 MVPU
+
+    // Whether the brace values are the defaults: a document that has not shaped a brace of its own.
+    bool HasDefaultBrace() const;
 };
 // The current document's values.
 BraceSettings GetBraceSettings();

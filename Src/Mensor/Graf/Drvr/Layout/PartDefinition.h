@@ -106,6 +106,8 @@ template <class Work> void ForEachPart(Work work, bool linkedOnly = false) {
 
 // The name-font kind's default font over the whole text of a name block.
 void ApplyDefaultNameFont(uint16_t block);
+// A new block of the part-name text tag holding the text; its id, 0 when it could not be saved.
+int16_t SavePartNameBlock(const std::u16string& text);
 // Names the part by the block (the score's definition made when missing); false when the part has none.
 bool SetPartNameID(uint16_t partId, int16_t nameId);
 // The score's name with its caret commands, at most 128 characters.

@@ -44,8 +44,15 @@ std::u16string LoadedString(UINT id) {
     return buffer;
 }
 
-// A new block of the part-name text tag holding the text; its id, 0 when it could not be saved.
-int16_t SaveNameBlock(const std::u16string& text) {
+std::u16string Cut(std::u16string text, size_t length) {
+    if (text.size() > length)
+        text.resize(length);
+    return text;
+}
+
+} // namespace
+
+int16_t SavePartNameBlock(const std::u16string& text) {
     const uint16_t number = AddTextW(ScvUString(text.c_str()), static_cast<uint16_t>(TextTag::Block));
     if (number == 0)
         return 0;
@@ -54,14 +61,6 @@ int16_t SaveNameBlock(const std::u16string& text) {
     block.SetTextNumber(static_cast<int16_t>(number));
     return static_cast<int16_t>(block.Save(0));
 }
-
-std::u16string Cut(std::u16string text, size_t length) {
-    if (text.size() > length)
-        text.resize(length);
-    return text;
-}
-
-} // namespace
 
 int16_t SVPartDefinition::GetPartNameID(bool derive) const {
     return record.nameId != 0 || !derive ? record.nameId : GetDerivedNameID();
@@ -138,7 +137,7 @@ bool SVPartDefinition::CreateScoreDefinition(const std::u16string& name, bool ap
     record.flags = PartFlag::CreatedScore;
     // Older layouts keep only the default name.
     if (GetDataVersion() >= kUnicodeTextVersion || name.empty())
-        record.nameId = SaveNameBlock(name.empty() ? LoadedString(LibraryString::DefaultScoreName) : name);
+        record.nameId = SavePartNameBlock(name.empty() ? LoadedString(LibraryString::DefaultScoreName) : name);
     if (applyFont && record.nameId != 0)
         ApplyDefaultNameFont(static_cast<uint16_t>(record.nameId));
     return SavePartDefinition(SCORE_PART_ID);
@@ -188,7 +187,7 @@ bool SetScoreName(const std::u16string& text, bool force) {
     score.LoadPartDefinition(SCORE_PART_ID);
     TextBlockDef block;
     if (score.record.nameId == 0 || !block.Load(static_cast<uint16_t>(score.record.nameId))) {
-        const int16_t id = SaveNameBlock(text.empty() ? LoadedString(LibraryString::DefaultScoreName) : text);
+        const int16_t id = SavePartNameBlock(text.empty() ? LoadedString(LibraryString::DefaultScoreName) : text);
         return id != 0 && SetPartNameID(SCORE_PART_ID, id);
     }
     return SaveTextW(static_cast<uint16_t>(block.GetTextTag()), static_cast<uint16_t>(block.GetTextNumber()),

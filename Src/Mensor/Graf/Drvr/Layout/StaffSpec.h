@@ -54,6 +54,8 @@ inline constexpr uint16_t NoStaffLines = 0x0004; // the hidden bit of older docu
 inline constexpr uint16_t NoClefs = 0x0008;
 inline constexpr uint16_t NoKeySignatures = 0x0020;
 inline constexpr uint16_t NamesHidden = 0x0100;
+// A further staff of the instrument whose first staff is above it.
+inline constexpr uint16_t FurtherInstrumentStaff = 0x0600;
 inline constexpr uint16_t SpecialStaff = 0x0438;
 } // namespace StaffInstFlag
 

@@ -3,6 +3,7 @@
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/IncidentLists.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/OtherMultiInci.h"
@@ -1006,6 +1007,20 @@ bool ForEachPartUntilFailure(bool (*operation)(void* data), void* data) {
         ok = operation(data);
         return ok;
     });
+    return ok;
+}
+
+bool GiveNewPartScoreStaffStyles() {
+    const uint16_t part = GetCurrentPartId();
+    if (part == SCORE_PART_ID)
+        return false;
+    StartEditTransaction(LibraryString::PartStaffStylesCaption, false, 0, nullptr, nullptr);
+    const IULIST list(kScoreIUList);
+    bool ok = true;
+    for (int i = 0; i < list.GetSize(); ++i)
+        if (!list[i].IsSpecialStaff() && list[i].inst > 0)
+            ok = CopyStaffStylesToPart(list[i].inst, part) && ok;
+    EndEditTransaction(true, true);
     return ok;
 }
 

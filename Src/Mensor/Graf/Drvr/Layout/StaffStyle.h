@@ -210,6 +210,10 @@ void RelinkPartStaffStyles();
 // Runs a range operation in the score and then every linked part until one fails.
 bool ForEachPartUntilFailure(bool (*operation)(void* data), void* data);
 
+// A new linked part (the current one) takes the score's assignments of every staff of its list 0, in one undoable
+// edit; false in the score.
+bool GiveNewPartScoreStaffStyles();
+
 // Whether the clean-up of staff-style assignments runs; part-list application turns it off while it rebuilds.
 bool IsStaffStyleCleanupEnabled();
 void EnableStaffStyleCleanup(bool on);

@@ -190,9 +190,7 @@ int32_t DrawEntryAccidentals(const TENTRY& entry, const AccidentalPlacement& whe
         SortItems(items, false);
 
     GState& g = GetGState();
-    const int32_t r = MulDivRound(MulDivRound(where.lineSpacing64 / 64.0, 1, 1) * g.fontScaling /
-                                      (g.uniformZoom != 0 ? g.uniformZoom : 100),
-                                  1, 1);
+    const int32_t r = MulDivRound(MulDivRound(where.lineSpacing64 / 64.0, 1, 1) * g.SizeRatio(), 1, 1);
     const int32_t clearance = o.accidentalVerticalClearance * (r / 2);
     AssignAccidentalColumns(items, crossLayer, clearance, key.GetScaleSteps());
 

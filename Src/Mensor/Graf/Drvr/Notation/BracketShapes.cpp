@@ -3,8 +3,11 @@
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/Shape.h"
+#include "Mensor/Graf/Drvr/Layout/MusicCharMetrics.h"
 #include "Mensor/Graf/Drvr/Layout/PageCoordinates.h"
+#include "Mensor/Graf/Output/Angle.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
+#include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Util/Rounding.h"
 
@@ -28,6 +31,9 @@ constexpr double kBracketHiRes = 64;
 // The mode instruction of a desk bracket and of its mirror image.
 constexpr int32_t kDeskMode = 3;
 constexpr int32_t kDeskMirrorMode = 2;
+// The music font's brace, and the music font's em in page units per point of its size.
+constexpr int32_t kBraceCharacter = 123;
+constexpr double kMvpuPerPoint = double(MvpuPerInch) / 72;
 
 double RoundAway(double v) {
     return v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5);
@@ -258,9 +264,47 @@ int32_t BuildBracketOutlines(int16_t kind, int32_t top, int32_t bottom, int32_t 
     return static_cast<int32_t>(RoundAway(OperandValue(path.Operands()[start.dataOff + kStartWidthOperand])));
 }
 
+namespace {
+
+// A brace is the music font's brace, a left brace one five-line staff high at the font's size, drawn uniformly
+// scaled to the height of its staves with its ends at x; the mirror image is the same turned half round.
+int32_t DrawBraceGlyph(int16_t kind, int32_t top, int32_t bottom, int32_t x, bool draw) {
+    EGraphicsContext* c = CurrentContext();
+    const int32_t height = top - bottom;
+    if (!c || height <= 0)
+        return x;
+    const MENSORFONT savedFont = GetCurrentFont();
+    GState& g = GetGState();
+    const float savedScale = g.fontScaling;
+    SetCurrentFont(kMusicFont);
+    g.SetFontScale(static_cast<float>(savedScale * height / (kMusicFont.size * kMvpuPerPoint)), false);
+    const float width = GetCharWidth(*c, kBraceCharacter, 1);
+    const float left = kind == BracketKind::Piano ? float(x) - width : float(x);
+    if (draw && c->IsDrawing()) {
+        if (kind == BracketKind::Piano) {
+            DrawCharacterAt(*c, kBraceCharacter, left, float(bottom), true, 1);
+        } else {
+            Angle halfTurn;
+            halfTurn.SetDegrees(180);
+            DrawCharacterAtAngle(*c, kBraceCharacter, FPOINT{left + width, float(top)}, &halfTurn, true, 1);
+        }
+    } else if (IsRecordingBounds()) {
+        AddBounds(float(top), left, float(bottom), left + width);
+    }
+    g.SetFontScale(savedScale, false);
+    SetCurrentFont(savedFont);
+    return x + RoundToInt(width);
+}
+
+} // namespace
+
 int32_t DrawBracket(int16_t kind, int32_t top, int32_t bottom, int32_t x, bool draw) {
+    const BraceSettings settings = GetBraceSettings();
+    // A brace whose shape the document's brace values give is drawn as their outline.
+    if ((kind == BracketKind::Piano || kind == BracketKind::PianoMirror) && settings.HasDefaultBrace())
+        return DrawBraceGlyph(kind, top, bottom, x, draw);
     std::vector<BracketOutline> outlines;
-    int32_t width = BuildBracketOutlines(kind, top, bottom, x, GetBraceSettings(), outlines);
+    int32_t width = BuildBracketOutlines(kind, top, bottom, x, settings, outlines);
     const int count = static_cast<int>(outlines.size());
     EGraphicsContext* c = CurrentContext();
     if (draw && c && c->IsDrawing())

@@ -25,7 +25,8 @@ class Shape;
 // int form; the path's form is the same afterwards.
 void BuildBracketPath(Shape& path, int16_t kind, int32_t top, int32_t bottom, int32_t x, const BraceSettings& settings);
 
-// x + the bracket's width; drawn when asked and drawing.
+// x + the bracket's width; drawn when asked and drawing. A brace is the music font's, unless the document's brace
+// values give it a shape of their own.
 int32_t DrawBracket(int16_t kind, int32_t top, int32_t bottom, int32_t x, bool draw);
 
 // A bracket placed against a span: its kind and its shifts from the span's x, top and bottom. The layout of a

@@ -7,6 +7,7 @@
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Graf/Output/WinFontList.h"
+#include "Mensor/Post/PSDocument.h"
 
 #include <cstdint>
 
@@ -16,7 +17,12 @@ inline void UpdateDocumentFontList(int16_t document) {
 inline void ResetDrawingCache() {
     ForgetDocumentFonts(-1);
 }
-inline void RefreshPlacedGraphics() {}
+// The placed graphics of the current document are made again from their records.
+void RefreshPlacedGraphics();
+
+// The pages as PostScript output asks for them: the page rectangle of each page's specification, and the page
+// driver.
+void RegisterPageOutputServices();
 
 inline void RegisterDrawingServices() {
     struct Drawing : DrawingServices {
@@ -40,4 +46,5 @@ inline void RegisterDrawingServices() {
     };
     static Drawing drawing;
     RegisterSubsystem<DrawingServices>(&drawing);
+    RegisterPageOutputServices();
 }

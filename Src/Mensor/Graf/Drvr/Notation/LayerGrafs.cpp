@@ -115,7 +115,7 @@ void LoadStemConnections(NoteheadMetrics& h) {
         return;
     int16_t offsets[4];
     StemConnectList::Find(h.glyph, h.font.size ? h.font.font : kMusicFontNumber, offsets);
-    const float scale = GetGState().fontScaling / 100.0f * static_cast<float>(h.size) / kFullSize;
+    const float scale = GetGState().SizeRatio() * static_cast<float>(h.size) / kFullSize;
     for (int k = 0; k < 4; ++k)
         h.stemConnect[k] = static_cast<int16_t>(RoundToInt(offsets[k] * scale));
 }
@@ -208,6 +208,7 @@ StaffMeasureContext StaffMeasureContextAt(const StaffSystemLayout* system, int16
     ctx.musicWidth = musicWidth;
     ctx.system = system;
     TakeRestSteps(StaffSpec(staff), ctx);
+    TakeKeySteps(ctx);
     return ctx;
 }
 
@@ -507,7 +508,7 @@ int16_t LAYERGRAFS::DrawEntryStep(int16_t i, const StaffMeasureContext& ctx) {
 
 void LAYERGRAFS::DrawBeamedGroup(int16_t first, int16_t last, bool graceGroup, const StaffMeasureContext& ctx) {
     TGRAF& graph = Current();
-    const float ratio = GetGState().fontScaling / 100.0f;
+    const float ratio = GetGState().SizeRatio();
     std::vector<BeamMember> members;
     std::vector<int16_t> indices; // a chained run inside the group is not part of it
     for (int16_t k = first; k >= 0 && k <= last; k = NextEntryIndex(k)) {

@@ -275,6 +275,13 @@ void EnsurePagesExist() {
     g.current->EndOnScreen();
 }
 
+bool FitMeasuresIntoOneSystem(int16_t first, int16_t last) {
+    FreezeMeasures record;
+    record.measure = static_cast<int16_t>(last + 1);
+    return first >= 1 && last >= first &&
+           SaveOtherInci(OtherTag::FrozenMeasures, static_cast<uint16_t>(first), 0, &record);
+}
+
 void UnfreezeMeasureRange(int16_t first, int16_t last) {
     ForEachCmper(OtherTag::FrozenMeasures, first, last,
                  [](uint16_t frozen) { DeleteOtherRecords(OtherTag::FrozenMeasures, frozen); });

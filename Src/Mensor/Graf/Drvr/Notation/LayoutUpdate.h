@@ -65,6 +65,8 @@ bool ReflowLayout();
 void SX_UpdateLayout(int16_t page, int16_t unfreeze);
 // Builds the layout from scratch when the current part has no page 1.
 void EnsurePagesExist();
+// Measures first..last make one staff system at the next layout update: a freeze record from the first.
+bool FitMeasuresIntoOneSystem(int16_t first, int16_t last);
 // Deletes the freeze records of the systems that start at a measure in first..last.
 void UnfreezeMeasureRange(int16_t first, int16_t last);
 

@@ -4,6 +4,7 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Notation/GraphicGroup.h"
 #include "Mensor/Graf/Drvr/Notation/MeasureOssias.h"
 #include "Mensor/Graf/Drvr/Notation/PageTexts.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
@@ -26,14 +27,9 @@ constexpr int32_t kGraphicFrameLine64 = kGraphicFrameInset * 64;
 constexpr int32_t kGraphicFrameShade = 100;
 constexpr int32_t kOutlineOnly = 0, kFilled = 1;
 
-bool UsesRightPageSet(const PageGraphic& g, int16_t ownNumber) {
-    return g.rightPgAlignFlags != 0 && ownNumber % 2 != 0;
-}
-
 // The zoom a graphic is drawn at: the page's, or the page's without its reduction when the graphic keeps its size.
 float GraphicZoom(const PageGraphic& g, int16_t ownNumber, float pageZoom) {
-    const uint16_t align = UsesRightPageSet(g, ownNumber) ? g.rightPgAlignFlags : g.alignFlags;
-    if (!(align & GraphicAlign::KeepsSize) || !PageSpec::Exists(ownNumber))
+    if (!(g.AlignmentWord(ownNumber) & GraphicAlign::KeepsSize) || !PageSpec::Exists(ownNumber))
         return pageZoom;
     const int16_t reduction = PageSpec(ownNumber).percent;
     return reduction > 0 ? pageZoom * 100 / static_cast<float>(reduction) : pageZoom;
@@ -45,8 +41,12 @@ RECT AtZoom(const RECT& r, float from, float to) {
                 MulDivRound(r.bottom, from, to)};
 }
 
-// A hidden graphic shows its outline on the screen only; one shown shows its frame, since pictures are not read.
-void DrawGraphic(const PageGraphic& g, const RECT& place) {
+// The graphic's picture, or its placeholder when its file is missing; a graphic without a picture file shows its
+// frame, and a hidden one its outline on the screen only.
+void DrawGraphic(const GraphicID& id, const PageGraphic& g, const RECT& place, int16_t page, int16_t ownNumber) {
+    if (GetDocumentGraphicGroup().DrawOne(id, page, ownNumber, place.left, place.bottom, place.right - place.left,
+                                          place.top - place.bottom))
+        return;
     const bool hidden = (g.displayFlags & PageGraphicFlag::Hidden) != 0;
     if (hidden && !IsScreenOutput())
         return;
@@ -99,32 +99,50 @@ bool PageGraphic::IsShownOn(int16_t page, int16_t ownNumber) const {
     return mode && page >= start && (end == 0 || page <= end);
 }
 
-RECT PageGraphic::GetDrawRect(const RECT& margins, const RECT& page, int16_t ownNumber) const {
-    const bool right = UsesRightPageSet(*this, ownNumber);
-    const uint16_t align = right ? rightPgAlignFlags : alignFlags;
+POINT PageGraphic::Anchor(uint16_t align, const RECT& margins, const RECT& page) {
     const RECT& reference = (align & GraphicAlign::OnPage) ? page : margins;
-    int32_t x = reference.right, y = reference.bottom;
+    POINT anchor{reference.right, reference.bottom};
     if (align & GraphicAlign::AnchorLeft)
-        x = reference.left;
+        anchor.x = reference.left;
     if (align & GraphicAlign::Centred)
-        x = (reference.left + reference.right) / 2;
+        anchor.x = (reference.left + reference.right) / 2;
     if (align & GraphicAlign::Top)
-        y = reference.top;
+        anchor.y = reference.top;
     else if (align & GraphicAlign::Middle)
-        y = (reference.top + reference.bottom) / 2;
-    RECT r;
-    r.left = x + (right ? rightPgLeft : left);
-    r.bottom = y + (right ? rightPgBottom : bottom);
+        anchor.y = (reference.top + reference.bottom) / 2;
+    return anchor;
+}
+
+void PageGraphic::AlignToAnchor(uint16_t align, RECT& r) {
+    const int32_t width = r.right - r.left, height = r.top - r.bottom;
+    int32_t dx = 0, dy = 0;
     if (align & GraphicAlign::RightEdgeOnAnchor)
-        r.left -= width;
+        dx = -width;
     else if (align & GraphicAlign::Centred)
-        r.left -= width / 2;
+        dx = -width / 2;
     if (align & GraphicAlign::Top)
-        r.bottom -= height;
+        dy = -height;
     else if (align & GraphicAlign::Middle)
-        r.bottom -= height / 2;
+        dy = -height / 2;
+    r.left += dx, r.right += dx, r.top += dy, r.bottom += dy;
+}
+
+void PageGraphic::AlignFromAnchor(uint16_t align, RECT& r) {
+    RECT moved = r;
+    AlignToAnchor(align, moved);
+    const int32_t dx = r.left - moved.left, dy = r.bottom - moved.bottom;
+    r.left += dx, r.right += dx, r.top += dy, r.bottom += dy;
+}
+
+RECT PageGraphic::GetDrawRect(const RECT& margins, const RECT& page, int16_t ownNumber) const {
+    const bool right = UsesRightPageSet(ownNumber);
+    const POINT anchor = Anchor(AlignmentWord(ownNumber), margins, page);
+    RECT r;
+    r.left = anchor.x + (right ? rightPgLeft : left);
+    r.bottom = anchor.y + (right ? rightPgBottom : bottom);
     r.right = r.left + width;
     r.top = r.bottom + height;
+    AlignToAnchor(AlignmentWord(ownNumber), r);
     return r;
 }
 
@@ -132,18 +150,22 @@ void DrawPageGraphics(IMTReportTable& table, int16_t page, int16_t ownNumber, co
                       const RECT& pageRect) {
     (void)table;
     const float pageZoom = GetGState().uniformZoom;
+    GetDocumentGraphicGroup().ClearDisplayIds();
     for (int16_t cmper : {page, int16_t{0}}) {
         PageGraphic g;
         for (int16_t n = 0; g.Load(cmper, n); ++n) {
             if (!g.IsShownOn(page, ownNumber))
                 continue;
             const float zoom = GraphicZoom(g, ownNumber, pageZoom);
+            const GraphicID id(OtherTag::PageGraphic, cmper, kNoSecondKey, n);
             if (FloatsEqual(zoom, pageZoom)) {
-                DrawGraphic(g, g.GetDrawRect(margins, pageRect, ownNumber));
+                DrawGraphic(id, g, g.GetDrawRect(margins, pageRect, ownNumber), page, ownNumber);
                 continue;
             }
             const ZoomScope own(zoom);
-            DrawGraphic(g, g.GetDrawRect(AtZoom(margins, pageZoom, zoom), AtZoom(pageRect, pageZoom, zoom), ownNumber));
+            DrawGraphic(id, g,
+                        g.GetDrawRect(AtZoom(margins, pageZoom, zoom), AtZoom(pageRect, pageZoom, zoom), ownNumber),
+                        page, ownNumber);
         }
     }
 }

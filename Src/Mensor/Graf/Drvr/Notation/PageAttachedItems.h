@@ -41,8 +41,19 @@ struct PageGraphic {
     bool Save(int16_t cmper, int16_t n) const;
     // Whether the graphic shows on the page (common number, the current part's own number).
     bool IsShownOn(int16_t page, int16_t ownNumber) const;
+    // Right-hand pages (odd own numbers) use the second position and alignment when it has one.
+    bool UsesRightPageSet(int16_t ownNumber) const { return rightPgAlignFlags != 0 && ownNumber % 2 != 0; }
+    uint16_t AlignmentWord(int16_t ownNumber) const {
+        return UsesRightPageSet(ownNumber) ? rightPgAlignFlags : alignFlags;
+    }
     // Where it stands on the page (page units, y up), anchored to the page or its margins.
     RECT GetDrawRect(const RECT& margins, const RECT& page, int16_t ownNumber) const;
+    // The anchor of an alignment word on the page or its margins (page units, y up).
+    static POINT Anchor(uint16_t align, const RECT& margins, const RECT& page);
+    // Moves a rectangle placed by its bottom left corner so that the edges the word names lie on the anchor, and
+    // back.
+    static void AlignToAnchor(uint16_t align, RECT& r);
+    static void AlignFromAnchor(uint16_t align, RECT& r);
 };
 #pragma pack(pop)
 static_assert(sizeof(PageOssiaAssign) == 12 && sizeof(PageGraphic) == 36);

@@ -39,6 +39,10 @@ int16_t RespaceMeasures(int16_t first, int16_t last) {
     return ApplyNoteSpacing(GetMusicSpacingOptions(), first, last, SpacedStaves(), RunCollisionPass);
 }
 
+int16_t BeatSpaceMeasures(int16_t first, int16_t last) {
+    return ApplyBeatSpacing(GetMusicSpacingOptions(), first, last, SpacedStaves(), RunCollisionPass);
+}
+
 int16_t SpaceMeasuresInAllParts(int16_t first, int16_t last, int16_t staff) {
     const uint16_t entered = GetCurrentPartId();
     int16_t result = 0;

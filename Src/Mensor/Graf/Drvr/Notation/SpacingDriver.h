@@ -7,6 +7,8 @@ struct SCVREGION;
 
 // Note spacing of measures first..last over the staves of the current part's list; the result flags.
 int16_t RespaceMeasures(int16_t first, int16_t last);
+// Beat spacing of measures first..last over the staves of the current part's list; the result flags.
+int16_t BeatSpaceMeasures(int16_t first, int16_t last);
 // Note spacing of measures first..last in the score and every linked part whose list holds the staff (any part
 // when staff is 0), whatever the automatic spacing option says; the result flags of the part that was current.
 int16_t SpaceMeasuresInAllParts(int16_t first, int16_t last, int16_t staff);

@@ -5,11 +5,15 @@
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/Layout/MultiStaffInstGroup.h"
 #include "Mensor/Graf/Drvr/Layout/PageCoordinates.h"
+#include "Mensor/Graf/Drvr/Layout/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Notation/SystemGroup.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/DrawColors.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -92,13 +96,8 @@ bool LayOutStaffNameFor(ALIGNED_TEXT_BLOCK& block, int16_t staff, int32_t x, int
                            autoNumber);
 }
 
-bool StaffSystemInfo::DrawStaffName(int16_t staff, int32_t x, int32_t y, bool abbreviated, uint32_t markerId) {
-    IMTReportTable& table = GetCurrentReportTable();
-    // The view mode of the pass being drawn, else the window's.
-    const int32_t viewMode =
-        table.viewModeOverride >= 0 ? table.viewModeOverride : Subsystem<ApplicationServices>().GetCurrentViewMode();
-    if (IsScreenOutput() && viewMode == kThirdViewMode)
-        return false;
+bool StaffSystemInfo::LayOutSystemStaffName(int16_t staff, int32_t x, int32_t y, bool abbreviated, bool showDefault,
+                                            ALIGNED_TEXT_BLOCK& block, bool& hidden) const {
     int slot = 0;
     while (slot < iuList.GetSize() && (iuList[slot].IsSpecialStaff() || iuList[slot].inst != staff))
         ++slot;
@@ -107,11 +106,43 @@ bool StaffSystemInfo::DrawStaffName(int16_t staff, int32_t x, int32_t y, bool ab
     const StaffSpec& spec = staffSpecs[slot];
     if (GetCurrentPartId() != 0 ? !(spec.flag & StaffFlag::NamesInParts) : (spec.instflag & StaffInstFlag::NamesHidden))
         return false;
-    ALIGNED_TEXT_BLOCK block;
-    bool hidden = false, expanded = false;
+    bool expanded = false;
     const bool numbered = !HasInstrumentStyleAt(staff, MeasPoint{firstMeasure, 0});
-    if (!LayOutStaffNameFor(block, staff, x, y, abbreviated, spec, hidden, expanded, GetShowDefaultStaffNames(),
-                            nullptr, numbered))
+    return LayOutStaffNameFor(block, staff, x, y, abbreviated, spec, hidden, expanded, showDefault, nullptr, numbered);
+}
+
+int32_t StaffSystemInfo::RoomForNames(int32_t left, int32_t printableLeft, bool abbreviated) const {
+    int32_t room = 0;
+    for (int slot = 0; slot < iuList.GetSize(); ++slot) {
+        if (iuList[slot].IsSpecialStaff() || !IsStaffShown(slot))
+            continue;
+        ALIGNED_TEXT_BLOCK block;
+        bool hidden = false;
+        // Names that only the screen shows take no room: the page is laid out as it prints.
+        if (LayOutSystemStaffName(iuList[slot].inst, left, StaffTop(slot), abbreviated, false, block, hidden) &&
+            !hidden)
+            room = std::max(room, printableLeft - (block.originX + block.bounds.left));
+    }
+    // The groups' names as well, as the system draws them.
+    for (int16_t group = 0; GetNextGroupId(group, kScoreIUList);) {
+        SystemGroup shown;
+        ALIGNED_TEXT_BLOCK block;
+        if (shown.InitFromSystem(*this, group) && shown.LayoutName(block, *this, !abbreviated))
+            room = std::max(room, printableLeft - (block.originX + block.bounds.left));
+    }
+    return room;
+}
+
+bool StaffSystemInfo::DrawStaffName(int16_t staff, int32_t x, int32_t y, bool abbreviated, uint32_t markerId) {
+    IMTReportTable& table = GetCurrentReportTable();
+    // The view mode of the pass being drawn, else the window's.
+    const int32_t viewMode =
+        table.viewModeOverride >= 0 ? table.viewModeOverride : Subsystem<ApplicationServices>().GetCurrentViewMode();
+    if (IsScreenOutput() && viewMode == kThirdViewMode)
+        return false;
+    ALIGNED_TEXT_BLOCK block;
+    bool hidden = false;
+    if (!LayOutSystemStaffName(staff, x, y, abbreviated, GetShowDefaultStaffNames(), block, hidden))
         return false;
     const MarkerKey marker = BeginObjectMarker(ObjectKind::StaffName, markerId);
     BoundsRecorder bounds;

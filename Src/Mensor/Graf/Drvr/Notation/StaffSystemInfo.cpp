@@ -30,6 +30,7 @@
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -99,7 +100,8 @@ bool StaffSystemInfo::LayOutSystem(int16_t n, int16_t& measure, int32_t y, int32
         spec.Save(n);
     }
     firstMeasure = lastMeasure = measure;
-    topY = y + spec.betweenSystems + spec.top;
+    const int32_t pageTop = y + spec.betweenSystems + spec.top;
+    topY = pageTop;
     leftX = margin.left + spec.left;
     rightX = std::max<int32_t>(margin.right + spec.right, leftX);
     iuList.Load(spec.GetIUListId());
@@ -108,8 +110,14 @@ bool StaffSystemInfo::LayOutSystem(int16_t n, int16_t& measure, int32_t y, int32
     for (int i = 0; i < iuList.GetSize(); ++i)
         if (IsStaffShown(i))
             depth = std::min(depth, iuList[i].separ);
-    int32_t height = depth + spec.bottom;
+    const int32_t height = depth + spec.bottom;
+    // The first system of a page that would reach below the bottom margin is reduced until it fits, when its
+    // heights scale with its staves; a later one goes to the next page.
+    const int32_t reach = MulDivRound(-height, spec.GetStaffScale(), 100), room = pageTop - margin.bottom;
+    if (firstOnPage && (spec.staveflag & SystemFlag::ScalesWithStaff) && room > 0 && reach > room)
+        spec.ssysPercent = static_cast<int16_t>(std::max(1.0, std::floor(spec.ssysPercent * double(room) / reach)));
     bottomY = topY + height;
+    int32_t pageBottom = bottomY;
 
     double r = spec.GetStaffScale();
     if (MulDivRound(r, 100, 1) != 10000) {
@@ -120,7 +128,7 @@ bool StaffSystemInfo::LayOutSystem(int16_t n, int16_t& measure, int32_t y, int32
             rightX = MulDivRound(rightX, 100, r);
         if (spec.staveflag & SystemFlag::ScalesWithStaff) {
             bottomY = height + topY;
-            height = MulDivRound(height, r, 100);
+            pageBottom = pageTop + MulDivRound(height, r, 100);
         }
         GState& g = GetGState();
         float s = static_cast<float>(r * g.uniformZoom / 100);
@@ -128,6 +136,9 @@ bool StaffSystemInfo::LayOutSystem(int16_t n, int16_t& measure, int32_t y, int32
         g.SetFontScale(static_cast<float>(r * g.fontScaling / 100), false);
     }
     uniformScale = GetGState().uniformZoom;
+    // The system starts where its staves' and groups' names leave room: no name starts left of the page's margin.
+    const int32_t printableLeft = MulDivRound(margin.left, 100, r);
+    leftX = std::min(rightX, leftX + RoomForNames(leftX, printableLeft, !ShowsFullStaffNames()));
 
     if (spec.mend != 0 && layoutMode != 2) {
         if (MulDivRound(spec.GetHorzPercent(), 1, 100) == 0)
@@ -144,8 +155,9 @@ bool StaffSystemInfo::LayOutSystem(int16_t n, int16_t& measure, int32_t y, int32
                       ? spec.mend
                       : static_cast<int16_t>(spec.mend - 1);
     systemRect = RECT{leftX, topY, rightX, bottomY};
-    newY = bottomY;
-    if (!firstOnPage && bottomY < margin.bottom)
+    // The next system goes on from this one's bottom on the page, whatever this one's reduction.
+    newY = pageBottom;
+    if (!firstOnPage && pageBottom < margin.bottom)
         return false;
     if (split.preSplitMeas != 0 || split.postSplitMeas != 0)
         split.Save(n);
@@ -153,6 +165,10 @@ bool StaffSystemInfo::LayOutSystem(int16_t n, int16_t& measure, int32_t y, int32
         FrozenSplit::Delete(n);
     spec.Save(n);
     return true;
+}
+
+bool StaffSystemInfo::ShowsFullStaffNames() const {
+    return !(spec.staveflag & SystemFlagMore::AbbreviatedNames) && StaffSystemSpec::UsesFullStaffNames(system);
 }
 
 int32_t StaffSystemInfo::MeasureWidthInSystem(int16_t measure, const MSPEC& measureSpec, int16_t& next) {
@@ -583,9 +599,7 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
     }
 
     if (canDraw)
-        DrawSystemStaves(topY, leftX, scrollView ? penX : rightX,
-                         scrollView || (!(spec.staveflag & SystemFlagMore::AbbreviatedNames) &&
-                                        StaffSystemSpec::UsesFullStaffNames(system)));
+        DrawSystemStaves(topY, leftX, scrollView ? penX : rightX, scrollView || ShowsFullStaffNames());
     for (const MeasureReport& report : measures) {
         MSPEC mspec(report.measure);
         if (mspec.number == 0)

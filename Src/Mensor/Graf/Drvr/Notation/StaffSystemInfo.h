@@ -87,6 +87,14 @@ public:
     // The staff's name in this system between an object marker and an end marker, reported; false when the
     // staff shows none (StaffNames.cpp).
     bool DrawStaffName(int16_t staff, int32_t x, int32_t y, bool abbreviated, uint32_t markerId);
+    // The staff's name laid out for this system at (x, y), as DrawStaffName draws it; false when it shows none.
+    bool LayOutSystemStaffName(int16_t staff, int32_t x, int32_t y, bool abbreviated, bool showDefault,
+                               ALIGNED_TEXT_BLOCK& block, bool& hidden) const;
+    // Whether the system shows its staves' full names (else the abbreviated ones).
+    bool ShowsFullStaffNames() const;
+    // How far the system's left edge must move right so that none of its staves' or groups' names, placed from
+    // left, starts left of printableLeft; 0 when they all fit.
+    int32_t RoomForNames(int32_t left, int32_t printableLeft, bool abbreviated) const;
     // The same, full or abbreviated as the system's number decides.
     bool DrawStaffNameInSystem(int16_t staff, int32_t x, int32_t y, uint32_t markerId);
     int32_t DrawMeasure(int16_t measure, int32_t y, int32_t x, const MSPEC& spec, const MeasureReport& report,

@@ -86,8 +86,7 @@ float DrawFlags(int32_t duration, float x, float tip, int dir, const FlagGlyphs&
     if (o.straightFlags) {
         // Straight flags a beam spacing apart, one beyond the given tip for each flag past the second; the second
         // flag of a pair stands back towards the notes.
-        const float ratio = GetGState().fontScaling / 100.0f;
-        const int32_t b = ScaledOption(o.beamSpacing, ratio);
+        const int32_t b = ScaledOption(o.beamSpacing, GetGState().SizeRatio());
         const float shift = static_cast<float>(glyphs.straightY - glyphs.singleY) / 64.0f;
         for (int k = n > 1 ? -1 : 0; k <= std::max(n - 2, 0); ++k)
             DrawMusicGlyph(glyphs.straight, x, tip + static_cast<float>(dir * k * b) + shift);
@@ -141,7 +140,7 @@ float NoteheadGlyphWidth(int32_t glyph, const MENSORFONT& font) {
         return MusicGlyphWidth(glyph);
     EGraphicsContext* c = CurrentContext();
     if (!c) // no device to measure the face on: the music face's advance at the font's size
-        return MusicCharAdvance(MusicFontCode(glyph), font.size) * GetGState().fontScaling / 100.0f;
+        return MusicCharAdvance(MusicFontCode(glyph), font.size) * GetGState().SizeRatio();
     SetCurrentFont(font);
     return GetCharWidth(*c, glyph, 1);
 }
@@ -436,7 +435,7 @@ void DrawGraceSlash(int32_t stemX64, int32_t y, const StaffMeasureContext& ctx, 
     if (!c || !o.crossLayerAccidentals)
         return;
     const GState& gs = GetGState();
-    const int32_t m = RoundToInt(static_cast<long double>(kStaffSpace) * gs.fontScaling / 100.0L);
+    const int32_t m = RoundToInt(static_cast<long double>(kStaffSpace) * gs.SizeRatio());
     const int32_t x0 = ctx.left + Round64(stemX64) - m / 2;
     const int32_t x1 = x0 + 2 * m;
     const int32_t grace = o.graceNoteSizePercent;

@@ -4,6 +4,7 @@
 #include "Mensor/Graf/Drvr/Layout/FrameLayers.h"
 #include "Mensor/Graf/Drvr/Layout/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Notation/ClefDraw.h"
+#include "Mensor/Graf/Drvr/Notation/GraphicGroup.h"
 #include "Mensor/Graf/Drvr/Notation/MeasureItems.h"
 #include "Mensor/Graf/Drvr/Notation/MeasureOssias.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
@@ -103,6 +104,7 @@ int32_t StaffSystemInfo::DrawMeasureWith(int16_t measure, int32_t y, int32_t x, 
                                     at.right, repeatFrom, repeat, at.left, at.top, measure);
         else if (restIfEmpty && GetFrameLayerMask(staff, measure, 0) == 0)
             DrawEmptyStaffMeasure(staff, measure, at.left, at.top, width, at.front, at.back);
+        DrawMeasureGraphics(staff, measure);
         AddDisplayListMarkerEnd();
         // Once the last selected staff-measure is drawn nothing else is asked for.
         if (selective && --selectedLeft <= 0)

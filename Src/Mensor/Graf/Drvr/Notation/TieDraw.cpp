@@ -14,8 +14,10 @@
 #include "Mensor/Util/Rounding.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -261,7 +263,46 @@ TiePath BuildTiePath(const TieGeometry& g, int pathKind) {
     return p;
 }
 
-RECT DrawTieGeometry(const TieGeometry& g, bool straight, const RECT* gap, int pathKind, bool draw) {
+namespace {
+
+// The tie's arc, and the box it covers (MVPU).
+RECT TieArcBox(const TieGeometry& g, int pathKind, ePolyCurve& curve) {
+    AppendPath(curve, g, BuildTiePath(g, pathKind));
+    DRECT extent{};
+    curve.GetBounds(extent);
+    return RECT{static_cast<LONG>(std::floor(extent.left)), static_cast<LONG>(std::ceil(extent.top)),
+                static_cast<LONG>(std::ceil(extent.right)), static_cast<LONG>(std::floor(extent.bottom))};
+}
+
+} // namespace
+
+bool TieMeetsGap(const TieGeometry& g, const RECT& gap) {
+    ePolyCurve curve;
+    return Meets(TieArcBox(g, kTiePathOptions, curve), gap);
+}
+
+std::vector<TieGeometry> SplitTieAtGap(const TieGeometry& g, const RECT& gap, bool over) {
+    const int32_t span = g.endX - g.startX;
+    auto chordY = [&](int32_t x) {
+        return span != 0
+                   ? g.startY + static_cast<int32_t>(static_cast<int64_t>(x - g.startX) * (g.endY - g.startY) / span)
+                   : g.startY;
+    };
+    std::vector<TieGeometry> halves;
+    auto add = [&](int32_t from, int32_t to) {
+        if (to <= from)
+            return;
+        TieGeometry half;
+        TieContour contour;
+        BuildTieGeometry(chordY(from), to, half, contour, from, chordY(to), over, nullptr, false);
+        halves.push_back(half);
+    };
+    add(g.startX, std::min<int32_t>(gap.left, g.endX));
+    add(std::max<int32_t>(gap.right, g.startX), g.endX);
+    return halves;
+}
+
+RECT DrawTieGeometry(const TieGeometry& g, bool straight, int pathKind, bool draw) {
     BoundsRecorder bounds;
     bounds.Start(kTieBoundsKind);
     EGraphicsContext* c = draw ? CurrentContext() : nullptr;
@@ -273,27 +314,11 @@ RECT DrawTieGeometry(const TieGeometry& g, bool straight, const RECT* gap, int p
                          std::max(g.startX, g.endX));
     } else {
         ePolyCurve curve;
-        AppendPath(curve, g, BuildTiePath(g, pathKind));
-        DRECT extent{};
-        curve.GetBounds(extent);
-        const RECT box{static_cast<LONG>(std::floor(extent.left)), static_cast<LONG>(std::ceil(extent.top)),
-                       static_cast<LONG>(std::ceil(extent.right)), static_cast<LONG>(std::floor(extent.bottom))};
-        if (!c) {
-            AddIntBounds(box.top, box.left, box.bottom, box.right);
-        } else if (gap && Meets(box, *gap)) {
-            // Drawn twice, each time clipped to one side of the gap.
-            const RECT sides[] = {{box.left - 1, box.top + 1, gap->left, box.bottom - 1},
-                                  {gap->right, box.top + 1, box.right + 1, box.bottom - 1}};
-            for (const RECT& side : sides) {
-                if (side.right <= side.left)
-                    continue;
-                c->ClipRect(side);
-                c->PolyCurveWithBounds(curve, 1, 1, 0);
-                c->RestoreClip();
-            }
-        } else {
+        const RECT box = TieArcBox(g, pathKind, curve);
+        if (c)
             c->PolyCurveWithBounds(curve, 1, 1, 0);
-        }
+        else
+            AddIntBounds(box.top, box.left, box.bottom, box.right);
     }
     bounds.Stop(true);
     return bounds.GetBounds();
@@ -396,7 +421,20 @@ bool TieList::DrawTie(const TIEINFO& given) {
     SetDisplayColor(item.layer, false, false, item.layer);
     AvoidStaffLines(geometry, item.staffReference, &alteration, static_cast<int16_t>(item.staff),
                     static_cast<int16_t>(item.measure));
-    RECT bounds = DrawTieGeometry(geometry, false, gap ? &gapRect : nullptr, kTiePathOptions);
+    RECT bounds{};
+    if (gap && TieMeetsGap(geometry, gapRect)) {
+        // A tie that must break is two ties, each ending at the break.
+        bounds = RECT{INT_MAX, INT_MIN, INT_MIN, INT_MAX};
+        for (TieGeometry& half : SplitTieAtGap(geometry, gapRect, direction > 0)) {
+            AvoidStaffLines(half, item.staffReference, nullptr, static_cast<int16_t>(item.staff),
+                            static_cast<int16_t>(item.measure));
+            const RECT drawn = DrawTieGeometry(half, false, kTiePathOptions);
+            bounds = {std::min(bounds.left, drawn.left), std::max(bounds.top, drawn.top),
+                      std::max(bounds.right, drawn.right), std::min(bounds.bottom, drawn.bottom)};
+        }
+    } else {
+        bounds = DrawTieGeometry(geometry, false, kTiePathOptions);
+    }
     SetDrawColor(saved);
     AddDisplayListMarkerEnd();
 

@@ -1,9 +1,11 @@
 #pragma once
 // The shape of a tie: its arc from the end points and a contour (the alteration's or the tie options' by span),
-// kept clear of staff lines, cut where it crosses a measure's clef, key and time signature area, and drawn as a
-// filled arc.
+// kept clear of staff lines, broken in two where it crosses a measure's clef, key and time signature area, and
+// drawn as a filled arc.
 
 #include "Mensor/Graf/Drvr/Notation/TieList.h"
+
+#include <vector>
 
 struct TieAlter;
 
@@ -30,6 +32,11 @@ void GetTieContourFromOptions(const TieGeometry& geometry, int32_t endX, bool ov
 void AvoidStaffLines(TieGeometry& geometry, int32_t staffReference, const TieAlter* alteration, int16_t staff,
                      int16_t measure);
 bool GetTieBreakGap(const TieAlter* alteration, RECT& gap, const TIEINFO& item, const TieList& list);
+// Whether the tie's arc crosses the gap.
+bool TieMeetsGap(const TieGeometry& geometry, const RECT& gap);
+// A tie broken by a gap: a whole tie from its start to the gap's left edge and one from the gap's right edge to its
+// end, each with the contour of its own span and its ends on the line through the tie's ends.
+std::vector<TieGeometry> SplitTieAtGap(const TieGeometry& geometry, const RECT& gap, bool over);
 TiePath BuildTiePath(const TieGeometry& geometry, int pathKind);
 // Draws (or with draw off only measures) the tie; the bounds drawn (1/64 MVPU).
-RECT DrawTieGeometry(const TieGeometry& geometry, bool straight, const RECT* gap, int pathKind, bool draw = true);
+RECT DrawTieGeometry(const TieGeometry& geometry, bool straight, int pathKind, bool draw = true);

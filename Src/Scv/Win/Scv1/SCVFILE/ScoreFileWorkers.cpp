@@ -1,5 +1,7 @@
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 
+#include "Mensor/Edit/Entr/MusicSpacing.h"
+#include "Mensor/File/DefaultFontRecords.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/FileKinds.h"
@@ -83,7 +85,9 @@ int16_t NewEmptyDocument(bool allocate, bool title) {
         return 0;
     }
     ResetDocumentOptions();
+    LoadDefaultFontsFromSettings();
     SaveDocumentOptions();
+    CreateDefaultDurationAllotment();
     if (allocate) {
         EDOCREC record;
         GetDocumentRecord(record, slot);

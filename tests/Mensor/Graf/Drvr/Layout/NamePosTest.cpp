@@ -97,10 +97,19 @@ TEST_F(NamePosTest, DefaultsComeFromTheDocumentOptions) {
     other.SetDefaults(OtherTag::PageSpec);
     EXPECT_EQ(other.horizAdjust, 3);
 
+    // A new document's group names stand as staff names do, right-aligned and justified, centred on their group.
+    for (bool abbreviated : {false, true}) {
+        const GroupNameDefault group = GetGroupNameDefault(abbreviated);
+        EXPECT_EQ(group.horizAdjust, -72);
+        EXPECT_EQ(group.vertAdjust, 0);
+        EXPECT_EQ(group.GetJustification(), 1);
+        EXPECT_EQ(group.GetAlignment(), 1);
+        EXPECT_TRUE(group.IsExpanded());
+    }
     GetDocOptions().groupNamePosition[0] = 0xA0; // -96, little-endian
     GetDocOptions().groupNamePosition[1] = 0xFF;
     EXPECT_EQ(GetGroupNameDefault(false).horizAdjust, -96);
-    EXPECT_EQ(GetGroupNameDefault(true).horizAdjust, 0);
+    EXPECT_EQ(GetGroupNameDefault(true).horizAdjust, -72);
 }
 
 TEST_F(NamePosTest, RecordsRoundTripAndRememberWhereTheyCameFrom) {

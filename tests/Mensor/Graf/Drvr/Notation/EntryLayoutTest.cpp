@@ -17,6 +17,7 @@
 #include "Mensor/Graf/Drvr/Layout/NoteShapes.h"
 #include "Mensor/Graf/Drvr/Layout/NoteheadColors.h"
 #include "Mensor/Graf/Drvr/Layout/PercussionMapMode.h"
+#include "Mensor/Graf/Drvr/Layout/ToneCode.h"
 #include "Mensor/Graf/Drvr/Notation/BeamLayout.h"
 #include "Mensor/Graf/Drvr/Notation/LayerGrafs.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
@@ -244,6 +245,76 @@ TEST_F(NotePositionTest, NotesAfterAMidMeasureClefStandByThatClef) {
     for (int16_t i = 0; i < 4; ++i) {
         layers.CalcNoteheadExtents(i, ctx);
         EXPECT_EQ(layers.Graphics(i).heads[0].step, expected[i]) << i;
+    }
+}
+
+// A scale in every key of up to seven sharps or flats, major and minor, on a treble and a bass staff: each note
+// stands on the staff step of its letter, counted up from the key's tonic, and sounds the key number that the
+// letter's natural pitch with the signature's accidental on that letter gives. The key number read back is the note.
+TEST_F(NotePositionTest, ScaleNotesStandWhereTheirKeyPutsThemAndSoundTheirPitch) {
+    // Letters from C (0) to B (6).
+    constexpr int C = 0, D = 1, E = 2, F = 3, G = 4, A = 5, B = 6;
+    const struct {
+        int count;
+        bool minor;
+        int tonic; // the tonic's letter, in the octave from middle C up
+    } keys[] = {
+        {-7, false, C}, {-6, false, G}, {-5, false, D}, {-4, false, A}, {-3, false, E}, {-2, false, B},
+        {-1, false, F}, {0, false, C},  {1, false, G},  {2, false, D},  {3, false, A},  {4, false, E},
+        {5, false, B},  {6, false, F},  {7, false, C},  {-7, true, A},  {-6, true, E},  {-5, true, B},
+        {-4, true, F},  {-3, true, C},  {-2, true, G},  {-1, true, D},  {0, true, A},   {1, true, E},
+        {2, true, B},   {3, true, F},   {4, true, C},   {5, true, G},   {6, true, D},   {7, true, A},
+    };
+    // The staff step of middle C's letter counted from the top line, and the octave the scale is written in.
+    const struct {
+        int16_t clef;
+        int middleC;
+        int octave;
+    } clefs[] = {{kTreble, -10, 0}, {kBass, 2, -1}};
+    const int naturals[7] = {0, 2, 4, 5, 7, 9, 11};
+    const int sharpOrder[7] = {F, C, G, D, A, E, B}, flatOrder[7] = {B, E, A, D, G, C, F};
+    for (const auto& key : keys) {
+        const uint16_t keyWord = static_cast<uint16_t>((key.minor ? 0x100 : 0) | (key.count & 0xFF));
+        int signature[7] = {};
+        for (int n = 0; n < std::abs(key.count); ++n)
+            signature[key.count > 0 ? sharpOrder[n] : flatOrder[n]] = key.count > 0 ? 1 : -1;
+        for (const auto& clef : clefs) {
+            SCOPED_TRACE(testing::Message()
+                         << "key " << key.count << (key.minor ? " minor" : " major") << ", clef " << clef.clef);
+            TearDown();
+            SetUp();
+            std::vector<EntrySpec> scale;
+            for (int d = 0; d <= 7; ++d)
+                scale.push_back(Note(EIGHTH, {ToneOf(d + 7 * clef.octave)}));
+            ScoreBuilder b;
+            b.Measures(1).Staff(1).Layer(1, 1, 0, scale);
+            MSPEC spec(1);
+            spec.key = static_cast<int16_t>(keyWord);
+            ASSERT_TRUE(spec.Save());
+            GFHOLD holder(1, 1);
+            holder.data.clef = clef.clef;
+            ASSERT_TRUE(holder.Save(1, 1));
+
+            LAYERGRAFS layers;
+            const StaffMeasureContext ctx = StaffMeasureContextAt(nullptr, 1, 1, 0, kTop, 600);
+            ASSERT_TRUE(layers.LoadLayer(ctx));
+            const KeySigInfo evaluated(keyWord);
+            for (int16_t i = 0; i < 8; ++i) {
+                layers.CalcNoteheadExtents(i, ctx);
+                const NoteheadMetrics& head = layers.Graphics(i).heads[0];
+                const int letterSteps = key.tonic + i + 7 * clef.octave; // above middle C's letter
+                ASSERT_EQ(head.step, clef.middleC + letterSteps) << "note " << i;
+                EXPECT_EQ(head.y, kTop + head.step * kStaffStep);
+
+                const int letter = ((letterSteps % 7) + 7) % 7, octave = (letterSteps - letter) / 7;
+                const int sounding = 60 + 12 * octave + naturals[letter] + signature[letter];
+                const NoteRec& note = layers.Current().GetEntry(i)->notes[0];
+                EXPECT_EQ(evaluated.NoteToMidi(note, NotePitchContext(), -1, 0), sounding) << "note " << i;
+                int alteration = 99;
+                EXPECT_EQ(evaluated.StepOfKeyNumber(sounding, &alteration), i + 7 * clef.octave) << "note " << i;
+                EXPECT_EQ(alteration, 0) << "note " << i;
+            }
+        }
     }
 }
 

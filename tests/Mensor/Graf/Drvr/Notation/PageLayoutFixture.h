@@ -91,6 +91,8 @@ protected:
             score.finish();
         RespaceDocument();
     }
+
+public:
     // The staff's clef in the frame holders from the measure on.
     static void SetClef(int16_t staff, int16_t measure, int16_t clef) {
         for (int16_t m = measure; m <= MSPEC::CountMeasures(); ++m) {
@@ -100,8 +102,6 @@ protected:
             ASSERT_TRUE(holder.Save(staff, m));
         }
     }
-
-public:
     // A text block of caret text in the font (Times 12 unless given); its id.
     static int16_t SaveTextBlockFor(const char16_t* text, MENSORFONT font = {1, 12, 0}, int justification = 0) {
         FORMATTED_TEXT_BLOCK block;
@@ -140,7 +140,8 @@ public:
         ASSERT_GE(index, 0);
         ASSERT_TRUE(text.Save(0, index, false, 0));
     }
-    // Staff names, a group name and the page texts of a title page: title, composer and page number.
+    // Staff names, a group name and the page texts: title and composer on the first page, the page number on every
+    // page.
     static void NameQuartet() {
         // The first system leaves room for both names.
         GetDocOptions().pageFormat.Word(23) = 300;
@@ -162,20 +163,21 @@ public:
         SetFileInfoString(ScvString("Anonymous"), tti_composer, false);
         // Alignments on left-hand pages (bits 2-3) and right-hand pages (bits 4-5).
         constexpr uint16_t kCentre = 2 << 2 | 2 << 4, kRight = 1 << 2 | 1 << 4, kBottom = 1 << 8;
-        AttachPageText(SaveTextBlockFor(u"^title()", {1, 24, 0}), kCentre, 0, 0);
-        AttachPageText(SaveTextBlockFor(u"^composer()", {1, 12, 0}), kRight, 0, -150);
+        AttachPageText(SaveTextBlockFor(u"^title()", {1, 24, 0}), kCentre, 0, 0, 1, 1);
+        AttachPageText(SaveTextBlockFor(u"^composer()", {1, 12, 0}), kRight, 0, -150, 1, 1);
         AttachPageText(SaveTextBlockFor(u"- ^page(0) -", {1, 10, 0}), kCentre | kBottom, 0, 0);
     }
 
 protected:
     // A whole-page bitmap at the resolution (page y up, the page's lower-left corner at the bitmap's).
-    void BeginBitmap(int dpi) {
+    // With a printer's output type the page is drawn as it prints, in black.
+    void BeginBitmap(int dpi, int16_t output = OutputType::Screen) {
         PageSpec format;
         format.InitFromFormat(1, 1, GetCurrentPageFormat());
         RECT page{};
         format.GetPageRect(page);
         dc = GdiDC::CreateBitmap(page.right * dpi / MvpuPerInch, page.top * dpi / MvpuPerInch, dpi, dpi);
-        Begin(dpi);
+        Begin(dpi, output);
     }
     // The top of the page only, heightPixels high: the page is placed from its top edge down.
     void BeginBitmapOfTop(int dpi, int heightPixels) {
@@ -229,7 +231,7 @@ protected:
         pdfPath = pdf;
         pdfDpi = dpi;
         SetPrinterDCProvider([] { return GdiDC::CreatePdf(pdfPath, 612, 792, pdfDpi); });
-        ASSERT_TRUE(GetGState().BeginDrawing(100, OutputType::Printer, 1));
+        ASSERT_TRUE(GetGState().BeginDrawing(100, OutputType::Printer, PrintColor::Black));
         GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
         GetGState().EndDrawing();
         ASSERT_EQ(
@@ -287,11 +289,11 @@ private:
         return static_cast<int>(((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF)) / 3;
     }
 
-    void Begin(int dpi) {
+    void Begin(int dpi, int16_t output = OutputType::Screen) {
         ASSERT_TRUE(dc);
         GState& g = GetGState();
         g.SetOutputType(OutputType::Screen);
-        ASSERT_TRUE(g.BeginDrawingOn(dc.get(), 100, OutputType::Screen, 0));
+        ASSERT_TRUE(g.BeginDrawingOn(dc.get(), 100, output, PrintColor::Black));
         g.SetOrigin(0, 0);
         (void)dpi;
     }

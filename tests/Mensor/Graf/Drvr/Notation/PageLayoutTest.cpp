@@ -360,6 +360,34 @@ TEST_F(PageLayoutTest, AGroupReportsItsBracketAndItsName) {
     EXPECT_LE(bracket.bounds.bottom, (system.StaffTop(3) - kStaffHeight) * 64);
 }
 
+// A group's name at the document's default position stands as the staves' names do, right-aligned left of the
+// staves (and so of the group's brace), and is centred on the group's staves.
+TEST_F(PageLayoutTest, AGroupNameAtTheDefaultPositionStandsLeftOfItsStavesCentredOnThem) {
+    ScoreBuilder builder;
+    GrandStaff(builder);
+    GetDocOptions().pageFormat.Word(23) = 300; // the first system leaves room for the name
+    GroupSpec piano;
+    piano.startInst = 1, piano.endInst = 2;
+    piano.SetPianoDefaults();
+    piano.bracket = {BracketKind::Piano, kDefaultBracketPos};
+    piano.fullNameID = SaveTextBlockFor(u"Piano");
+    ASSERT_TRUE(piano.Save(1, kScoreIUList));
+    RespaceDocument();
+    BeginBitmap(96);
+    DrawAndDump(1);
+    const IMTReportTable& table = GetCurrentReportTable();
+    ASSERT_EQ(table.groupNames.size(), 1u);
+    ASSERT_EQ(table.groupBrackets.size(), 1u);
+    const RECT& name = table.groupNames.front().bounds;
+    const StaffSystemInfo& system = table.systems.front();
+    EXPECT_LE(name.right, (system.leftX - 72) * 64 + 64) << "right-aligned at the staff names' offset";
+    EXPECT_LT(name.right, table.groupBrackets.front().bounds.left);
+    const int32_t middle = (system.StaffTop(0) + system.StaffTop(1) - kStaffHeight) * 32;
+    EXPECT_LT(name.bottom, middle);
+    EXPECT_GT(name.top, middle);
+    EXPECT_LE(std::abs((name.top + name.bottom) / 2 - middle), kStaffSpace * 64) << "centred on the group";
+}
+
 TEST_F(PageLayoutTest, DrawingAPageCreatesItsPageAndSystemRecords) {
     ScoreBuilder builder;
     OneStaff(builder);
@@ -453,6 +481,76 @@ TEST_F(PageLayoutTest, ALargeScoreLaysOutIntoPagesThatHoldEveryMeasureOnce) {
     }
     EXPECT_EQ(nextMeasure, 41);
     EXPECT_GT(PageSpec::CountPages(), 1);
+}
+
+// A system of 24 staves at the default staff distance is far taller than a page: on letter and A4 pages each page's
+// system is reduced until it fits, and every staff of every page lies between the page's margins.
+TEST_F(PageLayoutTest, ASystemTallerThanThePageIsReducedToFitIt) {
+    const struct {
+        const char* name;
+        int32_t height, width;
+    } papers[] = {{"letter", 3168, 2448}, {"A4", 3368, 2381}};
+    for (const auto& paper : papers) {
+        SCOPED_TRACE(paper.name);
+        TearDown();
+        SetUp();
+        GetDocOptions().pageFormat.height = paper.height;
+        GetDocOptions().pageFormat.width = paper.width;
+        ScoreBuilder builder;
+        builder.Measures(24);
+        for (int16_t s = 1; s <= 24; ++s) {
+            builder.Staff(s);
+            for (int16_t m = 1; m <= 24; ++m)
+                builder.Layer(s, m, 0, Quarters({0, 2, 4, 7}));
+        }
+        RespaceDocument();
+        int16_t nextMeasure = 1;
+        for (int16_t page = 1; nextMeasure <= 24; ++page) {
+            ASSERT_LT(page, 24);
+            GetCurrentReportTable().DrawPage(page, 0, nullptr, false, 0, nullptr, false);
+            const PageSpec spec(page);
+            const RECT margins{spec.margLeft, spec.height + spec.margTop, spec.width + spec.margRight, spec.margBottom};
+            ASSERT_FALSE(GetCurrentReportTable().systems.empty()) << "page " << page;
+            for (const StaffSystemInfo& system : GetCurrentReportTable().systems) {
+                SCOPED_TRACE(testing::Message() << "page " << page << " system " << system.system);
+                EXPECT_EQ(system.firstMeasure, nextMeasure);
+                EXPECT_LT(system.spec.ssysPercent, 50) << "reduced";
+                // The system's own units, as drawn at its scale.
+                const double scale = system.uniformScale / 100.0;
+                for (int slot = 0; slot < system.iuList.GetSize(); ++slot) {
+                    const double top = system.StaffTop(slot) * scale, bottom = (system.StaffTop(slot) - 96) * scale;
+                    EXPECT_LE(top, margins.top) << "staff " << slot;
+                    EXPECT_GE(bottom, margins.bottom) << "staff " << slot;
+                }
+                nextMeasure = system.spec.mend;
+            }
+        }
+    }
+}
+
+// Systems reduced to half their size stand one under the other on the page, each at its reduced height.
+TEST_F(PageLayoutTest, ReducedSystemsFollowEachOtherDownThePage) {
+    constexpr int kSystemScalingWord = 25;
+    GetDocOptions().pageFormat.Word(kSystemScalingWord) = 50;
+    ScoreBuilder builder;
+    builder.Measures(40).Staff(1).Staff(2);
+    for (int16_t s = 1; s <= 2; ++s)
+        for (int16_t m = 1; m <= 40; ++m)
+            builder.Layer(s, m, 0, Quarters({0, 2, 4, 7}));
+    RespaceDocument();
+    GetCurrentReportTable().DrawPage(1, 0, nullptr, false, 0, nullptr, false);
+    const auto& systems = GetCurrentReportTable().systems;
+    ASSERT_GE(systems.size(), 3u);
+    const PageSpec page(1);
+    double above = page.height;
+    for (const StaffSystemInfo& system : systems) {
+        ASSERT_EQ(system.spec.ssysPercent, 50);
+        const double scale = system.uniformScale / 100.0;
+        EXPECT_LT(system.topY * scale, above) << "system " << system.system;
+        EXPECT_GE(system.bottomY * scale, page.margBottom) << "system " << system.system;
+        EXPECT_NEAR((system.topY - system.bottomY) * scale, (320 + 200) / 2.0, 1) << "half the staves and margin";
+        above = system.bottomY * scale;
+    }
 }
 
 TEST_F(PageLayoutTest, AHiddenStaffIsNeitherDrawnNorCountedInTheSystemHeight) {

@@ -228,6 +228,53 @@ TEST_F(PageLayoutTest, LaterSystemsShowAbbreviatedNamesWithinThePage) {
         EXPECT_GE(report.bounds.left, 0) << "system " << report.system << " staff " << report.staff;
 }
 
+// Every system leaves its staves' and groups' names the room they need: none starts left of the page's left
+// margin, and each ends before its staff begins, in the first system with its full names and in the later ones with
+// their abbreviated names, which the page format gives no indent of their own. The group's names, longer than the
+// staves', stand at the document's default position.
+TEST_F(PageLayoutTest, EverySystemLeavesItsNamesRoomInsideThePage) {
+    ScoreBuilder b;
+    b.Measures(6).Staff(1).Staff(2);
+    for (int16_t m : {3, 5}) {
+        MSPEC start(m);
+        start.meflag |= MeasureFlag::NewSystem;
+        ASSERT_TRUE(start.Save());
+    }
+    NameStaff(1, u"First Violin", u"Vln. I");
+    NameStaff(2, u"Violoncello", u"Vc.");
+    GroupSpec strings;
+    strings.startInst = 1, strings.endInst = 2;
+    strings.bracket = {BracketKind::Beaked, kDefaultBracketPos};
+    strings.fullNameID = SaveTextBlockFor(u"The String Section");
+    strings.abrvNameID = SaveTextBlockFor(u"The Strings");
+    ASSERT_TRUE(strings.Save(1, kScoreIUList));
+    RespaceDocument();
+    BeginBitmap(72, OutputType::Printer);
+    DrawAndDump(1);
+    const IMTReportTable& table = GetCurrentReportTable();
+    const PageSpec page(1);
+    ASSERT_EQ(table.systems.size(), 3u);
+    ASSERT_EQ(table.staffNames.size(), 6u);
+    ASSERT_EQ(table.groupNames.size(), 3u);
+    auto expectInside = [&](const RECT& bounds, int16_t number) {
+        const StaffSystemInfo* system = nullptr;
+        for (const StaffSystemInfo& s : table.systems)
+            if (s.system == number)
+                system = &s;
+        ASSERT_NE(system, nullptr);
+        EXPECT_GE(bounds.left, page.margLeft * 64);
+        EXPECT_LE(bounds.right, system->leftX * 64);
+    };
+    for (const StaffNameReport& name : table.staffNames) {
+        SCOPED_TRACE(testing::Message() << "system " << name.system << " staff " << name.staff);
+        expectInside(name.bounds, name.system);
+    }
+    for (const GroupNameReport& name : table.groupNames) {
+        SCOPED_TRACE(testing::Message() << "group name of system " << name.system);
+        expectInside(name.bounds, name.system);
+    }
+}
+
 // Default names take the document's default fonts of full and abbreviated staff names; a table that start-up has
 // not filled gives those kinds no size, and the names take the font start-up gives them.
 TEST_F(PageLayoutTest, DefaultNamesTakeTheDocumentsStaffNameFonts) {

@@ -143,6 +143,23 @@ void DocumentClefs(ScoreBuilder& b) {
     b.Layer(1, 1, 0, {Note(HALF, {SignStep(4)}), Note(HALF, {SignStep(7)})});
 }
 
+// The characters a part of a display-list dump draws: their codes and y.
+std::vector<std::pair<int32_t, double>> DrawnCharacters(const std::string& dump) {
+    std::vector<std::pair<int32_t, double>> characters;
+    const std::string item = "DLDATA_DRAWCHAR: #";
+    for (size_t at = dump.find(item); at != std::string::npos; at = dump.find(item, at + 1)) {
+        const size_t comma = dump.find(", ", dump.find(" at ", at));
+        characters.emplace_back(std::atoi(dump.c_str() + at + item.size()), std::atof(dump.c_str() + comma + 2));
+    }
+    return characters;
+}
+
+// The y of the first staff's top line in a page's dump.
+int32_t StaffTopLine(const std::string& dump) {
+    const size_t lines = dump.find("DLDATA_LINE: ", dump.find("OBJECT:\tSTAFFLINES"));
+    return static_cast<int32_t>(std::atof(dump.c_str() + dump.find(", ", lines) + 2));
+}
+
 // Whether the PDF of the page renders with ink on it.
 int PdfInk(const std::string& pdf, const std::string& rendered) {
     if (std::system(("pdftoppm -r 36 -gray -singlefile " + pdf + " " + rendered).c_str()) != 0)
@@ -181,7 +198,7 @@ TEST_F(PageLayoutTest, StaffSignsDrawAsExpectedOnTheScreenAndInAPdf) {
         static std::string pdfPath;
         pdfPath = scratch.File(std::string("signs-") + score.name + ".pdf");
         SetPrinterDCProvider([] { return GdiDC::CreatePdf(pdfPath, 612, 792, 72); });
-        ASSERT_TRUE(GetGState().BeginDrawing(100, OutputType::Printer, 1));
+        ASSERT_TRUE(GetGState().BeginDrawing(100, OutputType::Printer, PrintColor::Black));
         GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
         GetGState().EndDrawing();
         EXPECT_GT(PdfInk(pdfPath, scratch.File(std::string("signs-") + score.name)), 200);
@@ -357,6 +374,84 @@ TEST_F(PageLayoutTest, ChordAccidentalsStandInColumns) {
                    std::to_string(rects[i].bottom) + "\n";
     }
     ExpectMatchesFile(out, "Mensor/Graf/Drvr/Notation/expected/signs-AccidentalColumns.txt");
+}
+
+// In keys with sharps and with flats, a note altered against the signature shows its accidental beside its own
+// notehead, which stands on the step of its letter: the leading tone lowered and the subdominant raised.
+TEST_F(PageLayoutTest, AnAccidentalStandsBesideTheNoteItBelongsTo) {
+    const struct {
+        int count;
+        int tonicFromTop; // the tonic's step from the top line of the treble staff
+    } keys[] = {{-3, -8}, {1, -6}, {4, -8}, {-6, -6}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.count);
+        TearDown();
+        SetUp();
+        ScoreBuilder b;
+        b.Measures(1).Staff(1).Layer(1, 1, 0, {Note(HALF, {Pitch(6, -1)}), Note(HALF, {Pitch(3, 1)})});
+        SetMeasure(1, [&](MSPEC& spec) { spec.key = static_cast<int16_t>(SignKeyWord(key.count)); });
+        RespaceDocument();
+        BeginBitmap(72);
+        const std::string dump = DrawAndDump(1);
+        const int32_t top = StaffTopLine(dump);
+        // Each entry draws its notehead, then its accidental.
+        int entries = 0;
+        for (size_t at = dump.find("OBJECT:\tENTRY"); at != std::string::npos;
+             at = dump.find("OBJECT:\tENTRY", at + 1), ++entries) {
+            const auto drawn = DrawnCharacters(dump.substr(at, dump.find("MARKER_END", at) - at));
+            ASSERT_EQ(drawn.size(), 2u) << "entry " << entries;
+            const int step = key.tonicFromTop + (entries == 0 ? 6 : 3);
+            EXPECT_EQ(drawn[0].second, top + step * 12) << "entry " << entries;
+            EXPECT_EQ(drawn[1].second, drawn[0].second) << "entry " << entries;
+        }
+        EXPECT_EQ(entries, 2);
+    }
+}
+
+// A piano brace is the music font's brace as tall as its staves, its ends at the bracket's x: a thick body that
+// thins to its tips. At 288 dots to the inch a dot is a page unit.
+TEST_F(PageLayoutTest, ABraceIsTheMusicFontsBraceAsTallAsItsStaves) {
+    ScoreBuilder().Measures(1).Staff(1);
+    BeginBitmap(MvpuPerInch, OutputType::Printer);
+    GetGState().SetPageHeight(dc->Height());
+    constexpr int32_t kBraceTop = 2800, kBraceBottom = 2380, kBraceX = 300;
+    DISPLIST list;
+    list.BeginRecording(100);
+    const int32_t after = DrawBracket(BracketKind::Piano, kBraceTop, kBraceBottom, kBraceX, true);
+    list.EndRecording();
+    const std::string dump = list.Dump("brace");
+    // The music font at 24 points is one staff (96 units) high: 420 units are 437.5 percent of it.
+    EXPECT_NE(dump.find("DLDATA_FONT_SCALING: 437.50%"), std::string::npos) << dump;
+    const auto drawn = DrawnCharacters(dump);
+    ASSERT_EQ(drawn.size(), 1u) << dump;
+    EXPECT_EQ(drawn[0].first, 123);
+    EXPECT_EQ(drawn[0].second, kBraceBottom);
+    const int32_t width = after - kBraceX;
+    EXPECT_GT(width, 24) << "as wide as a brace of its height";
+    EXPECT_LT(width, 48);
+
+    // The ink of the brace's rows: thin near its ends, thick in its body.
+    const auto inkInRow = [&](int32_t pageY) {
+        const int row = dc->Height() - pageY;
+        int ink = 0;
+        for (int column = kBraceX - width - 4; column <= kBraceX + 4; ++column)
+            ink += (dc->GetPixel(column, row) & 0xFF) < 128;
+        return ink;
+    };
+    const int32_t quarter = (kBraceTop - kBraceBottom) / 4;
+    EXPECT_GE(inkInRow(kBraceTop - quarter), 8) << "the upper body";
+    EXPECT_GE(inkInRow(kBraceBottom + quarter), 8) << "the lower body";
+    EXPECT_LE(inkInRow(kBraceTop - 4), 6) << "the upper tip";
+    EXPECT_LE(inkInRow(kBraceBottom + 4), 6) << "the lower tip";
+    EXPECT_EQ(inkInRow(kBraceTop + 12), 0) << "nothing above its staves";
+
+    // A document that gives its brace a shape of its own gets that outline.
+    GetDocOptions().braceTipDepth = 30;
+    DISPLIST own;
+    own.BeginRecording(100);
+    DrawBracket(BracketKind::Piano, kBraceTop, kBraceBottom, kBraceX, true);
+    own.EndRecording();
+    EXPECT_TRUE(DrawnCharacters(own.Dump("own")).empty());
 }
 
 TEST_F(PageLayoutTest, AccidentalColumnsKeepClearOfEachOtherAndShareOctaves) {

@@ -104,3 +104,74 @@ TEST_F(PageLayoutTest, AStaffSizeScopeScalesPlacesAndPutsTheZoomBack) {
         EXPECT_EQ(g.fontScaling, font);
     }
 }
+
+namespace {
+
+// Every line and character an entry draws, as numbers: x relative to the entry's notehead, y relative to the staff's
+// top line. The entries of the dump in order.
+std::vector<std::vector<double>> EntryGeometry(const std::string& dump) {
+    std::vector<std::vector<double>> entries;
+    const double top = std::stod(dump.substr(dump.find(", ", dump.find("DLDATA_LINE: ", dump.find("STAFFLINES"))) + 2));
+    for (size_t at = dump.find("OBJECT:\tENTRY"); at != std::string::npos; at = dump.find("OBJECT:\tENTRY", at + 1)) {
+        std::istringstream lines(dump.substr(at, dump.find("MARKER_END", at) - at));
+        std::vector<std::pair<char, std::vector<double>>> items;
+        double headX = 0;
+        for (std::string line; std::getline(lines, line);) {
+            std::vector<double> v;
+            const bool character = line.find("DLDATA_DRAWCHAR") != std::string::npos;
+            if (!character && line.find("DLDATA_LINE") == std::string::npos)
+                continue;
+            std::string numbers = line.substr(line.find(character ? " at " : "LINE: ") + (character ? 4 : 6));
+            for (char& c : numbers)
+                if (c == ',' || c == 't' || c == 'o')
+                    c = ' ';
+            std::istringstream read(numbers);
+            for (double d; read >> d;)
+                v.push_back(d);
+            if (character && line.find("#46") == std::string::npos && headX == 0)
+                headX = v[0];
+            items.emplace_back(character ? 'c' : 'l', v);
+        }
+        std::vector<double> entry;
+        for (auto& [kind, v] : items)
+            for (size_t i = 0; i < v.size(); ++i)
+                entry.push_back(i % 2 == 0 ? v[i] - headX : v[i] - top);
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+} // namespace
+
+// A system reduced to half its size draws its notes at half their size: in its own units (the display list records
+// them before the reduction) a chord with a second, a ledger-line note and a dotted note stand exactly as at full
+// size, so on the page everything is half as far apart.
+TEST_F(PageLayoutTest, AReducedSystemDrawsItsNotesAtTheReducedSize) {
+    std::vector<std::vector<double>> full;
+    for (int16_t percent : {100, 50}) {
+        SCOPED_TRACE(percent);
+        TearDown();
+        SetUp();
+        ScoreBuilder b;
+        b.Measures(1, 5).Staff(1).Layer(
+            1, 1, 0, {Note(QUARTER, {6 * 16, 7 * 16}), Note(QUARTER, {12 * 16}), Note(HALF + QUARTER, {4 * 16})});
+        RespaceDocument();
+        StaffSystemSpec system;
+        system.InitFromFormat(1, 1, 0, GetCurrentPageFormat());
+        system.ssysPercent = percent;
+        ASSERT_TRUE(system.Save(1));
+        BeginBitmap(96);
+        const std::string dump = DrawAndDump(1);
+        const std::vector<std::vector<double>> geometry = EntryGeometry(dump);
+        ASSERT_EQ(geometry.size(), 3u) << dump;
+        if (percent == 100) {
+            full = geometry;
+            continue;
+        }
+        for (size_t e = 0; e < geometry.size(); ++e) {
+            ASSERT_EQ(geometry[e].size(), full[e].size()) << "entry " << e;
+            for (size_t i = 0; i < geometry[e].size(); ++i)
+                EXPECT_NEAR(geometry[e][i], full[e][i], 0.01) << "entry " << e << " value " << i;
+        }
+    }
+}

@@ -307,6 +307,61 @@ TEST_F(TieDrawTest, CollectedTiesAreDrawnBetweenTheirEnds) {
     }
 }
 
+// A tie over a barline where the next measure starts with a time signature breaks around it: two whole ties, the
+// first ending at the gap's left edge, the second starting at its right edge, each a filled arc with pointed ends
+// and none clipped.
+TEST_F(TieDrawTest, ATieThatMustBreakIsTwoTiesEachEndingAtTheBreak) {
+    BeginBitmap(72);
+    TieList list;
+    TieStaffMeasure m;
+    m.reportStaff = m.staff = 1;
+    m.measure = 1, m.left = 80, m.right = 300;
+    list.RecordStaffMeasure(m);
+    m.measure = 2, m.left = 300, m.right = 620;
+    m.secondArea = {310, 40, kStaffTop - 96, 96}; // the time signature
+    list.RecordStaffMeasure(m);
+    list.RecordEntryReport(1, 1, 1, Report(1, 250, {{-60, NoteFlag::TiedNext}}, true));
+    list.RecordEntryReport(1, 1, 2, Report(2, 380, {{-60}}, true));
+    list.Append(Item(TieKind::NextMeasure, 1, 0, -60));
+    DISPLIST recorded;
+    recorded.BeginRecording(100);
+    list.DrawAll();
+    recorded.EndRecording();
+    const std::string dump = recorded.Dump("broken");
+    EXPECT_EQ(dump.find("CLIP"), std::string::npos) << dump;
+
+    ASSERT_EQ(list.GetDrawnTies().GetSize(), 1);
+    const TieGeometry& whole = list.GetDrawnTies()[0].geometry;
+    const int32_t gapLeft = 310 - TieOptions::Word(TieOpt::GapLeftOfSecond),
+                  gapRight = 350 + TieOptions::Word(TieOpt::GapRightOfSecond);
+    const RECT gap{gapLeft, kStaffTop, gapRight, kStaffTop - 96};
+    ASSERT_TRUE(TieMeetsGap(whole, gap));
+    const std::vector<TieGeometry> halves = SplitTieAtGap(whole, gap, true);
+    ASSERT_EQ(halves.size(), 2u);
+    EXPECT_EQ(halves[0].startX, whole.startX);
+    EXPECT_EQ(halves[0].endX, gapLeft);
+    EXPECT_EQ(halves[1].startX, gapRight);
+    EXPECT_EQ(halves[1].endX, whole.endX);
+    for (const TieGeometry& half : halves) {
+        EXPECT_EQ(half.startY, whole.startY);
+        EXPECT_EQ(half.endY, whole.endY);
+        EXPECT_GT(half.c1y, half.startY) << "each half arcs over on its own";
+        EXPECT_GT(half.c2y, half.endY);
+        EXPECT_LT(half.c1x, half.c2x);
+    }
+    // Drawn: each half one arc, within its side of the gap.
+    std::vector<std::pair<double, double>> arcs;
+    const std::string item = "DLDATA_POLYCURVE: l = ";
+    for (size_t at = dump.find(item); at != std::string::npos; at = dump.find(item, at + 1)) {
+        const double left = std::atof(dump.c_str() + at + item.size());
+        const double right = std::atof(dump.c_str() + dump.find("r = ", at) + 4);
+        arcs.emplace_back(left, right);
+    }
+    ASSERT_EQ(arcs.size(), 2u) << dump;
+    EXPECT_LE(arcs[0].second, gapLeft + 1);
+    EXPECT_GE(arcs[1].first, gapRight - 1);
+}
+
 TEST_F(TieDrawTest, ATieIntoARestEndsAtTheNextMeasuresFirstPosition) {
     TieList list;
     FillTieIntoARest(list);

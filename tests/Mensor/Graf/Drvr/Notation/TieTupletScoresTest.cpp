@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/Notation/FixTies.h"
 #include "Mensor/Graf/Drvr/Notation/TieList.h"
 #include "Mensor/Graf/Drvr/Notation/TupletDraw.h"
+#include "Mensor/Graf/Output/DrawColors.h"
 
 #include <string>
 
@@ -140,6 +141,52 @@ TEST_F(TieTupletScoresTest, TiesAndTupletsShowOnScreenAndInThePdf) {
         score.build();
         RespaceDocument();
         ExpectPdfMatchesScreen(std::string("page-") + score.name, 144);
+    }
+}
+
+// The screen shows tuplets in their display colour; a printed or exported page is black unless its print job or
+// exporter asks for the display colours.
+TEST_F(TieTupletScoresTest, PrintedAndExportedTupletsAreBlackUnlessColourIsAskedFor) {
+    TupletsScore();
+    RespaceDocument();
+    const auto colouredPixels = [&](int16_t output, int32_t printColor) {
+        PageSpec format;
+        format.InitFromFormat(1, 1, GetCurrentPageFormat());
+        RECT page{};
+        format.GetPageRect(page);
+        constexpr int kDpi = 72;
+        std::unique_ptr<GdiDC> bitmap =
+            GdiDC::CreateBitmap(page.right * kDpi / MvpuPerInch, page.top * kDpi / MvpuPerInch, kDpi, kDpi);
+        GState& g = GetGState();
+        g.SetOutputType(OutputType::Screen);
+        EXPECT_TRUE(g.BeginDrawingOn(bitmap.get(), 100, output, printColor));
+        g.SetOrigin(0, 0);
+        GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
+        g.EndDrawing();
+        int coloured = 0;
+        for (int y = 0; y < bitmap->Height(); ++y)
+            for (int x = 0; x < bitmap->Width(); ++x) {
+                const uint32_t rgb = bitmap->GetPixel(x, y);
+                const int r = (rgb >> 16) & 0xFF, gr = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+                coloured += std::max({r, gr, b}) - std::min({r, gr, b}) > 40;
+            }
+        return coloured;
+    };
+    EXPECT_GT(colouredPixels(OutputType::Screen, PrintColor::Black), 20) << "the screen shows colours";
+    EXPECT_EQ(colouredPixels(OutputType::Printer, PrintColor::Black), 0) << "printed in black";
+    EXPECT_GT(colouredPixels(OutputType::Printer, PrintColor::DisplayColors), 20) << "printed in colour";
+    // An exporter draws through its own context, which takes the colours the session's colour option gives.
+    const auto exportedInColour = [](int16_t output, int32_t printColor) {
+        GState& g = GetGState();
+        EXPECT_TRUE(g.BeginDrawing(100, output, printColor));
+        const bool colour = GetColorDisplay();
+        g.EndDrawing();
+        return colour;
+    };
+    for (int16_t output : {OutputType::Pdf, OutputType::PostScriptFile}) {
+        EXPECT_FALSE(exportedInColour(output, PrintColor::Black)) << "exported in black, output " << output;
+        EXPECT_TRUE(exportedInColour(output, PrintColor::DisplayColors)) << "exported in colour, output " << output;
+        EXPECT_TRUE(GetColorDisplay()) << "the screen's option is back";
     }
 }
 

@@ -10,7 +10,9 @@
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Scv1/SCVFILE/DefaultPaths.h"
 
+#include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/File/ClefDef.h"
+#include "Mensor/File/DefaultFontRecords.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/FileKinds.h"
 #include "support/CleanState.h"
@@ -187,10 +189,18 @@ TEST_F(ScoreFileWorkersTest, ANewDocumentStartsFromTheResetOptionsUntitledAndSav
     EXPECT_EQ(record.file.path[0], 0);
     EXPECT_EQ(record.dirty, kDocumentUnchanged);
     EXPECT_EQ(GetDocumentDirtyValue(fresh), kDocumentUnchanged);
-    // The reset values are in the new document's records.
+    // The reset values are in the new document's records, and its music is spaced by duration.
     GetDocOptions().signature[0] = static_cast<int16_t>(resetValue + 7);
     LoadDocumentOptions();
     EXPECT_EQ(GetDocOptions().signature[0], resetValue);
+    EXPECT_EQ(DurationToSpace(EIGHTH, true), 52);
+    EXPECT_EQ(DurationToSpace(HALF, true), 136);
+    // Its fonts come from the program's settings: tuplet numbers in the serif face, 10 points, bold and italic.
+    constexpr int kTupletFontKind = 7;
+    const MENSORFONT tuplet = MENSORFONT::OfKind(kTupletFontKind);
+    EXPECT_EQ(tuplet.font, ProgramFonts().SerifFontNumber);
+    EXPECT_EQ(tuplet.size, 10);
+    EXPECT_EQ(tuplet.efx, FontEffect::Bold | FontEffect::Italic);
     // Without a title argument the next new document takes no untitled number.
     int16_t plain = NewEmptyDocument(true, false);
     ASSERT_GT(plain, fresh);

@@ -11,6 +11,7 @@
 #include "Mensor/File/FileKinds.h"
 #include "Mensor/Graf/Drvr/Layout/EntryGraphics.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/BracketShapes.h"
@@ -43,10 +44,11 @@ constexpr int kFirstSystemIndentWord = 23;
 constexpr int16_t kFirstSystemIndent = 300;
 constexpr int32_t kStaffSeparation = -216;
 
-// A note name and octave ("C4" is step 0) with an accidental against the key ("#" raises, "b" lowers).
-int16_t ToneCode(const std::string& name) {
+// A note name and octave ("C4" is middle C) with an accidental against the key ("#" raises, "b" lowers), as the
+// tone code of the key in effect: its steps count from the key's tonic, which lies tonicSteps letters above C.
+int16_t ToneCode(const std::string& name, int tonicSteps) {
     static const int kSteps[] = {5, 6, 0, 1, 2, 3, 4}; // A B C D E F G
-    const int letter = kSteps[name[0] - 'A'];
+    const int letter = kSteps[name[0] - 'A'] - tonicSteps;
     size_t at = 1;
     int16_t alteration = 0;
     if (at < name.size() && name[at] == '#')
@@ -75,7 +77,11 @@ int16_t Duration(char c) {
 // One measure of one staff in a small text notation: entries apart by blanks; an entry is its notes joined by
 // "+" (or "r", a rest) and a duration letter (w h q e s), "." dotted; "_" before it ties it from the previous
 // entry, "~" after it ties it on; "3:" before an entry starts a triplet of that value. A beam starts on each beat.
+// A whole rest alone fills its measure whatever the time signature.
 void Layer(int16_t staff, int16_t measure, const std::string& text, int16_t beat = QUARTER) {
+    KeySigInfo key;
+    key.LoadForMeasure(staff, measure);
+    const int tonicSteps = key.GetAttributes().harmRefer + key.GetTonalCentre();
     std::vector<EntrySpec> entries;
     std::vector<size_t> triplets;
     std::istringstream words(text);
@@ -104,7 +110,7 @@ void Layer(int16_t staff, int16_t measure, const std::string& text, int16_t beat
             std::istringstream notes(word);
             std::string note;
             while (std::getline(notes, note, '+'))
-                entry.notes.push_back(ToneCode(note));
+                entry.notes.push_back(ToneCode(note, tonicSteps));
             if (tiedOn)
                 entry = WithNoteFlags(entry, NoteFlag::TiedNext);
             if (tiedIn)
@@ -221,7 +227,7 @@ void BuildDemonstration() {
     SetKeyAndTime(kMinuetMeasures + 1, kMinuetMeasures + kChoraleMeasures, 2, 4);
     for (int16_t m = 1; m <= kMinuetMeasures; ++m) {
         for (int16_t voice = kSoprano; voice <= kBass; ++voice)
-            Layer(voice, m, "rh.");
+            Layer(voice, m, "rw");
         Layer(kRight, m, kMinuetRight[m - 1]);
         Layer(kLeft, m, kMinuetLeft[m - 1]);
     }

@@ -1,9 +1,13 @@
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/MusicSpacing.h"
+#include "Mensor/File/DefaultFontRecords.h"
+#include "Mensor/File/FontNames.h"
 #include "Mensor/Graf/Drvr/Layout/PageLayoutInserts.h"
 #include "Mensor/Graf/Output/FontNames.h"
 #include "Mensor/Nutx/TextFontNames.h"
+#include "Platform/Win32/CharCase.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +16,16 @@ void SetUpPageLayoutDocument() {
     SetDefaultMeasureBackSpace(12);
     const char* names[] = {DefaultMusicFontName, "Times New Roman", "Arial", "Courier New"};
     const uint16_t encodings[] = {0x2002, 0x2000, 0x2000, 0x2000}; // symbol, then ANSI character sets
-    for (int16_t font = 0; font < 4; ++font)
+    for (int16_t font = 0; font < 4; ++font) {
+        // A new document may hold the face already, from its default fonts.
+        char held[kFontNameBufferSize] = {};
+        if (FontNumToName(font, held, kFontNameBufferSize)) {
+            EXPECT_TRUE(EqualsNoCaseAscii(held, names[font])) << held;
+            continue;
+        }
         ASSERT_EQ(TextFontNames::FindOrAddFontName(encodings[font], names[font], font), font);
+    }
     RegisterPageLayoutInsertSources();
+    LoadDefaultFontsFromSettings();
+    CreateDefaultDurationAllotment();
 }

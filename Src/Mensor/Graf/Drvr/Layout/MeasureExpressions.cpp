@@ -1,0 +1,48 @@
+#include "Mensor/Graf/Drvr/Layout/MeasureExpressions.h"
+
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+
+namespace {
+
+constexpr int16_t kTag = OtherTag::MeasureExpression;
+constexpr int16_t kIncis = 2;
+
+int16_t FirstIncident(int index) {
+    return static_cast<int16_t>(index * kIncis);
+}
+
+} // namespace
+
+int CountMeasureExpressions(int16_t measure) {
+    return CountOtherIncis(kTag, static_cast<uint16_t>(measure)) / kIncis;
+}
+
+bool LoadMeasureExpression(int16_t measure, int index, ScoreExpressionRecord& record) {
+    return index >= 0 &&
+           LoadOtherIncis(kTag, static_cast<uint16_t>(measure), FirstIncident(index), kIncis, &record) == kIncis;
+}
+
+bool SaveMeasureExpression(int16_t measure, int index, const ScoreExpressionRecord& record) {
+    return index >= 0 && SaveOtherIncis(kTag, static_cast<uint16_t>(measure), FirstIncident(index), kIncis, &record);
+}
+
+int AppendMeasureExpression(int16_t measure, const ScoreExpressionRecord& record) {
+    const int at = AppendOtherIncis(kTag, static_cast<uint16_t>(measure), kIncis, &record);
+    return at < 0 ? -1 : at / kIncis;
+}
+
+bool DeleteMeasureExpression(int16_t measure, int index) {
+    return DeleteOtherIncis(kTag, static_cast<uint16_t>(measure), FirstIncident(index), kIncis);
+}
+
+int16_t GetExpressionStaff(const ScoreExpressionRecord& record) {
+    if (record.staffAssign > 0)
+        return record.staffAssign;
+    if (record.staffAssign == kExpressionTopStaff)
+        return SlotToInst(kScoreIUList, GetFirstStaffSlot(kScoreIUList), -1);
+    if (record.staffAssign == kExpressionBottomStaff)
+        return SlotToInst(kScoreIUList, CountInstruments(kScoreIUList, -1), -1);
+    return 0;
+}

@@ -1,0 +1,118 @@
+#include "Type1FontWriter.h"
+
+#include "Mensor/Util/MensorFile.h"
+
+#include <cstdio>
+
+namespace {
+constexpr uint16_t kEncryptC1 = 52845;
+constexpr uint16_t kEncryptC2 = 22719;
+// The bytes are handed on in pieces of this size.
+constexpr size_t kPieceSize = 4096;
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+} // namespace
+
+uint8_t Type1Encrypt(uint8_t plain, uint16_t& key) {
+    const uint8_t cipher = static_cast<uint8_t>(plain ^ (key >> 8));
+    key = static_cast<uint16_t>((cipher + key) * kEncryptC1 + kEncryptC2);
+    return cipher;
+}
+
+uint8_t Type1Decrypt(uint8_t cipher, uint16_t& key) {
+    const uint8_t plain = static_cast<uint8_t>(cipher ^ (key >> 8));
+    key = static_cast<uint16_t>((cipher + key) * kEncryptC1 + kEncryptC2);
+    return plain;
+}
+
+Type1FontWriter::Type1FontWriter(Sink out) : sink(std::move(out)) {}
+
+Type1FontWriter::Type1FontWriter(MENSORFILE& file)
+    : sink([&file](const char* bytes, int32_t count) { return file.Write(bytes, count) == 0; }) {}
+
+Type1FontWriter::~Type1FontWriter() {
+    Flush();
+}
+
+bool Type1FontWriter::Flush() {
+    if (!pending.empty() && !failed && !sink(pending.data(), static_cast<int32_t>(pending.size())))
+        failed = true;
+    pending.clear();
+    return !failed;
+}
+
+void Type1FontWriter::Put(char byte) {
+    pending.push_back(byte);
+    if (pending.size() >= kPieceSize)
+        Flush();
+}
+
+void Type1FontWriter::SetMode(int value) {
+    mode = value;
+    if (mode == Type1Mode::CharString) {
+        charStringKey = kCharStringKey;
+        charString.clear();
+    }
+}
+
+void Type1FontWriter::WriteByte(uint8_t byte) {
+    switch (mode) {
+    case Type1Mode::Eexec: {
+        const uint8_t cipher = Type1Encrypt(byte, eexecKey);
+        Put(kHexDigits[cipher >> 4]);
+        Put(kHexDigits[cipher & 0xF]);
+        break;
+    }
+    case Type1Mode::CharString:
+        charString.push_back(static_cast<char>(Type1Encrypt(byte, charStringKey)));
+        break;
+    default:
+        Put(static_cast<char>(byte));
+        break;
+    }
+}
+
+void Type1FontWriter::WriteNumber(int16_t v) {
+    if (v == 32767 || v == -32767 || v == -32768)
+        return;
+    if (v >= -107 && v <= 107) {
+        WriteByte(static_cast<uint8_t>(v + 139));
+    } else if (v >= 108 && v <= 1131) {
+        WriteByte(static_cast<uint8_t>((v - 108) / 256 + 247));
+        WriteByte(static_cast<uint8_t>((v - 108) % 256));
+    } else if (v >= -1131 && v <= -108) {
+        WriteByte(static_cast<uint8_t>((-v - 108) / 256 + 251));
+        WriteByte(static_cast<uint8_t>((-v - 108) % 256));
+    } else {
+        const uint32_t word = static_cast<uint32_t>(static_cast<int32_t>(v));
+        WriteByte(255);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            WriteByte(static_cast<uint8_t>(word >> shift));
+    }
+}
+
+void Type1FontWriter::WriteNumberF(double value) {
+    const double truncated = value < 0 ? -static_cast<double>(static_cast<int64_t>(-value))
+                                       : static_cast<double>(static_cast<int64_t>(value));
+    WriteNumber(static_cast<int16_t>(static_cast<int64_t>(truncated)));
+}
+
+void Type1FontWriter::WriteText(const char* text, int32_t length) {
+    if (!text)
+        return;
+    for (int32_t i = 0; length > 0 ? i < length : text[i] != 0; ++i)
+        WriteByte(static_cast<uint8_t>(text[i]));
+}
+
+void Type1FontWriter::WriteCharString(const char* name) {
+    const std::string body = charString;
+    SetMode(Type1Mode::Eexec);
+    WriteText("/");
+    WriteText(name);
+    WriteText(" ");
+    char count[32];
+    std::snprintf(count, sizeof count, " %d RD ", static_cast<int>(body.size()));
+    WriteText(count);
+    for (char byte : body)
+        WriteByte(static_cast<uint8_t>(byte));
+    WriteText(" ND\n");
+}

@@ -1,0 +1,57 @@
+// The TrueType to Type 1 converter over the tables of a face file: the input is taken as an sfnt file whose table
+// directory names the tables (a record pointing outside the input gives no table), and the converter reads and
+// writes whatever it is given.
+
+#include "FuzzSupport.h"
+
+#include "Mensor/Graf/Output/TrueTypeToType1.h"
+#include "Mensor/Graf/Output/Type1FontWriter.h"
+#include "Platform/Win32/UiService.h"
+
+namespace {
+
+constexpr size_t kOffsetTableSize = 12, kTableRecordSize = 16;
+
+uint32_t Big32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+           p[3];
+}
+
+MemoryTableSource TablesOf(const uint8_t* data, size_t size) {
+    MemoryTableSource source;
+    if (size < kOffsetTableSize)
+        return source;
+    const size_t count = static_cast<size_t>(data[4] << 8 | data[5]);
+    for (size_t i = 0; i < count && kOffsetTableSize + (i + 1) * kTableRecordSize <= size; ++i) {
+        const uint8_t* record = data + kOffsetTableSize + i * kTableRecordSize;
+        const uint64_t offset = Big32(record + 8), length = Big32(record + 12);
+        if (offset + length <= size)
+            source.Add(Big32(record), std::vector<uint8_t>(data + offset, data + offset + length));
+    }
+    return source;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ResetRecordingUiService();
+    MemoryTableSource source = TablesOf(data, size);
+    CTTtoT1 converter(source);
+    if (!converter.Load()) {
+        FUZZ_CHECK(converter.LastError() != 0);
+        return 0;
+    }
+    std::string name;
+    converter.GetPostScriptName(name);
+    size_t written = 0;
+    Type1FontWriter writer([&written](const char*, int32_t count) {
+        written += static_cast<size_t>(count);
+        return true;
+    });
+    converter.SetWriter(&writer);
+    converter.Write();
+    FUZZ_CHECK(writer.Flush());
+    FUZZ_CHECK(written > 0);
+    FUZZ_CHECK(converter.GlyphsWritten() <= converter.GlyphCount());
+    return 0;
+}
