@@ -32,7 +32,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <string_view>
 
 namespace WindowCore {
 namespace {
@@ -356,7 +355,7 @@ QWidget* MakeControlWidget(Window& w, QWidget* parent) {
             return new QGroupBox(parent);
         return new QPushButton(parent);
     case Kind::Edit: {
-        // A field made read-only before it was shown is made so.
+        // A field of a read-only style shows as one.
         auto* edit = new QLineEdit(parent);
         edit->setReadOnly(w.style & ES_READONLY);
         return edit;
@@ -463,17 +462,6 @@ QWidget* MakeControlWidget(Window& w, QWidget* parent) {
     }
 }
 
-// Makes the widgets of the shown windows inside a window whose widget exists, as deep as they lack one.
-void ShowChildWidgets(Window& w) {
-    for (HWND child : std::vector<HWND>(w.children))
-        if (Window* c = Find(child)) {
-            if (c->widget)
-                ShowChildWidgets(*c);
-            else
-                SyncVisible(*c);
-        }
-}
-
 } // namespace
 
 void EnsureApplication() {
@@ -493,17 +481,7 @@ void EnsureApplication() {
 }
 
 bool PlatformWorkArea(RECT& area) {
-    // A display is asked even before the first window shows (the application made for it); the offscreen platform
-    // has no screen of its own, and is not started for the question.
-    if (!qApp) {
-        const char* platform = std::getenv("QT_QPA_PLATFORM");
-        const bool offscreen = platform ? std::string_view(platform).starts_with("offscreen")
-                                        : !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
-        if (offscreen)
-            return false;
-        EnsureApplication();
-    }
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+    if (!qApp || QGuiApplication::platformName() == QLatin1String("offscreen"))
         return false;
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
@@ -514,18 +492,11 @@ bool PlatformWorkArea(RECT& area) {
 }
 
 void CreateWidget(Window& w) {
-    // A window gets its widget when it is first shown: what is never shown needs no widget, and a run that shows
-    // nothing needs no Qt at all.
-    if (w.widget || !IsWindowVisible(w.handle))
-        return;
+    EnsureApplication();
     QWidget* parent = nullptr;
     if ((w.style & WS_CHILD) && w.parent)
-        if (Window* p = Find(w.parent)) {
+        if (Window* p = Find(w.parent))
             parent = p->widget;
-            if (!parent)
-                return; // made with its parent's
-        }
-    EnsureApplication();
     QWidget* widget = MakeControlWidget(w, parent);
     if (!widget) {
         widget = new SelfDrawnWidget(parent, w.handle);
@@ -558,16 +529,15 @@ void CreateWidget(Window& w) {
 
 void ReparentWidget(Window& w) {
     QWidget* widget = w.widget;
+    if (!widget) {
+        CreateWidget(w);
+        SyncVisible(w);
+        return;
+    }
     QWidget* parent = nullptr;
     if ((w.style & WS_CHILD) && w.parent)
         if (Window* p = Find(w.parent))
             parent = p->widget;
-    // Under a parent not shown yet the widget goes; it is made again when the window is shown.
-    if (!widget || ((w.style & WS_CHILD) && !parent)) {
-        DropWidget(w);
-        SyncVisible(w);
-        return;
-    }
     w.syncing = true;
     widget->setParent(parent);
     if (!parent)
@@ -598,18 +568,10 @@ void SyncGeometry(Window& w) {
 
 void SyncVisible(Window& w) {
     if (!w.widget)
-        CreateWidget(w);
-    if (!w.widget)
         return;
     w.syncing = true;
     w.widget->setVisible((w.style & WS_VISIBLE) != 0);
     w.syncing = false;
-    if (!(w.style & WS_VISIBLE))
-        return;
-    // The windows inside that show with it get their widgets now.
-    ShowChildWidgets(w);
-    if (GetFocus() == w.handle)
-        FocusWidget(w);
 }
 
 void SyncEnabled(Window& w) {
@@ -696,24 +658,6 @@ void ReleaseWidget(Window& w) {
         cairo_surface_destroy(reinterpret_cast<cairo_surface_t*>(w.backing));
         w.backing = nullptr;
     }
-    DropWidget(w);
-}
-
-namespace {
-
-// The widgets inside a widget that goes go with it: their windows lose them now.
-void ForgetChildWidgets(Window& w) {
-    for (HWND child : w.children)
-        if (Window* c = Find(child)) {
-            ForgetChildWidgets(*c);
-            c->widget = nullptr;
-        }
-}
-
-} // namespace
-
-void DropWidget(Window& w) {
-    ForgetChildWidgets(w);
     if (QWidget* widget = w.widget) {
         widget->setProperty(kHandleProperty, QVariant());
         widget->hide();

@@ -115,7 +115,6 @@ void SyncMenuBar(Window& w);
 
 // The Qt side: the QApplication (made on first use), a window's widget and its updates.
 void EnsureApplication();
-// Makes the window's widget when the window is shown (it and its parents visible), with those of its children.
 void CreateWidget(Window& w);
 // Moves a window's widget, with the widgets of its children, under the widget of its new parent.
 void ReparentWidget(Window& w);
@@ -127,8 +126,6 @@ void SyncEnabled(Window& w);
 void SyncText(Window& w);
 void SyncControl(Window& w);
 void ReleaseWidget(Window& w);
-// Deletes the window's widget and keeps its backing image.
-void DropWidget(Window& w);
 void FocusWidget(Window& w);
 // The focus moved by a key: the window of a control shows its focus mark from now on, as Qt shows it after Tab.
 void ShowKeyboardFocus(Window& w);

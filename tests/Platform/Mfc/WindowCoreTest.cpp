@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -419,50 +418,6 @@ TEST_F(WindowCoreTest, AHiddenWindowIsPaintedOnlyOnceItIsShown) {
         painted.push_back(r.window);
     EXPECT_NE(std::find(painted.begin(), painted.end(), frame), painted.end());
     EXPECT_NE(std::find(painted.begin(), painted.end(), child), painted.end());
-}
-
-TEST_F(WindowCoreTest, AWindowGetsItsWidgetWhenItIsFirstShown) {
-    // A top-level window made without WS_VISIBLE, with children that are visible in it.
-    HWND frame =
-        CreateWindowExW(0, u"ScvTestRecorder", u"hidden", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
-    HWND child = MakeWindow(5, 5, 50, 20, frame, 1);
-    HWND grandchild = MakeWindow(1, 1, 10, 10, child, 2);
-    HWND field = CreateWindowExW(0, u"Edit", u"kept", WS_CHILD | WS_VISIBLE, 60, 5, 50, 20, frame,
-                                 reinterpret_cast<HMENU>(static_cast<intptr_t>(5)), nullptr, nullptr);
-    SendMessageW(field, EM_SETREADONLY, TRUE, 0);
-    EXPECT_EQ(WindowCore::Find(frame)->widget, nullptr) << "never shown: no widget";
-    EXPECT_EQ(WindowCore::Find(child)->widget, nullptr);
-    SetWindowTextW(frame, u"shown");
-    ShowWindow(frame, SW_SHOW);
-    QWidget* frameWidget = WindowCore::Find(frame)->widget;
-    ASSERT_NE(frameWidget, nullptr);
-    EXPECT_EQ(frameWidget->windowTitle(), QString("shown")) << "made with the window's state";
-    ASSERT_NE(WindowCore::Find(child)->widget, nullptr) << "the children shown with it";
-    EXPECT_EQ(WindowCore::Find(child)->widget->parentWidget(), frameWidget);
-    ASSERT_NE(WindowCore::Find(grandchild)->widget, nullptr);
-    EXPECT_EQ(WindowCore::Find(grandchild)->widget->pos(), QPoint(1, 1));
-    auto* edit = qobject_cast<QLineEdit*>(WindowCore::Find(field)->widget.data());
-    ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->text(), QString("kept"));
-    EXPECT_TRUE(edit->isReadOnly());
-    // A window made while its parent is hidden again, and one moved under a hidden parent, wait for the next show.
-    ShowWindow(frame, SW_HIDE);
-    HWND late = MakeWindow(20, 5, 30, 20, frame, 3);
-    EXPECT_EQ(WindowCore::Find(late)->widget, nullptr);
-    HWND other = MakeWindow(300, 0, 100, 100);
-    HWND moved = MakeWindow(0, 0, 30, 20, other, 4);
-    ASSERT_NE(WindowCore::Find(moved)->widget, nullptr);
-    HWND unseen =
-        CreateWindowExW(0, u"ScvTestRecorder", u"unseen", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-    SetParent(moved, unseen);
-    EXPECT_EQ(WindowCore::Find(moved)->widget, nullptr) << "no widget under a parent that has none";
-    ShowWindow(frame, SW_SHOW);
-    ASSERT_NE(WindowCore::Find(late)->widget, nullptr);
-    EXPECT_EQ(WindowCore::Find(late)->widget->parentWidget(), frameWidget);
-    ShowWindow(unseen, SW_SHOW);
-    ASSERT_NE(WindowCore::Find(moved)->widget, nullptr);
-    EXPECT_EQ(WindowCore::Find(moved)->widget->parentWidget(), WindowCore::Find(unseen)->widget.data());
-    EXPECT_TRUE(WindowCore::Find(moved)->widget->isVisibleTo(WindowCore::Find(unseen)->widget));
 }
 
 TEST_F(WindowCoreTest, TheMessageFilterHookSeesMessagesAndChains) {
