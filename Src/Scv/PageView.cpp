@@ -77,6 +77,17 @@ const Page_Object* FindShown(const std::vector<Page_Object>& list, int16_t page)
     return nullptr;
 }
 
+// The desk of the page view behind its pages, whose paper stays white; the pages are placed from the origin.
+void PaintDesk(const ScoreView& view, GdiDC* memory, const RECT& client, const std::vector<Page_Object>& pages) {
+    if (!memory || !view.paintDesk || view.viewMode != ViewMode::Page)
+        return;
+    view.paintDesk(*memory, client);
+    const GState& g = GetGState();
+    for (const Page_Object& shown : pages)
+        memory->FillRect(shown.device.left + g.originX, shown.device.top + g.originY, shown.device.right + g.originX,
+                         shown.device.bottom + g.originY, kWhite);
+}
+
 // Pages from the table's arrangement drawn one after the other until one fails.
 void DrawArrangedPages(IMTReportTable& table, int32_t listOption, const RECT* clip, bool draw) {
     PageRange range{};
@@ -177,6 +188,7 @@ uint32_t DrawScoreView(GdiDC* memory, const RECT& paint, int redrawLevel, bool i
     if (redrawLevel == RedrawLevel::Replay && IsScreenOutput() && !live && table.displayList.ItemCount() > 0) {
         if (view.viewMode != ViewMode::Page && memory)
             memory->FillRect(client.left, client.top, client.right, client.bottom, kWhite);
+        PaintDesk(view, memory, client, table.pageObjects);
         drawn = table.displayList.PlayDisplayList(zoom, PlayMode::All, false, 0, true);
     }
     if (!drawn && allowRebuild) {
@@ -207,6 +219,7 @@ uint32_t DrawScoreView(GdiDC* memory, const RECT& paint, int redrawLevel, bool i
         if (view.viewMode == ViewMode::Page) {
             ArrangePages(table.pageObjects, std::max<int16_t>(view.currentPage, 1), zoom, client, nullptr, nullptr,
                          false);
+            PaintDesk(view, memory, client, table.pageObjects);
             // The clip in page units at full size, y up from the first page's bottom edge.
             const int32_t bottomEdge = originY + g.pageHeight;
             g.SetUniformScale(kFullSize, true, false);

@@ -75,6 +75,8 @@ struct ScoreView {
     RECT pending{};
     // Whether page drawing is clipped to the window (grown by the margin).
     bool clipToWindow = true;
+    // Paints the desk behind the pages of the page view (the window's background texture); null leaves it white.
+    void (*paintDesk)(GdiDC& target, const RECT& area) = nullptr;
 
     float Zoom() const { return part != 0 ? partZoom : scoreZoom; }
     void RequestRedraw(int level) { redrawLevel = level < redrawLevel ? level : redrawLevel; }

@@ -277,7 +277,7 @@ protected:
         QImage image(cairo_image_surface_get_data(s), cairo_image_surface_get_width(s),
                      cairo_image_surface_get_height(s), cairo_image_surface_get_stride(s),
                      QImage::Format_ARGB32_Premultiplied);
-        painter.drawImage(0, 0, image);
+        painter.drawImage(0, MenuBarHeight(*w), image);
     }
     void resizeEvent(QResizeEvent*) override {
         Window* w = Find(handle_);
@@ -285,7 +285,11 @@ protected:
             return;
         QRect g = geometry();
         w->rect = RECT{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
-        PostMessageW(handle_, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(g.width()), static_cast<WORD>(g.height())));
+        if (w->menuBar)
+            w->menuBar->setGeometry(0, 0, g.width(), MenuBarHeight(*w));
+        const RECT client = ClientRect(*w);
+        PostMessageW(handle_, WM_SIZE, 0,
+                     MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
         InvalidateRect(handle_, nullptr, TRUE);
     }
 
@@ -350,8 +354,12 @@ QWidget* MakeControlWidget(Window& w, QWidget* parent) {
         if (type == BS_GROUPBOX)
             return new QGroupBox(parent);
         return new QPushButton(parent);
-    case Kind::Edit:
-        return new QLineEdit(parent);
+    case Kind::Edit: {
+        // A field of a read-only style shows as one.
+        auto* edit = new QLineEdit(parent);
+        edit->setReadOnly(w.style & ES_READONLY);
+        return edit;
+    }
     case Kind::Static: {
         auto* label = new QLabel(parent);
         // Text statics wrap at word ends within their width, as the dialog's layout expects.
@@ -513,8 +521,30 @@ void CreateWidget(Window& w) {
     SyncGeometry(w);
     SyncEnabled(w);
     SyncText(w);
+    SyncFont(w);
     SyncControl(w);
+    SyncMenuBar(w);
     widget->setVisible(false);
+}
+
+void ReparentWidget(Window& w) {
+    QWidget* widget = w.widget;
+    if (!widget) {
+        CreateWidget(w);
+        SyncVisible(w);
+        return;
+    }
+    QWidget* parent = nullptr;
+    if ((w.style & WS_CHILD) && w.parent)
+        if (Window* p = Find(w.parent))
+            parent = p->widget;
+    w.syncing = true;
+    widget->setParent(parent);
+    if (!parent)
+        widget->setWindowFlag(w.cls->kind == Kind::Dialog ? Qt::Dialog : Qt::Window, true);
+    w.syncing = false;
+    SyncGeometry(w);
+    SyncVisible(w);
 }
 
 void SyncGeometry(Window& w) {
@@ -527,7 +557,12 @@ void SyncGeometry(Window& w) {
         height = std::min(height, combo->sizeHint().height());
     if (FixedSize(w))
         w.widget->setFixedSize(w.rect.right - w.rect.left, height);
-    w.widget->setGeometry(w.rect.left, w.rect.top, w.rect.right - w.rect.left, height);
+    // A child's place is in its parent's client area, which starts below the parent's menu bar.
+    const Window* parent = (w.style & WS_CHILD) ? Find(w.parent) : nullptr;
+    const int top = parent ? MenuBarHeight(*parent) : 0;
+    w.widget->setGeometry(w.rect.left, w.rect.top + top, w.rect.right - w.rect.left, height);
+    if (w.menuBar)
+        w.menuBar->setGeometry(0, 0, w.rect.right - w.rect.left, MenuBarHeight(w));
     w.syncing = false;
 }
 

@@ -95,7 +95,8 @@ struct Window {
     intptr_t dialogResult = 0;
     ControlState control;
     QPointer<QWidget> widget;
-    bool syncing = false; // true while the core itself changes the Qt widget
+    QPointer<QWidget> menuBar; // top-level windows with a menu
+    bool syncing = false;      // true while the core itself changes the Qt widget
 };
 
 using WindowPtr = std::shared_ptr<Window>;
@@ -105,9 +106,18 @@ Window* Find(HWND window);
 WindowPtr Hold(HWND window);
 Kind KindOf(HWND window);
 
+// A top-level window's menu bar lies above its client area, this high (SM_CYMENU); the client area is the rest.
+inline constexpr int kMenuBarHeight = 22;
+int MenuBarHeight(const Window& w);
+RECT ClientRect(const Window& w);
+// Shows the window's menu (or none) as its widget's menu bar.
+void SyncMenuBar(Window& w);
+
 // The Qt side: the QApplication (made on first use), a window's widget and its updates.
 void EnsureApplication();
 void CreateWidget(Window& w);
+// Moves a window's widget, with the widgets of its children, under the widget of its new parent.
+void ReparentWidget(Window& w);
 void SyncGeometry(Window& w);
 void SyncVisible(Window& w);
 // The platform's screen area for windows; false without a platform screen.

@@ -36,8 +36,9 @@ RECT Union(const RECT& a, const RECT& b) {
 
 // The backing image at the client size; a new size keeps what was drawn, top-left.
 cairo_surface_t* Backing(Window& w) {
-    int width = std::max<int>(1, w.rect.right - w.rect.left);
-    int height = std::max<int>(1, w.rect.bottom - w.rect.top);
+    const RECT client = ClientRect(w);
+    int width = std::max<int>(1, client.right);
+    int height = std::max<int>(1, client.bottom);
     auto* s = reinterpret_cast<cairo_surface_t*>(w.backing);
     if (s && cairo_image_surface_get_width(s) == width && cairo_image_surface_get_height(s) == height)
         return s;
@@ -221,6 +222,9 @@ BOOL UpdateWindow(HWND window) {
     Window* w = Find(window);
     if (!w)
         return FALSE;
+    // A hidden window (or one of a hidden parent) is painted when it is shown.
+    if (!IsWindowVisible(window))
+        return TRUE;
     if (w->invalid)
         SendMessageW(window, WM_PAINT, 0, 0);
     if ((w = Find(window)) != nullptr && w->invalid)

@@ -43,10 +43,13 @@ HWND MainFrameToolHost::MainWindow() {
     return frame_.m_hWnd;
 }
 
-// The tool menus are menu resources of the main menu bar; until the main frame has its menu bar there is nothing to
-// insert them into.
-void MainFrameToolHost::InsertToolMenu(int32_t) {}
-void MainFrameToolHost::RemoveToolMenu(int32_t) {}
+void MainFrameToolHost::InsertToolMenu(int32_t menuId) {
+    frame_.InsertToolMenu(static_cast<UINT>(menuId));
+}
+
+void MainFrameToolHost::RemoveToolMenu(int32_t menuId) {
+    frame_.RemoveToolMenu(static_cast<UINT>(menuId));
+}
 
 void MainFrameToolHost::SetIdlePrompt(UINT stringId) {
     frame_.SetIdleMessage(stringId);

@@ -10,6 +10,7 @@
 #include "Scv/Win/Shell/Toolbars.h"
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 
 // Control-bar ids of the main frame.
@@ -52,6 +53,10 @@ public:
     SVToolBar* GetPalette(UINT barId);
     SVPlaybackControls& PlaybackControls() { return playbackControls_; }
     SVScvToolManager& ToolManager() { return toolManager_; }
+    // A tool's menu (its resource's first item is the caption) put into the menu bar at its place, once; the popup
+    // inserted, or null when it was there already or does not load. RemoveToolMenu takes it out again.
+    HMENU InsertToolMenu(UINT menuId);
+    void RemoveToolMenu(UINT menuId);
     // The profile keys of the bars' visibility (section "Settings").
     static constexpr const char16_t* kToolbarShowing = u"Toolbar Showing";
 
@@ -73,6 +78,12 @@ private:
     LRESULT OnCopyData(WPARAM wParam, LPARAM lParam);
     LRESULT OnCloseMessage(WPARAM, LPARAM);
     void OnTimer(WPARAM id, LPARAM);
+    LRESULT OnContextMenu(WPARAM, LPARAM lParam);
+    // The tool menus with a presence flag of their own; 10000 stands for the whole menu bar. The others share one.
+    static constexpr UINT kFlaggedToolMenus[] = {10000, 9000, 58569, 53156, 13000, 14000, 65155, 25500};
+    // Whether the tool menu of the id is in the menu bar; null for a menu that is inserted without a flag.
+    bool* ToolMenuPresent(UINT menuId);
+    int ToolMenuPosition(UINT menuId);
 
     // Part 9.214: commands of the whole program.
     void OnFileOpen();
@@ -96,6 +107,7 @@ private:
     bool commandsOff_ = false;
     bool inPlaybackLoop_ = false;
     bool closePending_ = false;
+    bool toolMenus_[std::size(kFlaggedToolMenus) + 1] = {};
     CStatusBar statusBar_;
     SVFileMenuToolbar fileToolbar_;
     SVMainToolPalette mainPalette_;

@@ -161,7 +161,10 @@ BOOL SVScorvoApp::InitInstance() {
         return FALSE;
     }
     m_pMainWnd = frame;
-    ShowSplashOrAbout(frame->m_hWnd, SplashAction::ShowSplash);
+    // A print run shows no window: it prints its scores and ends, and what is never shown is never made or painted.
+    const bool shown = !commandLine_->printAndClose;
+    if (shown)
+        ShowSplashOrAbout(frame->m_hWnd, SplashAction::ShowSplash);
     if (!SetUpEngineAndDrawing()) {
         exitCode_ = ExitCode::StartFailed;
         return FALSE;
@@ -170,10 +173,12 @@ BOOL SVScorvoApp::InitInstance() {
         exitCode_ = ExitCode::StartFailed;
         return FALSE;
     }
-    WINDOWPLACEMENT placement{};
-    ::GetWindowPlacement(frame->m_hWnd, &placement);
-    ::ShowWindow(frame->m_hWnd, placement.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOW);
-    ::UpdateWindow(frame->m_hWnd);
+    if (shown) {
+        WINDOWPLACEMENT placement{};
+        ::GetWindowPlacement(frame->m_hWnd, &placement);
+        ::ShowWindow(frame->m_hWnd, placement.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOW);
+        ::UpdateWindow(frame->m_hWnd);
+    }
 
     char musicFont[33] = {};
     if (LoadStringResourceA(ProgramString::DefaultMusicFace, musicFont, sizeof musicFont)[0] == 0)

@@ -7,6 +7,7 @@
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Tools/ViewInput.h"
 #include "Scv/ViewLists.h"
+#include "Scv/Win/Prefs/InterfaceStyle.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Prefs/WindowPositions.h"
 #include "Scv/Win/Shell/ChildFrm.h"
@@ -144,6 +145,9 @@ int CScorvoView::OnCreate(CREATESTRUCTW*) {
     state_ = std::make_unique<DocWindowState>();
     state_->InitFromSettings();
     state_->view.window = m_hWnd;
+    state_->view.paintDesk = [](GdiDC& target, const RECT& area) {
+        PaintTexture(GetBackgroundSettings(), target, area);
+    };
     cursor_ = LoadCursorW(nullptr, IDC_ARROW);
     return 0;
 }

@@ -76,6 +76,21 @@ TEST_F(ProgramTest, StartUpShowsTheMainFrameWithItsBarsAndTheIdleText) {
     EXPECT_TRUE(main->FileToolbar().GetButtonStyle(main->FileToolbar().CommandToIndex(10006)) & TBBS_DISABLED);
 }
 
+TEST_F(ProgramTest, APrintRunPrintsItsScoreWithoutShowingOrPaintingAWindow) {
+    WriteTwoPageScore("song.mus");
+    ASSERT_TRUE(Start({"-p", folder.File("song.mus")}, true));
+    EXPECT_TRUE(std::filesystem::exists(folder.File("song.pdf")));
+    CMainFrame* main = Main();
+    ASSERT_NE(main, nullptr);
+    EXPECT_FALSE(::IsWindowVisible(main->m_hWnd));
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
+        DispatchMessageW(&msg);
+    // No backing image was made: a window never painted has none (its pixels read 0).
+    EXPECT_EQ(WindowCore::BackingPixel(main->m_hWnd, 5, 5), 0u);
+    EXPECT_EQ(WindowCore::BackingPixel(main->m_hWndMDIClient, 5, 5), 0u);
+}
+
 TEST_F(ProgramTest, TheCloseSequenceAsksForEachChangedScore) {
     ASSERT_TRUE(Start());
     const std::u16string path = WriteTwoPageScore("song.mus");
