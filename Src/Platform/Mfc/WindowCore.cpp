@@ -176,6 +176,7 @@ void RegisterSystemClasses() {
     RegisterSystemClass(UPDOWN_CLASS, UpDownProc, Kind::UpDown, 0);
     RegisterSystemClass(PROGRESS_CLASS, ProgressProc, Kind::Progress, 0);
     RegisterSystemClass(TRACKBAR_CLASS, TrackbarProc, Kind::Trackbar, 0);
+    RegisterSystemClass(WC_LISTVIEW, ListViewProc, Kind::ListView, 0);
     RegisterSystemClass(WC_DIALOG, DialogClassProc, Kind::Dialog, DLGWINDOWEXTRA);
 }
 
