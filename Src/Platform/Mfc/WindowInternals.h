@@ -207,6 +207,8 @@ std::u16string TextOf(LPCWSTR text);
 
 // The font object selected into a device context; null for an unknown context.
 HFONT* SelectedFontOf(HDC dc);
+// The text colour of a device context (a scratch value for an unknown context).
+COLORREF* TextColourOf(HDC dc);
 // The description of a font object; null for an unknown one.
 const LOGFONTW* FontDescriptionOf(HFONT font);
 

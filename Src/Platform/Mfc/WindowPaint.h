@@ -12,6 +12,18 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
 HWND WindowFromDC(HDC dc);
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+// The colour DrawTextW draws in; the colour before.
+COLORREF SetTextColor(HDC dc, COLORREF colour);
+// Saves the context's font, text colour and clip; the level saved (0 on failure).
+int SaveDC(HDC dc);
+// Back to a saved level (negative: counted from the last); FALSE for a level not saved.
+BOOL RestoreDC(HDC dc, int saved);
+
+// Icons are the image resources (Platform/Win32/ImageResource.h) of a module; null when there is none.
+HICON LoadIconW(HINSTANCE module, LPCWSTR name);
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+BOOL DestroyIcon(HICON icon);
 
 namespace WindowCore {
 // The cairo context of a window's device context, drawing into the window's backing image (clipped to the
