@@ -46,6 +46,7 @@ public:
         info->fMask = mask;
         return ::GetScrollInfo(m_hWnd, SB_CTL, info);
     }
+    void ShowScrollBar(BOOL show = TRUE) { ::ShowWindow(m_hWnd, show ? SW_SHOWNORMAL : SW_HIDE); }
 };
 
 class CSpinButtonCtrl : public CWnd {

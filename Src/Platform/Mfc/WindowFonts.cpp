@@ -126,12 +126,15 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format) {
     SIZE size{};
     GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
     const int width = rect->right - rect->left;
-    if ((format & DT_WORD_ELLIPSIS) && size.cx > width) {
-        // Whole words are kept while they fit with the ellipsis after them.
+    if ((format & (DT_WORD_ELLIPSIS | DT_END_ELLIPSIS)) && size.cx > width) {
+        // Whole words (or characters) are kept while they fit with the ellipsis after them.
         std::u16string kept = line;
         for (;;) {
             const size_t space = kept.find_last_of(u' ');
-            kept.resize(space == std::u16string::npos ? 0 : space);
+            if (format & DT_WORD_ELLIPSIS)
+                kept.resize(space == std::u16string::npos ? 0 : space);
+            else
+                kept.pop_back();
             const std::u16string shown = kept + u"...";
             GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
             if (size.cx <= width || kept.empty()) {

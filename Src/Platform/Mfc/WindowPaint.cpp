@@ -366,6 +366,47 @@ cairo_surface_t* DecodeIcon(const unsigned char* data, size_t size) {
 
 } // namespace
 
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
+    cairo_t* cr = CairoOf(dc);
+    if (!cr)
+        return FALSE;
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, left + 0.5, top + 0.5, right - left - 1, bottom - top - 1);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    return TRUE;
+}
+
+BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state) {
+    cairo_t* cr = CairoOf(dc);
+    if (!cr || !rect || type != DFC_SCROLL || (state & 0xFF) != DFCS_SCROLLCOMBOBOX)
+        return FALSE;
+    const RECT r = *rect;
+    FillSolid(dc, r, GetSysColor(COLOR_BTNFACE));
+    if (!(state & DFCS_FLAT)) {
+        cairo_save(cr);
+        SetColour(cr, GetSysColor(COLOR_BTNSHADOW));
+        cairo_set_line_width(cr, 1);
+        cairo_rectangle(cr, r.left + 0.5, r.top + 0.5, r.right - r.left - 1, r.bottom - r.top - 1);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    }
+    // The down arrow: a triangle in the middle, a third of the width wide.
+    const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+    const double half = std::max(2.0, (r.right - r.left) / 6.0);
+    cairo_save(cr);
+    SetColour(cr, GetSysColor(COLOR_BTNTEXT));
+    cairo_move_to(cr, cx - half, cy - half / 2);
+    cairo_line_to(cr, cx + half, cy - half / 2);
+    cairo_line_to(cr, cx, cy + half / 2);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    return TRUE;
+}
+
 HICON LoadIconW(HINSTANCE module, LPCWSTR name) {
     HRSRC found = FindResourceW(module, name, MAKEINTRESOURCEW(kResourceTypeBitmap));
     if (!found)

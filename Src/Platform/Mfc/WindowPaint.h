@@ -20,6 +20,14 @@ int SaveDC(HDC dc);
 // Back to a saved level (negative: counted from the last); FALSE for a level not saved.
 BOOL RestoreDC(HDC dc, int saved);
 
+// The outline of a rectangle, one pixel wide in black (the contexts' only brush is the null brush).
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
+// Frame controls: only the scroll bar's drop-down arrow button, flat or raised.
+constexpr UINT DFC_SCROLL = 3;
+constexpr UINT DFCS_SCROLLCOMBOBOX = 0x0005;
+constexpr UINT DFCS_FLAT = 0x4000;
+BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state);
+
 // Icons are the image resources (Platform/Win32/ImageResource.h) of a module; null when there is none.
 HICON LoadIconW(HINSTANCE module, LPCWSTR name);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);

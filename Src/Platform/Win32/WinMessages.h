@@ -265,6 +265,7 @@ constexpr UINT SBM_GETSCROLLINFO = 0x00EA;
 constexpr DWORD SBS_HORZ = 0x0;
 constexpr DWORD SBS_VERT = 0x1;
 constexpr DWORD SBS_LEFTALIGN = 0x2;
+constexpr DWORD SBS_RIGHTALIGN = 0x4;
 // The scroll bar control itself (the bar argument of SetScrollInfo).
 constexpr int SB_CTL = 2;
 constexpr UINT SIF_RANGE = 0x1;

@@ -1,6 +1,7 @@
 #include "Scv/Dialogs/ScoreManagerCells.h"
 
 #include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/UserInterface.h"
 
 namespace {
 
@@ -31,4 +32,29 @@ VirtualInstrumentHost* GetVirtualInstrumentHost() {
 
 bool VirtualInstrumentEditHook(bool, int) {
     return false;
+}
+
+const char16_t* InstrumentDatabase::FindInstrumentName(int32_t) const {
+    return nullptr;
+}
+
+const SoundRecord* InstrumentDatabase::FindSoundByUuid(const char16_t*) const {
+    return nullptr;
+}
+
+InstrumentDatabase& GetInstrumentDatabase() {
+    static InstrumentDatabase database;
+    return database;
+}
+
+SVInstrumentPopup::SVInstrumentPopup(HWND, POINT, int32_t current, bool) : chosen_(current) {}
+
+intptr_t SVInstrumentPopup::DoModal() {
+    return IDCANCEL;
+}
+
+SVSoundPopup::SVSoundPopup(HWND, POINT, int32_t current) : chosen_{current, ""} {}
+
+intptr_t SVSoundPopup::DoModal() {
+    return IDCANCEL;
 }
