@@ -620,6 +620,7 @@ void SyncListView(QTableWidget& table, const Window& w) {
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
     if (w.control.top >= 0 && w.control.top < table.rowCount() && table.columnCount() > 0)
         table.scrollToItem(table.item(w.control.top, 0), QAbstractItemView::PositionAtTop);
+    table.horizontalScrollBar()->setValue(v.scrollX);
 }
 
 } // namespace
