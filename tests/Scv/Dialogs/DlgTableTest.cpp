@@ -37,8 +37,7 @@ protected:
     HWND NewList() {
         if (HWND old = GetDlgItem(dialog, kTable))
             DestroyWindow(old);
-        return CreateWindowExW(0, WC_LISTVIEW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 300, 200, dialog,
-                               reinterpret_cast<HMENU>(static_cast<uintptr_t>(kTable)), nullptr, nullptr);
+        return AddListView(dialog, kTable);
     }
     int RowTop(int row) const {
         RECT bounds{};

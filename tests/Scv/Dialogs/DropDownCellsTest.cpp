@@ -49,9 +49,7 @@ class DropDownCellsTest : public DialogFrameworkTest {
 protected:
     void SetUp() override {
         DialogFrameworkTest::SetUp();
-        HWND list = CreateWindowExW(0, WC_LISTVIEW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 300, 200, dialog,
-                                    reinterpret_cast<HMENU>(uintptr_t{131}), nullptr, nullptr);
-        ASSERT_TRUE(host.SubclassWindow(list));
+        ASSERT_TRUE(host.SubclassWindow(AddListView(dialog, 131)));
     }
     // A list cell over row 1 of the table, with its list dropped down.
     void Open(SVTableCellComboBox& cell, const ScvUString& text) {

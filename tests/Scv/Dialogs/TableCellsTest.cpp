@@ -37,9 +37,7 @@ class TableCellsTest : public DialogFrameworkTest {
 protected:
     void SetUp() override {
         DialogFrameworkTest::SetUp();
-        HWND list = CreateWindowExW(0, WC_LISTVIEW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 300, 200, dialog,
-                                    reinterpret_cast<HMENU>(uintptr_t{130}), nullptr, nullptr);
-        ASSERT_TRUE(table.SubclassWindow(list));
+        ASSERT_TRUE(table.SubclassWindow(AddListView(dialog, 130)));
     }
     // Draws a cell into the table's image.
     void DrawCell(SVTableCellCtrl& cell, const RECT& rect, UINT state) {
