@@ -24,10 +24,6 @@ CCriticalSection& PressedLock() {
 int pressed = 0;
 int sharedStyleBits = 0;
 
-std::u16string ThroughCodePage(const ScvUString& text) {
-    return AnsiToWide(WideToAnsi(text.GetText()));
-}
-
 int CxVScroll() {
     return GetSystemMetrics(SM_CXVSCROLL);
 }

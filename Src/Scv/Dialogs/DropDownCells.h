@@ -121,7 +121,7 @@ class SVTableCellDropdownDialog : public SVTableCellDropDown {
 public:
     bool HasValue() override { return value_ >= 0 && !text_.IsEmpty(); }
     bool Activate(UINT flags, int x, int y) override;
-    int GetPreferredWidth() override { return TextWidth() + ArrowWidth(); }
+    int GetPreferredWidth() override { return TextWidth(true) + ArrowWidth(); }
     bool MouseHookB(UINT, int, int) override { return true; }
     // Runs the chooser with its top-left at the screen point; true when the value changed.
     virtual bool ShowChooser(const POINT& screenPoint) = 0;

@@ -18,6 +18,10 @@ constexpr UINT kHighlightStates = ODS_SELECTED | ODS_FOCUS;
 
 } // namespace
 
+std::u16string ThroughCodePage(const ScvUString& text) {
+    return AnsiToWide(WideToAnsi(text.GetText()));
+}
+
 void SVTableCellCtrl::Init(HWND table, const ScvUString& text, int value) {
     InitFields(table, text, value, false);
 }
@@ -53,17 +57,18 @@ void SVTableCellCtrl::DrawCellText(CDC& dc, const RECT& rect, COLORREF colour, b
                rect.right - GetSystemMetrics(SM_CXDLGFRAME), rect.bottom - GetSystemMetrics(SM_CYDLGFRAME)};
     if (!fullWidth)
         inner.right -= GetSystemMetrics(SM_CXVSCROLL);
-    const std::u16string shown = unicode ? std::u16string(text_.GetText()) : AnsiToWide(WideToAnsi(text_.GetText()));
+    const std::u16string shown = unicode ? std::u16string(text_.GetText()) : ThroughCodePage(text_);
     dc.DrawText(shown.c_str(), static_cast<int>(shown.size()), &inner, DT_WORD_ELLIPSIS | DT_BOTTOM);
     dc.RestoreDC(saved);
 }
 
-int SVTableCellCtrl::TextWidth() const {
+int SVTableCellCtrl::TextWidth(bool throughCodePage) const {
     HDC dc = ::GetDC(table_);
     if (!dc)
         return 0;
     HGDIOBJ old = ::SelectObject(dc, font_.m_hObject);
-    const std::u16string measured = std::u16string(text_.GetText()) + u"i";
+    const std::u16string text = throughCodePage ? ThroughCodePage(text_) : text_.GetText();
+    const std::u16string measured = text + u"i";
     SIZE size{};
     GetTextExtentPoint32W(dc, measured.c_str(), static_cast<int>(measured.size()), &size);
     ::SelectObject(dc, old);

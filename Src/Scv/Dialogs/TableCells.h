@@ -9,6 +9,7 @@
 #include "Mensor/Util/ScvUString.h"
 
 #include <cstdint>
+#include <string>
 
 // From a cell to its table: wParam a code below, lParam a value.
 constexpr UINT TABLECELL_NOTIFY = WM_USER + 0x1000;
@@ -16,6 +17,9 @@ constexpr int CELL_ITEM_CHOSEN = 0xA000;
 constexpr int CELL_ITEM_PREVIEW = 0xB000;
 constexpr int CELL_CLOSE_POPUP = 0xC000;
 constexpr int CELL_BUTTON_PRESSED = 0xD000;
+
+// A cell text as the cells show it: converted to the system code page and back.
+std::u16string ThroughCodePage(const ScvUString& text);
 
 class SVTableCellCtrl {
 public:
@@ -62,8 +66,9 @@ protected:
     // The text inset in the rectangle (the right edge further in by an arrow's strip unless fullWidth); UTF-16
     // texts other than tree cells' pass through the system code page, as they always have.
     void DrawCellText(CDC& dc, const RECT& rect, COLORREF colour, bool unicode, bool fullWidth);
-    // The width of the text followed by "i" in the cell font.
-    int TextWidth() const;
+    // The width of the text followed by "i" in the cell font (the text taken through the system code page first
+    // when asked).
+    int TextWidth(bool throughCodePage = false) const;
 
     ScvUString text_;
     int32_t value_ = 0;
