@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTableWidget>
 #include <QWheelEvent>
 
 #include <cairo.h>
@@ -382,6 +384,19 @@ QWidget* MakeControlWidget(Window& w, QWidget* parent) {
     }
     case Kind::ListBox:
         return new QListWidget(parent);
+    case Kind::ListView: {
+        auto* table = new QTableWidget(parent);
+        table->verticalHeader()->hide();
+        table->verticalHeader()->setMinimumSectionSize(1);
+        table->verticalHeader()->setDefaultSectionSize(ListViewState::kRowHeight);
+        table->horizontalHeader()->setFixedHeight(ListViewState::kHeaderHeight);
+        table->horizontalHeader()->setStretchLastSection(false);
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->setShowGrid(false);
+        table->setWordWrap(false);
+        return table;
+    }
     case Kind::ScrollBar:
     case Kind::Trackbar: {
         bool vertical = w.cls->kind == Kind::ScrollBar ? (w.style & SBS_VERT) : (w.style & TBS_VERT);
@@ -604,6 +619,47 @@ void SyncText(Window& w) {
     w.syncing = false;
 }
 
+namespace {
+
+void SyncListView(QTableWidget& table, const Window& w) {
+    const ListViewState& v = w.control.listView;
+    if (!w.control.redraw)
+        return;
+    table.clearContents();
+    table.setColumnCount(static_cast<int>(v.columns.size()));
+    table.setRowCount(static_cast<int>(v.rows.size()));
+    for (int c = 0; c < table.columnCount(); ++c) {
+        const ListViewColumn& column = v.columns[static_cast<size_t>(c)];
+        auto* title = new QTableWidgetItem(ToQ(column.title));
+        const Qt::Alignment align = column.format == LVCFMT_RIGHT    ? Qt::AlignRight
+                                    : column.format == LVCFMT_CENTER ? Qt::AlignHCenter
+                                                                     : Qt::AlignLeft;
+        title->setTextAlignment(align | Qt::AlignVCenter);
+        table.setHorizontalHeaderItem(c, title);
+        table.setColumnWidth(c, column.width);
+        for (int r = 0; r < table.rowCount(); ++r) {
+            const ListViewRow& row = v.rows[static_cast<size_t>(r)];
+            auto* cell = new QTableWidgetItem(
+                static_cast<size_t>(c) < row.cells.size() ? ToQ(row.cells[static_cast<size_t>(c)]) : QString());
+            cell->setTextAlignment(align | Qt::AlignVCenter);
+            cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            if (c == 0 && (v.exStyle & LVS_EX_CHECKBOXES))
+                cell->setCheckState(((row.state & LVIS_STATEIMAGEMASK) >> 12) >= 2 ? Qt::Checked : Qt::Unchecked);
+            table.setItem(r, c, cell);
+        }
+    }
+    table.clearSelection();
+    for (int r = 0; r < table.rowCount(); ++r)
+        if (v.rows[static_cast<size_t>(r)].state & LVIS_SELECTED && table.columnCount() > 0)
+            table.selectionModel()->select(table.model()->index(r, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (w.control.top >= 0 && w.control.top < table.rowCount() && table.columnCount() > 0)
+        table.scrollToItem(table.item(w.control.top, 0), QAbstractItemView::PositionAtTop);
+    table.horizontalScrollBar()->setValue(v.scrollX);
+}
+
+} // namespace
+
 void SyncControl(Window& w) {
     QWidget* widget = w.widget;
     if (!widget)
@@ -628,6 +684,8 @@ void SyncControl(Window& w) {
             if (combo->isEditable())
                 combo->setEditText(ToQ(w.text));
         }
+    } else if (auto* table = qobject_cast<QTableWidget*>(widget)) {
+        SyncListView(*table, w);
     } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
         if (c.redraw) {
             list->clear();

@@ -181,6 +181,7 @@ void RegisterSystemClasses() {
     RegisterSystemClass(UPDOWN_CLASS, UpDownProc, Kind::UpDown, 0);
     RegisterSystemClass(PROGRESS_CLASS, ProgressProc, Kind::Progress, 0);
     RegisterSystemClass(TRACKBAR_CLASS, TrackbarProc, Kind::Trackbar, 0);
+    RegisterSystemClass(WC_LISTVIEW, ListViewProc, Kind::ListView, 0);
     RegisterSystemClass(WC_DIALOG, DialogClassProc, Kind::Dialog, DLGWINDOWEXTRA);
 }
 
@@ -930,6 +931,14 @@ int GetSystemMetrics(int index) {
         return 1;
     case SM_CYMENU:
         return kMenuBarHeight;
+    case SM_CXVSCROLL:
+        return 17;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+        return 3;
+    case SM_CXEDGE:
+    case SM_CYEDGE:
+        return 2;
     default:
         return 0;
     }
