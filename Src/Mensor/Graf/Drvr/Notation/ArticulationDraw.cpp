@@ -6,6 +6,7 @@
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSystemLayout.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/DrawColors.h"
@@ -138,14 +139,17 @@ int32_t VerticalRunStep(float fontScaling, float viewZoom) {
 
 bool DrawArticulationAssign(const ArticAssign& assign, int n, int32_t x, int32_t topY, int32_t bottomY, bool stemUp,
                             const ArticulationStaff& staff, const TENTRY& entry, int16_t layer, const RECT* body,
-                            RECT* bounds) {
+                            RECT* bounds, Articulation_Object* report) {
     ArticDef def;
     if (assign.def <= 0 || !def.Load(assign.def))
         return false;
     if ((def.flags & ArticDef::kHidden) && !GetColorDisplay())
         return true;
     const COLORREF savedColor = GetDrawColor();
-    BeginObjectMarker(ObjectKind::Articulation, kNewMarker);
+    const GState& gs = GetGState();
+    const float xPercent = gs.xZoom, yPercent = gs.yZoom;
+    const MarkerKey marker = BeginObjectMarker(ObjectKind::Articulation, kNewMarker);
+    bool alternate = false;
     BoundsRecorder recorder;
     recorder.Start(kArticulationBounds);
     const bool hidden = (assign.flags & ArticAssign::kHidden) != 0;
@@ -163,7 +167,6 @@ bool DrawArticulationAssign(const ArticAssign& assign, int n, int32_t x, int32_t
             at = next > at ? next : at + kRunStep;
         }
     } else if (copy == ArticDef::kVerticalRun) {
-        const GState& gs = GetGState();
         const int32_t step = VerticalRunStep(gs.fontScaling, gs.viewZoom);
         int32_t at = x + assign.xOffset, y = topY + assign.yOffset;
         while (bottomY + assign.runLimit < y) {
@@ -174,6 +177,7 @@ bool DrawArticulationAssign(const ArticAssign& assign, int n, int32_t x, int32_t
     } else {
         const ArticulationPlace place =
             PlaceArticulation(def, assign, x, topY, bottomY, stemUp, staff, body, ArticulationStemCode(entry));
+        alternate = place.alternate;
         // Shape symbols belong to the shape drawing, which this system does not draw yet.
         const bool shape = (def.flags2 & (place.alternate ? ArticDef::kAltIsShape : ArticDef::kMainIsShape)) != 0;
         if (!shape)
@@ -184,6 +188,17 @@ bool DrawArticulationAssign(const ArticAssign& assign, int n, int32_t x, int32_t
     AddDisplayListMarkerEnd();
     if (bounds)
         AddRect(*bounds, recorder.GetBounds());
+    if (report) {
+        report->SetBoundsFromIntRect(recorder.GetBounds());
+        report->extra = marker.id;
+        report->entry = entry.entnum;
+        report->def = assign.def;
+        report->index = static_cast<int16_t>(n);
+        report->handedBack = (def.flags & ArticDef::kHandedBack) != 0;
+        report->copyMode = copy != 0;
+        report->alternate = alternate;
+        report->xPercent = xPercent, report->yPercent = yPercent;
+    }
     SetDrawColor(savedColor);
     return true;
 }
@@ -210,7 +225,12 @@ void DrawEntryArticulations(const TENTRY& entry, const EntryGraphics& g, const S
     for (int n = 0; LoadArticulationAssign(assign, entry.entnum, n); ++n) {
         if ((assign.flags & ArticAssign::kHidden) && !GetColorDisplay())
             continue;
-        DrawArticulationAssign(assign, n, x, topY, bottomY, g.stemUp, staff, entry, ctx.layer, rect, nullptr);
+        Articulation_Object report;
+        report.staff = ctx.staff, report.measure = ctx.measure;
+        if (DrawArticulationAssign(assign, n, x, topY, bottomY, g.stemUp, staff, entry, ctx.layer, rect, nullptr,
+                                   &report) &&
+            report.def != 0)
+            GetCurrentReportTable().AddArticulation(report);
     }
     if (CurrentContext())
         SetCurrentFont(savedFont);

@@ -4,6 +4,7 @@
 // two symbols shows there; the symbol, or a run of it, is drawn between an articulation marker and an end marker.
 
 #include "Mensor/File/ArticDef.h"
+#include "Mensor/Graf/Drvr/Notation/SignReports.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
@@ -11,6 +12,18 @@
 struct StaffMeasureContext;
 class TENTRY;
 struct EntryGraphics;
+
+// A drawn articulation, as its hit report keeps it (bounds in 1/64 MVPU, extra the object marker's id).
+struct Articulation_Object : Report_Object {
+    int16_t staff = 0, measure = 0;
+    int32_t entry = 0;
+    int16_t def = 0;
+    int16_t index = 0; // of the assignment in the entry
+    bool handedBack = false;
+    bool copyMode = false;
+    bool alternate = false;
+    float xPercent = 100, yPercent = 100;
+};
 
 // Where one articulation is drawn, from the entry's x and its top and bottom note y (page units).
 struct ArticulationPlace {
@@ -36,12 +49,13 @@ ArticulationPlace PlaceArticulation(const ArticDef& def, const ArticAssign& assi
 int32_t VerticalRunStep(float fontScaling, float viewZoom);
 
 // Draws the assignment n of the entry; false when its definition does not exist. The symbol's bounds (1/64 MVPU)
-// are added to bounds when given.
+// are added to bounds when given; report receives the articulation's report when given.
 bool DrawArticulationAssign(const ArticAssign& assign, int n, int32_t x, int32_t topY, int32_t bottomY, bool stemUp,
                             const ArticulationStaff& staff, const TENTRY& entry, int16_t layer, const RECT* body,
-                            RECT* bounds);
+                            RECT* bounds, Articulation_Object* report);
 
-// The articulation pass of a drawn entry: every assignment in turn (hidden ones only with colour display); nothing
-// for an entry without articulations or one whose notation hides them.
+// The articulation pass of a drawn entry: every assignment in turn (hidden ones only with colour display), each
+// reported to the current report table; nothing for an entry without articulations or one whose notation hides
+// them.
 void DrawEntryArticulations(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx,
                             const RECT* body);

@@ -192,3 +192,33 @@ TEST(ArticulationPlacement, AVerticalRunAlwaysStepsOn) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ArticulationTest, EachDrawnArticulationIsReportedWithItsBoundsAndMarker) {
+    ArticulationsScore();
+    RespaceDocument();
+    BeginBitmap(72);
+    DrawAndDump(1);
+    const std::vector<Articulation_Object>& reports = GetCurrentReportTable().articulations;
+    ASSERT_EQ(reports.size(), 12u);
+    for (const Articulation_Object& r : reports) {
+        EXPECT_EQ(r.staff, 1);
+        EXPECT_GT(r.bounds.right, r.bounds.left) << "assignment " << r.index << " of entry " << r.entry;
+        EXPECT_NE(r.extra, 0u);
+    }
+    // The chord's two fermatas: the second shows its alternate below the notes; the trill is a run.
+    const auto find = [&](int16_t def) {
+        return std::find_if(reports.begin(), reports.end(), [def](const auto& r) { return r.def == def; });
+    };
+    ASSERT_NE(find(kFermataFlipped), reports.end());
+    EXPECT_TRUE(find(kFermataFlipped)->alternate);
+    EXPECT_EQ(find(kFermataFlipped)->index, 1);
+    EXPECT_FALSE(find(kFermataAbove)->alternate);
+    EXPECT_TRUE(find(kTrillRun)->copyMode);
+    // Drawn again, the page keeps one report per articulation.
+    DrawAndDump(1);
+    EXPECT_EQ(GetCurrentReportTable().articulations.size(), 12u);
+}
+
+} // namespace
