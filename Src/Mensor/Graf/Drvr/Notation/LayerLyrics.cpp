@@ -14,8 +14,14 @@
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Nutx/LyricTexts.h"
 #include "Mensor/Nutx/TextScratch.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/StringResources.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -24,11 +30,12 @@ struct LyricType {
     int16_t assignTag;
     int16_t textTag;
     int16_t baselineTag;
+    int16_t numberFontKind;
 };
 constexpr LyricType kLyricTypes[] = {
-    {DetailTag::ChorusLyricAssign, TextTag::Chorus, DetailTag::ChorusBaseline},
-    {DetailTag::SectionLyricAssign, TextTag::Section, DetailTag::SectionBaseline},
-    {DetailTag::VerseLyricAssign, TextTag::Verse, DetailTag::VerseBaseline},
+    {DetailTag::ChorusLyricAssign, TextTag::Chorus, DetailTag::ChorusBaseline, 10},
+    {DetailTag::SectionLyricAssign, TextTag::Section, DetailTag::SectionBaseline, 11},
+    {DetailTag::VerseLyricAssign, TextTag::Verse, DetailTag::VerseBaseline, 9},
 };
 
 // Words of a lyric assignment.
@@ -38,6 +45,8 @@ constexpr int kHorizontalWord = 2;
 constexpr int kVerticalWord = 3;
 constexpr int kFloatingHorizontalWord = 5;
 constexpr int kExtensionWord = 4;
+constexpr int kLyricFlagsWord = 6;
+constexpr uint16_t kAlwaysNumbered = 0x8000;
 constexpr uint16_t kLyricNumberMask = 0x0FFF;
 // Words of a baseline record incident.
 constexpr int kBaselineOffsetWord = 0;
@@ -131,14 +140,15 @@ bool NextSyllableX(const TGRAF& layer, int i, const StaffMeasureContext& ctx, co
     return false;
 }
 
-void DrawSyllable(const TGRAF& layer, int i, const StaffMeasureContext& ctx, const LyricType& type,
-                  const LyricAssignment& a, float noteheadWidth) {
+// Draws the syllable with its hyphens or extension; false when it has nothing to draw. place receives where it went.
+bool DrawSyllable(const TGRAF& layer, int i, const StaffMeasureContext& ctx, const LyricType& type,
+                  const LyricAssignment& a, float noteheadWidth, SyllablePlace& place) {
     const TENTRY& e = *layer.GetEntry(i);
     const int16_t number = LyricNumber(a);
     TextScratch* slot = GetLyricSyllable(type.textTag, number, a.words[kSyllableWord]);
-    SyllablePlace place;
-    if (PlaceSyllable(ctx, e, a, noteheadWidth, GetLyricBaselineOffset(type.assignTag, ctx.staff, number), slot,
-                      place)) {
+    const bool drawn =
+        PlaceSyllable(ctx, e, a, noteheadWidth, GetLyricBaselineOffset(type.assignTag, ctx.staff, number), slot, place);
+    if (drawn) {
         EGraphicsContext* c = CurrentContext();
         BeginObjectMarker(ObjectKind::Lyric, 0);
         TextRunArgs run;
@@ -170,9 +180,70 @@ void DrawSyllable(const TGRAF& layer, int i, const StaffMeasureContext& ctx, con
     }
     if (slot)
         ReleaseTextScratch(slot);
+    return drawn;
+}
+
+// A lyric number to draw before the entry's syllables.
+struct VerseNumber {
+    const LyricType* type;
+    int16_t number;
+    int32_t baseline;
+};
+
+// Draws the numbers so that they end at x, each on its line's baseline in its kind's number font.
+void DrawVerseNumbers(const std::vector<VerseNumber>& numbers, float x) {
+    EGraphicsContext* c = CurrentContext();
+    if (!c || numbers.empty())
+        return;
+    ScvUString format;
+    LoadStringResourceToScvUString(LibraryString::VerseNumberFormat, format);
+    for (const VerseNumber& v : numbers) {
+        std::u16string text(format.GetText(), static_cast<size_t>(format.GetStrLength()));
+        const std::string digits = std::to_string(v.number);
+        if (const size_t at = text.find(u'#'); at != std::u16string::npos)
+            text.replace(at, 1, std::u16string(digits.begin(), digits.end()));
+        SetCurrentFontByKind(v.type->numberFontKind);
+        float width = 0;
+        TextRunArgs measure;
+        measure.draw = false;
+        measure.encoding = 1;
+        measure.widthOut = &width;
+        const auto length = static_cast<int32_t>(text.size());
+        c->DrawTextW(reinterpret_cast<const WCHAR*>(text.c_str()), length, 0, 0, nullptr, measure);
+        BeginObjectMarker(ObjectKind::Lyric, 0);
+        TextRunArgs run;
+        run.encoding = 1;
+        c->DrawTextW(reinterpret_cast<const WCHAR*>(text.c_str()), length, x - width, static_cast<float>(v.baseline),
+                     nullptr, run);
+        AddDisplayListMarkerEnd();
+    }
 }
 
 } // namespace
+
+bool HasEarlierSyllable(int16_t assignTag, int16_t number, int16_t staff, int16_t measure, int16_t layer,
+                        int entryIndex) {
+    for (int16_t m = measure; m >= 1; --m) {
+        TGRAF frame;
+        if (frame.LoadFrame(staff, m, layer, false, nullptr, false, false, nullptr) == 0)
+            continue;
+        int last = 0;
+        while (last < frame.GetEntryCount() && frame.GetEntry(last)->IsValid())
+            ++last;
+        if (m == measure)
+            last = std::min(last, entryIndex);
+        for (int j = last - 1; j >= 0; --j) {
+            const TENTRY& e = *frame.GetEntry(j);
+            if (!(e.ef & EntryFlag::Lyrics))
+                continue;
+            LyricAssignment a;
+            for (int16_t k = 0; LoadLyricAssignment(assignTag, e.entnum, k, a, nullptr); ++k)
+                if (number < 0 || LyricNumber(a) == number)
+                    return false;
+        }
+    }
+    return true;
+}
 
 float AlignLyricBlockX(int alignment, float centre, float left, float right, float width) {
     if (alignment == 2)
@@ -242,12 +313,25 @@ void DrawLayerLyrics(const TGRAF& layer, const StaffMeasureContext& ctx, bool pa
             if (partial && !IsXInMeasurePart(e.xpos, rangeStart, rangeEnd, storedWidth))
                 continue;
             resize.Apply(i);
+            std::vector<VerseNumber> numbers;
+            float leftmost = FLT_MAX;
             for (const LyricType& type : kLyricTypes) {
                 LyricAssignment a;
                 int16_t pairs = 0;
-                for (int16_t k = 0; LoadLyricAssignment(type.assignTag, e.entnum, k, a, &pairs); ++k)
-                    DrawSyllable(layer, i, ctx, type, a, noteheadWidth);
+                for (int16_t k = 0; LoadLyricAssignment(type.assignTag, e.entnum, k, a, &pairs); ++k) {
+                    SyllablePlace place;
+                    if (!DrawSyllable(layer, i, ctx, type, a, noteheadWidth, place))
+                        continue;
+                    leftmost = std::min(leftmost, place.x);
+                    const int16_t number = LyricNumber(a);
+                    // A line is numbered at its first syllable, or wherever its assignment says so.
+                    if ((static_cast<uint16_t>(a.words[kLyricFlagsWord]) & kAlwaysNumbered) ||
+                        (IsLyricNumberShown(type.assignTag) &&
+                         HasEarlierSyllable(type.assignTag, number, ctx.staff, ctx.measure, ctx.layer, i)))
+                        numbers.push_back({&type, number, place.baseline});
+                }
             }
+            DrawVerseNumbers(numbers, leftmost);
         }
     }
     SetCurrentFontOrDefault(savedFont);

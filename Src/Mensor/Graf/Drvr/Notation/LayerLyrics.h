@@ -8,6 +8,10 @@
 class TGRAF;
 struct StaffMeasureContext;
 
+// True when no entry of the staff's layer before entry i of the measure (back to measure 1) carries a syllable of
+// the lyric type's number (any number when it is negative): the entry starts that lyric line.
+bool HasEarlierSyllable(int16_t assignTag, int16_t number, int16_t staff, int16_t measure, int16_t layer,
+                        int entryIndex);
 // The x of a block of the width aligned on a note: 2 at its left, 3 at its right, otherwise on its centre.
 float AlignLyricBlockX(int alignment, float centre, float left, float right, float width);
 // Where the hyphens between a syllable ending at start and the next one at end stand: one in the middle of the gap,

@@ -94,10 +94,7 @@ TEST_F(ArticulationTest, ArticulationsDrawIntoThePagesDisplayList) {
     const std::string dump = DrawAndDump(1);
     ExpectMatchesFile(dump, "Mensor/Graf/Drvr/Notation/expected/ScoreArticulations.txt");
     // Each assignment is one object: eight on notes, two fermatas on the chord, the run and the rest's fermata.
-    int objects = 0;
-    for (size_t at = dump.find("OBJECT:\tARTIC"); at != std::string::npos; at = dump.find("OBJECT:\tARTIC", at + 1))
-        ++objects;
-    EXPECT_EQ(objects, 12);
+    EXPECT_EQ(CountOccurrences(dump, "OBJECT:\tARTIC"), 12);
 }
 
 TEST_F(ArticulationTest, ArticulationsShowOnScreenAndInThePdf) {

@@ -4,6 +4,7 @@
 
 #include "Mensor/File/DetailAccess.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
+#include "Mensor/Nutx/LyricTexts.h"
 
 #include <string>
 
@@ -23,6 +24,7 @@ void TwoVersesScore() {
     b.Layer(1, 2, 0, quarters({5, 5, 4, 4}));
     b.Text(TextTag::Verse, 1, "Twin-kle, twin-kle, lit-tle star,");
     b.Text(TextTag::Verse, 2, "Up a-bove the world so high");
+    SetLyricNumberShown(DetailTag::VerseLyricAssign, true);
     // Verse 2's last syllable holds over the last note with a word extension.
     constexpr int16_t kExtension = 60;
     int16_t syllable = 1;
@@ -48,17 +50,45 @@ TEST_F(LyricDrawingTest, TwoVersesWithHyphensAndAWordExtension) {
     BeginBitmap(72);
     const std::string dump = DrawAndDump(1);
     ExpectMatchesFile(dump, "Mensor/Graf/Drvr/Notation/expected/ScoreLyrics.txt");
-    // Hyphens after "Twin", "twin", "lit" and "a".
-    int hyphens = 0;
-    for (size_t at = dump.find("'-' at"); at != std::string::npos; at = dump.find("'-' at", at + 1))
-        ++hyphens;
-    EXPECT_EQ(hyphens, 4);
+    // Hyphens after "Twin", "twin", "lit" and "a"; the verses numbered at the start of their lines only.
+    EXPECT_EQ(CountOccurrences(dump, "'1. ' at"), 1);
+    EXPECT_EQ(CountOccurrences(dump, "'2. ' at"), 1);
+    EXPECT_EQ(CountOccurrences(dump, "'-' at"), 4);
 }
 
 TEST_F(LyricDrawingTest, LyricsShowOnScreenAndInThePdf) {
     TwoVersesScore();
     RespaceDocument();
     ExpectPdfMatchesScreen("page-Lyrics", 300);
+}
+
+TEST_F(LyricDrawingTest, AnAssignmentMayAskForItsNumberAnywhere) {
+    TwoVersesScore();
+    SetLyricNumberShown(DetailTag::VerseLyricAssign, false);
+    // Verse 1's fifth syllable ("lit", the first of measure 2) always shows its number.
+    const int32_t entry = LoadedLayer(1, 2, 0).GetEntry(0)->entnum;
+    int16_t words[10] = {};
+    ASSERT_TRUE(LoadEntryDetailIncis(DetailTag::VerseLyricAssign, entry, 0, 2, words) == 2);
+    words[6] = static_cast<int16_t>(0x8000);
+    ASSERT_TRUE(SaveEntryDetailIncis(DetailTag::VerseLyricAssign, entry, 0, 2, words));
+    RespaceDocument();
+    BeginBitmap(72);
+    const std::string dump = DrawAndDump(1);
+    EXPECT_EQ(CountOccurrences(dump, "'1. ' at"), 1);
+    EXPECT_EQ(CountOccurrences(dump, "'2. ' at"), 0);
+    // Drawn right after the syllables of its entry.
+    EXPECT_GT(dump.find("'1. ' at"), dump.find("'lit' at"));
+    EXPECT_LT(dump.find("'1. ' at"), dump.find("'tle' at"));
+}
+
+TEST_F(LyricDrawingTest, ALyricLineStartsAtItsFirstSyllableOnTheStaff) {
+    TwoVersesScore();
+    EXPECT_TRUE(HasEarlierSyllable(DetailTag::VerseLyricAssign, 1, 1, 1, 0, 0));
+    EXPECT_FALSE(HasEarlierSyllable(DetailTag::VerseLyricAssign, 1, 1, 1, 0, 1));
+    EXPECT_FALSE(HasEarlierSyllable(DetailTag::VerseLyricAssign, 2, 1, 2, 0, 0)) << "found in the measure before";
+    EXPECT_TRUE(HasEarlierSyllable(DetailTag::VerseLyricAssign, 3, 1, 2, 0, 3)) << "no verse 3";
+    EXPECT_FALSE(HasEarlierSyllable(DetailTag::VerseLyricAssign, -1, 1, 2, 0, 0)) << "any number";
+    EXPECT_TRUE(HasEarlierSyllable(DetailTag::ChorusLyricAssign, -1, 1, 2, 0, 2));
 }
 
 TEST(LyricHyphens, OneHyphenSitsInTheGapAndMoreComeWhenTheGapIsWide) {
