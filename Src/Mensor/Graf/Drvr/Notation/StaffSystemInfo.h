@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSystemLayout.h"
+#include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
 #include "Mensor/Graf/Drvr/Notation/PageAttachedItems.h"
 #include "Mensor/Graf/Drvr/Notation/SystemGroup.h"
 #include "Mensor/Graf/Output/DisplayList.h"
@@ -233,6 +234,9 @@ public:
     std::vector<MeasureOssiaReport> measureOssias;
     std::vector<PageOssiaReport> pageOssias;
     std::vector<SelectedStaffMeasure> selectedStaffMeasures;
+    // The articulations drawn; one drawn again replaces its report.
+    std::vector<Articulation_Object> articulations;
+    void AddArticulation(const Articulation_Object& report);
 };
 // The report table drawing passes report to: the page view's own, or one that a layout pass made current.
 IMTReportTable& GetCurrentReportTable();
