@@ -13,9 +13,9 @@ namespace {
 
 class MenusTest : public ProgramTest {
 protected:
-    static constexpr UINT kSave = 10006, kPrint = 10028, kPageSetup = 10027, kUndo = 10501, kCut = 10504,
-                          kPageView = 10601, kScrollView = 10602, kZoomIn = 10716, kSelectAll = 10515, kPlay = 9905,
-                          kMidiSetup = 11801, kMainPalette = 30001, kHandGrabber = 33060;
+    static constexpr UINT kSave = 10006, kPrint = 10028, kPageSetup = 10027, kUndo = 10501, kPageView = 10601,
+                          kScrollView = 10602, kZoomIn = 10716, kSelectAll = 10515, kPlay = 9905, kMidiSetup = 11801,
+                          kMainPalette = 30001, kHandGrabber = 33060;
 
     void SetUp() override {
         ProgramTest::SetUp();
@@ -78,16 +78,9 @@ TEST_F(MenusTest, TheMenuBarShowsEveryCommandAndGraysWhatNoSubsystemTakesYet) {
         UINT id;
         bool grayed;
     } items[] = {
-        {u"&File", kSave, false},
-        {u"&File", kPrint, true},
-        {u"&File", kPageSetup, true},
-        {u"&Edit", kUndo, true},
-        {u"&Edit", kCut, true},
-        {u"&View", kPageView, false},
-        {u"&View", kZoomIn, false},
-        {u"&Tools", kHandGrabber, true},
-        {u"&MIDI", kPlay, false},
-        {u"&MIDI", kMidiSetup, true},
+        {u"&File", kSave, false},          {u"&File", kPrint, true},     {u"&File", kPageSetup, true},
+        {u"&Edit", kUndo, true},           {u"&View", kPageView, false}, {u"&View", kZoomIn, false},
+        {u"&Tools", kHandGrabber, false},  {u"&MIDI", kPlay, false},     {u"&MIDI", kMidiSetup, true},
         {u"&Window", kMainPalette, false},
     };
     for (const auto& item : items) {
@@ -132,7 +125,9 @@ TEST_F(MenusTest, TheKeysOfTheMainFrameRunTheirCommands) {
     EXPECT_EQ(GetCurrentDocumentWindow(), nullptr);
 }
 
-TEST_F(MenusTest, ARightClickInTheScoreViewShowsTheContextMenuWithItsItemsStates) {
+// A right click in the score view is the hand grabber's until the button is released; the context menu is the
+// main frame's answer to a context-menu request that reaches it.
+TEST_F(MenusTest, TheMainFramesContextMenuShowsItsItemsStates) {
     CScorvoDoc* document = ProgramTest::Open(WriteTwoPageScore("song.mus"));
     ASSERT_NE(document, nullptr);
     HWND view = View(document)->m_hWnd;
@@ -148,6 +143,9 @@ TEST_F(MenusTest, ARightClickInTheScoreViewShowsTheContextMenuWithItsItemsStates
     const int zoom = GetCurrentZoom();
     ::PostMessageW(view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(40, 40));
     ::PostMessageW(view, WM_RBUTTONUP, 0, MAKELPARAM(40, 40));
+    Pump();
+    EXPECT_EQ(shown, 0) << "the right button ran the hand grabber";
+    ::PostMessageW(Main()->m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view), MAKELPARAM(40, 40));
     Pump();
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(selectAllGrayed) << "selecting arrives with the tools";

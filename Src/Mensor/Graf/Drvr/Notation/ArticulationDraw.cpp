@@ -190,7 +190,7 @@ bool DrawArticulationAssign(const ArticAssign& assign, int n, int32_t x, int32_t
         AddRect(*bounds, recorder.GetBounds());
     if (report) {
         report->SetBoundsFromIntRect(recorder.GetBounds());
-        report->extra = marker.id;
+        report->reportId = marker.id;
         report->entry = entry.entnum;
         report->def = assign.def;
         report->index = static_cast<int16_t>(n);

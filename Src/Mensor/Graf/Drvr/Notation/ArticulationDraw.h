@@ -13,8 +13,9 @@ struct StaffMeasureContext;
 class TENTRY;
 struct EntryGraphics;
 
-// A drawn articulation, as its hit report keeps it (bounds in 1/64 MVPU, extra the object marker's id).
-struct Articulation_Object : Report_Object {
+// A drawn articulation, as its hit report keeps it (bounds in 1/64 MVPU, the report id the object marker's id).
+struct Articulation_Object : ReportClone<Articulation_Object, Report_Object> {
+    int GetToolID() const override { return ReportToolID::Articulation; }
     int16_t staff = 0, measure = 0;
     int32_t entry = 0;
     int16_t def = 0;

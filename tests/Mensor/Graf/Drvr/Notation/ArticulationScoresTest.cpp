@@ -202,7 +202,7 @@ TEST_F(ArticulationTest, EachDrawnArticulationIsReportedWithItsBoundsAndMarker) 
     for (const Articulation_Object& r : reports) {
         EXPECT_EQ(r.staff, 1);
         EXPECT_GT(r.bounds.right, r.bounds.left) << "assignment " << r.index << " of entry " << r.entry;
-        EXPECT_NE(r.extra, 0u);
+        EXPECT_NE(r.reportId, 0u);
     }
     // The chord's two fermatas: the second shows its alternate below the notes; the trill is a run.
     const auto find = [&](int16_t def) {
