@@ -532,7 +532,8 @@ bool WriteWholeFile(LPCWSTR path, const void* bytes, size_t size) {
     }
     RemoveLeftoversBeside(name);
     const std::u16string temp = PathFromUtf8(NameBeside(name));
-    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A file of that name can only be left by an ended process that had this one's number.
+    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;

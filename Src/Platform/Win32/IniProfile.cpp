@@ -528,8 +528,10 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
 }
 
 bool CanReadProfile(LPCWSTR file) {
-    std::string bytes;
-    return ReadFileBytes(file, bytes) != Load::Failed;
+    if (!file || !*file)
+        return true;
+    bool missing = false;
+    return ReadProfile(file, missing) || missing;
 }
 
 ProfileWriteBatch::ProfileWriteBatch(LPCWSTR file) {

@@ -31,7 +31,8 @@ UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWS
 // null: the kept parse of the file is dropped (FALSE).
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file);
 
-// False (GetLastError tells why) when the file exists and cannot be read, so that its reads give the defaults.
+// False (GetLastError tells why) when the named file exists and cannot be read, so that its reads give the
+// defaults.
 bool CanReadProfile(LPCWSTR file);
 
 // Gathers the writes this thread makes to one file until Commit, which makes them all in one replacement of the

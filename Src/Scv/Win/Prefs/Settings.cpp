@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <string>
 
 WCHAR SettingsFilePath[MAX_PATH] = {};
 
@@ -61,15 +60,12 @@ struct Names {
     }
 };
 
+// Until start-up names the settings file there is none to tell of.
 void ReportSettingsFile(UINT messageId, DWORD error) {
-    if (error == reportedError)
+    if (error == reportedError || SettingsFilePath[0] == 0)
         return;
     reportedError = error;
-    std::u16string reason = SystemErrorText(error);
-    if (reason.empty())
-        for (char c : "error " + std::to_string(error))
-            reason += static_cast<char16_t>(c);
-    AlertBox(nullptr, MB_OK | MB_ICONWARNING, messageId, SettingsFilePath, reason.c_str());
+    AlertBox(nullptr, MB_OK | MB_ICONWARNING, messageId, SettingsFilePath, SystemErrorText(error).c_str());
 }
 
 // The result of a write of the settings file: a failure is reported.
