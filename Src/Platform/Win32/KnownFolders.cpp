@@ -67,6 +67,7 @@ std::u16string UserDirectory(const std::string& kind) {
         if (!line.starts_with(key))
             continue;
         line.remove_prefix(key.size());
+        value.clear();
         for (size_t i = 0; i < line.size(); ++i) {
             if (line[i] == '"') {
                 found = true;

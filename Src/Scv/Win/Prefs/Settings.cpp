@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 
 WCHAR SettingsFilePath[MAX_PATH] = {};
 
@@ -39,12 +40,12 @@ constexpr int kCancelCommand = 2;
 
 COLORREF customColors[kCustomColorCount];
 // The error of the settings file last reported, until a save succeeds: the same failure is told once.
-DWORD reportedError = 0;
+std::optional<DWORD> reportedError;
 int openSaves = 0;
 
 void ResetSettings() {
     SettingsFilePath[0] = 0;
-    reportedError = 0;
+    reportedError.reset();
     openSaves = 0;
     std::fill(std::begin(customColors), std::end(customColors), WhiteColor);
 }
@@ -73,7 +74,7 @@ bool Saved(BOOL written) {
     if (!written)
         ReportSettingsFile(LibraryString::SettingsNotSavedAlert, GetLastError());
     else if (openSaves == 0)
-        reportedError = 0;
+        reportedError.reset();
     return written;
 }
 
