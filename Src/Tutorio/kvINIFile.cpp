@@ -179,29 +179,20 @@ bool kvINIFile::DeleteSection(const CharString& name) {
 bool kvINIFile::Save() {
     if (!changed || !HasPath())
         return true;
-    bool readOnly = IsReadOnly();
-    if (Exists(true) && readOnly)
-        SetReadOnly(false);
-    if (!Create(-1))
-        return false;
-    bool complete = true;
+    CharString text;
     for (const INISection& s : sections) {
-        CharString header = CharString::Format("[%s]\n", s.name.GetText());
-        complete = WriteString(header) == header.GetLength() && complete;
+        text.Append(CharString::Format("[%s]\n", s.name.GetText()));
         for (const TKeyValuePair& pair : s.pairs) {
             if (pair.key.IsEmpty())
                 continue;
-            CharString entry(pair.key);
-            entry.Append('=');
-            entry.Append(pair.value);
-            entry.Append('\n');
-            complete = WriteString(entry) == entry.GetLength() && complete;
+            text.Append(pair.key);
+            text.Append('=');
+            text.Append(pair.value);
+            text.Append('\n');
         }
     }
-    complete = Flush() && complete;
-    Close();
-    if (readOnly)
-        SetReadOnly(true);
+    // The file is replaced as a whole and keeps its mode: a read-only file stays read-only.
+    const bool complete = ReplaceContent(text.GetText(), text.GetLength());
     // A write that did not reach the file leaves the INI changed, so that the next save tries again.
     if (complete)
         changed = 0;

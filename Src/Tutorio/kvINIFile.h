@@ -46,7 +46,8 @@ public:
     // Removes the first section of that name with its pairs.
     bool DeleteSection(const CharString& name);
 
-    // Writes the file when something changed; true when nothing is left unwritten.
+    // Writes the file when something changed, in one replacement of it (a failed save leaves it as it was); true
+    // when nothing is left unwritten.
     bool Save();
     bool IsChanged() const { return changed != 0; }
     const std::vector<INISection>& GetSections() const { return sections; }

@@ -1,9 +1,13 @@
 #include "Tutorio/kvINIFile.h"
 
 #include "support/CleanState.h"
+#include "support/FileFaults.h"
 #include "support/ScratchFolder.h"
 
+#include <cerrno>
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -167,6 +171,21 @@ TEST_F(kvINIFileTest, ASaveThatCannotCreateTheFileStaysChanged) {
     ini.SetInt(CharString("A"), CharString("x"), 2);
     EXPECT_FALSE(ini.Save());
     EXPECT_TRUE(ini.IsChanged());
+}
+
+TEST_F(kvINIFileTest, ASaveThatFailsKeepsThePreviousFile) {
+    folder.Write("test.ini", "[A]\nx=1\n");
+    kvINIFile ini(Path());
+    ini.SetInt(CharString("A"), CharString("x"), 2);
+    for (const FileOperation failing : {FileOperation::Write, FileOperation::Flush, FileOperation::Rename}) {
+        FileFaults faults({{failing, 0, ENOSPC}});
+        EXPECT_FALSE(ini.Save()) << static_cast<int>(failing);
+        EXPECT_EQ(folder.Read("test.ini"), "[A]\nx=1\n") << static_cast<int>(failing);
+        EXPECT_TRUE(ini.IsChanged());
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+    EXPECT_TRUE(ini.Save());
+    EXPECT_EQ(folder.Read("test.ini"), "[A]\nx=2\n");
 }
 
 TEST_F(kvINIFileTest, AnIniWithoutChangesIsNotWritten) {

@@ -6,11 +6,15 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <signal.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -191,6 +195,36 @@ uint32_t RandomValue() {
 std::string NameBeside(const std::string& path) {
     static std::atomic<unsigned> counter{0};
     return path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
+// The writers' files beside path that their processes left behind when they ended mid-write: a name NameBeside
+// gave, of a process that is gone.
+void RemoveLeftoversBeside(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    const size_t slash = path.find_last_of('/');
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".~";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view entryName(entry->d_name);
+        if (!entryName.starts_with(prefix))
+            continue;
+        // "<pid>-<number>"
+        const char* end = entryName.data() + entryName.size();
+        unsigned long pid = 0, number = 0;
+        const auto [afterPid, pidError] = std::from_chars(entryName.data() + prefix.size(), end, pid);
+        if (pidError != std::errc() || afterPid == end || *afterPid != '-')
+            continue;
+        const auto [afterNumber, numberError] = std::from_chars(afterPid + 1, end, number);
+        if (numberError != std::errc() || afterNumber != end)
+            continue;
+        if (pid == 0 || pid == static_cast<unsigned long>(::getpid()) || ::kill(static_cast<pid_t>(pid), 0) == 0 ||
+            errno != ESRCH)
+            continue;
+        ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 // The replacement takes the replaced file's mode and, where the process may give them, its owner and group.
@@ -487,18 +521,29 @@ DWORD GetFileAttributesW(LPCWSTR path) {
 
 bool WriteWholeFile(LPCWSTR path, const void* bytes, size_t size) {
     std::string name;
-    if (!path || size > UINT32_MAX || !ToUtf8(path, name))
+    if (!path || !ToUtf8(path, name))
         return false;
+    if (size > UINT32_MAX)
+        return Fail(EFBIG);
+    // The new content is made beside the file a link names, so that it replaces that file in one rename.
+    if (char* real = ::realpath(name.c_str(), nullptr)) {
+        name = real;
+        std::free(real);
+    }
+    RemoveLeftoversBeside(name);
     const std::u16string temp = PathFromUtf8(NameBeside(name));
+    // A file of that name can only be left by an ended process that had this one's number.
     HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
     bool ok = WriteFile(h, bytes, static_cast<DWORD>(size), &written, nullptr) && written == size;
     ok = CloseHandle(h) && ok;
-    if (ok && MoveFileExW(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING))
+    if (ok && ReplaceFileW(path, temp.c_str(), nullptr, 0, nullptr, nullptr))
         return true;
+    const DWORD error = lastError;
     DeleteFileW(temp.c_str());
+    lastError = error;
     return false;
 }
 

@@ -81,8 +81,10 @@ BOOL CreateHardLinkW(LPCWSTR newName, LPCWSTR existing, void* security);
 // A file is never copied onto itself (that would empty it); fails instead.
 BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists);
 DWORD GetFileAttributesW(LPCWSTR path);
-// Replaces the file's whole content in one step: the bytes go to a new file beside it, which is then renamed
-// over it. False (the file as it was) when that cannot be done.
+// Replaces the file's whole content in one step: the bytes go to a new file beside it (beside the file a link
+// names), which then takes its place as ReplaceFileW does (the link, mode and owner kept). The new files that
+// writers of processes now gone left beside it are removed first. False (the file as it was; GetLastError tells
+// why) when that cannot be done.
 bool WriteWholeFile(LPCWSTR path, const void* bytes, size_t size);
 // One folder; fails (ERROR_ALREADY_EXISTS) when it exists, and when the folder above it is missing.
 BOOL CreateDirectoryW(LPCWSTR path, void* security);

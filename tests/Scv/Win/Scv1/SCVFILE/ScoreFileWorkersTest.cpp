@@ -22,8 +22,10 @@
 #include "Mensor/File/TransportFile.h"
 #include "Mensor/File/UndoState.h"
 #include "support/CleanState.h"
+#include "support/FileFaults.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
+#include "support/SmallFileSystem.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -123,39 +125,6 @@ TEST_F(ScoreFileWorkersTest, AFailedSaveLeavesThePreviousFileAndNoTemporaryFile)
     fs::remove(folder.Path() / "~scvsave.tmp");
     EXPECT_EQ(Names(), (std::vector<std::string>{"picture.bmp", "slot.preset", "song.scv"}));
 }
-
-// The file services fail chosen calls: the nth call (from 1) of an operation kind, or every one of them (nth 0).
-class FileFaults {
-public:
-    struct Rule {
-        FileOperation operation;
-        int nth;
-        int error;
-    };
-    explicit FileFaults(std::vector<Rule> failing = {}) : rules(std::move(failing)) {
-        current = this;
-        SetFileFaultCheck(Check);
-    }
-    ~FileFaults() {
-        SetFileFaultCheck(nullptr);
-        current = nullptr;
-    }
-    FileFaults(const FileFaults&) = delete;
-    FileFaults& operator=(const FileFaults&) = delete;
-    int Count(FileOperation operation) const { return counts[static_cast<int>(operation)]; }
-
-private:
-    static int Check(FileOperation operation) {
-        const int n = ++current->counts[static_cast<int>(operation)];
-        for (const Rule& rule : current->rules)
-            if (rule.operation == operation && (rule.nth == 0 || rule.nth == n))
-                return rule.error;
-        return 0;
-    }
-    static inline FileFaults* current = nullptr;
-    std::vector<Rule> rules;
-    int counts[8] = {};
-};
 
 TEST_F(ScoreFileWorkersTest, ASaveThatFailsAnywhereKeepsThePreviousFileAndTheOlderBackup) {
     int writes = 0, closes = 0;
@@ -264,31 +233,6 @@ TEST_F(ScoreFileWorkersTest, ASaveKeepsTheTargetsModeOwnerAndLink) {
         real.push_back(entry.path().filename().string());
     EXPECT_EQ(real, std::vector<std::string>{"song.scv"});
 }
-
-// A file system of its own, small enough to fill; root mounts it, anyone else skips what needs it.
-class SmallFileSystem {
-public:
-    explicit SmallFileSystem(const fs::path& at) : path(at) {
-        fs::create_directory(path);
-        mounted = std::system(("mount -t tmpfs -o size=512k tmpfs '" + path.string() + "' 2>/dev/null").c_str()) == 0;
-    }
-    ~SmallFileSystem() {
-        if (mounted)
-            (void)std::system(("umount '" + path.string() + "'").c_str());
-    }
-    SmallFileSystem(const SmallFileSystem&) = delete;
-    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-    // Fills what is left but a few bytes with a file of its own.
-    void Fill() const {
-        std::ofstream filler(path / "filler", std::ios::binary);
-        const std::string block(4096, 'f');
-        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush())
-            ;
-    }
-
-    fs::path path;
-    bool mounted = false;
-};
 
 TEST_F(ScoreFileWorkersTest, ASaveOnAFullDiskKeepsThePreviousFileAndBackup) {
     SmallFileSystem disk(folder.Path() / "disk");
