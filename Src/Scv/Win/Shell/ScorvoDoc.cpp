@@ -113,15 +113,16 @@ void CScorvoDoc::OnWindowNew() {
 void CScorvoDoc::OnExportPdf() {
     const int16_t previous = GetCurrentDocumentNumber();
     SetCurrentDocument(documentKey_);
-    // Every page of the current part into one PDF file, in black.
+    // Every page of the current part into one PDF file, whole pages in black.
     ExportPageSettings settings;
     settings.InitDefaults(1);
     settings.firstPage = settings.lastPage = 0;
+    settings.drawWholePages = 1;
     settings.colour = 0;
     PostScriptExportOptions options;
     options.InitDefaults();
     ExportPDF exporter(settings, options);
-    exporter.Export(GetGState().outputType);
+    exporter.Export(GetGState().outputType, true);
     if (previous > 0)
         SetCurrentDocument(previous);
 }

@@ -1,11 +1,13 @@
 // The print command of a score window through the print dialog (its printer, range, page list and sheet choices)
 // onto the "file" printer, and the page set-up dialog's printer, paper and orientation.
 #include "Mensor/Graf/Drvr/Layout/KeyInEffect.h"
+#include "Mensor/Graf/Output/OffscreenBitmap.h"
 #include "Platform/Gdi/GdiPrinter.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/ExportOptionsDialog.h"
 #include "Scv/PrintDialogs.h"
 #include "Scv/Printing.h"
 #include "ProgramFixture.h"
@@ -246,4 +248,69 @@ TEST_F(PrintDialogsTest, TheExportCommandWritesEveryPageIntoTheChosenPdfAndTheFi
                            [](HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDOK, 0); }));
     EXPECT_EQ(PrintedPdfPages(asked), 2);
     EXPECT_EQ(GetPrinterSettings().destination, std::string(kFilePrinterName) + ":" + asked);
+}
+
+TEST(ExportFileNameTest, TheFirstHashesBecomeThePageNumberAndTheKindGivesAMissingExtension) {
+    struct Case {
+        const char16_t* typed;
+        int32_t kind;
+        const char16_t* pattern;
+        bool numbered;
+    } cases[] = {
+        {u"Score#.tif", GraphicKind::Tiff, u"Score%3.3d.tif", true},
+        {u"A##B", GraphicKind::Tiff, u"A%3.3dB.tif", true},
+        {u"plain", GraphicKind::Png, u"plain.png", false},
+        {u"dot.", GraphicKind::Png, u"dot.", false},
+        {u"#a#.jpg", GraphicKind::Jpeg, u"%3.3da#.jpg", true},
+    };
+    for (const Case& c : cases) {
+        bool numbered = !c.numbered;
+        EXPECT_EQ(PrepareExportFileName(c.typed, c.kind, numbered), c.pattern) << Utf16ToUtf8(c.typed);
+        EXPECT_EQ(numbered, c.numbered) << Utf16ToUtf8(c.typed);
+    }
+}
+
+TEST_F(PrintDialogsTest, TheExportOptionsChooseTheFormatTheFilesAndAResolutionThatFits) {
+    // A region 30 inches wide keeps bitmaps within 32767 pixels up to (32767 / 8640) x 288 dpi: 800 in hundreds.
+    const RECT wide{0, 30 * 288, 30 * 288, 0};
+    EXPECT_EQ(MaxExportResolution(&wide, 1), 800);
+
+    auto* ui = dynamic_cast<RecordingUiService*>(&GetUiService());
+    ASSERT_NE(ui, nullptr);
+    int32_t kind = GraphicKind::Pdf;
+    ExportPageSettings settings;
+    settings.InitDefaults(1);
+    PostScriptExportOptions options;
+    options.InitDefaults();
+    std::string name;
+    bool pdfNamesNoFile = false, tiffHasResolution = false;
+    WindowCore::SetDialogRobot([&](HWND dialog, int id) {
+        if (id != kExportOptionsTemplate)
+            return;
+        name = DialogItemText(dialog, 13);
+        pdfNamesNoFile = !DialogEnabled(dialog, 13) && !DialogEnabled(dialog, 21) && !DialogEnabled(dialog, 17);
+        SendDlgItemMessageW(dialog, 5, CB_SETCURSEL, 3, 0);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(5, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 5)));
+        tiffHasResolution = DialogEnabled(dialog, 21) && DialogEnabled(dialog, 13) && !DialogEnabled(dialog, 16);
+        DialogChoose(dialog, 21, u"1200");
+        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(ui->messages.size(), 1u) << "1200 dpi is too much for the region";
+        DialogChoose(dialog, 21, u"600");
+        DialogClick(dialog, 12);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, 14), BST_UNCHECKED);
+        SetDlgItemTextA(dialog, 13, (folder.File("out") + "#").c_str());
+        EXPECT_FALSE(DialogEnabled(dialog, 7)) << "a region is exported alone";
+        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    ui->messages.clear();
+    ASSERT_TRUE(RunExportOptionsDialog(nullptr, kind, settings, options, &wide, true));
+    WindowCore::SetDialogRobot(nullptr);
+    EXPECT_TRUE(name.ends_with("print#.pdf")) << name;
+    EXPECT_TRUE(pdfNamesNoFile);
+    EXPECT_TRUE(tiffHasResolution);
+    EXPECT_EQ(kind, GraphicKind::Tiff);
+    EXPECT_EQ(settings.resolution, 600);
+    EXPECT_EQ(GetExportOptions().resolution, 600);
+    EXPECT_EQ(Utf16ToUtf8(settings.pattern), folder.File("out") + "%3.3d.tif");
+    EXPECT_EQ(settings.numbered, 1);
 }
