@@ -28,7 +28,7 @@ constexpr int kExportResolutionPopup = 21;
 constexpr UINT kExportFormatList = 1070, kExportResolutionList = 1071;
 // The kinds of the format popup's items, in order.
 constexpr std::array<int32_t, 5> kExportFormatKinds = {GraphicKind::Pdf, GraphicKind::Jpeg, GraphicKind::Png,
-                                                 GraphicKind::Tiff, GraphicKind::Eps};
+                                                       GraphicKind::Tiff, GraphicKind::Eps};
 // A bitmap's side stays within this many pixels.
 constexpr double kExportMaxBitmapSide = 32767;
 constexpr int32_t kExportMvpuPerInch = 288;
@@ -72,8 +72,9 @@ std::u16string DefaultExportName(int32_t kind) {
 
 int32_t ExportSelectedKind(HWND dialog) {
     const LRESULT index = SendDlgItemMessageW(dialog, kExportFormatPopup, CB_GETCURSEL, 0, 0);
-    return index >= 0 && static_cast<size_t>(index) < kExportFormatKinds.size() ? kExportFormatKinds[static_cast<size_t>(index)]
-                                                                            : GraphicKind::Pdf;
+    return index >= 0 && static_cast<size_t>(index) < kExportFormatKinds.size()
+               ? kExportFormatKinds[static_cast<size_t>(index)]
+               : GraphicKind::Pdf;
 }
 
 // The popup's items are numbers of dots per inch.
@@ -98,7 +99,8 @@ void ExportApplyKind(HWND dialog, const ExportDialogData& data, bool changed) {
                       kind == GraphicKind::Tiff || kind == GraphicKind::Pict || kind == GraphicKind::Jpeg ||
                           kind == GraphicKind::Png);
     if (changed)
-        CheckRadioButton(dialog, kExportAllPages, kExportPageRange, data.region || !pdf ? kExportPageRange : kExportAllPages);
+        CheckRadioButton(dialog, kExportAllPages, kExportPageRange,
+                         data.region || !pdf ? kExportPageRange : kExportAllPages);
     WCHAR name[kExportPathSize] = {};
     GetDlgItemTextW(dialog, kExportFileName, name, kExportPathSize);
     if (ExportHasExtension(name))
@@ -107,13 +109,13 @@ void ExportApplyKind(HWND dialog, const ExportDialogData& data, bool changed) {
 
 void InitExportDialog(HWND dialog, ExportDialogData& data) {
     const ExportPageSettings& s = *data.settings;
-    SetWindowTextW(dialog, CachedStringResource(data.region ? LibraryString::ExportRegionTitle
-                                                            : LibraryString::ExportPagesTitle)
-                               .c_str());
+    SetWindowTextW(
+        dialog,
+        CachedStringResource(data.region ? LibraryString::ExportRegionTitle : LibraryString::ExportPagesTitle).c_str());
     FillComboFromResource(dialog, kExportFormatPopup, kExportFormatList);
     const auto at = std::find(kExportFormatKinds.begin(), kExportFormatKinds.end(), data.kind);
-    SendDlgItemMessageW(dialog, kExportFormatPopup, CB_SETCURSEL, at == kExportFormatKinds.end() ? 0 : at - kExportFormatKinds.begin(),
-                        0);
+    SendDlgItemMessageW(dialog, kExportFormatPopup, CB_SETCURSEL,
+                        at == kExportFormatKinds.end() ? 0 : at - kExportFormatKinds.begin(), 0);
     FillComboFromResource(dialog, kExportResolutionPopup, kExportResolutionList);
     const std::u16string resolution = Utf8ToUtf16(std::to_string(s.resolution));
     SendDlgItemMessageW(dialog, kExportResolutionPopup, CB_SELECTSTRING, static_cast<WPARAM>(-1),
@@ -169,7 +171,8 @@ bool ReadExportDialog(HWND dialog, ExportDialogData& data) {
     };
     PostScriptExportOptions& ps = *data.options;
     ps.includeFonts = checkedAndEnabled(kExportIncludeFonts);
-    ps.epsFlags = kind == GraphicKind::Eps ? static_cast<int16_t>(1 | (checkedAndEnabled(kExportTiffPreview) ? 2 : 0)) : 0;
+    ps.epsFlags =
+        kind == GraphicKind::Eps ? static_cast<int16_t>(1 | (checkedAndEnabled(kExportTiffPreview) ? 2 : 0)) : 0;
     ExportOptions& options = GetExportOptions();
     options.epsTiffPreview = IsDlgButtonChecked(dialog, kExportTiffPreview) == BST_CHECKED;
     options.includeFonts = IsDlgButtonChecked(dialog, kExportIncludeFonts) == BST_CHECKED;

@@ -265,8 +265,8 @@ bool RunPrintScoreDialog(PrintSettingsRecord& settings, std::unique_ptr<GdiDC>& 
     PrintDialogData data;
     data.settings = &edited;
     data.pageCount = static_cast<int16_t>(std::max(1, PageSpec::CountPages()));
-    if (RunModalDialog(kPrintDialogTemplate, PrintDialogProc, MainWindowHandle(), &data,
-                       AfxGetResourceHandle()) != IDOK)
+    if (RunModalDialog(kPrintDialogTemplate, PrintDialogProc, MainWindowHandle(), &data, AfxGetResourceHandle()) !=
+        IDOK)
         return false;
     if (data.destination == kFilePrinterName && !AskPrintFile(data.destination))
         return false;
@@ -281,8 +281,7 @@ bool RunPrintScoreDialog(PrintSettingsRecord& settings, std::unique_ptr<GdiDC>& 
 bool RunPageSetupDialog() {
     PageSetupData data;
     data.setup = GetPrinterSettings();
-    if (RunModalDialog(kPageSetupTemplate, PageSetupProc, MainWindowHandle(), &data,
-                       AfxGetResourceHandle()) != IDOK)
+    if (RunModalDialog(kPageSetupTemplate, PageSetupProc, MainWindowHandle(), &data, AfxGetResourceHandle()) != IDOK)
         return false;
     SetPrinterSettings(data.setup);
     return true;

@@ -17,7 +17,7 @@ struct PaperSize {
     const char* name;
     double width, height;
 };
-inline constexpr PaperSize kPaperSizes[] = {{"Letter", 612, 792},    {"Legal", 612, 1008},  {"Tabloid", 792, 1224},
+inline constexpr PaperSize kPaperSizes[] = {{"Letter", 612, 792},    {"Legal", 612, 1008},   {"Tabloid", 792, 1224},
                                             {"A3", 841.89, 1190.55}, {"A4", 595.28, 841.89}, {"A5", 419.53, 595.28}};
 
 // Runs the print dialog over the settings; with OK the settings take the dialog's values, the chosen printer becomes

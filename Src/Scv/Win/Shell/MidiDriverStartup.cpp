@@ -1,7 +1,7 @@
 #include "Scv/Win/Shell/MidiDriverStartup.h"
-#include "Scv/Win/Shell/WarningDialogs.h"
 #include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Scv/Win/Shell/WarningDialogs.h"
 
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/MidiDriver.h"

@@ -13,6 +13,8 @@
 #include "Platform/Win32/InstanceChannel.h"
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/UiService.h"
+#include "Scv/PrintDialogs.h"
+#include "Scv/Printing.h"
 #include "Scv/Win/Prefs/CommandLine.h"
 #include "Scv/Win/Prefs/Folders.h"
 #include "Scv/Win/Prefs/FontInstallation.h"
@@ -27,8 +29,6 @@
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/WarningDialogs.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
-#include "Scv/PrintDialogs.h"
-#include "Scv/Printing.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "Scv/Win/Shell/ScorvoDoc.h"
 
-#include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/FileKinds.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Post/GraphicExport.h"

@@ -1,5 +1,6 @@
 // The print command of a score window through the print dialog (its printer, range, page list and sheet choices)
 // onto the "file" printer, and the page set-up dialog's printer, paper and orientation.
+#include "Scv/PrintDialogs.h"
 #include "Mensor/Graf/Drvr/Layout/KeyInEffect.h"
 #include "Mensor/Graf/Output/OffscreenBitmap.h"
 #include "Platform/Gdi/GdiPrinter.h"
@@ -7,10 +8,9 @@
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WinMessages.h"
-#include "Scv/ExportOptionsDialog.h"
-#include "Scv/PrintDialogs.h"
-#include "Scv/Printing.h"
 #include "ProgramFixture.h"
+#include "Scv/ExportOptionsDialog.h"
+#include "Scv/Printing.h"
 #include "support/RunCommand.h"
 
 #include <gtest/gtest.h>
@@ -48,8 +48,8 @@ std::string DialogSelectedEntry(HWND dialog, int id) {
 }
 
 void DialogChoose(HWND dialog, int id, const char16_t* entry) {
-    const LRESULT index = SendDlgItemMessageW(dialog, id, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                              reinterpret_cast<LPARAM>(entry));
+    const LRESULT index =
+        SendDlgItemMessageW(dialog, id, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(entry));
     ASSERT_GE(index, 0);
     SendDlgItemMessageW(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
@@ -257,10 +257,8 @@ TEST(ExportFileNameTest, TheFirstHashesBecomeThePageNumberAndTheKindGivesAMissin
         const char16_t* pattern;
         bool numbered;
     } cases[] = {
-        {u"Score#.tif", GraphicKind::Tiff, u"Score%3.3d.tif", true},
-        {u"A##B", GraphicKind::Tiff, u"A%3.3dB.tif", true},
-        {u"plain", GraphicKind::Png, u"plain.png", false},
-        {u"dot.", GraphicKind::Png, u"dot.", false},
+        {u"Score#.tif", GraphicKind::Tiff, u"Score%3.3d.tif", true}, {u"A##B", GraphicKind::Tiff, u"A%3.3dB.tif", true},
+        {u"plain", GraphicKind::Png, u"plain.png", false},           {u"dot.", GraphicKind::Png, u"dot.", false},
         {u"#a#.jpg", GraphicKind::Jpeg, u"%3.3da#.jpg", true},
     };
     for (const Case& c : cases) {
