@@ -43,6 +43,10 @@ struct ExportDialogData {
     PostScriptExportOptions* options;
     const RECT* region;
     bool pageRangeAllowed;
+
+    void Init(HWND dialog);
+    bool Read(HWND dialog);
+    int Command(HWND dialog, int id, int code);
 };
 
 bool ExportHasExtension(const std::u16string& name) {
@@ -107,13 +111,13 @@ void ExportApplyKind(HWND dialog, const ExportDialogData& data, bool changed) {
         SetDlgItemTextW(dialog, kExportFileName, ExportWithExtension(name, kind).c_str());
 }
 
-void InitExportDialog(HWND dialog, ExportDialogData& data) {
-    const ExportPageSettings& s = *data.settings;
+void ExportDialogData::Init(HWND dialog) {
+    const ExportPageSettings& s = *settings;
     SetWindowTextW(
         dialog,
-        CachedStringResource(data.region ? LibraryString::ExportRegionTitle : LibraryString::ExportPagesTitle).c_str());
+        CachedStringResource(region ? LibraryString::ExportRegionTitle : LibraryString::ExportPagesTitle).c_str());
     FillComboFromResource(dialog, kExportFormatPopup, kExportFormatList);
-    const auto at = std::find(kExportFormatKinds.begin(), kExportFormatKinds.end(), data.kind);
+    const auto at = std::find(kExportFormatKinds.begin(), kExportFormatKinds.end(), kind);
     SendDlgItemMessageW(dialog, kExportFormatPopup, CB_SETCURSEL,
                         at == kExportFormatKinds.end() ? 0 : at - kExportFormatKinds.begin(), 0);
     FillComboFromResource(dialog, kExportResolutionPopup, kExportResolutionList);
@@ -122,23 +126,22 @@ void InitExportDialog(HWND dialog, ExportDialogData& data) {
                         reinterpret_cast<LPARAM>(resolution.c_str()));
     SetDlgItemShort(dialog, kExportFirstPage, s.firstPage);
     SetDlgItemShort(dialog, kExportLastPage, s.lastPage);
-    const bool range = data.region || (s.firstPage != 0 && data.kind != GraphicKind::Pdf);
+    const bool range = region || (s.firstPage != 0 && kind != GraphicKind::Pdf);
     CheckRadioButton(dialog, kExportAllPages, kExportPageRange, range ? kExportPageRange : kExportAllPages);
     CheckDlgButton(dialog, kExportAskEachFile, BST_CHECKED);
-    const ExportOptions& options = GetExportOptions();
-    CheckDlgButton(dialog, kExportIncludeFonts, data.options->includeFonts != 0);
-    CheckDlgButton(dialog, kExportTiffPreview, (data.options->epsFlags & 2) != 0);
-    CheckDlgButton(dialog, kExportPageDriverFlag, options.pageDriverFlag != 0);
-    SetDlgItemTextW(dialog, kExportFileName, DefaultExportName(data.kind).c_str());
-    ExportApplyKind(dialog, data, false);
-    if (data.region || !data.pageRangeAllowed)
+    CheckDlgButton(dialog, kExportIncludeFonts, options->includeFonts != 0);
+    CheckDlgButton(dialog, kExportTiffPreview, (options->epsFlags & 2) != 0);
+    CheckDlgButton(dialog, kExportPageDriverFlag, GetExportOptions().pageDriverFlag != 0);
+    SetDlgItemTextW(dialog, kExportFileName, DefaultExportName(kind).c_str());
+    ExportApplyKind(dialog, *this, false);
+    if (region || !pageRangeAllowed)
         for (int id : {kExportAllPages, kExportPageRange, kExportFirstPage, kExportLastPage})
             DisableDlgItem(dialog, id);
 }
 
-bool ReadExportDialog(HWND dialog, ExportDialogData& data) {
-    ExportPageSettings& s = *data.settings;
-    const int32_t kind = ExportSelectedKind(dialog);
+bool ExportDialogData::Read(HWND dialog) {
+    ExportPageSettings& s = *settings;
+    const int32_t chosen = ExportSelectedKind(dialog);
     const int32_t resolution = ExportSelectedResolution(dialog);
     if (resolution <= 0) {
         AlertBox(dialog, MB_ICONEXCLAMATION, LibraryString::ExportNoResolutionAlert);
@@ -146,21 +149,21 @@ bool ReadExportDialog(HWND dialog, ExportDialogData& data) {
     }
     const bool all = IsDlgButtonChecked(dialog, kExportAllPages) == BST_CHECKED;
     const int16_t first = all ? 0 : GetDlgItemShort(dialog, kExportFirstPage);
-    const int32_t largest = MaxExportResolution(data.region, first);
+    const int32_t largest = MaxExportResolution(region, first);
     if (largest < resolution) {
         AlertBox(dialog, MB_ICONEXCLAMATION, LibraryString::ExportResolutionTooLargeAlert, largest);
         return false;
     }
     s.firstPage = first;
     s.lastPage = all ? 0 : GetDlgItemShort(dialog, kExportLastPage);
-    s.resolution = static_cast<int16_t>(kind == GraphicKind::Pdf ? 72 : resolution);
+    s.resolution = static_cast<int16_t>(chosen == GraphicKind::Pdf ? 72 : resolution);
     s.pattern[0] = 0;
     s.numbered = 0;
     if (IsDlgButtonChecked(dialog, kExportUseFileName) == BST_CHECKED && IsDlgItemEnabled(dialog, kExportFileName)) {
         WCHAR typed[kExportPathSize] = {};
         GetDlgItemTextW(dialog, kExportFileName, typed, kExportPathSize);
         bool numbered = false;
-        const std::u16string pattern = PrepareExportFileName(typed, kind, numbered);
+        const std::u16string pattern = PrepareExportFileName(typed, chosen, numbered);
         const size_t n = std::min<size_t>(pattern.size(), kExportPathSize - 1);
         pattern.copy(s.pattern, n);
         s.pattern[n] = 0;
@@ -169,50 +172,28 @@ bool ReadExportDialog(HWND dialog, ExportDialogData& data) {
     auto checkedAndEnabled = [dialog](int id) {
         return IsDlgItemEnabled(dialog, id) && IsDlgButtonChecked(dialog, id) == BST_CHECKED;
     };
-    PostScriptExportOptions& ps = *data.options;
+    PostScriptExportOptions& ps = *options;
     ps.includeFonts = checkedAndEnabled(kExportIncludeFonts);
     ps.epsFlags =
-        kind == GraphicKind::Eps ? static_cast<int16_t>(1 | (checkedAndEnabled(kExportTiffPreview) ? 2 : 0)) : 0;
-    ExportOptions& options = GetExportOptions();
-    options.epsTiffPreview = IsDlgButtonChecked(dialog, kExportTiffPreview) == BST_CHECKED;
-    options.includeFonts = IsDlgButtonChecked(dialog, kExportIncludeFonts) == BST_CHECKED;
-    options.pageDriverFlag = IsDlgButtonChecked(dialog, kExportPageDriverFlag) == BST_CHECKED;
-    options.resolution = static_cast<int16_t>(resolution);
-    data.kind = kind;
+        chosen == GraphicKind::Eps ? static_cast<int16_t>(1 | (checkedAndEnabled(kExportTiffPreview) ? 2 : 0)) : 0;
+    ExportOptions& program = GetExportOptions();
+    program.epsTiffPreview = IsDlgButtonChecked(dialog, kExportTiffPreview) == BST_CHECKED;
+    program.includeFonts = IsDlgButtonChecked(dialog, kExportIncludeFonts) == BST_CHECKED;
+    program.pageDriverFlag = IsDlgButtonChecked(dialog, kExportPageDriverFlag) == BST_CHECKED;
+    program.resolution = static_cast<int16_t>(resolution);
+    kind = chosen;
     return true;
 }
 
-int ExportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
-    auto* data = static_cast<ExportDialogData*>(userData);
-    if (!data)
-        return 0;
-    if (message == WM_INITDIALOG) {
-        InitExportDialog(dialog, *data);
-        return 1;
+int ExportDialogData::Command(HWND dialog, int id, int code) {
+    if (id == kExportFormatPopup && code == CBN_SELCHANGE)
+        ExportApplyKind(dialog, *this, true);
+    // One of the two, never both.
+    if (id == kExportUseFileName || id == kExportAskEachFile) {
+        CheckDlgButton(dialog, kExportUseFileName, id == kExportUseFileName ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, kExportAskEachFile, id == kExportAskEachFile ? BST_CHECKED : BST_UNCHECKED);
     }
-    if (message != WM_COMMAND)
-        return 0;
-    switch (LOWORD(wParam)) {
-    case kExportFormatPopup:
-        if (HIWORD(wParam) == CBN_SELCHANGE)
-            ExportApplyKind(dialog, *data, true);
-        return 1;
-    case kExportUseFileName:
-    case kExportAskEachFile:
-        // One of the two, never both.
-        CheckDlgButton(dialog, kExportUseFileName, LOWORD(wParam) == kExportUseFileName ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(dialog, kExportAskEachFile, LOWORD(wParam) == kExportAskEachFile ? BST_CHECKED : BST_UNCHECKED);
-        return 1;
-    case IDOK:
-        if (ReadExportDialog(dialog, *data))
-            EndDialogWithResult(dialog, IDOK);
-        return 1;
-    case IDCANCEL:
-        EndDialogWithResult(dialog, IDCANCEL);
-        return 1;
-    default:
-        return 0;
-    }
+    return id == kExportFormatPopup || id == kExportUseFileName || id == kExportAskEachFile;
 }
 
 } // namespace
@@ -246,7 +227,8 @@ int32_t MaxExportResolution(const RECT* region, int16_t page) {
 bool RunExportOptionsDialog(HWND owner, int32_t& kind, ExportPageSettings& settings, PostScriptExportOptions& options,
                             const RECT* region, bool pageRangeAllowed) {
     ExportDialogData data{kind, &settings, &options, region, pageRangeAllowed && !region};
-    if (RunModalDialog(kExportOptionsTemplate, ExportDialogProc, owner, &data, AfxGetResourceHandle()) != IDOK)
+    if (RunModalDialog(kExportOptionsTemplate, RecordDialogCallback<ExportDialogData>, owner, &data,
+                       AfxGetResourceHandle()) != IDOK)
         return false;
     kind = data.kind;
     return true;

@@ -84,6 +84,10 @@ struct PrintDialogData {
     std::vector<std::string> printers;
     std::string destination;
     int16_t pageCount = 1;
+
+    void Init(HWND dialog);
+    bool Read(HWND dialog);
+    int Command(HWND dialog, int id, int code);
 };
 
 // Tiled pages are one to a sheet; only a page to a sheet may be fitted to the paper.
@@ -94,14 +98,14 @@ void EnablePlacement(HWND dialog) {
     SetEnabled(dialog, {kTile, kFitToPaper}, single);
 }
 
-void InitPrintDialog(HWND dialog, PrintDialogData& data) {
-    const PrintSettingsRecord& s = *data.settings;
-    FillPrinters(dialog, data.printers);
+void PrintDialogData::Init(HWND dialog) {
+    const PrintSettingsRecord& s = *settings;
+    FillPrinters(dialog, printers);
     SetDlgItemShort(dialog, kCopies, s.copies);
     SetDlgItemShort(dialog, kFromPage, std::max<int16_t>(s.firstPage, 1));
-    SetDlgItemShort(dialog, kToPage, std::min(s.lastPage, data.pageCount));
+    SetDlgItemShort(dialog, kToPage, std::min(s.lastPage, pageCount));
     // After the page numbers, whose change chooses the range.
-    const bool all = s.firstPage <= 1 && s.lastPage >= data.pageCount;
+    const bool all = s.firstPage <= 1 && s.lastPage >= pageCount;
     CheckRadioButton(dialog, kAllPages, kPageRange, all ? kAllPages : kPageRange);
     SetDlgItemTextA(dialog, kPageList, std::string(s.pageRange, strnlen(s.pageRange, sizeof s.pageRange)).c_str());
     const int sides = s.oddEven == OddEvenPages::OddOnly    ? kOddPages
@@ -119,15 +123,15 @@ void InitPrintDialog(HWND dialog, PrintDialogData& data) {
     EnablePlacement(dialog);
 }
 
-void ReadPrintDialog(HWND dialog, PrintDialogData& data) {
-    PrintSettingsRecord& s = *data.settings;
+bool PrintDialogData::Read(HWND dialog) {
+    PrintSettingsRecord& s = *settings;
     s.copies = std::clamp<int16_t>(GetDlgItemShort(dialog, kCopies), 1, kMaxCopies);
     if (IsDlgButtonChecked(dialog, kPageRange) == BST_CHECKED) {
-        s.firstPage = std::clamp<int16_t>(GetDlgItemShort(dialog, kFromPage), 1, data.pageCount);
-        s.lastPage = std::clamp<int16_t>(GetDlgItemShort(dialog, kToPage), s.firstPage, data.pageCount);
+        s.firstPage = std::clamp<int16_t>(GetDlgItemShort(dialog, kFromPage), 1, pageCount);
+        s.lastPage = std::clamp<int16_t>(GetDlgItemShort(dialog, kToPage), s.firstPage, pageCount);
     } else {
         s.firstPage = 1;
-        s.lastPage = data.pageCount;
+        s.lastPage = pageCount;
     }
     std::memset(s.pageRange, 0, sizeof s.pageRange);
     GetDlgItemTextA(dialog, kPageList, s.pageRange, sizeof s.pageRange);
@@ -144,20 +148,12 @@ void ReadPrintDialog(HWND dialog, PrintDialogData& data) {
     s.cropMarks = checked(kCropMarks);
     s.registrationMarks = checked(kRegistrationMarks);
     s.pageLabel = checked(kPageLabel);
-    data.destination = ChosenDestination(dialog, data.printers);
+    destination = ChosenDestination(dialog, printers);
+    return true;
 }
 
-int PrintDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
-    auto* data = static_cast<PrintDialogData*>(userData);
-    if (!data)
-        return 0;
-    if (message == WM_INITDIALOG) {
-        InitPrintDialog(dialog, *data);
-        return 1;
-    }
-    if (message != WM_COMMAND)
-        return 0;
-    switch (LOWORD(wParam)) {
+int PrintDialogData::Command(HWND dialog, int id, int code) {
+    switch (id) {
     case kTile:
     case kOnePerSheet:
     case kTwoPerSheet:
@@ -166,15 +162,8 @@ int PrintDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* user
         return 1;
     case kFromPage:
     case kToPage:
-        if (HIWORD(wParam) == EN_CHANGE)
+        if (code == EN_CHANGE)
             CheckRadioButton(dialog, kAllPages, kPageRange, kPageRange);
-        return 1;
-    case IDOK:
-        ReadPrintDialog(dialog, *data);
-        EndDialogWithResult(dialog, IDOK);
-        return 1;
-    case IDCANCEL:
-        EndDialogWithResult(dialog, IDCANCEL);
         return 1;
     default:
         return 0;
@@ -196,12 +185,16 @@ bool AskPrintFile(std::string& destination) {
 struct PageSetupData {
     GdiPrinterSetup setup;
     std::vector<std::string> printers;
+
+    void Init(HWND dialog);
+    bool Read(HWND dialog);
+    int Command(HWND, int, int) { return 0; }
 };
 
-void InitPageSetup(HWND dialog, PageSetupData& data) {
-    FillPrinters(dialog, data.printers);
-    const double shorter = std::min(data.setup.paperWidth, data.setup.paperHeight);
-    const double longer = std::max(data.setup.paperWidth, data.setup.paperHeight);
+void PageSetupData::Init(HWND dialog) {
+    FillPrinters(dialog, printers);
+    const double shorter = std::min(setup.paperWidth, setup.paperHeight);
+    const double longer = std::max(setup.paperWidth, setup.paperHeight);
     int selected = -1;
     for (size_t i = 0; i < std::size(kPaperSizes); ++i) {
         AddComboEntry(dialog, kPaperList, kPaperSizes[i].name, static_cast<LPARAM>(i));
@@ -216,13 +209,12 @@ void InitPageSetup(HWND dialog, PageSetupData& data) {
         selected = AddComboEntry(dialog, kPaperList, text, -1) - 1;
     }
     SendDlgItemMessageW(dialog, kPaperList, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
-    const bool landscape = data.setup.paperWidth > data.setup.paperHeight;
+    const bool landscape = setup.paperWidth > setup.paperHeight;
     CheckRadioButton(dialog, kPortrait, kLandscape, landscape ? kLandscape : kPortrait);
 }
 
-void ReadPageSetup(HWND dialog, PageSetupData& data) {
-    GdiPrinterSetup& setup = data.setup;
-    setup.destination = ChosenDestination(dialog, data.printers);
+bool PageSetupData::Read(HWND dialog) {
+    setup.destination = ChosenDestination(dialog, printers);
     const LRESULT index = SendDlgItemMessageW(dialog, kPaperList, CB_GETCURSEL, 0, 0);
     const LRESULT paper = index < 0 ? -1 : SendDlgItemMessageW(dialog, kPaperList, CB_GETITEMDATA, index, 0);
     double shorter = std::min(setup.paperWidth, setup.paperHeight);
@@ -234,28 +226,7 @@ void ReadPageSetup(HWND dialog, PageSetupData& data) {
     const bool landscape = IsDlgButtonChecked(dialog, kLandscape) == BST_CHECKED;
     setup.paperWidth = landscape ? longer : shorter;
     setup.paperHeight = landscape ? shorter : longer;
-}
-
-int PageSetupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
-    auto* data = static_cast<PageSetupData*>(userData);
-    if (!data)
-        return 0;
-    if (message == WM_INITDIALOG) {
-        InitPageSetup(dialog, *data);
-        return 1;
-    }
-    if (message != WM_COMMAND)
-        return 0;
-    if (LOWORD(wParam) == IDOK) {
-        ReadPageSetup(dialog, *data);
-        EndDialogWithResult(dialog, IDOK);
-        return 1;
-    }
-    if (LOWORD(wParam) == IDCANCEL) {
-        EndDialogWithResult(dialog, IDCANCEL);
-        return 1;
-    }
-    return 0;
+    return true;
 }
 
 } // namespace
@@ -265,8 +236,8 @@ bool RunPrintScoreDialog(PrintSettingsRecord& settings, std::unique_ptr<GdiDC>& 
     PrintDialogData data;
     data.settings = &edited;
     data.pageCount = static_cast<int16_t>(std::max(1, PageSpec::CountPages()));
-    if (RunModalDialog(kPrintDialogTemplate, PrintDialogProc, MainWindowHandle(), &data, AfxGetResourceHandle()) !=
-        IDOK)
+    if (RunModalDialog(kPrintDialogTemplate, RecordDialogCallback<PrintDialogData>, MainWindowHandle(), &data,
+                       AfxGetResourceHandle()) != IDOK)
         return false;
     if (data.destination == kFilePrinterName && !AskPrintFile(data.destination))
         return false;
@@ -281,7 +252,8 @@ bool RunPrintScoreDialog(PrintSettingsRecord& settings, std::unique_ptr<GdiDC>& 
 bool RunPageSetupDialog() {
     PageSetupData data;
     data.setup = GetPrinterSettings();
-    if (RunModalDialog(kPageSetupTemplate, PageSetupProc, MainWindowHandle(), &data, AfxGetResourceHandle()) != IDOK)
+    if (RunModalDialog(kPageSetupTemplate, RecordDialogCallback<PageSetupData>, MainWindowHandle(), &data,
+                       AfxGetResourceHandle()) != IDOK)
         return false;
     SetPrinterSettings(data.setup);
     return true;
