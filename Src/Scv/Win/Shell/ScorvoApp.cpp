@@ -13,6 +13,8 @@
 #include "Platform/Win32/InstanceChannel.h"
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/UiService.h"
+#include "Scv/PrintDialogs.h"
+#include "Scv/Printing.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Win/Prefs/CommandLine.h"
 #include "Scv/Win/Prefs/Folders.h"
@@ -26,6 +28,7 @@
 #include "Scv/Win/Shell/Rulers.h"
 #include "Scv/Win/Shell/ScoreDocuments.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
+#include "Scv/Win/Shell/WarningDialogs.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
 #include <cstdio>
@@ -57,6 +60,10 @@ std::u16string WideOf(std::string_view utf8) {
     return wide;
 }
 
+// The framework's print set-up and the program's page set-up.
+constexpr UINT kFramePageSetupCommand = ID_FILE_PRINT_SETUP;
+constexpr UINT kPageSetupCommand = 10027;
+
 } // namespace
 
 SVScorvoApp* GetScorvoApp() {
@@ -66,10 +73,16 @@ SVScorvoApp* GetScorvoApp() {
 BEGIN_MESSAGE_MAP(SVScorvoApp, CWinApp)
 ON_COMMAND(57600, &SVScorvoApp::OnFileNew)
 ON_COMMAND(11905, &SVScorvoApp::OnAppAbout)
+ON_COMMAND(kFramePageSetupCommand, &SVScorvoApp::OnFilePrintSetup)
+ON_COMMAND(kPageSetupCommand, &SVScorvoApp::OnFilePrintSetup)
 ON_COMMAND(65150, &SVScorvoApp::OnNothing)
 ON_COMMAND(65140, &SVScorvoApp::OnNothing)
 ON_COMMAND(65141, &SVScorvoApp::OnNothing)
 END_MESSAGE_MAP()
+
+void SVScorvoApp::OnFilePrintSetup() {
+    RunPageSetupDialog();
+}
 
 SVScorvoApp::SVScorvoApp() : commandLine_(std::make_unique<SVCommandLineInfo>()) {
     theScorvoApp = this;
@@ -149,6 +162,10 @@ BOOL SVScorvoApp::InitInstance() {
     InitUserDataFolders();
     LoadStdProfileSettings(static_cast<UINT>(ReadSettingInt(kMaxPrevFiles, kDefaultRecentFiles)));
     const WaitCursorScope wait;
+
+    InitDefaultPrinter();
+    SetPrintDialogRunner(RunPrintScoreDialog);
+    SetPrintConfirmation(ConfirmConcertPitchPrinting);
 
     docTemplate_ = new SVScvMultiDocTemplate;
     AddDocTemplate(docTemplate_);

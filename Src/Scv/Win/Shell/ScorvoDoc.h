@@ -34,6 +34,7 @@ private:
     void OnFileSaveAs() { Save(true); }
     void OnFileClose();
     void OnWindowNew();
+    void OnExportPdf();
     void OnNothing() {}
 
     int16_t documentKey_ = 0;

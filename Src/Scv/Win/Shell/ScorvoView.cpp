@@ -5,6 +5,7 @@
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/Cursors.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/Printing.h"
 #include "Scv/Tools/ViewInput.h"
 #include "Scv/ViewLists.h"
 #include "Scv/Win/Prefs/InterfaceStyle.h"
@@ -28,6 +29,7 @@ constexpr SettingID NewWinPageDisplayFlags =
 constexpr UINT kLayerFirst = 10633, kLayerLast = 10636;
 constexpr UINT kZoom100 = 10621, kZoom200 = 10620, kZoom400 = 10637, kZoom50 = 10623, kZoom75 = 10622;
 constexpr UINT kZoomIn = 10716, kZoomOut = 10717, kZoomBack = 10625, kFitPage = 10626, kRedraw = 10604;
+constexpr UINT kPrintCommand = 10028;
 
 int16_t PresetZoom(UINT id) {
     switch (id) {
@@ -117,6 +119,7 @@ ON_COMMAND(kZoomBack, &CScorvoView::OnZoomBack)
 ON_COMMAND(kFitPage, &CScorvoView::OnFitPage)
 ON_UPDATE_COMMAND_UI(kFitPage, &CScorvoView::OnUpdatePageViewOnly)
 ON_COMMAND(kRedraw, &CScorvoView::OnRedraw)
+ON_COMMAND(kPrintCommand, &CScorvoView::OnPrint)
 ON_COMMAND(10630, &CScorvoView::OnNothing)
 ON_COMMAND_RANGE(10611, 10619, &CScorvoView::OnNothingRange)
 ON_COMMAND_RANGE(58507, 58508, &CScorvoView::OnNothingRange)
@@ -402,4 +405,9 @@ void CScorvoView::OnRedraw() {
     repaintPending_ = true;
     if (CDocument* document = GetDocument())
         document->UpdateAllViews(nullptr, UpdateHint::PaintNow);
+}
+
+void CScorvoView::OnPrint() {
+    if (PrintDocument(nullptr, PrintMode::DialogAndPrint, nullptr) > 0)
+        OnRedraw();
 }
