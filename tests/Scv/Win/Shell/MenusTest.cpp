@@ -69,7 +69,7 @@ TEST_F(MenusTest, TheMenuBarShowsEveryCommandAndGraysWhatNoSubsystemTakesYet) {
     Open(u"&File");
     EXPECT_TRUE(Grayed(kSave));
     EXPECT_FALSE(Grayed(10003)) << "Open is the main frame's";
-    EXPECT_TRUE(Grayed(kPrint)) << "printing from the menu is not built yet";
+    EXPECT_TRUE(Grayed(kPrint)) << "printing is the score view's";
 
     CScorvoDoc* document = ProgramTest::Open(WriteTwoPageScore("song.mus"));
     ASSERT_NE(document, nullptr);
@@ -78,7 +78,7 @@ TEST_F(MenusTest, TheMenuBarShowsEveryCommandAndGraysWhatNoSubsystemTakesYet) {
         UINT id;
         bool grayed;
     } items[] = {
-        {u"&File", kSave, false},          {u"&File", kPrint, true},     {u"&File", kPageSetup, true},
+        {u"&File", kSave, false},          {u"&File", kPrint, false},    {u"&File", kPageSetup, false},
         {u"&Edit", kUndo, true},           {u"&View", kPageView, false}, {u"&View", kZoomIn, false},
         {u"&Tools", kHandGrabber, false},  {u"&MIDI", kPlay, false},     {u"&MIDI", kMidiSetup, true},
         {u"&Window", kMainPalette, false},
