@@ -227,7 +227,7 @@ public:
     std::vector<GroupBracketReport> groupBrackets;
     std::vector<PageTextReport> pageTexts;
     // The pages the page view shows, as the last arrangement placed them.
-    std::vector<Page_Object> pageObjects;
+    std::vector<ArrangedPage> pageObjects;
     // What the page view's last complete drawing recorded, replayed by its paints until the next rebuild.
     DISPLIST displayList;
     std::vector<MeasureTextReport> measureTexts;
