@@ -78,12 +78,12 @@ const ArrangedPage* FindShown(const std::vector<ArrangedPage>& list, int16_t pag
 }
 
 // The desk of the page view behind its pages, whose paper stays white; the pages are placed from the origin.
-void PaintDesk(const ScoreView& view, GdiDC* memory, const RECT& client, const std::vector<Page_Object>& pages) {
+void PaintDesk(const ScoreView& view, GdiDC* memory, const RECT& client, const std::vector<ArrangedPage>& pages) {
     if (!memory || !view.paintDesk || view.viewMode != ViewMode::Page)
         return;
     view.paintDesk(*memory, client);
     const GState& g = GetGState();
-    for (const Page_Object& shown : pages)
+    for (const ArrangedPage& shown : pages)
         memory->FillRect(shown.device.left + g.originX, shown.device.top + g.originY, shown.device.right + g.originX,
                          shown.device.bottom + g.originY, kWhite);
 }
