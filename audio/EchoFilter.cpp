@@ -4,6 +4,7 @@
 #include "Tutorio/kvFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -16,7 +17,6 @@ constexpr int32_t kProgramFolder = 0;
 constexpr const char* kParameterKeys[kEchoParameterCount - 1] = {
     "TimeSmoothing", "Strength", "MusicalSuppression", "MaximumSuppression", "LearningTime", "EchoEnabled"};
 constexpr int32_t kFftSizes[] = {6, 12, 25, 50, 100, 200, 400};
-constexpr int32_t kEchoEnabledParameter = 5;
 constexpr int32_t kFftParameter = 6;
 constexpr int32_t kWaveKind = 1;
 constexpr int32_t kRecordChannels = 2;
@@ -39,9 +39,14 @@ float EchoFftParameter(int32_t size) {
 void ReadEchoSettings(const kvINIFile& file, int32_t instrument, EchoSettings& s) {
     for (const CharString& section :
          {CharString(kSettingsSection), CharString::Format("%s_%d", kSettingsSection, instrument)}) {
-        s.blockSize = file.GetInt(section, CharString("BlockSize"), s.blockSize);
+        // The block size sizes the effect's buffers: one outside its range keeps what was there.
+        const int32_t blockSize = file.GetInt(section, CharString("BlockSize"), s.blockSize);
+        if (blockSize >= 1 && blockSize <= kMaxEchoBlockSize)
+            s.blockSize = blockSize;
         for (int i = 0; i < kEchoParameterCount - 1; ++i) {
             float value = file.GetFloat(section, CharString(kParameterKeys[i]), s.parameters[i]);
+            if (std::isnan(value))
+                continue;
             s.parameters[i] = i == kEchoEnabledParameter ? value : std::clamp(value, 0.0f, 1.0f);
         }
         if (!file.GetString(section, CharString("FFTSize"), CharString("")).IsEmpty()) {

@@ -55,8 +55,13 @@ protected:
 constexpr int32_t kEchoBlockSizeParameter = -1;
 constexpr int32_t kEchoParameterCount = 7;
 
+// The parameter that switches the effect on; the others lie within 0 to 1.
+constexpr int32_t kEchoEnabledParameter = 5;
+// The largest block the effect is given, in frames.
+constexpr int32_t kMaxEchoBlockSize = 1 << 16;
+
 // The settings of one instrument from "iZotope.dat": the block size, the seven parameters and the path of the
-// recordings, each key keeping the value it had when absent.
+// recordings, each key keeping the value it had when absent, not a number or (the block size) outside its range.
 struct EchoSettings {
     int32_t blockSize = 4096;
     float parameters[kEchoParameterCount] = {0.25f, 1.0f, 0.5f, 0.5f, 0.25f, 1.0f, 0.75f};

@@ -30,6 +30,14 @@ void PitchRecSectionReader::Read(const char* key, int32_t& value) const {
     value = file.GetInt(specific, CharString(key), value);
 }
 
+void PitchRecSectionReader::ReadWindowSize(const char* key, int32_t& value) const {
+    for (const CharString* section : {&general, &specific}) {
+        const int32_t read = file.GetInt(*section, CharString(key), value);
+        if (read >= 1 && read <= kMaxAnalysisWindow)
+            value = read;
+    }
+}
+
 void PitchRecSectionReader::Read(const char* key, float& value) const {
     value = file.GetFloat(general, CharString(key), value);
     value = file.GetFloat(specific, CharString(key), value);

@@ -27,7 +27,11 @@ float F0UpperLimit(int32_t highestNote) {
 }
 
 int32_t F0WindowSize(float rate, float lowest) {
-    return static_cast<int32_t>(std::lround(3.5f * rate / lowest));
+    // A lowest frequency from the settings may be as small as a float goes: the window stays within its range.
+    const double samples = std::round(3.5 * rate / lowest);
+    if (!(samples >= 1.0))
+        return 1;
+    return samples <= kMaxAnalysisWindow ? static_cast<int32_t>(samples) : kMaxAnalysisWindow;
 }
 
 PitchRecWaveIn_PitchF0::PitchRecWaveIn_PitchF0(PitchRecController* ownerController)
@@ -67,7 +71,7 @@ bool PitchRecWaveIn_PitchF0::SetInstrument(const PitchRecInstrument* instrument)
     maxAnaFreq = std::min(2.0f * maxF0, sampleRate / 2.0f);
     if (std::unique_ptr<kvINIFile> file = OpenPitchRecSettings()) {
         PitchRecSectionReader read(*file, "f0_PitchF0", instrument->typeId);
-        read.Read("windowSize", windowSize);
+        read.ReadWindowSize("windowSize", windowSize);
         read.Read("fftOver", fftOver);
         read.Read("oversamp", oversamp);
         read.Read("type", type);

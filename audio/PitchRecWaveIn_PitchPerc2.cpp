@@ -94,7 +94,7 @@ bool PitchRecWaveIn_PitchPerc2::SetInstrument(const PitchRecInstrument* instrume
         read.Read("AccompCancelation", accompanimentCancelling);
         read.Read("PitchPercMethod", PitchPercMethod);
         read.Read("ShowMoreData", ShowMoreData);
-        read.Read("windowSize", windowSize);
+        read.ReadWindowSize("windowSize", windowSize);
         CharString list = file->GetString(CharString("f0_PitchPerc2"), CharString("partialList"), CharString(""));
         list = file->GetString(CharString::Format("f0_PitchPerc2_%d", instrument->typeId), CharString("partialList"),
                                list);

@@ -37,7 +37,7 @@ bool PitchRecWaveIn_TransDetect::SetInstrument(const PitchRecInstrument* instrum
     Confidence = 0.7f, accompanimentCancelling = 0;
     if (std::unique_ptr<kvINIFile> file = OpenPitchRecSettings()) {
         PitchRecSectionReader read(*file, "f0_TransDetect", instrument->typeId);
-        read.Read("windowSize", windowSize);
+        read.ReadWindowSize("windowSize", windowSize);
         read.Read("fftOver", fftOver);
         for (auto [key, value] : {std::pair<const char*, float*>{"oversamp", &oversamp},
                                   {"startThresh", &startThresh},

@@ -2,7 +2,8 @@
 // on the same section bytes: deflate and CRC-32 for the save, inflate and CRC-32 for the open. The document of 200
 // measures holds about 50,000 notes; the one of 2000 measures checks that the cost per note stays the same (its
 // runs are set against ten runs of the small one, the same number of notes). After the runs: the file's bytes
-// per note and the peak memory per note.
+// per note and the peak memory per note. The text transport file of the small document: reading it against writing
+// it.
 
 #include "RatioReporter.h"
 
@@ -17,6 +18,7 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/ScoreFile.h"
 #include "Mensor/File/TextStore.h"
+#include "Mensor/File/TransportFile.h"
 #include "Mensor/Util/MensorFile.h"
 
 #include <cstdio>
@@ -37,6 +39,7 @@ struct Score {
     int16_t document = 0;
     int64_t notes = 0;
     std::string path;
+    std::string transportPath;
     std::vector<std::string> sections;   // uncompressed content of each compressed section
     std::vector<std::string> compressed; // the zlib streams of those sections
     int64_t fileBytes = 0;
@@ -85,6 +88,39 @@ void Build(Score& score, int measures) {
         SaveTextZ(TextTag::Block, static_cast<uint16_t>(b), "^fontTxt(Times,12)Rehearsal text block");
     UndoRecordingState = kUndoRecordingBulk;
     score.path = (std::filesystem::temp_directory_path() / ("scv-bench-" + std::to_string(measures) + ".scv")).string();
+    score.transportPath =
+        (std::filesystem::temp_directory_path() / ("scv-bench-" + std::to_string(measures) + ".txt")).string();
+}
+
+int WriteTransport(const Score& score, benchmark::State* = nullptr) {
+    SetCurrentDocument(score.document);
+    MENSORFILE file(score.transportPath.c_str());
+    int status = file.Open(1);
+    if (status == 0)
+        status = WriteTransportFile(file);
+    file.Close();
+    return status;
+}
+
+// Closing a document that was read is not part of reading it: its time is left out.
+void CloseUntimed(const Score& score, int16_t slot, benchmark::State* state) {
+    if (state)
+        state->PauseTiming();
+    CloseDocumentRecord(slot);
+    if (state)
+        state->ResumeTiming();
+    SetCurrentDocument(score.document);
+}
+
+int ReadTransport(const Score& score, benchmark::State* state = nullptr) {
+    int16_t slot = CreateDocumentSlot();
+    MENSORFILE file(score.transportPath.c_str());
+    int status = file.Open(0);
+    if (status == 0)
+        status = ReadTransportFile(file);
+    file.Close();
+    CloseUntimed(score, slot, state);
+    return status;
 }
 
 int Save(const Score& score, benchmark::State* = nullptr) {
@@ -97,18 +133,12 @@ int Save(const Score& score, benchmark::State* = nullptr) {
     return status;
 }
 
-// Closing the opened document is not part of opening it: its time is left out.
 int Open(const Score& score, benchmark::State* state = nullptr) {
     int16_t slot = CreateDocumentSlot();
     MENSORFILE file(score.path.c_str());
     int32_t kind = 0;
     int status = OpenScoreFile(nullptr, file, &kind, false, false, true);
-    if (state)
-        state->PauseTiming();
-    CloseDocumentRecord(slot);
-    if (state)
-        state->ResumeTiming();
-    SetCurrentDocument(score.document);
+    CloseUntimed(score, slot, state);
     return status;
 }
 
@@ -244,8 +274,15 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("open per note, 2000 against 200 measures/baseline", [](benchmark::State& s) {
         Run(s, small, 10, Open);
     })->Unit(ms);
+    WriteTransport(small);
+    benchmark::RegisterBenchmark("transport read against write, 200 measures/ours", [](benchmark::State& s) {
+        Run(s, small, 1, ReadTransport);
+    })->Unit(ms);
+    benchmark::RegisterBenchmark("transport read against write, 200 measures/baseline", [](benchmark::State& s) {
+        Run(s, small, 1, WriteTransport);
+    })->Unit(ms);
     int status = RunWithRatios(argc, argv);
-    std::printf("  (targets: save and open at most 2; per note at most 1.2)\n");
+    std::printf("  (targets: save and open at most 2; per note at most 1.2; transport read at most 3)\n");
     std::printf("notes: %lld (200 measures), %lld (2000 measures)\n", static_cast<long long>(small.notes),
                 static_cast<long long>(large.notes));
     std::printf("file bytes per note: %.2f (200 measures), %.2f (2000 measures)\n",
@@ -255,5 +292,6 @@ int main(int argc, char** argv) {
                 static_cast<double>(peakSmall) / static_cast<double>(small.notes));
     std::filesystem::remove(small.path);
     std::filesystem::remove(large.path);
+    std::filesystem::remove(small.transportPath);
     return status;
 }

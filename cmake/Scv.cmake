@@ -54,12 +54,14 @@ function(scv_library name folder)
 endfunction()
 
 # scv_subsystem_stand_ins(): the neutral answers of the subsystems a test or fuzzing program does not link
-# (tests/support/Mensor/File/SubsystemStandIns.h), for the tests and for the fuzzing harnesses, which build alone.
+# (tests/support/Mensor/File/SubsystemStandIns.h) and the dump of a document's records (RecordDump.h), for the tests
+# and for the fuzzing harnesses, which build alone.
 function(scv_subsystem_stand_ins)
     if(TARGET scv_subsystem_stand_ins)
         return()
     endif()
-    add_library(scv_subsystem_stand_ins STATIC ${CMAKE_SOURCE_DIR}/tests/support/Mensor/File/SubsystemStandIns.cpp)
+    add_library(scv_subsystem_stand_ins STATIC ${CMAKE_SOURCE_DIR}/tests/support/Mensor/File/SubsystemStandIns.cpp
+                                               ${CMAKE_SOURCE_DIR}/tests/support/Mensor/File/RecordDump.cpp)
     scv_publish(scv_subsystem_stand_ins PUBLIC tests/support/Mensor/File)
     target_link_libraries(scv_subsystem_stand_ins PUBLIC mensor_file)
 endfunction()

@@ -62,19 +62,30 @@ RECT DrawingArea(const ScoreView& view, const GdiDC* memory) {
 
 // The window's pages from its current page at its zoom in its client area; continuous modes from page 1 without
 // limits.
-std::vector<Page_Object> ArrangeWindow(const ScoreView& view) {
-    std::vector<Page_Object> list;
+std::vector<ArrangedPage> ArrangeWindow(const ScoreView& view) {
+    std::vector<ArrangedPage> list;
     const bool continuous = IsContinuousPageDisplay();
     ArrangePages(list, continuous ? 1 : std::max<int16_t>(view.currentPage, 1), view.Zoom(),
                  continuous ? RECT{} : ClientRect(view), nullptr, nullptr, false);
     return list;
 }
 
-const Page_Object* FindShown(const std::vector<Page_Object>& list, int16_t page) {
-    for (const Page_Object& shown : list)
+const ArrangedPage* FindShown(const std::vector<ArrangedPage>& list, int16_t page) {
+    for (const ArrangedPage& shown : list)
         if (shown.page == page)
             return &shown;
     return nullptr;
+}
+
+// The desk of the page view behind its pages, whose paper stays white; the pages are placed from the origin.
+void PaintDesk(const ScoreView& view, GdiDC* memory, const RECT& client, const std::vector<ArrangedPage>& pages) {
+    if (!memory || !view.paintDesk || view.viewMode != ViewMode::Page)
+        return;
+    view.paintDesk(*memory, client);
+    const GState& g = GetGState();
+    for (const ArrangedPage& shown : pages)
+        memory->FillRect(shown.device.left + g.originX, shown.device.top + g.originY, shown.device.right + g.originX,
+                         shown.device.bottom + g.originY, kWhite);
 }
 
 // Pages from the table's arrangement drawn one after the other until one fails.
@@ -177,6 +188,7 @@ uint32_t DrawScoreView(GdiDC* memory, const RECT& paint, int redrawLevel, bool i
     if (redrawLevel == RedrawLevel::Replay && IsScreenOutput() && !live && table.displayList.ItemCount() > 0) {
         if (view.viewMode != ViewMode::Page && memory)
             memory->FillRect(client.left, client.top, client.right, client.bottom, kWhite);
+        PaintDesk(view, memory, client, table.pageObjects);
         drawn = table.displayList.PlayDisplayList(zoom, PlayMode::All, false, 0, true);
     }
     if (!drawn && allowRebuild) {
@@ -207,6 +219,7 @@ uint32_t DrawScoreView(GdiDC* memory, const RECT& paint, int redrawLevel, bool i
         if (view.viewMode == ViewMode::Page) {
             ArrangePages(table.pageObjects, std::max<int16_t>(view.currentPage, 1), zoom, client, nullptr, nullptr,
                          false);
+            PaintDesk(view, memory, client, table.pageObjects);
             // The clip in page units at full size, y up from the first page's bottom edge.
             const int32_t bottomEdge = originY + g.pageHeight;
             g.SetUniformScale(kFullSize, true, false);
@@ -256,7 +269,7 @@ uint32_t DrawScoreView(GdiDC* memory, const RECT& paint, int redrawLevel, bool i
 }
 
 bool GetPageDeviceRect(int16_t page, RECT& rect) {
-    const Page_Object* shown = FindShown(GetCurrentReportTable().pageObjects, page);
+    const ArrangedPage* shown = FindShown(GetCurrentReportTable().pageObjects, page);
     if (!shown)
         return false;
     rect = shown->device;
@@ -264,15 +277,15 @@ bool GetPageDeviceRect(int16_t page, RECT& rect) {
 }
 
 void GetArrangementExtent(const ScoreView& view, int16_t first, float zoom, POINT& extent, POINT& firstCorner) {
-    std::vector<Page_Object> list;
+    std::vector<ArrangedPage> list;
     extent = firstCorner = POINT{0, 0};
     ArrangePages(list, first, zoom, ClientRect(view), &extent, &firstCorner, false);
 }
 
 bool GetPageDeviceRectInView(const ScoreView& view, int16_t page, RECT& rect) {
-    std::vector<Page_Object> list;
+    std::vector<ArrangedPage> list;
     ArrangePages(list, page, view.Zoom(), ClientRect(view), nullptr, nullptr, false);
-    const Page_Object* shown = FindShown(list, page);
+    const ArrangedPage* shown = FindShown(list, page);
     if (!shown)
         return false;
     rect = shown->device;
@@ -289,8 +302,8 @@ void DrawBoxAt(int32_t x, int32_t y, int32_t width, int32_t height, int32_t line
 }
 
 bool GetPagePosition(const ScoreView& view, int16_t page, POINT& lowerLeft, POINT& upperRight) {
-    const std::vector<Page_Object> list = ArrangeWindow(view);
-    const Page_Object* shown = FindShown(list, page);
+    const std::vector<ArrangedPage> list = ArrangeWindow(view);
+    const ArrangedPage* shown = FindShown(list, page);
     if (!shown)
         return false;
     lowerLeft = POINT{shown->device.left, shown->device.bottom};
@@ -298,7 +311,7 @@ bool GetPagePosition(const ScoreView& view, int16_t page, POINT& lowerLeft, POIN
     return true;
 }
 
-int FindRowEnd(const std::vector<Page_Object>& list, int first, int32_t& rowBottom) {
+int FindRowEnd(const std::vector<ArrangedPage>& list, int first, int32_t& rowBottom) {
     if (first < 0 || first >= static_cast<int>(list.size()))
         return -1;
     rowBottom = list[static_cast<size_t>(first)].device.bottom;
@@ -311,19 +324,19 @@ int FindRowEnd(const std::vector<Page_Object>& list, int first, int32_t& rowBott
 }
 
 int16_t FindPageAtPoint(const ScoreView& view, POINT point, POINT* corner) {
-    const std::vector<Page_Object> list = ArrangeWindow(view);
+    const std::vector<ArrangedPage> list = ArrangeWindow(view);
     if (list.empty())
         return 0;
     const int mode = GetPageDisplayMode();
     const bool facing = IsFacingPages();
-    const Page_Object* hit = nullptr;
+    const ArrangedPage* hit = nullptr;
     if (mode == PageDisplay::VerticalColumn && !facing) {
         // A point between pages belongs to the page above it.
-        for (const Page_Object& shown : list)
+        for (const ArrangedPage& shown : list)
             if (point.y >= shown.device.top)
                 hit = &shown;
     } else if ((mode == PageDisplay::OnePage || mode == PageDisplay::HorizontalRow) && !facing) {
-        for (const Page_Object& shown : list)
+        for (const ArrangedPage& shown : list)
             if (point.x >= shown.device.left)
                 hit = &shown;
     } else {

@@ -10,7 +10,7 @@
 #include <vector>
 
 class GdiDC;
-struct Page_Object;
+struct ArrangedPage;
 
 namespace ViewMode {
 inline constexpr int Page = 0;
@@ -75,6 +75,8 @@ struct ScoreView {
     RECT pending{};
     // Whether page drawing is clipped to the window (grown by the margin).
     bool clipToWindow = true;
+    // Paints the desk behind the pages of the page view (the window's background texture); null leaves it white.
+    void (*paintDesk)(GdiDC& target, const RECT& area) = nullptr;
 
     float Zoom() const { return part != 0 ? partZoom : scoreZoom; }
     void RequestRedraw(int level) { redrawLevel = level < redrawLevel ? level : redrawLevel; }
@@ -101,7 +103,7 @@ bool GetPagePosition(const ScoreView& view, int16_t page, POINT& lowerLeft, POIN
 // The page under a device point of the window, 0 when none; its upper-left corner when asked.
 int16_t FindPageAtPoint(const ScoreView& view, POINT point, POINT* corner);
 // The index of the next row's first page after first, -1 when none; the row's bottom.
-int FindRowEnd(const std::vector<Page_Object>& list, int first, int32_t& rowBottom);
+int FindRowEnd(const std::vector<ArrangedPage>& list, int first, int32_t& rowBottom);
 // The page under a device point (the current page when none) and the point relative to its corner in page units.
 void DeviceToPageInView(const ScoreView& view, POINT device, int16_t& page, POINT& pagePoint);
 void PageToDeviceInView(const ScoreView& view, int16_t page, POINT pagePoint, POINT& device);

@@ -3,6 +3,7 @@
 #include "Mensor/Graf/Output/EGraphicsContext.h"
 #include "Mensor/Graf/Output/FontNames.h"
 #include "Mensor/Graf/Output/FontState.h"
+#include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Rounding.h"
 #include "Mensor/Util/StringResources.h"

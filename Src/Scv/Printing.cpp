@@ -6,8 +6,10 @@
 #include "Mensor/Graf/Drvr/Layout/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Graf/Drvr/Notation/StaffMeasureEdit.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Output/EGraphicsContext.h"
+#include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Post/PSDocument.h"
 #include "Mensor/Util/Alerts.h"
@@ -30,10 +32,12 @@ namespace {
 
 PrintJob job;
 PrintDialogRunner printDialog = nullptr;
+PrintConfirmation confirmPrinting = nullptr;
 GdiPrinterSetup printer;
 const GlobalReset jobReset([] {
     job = PrintJob();
     printDialog = nullptr;
+    confirmPrinting = nullptr;
     printer = GdiPrinterSetup();
 });
 
@@ -59,6 +63,27 @@ PrintSheet SheetOf(GdiDC* dc) {
     sheet.rightMargin = sheet.paperWidth - GetDeviceCaps(dc, DeviceCap::HorzRes) + sheet.minusOffsetX;
     sheet.bottomMargin = sheet.paperHeight - GetDeviceCaps(dc, DeviceCap::VertRes) + sheet.minusOffsetY;
     return sheet;
+}
+
+// The page's steps: its measures, counted through its staff systems.
+int32_t MeasuresOnPage(int16_t page) {
+    PageSpec spec;
+    if (!spec.Load(page) || spec.IsBlank())
+        return 0;
+    int32_t measures = 0;
+    for (int16_t system = spec.stavestr; PageSpec::FindPageOfSystem(system) == page; ++system) {
+        StaffSystemSpec systemSpec;
+        if (!systemSpec.Load(system))
+            break;
+        measures += std::max(systemSpec.mend - systemSpec.mestart, 0);
+    }
+    return measures;
+}
+
+// A barline drawn on the printed page is a measure done.
+void StepOnBarline(int32_t stage, int32_t, int32_t, int32_t) {
+    if (stage == kPageProgressBarline)
+        StepPrintProgress();
 }
 
 } // namespace
@@ -90,6 +115,12 @@ PrintDialogRunner SetPrintDialogRunner(PrintDialogRunner runner) {
     return previous;
 }
 
+PrintConfirmation SetPrintConfirmation(PrintConfirmation confirmation) {
+    const PrintConfirmation previous = confirmPrinting;
+    confirmPrinting = confirmation;
+    return previous;
+}
+
 std::string GetPrintDocumentTitle() {
     EDOCREC record(GetCurrentDocumentNumber());
     std::u16string name = record.file.PathLength() > 0 ? FindPathFileName(record.file.GetPathPointer()) : record.title;
@@ -117,6 +148,17 @@ void SetPrintProgress(int32_t stepsDone, int32_t steps, int16_t pagesDone, int16
     const double page = steps != 0 ? static_cast<double>(stepsDone) / steps : 0;
     const double fraction = std::clamp((page + pagesDone) / totalPages, 0.0, 1.0);
     ShowPercent(RoundToInt(fraction * 100));
+}
+
+void StepPrintProgress() {
+    // The page is whole only once it is printed: its last step stays short of it.
+    job.stepsDone = std::min(job.stepsDone + 1, std::max(job.stepsOfPage - 1, 0));
+    SetPrintProgress(job.stepsDone, job.stepsOfPage, job.pagesPrinted, job.totalPages);
+}
+
+void ResetFontSelection() {
+    if (EGraphicsContext* context = CurrentContext())
+        ResetFontState(context->fontState);
 }
 
 int PrintAbortProc(GdiDC*, int) {
@@ -164,8 +206,14 @@ bool PrintOneCopy(GdiDC* dc, int32_t pageDrawOptions) {
                 g.SetUniformScale(percent, true, false);
                 g.SetFontScale(percent, true);
             }
+            job.stepsDone = 0;
+            job.stepsOfPage = MeasuresOnPage(page);
+            const PageProgressCallbackFunction previous = GetPageProgressCallback();
+            SetPageProgressCallback(StepOnBarline);
             GetCurrentReportTable().DrawPage(page, pageDrawOptions, nullptr, kWholePage, 0, nullptr, true);
+            SetPageProgressCallback(previous);
             DrawPageMarks(s, width, height, page);
+            ResetFontSelection();
             GStateSaver::RestoreZoom(saved);
         }
         CallAbortProc(dc);
@@ -259,8 +307,10 @@ int16_t PrintDocument(PrintSettingsRecord* caller, int32_t mode, GdiDC* printer)
         ResetPrintRange(s);
     bool proceed = true;
     std::unique_ptr<GdiDC> chosen;
+    // A quiet print (the command line's, a plug-in's) asks nothing, so that it never waits for an answer.
     if (mode == PrintMode::DialogAndPrint || mode == PrintMode::DialogOnly) {
-        proceed = SCV_CHECK(printDialog != nullptr) && printDialog(s, chosen);
+        proceed = SCV_CHECK(printDialog != nullptr) && printDialog(s, chosen) &&
+                  SCV_CHECK(confirmPrinting != nullptr) && confirmPrinting();
         if (chosen)
             printer = chosen.get();
     }

@@ -49,6 +49,10 @@ std::unique_ptr<GdiDC> CreatePrinterDC();
 using PrintDialogRunner = bool (*)(PrintSettingsRecord& settings, std::unique_ptr<GdiDC>& printer);
 PrintDialogRunner SetPrintDialogRunner(PrintDialogRunner runner);
 
+// The program's check before a score is printed (the concert-pitch warning); true to go on.
+using PrintConfirmation = bool (*)();
+PrintConfirmation SetPrintConfirmation(PrintConfirmation confirmation);
+
 // Modes 0 and 1 print and return the copies printed; modes 2 and 3 return the settings' copies (copied into the
 // caller's record when there is one). 0 when cancelled or the settings are not valid. With a caller's record the
 // program's settings are the caller's for the job and are restored afterwards. printer: the device context to print
@@ -63,6 +67,10 @@ int16_t PrintCopies(GdiDC* printer, int32_t pageDrawOptions);
 bool PrintOneCopy(GdiDC* printer, int32_t pageDrawOptions);
 // Moves the abort dialog's bar: the page's steps done and of the page, the pages done and of the job.
 void SetPrintProgress(int32_t stepsDone, int32_t steps, int16_t pagesDone, int16_t totalPages);
+// A step of the page being printed (a measure drawn): moves the bar within the page.
+void StepPrintProgress();
+// The next page starts without the font the last one left selected.
+void ResetFontSelection();
 // The abort procedure: lets the abort dialog's Cancel be seen; false once the user stopped printing.
 int PrintAbortProc(GdiDC* dc, int code);
 // The document's name for the job: its file's name (the part's name appended when a part is current).

@@ -105,6 +105,10 @@ bool kvFile::Create(uint32_t formCode, uint32_t chunkCode, int32_t binary) {
     return SetFormCode(formCode) && SetChunkCode(chunkCode) && Create(binary);
 }
 
+bool kvFile::ReplaceContent(const void* bytes, int32_t n) {
+    return Ready() && impl->ReplaceContent(bytes, n);
+}
+
 bool kvFile::CreateFolder() {
     return Ready() && impl->CreateFolder();
 }

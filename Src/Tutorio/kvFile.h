@@ -52,6 +52,9 @@ public:
     bool OpenReadWrite(int32_t binary = -1);
     // Creates the file anew, emptying an existing one.
     bool Create(int32_t binary = -1);
+    // Replaces the whole content of the closed file with the bytes in one step: false, with the file as it was, when
+    // that cannot be done.
+    bool ReplaceContent(const void* bytes, int32_t n);
     // Sets the form and chunk codes, then opens for appending or creates.
     bool OpenReadWrite(uint32_t formCode, uint32_t chunkCode, int32_t binary = -1);
     bool Create(uint32_t formCode, uint32_t chunkCode, int32_t binary = -1);

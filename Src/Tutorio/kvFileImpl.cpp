@@ -1,6 +1,7 @@
 #include "Tutorio/kvFileImpl.h"
 
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/Files.h"
 #include "Platform/Win32/KnownFolders.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Tutorio/kvFile.h"
@@ -62,6 +63,12 @@ bool kvFileImpl::OpenReadWrite(int32_t) {
 }
 bool kvFileImpl::Create(int32_t) {
     return false;
+}
+bool kvFileImpl::ReplaceContent(const void* bytes, int32_t n) {
+    if (!Create(-1))
+        return false;
+    const bool complete = Write(bytes, n) == n;
+    return Close() && complete;
 }
 bool kvFileImpl::CreateFolder() {
     return false;
@@ -214,6 +221,13 @@ bool HDiskFileImpl::Create(int32_t binaryMode) {
         binary = binaryMode;
     // An existing file is emptied and keeps its permissions.
     return Open(binary ? "w+b" : "w+");
+}
+
+bool HDiskFileImpl::ReplaceContent(const void* bytes, int32_t n) {
+    Close();
+    const std::filesystem::path host = HostPath(path.path);
+    return !host.empty() && n >= 0 &&
+           WriteWholeFile(PathFromUtf8(host.native()).c_str(), bytes, static_cast<size_t>(n));
 }
 
 bool HDiskFileImpl::CreateFolder() {

@@ -49,6 +49,8 @@ public:
     // Open for appending: an existing file at its end, else a new one.
     virtual bool OpenReadWrite(int32_t binary);
     virtual bool Create(int32_t binary);
+    // The file's whole content replaced by the bytes, as a save needs it: all of them or, on failure, none.
+    virtual bool ReplaceContent(const void* bytes, int32_t n);
     virtual bool CreateFolder();
     virtual bool Delete();
     virtual bool Rename(const char* newName);
@@ -95,6 +97,8 @@ public:
     bool OpenRead(int32_t binary) override;
     bool OpenReadWrite(int32_t binary) override;
     bool Create(int32_t binary) override;
+    // Through a new file beside it that then takes its place (Platform/Win32/Files.h, WriteWholeFile).
+    bool ReplaceContent(const void* bytes, int32_t n) override;
     bool CreateFolder() override;
     bool Delete() override;
     bool Rename(const char* newName) override;

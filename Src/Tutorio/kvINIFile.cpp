@@ -41,25 +41,35 @@ void kvINIFile::Load() {
 }
 
 void kvINIFile::ParseLine(const CharString& line) {
-    const char* text = line.GetText();
+    // The line is taken as its key would be, without the white space around it, so that every line reads as what
+    // the writer writes for it.
+    const CharString trimmed = Trimmed(line);
+    const char* text = trimmed.GetText();
     if (text[0] == '[') {
         // The name runs to the last ']' of the line; anything after it is ignored.
         const char* close = std::strrchr(text, ']');
         CharString name = close ? CharString(text + 1, static_cast<int32_t>(close - text - 1)) : CharString();
+        // A section named again goes on the first one of that name, which every lookup and change finds.
+        for (size_t i = 0; i < sections.size(); ++i)
+            if (EqualsNoCase(sections[i].name, name)) {
+                current = i;
+                return;
+            }
+        current = sections.size();
         sections.push_back(INISection{std::move(name), {}});
         return;
     }
-    if (sections.empty() || IsCommentByte(text[0]))
+    if (sections.empty() || text[0] == 0 || IsCommentByte(text[0]))
         return;
     const char* equals = std::strchr(text, '=');
     TKeyValuePair pair;
-    if (equals && equals > text) {
+    if (equals) {
         pair.key = Trimmed(CharString(text, static_cast<int32_t>(equals - text)));
         pair.value = Trimmed(CharString(equals + 1));
     } else {
-        pair.key = Trimmed(line);
+        pair.key = trimmed;
     }
-    sections.back().pairs.push_back(std::move(pair));
+    sections[current].pairs.push_back(std::move(pair));
 }
 
 const CharString* kvINIFile::FindValue(const CharString& section, const CharString& key) const {
@@ -169,29 +179,20 @@ bool kvINIFile::DeleteSection(const CharString& name) {
 bool kvINIFile::Save() {
     if (!changed || !HasPath())
         return true;
-    bool readOnly = IsReadOnly();
-    if (Exists(true) && readOnly)
-        SetReadOnly(false);
-    if (!Create(-1))
-        return false;
-    bool complete = true;
+    CharString text;
     for (const INISection& s : sections) {
-        CharString header = CharString::Format("[%s]\n", s.name.GetText());
-        complete = WriteString(header) == header.GetLength() && complete;
+        text.Append(CharString::Format("[%s]\n", s.name.GetText()));
         for (const TKeyValuePair& pair : s.pairs) {
             if (pair.key.IsEmpty())
                 continue;
-            CharString entry(pair.key);
-            entry.Append('=');
-            entry.Append(pair.value);
-            entry.Append('\n');
-            complete = WriteString(entry) == entry.GetLength() && complete;
+            text.Append(pair.key);
+            text.Append('=');
+            text.Append(pair.value);
+            text.Append('\n');
         }
     }
-    complete = Flush() && complete;
-    Close();
-    if (readOnly)
-        SetReadOnly(true);
+    // The file is replaced as a whole and keeps its mode: a read-only file stays read-only.
+    const bool complete = ReplaceContent(text.GetText(), text.GetLength());
     // A write that did not reach the file leaves the INI changed, so that the next save tries again.
     if (complete)
         changed = 0;

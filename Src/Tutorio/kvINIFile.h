@@ -1,7 +1,8 @@
 #pragma once
 // An INI file kept in memory: read once when the object is made, queried and changed in memory, written back
 // by Save and when the object is destroyed after a change. Section and key names compare without ASCII case;
-// every lookup takes the first match in file order; duplicates stay.
+// every lookup takes the first match in file order. A section named twice in the file is read as one, its pairs in
+// file order; duplicate keys stay.
 
 #include "Tutorio/CharString.h"
 #include "Tutorio/kvFile.h"
@@ -45,7 +46,8 @@ public:
     // Removes the first section of that name with its pairs.
     bool DeleteSection(const CharString& name);
 
-    // Writes the file when something changed; true when nothing is left unwritten.
+    // Writes the file when something changed, in one replacement of it (a failed save leaves it as it was); true
+    // when nothing is left unwritten.
     bool Save();
     bool IsChanged() const { return changed != 0; }
     const std::vector<INISection>& GetSections() const { return sections; }
@@ -57,6 +59,7 @@ private:
 
     uint8_t changed = 0;
     std::vector<INISection> sections;
+    size_t current = 0; // the section the lines being read go to
 };
 
 } // namespace kvLib

@@ -235,3 +235,20 @@ TEST_F(ResourceCompilerTest, StringListsAreNulEndedItemsEndedByAnEmptyOne) {
         EXPECT_NE(messages.find("bad.txt:"), std::string::npos) << text << messages;
     }
 }
+
+TEST_F(ResourceCompilerTest, MenusAndAcceleratorTablesAreTypedResourcesOfTheirText) {
+    fs::path table = Write("menus.txt", "menu 128\n    popup \"&File\"\n        10003 \"&Open\"\n    end\nend\n"
+                                        "accelerators 128\n    10003 Ctrl+O\nend\n");
+    ASSERT_EQ(Run("--menus " + table.string()), 0) << messages;
+    // The same id under two types: RT_MENU (4) and RT_ACCELERATOR (9).
+    EXPECT_NE(generated.find("{4u, 128u, "), std::string::npos) << generated;
+    EXPECT_NE(generated.find("{9u, 128u, "), std::string::npos) << generated;
+
+    const char* refused[] = {"menu 5\n    popup \"a\"\nend\n", "menu 5\nend\nmenu 5\nend\n",
+                             "accelerators 5\nend\naccelerators 5\nend\n", "accelerators 5\n    1 Hyper+A\nend\n"};
+    for (const char* text : refused) {
+        fs::path bad = Write("bad.txt", text);
+        EXPECT_NE(Run("--menus " + bad.string()), 0) << text;
+        EXPECT_NE(messages.find("bad.txt"), std::string::npos) << text << messages;
+    }
+}

@@ -156,7 +156,7 @@ TEST_F(PageViewTest, PagesDrawWhereTheArrangementPlacesThem) {
                 ink += (dc->GetPixel(x, y) & 0xFF) < 100;
         return ink;
     };
-    for (const Page_Object& shown : table.pageObjects)
+    for (const ArrangedPage& shown : table.pageObjects)
         EXPECT_GT(inkIn(shown.device), 200) << "page " << shown.page;
     EXPECT_EQ(inkIn(RECT{w + 2, 0, w + 18, h}), 0) << "the gap between the pages";
 }

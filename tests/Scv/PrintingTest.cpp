@@ -17,6 +17,7 @@
 #include "support/RunCommand.h"
 #include "support/ScratchFolder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -169,6 +170,8 @@ protected:
         SetUpPageLayoutDocument();
         ui = &ResetRecordingUiService();
         ui->hasMainWindow = true;
+        confirmed = true;
+        SetPrintConfirmation([] { return confirmed; });
         BuildPagedScore(24, {9, 17});
         EnsurePagesExist();
         ASSERT_EQ(PageSpec::CountPages(), 3);
@@ -183,6 +186,8 @@ protected:
 
     RecordingUiService* ui = nullptr;
     ScratchFolder folder;
+    // The answer of the check before printing.
+    static inline bool confirmed = true;
 };
 
 TEST_F(PrintingTest, TwoCopiesOfPagesTwoToThreePrintFourPagesAndReachAHundredOnlyAtTheEnd) {
@@ -200,6 +205,9 @@ TEST_F(PrintingTest, TwoCopiesOfPagesTwoToThreePrintFourPagesAndReachAHundredOnl
     for (size_t i = 0; i + 1 < ui->progressValues.size(); ++i)
         EXPECT_LE(ui->progressValues[i], ui->progressValues[i + 1]);
     EXPECT_EQ(std::count(ui->progressValues.begin(), ui->progressValues.end(), 100), 1) << "100 once, at the end";
+    // The bar moves within a page as its measures are drawn, not only from page to page.
+    EXPECT_TRUE(std::any_of(ui->progressValues.begin(), ui->progressValues.end(),
+                            [](int percent) { return percent % 25 != 0; }));
     EXPECT_EQ(ui->progressWindowsOpen, 0);
     EXPECT_TRUE(ui->mainEnabled);
     // The program's settings are its own again; the file holds the second copy's two pages.
@@ -249,6 +257,13 @@ TEST_F(PrintingTest, SettingsModesNeverPrintAndARefusedStartPrintsNothing) {
     EXPECT_EQ(PdfPages(chosenPath), 3);
     SetPrintDialogRunner([](PrintSettingsRecord&, std::unique_ptr<GdiDC>&) { return false; });
     EXPECT_EQ(PrintDocument(&settings, PrintMode::DialogAndPrint, printer.get()), 0) << "cancelled";
+    SetPrintDialogRunner([](PrintSettingsRecord&, std::unique_ptr<GdiDC>&) { return true; });
+    confirmed = false;
+    EXPECT_EQ(PrintDocument(&settings, PrintMode::DialogAndPrint, printer.get()), 0) << "the check said no";
+    EXPECT_EQ(ui->progressWindowsOpened, 1) << "only the chosen printer's job";
+    settings.copies = 1;
+    EXPECT_EQ(PrintDocument(&settings, PrintMode::Print, printer.get()), 1) << "a quiet print asks nothing";
+    confirmed = true;
     settings.copies = 0;
     EXPECT_EQ(PrintDocument(&settings, PrintMode::Print, printer.get()), 0) << "not valid";
 

@@ -1,10 +1,16 @@
 #include "Tutorio/kvINIFile.h"
 
 #include "support/CleanState.h"
+#include "support/FileFaults.h"
 #include "support/ScratchFolder.h"
 
+#include <cerrno>
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -41,11 +47,38 @@ TEST_F(kvINIFileTest, ReadsSectionsPairsAndComments) {
     EXPECT_EQ(Get(ini, "A", "y"), "");
     EXPECT_EQ(Get(ini, "A", "k"), "<none>") << "a pair before any section is ignored";
     EXPECT_EQ(Get(ini, "A", "note"), "<none>");
-    EXPECT_EQ(Get(ini, "A", "[C]"), "") << "an indented section line is a key";
+    EXPECT_EQ(Get(ini, "A", "[C]"), "<none>") << "an indented section line is a section";
     EXPECT_EQ(Get(ini, " B ", "z"), "a=b");
     EXPECT_EQ(Get(ini, "B", "z"), "<none>");
-    EXPECT_EQ(ini.GetSections().size(), 3u);
+    ASSERT_EQ(ini.GetSections().size(), 3u) << "A (with the pairs of a), C and B";
+    EXPECT_EQ(ini.GetSections()[1].name.GetText(), std::string("C"));
+    EXPECT_EQ(ini.GetSections()[0].pairs.size(), 3u);
     EXPECT_FALSE(ini.IsChanged());
+}
+
+// What the writer writes for the sections and pairs read, the reader reads back the same: a line is taken without
+// the white space around it, as its key would be, and a section named again goes on its first one.
+TEST_F(kvINIFileTest, WhatIsWrittenReadsBackTheSame) {
+    folder.Write("test.ini", "[Names]\n\v[Table:x]\nk=1\n \t!n=2\n[Table:X]\nj=3\n[Table:x]\nk=4\n\f [end] \n");
+    std::vector<std::pair<std::string, std::vector<std::string>>> read;
+    {
+        kvINIFile ini(Path());
+        for (const kvLib::INISection& section : ini.GetSections()) {
+            read.emplace_back(section.name.GetText(), std::vector<std::string>());
+            for (const kvLib::TKeyValuePair& pair : section.pairs)
+                read.back().second.push_back(std::string(pair.key.GetText()) + "=" + pair.value.GetText());
+        }
+        ini.SetString(CharString("Names"), CharString("t"), CharString("1")); // written back on destruction
+    }
+    using Section = std::pair<std::string, std::vector<std::string>>;
+    EXPECT_EQ(read, (std::vector<Section>{{"Names", {}}, {"Table:x", {"k=1", "j=3", "k=4"}}, {"end", {}}}));
+    EXPECT_EQ(folder.Read("test.ini"), "[Names]\nt=1\n[Table:x]\nk=1\nj=3\nk=4\n[end]\n");
+    kvINIFile again(Path());
+    ASSERT_EQ(again.GetSections().size(), 3u);
+    EXPECT_EQ(again.GetSections()[1].pairs.size(), 3u);
+    // One delete takes the whole table.
+    EXPECT_TRUE(again.DeleteSection(CharString("TABLE:X")));
+    EXPECT_EQ(Get(again, "Table:x", "k"), "<none>");
 }
 
 TEST_F(kvINIFileTest, WrittenBackWithLfLinesAndNoBlanksAroundTheEqualsSign) {
@@ -75,9 +108,10 @@ TEST_F(kvINIFileTest, SetStringRules) {
     ini.SetString(CharString("Other"), CharString("o"), CharString("5"));
     ini.SetString(CharString("Other2"), CharString(""), CharString("5"));
     ini.Save();
-    EXPECT_EQ(folder.Read("test.ini"), "[A]\ny= 2 \nnew=2\n[Dup]\nk=3\nm=4\n[dup]\nk=3\n[Other]\no=5\n");
+    // The two sections of one name were read as one; its first k is the one replaced.
+    EXPECT_EQ(folder.Read("test.ini"), "[A]\ny= 2 \nnew=2\n[Dup]\nk=3\nk=2\nm=4\n[Other]\no=5\n");
     EXPECT_TRUE(ini.DeleteSection(CharString("DUP")));
-    EXPECT_EQ(Get(ini, "dup", "k"), "3") << "the second section of that name is now the first";
+    EXPECT_EQ(Get(ini, "dup", "k"), "<none>");
     EXPECT_FALSE(ini.DeleteSection(CharString("missing")));
 }
 
@@ -137,6 +171,21 @@ TEST_F(kvINIFileTest, ASaveThatCannotCreateTheFileStaysChanged) {
     ini.SetInt(CharString("A"), CharString("x"), 2);
     EXPECT_FALSE(ini.Save());
     EXPECT_TRUE(ini.IsChanged());
+}
+
+TEST_F(kvINIFileTest, ASaveThatFailsKeepsThePreviousFile) {
+    folder.Write("test.ini", "[A]\nx=1\n");
+    kvINIFile ini(Path());
+    ini.SetInt(CharString("A"), CharString("x"), 2);
+    for (const FileOperation failing : {FileOperation::Write, FileOperation::Flush, FileOperation::Rename}) {
+        FileFaults faults({{failing, 0, ENOSPC}});
+        EXPECT_FALSE(ini.Save()) << static_cast<int>(failing);
+        EXPECT_EQ(folder.Read("test.ini"), "[A]\nx=1\n") << static_cast<int>(failing);
+        EXPECT_TRUE(ini.IsChanged());
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+    EXPECT_TRUE(ini.Save());
+    EXPECT_EQ(folder.Read("test.ini"), "[A]\nx=2\n");
 }
 
 TEST_F(kvINIFileTest, AnIniWithoutChangesIsNotWritten) {

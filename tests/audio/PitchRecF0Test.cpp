@@ -1,6 +1,7 @@
 // The F0 tracker over the outside analysis library: synthesized signals in, recognised notes out.
 
 #include "PitchSignals.h"
+#include "audio/PitchRecSettings.h"
 #include "audio/PitchRecWaveIn_PitchF0.h"
 #include "audio/SvpLibrary.h"
 #include "support/CleanState.h"
@@ -187,6 +188,35 @@ TEST_F(PitchRecF0Test, SettingsSectionsOverrideKeyByKey) {
     controller.ApplyInstrument(&melodic, kUseAccompaniment, -1);
     EXPECT_EQ(controller.CurrentMethod(), kMethodNone);
     EXPECT_FALSE(controller.Enable(true));
+}
+
+// A window size from the settings file outside 1 to kMaxAnalysisWindow samples never reaches the analysis: the size
+// the tracker had stands (a size of 0 is worked out from the lowest frequency), and so does a size the lowest
+// frequency would make too large.
+TEST_F(PitchRecF0Test, WindowSizesOutsideTheirRangeAreNotTaken) {
+    auto window = [&](const std::string& settings) {
+        Settings("[f0_PitchF0]\n" + settings + "\n");
+        PitchRecInstrument instrument;
+        EXPECT_TRUE(BuildPitchRecInstrument(49, instrument));
+        kvLib::PitchRecWaveIn_PitchF0 tracker(&controller);
+        tracker.SetInstrument(&instrument);
+        return tracker.windowSize;
+    };
+    const int32_t fromTheRange = window("");
+    ASSERT_GT(fromTheRange, 0);
+    struct Case {
+        const char* settings;
+        int32_t windowSize;
+    } cases[] = {
+        {"windowSize=2147483647", fromTheRange},
+        {"windowSize=-5", fromTheRange},
+        {"windowSize=65537", fromTheRange},
+        {"windowSize=65536", 65536},
+        {"windowSize=3000\n[f0_PitchF0_49]\nwindowSize=99999999", 3000},
+        {"minF0=0.000001", kvLib::kMaxAnalysisWindow},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(window(c.settings), c.windowSize) << c.settings;
 }
 
 TEST_F(PitchRecF0Test, TheWindowedMethodHearsNotesThroughTheF0Tracker) {

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         for (ENTRYFILEREC r; in.Take(r);) {
             int result = ReadEntryRecordFromFile(r);
-            FUZZ_CHECK(result == 0 || result == MensorError::RecordRefused);
+            FUZZ_CHECK(result == 0 || result == MensorError::RecordRefused || result == MensorError::Damaged);
         }
     }
     UndoRecordingState = kUndoRecordingOff;

@@ -1,6 +1,6 @@
 // INI files read whole into memory by the practice library (from a file and from a buffer, whose readers have
-// buffers of their own sizes) and by the audio library: every section and pair read back, rewritten and read
-// again must give the same pairs.
+// buffers of their own sizes) and by the audio library (from memory and from a file): every section and pair read
+// back, rewritten and read again must give the same pairs.
 
 #include "FuzzSupport.h"
 
@@ -53,14 +53,38 @@ void ReadPracticeIni(const uint8_t* data, size_t size) {
     Dump(buffer);
 }
 
+std::string Dump(const kvLib::kvINIFile& ini) {
+    std::string out;
+    for (const kvLib::INISection& section : ini.GetSections()) {
+        out += "[" + std::string(section.name.GetText()) + "]";
+        for (const kvLib::TKeyValuePair& pair : section.pairs)
+            out += std::string(pair.key.GetText()) + "=" + pair.value.GetText() + ";";
+    }
+    return out;
+}
+
+// Read from memory and from a file; what the file's writer writes for what was read reads back the same.
 void ReadAudioLibraryIni(const uint8_t* data, size_t size) {
     kvLib::kvFile file = MemoryFileOf(data, size, "settings.ini");
-    kvLib::kvINIFile ini(file);
-    for (const kvLib::INISection& section : ini.GetSections())
+    kvLib::kvINIFile memory(file);
+    for (const kvLib::INISection& section : memory.GetSections())
         for (const kvLib::TKeyValuePair& pair : section.pairs) {
-            ini.GetInt(section.name, pair.key, 0);
-            ini.GetFloat(section.name, pair.key, 0.0f);
+            memory.GetInt(section.name, pair.key, 0);
+            memory.GetFloat(section.name, pair.key, 0.0f);
         }
+    static DiskInputFile disk("settings.ini");
+    disk.Write(data, size);
+    const kvLib::CharString path(disk.Path().c_str());
+    std::string written;
+    {
+        kvLib::kvINIFile ini(path);
+        FUZZ_CHECK(Dump(ini) == Dump(memory));
+        // A change makes the destructor write the file back.
+        ini.SetString(kvLib::CharString("FuzzSection"), kvLib::CharString("FuzzKey"), kvLib::CharString("1"));
+        written = Dump(ini);
+    }
+    kvLib::kvINIFile again(path);
+    FUZZ_CHECK(Dump(again) == written);
 }
 
 } // namespace

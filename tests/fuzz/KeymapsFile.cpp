@@ -1,6 +1,6 @@
 // The keyboard shortcut tables' file "keymaps.txt": the input is the file. Loading never fails with the
-// defaults allowed, a table's name always fits its buffer, and a loaded table saved and loaded again keeps its
-// bindings.
+// defaults allowed, a table's name always fits its buffer, and a loaded table saved and loaded again has its name
+// and the same bindings in the same order.
 
 #include "FuzzSupport.h"
 
@@ -36,7 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (LoadTable(plain, 1, false, created) && SaveTable(plain, 1)) {
         SVCommandTable again;
         FUZZ_CHECK(LoadTable(again, 1, false, created));
-        FUZZ_CHECK(again.CountShortcuts() <= plain.CountShortcuts());
+        FUZZ_CHECK(std::strcmp(again.GetName(), plain.GetName()) == 0);
+        for (int kind = 0; kind < kShortcutKinds; ++kind) {
+            FUZZ_CHECK(again.CountShortcuts(kind) == plain.CountShortcuts(kind));
+            for (int i = 0; i < plain.CountShortcuts(kind); ++i) {
+                SVCommandShortcut a, b;
+                FUZZ_CHECK(plain.GetShortcut(a, i, kind) && again.GetShortcut(b, i, kind));
+                FUZZ_CHECK(a.command == b.command && a.key == b.key && a.ctrl == b.ctrl && a.alt == b.alt &&
+                           a.shift == b.shift);
+            }
+        }
     }
     std::filesystem::remove(folder / "keymaps.txt");
     return 0;

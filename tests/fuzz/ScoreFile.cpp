@@ -1,20 +1,31 @@
-// The engine's open over outside bytes: the kind test with its chunk census, the header in both byte orders and
-// every section of the binary score file, and the text transport reader. Each input is opened into a scratch
-// document slot, emptied again after it (the slot is kept: the document list never reuses a closed slot); the
-// document open beside it must never change.
+// The engine's open over outside bytes, as the open worker runs it (no undo recording, a new document slot): the
+// kind test with its chunk census, the header in both byte orders, every section of the binary score file, and
+// Standard MIDI Files through the MIDI import; then the text transport reader. A refused input leaves nothing
+// behind: its slot is closed, no temporary file stays, and the document open beside it never changes. An opened
+// one saves, reopens with the same records and saves again to the same bytes; a transport file that reads is
+// written, and what was written reads back and is written again to the same text and records.
 
+#include "FuzzDocuments.h"
 #include "FuzzSupport.h"
 
+#include "Mensor/File/DatabaseGlobals.h"
 #include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/ScoreFile.h"
 #include "Mensor/File/TransportFile.h"
+#include "Mensor/File/UndoState.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Platform/Win32/UiService.h"
+#include "Scv/Midi/MidiFileRegistration.h"
+#include "support/Mensor/File/RecordDump.h"
 
 #include <array>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -26,25 +37,106 @@ int16_t OpenWitnessDocument() {
     return n;
 }
 
+// A file of more measures than a run may take is stopped through its progress window, as a user would.
+class StoppingUi : public RecordingUiService {
+public:
+    bool SetProgress(HWND, int) override { return ++steps < 64; }
+    int steps = 0;
+};
+
+std::string ReadAll(const DiskInputFile& file) {
+    std::ifstream in(file.Path(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The transport text of the current document.
+std::string WrittenTransport(DiskInputFile& to) {
+    MENSORFILE file(to.WidePath());
+    FUZZ_CHECK(file.Open(1) == 0);
+    FUZZ_CHECK(WriteTransportFile(file) == 0);
+    file.Close();
+    return ReadAll(to);
+}
+
+int ReadTransport(const DiskInputFile& from) {
+    MENSORFILE file(from.WidePath());
+    if (file.Open(0) != 0)
+        return MensorError::CannotOpen;
+    const int status = ReadTransportFile(file);
+    file.Close();
+    return status;
+}
+
+void CloseSlot(int16_t slot) {
+    CloseDocumentRecord(slot);
+    ClearDocument(slot);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static DiskInputFile disk("score");
+    static DiskInputFile disk("score"), written("written.txt");
+    // The MIDI import registers as the program does at its start.
+    static const bool started = (StartFuzzedProgram(), RegisterMidiFileServices(), RegisterSubsystemStandIns(), true);
+    static StoppingUi ui;
     static int16_t witness = OpenWitnessDocument();
-    static int16_t scratch = CreateDocumentSlot();
-    FUZZ_CHECK(scratch > 0 && scratch != witness);
-    ResetRecordingUiService();
+    StartFuzzedProgram();
+    // Document numbers are never given again, and an input takes a few: before they run out, the database starts
+    // over with a new witness.
+    if (CountDocumentSlots(false) > 0x7FFF - 64) {
+        ResetDatabaseGlobals();
+        witness = OpenWitnessDocument();
+    }
+    FUZZ_CHECK(started && IsRealSubsystem<MidiFileServices>());
+    ui = StoppingUi();
+    SetUiService(&ui);
     disk.Write(data, size);
-    SetCurrentDocument(scratch);
+    const int temporaryFiles = CountTemporaryFiles();
+
+    const int16_t slot = CreateDocumentSlot();
+    FUZZ_CHECK(slot > 0 && slot != witness);
     MENSORFILE file(disk.WidePath());
     int32_t kind = 0;
-    OpenScoreFile(nullptr, file, &kind, false, false, true);
-    ClearDocument(scratch);
-    if (file.Open(0) == 0) {
-        ReadTransportFile(file);
-        file.Close();
+    int status = 0;
+    {
+        UndoRecordingScope loading(kUndoRecordingBulk);
+        status = OpenScoreFile(nullptr, file, &kind, false, false, true);
     }
-    ClearDocument(scratch);
+    if (status == 0)
+        CheckSavedDocumentReopens();
+    CloseSlot(slot);
+    FUZZ_CHECK(CountTemporaryFiles() == temporaryFiles);
+
+    // The transport reader, which no command reaches, reads into a slot of its own too.
+    const int16_t transport = CreateDocumentSlot();
+    {
+        UndoRecordingScope loading(kUndoRecordingBulk);
+        status = ReadTransport(disk);
+    }
+    if (status == 0) {
+        // The writer re-encodes the texts for their tags: what it wrote reads back, and is written again the same.
+        std::string text = WrittenTransport(written);
+        std::vector<int16_t> slots;
+        std::string records;
+        for (int pass = 0; pass < 2; ++pass) {
+            slots.push_back(CreateDocumentSlot());
+            {
+                UndoRecordingScope loading(kUndoRecordingBulk);
+                FUZZ_CHECK(ReadTransport(written) == 0);
+            }
+            if (pass == 1)
+                FUZZ_CHECK(DumpDocumentRecords() == records);
+            records = DumpDocumentRecords();
+            const std::string again = WrittenTransport(written);
+            FUZZ_CHECK(pass == 0 || again == text);
+            text = again;
+        }
+        for (int16_t made : slots)
+            CloseSlot(made);
+    }
+    CloseSlot(transport);
+    FUZZ_CHECK(CountTemporaryFiles() == temporaryFiles);
+
     SetCurrentDocument(witness);
     std::array<int16_t, 6> words{};
     FUZZ_CHECK(LoadOtherInci(OtherTag::BeatChart, 7, 0, words.data()) && words == kWitness);

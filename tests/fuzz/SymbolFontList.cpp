@@ -1,7 +1,9 @@
-// The symbol-font list file as any bytes, and the Mac fonts of a document marked by it. Whatever the list names,
+// The symbol-font list file as any bytes, read by the program's own name for it, and the Mac fonts of a document
+// marked by it. Whatever the list names,
 // every font keeps its number and name, a Mac font ends with one of the two Mac marks, and the edit undoes to the
 // very records it started from.
 
+#include "FuzzDocuments.h"
 #include "FuzzSupport.h"
 
 #include "Mensor/File/DocumentDatabase.h"
@@ -52,6 +54,7 @@ public:
         std::error_code error;
         std::filesystem::remove_all(folder, error);
     }
+    const std::filesystem::path& Path() const { return folder; }
     void Write(const uint8_t* data, size_t size) const {
         std::ofstream(folder / "SymbolFonts.txt", std::ios::binary)
             .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -82,7 +85,11 @@ std::string FontRecords() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    StartFuzzedProgram();
     static const ListFolder folder;
+    // The list's name comes from the program's strings: the input is the file the list is read from.
+    FUZZ_CHECK(std::string(OpenSymbolFontListFile().GetPath().GetText()) ==
+               (folder.Path() / "SymbolFonts.txt").string());
     static const int16_t document = CreateDocumentSlot();
     FUZZ_CHECK(document > 0);
     SetCurrentDocument(document);

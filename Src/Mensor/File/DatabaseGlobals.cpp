@@ -19,9 +19,10 @@ void ResetDatabaseGlobals() {
     ResetUpgradeDriverState();
     ResetOtherSwapMemory();
     ClearStoredCurrentRegion();
-    ResetSubsystemRegistrations();
 }
 
 namespace {
 const GlobalReset databaseReset(ResetDatabaseGlobals);
+// The subsystems register again in the start-up round; a reset of the database alone keeps them.
+const GlobalReset registrationsReset(ResetSubsystemRegistrations);
 } // namespace

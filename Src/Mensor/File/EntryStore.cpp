@@ -453,8 +453,9 @@ int EntryFileReader::Read(const ENTRYFILEREC& record) {
         return MensorError::RecordRefused;
     if (record.part == 1 || record.part == 2) {
         ScvEntry* e = record.number == lastNumber ? last : store->FindForChange(record.number);
+        // More notes of an entry whose first record never came: the entry cannot be made whole.
         if (!e)
-            return 0;
+            return MensorError::Damaged;
         int first = kEntryHeadNotes + (record.part - 1) * kEntryMoreNotes;
         int end = std::min<int>(e->count, first + kEntryMoreNotes);
         for (int i = first; i < end; ++i)

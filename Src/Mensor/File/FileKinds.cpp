@@ -1,5 +1,6 @@
 #include "Mensor/File/FileKinds.h"
 
+#include "Mensor/File/ScoreFileBody.h"
 #include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/MensorFile.h"
@@ -118,17 +119,13 @@ int ClassifyChunkFile(MENSORFILE& file, int32_t& kind) {
     int32_t position = header.declaredLength;
     for (;;) {
         CHUNKHEADER head;
-        status = file.ReadChunkHeader(head);
-        if (status == MensorError::EndOfFile || status == MensorError::CannotRead) // the stream simply ends
-            break;
-        if (status != 0)
+        if ((status = ReadStreamChunkHead(file, header, position, fileLength, head)) != 0) {
+            if (status == MensorError::Damaged)
+                file.lastError = status;
             return status;
+        }
         if (head.id == kEndOfChunksId)
             break;
-        if (head.length < static_cast<int32_t>(sizeof(CHUNKHEADER)) || head.length > fileLength - position) {
-            file.lastError = MensorError::Damaged;
-            return MensorError::Damaged;
-        }
         if (head.id < ChunkId::CensusLimit)
             seen[head.id] = true;
         position += head.length;

@@ -24,7 +24,8 @@ public:
     // Empties this list, deleting its files, then takes a fresh copy of each of the other list's files. An entry
     // whose file cannot be copied is kept with no path and error -27, so that it names nobody's file.
     FileNumberList& operator=(const FileNumberList& other);
-    virtual ~FileNumberList() = default;
+    // The list owns its copies: they go with it.
+    virtual ~FileNumberList() { DeleteAll(); }
 
     int GetCount() const { return entries.GetSize(); }
     // 1 for an empty list, else the largest number + 1 in 16 bits (0 after 0xFFFF).

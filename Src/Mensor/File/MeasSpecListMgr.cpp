@@ -127,7 +127,7 @@ bool MeasSpecListMgr::StoreMeasure(int m, const void* record) {
 // the record's five fields.
 int MeasSpecListMgr::AppendForPart(int p, const unsigned char* record) {
     int b = list.GetSize() > 0 ? list.GetSize() : 1;
-    if (!list.SetSize(b + 1, false))
+    if (b > kMostMeasureRecords || !list.SetSize(b + 1, false))
         return -1;
     MeasureInfo& info = *list.GetPointer(b);
     std::memcpy(info.data, record, kMeasureSpecSize);
@@ -229,6 +229,8 @@ bool MeasSpecListMgr::InsertMeasure(int m, const void* record, bool recordUndo) 
         }
         return true;
     }
+    if (GetMeasureCount() >= kMostMeasureRecords)
+        return false;
     SCVLIST<MeasureInfo> before;
     if (recordUndo && !Snapshot(m, before))
         return false;

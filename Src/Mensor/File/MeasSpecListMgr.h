@@ -10,6 +10,8 @@ constexpr int kMeasureSpecSize = 26;
 // field layout of OtherTag::MeasureSpec).
 void SwapMeasureSpecWords(unsigned char* record);
 constexpr int kMeasSpecPartSize = 8;
+// A measure is named by its record's 16-bit cmper: the list holds no measure that a cmper cannot name.
+constexpr int kMostMeasureRecords = 0xFFFF;
 
 // A part's own values of the measure record: A = bytes 0-1; flags bits 0-2 = the low three bits of the word
 // at byte 8, bit 14 = bit 0x800 of the word at byte 16, bit 13 = left out of the block walks; C = bytes

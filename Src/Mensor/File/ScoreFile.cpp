@@ -132,6 +132,7 @@ int SaveScoreFile(MENSORFILE& file, const WCHAR*) {
     // The header names the document as its file information names it now.
     header.FillFromFileInfo();
     header.Prepare(false, file.fileType ? file.fileType : FileKind::Score);
+    header.fields.flags[0] |= kHeaderEndMarkerWritten;
     if ((status = header.Write(file)) != 0)
         return status;
     {

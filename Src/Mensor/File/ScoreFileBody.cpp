@@ -331,8 +331,9 @@ public:
         // Texts of this layout are UTF-8; a block that is not cannot be split safely.
         if (version > kLastEightBitTextVersion && !IsWellFormedUtf8(std::string_view(block.data(), block.size())))
             return MensorError::Damaged;
-        doc->texts.ImportTexts(block.c_str(), block.size(), nullptr, version);
-        return 0;
+        bool damaged = false;
+        doc->texts.ImportTexts(block.c_str(), block.size(), nullptr, version, &damaged);
+        return damaged ? MensorError::Damaged : 0;
     }
 
 private:
@@ -764,6 +765,24 @@ void RenameGraphicFile(uint16_t from, uint16_t to) {
 
 } // namespace
 
+int ReadStreamChunkHead(MENSORFILE& file, const SCOREFILEHEADER& header, int32_t position, int32_t fileLength,
+                        CHUNKHEADER& head) {
+    constexpr int32_t kHeadSize = static_cast<int32_t>(sizeof(CHUNKHEADER));
+    const bool endMarkerWritten = (header.fields.flags[0] & kHeaderEndMarkerWritten) != 0;
+    if (position == fileLength && !endMarkerWritten) {
+        head = {kEndOfChunksId, kHeadSize};
+        return 0;
+    }
+    if (fileLength - position < kHeadSize)
+        return MensorError::Damaged;
+    if (int status = file.ReadChunkHeader(head))
+        return status;
+    if (head.id == kEndOfChunksId)
+        // A head of length 0 stands for the end in files of earlier releases only.
+        return endMarkerWritten && head.length != kHeadSize ? MensorError::Damaged : 0;
+    return head.length < kHeadSize || head.length > fileLength - position ? MensorError::Damaged : 0;
+}
+
 int ReadScoreFileBody(MENSORFILE& file, const SCOREFILEHEADER& header) {
     int32_t fileLength = 0;
     int status = file.GetLength(fileLength);
@@ -775,13 +794,13 @@ int ReadScoreFileBody(MENSORFILE& file, const SCOREFILEHEADER& header) {
     uint32_t version = header.fields.blocks[kSavedBlock].dataVersion;
     int32_t position = header.declaredLength;
     HeldPartRecords held;
-    SectionInflater inflater;
+    SectionInflater inflater(InflateBudgetForFile(fileLength));
     for (;;) {
         CHUNKHEADER head;
-        if (file.ReadChunkHeader(head) != 0 || head.id == kEndOfChunksId)
+        if ((status = ReadStreamChunkHead(file, header, position, fileLength, head)) != 0)
+            return status;
+        if (head.id == kEndOfChunksId)
             break;
-        if (head.length < static_cast<int32_t>(sizeof(CHUNKHEADER)) || head.length > fileLength - position)
-            return MensorError::Damaged;
         int32_t next = position + head.length;
         if ((status = ReadChunk(file, head.id, head.length - static_cast<int32_t>(sizeof(CHUNKHEADER)), version, held,
                                 inflater)))
@@ -880,7 +899,13 @@ int WriteScoreFileBody(MENSORFILE& file) {
                        WriteTextsSection, WriteGraphicFilesChunk, WritePresetFilesChunk})
         if (int status = write(file))
             return status;
-    return 0;
+    int32_t end = 0;
+    int status = file.Tell(end);
+    return status == 0 ? file.WriteChunkHeaderAt(end, kEndOfChunksId, 0, false) : status;
+}
+
+int64_t InflateBudgetForFile(int32_t fileLength) {
+    return std::min(kMaxInflatedBytes, std::max(kMinInflateBudget, kMaxInflateRatio * std::max(fileLength, 0)));
 }
 
 bool IsGraphicFileUsed(uint16_t id) {
@@ -936,13 +961,7 @@ std::string FormatTextSection() {
         for (uint16_t number = GetAdjacentTextNumber(static_cast<uint16_t>(tag), 0, true); number != 0;
              number = GetAdjacentTextNumber(static_cast<uint16_t>(tag), number, true)) {
             const char* text = GetTextBytes(static_cast<uint16_t>(tag), number);
-            out += GetTextHeading(tag);
-            out += '(';
-            out += std::to_string(static_cast<int16_t>(number));
-            out += ')';
-            if (text)
-                out += text;
-            out += "^end";
+            out += FormatTextPiece(tag, number, text ? text : "");
         }
     }
     return out;

@@ -6,23 +6,34 @@
 #include <cstdint>
 #include <string>
 
+struct CHUNKHEADER;
 struct MENSORFILE;
 class SCOREFILEHEADER;
 
 // Bytes of a compressed section's payload before the stream: the CRC-32 of the uncompressed content.
 constexpr int32_t kSectionCheckSize = 4;
-// The most bytes of a text section that a reader collects.
-constexpr int32_t kMaxTextSectionBytes = 256 << 20;
 // Bytes read from the file per call while a section is decompressed.
 constexpr int32_t kInflateReadSize = 12596;
+// What all compressed sections of one file may inflate to together: at most kMaxInflateRatio times the file's
+// length (never less than kMinInflateBudget), and never more than kMaxInflatedBytes.
+constexpr int64_t kMaxInflateRatio = 256;
+constexpr int64_t kMinInflateBudget = 64 << 20;
+constexpr int64_t kMaxInflatedBytes = 1024 << 20;
+int64_t InflateBudgetForFile(int32_t fileLength);
 
+// The next chunk head of the stream after the header, read at position (the file's length given): 0 with the head,
+// whose id is the end marker's at the end of the stream; MensorError::Damaged for a head cut short, a length below
+// the head's or past the end of the file, and for a stream that stops without the end marker the header says it has
+// (files of earlier releases simply end after their last chunk); or a read error.
+int ReadStreamChunkHead(MENSORFILE& file, const SCOREFILEHEADER& header, int32_t position, int32_t fileLength,
+                        CHUNKHEADER& head);
 // Reads the chunk stream of an open score file into the current document, which it empties first, then brings
 // the records to the current layout. 0 or an engine error.
 int ReadScoreFileBody(MENSORFILE& file, const SCOREFILEHEADER& header);
 // What follows a successful read: the default-font table completed and written back, the lyric texts' font
 // commands, the character sets of the font names and the program's font numbers.
 void FinishReadDocument();
-// The sections in their order, each stopping the save at its first error.
+// The sections in their order, each stopping the save at its first error, then the end marker.
 int WriteScoreFileBody(MENSORFILE& file);
 
 int WriteWorksheetChunk(MENSORFILE& file);

@@ -52,6 +52,9 @@ enum ScoreHeaderBlock : int { kCreatedBlock = 0, kSavedBlock = 1, kCarriedBlock 
 constexpr uint8_t kHeaderOtherByteOrder = 0x01;
 constexpr uint8_t kHeaderDataCheckSettled = 0x02;
 constexpr uint8_t kHeaderEncodingRecorded = 0x04;
+// The chunk stream ends with the end marker: a stream that stops without it was cut. Files of earlier releases,
+// written without the marker, never have it.
+constexpr uint8_t kHeaderEndMarkerWritten = 0x20;
 constexpr uint8_t kHeaderOtherPlatformText = 0x01; // in flags[1]
 
 // File offsets and sizes.

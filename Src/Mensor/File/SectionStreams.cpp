@@ -95,6 +95,11 @@ int SectionInflater::Inflate(const SectionSource& source, const SectionSink& sin
                 break;
             }
             int32_t have = kSectionBufferSize - static_cast<int32_t>(z.avail_out);
+            // A few compressed bytes can stand for a great many: what the sections may become is bounded.
+            if ((budget -= have) < 0) {
+                status = MensorError::Damaged;
+                break;
+            }
             if (have > 0 && (status = sink(out.get(), have)) != 0)
                 break;
         } while (result != Z_STREAM_END && (z.avail_out == 0 || z.avail_in > 0) && result != Z_BUF_ERROR);

@@ -25,18 +25,21 @@ int DeflateSection(int level, const SectionProducer& produce, const SectionSink&
 // buffers made at the first section.
 class SectionInflater {
 public:
-    SectionInflater() = default;
+    // budget: the most bytes that all sections together may inflate to.
+    explicit SectionInflater(int64_t budget) : budget(budget) {}
     SectionInflater(const SectionInflater&) = delete;
     SectionInflater& operator=(const SectionInflater&) = delete;
     ~SectionInflater();
 
     // 0 at the end of the stream; a source or sink error; zlib's error for bad data or memory;
-    // MensorError::CannotRead for a stream that needs a dictionary or ends early. The stream's Adler-32 is not
-    // checked: the caller checks the section's CRC-32.
+    // MensorError::CannotRead for a stream that needs a dictionary or ends early; MensorError::Damaged once the
+    // sections inflate to more than the budget. The stream's Adler-32 is not checked: the caller checks the
+    // section's CRC-32.
     int Inflate(const SectionSource& source, const SectionSink& sink);
 
 private:
     std::unique_ptr<uint8_t[]> in, out;
     z_stream z{};
     bool ready = false;
+    int64_t budget;
 };

@@ -17,8 +17,11 @@
 #include <string>
 
 struct MENSORFILE;
+class TGRAF;
+class KeySigInfo;
 
-// Page, system and staff layout: the fields of the measure records (OtherTag::MeasureSpec) that the database keeps.
+// Page, system and staff layout: the fields of the measure records (OtherTag::MeasureSpec) that the database keeps,
+// and what frame loading asks of it.
 class LayoutServices {
 public:
     virtual ~LayoutServices() = default;
@@ -28,6 +31,10 @@ public:
     virtual void DuplicateCompositeMeters(unsigned char* /*record*/) {}
     // The lowest bottom staff line of the score's staff list at the staves' distances (MVPU, 0 or below).
     virtual int32_t GetScoreLowestStaffBottom() { return 0; }
+    // Which notes of a loaded graph show their accidental, worked out again in the key given (without one, the key
+    // in effect at the staff and measure).
+    virtual void UpdateAccidentalFlags(TGRAF& /*graph*/, int16_t /*staff*/, int16_t /*measure*/,
+                                       const KeySigInfo* /*key*/) {}
 };
 
 // Entries, frames, regions and parts: the caches they keep of the records.

@@ -3,12 +3,15 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/TextStore.h"
+#include "Mensor/Util/CaretBinaryCodes.h"
 #include "Mensor/Util/ScvStringUTF8.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Platform/Win32/Utf8Utf16.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -53,6 +56,49 @@ bool SkipToCharacter(const char* s, size_t n, size_t& at, char wanted) {
         return true;
     }
     return false;
+}
+
+// The length of a text written with it: ",length)" right after the number; at moves past the ')'.
+bool ParseTextLength(const char* s, size_t n, size_t& at, size_t& length) {
+    if (at >= n || s[at] != ',')
+        return false;
+    size_t i = at + 1;
+    uint64_t value = 0;
+    for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i)
+        if (value <= n)
+            value = value * 10 + static_cast<uint64_t>(s[i] - '0');
+    if (i == at + 1 || i >= n || s[i] != ')')
+        return false;
+    at = i + 1;
+    length = static_cast<size_t>(std::min<uint64_t>(value, n + 1));
+    return true;
+}
+
+// The bytes of the binary command at the caret: the caret, its code (one byte of 8-bit text, two of UTF-8) and
+// the digits of its argument as far as they are digits; 0 when no binary command stands there. Its digits may be
+// any byte from 1 to 16, line ends included, so the command is taken whole.
+size_t BinaryCommandBytes(const char* s, size_t n, size_t at, bool utf8) {
+    size_t end = at + 1;
+    uint32_t code = 0;
+    if (utf8) {
+        if (end + 1 >= n || static_cast<uint8_t>(s[end]) != 0xC2)
+            return 0;
+        code = static_cast<uint8_t>(s[end + 1]);
+        end += 2;
+    } else {
+        if (end >= n)
+            return 0;
+        code = static_cast<uint8_t>(s[end]);
+        end += 1;
+    }
+    if (!IsBinaryCaretCode(code))
+        return 0;
+    for (int digits = BinaryCaretDigits(static_cast<uint16_t>(code));
+         digits > 0 && end < n && static_cast<uint8_t>(s[end]) >= 1 &&
+         static_cast<uint8_t>(s[end]) <= kMaxCaretDigitUnit;
+         --digits)
+        ++end;
+    return end - at;
 }
 
 size_t SkipPastParenthesis(const char* s, size_t n, size_t at) {
@@ -118,7 +164,19 @@ uint16_t ParseTextNumber(const char* s, size_t n, size_t& at) {
     return value > 0xFFFF ? kNoTextNumber : static_cast<uint16_t>(value);
 }
 
-ParsedText ParseNextText(const char* s, size_t n, size_t offset) {
+std::string FormatTextPiece(int16_t tag, uint16_t number, std::string_view text) {
+    std::string piece = GetTextHeading(tag);
+    piece += '(';
+    piece += std::to_string(static_cast<int16_t>(number));
+    piece += ',';
+    piece += std::to_string(text.size());
+    piece += ')';
+    piece += text;
+    piece += "^end";
+    return piece;
+}
+
+ParsedText ParseNextText(const char* s, size_t n, size_t offset, bool utf8) {
     ParsedText r;
     bool pendingReturn = false;
     auto lineEnds = [&](char c) {
@@ -154,6 +212,12 @@ ParsedText ParseNextText(const char* s, size_t n, size_t offset) {
             ++at;
             continue;
         }
+        if (size_t binary = BinaryCommandBytes(s, n, at, utf8)) {
+            if (inside)
+                r.text.append(s + at, binary);
+            at += binary;
+            continue;
+        }
         std::string_view word = CopyCaretWord(s, n, at + 1);
         size_t end = at + 1 + word.size();
         int16_t token = DecodeCaretWord(word);
@@ -166,6 +230,19 @@ ParsedText ParseNextText(const char* s, size_t n, size_t offset) {
             r.text.clear();
             size_t numberAt = end;
             r.number = ParseTextNumber(s, n, numberAt);
+            size_t length = 0;
+            if (r.number != kNoTextNumber && ParseTextLength(s, n, numberAt, length)) {
+                // The text as it stands; the "^end" after it is passed over by the next call.
+                r.damaged = length > n - numberAt;
+                if (r.damaged || r.number == 0)
+                    r.tag = kNoTag;
+                else
+                    r.text.assign(s + numberAt, length);
+                r.exact = !r.damaged;
+                r.done = r.damaged;
+                r.next = r.damaged ? n : numberAt + length;
+                return r;
+            }
             if (r.number != kNoTextNumber)
                 end = SkipPastParenthesis(s, n, numberAt);
             if (r.number == 0)
@@ -201,22 +278,33 @@ ParsedText ParseNextText(const char* s, size_t n, size_t offset) {
 
 // The block is split byte by byte: every character of the syntax is ASCII, which no UTF-8 sequence contains, so
 // UTF-8 blocks give the same texts as when parsed as UTF-16 and are stored as they stand.
-bool TextTagList::ImportTexts(const char* block, size_t size, UndoTransactionList* undo, uint32_t fileVersion) {
-    if (fileVersion > kLastEightBitTextVersion && !IsWellFormedUtf8(std::string_view(block, size)))
+bool TextTagList::ImportTexts(const char* block, size_t size, UndoTransactionList* undo, uint32_t fileVersion,
+                              bool* damaged) {
+    if (damaged)
+        *damaged = false;
+    const bool utf8 = fileVersion > kLastEightBitTextVersion;
+    if (utf8 && !IsWellFormedUtf8(std::string_view(block, size)))
         return false;
-    bool found = false;
+    // Stored only once the whole block is known to be sound.
+    std::vector<ParsedText> texts;
     for (size_t at = 0;;) {
-        ParsedText t = ParseNextText(block, size, at);
-        if (!t.text.empty() && IsStoredTextTag(static_cast<uint16_t>(t.tag))) {
-            found = true;
-            SetText(static_cast<uint16_t>(t.tag), t.number,
-                    ScvStringUTF8(t.text.c_str(), static_cast<int>(t.text.size())), undo);
+        ParsedText t = ParseNextText(block, size, at, utf8);
+        if (t.damaged) {
+            if (damaged)
+                *damaged = true;
+            return false;
         }
-        if (t.done)
-            break;
+        const bool done = t.done;
         at = t.next;
+        if ((t.exact || !t.text.empty()) && IsStoredTextTag(static_cast<uint16_t>(t.tag)))
+            texts.push_back(std::move(t));
+        if (done)
+            break;
     }
-    return found;
+    for (const ParsedText& t : texts)
+        SetText(static_cast<uint16_t>(t.tag), t.number, ScvStringUTF8(t.text.c_str(), static_cast<int>(t.text.size())),
+                undo);
+    return !texts.empty();
 }
 
 bool GetEncodedText(uint16_t tag, uint16_t number, ScvUString& out) {

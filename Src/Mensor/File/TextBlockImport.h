@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class ScvUString;
 
@@ -16,11 +17,17 @@ constexpr uint32_t kLastEightBitTextVersion = 0x1100021A;
 inline constexpr int16_t kTextSectionOrder[] = {TextTag::Block,    TextTag::Verse,      TextTag::Chorus,
                                                 TextTag::Section,  TextTag::SmartShape, TextTag::Expression,
                                                 TextTag::FileInfo, TextTag::Bookmark,   TextTag::Repeat};
+// The most bytes of a file's texts that a reader collects.
+constexpr int32_t kMaxTextSectionBytes = 256 << 20;
 // The longest caret command that is decoded.
 constexpr int kMaxCaretCommand = 160;
 
 // The heading of a text tag ("^verse" for 2001 ...); empty for another tag.
 const char* GetTextHeading(int16_t tag);
+// One text as the writers put it in a block: its heading with the number and the text's length in bytes
+// ("^verse(3,5)"), the text as it stands, then "^end". Files of earlier releases give no length: their texts are
+// read by the caret syntax, which cannot keep every byte.
+std::string FormatTextPiece(int16_t tag, uint16_t number, std::string_view text);
 
 struct ParsedText {
     int16_t tag = 0;
@@ -28,9 +35,11 @@ struct ParsedText {
     std::string text;
     size_t next = 0; // where the following call continues
     bool done = false;
+    bool exact = false;   // taken by its length: the text as it stands, an empty one included
+    bool damaged = false; // a length reaching past the block
 };
-// The next text of a block from offset on.
-ParsedText ParseNextText(const char* block, size_t size, size_t offset);
+// The next text of a block from offset on; utf8: the block holds UTF-8, else 8-bit text.
+ParsedText ParseNextText(const char* block, size_t size, size_t offset, bool utf8);
 // The number in parentheses after a text-kind command: 0xFFFF without parentheses or when it does not fit 16 bits.
 uint16_t ParseTextNumber(const char* block, size_t size, size_t& at);
 

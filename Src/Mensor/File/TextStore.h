@@ -119,9 +119,11 @@ public:
     bool InsertIfAbsent(uint16_t tag, uint16_t number, const ScvStringUTF8& text);
     bool Remove(uint16_t tag, uint16_t number);
 
-    // Splits a block of texts as the score files carry them and stores every non-empty one; true when one was
-    // found. A block of a file of the UTF-8 layout that is not valid UTF-8 stores nothing.
-    bool ImportTexts(const char* block, size_t size, UndoTransactionList* undo, uint32_t fileVersion);
+    // Splits a block of texts as the score files carry them and stores every one written with its length and
+    // every other non-empty one; true when one was found. A block of a file of the UTF-8 layout that is not valid
+    // UTF-8 stores nothing; so does a block in which a text's length reaches past its end (damaged tells).
+    bool ImportTexts(const char* block, size_t size, UndoTransactionList* undo, uint32_t fileVersion,
+                     bool* damaged = nullptr);
 
     bool Clear() { return SetSize(0, false); }
 

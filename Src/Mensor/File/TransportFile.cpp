@@ -18,11 +18,14 @@
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvStringUTF8.h"
 #include "Mensor/Util/ScvUString.h"
+#include "Mensor/Util/TransportTokens.h"
 #include "Platform/Win32/CharCase.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,6 +98,14 @@ int WriteLayout(MENSORFILE& file, const FIELDLAYOUT& layout, const void* values)
     std::memcpy(descriptor, &layout.count, 2);
     std::memcpy(descriptor + 2, layout.kinds, sizeof layout.kinds);
     return file.WriteFields(descriptor, values);
+}
+
+// Records with a swap routine of their own have no field layout: the file carries their incidents as six 16-bit
+// values, so that every byte comes back.
+const FIELDLAYOUT* TransportLayout(const FIELDLAYOUT* layout) {
+    static constexpr FIELDLAYOUT kSixWords = {6,
+                                              {kFieldWord, kFieldWord, kFieldWord, kFieldWord, kFieldWord, kFieldWord}};
+    return layout->kinds[0] == kFieldOwnRoutine ? &kSixWords : layout;
 }
 
 int WriteText(MENSORFILE& file, const char* text) {
@@ -206,8 +217,9 @@ int WriteOthersSection(MENSORFILE& file) {
             int status = WriteIncidentLines(
                 file, r.Values(), r.Masks(), r.Length(), kOtherInciSize,
                 [&](int j) {
-                    return GetOtherFieldLayout(tag, cmper, static_cast<int16_t>(j),
-                                               static_cast<int32_t>(kCurrentLayoutVersion), kProgramReleaseVersion);
+                    return TransportLayout(GetOtherFieldLayout(tag, cmper, static_cast<int16_t>(j),
+                                                               static_cast<int32_t>(kCurrentLayoutVersion),
+                                                               kProgramReleaseVersion));
                 },
                 [&](int j, bool mask) {
                     return file.WriteOtherTagHeader(old, tag, type, cmper, r.key.part, static_cast<int16_t>(j), mask);
@@ -280,17 +292,16 @@ int WriteTextLines(MENSORFILE& file, int16_t tag) {
          n = GetAdjacentTextNumber(static_cast<uint16_t>(tag), n, true)) {
         // File information and bookmarks are written as stored; the other texts as caret text styled from their
         // tag's default font.
-        const char* text = GetTextBytes(static_cast<uint16_t>(tag), n);
-        ScvStringUTF8 encoded;
-        if (tag != TextTag::FileInfo && tag != TextTag::Bookmark) {
+        // An empty text is written empty; a text that cannot be encoded is left out.
+        const char* stored = GetTextBytes(static_cast<uint16_t>(tag), n);
+        std::string text = stored ? stored : "";
+        if (tag != TextTag::FileInfo && tag != TextTag::Bookmark && !text.empty()) {
             ScvUString wide;
             if (!GetEncodedText(static_cast<uint16_t>(tag), n, wide))
                 continue;
-            encoded = ScvStringUTF8(wide);
-            text = encoded.GetText();
+            text = ScvStringUTF8(wide).GetText();
         }
-        std::string line = std::string(GetTextHeading(tag)) + "(" + std::to_string(static_cast<int16_t>(n)) + ")" +
-                           (text ? text : "") + "^end\r\n";
+        std::string line = FormatTextPiece(tag, n, text) + "\r\n";
         if (int status = file.Write(line.data(), static_cast<int32_t>(line.size())))
             return status;
     }
@@ -299,9 +310,56 @@ int WriteTextLines(MENSORFILE& file, int16_t tag) {
 
 // Reading.
 
+// The file read through a buffer, a byte at a time, as the token rules take it.
+class BufferedInput {
+public:
+    explicit BufferedInput(MENSORFILE& file) : file(file), bytes(std::make_unique<char[]>(kInputBuffer)) {}
+
+    int Rewind() {
+        size = at = 0;
+        return file.Seek(0);
+    }
+    // 0 with a byte, 1 at the end of the file, or a read error.
+    int Next(char& c) {
+        if (at == size)
+            if (int status = Fill())
+                return status;
+        c = bytes[static_cast<size_t>(at++)];
+        return 0;
+    }
+    // Hands back the byte just read (it is still in the buffer).
+    int Unget() {
+        --at;
+        return 0;
+    }
+    int Peek(char& c) {
+        int status = Next(c);
+        if (status == 0)
+            --at;
+        return status;
+    }
+
+private:
+    static constexpr int32_t kInputBuffer = 1 << 16;
+
+    int Fill() {
+        at = size = 0;
+        int32_t got = 0;
+        int status = file.Read(bytes.get(), kInputBuffer, &got);
+        size = got;
+        if (got > 0)
+            return 0;
+        return status == 0 || status == MensorError::EndOfFile ? 1 : status;
+    }
+
+    MENSORFILE& file;
+    std::unique_ptr<char[]> bytes;
+    int32_t size = 0, at = 0;
+};
+
 class TransportReader {
 public:
-    explicit TransportReader(MENSORFILE& file) : file(file) {}
+    explicit TransportReader(MENSORFILE& file) : file(file), input(file) {}
 
     int Run();
 
@@ -317,9 +375,11 @@ private:
     int ReadRecordSection(bool details, int& index);
     int ReadEntriesSection(int& index);
     int ReadTextSection(int& index);
+    int TakeTextCommand(const char* heading, std::string& block);
     int FlushRecord();
 
     MENSORFILE& file;
+    BufferedInput input;
     char word[kWordSize + 1] = {};
     bool atEnd = false;
     SCOREFILEHEADER header;
@@ -335,27 +395,26 @@ private:
 };
 
 int TransportReader::ReadWord() {
-    int32_t count = 0;
-    int status = file.ReadToken(word, kWordSize, true, false, &count);
-    word[std::min<int32_t>(count, kWordSize)] = 0;
-    if (status == MensorError::EndOfFile) {
+    TransportTokenScan scan;
+    if (int status = ScanTransportToken(input, word, kWordSize, true, scan))
+        return status;
+    word[std::min<int32_t>(scan.counted, kWordSize)] = 0;
+    if (scan.atEnd) {
         atEnd = true;
-        return count > 0 ? 0 : status;
+        return scan.counted > 0 ? 0 : MensorError::EndOfFile;
     }
-    return status;
+    return 0;
 }
 
 int TransportReader::ReadValueToken(char* token, int size) {
-    int32_t count = 0;
-    int status = file.ReadToken(token, size, false, false, &count);
-    if (count > size) // longer than the reader's bound
+    TransportTokenScan scan;
+    if (int status = ScanTransportToken(input, token, size, false, scan))
+        return status;
+    if (scan.counted > size) // longer than the reader's bound
         return MensorError::Damaged;
-    token[std::min(count, size)] = 0;
-    if (status == MensorError::EndOfFile) {
-        atEnd = true;
-        return 0;
-    }
-    return status;
+    token[std::min(scan.counted, size)] = 0;
+    atEnd = atEnd || scan.atEnd;
+    return 0;
 }
 
 int TransportReader::ReadFields(const FIELDLAYOUT& layout, void* destination, int size) {
@@ -571,10 +630,7 @@ int TransportReader::ReadRecordSection(bool details, int& index) {
                         : GetOtherFieldLayout(static_cast<int16_t>(tag), static_cast<uint16_t>(cmper),
                                               static_cast<int16_t>(inci), static_cast<int32_t>(version),
                                               static_cast<int32_t>(release));
-            FIELDLAYOUT fields = *layout;
-            if (fields.kinds[0] == kFieldOwnRoutine)
-                fields = {6, {kFieldWord, kFieldWord, kFieldWord, kFieldWord, kFieldWord, kFieldWord}};
-            if (int status = ReadFields(fields, incident, size))
+            if (int status = ReadFields(*TransportLayout(layout), incident, size))
                 return status;
             bool sameRecord = details ? pendingDetails && detailKey.tag == tag &&
                                             detailKey.cmper1 == static_cast<int16_t>(cmper1) &&
@@ -621,7 +677,7 @@ int TransportReader::ReadRecordSection(bool details, int& index) {
         const FIELDLAYOUT* layout =
             details ? GetDetailFieldLayout(tag, inci, static_cast<int32_t>(version), static_cast<int32_t>(release))
                     : GetOtherFieldLayout(tag, c1, inci, static_cast<int32_t>(version), static_cast<int32_t>(release));
-        if (int status = ReadFields(*layout, incident, size))
+        if (int status = ReadFields(*TransportLayout(layout), incident, size))
             return status;
         if (details ? IsScratchDetailTag(tag) : false)
             continue;
@@ -659,33 +715,102 @@ int TransportReader::ReadEntriesSection(int& index) {
     }
 }
 
+// The texts as bytes: a text written with its length is taken as it stands, whatever it holds; the words of the
+// texts of earlier releases are gathered as they come, and "^text", "^lyrics" and "^end" are dropped. The heading
+// of the next section ends the texts.
 int TransportReader::ReadTextSection(int& index) {
-    std::string text;
+    std::string block;
+    index = kHeadingNone;
     for (;;) {
-        int status = ReadWord();
-        if (status == MensorError::EndOfFile) {
-            index = kHeadingNone;
+        if (block.size() > static_cast<size_t>(kMaxTextSectionBytes))
+            return MensorError::Damaged;
+        char c = 0;
+        int status = input.Next(c);
+        if (status == 1)
             break;
-        }
         if (status != 0)
             return status;
-        index = word[0] == '^' ? HeadingIndex(word) : kHeadingOther;
-        if (index == kHeadingOthers || index == kHeadingDetails || index == kHeadingEntries || index == kHeadingHeader)
-            break;
-        if (index != kHeadingText && index != kHeadingLyrics && index != kHeadingEnd)
-            text += word;
-        if (atEnd) {
-            index = kHeadingNone;
+        if (c != '^') {
+            block += c;
+            continue;
+        }
+        char next = 0;
+        if ((status = input.Peek(next)) < 0)
+            return status;
+        if (status == 0 && next == '^') { // a literal caret
+            input.Next(next);
+            block += "^^";
+            continue;
+        }
+        // The command's letters decide what it is.
+        std::string caret = "^";
+        while (caret.size() < kWordSize && (status = input.Peek(next)) == 0 &&
+               ((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z'))) {
+            input.Next(next);
+            caret += next;
+        }
+        if (status < 0)
+            return status;
+        const int heading = HeadingIndex(caret.c_str());
+        if (heading == kHeadingOthers || heading == kHeadingDetails || heading == kHeadingEntries ||
+            heading == kHeadingHeader) {
+            index = heading;
             break;
         }
+        if (heading == kHeadingText || heading == kHeadingLyrics || heading == kHeadingEnd) {
+            while ((status = input.Peek(next)) == 0 && IsTransportBlank(next))
+                input.Next(next);
+            if (status < 0)
+                return status;
+            continue;
+        }
+        if ((status = TakeTextCommand(caret.c_str(), block)))
+            return status;
     }
+    bool damaged = false;
     if (eDocRec* doc = eDocList::GetCurrentDocRec(true))
-        doc->texts.ImportTexts(text.c_str(), text.size(), nullptr, version);
+        doc->texts.ImportTexts(block.c_str(), block.size(), nullptr, version, &damaged);
+    return damaged ? MensorError::Damaged : 0;
+}
+
+// After a caret command's letters: a text heading with its number and length takes that many bytes as they stand;
+// anything else goes on as the bytes of the block.
+int TransportReader::TakeTextCommand(const char* caret, std::string& block) {
+    block += caret;
+    bool textHeading = false;
+    for (int16_t tag : kTextSectionOrder)
+        textHeading = textHeading || std::strcmp(caret, GetTextHeading(tag)) == 0;
+    char c = 0;
+    int status = input.Peek(c);
+    if (!textHeading || status != 0 || c != '(')
+        return status < 0 ? status : 0;
+    // "(number,length)": short, and no text byte comes before its ')'.
+    std::string numbers;
+    while ((status = input.Next(c)) == 0 && numbers.size() < kWordSize) {
+        numbers += c;
+        if (c == ')' || c == '^' || IsTransportBlank(c))
+            break;
+    }
+    if (status < 0)
+        return status;
+    block += numbers;
+    size_t comma = numbers.find(',');
+    if (numbers.back() != ')' || comma == std::string::npos)
+        return 0;
+    char* end = nullptr;
+    const unsigned long long length = std::strtoull(numbers.c_str() + comma + 1, &end, 10);
+    if (end != numbers.c_str() + numbers.size() - 1 || length > static_cast<unsigned long long>(kMaxTextSectionBytes))
+        return MensorError::Damaged;
+    for (unsigned long long i = 0; i < length; ++i) {
+        if ((status = input.Next(c)) != 0)
+            return status == 1 ? MensorError::Damaged : status;
+        block += c;
+    }
     return 0;
 }
 
 int TransportReader::Run() {
-    if (int status = file.Seek(0))
+    if (int status = input.Rewind())
         return status;
     ClearCurrentDocument();
     header.Prepare(false, 1);

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kMaxDigitUnit = 16;
-
 // Ends a word that has no argument rule: control characters and space, '-', '_' when underscores separate
 // syllables, and a further caret.
 bool EndsCaretWord(uint32_t unit) {
@@ -137,7 +135,7 @@ template <class Unit> const Unit* proc_caret(const Unit* caret) {
 template <class Unit> bool AreCaretDigits(const Unit* digits, int count) {
     for (int i = 0; i < count; ++i) {
         uint32_t unit = CaretUnit(digits[i]);
-        if (unit == 0 || unit > kMaxDigitUnit)
+        if (unit == 0 || unit > kMaxCaretDigitUnit)
             return false;
     }
     return true;

@@ -51,13 +51,9 @@ const Unit* ApplyBinaryCaretCommand(const Unit* caret, CaretToken code, CaretIns
     const Unit* end = ReadCaretDigits(caret + 2, digits, value);
     switch (token) {
     case tts_baseline:
-        style->baselineShiftMVPU = static_cast<int32_t>(value);
-        break;
     case tts_superscript:
-        style->superscript = static_cast<int32_t>(value);
-        break;
     case tts_tracking:
-        style->tracking = static_cast<int32_t>(value);
+        SetSigned32Field(style, token, static_cast<int32_t>(value));
         break;
     case tts_color: {
         // Three components read one after the other, each stopping at the end of the text.

@@ -7,6 +7,7 @@
 #include "Mensor/Util/Simd.h"
 #include "Platform/Win32/WinTypes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -46,15 +47,16 @@ extern template const WCHAR* ApplyBinaryCaretCommand(const WCHAR*, CaretToken, C
 extern template const char* ApplyWordArgument(const char*, const CaretWord&, CaretInsert*, TextStyle*);
 extern template const WCHAR* ApplyWordArgument(const WCHAR*, const CaretWord&, CaretInsert*, TextStyle*);
 
-// The field of the style that a command word with a 32-bit argument sets, written by value: the style is packed,
-// so no reference may be bound to its fields.
+// The field of the style that a command with a 32-bit argument sets, written by value: the style is packed, so no
+// reference may be bound to its fields. A stored text may hold any number: the field takes it within the range that
+// the layout's sums are made for.
 inline void SetSigned32Field(TextStyle* style, CaretToken token, int32_t value) {
     if (token == tts_tracking)
-        style->tracking = value;
+        style->tracking = std::clamp(value, kLeastTextTracking, kMostTextTracking);
     else if (token == tts_baseline)
-        style->baselineShiftMVPU = value;
+        style->baselineShiftMVPU = std::clamp(value, -kLargestTextShift, kLargestTextShift);
     else
-        style->superscript = value;
+        style->superscript = std::clamp(value, -kLargestTextShift, kLargestTextShift);
 }
 
 #if SCV_SIMD

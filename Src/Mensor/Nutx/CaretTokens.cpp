@@ -54,17 +54,6 @@ constexpr CaretWord kCaretWordList[] = {
 };
 static_assert(std::size(kCaretWordList) == kCaretWordCount);
 
-namespace {
-
-// Digit units after each binary code, 0x81 first.
-constexpr uint8_t kDigits[kLastBinaryCaretCode - kFirstBinaryCaretCode + 1] = {
-    8, 12, 0, 4, 4, 4, 8, 8,                         // 0x81-0x88
-    0, 0,  0, 4, 4, 0, 0, 0, 0, 0, 0, 0, 8, 0, 0, 0, // 0x89-0x98 (0x98: one digit, below)
-    0, 0,  4, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4, 4, 0, 4, // 0x99-0xA8
-};
-
-} // namespace
-
 const CaretWord* CaretWords(int& count) {
     count = static_cast<int>(std::size(kCaretWordList));
     return kCaretWordList;
@@ -149,14 +138,6 @@ uint16_t TokenToBinaryCode(CaretToken token) {
         return kGpBinaryCode;
     const CaretWord* word = FindCaretWord(token);
     return word && word->binaryCode != 0 ? word->binaryCode : token;
-}
-
-int BinaryCaretDigits(uint16_t code) {
-    if (!IsBinaryCaretCode(code))
-        return 0;
-    if (code == kBinaryTimeCode)
-        return 1;
-    return kDigits[code - kFirstBinaryCaretCode];
 }
 
 int32_t FontCategoryOfToken(CaretToken token) {

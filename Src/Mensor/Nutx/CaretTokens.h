@@ -3,6 +3,7 @@
 // text tag for a text-kind word, the code unit itself for a binary command, 0 for no command.
 
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/Util/CaretBinaryCodes.h"
 
 #include <cstdint>
 
@@ -78,11 +79,6 @@ constexpr CaretToken ttr_sp = CaretLetters('s', 'p');
 // The unit that starts every command; doubled it is a literal caret.
 constexpr uint32_t kCaret = '^';
 
-// Binary commands: the caret, one code unit in this range, then the digit units of its argument.
-constexpr uint16_t kFirstBinaryCaretCode = 0x81;
-constexpr uint16_t kLastBinaryCaretCode = 0xA8;
-constexpr uint16_t kUnusedBinaryCaretCode = 0x83;
-constexpr uint16_t kBinaryTimeCode = 0x98;
 constexpr uint16_t kBinaryTimeFlagOff = 1; // the time digit that turns the flag off
 
 // How a command word's argument list is read.
@@ -139,14 +135,9 @@ inline const CaretWord* FindCaretWord(CaretToken token) {
     return CaretWordAt(kCaretWordIndex.byLetters[first][second]);
 }
 
-constexpr bool IsBinaryCaretCode(uint32_t unit) {
-    return unit >= kFirstBinaryCaretCode && unit <= kLastBinaryCaretCode && unit != kUnusedBinaryCaretCode;
-}
 // The token of a binary code, and the code of a token; anything the table lacks maps to itself.
 CaretToken BinaryCodeToToken(uint16_t code);
 uint16_t TokenToBinaryCode(CaretToken token);
-// The digit units that follow a binary code: 0, 1, 4, 8 or 12.
-int BinaryCaretDigits(uint16_t code);
 // 1 text font, 2 music font, 3 number font, 0 for every other token or code.
 int32_t FontCategoryOfToken(CaretToken token);
 // The ten inserts that show a document text (title ... part name), by token or binary code.

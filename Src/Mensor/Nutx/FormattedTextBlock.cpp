@@ -573,11 +573,13 @@ int FORMATTED_TEXT_BLOCK::LayoutLines(int start, int32_t lineTop, int32_t baseli
                 }
             }
         } else {
+            // Nothing fits this line; when the next one would stand no lower, the text that is left goes on a last
+            // line of its own, so that the block always has one.
             const TextExtent e = MeasureRange(pos, pos);
             const int32_t before = baseline;
             NextLinePosition(pos, lineTop, lineTop - (e.ascent + e.descent), baseline);
             if (baseline >= before)
-                return pos;
+                break;
         }
     }
     AddTrailingLine(pos, lineTop, baseline, lineList, segmentList);

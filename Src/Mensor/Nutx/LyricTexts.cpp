@@ -20,12 +20,29 @@
 namespace {
 ScvUString punctuation;
 std::vector<uint32_t> punctuationSet; // sorted code points
-bool versesShown = true, chorusesShown = true, sectionsShown = true;
+// Per lyric kind (verse, chorus, section): whether the kind is shown, and whether its numbers are.
+bool kindsShown[3] = {true, true, true};
+bool numbersShown[3] = {};
 const GlobalReset lyricTextsReset([] {
     punctuation = ScvUString();
     punctuationSet.clear();
-    versesShown = chorusesShown = sectionsShown = true;
+    std::fill(std::begin(kindsShown), std::end(kindsShown), true);
+    std::fill(std::begin(numbersShown), std::end(numbersShown), false);
 });
+
+// The switch of the lyric kind in the table; null for another tag.
+bool* KindSwitch(bool (&table)[3], int16_t tag) {
+    switch (tag) {
+    case DetailTag::VerseLyricAssign:
+        return &table[0];
+    case DetailTag::ChorusLyricAssign:
+        return &table[1];
+    case DetailTag::SectionLyricAssign:
+        return &table[2];
+    default:
+        return nullptr;
+    }
+}
 
 constexpr int16_t kCurrentLyricKey = 1;
 constexpr uint16_t kJustificationMask = 0x0003;
@@ -435,23 +452,21 @@ int16_t CurrentLyricNumber(const CurrentLyricRecord& record) {
 }
 
 bool IsLyricKindShown(int16_t tag) {
-    switch (tag) {
-    case DetailTag::VerseLyricAssign:
-        return versesShown;
-    case DetailTag::ChorusLyricAssign:
-        return chorusesShown;
-    case DetailTag::SectionLyricAssign:
-        return sectionsShown;
-    default:
-        return false;
-    }
+    const bool* shown = KindSwitch(kindsShown, tag);
+    return shown && *shown;
 }
 
 void SetLyricKindShown(int16_t tag, bool shown) {
-    if (tag == DetailTag::VerseLyricAssign)
-        versesShown = shown;
-    else if (tag == DetailTag::ChorusLyricAssign)
-        chorusesShown = shown;
-    else if (tag == DetailTag::SectionLyricAssign)
-        sectionsShown = shown;
+    if (bool* to = KindSwitch(kindsShown, tag))
+        *to = shown;
+}
+
+bool IsLyricNumberShown(int16_t tag) {
+    const bool* shown = KindSwitch(numbersShown, tag);
+    return shown && *shown;
+}
+
+void SetLyricNumberShown(int16_t tag, bool shown) {
+    if (bool* to = KindSwitch(numbersShown, tag))
+        *to = shown;
 }

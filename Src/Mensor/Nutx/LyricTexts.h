@@ -78,3 +78,7 @@ int16_t CurrentLyricNumber(const CurrentLyricRecord& record);
 // Whether the lyric model shows verses, choruses or sections (all shown until the lyric model says otherwise).
 bool IsLyricKindShown(int16_t tag);
 void SetLyricKindShown(int16_t tag, bool shown);
+// Whether verses, choruses or sections show their numbers at the start of each lyric line (off until the lyric
+// options say otherwise).
+bool IsLyricNumberShown(int16_t tag);
+void SetLyricNumberShown(int16_t tag, bool shown);

@@ -54,6 +54,11 @@ struct TextFont {
     operator MENSORFONT() const { return MENSORFONT{font, size, efx}; }
 };
 
+// The ranges of a style's spacing: tracking in thousandths of an em, the baseline and superscript shifts in MVPU.
+constexpr int32_t kLeastTextTracking = -1000;
+constexpr int32_t kMostTextTracking = 10000;
+constexpr int32_t kLargestTextShift = 0x7FFF;
+
 struct TextStyle {
     TextFont font;
     TextColor color;

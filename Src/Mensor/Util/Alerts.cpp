@@ -113,20 +113,6 @@ int ShowNarrow(HWND owner, UINT type, const char* format, va_list args) {
     return result;
 }
 
-// The system's text for an error number, or empty when it has none.
-std::u16string SystemErrorText(DWORD error) {
-    WCHAR* text = nullptr;
-    DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-        MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPWSTR>(&text), 0, nullptr);
-    std::u16string result;
-    if (length && text)
-        result.assign(text, length);
-    if (text)
-        LocalFree(text);
-    return result;
-}
-
 // The message, a line feed and the system's text, used as a format: a '%' of the system's text is doubled
 // so that it is shown rather than taken as an argument. Without a system text, the message alone.
 std::u16string WithSystemText(const WCHAR* message, const std::u16string& systemText) {
@@ -207,6 +193,19 @@ void ReportEngineError(int code, const MENSORFILE* file, const WCHAR* text, intp
 }
 
 } // namespace
+
+std::u16string SystemErrorText(DWORD error) {
+    WCHAR* text = nullptr;
+    DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+        MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::u16string result;
+    if (length && text)
+        result.assign(text, length);
+    if (text)
+        LocalFree(text);
+    return result;
+}
 
 int AlertBox(HWND owner, UINT type, UINT stringId, ...) {
     if ((type & 0xF) == kContinueRetryAlert)

@@ -6,6 +6,7 @@
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdarg>
+#include <string>
 
 // The low nibble of an alert type that asks the continue-or-retry question instead of a message box.
 inline constexpr UINT kContinueRetryAlert = 9;
@@ -22,6 +23,9 @@ int ShowContinueRetryBox(UINT stringId);
 
 // A moveable, zero-filled global block; on failure tells the user "Out of global memory" and returns null.
 HGLOBAL AllocGlobalOrWarn(SIZE_T bytes);
+
+// The system's text for an error number, or empty when it has none.
+std::u16string SystemErrorText(DWORD error);
 
 struct MENSORFILE;
 

@@ -421,28 +421,39 @@ int MENSORFILE::CopyTo(MENSORFILE& target) {
 int MENSORFILE::ReplaceFile(MENSORFILE& target) {
     if (SamePath(target))
         return 0;
-    // One rename puts the file in place or changes nothing; the target is never deleted first.
-    if (MoveFileExW(path, target.path, MOVEFILE_REPLACE_EXISTING))
+    if (ReplaceFileW(target.path, path, nullptr, 0, nullptr, nullptr))
         return 0;
-    DWORD error = GetLastError();
-    if (error == ERROR_NOT_SAME_DEVICE) {
-        // Another file system: the content goes beside the target first and is then renamed over it.
-        std::u16string folder(target.path, PathFolderLength(target.path));
-        if (folder.empty())
-            folder = IsPathSeparator(target.path[0]) ? u"/" : u".";
-        WCHAR beside[MAX_PATH];
-        if (GetTempFileNameW(folder.c_str(), u"SCV", 0, beside) == 0) {
-            error = GetLastError();
-        } else if (CopyFileW(path, beside, FALSE) && MoveFileExW(beside, target.path, MOVEFILE_REPLACE_EXISTING)) {
-            DeleteFileW(path);
-            return 0;
-        } else {
-            error = GetLastError();
-            DeleteFileW(beside);
-        }
-    }
-    win32Error = target.win32Error = error;
+    win32Error = target.win32Error = GetLastError();
     return MensorError::CannotReplace;
+}
+
+int MENSORFILE::RenameOver(MENSORFILE& target) {
+    if (SamePath(target))
+        return 0;
+    if (MoveFileExW(path, target.path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    win32Error = target.win32Error = GetLastError();
+    return MensorError::CannotReplace;
+}
+
+int MENSORFILE::KeepContentAs(MENSORFILE& other) {
+    if (CreateHardLinkW(other.path, path, nullptr))
+        return 0;
+    // The copy reaches the disk before anything counts on it; a copy cut short goes.
+    bool copied = CopyFileW(path, other.path, FALSE) && other.Open(0) == 0;
+    if (copied) {
+        int flushed = other.Flush();
+        copied = other.Close() == 0 && flushed == 0;
+    }
+    if (copied)
+        return 0;
+    win32Error = other.win32Error = GetLastError();
+    DeleteFileW(other.path);
+    return MensorError::CopyFailed;
+}
+
+int MENSORFILE::Flush() {
+    return FlushFileBuffers(handle) ? 0 : StoreError(MensorError::CannotWrite);
 }
 
 // ---- choosing

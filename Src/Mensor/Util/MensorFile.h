@@ -113,8 +113,17 @@ struct MENSORFILE {
     int Delete();
     int MoveTo(MENSORFILE& target);
     int CopyTo(MENSORFILE& target);
-    // Puts this file in the target's place in one step; when that cannot be done, the target stays as it was.
+    // Puts this file in the target's place in one step, on the disk when it answers; when that cannot be done, the
+    // target stays as it was. An existing target keeps its identity: a link stays a link to the file it names,
+    // which takes this content with its mode and owner.
     int ReplaceFile(MENSORFILE& target);
+    // The same without the target's identity: the target's name now names this file.
+    int RenameOver(MENSORFILE& target);
+    // A second name for the file's present content, which the saves that replace the file never change: the same
+    // file under the other name where the file system allows it, else a complete copy on the disk.
+    int KeepContentAs(MENSORFILE& other);
+    // What was written through the open handle reaches the disk.
+    int Flush();
 
     // 1 a temporary name, 2 and 3 the open dialog (kinds 133 and 135), 4 the save dialog (kind 112).
     bool PickFile(int kind);

@@ -1,17 +1,12 @@
 #include "Mensor/Util/MensorFile.h"
 
 #include "Mensor/Util/ScvString.h"
+#include "Mensor/Util/TransportTokens.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
-constexpr unsigned char kBlank = 0x20;
-
-bool IsBlankOrControl(char c) {
-    return static_cast<unsigned char>(c) <= kBlank;
-}
-
 constexpr size_t kHeaderBuffer = 128;
 
 const char* MaskText(bool mask) {
@@ -177,104 +172,25 @@ int MENSORFILE::ReadToken(char* buffer, int32_t maximum, bool wordMode, bool cou
     if (countOnly)
         if (int result = Tell(start))
             return result;
-
-    int32_t counted = 0; // characters of the token (word mode: and the blanks after it)
-    int32_t stored = 0;  // of them, those within maximum
-    bool atEnd = false;
-    auto store = [&](char c) {
-        ++counted;
-        if (stored < maximum) {
-            if (!countOnly && buffer)
-                buffer[stored] = c;
-            ++stored;
+    // The file read a byte at a time: what a read leaves is where the next token begins.
+    struct OneByteAtATime {
+        MENSORFILE& file;
+        int Next(char& c) {
+            int result = file.Read(&c, 1);
+            return result == 0 ? 0 : file.AtEnd() ? 1 : result;
         }
-    };
-    // 0 with a character, 1 at the end of the file, or a read error.
-    auto next = [&](char& c) {
-        int result = Read(&c, 1);
-        if (result == 0)
-            return 0;
-        if (AtEnd()) {
-            atEnd = true;
-            return 1;
+        int Unget() {
+            int32_t position = 0;
+            int result = file.Tell(position);
+            return result != 0 ? result : file.Seek(position - 1);
         }
+    } source{*this};
+    TransportTokenScan scan;
+    if (int result = ScanTransportToken(source, countOnly ? nullptr : buffer, maximum, wordMode, scan))
         return result;
-    };
-
-    char c = 0;
-    bool full = false;     // word mode: maximum reached, the rest stays unread
-    bool pushBack = false; // the last character read belongs to the next token
-    bool blankEnded = false;
-    int result = 0;
-    if (wordMode) {
-        for (;;) {
-            if (counted >= maximum) {
-                full = true;
-                break;
-            }
-            if ((result = next(c)) != 0)
-                break;
-            if (IsBlankOrControl(c)) {
-                blankEnded = true;
-                break;
-            }
-            if (c == '^' && counted > 0) {
-                pushBack = true;
-                break;
-            }
-            store(c);
-        }
-    } else {
-        bool quoted = false, escaped = false;
-        while ((result = next(c)) == 0) {
-            if (escaped) {
-                store(c);
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                if (quoted)
-                    break; // the closing quote counts as a blank
-                quoted = true;
-            } else if (!quoted && IsBlankOrControl(c)) {
-                break;
-            } else {
-                store(c);
-            }
-        }
-    }
-    if (result < 0)
-        return result;
-
-    if (!atEnd && !full && !pushBack) {
-        if (wordMode && blankEnded)
-            store(c);
-        for (;;) {
-            if (wordMode && counted >= maximum)
-                break;
-            if ((result = next(c)) != 0)
-                break;
-            if (!IsBlankOrControl(c)) {
-                pushBack = true;
-                break;
-            }
-            if (wordMode)
-                store(c);
-        }
-        if (result < 0)
-            return result;
-    }
-    if (pushBack) {
-        int32_t position = 0;
-        if ((result = Tell(position)) != 0 || (result = Seek(position - 1)) != 0)
-            return result;
-    }
-
     if (count)
-        *count = counted;
+        *count = scan.counted;
     if (countOnly)
         return Seek(start);
-    if (stored < maximum)
-        buffer[stored] = '\0';
-    return atEnd ? MensorError::EndOfFile : 0;
+    return scan.atEnd ? MensorError::EndOfFile : 0;
 }

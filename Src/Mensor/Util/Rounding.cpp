@@ -35,3 +35,7 @@ int MulDivRoundInt(int a, int b, int c) {
 int PercentOf(int x, int16_t percent) {
     return RoundToInt(static_cast<long double>(x) * percent / 100);
 }
+
+int32_t Round64(int32_t v) {
+    return v >= 0 ? (v + 32) / 64 : -((-v + 32) / 64);
+}

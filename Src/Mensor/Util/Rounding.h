@@ -13,6 +13,9 @@ int MulDivRoundInt(int a, int b, int c);
 // x * percent / 100 rounded.
 int PercentOf(int x, int16_t percent);
 
+// A value in 1/64 MVPU in whole MVPU, half away from zero.
+int32_t Round64(int32_t v);
+
 // Conversions to int as the processor makes them: a value that int cannot hold (or NaN) gives INT_MIN.
 int RoundToInt(long double value);
 int TruncateToInt(long double value);

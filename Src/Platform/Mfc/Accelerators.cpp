@@ -1,6 +1,7 @@
 #include "Platform/Mfc/Accelerators.h"
 
 #include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/MenuTemplate.h"
 
 #include <unordered_map>
 #include <vector>
@@ -36,6 +37,19 @@ HACCEL CreateAcceleratorTableW(const ACCEL* entries, int count) {
 
 BOOL DestroyAcceleratorTable(HACCEL table) {
     return T().tables.erase(table) != 0;
+}
+
+HACCEL LoadAcceleratorsW(HINSTANCE module, LPCWSTR name) {
+    std::vector<MenuTemplate> menus;
+    std::vector<AcceleratorTemplate> tables;
+    if (!LoadMenuTemplates(module, name, kResourceTypeAccelerator, menus, tables) || tables.size() != 1)
+        return nullptr;
+    std::vector<ACCEL> entries;
+    for (const AcceleratorTemplateKey& k : tables.front().keys)
+        entries.push_back(ACCEL{
+            static_cast<BYTE>(FVIRTKEY | (k.shift ? FSHIFT : 0) | (k.control ? FCONTROL : 0) | (k.alt ? FALT : 0)),
+            k.key, k.command});
+    return CreateAcceleratorTableW(entries.data(), static_cast<int>(entries.size()));
 }
 
 int TranslateAcceleratorW(HWND window, HACCEL table, MSG* msg) {

@@ -20,6 +20,8 @@ struct ACCEL {
 
 HACCEL CreateAcceleratorTableW(const ACCEL* entries, int count);
 BOOL DestroyAcceleratorTable(HACCEL table);
+// The table of a module's accelerator resource (RT_ACCELERATOR); null when there is none or it does not read.
+HACCEL LoadAcceleratorsW(HINSTANCE module, LPCWSTR name);
 // A key (WM_KEYDOWN, WM_SYSKEYDOWN) or character (WM_CHAR) of the table becomes WM_COMMAND (notification 1) sent
 // to the window; true when it did.
 int TranslateAcceleratorW(HWND window, HACCEL table, MSG* msg);

@@ -46,6 +46,7 @@ public:
         info->fMask = mask;
         return ::GetScrollInfo(m_hWnd, SB_CTL, info);
     }
+    void ShowScrollBar(BOOL show = TRUE) { ::ShowWindow(m_hWnd, show ? SW_SHOWNORMAL : SW_HIDE); }
 };
 
 class CSpinButtonCtrl : public CWnd {
@@ -55,4 +56,91 @@ public:
     }
     int GetPos32() const { return static_cast<int>(SendMessage(UDM_GETPOS32)); }
     int SetPos32(int position) { return static_cast<int>(SendMessage(UDM_SETPOS32, 0, position)); }
+};
+
+// A list view in report mode.
+class CListCtrl : public CWnd {
+public:
+    int GetItemCount() const { return static_cast<int>(SendMessage(LVM_GETITEMCOUNT)); }
+    // The number of columns of the header.
+    int GetColumnCount() const {
+        const auto header = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER));
+        return header ? static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    }
+    int InsertItem(const LVITEMW* item) { return static_cast<int>(SendMessage(LVM_INSERTITEMW, 0, ToParam(item))); }
+    int InsertItem(int row, LPCWSTR text) {
+        LVITEMW item{LVIF_TEXT, row, 0, 0, 0, const_cast<LPWSTR>(text), 0, 0, 0};
+        return InsertItem(&item);
+    }
+    BOOL SetItem(const LVITEMW* item) { return static_cast<BOOL>(SendMessage(LVM_SETITEMW, 0, ToParam(item))); }
+    BOOL GetItem(LVITEMW* item) const { return static_cast<BOOL>(SendMessage(LVM_GETITEMW, 0, ToParam(item))); }
+    BOOL SetItemText(int row, int column, LPCWSTR text) {
+        LVITEMW item{LVIF_TEXT, row, column, 0, 0, const_cast<LPWSTR>(text), 0, 0, 0};
+        return static_cast<BOOL>(SendMessage(LVM_SETITEMTEXTW, static_cast<WPARAM>(row), ToParam(&item)));
+    }
+    CString GetItemText(int row, int column) const;
+    BOOL DeleteItem(int row) { return static_cast<BOOL>(SendMessage(LVM_DELETEITEM, static_cast<WPARAM>(row))); }
+    BOOL DeleteAllItems() { return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS)); }
+    int InsertColumn(int column, const LVCOLUMNW* info) {
+        return static_cast<int>(SendMessage(LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), ToParam(info)));
+    }
+    BOOL SetColumn(int column, const LVCOLUMNW* info) {
+        return static_cast<BOOL>(SendMessage(LVM_SETCOLUMNW, static_cast<WPARAM>(column), ToParam(info)));
+    }
+    BOOL GetColumn(int column, LVCOLUMNW* info) const {
+        return static_cast<BOOL>(SendMessage(LVM_GETCOLUMNW, static_cast<WPARAM>(column), ToParam(info)));
+    }
+    BOOL SetColumnWidth(int column, int width) {
+        return static_cast<BOOL>(SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0)));
+    }
+    int GetColumnWidth(int column) const {
+        return static_cast<int>(SendMessage(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column)));
+    }
+    int GetNextItem(int after, UINT flags) const {
+        return static_cast<int>(SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(after), static_cast<LPARAM>(flags)));
+    }
+    UINT GetSelectedCount() const { return static_cast<UINT>(SendMessage(LVM_GETSELECTEDCOUNT)); }
+    BOOL SetItemState(int row, UINT state, UINT mask) {
+        LVITEMW item{LVIF_STATE, row, 0, state, mask, nullptr, 0, 0, 0};
+        return static_cast<BOOL>(SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(row), ToParam(&item)));
+    }
+    UINT GetItemState(int row, UINT mask) const {
+        return static_cast<UINT>(SendMessage(LVM_GETITEMSTATE, static_cast<WPARAM>(row), static_cast<LPARAM>(mask)));
+    }
+    BOOL SetItemData(int row, DWORD_PTR data) {
+        LVITEMW item{LVIF_PARAM, row, 0, 0, 0, nullptr, 0, 0, static_cast<LPARAM>(data)};
+        return SetItem(&item);
+    }
+    DWORD_PTR GetItemData(int row) const {
+        LVITEMW item{LVIF_PARAM, row, 0, 0, 0, nullptr, 0, 0, 0};
+        return GetItem(&item) ? static_cast<DWORD_PTR>(item.lParam) : 0;
+    }
+    BOOL EnsureVisible(int row, BOOL partialOk) {
+        return static_cast<BOOL>(SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), partialOk));
+    }
+    int SetSelectionMark(int row) { return static_cast<int>(SendMessage(LVM_SETSELECTIONMARK, 0, row)); }
+    int GetSelectionMark() const { return static_cast<int>(SendMessage(LVM_GETSELECTIONMARK)); }
+    DWORD GetExtendedStyle() const { return static_cast<DWORD>(SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE)); }
+    DWORD SetExtendedStyle(DWORD style) {
+        return static_cast<DWORD>(SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(style)));
+    }
+    int SubItemHitTest(LVHITTESTINFO* info) const {
+        return static_cast<int>(SendMessage(LVM_SUBITEMHITTEST, 0, ToParam(info)));
+    }
+    BOOL GetItemRect(int row, RECT* rect, UINT code) const {
+        if (rect)
+            rect->left = static_cast<LONG>(code);
+        return static_cast<BOOL>(SendMessage(LVM_GETITEMRECT, static_cast<WPARAM>(row), ToParam(rect)));
+    }
+    BOOL Scroll(SIZE size) {
+        return static_cast<BOOL>(SendMessage(LVM_SCROLL, static_cast<WPARAM>(size.cx), static_cast<LPARAM>(size.cy)));
+    }
+    // The state image of a row: checked when 2.
+    BOOL GetCheck(int row) const { return (GetItemState(row, LVIS_STATEIMAGEMASK) >> 12) >= 2; }
+    BOOL SetCheck(int row, BOOL check = TRUE) {
+        return SetItemState(row, INDEXTOSTATEIMAGEMASK(check ? 2 : 1), LVIS_STATEIMAGEMASK);
+    }
+
+private:
+    template <class T> static LPARAM ToParam(T* p) { return reinterpret_cast<LPARAM>(p); }
 };

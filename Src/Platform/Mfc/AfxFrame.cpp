@@ -142,6 +142,12 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
         return FALSE;
     if (!m_strTitle.IsEmpty() || name.empty())
         m_strTitle = name.c_str();
+    // The menu and the keys of the same resource id, where the resources have them.
+    const LPCWSTR resource = MAKEINTRESOURCEW(static_cast<WORD>(resourceId));
+    if (HMENU menu = LoadMenuW(AfxGetResourceHandle(), resource))
+        ::SetMenu(m_hWnd, menu);
+    if (!m_hAccelTable)
+        m_hAccelTable = LoadAcceleratorsW(AfxGetResourceHandle(), resource);
     return TRUE;
 }
 

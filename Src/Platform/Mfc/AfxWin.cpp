@@ -1,4 +1,5 @@
 #include "Platform/Mfc/AfxWin.h"
+#include "Platform/Mfc/AfxControls.h"
 
 #include "Platform/Mfc/AfxFrame.h"
 #include "Platform/Mfc/Menus.h"
@@ -251,6 +252,20 @@ CString CWnd::GetWindowText() const {
     ::GetWindowTextW(m_hWnd, text.GetBuffer(length + 1), length + 1);
     text.ReleaseBuffer();
     return text;
+}
+
+CString CListCtrl::GetItemText(int row, int column) const {
+    // The buffer doubles until the text fits with room to spare.
+    for (int size = 256;; size *= 2) {
+        std::u16string buffer(static_cast<size_t>(size), u'\0');
+        LVITEMW item{LVIF_TEXT, row, column, 0, 0, buffer.data(), size, 0, 0};
+        const int n =
+            static_cast<int>(SendMessage(LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
+        if (n < size - 1) {
+            buffer.resize(static_cast<size_t>(n));
+            return CString(std::move(buffer));
+        }
+    }
 }
 
 void CWnd::UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler) {

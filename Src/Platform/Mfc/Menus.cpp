@@ -3,12 +3,17 @@
 #include "Platform/Mfc/WindowInternals.h"
 
 #include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/MenuTemplate.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 
 #include <unordered_map>
+
+using WindowCore::Find;
+using WindowCore::Window;
 
 namespace {
 
@@ -26,7 +31,6 @@ struct Menu {
 
 struct MenuState {
     std::unordered_map<HMENU, std::unique_ptr<Menu>> menus;
-    std::unordered_map<HWND, HMENU> bars;
     uintptr_t next = 0x20000;
     WindowCore::MenuRobot robot;
 };
@@ -38,7 +42,6 @@ MenuState& M() {
 
 void ResetMenus() {
     M().menus.clear();
-    M().bars.clear();
     M().robot = nullptr;
 }
 
@@ -97,33 +100,74 @@ QString ToQ(const std::u16string& text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void Fill(QMenu& qmenu, HMENU menu, HWND owner) {
+template <class Target> void Fill(Target& target, HMENU menu, HWND owner);
+
+// A sub-menu learns its items' states from its owner each time it opens (WM_INITMENUPOPUP), as the system's do.
+QMenu* AddSubMenu(QWidget& parent, const std::u16string& text, HMENU sub, int position, HWND owner) {
+    auto* qsub = new QMenu(ToQ(text), &parent);
+    QObject::connect(qsub, &QMenu::aboutToShow, qsub, [qsub, sub, position, owner] {
+        if (owner && IsWindow(owner))
+            SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), position);
+        qsub->clear();
+        Fill(*qsub, sub, owner);
+    });
+    return qsub;
+}
+
+// The items of a menu in a Qt menu or menu bar, each action carrying its command id.
+template <class Target> void Fill(Target& target, HMENU menu, HWND owner) {
     Menu* m = Get(menu);
     if (!m)
         return;
-    for (const Item& it : m->items) {
+    for (size_t i = 0; i < m->items.size(); ++i) {
+        const Item& it = m->items[i];
         if (it.flags & MF_SEPARATOR) {
-            qmenu.addSeparator();
+            target.addSeparator();
             continue;
         }
-        std::u16string text = it.text;
         if (it.flags & MF_OWNERDRAW) {
             // An owner-drawn item tells its size; its look is the owner's, so the popup shows its number.
             MEASUREITEMSTRUCT measure{ODT_MENU, 0, it.id, 0, 0, it.data};
             if (owner)
                 SendMessageW(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
         }
+        const bool enabled = !(it.flags & (MF_GRAYED | MF_DISABLED));
         if (it.flags & MF_POPUP) {
-            QMenu* sub = qmenu.addMenu(ToQ(text));
-            Fill(*sub, it.sub, owner);
+            QMenu* sub = AddSubMenu(target, it.text, it.sub, static_cast<int>(i), owner);
+            sub->setEnabled(enabled);
+            target.addMenu(sub);
             continue;
         }
-        QAction* action = qmenu.addAction(ToQ(text));
+        QAction* action = target.addAction(ToQ(it.text));
         action->setData(it.id);
-        action->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
+        action->setEnabled(enabled);
         action->setCheckable(it.flags & MF_CHECKED);
         action->setChecked(it.flags & MF_CHECKED);
     }
+}
+
+// Builds the items of a menu from its template, popups as sub-menus; false when an item cannot be made.
+bool AppendTemplateItems(HMENU menu, const std::vector<MenuTemplateItem>& items) {
+    for (const MenuTemplateItem& item : items) {
+        BOOL made = FALSE;
+        switch (item.kind) {
+        case MenuTemplateItem::Kind::Separator:
+            made = AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            break;
+        case MenuTemplateItem::Kind::Command:
+            made = AppendMenuW(menu, MF_STRING, item.id, item.text.c_str());
+            break;
+        case MenuTemplateItem::Kind::Popup: {
+            HMENU sub = CreatePopupMenu();
+            made = AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), item.text.c_str()) &&
+                   AppendTemplateItems(sub, item.items);
+            break;
+        }
+        }
+        if (!made)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -131,6 +175,36 @@ void Fill(QMenu& qmenu, HMENU menu, HWND owner) {
 namespace WindowCore {
 void SetMenuRobot(MenuRobot robot) {
     M().robot = std::move(robot);
+}
+
+int MenuBarHeight(const Window& w) {
+    return !(w.style & WS_CHILD) && Get(w.menu) ? GetSystemMetrics(SM_CYMENU) : 0;
+}
+
+void SyncMenuBar(Window& w) {
+    QWidget* widget = w.widget;
+    if (!widget)
+        return;
+    const int height = MenuBarHeight(w);
+    if (!height) {
+        delete w.menuBar.data();
+        return;
+    }
+    auto* bar = qobject_cast<QMenuBar*>(w.menuBar.data());
+    if (!bar) {
+        bar = new QMenuBar(widget);
+        bar->setNativeMenuBar(false);
+        const HWND owner = w.handle;
+        QObject::connect(bar, &QMenuBar::triggered, bar, [owner](QAction* action) {
+            if (IsWindow(owner) && action->data().isValid())
+                PostMessageW(owner, WM_COMMAND, action->data().toUInt(), 0);
+        });
+        w.menuBar = bar;
+    }
+    bar->clear();
+    Fill(*bar, w.menu, w.handle);
+    bar->setGeometry(0, 0, w.rect.right - w.rect.left, height);
+    bar->show();
 }
 } // namespace WindowCore
 
@@ -324,15 +398,48 @@ BOOL SetMenuItemInfoW(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO
 }
 
 BOOL SetMenu(HWND window, HMENU menu) {
-    if (!IsWindow(window))
+    Window* w = Find(window);
+    if (!w || (w->style & WS_CHILD))
         return FALSE;
-    M().bars[window] = menu;
+    RECT before{};
+    GetClientRect(window, &before);
+    w->menu = menu;
+    WindowCore::SyncMenuBar(*w);
+    // The client area starts below the menu bar: the children move with it and the window learns its new size.
+    for (HWND child : w->children)
+        if (Window* c = Find(child))
+            SyncGeometry(*c);
+    RECT after{};
+    GetClientRect(window, &after);
+    if (after.bottom != before.bottom)
+        SendMessageW(window, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(after.right), static_cast<WORD>(after.bottom)));
     return TRUE;
 }
 
 HMENU GetMenu(HWND window) {
-    auto it = M().bars.find(window);
-    return it != M().bars.end() && IsWindow(window) ? it->second : nullptr;
+    Window* w = Find(window);
+    return w && !(w->style & WS_CHILD) ? w->menu : nullptr;
+}
+
+BOOL DrawMenuBar(HWND window) {
+    Window* w = Find(window);
+    if (!w || !GetMenu(window))
+        return FALSE;
+    WindowCore::SyncMenuBar(*w);
+    return TRUE;
+}
+
+HMENU LoadMenuW(HINSTANCE module, LPCWSTR name) {
+    std::vector<MenuTemplate> menus;
+    std::vector<AcceleratorTemplate> tables;
+    if (!LoadMenuTemplates(module, name, kResourceTypeMenu, menus, tables) || menus.size() != 1)
+        return nullptr;
+    HMENU menu = CreateMenu();
+    if (!AppendTemplateItems(menu, menus.front().items)) {
+        DestroyMenu(menu);
+        return nullptr;
+    }
+    return menu;
 }
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {

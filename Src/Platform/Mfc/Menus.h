@@ -22,6 +22,7 @@ constexpr UINT MF_BYPOSITION = 0x0400;
 constexpr UINT MF_SEPARATOR = 0x0800;
 
 constexpr UINT TPM_LEFTALIGN = 0x0000;
+constexpr UINT TPM_LEFTBUTTON = 0x0000;
 constexpr UINT TPM_RIGHTBUTTON = 0x0002;
 constexpr UINT TPM_NONOTIFY = 0x0080;
 constexpr UINT TPM_RETURNCMD = 0x0100;
@@ -78,8 +79,13 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 int GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int size, UINT flags);
 BOOL GetMenuItemInfoW(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFOW* info);
 BOOL SetMenuItemInfoW(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOW* info);
+// A top-level window's menu bar: shown above its client area, which starts below it.
 BOOL SetMenu(HWND window, HMENU menu);
 HMENU GetMenu(HWND window);
+// Shows the menu bar again after its items changed.
+BOOL DrawMenuBar(HWND window);
+// A menu of a module's menu resource (RT_MENU), its popups as sub-menus; null when there is none or it does not read.
+HMENU LoadMenuW(HINSTANCE module, LPCWSTR name);
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 
 namespace WindowCore {

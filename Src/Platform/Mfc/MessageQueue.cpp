@@ -199,7 +199,8 @@ bool TakePaint(MSG* msg, HWND window, UINT first, UINT last) {
             it = paintWaiting.erase(it);
             continue;
         }
-        if (!window || *it == window || IsChild(window, *it)) {
+        // A hidden window waits: it is painted when it is shown.
+        if (IsWindowVisible(*it) && (!window || *it == window || IsChild(window, *it))) {
             *msg = MSG{*it, WM_PAINT, 0, 0, Now(), Q().lastPos.load(), 0};
             return true;
         }

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTableWidget>
 #include <QWheelEvent>
 
 #include <cairo.h>
@@ -277,7 +279,7 @@ protected:
         QImage image(cairo_image_surface_get_data(s), cairo_image_surface_get_width(s),
                      cairo_image_surface_get_height(s), cairo_image_surface_get_stride(s),
                      QImage::Format_ARGB32_Premultiplied);
-        painter.drawImage(0, 0, image);
+        painter.drawImage(0, MenuBarHeight(*w), image);
     }
     void resizeEvent(QResizeEvent*) override {
         Window* w = Find(handle_);
@@ -285,7 +287,11 @@ protected:
             return;
         QRect g = geometry();
         w->rect = RECT{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
-        PostMessageW(handle_, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(g.width()), static_cast<WORD>(g.height())));
+        if (w->menuBar)
+            w->menuBar->setGeometry(0, 0, g.width(), MenuBarHeight(*w));
+        const RECT client = ClientRect(*w);
+        PostMessageW(handle_, WM_SIZE, 0,
+                     MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
         InvalidateRect(handle_, nullptr, TRUE);
     }
 
@@ -350,8 +356,12 @@ QWidget* MakeControlWidget(Window& w, QWidget* parent) {
         if (type == BS_GROUPBOX)
             return new QGroupBox(parent);
         return new QPushButton(parent);
-    case Kind::Edit:
-        return new QLineEdit(parent);
+    case Kind::Edit: {
+        // A field of a read-only style shows as one.
+        auto* edit = new QLineEdit(parent);
+        edit->setReadOnly(w.style & ES_READONLY);
+        return edit;
+    }
     case Kind::Static: {
         auto* label = new QLabel(parent);
         // Text statics wrap at word ends within their width, as the dialog's layout expects.
@@ -374,6 +384,19 @@ QWidget* MakeControlWidget(Window& w, QWidget* parent) {
     }
     case Kind::ListBox:
         return new QListWidget(parent);
+    case Kind::ListView: {
+        auto* table = new QTableWidget(parent);
+        table->verticalHeader()->hide();
+        table->verticalHeader()->setMinimumSectionSize(1);
+        table->verticalHeader()->setDefaultSectionSize(ListViewState::kRowHeight);
+        table->horizontalHeader()->setFixedHeight(ListViewState::kHeaderHeight);
+        table->horizontalHeader()->setStretchLastSection(false);
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->setShowGrid(false);
+        table->setWordWrap(false);
+        return table;
+    }
     case Kind::ScrollBar:
     case Kind::Trackbar: {
         bool vertical = w.cls->kind == Kind::ScrollBar ? (w.style & SBS_VERT) : (w.style & TBS_VERT);
@@ -513,8 +536,30 @@ void CreateWidget(Window& w) {
     SyncGeometry(w);
     SyncEnabled(w);
     SyncText(w);
+    SyncFont(w);
     SyncControl(w);
+    SyncMenuBar(w);
     widget->setVisible(false);
+}
+
+void ReparentWidget(Window& w) {
+    QWidget* widget = w.widget;
+    if (!widget) {
+        CreateWidget(w);
+        SyncVisible(w);
+        return;
+    }
+    QWidget* parent = nullptr;
+    if ((w.style & WS_CHILD) && w.parent)
+        if (Window* p = Find(w.parent))
+            parent = p->widget;
+    w.syncing = true;
+    widget->setParent(parent);
+    if (!parent)
+        widget->setWindowFlag(w.cls->kind == Kind::Dialog ? Qt::Dialog : Qt::Window, true);
+    w.syncing = false;
+    SyncGeometry(w);
+    SyncVisible(w);
 }
 
 void SyncGeometry(Window& w) {
@@ -527,7 +572,12 @@ void SyncGeometry(Window& w) {
         height = std::min(height, combo->sizeHint().height());
     if (FixedSize(w))
         w.widget->setFixedSize(w.rect.right - w.rect.left, height);
-    w.widget->setGeometry(w.rect.left, w.rect.top, w.rect.right - w.rect.left, height);
+    // A child's place is in its parent's client area, which starts below the parent's menu bar.
+    const Window* parent = (w.style & WS_CHILD) ? Find(w.parent) : nullptr;
+    const int top = parent ? MenuBarHeight(*parent) : 0;
+    w.widget->setGeometry(w.rect.left, w.rect.top + top, w.rect.right - w.rect.left, height);
+    if (w.menuBar)
+        w.menuBar->setGeometry(0, 0, w.rect.right - w.rect.left, MenuBarHeight(w));
     w.syncing = false;
 }
 
@@ -569,6 +619,47 @@ void SyncText(Window& w) {
     w.syncing = false;
 }
 
+namespace {
+
+void SyncListView(QTableWidget& table, const Window& w) {
+    const ListViewState& v = w.control.listView;
+    if (!w.control.redraw)
+        return;
+    table.clearContents();
+    table.setColumnCount(static_cast<int>(v.columns.size()));
+    table.setRowCount(static_cast<int>(v.rows.size()));
+    for (int c = 0; c < table.columnCount(); ++c) {
+        const ListViewColumn& column = v.columns[static_cast<size_t>(c)];
+        auto* title = new QTableWidgetItem(ToQ(column.title));
+        const Qt::Alignment align = column.format == LVCFMT_RIGHT    ? Qt::AlignRight
+                                    : column.format == LVCFMT_CENTER ? Qt::AlignHCenter
+                                                                     : Qt::AlignLeft;
+        title->setTextAlignment(align | Qt::AlignVCenter);
+        table.setHorizontalHeaderItem(c, title);
+        table.setColumnWidth(c, column.width);
+        for (int r = 0; r < table.rowCount(); ++r) {
+            const ListViewRow& row = v.rows[static_cast<size_t>(r)];
+            auto* cell = new QTableWidgetItem(
+                static_cast<size_t>(c) < row.cells.size() ? ToQ(row.cells[static_cast<size_t>(c)]) : QString());
+            cell->setTextAlignment(align | Qt::AlignVCenter);
+            cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            if (c == 0 && (v.exStyle & LVS_EX_CHECKBOXES))
+                cell->setCheckState(((row.state & LVIS_STATEIMAGEMASK) >> 12) >= 2 ? Qt::Checked : Qt::Unchecked);
+            table.setItem(r, c, cell);
+        }
+    }
+    table.clearSelection();
+    for (int r = 0; r < table.rowCount(); ++r)
+        if (v.rows[static_cast<size_t>(r)].state & LVIS_SELECTED && table.columnCount() > 0)
+            table.selectionModel()->select(table.model()->index(r, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (w.control.top >= 0 && w.control.top < table.rowCount() && table.columnCount() > 0)
+        table.scrollToItem(table.item(w.control.top, 0), QAbstractItemView::PositionAtTop);
+    table.horizontalScrollBar()->setValue(v.scrollX);
+}
+
+} // namespace
+
 void SyncControl(Window& w) {
     QWidget* widget = w.widget;
     if (!widget)
@@ -593,6 +684,8 @@ void SyncControl(Window& w) {
             if (combo->isEditable())
                 combo->setEditText(ToQ(w.text));
         }
+    } else if (auto* table = qobject_cast<QTableWidget*>(widget)) {
+        SyncListView(*table, w);
     } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
         if (c.redraw) {
             list->clear();

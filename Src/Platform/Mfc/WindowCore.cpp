@@ -3,6 +3,8 @@
 
 #include "Platform/Mfc/WindowInternals.h"
 
+#include "Platform/Mfc/Menus.h"
+
 #include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -113,6 +115,9 @@ void DestroyTree(HWND handle) {
         std::erase(parent->children, handle);
     KillTimersOf(handle);
     RemoveMessagesOf(handle);
+    // A top-level window's menu goes with it.
+    if (!(w.style & WS_CHILD) && w.menu)
+        DestroyMenu(w.menu);
     ReleaseWidget(w);
     w.destroyed = true;
     s.windows.erase(handle);
@@ -176,6 +181,7 @@ void RegisterSystemClasses() {
     RegisterSystemClass(UPDOWN_CLASS, UpDownProc, Kind::UpDown, 0);
     RegisterSystemClass(PROGRESS_CLASS, ProgressProc, Kind::Progress, 0);
     RegisterSystemClass(TRACKBAR_CLASS, TrackbarProc, Kind::Trackbar, 0);
+    RegisterSystemClass(WC_LISTVIEW, ListViewProc, Kind::ListView, 0);
     RegisterSystemClass(WC_DIALOG, DialogClassProc, Kind::Dialog, DLGWINDOWEXTRA);
 }
 
@@ -385,9 +391,7 @@ HWND SetParent(HWND window, HWND parent) {
     w->parent = parent;
     if (Window* p = Find(parent))
         p->children.push_back(window);
-    ReleaseWidget(*w);
-    CreateWidget(*w);
-    SyncVisible(*w);
+    ReparentWidget(*w);
     return old;
 }
 
@@ -656,6 +660,11 @@ void ApplyShowState(HWND window, int command) {
 
 } // namespace
 
+RECT WindowCore::ClientRect(const Window& w) {
+    const int menu = MenuBarHeight(w);
+    return RECT{0, 0, w.rect.right - w.rect.left, std::max<LONG>(0, w.rect.bottom - w.rect.top - menu)};
+}
+
 RECT WindowCore::WorkArea() {
     RECT area{};
     if (PlatformWorkArea(area))
@@ -748,7 +757,7 @@ BOOL GetClientRect(HWND window, RECT* rect) {
     Window* w = Find(window);
     if (!w || !rect)
         return FALSE;
-    *rect = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+    *rect = ClientRect(*w);
     return TRUE;
 }
 
@@ -785,9 +794,10 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         ShowWindow(window, SW_HIDE);
     if (moved)
         SendMessageW(window, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(r.left), static_cast<WORD>(r.top)));
-    if (sized && Find(window))
-        SendMessageW(window, WM_SIZE, 0,
-                     MAKELPARAM(static_cast<WORD>(r.right - r.left), static_cast<WORD>(r.bottom - r.top)));
+    if (sized && Find(window)) {
+        const RECT client = ClientRect(*w);
+        SendMessageW(window, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
+    }
     if (!(flags & SWP_NOREDRAW) && Find(window))
         InvalidateRect(window, nullptr, TRUE);
     return TRUE;
@@ -803,7 +813,7 @@ BOOL ClientToScreen(HWND window, POINT* point) {
         return FALSE;
     for (; w; w = (w->style & WS_CHILD) ? Find(w->parent) : nullptr) {
         point->x += w->rect.left;
-        point->y += w->rect.top;
+        point->y += w->rect.top + MenuBarHeight(*w);
     }
     return TRUE;
 }
@@ -919,6 +929,16 @@ int GetSystemMetrics(int index) {
     case SM_CXBORDER:
     case SM_CYBORDER:
         return 1;
+    case SM_CYMENU:
+        return kMenuBarHeight;
+    case SM_CXVSCROLL:
+        return 17;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+        return 3;
+    case SM_CXEDGE:
+    case SM_CYEDGE:
+        return 2;
     default:
         return 0;
     }

@@ -75,16 +75,14 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     return before;
 }
 
-BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size) {
-    cairo_t* cr = WindowCore::CairoOf(dc);
-    HFONT* selected = WindowCore::SelectedFontOf(dc);
-    if (!cr || !selected || count < 0 || (!text && count > 0) || !size)
-        return FALSE;
-    auto found = Fonts().find(*selected);
+namespace {
+
+// Sets the cairo font of a context's selected font object; the font's extents.
+cairo_font_extents_t SelectCairoFont(HDC dc, cairo_t* cr) {
+    auto found = Fonts().find(*WindowCore::SelectedFontOf(dc));
     if (found == Fonts().end())
         found = Fonts().find(GetDefaultFontObject());
     const LOGFONTW& font = found->second;
-    cairo_save(cr);
     cairo_select_font_face(cr, Utf16ToUtf8(font.lfFaceName).c_str(),
                            font.lfItalic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                            font.lfWeight >= kBoldFrom ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
@@ -99,6 +97,18 @@ BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size) {
         cairo_set_font_size(cr, em);
         cairo_font_extents(cr, &metrics);
     }
+    return metrics;
+}
+
+} // namespace
+
+BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size) {
+    cairo_t* cr = WindowCore::CairoOf(dc);
+    HFONT* selected = WindowCore::SelectedFontOf(dc);
+    if (!cr || !selected || count < 0 || (!text && count > 0) || !size)
+        return FALSE;
+    cairo_save(cr);
+    const cairo_font_extents_t metrics = SelectCairoFont(dc, cr);
     cairo_text_extents_t extents{};
     if (count > 0)
         cairo_text_extents(cr, Utf16ToUtf8(std::u16string_view(text, static_cast<size_t>(count))).c_str(), &extents);
@@ -106,6 +116,57 @@ BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size) {
     size->cx = static_cast<LONG>(std::lround(extents.x_advance));
     size->cy = static_cast<LONG>(std::lround(metrics.ascent + metrics.descent));
     return TRUE;
+}
+
+int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format) {
+    cairo_t* cr = WindowCore::CairoOf(dc);
+    if (!cr || !rect || !text)
+        return 0;
+    std::u16string line(text, count < 0 ? std::char_traits<char16_t>::length(text) : static_cast<size_t>(count));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
+    const int width = rect->right - rect->left;
+    if ((format & (DT_WORD_ELLIPSIS | DT_END_ELLIPSIS)) && size.cx > width) {
+        // Whole words (or characters) are kept while they fit with the ellipsis after them.
+        std::u16string kept = line;
+        for (;;) {
+            const size_t space = kept.find_last_of(u' ');
+            if (format & DT_WORD_ELLIPSIS)
+                kept.resize(space == std::u16string::npos ? 0 : space);
+            else
+                kept.pop_back();
+            const std::u16string shown = kept + u"...";
+            GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
+            if (size.cx <= width || kept.empty()) {
+                line = shown;
+                break;
+            }
+        }
+    }
+    if (format & DT_CALCRECT) {
+        rect->right = rect->left + size.cx;
+        rect->bottom = rect->top + size.cy;
+        return size.cy;
+    }
+    int x = rect->left, y = rect->top;
+    if (format & DT_CENTER)
+        x = (rect->left + rect->right - size.cx) / 2;
+    else if (format & DT_RIGHT)
+        x = rect->right - size.cx;
+    if ((format & DT_SINGLELINE) && (format & DT_BOTTOM))
+        y = rect->bottom - size.cy;
+    else if ((format & DT_SINGLELINE) && (format & DT_VCENTER))
+        y = (rect->top + rect->bottom - size.cy) / 2;
+    cairo_save(cr);
+    cairo_rectangle(cr, rect->left, rect->top, width, rect->bottom - rect->top);
+    cairo_clip(cr);
+    const cairo_font_extents_t metrics = SelectCairoFont(dc, cr);
+    const COLORREF colour = *WindowCore::TextColourOf(dc);
+    cairo_set_source_rgb(cr, (colour & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, ((colour >> 16) & 0xFF) / 255.0);
+    cairo_move_to(cr, x, y + metrics.ascent);
+    cairo_show_text(cr, Utf16ToUtf8(line).c_str());
+    cairo_restore(cr);
+    return size.cy;
 }
 
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, SIZE* size) {

@@ -16,7 +16,20 @@ struct _cairo_surface;
 
 namespace WindowCore {
 
-enum class Kind { Custom, Dialog, Button, Edit, Static, ComboBox, ListBox, ScrollBar, UpDown, Progress, Trackbar };
+enum class Kind {
+    Custom,
+    Dialog,
+    Button,
+    Edit,
+    Static,
+    ComboBox,
+    ListBox,
+    ScrollBar,
+    UpDown,
+    Progress,
+    Trackbar,
+    ListView
+};
 
 struct ClassInfo {
     std::u16string name;
@@ -35,6 +48,28 @@ struct ListEntry {
     std::u16string text;
     LPARAM data = 0;
     bool selected = false;
+};
+
+// A list view in report mode: columns in display order, rows with a text a column.
+struct ListViewColumn {
+    std::u16string title;
+    int width = 50;
+    int format = 0;
+};
+struct ListViewRow {
+    std::vector<std::u16string> cells;
+    LPARAM data = 0;
+    UINT state = 0;
+};
+struct ListViewState {
+    std::vector<ListViewColumn> columns;
+    std::vector<ListViewRow> rows;
+    DWORD exStyle = 0;
+    int selectionMark = -1;
+    int scrollX = 0;
+    // Fixed heights, so that hit tests and the widget's drawing agree.
+    static constexpr int kRowHeight = 18;
+    static constexpr int kHeaderHeight = 22;
 };
 
 struct ControlState {
@@ -57,6 +92,7 @@ struct ControlState {
     unsigned page = 0;
     int trackPosition = 0;
     HWND buddy = nullptr;
+    ListViewState listView;
 };
 
 struct Window {
@@ -95,7 +131,8 @@ struct Window {
     intptr_t dialogResult = 0;
     ControlState control;
     QPointer<QWidget> widget;
-    bool syncing = false; // true while the core itself changes the Qt widget
+    QPointer<QWidget> menuBar; // top-level windows with a menu
+    bool syncing = false;      // true while the core itself changes the Qt widget
 };
 
 using WindowPtr = std::shared_ptr<Window>;
@@ -105,9 +142,18 @@ Window* Find(HWND window);
 WindowPtr Hold(HWND window);
 Kind KindOf(HWND window);
 
+// A top-level window's menu bar lies above its client area, this high (SM_CYMENU); the client area is the rest.
+inline constexpr int kMenuBarHeight = 22;
+int MenuBarHeight(const Window& w);
+RECT ClientRect(const Window& w);
+// Shows the window's menu (or none) as its widget's menu bar.
+void SyncMenuBar(Window& w);
+
 // The Qt side: the QApplication (made on first use), a window's widget and its updates.
 void EnsureApplication();
 void CreateWidget(Window& w);
+// Moves a window's widget, with the widgets of its children, under the widget of its new parent.
+void ReparentWidget(Window& w);
 void SyncGeometry(Window& w);
 void SyncVisible(Window& w);
 // The platform's screen area for windows; false without a platform screen.
@@ -153,6 +199,7 @@ LRESULT ScrollBarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT UpDownProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ProgressProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TrackbarProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ListViewProc(HWND, UINT, WPARAM, LPARAM);
 void RegisterSystemClasses();
 LRESULT DialogClassProc(HWND, UINT, WPARAM, LPARAM);
 
@@ -170,6 +217,8 @@ std::u16string TextOf(LPCWSTR text);
 
 // The font object selected into a device context; null for an unknown context.
 HFONT* SelectedFontOf(HDC dc);
+// The text colour of a device context (a scratch value for an unknown context).
+COLORREF* TextColourOf(HDC dc);
 // The description of a font object; null for an unknown one.
 const LOGFONTW* FontDescriptionOf(HFONT font);
 

@@ -4,19 +4,31 @@
 
 #include "Platform/Mfc/WindowFonts.h"
 #include "Platform/Mfc/WindowInternals.h"
+#include "Platform/Win32/ImageResource.h"
+#include "Platform/Win32/Modules.h"
 
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace WindowCore {
 namespace {
+
+struct SavedState {
+    HFONT font;
+    COLORREF textColour;
+};
 
 struct DeviceContext {
     HWND window;
     cairo_t* cr;
     HFONT font;
+    COLORREF textColour = 0;
+    std::vector<SavedState> saved;
 };
 
 std::unordered_map<HDC, DeviceContext>& Contexts() {
@@ -36,8 +48,9 @@ RECT Union(const RECT& a, const RECT& b) {
 
 // The backing image at the client size; a new size keeps what was drawn, top-left.
 cairo_surface_t* Backing(Window& w) {
-    int width = std::max<int>(1, w.rect.right - w.rect.left);
-    int height = std::max<int>(1, w.rect.bottom - w.rect.top);
+    const RECT client = ClientRect(w);
+    int width = std::max<int>(1, client.right);
+    int height = std::max<int>(1, client.bottom);
     auto* s = reinterpret_cast<cairo_surface_t*>(w.backing);
     if (s && cairo_image_surface_get_width(s) == width && cairo_image_surface_get_height(s) == height)
         return s;
@@ -64,7 +77,7 @@ HDC NewContext(Window& w, const RECT* clip) {
     }
     HDC dc = reinterpret_cast<HDC>(next);
     next += 0x10;
-    Contexts().emplace(dc, DeviceContext{w.handle, cr, GetDefaultFontObject()});
+    Contexts().emplace(dc, DeviceContext{w.handle, cr, GetDefaultFontObject(), 0, {}});
     return dc;
 }
 
@@ -97,6 +110,12 @@ cairo_t* CairoOf(HDC dc) {
 HFONT* SelectedFontOf(HDC dc) {
     auto it = Contexts().find(dc);
     return it == Contexts().end() ? nullptr : &it->second.font;
+}
+
+COLORREF* TextColourOf(HDC dc) {
+    static COLORREF none = 0;
+    auto it = Contexts().find(dc);
+    return it == Contexts().end() ? &none : &it->second.textColour;
 }
 
 DWORD BackingPixel(HWND window, int x, int y) {
@@ -221,6 +240,9 @@ BOOL UpdateWindow(HWND window) {
     Window* w = Find(window);
     if (!w)
         return FALSE;
+    // A hidden window (or one of a hidden parent) is painted when it is shown.
+    if (!IsWindowVisible(window))
+        return TRUE;
     if (w->invalid)
         SendMessageW(window, WM_PAINT, 0, 0);
     if ((w = Find(window)) != nullptr && w->invalid)
@@ -265,6 +287,164 @@ HDC GetDC(HWND window) {
 int ReleaseDC(HWND, HDC dc) {
     FreeContext(dc);
     return 1;
+}
+
+COLORREF SetTextColor(HDC dc, COLORREF colour) {
+    auto it = Contexts().find(dc);
+    if (it == Contexts().end())
+        return CLR_INVALID;
+    return std::exchange(it->second.textColour, colour);
+}
+
+int SaveDC(HDC dc) {
+    auto it = Contexts().find(dc);
+    if (it == Contexts().end())
+        return 0;
+    cairo_save(it->second.cr);
+    it->second.saved.push_back(SavedState{it->second.font, it->second.textColour});
+    return static_cast<int>(it->second.saved.size());
+}
+
+BOOL RestoreDC(HDC dc, int saved) {
+    auto it = Contexts().find(dc);
+    if (it == Contexts().end())
+        return FALSE;
+    DeviceContext& c = it->second;
+    const int count = static_cast<int>(c.saved.size());
+    const int level = saved < 0 ? count + 1 + saved : saved;
+    if (level < 1 || level > count)
+        return FALSE;
+    while (static_cast<int>(c.saved.size()) >= level) {
+        c.font = c.saved.back().font;
+        c.textColour = c.saved.back().textColour;
+        c.saved.pop_back();
+        cairo_restore(c.cr);
+    }
+    return TRUE;
+}
+
+namespace {
+
+std::unordered_map<HICON, cairo_surface_t*>& Icons() {
+    static std::unordered_map<HICON, cairo_surface_t*> icons;
+    return icons;
+}
+
+uint32_t ReadLittle32(const unsigned char* p) {
+    return p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
+
+// The image of an image resource block; null for a damaged one.
+cairo_surface_t* DecodeIcon(const unsigned char* data, size_t size) {
+    if (!data || size < kImageResourceHeader || std::memcmp(data, kImageResourceMagic, 4) != 0)
+        return nullptr;
+    const uint32_t width = ReadLittle32(data + 4), height = ReadLittle32(data + 8);
+    if (width == 0 || height == 0 || width > kMaxImageResourceSide || height > kMaxImageResourceSide)
+        return nullptr;
+    cairo_surface_t* image =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height));
+    cairo_surface_flush(image);
+    unsigned char* pixels = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const size_t total = size_t{width} * height;
+    size_t at = 0;
+    for (size_t offset = kImageResourceHeader; offset + kImageResourceRun <= size && at < total;
+         offset += kImageResourceRun) {
+        const size_t count = data[offset] | (size_t{data[offset + 1]} << 8);
+        const uint32_t argb = ReadLittle32(data + offset + 2);
+        const uint32_t alpha = argb >> 24;
+        // Cairo keeps premultiplied pixels.
+        auto scale = [alpha](uint32_t c) { return (c * alpha + 127) / 255; };
+        const uint32_t pixel =
+            (alpha << 24) | (scale((argb >> 16) & 0xFF) << 16) | (scale((argb >> 8) & 0xFF) << 8) | scale(argb & 0xFF);
+        for (size_t i = 0; i < count && at < total; ++i, ++at)
+            reinterpret_cast<uint32_t*>(pixels + (at / width) * static_cast<size_t>(stride))[at % width] = pixel;
+    }
+    cairo_surface_mark_dirty(image);
+    if (at < total) {
+        cairo_surface_destroy(image);
+        return nullptr;
+    }
+    return image;
+}
+
+} // namespace
+
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
+    cairo_t* cr = CairoOf(dc);
+    if (!cr)
+        return FALSE;
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, left + 0.5, top + 0.5, right - left - 1, bottom - top - 1);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    return TRUE;
+}
+
+BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state) {
+    cairo_t* cr = CairoOf(dc);
+    if (!cr || !rect || type != DFC_SCROLL || (state & 0xFF) != DFCS_SCROLLCOMBOBOX)
+        return FALSE;
+    const RECT r = *rect;
+    FillSolid(dc, r, GetSysColor(COLOR_BTNFACE));
+    if (!(state & DFCS_FLAT)) {
+        cairo_save(cr);
+        SetColour(cr, GetSysColor(COLOR_BTNSHADOW));
+        cairo_set_line_width(cr, 1);
+        cairo_rectangle(cr, r.left + 0.5, r.top + 0.5, r.right - r.left - 1, r.bottom - r.top - 1);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    }
+    // The down arrow: a triangle in the middle, a third of the width wide.
+    const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+    const double half = std::max(2.0, (r.right - r.left) / 6.0);
+    cairo_save(cr);
+    SetColour(cr, GetSysColor(COLOR_BTNTEXT));
+    cairo_move_to(cr, cx - half, cy - half / 2);
+    cairo_line_to(cr, cx + half, cy - half / 2);
+    cairo_line_to(cr, cx, cy + half / 2);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    return TRUE;
+}
+
+HICON LoadIconW(HINSTANCE module, LPCWSTR name) {
+    HRSRC found = FindResourceW(module, name, MAKEINTRESOURCEW(kResourceTypeBitmap));
+    if (!found)
+        return nullptr;
+    const auto* data = static_cast<const unsigned char*>(LockResource(LoadResource(module, found)));
+    cairo_surface_t* image = DecodeIcon(data, SizeofResource(module, found));
+    if (!image)
+        return nullptr;
+    static uintptr_t next = 0x2000;
+    auto icon = reinterpret_cast<HICON>(next);
+    next += 0x10;
+    Icons().emplace(icon, image);
+    return icon;
+}
+
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
+    auto found = Icons().find(icon);
+    cairo_t* cr = CairoOf(dc);
+    if (found == Icons().end() || !cr)
+        return FALSE;
+    cairo_save(cr);
+    cairo_set_source_surface(cr, found->second, x, y);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return TRUE;
+}
+
+BOOL DestroyIcon(HICON icon) {
+    auto found = Icons().find(icon);
+    if (found == Icons().end())
+        return FALSE;
+    cairo_surface_destroy(found->second);
+    Icons().erase(found);
+    return TRUE;
 }
 
 HWND WindowFromDC(HDC dc) {

@@ -12,6 +12,26 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
 HWND WindowFromDC(HDC dc);
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+// The colour DrawTextW draws in; the colour before.
+COLORREF SetTextColor(HDC dc, COLORREF colour);
+// Saves the context's font, text colour and clip; the level saved (0 on failure).
+int SaveDC(HDC dc);
+// Back to a saved level (negative: counted from the last); FALSE for a level not saved.
+BOOL RestoreDC(HDC dc, int saved);
+
+// The outline of a rectangle, one pixel wide in black (the contexts' only brush is the null brush).
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
+// Frame controls: only the scroll bar's drop-down arrow button, flat or raised.
+constexpr UINT DFC_SCROLL = 3;
+constexpr UINT DFCS_SCROLLCOMBOBOX = 0x0005;
+constexpr UINT DFCS_FLAT = 0x4000;
+BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state);
+
+// Icons are the image resources (Platform/Win32/ImageResource.h) of a module; null when there is none.
+HICON LoadIconW(HINSTANCE module, LPCWSTR name);
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+BOOL DestroyIcon(HICON icon);
 
 namespace WindowCore {
 // The cairo context of a window's device context, drawing into the window's backing image (clipped to the

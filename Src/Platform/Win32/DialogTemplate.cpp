@@ -1,5 +1,6 @@
 #include "Platform/Win32/DialogTemplate.h"
 
+#include "Platform/Win32/TemplateText.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Platform/Win32/WindowStyles.h"
@@ -85,74 +86,6 @@ constexpr NamedStyle kStyles[] = {
     {"TBS_VERT", TBS_VERT},
 };
 
-// Reads the words of one line: bare words and quoted literals (kept with their quotes, escapes undone).
-class LineReader {
-public:
-    explicit LineReader(std::string_view line) : line_(line) {}
-
-    // False at the end of the line; a quoted word comes back as '"' followed by its UTF-8 bytes.
-    bool Next(std::string& word, std::string& error) {
-        while (pos_ < line_.size() && (line_[pos_] == ' ' || line_[pos_] == '\t' || line_[pos_] == '\r'))
-            ++pos_;
-        if (pos_ >= line_.size())
-            return false;
-        word.clear();
-        if (line_[pos_] != '"') {
-            while (pos_ < line_.size() && line_[pos_] != ' ' && line_[pos_] != '\t' && line_[pos_] != '\r')
-                word += line_[pos_++];
-            return true;
-        }
-        word += '"';
-        ++pos_;
-        while (pos_ < line_.size() && line_[pos_] != '"') {
-            char c = line_[pos_++];
-            if (c != '\\') {
-                word += c;
-                continue;
-            }
-            if (pos_ >= line_.size())
-                break;
-            char e = line_[pos_++];
-            switch (e) {
-            case 'n':
-                word += '\n';
-                break;
-            case 't':
-                word += '\t';
-                break;
-            case 'r':
-                word += '\r';
-                break;
-            case '"':
-                word += '"';
-                break;
-            case '\\':
-                word += '\\';
-                break;
-            default:
-                error = std::string("unknown escape \\") + e;
-                return false;
-            }
-        }
-        if (pos_ >= line_.size()) {
-            error = "unterminated text";
-            return false;
-        }
-        ++pos_;
-        return true;
-    }
-
-private:
-    std::string_view line_;
-    size_t pos_ = 0;
-};
-
-bool ReadInt(const std::string& word, int& value) {
-    const char* end = word.data() + word.size();
-    auto [p, ec] = std::from_chars(word.data(), end, value);
-    return ec == std::errc() && p == end;
-}
-
 bool ReadStyles(const std::string& word, DWORD& style) {
     size_t start = 0;
     while (start <= word.size()) {
@@ -178,30 +111,19 @@ bool ReadText(const std::string& word, DialogTemplateItem& item) {
         return true;
     }
     int id = 0;
-    if (word.size() < 2 || word[0] != '#' || !ReadInt(word.substr(1), id) || id <= 0 || id > 0xFFFF)
+    if (word.size() < 2 || word[0] != '#' || !ReadTemplateInt(word.substr(1), id) || id <= 0 || id > 0xFFFF)
         return false;
     item.textStringId = static_cast<UINT>(id);
     return true;
 }
 
 // ID [CLASS] X Y CX CY STYLES TEXT
-bool ReadItem(LineReader& reader, bool withClass, DialogTemplateItem& item, std::string& error) {
+bool ReadItem(TemplateLineReader& reader, bool withClass, DialogTemplateItem& item, std::string& error) {
     std::string words[8];
-    int count = withClass ? 8 : 7;
-    for (int i = 0; i < count; ++i)
-        if (!reader.Next(words[i], error)) {
-            if (error.empty())
-                error = "too few fields";
-            return false;
-        }
-    std::string extra;
-    if (reader.Next(extra, error) || !error.empty()) {
-        if (error.empty())
-            error = "too many fields";
+    if (!ReadTemplateFields(reader, words, withClass ? 8 : 7, error))
         return false;
-    }
     int k = 0;
-    if (!ReadInt(words[k++], item.id) || item.id < -1 || item.id > 0xFFFF) {
+    if (!ReadTemplateInt(words[k++], item.id) || item.id < -1 || item.id > 0xFFFF) {
         error = "bad id";
         return false;
     }
@@ -211,7 +133,7 @@ bool ReadItem(LineReader& reader, bool withClass, DialogTemplateItem& item, std:
     }
     int* fields[] = {&item.x, &item.y, &item.cx, &item.cy};
     for (int* f : fields)
-        if (!ReadInt(words[k++], *f) || *f < -32768 || *f > 32767) {
+        if (!ReadTemplateInt(words[k++], *f) || *f < -32768 || *f > 32767) {
             error = "bad position or size";
             return false;
         }
@@ -267,29 +189,8 @@ void FormatItem(std::string& out, const DialogTemplateItem& item, bool control) 
         out += "#" + std::to_string(item.textStringId) + "\n";
         return;
     }
-    out += '"';
-    for (char c : Utf16ToUtf8(item.text)) {
-        switch (c) {
-        case '\n':
-            out += "\\n";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        default:
-            out += c;
-        }
-    }
-    out += "\"\n";
+    AppendTemplateLiteral(out, item.text);
+    out += "\n";
 }
 
 } // namespace
@@ -304,62 +205,42 @@ std::string FormatDialogTemplate(const DialogTemplate& dialog) {
 }
 
 bool ParseDialogTemplates(std::string_view text, std::vector<DialogTemplate>& out, std::string& error) {
-    size_t pos = 0;
-    int lineNumber = 0;
+    TemplateLines lines(text);
+    TemplateLineReader reader({});
+    std::string word, fault;
     bool inDialog = false;
     DialogTemplate current;
-    while (pos < text.size()) {
-        size_t nl = text.find('\n', pos);
-        std::string_view line = text.substr(pos, nl == std::string_view::npos ? text.size() - pos : nl - pos);
-        pos = nl == std::string_view::npos ? text.size() : nl + 1;
-        ++lineNumber;
-        LineReader reader(line);
-        std::string word, fault;
-        if (!reader.Next(word, fault)) {
-            if (!fault.empty()) {
-                error = "line " + std::to_string(lineNumber) + ": " + fault;
-                return false;
-            }
-            continue;
-        }
-        if (word[0] == '#')
-            continue;
+    auto fail = [&](const std::string& what) {
+        error = lines.Fault(what);
+        return false;
+    };
+    while (lines.Next(word, reader, error)) {
         if (word == "dialog") {
-            if (inDialog) {
-                error = "line " + std::to_string(lineNumber) + ": dialog inside a dialog";
-                return false;
-            }
+            if (inDialog)
+                return fail("dialog inside a dialog");
             current = DialogTemplate();
-            if (!ReadItem(reader, false, current.dialog, fault) || current.dialog.id <= 0) {
-                error = "line " + std::to_string(lineNumber) + ": " + (fault.empty() ? "bad dialog id" : fault);
-                return false;
-            }
+            if (!ReadItem(reader, false, current.dialog, fault) || current.dialog.id <= 0)
+                return fail(fault.empty() ? "bad dialog id" : fault);
             inDialog = true;
         } else if (word == "end") {
-            if (!inDialog) {
-                error = "line " + std::to_string(lineNumber) + ": end without dialog";
-                return false;
-            }
+            if (!inDialog)
+                return fail("end without dialog");
             out.push_back(std::move(current));
             inDialog = false;
         } else {
-            if (!inDialog) {
-                error = "line " + std::to_string(lineNumber) + ": control outside a dialog";
-                return false;
-            }
-            if (current.controls.size() >= kMaxDialogControls) {
-                error = "line " + std::to_string(lineNumber) + ": too many controls";
-                return false;
-            }
-            LineReader again(line);
+            if (!inDialog)
+                return fail("control outside a dialog");
+            if (current.controls.size() >= kMaxDialogControls)
+                return fail("too many controls");
+            TemplateLineReader again(lines.Line());
             DialogTemplateItem item;
-            if (!ReadItem(again, true, item, fault)) {
-                error = "line " + std::to_string(lineNumber) + ": " + fault;
-                return false;
-            }
+            if (!ReadItem(again, true, item, fault))
+                return fail(fault);
             current.controls.push_back(std::move(item));
         }
     }
+    if (!error.empty())
+        return false;
     if (inDialog) {
         error = "dialog without end";
         return false;

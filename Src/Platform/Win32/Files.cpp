@@ -6,19 +6,54 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <signal.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 thread_local DWORD lastError = 0;
+std::atomic<FileFaultCheck> faultCheck{nullptr};
 
 BOOL Fail(int error) {
     lastError = static_cast<DWORD>(error);
     return FALSE;
+}
+
+// The error a test seam makes the operation fail with, 0 without one.
+int InjectedFault(FileOperation operation) {
+    FileFaultCheck check = faultCheck.load();
+    return check ? check(operation) : 0;
+}
+
+// 0 once the file or folder at the path is on the disk, else the error.
+int FlushPath(const std::string& path, bool folder) {
+    if (int injected = InjectedFault(FileOperation::Flush))
+        return injected;
+    int fd = ::open(path.c_str(), (folder ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+int Rename(const std::string& from, const std::string& to) {
+    if (int injected = InjectedFault(FileOperation::Rename))
+        return injected;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 // The descriptors of live handles; a stale handle never reaches a reused descriptor.
@@ -62,6 +97,11 @@ bool CopyOut(const std::u16string& text, LPWSTR buffer, DWORD size) {
 }
 
 bool WriteAll(int fd, const char* bytes, size_t count, size_t* written) {
+    if (int injected = InjectedFault(FileOperation::Write)) {
+        lastError = static_cast<DWORD>(injected);
+        *written = 0;
+        return false;
+    }
     size_t done = 0;
     while (done < count) {
         ssize_t n = ::write(fd, bytes + done, count - done);
@@ -79,6 +119,8 @@ bool WriteAll(int fd, const char* bytes, size_t count, size_t* written) {
 }
 
 BOOL CopyUtf8(const std::string& from, const std::string& to, bool failIfExists) {
+    if (int injected = InjectedFault(FileOperation::Copy))
+        return Fail(injected);
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return Fail(errno);
@@ -132,6 +174,8 @@ BOOL CopyUtf8(const std::string& from, const std::string& to, bool failIfExists)
 
 // rename without replacing an existing target.
 int RenameNoReplace(const std::string& from, const std::string& to) {
+    if (int injected = InjectedFault(FileOperation::Rename))
+        return injected;
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
@@ -145,6 +189,49 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 uint32_t RandomValue() {
     thread_local std::mt19937 generator{std::random_device{}()};
     return static_cast<uint32_t>(generator());
+}
+
+// A name of its own beside a file, for each writer, so that two writers never share it.
+std::string NameBeside(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    return path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
+// The writers' files beside path that their processes left behind when they ended mid-write: a name NameBeside
+// gave, of a process that is gone.
+void RemoveLeftoversBeside(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    const size_t slash = path.find_last_of('/');
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".~";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view entryName(entry->d_name);
+        if (!entryName.starts_with(prefix))
+            continue;
+        // "<pid>-<number>"
+        const char* end = entryName.data() + entryName.size();
+        unsigned long pid = 0, number = 0;
+        const auto [afterPid, pidError] = std::from_chars(entryName.data() + prefix.size(), end, pid);
+        if (pidError != std::errc() || afterPid == end || *afterPid != '-')
+            continue;
+        const auto [afterNumber, numberError] = std::from_chars(afterPid + 1, end, number);
+        if (numberError != std::errc() || afterNumber != end)
+            continue;
+        if (pid == 0 || pid == static_cast<unsigned long>(::getpid()) || ::kill(static_cast<pid_t>(pid), 0) == 0 ||
+            errno != ESRCH)
+            continue;
+        ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// The replacement takes the replaced file's mode and, where the process may give them, its owner and group.
+int TakeIdentity(const std::string& path, const struct stat& of) {
+    if (::chown(path.c_str(), of.st_uid, of.st_gid) != 0)
+        (void)::chown(path.c_str(), static_cast<uid_t>(-1), of.st_gid);
+    return ::chmod(path.c_str(), of.st_mode & 07777) == 0 ? 0 : errno;
 }
 } // namespace
 
@@ -181,6 +268,11 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, void*, DWORD disposition, 
         Fail(EINVAL);
         return INVALID_HANDLE_VALUE;
     }
+    if (openFlags & (O_CREAT | O_TRUNC))
+        if (int injected = InjectedFault(FileOperation::Create)) {
+            Fail(injected);
+            return INVALID_HANDLE_VALUE;
+        }
     int fd = ::open(name.c_str(), openFlags, 0666);
     if (fd < 0) {
         Fail(errno);
@@ -294,13 +386,24 @@ BOOL SetEndOfFile(HANDLE file) {
     return TRUE;
 }
 
+BOOL FlushFileBuffers(HANDLE file) {
+    int fd = LookUpDescriptor(file);
+    if (fd < 0)
+        return Fail(EBADF);
+    if (int injected = InjectedFault(FileOperation::Flush))
+        return Fail(injected);
+    return ::fsync(fd) == 0 ? TRUE : Fail(errno);
+}
+
 BOOL CloseHandle(HANDLE file) {
     int fd = LookUpDescriptor(file, true);
     if (fd < 0)
         return Fail(EBADF);
+    // The descriptor goes whatever the close answers.
+    int injected = InjectedFault(FileOperation::Close);
     if (::close(fd) != 0 && errno != EINTR)
         return Fail(errno);
-    return TRUE;
+    return injected ? Fail(injected) : TRUE;
 }
 
 BOOL DeleteFileW(LPCWSTR path) {
@@ -318,20 +421,80 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
     std::string source, target;
     if (!ToUtf8(from, source) || !ToUtf8(to, target))
         return FALSE;
-    bool replace = flags & MOVEFILE_REPLACE_EXISTING;
-    int error = replace ? (::rename(source.c_str(), target.c_str()) == 0 ? 0 : errno) : RenameNoReplace(source, target);
-    if (error == 0)
-        return TRUE;
-    if (error != EXDEV || !(flags & MOVEFILE_COPY_ALLOWED))
-        return Fail(error);
-    if (!CopyUtf8(source, target, !replace))
-        return FALSE;
-    if (::unlink(source.c_str()) != 0) {
-        error = errno;
-        ::unlink(target.c_str());
-        return Fail(error);
+    const bool replace = flags & MOVEFILE_REPLACE_EXISTING, writeThrough = flags & MOVEFILE_WRITE_THROUGH;
+    struct stat info;
+    if (writeThrough && ::stat(source.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        if (int error = FlushPath(source, false))
+            return Fail(error);
+    int error = replace ? Rename(source, target) : RenameNoReplace(source, target);
+    if (error == EXDEV && (flags & MOVEFILE_COPY_ALLOWED)) {
+        if (!CopyUtf8(source, target, !replace))
+            return FALSE;
+        if (::unlink(source.c_str()) != 0) {
+            error = errno;
+            ::unlink(target.c_str());
+            return Fail(error);
+        }
+        error = writeThrough ? FlushPath(target, false) : 0;
     }
+    if (error)
+        return Fail(error);
+    // The new folder entry on the disk; the file is in place whatever this answers.
+    if (writeThrough)
+        FlushPath(FolderOf(target), true);
     return TRUE;
+}
+
+BOOL ReplaceFileW(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD, void*, void*) {
+    if (backup)
+        return Fail(EINVAL);
+    std::string target, source;
+    if (!ToUtf8(replaced, target) || !ToUtf8(replacement, source))
+        return FALSE;
+    struct stat old;
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        return Fail(errno);
+    if (exists) {
+        if (!S_ISREG(old.st_mode))
+            return Fail(S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
+        // Through a link to the file it names.
+        char* real = ::realpath(target.c_str(), nullptr);
+        if (!real)
+            return Fail(errno);
+        target = real;
+        std::free(real);
+    }
+    auto place = [&](const std::string& file) {
+        int error = exists ? TakeIdentity(file, old) : 0;
+        if (error == 0)
+            error = FlushPath(file, false);
+        return error ? error : Rename(file, target);
+    };
+    int error = place(source);
+    if (error == EXDEV) {
+        const std::string beside = NameBeside(target);
+        if (!CopyUtf8(source, beside, true))
+            return FALSE;
+        if ((error = place(beside)) != 0)
+            ::unlink(beside.c_str());
+        else
+            ::unlink(source.c_str());
+    }
+    if (error)
+        return Fail(error);
+    // The new folder entry on the disk; the file is in place whatever this answers.
+    FlushPath(FolderOf(target), true);
+    return TRUE;
+}
+
+BOOL CreateHardLinkW(LPCWSTR newName, LPCWSTR existing, void*) {
+    std::string name, file;
+    if (!ToUtf8(newName, name) || !ToUtf8(existing, file))
+        return FALSE;
+    if (int injected = InjectedFault(FileOperation::Link))
+        return Fail(injected);
+    return ::linkat(AT_FDCWD, file.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? TRUE : Fail(errno);
 }
 
 BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
@@ -357,21 +520,30 @@ DWORD GetFileAttributesW(LPCWSTR path) {
 }
 
 bool WriteWholeFile(LPCWSTR path, const void* bytes, size_t size) {
-    if (!path || size > UINT32_MAX)
+    std::string name;
+    if (!path || !ToUtf8(path, name))
         return false;
-    // A name of its own for each writer, so that two writers never share the new file.
-    static std::atomic<unsigned> counter{0};
-    const std::u16string temp =
-        std::u16string(path) + u".~" + PathFromUtf8(std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    if (size > UINT32_MAX)
+        return Fail(EFBIG);
+    // The new content is made beside the file a link names, so that it replaces that file in one rename.
+    if (char* real = ::realpath(name.c_str(), nullptr)) {
+        name = real;
+        std::free(real);
+    }
+    RemoveLeftoversBeside(name);
+    const std::u16string temp = PathFromUtf8(NameBeside(name));
+    // A file of that name can only be left by an ended process that had this one's number.
     HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
     bool ok = WriteFile(h, bytes, static_cast<DWORD>(size), &written, nullptr) && written == size;
     ok = CloseHandle(h) && ok;
-    if (ok && MoveFileExW(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING))
+    if (ok && ReplaceFileW(path, temp.c_str(), nullptr, 0, nullptr, nullptr))
         return true;
+    const DWORD error = lastError;
     DeleteFileW(temp.c_str());
+    lastError = error;
     return false;
 }
 
@@ -468,4 +640,8 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
         return 0;
     }
     return static_cast<DWORD>(wide.size());
+}
+
+void SetFileFaultCheck(FileFaultCheck check) {
+    faultCheck.store(check);
 }

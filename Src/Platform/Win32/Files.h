@@ -33,6 +33,7 @@ constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFF;
 
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x2;
+constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
 
 // The error values are errno values; the Win32 names of those the system tests for.
 constexpr DWORD NO_ERROR = 0;
@@ -57,19 +58,33 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, DWORD* bytesWritten, vo
 // (files are limited to 2 GB); a position before the start fails. Returns the new position.
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method);
 BOOL SetEndOfFile(HANDLE file);
+// What was written reaches the disk.
+BOOL FlushFileBuffers(HANDLE file);
 BOOL CloseHandle(HANDLE file);
 
 BOOL DeleteFileW(LPCWSTR path);
 // Fails when the target exists; a file moves to another file system as a copy and a delete.
 BOOL MoveFileW(LPCWSTR from, LPCWSTR to);
 // With MOVEFILE_REPLACE_EXISTING and without MOVEFILE_COPY_ALLOWED the target is replaced in one atomic step,
-// or not at all (fails across file systems).
+// or not at all (fails across file systems). MOVEFILE_WRITE_THROUGH returns once the file and its new folder entry
+// are on the disk.
 BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags);
+// The replacement takes the replaced file's place and identity: the file a symbolic link names (the link stays),
+// its mode and, where the process may give it, its owner. The replacement reaches the disk before one rename puts
+// it in place, and the folder entry after; from another file system it is copied beside the replaced file first.
+// A replaced file that does not exist is made. On failure nothing has changed. Backup names are not taken: the
+// backup must be null.
+BOOL ReplaceFileW(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags, void* exclude, void* reserved);
+// A second name of an existing file (a link at existing is followed); fails across file systems and where the file
+// system has no such names.
+BOOL CreateHardLinkW(LPCWSTR newName, LPCWSTR existing, void* security);
 // A file is never copied onto itself (that would empty it); fails instead.
 BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists);
 DWORD GetFileAttributesW(LPCWSTR path);
-// Replaces the file's whole content in one step: the bytes go to a new file beside it, which is then renamed
-// over it. False (the file as it was) when that cannot be done.
+// Replaces the file's whole content in one step: the bytes go to a new file beside it (beside the file a link
+// names), which then takes its place as ReplaceFileW does (the link, mode and owner kept). The new files that
+// writers of processes now gone left beside it are removed first. False (the file as it was; GetLastError tells
+// why) when that cannot be done.
 bool WriteWholeFile(LPCWSTR path, const void* bytes, size_t size);
 // One folder; fails (ERROR_ALREADY_EXISTS) when it exists, and when the folder above it is missing.
 BOOL CreateDirectoryW(LPCWSTR path, void* security);
@@ -87,3 +102,9 @@ UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR tempFi
 
 // The path of the running program (module null) into a buffer; returns its length, 0 on failure.
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
+
+// Test seam: a check that the file services ask before each operation of these kinds; an errno value it answers
+// makes the operation fail with that error (0 lets it go ahead). Null: none.
+enum class FileOperation { Create, Write, Flush, Close, Rename, Link, Copy };
+using FileFaultCheck = int (*)(FileOperation operation);
+void SetFileFaultCheck(FileFaultCheck check);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -140,14 +141,17 @@ Load ReadFileBytes(LPCWSTR file, std::string& bytes) {
         return Load::Failed;
     DWORD length = SetFilePointer(h, 0, nullptr, FILE_END);
     Load result = Load::Failed;
-    if (length != INVALID_SET_FILE_POINTER && length <= kLargestProfileFile &&
-        SetFilePointer(h, 0, nullptr, FILE_BEGIN) == 0) {
+    if (length == INVALID_SET_FILE_POINTER || length > kLargestProfileFile)
+        SetLastError(EFBIG);
+    else if (SetFilePointer(h, 0, nullptr, FILE_BEGIN) == 0) {
         bytes.resize(length);
         DWORD read = 0;
         if (length == 0 || (ReadFile(h, bytes.data(), length, &read, nullptr) && read == length))
             result = Load::Read;
     }
+    const DWORD error = GetLastError();
     CloseHandle(h);
+    SetLastError(error);
     return result;
 }
 
@@ -183,6 +187,71 @@ bool FindKey(const Profile& p, size_t header, size_t end, std::u16string_view ke
         }
     }
     return false;
+}
+
+// One write of the profile calls: a null key removes the section, a null value the key.
+struct ProfileChange {
+    std::u16string section;
+    std::optional<std::u16string> key, value;
+};
+
+// Line breaks inside a written name or value would make lines of their own: they are kept out.
+std::u16string WithoutLineBreaks(std::u16string line) {
+    for (char16_t& c : line)
+        if (c == u'\r' || c == u'\n')
+            c = u' ';
+    return line;
+}
+
+// Applies a change to the lines; false when it changed nothing (a missing key or section removed).
+bool ApplyChange(Profile& p, const ProfileChange& change) {
+    size_t header = 0, end = 0, line = 0;
+    const bool hasSection = FindSection(p, change.section, header, end);
+    if (!change.key) {
+        if (!hasSection)
+            return false;
+        p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(header),
+                      p.lines.begin() + static_cast<std::ptrdiff_t>(end));
+        return true;
+    }
+    std::u16string_view old;
+    const bool hasKey = hasSection && FindKey(p, header, end, *change.key, line, old);
+    if (!change.value) {
+        if (!hasKey)
+            return false;
+        p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(line));
+        return true;
+    }
+    const std::u16string entry = WithoutLineBreaks(*change.key + u"=" + *change.value);
+    if (hasKey) {
+        p.lines[line] = entry;
+    } else if (hasSection) {
+        size_t at = end;
+        while (at > header + 1 && Trim(p.lines[at - 1]).empty())
+            --at;
+        p.lines.insert(p.lines.begin() + static_cast<std::ptrdiff_t>(at), entry);
+    } else {
+        p.lines.push_back(WithoutLineBreaks(u"[" + change.section + u"]"));
+        p.lines.push_back(entry);
+    }
+    return true;
+}
+
+} // namespace
+
+// The writes gathered for one file on this thread.
+struct ProfileBatchState {
+    std::u16string file;
+    std::vector<ProfileChange> changes;
+};
+
+namespace {
+
+thread_local ProfileBatchState* openBatch = nullptr;
+
+// The batch of this thread that gathers the writes to file, or null.
+ProfileBatchState* BatchOf(LPCWSTR file) {
+    return openBatch && file && openBatch->file == file ? openBatch : nullptr;
 }
 
 bool LoadProfile(LPCWSTR file, Profile& profile, bool& missing) {
@@ -304,6 +373,40 @@ std::shared_ptr<const CachedProfile> ReadProfile(LPCWSTR file, bool& missing) {
     return loaded;
 }
 
+// As ReadProfile, with the writes this thread's batch gathered for the file applied.
+std::shared_ptr<const CachedProfile> ReadProfileWithBatch(LPCWSTR file, bool& missing) {
+    std::shared_ptr<const CachedProfile> read = ReadProfile(file, missing);
+    const ProfileBatchState* batch = BatchOf(file);
+    if (!batch || batch->changes.empty() || (!read && !missing))
+        return read;
+    auto changed = std::make_shared<CachedProfile>();
+    if (read)
+        changed->profile = read->profile;
+    for (const ProfileChange& change : batch->changes)
+        ApplyChange(changed->profile, change);
+    changed->IndexSections();
+    return changed;
+}
+
+// Applies the changes to the file in one replacement of it.
+BOOL WriteChanges(LPCWSTR file, const std::vector<ProfileChange>& changes) {
+    std::lock_guard<std::mutex> guard(WriteLock());
+    ForgetCachedProfile(file);
+    Profile p;
+    bool missing = false;
+    if (!LoadProfile(file, p, missing) && !missing)
+        return FALSE;
+    bool changed = false;
+    for (const ProfileChange& change : changes)
+        changed = ApplyChange(p, change) || changed;
+    if (!changed)
+        return TRUE;
+    const std::string bytes = Encode(p);
+    const bool written = WriteWholeFile(file, bytes.data(), bytes.size());
+    ForgetCachedProfile(file);
+    return written ? TRUE : FALSE;
+}
+
 DWORD CopyOut(std::u16string_view text, LPWSTR buffer, DWORD size) {
     if (!buffer || size == 0)
         return 0;
@@ -359,7 +462,7 @@ bool ReadProfileValue(std::string_view bytes, std::u16string_view section, std::
 DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size,
                                LPCWSTR file) {
     bool missing = false;
-    std::shared_ptr<const CachedProfile> cached = ReadProfile(file, missing);
+    std::shared_ptr<const CachedProfile> cached = ReadProfileWithBatch(file, missing);
     const bool loaded = cached != nullptr;
     static const Profile empty;
     const Profile& p = loaded ? cached->profile : empty;
@@ -415,48 +518,40 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
     }
     if (!section || !file)
         return FALSE;
-    std::lock_guard<std::mutex> guard(WriteLock());
-    ForgetCachedProfile(file);
-    Profile p;
-    bool missing = false;
-    if (!LoadProfile(file, p, missing) && !missing)
-        return FALSE;
-    size_t header = 0, end = 0, line = 0;
-    bool hasSection = FindSection(p, section, header, end);
-    if (!key) {
-        if (!hasSection)
-            return TRUE;
-        p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(header),
-                      p.lines.begin() + static_cast<std::ptrdiff_t>(end));
-    } else {
-        std::u16string_view old;
-        bool hasKey = hasSection && FindKey(p, header, end, key, line, old);
-        std::u16string entry = value ? std::u16string(key) + u"=" + value : std::u16string();
-        if (!value) {
-            if (!hasKey)
-                return TRUE;
-            p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(line));
-        } else if (hasKey) {
-            p.lines[line] = entry;
-        } else if (hasSection) {
-            size_t at = end;
-            while (at > header + 1 && Trim(p.lines[at - 1]).empty())
-                --at;
-            p.lines.insert(p.lines.begin() + static_cast<std::ptrdiff_t>(at), entry);
-        } else {
-            p.lines.push_back(u"[" + std::u16string(section) + u"]");
-            p.lines.push_back(entry);
-        }
+    ProfileChange change{section, key ? std::optional<std::u16string>(key) : std::nullopt,
+                         key && value ? std::optional<std::u16string>(value) : std::nullopt};
+    if (ProfileBatchState* batch = BatchOf(file)) {
+        batch->changes.push_back(std::move(change));
+        return TRUE;
     }
-    // Line breaks inside a written value would make lines of their own: they are kept out.
-    for (std::u16string& l : p.lines)
-        for (char16_t& c : l)
-            if (c == u'\r' || c == u'\n')
-                c = u' ';
-    const std::string bytes = Encode(p);
-    const bool written = WriteWholeFile(file, bytes.data(), bytes.size());
-    ForgetCachedProfile(file);
-    return written ? TRUE : FALSE;
+    return WriteChanges(file, {change});
+}
+
+bool CanReadProfile(LPCWSTR file) {
+    if (!file || !*file)
+        return true;
+    bool missing = false;
+    return ReadProfile(file, missing) || missing;
+}
+
+ProfileWriteBatch::ProfileWriteBatch(LPCWSTR file) {
+    if (openBatch || !file)
+        return;
+    state = std::make_unique<ProfileBatchState>();
+    state->file = file;
+    openBatch = state.get();
+}
+
+ProfileWriteBatch::~ProfileWriteBatch() {
+    Commit();
+}
+
+BOOL ProfileWriteBatch::Commit() {
+    if (!state)
+        return TRUE;
+    openBatch = nullptr;
+    const std::unique_ptr<ProfileBatchState> done = std::move(state);
+    return done->changes.empty() ? TRUE : WriteChanges(done->file.c_str(), done->changes);
 }
 
 namespace {

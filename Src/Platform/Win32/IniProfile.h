@@ -9,9 +9,11 @@
 
 #include "Platform/Win32/WinTypes.h"
 
+#include <memory>
+#include <string>
 #include <string_view>
 
-// Files larger than this are not read (the defaults answer) and never rewritten.
+// Files larger than this are not read (the defaults answer; CanReadProfile tells) and never rewritten.
 inline constexpr size_t kLargestProfileFile = 16 * 1024 * 1024;
 
 // The value, trimmed of blanks and of one pair of enclosing quotes, into buffer (size units); the default (its
@@ -25,8 +27,31 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValu
 UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR file);
 // Sets the key's value, adding the key (at the end of its section) or the section (at the end of the file) when
 // missing. A null value removes the key, a null key the whole section. FALSE when the file cannot be read or
-// written; the file is then unchanged. All three null: the kept parse of the file is dropped (FALSE).
+// written (GetLastError tells why; EFBIG for a file too large to read); the file is then unchanged. All three
+// null: the kept parse of the file is dropped (FALSE).
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file);
+
+// False (GetLastError tells why) when the named file exists and cannot be read, so that its reads give the
+// defaults.
+bool CanReadProfile(LPCWSTR file);
+
+// Gathers the writes this thread makes to one file until Commit, which makes them all in one replacement of the
+// file; meanwhile the gathered writes answer TRUE and the reads of the file on this thread see them. A batch made
+// while another is open on the thread gathers nothing (its writes go where they would without it).
+struct ProfileBatchState;
+class ProfileWriteBatch {
+public:
+    explicit ProfileWriteBatch(LPCWSTR file);
+    // Commits what is left.
+    ~ProfileWriteBatch();
+    ProfileWriteBatch(const ProfileWriteBatch&) = delete;
+    ProfileWriteBatch& operator=(const ProfileWriteBatch&) = delete;
+    // As one WritePrivateProfileStringW of every gathered write; later writes are no longer gathered.
+    BOOL Commit();
+
+private:
+    std::unique_ptr<ProfileBatchState> state;
+};
 
 // WIN.INI: the profile calls without a file act on the file start-up names here (until then reads give the
 // defaults and writes fail).

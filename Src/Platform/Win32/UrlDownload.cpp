@@ -93,8 +93,12 @@ bool DownloadUrl(const char* url, const char* agent, UrlDownloadSink sink, void*
     char* scheme = nullptr;
     curl_easy_getinfo(h, CURLINFO_SCHEME, &scheme);
     bool file = scheme && (std::strcmp(scheme, "FILE") == 0 || std::strcmp(scheme, "file") == 0);
-    if (file)
+    if (file) {
+        // A file answers no status: one read whole counts as success.
+        if (status)
+            *status = kHttpOk;
         return true;
+    }
     // A length the server named: curl has checked that every byte of it came.
     curl_off_t length = -1;
     curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);

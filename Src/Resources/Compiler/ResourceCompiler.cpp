@@ -1,7 +1,8 @@
 // scv_rc: turns the plain text resource tables into a C++ source of sorted tables.
 //
 //   scv_rc --out FILE.cpp --prefix NAME [--strings FILE]... [--min-id N] [--max-id N]
-//          [--messages ID FILE] [--dialogs FILE]... [--bitmaps FILE]... [--lists FILE]... [--formats FILE]
+//          [--messages ID FILE] [--dialogs FILE]... [--bitmaps FILE]... [--lists FILE]... [--menus FILE]...
+//          [--formats FILE]
 //          [--install FUNCTION]
 //          [--message-header FILE.h NAMESPACE KINDS-HEADER] [--string-header FILE.h NAMESPACE]
 //
@@ -14,10 +15,12 @@
 // tables' ids by name, in table order; then every string must have a name. Dialog templates (--dialogs): as
 // Platform/Win32/DialogTemplate.h reads them; each becomes a resource of type RT_DIALOG under its id, in the same text
 // format. Bitmaps (--bitmaps): as BitmapTable.h reads them; each becomes an image resource of type RT_BITMAP under
-// its id. String lists (--lists): `id Name "item\n" "item\n"...` lines, each item ended by a line feed; each
-// becomes one RCDATA block of its items in little-endian UTF-16, each ended by a NUL, then an empty one (the lists
-// that fill combo boxes). Formats are checked: a message may use only the arguments its kind gets (in order), and a
-// string with conversions must be listed in the --formats table
+// its id. Menus and accelerator tables (--menus): as Platform/Win32/MenuTemplate.h reads them; each becomes a
+// resource of type RT_MENU or RT_ACCELERATOR under its id, in the same text format. String lists (--lists): `id Name
+// "item\n" "item\n"...` lines, each item ended by a line feed; each becomes one RCDATA block of its items in
+// little-endian UTF-16, each ended by a NUL, then an empty one (the lists that fill combo boxes). Formats are checked:
+// a message may use only the arguments its kind gets (in order), and a string with conversions must be listed in the
+// --formats table
 // (`id conversions`, see FormatConversions.h) with exactly the conversions its callers pass. --install emits
 // FUNCTION(), which hands the tables to the platform as the program's own.
 
@@ -27,6 +30,7 @@
 
 #include "Platform/Win32/DialogTemplate.h"
 #include "Platform/Win32/ImageResource.h"
+#include "Platform/Win32/MenuTemplate.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -58,6 +62,13 @@ std::vector<ResourceEntry> ReadTable(const std::string& path, bool named) {
     } catch (const ResourceTableError& error) {
         Fail(error.where, error.message);
     }
+}
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        Fail(path, "cannot open");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 void WriteUnits(std::ostream& out, const std::u16string& text) {
@@ -224,7 +235,7 @@ void CheckStringFormats(const std::map<long, ResourceEntry>& strings, const std:
 
 int main(int argc, char** argv) {
     std::string outPath, prefix, install;
-    std::vector<std::string> stringFiles, dialogFiles, bitmapFiles, listFiles;
+    std::vector<std::string> stringFiles, dialogFiles, bitmapFiles, listFiles, menuFiles;
     std::string formatsFile;
     std::vector<Messages> messageFiles;
     MessageHeader header;
@@ -255,6 +266,8 @@ int main(int argc, char** argv) {
             bitmapFiles.push_back(value());
         else if (arg == "--lists")
             listFiles.push_back(value());
+        else if (arg == "--menus")
+            menuFiles.push_back(value());
         else if (arg == "--install")
             install = value();
         else if (arg == "--messages") {
@@ -363,10 +376,7 @@ int main(int argc, char** argv) {
 
     std::set<long> dialogIds;
     for (const std::string& file : dialogFiles) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in)
-            Fail(file, "cannot open");
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text = ReadWhole(file);
         std::vector<DialogTemplate> dialogs;
         std::string error;
         if (!ParseDialogTemplates(text, dialogs, error))
@@ -380,12 +390,28 @@ int main(int argc, char** argv) {
         }
     }
 
+    std::set<long> menuIds, acceleratorIds;
+    for (const std::string& file : menuFiles) {
+        std::vector<MenuTemplate> menus;
+        std::vector<AcceleratorTemplate> tables;
+        std::string error;
+        if (!ParseMenuTemplates(ReadWhole(file), menus, tables, error))
+            Fail(file, error);
+        // Each menu and table as its own text, under its id and type; an id once per type.
+        auto add = [&](long id, const std::string& formatted, unsigned type, std::set<long>& ids, const char* what) {
+            if (!ids.insert(id).second)
+                Fail(file, what + std::to_string(id) + " defined twice");
+            blocks.push_back(Block{id, std::vector<unsigned char>(formatted.begin(), formatted.end()), type});
+        };
+        for (const MenuTemplate& m : menus)
+            add(m.id, FormatMenuTemplate(m), kResourceTypeMenu, menuIds, "menu ");
+        for (const AcceleratorTemplate& t : tables)
+            add(t.id, FormatAcceleratorTemplate(t), kResourceTypeAccelerator, acceleratorIds, "accelerator table ");
+    }
+
     std::set<long> bitmapIds;
     for (const std::string& file : bitmapFiles) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in)
-            Fail(file, "cannot open");
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text = ReadWhole(file);
         std::vector<TextBitmap> bitmaps;
         std::string error;
         if (!ParseTextBitmaps(text, bitmaps, error))

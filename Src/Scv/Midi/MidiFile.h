@@ -183,7 +183,9 @@ private:
     void ImportTempos(int16_t measure);
     // A tempo change record of the measure (one at the same position is replaced).
     void SaveTempoChange(int16_t measure, int32_t position, int32_t value);
-    void CollectNotes(MidiStaffSetup& setup, ScrbList& list, int32_t measureLength, int32_t overlap);
+    // The notes of the measure; those still sounding at its end are tied on, except in the last measure a score
+    // holds (final), where they end.
+    void CollectNotes(MidiStaffSetup& setup, ScrbList& list, int32_t measureLength, int32_t overlap, bool final);
     void TranscribeStaffSetup(MidiStaffSetup& setup, ScrbList& list, int16_t measure, int32_t measureLength,
                               const TimeSig& timeSig, uint16_t keyWord);
 

@@ -11,7 +11,13 @@
 #include "Mensor/Play/Quantise.h"
 #include "Mensor/Play/ScrbNotation.h"
 #include "Mensor/Play/SplitStaves.h"
+#include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Win32/UiService.h"
+#include "Platform/Win32/UserInterface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -66,6 +72,31 @@ public:
         int32_t micros;
     };
     std::vector<Tempo> tempos;
+};
+
+// The events that the import makes notation of: notes, the other channel messages (as MIDI expressions), tempo,
+// time and key signatures and markers; the end of the track and the events read over are not among them.
+class NotatedEndSweeper : public MidiTrackSweeper {
+public:
+    NotatedEndSweeper() {
+        stopOnNotes = true;
+        stopOnChannel = true;
+        metaList = kNotatedMeta;
+    }
+    void OnEvent(const uint8_t* event, int32_t tick) override {
+        const uint8_t kind = event[0] & 0xF0;
+        // A note that ends at a tick needs the music before it; any other event needs the measure it falls in.
+        if (kind == MidiStatus::kNoteOff || (kind == MidiStatus::kNoteOn && event[2] == 0))
+            lastRelease = std::max(lastRelease, tick);
+        else
+            lastEvent = std::max(lastEvent, tick);
+    }
+    int32_t lastRelease = -1;
+    int32_t lastEvent = -1;
+
+private:
+    static constexpr uint8_t kNotatedMeta[] = {MidiMeta::kTempo, MidiMeta::kTimeSignature, MidiMeta::kKeySignature,
+                                               MidiMeta::kMarker, 0};
 };
 
 class NoteSweeper : public MidiTrackSweeper {
@@ -224,7 +255,7 @@ void MidiFile::SaveTempoChange(int16_t measure, int32_t position, int32_t value)
     AppendOtherInci(OtherTag::TempoChange, static_cast<uint16_t>(measure), words);
 }
 
-void MidiFile::CollectNotes(MidiStaffSetup& setup, ScrbList& list, int32_t measureLength, int32_t overlap) {
+void MidiFile::CollectNotes(MidiStaffSetup& setup, ScrbList& list, int32_t measureLength, int32_t overlap, bool final) {
     ClearList(list, kScrbSlots);
     const int64_t lateEnd = int64_t(measureEnd) + overlap;
     const int64_t earlyStart = int64_t(measureEnd) - overlap;
@@ -282,9 +313,11 @@ void MidiFile::CollectNotes(MidiStaffSetup& setup, ScrbList& list, int32_t measu
             SCRBRECORD& r = list[i];
             if (r.sourceSlot != slotId || r.release != kNoTime)
                 continue;
+            r.release = r.performedRelease = measureLength;
+            if (final)
+                continue;
             if (held < kMidiCarriedNotes)
                 setup.held[slot][held++] = {r.key, r.channel, r.velocity, 0};
-            r.release = r.performedRelease = measureLength;
             r.flags |= ScrbFlag::kTiedToNext;
         }
         std::memcpy(setup.early[slot], early, sizeof early);
@@ -394,7 +427,17 @@ void MidiFile::TranscribeStaffSetup(MidiStaffSetup& setup, ScrbList& list, int16
 bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
     const MidiImportOptions& options = GetMidiImportOptions();
     CreateStaves();
-    int16_t measure = GetFirstMeasure();
+    // The measures end with the last event that is notated; the end of a track far after it adds none.
+    NotatedEndSweeper notated;
+    for (int t = 0; t < trackCount; ++t)
+        notated.Sweep(*this, t);
+    auto notatedAfter = [&](int32_t start) { return start < notated.lastRelease || start <= notated.lastEvent; };
+    const int64_t notatedEnd = std::max(notated.lastRelease, notated.lastEvent);
+    UiService& ui = GetUiService();
+    const HWND progress = ui.OpenProgressWindow(nullptr, FindFileName(file.path),
+                                                CachedStringResource(LibraryString::MidiImportProgress));
+    // Counted past the last measure a score holds, to find that the file goes on after it.
+    int measure = GetFirstMeasure();
     measureStart = 0;
     SetScale(kMidiDefaultScale);
     const QuantiseOptions& quantise = GetQuantiseOptions();
@@ -409,7 +452,13 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
     bool firstMeasure = true;
     analysedKey = keyWord;
     keyPending = false;
-    while (!AllTracksEnded() && measure > 0 && measure <= kLastMeasure) {
+    while (!AllTracksEnded() && measure > 0 && (firstMeasure || notatedAfter(measureStart))) {
+        // A score ends at its last measure: a note held past it is cut there, and the user is told.
+        if (measure > kLastMeasure) {
+            AlertBox(nullptr, MB_ICONEXCLAMATION | MB_OK, LibraryString::MidiImportCutAlert, int{kLastMeasure});
+            break;
+        }
+        const auto number = static_cast<int16_t>(measure);
         if (measureStart > INT32_MAX - MeasureTicks(ts))
             break;
         measureEnd = measureStart + MeasureTicks(ts);
@@ -425,7 +474,7 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
         if (IsNewDocument())
             keyWord = FindKey(keyWord, lookAhead, firstMeasure);
         if (options.importTempoChanges)
-            ImportTempos(measure);
+            ImportTempos(number);
         if (IsNewDocument()) {
             while (MSPEC::CountMeasures() < measure) {
                 MSPEC added;
@@ -444,13 +493,19 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
             MidiStaffSetup* setup = GetStaffSetup(j);
             if (!setup || setup->tracks[0] == kMidiNoTrack)
                 break;
-            CollectNotes(*setup, list, measureLength, overlap);
-            TranscribeStaffSetup(*setup, list, measure, measureLength, ts, keyWord);
+            CollectNotes(*setup, list, measureLength, overlap, number == kLastMeasure);
+            TranscribeStaffSetup(*setup, list, number, measureLength, ts, keyWord);
         }
         measureStart = measureEnd;
         AdvanceTracks(measureEnd);
         ++measure;
         firstMeasure = false;
+        // What was imported stays when the user stops.
+        const int percent =
+            notatedEnd > 0 ? static_cast<int>(std::min<int64_t>(100, measureStart * 100 / notatedEnd)) : 100;
+        if (!ui.SetProgress(progress, percent))
+            break;
     }
+    ui.CloseProgressWindow(progress);
     return true;
 }

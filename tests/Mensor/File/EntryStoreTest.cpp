@@ -230,6 +230,16 @@ TEST_F(EntryStoreTest, AFileRecordWithMoreNotesThanTheSlotsIsRefused) {
     EXPECT_EQ(back.count, 12);
 }
 
+TEST_F(EntryStoreTest, MoreNotesOfAnEntryWhoseFirstRecordNeverCameAreDamage) {
+    ENTRYFILEREC f{};
+    f.number = 6;
+    for (int16_t part : {int16_t(1), int16_t(2)}) {
+        f.part = part;
+        EXPECT_EQ(ReadEntryRecordFromFile(f), MensorError::Damaged) << part;
+        EXPECT_FALSE(EntryExists(6));
+    }
+}
+
 TEST_F(EntryStoreTest, LegacyEntriesAreConverted) {
     auto note = [](uint16_t tone, bool used) {
         return static_cast<int32_t>((static_cast<uint32_t>(used ? 0x8000 : 0) << 16) | tone);

@@ -1,5 +1,6 @@
 #include "DatabaseFixture.h"
 
+#include "Mensor/File/DocumentDatabase.h"
 #include "Mensor/File/GraphicList.h"
 #include "Mensor/File/PresetList.h"
 #include "Mensor/Util/ProgramFolders.h"
@@ -282,6 +283,18 @@ TEST_F(GraphicPresetListTest, ImportedGraphicsAreCopiesThatClearingDeletes) {
     EXPECT_EQ(CountGraphics(), 0);
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_TRUE(std::filesystem::exists(scratch.File("picture")));
+    EXPECT_TRUE(std::filesystem::exists(scratch.File("users")));
+}
+
+// The database dropped without closing its documents (a reset, the end of the process) leaves no copies behind.
+TEST_F(GraphicPresetListTest, ADroppedDocumentListTakesItsCopiesWithIt) {
+    MENSORFILE picture = Outside("picture", "PNG bytes"), preset = PresetFile("preset", 3, "state");
+    ASSERT_NE(ImportGraphicFile(picture, false), 0);
+    ASSERT_NE(ImportPresetFile(preset, false), 0);
+    SetGraphic(7, Outside("users", "u"));
+    ASSERT_EQ(TempFiles().size(), 2u);
+    ResetDocumentList();
+    EXPECT_TRUE(TempFiles().empty());
     EXPECT_TRUE(std::filesystem::exists(scratch.File("users")));
 }
 

@@ -282,6 +282,31 @@ TEST_F(MeasSpecListTest, FileRecordsCarryThreeIncidentsPerMeasureAndRebuildTheRe
               -1);
 }
 
+// A file record may name measure 65535, the last one a cmper names; no measure comes after it, so that a walk over
+// the measures ends.
+TEST_F(MeasSpecListTest, NoMeasureComesAfterTheLastThatARecordNames) {
+    const Record last = Numbered(9);
+    ASSERT_EQ(Mgr().StoreFromFile(eOtherKey(OtherTag::MeasureSpec, static_cast<int16_t>(0xFFFF), 0, 0), last.data(),
+                                  kOtherInciSize, kCurrentDataVersion),
+              0);
+    ASSERT_EQ(Mgr().GetMeasureCount(), kMostMeasureRecords);
+    EXPECT_EQ(Mgr().StoreFromFile(eOtherKey(OtherTag::MeasureSpec, 1, 0, 0), last.data(), kMeasureSpecSize,
+                                  kCurrentDataVersion),
+              -1);
+    EXPECT_EQ(Mgr().AppendMeasure(last.data(), false), -1);
+    EXPECT_FALSE(Mgr().InsertMeasure(2, last.data(), false));
+    EXPECT_EQ(Mgr().GetMeasureCount(), kMostMeasureRecords);
+
+    OtherRec block;
+    block.key.tag = OtherTag::MeasureSpec;
+    block.key.part = kInciToEnd;
+    int walked = 0;
+    while (walked <= kMostMeasureRecords && Mgr().NextBlock(block))
+        ++walked;
+    EXPECT_EQ(walked, kMostMeasureRecords);
+    EXPECT_EQ(static_cast<uint16_t>(block.key.cmper), 0xFFFF);
+}
+
 TEST_F(MeasSpecListTest, BlockWalksVisitRecordsThenVisibleEntriesBothWays) {
     Populate();
     Mgr().GetMeasureList().GetPointer(3)->parts.GetPointer(1)->flags |= MeasSpecPartData::kHiddenBit;

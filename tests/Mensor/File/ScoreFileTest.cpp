@@ -529,7 +529,7 @@ TEST_F(ScoreFileTest, SectionsHoldTheirCrcAndAnEmptyStoreIsABareHead) {
         EXPECT_EQ(Get<int32_t>(f, at + 2), 6);
         at += 6;
     }
-    EXPECT_EQ(ids, (std::vector<uint16_t>{26, 27, 22, 23, 19, 29}));
+    EXPECT_EQ(ids, (std::vector<uint16_t>{26, 27, 22, 23, 19, 29, kEndOfChunksId}));
 
     ASSERT_TRUE(ScoreRecords::BuildFullScore(folder.Path().string()));
     ASSERT_EQ(Save("full.scv"), 0);
@@ -544,7 +544,7 @@ TEST_F(ScoreFileTest, SectionsHoldTheirCrcAndAnEmptyStoreIsABareHead) {
         Bytes content = Inflate(payload.substr(4));
         EXPECT_EQ(Get<uint32_t>(payload, 0), Crc(content));
         if (id == ChunkId::Texts) {
-            EXPECT_EQ(content.substr(0, 22), "^block(1)Text \xC3\xA9 of 20");
+            EXPECT_EQ(content.substr(0, 25), "^block(1,44)Text \xC3\xA9 of 20");
         }
     }
 }
@@ -561,6 +561,18 @@ TEST_F(ScoreFileTest, DamagedFilesGiveTheirCodeAndLeaveOpenDocumentsAlone) {
     Bytes shortPayload = good.substr(0, 512) + Bytes("\x1a\x00\x09\x00\x00\x00\x01\x02\x03", 9) + good.substr(512);
     Bytes transport = "MENSOR TRANSPORTABLE FILE" + Bytes(40, ' ');
     Bytes clip = MakeFile({{11, "clip", false}});
+    auto withSection = [](uint16_t id, const Bytes& content) {
+        std::vector<Chunk> chunks = MinimalChunks(OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, '\2')));
+        for (Chunk& c : chunks)
+            if (c.id == id)
+                c.content = content;
+        return MakeFile(chunks);
+    };
+    Bytes moreNotes; // an entry's record of more notes, without its first record
+    Put(moreNotes, int32_t{5}), Put(moreNotes, int16_t{1});
+    moreNotes += Bytes(kEntryFileRecordSize - 6, '\1');
+    // A few kilobytes that inflate past what any file of their length may hold.
+    Bytes bomb = withSection(ChunkId::Texts, "^block(1)" + Bytes(kMinInflateBudget + (1 << 20), 'a') + "^end");
     struct Case {
         const char* what;
         Bytes bytes;
@@ -592,7 +604,11 @@ TEST_F(ScoreFileTest, DamagedFilesGiveTheirCodeAndLeaveOpenDocumentsAlone) {
         {"clip file", clip, MensorError::UnknownKind},
         {"score without entries", MakeFile({{26, "", true}, {27, "", true}, {23, "", true}}), MensorError::UnknownKind},
         {"short file", "MENSOR", MensorError::EndOfFile},
+        {"entry without its first record", withSection(ChunkId::Entries, moreNotes), MensorError::Damaged},
+        {"text longer than the section", withSection(ChunkId::Texts, "^block(1,50)short^end"), MensorError::Damaged},
+        {"decompression bomb", bomb, MensorError::Damaged},
     };
+    ASSERT_LT(bomb.size(), 512u << 10);
     for (const Case& c : cases) {
         folder.Write("damaged", c.bytes);
         int16_t slots = static_cast<int16_t>(CountDocumentSlots(true));
@@ -606,6 +622,107 @@ TEST_F(ScoreFileTest, DamagedFilesGiveTheirCodeAndLeaveOpenDocumentsAlone) {
     EXPECT_EQ(Open("no such file"), MensorError::CannotOpen);
     folder.Write("good", good);
     EXPECT_EQ(Open("good"), 0);
+}
+
+// Where a saved file may be cut: at each chunk's start, inside its head, inside its body, inside the end marker.
+std::vector<size_t> CutPoints(const Bytes& file) {
+    std::vector<size_t> cuts;
+    for (size_t at = static_cast<size_t>(Get<int16_t>(file, 96)); at + 6 <= file.size();) {
+        const size_t length = static_cast<size_t>(Get<int32_t>(file, at + 2));
+        for (size_t inside = 0; inside < 6; ++inside)
+            cuts.push_back(at + inside);
+        if (length > 6)
+            cuts.push_back(at + 6 + (length - 6) / 2);
+        at += length;
+    }
+    return cuts;
+}
+
+TEST_F(ScoreFileTest, AFileCutAnywhereIsRefusedAndOneOfAnEarlierReleaseOpens) {
+    ASSERT_TRUE(ScoreRecords::BuildFullScore(folder.Path().string()));
+    const std::string before = ScoreRecords::Dump();
+    ASSERT_EQ(Save("full.scv"), 0);
+    const Bytes full = folder.Read("full.scv");
+    ASSERT_EQ(full.substr(full.size() - 6), Bytes("\xff\xff\x06\x00\x00\x00", 6)); // the end marker
+    ASSERT_EQ(Open("full.scv"), 0);
+    EXPECT_EQ(ScoreRecords::Dump(), before);
+    SetCurrentDocument(document);
+
+    const std::vector<size_t> cuts = CutPoints(full);
+    ASSERT_GT(cuts.size(), 50u);
+    for (size_t cut : cuts) {
+        folder.Write("cut.scv", full.substr(0, cut));
+        const int16_t slots = static_cast<int16_t>(CountDocumentSlots(true));
+        ui->Clear();
+        EXPECT_EQ(Open("cut.scv"), MensorError::Damaged) << "cut at " << cut;
+        EXPECT_FALSE(ui->messages.empty()) << "cut at " << cut;
+        EXPECT_EQ(CountDocumentSlots(true), slots);
+        ASSERT_EQ(GetCurrentDocumentNumber(), document);
+    }
+    EXPECT_EQ(ScoreRecords::Dump(), before);
+
+    // Earlier releases wrote no end marker and ended after their last chunk; a head of length 0 ended them too.
+    Bytes earlier = full.substr(0, full.size() - 6);
+    earlier[98] = static_cast<char>(earlier[98] & ~kHeaderEndMarkerWritten);
+    for (const Bytes& ending : {Bytes(), Bytes("\x00\x00\x00\x00\x00\x00", 6)}) {
+        folder.Write("earlier.scv", earlier + ending);
+        ASSERT_EQ(Open("earlier.scv"), 0);
+        EXPECT_EQ(ScoreRecords::Dump(), before);
+        SetCurrentDocument(document);
+    }
+    // In a file that has the end marker, a head of length 0 is damage.
+    folder.Write("zero.scv", full.substr(0, full.size() - 6) + Bytes(6, '\0'));
+    EXPECT_EQ(Open("zero.scv"), MensorError::Damaged);
+}
+
+TEST_F(ScoreFileTest, TextsComeBackByteForByte) {
+    // A binary size command for every nibble (its digits are nibble + 1: 0x0A and 0x0D among them), a tracking
+    // command, texts with blanks at either end, an empty text, line ends of every kind and caret escapes.
+    std::string binary;
+    for (uint16_t value : {0x0123, 0x4567, 0x89AB, 0xCDEF, 0x000C, 0x0009})
+        binary += "^\xC2\x86" + [&] {
+            std::string digits;
+            for (int shift = 12; shift >= 0; shift -= 4)
+                digits += static_cast<char>(((value >> shift) & 0xF) + 1);
+            return digits;
+        }();
+    binary += "^\xC2\x88\x01\x02\x0A\x0D\x0E\x10\x0B\x0C";
+    const std::vector<std::pair<uint16_t, std::string>> texts = {
+        {1, "  two leading blanks"},
+        {2, ""},
+        {3, "trailing  \t"},
+        {4, "a\r\nb\nc\rd\n"},
+        {5, "x^^others y"},
+        {6, "x^^end y"},
+        {7, "plain" + binary + "after"},
+        {8, " ^^lyrics ^^text z"},
+    };
+    {
+        ScoreRecords b;
+        for (const auto& [number, text] : texts)
+            b.Text(TextTag::Block, number, text.c_str()).Text(TextTag::Bookmark, number, text.c_str());
+        ASSERT_TRUE(b.ok);
+    }
+    auto stored = [](int16_t tag) {
+        std::vector<std::pair<uint16_t, std::string>> found;
+        const auto t = static_cast<uint16_t>(tag);
+        for (uint16_t n = GetAdjacentTextNumber(t, 0, true); n; n = GetAdjacentTextNumber(t, n, true))
+            found.emplace_back(n, GetTextBytes(t, n));
+        return found;
+    };
+    ASSERT_EQ(stored(TextTag::Block), texts);
+    ASSERT_EQ(Save("texts.scv"), 0);
+    ASSERT_EQ(Open("texts.scv"), 0);
+    EXPECT_EQ(stored(TextTag::Block), texts);
+    EXPECT_EQ(stored(TextTag::Bookmark), texts);
+
+    // A file of an earlier release gives no lengths: its binary commands still come through whole.
+    folder.Write("earlier.scv", MakeFile({{ChunkId::Others, OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, 2)), true},
+                                          {ChunkId::Details, DetailRecord(1010, 1, 1, 0, Bytes(10, 1)), true},
+                                          {ChunkId::Entries, "", true},
+                                          {ChunkId::Texts, "^block(7)plain" + binary + "after^end", true}}));
+    ASSERT_EQ(Open("earlier.scv"), 0);
+    EXPECT_EQ(stored(TextTag::Block), (std::vector<std::pair<uint16_t, std::string>>{{7, "plain" + binary + "after"}}));
 }
 
 TEST_F(ScoreFileTest, RecordsWithoutTagAndScratchTagsAreSkipped) {

@@ -33,6 +33,15 @@ protected:
         file.Close();
         return status;
     }
+    // The document written, read into a new document and written again: the same records, the same text.
+    void ExpectComesBack() {
+        const std::string before = RecordsDump();
+        const std::string text = Write();
+        ASSERT_GT(CreateDocumentSlot(), document);
+        ASSERT_EQ(Read(text), 0);
+        EXPECT_EQ(RecordsDump(), before);
+        EXPECT_EQ(Write(), text);
+    }
     // The dump without the graphic and preset files, which the text form does not carry.
     static std::string RecordsDump() {
         std::istringstream in(ScoreRecords::Dump());
@@ -60,7 +69,7 @@ std::string ReencodeTexts() {
             ScvStringUTF8 bytes(encoded);
             SaveTextZ(t, n, bytes.GetText());
             if (first.empty())
-                first = std::string(GetTextHeading(tag)) + "(" + std::to_string(n) + ")" + bytes.GetText();
+                first = FormatTextPiece(tag, n, bytes.GetText());
         }
     }
     return first;
@@ -72,12 +81,41 @@ TEST_F(TransportFileTest, TheReaderTakesBackEverythingTheWriterWrites) {
     ASSERT_FALSE(firstText.empty());
     std::string before = RecordsDump();
     std::string text = Write();
-    EXPECT_NE(text.find(firstText + "^end\r\n"), std::string::npos) << firstText;
+    EXPECT_NE(text.find(firstText + "\r\n"), std::string::npos) << firstText;
     ASSERT_GT(CreateDocumentSlot(), document);
     ASSERT_EQ(Read(text), 0);
     EXPECT_EQ(RecordsDump(), before);
     // Written again, the file is the same.
     EXPECT_EQ(Write(), text);
+}
+
+TEST_F(TransportFileTest, EveryRecordKindComesBack) {
+    const int stored = ScoreRecords::BuildEveryRecordKind();
+    EXPECT_GT(stored, 350);
+    ExpectComesBack();
+}
+
+TEST_F(TransportFileTest, TextsComeBackWhateverTheyHold) {
+    std::string binary = "^\xC2\x86\x01\x01\x01\x0D^\xC2\x88\x01\x02\x0A\x0D\x0E\x10\x0B\x0C";
+    const std::vector<std::pair<uint16_t, std::string>> texts = {
+        {1, "  two leading blanks"},
+        {2, ""},
+        {3, "a\r\nb\nc\rd\n"},
+        {4, "x^^others y"},
+        {5, "x^^end y"},
+        {6, "^^details"},
+        {7, "in" + binary + "out"},
+        {8, "^header ^end ^entries"},
+        {9, "last"},
+    };
+    for (int16_t tag : {TextTag::FileInfo, TextTag::Block})
+        for (const auto& [number, text] : texts)
+            ASSERT_TRUE(SaveTextZ(static_cast<uint16_t>(tag), number, text.c_str()));
+    // A measure-number region: its incidents have a layout of their own.
+    PutOther(OtherTag::MeasNumbRegion, 1, 0, {1, 2, 3, 4, 5, 6});
+    PutOther(OtherTag::MeasNumbRegion, 1, 1, {-7, 8, -9, 10, -11, 12});
+    PutOther(OtherTag::BeatChart, 2, 0, {20, 21, 22});
+    ExpectComesBack();
 }
 
 TEST_F(TransportFileTest, AnEmptyDocumentWritesTheHeadingsAndHeaderItems) {
@@ -131,10 +169,12 @@ TEST_F(TransportFileTest, NumbersParseWithTheirSigns) {
 }
 
 TEST_F(TransportFileTest, TheCompactSyntaxIsReadToo) {
+    // A measure-number region has a layout of its own: six values, as in the long form.
     ASSERT_EQ(Read("MENSOR TRANSPORTABLE FILE\r\n^others\r\n^AH(3) 5 6 7 8 9 10\r\n^AH(3) 1 0 0 0 0 0\r\n"
-                   "^details\r\n^BM(1,5) 1 2 3 4 5\r\n"),
+                   "^MN(2) -1 2 -3 4 -5 6\r\n^details\r\n^BM(1,5) 1 2 3 4 5\r\n"),
               0);
     EXPECT_EQ(Other(119, 3, 0), (Inci12{5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(Other(OtherTag::MeasNumbRegion, 2, 0), (Inci12{-1, 2, -3, 4, -5, 6}));
     EXPECT_EQ(Other(119, 3, 1), (Inci12{1}));
     EXPECT_EQ(Detail(DetailTag::BeamStartList, 1, 5, 0)[0], 1);
 }
@@ -167,6 +207,7 @@ TEST_F(TransportFileTest, DamagedFilesAreRefused) {
         {"a mask without data", "^others\r\n^oldtag(IX) newtag(121) type(x) cmper(1) part(0) inci(0) (mask) 1\r\n",
          MensorError::RecordRefused},
         {"a newer layout", "^header\r\n^17 $11000293\r\n", MensorError::NewerVersion},
+        {"a text longer than the file", "^text\r\n^block(1,99)short^end\r\n", MensorError::Damaged},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Read("MENSOR TRANSPORTABLE FILE\r\n" + c.text), c.code) << c.what;

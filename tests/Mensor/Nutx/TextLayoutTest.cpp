@@ -182,6 +182,37 @@ TEST_F(TextLayoutTest, DegenerateBlocksGiveAFiniteLayout) {
     }
 }
 
+// A stored text may hold any number in its commands: the style takes it within its range, so that the layout's
+// sums stay whole numbers (a sanitizer build stops at one that does not).
+TEST_F(TextLayoutTest, OutsizedSpacingFromAStoredTextIsHeldToItsRange) {
+    const std::u16string binary = u"^\x88\x08\x0D\x0D\x02\x09\x05\x01\x01y"; // tracking 0x7CC18400
+    FORMATTED_TEXT_BLOCK block;
+    Make(block,
+         (u"^tracking(2100000000)wide words here ^tracking(-2100000000)x ^superscript(2100000000)y"
+          u"^baseline(-2100000000)z ^superscript(-2100000000)w" +
+          binary)
+             .c_str(),
+         300, 0, kLeft);
+    EXPECT_GE(block.lines.GetSize(), 1);
+    int64_t tracking[2] = {INT64_MAX, INT64_MIN}, shift[2] = {INT64_MAX, INT64_MIN};
+    for (int i = 0; i < block.GetSize(); ++i) {
+        TextStyle style;
+        ASSERT_TRUE(block.GetStyleAt(i, &style));
+        tracking[0] = std::min<int64_t>(tracking[0], style.tracking);
+        tracking[1] = std::max<int64_t>(tracking[1], style.tracking);
+        for (int64_t value : {int64_t{style.superscript}, int64_t{style.baselineShiftMVPU}}) {
+            shift[0] = std::min(shift[0], value);
+            shift[1] = std::max(shift[1], value);
+        }
+    }
+    EXPECT_EQ(tracking[0], kLeastTextTracking);
+    EXPECT_EQ(tracking[1], kMostTextTracking);
+    EXPECT_EQ(shift[0], -kLargestTextShift);
+    EXPECT_EQ(shift[1], kLargestTextShift);
+    for (int i = 0; i <= block.GetSize(); ++i)
+        (void)block.PositionOfIndex(i, false);
+}
+
 TEST_F(TextLayoutTest, EveryCharacterPositionRoundTripsThroughAPagePoint) {
     const BlockCase cases[] = {kTable[0], kTable[1], kTable[2], kTable[3], kTable[5], kTable[8]};
     for (const BlockCase& c : cases) {

@@ -436,12 +436,13 @@ TEST_F(TextStreamsTest, EachChangedAttributeWritesItsCommand) {
         {[](TextStyle& s) { s.baselineShiftMVPU = -24; }, "^baseline(-24)"},
         {[](TextStyle& s) { s.superscript = 5; }, "^superscript(5)"},
         {[](TextStyle& s) { s.urlId = 7; }, "^url(7)"},
+        // A tracking whose binary form takes all eight digits (the least the style holds).
         {[](TextStyle& s) {
-             s.tracking = 0x10000;
+             s.tracking = kLeastTextTracking;
              s.urlId = 7;
              s.encodingCache = 0;
          },
-         "^tracking(65536)^url(7)"},
+         "^tracking(-1000)^url(7)"},
     };
     for (const auto& c : cases) {
         TEXTSTYLE_LISTELEM first, second;

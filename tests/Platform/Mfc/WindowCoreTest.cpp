@@ -2,6 +2,8 @@
 
 #include "WindowTestSupport.h"
 
+#include "Platform/Mfc/Accelerators.h"
+#include "Platform/Mfc/Menus.h"
 #include "Platform/Mfc/WindowInternals.h"
 #include "Platform/Mfc/WindowPaint.h"
 
@@ -9,6 +11,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -255,6 +259,165 @@ TEST_F(WindowCoreTest, ChildCoordinatesAddUpToTheScreen) {
     EXPECT_TRUE(IsChild(top, inner));
     EXPECT_EQ(GetAncestor(inner, GA_ROOT), top);
     EXPECT_EQ(WindowFromPoint(POINT{115, 76}), inner);
+}
+
+TEST_F(WindowCoreTest, AWindowMovedUnderAnotherParentTakesItsChildrenAlong) {
+    // A dialog made as a window of its own becomes a bar inside a frame: its controls go with it on screen.
+    HWND frame = MakeWindow(0, 0, 300, 200);
+    HWND bar = MakeWindow(0, 0, 100, 20);
+    HWND control = MakeWindow(5, 5, 30, 10, bar, 7);
+    SetWindowLongW(bar, GWL_STYLE, static_cast<LONG>((GetWindowLongW(bar, GWL_STYLE) & ~WS_POPUP) | WS_CHILD));
+    EXPECT_EQ(SetParent(bar, frame), nullptr);
+    WindowCore::ProcessPlatformEvents(); // a widget given up would be deleted now
+    QWidget* frameWidget = WindowCore::Find(frame)->widget;
+    QWidget* barWidget = WindowCore::Find(bar)->widget;
+    QWidget* controlWidget = WindowCore::Find(control)->widget;
+    ASSERT_NE(barWidget, nullptr);
+    ASSERT_NE(controlWidget, nullptr) << "the control keeps its widget";
+    EXPECT_EQ(barWidget->parentWidget(), frameWidget);
+    EXPECT_EQ(controlWidget->parentWidget(), barWidget);
+    EXPECT_FALSE(barWidget->isWindow());
+    EXPECT_TRUE(controlWidget->isVisibleTo(frameWidget));
+    EXPECT_EQ(GetParent(bar), frame);
+}
+
+TEST_F(WindowCoreTest, AMenuOfTheResourcesBecomesTheMenuBarAboveTheClientArea) {
+    InstallTestDialogs();
+    HWND frame = MakeWindow(100, 50, 300, 200);
+    HWND child = MakeWindow(0, 0, 40, 20, frame, 7);
+    HMENU menu = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(300));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(301)), nullptr);
+    ASSERT_EQ(GetMenuItemCount(menu), 2);
+    HMENU file = GetSubMenu(menu, 0);
+    ASSERT_EQ(GetMenuItemCount(file), 3);
+    EXPECT_EQ(GetMenuItemID(file, 0), 10u);
+    EXPECT_EQ(GetMenuState(file, 1, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
+    EXPECT_EQ(GetMenuItemID(GetSubMenu(file, 2), 0), 20u);
+    EXPECT_EQ(GetMenuItemID(menu, 1), 30u);
+
+    received.clear();
+    ASSERT_TRUE(SetMenu(frame, menu));
+    EXPECT_EQ(GetMenu(frame), menu);
+    const int bar = GetSystemMetrics(SM_CYMENU);
+    ASSERT_GT(bar, 0);
+    RECT client{};
+    GetClientRect(frame, &client);
+    EXPECT_EQ(client.right, 300);
+    EXPECT_EQ(client.bottom, 200 - bar);
+    ASSERT_EQ(Of(WM_SIZE).size(), 1u) << "the window learns its smaller client area";
+    EXPECT_EQ(HIWORD(Of(WM_SIZE)[0].lParam), 200 - bar);
+    // The children keep their client coordinates, which now start below the bar.
+    RECT placed{};
+    GetWindowRect(child, &placed);
+    EXPECT_EQ(placed.top, 50 + bar);
+    EXPECT_EQ(WindowCore::Find(child)->widget->y(), bar);
+    EXPECT_EQ(WindowFromPoint(POINT{105, 50 + bar + 5}), child);
+
+    auto* qbar = qobject_cast<QMenuBar*>(WindowCore::Find(frame)->menuBar.data());
+    ASSERT_NE(qbar, nullptr);
+    ASSERT_EQ(qbar->actions().size(), 2);
+    EXPECT_EQ(qbar->actions()[0]->text(), QString("&File"));
+    EXPECT_EQ(qbar->height(), bar);
+    // A popup that opens asks its owner for its items' states first, and shows them.
+    handler = [file](HWND, UINT message, WPARAM wParam, LPARAM, LRESULT&) {
+        if (message == WM_INITMENUPOPUP && reinterpret_cast<HMENU>(wParam) == file)
+            EnableMenuItem(file, 10, MF_BYCOMMAND | MF_GRAYED);
+        return false;
+    };
+    QMenu* qfile = qbar->actions()[0]->menu();
+    ASSERT_NE(qfile, nullptr);
+    emit qfile->aboutToShow();
+    ASSERT_EQ(Of(WM_INITMENUPOPUP).size(), 1u);
+    EXPECT_EQ(Of(WM_INITMENUPOPUP)[0].lParam, 0);
+    ASSERT_EQ(qfile->actions().size(), 3);
+    EXPECT_EQ(qfile->actions()[0]->text(), QString("&Open\tCtrl+O"));
+    EXPECT_FALSE(qfile->actions()[0]->isEnabled());
+    EXPECT_TRUE(qfile->actions()[1]->isSeparator());
+    EXPECT_NE(qfile->actions()[2]->menu(), nullptr);
+    // A chosen item is a command to the window.
+    qbar->actions()[1]->trigger();
+    Pump();
+    ASSERT_EQ(Of(WM_COMMAND).size(), 1u);
+    EXPECT_EQ(LOWORD(Of(WM_COMMAND)[0].wParam), 30u);
+
+    ASSERT_TRUE(SetMenu(frame, nullptr));
+    GetClientRect(frame, &client);
+    EXPECT_EQ(client.bottom, 200);
+    GetWindowRect(child, &placed);
+    EXPECT_EQ(placed.top, 50);
+    EXPECT_EQ(WindowCore::Find(frame)->menuBar, nullptr);
+    EXPECT_TRUE(DestroyMenu(menu));
+}
+
+TEST_F(WindowCoreTest, TheKeysOfAnAcceleratorResourceSendTheirCommands) {
+    InstallTestDialogs();
+    HWND frame = MakeWindow(0, 0, 100, 100);
+    HACCEL keys = LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(300));
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(301)), nullptr);
+    EXPECT_EQ(LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(417)), nullptr) << "a dialog is no table";
+    const struct {
+        int key;
+        bool control, shift;
+        UINT command; // 0: not a key of the table
+    } cases[] = {
+        {'O', true, false, 10}, {'O', false, false, 0}, {VK_F1 + 1, false, true, 40}, {VK_F1 + 1, true, true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        WindowCore::SetKeyDown(VK_CONTROL, c.control);
+        WindowCore::SetKeyDown(VK_SHIFT, c.shift);
+        received.clear();
+        MSG msg{};
+        msg.hwnd = frame;
+        msg.message = WM_KEYDOWN;
+        msg.wParam = static_cast<WPARAM>(c.key);
+        EXPECT_EQ(TranslateAcceleratorW(frame, keys, &msg), c.command ? 1 : 0);
+        ASSERT_EQ(Of(WM_COMMAND).size(), c.command ? 1u : 0u);
+        if (c.command) {
+            EXPECT_EQ(Of(WM_COMMAND)[0].wParam, MAKEWPARAM(c.command, 1));
+        }
+    }
+    WindowCore::SetKeyDown(VK_CONTROL, false);
+    WindowCore::SetKeyDown(VK_SHIFT, false);
+    EXPECT_TRUE(DestroyAcceleratorTable(keys));
+}
+
+TEST_F(WindowCoreTest, ARightButtonReleaseAsksForTheContextMenuUpThroughTheParents) {
+    HWND frame = MakeWindow(100, 50, 300, 200);
+    HWND child = MakeWindow(10, 20, 40, 20, frame, 7);
+    received.clear();
+    // The recording class leaves both to the default handling: the child's request reaches its parent.
+    SendMessageW(child, WM_RBUTTONUP, 0, MAKELPARAM(5, 6));
+    const std::vector<Received> asked = Of(WM_CONTEXTMENU);
+    ASSERT_EQ(asked.size(), 2u);
+    for (const Received& r : asked) {
+        EXPECT_EQ(reinterpret_cast<HWND>(r.wParam), child);
+        EXPECT_EQ(GET_X_LPARAM(r.lParam), 115);
+        EXPECT_EQ(GET_Y_LPARAM(r.lParam), 76);
+    }
+    EXPECT_EQ(asked[0].window, child);
+    EXPECT_EQ(asked[1].window, frame);
+}
+
+TEST_F(WindowCoreTest, AHiddenWindowIsPaintedOnlyOnceItIsShown) {
+    HWND frame = MakeWindow(0, 0, 100, 80);
+    ShowWindow(frame, SW_HIDE);
+    HWND child = MakeWindow(10, 10, 40, 30, frame, 3);
+    Pump();
+    received.clear();
+    InvalidateRect(child, nullptr, TRUE);
+    UpdateWindow(frame);
+    Pump();
+    EXPECT_TRUE(Of(WM_PAINT).empty()) << "neither the hidden window nor the child inside it";
+    EXPECT_EQ(WindowCore::BackingPixel(frame, 1, 1), 0u) << "no backing image made";
+    ShowWindow(frame, SW_SHOW);
+    Pump();
+    std::vector<HWND> painted;
+    for (const Received& r : Of(WM_PAINT))
+        painted.push_back(r.window);
+    EXPECT_NE(std::find(painted.begin(), painted.end(), frame), painted.end());
+    EXPECT_NE(std::find(painted.begin(), painted.end(), child), painted.end());
 }
 
 TEST_F(WindowCoreTest, TheMessageFilterHookSeesMessagesAndChains) {

@@ -113,3 +113,45 @@ TEST_F(KnownFoldersTest, FoldersAreMadeWithTheFoldersAboveThem) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KnownFoldersTest, UserFoldersAreThoseTheDesktopKeeps) {
+    for (const char* folder : {"home/Dokumente", "home/Documents", "home/Music", "M\xC3\xBAsica \"alt\""})
+        std::filesystem::create_directories(scratch.Path() / folder);
+    const std::u16string home = Utf8ToUtf16(scratch.File("home"));
+    ScopedEnvironment homeVariable("HOME", scratch.File("home").c_str());
+    ScopedEnvironment config("XDG_CONFIG_HOME", nullptr);
+    std::filesystem::create_directories(scratch.Path() / "home/.config");
+    const struct {
+        std::string file;
+        std::u16string documents, music;
+    } cases[] = {
+        {"# written by the desktop\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n  XDG_MUSIC_DIR=\"" +
+             scratch.File("M\xC3\xBAsica \\\"alt\\\"") + "/\"\n",
+         home + u"/Dokumente", Utf8ToUtf16(scratch.File("M\xC3\xBAsica \"alt\""))},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/\"\nXDG_MUSIC_DIR=\"$HOME/Musik\"\n", home, home + u"/Music"},
+        {"XDG_DOCUMENTS_DIR=\"Dokumente\"\n", home + u"/Documents", home + u"/Music"},
+        {"", home + u"/Documents", home + u"/Music"},
+    };
+    for (const auto& c : cases) {
+        scratch.Write("home/.config/user-dirs.dirs", c.file);
+        EXPECT_EQ(GetKnownFolderPath(KnownFolder::Documents), c.documents) << c.file;
+        EXPECT_EQ(GetKnownFolderPath(KnownFolder::Music), c.music) << c.file;
+    }
+}
+
+TEST_F(KnownFoldersTest, RelativeXdgPathsAreIgnored) {
+    const std::u16string home = Utf8ToUtf16(scratch.File("home"));
+    ScopedEnvironment homeVariable("HOME", scratch.File("home").c_str());
+    ScopedEnvironment config("XDG_CONFIG_HOME", "config");
+    ScopedEnvironment data("XDG_DATA_HOME", "./data");
+    ScopedEnvironment dirs("XDG_DATA_DIRS", "share:/usr/share/extra/:/usr/share");
+    EXPECT_EQ(GetKnownFolderPath(KnownFolder::Config), home + u"/.config");
+    EXPECT_EQ(GetKnownFolderPath(KnownFolder::AppData), home + u"/.local/share");
+    EXPECT_EQ(GetKnownFolderPath(KnownFolder::CommonAppData), u"/usr/share/extra");
+    ScopedEnvironment onlyRelative("XDG_DATA_DIRS", "share:local/share");
+    EXPECT_EQ(GetKnownFolderPath(KnownFolder::CommonAppData), u"/usr/local/share");
+}
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "Platform/Win32/UrlDownload.h"
+#include "support/ScratchFolder.h"
 
 #include "support/CleanState.h"
 
@@ -116,6 +117,19 @@ TEST_F(UrlDownloadTest, OnlyAWholeBodyWithALengthCounts) {
 TEST_F(UrlDownloadTest, ASinkThatRefusesStopsTheTransfer) {
     auto refuse = [](const void*, size_t, void*) { return false; };
     EXPECT_FALSE(DownloadUrl(server.Url("/whole").c_str(), nullptr, refuse, nullptr, nullptr));
+}
+
+// A file answers no status of its own: read whole, it counts as 200.
+TEST_F(UrlDownloadTest, AFileUrlReadWholeCountsAsSuccess) {
+    ScratchFolder folder;
+    for (const std::string& content : {std::string("file body\n\0\1", 12), std::string()}) {
+        folder.Write("body", content);
+        std::string body;
+        long status = -1;
+        EXPECT_TRUE(DownloadUrl(("file://" + folder.File("body")).c_str(), nullptr, Collect, &body, &status));
+        EXPECT_EQ(status, 200);
+        EXPECT_EQ(body, content);
+    }
 }
 
 TEST_F(UrlDownloadTest, OtherSchemesAndEmptyUrlsAreRefused) {

@@ -8,6 +8,12 @@
 
 void InstallTestDialogs();
 
+// A visible report list view of 300 x 200 pixels in a dialog, the list tables' control.
+inline HWND AddListView(HWND dialog, int id) {
+    return CreateWindowExW(0, WC_LISTVIEW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 300, 200, dialog,
+                           reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), nullptr, nullptr);
+}
+
 class DialogFrameworkTest : public CleanStateTest {
 protected:
     void SetUp() override {

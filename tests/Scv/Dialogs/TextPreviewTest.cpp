@@ -12,6 +12,8 @@ using TextPreviewTest = DialogFrameworkTest;
 
 TEST_F(TextPreviewTest, AnEmptyPreviewShowsOnlyTheBackgroundAndTextAppearsAtOnce) {
     ASSERT_TRUE(RegisterDispWindowClass(GetModuleHandleW(nullptr)));
+    // A preview shows in a dialog on the screen: only what is shown is painted.
+    ShowWindow(dialog, SW_SHOW);
     MoveWindow(GetDlgItem(dialog, kList), 0, 0, 120, 40, FALSE);
     HWND preview = CreateTextPreview(dialog, kList);
     ASSERT_TRUE(preview);

@@ -117,10 +117,10 @@ std::string DumpImport() {
 
 class MidiImportTest : public ScoreTest {
 protected:
-    bool Import(const Bytes& bytes) {
+    template <class File = MidiFile> bool Import(const Bytes& bytes) {
         folder.Write("in.mid", std::string(bytes.begin(), bytes.end()));
         MENSORFILE probe(reinterpret_cast<const WCHAR*>(folder.WideFile("in.mid").c_str()));
-        MidiFile file(probe);
+        File file(probe);
         EXPECT_EQ(file.File().Open(0), 0);
         const bool ok = file.Import();
         file.File().Close();
@@ -340,6 +340,60 @@ TEST_F(MidiImportTest, DamagedFilesEndTheImportAndKeepTheDocument) {
         EXPECT_EQ(MSPEC::CountMeasures(), c.measures);
         EXPECT_EQ(MSPEC(1).GetTimeSig().GetDuration(), WHOLE);
     }
+}
+
+// The measures end with the last notated event: a track whose end comes long after its last note adds no empty
+// measures, and a note that ends at a barline needs no measure after it.
+TEST_F(MidiImportTest, TheMeasuresEndWithTheLastNotatedEvent) {
+    Track t;
+    TimeSignature(t, 0, 4, 2);
+    Line(t, 0, {{60, 3 * 4 * kQuarterTicks}}).End(100 * 4 * kQuarterTicks);
+    ASSERT_TRUE(Import(SmfBuilder::File(0, kDivision, {t})));
+    EXPECT_EQ(MSPEC::CountMeasures(), 3);
+    EXPECT_TRUE(ui->messages.empty());
+    EXPECT_EQ(ui->progressWindowsOpened, 1);
+    EXPECT_EQ(ui->progressWindowsOpen, 0);
+    EXPECT_EQ(ui->progressValues.back(), 100);
+}
+
+// One note held for 0x0FFFFFFF ticks would fill more measures than a score holds: the user may stop the import,
+// and what was imported stays.
+TEST_F(MidiImportTest, TheUserCanStopAnImportAndKeepsWhatWasImported) {
+    Track t;
+    t.Event(0, {0x90, 60, 100}).Event(0x0FFFFFFF, {0x80, 60, 0}).End();
+    const Bytes bytes = SmfBuilder::File(0, kDivision, {t});
+    EXPECT_EQ(bytes.size(), 37u);
+    ui->cancelProgressAt = 0;
+    ASSERT_TRUE(Import(bytes));
+    EXPECT_EQ(MSPEC::CountMeasures(), 1);
+    EXPECT_EQ(ui->progressWindowsOpen, 0);
+    const TGRAF first = LoadedLayer(1, 1, 0);
+    ASSERT_EQ(first.GetEntryCount(), 1);
+    EXPECT_TRUE(first.GetEntry(0)->notes[0].flags & NoteFlag::TiedNext);
+}
+
+// An import whose first measure is the last but one that a score holds.
+class ImportNearTheLastMeasure : public MidiFile {
+public:
+    using MidiFile::MidiFile;
+    int16_t GetFirstMeasure() const override { return 32766; }
+};
+
+// A note held past the last measure a score holds ends in it, and the user is told that the rest was left out.
+TEST_F(MidiImportTest, AFileLongerThanAScoreIsCutAtItsLastMeasureWithAnAlert) {
+    Track t;
+    t.Event(0, {0x90, 60, 100}).Event(0x0FFFFFFF, {0x80, 60, 0}).End();
+    ui->messages.clear();
+    ASSERT_TRUE(Import<ImportNearTheLastMeasure>(SmfBuilder::File(0, kDivision, {t})));
+    EXPECT_EQ(MSPEC::CountMeasures(), 32767);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_NE(ui->messages[0].text.find(u"past measure 32767,"), std::u16string::npos);
+    EXPECT_EQ(ui->progressWindowsOpen, 0);
+    const TGRAF held = LoadedLayer(1, 32766, 0), last = LoadedLayer(1, 32767, 0);
+    ASSERT_EQ(held.GetEntryCount(), 1);
+    EXPECT_TRUE(held.GetEntry(0)->notes[0].flags & NoteFlag::TiedNext);
+    ASSERT_EQ(last.GetEntryCount(), 1);
+    EXPECT_FALSE(last.GetEntry(0)->notes[0].flags & NoteFlag::TiedNext);
 }
 
 TEST_F(MidiImportTest, OpeningAMidiFileImportsItOnceTheMidiSubsystemIsRegistered) {

@@ -3,20 +3,119 @@
 #include "FuzzSupport.h"
 
 #include "Mensor/File/DatabaseGlobals.h"
+#include "Mensor/File/DocumentDatabase.h"
+#include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/FileKinds.h"
+#include "Mensor/File/ScoreFile.h"
+#include "Mensor/File/UndoState.h"
+#include "Mensor/Util/MensorFile.h"
+#include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Win32/Checks.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/PathHelper.h"
+#include "support/Mensor/File/RecordDump.h"
 #include "support/Mensor/File/SubsystemStandIns.h"
 
-// The first input starts from the state of a fresh program; every input resets the database layer, the only
-// one that the harnesses of the stores change, before and after (a reset of every layer costs more than most
-// inputs).
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+
+namespace {
+
+// The process's own temporary folder, so that what a reader leaves there is known to be its; removed at exit.
+const std::filesystem::path& TemporaryFolder() {
+    static const struct Folder {
+        Folder()
+            : path(std::filesystem::temp_directory_path() /
+                   ("scv-fuzz-" + std::filesystem::read_symlink("/proc/self").string() + "-temp")) {
+            std::filesystem::create_directories(path);
+        }
+        ~Folder() {
+            std::error_code error;
+            std::filesystem::remove_all(path, error);
+        }
+        std::filesystem::path path;
+    } folder;
+    return folder.path;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+void StartFuzzedProgram() {
+    static const bool started = [] {
+        SetCheckFailureHandler(FuzzCheckFailed);
+        ResetRegisteredGlobals();
+        RegisterSubsystemStandIns();
+        const std::u16string temp = PathFromUtf8(TemporaryFolder().string() + "/");
+        FUZZ_CHECK(temp.size() < MAX_PATH);
+        temp.copy(TempFolderPath, temp.size());
+        TempFolderPath[temp.size()] = 0;
+        // Every harness links the engine's layers: each registered its own subsystem.
+        FUZZ_CHECK(IsRealSubsystem<LayoutServices>() && IsRealSubsystem<EntryServices>() &&
+                   IsRealSubsystem<DrawingServices>() && IsRealSubsystem<PlaybackServices>() &&
+                   IsRealSubsystem<TextEngineServices>());
+        return true;
+    }();
+    FUZZ_CHECK(started && RegisteredSubsystemsAreUnchanged());
+}
+
+int CountTemporaryFiles() {
+    std::error_code error;
+    int count = 0;
+    for (auto it = std::filesystem::directory_iterator(TemporaryFolder(), error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error))
+        ++count;
+    return count;
+}
+
+void CheckSavedDocumentReopens() {
+    static DiskInputFile first("saved.scv"), second("again.scv");
+    const int16_t original = GetCurrentDocumentNumber();
+    auto save = [](DiskInputFile& to) {
+        MENSORFILE file(to.WidePath());
+        FUZZ_CHECK(file.Open(1) == 0);
+        SaveDocumentOptions();
+        const int status = SaveScoreFile(file, nullptr);
+        file.Close();
+        FUZZ_CHECK(status == 0);
+        return ReadAll(to.Path());
+    };
+    auto open = [](DiskInputFile& from) {
+        const int16_t slot = CreateDocumentSlot();
+        FUZZ_CHECK(slot > 0);
+        MENSORFILE file(from.WidePath());
+        int32_t kind = 0;
+        UndoRecordingScope loading(kUndoRecordingBulk);
+        FUZZ_CHECK(OpenScoreFile(nullptr, file, &kind, false, false, true) == 0 && kind == FileKind::Score);
+        return slot;
+    };
+    save(first);
+    const int16_t reopened = open(first);
+    const std::string records = DumpDocumentRecords();
+    const std::string bytes = save(second);
+    const int16_t again = open(second);
+    FUZZ_CHECK(DumpDocumentRecords() == records);
+    FUZZ_CHECK(save(first) == bytes);
+    for (int16_t slot : {again, reopened}) {
+        CloseDocumentRecord(slot);
+        ClearDocument(slot);
+    }
+    SetCurrentDocument(original);
+}
+
+// Every input resets the database layer, the only one that the harnesses of the stores change, before and after
+// (a reset of every layer costs more than most inputs); the subsystems' registrations stay.
 FreshDocuments::FreshDocuments(int count) {
-    static const bool started = (ResetRegisteredGlobals(), SetCheckFailureHandler(FuzzCheckFailed), true);
-    (void)started;
-    // The reset forgets the subsystems: they answer neutrally, as the inputs need nothing of them.
+    StartFuzzedProgram();
     ResetDatabaseGlobals();
-    RegisterSubsystemStandIns();
     FUZZ_CHECK(count >= 1 && count <= kMaxDocuments);
     for (int i = 0; i < count; ++i) {
         numbers[i] = CreateDocumentSlot();

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "support/Mensor/File/SubsystemStandIns.h"
+
 // The input read field by field; a field that runs past the end takes nothing and ends the input.
 class InputBytes {
 public:
@@ -37,8 +39,24 @@ private:
     size_t left;
 };
 
-// The globals of every layer reset, a check that cannot fail stopping the run, then `count` new documents,
-// the last one current; the globals are reset again at the end, so that no input sees what another left.
+// Once per process, the state of a fresh program: every layer's globals, its resource library and the subsystems
+// of the libraries the harness links registered, the others standing in with their neutral answers, and a check
+// that cannot fail stopping the run. Each call checks that the subsystems registered then still are.
+void StartFuzzedProgram();
+// Whether a subsystem was registered by its own library (not by a stand-in).
+template <class Services> bool IsRealSubsystem() {
+    return IsSubsystemRegistered<Services>() && !IsStandingIn<Services>();
+}
+
+// The current document saved as a binary score file, opened into a new slot, saved and opened again: the second
+// opening holds the records of the first and saves to the same bytes. The slots made are closed again and the
+// current document stays current.
+void CheckSavedDocumentReopens();
+// The files in the program's temporary folder, which is the process's own.
+int CountTemporaryFiles();
+
+// The program started, then `count` new documents, the last one current; the database is reset again at the end,
+// so that no input sees what another left.
 class FreshDocuments {
 public:
     explicit FreshDocuments(int count);

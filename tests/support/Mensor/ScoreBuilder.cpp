@@ -7,6 +7,7 @@
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/UndoState.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -76,6 +77,7 @@ TGRAF LoadedLayer(int16_t staff, int16_t measure, int layer) {
 }
 
 ScoreBuilder& ScoreBuilder::Measures(int n, int16_t beats, int16_t beatDuration) {
+    UndoRecordingScope bulk(kUndoRecordingBulk);
     for (int i = 0; i < n; ++i) {
         MSPEC spec;
         spec.ResetToDefaults();
@@ -90,17 +92,20 @@ ScoreBuilder& ScoreBuilder::Measures(int n, int16_t beats, int16_t beatDuration)
 }
 
 ScoreBuilder& ScoreBuilder::Pickup(int32_t value) {
+    UndoRecordingScope bulk(kUndoRecordingBulk);
     SetPickupValueRaw(value);
     return *this;
 }
 
 ScoreBuilder& ScoreBuilder::Layer(int16_t staff, int16_t measure, int layer, const std::vector<EntrySpec>& entries) {
+    UndoRecordingScope bulk(kUndoRecordingBulk);
     TGRAF graph = MakeGraph(entries);
     graph.SaveFrame(staff, measure, layer, nullptr, 0, false, false, 0);
     return *this;
 }
 
 std::vector<int32_t> StoreEntryRun(const std::vector<EntrySpec>& entries) {
+    UndoRecordingScope bulk(kUndoRecordingBulk);
     std::vector<int32_t> numbers;
     for (const EntrySpec& spec : entries) {
         ENTRYREC record{};
@@ -130,6 +135,7 @@ std::vector<int32_t> StoreEntryRun(const std::vector<EntrySpec>& entries) {
 }
 
 int16_t StoreFrame(int16_t staff, int16_t measure, int layer, const std::vector<int32_t>& run, int32_t start) {
+    UndoRecordingScope bulk(kUndoRecordingBulk);
     int16_t frame = FRAMEREC::GetFree();
     int16_t inci = 0;
     if (start > 0) {

@@ -587,6 +587,7 @@ struct FrameLoadState {
     int32_t first = 0;
     int32_t last = 0;
     bool idsSettled = false;
+    bool accidentalsPending = false; // an entry's stored flag asked for its accidentals to be worked out again
 };
 
 class LTGRAF {
@@ -645,7 +646,8 @@ public:
                       bool reapplyKey, const KeySigInfo* key);
     bool LoadFrameNumber(int16_t staff, int16_t measure, int16_t frame, bool percussion, bool reapplyKey,
                          const KeySigInfo* key);
-    // Appends the frame's entries to the graph.
+    // Appends the frame's entries to the graph; unless raw, the accidentals that an entry's stored flag asks for are
+    // worked out again.
     bool LoadFrameEntries(int16_t staff, int16_t measure, int16_t frame, bool raw, bool percussion, bool reapplyKey,
                           const KeySigInfo* key);
     bool LoadLayer(int16_t staff, int16_t measure, int layer);
@@ -697,6 +699,8 @@ public:
     // Both voices split at the position; the index of the first entry at or after it, -1 when none.
     int16_t SplitAtPosition(int32_t position, bool tie, bool scratch, int32_t start, bool breakTies, bool noFill);
 
+    // Ties of a frame saved by an edit are checked against both neighbours.
+    static constexpr int16_t kCheckTies = 3;
     // Writes the graph into the staff's entry chain for layer 0-3 and names it in the frame record and the holder
     // (see FrameSave.cpp). The graph keeps its entries, numbered.
     void SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* holder, int16_t tieCheck, bool dropBeyondPickup,
@@ -777,6 +781,7 @@ private:
                             bool reapplyKey, const KeySigInfo* key);
     // The same for a frame record that is one run from first to last and nothing else, known without reading it.
     bool LoadOnlyRun(int32_t first, int32_t last, bool percussion, bool reapplyKey, const KeySigInfo* key);
+    void UpdatePendingAccidentals(int16_t staff, int16_t measure, const KeySigInfo* key);
     // Readies the valid entries to be written, in one pass: respellings for the key taken back, note ids given.
     // With check set, when the records still hold the graph as a save would write it, also makes the key's
     // respellings again (all that such a save does) and answers true. That is known from the load without reading

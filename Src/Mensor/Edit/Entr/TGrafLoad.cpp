@@ -7,6 +7,7 @@
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/File/RecordStoreEdits.h"
 #include "Mensor/File/RecordTags.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/UndoState.h"
 
 #include <algorithm>
@@ -296,6 +297,8 @@ int16_t TGRAF::LoadFrame(int16_t staff, int16_t measure, int layer, bool loadMir
         if (!LoadOnlyRun(first, last, percussion, reapplyKey, key))
             frame = 0;
         stillKnown = GetRecordStoreEdits() == edits;
+        if (frame != 0)
+            UpdatePendingAccidentals(staff, measure, key);
     } else {
         // A holder that is not stored reads as one without frames.
         GFHOLD stored(staff, measure);
@@ -341,11 +344,22 @@ bool TGRAF::LoadLayerRaw(int16_t staff, int16_t measure, int layer) {
     return frame != 0 && LoadFrameEntries(staff, measure, frame, true, false, true, nullptr);
 }
 
-bool TGRAF::LoadFrameEntries(int16_t, int16_t, int16_t frame, bool raw, bool percussion, bool reapplyKey,
+bool TGRAF::LoadFrameEntries(int16_t staff, int16_t measure, int16_t frame, bool raw, bool percussion, bool reapplyKey,
                              const KeySigInfo* key) {
     FRAMEREC first;
     int16_t count = 0;
-    return first.Load(frame, 0, &count) && LoadFrameIncidents(frame, first, count, raw, percussion, reapplyKey, key);
+    if (!first.Load(frame, 0, &count) || !LoadFrameIncidents(frame, first, count, raw, percussion, reapplyKey, key))
+        return false;
+    if (!raw)
+        UpdatePendingAccidentals(staff, measure, key);
+    return true;
+}
+
+void TGRAF::UpdatePendingAccidentals(int16_t staff, int16_t measure, const KeySigInfo* key) {
+    if (!loaded.accidentalsPending)
+        return;
+    loaded.accidentalsPending = false;
+    Subsystem<LayoutServices>().UpdateAccidentalFlags(*this, staff, measure, key);
 }
 
 namespace {
@@ -410,7 +424,10 @@ bool ChainLoad::Run(int32_t first, int32_t last) {
             break;
         }
         bool settled = entry->FillFromStored(number, *stored);
-        entry->xef &= static_cast<uint16_t>(~ExtraFlag::RecomputeAccidentals);
+        if (entry->xef & ExtraFlag::RecomputeAccidentals) {
+            entry->xef &= static_cast<uint16_t>(~ExtraFlag::RecomputeAccidentals);
+            graph.loaded.accidentalsPending = true;
+        }
         // Percussion notes keep the order of their map; plain notes are put in pitch order once.
         if (!percussion && !(entry->xef & ExtraFlag::PlainOrder))
             entry->SortNotes();

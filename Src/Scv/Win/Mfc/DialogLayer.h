@@ -105,6 +105,29 @@ void UnregisterDispWindowClass(HINSTANCE instance);
 inline constexpr int kDispCallbackWord = 0;
 inline constexpr int kDispUserDataWord = 8;
 
+// The callback of a dialog over a record: Data::Init(dialog) fills the items, Data::Read(dialog) takes them back on
+// OK (false keeps the dialog open), Data::Command(dialog, id, code) handles the items' other commands (1 when taken).
+// The dialog ends with IDOK or IDCANCEL.
+template <class Data> int RecordDialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
+    auto* data = static_cast<Data*>(userData);
+    if (!data)
+        return 0;
+    if (message == WM_INITDIALOG) {
+        data->Init(dialog);
+        return 1;
+    }
+    if (message != WM_COMMAND)
+        return 0;
+    const int id = LOWORD(wParam);
+    if (id == IDOK && data->Read(dialog))
+        EndDialogWithResult(dialog, IDOK);
+    else if (id == IDCANCEL)
+        EndDialogWithResult(dialog, IDCANCEL);
+    else if (id != IDOK)
+        return data->Command(dialog, id, HIWORD(wParam));
+    return 1;
+}
+
 // The text of a string id (a window-class name, a caption) as a wide string.
 std::u16string LoadWideString(UINT id);
 

@@ -202,6 +202,7 @@ void ApplyProgramOptions(const int32_t* slots, bool quietStart) {
 }
 
 bool LoadProgramOptions(bool quietStart) {
+    const bool readable = CheckSettingsFile();
     std::array<int32_t, kProgramOptionSlots> slots{};
     GatherProgramOptions(slots.data());
     const int stored = ReadSettingInt(Setting::MaxProgOpts, kDefaultStoredOptions);
@@ -223,12 +224,13 @@ bool LoadProgramOptions(bool quietStart) {
     state.fixedEchoChannel = static_cast<int16_t>(ReadSettingInt(Setting::MIDIFixedEchoChannel, 0));
     LoadChromaticSpelling();
     LoadColorSettings();
-    return true;
+    return readable;
 }
 
 bool SaveProgramOptions(bool always) {
     if (!always && !ReadSettingBool(Setting::SavePrefs, 1))
         return false;
+    SettingsSave save;
     std::array<int32_t, kProgramOptionSlots> slots{};
     GatherProgramOptions(slots.data());
     WriteSettingList(slots.data(), kProgramOptionSlots, ProgramString::SectionProgramOptions, kOptionsKeyFormat);
@@ -243,7 +245,7 @@ bool SaveProgramOptions(bool always) {
     WriteSettingInt(Setting::MaxProgOpts, kProgramOptionsInUse);
     SaveColorSettings();
     SaveChromaticSpelling();
-    return true;
+    return save.Finish();
 }
 
 void LoadChromaticSpelling() {
@@ -263,7 +265,8 @@ void LoadChromaticSpelling() {
     SetChromaticSpellingMode(ReadSettingInt(Setting::ChromMode, GetChromaticSpellingMode()));
 }
 
-void SaveChromaticSpelling() {
+bool SaveChromaticSpelling() {
+    SettingsSave save;
     std::array<int32_t, RoundUpToGroup(kChromaticSpellingSize)> list{};
     for (int i = 0; i < kChromaticSpellingSize; ++i)
         list[static_cast<size_t>(i)] = state.chromatic[static_cast<size_t>(i)];
@@ -271,6 +274,7 @@ void SaveChromaticSpelling() {
                      kChromaticKeyFormat);
     WriteSettingInt(Setting::ChromCount, kChromaticSpellingSize);
     WriteSettingInt(Setting::ChromMode, state.chromaticMode);
+    return save.Finish();
 }
 
 int32_t GetEchoMode() {

@@ -48,13 +48,15 @@ constexpr int FixSymbolFontsOnOpen = 444;
 } // namespace OptionSlot
 inline constexpr int kShortestAutoSaveInterval = 60;
 
+// False (after a message) when the settings file cannot be read: the options keep their built-in values.
 bool LoadProgramOptions(bool quietStart);
-// Without always, nothing is written (false) while "Program Options"/"SavePrefs" is off.
+// Without always, nothing is written (false) while "Program Options"/"SavePrefs" is off. Every option is saved in
+// one write of the settings file; false (after a message naming the file and the reason) when it fails.
 bool SaveProgramOptions(bool always);
 void GatherProgramOptions(int32_t* slots);
 void ApplyProgramOptions(const int32_t* slots, bool quietStart);
 void LoadChromaticSpelling();
-void SaveChromaticSpelling();
+bool SaveChromaticSpelling();
 
 // MIDI echo, kept here for the MIDI player until the MIDI subsystem owns it: the mode (1 the echo table, 3 the
 // MIDI code's second table, 4 the fixed channel, other modes the input channel), the fixed channel, and the

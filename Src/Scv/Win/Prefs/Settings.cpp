@@ -1,6 +1,7 @@
 #include "Scv/Win/Prefs/Settings.h"
 
 #include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/BoundedCopy.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramStringIds.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 
 WCHAR SettingsFilePath[MAX_PATH] = {};
 
@@ -37,9 +39,14 @@ constexpr int kNoCommand = 7;
 constexpr int kCancelCommand = 2;
 
 COLORREF customColors[kCustomColorCount];
+// The error of the settings file last reported, until a save succeeds: the same failure is told once.
+std::optional<DWORD> reportedError;
+int openSaves = 0;
 
 void ResetSettings() {
     SettingsFilePath[0] = 0;
+    reportedError.reset();
+    openSaves = 0;
     std::fill(std::begin(customColors), std::end(customColors), WhiteColor);
 }
 const GlobalReset settingsReset(ResetSettings);
@@ -54,10 +61,27 @@ struct Names {
     }
 };
 
-void WriteNumber(SettingID id, int value) {
+// Until start-up names the settings file there is none to tell of.
+void ReportSettingsFile(UINT messageId, DWORD error) {
+    if (error == reportedError || SettingsFilePath[0] == 0)
+        return;
+    reportedError = error;
+    AlertBox(nullptr, MB_OK | MB_ICONWARNING, messageId, SettingsFilePath, SystemErrorText(error).c_str());
+}
+
+// The result of a write of the settings file: a failure is reported.
+bool Saved(BOOL written) {
+    if (!written)
+        ReportSettingsFile(LibraryString::SettingsNotSavedAlert, GetLastError());
+    else if (openSaves == 0)
+        reportedError.reset();
+    return written;
+}
+
+bool WriteNumber(SettingID id, int value) {
     WCHAR text[kIntTextLength];
     _snwprintf_s(text, kIntTextLength, _TRUNCATE, u"%d", value);
-    WriteSettingString(id, text);
+    return WriteSettingString(id, text);
 }
 
 void FormatListKey(const WCHAR* keyFormat, int first, WCHAR* key) {
@@ -86,10 +110,10 @@ void ReadColor(SettingID id, COLORREF& color) {
     color = static_cast<COLORREF>(value);
 }
 
-void WriteColor(SettingID id, COLORREF color) {
+bool WriteColor(SettingID id, COLORREF color) {
     WCHAR text[kIntTextLength];
     _snwprintf_s(text, kIntTextLength, _TRUNCATE, u"%u", color);
-    WriteSettingString(id, text);
+    return WriteSettingString(id, text);
 }
 
 struct Question {
@@ -121,25 +145,48 @@ bool ReadSettingBool(SettingID id, int defaultValue) {
     return GetPrivateProfileIntW(names.section, names.key, defaultValue & 0xFF, SettingsFilePath) != 0;
 }
 
-void WriteSettingString(SettingID id, LPCWSTR text) {
+bool CheckSettingsFile() {
+    if (CanReadProfile(SettingsFilePath))
+        return true;
+    ReportSettingsFile(LibraryString::SettingsNotReadAlert, GetLastError());
+    return false;
+}
+
+SettingsSave::SettingsSave() : batch(SettingsFilePath) {
+    ++openSaves;
+}
+
+SettingsSave::~SettingsSave() {
+    Finish();
+}
+
+bool SettingsSave::Finish() {
+    if (finished)
+        return saved;
+    finished = true;
+    --openSaves;
+    saved = Saved(batch.Commit());
+    return saved;
+}
+
+bool WriteSettingString(SettingID id, LPCWSTR text) {
     Names names(id);
-    WritePrivateProfileStringW(names.section, names.key, text, SettingsFilePath);
+    return Saved(WritePrivateProfileStringW(names.section, names.key, text, SettingsFilePath));
 }
 
-void WriteSettingInt(SettingID id, int value) {
-    WriteNumber(id, value);
+bool WriteSettingInt(SettingID id, int value) {
+    return WriteNumber(id, value);
 }
 
-void WriteSettingBool(SettingID id, int value) {
-    WriteNumber(id, value & 0xFF);
+bool WriteSettingBool(SettingID id, int value) {
+    return WriteNumber(id, value & 0xFF);
 }
 
 bool WriteSettingIfMissing(SettingID id, LPCWSTR text) {
     WCHAR current[kIfMissingLength];
     if (ReadSettingString(id, u"", current, kIfMissingLength) > 0)
         return false;
-    WriteSettingString(id, text);
-    return true;
+    return WriteSettingString(id, text);
 }
 
 bool WriteSettingIntIfMissing(SettingID id, int value) {
@@ -171,9 +218,10 @@ bool ReadSettingList(int32_t* values, int count, uint16_t section, const WCHAR* 
     return found;
 }
 
-void WriteSettingList(const int32_t* values, int count, uint16_t section, const WCHAR* keyFormat) {
+bool WriteSettingList(const int32_t* values, int count, uint16_t section, const WCHAR* keyFormat) {
     if (!values || !keyFormat || count <= 0)
-        return;
+        return true;
+    SettingsSave save;
     WCHAR sectionName[kSettingNameLength];
     LoadSettingName(section, sectionName);
     WCHAR format[kListLineLength];
@@ -189,6 +237,7 @@ void WriteSettingList(const int32_t* values, int count, uint16_t section, const 
                      long{n[4]}, long{n[5]}, long{n[6]}, long{n[7]}, long{n[8]}, long{n[9]});
         WritePrivateProfileStringW(sectionName, key, line, SettingsFilePath);
     }
+    return save.Finish();
 }
 
 bool GetOpenOlderDocsAsUntitled() {
@@ -230,7 +279,8 @@ void LoadColorSettings() {
     SetLayerColors(ReadFlag(Setting::UseLayerColor, GetLayerColors()));
 }
 
-void SaveColorSettings() {
+bool SaveColorSettings() {
+    SettingsSave save;
     WriteSettingBool(Setting::UseColor, GetColorDisplay() ? 1 : 0);
     WriteSettingBool(Setting::UseLayerColor, GetLayerColors() ? 1 : 0);
     COLORREF colors[DisplayColorCount];
@@ -243,6 +293,7 @@ void SaveColorSettings() {
         WriteColor(
             MakeSettingID(ProgramString::SectionColors, static_cast<uint16_t>(ProgramString::KeyCustomColor1 + i)),
             customColors[i]);
+    return save.Finish();
 }
 
 bool AskRemembered(SettingID setting, UINT messageId, const WCHAR* first, const WCHAR* second, const WCHAR* third) {

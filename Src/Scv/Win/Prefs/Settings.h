@@ -4,6 +4,7 @@
 // calls. Nothing is cached here: each call is one read or write of the file.
 
 #include "Mensor/Util/ProgramStringIds.h"
+#include "Platform/Win32/IniProfile.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
@@ -73,15 +74,40 @@ extern WCHAR SettingsFilePath[MAX_PATH];
 inline constexpr int kSettingNameLength = 64;
 void LoadSettingName(uint16_t id, WCHAR* name);
 
+// False, after a message naming the file and the reason, when the settings file exists and cannot be read (its
+// reads then give their defaults and no save touches it).
+bool CheckSettingsFile();
+
+// The settings written while one lives (on this thread) are gathered and saved in one write of the file; reads see
+// them meanwhile. Made while another is open, it joins that one, which saves them all.
+class SettingsSave {
+public:
+    SettingsSave();
+    // Finishes.
+    ~SettingsSave();
+    SettingsSave(const SettingsSave&) = delete;
+    SettingsSave& operator=(const SettingsSave&) = delete;
+    // Saves what was gathered: false, after a message naming the file and the reason, when it cannot be written;
+    // the file then stays as it was.
+    bool Finish();
+
+private:
+    ProfileWriteBatch batch;
+    bool finished = false;
+    bool saved = true;
+};
+
 // Characters copied; a null default is the empty text.
 DWORD ReadSettingString(SettingID id, LPCWSTR defaultText, LPWSTR buffer, DWORD size);
 int ReadSettingInt(SettingID id, int defaultValue);
 // Any non-zero number is true; the default is passed as its low byte.
 bool ReadSettingBool(SettingID id, int defaultValue);
-void WriteSettingString(SettingID id, LPCWSTR text);
-void WriteSettingInt(SettingID id, int value);
-void WriteSettingBool(SettingID id, int value);
-// Writes only when the setting holds no value; true when it wrote.
+// False, after a message naming the file and the reason, when the file cannot be written (it then stays as it was);
+// inside a SettingsSave, the save tells.
+bool WriteSettingString(SettingID id, LPCWSTR text);
+bool WriteSettingInt(SettingID id, int value);
+bool WriteSettingBool(SettingID id, int value);
+// Writes only when the setting holds no value; true when it wrote (a failed write is reported as above).
 bool WriteSettingIfMissing(SettingID id, LPCWSTR text);
 bool WriteSettingIntIfMissing(SettingID id, int value);
 
@@ -90,7 +116,7 @@ bool WriteSettingIntIfMissing(SettingID id, int value);
 // when at least one key existed. Writing always writes ten numbers a key: the array holds the count rounded up
 // to a multiple of ten.
 bool ReadSettingList(int32_t* values, int count, uint16_t section, const WCHAR* keyFormat, int limit);
-void WriteSettingList(const int32_t* values, int count, uint16_t section, const WCHAR* keyFormat);
+bool WriteSettingList(const int32_t* values, int count, uint16_t section, const WCHAR* keyFormat);
 
 bool GetOpenOlderDocsAsUntitled();
 bool GetOpenTemplatesAsUntitled();
@@ -102,7 +128,7 @@ bool SetConfirmConversion(bool value);
 
 // The 26 display colours, the 16 custom colours of the colour picker and the two colour flags.
 void LoadColorSettings();
-void SaveColorSettings();
+bool SaveColorSettings();
 inline constexpr int kCustomColorCount = 16;
 // The colour picker's custom colours.
 COLORREF* GetCustomColors();

@@ -19,12 +19,15 @@
 #include "Scv/Win/Prefs/WindowPositions.h"
 #include "Scv/Win/Shell/ChildFrm.h"
 #include "Scv/Win/Shell/DocTemplate.h"
+#include "Scv/Win/Shell/MainFrameTools.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
 #include "Scv/Win/Shell/ScorvoApp.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ScorvoView.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -70,18 +73,13 @@ constexpr BarShowing kBarShowing[] = {
 // While playback runs from the playback-control window only these pass the command filter.
 constexpr UINT kTransportCommands[] = {9900, 9901, 9902, 9903, 9905, 9906, 9908};
 
-// The keys that stand for commands until the shortcut tables bind them: zoom, pages, close, open, save.
-constexpr ACCEL kMainKeys[] = {
-    {FVIRTKEY | FCONTROL, 'W', 10004},
-    {FVIRTKEY | FCONTROL, 'O', 10003},
-    {FVIRTKEY | FCONTROL, 'S', 10006},
-    {FVIRTKEY | FCONTROL, 0xBB, 10716}, // Ctrl and =
-    {FVIRTKEY | FCONTROL, 0xBD, 10717}, // Ctrl and -
-    {FVIRTKEY, VK_NEXT, 4},
-    {FVIRTKEY, VK_PRIOR, 3},
-    {FVIRTKEY | FCONTROL, 'Q', 10031},
-    {FVIRTKEY | FCONTROL, '1', 10621},
-};
+// Menu resources: the score view's context menu, shown by the frame.
+constexpr UINT kContextMenu = 1540;
+// Tool menus: 10000 stands for the whole menu bar. The lyric menu 18500 has no presence flag while the lyric tool
+// is not current, and no tool is current until the tool manager exists: it is always inserted.
+constexpr UINT kWholeMenuBar = 10000, kLyricMenu = 18500;
+// The longest caption of a tool menu.
+constexpr int kToolMenuCaption = 30;
 
 int UnitOfCommand(UINT id) {
     switch (id) {
@@ -101,6 +99,7 @@ int UnitOfCommand(UINT id) {
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
 ON_MESSAGE(WM_COPYDATA, &CMainFrame::OnCopyData)
 ON_MESSAGE(WM_CLOSE, &CMainFrame::OnCloseMessage)
+ON_MESSAGE(WM_CONTEXTMENU, &CMainFrame::OnContextMenu)
 ON_WINDOW_MESSAGE(WM_TIMER, &CMainFrame::OnTimer)
 ON_COMMAND(kOpenCommand, &CMainFrame::OnFileOpen)
 ON_COMMAND(kNewCommand, &CMainFrame::OnFileNew)
@@ -138,6 +137,7 @@ ON_COMMAND(60304, &CMainFrame::OnNothing)
 ON_COMMAND_RANGE(30100, 31999, &CMainFrame::OnNothingRange)
 END_MESSAGE_MAP()
 
+CMainFrame::CMainFrame() = default;
 CMainFrame::~CMainFrame() = default;
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCTW& cs) {
@@ -196,7 +196,8 @@ int CMainFrame::OnCreate(CREATESTRUCTW* cs) {
     EnableDocking(CBRS_ALIGN_ANY);
     SetInitialBarLayout();
     OnUpdateFrameTitle(TRUE);
-    m_hAccelTable = CreateAcceleratorTableW(kMainKeys, static_cast<int>(std::size(kMainKeys)));
+    toolHost_ = std::make_unique<MainFrameToolHost>(*this, toolManager_);
+    toolManager_.SetEnabled(true);
     ::SendMessageW(m_hWnd, WM_SETMESSAGESTRING, kIdleMessageId, 0);
     ::SetTimer(m_hWnd, kHandOffTimer, kHandOffMilliseconds, nullptr);
     return 0;
@@ -428,6 +429,90 @@ void CMainFrame::OnTimer(WPARAM id, LPARAM) {
     if (id == kHandOffTimer)
         if (SVScorvoApp* app = GetScorvoApp())
             app->TakeHandOff();
+}
+
+LRESULT CMainFrame::OnContextMenu(WPARAM, LPARAM lParam) {
+    if (playbackControls_.IsBusy())
+        return 0;
+    HMENU menu = LoadMenuW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kContextMenu));
+    if (HMENU popup = GetSubMenu(menu, 0))
+        TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_LEFTBUTTON, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), 0, m_hWnd,
+                       nullptr);
+    DestroyMenu(menu);
+    return 0;
+}
+
+bool* CMainFrame::ToolMenuPresent(UINT menuId) {
+    if (menuId == kLyricMenu)
+        return nullptr;
+    const auto* flagged = std::find(std::begin(kFlaggedToolMenus), std::end(kFlaggedToolMenus), menuId);
+    return &toolMenus_[flagged - std::begin(kFlaggedToolMenus)];
+}
+
+int CMainFrame::ToolMenuPosition(UINT menuId) {
+    // A maximized document window puts its window menu first, an item without text: the tool menus move along.
+    HMENU bar = ::GetMenu(m_hWnd);
+    const int k = GetMenuItemCount(bar) > 0 && GetMenuStringW(bar, 0, nullptr, 0, MF_BYPOSITION) == 0 ? 1 : 0;
+    auto present = [this](UINT id) { return *ToolMenuPresent(id) ? 1 : 0; };
+    const int shared = toolMenus_[std::size(kFlaggedToolMenus)] ? 1 : 0;
+    const int afterFirst = present(9000) + present(58569) + present(53156);
+    switch (menuId) {
+    case kWholeMenuBar:
+        return k;
+    case 9000:
+        return k + 6;
+    case 58569:
+        return k + 6 + present(9000);
+    case 53156:
+        return k + 6 + present(9000) + present(58569);
+    case 25500:
+        return k + 6 + afterFirst + shared;
+    case 13000:
+        return k + 8 + afterFirst + shared + present(25500) + present(65155);
+    case 14000:
+        return k + 8 + afterFirst + shared + present(25500) + present(65155) + present(13000);
+    default:
+        return k + 6 + afterFirst;
+    }
+}
+
+HMENU CMainFrame::InsertToolMenu(UINT menuId) {
+    const int position = ToolMenuPosition(menuId);
+    bool* present = ToolMenuPresent(menuId);
+    if (present && *present)
+        return nullptr;
+    HMENU menu = LoadMenuW(AfxGetResourceHandle(), MAKEINTRESOURCEW(static_cast<WORD>(menuId)));
+    if (!menu)
+        return nullptr;
+    WCHAR caption[kToolMenuCaption + 1] = {};
+    GetMenuStringW(menu, 0, caption, kToolMenuCaption + 1, MF_BYPOSITION);
+    DeleteMenu(menu, 0, MF_BYPOSITION);
+    HMENU bar = ::GetMenu(m_hWnd);
+    if (!bar || !InsertMenuW(bar, static_cast<UINT>(position), MF_BYPOSITION | MF_POPUP,
+                             reinterpret_cast<UINT_PTR>(menu), caption)) {
+        DestroyMenu(menu);
+        return nullptr;
+    }
+    if (present)
+        *present = true;
+    ::DrawMenuBar(m_hWnd);
+    return menu;
+}
+
+void CMainFrame::RemoveToolMenu(UINT menuId) {
+    bool* present = ToolMenuPresent(menuId);
+    if (present && !*present)
+        return;
+    if (present)
+        *present = false;
+    if (menuId == kWholeMenuBar) {
+        HMENU bar = ::GetMenu(m_hWnd);
+        ::SetMenu(m_hWnd, nullptr);
+        DestroyMenu(bar);
+        return;
+    }
+    DeleteMenu(::GetMenu(m_hWnd), static_cast<UINT>(ToolMenuPosition(menuId)), MF_BYPOSITION);
+    ::DrawMenuBar(m_hWnd);
 }
 
 LRESULT CMainFrame::OnCopyData(WPARAM, LPARAM lParam) {

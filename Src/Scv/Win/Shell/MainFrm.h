@@ -5,10 +5,12 @@
 
 #include "Platform/Mfc/AfxBars.h"
 #include "Platform/Mfc/AfxFrame.h"
+#include "Scv/Tools/ToolManager.h"
 #include "Scv/Win/Shell/PlaybackControls.h"
 #include "Scv/Win/Shell/Toolbars.h"
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 
 // Control-bar ids of the main frame.
@@ -24,9 +26,11 @@ inline constexpr UINT kNavigationPaletteId = 59434;
 // The idle message id of the status bar (the framework's).
 inline constexpr UINT kIdleMessageId = AFX_IDS_IDLEMESSAGE;
 
+class MainFrameToolHost;
+
 class CMainFrame : public CMDIFrameWnd {
 public:
-    CMainFrame() = default;
+    CMainFrame();
     ~CMainFrame() override;
 
     void SetProgressRange(int32_t range);
@@ -48,6 +52,11 @@ public:
     CToolBar& FileToolbar() { return fileToolbar_; }
     SVToolBar* GetPalette(UINT barId);
     SVPlaybackControls& PlaybackControls() { return playbackControls_; }
+    SVScvToolManager& ToolManager() { return toolManager_; }
+    // A tool's menu (its resource's first item is the caption) put into the menu bar at its place, once; the popup
+    // inserted, or null when it was there already or does not load. RemoveToolMenu takes it out again.
+    HMENU InsertToolMenu(UINT menuId);
+    void RemoveToolMenu(UINT menuId);
     // The profile keys of the bars' visibility (section "Settings").
     static constexpr const char16_t* kToolbarShowing = u"Toolbar Showing";
 
@@ -69,6 +78,12 @@ private:
     LRESULT OnCopyData(WPARAM wParam, LPARAM lParam);
     LRESULT OnCloseMessage(WPARAM, LPARAM);
     void OnTimer(WPARAM id, LPARAM);
+    LRESULT OnContextMenu(WPARAM, LPARAM lParam);
+    // The tool menus with a presence flag of their own; 10000 stands for the whole menu bar. The others share one.
+    static constexpr UINT kFlaggedToolMenus[] = {10000, 9000, 58569, 53156, 13000, 14000, 65155, 25500};
+    // Whether the tool menu of the id is in the menu bar; null for a menu that is inserted without a flag.
+    bool* ToolMenuPresent(UINT menuId);
+    int ToolMenuPosition(UINT menuId);
 
     // Part 9.214: commands of the whole program.
     void OnFileOpen();
@@ -92,6 +107,7 @@ private:
     bool commandsOff_ = false;
     bool inPlaybackLoop_ = false;
     bool closePending_ = false;
+    bool toolMenus_[std::size(kFlaggedToolMenus) + 1] = {};
     CStatusBar statusBar_;
     SVFileMenuToolbar fileToolbar_;
     SVMainToolPalette mainPalette_;
@@ -101,6 +117,8 @@ private:
     SVNavigationToolPalette navigationPalette_;
     SVPlaybackControls playbackControls_;
     std::unique_ptr<CProgressCtrl> progressCtrl_;
+    SVScvToolManager toolManager_;
+    std::unique_ptr<MainFrameToolHost> toolHost_;
 };
 
 // The main title: the program's name and its version. A name that leaves no room in the 100 units of the title is

@@ -1,6 +1,7 @@
 #include "Scv/Win/Shell/MidiDriverStartup.h"
 #include "Mensor/File/ScoreFileHeader.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Scv/Win/Shell/WarningDialogs.h"
 
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
@@ -30,7 +31,6 @@ namespace {
 
 constexpr SettingID kNoMidiWarning = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyNoMidiWarning);
 constexpr WORD kNoMidiDialog = 430;
-constexpr int kDontWarnAgainBox = 4;
 // The driver path: the program's folder and the driver's name fit this many units with their terminator.
 constexpr int kDriverPathSize = 260;
 constexpr int16_t kLoadFailed = 41;
@@ -58,23 +58,6 @@ const GlobalReset midiStartupReset([] {
     syncOutput = false;
     toldNoMidiSystem = false;
 });
-
-int NoMidiWarningCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
-    if (message == WM_INITDIALOG)
-        return 1;
-    if (message != WM_COMMAND)
-        return 0;
-    if (LOWORD(wParam) == IDOK) {
-        WriteSettingBool(kNoMidiWarning, IsDlgButtonChecked(dialog, kDontWarnAgainBox) == BST_CHECKED ? 0 : 1);
-        EndDialogBool(dialog, TRUE);
-        return 1;
-    }
-    if (LOWORD(wParam) == IDCANCEL) {
-        EndDialogBool(dialog, FALSE);
-        return 1;
-    }
-    return 0;
-}
 
 HWND MainWindowHandle() {
     CWnd* main = AfxGetMainWnd();
@@ -119,7 +102,7 @@ bool StartMIDIDriver(bool readSyncAndEcho) {
     ReadSettingString(Setting::MIDIRoot, defaultName.c_str(), root, kMidiRootLength + 2);
     if (root[0] == 0) {
         if (ReadSettingBool(kNoMidiWarning, 1))
-            RunModalDialog(kNoMidiDialog, NoMidiWarningCallback, MainWindowHandle(), nullptr, AfxGetResourceHandle());
+            RunSilenceableWarning(kNoMidiDialog, kNoMidiWarning, MainWindowHandle());
         return false;
     }
     if (!IsUsableMidiRoot(root)) {

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr UINT kTemplate = 288;
+constexpr UINT kBarTemplate = 288;
 constexpr UINT kBarId = 59432;
 constexpr int kMeasureSpin = 9910;
 constexpr int kPassCombo = 1029;
@@ -163,7 +163,7 @@ SVPlaybackControls::SVPlaybackControls() = default;
 SVPlaybackControls::~SVPlaybackControls() = default;
 
 BOOL SVPlaybackControls::Create(CWnd* parent, CControlBar* referenceToolbar) {
-    if (!CDialogBar::Create(parent, kTemplate, WS_CHILD | WS_VISIBLE | CBRS_TOP, kBarId))
+    if (!CDialogBar::Create(parent, kBarTemplate, WS_CHILD | WS_VISIBLE | CBRS_TOP, kBarId))
         return FALSE;
     tempoItem_ = TempoItemOfUnit(playbackSettings.tempoUnit);
     // The image style keeps the picture button of the tempo unit; its plain twin goes.

@@ -13,6 +13,9 @@
 #include "Platform/Win32/InstanceChannel.h"
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/UiService.h"
+#include "Scv/PrintDialogs.h"
+#include "Scv/Printing.h"
+#include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Win/Prefs/CommandLine.h"
 #include "Scv/Win/Prefs/Folders.h"
 #include "Scv/Win/Prefs/FontInstallation.h"
@@ -25,6 +28,7 @@
 #include "Scv/Win/Shell/Rulers.h"
 #include "Scv/Win/Shell/ScoreDocuments.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
+#include "Scv/Win/Shell/WarningDialogs.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
 #include <cstdio>
@@ -56,6 +60,10 @@ std::u16string WideOf(std::string_view utf8) {
     return wide;
 }
 
+// The framework's print set-up and the program's page set-up.
+constexpr UINT kFramePageSetupCommand = ID_FILE_PRINT_SETUP;
+constexpr UINT kPageSetupCommand = 10027;
+
 } // namespace
 
 SVScorvoApp* GetScorvoApp() {
@@ -65,10 +73,16 @@ SVScorvoApp* GetScorvoApp() {
 BEGIN_MESSAGE_MAP(SVScorvoApp, CWinApp)
 ON_COMMAND(57600, &SVScorvoApp::OnFileNew)
 ON_COMMAND(11905, &SVScorvoApp::OnAppAbout)
+ON_COMMAND(kFramePageSetupCommand, &SVScorvoApp::OnFilePrintSetup)
+ON_COMMAND(kPageSetupCommand, &SVScorvoApp::OnFilePrintSetup)
 ON_COMMAND(65150, &SVScorvoApp::OnNothing)
 ON_COMMAND(65140, &SVScorvoApp::OnNothing)
 ON_COMMAND(65141, &SVScorvoApp::OnNothing)
 END_MESSAGE_MAP()
+
+void SVScorvoApp::OnFilePrintSetup() {
+    RunPageSetupDialog();
+}
 
 SVScorvoApp::SVScorvoApp() : commandLine_(std::make_unique<SVCommandLineInfo>()) {
     theScorvoApp = this;
@@ -149,6 +163,10 @@ BOOL SVScorvoApp::InitInstance() {
     LoadStdProfileSettings(static_cast<UINT>(ReadSettingInt(kMaxPrevFiles, kDefaultRecentFiles)));
     const WaitCursorScope wait;
 
+    InitDefaultPrinter();
+    SetPrintDialogRunner(RunPrintScoreDialog);
+    SetPrintConfirmation(ConfirmConcertPitchPrinting);
+
     docTemplate_ = new SVScvMultiDocTemplate;
     AddDocTemplate(docTemplate_);
 
@@ -160,7 +178,10 @@ BOOL SVScorvoApp::InitInstance() {
         return FALSE;
     }
     m_pMainWnd = frame;
-    ShowSplashOrAbout(frame->m_hWnd, SplashAction::ShowSplash);
+    // A print run shows no window: it prints its scores and ends, and what is never shown is never made or painted.
+    const bool shown = !commandLine_->printAndClose;
+    if (shown)
+        ShowSplashOrAbout(frame->m_hWnd, SplashAction::ShowSplash);
     if (!SetUpEngineAndDrawing()) {
         exitCode_ = ExitCode::StartFailed;
         return FALSE;
@@ -169,10 +190,12 @@ BOOL SVScorvoApp::InitInstance() {
         exitCode_ = ExitCode::StartFailed;
         return FALSE;
     }
-    WINDOWPLACEMENT placement{};
-    ::GetWindowPlacement(frame->m_hWnd, &placement);
-    ::ShowWindow(frame->m_hWnd, placement.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOW);
-    ::UpdateWindow(frame->m_hWnd);
+    if (shown) {
+        WINDOWPLACEMENT placement{};
+        ::GetWindowPlacement(frame->m_hWnd, &placement);
+        ::ShowWindow(frame->m_hWnd, placement.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOW);
+        ::UpdateWindow(frame->m_hWnd);
+    }
 
     char musicFont[33] = {};
     if (LoadStringResourceA(ProgramString::DefaultMusicFace, musicFont, sizeof musicFont)[0] == 0)
@@ -181,6 +204,8 @@ BOOL SVScorvoApp::InitInstance() {
         AlertBox(nullptr, MB_OK | MB_ICONINFORMATION, LibraryString::MusicFontMissingAlert);
 
     ShowSplashOrAbout(frame->m_hWnd, SplashAction::CloseSplash);
+    // The tool of the previous run becomes the active tool.
+    GetCurrentTool().ActivateTool(ToolMode::Normal);
     const bool opened = OpenCommandLineFiles();
     WriteSettingInt(Setting::Init, 1);
     if (commandLine_->printAndClose && m_pMainWnd)

@@ -58,6 +58,7 @@ private:
     void RegisterWindowClasses();
     void OnFileNew();
     void OnAppAbout();
+    void OnFilePrintSetup();
     void OnNothing() {}
 
     std::vector<std::string> arguments_;

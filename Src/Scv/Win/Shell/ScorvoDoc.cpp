@@ -1,9 +1,14 @@
 #include "Scv/Win/Shell/ScorvoDoc.h"
 
+#include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/FileKinds.h"
+#include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Post/GraphicExport.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolManager.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
@@ -13,6 +18,7 @@
 namespace {
 
 constexpr UINT kSaveCommand = 10006, kSaveAsCommand = 10007, kCloseCommand = 10004, kNewWindowCommand = 58575;
+constexpr UINT kExportPdfCommand = 60309;
 
 // The part of a path after its last separator.
 std::u16string FileNameOf(const std::u16string& path) {
@@ -29,6 +35,7 @@ ON_COMMAND(kSaveCommand, &CScorvoDoc::OnFileSave)
 ON_COMMAND(kSaveAsCommand, &CScorvoDoc::OnFileSaveAs)
 ON_COMMAND(kCloseCommand, &CScorvoDoc::OnFileClose)
 ON_COMMAND(kNewWindowCommand, &CScorvoDoc::OnWindowNew)
+ON_COMMAND(kExportPdfCommand, &CScorvoDoc::OnExportPdf)
 ON_COMMAND(53136, &CScorvoDoc::OnNothing)
 ON_COMMAND(10025, &CScorvoDoc::OnNothing)
 ON_COMMAND(10020, &CScorvoDoc::OnNothing)
@@ -39,6 +46,12 @@ CScorvoDoc::~CScorvoDoc() {
         CloseDocumentRecord(documentKey_);
         documentKey_ = 0;
     }
+}
+
+BOOL CScorvoDoc::OnCmdMsg(UINT id, int code, void* extra) {
+    if (ToolHost* host = GetToolHost(); host && host->ToolManager().OnCmdMsg(id, code, extra))
+        return TRUE;
+    return CDocument::OnCmdMsg(id, code, extra);
 }
 
 bool CScorvoDoc::Save(bool askName) {
@@ -103,4 +116,21 @@ void CScorvoDoc::OnFileClose() {
 void CScorvoDoc::OnWindowNew() {
     if (auto* docTemplate = dynamic_cast<SVScvMultiDocTemplate*>(GetDocTemplate()))
         docTemplate->OpenNewWindow(this);
+}
+
+void CScorvoDoc::OnExportPdf() {
+    const int16_t previous = GetCurrentDocumentNumber();
+    SetCurrentDocument(documentKey_);
+    // Every page of the current part into one PDF file, whole pages in black.
+    ExportPageSettings settings;
+    settings.InitDefaults(1);
+    settings.firstPage = settings.lastPage = 0;
+    settings.drawWholePages = 1;
+    settings.colour = 0;
+    PostScriptExportOptions options;
+    options.InitDefaults();
+    ExportPDF exporter(settings, options);
+    exporter.Export(GetGState().outputType, true);
+    if (previous > 0)
+        SetCurrentDocument(previous);
 }

@@ -24,6 +24,8 @@ public:
     bool CloseDocument(bool saved, bool force);
 
     BOOL SaveModified() override;
+    // Every command goes to the tool manager first.
+    BOOL OnCmdMsg(UINT id, int code, void* extra) override;
 
     DECLARE_MESSAGE_MAP()
 
@@ -32,6 +34,7 @@ private:
     void OnFileSaveAs() { Save(true); }
     void OnFileClose();
     void OnWindowNew();
+    void OnExportPdf();
     void OnNothing() {}
 
     int16_t documentKey_ = 0;

@@ -5,7 +5,10 @@
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/Cursors.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/Printing.h"
+#include "Scv/Tools/ViewInput.h"
 #include "Scv/ViewLists.h"
+#include "Scv/Win/Prefs/InterfaceStyle.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Prefs/WindowPositions.h"
 #include "Scv/Win/Shell/ChildFrm.h"
@@ -26,6 +29,7 @@ constexpr SettingID NewWinPageDisplayFlags =
 constexpr UINT kLayerFirst = 10633, kLayerLast = 10636;
 constexpr UINT kZoom100 = 10621, kZoom200 = 10620, kZoom400 = 10637, kZoom50 = 10623, kZoom75 = 10622;
 constexpr UINT kZoomIn = 10716, kZoomOut = 10717, kZoomBack = 10625, kFitPage = 10626, kRedraw = 10604;
+constexpr UINT kPrintCommand = 10028;
 
 int16_t PresetZoom(UINT id) {
     switch (id) {
@@ -115,6 +119,7 @@ ON_COMMAND(kZoomBack, &CScorvoView::OnZoomBack)
 ON_COMMAND(kFitPage, &CScorvoView::OnFitPage)
 ON_UPDATE_COMMAND_UI(kFitPage, &CScorvoView::OnUpdatePageViewOnly)
 ON_COMMAND(kRedraw, &CScorvoView::OnRedraw)
+ON_COMMAND(kPrintCommand, &CScorvoView::OnPrint)
 ON_COMMAND(10630, &CScorvoView::OnNothing)
 ON_COMMAND_RANGE(10611, 10619, &CScorvoView::OnNothingRange)
 ON_COMMAND_RANGE(58507, 58508, &CScorvoView::OnNothingRange)
@@ -143,6 +148,9 @@ int CScorvoView::OnCreate(CREATESTRUCTW*) {
     state_ = std::make_unique<DocWindowState>();
     state_->InitFromSettings();
     state_->view.window = m_hWnd;
+    state_->view.paintDesk = [](GdiDC& target, const RECT& area) {
+        PaintTexture(GetBackgroundSettings(), target, area);
+    };
     cursor_ = LoadCursorW(nullptr, IDC_ARROW);
     return 0;
 }
@@ -232,6 +240,9 @@ LRESULT CScorvoView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             frame->SetVerticalPosition(frame->Bars().vertical - GET_WHEEL_DELTA_WPARAM(wParam), BarRedraw::Later);
         return 0;
     default:
+        // Clicks, keys and context menus go to the current tool.
+        if (LRESULT result = 0; DispatchViewInput(m_hWnd, message, wParam, lParam, result))
+            return result;
         return CView::WindowProc(message, wParam, lParam);
     }
 }
@@ -394,4 +405,9 @@ void CScorvoView::OnRedraw() {
     repaintPending_ = true;
     if (CDocument* document = GetDocument())
         document->UpdateAllViews(nullptr, UpdateHint::PaintNow);
+}
+
+void CScorvoView::OnPrint() {
+    if (PrintDocument(nullptr, PrintMode::DialogAndPrint, nullptr) > 0)
+        OnRedraw();
 }

@@ -117,6 +117,7 @@ private:
     void OnFitPage();
     void OnUpdatePageViewOnly(CCmdUI* ui);
     void OnRedraw();
+    void OnPrint();
     void OnZoomPreset400();
     void OnNothing() {}
     void OnNothingRange(UINT) {}

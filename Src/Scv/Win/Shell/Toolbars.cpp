@@ -269,6 +269,7 @@ void SVMainToolPalette::OnCreated() {
 }
 
 void SVMainToolPalette::OnDestroying() {
+    SettingsSave save;
     WriteSettingBool(kAutoClosePalettes, autoClosePalettes);
     WriteSettingBool(kAutoCloseSimple, autoCloseSimple);
     WriteSettingBool(kSimpleShowRests, simpleShowRests);

@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Platform/Mfc/WindowPaint.h"
+#include "Scv/PageView.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Shell/ScoreDocuments.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -130,6 +131,31 @@ TEST_F(DocumentWindowTest, PageOneIsDrawnWhereTheLayoutPutsIt) {
     for (int x = 60; x < client.right && zoomedTop < 0; x += 3)
         zoomedTop = FindStaff(DarkRows(view->m_hWnd, x), 16);
     EXPECT_GE(zoomedTop, 0) << "no staff at twice the size";
+}
+
+TEST_F(DocumentWindowTest, ThePageStandsOnTheDeskSoThatItsEdgeShows) {
+    CScorvoView* view = View(document);
+    Paint(view);
+    RECT page{}, client{};
+    ASSERT_TRUE(GetPageDeviceRectInView(view->GetWindowState()->view, 1, page));
+    ::GetClientRect(view->m_hWnd, &client);
+    ASSERT_GT(client.right, page.right + 20) << "room beside the page";
+    // A row through the page's top margin: paper on the page, the background texture beside and below it.
+    const int y = page.top + 20;
+    EXPECT_EQ(WindowCore::BackingPixel(view->m_hWnd, page.left + 20, y), kWhite);
+    EXPECT_EQ(WindowCore::BackingPixel(view->m_hWnd, page.right - 20, y), kWhite);
+    for (int x : {static_cast<int>(page.right) + 10, static_cast<int>(client.right) - 5}) {
+        SCOPED_TRACE(x);
+        const DWORD desk = WindowCore::BackingPixel(view->m_hWnd, x, y);
+        EXPECT_NE(desk, kWhite);
+        EXPECT_FALSE(Dark(desk));
+    }
+    if (client.bottom > page.bottom + 10) {
+        EXPECT_NE(WindowCore::BackingPixel(view->m_hWnd, page.left + 20, page.bottom + 5), kWhite);
+    }
+    // Drawn again from the display list, the desk stays.
+    Paint(view);
+    EXPECT_NE(WindowCore::BackingPixel(view->m_hWnd, page.right + 10, y), kWhite);
 }
 
 TEST_F(DocumentWindowTest, PagesViewModesAndZoomBelongToEachWindow) {

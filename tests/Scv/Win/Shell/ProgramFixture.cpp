@@ -25,8 +25,10 @@ void ProgramTest::TearDown() {
     CleanStateTest::TearDown();
 }
 
-bool ProgramTest::Start(std::vector<std::string> extra) {
-    std::vector<std::string> words = {"scorvo", "-n", "-z", "-x", "-i" + folder.File("scorvo.INI")};
+bool ProgramTest::Start(std::vector<std::string> extra, bool openFiles) {
+    std::vector<std::string> words = {"scorvo", "-n", "-z", "-i" + folder.File("scorvo.INI")};
+    if (!openFiles)
+        words.push_back("-x");
     words.insert(words.end(), extra.begin(), extra.end());
     std::vector<const char*> argv;
     for (const std::string& w : words)

@@ -28,8 +28,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the program with these switches besides the test's own; false when start-up failed.
-    bool Start(std::vector<std::string> extra = {});
+    // Starts the program with these switches besides the test's own; false when start-up failed. The files of the
+    // command line are skipped unless asked for.
+    bool Start(std::vector<std::string> extra = {}, bool openFiles = false);
     // Writes a score of one staff and eight measures whose measure 5 starts page 2, as NAME in the folder; its path.
     std::u16string WriteTwoPageScore(const std::string& name);
     // Opens the score through the application (as a file of the command line is opened).

@@ -62,7 +62,8 @@ TEST_F(ProgramTest, StartUpShowsTheMainFrameWithItsBarsAndTheIdleText) {
     CStatusBar& status = main->StatusBar();
     EXPECT_EQ(status.GetCount(), 4);
     EXPECT_EQ(status.GetItemID(1), 59137u);
-    EXPECT_EQ(Narrow(status.GetPaneText(0)), "Ready");
+    // The idle text is the current tool's prompt: on a first run Simple Entry's eighth note.
+    EXPECT_EQ(Narrow(status.GetPaneText(0)), "Eighth Note");
     WCHAR title[128];
     ::GetWindowTextW(main->m_hWnd, title, 128);
     EXPECT_EQ(Narrow(title).rfind("Scorvo", 0), 0u) << Narrow(title);
@@ -73,6 +74,21 @@ TEST_F(ProgramTest, StartUpShowsTheMainFrameWithItsBarsAndTheIdleText) {
     // Idle time with nothing open: the toolbar's document commands are disabled.
     app->OnIdle(0);
     EXPECT_TRUE(main->FileToolbar().GetButtonStyle(main->FileToolbar().CommandToIndex(10006)) & TBBS_DISABLED);
+}
+
+TEST_F(ProgramTest, APrintRunPrintsItsScoreWithoutShowingOrPaintingAWindow) {
+    WriteTwoPageScore("song.mus");
+    ASSERT_TRUE(Start({"-p", folder.File("song.mus")}, true));
+    EXPECT_TRUE(std::filesystem::exists(folder.File("song.pdf")));
+    CMainFrame* main = Main();
+    ASSERT_NE(main, nullptr);
+    EXPECT_FALSE(::IsWindowVisible(main->m_hWnd));
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
+        DispatchMessageW(&msg);
+    // No backing image was made: a window never painted has none (its pixels read 0).
+    EXPECT_EQ(WindowCore::BackingPixel(main->m_hWnd, 5, 5), 0u);
+    EXPECT_EQ(WindowCore::BackingPixel(main->m_hWndMDIClient, 5, 5), 0u);
 }
 
 TEST_F(ProgramTest, TheCloseSequenceAsksForEachChangedScore) {
@@ -191,7 +207,7 @@ TEST_F(ProgramTest, StatusMessagesShowTextsAsTheyAreAndProgressLivesInTheStatusB
     ShowStatusMessage(0, "Laying out 100%s of the pages");
     EXPECT_EQ(Narrow(GetStatusText()), "Laying out 100%s of the pages");
     ShowStatusMessage(0, nullptr);
-    EXPECT_EQ(Narrow(GetStatusText()), "Ready");
+    EXPECT_EQ(Narrow(GetStatusText()), "Eighth Note");
     ShowStatusText(std::string(300, 'x').c_str());
     EXPECT_EQ(GetStatusText().size(), 255u) << "a long text is cut at 255 characters";
 
@@ -207,7 +223,7 @@ TEST_F(ProgramTest, StatusMessagesShowTextsAsTheyAreAndProgressLivesInTheStatusB
     RestoreProgressState(saved);
     EXPECT_EQ(GetProgressPos(), 10);
     SetProgressRange(0);
-    EXPECT_EQ(Narrow(GetStatusText()), "Ready");
+    EXPECT_EQ(Narrow(GetStatusText()), "Eighth Note");
 }
 
 TEST_F(ProgramTest, ASecondStartHandsOverItsFilesButMayNotPrint) {

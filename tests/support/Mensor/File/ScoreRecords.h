@@ -28,6 +28,7 @@
 #include "Mensor/Util/MensorFile.h"
 
 #include "support/CleanState.h"
+#include "support/Mensor/File/RecordDump.h"
 
 #include <algorithm>
 #include <array>
@@ -197,71 +198,46 @@ public:
         return b.ok;
     }
 
-    // Every record of the current document: Others and Details records of every part with their masks, entries,
-    // texts, and the bytes of the graphic and preset files.
-    static std::string Dump() {
-        std::string out;
-        char line[64];
-        auto hex = [&](const unsigned char* p, int n) {
-            for (int i = 0; i < n; ++i) {
-                std::snprintf(line, sizeof line, "%02x", p[i]);
-                out += line;
+    // Two incidents of every Others and Details tag that files keep (those the stores take), of letters, which
+    // every field of every layout carries, strings included; a measure record. The number of records stored.
+    static int BuildEveryRecordKind() {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        auto letters = [](int tag, int inci, int16_t* words, int count) {
+            for (int k = 0; k < count; ++k) {
+                const int first = 'A' + (tag + 7 * inci + 2 * k) % 26, second = 'a' + (tag + inci + k) % 26;
+                words[k] = static_cast<int16_t>(first | second << 8);
             }
         };
-        OtherRec block;
-        block.key.tag = kNoTag;
-        while (NextOtherBlockAllTags(block)) {
-            if (!IsOtherTagSaved(block.key.tag) || block.Length() == 0)
+        int stored = 0;
+        for (int tag = kFirstOtherTag; tag <= kLastOtherTag; ++tag) {
+            if (!IsOtherTagSaved(static_cast<int16_t>(tag)) || IsMeasureSpecTag(tag))
                 continue;
-            std::snprintf(line, sizeof line, "O %d %u part %d: ", block.key.tag, uint16_t(block.key.cmper),
-                          block.key.part);
-            out += line;
-            hex(block.Values(), block.Length());
-            if (block.Masks()) {
-                out += " mask ";
-                hex(block.Masks(), block.Length());
+            bool all = true;
+            for (int16_t inci : {0, 1}) {
+                int16_t words[6];
+                letters(tag, inci, words, 6);
+                all = SaveOtherInci(static_cast<int16_t>(tag), 3, inci, words) && all;
             }
-            out += "\n";
+            stored += all;
         }
-        DetailRec record;
-        record.key.tag = kNoTag;
-        while (eDocList::NextDetailRecord(record)) {
-            if (IsScratchDetailTag(record.key.tag) || record.Length() == 0)
+        for (int tag = kFirstDetailTag; tag <= kLastDetailTag; ++tag) {
+            if (IsScratchDetailTag(static_cast<int16_t>(tag)))
                 continue;
-            std::snprintf(line, sizeof line, "D %d %u %u part %d: ", record.key.tag, uint16_t(record.key.cmper1),
-                          uint16_t(record.key.cmper2), record.key.part);
-            out += line;
-            hex(record.Values(), record.Length());
-            if (record.Masks()) {
-                out += " mask ";
-                hex(record.Masks(), record.Length());
+            bool all = true;
+            for (int16_t inci : {0, 1}) {
+                int16_t words[5];
+                letters(tag, inci, words, 5);
+                all = SaveDetailInci(static_cast<int16_t>(tag), 3, 4, inci, words) && all;
             }
-            out += "\n";
+            stored += all;
         }
-        for (int32_t n = GetNextEntryNumber(0); n != 0; n = GetNextEntryNumber(n)) {
-            ENTRYREC r{};
-            LoadEntry(n, r);
-            out += "E " + std::to_string(n) + ": ";
-            hex(reinterpret_cast<const unsigned char*>(&r), static_cast<int>(offsetof(ENTRYREC, notes)) + 6 * r.count);
-            out += "\n";
-        }
-        for (uint16_t tag = 2001; tag <= 2009; ++tag)
-            for (uint16_t n = GetAdjacentTextNumber(tag, 0, true); n; n = GetAdjacentTextNumber(tag, n, true))
-                out += "T " + std::to_string(tag) + " " + std::to_string(n) + ": " + GetTextBytes(tag, n) + "\n";
-        MENSORFILE file;
-        for (uint16_t n = 0; LoadNextGraphic(file, n);)
-            out += "G " + std::to_string(n) + " kind " + std::to_string(file.fileType) + ": " + Contents(file) + "\n";
-        for (uint16_t n = 0; LoadNextPreset(file, n);)
-            out += "P " + std::to_string(n) + ": " + Contents(file) + "\n";
-        return out;
+        Self().Measure(9);
+        return stored + 1;
     }
 
-    static std::string Contents(const MENSORFILE& file) {
-        char path[MAX_PATH];
-        file.GetPathAnsi(path);
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
+    // Every record of the current document (RecordDump.h).
+    static std::string Dump() { return DumpDocumentRecords(); }
+    static std::string Contents(const MENSORFILE& file) { return FileContents(file); }
 
     // Reverses the incidents of a record as a machine of the other byte order holds them, by their tag's field
     // layouts (incident by incident, the mask alike); records with a routine of their own are reversed word by word.

@@ -1,25 +1,36 @@
 #include "support/Mensor/File/SubsystemStandIns.h"
 
-#include "Mensor/File/SubsystemServices.h"
+#include <tuple>
+#include <type_traits>
 
 namespace {
 
+using Registrations =
+    std::tuple<LayoutServices*, EntryServices*, DrawingServices*, PlaybackServices*, TextEngineServices*,
+               ApplicationServices*, InstrumentServices*, MidiFileServices*, ScoreViewServices*>;
+
+Registrations Current() {
+    return std::apply(
+        [](auto*... none) {
+            return Registrations{SubsystemRegistry::registered<std::remove_pointer_t<decltype(none)>>...};
+        },
+        Registrations{});
+}
+
+Registrations registeredAtStandIn;
+
 template <class Services> void StandIn() {
-    static Services neutral;
     if (!IsSubsystemRegistered<Services>())
-        RegisterSubsystem<Services>(&neutral);
+        RegisterSubsystem<Services>(&SubsystemStandIn<Services>());
 }
 
 } // namespace
 
 void RegisterSubsystemStandIns() {
-    StandIn<LayoutServices>();
-    StandIn<EntryServices>();
-    StandIn<DrawingServices>();
-    StandIn<PlaybackServices>();
-    StandIn<TextEngineServices>();
-    StandIn<ApplicationServices>();
-    StandIn<InstrumentServices>();
-    StandIn<MidiFileServices>();
-    StandIn<ScoreViewServices>();
+    std::apply([](auto*... none) { (StandIn<std::remove_pointer_t<decltype(none)>>(), ...); }, Registrations{});
+    registeredAtStandIn = Current();
+}
+
+bool RegisteredSubsystemsAreUnchanged() {
+    return Current() == registeredAtStandIn;
 }

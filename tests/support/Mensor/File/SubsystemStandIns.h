@@ -4,5 +4,19 @@
 // tests (StandInsAfterReset.cpp), once the linked layers have registered theirs, and by the fuzzing harnesses. A
 // test that wants a question unanswered forgets the registrations itself.
 
+#include "Mensor/File/SubsystemServices.h"
+
 // Registers the neutral answers of every subsystem that none is registered for.
 void RegisterSubsystemStandIns();
+// Whether every subsystem is registered as RegisterSubsystemStandIns left them.
+bool RegisteredSubsystemsAreUnchanged();
+
+// The neutral answers of a subsystem.
+template <class Services> Services& SubsystemStandIn() {
+    static Services neutral;
+    return neutral;
+}
+// Whether a subsystem is answered by its stand-in, no library of the program having registered it.
+template <class Services> bool IsStandingIn() {
+    return SubsystemRegistry::registered<Services> == &SubsystemStandIn<Services>();
+}

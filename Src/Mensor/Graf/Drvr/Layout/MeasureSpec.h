@@ -1,9 +1,11 @@
 #pragma once
 // Layout's share of the measure records that the database keeps: their composite-meter records and the score's
-// lowest staff. Layout hands them to the database at start-up.
+// lowest staff; and the accidentals of the frames that loading finds pending. Layout hands them to the database at
+// start-up.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/SubsystemServices.h"
+#include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 
 #include <cstdint>
@@ -26,6 +28,9 @@ inline void RegisterLayoutServices() {
             std::memcpy(record, static_cast<const MSPECDATA*>(&spec), kMeasureSpecBytes);
         }
         int32_t GetScoreLowestStaffBottom() override { return IULIST(kScoreIUList).GetLowestStaffBottom(0, false); }
+        void UpdateAccidentalFlags(TGRAF& graph, int16_t staff, int16_t measure, const KeySigInfo* key) override {
+            GrafLayout::UpdateAccidentalFlags(graph, staff, measure, false, key, true);
+        }
     };
     static Layout layout;
     RegisterSubsystem<LayoutServices>(&layout);

@@ -87,7 +87,7 @@ bool IsContinuousPageDisplay() {
     return mode == PageDisplay::HorizontalRow || mode == PageDisplay::VerticalColumn;
 }
 
-void ArrangePages(std::vector<Page_Object>& list, int16_t first, float zoom, const RECT& window, POINT* extent,
+void ArrangePages(std::vector<ArrangedPage>& list, int16_t first, float zoom, const RECT& window, POINT* extent,
                   POINT* firstCorner, bool forceMultiPage) {
     list.clear();
     GState& g = GetGState();
@@ -142,7 +142,7 @@ void ArrangePages(std::vector<Page_Object>& list, int16_t first, float zoom, con
             break;
         const RECT placed{at.x, at.y, at.x + width, at.y + height};
         if (unlimited || Intersects(placed, window) || !list.empty() || page == first) {
-            Page_Object shown;
+            ArrangedPage shown;
             shown.device = placed;
             shown.page = page;
             // The lower-left corner in page units (y up from the first page's bottom edge).
@@ -166,8 +166,8 @@ void ArrangePages(std::vector<Page_Object>& list, int16_t first, float zoom, con
     g.SetFontScale(savedFont, false);
 }
 
-int16_t FindPageAtPoint(const std::vector<Page_Object>& list, POINT point, POINT* corner) {
-    for (const Page_Object& shown : list) {
+int16_t FindPageAtPoint(const std::vector<ArrangedPage>& list, POINT point, POINT* corner) {
+    for (const ArrangedPage& shown : list) {
         const RECT& r = shown.device;
         if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom) {
             if (corner)

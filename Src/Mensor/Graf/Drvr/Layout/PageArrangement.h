@@ -31,7 +31,8 @@ bool IsMultiPageDisplay();
 bool IsContinuousPageDisplay();
 
 // One page shown in the page view: its rectangle in device units and its lower-left corner in page units.
-struct Page_Object {
+struct ArrangedPage {
+    // The report id under which a drawn page is recorded.
     static constexpr int32_t kKind = 48;
     RECT device{};
     int16_t page = 0;
@@ -41,10 +42,10 @@ struct Page_Object {
 
 // The pages from first on as the mode places them in the window (all zeros: unlimited); the extent (largest right
 // and bottom) and, in the continuous modes, the first page's corner when asked.
-void ArrangePages(std::vector<Page_Object>& list, int16_t first, float zoom, const RECT& window, POINT* extent,
+void ArrangePages(std::vector<ArrangedPage>& list, int16_t first, float zoom, const RECT& window, POINT* extent,
                   POINT* firstCorner, bool forceMultiPage);
 // The page under a device point of an arrangement, 0 when none; its upper-left corner when asked.
-int16_t FindPageAtPoint(const std::vector<Page_Object>& list, POINT point, POINT* corner);
+int16_t FindPageAtPoint(const std::vector<ArrangedPage>& list, POINT point, POINT* corner);
 // The zoom (5-1000) that fits the first page (two with facing pages) into the window; false for pages no larger
 // than an inch or windows of 71 units or less.
 bool ComputeFitZoom(int16_t first, const RECT& window, int32_t unitsPerInchX, int32_t unitsPerInchY, float& zoom,

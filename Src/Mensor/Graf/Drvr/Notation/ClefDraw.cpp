@@ -88,7 +88,7 @@ int32_t DrawClef(int16_t clef, int16_t staff, int16_t measure, int16_t clefMeasu
             }
             if (clefMeasure != measure)
                 report.clefMeasure = clefMeasure;
-            report.extra = markerId;
+            report.reportId = static_cast<int32_t>(markerId);
             GetSignReports().AddClef(report);
         }
         SetCurrentFontOrDefault(savedFont);

@@ -199,7 +199,7 @@ bool GraphicGroup::DrawOne(const GraphicID& id, int16_t key1, int16_t key2, int3
                            int32_t height) {
     std::unique_ptr<XGraphic> held;
     XGraphic* graphic = Obtain(id, key1, key2, held);
-    return graphic && graphic->Draw(graphic->extra, left, bottom, width, height);
+    return graphic && graphic->Draw(graphic->reportId, left, bottom, width, height);
 }
 
 void GraphicGroup::RemoveCopies(const XGraphic& graphic, bool sameKey) {
@@ -228,7 +228,7 @@ void GraphicGroup::NotifyDeleted(XGraphic& graphic, bool keepRecord) {
 
 void GraphicGroup::ClearDisplayIds() {
     for (auto& graphic : graphics)
-        graphic->extra = 0;
+        graphic->reportId = 0;
 }
 
 void DrawMeasureGraphics(int16_t staff, int16_t measure) {

@@ -363,7 +363,7 @@ int32_t DrawSystemKeySignatures(const StaffSystemInfo& system, int16_t measure, 
             report.staff = staff;
             report.measure = courtesy ? static_cast<int16_t>(measure - 1) : measure;
             report.courtesyMeasure = courtesy ? measure : 0;
-            report.extra = markerId;
+            report.reportId = static_cast<int32_t>(markerId);
             GetSignReports().AddKeySig(report);
         }
         reached = std::max(reached, end);

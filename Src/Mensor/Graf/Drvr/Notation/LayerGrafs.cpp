@@ -22,6 +22,7 @@
 #include "Mensor/Graf/Drvr/Layout/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/ToneCode.h"
+#include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
 #include "Mensor/Graf/Drvr/Notation/BeamLayout.h"
 #include "Mensor/Graf/Drvr/Notation/EntryResize.h"
 #include "Mensor/Graf/Drvr/Notation/HighlightedNote.h"
@@ -59,10 +60,6 @@ constexpr int32_t kFlippedOpenGap = 5;
 // Steps from the top line to the staff's middle line and to its bottom line.
 constexpr int kMiddleLineStep = -4;
 constexpr int kStaffSteps = 8;
-
-int32_t Round64(int32_t v) {
-    return v >= 0 ? (v + 32) / 64 : -((-v + 32) / 64);
-}
 
 bool IsFlipped(const NoteRec& note, bool stemUp) {
     return (note.flags & (stemUp ? NoteFlag::SecondSecond : NoteFlag::SecondFirst)) != 0;
@@ -624,8 +621,10 @@ void LAYERGRAFS::DrawEntry(int16_t i, bool visible, const StaffMeasureContext& c
         AddDisplayListMarkerEnd();
     whole.Stop(true);
     g.bounds = body.GetBounds();
-    if (visible)
+    if (visible) {
         RecordEntryReportForTies(e, g, ctx);
+        DrawEntryArticulations(e, g, ctx, &g.bounds);
+    }
     if (faded)
         SetDrawColor(savedColor);
 }

@@ -2,18 +2,26 @@
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/MusicCharacters.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/AltNotation.h"
 #include "Mensor/Graf/Drvr/Layout/EntryGraphics.h"
 #include "Mensor/Graf/Drvr/Notation/EntryResize.h"
+#include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Nutx/LyricTexts.h"
 #include "Mensor/Nutx/TextScratch.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/StringResources.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -22,11 +30,12 @@ struct LyricType {
     int16_t assignTag;
     int16_t textTag;
     int16_t baselineTag;
+    int16_t numberFontKind;
 };
 constexpr LyricType kLyricTypes[] = {
-    {DetailTag::ChorusLyricAssign, TextTag::Chorus, DetailTag::ChorusBaseline},
-    {DetailTag::SectionLyricAssign, TextTag::Section, DetailTag::SectionBaseline},
-    {DetailTag::VerseLyricAssign, TextTag::Verse, DetailTag::VerseBaseline},
+    {DetailTag::ChorusLyricAssign, TextTag::Chorus, DetailTag::ChorusBaseline, 10},
+    {DetailTag::SectionLyricAssign, TextTag::Section, DetailTag::SectionBaseline, 11},
+    {DetailTag::VerseLyricAssign, TextTag::Verse, DetailTag::VerseBaseline, 9},
 };
 
 // Words of a lyric assignment.
@@ -35,11 +44,18 @@ constexpr int kSyllableWord = 1;
 constexpr int kHorizontalWord = 2;
 constexpr int kVerticalWord = 3;
 constexpr int kFloatingHorizontalWord = 5;
+constexpr int kExtensionWord = 4;
+constexpr int kLyricFlagsWord = 6;
+constexpr uint16_t kAlwaysNumbered = 0x8000;
 constexpr uint16_t kLyricNumberMask = 0x0FFF;
 // Words of a baseline record incident.
 constexpr int kBaselineOffsetWord = 0;
 constexpr int kBaselineNumberWord = 2;
 constexpr int kBaselineWords = 5;
+
+int16_t LyricNumber(const LyricAssignment& a) {
+    return static_cast<int16_t>(static_cast<uint16_t>(a.words[kTextNumberWord]) & kLyricNumberMask);
+}
 
 const LyricType* FindType(int16_t assignTag) {
     for (const LyricType& t : kLyricTypes)
@@ -65,38 +81,207 @@ int32_t SyllableLength(const WCHAR* text) {
     return n;
 }
 
-void DrawSyllable(const StaffMeasureContext& ctx, const TENTRY& e, const LyricType& type, const LyricAssignment& a,
-                  float noteheadWidth) {
-    const int16_t number = static_cast<int16_t>(static_cast<uint16_t>(a.words[kTextNumberWord]) & kLyricNumberMask);
-    TextScratch* slot = GetLyricSyllable(type.textTag, number, a.words[kSyllableWord]);
-    if (!slot)
-        return;
-    const WCHAR* text = slot->syllable;
-    const int32_t length = text ? SyllableLength(text) : 0;
+// Where a syllable of an entry stands: its text, left x and width (MVPU), baseline, and whether a hyphen follows it
+// in its lyric text.
+struct SyllablePlace {
+    const WCHAR* text = nullptr;
+    int32_t length = 0;
+    float x = 0, width = 0;
+    int32_t baseline = 0;
+    bool hyphenAfter = false;
+};
+
+// Measures the syllable and places it centred under the notehead; false when it is absent or empty. The slot is
+// the caller's to release.
+bool PlaceSyllable(const StaffMeasureContext& ctx, const TENTRY& e, const LyricAssignment& a, float noteheadWidth,
+                   int32_t baselineOffset, TextScratch* slot, SyllablePlace& place) {
     EGraphicsContext* c = CurrentContext();
-    if (length > 0 && c) {
-        SetCurrentFontOrDefault(slot->style.font);
+    if (!slot || !slot->syllable || !c)
+        return false;
+    place.text = slot->syllable;
+    place.length = SyllableLength(place.text);
+    if (place.length <= 0)
+        return false;
+    SetCurrentFontOrDefault(slot->style.font);
+    TextRunArgs measure;
+    measure.draw = false;
+    measure.encoding = 1;
+    measure.widthOut = &place.width;
+    c->DrawTextW(place.text, place.length, 0, 0, nullptr, measure);
+    place.x = static_cast<float>(ctx.left + e.xpos + a.words[kHorizontalWord] + a.words[kFloatingHorizontalWord]) +
+              AlignLyricBlockX(0, noteheadWidth / 2, 0, noteheadWidth, place.width);
+    place.baseline = ctx.staffTop + baselineOffset + a.words[kVerticalWord];
+    place.hyphenAfter = place.text[place.length] == u'-';
+    return true;
+}
+
+// The left x of the next syllable of the same lyric line among the layer's entries after entry i; none: false.
+bool NextSyllableX(const TGRAF& layer, int i, const StaffMeasureContext& ctx, const LyricType& type, int16_t number,
+                   float noteheadWidth, float& x) {
+    for (int j = i + 1; j < layer.GetEntryCount() && layer.GetEntry(j)->IsValid(); ++j) {
+        const TENTRY& next = *layer.GetEntry(j);
+        if (!(next.ef & EntryFlag::Lyrics))
+            continue;
+        LyricAssignment a;
+        for (int16_t k = 0; LoadLyricAssignment(type.assignTag, next.entnum, k, a, nullptr); ++k) {
+            if (LyricNumber(a) != number)
+                continue;
+            TextScratch* slot = GetLyricSyllable(type.textTag, number, a.words[kSyllableWord]);
+            SyllablePlace place;
+            const bool found = PlaceSyllable(ctx, next, a, noteheadWidth, 0, slot, place);
+            if (slot)
+                ReleaseTextScratch(slot);
+            if (found) {
+                x = place.x;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Draws the syllable with its hyphens or extension; false when it has nothing to draw. place receives where it went.
+bool DrawSyllable(const TGRAF& layer, int i, const StaffMeasureContext& ctx, const LyricType& type,
+                  const LyricAssignment& a, float noteheadWidth, SyllablePlace& place) {
+    const TENTRY& e = *layer.GetEntry(i);
+    const int16_t number = LyricNumber(a);
+    TextScratch* slot = GetLyricSyllable(type.textTag, number, a.words[kSyllableWord]);
+    const bool drawn =
+        PlaceSyllable(ctx, e, a, noteheadWidth, GetLyricBaselineOffset(type.assignTag, ctx.staff, number), slot, place);
+    if (drawn) {
+        EGraphicsContext* c = CurrentContext();
+        BeginObjectMarker(ObjectKind::Lyric, 0);
+        TextRunArgs run;
+        run.encoding = 1;
+        c->DrawTextW(place.text, place.length, place.x, static_cast<float>(place.baseline), nullptr, run);
+        const float end = place.x + place.width;
+        const DOCOPTIONBLOCK& o = GetDocOptions();
+        if (a.words[kExtensionWord] != 0)
+            DrawWordExtension(a.words[kExtensionWord], end + static_cast<float>(o.wordExtensionXOffset),
+                              static_cast<float>(place.baseline + o.wordExtensionYOffset));
+        else if (place.hyphenAfter && o.lyricHyphens) {
+            float hyphen = 0;
+            TextRunArgs measure;
+            measure.draw = false;
+            measure.encoding = 1;
+            measure.widthOut = &hyphen;
+            c->DrawTextW(u"-", 1, 0, 0, nullptr, measure);
+            float next = 0;
+            // Without a next syllable in the measure the hyphens run to the measure's end.
+            const bool found = NextSyllableX(layer, i, ctx, type, number, noteheadWidth, next);
+            if (!found)
+                next = static_cast<float>(ctx.left + ctx.musicWidth);
+            SetCurrentFontOrDefault(slot->style.font);
+            for (float x :
+                 LyricHyphenPositions(end, next, hyphen, static_cast<float>(o.hyphenMaxSpacing), !found, false))
+                c->DrawTextW(u"-", 1, x, static_cast<float>(place.baseline), nullptr, run);
+        }
+        AddDisplayListMarkerEnd();
+    }
+    if (slot)
+        ReleaseTextScratch(slot);
+    return drawn;
+}
+
+// A lyric number to draw before the entry's syllables.
+struct VerseNumber {
+    const LyricType* type;
+    int16_t number;
+    int32_t baseline;
+};
+
+// Draws the numbers so that they end at x, each on its line's baseline in its kind's number font.
+void DrawVerseNumbers(const std::vector<VerseNumber>& numbers, float x) {
+    EGraphicsContext* c = CurrentContext();
+    if (!c || numbers.empty())
+        return;
+    ScvUString format;
+    LoadStringResourceToScvUString(LibraryString::VerseNumberFormat, format);
+    for (const VerseNumber& v : numbers) {
+        std::u16string text(format.GetText(), static_cast<size_t>(format.GetStrLength()));
+        const std::string digits = std::to_string(v.number);
+        if (const size_t at = text.find(u'#'); at != std::u16string::npos)
+            text.replace(at, 1, std::u16string(digits.begin(), digits.end()));
+        SetCurrentFontByKind(v.type->numberFontKind);
         float width = 0;
         TextRunArgs measure;
         measure.draw = false;
         measure.encoding = 1;
         measure.widthOut = &width;
-        c->DrawTextW(text, length, 0, 0, nullptr, measure);
-        const float x =
-            static_cast<float>(ctx.left + e.xpos + a.words[kHorizontalWord] + a.words[kFloatingHorizontalWord]) +
-            (noteheadWidth - width) / 2;
-        const int32_t y =
-            ctx.staffTop + GetLyricBaselineOffset(type.assignTag, ctx.staff, number) + a.words[kVerticalWord];
+        const auto length = static_cast<int32_t>(text.size());
+        c->DrawTextW(reinterpret_cast<const WCHAR*>(text.c_str()), length, 0, 0, nullptr, measure);
         BeginObjectMarker(ObjectKind::Lyric, 0);
         TextRunArgs run;
         run.encoding = 1;
-        c->DrawTextW(text, length, x, static_cast<float>(y), nullptr, run);
+        c->DrawTextW(reinterpret_cast<const WCHAR*>(text.c_str()), length, x - width, static_cast<float>(v.baseline),
+                     nullptr, run);
         AddDisplayListMarkerEnd();
     }
-    ReleaseTextScratch(slot);
 }
 
 } // namespace
+
+bool HasEarlierSyllable(int16_t assignTag, int16_t number, int16_t staff, int16_t measure, int16_t layer,
+                        int entryIndex) {
+    for (int16_t m = measure; m >= 1; --m) {
+        TGRAF frame;
+        if (frame.LoadFrame(staff, m, layer, false, nullptr, false, false, nullptr) == 0)
+            continue;
+        int last = 0;
+        while (last < frame.GetEntryCount() && frame.GetEntry(last)->IsValid())
+            ++last;
+        if (m == measure)
+            last = std::min(last, entryIndex);
+        for (int j = last - 1; j >= 0; --j) {
+            const TENTRY& e = *frame.GetEntry(j);
+            if (!(e.ef & EntryFlag::Lyrics))
+                continue;
+            LyricAssignment a;
+            for (int16_t k = 0; LoadLyricAssignment(assignTag, e.entnum, k, a, nullptr); ++k)
+                if (number < 0 || LyricNumber(a) == number)
+                    return false;
+        }
+    }
+    return true;
+}
+
+float AlignLyricBlockX(int alignment, float centre, float left, float right, float width) {
+    if (alignment == 2)
+        return left;
+    if (alignment == 3)
+        return right - width;
+    return centre - width / 2;
+}
+
+std::vector<float> LyricHyphenPositions(float start, float end, float hyphenWidth, float maxSpacing, bool toSystemEnd,
+                                        bool oneSided) {
+    std::vector<float> at;
+    const float gap = end - start - hyphenWidth;
+    float r = oneSided ? gap : gap / 2;
+    int n = 1;
+    // Hyphens are added until the space between them is no wider than the maximum (never more than fit).
+    while (maxSpacing > 0 && r > maxSpacing && hyphenWidth * static_cast<float>(n + 1) < end - start) {
+        ++n;
+        r = (end - start - static_cast<float>(n) * hyphenWidth) / static_cast<float>(n);
+    }
+    float x = start;
+    if (!oneSided)
+        x += n < 2 ? r : r / 2;
+    for (int k = 0; k < n; ++k, x += hyphenWidth + r)
+        if ((toSystemEnd && n == 1 && k == 0) || x + hyphenWidth / 2 > start)
+            at.push_back(x);
+    return at;
+}
+
+float DrawWordExtension(int32_t length, float x, float y) {
+    EGraphicsContext* c = IsDrawingNow() ? CurrentContext() : nullptr;
+    if (length == 0 || !c)
+        return x;
+    c->SetPenAndRealize(1, static_cast<float>(GetDocOptions().wordExtLineWidth) / 64.0f, 0, 0, 0);
+    const float end = x + static_cast<float>(length);
+    c->LineWithBounds(x, y, end, y);
+    return end;
+}
 
 int32_t GetLyricBaselineOffset(int16_t assignTag, int16_t staff, int16_t number) {
     const LyricType* type = FindType(assignTag);
@@ -128,12 +313,25 @@ void DrawLayerLyrics(const TGRAF& layer, const StaffMeasureContext& ctx, bool pa
             if (partial && !IsXInMeasurePart(e.xpos, rangeStart, rangeEnd, storedWidth))
                 continue;
             resize.Apply(i);
+            std::vector<VerseNumber> numbers;
+            float leftmost = FLT_MAX;
             for (const LyricType& type : kLyricTypes) {
                 LyricAssignment a;
                 int16_t pairs = 0;
-                for (int16_t k = 0; LoadLyricAssignment(type.assignTag, e.entnum, k, a, &pairs); ++k)
-                    DrawSyllable(ctx, e, type, a, noteheadWidth);
+                for (int16_t k = 0; LoadLyricAssignment(type.assignTag, e.entnum, k, a, &pairs); ++k) {
+                    SyllablePlace place;
+                    if (!DrawSyllable(layer, i, ctx, type, a, noteheadWidth, place))
+                        continue;
+                    leftmost = std::min(leftmost, place.x);
+                    const int16_t number = LyricNumber(a);
+                    // A line is numbered at its first syllable, or wherever its assignment says so.
+                    if ((static_cast<uint16_t>(a.words[kLyricFlagsWord]) & kAlwaysNumbered) ||
+                        (IsLyricNumberShown(type.assignTag) &&
+                         HasEarlierSyllable(type.assignTag, number, ctx.staff, ctx.measure, ctx.layer, i)))
+                        numbers.push_back({&type, number, place.baseline});
+                }
             }
+            DrawVerseNumbers(numbers, leftmost);
         }
     }
     SetCurrentFontOrDefault(savedFont);

@@ -3,9 +3,24 @@
 // verse assignments centred under its notehead on the baseline of its lyric line.
 
 #include <cstdint>
+#include <vector>
 
 class TGRAF;
 struct StaffMeasureContext;
+
+// True when no entry of the staff's layer before entry i of the measure (back to measure 1) carries a syllable of
+// the lyric type's number (any number when it is negative): the entry starts that lyric line.
+bool HasEarlierSyllable(int16_t assignTag, int16_t number, int16_t staff, int16_t measure, int16_t layer,
+                        int entryIndex);
+// The x of a block of the width aligned on a note: 2 at its left, 3 at its right, otherwise on its centre.
+float AlignLyricBlockX(int alignment, float centre, float left, float right, float width);
+// Where the hyphens between a syllable ending at start and the next one at end stand: one in the middle of the gap,
+// more while the space between them would be wider than the maximum; one-sided, the gap is all after them. A single
+// hyphen running to the system's end is always drawn at its place.
+std::vector<float> LyricHyphenPositions(float start, float end, float hyphenWidth, float maxSpacing, bool toSystemEnd,
+                                        bool oneSided);
+// A word-extension line of the length from (x, y) at the document's line width; its end x.
+float DrawWordExtension(int32_t length, float x, float y);
 
 // Page units of the lyric lines below the staff's top line: the first line, and the step to each further lyric
 // number, where no baseline record places them.

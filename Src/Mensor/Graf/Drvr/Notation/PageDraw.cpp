@@ -458,7 +458,7 @@ void MoveToPageInView(RECT& rect, int32_t page) {
     const auto number = static_cast<int16_t>(page & 0xFFFF);
     if (number == 0)
         return;
-    for (const Page_Object& shown : GetCurrentReportTable().pageObjects)
+    for (const ArrangedPage& shown : GetCurrentReportTable().pageObjects)
         if (shown.page == number) {
             rect.left += shown.x, rect.right += shown.x;
             rect.top += shown.y, rect.bottom += shown.y;

@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr int kHAlignShift = 2;
+constexpr int kPageTextHAlignShift = 2;
 constexpr int kHAlignRightPageShift = 4;
-constexpr int kVAlignShift = 8;
+constexpr int kPageTextVAlignShift = 8;
 constexpr int kIncisPerText = 2;
 // Hidden texts are shown greyed on the screen, texts a linked part changed in the colour of unlinked items.
 constexpr TextColor kHiddenColor{128, 128, 128, 0};
@@ -34,11 +34,11 @@ int32_t Between(int32_t alignment, int32_t low, int32_t high) {
 
 int32_t HorizontalAlignment(const PageTextAssign& text, bool rightPage) {
     return rightPage ? (text.flag & PageTextFlag::HAlignOddMask) >> kHAlignRightPageShift
-                     : (text.flag & PageTextFlag::HAlignEvenMask) >> kHAlignShift;
+                     : (text.flag & PageTextFlag::HAlignEvenMask) >> kPageTextHAlignShift;
 }
 
 int32_t VerticalAlignment(const PageTextAssign& text) {
-    return (text.flag & PageTextFlag::VAlignMask) >> kVAlignShift;
+    return (text.flag & PageTextFlag::VAlignMask) >> kPageTextVAlignShift;
 }
 
 } // namespace

@@ -222,11 +222,11 @@ std::u16string XGraphic::GetFileName() const {
     return file ? file->GetFileName() : std::u16string();
 }
 
-std::unique_ptr<XGraphic> XGraphic::Clone() const {
+std::unique_ptr<Report_Object> XGraphic::Clone() const {
     auto copy = std::make_unique<XGraphic>(record, file ? std::make_unique<XFile>(*file) : nullptr, key1, key2,
                                            id.get(), group);
     copy->bounds = bounds;
-    copy->extra = extra;
+    copy->reportId = reportId;
     return copy;
 }
 
@@ -380,7 +380,7 @@ bool XGraphic::Draw(uint32_t markerId, int32_t left, int32_t bottom, int32_t wid
         AddIntBounds(bottom + height, left, bottom, left + width);
         recorder.Stop(true);
         if (marker.id != 0)
-            extra = marker.id;
+            reportId = marker.id;
         AddDisplayListMarkerEnd();
         drawn = true;
     }

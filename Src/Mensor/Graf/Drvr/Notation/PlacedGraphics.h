@@ -5,6 +5,7 @@
 
 #include "Mensor/Graf/Drvr/Notation/GraphicAttach.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObject.h"
 #include "Mensor/Graf/Drvr/Notation/SignReports.h"
 #include "Mensor/Graf/Output/FileReference.h"
 #include "Platform/Win32/WinTypes.h"
@@ -60,7 +61,8 @@ public:
     std::u16string GetKindName() const;
     virtual void SetPageRect(const RECT& device);
     // A plain copy for hit lists and drags: the record, keys and file reference, no picture.
-    virtual std::unique_ptr<XGraphic> Clone() const;
+    std::unique_ptr<Report_Object> Clone() const override;
+    int GetToolID() const override { return ReportToolID::Graphics; }
 
     // Draws the graphic when it is visible (a zero width or height: at the record's place); whether it drew. A
     // hidden graphic shows its outline, one whose file is missing its placeholder.

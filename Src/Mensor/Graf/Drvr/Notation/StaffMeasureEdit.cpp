@@ -35,9 +35,6 @@ const GlobalReset resetHooks([] {
 // The mark of a plain measure drawing in the last word of its redraw request.
 constexpr int32_t kPlainDrawingRequest = 0x10000;
 
-// Ties of the saved frame are checked against both neighbours.
-constexpr int16_t kCheckTies = 3;
-
 } // namespace
 
 void SetEntryEditEngine(EntryEditEngine* e) {
@@ -124,7 +121,7 @@ bool StaffSystemInfo::EditStaffMeasure(int16_t staff, int16_t measure, int32_t x
     if (edited && options.mode == MeasureDrawMode::Edit) {
         UndoDisplayTransposition(frame, ranges, staff, measure);
         GrafLayout::UpdateAccidentalFlags(frame, staff, measure, false, &key, true);
-        frame.SaveFrame(staff, measure, layer, nullptr, kCheckTies, false, false, 0);
+        frame.SaveFrame(staff, measure, layer, nullptr, TGRAF::kCheckTies, false, false, 0);
     }
     SetPercussionMapMode(false);
     return edited;

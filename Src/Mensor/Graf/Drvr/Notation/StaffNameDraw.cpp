@@ -77,7 +77,7 @@ bool LayOutStaffName(ALIGNED_TEXT_BLOCK& block, int16_t staff, int32_t x, int32_
     // page.
     const IMTReportTable& table = GetCurrentReportTable();
     int32_t pageLeft = 0;
-    for (const Page_Object& shown : table.pageObjects)
+    for (const ArrangedPage& shown : table.pageObjects)
         if (shown.page == table.page)
             pageLeft = shown.x;
     const int32_t overhang = pageLeft - (block.originX + block.bounds.left);

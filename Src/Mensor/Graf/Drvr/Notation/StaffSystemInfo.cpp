@@ -707,6 +707,14 @@ IMTReportTable* SetCurrentReportTable(IMTReportTable* table) {
     return previous;
 }
 
+void IMTReportTable::AddArticulation(const Articulation_Object& report) {
+    auto same = [&](const Articulation_Object& a) { return a.entry == report.entry && a.index == report.index; };
+    if (auto it = std::find_if(articulations.begin(), articulations.end(), same); it != articulations.end())
+        *it = report;
+    else
+        articulations.push_back(report);
+}
+
 void IMTReportTable::ResetReports() {
     pageBounds = RECT{};
     GetSignReports().Reset();
@@ -718,4 +726,5 @@ void IMTReportTable::ResetReports() {
     pageTexts.clear();
     pageOssias.clear();
     selectedStaffMeasures.clear();
+    articulations.clear();
 }

@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSystemLayout.h"
+#include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
 #include "Mensor/Graf/Drvr/Notation/PageAttachedItems.h"
 #include "Mensor/Graf/Drvr/Notation/SystemGroup.h"
 #include "Mensor/Graf/Output/DisplayList.h"
@@ -226,13 +227,16 @@ public:
     std::vector<GroupBracketReport> groupBrackets;
     std::vector<PageTextReport> pageTexts;
     // The pages the page view shows, as the last arrangement placed them.
-    std::vector<Page_Object> pageObjects;
+    std::vector<ArrangedPage> pageObjects;
     // What the page view's last complete drawing recorded, replayed by its paints until the next rebuild.
     DISPLIST displayList;
     std::vector<MeasureTextReport> measureTexts;
     std::vector<MeasureOssiaReport> measureOssias;
     std::vector<PageOssiaReport> pageOssias;
     std::vector<SelectedStaffMeasure> selectedStaffMeasures;
+    // The articulations drawn; one drawn again replaces its report.
+    std::vector<Articulation_Object> articulations;
+    void AddArticulation(const Articulation_Object& report);
 };
 // The report table drawing passes report to: the page view's own, or one that a layout pass made current.
 IMTReportTable& GetCurrentReportTable();

@@ -44,10 +44,6 @@ EGraphicsContext* DrawingContext() {
     return IsDrawingNow() ? CurrentContext() : nullptr;
 }
 
-int32_t Round64(int32_t v) {
-    return v >= 0 ? (v + 32) / 64 : -((-v + 32) / 64);
-}
-
 void StemPen(EGraphicsContext& c) {
     c.SetPenAndRealize(1, static_cast<float>(GetDocOptions().stemLineWidth) / 64.0f, 0, 0, 0);
 }

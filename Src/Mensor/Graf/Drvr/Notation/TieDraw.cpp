@@ -17,6 +17,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -25,6 +26,12 @@ constexpr int32_t kFractionUnit = 2048;
 constexpr int32_t kTieBoundsKind = 36;
 constexpr int32_t kFixedThickness = 6;
 constexpr int kCustomLineBit = 11;
+
+// A curve's extent from outsized record offsets may lie beyond what a coordinate holds: it is held to the range.
+LONG ExtentCoordinate(double value) {
+    constexpr double kLimit = std::numeric_limits<LONG>::max();
+    return std::isnan(value) ? 0 : static_cast<LONG>(std::clamp(value, -kLimit, kLimit));
+}
 
 int32_t FractionToDistance(int32_t span, int32_t fraction) {
     return MulDivRound(std::abs(span), fraction, kFractionUnit);
@@ -270,8 +277,8 @@ RECT TieArcBox(const TieGeometry& g, int pathKind, ePolyCurve& curve) {
     AppendPath(curve, g, BuildTiePath(g, pathKind));
     DRECT extent{};
     curve.GetBounds(extent);
-    return RECT{static_cast<LONG>(std::floor(extent.left)), static_cast<LONG>(std::ceil(extent.top)),
-                static_cast<LONG>(std::ceil(extent.right)), static_cast<LONG>(std::floor(extent.bottom))};
+    return RECT{ExtentCoordinate(std::floor(extent.left)), ExtentCoordinate(std::ceil(extent.top)),
+                ExtentCoordinate(std::ceil(extent.right)), ExtentCoordinate(std::floor(extent.bottom))};
 }
 
 } // namespace
@@ -439,25 +446,26 @@ bool TieList::DrawTie(const TIEINFO& given) {
     AddDisplayListMarkerEnd();
 
     Tie_Object report;
-    report.geometry = geometry;
-    report.staff = static_cast<int16_t>(item.staff);
-    report.entry = static_cast<int32_t>(item.entry);
-    report.noteId = item.NoteId();
-    report.partnerEntry = partnerFound ? partner.entryNumber : 0;
+    SetTieReportCurve(report, geometry);
+    report.startStaff = report.endStaff = static_cast<int16_t>(item.staff);
+    report.startEntry = static_cast<int32_t>(item.entry);
+    report.startNoteId = item.NoteId();
+    report.endEntry = partnerFound ? partner.entryNumber : 0;
     if (partnerFound)
         if (const NOTEREPORT* n = partner.NoteAtY(item.noteY))
-            report.partnerNoteId = n->noteId;
-    report.bounds = bounds;
-    report.markerId = markerId;
-    report.tag = TieAlter::TagFor(continuation ? kTieAlterEndSelector : kTieAlterStartSelector);
-    report.incident = static_cast<int16_t>(alterationIndex);
+            report.endNoteId = n->noteId;
+    report.SetBoundsFromIntRect(bounds);
+    report.reportId = static_cast<int32_t>(markerId);
+    report.alterationTag = TieAlter::TagFor(continuation ? kTieAlterEndSelector : kTieAlterStartSelector);
+    // The drawing keeps the number of the alteration that shapes the tie, -1 when none does.
+    report.alterationKey = static_cast<int16_t>(alterationIndex);
     drawn.Append(report);
 
     TieHandle handle;
-    handle.entry = report.entry;
-    handle.noteId = report.noteId;
+    handle.entry = report.startEntry;
+    handle.noteId = report.startNoteId;
     handle.continuation = continuation;
-    handle.kind = report.tag;
+    handle.kind = report.alterationTag;
     handle.geometry = geometry;
     handle.contour = contour;
     handle.ends = ends;

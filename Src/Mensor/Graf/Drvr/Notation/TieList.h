@@ -5,6 +5,7 @@
 
 #include "Mensor/Edit/Entr/TieAlter.h"
 #include "Mensor/Graf/Drvr/Notation/EntryReport.h"
+#include "Mensor/Graf/Drvr/Notation/MultiPointReports.h"
 #include "Mensor/Util/ScvList.h"
 
 #include <cstdint>
@@ -84,19 +85,17 @@ struct TieContour {
     int16_t secondFraction = 0, secondHeight = 0, secondDistance = 0;
 };
 
-// The hit report of a drawn tie.
-struct Tie_Object {
-    TieGeometry geometry;
-    int16_t staff = 0;
-    int32_t entry = 0;
-    int16_t noteId = 0;
-    int32_t partnerEntry = 0;
-    int16_t partnerNoteId = 0;
-    RECT bounds{};
-    uint32_t markerId = 0;
-    int16_t tag = 0;
-    int16_t incident = -1;
-};
+// The curve of a drawn tie as its report keeps it: start, two control points, end.
+inline void SetTieReportCurve(Tie_Object& report, const TieGeometry& g) {
+    report.points[0] = EPOINT{g.startX, g.startY};
+    report.points[1] = EPOINT{g.c1x, g.c1y};
+    report.points[2] = EPOINT{g.c2x, g.c2y};
+    report.points[3] = EPOINT{g.endX, g.endY};
+}
+inline TieGeometry TieReportCurve(const Tie_Object& r) {
+    return {r.points[0].x, r.points[0].y, r.points[1].x, r.points[1].y,
+            r.points[2].x, r.points[2].y, r.points[3].x, r.points[3].y};
+}
 
 class TieList {
 public:

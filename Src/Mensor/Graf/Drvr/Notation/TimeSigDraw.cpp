@@ -204,7 +204,7 @@ int32_t DrawTimeSignature(const TimeSig& ts, int16_t staff, int16_t measure, boo
             report.staff = staff;
             report.measure = courtesy ? static_cast<int16_t>(measure - 1) : measure;
             report.courtesyMeasure = courtesy ? measure : 0;
-            report.extra = markerId;
+            report.reportId = static_cast<int32_t>(markerId);
             GetSignReports().AddTimeSig(report);
         }
         AddDisplayListMarkerEnd();

@@ -453,12 +453,12 @@ bool DrawTuplet(const TupletDef& def, const TupletRec& rec, const TupletFrameVie
     AddDisplayListMarkerEnd();
 
     if (view.reports) {
-        Tuplet_Object report;
-        report.bounds = bounds.GetBounds();
-        report.staff = view.staff;
-        report.tupletNumber = rec.logInci;
-        report.entry = view.frame && view.frame->GetEntry(rec.stoff) ? view.frame->GetEntry(rec.stoff)->entnum : 0;
-        report.markerId = markerId;
+        auto entryNumber = [&](int16_t offset) {
+            return view.frame && view.frame->GetEntry(offset) ? view.frame->GetEntry(offset)->entnum : 0;
+        };
+        Tuplet_Object report(view.staff, entryNumber(rec.stoff), entryNumber(rec.enoff), rec.logInci);
+        report.SetBoundsFromIntRect(bounds.GetBounds());
+        report.reportId = static_cast<int32_t>(markerId);
         report.numberX = numberX, report.numberY = numberY;
         report.leftX = leftX, report.leftY = leftY, report.rightX = rightX, report.rightY = rightY;
         report.above = above;

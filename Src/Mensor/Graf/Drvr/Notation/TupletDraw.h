@@ -5,6 +5,7 @@
 // fixed above or below) waits for the pass over the frame after its entries.
 
 #include "Mensor/Edit/Entr/TupletDef.h"
+#include "Mensor/Graf/Drvr/Notation/MultiPointReports.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
@@ -36,20 +37,6 @@ struct TupletBeamLine {
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     int32_t thickness = 0;
     int32_t YAt(int32_t x) const;
-};
-
-// A drawn tuplet, as its hit report keeps it.
-struct Tuplet_Object {
-    RECT bounds{};
-    int16_t staff = 0;
-    int16_t tupletNumber = 0;
-    int32_t entry = 0;
-    uint32_t markerId = 0;
-    // Where the number and the bracket ends went (MVPU).
-    int32_t numberX = 0, numberY = 0;
-    int32_t leftX = 0, leftY = 0, rightX = 0, rightY = 0;
-    bool above = true;
-    bool shapeDrawn = false;
 };
 
 struct TupletFrameView {

@@ -30,12 +30,12 @@ IMTReportFinder SetIMTReportFinder(IMTReportFinder finder) {
     return std::exchange(ReportFinder(), finder);
 }
 
-bool FindIMTReportAtPoint(const POINT& point, IMTRACKER& report) {
-    report = IMTRACKER{};
+bool FindIMTReportAtPoint(const POINT& point, IMTREPORT& report) {
+    report = IMTREPORT{};
     return ReportFinder() && ReportFinder()(point, report);
 }
 
-int32_t FindNearestEntryReport(const IMTRACKER& report, const POINT& point) {
+int32_t FindNearestEntryReport(const IMTREPORT& report, const POINT& point) {
     const GState& g = GetGState();
     int32_t nearest = 0;
     int64_t best = INT64_MAX;
@@ -55,7 +55,7 @@ int16_t GrafHitTest::FindEntryAtPoint(const TGRAF& graph, int32_t x, int32_t y, 
     if (inGap)
         *inGap = false;
     int32_t wanted = 0;
-    if (IMTRACKER report; useReports && FindIMTReportAtPoint(POINT{x, y}, report))
+    if (IMTREPORT report; useReports && FindIMTReportAtPoint(POINT{x, y}, report))
         wanted = FindNearestEntryReport(report, POINT{x, y});
 
     StDrawContext drawing;

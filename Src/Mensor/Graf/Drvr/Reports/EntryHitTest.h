@@ -4,28 +4,26 @@
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Graf/Drvr/Notation/EntryReport.h"
+#include "Mensor/Graf/Drvr/Notation/IMTracker.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
 #include <vector>
 
-// The drawn report of one staff measure as the hit reports keep it: where it stands and the reports of its entries.
-struct IMTRACKER {
-    int16_t staff = 0;
-    int16_t measure = 0;
-    uint16_t iuList = 0;
-    int16_t slot = 0;
+// The drawn report of one staff measure as the report table keeps it: the staff-measure's report and the reports
+// of its entries.
+struct IMTREPORT : IMTRACKER {
     std::vector<ENTREPORT> entries;
 };
 // The hit reports register their search for the staff-measure report under a device point; until they do, none is
 // found.
-using IMTReportFinder = bool (*)(const POINT& point, IMTRACKER& report);
+using IMTReportFinder = bool (*)(const POINT& point, IMTREPORT& report);
 // The finder registered before.
 IMTReportFinder SetIMTReportFinder(IMTReportFinder finder);
-bool FindIMTReportAtPoint(const POINT& point, IMTRACKER& report);
+bool FindIMTReportAtPoint(const POINT& point, IMTREPORT& report);
 // The entry number of the report whose rectangle, in device units of the current drawing state, lies nearest to the
 // point (0 inside it); 0 when the tracker holds no entry with bounds.
-int32_t FindNearestEntryReport(const IMTRACKER& report, const POINT& point);
+int32_t FindNearestEntryReport(const IMTREPORT& report, const POINT& point);
 
 class GrafHitTest {
 public:

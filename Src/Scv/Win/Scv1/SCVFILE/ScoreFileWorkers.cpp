@@ -56,6 +56,14 @@ void SetUntitledTitle(EDOCREC& record) {
     record.title[n] = 0;
 }
 
+// The file context with another file name in the same folder.
+MENSORFILE Beside(const MENSORFILE& file, const char16_t* name) {
+    MENSORFILE other = file;
+    const std::u16string folder(file.path, static_cast<size_t>(FindPathFileName(file.path) - file.path));
+    other.SetPath((folder + name).c_str());
+    return other;
+}
+
 bool IsReadOnly(const MENSORFILE& file) {
     DWORD attributes = GetFileAttributesW(file.path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
@@ -216,12 +224,9 @@ bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool sav
     if (IsPracticeKind(kind) &&
         !InvokeInternalPlugin(InternalPluginKind::PracticeFiles, kind == FileKind::Practice ? 1 : 0, 0, &target))
         return stop();
-    MENSORFILE temp = target;
-    WCHAR* name = FindPathFileName(temp.path);
-    if (*name == 0)
+    if (*FindPathFileName(target.path) == 0)
         return done(MensorError::NoFileName, &target);
-    std::u16string folder(temp.path, static_cast<size_t>(name - temp.path));
-    temp.SetPath((folder + kSaveTempName).c_str());
+    MENSORFILE temp = Beside(target, kSaveTempName);
     temp.fileType = kind;
 
     int status = temp.Open(1);
@@ -236,23 +241,35 @@ bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool sav
         temp.Delete();
         return done(status, &target);
     }
-    // The previous file is copied to its backup, so that the target stays whole until it is replaced.
-    if (backup && hadPath && !saveAs && target.Exists()) {
-        MENSORFILE backupFile;
+    // The previous file's content is kept whole beside the backup, and takes the backup's name only once the target
+    // is replaced: a save that fails never costs the older backup.
+    MENSORFILE backupFile, pendingBackup;
+    bool backingUp = backup && hadPath && !saveAs && target.Exists();
+    if (backingUp) {
         MakeBackupName(target, backupFile, nullptr, u".bak");
-        if (!backupFile.SamePath(target) && target.CopyTo(backupFile) != 0) {
-            target.win32Error = backupFile.win32Error;
-            ReportMensorError(MensorError::NoBackupCopy, &target);
+        pendingBackup = Beside(backupFile, kBackupTempName);
+        backingUp = !backupFile.SamePath(target);
+        if (backingUp) {
+            pendingBackup.Delete(); // one a failed save may have left
+            if (target.KeepContentAs(pendingBackup) != 0) {
+                target.win32Error = pendingBackup.win32Error;
+                ReportMensorError(MensorError::NoBackupCopy, &target);
+                backingUp = false;
+            }
         }
     }
-    if (failNextReplace) {
-        failNextReplace = false;
+    const bool failingReplace = failNextReplace;
+    failNextReplace = false;
+    if (failingReplace || temp.ReplaceFile(target) != 0) {
         temp.Delete();
+        if (backingUp)
+            pendingBackup.Delete();
         return done(MensorError::RenameFailed, &target);
     }
-    if (temp.ReplaceFile(target) != 0) {
-        temp.Delete();
-        return done(MensorError::RenameFailed, &target);
+    if (backingUp && pendingBackup.RenameOver(backupFile) != 0) {
+        pendingBackup.Delete();
+        target.win32Error = backupFile.win32Error;
+        ReportMensorError(MensorError::NoBackupCopy, &target);
     }
     EDOCREC record;
     GetDocumentRecord(record, document);

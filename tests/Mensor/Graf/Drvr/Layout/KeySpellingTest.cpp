@@ -347,3 +347,35 @@ TEST_F(KeySpellingTest, AFrameOfOnlyItsEndMarkerIsStillFinished) {
 }
 
 } // namespace
+
+namespace {
+
+// A stored entry may ask for its accidentals to be worked out again (an edit left them so): loading the frame does
+// it, in the key in effect, and the entry comes without the request.
+TEST_F(KeySpellingTest, ALoadWorksOutTheAccidentalsThatAStoredEntryAsksFor) {
+    ScoreBuilder score;
+    score.Measures(2);
+    const int16_t cSharp = Tone(0, 1), d = Tone(1, 0);
+    StoreLayer(1, 1, 0,
+               {Note(QUARTER, {cSharp}), Note(QUARTER, {cSharp}), Note(QUARTER, {d}), Note(QUARTER, {Tone(0, 0)})});
+    StoreLayer(1, 2, 0, {Note(WHOLE, {cSharp})});
+    // The first layer's first entry asks; the second layer's never asked, so its stored flags stand.
+    ENTRYREC first;
+    ASSERT_TRUE(LoadEntry(GetNextEntryNumber(0), first));
+    first.wordC = static_cast<int16_t>(first.wordC | ExtraFlag::RecomputeAccidentals);
+    ASSERT_TRUE(SaveEntry(first));
+
+    TGRAF asked = LoadedLayer(1, 1, 0);
+    ASSERT_EQ(asked.GetEntryCount(), 4);
+    auto shown = [&](int entry) { return (asked.GetEntry(entry)->notes[0].flags & NoteFlag::AccidentalShown) != 0; };
+    EXPECT_TRUE(shown(0));  // C sharp
+    EXPECT_FALSE(shown(1)); // again in the measure
+    EXPECT_FALSE(shown(2)); // D, on the scale
+    EXPECT_TRUE(shown(3));  // C natural after the C sharp
+    EXPECT_EQ(asked.GetEntry(0)->xef & ExtraFlag::RecomputeAccidentals, 0);
+
+    TGRAF unasked = LoadedLayer(1, 2, 0);
+    EXPECT_EQ(unasked.GetEntry(0)->notes[0].flags & NoteFlag::AccidentalShown, 0u);
+}
+
+} // namespace

@@ -23,13 +23,6 @@
 
 namespace {
 
-int Count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
 class EntryPassesTest : public PageLayoutTest {
 protected:
     void SetUp() override {
@@ -57,31 +50,31 @@ TEST_F(EntryPassesTest, AColouredNoteheadEndsInItsPitchClassColourAndAFadedEntry
     b.Measures(1).Staff(1);
     b.Layer(1, 1, 0, {Note(QUARTER, {0}), Note(HALF, {0}), Note(QUARTER, {0})});
     const std::string plain = DrawLayer([](LAYERGRAFS&) {});
-    EXPECT_EQ(Count(plain, "DLDATA_DRAWCHAR"), 3);
+    EXPECT_EQ(CountOccurrences(plain, "DLDATA_DRAWCHAR"), 3);
     const std::string drawn = DrawLayer([](LAYERGRAFS& layers) {
         layers.Current().GetEntry(0)->layout.flags |= SecondFlag::ColouredNoteheads;
         layers.Current().GetEntry(1)->layout.flags |= SecondFlag::ColouredNoteheads;
         layers.Current().GetEntry(2)->display |= EntryDrawFlag::Faded;
     });
     // The filled head twice, the half head five times, the faded one once.
-    EXPECT_EQ(Count(drawn, "DLDATA_DRAWCHAR"), 2 + 5 + 1);
+    EXPECT_EQ(CountOccurrences(drawn, "DLDATA_DRAWCHAR"), 2 + 5 + 1);
     // Middle C's colour (0xE21C48) on the last pass of each coloured head.
-    EXPECT_EQ(Count(drawn, "R = 0.89, G = 0.11, B = 0.28"), 2);
+    EXPECT_EQ(CountOccurrences(drawn, "R = 0.89, G = 0.11, B = 0.28"), 2);
     // Black lightened by three quarters.
-    EXPECT_EQ(Count(drawn, "R = 0.75, G = 0.75, B = 0.75"), 1);
+    EXPECT_EQ(CountOccurrences(drawn, "R = 0.75, G = 0.75, B = 0.75"), 1);
     // The hidden-item shade setting lightens faded layers too.
     const int16_t shade = GetHiddenTextShade();
     SetHiddenTextShade(50);
     const std::string half =
         DrawLayer([](LAYERGRAFS& layers) { layers.Current().GetEntry(2)->display |= EntryDrawFlag::Faded; });
     SetHiddenTextShade(shade);
-    EXPECT_EQ(Count(half, "R = 0.50, G = 0.50, B = 0.50"), 1);
+    EXPECT_EQ(CountOccurrences(half, "R = 0.50, G = 0.50, B = 0.50"), 1);
 
     GetNoteheadColorTable().SetOn(false);
     SaveNoteheadColorTable();
     const std::string off = DrawLayer(
         [](LAYERGRAFS& layers) { layers.Current().GetEntry(0)->layout.flags |= SecondFlag::ColouredNoteheads; });
-    EXPECT_EQ(Count(off, "DLDATA_DRAWCHAR"), 3) << "with the table off no passes";
+    EXPECT_EQ(CountOccurrences(off, "DLDATA_DRAWCHAR"), 3) << "with the table off no passes";
 }
 
 TEST_F(EntryPassesTest, TheColourTableFollowsTheDocumentsOptionBlock) {
@@ -347,7 +340,7 @@ TEST_F(EntryPassesTest, AccidentalsPlacedAcrossLayersLeaveRoomForTheOtherLayersA
     const float shared = FirstAccidentalX(across);
     ASSERT_GT(alone, 0);
     EXPECT_LT(shared, alone) << "the higher sharp of the other layer takes the first column";
-    EXPECT_EQ(Count(across, "DLDATA_DRAWCHAR"), Count(own, "DLDATA_DRAWCHAR"))
+    EXPECT_EQ(CountOccurrences(across, "DLDATA_DRAWCHAR"), CountOccurrences(own, "DLDATA_DRAWCHAR"))
         << "the other layer's sharp takes room but is not drawn here";
 
     // The same layer set drawing the first layer, then the second, as the page does: the second layer's lower
@@ -388,7 +381,7 @@ TEST_F(EntryPassesTest, TheHighlightedNoteAndItsAccidentalShowInTheHighlightColo
         SCOPED_TRACE(c.mask);
         SetColorDisplay(c.display);
         SetHighlightedNotes(entry, c.mask);
-        EXPECT_EQ(Count(DrawLayer([](LAYERGRAFS&) {}), components), c.coloured);
+        EXPECT_EQ(CountOccurrences(DrawLayer([](LAYERGRAFS&) {}), components), c.coloured);
     }
     SetColorDisplay(false);
 }

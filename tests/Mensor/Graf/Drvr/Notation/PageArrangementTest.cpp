@@ -71,7 +71,7 @@ TEST_F(PageLayoutTest, PagesAreArrangedAsTheDisplayModeSays) {
         SCOPED_TRACE(c.name);
         SetPageDisplayFlags(ComposePageDisplayFlags(c.mode, c.facing));
         EXPECT_EQ(IsMultiPageDisplay(), c.mode != PageDisplay::OnePage || c.facing);
-        std::vector<Page_Object> list;
+        std::vector<ArrangedPage> list;
         POINT extent{};
         ArrangePages(list, c.first, 100, c.window, &extent, nullptr, false);
         ASSERT_EQ(list.size(), c.expected.size());
@@ -84,13 +84,13 @@ TEST_F(PageLayoutTest, PagesAreArrangedAsTheDisplayModeSays) {
             EXPECT_EQ(list[i].device.bottom - list[i].device.top, h);
         }
         LONG right = 0;
-        for (const Page_Object& shown : list)
+        for (const ArrangedPage& shown : list)
             right = std::max(right, shown.device.right);
         EXPECT_EQ(extent.x, right);
         EXPECT_EQ(GetGState().uniformZoom, 100) << "the scale is restored";
     }
     SetPageDisplayFlags(ComposePageDisplayFlags(PageDisplay::Rows, false));
-    std::vector<Page_Object> list;
+    std::vector<ArrangedPage> list;
     ArrangePages(list, 1, 100, RECT{0, 0, 2 * w + 2 * kGap, 3 * h}, nullptr, nullptr, false);
     POINT corner{};
     EXPECT_EQ(FindPageAtPoint(list, POINT{w + kGap + 5, h + kGap + 5}, &corner), 4);

@@ -177,8 +177,8 @@ TEST_F(PageCoordinatesTest, RectanglesInTheViewMoveToTheirPagesPlace) {
     PageSpec page;
     page.height = 3000, page.width = 2000, page.percent = 100;
     page.margLeft = 50, page.margBottom = 60, page.margTop = -70, page.margRight = -80;
-    std::vector<Page_Object>& shown = GetCurrentReportTable().pageObjects;
-    Page_Object second;
+    std::vector<ArrangedPage>& shown = GetCurrentReportTable().pageObjects;
+    ArrangedPage second;
     second.page = 2, second.x = 2100, second.y = -10;
     shown = {second};
     struct Case {

@@ -36,6 +36,14 @@
 #include <utility>
 #include <vector>
 
+// How often what occurs in text (a dump, say).
+inline int CountOccurrences(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
 constexpr int16_t kTrebleClef = 0;
 constexpr int16_t kAltoClef = 1;
 constexpr int16_t kBassClef = 3;

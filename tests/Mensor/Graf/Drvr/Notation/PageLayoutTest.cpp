@@ -1016,7 +1016,7 @@ TEST_F(PageLayoutTest, SignsLeaveReportsOfWhereTheyWereDrawn) {
         for (const auto& r : reports.timeSigs)
             all.push_back(&r);
         for (const Report_Object* r : all) {
-            EXPECT_NE(r->extra, 0u) << "the display-list object";
+            EXPECT_NE(r->reportId, 0) << "the display-list object";
             EXPECT_LT(r->bounds.left, r->bounds.right);
             EXPECT_GT(r->bounds.top, r->bounds.bottom) << "page y grows upwards";
         }

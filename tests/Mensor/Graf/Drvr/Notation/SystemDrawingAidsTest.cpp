@@ -32,13 +32,6 @@ void FourMeasures(ScoreBuilder& b, int16_t staves) {
             b.Layer(s, m, 0, FourQuarters());
 }
 
-int Count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
 // Distances in sixteenths of an inch, as the program's unit would show them.
 class SixteenthsOfAnInch : public ApplicationServices {
 public:
@@ -215,7 +208,8 @@ TEST_F(SystemDrawingAidsTest, StaffDistancesShowWhileBothOptionsAreOn) {
         const std::string dump = DrawAndDump(1);
         GetGState().EndDrawing();
         const std::string one = std::to_string(first / 18) + "/16 (2)", two = std::to_string(second / 18) + "/16 (2)";
-        EXPECT_EQ(Count(dump, "'" + one + "'") + (one == two ? 0 : Count(dump, "'" + two + "'")), both ? 2 : 0)
+        EXPECT_EQ(CountOccurrences(dump, "'" + one + "'") + (one == two ? 0 : CountOccurrences(dump, "'" + two + "'")),
+                  both ? 2 : 0)
             << "one distance for each staff after the first";
         if (both) {
             const StaffSystemInfo& system = GetCurrentReportTable().systems.at(0);
@@ -243,8 +237,8 @@ TEST_F(SystemDrawingAidsTest, ASpecialStaffIsOneLineAcrossTheSystem) {
     const int32_t y = system.StaffTop(1);
     const std::string line = "DLDATA_LINE: " + std::to_string(system.leftX) + ".00, " + std::to_string(y) + ".00 to " +
                              std::to_string(system.rightX) + ".00, " + std::to_string(y) + ".00";
-    EXPECT_EQ(Count(dump, line), 1) << dump;
-    EXPECT_EQ(Count(dump, "inst = 2"), 0) << "no music is drawn on it";
+    EXPECT_EQ(CountOccurrences(dump, line), 1) << dump;
+    EXPECT_EQ(CountOccurrences(dump, "inst = 2"), 0) << "no music is drawn on it";
 }
 
 TEST_F(SystemDrawingAidsTest, TheLayoutToolRecordsTheSystemsOfEachPageDrawn) {

@@ -331,7 +331,7 @@ TEST_F(TieDrawTest, ATieThatMustBreakIsTwoTiesEachEndingAtTheBreak) {
     EXPECT_EQ(dump.find("CLIP"), std::string::npos) << dump;
 
     ASSERT_EQ(list.GetDrawnTies().GetSize(), 1);
-    const TieGeometry& whole = list.GetDrawnTies()[0].geometry;
+    const TieGeometry whole = TieReportCurve(list.GetDrawnTies()[0]);
     const int32_t gapLeft = 310 - TieOptions::Word(TieOpt::GapLeftOfSecond),
                   gapRight = 350 + TieOptions::Word(TieOpt::GapRightOfSecond);
     const RECT gap{gapLeft, kStaffTop, gapRight, kStaffTop - 96};
@@ -367,14 +367,14 @@ TEST_F(TieDrawTest, ATieIntoARestEndsAtTheNextMeasuresFirstPosition) {
     FillTieIntoARest(list);
     list.DrawAll();
     ASSERT_EQ(list.GetDrawnTies().GetSize(), 1);
-    const TieGeometry& g = list.GetDrawnTies()[0].geometry;
+    const TieGeometry g = TieReportCurve(list.GetDrawnTies()[0]);
     // A stem-down note ties over from the top of its head (middle plus the placement offset) to where the next
     // measure's music starts.
     EXPECT_EQ(g.startX, 250 + 14 + 8);
     EXPECT_EQ(g.startY, kStaffTop - 24 + 12 + 6);
     EXPECT_EQ(g.endX, 310);
     EXPECT_GT(g.c1y, g.startY) << "a stem-down note ties over";
-    EXPECT_EQ(list.GetDrawnTies()[0].partnerEntry, 0);
+    EXPECT_EQ(list.GetDrawnTies()[0].endEntry, 0);
 }
 
 TEST_F(TieDrawTest, AMeasureDrawnOnItsOwnEndsALeavingTieAtItsRightEdge) {
@@ -383,7 +383,7 @@ TEST_F(TieDrawTest, AMeasureDrawnOnItsOwnEndsALeavingTieAtItsRightEdge) {
     list.Append(Item(TieKind::NextMeasure, 1, 0, -36));
     list.DrawAll();
     ASSERT_EQ(list.GetDrawnTies().GetSize(), 1);
-    const TieGeometry& g = list.GetDrawnTies()[0].geometry;
+    const TieGeometry g = TieReportCurve(list.GetDrawnTies()[0]);
     EXPECT_EQ(g.endX, 480 + TieOptions::Word(TieOpt::SystemEndOffset));
     EXPECT_LT(g.c1y, g.startY) << "a stem-up note ties under";
 }
@@ -399,9 +399,9 @@ TEST_F(TieDrawTest, AContinuationStartsAtTheSystemStart) {
     list.DrawAll();
     ASSERT_EQ(list.GetDrawnTies().GetSize(), 1);
     const Tie_Object& tie = list.GetDrawnTies()[0];
-    EXPECT_EQ(tie.geometry.startX, 150);
-    EXPECT_EQ(tie.geometry.endX, 180 - 7 - 8);
-    EXPECT_EQ(tie.tag, DetailTag::TieAlterEnd);
+    EXPECT_EQ(tie.points[0].x, 150);
+    EXPECT_EQ(tie.points[3].x, 180 - 7 - 8);
+    EXPECT_EQ(tie.alterationTag, DetailTag::TieAlterEnd);
 }
 
 TEST_F(TieDrawTest, TheAlterationsOffsetsReplaceThePlacementOffsets) {
@@ -425,12 +425,12 @@ TEST_F(TieDrawTest, TheAlterationsOffsetsReplaceThePlacementOffsets) {
     const Tie_Object& plain = list.GetDrawnTies()[1];
     // The altered tie starts beside the head (its right edge and a quarter head) with its own offset; the plain
     // one, placed by the stems, over the head's top.
-    EXPECT_EQ(altered.geometry.startX, 128 + 7 + 5);
-    EXPECT_EQ(altered.geometry.startY, kStaffTop - 36 + 3);
-    EXPECT_EQ(plain.geometry.startX, 100 + 14 + 8);
-    EXPECT_EQ(plain.geometry.startY, kStaffTop - 36 + 12 + 6);
-    EXPECT_EQ(altered.incident, 0);
-    EXPECT_EQ(plain.incident, -1);
+    EXPECT_EQ(altered.points[0].x, 128 + 7 + 5);
+    EXPECT_EQ(altered.points[0].y, kStaffTop - 36 + 3);
+    EXPECT_EQ(plain.points[0].x, 100 + 14 + 8);
+    EXPECT_EQ(plain.points[0].y, kStaffTop - 36 + 12 + 6);
+    EXPECT_EQ(altered.alterationKey, 0);
+    EXPECT_EQ(plain.alterationKey, -1);
 }
 
 } // namespace

@@ -46,8 +46,8 @@ protected:
 };
 
 // The reports the hit reports give back for any point.
-IMTRACKER gReport;
-bool FindTheReport(const POINT&, IMTRACKER& report) {
+IMTREPORT gReport;
+bool FindTheReport(const POINT&, IMTREPORT& report) {
     report = gReport;
     return true;
 }
@@ -96,14 +96,14 @@ TEST_F(EntryHitTest, TheNearestDrawnEntryReportNamesTheEntry) {
     const GState& g = GetGState();
     // Rectangles in 1/64 MVPU, page y up.
     const RECT second{200 * 64, 0, 228 * 64, -96 * 64}, fourth{400 * 64, 0, 428 * 64, -96 * 64};
-    gReport = IMTRACKER{};
+    gReport = IMTREPORT{};
     gReport.entries = {Report(12, second), Report(14, fourth), Report(13, RECT{})};
     const RECT nearFourth = g.HiResRectToDevice(fourth);
     const POINT inside{(nearFourth.left + nearFourth.right) / 2, (nearFourth.top + nearFourth.bottom) / 2};
     const POINT leftOfSecond{g.HiResRectToDevice(second).left - 3, inside.y};
     EXPECT_EQ(FindNearestEntryReport(gReport, inside), 14);
     EXPECT_EQ(FindNearestEntryReport(gReport, leftOfSecond), 12);
-    EXPECT_EQ(FindNearestEntryReport(IMTRACKER{}, inside), 0);
+    EXPECT_EQ(FindNearestEntryReport(IMTREPORT{}, inside), 0);
 
     TGRAF graph = Graph();
     // No hit reports registered: the point over the first entry finds it.

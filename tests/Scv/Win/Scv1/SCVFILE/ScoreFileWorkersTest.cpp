@@ -4,6 +4,7 @@
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 
 #include "Mensor/Util/ProgramFolders.h"
+#include "Platform/Win32/Files.h"
 #include "Platform/Win32/KnownFolders.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Scv/PlugIns/InternalPlugins.h"
@@ -11,16 +12,26 @@
 #include "Scv/Win/Scv1/SCVFILE/DefaultPaths.h"
 
 #include "Mensor/Edit/Entr/MusicSpacing.h"
+#include "Mensor/Edit/Entr/TupletDef.h"
 #include "Mensor/File/ClefDef.h"
 #include "Mensor/File/DefaultFontRecords.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/FileKinds.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/File/ScoreFileBody.h"
+#include "Mensor/File/TransportFile.h"
+#include "Mensor/File/UndoState.h"
 #include "support/CleanState.h"
+#include "support/FileFaults.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
+#include "support/SmallFileSystem.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -113,6 +124,219 @@ TEST_F(ScoreFileWorkersTest, AFailedSaveLeavesThePreviousFileAndNoTemporaryFile)
     EXPECT_FALSE(ui->messages.empty());
     fs::remove(folder.Path() / "~scvsave.tmp");
     EXPECT_EQ(Names(), (std::vector<std::string>{"picture.bmp", "slot.preset", "song.scv"}));
+}
+
+TEST_F(ScoreFileWorkersTest, ASaveThatFailsAnywhereKeepsThePreviousFileAndTheOlderBackup) {
+    int writes = 0, closes = 0;
+    {
+        FileFaults counting;
+        ASSERT_TRUE(SaveTo("counted.scv"));
+        writes = counting.Count(FileOperation::Write);
+        closes = counting.Count(FileOperation::Close); // the new file's is the last
+        fs::remove(folder.Path() / "counted.scv");
+    }
+    ASSERT_GT(writes, 8);
+    const std::vector<std::string> files = {"picture.bmp", "slot.preset", "song.bak", "song.scv"};
+    auto prepare = [&] {
+        folder.Write("song.scv", "previous");
+        folder.Write("song.bak", "older backup");
+        ui->messages.clear();
+    };
+    using O = FileOperation;
+    const FileFaults::Rule failures[] = {
+        {O::Create, 1, EACCES},
+        {O::Write, 1, ENOSPC},
+        {O::Write, 2, ENOSPC},
+        {O::Write, 5, EIO},
+        {O::Write, writes / 2, ENOSPC},
+        {O::Write, writes - 1, ENOSPC},
+        {O::Write, writes, ENOSPC}, // the end marker
+        {O::Flush, 1, EIO},
+        {O::Close, closes, EIO},
+        {O::Rename, 1, EIO}, // the new file into the target's place, once the backup's copy is made
+    };
+    for (const FileFaults::Rule& failure : failures) {
+        const std::string what =
+            std::to_string(static_cast<int>(failure.operation)) + "/" + std::to_string(failure.nth);
+        prepare();
+        {
+            FileFaults faults({failure});
+            EXPECT_FALSE(SaveTo("song.scv", true)) << what;
+        }
+        EXPECT_EQ(folder.Read("song.scv"), "previous") << what;
+        EXPECT_EQ(folder.Read("song.bak"), "older backup") << what;
+        EXPECT_EQ(Names(), files) << what;
+        EXPECT_FALSE(ui->messages.empty()) << what;
+    }
+    // The backup cannot be made (its copy meets a full disk, the copy fails, its rename fails): the save goes on
+    // and says so, and the older backup stays.
+    const std::vector<FileFaults::Rule> backups[] = {
+        {{O::Link, 0, EXDEV}, {O::Write, writes + 1, ENOSPC}},
+        {{O::Link, 0, EPERM}, {O::Copy, 1, EIO}},
+        {{O::Rename, 2, EIO}},
+    };
+    for (const auto& rules : backups) {
+        prepare();
+        {
+            FileFaults faults(rules);
+            EXPECT_TRUE(SaveTo("song.scv", true));
+        }
+        EXPECT_EQ(folder.Read("song.scv").substr(0, 18), "MENSOR BINARY FILE");
+        EXPECT_EQ(folder.Read("song.bak"), "older backup");
+        EXPECT_EQ(Names(), files);
+        EXPECT_EQ(ui->messages.size(), 1u);
+    }
+    // Without a second name for the file, the backup is a whole copy.
+    prepare();
+    {
+        FileFaults faults({{O::Link, 0, EXDEV}});
+        EXPECT_TRUE(SaveTo("song.scv", true));
+    }
+    EXPECT_EQ(folder.Read("song.bak"), "previous");
+    EXPECT_EQ(Names(), files);
+}
+
+TEST_F(ScoreFileWorkersTest, ASaveKeepsTheTargetsModeOwnerAndLink) {
+    fs::create_directory(folder.Path() / "real");
+    folder.Write("real/song.scv", "previous");
+    fs::permissions(folder.Path() / "real/song.scv",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("real/song.scv", folder.Path() / "song.scv");
+    // Root may give the file to anyone: the owner and group must come back too.
+    const bool root = std::system("test \"$(id -u)\" = 0") == 0;
+    const std::string owned = folder.File("real/song.scv");
+    if (root) {
+        ASSERT_EQ(std::system(("chown 1234:2345 '" + owned + "'").c_str()), 0);
+    }
+    auto owner = [&] {
+        std::string line = "stat -c %u:%g '" + owned + "' > '" + folder.File("owner") + "'";
+        EXPECT_EQ(std::system(line.c_str()), 0);
+        std::string text = folder.Read("owner");
+        fs::remove(folder.Path() / "owner");
+        return text;
+    };
+    const std::string before = owner();
+
+    ASSERT_TRUE(SaveTo("song.scv", true));
+    EXPECT_TRUE(fs::is_symlink(folder.Path() / "song.scv"));
+    EXPECT_EQ(folder.Read("real/song.scv").substr(0, 18), "MENSOR BINARY FILE");
+    EXPECT_EQ(fs::status(folder.Path() / "real/song.scv").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(owner(), before);
+    if (root) {
+        EXPECT_EQ(before, "1234:2345\n");
+    }
+    EXPECT_EQ(folder.Read("song.bak"), "previous");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"picture.bmp", "real", "slot.preset", "song.bak", "song.scv"}));
+    std::vector<std::string> real;
+    for (const auto& entry : fs::directory_iterator(folder.Path() / "real"))
+        real.push_back(entry.path().filename().string());
+    EXPECT_EQ(real, std::vector<std::string>{"song.scv"});
+}
+
+TEST_F(ScoreFileWorkersTest, ASaveOnAFullDiskKeepsThePreviousFileAndBackup) {
+    SmallFileSystem disk(folder.Path() / "disk");
+    if (!disk.mounted)
+        GTEST_SKIP() << "no file system of its own can be mounted here";
+    const std::string previous(100000, 'p'), older(100000, 'o');
+    folder.Write("disk/song.scv", previous);
+    folder.Write("disk/song.bak", older);
+    disk.Fill();
+    ui->messages.clear();
+    EXPECT_FALSE(SaveTo("disk/song.scv", true));
+    EXPECT_EQ(folder.Read("disk/song.scv"), previous);
+    EXPECT_EQ(folder.Read("disk/song.bak"), older);
+    EXPECT_FALSE(ui->messages.empty());
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(disk.path))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"filler", "song.bak", "song.scv"}));
+    // With room for the file, the backup takes no room of its own.
+    fs::remove(disk.path / "filler");
+    ASSERT_TRUE(SaveTo("disk/song.scv", true));
+    EXPECT_EQ(folder.Read("disk/song.bak"), previous);
+}
+
+// The full score with music in frames besides its records: chords of 1, 3 and 12 notes, a tuplet, a grace note,
+// voice 2 and all four layers, and texts of every escape with blanks at their ends and an empty one.
+void AddMusicAndTexts() {
+    ScoreBuilder score;
+    score.Measures(2).Staff(1).Staff(2);
+    std::vector<int16_t> twelve;
+    for (int16_t tone = -6; tone < 6; ++tone)
+        twelve.push_back(static_cast<int16_t>(tone * 16));
+    EntrySpec dozen = Note(QUARTER);
+    dozen.notes = twelve;
+    score
+        .Layer(1, 1, 0,
+               {Note(EIGHTH, {0}, EntryFlag::TupletStart), Note(EIGHTH, {16}), Note(EIGHTH, {32}),
+                Note(EIGHTH, {48}, EntryFlag::Grace), Note(QUARTER, {0, 32, 64}), dozen, Rest(QUARTER)})
+        .Layer(1, 1, 1, {Note(WHOLE, {-32})})
+        .Layer(1, 1, 2, {Note(HALF, {80}, EntryFlag::Voice2Launch), Note(HALF, {96}, EntryFlag::Voice2)})
+        .Layer(1, 1, 3, {Rest(WHOLE)})
+        .Layer(2, 2, 0, {Note(WHOLE, {1, 2})});
+    TupletDef triplet;
+    triplet.tupNum = 3;
+    triplet.tupSymDur = EIGHTH;
+    triplet.refNum = 2;
+    triplet.refDur = EIGHTH;
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        EXPECT_TRUE(triplet.Save(LoadedLayer(1, 1, 0).GetEntry(0)->entnum, 0));
+    }
+    const std::string binary = "^\xC2\x86\x01\x01\x01\x0D^\xC2\x88\x01\x02\x0A\x0D\x0E\x10\x0B\x0C";
+    const std::string texts[] = {"  leading blanks", "",         "trailing \t", "a\r\nb\nc\rd",
+                                 "x^^others y",      "x^^end y", "^^lyrics",    "in" + binary + "out"};
+    for (int16_t tag : {TextTag::Block, TextTag::FileInfo, TextTag::Bookmark, TextTag::Verse})
+        for (size_t i = 0; i < std::size(texts); ++i)
+            score.Text(tag, static_cast<uint16_t>(20 + i), texts[i].c_str());
+    EXPECT_TRUE(score.ok);
+    // The lyrics take the font commands of their default fonts, as an opened score's lyrics hold them.
+    UndoRecordingScope bulk(kUndoRecordingBulk);
+    FinishReadDocument();
+}
+
+TEST_F(ScoreFileWorkersTest, AFullScoreReopensByteForByteFromItsBinaryAndTransportFiles) {
+    AddMusicAndTexts();
+    const std::string before = ScoreBuilder::Dump();
+    ASSERT_NE(before.find("T 2004 21: \n"), std::string::npos) << "the empty text is stored";
+    auto open = [&](const std::string& name, bool transport) {
+        if (!transport) {
+            MENSORFILE file(folder.File(name).c_str());
+            int16_t opened = 0;
+            EXPECT_EQ(OpenDocumentWorker(nullptr, file, opened, false, 0, 0, true, true, nullptr, true), 0);
+            return opened;
+        }
+        // The engine's open refuses transport files: the reader reads one into a slot of its own.
+        const int16_t opened = CreateDocumentSlot();
+        MENSORFILE file(folder.File(name).c_str());
+        EXPECT_EQ(file.Open(0), 0);
+        EXPECT_EQ(ReadTransportFile(file), 0);
+        file.Close();
+        return opened;
+    };
+    auto saveAs = [&](int16_t from, const std::string& name, int32_t kind) {
+        MENSORFILE file(folder.File(name).c_str());
+        EXPECT_TRUE(SaveDocumentWorker(nullptr, from, file, false, false, false, kind));
+        SetCurrentDocument(from);
+        return folder.Read(name);
+    };
+    for (int32_t kind : {FileKind::Score, FileKind::Transport}) {
+        const bool transport = kind == FileKind::Transport;
+        SetCurrentDocument(document);
+        const std::string first = saveAs(document, "first", kind);
+        const int16_t reopened = open("first", transport);
+        const std::string records = ScoreBuilder::Dump();
+        // The transport file carries the texts re-encoded for their tags; the records come back as they were.
+        if (!transport)
+            EXPECT_EQ(records, before);
+        else
+            EXPECT_EQ(records.substr(0, records.find("\nT ")), before.substr(0, before.find("\nT ")));
+        EXPECT_EQ(saveAs(reopened, "second", kind), first) << kind;
+        open("second", transport);
+        EXPECT_EQ(ScoreBuilder::Dump(), records) << kind;
+    }
 }
 
 TEST_F(ScoreFileWorkersTest, KindsItCannotWriteAndReadOnlyTargetsAreRefusedUntouched) {

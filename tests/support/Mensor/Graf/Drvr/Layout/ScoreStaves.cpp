@@ -3,12 +3,14 @@
 #include "support/Mensor/ScoreBuilder.h"
 
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/UndoState.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/StaffStyle.h"
 
 ScoreBuilder& ScoreBuilder::Staff(int16_t staff) {
+    UndoRecordingScope bulk(kUndoRecordingBulk);
     IULIST list(kScoreIUList);
     INSTUSED entry;
     entry.inst = staff;
@@ -21,6 +23,7 @@ ScoreBuilder& ScoreBuilder::Staff(int16_t staff) {
 }
 
 ScoreBuilder& ScoreBuilder::StyleOver(int16_t staff, int16_t style, int16_t firstMeasure, int16_t lastMeasure) {
+    UndoRecordingScope bulk(kUndoRecordingBulk);
     StaffStyleAssign assign;
     assign.style = style;
     assign.range = {{firstMeasure, 0}, {lastMeasure, kEndOfMeasure}};
@@ -32,6 +35,7 @@ ScoreBuilder& ScoreBuilder::StyleOver(int16_t staff, int16_t style, int16_t firs
 }
 
 ScoreBuilder& ScoreBuilder::Parts(int linked) {
+    UndoRecordingScope bulk(kUndoRecordingBulk);
     SVPartDefinition score;
     score.record.order = 0;
     EXPECT_TRUE(score.SavePartDefinition(SCORE_PART_ID));

@@ -1,0 +1,13 @@
+#pragma once
+// The hand grabber: dragging the page scrolls the score view; a double-click brings the remembered zoom back.
+
+#include "Platform/Mfc/WinUser.h"
+
+#include <cstdint>
+
+class TM_MOUSECLICK_DATA;
+
+void HandGrabberMouseDown(const TM_MOUSECLICK_DATA& record);
+// One move of the drag: the scroll positions follow the mouse; false when they cannot move.
+bool HandGrabberScroll(HWND window, POINT& last, POINT current, int32_t dx, int32_t dy, int32_t mvpuDx, int32_t mvpuDy,
+                       int32_t fineDx, int32_t fineDy, const RECT& client, void* userData, int16_t moveCount);

@@ -1,0 +1,43 @@
+#include "Scv/Tools/ScoreViewToolAdapter.h"
+
+#include "Scv/Tools/ScorvoTool.h"
+
+bool ScoreViewToolAdapter::CanReceiveMessages() const {
+    return GetCurrentTool().CanReceiveMessages(false, false);
+}
+
+bool ScoreViewToolAdapter::Send(int message, intptr_t value) {
+    ScorvoTool& tool = GetCurrentTool();
+    if (!tool.CanReceiveMessages(false, false))
+        return false;
+    switch (message) {
+    case ScoreViewMessage::PageDrawBegin:
+        return tool.OnPageDrawBegin(0);
+    case ScoreViewMessage::PageDrawEnd:
+        return tool.OnPageDrawEnd(0);
+    case ScoreViewMessage::ViewScrolled:
+        return tool.OnViewScrolled(value != 0);
+    case ScoreViewMessage::Deactivate:
+        return tool.Deactivate(static_cast<int>(value));
+    case ScoreViewMessage::Activate:
+        return tool.Activate(static_cast<int>(value));
+    case ScoreViewMessage::HideSelection:
+        return tool.OnHideSelection();
+    case ScoreViewMessage::ShowSelection:
+        return tool.OnShowSelection();
+    case ScoreViewMessage::BeginViewUpdate:
+        return tool.OnBeginViewUpdate(static_cast<int>(value));
+    case ScoreViewMessage::EndViewUpdate:
+        return tool.OnEndViewUpdate();
+    case ScoreViewMessage::BeginRedraw:
+        return tool.OnBeginRedraw();
+    case ScoreViewMessage::EndOtherViewUpdate:
+        return tool.Message61();
+    case ScoreViewMessage::EndRedraw:
+        return tool.OnEndRedraw();
+    case ScoreViewMessage::DrawWithoutMargin:
+        return tool.Message65();
+    default:
+        return false;
+    }
+}

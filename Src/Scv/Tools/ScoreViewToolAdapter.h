@@ -1,0 +1,11 @@
+#pragma once
+// The page view's messages to the current tool, sent through the tool framework's guarded send to the operation of
+// each message.
+
+#include "Scv/PageView.h"
+
+class ScoreViewToolAdapter : public ScoreViewTool {
+public:
+    bool CanReceiveMessages() const override;
+    bool Send(int message, intptr_t value) override;
+};

@@ -1,0 +1,189 @@
+#include "Scv/Tools/ScorvoTool.h"
+
+#include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/LayerVisibility.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Scv/ScvRegion.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolManager.h"
+#include "Scv/Tools/ToolTable.h"
+
+#include <algorithm>
+
+namespace {
+
+// The activation state of the framework: one of each for the process.
+struct ActivationState {
+    int32_t activeToolId = 0;
+    bool toolIsActive = false;
+    int32_t temporarySwitchDepth = 0;
+    int32_t lastNestingAnswer = 0;
+};
+ActivationState state;
+
+const GlobalReset activationReset([] { state = ActivationState{}; });
+
+constexpr int kNestingSkip = 3;
+
+bool ToolsEnabled() {
+    ToolHost* host = GetToolHost();
+    return host && host->ToolManager().IsEnabled();
+}
+
+// The layer options of a layer have the redraw bit.
+bool LayerOptionRedraws(int layer) {
+    LayerAttributes record{};
+    return LoadLayerAttributes(record, layer) && record.HidesLayer();
+}
+
+} // namespace
+
+bool ScorvoTool::HandleMessage(int message, ToolParam param) {
+    ToolHost* host = GetToolHost();
+    return host && host->ToolManager().DispatchToolMessage(toolId, message, param);
+}
+
+bool ScorvoTool::CanReceiveMessages(bool claim, bool force) {
+    if (!ToolsEnabled())
+        return false;
+    if (claim) {
+        if (state.activeToolId == toolId)
+            return false;
+        if (state.activeToolId == 0)
+            state.activeToolId = toolId;
+        return true;
+    }
+    return state.activeToolId != 0 || force;
+}
+
+bool ScorvoTool::ActivateTool(int mode) {
+    if (ToolActivationNesting(ToolMessage::Activate, mode) == kNestingSkip)
+        return false;
+    bool result = false;
+    if (ToolsEnabled() && state.activeToolId != toolId) {
+        if (state.activeToolId == 0)
+            state.activeToolId = toolId;
+        if (mode == ToolMode::Normal) {
+            if (!flags.keepsRegion)
+                ClearCurrentRegion();
+            else if (!flags.keepsRegionUnadjusted)
+                DropSpecialSlotsOfCurrentRegion(false);
+            if (flags.extendsRegionToMeasures)
+                ExtendCurrentRegionToWholeMeasures();
+        }
+        if (toolMenuId != 0 && !IsTemporaryToolSwitch() && mode != ToolMode::Delegation)
+            GetToolHost()->InsertToolMenu(toolMenuId);
+        result = Activate(mode);
+        // A delegate that refuses leaves the delegating tool active.
+        if (!result && state.activeToolId == toolId)
+            state.activeToolId = 0;
+        state.toolIsActive = true;
+    }
+    if (mode == ToolMode::Temporary)
+        state.lastNestingAnswer = 0;
+    return result;
+}
+
+bool ScorvoTool::DeactivateTool(int mode) {
+    if (ToolActivationNesting(ToolMessage::Deactivate, mode) == kNestingSkip)
+        return false;
+    if (!ToolsEnabled() || state.activeToolId == 0)
+        return false;
+    const bool result = Deactivate(mode);
+    if (toolMenuId != 0 && !IsTemporaryToolSwitch() && mode != ToolMode::Delegation)
+        GetToolHost()->RemoveToolMenu(toolMenuId);
+    if (state.activeToolId == toolId)
+        state.activeToolId = 0;
+    state.toolIsActive = false;
+    return result;
+}
+
+bool ScorvoTool::Reactivate() {
+    if (GetCurrentDocumentNumber() <= 0)
+        return false;
+    const bool off = DeactivateTool(ToolMode::Temporary);
+    const bool on = ActivateTool(ToolMode::Temporary);
+    return off && on;
+}
+
+bool ScorvoTool::Suspend() {
+    if (ToolHost* host = GetToolHost())
+        host->ToolManager().SetTemporarySwitch(true);
+    return SendToCurrentTool(&ScorvoTool::OnSuspend);
+}
+
+bool ScorvoTool::Resume() {
+    if (ToolHost* host = GetToolHost())
+        host->ToolManager().SetTemporarySwitch(false);
+    return SendToCurrentTool(&ScorvoTool::OnResume);
+}
+
+bool ScorvoTool::KeyUp(TM_KEYDOWN_DATA* record) {
+    return SendToCurrentTool(&ScorvoTool::OnKeyUp, record);
+}
+
+bool ScorvoTool::ModifierKey(TM_MODKEY_DATA* record) {
+    return SendToCurrentTool(&ScorvoTool::OnModifierKey, record);
+}
+
+bool ScorvoTool::DocumentSaving() {
+    return SendToCurrentTool(&ScorvoTool::OnDocumentSaving);
+}
+
+bool ScorvoTool::AppActivate() {
+    return SendToCurrentTool(&ScorvoTool::OnAppActivate);
+}
+
+bool ScorvoTool::AppDeactivate() {
+    return SendToCurrentTool(&ScorvoTool::OnAppDeactivate);
+}
+
+bool ScorvoTool::LayerChanged(int16_t previousLayer) {
+    return SendToCurrentTool(&ScorvoTool::OnLayerChanged, previousLayer);
+}
+
+ScorvoTool& GetCurrentTool() {
+    return GetToolTable().GetTool(GetCurrentToolID());
+}
+
+int ToolActivationNesting(int message, int mode) {
+    int answer = 0;
+    if (mode == ToolMode::Temporary) {
+        if (message == ToolMessage::Deactivate)
+            answer = state.temporarySwitchDepth++ == 0 ? 1 : kNestingSkip;
+        else
+            answer = state.temporarySwitchDepth-- == 1 ? 2 : kNestingSkip;
+    }
+    state.lastNestingAnswer = answer;
+    return answer;
+}
+
+bool IsTemporaryToolSwitch() {
+    return state.lastNestingAnswer != 0;
+}
+
+int32_t GetActiveToolID() {
+    return state.activeToolId;
+}
+
+bool IsToolActive() {
+    return state.toolIsActive;
+}
+
+void ChangeCurrentLayer(int layer) {
+    const auto target = static_cast<int16_t>(std::clamp(layer, 0, kLayerCount - 1));
+    const int16_t previous = GetCurrentLayer();
+    if (target == previous)
+        return;
+    SendToCurrentTool(&ScorvoTool::OnLayerChanging, previous);
+    SetCurrentLayer(target);
+    const bool redraw = GetShowCurrentLayerOnly() || LayerOptionRedraws(previous) || LayerOptionRedraws(target);
+    ToolHost* host = GetToolHost();
+    if (host)
+        host->RefreshLayerWindows();
+    if (host && redraw)
+        host->UpdateScoreViews(0);
+    ScorvoTool::LayerChanged(previous);
+    if (host)
+        host->RefreshToolPalettes();
+}

@@ -1,0 +1,43 @@
+#include "Scv/Tools/ToolProcedures.h"
+
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolManager.h"
+
+#define SCV_UNBUILT_TOOL_PROC(name)                                                                                    \
+    bool name(int, ToolParam) {                                                                                        \
+        return false;                                                                                                  \
+    }
+SCV_UNBUILT_TOOL_PROC(SimpleEntryToolProc)
+SCV_UNBUILT_TOOL_PROC(TapscribeToolProc)
+SCV_UNBUILT_TOOL_PROC(TupletToolProc)
+SCV_UNBUILT_TOOL_PROC(SmartShapeToolProc)
+SCV_UNBUILT_TOOL_PROC(ExpressionToolProc)
+SCV_UNBUILT_TOOL_PROC(ChordToolProc)
+SCV_UNBUILT_TOOL_PROC(LyricToolProc)
+SCV_UNBUILT_TOOL_PROC(TextToolProc)
+SCV_UNBUILT_TOOL_PROC(ResizeToolProc)
+SCV_UNBUILT_TOOL_PROC(PageLayoutToolProc)
+SCV_UNBUILT_TOOL_PROC(OssiaToolProc)
+SCV_UNBUILT_TOOL_PROC(GraphicsToolProc)
+#undef SCV_UNBUILT_TOOL_PROC
+
+void ChooseSimpleEntrySubTool(int, bool) {}
+
+bool IsSimpleEntrySubToolChosen(int toolId) {
+    ToolHost* host = GetToolHost();
+    return host && host->ToolManager().CurrentSimpleToolID() == toolId;
+}
+
+int16_t GetPageAtPoint(POINT) {
+    return 0;
+}
+
+bool SnapToGridAndGuides(uint16_t, POINT&) {
+    return false;
+}
+
+void DrawAllStaffMeasureFrames(HDC) {}
+
+bool AreGuidesShown() {
+    return false;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The tool procedures that the tool manager registers, each owned by its tool's subsystem, and the other calls the
+// framework makes into subsystems that are not built yet. Until a subsystem is built, its procedure handles
+// nothing (false), so its tool drops every message, and its calls do the least their callers need.
+
+#include "Platform/Mfc/WinUser.h"
+#include "Scv/Tools/ToolMessages.h"
+
+#include <cstdint>
+
+bool SimpleEntryToolProc(int message, ToolParam param);
+bool TapscribeToolProc(int message, ToolParam param);
+bool TupletToolProc(int message, ToolParam param);
+bool SmartShapeToolProc(int message, ToolParam param);
+bool ExpressionToolProc(int message, ToolParam param);
+bool ChordToolProc(int message, ToolParam param);
+bool LyricToolProc(int message, ToolParam param);
+bool TextToolProc(int message, ToolParam param);
+bool ResizeToolProc(int message, ToolParam param);
+bool PageLayoutToolProc(int message, ToolParam param);
+bool HandGrabberToolProc(int message, ToolParam param);
+bool ZoomToolProc(int message, ToolParam param);
+bool OssiaToolProc(int message, ToolParam param);
+bool GraphicsToolProc(int message, ToolParam param);
+
+// Simple Entry's palette state told of a sub-tool chosen on its palette (whether the tool had to be switched), and
+// whether it reports the sub-tool as chosen.
+void ChooseSimpleEntrySubTool(int toolId, bool switched);
+bool IsSimpleEntrySubToolChosen(int toolId);
+
+// The report table's page under a client point of the score view (0 when none, until the report table queries are
+// built), and the grid and guides of a page moving a point (none until the guides are built).
+int16_t GetPageAtPoint(POINT point);
+bool SnapToGridAndGuides(uint16_t page, POINT& point);
+
+// Draws the outline of every staff-measure of the current report table with the context's pen and raster
+// operation (nothing until the report table is built); whether horizontal or vertical guides are shown (none until
+// the guides are built).
+void DrawAllStaffMeasureFrames(HDC dc);
+bool AreGuidesShown();

@@ -1,0 +1,167 @@
+#pragma once
+// Every tool of the program, once, for the whole run: the NullTool, the 28 main tools, the 29 Simple Entry
+// sub-tools, the 19 smart-shape sub-tools and the 18 special sub-tools, each with its id (also its button's
+// command id and its prompt's string id), its tool menu and its flags. The tools' own logic belongs to their
+// subsystems; until they are built every message reaches the procedure registered for the id.
+
+#include "Scv/Tools/ScorvoTool.h"
+
+#include <array>
+#include <cstddef>
+
+namespace ToolFlags {
+inline constexpr ScorvoTool::Flags None{};
+inline constexpr ScorvoTool::Flags K{false, false, false, true, false};
+inline constexpr ScorvoTool::Flags KU{false, false, false, true, true};
+inline constexpr ScorvoTool::Flags RP{false, true, true, false, false};
+} // namespace ToolFlags
+
+// Messages to the NullTool are dropped.
+class NullTool : public ScorvoTool {
+public:
+    bool HandleMessage(int, ToolParam) override { return false; }
+};
+// The base of the tools that edit a selection of measures or items.
+class EditSelectTool : public ScorvoTool {};
+class SimpleEntryTool : public ScorvoTool {};
+class SmartShapesTool : public ScorvoTool {};
+class SpecialToolsTool : public ScorvoTool {};
+// Scrolls the score view by dragging the page (its procedure does the rest).
+class HandGrabberTool : public ScorvoTool {
+public:
+    bool OnMouseMove(POINT* point) override;
+};
+
+// X(class, base, tool id, tool menu id, flags), in table order after the NullTool.
+#define SCV_TOOL_TABLE(X)                                                                                              \
+    X(ArticulationTool, ScorvoTool, 33010, 0, None)                                                                    \
+    X(ChordTool, ScorvoTool, 33013, 23000, None)                                                                       \
+    X(ClefTool, EditSelectTool, 33004, 0, K)                                                                           \
+    X(ExpressionTool, ScorvoTool, 33011, 26000, None)                                                                  \
+    X(GraphicsTool, ScorvoTool, 33076, 29500, None)                                                                    \
+    X(HandGrabberTool, , 33060, 0, KU)                                                                                 \
+    X(TapscribeTool, ScorvoTool, 33007, 22000, None)                                                                   \
+    X(KeySignatureTool, EditSelectTool, 33002, 0, K)                                                                   \
+    X(LyricTool, ScorvoTool, 33014, 18000, K)                                                                          \
+    X(MeasureTool, EditSelectTool, 33005, 29800, K)                                                                    \
+    X(MIDITool, EditSelectTool, 33072, 21000, KU)                                                                      \
+    X(MirrorTool, EditSelectTool, 33074, 16500, K)                                                                     \
+    X(NoteMoverTool, ScorvoTool, 33071, 25000, None)                                                                   \
+    X(OssiaTool, ScorvoTool, 33073, 0, None)                                                                           \
+    X(PageLayoutTool, ScorvoTool, 33018, 19000, RP)                                                                    \
+    X(RepeatTool, EditSelectTool, 33012, 29750, K)                                                                     \
+    X(ResizeTool, ScorvoTool, 33017, 0, None)                                                                          \
+    X(SelectionTool, EditSelectTool, 33000, 0, K)                                                                      \
+    X(SimpleEntryTool, , 33006, 27000, None)                                                                           \
+    X(SmartShapesTool, , 33009, 0, None)                                                                               \
+    X(SpecialToolsTool, , 33070, 0, None)                                                                              \
+    X(SpeedyEntryTool, ScorvoTool, 33019, 17000, None)                                                                 \
+    X(StaffTool, EditSelectTool, 33001, 28000, K)                                                                      \
+    X(TempoTool, ScorvoTool, 33075, 0, None)                                                                           \
+    X(TextTool, ScorvoTool, 33015, 29600, None)                                                                        \
+    X(TimeSignatureTool, EditSelectTool, 33003, 0, K)                                                                  \
+    X(TupletTool, ScorvoTool, 33008, 0, None)                                                                          \
+    X(ZoomTool, ScorvoTool, 33061, 0, None)                                                                            \
+    X(SimpleDotTool, SimpleEntryTool, 33111, 27000, None)                                                              \
+    X(SimpleDoubleWholeNoteTool, SimpleEntryTool, 33102, 27000, None)                                                  \
+    X(SimpleEighthNoteTool, SimpleEntryTool, 33106, 27000, None)                                                       \
+    X(SimpleEraserTool, SimpleEntryTool, 33100, 27000, None)                                                           \
+    X(SimpleRepitchTool, SimpleEntryTool, 33101, 27000, None)                                                          \
+    X(SimpleGraceNoteTool, SimpleEntryTool, 33119, 27000, None)                                                        \
+    X(SimpleHalfNoteTool, SimpleEntryTool, 33104, 27000, None)                                                         \
+    X(SimpleFlatTool, SimpleEntryTool, 33113, 27000, None)                                                             \
+    X(SimpleSharpTool, SimpleEntryTool, 33112, 27000, None)                                                            \
+    X(Simple128thNoteTool, SimpleEntryTool, 33110, 27000, None)                                                        \
+    X(SimpleQuarterNoteTool, SimpleEntryTool, 33105, 27000, None)                                                      \
+    X(SimpleNaturalTool, SimpleEntryTool, 33114, 27000, None)                                                          \
+    X(SimpleSixteenthNoteTool, SimpleEntryTool, 33107, 27000, None)                                                    \
+    X(Simple64thNoteTool, SimpleEntryTool, 33109, 27000, None)                                                         \
+    X(Simple32ndNoteTool, SimpleEntryTool, 33108, 27000, None)                                                         \
+    X(SimpleTieTool, SimpleEntryTool, 33117, 27000, None)                                                              \
+    X(SimpleTupletTool, SimpleEntryTool, 33118, 27000, None)                                                           \
+    X(SimpleWholeNoteTool, SimpleEntryTool, 33103, 27000, None)                                                        \
+    X(SimpleHalfStepDownTool, SimpleEntryTool, 33116, 27000, None)                                                     \
+    X(SimpleHalfStepUpTool, SimpleEntryTool, 33115, 27000, None)                                                       \
+    X(SimpleDoubleWholeRestTool, SimpleEntryTool, 33120, 27000, None)                                                  \
+    X(SimpleWholeRestTool, SimpleEntryTool, 33121, 27000, None)                                                        \
+    X(SimpleHalfRestTool, SimpleEntryTool, 33122, 27000, None)                                                         \
+    X(SimpleQuarterRestTool, SimpleEntryTool, 33123, 27000, None)                                                      \
+    X(SimpleEighthRestTool, SimpleEntryTool, 33124, 27000, None)                                                       \
+    X(SimpleSixteenthRestTool, SimpleEntryTool, 33125, 27000, None)                                                    \
+    X(Simple32ndRestTool, SimpleEntryTool, 33126, 27000, None)                                                         \
+    X(Simple64thRestTool, SimpleEntryTool, 33127, 27000, None)                                                         \
+    X(Simple128thRestTool, SimpleEntryTool, 33128, 27000, None)                                                        \
+    X(Smart15maBracketTool, SmartShapesTool, 33212, 24000, None)                                                       \
+    X(Smart8vaBracketTool, SmartShapesTool, 33205, 24000, None)                                                        \
+    X(SmartCrescendoTool, SmartShapesTool, 33202, 24000, None)                                                         \
+    X(SmartDashedBracketTool, SmartShapesTool, 33214, 24000, None)                                                     \
+    X(SmartDashedDoubleBracketTool, SmartShapesTool, 33213, 24000, None)                                               \
+    X(SmartDashedLineTool, SmartShapesTool, 33210, 24000, None)                                                        \
+    X(SmartDashedSlurTool, SmartShapesTool, 33211, 24000, None)                                                        \
+    X(SmartDecrescendoTool, SmartShapesTool, 33201, 24000, None)                                                       \
+    X(SmartTrillNoTextTool, SmartShapesTool, 33204, 24000, None)                                                       \
+    X(SmartSolidBracketTool, SmartShapesTool, 33208, 24000, None)                                                      \
+    X(SmartSolidDoubleBracketTool, SmartShapesTool, 33207, 24000, None)                                                \
+    X(SmartSolidLineTool, SmartShapesTool, 33209, 24000, None)                                                         \
+    X(SmartSolidSlurTool, SmartShapesTool, 33200, 24000, None)                                                         \
+    X(SmartTrillTextTool, SmartShapesTool, 33203, 24000, None)                                                         \
+    X(SmartGlissandoTool, SmartShapesTool, 33206, 24000, None)                                                         \
+    X(SmartCustomLineTool, SmartShapesTool, 33218, 24000, None)                                                        \
+    X(SmartTabBendAngleTool, SmartShapesTool, 33216, 24000, None)                                                      \
+    X(SmartTabSlideTool, SmartShapesTool, 33217, 24000, None)                                                          \
+    X(SmartTabBendCurveTool, SmartShapesTool, 33215, 24000, None)                                                      \
+    X(SpecialAccidentalPositionTool, SpecialToolsTool, 33303, 29000, None)                                             \
+    X(SpecialBeamAdjustTool, SpecialToolsTool, 33310, 29000, None)                                                     \
+    X(SpecialBeamExtendTool, SpecialToolsTool, 33312, 29000, None)                                                     \
+    X(SpecialCustomStemTool, SpecialToolsTool, 33309, 29000, None)                                                     \
+    X(SpecialDotAdjustTool, SpecialToolsTool, 33315, 29000, None)                                                      \
+    X(SpecialDoubleStemTool, SpecialToolsTool, 33307, 29000, None)                                                     \
+    X(SpecialEntryPositionTool, SpecialToolsTool, 33300, 29000, None)                                                  \
+    X(SpecialFlipStubTool, SpecialToolsTool, 33305, 29000, None)                                                       \
+    X(SpecialFreezeStemTool, SpecialToolsTool, 33306, 29000, None)                                                     \
+    X(SpecialNoteHeadPositionTool, SpecialToolsTool, 33301, 29000, None)                                               \
+    X(SpecialNoteHeadShapeTool, SpecialToolsTool, 33302, 29000, None)                                                  \
+    X(SpecialReverseStemTool, SpecialToolsTool, 33308, 29000, None)                                                    \
+    X(SpecialSecondaryBeamAdjustTool, SpecialToolsTool, 33313, 29000, None)                                            \
+    X(SpecialSecondaryBeamBreakTool, SpecialToolsTool, 33311, 29000, None)                                             \
+    X(SpecialStemAdjustTool, SpecialToolsTool, 33304, 29000, None)                                                     \
+    X(SpecialTieAdjustTool, SpecialToolsTool, 33314, 29000, None)                                                      \
+    X(SpecialBeamWidthTool, SpecialToolsTool, 33316, 29000, None)                                                      \
+    X(SpecialBeamStemAdjustTool, SpecialToolsTool, 33317, 29000, None)
+
+// The classes whose base is named in the table; the palette tools are declared above.
+#define SCV_TOOL_CLASS(name, base, id, menuId, flags) SCV_TOOL_CLASS_##base(name, base)
+#define SCV_TOOL_CLASS_(name, base)
+#define SCV_TOOL_CLASS_ScorvoTool(name, base)                                                                          \
+    class name : public base {};
+#define SCV_TOOL_CLASS_EditSelectTool SCV_TOOL_CLASS_ScorvoTool
+#define SCV_TOOL_CLASS_SimpleEntryTool SCV_TOOL_CLASS_ScorvoTool
+#define SCV_TOOL_CLASS_SmartShapesTool SCV_TOOL_CLASS_ScorvoTool
+#define SCV_TOOL_CLASS_SpecialToolsTool SCV_TOOL_CLASS_ScorvoTool
+SCV_TOOL_TABLE(SCV_TOOL_CLASS)
+#undef SCV_TOOL_CLASS
+
+class ToolTable {
+public:
+    static constexpr size_t kToolCount = 95;
+
+    ToolTable();
+    ToolTable(const ToolTable&) = delete;
+    ToolTable& operator=(const ToolTable&) = delete;
+
+    // The member with the id; the NullTool for 0 and for an id no member has.
+    ScorvoTool& GetTool(int toolId);
+    // The members in table order, the NullTool first.
+    const std::array<ScorvoTool*, kToolCount>& Tools() const { return tools_; }
+
+#define SCV_TOOL_MEMBER(name, base, id, menuId, flags) name m_##name;
+    NullTool m_NullTool;
+    SCV_TOOL_TABLE(SCV_TOOL_MEMBER)
+#undef SCV_TOOL_MEMBER
+
+private:
+    std::array<ScorvoTool*, kToolCount> tools_{};
+};
+
+// The one tool table of the program.
+ToolTable& GetToolTable();

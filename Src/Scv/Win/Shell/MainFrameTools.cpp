@@ -1,0 +1,203 @@
+#include "Scv/Win/Shell/MainFrameTools.h"
+
+#include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Tools/ToolManager.h"
+#include "Scv/Tools/ToolProcedures.h"
+#include "Scv/Win/Shell/ChildFrm.h"
+#include "Scv/Win/Shell/MainFrm.h"
+#include "Scv/Win/Shell/ScorvoDoc.h"
+#include "Scv/Win/Shell/ScorvoView.h"
+#include "Scv/Win/Shell/WindowAccessors.h"
+#include "Scv/Win/Shell/ZoomSteps.h"
+
+namespace {
+
+constexpr UINT kPlaybackCommand = 9905;
+
+CScorvoChildFrame* ActiveChild() {
+    CScorvoView* view = GetActiveScoreView();
+    return view ? view->GetChildFrame() : nullptr;
+}
+
+} // namespace
+
+MainFrameToolHost::MainFrameToolHost(CMainFrame& frame, SVScvToolManager& manager) : frame_(frame), manager_(manager) {
+    previousHost_ = SetToolHost(this);
+    previousTools_ = SetToolPaletteTools(this);
+    previousViewTool_ = GetScoreViewTool();
+    SetScoreViewTool(&viewTool_);
+}
+
+MainFrameToolHost::~MainFrameToolHost() {
+    SetToolHost(previousHost_);
+    SetToolPaletteTools(previousTools_);
+    SetScoreViewTool(previousViewTool_);
+}
+
+HWND MainFrameToolHost::ActiveScoreView() {
+    CScorvoView* view = GetActiveScoreView();
+    return view ? view->m_hWnd : nullptr;
+}
+
+HWND MainFrameToolHost::MainWindow() {
+    return frame_.m_hWnd;
+}
+
+void MainFrameToolHost::InsertToolMenu(int32_t menuId) {
+    frame_.InsertToolMenu(static_cast<UINT>(menuId));
+}
+
+void MainFrameToolHost::RemoveToolMenu(int32_t menuId) {
+    frame_.RemoveToolMenu(static_cast<UINT>(menuId));
+}
+
+void MainFrameToolHost::SetIdlePrompt(UINT stringId) {
+    frame_.SetIdleMessage(stringId);
+}
+
+void MainFrameToolHost::ShowPaletteBar(UINT barId, bool show) {
+    frame_.ShowBarByID(barId, show);
+}
+
+bool MainFrameToolHost::ReadPaletteOption(PaletteOption option) {
+    switch (option) {
+    case PaletteOption::AutoClosePalettes:
+        return GetAutoClosePalettes();
+    case PaletteOption::AutoCloseSimple:
+        return GetAutoCloseSimple();
+    case PaletteOption::SimpleShowRests:
+        return GetSimpleShowRests();
+    }
+    return false;
+}
+
+void MainFrameToolHost::RefreshToolPalettes() {
+    for (UINT id : {kMainPaletteId, kSimplePaletteId, kSimpleRestsPaletteId, kSmartShapesPaletteId})
+        if (SVToolBar* palette = frame_.GetPalette(id); palette && palette->m_hWnd)
+            ::InvalidateRect(palette->m_hWnd, nullptr, FALSE);
+}
+
+void MainFrameToolHost::UpdateScoreViews(LPARAM hint) {
+    if (CScorvoDoc* document = GetCurrentScoreDocument())
+        document->UpdateAllViews(nullptr, hint);
+}
+
+int MainFrameToolHost::CurrentViewMode() {
+    return GetCurrentViewMode();
+}
+
+void MainFrameToolHost::ScrollToDocumentEdge(bool toEnd, bool withinPage) {
+    CScorvoChildFrame* child = ActiveChild();
+    if (!child)
+        return;
+    const DocumentBarValues bars = child->Bars();
+    if (CurrentViewMode() != 0) {
+        child->SetMeasure(toEnd ? bars.measureLast : 1, BarRedraw::Now);
+        return;
+    }
+    if (!withinPage)
+        child->SetPage(toEnd ? bars.pageCount : 1, BarRedraw::None);
+    child->SetVerticalPosition(toEnd ? bars.verticalMax : 0, BarRedraw::Now);
+}
+
+void MainFrameToolHost::ScrollOneScreen(bool up) {
+    if (CScorvoChildFrame* child = ActiveChild())
+        up ? child->PageUp() : child->PageDown();
+}
+
+void MainFrameToolHost::TurnPage(bool previous) {
+    CScorvoChildFrame* child = ActiveChild();
+    if (!child)
+        return;
+    const DocumentBarValues bars = child->Bars();
+    const int page = bars.page + (previous ? -1 : 1);
+    if (page >= 1 && page <= bars.pageCount)
+        child->SetPage(static_cast<int16_t>(page), BarRedraw::Now);
+}
+
+// Playback starts from the measure under the point once the report table and the playback engine are built; until
+// then the Play command runs as from the playback controls.
+void MainFrameToolHost::PlayFromPoint(HWND, POINT, bool) {
+    ::PostMessageW(frame_.m_hWnd, WM_COMMAND, kPlaybackCommand, 0);
+}
+
+HCURSOR MainFrameToolHost::SetViewCursor(HWND view, HCURSOR cursor) {
+    return SetWindowCursor(view, cursor);
+}
+
+// The program's cursors are pictures of the system's set: the Space and hand-grabber cursors are the hand, the
+// zoom cursors the cross.
+HCURSOR MainFrameToolHost::LoadProgramCursor(UINT id) {
+    constexpr UINT kSpaceCursor = 16, kHandCursor = 13, kZoomIn = 6, kZoomOut = 14, kNoZoom = 15;
+    constexpr uintptr_t kHand = 32649;
+    if (id == kSpaceCursor || id == kHandCursor)
+        return LoadCursorW(nullptr, MAKEINTRESOURCEW(kHand));
+    if (id == kZoomIn || id == kZoomOut || id == kNoZoom)
+        return LoadCursorW(nullptr, IDC_CROSS);
+    return LoadCursorW(nullptr, IDC_ARROW);
+}
+
+ToolScrollState MainFrameToolHost::GetScrollState() {
+    CScorvoChildFrame* child = ActiveChild();
+    if (!child)
+        return {};
+    const DocumentBarValues bars = child->Bars();
+    return {bars.vertical, bars.verticalMax, bars.horizontal, bars.horizontalMax};
+}
+
+void MainFrameToolHost::SetScrollPositions(int32_t vertical, int32_t horizontal, bool horizontalToo) {
+    CScorvoChildFrame* child = ActiveChild();
+    if (!child)
+        return;
+    if (horizontalToo)
+        child->SetHorizontalPosition(horizontal, BarRedraw::None);
+    child->SetVerticalPosition(vertical, BarRedraw::Now);
+}
+
+// The scroll views show measures from the first one on the horizontal bar: the offset moves with it.
+void MainFrameToolHost::AddScrollViewOffset(int32_t dx) {
+    if (CScorvoChildFrame* child = ActiveChild())
+        child->SetHorizontalPosition(child->Bars().horizontal + dx, BarRedraw::None);
+}
+
+bool MainFrameToolHost::RestoreRememberedZoom() {
+    CScorvoChildFrame* child = ActiveChild();
+    return child && child->SetZoom(-1);
+}
+
+bool MainFrameToolHost::IsTool(UINT id) {
+    return manager_.HasToolSlot(static_cast<int>(id));
+}
+
+UINT MainFrameToolHost::CurrentTool() {
+    return static_cast<UINT>(manager_.GetEffectiveToolID());
+}
+
+void MainFrameToolHost::SelectTool(UINT id) {
+    manager_.SelectTool(static_cast<int>(id));
+}
+
+void MainFrameToolHost::ToolButtonDoubleClicked(UINT paletteId) {
+    SendToCurrentTool(&ScorvoTool::OnToolButtonDoubleClick, int16_t{0}, static_cast<int32_t>(paletteId));
+}
+
+void MainFrameToolHost::ToolButtonContextMenu(POINT screen) {
+    SendToCurrentTool(&ScorvoTool::OnToolButtonContextMenu, &screen);
+}
+
+void MainFrameToolHost::ChooseSimpleEntryTool(UINT id, bool, bool, bool, bool) {
+    ChooseSimpleEntrySubTool(static_cast<int>(id), manager_.CurrentToolID() != ToolID::SimpleEntry);
+}
+
+int16_t MainFrameToolHost::CurrentZoom() {
+    return GetCurrentZoom();
+}
+
+bool MainFrameToolHost::SetZoom(int16_t zoom) {
+    CScorvoChildFrame* child = ActiveChild();
+    return child && child->SetZoom(zoom);
+}
+
+int16_t MainFrameToolHost::NextZoomStep(int16_t zoom, bool in) {
+    return in ? ::NextZoomStep(zoom) : PreviousZoomStep(zoom);
+}

@@ -1,0 +1,120 @@
+// Lyric lines drawn by the page driver: syllables centred under their notes, hyphens between the syllables of a
+// word, and word extensions (page-Lyrics.png in the test folder shows the page).
+#include "PageLayoutFixture.h"
+
+#include "Mensor/File/DetailAccess.h"
+#include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
+#include "Mensor/Nutx/LyricTexts.h"
+
+#include <string>
+
+namespace {
+
+// Quarter notes with lyrics: each verse's syllables go to the notes in order, two measures of four.
+void TwoVersesScore() {
+    ScoreBuilder b;
+    b.Measures(2).Staff(1);
+    const auto quarters = [](std::initializer_list<int16_t> steps) {
+        std::vector<EntrySpec> entries;
+        for (int16_t s : steps)
+            entries.push_back(Note(QUARTER, {static_cast<int16_t>(s * 16)}, EntryFlag::Lyrics));
+        return entries;
+    };
+    b.Layer(1, 1, 0, quarters({0, 0, 4, 4}));
+    b.Layer(1, 2, 0, quarters({5, 5, 4, 4}));
+    b.Text(TextTag::Verse, 1, "Twin-kle, twin-kle, lit-tle star,");
+    b.Text(TextTag::Verse, 2, "Up a-bove the world so high");
+    SetLyricNumberShown(DetailTag::VerseLyricAssign, true);
+    // Verse 2's last syllable holds over the last note with a word extension.
+    constexpr int16_t kExtension = 60;
+    int16_t syllable = 1;
+    for (int16_t m = 1; m <= 2; ++m) {
+        const TGRAF frame = LoadedLayer(1, m, 0);
+        for (int i = 0; i < 4; ++i, ++syllable) {
+            const int32_t entry = frame.GetEntry(i)->entnum;
+            int16_t verse1[10] = {1, syllable};
+            ASSERT_GE(AppendEntryDetailIncis(DetailTag::VerseLyricAssign, entry, 2, verse1), 0);
+            if (syllable > 7)
+                continue;
+            int16_t verse2[10] = {2, syllable, 0, 0, static_cast<int16_t>(syllable == 7 ? kExtension : 0)};
+            ASSERT_GE(AppendEntryDetailIncis(DetailTag::VerseLyricAssign, entry, 2, verse2), 0);
+        }
+    }
+}
+
+class LyricDrawingTest : public PageLayoutTest {};
+
+TEST_F(LyricDrawingTest, TwoVersesWithHyphensAndAWordExtension) {
+    TwoVersesScore();
+    RespaceDocument();
+    BeginBitmap(72);
+    const std::string dump = DrawAndDump(1);
+    ExpectMatchesFile(dump, "Mensor/Graf/Drvr/Notation/expected/ScoreLyrics.txt");
+    // Hyphens after "Twin", "twin", "lit" and "a"; the verses numbered at the start of their lines only.
+    EXPECT_EQ(CountOccurrences(dump, "'1. ' at"), 1);
+    EXPECT_EQ(CountOccurrences(dump, "'2. ' at"), 1);
+    EXPECT_EQ(CountOccurrences(dump, "'-' at"), 4);
+}
+
+TEST_F(LyricDrawingTest, LyricsShowOnScreenAndInThePdf) {
+    TwoVersesScore();
+    RespaceDocument();
+    ExpectPdfMatchesScreen("page-Lyrics", 300);
+}
+
+TEST_F(LyricDrawingTest, AnAssignmentMayAskForItsNumberAnywhere) {
+    TwoVersesScore();
+    SetLyricNumberShown(DetailTag::VerseLyricAssign, false);
+    // Verse 1's fifth syllable ("lit", the first of measure 2) always shows its number.
+    const int32_t entry = LoadedLayer(1, 2, 0).GetEntry(0)->entnum;
+    int16_t words[10] = {};
+    ASSERT_TRUE(LoadEntryDetailIncis(DetailTag::VerseLyricAssign, entry, 0, 2, words) == 2);
+    words[6] = static_cast<int16_t>(0x8000);
+    ASSERT_TRUE(SaveEntryDetailIncis(DetailTag::VerseLyricAssign, entry, 0, 2, words));
+    RespaceDocument();
+    BeginBitmap(72);
+    const std::string dump = DrawAndDump(1);
+    EXPECT_EQ(CountOccurrences(dump, "'1. ' at"), 1);
+    EXPECT_EQ(CountOccurrences(dump, "'2. ' at"), 0);
+    // Drawn right after the syllables of its entry.
+    EXPECT_GT(dump.find("'1. ' at"), dump.find("'lit' at"));
+    EXPECT_LT(dump.find("'1. ' at"), dump.find("'tle' at"));
+}
+
+TEST_F(LyricDrawingTest, ALyricLineStartsAtItsFirstSyllableOnTheStaff) {
+    TwoVersesScore();
+    EXPECT_TRUE(HasEarlierSyllable(DetailTag::VerseLyricAssign, 1, 1, 1, 0, 0));
+    EXPECT_FALSE(HasEarlierSyllable(DetailTag::VerseLyricAssign, 1, 1, 1, 0, 1));
+    EXPECT_FALSE(HasEarlierSyllable(DetailTag::VerseLyricAssign, 2, 1, 2, 0, 0)) << "found in the measure before";
+    EXPECT_TRUE(HasEarlierSyllable(DetailTag::VerseLyricAssign, 3, 1, 2, 0, 3)) << "no verse 3";
+    EXPECT_FALSE(HasEarlierSyllable(DetailTag::VerseLyricAssign, -1, 1, 2, 0, 0)) << "any number";
+    EXPECT_TRUE(HasEarlierSyllable(DetailTag::ChorusLyricAssign, -1, 1, 2, 0, 2));
+}
+
+TEST(LyricHyphens, OneHyphenSitsInTheGapAndMoreComeWhenTheGapIsWide) {
+    struct Case {
+        const char* what;
+        float start, end, maxSpacing;
+        bool toSystemEnd, oneSided;
+        std::vector<float> at;
+    };
+    const Case cases[] = {
+        {"one in the middle", 100, 150, 144, false, false, {120}},
+        {"a wide gap takes four", 0, 370, 100, false, false, {41.25f, 133.75f, 226.25f, 318.75f}},
+        {"one-sided: at the start", 100, 150, 144, false, true, {100}},
+        {"no room: still one, overlapping", 100, 105, 144, false, false, {97.5f}},
+        {"no maximum: one", 0, 1000, 0, false, false, {495}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(LyricHyphenPositions(c.start, c.end, 10, c.maxSpacing, c.toSystemEnd, c.oneSided), c.at);
+    }
+}
+
+TEST(LyricHyphens, BlocksAlignOnTheirNote) {
+    EXPECT_EQ(AlignLyricBlockX(0, 50, 40, 60, 30), 35);
+    EXPECT_EQ(AlignLyricBlockX(2, 50, 40, 60, 30), 40);
+    EXPECT_EQ(AlignLyricBlockX(3, 50, 40, 60, 30), 30);
+}
+
+} // namespace

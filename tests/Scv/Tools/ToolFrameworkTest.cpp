@@ -1,0 +1,219 @@
+// The tool base class, the tool table and the tool manager: message numbers and parameter forms, the activation
+// gate and its nesting, the tools by id, the current tool and its palettes' sub-tools.
+
+#include "ToolTestHost.h"
+
+#include "Mensor/File/LayerVisibility.h"
+#include "Scv/Tools/ScoreViewToolAdapter.h"
+#include "Scv/Tools/ToolMessageRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+namespace {
+
+constexpr int kZoomTool = 33061;
+
+} // namespace
+
+using ToolMessageTest = ToolTest;
+
+TEST_F(ToolMessageTest, EachOperationSendsItsNumberAndItsParameterForm) {
+    Record<kZoomTool>();
+    ScorvoTool& tool = Tool(kZoomTool);
+    struct Case {
+        const char* name;
+        std::function<void()> send;
+        int message;
+        ToolParam param;
+    };
+    const int32_t value = 77;
+    const Case cases[] = {
+        {"OnAppActivate", [&] { tool.OnAppActivate(); }, 0, 0},
+        {"Activate", [&] { tool.Activate(2); }, 13, 2},
+        {"Deactivate", [&] { tool.Deactivate(1); }, 12, 1},
+        {"OnEndRedraw", [&] { tool.OnEndRedraw(); }, 62, 0},
+        {"Message61", [&] { tool.Message61(); }, 61, 0},
+        {"PreTranslateMessage", [&] { tool.PreTranslateMessage(nullptr); }, 71, 0},
+        {"OnToolButtonClick", [&] { tool.OnToolButtonClick(0, 8); }, 29, 8},
+        {"OnToolButtonDoubleClick", [&] { tool.OnToolButtonDoubleClick(3, 5); }, 30, 0x30005},
+        {"OnLayerChanging", [&] { tool.OnLayerChanging(-1); }, 18, -1},
+        {"OnZoomChanged", [&] { tool.OnZoomChanged(-200); }, 64, -200},
+        {"OnViewScrolled", [&] { tool.OnViewScrolled(true); }, 37, 1},
+        {"Message16", [&] { tool.Message16(&value); }, 16, 77},
+        {"OnTimer", [&] { tool.OnTimer(0x7FFFFFFF); }, 55, 0x7FFFFFFF},
+        {"OnRightMouseDown", [&] { tool.OnRightMouseDown(nullptr); }, 70, 0},
+    };
+    for (const Case& c : cases) {
+        received.clear();
+        c.send();
+        ASSERT_EQ(received.size(), 1u) << c.name;
+        EXPECT_EQ(received[0].message, c.message) << c.name;
+        EXPECT_EQ(received[0].param, c.param) << c.name;
+    }
+}
+
+TEST_F(ToolMessageTest, PageDrawMessagesPassTheAddressOfTheirValue) {
+    Record<kZoomTool>();
+    static int seen = 0;
+    onMessage = [](int, int, ToolParam param) { seen = *reinterpret_cast<int*>(param); };
+    EXPECT_TRUE(Tool(kZoomTool).OnPageDrawBegin(4));
+    EXPECT_EQ(received.back().message, ToolMessage::OnPageDrawBegin);
+    EXPECT_EQ(seen, 4);
+    Tool(kZoomTool).OnPageDrawEnd(9);
+    EXPECT_EQ(received.back().message, 8);
+    EXPECT_EQ(seen, 9);
+}
+
+TEST_F(ToolMessageTest, MessagesReachNoProcedureWithoutAMainFrameOrForTheNullTool) {
+    Record<kZoomTool>();
+    EXPECT_FALSE(Tool(0).OnMouseDown(nullptr));
+    SetToolHost(nullptr);
+    EXPECT_FALSE(Tool(kZoomTool).OnAppActivate());
+    EXPECT_TRUE(received.empty());
+}
+
+using ToolActivationTest = ToolTest;
+
+TEST_F(ToolActivationTest, NestedTemporarySwitchesReachTheToolOnce) {
+    Record<kZoomTool>();
+    ScorvoTool& tool = Tool(kZoomTool);
+    ASSERT_TRUE(tool.ActivateTool(ToolMode::Normal));
+    received.clear();
+    EXPECT_TRUE(tool.DeactivateTool(ToolMode::Temporary));
+    EXPECT_TRUE(IsTemporaryToolSwitch());
+    EXPECT_FALSE(tool.DeactivateTool(ToolMode::Temporary));
+    EXPECT_FALSE(tool.ActivateTool(ToolMode::Temporary));
+    EXPECT_TRUE(tool.ActivateTool(ToolMode::Temporary));
+    EXPECT_FALSE(IsTemporaryToolSwitch());
+    EXPECT_EQ(Messages(), (std::vector<int>{12, 13}));
+    // The depth is back at 0: the next pair reaches the tool again.
+    received.clear();
+    EXPECT_TRUE(tool.DeactivateTool(ToolMode::Temporary));
+    EXPECT_TRUE(tool.ActivateTool(ToolMode::Temporary));
+    EXPECT_EQ(Messages(), (std::vector<int>{12, 13}));
+}
+
+TEST_F(ToolActivationTest, AnActiveToolIsNotActivatedAgain) {
+    Record<kZoomTool>();
+    ASSERT_TRUE(Tool(kZoomTool).ActivateTool(ToolMode::Normal));
+    EXPECT_EQ(GetActiveToolID(), kZoomTool);
+    received.clear();
+    EXPECT_FALSE(Tool(kZoomTool).ActivateTool(ToolMode::Normal));
+    EXPECT_TRUE(received.empty());
+}
+
+TEST_F(ToolActivationTest, AToolThatRefusesActivationLeavesNoActiveTool) {
+    Record<kZoomTool>();
+    answer = false;
+    EXPECT_FALSE(Tool(kZoomTool).ActivateTool(ToolMode::Normal));
+    EXPECT_EQ(GetActiveToolID(), 0);
+    EXPECT_TRUE(IsToolActive());
+    received.clear();
+    EXPECT_FALSE(Tool(kZoomTool).DeactivateTool(ToolMode::Normal));
+    EXPECT_TRUE(received.empty());
+}
+
+TEST_F(ToolActivationTest, ADelegateChangesNoMenuAndLeavesTheDelegatingToolActive) {
+    constexpr int kExpressionTool = 33011; // has the tool menu 26000
+    Record<33000>();
+    Record<kExpressionTool>();
+    ASSERT_TRUE(Tool(33000).ActivateTool(ToolMode::Normal));
+    for (bool accepts : {true, false}) {
+        answer = accepts;
+        host->log.clear();
+        Tool(kExpressionTool).ActivateTool(ToolMode::Delegation);
+        EXPECT_EQ(GetActiveToolID(), 33000) << accepts;
+        Tool(kExpressionTool).DeactivateTool(ToolMode::Delegation);
+        EXPECT_EQ(GetActiveToolID(), 33000) << accepts;
+        EXPECT_TRUE(host->log.empty()) << accepts;
+    }
+    // A normal activation of a tool with a menu inserts it, and its deactivation removes it.
+    answer = true;
+    Tool(33000).DeactivateTool(ToolMode::Normal);
+    host->log.clear();
+    Tool(kExpressionTool).ActivateTool(ToolMode::Normal);
+    Tool(kExpressionTool).DeactivateTool(ToolMode::Normal);
+    EXPECT_EQ(host->log, (std::vector<std::string>{"insert menu 26000", "remove menu 26000"}));
+}
+
+TEST_F(ToolActivationTest, ADisabledManagerRefusesEveryGuardedSend) {
+    Record<33006>();
+    Record<33106>();
+    ASSERT_TRUE(Tool(33106).ActivateTool(ToolMode::Normal));
+    received.clear();
+    EXPECT_TRUE(ScorvoTool::DocumentSaving());
+    host->manager.SetEnabled(false);
+    EXPECT_FALSE(ScorvoTool::DocumentSaving());
+    EXPECT_FALSE(ScorvoTool::AppActivate());
+    EXPECT_FALSE(Tool(33106).ActivateTool(ToolMode::Normal));
+    EXPECT_EQ(Messages(), (std::vector<int>{36}));
+}
+
+TEST_F(ToolActivationTest, TheLayerCommandClampsAndTellsTheToolBeforeAndAfter) {
+    Record<33106>();
+    ASSERT_TRUE(Tool(33106).ActivateTool(ToolMode::Normal));
+    SetCurrentLayer(1);
+    received.clear();
+    ChangeCurrentLayer(7);
+    EXPECT_EQ(GetCurrentLayer(), 3);
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0], (ReceivedMessage{33106, ToolMessage::OnLayerChanging, 1}));
+    EXPECT_EQ(received[1], (ReceivedMessage{33106, ToolMessage::OnLayerChanged, 1}));
+    ChangeCurrentLayer(-2);
+    EXPECT_EQ(GetCurrentLayer(), 0);
+    received.clear();
+    ChangeCurrentLayer(0);
+    EXPECT_TRUE(received.empty());
+}
+
+TEST(ToolTableTest, ToolsAreFoundByTheirIds) {
+    ToolTable& table = GetToolTable();
+    EXPECT_NE(dynamic_cast<SimpleEntryTool*>(&table.GetTool(33006)), nullptr);
+    EXPECT_NE(dynamic_cast<SimpleEighthNoteTool*>(&table.GetTool(33106)), nullptr);
+    EXPECT_NE(dynamic_cast<Smart8vaBracketTool*>(&table.GetTool(33205)), nullptr);
+    EXPECT_NE(dynamic_cast<EditSelectTool*>(&table.GetTool(33000)), nullptr);
+    for (int id : {0, 33016, -1})
+        EXPECT_EQ(&table.GetTool(id), &table.m_NullTool) << id;
+}
+
+TEST(ToolTableTest, NinetyFiveToolsWithDistinctIdsAndTheirFlags) {
+    std::set<int> ids;
+    std::vector<int> redrawOnScroll, unadjusted, extends;
+    for (ScorvoTool* tool : GetToolTable().Tools()) {
+        ids.insert(tool->toolId);
+        if (tool->flags.fullRedrawOnScroll && tool->flags.fullPageDraw)
+            redrawOnScroll.push_back(tool->toolId);
+        if (tool->flags.keepsRegionUnadjusted)
+            unadjusted.push_back(tool->toolId);
+        if (tool->flags.extendsRegionToMeasures)
+            extends.push_back(tool->toolId);
+    }
+    EXPECT_EQ(ids.size(), ToolTable::kToolCount);
+    EXPECT_EQ(redrawOnScroll, std::vector<int>{33018});
+    EXPECT_EQ(unadjusted, (std::vector<int>{33060, 33072}));
+    EXPECT_TRUE(extends.empty());
+    EXPECT_EQ(GetToolTable().GetTool(33014).toolMenuId, 18000);
+}
+
+TEST_F(ToolMessageTest, ThePageViewsMessagesReachTheCurrentTool) {
+    Record<33106>();
+    ASSERT_TRUE(GetCurrentTool().ActivateTool(ToolMode::Normal));
+    received.clear();
+    ScoreViewToolAdapter adapter;
+    SetScoreViewTool(&adapter);
+    EXPECT_TRUE(SendToScoreViewTool(ScoreViewMessage::BeginViewUpdate, 1));
+    SendToScoreViewTool(ScoreViewMessage::ViewScrolled, 1);
+    SendToScoreViewTool(ScoreViewMessage::EndOtherViewUpdate, 0);
+    SendToScoreViewTool(ScoreViewMessage::EndRedraw, 0);
+    const std::vector<ReceivedMessage> expected = {{33106, ToolMessage::OnBeginViewUpdate, 1},
+                                                   {33106, ToolMessage::OnViewScrolled, 1},
+                                                   {33106, ToolMessage::Message61, 0},
+                                                   {33106, ToolMessage::OnEndRedraw, 0}};
+    EXPECT_EQ(received, expected);
+    host->manager.SetEnabled(false);
+    EXPECT_FALSE(SendToScoreViewTool(ScoreViewMessage::BeginViewUpdate, 1)) << "the gate refuses";
+    SetScoreViewTool(nullptr);
+}

@@ -1,0 +1,175 @@
+// The main frame's menus and keys: the menu bar of its resource with each item's state from the command route, the
+// keys of its accelerator table, the score view's context menu and the tool menus put into the menu bar.
+
+#include "ProgramFixture.h"
+
+#include "Mensor/File/DocumentRecords.h"
+#include "Platform/Mfc/Menus.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MenusTest : public ProgramTest {
+protected:
+    static constexpr UINT kSave = 10006, kPrint = 10028, kPageSetup = 10027, kUndo = 10501, kPageView = 10601,
+                          kScrollView = 10602, kZoomIn = 10716, kSelectAll = 10515, kPlay = 9905, kMidiSetup = 11801,
+                          kMainPalette = 30001, kHandGrabber = 33060;
+
+    void SetUp() override {
+        ProgramTest::SetUp();
+        ASSERT_TRUE(Start());
+        bar = ::GetMenu(Main()->m_hWnd);
+        ASSERT_NE(bar, nullptr);
+    }
+    void TearDown() override {
+        WindowCore::SetMenuRobot(nullptr);
+        WindowCore::SetKeyDown(VK_CONTROL, false);
+        ProgramTest::TearDown();
+    }
+    // The popup of the menu bar whose text is this, opened as a click on it opens it.
+    HMENU Open(const char16_t* text) {
+        for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+            WCHAR item[64] = {};
+            GetMenuStringW(bar, static_cast<UINT>(i), item, 64, MF_BYPOSITION);
+            if (std::u16string(item) == text) {
+                HMENU popup = GetSubMenu(bar, i);
+                ::SendMessageW(Main()->m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), i);
+                return popup;
+            }
+        }
+        ADD_FAILURE() << "no popup " << Narrow(CString(text));
+        return nullptr;
+    }
+    bool Grayed(UINT id) const { return GetMenuState(bar, id, MF_BYCOMMAND) & MF_GRAYED; }
+    bool Checked(UINT id) const { return GetMenuState(bar, id, MF_BYCOMMAND) & MF_CHECKED; }
+    // A key pressed with the focus in the window, through the program's message loop and its accelerators.
+    void Key(HWND window, int key, bool control) {
+        WindowCore::SetKeyDown(VK_CONTROL, control);
+        ::PostMessageW(window, WM_KEYDOWN, static_cast<WPARAM>(key), 1);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            if (!app->PreTranslateMessage(&msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        WindowCore::SetKeyDown(VK_CONTROL, false);
+        Pump();
+    }
+    HMENU bar = nullptr;
+};
+
+} // namespace
+
+TEST_F(MenusTest, TheMenuBarShowsEveryCommandAndGraysWhatNoSubsystemTakesYet) {
+    const int topItems = GetMenuItemCount(bar);
+    EXPECT_EQ(topItems, 8);
+    // Nothing open: the score's commands have no one to take them.
+    Open(u"&File");
+    EXPECT_TRUE(Grayed(kSave));
+    EXPECT_FALSE(Grayed(10003)) << "Open is the main frame's";
+    EXPECT_TRUE(Grayed(kPrint)) << "printing is the score view's";
+
+    CScorvoDoc* document = ProgramTest::Open(WriteTwoPageScore("song.mus"));
+    ASSERT_NE(document, nullptr);
+    const struct {
+        const char16_t* popup;
+        UINT id;
+        bool grayed;
+    } items[] = {
+        {u"&File", kSave, false},          {u"&File", kPrint, false},    {u"&File", kPageSetup, false},
+        {u"&Edit", kUndo, true},           {u"&View", kPageView, false}, {u"&View", kZoomIn, false},
+        {u"&Tools", kHandGrabber, false},  {u"&MIDI", kPlay, false},     {u"&MIDI", kMidiSetup, true},
+        {u"&Window", kMainPalette, false},
+    };
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.id);
+        HMENU popup = Open(item.popup);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_NE(GetMenuState(popup, item.id, MF_BYCOMMAND), static_cast<UINT>(-1)) << "in its popup, not hidden";
+        EXPECT_EQ(Grayed(item.id), item.grayed);
+    }
+    // Check marks come from the same route: the view mode and the bars shown.
+    Open(u"&View");
+    EXPECT_TRUE(Checked(kPageView));
+    EXPECT_FALSE(Checked(kScrollView));
+    Open(u"&Window");
+    EXPECT_EQ(Checked(kMainPalette), Main()->GetPalette(kMainPaletteId)->IsVisible() != FALSE);
+    EXPECT_EQ(GetMenuItemCount(bar), topItems);
+}
+
+TEST_F(MenusTest, TheKeysOfTheMainFrameRunTheirCommands) {
+    CScorvoDoc* document = ProgramTest::Open(WriteTwoPageScore("song.mus"));
+    ASSERT_NE(document, nullptr);
+    HWND view = View(document)->m_hWnd;
+    ::SetFocus(view);
+    const int zoom = GetCurrentZoom();
+    Key(view, VK_OEM_PLUS, true);
+    EXPECT_GT(GetCurrentZoom(), zoom) << "Ctrl and + zoom in";
+    Key(view, VK_OEM_MINUS, true);
+    EXPECT_EQ(GetCurrentZoom(), zoom) << "Ctrl and - zoom out";
+    Key(view, VK_OEM_PLUS, false);
+    EXPECT_EQ(GetCurrentZoom(), zoom) << "+ alone is no key of the table";
+
+    // Ctrl+S saves the changed score where it came from.
+    const std::filesystem::path file(std::u16string(document->GetPathName().Str()));
+    std::filesystem::remove(file);
+    SetDocumentDirtyValue(document->GetDocumentKey(), kDocumentChanged);
+    Key(view, 'S', true);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(GetDocumentDirtyValue(document->GetDocumentKey()), kDocumentUnchanged);
+    // Ctrl+W closes the window of the unchanged score.
+    Key(view, 'W', true);
+    EXPECT_EQ(Main()->MDIGetActive(), nullptr);
+    EXPECT_EQ(GetCurrentDocumentWindow(), nullptr);
+}
+
+// A right click in the score view is the hand grabber's until the button is released; the context menu is the
+// main frame's answer to a context-menu request that reaches it.
+TEST_F(MenusTest, TheMainFramesContextMenuShowsItsItemsStates) {
+    CScorvoDoc* document = ProgramTest::Open(WriteTwoPageScore("song.mus"));
+    ASSERT_NE(document, nullptr);
+    HWND view = View(document)->m_hWnd;
+    int shown = 0;
+    bool selectAllGrayed = false, pageViewChecked = false;
+    WindowCore::SetMenuRobot([&](HMENU menu) {
+        ++shown;
+        EXPECT_EQ(GetMenuItemID(menu, 0), kZoomIn);
+        selectAllGrayed = GetMenuState(menu, kSelectAll, MF_BYCOMMAND) & MF_GRAYED;
+        pageViewChecked = GetMenuState(menu, kPageView, MF_BYCOMMAND) & MF_CHECKED;
+        return kZoomIn;
+    });
+    const int zoom = GetCurrentZoom();
+    ::PostMessageW(view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(40, 40));
+    ::PostMessageW(view, WM_RBUTTONUP, 0, MAKELPARAM(40, 40));
+    Pump();
+    EXPECT_EQ(shown, 0) << "the right button ran the hand grabber";
+    ::PostMessageW(Main()->m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view), MAKELPARAM(40, 40));
+    Pump();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(selectAllGrayed) << "selecting arrives with the tools";
+    EXPECT_TRUE(pageViewChecked);
+    EXPECT_GT(GetCurrentZoom(), zoom) << "the chosen command ran";
+}
+
+TEST_F(MenusTest, AToolMenuGoesInOnceAtItsPlaceAndComesOutAgain) {
+    const int count = GetMenuItemCount(bar);
+    EXPECT_EQ(Main()->InsertToolMenu(9000), nullptr) << "no such menu in the resources";
+    HMENU debug = Main()->InsertToolMenu(14000);
+    ASSERT_NE(debug, nullptr);
+    ASSERT_EQ(GetMenuItemCount(bar), count + 1);
+    EXPECT_EQ(GetSubMenu(bar, 8), debug) << "after the eight menus of the bar";
+    WCHAR caption[32] = {};
+    GetMenuStringW(bar, 8, caption, 32, MF_BYPOSITION);
+    EXPECT_EQ(std::u16string(caption), u"&Debug");
+    ASSERT_EQ(GetMenuItemCount(debug), 1) << "the caption item is taken out";
+    EXPECT_EQ(GetMenuItemID(debug, 0), 49037u);
+    EXPECT_EQ(Main()->InsertToolMenu(14000), nullptr) << "inserted once";
+    EXPECT_EQ(GetMenuItemCount(bar), count + 1);
+    Main()->RemoveToolMenu(14000);
+    EXPECT_EQ(GetMenuItemCount(bar), count);
+    EXPECT_FALSE(IsMenu(debug));
+    Main()->RemoveToolMenu(14000);
+    EXPECT_EQ(GetMenuItemCount(bar), count) << "a menu not present is not removed";
+}

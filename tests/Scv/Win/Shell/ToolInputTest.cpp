@@ -1,0 +1,135 @@
+// The tools in the running program: the main frame's tool manager takes the palettes' buttons, and input in a score
+// view reaches the current tool; a right-button drag runs the hand grabber in between.
+
+#include "ProgramFixture.h"
+
+#include "Scv/PageView.h"
+#include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Tools/ToolProcedures.h"
+#include "Scv/Tools/ViewInput.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Seen {
+    int toolId, message;
+    int32_t x, y;
+};
+std::vector<Seen> seen;
+
+template <int Id> bool Keep(int message, ToolParam param) {
+    Seen s{Id, message, -1, -1};
+    if (message == ToolMessage::OnMouseDown) {
+        const auto* click = reinterpret_cast<const TM_MOUSECLICK_DATA*>(param);
+        s.x = click->x;
+        s.y = click->y;
+    }
+    seen.push_back(s);
+    // The selection tool leaves the right button to the view.
+    return message != ToolMessage::OnRightMouseDown;
+}
+
+} // namespace
+
+class ToolInputTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        seen.clear();
+        ASSERT_TRUE(Start());
+        document = Open(WriteTwoPageScore("tools.mus"));
+        ASSERT_NE(document, nullptr);
+        Pump();
+        SVScvToolManager& tools = Main()->ToolManager();
+        tools.SetToolProc(33000, &Keep<33000>);
+        tools.SetToolProc(33060, &Keep<33060>);
+        // The selection tool button, as the main palette sends it.
+        Command(33000);
+        seen.clear();
+        view = View(document)->m_hWnd;
+    }
+    CScorvoDoc* document = nullptr;
+    HWND view = nullptr;
+};
+
+TEST_F(ToolInputTest, APaletteButtonSelectsTheToolAndAClickInTheViewReachesIt) {
+    EXPECT_EQ(GetCurrentToolID(), 33000);
+    ::PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(140, 90));
+    ::PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(140, 90));
+    Pump();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].toolId, 33000);
+    EXPECT_EQ(seen[0].message, ToolMessage::OnMouseDown);
+    EXPECT_EQ(seen[0].x, 140);
+    EXPECT_EQ(seen[0].y, 90);
+}
+
+TEST_F(ToolInputTest, ARightDragRunsTheHandGrabberBetweenSuspendAndResume) {
+    // The hand grabber's own mouse-move handling shows its cursor; its procedure sees no move.
+    ::PostMessageW(view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(100, 100));
+    ::PostMessageW(view, WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(110, 120));
+    ::PostMessageW(view, WM_RBUTTONUP, 0, MAKELPARAM(110, 120));
+    Pump();
+    std::vector<std::pair<int, int>> messages;
+    for (const Seen& s : seen)
+        messages.emplace_back(s.toolId, s.message);
+    const std::vector<std::pair<int, int>> expected = {
+        {33000, ToolMessage::OnRightMouseDown}, {33000, ToolMessage::OnSuspend},   {33000, ToolMessage::Deactivate},
+        {33060, ToolMessage::Activate},         {33060, ToolMessage::OnMouseDown}, {33060, ToolMessage::Deactivate},
+        {33000, ToolMessage::Activate},         {33000, ToolMessage::OnResume}};
+    EXPECT_EQ(messages, expected);
+    EXPECT_EQ(GetCurrentToolID(), 33000);
+    EXPECT_EQ(GetTemporaryToolID(), 0);
+}
+
+TEST_F(ToolInputTest, TheHandGrabberScrollsTheViewAndGivesTheSelectionToolBack) {
+    Main()->ToolManager().SetToolProc(33060, &HandGrabberToolProc);
+    CScorvoChildFrame* frame = Frame(document);
+    ASSERT_GT(frame->Bars().verticalMax, 0);
+    const int32_t before = frame->Bars().vertical;
+    ::PostMessageW(view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(200, 300));
+    ::PostMessageW(view, WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(200, 260));
+    ::PostMessageW(view, WM_RBUTTONUP, 0, MAKELPARAM(200, 260));
+    Pump();
+    EXPECT_EQ(frame->Bars().vertical, std::min(before + 40, frame->Bars().verticalMax));
+    EXPECT_EQ(GetCurrentToolID(), 33000);
+    EXPECT_EQ(seen.back().message, ToolMessage::OnResume);
+}
+
+TEST_F(ToolInputTest, TheZoomToolZoomsAboutTheClickedPoint) {
+    Command(33061);
+    ASSERT_EQ(GetCurrentToolID(), 33061);
+    ScoreView* state = GetCurrentViewState();
+    ASSERT_NE(state, nullptr);
+    ASSERT_EQ(state->viewMode, ViewMode::Page);
+    CScorvoChildFrame* frame = Frame(document);
+    // The page point under a client point of the view.
+    auto pagePointAt = [&](POINT client) {
+        const DocumentBarValues bars = frame->Bars();
+        int16_t page = 0;
+        POINT pagePoint{};
+        DeviceToPageInView(*state, POINT{client.x + bars.horizontal, client.y + bars.vertical}, page, pagePoint);
+        return pagePoint;
+    };
+    RECT client;
+    ::GetClientRect(view, &client);
+    // Low on the first page, so that the window can scroll it to its middle.
+    POINT lowerLeft{}, upperRight{};
+    ASSERT_TRUE(GetPagePosition(*state, 1, lowerLeft, upperRight));
+    const POINT click{(lowerLeft.x + upperRight.x) / 2, upperRight.y + (lowerLeft.y - upperRight.y) * 3 / 4};
+    const POINT before = pagePointAt(click);
+    // A jittery click: the pointer moves a few pixels before the button comes up.
+    ::PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(click.x, click.y));
+    ::PostMessageW(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(click.x + 3, click.y + 2));
+    ::PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(click.x + 3, click.y + 2));
+    Pump();
+    EXPECT_EQ(GetCurrentZoom(), 125);
+    // The clicked page point comes to the middle of the window's height (within a few pixels at the new zoom);
+    // sideways the page fits the window, which does not scroll.
+    ASSERT_GT(frame->Bars().vertical, 0);
+    const POINT after = pagePointAt(POINT{click.x, client.bottom / 2});
+    EXPECT_NEAR(after.y, before.y, 12);
+}
