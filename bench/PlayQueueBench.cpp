@@ -1,7 +1,7 @@
 // The play-packet queue (ours) against std::priority_queue of the same packets under a std::mutex (baseline):
 // 1,000,000 pushes in random time order, each drained again, with about a thousand packets waiting.
 
-#include "Mensor/Util/PlayQueue.h"
+#include "Mensor/Play/PlayQueue.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -20,30 +20,23 @@ std::vector<PQPLAYPACKET> Packets() {
     uint32_t seed = 12345;
     for (int i = 0; i < kPackets; ++i) {
         seed = seed * 1664525 + 1013904223;
-        packets[i].time = i + static_cast<int32_t>(seed >> 22); // later on the whole, out of order locally
-        packets[i].key = static_cast<uint16_t>(seed & 0x7F);
-        packets[i].status = 0x90;
+        packets[i].packet.time = i + static_cast<int32_t>(seed >> 22); // later on the whole, out of order locally
+        packets[i].packet.value1 = static_cast<int16_t>(seed & 0x7F);
     }
     return packets;
 }
 
 struct Later {
-    bool operator()(const PQPLAYPACKET& a, const PQPLAYPACKET& b) const {
-        if (a.time != b.time)
-            return a.time > b.time;
-        if (a.OrderedLate() != b.OrderedLate())
-            return a.OrderedLate();
-        return a.sequence > b.sequence;
-    }
+    bool operator()(const PQPLAYPACKET& a, const PQPLAYPACKET& b) const { return PlayPacketPrecedes(b, a); }
 };
 
 struct Baseline {
     std::mutex lock;
     std::priority_queue<PQPLAYPACKET, std::vector<PQPLAYPACKET>, Later> queue;
-    uint32_t sequence = 0;
+    uint32_t order = 0;
     void Push(PQPLAYPACKET p) {
         std::lock_guard<std::mutex> guard(lock);
-        p.sequence = sequence++;
+        p.order = order++;
         queue.push(p);
     }
     bool Take(PQPLAYPACKET& out) {
@@ -66,14 +59,14 @@ void Ours(benchmark::State& state) {
     for (auto _ : state) {
         ClearPlayQueue();
         int waiting = 0;
-        for (const PQPLAYPACKET& p : packets) {
+        for (PQPLAYPACKET p : packets) {
             PushPlayPacket(p);
             if (++waiting > kWaiting) {
-                TakePlayPacketIf(nullptr, nullptr, &out);
+                GetPlayPacket(0, &out, false, true);
                 --waiting;
             }
         }
-        while (TakePlayPacketIf(nullptr, nullptr, &out))
+        while (GetPlayPacket(0, &out, false, true))
             benchmark::DoNotOptimize(out);
     }
 }
