@@ -117,5 +117,6 @@ private:
     bool rulersShown_ = false;
     int16_t rememberedZoom_ = 0;
     int32_t rememberedVertical_ = 0, rememberedHorizontal_ = 0;
+    POINT rememberedOrigin_{kPageViewOriginInset, kPageViewOriginInset};
     bool rememberedValid_ = false;
 };
