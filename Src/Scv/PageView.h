@@ -88,7 +88,9 @@ struct ScoreView {
 
     float Zoom() const { return part != 0 ? partZoom : scoreZoom; }
     // The point of the page arrangement under a point of the page view's window.
-    POINT ArrangedAt(POINT client) const { return POINT{client.x + scroll.x - origin.x, client.y + scroll.y - origin.y}; }
+    POINT ArrangedAt(POINT client) const {
+        return POINT{client.x + scroll.x - origin.x, client.y + scroll.y - origin.y};
+    }
     void RequestRedraw(int level) { redrawLevel = level < redrawLevel ? level : redrawLevel; }
 };
 void SetCurrentViewState(ScoreView* view);

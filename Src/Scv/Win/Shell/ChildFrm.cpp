@@ -277,18 +277,20 @@ bool CScorvoChildFrame::SetZoom(int16_t percent) {
     RememberViewState();
     rememberedZoom_ = old;
     state->SetZoom(percent);
+    // The drawing origin keeps its place like the positions.
+    if (restore)
+        state->view.origin = keptOrigin;
+    else if (old)
+        state->view.origin = POINT{MulDivRoundInt(origin.x, percent, old), MulDivRound(origin.y, percent, old)};
     RecalcScrollRanges();
     if (restore) {
         SetVerticalPosition(keptVertical, BarRedraw::None);
         SetHorizontalPosition(keptHorizontal, BarRedraw::None);
-        state->view.origin = keptOrigin;
     } else {
         // The positions keep their place in the music: scaled by the zoom, half away from zero.
         SetVerticalPosition(old ? MulDivRound(vertical, percent, old) : vertical, BarRedraw::None);
         if (state->ViewMode() == ViewMode::Page)
             SetHorizontalPosition(old ? MulDivRound(horizontal, percent, old) : horizontal, BarRedraw::None);
-        if (old)
-            state->view.origin = POINT{MulDivRoundInt(origin.x, percent, old), MulDivRound(origin.y, percent, old)};
     }
     state->view.RequestRedraw(RedrawLevel::Rebuild);
     return true;

@@ -170,16 +170,21 @@ TEST_F(DocumentWindowTest, ThePageViewDrawsThePageAQuarterInchInFromTheCorner) {
             Command(zoomCommand);
         Paint(view);
         const HWND window = view->m_hWnd;
-        // Paper from the inset on, the desk before it: across the top margin, then down the left one.
+        // The desk (neither paper nor ink) up to the page's edge line at the inset: across the top margin, then
+        // down the left one.
         const int inside = inset + 20;
-        EXPECT_EQ(WindowCore::BackingPixel(window, inset, inside), kWhite);
-        EXPECT_EQ(WindowCore::BackingPixel(window, inside, inset), kWhite);
-        for (const POINT desk : {POINT{inset - 1, inside}, POINT{1, inside}, POINT{inside, inset - 1}, POINT{inside, 1}}) {
-            SCOPED_TRACE(desk.x * 1000 + desk.y);
-            const DWORD pixel = WindowCore::BackingPixel(window, desk.x, desk.y);
-            EXPECT_NE(pixel, kWhite);
-            EXPECT_FALSE(Dark(pixel));
-        }
+        auto onDesk = [&](int x, int y) {
+            const DWORD pixel = WindowCore::BackingPixel(window, x, y);
+            return pixel != kWhite && !Dark(pixel);
+        };
+        int left = 0, top = 0;
+        while (left < inside && onDesk(left, inside))
+            ++left;
+        while (top < inside && onDesk(inside, top))
+            ++top;
+        EXPECT_EQ(left, inset);
+        EXPECT_EQ(top, inset);
+        EXPECT_EQ(WindowCore::BackingPixel(window, inset + 3, inside), kWhite) << "paper inside the edge";
     }
 }
 
