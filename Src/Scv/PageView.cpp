@@ -32,8 +32,6 @@ constexpr int32_t kOverviewSquare = 30;
 constexpr int kOverviewMusicGray = 50;
 constexpr int kOverviewEmptyGray = 100;
 constexpr COLORREF kWhite = 0x00FFFFFF;
-// The windows' device units per inch (the screen contexts are made at this resolution).
-constexpr int32_t kScreenUnitsPerInch = 96;
 
 ScoreViewTool* currentTool = nullptr;
 ScoreView* currentView = nullptr;
@@ -157,7 +155,10 @@ bool PaintScoreView(bool allowRebuild, bool isCurrent, ScoreView& view) {
             if (current)
                 SendToScoreViewTool(ScoreViewMessage::BeginRedraw, 0);
             // The scroll views scroll by measures: only the page view moves the origin sideways.
-            g.SetOrigin(view.viewMode == ViewMode::Page ? -view.scroll.x : 0, -view.scroll.y);
+            if (view.viewMode == ViewMode::Page)
+                g.SetOrigin(view.origin.x - view.scroll.x, view.origin.y - view.scroll.y);
+            else
+                g.SetOrigin(0, -view.scroll.y);
             bool clicked = false;
             DrawScoreView(memory.get(), paint.rcPaint, view.redrawLevel, current, drawn, allowRebuild, clicked, view);
             g.EndDrawing();

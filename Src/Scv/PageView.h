@@ -62,6 +62,11 @@ ScoreViewTool* GetScoreViewTool();
 // Sends the message to the current tool when there is one that receives messages; its answer, else false.
 bool SendToScoreViewTool(int message, intptr_t value);
 
+// The windows' device units per inch (the screen contexts are made at this resolution).
+inline constexpr int32_t kScreenUnitsPerInch = 96;
+// The page view's drawing origin on a new page view: a quarter inch in from the window's top-left corner.
+inline constexpr int32_t kPageViewOriginInset = kScreenUnitsPerInch / 4;
+
 // The state of a document window that the page view reads and keeps, until the application frame keeps it.
 struct ScoreView {
     HWND window = nullptr;
@@ -71,6 +76,9 @@ struct ScoreView {
     int16_t currentPage = 1;
     // The scroll position in device units; in the scroll views x is the first measure shown.
     POINT scroll{0, 0};
+    // Where the page view draws the arrangement's scroll position (device units of the window); it scales with
+    // the zoom.
+    POINT origin{kPageViewOriginInset, kPageViewOriginInset};
     int redrawLevel = RedrawLevel::Rebuild;
     RECT pending{};
     // Whether page drawing is clipped to the window (grown by the margin).
@@ -79,6 +87,10 @@ struct ScoreView {
     void (*paintDesk)(GdiDC& target, const RECT& area) = nullptr;
 
     float Zoom() const { return part != 0 ? partZoom : scoreZoom; }
+    // The point of the page arrangement under a point of the page view's window.
+    POINT ArrangedAt(POINT client) const {
+        return POINT{client.x + scroll.x - origin.x, client.y + scroll.y - origin.y};
+    }
     void RequestRedraw(int level) { redrawLevel = level < redrawLevel ? level : redrawLevel; }
 };
 void SetCurrentViewState(ScoreView* view);

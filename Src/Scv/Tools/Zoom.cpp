@@ -139,11 +139,11 @@ void ZoomMouseDown(const TM_MOUSECLICK_DATA& record) {
     const POINT reference{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
     const ToolScrollState scroll = host->GetScrollState();
     ScoreView* state = GetCurrentViewState();
-    // The page point under the reference, in the arrangement of the pages (the window's scroll added).
+    // The page point under the reference, in the arrangement of the pages.
     int16_t page = 0;
     POINT pagePoint{};
     if (pageView && state) {
-        const POINT arranged{reference.x + scroll.horizontal, reference.y + scroll.vertical};
+        const POINT arranged = state->ArrangedAt(reference);
         if (FindPageAtPoint(*state, arranged, nullptr) != 0)
             DeviceToPageInView(*state, arranged, page, pagePoint);
     }
@@ -157,8 +157,9 @@ void ZoomMouseDown(const TM_MOUSECLICK_DATA& record) {
     } else if (page != 0 && state) {
         POINT device{};
         PageToDeviceInView(*state, page, pagePoint, device);
-        vertical = device.y - (client.bottom - client.top) / 2;
-        horizontal = device.x - (client.right - client.left) / 2;
+        // The zoom moved the drawing origin with it.
+        vertical = device.y + state->origin.y - (client.bottom - client.top) / 2;
+        horizontal = device.x + state->origin.x - (client.right - client.left) / 2;
     }
     host->SetScrollPositions(std::max(vertical, 0), std::max(horizontal, 0), pageView);
     host->UpdateScoreViews(kZoomedHint);

@@ -122,7 +122,8 @@ void CScorvoChildFrame::UpdateRulers() {
     if (!GetPageDeviceRectInView(state->view, state->view.currentPage, page))
         return;
     // The page's corner in the view's client area, then in each ruler's.
-    POINT corner{page.left - state->view.scroll.x, page.top - state->view.scroll.y};
+    const POINT origin = GetDrawOrigin();
+    POINT corner{page.left + origin.x, page.top + origin.y};
     for (SVRuler* ruler : {horizontalRuler_.get(), verticalRuler_.get()}) {
         if (!ruler || !ruler->m_hWnd)
             continue;
@@ -239,7 +240,9 @@ void CScorvoChildFrame::SetHorizontalPosition(int32_t position, int redraw) {
 }
 
 POINT CScorvoChildFrame::GetDrawOrigin() const {
-    return POINT{-pageBar_.GetHorizontalPos(), -verticalBar_.GetVerticalPos()};
+    const DocWindowState* state = GetWindowState();
+    const POINT origin = state && state->ViewMode() == ViewMode::Page ? state->view.origin : POINT{0, 0};
+    return POINT{origin.x - pageBar_.GetHorizontalPos(), origin.y - verticalBar_.GetVerticalPos()};
 }
 
 void CScorvoChildFrame::RememberViewState() {
@@ -249,6 +252,7 @@ void CScorvoChildFrame::RememberViewState() {
     rememberedZoom_ = state->Zoom();
     rememberedVertical_ = verticalBar_.GetVerticalPos();
     rememberedHorizontal_ = pageBar_.GetHorizontalPos();
+    rememberedOrigin_ = state->view.origin;
     rememberedValid_ = true;
 }
 
@@ -268,10 +272,16 @@ bool CScorvoChildFrame::SetZoom(int16_t percent) {
     if (percent == old)
         return false;
     const int32_t keptVertical = rememberedVertical_, keptHorizontal = rememberedHorizontal_;
+    const POINT keptOrigin = rememberedOrigin_, origin = state->view.origin;
     const int32_t vertical = verticalBar_.GetVerticalPos(), horizontal = pageBar_.GetHorizontalPos();
     RememberViewState();
     rememberedZoom_ = old;
     state->SetZoom(percent);
+    // The drawing origin keeps its place like the positions.
+    if (restore)
+        state->view.origin = keptOrigin;
+    else if (old)
+        state->view.origin = POINT{MulDivRoundInt(origin.x, percent, old), MulDivRound(origin.y, percent, old)};
     RecalcScrollRanges();
     if (restore) {
         SetVerticalPosition(keptVertical, BarRedraw::None);
@@ -306,6 +316,7 @@ bool CScorvoChildFrame::SetViewMode(int mode, bool redraw, int16_t position) {
 void CScorvoChildFrame::PageViewSwitch(int16_t page) {
     DocWindowState* state = GetWindowState();
     state->view.viewMode = ViewMode::Page;
+    state->view.origin = POINT{kPageViewOriginInset, kPageViewOriginInset};
     verticalBar_.SetVerticalPos(0, false);
     if (page == 0)
         page = FindPageOfScoreMeasure(measureBar_.GetMeasure());

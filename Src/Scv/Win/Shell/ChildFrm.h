@@ -3,6 +3,7 @@
 // the view-mode switch, zoom, scrolling, page and measure stepping, and the window title.
 
 #include "Platform/Mfc/AfxFrame.h"
+#include "Scv/PageView.h"
 #include "Scv/Win/Shell/DocumentBars.h"
 #include "Scv/Win/Shell/Rulers.h"
 
@@ -117,5 +118,6 @@ private:
     bool rulersShown_ = false;
     int16_t rememberedZoom_ = 0;
     int32_t rememberedVertical_ = 0, rememberedHorizontal_ = 0;
+    POINT rememberedOrigin_{kPageViewOriginInset, kPageViewOriginInset};
     bool rememberedValid_ = false;
 };

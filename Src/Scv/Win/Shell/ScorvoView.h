@@ -38,7 +38,6 @@ struct DocWindowState {
     uint8_t redrawMarker = 0;
     int16_t scrollViewListId = 0;
     int16_t thirdViewListId = 0;
-    int32_t originX = 0, originY = 0;
     int32_t pageHeight = 0;
     int32_t baseOffsetY = 0, baseOffsetX = 0;
     int16_t currentLayer = 0;

@@ -138,6 +138,9 @@ TEST_F(DocumentWindowTest, ThePageStandsOnTheDeskSoThatItsEdgeShows) {
     Paint(view);
     RECT page{}, client{};
     ASSERT_TRUE(GetPageDeviceRectInView(view->GetWindowState()->view, 1, page));
+    // From the page arrangement to the window.
+    const POINT origin = Frame(document)->GetDrawOrigin();
+    page = RECT{page.left + origin.x, page.top + origin.y, page.right + origin.x, page.bottom + origin.y};
     ::GetClientRect(view->m_hWnd, &client);
     ASSERT_GT(client.right, page.right + 20) << "room beside the page";
     // A row through the page's top margin: paper on the page, the background texture beside and below it.
@@ -156,6 +159,33 @@ TEST_F(DocumentWindowTest, ThePageStandsOnTheDeskSoThatItsEdgeShows) {
     // Drawn again from the display list, the desk stays.
     Paint(view);
     EXPECT_NE(WindowCore::BackingPixel(view->m_hWnd, page.right + 10, y), kWhite);
+}
+
+TEST_F(DocumentWindowTest, ThePageViewDrawsThePageAQuarterInchInFromTheCorner) {
+    CScorvoView* view = View(document);
+    // A quarter inch of the window's 96 pixels an inch, at 100 per cent and, zoomed, at 200.
+    for (const auto& [zoomCommand, inset] : {std::pair<UINT, int>{0, 24}, {kZoom200, 48}}) {
+        SCOPED_TRACE(inset);
+        if (zoomCommand != 0)
+            Command(zoomCommand);
+        Paint(view);
+        const HWND window = view->m_hWnd;
+        // The desk (neither paper nor ink) up to the page's edge line at the inset: across the top margin, then
+        // down the left one.
+        const int inside = inset + 20;
+        auto onDesk = [&](int x, int y) {
+            const DWORD pixel = WindowCore::BackingPixel(window, x, y);
+            return pixel != kWhite && !Dark(pixel);
+        };
+        int left = 0, top = 0;
+        while (left < inside && onDesk(left, inside))
+            ++left;
+        while (top < inside && onDesk(inside, top))
+            ++top;
+        EXPECT_EQ(left, inset);
+        EXPECT_EQ(top, inset);
+        EXPECT_EQ(WindowCore::BackingPixel(window, inset + 3, inside), kWhite) << "paper inside the edge";
+    }
 }
 
 TEST_F(DocumentWindowTest, PagesViewModesAndZoomBelongToEachWindow) {

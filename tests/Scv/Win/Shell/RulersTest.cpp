@@ -80,7 +80,8 @@ TEST_F(RulersTest, PageViewShowsBothRulersWithTheirZeroAtThePageCorner) {
     // The zero lies at the page's corner as the view shows it.
     RECT page{};
     ASSERT_TRUE(GetPageDeviceRectInView(frame->GetWindowState()->view, 1, page));
-    POINT corner{page.left, page.top};
+    const POINT origin = frame->GetDrawOrigin();
+    POINT corner{page.left + origin.x, page.top + origin.y};
     ::MapWindowPoints(View(document)->m_hWnd, top->m_hWnd, &corner, 1);
     EXPECT_EQ(top->GetZero(), corner.x + 2);
     EXPECT_EQ(top->GetPage(), 1);

@@ -111,7 +111,9 @@ TEST_F(ToolInputTest, TheZoomToolZoomsAboutTheClickedPoint) {
         const DocumentBarValues bars = frame->Bars();
         int16_t page = 0;
         POINT pagePoint{};
-        DeviceToPageInView(*state, POINT{client.x + bars.horizontal, client.y + bars.vertical}, page, pagePoint);
+        DeviceToPageInView(
+            *state, POINT{client.x + bars.horizontal - state->origin.x, client.y + bars.vertical - state->origin.y},
+            page, pagePoint);
         return pagePoint;
     };
     RECT client;
