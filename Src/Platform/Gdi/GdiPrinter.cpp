@@ -151,6 +151,14 @@ int GdiDC::StartPrintedPage() {
     if (!InDocument() || printer->pageOpen)
         return -1;
     printer->pageOpen = true;
+    // The paper, white and without ink, is the page's first mark: the PDF writer grows one region by every mark's
+    // extent, and a region that already spans the page takes each further mark at no cost.
+    cairo_t* c = static_cast<cairo_t*>(cr);
+    cairo_save(c);
+    cairo_identity_matrix(c);
+    cairo_set_source_rgb(c, 1, 1, 1);
+    cairo_paint(c);
+    cairo_restore(c);
     return 1;
 }
 

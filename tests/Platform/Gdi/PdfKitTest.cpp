@@ -121,6 +121,14 @@ TEST(GdiPrintJobTest, TheFileBackEndWritesTheJobsPagesAsPdf) {
     EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
     EXPECT_NE(info.find("Title:           Quartet"), std::string::npos) << info;
     EXPECT_NE(info.find("595 x 842 pts"), std::string::npos) << info;
+    // The white paper under the marks hides none of them and adds no ink: at 72 dpi the first square is at 72..144.
+    auto pixel = [&](int x, int y) {
+        return RunCommand("pdftoppm -r 72 -f 1 -l 1 -gray -x " + std::to_string(x) + " -y " + std::to_string(y) +
+                          " -W 1 -H 1 " + path + " | tail -c 1 | od -An -tu1");
+    };
+    EXPECT_NE(pixel(100, 100).find(" 0"), std::string::npos);
+    EXPECT_NE(pixel(300, 300).find("255"), std::string::npos);
+    EXPECT_NE(pixel(10, 10).find("255"), std::string::npos);
     std::remove(path.c_str());
     EXPECT_FALSE(GdiPrintJob::Start("file:/nonexistent-folder/job.pdf", "x"));
 }
