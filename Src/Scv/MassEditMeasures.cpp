@@ -24,7 +24,7 @@ namespace {
 constexpr int kAnySlotKind = -1;
 constexpr int kPlainSlotKind = 0;
 
-// Measure-spec bits this module keeps up to date; their meaning belongs to the measure spec.
+// Measure-record bits this module keeps up to date; their meaning belongs to the measure record.
 constexpr uint16_t kAuxPositionFlag = 0x0008;
 constexpr uint16_t kAuxFlag0400 = 0x0400;
 constexpr uint16_t kMeasureRepeatBits = MeasureFlag::Flag2 | 0x0001;
@@ -173,7 +173,7 @@ void MeasureRange(const SCVREGION& region, int16_t measure, int32_t& from, int32
     to = measure == region.end.meas ? region.end.duraPos : kEndOfMeasure;
 }
 
-// The presence bits of the measure's items brought up to date; the spec saved when one changed.
+// The presence bits of the measure's items brought up to date; the measure record saved when one changed.
 void UpdateMeasureItemFlags(int16_t measure) {
     MSPEC spec;
     if (!spec.Load(measure))

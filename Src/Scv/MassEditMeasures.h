@@ -1,5 +1,5 @@
 #pragma once
-// Mass edits of what hangs on a measure rather than on an entry: the measure's attributes in its measure spec, the
+// Mass edits of what hangs on a measure rather than on an entry: the measure's attributes in its measure record, the
 // measure-level Others records (repeats, endings, text repeats, tempo changes, the beat chart, split points), the
 // staves' own keys and times, and the details keyed by staff and measure (ossias, texts, playback data, measure
 // numbers, graphics, chord assignments), copied, cleared and moved between measures and staves.

@@ -1,5 +1,5 @@
 #pragma once
-// Applying a list of part specifications to the document: every part definition rewritten in list order, each
+// Applying a list of part plans to the document: every part definition rewritten in list order, each
 // part's staff list and staff groups built from its nodes, staff styles and spacing given to new and changed
 // parts, and the data of parts no longer listed cleared.
 
@@ -25,14 +25,14 @@ struct PartSpacingOptions {
 };
 PartSpacingOptions& GetPartSpacingOptions();
 
-// The most specifications written from one list.
+// The most part plans written from one list.
 inline constexpr int kMostPartSpecs = 512;
 
 // Applies the list; the score is the current part afterwards. False when the user stopped it.
 bool ApplyPartSpecList(const SCVLIST<SVPartSpec>& list, bool applySpacing, bool forceNewGroups);
 // Removes every linked part and its data.
 bool DeleteAllParts();
-// Leaves the score's definition and one definition per specification at its part id.
+// Leaves the score's definition and one definition per part plan at its part id.
 void ReplaceAllDefinitions(const SCVLIST<SVPartSpec>& list);
 // Clears the data of the old parts that have no definition any more; false when the user stopped it.
 bool ClearRemovedParts(const SCVLIST<SVPartSpec>& oldList, MassEditState& progress);

@@ -1,4 +1,4 @@
-// Part lists applied to the document: parts made from their specifications, applied again without change, removed,
+// Part lists applied to the document: parts made from their plans, applied again without change, removed,
 // their staff lists brought in line, their groups written, staff styles and spacing given to new parts.
 #include "Scv/PartLists.h"
 

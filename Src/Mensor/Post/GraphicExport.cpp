@@ -56,7 +56,7 @@ void CopyPattern(WCHAR (&to)[kExportPathSize], const WCHAR* from) {
     to[n] = 0;
 }
 
-// The page size in MVPU as the page driver draws it: the spec's size, reduced by its percentage unless the page
+// The page size in MVPU as the page driver draws it: the page record's size, reduced by its percentage unless the page
 // keeps its size.
 void PageSizeMvpu(int16_t page, int32_t& width, int32_t& height) {
     float w = 0, h = 0;

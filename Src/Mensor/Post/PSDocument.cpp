@@ -11,6 +11,7 @@
 #include "Mensor/Post/PSFontDownload.h"
 #include "Mensor/Post/PostScriptContext.h"
 #include "Mensor/Post/PostScriptProlog.h"
+#include "Mensor/Util/MensorErrors.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -158,7 +159,7 @@ void WritePaperSetup(EGraphicsContextPostScript& context, int16_t paperNumber) {
 
 int32_t WriteFileHeaderAtStart(EGraphicsContextPostScript& context, const EpsBinaryHeader& header) {
     if (!EGraphicsContextPostScript::IsOutputOpen())
-        return -2;
+        return MensorError::CannotOpen;
     MENSORFILE& file = context.OutputFile();
     context.FlushOutput();
     int32_t position = 0;

@@ -17,7 +17,7 @@ class PageOutputServices {
 public:
     virtual ~PageOutputServices() = default;
     // The page's width and height in MVPU, its resize percentage and page flags; false when the page has no
-    // specification (the document's default page size is given then).
+    // record (the document's default page size is given then).
     virtual bool GetPageSpec(int16_t page, int32_t& width, int32_t& height, int16_t& percent, int16_t& flags);
     // Draws the page (or the region of it, MVPU) into the current context; false when the page does not exist.
     virtual bool DrawPage(int16_t /*page*/, int32_t /*options*/, const RECT* /*region*/) { return false; }
@@ -25,7 +25,7 @@ public:
     virtual int16_t CountPages() { return 0; }
 };
 
-// The page size of a document without page specifications: US letter in MVPU.
+// The page size of a document without page records: US letter in MVPU.
 inline constexpr int32_t kDefaultPageWidth = 2448;
 inline constexpr int32_t kDefaultPageHeight = 3168;
 // The page flag that keeps a page from its reduction.
@@ -99,7 +99,7 @@ bool CopyOutputRange(EGraphicsContextPostScript& context, int32_t start, int32_t
 // the output; 0 on success, else the failing write's error.
 int32_t WritePreview(EGraphicsContextPostScript& context, int16_t epsFlags, int32_t options, int16_t page,
                      const RECT* region);
-// Writes the 30-byte header at the start of the output file and comes back; -2 without an output file.
+// Writes the 30-byte header at the start of the output file and comes back; CannotOpen without an output file.
 int32_t WriteFileHeaderAtStart(EGraphicsContextPostScript& context, const EpsBinaryHeader& header);
 // The bounding box of a region (MVPU, {left, top, right, bottom}) in whole points, rounded outward so that it never
 // clips what the region holds: {llx, lly, urx, ury}.

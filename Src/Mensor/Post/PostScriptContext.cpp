@@ -41,7 +41,6 @@ constexpr float kPenConversion = 28800;
 // Pieces of the embedded EPS file.
 constexpr int32_t kEpsPiece = 255;
 // Alert icon of a failed begin.
-constexpr int32_t kExclamationIcon = 48;
 
 bool NearZero(float v) {
     return std::fabs(v) < FloatEpsilon;
@@ -159,16 +158,6 @@ bool EGraphicsContextPostScript::IsPostScript() const {
 
 bool EGraphicsContextPostScript::Writing() const {
     return IsPostScript() && !G().boundsOnly;
-}
-
-EGraphicsContextHardGDIplus& EGraphicsContextPostScript::Measuring() {
-    if (!measuring)
-        measuring = &ScreenPrinterContext();
-    return *measuring;
-}
-
-EGraphicsContext* EGraphicsContextPostScript::GetHardContext() {
-    return &Measuring();
 }
 
 float EGraphicsContextPostScript::DX(float v) const {
@@ -600,56 +589,11 @@ bool EGraphicsContextPostScript::RealizeHardPen(const PenStyle& p) {
     return true;
 }
 
-// Sessions: forwarded to the measuring context.
+// A printing session is the measuring context's.
 
-bool EGraphicsContextPostScript::BeginOnDC(GdiDC* dc, float zoom) {
-    measuring = &ScreenPrinterContext();
-    return dc ? measuring->BeginOnDC(dc, zoom) : measuring->BeginOnScreen(zoom);
-}
-
-bool EGraphicsContextPostScript::BeginOnScreen(float zoom) {
-    measuring = &ScreenPrinterContext();
-    return measuring->BeginOnScreen(zoom);
-}
-
-void EGraphicsContextPostScript::EndOnScreen() {
-    Measuring().EndOnScreen();
-    measuring = nullptr;
-    G().SetOutputType(OutputType::Screen);
-}
-
+// PostScript is written in its own colours: the measuring context prints in black.
 bool EGraphicsContextPostScript::BeginOnPrinterDC(GdiDC* dc, float zoom, int32_t) {
-    measuring = &ScreenPrinterContext();
-    const bool begun = dc ? measuring->BeginOnPrinterDC(dc, zoom, 0) : measuring->BeginPrinting(zoom, 0);
-    if (!begun)
-        AlertBox(nullptr, kExclamationIcon, LibraryString::PrinterMetricsUnavailableAlert);
-    return begun;
-}
-
-bool EGraphicsContextPostScript::BeginPrinting(float zoom, int32_t colorDisplay) {
-    return BeginOnPrinterDC(nullptr, zoom, colorDisplay);
-}
-
-void EGraphicsContextPostScript::EndPrinting() {
-    Measuring().EndPrinting();
-    measuring = nullptr;
-    G().SetOutputType(OutputType::Screen);
-}
-
-GdiDC* EGraphicsContextPostScript::GetDC() {
-    return Measuring().GetDC();
-}
-
-void EGraphicsContextPostScript::ReleaseDC(GdiDC* dc) {
-    Measuring().ReleaseDC(dc);
-}
-
-bool EGraphicsContextPostScript::IsDrawing() {
-    return Measuring().IsDrawing();
-}
-
-int32_t EGraphicsContextPostScript::FlattenBezier(const FBezier& curve, DPointList& points) {
-    return Measuring().FlattenBezier(curve, points);
+    return BeginMeasuringOnPrinter(dc, zoom, 0);
 }
 
 // Shapes.

@@ -4,7 +4,7 @@
 // through the screen/printer context, its measuring context, and forwards the begin and end operations to it.
 // Coordinates are written in device units of the measuring context, page y up.
 
-#include "Mensor/Graf/Output/EGraphicsContext.h"
+#include "Mensor/Graf/Output/EGraphicsContextMeasured.h"
 #include "Mensor/Graf/Output/WinFontList.h"
 #include "Mensor/Util/MensorFile.h"
 
@@ -36,27 +36,18 @@ inline constexpr int32_t StemLeft = 4;
 inline constexpr int32_t kPostScriptDataEscape = 37;
 inline constexpr int32_t kPostScriptPieceSize = 80;
 
-class EGraphicsContextPostScript : public EGraphicsContext, public PostScriptFontOutput {
+class EGraphicsContextPostScript : public EGraphicsContextMeasured, public PostScriptFontOutput {
 public:
     EGraphicsContextPostScript();
     ~EGraphicsContextPostScript() override;
 
     // The drawing interface.
-    EGraphicsContext* GetHardContext() override;
     void OnReset() override;
     bool IsHardPenRealized(const PenStyle& pen) override;
     bool RealizeHardPen(const PenStyle& pen) override;
     void ReservedHook() override {}
     bool SelectFont() override;
-    bool BeginOnDC(GdiDC* dc, float zoom) override;
-    bool BeginOnScreen(float zoom) override;
-    void EndOnScreen() override;
     bool BeginOnPrinterDC(GdiDC* dc, float zoom, int32_t colorDisplay) override;
-    bool BeginPrinting(float zoom, int32_t colorDisplay) override;
-    void EndPrinting() override;
-    GdiDC* GetDC() override;
-    void ReleaseDC(GdiDC* dc) override;
-    bool IsDrawing() override;
     void EllipsePolygon(float cx, float cy, float width, float height, int32_t count, float lineWidth, int32_t fill,
                         int32_t shade) override;
     bool Polygon(DPointList& points, int32_t fill, int32_t shade, int32_t winding, int32_t reportBounds) override;
@@ -65,7 +56,6 @@ public:
     bool PolyCurve(const ePolyCurve& curve, int32_t closed, int32_t fill, int32_t shade, DRECT* box) override;
     void CurveTo(const FBezier& curve) override;
     void Bezier(const FBezier& curve) override;
-    int32_t FlattenBezier(const FBezier& curve, DPointList& points) override;
     bool Polyline(DPointList& points) override;
     void Slur(const FSlur& slur) override;
     void Beam(float x1, float y1, float x2, float y2, float thickness, float stemWidth, int32_t leftMode,
@@ -190,7 +180,6 @@ public:
 private:
     bool IsPostScript() const;
     bool Writing() const;
-    EGraphicsContextHardGDIplus& Measuring();
     float DX(float v) const;
     float DY(float v) const;
     void DevicePenMetrics(const PenStyle& pen, float& width, float& dashLength, float& dashGap) const;
@@ -206,7 +195,6 @@ private:
     // The outline of a polygon as plain moves and lines, whatever the pen.
     void WriteShapePath(const DPointList& points);
 
-    EGraphicsContextHardGDIplus* measuring = nullptr;
     MENSORFILE output;
     std::string buffer;
 };

@@ -37,7 +37,6 @@ double ShadeLevel(int32_t shade) {
 double PenGrayLevel(int16_t gray) {
     return static_cast<int32_t>(gray * kGrayStep) / 255.0;
 }
-constexpr int32_t kExclamationIcon = 48;
 constexpr double kPi = 3.14159265358979323846;
 
 void ResetPdfContext() {
@@ -61,16 +60,6 @@ EGraphicsContextPDF& PdfContext() {
 
 EGraphicsContextPDF::~EGraphicsContextPDF() = default;
 
-EGraphicsContextHardGDIplus& EGraphicsContextPDF::Measuring() {
-    if (!measuring)
-        measuring = &ScreenPrinterContext();
-    return *measuring;
-}
-
-EGraphicsContext* EGraphicsContextPDF::GetHardContext() {
-    return &Measuring();
-}
-
 float EGraphicsContextPDF::DX(float v) const {
     return PdfG().MVPUToDeviceXf(v);
 }
@@ -93,57 +82,10 @@ bool EGraphicsContextPDF::RealizeHardPen(const PenStyle& p) {
     return true;
 }
 
-// Sessions: forwarded to the measuring context.
-
-bool EGraphicsContextPDF::BeginOnDC(GdiDC* dc, float zoom) {
-    measuring = &ScreenPrinterContext();
-    return dc ? measuring->BeginOnDC(dc, zoom) : measuring->BeginOnScreen(zoom);
-}
-
-bool EGraphicsContextPDF::BeginOnScreen(float zoom) {
-    measuring = &ScreenPrinterContext();
-    return measuring->BeginOnScreen(zoom);
-}
-
-void EGraphicsContextPDF::EndOnScreen() {
-    Measuring().EndOnScreen();
-    measuring = nullptr;
-    PdfG().SetOutputType(OutputType::Screen);
-}
+// A printing session is the measuring context's.
 
 bool EGraphicsContextPDF::BeginOnPrinterDC(GdiDC* dc, float zoom, int32_t colorDisplay) {
-    measuring = &ScreenPrinterContext();
-    const bool begun =
-        dc ? measuring->BeginOnPrinterDC(dc, zoom, colorDisplay) : measuring->BeginPrinting(zoom, colorDisplay);
-    if (!begun)
-        AlertBox(nullptr, kExclamationIcon, LibraryString::PrinterMetricsUnavailableAlert);
-    return begun;
-}
-
-bool EGraphicsContextPDF::BeginPrinting(float zoom, int32_t colorDisplay) {
-    return BeginOnPrinterDC(nullptr, zoom, colorDisplay);
-}
-
-void EGraphicsContextPDF::EndPrinting() {
-    Measuring().EndPrinting();
-    measuring = nullptr;
-    PdfG().SetOutputType(OutputType::Screen);
-}
-
-GdiDC* EGraphicsContextPDF::GetDC() {
-    return Measuring().GetDC();
-}
-
-void EGraphicsContextPDF::ReleaseDC(GdiDC* dc) {
-    Measuring().ReleaseDC(dc);
-}
-
-bool EGraphicsContextPDF::IsDrawing() {
-    return Measuring().IsDrawing();
-}
-
-int32_t EGraphicsContextPDF::FlattenBezier(const FBezier& curve, DPointList& points) {
-    return Measuring().FlattenBezier(curve, points);
+    return BeginMeasuringOnPrinter(dc, zoom, colorDisplay);
 }
 
 // Shapes.

@@ -4,7 +4,7 @@
 // lower-left corner) and ends it; everything that needs a device (fonts, widths, kerning, sessions, flattening) is
 // the measuring context's, the screen/printer context. Every drawing operation does nothing while no page is open.
 
-#include "Mensor/Graf/Output/EGraphicsContext.h"
+#include "Mensor/Graf/Output/EGraphicsContextMeasured.h"
 
 #include <cstdint>
 #include <string>
@@ -13,26 +13,17 @@
 class EGraphicsContextHardGDIplus;
 class PdfDocument;
 
-class EGraphicsContextPDF : public EGraphicsContext {
+class EGraphicsContextPDF : public EGraphicsContextMeasured {
 public:
     EGraphicsContextPDF() = default;
     ~EGraphicsContextPDF() override;
 
-    EGraphicsContext* GetHardContext() override;
     void OnReset() override {}
     bool IsHardPenRealized(const PenStyle&) override { return true; }
     bool RealizeHardPen(const PenStyle& pen) override;
     void ReservedHook() override {}
     bool SelectFont() override;
-    bool BeginOnDC(GdiDC* dc, float zoom) override;
-    bool BeginOnScreen(float zoom) override;
-    void EndOnScreen() override;
     bool BeginOnPrinterDC(GdiDC* dc, float zoom, int32_t colorDisplay) override;
-    bool BeginPrinting(float zoom, int32_t colorDisplay) override;
-    void EndPrinting() override;
-    GdiDC* GetDC() override;
-    void ReleaseDC(GdiDC* dc) override;
-    bool IsDrawing() override;
     void EllipsePolygon(float cx, float cy, float width, float height, int32_t count, float lineWidth, int32_t fill,
                         int32_t shade) override;
     bool Polygon(DPointList& points, int32_t fill, int32_t shade, int32_t winding, int32_t reportBounds) override;
@@ -41,7 +32,6 @@ public:
     bool PolyCurve(const ePolyCurve& curve, int32_t closed, int32_t fill, int32_t shade, DRECT* box) override;
     void CurveTo(const FBezier& curve) override;
     void Bezier(const FBezier& curve) override;
-    int32_t FlattenBezier(const FBezier& curve, DPointList& points) override;
     bool Polyline(DPointList& points) override;
     void Slur(const FSlur& slur) override;
     void Beam(float x1, float y1, float x2, float y2, float thickness, float extension, int32_t startKind,
@@ -84,7 +74,6 @@ public:
     void DrawUnderline(float x1, float x2, float y, float size);
 
 private:
-    EGraphicsContextHardGDIplus& Measuring();
     float DX(float v) const;
     float DY(float v) const;
     void SetFillShade(int32_t shade);
@@ -96,7 +85,6 @@ private:
     FPOINT RotatedText(const std::vector<int32_t>& codes, FPOINT start, const Angle* angle, const TextRunArgs& run,
                        bool wide);
 
-    EGraphicsContextHardGDIplus* measuring = nullptr;
     PdfDocument* document = nullptr;
     bool pageOpen = false;
     COLORREF color = 0;

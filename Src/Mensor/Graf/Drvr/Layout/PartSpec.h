@@ -1,5 +1,5 @@
 #pragma once
-// Part specifications: a linked part described in memory before the parts are created, re-ordered or deleted: its
+// Part plans: a linked part described in memory before the parts are created, re-ordered or deleted: its
 // definition and its nodes, each node one instrument's share of the part (its score staves in order and the staff
 // groups that belong to it). Built from a staff slot, a staff group, staff lists, an instrument or an existing part.
 
@@ -66,7 +66,7 @@ public:
     // A new part (definition saved) of a staff group of list 0, named after the group.
     SVPartSpec(int16_t group, bool nested);
 
-    // The specification of an existing part; with nodes, one node per group of the part's list 0 (the widest
+    // The plan of an existing part; with nodes, one node per group of the part's list 0 (the widest
     // group of a slot wins) and per staff outside every group. The part stays current.
     void LoadFromPart(const SVPartDefinition& definition, bool withNodes);
 
@@ -115,7 +115,7 @@ void SyncPartIUList(const IULIST& target, bool ownStaffStyles);
 bool InsertStaffIntoPartLists(int slot, int32_t separation, int16_t staff, bool atSlot);
 bool RemoveStaffFromPartLists(int slot);
 
-// The specifications of the linked parts, in order of their order values (ties by part id); the current part
+// The plans of the linked parts, in order of their order values (ties by part id); the current part
 // stays current.
 void LoadPartSpecList(SCVLIST<SVPartSpec>& list, bool withoutNodes);
 

@@ -20,7 +20,7 @@ inline void ResetDrawingCache() {
 // The placed graphics of the current document are made again from their records.
 void RefreshPlacedGraphics();
 
-// The pages as PostScript output asks for them: the page rectangle of each page's specification, and the page
+// The pages as PostScript output asks for them: the page rectangle of each page's record, and the page
 // driver.
 void RegisterPageOutputServices();
 

@@ -1,4 +1,4 @@
-// Part specifications: parts planned from a staff slot, a staff group, staff lists, instruments and existing parts,
+// Part plans: parts planned from a staff slot, a staff group, staff lists, instruments and existing parts,
 // the staff lists their nodes make, and the groups found for them.
 #include "support/Mensor/ScoreBuilder.h"
 
