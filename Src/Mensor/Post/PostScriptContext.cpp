@@ -298,9 +298,7 @@ void EGraphicsContextPostScript::WritePoint(float x, float y, bool absolute) {
 
 // Path and state operators.
 
-void EGraphicsContextPostScript::WriteMoveTo(float x, float y, bool adjust, bool absolute, int32_t kind) {
-    if (G().boundsOnly || (!absolute && NearZero(x) && NearZero(y)))
-        return;
+void EGraphicsContextPostScript::WritePathPoint(float x, float y, bool adjust, bool absolute, int32_t kind) {
     WritePoint(x, y, absolute);
     if (absolute) {
         if (kind == PSLineKind::ShiftLeft)
@@ -310,6 +308,12 @@ void EGraphicsContextPostScript::WriteMoveTo(float x, float y, bool adjust, bool
         else if (adjust)
             WriteText("elw ");
     }
+}
+
+void EGraphicsContextPostScript::WriteMoveTo(float x, float y, bool adjust, bool absolute, int32_t kind) {
+    if (G().boundsOnly || (!absolute && NearZero(x) && NearZero(y)))
+        return;
+    WritePathPoint(x, y, adjust, absolute, kind);
     WriteText(absolute ? "m" : "rmoveto");
     WriteLineEnd();
 }
@@ -322,15 +326,7 @@ void EGraphicsContextPostScript::WriteLineTo(float x, float y, bool adjust, bool
         WriteMoveTo(x, y, adjust, absolute, kind);
         return;
     }
-    WritePoint(x, y, absolute);
-    if (absolute) {
-        if (kind == PSLineKind::ShiftLeft)
-            WriteText("vml ");
-        else if (kind == PSLineKind::ShiftRight)
-            WriteText("vmr ");
-        else if (adjust)
-            WriteText("elw ");
-    }
+    WritePathPoint(x, y, adjust, absolute, kind);
     WriteText(absolute ? "L" : "rlineto");
     WriteLineEnd();
 }

@@ -109,6 +109,8 @@ public:
     static bool SetYFlip(bool on);
 
     // Path and state operators (nothing while bounds-only).
+    // A path operator's point, and for an absolute one the shift or line-width adjustment that goes with it.
+    void WritePathPoint(float x, float y, bool adjust, bool absolute, int32_t kind);
     void WriteMoveTo(float x, float y, bool adjust, bool absolute, int32_t kind);
     void WriteLineTo(float x, float y, bool adjust, bool absolute, int32_t kind);
     void WriteCurveTo(float x1, float y1, float x2, float y2, float x3, float y3);
