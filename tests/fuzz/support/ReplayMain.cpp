@@ -1,5 +1,5 @@
-// Replays every file of the folders given on the command line through the harness it is linked with, as the
-// fuzzer feeds it, so that the ordinary sanitized build catches a reader that breaks again on a kept input.
+// Replays every file of the folders given on the command line through the harness named first, as the fuzzer feeds
+// it, so that the ordinary sanitized build catches a reader that breaks again on a kept input.
 
 #include <algorithm>
 #include <cstdint>
@@ -8,13 +8,21 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string_view>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+#include "ReplayHarnesses.h"
 
 int main(int argc, char** argv) {
+    const ReplayHarness* harness = kReplayHarnesses;
+    while (harness->name && (argc < 2 || std::string_view(harness->name) != argv[1]))
+        ++harness;
+    if (!harness->name) {
+        std::fprintf(stderr, "usage: fuzz_replay HARNESS FOLDER...\n");
+        return 2;
+    }
     std::vector<std::filesystem::path> inputs;
-    for (int a = 1; a < argc; ++a)
+    for (int a = 2; a < argc; ++a)
         for (const auto& entry : std::filesystem::directory_iterator(argv[a]))
             if (entry.is_regular_file())
                 inputs.push_back(entry.path());
@@ -30,7 +38,7 @@ int main(int argc, char** argv) {
         auto copy = std::make_unique<uint8_t[]>(bytes.size());
         std::copy(bytes.begin(), bytes.end(), copy.get());
         std::fprintf(stderr, "%s\n", path.filename().c_str());
-        LLVMFuzzerTestOneInput(copy.get(), bytes.size());
+        harness->entry(copy.get(), bytes.size());
     }
     std::printf("%zu inputs replayed\n", inputs.size());
     return 0;
