@@ -18,6 +18,7 @@ constexpr int kStatusBarHeight = 22;
 constexpr int kButtonPadding = 8;
 constexpr int kSeparatorWidth = 8;
 constexpr int kIndicatorWidth = 48;
+constexpr int kDropDownArrowWidth = 12;
 constexpr COLORREF kGrayText = 0x00808080;
 
 std::string Utf8(std::u16string_view text) {
@@ -158,8 +159,11 @@ UINT CToolBar::GetButtonStyle(int index) const {
 void CToolBar::SetButtonStyle(int index, UINT style) {
     if (index < 0 || index >= GetCount() || buttons_[static_cast<size_t>(index)].style == style)
         return;
+    const UINT changed = buttons_[static_cast<size_t>(index)].style ^ style;
     buttons_[static_cast<size_t>(index)].style = style;
-    if (m_hWnd)
+    if (changed & TBSTYLE_DROPDOWN)
+        Arrange();
+    else if (m_hWnd)
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
@@ -170,16 +174,28 @@ void CToolBar::SetSizes(SIZE button, SIZE image) {
     Arrange();
 }
 
+void CToolBar::SetDropDownArrow(bool draw) {
+    dropDownArrows_ = draw;
+    Arrange();
+}
+
 void CToolBar::DrawButtonImage(HDC, int, const RECT&, bool, bool) {}
+
+bool CToolBar::OnDropDownPart(const Button& b, POINT p) const {
+    if (!(b.style & TBSTYLE_DROPDOWN))
+        return false;
+    return !dropDownArrows_ || p.x >= b.rect.right - kDropDownArrowWidth;
+}
 
 void CToolBar::Arrange() {
     HDC dc = m_hWnd ? GetDC(m_hWnd) : nullptr;
     int x = 4;
     for (Button& b : buttons_) {
         int width = kSeparatorWidth;
+        const int arrow = dropDownArrows_ && (b.style & TBSTYLE_DROPDOWN) ? kDropDownArrowWidth : 0;
         if (buttonSize_.cx > 0) {
             if (!(b.style & TBBS_SEPARATOR))
-                width = buttonSize_.cx;
+                width = buttonSize_.cx + arrow;
             b.rect = RECT{x, 2, x + width, 2 + buttonSize_.cy};
             x += width + 1;
             continue;
@@ -188,7 +204,7 @@ void CToolBar::Arrange() {
             const std::string text = Utf8(b.text.Str());
             const int textWidth = dc ? WindowCore::MeasureText(dc, text.c_str(), kBarFace, kBarTextHeight).cx
                                      : static_cast<int>(text.size()) * 7;
-            width = std::max(textWidth + 2 * kButtonPadding, kToolBarHeight - 4);
+            width = std::max(textWidth + 2 * kButtonPadding, kToolBarHeight - 4) + arrow;
         }
         b.rect = RECT{x, 2, x + width, kToolBarHeight - 2};
         x += width + 2;
@@ -212,17 +228,26 @@ void CToolBar::Paint() {
         const bool down = (b.style & TBBS_CHECKED) || static_cast<int>(i) == pressed_;
         if (down)
             WindowCore::FillSolid(dc, b.rect, GetSysColor(COLOR_3DLIGHT));
+        // The face stands left of a drop-down arrow: a small triangle pointing down.
+        RECT face = b.rect;
+        if (dropDownArrows_ && (b.style & TBSTYLE_DROPDOWN)) {
+            face.right -= kDropDownArrowWidth;
+            const COLORREF ink = (b.style & TBBS_DISABLED) ? kGrayText : GetSysColor(COLOR_BTNTEXT);
+            const LONG cx = face.right + kDropDownArrowWidth / 2, cy = (b.rect.top + b.rect.bottom) / 2 - 1;
+            for (LONG row = 0; row < 3; ++row)
+                WindowCore::FillSolid(dc, RECT{cx - 3 + row, cy + row, cx + 3 - row, cy + row + 1}, ink);
+        }
         if (buttonSize_.cx > 0) {
-            const LONG left = b.rect.left + (b.rect.right - b.rect.left - imageSize_.cx) / 2;
-            const LONG top = b.rect.top + (b.rect.bottom - b.rect.top - imageSize_.cy) / 2;
+            const LONG left = face.left + (face.right - face.left - imageSize_.cx) / 2;
+            const LONG top = face.top + (face.bottom - face.top - imageSize_.cy) / 2;
             DrawButtonImage(dc, static_cast<int>(i), RECT{left, top, left + imageSize_.cx, top + imageSize_.cy}, down,
                             (b.style & TBBS_DISABLED) != 0);
             continue;
         }
         const std::string text = Utf8(b.text.Str());
         const SIZE size = WindowCore::MeasureText(dc, text.c_str(), kBarFace, kBarTextHeight);
-        const int x = b.rect.left + (b.rect.right - b.rect.left - size.cx) / 2;
-        const int y = b.rect.top + (b.rect.bottom - b.rect.top + size.cy) / 2;
+        const int x = face.left + (face.right - face.left - size.cx) / 2;
+        const int y = face.top + (face.bottom - face.top + size.cy) / 2;
         WindowCore::DrawText(dc, x, y, text.c_str(), kBarFace, kBarTextHeight,
                              (b.style & TBBS_DISABLED) ? kGrayText : GetSysColor(COLOR_BTNTEXT));
     }
@@ -255,6 +280,16 @@ BOOL CToolBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
             const Button& b = buttons_[static_cast<size_t>(i)];
             if (!(b.style & (TBBS_SEPARATOR | TBBS_DISABLED)) && p.x >= b.rect.left && p.x < b.rect.right &&
                 p.y >= b.rect.top && p.y < b.rect.bottom) {
+                if (OnDropDownPart(b, p)) {
+                    // The frame shows the button's menu; the bar answers for the button, not a command.
+                    NMTOOLBAR note{};
+                    note.hdr = NMHDR{m_hWnd, static_cast<uintptr_t>(::GetDlgCtrlID(m_hWnd)), TBN_DROPDOWN};
+                    note.iItem = static_cast<int>(b.id);
+                    note.rcButton = b.rect;
+                    if (CFrameWnd* frame = GetDockingFrame())
+                        ::SendMessageW(frame->m_hWnd, WM_NOTIFY, note.hdr.idFrom, reinterpret_cast<LPARAM>(&note));
+                    return TRUE;
+                }
                 pressed_ = i;
                 ::SetCapture(m_hWnd);
                 ::InvalidateRect(m_hWnd, nullptr, TRUE);

@@ -32,6 +32,20 @@ constexpr UINT TBBS_SEPARATOR = 0x0001;
 constexpr UINT TBBS_CHECKBOX = 0x0002;
 constexpr UINT TBBS_CHECKED = 0x0100;
 constexpr UINT TBBS_DISABLED = 0x0400;
+// A button with a drop-down: pressing it (or its arrow part, when the bar draws arrows) asks the frame for its menu.
+constexpr UINT TBSTYLE_DROPDOWN = 0x0008;
+
+// The notification a drop-down button sends its frame (WM_NOTIFY from the bar's id), and what the frame answers.
+constexpr UINT TBN_FIRST = static_cast<UINT>(-700);
+constexpr UINT TBN_DROPDOWN = TBN_FIRST - 10;
+constexpr LRESULT TBDDRET_DEFAULT = 0;
+struct NMTOOLBAR {
+    NMHDR hdr;
+    // The button's command id.
+    int iItem;
+    // The button in the bar's client coordinates.
+    RECT rcButton;
+};
 
 class CControlBar : public CWnd {
 public:
@@ -77,6 +91,9 @@ public:
     void SetSizes(SIZE button, SIZE image);
     SIZE GetButtonSize() const { return buttonSize_; }
     SIZE GetImageSize() const { return imageSize_; }
+    // Whether drop-down buttons show a separate arrow part: the button's face then sends its command and only the
+    // arrow drops the menu.
+    void SetDropDownArrow(bool draw);
 
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -94,8 +111,11 @@ private:
     };
     void Arrange();
     void Paint();
+    // Whether a client point drops the menu of a drop-down button rather than pressing it.
+    bool OnDropDownPart(const Button& b, POINT p) const;
     std::vector<Button> buttons_;
     int pressed_ = -1;
+    bool dropDownArrows_ = false;
     SIZE buttonSize_{0, 0};
     SIZE imageSize_{0, 0};
 };

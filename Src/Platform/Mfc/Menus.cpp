@@ -33,6 +33,7 @@ struct MenuState {
     std::unordered_map<HMENU, std::unique_ptr<Menu>> menus;
     uintptr_t next = 0x20000;
     WindowCore::MenuRobot robot;
+    POINT lastPopup{};
 };
 
 MenuState& M() {
@@ -175,6 +176,10 @@ bool AppendTemplateItems(HMENU menu, const std::vector<MenuTemplateItem>& items)
 namespace WindowCore {
 void SetMenuRobot(MenuRobot robot) {
     M().robot = std::move(robot);
+}
+
+POINT LastPopupPoint() {
+    return M().lastPopup;
 }
 
 int MenuBarHeight(const Window& w) {
@@ -448,6 +453,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     if (owner && !(flags & TPM_NONOTIFY))
         SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
     UINT chosen = 0;
+    M().lastPopup = POINT{x, y};
     if (M().robot) {
         chosen = M().robot(menu);
     } else if (qApp && QGuiApplication::platformName() != QLatin1String("offscreen")) {

@@ -92,4 +92,6 @@ namespace WindowCore {
 // Tests choose from popup menus through a robot: it gets the menu and answers a command id (0: none).
 using MenuRobot = std::function<UINT(HMENU menu)>;
 void SetMenuRobot(MenuRobot robot);
+// The screen point the last popup was shown at.
+POINT LastPopupPoint();
 } // namespace WindowCore

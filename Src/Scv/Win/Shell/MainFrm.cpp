@@ -75,6 +75,8 @@ constexpr UINT kTransportCommands[] = {9900, 9901, 9902, 9903, 9905, 9906, 9908}
 
 // Menu resources: the score view's context menu, shown by the frame.
 constexpr UINT kContextMenu = 1540;
+// The menu the file toolbar's Open button drops.
+constexpr UINT kOpenDropDownMenu = 159;
 // Tool menus: 10000 stands for the whole menu bar. The lyric menu 18500 has no presence flag while the lyric tool
 // is not current, and no tool is current until the tool manager exists: it is always inserted.
 constexpr UINT kWholeMenuBar = 10000, kLyricMenu = 18500;
@@ -100,6 +102,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
 ON_MESSAGE(WM_COPYDATA, &CMainFrame::OnCopyData)
 ON_MESSAGE(WM_CLOSE, &CMainFrame::OnCloseMessage)
 ON_MESSAGE(WM_CONTEXTMENU, &CMainFrame::OnContextMenu)
+ON_NOTIFY(TBN_DROPDOWN, kFileToolbarId, &CMainFrame::OnToolbarDropDown)
 ON_WINDOW_MESSAGE(WM_TIMER, &CMainFrame::OnTimer)
 ON_COMMAND(kOpenCommand, &CMainFrame::OnFileOpen)
 ON_COMMAND(kNewCommand, &CMainFrame::OnFileNew)
@@ -432,14 +435,26 @@ void CMainFrame::OnTimer(WPARAM id, LPARAM) {
 }
 
 LRESULT CMainFrame::OnContextMenu(WPARAM, LPARAM lParam) {
-    if (playbackControls_.IsBusy())
-        return 0;
-    HMENU menu = LoadMenuW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kContextMenu));
-    if (HMENU popup = GetSubMenu(menu, 0))
-        TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_LEFTBUTTON, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), 0, m_hWnd,
-                       nullptr);
-    DestroyMenu(menu);
+    if (!playbackControls_.IsBusy())
+        ShowResourcePopup(kContextMenu, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     return 0;
+}
+
+void CMainFrame::OnToolbarDropDown(NMHDR* note, LRESULT* result) {
+    *result = TBDDRET_DEFAULT;
+    const auto* button = reinterpret_cast<const NMTOOLBAR*>(note);
+    if (button->iItem != static_cast<int>(kOpenCommand))
+        return;
+    POINT below{button->rcButton.left, button->rcButton.bottom + 1};
+    ::ClientToScreen(note->hwndFrom, &below);
+    ShowResourcePopup(kOpenDropDownMenu, below);
+}
+
+void CMainFrame::ShowResourcePopup(UINT menuId, POINT screen) {
+    HMENU menu = LoadMenuW(AfxGetResourceHandle(), MAKEINTRESOURCEW(menuId));
+    if (HMENU popup = GetSubMenu(menu, 0))
+        TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_LEFTBUTTON, screen.x, screen.y, 0, m_hWnd, nullptr);
+    DestroyMenu(menu);
 }
 
 bool* CMainFrame::ToolMenuPresent(UINT menuId) {

@@ -79,6 +79,9 @@ private:
     LRESULT OnCloseMessage(WPARAM, LPARAM);
     void OnTimer(WPARAM id, LPARAM);
     LRESULT OnContextMenu(WPARAM, LPARAM lParam);
+    void OnToolbarDropDown(NMHDR* note, LRESULT* result);
+    // Shows the first popup of a menu resource at a screen point; its command comes to this frame.
+    void ShowResourcePopup(UINT menuId, POINT screen);
     // The tool menus with a presence flag of their own; 10000 stands for the whole menu bar. The others share one.
     static constexpr UINT kFlaggedToolMenus[] = {10000, 9000, 58569, 53156, 13000, 14000, 65155, 25500};
     // Whether the tool menu of the id is in the menu bar; null for a menu that is inserted without a flag.

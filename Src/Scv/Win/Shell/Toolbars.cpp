@@ -307,3 +307,10 @@ SVNavigationToolPalette::SVNavigationToolPalette()
 SVFileMenuToolbar::SVFileMenuToolbar()
     : SVToolBar({32615, 10003, 10006, 10028, 10504, 10505, 10507, 10501, 10502, 11906}, LibraryString::FileToolbarTitle,
                 1703, {u"FileMenuSmall", u"FileMenuMedium", u"FileMenuLarge"}) {}
+
+void SVFileMenuToolbar::OnCreated() {
+    SetDropDownArrow(true);
+    // The Open button wherever the saved arrangement put it.
+    const int open = CommandToIndex(10003);
+    SetButtonStyle(open, GetButtonStyle(open) | TBSTYLE_DROPDOWN);
+}

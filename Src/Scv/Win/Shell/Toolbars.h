@@ -138,4 +138,8 @@ public:
 class SVFileMenuToolbar : public SVToolBar {
 public:
     SVFileMenuToolbar();
+
+protected:
+    // The Open button drops the open menu from its arrow.
+    void OnCreated() override;
 };

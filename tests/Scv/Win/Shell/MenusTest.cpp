@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -172,4 +173,42 @@ TEST_F(MenusTest, AToolMenuGoesInOnceAtItsPlaceAndComesOutAgain) {
     EXPECT_FALSE(IsMenu(debug));
     Main()->RemoveToolMenu(14000);
     EXPECT_EQ(GetMenuItemCount(bar), count) << "a menu not present is not removed";
+}
+
+// The file toolbar's Open button drops the open menu from its arrow, one pixel below the button.
+TEST_F(MenusTest, TheOpenButtonsArrowDropsTheOpenMenuBelowTheButton) {
+    CToolBar& toolbar = Main()->FileToolbar();
+    const int open = toolbar.CommandToIndex(10003);
+    ASSERT_GE(open, 0);
+    EXPECT_TRUE(toolbar.GetButtonStyle(open) & TBSTYLE_DROPDOWN);
+    RECT button, neighbour;
+    toolbar.GetItemRect(open, &button);
+    toolbar.GetItemRect(open + 1, &neighbour);
+    EXPECT_GT(button.right - button.left, neighbour.right - neighbour.left) << "the arrow widens the button";
+    EXPECT_LE(button.right, neighbour.left) << "buttons after it move along";
+
+    std::vector<UINT> items;
+    WindowCore::SetMenuRobot([&](HMENU menu) {
+        for (int i = 0; i < GetMenuItemCount(menu); ++i)
+            items.push_back(GetMenuItemID(menu, i));
+        return 0u;
+    });
+    const auto click = [&](LONG x) {
+        const LPARAM at = MAKELPARAM(x, (button.top + button.bottom) / 2);
+        ::PostMessageW(toolbar.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::PostMessageW(toolbar.m_hWnd, WM_LBUTTONUP, 0, at);
+        Pump();
+    };
+    click(button.right - 3);
+    EXPECT_EQ(items, (std::vector<UINT>{10003, 35607, 35409, 35404}));
+    POINT below{button.left, button.bottom + 1};
+    ::ClientToScreen(toolbar.m_hWnd, &below);
+    EXPECT_EQ(WindowCore::LastPopupPoint().x, below.x);
+    EXPECT_EQ(WindowCore::LastPopupPoint().y, below.y);
+
+    // Another button of the bar drops nothing.
+    items.clear();
+    toolbar.GetItemRect(open + 1, &button);
+    click(button.right - 3);
+    EXPECT_TRUE(items.empty());
 }
