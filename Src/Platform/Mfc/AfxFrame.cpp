@@ -250,6 +250,13 @@ void CFrameWnd::SetMessageText(UINT id) {
     SetMessageText(text);
 }
 
+void CFrameWnd::OnMenuSelect(UINT id, UINT flags, HMENU menu) {
+    if (flags == 0xFFFF && !menu)
+        ::SendMessageW(m_hWnd, WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
+    else if (id && !(flags & (MF_POPUP | MF_SEPARATOR)))
+        ::SendMessageW(m_hWnd, WM_SETMESSAGESTRING, id, 0);
+}
+
 CControlBar* CFrameWnd::GetControlBar(UINT id) const {
     return dynamic_cast<CControlBar*>(FromHandlePermanent(::GetDlgItem(m_hWnd, static_cast<int>(id))));
 }
@@ -456,6 +463,9 @@ BOOL CFrameWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
         return TRUE;
     case WM_IDLEUPDATECMDUI:
         OnIdleUpdateCmdUI();
+        return TRUE;
+    case WM_MENUSELECT:
+        OnMenuSelect(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));
         return TRUE;
     case WM_SETMESSAGESTRING: {
         const UINT previous = messageId_;

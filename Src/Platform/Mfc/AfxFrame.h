@@ -118,6 +118,9 @@ public:
     virtual void GetMessageString(UINT id, CString& message) const;
     void SetMessageText(LPCWSTR text);
     void SetMessageText(UINT id);
+    // The status prompt of the menu item the pointer is on; the idle message again when the menu closed (flags
+    // 0xFFFF).
+    void OnMenuSelect(UINT id, UINT flags, HMENU menu);
     // The idle-message id or the command id that the message pane shows.
     UINT MessageId() const { return messageId_; }
 

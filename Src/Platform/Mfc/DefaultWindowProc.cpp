@@ -62,6 +62,12 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
                      MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
         return 0;
     }
+    case WM_KEYDOWN:
+        // F1 asks for help where the focus is; the request goes up the parents until one answers it.
+        if (wParam == static_cast<WPARAM>(VK_F1))
+            SendMessageW(window, WM_HELP, 0, 0);
+        return 0;
+    case WM_HELP:
     case WM_MOUSEWHEEL:
     case WM_CONTEXTMENU:
         // Unhandled, they go on to the parent.

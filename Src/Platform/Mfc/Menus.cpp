@@ -103,6 +103,21 @@ QString ToQ(const std::u16string& text) {
 
 template <class Target> void Fill(Target& target, HMENU menu, HWND owner);
 
+// The owner hears which item the pointer is on (WM_MENUSELECT) and, with the flags 0xFFFF, that the menu closed.
+void TellItemSelected(QAction& action, UINT id, HMENU menu, HWND owner) {
+    QObject::connect(&action, &QAction::hovered, &action, [id, menu, owner] {
+        if (owner && IsWindow(owner))
+            SendMessageW(owner, WM_MENUSELECT, MAKEWPARAM(id, 0), reinterpret_cast<LPARAM>(menu));
+    });
+}
+
+void TellMenuClosed(QMenu& qmenu, HWND owner) {
+    QObject::connect(&qmenu, &QMenu::aboutToHide, &qmenu, [owner] {
+        if (owner && IsWindow(owner))
+            SendMessageW(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    });
+}
+
 // A sub-menu learns its items' states from its owner each time it opens (WM_INITMENUPOPUP), as the system's do.
 QMenu* AddSubMenu(QWidget& parent, const std::u16string& text, HMENU sub, int position, HWND owner) {
     auto* qsub = new QMenu(ToQ(text), &parent);
@@ -112,6 +127,7 @@ QMenu* AddSubMenu(QWidget& parent, const std::u16string& text, HMENU sub, int po
         qsub->clear();
         Fill(*qsub, sub, owner);
     });
+    TellMenuClosed(*qsub, owner);
     return qsub;
 }
 
@@ -141,6 +157,7 @@ template <class Target> void Fill(Target& target, HMENU menu, HWND owner) {
         }
         QAction* action = target.addAction(ToQ(it.text));
         action->setData(it.id);
+        TellItemSelected(*action, it.id, menu, owner);
         action->setEnabled(enabled);
         action->setCheckable(it.flags & MF_CHECKED);
         action->setChecked(it.flags & MF_CHECKED);
@@ -458,6 +475,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         chosen = M().robot(menu);
     } else if (qApp && QGuiApplication::platformName() != QLatin1String("offscreen")) {
         QMenu qmenu;
+        TellMenuClosed(qmenu, owner);
         Fill(qmenu, menu, owner);
         if (QAction* action = qmenu.exec(QPoint(x, y)))
             chosen = action->data().toUInt();

@@ -493,6 +493,11 @@ void EnsureApplication() {
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // The program's windows hear when it becomes the active application or stops being it.
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive || state == Qt::ApplicationInactive)
+            SendToTopLevelWindows(WM_ACTIVATEAPP, state == Qt::ApplicationActive, 0);
+    });
 }
 
 bool PlatformWorkArea(RECT& area) {

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 namespace WindowCore {
 namespace {
@@ -131,6 +132,17 @@ Window* Find(HWND window) {
     auto& windows = S().windows;
     auto it = windows.find(window);
     return it == windows.end() || it->second->destroyed ? nullptr : it->second.get();
+}
+
+void SendToTopLevelWindows(UINT message, WPARAM wParam, LPARAM lParam) {
+    std::vector<HWND> topLevel;
+    for (const auto& [handle, w] : S().windows)
+        if (!w->destroyed && !(w->style & WS_CHILD))
+            topLevel.push_back(handle);
+    // A handler may make or destroy windows: each is looked up again as its turn comes.
+    for (HWND handle : topLevel)
+        if (Find(handle))
+            SendMessageW(handle, message, wParam, lParam);
 }
 
 WindowPtr Hold(HWND window) {

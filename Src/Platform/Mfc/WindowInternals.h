@@ -140,6 +140,8 @@ using WindowPtr = std::shared_ptr<Window>;
 // The live window of a handle; null for a handle that is not (or no longer) a window.
 Window* Find(HWND window);
 WindowPtr Hold(HWND window);
+// Sends the message to every top-level window.
+void SendToTopLevelWindows(UINT message, WPARAM wParam, LPARAM lParam);
 Kind KindOf(HWND window);
 
 // A top-level window's menu bar lies above its client area, this high (SM_CYMENU); the client area is the rest.

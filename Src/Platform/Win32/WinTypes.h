@@ -28,6 +28,7 @@ using COLORREF = DWORD;
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
+using INT_PTR = intptr_t;
 
 using HANDLE = void*;
 struct HWND__;

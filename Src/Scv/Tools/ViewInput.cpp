@@ -50,19 +50,6 @@ TM_MOUSECLICK_DATA ClickRecord(HWND window, bool doubleClick, int x, int y) {
     return record;
 }
 
-TM_KEYDOWN_DATA KeyRecord(HWND window, int32_t key) {
-    TM_KEYDOWN_DATA record;
-    record.window = window;
-    record.key = key;
-    record.ctrl = QueryKeyState(KeyStateKind::Ctrl);
-    record.shift = QueryKeyState(KeyStateKind::Shift);
-    record.capsLock = QueryKeyState(KeyStateKind::CapsLock);
-    record.numLock = QueryKeyState(KeyStateKind::NumLock);
-    record.alt = QueryKeyState(KeyStateKind::Alt);
-    UpdateSpaceScrollCursor(window);
-    return record;
-}
-
 // A new gesture starts with the first button pressed; while several are held only the first button's handler
 // goes on. The right and middle buttons end a temporary tool of an earlier gesture first.
 bool FirstButtonRule(UINT ownButton, WPARAM buttons, bool endsTemporary) {
@@ -137,6 +124,19 @@ TM_MODKEY_DATA ModifierRecord(HWND window, WPARAM key, bool down) {
 
 } // namespace
 
+TM_KEYDOWN_DATA MakeKeyRecord(HWND window, int32_t key) {
+    TM_KEYDOWN_DATA record;
+    record.window = window;
+    record.key = key;
+    record.ctrl = QueryKeyState(KeyStateKind::Ctrl);
+    record.shift = QueryKeyState(KeyStateKind::Shift);
+    record.capsLock = QueryKeyState(KeyStateKind::CapsLock);
+    record.numLock = QueryKeyState(KeyStateKind::NumLock);
+    record.alt = QueryKeyState(KeyStateKind::Alt);
+    UpdateSpaceScrollCursor(window);
+    return record;
+}
+
 bool QueryKeyState(KeyStateKind kind) {
     switch (kind) {
     case KeyStateKind::Shift:
@@ -199,7 +199,7 @@ bool DispatchViewInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
             TM_MODKEY_DATA record = ModifierRecord(window, wParam, true);
             return ScorvoTool::ModifierKey(&record);
         }
-        TM_KEYDOWN_DATA record = KeyRecord(window, kVirtualKeyMark | static_cast<int32_t>(wParam));
+        TM_KEYDOWN_DATA record = MakeKeyRecord(window, kVirtualKeyMark | static_cast<int32_t>(wParam));
         return SendToCurrentTool(&ScorvoTool::OnKeyDown, &record) || UnhandledKey(static_cast<int>(wParam));
     }
     case WM_KEYUP:
@@ -208,12 +208,12 @@ bool DispatchViewInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
             TM_MODKEY_DATA record = ModifierRecord(window, wParam, false);
             return ScorvoTool::ModifierKey(&record);
         }
-        TM_KEYDOWN_DATA record = KeyRecord(window, kVirtualKeyMark | static_cast<int32_t>(wParam));
+        TM_KEYDOWN_DATA record = MakeKeyRecord(window, kVirtualKeyMark | static_cast<int32_t>(wParam));
         return ScorvoTool::KeyUp(&record);
     }
     case WM_CHAR:
     case WM_SYSCHAR: {
-        TM_KEYDOWN_DATA record = KeyRecord(window, static_cast<int32_t>(wParam & 0xFFFF));
+        TM_KEYDOWN_DATA record = MakeKeyRecord(window, static_cast<int32_t>(wParam & 0xFFFF));
         SendToCurrentTool(&ScorvoTool::OnKeyDown, &record);
         return true;
     }

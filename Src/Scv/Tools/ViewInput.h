@@ -4,6 +4,7 @@
 // zoom of the right and middle buttons, Home, End and a few Ctrl keys) is done here.
 
 #include "Platform/Mfc/WinUser.h"
+#include "Scv/Tools/ToolMessageRecords.h"
 
 #include <cstdint>
 
@@ -11,6 +12,8 @@
 enum class KeyStateKind : int { Shift = 1, Ctrl = 2, CapsLock = 3, Space = 4, Insert = 5, NumLock = 6, Alt = 7 };
 
 bool QueryKeyState(KeyStateKind kind);
+// The key record of a key of the window (a virtual key carries kVirtualKeyMark) with the modifiers held now.
+TM_KEYDOWN_DATA MakeKeyRecord(HWND window, int32_t key);
 bool IsKeyDown(int virtualKey);
 // Whether the key that types the character is held; false when no key types it.
 bool IsCharKeyDown(char16_t character);

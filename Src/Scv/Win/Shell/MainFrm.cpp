@@ -50,7 +50,7 @@ constexpr int kWindowPosNumbers = 10;
 constexpr int kWindowPosLength = 160;
 constexpr UINT kRestoreToMaximized = 2;
 
-// Commands of Part 9.214 that this frame takes.
+// Commands of the whole program that this frame takes.
 constexpr UINT kOpenCommand = 10003, kNewCommand = 32615, kNewDefaultCommand = 32771, kExitCommand = 10031;
 constexpr UINT kUnitFirst = 11701, kUnitLast = 11704, kUnitPoints = 58520, kUnitPicas = 58519;
 constexpr UINT kShowToolbarCommand = 30015;
@@ -103,6 +103,11 @@ ON_MESSAGE(WM_COPYDATA, &CMainFrame::OnCopyData)
 ON_MESSAGE(WM_CLOSE, &CMainFrame::OnCloseMessage)
 ON_MESSAGE(WM_CONTEXTMENU, &CMainFrame::OnContextMenu)
 ON_NOTIFY(TBN_DROPDOWN, kFileToolbarId, &CMainFrame::OnToolbarDropDown)
+ON_MESSAGE(kHelpRequestMessage, &CMainFrame::OnHelpRequest)
+ON_MESSAGE(WM_USER, &CMainFrame::OnDialogHelpRequest)
+ON_MESSAGE(WM_HELP, &CMainFrame::OnHelp)
+ON_WINDOW_MESSAGE(WM_MENUSELECT, &CMainFrame::OnMenuSelect)
+ON_WINDOW_MESSAGE(WM_ACTIVATEAPP, &CMainFrame::OnActivateApp)
 ON_WINDOW_MESSAGE(WM_TIMER, &CMainFrame::OnTimer)
 ON_COMMAND(kOpenCommand, &CMainFrame::OnFileOpen)
 ON_COMMAND(kNewCommand, &CMainFrame::OnFileNew)
@@ -448,6 +453,65 @@ void CMainFrame::OnToolbarDropDown(NMHDR* note, LRESULT* result) {
     POINT below{button->rcButton.left, button->rcButton.bottom + 1};
     ::ClientToScreen(note->hwndFrom, &below);
     ShowResourcePopup(kOpenDropDownMenu, below);
+}
+
+int ToolHelpTopic(int topic) {
+    if (topic < 0)
+        return 0;
+    if (topic >= 33200 && topic <= 33218)
+        return 33200;
+    if ((topic >= 33100 && topic <= 33128) || topic == 33006)
+        return 33105;
+    if (topic >= 33300 && topic <= 33317)
+        return 33300;
+    return topic;
+}
+
+LRESULT CMainFrame::OnHelpRequest(WPARAM wParam, LPARAM lParam) {
+    SVScorvoApp* app = GetScorvoApp();
+    if (!app)
+        return 0;
+    int topic = static_cast<int>(lParam);
+    if (wParam != 0) {
+        if (ToolbarCustomizing)
+            return 0;
+        topic = wParam == 2 ? (lastMenuItem_ < 20 ? 0 : lastMenuItem_) : toolManager_.CurrentToolID();
+        topic = ToolHelpTopic(topic);
+    }
+    app->OpenHelpTopic(topic);
+    return 1;
+}
+
+LRESULT CMainFrame::OnDialogHelpRequest(WPARAM wParam, LPARAM lParam) {
+    if (wParam != 0)
+        return OnHelpRequest(wParam, lParam);
+    const auto dialog = reinterpret_cast<HWND>(lParam);
+    return OnHelpRequest(0, ::IsWindow(dialog) ? GetWindowLongPtrW(dialog, DWLP_USER) : 0);
+}
+
+LRESULT CMainFrame::OnHelp(WPARAM, LPARAM) {
+    // F1 handled for a dialog already asked for the dialog's help.
+    if (!HelpFromDialog && !ToolbarCustomizing)
+        if (SVScorvoApp* app = GetScorvoApp())
+            app->OpenHelpTopic(ToolHelpTopic(toolManager_.CurrentToolID()));
+    HelpFromDialog = false;
+    return TRUE;
+}
+
+void CMainFrame::OnMenuSelect(WPARAM wParam, LPARAM lParam) {
+    CMDIFrameWnd::OnMenuSelect(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));
+    lastMenuItem_ = LOWORD(wParam);
+}
+
+void CMainFrame::OnActivateApp(WPARAM active, LPARAM) {
+    if (active)
+        ::SetFocus(m_hWnd);
+    if (active)
+        ScorvoTool::AppActivate();
+    else
+        ScorvoTool::AppDeactivate();
+    if (CScorvoDoc* document = GetCurrentScoreDocument())
+        document->UpdateAllViews(nullptr);
 }
 
 void CMainFrame::ShowResourcePopup(UINT menuId, POINT screen) {

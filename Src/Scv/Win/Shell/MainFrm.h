@@ -80,6 +80,15 @@ private:
     void OnTimer(WPARAM id, LPARAM);
     LRESULT OnContextMenu(WPARAM, LPARAM lParam);
     void OnToolbarDropDown(NMHDR* note, LRESULT* result);
+    // Context help: message 32000 (wParam 0: the topic in lParam; 2: the menu item last selected; otherwise the
+    // current tool), WM_USER (a dialog's topic) and WM_HELP (the current tool's topic).
+    LRESULT OnHelpRequest(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDialogHelpRequest(WPARAM wParam, LPARAM lParam);
+    LRESULT OnHelp(WPARAM, LPARAM);
+    void OnMenuSelect(WPARAM wParam, LPARAM lParam);
+    // The program becomes active or inactive: the main window takes the focus, the current tool hears it and the
+    // current document's views are drawn again.
+    void OnActivateApp(WPARAM active, LPARAM);
     // Shows the first popup of a menu resource at a screen point; its command comes to this frame.
     void ShowResourcePopup(UINT menuId, POINT screen);
     // The tool menus with a presence flag of their own; 10000 stands for the whole menu bar. The others share one.
@@ -88,7 +97,7 @@ private:
     bool* ToolMenuPresent(UINT menuId);
     int ToolMenuPosition(UINT menuId);
 
-    // Part 9.214: commands of the whole program.
+    // The commands of the whole program.
     void OnFileOpen();
     void OnFileNew();
     void OnExit();
@@ -110,6 +119,8 @@ private:
     bool commandsOff_ = false;
     bool inPlaybackLoop_ = false;
     bool closePending_ = false;
+    // The menu item last passed to WM_MENUSELECT.
+    int32_t lastMenuItem_ = 0;
     bool toolMenus_[std::size(kFlaggedToolMenus) + 1] = {};
     CStatusBar statusBar_;
     SVFileMenuToolbar fileToolbar_;
@@ -127,6 +138,9 @@ private:
 // The main title: the program's name and its version. A name that leaves no room in the 100 units of the title is
 // reported as an overrun and nothing is made of it (false); the program goes on.
 bool FormatMainTitle(const CString& name, CString& title);
+
+// The help topic of a tool: one topic for each palette's tools; negative topics are 0.
+int ToolHelpTopic(int topic);
 
 // Makes a document window current and returns the one that was current (null when none).
 HWND SwitchDocumentWindow(HWND window);

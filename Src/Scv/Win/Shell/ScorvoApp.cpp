@@ -16,6 +16,7 @@
 #include "Scv/PrintDialogs.h"
 #include "Scv/Printing.h"
 #include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Prefs/CommandLine.h"
 #include "Scv/Win/Prefs/Folders.h"
 #include "Scv/Win/Prefs/FontInstallation.h"
@@ -78,6 +79,22 @@ ON_COMMAND(kPageSetupCommand, &SVScorvoApp::OnFilePrintSetup)
 ON_COMMAND(65150, &SVScorvoApp::OnNothing)
 ON_COMMAND(65140, &SVScorvoApp::OnNothing)
 ON_COMMAND(65141, &SVScorvoApp::OnNothing)
+ON_COMMAND_RANGE(11904, 11904, &SVScorvoApp::OnHelpTopicCommand)
+ON_COMMAND_RANGE(11906, 11906, &SVScorvoApp::OnHelpTopicCommand)
+ON_COMMAND_RANGE(11908, 11908, &SVScorvoApp::OnHelpTopicCommand)
+ON_COMMAND_RANGE(11910, 11910, &SVScorvoApp::OnHelpTopicCommand)
+ON_COMMAND_RANGE(34035, 34036, &SVScorvoApp::OnHelpTopicCommand)
+ON_COMMAND_RANGE(35444, 35444, &SVScorvoApp::OnHelpTopicCommand)
+ON_COMMAND_RANGE(58536, 58536, &SVScorvoApp::OnHelpTopicCommand)
+ON_COMMAND_RANGE(53133, 53135, &SVScorvoApp::OnHelpTopicCommand)
+ON_COMMAND_RANGE(53119, 53120, &SVScorvoApp::OnHelpTopicCommand)
+ON_COMMAND(58537, &SVScorvoApp::OnHelpStartPage)
+ON_COMMAND(58538, &SVScorvoApp::OnHelpStartPage)
+ON_COMMAND_RANGE(kUserManualPdfCommand, kUserManualPdfCommand, &SVScorvoApp::OnDocumentationPdf)
+ON_COMMAND_RANGE(kQuickStartPdfCommand, kQuickStartPdfCommand, &SVScorvoApp::OnDocumentationPdf)
+ON_COMMAND(11916, &SVScorvoApp::OnReadMe)
+ON_COMMAND(34031, &SVScorvoApp::OnWebAddress)
+ON_COMMAND(35368, &SVScorvoApp::OnWebAddress)
 END_MESSAGE_MAP()
 
 void SVScorvoApp::OnFilePrintSetup() {
@@ -204,6 +221,7 @@ BOOL SVScorvoApp::InitInstance() {
         AlertBox(nullptr, MB_OK | MB_ICONINFORMATION, LibraryString::MusicFontMissingAlert);
 
     ShowSplashOrAbout(frame->m_hWnd, SplashAction::CloseSplash);
+    InstallDialogLayerServices();
     // The tool of the previous run becomes the active tool.
     GetCurrentTool().ActivateTool(ToolMode::Normal);
     const bool opened = OpenCommandLineFiles();
@@ -339,15 +357,11 @@ BOOL SVScorvoApp::OnIdle(long count) {
 }
 
 int SVScorvoApp::ExitInstance() {
+    GetDialogLayerServices() = DialogLayerServices();
     channel_.reset();
     UnregisterRulerClass(nullptr);
     ShutDownDocumentRecordList();
     return exitCode_;
-}
-
-void SVScorvoApp::OpenHelpTopic(int topic) {
-    // There is no help file yet: the status bar names the topic.
-    ShowStatusText(("Help topic " + std::to_string(topic)).c_str());
 }
 
 void SVScorvoApp::OnFileNew() {

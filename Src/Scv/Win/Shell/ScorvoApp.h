@@ -33,6 +33,9 @@ public:
     BOOL InitInstance() override;
     int ExitInstance() override;
     BOOL OnIdle(long count) override;
+    // The keys of the score view go to the current tool and the shortcut table before their dispatch; then the
+    // tool's own pre-translation, the modeless dialogs and the framework's (AppMessages.cpp).
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     SVScvMultiDocTemplate* GetDocTemplate() const { return docTemplate_; }
     const SVCommandLineInfo& CommandLine() const { return *commandLine_; }
@@ -47,19 +50,32 @@ public:
     // The shut-down lock of the close sequence: true when this process may close.
     bool TakeShutdownMutex();
     bool ReleaseShutdownMutex();
-    // The help topic; without a help file, a message that names the topic.
+    // Opens the help file at the topic; alert 8237 when it cannot be opened.
     void OpenHelpTopic(int topic);
+
+    // The documentation PDFs' commands: the user manual and the quick start.
+    static constexpr UINT kUserManualPdfCommand = 11907, kQuickStartPdfCommand = 11912;
 
     DECLARE_MESSAGE_MAP()
 
 private:
     bool OpenCommandLineFiles();
+    // What the dialog layer asks of the application: help, the current tool and the active score window.
+    static void InstallDialogLayerServices();
+    // A key of the score view taken by the current tool or the shortcut table; true when taken.
+    static bool OfferScoreViewKey(const MSG& msg);
     bool SetUpEngineAndDrawing();
     void RegisterWindowClasses();
     void OnFileNew();
     void OnAppAbout();
     void OnFilePrintSetup();
     void OnNothing() {}
+    // The help commands (HelpCommands.cpp).
+    void OnHelpTopicCommand(UINT id);
+    void OnHelpStartPage();
+    void OnDocumentationPdf(UINT id);
+    void OnReadMe();
+    void OnWebAddress();
 
     std::vector<std::string> arguments_;
     std::u16string commandText_;
@@ -67,6 +83,8 @@ private:
     std::unique_ptr<InstanceChannel> channel_;
     SVScvMultiDocTemplate* docTemplate_ = nullptr;
     bool shuttingDown_ = false;
+    // The last key-down was taken before its dispatch: the character it makes is swallowed.
+    bool keyConsumed_ = false;
 };
 
 SVScorvoApp* GetScorvoApp();
