@@ -112,6 +112,21 @@ private:
     void OnUpdateOverwrite(CCmdUI* ui);
     void OnNothing() {}
     void OnNothingRange(UINT) {}
+    // The MIDI driver, the echo, colour display and music spacing (ProgramCommands.cpp).
+    static constexpr UINT kMidiSetupCommand = 11801;
+    void OnRestartMidiDriver();
+    void OnMidiSetup(UINT id);
+    void OnMidiReset();
+    void OnMidiEcho();
+    void OnUpdateMidiEcho(CCmdUI* ui);
+    void OnMidiBracketOnly();
+    void OnColorDisplay();
+    void OnUpdateColorDisplay(CCmdUI* ui);
+    void OnAutoMusicSpacing();
+    void OnUpdateAutoMusicSpacing(CCmdUI* ui);
+    void OnShowWindow(WPARAM shown, LPARAM);
+    // The main, Simple Entry and rests palettes build their images again.
+    void RefreshPaletteImages();
 
     CString className_;
     CString idleMessage_;

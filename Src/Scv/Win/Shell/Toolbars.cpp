@@ -119,6 +119,12 @@ BOOL SVToolBar::Create(CWnd* parent, DWORD, UINT id) {
     return TRUE;
 }
 
+void SVToolBar::ReloadImages() {
+    LoadImages();
+    if (m_hWnd)
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
 void SVToolBar::LoadImages() {
     ToolbarStyle style;
     GetToolbarStyle(style);

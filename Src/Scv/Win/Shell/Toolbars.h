@@ -61,6 +61,8 @@ public:
     BOOL Create(CWnd* parent, DWORD style, UINT id);
     void SaveState();
     void RestoreState();
+    // The button images again, in the interface style and colours now chosen.
+    void ReloadImages();
     // The first button under a client point, -1 when none.
     int GetButtonIndexAt(POINT point) const;
     // The description of the button at an index for a customising bar: its command id and text; false outside the

@@ -3,10 +3,14 @@
 
 #include "ProgramFixture.h"
 
+#include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/Graf/Output/DrawColors.h"
 #include "Platform/Mfc/Menus.h"
+#include "Scv/Midi/MidiEcho.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -81,7 +85,7 @@ TEST_F(MenusTest, TheMenuBarShowsEveryCommandAndGraysWhatNoSubsystemTakesYet) {
     } items[] = {
         {u"&File", kSave, false},          {u"&File", kPrint, false},    {u"&File", kPageSetup, false},
         {u"&Edit", kUndo, true},           {u"&View", kPageView, false}, {u"&View", kZoomIn, false},
-        {u"&Tools", kHandGrabber, false},  {u"&MIDI", kPlay, false},     {u"&MIDI", kMidiSetup, true},
+        {u"&Tools", kHandGrabber, false},  {u"&MIDI", kPlay, false},     {u"&MIDI", kMidiSetup, false},
         {u"&Window", kMainPalette, false},
     };
     for (const auto& item : items) {
@@ -211,4 +215,31 @@ TEST_F(MenusTest, TheOpenButtonsArrowDropsTheOpenMenuBelowTheButton) {
     toolbar.GetItemRect(open + 1, &button);
     click(button.right - 3);
     EXPECT_TRUE(items.empty());
+}
+
+// Colour display, the MIDI echo and automatic music spacing switch on and off, their check marks following.
+TEST_F(MenusTest, ToggleCommandsSwitchTheirStateAndItsCheckMark) {
+    const struct {
+        const char16_t* popup;
+        UINT id;
+        std::function<bool()> state;
+    } toggles[] = {
+        {u"&View", 10606, [] { return GetColorDisplay(); }},
+        {u"&MIDI", 11802, [] { return GetMidiEchoMode() != 0; }},
+        {u"&Document", 34019, [] { return AutoMusicSpacingOption(); }},
+    };
+    for (const auto& toggle : toggles) {
+        SCOPED_TRACE(toggle.id);
+        const bool before = toggle.state();
+        for (const bool expected : {!before, before}) {
+            Command(toggle.id);
+            EXPECT_EQ(toggle.state(), expected);
+            Open(toggle.popup);
+            EXPECT_EQ(Checked(toggle.id), expected);
+        }
+    }
+    SetMidiEchoMode(0);
+    Command(11802);
+    EXPECT_EQ(GetMidiEchoMode(), 3) << "the echo comes on in mode 3";
+    SetMidiEchoMode(0);
 }

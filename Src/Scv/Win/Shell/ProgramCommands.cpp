@@ -1,0 +1,111 @@
+// The main frame's commands of the MIDI driver, the echo, colour display and music spacing, and the palettes'
+// images after a change of look.
+
+#include "Mensor/Edit/Entr/MusicSpacing.h"
+#include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/MidiDriver/MidiDriver.h"
+#include "Platform/Win32/Cursors.h"
+#include "Scv/Midi/MidiEcho.h"
+#include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Win/Shell/MainFrm.h"
+#include "Scv/Win/Shell/MidiDriverStartup.h"
+#include "Scv/Win/Shell/ScorvoDoc.h"
+#include "Scv/Win/Shell/WindowAccessors.h"
+
+namespace {
+
+// The driver's code for a driver that could not be started for a reset.
+constexpr int16_t kDriverNotStarted = 34;
+// The echo mode that switching the echo on chooses.
+constexpr int32_t kEchoOnMode = 3;
+
+// The current tool hears before and after the MIDI set-up changes.
+template <class Action> void MidiBracket(Action action) {
+    SendToCurrentTool(&ScorvoTool::OnBeforeMidiChange);
+    action();
+    SendToCurrentTool(&ScorvoTool::OnAfterMidiChange);
+}
+
+// The current tool steps aside (a temporary switch) while a document window exists.
+template <class Action> void ToolBracket(Action action) {
+    const bool window = GetCurrentDocumentWindow() != nullptr;
+    if (window)
+        GetCurrentTool().DeactivateTool(ToolMode::Temporary);
+    action();
+    if (window)
+        GetCurrentTool().ActivateTool(ToolMode::Temporary);
+}
+
+void RedrawCurrentDocument() {
+    if (CScorvoDoc* document = GetCurrentScoreDocument())
+        document->UpdateAllViews(nullptr);
+}
+
+} // namespace
+
+void CMainFrame::OnRestartMidiDriver() {
+    const WaitCursorScope wait;
+    StopMIDIDriver();
+    StartMIDIDriver(false);
+}
+
+void CMainFrame::OnMidiSetup(UINT id) {
+    ToolBracket([this, id] { ShowMIDIDriverSetup(m_hWnd, id == kMidiSetupCommand ? 0 : 1); });
+}
+
+void CMainFrame::OnMidiReset() {
+    MidiBracket([] {
+        if (!ScvStartMIDI(true)) {
+            ReportMIDIDriverError(nullptr, kDriverNotStarted, 0);
+            return;
+        }
+        ScvKillMIDI(false);
+        ScvXmitEmpty(true);
+        ScvStopMIDI();
+    });
+}
+
+void CMainFrame::OnMidiEcho() {
+    MidiBracket([] {
+        SetMidiEchoMode(GetMidiEchoMode() == 0 ? kEchoOnMode : 0);
+        RefreshDriverEchoMap();
+    });
+}
+
+void CMainFrame::OnUpdateMidiEcho(CCmdUI* ui) {
+    ui->SetCheck(GetMidiEchoMode() != 0);
+}
+
+void CMainFrame::OnMidiBracketOnly() {
+    MidiBracket([] {});
+}
+
+void CMainFrame::OnColorDisplay() {
+    SetColorDisplay(!GetColorDisplay());
+    RedrawCurrentDocument();
+    RefreshPaletteImages();
+}
+
+void CMainFrame::OnUpdateColorDisplay(CCmdUI* ui) {
+    ui->SetCheck(GetColorDisplay());
+}
+
+void CMainFrame::OnAutoMusicSpacing() {
+    AutoMusicSpacingOption() = !AutoMusicSpacingOption();
+}
+
+void CMainFrame::OnUpdateAutoMusicSpacing(CCmdUI* ui) {
+    ui->SetCheck(AutoMusicSpacingOption());
+}
+
+void CMainFrame::RefreshPaletteImages() {
+    for (SVToolBar* palette : {static_cast<SVToolBar*>(&mainPalette_), static_cast<SVToolBar*>(&simplePalette_),
+                               static_cast<SVToolBar*>(&restsPalette_)})
+        if (palette->m_hWnd)
+            palette->ReloadImages();
+}
+
+void CMainFrame::OnShowWindow(WPARAM shown, LPARAM) {
+    if (shown)
+        RefreshPaletteImages();
+}
