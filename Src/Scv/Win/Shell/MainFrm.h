@@ -57,6 +57,8 @@ public:
     // inserted, or null when it was there already or does not load. RemoveToolMenu takes it out again.
     HMENU InsertToolMenu(UINT menuId);
     void RemoveToolMenu(UINT menuId);
+    // The main, Simple Entry and rests palettes build their images again.
+    void RefreshPaletteImages();
     // The profile keys of the bars' visibility (section "Settings").
     static constexpr const char16_t* kToolbarShowing = u"Toolbar Showing";
 
@@ -125,8 +127,6 @@ private:
     void OnAutoMusicSpacing();
     void OnUpdateAutoMusicSpacing(CCmdUI* ui);
     void OnShowWindow(WPARAM shown, LPARAM);
-    // The main, Simple Entry and rests palettes build their images again.
-    void RefreshPaletteImages();
 
     CString className_;
     CString idleMessage_;

@@ -6,6 +6,7 @@
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/StringResources.h"
+#include "Platform/Media/MidiBackend.h"
 #include "Platform/Mfc/CommandLineInfo.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/CodePages.h"
@@ -23,6 +24,8 @@
 #include "Scv/Win/Prefs/ProgramOptions.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Prefs/SettingsFiles.h"
+#include "Scv/Win/Prefs/ShortcutTables.h"
+#include "Scv/Win/Prefs/StartupUpkeep.h"
 #include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/MainFrm.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
@@ -64,6 +67,8 @@ std::u16string WideOf(std::string_view utf8) {
 // The framework's print set-up and the program's page set-up.
 constexpr UINT kFramePageSetupCommand = ID_FILE_PRINT_SETUP;
 constexpr UINT kPageSetupCommand = 10027;
+// The debug menu, put into the menu bar when the program option asks for it.
+constexpr UINT kDebugMenu = 14000;
 
 } // namespace
 
@@ -199,6 +204,7 @@ BOOL SVScorvoApp::InitInstance() {
     const bool shown = !commandLine_->printAndClose;
     if (shown)
         ShowSplashOrAbout(frame->m_hWnd, SplashAction::ShowSplash);
+    StartupUpkeep(false);
     if (!SetUpEngineAndDrawing()) {
         exitCode_ = ExitCode::StartFailed;
         return FALSE;
@@ -222,10 +228,12 @@ BOOL SVScorvoApp::InitInstance() {
 
     ShowSplashOrAbout(frame->m_hWnd, SplashAction::CloseSplash);
     InstallDialogLayerServices();
+    LateSetUp(*frame);
     // The tool of the previous run becomes the active tool.
     GetCurrentTool().ActivateTool(ToolMode::Normal);
     const bool opened = OpenCommandLineFiles();
     WriteSettingInt(Setting::Init, 1);
+    frame->RefreshPaletteImages();
     if (commandLine_->printAndClose && m_pMainWnd)
         m_pMainWnd->PostMessage(WM_CLOSE);
     return opened;
@@ -234,9 +242,18 @@ BOOL SVScorvoApp::InitInstance() {
 bool SVScorvoApp::SetUpEngineAndDrawing() {
     ResetDocumentRecordList();
     LoadProgramOptions(true);
-    if (commandLine_->startMidiDriver)
-        StartMIDIDriver(true);
+    LoadCurrentShortcutTable();
     return true;
+}
+
+void SVScorvoApp::LateSetUp(CMainFrame& frame) {
+    const bool firstRun = ReadSettingInt(Setting::Init, 0) == 0;
+    InstallMessageFilterHook();
+    if (TavikOption)
+        frame.InsertToolMenu(kDebugMenu);
+    // Without the system's MIDI the start said so already; the set-up would only say it again.
+    if (commandLine_->startMidiDriver && StartMIDIDriver(true) && firstRun && CurrentMidiBackend().Available())
+        ShowMIDIDriverSetup(frame.m_hWnd, 0);
 }
 
 namespace {
@@ -358,6 +375,7 @@ BOOL SVScorvoApp::OnIdle(long count) {
 
 int SVScorvoApp::ExitInstance() {
     GetDialogLayerServices() = DialogLayerServices();
+    RemoveMessageFilterHook();
     channel_.reset();
     UnregisterRulerClass(nullptr);
     ShutDownDocumentRecordList();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+class CMainFrame;
 class InstanceChannel;
 class SVCommandLineInfo;
 class SVScvMultiDocTemplate;
@@ -65,6 +66,8 @@ private:
     // A key of the score view taken by the current tool or the shortcut table; true when taken.
     static bool OfferScoreViewKey(const MSG& msg);
     bool SetUpEngineAndDrawing();
+    // The message hook, the debug menu when asked for, and the MIDI driver (its set-up shown on the first run).
+    void LateSetUp(CMainFrame& frame);
     void RegisterWindowClasses();
     void OnFileNew();
     void OnAppAbout();

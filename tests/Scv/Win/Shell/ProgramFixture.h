@@ -12,6 +12,7 @@
 #include "Scv/Win/Shell/ScorvoView.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 #include "support/CleanState.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
 
 #include <memory>
@@ -45,5 +46,9 @@ protected:
     CScorvoChildFrame* Frame(CScorvoDoc* document, size_t index = 0) const;
 
     ScratchFolder folder;
+    // The program's user folders, desktop entries and configuration files stay in the test's folder.
+    ScopedEnvironment home{"HOME", folder.File("home").c_str()};
+    ScopedEnvironment data{"XDG_DATA_HOME", folder.File("data").c_str()};
+    ScopedEnvironment config{"XDG_CONFIG_HOME", folder.File("config").c_str()};
     std::unique_ptr<SVScorvoApp> app;
 };
