@@ -288,12 +288,14 @@ int16_t PrintWithAbortDialog(GdiDC* dc) {
     return printed;
 }
 
-int16_t PrintDocument(PrintSettingsRecord* caller, int32_t mode, GdiDC* printer) {
+int16_t PrintDocument(PrintSettingsRecord* caller, int32_t mode, GdiDC* printer, PrintWindow* window) {
     PrintSettingsRecord& s = GetPrintSettings();
     const PrintSettingsRecord backup = s;
     const uint16_t part = GetCurrentPartId();
     if (caller)
         s = *caller;
+    if (window)
+        window->EnterPrintState();
     EnsurePagesExist();
     // The job's name: a title too long for it leaves the name it had.
     const std::string title = GetPrintDocumentTitle();
@@ -315,17 +317,22 @@ int16_t PrintDocument(PrintSettingsRecord* caller, int32_t mode, GdiDC* printer)
             printer = chosen.get();
     }
     proceed = proceed && s.IsValid();
+    const bool printing = proceed && mode != PrintMode::DialogOnly && mode != PrintMode::SettingsOnly;
     int16_t result = 0;
-    if (proceed && (mode == PrintMode::DialogOnly || mode == PrintMode::SettingsOnly)) {
+    if (proceed && !printing) {
         result = s.copies;
         if (caller)
             *caller = s;
-    } else if (proceed) {
+    } else if (printing) {
         result = PrintWithAbortDialog(printer);
     }
+    if (window)
+        window->LeavePrintState(false);
     if (caller)
         s = backup;
     if (GetCurrentPartId() != part)
         SetCurrentPart(part, false);
+    if (window && printing)
+        window->RestoreAfterPrinting();
     return result;
 }

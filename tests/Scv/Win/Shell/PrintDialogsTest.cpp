@@ -1,6 +1,7 @@
 // The print command of a score window through the print dialog (its printer, range, page list and sheet choices)
 // onto the "file" printer, and the page set-up dialog's printer, paper and orientation.
 #include "Scv/PrintDialogs.h"
+#include "Mensor/File/LayerVisibility.h"
 #include "Mensor/Graf/Drvr/Layout/KeyInEffect.h"
 #include "Mensor/Graf/Output/OffscreenBitmap.h"
 #include "Platform/Gdi/GdiPrinter.h"
@@ -136,6 +137,38 @@ TEST_F(PrintDialogsTest, ThePrintCommandPrintsWhatTheDialogChoosesOnTheFilePrint
         SendMessageW(dialog, WM_COMMAND, IDOK, 0);
     }));
     EXPECT_EQ(PrintedPdfPages(output), 3);
+}
+
+TEST_F(PrintDialogsTest, AJobRunsInAViewStateOfItsOwnAndGivesTheWindowBackAsItWas) {
+    CScorvoView* view = View(document);
+    CScorvoChildFrame* frame = Frame(document);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(frame, nullptr);
+    Command(10635); // the third layer
+    frame->SetVerticalPosition(frame->Bars().verticalMax / 2, BarRedraw::None);
+    frame->SetHorizontalPosition(frame->Bars().horizontalMax / 2, BarRedraw::None);
+    const DocumentBarValues before = frame->Bars();
+    ScoreView* own = &view->GetWindowState()->view;
+    ASSERT_EQ(GetCurrentViewState(), own);
+    for (const int answer : {IDOK, IDCANCEL}) {
+        ScoreView* during = nullptr;
+        int16_t layerDuring = -1;
+        ASSERT_TRUE(WithDialog(kPrintCommand, kPrintDialogTemplate, [&](HWND dialog) {
+            during = GetCurrentViewState();
+            layerDuring = GetCurrentLayer();
+            SendMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(answer), 0);
+        }));
+        EXPECT_NE(during, nullptr) << answer;
+        EXPECT_NE(during, own) << "the job's own view state is current while it runs";
+        EXPECT_EQ(layerDuring, 2) << "with the window's layer";
+        EXPECT_EQ(GetCurrentViewState(), own) << answer;
+        EXPECT_EQ(GetCurrentLayer(), 2);
+        EXPECT_EQ(frame->Bars().vertical, before.vertical) << answer;
+        EXPECT_EQ(frame->Bars().horizontal, before.horizontal) << answer;
+        EXPECT_EQ(frame->Bars().measure, before.measure) << answer;
+        EXPECT_EQ(GetCurrentDocumentWindow(), frame->m_hWnd);
+    }
+    EXPECT_EQ(PrintedPdfPages(output), 2);
 }
 
 TEST_F(PrintDialogsTest, CancelPrintsNothingAndKeepsTheSettings) {
