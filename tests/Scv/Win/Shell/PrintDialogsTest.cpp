@@ -27,6 +27,7 @@ constexpr UINT kPrintCommand = 10028;
 constexpr UINT kPageSetupCommand = 10027;
 constexpr int kConcertPitchWarning = 1662;
 constexpr UINT kExportPdfCommand = 60309;
+constexpr UINT kExportGraphicCommand = 60310;
 
 int PrintedPdfPages(const std::string& path) {
     const std::string info = RunCommand("pdfinfo " + path + " 2>/dev/null");
@@ -344,4 +345,31 @@ TEST_F(PrintDialogsTest, TheExportOptionsChooseTheFormatTheFilesAndAResolutionTh
     EXPECT_EQ(GetExportOptions().resolution, 600);
     EXPECT_EQ(Utf16ToUtf8(settings.pattern), folder.File("out") + "%3.3d.tif");
     EXPECT_EQ(settings.numbered, 1);
+}
+
+TEST_F(PrintDialogsTest, TheExportCommandWritesTheFormatAndPagesTheOptionsChoose) {
+    // PNG at 72 dpi, every page, one file a page named by the typed pattern.
+    ASSERT_TRUE(WithDialog(kExportGraphicCommand, kExportOptionsTemplate, [&](HWND dialog) {
+        SendDlgItemMessageW(dialog, 5, CB_SETCURSEL, 2, 0);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(5, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 5)));
+        DialogChoose(dialog, 21, u"72");
+        DialogClick(dialog, 7);
+        DialogClick(dialog, 12);
+        SetDlgItemTextA(dialog, 13, folder.File("page#").c_str());
+        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    }));
+    for (const char* name : {"page001.png", "page002.png"}) {
+        const std::string info = RunCommand("file " + folder.File(name));
+        EXPECT_NE(info.find("PNG image data, 612 x 792"), std::string::npos) << name << ": " << info;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.File("page003.png")));
+    EXPECT_EQ(GetExportOptions().resolution, 72) << "the options keep the chosen resolution";
+    EXPECT_EQ(GetCurrentViewState(), &View(document)->GetWindowState()->view) << "the window's own state again";
+
+    // Cancel writes nothing.
+    auto files = [&] { return std::distance(std::filesystem::directory_iterator(folder.Path()), {}); };
+    const auto before = files();
+    ASSERT_TRUE(WithDialog(kExportGraphicCommand, kExportOptionsTemplate,
+                           [](HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0); }));
+    EXPECT_EQ(files(), before);
 }
