@@ -12,6 +12,8 @@
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Post/PSDocument.h"
+#include "Mensor/Post/PSFontDownload.h"
+#include "Mensor/Post/PostScriptContext.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Rounding.h"
@@ -78,6 +80,52 @@ int32_t MeasuresOnPage(int16_t page) {
         measures += std::max(systemSpec.mend - systemSpec.mestart, 0);
     }
     return measures;
+}
+
+// Whether the printer takes the PostScript the PostScript context passes through to it.
+bool TakesPostScript(GdiDC* dc) {
+    const int escape = POSTSCRIPT_PASSTHROUGH;
+    return Escape(dc, QUERYESCSUPPORT, sizeof escape, &escape, nullptr) > 0;
+}
+
+// The number of the paper of the sheet's size in the PostScript paper table; 0 when it has none.
+int16_t PaperNumberOf(const PrintSheet& sheet) {
+    constexpr int32_t kPointsPerInch = 72;
+    PaperRecord paper;
+    if (sheet.dpiX <= 0 || sheet.dpiY <= 0)
+        return 0;
+    for (int16_t number = 1; FindPaper(number, paper); ++number)
+        if (paper.width == sheet.paperWidth * kPointsPerInch / sheet.dpiX &&
+            paper.height == sheet.paperHeight * kPointsPerInch / sheet.dpiY)
+            return number;
+    return 0;
+}
+
+// The PostScript document of a copy around its sheets, when the copy goes as PostScript.
+void BeginPostScriptDocument(const std::string& title, int16_t sheets, const PrintSheet& sheet) {
+    EGraphicsContextPostScript& c = PostScriptContext();
+    c.ResetState();
+    ResetFontTable();
+    PSDocumentRequest request;
+    request.texts[0] = title.c_str();
+    request.pageCount = sheets;
+    request.paperNumber = PaperNumberOf(sheet);
+    BeginPSDocument(c, request);
+}
+
+void EndPostScriptSheet(int16_t sheet) {
+    if (!job.postScript)
+        return;
+    EGraphicsContextPostScript& c = PostScriptContext();
+    EndFontDownload(c);
+    EndPSPage(c, sheet, 0);
+}
+
+void EndPostScriptDocument(int16_t sheets) {
+    EGraphicsContextPostScript& c = PostScriptContext();
+    EndPSDocument(c, sheets, 0);
+    ClearDocumentFonts();
+    ResetFontTable();
 }
 
 // A barline drawn on the printed page is a measure done.
@@ -180,6 +228,12 @@ bool PrintOneCopy(GdiDC* dc, int32_t pageDrawOptions) {
     job.totalPages = static_cast<int16_t>((s.lastPage - s.firstPage + 1) * s.copies);
     const PrintSheet sheet = SheetOf(dc);
     const int16_t pageCount = static_cast<int16_t>(PageSpec::CountPages());
+    // The document's sheets are counted again in its trailer.
+    if (job.postScript)
+        BeginPostScriptDocument(
+            GetPrintDocumentTitle(),
+            static_cast<int16_t>(std::max(1, std::min(s.lastPage - s.firstPage + 1, int{pageCount}))), sheet);
+    int16_t sheets = 0;
     GState& g = GetGState();
     PrintPageCursor cursor;
     int16_t page = NextPageToPrint(s, 0, cursor, pageCount);
@@ -192,6 +246,11 @@ bool PrintOneCopy(GdiDC* dc, int32_t pageDrawOptions) {
                 break;
             }
             sheetOpen = true;
+            ++sheets;
+            if (job.postScript) {
+                BeginFontDownload(true);
+                BeginPSPage(PostScriptContext(), sheets, 0);
+            }
         }
         float width = 0, height = 0;
         GetPageSizeInPoints(page, width, height);
@@ -219,6 +278,7 @@ bool PrintOneCopy(GdiDC* dc, int32_t pageDrawOptions) {
         CallAbortProc(dc);
         // A sheet that takes more pages stays open.
         if (slot == 0) {
+            EndPostScriptSheet(sheets);
             if (EndPage(dc) < 0) {
                 error = true;
                 break;
@@ -230,8 +290,12 @@ bool PrintOneCopy(GdiDC* dc, int32_t pageDrawOptions) {
         ++job.pagesPrinted;
         SetPrintProgress(0, 0, job.pagesPrinted, job.totalPages);
     }
-    if (sheetOpen && !error && EndPage(dc) < 0)
-        error = true;
+    if (sheetOpen && !error) {
+        EndPostScriptSheet(sheets);
+        error = EndPage(dc) < 0;
+    }
+    if (job.postScript)
+        EndPostScriptDocument(sheets);
     if (error)
         return false;
     return (job.aborted ? AbortDoc(dc) : EndDoc(dc)) > 0;
@@ -242,8 +306,9 @@ int16_t PrintCopies(GdiDC* dc, int32_t pageDrawOptions) {
     const int32_t savedX = g.originX, savedY = g.originY;
     const PrintSettingsRecord& s = GetPrintSettings();
     int16_t printed = 0;
+    const int16_t output = job.postScript ? OutputType::PostScriptPrinter : OutputType::Printer;
     for (int16_t copy = 1; copy <= s.copies; ++copy) {
-        if (dc && !g.BeginDrawingOn(dc, 100, OutputType::Printer, PrintColor::Black))
+        if (dc && !g.BeginDrawingOn(dc, 100, output, PrintColor::Black))
             break;
         PrintOneCopy(dc, pageDrawOptions);
         if (dc)
@@ -277,6 +342,7 @@ int16_t PrintWithAbortDialog(GdiDC* dc) {
         AlertBox(nullptr, MB_ICONEXCLAMATION, LibraryString::PrinterMetricsUnavailableAlert);
         return 0;
     }
+    job.postScript = GetGState().postScriptPrinting && TakesPostScript(dc);
     const unsigned disabled = ui.DisableMainWindows(job.abortDialog);
     SetAbortProc(dc, PrintAbortProc);
     SetPrintProgress(0, 0, 0, 1);

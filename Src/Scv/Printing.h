@@ -33,6 +33,8 @@ struct PrintJob {
     int32_t stepsDone = 0, stepsOfPage = 0;
     // The last percentage shown.
     int32_t percent = -1;
+    // The copies go to the printer as PostScript, through the PostScript context.
+    bool postScript = false;
 };
 PrintJob& GetPrintJob();
 
@@ -72,8 +74,7 @@ public:
 // program's settings are the caller's for the job and are restored afterwards. printer: the device context to print
 // on (null: the one the print dialog gives, else the program's printer). window: the window printed from, whose
 // view state the job swaps (none for a quiet print).
-int16_t PrintDocument(PrintSettingsRecord* callerSettings, int32_t mode, GdiDC* printer,
-                      PrintWindow* window = nullptr);
+int16_t PrintDocument(PrintSettingsRecord* callerSettings, int32_t mode, GdiDC* printer, PrintWindow* window = nullptr);
 // The abort dialog around the printing of every copy; the copies printed (0 when nothing could be printed).
 int16_t PrintWithAbortDialog(GdiDC* printer);
 // Every copy, each one document; the copies whose document started (a refused start ends the loop and does not

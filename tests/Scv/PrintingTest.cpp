@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Gdi/GdiImages.h"
 #include "Platform/Gdi/GdiPrinter.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/Utf8Utf16.h"
@@ -21,7 +22,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,28 @@ int PdfPages(const std::string& path) {
     const std::string info = RunCommand("pdfinfo " + path);
     const size_t at = info.find("Pages:");
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+// The dark pixels of a rendered page, row by row; empty when the picture cannot be read.
+std::vector<bool> Ink(const std::string& png, int& width, int& height) {
+    std::vector<bool> ink;
+    auto image = GdiImage::Load(png);
+    if (!image)
+        return ink;
+    width = image->Width(), height = image->Height();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t c = image->Pixel(x, y);
+            ink.push_back(((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 160);
+        }
+    return ink;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
 }
 
 } // namespace
@@ -337,4 +362,60 @@ TEST_F(PrintingTest, CropAndRegistrationMarksAndTheLabelSurroundAPrintedPage) {
     EXPECT_NE(dump.find("DLDATA_ELLIPSE: 1224.00, -90.00, width = 72.00, height = 72.00"), std::string::npos) << dump;
     EXPECT_NE(dump.find("Sonatina - Page 3' at 1368.00, 3206.00"), std::string::npos) << dump;
     g.EndDrawing();
+}
+
+// A printer that takes PostScript is sent the PostScript context's document, whose pages show what the PDF drawn for
+// any other printer shows (Ghostscript and pdftoppm at 72 dpi; pixels that differ stay within 5 % of the inked ones,
+// the two renderers' smoothing along the edges of glyphs and lines).
+TEST_F(PrintingTest, APrinterThatTakesPostScriptIsSentThePagesAsPostScript) {
+    auto pdfPrinter = FilePrinter("pages.pdf");
+    auto psPrinter = FilePrinter("pages.ps");
+    PrintSettingsRecord settings;
+    settings.lastPage = 2;
+    EXPECT_EQ(PrintDocument(&settings, PrintMode::Print, pdfPrinter.get()), 1);
+    EXPECT_FALSE(GetPrintJob().postScript);
+    EXPECT_EQ(PrintDocument(&settings, PrintMode::Print, psPrinter.get()), 1);
+    EXPECT_TRUE(GetPrintJob().postScript);
+    std::ifstream file(folder.File("pages.ps"), std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string ps = text.str();
+    EXPECT_TRUE(ps.starts_with("%!PS-Adobe")) << ps.substr(0, 40);
+    EXPECT_EQ(Count(ps, "%%Page: "), 2u);
+    EXPECT_EQ(Count(ps, "\nshowpage\r\n"), 2u);
+    EXPECT_NE(ps.find("\nletter\r\n"), std::string::npos) << "the printer's paper";
+    EXPECT_NE(ps.find("%%EOF"), std::string::npos);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        EXPECT_TRUE(entry.path().extension() == ".pdf" || entry.path().extension() == ".ps") << entry.path();
+
+    int status = -1;
+    EXPECT_EQ(RunCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -r72 -dFirstPage=2 -dLastPage=2 -sDEVICE=png16m "
+                         "-dTextAlphaBits=4 -sOutputFile=" +
+                             folder.File("ps.png") + " " + folder.File("pages.ps"),
+                         &status),
+              "");
+    EXPECT_EQ(status, 0);
+    RunCommand("pdftoppm -r 72 -f 2 -l 2 -png -singlefile " + folder.File("pages.pdf") + " " + folder.File("pdf"),
+               &status);
+    EXPECT_EQ(status, 0);
+    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    const std::vector<bool> fromPs = Ink(folder.File("ps.png"), w1, h1);
+    const std::vector<bool> fromPdf = Ink(folder.File("pdf.png"), w2, h2);
+    ASSERT_EQ(w1, w2);
+    ASSERT_EQ(h1, h2);
+    ASSERT_FALSE(fromPs.empty());
+    size_t inked = 0, different = 0;
+    for (size_t i = 0; i < fromPs.size(); ++i) {
+        inked += fromPdf[i];
+        different += fromPs[i] != fromPdf[i];
+    }
+    EXPECT_GT(inked, 1000u) << "the page has music";
+    EXPECT_LE(different * 20, inked) << different << " of " << inked;
+
+    // Without PostScript printing the same printer is sent the PDF.
+    GetGState().postScriptPrinting = false;
+    EXPECT_EQ(PrintDocument(&settings, PrintMode::Print, psPrinter.get()), 1);
+    EXPECT_FALSE(GetPrintJob().postScript);
+    EXPECT_EQ(PdfPages(folder.File("pages.ps")), 2);
+    GetGState().postScriptPrinting = true;
 }

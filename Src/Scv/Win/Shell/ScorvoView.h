@@ -4,8 +4,8 @@
 // backing image, turns update hints into invalidation, and carries the view commands (layers, zoom, redraw).
 
 #include "Platform/Mfc/AfxFrame.h"
-#include "Scv/Printing.h"
 #include "Scv/PageView.h"
+#include "Scv/Printing.h"
 
 #include <cstdint>
 #include <memory>
