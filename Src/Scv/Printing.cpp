@@ -2,6 +2,7 @@
 
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
@@ -248,7 +249,7 @@ bool PrintOneCopy(GdiDC* dc, int32_t pageDrawOptions) {
             sheetOpen = true;
             ++sheets;
             if (job.postScript) {
-                BeginFontDownload(true);
+                BeginFontDownload(job.postScriptFonts);
                 BeginPSPage(PostScriptContext(), sheets, 0);
             }
         }
@@ -343,6 +344,7 @@ int16_t PrintWithAbortDialog(GdiDC* dc) {
         return 0;
     }
     job.postScript = GetGState().postScriptPrinting && TakesPostScript(dc);
+    job.postScriptFonts = Subsystem<ApplicationServices>().ReadSettingInt("Settings", "IncludeFonts", 1) != 0;
     const unsigned disabled = ui.DisableMainWindows(job.abortDialog);
     SetAbortProc(dc, PrintAbortProc);
     SetPrintProgress(0, 0, 0, 1);

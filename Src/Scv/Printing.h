@@ -33,8 +33,10 @@ struct PrintJob {
     int32_t stepsDone = 0, stepsOfPage = 0;
     // The last percentage shown.
     int32_t percent = -1;
-    // The copies go to the printer as PostScript, through the PostScript context.
+    // The copies go to the printer as PostScript, through the PostScript context, with the fonts downloaded into it
+    // or only named ("Settings"/"IncludeFonts", read at each print).
     bool postScript = false;
+    bool postScriptFonts = true;
 };
 PrintJob& GetPrintJob();
 
