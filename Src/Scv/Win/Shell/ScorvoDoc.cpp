@@ -164,6 +164,7 @@ void CScorvoDoc::OnExportGraphic() {
     // The pages, format and files the export options dialog chooses, from the current page on.
     ExportPageSettings settings;
     settings.InitDefaults(GetCurrentPage());
+    settings.drawWholePages = 1;
     PostScriptExportOptions options;
     options.InitDefaults();
     int32_t kind = GraphicKind::Pdf;
