@@ -262,6 +262,9 @@ bool PrintOneCopy(GdiDC* dc, int32_t pageDrawOptions) {
             int16_t percent = 100;
             PlacePrintPage(s, width, height, sheet, tile, slot, percent, x, y);
             g.SetOrigin(x, y);
+            // PostScript positions leave the origin to the page's set-up: the page's place on the sheet.
+            if (job.postScript)
+                PostScriptContext().WriteTranslate(static_cast<float>(x), static_cast<float>(y));
             if (percent != 0) {
                 g.SetUniformScale(percent, true, false);
                 g.SetFontScale(percent, true);
@@ -273,6 +276,8 @@ bool PrintOneCopy(GdiDC* dc, int32_t pageDrawOptions) {
             GetCurrentReportTable().DrawPage(page, pageDrawOptions, nullptr, kWholePage, 0, nullptr, true);
             SetPageProgressCallback(previous);
             DrawPageMarks(s, width, height, page);
+            if (job.postScript)
+                PostScriptContext().WriteTranslate(static_cast<float>(-x), static_cast<float>(-y));
             ResetFontSelection();
             GStateSaver::RestoreZoom(saved);
         }

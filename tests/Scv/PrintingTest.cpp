@@ -60,6 +60,27 @@ std::vector<bool> Ink(const std::string& png, int& width, int& height) {
     return ink;
 }
 
+// The inked pixels of one picture with no ink of the other within a pixel around them, both ways; and the ink of the
+// first.
+std::pair<size_t, size_t> UnmatchedInk(const std::vector<bool>& a, const std::vector<bool>& b, int width, int height) {
+    auto near = [&](const std::vector<bool>& ink, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (x + dx >= 0 && y + dy >= 0 && x + dx < width && y + dy < height &&
+                    ink[static_cast<size_t>((y + dy) * width + x + dx)])
+                    return true;
+        return false;
+    };
+    size_t unmatched = 0, inked = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const size_t i = static_cast<size_t>(y * width + x);
+            inked += a[i];
+            unmatched += (a[i] && !near(b, x, y)) + (b[i] && !near(a, x, y));
+        }
+    return {unmatched, inked};
+}
+
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
@@ -364,9 +385,9 @@ TEST_F(PrintingTest, CropAndRegistrationMarksAndTheLabelSurroundAPrintedPage) {
     g.EndDrawing();
 }
 
-// A printer that takes PostScript is sent the PostScript context's document, whose pages show what the PDF drawn for
-// any other printer shows (Ghostscript and pdftoppm at 72 dpi; pixels that differ stay within 5 % of the inked ones,
-// the two renderers' smoothing along the edges of glyphs and lines).
+// A printer that takes PostScript is sent the PostScript context's document, whose sheets show what the PDF drawn for
+// any other printer shows (Ghostscript and pdftoppm at 72 dpi: inked pixels of either with no ink of the other within
+// a pixel stay below 5 % of the ink, the two renderers' smoothing of glyphs and thin lines).
 TEST_F(PrintingTest, APrinterThatTakesPostScriptIsSentThePagesAsPostScript) {
     auto pdfPrinter = FilePrinter("pages.pdf");
     auto psPrinter = FilePrinter("pages.ps");
@@ -404,13 +425,31 @@ TEST_F(PrintingTest, APrinterThatTakesPostScriptIsSentThePagesAsPostScript) {
     ASSERT_EQ(w1, w2);
     ASSERT_EQ(h1, h2);
     ASSERT_FALSE(fromPs.empty());
-    size_t inked = 0, different = 0;
-    for (size_t i = 0; i < fromPs.size(); ++i) {
-        inked += fromPdf[i];
-        different += fromPs[i] != fromPdf[i];
-    }
+    const auto [unmatched, inked] = UnmatchedInk(fromPdf, fromPs, w1, h1);
     EXPECT_GT(inked, 1000u) << "the page has music";
-    EXPECT_LE(different * 20, inked) << different << " of " << inked;
+    EXPECT_LE(unmatched * 20, inked) << unmatched << " of " << inked;
+
+    // Two pages on a sheet: one PostScript page, the music of each page on its half, as on the PDF's sheet.
+    settings.pagesPerSheet = 2;
+    EXPECT_EQ(PrintDocument(&settings, PrintMode::Print, pdfPrinter.get()), 1);
+    EXPECT_EQ(PrintDocument(&settings, PrintMode::Print, psPrinter.get()), 1);
+    std::ifstream shared(folder.File("pages.ps"), std::ios::binary);
+    const std::string sheet((std::istreambuf_iterator<char>(shared)), {});
+    EXPECT_EQ(Count(sheet, "%%Page: "), 1u);
+    RunCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -r72 -sDEVICE=png16m -dTextAlphaBits=4 -sOutputFile=" +
+               folder.File("sheet-ps.png") + " " + folder.File("pages.ps"));
+    RunCommand("pdftoppm -r 72 -png -singlefile " + folder.File("pages.pdf") + " " + folder.File("sheet-pdf"));
+    const std::vector<bool> sheetPs = Ink(folder.File("sheet-ps.png"), w1, h1);
+    const std::vector<bool> sheetPdf = Ink(folder.File("sheet-pdf.png"), w2, h2);
+    ASSERT_EQ(sheetPs.size(), sheetPdf.size());
+    size_t left = 0, right = 0;
+    for (size_t i = 0; i < sheetPs.size(); ++i)
+        (static_cast<int>(i) % w1 < w1 / 2 ? left : right) += sheetPs[i];
+    EXPECT_GT(left, 100u);
+    EXPECT_GT(right, 100u);
+    const auto [sheetUnmatched, sheetInked] = UnmatchedInk(sheetPdf, sheetPs, w1, h1);
+    EXPECT_LE(sheetUnmatched * 20, sheetInked) << sheetUnmatched << " of " << sheetInked;
+    settings.pagesPerSheet = 1;
 
     // Without PostScript printing the same printer is sent the PDF.
     GetGState().postScriptPrinting = false;
