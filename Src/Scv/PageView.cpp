@@ -13,6 +13,7 @@
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/EGraphicsContext.h"
 #include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Post/GraphicExport.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/WindowPaint.h"
@@ -87,6 +88,28 @@ void PaintDesk(const ScoreView& view, GdiDC* memory, const RECT& client, const s
 }
 
 // Pages from the table's arrangement drawn one after the other until one fails.
+// A device rectangle as the clip of the arranged pages: page units at full size, y up from the first page's bottom
+// edge.
+RECT ArrangedPageArea(const RECT& area, float zoom) {
+    GState& g = GetGState();
+    const int32_t bottomEdge = g.originY + g.pageHeight;
+    g.SetUniformScale(kFullSize, true, false);
+    const RECT pageArea{g.DeviceToMVPUX(area.left - g.originX), g.DeviceToMVPUY(bottomEdge - area.top),
+                        g.DeviceToMVPUX(area.right - g.originX), g.DeviceToMVPUY(bottomEdge - area.bottom)};
+    g.SetUniformScale(zoom, true, false);
+    return pageArea;
+}
+
+// The window's visible area drawn into the target of a region's bitmap, for graphic export.
+bool DrawVisibleAreaForExport(const RECT& target) {
+    ScoreView* view = GetCurrentViewState();
+    if (!view || view->viewMode != ViewMode::Page)
+        return false;
+    DrawViewForExport(*view, GetPageDrawOptions(), kFullSize, target);
+    return true;
+}
+const GlobalReset visibleAreaDrawerSet([] { SetVisibleAreaDrawer(DrawVisibleAreaForExport); }, ResetRound::StartUp);
+
 void DrawArrangedPages(IMTReportTable& table, int32_t listOption, const RECT* clip, bool draw) {
     PageRange range{};
     if (table.pageObjects.empty())
@@ -221,12 +244,7 @@ uint32_t DrawScoreView(GdiDC* memory, const RECT& paint, int redrawLevel, bool i
             ArrangePages(table.pageObjects, std::max<int16_t>(view.currentPage, 1), zoom, client, nullptr, nullptr,
                          false);
             PaintDesk(view, memory, client, table.pageObjects);
-            // The clip in page units at full size, y up from the first page's bottom edge.
-            const int32_t bottomEdge = originY + g.pageHeight;
-            g.SetUniformScale(kFullSize, true, false);
-            const RECT pageArea{g.DeviceToMVPUX(area.left - originX), g.DeviceToMVPUY(bottomEdge - area.top),
-                                g.DeviceToMVPUX(area.right - originX), g.DeviceToMVPUY(bottomEdge - area.bottom)};
-            g.SetUniformScale(zoom, true, false);
+            const RECT pageArea = ArrangedPageArea(area, zoom);
             const bool clip = !live && (noMargin || view.clipToWindow);
             if (!IsScreenOutput() && table.pageObjects.size() > 1)
                 table.pageObjects.resize(1);
@@ -398,7 +416,8 @@ void DrawViewForExport(const ScoreView& view, int32_t listOption, float zoom, co
     if (view.viewMode != ViewMode::Page)
         return;
     ArrangePages(table.pageObjects, std::max<int16_t>(view.currentPage, 1), zoom, rect, nullptr, nullptr, true);
-    DrawArrangedPages(table, listOption, nullptr, true);
+    const RECT area = ArrangedPageArea(rect, zoom);
+    DrawArrangedPages(table, listOption, &area, true);
 }
 
 void RebuildPageReports(const ScoreView& view, int16_t first) {

@@ -122,7 +122,8 @@ void PageToDeviceInView(const ScoreView& view, int16_t page, POINT pagePoint, PO
 // The zoom that fits the window's current page (two with facing pages) into its client area.
 bool ComputeFitZoom(const ScoreView& view, int16_t first, const RECT& window, float& zoom, bool widthOnly);
 
-// The view's pages (or scroll view) drawn onto the current context, for graphic export.
+// The part of the view's pages inside the rectangle (device units) drawn onto the current context, for graphic export
+// (page view only).
 void DrawViewForExport(const ScoreView& view, int32_t listOption, float zoom, const RECT& rect);
 // Lays the window's pages from the first out again without drawing, so that their reports are current.
 void RebuildPageReports(const ScoreView& view, int16_t first);

@@ -2,6 +2,7 @@
 
 #include "Mensor/File/CurrentDocument.h"
 #include "Mensor/File/DocumentRecords.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/Layout/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Layout/PartDefinition.h"
@@ -12,6 +13,8 @@
 #include "Mensor/Graf/Output/FontState.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Post/PSDocument.h"
+#include "Mensor/Post/PSFontDownload.h"
+#include "Mensor/Post/PostScriptContext.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Rounding.h"
@@ -78,6 +81,52 @@ int32_t MeasuresOnPage(int16_t page) {
         measures += std::max(systemSpec.mend - systemSpec.mestart, 0);
     }
     return measures;
+}
+
+// Whether the printer takes the PostScript the PostScript context passes through to it.
+bool TakesPostScript(GdiDC* dc) {
+    const int escape = POSTSCRIPT_PASSTHROUGH;
+    return Escape(dc, QUERYESCSUPPORT, sizeof escape, &escape, nullptr) > 0;
+}
+
+// The number of the paper of the sheet's size in the PostScript paper table; 0 when it has none.
+int16_t PaperNumberOf(const PrintSheet& sheet) {
+    constexpr int32_t kPointsPerInch = 72;
+    PaperRecord paper;
+    if (sheet.dpiX <= 0 || sheet.dpiY <= 0)
+        return 0;
+    for (int16_t number = 1; FindPaper(number, paper); ++number)
+        if (paper.width == sheet.paperWidth * kPointsPerInch / sheet.dpiX &&
+            paper.height == sheet.paperHeight * kPointsPerInch / sheet.dpiY)
+            return number;
+    return 0;
+}
+
+// The PostScript document of a copy around its sheets, when the copy goes as PostScript.
+void BeginPostScriptDocument(const std::string& title, int16_t sheets, const PrintSheet& sheet) {
+    EGraphicsContextPostScript& c = PostScriptContext();
+    c.ResetState();
+    ResetFontTable();
+    PSDocumentRequest request;
+    request.texts[0] = title.c_str();
+    request.pageCount = sheets;
+    request.paperNumber = PaperNumberOf(sheet);
+    BeginPSDocument(c, request);
+}
+
+void EndPostScriptSheet(int16_t sheet) {
+    if (!job.postScript)
+        return;
+    EGraphicsContextPostScript& c = PostScriptContext();
+    EndFontDownload(c);
+    EndPSPage(c, sheet, 0);
+}
+
+void EndPostScriptDocument(int16_t sheets) {
+    EGraphicsContextPostScript& c = PostScriptContext();
+    EndPSDocument(c, sheets, 0);
+    ClearDocumentFonts();
+    ResetFontTable();
 }
 
 // A barline drawn on the printed page is a measure done.
@@ -180,6 +229,12 @@ bool PrintOneCopy(GdiDC* dc, int32_t pageDrawOptions) {
     job.totalPages = static_cast<int16_t>((s.lastPage - s.firstPage + 1) * s.copies);
     const PrintSheet sheet = SheetOf(dc);
     const int16_t pageCount = static_cast<int16_t>(PageSpec::CountPages());
+    // The document's sheets are counted again in its trailer.
+    if (job.postScript)
+        BeginPostScriptDocument(
+            GetPrintDocumentTitle(),
+            static_cast<int16_t>(std::max(1, std::min(s.lastPage - s.firstPage + 1, int{pageCount}))), sheet);
+    int16_t sheets = 0;
     GState& g = GetGState();
     PrintPageCursor cursor;
     int16_t page = NextPageToPrint(s, 0, cursor, pageCount);
@@ -192,6 +247,11 @@ bool PrintOneCopy(GdiDC* dc, int32_t pageDrawOptions) {
                 break;
             }
             sheetOpen = true;
+            ++sheets;
+            if (job.postScript) {
+                BeginFontDownload(job.postScriptFonts);
+                BeginPSPage(PostScriptContext(), sheets, 0);
+            }
         }
         float width = 0, height = 0;
         GetPageSizeInPoints(page, width, height);
@@ -202,6 +262,9 @@ bool PrintOneCopy(GdiDC* dc, int32_t pageDrawOptions) {
             int16_t percent = 100;
             PlacePrintPage(s, width, height, sheet, tile, slot, percent, x, y);
             g.SetOrigin(x, y);
+            // PostScript positions leave the origin to the page's set-up: the page's place on the sheet.
+            if (job.postScript)
+                PostScriptContext().WriteTranslate(static_cast<float>(x), static_cast<float>(y));
             if (percent != 0) {
                 g.SetUniformScale(percent, true, false);
                 g.SetFontScale(percent, true);
@@ -213,12 +276,15 @@ bool PrintOneCopy(GdiDC* dc, int32_t pageDrawOptions) {
             GetCurrentReportTable().DrawPage(page, pageDrawOptions, nullptr, kWholePage, 0, nullptr, true);
             SetPageProgressCallback(previous);
             DrawPageMarks(s, width, height, page);
+            if (job.postScript)
+                PostScriptContext().WriteTranslate(static_cast<float>(-x), static_cast<float>(-y));
             ResetFontSelection();
             GStateSaver::RestoreZoom(saved);
         }
         CallAbortProc(dc);
         // A sheet that takes more pages stays open.
         if (slot == 0) {
+            EndPostScriptSheet(sheets);
             if (EndPage(dc) < 0) {
                 error = true;
                 break;
@@ -230,8 +296,12 @@ bool PrintOneCopy(GdiDC* dc, int32_t pageDrawOptions) {
         ++job.pagesPrinted;
         SetPrintProgress(0, 0, job.pagesPrinted, job.totalPages);
     }
-    if (sheetOpen && !error && EndPage(dc) < 0)
-        error = true;
+    if (sheetOpen && !error) {
+        EndPostScriptSheet(sheets);
+        error = EndPage(dc) < 0;
+    }
+    if (job.postScript)
+        EndPostScriptDocument(sheets);
     if (error)
         return false;
     return (job.aborted ? AbortDoc(dc) : EndDoc(dc)) > 0;
@@ -242,8 +312,9 @@ int16_t PrintCopies(GdiDC* dc, int32_t pageDrawOptions) {
     const int32_t savedX = g.originX, savedY = g.originY;
     const PrintSettingsRecord& s = GetPrintSettings();
     int16_t printed = 0;
+    const int16_t output = job.postScript ? OutputType::PostScriptPrinter : OutputType::Printer;
     for (int16_t copy = 1; copy <= s.copies; ++copy) {
-        if (dc && !g.BeginDrawingOn(dc, 100, OutputType::Printer, PrintColor::Black))
+        if (dc && !g.BeginDrawingOn(dc, 100, output, PrintColor::Black))
             break;
         PrintOneCopy(dc, pageDrawOptions);
         if (dc)
@@ -277,6 +348,8 @@ int16_t PrintWithAbortDialog(GdiDC* dc) {
         AlertBox(nullptr, MB_ICONEXCLAMATION, LibraryString::PrinterMetricsUnavailableAlert);
         return 0;
     }
+    job.postScript = GetGState().postScriptPrinting && TakesPostScript(dc);
+    job.postScriptFonts = Subsystem<ApplicationServices>().ReadSettingInt("Settings", "IncludeFonts", 1) != 0;
     const unsigned disabled = ui.DisableMainWindows(job.abortDialog);
     SetAbortProc(dc, PrintAbortProc);
     SetPrintProgress(0, 0, 0, 1);
@@ -288,12 +361,14 @@ int16_t PrintWithAbortDialog(GdiDC* dc) {
     return printed;
 }
 
-int16_t PrintDocument(PrintSettingsRecord* caller, int32_t mode, GdiDC* printer) {
+int16_t PrintDocument(PrintSettingsRecord* caller, int32_t mode, GdiDC* printer, PrintWindow* window) {
     PrintSettingsRecord& s = GetPrintSettings();
     const PrintSettingsRecord backup = s;
     const uint16_t part = GetCurrentPartId();
     if (caller)
         s = *caller;
+    if (window)
+        window->EnterPrintState();
     EnsurePagesExist();
     // The job's name: a title too long for it leaves the name it had.
     const std::string title = GetPrintDocumentTitle();
@@ -315,17 +390,22 @@ int16_t PrintDocument(PrintSettingsRecord* caller, int32_t mode, GdiDC* printer)
             printer = chosen.get();
     }
     proceed = proceed && s.IsValid();
+    const bool printing = proceed && mode != PrintMode::DialogOnly && mode != PrintMode::SettingsOnly;
     int16_t result = 0;
-    if (proceed && (mode == PrintMode::DialogOnly || mode == PrintMode::SettingsOnly)) {
+    if (proceed && !printing) {
         result = s.copies;
         if (caller)
             *caller = s;
-    } else if (proceed) {
+    } else if (printing) {
         result = PrintWithAbortDialog(printer);
     }
+    if (window)
+        window->LeavePrintState(false);
     if (caller)
         s = backup;
     if (GetCurrentPartId() != part)
         SetCurrentPart(part, false);
+    if (window && printing)
+        window->RestoreAfterPrinting();
     return result;
 }

@@ -33,6 +33,10 @@ struct PrintJob {
     int32_t stepsDone = 0, stepsOfPage = 0;
     // The last percentage shown.
     int32_t percent = -1;
+    // The copies go to the printer as PostScript, through the PostScript context, with the fonts downloaded into it
+    // or only named ("Settings"/"IncludeFonts", read at each print).
+    bool postScript = false;
+    bool postScriptFonts = true;
 };
 PrintJob& GetPrintJob();
 
@@ -53,11 +57,26 @@ PrintDialogRunner SetPrintDialogRunner(PrintDialogRunner runner);
 using PrintConfirmation = bool (*)();
 PrintConfirmation SetPrintConfirmation(PrintConfirmation confirmation);
 
+// The window whose score is printed: for the job its view state gives way to a print state of its own, and comes back
+// as it was.
+class PrintWindow {
+public:
+    virtual ~PrintWindow() = default;
+    // The window's globals and bar positions kept; a new view state from the settings made current.
+    virtual void EnterPrintState() = 0;
+    // The print state dropped; the window current again with its own state and positions, its views redrawn when
+    // asked.
+    virtual void LeavePrintState(bool redraw) = 0;
+    // After a job: the scroll positions the window had before it, and every view of the score redrawn.
+    virtual void RestoreAfterPrinting() = 0;
+};
+
 // Modes 0 and 1 print and return the copies printed; modes 2 and 3 return the settings' copies (copied into the
 // caller's record when there is one). 0 when cancelled or the settings are not valid. With a caller's record the
 // program's settings are the caller's for the job and are restored afterwards. printer: the device context to print
-// on (null: the one the print dialog gives, else the program's printer).
-int16_t PrintDocument(PrintSettingsRecord* callerSettings, int32_t mode, GdiDC* printer);
+// on (null: the one the print dialog gives, else the program's printer). window: the window printed from, whose
+// view state the job swaps (none for a quiet print).
+int16_t PrintDocument(PrintSettingsRecord* callerSettings, int32_t mode, GdiDC* printer, PrintWindow* window = nullptr);
 // The abort dialog around the printing of every copy; the copies printed (0 when nothing could be printed).
 int16_t PrintWithAbortDialog(GdiDC* printer);
 // Every copy, each one document; the copies whose document started (a refused start ends the loop and does not

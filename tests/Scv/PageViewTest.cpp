@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Output/EGraphicsContext.h"
 #include "Mensor/Graf/Output/GState.h"
+#include "Mensor/Post/GraphicExport.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/WinMessages.h"
@@ -19,6 +20,7 @@
 #include <memory>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -159,6 +161,47 @@ TEST_F(PageViewTest, PagesDrawWhereTheArrangementPlacesThem) {
     for (const ArrangedPage& shown : table.pageObjects)
         EXPECT_GT(inkIn(shown.device), 200) << "page " << shown.page;
     EXPECT_EQ(inkIn(RECT{w + 2, 0, w + 18, h}), 0) << "the gap between the pages";
+}
+
+// A region exported without whole pages is drawn by the page view as far as the window shows it: all of it looks as
+// the page driver draws it, and a window that shows only its lower half leaves the upper half white.
+TEST_F(PageViewTest, ARegionsBitmapWithoutWholePagesShowsTheWindowsVisibleArea) {
+    TwoPages();
+    ScoreView view;
+    view.currentPage = 1;
+    SetCurrentViewState(&view);
+    const RECT page{0, 3168, 2448, 0};
+    const RECT lowerHalf{0, 1584, 2448, 0};
+    auto inkRows = [](GdiDC& bitmap, int from, int to) {
+        int ink = 0;
+        for (int y = from; y < to; ++y)
+            for (int x = 0; x < bitmap.Width(); ++x)
+                ink += (bitmap.GetPixel(x, y) & 0xFF) < 100;
+        return ink;
+    };
+    auto whole = RenderPageBitmap(1, 0, &page, 72);
+    auto visible = RenderPageBitmap(1, 0, &page, 72, &page);
+    auto lower = RenderPageBitmap(1, 0, &page, 72, &lowerHalf);
+    ASSERT_TRUE(whole && visible && lower);
+    ASSERT_EQ(visible->Width(), whole->Width());
+    ASSERT_EQ(visible->Height(), whole->Height());
+    const int half = whole->Height() / 2;
+    EXPECT_GT(inkRows(*whole, 0, half), 200) << "the page's first system";
+    int different = 0;
+    for (int y = 0; y < whole->Height(); ++y)
+        for (int x = 0; x < whole->Width(); ++x)
+            different += whole->GetPixel(x, y) != visible->GetPixel(x, y);
+    EXPECT_EQ(different, 0);
+    EXPECT_EQ(inkRows(*lower, 0, half), 0) << "the window does not show the upper half";
+    EXPECT_EQ(inkRows(*lower, half, lower->Height()), inkRows(*whole, half, whole->Height()));
+    SetCurrentViewState(nullptr);
+
+    // The view's rectangle in the bitmap of the region: a quarter inch in from the region's left and top edges.
+    const RECT region{288, 2880, 1152, 1440}, shown{360, 2808, 1152, 1440};
+    const RECT box{300 * 288 / 288, 3300 - 300 * 2880 / 288, 300 * 1152 / 288, 3300 - 300 * 1440 / 288};
+    const RECT target = VisibleAreaTarget(region, shown, 300, box);
+    EXPECT_EQ(std::make_tuple(target.left, target.top, target.right, target.bottom),
+              std::make_tuple(75L, 75L, box.right - box.left, box.bottom - box.top));
 }
 
 TEST_F(PageViewTest, WindowAndPagePositionsConvertBothWays) {

@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Mensor/Graf/Output/GState.h"
 #include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Gdi/GdiImages.h"
 #include "Platform/Gdi/GdiPrinter.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/Utf8Utf16.h"
@@ -21,7 +22,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,49 @@ int PdfPages(const std::string& path) {
     const std::string info = RunCommand("pdfinfo " + path);
     const size_t at = info.find("Pages:");
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+// The dark pixels of a rendered page, row by row; empty when the picture cannot be read.
+std::vector<bool> Ink(const std::string& png, int& width, int& height) {
+    std::vector<bool> ink;
+    auto image = GdiImage::Load(png);
+    if (!image)
+        return ink;
+    width = image->Width(), height = image->Height();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t c = image->Pixel(x, y);
+            ink.push_back(((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 160);
+        }
+    return ink;
+}
+
+// The inked pixels of one picture with no ink of the other within a pixel around them, both ways; and the ink of the
+// first.
+std::pair<size_t, size_t> UnmatchedInk(const std::vector<bool>& a, const std::vector<bool>& b, int width, int height) {
+    auto near = [&](const std::vector<bool>& ink, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (x + dx >= 0 && y + dy >= 0 && x + dx < width && y + dy < height &&
+                    ink[static_cast<size_t>((y + dy) * width + x + dx)])
+                    return true;
+        return false;
+    };
+    size_t unmatched = 0, inked = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const size_t i = static_cast<size_t>(y * width + x);
+            inked += a[i];
+            unmatched += (a[i] && !near(b, x, y)) + (b[i] && !near(a, x, y));
+        }
+    return {unmatched, inked};
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
 }
 
 } // namespace
@@ -337,4 +383,78 @@ TEST_F(PrintingTest, CropAndRegistrationMarksAndTheLabelSurroundAPrintedPage) {
     EXPECT_NE(dump.find("DLDATA_ELLIPSE: 1224.00, -90.00, width = 72.00, height = 72.00"), std::string::npos) << dump;
     EXPECT_NE(dump.find("Sonatina - Page 3' at 1368.00, 3206.00"), std::string::npos) << dump;
     g.EndDrawing();
+}
+
+// A printer that takes PostScript is sent the PostScript context's document, whose sheets show what the PDF drawn for
+// any other printer shows (Ghostscript and pdftoppm at 72 dpi: inked pixels of either with no ink of the other within
+// a pixel stay below 5 % of the ink, the two renderers' smoothing of glyphs and thin lines).
+TEST_F(PrintingTest, APrinterThatTakesPostScriptIsSentThePagesAsPostScript) {
+    auto pdfPrinter = FilePrinter("pages.pdf");
+    auto psPrinter = FilePrinter("pages.ps");
+    PrintSettingsRecord settings;
+    settings.lastPage = 2;
+    EXPECT_EQ(PrintDocument(&settings, PrintMode::Print, pdfPrinter.get()), 1);
+    EXPECT_FALSE(GetPrintJob().postScript);
+    EXPECT_EQ(PrintDocument(&settings, PrintMode::Print, psPrinter.get()), 1);
+    EXPECT_TRUE(GetPrintJob().postScript);
+    std::ifstream file(folder.File("pages.ps"), std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string ps = text.str();
+    EXPECT_TRUE(ps.starts_with("%!PS-Adobe")) << ps.substr(0, 40);
+    EXPECT_EQ(Count(ps, "%%Page: "), 2u);
+    EXPECT_EQ(Count(ps, "\nshowpage\r\n"), 2u);
+    EXPECT_NE(ps.find("\nletter\r\n"), std::string::npos) << "the printer's paper";
+    EXPECT_NE(ps.find("%%EOF"), std::string::npos);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        EXPECT_TRUE(entry.path().extension() == ".pdf" || entry.path().extension() == ".ps") << entry.path();
+
+    int status = -1;
+    EXPECT_EQ(RunCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -r72 -dFirstPage=2 -dLastPage=2 -sDEVICE=png16m "
+                         "-dTextAlphaBits=4 -sOutputFile=" +
+                             folder.File("ps.png") + " " + folder.File("pages.ps"),
+                         &status),
+              "");
+    EXPECT_EQ(status, 0);
+    RunCommand("pdftoppm -r 72 -f 2 -l 2 -png -singlefile " + folder.File("pages.pdf") + " " + folder.File("pdf"),
+               &status);
+    EXPECT_EQ(status, 0);
+    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    const std::vector<bool> fromPs = Ink(folder.File("ps.png"), w1, h1);
+    const std::vector<bool> fromPdf = Ink(folder.File("pdf.png"), w2, h2);
+    ASSERT_EQ(w1, w2);
+    ASSERT_EQ(h1, h2);
+    ASSERT_FALSE(fromPs.empty());
+    const auto [unmatched, inked] = UnmatchedInk(fromPdf, fromPs, w1, h1);
+    EXPECT_GT(inked, 1000u) << "the page has music";
+    EXPECT_LE(unmatched * 20, inked) << unmatched << " of " << inked;
+
+    // Two pages on a sheet: one PostScript page, the music of each page on its half, as on the PDF's sheet.
+    settings.pagesPerSheet = 2;
+    EXPECT_EQ(PrintDocument(&settings, PrintMode::Print, pdfPrinter.get()), 1);
+    EXPECT_EQ(PrintDocument(&settings, PrintMode::Print, psPrinter.get()), 1);
+    std::ifstream shared(folder.File("pages.ps"), std::ios::binary);
+    const std::string sheet((std::istreambuf_iterator<char>(shared)), {});
+    EXPECT_EQ(Count(sheet, "%%Page: "), 1u);
+    RunCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -r72 -sDEVICE=png16m -dTextAlphaBits=4 -sOutputFile=" +
+               folder.File("sheet-ps.png") + " " + folder.File("pages.ps"));
+    RunCommand("pdftoppm -r 72 -png -singlefile " + folder.File("pages.pdf") + " " + folder.File("sheet-pdf"));
+    const std::vector<bool> sheetPs = Ink(folder.File("sheet-ps.png"), w1, h1);
+    const std::vector<bool> sheetPdf = Ink(folder.File("sheet-pdf.png"), w2, h2);
+    ASSERT_EQ(sheetPs.size(), sheetPdf.size());
+    size_t left = 0, right = 0;
+    for (size_t i = 0; i < sheetPs.size(); ++i)
+        (static_cast<int>(i) % w1 < w1 / 2 ? left : right) += sheetPs[i];
+    EXPECT_GT(left, 100u);
+    EXPECT_GT(right, 100u);
+    const auto [sheetUnmatched, sheetInked] = UnmatchedInk(sheetPdf, sheetPs, w1, h1);
+    EXPECT_LE(sheetUnmatched * 20, sheetInked) << sheetUnmatched << " of " << sheetInked;
+    settings.pagesPerSheet = 1;
+
+    // Without PostScript printing the same printer is sent the PDF.
+    GetGState().postScriptPrinting = false;
+    EXPECT_EQ(PrintDocument(&settings, PrintMode::Print, psPrinter.get()), 1);
+    EXPECT_FALSE(GetPrintJob().postScript);
+    EXPECT_EQ(PdfPages(folder.File("pages.ps")), 2);
+    GetGState().postScriptPrinting = true;
 }

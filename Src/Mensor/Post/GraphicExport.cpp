@@ -37,6 +37,7 @@ namespace {
 ExportOptions options;
 MissingFontsFinder missingFonts = nullptr;
 const GlobalReset optionsReset([] { options = ExportOptions(); });
+VisibleAreaDrawer visibleAreaDrawer = nullptr;
 
 // A font's name in the missing-font message: at most 80 characters.
 constexpr size_t kFaceNameLength = 80;
@@ -105,18 +106,32 @@ void PostScriptExportOptions::InitDefaults() {
 // ExportGraphic.
 
 ExportGraphic::ExportGraphic(int32_t kind, const ExportPageSettings& settings, const RECT* region)
-    : kind(kind), resolution(settings.resolution), numbered(settings.numbered), firstPage(settings.firstPage),
-      lastPage(settings.lastPage), colour(settings.colour) {
+    : kind(kind), resolution(settings.resolution), numbered(settings.numbered), drawWholePages(settings.drawWholePages),
+      firstPage(settings.firstPage), lastPage(settings.lastPage), colour(settings.colour) {
     SetRegion(region);
     CopyPattern(pattern, settings.pattern);
 }
 
 ExportGraphic::~ExportGraphic() = default;
 
-void ExportGraphic::SetRegion(const RECT* r) {
+void ExportGraphic::SetRegion(const RECT* r, const RECT* view) {
     hasRegion = r != nullptr;
     region = r ? *r : RECT{};
+    viewRect = view ? *view : region;
     pattern[0] = 0;
+}
+
+VisibleAreaDrawer SetVisibleAreaDrawer(VisibleAreaDrawer drawer) {
+    const VisibleAreaDrawer previous = visibleAreaDrawer;
+    visibleAreaDrawer = drawer;
+    return previous;
+}
+
+RECT VisibleAreaTarget(const RECT& r, const RECT& view, int32_t dpi, const RECT& box) {
+    // Each division truncates toward zero, as the bitmap's box does.
+    return RECT{dpi * (r.left - view.left) / -MvpuPerInch, dpi * (r.top - view.top) / MvpuPerInch,
+                dpi * (view.right - r.right) / MvpuPerInch - dpi * r.left / MvpuPerInch + box.right,
+                dpi * (r.bottom - view.bottom) / MvpuPerInch + box.bottom - box.top};
 }
 
 int16_t ExportGraphic::PageCount() const {
@@ -393,7 +408,8 @@ void ExportPDF::EndDocument() {
 
 // Bitmaps.
 
-std::unique_ptr<GdiDC> RenderPageBitmap(int16_t page, int32_t drawOptions, const RECT* region, int32_t dpi) {
+std::unique_ptr<GdiDC> RenderPageBitmap(int16_t page, int32_t drawOptions, const RECT* region, int32_t dpi,
+                                        const RECT* view) {
     GState& g = GetGState();
     int32_t pageWidth = 0, pageHeight = 0;
     PageSizeMvpu(page, pageWidth, pageHeight);
@@ -421,7 +437,12 @@ std::unique_ptr<GdiDC> RenderPageBitmap(int16_t page, int32_t drawOptions, const
         g.ResetContext();
         screen.SetDeviceResolution(bitmap.get());
         g.SetUniformScale(100, true, false);
-        Subsystem<PageOutputServices>().DrawPage(page, drawOptions, region);
+        if (region && view) {
+            if (SCV_CHECK(visibleAreaDrawer != nullptr))
+                visibleAreaDrawer(VisibleAreaTarget(*region, *view, dpi, box));
+        } else {
+            Subsystem<PageOutputServices>().DrawPage(page, drawOptions, region);
+        }
         screen.EndOnScreen();
     }
     g.SetOrigin(savedX, savedY);
@@ -453,7 +474,8 @@ bool ExportNativeGraphic::DrawCurrentPage() {
     // A bitmap too large to be had is tried again 2 % smaller.
     std::unique_ptr<GdiDC> bitmap;
     while (!bitmap && resolution > 0) {
-        bitmap = RenderPageBitmap(currentPage, pageDrawOptions, hasRegion ? &region : nullptr, resolution);
+        bitmap = RenderPageBitmap(currentPage, pageDrawOptions, hasRegion ? &region : nullptr, resolution,
+                                  hasRegion && !drawWholePages ? &viewRect : nullptr);
         if (!bitmap)
             resolution = static_cast<int16_t>(resolution * 98 / 100);
     }

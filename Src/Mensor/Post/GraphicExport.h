@@ -58,6 +58,15 @@ struct PostScriptExportOptions {
 using MissingFontsFinder = std::vector<std::string> (*)();
 MissingFontsFinder SetMissingFontsFinder(MissingFontsFinder finder);
 
+// The page view's drawing of the window's visible area at 100 % into the target rectangle (pixels of the bitmap drawn
+// on, whose origin is the region's corner), for a region exported without whole pages; the program registers it.
+// False when nothing was drawn.
+using VisibleAreaDrawer = bool (*)(const RECT& target);
+VisibleAreaDrawer SetVisibleAreaDrawer(VisibleAreaDrawer drawer);
+// Where the view's visible rectangle (MVPU, y up) lies in the bitmap of the region, whose box in the page's pixels at
+// the resolution is given.
+RECT VisibleAreaTarget(const RECT& region, const RECT& view, int32_t dpi, const RECT& box);
+
 class ExportGraphic {
 public:
     ExportGraphic(int32_t kind, const ExportPageSettings& settings, const RECT* region);
@@ -65,9 +74,9 @@ public:
     ExportGraphic(const ExportGraphic&) = delete;
     ExportGraphic& operator=(const ExportGraphic&) = delete;
 
-    // With a region (MVPU, {left, top, right, bottom}, y up) the export covers that rectangle of the page; clears
-    // the file-name pattern.
-    void SetRegion(const RECT* region);
+    // With a region (MVPU, {left, top, right, bottom}, y up) the export covers that rectangle of the page, of which
+    // the window shows the view rectangle (the whole region when none is given); clears the file-name pattern.
+    void SetRegion(const RECT* region, const RECT* view = nullptr);
     // Exports the page range: one document for PDF, one a page for the others, with a progress window whose Cancel
     // ends the range when showProgress is set (never for PDF); the output type is set back to savedOutputType
     // afterwards. True when every document was written.
@@ -98,8 +107,11 @@ protected:
     WCHAR pattern[kExportPathSize] = {};
     uint8_t numbered;
     int32_t pageDrawOptions = 0;
+    // Clear: a region is drawn by the page view as the window shows it (its visible area), not by the page driver.
+    uint8_t drawWholePages;
     bool hasRegion = false;
     RECT region{};
+    RECT viewRect{};
     int16_t firstPage, lastPage, currentPage = 0;
     bool firstPass = true;
     uint8_t colour;
@@ -156,5 +168,7 @@ private:
 };
 
 // A bitmap of the page (or of the region, MVPU) drawn at the resolution by the page driver, white behind it; null
-// when no bitmap of that size can be had. The graphics state's origin and page height are set back afterwards.
-std::unique_ptr<GdiDC> RenderPageBitmap(int16_t page, int32_t options, const RECT* region, int32_t resolution);
+// when no bitmap of that size can be had. With a view rectangle the page view draws the region's visible area in
+// place of the page driver. The graphics state's origin and page height are set back afterwards.
+std::unique_ptr<GdiDC> RenderPageBitmap(int16_t page, int32_t options, const RECT* region, int32_t resolution,
+                                        const RECT* view = nullptr);

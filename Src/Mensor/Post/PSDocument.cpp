@@ -13,6 +13,7 @@
 #include "Mensor/Post/PostScriptProlog.h"
 #include "Mensor/Util/MensorErrors.h"
 #include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Gdi/GdiPrinter.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
@@ -86,6 +87,25 @@ TileLayout BuildTileLayout(int16_t page) {
     layout.centre = placement.centre;
     layout.tile = placement.tile;
     return layout;
+}
+
+// PostScript passed through to a printer: the print job places and tiles the pages on its sheets itself, and there is
+// no file to open or to copy tiles from.
+bool ToPrinter() {
+    return (GetGState().outputType & OutputType::PrinterBit) != 0;
+}
+
+// The device space a printer driver gives the PostScript passed through to it: device units from the printable
+// area's top-left corner, y down (the document's set-up scales points to device units already).
+void WritePrinterDeviceSpace(EGraphicsContextPostScript& context) {
+    GdiDC* dc = context.GetDC();
+    if (!dc)
+        return;
+    const auto offsetX = static_cast<float>(GetDeviceCaps(dc, DeviceCap::PhysicalOffsetX));
+    const auto top = static_cast<float>(GetDeviceCaps(dc, DeviceCap::PhysicalHeight) -
+                                        GetDeviceCaps(dc, DeviceCap::PhysicalOffsetY));
+    context.WriteTranslate(offsetX, top);
+    context.WriteScale(1, -1);
 }
 
 int32_t Floor(float v) {
@@ -213,7 +233,7 @@ bool BeginPSDocument(EGraphicsContextPostScript& context, const PSDocumentReques
     hasRegion = request.region != nullptr;
     if (hasRegion)
         documentRegion = *request.region;
-    if (!context.OpenOutput())
+    if (!ToPrinter() && !context.OpenOutput())
         return false;
     const bool eps = request.epsFlags & kEpsEncapsulated;
     if ((request.epsFlags & kEpsTiffPreview) &&
@@ -331,7 +351,10 @@ int16_t ApplyTile(EGraphicsContextPostScript& context, const TileLayout& layout,
 
 bool BeginPSPage(EGraphicsContextPostScript& context, int16_t page, int16_t epsFlags) {
     PageHeader(context, page);
-    if (epsFlags == 0) {
+    nextTile = 0;
+    if (ToPrinter())
+        WritePrinterDeviceSpace(context);
+    else if (epsFlags == 0) {
         nextTile = ApplyTile(context, BuildTileLayout(page), 0);
         bodyStart = context.OutputPosition();
     }

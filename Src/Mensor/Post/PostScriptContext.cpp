@@ -1002,7 +1002,9 @@ void EGraphicsContextPostScript::WriteFontChange(const char* reencodedName, cons
         WriteText("ff ");
     }
     WriteNumber(size, 6);
-    WriteText(G().outputType & OutputType::PostScriptBit ? " scf " : " rsf ");
+    // Passed through to a printer, the text goes into the device space with y down, as the positions do: its font is
+    // flipped to stand upright there.
+    WriteText(G().outputType == OutputType::PostScriptFile ? " scf " : " rsf ");
     WriteText("stf");
     WriteLineEnd();
     WriteLineEnd();
@@ -1015,13 +1017,17 @@ bool EGraphicsContextPostScript::SelectFont() {
 
 bool EGraphicsContextPostScript::WriteFontData() {
     const WINFONTHEAD* head = FaceOf(fontState);
-    if (!head || !outputOpen || !FlushOutput())
+    // A printer takes the font through its escape, a file straight from the converter.
+    const bool printer = G().outputType & OutputType::PrinterBit;
+    if (!head || (!printer && (!outputOpen || !FlushOutput())))
         return false;
     FaceTableSource source(*head->face);
     CTTtoT1 converter(source);
     if (!converter.Load())
         return false;
-    Type1FontWriter writer(output);
+    Type1FontWriter writer =
+        printer ? Type1FontWriter([this](const char* bytes, int32_t count) { return SendToPrinter(bytes, count); })
+                : Type1FontWriter(output);
     converter.SetWriter(&writer);
     converter.Write();
     return true;

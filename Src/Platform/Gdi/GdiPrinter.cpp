@@ -25,11 +25,29 @@ struct GdiPrinterState {
     std::string spoolPath; // the document's own file while it is drawn
     std::string title;
     std::string delivered;
+    // A printer that takes PostScript: the PostScript passed through while a document is open, in a file of its own.
+    bool takesPostScript = false;
+    std::string postScriptPath;
+    FILE* postScript = nullptr;
+    bool postScriptPassed = false;
+
+    void ClosePostScript(bool remove) {
+        if (postScript)
+            std::fclose(postScript);
+        postScript = nullptr;
+        if (remove && !postScriptPath.empty())
+            std::remove(postScriptPath.c_str());
+        postScriptPath.clear();
+    }
+    ~GdiPrinterState() { ClosePostScript(true); }
 };
 
 namespace {
 
 constexpr std::string_view kFilePrefix = "file:";
+constexpr std::string_view kPostScriptFileEnd = ".ps";
+constexpr const char* kPostScriptFormat = "application/postscript";
+constexpr const char* kDocumentFormatOption = "document-format";
 
 // A new empty file beside path, with the permissions that new files get: its name, or "" when none can be made.
 std::string NewFileBeside(const std::string& path) {
@@ -94,6 +112,17 @@ std::unique_ptr<GdiDC> GdiDC::CreatePrinter(const GdiPrinterSetup& setup) {
     dc->height = static_cast<int>((setup.paperHeight - 2 * setup.offsetY) * setup.dpi / 72);
     dc->printer = std::make_unique<GdiPrinterState>();
     dc->printer->setup = setup;
+    if (PrinterTakesPostScript(setup.destination)) {
+        GdiPrinterState* state = dc->printer.get();
+        state->takesPostScript = true;
+        dc->SetPassThrough([state](const char* bytes, int count) {
+            if (!state->postScript || count < 0 ||
+                std::fwrite(bytes, 1, static_cast<size_t>(count), state->postScript) != static_cast<size_t>(count))
+                return false;
+            state->postScriptPassed = state->postScriptPassed || count > 0;
+            return true;
+        });
+    }
     return dc;
 }
 
@@ -133,6 +162,17 @@ int GdiDC::StartDocument(const std::string& title, const std::string& output) {
         cairo_surface_destroy(pdf);
         std::remove(p.spoolPath.c_str());
         return -1;
+    }
+    p.postScriptPassed = false;
+    if (p.takesPostScript) {
+        p.postScriptPath = p.toFile ? NewFileBeside(p.target) : NewSpoolFile();
+        p.postScript = p.postScriptPath.empty() ? nullptr : std::fopen(p.postScriptPath.c_str(), "wb");
+        if (!p.postScript) {
+            p.ClosePostScript(true);
+            cairo_surface_destroy(pdf);
+            std::remove(p.spoolPath.c_str());
+            return -1;
+        }
     }
     if (!title.empty())
         cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, title.c_str());
@@ -178,9 +218,21 @@ int GdiDC::EndDocument() {
     if (p.pageOpen)
         EndPrintedPage();
     cairo_surface_finish(static_cast<cairo_surface_t*>(surface));
-    const bool drawn = !Failed();
+    bool drawn = !Failed();
     ReplaceSurface(Placeholder(), 1);
     p.inDocument = false;
+    // A document that passed PostScript goes as that PostScript; the pages drawn beside it are dropped.
+    if (p.postScript) {
+        drawn = std::fclose(p.postScript) == 0 && drawn;
+        p.postScript = nullptr;
+        if (p.postScriptPassed) {
+            std::remove(p.spoolPath.c_str());
+            p.spoolPath = p.postScriptPath;
+        } else {
+            std::remove(p.postScriptPath.c_str());
+        }
+        p.postScriptPath.clear();
+    }
     const bool delivered = drawn && (p.toFile ? std::rename(p.spoolPath.c_str(), p.target.c_str()) == 0
                                               : Submit(p.setup.destination, p.spoolPath, p.title));
     if (!delivered || !p.toFile)
@@ -197,6 +249,7 @@ int GdiDC::AbortDocument() {
     printer->inDocument = false;
     printer->pageOpen = false;
     std::remove(printer->spoolPath.c_str());
+    printer->ClosePostScript(true);
     return 1;
 }
 
@@ -248,6 +301,27 @@ std::string DefaultPrinterName() {
         name = chosen->name;
     cupsFreeDests(count, dests);
     return name;
+}
+
+bool PrinterTakesPostScript(const std::string& destination) {
+    if (destination.starts_with(kFilePrefix))
+        return destination.ends_with(kPostScriptFileEnd);
+    if (destination == kFilePrinterName)
+        return false;
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests(&dests);
+    cups_dest_t* dest = destination.empty() ? cupsGetDest(nullptr, nullptr, count, dests)
+                                            : cupsGetDest(destination.c_str(), nullptr, count, dests);
+    bool takes = false;
+    if (dest) {
+        if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+            ipp_attribute_t* formats = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, kDocumentFormatOption);
+            takes = formats && ippContainsString(formats, kPostScriptFormat);
+            cupsFreeDestInfo(info);
+        }
+    }
+    cupsFreeDests(count, dests);
+    return takes;
 }
 
 int GetDeviceCaps(GdiDC* dc, int index) {

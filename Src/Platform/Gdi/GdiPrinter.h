@@ -1,9 +1,10 @@
 #pragma once
 // Printing. A printer's device context (GdiDC::CreatePrinter) draws its pages into a PDF file of its own; ending a
 // document hands that file to CUPS or, for the "file" back end, puts it in place of the document's path; an aborted
-// document (or one whose device context goes away first) leaves nothing. The calls of the system's printing
-// (StartDoc, StartPage, GetDeviceCaps, SetAbortProc, Escape...) work on such a device context; the printers known
-// are the CUPS destinations and the "file" printer.
+// document (or one whose device context goes away first) leaves nothing. A printer that takes PostScript also takes
+// the PostScript passed through its escapes: a document that passed any goes as that PostScript. The calls of the
+// system's printing (StartDoc, StartPage, GetDeviceCaps, SetAbortProc, Escape...) work on such a device context; the
+// printers known are the CUPS destinations and the "file" printer.
 
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Win32/WinTypes.h"
@@ -41,6 +42,9 @@ private:
 // destination when it names one, else the "file" printer).
 std::vector<std::string> ListPrinters();
 std::string DefaultPrinterName();
+// Whether the destination takes PostScript: a CUPS queue that lists application/postscript among its document
+// formats, or a file of the file back end named ".ps".
+bool PrinterTakesPostScript(const std::string& destination);
 
 // The system's printing calls on a printer's device context.
 namespace DeviceCap {

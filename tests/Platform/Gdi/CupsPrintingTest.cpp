@@ -1,6 +1,7 @@
 // The CUPS path of a printer's device context, against a scheduler of the test's own: a cupsd on a socket in a
 // scratch folder with one raw queue whose backend copies each job to a file. A document printed to that queue
-// arrives as the PDF the device context drew. Skipped with a message where cupsd is not installed.
+// arrives as the PDF the device context drew, or as the PostScript passed through to it. Skipped with a message
+// where cupsd is not installed.
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Gdi/GdiPrinter.h"
 #include "support/RunCommand.h"
@@ -106,7 +107,7 @@ bool WaitForFile(const std::filesystem::path& file, int seconds) {
 
 } // namespace
 
-TEST(CupsPrintingTest, ADocumentPrintedToAQueueArrivesAsThePdfItDrew) {
+TEST(CupsPrintingTest, ADocumentPrintedToAQueueArrivesAsThePdfItDrewOrThePostScriptItPassed) {
     if (!std::filesystem::exists(kCupsd) || !std::filesystem::exists(kCupsExec))
         GTEST_SKIP() << "cupsd is not installed: the CUPS path is not tried";
     ScratchFolder folder;
@@ -138,4 +139,22 @@ TEST(CupsPrintingTest, ADocumentPrintedToAQueueArrivesAsThePdfItDrew) {
     ASSERT_TRUE(WaitForFile(out, 20)) << scheduler.Log();
     const std::string said = RunCommand("pdfinfo " + out.string());
     EXPECT_NE(said.find("Pages:           2"), std::string::npos) << said;
+
+    // The queue takes PostScript: a document that passes PostScript through arrives as that PostScript.
+    EXPECT_TRUE(PrinterTakesPostScript("pdfq")) << scheduler.Log();
+    std::filesystem::remove(out);
+    ASSERT_GT(StartDocW(dc.get(), &info), 0);
+    ASSERT_GT(StartPage(dc.get()), 0);
+    const int escape = POSTSCRIPT_PASSTHROUGH;
+    ASSERT_EQ(Escape(dc.get(), QUERYESCSUPPORT, sizeof escape, &escape, nullptr), 1);
+    const std::string postScript = "%!PS\n72 72 moveto 144 144 lineto stroke showpage\n";
+    std::string packet = {static_cast<char>(postScript.size()), 0};
+    packet += postScript;
+    EXPECT_EQ(Escape(dc.get(), POSTSCRIPT_PASSTHROUGH, static_cast<int>(packet.size()), packet.data(), nullptr),
+              static_cast<int>(postScript.size()));
+    ASSERT_GT(EndPage(dc.get()), 0);
+    ASSERT_GT(EndDoc(dc.get()), 0) << scheduler.Log();
+    ASSERT_TRUE(WaitForFile(out, 20)) << scheduler.Log();
+    std::ifstream arrived(out, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(arrived), {}), postScript);
 }

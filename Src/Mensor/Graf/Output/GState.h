@@ -111,6 +111,8 @@ public:
     int16_t outputType = 0;
     int16_t passthroughDepth = 0;
     bool passthroughOpen = false;
+    // Printing goes through the PostScript context to a printer that takes PostScript.
+    bool postScriptPrinting = true;
     bool boundsOnly = false;
     int32_t originX = 0, originY = 0;
     int32_t pageHeight = 0;

@@ -2,6 +2,7 @@
 
 #include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/File/TextConversionOptions.h"
+#include "Mensor/Post/GraphicExport.h"
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -72,6 +73,11 @@ void ResetOptionValues() {
     state.kept[OptionSlot::ShortcutTable] = 1;
     state.kept[OptionSlot::AutoMusicSpacing] = 1;
     state.kept[OptionSlot::ConvertTextOnOpen] = 1;
+    const ExportOptions exportDefaults;
+    state.kept[OptionSlot::ExportResolution] = exportDefaults.resolution;
+    state.kept[OptionSlot::ExportEpsTiffPreview] = exportDefaults.epsTiffPreview;
+    state.kept[OptionSlot::ExportIncludeFonts] = exportDefaults.includeFonts;
+    state.kept[OptionSlot::ExportPageDriverFlag] = exportDefaults.pageDriverFlag;
     for (int c = 0; c < kEchoTableSize; ++c)
         state.echoTable[static_cast<size_t>(c)] = static_cast<uint8_t>(c);
     state.echoMode = kDefaultEchoMode;
@@ -89,6 +95,11 @@ void BindEngineOptions() {
     BindProgramOption(OptionSlot::ShowTextConversionResults, OptionEncoding::Flag, &ShowTextConversionResults());
     BindProgramOption(OptionSlot::ConvertTextOnOpen, OptionEncoding::Flag, &ConvertTextOnOpen());
     BindProgramOption(OptionSlot::FixSymbolFontsOnOpen, OptionEncoding::Flag, &FixSymbolFontsOnOpen());
+    ExportOptions& exportOptions = GetExportOptions();
+    BindProgramOption(OptionSlot::ExportResolution, OptionEncoding::Int16, &exportOptions.resolution);
+    BindProgramOption(OptionSlot::ExportEpsTiffPreview, OptionEncoding::UInt8, &exportOptions.epsTiffPreview);
+    BindProgramOption(OptionSlot::ExportIncludeFonts, OptionEncoding::UInt8, &exportOptions.includeFonts);
+    BindProgramOption(OptionSlot::ExportPageDriverFlag, OptionEncoding::UInt8, &exportOptions.pageDriverFlag);
 }
 const GlobalReset engineOptionsBound(BindEngineOptions, ResetRound::StartUp);
 const bool engineOptionsReady = (BindEngineOptions(), true);

@@ -45,6 +45,11 @@ constexpr int AutoMusicSpacing = 266;   // edits respace the measures they touch
 constexpr int ShowTextConversionResults = 331;
 constexpr int ConvertTextOnOpen = 334; // on unless the user turns it off
 constexpr int FixSymbolFontsOnOpen = 444;
+// The graphic export options.
+constexpr int ExportResolution = 446;
+constexpr int ExportEpsTiffPreview = 447;
+constexpr int ExportIncludeFonts = 448;
+constexpr int ExportPageDriverFlag = 454;
 } // namespace OptionSlot
 inline constexpr int kShortestAutoSaveInterval = 60;
 

@@ -7,18 +7,23 @@
 #include "Mensor/Post/GraphicExport.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Scv/ExportOptionsDialog.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolManager.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "Scv/Win/Shell/DocTemplate.h"
+#include "Scv/Win/Shell/ScorvoView.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
 constexpr UINT kSaveCommand = 10006, kSaveAsCommand = 10007, kCloseCommand = 10004, kNewWindowCommand = 58575;
-constexpr UINT kExportPdfCommand = 60309;
+constexpr UINT kExportPdfCommand = 60309, kExportGraphicCommand = 60310;
+// While an export draws, the views of the score stop painting; a view with an area waiting paints it afterwards.
+constexpr int16_t kExportPaintSuspension = 2;
 
 // The part of a path after its last separator.
 std::u16string FileNameOf(const std::u16string& path) {
@@ -36,6 +41,7 @@ ON_COMMAND(kSaveAsCommand, &CScorvoDoc::OnFileSaveAs)
 ON_COMMAND(kCloseCommand, &CScorvoDoc::OnFileClose)
 ON_COMMAND(kNewWindowCommand, &CScorvoDoc::OnWindowNew)
 ON_COMMAND(kExportPdfCommand, &CScorvoDoc::OnExportPdf)
+ON_COMMAND(kExportGraphicCommand, &CScorvoDoc::OnExportGraphic)
 ON_COMMAND(53136, &CScorvoDoc::OnNothing)
 ON_COMMAND(10025, &CScorvoDoc::OnNothing)
 ON_COMMAND(10020, &CScorvoDoc::OnNothing)
@@ -118,6 +124,23 @@ void CScorvoDoc::OnWindowNew() {
         docTemplate->OpenNewWindow(this);
 }
 
+void CScorvoDoc::RunGraphicExport(ExportGraphic& exporter) {
+    // The pages are drawn in the print state of the document's active window, as a print job draws them.
+    CScorvoView* active = GetActiveScoreView();
+    CScorvoView* window = active && active->GetDocument() == this ? active : nullptr;
+    if (window)
+        window->EnterPrintState();
+    for (CView* view : Views())
+        if (auto* score = dynamic_cast<CScorvoView*>(view))
+            score->SuspendPainting(kExportPaintSuspension);
+    exporter.Export(GetGState().outputType, true);
+    for (CView* view : Views())
+        if (auto* score = dynamic_cast<CScorvoView*>(view))
+            score->ResumePainting(kExportPaintSuspension);
+    if (window)
+        window->LeavePrintState(true);
+}
+
 void CScorvoDoc::OnExportPdf() {
     const int16_t previous = GetCurrentDocumentNumber();
     SetCurrentDocument(documentKey_);
@@ -130,7 +153,32 @@ void CScorvoDoc::OnExportPdf() {
     PostScriptExportOptions options;
     options.InitDefaults();
     ExportPDF exporter(settings, options);
-    exporter.Export(GetGState().outputType, true);
+    RunGraphicExport(exporter);
+    if (previous > 0)
+        SetCurrentDocument(previous);
+}
+
+void CScorvoDoc::OnExportGraphic() {
+    const int16_t previous = GetCurrentDocumentNumber();
+    SetCurrentDocument(documentKey_);
+    // The pages, format and files the export options dialog chooses, from the current page on.
+    ExportPageSettings settings;
+    settings.InitDefaults(GetCurrentPage());
+    settings.drawWholePages = 1;
+    PostScriptExportOptions options;
+    options.InitDefaults();
+    int32_t kind = GraphicKind::Pdf;
+    if (RunExportOptionsDialog(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr, kind, settings, options, nullptr,
+                               true)) {
+        std::unique_ptr<ExportGraphic> exporter;
+        if (kind == GraphicKind::Pdf)
+            exporter = std::make_unique<ExportPDF>(settings, options);
+        else if (kind == GraphicKind::Eps)
+            exporter = std::make_unique<ExportEPS>(settings, options);
+        else
+            exporter = std::make_unique<ExportNativeGraphic>(kind, settings);
+        RunGraphicExport(*exporter);
+    }
     if (previous > 0)
         SetCurrentDocument(previous);
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class ExportGraphic;
+
 class CScorvoDoc : public CDocument {
 public:
     DECLARE_DYNCREATE(CScorvoDoc)
@@ -35,6 +37,9 @@ private:
     void OnFileClose();
     void OnWindowNew();
     void OnExportPdf();
+    void OnExportGraphic();
+    // Runs the export with the document's windows held still.
+    void RunGraphicExport(ExportGraphic& exporter);
     void OnNothing() {}
 
     int16_t documentKey_ = 0;

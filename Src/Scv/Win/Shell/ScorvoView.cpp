@@ -5,7 +5,6 @@
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/Cursors.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
-#include "Scv/Printing.h"
 #include "Scv/Tools/ViewInput.h"
 #include "Scv/ViewLists.h"
 #include "Scv/Win/Prefs/InterfaceStyle.h"
@@ -127,7 +126,8 @@ ON_COMMAND_RANGE(10650, 10699, &CScorvoView::OnNothingRange)
 END_MESSAGE_MAP()
 
 CScorvoView::~CScorvoView() {
-    if (state_ && GetCurrentViewState() == &state_->view)
+    ScoreView* current = GetCurrentViewState();
+    if ((state_ && current == &state_->view) || (printState_ && current == &printState_->view))
         SetCurrentViewState(nullptr);
 }
 
@@ -272,15 +272,55 @@ void CScorvoView::ReleaseCurrentWindow() {
     CFrameWnd* frame = GetParentFrame();
     if (!frame || frame->m_hWnd != GetCurrentDocumentWindow() || !state_)
         return;
+    // While a job prints, the globals are the print state's and the window's own were kept when it began.
+    if (!printState_) {
+        RememberPositions();
+        state_->SaveCurrent();
+    }
+    SetCurrentDocumentWindow(nullptr);
+    if (GetCurrentViewState() == &state_->view)
+        SetCurrentViewState(nullptr);
+}
+
+void CScorvoView::RememberPositions() {
     if (CScorvoChildFrame* child = GetChildFrame()) {
         savedMeasure_ = child->Bars().measure;
         savedVertical_ = child->Bars().vertical;
         savedHorizontal_ = child->Bars().horizontal;
     }
+}
+
+void CScorvoView::EnterPrintState() {
+    if (!state_ || printState_)
+        return;
     state_->SaveCurrent();
-    SetCurrentDocumentWindow(nullptr);
-    if (GetCurrentViewState() == &state_->view)
+    RememberPositions();
+    printState_ = std::make_unique<DocWindowState>();
+    printState_->InitFromSettings();
+    printState_->currentLayer = state_->currentLayer;
+    printState_->documentKey = state_->documentKey;
+    printState_->MakeCurrent(false);
+    SetCurrentViewState(&printState_->view);
+}
+
+void CScorvoView::LeavePrintState(bool redraw) {
+    if (!printState_)
+        return;
+    if (GetCurrentViewState() == &printState_->view)
         SetCurrentViewState(nullptr);
+    printState_.reset();
+    MakeCurrentWindow();
+    if (redraw)
+        if (CDocument* document = GetDocument())
+            document->UpdateAllViews(nullptr, 0);
+}
+
+void CScorvoView::RestoreAfterPrinting() {
+    if (CScorvoChildFrame* child = GetChildFrame()) {
+        child->SetVerticalPosition(savedVertical_, BarRedraw::None);
+        child->SetHorizontalPosition(savedHorizontal_, BarRedraw::None);
+    }
+    OnRedraw();
 }
 
 void CScorvoView::EnableFrameBars(bool enable) {
@@ -408,6 +448,5 @@ void CScorvoView::OnRedraw() {
 }
 
 void CScorvoView::OnPrint() {
-    if (PrintDocument(nullptr, PrintMode::DialogAndPrint, nullptr) > 0)
-        OnRedraw();
+    PrintDocument(nullptr, PrintMode::DialogAndPrint, nullptr, this);
 }

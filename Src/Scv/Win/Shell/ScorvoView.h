@@ -5,6 +5,7 @@
 
 #include "Platform/Mfc/AfxFrame.h"
 #include "Scv/PageView.h"
+#include "Scv/Printing.h"
 
 #include <cstdint>
 #include <memory>
@@ -62,7 +63,7 @@ struct DocWindowState {
     void MakeCurrent(bool notify);
 };
 
-class CScorvoView : public CView {
+class CScorvoView : public CView, public PrintWindow {
 public:
     DECLARE_DYNCREATE(CScorvoView)
     CScorvoView() = default;
@@ -88,6 +89,10 @@ public:
     // Shows the measure of the staff (both 0: the first measure shown).
     void ShowMeasure(int16_t staff, int16_t measure);
     void SetRepaintPending() { repaintPending_ = true; }
+
+    void EnterPrintState() override;
+    void LeavePrintState(bool redraw) override;
+    void RestoreAfterPrinting() override;
 
     BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
     void OnInitialUpdate() override;
@@ -121,8 +126,12 @@ private:
     void OnNothing() {}
     void OnNothingRange(UINT) {}
     void ApplyZoom(int16_t zoom);
+    // The bars' measure, vertical and horizontal positions, as the window shows them again when it is current.
+    void RememberPositions();
 
     std::unique_ptr<DocWindowState> state_;
+    // The view state of a print job, current while the job runs.
+    std::unique_ptr<DocWindowState> printState_;
     bool repaintPending_ = false;
     int32_t savedVertical_ = 0, savedHorizontal_ = 0;
     int16_t savedMeasure_ = 0;

@@ -5,6 +5,7 @@
 
 #include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/File/TextConversionOptions.h"
+#include "Mensor/Post/GraphicExport.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 
@@ -221,6 +222,39 @@ TEST_F(ProgramOptionsTest, TextConversionOptionsAreKeptInTheirSlots) {
         GatherProgramOptions(slots.data());
         EXPECT_EQ(slots[static_cast<size_t>(c.slot)], 1) << c.slot;
     }
+}
+
+// The graphic export options are saved and loaded with the program options, and keep their built-in values until a
+// settings file holds them.
+TEST_F(ProgramOptionsTest, TheExportOptionsAreKeptInTheirSlots) {
+    ExportOptions& options = GetExportOptions();
+    EXPECT_EQ(options.resolution, 300);
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::ExportResolution), 300);
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::ExportEpsTiffPreview), 1);
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::ExportIncludeFonts), 1);
+    WriteSettings(OptionKeys(0) + "MaxProgOpts=199\n");
+    ASSERT_TRUE(LoadProgramOptions(false));
+    EXPECT_EQ(options.resolution, 300) << "an older file holds no export options";
+    EXPECT_EQ(options.epsTiffPreview, 1);
+
+    options.resolution = 600;
+    options.epsTiffPreview = 0;
+    options.includeFonts = 0;
+    options.pageDriverFlag = 1;
+    ASSERT_TRUE(SaveProgramOptions(true));
+    ResetRegisteredGlobals();
+    UseSettingsFile("scorvo.INI");
+    EXPECT_EQ(options.resolution, 300) << "the next run starts from the built-in values";
+    ASSERT_TRUE(LoadProgramOptions(false));
+    EXPECT_EQ(options.resolution, 600);
+    EXPECT_EQ(options.epsTiffPreview, 0);
+    EXPECT_EQ(options.includeFonts, 0);
+    EXPECT_EQ(options.pageDriverFlag, 1);
+    // The resolution is the slot's number; a flag is its low byte.
+    WriteSettings(OptionKeys(1200 - OptionSlot::ExportResolution) + "MaxProgOpts=465\n");
+    ASSERT_TRUE(LoadProgramOptions(false));
+    EXPECT_EQ(options.resolution, 1200);
+    EXPECT_EQ(options.epsTiffPreview, (1200 + OptionSlot::ExportEpsTiffPreview - OptionSlot::ExportResolution) & 0xFF);
 }
 
 TEST_F(ProgramOptionsTest, OptionsWrittenByOneRunAreReadByTheNext) {

@@ -1,6 +1,7 @@
 // The print command of a score window through the print dialog (its printer, range, page list and sheet choices)
 // onto the "file" printer, and the page set-up dialog's printer, paper and orientation.
 #include "Scv/PrintDialogs.h"
+#include "Mensor/File/LayerVisibility.h"
 #include "Mensor/Graf/Drvr/Layout/KeyInEffect.h"
 #include "Mensor/Graf/Output/OffscreenBitmap.h"
 #include "Platform/Gdi/GdiPrinter.h"
@@ -26,6 +27,7 @@ constexpr UINT kPrintCommand = 10028;
 constexpr UINT kPageSetupCommand = 10027;
 constexpr int kConcertPitchWarning = 1662;
 constexpr UINT kExportPdfCommand = 60309;
+constexpr UINT kExportGraphicCommand = 60310;
 
 int PrintedPdfPages(const std::string& path) {
     const std::string info = RunCommand("pdfinfo " + path + " 2>/dev/null");
@@ -136,6 +138,38 @@ TEST_F(PrintDialogsTest, ThePrintCommandPrintsWhatTheDialogChoosesOnTheFilePrint
         SendMessageW(dialog, WM_COMMAND, IDOK, 0);
     }));
     EXPECT_EQ(PrintedPdfPages(output), 3);
+}
+
+TEST_F(PrintDialogsTest, AJobRunsInAViewStateOfItsOwnAndGivesTheWindowBackAsItWas) {
+    CScorvoView* view = View(document);
+    CScorvoChildFrame* frame = Frame(document);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(frame, nullptr);
+    Command(10635); // the third layer
+    frame->SetVerticalPosition(frame->Bars().verticalMax / 2, BarRedraw::None);
+    frame->SetHorizontalPosition(frame->Bars().horizontalMax / 2, BarRedraw::None);
+    const DocumentBarValues before = frame->Bars();
+    ScoreView* own = &view->GetWindowState()->view;
+    ASSERT_EQ(GetCurrentViewState(), own);
+    for (const int answer : {IDOK, IDCANCEL}) {
+        ScoreView* during = nullptr;
+        int16_t layerDuring = -1;
+        ASSERT_TRUE(WithDialog(kPrintCommand, kPrintDialogTemplate, [&](HWND dialog) {
+            during = GetCurrentViewState();
+            layerDuring = GetCurrentLayer();
+            SendMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(answer), 0);
+        }));
+        EXPECT_NE(during, nullptr) << answer;
+        EXPECT_NE(during, own) << "the job's own view state is current while it runs";
+        EXPECT_EQ(layerDuring, 2) << "with the window's layer";
+        EXPECT_EQ(GetCurrentViewState(), own) << answer;
+        EXPECT_EQ(GetCurrentLayer(), 2);
+        EXPECT_EQ(frame->Bars().vertical, before.vertical) << answer;
+        EXPECT_EQ(frame->Bars().horizontal, before.horizontal) << answer;
+        EXPECT_EQ(frame->Bars().measure, before.measure) << answer;
+        EXPECT_EQ(GetCurrentDocumentWindow(), frame->m_hWnd);
+    }
+    EXPECT_EQ(PrintedPdfPages(output), 2);
 }
 
 TEST_F(PrintDialogsTest, CancelPrintsNothingAndKeepsTheSettings) {
@@ -311,4 +345,31 @@ TEST_F(PrintDialogsTest, TheExportOptionsChooseTheFormatTheFilesAndAResolutionTh
     EXPECT_EQ(GetExportOptions().resolution, 600);
     EXPECT_EQ(Utf16ToUtf8(settings.pattern), folder.File("out") + "%3.3d.tif");
     EXPECT_EQ(settings.numbered, 1);
+}
+
+TEST_F(PrintDialogsTest, TheExportCommandWritesTheFormatAndPagesTheOptionsChoose) {
+    // PNG at 72 dpi, every page, one file a page named by the typed pattern.
+    ASSERT_TRUE(WithDialog(kExportGraphicCommand, kExportOptionsTemplate, [&](HWND dialog) {
+        SendDlgItemMessageW(dialog, 5, CB_SETCURSEL, 2, 0);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(5, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 5)));
+        DialogChoose(dialog, 21, u"72");
+        DialogClick(dialog, 7);
+        DialogClick(dialog, 12);
+        SetDlgItemTextA(dialog, 13, folder.File("page#").c_str());
+        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    }));
+    for (const char* name : {"page001.png", "page002.png"}) {
+        const std::string info = RunCommand("file " + folder.File(name));
+        EXPECT_NE(info.find("PNG image data, 612 x 792"), std::string::npos) << name << ": " << info;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.File("page003.png")));
+    EXPECT_EQ(GetExportOptions().resolution, 72) << "the options keep the chosen resolution";
+    EXPECT_EQ(GetCurrentViewState(), &View(document)->GetWindowState()->view) << "the window's own state again";
+
+    // Cancel writes nothing.
+    auto files = [&] { return std::distance(std::filesystem::directory_iterator(folder.Path()), {}); };
+    const auto before = files();
+    ASSERT_TRUE(WithDialog(kExportGraphicCommand, kExportOptionsTemplate,
+                           [](HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0); }));
+    EXPECT_EQ(files(), before);
 }
