@@ -2,6 +2,8 @@
 
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Edit/Entr/TupletDef.h"
+#include "Mensor/File/EntryStore.h"
 #include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -9,6 +11,8 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -122,10 +126,104 @@ int32_t NextNotatedLength(int32_t s, int32_t e, int32_t, const TimeSig& ts, bool
 
 namespace {
 
+// The beats that the beat analysis of the quantisation divided into a number of steps that is not written plainly
+// (three in the time of two, five in the time of four): a piece inside one is a number of its steps, notated as
+// that many steps of the written subdivision under a tuplet of the beat.
+class TupletBeats {
+public:
+    struct Beat {
+        int32_t start = 0, end = 0;
+        int steps = 0, written = 0;
+        int32_t stepLength = 0;         // notated
+        std::vector<int32_t> positions; // of steps 0..steps, the last the beat's end
+    };
+
+    TupletBeats() {
+        if (GetQuantiseOptions().fqMode == 0 || !BeatMapInUse())
+            return;
+        const FQ_BEATS* map = BeatMap();
+        const FQ_CHOP* chops = ChopGrid();
+        for (int b = 0; b + 1 < kBeatMapSize && map[b].start != kNoTime && map[b + 1].start != kNoTime; ++b) {
+            const FQ_BEATS& beat = map[b];
+            if (beat.length == INT_MAX || beat.subdivision == kFreeBeat || beat.writtenSubdivision == 0 ||
+                beat.subdivision == beat.writtenSubdivision || beat.subdivision < 2 || beat.stepLength <= 0)
+                continue;
+            Beat t;
+            t.start = beat.start;
+            t.end = map[b + 1].start;
+            t.steps = beat.subdivision;
+            t.written = beat.writtenSubdivision;
+            t.stepLength = beat.stepLength;
+            t.positions.resize(size_t(t.steps) + 1);
+            for (int k = 0; k <= t.steps; ++k)
+                t.positions[size_t(k)] = t.start + static_cast<int32_t>(int64_t(t.end - t.start) * k / t.steps);
+            for (int c = 0; c < kChopSize && chops[c].boundary != kNoTime; ++c)
+                if (chops[c].position >= t.start && chops[c].position < t.end && chops[c].step < t.steps)
+                    t.positions[size_t(chops[c].step)] = chops[c].position;
+            beats.push_back(std::move(t));
+        }
+    }
+
+    bool Any() const { return !beats.empty(); }
+    const std::vector<Beat>& All() const { return beats; }
+    const Beat* At(int32_t t) const {
+        for (const Beat& b : beats)
+            if (b.start <= t && t < b.end)
+                return &b;
+        return nullptr;
+    }
+    // The start of the first tuplet beat after t; kNoTime for none.
+    int32_t NextStartAfter(int32_t t) const {
+        for (const Beat& b : beats)
+            if (b.start > t)
+                return b.start;
+        return kNoTime;
+    }
+    // The step nearest t.
+    static int StepAt(const Beat& b, int32_t t) {
+        int best = 0;
+        for (int k = 1; k <= b.steps; ++k)
+            if (std::abs(int64_t(b.positions[size_t(k)]) - t) < std::abs(int64_t(b.positions[size_t(best)]) - t))
+                best = k;
+        return best;
+    }
+
+private:
+    std::vector<Beat> beats;
+};
+
+// A written piece: how long it sounds and the value it is written as (they differ under a tuplet).
+struct Piece {
+    int32_t actual = 0;
+    int32_t notated = 0;
+};
+
+// The next piece from start towards end: inside a tuplet beat a whole number of its steps, elsewhere the plain
+// rules, cut where a tuplet beat begins.
+Piece NextPiece(const TupletBeats& tuplets, int32_t s, int32_t e, int32_t limit, const TimeSig& ts, bool dots,
+                bool restMode) {
+    if (const TupletBeats::Beat* b = tuplets.At(s)) {
+        const int32_t stop = std::min(e, b->end);
+        const int ks = TupletBeats::StepAt(*b, s), ke = TupletBeats::StepAt(*b, stop);
+        // A piece over the whole beat needs no tuplet.
+        if (!(ks == 0 && ke == b->steps && s == b->start)) {
+            int m = std::max(ke - ks, 1);
+            while (m > 1 && !Legal(m * b->stepLength, dots))
+                --m;
+            const int32_t end = b->positions[size_t(std::min(ks + m, b->steps))];
+            if (end > s && Legal(m * b->stepLength, true))
+                return {std::min(end, e) - s, m * b->stepLength};
+        }
+    }
+    const int32_t cut = std::min(e, tuplets.NextStartAfter(s));
+    const int32_t length = NextNotatedLength(s, cut, limit, ts, dots, restMode);
+    return {length, length};
+}
+
 class EntryWriter {
 public:
-    EntryWriter(TGRAF& graph, int16_t clef, int32_t measureEnd, const TimeSig& ts)
-        : graph(graph), clef(clef), measureEnd(measureEnd), ts(ts) {}
+    EntryWriter(TGRAF& graph, int16_t clef, int32_t measureEnd, const TimeSig& ts, const TupletBeats& tuplets)
+        : graph(graph), clef(clef), measureEnd(measureEnd), ts(ts), tuplets(tuplets) {}
 
     // Rests from start up to target; false when no piece can be found or the graph cannot grow.
     bool Rests(int32_t start, int32_t target) {
@@ -133,17 +231,17 @@ public:
         const bool dots = IsCompound(ts) ? options.dottedRestsInCompound : options.dottedRestsAreLegal;
         target = std::min(target, measureEnd);
         while (start < target) {
-            int32_t length = NextNotatedLength(start, target, measureEnd, ts, dots, true);
-            if (length <= 0 && !dots)
-                length = NextNotatedLength(start, target, measureEnd, ts, true, true);
-            if (length <= 0)
+            Piece piece = NextPiece(tuplets, start, target, measureEnd, ts, dots, true);
+            if (piece.actual <= 0 && !dots)
+                piece = NextPiece(tuplets, start, target, measureEnd, ts, true, true);
+            if (piece.actual <= 0)
                 return false;
-            length = std::min(length, target - start);
+            piece.actual = std::min(piece.actual, target - start);
             TENTRY rest;
             rest.ef = EntryFlag::Valid | EntryFlag::FloatingRest;
-            if (!Add(rest, start, length))
+            if (!Add(rest, start, piece))
                 return false;
-            start += length;
+            start += piece.actual;
         }
         return true;
     }
@@ -152,10 +250,11 @@ public:
     // measure and the last into the next one as the records say.
     bool Chord(const ScrbList& list, int first, int last, int32_t attack, int32_t release) {
         for (int32_t t = attack; t < release;) {
-            int32_t length = NextNotatedLength(t, release, measureEnd, ts, true, false);
-            if (length <= 0)
+            Piece piece = NextPiece(tuplets, t, release, measureEnd, ts, true, false);
+            if (piece.actual <= 0)
                 return false;
-            length = std::min(length, release - t);
+            piece.actual = std::min(piece.actual, release - t);
+            const int32_t length = piece.actual;
             const bool firstPiece = t == attack, lastPiece = t + length >= release;
             TENTRY entry;
             entry.ef = EntryFlag::Valid | EntryFlag::Note;
@@ -172,7 +271,7 @@ public:
                 note.SetNoteID(entry.numNotes + 1);
                 ++entry.numNotes;
             }
-            if (!Add(entry, t, length))
+            if (!Add(entry, t, piece))
                 return false;
             t += length;
         }
@@ -189,15 +288,19 @@ public:
             note.SetNoteID(entry.numNotes + 1);
             ++entry.numNotes;
         }
-        return Add(entry, attack, 0);
+        return Add(entry, attack, Piece{});
     }
 
+    // A piece written shorter or longer than it sounds lies under a tuplet.
+    bool anyTupletPiece = false;
+
 private:
-    bool Add(TENTRY& entry, int32_t at, int32_t length) {
+    bool Add(TENTRY& entry, int32_t at, const Piece& piece) {
         entry.elldur = at;
-        entry.actdur = length;
-        entry.dura = static_cast<int16_t>(length > 0 ? length : EIGHTH);
+        entry.actdur = piece.actual;
+        entry.dura = static_cast<int16_t>(piece.notated > 0 ? piece.notated : EIGHTH);
         entry.layout.clef = clef;
+        anyTupletPiece = anyTupletPiece || piece.notated != piece.actual;
         return graph.AppendEntryCopy(entry) >= 0;
     }
 
@@ -205,6 +308,7 @@ private:
     int16_t clef;
     int32_t measureEnd;
     const TimeSig& ts;
+    const TupletBeats& tuplets;
 };
 
 // A key outside the scale is spelled from a neighbouring scale step: a step the signature lowers is raised back
@@ -246,7 +350,8 @@ bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureE
     graph.SetEntryCount(0);
     list.SortByTime(0);
     const int end = list.EndIndex();
-    EntryWriter writer(graph, clef, measureEnd, ts);
+    const TupletBeats tuplets;
+    EntryWriter writer(graph, clef, measureEnd, ts, tuplets);
     int32_t silence = 0;
     bool ok = true;
     for (int i = 0; ok;) {
@@ -290,11 +395,52 @@ bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureE
         }
         i = j;
     }
-    graph.CalcElapsedDurations(0);
+    // Pieces under tuplets keep the positions they were written at until their tuplets are attached.
+    if (!writer.anyTupletPiece)
+        graph.CalcElapsedDurations(0);
     RequestSpellings(graph, key);
     GrafLayout::SpellChromaticNotes(graph, key);
     return ok;
 }
+
+namespace {
+
+// Each tuplet beat's first entry (one that does not fill the whole beat) starts a tuplet of the beat's steps in the
+// time of its written steps; an entry gets its document entry number for that. True when any tuplet was attached.
+bool AttachBeatTuplets(TGRAF& graph) {
+    const TupletBeats tuplets;
+    bool any = false;
+    for (const TupletBeats::Beat& beat : tuplets.All()) {
+        for (int i = 0; i < graph.GetEntryCount(); ++i) {
+            TENTRY& entry = *graph.GetEntry(i);
+            if (!entry.IsValid() || entry.IsGrace() || entry.elldur != beat.start)
+                continue;
+            if (entry.actdur == entry.dura || int64_t(entry.elldur) + entry.actdur > beat.end)
+                break;
+            if (entry.entnum == 0) {
+                entry.entnum = CreateEntry();
+                if (entry.entnum == 0)
+                    break;
+                ENTRYREC record;
+                entry.ToRecord(record, 0, 0);
+                SaveEntry(record);
+            }
+            TupletDef def;
+            def.tupNum = static_cast<int16_t>(beat.steps);
+            def.tupSymDur = static_cast<int16_t>(beat.stepLength);
+            def.refNum = static_cast<int16_t>(beat.written);
+            def.refDur = static_cast<int16_t>(beat.stepLength);
+            if (def.SaveWithMetatool(entry.entnum) >= 0) {
+                entry.ef |= EntryFlag::TupletStart;
+                any = true;
+            }
+            break;
+        }
+    }
+    return any;
+}
+
+} // namespace
 
 bool WriteScrbFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int16_t clef) {
     bool anyNote = false;
@@ -311,6 +457,8 @@ bool WriteScrbFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int
         holder.Clear();
     }
     holder.data.clef = clef;
+    if (AttachBeatTuplets(graph))
+        graph.CalcElapsedDurations(0);
     graph.SaveFrame(staff, measure, layer, &holder, 0, false, false, 0);
     return true;
 }
