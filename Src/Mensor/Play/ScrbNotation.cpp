@@ -405,35 +405,70 @@ bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureE
 
 namespace {
 
+// Two triplet beats written 2q, q~, ~q, 2q are three equal notes over both beats: the tied pair becomes one entry
+// of 2q. True when the entries from index on were joined.
+bool MergeTripletPair(TGRAF& graph, int index, const TupletBeats::Beat& beat, const TupletBeats::Beat& next) {
+    const int32_t q = beat.stepLength;
+    if (beat.steps != 3 || beat.written != 2 || next.steps != 3 || next.written != 2 || next.stepLength != q ||
+        next.start != beat.end || index + 3 >= graph.GetEntryCount())
+        return false;
+    const int32_t expected[] = {2 * q, q, q, 2 * q};
+    for (int k = 0; k < 4; ++k) {
+        const TENTRY& e = *graph.GetEntry(index + k);
+        if (!e.IsValid() || e.IsVoice2() || e.IsVoice2Launch() || e.IsGrace() || e.dura != expected[k])
+            return false;
+    }
+    TENTRY& second = *graph.GetEntry(index + 1);
+    const TENTRY& third = *graph.GetEntry(index + 2);
+    if (!second.IsNote() || !third.IsNote() || second.numNotes != third.numNotes)
+        return false;
+    for (int n = 0; n < second.numNotes; ++n)
+        if (!(second.notes[n].flags & NoteFlag::TiedNext) || !(third.notes[n].flags & NoteFlag::TiedPrevious))
+            return false;
+    for (int n = 0; n < second.numNotes; ++n)
+        second.notes[n].flags &= ~NoteFlag::TiedNext;
+    second.actdur += third.actdur;
+    second.dura = static_cast<int16_t>(2 * q);
+    graph.RemoveEntries(index + 2, 1);
+    return true;
+}
+
 // Each tuplet beat's first entry (one that does not fill the whole beat) starts a tuplet of the beat's steps in the
-// time of its written steps; an entry gets its document entry number for that. True when any tuplet was attached.
+// time of its written steps, or of both beats when a triplet pair was joined; an entry gets its document entry
+// number for that. True when any tuplet was attached.
 bool AttachBeatTuplets(TGRAF& graph) {
     const TupletBeats tuplets;
+    const std::vector<TupletBeats::Beat>& beats = tuplets.All();
     bool any = false;
-    for (const TupletBeats::Beat& beat : tuplets.All()) {
+    for (size_t b = 0; b < beats.size(); ++b) {
+        const TupletBeats::Beat& beat = beats[b];
         for (int i = 0; i < graph.GetEntryCount(); ++i) {
             TENTRY& entry = *graph.GetEntry(i);
             if (!entry.IsValid() || entry.IsGrace() || entry.elldur != beat.start)
                 continue;
             if (entry.actdur == entry.dura || int64_t(entry.elldur) + entry.actdur > beat.end)
                 break;
-            if (entry.entnum == 0) {
-                entry.entnum = CreateEntry();
-                if (entry.entnum == 0)
+            const bool pair = b + 1 < beats.size() && MergeTripletPair(graph, i, beat, beats[b + 1]);
+            TENTRY& first = *graph.GetEntry(i);
+            if (first.entnum == 0) {
+                first.entnum = CreateEntry();
+                if (first.entnum == 0)
                     break;
                 ENTRYREC record;
-                entry.ToRecord(record, 0, 0);
+                first.ToRecord(record, 0, 0);
                 SaveEntry(record);
             }
+            const int32_t step = pair ? 2 * beat.stepLength : beat.stepLength;
             TupletDef def;
             def.tupNum = static_cast<int16_t>(beat.steps);
-            def.tupSymDur = static_cast<int16_t>(beat.stepLength);
+            def.tupSymDur = static_cast<int16_t>(step);
             def.refNum = static_cast<int16_t>(beat.written);
-            def.refDur = static_cast<int16_t>(beat.stepLength);
-            if (def.SaveWithMetatool(entry.entnum) >= 0) {
-                entry.ef |= EntryFlag::TupletStart;
+            def.refDur = static_cast<int16_t>(step);
+            if (def.SaveWithMetatool(first.entnum) >= 0) {
+                first.ef |= EntryFlag::TupletStart;
                 any = true;
             }
+            b += pair;
             break;
         }
     }

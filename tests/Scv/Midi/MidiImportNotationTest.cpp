@@ -143,8 +143,8 @@ Fixture PianoTwoHands() {
     return Make({&conductor, &piano});
 }
 
-// Eighth-note triplets, a 32nd-note run, a dotted eighth and sixteenth, a syncopation, a note across the barline
-// and a glissando of sixteen 64th notes, all played as a person plays them.
+// Eighth-note triplets, a 32nd-note run, a dotted eighth and sixteenth, a syncopation, a note across the barline,
+// a glissando of sixteen 64th notes and quarter-note triplets, all played as a person plays them.
 Fixture RhythmsAndRuns() {
     Performance flute(5);
     flute.Name("Flute").Meta(0, 0x58, TimeSignature(4, 2));
@@ -160,6 +160,10 @@ Fixture RhythmsAndRuns() {
     for (int i = 0; i < 16; ++i)
         flute.Note(0, m3 + 3 * kQ / 2 + i * kQ / 16, kQ / 16, static_cast<uint8_t>(60 + i), 2);
     flute.Note(0, m3 + 5 * kQ / 2, 3 * kQ / 2 - 30, 77, 6);
+    const uint32_t m4 = 12 * kQ;
+    for (int i = 0; i < 3; ++i) // quarter-note triplets over two beats
+        flute.Note(0, m4 + i * 2 * kQ / 3, 2 * kQ / 3 - 20, static_cast<uint8_t>(79 - 2 * i), 6);
+    flute.Note(0, m4 + 2 * kQ, 2 * kQ - 30, 72, 6);
     return Make({&flute});
 }
 

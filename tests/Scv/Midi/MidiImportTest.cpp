@@ -302,6 +302,18 @@ TEST_F(MidiImportTest, AtMostOneHundredTwentyEightStavesAreMade) {
     EXPECT_FALSE(StaffSpec::Exists(129));
 }
 
+// A file of more tracks than an import reads is not cut silently: the user is told how many were left out.
+TEST_F(MidiImportTest, AFileOfMoreThanNinetyNineTracksIsReported) {
+    std::vector<Track> tracks(kMidiMaxTracks + 1);
+    for (Track& t : tracks)
+        Line(t, 0, {{60, kQuarterTicks}}).End();
+    ui->messages.clear();
+    ASSERT_TRUE(Import(SmfBuilder::File(1, kDivision, tracks)));
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_NE(ui->messages[0].text.find(u"holds 100 tracks; a score is made from its first 99"), std::u16string::npos);
+    EXPECT_EQ(IULIST(kScoreIUList).Count(-1), kMidiMaxTracks);
+}
+
 TEST_F(MidiImportTest, DamagedFilesEndTheImportAndKeepTheDocument) {
     Bytes refused = Scale();
     refused[9] = 2; // format 2
