@@ -193,6 +193,9 @@ private:
     bool FindTimeSignature(TimeSig& timeSig);
     // The key of the measure; the analysing modes count the strikes up to lookAheadEnd.
     uint16_t FindKey(uint16_t keyWord, int32_t lookAheadEnd, bool firstMeasure);
+    // The key of a record's staves in the measure: the measure's, or the key its track gives when that differs,
+    // which the staves then show as their own.
+    uint16_t StaffSetupKey(const MidiStaffSetup& setup, int16_t measure, uint16_t measureKey);
     void ImportTempos(int16_t measure);
     // A tempo change record of the measure (one at the same position is replaced).
     void SaveTempoChange(int16_t measure, int32_t position, int32_t value);
@@ -249,6 +252,9 @@ private:
     };
     std::vector<CarriedOverflow> carried;
     uint16_t analysedKey = 0;
+    // The key word each track's key signatures last gave (from the file); kNoTrackKey before its first.
+    static constexpr int32_t kNoTrackKey = -1;
+    std::vector<int32_t> trackKeys;
     bool keyPending = false;
 
     // The file's bytes are read in blocks; position is the reader's offset, readLimit the end of the bytes a

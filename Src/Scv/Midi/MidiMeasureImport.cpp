@@ -8,6 +8,8 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/MeasureFloats.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Play/Quantise.h"
 #include "Mensor/Play/ScrbNotation.h"
 #include "Mensor/Play/SplitStaves.h"
@@ -189,13 +191,17 @@ uint16_t MidiFile::FindKey(uint16_t keyWord, int32_t lookAheadEnd, bool firstMea
     const MidiImportOptions& options = GetMidiImportOptions();
     if (options.keyMode == MidiKeyMode::kFromFile) {
         // Format 1 files often give the key in the instrument tracks, not in the first one: the first track that
-        // holds a key signature before the measure end gives it.
+        // holds a key signature before the measure end gives the measure's key; each track keeps its own.
+        trackKeys.resize(size_t(trackCount), kNoTrackKey);
+        int32_t found = kNoTrackKey;
         for (int t = 0; t < trackCount; ++t) {
             FirstMetaSweeper sweep(MidiMeta::kKeySignatureList, measureEnd);
-            if (sweep.Sweep(*this, t) && sweep.found && sweep.length >= 2)
-                return static_cast<uint16_t>((sweep.data[1] == kMinorMode ? kMinorMode : 0) << 8 | sweep.data[0]);
+            if (sweep.Sweep(*this, t) && sweep.found && sweep.length >= 2) {
+                trackKeys[size_t(t)] = (sweep.data[1] == kMinorMode ? kMinorMode : 0) << 8 | sweep.data[0];
+                found = found == kNoTrackKey ? trackKeys[size_t(t)] : found;
+            }
         }
-        return keyWord;
+        return found == kNoTrackKey ? keyWord : static_cast<uint16_t>(found);
     }
     if (options.keyMode != MidiKeyMode::kAnalyse && options.keyMode != MidiKeyMode::kAnalyseAndAsk)
         return keyWord;
@@ -221,6 +227,31 @@ uint16_t MidiFile::FindKey(uint16_t keyWord, int32_t lookAheadEnd, bool firstMea
     }
     keyPending = false;
     return result;
+}
+
+uint16_t MidiFile::StaffSetupKey(const MidiStaffSetup& setup, int16_t measure, uint16_t measureKey) {
+    const size_t track = setup.tracks[0];
+    if (!IsNewDocument() || track >= trackKeys.size() || trackKeys[track] == kNoTrackKey ||
+        static_cast<uint16_t>(trackKeys[track]) == measureKey || setup.percussion[0])
+        return measureKey;
+    // The record's track is in another key than the measure: its staves show their own.
+    const auto key = static_cast<uint16_t>(trackKeys[track]);
+    for (int s = 0; s < setup.staffCount && s < kMidiSetupStaves; ++s) {
+        const int16_t staff = setup.staves[s].staff;
+        if (staff <= 0)
+            continue;
+        StaffSpec spec;
+        if (spec.LoadRecord(staff) && !(spec.instflag & IndependentFlag::Key)) {
+            spec.instflag |= IndependentFlag::Key;
+            spec.Save(staff);
+        }
+        FLOATS floats;
+        floats.Load(staff, measure);
+        floats.key = static_cast<int16_t>(key);
+        floats.flag |= FloatsFlag::OwnKey;
+        floats.Save(staff, measure);
+    }
+    return key;
 }
 
 void MidiFile::ImportTempos(int16_t measure) {
@@ -472,6 +503,7 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
     bool firstMeasure = true;
     analysedKey = keyWord;
     keyPending = false;
+    trackKeys.clear();
     while (!AllTracksEnded() && measure > 0 && (firstMeasure || notatedAfter(measureStart))) {
         // A score ends at its last measure: a note held past it is cut there, and the user is told.
         if (measure > kLastMeasure) {
@@ -514,7 +546,7 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
             if (!setup || setup->tracks[0] == kMidiNoTrack)
                 break;
             CollectNotes(j, *setup, list, measureLength, overlap, number == kLastMeasure);
-            TranscribeStaffSetup(*setup, list, number, measureLength, ts, keyWord);
+            TranscribeStaffSetup(*setup, list, number, measureLength, ts, StaffSetupKey(*setup, number, keyWord));
         }
         measureStart = measureEnd;
         AdvanceTracks(measureEnd);

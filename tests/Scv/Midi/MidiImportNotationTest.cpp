@@ -221,6 +221,18 @@ Fixture MeterTempoAndKeyChanges() {
     return Make({&conductor, &violin});
 }
 
+// Tracks in different keys: the measure takes the first track's key, the other staff shows its own.
+Fixture KeysPerStaff() {
+    Performance violin(12), clarinet(13);
+    violin.Name("Violin").Meta(0, 0x58, TimeSignature(4, 2)).Meta(0, 0x59, KeySignature(0));
+    clarinet.Name("Clarinet").Meta(0, 0x59, KeySignature(2));
+    for (int i = 0; i < 8; ++i) {
+        violin.Note(0, i * kQ, kQ - 30, static_cast<uint8_t>(72 - (i % 4) * 2), 6);
+        clarinet.Note(1, i * kQ, kQ - 30, static_cast<uint8_t>(62 + (i % 4) * 2), 6);
+    }
+    return Make({&violin, &clarinet});
+}
+
 std::string AsciiText(const std::u16string& text) {
     std::string out;
     for (char16_t c : text)
@@ -282,6 +294,8 @@ std::string DumpTable() {
         }
         out << "\n";
         for (int16_t staff : staves) {
+            if (GetStaffKey(staff, static_cast<int16_t>(m)) != spec.key)
+                out << "  staff " << staff << " key " << GetStaffKey(staff, static_cast<int16_t>(m)) << "\n";
             const TGRAF graph = LoadedLayer(staff, static_cast<int16_t>(m), 0);
             const KeySigInfo key(static_cast<uint16_t>(GetStaffKey(staff, static_cast<int16_t>(m))));
             for (int i = 0; i < graph.GetEntryCount(); ++i) {
@@ -330,7 +344,8 @@ TEST_F(MidiImportNotationTest, PerformedFilesReadAsAMusicianWritesThem) {
         Fixture (*build)();
     } cases[] = {{"piano_two_hands", PianoTwoHands},  {"rhythms_and_runs", RhythmsAndRuns},
                  {"drums_and_bass", DrumsAndBass},    {"two_track_piano", TwoTrackPiano},
-                 {"held_chord", HeldChordAndSilence}, {"meter_tempo_key", MeterTempoAndKeyChanges}};
+                 {"held_chord", HeldChordAndSilence}, {"meter_tempo_key", MeterTempoAndKeyChanges},
+                 {"keys_per_staff", KeysPerStaff}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
