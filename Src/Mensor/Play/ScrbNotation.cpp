@@ -164,7 +164,6 @@ public:
         }
     }
 
-    bool Any() const { return !beats.empty(); }
     const std::vector<Beat>& All() const { return beats; }
     const Beat* At(int32_t t) const {
         for (const Beat& b : beats)
