@@ -127,8 +127,6 @@ void Import(benchmark::State& state) {
         file.File().Close();
     }
     state.counters["notes"] = double(f.notes);
-    state.counters["us_per_note"] = benchmark::Counter(
-        double(f.notes) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void ReadEvents(benchmark::State& state) {
