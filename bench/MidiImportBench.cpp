@@ -3,13 +3,13 @@
 // alone. Reports microseconds per note; the cost per note at 1,000 measures against that at 200 shows whether the
 // import is linear.
 #include "RatioReporter.h"
+#include "SmfBuilder.h"
 
 #include "Mensor/File/DocumentRecords.h"
 #include "Mensor/File/UndoState.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Midi/MidiEventList.h"
 #include "Scv/Midi/MidiFile.h"
-#include "Tutorio/MidiVarLen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,16 +26,6 @@ namespace {
 constexpr int kStaves = 24;
 constexpr uint32_t kQuarter = 480;
 
-void VarLen(std::vector<uint8_t>& out, uint32_t v) {
-    uint8_t bytes[kMidiVarLenMaxBytes];
-    out.insert(out.end(), bytes, bytes + WriteMidiVarLen(v, bytes));
-}
-
-void U32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8)
-        out.push_back(static_cast<uint8_t>(v >> s));
-}
-
 struct Event {
     uint32_t tick;
     int order;
@@ -49,13 +39,13 @@ void AppendTrack(std::vector<uint8_t>& file, std::vector<Event> events) {
     std::vector<uint8_t> track;
     uint32_t at = 0;
     for (const Event& e : events) {
-        VarLen(track, e.tick - at);
+        SmfBuilder::VarLen(track, e.tick - at);
         track.insert(track.end(), e.bytes.begin(), e.bytes.end());
         at = e.tick;
     }
     track.insert(track.end(), {0, 0xFF, 0x2F, 0});
     file.insert(file.end(), {'M', 'T', 'r', 'k'});
-    U32(file, static_cast<uint32_t>(track.size()));
+    SmfBuilder::U32(file, static_cast<uint32_t>(track.size()));
     file.insert(file.end(), track.begin(), track.end());
 }
 

@@ -18,8 +18,8 @@
 #include "Mensor/Graf/Drvr/Layout/ToneCode.h"
 #include "Platform/Win32/UserInterface.h"
 
+#include "MidiImportFixture.h"
 #include "SmfBuilder.h"
-#include "WallClockGuard.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
 
@@ -322,21 +322,7 @@ std::string DumpTable() {
     return out.str();
 }
 
-class MidiImportNotationTest : public ScoreTest {
-protected:
-    bool Import(const Bytes& bytes) {
-        folder.Write("in.mid", std::string(bytes.begin(), bytes.end()));
-        MENSORFILE probe(reinterpret_cast<const WCHAR*>(folder.WideFile("in.mid").c_str()));
-        MidiFile file(probe);
-        EXPECT_EQ(file.File().Open(0), 0);
-        const bool ok = file.Import();
-        file.File().Close();
-        return ok;
-    }
-
-    ScratchFolder folder;
-    WallClockGuard guard{std::chrono::seconds(60)};
-};
+using MidiImportNotationTest = MidiImportFixture;
 
 TEST_F(MidiImportNotationTest, PerformedFilesReadAsAMusicianWritesThem) {
     const struct {

@@ -18,8 +18,8 @@
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/UserInterface.h"
 
+#include "MidiImportFixture.h"
 #include "SmfBuilder.h"
-#include "WallClockGuard.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
 
@@ -115,21 +115,7 @@ std::string DumpImport() {
     return out.str();
 }
 
-class MidiImportTest : public ScoreTest {
-protected:
-    template <class File = MidiFile> bool Import(const Bytes& bytes) {
-        folder.Write("in.mid", std::string(bytes.begin(), bytes.end()));
-        MENSORFILE probe(reinterpret_cast<const WCHAR*>(folder.WideFile("in.mid").c_str()));
-        File file(probe);
-        EXPECT_EQ(file.File().Open(0), 0);
-        const bool ok = file.Import();
-        file.File().Close();
-        return ok;
-    }
-
-    ScratchFolder folder;
-    WallClockGuard guard{std::chrono::seconds(60)};
-};
+using MidiImportTest = MidiImportFixture;
 
 struct ImportCase {
     const char* name;
