@@ -224,8 +224,9 @@ public:
     EntryWriter(TGRAF& graph, int16_t clef, int32_t measureEnd, const TimeSig& ts, const TupletBeats& tuplets)
         : graph(graph), clef(clef), measureEnd(measureEnd), ts(ts), tuplets(tuplets) {}
 
-    // Rests from start up to target; false when no piece can be found or the graph cannot grow.
-    bool Rests(int32_t start, int32_t target) {
+    // Rests from start up to target (second-voice rests with voice2); false when no piece can be found or the graph
+    // cannot grow.
+    bool Rests(int32_t start, int32_t target, bool voice2 = false) {
         const NotationOptions& options = GetNotationOptions();
         const bool dots = IsCompound(ts) ? options.dottedRestsInCompound : options.dottedRestsAreLegal;
         target = std::min(target, measureEnd);
@@ -237,7 +238,7 @@ public:
                 return false;
             piece.actual = std::min(piece.actual, target - start);
             TENTRY rest;
-            rest.ef = EntryFlag::Valid | EntryFlag::FloatingRest;
+            rest.ef = EntryFlag::Valid | (voice2 ? EntryFlag::Voice2 : EntryFlag::FloatingRest);
             if (!Add(rest, start, piece))
                 return false;
             start += piece.actual;
@@ -247,7 +248,7 @@ public:
 
     // The records [first, last) as pieces from attack to release, tied; the first piece tied from the previous
     // measure and the last into the next one as the records say.
-    bool Chord(const ScrbList& list, int first, int last, int32_t attack, int32_t release) {
+    bool Chord(const ScrbList& list, int first, int last, int32_t attack, int32_t release, uint32_t voiceFlag = 0) {
         for (int32_t t = attack; t < release;) {
             Piece piece = NextPiece(tuplets, t, release, measureEnd, ts, true, false);
             if (piece.actual <= 0)
@@ -256,7 +257,9 @@ public:
             const int32_t length = piece.actual;
             const bool firstPiece = t == attack, lastPiece = t + length >= release;
             TENTRY entry;
-            entry.ef = EntryFlag::Valid | EntryFlag::Note;
+            // A second voice opens with the first piece and holds the pieces after it.
+            entry.ef =
+                EntryFlag::Valid | EntryFlag::Note | (firstPiece || voiceFlag == EntryFlag::Voice2 ? voiceFlag : 0);
             for (int i = first; i < last && entry.numNotes < kTranscribedChordLimit; ++i) {
                 const SCRBRECORD& r = list[i];
                 uint32_t flags = NoteFlag::Present;
@@ -277,9 +280,9 @@ public:
         return true;
     }
 
-    bool Grace(const ScrbList& list, const int* indexes, int count, int32_t attack) {
+    bool Grace(const ScrbList& list, const int* indexes, int count, int32_t attack, uint32_t voiceFlag = 0) {
         TENTRY entry;
-        entry.ef = EntryFlag::Valid | EntryFlag::Note | EntryFlag::Grace | EntryFlag::StemUp;
+        entry.ef = EntryFlag::Valid | EntryFlag::Note | EntryFlag::Grace | EntryFlag::StemUp | voiceFlag;
         for (int k = 0; k < count && entry.numNotes < kTranscribedChordLimit; ++k) {
             NoteRec& note = entry.notes[entry.numNotes];
             note.tcd = list[indexes[k]].key;
@@ -344,6 +347,51 @@ void RequestSpellings(TGRAF& graph, const KeySigInfo& key) {
 
 } // namespace
 
+namespace {
+
+// The group of records that share record i's attack: its end, its sounding end (grace records sort after the
+// sounding ones) and its latest release.
+struct AttackGroup {
+    int end = 0;
+    int sounding = 0;
+    int32_t release = 0;
+};
+
+AttackGroup GroupAt(const ScrbList& list, int i, int end) {
+    AttackGroup g;
+    g.end = i;
+    g.release = list[i].attack;
+    while (g.end < end && list[g.end].attack == list[i].attack) {
+        if (list[g.end].release > list[g.end].attack)
+            g.release = std::max(g.release, int32_t(list[g.end].release));
+        ++g.end;
+    }
+    g.sounding = i;
+    while (g.sounding < g.end && list[g.sounding].release > list[g.sounding].attack)
+        ++g.sounding;
+    return g;
+}
+
+// Writes the group's grace notes and its sounding notes from their attack up to release at most (a note cut there
+// no longer continues); false when the graph cannot grow.
+bool WriteGroup(EntryWriter& writer, ScrbList& list, int i, const AttackGroup& g, int32_t release, uint32_t voice) {
+    const int32_t attack = list[i].attack;
+    int graces[kTranscribedChordLimit];
+    int graceCount = 0;
+    for (int k = g.sounding; k < g.end && graceCount < kTranscribedChordLimit; ++k)
+        graces[graceCount++] = k;
+    bool ok = graceCount == 0 || writer.Grace(list, graces, graceCount, attack, voice);
+    if (g.sounding > i && release > attack) {
+        if (release < g.release)
+            for (int k = i; k < g.sounding; ++k)
+                list[k].flags &= ~ScrbFlag::kTiedToNext;
+        ok = ok && writer.Chord(list, i, g.sounding, attack, release, voice);
+    }
+    return ok;
+}
+
+} // namespace
+
 bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureEnd, const TimeSig& ts,
                     const KeySigInfo& key) {
     graph.SetEntryCount(0);
@@ -351,6 +399,7 @@ bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureE
     const int end = list.EndIndex();
     const TupletBeats tuplets;
     EntryWriter writer(graph, clef, measureEnd, ts, tuplets);
+    const bool voices = !GetNotationOptions().noVoice2;
     int32_t silence = 0;
     bool ok = true;
     for (int i = 0; ok;) {
@@ -360,39 +409,57 @@ bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureE
         silence = std::max(silence, attack);
         if (i >= end || attack >= measureEnd)
             break;
-        int j = i;
-        while (j < end && list[j].attack == list[i].attack)
-            ++j;
-        int graces[kTranscribedChordLimit];
-        int graceCount = 0;
-        int32_t release = attack;
-        for (int k = i; k < j; ++k) {
-            if (list[k].release <= list[k].attack) {
-                if (graceCount < kTranscribedChordLimit)
-                    graces[graceCount++] = k;
-            } else {
-                release = std::max(release, int32_t(list[k].release));
+        const AttackGroup g = GroupAt(list, i, end);
+        const int32_t next = g.end < end ? int32_t(list[g.end].attack) : kNoTime;
+        // A long note sounding under shorter ones opens a second voice that holds them, when the long note is
+        // written in one piece outside tuplets.
+        const int32_t longest = std::min(int32_t(list[i].release), measureEnd);
+        int held = i;
+        while (held < g.sounding && list[held].release == list[i].release)
+            ++held;
+        // Only a note really held past that point, not one a filled gap lengthened, opens a second voice.
+        int32_t cut = std::min(next, longest);
+        for (int k = held; k < g.sounding; ++k)
+            cut = std::min(cut, int32_t(list[k].release));
+        const int64_t performed = list[i].performedRelease == kNoTime
+                                      ? int64_t(kNoTime)
+                                      : int64_t(list[i].performedRelease) - list[i].performedAttack;
+        const bool underneath = cut < longest && performed >= int64_t(cut) - attack + ts.beatDuration / 4;
+        if (voices && underneath && g.sounding > i && longest > attack && !tuplets.At(attack) &&
+            tuplets.NextStartAfter(attack) >= longest) {
+            const Piece piece = NextPiece(tuplets, attack, longest, measureEnd, ts, true, false);
+            if (piece.actual == longest - attack && piece.notated == piece.actual) {
+                ok = writer.Chord(list, i, held, attack, longest, EntryFlag::Voice2Launch);
+                int32_t voiceSilence = attack;
+                // The shorter notes and grace notes of the group, then every group that starts before the long
+                // note ends.
+                AttackGroup v = g;
+                v.release = attack;
+                for (int r = held; r < g.sounding; ++r)
+                    v.release = std::max(v.release, int32_t(list[r].release));
+                int k = held;
+                while (ok && k < end && list[k].attack < longest) {
+                    if (k != held || held == g.end)
+                        v = GroupAt(list, k, end);
+                    const int32_t a = list[k].attack;
+                    const int32_t after = v.end < end ? std::min(int32_t(list[v.end].attack), longest) : longest;
+                    ok = writer.Rests(voiceSilence, a, true) &&
+                         WriteGroup(writer, list, k, v, std::min(v.release, after), EntryFlag::Voice2);
+                    voiceSilence = std::max(voiceSilence, std::min(v.release, after));
+                    k = v.end;
+                }
+                ok = ok && writer.Rests(voiceSilence, longest, true);
+                silence = longest;
+                i = k;
+                continue;
             }
         }
-        if (graceCount > 0)
-            ok = writer.Grace(list, graces, graceCount, attack);
-        if (release > attack) {
-            // One voice: the chord sounds up to the next attack at most; a note cut there no longer continues.
-            const int32_t next = j < end ? int32_t(list[j].attack) : kNoTime;
-            if (next < release) {
-                release = next;
-                for (int k = i; k < j; ++k)
-                    list[k].flags &= ~ScrbFlag::kTiedToNext;
-            }
-            release = std::min(release, measureEnd);
-            // Grace records are left out of the chord: they sort after the sounding notes of the group.
-            int sounding = i;
-            while (sounding < j && list[sounding].release > list[sounding].attack)
-                ++sounding;
-            ok = ok && writer.Chord(list, i, sounding, attack, release);
+        // One voice: the chord sounds up to the next attack at most.
+        const int32_t release = std::min(std::min(g.release, next), measureEnd);
+        ok = WriteGroup(writer, list, i, g, release, 0);
+        if (g.sounding > i && release > attack)
             silence = release;
-        }
-        i = j;
+        i = g.end;
     }
     // Pieces under tuplets keep the positions they were written at until their tuplets are attached.
     if (!writer.anyTupletPiece)

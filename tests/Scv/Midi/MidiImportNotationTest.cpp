@@ -267,8 +267,8 @@ int NotesBegun() {
     return begun;
 }
 
-// Staves, groups and measures, then one row per entry: measure, staff, onset, sounding length, written value,
-// MIDI keys (r for a rest), ties ("-" from the previous piece, "~" into the next) and the tuplet it starts.
+// Staves, groups and measures, then one row per entry: measure, staff, onset, sounding length, written value, its
+// voice, MIDI keys (r for a rest), ties ("-" from the previous piece, "~" into the next) and the tuplet it starts.
 std::string DumpTable() {
     std::ostringstream out;
     const std::vector<int16_t> staves = ScoreStaves();
@@ -303,7 +303,8 @@ std::string DumpTable() {
                 if (!e.IsValid())
                     continue;
                 out << "  " << m << " " << staff << " " << e.elldur << " " << e.actdur << " " << e.dura
-                    << (e.IsGrace() ? " grace" : "");
+                    << (e.IsGrace() ? " grace" : "") << (e.IsVoice2Launch() ? " opens-voice2" : "")
+                    << (e.IsVoice2() ? " voice2" : "");
                 if (!e.IsNote())
                     out << " r";
                 const NotePitchContext context(&key, e.ef, e.entnum);
