@@ -239,10 +239,6 @@ void CopyName(char* to, const char* from) {
     std::snprintf(to, kMidiStaffNameSize, "%s", from);
 }
 
-} // namespace
-
-namespace {
-
 // What the set-up knows of a record made from one track, to join the two hands of a keyboard part.
 struct SetupTrait {
     bool keyboard = false;
