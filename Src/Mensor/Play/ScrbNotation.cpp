@@ -345,10 +345,6 @@ void RequestSpellings(TGRAF& graph, const KeySigInfo& key) {
     }
 }
 
-} // namespace
-
-namespace {
-
 // The group of records that share record i's attack: its end, its sounding end (grace records sort after the
 // sounding ones) and its latest release.
 struct AttackGroup {
@@ -388,6 +384,57 @@ bool WriteGroup(EntryWriter& writer, ScrbList& list, int i, const AttackGroup& g
         ok = ok && writer.Chord(list, i, g.sounding, attack, release, voice);
     }
     return ok;
+}
+
+// The MIDI key on the middle line of the treble and bass clefs; other clefs count from middle C.
+int MiddleLineKey(int16_t clef) {
+    constexpr int16_t kTreble = 0, kBass = 3;
+    constexpr int kTrebleMiddle = 71, kBassMiddle = 50, kMiddleC = 60;
+    return clef == kTreble ? kTrebleMiddle : clef == kBass ? kBassMiddle : kMiddleC;
+}
+
+// The highest and lowest keys of the note entries from first to last, summed from the middle line (0 for none).
+int VoiceExtent(const TGRAF& graph, int first, int last, int middle) {
+    int extent = 0;
+    for (int i = first; i < last; ++i) {
+        const TENTRY& e = *graph.GetEntry(i);
+        if (!e.IsNote() || e.numNotes == 0)
+            continue;
+        int high = e.notes[0].tcd, low = e.notes[0].tcd;
+        for (int n = 1; n < e.numNotes; ++n) {
+            high = std::max<int>(high, e.notes[n].tcd);
+            low = std::min<int>(low, e.notes[n].tcd);
+        }
+        extent += high - middle + low - middle;
+    }
+    return extent;
+}
+
+// Of a voice opened by an entry and the second voice it holds, the higher one is the upper voice (stems up); while
+// the notes still carry their MIDI keys.
+void MarkUpperVoices(TGRAF& graph, int16_t clef) {
+    const int middle = MiddleLineKey(clef);
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        TENTRY& opening = *graph.GetEntry(i);
+        if (!opening.IsNote() || !opening.IsVoice2Launch())
+            continue;
+        int last = i + 1;
+        while (last < graph.GetEntryCount() && graph.GetEntry(last)->IsVoice2())
+            ++last;
+        const int own = VoiceExtent(graph, i, i + 1, middle), second = VoiceExtent(graph, i + 1, last, middle);
+        bool openingUp = own >= second;
+        if (own < 0 && second >= 0)
+            openingUp = false;
+        else if (second < 0 && own >= 0)
+            openingUp = true;
+        for (int k = i; k < last; ++k) {
+            TENTRY& e = *graph.GetEntry(k);
+            if ((k == i) == openingUp)
+                e.ef |= EntryFlag::StemUp;
+            else
+                e.ef &= ~EntryFlag::StemUp;
+        }
+    }
 }
 
 } // namespace
@@ -461,6 +508,7 @@ bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureE
             silence = release;
         i = g.end;
     }
+    MarkUpperVoices(graph, clef);
     // Pieces under tuplets keep the positions they were written at until their tuplets are attached.
     if (!writer.anyTupletPiece)
         graph.CalcElapsedDurations(0);
