@@ -3,6 +3,7 @@
 #include "Mensor/MidiDriver/DriverMessages.h"
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/MidiInPorts.h"
+#include "Mensor/MidiDriver/SoftSynthSlot.h"
 #include "Platform/Media/MmTimer.h"
 #include "Platform/Win32/IniProfile.h"
 #include "Platform/Win32/UserInterface.h"
@@ -141,6 +142,19 @@ void ReadPortSettings(int synthPortCount) {
     }
     if (readSettings)
         outputReset = ReadInt(u"MidiOutReset", 0) != 0;
+}
+
+// The output ports bound to synthesizer ports hand their channel blocks to those ports; the synthesizer is
+// wanted exactly when some port uses it.
+void RouteSynthPorts() {
+    ResetSynthChannelMap();
+    bool used = false;
+    for (const OutputPort& port : outputPorts)
+        if (IsSynthDevice(port.info.device)) {
+            MapSynthPort(port.info.device - kMidiFirstSynthDevice, port.info.base, port.info.outMatch);
+            used = true;
+        }
+    UpdateSynthWanted(used);
 }
 
 void ShowMidiError(MMRESULT error, bool output) {
@@ -288,6 +302,8 @@ int16_t PortsInit(bool fullSetup, bool) {
         initialised = true;
         readSettings = fullSetup;
         ReadPortSettings(fullSetup ? kMidiOutPortCount : 0);
+        if (fullSetup)
+            RouteSynthPorts();
     }
     SetMidiInLatency(
         static_cast<int32_t>(GetPrivateProfileIntW(kPortsSection, u"MidiInLatency", 0, MidiSettingsPath())));

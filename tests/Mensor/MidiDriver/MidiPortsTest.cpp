@@ -1,8 +1,10 @@
 // The MIDI ports of driver slot 0 over the loopback MIDI system: the settings file binds devices and channel blocks
-// to ports; an open port sends packets of its channels with running status, ends overlapping notes once, leaves
-// out clocks it was not asked to send, and ends every sounding note on request.
+// to ports, and the blocks of ports bound to the synthesizer to its ports; an open port sends packets of its channels
+// with running status, ends overlapping notes once, leaves out clocks it was not asked to send, and ends every sounding
+// note on request.
 #include "Mensor/MidiDriver/MidiPorts.h"
 #include "DriverTestHost.h"
+#include "Mensor/MidiDriver/SoftSynthSlot.h"
 
 #include "Platform/Media/LoopbackMidi.h"
 
@@ -75,6 +77,10 @@ TEST_F(MidiPortsTest, TheSettingsBindDevicesAndChannelBlocksToPorts) {
         EXPECT_EQ(info.base, e.base);
         EXPECT_EQ(info.outMatch, e.outMatch);
     }
+    // The synthesizer takes the channel blocks of the ports bound to it, on its own port's channels.
+    EXPECT_EQ(SynthChannelOf(5), 16 + 5);
+    EXPECT_EQ(SynthChannelOf(16 + 5), -1) << "the block of a port bound to a device";
+    EXPECT_EQ(SynthChannelOf(48 + 5), 48 + 5);
     ASSERT_TRUE(PortsStart());
     EXPECT_TRUE(loopback.IsOutputOpen(keys));
     EXPECT_FALSE(loopback.IsOutputOpen(0)) << "no port names the first device";
