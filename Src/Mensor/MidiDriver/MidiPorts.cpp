@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -396,6 +397,49 @@ bool PortsAllNotesOff() {
                 }
     }
     return true;
+}
+
+namespace {
+
+// The ports 0-7 that the settings file binds to a device, in order.
+std::vector<int> NamedOutputPorts() {
+    std::vector<int> ports;
+    for (int k = 0; readSettings && k < kMidiOutPortCount; ++k) {
+        const std::u16string name = ReadString(Key(u"OutName", k));
+        if (!name.empty() && name != kMidiNoDeviceName)
+            ports.push_back(k);
+    }
+    return ports;
+}
+
+template <size_t N> void CopyText(char16_t (&to)[N], const std::u16string& text) {
+    const size_t n = std::min(text.size(), N - 1);
+    std::copy(text.begin(), text.begin() + static_cast<ptrdiff_t>(n), to);
+    to[n] = 0;
+}
+
+} // namespace
+
+extern "C" {
+
+int ScvCountMIDIDevices() {
+    return static_cast<int>(NamedOutputPorts().size());
+}
+
+void ScvGetMIDIDeviceInfo(int index, MIDIDEVICEINFO* info) {
+    if (!info)
+        return;
+    std::memset(static_cast<void*>(info), 0, sizeof *info);
+    const std::vector<int> ports = NamedOutputPorts();
+    if (index < 0 || size_t(index) >= ports.size())
+        return;
+    const int k = ports[size_t(index)];
+    CopyText(info->name, ReadString(Key(u"OutName", k)));
+    info->base = ReadBase(u"OutBase", k);
+    info->unused = -1;
+    CopyText(info->manufacturer, ReadString(Key(u"OutManufacturerName", k)));
+    CopyText(info->model, ReadString(Key(u"OutModelName", k)));
+}
 }
 
 MidiOutPortInfo GetMidiOutPort(int port) {

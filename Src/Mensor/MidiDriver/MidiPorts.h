@@ -40,6 +40,27 @@ bool PortsStop();
 bool PortsTransmit(const MIDIPACKET& packet);
 bool PortsAllNotesOff();
 
+// An output port as the settings file names it, for callers outside the driver.
+#pragma pack(push, 1)
+struct MIDIDEVICEINFO {
+    char16_t name[1024];
+    int16_t base; // first virtual channel, 0-based
+    int16_t unused = -1;
+    int32_t reserved = 0;
+    char16_t manufacturer[1024];
+    char16_t model[1024];
+    uint8_t tail[520];
+};
+#pragma pack(pop)
+static_assert(sizeof(MIDIDEVICEINFO) == 6672);
+
+extern "C" {
+// Output ports 1-8 that the settings file binds to a device (0 when the driver does not read its settings).
+int ScvCountMIDIDevices();
+// The index-th (0-based) of those ports; a zero-filled record when there is none.
+void ScvGetMIDIDeviceInfo(int index, MIDIDEVICEINFO* info);
+}
+
 // What an output port (0-7) is bound to, as the settings gave it.
 MidiOutPortInfo GetMidiOutPort(int port);
 // Forgets every binding and closes what is open (tests and shut-down).

@@ -113,3 +113,17 @@ TEST_F(MidiPortsTest, PacketsGoOutWithRunningStatusAndOverlappingNotesEndOnce) {
                                          {0xC1, 7},      {0x92, 64, 90}, {0x92, 64, 0}};
     EXPECT_EQ(SentSince(opened), expected);
 }
+
+TEST_F(MidiPortsTest, TheNamedOutputPortsAreCountedAndDescribed) {
+    EXPECT_EQ(ScvCountMIDIDevices(), 0) << "before the settings are read";
+    ASSERT_EQ(PortsInit(true, true), DriverResult::kSuccess);
+    EXPECT_EQ(ScvCountMIDIDevices(), 2) << "\"(none)\" and unnamed ports are not counted";
+    MIDIDEVICEINFO info;
+    ScvGetMIDIDeviceInfo(1, &info);
+    EXPECT_EQ(std::u16string(info.name), u"Tutorio SoftSynth 2");
+    EXPECT_EQ(info.base, 0);
+    EXPECT_EQ(info.unused, -1);
+    ScvGetMIDIDeviceInfo(2, &info);
+    EXPECT_EQ(info.name[0], 0);
+    EXPECT_EQ(info.base, 0);
+}
