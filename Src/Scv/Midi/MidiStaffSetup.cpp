@@ -26,6 +26,7 @@ constexpr int kOctaveKeys = 12;
 constexpr int kLowOctaveEnd = 4;
 constexpr int kHighOctaveStart = 6;
 constexpr int kMiddleOctave = 5;
+constexpr int kLowestTrebleAverage = 55;
 
 uint8_t Kind(uint8_t status) {
     return static_cast<uint8_t>(status & 0xF0);
@@ -92,9 +93,21 @@ void MidiTrackAutoSetupSweeper::OnEvent(const uint8_t* event, int32_t) {
         octaves[byChannel ? channel : 0][std::min(event[1] / kOctaveKeys, kMidiOctaves - 1)] = true;
     if (Kind(status) == MidiStatus::kNoteOn && event[2] != 0) {
         noteChannels[channel] = true;
-        keySum += event[1];
+        keySums[channel] += event[1];
+        ++noteCounts[channel];
         ++noteCount;
     }
+}
+
+int MidiTrackAutoSetupSweeper::AverageKey(uint8_t channel) const {
+    int64_t sum = 0;
+    int64_t count = 0;
+    for (int c = 0; c < kMidiChannels; ++c)
+        if (channel == kMidiAllChannels || c == channel) {
+            sum += keySums[c];
+            count += noteCounts[c];
+        }
+    return count ? static_cast<int>(sum / count) : 0;
 }
 
 MidiTrackChannelSweeper::MidiTrackChannelSweeper() {
@@ -206,7 +219,7 @@ namespace {
 
 // The clef of the record's first staff from the octaves its notes use; a wide range with the split allowed
 // makes two staves.
-void ChooseClef(MidiStaffSetup& setup, const bool* octaves, bool allowTwoStaffSplit) {
+void ChooseClef(MidiStaffSetup& setup, const bool* octaves, int averageKey, bool allowTwoStaffSplit) {
     setup.splitMode = MidiSplitMode::kOneStaff;
     bool low = false, high = false;
     int lowCount = 0, highCount = 0;
@@ -216,7 +229,8 @@ void ChooseClef(MidiStaffSetup& setup, const bool* octaves, bool allowTwoStaffSp
         (o < kMiddleOctave ? lowCount : highCount) += octaves[o];
     }
     if (!low) {
-        setup.staves[0].clef = kMidiTrebleClef;
+        // Notes that keep to the octaves just below middle C (a cello's) read best in the bass clef.
+        setup.staves[0].clef = averageKey > 0 && averageKey < kLowestTrebleAverage ? kMidiBassClef : kMidiTrebleClef;
     } else if (!high) {
         setup.staves[0].clef = kMidiBassClef;
     } else if (allowTwoStaffSplit) {
@@ -261,9 +275,9 @@ bool IsKeyboard(int program, const char* name) {
                        [&](const char* word) { return lower.find(word) != std::string::npos; });
 }
 
-int16_t SingleStaffClef(const bool* octaves) {
+int16_t SingleStaffClef(const bool* octaves, int averageKey) {
     MidiStaffSetup probe;
-    ChooseClef(probe, octaves, false);
+    ChooseClef(probe, octaves, averageKey, false);
     return probe.staves[0].clef;
 }
 
@@ -286,8 +300,8 @@ int JoinKeyboardHands(MidiFile& file, int count, std::vector<SetupTrait>& traits
         upper.splitMode = MidiSplitMode::kStaffPerTrack;
         upper.staffCount = 2;
         upper.staves[1] = lower.staves[0];
-        upper.staves[0].clef = SingleStaffClef(traits[size_t(n)].octaves);
-        upper.staves[1].clef = SingleStaffClef(traits[size_t(n + 1)].octaves);
+        upper.staves[0].clef = SingleStaffClef(traits[size_t(n)].octaves, traits[size_t(n)].averageKey);
+        upper.staves[1].clef = SingleStaffClef(traits[size_t(n + 1)].octaves, traits[size_t(n + 1)].averageKey);
         for (int k = n + 1; k + 1 < count; ++k) {
             *file.GetStaffSetup(k) = *file.GetStaffSetup(k + 1);
             traits[size_t(k)] = traits[size_t(k + 1)];
@@ -342,9 +356,9 @@ bool MidiFile::AutoSetup(int count, bool byChannel, bool allowTwoStaffSplit) {
                 const size_t at = std::min(std::strlen(setup.staves[0].name), size_t(kMidiStaffNameSize - 1 - length));
                 std::memcpy(setup.staves[0].name + at, suffix, size_t(length) + 1);
             }
-            ChooseClef(setup, octaves, allowTwoStaffSplit);
             trait.keyboard = IsKeyboard(sweep.program, name);
-            trait.averageKey = sweep.noteCount ? static_cast<int>(sweep.keySum / sweep.noteCount) : 0;
+            trait.averageKey = sweep.AverageKey(channel);
+            ChooseClef(setup, octaves, trait.averageKey, allowTwoStaffSplit);
             std::copy(octaves, octaves + kMidiOctaves, trait.octaves);
         };
         if (!byChannel) {

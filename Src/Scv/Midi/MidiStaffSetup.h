@@ -108,8 +108,11 @@ public:
     // Channels that strike notes: a track without notes (a conductor track) makes no staff, and a drum track is
     // known by the channel of its notes, not by a controller sent before them.
     bool noteChannels[kMidiChannels] = {};
-    int64_t keySum = 0;
+    int64_t keySums[kMidiChannels] = {};
+    int32_t noteCounts[kMidiChannels] = {};
     int32_t noteCount = 0;
+    // The average key struck on the channel, or on every channel; 0 without notes.
+    int AverageKey(uint8_t channel) const;
     int16_t program = -1; // the first program change, -1 for none
     // Octave flags per channel when splitting by channel, else in row 0.
     bool octaves[kMidiChannels][kMidiOctaves] = {};

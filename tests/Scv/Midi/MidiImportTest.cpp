@@ -213,12 +213,14 @@ TEST_F(MidiImportTest, FilesBecomeStavesMeasuresAndEntries) {
 }
 
 TEST_F(MidiImportTest, AutoSetupNamesClefsAndSplitsByTrackOrChannel) {
-    Track unnamed, twoChannels;
+    Track unnamed, twoChannels, cello;
     Line(unnamed, 2, {{40, 96}}).End();
     Line(twoChannels, 0, {{72, 96}});
     Line(twoChannels, 1, {{84, 96}}).End();
+    // Nothing below key 48, but kept to the octave under middle C: the bass clef.
+    Line(cello, 3, {{50, 96}, {53, 96}, {57, 96}, {48, 96}}).End();
     folder.Write("in.mid", [&] {
-        Bytes b = SmfBuilder::File(1, kDivision, {unnamed, twoChannels});
+        Bytes b = SmfBuilder::File(1, kDivision, {unnamed, twoChannels, cello});
         return std::string(b.begin(), b.end());
     }());
     MENSORFILE probe(reinterpret_cast<const WCHAR*>(folder.WideFile("in.mid").c_str()));
@@ -230,11 +232,15 @@ TEST_F(MidiImportTest, AutoSetupNamesClefsAndSplitsByTrackOrChannel) {
         std::vector<std::tuple<int, int, int, std::string>> records; // track, channel, clef, name
     };
     const Expect expected[] = {
-        {false, {{0, kMidiAllChannels, kMidiBassClef, "Track 0"}, {1, kMidiAllChannels, kMidiTrebleClef, "Track 1"}}},
+        {false,
+         {{0, kMidiAllChannels, kMidiBassClef, "Track 0"},
+          {1, kMidiAllChannels, kMidiTrebleClef, "Track 1"},
+          {2, kMidiAllChannels, kMidiBassClef, "Track 2"}}},
         {true,
          {{0, 2, kMidiBassClef, "Track 0"},
           {1, 0, kMidiTrebleClef, "Track 1-1"},
-          {1, 1, kMidiTrebleClef, "Track 1-2"}}},
+          {1, 1, kMidiTrebleClef, "Track 1-2"},
+          {2, 3, kMidiBassClef, "Track 2"}}},
     };
     for (const Expect& e : expected) {
         SCOPED_TRACE(e.byChannel);
