@@ -2,6 +2,7 @@
 
 #include "Platform/Win32/Utf8Utf16.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <optional>
@@ -58,6 +59,78 @@ bool Is(const char* name, const char* expected) {
 }
 
 } // namespace
+
+void MidiCommandsRecogniser::Feed(uint8_t status, uint8_t data1, uint8_t data2) {
+    constexpr uint8_t kController = 0xB0, kProgram = 0xC0, kBankMsb = 0, kBankLsb = 32;
+    if (status == kController && data1 == kBankMsb) {
+        bankMsb = data2;
+    } else if (status == kController && data1 == kBankLsb) {
+        bankLsb = data2;
+    } else if (status == kProgram) {
+        const uint8_t type = bankMsb >= 0 && bankLsb >= 0 ? PatchType::kBankMsbLsb
+                             : bankMsb >= 0               ? PatchType::kBankMsb
+                             : bankLsb >= 0               ? PatchType::kBankLsb
+                                                          : PatchType::kProgramOnly;
+        patch.Set(type, data1, static_cast<uint8_t>(std::max(bankMsb, 0)), static_cast<uint8_t>(std::max(bankLsb, 0)));
+        ++recognised;
+        bankMsb = bankLsb = -1;
+    } else {
+        ++unrecognised;
+    }
+}
+
+void MidnamPatchNameListParser::StartElement(const char* name, const char** attributes) {
+    if (Is(name, "ChannelNameSet")) {
+        // Each set names its own channels: what an earlier set made unavailable does not carry over.
+        available.fill(true);
+    } else if (Is(name, "AvailableChannel")) {
+        const std::optional<int64_t> number = Number(attributes, "Channel");
+        const char* value = Attribute(attributes, "Available");
+        if (number && value && *number >= 1 && *number <= kChannels)
+            available[size_t(*number - 1)] = std::strcmp(value, "true") == 0;
+    } else if (Is(name, "PatchBank")) {
+        inBank = channel >= 0 && channel < kChannels && available[size_t(channel)];
+        if (inBank)
+            banks.push_back({Text(attributes, "Name"), false, {}, {}});
+    } else if (Is(name, "MIDICommands") || Is(name, "PatchMIDICommands")) {
+        commands = MidiCommandsRecogniser{};
+    } else if (Is(name, "Patch") && inBank) {
+        MidnamPatch patch{Text(attributes, "Number"), Text(attributes, "Name"), {}};
+        if (const std::optional<int64_t> program = Number(attributes, "ProgramChange")) {
+            if (banks.back().hasBankCommands)
+                patch.patch = banks.back().bankPatch;
+            patch.patch.SetProgram(static_cast<uint8_t>(*program));
+        }
+        banks.back().patches.push_back(std::move(patch));
+        inPatch = true;
+    } else if (Is(name, "ControlChange") && inBank) {
+        const std::optional<int64_t> control = Number(attributes, "Control"), value = Number(attributes, "Value");
+        if (control && value)
+            commands.Feed(0xB0, static_cast<uint8_t>(*control), static_cast<uint8_t>(*value));
+    } else if (Is(name, "ProgramChange") && inBank) {
+        if (const std::optional<int64_t> program = Number(attributes, "Number"))
+            commands.Feed(0xC0, static_cast<uint8_t>(*program), 0);
+    }
+}
+
+void MidnamPatchNameListParser::EndElement(const char* name) {
+    const bool oneOrNone = commands.recognised <= 1 && commands.unrecognised == 0;
+    if (Is(name, "PatchMIDICommands") && inPatch) {
+        if (oneOrNone)
+            banks.back().patches.back().patch = commands.recognised ? commands.patch : ScvPatch{};
+    } else if (Is(name, "MIDICommands") && inBank) {
+        // The bank's commands carry the bank selects; each patch gives the program.
+        commands.Feed(0xC0, 0, 0);
+        if (commands.recognised <= 1 && commands.unrecognised == 0) {
+            banks.back().bankPatch = commands.patch;
+            banks.back().hasBankCommands = true;
+        }
+    } else if (Is(name, "PatchBank")) {
+        inBank = false;
+    } else if (Is(name, "Patch")) {
+        inPatch = false;
+    }
+}
 
 void MidnamNoteNameListParser::StartElement(const char* name, const char** attributes) {
     if (Is(name, "NoteNameList")) {

@@ -3,6 +3,9 @@
 // document (root "ScorvoNameDocument") whose lists name percussion notes with their note types. Both are read with
 // expat through one reader base; a document that breaks off keeps what was read before the damage.
 
+#include "Mensor/Play/ScvPatch.h"
+
+#include <array>
 #include <cstdint>
 #include <expat.h>
 #include <span>
@@ -61,6 +64,48 @@ private:
 
     XML_Parser parser;
     bool collecting = false;
+};
+
+struct MidnamPatch {
+    std::u16string number; // as written
+    std::u16string name;
+    ScvPatch patch;
+};
+struct MidnamPatchBank {
+    std::u16string name;
+    bool hasBankCommands = false;
+    ScvPatch bankPatch;
+    std::vector<MidnamPatch> patches;
+};
+
+// Reads a run of MIDI commands as one patch: bank selects (controllers 0 and 32), then a program change.
+class MidiCommandsRecogniser {
+public:
+    void Feed(uint8_t status, uint8_t data1, uint8_t data2);
+    int recognised = 0;
+    int unrecognised = 0;
+    ScvPatch patch;
+
+private:
+    int bankMsb = -1, bankLsb = -1;
+};
+
+// The patch banks of a MIDNAM document that one channel (0-15) may use, with their patches and bank selects.
+class MidnamPatchNameListParser : public XMLParseTemplate<MidnamPatchNameListParser> {
+public:
+    explicit MidnamPatchNameListParser(int channel) : channel(channel) { available.fill(true); }
+    void StartElement(const char* name, const char** attributes);
+    void EndElement(const char* name);
+
+    std::vector<MidnamPatchBank> banks;
+
+private:
+    static constexpr int kChannels = 16;
+    int channel;
+    std::array<bool, kChannels> available{};
+    bool inBank = false;
+    bool inPatch = false;
+    MidiCommandsRecogniser commands;
 };
 
 struct MidnamNote {

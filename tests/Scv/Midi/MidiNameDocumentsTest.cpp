@@ -66,4 +66,38 @@ TEST(MidiNameDocumentsTest, ADocumentThatBreaksOffKeepsWhatWasReadBefore) {
     EXPECT_TRUE(empty.lists.empty());
 }
 
+TEST(MidiNameDocumentsTest, PatchBanksOfAChannelWithTheirBankSelects) {
+    const std::string document = R"(<MIDINameDocument><MasterDeviceNames>
+<ChannelNameSet Name="Drums only"><AvailableForChannels><AvailableChannel Channel="1" Available="false"/>
+<AvailableChannel Channel="10" Available="TRUE"/></AvailableForChannels>
+<PatchBank Name="Kits"><Patch Number="1" Name="Standard" ProgramChange="0"/></PatchBank></ChannelNameSet>
+<ChannelNameSet Name="Melodic"><AvailableForChannels><AvailableChannel Channel="10" Available="false"/>
+</AvailableForChannels>
+<PatchBank Name="Variations"><MIDICommands><ControlChange Control="0" Value="121"/>
+<ControlChange Control="32" Value="1"/></MIDICommands>
+<Patch Number="1" Name="Piano 2" ProgramChange="5"/>
+<Patch Number="2" Name="Kept"><PatchMIDICommands><ControlChange Control="7" Value="100"/>
+<ProgramChange Number="9"/></PatchMIDICommands></Patch>
+<Patch Number="3" Name="Own"><PatchMIDICommands><ProgramChange Number="12"/></PatchMIDICommands></Patch>
+</PatchBank></ChannelNameSet></MasterDeviceNames></MIDINameDocument>)";
+    MidnamPatchNameListParser melodic(0);
+    ASSERT_TRUE(melodic.Parse(DocumentBytes(document)));
+    ASSERT_EQ(melodic.banks.size(), 1u) << "channel 1 is available again in the next set";
+    const MidnamPatchBank& bank = melodic.banks[0];
+    EXPECT_EQ(bank.name, u"Variations");
+    ASSERT_EQ(bank.patches.size(), 3u);
+    const ScvPatch& piano = bank.patches[0].patch;
+    EXPECT_EQ(piano.GetType(), PatchType::kBankMsbLsb);
+    EXPECT_EQ(piano.GetBankMSB(), 121);
+    EXPECT_EQ(piano.GetBankLSB(), 1);
+    EXPECT_EQ(piano.GetProgram(), 5);
+    EXPECT_EQ(bank.patches[1].patch.GetProgram(), 0) << "a volume controller is no patch: the value stays";
+    EXPECT_EQ(bank.patches[2].patch.GetProgram(), 12);
+    EXPECT_EQ(bank.patches[2].patch.GetType(), PatchType::kProgramOnly);
+
+    MidnamPatchNameListParser drums(9);
+    ASSERT_TRUE(drums.Parse(DocumentBytes(document)));
+    EXPECT_TRUE(drums.banks.empty()) << "\"TRUE\" is not \"true\", and the second set leaves channel 10 out";
+}
+
 } // namespace
