@@ -4,7 +4,9 @@
 // expat through one reader base; a document that breaks off keeps what was read before the damage.
 
 #include "Mensor/Play/ScvPatch.h"
+#include "Mensor/Util/MensorFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <expat.h>
@@ -31,11 +33,13 @@ public:
     XMLParseTemplate& operator=(const XMLParseTemplate&) = delete;
 
     // The whole document at once; false when it is not well formed (what was read before the error stays).
-    bool Parse(std::span<const uint8_t> bytes) {
+    bool Parse(std::span<const uint8_t> bytes) { return ParseChunk(bytes, true); }
+    // One piece of the document; final marks the last.
+    bool ParseChunk(std::span<const uint8_t> bytes, bool final) {
         if (!parser)
             return false;
         return XML_Parse(parser, reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()),
-                         XML_TRUE) == XML_STATUS_OK;
+                         final ? XML_TRUE : XML_FALSE) == XML_STATUS_OK;
     }
 
 protected:
@@ -65,6 +69,26 @@ private:
     XML_Parser parser;
     bool collecting = false;
 };
+
+// Reads the document at the file's path in pieces of 1024 bytes into the reader: true for a file that cannot be
+// opened (nothing read) and for a document read whole; false at the piece where the document is not well formed.
+template <class T> bool ParseXMLFile(T& reader, MENSORFILE& file) {
+    constexpr int32_t kPiece = 1024;
+    if (file.Open(0) != 0)
+        return true;
+    uint8_t piece[kPiece];
+    bool ok = true;
+    for (;;) {
+        int32_t count = 0;
+        file.Read(piece, kPiece, &count);
+        const bool final = count < kPiece;
+        ok = reader.ParseChunk(std::span<const uint8_t>(piece, size_t(std::max(count, 0))), final);
+        if (!ok || final)
+            break;
+    }
+    file.Close();
+    return ok;
+}
 
 struct MidnamPatch {
     std::u16string number; // as written

@@ -3,6 +3,8 @@
 // read before.
 #include "Scv/Midi/MidiNameDocuments.h"
 
+#include "support/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -98,6 +100,26 @@ TEST(MidiNameDocumentsTest, PatchBanksOfAChannelWithTheirBankSelects) {
     MidnamPatchNameListParser drums(9);
     ASSERT_TRUE(drums.Parse(DocumentBytes(document)));
     EXPECT_TRUE(drums.banks.empty()) << "\"TRUE\" is not \"true\", and the second set leaves channel 10 out";
+}
+
+TEST(MidiNameDocumentsTest, AFileIsReadInPiecesAndAMissingOneIsEmpty) {
+    ScratchFolder folder;
+    std::string document = "<ScorvoNameDocument><NoteNameList Name=\"Kit\">";
+    for (int key = 0; key < 128; ++key)
+        document += "<Note Number=\"" + std::to_string(key) + "\" PercNoteType=\"1\" Name=\"A name long enough\"/>";
+    document += "</NoteNameList></ScorvoNameDocument>";
+    ASSERT_GT(document.size(), 4096u);
+    folder.Write("kit.xml", document);
+    MENSORFILE file(reinterpret_cast<const WCHAR*>(folder.WideFile("kit.xml").c_str()));
+    ScvnamNoteNameListParser reader;
+    EXPECT_TRUE(ParseXMLFile(reader, file));
+    ASSERT_EQ(reader.lists.size(), 1u);
+    EXPECT_EQ(reader.lists[0].notes.size(), 128u);
+
+    MENSORFILE missing(reinterpret_cast<const WCHAR*>(folder.WideFile("none.xml").c_str()));
+    ScvnamNoteNameListParser nothing;
+    EXPECT_TRUE(ParseXMLFile(nothing, missing));
+    EXPECT_TRUE(nothing.lists.empty());
 }
 
 } // namespace
