@@ -85,8 +85,6 @@ void MidiTrackAutoSetupSweeper::OnEvent(const uint8_t* event, int32_t) {
     if (!IsChannelMessage(status))
         return;
     const int channel = status & 0x0F;
-    channelUsed[channel] = true;
-    anyChannelMessage = true;
     if (Kind(status) == MidiStatus::kProgram && program < 0)
         program = event[1];
     if (IsNoteEvent(status))

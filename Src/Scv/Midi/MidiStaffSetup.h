@@ -96,15 +96,14 @@ struct MidiImportOptions {
 };
 MidiImportOptions& GetMidiImportOptions();
 
-// Per channel which messages a track sends, the octaves of its notes and its last track name.
+// Per channel the notes a track strikes and their keys, the octaves of its notes, its first program and its last
+// track name.
 class MidiTrackAutoSetupSweeper : public MidiTrackSweeper {
 public:
     explicit MidiTrackAutoSetupSweeper(bool byChannel);
     void OnEvent(const uint8_t* event, int32_t tick) override;
 
     bool byChannel;
-    bool channelUsed[kMidiChannels] = {};
-    bool anyChannelMessage = false;
     // Channels that strike notes: a track without notes (a conductor track) makes no staff, and a drum track is
     // known by the channel of its notes, not by a controller sent before them.
     bool noteChannels[kMidiChannels] = {};
