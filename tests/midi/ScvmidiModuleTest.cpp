@@ -59,7 +59,7 @@ TEST_F(ScvmidiModuleTest, TheApiIsExportedAndNothingElse) {
     for (const char* name :
          {"MIDISysInit", "MIDISysTerm", "ScvAllocMIDI", "ScvXmit", "ScvRcv", "ScvStartMIDI", "ScvStopMIDI",
           "ScvTimeMIDI", "ScvEtimeMIDI", "ScvMIDIDriverVersion", "ScvMIDIPlay", "MMETimerCallBack", "MmeMidiInCallBack",
-          "ScvConfigMIDIDriver", "ScvFlushSoftSynthMIDIQueue"})
+          "ScvConfigMIDIDriver", "ScvFlushSoftSynthMIDIQueue", "ScvCountMIDIDevices", "ScvGetMIDIDeviceInfo"})
         EXPECT_NE(GetProcAddress(module, name), nullptr) << name;
     EXPECT_EQ(GetProcAddress(module, "QMCB_ApproveXmitToMididrvr"), nullptr); // its bindings stay inside
     EXPECT_EQ(GetProcAddress(module, "TransmitToSlots"), nullptr);

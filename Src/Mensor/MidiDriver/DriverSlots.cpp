@@ -2,6 +2,7 @@
 
 #include "Mensor/MidiDriver/DriverMessages.h"
 #include "Mensor/MidiDriver/MidiInPorts.h"
+#include "Mensor/MidiDriver/MidiPorts.h"
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
 #include "Platform/Win32/IniProfile.h"
 
@@ -20,7 +21,6 @@ namespace {
 constexpr WCHAR kSettingsName[] = u"SCVMIDI";
 constexpr WCHAR kSettingsExtension[] = u".INI";
 constexpr WCHAR kSettingsSection[] = u"SCVMIDI";
-constexpr WCHAR kPortsSection[] = u"MMEDRVR";
 constexpr WCHAR kPitchSection[] = u"PRECDRVR";
 constexpr int16_t kDefaultMMESpeed = 4;
 constexpr int kLongestFolder = 259;
@@ -47,17 +47,10 @@ void AppendPiece(std::u16string& path, std::u16string_view piece) {
     path += piece;
 }
 
-// Slot 0, the MIDI ports: the port handling itself belongs to the MIDI Setup layer; here it reads the input
-// latency and carries no device.
-int16_t PortsInit(bool, bool) {
-    SetMidiInLatency(static_cast<int32_t>(GetPrivateProfileIntW(kPortsSection, u"MidiInLatency", 0, settingsPath)));
-    SetMidiSyncMaster(static_cast<int>(GetPrivateProfileIntW(kPortsSection, u"SyncMaster", 0, settingsPath)));
-    return DriverResult::kSuccess;
-}
 bool PortsTrue() {
     return true;
 }
-bool PortsTransmit(const MIDIPACKET&) {
+bool NoTransmit(const MIDIPACKET&) {
     return true;
 }
 void PortsSync(int16_t mode) {
@@ -86,7 +79,11 @@ void SetOwnOperations(int slot, DriverSlot& s) {
     switch (slot) {
     case kPortsSlot:
         s.init = PortsInit;
-        s.term = s.start = s.stop = s.allNotesOff = s.enabled = PortsTrue;
+        s.term = PortsTerm;
+        s.start = PortsStart;
+        s.stop = PortsStop;
+        s.allNotesOff = PortsAllNotesOff;
+        s.enabled = PortsTrue;
         s.transmit = PortsTransmit;
         s.sync = PortsSync;
         s.configure = NoDialog;
@@ -96,7 +93,7 @@ void SetOwnOperations(int slot, DriverSlot& s) {
         s.init = PitchInit;
         s.term = PitchTerm;
         s.start = s.stop = s.allNotesOff = PortsTrue;
-        s.transmit = PortsTransmit;
+        s.transmit = NoTransmit;
         s.sync = NoSync;
         s.configure = NoDialog;
         s.enabled = PitchEnabled;
@@ -198,6 +195,7 @@ void ResetDriverSlots() {
     pitchSettingsRead = false;
     for (int s = 0; s < kDriverSlotCount; ++s)
         SetOwnOperations(s, GetDriverSlot(s));
+    ResetMidiPorts();
     ResetSoftSynthSlot();
 }
 

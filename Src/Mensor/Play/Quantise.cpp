@@ -4,6 +4,7 @@
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -104,6 +105,21 @@ bool Accepts(const std::vector<int32_t>& attacks, size_t from, size_t to, const 
         }
         if (!inside)
             return false;
+    }
+    return true;
+}
+
+// Attacks that lie apart by more than a quarter of the tolerance fall on different steps of o equal steps.
+bool Separates(const std::vector<int32_t>& attacks, size_t from, size_t to, const FQ_BEATS& beat, int o) {
+    const int64_t apart = quantiseOptions.fqTemper / 4;
+    int64_t lastStep = -1, lastAttack = 0;
+    for (size_t a = from; a < to; ++a) {
+        const int64_t offset = int64_t(attacks[a]) - beat.start;
+        const int64_t step = (offset * o + beat.length / 2) / beat.length;
+        if (lastStep >= 0 && step == lastStep && offset - lastAttack > apart)
+            return false;
+        lastStep = step;
+        lastAttack = offset;
     }
     return true;
 }
@@ -377,6 +393,10 @@ void SnapToBeats(ScrbList& list, bool releases, int32_t measureEnd) {
 
     const int32_t h = quantiseOptions.fqTemper / 2;
     const int end = list.EndIndex();
+    // The beat each time would snap to and how far it lies from it.
+    std::vector<int> target(size_t(std::max(end, 0)), -1);
+    std::vector<int64_t> distance(size_t(std::max(end, 0)), 0);
+    std::vector<int64_t> nearest(kBeatMapSize, INT64_MAX);
     for (int i = 0; i < end; ++i) {
         int32_t scratch;
         const int32_t t = TimeOf(list[i], releases, scratch);
@@ -385,10 +405,20 @@ void SnapToBeats(ScrbList& list, bool releases, int32_t measureEnd) {
             if (t < lo)
                 break;
             if (t < int64_t(beats[j].start) + h) {
-                StoreTime(list[i], releases, beats[j].start);
+                target[size_t(i)] = j;
+                distance[size_t(i)] = std::abs(int64_t(t) - beats[j].start);
+                nearest[size_t(j)] = std::min(nearest[size_t(j)], distance[size_t(i)]);
                 break;
             }
         }
+    }
+    // Only the times nearest the beat move onto it: notes played faster than the tolerance keep their order and
+    // are never drawn together into a chord.
+    const int64_t together = quantiseOptions.fqTemper / 4;
+    for (int i = 0; i < end; ++i) {
+        const int j = target[size_t(i)];
+        if (j >= 0 && distance[size_t(i)] <= nearest[size_t(j)] + together)
+            StoreTime(list[i], releases, beats[j].start);
     }
 }
 
@@ -479,6 +509,14 @@ void AnalyseBeats(ScrbList& list, int32_t measureEnd) {
                     else
                         o = o + 1;
                 }
+                // Attacks closer than the smallest value still each get a step of their own (eight 32nd notes
+                // stay eight notes): when the steps of the smallest value would join some, finer binary steps,
+                // never a finer tuplet.
+                const bool joined = chosen == kFreeBeat && !Separates(attacks, read, to, beat, largest);
+                for (int o = 2 * largest; joined && chosen == kFreeBeat && o <= kLargestSubdivision; o *= 2)
+                    if (beat.length % o == 0 && Accepts(attacks, read, to, beat, o) &&
+                        Separates(attacks, read, to, beat, o))
+                        chosen = o;
             }
             beat.subdivision = static_cast<uint8_t>(chosen);
             read = to;

@@ -2,6 +2,8 @@
 
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Edit/Entr/TupletDef.h"
+#include "Mensor/File/EntryStore.h"
 #include "Mensor/Graf/Drvr/Layout/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -9,6 +11,8 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -122,43 +126,140 @@ int32_t NextNotatedLength(int32_t s, int32_t e, int32_t, const TimeSig& ts, bool
 
 namespace {
 
+// The beats that the beat analysis of the quantisation divided into a number of steps that is not written plainly
+// (three in the time of two, five in the time of four): a piece inside one is a number of its steps, notated as
+// that many steps of the written subdivision under a tuplet of the beat.
+class TupletBeats {
+public:
+    struct Beat {
+        int32_t start = 0, end = 0;
+        int steps = 0, written = 0;
+        int32_t stepLength = 0;         // notated
+        std::vector<int32_t> positions; // of steps 0..steps, the last the beat's end
+    };
+
+    TupletBeats() {
+        if (GetQuantiseOptions().fqMode == 0 || !BeatMapInUse())
+            return;
+        const FQ_BEATS* map = BeatMap();
+        const FQ_CHOP* chops = ChopGrid();
+        for (int b = 0; b + 1 < kBeatMapSize && map[b].start != kNoTime && map[b + 1].start != kNoTime; ++b) {
+            const FQ_BEATS& beat = map[b];
+            if (beat.length == INT_MAX || beat.subdivision == kFreeBeat || beat.writtenSubdivision == 0 ||
+                beat.subdivision == beat.writtenSubdivision || beat.subdivision < 2 || beat.stepLength <= 0)
+                continue;
+            Beat t;
+            t.start = beat.start;
+            t.end = map[b + 1].start;
+            t.steps = beat.subdivision;
+            t.written = beat.writtenSubdivision;
+            t.stepLength = beat.stepLength;
+            t.positions.resize(size_t(t.steps) + 1);
+            for (int k = 0; k <= t.steps; ++k)
+                t.positions[size_t(k)] = t.start + static_cast<int32_t>(int64_t(t.end - t.start) * k / t.steps);
+            for (int c = 0; c < kChopSize && chops[c].boundary != kNoTime; ++c)
+                if (chops[c].position >= t.start && chops[c].position < t.end && chops[c].step < t.steps)
+                    t.positions[size_t(chops[c].step)] = chops[c].position;
+            beats.push_back(std::move(t));
+        }
+    }
+
+    const std::vector<Beat>& All() const { return beats; }
+    const Beat* At(int32_t t) const {
+        for (const Beat& b : beats)
+            if (b.start <= t && t < b.end)
+                return &b;
+        return nullptr;
+    }
+    // The start of the first tuplet beat after t; kNoTime for none.
+    int32_t NextStartAfter(int32_t t) const {
+        for (const Beat& b : beats)
+            if (b.start > t)
+                return b.start;
+        return kNoTime;
+    }
+    // The step nearest t.
+    static int StepAt(const Beat& b, int32_t t) {
+        int best = 0;
+        for (int k = 1; k <= b.steps; ++k)
+            if (std::abs(int64_t(b.positions[size_t(k)]) - t) < std::abs(int64_t(b.positions[size_t(best)]) - t))
+                best = k;
+        return best;
+    }
+
+private:
+    std::vector<Beat> beats;
+};
+
+// A written piece: how long it sounds and the value it is written as (they differ under a tuplet).
+struct Piece {
+    int32_t actual = 0;
+    int32_t notated = 0;
+};
+
+// The next piece from start towards end: inside a tuplet beat a whole number of its steps, elsewhere the plain
+// rules, cut where a tuplet beat begins.
+Piece NextPiece(const TupletBeats& tuplets, int32_t s, int32_t e, int32_t limit, const TimeSig& ts, bool dots,
+                bool restMode) {
+    if (const TupletBeats::Beat* b = tuplets.At(s)) {
+        const int32_t stop = std::min(e, b->end);
+        const int ks = TupletBeats::StepAt(*b, s), ke = TupletBeats::StepAt(*b, stop);
+        // A piece over the whole beat needs no tuplet.
+        if (!(ks == 0 && ke == b->steps && s == b->start)) {
+            int m = std::max(ke - ks, 1);
+            while (m > 1 && !Legal(m * b->stepLength, dots))
+                --m;
+            const int32_t end = b->positions[size_t(std::min(ks + m, b->steps))];
+            if (end > s && Legal(m * b->stepLength, true))
+                return {std::min(end, e) - s, m * b->stepLength};
+        }
+    }
+    const int32_t cut = std::min(e, tuplets.NextStartAfter(s));
+    const int32_t length = NextNotatedLength(s, cut, limit, ts, dots, restMode);
+    return {length, length};
+}
+
 class EntryWriter {
 public:
-    EntryWriter(TGRAF& graph, int16_t clef, int32_t measureEnd, const TimeSig& ts)
-        : graph(graph), clef(clef), measureEnd(measureEnd), ts(ts) {}
+    EntryWriter(TGRAF& graph, int16_t clef, int32_t measureEnd, const TimeSig& ts, const TupletBeats& tuplets)
+        : graph(graph), clef(clef), measureEnd(measureEnd), ts(ts), tuplets(tuplets) {}
 
-    // Rests from start up to target; false when no piece can be found or the graph cannot grow.
-    bool Rests(int32_t start, int32_t target) {
+    // Rests from start up to target (second-voice rests with voice2); false when no piece can be found or the graph
+    // cannot grow.
+    bool Rests(int32_t start, int32_t target, bool voice2 = false) {
         const NotationOptions& options = GetNotationOptions();
         const bool dots = IsCompound(ts) ? options.dottedRestsInCompound : options.dottedRestsAreLegal;
         target = std::min(target, measureEnd);
         while (start < target) {
-            int32_t length = NextNotatedLength(start, target, measureEnd, ts, dots, true);
-            if (length <= 0 && !dots)
-                length = NextNotatedLength(start, target, measureEnd, ts, true, true);
-            if (length <= 0)
+            Piece piece = NextPiece(tuplets, start, target, measureEnd, ts, dots, true);
+            if (piece.actual <= 0 && !dots)
+                piece = NextPiece(tuplets, start, target, measureEnd, ts, true, true);
+            if (piece.actual <= 0)
                 return false;
-            length = std::min(length, target - start);
+            piece.actual = std::min(piece.actual, target - start);
             TENTRY rest;
-            rest.ef = EntryFlag::Valid | EntryFlag::FloatingRest;
-            if (!Add(rest, start, length))
+            rest.ef = EntryFlag::Valid | (voice2 ? EntryFlag::Voice2 : EntryFlag::FloatingRest);
+            if (!Add(rest, start, piece))
                 return false;
-            start += length;
+            start += piece.actual;
         }
         return true;
     }
 
     // The records [first, last) as pieces from attack to release, tied; the first piece tied from the previous
     // measure and the last into the next one as the records say.
-    bool Chord(const ScrbList& list, int first, int last, int32_t attack, int32_t release) {
+    bool Chord(const ScrbList& list, int first, int last, int32_t attack, int32_t release, uint32_t voiceFlag = 0) {
         for (int32_t t = attack; t < release;) {
-            int32_t length = NextNotatedLength(t, release, measureEnd, ts, true, false);
-            if (length <= 0)
+            Piece piece = NextPiece(tuplets, t, release, measureEnd, ts, true, false);
+            if (piece.actual <= 0)
                 return false;
-            length = std::min(length, release - t);
+            piece.actual = std::min(piece.actual, release - t);
+            const int32_t length = piece.actual;
             const bool firstPiece = t == attack, lastPiece = t + length >= release;
             TENTRY entry;
-            entry.ef = EntryFlag::Valid | EntryFlag::Note;
+            // A second voice opens with the first piece and holds the pieces after it.
+            entry.ef =
+                EntryFlag::Valid | EntryFlag::Note | (firstPiece || voiceFlag == EntryFlag::Voice2 ? voiceFlag : 0);
             for (int i = first; i < last && entry.numNotes < kTranscribedChordLimit; ++i) {
                 const SCRBRECORD& r = list[i];
                 uint32_t flags = NoteFlag::Present;
@@ -172,16 +273,16 @@ public:
                 note.SetNoteID(entry.numNotes + 1);
                 ++entry.numNotes;
             }
-            if (!Add(entry, t, length))
+            if (!Add(entry, t, piece))
                 return false;
             t += length;
         }
         return true;
     }
 
-    bool Grace(const ScrbList& list, const int* indexes, int count, int32_t attack) {
+    bool Grace(const ScrbList& list, const int* indexes, int count, int32_t attack, uint32_t voiceFlag = 0) {
         TENTRY entry;
-        entry.ef = EntryFlag::Valid | EntryFlag::Note | EntryFlag::Grace | EntryFlag::StemUp;
+        entry.ef = EntryFlag::Valid | EntryFlag::Note | EntryFlag::Grace | EntryFlag::StemUp | voiceFlag;
         for (int k = 0; k < count && entry.numNotes < kTranscribedChordLimit; ++k) {
             NoteRec& note = entry.notes[entry.numNotes];
             note.tcd = list[indexes[k]].key;
@@ -189,15 +290,19 @@ public:
             note.SetNoteID(entry.numNotes + 1);
             ++entry.numNotes;
         }
-        return Add(entry, attack, 0);
+        return Add(entry, attack, Piece{});
     }
 
+    // A piece written shorter or longer than it sounds lies under a tuplet.
+    bool anyTupletPiece = false;
+
 private:
-    bool Add(TENTRY& entry, int32_t at, int32_t length) {
+    bool Add(TENTRY& entry, int32_t at, const Piece& piece) {
         entry.elldur = at;
-        entry.actdur = length;
-        entry.dura = static_cast<int16_t>(length > 0 ? length : EIGHTH);
+        entry.actdur = piece.actual;
+        entry.dura = static_cast<int16_t>(piece.notated > 0 ? piece.notated : EIGHTH);
         entry.layout.clef = clef;
+        anyTupletPiece = anyTupletPiece || piece.notated != piece.actual;
         return graph.AppendEntryCopy(entry) >= 0;
     }
 
@@ -205,6 +310,7 @@ private:
     int16_t clef;
     int32_t measureEnd;
     const TimeSig& ts;
+    const TupletBeats& tuplets;
 };
 
 // A key outside the scale is spelled from a neighbouring scale step: a step the signature lowers is raised back
@@ -239,6 +345,98 @@ void RequestSpellings(TGRAF& graph, const KeySigInfo& key) {
     }
 }
 
+// The group of records that share record i's attack: its end, its sounding end (grace records sort after the
+// sounding ones) and its latest release.
+struct AttackGroup {
+    int end = 0;
+    int sounding = 0;
+    int32_t release = 0;
+};
+
+AttackGroup GroupAt(const ScrbList& list, int i, int end) {
+    AttackGroup g;
+    g.end = i;
+    g.release = list[i].attack;
+    while (g.end < end && list[g.end].attack == list[i].attack) {
+        if (list[g.end].release > list[g.end].attack)
+            g.release = std::max(g.release, int32_t(list[g.end].release));
+        ++g.end;
+    }
+    g.sounding = i;
+    while (g.sounding < g.end && list[g.sounding].release > list[g.sounding].attack)
+        ++g.sounding;
+    return g;
+}
+
+// Writes the group's grace notes and its sounding notes from their attack up to release at most (a note cut there
+// no longer continues); false when the graph cannot grow.
+bool WriteGroup(EntryWriter& writer, ScrbList& list, int i, const AttackGroup& g, int32_t release, uint32_t voice) {
+    const int32_t attack = list[i].attack;
+    int graces[kTranscribedChordLimit];
+    int graceCount = 0;
+    for (int k = g.sounding; k < g.end && graceCount < kTranscribedChordLimit; ++k)
+        graces[graceCount++] = k;
+    bool ok = graceCount == 0 || writer.Grace(list, graces, graceCount, attack, voice);
+    if (g.sounding > i && release > attack) {
+        if (release < g.release)
+            for (int k = i; k < g.sounding; ++k)
+                list[k].flags &= ~ScrbFlag::kTiedToNext;
+        ok = ok && writer.Chord(list, i, g.sounding, attack, release, voice);
+    }
+    return ok;
+}
+
+// The MIDI key on the middle line of the treble and bass clefs; other clefs count from middle C.
+int MiddleLineKey(int16_t clef) {
+    constexpr int16_t kTreble = 0, kBass = 3;
+    constexpr int kTrebleMiddle = 71, kBassMiddle = 50, kMiddleC = 60;
+    return clef == kTreble ? kTrebleMiddle : clef == kBass ? kBassMiddle : kMiddleC;
+}
+
+// The highest and lowest keys of the note entries from first to last, summed from the middle line (0 for none).
+int VoiceExtent(const TGRAF& graph, int first, int last, int middle) {
+    int extent = 0;
+    for (int i = first; i < last; ++i) {
+        const TENTRY& e = *graph.GetEntry(i);
+        if (!e.IsNote() || e.numNotes == 0)
+            continue;
+        int high = e.notes[0].tcd, low = e.notes[0].tcd;
+        for (int n = 1; n < e.numNotes; ++n) {
+            high = std::max<int>(high, e.notes[n].tcd);
+            low = std::min<int>(low, e.notes[n].tcd);
+        }
+        extent += high - middle + low - middle;
+    }
+    return extent;
+}
+
+// Of a voice opened by an entry and the second voice it holds, the higher one is the upper voice (stems up); while
+// the notes still carry their MIDI keys.
+void MarkUpperVoices(TGRAF& graph, int16_t clef) {
+    const int middle = MiddleLineKey(clef);
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        TENTRY& opening = *graph.GetEntry(i);
+        if (!opening.IsNote() || !opening.IsVoice2Launch())
+            continue;
+        int last = i + 1;
+        while (last < graph.GetEntryCount() && graph.GetEntry(last)->IsVoice2())
+            ++last;
+        const int own = VoiceExtent(graph, i, i + 1, middle), second = VoiceExtent(graph, i + 1, last, middle);
+        bool openingUp = own >= second;
+        if (own < 0 && second >= 0)
+            openingUp = false;
+        else if (second < 0 && own >= 0)
+            openingUp = true;
+        for (int k = i; k < last; ++k) {
+            TENTRY& e = *graph.GetEntry(k);
+            if ((k == i) == openingUp)
+                e.ef |= EntryFlag::StemUp;
+            else
+                e.ef &= ~EntryFlag::StemUp;
+        }
+    }
+}
+
 } // namespace
 
 bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureEnd, const TimeSig& ts,
@@ -246,7 +444,9 @@ bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureE
     graph.SetEntryCount(0);
     list.SortByTime(0);
     const int end = list.EndIndex();
-    EntryWriter writer(graph, clef, measureEnd, ts);
+    const TupletBeats tuplets;
+    EntryWriter writer(graph, clef, measureEnd, ts, tuplets);
+    const bool voices = !GetNotationOptions().noVoice2;
     int32_t silence = 0;
     bool ok = true;
     for (int i = 0; ok;) {
@@ -256,45 +456,140 @@ bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureE
         silence = std::max(silence, attack);
         if (i >= end || attack >= measureEnd)
             break;
-        int j = i;
-        while (j < end && list[j].attack == list[i].attack)
-            ++j;
-        int graces[kTranscribedChordLimit];
-        int graceCount = 0;
-        int32_t release = attack;
-        for (int k = i; k < j; ++k) {
-            if (list[k].release <= list[k].attack) {
-                if (graceCount < kTranscribedChordLimit)
-                    graces[graceCount++] = k;
-            } else {
-                release = std::max(release, int32_t(list[k].release));
+        const AttackGroup g = GroupAt(list, i, end);
+        const int32_t next = g.end < end ? int32_t(list[g.end].attack) : kNoTime;
+        // A long note sounding under shorter ones opens a second voice that holds them, when the long note is
+        // written in one piece outside tuplets.
+        const int32_t longest = std::min(int32_t(list[i].release), measureEnd);
+        int held = i;
+        while (held < g.sounding && list[held].release == list[i].release)
+            ++held;
+        // Only a note really held past that point, not one a filled gap lengthened, opens a second voice.
+        int32_t cut = std::min(next, longest);
+        for (int k = held; k < g.sounding; ++k)
+            cut = std::min(cut, int32_t(list[k].release));
+        const int64_t performed = list[i].performedRelease == kNoTime
+                                      ? int64_t(kNoTime)
+                                      : int64_t(list[i].performedRelease) - list[i].performedAttack;
+        const bool underneath = cut < longest && performed >= int64_t(cut) - attack + ts.beatDuration / 4;
+        if (voices && underneath && g.sounding > i && longest > attack && !tuplets.At(attack) &&
+            tuplets.NextStartAfter(attack) >= longest) {
+            const Piece piece = NextPiece(tuplets, attack, longest, measureEnd, ts, true, false);
+            if (piece.actual == longest - attack && piece.notated == piece.actual) {
+                ok = writer.Chord(list, i, held, attack, longest, EntryFlag::Voice2Launch);
+                int32_t voiceSilence = attack;
+                // The shorter notes and grace notes of the group, then every group that starts before the long
+                // note ends.
+                AttackGroup v = g;
+                v.release = attack;
+                for (int r = held; r < g.sounding; ++r)
+                    v.release = std::max(v.release, int32_t(list[r].release));
+                int k = held;
+                while (ok && k < end && list[k].attack < longest) {
+                    if (k != held || held == g.end)
+                        v = GroupAt(list, k, end);
+                    const int32_t a = list[k].attack;
+                    const int32_t after = v.end < end ? std::min(int32_t(list[v.end].attack), longest) : longest;
+                    ok = writer.Rests(voiceSilence, a, true) &&
+                         WriteGroup(writer, list, k, v, std::min(v.release, after), EntryFlag::Voice2);
+                    voiceSilence = std::max(voiceSilence, std::min(v.release, after));
+                    k = v.end;
+                }
+                ok = ok && writer.Rests(voiceSilence, longest, true);
+                silence = longest;
+                i = k;
+                continue;
             }
         }
-        if (graceCount > 0)
-            ok = writer.Grace(list, graces, graceCount, attack);
-        if (release > attack) {
-            // One voice: the chord sounds up to the next attack at most; a note cut there no longer continues.
-            const int32_t next = j < end ? int32_t(list[j].attack) : kNoTime;
-            if (next < release) {
-                release = next;
-                for (int k = i; k < j; ++k)
-                    list[k].flags &= ~ScrbFlag::kTiedToNext;
-            }
-            release = std::min(release, measureEnd);
-            // Grace records are left out of the chord: they sort after the sounding notes of the group.
-            int sounding = i;
-            while (sounding < j && list[sounding].release > list[sounding].attack)
-                ++sounding;
-            ok = ok && writer.Chord(list, i, sounding, attack, release);
+        // One voice: the chord sounds up to the next attack at most.
+        const int32_t release = std::min(std::min(g.release, next), measureEnd);
+        ok = WriteGroup(writer, list, i, g, release, 0);
+        if (g.sounding > i && release > attack)
             silence = release;
-        }
-        i = j;
+        i = g.end;
     }
-    graph.CalcElapsedDurations(0);
+    MarkUpperVoices(graph, clef);
+    // Pieces under tuplets keep the positions they were written at until their tuplets are attached.
+    if (!writer.anyTupletPiece)
+        graph.CalcElapsedDurations(0);
     RequestSpellings(graph, key);
     GrafLayout::SpellChromaticNotes(graph, key);
     return ok;
 }
+
+namespace {
+
+// Two triplet beats written 2q, q~, ~q, 2q are three equal notes over both beats: the tied pair becomes one entry
+// of 2q. True when the entries from index on were joined.
+bool MergeTripletPair(TGRAF& graph, int index, const TupletBeats::Beat& beat, const TupletBeats::Beat& next) {
+    const int32_t q = beat.stepLength;
+    if (beat.steps != 3 || beat.written != 2 || next.steps != 3 || next.written != 2 || next.stepLength != q ||
+        next.start != beat.end || index + 3 >= graph.GetEntryCount())
+        return false;
+    const int32_t expected[] = {2 * q, q, q, 2 * q};
+    for (int k = 0; k < 4; ++k) {
+        const TENTRY& e = *graph.GetEntry(index + k);
+        if (!e.IsValid() || e.IsVoice2() || e.IsVoice2Launch() || e.IsGrace() || e.dura != expected[k])
+            return false;
+    }
+    TENTRY& second = *graph.GetEntry(index + 1);
+    const TENTRY& third = *graph.GetEntry(index + 2);
+    if (!second.IsNote() || !third.IsNote() || second.numNotes != third.numNotes)
+        return false;
+    for (int n = 0; n < second.numNotes; ++n)
+        if (!(second.notes[n].flags & NoteFlag::TiedNext) || !(third.notes[n].flags & NoteFlag::TiedPrevious))
+            return false;
+    for (int n = 0; n < second.numNotes; ++n)
+        second.notes[n].flags &= ~NoteFlag::TiedNext;
+    second.actdur += third.actdur;
+    second.dura = static_cast<int16_t>(2 * q);
+    graph.RemoveEntries(index + 2, 1);
+    return true;
+}
+
+// Each tuplet beat's first entry (one that does not fill the whole beat) starts a tuplet of the beat's steps in the
+// time of its written steps, or of both beats when a triplet pair was joined; an entry gets its document entry
+// number for that. True when any tuplet was attached.
+bool AttachBeatTuplets(TGRAF& graph) {
+    const TupletBeats tuplets;
+    const std::vector<TupletBeats::Beat>& beats = tuplets.All();
+    bool any = false;
+    for (size_t b = 0; b < beats.size(); ++b) {
+        const TupletBeats::Beat& beat = beats[b];
+        for (int i = 0; i < graph.GetEntryCount(); ++i) {
+            TENTRY& entry = *graph.GetEntry(i);
+            if (!entry.IsValid() || entry.IsGrace() || entry.elldur != beat.start)
+                continue;
+            if (entry.actdur == entry.dura || int64_t(entry.elldur) + entry.actdur > beat.end)
+                break;
+            const bool pair = b + 1 < beats.size() && MergeTripletPair(graph, i, beat, beats[b + 1]);
+            TENTRY& first = *graph.GetEntry(i);
+            if (first.entnum == 0) {
+                first.entnum = CreateEntry();
+                if (first.entnum == 0)
+                    break;
+                ENTRYREC record;
+                first.ToRecord(record, 0, 0);
+                SaveEntry(record);
+            }
+            const int32_t step = pair ? 2 * beat.stepLength : beat.stepLength;
+            TupletDef def;
+            def.tupNum = static_cast<int16_t>(beat.steps);
+            def.tupSymDur = static_cast<int16_t>(step);
+            def.refNum = static_cast<int16_t>(beat.written);
+            def.refDur = static_cast<int16_t>(step);
+            if (def.SaveWithMetatool(first.entnum) >= 0) {
+                first.ef |= EntryFlag::TupletStart;
+                any = true;
+            }
+            b += pair;
+            break;
+        }
+    }
+    return any;
+}
+
+} // namespace
 
 bool WriteScrbFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int16_t clef) {
     bool anyNote = false;
@@ -311,6 +606,8 @@ bool WriteScrbFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int
         holder.Clear();
     }
     holder.data.clef = clef;
+    if (AttachBeatTuplets(graph))
+        graph.CalcElapsedDurations(0);
     graph.SaveFrame(staff, measure, layer, &holder, 0, false, false, 0);
     return true;
 }

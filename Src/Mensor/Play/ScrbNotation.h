@@ -1,8 +1,8 @@
 #pragma once
 // Quantised performed notes of one staff and measure written as the entries of a frame graph: every note and every
 // gap is cut into written durations that respect the beats of the time signature, the pieces of a note are tied,
-// notes of one attack form a chord, and the graph is saved into a layer of the staff. One voice: a chord sounds
-// until the next attack at the latest.
+// notes of one attack form a chord, a long note under shorter ones opens a second voice that holds them, and the
+// graph is saved into a layer of the staff.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Play/Quantise.h"
@@ -16,6 +16,8 @@ class KeySigInfo;
 inline constexpr int kTranscribedChordLimit = 11;
 
 struct NotationOptions {
+    // One voice only: a chord sounds until the next attack at the latest.
+    bool noVoice2 = false;
     bool dottedRestsAreLegal = false;
     bool dottedRestsInCompound = true;
 };

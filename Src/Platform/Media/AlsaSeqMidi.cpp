@@ -86,6 +86,8 @@ struct AlsaSeqMidi::Impl {
         tried = true;
         if (snd_seq_open(&output, "default", SND_SEQ_OPEN_OUTPUT, 0) < 0) {
             output = nullptr;
+            // The configuration the failed open read stays cached by the library otherwise.
+            snd_config_update_free_global();
             return false;
         }
         if (snd_seq_open(&input, "default", SND_SEQ_OPEN_INPUT, SND_SEQ_NONBLOCK) < 0) {

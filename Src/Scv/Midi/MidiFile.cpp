@@ -147,6 +147,9 @@ bool MidiFile::ReadHeader() {
     }
     division = signedDivision;
     trackCount = static_cast<int16_t>(std::min<uint32_t>(count, kMidiMaxTracks));
+    if (count > static_cast<uint32_t>(kMidiMaxTracks))
+        AlertBox(nullptr, MB_ICONEXCLAMATION | MB_OK, LibraryString::MidiImportTracksCutAlert, int(count),
+                 kMidiMaxTracks);
 
     // Walk the chunks from the start: the header chunk and foreign chunks are passed by their lengths, which must
     // lie inside the file; a track's bytes end at its chunk end or at the end of the file.

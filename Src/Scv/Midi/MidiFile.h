@@ -22,6 +22,8 @@ class ScrbList;
 struct TimeSig;
 
 inline constexpr int kMidiMaxTracks = 99;
+// Track slots of a staff set-up record.
+inline constexpr int kMidiSetupTracks = 4;
 inline constexpr int kMidiStaffSetupCount = 128;
 inline constexpr int16_t kMidiDefaultTrackCount = 4;
 inline constexpr int16_t kMidiDefaultDivision = 24;
@@ -68,6 +70,17 @@ inline constexpr uint8_t kMarkerList[] = {kMarker, 0};
 inline constexpr uint8_t kLyricList[] = {kLyric, 0};
 inline constexpr uint8_t kTrackNameList[] = {kTrackName, 0};
 } // namespace MidiMeta
+
+// A note carried from one measure into the next: {key, channel, velocity, released flag}.
+#pragma pack(push, 1)
+struct MidiCarriedNote {
+    uint8_t key;
+    uint8_t channel;
+    uint8_t velocity;
+    int16_t released;
+};
+#pragma pack(pop)
+static_assert(sizeof(MidiCarriedNote) == 5);
 
 struct MidiTrackState {
     int32_t position = 0; // just after the last event consumed; -1 for a track not found
@@ -180,12 +193,15 @@ private:
     bool FindTimeSignature(TimeSig& timeSig);
     // The key of the measure; the analysing modes count the strikes up to lookAheadEnd.
     uint16_t FindKey(uint16_t keyWord, int32_t lookAheadEnd, bool firstMeasure);
+    // The key of a record's staves in the measure: the measure's, or the key its track gives when that differs,
+    // which the staves then show as their own.
+    uint16_t StaffSetupKey(const MidiStaffSetup& setup, int16_t measure, uint16_t measureKey);
     void ImportTempos(int16_t measure);
     // A tempo change record of the measure (one at the same position is replaced).
     void SaveTempoChange(int16_t measure, int32_t position, int32_t value);
-    // The notes of the measure; those still sounding at its end are tied on, except in the last measure a score
-    // holds (final), where they end.
-    void CollectNotes(MidiStaffSetup& setup, ScrbList& list, int32_t measureLength, int32_t overlap, bool final);
+    // The notes of the measure of record n; those still sounding at its end are tied on, except in the last
+    // measure a score holds (final), where they end.
+    void CollectNotes(int n, MidiStaffSetup& setup, ScrbList& list, int32_t measureLength, int32_t overlap, bool final);
     void TranscribeStaffSetup(MidiStaffSetup& setup, ScrbList& list, int16_t measure, int32_t measureLength,
                               const TimeSig& timeSig, uint16_t keyWord);
 
@@ -229,7 +245,16 @@ private:
     int32_t timeCodeStart = 0;
     int timeCodeRate = 0;
     std::unique_ptr<MidiStaffSetup> staffSetups[kMidiStaffSetupCount];
+    // Carried notes past the eight that a record's lists hold (a record's held and early notes, per track slot).
+    struct CarriedOverflow {
+        std::vector<MidiCarriedNote> held[kMidiSetupTracks];
+        std::vector<MidiCarriedNote> early[kMidiSetupTracks];
+    };
+    std::vector<CarriedOverflow> carried;
     uint16_t analysedKey = 0;
+    // The key word each track's key signatures last gave (from the file); kNoTrackKey before its first.
+    static constexpr int32_t kNoTrackKey = -1;
+    std::vector<int32_t> trackKeys;
     bool keyPending = false;
 
     // The file's bytes are read in blocks; position is the reader's offset, readLimit the end of the bytes a

@@ -18,7 +18,6 @@ namespace {
 bool importRunning = false;
 
 constexpr MENSORFONT kStaffNameFont{1, 12, 0};
-constexpr int16_t kGroupBracketStyle = 1;
 constexpr int16_t kHighestStaff = 32767;
 constexpr int kMostImportedStaves = 128;
 // The first staff number that the set-up looks for.
@@ -93,7 +92,10 @@ void MidiFile::CreateStaves() {
             GroupSpec group;
             group.startInst = first;
             group.endInst = last;
-            group.bracket.id = kGroupBracketStyle;
+            // The two staves of a keyboard part are joined by a brace.
+            const bool keyboard =
+                setup->splitMode == MidiSplitMode::kTwoHands || setup->splitMode == MidiSplitMode::kStaffPerTrack;
+            group.bracket.id = keyboard ? BracketKind::Piano : BracketKind::Plain;
             group.bracket.bracpos = kDefaultBracketPos;
             const int16_t number = FreeGroupNumber();
             if (number)

@@ -8,6 +8,8 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/MeasureFloats.h"
+#include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Play/Quantise.h"
 #include "Mensor/Play/ScrbNotation.h"
 #include "Mensor/Play/SplitStaves.h"
@@ -23,7 +25,8 @@
 
 namespace {
 
-constexpr int kScrbSlots = 128;
+// Room for a dense measure of many notes: a note that finds no room would be lost.
+constexpr int kScrbSlots = 512;
 // The end marker and one spare slot stay free.
 constexpr int kMostCollectedNotes = kScrbSlots - 2;
 constexpr int kMostBeats = kBeatMapSize - 2;
@@ -187,10 +190,18 @@ bool MidiFile::FindTimeSignature(TimeSig& ts) {
 uint16_t MidiFile::FindKey(uint16_t keyWord, int32_t lookAheadEnd, bool firstMeasure) {
     const MidiImportOptions& options = GetMidiImportOptions();
     if (options.keyMode == MidiKeyMode::kFromFile) {
-        FirstMetaSweeper sweep(MidiMeta::kKeySignatureList, measureEnd);
-        if (sweep.Sweep(*this, 0) && sweep.found && sweep.length >= 2)
-            return static_cast<uint16_t>((sweep.data[1] == kMinorMode ? kMinorMode : 0) << 8 | sweep.data[0]);
-        return keyWord;
+        // Format 1 files often give the key in the instrument tracks, not in the first one: the first track that
+        // holds a key signature before the measure end gives the measure's key; each track keeps its own.
+        trackKeys.resize(size_t(trackCount), kNoTrackKey);
+        int32_t found = kNoTrackKey;
+        for (int t = 0; t < trackCount; ++t) {
+            FirstMetaSweeper sweep(MidiMeta::kKeySignatureList, measureEnd);
+            if (sweep.Sweep(*this, t) && sweep.found && sweep.length >= 2) {
+                trackKeys[size_t(t)] = (sweep.data[1] == kMinorMode ? kMinorMode : 0) << 8 | sweep.data[0];
+                found = found == kNoTrackKey ? trackKeys[size_t(t)] : found;
+            }
+        }
+        return found == kNoTrackKey ? keyWord : static_cast<uint16_t>(found);
     }
     if (options.keyMode != MidiKeyMode::kAnalyse && options.keyMode != MidiKeyMode::kAnalyseAndAsk)
         return keyWord;
@@ -216,6 +227,31 @@ uint16_t MidiFile::FindKey(uint16_t keyWord, int32_t lookAheadEnd, bool firstMea
     }
     keyPending = false;
     return result;
+}
+
+uint16_t MidiFile::StaffSetupKey(const MidiStaffSetup& setup, int16_t measure, uint16_t measureKey) {
+    const size_t track = setup.tracks[0];
+    if (!IsNewDocument() || track >= trackKeys.size() || trackKeys[track] == kNoTrackKey ||
+        static_cast<uint16_t>(trackKeys[track]) == measureKey || setup.percussion[0])
+        return measureKey;
+    // The record's track is in another key than the measure: its staves show their own.
+    const auto key = static_cast<uint16_t>(trackKeys[track]);
+    for (int s = 0; s < setup.staffCount && s < kMidiSetupStaves; ++s) {
+        const int16_t staff = setup.staves[s].staff;
+        if (staff <= 0)
+            continue;
+        StaffSpec spec;
+        if (spec.LoadRecord(staff) && !(spec.instflag & IndependentFlag::Key)) {
+            spec.instflag |= IndependentFlag::Key;
+            spec.Save(staff);
+        }
+        FLOATS floats;
+        floats.Load(staff, measure);
+        floats.key = static_cast<int16_t>(key);
+        floats.flag |= FloatsFlag::OwnKey;
+        floats.Save(staff, measure);
+    }
+    return key;
 }
 
 void MidiFile::ImportTempos(int16_t measure) {
@@ -255,26 +291,32 @@ void MidiFile::SaveTempoChange(int16_t measure, int32_t position, int32_t value)
     AppendOtherInci(OtherTag::TempoChange, static_cast<uint16_t>(measure), words);
 }
 
-void MidiFile::CollectNotes(MidiStaffSetup& setup, ScrbList& list, int32_t measureLength, int32_t overlap, bool final) {
+void MidiFile::CollectNotes(int n, MidiStaffSetup& setup, ScrbList& list, int32_t measureLength, int32_t overlap,
+                            bool final) {
     ClearList(list, kScrbSlots);
+    if (carried.size() <= size_t(n))
+        carried.resize(size_t(n) + 1);
+    CarriedOverflow& more = carried[size_t(n)];
     const int64_t lateEnd = int64_t(measureEnd) + overlap;
     const int64_t earlyStart = int64_t(measureEnd) - overlap;
     for (int slot = 0; slot < kMidiSetupTracks && setup.tracks[slot] != kMidiNoTrack; ++slot) {
         const uint8_t slotId = static_cast<uint8_t>(slot);
-        for (MidiCarriedNote& n : setup.held[slot]) {
-            if (n.key == 0)
-                break;
-            InsertNote(list, 0, kNoTime, n.key, slotId, n.channel, n.velocity, ScrbFlag::kTiedFromPrevious);
-        }
-        for (MidiCarriedNote& n : setup.early[slot]) {
-            if (n.key == 0)
-                break;
-            InsertNote(list, 0, n.released ? 0 : kNoTime, n.key, slotId, n.channel, n.velocity, 0);
-        }
-        std::memset(setup.held[slot], 0, sizeof setup.held[slot]);
-        std::memset(setup.early[slot], 0, sizeof setup.early[slot]);
-        MidiCarriedNote early[kMidiCarriedNotes] = {};
-        int earlyCount = 0;
+        // The record keeps eight carried notes of each kind; the others wait in the overflow lists.
+        std::vector<MidiCarriedNote> held, early;
+        for (const MidiCarriedNote& note : setup.held[slot])
+            if (note.key != 0)
+                held.push_back(note);
+        for (const MidiCarriedNote& note : setup.early[slot])
+            if (note.key != 0)
+                early.push_back(note);
+        held.insert(held.end(), more.held[slot].begin(), more.held[slot].end());
+        early.insert(early.end(), more.early[slot].begin(), more.early[slot].end());
+        for (const MidiCarriedNote& note : held)
+            InsertNote(list, 0, kNoTime, note.key, slotId, note.channel, note.velocity, ScrbFlag::kTiedFromPrevious);
+        for (const MidiCarriedNote& note : early)
+            InsertNote(list, 0, note.released ? 0 : kNoTime, note.key, slotId, note.channel, note.velocity, 0);
+        held.clear();
+        early.clear();
 
         NoteSweeper sweep(static_cast<int32_t>(std::min<int64_t>(lateEnd + 1, INT32_MAX)));
         sweep.Sweep(*this, setup.tracks[slot]);
@@ -299,16 +341,15 @@ void MidiFile::CollectNotes(MidiStaffSetup& setup, ScrbList& list, int32_t measu
                         closed = true;
                     }
                 }
-                for (int e = 0; e < earlyCount && !closed; ++e)
+                for (size_t e = 0; e < early.size() && !closed; ++e)
                     if (early[e].channel == channel && early[e].key == key)
                         early[e].released = 1;
             } else if (note.tick < earlyStart) {
                 InsertNote(list, position, kNoTime, key, slotId, channel, velocity, 0);
-            } else if (note.tick < measureEnd && earlyCount < kMidiCarriedNotes) {
-                early[earlyCount++] = {key, channel, velocity, 0};
+            } else if (note.tick < measureEnd) {
+                early.push_back({key, channel, velocity, 0});
             }
         }
-        int held = 0;
         for (int i = 0; i < list.EndIndex(); ++i) {
             SCRBRECORD& r = list[i];
             if (r.sourceSlot != slotId || r.release != kNoTime)
@@ -316,11 +357,18 @@ void MidiFile::CollectNotes(MidiStaffSetup& setup, ScrbList& list, int32_t measu
             r.release = r.performedRelease = measureLength;
             if (final)
                 continue;
-            if (held < kMidiCarriedNotes)
-                setup.held[slot][held++] = {r.key, r.channel, r.velocity, 0};
+            held.push_back({r.key, r.channel, r.velocity, 0});
             r.flags |= ScrbFlag::kTiedToNext;
         }
-        std::memcpy(setup.early[slot], early, sizeof early);
+        auto keep = [](const std::vector<MidiCarriedNote>& notes, MidiCarriedNote* fixed,
+                       std::vector<MidiCarriedNote>& overflow) {
+            std::memset(static_cast<void*>(fixed), 0, kMidiCarriedNotes * sizeof(MidiCarriedNote));
+            const size_t inRecord = std::min<size_t>(notes.size(), kMidiCarriedNotes);
+            std::copy(notes.begin(), notes.begin() + static_cast<ptrdiff_t>(inRecord), fixed);
+            overflow.assign(notes.begin() + static_cast<ptrdiff_t>(inRecord), notes.end());
+        };
+        keep(held, setup.held[slot], more.held[slot]);
+        keep(early, setup.early[slot], more.early[slot]);
     }
 }
 
@@ -387,15 +435,18 @@ void MidiFile::TranscribeStaffSetup(MidiStaffSetup& setup, ScrbList& list, int16
         return;
     const KeySigInfo key(setup.percussion[0] ? 0 : keyWord);
     switch (setup.splitMode) {
-    case MidiSplitMode::kKeyRanges: {
+    case MidiSplitMode::kKeyRanges:
+    case MidiSplitMode::kStaffPerTrack: {
         ScrbList full;
         full.SetSize(list.GetSize());
         std::memcpy(full.GetPointer(0), list.GetPointer(0), size_t(list.GetSize()) * sizeof(SCRBRECORD));
+        const bool byTrack = setup.splitMode == MidiSplitMode::kStaffPerTrack;
         for (int s = 0; s < setup.staffCount && s < kMidiRangePairs; ++s) {
             ClearList(list, kScrbSlots);
             int n = 0;
             for (int i = 0; i < full.EndIndex(); ++i)
-                if (InRange(full[i].key, setup.ranges[2 * s], setup.ranges[2 * s + 1]))
+                if (byTrack ? full[i].sourceSlot == s
+                            : InRange(full[i].key, setup.ranges[2 * s], setup.ranges[2 * s + 1]))
                     list[n++] = full[i];
             list[n].attack = list[n].release = kNoTime;
             WriteStaff(list, setup.staves[s], measure, measureLength, ts, key);
@@ -452,6 +503,7 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
     bool firstMeasure = true;
     analysedKey = keyWord;
     keyPending = false;
+    trackKeys.clear();
     while (!AllTracksEnded() && measure > 0 && (firstMeasure || notatedAfter(measureStart))) {
         // A score ends at its last measure: a note held past it is cut there, and the user is told.
         if (measure > kLastMeasure) {
@@ -493,8 +545,8 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
             MidiStaffSetup* setup = GetStaffSetup(j);
             if (!setup || setup->tracks[0] == kMidiNoTrack)
                 break;
-            CollectNotes(*setup, list, measureLength, overlap, number == kLastMeasure);
-            TranscribeStaffSetup(*setup, list, number, measureLength, ts, keyWord);
+            CollectNotes(j, *setup, list, measureLength, overlap, number == kLastMeasure);
+            TranscribeStaffSetup(*setup, list, number, measureLength, ts, StaffSetupKey(*setup, number, keyWord));
         }
         measureStart = measureEnd;
         AdvanceTracks(measureEnd);

@@ -1,12 +1,16 @@
 #include "MidiStaffSetup.h"
 
+#include "Mensor/Play/SplitStaves.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -22,6 +26,7 @@ constexpr int kOctaveKeys = 12;
 constexpr int kLowOctaveEnd = 4;
 constexpr int kHighOctaveStart = 6;
 constexpr int kMiddleOctave = 5;
+constexpr int kLowestTrebleAverage = 55;
 
 uint8_t Kind(uint8_t status) {
     return static_cast<uint8_t>(status & 0xF0);
@@ -80,10 +85,27 @@ void MidiTrackAutoSetupSweeper::OnEvent(const uint8_t* event, int32_t) {
     if (!IsChannelMessage(status))
         return;
     const int channel = status & 0x0F;
-    channelUsed[channel] = true;
-    anyChannelMessage = true;
+    if (Kind(status) == MidiStatus::kProgram && program < 0)
+        program = event[1];
     if (IsNoteEvent(status))
         octaves[byChannel ? channel : 0][std::min(event[1] / kOctaveKeys, kMidiOctaves - 1)] = true;
+    if (Kind(status) == MidiStatus::kNoteOn && event[2] != 0) {
+        noteChannels[channel] = true;
+        keySums[channel] += event[1];
+        ++noteCounts[channel];
+        ++noteCount;
+    }
+}
+
+int MidiTrackAutoSetupSweeper::AverageKey(uint8_t channel) const {
+    int64_t sum = 0;
+    int64_t count = 0;
+    for (int c = 0; c < kMidiChannels; ++c)
+        if (channel == kMidiAllChannels || c == channel) {
+            sum += keySums[c];
+            count += noteCounts[c];
+        }
+    return count ? static_cast<int>(sum / count) : 0;
 }
 
 MidiTrackChannelSweeper::MidiTrackChannelSweeper() {
@@ -195,7 +217,7 @@ namespace {
 
 // The clef of the record's first staff from the octaves its notes use; a wide range with the split allowed
 // makes two staves.
-void ChooseClef(MidiStaffSetup& setup, const bool* octaves, bool allowTwoStaffSplit) {
+void ChooseClef(MidiStaffSetup& setup, const bool* octaves, int averageKey, bool allowTwoStaffSplit) {
     setup.splitMode = MidiSplitMode::kOneStaff;
     bool low = false, high = false;
     int lowCount = 0, highCount = 0;
@@ -205,17 +227,21 @@ void ChooseClef(MidiStaffSetup& setup, const bool* octaves, bool allowTwoStaffSp
         (o < kMiddleOctave ? lowCount : highCount) += octaves[o];
     }
     if (!low) {
-        setup.staves[0].clef = kMidiTrebleClef;
+        // Notes that keep to the octaves just below middle C (a cello's) read best in the bass clef.
+        setup.staves[0].clef = averageKey > 0 && averageKey < kLowestTrebleAverage ? kMidiBassClef : kMidiTrebleClef;
     } else if (!high) {
         setup.staves[0].clef = kMidiBassClef;
     } else if (allowTwoStaffSplit) {
-        setup.splitMode = MidiSplitMode::kKeyRanges;
+        // Both hands in one track: the hand model follows each hand through the music.
+        setup.splitMode = MidiSplitMode::kTwoHands;
         setup.staffCount = 2;
         setup.staves[0].clef = kMidiTrebleClef;
         setup.staves[1].clef = kMidiBassClef;
         std::memcpy(setup.staves[1].name, setup.staves[0].name, kMidiStaffNameSize);
-        const uint8_t ranges[] = {kMidiKeys - 1, kMidiSplitLowestUpperKey, kMidiSplitLowestUpperKey - 1, 0};
-        std::memcpy(setup.ranges, ranges, sizeof ranges);
+        const SplitOptions hands;
+        setup.SetHandValue(0, hands.upperHandPosition);
+        setup.SetHandValue(1, hands.lowerHandPosition);
+        setup.SetHandValue(2, hands.maxHandSpan);
     } else {
         setup.staves[0].clef = lowCount > highCount ? kMidiBassClef : kMidiTrebleClef;
     }
@@ -225,11 +251,70 @@ void CopyName(char* to, const char* from) {
     std::snprintf(to, kMidiStaffNameSize, "%s", from);
 }
 
+// What the set-up knows of a record made from one track, to join the two hands of a keyboard part.
+struct SetupTrait {
+    bool keyboard = false;
+    int averageKey = 0;
+    bool octaves[kMidiOctaves] = {};
+};
+
+// General MIDI pianos (programs 0-7) and organs (16-23), or a name that says keyboard.
+bool IsKeyboard(int program, const char* name) {
+    constexpr int kPianos = 0, kOrgans = 16, kFamily = 8;
+    if (program >= 0)
+        return (program >= kPianos && program < kPianos + kFamily) ||
+               (program >= kOrgans && program < kOrgans + kFamily);
+    static constexpr const char* kWords[] = {"piano",       "pno",     "klavier", "keyboard",
+                                             "harpsichord", "cembalo", "organ",   "celesta"};
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return std::any_of(std::begin(kWords), std::end(kWords),
+                       [&](const char* word) { return lower.find(word) != std::string::npos; });
+}
+
+int16_t SingleStaffClef(const bool* octaves, int averageKey) {
+    MidiStaffSetup probe;
+    ChooseClef(probe, octaves, averageKey, false);
+    return probe.staves[0].clef;
+}
+
+// A keyboard part written as two tracks, the higher hand first, becomes one record of two staves, one per track;
+// the records after it move up. The new record count.
+int JoinKeyboardHands(MidiFile& file, int count, std::vector<SetupTrait>& traits) {
+    const int percussionChannel = GetMidiImportOptions().percussionChannel;
+    auto single = [&](int n) {
+        const MidiStaffSetup& s = *file.GetStaffSetup(n);
+        return s.tracks[1] == kMidiNoTrack && s.firstChannels[0] != percussionChannel && traits[size_t(n)].keyboard;
+    };
+    for (int n = 0; n + 1 < count; ++n) {
+        if (!single(n) || !single(n + 1) || traits[size_t(n)].averageKey <= traits[size_t(n + 1)].averageKey)
+            continue;
+        MidiStaffSetup& upper = *file.GetStaffSetup(n);
+        const MidiStaffSetup& lower = *file.GetStaffSetup(n + 1);
+        upper.tracks[1] = lower.tracks[0];
+        upper.channels[1] = lower.channels[0];
+        upper.firstChannels[1] = lower.firstChannels[0];
+        upper.splitMode = MidiSplitMode::kStaffPerTrack;
+        upper.staffCount = 2;
+        upper.staves[1] = lower.staves[0];
+        upper.staves[0].clef = SingleStaffClef(traits[size_t(n)].octaves, traits[size_t(n)].averageKey);
+        upper.staves[1].clef = SingleStaffClef(traits[size_t(n + 1)].octaves, traits[size_t(n + 1)].averageKey);
+        for (int k = n + 1; k + 1 < count; ++k) {
+            *file.GetStaffSetup(k) = *file.GetStaffSetup(k + 1);
+            traits[size_t(k)] = traits[size_t(k + 1)];
+        }
+        file.DeleteStaffSetup(--count);
+    }
+    return count;
+}
+
 } // namespace
 
 bool MidiFile::AutoSetup(int count, bool byChannel, bool allowTwoStaffSplit) {
     ResetStaffSetups();
     const MidiImportOptions& options = GetMidiImportOptions();
+    std::vector<SetupTrait> traits(kMidiStaffSetupCount);
     int next = 0;
     bool ok = true;
     for (int track = 0; track < count && track < kMidiMaxTracks && next < kMidiStaffSetupCount; ++track) {
@@ -245,14 +330,17 @@ bool MidiFile::AutoSetup(int count, bool byChannel, bool allowTwoStaffSplit) {
             LoadStringResourceA(LibraryString::UnnamedTrackStaffName, word, sizeof word);
             std::snprintf(name, sizeof name, "%s %d", word, track);
         }
+        // The channel of the first notes stands for the track; a track without notes (a conductor track, or
+        // controllers alone) makes no staff.
         int firstChannel = -1;
         int usedChannels = 0;
         for (int c = 0; c < kMidiChannels; ++c) {
-            if (sweep.channelUsed[c] && firstChannel < 0)
+            if (sweep.noteChannels[c] && firstChannel < 0)
                 firstChannel = c;
-            usedChannels += sweep.channelUsed[c];
+            usedChannels += sweep.noteChannels[c];
         }
         auto take = [&](uint8_t channel, const bool* octaves) {
+            SetupTrait& trait = traits[static_cast<size_t>(next)];
             MidiStaffSetup& setup = *GetOrCreateStaffSetup(next++);
             setup.Reset();
             setup.tracks[0] = static_cast<uint8_t>(track);
@@ -266,20 +354,25 @@ bool MidiFile::AutoSetup(int count, bool byChannel, bool allowTwoStaffSplit) {
                 const size_t at = std::min(std::strlen(setup.staves[0].name), size_t(kMidiStaffNameSize - 1 - length));
                 std::memcpy(setup.staves[0].name + at, suffix, size_t(length) + 1);
             }
-            ChooseClef(setup, octaves, allowTwoStaffSplit);
+            trait.keyboard = IsKeyboard(sweep.program, name);
+            trait.averageKey = sweep.AverageKey(channel);
+            ChooseClef(setup, octaves, trait.averageKey, allowTwoStaffSplit);
+            std::copy(octaves, octaves + kMidiOctaves, trait.octaves);
         };
         if (!byChannel) {
-            if (sweep.anyChannelMessage)
+            if (sweep.noteCount > 0)
                 take(kMidiAllChannels, sweep.octaves[0]);
         } else {
             for (int c = 0; c < kMidiChannels && next < kMidiStaffSetupCount; ++c)
-                if (sweep.channelUsed[c])
+                if (sweep.noteChannels[c])
                     take(static_cast<uint8_t>(c), sweep.octaves[c]);
         }
         if (!ok)
             break;
     }
     DeleteStaffSetup(next);
+    if (allowTwoStaffSplit)
+        next = JoinKeyboardHands(*this, next, traits);
     ResetStaffSpacing();
     if (options.percussionDetection) {
         for (int n = 0; n < next; ++n) {

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr int kMidiSetupTracks = 4;
 inline constexpr int kMidiSetupStaves = 8;
 inline constexpr int kMidiCarriedNotes = 8;
 inline constexpr int kMidiStaffNameSize = 96;
@@ -21,8 +20,6 @@ inline constexpr int16_t kMidiStaffDistance = 240;
 // Clef indexes the set-up gives.
 inline constexpr int16_t kMidiTrebleClef = 0;
 inline constexpr int16_t kMidiBassClef = 3;
-// A piano track split in two: keys from here up go to the upper staff.
-inline constexpr uint8_t kMidiSplitLowestUpperKey = 53;
 
 namespace MidiSplitMode {
 inline constexpr int16_t kOneStaff = 0;
@@ -30,16 +27,11 @@ inline constexpr int16_t kKeyRanges = 1;
 inline constexpr int16_t kVoices = 2;
 inline constexpr int16_t kTwoHands = 3;
 inline constexpr int16_t kTrackRanges = 4;
+// A keyboard part written in two tracks: the notes of track slot n go to staff n.
+inline constexpr int16_t kStaffPerTrack = 5;
 } // namespace MidiSplitMode
 
 #pragma pack(push, 1)
-struct MidiCarriedNote {
-    uint8_t key;
-    uint8_t channel;
-    uint8_t velocity;
-    int16_t released;
-};
-
 struct MidiSetupStaff {
     char name[kMidiStaffNameSize];
     int16_t staff;
@@ -68,7 +60,6 @@ struct MidiStaffSetup {
     void SetHandValue(int index, int16_t value);
 };
 #pragma pack(pop)
-static_assert(sizeof(MidiCarriedNote) == 5);
 static_assert(sizeof(MidiSetupStaff) == 106);
 // A track set-up file stores the first 1188 bytes of a record.
 static_assert(offsetof(MidiStaffSetup, percussion) == 1188);
@@ -105,15 +96,23 @@ struct MidiImportOptions {
 };
 MidiImportOptions& GetMidiImportOptions();
 
-// Per channel which messages a track sends, the octaves of its notes and its last track name.
+// Per channel the notes a track strikes and their keys, the octaves of its notes, its first program and its last
+// track name.
 class MidiTrackAutoSetupSweeper : public MidiTrackSweeper {
 public:
     explicit MidiTrackAutoSetupSweeper(bool byChannel);
     void OnEvent(const uint8_t* event, int32_t tick) override;
 
     bool byChannel;
-    bool channelUsed[kMidiChannels] = {};
-    bool anyChannelMessage = false;
+    // Channels that strike notes: a track without notes (a conductor track) makes no staff, and a drum track is
+    // known by the channel of its notes, not by a controller sent before them.
+    bool noteChannels[kMidiChannels] = {};
+    int64_t keySums[kMidiChannels] = {};
+    int32_t noteCounts[kMidiChannels] = {};
+    int32_t noteCount = 0;
+    // The average key struck on the channel, or on every channel; 0 without notes.
+    int AverageKey(uint8_t channel) const;
+    int16_t program = -1; // the first program change, -1 for none
     // Octave flags per channel when splitting by channel, else in row 0.
     bool octaves[kMidiChannels][kMidiOctaves] = {};
     char name[kMidiStaffNameSize + 1] = {};

@@ -18,8 +18,8 @@
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/UserInterface.h"
 
+#include "MidiImportFixture.h"
 #include "SmfBuilder.h"
-#include "WallClockGuard.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
 
@@ -115,21 +115,7 @@ std::string DumpImport() {
     return out.str();
 }
 
-class MidiImportTest : public ScoreTest {
-protected:
-    template <class File = MidiFile> bool Import(const Bytes& bytes) {
-        folder.Write("in.mid", std::string(bytes.begin(), bytes.end()));
-        MENSORFILE probe(reinterpret_cast<const WCHAR*>(folder.WideFile("in.mid").c_str()));
-        File file(probe);
-        EXPECT_EQ(file.File().Open(0), 0);
-        const bool ok = file.Import();
-        file.File().Close();
-        return ok;
-    }
-
-    ScratchFolder folder;
-    WallClockGuard guard{std::chrono::seconds(60)};
-};
+using MidiImportTest = MidiImportFixture;
 
 struct ImportCase {
     const char* name;
@@ -227,12 +213,14 @@ TEST_F(MidiImportTest, FilesBecomeStavesMeasuresAndEntries) {
 }
 
 TEST_F(MidiImportTest, AutoSetupNamesClefsAndSplitsByTrackOrChannel) {
-    Track unnamed, twoChannels;
+    Track unnamed, twoChannels, cello;
     Line(unnamed, 2, {{40, 96}}).End();
     Line(twoChannels, 0, {{72, 96}});
     Line(twoChannels, 1, {{84, 96}}).End();
+    // Nothing below key 48, but kept to the octave under middle C: the bass clef.
+    Line(cello, 3, {{50, 96}, {53, 96}, {57, 96}, {48, 96}}).End();
     folder.Write("in.mid", [&] {
-        Bytes b = SmfBuilder::File(1, kDivision, {unnamed, twoChannels});
+        Bytes b = SmfBuilder::File(1, kDivision, {unnamed, twoChannels, cello});
         return std::string(b.begin(), b.end());
     }());
     MENSORFILE probe(reinterpret_cast<const WCHAR*>(folder.WideFile("in.mid").c_str()));
@@ -244,11 +232,15 @@ TEST_F(MidiImportTest, AutoSetupNamesClefsAndSplitsByTrackOrChannel) {
         std::vector<std::tuple<int, int, int, std::string>> records; // track, channel, clef, name
     };
     const Expect expected[] = {
-        {false, {{0, kMidiAllChannels, kMidiBassClef, "Track 0"}, {1, kMidiAllChannels, kMidiTrebleClef, "Track 1"}}},
+        {false,
+         {{0, kMidiAllChannels, kMidiBassClef, "Track 0"},
+          {1, kMidiAllChannels, kMidiTrebleClef, "Track 1"},
+          {2, kMidiAllChannels, kMidiBassClef, "Track 2"}}},
         {true,
          {{0, 2, kMidiBassClef, "Track 0"},
           {1, 0, kMidiTrebleClef, "Track 1-1"},
-          {1, 1, kMidiTrebleClef, "Track 1-2"}}},
+          {1, 1, kMidiTrebleClef, "Track 1-2"},
+          {2, 3, kMidiBassClef, "Track 2"}}},
     };
     for (const Expect& e : expected) {
         SCOPED_TRACE(e.byChannel);
@@ -300,6 +292,18 @@ TEST_F(MidiImportTest, AtMostOneHundredTwentyEightStavesAreMade) {
     EXPECT_FALSE(GFHOLD::Exists(0, 1));
     EXPECT_TRUE(GFHOLD::Exists(128, 1));
     EXPECT_FALSE(StaffSpec::Exists(129));
+}
+
+// A file of more tracks than an import reads is not cut silently: the user is told how many were left out.
+TEST_F(MidiImportTest, AFileOfMoreThanNinetyNineTracksIsReported) {
+    std::vector<Track> tracks(kMidiMaxTracks + 1);
+    for (Track& t : tracks)
+        Line(t, 0, {{60, kQuarterTicks}}).End();
+    ui->messages.clear();
+    ASSERT_TRUE(Import(SmfBuilder::File(1, kDivision, tracks)));
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_NE(ui->messages[0].text.find(u"holds 100 tracks; a score is made from its first 99"), std::u16string::npos);
+    EXPECT_EQ(IULIST(kScoreIUList).Count(-1), kMidiMaxTracks);
 }
 
 TEST_F(MidiImportTest, DamagedFilesEndTheImportAndKeepTheDocument) {

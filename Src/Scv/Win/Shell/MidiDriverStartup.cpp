@@ -19,6 +19,7 @@
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/WideFormat.h"
 #include "Scv/Midi/MidiEcho.h"
+#include "Scv/Midi/MidiFileRegistration.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Prefs/Settings.h"
@@ -28,6 +29,9 @@
 #include <string>
 
 namespace {
+
+// Opening a Standard MIDI File imports it through the MIDI subsystem, driver or not.
+const GlobalReset midiFilesRegistered(RegisterMidiFileServices, ResetRound::StartUp);
 
 constexpr SettingID kNoMidiWarning = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyNoMidiWarning);
 constexpr WORD kNoMidiDialog = 430;

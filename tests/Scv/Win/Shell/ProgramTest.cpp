@@ -9,6 +9,7 @@
 #include "Platform/Win32/InstanceChannel.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
+#include "support/RunCommand.h"
 
 #include <chrono>
 #include <filesystem>
@@ -89,6 +90,20 @@ TEST_F(ProgramTest, APrintRunPrintsItsScoreWithoutShowingOrPaintingAWindow) {
     // No backing image was made: a window never painted has none (its pixels read 0).
     EXPECT_EQ(WindowCore::BackingPixel(main->m_hWnd, 5, 5), 0u);
     EXPECT_EQ(WindowCore::BackingPixel(main->m_hWndMDIClient, 5, 5), 0u);
+}
+
+// A Standard MIDI File named on the command line opens through the MIDI import, and prints as a score: the track's
+// name stands beside its staff on the page.
+TEST_F(ProgramTest, AMidiFileOnTheCommandLinePrintsAsAScore) {
+    const unsigned char midi[] = {
+        'M', 'T',  'h',  'd', 0,  0,    0,  6,  0, 0,    0,    1,  0,   96, // format 0, one track, 96 per quarter
+        'M', 'T',  'r',  'k', 0,  0,    0,  28, 0, 0xFF, 0x03, 4,  'O', 'b',  'o', 'e', // the track's name
+        0,   0x90, 72,   90,  96, 0x80, 72, 0,  0, 0x90, 74,   90, 96,  0x80, 74,  0,   // two quarter notes
+        0,   0xFF, 0x2F, 0};
+    std::ofstream(folder.File("tune.mid"), std::ios::binary).write(reinterpret_cast<const char*>(midi), sizeof midi);
+    ASSERT_TRUE(Start({"-p", folder.File("tune.mid")}, true));
+    ASSERT_TRUE(std::filesystem::exists(folder.File("tune.pdf")));
+    EXPECT_NE(RunCommand("pdftotext " + folder.File("tune.pdf") + " -").find("Oboe"), std::string::npos);
 }
 
 TEST_F(ProgramTest, TheCloseSequenceAsksForEachChangedScore) {
