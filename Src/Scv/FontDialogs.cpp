@@ -1,5 +1,6 @@
 #include "Scv/FontDialogs.h"
 
+#include "Mensor/File/FontNames.h"
 #include "Mensor/Nutx/TextFontNames.h"
 #include "Mensor/Nutx/TextStyle.h"
 #include "Mensor/Util/Alerts.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr UINT kFaceNotInstalledText = 7049;
 constexpr UINT kFontCannotBeMadeText = 7050;
 constexpr UINT kDefaultSampleText = 7156;
-constexpr UINT kNameBytes = 97;
 // A font dialog pass that the printer-fonts box ended: it is shown again.
 constexpr int kPassAgain = 100;
 constexpr DWORD kBaseFlags = CF_SCREENFONTS | CF_ENABLEHOOK | CF_ENABLETEMPLATE | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS;
@@ -238,7 +238,7 @@ const GlobalReset kPrinterFontsReset([] { printerFonts = false; });
 bool MensorFontToLogFont(LOGFONTW& out, int16_t font, int16_t size, uint16_t effects) {
     out = LOGFONTW{};
     uint16_t encoding = 0;
-    char name[kNameBytes] = {};
+    char name[kFontNameBufferSize] = {};
     TextFontNames::LoadFontName(font, encoding, name, static_cast<int>(sizeof name));
     const std::u16string face = AnsiToWide(name);
     if (static_cast<int>(face.size()) > kMaxFaceNameLength) {

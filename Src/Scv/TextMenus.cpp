@@ -2,6 +2,7 @@
 
 #include "Mensor/Util/MensorFont.h"
 #include "Scv/EditTextBlock.h"
+#include "Scv/FontDialogs.h"
 
 #include <iterator>
 
@@ -56,9 +57,28 @@ bool StyleChange(UINT command, const TextStyle& current, const TEXT_STYLE_MASK& 
     return false;
 }
 
+// The font dialog on the selection's style, its first character as the sample; what the user fixed is applied.
+void FontDialogCommand(HWND owner, EDIT_TEXT_BLOCK_SESSION& block, const TextStyle& current,
+                       const TEXT_STYLE_MASK& valid) {
+    ScvUString selected;
+    block.GetPlainTextU(selected, true);
+    const std::u16string all = selected.GetText() ? selected.GetText() : u"";
+    const ScvUString sample(all.substr(0, 1).c_str());
+    MENSORFONT font = current.font;
+    TEXT_STYLE_MASK fixed;
+    const int anchor = block.Anchor(), caret = block.Caret();
+    const bool beforeBreak = block.CaretBeforeBreak();
+    if (!RunMaskedFontDialog(owner, font, sample, valid, fixed, false, true, true))
+        return;
+    block.SetSelection(anchor, caret, false, beforeBreak);
+    TextStyle style = current;
+    style.font = font;
+    block.ApplyStyleCommand(TextEditCaption::Font, style, fixed, CopyMaskedAttributes);
+}
+
 } // namespace
 
-bool TextMenuCommand(HWND, UINT command, EDIT_TEXT_BLOCK_SESSION* block, int) {
+bool TextMenuCommand(HWND owner, UINT command, EDIT_TEXT_BLOCK_SESSION* block, int) {
     // The document's defaults and selected text handles are not edited here yet: only the edited block.
     if (!block)
         return false;
@@ -87,6 +107,9 @@ bool TextMenuCommand(HWND, UINT command, EDIT_TEXT_BLOCK_SESSION* block, int) {
         return true;
     }
     switch (command) {
+    case TextMenuId::FontDialog:
+        FontDialogCommand(owner, *block, current, valid);
+        return true;
     case TextMenuId::WordWrap:
         block->BeginCommand(TextEditCaption::WordWrap);
         block->SetWordWrap(!block->GetWordWrap());

@@ -1,6 +1,6 @@
 #pragma once
-// The text menus' commands on the text block being edited: font size, style effects, justification, word wrap, hard
-// space and hard hyphen, select all. Each change is one undo step of the editing session.
+// The text menus' commands on the text block being edited: the font dialog, font size, style effects, justification,
+// word wrap, hard space and hard hyphen, select all. Each change is one undo step of the editing session.
 
 #include "Platform/Mfc/WinUser.h"
 
@@ -11,6 +11,7 @@ class EDIT_TEXT_BLOCK_SESSION;
 namespace TextMenuId {
 inline constexpr UINT HardHyphen = 29600;
 inline constexpr UINT HardSpace = 29601;
+inline constexpr UINT FontDialog = 29607;
 inline constexpr UINT WordWrap = 29608;
 inline constexpr UINT FirstJustification = 29610; // to 29614: justifications 0 to 4
 inline constexpr UINT LastJustification = 29614;

@@ -4,6 +4,11 @@
 #include "Scv/EditTextBlock.h"
 #include "Scv/TextMenus.h"
 
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/FontDialog.h"
+#include "Platform/Win32/UserInterface.h"
+#include "Platform/Win32/WinMessages.h"
+
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/Graf/Output/EGraphicsContext.h"
 #include "Mensor/Graf/Output/FontNames.h"
@@ -322,6 +327,35 @@ TEST_F(EditTextBlockTest, TheTextMenusChangeSizeStyleAndJustificationOfTheEdited
     EXPECT_FALSE(TextMenuCommand(nullptr, TextMenuId::SelectAll, block.get(), 8));
     EXPECT_EQ(Selected(), Plain());
     EXPECT_FALSE(TextMenuCommand(nullptr, TextMenuId::Bold, nullptr, 8)) << "no edited block: not handled here";
+}
+
+TEST_F(EditTextBlockTest, TheFontCommandAppliesWhatTheFontDialogFixedToTheSelection) {
+    Bind(u"abcd");
+    block->SetSelection(1, 3, true, false);
+    std::u16string sample;
+    WindowCore::SetDialogRobot([&](HWND dialog, int) {
+        WCHAR text[16] = {};
+        GetDlgItemTextW(dialog, FontDialogItem::Sample, text, 16);
+        sample = text;
+        SendDlgItemMessageW(dialog, FontDialogItem::Face, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                            reinterpret_cast<LPARAM>(u"Liberation Mono"));
+        SetDlgItemTextW(dialog, FontDialogItem::Size, u"18");
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(TextMenuCommand(nullptr, TextMenuId::FontDialog, block.get(), 8));
+    WindowCore::SetDialogRobot(nullptr);
+    EXPECT_EQ(sample, u"b") << "the selection's first character";
+    EXPECT_EQ(CurrentCaption(), TextEditCaption::Font);
+    EXPECT_EQ(block->Anchor(), 1);
+    EXPECT_EQ(block->Caret(), 3);
+    TextStyle first, second, after;
+    ASSERT_TRUE(block->GetStyleAt(0, &first));
+    ASSERT_TRUE(block->GetStyleAt(1, &second));
+    ASSERT_TRUE(block->GetStyleAt(3, &after));
+    EXPECT_EQ(second.font.size, 18);
+    EXPECT_NE(second.font.font, first.font.font);
+    EXPECT_EQ(first.font.size, 12) << "outside the selection nothing changes";
+    EXPECT_EQ(after.font.size, 12);
 }
 
 } // namespace
