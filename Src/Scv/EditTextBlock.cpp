@@ -113,13 +113,12 @@ UINT TextClipboardSystemFormat(int format) {
     }
 }
 
-EDIT_TEXT_BLOCK::EDIT_TEXT_BLOCK() {
-    insertionStyle_ = TextStyle();
-}
+EDIT_TEXT_BLOCK::EDIT_TEXT_BLOCK() = default;
 
-EDIT_TEXT_BLOCK::EDIT_TEXT_BLOCK(const EDIT_TEXT_BLOCK& other) : ALIGNED_TEXT_BLOCK(other) {
-    *this = other;
-}
+EDIT_TEXT_BLOCK::EDIT_TEXT_BLOCK(const EDIT_TEXT_BLOCK& other)
+    : ALIGNED_TEXT_BLOCK(other), editState(other.editState), frameMode(other.frameMode),
+      drawingScale(other.drawingScale), frameMoved(other.frameMoved), anchor_(other.anchor_), caret_(other.caret_),
+      caretBeforeBreak_(other.caretBeforeBreak_), insertionStyle_(other.insertionStyle_) {}
 
 EDIT_TEXT_BLOCK& EDIT_TEXT_BLOCK::operator=(const EDIT_TEXT_BLOCK& other) {
     if (this == &other)

@@ -203,12 +203,15 @@ void SVWinMenu::GetItemTextAt(int position, ScvString& text) const {
 }
 
 BOOL SVWinMenu::ModifyText(UINT item, UINT by, const std::u16string& text) {
-    const UINT id = by == MF_BYPOSITION ? GetMenuItemID(static_cast<int>(item)) : item;
     const UINT state = GetMenuState(item, by);
     if (state == static_cast<UINT>(-1))
         return FALSE;
-    return ModifyMenu(item, by | MF_STRING | (state & (MF_CHECKED | MF_GRAYED | MF_DISABLED | MF_MENUBREAK)), id,
-                      text.c_str());
+    // A sub-menu entry keeps its sub-menu, an item its command.
+    HMENU sub = by == MF_BYPOSITION ? ::GetSubMenu(m_hMenu, static_cast<int>(item)) : nullptr;
+    const UINT_PTR idOrSub =
+        sub ? reinterpret_cast<UINT_PTR>(sub) : (by == MF_BYPOSITION ? GetMenuItemID(static_cast<int>(item)) : item);
+    const UINT kept = state & (MF_CHECKED | MF_GRAYED | MF_DISABLED | MF_MENUBREAK);
+    return ModifyMenu(item, by | kept | (sub ? MF_POPUP : MF_STRING), idOrSub, text.c_str());
 }
 
 BOOL SVWinMenu::SetItemText(UINT id, const icu::UnicodeString& text) {

@@ -100,6 +100,14 @@ TEST_F(WinMenuTest, TextsGoByOneBasedPositionOrByCommandAndKeepTheCommand) {
     menu.GetItemTextAt(1, text);
     EXPECT_EQ(std::u16string(text.GetText()), u"Ten");
     EXPECT_FALSE(menu.SetItemText(99, ScvString("None")));
+
+    HMENU sub = CreatePopupMenu();
+    AppendMenuW(sub, MF_STRING, 30, u"Thirty");
+    menu.AppendSubMenu(sub, "More");
+    EXPECT_TRUE(menu.SetItemTextAt(4, icu::UnicodeString(u"Others")));
+    EXPECT_EQ(GetSubMenu(menu, 3), sub) << "a sub-menu entry keeps its sub-menu";
+    menu.GetItemTextAt(4, text);
+    EXPECT_EQ(std::u16string(text.GetText()), u"Others");
 }
 
 TEST_F(WinMenuTest, AWrapperLeavesTheMenuAndAnOwnerDestroysItUnlessItGaveOwnershipAway) {

@@ -295,6 +295,32 @@ int NextItem(const Popup& p, const Menu& m, UINT key) {
     return best;
 }
 
+// A check mark at an item's left or a sub-menu's arrow at its right, drawn as strokes (no face need hold them).
+void DrawMark(HDC dc, const RECT& r, COLORREF colour, bool arrow) {
+    cairo_t* cr = WindowCore::CairoOf(dc);
+    if (!cr)
+        return;
+    const double middle = (r.top + r.bottom) / 2.0;
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, (colour & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, ((colour >> 16) & 0xFF) / 255.0);
+    if (arrow) {
+        const double x = r.right - kTextMargin / 2.0;
+        cairo_move_to(cr, x - 2, middle - 4);
+        cairo_line_to(cr, x + 2, middle);
+        cairo_line_to(cr, x - 2, middle + 4);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    } else {
+        const double x = r.left + kTextMargin / 2.0;
+        cairo_set_line_width(cr, 1.6);
+        cairo_move_to(cr, x - 4, middle);
+        cairo_line_to(cr, x - 1, middle + 3);
+        cairo_line_to(cr, x + 4, middle - 4);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
 void PaintPopup(HWND window, const Popup& p) {
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(window, &paint);
@@ -329,12 +355,11 @@ void PaintPopup(HWND window, const Popup& p) {
                                                     : GetSysColor(COLOR_MENUTEXT);
             const int baseline = r.bottom - (kTextItemHeight - static_cast<int>(kMenuTextHeight)) / 2 - 2;
             if (it.flags & MF_CHECKED)
-                WindowCore::DrawText(dc, r.left + 6, baseline, "\u2713", kMenuFace, kMenuTextHeight, colour);
+                DrawMark(dc, r, colour, false);
             WindowCore::DrawText(dc, r.left + kTextMargin, baseline, ShownText(it.text).c_str(), kMenuFace,
                                  kMenuTextHeight, colour);
             if (it.flags & MF_POPUP)
-                WindowCore::DrawText(dc, r.right - kTextMargin + 8, baseline, "\u25B8", kMenuFace, kMenuTextHeight,
-                                     colour);
+                DrawMark(dc, r, colour, true);
         }
     }
     EndPaint(window, &paint);
