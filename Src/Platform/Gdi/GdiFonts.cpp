@@ -54,6 +54,29 @@ std::mutex fontMutex;
 
 } // namespace
 
+std::vector<std::string> GdiFace::Families() {
+    std::lock_guard<std::mutex> lock(fontMutex);
+    std::vector<std::string> families;
+    FontSystem& fonts = Fonts();
+    if (!fonts.config)
+        return families;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    if (FcFontSet* set = FcFontList(fonts.config, pattern, objects)) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcChar8* family = nullptr;
+            if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family)
+                families.emplace_back(reinterpret_cast<const char*>(family));
+        }
+        FcFontSetDestroy(set);
+    }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    std::sort(families.begin(), families.end());
+    families.erase(std::unique(families.begin(), families.end()), families.end());
+    return families;
+}
+
 std::string GdiFontConfigFile() {
     if (const char* file = std::getenv("SCV_FONTCONFIG_FILE"); file && *file)
         return file;

@@ -27,6 +27,8 @@ public:
     static std::shared_ptr<GdiFace> Find(const std::string& family, bool bold, bool italic);
     // The family the documents know the stand-in of a family name by ("Times New Roman" for "Liberation Serif"...).
     static std::string StandInFamily(const std::string& family);
+    // The families of the program's font configuration (the music font and the stand-in faces), sorted, each once.
+    static std::vector<std::string> Families();
 
     ~GdiFace();
     GdiFace(const GdiFace&) = delete;

@@ -1,5 +1,7 @@
 #include "Platform/Mfc/AfxWin.h"
+
 #include "Platform/Mfc/AfxControls.h"
+#include "Platform/Mfc/AfxMenu.h"
 
 #include "Platform/Mfc/AfxFrame.h"
 #include "Platform/Mfc/Menus.h"
@@ -224,6 +226,10 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     }
     if (const CMessageMapEntry* e = FindEntry(CMessageMapEntry::Kind::Message, message, 0, 0)) {
         *result = e->handler(this, wParam, lParam);
+        return TRUE;
+    }
+    if (CMenu::RouteOwnerDrawn(message, lParam)) {
+        *result = TRUE;
         return TRUE;
     }
     return FALSE;

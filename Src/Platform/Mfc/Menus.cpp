@@ -1,14 +1,19 @@
 #include "Platform/Mfc/Menus.h"
 
 #include "Platform/Mfc/WindowInternals.h"
+#include "Platform/Mfc/WindowPaint.h"
 
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/MenuTemplate.h"
+#include "Platform/Win32/Utf8Utf16.h"
+#include "Platform/Win32/VirtualKeys.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+
+#include <cairo.h>
 
 #include <unordered_map>
 
@@ -27,13 +32,28 @@ struct Item {
 
 struct Menu {
     std::vector<Item> items;
+    ULONG_PTR data = 0;
+};
+
+// An open popup of the core's own: its menu, the owner that measures and draws owner-drawn items, where each item
+// stands, the highlighted item and the outcome.
+struct Popup {
+    HMENU menu = nullptr;
+    HWND owner = nullptr;
+    std::vector<RECT> rects;
+    int hot = -1;
+    bool armed = false; // the mouse moved or was pressed inside: a button release chooses
+    bool done = false;
+    UINT chosen = 0;
 };
 
 struct MenuState {
     std::unordered_map<HMENU, std::unique_ptr<Menu>> menus;
+    std::unordered_map<HWND, Popup*> popups;
     uintptr_t next = 0x20000;
     WindowCore::MenuRobot robot;
     POINT lastPopup{};
+    WindowCore::MenuPopupDriver driver;
 };
 
 MenuState& M() {
@@ -43,7 +63,9 @@ MenuState& M() {
 
 void ResetMenus() {
     M().menus.clear();
+    M().popups.clear();
     M().robot = nullptr;
+    M().driver = nullptr;
 }
 
 const GlobalReset kMenusReset(ResetMenus);
@@ -164,6 +186,234 @@ template <class Target> void Fill(Target& target, HMENU menu, HWND owner) {
     }
 }
 
+constexpr char kMenuFace[] = "Liberation Sans";
+constexpr double kMenuTextHeight = 12;
+constexpr int kTextItemHeight = 20;
+constexpr int kSeparatorHeight = 8;
+// Room left of a text for the check mark and right of it for the sub-menu arrow.
+constexpr int kTextMargin = 22;
+constexpr int kPopupEdge = 2;
+constexpr UINT kColumnBreaks = MF_MENUBREAK | MF_MENUBARBREAK;
+
+bool NeedsOwnPopup(const Menu& m) {
+    return std::any_of(m.items.begin(), m.items.end(),
+                       [](const Item& it) { return it.flags & (MF_OWNERDRAW | kColumnBreaks); });
+}
+
+// The text as shown: a mnemonic's ampersand dropped ("&&" shows one), a tab as a gap before the shortcut.
+std::string ShownText(const std::u16string& text) {
+    std::u16string shown;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        shown += text[i] == u'\t' ? std::u16string(u"    ") : std::u16string(1, text[i]);
+    }
+    return Utf16ToUtf8(shown);
+}
+
+int TextWidth(const std::string& utf8) {
+    // One measuring context for the process, its font set once.
+    static cairo_t* const cr = [] {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        cairo_t* context = cairo_create(surface);
+        cairo_surface_destroy(surface);
+        cairo_select_font_face(context, kMenuFace, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(context, kMenuTextHeight);
+        return context;
+    }();
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, utf8.c_str(), &e);
+    return static_cast<int>(e.x_advance + 0.5);
+}
+
+SIZE ItemSize(const Item& it, HWND owner) {
+    if (it.flags & MF_SEPARATOR)
+        return SIZE{0, kSeparatorHeight};
+    if (it.flags & MF_OWNERDRAW) {
+        MEASUREITEMSTRUCT measure{ODT_MENU, 0, it.id, 0, 0, it.data};
+        if (owner)
+            SendMessageW(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
+        return SIZE{static_cast<LONG>(measure.itemWidth), static_cast<LONG>(measure.itemHeight)};
+    }
+    return SIZE{TextWidth(ShownText(it.text)) + 2 * kTextMargin, kTextItemHeight};
+}
+
+SIZE PopupSize(const std::vector<RECT>& rects) {
+    SIZE size{2 * kPopupEdge, 2 * kPopupEdge};
+    for (const RECT& r : rects) {
+        size.cx = std::max<LONG>(size.cx, r.right + kPopupEdge);
+        size.cy = std::max<LONG>(size.cy, r.bottom + kPopupEdge);
+    }
+    return size;
+}
+
+bool Selectable(const Item& it) {
+    return !(it.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED));
+}
+
+int HitItem(const Popup& p, POINT pt) {
+    for (size_t i = 0; i < p.rects.size(); ++i)
+        if (PtInRect(&p.rects[i], pt))
+            return static_cast<int>(i);
+    return -1;
+}
+
+UINT TrackOwnPopup(HMENU menu, int x, int y, HWND owner);
+
+// The chosen item ends the popup with its command; a sub-menu opens beside it and ends the popup with its choice.
+void Choose(HWND window, Popup& p, int index) {
+    Menu* m = Get(p.menu);
+    if (!m || index < 0 || static_cast<size_t>(index) >= m->items.size() || !Selectable(m->items[index]))
+        return;
+    const Item& it = m->items[static_cast<size_t>(index)];
+    if (it.flags & MF_POPUP) {
+        POINT corner{p.rects[static_cast<size_t>(index)].right, p.rects[static_cast<size_t>(index)].top};
+        ClientToScreen(window, &corner);
+        const UINT chosen = TrackOwnPopup(it.sub, corner.x, corner.y, p.owner);
+        SetCapture(window);
+        if (!chosen)
+            return;
+        p.chosen = chosen;
+    } else {
+        p.chosen = it.id;
+    }
+    p.done = true;
+}
+
+// The next selectable item from the highlighted one in a direction: up and down in reading order, left and right to
+// the item of the neighbouring column nearest the same height.
+int NextItem(const Popup& p, const Menu& m, UINT key) {
+    const int count = static_cast<int>(m.items.size());
+    if (count == 0)
+        return -1;
+    if (key == VK_UP || key == VK_DOWN) {
+        const int step = key == VK_DOWN ? 1 : -1;
+        int i = p.hot < 0 ? (step > 0 ? -1 : count) : p.hot;
+        for (int n = 0; n < count; ++n) {
+            i = (i + step + count) % count;
+            if (Selectable(m.items[static_cast<size_t>(i)]))
+                return i;
+        }
+        return p.hot;
+    }
+    if (p.hot < 0)
+        return NextItem(p, m, VK_DOWN);
+    const RECT& from = p.rects[static_cast<size_t>(p.hot)];
+    int best = p.hot;
+    long bestDistance = LONG_MAX;
+    for (int i = 0; i < count; ++i) {
+        const RECT& r = p.rects[static_cast<size_t>(i)];
+        const bool beside = key == VK_RIGHT ? r.left >= from.right : r.right <= from.left;
+        if (!beside || !Selectable(m.items[static_cast<size_t>(i)]))
+            continue;
+        const long distance = std::abs(r.left - from.left) * 4 + std::abs(r.top - from.top);
+        if (distance < bestDistance)
+            bestDistance = distance, best = i;
+    }
+    return best;
+}
+
+// A check mark at an item's left or a sub-menu's arrow at its right, drawn as strokes (no face need hold them).
+void DrawMark(HDC dc, const RECT& r, COLORREF colour, bool arrow) {
+    cairo_t* cr = WindowCore::CairoOf(dc);
+    if (!cr)
+        return;
+    const double middle = (r.top + r.bottom) / 2.0;
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, (colour & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, ((colour >> 16) & 0xFF) / 255.0);
+    if (arrow) {
+        const double x = r.right - kTextMargin / 2.0;
+        cairo_move_to(cr, x - 2, middle - 4);
+        cairo_line_to(cr, x + 2, middle);
+        cairo_line_to(cr, x - 2, middle + 4);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    } else {
+        const double x = r.left + kTextMargin / 2.0;
+        cairo_set_line_width(cr, 1.6);
+        cairo_move_to(cr, x - 4, middle);
+        cairo_line_to(cr, x - 1, middle + 3);
+        cairo_line_to(cr, x + 4, middle - 4);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
+void PaintPopup(HWND window, const Popup& p) {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(window, &paint);
+    RECT client{};
+    GetClientRect(window, &client);
+    WindowCore::FillSolid(dc, client, GetSysColor(COLOR_MENU));
+    Rectangle(dc, client.left, client.top, client.right, client.bottom);
+    if (const Menu* m = Get(p.menu)) {
+        for (size_t i = 0; i < m->items.size() && i < p.rects.size(); ++i) {
+            const Item& it = m->items[i];
+            const RECT& r = p.rects[i];
+            const bool hot = static_cast<int>(i) == p.hot && Selectable(it);
+            if (it.flags & MF_SEPARATOR) {
+                const int middle = (r.top + r.bottom) / 2;
+                WindowCore::FillSolid(dc, RECT{r.left + 2, middle, r.right - 2, middle + 1},
+                                      GetSysColor(COLOR_BTNSHADOW));
+                continue;
+            }
+            if (it.flags & MF_OWNERDRAW) {
+                const UINT state = (hot ? ODS_SELECTED : 0) | ((it.flags & MF_CHECKED) ? ODS_CHECKED : 0) |
+                                   ((it.flags & MF_GRAYED) ? ODS_GRAYED : 0) |
+                                   ((it.flags & MF_DISABLED) ? ODS_DISABLED : 0);
+                DRAWITEMSTRUCT draw{ODT_MENU, 0, it.id,  ODA_DRAWENTIRE, state, reinterpret_cast<HWND>(p.menu),
+                                    dc,       r, it.data};
+                SendMessageW(p.owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
+                continue;
+            }
+            if (hot)
+                WindowCore::FillSolid(dc, r, GetSysColor(COLOR_HIGHLIGHT));
+            const COLORREF colour = !Selectable(it) ? GetSysColor(COLOR_GRAYTEXT)
+                                    : hot           ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                                    : GetSysColor(COLOR_MENUTEXT);
+            const int baseline = r.bottom - (kTextItemHeight - static_cast<int>(kMenuTextHeight)) / 2 - 2;
+            if (it.flags & MF_CHECKED)
+                DrawMark(dc, r, colour, false);
+            WindowCore::DrawText(dc, r.left + kTextMargin, baseline, ShownText(it.text).c_str(), kMenuFace,
+                                 kMenuTextHeight, colour);
+            if (it.flags & MF_POPUP)
+                DrawMark(dc, r, colour, true);
+        }
+    }
+    EndPaint(window, &paint);
+}
+
+UINT TrackOwnPopup(HMENU menu, int x, int y, HWND owner) {
+    Popup p;
+    p.menu = menu;
+    p.owner = owner;
+    p.rects = WindowCore::MenuItemRects(menu, owner);
+    const SIZE size = PopupSize(p.rects);
+    HWND window = CreateWindowExW(0, WindowCore::kMenuPopupClass, u"", WS_POPUP, x, y, size.cx, size.cy, owner, nullptr,
+                                  nullptr, nullptr);
+    if (!window)
+        return 0;
+    M().popups[window] = &p;
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    SetCapture(window);
+    if (M().driver)
+        M().driver(window);
+    MSG msg;
+    while (!p.done && IsWindow(window)) {
+        if (!GetMessageW(&msg, nullptr, 0, 0)) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    M().popups.erase(window);
+    if (GetCapture() == window)
+        ReleaseCapture();
+    DestroyWindow(window);
+    return p.done ? p.chosen : 0;
+}
+
 // Builds the items of a menu from its template, popups as sub-menus; false when an item cannot be made.
 bool AppendTemplateItems(HMENU menu, const std::vector<MenuTemplateItem>& items) {
     for (const MenuTemplateItem& item : items) {
@@ -197,6 +447,94 @@ void SetMenuRobot(MenuRobot robot) {
 
 POINT LastPopupPoint() {
     return M().lastPopup;
+}
+
+void SetMenuPopupDriver(MenuPopupDriver driver) {
+    M().driver = std::move(driver);
+}
+
+std::vector<RECT> MenuItemRects(HMENU menu, HWND owner) {
+    std::vector<RECT> rects;
+    const Menu* m = Get(menu);
+    if (!m)
+        return rects;
+    std::vector<SIZE> sizes;
+    for (const Item& it : m->items)
+        sizes.push_back(ItemSize(it, owner));
+    int left = kPopupEdge;
+    for (size_t first = 0; first < sizes.size();) {
+        size_t end = first + 1;
+        while (end < sizes.size() && !(m->items[end].flags & kColumnBreaks))
+            ++end;
+        LONG width = 0;
+        for (size_t i = first; i < end; ++i)
+            width = std::max(width, sizes[i].cx);
+        int top = kPopupEdge;
+        for (size_t i = first; i < end; ++i) {
+            rects.push_back(RECT{left, top, static_cast<LONG>(left + width), top + sizes[i].cy});
+            top += sizes[i].cy;
+        }
+        left += width;
+        first = end;
+    }
+    return rects;
+}
+
+LRESULT MenuPopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto found = M().popups.find(window);
+    if (found == M().popups.end())
+        return DefWindowProcW(window, message, wParam, lParam);
+    Popup& p = *found->second;
+    const POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    switch (message) {
+    case WM_PAINT:
+        PaintPopup(window, p);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN: {
+        RECT client{};
+        GetClientRect(window, &client);
+        if (message != WM_MOUSEMOVE && !PtInRect(&client, pt)) {
+            p.done = true;
+            return 0;
+        }
+        const int hit = HitItem(p, pt);
+        if (hit != p.hot) {
+            p.hot = hit;
+            // The highlight follows the mouse at once, as a menu's does.
+            InvalidateRect(window, nullptr, FALSE);
+            UpdateWindow(window);
+        }
+        p.armed = p.armed || hit >= 0;
+        return 0;
+    }
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+        if (p.armed)
+            Choose(window, p, HitItem(p, pt));
+        return 0;
+    case WM_KEYDOWN:
+        if (const Menu* m = Get(p.menu)) {
+            if (wParam == VK_ESCAPE) {
+                p.done = true;
+            } else if (wParam == VK_RETURN || wParam == VK_SPACE) {
+                Choose(window, p, p.hot);
+            } else if (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_LEFT || wParam == VK_RIGHT) {
+                p.hot = NextItem(p, *m, static_cast<UINT>(wParam));
+                InvalidateRect(window, nullptr, FALSE);
+                UpdateWindow(window);
+            }
+        }
+        return 0;
+    case WM_CLOSE:
+        p.done = true;
+        return 0;
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
 }
 
 int MenuBarHeight(const Window& w) {
@@ -280,7 +618,11 @@ BOOL ModifyMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR idOrSub, LPCWST
     Menu* m = Locate(menu, position, flags, index);
     if (!m)
         return FALSE;
+    // Only an owner-drawn item takes new item data (the text argument); any other keeps its own.
+    const ULONG_PTR data = m->items[index].data;
     m->items[index] = MakeItem(flags, idOrSub, text);
+    if (!(flags & MF_OWNERDRAW))
+        m->items[index].data = data;
     return TRUE;
 }
 
@@ -416,6 +758,28 @@ BOOL SetMenuItemInfoW(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO
         it.data = info->dwItemData;
     if (info->fMask & MIIM_STRING)
         it.text = info->dwTypeData ? std::u16string(info->dwTypeData) : std::u16string();
+    if (info->fMask & MIIM_FTYPE) {
+        constexpr UINT kTypes = MF_MENUBREAK | MF_MENUBARBREAK | MF_OWNERDRAW;
+        it.flags = (it.flags & ~kTypes) | (info->fType & kTypes);
+    }
+    return TRUE;
+}
+
+BOOL GetMenuInfo(HMENU menu, MENUINFO* info) {
+    Menu* m = Get(menu);
+    if (!m || !info)
+        return FALSE;
+    if (info->fMask & MIM_MENUDATA)
+        info->dwMenuData = m->data;
+    return TRUE;
+}
+
+BOOL SetMenuInfo(HMENU menu, const MENUINFO* info) {
+    Menu* m = Get(menu);
+    if (!m || !info)
+        return FALSE;
+    if (info->fMask & MIM_MENUDATA)
+        m->data = info->dwMenuData;
     return TRUE;
 }
 
@@ -473,12 +837,18 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     M().lastPopup = POINT{x, y};
     if (M().robot) {
         chosen = M().robot(menu);
+    } else if (M().driver) {
+        chosen = TrackOwnPopup(menu, x, y, owner);
     } else if (qApp && QGuiApplication::platformName() != QLatin1String("offscreen")) {
-        QMenu qmenu;
-        TellMenuClosed(qmenu, owner);
-        Fill(qmenu, menu, owner);
-        if (QAction* action = qmenu.exec(QPoint(x, y)))
-            chosen = action->data().toUInt();
+        if (NeedsOwnPopup(*Get(menu))) {
+            chosen = TrackOwnPopup(menu, x, y, owner);
+        } else {
+            QMenu qmenu;
+            TellMenuClosed(qmenu, owner);
+            Fill(qmenu, menu, owner);
+            if (QAction* action = qmenu.exec(QPoint(x, y)))
+                chosen = action->data().toUInt();
+        }
     }
     if (flags & TPM_RETURNCMD)
         return static_cast<BOOL>(chosen);

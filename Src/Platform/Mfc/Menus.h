@@ -1,11 +1,13 @@
 #pragma once
 // Menus as our own model, shaped as the Windows calls: items with command ids, texts, check and gray states,
-// owner-drawn data and sub-menus; TrackPopupMenu shows a popup (a Qt menu on a screen) and returns the chosen
-// command.
+// owner-drawn data and sub-menus; TrackPopupMenu shows a popup and returns the chosen command. A plain popup is a Qt
+// menu; one with columns (menu breaks) or owner-drawn items is the core's own popup window, whose owner-drawn items
+// the owner measures (WM_MEASUREITEM) and draws (WM_DRAWITEM) as on Windows.
 
 #include "Platform/Mfc/WinUser.h"
 
 #include <functional>
+#include <vector>
 
 constexpr UINT MF_STRING = 0x0000;
 constexpr UINT MF_ENABLED = 0x0000;
@@ -33,6 +35,8 @@ constexpr UINT MIIM_SUBMENU = 0x0004;
 constexpr UINT MIIM_DATA = 0x0020;
 constexpr UINT MIIM_STRING = 0x0040;
 constexpr UINT MIIM_FTYPE = 0x0100;
+constexpr UINT MFT_MENUBREAK = 0x0040;
+constexpr UINT MFT_OWNERDRAW = 0x0100;
 constexpr UINT MFS_GRAYED = 0x0003;
 constexpr UINT MFS_CHECKED = 0x0008;
 
@@ -60,6 +64,33 @@ struct MEASUREITEMSTRUCT {
     ULONG_PTR itemData;
 };
 constexpr UINT ODT_MENU = 1;
+
+// For a menu item, hwndItem is the menu that holds it.
+struct DRAWITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemAction;
+    UINT itemState;
+    HWND hwndItem;
+    HDC hDC;
+    RECT rcItem;
+    ULONG_PTR itemData;
+};
+constexpr UINT ODA_DRAWENTIRE = 0x0001;
+
+constexpr DWORD MIM_MENUDATA = 0x0008;
+struct MENUINFO {
+    DWORD cbSize;
+    DWORD fMask;
+    DWORD dwStyle;
+    UINT cyMax;
+    HBRUSH hbrBack;
+    DWORD dwContextHelpID;
+    ULONG_PTR dwMenuData;
+};
+BOOL GetMenuInfo(HMENU menu, MENUINFO* info);
+BOOL SetMenuInfo(HMENU menu, const MENUINFO* info);
 
 HMENU CreateMenu();
 HMENU CreatePopupMenu();
@@ -94,4 +125,11 @@ using MenuRobot = std::function<UINT(HMENU menu)>;
 void SetMenuRobot(MenuRobot robot);
 // The screen point the last popup was shown at.
 POINT LastPopupPoint();
+// Tests drive the core's own popup instead: with a driver set every popup is one, and the driver gets its window
+// once it shows (to post input to it).
+using MenuPopupDriver = std::function<void(HWND popup)>;
+void SetMenuPopupDriver(MenuPopupDriver driver);
+// Where the core's own popup places each item of the menu, in its client coordinates (a separator's rectangle
+// too): a menu break starts a new column; owner-drawn items have the size their owner gives.
+std::vector<RECT> MenuItemRects(HMENU menu, HWND owner);
 } // namespace WindowCore

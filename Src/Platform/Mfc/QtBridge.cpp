@@ -187,7 +187,8 @@ private:
         SetKeyDown(VK_SHIFT, e->modifiers() & Qt::ShiftModifier);
         SetKeyDown(VK_CONTROL, e->modifiers() & Qt::ControlModifier);
         SetKeyDown(VK_MENU, e->modifiers() & Qt::AltModifier);
-        HWND target = GetFocus() ? GetFocus() : h;
+        // An open popup menu takes the keys without taking the focus.
+        HWND target = KindOf(h) == Kind::MenuPopup ? h : GetFocus() ? GetFocus() : h;
         bool alt = e->modifiers() & Qt::AltModifier;
         UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
         LPARAM lParam = 1 | (down ? 0 : (static_cast<LPARAM>(3) << 30)) | (e->isAutoRepeat() ? (1 << 30) : 0);
@@ -524,7 +525,10 @@ void CreateWidget(Window& w) {
             widget->setAttribute(Qt::WA_OpaquePaintEvent, false);
     }
     if (!parent) {
-        if (FixedSize(w))
+        // A popup menu grabs the mouse and the keys while it is open and closes at a click outside it.
+        if (w.cls->kind == Kind::MenuPopup)
+            widget->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+        else if (FixedSize(w))
             widget->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         else

@@ -194,6 +194,7 @@ void RegisterSystemClasses() {
     RegisterSystemClass(PROGRESS_CLASS, ProgressProc, Kind::Progress, 0);
     RegisterSystemClass(TRACKBAR_CLASS, TrackbarProc, Kind::Trackbar, 0);
     RegisterSystemClass(WC_LISTVIEW, ListViewProc, Kind::ListView, 0);
+    RegisterSystemClass(kMenuPopupClass, MenuPopupProc, Kind::MenuPopup, 0);
     RegisterSystemClass(WC_DIALOG, DialogClassProc, Kind::Dialog, DLGWINDOWEXTRA);
 }
 
@@ -961,6 +962,7 @@ DWORD GetSysColor(int index) {
     case COLOR_WINDOW:
         return 0xFFFFFF;
     case COLOR_WINDOWTEXT:
+    case COLOR_MENUTEXT:
     case COLOR_BTNTEXT:
     case COLOR_3DDKSHADOW:
         return 0x000000;
@@ -970,6 +972,7 @@ DWORD GetSysColor(int index) {
     case COLOR_BTNHIGHLIGHT:
         return 0xFFFFFF;
     case COLOR_BTNFACE:
+    case COLOR_MENU:
         return 0xF0F0F0;
     case COLOR_3DLIGHT:
         return 0xE3E3E3;

@@ -3,6 +3,7 @@
 #include "Platform/Mfc/WindowFonts.h"
 
 #include "Platform/Mfc/WindowInternals.h"
+#include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/Utf8Utf16.h"
 

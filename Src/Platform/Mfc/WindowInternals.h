@@ -28,7 +28,8 @@ enum class Kind {
     UpDown,
     Progress,
     Trackbar,
-    ListView
+    ListView,
+    MenuPopup
 };
 
 struct ClassInfo {
@@ -202,6 +203,9 @@ LRESULT UpDownProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ProgressProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TrackbarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ListViewProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT MenuPopupProc(HWND, UINT, WPARAM, LPARAM);
+// The class of the core's own popup menus.
+inline constexpr char16_t kMenuPopupClass[] = u"#32768";
 void RegisterSystemClasses();
 LRESULT DialogClassProc(HWND, UINT, WPARAM, LPARAM);
 

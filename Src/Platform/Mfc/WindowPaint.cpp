@@ -38,7 +38,7 @@ std::unordered_map<HDC, DeviceContext>& Contexts() {
 
 bool SelfDrawn(const Window& w) {
     Kind k = w.cls->kind;
-    return k == Kind::Custom || k == Kind::Dialog || k == Kind::UpDown;
+    return k == Kind::Custom || k == Kind::Dialog || k == Kind::UpDown || k == Kind::MenuPopup;
 }
 
 RECT Union(const RECT& a, const RECT& b) {

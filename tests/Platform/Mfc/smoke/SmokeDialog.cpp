@@ -1,7 +1,9 @@
 // The dialog of the X11 smoke run (tools/smoke-x11): the test dialog with every control, shown on a real X
-// display; it reports every command it gets and, when it ends, the state of its items.
+// display; it reports every command it gets and, when it ends, the state of its items. With the argument "menu" it
+// opens a popup menu of forty items in four columns over the dialog instead and reports the command chosen.
 
 #include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/Modules.h"
 
 #include <cstdio>
@@ -65,8 +67,32 @@ intptr_t SmokeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 
 } // namespace
 
-int main() {
+// Forty items, a column of ten each, the seventh checked; the command chosen (0: none).
+UINT TrackColumnMenu() {
+    HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(200), nullptr, SmokeProc, 0);
+    ShowWindow(dialog, SW_SHOW);
+    HMENU menu = CreatePopupMenu();
+    for (int i = 1; i <= 40; ++i) {
+        const std::string text = "Patch " + std::to_string(i);
+        const std::u16string wide(text.begin(), text.end());
+        AppendMenuW(menu, MF_STRING | (i % 10 == 1 && i > 1 ? MF_MENUBREAK : 0) | (i == 7 ? MF_CHECKED : 0),
+                    static_cast<UINT_PTR>(i), wide.c_str());
+    }
+    RECT r{};
+    GetWindowRect(dialog, &r);
+    const UINT chosen =
+        static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD, r.left + 20, r.top + 40, 0, dialog, nullptr));
+    DestroyMenu(menu);
+    DestroyWindow(dialog);
+    return chosen;
+}
+
+int main(int argc, char** argv) {
     InstallTestDialogs();
+    if (argc > 1 && std::string(argv[1]) == "menu") {
+        std::printf("chosen=%u\n", TrackColumnMenu());
+        return 0;
+    }
     intptr_t result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(200), nullptr, SmokeProc, 0);
     std::printf("result=%ld\n", static_cast<long>(result));
     return result == IDOK ? 0 : 1;
