@@ -1,0 +1,169 @@
+#include "Mensor/Play/PlaybackRun.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/MidiDriver/SoftSynthSlot.h"
+#include "Mensor/Play/MeasureEvents.h"
+#include "Mensor/Play/MidiPlayer.h"
+#include "Mensor/Play/PlayQueue.h"
+#include "Mensor/Play/PlaybackAbort.h"
+#include "Mensor/Play/PlaybackRoute.h"
+#include "Mensor/Play/PlaybackState.h"
+#include "Mensor/Play/RepeatPlayOrder.h"
+#include "Mensor/Play/StaffNotes.h"
+#include "Mensor/Util/Durations.h"
+#include "Platform/Win32/GlobalResets.h"
+
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+// The state of the run being generated; written by the generating thread only.
+struct RunState {
+    int16_t measure = 0;
+    int32_t elapsed = 0;
+};
+
+RunState run;
+std::atomic<bool> runActive{false};
+const GlobalReset runReset([] {
+    run = RunState{};
+    runActive = false;
+});
+
+bool ClockRunning() {
+    return GetPlayerClock().playRunning;
+}
+
+void StartClock() {
+    if (!ClockRunning())
+        AdvancePlayer(false, false, 0);
+}
+
+// Generation stays about one measure ahead of what the driver has taken: waits (sleeping) while it is further.
+bool WaitForFrontier(int32_t frontier) {
+    while (ClockRunning() && GetPlayerClock().placedUpTo < frontier && PlayQueueCount() > 0) {
+        if (CheckPlaybackAbort())
+            return false;
+        PlaybackWaitStep();
+    }
+    return !CheckPlaybackAbort();
+}
+
+bool SendTempoMarker() {
+    MIDIPACKET e{};
+    e.time = kSendAtOnceTime;
+    e.virtChannel = kAllVirtualChannels;
+    e.status = DriverStatus::kMeta;
+    e.data[0] = DriverStatus::kMetaTempo;
+    const int32_t tempo = GetPlayerClock().playTempo;
+    std::memcpy(&e.data[2], &tempo, sizeof tempo);
+    return ScvXmit(PlayerQueue::kMain, &e);
+}
+
+bool PreparePlaybackRun(MusicPoint start, const RunRequest& request) {
+    if (start.measure < 1 || !MSPEC::MeasureExists(start.measure))
+        return false;
+    ClearPlaybackAbort();
+    if (!PrepareRun(request.runType, false, request.tempoChanges, 0, 0))
+        return false;
+    int16_t channels[kRouteCount];
+    ScvPatch patches[kRouteCount];
+    LoadRouteTables(channels, patches);
+    ResetPlaybackState(channels, nullptr, patches);
+    RebuildRepeatOrder(start.measure);
+    AllocatePlayerQueues();
+    runActive = true;
+    if (!ScvStartMIDI(true)) {
+        FreePlayerQueues();
+        EndPlayerRun();
+        runActive = false;
+        return false;
+    }
+    if (request.channelSetup)
+        SendChannelSetup(true);
+    if (!IsExternalSync())
+        SendTempoMarker();
+    run = RunState{start.measure, 0};
+    return true;
+}
+
+// One measure: marker, tempo changes, notes; then the next measure in play order. False when stopped.
+bool PlayOneMeasure(MusicPoint& point, int16_t& pass, const RunRequest& request, const MusicPoint& end) {
+    const MSPEC spec(point.measure);
+    if (!MSPEC::MeasureExists(point.measure)) {
+        point.measure = 0;
+        return true;
+    }
+    const int32_t length = spec.GetTimeSig().GetMeasureDuration();
+    MeasureRange range{point.measure, point.position, kEndOfMeasure};
+    if (point.measure == end.measure && (request.endPass == 0 || request.endPass == pass))
+        range.end = end.position;
+    if (range.end <= range.start && range.end != kEndOfMeasure)
+        return true;
+    const int32_t time = run.elapsed;
+    if (!QueueMeasureMarker(pass, request.runType, range, time) || !QueueTempoChanges(time, request.runType, range) ||
+        !PlayStaffNotes(range, request.list, time, request.runType))
+        return false;
+    run.elapsed += (range.end == kEndOfMeasure ? length : range.end) - range.start;
+    StartClock();
+    if (!WaitForFrontier(run.elapsed - length))
+        return false;
+    bool finished = false;
+    point.measure = NextMeasure(point.measure, &finished);
+    point.position = 0;
+    pass = point.measure > 0 ? CurrentPassOf(point.measure) : pass;
+    run.measure = point.measure;
+    return !CheckPlaybackAbort();
+}
+
+bool PlayMeasureRange(MusicPoint& point, int16_t& pass, const RunRequest& request) {
+    MusicPoint end = request.end;
+    if (end.measure == 0 || end.measure == kPastLastMeasure)
+        end = MusicPoint{kPastLastMeasure, 0};
+    while (point.measure != 0) {
+        if (point.measure == end.measure && end.position == 0 && (request.endPass == 0 || request.endPass == pass))
+            break;
+        if (!PlayOneMeasure(point, pass, request, end))
+            return false;
+    }
+    MeasureRange last{end.measure == kPastLastMeasure ? static_cast<int16_t>(MSPEC::CountMeasures() + 1) : end.measure,
+                      end.position, kEndOfMeasure};
+    return QueueMeasureMarker(pass, request.runType, last, run.elapsed);
+}
+
+void FinishPlaybackRun(bool failed) {
+    if (!failed) {
+        StartClock();
+        while (PlayQueueCount() > 0 || !ScvXmitEmpty(false)) {
+            if (CheckPlaybackAbort())
+                break;
+            PlaybackWaitStep();
+        }
+    }
+    // The kill silences whatever still sounds on every slot.
+    EndPlayerRun();
+    ScvKillMIDI(false);
+    ScvXmitEmpty(true);
+    ScvStopMIDI();
+    FreePlayerQueues();
+    ClearPlaybackState();
+    runActive = false;
+}
+
+} // namespace
+
+bool RunPlayback(MusicPoint start, int16_t pass, const RunRequest& request) {
+    ScvFlushSoftSynthMIDIQueue();
+    if (!PreparePlaybackRun(start, request))
+        return false;
+    MusicPoint point = start;
+    const bool completed = PlayMeasureRange(point, pass, request);
+    FinishPlaybackRun(!completed);
+    return completed;
+}
+
+bool IsPlaybackRunActive() {
+    return runActive;
+}
