@@ -1,15 +1,23 @@
 // The playback-control window of the main frame: its buttons in a row beside the counter and the tempo, play that
-// says playback is not there yet, the counter's steps and typed positions, the tempo and its note value, the
+// plays the open score until stopped, the counter's steps and typed positions, the tempo and its note value, the
 // buttons' states by start mode, and the commands that show and hide the bar.
 
 #include "ProgramFixture.h"
 
+#include "Mensor/MidiDriver/DriverSlots.h"
+#include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Play/PlaySpec.h"
+#include "Platform/Media/LoopbackMidi.h"
 #include "Platform/Mfc/Menus.h"
+#include "Scv/Win/Shell/MidiDriverStartup.h"
 #include "Scv/Win/Shell/PlaybackControls.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -50,6 +58,78 @@ void ReleaseLeftButton(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 } // namespace
+
+// A synthesizer slot that keeps what it is sent ("status ch data data" per message).
+namespace play_button {
+std::mutex sentLock;
+std::vector<std::string> sentLines;
+HWND stopBar = nullptr;
+LoopbackMidi midi;
+
+int16_t Init(bool, bool) {
+    return DriverResult::kSuccess;
+}
+bool Yes() {
+    return true;
+}
+bool No() {
+    return false;
+}
+bool Record(const MIDIPACKET& e) {
+    if (e.status != DriverStatus::kNoteOn && e.status != DriverStatus::kController)
+        return true;
+    char line[64];
+    std::snprintf(line, sizeof line, "%02X ch%d %d %d", e.status, e.virtChannel, e.data[0], e.data[1]);
+    std::lock_guard lock(sentLock);
+    sentLines.emplace_back(line);
+    return true;
+}
+bool RecordAllNotesOff() {
+    std::lock_guard lock(sentLock);
+    sentLines.emplace_back("all notes off");
+    return true;
+}
+bool Ignore(const MIDIPACKET&) {
+    return true;
+}
+void NoSync(int16_t) {}
+void NoDialog(HWND) {}
+
+void InstallRecordingSynthesizer() {
+    sentLines.clear();
+    DriverSlot quiet;
+    quiet.init = Init;
+    quiet.term = quiet.start = quiet.stop = quiet.allNotesOff = Yes;
+    quiet.enabled = No;
+    quiet.transmit = Ignore;
+    quiet.sync = NoSync;
+    quiet.configure = NoDialog;
+    DriverSlot synth = {};
+    synth.init = Init;
+    synth.term = synth.start = synth.stop = synth.enabled = Yes;
+    synth.allNotesOff = RecordAllNotesOff;
+    synth.transmit = Record;
+    synth.sync = NoSync;
+    synth.configure = NoDialog;
+    SetDriverSlotOperations(kPortsSlot, &quiet);
+    SetDriverSlotOperations(kPitchSlot, &quiet);
+    SetDriverSlotOperations(kSynthSlot, &synth);
+}
+
+void RestoreSlots() {
+    for (int slot = 0; slot < kDriverSlotCount; ++slot)
+        SetDriverSlotOperations(slot, nullptr);
+}
+
+std::string Sent() {
+    std::lock_guard lock(sentLock);
+    std::string text;
+    for (const std::string& line : sentLines)
+        if (line.rfind("B0", 0) != 0)
+            text += line + "\n";
+    return text;
+}
+} // namespace play_button
 
 class PlaybackControlsTest : public ProgramTest {
 protected:
@@ -99,20 +179,41 @@ TEST_F(PlaybackControlsTest, TheBarShowsItsButtonsInARowBeforeTheCounterAndTheTe
     EXPECT_EQ(Controls().TempoUnitItem(), 29103u) << "the quarter note gets the beat";
 }
 
-TEST_F(PlaybackControlsTest, PlaySaysPlaybackIsNotAvailableAndChangesNothing) {
+TEST_F(PlaybackControlsTest, PlayPlaysTheOpenScoreThroughTheSynthesizerUntilStop) {
+    using namespace play_button;
+    SetMidiBackend(&midi);
+    InstallRecordingSynthesizer();
+    ASSERT_TRUE(StartMIDIDriver(false));
+    // The stop button is pressed while the score plays; the program keeps handling its messages meanwhile.
+    ::SetTimer(nullptr, 0, 400, [](HWND, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(nullptr, id);
+        Click(::GetDlgItem(play_button::stopBar, static_cast<int>(Transport::Stop)));
+    });
+    stopBar = Bar();
     Click(Item(Transport::Play));
-    ASSERT_EQ(ui->messages.size(), 1u);
-    EXPECT_EQ(ui->messages[0].text, u"Playback is not available yet.");
-    ui->messages.clear();
-    Command(Transport::Play);
-    Command(kPlayStopToggle);
-    Command(Transport::Record);
-    EXPECT_EQ(ui->messages.size(), 3u) << "the menu command, the toggle and recording say the same";
+    EXPECT_TRUE(ui->messages.empty());
     EXPECT_EQ(Controls().GetPlayState(), PlaybackState::Stopped);
-    EXPECT_FALSE(Controls().IsBusy());
+    EXPECT_EQ(Controls().LastAction(), Transport::Stop);
     EXPECT_TRUE(Enabled(Transport::Play));
     EXPECT_FALSE(Enabled(Transport::Stop));
-    EXPECT_FALSE(Enabled(Transport::Pause));
+    // The first notes of the score (C and E, 625 ms apart at 96 a minute) went to the synthesizer, and the stop
+    // silenced it before the half note of beat 3.
+    const std::string sent = Sent();
+    EXPECT_EQ(sent.substr(0, 12), "90 ch0 60 64") << sent;
+    EXPECT_EQ(sent.find("90 ch0 67 64"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("all notes off"), std::string::npos) << sent;
+    // The staff was given a route of its own.
+    EXPECT_EQ(GetPlaySpecCommonRoute(1, false), 0);
+    StopMIDIDriver();
+    RestoreSlots();
+    SetMidiBackend(nullptr);
+}
+
+TEST_F(PlaybackControlsTest, RecordSaysItIsNotAvailable) {
+    Command(Transport::Record);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, u"Playback is not available yet.");
+    EXPECT_EQ(Controls().GetPlayState(), PlaybackState::Stopped);
 }
 
 TEST_F(PlaybackControlsTest, PauseAndStopSetTheButtons) {
