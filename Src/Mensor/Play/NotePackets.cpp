@@ -58,9 +58,13 @@ bool ScheduleEntryNotes(const TENTRY* entries, int count, const PLAYDELTA* delta
             const bool onDone = resuming && e == resume.entry && n == resume.note && resume.noteOnDone;
             const int32_t onPosition = start + delta.startOffset;
             bool continues = false;
-            if (!onDone && (note.flags & NoteFlag::TiedPrevious))
-                continues = RemoveMatchingPlayPacket(time + start - range.start, PlayPacketKind::PP_NOTEOFF, 0,
-                                                     static_cast<uint8_t>(source.route), 1, k, 0, 0, 0) >= 0;
+            if (!onDone && (note.flags & NoteFlag::TiedPrevious)) {
+                const int32_t at = time + start - range.start;
+                const auto route = static_cast<uint8_t>(source.route);
+                continues = (runType == RunType::kPlay
+                                 ? RemoveMatchingPlayPacket(at, PlayPacketKind::PP_NOTEOFF, 0, route, 1, k, 0, 0, 0)
+                                 : RemoveMatchingCapturedPacket(at, PlayPacketKind::PP_NOTEOFF, route, 1, k)) >= 0;
+            }
             if (!onDone && !continues && range.Holds(onPosition)) {
                 PLAYPACKET on =
                     NotePacket(source, time + onPosition - range.start, PlayPacketKind::PP_NOTEON, kNoteOnValues, k);

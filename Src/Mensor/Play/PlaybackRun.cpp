@@ -62,17 +62,29 @@ bool SendTempoMarker() {
     return ScvXmit(PlayerQueue::kMain, &e);
 }
 
+bool Live(const RunRequest& request) {
+    return request.runType == RunType::kPlay;
+}
+
 bool PreparePlaybackRun(MusicPoint start, const RunRequest& request) {
-    if (start.measure < 1 || !MSPEC::MeasureExists(start.measure))
+    if (start.measure < 1 || !MSPEC::MeasureExists(start.measure) || (!Live(request) && !request.capture))
         return false;
     ClearPlaybackAbort();
-    if (!PrepareRun(request.runType, false, request.tempoChanges, 0, 0))
+    SetPlayPacketCapture(request.capture);
+    if (!PrepareRun(request.runType, false, request.tempoChanges, 0, 0)) {
+        SetPlayPacketCapture(nullptr);
         return false;
+    }
     int16_t channels[kRouteCount];
     ScvPatch patches[kRouteCount];
     LoadRouteTables(channels, patches);
     ResetPlaybackState(channels, nullptr, patches);
     RebuildRepeatOrder(start.measure);
+    run = RunState{start.measure, 0};
+    if (!Live(request)) {
+        runActive = true;
+        return true;
+    }
     AllocatePlayerQueues();
     runActive = true;
     if (!ScvStartMIDI(true)) {
@@ -85,7 +97,6 @@ bool PreparePlaybackRun(MusicPoint start, const RunRequest& request) {
         SendChannelSetup(true);
     if (!IsExternalSync())
         SendTempoMarker();
-    run = RunState{start.measure, 0};
     return true;
 }
 
@@ -107,9 +118,11 @@ bool PlayOneMeasure(MusicPoint& point, int16_t& pass, const RunRequest& request,
         !PlayStaffNotes(range, request.list, time, request.runType))
         return false;
     run.elapsed += (range.end == kEndOfMeasure ? length : range.end) - range.start;
-    StartClock();
-    if (!WaitForFrontier(run.elapsed - length))
-        return false;
+    if (Live(request)) {
+        StartClock();
+        if (!WaitForFrontier(run.elapsed - length))
+            return false;
+    }
     bool finished = false;
     point.measure = NextMeasure(point.measure, &finished);
     point.position = 0;
@@ -133,7 +146,14 @@ bool PlayMeasureRange(MusicPoint& point, int16_t& pass, const RunRequest& reques
     return QueueMeasureMarker(pass, request.runType, last, run.elapsed);
 }
 
-void FinishPlaybackRun(bool failed) {
+void FinishPlaybackRun(bool failed, const RunRequest& request) {
+    if (!Live(request)) {
+        EndPlayerRun();
+        SetPlayPacketCapture(nullptr);
+        ClearPlaybackState();
+        runActive = false;
+        return;
+    }
     if (!failed) {
         StartClock();
         while (PlayQueueCount() > 0 || !ScvXmitEmpty(false)) {
@@ -155,12 +175,13 @@ void FinishPlaybackRun(bool failed) {
 } // namespace
 
 bool RunPlayback(MusicPoint start, int16_t pass, const RunRequest& request) {
-    ScvFlushSoftSynthMIDIQueue();
+    if (Live(request))
+        ScvFlushSoftSynthMIDIQueue();
     if (!PreparePlaybackRun(start, request))
         return false;
     MusicPoint point = start;
     const bool completed = PlayMeasureRange(point, pass, request);
-    FinishPlaybackRun(!completed);
+    FinishPlaybackRun(!completed, request);
     return completed;
 }
 

@@ -3,6 +3,8 @@
 // to the end point generating each measure's packets a little ahead of the music, waits until everything has
 // sounded or the performance is stopped, and tears down.
 
+#include "Mensor/Play/PlayPacket.h"
+
 #include <cstdint>
 
 // A point of the music: a measure and a position in it (MDUR); kEndOfMeasure is the measure's end and measure
@@ -24,8 +26,12 @@ struct RunRequest {
     bool tempoChanges = true;
     // Whether the patches of the routes are sent before the music.
     bool channelSetup = true;
+    // Capture runs (types 1-3) generate every packet into this list, with no driver and no waiting; the list ends
+    // with a measure marker at the end point.
+    PLAYPACKET_LIST* capture = nullptr;
 };
 
+// True when the whole range was generated (and, live, has sounded).
 bool RunPlayback(MusicPoint start, int16_t pass, const RunRequest& request);
 // Whether a run is preparing, generating or waiting.
 bool IsPlaybackRunActive();
