@@ -3,11 +3,13 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/EditTransactions.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackRun.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/PathHelper.h"
 
 #include <algorithm>
@@ -363,8 +365,7 @@ bool BuildStandardMidiFile(const PLAYPACKET_LIST& captured, const MidiExportOpti
     return true;
 }
 
-int WriteStandardMidiFile(const MENSORFILE& target, int16_t mode) {
-    (void)mode;
+int WriteStandardMidiFileTo(MENSORFILE& file) {
     MidiExportOptions options;
     PLAYPACKET_LIST packets;
     // What the capture needs of the document (routes for staves that have none) is taken back afterwards.
@@ -379,12 +380,16 @@ int WriteStandardMidiFile(const MENSORFILE& target, int16_t mode) {
     CancelEditTransaction();
     if (!built)
         return MensorError::OutputNotWritten;
+    return file.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+int WriteStandardMidiFile(const MENSORFILE& target, int16_t) {
     MENSORFILE temp = target;
     const std::u16string path(target.path);
     temp.SetPath(JoinPath(path.substr(0, PathFolderLength(target.path)), kTempName).c_str());
     int status = temp.Open(1);
     if (status == 0) {
-        status = temp.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+        status = WriteStandardMidiFileTo(temp);
         const int closed = temp.Close();
         if (status == 0)
             status = closed;
@@ -396,3 +401,16 @@ int WriteStandardMidiFile(const MENSORFILE& target, int16_t mode) {
         temp.Delete();
     return status;
 }
+
+// The save of a document as a Standard MIDI File reaches the writer through the database's services.
+void RegisterMidiFileWriter() {
+    struct Writer : MidiFileWriterServices {
+        int WriteMidiFile(MENSORFILE& file) override { return WriteStandardMidiFileTo(file); }
+    };
+    static Writer writer;
+    RegisterSubsystem<MidiFileWriterServices>(&writer);
+}
+
+namespace {
+const GlobalReset writerRegistered(RegisterMidiFileWriter, ResetRound::StartUp);
+} // namespace

@@ -31,6 +31,10 @@ inline constexpr uint32_t kMaxMidiVarLen = 0x0FFFFFFF;
 // than a file holds or a time or text does not fit its field.
 bool BuildStandardMidiFile(const PLAYPACKET_LIST& packets, const MidiExportOptions& options,
                            std::vector<uint8_t>& bytes);
+// Hands the writer to the database's services (done at start-up wherever the writer is linked).
+void RegisterMidiFileWriter();
+// Writes the whole current document into the file opened for writing; 0 or a negative engine error.
+int WriteStandardMidiFileTo(MENSORFILE& file);
 // Writes the whole current document to the file's path: the file is written beside it under a temporary name and
 // takes the path's place only when complete, so that a failure leaves the previous file as it was. 0 or a
 // negative engine error.
