@@ -19,16 +19,11 @@
 
 namespace {
 
-// The state of the run being generated; written by the generating thread only.
-struct RunState {
-    int16_t measure = 0;
-    int32_t elapsed = 0;
-};
-
-RunState run;
+// The score time of the next measure's start, counted from the start point; the generating thread's alone.
+int32_t elapsed = 0;
 std::atomic<bool> runActive{false};
 const GlobalReset runReset([] {
-    run = RunState{};
+    elapsed = 0;
     runActive = false;
 });
 
@@ -80,7 +75,7 @@ bool PreparePlaybackRun(MusicPoint start, const RunRequest& request) {
     LoadRouteTables(channels, patches);
     ResetPlaybackState(channels, nullptr, patches);
     RebuildRepeatOrder(start.measure);
-    run = RunState{start.measure, 0};
+    elapsed = 0;
     if (!Live(request)) {
         runActive = true;
         return true;
@@ -113,21 +108,19 @@ bool PlayOneMeasure(MusicPoint& point, int16_t& pass, const RunRequest& request,
         range.end = end.position;
     if (range.end <= range.start && range.end != kEndOfMeasure)
         return true;
-    const int32_t time = run.elapsed;
+    const int32_t time = elapsed;
     if (!QueueMeasureMarker(pass, request.runType, range, time) || !QueueTempoChanges(time, request.runType, range) ||
         !PlayStaffNotes(range, request.list, time, request.runType))
         return false;
-    run.elapsed += (range.end == kEndOfMeasure ? length : range.end) - range.start;
+    elapsed += (range.end == kEndOfMeasure ? length : range.end) - range.start;
     if (Live(request)) {
         StartClock();
-        if (!WaitForFrontier(run.elapsed - length))
+        if (!WaitForFrontier(elapsed - length))
             return false;
     }
-    bool finished = false;
-    point.measure = NextMeasure(point.measure, &finished);
+    point.measure = NextMeasure(point.measure);
     point.position = 0;
     pass = point.measure > 0 ? CurrentPassOf(point.measure) : pass;
-    run.measure = point.measure;
     return !CheckPlaybackAbort();
 }
 
@@ -143,7 +136,7 @@ bool PlayMeasureRange(MusicPoint& point, int16_t& pass, const RunRequest& reques
     }
     MeasureRange last{end.measure == kPastLastMeasure ? static_cast<int16_t>(MSPEC::CountMeasures() + 1) : end.measure,
                       end.position, kEndOfMeasure};
-    return QueueMeasureMarker(pass, request.runType, last, run.elapsed);
+    return QueueMeasureMarker(pass, request.runType, last, elapsed);
 }
 
 void FinishPlaybackRun(bool failed, const RunRequest& request) {

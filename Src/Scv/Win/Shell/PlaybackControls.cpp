@@ -21,6 +21,7 @@
 #include "Scv/Win/Shell/BarSupport.h"
 #include "Scv/Win/Shell/ChildFrm.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
+#include "Scv/Win/Shell/PlayCommand.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
 #include <algorithm>
@@ -71,22 +72,10 @@ const GlobalReset playbackSettingsReset([] { playbackSettings = PlaybackSettings
 // The window whose play button started the performance that runs.
 SVPlaybackControls* playingControls = nullptr;
 
-// The play loop's pump: the program keeps working while the score plays. A click in the score's window, the stop
-// and pause buttons, and the end of the program stop the music.
+// The play loop's pump: besides a click in the score and the end of the program, the stop and pause buttons stop
+// the music.
 bool PumpWhilePlaying() {
-    MSG msg;
-    if (HWND score = GetCurrentDocumentWindow();
-        score && PeekMessageW(&msg, score, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE))
-        return true;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            return true;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    return !playingControls || !playingControls->IsBusy();
+    return PumpMessagesWhilePlaying() || !playingControls || !playingControls->IsBusy();
 }
 
 int16_t MeasureCount() {

@@ -4,12 +4,15 @@
 
 #include "ProgramFixture.h"
 
+#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Platform/Media/LoopbackMidi.h"
 #include "Platform/Mfc/Menus.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
+#include "Scv/Win/Shell/PlayCommand.h"
 #include "Scv/Win/Shell/PlaybackControls.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +62,7 @@ void ReleaseLeftButton(HWND, UINT, UINT_PTR id, DWORD) {
 
 } // namespace
 
-// A synthesizer slot that keeps what it is sent ("status ch data data" per message).
+// A synthesizer slot that keeps the notes it is sent ("status ch key velocity") and its all-notes-off calls.
 namespace play_button {
 std::mutex sentLock;
 std::vector<std::string> sentLines;
@@ -76,7 +79,7 @@ bool No() {
     return false;
 }
 bool Record(const MIDIPACKET& e) {
-    if (e.status != DriverStatus::kNoteOn && e.status != DriverStatus::kController)
+    if (e.status != DriverStatus::kNoteOn)
         return true;
     char line[64];
     std::snprintf(line, sizeof line, "%02X ch%d %d %d", e.status, e.virtChannel, e.data[0], e.data[1]);
@@ -125,8 +128,7 @@ std::string Sent() {
     std::lock_guard lock(sentLock);
     std::string text;
     for (const std::string& line : sentLines)
-        if (line.rfind("B0", 0) != 0)
-            text += line + "\n";
+        text += line + "\n";
     return text;
 }
 } // namespace play_button
@@ -204,6 +206,29 @@ TEST_F(PlaybackControlsTest, PlayPlaysTheOpenScoreThroughTheSynthesizerUntilStop
     EXPECT_NE(sent.find("all notes off"), std::string::npos) << sent;
     // The staff was given a route of its own.
     EXPECT_EQ(GetPlaySpecCommonRoute(1, false), 0);
+    StopMIDIDriver();
+    RestoreSlots();
+    SetMidiBackend(nullptr);
+}
+
+TEST_F(PlaybackControlsTest, TheModalPlayCommandPlaysOneStaffThroughATemporaryList) {
+    using namespace play_button;
+    SetMidiBackend(&midi);
+    InstallRecordingSynthesizer();
+    ASSERT_TRUE(StartMIDIDriver(false));
+    GetDocOptions().playbackT53W3 = 1000; // a measure in 240 ms
+    const int staves = CountInstruments(kScoreIUList, -1);
+    PlayScoreModal(1, 2, 3, kFirstSpecialIUList, true);
+    EXPECT_EQ(Sent(), "90 ch0 60 64\n90 ch0 60 0\n90 ch0 64 64\n90 ch0 64 0\n90 ch0 67 64\n90 ch0 67 0\n"
+                      "all notes off\n");
+    EXPECT_FALSE(IUListExists(kOneStaffIUList));
+    // A staff the list does not hold plays nothing and leaves nothing behind.
+    sentLines.clear();
+    PlayScoreModal(7, 1, 2, kFirstSpecialIUList, true);
+    EXPECT_EQ(Sent(), "all notes off\n");
+    EXPECT_FALSE(IUListExists(kOneStaffIUList));
+    EXPECT_EQ(CountInstruments(kScoreIUList, -1), staves);
+    EXPECT_EQ(SlotToInst(kScoreIUList, 1, -1), 1);
     StopMIDIDriver();
     RestoreSlots();
     SetMidiBackend(nullptr);
