@@ -1,5 +1,6 @@
 #include "Mensor/Play/MeasureEvents.h"
 
+#include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
@@ -7,6 +8,10 @@
 #include "Mensor/Play/PlaybackAbort.h"
 
 namespace {
+
+// The play-spec entry of MIDI data is its layer key; the pitch wheel takes 14 bits.
+constexpr uint16_t kMidiDataLayerKey = 5;
+constexpr int kPitchWheelBits = 0x3FFF;
 
 PLAYPACKET MeasurePacket(int32_t time, uint8_t kind, uint8_t count) {
     PLAYPACKET p;
@@ -60,6 +65,36 @@ bool QueueTempoChanges(int32_t time, int16_t runType, const MeasureRange& range)
         p.route = 0;
         p.SetLong14(tempo);
         p.flags = relative ? PlayPacketFlag::kPerMille : PlayPacketFlag::kAbsolute;
+        if (!SchedulePacketWaiting(p, runType))
+            return false;
+    }
+    return true;
+}
+
+bool PlayMeasureMidiExprs(const MeasureRange& range, int16_t runType, int16_t staffIndex, int16_t staff, int32_t time,
+                          int16_t route) {
+    if (route < 0)
+        return true;
+    const auto c1 = static_cast<uint16_t>(staff), c2 = static_cast<uint16_t>(range.measure);
+    const int count = CountDetailIncis(DetailTag::MidiExpression, c1, c2);
+    for (int i = 0; i < count; ++i) {
+        MidiExprs datum;
+        if (!LoadDetailInci(DetailTag::MidiExpression, c1, c2, static_cast<int16_t>(i), &datum) ||
+            !range.Holds(datum.position))
+            continue;
+        PLAYPACKET p = MeasurePacket(time + datum.position - range.start, static_cast<uint8_t>(datum.status), 2);
+        p.staff = staffIndex;
+        p.sourceKey = staff;
+        p.layerKey = kMidiDataLayerKey;
+        p.route = route;
+        p.flags = PlayPacketFlag::kAbsolute;
+        if (p.kind == PlayPacketKind::PP_PITCHWHEEL) {
+            p.count = 1;
+            p.value1 = static_cast<int16_t>(((datum.data2 * 128) & kPitchWheelBits) | (datum.data1 & 0x7F));
+        } else {
+            p.value1 = datum.data1;
+            p.value2 = datum.data2;
+        }
         if (!SchedulePacketWaiting(p, runType))
             return false;
     }

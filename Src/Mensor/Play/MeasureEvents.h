@@ -26,9 +26,23 @@ struct TempoChangeRecord {
 #pragma pack(pop)
 static_assert(sizeof(TempoChangeRecord) == 12);
 
+// One MIDI datum recorded or drawn for a staff (DetailTag::MidiExpression keyed by staff and measure).
+#pragma pack(push, 1)
+struct MidiExprs {
+    int32_t position = 0;
+    int16_t status = 0;
+    int16_t data1 = 0;
+    int16_t data2 = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(MidiExprs) == 10);
+
 // Each function answers false when the performance was stopped while it waited for room in the queue.
 bool QueueMeasureMarker(int16_t pass, int16_t runType, const MeasureRange& range, int32_t time);
 // PP_CALLBACK packets on the beats of the measure (beat numbers count from 1, beats outside the range too).
 bool QueueCountOffBeats(int32_t measureLength, const MeasureRange& range, int32_t time, int32_t beatLength,
                         int16_t runType);
 bool QueueTempoChanges(int32_t time, int16_t runType, const MeasureRange& range);
+// The staff's MIDI data of the measure on the route of its play spec's expression entry (none: nothing).
+bool PlayMeasureMidiExprs(const MeasureRange& range, int16_t runType, int16_t staffIndex, int16_t staff, int32_t time,
+                          int16_t route);

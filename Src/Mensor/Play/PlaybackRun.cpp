@@ -110,7 +110,7 @@ bool PlayOneMeasure(MusicPoint& point, int16_t& pass, const RunRequest& request,
         return true;
     const int32_t time = elapsed;
     if (!QueueMeasureMarker(pass, request.runType, range, time) || !QueueTempoChanges(time, request.runType, range) ||
-        !PlayStaffNotes(range, request.list, time, request.runType))
+        !PlayStaffNotes(range, request.list, time, request.runType, request.midiData))
         return false;
     elapsed += (range.end == kEndOfMeasure ? length : range.end) - range.start;
     if (Live(request)) {

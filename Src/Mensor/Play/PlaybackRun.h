@@ -22,8 +22,9 @@ struct RunRequest {
     int16_t endPass = 0;
     uint16_t list = 65400;
     int16_t runType = 0;
-    // Whether tempo changes are obeyed.
+    // Whether tempo changes are obeyed, and whether the staves' MIDI data plays.
     bool tempoChanges = true;
+    bool midiData = true;
     // Whether the patches of the routes are sent before the music.
     bool channelSetup = true;
     // Capture runs (types 1-3) generate every packet into this list, with no driver and no waiting; the list ends

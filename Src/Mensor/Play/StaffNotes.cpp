@@ -62,7 +62,7 @@ int16_t PlaybackStaffIndex(int16_t staff) {
     return static_cast<int16_t>(InstToSlot(kFirstSpecialIUList, staff, -1) - kScoreOrderFirstStaff);
 }
 
-bool PlayStaffNotes(const MeasureRange& range, uint16_t list, int32_t time, int16_t runType) {
+bool PlayStaffNotes(const MeasureRange& range, uint16_t list, int32_t time, int16_t runType, bool midiData) {
     std::vector<PLAYDELTA> deltas;
     TGRAF graph;
     for (int slot = 1;; ++slot) {
@@ -73,6 +73,10 @@ bool PlayStaffNotes(const MeasureRange& range, uint16_t list, int32_t time, int1
         if (entry.IsSpecialStaff() || staff == kPlaceholderStaff)
             continue;
         const SV_PlaySpec spec = LoadPlaySpecInEffect(staff, range.measure);
+        if (midiData && spec.IsPlaying(PlaySpecEntry::kExpressions) &&
+            !PlayMeasureMidiExprs(range, runType, PlaybackStaffIndex(staff), staff, time,
+                                  spec.GetRoute(PlaySpecEntry::kExpressions)))
+            return false;
         GFHOLD holder;
         if (holder.Load(staff, range.measure)) {
             KeySigInfo key;

@@ -12,5 +12,5 @@ void SetGracePlaybackDuration(int16_t duration);
 
 // The staff index of a staff: its slot in the score-order list less the placeholder.
 int16_t PlaybackStaffIndex(int16_t staff);
-// False when the performance was stopped.
-bool PlayStaffNotes(const MeasureRange& range, uint16_t list, int32_t time, int16_t runType);
+// With midiData, each staff's recorded or drawn MIDI data too. False when the performance was stopped.
+bool PlayStaffNotes(const MeasureRange& range, uint16_t list, int32_t time, int16_t runType, bool midiData);

@@ -3,6 +3,7 @@
 // abort hook of the run moves the clock on, as the program's message pump lets time pass.
 #include "Mensor/Play/PlaybackRun.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/DetailAccess.h"
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
@@ -279,6 +280,26 @@ TEST_F(PlaybackRunTest, TempoChangesAndTheDocumentTempo) {
                        "3999 60 off\n"
                        "4000 60 on\n"
                        "6000 60 off\n");
+}
+
+TEST_F(PlaybackRunTest, TheStaffsMidiDataPlaysOnItsExpressionRoute) {
+    ScoreBuilder builder;
+    builder.Measures(1).Staff(1);
+    builder.Layer(1, 1, 0, {Note(WHOLE, {kC4})});
+    AssignDefaultRoutes(kFirstSpecialIUList);
+    // A volume at beat 2 and a pitch-wheel datum (first byte 0, second 0x40: the centre, 0x2000) at beat 3.
+    for (MidiExprs datum : {MidiExprs{QUARTER, 0xB0, 7, 100}, MidiExprs{HALF, 0xE0, 0x00, 0x40}})
+        ASSERT_GE(AppendDetailInci(DetailTag::MidiExpression, 1, 1, &datum), 0);
+    ASSERT_TRUE(Play());
+    const std::string log = Log();
+    EXPECT_NE(log.find("625 B0 ch0 7 100"), std::string::npos) << log;
+    EXPECT_NE(log.find("1250 E0 ch0 0 64"), std::string::npos) << log;
+
+    slotLog.lines.clear();
+    RunRequest without;
+    without.midiData = false;
+    ASSERT_TRUE(Play({1, 0}, without));
+    EXPECT_EQ(Log().find("B0 ch0 7"), std::string::npos);
 }
 
 TEST_F(PlaybackRunTest, AStopSilencesWhatSounds) {
