@@ -8,7 +8,6 @@
 #include "Mensor/File/OtherAccess.h"
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
-#include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/MidiDriver/MidiPacket.h"
 #include "Mensor/Play/MeasureEvents.h"
@@ -21,6 +20,7 @@
 #include "Mensor/Play/StaffNotes.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Media/MmTimer.h"
+#include "support/Mensor/RecordingSynthSlot.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
 
@@ -28,57 +28,14 @@
 
 #include <cstdio>
 #include <map>
-#include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace playback_run {
 
-struct SlotLog {
-    std::mutex lock;
-    std::vector<std::string> lines;
-};
-SlotLog slotLog;
 ManualMmClock* runClock = nullptr;
 int stopAfterChecks = -1;
-
-int16_t SlotInit(bool, bool) {
-    return DriverResult::kSuccess;
-}
-bool SlotTrue() {
-    return true;
-}
-bool SlotFalse() {
-    return false;
-}
-bool SlotAllNotesOff() {
-    std::lock_guard lock(slotLog.lock);
-    slotLog.lines.emplace_back("all notes off");
-    return true;
-}
-// "time status ch data...": the driver time the message was due at (a message sent at once: "now").
-bool SlotRecord(const MIDIPACKET& e) {
-    if (e.status == DriverStatus::kMeta || e.status == DriverStatus::kControl)
-        return true;
-    char line[96];
-    if (e.time == kSendAtOnceTime)
-        std::snprintf(line, sizeof line, "now %02X ch%d", e.status, e.virtChannel);
-    else
-        std::snprintf(line, sizeof line, "%d %02X ch%d", e.time, e.status, e.virtChannel);
-    std::string text = line;
-    for (int i = 0; i < e.dataBytes && i < 2; ++i) {
-        std::snprintf(line, sizeof line, " %d", e.data[i]);
-        text += line;
-    }
-    std::lock_guard lock(slotLog.lock);
-    slotLog.lines.push_back(text);
-    return true;
-}
-bool SlotQuiet(const MIDIPACKET&) {
-    return true;
-}
-void SlotSync(int16_t) {}
-void SlotConfigure(HWND) {}
 
 // The program's pump lets ten milliseconds pass per check; a stop comes after the given number of checks.
 bool AdvanceClock() {
@@ -93,51 +50,27 @@ protected:
         SetMmClock(&clock);
         runClock = &clock;
         stopAfterChecks = -1;
-        slotLog.lines.clear();
         ResetMidiDriverForTesting();
         SetProgramFolderPath(kFolderData, 0, reinterpret_cast<const WCHAR*>(folder.Path().u16string().c_str()));
-        DriverSlot quiet;
-        quiet.init = SlotInit;
-        quiet.term = quiet.start = quiet.stop = quiet.allNotesOff = SlotTrue;
-        quiet.enabled = SlotFalse;
-        quiet.transmit = SlotQuiet;
-        quiet.sync = SlotSync;
-        quiet.configure = SlotConfigure;
-        DriverSlot synth;
-        synth.init = SlotInit;
-        synth.term = synth.start = synth.stop = synth.enabled = SlotTrue;
-        synth.allNotesOff = SlotAllNotesOff;
-        synth.transmit = SlotRecord;
-        synth.sync = SlotSync;
-        synth.configure = SlotConfigure;
-        SetDriverSlotOperations(kPortsSlot, &quiet);
-        SetDriverSlotOperations(kPitchSlot, &quiet);
-        SetDriverSlotOperations(kSynthSlot, &synth);
+        recording_synth::Install();
         ASSERT_EQ(OpenMIDIDriver(false), DriverResult::kSuccess);
         SetPlaybackAbortHook(AdvanceClock);
     }
     void TearDown() override {
         SetPlaybackAbortHook(nullptr);
         ResetMidiDriverForTesting();
-        for (int slot = 0; slot < kDriverSlotCount; ++slot)
-            SetDriverSlotOperations(slot, nullptr);
+        recording_synth::Remove();
         SetMmClock(nullptr);
         runClock = nullptr;
         ScoreTest::TearDown();
     }
 
-    static std::string Log() {
-        std::lock_guard lock(slotLog.lock);
-        std::string text;
-        for (const std::string& line : slotLog.lines)
-            text += line + "\n";
-        return text;
-    }
+    static std::string Log() { return recording_synth::Text(); }
     // The note-ons (velocity above 0) and note-offs the slot received, as "time key on|off".
     static std::string Notes() {
-        std::lock_guard lock(slotLog.lock);
         std::string text;
-        for (const std::string& line : slotLog.lines) {
+        std::istringstream lines(Log());
+        for (std::string line; std::getline(lines, line);) {
             int time = 0, status = 0, channel = 0, key = 0, velocity = 0;
             if (std::sscanf(line.c_str(), "%d %x ch%d %d %d", &time, &status, &channel, &key, &velocity) == 5 &&
                 status == DriverStatus::kNoteOn)
@@ -295,7 +228,7 @@ TEST_F(PlaybackRunTest, TheStaffsMidiDataPlaysOnItsExpressionRoute) {
     EXPECT_NE(log.find("625 B0 ch0 7 100"), std::string::npos) << log;
     EXPECT_NE(log.find("1250 E0 ch0 0 64"), std::string::npos) << log;
 
-    slotLog.lines.clear();
+    recording_synth::Clear();
     RunRequest without;
     without.midiData = false;
     ASSERT_TRUE(Play({1, 0}, without));

@@ -6,19 +6,17 @@
 
 #include "Mensor/File/DocumentOptions.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
-#include "Mensor/MidiDriver/DriverSlots.h"
-#include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Platform/Media/LoopbackMidi.h"
 #include "Platform/Mfc/Menus.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
 #include "Scv/Win/Shell/PlayCommand.h"
 #include "Scv/Win/Shell/PlaybackControls.h"
+#include "support/Mensor/RecordingSynthSlot.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,73 +60,21 @@ void ReleaseLeftButton(HWND, UINT, UINT_PTR id, DWORD) {
 
 } // namespace
 
-// A synthesizer slot that keeps the notes it is sent ("status ch key velocity") and its all-notes-off calls.
 namespace play_button {
-std::mutex sentLock;
-std::vector<std::string> sentLines;
 HWND stopBar = nullptr;
 LoopbackMidi midi;
 
-int16_t Init(bool, bool) {
-    return DriverResult::kSuccess;
-}
-bool Yes() {
-    return true;
-}
-bool No() {
-    return false;
-}
-bool Record(const MIDIPACKET& e) {
-    if (e.status != DriverStatus::kNoteOn)
-        return true;
-    char line[64];
-    std::snprintf(line, sizeof line, "%02X ch%d %d %d", e.status, e.virtChannel, e.data[0], e.data[1]);
-    std::lock_guard lock(sentLock);
-    sentLines.emplace_back(line);
-    return true;
-}
-bool RecordAllNotesOff() {
-    std::lock_guard lock(sentLock);
-    sentLines.emplace_back("all notes off");
-    return true;
-}
-bool Ignore(const MIDIPACKET&) {
-    return true;
-}
-void NoSync(int16_t) {}
-void NoDialog(HWND) {}
-
-void InstallRecordingSynthesizer() {
-    sentLines.clear();
-    DriverSlot quiet;
-    quiet.init = Init;
-    quiet.term = quiet.start = quiet.stop = quiet.allNotesOff = Yes;
-    quiet.enabled = No;
-    quiet.transmit = Ignore;
-    quiet.sync = NoSync;
-    quiet.configure = NoDialog;
-    DriverSlot synth = {};
-    synth.init = Init;
-    synth.term = synth.start = synth.stop = synth.enabled = Yes;
-    synth.allNotesOff = RecordAllNotesOff;
-    synth.transmit = Record;
-    synth.sync = NoSync;
-    synth.configure = NoDialog;
-    SetDriverSlotOperations(kPortsSlot, &quiet);
-    SetDriverSlotOperations(kPitchSlot, &quiet);
-    SetDriverSlotOperations(kSynthSlot, &synth);
-}
-
-void RestoreSlots() {
-    for (int slot = 0; slot < kDriverSlotCount; ++slot)
-        SetDriverSlotOperations(slot, nullptr);
-}
-
+// The notes and silencings that reached the synthesizer, without their times ("status ch key velocity").
 std::string Sent() {
-    std::lock_guard lock(sentLock);
     std::string text;
-    for (const std::string& line : sentLines)
-        text += line + "\n";
+    std::istringstream lines(recording_synth::Text());
+    for (std::string line; std::getline(lines, line);) {
+        const size_t status = line.find(" 90 ");
+        if (status != std::string::npos)
+            text += line.substr(status + 1) + "\n";
+        else if (line == "all notes off")
+            text += line + "\n";
+    }
     return text;
 }
 } // namespace play_button
@@ -184,7 +130,7 @@ TEST_F(PlaybackControlsTest, TheBarShowsItsButtonsInARowBeforeTheCounterAndTheTe
 TEST_F(PlaybackControlsTest, PlayPlaysTheOpenScoreThroughTheSynthesizerUntilStop) {
     using namespace play_button;
     SetMidiBackend(&midi);
-    InstallRecordingSynthesizer();
+    recording_synth::Install();
     ASSERT_TRUE(StartMIDIDriver(false));
     // The stop button is pressed while the score plays; the program keeps handling its messages meanwhile.
     ::SetTimer(nullptr, 0, 400, [](HWND, UINT, UINT_PTR id, DWORD) {
@@ -207,14 +153,14 @@ TEST_F(PlaybackControlsTest, PlayPlaysTheOpenScoreThroughTheSynthesizerUntilStop
     // The staff was given a route of its own.
     EXPECT_EQ(GetPlaySpecCommonRoute(1, false), 0);
     StopMIDIDriver();
-    RestoreSlots();
+    recording_synth::Remove();
     SetMidiBackend(nullptr);
 }
 
 TEST_F(PlaybackControlsTest, TheModalPlayCommandPlaysOneStaffThroughATemporaryList) {
     using namespace play_button;
     SetMidiBackend(&midi);
-    InstallRecordingSynthesizer();
+    recording_synth::Install();
     ASSERT_TRUE(StartMIDIDriver(false));
     GetDocOptions().playbackT53W3 = 1000; // a measure in 240 ms
     const int staves = CountInstruments(kScoreIUList, -1);
@@ -223,14 +169,14 @@ TEST_F(PlaybackControlsTest, TheModalPlayCommandPlaysOneStaffThroughATemporaryLi
                       "all notes off\n");
     EXPECT_FALSE(IUListExists(kOneStaffIUList));
     // A staff the list does not hold plays nothing and leaves nothing behind.
-    sentLines.clear();
+    recording_synth::Clear();
     PlayScoreModal(7, 1, 2, kFirstSpecialIUList, true);
     EXPECT_EQ(Sent(), "all notes off\n");
     EXPECT_FALSE(IUListExists(kOneStaffIUList));
     EXPECT_EQ(CountInstruments(kScoreIUList, -1), staves);
     EXPECT_EQ(SlotToInst(kScoreIUList, 1, -1), 1);
     StopMIDIDriver();
-    RestoreSlots();
+    recording_synth::Remove();
     SetMidiBackend(nullptr);
 }
 
