@@ -5,7 +5,6 @@
 
 #include "BenchScores.h"
 
-#include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaybackRoute.h"
@@ -62,13 +61,7 @@ void Baseline(benchmark::State& state) {
     Figures& f = baseline[measures];
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        int64_t loaded = 0;
-        for (int16_t staff = 1; staff <= kStaves; ++staff)
-            for (int16_t m = 1; m <= measures; ++m) {
-                TGRAF graph;
-                graph.LoadFrame(staff, m, 0, false, nullptr, false, false, nullptr);
-                loaded += graph.GetEntryCount();
-            }
+        const int64_t loaded = LoadEveryFrame(measures, kStaves);
         benchmark::DoNotOptimize(loaded);
         Keep(f, t0);
     }
