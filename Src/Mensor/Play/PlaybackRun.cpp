@@ -61,7 +61,40 @@ bool Live(const RunRequest& request) {
     return request.runType == RunType::kPlay;
 }
 
-bool PreparePlaybackRun(MusicPoint start, const RunRequest& request) {
+// A walk that plays, or one that only brings every channel to the state it has at the start point.
+enum class Walk { kPlay, kChase };
+// A chasing walk runs the packets up to this much before the next measure's start after each measure.
+constexpr int32_t kChaseMargin = 128;
+constexpr uint8_t kChaseEverything =
+    ChaseOption::kPatches | ChaseOption::kControllers | ChaseOption::kPitchWheel | ChaseOption::kPressure;
+constexpr int32_t kChaseToTheEnd = 0x7FFFFFFF;
+
+bool PlayMeasureRange(MusicPoint& point, int16_t& pass, const RunRequest& request, Walk walk);
+
+// Patches, controllers, pitch wheel and pressure that the music before the start point leaves on each channel are
+// sent at once, before the first note.
+bool ChaseToStart(MusicPoint start, int16_t pass, const RunRequest& request) {
+    SetChaseOptions(kChaseEverything);
+    PlayerClockSnapshot saved;
+    SaveClock(&saved);
+    RebuildRepeatOrder(1);
+    elapsed = 0;
+    RunRequest chase = request;
+    chase.end = start;
+    chase.endPass = pass;
+    MusicPoint point{1, 0};
+    int16_t chasePass = 1;
+    const bool chased = PlayMeasureRange(point, chasePass, chase, Walk::kChase) && ChasePlayer(kChaseToTheEnd, false);
+    ScvXmitEmpty(true);
+    RestoreClock(saved);
+    SetChaseOptions(0);
+    ClearPlayQueue();
+    RebuildRepeatOrder(start.measure);
+    elapsed = 0;
+    return chased;
+}
+
+bool PreparePlaybackRun(MusicPoint start, int16_t pass, const RunRequest& request) {
     if (start.measure < 1 || !MSPEC::MeasureExists(start.measure) || (!Live(request) && !request.capture))
         return false;
     ClearPlaybackAbort();
@@ -90,13 +123,20 @@ bool PreparePlaybackRun(MusicPoint start, const RunRequest& request) {
     }
     if (request.channelSetup)
         SendChannelSetup(true);
+    if ((start.measure != 1 || start.position != 0 || pass != 1) && !ChaseToStart(start, pass, request)) {
+        ScvStopMIDI();
+        FreePlayerQueues();
+        EndPlayerRun();
+        runActive = false;
+        return false;
+    }
     if (!IsExternalSync())
         SendTempoMarker();
     return true;
 }
 
 // One measure: marker, tempo changes, notes; then the next measure in play order. False when stopped.
-bool PlayOneMeasure(MusicPoint& point, int16_t& pass, const RunRequest& request, const MusicPoint& end) {
+bool PlayOneMeasure(MusicPoint& point, int16_t& pass, const RunRequest& request, const MusicPoint& end, Walk walk) {
     const MSPEC spec(point.measure);
     if (!MSPEC::MeasureExists(point.measure)) {
         point.measure = 0;
@@ -104,36 +144,44 @@ bool PlayOneMeasure(MusicPoint& point, int16_t& pass, const RunRequest& request,
     }
     const int32_t length = spec.GetTimeSig().GetMeasureDuration();
     MeasureRange range{point.measure, point.position, kEndOfMeasure};
-    if (point.measure == end.measure && (request.endPass == 0 || request.endPass == pass))
+    const bool last = point.measure == end.measure && (request.endPass == 0 || request.endPass == pass);
+    if (last)
         range.end = end.position;
-    if (range.end <= range.start && range.end != kEndOfMeasure)
+    if (range.end <= range.start && range.end != kEndOfMeasure) {
+        point.measure = 0;
         return true;
+    }
     const int32_t time = elapsed;
     if (!QueueMeasureMarker(pass, request.runType, range, time) || !QueueTempoChanges(time, request.runType, range) ||
         !PlayStaffNotes(range, request.list, time, request.runType, request.midiData))
         return false;
     elapsed += (range.end == kEndOfMeasure ? length : range.end) - range.start;
-    if (Live(request)) {
+    if (walk == Walk::kChase) {
+        if (!ChasePlayer(elapsed - kChaseMargin, false))
+            return false;
+    } else if (Live(request)) {
         StartClock();
         if (!WaitForFrontier(elapsed - length))
             return false;
     }
-    point.measure = NextMeasure(point.measure);
+    point.measure = last ? int16_t{0} : NextMeasure(point.measure);
     point.position = 0;
     pass = point.measure > 0 ? CurrentPassOf(point.measure) : pass;
     return !CheckPlaybackAbort();
 }
 
-bool PlayMeasureRange(MusicPoint& point, int16_t& pass, const RunRequest& request) {
+bool PlayMeasureRange(MusicPoint& point, int16_t& pass, const RunRequest& request, Walk walk) {
     MusicPoint end = request.end;
     if (end.measure == 0 || end.measure == kPastLastMeasure)
         end = MusicPoint{kPastLastMeasure, 0};
     while (point.measure != 0) {
         if (point.measure == end.measure && end.position == 0 && (request.endPass == 0 || request.endPass == pass))
             break;
-        if (!PlayOneMeasure(point, pass, request, end))
+        if (!PlayOneMeasure(point, pass, request, end, walk))
             return false;
     }
+    if (walk == Walk::kChase)
+        return true;
     MeasureRange last{end.measure == kPastLastMeasure ? static_cast<int16_t>(MSPEC::CountMeasures() + 1) : end.measure,
                       end.position, kEndOfMeasure};
     return QueueMeasureMarker(pass, request.runType, last, elapsed);
@@ -170,10 +218,10 @@ void FinishPlaybackRun(bool failed, const RunRequest& request) {
 bool RunPlayback(MusicPoint start, int16_t pass, const RunRequest& request) {
     if (Live(request))
         ScvFlushSoftSynthMIDIQueue();
-    if (!PreparePlaybackRun(start, request))
+    if (!PreparePlaybackRun(start, pass, request))
         return false;
     MusicPoint point = start;
-    const bool completed = PlayMeasureRange(point, pass, request);
+    const bool completed = PlayMeasureRange(point, pass, request, Walk::kPlay);
     FinishPlaybackRun(!completed, request);
     return completed;
 }

@@ -235,6 +235,28 @@ TEST_F(PlaybackRunTest, TheStaffsMidiDataPlaysOnItsExpressionRoute) {
     EXPECT_EQ(Log().find("B0 ch0 7"), std::string::npos);
 }
 
+TEST_F(PlaybackRunTest, AStartInsideTheScoreFirstSendsWhatTheMusicBeforeItLeftOnEachChannel) {
+    ScoreBuilder builder;
+    builder.Measures(3).Staff(1);
+    for (int16_t m = 1; m <= 3; ++m)
+        builder.Layer(1, m, 0, {Note(WHOLE, {kC4})});
+    AssignDefaultRoutes(kFirstSpecialIUList);
+    // The volume set in measure 1 and changed in measure 2, and a patch in measure 1.
+    for (auto [measure, datum] : {std::pair{1, MidiExprs{0, 0xB0, 7, 50}}, std::pair{1, MidiExprs{0, 0xC0, 40, 0}},
+                                  std::pair{2, MidiExprs{QUARTER, 0xB0, 7, 90}}})
+        ASSERT_GE(AppendDetailInci(DetailTag::MidiExpression, 1, static_cast<uint16_t>(measure), &datum), 0);
+    ASSERT_TRUE(Play({3, 0}));
+    const std::string log = Log();
+    // Before the first note, at once: the patch and the last volume; the notes of measures 1 and 2 stay silent.
+    const size_t volume = log.find("now B0 ch0 7 90"), patch = log.find("now C0 ch0 40"),
+                 note = log.find("0 90 ch0 60 64");
+    EXPECT_NE(volume, std::string::npos) << log;
+    EXPECT_NE(patch, std::string::npos) << log;
+    EXPECT_LT(volume, note) << log;
+    EXPECT_LT(patch, note) << log;
+    EXPECT_EQ(Notes(), "0 60 on\n2499 60 off\n");
+}
+
 TEST_F(PlaybackRunTest, AStopSilencesWhatSounds) {
     ScoreBuilder builder;
     builder.Measures(4).Staff(1);
