@@ -20,7 +20,7 @@
 #include "Mensor/Play/StaffNotes.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Media/MmTimer.h"
-#include "support/Mensor/RecordingSynthSlot.h"
+#include "support/Mensor/Play/RecordingSynthSlot.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
 

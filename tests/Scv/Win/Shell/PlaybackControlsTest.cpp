@@ -12,7 +12,7 @@
 #include "Scv/Win/Shell/MidiDriverStartup.h"
 #include "Scv/Win/Shell/PlayCommand.h"
 #include "Scv/Win/Shell/PlaybackControls.h"
-#include "support/Mensor/RecordingSynthSlot.h"
+#include "support/Mensor/Play/RecordingSynthSlot.h"
 
 #include <gtest/gtest.h>
 
