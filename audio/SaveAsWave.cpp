@@ -104,15 +104,18 @@ SaveAsWaveOutcome SaveMidiFileAsAudio(const char* midiFilePath, const char* defa
     SplitDefaultPath(defaultFile ? defaultFile : "", folder, name);
     question.title = kSaveTitle;
     question.filter = kAudioFilter;
-    question.initialFolder = AnsiToWide(folder);
-    question.initialName = AnsiToWide(name);
+    // Paths are UTF-8 on both sides of the dialog, as the file system names them.
+    question.initialFolder = PathFromUtf8(folder);
+    question.initialName = PathFromUtf8(name);
     std::u16string chosen;
     int kind = kvLib::kvAudioKindWave;
     if (!ui.ChooseAudioFile(owner, question, chosen, kind) || chosen.empty())
         return {SONAREL_CANCEL, true};
     if (kind != kvLib::kvAudioKindMpeg)
         kind = kvLib::kvAudioKindWave;
-    std::string outputPath = WideToAnsi(chosen);
+    std::string outputPath;
+    if (!PathToUtf8(chosen.c_str(), outputPath))
+        return {SONAREL_CANNOT_CREATE_OUTPUTFILE, false};
 
     ProgressWindow progress(ui);
     progress.Show(0);

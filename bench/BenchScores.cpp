@@ -108,3 +108,14 @@ BenchScoreCounts BuildBenchScore(int measures, ScoreKind kind, int staves) {
     RespaceDocument();
     return counts;
 }
+
+int64_t LoadEveryFrame(int measures, int staves) {
+    int64_t loaded = 0;
+    for (int16_t staff = 1; staff <= staves; ++staff)
+        for (int16_t m = 1; m <= measures; ++m) {
+            TGRAF graph;
+            graph.LoadFrame(staff, m, 0, false, nullptr, false, false, nullptr);
+            loaded += graph.GetEntryCount();
+        }
+    return loaded;
+}

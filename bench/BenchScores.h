@@ -15,3 +15,7 @@ struct BenchScoreCounts {
 
 // A fresh document of the staves and measures, made current; the entries and notes it holds.
 BenchScoreCounts BuildBenchScore(int measures, ScoreKind kind, int staves = 24);
+
+// Loads the first layer's frame graph of every staff and measure, as any pass over the notes must read them; the
+// entries loaded.
+int64_t LoadEveryFrame(int measures, int staves);

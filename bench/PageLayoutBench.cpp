@@ -103,13 +103,7 @@ void Baseline(benchmark::State& state) {
     Figures& f = baseline[{kind, measures}];
     for (auto _ : state) {
         auto t0 = Clock::now();
-        int64_t loaded = 0;
-        for (int16_t staff = 1; staff <= kStaves; ++staff)
-            for (int16_t m = 1; m <= measures; ++m) {
-                TGRAF graph;
-                graph.LoadFrame(staff, m, 0, false, nullptr, false, false, nullptr);
-                loaded += graph.GetEntryCount();
-            }
+        const int64_t loaded = LoadEveryFrame(measures, kStaves);
         benchmark::DoNotOptimize(loaded);
         Keep(f, t0);
         f.entries = loaded;

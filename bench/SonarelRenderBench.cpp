@@ -12,6 +12,7 @@
 #include "BenchMidiFiles.h"
 #include "PitchSignals.h"
 #include "RatioReporter.h"
+#include "RenderSides.h"
 #include "audio/PitchRecController.h"
 #include "audio/PitchRecInstrument.h"
 #include "audio/kvAudioFile.h"
@@ -33,14 +34,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kSoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
-constexpr int kPolyphony = 48; // the library's voice limit when it renders a file
 constexpr float kRate = 44100.0f;
 constexpr const char* kSides[] = {"ours", "fluid"};
-
-std::string Quote(const std::string& text) {
-    return "'" + text + "'";
-}
 
 struct Runs {
     std::vector<double> seconds;
@@ -57,11 +52,7 @@ std::string WavOf(const BenchMidiFile& file, const std::string& side) {
 }
 
 std::string Command(const BenchMidiFile& file, const std::string& side) {
-    const std::string midi = (folder / file.name).string();
-    if (side == "ours")
-        return Quote(renderer) + " " + Quote(midi) + " " + Quote(kSoundFont) + " " + Quote(WavOf(file, side));
-    return "fluidsynth -ni -o synth.polyphony=" + std::to_string(kPolyphony) + " -F " + Quote(WavOf(file, side)) +
-           " -r 44100 " + Quote(kSoundFont) + " " + Quote(midi);
+    return RenderCommand(side, renderer, (folder / file.name).string(), WavOf(file, side));
 }
 
 void Render(benchmark::State& state, const BenchMidiFile& file, const std::string& side) {
@@ -91,42 +82,6 @@ template <class T> T Median(std::vector<T> v) {
         return T{};
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-// A rendered file: the channels' mean, its RMS and the samples at full scale (16-bit: 32767 or -32768).
-struct Heard {
-    std::vector<float> mono;
-    double rms = 0;
-    long clipped = 0;
-    bool ok = false;
-};
-
-Heard Hear(const std::string& path) {
-    Heard h;
-    kvAudioFile wav(path.c_str());
-    if (!wav.OpenRead() || wav.Channels() < 1)
-        return h;
-    const int32_t channels = wav.Channels();
-    kvLib::kvSampleBlock block(8192, channels, wav.SampleRate());
-    double sum = 0;
-    long samples = 0;
-    for (int32_t n; (n = wav.ReadFrames(block, 8192)) > 0;) {
-        for (int32_t f = 0; f < n; ++f) {
-            float mix = 0;
-            for (int32_t c = 0; c < channels; ++c) {
-                const float v = block.Channel(c)[f];
-                mix += v;
-                sum += double(v) * v;
-                // 32767 decodes as 32767 / 32768.
-                h.clipped += v >= 32767.0f / 32768.0f || v <= -1.0f;
-            }
-            h.mono.push_back(mix / float(channels));
-        }
-        samples += long(n) * channels;
-    }
-    h.rms = samples ? std::sqrt(sum / double(samples)) : 0;
-    h.ok = samples > 0;
-    return h;
 }
 
 // The onset of each click: the first sample near its time (from 100 ms before it) at a tenth of the loudest click.

@@ -6,6 +6,7 @@
 // answer below is given.
 
 #include "Mensor/File/InstrumentRecord.h"
+#include "Mensor/Util/MensorErrors.h"
 #include "Mensor/Util/MensorFont.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Mensor/Util/Uuid.h"
@@ -182,6 +183,15 @@ public:
     virtual bool ImportMidiFile(const MENSORFILE& /*file*/) { return false; }
 };
 
+// MIDI files: the Standard MIDI File writer.
+class MidiFileWriterServices {
+public:
+    virtual ~MidiFileWriterServices() = default;
+    // Writes the current document as a Standard MIDI File into the file opened for writing; 0 or a negative
+    // engine error.
+    virtual int WriteMidiFile(MENSORFILE& /*file*/) { return MensorError::UnknownKind; }
+};
+
 namespace SubsystemRegistry {
 template <class Services> inline Services* registered = nullptr;
 } // namespace SubsystemRegistry
@@ -224,5 +234,6 @@ inline void ResetSubsystemRegistrations() {
     RegisterSubsystem<ApplicationServices>(nullptr);
     RegisterSubsystem<InstrumentServices>(nullptr);
     RegisterSubsystem<MidiFileServices>(nullptr);
+    RegisterSubsystem<MidiFileWriterServices>(nullptr);
     RegisterSubsystem<ScoreViewServices>(nullptr);
 }

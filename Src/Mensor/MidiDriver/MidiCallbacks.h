@@ -21,7 +21,7 @@ int16_t QMCB_GetEchoPacket(MIDIPACKET* packet);
 
 #ifndef SCV_MIDI_MODULE
 extern "C" {
-// The SoundFont that the synthesizer uses, for the program's own audio rendering (8-bit path).
+// The SoundFont that the synthesizer uses, for the program's own audio rendering (a UTF-8 path).
 void QMCB_SetSoundFont(const char* path);
 }
 // The playback capture hook of ScvXmit: true (go on queueing) when no capture is active.

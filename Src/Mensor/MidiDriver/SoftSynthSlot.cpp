@@ -7,6 +7,7 @@
 #include "Platform/Win32/IniProfile.h"
 #include "Platform/Win32/KnownFolders.h"
 #include "Platform/Win32/Modules.h"
+#include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/UserInterface.h"
 
 #include <algorithm>
@@ -104,7 +105,9 @@ void ReadSettings() {
     GetPrivateProfileStringW(kSection, u"SoundFontPath", u"", buffer, kLongestSoundFontPath + 1, file);
     soundFontPath = buffer[0] ? std::u16string(buffer) : DefaultSoundFontPath();
 #ifndef SCV_MIDI_MODULE
-    QMCB_SetSoundFont(Narrow(soundFontPath).c_str());
+    std::string utf8;
+    if (PathToUtf8(soundFontPath.c_str(), utf8))
+        QMCB_SetSoundFont(utf8.c_str());
 #endif
 }
 

@@ -25,6 +25,7 @@ PlayerClock player;
 std::atomic<int16_t> syncMode{MidiSync::kInternal};
 std::atomic<bool> followPlayback{false};
 std::atomic<std::deque<MIDIPACKET>*> captureQueue{nullptr};
+PLAYPACKET_LIST* packetCapture = nullptr;
 
 int32_t RoundHalfAway(double value) {
     return static_cast<int32_t>(std::round(value));
@@ -40,6 +41,7 @@ void ResetPlayerValues() {
     syncMode = MidiSync::kInternal;
     followPlayback = false;
     captureQueue = nullptr;
+    packetCapture = nullptr;
 }
 const GlobalReset playerReset(ResetPlayerValues);
 
@@ -202,7 +204,8 @@ void SetTempoForRun(int16_t runType, bool keep, bool useGiven, int32_t tempo, in
 }
 
 bool PrepareRun(int16_t runType, bool stateBuilt, bool tempoKinds, int16_t countOffClicks, int32_t offset) {
-    if (!SCV_CHECK(runType == RunType::kPlay))
+    if (!SCV_CHECK(runType == RunType::kPlay ||
+                   (runType >= RunType::kCaptureFirst && runType <= RunType::kCaptureLast && packetCapture)))
         return false;
     if (!stateBuilt && !BuildPlaybackState()) {
         ClearPlaybackState();
@@ -224,8 +227,8 @@ bool PrepareRun(int16_t runType, bool stateBuilt, bool tempoKinds, int16_t count
 bool SchedulePlayPacket(PLAYPACKET packet, bool capture) {
     if (packet.count > kPlayPacketMaxCount)
         packet.count = kPlayPacketMaxCount;
-    if (!SCV_CHECK(!capture))
-        return false;
+    if (capture)
+        return SCV_CHECK(packetCapture) && packetCapture->Append(packet) >= 0;
     {
         std::lock_guard lock(PlayerMutex());
         if (packet.time >= 0 && packet.time <= player.placedUpTo &&
@@ -235,6 +238,21 @@ bool SchedulePlayPacket(PLAYPACKET packet, bool capture) {
     PQPLAYPACKET entry;
     entry.packet = packet;
     return PushPlayPacket(entry);
+}
+
+void SetPlayPacketCapture(PLAYPACKET_LIST* list) {
+    packetCapture = list;
+}
+
+int RemoveMatchingCapturedPacket(int32_t time, uint8_t kind, uint8_t route, uint8_t count, int16_t w1) {
+    if (!packetCapture)
+        return -1;
+    for (int i = packetCapture->GetSize() - 1; i >= 0; --i)
+        if (PlayPacketMatches((*packetCapture)[i], time, kind, 0, route, count, w1, 0, 0, 0)) {
+            packetCapture->RemoveAt(i);
+            return i;
+        }
+    return -1;
 }
 
 extern "C" [[gnu::visibility("default")]] void QMCB_PlacePacketsOnMIDIQueue() {

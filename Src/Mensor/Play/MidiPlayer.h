@@ -97,11 +97,16 @@ int32_t ScoreSpanToDriverTicks(int32_t span);
 // A copy of the player clock, taken under its lock.
 PlayerClock GetPlayerClock();
 void SetTempoForRun(int16_t runType, bool keep, bool useGiven, int32_t tempo, int32_t rate);
-// Prepares a run of type 0 (the priority queue): the playback state is built unless built says it is, the queue is
-// cleared and the clock reset; the run's clock does not run yet.
+// Prepares a run: the playback state is built unless built says it is, the queue is cleared and the clock reset;
+// the run's clock does not run yet. Capture runs (types 1-3) need a capture list.
 bool PrepareRun(int16_t runType, bool stateBuilt, bool tempoKinds, int16_t countOffClicks, int32_t offset);
-// Queues a packet unless its moment has passed (then true); false when the queue is full.
+// Queues a packet unless its moment has passed (then true); false when the queue is full. With capture the packet
+// goes into the capture list.
 bool SchedulePlayPacket(PLAYPACKET packet, bool capture);
+// The list that capture runs (types 1-3) generate into (null: none).
+void SetPlayPacketCapture(PLAYPACKET_LIST* list);
+// Removes the last captured packet that RemoveMatchingPlayPacket would remove from the queue; its index, or -1.
+int RemoveMatchingCapturedPacket(int32_t time, uint8_t kind, uint8_t route, uint8_t count, int16_t w1);
 // Without chase: starts the driver clock unless it runs or noStart is set. With chase the packets up to the
 // frontier run through the interpreter silently. The driver's clock answer, or 0.
 int32_t AdvancePlayer(bool noStart, bool chase, int32_t frontier);

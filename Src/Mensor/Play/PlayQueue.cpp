@@ -130,21 +130,22 @@ bool GetPlayPacket(int index, PQPLAYPACKET* out, bool keep, bool lock) {
     return true;
 }
 
+bool PlayPacketMatches(const PLAYPACKET& p, int32_t time, uint8_t kind, uint16_t mode, uint8_t route, uint8_t count,
+                       int16_t w1, int16_t w2, int16_t w3, int16_t w4) {
+    const int32_t from = time == 0 ? 0 : time - 1;
+    return p.time >= from && p.time <= from + kMatchSpan && (!kind || p.kind == kind) &&
+           (!mode || p.ValueMode() == mode) && p.route == route && (!count || p.count == count) &&
+           Matches(w1, p.value1) && Matches(w2, p.value2) && Matches(w3, p.value3) && Matches(w4, p.value4);
+}
+
 int RemoveMatchingPlayPacket(int32_t time, uint8_t kind, uint16_t mode, uint8_t route, uint8_t count, int16_t w1,
                              int16_t w2, int16_t w3, int16_t w4) {
     QueueLock lock;
-    const int32_t from = time == 0 ? 0 : time - 1;
     for (int i = queue.GetSize() - 1; i >= 0; --i) {
-        const PLAYPACKET& p = queue[i].packet;
-        if (p.time < from || p.time > from + kMatchSpan)
-            continue;
-        if ((kind && p.kind != kind) || (mode && p.ValueMode() != mode) || p.route != route ||
-            (count && p.count != count))
-            continue;
-        if (!Matches(w1, p.value1) || !Matches(w2, p.value2) || !Matches(w3, p.value3) || !Matches(w4, p.value4))
-            continue;
-        RemoveAt(i);
-        return i;
+        if (PlayPacketMatches(queue[i].packet, time, kind, mode, route, count, w1, w2, w3, w4)) {
+            RemoveAt(i);
+            return i;
+        }
     }
     return -1;
 }

@@ -7,6 +7,7 @@
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 
@@ -431,6 +432,20 @@ bool InterpretPlayPacket(const PLAYPACKET& p, bool send, int32_t t, int32_t e, b
     if (!state.routeStates.Holds(p.route) || state.routeStates[p.route].channel < 0)
         return true;
     return InterpretRouted(p, send, t, e);
+}
+
+void SendChannelSetup(bool enabled) {
+    if (!enabled)
+        return;
+    std::lock_guard lock(PlayerMutex());
+    bool done[kPlaybackChannels] = {};
+    for (int r = 0; r < state.routeStates.GetSize(); ++r) {
+        const int16_t channel = state.routeStates[r].channel;
+        if (channel < 0 || channel >= kPlaybackChannels || done[channel])
+            continue;
+        done[channel] = true;
+        SendPatchRouted(Event(kSendAtOnceTime, 0, 0, 0), state.channelStates[channel].patch, r);
+    }
 }
 
 void AllNotesOff(int16_t route) {

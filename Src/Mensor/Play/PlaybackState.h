@@ -82,6 +82,9 @@ void SetPlayPositionCallback(PlayPositionCallback callback);
 
 // Applies one packet; false only when a send fails (the player tries the packet again).
 bool InterpretPlayPacket(const PLAYPACKET& packet, bool send, int32_t driverTime, int32_t scoreTime, bool recordTempo);
+// Sends at once the patch of every channel that a route uses (with its bank selects), the first route's patch
+// where routes share a channel.
+void SendChannelSetup(bool enabled);
 // Note-offs for every note the route sounds (all routes when bit 15 is set), sent at once to the main queue.
 void AllNotesOff(int16_t route);
 

@@ -129,8 +129,14 @@ size_t LibraryPathLengthWithoutTrailingBackslashes(std::string_view path) {
 }
 
 std::filesystem::path HostPathFromAnsi(std::string_view path) {
+    // The program hands the libraries UTF-8 paths: letters the code page lacks must reach the file system.
+    const bool ascii =
+        std::all_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     std::string utf8;
-    if (!PathToUtf8(AnsiToWide(path).c_str(), utf8))
+    if (!ascii && IsWellFormedUtf8(path)) {
+        utf8 = path;
+        std::replace(utf8.begin(), utf8.end(), '\\', '/');
+    } else if (!PathToUtf8(AnsiToWide(path).c_str(), utf8))
         return {};
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }

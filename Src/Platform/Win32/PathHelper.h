@@ -63,7 +63,8 @@ std::string JoinLibraryPath(std::string_view folder, std::string_view name);
 // The length of the path without the backslashes that end it.
 size_t LibraryPathLengthWithoutTrailingBackslashes(std::string_view path);
 
-// The file system's name for an 8-bit path: through the ANSI code page, backslashes becoming '/'.
+// The file system's name for an 8-bit path: taken as UTF-8 when it is well-formed UTF-8 beyond ASCII (the paths
+// the program hands the libraries), else through the ANSI code page; backslashes become '/'.
 std::filesystem::path HostPathFromAnsi(std::string_view path);
 
 // A name from the file system as an 8-bit path; characters the ANSI code page lacks become '?'.

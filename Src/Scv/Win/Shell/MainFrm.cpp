@@ -11,6 +11,7 @@
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/WideFormat.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/Playback/AudioExport.h"
 #include "Scv/Win/Prefs/CommandLine.h"
 #include "Scv/Win/Prefs/InterfaceStyle.h"
 #include "Scv/Win/Prefs/NumberScan.h"
@@ -59,7 +60,7 @@ constexpr std::pair<UINT, UINT> kBarToggles[] = {{30001, kMainPaletteId},       
                                                  {30003, kSmartShapesPaletteId}, {kShowToolbarCommand, kFileToolbarId},
                                                  {34029, kSimpleRestsPaletteId}, {35281, kPlaybackControlsId},
                                                  {35294, kNavigationPaletteId}};
-constexpr UINT kPlayCommand = 9905, kPlayStopToggle = 35280;
+constexpr UINT kPlayCommand = 9905, kPlayStopToggle = 35280, kExportAudioCommand = 35395;
 // The bars whose visibility the profile keeps (section "Settings"), and their visibility when it has none.
 struct BarShowing {
     UINT bar;
@@ -138,6 +139,8 @@ ON_COMMAND_RANGE(Transport::GoToStart, Transport::GoToEnd, &CMainFrame::OnTransp
 ON_COMMAND_RANGE(Transport::Stop, Transport::Pause, &CMainFrame::OnTransport)
 ON_COMMAND_RANGE(kPlayStopToggle, kPlayStopToggle, &CMainFrame::OnTransport)
 ON_UPDATE_COMMAND_UI(kPlayCommand, &CMainFrame::OnUpdateWithDocument)
+ON_COMMAND(kExportAudioCommand, &CMainFrame::OnExportAudio)
+ON_UPDATE_COMMAND_UI(kExportAudioCommand, &CMainFrame::OnUpdateWithDocument)
 ON_UPDATE_COMMAND_UI(LibraryString::OverwriteIndicator, &CMainFrame::OnUpdateOverwrite)
 ON_COMMAND(53109, &CMainFrame::OnNothing)
 ON_COMMAND(58531, &CMainFrame::OnNothing)
@@ -681,6 +684,10 @@ void CMainFrame::OnPlay() {
     playbackControls_.Play();
     inPlaybackLoop_ = false;
     ::SetFocus(m_hWnd);
+}
+
+void CMainFrame::OnExportAudio() {
+    ExportAudio();
 }
 
 void CMainFrame::OnTransport(UINT id) {

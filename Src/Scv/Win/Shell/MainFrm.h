@@ -109,6 +109,7 @@ private:
     void OnUpdateToggleBar(CCmdUI* ui);
     CControlBar* BarOfToggle(UINT command);
     void OnPlay();
+    void OnExportAudio();
     void OnTransport(UINT id);
     void OnUpdateWithDocument(CCmdUI* ui);
     void OnUpdateOverwrite(CCmdUI* ui);

@@ -2,6 +2,12 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
+#include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Play/PlaybackAbort.h"
+#include "Mensor/Play/PlaybackRoute.h"
+#include "Mensor/Play/PlaybackRun.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Gdi/GdiDevice.h"
@@ -14,6 +20,8 @@
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Shell/BarSupport.h"
 #include "Scv/Win/Shell/ChildFrm.h"
+#include "Scv/Win/Shell/MidiDriverStartup.h"
+#include "Scv/Win/Shell/PlayCommand.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
 #include <algorithm>
@@ -60,6 +68,15 @@ constexpr DWORD kLaterStepWait = 62;
 
 PlaybackSettings playbackSettings;
 const GlobalReset playbackSettingsReset([] { playbackSettings = PlaybackSettings{}; });
+
+// The window whose play button started the performance that runs.
+SVPlaybackControls* playingControls = nullptr;
+
+// The play loop's pump: besides a click in the score and the end of the program, the stop and pause buttons stop
+// the music.
+bool PumpWhilePlaying() {
+    return PumpMessagesWhilePlaying() || !playingControls || !playingControls->IsBusy();
+}
 
 int16_t MeasureCount() {
     return static_cast<int16_t>(std::max(MSPEC::CountMeasures(), 1));
@@ -260,9 +277,34 @@ void SVPlaybackControls::Play() {
         Pause();
         return;
     }
-    // The playback engine arrives with its own work; until then playing says so.
     lastAction_ = Transport::Play;
-    AlertBox(GetUiService().MainWindow(), MB_OK | MB_ICONINFORMATION, LibraryString::PlaybackUnavailableAlert);
+    if (GetCurrentDocumentNumber() <= 0 || IsPlaybackRunActive() || (!IsMIDIDriverRunning() && !StartMIDIDriver(true)))
+        return;
+    ApplyTempoToDocument();
+    // Staves that were never routed get a channel each, so that every score sounds.
+    AssignDefaultRoutes(kFirstSpecialIUList);
+    MusicPoint start;
+    int16_t pass = 1;
+    {
+        MeasurePos position;
+        GetStartPosition(position, pass);
+        start = MusicPoint{position.measure, position.offset};
+    }
+    RunRequest request;
+    MeasurePos end;
+    GetEndPosition(end, request.endPass);
+    request.end = MusicPoint{end.measure, end.offset};
+    request.list = kFirstSpecialIUList;
+    playState_ = PlaybackState::Playing;
+    EnablePlaybackButtons(true);
+    playingControls = this;
+    SetPlaybackAbortHook(PumpWhilePlaying);
+    RunPlayback(start, pass, request);
+    SetPlaybackAbortHook(nullptr);
+    playingControls = nullptr;
+    if (playState_ == PlaybackState::Playing)
+        playState_ = PlaybackState::Stopped;
+    EnablePlaybackButtons(playState_ == PlaybackState::Paused);
 }
 
 void SVPlaybackControls::Pause() {
@@ -309,6 +351,11 @@ void SVPlaybackControls::ApplyTempoToDocument() {
     if (read)
         playbackSettings.tempo = static_cast<int16_t>(std::clamp<int>(tempo, kSlowestTempo, kFastestTempo));
     playbackSettings.tempoUnit = TempoUnitOfItem(tempoItem_);
+    if (GetCurrentDocumentNumber() > 0) {
+        DOCOPTIONBLOCK& options = GetDocOptions();
+        options.playbackT53W3 = playbackSettings.tempo;
+        options.playbackT27W1 = static_cast<int16_t>(playbackSettings.tempoUnit);
+    }
 }
 
 void SVPlaybackControls::EnablePlaybackButtons(bool playing) {

@@ -1,8 +1,9 @@
 #pragma once
 // The playback-control window: the transport bar of the main frame with its buttons (go to start, rewind, stop,
 // play, pause, record, fast forward, go to end), the counter of the measure and repeat pass from which playback
-// starts, and the playback tempo with the note value that gets the beat. Until the playback engine exists, play
-// tells that playback is not available; the counter, the tempo and the buttons' states work.
+// starts, and the playback tempo with the note value that gets the beat. Play plays the open score from the start
+// position to the end through the MIDI driver, while the program keeps handling its messages; stop, pause and a
+// click in the score end the music.
 
 #include "Platform/Mfc/AfxBars.h"
 #include "Platform/Mfc/AfxControls.h"

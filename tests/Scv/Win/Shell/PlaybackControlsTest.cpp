@@ -1,15 +1,24 @@
 // The playback-control window of the main frame: its buttons in a row beside the counter and the tempo, play that
-// says playback is not there yet, the counter's steps and typed positions, the tempo and its note value, the
+// plays the open score until stopped, the counter's steps and typed positions, the tempo and its note value, the
 // buttons' states by start mode, and the commands that show and hide the bar.
 
 #include "ProgramFixture.h"
 
+#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Play/PlaySpec.h"
+#include "Platform/Media/LoopbackMidi.h"
 #include "Platform/Mfc/Menus.h"
+#include "Scv/Win/Shell/MidiDriverStartup.h"
+#include "Scv/Win/Shell/PlayCommand.h"
 #include "Scv/Win/Shell/PlaybackControls.h"
+#include "support/Mensor/Play/RecordingSynthSlot.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -50,6 +59,25 @@ void ReleaseLeftButton(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 } // namespace
+
+namespace play_button {
+HWND stopBar = nullptr;
+LoopbackMidi midi;
+
+// The notes and silencings that reached the synthesizer, without their times ("status ch key velocity").
+std::string Sent() {
+    std::string text;
+    std::istringstream lines(recording_synth::Text());
+    for (std::string line; std::getline(lines, line);) {
+        const size_t status = line.find(" 90 ");
+        if (status != std::string::npos)
+            text += line.substr(status + 1) + "\n";
+        else if (line == "all notes off")
+            text += line + "\n";
+    }
+    return text;
+}
+} // namespace play_button
 
 class PlaybackControlsTest : public ProgramTest {
 protected:
@@ -99,20 +127,64 @@ TEST_F(PlaybackControlsTest, TheBarShowsItsButtonsInARowBeforeTheCounterAndTheTe
     EXPECT_EQ(Controls().TempoUnitItem(), 29103u) << "the quarter note gets the beat";
 }
 
-TEST_F(PlaybackControlsTest, PlaySaysPlaybackIsNotAvailableAndChangesNothing) {
+TEST_F(PlaybackControlsTest, PlayPlaysTheOpenScoreThroughTheSynthesizerUntilStop) {
+    using namespace play_button;
+    SetMidiBackend(&midi);
+    recording_synth::Install();
+    ASSERT_TRUE(StartMIDIDriver(false));
+    // The stop button is pressed while the score plays; the program keeps handling its messages meanwhile.
+    ::SetTimer(nullptr, 0, 400, [](HWND, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(nullptr, id);
+        Click(::GetDlgItem(play_button::stopBar, static_cast<int>(Transport::Stop)));
+    });
+    stopBar = Bar();
     Click(Item(Transport::Play));
-    ASSERT_EQ(ui->messages.size(), 1u);
-    EXPECT_EQ(ui->messages[0].text, u"Playback is not available yet.");
-    ui->messages.clear();
-    Command(Transport::Play);
-    Command(kPlayStopToggle);
-    Command(Transport::Record);
-    EXPECT_EQ(ui->messages.size(), 3u) << "the menu command, the toggle and recording say the same";
+    EXPECT_TRUE(ui->messages.empty());
     EXPECT_EQ(Controls().GetPlayState(), PlaybackState::Stopped);
-    EXPECT_FALSE(Controls().IsBusy());
+    EXPECT_EQ(Controls().LastAction(), Transport::Stop);
     EXPECT_TRUE(Enabled(Transport::Play));
     EXPECT_FALSE(Enabled(Transport::Stop));
-    EXPECT_FALSE(Enabled(Transport::Pause));
+    // The first notes of the score (C and E, 625 ms apart at 96 a minute) went to the synthesizer, and the stop
+    // silenced it before the half note of beat 3.
+    const std::string sent = Sent();
+    EXPECT_EQ(sent.substr(0, 12), "90 ch0 60 64") << sent;
+    EXPECT_EQ(sent.find("90 ch0 67 64"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("all notes off"), std::string::npos) << sent;
+    // The staff was given a route of its own.
+    EXPECT_EQ(GetPlaySpecCommonRoute(1, false), 0);
+    StopMIDIDriver();
+    recording_synth::Remove();
+    SetMidiBackend(nullptr);
+}
+
+TEST_F(PlaybackControlsTest, TheModalPlayCommandPlaysOneStaffThroughATemporaryList) {
+    using namespace play_button;
+    SetMidiBackend(&midi);
+    recording_synth::Install();
+    ASSERT_TRUE(StartMIDIDriver(false));
+    GetDocOptions().playbackT53W3 = 1000; // a measure in 240 ms
+    const int staves = CountInstruments(kScoreIUList, -1);
+    PlayScoreModal(1, 2, 3, kFirstSpecialIUList, true);
+    EXPECT_EQ(Sent(), "90 ch0 60 64\n90 ch0 60 0\n90 ch0 64 64\n90 ch0 64 0\n90 ch0 67 64\n90 ch0 67 0\n"
+                      "all notes off\n");
+    EXPECT_FALSE(IUListExists(kOneStaffIUList));
+    // A staff the list does not hold plays nothing and leaves nothing behind.
+    recording_synth::Clear();
+    PlayScoreModal(7, 1, 2, kFirstSpecialIUList, true);
+    EXPECT_EQ(Sent(), "all notes off\n");
+    EXPECT_FALSE(IUListExists(kOneStaffIUList));
+    EXPECT_EQ(CountInstruments(kScoreIUList, -1), staves);
+    EXPECT_EQ(SlotToInst(kScoreIUList, 1, -1), 1);
+    StopMIDIDriver();
+    recording_synth::Remove();
+    SetMidiBackend(nullptr);
+}
+
+TEST_F(PlaybackControlsTest, RecordSaysItIsNotAvailable) {
+    Command(Transport::Record);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, u"Playback is not available yet.");
+    EXPECT_EQ(Controls().GetPlayState(), PlaybackState::Stopped);
 }
 
 TEST_F(PlaybackControlsTest, PauseAndStopSetTheButtons) {

@@ -9,6 +9,7 @@
 #include "Mensor/File/RecordTags.h"
 #include "Mensor/File/ScoreFile.h"
 #include "Mensor/File/ScoreFileHeader.h"
+#include "Mensor/File/SubsystemServices.h"
 #include "Mensor/File/TransportFile.h"
 #include "Mensor/File/UndoState.h"
 #include "Mensor/Util/Alerts.h"
@@ -34,10 +35,12 @@ bool IsImportedKind(int32_t kind) {
     return kind == FileKind::Transport || kind == FileKind::MidiFile || kind == FileKind::TransportLower;
 }
 
-// Kinds this program writes: the binary score file and the formats built on it, and the text transport file.
+// Kinds this program writes: the binary score file and the formats built on it, the text transport file and the
+// Standard MIDI File.
 bool IsWritableKind(int32_t kind) {
-    return kind == FileKind::Score || kind == FileKind::Transport || kind == FileKind::Worksheet ||
-           kind == FileKind::Assessment || kind == FileKind::Practice || kind == FileKind::PracticeWithAssessment;
+    return kind == FileKind::Score || kind == FileKind::Transport || kind == FileKind::MidiFile ||
+           kind == FileKind::Worksheet || kind == FileKind::Assessment || kind == FileKind::Practice ||
+           kind == FileKind::PracticeWithAssessment;
 }
 
 bool IsPracticeKind(int32_t kind) {
@@ -212,6 +215,11 @@ bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool sav
         if (!GetUiService().ChooseFile(owner, GetFileSaveType(saveAs), true, target.path, chosen) || chosen.empty())
             return stop();
         target.SetPath(chosen.c_str());
+        // A name chosen with the MIDI file's extension saves a Standard MIDI File.
+        int32_t named = FileKind::Unknown;
+        KindFromExtension(target, named);
+        if (named == FileKind::MidiFile)
+            kind = named;
     }
     // A kind this program cannot write is refused before anything is touched.
     if (!IsWritableKind(kind))
@@ -232,7 +240,9 @@ bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool sav
     int status = temp.Open(1);
     if (status == 0) {
         SaveDocumentOptions();
-        status = kind == FileKind::Transport ? WriteTransportFile(temp) : SaveScoreFile(temp, target.path);
+        status = kind == FileKind::Transport  ? WriteTransportFile(temp)
+                 : kind == FileKind::MidiFile ? Subsystem<MidiFileWriterServices>().WriteMidiFile(temp)
+                                              : SaveScoreFile(temp, target.path);
         int closed = temp.Close();
         if (status == 0)
             status = closed;

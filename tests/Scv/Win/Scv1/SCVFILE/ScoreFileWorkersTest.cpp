@@ -11,6 +11,7 @@
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Scv1/SCVFILE/DefaultPaths.h"
 
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
 #include "Mensor/File/ClefDef.h"
@@ -21,6 +22,7 @@
 #include "Mensor/File/ScoreFileBody.h"
 #include "Mensor/File/TransportFile.h"
 #include "Mensor/File/UndoState.h"
+#include "Scv/Midi/MidiFileWriter.h"
 #include "support/CleanState.h"
 #include "support/FileFaults.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -341,7 +343,7 @@ TEST_F(ScoreFileWorkersTest, AFullScoreReopensByteForByteFromItsBinaryAndTranspo
 
 TEST_F(ScoreFileWorkersTest, KindsItCannotWriteAndReadOnlyTargetsAreRefusedUntouched) {
     folder.Write("song.scv", "previous");
-    for (int32_t kind : {FileKind::TransportLower, FileKind::MidiFile, 42, FileKind::Unknown}) {
+    for (int32_t kind : {FileKind::TransportLower, 42, FileKind::Unknown}) {
         ui->messages.clear();
         EXPECT_FALSE(SaveTo("song.scv", true, kind)) << kind;
         EXPECT_EQ(folder.Read("song.scv"), "previous");
@@ -355,6 +357,25 @@ TEST_F(ScoreFileWorkersTest, KindsItCannotWriteAndReadOnlyTargetsAreRefusedUntou
     EXPECT_EQ(folder.Read("song.scv"), "previous");
     EXPECT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(Names(), (std::vector<std::string>{"picture.bmp", "slot.preset", "song.scv"}));
+}
+
+TEST_F(ScoreFileWorkersTest, AMidiSaveWritesAStandardMidiFile) {
+    RegisterMidiFileWriter();
+    // The full score's measures take the plain 4/4 of a file's tempo map.
+    for (int16_t m = 1; m <= MSPEC::CountMeasures(); ++m) {
+        MSPEC spec(m);
+        spec.SetTimeSig(TimeSig());
+        ASSERT_TRUE(spec.Save());
+    }
+    folder.Write("song.mid", "previous");
+    ASSERT_TRUE(SaveTo("song.mid", false, FileKind::MidiFile));
+    const std::string bytes = folder.Read("song.mid");
+    ASSERT_GT(bytes.size(), 14u);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("MThd\0\0\0\6", 8));
+    EXPECT_EQ(bytes[9], 1) << "format 1";
+    EXPECT_EQ(bytes.substr(12, 2), std::string("\4\0", 2)) << "1024 ticks a quarter note";
+    EXPECT_EQ(bytes.substr(14, 4), "MTrk");
+    EXPECT_EQ(EDOCREC(document).file.fileType, FileKind::MidiFile);
 }
 
 TEST_F(ScoreFileWorkersTest, ATransportSaveWritesTheTextForm) {

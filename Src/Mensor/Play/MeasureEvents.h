@@ -1,0 +1,48 @@
+#pragma once
+// The events of one measure of a performance besides its notes: the measure marker, the count-off beats and the
+// tempo changes. Events are timed T + (position - s), T the measure's start time in the run and s the start of the
+// played range in the measure, and scheduled only inside the played range.
+
+#include <cstdint>
+
+// The played part of a measure: [start, end) in MDUR; an end of kEndOfMeasure plays to the measure's end.
+struct MeasureRange {
+    int16_t measure = 0;
+    int32_t start = 0;
+    int32_t end = 0;
+    bool Holds(int32_t position) const { return position >= start && position < end; }
+};
+
+// One Others TempoChange incident (cmper = measure).
+#pragma pack(push, 1)
+struct TempoChangeRecord {
+    int32_t position = 0;
+    int32_t tempo = 0;
+    int16_t resolution = 0;
+    uint8_t flags = 0;
+    uint8_t unused = 0;
+    static constexpr uint8_t kRelative = 0x01;
+};
+#pragma pack(pop)
+static_assert(sizeof(TempoChangeRecord) == 12);
+
+// One MIDI datum recorded or drawn for a staff (DetailTag::MidiExpression keyed by staff and measure).
+#pragma pack(push, 1)
+struct MidiExprs {
+    int32_t position = 0;
+    int16_t status = 0;
+    int16_t data1 = 0;
+    int16_t data2 = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(MidiExprs) == 10);
+
+// Each function answers false when the performance was stopped while it waited for room in the queue.
+bool QueueMeasureMarker(int16_t pass, int16_t runType, const MeasureRange& range, int32_t time);
+// PP_CALLBACK packets on the beats of the measure (beat numbers count from 1, beats outside the range too).
+bool QueueCountOffBeats(int32_t measureLength, const MeasureRange& range, int32_t time, int32_t beatLength,
+                        int16_t runType);
+bool QueueTempoChanges(int32_t time, int16_t runType, const MeasureRange& range);
+// The staff's MIDI data of the measure on the route of its play spec's expression entry (none: nothing).
+bool PlayMeasureMidiExprs(const MeasureRange& range, int16_t runType, int16_t staffIndex, int16_t staff, int32_t time,
+                          int16_t route);

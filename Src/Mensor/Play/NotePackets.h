@@ -1,0 +1,51 @@
+#pragma once
+// The note builder: the notes of a layer's entries become note-on and note-off packets. A tied-over note
+// continues the note it is tied from (its pending note-off is withdrawn) instead of sounding again. The builder
+// stops when the queue is full, keeps its place in the resume record and goes on from there when called again.
+
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Play/MeasureEvents.h"
+
+#include <cstdint>
+
+class KeySigInfo;
+
+// The playback adjustments of one note (twelve per entry: element 12 e + n of the list).
+#pragma pack(push, 1)
+struct PLAYDELTA {
+    int16_t startOffset = 0;
+    int16_t endOffset = 0;
+    int32_t percussionMap = -1;
+    int16_t velocityOffset = 0;
+    int16_t velocityPercentOffset = 0;
+    int16_t keyOffset = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(PLAYDELTA) == 14);
+
+// Where a builder stopped.
+struct NoteResume {
+    bool pending = false;
+    int entry = 0;
+    int note = 0;
+    bool noteOnDone = false;
+};
+
+// The staff and layer the packets come from and the route they play on.
+struct NoteSource {
+    int16_t staffIndex = 0;
+    int16_t staff = 0;
+    uint16_t layerKey = 0;
+    int16_t route = 0;
+};
+
+// Run type 3 (the MIDI-file capture) keeps note-offs on the following note's start.
+inline constexpr int16_t kFileCaptureRunType = 3;
+// The shortest sounding note, MDUR.
+inline constexpr int32_t kShortestNote = 32;
+
+// Schedules the notes of the entries at time + their positions (positions in the measure); false when the queue
+// was full (resume records where to go on).
+bool ScheduleEntryNotes(const TENTRY* entries, int count, const PLAYDELTA* deltas, const NoteSource& source,
+                        int32_t time, NoteResume& resume, int16_t runType, const MeasureRange& range,
+                        const KeySigInfo& key);

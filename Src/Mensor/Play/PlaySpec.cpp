@@ -1,0 +1,160 @@
+#include "Mensor/Play/PlaySpec.h"
+
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
+
+namespace {
+
+constexpr int kStoredIncis = 4;
+
+#pragma pack(push, 1)
+struct StoredEntry {
+    int16_t route;
+    int16_t levelValue;
+    int16_t levelFlags;
+    int16_t flags;
+};
+#pragma pack(pop)
+static_assert(sizeof(StoredEntry) * PlaySpecEntry::kCount == kStoredIncis * kOtherInciSize);
+
+int16_t TagOf(bool style) {
+    return style ? OtherTag::StylePlaySpec : OtherTag::PlaySpec;
+}
+
+// Entry number to its place in the stored order.
+int SlotOf(int index) {
+    if (index == PlaySpecEntry::kChords)
+        return 0;
+    if (index == PlaySpecEntry::kExpressions)
+        return 1;
+    return index + 2;
+}
+
+} // namespace
+
+void OutputRoute::Init(int16_t newValue, bool on, bool absolute) {
+    value = newValue;
+    flags = static_cast<int16_t>((on ? kOn : 0) | (absolute ? kAbsolute : kScaling));
+    lastInput = lastOutput = -1;
+    reserved = 0;
+}
+
+SV_PlaySpec::Entry* SV_PlaySpec::At(int index) {
+    return index >= 0 && index < PlaySpecEntry::kCount ? &entries_[SlotOf(index)] : nullptr;
+}
+
+const SV_PlaySpec::Entry* SV_PlaySpec::At(int index) const {
+    return index >= 0 && index < PlaySpecEntry::kCount ? &entries_[SlotOf(index)] : nullptr;
+}
+
+bool SV_PlaySpec::Load(uint16_t number, bool style) {
+    StoredEntry stored[PlaySpecEntry::kCount];
+    if (LoadOtherIncis(TagOf(style), number, 0, kStoredIncis, stored) != kStoredIncis)
+        return false;
+    for (int i = 0; i < PlaySpecEntry::kCount; ++i) {
+        Entry& e = entries_[i];
+        e.route = stored[i].route;
+        e.percMap = -1;
+        e.level = OutputRoute{};
+        e.level.value = stored[i].levelValue;
+        e.level.flags = stored[i].levelFlags;
+        e.flags = stored[i].flags;
+    }
+    return true;
+}
+
+bool SV_PlaySpec::Save(uint16_t number, bool style) const {
+    StoredEntry stored[PlaySpecEntry::kCount];
+    for (int i = 0; i < PlaySpecEntry::kCount; ++i)
+        stored[i] = StoredEntry{entries_[i].route, entries_[i].level.value, entries_[i].level.flags, entries_[i].flags};
+    return SaveOtherIncis(TagOf(style), number, 0, kStoredIncis, stored);
+}
+
+SV_PlaySpec SV_PlaySpec::LoadOrDefault(uint16_t number, bool style) {
+    SV_PlaySpec spec;
+    spec.Load(number, style);
+    return spec;
+}
+
+int16_t SV_PlaySpec::GetRoute(int index) const {
+    const Entry* e = At(index);
+    return e ? e->route : kNoRoute;
+}
+
+void SV_PlaySpec::SetRoute(int index, int16_t route) {
+    if (Entry* e = At(index))
+        e->route = route;
+}
+
+void SV_PlaySpec::SetAllRoutes(int16_t route) {
+    for (Entry& e : entries_)
+        e.route = route;
+}
+
+int16_t SV_PlaySpec::GetLevel(int index) const {
+    const Entry* e = At(index);
+    return e ? e->level.value : OutputRoute::kFullScale;
+}
+
+void SV_PlaySpec::SetLevel(int index, int16_t value) {
+    if (Entry* e = At(index))
+        e->level.value = value;
+}
+
+bool SV_PlaySpec::IsPlaying(int index) const {
+    const Entry* e = At(index);
+    return !e || (e->flags & Entry::kMuted) == 0;
+}
+
+void SV_PlaySpec::SetPlaying(int index, bool on) {
+    if (Entry* e = At(index))
+        e->flags = static_cast<int16_t>(on ? e->flags & ~Entry::kMuted : e->flags | Entry::kMuted);
+}
+
+bool SV_PlaySpec::IsSolo(int index) const {
+    const Entry* e = At(index);
+    return e && (e->flags & Entry::kSolo) != 0;
+}
+
+void SV_PlaySpec::SetSolo(int index, bool on) {
+    if (Entry* e = At(index))
+        e->flags = static_cast<int16_t>(on ? e->flags | Entry::kSolo : e->flags & ~Entry::kSolo);
+}
+
+bool SV_PlaySpec::HasSolo() const {
+    for (const Entry& e : entries_)
+        if (e.flags & Entry::kSolo)
+            return true;
+    return false;
+}
+
+void SV_PlaySpec::MuteAll() {
+    for (Entry& e : entries_)
+        e.flags |= Entry::kMuted;
+}
+
+bool CreatePlaySpecWithRoute(uint16_t staff, bool style, int16_t route) {
+    SV_PlaySpec spec;
+    spec.SetAllRoutes(route);
+    return spec.Save(staff, style);
+}
+
+int16_t GetPlaySpecRoute(uint16_t staff, bool style, int index) {
+    return SV_PlaySpec::LoadOrDefault(staff, style).GetRoute(index);
+}
+
+int16_t GetPlaySpecCommonRoute(uint16_t staff, bool style) {
+    const SV_PlaySpec spec = SV_PlaySpec::LoadOrDefault(staff, style);
+    const int16_t first = spec.GetRoute(0);
+    for (int i = 1; i < PlaySpecEntry::kCount; ++i)
+        if (spec.GetRoute(i) != first)
+            return kDifferingRoutes;
+    return first;
+}
+
+SV_PlaySpec LoadPlaySpecInEffect(int16_t staff, int16_t) {
+    SV_PlaySpec spec;
+    if (!spec.Load(static_cast<uint16_t>(staff), false))
+        spec.MuteAll();
+    return spec;
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The play spec of a staff (Others PlaySpec, cmper = staff) or of a staff style (StylePlaySpec, cmper = style id):
+// for each of six sources of playback (layers 1-4, chord symbols, MIDI expression data) the route that plays it,
+// a level, and mute and solo flags. Stored as four 12-byte incidents: six 8-byte entries, chords and expressions
+// first, then layers 1-4.
+
+#include <cstdint>
+
+// Entry numbers: 0-3 layers 1-4, 4 chord symbols, 5 MIDI expression data.
+namespace PlaySpecEntry {
+inline constexpr int kChords = 4;
+inline constexpr int kExpressions = 5;
+inline constexpr int kCount = 6;
+} // namespace PlaySpecEntry
+
+// Route indexes that name no route: none at all, and the differing routes of a spec's entries.
+inline constexpr int16_t kNoRoute = -3;
+inline constexpr int16_t kDifferingRoutes = -2;
+inline constexpr int16_t kRouteUnset = -1;
+
+// A level: scaled (101 = 100 %) or absolute, on or off; the last input and output while playing.
+struct OutputRoute {
+    static constexpr int16_t kOn = 0x0001;
+    static constexpr int16_t kAbsolute = 0x0010;
+    static constexpr int16_t kScaling = 0x0020;
+    static constexpr int16_t kFullScale = 101;
+
+    int16_t value = kFullScale;
+    int16_t flags = kOn | kScaling;
+    int16_t lastInput = -1;
+    int16_t lastOutput = -1;
+    int16_t reserved = 0;
+    void Init(int16_t newValue, bool on, bool absolute);
+};
+static_assert(sizeof(OutputRoute) == 10);
+
+class SV_PlaySpec {
+public:
+    struct Entry {
+        static constexpr int16_t kMuted = 0x0001;
+        static constexpr int16_t kSolo = 0x0002;
+        int16_t route = kRouteUnset;
+        int32_t percMap = -1;
+        OutputRoute level;
+        int16_t flags = 0;
+    };
+
+    // False, and unchanged, when the record is not stored whole.
+    bool Load(uint16_t number, bool style);
+    bool Save(uint16_t number, bool style) const;
+    static SV_PlaySpec LoadOrDefault(uint16_t number, bool style);
+
+    // An invalid index reads kNoRoute (route), 101 (level), true (playing), false (solo), and writes nothing.
+    int16_t GetRoute(int index) const;
+    void SetRoute(int index, int16_t route);
+    void SetAllRoutes(int16_t route);
+    int16_t GetLevel(int index) const;
+    void SetLevel(int index, int16_t value);
+    bool IsPlaying(int index) const;
+    void SetPlaying(int index, bool on);
+    bool IsSolo(int index) const;
+    void SetSolo(int index, bool on);
+    bool HasSolo() const;
+    void MuteAll();
+
+private:
+    // In the stored order: chords, expressions, layers 1-4.
+    Entry entries_[PlaySpecEntry::kCount];
+    Entry* At(int index);
+    const Entry* At(int index) const;
+};
+
+// A new spec with all six routes set to the route, saved.
+bool CreatePlaySpecWithRoute(uint16_t staff, bool style, int16_t route);
+int16_t GetPlaySpecRoute(uint16_t staff, bool style, int index);
+// The route of all six entries when they agree; kDifferingRoutes when they differ.
+int16_t GetPlaySpecCommonRoute(uint16_t staff, bool style);
+// The spec that governs the staff's playback at the measure; a staff without one is silent (all muted).
+SV_PlaySpec LoadPlaySpecInEffect(int16_t staff, int16_t measure);

@@ -1,0 +1,50 @@
+#include "Mensor/Play/PlaybackAbort.h"
+
+#include "Mensor/Play/MidiPlayer.h"
+#include "Platform/Win32/GlobalResets.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+std::atomic<PlaybackAbortHook> abortHook{nullptr};
+std::atomic<bool> stopped{false};
+const GlobalReset abortReset([] {
+    abortHook = nullptr;
+    stopped = false;
+});
+
+} // namespace
+
+void SetPlaybackAbortHook(PlaybackAbortHook hook) {
+    abortHook = hook;
+}
+
+bool CheckPlaybackAbort() {
+    if (stopped)
+        return true;
+    const PlaybackAbortHook hook = abortHook;
+    if (hook && hook())
+        stopped = true;
+    return stopped;
+}
+
+void ClearPlaybackAbort() {
+    stopped = false;
+}
+
+void PlaybackWaitStep() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+bool SchedulePacketWaiting(const PLAYPACKET& packet, int16_t runType) {
+    while (!SchedulePlayPacket(packet, runType != RunType::kPlay)) {
+        AdvancePlayer(false, false, 0);
+        if (CheckPlaybackAbort())
+            return false;
+        PlaybackWaitStep();
+    }
+    return true;
+}

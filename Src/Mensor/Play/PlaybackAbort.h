@@ -1,0 +1,20 @@
+#pragma once
+// Stopping a performance and waiting for the driver: the abort hook that the play command installs (it pumps the
+// program's messages and reports a click that stops the music), and the scheduling of a packet that waits while
+// the play-packet queue is full.
+
+#include "Mensor/Play/PlayPacket.h"
+
+#include <cstdint>
+
+using PlaybackAbortHook = bool (*)();
+// Null: nothing stops a performance but its end.
+void SetPlaybackAbortHook(PlaybackAbortHook hook);
+// True when the performance must stop; once true, it stays true until the next run is prepared.
+bool CheckPlaybackAbort();
+void ClearPlaybackAbort();
+// One short sleep of a wait on the driver, so that waits never spin.
+void PlaybackWaitStep();
+// Schedules the packet for the run type (0: the play-packet queue), letting the player advance and checking for a
+// stop while the queue is full; false only when stopped.
+bool SchedulePacketWaiting(const PLAYPACKET& packet, int16_t runType);

@@ -1,0 +1,99 @@
+#include "Mensor/Play/PlaybackRoute.h"
+
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Play/PlaySpec.h"
+
+namespace {
+
+constexpr int kRouteIncis = 2;
+
+uint16_t CmperOf(int route) {
+    return static_cast<uint16_t>(route + 1);
+}
+
+bool InRange(int route) {
+    return route >= 0 && route < kRouteCount;
+}
+
+} // namespace
+
+PlaybackRoute LoadRoute(int route) {
+    PlaybackRoute record;
+    if (InRange(route) && LoadOtherIncis(OtherTag::Channel, CmperOf(route), 0, kRouteIncis, &record) != kRouteIncis)
+        record = PlaybackRoute{};
+    return record;
+}
+
+bool SaveRoute(int route, const PlaybackRoute& record) {
+    if (!InRange(route) || !SaveOtherIncis(OtherTag::Channel, CmperOf(route), 0, kRouteIncis, &record))
+        return false;
+    if (RouteExists(route))
+        return true;
+    const char16_t emptyName[kOtherInciSize / 2] = {};
+    return SaveOtherInci(OtherTag::ChannelName, CmperOf(route), 0, emptyName);
+}
+
+bool RouteExists(int route) {
+    return InRange(route) && OtherInciExists(OtherTag::ChannelName, CmperOf(route), 0);
+}
+
+int16_t FirstFreeRoute() {
+    for (int route = 0; route < kRouteCount; ++route)
+        if (!RouteExists(route))
+            return static_cast<int16_t>(route);
+    return kNoRoute;
+}
+
+int16_t FindRouteByChannelValue(int16_t channel) {
+    for (int route = 0; route < kRouteCount; ++route)
+        if (RouteExists(route) && LoadRoute(route).channel == channel)
+            return static_cast<int16_t>(route);
+    return kNoRoute;
+}
+
+int16_t FirstFreeChannel(int slot, bool skipPercussion) {
+    for (int index = 0; index < kChannelsPerSlot; ++index) {
+        if (skipPercussion && index == kPercussionChannel)
+            continue;
+        const auto channel = static_cast<int16_t>(slot * kChannelsPerSlot + index);
+        if (FindRouteByChannelValue(channel) == kNoRoute)
+            return channel;
+    }
+    return -1;
+}
+
+void LoadRouteTables(int16_t channels[kRouteCount], ScvPatch patches[kRouteCount]) {
+    for (int route = 0; route < kRouteCount; ++route) {
+        const PlaybackRoute record = RouteExists(route) ? LoadRoute(route) : PlaybackRoute{};
+        channels[route] = record.channel;
+        patches[route] = record.patch;
+    }
+}
+
+int AssignDefaultRoutes(uint16_t list) {
+    int routed = 0;
+    for (int slot = 1;; ++slot) {
+        INSTUSED entry;
+        const int16_t staff = SlotToInst(list, slot, -1, &entry);
+        if (staff == 0)
+            break;
+        SV_PlaySpec existing;
+        if (entry.IsSpecialStaff() || staff == kPlaceholderStaff || existing.Load(static_cast<uint16_t>(staff), false))
+            continue;
+        const int16_t route = FirstFreeRoute();
+        int16_t channel = FirstFreeChannel(0, true);
+        if (route == kNoRoute)
+            break;
+        // Past sixteen staves channels are shared, as the score's slot has no more.
+        if (channel < 0)
+            channel = static_cast<int16_t>(routed % kChannelsPerSlot);
+        PlaybackRoute record;
+        record.channel = channel;
+        if (!SaveRoute(route, record) || !CreatePlaySpecWithRoute(static_cast<uint16_t>(staff), false, route))
+            break;
+        ++routed;
+    }
+    return routed;
+}

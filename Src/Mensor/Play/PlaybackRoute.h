@@ -1,0 +1,41 @@
+#pragma once
+// Playback routes (Others Channel, cmper = route index + 1; the name under ChannelName with the same cmper): where
+// the notes of a play-spec entry go, as a channel value (slot x 16 + channel, -1 unset), with a patch, a
+// percussion map and a sound. A route exists while its name record does; routes are numbered 0-127.
+
+#include "Mensor/Play/ScvPatch.h"
+
+#include <cstdint>
+
+inline constexpr int kRouteCount = 128;
+inline constexpr int kChannelsPerSlot = 16;
+// Channel index 9 (MIDI channel 10) is kept free for percussion.
+inline constexpr int kPercussionChannel = 9;
+
+#pragma pack(push, 1)
+struct PlaybackRoute {
+    int16_t channel = -1;
+    ScvPatch patch;
+    int16_t percussionMap = 0;
+    uint8_t soundId[16] = {};
+};
+#pragma pack(pop)
+static_assert(sizeof(PlaybackRoute) == 24, "a route record is two incidents");
+
+// The stored route; the default record (channel -1) for a missing or out-of-range one.
+PlaybackRoute LoadRoute(int route);
+// Writes the record and, where it has none, an empty name, so that the route exists.
+bool SaveRoute(int route, const PlaybackRoute& record);
+bool RouteExists(int route);
+// The first index without a name record; kNoRoute when all 128 are taken.
+int16_t FirstFreeRoute();
+// The first route with the channel value; kNoRoute when none.
+int16_t FindRouteByChannelValue(int16_t channel);
+// The lowest channel value of the slot that no route uses (channel index 9 skipped when asked); -1 when none.
+int16_t FirstFreeChannel(int slot, bool skipPercussion);
+
+// Each route's channel value (-1 for a missing route) and patch: the tables a performance starts from.
+void LoadRouteTables(int16_t channels[kRouteCount], ScvPatch patches[kRouteCount]);
+// Gives every plain staff of the list that has no play spec a route of its own on a free channel of slot 0, so
+// that a score whose staves were never routed plays; the number of staves routed.
+int AssignDefaultRoutes(uint16_t list);

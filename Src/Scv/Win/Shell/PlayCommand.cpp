@@ -1,0 +1,50 @@
+#include "Scv/Win/Shell/PlayCommand.h"
+
+#include "Mensor/File/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/Play/PlaybackAbort.h"
+#include "Mensor/Play/PlaybackRoute.h"
+#include "Mensor/Play/PlaybackRun.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Mfc/WinUser.h"
+#include "Scv/Win/Shell/WindowAccessors.h"
+
+bool PumpMessagesWhilePlaying() {
+    MSG msg;
+    if (HWND score = GetCurrentDocumentWindow();
+        score && PeekMessageW(&msg, score, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE))
+        return true;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return true;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return false;
+}
+
+void PlayScoreModal(int16_t staff, int16_t startMeasure, int16_t endMeasure, uint16_t list, bool) {
+    if (IsPlaybackRunActive())
+        return;
+    StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr);
+    if (staff != 0) {
+        INSTUSED entry;
+        const bool found = InstToSlot(list, staff, -1, &entry) > 0;
+        DeleteIUList(kOneStaffIUList);
+        if (found)
+            IULIST(kOneStaffIUList).AppendStaff(entry);
+        list = kOneStaffIUList;
+    }
+    AssignDefaultRoutes(list);
+    RunRequest request;
+    request.end = MusicPoint{endMeasure, 0};
+    request.list = list;
+    SetPlaybackAbortHook(PumpMessagesWhilePlaying);
+    RunPlayback(MusicPoint{startMeasure, 0}, 1, request);
+    SetPlaybackAbortHook(nullptr);
+    if (staff != 0)
+        DeleteIUList(kOneStaffIUList);
+    EndEditTransaction(true, false);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The play command: a range of the score played modally, while the program keeps handling its messages; a click
+// in the score's window stops the music.
+
+#include <cstdint>
+
+// The staff-list id of the temporary list of a one-staff request.
+inline constexpr uint16_t kOneStaffIUList = 65529;
+
+// The pump of a performance: every queued message handled; true when the music must stop (a left click waits in
+// the score's window, or the program is told to end).
+bool PumpMessagesWhilePlaying();
+// Plays from the start measure to before the end measure (0: to the end of the score) the staves of the list, or
+// only the given staff (0: all); keepFollow false leaves the view-following option as it was.
+void PlayScoreModal(int16_t staff, int16_t startMeasure, int16_t endMeasure, uint16_t list, bool keepFollow);

@@ -1,0 +1,281 @@
+// Live playback runs on the driver's manual clock: a score built with the score builder plays through the MIDI
+// driver into a recording synthesizer slot, which logs each message with the driver time it went out at. The
+// abort hook of the run moves the clock on, as the program's message pump lets time pass.
+#include "Mensor/Play/PlaybackRun.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/DetailAccess.h"
+#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/File/OtherAccess.h"
+#include "Mensor/File/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/InstrumentUseList.h"
+#include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/MidiDriver/MidiPacket.h"
+#include "Mensor/Play/MeasureEvents.h"
+#include "Mensor/Play/MidiPlayer.h"
+#include "Mensor/Play/PlaySpec.h"
+#include "Mensor/Play/PlaybackAbort.h"
+#include "Mensor/Play/PlaybackRoute.h"
+#include "Mensor/Play/PlaybackState.h"
+#include "Mensor/Play/RepeatPlayOrder.h"
+#include "Mensor/Play/StaffNotes.h"
+#include "Mensor/Util/ProgramFolders.h"
+#include "Platform/Media/MmTimer.h"
+#include "support/Mensor/Play/RecordingSynthSlot.h"
+#include "support/Mensor/ScoreBuilder.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace playback_run {
+
+ManualMmClock* runClock = nullptr;
+int stopAfterChecks = -1;
+
+// The program's pump lets ten milliseconds pass per check; a stop comes after the given number of checks.
+bool AdvanceClock() {
+    runClock->Advance(10);
+    return stopAfterChecks >= 0 && --stopAfterChecks < 0;
+}
+
+class PlaybackRunTest : public ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        SetMmClock(&clock);
+        runClock = &clock;
+        stopAfterChecks = -1;
+        ResetMidiDriverForTesting();
+        SetProgramFolderPath(kFolderData, 0, reinterpret_cast<const WCHAR*>(folder.Path().u16string().c_str()));
+        recording_synth::Install();
+        ASSERT_EQ(OpenMIDIDriver(false), DriverResult::kSuccess);
+        SetPlaybackAbortHook(AdvanceClock);
+    }
+    void TearDown() override {
+        SetPlaybackAbortHook(nullptr);
+        ResetMidiDriverForTesting();
+        recording_synth::Remove();
+        SetMmClock(nullptr);
+        runClock = nullptr;
+        ScoreTest::TearDown();
+    }
+
+    static std::string Log() { return recording_synth::Text(); }
+    // The note-ons (velocity above 0) and note-offs the slot received, as "time key on|off".
+    static std::string Notes() {
+        std::string text;
+        std::istringstream lines(Log());
+        for (std::string line; std::getline(lines, line);) {
+            int time = 0, status = 0, channel = 0, key = 0, velocity = 0;
+            if (std::sscanf(line.c_str(), "%d %x ch%d %d %d", &time, &status, &channel, &key, &velocity) == 5 &&
+                status == DriverStatus::kNoteOn)
+                text += std::to_string(time) + " " + std::to_string(key) + (velocity ? " on\n" : " off\n");
+        }
+        return text;
+    }
+    static bool Play(MusicPoint start = {1, 0}, RunRequest request = {}) { return RunPlayback(start, 1, request); }
+
+    ScratchFolder folder;
+    ManualMmClock clock{10'000'000};
+};
+
+constexpr int16_t kC4 = 0, kD4 = 0x10, kE4 = 0x20, kG4 = 0x40;
+
+} // namespace playback_run
+
+using namespace playback_run;
+
+TEST_F(PlaybackRunTest, NotesSoundAtTheirTimesOnTheStaffsRoute) {
+    ScoreBuilder builder;
+    builder.Measures(2).Staff(1);
+    builder.Layer(1, 1, 0, {Note(QUARTER, {kC4}), Note(QUARTER, {kE4}), Note(HALF, {kC4, kG4})});
+    builder.Layer(1, 2, 0, {Note(WHOLE, {kD4})});
+    EXPECT_EQ(AssignDefaultRoutes(kFirstSpecialIUList), 1);
+    EXPECT_EQ(GetPlaySpecCommonRoute(1, false), 0);
+    EXPECT_EQ(LoadRoute(0).channel, 0);
+
+    ASSERT_TRUE(Play());
+    // 96 quarters a minute: 625 ms each; a note ends one MDUR early, so that the next one on its key is apart.
+    EXPECT_EQ(Notes(), "0 60 on\n"
+                       "624 60 off\n"
+                       "625 64 on\n"
+                       "1249 64 off\n"
+                       "1250 60 on\n"
+                       "1250 67 on\n"
+                       "2499 60 off\n"
+                       "2499 67 off\n"
+                       "2500 62 on\n"
+                       "4999 62 off\n");
+    EXPECT_FALSE(IsPlaybackRunActive());
+}
+
+TEST_F(PlaybackRunTest, AStaffWithoutPlaySpecIsSilent) {
+    ScoreBuilder builder;
+    builder.Measures(1).Staff(1).Staff(2);
+    builder.Layer(1, 1, 0, {Note(WHOLE, {kC4})});
+    builder.Layer(2, 1, 0, {Note(WHOLE, {kE4})});
+    ASSERT_TRUE(CreatePlaySpecWithRoute(2, false, 5));
+    PlaybackRoute route;
+    route.channel = 3;
+    route.patch.Set(PatchType::kProgramOnly, 40, 0, 0);
+    ASSERT_TRUE(SaveRoute(5, route));
+
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(Notes(), "0 64 on\n"
+                       "2499 64 off\n");
+    // The route's patch went to its channel before the music.
+    EXPECT_NE(Log().find("now C0 ch3 40"), std::string::npos) << Log();
+}
+
+TEST_F(PlaybackRunTest, TiedNotesSoundOnceAndGraceNotesComeBeforeTheBeat) {
+    ScoreBuilder builder;
+    builder.Measures(2).Staff(1);
+    builder.Layer(1, 1, 0,
+                  {
+                      Note(HALF, {kC4}),
+                      WithNoteFlags(Note(HALF, {kE4}), NoteFlag::TiedNext),
+                  });
+    builder.Layer(1, 2, 0,
+                  {WithNoteFlags(Note(QUARTER, {kE4}), NoteFlag::TiedPrevious), Note(EIGHTH, {kD4}, EntryFlag::Grace),
+                   Note(EIGHTH, {kG4}, EntryFlag::Grace), Note(HALF + QUARTER, {kC4})});
+    AssignDefaultRoutes(kFirstSpecialIUList);
+
+    ASSERT_TRUE(Play());
+    // The E sounds from beat 3 through beat 1 of the next measure; the two grace notes (128 MDUR each) come
+    // before beat 2 of measure 2, 78 ms apart.
+    EXPECT_EQ(Notes(), "0 60 on\n"
+                       "1249 60 off\n"
+                       "1250 64 on\n"
+                       "2969 62 on\n"
+                       "3046 62 off\n"
+                       "3047 67 on\n"
+                       "3124 64 off\n"
+                       "3124 67 off\n"
+                       "3125 60 on\n"
+                       "4999 60 off\n");
+}
+
+TEST_F(PlaybackRunTest, BackwardRepeatPlaysItsSectionTwice) {
+    ScoreBuilder builder;
+    builder.Measures(3).Staff(1);
+    for (int16_t m = 1; m <= 3; ++m)
+        builder.Layer(1, m, 0, {Note(WHOLE, {static_cast<int16_t>(kC4 + 0x10 * m)})});
+    MSPEC second(2);
+    second.SetMeasureFlag8(true);
+    second.meflag |= MeasureFlag::BackwardRepeat;
+    ASSERT_TRUE(second.Save());
+    RebuildRepeatOrder(1);
+    std::string order = "1";
+    for (int16_t m = NextMeasure(1); m != 0; m = NextMeasure(m))
+        order += " " + std::to_string(m);
+    EXPECT_EQ(order, "1 2 2 3");
+
+    AssignDefaultRoutes(kFirstSpecialIUList);
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(Notes(), "0 62 on\n2499 62 off\n"
+                       "2500 64 on\n4999 64 off\n"
+                       "5000 64 on\n7499 64 off\n"
+                       "7500 65 on\n9999 65 off\n");
+}
+
+TEST_F(PlaybackRunTest, ARangeStartsInsideTheScoreAndEndsBeforeItsEndPoint) {
+    ScoreBuilder builder;
+    builder.Measures(3).Staff(1);
+    for (int16_t m = 1; m <= 3; ++m)
+        builder.Layer(1, m, 0, {Note(HALF, {kC4}), Note(HALF, {static_cast<int16_t>(kC4 + 0x10 * m)})});
+    AssignDefaultRoutes(kFirstSpecialIUList);
+    RunRequest request;
+    request.end = MusicPoint{3, 0};
+    ASSERT_TRUE(Play(MusicPoint{2, HALF}, request));
+    EXPECT_EQ(Notes(), "0 64 on\n"
+                       "1249 64 off\n");
+}
+
+TEST_F(PlaybackRunTest, TempoChangesAndTheDocumentTempo) {
+    ScoreBuilder builder;
+    builder.Measures(2).Staff(1);
+    builder.Layer(1, 1, 0, {Note(WHOLE, {kC4})});
+    builder.Layer(1, 2, 0, {Note(WHOLE, {kC4})});
+    AssignDefaultRoutes(kFirstSpecialIUList);
+    GetDocOptions().playbackT53W3 = 60;
+    // Measure 2 at twice the speed (its last MDUR lasts half a millisecond and rounds up): 120 quarters a minute, as a
+    // tempo in MDUR per driver tick (16.16).
+    TempoChangeRecord change;
+    change.tempo = TempoFromBeatsPerMinute(120, QUARTER, nullptr);
+    ASSERT_TRUE(SaveOtherInci(OtherTag::TempoChange, 2, 0, &change));
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(Notes(), "0 60 on\n"
+                       "3999 60 off\n"
+                       "4000 60 on\n"
+                       "6000 60 off\n");
+}
+
+TEST_F(PlaybackRunTest, TheStaffsMidiDataPlaysOnItsExpressionRoute) {
+    ScoreBuilder builder;
+    builder.Measures(1).Staff(1);
+    builder.Layer(1, 1, 0, {Note(WHOLE, {kC4})});
+    AssignDefaultRoutes(kFirstSpecialIUList);
+    // A volume at beat 2 and a pitch-wheel datum (first byte 0, second 0x40: the centre, 0x2000) at beat 3.
+    for (MidiExprs datum : {MidiExprs{QUARTER, 0xB0, 7, 100}, MidiExprs{HALF, 0xE0, 0x00, 0x40}})
+        ASSERT_GE(AppendDetailInci(DetailTag::MidiExpression, 1, 1, &datum), 0);
+    ASSERT_TRUE(Play());
+    const std::string log = Log();
+    EXPECT_NE(log.find("625 B0 ch0 7 100"), std::string::npos) << log;
+    EXPECT_NE(log.find("1250 E0 ch0 0 64"), std::string::npos) << log;
+
+    recording_synth::Clear();
+    RunRequest without;
+    without.midiData = false;
+    ASSERT_TRUE(Play({1, 0}, without));
+    EXPECT_EQ(Log().find("B0 ch0 7"), std::string::npos);
+}
+
+TEST_F(PlaybackRunTest, AStartInsideTheScoreFirstSendsWhatTheMusicBeforeItLeftOnEachChannel) {
+    ScoreBuilder builder;
+    builder.Measures(3).Staff(1);
+    for (int16_t m = 1; m <= 3; ++m)
+        builder.Layer(1, m, 0, {Note(WHOLE, {kC4})});
+    AssignDefaultRoutes(kFirstSpecialIUList);
+    // The volume set in measure 1 and changed in measure 2, and a patch in measure 1.
+    for (auto [measure, datum] : {std::pair{1, MidiExprs{0, 0xB0, 7, 50}}, std::pair{1, MidiExprs{0, 0xC0, 40, 0}},
+                                  std::pair{2, MidiExprs{QUARTER, 0xB0, 7, 90}}})
+        ASSERT_GE(AppendDetailInci(DetailTag::MidiExpression, 1, static_cast<uint16_t>(measure), &datum), 0);
+    ASSERT_TRUE(Play({3, 0}));
+    const std::string log = Log();
+    // Before the first note, at once: the patch and the last volume; the notes of measures 1 and 2 stay silent.
+    const size_t volume = log.find("now B0 ch0 7 90"), patch = log.find("now C0 ch0 40"),
+                 note = log.find("0 90 ch0 60 64");
+    EXPECT_NE(volume, std::string::npos) << log;
+    EXPECT_NE(patch, std::string::npos) << log;
+    EXPECT_LT(volume, note) << log;
+    EXPECT_LT(patch, note) << log;
+    EXPECT_EQ(Notes(), "0 60 on\n2499 60 off\n");
+}
+
+TEST_F(PlaybackRunTest, AStopSilencesWhatSounds) {
+    ScoreBuilder builder;
+    builder.Measures(4).Staff(1);
+    for (int16_t m = 1; m <= 4; ++m)
+        builder.Layer(1, m, 0, {Note(WHOLE, {kC4})});
+    AssignDefaultRoutes(kFirstSpecialIUList);
+    stopAfterChecks = 100;
+    EXPECT_FALSE(Play());
+    const std::string log = Log();
+    EXPECT_EQ(Notes().substr(0, 9), "0 60 on\n") << log;
+    EXPECT_EQ(Notes().find("2500 60 on"), std::string::npos) << log;
+    // The kill tells every running slot to silence its notes.
+    EXPECT_NE(log.find("all notes off"), std::string::npos) << log;
+    EXPECT_FALSE(IsPlaybackRunActive());
+}
+
+TEST_F(PlaybackRunTest, AMissingStartMeasureDoesNotPlay) {
+    ScoreBuilder builder;
+    builder.Measures(1).Staff(1);
+    EXPECT_FALSE(Play(MusicPoint{5, 0}));
+    EXPECT_EQ(Log(), "");
+}

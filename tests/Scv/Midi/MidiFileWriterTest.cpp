@@ -1,0 +1,161 @@
+// The Standard MIDI File writer: the bytes of small scores built with the score builder, the time and key
+// signatures of the conductor track, a file read back by the MIDI import, and saves that fail without touching the
+// file they were to replace.
+#include "Scv/Midi/MidiFileWriter.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/CurrentDocument.h"
+#include "Mensor/File/DocumentOptions.h"
+#include "Mensor/Play/PlaySpec.h"
+#include "Mensor/Play/PlaybackRoute.h"
+#include "Scv/Midi/MidiFile.h"
+#include "support/Mensor/ScoreBuilder.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Hex(const std::vector<uint8_t>& bytes) {
+    std::string text;
+    char cell[4];
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        std::snprintf(cell, sizeof cell, "%02X", bytes[i]);
+        text += cell;
+        text += i + 1 < bytes.size() ? " " : "";
+    }
+    return text;
+}
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class MidiFileWriterTest : public ScoreTest {
+protected:
+    // The file a save of the current document writes, read back.
+    std::vector<uint8_t> Saved(const char* name = "out.mid") {
+        MENSORFILE file(reinterpret_cast<const WCHAR*>(folder.WideFile(name).c_str()));
+        EXPECT_EQ(WriteStandardMidiFile(file, MidiExportMode::kSave), 0);
+        return ReadAll(folder.File(name));
+    }
+    ScratchFolder folder;
+};
+
+constexpr int16_t kC4 = 0, kE4 = 0x20;
+
+} // namespace
+
+TEST_F(MidiFileWriterTest, ATinyScoreInSixEight) {
+    ScoreBuilder builder;
+    builder.Measures(1, 2, DOTTED_QUARTER).Staff(1);
+    builder.Layer(1, 1, 0, {Note(DOTTED_QUARTER, {kC4}), Note(DOTTED_QUARTER, {kE4})});
+    EXPECT_EQ(Hex(Saved()), "4D 54 68 64 00 00 00 06 00 01 00 02 04 00 "
+                            // The conductor: 625,000 microseconds a quarter (96 a minute), 6/8 with 36 clocks a
+                            // click, C major, the end at the measure's end (3072 ticks).
+                            "4D 54 72 6B 00 00 00 1A 00 FF 51 03 09 89 68 00 FF 58 04 06 03 24 08 00 FF 59 02 00 00 "
+                            "98 00 FF 2F 00 "
+                            // The staff's route on channel 1: its patch, then the notes, each ending where the next
+                            // begins.
+                            "4D 54 72 6B 00 00 00 19 00 C0 00 00 90 3C 40 8C 00 80 3C 00 00 90 40 40 8C 00 80 40 00 "
+                            "00 FF 2F 00");
+}
+
+TEST_F(MidiFileWriterTest, TimeSignaturesKeysAndTempoChangesOfTheConductor) {
+    ScoreBuilder builder;
+    builder.Measures(4).Staff(1);
+    for (int16_t m = 1; m <= 4; ++m)
+        builder.Layer(1, m, 0, {Rest(WHOLE)});
+    struct Case {
+        int16_t measure;
+        int16_t beats, beat, key;
+    };
+    // A beat of a double-dotted half (3584 MDUR): seven eighths; a key with three flats in minor; a key of another
+    // mode is left out, and so is an unchanged one.
+    for (const Case& c :
+         {Case{2, 1, HALF + QUARTER + EIGHTH, 0x01FD}, Case{3, 3, QUARTER, 0x0203}, Case{4, 3, QUARTER, 0x0203}}) {
+        MSPEC spec(c.measure);
+        TimeSig ts;
+        ts.Set(c.beats, c.beat, false, false);
+        spec.SetTimeSig(ts);
+        spec.key = c.key;
+        ASSERT_TRUE(spec.Save());
+    }
+    const std::vector<uint8_t> bytes = Saved();
+    const std::string hex = Hex(bytes);
+    EXPECT_NE(hex.find("FF 58 04 07 03 0C 08"), std::string::npos) << hex; // 7/8, 12 clocks a click
+    EXPECT_NE(hex.find("FF 59 02 FD 01"), std::string::npos) << hex;
+    EXPECT_NE(hex.find("FF 58 04 03 02 18 08"), std::string::npos) << hex; // 3/4 at measure 3
+    EXPECT_EQ(hex.find("FF 59 02 03 02"), std::string::npos) << hex;
+}
+
+TEST_F(MidiFileWriterTest, TheImportReadsBackTheNotes) {
+    ScoreBuilder builder;
+    builder.Measures(2).Staff(1);
+    builder.Layer(1, 1, 0, {Note(HALF, {kC4}), Note(QUARTER, {kE4}), Note(QUARTER, {kC4, kE4})});
+    builder.Layer(1, 2, 0, {Note(WHOLE, {kE4})});
+    const std::vector<uint8_t> bytes = Saved();
+    ASSERT_FALSE(bytes.empty());
+
+    const int16_t written = GetCurrentDocumentNumber();
+    ASSERT_GT(CreateDocumentSlot(), 0);
+    MENSORFILE file(reinterpret_cast<const WCHAR*>(folder.WideFile("out.mid").c_str()));
+    MidiFile midi(file);
+    ASSERT_EQ(midi.File().Open(0), 0);
+    ASSERT_TRUE(midi.Import());
+    midi.File().Close();
+    EXPECT_NE(GetCurrentDocumentNumber(), written);
+    ASSERT_GE(MSPEC::CountMeasures(), 2);
+    const TGRAF first = LoadedLayer(1, 1, 0), second = LoadedLayer(1, 2, 0);
+    ASSERT_EQ(first.GetEntryCount(), 3) << DumpFrame(first);
+    EXPECT_EQ(first.GetEntry(0)->dura, HALF);
+    EXPECT_EQ(first.GetEntry(2)->NoteCount(), 2);
+    ASSERT_EQ(second.GetEntryCount(), 1) << DumpFrame(second);
+    EXPECT_EQ(second.GetEntry(0)->dura, WHOLE);
+}
+
+TEST_F(MidiFileWriterTest, AFailedSaveLeavesThePreviousFileAndNoOther) {
+    folder.Write("out.mid", "previous");
+    // A score without measures gives nothing to write.
+    MENSORFILE file(reinterpret_cast<const WCHAR*>(folder.WideFile("out.mid").c_str()));
+    EXPECT_NE(WriteStandardMidiFile(file, MidiExportMode::kSave), 0);
+    const std::vector<uint8_t> kept = ReadAll(folder.File("out.mid"));
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "previous");
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        ++files;
+    EXPECT_EQ(files, 1) << "no temporary file is left";
+}
+
+TEST_F(MidiFileWriterTest, TooManyTracksAreRefused) {
+    PLAYPACKET_LIST packets;
+    for (int16_t route = 0; route < kRouteCount; ++route) {
+        PlaybackRoute record;
+        record.channel = static_cast<int16_t>(route % 16);
+        ASSERT_TRUE(SaveRoute(route, record));
+    }
+    PLAYPACKET note;
+    note.kind = PlayPacketKind::PP_NOTEON;
+    note.value1 = 60;
+    for (int16_t route = 0; route < kRouteCount; ++route) {
+        note.route = route;
+        packets.Append(note);
+    }
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(BuildStandardMidiFile(packets, MidiExportOptions{}, bytes)) << "128 routes make 129 tracks";
+    EXPECT_EQ(bytes[10], 0);
+    EXPECT_EQ(bytes[11], 129);
+    // A delta time beyond four bytes is refused, never written cut.
+    note.route = 0;
+    note.time = static_cast<int32_t>(kMaxMidiVarLen) + 1;
+    packets.Append(note);
+    EXPECT_FALSE(BuildStandardMidiFile(packets, MidiExportOptions{}, bytes));
+}
