@@ -338,6 +338,14 @@ bool IMTReportTable::DrawPage(int16_t pageNumber, int32_t listOption, const RECT
     }
     UndoRecordingState = savedUndo;
     viewModeOverride = -1;
+    SortStaffMeasureReports();
+    if (FirstOfRange(range, pageNumber)) {
+        const GState& g = GetGState();
+        drawOriginX = g.originX, drawOriginY = g.originY;
+        drawPageHeight = g.pageHeight;
+        unitsPerDeviceX = g.deviceToMvpuX * g.uniformZoom / 100;
+        unitsPerDeviceY = g.deviceToMvpuY * g.uniformZoom / 100;
+    }
     AddDisplayListMarkerEnd();
     return result;
 }

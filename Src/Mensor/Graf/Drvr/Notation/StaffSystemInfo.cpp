@@ -715,9 +715,45 @@ void IMTReportTable::AddArticulation(const Articulation_Object& report) {
         articulations.push_back(report);
 }
 
+IMTREPORT& IMTReportTable::StaffMeasureBlock(int16_t staff, int16_t measure) {
+    for (auto it = reports.rbegin(); it != reports.rend(); ++it)
+        if (it->staff == static_cast<uint16_t>(staff) && it->measure == measure)
+            return *it;
+    IMTREPORT& block = reports.emplace_back();
+    block.page = page;
+    block.staff = block.attached.staff = static_cast<uint16_t>(staff);
+    block.measure = block.attached.measure = measure;
+    return block;
+}
+
+void IMTReportTable::AddStaffMeasureReport(const IMTRACKER& frame) {
+    IMTREPORT* target = nullptr;
+    for (auto it = reports.rbegin(); it != reports.rend() && !target; ++it)
+        if (it->slot == 0 && it->staff == frame.staff && it->measure == frame.measure)
+            target = &*it;
+    if (!target)
+        target = &reports.emplace_back();
+    static_cast<IMTRACKER&>(*target) = frame;
+    target->attached.staff = frame.staff;
+    target->attached.measure = frame.measure;
+}
+
+void IMTReportTable::AddEntryReport(int16_t staff, int16_t measure, const ENTREPORT& entry) {
+    if (entry.entryNumber > 0)
+        StaffMeasureBlock(staff, measure).AddOrReplaceEntry(entry);
+}
+
+void IMTReportTable::SortStaffMeasureReports() {
+    std::stable_sort(reports.begin(), reports.end(), [](const IMTREPORT& a, const IMTREPORT& b) {
+        if (a.system != b.system)
+            return a.system < b.system;
+        return a.measure != b.measure ? a.measure < b.measure : a.slot < b.slot;
+    });
+}
+
 void IMTReportTable::ResetReports() {
     pageBounds = RECT{};
-    GetSignReports().Reset();
+    reports.clear();
     staffNames.clear();
     groupNames.clear();
     groupBrackets.clear();

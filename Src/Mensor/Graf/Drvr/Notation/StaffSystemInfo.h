@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/Layout/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/StaffSystemLayout.h"
 #include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
+#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/PageAttachedItems.h"
 #include "Mensor/Graf/Drvr/Notation/SystemGroup.h"
 #include "Mensor/Graf/Output/DisplayList.h"
@@ -19,6 +20,7 @@
 
 class IMTReportTable;
 struct MeasureDrawOptions;
+struct StaffMeasurePlaces;
 
 // The first and last page of a pass that draws several pages in a row.
 struct PageRange {
@@ -146,6 +148,8 @@ public:
                                const MSPEC& mspec) const;
     // The groups of the score's list that this system shows.
     void CollectGroups();
+    // The report of a drawn staff-measure frame goes to the current report table.
+    void RecordStaffMeasureReport(int slot, int16_t staff, int16_t measure, const StaffMeasurePlaces& at) const;
     // Tells the current tie list where the staff measure lies.
     void RecordTieMeasure(int16_t staff, const MeasureReport& report, int32_t staffTop) const;
 
@@ -237,6 +241,22 @@ public:
     // The articulations drawn; one drawn again replaces its report.
     std::vector<Articulation_Object> articulations;
     void AddArticulation(const Articulation_Object& report);
+
+    // One report per drawn staff-measure, by system, measure and slot, with the reports of its entries and signs.
+    std::vector<IMTREPORT> reports;
+    // The drawing state of the last pass, which turns device points into report units (MVPU at the zoom, y up):
+    // the origin, the first page's device height and the report units of a device unit.
+    int32_t drawOriginX = 0, drawOriginY = 0, drawPageHeight = 0;
+    float unitsPerDeviceX = 0, unitsPerDeviceY = 0;
+    // The report of the staff-measure drawn last with these keys; one for the staff and measure is made when none
+    // is there yet, for the frame to fill when it is drawn.
+    IMTREPORT& StaffMeasureBlock(int16_t staff, int16_t measure);
+    // A drawn frame: it fills the block its signs made, else it is appended.
+    void AddStaffMeasureReport(const IMTRACKER& frame);
+    // The entry's report goes to the staff-measure's report (the one drawn last).
+    void AddEntryReport(int16_t staff, int16_t measure, const ENTREPORT& entry);
+    // The reports in table order after a pass.
+    void SortStaffMeasureReports();
 };
 // The report table drawing passes report to: the page view's own, or one that a layout pass made current.
 IMTReportTable& GetCurrentReportTable();

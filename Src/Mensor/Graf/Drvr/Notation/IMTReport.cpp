@@ -1,0 +1,69 @@
+#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
+
+#include <algorithm>
+
+namespace {
+
+// Two reports of a kind are the same item when their identifying fields agree.
+bool SameItem(const Clef_Object& a, const Clef_Object& b) {
+    return a.midMeasure == b.midMeasure && a.clefListIndex == b.clefListIndex;
+}
+bool SameItem(const Key_Sig_Object& a, const Key_Sig_Object& b) {
+    return a.courtesyMeasure == b.courtesyMeasure;
+}
+bool SameItem(const Time_Sig_Object& a, const Time_Sig_Object& b) {
+    return a.courtesyMeasure == b.courtesyMeasure;
+}
+bool SameItem(const ENTREPORT& a, const ENTREPORT& b) {
+    return a.entryNumber == b.entryNumber;
+}
+
+template <typename Report> const Report* FindSame(const std::vector<Report>& list, const Report& report) {
+    auto it = std::find_if(list.begin(), list.end(), [&](const Report& r) { return SameItem(r, report); });
+    return it != list.end() ? &*it : nullptr;
+}
+
+// Assigns over the stored item, which keeps its place, else appends a copy.
+template <typename Report> void AddOrReplaceSame(std::vector<Report>& list, const Report& report) {
+    if (const Report* found = FindSame(list, report)) {
+        if (found != &report)
+            list[static_cast<size_t>(found - list.data())] = report;
+    } else {
+        list.push_back(report);
+    }
+}
+
+} // namespace
+
+void IMTAttachedReportLists::AddOrReplaceClef(const Clef_Object& report) {
+    // Each mid-measure clef of the measure's list is an item of its own.
+    AddOrReplaceSame(clefs, report);
+}
+
+void IMTAttachedReportLists::AddOrReplaceKeySig(const Key_Sig_Object& report) {
+    AddOrReplaceSame(keySigs, report);
+}
+
+void IMTAttachedReportLists::AddOrReplaceTimeSig(const Time_Sig_Object& report) {
+    AddOrReplaceSame(timeSigs, report);
+}
+
+const Report_Object* IMTAttachedReportLists::FindReport(const Report_Object& report) const {
+    if (const auto* clef = dynamic_cast<const Clef_Object*>(&report))
+        return FindSame(clefs, *clef);
+    if (const auto* key = dynamic_cast<const Key_Sig_Object*>(&report))
+        return FindSame(keySigs, *key);
+    if (const auto* time = dynamic_cast<const Time_Sig_Object*>(&report))
+        return FindSame(timeSigs, *time);
+    return nullptr;
+}
+
+void IMTREPORT::AddOrReplaceEntry(const ENTREPORT& entry) {
+    AddOrReplaceSame(entries, entry);
+}
+
+const ENTREPORT* IMTREPORT::FindEntry(int32_t entryNumber) const {
+    ENTREPORT probe;
+    probe.entryNumber = entryNumber;
+    return FindSame(entries, probe);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// What tools ask the current report table: the staff-measure report of a staff and measure or under a point, and
+// the stored copy of an item a hit list returned. Window points are device points of the drawn view; the table
+// turns them into its report units (MVPU at the drawing's zoom, page y upward). Indices are valid until the next
+// drawing; a copy of a found report goes into the caller's tracker when one is given.
+
+#include "Mensor/Graf/Drvr/Notation/HitListItem.h"
+#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
+#include "Platform/Win32/WinTypes.h"
+
+#include <cstdint>
+
+int32_t CountIMTReports();
+// The stored report, null for an index out of range.
+const IMTREPORT* GetIMTReportAt(int32_t index);
+// The report of the staff in the measure; -1 when staff or measure is below 1 or none was drawn.
+int32_t FindIMTReport(int16_t staff, int16_t measure, IMTRACKER* tracker);
+// The first report whose non-zero keys match; a measure split over systems has one report in each.
+int32_t FindIMTReportByKeys(int16_t system, int16_t staff, int16_t measure, IMTRACKER* tracker);
+
+// A device point and rectangle in report units, rounded half away from zero.
+EPOINT WindowPointToReportUnits(POINT point);
+EHRECT WindowRectToReportUnits(const RECT& rect);
+// The report at the point: its frame's width (unless ignoreX) and its staff band with a margin of 12 MVPU above
+// the top line and below the bottom line (unless ignoreY). The scan ends at the first report that holds the point,
+// whose index it answers when it passes the beat-staff and special-staff filters, else -1.
+int32_t FindReportAtPoint(POINT point, IMTRACKER* tracker, int32_t startIndex, bool ignoreX, bool ignoreY,
+                          bool withBeatStaff, bool withSpecial);
+
+// The table's copy of the report a hit-list item holds: an entry, a note or an attached item in the staff-measure
+// report of the item's index, a staff-measure report itself; null for anything else or when it is gone.
+const Report_Object* FindStoredReport(const HitList_Item& item);
