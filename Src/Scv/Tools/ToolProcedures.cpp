@@ -1,5 +1,6 @@
 #include "Scv/Tools/ToolProcedures.h"
 
+#include "Scv/PageView.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolManager.h"
 
@@ -28,8 +29,9 @@ bool IsSimpleEntrySubToolChosen(int toolId) {
     return host && host->ToolManager().CurrentSimpleToolID() == toolId;
 }
 
-int16_t GetPageAtPoint(POINT) {
-    return 0;
+int16_t GetPageAtPoint(POINT point) {
+    const ScoreView* view = GetCurrentViewState();
+    return view && view->viewMode == ViewMode::Page ? FindPageAtPoint(*view, view->ArrangedAt(point), nullptr) : 0;
 }
 
 bool SnapToGridAndGuides(uint16_t, POINT&) {

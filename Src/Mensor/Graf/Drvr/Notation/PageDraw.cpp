@@ -343,6 +343,7 @@ bool IMTReportTable::DrawPage(int16_t pageNumber, int32_t listOption, const RECT
         const GState& g = GetGState();
         drawOriginX = g.originX, drawOriginY = g.originY;
         drawPageHeight = g.pageHeight;
+        drawZoom = g.uniformZoom;
         unitsPerDeviceX = g.deviceToMvpuX * g.uniformZoom / 100;
         unitsPerDeviceY = g.deviceToMvpuY * g.uniformZoom / 100;
     }

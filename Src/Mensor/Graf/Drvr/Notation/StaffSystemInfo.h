@@ -245,8 +245,9 @@ public:
     // One report per drawn staff-measure, by system, measure and slot, with the reports of its entries and signs.
     std::vector<IMTREPORT> reports;
     // The drawing state of the last pass, which turns device points into report units (MVPU at the zoom, y up):
-    // the origin, the first page's device height and the report units of a device unit.
+    // the origin, the first page's device height, the zoom and the report units of a device unit.
     int32_t drawOriginX = 0, drawOriginY = 0, drawPageHeight = 0;
+    float drawZoom = 100;
     float unitsPerDeviceX = 0, unitsPerDeviceY = 0;
     // The report of the staff-measure drawn last with these keys; one for the staff and measure is made when none
     // is there yet, for the frame to fill when it is drawn.

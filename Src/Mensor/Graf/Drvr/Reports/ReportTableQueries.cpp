@@ -69,6 +69,17 @@ EHRECT WindowRectToReportUnits(const RECT& rect) {
     return {std::min(a.x, b.x), std::max(a.y, b.y), std::max(a.x, b.x), std::min(a.y, b.y)};
 }
 
+RECT ReportRectToWindow(const EHRECT& hiRes) {
+    const IMTReportTable& t = GetCurrentReportTable();
+    if (IsEmptyRect(hiRes) || t.unitsPerDeviceX == 0 || t.unitsPerDeviceY == 0)
+        return RECT{};
+    auto x = [&t](int32_t v) { return t.drawOriginX + RoundAway(v / static_cast<double>(kHiResPerMVPU) / t.unitsPerDeviceX); };
+    auto y = [&t](int32_t v) {
+        return t.drawOriginY + t.drawPageHeight - RoundAway(v / static_cast<double>(kHiResPerMVPU) / t.unitsPerDeviceY);
+    };
+    return RECT{x(hiRes.left), y(hiRes.top), x(hiRes.right), y(hiRes.bottom)};
+}
+
 int32_t FindReportAtPoint(POINT point, IMTRACKER* tracker, int32_t startIndex, bool ignoreX, bool ignoreY,
                           bool withBeatStaff, bool withSpecial) {
     const EPOINT p = WindowPointToReportUnits(point);

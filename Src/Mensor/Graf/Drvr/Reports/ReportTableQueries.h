@@ -21,6 +21,9 @@ int32_t FindIMTReportByKeys(int16_t system, int16_t staff, int16_t measure, IMTR
 // A device point and rectangle in report units, rounded half away from zero.
 EPOINT WindowPointToReportUnits(POINT point);
 EHRECT WindowRectToReportUnits(const RECT& rect);
+// A report's 1/64 rectangle as a device rectangle of the drawn view (top above bottom on the screen); empty for
+// the empty rectangle.
+RECT ReportRectToWindow(const EHRECT& hiRes);
 // The report at the point: its frame's width (unless ignoreX) and its staff band with a margin of 12 MVPU above
 // the top line and below the bottom line (unless ignoreY). The scan ends at the first report that holds the point,
 // whose index it answers when it passes the beat-staff and special-staff filters, else -1.
