@@ -339,14 +339,8 @@ bool IMTReportTable::DrawPage(int16_t pageNumber, int32_t listOption, const RECT
     UndoRecordingState = savedUndo;
     viewModeOverride = -1;
     SortStaffMeasureReports();
-    if (FirstOfRange(range, pageNumber)) {
-        const GState& g = GetGState();
-        drawOriginX = g.originX, drawOriginY = g.originY;
-        drawPageHeight = g.pageHeight;
-        drawZoom = g.uniformZoom;
-        unitsPerDeviceX = g.deviceToMvpuX * g.uniformZoom / 100;
-        unitsPerDeviceY = g.deviceToMvpuY * g.uniformZoom / 100;
-    }
+    if (FirstOfRange(range, pageNumber))
+        KeepDrawingState();
     AddDisplayListMarkerEnd();
     return result;
 }

@@ -679,6 +679,8 @@ bool IMTReportTable::DrawScrollView(int16_t measure, const RECT* visible, bool d
     endless.staffSpecs.Build(list, MeasPoint{measure, 0});
     endless.uniformScale = zoom;
     endless.DrawSystem(draw, true);
+    SortStaffMeasureReports();
+    KeepDrawingState();
 
     g.SetUniformScale(scale, true, false);
     g.SetFontScale(fontScale, false);
@@ -727,6 +729,8 @@ IMTREPORT& IMTReportTable::StaffMeasureBlock(int16_t staff, int16_t measure) {
 }
 
 void IMTReportTable::AddStaffMeasureReport(const IMTRACKER& frame) {
+    if (!(GetDrawFlags() & DrawFlag::HitReports))
+        return;
     IMTREPORT* target = nullptr;
     for (auto it = reports.rbegin(); it != reports.rend() && !target; ++it)
         if (it->slot == 0 && it->staff == frame.staff && it->measure == frame.measure)
@@ -739,8 +743,17 @@ void IMTReportTable::AddStaffMeasureReport(const IMTRACKER& frame) {
 }
 
 void IMTReportTable::AddEntryReport(int16_t staff, int16_t measure, const ENTREPORT& entry) {
-    if (entry.entryNumber > 0)
+    if (entry.entryNumber > 0 && (GetDrawFlags() & DrawFlag::HitReports))
         StaffMeasureBlock(staff, measure).AddOrReplaceEntry(entry);
+}
+
+void IMTReportTable::KeepDrawingState() {
+    const GState& g = GetGState();
+    drawOriginX = g.originX, drawOriginY = g.originY;
+    drawPageHeight = g.pageHeight;
+    drawZoom = g.uniformZoom;
+    unitsPerDeviceX = g.deviceToMvpuX * g.uniformZoom / 100;
+    unitsPerDeviceY = g.deviceToMvpuY * g.uniformZoom / 100;
 }
 
 void IMTReportTable::SortStaffMeasureReports() {

@@ -249,12 +249,15 @@ public:
     int32_t drawOriginX = 0, drawOriginY = 0, drawPageHeight = 0;
     float drawZoom = 100;
     float unitsPerDeviceX = 0, unitsPerDeviceY = 0;
+    // Takes them from the drawing state: after a pass, and after every replay of the display list (which may
+    // place the page elsewhere in the window).
+    void KeepDrawingState();
     // The report of the staff-measure drawn last with these keys; one for the staff and measure is made when none
     // is there yet, for the frame to fill when it is drawn.
     IMTREPORT& StaffMeasureBlock(int16_t staff, int16_t measure);
-    // A drawn frame: it fills the block its signs made, else it is appended.
+    // While the draw flags ask for hit reports: a drawn frame fills the block its signs made, else it is appended;
+    // an entry's report goes to the staff-measure's report (the one drawn last).
     void AddStaffMeasureReport(const IMTRACKER& frame);
-    // The entry's report goes to the staff-measure's report (the one drawn last).
     void AddEntryReport(int16_t staff, int16_t measure, const ENTREPORT& entry);
     // The reports in table order after a pass.
     void SortStaffMeasureReports();
