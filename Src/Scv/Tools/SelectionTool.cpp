@@ -306,12 +306,15 @@ bool USTMouseTracker::OnEndTrack() {
 // ---------------------------------------------------------------------------------------------------------------
 // SelectionTool
 
+// While a temporary tool stands in, the selection tool's own item clean-ups are skipped.
 bool SelectionTool::OnSuspend() {
+    EditSelectTool::OnSuspend();
     State().delegate = kSelectionToolID;
     return true;
 }
 
 bool SelectionTool::OnResume() {
+    EditSelectTool::OnResume();
     State().delegate = 0;
     return true;
 }
