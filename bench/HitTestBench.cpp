@@ -110,8 +110,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     if (figures.entries > 0 && figures.drawWith < 1e30 && figures.click < 1e30) {
         std::printf("\nPage 1 of 24 staves of dense notation: %zu entries\n", figures.entries);
-        std::printf("  a click: %.1f us; a page drawing: %.0f us; a click costs %.4f of a drawing (target under 0.05)\n",
-                    figures.click * 1e6, figures.drawWith * 1e6, figures.click / figures.drawWith);
+        std::printf(
+            "  a click: %.1f us; a page drawing: %.0f us; a click costs %.4f of a drawing (target under 0.05)\n",
+            figures.click * 1e6, figures.drawWith * 1e6, figures.click / figures.drawWith);
         if (figures.drawWithout < 1e30)
             std::printf("  filling the report table adds %.1f %% to drawing the page (target at most 15 %%)\n",
                         (figures.drawWith / figures.drawWithout - 1) * 100);

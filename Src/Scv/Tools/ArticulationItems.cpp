@@ -1,12 +1,12 @@
 // The articulation tool's handling of the articulations the selection tool hands to it: a drag shows the
 // articulation's outline following the mouse and moves the articulation by the distance dragged, an arrow key by
 // the nudge step; each move is one undoable step.
-#include "Mensor/Graf/Output/DrawColors.h"
-#include "Mensor/Graf/Output/GState.h"
 #include "Mensor/File/ArticDef.h"
 #include "Mensor/File/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Graf/Output/DrawColors.h"
+#include "Mensor/Graf/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/PageView.h"
 #include "Scv/Tools/Draggers.h"

@@ -206,7 +206,9 @@ int32_t DrawTimeSignature(const TimeSig& ts, int16_t staff, int16_t measure, boo
             report.measure = courtesy ? static_cast<int16_t>(measure - 1) : measure;
             report.courtesyMeasure = courtesy ? measure : 0;
             report.reportId = static_cast<int32_t>(markerId);
-            GetCurrentReportTable().StaffMeasureBlock(report.staff, report.measure).attached.AddOrReplaceTimeSig(report);
+            GetCurrentReportTable()
+                .StaffMeasureBlock(report.staff, report.measure)
+                .attached.AddOrReplaceTimeSig(report);
         }
         AddDisplayListMarkerEnd();
     }

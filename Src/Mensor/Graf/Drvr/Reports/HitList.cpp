@@ -97,7 +97,8 @@ bool CollectStaffMeasureHits(const EHRECT& query, uint32_t kinds, int16_t system
                 continue;
             if (block.staff == static_cast<uint16_t>(kBeatStaff) && (options & HitOption::NoBeatStaff))
                 continue;
-            if ((system == 0 || block.system == system) && (staff == 0 || block.staff == static_cast<uint16_t>(staff))) {
+            if ((system == 0 || block.system == system) &&
+                (staff == 0 || block.staff == static_cast<uint16_t>(staff))) {
                 const EntryTest test = TestEntries(block, query, kinds, layer, entryFlag, options, index, list);
                 if (test.nearest && test.best < best) {
                     best = test.best;

@@ -73,7 +73,9 @@ RECT ReportRectToWindow(const EHRECT& hiRes) {
     const IMTReportTable& t = GetCurrentReportTable();
     if (IsEmptyRect(hiRes) || t.unitsPerDeviceX == 0 || t.unitsPerDeviceY == 0)
         return RECT{};
-    auto x = [&t](int32_t v) { return t.drawOriginX + RoundAway(v / static_cast<double>(kHiResPerMVPU) / t.unitsPerDeviceX); };
+    auto x = [&t](int32_t v) {
+        return t.drawOriginX + RoundAway(v / static_cast<double>(kHiResPerMVPU) / t.unitsPerDeviceX);
+    };
     auto y = [&t](int32_t v) {
         return t.drawOriginY + t.drawPageHeight - RoundAway(v / static_cast<double>(kHiResPerMVPU) / t.unitsPerDeviceY);
     };
@@ -102,8 +104,8 @@ const Report_Object* FindStoredReport(const HitList_Item& item) {
     if (!report)
         return nullptr;
     if (const auto* frame = dynamic_cast<const IMTRACKER*>(report)) {
-        const int32_t index = FindIMTReportByKeys(frame->system, static_cast<int16_t>(frame->staff), frame->measure,
-                                                  nullptr);
+        const int32_t index =
+            FindIMTReportByKeys(frame->system, static_cast<int16_t>(frame->staff), frame->measure, nullptr);
         return GetIMTReportAt(index);
     }
     if (!block)

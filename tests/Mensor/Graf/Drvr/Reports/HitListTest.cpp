@@ -1,8 +1,8 @@
 // A drawn page fills the report table: one staff-measure report per drawn staff and measure in table order, with
 // the reports of its entries and signs; the hit list finds what lies under a point of the drawing or wholly inside
 // a rectangle, in its order of passes.
-#include "../Notation/PageLayoutFixture.h"
 #include "Mensor/Graf/Drvr/Reports/HitList.h"
+#include "../Notation/PageLayoutFixture.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 
 #include <algorithm>
@@ -18,8 +18,9 @@ int16_t Step(int step) {
 void Trio(ScoreBuilder& b) {
     b.Measures(2).Staff(1).Staff(2).Staff(3);
     for (int16_t m = 1; m <= 2; ++m) {
-        b.Layer(1, m, 0, {Note(QUARTER, {Step(2)}), Note(QUARTER, {Step(4)}), Note(QUARTER, {Step(5)}),
-                          Note(QUARTER, {Step(7)})});
+        b.Layer(
+            1, m, 0,
+            {Note(QUARTER, {Step(2)}), Note(QUARTER, {Step(4)}), Note(QUARTER, {Step(5)}), Note(QUARTER, {Step(7)})});
         b.Layer(2, m, 0, {Note(HALF, {Step(4)}), Rest(HALF)});
         b.Layer(3, m, 0, {Note(WHOLE, {Step(0), Step(4)})});
     }
