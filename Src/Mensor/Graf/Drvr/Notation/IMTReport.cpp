@@ -14,6 +14,13 @@ bool SameItem(const Key_Sig_Object& a, const Key_Sig_Object& b) {
 bool SameItem(const Time_Sig_Object& a, const Time_Sig_Object& b) {
     return a.courtesyMeasure == b.courtesyMeasure;
 }
+bool SameItem(const Tuplet_Object& a, const Tuplet_Object& b) {
+    return a.tupletIndex == b.tupletIndex && a.startStaff == b.startStaff && a.startEntry == b.startEntry &&
+           a.endStaff == b.endStaff && a.endEntry == b.endEntry;
+}
+bool SameItem(const Tie_Object& a, const Tie_Object& b) {
+    return a.startEntry == b.startEntry && a.startNoteId == b.startNoteId;
+}
 bool SameItem(const ENTREPORT& a, const ENTREPORT& b) {
     return a.entryNumber == b.entryNumber;
 }
@@ -66,4 +73,25 @@ const ENTREPORT* IMTREPORT::FindEntry(int32_t entryNumber) const {
     ENTREPORT probe;
     probe.entryNumber = entryNumber;
     return FindSame(entries, probe);
+}
+
+void MultiPointReportLists::AddOrReplaceTuplet(const Tuplet_Object& report) {
+    AddOrReplaceSame(tuplets, report);
+}
+
+void MultiPointReportLists::AddOrReplaceTie(const Tie_Object& report) {
+    AddOrReplaceSame(ties, report);
+}
+
+const Report_Object* MultiPointReportLists::FindReport(const Report_Object& report) const {
+    if (const auto* tuplet = dynamic_cast<const Tuplet_Object*>(&report))
+        return FindSame(tuplets, *tuplet);
+    if (const auto* tie = dynamic_cast<const Tie_Object*>(&report))
+        return FindSame(ties, *tie);
+    return nullptr;
+}
+
+void MultiPointReportLists::Clear() {
+    tuplets.clear();
+    ties.clear();
 }

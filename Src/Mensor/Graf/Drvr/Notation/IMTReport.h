@@ -4,6 +4,7 @@
 
 #include "Mensor/Graf/Drvr/Notation/EntryReport.h"
 #include "Mensor/Graf/Drvr/Notation/IMTracker.h"
+#include "Mensor/Graf/Drvr/Notation/MultiPointReports.h"
 #include "Mensor/Graf/Drvr/Notation/SignReports.h"
 
 #include <cstdint>
@@ -23,6 +24,17 @@ struct IMTAttachedReportLists {
     std::vector<Clef_Object> clefs;
     std::vector<Key_Sig_Object> keySigs;
     std::vector<Time_Sig_Object> timeSigs;
+};
+
+// The items of the drawn page that span from one point to another, in the order the hit list tests them.
+struct MultiPointReportLists {
+    void AddOrReplaceTuplet(const Tuplet_Object& report);
+    void AddOrReplaceTie(const Tie_Object& report);
+    const Report_Object* FindReport(const Report_Object& report) const;
+    void Clear();
+
+    std::vector<Tuplet_Object> tuplets;
+    std::vector<Tie_Object> ties;
 };
 
 struct IMTREPORT : IMTRACKER {

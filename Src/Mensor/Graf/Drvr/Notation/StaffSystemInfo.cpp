@@ -742,6 +742,16 @@ void IMTReportTable::AddStaffMeasureReport(const IMTRACKER& frame) {
     target->attached.measure = frame.measure;
 }
 
+void IMTReportTable::AddMultiPointReport(const Tuplet_Object& report) {
+    if (GetDrawFlags() & DrawFlag::HitReports)
+        multiPoint.AddOrReplaceTuplet(report);
+}
+
+void IMTReportTable::AddMultiPointReport(const Tie_Object& report) {
+    if (GetDrawFlags() & DrawFlag::HitReports)
+        multiPoint.AddOrReplaceTie(report);
+}
+
 void IMTReportTable::AddEntryReport(int16_t staff, int16_t measure, const ENTREPORT& entry) {
     if (entry.entryNumber > 0 && (GetDrawFlags() & DrawFlag::HitReports))
         StaffMeasureBlock(staff, measure).AddOrReplaceEntry(entry);
@@ -767,6 +777,7 @@ void IMTReportTable::SortStaffMeasureReports() {
 void IMTReportTable::ResetReports() {
     pageBounds = RECT{};
     reports.clear();
+    multiPoint.Clear();
     staffNames.clear();
     groupNames.clear();
     groupBrackets.clear();

@@ -244,6 +244,7 @@ public:
 
     // One report per drawn staff-measure, by system, measure and slot, with the reports of its entries and signs.
     std::vector<IMTREPORT> reports;
+    MultiPointReportLists multiPoint;
     // The drawing state of the last pass, which turns device points into report units (MVPU at the zoom, y up):
     // the origin, the first page's device height, the zoom and the report units of a device unit.
     int32_t drawOriginX = 0, drawOriginY = 0, drawPageHeight = 0;
@@ -258,6 +259,9 @@ public:
     // While the draw flags ask for hit reports: a drawn frame fills the block its signs made, else it is appended;
     // an entry's report goes to the staff-measure's report (the one drawn last).
     void AddStaffMeasureReport(const IMTRACKER& frame);
+    // The same for the tuplets and ties of the page.
+    void AddMultiPointReport(const Tuplet_Object& report);
+    void AddMultiPointReport(const Tie_Object& report);
     void AddEntryReport(int16_t staff, int16_t measure, const ENTREPORT& entry);
     // The reports in table order after a pass.
     void SortStaffMeasureReports();

@@ -129,7 +129,14 @@ bool CollectStaffMeasureHits(const EHRECT& query, uint32_t kinds, int16_t system
 bool CollectHits(const EHRECT& query, uint32_t kinds, uint32_t options, HitList& list) {
     if (kinds == HitKind::Pages)
         return false;
-    return CollectStaffMeasureHits(query, kinds, 0, 0, -1, -1, options, list);
+    const int before = list.GetSize();
+    CollectStaffMeasureHits(query, kinds, 0, 0, -1, -1, options, list);
+    const MultiPointReportLists& multiPoint = GetCurrentReportTable().multiPoint;
+    if (kinds & HitKind::Tuplets)
+        CollectList(multiPoint.tuplets, query, -1, list);
+    if (kinds & HitKind::Ties)
+        CollectList(multiPoint.ties, query, -1, list);
+    return list.GetSize() != before;
 }
 
 bool CollectHitsAtWindowPoint(POINT point, uint32_t kinds, uint32_t options, HitList& list) {

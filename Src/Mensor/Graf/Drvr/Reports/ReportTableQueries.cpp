@@ -108,6 +108,8 @@ const Report_Object* FindStoredReport(const HitList_Item& item) {
             FindIMTReportByKeys(frame->system, static_cast<int16_t>(frame->staff), frame->measure, nullptr);
         return GetIMTReportAt(index);
     }
+    if (dynamic_cast<const MultiPoint_Report_Obj*>(report))
+        return GetCurrentReportTable().multiPoint.FindReport(*report);
     if (!block)
         return nullptr;
     if (const auto* entry = dynamic_cast<const ENTREPORT*>(report))

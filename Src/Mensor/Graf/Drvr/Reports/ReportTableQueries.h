@@ -31,5 +31,6 @@ int32_t FindReportAtPoint(POINT point, IMTRACKER* tracker, int32_t startIndex, b
                           bool withBeatStaff, bool withSpecial);
 
 // The table's copy of the report a hit-list item holds: an entry, a note or an attached item in the staff-measure
-// report of the item's index, a staff-measure report itself; null for anything else or when it is gone.
+// report of the item's index, a staff-measure report itself, a tuplet or a tie; null for anything else or when it is
+// gone.
 const Report_Object* FindStoredReport(const HitList_Item& item);
