@@ -4,7 +4,10 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Output/GState.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -55,6 +58,98 @@ int32_t FindIMTReportByKeys(int16_t system, int16_t staff, int16_t measure, IMTR
             return CopyOut(static_cast<int32_t>(i), tracker);
     }
     return -1;
+}
+
+int32_t FindFirstReportOfMeasure(int16_t measure, IMTRACKER* tracker) {
+    return FindIMTReportByKeys(0, 0, measure, tracker);
+}
+
+int32_t FindFirstReportOfStaff(int16_t staff, IMTRACKER* tracker) {
+    return staff == 0 ? -1 : FindIMTReportByKeys(0, staff, 0, tracker);
+}
+
+int32_t FindFirstReportInMeasures(int16_t first, int16_t last, IMTRACKER* tracker, bool withBeatStaff,
+                                  bool withSpecial) {
+    const std::vector<IMTREPORT>& reports = Reports();
+    for (size_t i = 0; i < reports.size(); ++i) {
+        const IMTREPORT& r = reports[i];
+        if (r.measure > last)
+            break;
+        if (r.measure >= first && PassesFilters(r, withBeatStaff, withSpecial))
+            return CopyOut(static_cast<int32_t>(i), tracker);
+    }
+    return -1;
+}
+
+int16_t GetNthSystem(int n) {
+    int seen = -1;
+    int16_t previous = 0;
+    for (const IMTREPORT& r : Reports()) {
+        if (seen < 0 || r.system != previous) {
+            previous = r.system;
+            if (++seen == n)
+                return r.system;
+        }
+    }
+    return 0;
+}
+
+void SetReportsSelected(int16_t staff, int16_t measure, bool on) {
+    for (IMTREPORT& r : Reports()) {
+        if (measure != 0 && r.measure > measure)
+            break;
+        if ((staff == 0 || r.staff == static_cast<uint16_t>(staff)) && (measure == 0 || r.measure == measure))
+            r.flags = static_cast<uint16_t>(on ? r.flags | IMTFlag::Selected : r.flags & ~IMTFlag::Selected);
+    }
+}
+
+void SetAllReportsSelected(bool on) {
+    SetReportsSelected(0, 0, on);
+}
+
+int CountSelectedReports() {
+    const std::vector<IMTREPORT>& reports = Reports();
+    return static_cast<int>(
+        std::count_if(reports.begin(), reports.end(), [](const IMTREPORT& r) { return r.flags & IMTFlag::Selected; }));
+}
+
+int32_t FindIMTReportAtPoint(POINT point, int16_t system, int16_t staff, bool systemAlways, int* direction,
+                             IMTRACKER* tracker, bool withBeatStaff, bool withSpecial) {
+    const EPOINT p = WindowPointToReportUnits(point);
+    const std::vector<IMTREPORT>& reports = Reports();
+    int32_t chosen = -1;
+    int64_t bestX = INT64_MAX, bestY = INT64_MAX, chosenDX = 0, chosenDY = 0;
+    for (size_t i = 0; i < reports.size(); ++i) {
+        const IMTREPORT& r = reports[i];
+        if ((staff != 0 && r.staff != static_cast<uint16_t>(staff)) ||
+            (system != 0 && systemAlways && r.system != system))
+            continue;
+        const EHRECT frame = ScaleRectFrom64ths(r.frameRect);
+        const int64_t dx = p.x < frame.left ? int64_t{p.x} - frame.left : p.x > frame.right ? int64_t{p.x} - frame.right : 0;
+        // Negative above the top line, positive below the bottom line (page y grows upward).
+        const int64_t dy = p.y > frame.top ? int64_t{frame.top} - p.y : p.y < frame.bottom ? int64_t{frame.bottom} - p.y : 0;
+        if (chosen >= 0 && bestX == 0 && bestY == 0 && std::llabs(dy) > bestY)
+            break;
+        const bool otherSystem = system != 0 && r.system != system;
+        const bool inside = dx == 0 && dy == 0;
+        if ((otherSystem && !inside) || std::llabs(dx) > bestX || std::llabs(dy) > bestY)
+            continue;
+        chosen = static_cast<int32_t>(i);
+        bestX = std::llabs(dx), bestY = std::llabs(dy);
+        chosenDX = dx, chosenDY = dy;
+    }
+    if (chosen >= 0 && !PassesFilters(reports[static_cast<size_t>(chosen)], withBeatStaff, withSpecial)) {
+        chosen = -1;
+        chosenDX = chosenDY = 0;
+    }
+    if (direction) {
+        const int column = chosenDX == 0 ? 0 : chosenDX < 0 ? 1 : 2;
+        static constexpr int kSides[3][3] = {{FrameSide::Inside, FrameSide::Above, FrameSide::Below},
+                                             {FrameSide::Left, FrameSide::LeftAbove, FrameSide::LeftBelow},
+                                             {FrameSide::Right, FrameSide::RightAbove, FrameSide::RightBelow}};
+        *direction = kSides[column][chosenDY == 0 ? 0 : chosenDY < 0 ? 1 : 2];
+    }
+    return chosen >= 0 ? CopyOut(chosen, tracker) : -1;
 }
 
 EPOINT WindowPointToReportUnits(POINT point) {

@@ -18,6 +18,31 @@ int32_t FindIMTReport(int16_t staff, int16_t measure, IMTRACKER* tracker);
 // The first report whose non-zero keys match; a measure split over systems has one report in each.
 int32_t FindIMTReportByKeys(int16_t system, int16_t staff, int16_t measure, IMTRACKER* tracker);
 
+// The first report of the measure, of the staff, or of a measure in [first, last] passing the beat-staff and
+// special-staff filters; -1 when none.
+int32_t FindFirstReportOfMeasure(int16_t measure, IMTRACKER* tracker);
+int32_t FindFirstReportOfStaff(int16_t staff, IMTRACKER* tracker);
+int32_t FindFirstReportInMeasures(int16_t first, int16_t last, IMTRACKER* tracker, bool withBeatStaff,
+                                  bool withSpecial);
+// The n-th (from 0) distinct system in table order; 0 when there are fewer.
+int16_t GetNthSystem(int n);
+// The selection mark of the reports of a staff and measure (0: any), of every report, and how many carry it.
+void SetReportsSelected(int16_t staff, int16_t measure, bool on);
+void SetAllReportsSelected(bool on);
+int CountSelectedReports();
+
+// Where a point lies against the frame nearest to it: 1 inside, 10 above, 7 below; left of it 119, 11 above, 8
+// below; right of it 120, 12 above, 9 below.
+namespace FrameSide {
+inline constexpr int Inside = 1, Above = 10, Below = 7, Left = 119, LeftAbove = 11, LeftBelow = 8, Right = 120,
+                     RightAbove = 12, RightBelow = 9;
+} // namespace FrameSide
+// The frame nearest to the point in both axes (later frames win ties; with a system, frames of other systems only
+// when the point is inside them, or none of them at all with systemAlways) and the side of it the point lies on;
+// staff 0 means any. A frame of the beat staff or of a special staff without its option gives -1.
+int32_t FindIMTReportAtPoint(POINT point, int16_t system, int16_t staff, bool systemAlways, int* direction,
+                             IMTRACKER* tracker, bool withBeatStaff, bool withSpecial);
+
 // A device point and rectangle in report units, rounded half away from zero.
 EPOINT WindowPointToReportUnits(POINT point);
 EHRECT WindowRectToReportUnits(const RECT& rect);

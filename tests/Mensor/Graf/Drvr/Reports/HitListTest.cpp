@@ -166,3 +166,45 @@ TEST_F(HitListTest, TheClefAtTheSystemStartIsReportedInItsStaffMeasureAndHit) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HitListTest, TheSideOfTheNearestFrameFollowsThePoint) {
+    const IMTREPORT& frame = Frame(1, 1);
+    const RECT r = ReportRectToWindow(frame.frameRect);
+    const int y = (r.top + r.bottom) / 2;
+    int direction = 0;
+    IMTRACKER copy;
+    EXPECT_EQ(FindIMTReportAtPoint(POINT{r.left + 5, y}, 0, 0, false, &direction, &copy, false, false),
+              FindIMTReport(1, 1, nullptr));
+    EXPECT_EQ(direction, FrameSide::Inside);
+    EXPECT_EQ(copy.staff, 1);
+    EXPECT_EQ(FindIMTReportAtPoint(POINT{r.left - 3, y}, 0, 0, false, &direction, nullptr, false, false),
+              FindIMTReport(1, 1, nullptr));
+    EXPECT_EQ(direction, FrameSide::Left);
+    EXPECT_EQ(FindIMTReportAtPoint(POINT{r.left + 5, r.top - 2}, 0, 1, false, &direction, nullptr, false, false),
+              FindIMTReport(1, 1, nullptr));
+    EXPECT_EQ(direction, FrameSide::Above);
+    // Right of and below every frame: the last staff's last measure.
+    const RECT last = ReportRectToWindow(Frame(3, 2).frameRect);
+    EXPECT_EQ(FindIMTReportAtPoint(POINT{last.right + 40, last.bottom + 40}, 0, 0, false, &direction, nullptr, false,
+                                   false),
+              FindIMTReport(3, 2, nullptr));
+    EXPECT_EQ(direction, FrameSide::RightBelow);
+}
+
+TEST_F(HitListTest, SystemsAndSelectionMarksOfTheTable) {
+    EXPECT_EQ(GetNthSystem(0), 1);
+    EXPECT_EQ(GetNthSystem(1), 0) << "one system only";
+    EXPECT_EQ(FindFirstReportOfMeasure(2, nullptr), 3);
+    EXPECT_EQ(FindFirstReportOfStaff(3, nullptr), 2);
+    EXPECT_EQ(FindFirstReportInMeasures(2, 5, nullptr, false, false), 3);
+    SetReportsSelected(2, 0, true);
+    EXPECT_EQ(CountSelectedReports(), 2) << "staff 2 in both measures";
+    SetReportsSelected(0, 1, false);
+    EXPECT_EQ(CountSelectedReports(), 1);
+    SetAllReportsSelected(true);
+    EXPECT_EQ(CountSelectedReports(), 6);
+}
+
+} // namespace
