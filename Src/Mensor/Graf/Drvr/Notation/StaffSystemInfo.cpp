@@ -757,6 +757,39 @@ void IMTReportTable::AddEntryReport(int16_t staff, int16_t measure, const ENTREP
         StaffMeasureBlock(staff, measure).AddOrReplaceEntry(entry);
 }
 
+void IMTReportTable::RebuildMeasureOrdinals() {
+    const int count = MSPEC::CountMeasures();
+    measureOrdinals.assign(static_cast<size_t>(count) + 1, 0);
+    countedMeasures.assign(1, 0);
+    for (int16_t m = 1; m <= count; ++m) {
+        MSPEC spec;
+        if (!spec.Load(m))
+            break;
+        if (spec.meflag & MeasureFlag::NotCounted) {
+            measureOrdinals[static_cast<size_t>(m)] = -1;
+        } else {
+            measureOrdinals[static_cast<size_t>(m)] = static_cast<int16_t>(countedMeasures.size());
+            countedMeasures.push_back(m);
+        }
+    }
+}
+
+int16_t IMTReportTable::GetMeasureOrdinal(int16_t measure) const {
+    if (measureOrdinals.empty())
+        return measure;
+    return measure >= 0 && static_cast<size_t>(measure) < measureOrdinals.size()
+               ? measureOrdinals[static_cast<size_t>(measure)]
+               : 0;
+}
+
+int16_t IMTReportTable::FindMeasureOfOrdinal(int16_t ordinal) const {
+    if (measureOrdinals.empty())
+        return ordinal;
+    return ordinal > 0 && static_cast<size_t>(ordinal) < countedMeasures.size()
+               ? countedMeasures[static_cast<size_t>(ordinal)]
+               : 0;
+}
+
 void IMTReportTable::KeepDrawingState() {
     const GState& g = GetGState();
     drawOriginX = g.originX, drawOriginY = g.originY;

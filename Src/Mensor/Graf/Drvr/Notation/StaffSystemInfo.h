@@ -265,6 +265,16 @@ public:
     void AddEntryReport(int16_t staff, int16_t measure, const ENTREPORT& entry);
     // The reports in table order after a pass.
     void SortStaffMeasureReports();
+
+    // The running count of the document's measures, leaving out those not counted (-1); kept when the reports are
+    // reset. Until built, a measure is its own ordinal and an ordinal its own measure.
+    void RebuildMeasureOrdinals();
+    int16_t GetMeasureOrdinal(int16_t measure) const;
+    // The measure of an ordinal, 0 for none.
+    int16_t FindMeasureOfOrdinal(int16_t ordinal) const;
+    std::vector<int16_t> measureOrdinals;
+    // By ordinal, the measure: the counted measures in order.
+    std::vector<int16_t> countedMeasures;
 };
 // The report table drawing passes report to: the page view's own, or one that a layout pass made current.
 IMTReportTable& GetCurrentReportTable();

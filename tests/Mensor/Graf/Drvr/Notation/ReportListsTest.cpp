@@ -1,6 +1,11 @@
 // The lists of a staff-measure report: a report drawn again replaces the stored one in its place, each mid-measure
-// clef of a measure is an item of its own, and an entry's report replaces the one of the same entry number.
+// clef of a measure is an item of its own, and an entry's report replaces the one of the same entry number. The
+// table's running count of measures leaves out the measures not counted.
+#include "support/Mensor/ScoreBuilder.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Graf/Drvr/Notation/IMTReport.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +58,29 @@ TEST(ReportListsTest, AnEntryDrawnAgainReplacesTheReportOfItsNumber) {
     // A copy for a hit list is the staff-measure's own report, without its lists.
     const std::unique_ptr<Report_Object> copy = frame.Clone();
     EXPECT_EQ(typeid(*copy), typeid(IMTRACKER));
+}
+
+class MeasureOrdinalsTest : public ScoreTest {};
+
+TEST_F(MeasureOrdinalsTest, AMeasureNotCountedHasNoOrdinalAndEveryOrdinalFindsItsMeasure) {
+    IMTReportTable table;
+    EXPECT_EQ(table.GetMeasureOrdinal(7), 7) << "before the count is made";
+    EXPECT_EQ(table.FindMeasureOfOrdinal(7), 7);
+    ScoreBuilder b;
+    b.Measures(5).Staff(1);
+    MSPEC third(3);
+    third.meflag |= MeasureFlag::NotCounted;
+    ASSERT_TRUE(third.Save());
+    table.RebuildMeasureOrdinals();
+    EXPECT_EQ(table.measureOrdinals, (std::vector<int16_t>{0, 1, 2, -1, 3, 4}));
+    EXPECT_EQ(table.GetMeasureOrdinal(3), -1);
+    EXPECT_EQ(table.GetMeasureOrdinal(6), 0);
+    EXPECT_EQ(table.GetMeasureOrdinal(-1), 0);
+    const int16_t expected[] = {0, 1, 2, 4, 5, 0};
+    for (int16_t ordinal = 0; ordinal <= 5; ++ordinal)
+        EXPECT_EQ(table.FindMeasureOfOrdinal(ordinal), expected[ordinal]) << "ordinal " << ordinal;
+    table.ResetReports();
+    EXPECT_EQ(table.GetMeasureOrdinal(4), 3) << "kept when the reports are reset";
 }
 
 } // namespace
