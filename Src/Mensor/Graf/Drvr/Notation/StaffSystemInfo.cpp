@@ -10,6 +10,7 @@
 #include "Mensor/Graf/Drvr/Layout/FrameLayers.h"
 #include "Mensor/Graf/Drvr/Layout/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Layout/PageCoordinates.h"
+#include "Mensor/Graf/Output/BoundsRecorder.h"
 #include "Mensor/Graf/Drvr/Layout/PageFormat.h"
 #include "Mensor/Graf/Drvr/Layout/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Layout/StaffGroup.h"
@@ -752,6 +753,22 @@ void IMTReportTable::AddMultiPointReport(const Tie_Object& report) {
         multiPoint.AddOrReplaceTie(report);
 }
 
+void IMTReportTable::AddPageReport(int16_t number, const RECT& pageRect) {
+    if (!(GetDrawFlags() & DrawFlag::HitReports))
+        return;
+    const float zoom = GetGState().uniformZoom;
+    Page_Object report(number, pageRect.left, pageRect.bottom, zoom);
+    RECT r{pageRect.left * kHiResPerMVPU, pageRect.top * kHiResPerMVPU, pageRect.right * kHiResPerMVPU,
+           pageRect.bottom * kHiResPerMVPU};
+    ScalePageRect(r, zoom, 100);
+    report.SetBoundsFromIntRect(r);
+    auto same = [number](const Page_Object& p) { return p.page == number; };
+    if (auto it = std::find_if(pages.begin(), pages.end(), same); it != pages.end())
+        *it = report;
+    else
+        pages.push_back(report);
+}
+
 void IMTReportTable::AddEntryReport(int16_t staff, int16_t measure, const ENTREPORT& entry) {
     if (entry.entryNumber > 0 && (GetDrawFlags() & DrawFlag::HitReports))
         StaffMeasureBlock(staff, measure).AddOrReplaceEntry(entry);
@@ -811,6 +828,7 @@ void IMTReportTable::ResetReports() {
     pageBounds = RECT{};
     reports.clear();
     multiPoint.Clear();
+    pages.clear();
     staffNames.clear();
     groupNames.clear();
     groupBrackets.clear();

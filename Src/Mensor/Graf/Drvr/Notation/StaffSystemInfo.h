@@ -11,6 +11,7 @@
 #include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
 #include "Mensor/Graf/Drvr/Notation/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/PageAttachedItems.h"
+#include "Mensor/Graf/Drvr/Notation/PageReports.h"
 #include "Mensor/Graf/Drvr/Notation/SystemGroup.h"
 #include "Mensor/Graf/Output/DisplayList.h"
 #include "Platform/Win32/WinTypes.h"
@@ -245,6 +246,8 @@ public:
     // One report per drawn staff-measure, by system, measure and slot, with the reports of its entries and signs.
     std::vector<IMTREPORT> reports;
     MultiPointReportLists multiPoint;
+    // The pages drawn into the table, one report each.
+    std::vector<Page_Object> pages;
     // The drawing state of the last pass, which turns device points into report units (MVPU at the zoom, y up):
     // the origin, the first page's device height, the zoom and the report units of a device unit.
     int32_t drawOriginX = 0, drawOriginY = 0, drawPageHeight = 0;
@@ -259,6 +262,8 @@ public:
     // While the draw flags ask for hit reports: a drawn frame fills the block its signs made, else it is appended;
     // an entry's report goes to the staff-measure's report (the one drawn last).
     void AddStaffMeasureReport(const IMTRACKER& frame);
+    // The same for a drawn page, its rectangle in page units.
+    void AddPageReport(int16_t page, const RECT& pageRect);
     // The same for the tuplets and ties of the page.
     void AddMultiPointReport(const Tuplet_Object& report);
     void AddMultiPointReport(const Tie_Object& report);

@@ -4,6 +4,7 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -18,6 +19,11 @@ EHRECT HitRect(const Report_Object& report) {
     EHRECT r;
     report.GetHiResRectInto(r, true);
     return HiResRectToWholeMVPU(r);
+}
+
+bool RectsOverlap(const EHRECT& a, const EHRECT& b) {
+    return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+           std::max(a.bottom, b.bottom) < std::min(a.top, b.top);
 }
 
 void Append(HitList& list, const Report_Object& report, int32_t index, const ENTREPORT* entry) {
@@ -127,16 +133,28 @@ bool CollectStaffMeasureHits(const EHRECT& query, uint32_t kinds, int16_t system
 }
 
 bool CollectHits(const EHRECT& query, uint32_t kinds, uint32_t options, HitList& list) {
-    if (kinds == HitKind::Pages)
-        return false;
     const int before = list.GetSize();
-    CollectStaffMeasureHits(query, kinds, 0, 0, -1, -1, options, list);
-    const MultiPointReportLists& multiPoint = GetCurrentReportTable().multiPoint;
-    if (kinds & HitKind::Tuplets)
-        CollectList(multiPoint.tuplets, query, -1, list);
-    if (kinds & HitKind::Ties)
-        CollectList(multiPoint.ties, query, -1, list);
+    const IMTReportTable& table = GetCurrentReportTable();
+    if (kinds != HitKind::Pages) {
+        CollectStaffMeasureHits(query, kinds, 0, 0, -1, -1, options, list);
+        if (kinds & HitKind::Tuplets)
+            CollectList(table.multiPoint.tuplets, query, -1, list);
+        if (kinds & HitKind::Ties)
+            CollectList(table.multiPoint.ties, query, -1, list);
+    }
+    if (kinds & HitKind::Pages)
+        for (const Page_Object& page : table.pages)
+            if (options & HitOption::PageOverlap ? RectsOverlap(query, HitRect(page)) : IsHitByQuery(query, HitRect(page)))
+                Append(list, page, -1, nullptr);
     return list.GetSize() != before;
+}
+
+int16_t GetReportedPageAtPoint(POINT point) {
+    HitList pages;
+    CollectHitsAtWindowPoint(point, HitKind::Pages, 0, pages);
+    const auto* page = pages.GetSize() > 0 ? dynamic_cast<const Page_Object*>(GetHitListItem(pages, 0).report.get())
+                                           : nullptr;
+    return page ? page->page : 0;
 }
 
 bool CollectHitsAtWindowPoint(POINT point, uint32_t kinds, uint32_t options, HitList& list) {

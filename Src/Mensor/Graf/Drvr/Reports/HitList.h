@@ -24,6 +24,8 @@ inline constexpr uint32_t NoBeatStaff = 0x200;
 inline constexpr uint32_t SpecialStaves = 0x400;
 // Do not stop at the first exact entry hit when only entries are asked for.
 inline constexpr uint32_t AllEntries = 0x1000;
+// Pages are hit when they merely overlap the query.
+inline constexpr uint32_t PageOverlap = 0x2000;
 // The selection tool's click and hover.
 inline constexpr uint32_t Selection = 0x0CB0;
 } // namespace HitOption
@@ -33,12 +35,14 @@ inline constexpr uint32_t kSelectionHitKinds = 0xFF77FFFD;
 
 // Appends the items of the current table hit by the query (report units; a point has left = right and top =
 // bottom): first the staff-measure pass (each staff-measure's entries with their notes and articulations, then its
-// attached signs and, with HitKind::StaffMeasures, the staff-measure itself), then the tuplets and ties of the page.
-// True when the list grew.
+// attached signs and, with HitKind::StaffMeasures, the staff-measure itself), then the tuplets and ties of the page,
+// then the pages; a mask of pages alone tests the pages only. True when the list grew.
 bool CollectHits(const EHRECT& query, uint32_t kinds, uint32_t options, HitList& list);
 // The same for a device point or rectangle of the drawn view.
 bool CollectHitsAtWindowPoint(POINT point, uint32_t kinds, uint32_t options, HitList& list);
 bool CollectHitsInWindowRect(const RECT& rect, uint32_t kinds, uint32_t options, HitList& list);
+// The number of the drawn page under a device point of the view, 0 when none.
+int16_t GetReportedPageAtPoint(POINT point);
 // The staff-measure pass alone, restricted (for the entry test) to a system, staff, layer and entry-flag bit 28
 // value (0 and -1 meaning any).
 bool CollectStaffMeasureHits(const EHRECT& query, uint32_t kinds, int16_t system, int16_t staff, int16_t layer,

@@ -208,3 +208,26 @@ TEST_F(HitListTest, SystemsAndSelectionMarksOfTheTable) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HitListTest, TheDrawnPageIsReportedAndFoundUnderAPoint) {
+    const std::vector<Page_Object>& pages = GetCurrentReportTable().pages;
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].page, 1);
+    const POINT inside = CentreOf(Frame(1, 1));
+    EXPECT_EQ(GetReportedPageAtPoint(inside), 1);
+    const RECT r = ReportRectToWindow(pages[0].GetHiResRect());
+    EXPECT_EQ(GetReportedPageAtPoint(POINT{r.right + 30, inside.y}), 0) << "beside the page";
+    HitList hits;
+    CollectHitsAtWindowPoint(inside, HitKind::Pages, 0, hits);
+    ASSERT_EQ(hits.GetSize(), 1) << "a mask of pages alone tests the pages only";
+    EXPECT_EQ(GetHitListItem(hits, 0).report->GetToolID(), ReportToolID::PageLayout);
+    // A band over the page's corner: hit by overlap only.
+    const RECT corner{r.left - 20, r.top - 20, r.left + 20, r.top + 20};
+    HitList wholly, overlapping;
+    EXPECT_FALSE(CollectHitsInWindowRect(corner, HitKind::Pages, 0, wholly));
+    EXPECT_TRUE(CollectHitsInWindowRect(corner, HitKind::Pages, HitOption::PageOverlap, overlapping));
+}
+
+} // namespace
