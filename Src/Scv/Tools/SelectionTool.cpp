@@ -179,6 +179,20 @@ int32_t NextHitIndex(const Report_Object* previous) {
     return answer;
 }
 
+bool OpenItem(HitList_Item& item) {
+    const int owner = GetItemOwnerToolID(item);
+    if (owner == 0)
+        return false;
+    {
+        Delegation delegation(owner);
+        delegation.Send(&ScorvoTool::OnItemClick, &item);
+    }
+    if (!SelectToolByID(owner))
+        return false;
+    ScorvoTool& tool = GetCurrentTool();
+    return tool.CanReceiveMessages(false, false) && tool.SelectReportedItem(&item);
+}
+
 void ClearSelectionHitList() {
     State().hits.SetSize(0);
     State().current = -1;
@@ -346,12 +360,7 @@ bool SelectionTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
         if (!HasCurrentItem())
             return false;
         HitList_Item item = CurrentItem();
-        const int owner = GetItemOwnerToolID(item);
-        {
-            Delegation delegation(owner);
-            delegation.Send(&ScorvoTool::OnItemClick, &item);
-        }
-        return owner != 0 && SelectToolByID(owner);
+        return OpenItem(item);
     }
     bool first = false, ctrlClicked = false;
     if (!CurrentItemContainsPoint(point))
@@ -404,6 +413,13 @@ bool SelectionTool::OnKeyDown(TM_KEYDOWN_DATA* record) {
         }
         return true;
     }
+    if (key == (kVirtualKeyMark | VK_RETURN)) {
+        if (HasCurrentItem()) {
+            HitList_Item item = CurrentItem();
+            OpenItem(item);
+        }
+        return true;
+    }
     if (IsArrowKey(key)) {
         if (record->shift)
             return true;
@@ -411,6 +427,14 @@ bool SelectionTool::OnKeyDown(TM_KEYDOWN_DATA* record) {
             return true;
     }
     return EditSelectTool::OnKeyDown(record);
+}
+
+bool SelectionTool::OnLayerChanged(int16_t) {
+    if (HasCurrentItem() && (dynamic_cast<const ENTREPORT*>(CurrentItem().report.get()) || CurrentItem().entryReport)) {
+        HighlightCurrentItem(false);
+        ClearSelectionHitList();
+    }
+    return true;
 }
 
 bool SelectionTool::OnViewScrolled(bool) {

@@ -33,7 +33,9 @@ bool SelectItemAtPoint(const TM_MOUSECLICK_DATA& record, bool keep, bool* ctrlCl
 bool DragCurrentItem(const TM_MOUSECLICK_DATA& record);
 // The current item moved by its owner with an arrow key; the owner's answer.
 bool NudgeCurrentItem(int32_t key);
-// Empties the hit list (the highlight removed first).
+// The item goes to its owner as a click, the owner becomes the current tool and is asked to select the item.
+bool OpenItem(HitList_Item& item);
+// Empties the hit list.
 void ClearSelectionHitList();
 
 // The item drag tracker: an object dragger over the dragged item's drawing that hands every accepted move to the

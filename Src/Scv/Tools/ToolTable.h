@@ -31,6 +31,7 @@ public:
     bool Activate(int mode) override;
     bool Deactivate(int mode) override;
     bool OnKeyDown(TM_KEYDOWN_DATA* record) override;
+    bool OnLayerChanged(int16_t previousLayer) override;
     bool OnMouseDown(TM_MOUSECLICK_DATA* record) override;
     bool OnViewScrolled(bool flag) override;
     bool OnItemNudge(TM_DATA* record) override;

@@ -174,6 +174,24 @@ TEST_F(SelectionToolTest, AClickThatDoesNotDragStepsOnAndNeverKeepsABareStaffMea
     EXPECT_EQ(Current(), nullptr) << "the staff-measure that comes next is not selected by a left click";
 }
 
+TEST_F(SelectionToolTest, EnterOpensTheItemWithItsOwnTool) {
+    // Simple Entry comes back with its eighth-note sub-tool.
+    constexpr int kEighthNote = 33106;
+    host->manager.SetToolProc(kEighthNote, &Procedure<kEighthNote>);
+    Press(CentreOf(Measure(1).entries[0].notes[0]));
+    ASSERT_NE(Current(), nullptr);
+    received.clear();
+    TM_KEYDOWN_DATA enter;
+    enter.window = host->view;
+    enter.key = kVirtualKeyMark | VK_RETURN;
+    EXPECT_TRUE(GetCurrentTool().OnKeyDown(&enter));
+    const std::vector<int> items = ItemMessages();
+    EXPECT_EQ(items, (std::vector<int>{ToolMessage::OnItemClick, ToolMessage::SelectReportedItem}))
+        << "the owner hears the click, becomes the tool and selects the item";
+    EXPECT_EQ(GetCurrentToolID(), kEighthNote);
+    EXPECT_EQ(received.back().toolId, kEighthNote);
+}
+
 TEST_F(SelectionToolTest, AnArticulationDraggedMovesByTheDistanceInOneUndoStep) {
     const std::vector<Articulation_Object>& drawn = GetCurrentReportTable().articulations;
     ASSERT_EQ(drawn.size(), 1u);
