@@ -144,7 +144,8 @@ bool CollectHits(const EHRECT& query, uint32_t kinds, uint32_t options, HitList&
     }
     if (kinds & HitKind::Pages)
         for (const Page_Object& page : table.pages)
-            if (options & HitOption::PageOverlap ? RectsOverlap(query, HitRect(page)) : IsHitByQuery(query, HitRect(page)))
+            if (options & HitOption::PageOverlap ? RectsOverlap(query, HitRect(page))
+                                                 : IsHitByQuery(query, HitRect(page)))
                 Append(list, page, -1, nullptr);
     return list.GetSize() != before;
 }
@@ -152,8 +153,8 @@ bool CollectHits(const EHRECT& query, uint32_t kinds, uint32_t options, HitList&
 int16_t GetReportedPageAtPoint(POINT point) {
     HitList pages;
     CollectHitsAtWindowPoint(point, HitKind::Pages, 0, pages);
-    const auto* page = pages.GetSize() > 0 ? dynamic_cast<const Page_Object*>(GetHitListItem(pages, 0).report.get())
-                                           : nullptr;
+    const auto* page =
+        pages.GetSize() > 0 ? dynamic_cast<const Page_Object*>(GetHitListItem(pages, 0).report.get()) : nullptr;
     return page ? page->page : 0;
 }
 

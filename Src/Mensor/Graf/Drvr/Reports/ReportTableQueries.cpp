@@ -125,9 +125,13 @@ int32_t FindIMTReportAtPoint(POINT point, int16_t system, int16_t staff, bool sy
             (system != 0 && systemAlways && r.system != system))
             continue;
         const EHRECT frame = ScaleRectFrom64ths(r.frameRect);
-        const int64_t dx = p.x < frame.left ? int64_t{p.x} - frame.left : p.x > frame.right ? int64_t{p.x} - frame.right : 0;
+        const int64_t dx = p.x < frame.left    ? int64_t{p.x} - frame.left
+                           : p.x > frame.right ? int64_t{p.x} - frame.right
+                                               : 0;
         // Negative above the top line, positive below the bottom line (page y grows upward).
-        const int64_t dy = p.y > frame.top ? int64_t{frame.top} - p.y : p.y < frame.bottom ? int64_t{frame.bottom} - p.y : 0;
+        const int64_t dy = p.y > frame.top      ? int64_t{frame.top} - p.y
+                           : p.y < frame.bottom ? int64_t{frame.bottom} - p.y
+                                                : 0;
         if (chosen >= 0 && bestX == 0 && bestY == 0 && std::llabs(dy) > bestY)
             break;
         const bool otherSystem = system != 0 && r.system != system;

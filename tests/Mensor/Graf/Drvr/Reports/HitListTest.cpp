@@ -187,9 +187,9 @@ TEST_F(HitListTest, TheSideOfTheNearestFrameFollowsThePoint) {
     EXPECT_EQ(direction, FrameSide::Above);
     // Right of and below every frame: the last staff's last measure.
     const RECT last = ReportRectToWindow(Frame(3, 2).frameRect);
-    EXPECT_EQ(FindIMTReportAtPoint(POINT{last.right + 40, last.bottom + 40}, 0, 0, false, &direction, nullptr, false,
-                                   false),
-              FindIMTReport(3, 2, nullptr));
+    EXPECT_EQ(
+        FindIMTReportAtPoint(POINT{last.right + 40, last.bottom + 40}, 0, 0, false, &direction, nullptr, false, false),
+        FindIMTReport(3, 2, nullptr));
     EXPECT_EQ(direction, FrameSide::RightBelow);
 }
 
