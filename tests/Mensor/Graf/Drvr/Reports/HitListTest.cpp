@@ -1,9 +1,18 @@
 // A drawn page fills the report table: one staff-measure report per drawn staff and measure in table order, with
 // the reports of its entries and signs; the hit list finds what lies under a point of the drawing or wholly inside
 // a rectangle, in its order of passes.
+#include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/HitList.h"
-#include "../Notation/PageLayoutFixture.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Graf/Output/DisplayList.h"
+#include "Mensor/Graf/Output/GState.h"
+#include "Platform/Gdi/GdiDevice.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,20 +35,30 @@ void Trio(ScoreBuilder& b) {
     }
 }
 
-class HitListTest : public PageLayoutTest {
+class HitListTest : public ScoreTest {
 protected:
+    // Page 1 drawn at 100 % on a bitmap of the page at 96 dpi, the page's corner at the bitmap's.
     void SetUp() override {
-        PageLayoutTest::SetUp();
+        ScoreTest::SetUp();
+        SetUpPageLayoutDocument();
         ScoreBuilder b;
         Trio(b);
         RespaceDocument();
-        BeginBitmap(96);
-        DrawAndDump(1);
+        dc = GdiDC::CreateBitmap(816, 1056);
+        GState& g = GetGState();
+        g.SetOutputType(OutputType::Screen);
+        ASSERT_TRUE(g.BeginDrawingOn(dc.get(), 100, OutputType::Screen, 0));
+        g.SetOrigin(0, 0);
+        DISPLIST list;
+        list.BeginRecording(100);
+        GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
+        list.EndRecording();
     }
     void TearDown() override {
         GetGState().EndDrawing();
-        PageLayoutTest::TearDown();
+        ScoreTest::TearDown();
     }
+    std::unique_ptr<GdiDC> dc;
     // The device point of the drawing at the centre of a report's rectangle.
     static POINT CentreOf(const Report_Object& report) {
         const IMTReportTable& t = GetCurrentReportTable();
