@@ -100,6 +100,12 @@ void PageOffsets(POINT start, POINT current, int32_t& pageDX, int32_t& pageDY, i
     subDY = g.DeviceToHiResY(start.y - current.y);
 }
 
+// While an item's owner handles it for the selection tool, the selection tool's input goes to the owner.
+ScorvoTool* ForwardingDelegate() {
+    const int delegate = State().delegate;
+    return delegate != 0 && delegate != kSelectionToolID ? &GetToolTable().GetTool(delegate) : nullptr;
+}
+
 bool IsArrowKey(int32_t key) {
     return key >= (kVirtualKeyMark | VK_LEFT) && key <= (kVirtualKeyMark | VK_DOWN);
 }
@@ -348,11 +354,8 @@ bool SelectionTool::Deactivate(int mode) {
 }
 
 bool SelectionTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
-    const int delegate = State().delegate;
-    if (delegate != 0 && delegate != kSelectionToolID) {
-        ScorvoTool& tool = GetToolTable().GetTool(delegate);
-        return tool.CanReceiveMessages(false, false) && tool.OnMouseDown(record);
-    }
+    if (ScorvoTool* owner = ForwardingDelegate())
+        return owner->CanReceiveMessages(false, false) && owner->OnMouseDown(record);
     if (!record)
         return false;
     const POINT point{record->x, record->y};
@@ -380,11 +383,8 @@ bool SelectionTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
 }
 
 bool SelectionTool::OnKeyDown(TM_KEYDOWN_DATA* record) {
-    const int delegate = State().delegate;
-    if (delegate != 0 && delegate != kSelectionToolID) {
-        ScorvoTool& tool = GetToolTable().GetTool(delegate);
-        return tool.CanReceiveMessages(false, false) && tool.OnKeyDown(record);
-    }
+    if (ScorvoTool* owner = ForwardingDelegate())
+        return owner->CanReceiveMessages(false, false) && owner->OnKeyDown(record);
     if (!record)
         return false;
     const int32_t key = record->key;
