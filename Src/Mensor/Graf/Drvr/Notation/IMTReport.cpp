@@ -40,6 +40,23 @@ template <typename Report> void AddOrReplaceSame(std::vector<Report>& list, cons
     }
 }
 
+// Takes the item with the report's identity out, first numbering one lower the field of every item whose field is
+// greater than the removed one's.
+template <typename Report, typename Field> bool RemoveSame(std::vector<Report>& list, const Report& report, Field field) {
+    const Report* found = FindSame(list, report);
+    if (!found)
+        return false;
+    const auto removed = static_cast<size_t>(found - list.data());
+    if (field) {
+        const int16_t number = list[removed].*field;
+        for (Report& r : list)
+            if (r.*field > number)
+                --(r.*field);
+    }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(removed));
+    return true;
+}
+
 } // namespace
 
 void IMTAttachedReportLists::AddOrReplaceClef(const Clef_Object& report) {
@@ -63,6 +80,16 @@ const Report_Object* IMTAttachedReportLists::FindReport(const Report_Object& rep
     if (const auto* time = dynamic_cast<const Time_Sig_Object*>(&report))
         return FindSame(timeSigs, *time);
     return nullptr;
+}
+
+bool IMTAttachedReportLists::RemoveReport(const Report_Object& report) {
+    if (const auto* clef = dynamic_cast<const Clef_Object*>(&report))
+        return RemoveSame(clefs, *clef, clef->midMeasure ? &Clef_Object::clefListIndex : nullptr);
+    if (const auto* key = dynamic_cast<const Key_Sig_Object*>(&report))
+        return RemoveSame(keySigs, *key, static_cast<int16_t Key_Sig_Object::*>(nullptr));
+    if (const auto* time = dynamic_cast<const Time_Sig_Object*>(&report))
+        return RemoveSame(timeSigs, *time, static_cast<int16_t Time_Sig_Object::*>(nullptr));
+    return false;
 }
 
 void IMTREPORT::AddOrReplaceEntry(const ENTREPORT& entry) {
@@ -89,6 +116,14 @@ const Report_Object* MultiPointReportLists::FindReport(const Report_Object& repo
     if (const auto* tie = dynamic_cast<const Tie_Object*>(&report))
         return FindSame(ties, *tie);
     return nullptr;
+}
+
+bool MultiPointReportLists::RemoveReport(const Report_Object& report) {
+    if (const auto* tuplet = dynamic_cast<const Tuplet_Object*>(&report))
+        return RemoveSame(tuplets, *tuplet, &Tuplet_Object::tupletIndex);
+    if (const auto* tie = dynamic_cast<const Tie_Object*>(&report))
+        return RemoveSame(ties, *tie, static_cast<int16_t Tie_Object::*>(nullptr));
+    return false;
 }
 
 void MultiPointReportLists::Clear() {

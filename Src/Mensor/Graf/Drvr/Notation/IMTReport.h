@@ -18,6 +18,9 @@ struct IMTAttachedReportLists {
     void AddOrReplaceTimeSig(const Time_Sig_Object& report);
     // The stored item with the report's identity, null for none or a kind the block does not hold.
     const Report_Object* FindReport(const Report_Object& report) const;
+    // Takes the stored item with the report's identity out; the later mid-measure clefs are numbered one lower, as
+    // deleting the clef's record numbers them. False when there is none.
+    bool RemoveReport(const Report_Object& report);
 
     uint16_t staff = 0;
     int16_t measure = 0;
@@ -31,6 +34,8 @@ struct MultiPointReportLists {
     void AddOrReplaceTuplet(const Tuplet_Object& report);
     void AddOrReplaceTie(const Tie_Object& report);
     const Report_Object* FindReport(const Report_Object& report) const;
+    // The same; the later tuplets are numbered one lower.
+    bool RemoveReport(const Report_Object& report);
     void Clear();
 
     std::vector<Tuplet_Object> tuplets;

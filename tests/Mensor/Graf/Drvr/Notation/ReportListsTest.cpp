@@ -42,6 +42,33 @@ TEST(ReportListsTest, EachClefOfTheMeasureIsKeptAndOneDrawnAgainReplacesItsRepor
     EXPECT_EQ(Key_Sig_Object().courtesyMeasure, -1);
 }
 
+TEST(ReportListsTest, RemovingAnItemNumbersTheLaterOnesOfItsKindLower) {
+    IMTAttachedReportLists lists;
+    lists.AddOrReplaceClef(Clef(0, 0, 1));
+    lists.AddOrReplaceClef(Clef(1, 1, 20));
+    lists.AddOrReplaceClef(Clef(1, 2, 40));
+    EXPECT_TRUE(lists.RemoveReport(Clef(1, 1, 0)));
+    ASSERT_EQ(lists.clefs.size(), 2u);
+    EXPECT_EQ(lists.clefs[1].clefListIndex, 1) << "the third clef of the measure's list is now its second";
+    EXPECT_EQ(lists.clefs[1].bounds.left, 40);
+    EXPECT_FALSE(lists.RemoveReport(Clef(1, 5, 0)));
+    Key_Sig_Object key;
+    key.courtesyMeasure = 0;
+    EXPECT_FALSE(lists.RemoveReport(key));
+    lists.AddOrReplaceKeySig(key);
+    EXPECT_TRUE(lists.RemoveReport(key));
+    EXPECT_TRUE(lists.keySigs.empty());
+
+    MultiPointReportLists multiPoint;
+    for (int16_t i = 0; i < 3; ++i)
+        multiPoint.AddOrReplaceTuplet(Tuplet_Object(1, 10 + i, 12 + i, i));
+    EXPECT_TRUE(multiPoint.RemoveReport(Tuplet_Object(1, 11, 13, 1)));
+    ASSERT_EQ(multiPoint.tuplets.size(), 2u);
+    EXPECT_EQ(multiPoint.tuplets[0].tupletIndex, 0);
+    EXPECT_EQ(multiPoint.tuplets[1].tupletIndex, 1);
+    EXPECT_EQ(multiPoint.tuplets[1].startEntry, 12);
+}
+
 TEST(ReportListsTest, AnEntryDrawnAgainReplacesTheReportOfItsNumber) {
     IMTREPORT frame;
     ENTREPORT a, b;
