@@ -197,6 +197,20 @@ int32_t FindReportAtPoint(POINT point, IMTRACKER* tracker, int32_t startIndex, b
     return -1;
 }
 
+const ENTREPORT* FindEntryReport(int16_t staff, int16_t measure, int32_t entryNumber, IMTRACKER* tracker) {
+    const std::vector<IMTREPORT>& reports = Reports();
+    for (size_t i = 0; i < reports.size(); ++i) {
+        const IMTREPORT& r = reports[i];
+        if ((staff != 0 && r.staff != static_cast<uint16_t>(staff)) || (measure != 0 && r.measure != measure))
+            continue;
+        if (const ENTREPORT* entry = r.FindEntry(entryNumber)) {
+            CopyOut(static_cast<int32_t>(i), tracker);
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
 const Report_Object* FindStoredReport(const HitList_Item& item) {
     const IMTREPORT* block = GetIMTReportAt(item.reportIndex);
     const Report_Object* report = item.report.get();

@@ -55,6 +55,10 @@ RECT ReportRectToWindow(const EHRECT& hiRes);
 int32_t FindReportAtPoint(POINT point, IMTRACKER* tracker, int32_t startIndex, bool ignoreX, bool ignoreY,
                           bool withBeatStaff, bool withSpecial);
 
+// The stored report of an entry in the first staff-measure report matching the non-zero staff and measure that holds
+// it (that report copied into the tracker when given); null when none.
+const ENTREPORT* FindEntryReport(int16_t staff, int16_t measure, int32_t entryNumber, IMTRACKER* tracker);
+
 // The table's copy of the report a hit-list item holds: an entry, a note or an attached item in the staff-measure
 // report of the item's index, a staff-measure report itself, a tuplet or a tie; null for anything else or when it is
 // gone.

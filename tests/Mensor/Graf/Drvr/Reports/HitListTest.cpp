@@ -212,6 +212,17 @@ TEST_F(HitListTest, TheSideOfTheNearestFrameFollowsThePoint) {
     EXPECT_EQ(direction, FrameSide::RightBelow);
 }
 
+TEST_F(HitListTest, AnEntrysReportIsFoundByItsNumber) {
+    const ENTREPORT& half = Frame(2, 2).entries[0];
+    IMTRACKER frame;
+    EXPECT_EQ(FindEntryReport(0, 0, half.entryNumber, &frame), &half);
+    EXPECT_EQ(frame.staff, 2);
+    EXPECT_EQ(frame.measure, 2);
+    EXPECT_EQ(FindEntryReport(2, 2, half.entryNumber, nullptr), &half);
+    EXPECT_EQ(FindEntryReport(1, 0, half.entryNumber, nullptr), nullptr) << "not on staff 1";
+    EXPECT_EQ(FindEntryReport(0, 0, 9999, nullptr), nullptr);
+}
+
 TEST_F(HitListTest, SystemsAndSelectionMarksOfTheTable) {
     EXPECT_EQ(GetNthSystem(0), 1);
     EXPECT_EQ(GetNthSystem(1), 0) << "one system only";
