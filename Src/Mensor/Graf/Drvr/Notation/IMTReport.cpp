@@ -42,7 +42,8 @@ template <typename Report> void AddOrReplaceSame(std::vector<Report>& list, cons
 
 // Takes the item with the report's identity out, first numbering one lower the field of every item whose field is
 // greater than the removed one's.
-template <typename Report, typename Field> bool RemoveSame(std::vector<Report>& list, const Report& report, Field field) {
+template <typename Report, typename Field>
+bool RemoveSame(std::vector<Report>& list, const Report& report, Field field) {
     const Report* found = FindSame(list, report);
     if (!found)
         return false;
